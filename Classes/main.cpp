@@ -1,0 +1,6 @@
+// Program entry of the player. Until the app shell drives the engine, it takes
+// the command line and exits cleanly.
+int main(int argc, char** argv)
+{
+    return 0;
+}

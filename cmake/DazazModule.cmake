@@ -1,0 +1,47 @@
+# dazaz_module(<name>
+#   [DIRS <dir>...]          source folders, relative to this CMakeLists (default: .)
+#   [DEPS <target>...]       modules and libraries this module uses (public)
+#   [PRIVATE_DEPS <target>...]
+#   [TEST_DEPS <target>...]  extra libraries for the module's tests)
+#
+# Declares the static library <name> from every .cpp/.c under DIRS, leaving out
+# tests/ folders. Every tests/*.cpp under DIRS goes into one GoogleTest
+# executable <name>_tests whose cases CTest discovers. Includes are written
+# from the repository root ("Runtime/core/...").
+function(dazaz_module name)
+  cmake_parse_arguments(M "" "" "DIRS;DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  if(NOT M_DIRS)
+    set(M_DIRS .)
+  endif()
+  set(_sources)
+  set(_tests)
+  foreach(_dir IN LISTS M_DIRS)
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.c)
+    foreach(_f IN LISTS _found)
+      if(_f MATCHES "/tests/")
+        list(APPEND _tests ${_f})
+      else()
+        list(APPEND _sources ${_f})
+      endif()
+    endforeach()
+  endforeach()
+  list(SORT _sources)
+  add_library(${name} STATIC ${_sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  if(_tests AND DAZAZ_BUILD_TESTS)
+    list(SORT _tests)
+    add_executable(${name}_tests ${_tests})
+    target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
+
+# dazaz_executable(<name> SOURCES <file>... DEPS <target>...)
+function(dazaz_executable name)
+  cmake_parse_arguments(E "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${E_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${E_DEPS})
+endfunction()

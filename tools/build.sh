@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds the tree in ./build (or $BUILD_DIR). Extra arguments go
+# to the build tool (for example a target name).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+bash tools/install-deps.sh
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+    cmake -S . -B "$BUILD_DIR" -G Ninja ${CMAKE_ARGS:-}
+fi
+cmake --build "$BUILD_DIR" "$@"

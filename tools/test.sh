@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+bash tools/build.sh
+jobs=$(nproc)
+ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 -j "$jobs"
