@@ -23,3 +23,7 @@ void PrintToConsole(const char* format, ...)
     PrintToConsoleV(kConsolePlain, format, args);
     va_end(args);
 }
+
+void SetLogStackTraceTypeForAll(int)
+{
+}

@@ -46,6 +46,9 @@ inline void LogString(const char* message, int instanceID = 0)
     LogMessage(message, 0, "", 0, kLogModeLog, instanceID);
 }
 
+// How much stack trace each log type carries: 0 None, 1 ScriptOnly, 2 Full.
+void SetLogStackTraceTypeForAll(int stackTraceLogType);
+
 // The console writer: channel 0 error, 1 assert, 2 warning, 3 log, 5 plain.
 enum ConsoleChannel : int
 {
