@@ -8,6 +8,7 @@ packages=(
     g++ cmake ninja-build pkg-config ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev
+    liblz4-dev liblzma-dev libsparsehash-dev
 )
 
 missing=()

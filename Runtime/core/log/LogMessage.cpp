@@ -1,29 +1,303 @@
 #include "Runtime/core/log/LogMessage.h"
 
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
-// Minimal bodies: one console line per message. The full logging core
-// (classification, stack traces, callbacks, console hook) replaces them.
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/strings/CoreString.h"
+
+namespace
+{
+// Error, Assert, Warning, Log, Exception and the unused sixth entry.
+int gStackTraceTypes[kLogStackTraceTableSize] = {kStackTraceLogScriptOnly, kStackTraceLogScriptOnly,
+                                                 kStackTraceLogScriptOnly, kStackTraceLogNone,
+                                                 kStackTraceLogScriptOnly, kStackTraceLogScriptOnly};
+ConsoleHook gConsoleHook = nullptr;
+ManagedStackTraceExtractor gManagedStackTraceExtractor = nullptr;
+thread_local bool tDispatching = false;
+
+const char kStackTraceNotSupported[] = "Stacktrace is not supported on this platform.";
+
+// Mode masks of the classification and of the console channel choice.
+const int kErrorModes = 0x102951;
+const int kAssertModes = 0x200002;
+const int kWarningModes = 0x1280;
+const int kAlwaysLongFormModes = 0x300;
+const int kLogChannelModes = 0x404;
+const int kWarningChannelModes = 0x280;
+
+bool CurrentThreadIsMainThread()
+{
+    // The process's initial thread is the one whose thread id is the process id.
+    return gettid() == getpid();
+}
+
+// Standard output, taken on first use; null when the process has none.
+FILE* GetConsoleStream()
+{
+    static FILE* stream = fcntl(STDOUT_FILENO, F_GETFD) != -1 ? stdout : nullptr;
+    return stream;
+}
+
+// Clears the dispatching flag however the dispatch ends.
+struct DispatchGuard
+{
+    DispatchGuard() { tDispatching = true; }
+    ~DispatchGuard() { tDispatching = false; }
+};
+
+// The message, a line feed and the console stack trace, in a stack buffer when
+// it fits.
+class ConsoleText
+{
+public:
+    ConsoleText(const char* message, const char* trace)
+    {
+        size_t messageLength = strlen(message);
+        size_t traceLength = strlen(trace);
+        size_t size = messageLength + 1 + traceLength + 1;
+        m_Text = m_Inline;
+        if (size > sizeof(m_Inline))
+        {
+            m_Text =
+                static_cast<char*>(AllocateWithLabel(size, 16, kMemString, kAllocateOptionReturnNullIfOutOfMemory));
+            m_OnHeap = m_Text != nullptr;
+            if (m_Text == nullptr)
+            {
+                // No memory for the joined text: the message alone still gets out.
+                m_Text = const_cast<char*>(message);
+                return;
+            }
+        }
+        memcpy(m_Text, message, messageLength);
+        m_Text[messageLength] = '\n';
+        memcpy(m_Text + messageLength + 1, trace, traceLength + 1);
+    }
+    ~ConsoleText()
+    {
+        if (m_OnHeap)
+            FreeWithLabel(m_Text, kMemString);
+    }
+    ConsoleText(const ConsoleText&) = delete;
+    ConsoleText& operator=(const ConsoleText&) = delete;
+
+    const char* c_str() const { return m_Text; }
+
+private:
+    char m_Inline[512];
+    char* m_Text;
+    bool m_OnHeap = false;
+};
+
+typedef void (*ConsolePrinter)(const char* format, ...);
+
+ConsolePrinter GetConsolePrinter(int mode)
+{
+    if (mode & kLogChannelModes)
+        return &PrintConsoleLog;
+    if (mode & kWarningChannelModes)
+        return &PrintConsoleWarning;
+    if (mode & kAssertModes)
+        return &PrintConsoleAssert;
+    return &PrintConsoleError;
+}
+
+const char* OrEmpty(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+} // namespace
+
+LogType GetLogTypeFromMode(int mode)
+{
+    if (mode & kLogModeScriptingException)
+        return kLogTypeException;
+    if (mode & kErrorModes)
+        return kLogTypeError;
+    if (mode & kAssertModes)
+        return kLogTypeAssert;
+    if (mode & kWarningModes)
+        return kLogTypeWarning;
+    return kLogTypeLog;
+}
+
 void LogMessage(const char* message, int errorCode, const char* file, int line, int mode, int instanceID,
                 int identifier, void* extra)
 {
-    PrintToConsole("%s\n", message ? message : "");
+    LogMessageRecord record = {OrEmpty(message), "",         "",   errorCode, OrEmpty(file), line, mode,
+                               instanceID,       identifier, extra};
+    AttachLogStackTrace(record);
+}
+
+void AttachLogStackTrace(LogMessageRecord& record)
+{
+    // A message from inside a dispatch on this thread would be dropped by the
+    // dispatch; leave before asking the extractor for traces nobody sees.
+    if (tDispatching)
+        return;
+
+    record.stackTrace = "";
+    record.consoleStackTrace = "";
+    if ((record.mode & kLogModeDontExtractStacktrace) == 0)
+    {
+        int type = GetLogStackTraceType(GetLogTypeFromMode(record.mode));
+        if (type == kStackTraceLogFull)
+        {
+            record.stackTrace = kStackTraceNotSupported;
+            record.consoleStackTrace = kStackTraceNotSupported;
+        }
+        else if (type == kStackTraceLogScriptOnly && gManagedStackTraceExtractor != nullptr)
+        {
+            core::string stackTrace;
+            core::string consoleStackTrace;
+            core::string file(OrEmpty(record.file));
+            int line = record.line;
+            gManagedStackTraceExtractor(record.message, stackTrace, consoleStackTrace, record.errorCode, file, line,
+                                        record.mode, record.instanceID);
+            record.stackTrace = stackTrace.c_str();
+            record.consoleStackTrace = consoleStackTrace.c_str();
+            record.file = file.c_str();
+            record.line = line;
+            DispatchLogMessage(record);
+            return;
+        }
+    }
+    DispatchLogMessage(record);
+}
+
+void DispatchLogMessage(const LogMessageRecord& record)
+{
+    LogType logType = GetLogTypeFromMode(record.mode);
+    if (tDispatching)
+        return;
+    DispatchGuard guard;
+
+    const char* message = OrEmpty(record.message);
+    GetGlobalCallbacks().logMessage.Invoke(message, OrEmpty(record.stackTrace), logType, CurrentThreadIsMainThread());
+
+    ConsolePrinter print = GetConsolePrinter(record.mode);
+    if (GetLogStackTraceType(logType) != kStackTraceLogNone || (record.mode & kAlwaysLongFormModes) != 0)
+    {
+        ConsoleText text(message, OrEmpty(record.consoleStackTrace));
+        bool multiLine = strchr(text.c_str(), '\n') != nullptr;
+        char errorPrefix[32] = "";
+        if (record.errorCode != 0)
+            snprintf(errorPrefix, sizeof(errorPrefix), "Error: %i ", record.errorCode);
+        print("%s %s(%sFilename: %s Line: %i)%s", text.c_str(), multiLine ? "\n" : "", errorPrefix,
+              OrEmpty(record.file), record.line, multiLine ? "\n\n" : "\n");
+    }
+    else
+    {
+        print("%s\n", message);
+    }
+}
+
+void SetLogStackTraceTypeForAll(int stackTraceLogType)
+{
+    for (int& type : gStackTraceTypes)
+        type = stackTraceLogType;
+}
+
+void SetLogStackTraceType(LogType logType, StackTraceLogType stackTraceLogType)
+{
+    // Script-given values: ignore a log type outside the table.
+    if (logType < 0 || logType >= kLogStackTraceTableSize)
+        return;
+    gStackTraceTypes[logType] = stackTraceLogType;
+}
+
+StackTraceLogType GetLogStackTraceType(LogType logType)
+{
+    if (logType < 0 || logType >= kLogStackTraceTableSize)
+        return kStackTraceLogNone;
+    return static_cast<StackTraceLogType>(gStackTraceTypes[logType]);
+}
+
+void SetManagedStackTraceExtractor(ManagedStackTraceExtractor extractor)
+{
+    gManagedStackTraceExtractor = extractor;
+}
+
+void SetConsoleHook(ConsoleHook hook)
+{
+    gConsoleHook = hook;
 }
 
 void PrintToConsoleV(int channel, const char* format, va_list args)
 {
-    vfprintf(stdout, format, args);
-    fflush(stdout);
+    if (gConsoleHook != nullptr)
+    {
+        va_list hookArgs;
+        va_copy(hookArgs, args);
+        bool printAsWell = gConsoleHook(channel, format, hookArgs);
+        va_end(hookArgs);
+        if (!printAsWell)
+            return;
+    }
+    FILE* stream = GetConsoleStream();
+    if (stream == nullptr)
+        return;
+    vfprintf(stream, format, args);
+    fflush(stream);
 }
 
-void PrintToConsole(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    PrintToConsoleV(kConsolePlain, format, args);
-    va_end(args);
-}
+#define DEFINE_CONSOLE_PRINTER(name, channel)                                                                          \
+    void name(const char* format, ...)                                                                                 \
+    {                                                                                                                  \
+        va_list args;                                                                                                  \
+        va_start(args, format);                                                                                        \
+        PrintToConsoleV(channel, format, args);                                                                        \
+        va_end(args);                                                                                                  \
+    }
 
-void SetLogStackTraceTypeForAll(int)
+DEFINE_CONSOLE_PRINTER(PrintToConsole, kConsolePlain)
+DEFINE_CONSOLE_PRINTER(PrintConsoleError, kConsoleError)
+DEFINE_CONSOLE_PRINTER(PrintConsoleAssert, kConsoleAssert)
+DEFINE_CONSOLE_PRINTER(PrintConsoleWarning, kConsoleWarning)
+DEFINE_CONSOLE_PRINTER(PrintConsoleLog, kConsoleLog)
+
+#undef DEFINE_CONSOLE_PRINTER
+
+void PrintConsoleLines(const char* text, int maxLineLength)
 {
+    if (text == nullptr)
+        return;
+    // -1 asks for the default; any other length below 1 would never advance.
+    const size_t maxLength = maxLineLength > 0 ? static_cast<size_t>(maxLineLength) : 1023;
+
+    char inlinePiece[1024];
+    char* piece = inlinePiece;
+    if (maxLength >= sizeof(inlinePiece))
+    {
+        piece = static_cast<char*>(
+            AllocateWithLabel(maxLength + 1, 16, kMemString, kAllocateOptionReturnNullIfOutOfMemory));
+        if (piece == nullptr)
+            return;
+    }
+
+    const char* p = text;
+    while (*p == '\r' || *p == '\n')
+        ++p;
+    while (*p != '\0')
+    {
+        size_t length = strcspn(p, "\r\n");
+        bool cut = length > maxLength;
+        if (cut)
+            length = maxLength;
+        memcpy(piece, p, length);
+        piece[length] = '\0';
+        PrintToConsole("%s\n", piece);
+        p += length;
+        if (!cut)
+        {
+            while (*p == '\r' || *p == '\n')
+                ++p;
+        }
+    }
+
+    if (piece != inlinePiece)
+        FreeWithLabel(piece, kMemString);
 }

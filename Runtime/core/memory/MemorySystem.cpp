@@ -1,56 +1,523 @@
 #include "Runtime/core/memory/MemorySystem.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 
-// Plain C-library bodies until the label-routing memory system replaces them.
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/BaseAllocator.h"
+#include "Runtime/core/memory/DazazDefaultAllocator.h"
+#include "Runtime/core/memory/DebugAllocator.h"
+#include "Runtime/core/memory/DynamicHeapAllocator.h"
+#include "Runtime/core/memory/IphoneNewLabelAllocator.h"
+#include "Runtime/core/memory/StackAllocator.h"
+#include "Runtime/core/memory/TLSAllocator.h"
+#include "Runtime/core/memory/ThreadsafeLinearAllocator.h"
+#include "Runtime/core/utilities/CommandLine.h"
+
+// Defined with the global operator new and delete; taking its address here
+// links them into every program that uses the memory system.
+extern int g_NewDeleteOverrideAnchor;
+
 namespace
 {
+// The static arena: the memory system and its built-in allocators, placed by a
+// bump pointer. Nothing placed here is ever freed; the allocators set up by
+// the main thread are placed after the reset mark, which a full shut-down
+// moves the pointer back to.
+const size_t kArenaSize = 16384;
+alignas(64) unsigned char s_Arena[kArenaSize];
+size_t s_ArenaUsed = 0;
+size_t s_ArenaResetMark = 0;
+
+template <class T, class... Args> T* PlaceInArena(Args&&... args)
+{
+    size_t start = (s_ArenaUsed + alignof(T) - 1) & ~(alignof(T) - 1);
+    if (start + sizeof(T) > kArenaSize)
+    {
+        fputs("The memory system's static arena is exhausted.\n", stderr);
+        abort();
+    }
+    s_ArenaUsed = start + sizeof(T);
+    return new (s_Arena + start) T(std::forward<Args>(args)...);
+}
+
+MemorySystem* s_MemorySystem = nullptr;
+std::atomic<bool> s_CreatingMemorySystem{false};
+
+MemorySystem& CreateMemorySystem()
+{
+    // First call, possibly from several threads' static constructors at once.
+    while (s_CreatingMemorySystem.exchange(true, std::memory_order_acquire))
+    {
+    }
+    MemorySystem* system = __atomic_load_n(&s_MemorySystem, __ATOMIC_ACQUIRE);
+    if (system == nullptr)
+    {
+        volatile int* anchor = &g_NewDeleteOverrideAnchor;
+        (void)anchor;
+        system = PlaceInArena<MemorySystem>();
+        __atomic_store_n(&s_MemorySystem, system, __ATOMIC_RELEASE);
+    }
+    s_CreatingMemorySystem.store(false, std::memory_order_release);
+    return *system;
+}
+
 size_t EffectiveAlignment(size_t alignment)
 {
     return ((alignment - 1) | 15) + 1;
 }
+
+MemoryLabel CheckedLabel(MemoryLabel label)
+{
+    return static_cast<UInt32>(label) < static_cast<UInt32>(kMemLabelCount) ? label : kMemDefault;
+}
+
+bool SizeOverflows(size_t size, size_t alignment, AllocationOptions options)
+{
+    size_t slack = ((alignment - 1) | 15) + 65537;
+    if (size <= ~size_t(0) - slack)
+        return false;
+    LogMessage("Overflow in memory allocator.", 0, "", 0,
+               (options & kAllocateOptionReturnNullIfOutOfMemory) ? kLogModeScriptingWarning : kLogModeError, 0);
+    return true;
+}
 } // namespace
 
-void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel, AllocationOptions, const char*, int)
+MemorySystem& GetMemorySystem()
 {
-    void* p = nullptr;
-    if (posix_memalign(&p, EffectiveAlignment(alignment), size ? size : 1) != 0)
+    MemorySystem* system = __atomic_load_n(&s_MemorySystem, __ATOMIC_ACQUIRE);
+    if (__builtin_expect(system != nullptr, 1))
+        return *system;
+    return CreateMemorySystem();
+}
+
+MemorySystem::MemorySystem()
+    : m_Allocators{}, m_AllocatorCount(0), m_Initialized(false), m_Active(false), m_UseDebugAllocator(false),
+      m_ThreadAllocator(nullptr), m_FallbackAllocator(nullptr), m_Labels{}, m_MainThread(), m_HasMainThread(false)
+{
+    m_FallbackAllocator = PlaceInArena<DynamicHeapAllocator<LowLevelAllocator>>(1048576, 0, true, "ALLOC_FALLBACK");
+    s_ArenaResetMark = s_ArenaUsed;
+    for (int label = 0; label < kMemLabelCount; ++label)
+        m_Labels[label] = LabelEntry{m_FallbackAllocator, kMemTempLabels};
+}
+
+BaseAllocator* MemorySystem::GetFallbackAllocator() const
+{
+    return m_FallbackAllocator;
+}
+
+BaseAllocator* MemorySystem::GetThreadAllocator() const
+{
+    return m_ThreadAllocator;
+}
+
+bool MemorySystem::IsMainThread() const
+{
+    return m_HasMainThread && pthread_equal(m_MainThread, pthread_self()) != 0;
+}
+
+void MemorySystem::RegisterAllocator(BaseAllocator* allocator)
+{
+    if (m_AllocatorCount >= kMaxAllocators)
+    {
+        fputs("Too many allocators registered with the memory system.\n", stderr);
+        abort();
+    }
+    m_Allocators[m_AllocatorCount++] = allocator;
+}
+
+void MemorySystem::InitializeMainThreadAllocators()
+{
+    if (IsInitialized())
+        return;
+    m_MainThread = pthread_self();
+    m_HasMainThread = true;
+    ThreadInitialize(kMainThreadStackSize);
+}
+
+void MemorySystem::InitializeDebugAllocator()
+{
+    core::string value = GetCommandLineOptionValue("debugallocator");
+    char first = value.empty() ? '\0' : value[0];
+    int guardMode = first == '0'   ? DebugAllocator::kGuardNone
+                    : first == '1' ? DebugAllocator::kGuardReadOnly
+                                   : DebugAllocator::kGuardInaccessible;
+    DebugAllocator* allocator = PlaceInArena<DebugAllocator>("ALLOC_DEBUG", guardMode);
+    RegisterAllocator(allocator);
+    for (int label = 0; label < kMemLabelCount; ++label)
+        RouteLabel(static_cast<MemoryLabel>(label), allocator);
+    m_UseDebugAllocator = true;
+}
+
+void MemorySystem::CreateStandardAllocators()
+{
+    typedef DazazDefaultAllocator<LowLevelAllocator> DefaultAllocator;
+    BaseAllocator* defaultAllocator = PlaceInArena<DefaultAllocator>("ALLOC_DEFAULT");
+    BaseAllocator* tempJob = PlaceInArena<ThreadsafeLinearAllocator>(262144, 64, "ALLOC_TEMP_JOB");
+    BaseAllocator* newDelete = PlaceInArena<IphoneNewLabelAllocator>();
+    BaseAllocator* gameObject = PlaceInArena<DefaultAllocator>("ALLOC_GAMEOBJECT");
+    BaseAllocator* gfx = PlaceInArena<DefaultAllocator>("ALLOC_GFX");
+    BaseAllocator* profiler = PlaceInArena<DefaultAllocator>("ALLOC_PROFILER");
+    for (BaseAllocator* allocator : {defaultAllocator, tempJob, newDelete, gameObject, gfx, profiler})
+        RegisterAllocator(allocator);
+
+    for (int label = 0; label < kMemLabelCount; ++label)
+        RouteLabel(static_cast<MemoryLabel>(label), defaultAllocator);
+    RouteLabel(kMemTempJobAlloc, tempJob);
+    RouteLabel(kMemNewDelete, newDelete);
+    for (MemoryLabel label :
+         {kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry, kMemGeometry, kMemBatchedGeometry, kMemTexture})
+        RouteLabel(label, gfx);
+    RouteLabel(kMemBaseObject, gameObject);
+    for (MemoryLabel label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
+        RouteLabel(label, profiler);
+}
+
+void MemorySystem::InitializeDefaultAllocators()
+{
+    if (HasCommandLineOption("debugallocator"))
+        InitializeDebugAllocator();
+    if (!m_UseDebugAllocator)
+        CreateStandardAllocators();
+
+    m_ThreadAllocator = PlaceInArena<TLSAllocator<StackAllocator>>("ALLOC_TEMP_THREAD");
+    m_Labels[kMemTempAlloc] = LabelEntry{m_ThreadAllocator, kMemTempJobAlloc};
+    RegisterAllocator(m_ThreadAllocator);
+
+    m_Initialized.store(true, std::memory_order_release);
+    m_Active.store(true, std::memory_order_release);
+}
+
+void MemorySystem::ThreadInitialize(size_t stackSize)
+{
+    bool mainThread = IsMainThread();
+    if (!IsInitialized())
+    {
+        // Only the main thread sets the system up; threads started before
+        // that run without a stack allocator.
+        if (!mainThread)
+            return;
+        InitializeDefaultAllocators();
+    }
+    if (m_UseDebugAllocator || m_ThreadAllocator == nullptr)
+        return;
+    StackAllocator* allocator = NewWithLabel<StackAllocator>(
+        kMemManager, stackSize, mainThread ? kMemTempJobAlloc : kMemTempOverflow, "ALLOC_TEMP_THREAD");
+    if (allocator != nullptr)
+        m_ThreadAllocator->ThreadInitialize(allocator);
+}
+
+void MemorySystem::ThreadCleanup()
+{
+    for (int i = 0; i < m_AllocatorCount; ++i)
+        m_Allocators[i]->ThreadCleanup();
+    if (!IsInitialized() || !IsMainThread())
+        return;
+
+    m_ThreadAllocator = nullptr;
+    m_Active.store(false, std::memory_order_release);
+    for (int i = m_AllocatorCount - 1; i >= 0; --i)
+    {
+        m_Allocators[i]->~BaseAllocator();
+        m_Allocators[i] = nullptr;
+    }
+    m_AllocatorCount = 0;
+    for (int label = 0; label < kMemLabelCount; ++label)
+        m_Labels[label] = LabelEntry{m_FallbackAllocator, kMemTempLabels};
+    // The allocators are gone: a later start-up on the main thread builds
+    // them again in the same arena room.
+    m_UseDebugAllocator = false;
+    m_Initialized.store(false, std::memory_order_release);
+    s_ArenaUsed = s_ArenaResetMark;
+}
+
+void MemorySystem::FrameMaintenance(bool cleanup)
+{
+    for (int i = 0; i < m_AllocatorCount; ++i)
+        m_Allocators[i]->FrameMaintenance(cleanup);
+}
+
+void MemorySystem::ThreadFrameMaintenance()
+{
+    if (m_ThreadAllocator != nullptr)
+        m_ThreadAllocator->FrameMaintenance(false);
+}
+
+BaseAllocator* MemorySystem::GetAllocator(MemoryLabel label)
+{
+    if (m_UseDebugAllocator)
+        return m_Allocators[0];
+    return m_Labels[CheckedLabel(label)].allocator;
+}
+
+MemoryLabel MemorySystem::GetThreadSafeLabel(MemoryLabel label)
+{
+    MemoryLabel safe = m_Labels[CheckedLabel(label)].threadSafeLabel;
+    return safe != kMemTempLabels ? safe : label;
+}
+
+void* MemorySystem::Allocate(size_t size, size_t alignment, MemoryLabel label, AllocationOptions options,
+                             const char* file, int line)
+{
+    if (size == 0)
+        size = 1;
+    if (SizeOverflows(size, alignment, options))
         return nullptr;
-    return p;
+    size_t effective = EffectiveAlignment(alignment);
+    if (!IsActive())
+        return m_FallbackAllocator->Allocate(size, static_cast<int>(effective));
+
+    label = CheckedLabel(label);
+    if (label == kMemTempAlloc)
+    {
+        if (m_ThreadAllocator != nullptr)
+        {
+            void* block = m_ThreadAllocator->Allocate(size, static_cast<int>(effective));
+            if (block != nullptr)
+                return block;
+        }
+        // No stack allocator on this thread: temporary overflow memory.
+        label = kMemTempOverflow;
+    }
+    void* block = GetAllocator(label)->Allocate(size, static_cast<int>(effective));
+    if (block != nullptr || (options & kAllocateOptionReturnNullIfOutOfMemory))
+        return block;
+    ReportOutOfMemory(size, effective, label, line, file);
+    return nullptr;
+}
+
+void* MemorySystem::ReallocateTemporary(void* pointer, size_t size, size_t alignment, MemoryLabel label,
+                                        AllocationOptions options, const char* file, int line)
+{
+    int effective = static_cast<int>(EffectiveAlignment(alignment));
+    void* block = nullptr;
+    if (label == kMemTempAlloc)
+    {
+        if (m_ThreadAllocator != nullptr)
+            block = m_ThreadAllocator->Reallocate(pointer, size, effective);
+    }
+    else
+    {
+        block = GetAllocator(label)->Reallocate(pointer, size, effective);
+    }
+    if (block != nullptr)
+        return block;
+    if (label != kMemTempOverflow)
+    {
+        // Retry once under "TempOverflow" (the block of a thread without a
+        // stack allocator lives there). Its allocator must own the block:
+        // another allocator's block is never handed to it.
+        BaseAllocator* overflow = GetAllocator(kMemTempOverflow);
+        if (overflow->Contains(pointer))
+            block = overflow->Reallocate(pointer, size, effective);
+        if (block != nullptr)
+            return block;
+    }
+    if (options & kAllocateOptionReturnNullIfOutOfMemory)
+        return nullptr;
+    ReportOutOfMemory(size, effective, kMemTempOverflow, line, file);
+    return nullptr;
+}
+
+void* MemorySystem::Reallocate(void* pointer, size_t size, size_t alignment, MemoryLabel label,
+                               AllocationOptions options, const char* file, int line)
+{
+    if (pointer == nullptr)
+        return Allocate(size, alignment, label, options, file, line);
+    if (size == 0)
+    {
+        Deallocate(pointer, label);
+        return nullptr;
+    }
+    if (SizeOverflows(size, alignment, options))
+        return nullptr;
+    size_t effective = EffectiveAlignment(alignment);
+    if (!IsActive())
+        return m_FallbackAllocator->Reallocate(pointer, size, static_cast<int>(effective));
+
+    label = CheckedLabel(label);
+    if (label < kMemRegularLabels)
+        return ReallocateTemporary(pointer, size, alignment, label, options, file, line);
+
+    BaseAllocator* allocator = GetAllocator(label);
+    if (allocator->Contains(pointer))
+    {
+        void* block = allocator->Reallocate(pointer, size, static_cast<int>(effective));
+        if (block != nullptr || (options & kAllocateOptionReturnNullIfOutOfMemory))
+            return block;
+        ReportOutOfMemory(size, effective, label, line, file);
+        return nullptr;
+    }
+
+    // The block came from another allocator: move it over.
+    void* block = Allocate(size, alignment, label, options, file, line);
+    if (block == nullptr)
+        return nullptr;
+    BaseAllocator* owner = FindOwningAllocator(pointer);
+    // With no owner the block is the C library's (it is freed with free).
+    size_t oldSize = owner != nullptr ? owner->GetPtrSize(pointer) : malloc_usable_size(pointer);
+    memcpy(block, pointer, oldSize < size ? oldSize : size);
+    FreeByOwner(pointer);
+    return block;
+}
+
+void MemorySystem::Deallocate(void* pointer, MemoryLabel label)
+{
+    if (pointer == nullptr)
+        return;
+    if (!IsActive())
+    {
+        FreeByOwner(pointer);
+        return;
+    }
+    label = CheckedLabel(label);
+    if (label == kMemTempAlloc)
+    {
+        if (m_ThreadAllocator != nullptr && m_ThreadAllocator->TryDeallocate(pointer))
+            return;
+        label = kMemTempOverflow;
+    }
+    if (label < kMemRegularLabels)
+    {
+        // A block made before start-up (or by another allocator) is freed by
+        // its owner rather than handed to an allocator that did not make it.
+        BaseAllocator* allocator = GetAllocator(label);
+        if (allocator->Contains(pointer))
+            allocator->Deallocate(pointer);
+        else
+            FreeByOwner(pointer);
+        return;
+    }
+    if (!GetAllocator(label)->TryDeallocate(pointer))
+        FreeByOwner(pointer);
+}
+
+BaseAllocator* MemorySystem::FindOwningAllocator(const void* pointer)
+{
+    for (int i = 0; i < m_AllocatorCount; ++i)
+    {
+        BaseAllocator* allocator = m_Allocators[i];
+        if (allocator->IsAvailable() && allocator->Contains(pointer))
+            return allocator;
+    }
+    if (m_FallbackAllocator->Contains(pointer))
+        return m_FallbackAllocator;
+    return nullptr;
+}
+
+void MemorySystem::FreeByOwner(void* pointer)
+{
+    if (pointer == nullptr)
+        return;
+    if (BaseAllocator* owner = FindOwningAllocator(pointer))
+    {
+        owner->Deallocate(pointer);
+        return;
+    }
+    if (IsActive())
+        free(pointer);
+}
+
+void MemorySystem::ReportOutOfMemory(size_t size, size_t alignment, MemoryLabel label, int line, const char* file)
+{
+    static const char kHeadline[] = "Could not allocate memory: System out of memory!\n";
+    const size_t kBufferSize = 32768;
+    char stackBuffer[512];
+    char* buffer =
+        static_cast<char*>(Allocate(kBufferSize, 16, kMemTempAlloc, kAllocateOptionReturnNullIfOutOfMemory, "", 0));
+    size_t capacity = kBufferSize;
+    bool onStack = buffer == nullptr;
+    if (onStack)
+    {
+        buffer = stackBuffer;
+        capacity = sizeof(stackBuffer);
+    }
+
+    int length = snprintf(buffer, capacity,
+                          "%sTrying to allocate: %zuB with %zu alignment. MemoryLabel: %s\n"
+                          "Allocation happened at: Line:%d in %s\n",
+                          kHeadline, size, alignment, GetMemoryLabelName(label), line, file ? file : "");
+    if (length < 0 || static_cast<size_t>(length) >= capacity)
+    {
+        PrintToConsole("%s", kHeadline);
+        LogMessage(kHeadline, 0, "", 0, kLogModeError | kLogModeFatal | kLogModeReportBug, 0);
+    }
+    else if (!onStack)
+    {
+        size_t used = static_cast<size_t>(length);
+        if (capacity - used >= 18)
+        {
+            used += snprintf(buffer + used, capacity - used, "Memory overview\n\n");
+            for (int i = 0; i < m_AllocatorCount; ++i)
+            {
+                BaseAllocator* allocator = m_Allocators[i];
+                char line256[256];
+                int lineLength =
+                    snprintf(line256, sizeof(line256), "[ %s ] used: %zuB | peak: %zuB | reserved: %zuB \n",
+                             allocator->GetName(), allocator->GetAllocatedMemorySize(),
+                             allocator->GetPeakAllocatedMemorySize(), allocator->GetReservedMemorySize());
+                if (lineLength < 0 || lineLength >= static_cast<int>(sizeof(line256)))
+                    continue;
+                if (used + lineLength >= capacity)
+                    break;
+                memcpy(buffer + used, line256, lineLength + 1);
+                used += lineLength;
+            }
+        }
+        PrintToConsole("%s", buffer);
+        LogMessage(buffer, 0, "", 0, kLogModeError | kLogModeFatal | kLogModeReportBug, 0);
+    }
+    else
+    {
+        PrintToConsole("%s", buffer);
+        LogMessage(buffer, 0, "", 0, kLogModeError | kLogModeFatal | kLogModeReportBug, 0);
+    }
+    if (!onStack)
+        Deallocate(buffer, kMemTempAlloc);
+}
+
+void MemoryThreadCleanup()
+{
+    GetMemorySystem().ThreadCleanup();
+}
+
+void* ZeroAllocateGuarded(size_t count, size_t size)
+{
+    if (count != 0 && size > ~size_t(0) / count)
+    {
+        LogMessage("Overflow in memory allocator.", 0, "", 0, kLogModeError, 0);
+        return nullptr;
+    }
+    return calloc(count, size);
+}
+
+void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, AllocationOptions options, const char* file,
+                        int line)
+{
+    return GetMemorySystem().Allocate(size, alignment, label, options, file, line);
 }
 
 void* AllocateWithLabelNoOptions(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
 {
-    return AllocateWithLabel(size, alignment, label, kAllocateOptionNone, file, line);
+    return GetMemorySystem().Allocate(size, alignment, label, kAllocateOptionNone, file, line);
 }
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, AllocationOptions options,
                           const char* file, int line)
 {
-    if (ptr == nullptr)
-        return AllocateWithLabel(size, alignment, label, options, file, line);
-    if (size == 0)
-    {
-        FreeWithLabel(ptr, label);
-        return nullptr;
-    }
-    void* fresh = AllocateWithLabel(size, alignment, label, options, file, line);
-    if (fresh == nullptr)
-        return nullptr;
-    size_t old = malloc_usable_size(ptr);
-    memcpy(fresh, ptr, old < size ? old : size);
-    free(ptr);
-    return fresh;
+    return GetMemorySystem().Reallocate(ptr, size, alignment, label, options, file, line);
 }
 
-void FreeWithLabel(void* ptr, MemoryLabel)
+void FreeWithLabel(void* ptr, MemoryLabel label)
 {
-    free(ptr);
+    if (ptr != nullptr)
+        GetMemorySystem().Deallocate(ptr, label);
 }
 
 void FreeWithLabelNoThrow(void* ptr, MemoryLabel label) noexcept
 {
-    FreeWithLabel(ptr, label);
+    if (ptr != nullptr)
+        GetMemorySystem().Deallocate(ptr, label);
 }

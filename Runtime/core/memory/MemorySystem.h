@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <new>
+#include <pthread.h>
 #include <utility>
 
 #include "Runtime/core/memory/MemoryLabel.h"
@@ -15,15 +17,122 @@ enum AllocationOptions : int32_t
     kAllocateOptionReturnNullIfOutOfMemory = 1,
 };
 
+class BaseAllocator;
+class StackAllocator;
+struct LowLevelAllocator;
+template <class T> class TLSAllocator;
+template <class T> class DynamicHeapAllocator;
+
+// The single entry point behind every engine allocation: routes each request
+// to the allocator registered for its label, sends temporary memory to the
+// calling thread's stack allocator and reports running out of memory. Usable
+// from the first static constructor: until the main thread initialises it,
+// every request goes to a built-in fallback allocator. The system and its
+// built-in allocators live in a static arena and never need the heap.
+class MemorySystem
+{
+public:
+    enum
+    {
+        kMaxAllocators = 16,
+        kMainThreadStackSize = 1048576,
+    };
+
+    MemorySystem();
+
+    void* Allocate(size_t size, size_t alignment, MemoryLabel label, AllocationOptions options, const char* file,
+                   int line);
+    void* Reallocate(void* pointer, size_t size, size_t alignment, MemoryLabel label, AllocationOptions options,
+                     const char* file, int line);
+    void Deallocate(void* pointer, MemoryLabel label);
+
+    // The debug allocator in debug mode, else the label's allocator.
+    BaseAllocator* GetAllocator(MemoryLabel label);
+    // The label for data derived from a block of `label` that other threads
+    // may keep ("TempAlloc" -> "TempJobAlloc"); else the label itself.
+    MemoryLabel GetThreadSafeLabel(MemoryLabel label);
+    BaseAllocator* FindOwningAllocator(const void* pointer);
+    void FreeByOwner(void* pointer);
+
+    // Run once on the main thread at start-up: creates the allocators and the
+    // main thread's 1 MiB stack block.
+    void InitializeMainThreadAllocators();
+    // Every engine thread at its start: its temporary allocator of stackSize
+    // bytes. Before the main thread initialised the system it does nothing.
+    void ThreadInitialize(size_t stackSize);
+    // Every engine thread at its end. On the main thread it also takes the
+    // allocators down; later requests go to the fallback allocator again.
+    void ThreadCleanup();
+    // Once per frame (cleanup false) and at runtime clean-up (true).
+    void FrameMaintenance(bool cleanup);
+    // After a unit of work of a worker loop: lets the calling thread's stack
+    // allocator restore its block.
+    void ThreadFrameMaintenance();
+
+    // Prints and logs "Could not allocate memory: System out of memory!" with
+    // the request and the memory overview. The process goes on.
+    void ReportOutOfMemory(size_t size, size_t alignment, MemoryLabel label, int line, const char* file);
+
+    // Called by the asset garbage collection around its object scan.
+    void BeforeAssetGarbageCollection() {}
+    void AfterAssetGarbageCollection() {}
+
+    bool IsInitialized() const { return m_Initialized.load(std::memory_order_acquire); }
+    bool IsActive() const { return m_Active.load(std::memory_order_acquire); }
+    bool IsDebugAllocatorEnabled() const { return m_UseDebugAllocator; }
+    int GetAllocatorCount() const { return m_AllocatorCount; }
+    BaseAllocator* GetRegisteredAllocator(int index) const { return m_Allocators[index]; }
+    BaseAllocator* GetFallbackAllocator() const;
+    BaseAllocator* GetThreadAllocator() const;
+
+private:
+    struct LabelEntry
+    {
+        BaseAllocator* allocator;
+        MemoryLabel threadSafeLabel; // 0 = the label itself
+    };
+
+    void InitializeDefaultAllocators();
+    void InitializeDebugAllocator();
+    void CreateStandardAllocators();
+    void RegisterAllocator(BaseAllocator* allocator);
+    void RouteLabel(MemoryLabel label, BaseAllocator* allocator) { m_Labels[label].allocator = allocator; }
+    bool IsMainThread() const;
+    void* ReallocateTemporary(void* pointer, size_t size, size_t alignment, MemoryLabel label,
+                              AllocationOptions options, const char* file, int line);
+
+    BaseAllocator* m_Allocators[kMaxAllocators];
+    int m_AllocatorCount;
+    std::atomic<bool> m_Initialized;
+    std::atomic<bool> m_Active;
+    bool m_UseDebugAllocator;
+    TLSAllocator<StackAllocator>* m_ThreadAllocator;
+    DynamicHeapAllocator<LowLevelAllocator>* m_FallbackAllocator;
+    LabelEntry m_Labels[kMemLabelCount];
+    pthread_t m_MainThread;
+    bool m_HasMainThread;
+};
+
+// The process's memory system, created in the static arena on the first call.
+MemorySystem& GetMemorySystem();
+
+// MemorySystem::ThreadCleanup for callers outside the memory system.
+void MemoryThreadCleanup();
+
 // The single allocation entry points of the engine. Every block is aligned to
 // at least 16 bytes and must be freed under the label it was allocated with.
-void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, AllocationOptions options = kAllocateOptionNone,
-                        const char* file = "", int line = 0);
+void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label,
+                        AllocationOptions options = kAllocateOptionNone, const char* file = "", int line = 0);
 void* AllocateWithLabelNoOptions(size_t size, MemoryLabel label, size_t alignment, const char* file = "", int line = 0);
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label,
                           AllocationOptions options = kAllocateOptionNone, const char* file = "", int line = 0);
 void FreeWithLabel(void* ptr, MemoryLabel label);
 void FreeWithLabelNoThrow(void* ptr, MemoryLabel label) noexcept;
+
+// C-library allocation of count x size zeroed bytes for the allocators' own
+// tables; an overflowing product logs "Overflow in memory allocator." and
+// gives null.
+void* ZeroAllocateGuarded(size_t count, size_t size);
 
 // Constructs a T in memory of the given label; destroy it with DeleteWithLabel.
 template <typename T, typename... Args> T* NewWithLabel(MemoryLabel label, Args&&... args)

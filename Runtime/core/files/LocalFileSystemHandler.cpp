@@ -1,0 +1,216 @@
+#include "Runtime/core/files/LocalFileSystemHandler.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Runtime/core/files/PathNameUtility.h"
+
+namespace
+{
+FILE* Stream(FileAccessor& file)
+{
+    return static_cast<FILE*>(file.m_NativeHandle);
+}
+
+bool FileIsLockedByOthers(const char* path)
+{
+    FILE* stream = fopen(path, "rb");
+    if (stream == nullptr)
+        return true;
+    const bool locked = flock(fileno(stream), LOCK_EX | LOCK_NB) != 0;
+    if (!locked)
+        flock(fileno(stream), LOCK_UN);
+    fclose(stream);
+    return locked;
+}
+} // namespace
+
+bool LocalFileSystemHandler::Open(FileAccessor& file, int mode, int)
+{
+    static const char* const kModes[] = {"rb", "wb", "r+b", "ab"};
+    file.m_Entry.handler = this;
+    if (mode < 0 || mode > 3)
+        return false;
+    FILE* stream = fopen(file.m_Entry.path, kModes[mode]);
+    if (stream == nullptr && mode == kFileOpenReadWrite)
+        stream = fopen(file.m_Entry.path, "w+b");
+    if (stream != nullptr && mode == kFileOpenAppend)
+        fseeko(stream, 0, SEEK_END);
+    file.m_NativeHandle = stream;
+    return stream != nullptr;
+}
+
+bool LocalFileSystemHandler::Read(FileAccessor& file, UInt64 size, void* buffer, UInt64& bytesRead)
+{
+    FILE* stream = Stream(file);
+    if (stream == nullptr)
+        return false;
+    bytesRead = fread(buffer, 1, size, stream);
+    return !ferror(stream) && bytesRead > 0;
+}
+
+bool LocalFileSystemHandler::ReadAt(FileAccessor& file, UInt64 position, UInt64 size, void* buffer, UInt64& bytesRead)
+{
+    FILE* stream = Stream(file);
+    if (stream == nullptr || fseeko(stream, static_cast<off_t>(position), SEEK_SET) != 0)
+        return false;
+    bytesRead = fread(buffer, 1, size, stream);
+    return !ferror(stream);
+}
+
+bool LocalFileSystemHandler::Write(FileAccessor& file, UInt64 size, const void* data, UInt64& bytesWritten)
+{
+    FILE* stream = Stream(file);
+    if (stream == nullptr)
+        return false;
+    bytesWritten = fwrite(data, 1, size, stream);
+    return !ferror(stream);
+}
+
+bool LocalFileSystemHandler::WriteAt(FileAccessor& file, UInt64 position, UInt64 size, const void* data,
+                                     UInt64& bytesWritten)
+{
+    FILE* stream = Stream(file);
+    if (stream == nullptr || fseeko(stream, static_cast<off_t>(position), SEEK_SET) != 0)
+        return false;
+    return Write(file, size, data, bytesWritten);
+}
+
+bool LocalFileSystemHandler::Close(FileAccessor& file)
+{
+    FILE* stream = Stream(file);
+    if (stream == nullptr)
+        return true;
+    file.m_NativeHandle = nullptr;
+    return fclose(stream) == 0;
+}
+
+bool LocalFileSystemHandler::Lock(FileAccessor& file, int lockMode)
+{
+    if (lockMode != kFileUnlock)
+    {
+        if (Stream(file) == nullptr && !Open(file, kFileOpenReadWrite, 0))
+            return false;
+        if (flock(fileno(Stream(file)), lockMode | LOCK_NB) == 0)
+            return true;
+        Close(file);
+        return false;
+    }
+    if (Stream(file) == nullptr || flock(fileno(Stream(file)), LOCK_UN) != 0)
+        return false;
+    return Close(file);
+}
+
+core::string LocalFileSystemHandler::GetHomeFolder()
+{
+    const char* home = getenv("HOME");
+    if (home != nullptr && home[0] != '\0')
+        return core::string(home);
+    const struct passwd* user = getpwuid(getuid());
+    return core::string(user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "");
+}
+
+core::string LocalFileSystemHandler::ToAbsolutePath(const char* path)
+{
+    if (IsAbsolutePath(path))
+        return core::string(path);
+    if (path[0] == '~')
+    {
+        core::string result = GetHomeFolder();
+        result.append(path + 1);
+        return result;
+    }
+    return AppendPathName(GetFileSystem().GetCurrentDirectory(), core::string(path));
+}
+
+bool LocalFileSystemHandler::Exists(const FileSystemEntry& entry)
+{
+    return access(entry.path, F_OK) == 0;
+}
+
+bool LocalFileSystemHandler::IsDirectory(const FileSystemEntry& entry)
+{
+    struct stat info;
+    return stat(entry.path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool LocalFileSystemHandler::CreateDirectory(const FileSystemEntry& entry)
+{
+    return mkdir(entry.path, 0755) == 0;
+}
+
+bool LocalFileSystemHandler::CreateFile(const FileSystemEntry& entry)
+{
+    FILE* stream = fopen(entry.path, "w");
+    if (stream == nullptr)
+        return false;
+    fclose(stream);
+    return true;
+}
+
+UInt64 LocalFileSystemHandler::GetSize(const FileSystemEntry& entry)
+{
+    struct stat info;
+    return stat(entry.path, &info) == 0 ? static_cast<UInt64>(info.st_size) : 0;
+}
+
+bool LocalFileSystemHandler::IsLocked(const FileSystemEntry& entry)
+{
+    if (IsDirectory(entry))
+    {
+        dynamic_array<core::string> paths(kMemString);
+        Enumerate(entry, paths);
+        for (const core::string& path : paths)
+        {
+            if (IsLocked(FileSystemEntry(path.c_str())))
+                return true;
+        }
+        return false;
+    }
+    if (!Exists(entry))
+        return false;
+    return FileIsLockedByOthers(entry.path);
+}
+
+bool LocalFileSystemHandler::Delete(const FileSystemEntry& entry, bool recursive)
+{
+    struct stat linkInfo;
+    const bool isLink = lstat(entry.path, &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
+    if (IsDirectory(entry) && !isLink)
+    {
+        if (recursive)
+        {
+            dynamic_array<core::string> paths(kMemString);
+            Enumerate(entry, paths);
+            for (const core::string& path : paths)
+                Delete(FileSystemEntry(path.c_str()), true);
+        }
+        return rmdir(entry.path) == 0;
+    }
+    return unlink(entry.path) == 0;
+}
+
+bool LocalFileSystemHandler::Enumerate(const FileSystemEntry& entry, dynamic_array<core::string>& paths)
+{
+    DIR* dir = opendir(entry.path);
+    if (dir == nullptr)
+        return false;
+    core::string prefix(entry.path);
+    if (prefix.empty() || prefix.back() != '/')
+        prefix.push_back('/');
+    while (const struct dirent* item = readdir(dir))
+    {
+        if (strcmp(item->d_name, ".") == 0 || strcmp(item->d_name, "..") == 0)
+            continue;
+        paths.push_back(prefix + item->d_name);
+    }
+    closedir(dir);
+    return true;
+}

@@ -1,0 +1,31 @@
+#include "Runtime/core/memory/BaseAllocator.h"
+
+#include <atomic>
+
+#include "Runtime/core/memory/MemorySystem.h"
+
+namespace
+{
+std::atomic<UInt32> s_NextAllocatorIdentifier{1};
+}
+
+BaseAllocator::BaseAllocator(const char* name)
+    : m_Name(name), m_AllocatorIdentifier(s_NextAllocatorIdentifier.fetch_add(1)), m_LiveBlockCount(0), m_BytesInUse(0),
+      m_BytesReserved(0), m_PeakBytesInUse(0), m_BookkeepingBytes(0)
+{
+}
+
+BaseAllocator::~BaseAllocator() {}
+
+void BaseAllocator::operator delete(void* pointer)
+{
+    FreeWithLabel(pointer, kMemNewDelete);
+}
+
+bool BaseAllocator::TryDeallocate(void* pointer)
+{
+    if (!Contains(pointer))
+        return false;
+    Deallocate(pointer);
+    return true;
+}

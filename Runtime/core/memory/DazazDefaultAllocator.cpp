@@ -1,0 +1,3 @@
+#include "Runtime/core/memory/DazazDefaultAllocator.h"
+
+template class DazazDefaultAllocator<LowLevelAllocator>;

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Runtime/core/Types.h"
+
+// The C library underneath the engine allocators.
+struct LowLevelAllocator
+{
+    static void* Malloc(size_t size) { return malloc(size); }
+    static void* Realloc(void* pointer, size_t size) { return realloc(pointer, size); }
+    static void Free(void* pointer) { free(pointer); }
+};
+
+// The header of a block carved out of a larger C-library block at any
+// power-of-two alignment:
+//   raw: pad bytes of 0xAA, the last 4 of them holding pad as int32 (pad > 0)
+//   raw + pad: 8-byte header word (size << 1) | padFlag
+//   raw + pad + 8: the block handed out
+// with pad = (-(raw + 8)) mod alignment. A C-library block of
+// size + alignment + 7 bytes is always large enough.
+struct PaddedBlockHeader
+{
+    static size_t RawSize(size_t size, size_t alignment) { return size + alignment + 7; }
+
+    static size_t PadFor(const void* raw, size_t alignment)
+    {
+        return static_cast<size_t>(-static_cast<intptr_t>(reinterpret_cast<uintptr_t>(raw) + 8)) & (alignment - 1);
+    }
+
+    // Writes padding and header into raw; returns the user block.
+    static void* Write(void* raw, size_t size, size_t alignment)
+    {
+        UInt8* bytes = static_cast<UInt8*>(raw);
+        size_t pad = PadFor(raw, alignment);
+        UInt64 header = static_cast<UInt64>(size) << 1;
+        if (pad > 0)
+        {
+            memset(bytes, 0xAA, pad);
+            SInt32 padValue = static_cast<SInt32>(pad);
+            memcpy(bytes + pad - 4, &padValue, 4);
+            header |= 1;
+        }
+        memcpy(bytes + pad, &header, 8);
+        return bytes + pad + 8;
+    }
+
+    static UInt64 HeaderWord(const void* user)
+    {
+        UInt64 header;
+        memcpy(&header, static_cast<const UInt8*>(user) - 8, 8);
+        return header;
+    }
+
+    static size_t Size(const void* user) { return static_cast<size_t>(HeaderWord(user) >> 1); }
+
+    static size_t Pad(const void* user)
+    {
+        if ((HeaderWord(user) & 1) == 0)
+            return 0;
+        SInt32 pad;
+        memcpy(&pad, static_cast<const UInt8*>(user) - 12, 4);
+        return static_cast<size_t>(pad);
+    }
+
+    static void* Raw(const void* user) { return const_cast<UInt8*>(static_cast<const UInt8*>(user)) - 8 - Pad(user); }
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <atomic>
+
+#include "Runtime/core/Types.h"
+#include "Runtime/core/memory/MemoryLabel.h"
+
+// Large pages for one owner (per-frame command builders, the render-node
+// queue). Several threads may add pages; ReleaseAll must run when nobody
+// uses the allocator.
+class PageAllocator
+{
+public:
+    enum
+    {
+        kMaxPages = 8192,
+        kDefaultPageSize = 32768,
+    };
+
+    PageAllocator(const char* name, MemoryLabel label);
+    ~PageAllocator();
+    PageAllocator(const PageAllocator&) = delete;
+    PageAllocator& operator=(const PageAllocator&) = delete;
+
+    // A page of size bytes (128-byte aligned), or null when all pages are
+    // taken.
+    void* AllocatePage(size_t size);
+    void ReleaseAll();
+
+    int GetPageCount() const { return m_PageCount.load(); }
+
+private:
+    MemoryLabel m_Label;
+    const char* m_Name;
+    void* m_Pages[kMaxPages];
+    std::atomic<SInt32> m_PageCount;
+};
+
+// A bump buffer over the pages of a PageAllocator.
+struct PageBuffer
+{
+    UInt8* page;
+    SInt32 used;
+    SInt32 capacity;
+    PageAllocator* owner;
+
+    void Clear();
+    // Takes the first page (32768 bytes).
+    void Init(PageAllocator* allocator);
+    // Moves to a fresh page of size bytes.
+    void NewPage(size_t size);
+};

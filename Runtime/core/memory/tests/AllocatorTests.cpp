@@ -1,0 +1,454 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/core/memory/DazazDefaultAllocator.h"
+#include "Runtime/core/memory/DebugAllocator.h"
+#include "Runtime/core/memory/DynamicHeapAllocator.h"
+#include "Runtime/core/memory/IphoneNewLabelAllocator.h"
+#include "Runtime/core/memory/StackAllocator.h"
+#include "Runtime/core/memory/ThreadsafeLinearAllocator.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "Runtime/core/tests/LogCapture.h"
+
+namespace
+{
+typedef DynamicHeapAllocator<LowLevelAllocator> HeapAllocator;
+
+int CountMessages(const LogCapture& log, const std::string& text, LogType type)
+{
+    int count = 0;
+    for (const LogCapture::Message& message : log.messages)
+        if (message.text.find(text) != std::string::npos && message.type == type)
+            ++count;
+    return count;
+}
+} // namespace
+
+// --- DynamicHeapAllocator ---------------------------------------------------
+
+TEST(DynamicHeapAllocator, LargeRequestsGetBlocksOfTheirOwnAndSmallOnesAPool)
+{
+    HeapAllocator heap(1 << 20, 0, true, "heap");
+    void* large = heap.Allocate(300 * 1024, 16);
+    ASSERT_NE(nullptr, large);
+    EXPECT_EQ(0, heap.GetPoolCount());
+    EXPECT_EQ(300u * 1024, heap.GetPtrSize(large));
+    EXPECT_EQ(300u * 1024, heap.GetReservedMemorySize());
+
+    void* small = heap.Allocate(100, 16);
+    ASSERT_NE(nullptr, small);
+    EXPECT_EQ(1, heap.GetPoolCount());
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(small) % 16);
+    EXPECT_EQ(112u, heap.GetPtrSize(small));
+    void* raised = heap.Allocate(1520, 16);
+    EXPECT_EQ(1536u, heap.GetPtrSize(raised));
+    EXPECT_EQ(3, heap.GetNumberOfAllocations());
+    EXPECT_EQ(300u * 1024 + 112 + 1536, heap.GetAllocatedMemorySize());
+    EXPECT_TRUE(heap.CheckIntegrity());
+
+    EXPECT_TRUE(heap.Contains(large));
+    EXPECT_TRUE(heap.Contains(small));
+    int foreign;
+    EXPECT_FALSE(heap.Contains(&foreign));
+    EXPECT_FALSE(heap.TryDeallocate(&foreign));
+
+    // The pool goes back to the C library with its last block.
+    heap.Deallocate(small);
+    EXPECT_EQ(1, heap.GetPoolCount());
+    heap.Deallocate(raised);
+    EXPECT_EQ(0, heap.GetPoolCount());
+    heap.Deallocate(large);
+    EXPECT_EQ(0u, heap.GetReservedMemorySize());
+    EXPECT_EQ(0u, heap.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, heap.GetOverheadSize());
+    EXPECT_FALSE(heap.Contains(large));
+}
+
+TEST(DynamicHeapAllocator, ReallocateMovesBetweenPoolAndLargeBlocksKeepingData)
+{
+    HeapAllocator heap(1 << 20, 0, true, "heap");
+    UInt8* block = static_cast<UInt8*>(heap.Allocate(64, 16));
+    for (int i = 0; i < 64; ++i)
+        block[i] = static_cast<UInt8>(i);
+    UInt8* grown = static_cast<UInt8*>(heap.Reallocate(block, 4000, 16));
+    ASSERT_NE(nullptr, grown);
+    UInt8* large = static_cast<UInt8*>(heap.Reallocate(grown, 600 * 1024, 64));
+    ASSERT_NE(nullptr, large);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(large) % 64);
+    UInt8* back = static_cast<UInt8*>(heap.Reallocate(large, 32, 16));
+    for (int i = 0; i < 32; ++i)
+        ASSERT_EQ(static_cast<UInt8>(i), back[i]);
+    EXPECT_EQ(nullptr, heap.Reallocate(back, 0, 16));
+    EXPECT_EQ(0, heap.GetNumberOfAllocations());
+}
+
+TEST(DynamicHeapAllocator, SizesThatCannotBeRaisedAreRefused)
+{
+    LogCapture log;
+    HeapAllocator heap(1 << 20, 0, true, "heap");
+    EXPECT_EQ(nullptr, heap.Allocate(~size_t(0) - 100, 16));
+    EXPECT_EQ(1, CountMessages(log, "Size overflow in allocator.", kLogTypeError));
+}
+
+TEST(DynamicHeapAllocator, SmallRequestsUseTheirOwnPoolsBelowTheThreshold)
+{
+    HeapAllocator heap(1 << 20, 256, true, "heap");
+    void* small = heap.Allocate(64, 16);
+    void* other = heap.Allocate(1024, 16);
+    EXPECT_EQ(2, heap.GetPoolCount());
+    heap.Deallocate(small);
+    heap.Deallocate(other);
+    EXPECT_EQ(0, heap.GetPoolCount());
+}
+
+TEST(DynamicHeapAllocator, ThreadsShareOneLockedHeap)
+{
+    HeapAllocator heap(1 << 20, 0, true, "heap");
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                std::vector<UInt8*> blocks;
+                for (int i = 0; i < 4000; ++i)
+                {
+                    size_t size = 1 + (i * 37) % 5000;
+                    UInt8* block = static_cast<UInt8*>(heap.Allocate(size, 16));
+                    memset(block, t, size);
+                    blocks.push_back(block);
+                    if (i % 2 == 0)
+                    {
+                        UInt8* victim = blocks.front();
+                        if (victim[0] != t)
+                            failures++;
+                        heap.Deallocate(victim);
+                        blocks.erase(blocks.begin());
+                    }
+                }
+                for (UInt8* block : blocks)
+                    heap.Deallocate(block);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, failures.load());
+    EXPECT_EQ(0, heap.GetNumberOfAllocations());
+    EXPECT_EQ(0, heap.GetPoolCount());
+}
+
+// --- StackAllocator ---------------------------------------------------------
+
+TEST(StackAllocator, FreesInReverseOrderAndPopsBlocksFreedEarlier)
+{
+    StackAllocator stack(4096, kMemTempOverflow, "stack");
+    void* a = stack.Allocate(100, 16);
+    void* b = stack.Allocate(100, 16);
+    void* c = stack.Allocate(100, 16);
+    ASSERT_TRUE(stack.IsInStackBlock(a) && stack.IsInStackBlock(b) && stack.IsInStackBlock(c));
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    EXPECT_EQ(c, stack.GetTopBlock());
+    EXPECT_EQ(3, stack.GetNumberOfAllocations());
+
+    EXPECT_TRUE(stack.TryDeallocate(b));
+    EXPECT_EQ(c, stack.GetTopBlock());
+    EXPECT_TRUE(stack.TryDeallocate(c));
+    EXPECT_EQ(a, stack.GetTopBlock());
+    // The room of b and c is reused.
+    void* d = stack.Allocate(100, 16);
+    EXPECT_EQ(b, d);
+    stack.Deallocate(d);
+    stack.Deallocate(a);
+    EXPECT_EQ(nullptr, stack.GetTopBlock());
+    EXPECT_EQ(0u, stack.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, stack.GetOverheadSize());
+    EXPECT_EQ(4096u, stack.GetReservedMemorySize());
+}
+
+TEST_F(MemorySystemTest, StackAllocatorSendsWhatDoesNotFitToTheOverflowLabel)
+{
+    StackAllocator stack(1024, kMemTempOverflow, "stack");
+    void* inside = stack.Allocate(512, 16);
+    void* outside = stack.Allocate(600, 16);
+    ASSERT_NE(nullptr, outside);
+    EXPECT_TRUE(stack.IsInStackBlock(inside));
+    EXPECT_FALSE(stack.IsInStackBlock(outside));
+    BaseAllocator* overflow = GetMemorySystem().GetAllocator(kMemTempOverflow);
+    EXPECT_TRUE(overflow->Contains(outside));
+    EXPECT_TRUE(stack.Contains(outside));
+    EXPECT_EQ(600u, stack.GetPtrSize(outside));
+    EXPECT_TRUE(stack.TryDeallocate(outside));
+    EXPECT_FALSE(overflow->Contains(outside));
+    EXPECT_EQ(1, stack.GetNumberOfAllocations());
+    stack.Deallocate(inside);
+}
+
+TEST(StackAllocator, ReallocatesTheTopInPlaceAndMovesLowerBlocks)
+{
+    StackAllocator stack(4096, kMemTempOverflow, "stack");
+    UInt8* lower = static_cast<UInt8*>(stack.Allocate(64, 16));
+    UInt8* top = static_cast<UInt8*>(stack.Allocate(64, 16));
+    memset(lower, 7, 64);
+    EXPECT_EQ(top, stack.Reallocate(top, 1000, 16));
+    EXPECT_EQ(1000u, stack.GetPtrSize(top));
+    EXPECT_EQ(1064u, stack.GetAllocatedMemorySize());
+    UInt8* moved = static_cast<UInt8*>(stack.Reallocate(lower, 200, 16));
+    EXPECT_NE(lower, moved);
+    EXPECT_TRUE(stack.IsInStackBlock(moved));
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(7, moved[i]);
+    // Shrinking a lower block stays in place.
+    UInt8* shrunk = static_cast<UInt8*>(stack.Reallocate(top, 10, 16));
+    EXPECT_EQ(top, shrunk);
+    stack.Deallocate(moved);
+    stack.Deallocate(shrunk);
+    EXPECT_EQ(nullptr, stack.GetTopBlock());
+}
+
+TEST(StackAllocator, ContainsTheTopAndLiveRangeOnly)
+{
+    StackAllocator stack(4096, kMemTempOverflow, "stack");
+    UInt8* block = static_cast<UInt8*>(stack.Allocate(64, 16));
+    EXPECT_TRUE(stack.Contains(block));
+    EXPECT_TRUE(stack.Contains(block + 200));
+    stack.Deallocate(block);
+    EXPECT_FALSE(stack.Contains(block));
+    int foreign;
+    EXPECT_FALSE(stack.Contains(&foreign));
+}
+
+// --- ThreadsafeLinearAllocator ----------------------------------------------
+
+TEST(ThreadsafeLinearAllocator, LargeRequestsOverflowToTempOverflow)
+{
+    ThreadsafeLinearAllocator allocator(4096, 4, "job");
+    void* fits = allocator.Allocate(4096 - 16 - 15 - 1, 16);
+    void* overflows = allocator.Allocate(4096 - 16 - 15, 16);
+    ASSERT_NE(nullptr, fits);
+    ASSERT_NE(nullptr, overflows);
+    EXPECT_FALSE(ThreadsafeLinearAllocator::IsOverflowBlock(fits));
+    EXPECT_TRUE(ThreadsafeLinearAllocator::IsOverflowBlock(overflows));
+    EXPECT_EQ(1, allocator.GetOverflowCount());
+    EXPECT_TRUE(allocator.Contains(overflows));
+    EXPECT_EQ(4096u - 31, allocator.GetPtrSize(overflows));
+    allocator.Deallocate(overflows);
+    EXPECT_EQ(0, allocator.GetOverflowCount());
+    allocator.Deallocate(fits);
+}
+
+TEST(ThreadsafeLinearAllocator, ReportsAllocationsOlderThanFourFrames)
+{
+    LogCapture log;
+    ThreadsafeLinearAllocator allocator(65536, 4, "job");
+    void* old = allocator.Allocate(64, 16);
+    const char* warning = "Internal: JobTempAlloc has allocations that are more than 4 frames old";
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        allocator.FrameMaintenance(false);
+        EXPECT_EQ(0, CountMessages(log, warning, kLogTypeWarning)) << frame;
+    }
+    allocator.FrameMaintenance(false);
+    EXPECT_EQ(1, CountMessages(log, warning, kLogTypeWarning));
+
+    // A block freed in time is never reported.
+    void* fresh = allocator.Allocate(64, 16);
+    allocator.FrameMaintenance(false);
+    allocator.Deallocate(fresh);
+    for (int frame = 0; frame < 4; ++frame)
+        allocator.FrameMaintenance(false);
+    EXPECT_EQ(1, CountMessages(log, warning, kLogTypeWarning));
+
+    allocator.FrameMaintenance(true);
+    EXPECT_EQ(1, CountMessages(log, "Internal: There are remaining Allocations on the JobTempAlloc", kLogTypeWarning));
+    allocator.Deallocate(old);
+}
+
+TEST(ThreadsafeLinearAllocator, RejectsPointersWithoutTheLiveTag)
+{
+    LogCapture log;
+    ThreadsafeLinearAllocator allocator(65536, 4, "job");
+    void* block = allocator.Allocate(64, 16);
+    allocator.Deallocate(block);
+    allocator.Deallocate(block);
+    alignas(16) UInt8 foreign[64] = {};
+    allocator.Deallocate(foreign + 32);
+    EXPECT_EQ(2, CountMessages(log, "Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!",
+                               kLogTypeError));
+}
+
+TEST(ThreadsafeLinearAllocator, ReusesABlockOnceEverythingInItIsFreed)
+{
+    ThreadsafeLinearAllocator allocator(4096, 2, "job");
+    // Each request takes its size, its alignment and 15 bytes of the block.
+    const int perBlock = 4096 / (200 + 16 + 15);
+    std::vector<void*> first;
+    for (int i = 0; i < perBlock; ++i)
+        first.push_back(allocator.Allocate(200, 16));
+    EXPECT_EQ(1, allocator.GetBlockCount());
+    // The next request opens the second block.
+    void* second = allocator.Allocate(200, 16);
+    EXPECT_EQ(2, allocator.GetBlockCount());
+    for (void* block : first)
+        allocator.Deallocate(block);
+    // Fill the second block; the emptied first one is taken again instead of
+    // overflowing.
+    std::vector<void*> more;
+    for (int i = 0; i < 2 * perBlock - 1; ++i)
+        more.push_back(allocator.Allocate(200, 16));
+    EXPECT_EQ(2, allocator.GetBlockCount());
+    EXPECT_EQ(0, allocator.GetOverflowCount());
+    EXPECT_NE(more.end(), std::find(more.begin(), more.end(), first[0]));
+    for (void* block : more)
+        allocator.Deallocate(block);
+    allocator.Deallocate(second);
+}
+
+TEST(ThreadsafeLinearAllocator, ThreadsNeverShareRoom)
+{
+    // Many threads allocate, stamp, check and free; small blocks make the
+    // current block change, empty and be reset all the time. A block handed
+    // out twice shows up as a broken stamp.
+    ThreadsafeLinearAllocator allocator(8192, 3, "job");
+    std::atomic<int> broken{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                std::vector<std::pair<UInt8*, size_t>> held;
+                for (int i = 0; i < 30000; ++i)
+                {
+                    size_t size = 16 + (i * 13 + t) % 300;
+                    UInt8* block = static_cast<UInt8*>(allocator.Allocate(size, 16));
+                    UInt8 stamp = static_cast<UInt8>(t * 31 + i);
+                    memset(block, stamp, size);
+                    held.push_back({block, size});
+                    if (held.size() > 4)
+                    {
+                        auto [oldest, oldSize] = held.front();
+                        UInt8 expected = oldest[0];
+                        for (size_t b = 0; b < oldSize; ++b)
+                            if (oldest[b] != expected)
+                            {
+                                broken++;
+                                break;
+                            }
+                        allocator.Deallocate(oldest);
+                        held.erase(held.begin());
+                    }
+                }
+                for (auto& [block, size] : held)
+                    allocator.Deallocate(block);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, broken.load());
+    EXPECT_EQ(0, allocator.GetOverflowCount());
+}
+
+// --- DebugAllocator ---------------------------------------------------------
+
+TEST(DebugAllocator, BlocksEndAtAGuardPage)
+{
+    DebugAllocator allocator("debug", DebugAllocator::kGuardInaccessible);
+    UInt8* block = static_cast<UInt8*>(allocator.Allocate(64, 16));
+    ASSERT_NE(nullptr, block);
+    EXPECT_TRUE(allocator.Contains(block));
+    EXPECT_EQ(64u, allocator.GetPtrSize(block));
+    EXPECT_EQ(0u, (reinterpret_cast<uintptr_t>(block) + 64) % 4096);
+    memset(block, 1, 64);
+    EXPECT_DEATH(block[64] = 1, "");
+
+    UInt8* grown = static_cast<UInt8*>(allocator.Reallocate(block, 5000, 64));
+    ASSERT_NE(nullptr, grown);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(grown) % 64);
+    EXPECT_EQ(1, grown[63]);
+    EXPECT_EQ(1, allocator.GetNumberOfAllocations());
+    allocator.Deallocate(grown);
+    EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0u, allocator.GetReservedMemorySize());
+}
+
+TEST(DebugAllocator, ReadOnlyGuardAllowsReadingPastTheEnd)
+{
+    DebugAllocator allocator("debug", DebugAllocator::kGuardReadOnly);
+    volatile UInt8* block = static_cast<UInt8*>(allocator.Allocate(32, 16));
+    EXPECT_EQ(0, block[32]);
+    EXPECT_DEATH(block[32] = 1, "");
+    allocator.Deallocate(const_cast<UInt8*>(block));
+}
+
+// --- IphoneNewLabelAllocator ------------------------------------------------
+
+TEST(IphoneNewLabelAllocator, OwnsItsBlocksAndNothingElse)
+{
+    IphoneNewLabelAllocator allocator;
+    std::vector<void*> blocks;
+    for (int alignment : {16, 32, 64, 256, 4096})
+    {
+        void* block = allocator.Allocate(100, alignment);
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % alignment);
+        EXPECT_TRUE(allocator.Contains(block));
+        EXPECT_EQ(100u, allocator.GetPtrSize(block));
+        blocks.push_back(block);
+    }
+
+    // Blocks of every other allocator, and plain C-library blocks.
+    DazazDefaultAllocator<LowLevelAllocator> defaultAllocator("default");
+    HeapAllocator heap(1 << 20, 0, true, "heap");
+    StackAllocator stack(4096, kMemTempOverflow, "stack");
+    ThreadsafeLinearAllocator job(65536, 2, "job");
+    DebugAllocator debug("debug");
+    void* foreign[] = {defaultAllocator.Allocate(100, 16),
+                       heap.Allocate(100, 16),
+                       heap.Allocate(1 << 20, 16),
+                       stack.Allocate(100, 16),
+                       job.Allocate(100, 16),
+                       debug.Allocate(96, 16),
+                       malloc(100)};
+    for (void* pointer : foreign)
+        EXPECT_FALSE(allocator.Contains(pointer)) << pointer;
+    free(foreign[6]);
+    debug.Deallocate(foreign[5]);
+    job.Deallocate(foreign[4]);
+    stack.Deallocate(foreign[3]);
+    heap.Deallocate(foreign[2]);
+    heap.Deallocate(foreign[1]);
+    defaultAllocator.Deallocate(foreign[0]);
+
+    for (void* block : blocks)
+    {
+        allocator.Deallocate(block);
+        // The tag is gone with the block; a stale pointer is not taken for a
+        // live one (the memory may still be readable).
+    }
+}
+
+TEST(IphoneNewLabelAllocator, ReallocateKeepsDataAndTheTagFollowsTheBlock)
+{
+    IphoneNewLabelAllocator allocator;
+    UInt8* block = static_cast<UInt8*>(allocator.Allocate(16, 16));
+    for (int i = 0; i < 16; ++i)
+        block[i] = static_cast<UInt8>(i + 1);
+    for (size_t size : {64u, 1024u, 100000u, 8u})
+    {
+        UInt8* grown = static_cast<UInt8*>(allocator.Reallocate(block, size, 16));
+        ASSERT_NE(nullptr, grown);
+        EXPECT_TRUE(allocator.Contains(grown));
+        EXPECT_EQ(size, allocator.GetPtrSize(grown));
+        for (size_t i = 0; i < 8; ++i)
+            ASSERT_EQ(i + 1, grown[i]);
+        block = grown;
+    }
+    UInt8* aligned = static_cast<UInt8*>(allocator.Reallocate(block, 300, 128));
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(aligned) % 128);
+    EXPECT_EQ(1, aligned[0]);
+    allocator.Deallocate(aligned);
+}

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <sys/mman.h>
+#include <thread>
+#include <vector>
+
+#include "Runtime/core/memory/DazazDefaultAllocator.h"
+
+namespace
+{
+typedef DazazDefaultAllocator<LowLevelAllocator> DefaultAllocator;
+
+SInt32 PadValueBefore(const void* user)
+{
+    SInt32 pad;
+    memcpy(&pad, static_cast<const UInt8*>(user) - 12, 4);
+    return pad;
+}
+
+UInt64 HeaderBefore(const void* user)
+{
+    UInt64 header;
+    memcpy(&header, static_cast<const UInt8*>(user) - 8, 8);
+    return header;
+}
+} // namespace
+
+TEST(DazazDefaultAllocator, AlignmentSixteenPadsEightBytesBeforeTheHeader)
+{
+    DefaultAllocator allocator("test");
+    UInt8* user = static_cast<UInt8*>(allocator.Allocate(40, 16));
+    ASSERT_NE(nullptr, user);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(user) % 16);
+    // The C library's block starts 16 bytes before: 4 fill bytes, the pad
+    // value 8, then the header.
+    const UInt8* raw = user - 16;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(0xAA, raw[i]);
+    EXPECT_EQ(8, PadValueBefore(user));
+    EXPECT_EQ((40u << 1) | 1u, HeaderBefore(user));
+    EXPECT_EQ(40u, allocator.GetPtrSize(user));
+    allocator.Deallocate(user);
+}
+
+TEST(DazazDefaultAllocator, SmallAlignmentsNeedNoPadding)
+{
+    DefaultAllocator allocator("test");
+    for (int alignment : {1, 4, 8})
+    {
+        void* user = allocator.Allocate(24, alignment);
+        EXPECT_EQ(24u << 1, HeaderBefore(user)) << alignment;
+        EXPECT_TRUE(allocator.Contains(user));
+        allocator.Deallocate(user);
+        EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+    }
+}
+
+TEST(DazazDefaultAllocator, AnyPowerOfTwoAlignmentKeepsTheSize)
+{
+    DefaultAllocator allocator("test");
+    std::vector<void*> blocks;
+    for (int alignment = 16; alignment <= 4096; alignment *= 2)
+    {
+        void* user = allocator.Allocate(100, alignment);
+        ASSERT_NE(nullptr, user);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(user) % alignment);
+        EXPECT_EQ(100u, allocator.GetPtrSize(user));
+        EXPECT_TRUE(allocator.Contains(user));
+        memset(user, 0x11, 100);
+        blocks.push_back(user);
+    }
+    EXPECT_EQ(static_cast<int>(blocks.size()), allocator.GetNumberOfAllocations());
+    EXPECT_EQ(100u * blocks.size(), allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(100u * blocks.size(), allocator.GetPeakAllocatedMemorySize());
+    for (void* user : blocks)
+        allocator.Deallocate(user);
+    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, allocator.GetReservedMemorySize());
+    EXPECT_EQ(0u, allocator.GetOverheadSize());
+    EXPECT_FALSE(allocator.Contains(blocks[0]));
+}
+
+TEST(DazazDefaultAllocator, ReallocateKeepsTheBytesWhenTheBlockMovesAndThePaddingChanges)
+{
+    DefaultAllocator allocator("test");
+    UInt8* block = static_cast<UInt8*>(allocator.Allocate(64, 256));
+    for (int i = 0; i < 64; ++i)
+        block[i] = static_cast<UInt8>(i * 3);
+    // Other blocks in between make the C library move the block as it grows.
+    std::vector<void*> fillers;
+    for (size_t size = 128; size <= 256 * 1024; size *= 2)
+    {
+        fillers.push_back(allocator.Allocate(64, 16));
+        UInt8* grown = static_cast<UInt8*>(allocator.Reallocate(block, size, 256));
+        ASSERT_NE(nullptr, grown);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(grown) % 256);
+        for (int i = 0; i < 64; ++i)
+            ASSERT_EQ(static_cast<UInt8>(i * 3), grown[i]) << size;
+        EXPECT_EQ(size, allocator.GetPtrSize(grown));
+        EXPECT_TRUE(allocator.Contains(grown));
+        if (grown != block)
+            EXPECT_FALSE(allocator.Contains(block));
+        block = grown;
+    }
+    allocator.Deallocate(block);
+    for (void* filler : fillers)
+        allocator.Deallocate(filler);
+    EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+}
+
+namespace
+{
+// Hands out consecutive 16-byte aligned blocks of one static buffer, so that
+// neighbouring blocks share a span of the address table.
+struct BumpLowLevelAllocator
+{
+    alignas(8192) static UInt8 buffer[65536];
+    static size_t used;
+    static void* Malloc(size_t size)
+    {
+        size = (size + 15) & ~size_t(15);
+        if (used + size > sizeof(buffer))
+            return nullptr;
+        void* block = buffer + used;
+        used += size;
+        return block;
+    }
+    static void* Realloc(void*, size_t size) { return Malloc(size); }
+    static void Free(void*) {}
+};
+alignas(8192) UInt8 BumpLowLevelAllocator::buffer[65536];
+size_t BumpLowLevelAllocator::used = 0;
+} // namespace
+
+TEST(DazazDefaultAllocator, AddressTableNodesAreFreedWithTheirLastBlock)
+{
+    DazazDefaultAllocator<BumpLowLevelAllocator> allocator("test");
+    void* a = allocator.Allocate(32, 16);
+    size_t afterFirst = allocator.GetOverheadSize();
+    void* b = allocator.Allocate(32, 16);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(a) >> 13, reinterpret_cast<uintptr_t>(b) >> 13);
+    // The second block in the same 8 KiB span needs no new node.
+    EXPECT_EQ(afterFirst + DefaultAllocator::kBlockOverhead, allocator.GetOverheadSize());
+    EXPECT_EQ(1, allocator.GetRegionCount());
+    allocator.Deallocate(a);
+    EXPECT_TRUE(allocator.Contains(b));
+    EXPECT_FALSE(allocator.Contains(a));
+    EXPECT_EQ(afterFirst, allocator.GetOverheadSize());
+    // The last block takes the leaf, third-level, second-level and root
+    // nodes with it.
+    allocator.Deallocate(b);
+    EXPECT_EQ(0u, allocator.GetOverheadSize());
+    EXPECT_EQ(0, allocator.GetRegionCount());
+}
+
+TEST(DazazDefaultAllocator, ContainsIsFalseForForeignPointersAndChangesNothing)
+{
+    DefaultAllocator allocator("test");
+    DefaultAllocator other("other");
+    void* mine = allocator.Allocate(48, 16);
+    void* theirs = other.Allocate(48, 16);
+    void* plain = malloc(48);
+    int regions = allocator.GetRegionCount();
+    size_t overhead = allocator.GetOverheadSize();
+    EXPECT_TRUE(allocator.Contains(mine));
+    EXPECT_FALSE(allocator.Contains(theirs));
+    EXPECT_FALSE(allocator.Contains(plain));
+    EXPECT_FALSE(allocator.Contains(nullptr));
+    EXPECT_FALSE(allocator.Contains(static_cast<UInt8*>(mine) + 16));
+    EXPECT_FALSE(allocator.Contains(static_cast<UInt8*>(mine) + 1));
+    EXPECT_FALSE(allocator.TryDeallocate(theirs));
+    EXPECT_EQ(regions, allocator.GetRegionCount());
+    EXPECT_EQ(overhead, allocator.GetOverheadSize());
+    free(plain);
+    other.Deallocate(theirs);
+    allocator.Deallocate(mine);
+}
+
+namespace
+{
+// A low-level allocator that serves each request from one of several fixed
+// mappings, each in its own 4 GiB window of the address space, the way
+// Linux spreads thread arenas and mappings.
+struct WindowedLowLevelAllocator
+{
+    struct Window
+    {
+        UInt8* base;
+        size_t used;
+    };
+    static std::vector<Window> windows;
+    static size_t next;
+    static size_t active;
+    static std::map<void*, size_t> sizes;
+
+    static bool MapWindows(const std::vector<uintptr_t>& addresses)
+    {
+        for (uintptr_t address : addresses)
+        {
+            void* mapping = mmap(reinterpret_cast<void*>(address), 1 << 20, PROT_READ | PROT_WRITE,
+                                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+            if (mapping == MAP_FAILED || mapping != reinterpret_cast<void*>(address))
+                return false;
+            windows.push_back(Window{static_cast<UInt8*>(mapping), 0});
+        }
+        return true;
+    }
+    static void UnmapWindows()
+    {
+        for (Window& window : windows)
+            munmap(window.base, 1 << 20);
+        windows.clear();
+        sizes.clear();
+    }
+    static void* Malloc(size_t size)
+    {
+        Window& window = windows[next++ % active];
+        size = (size + 15) & ~size_t(15);
+        if (window.used + size > (1u << 20))
+            return nullptr;
+        void* block = window.base + window.used;
+        window.used += size;
+        sizes[block] = size;
+        return block;
+    }
+    static void* Realloc(void* pointer, size_t size)
+    {
+        void* fresh = Malloc(size);
+        if (fresh != nullptr && pointer != nullptr)
+            memcpy(fresh, pointer, sizes[pointer] < size ? sizes[pointer] : size);
+        return fresh;
+    }
+    static void Free(void* pointer) { sizes.erase(pointer); }
+};
+std::vector<WindowedLowLevelAllocator::Window> WindowedLowLevelAllocator::windows;
+size_t WindowedLowLevelAllocator::next = 0;
+size_t WindowedLowLevelAllocator::active = 0;
+std::map<void*, size_t> WindowedLowLevelAllocator::sizes;
+} // namespace
+
+TEST(DazazDefaultAllocator, ContainsStaysExactBeyondFiveAddressRegions)
+{
+    // Eight windows far apart, plus one below 4 GiB whose low 32 bits equal
+    // those of the first high window.
+    std::vector<uintptr_t> addresses;
+    for (uintptr_t window = 0; window < 8; ++window)
+        addresses.push_back((uintptr_t(0x3A10) + window * 3) << 32 | 0x40000000u);
+    addresses.push_back(0x40000000u);
+    if (!WindowedLowLevelAllocator::MapWindows(addresses))
+    {
+        WindowedLowLevelAllocator::UnmapWindows();
+        GTEST_SKIP() << "the fixed test addresses are taken";
+    }
+    {
+        DazazDefaultAllocator<WindowedLowLevelAllocator> allocator("windows");
+        // The low window first registers nothing: a block in the high window
+        // with the same low 32 bits must not make the low address known.
+        WindowedLowLevelAllocator::next = 0;
+        WindowedLowLevelAllocator::active = 8;
+        std::vector<void*> blocks;
+        for (int i = 0; i < 8 * 5; ++i)
+            blocks.push_back(allocator.Allocate(32, 16));
+        EXPECT_EQ(8, allocator.GetRegionCount());
+        for (void* block : blocks)
+            EXPECT_TRUE(allocator.Contains(block)) << block;
+        void* lowTwin = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(blocks[0]) & 0xFFFFFFFFu);
+        EXPECT_FALSE(allocator.Contains(lowTwin));
+
+        // Freed blocks are forgotten in every window; empty regions go away.
+        for (size_t i = 0; i < blocks.size(); i += 2)
+            allocator.Deallocate(blocks[i]);
+        for (size_t i = 0; i < blocks.size(); ++i)
+            EXPECT_EQ(i % 2 == 1, allocator.Contains(blocks[i])) << i;
+        for (size_t i = 1; i < blocks.size(); i += 2)
+            allocator.Deallocate(blocks[i]);
+        EXPECT_EQ(0, allocator.GetRegionCount());
+        EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+
+        // The low window works as a region of its own.
+        WindowedLowLevelAllocator::active = 9;
+        WindowedLowLevelAllocator::next = 8;
+        void* low = allocator.Allocate(32, 16);
+        ASSERT_LT(reinterpret_cast<uintptr_t>(low), uintptr_t(1) << 32);
+        EXPECT_TRUE(allocator.Contains(low));
+        WindowedLowLevelAllocator::next = 0;
+        void* high = allocator.Allocate(32, 16);
+        EXPECT_TRUE(allocator.Contains(high));
+        EXPECT_FALSE(
+            allocator.Contains(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(low) | (uintptr_t(0x3A10) << 32))));
+        allocator.Deallocate(low);
+        EXPECT_FALSE(allocator.Contains(low));
+        EXPECT_TRUE(allocator.Contains(high));
+        allocator.Deallocate(high);
+    }
+    WindowedLowLevelAllocator::UnmapWindows();
+}
+
+TEST(DazazDefaultAllocator, ThreadsAllocateAndFreeConcurrently)
+{
+    DefaultAllocator allocator("threads");
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                std::vector<UInt8*> blocks;
+                for (int i = 0; i < 3000; ++i)
+                {
+                    UInt8* block = static_cast<UInt8*>(allocator.Allocate(16 + (i % 200), 16));
+                    block[0] = static_cast<UInt8>(t);
+                    blocks.push_back(block);
+                    if (i % 3 == 0)
+                    {
+                        UInt8* victim = blocks[blocks.size() / 2];
+                        if (!allocator.Contains(victim) || victim[0] != t)
+                            failures++;
+                        allocator.Deallocate(victim);
+                        blocks.erase(blocks.begin() + blocks.size() / 2);
+                    }
+                }
+                for (UInt8* block : blocks)
+                    allocator.Deallocate(block);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, failures.load());
+    EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0u, allocator.GetOverheadSize());
+}

@@ -1,0 +1,460 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/core/memory/BaseAllocator.h"
+#include "Runtime/core/memory/DebugAllocator.h"
+#include "Runtime/core/memory/StackAllocator.h"
+#include "Runtime/core/memory/TLSAllocator.h"
+#include "Runtime/core/memory/ThreadsafeLinearAllocator.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "Runtime/core/tests/LogCapture.h"
+#include "Runtime/core/utilities/CommandLine.h"
+
+namespace
+{
+std::string OwnerName(const void* pointer)
+{
+    BaseAllocator* owner = GetMemorySystem().FindOwningAllocator(pointer);
+    return owner != nullptr ? owner->GetName() : "none";
+}
+
+int CountMessages(const LogCapture& log, const std::string& text, LogType type)
+{
+    int count = 0;
+    for (const LogCapture::Message& message : log.messages)
+        if (message.text.find(text) != std::string::npos && message.type == type)
+            ++count;
+    return count;
+}
+} // namespace
+
+TEST_F(MemorySystemTest, LabelsRouteToTheirAllocators)
+{
+    struct Case
+    {
+        MemoryLabel label;
+        const char* allocator;
+    } cases[] = {
+        {kMemTempLabels, "ALLOC_DEFAULT"},
+        {kMemTempAlloc, "ALLOC_TEMP_THREAD"},
+        {kMemTempJobAlloc, "ALLOC_TEMP_JOB"},
+        {kMemTempOverflow, "ALLOC_DEFAULT"},
+        {kMemDefault, "ALLOC_DEFAULT"},
+        {kMemNewDelete, "IOS new_delete"},
+        {kMemDynamicGeometry, "ALLOC_GFX"},
+        {kMemVertexData, "ALLOC_GFX"},
+        {kMemImmediateGeometry, "ALLOC_GFX"},
+        {kMemGeometry, "ALLOC_GFX"},
+        {kMemBatchedGeometry, "ALLOC_GFX"},
+        {kMemParticles, "ALLOC_DEFAULT"},
+        {kMemTexture, "ALLOC_GFX"},
+        {kMemBaseObject, "ALLOC_GAMEOBJECT"},
+        {kMemProfiler, "ALLOC_PROFILER"},
+        {kMemMemoryProfiler, "ALLOC_PROFILER"},
+        {kMemMemoryProfilerString, "ALLOC_PROFILER"},
+        {kMemString, "ALLOC_DEFAULT"},
+        {kMemAssetReference, "ALLOC_DEFAULT"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.allocator, GetMemorySystem().GetAllocator(c.label)->GetName()) << c.label;
+
+    const char* order[] = {"ALLOC_DEFAULT", "ALLOC_TEMP_JOB", "IOS new_delete",   "ALLOC_GAMEOBJECT",
+                           "ALLOC_GFX",     "ALLOC_PROFILER", "ALLOC_TEMP_THREAD"};
+    ASSERT_EQ(7, GetMemorySystem().GetAllocatorCount());
+    for (int i = 0; i < 7; ++i)
+        EXPECT_STREQ(order[i], GetMemorySystem().GetRegisteredAllocator(i)->GetName());
+
+    EXPECT_EQ(kMemTempJobAlloc, GetMemorySystem().GetThreadSafeLabel(kMemTempAlloc));
+    EXPECT_EQ(kMemString, GetMemorySystem().GetThreadSafeLabel(kMemString));
+    EXPECT_EQ(kMemTempJobAlloc, GetMemorySystem().GetThreadSafeLabel(kMemTempJobAlloc));
+}
+
+TEST_F(MemorySystemTest, BlocksAreAlignedAndSizeZeroGivesDistinctBlocks)
+{
+    struct Case
+    {
+        size_t alignment;
+        size_t expected;
+    } cases[] = {{1, 16}, {4, 16}, {8, 16}, {16, 16}, {64, 64}, {4096, 4096}};
+    for (const Case& c : cases)
+        for (MemoryLabel label : {kMemDefault, kMemTempAlloc, kMemTempJobAlloc, kMemNewDelete, kMemTexture})
+        {
+            void* block = AllocateWithLabel(24, c.alignment, label);
+            ASSERT_NE(nullptr, block);
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % c.expected) << c.alignment << " " << label;
+            FreeWithLabel(block, label);
+        }
+    void* a = AllocateWithLabel(0, 16, kMemDefault);
+    void* b = AllocateWithLabel(0, 16, kMemDefault);
+    ASSERT_NE(nullptr, a);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(1u, GetMemorySystem().GetAllocator(kMemDefault)->GetPtrSize(a));
+    FreeWithLabel(a, kMemDefault);
+    FreeWithLabel(b, kMemDefault);
+    FreeWithLabel(nullptr, kMemDefault);
+}
+
+TEST_F(MemorySystemTest, SizesThatWouldOverflowAreRefused)
+{
+    LogCapture log;
+    EXPECT_EQ(nullptr, AllocateWithLabel(~size_t(0), 16, kMemDefault));
+    EXPECT_EQ(1, CountMessages(log, "Overflow in memory allocator.", kLogTypeError));
+    EXPECT_EQ(nullptr, AllocateWithLabel(~size_t(0) - 65536, 16, kMemDefault, kAllocateOptionReturnNullIfOutOfMemory));
+    EXPECT_EQ(1, CountMessages(log, "Overflow in memory allocator.", kLogTypeWarning));
+    void* block = AllocateWithLabel(16, 16, kMemDefault);
+    EXPECT_EQ(nullptr, ReallocateWithLabel(block, ~size_t(0) - 10, 16, kMemDefault));
+    EXPECT_EQ(2, CountMessages(log, "Overflow in memory allocator.", kLogTypeError));
+    FreeWithLabel(block, kMemDefault);
+
+    EXPECT_EQ(nullptr, ZeroAllocateGuarded(~size_t(0) / 2, 3));
+    EXPECT_EQ(3, CountMessages(log, "Overflow in memory allocator.", kLogTypeError));
+    void* zeroed = ZeroAllocateGuarded(4, 8);
+    ASSERT_NE(nullptr, zeroed);
+    EXPECT_EQ(0, memcmp(zeroed, std::string(32, '\0').data(), 32));
+    free(zeroed);
+}
+
+TEST_F(MemorySystemTest, OutOfMemoryIsReportedWithTheOverviewAndGivesNull)
+{
+#if defined(DAZAZ_SANITIZE)
+    GTEST_SKIP() << "the address sanitizer stops the process on impossible requests";
+#endif
+    // More than the address space can hold: the C library refuses it.
+    const size_t huge = size_t(1) << 46;
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, AllocateWithLabel(huge, 16, kMemTexture, kAllocateOptionReturnNullIfOutOfMemory));
+        EXPECT_TRUE(log.messages.empty());
+        EXPECT_EQ("", log.ConsoleText());
+    }
+    LogCapture log;
+    EXPECT_EQ(nullptr, AllocateWithLabel(huge, 16, kMemTexture, kAllocateOptionNone, "Texture.cpp", 42));
+    ASSERT_EQ(1, CountMessages(log, "Could not allocate memory: System out of memory!", kLogTypeError));
+    std::string report;
+    for (const LogCapture::Message& message : log.messages)
+        if (message.text.find("Could not allocate memory") != std::string::npos)
+            report = message.text;
+    // Printed to the console too.
+    EXPECT_EQ(0u, log.ConsoleText().find(report));
+    EXPECT_EQ(0u, report.find("Could not allocate memory: System out of memory!\n"));
+    EXPECT_NE(std::string::npos, report.find(std::to_string(huge)));
+    EXPECT_NE(std::string::npos, report.find("MemoryLabel: Texture"));
+    EXPECT_NE(std::string::npos, report.find("42"));
+    EXPECT_NE(std::string::npos, report.find("Texture.cpp"));
+
+    size_t overview = report.find("Memory overview\n\n");
+    ASSERT_NE(std::string::npos, overview);
+    std::string lines = report.substr(overview + strlen("Memory overview\n\n"));
+    const char* order[] = {"ALLOC_DEFAULT", "ALLOC_TEMP_JOB", "IOS new_delete",   "ALLOC_GAMEOBJECT",
+                           "ALLOC_GFX",     "ALLOC_PROFILER", "ALLOC_TEMP_THREAD"};
+    std::string pattern;
+    for (const char* name : order)
+        pattern += std::string("\\[ ") + name + " \\] used: [0-9]+B \\| peak: [0-9]+B \\| reserved: [0-9]+B \n";
+    EXPECT_TRUE(std::regex_match(lines, std::regex(pattern))) << lines;
+}
+
+TEST_F(MemorySystemTest, TempAllocIsTheThreadsStackOrTempOverflow)
+{
+    StackAllocator* mainStack = TLSAllocator<StackAllocator>::GetCurrentAllocator();
+    ASSERT_NE(nullptr, mainStack);
+    EXPECT_EQ(1048576u, mainStack->GetReservedMemorySize());
+    EXPECT_EQ(kMemTempJobAlloc, mainStack->GetOverflowLabel());
+
+    void* a = AllocateWithLabel(100, 16, kMemTempAlloc);
+    void* b = AllocateWithLabel(100, 16, kMemTempAlloc);
+    EXPECT_TRUE(mainStack->IsInStackBlock(a));
+    EXPECT_EQ(b, mainStack->GetTopBlock());
+    void* grown = ReallocateWithLabel(b, 4000, 16, kMemTempAlloc);
+    EXPECT_EQ(b, grown);
+    // Larger than the main thread's stack block: "TempJobAlloc" takes it.
+    void* big = AllocateWithLabel(2 << 20, 16, kMemTempAlloc);
+    EXPECT_FALSE(mainStack->IsInStackBlock(big));
+    EXPECT_STREQ("ALLOC_TEMP_JOB", OwnerName(big).c_str());
+    FreeWithLabel(big, kMemTempAlloc);
+    FreeWithLabel(grown, kMemTempAlloc);
+    FreeWithLabel(a, kMemTempAlloc);
+    EXPECT_EQ(nullptr, mainStack->GetTopBlock());
+
+    // A thread that never set up a stack allocator gets "TempOverflow".
+    std::thread plain(
+        []
+        {
+            void* block = AllocateWithLabel(100, 16, kMemTempAlloc);
+            EXPECT_STREQ("ALLOC_DEFAULT", OwnerName(block).c_str());
+            EXPECT_TRUE(GetMemorySystem().GetAllocator(kMemTempOverflow)->Contains(block));
+            block = ReallocateWithLabel(block, 300, 16, kMemTempAlloc);
+            ASSERT_NE(nullptr, block);
+            FreeWithLabel(block, kMemTempAlloc);
+            EXPECT_FALSE(GetMemorySystem().GetAllocator(kMemTempOverflow)->Contains(block));
+        });
+    plain.join();
+}
+
+TEST_F(MemorySystemTest, BlocksMayBeFreedOrResizedUnderAnotherRegularLabel)
+{
+    BaseAllocator* gfx = GetMemorySystem().GetAllocator(kMemTexture);
+    BaseAllocator* defaultAllocator = GetMemorySystem().GetAllocator(kMemString);
+    void* texture = AllocateWithLabel(128, 16, kMemTexture);
+    EXPECT_TRUE(gfx->Contains(texture));
+    FreeWithLabel(texture, kMemString);
+    EXPECT_FALSE(gfx->Contains(texture));
+
+    UInt8* moved = static_cast<UInt8*>(AllocateWithLabel(64, 16, kMemTexture));
+    for (int i = 0; i < 64; ++i)
+        moved[i] = static_cast<UInt8>(i);
+    UInt8* now = static_cast<UInt8*>(ReallocateWithLabel(moved, 256, 16, kMemString));
+    ASSERT_NE(nullptr, now);
+    EXPECT_TRUE(defaultAllocator->Contains(now));
+    EXPECT_FALSE(gfx->Contains(moved));
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(i, now[i]);
+    EXPECT_EQ(nullptr, ReallocateWithLabel(now, 0, 16, kMemString));
+    EXPECT_FALSE(defaultAllocator->Contains(now));
+
+    void* fresh = ReallocateWithLabel(nullptr, 32, 16, kMemBaseObject);
+    EXPECT_STREQ("ALLOC_GAMEOBJECT", OwnerName(fresh).c_str());
+    FreeWithLabelNoThrow(fresh, kMemBaseObject);
+    // Out-of-range labels are served as "Default".
+    void* odd = AllocateWithLabel(32, 16, static_cast<MemoryLabel>(1000));
+    EXPECT_STREQ("ALLOC_DEFAULT", OwnerName(odd).c_str());
+    FreeWithLabel(odd, static_cast<MemoryLabel>(1000));
+}
+
+TEST_F(MemorySystemTest, ASecondThreadAllocatorIsReportedButWorks)
+{
+    LogCapture log;
+    {
+        TLSAllocator<StackAllocator> second("second");
+        EXPECT_EQ(1,
+                  CountMessages(log, "Only one instance of the TLS allocator is allowed because of TLS implementation",
+                                kLogTypeError));
+        // Both answer for the calling thread's one stack allocator.
+        void* block = second.Allocate(32, 16);
+        EXPECT_TRUE(GetMemorySystem().GetThreadAllocator()->Contains(block));
+        EXPECT_TRUE(second.TryDeallocate(block));
+    }
+    void* block = AllocateWithLabel(32, 16, kMemTempAlloc);
+    EXPECT_TRUE(TLSAllocator<StackAllocator>::GetCurrentAllocator()->IsInStackBlock(block));
+    FreeWithLabel(block, kMemTempAlloc);
+}
+
+TEST_F(MemorySystemTest, FrameMaintenanceAgesJobMemory)
+{
+    LogCapture log;
+    void* job = AllocateWithLabel(64, 16, kMemTempJobAlloc);
+    void* quick = AllocateWithLabel(64, 16, kMemTempJobAlloc);
+    FreeWithLabel(quick, kMemTempJobAlloc);
+    for (int frame = 0; frame < 4; ++frame)
+        GetMemorySystem().FrameMaintenance(false);
+    EXPECT_EQ(1, CountMessages(log, "more than 4 frames old", kLogTypeWarning));
+    FreeWithLabel(job, kMemTempJobAlloc);
+    GetMemorySystem().ThreadFrameMaintenance();
+}
+
+TEST_F(MemorySystemTest, ManyThreadsAllocateUnderEveryKindOfLabel)
+{
+    // Engine threads (with stack allocators) and plain threads share the
+    // system; job memory is freed by another thread than the one that made it.
+    std::atomic<int> broken{0};
+    std::vector<void*> handedOver[4];
+    std::vector<std::thread> plainThreads;
+    Thread engineThreads[4];
+    struct Work
+    {
+        std::atomic<int>* broken;
+        std::vector<void*>* handOver;
+        int seed;
+    } work[4];
+    auto body = [](void* data) -> void*
+    {
+        Work* w = static_cast<Work*>(data);
+        const MemoryLabel labels[] = {kMemDefault, kMemTempAlloc,  kMemNewDelete,
+                                      kMemTexture, kMemBaseObject, kMemString};
+        std::vector<std::pair<UInt8*, MemoryLabel>> held;
+        for (int i = 0; i < 4000; ++i)
+        {
+            MemoryLabel label = labels[(i + w->seed) % 6];
+            size_t size = 8 + (i * 7) % 500;
+            UInt8* block = static_cast<UInt8*>(AllocateWithLabel(size, 16, label));
+            block[0] = static_cast<UInt8>(w->seed);
+            if (label == kMemTempAlloc)
+            {
+                FreeWithLabel(block, label);
+                continue;
+            }
+            held.push_back({block, label});
+            if (held.size() > 16)
+            {
+                if (held.front().first[0] != w->seed)
+                    (*w->broken)++;
+                FreeWithLabel(held.front().first, held.front().second);
+                held.erase(held.begin());
+            }
+            if (i % 50 == 0)
+                w->handOver->push_back(AllocateWithLabel(32, 16, kMemTempJobAlloc));
+        }
+        for (auto& [block, label] : held)
+            FreeWithLabel(block, label);
+        return nullptr;
+    };
+    for (int t = 0; t < 4; ++t)
+    {
+        work[t] = Work{&broken, &handedOver[t], t + 1};
+        if (t % 2 == 0)
+            engineThreads[t].Run(body, &work[t]);
+        else
+            plainThreads.emplace_back([&, t] { body(&work[t]); });
+    }
+    for (int t = 0; t < 4; t += 2)
+        engineThreads[t].WaitForExit();
+    for (std::thread& thread : plainThreads)
+        thread.join();
+    EXPECT_EQ(0, broken.load());
+    for (std::vector<void*>& blocks : handedOver)
+        for (void* block : blocks)
+            FreeWithLabel(block, kMemTempJobAlloc);
+}
+
+TEST(MemorySystemStartUp, BlocksMadeBeforeStartUpAreFreedAfterIt)
+{
+    RunInChildProcess(
+        []
+        {
+            MemorySystem& system = GetMemorySystem();
+            if (system.IsActive())
+            {
+                fprintf(stderr, "the system must start inactive\n");
+                return false;
+            }
+            BaseAllocator* fallback = system.GetFallbackAllocator();
+            int fallbackBlocks = fallback->GetNumberOfAllocations();
+            void* early = AllocateWithLabel(100, 16, kMemString);
+            void* earlyLarge = AllocateWithLabel(3 << 20, 16, kMemTexture);
+            void* earlyTemp = AllocateWithLabel(100, 16, kMemTempAlloc);
+            void* earlyJob = AllocateWithLabel(100, 16, kMemTempJobAlloc);
+            void* earlyPlainThreadTemp = AllocateWithLabel(100, 16, kMemTempAlloc);
+            if (!fallback->Contains(early) || !fallback->Contains(earlyLarge) || !fallback->Contains(earlyTemp))
+            {
+                fprintf(stderr, "early blocks must come from the fallback allocator\n");
+                return false;
+            }
+            Thread::SetCurrentThreadAsMain();
+            system.InitializeMainThreadAllocators();
+            if (!system.IsActive() || system.GetAllocatorCount() != 7)
+            {
+                fprintf(stderr, "start-up failed\n");
+                return false;
+            }
+            early = ReallocateWithLabel(early, 200, 16, kMemString);
+            FreeWithLabel(early, kMemString);
+            FreeWithLabel(earlyLarge, kMemTexture);
+            FreeWithLabel(earlyTemp, kMemTempAlloc);
+            FreeWithLabel(earlyJob, kMemTempJobAlloc);
+            // A thread without a stack allocator frees through "TempOverflow".
+            std::thread([&] { FreeWithLabel(earlyPlainThreadTemp, kMemTempAlloc); }).join();
+            if (fallback->GetNumberOfAllocations() != fallbackBlocks)
+            {
+                fprintf(stderr, "fallback holds %d blocks, %d before\n", fallback->GetNumberOfAllocations(),
+                        fallbackBlocks);
+                return false;
+            }
+            return true;
+        });
+}
+
+TEST(MemorySystemStartUp, ShutDownReturnsToTheFallbackAndStartsAgain)
+{
+    RunInChildProcess(
+        []
+        {
+            MemorySystem& system = GetMemorySystem();
+            Thread::SetCurrentThreadAsMain();
+            system.InitializeMainThreadAllocators();
+            void* survivor = AllocateWithLabel(64, 16, kMemDefault);
+            void* temp = AllocateWithLabel(64, 16, kMemTempAlloc);
+            FreeWithLabel(temp, kMemTempAlloc);
+            system.FrameMaintenance(true);
+            MemoryThreadCleanup();
+            if (system.IsActive() || system.IsInitialized() || system.GetAllocatorCount() != 0 ||
+                TLSAllocator<StackAllocator>::GetCurrentAllocator() != nullptr)
+            {
+                fprintf(stderr, "shut-down left the system running\n");
+                return false;
+            }
+            void* late = AllocateWithLabel(64, 16, kMemDefault);
+            if (!system.GetFallbackAllocator()->Contains(late))
+            {
+                fprintf(stderr, "late requests must go to the fallback allocator\n");
+                return false;
+            }
+            FreeWithLabel(late, kMemDefault);
+            // A late free of a block of the old allocators is ignored.
+            FreeWithLabel(survivor, kMemDefault);
+
+            system.InitializeMainThreadAllocators();
+            void* again = AllocateWithLabel(64, 16, kMemTempAlloc);
+            bool ok = system.IsActive() && system.GetAllocatorCount() == 7 &&
+                      TLSAllocator<StackAllocator>::GetCurrentAllocator() != nullptr &&
+                      TLSAllocator<StackAllocator>::GetCurrentAllocator()->IsInStackBlock(again);
+            FreeWithLabel(again, kMemTempAlloc);
+            if (!ok)
+                fprintf(stderr, "the second start-up failed\n");
+            return ok;
+        });
+}
+
+TEST(MemorySystemStartUp, DebugAllocatorOptionServesEveryLabel)
+{
+    struct Case
+    {
+        const char* value;
+        int guardMode;
+    } cases[] = {{"0", DebugAllocator::kGuardNone},
+                 {"1", DebugAllocator::kGuardReadOnly},
+                 {"2", DebugAllocator::kGuardInaccessible},
+                 {nullptr, DebugAllocator::kGuardInaccessible}};
+    for (const Case& c : cases)
+    {
+        RunInChildProcess(
+            [&]
+            {
+                static const char* argv[3];
+                argv[0] = "player";
+                argv[1] = "-debugallocator";
+                argv[2] = c.value;
+                InitCommandLine(c.value != nullptr ? 3 : 2, argv);
+                Thread::SetCurrentThreadAsMain();
+                MemorySystem& system = GetMemorySystem();
+                system.InitializeMainThreadAllocators();
+                if (!system.IsDebugAllocatorEnabled() || system.GetAllocatorCount() != 2)
+                {
+                    fprintf(stderr, "debug allocator not set up\n");
+                    return false;
+                }
+                for (MemoryLabel label : {kMemTempAlloc, kMemTempJobAlloc, kMemDefault, kMemNewDelete, kMemTexture})
+                    if (strcmp(system.GetAllocator(label)->GetName(), "ALLOC_DEBUG") != 0)
+                    {
+                        fprintf(stderr, "label %d not on the debug allocator\n", label);
+                        return false;
+                    }
+                DebugAllocator* debug = static_cast<DebugAllocator*>(system.GetAllocator(kMemDefault));
+                if (debug->GetGuardMode() != c.guardMode)
+                {
+                    fprintf(stderr, "guard mode %d, expected %d\n", debug->GetGuardMode(), c.guardMode);
+                    return false;
+                }
+                void* temp = AllocateWithLabel(64, 16, kMemTempAlloc);
+                bool served = debug->Contains(temp) && TLSAllocator<StackAllocator>::GetCurrentAllocator() == nullptr;
+                FreeWithLabel(temp, kMemTempAlloc);
+                if (!served)
+                    fprintf(stderr, "temporary memory must come from the debug allocator\n");
+                return served;
+            });
+    }
+}

@@ -1,0 +1,183 @@
+#include "Runtime/core/streams/CachedStreamReader.h"
+
+#include <algorithm>
+
+#include "Runtime/core/log/LogMessage.h"
+
+namespace
+{
+void ReportCorruptedFile(CacheReaderBase& cacher)
+{
+    core::string message("The file '");
+    message += cacher.GetPathName();
+    message += "' is corrupted! Remove it and launch dazaz again!\n[Position out of bounds!]";
+    LogMessage(message.c_str(), 0, "", 0, kLogModeError | kLogModeFatal | kLogModeReportBug, 0);
+}
+} // namespace
+
+void CachedStreamReader::LockBlock(int block)
+{
+    m_Block = block;
+    m_Cacher->LockCacheBlock(block, &m_CacheStart, &m_CacheEnd);
+}
+
+void CachedStreamReader::Init(CacheReaderBase& cacher, UInt64 position, UInt64 size)
+{
+    m_Cacher = &cacher;
+    m_BlockSize = cacher.GetCacheSize();
+    m_RangeBegin = position;
+    m_RangeEnd = position + size;
+    LockBlock(static_cast<int>(position / m_BlockSize));
+    // Only this first block is clipped at the range end; later blocks rely on
+    // CheckBounds.
+    const UInt64 blockStart = static_cast<UInt64>(m_Block) * m_BlockSize;
+    if (m_RangeEnd - blockStart < static_cast<UInt64>(m_CacheEnd - m_CacheStart))
+        m_CacheEnd = m_CacheStart + (m_RangeEnd - blockStart);
+    SetPosition(position);
+}
+
+void CachedStreamReader::CheckBounds(UInt64 position, UInt64 size)
+{
+    if (m_HasError)
+        return;
+    const UInt64 end = position + size;
+    if (end < position || end > m_Cacher->GetFileLength())
+    {
+        ReportCorruptedFile(*m_Cacher);
+        m_HasError = true;
+    }
+    if (end < position || end > m_RangeEnd)
+    {
+        ReportCorruptedFile(*m_Cacher);
+        m_HasError = true;
+    }
+    if (position < m_RangeBegin)
+    {
+        ReportCorruptedFile(*m_Cacher);
+        m_HasError = true;
+    }
+}
+
+void CachedStreamReader::SetPosition(UInt64 position)
+{
+    CheckBounds(position, 0);
+    if (m_HasError)
+        return;
+    const int block = static_cast<int>(position / m_BlockSize);
+    if (block != m_Block)
+    {
+        m_Cacher->UnlockCacheBlock(m_Block);
+        LockBlock(block);
+    }
+    m_Cursor = m_CacheStart + (position - static_cast<UInt64>(m_Block) * m_BlockSize);
+}
+
+UInt64 CachedStreamReader::GetRemainingBytes() const
+{
+    const UInt64 limit = std::min(m_RangeEnd, m_Cacher->GetFileLength());
+    const UInt64 position = GetPosition();
+    return position < limit ? limit - position : 0;
+}
+
+bool CachedStreamReader::CheckRemaining(UInt64 size)
+{
+    if (m_HasError)
+        return false;
+    if (size <= GetRemainingBytes())
+        return true;
+    CheckBounds(GetPosition(), size);
+    m_HasError = true;
+    return false;
+}
+
+void CachedStreamReader::ReadSlow(void* destination, UInt64 size)
+{
+    char* out = static_cast<char*>(destination);
+    const UInt64 position = GetPosition();
+    CheckBounds(position, size);
+    if (m_HasError)
+    {
+        memset(out, 0, size);
+        return;
+    }
+    SetPosition(position);
+
+    // The part in the block holding the start.
+    const UInt64 available = m_CacheEnd > m_Cursor ? static_cast<UInt64>(m_CacheEnd - m_Cursor) : 0;
+    const UInt64 first = std::min(size, available);
+    memcpy(out, m_Cursor, first);
+    m_Cursor += size;
+    if (first == size)
+        return;
+
+    // The rest in the block holding the end.
+    SetPosition(position + size);
+    const UInt64 blockStart = static_cast<UInt64>(m_Block) * m_BlockSize;
+    memcpy(out + (blockStart - position), m_CacheStart, position + size - blockStart);
+}
+
+void CachedStreamReader::Read(void* destination, UInt64 size)
+{
+    char* out = static_cast<char*>(destination);
+    if (m_Cursor <= m_CacheEnd && size <= static_cast<UInt64>(m_CacheEnd - m_Cursor))
+    {
+        memcpy(out, m_Cursor, size);
+        m_Cursor += size;
+        return;
+    }
+    UInt64 position = GetPosition();
+    CheckBounds(position, size);
+    if (m_HasError)
+    {
+        memset(out, 0, size);
+        return;
+    }
+
+    // Up to the next block boundary from the block holding the position.
+    if (position % m_BlockSize != 0)
+    {
+        const UInt64 piece = std::min(size, m_BlockSize - position % m_BlockSize);
+        ReadSlow(out, piece);
+        out += piece;
+        position += piece;
+        size -= piece;
+    }
+
+    // Whole blocks straight from the source.
+    const UInt64 whole = (std::min(m_Cacher->GetFileLength(), position + size) - position) / m_BlockSize;
+    if (whole > 0)
+    {
+        const UInt64 bytes = whole * m_BlockSize;
+        m_Cacher->DirectRead(out, position, bytes);
+        m_Cursor += bytes;
+        out += bytes;
+        position += bytes;
+        size -= bytes;
+    }
+
+    while (size > 0)
+    {
+        const UInt64 piece = std::min(size, m_BlockSize);
+        ReadSlow(out, piece);
+        out += piece;
+        size -= piece;
+    }
+}
+
+void CachedStreamReader::Skip(UInt64 size)
+{
+    if (m_Cursor <= m_CacheEnd && size <= static_cast<UInt64>(m_CacheEnd - m_Cursor))
+        m_Cursor += size;
+    else
+        SetPosition(GetPosition() + size);
+}
+
+UInt64 CachedStreamReader::End()
+{
+    const UInt64 position = GetPosition();
+    CheckBounds(position, 0);
+    if (m_Block != -1)
+        m_Cacher->UnlockCacheBlock(m_Block);
+    m_Block = -1;
+    return position;
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstring>
+#include <type_traits>
+
+#include "Runtime/core/Types.h"
+#include "Runtime/core/streams/CacheReaderBase.h"
+
+// Reads a byte range of a block source through one locked block at a time.
+// Values inside the locked block are read inline (a comparison and a copy);
+// values that cross a block boundary, bulk reads and seeks take the slow
+// paths. Reading outside the file or the range reports the corrupted file
+// once, sets the error flag and yields zero bytes from then on. One thread.
+class CachedStreamReader
+{
+public:
+    CachedStreamReader()
+        : m_Cursor(nullptr), m_CacheStart(nullptr), m_CacheEnd(nullptr), m_Cacher(nullptr), m_Block(-1), m_BlockSize(0),
+          m_RangeBegin(0), m_RangeEnd(0), m_HasError(false)
+    {
+    }
+
+    // Binds the source and the range [position, position + size) and moves
+    // to position.
+    void Init(CacheReaderBase& cacher, UInt64 position, UInt64 size);
+
+    // Fixed-width read (1, 2, 4 or 8 bytes) at the cursor.
+    template <typename T> void ReadValue(T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T>, "plain values only");
+        if (m_Cursor + sizeof(T) <= m_CacheEnd)
+        {
+            memcpy(&value, m_Cursor, sizeof(T));
+            m_Cursor += sizeof(T);
+        }
+        else
+            ReadSlow(&value, sizeof(T));
+    }
+
+    // One byte (bool, UInt8, SInt8 and char fields).
+    template <typename T> void ReadByte(T& value)
+    {
+        static_assert(sizeof(T) == 1, "one byte");
+        if (m_Cursor + 1 <= m_CacheEnd)
+        {
+            memcpy(&value, m_Cursor, 1);
+            ++m_Cursor;
+        }
+        else
+            ReadSlow(&value, 1);
+    }
+
+    // Reads at an absolute position (the type-tree reader knows each field's
+    // place). Inside the locked block the value is copied without a check;
+    // elsewhere the slow path reads (and checks) it.
+    void ReadByteAt(void* destination, UInt64 position) { ReadAt(destination, position, 1); }
+    void ReadInt16At(void* destination, UInt64 position) { ReadAt(destination, position, 2); }
+    void ReadInt32At(void* destination, UInt64 position) { ReadAt(destination, position, 4); }
+    void ReadUInt32At(void* destination, UInt64 position) { ReadAt(destination, position, 4); }
+    void ReadInt64At(void* destination, UInt64 position) { ReadAt(destination, position, 8); }
+
+    // A read of at most one block that the inline path cannot serve.
+    void ReadSlow(void* destination, UInt64 size);
+    // A read of any length; whole blocks go straight from the source.
+    void Read(void* destination, UInt64 size);
+    void Skip(UInt64 size);
+    // Rounds the position up to a multiple of 4 (unchecked).
+    void Align()
+    {
+        const UInt32 offset = static_cast<UInt32>(m_Cursor - m_CacheStart);
+        m_Cursor = m_CacheStart + ((offset + 3) & ~3u);
+    }
+    void SetPosition(UInt64 position);
+    UInt64 GetPosition() const
+    {
+        return static_cast<UInt64>(m_Cursor - m_CacheStart) + static_cast<UInt64>(m_Block) * m_BlockSize;
+    }
+    // Bytes that may still be read: up to the range end or the file end.
+    UInt64 GetRemainingBytes() const;
+    // Whether size more bytes can be read; when not, the corrupted file is
+    // reported (once per stream) and the error flag set. Counts read from the
+    // data are checked with it before anything is sized by them.
+    bool CheckRemaining(UInt64 size);
+    // Releases the block and returns the final position.
+    UInt64 End();
+
+    bool HasError() const { return m_HasError; }
+    UInt64 GetRangeBegin() const { return m_RangeBegin; }
+    UInt64 GetRangeEnd() const { return m_RangeEnd; }
+    CacheReaderBase* GetCacher() const { return m_Cacher; }
+
+    // Reports the corrupted file (once per stream) when [position, position +
+    // size) leaves the file or the range; sets the error flag.
+    void CheckBounds(UInt64 position, UInt64 size);
+
+private:
+    void ReadAt(void* destination, UInt64 position, size_t width)
+    {
+        const SInt64 offset =
+            static_cast<SInt64>(position) - static_cast<SInt64>(static_cast<UInt64>(m_Block) * m_BlockSize);
+        m_Cursor = m_CacheStart + offset;
+        if (offset >= 0 && offset + static_cast<SInt64>(width) <= m_CacheEnd - m_CacheStart)
+        {
+            memcpy(destination, m_Cursor, width);
+            m_Cursor += width;
+        }
+        else
+            ReadSlow(destination, width);
+    }
+    void LockBlock(int block);
+
+    char* m_Cursor;
+    char* m_CacheStart;
+    char* m_CacheEnd;
+    CacheReaderBase* m_Cacher;
+    int m_Block;
+    UInt64 m_BlockSize;
+    UInt64 m_RangeBegin;
+    UInt64 m_RangeEnd;
+    bool m_HasError;
+};

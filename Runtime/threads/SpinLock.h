@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+
+#include "Runtime/core/Types.h"
+
+// The processor's yield hint for spin loops (no system call).
+inline void CpuYield()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
+inline void YieldProcessor()
+{
+    CpuYield();
+}
+
+// A spin lock word: 0 is free; a held lock holds -15 as a 32-bit value,
+// zero-extended.
+typedef std::atomic<UInt64> SpinLockWord;
+const UInt64 kSpinLockHeld = 0xFFFFFFF1u;
+
+// Holds a spin lock for a scope. Not recursive: a section under it must be
+// short and must not block.
+class ScopedSpinLock
+{
+public:
+    explicit ScopedSpinLock(SpinLockWord& word) { Acquire(word); }
+    ~ScopedSpinLock() { Release(); }
+    ScopedSpinLock(const ScopedSpinLock&) = delete;
+    ScopedSpinLock& operator=(const ScopedSpinLock&) = delete;
+
+    void Acquire(SpinLockWord& word)
+    {
+        m_Word = &word;
+        UInt64 expected = 0;
+        while (
+            !word.compare_exchange_weak(expected, kSpinLockHeld, std::memory_order_acquire, std::memory_order_relaxed))
+        {
+            expected = 0;
+            CpuYield();
+        }
+    }
+
+    void Release() { m_Word->store(0, std::memory_order_release); }
+
+private:
+    SpinLockWord* m_Word;
+};
