@@ -1,0 +1,17 @@
+#pragma once
+
+// The service of the animation module for code that must not depend on it
+// (transforms, renderers and meshes, textures, lighting, animation, particles
+// and scripting). The module installs its OssiraAnimation at start-up and
+// clears the slot at shutdown; users ask the getter every time and skip the
+// call when it answers null (module absent). The operations are added here by
+// the module that implements them.
+class IAnimation
+{
+public:
+    virtual ~IAnimation() {}
+};
+
+// Null while the module is absent.
+IAnimation* GetAnimationModule();
+void SetAnimationModule(IAnimation* module);

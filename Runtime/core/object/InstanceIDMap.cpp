@@ -1,0 +1,152 @@
+#include "Runtime/core/object/InstanceIDMap.h"
+
+#include "Runtime/core/memory/MemorySystem.h"
+
+namespace
+{
+const double kShrinkFactor = 0.2;
+const double kEnlargeFactor = 0.5;
+
+UInt64 SmallestPowerOfTwoAtLeast(UInt64 value)
+{
+    UInt64 size = InstanceIDMap::kMinBucketCount;
+    while (size < value)
+        size *= 2;
+    return size;
+}
+
+InstanceIDMap::Bucket* AllocateBuckets(UInt64 count)
+{
+    InstanceIDMap::Bucket* buckets =
+        static_cast<InstanceIDMap::Bucket*>(AllocateWithLabel(sizeof(InstanceIDMap::Bucket) * count, 16, kMemSTL));
+    for (UInt64 i = 0; i < count; ++i)
+        buckets[i] = InstanceIDMap::Bucket{InstanceIDMap::kEmptyKey, nullptr};
+    return buckets;
+}
+} // namespace
+
+InstanceIDMap::InstanceIDMap(UInt64 expectedCount)
+    : m_DeletedCount(0), m_UseDeletedKey(false),
+      m_UseEmptyKey(true), m_DeletedValue{kDeletedKey, nullptr}, m_EmptyValue{kEmptyKey, nullptr}, m_Buckets(nullptr),
+      m_BucketCount(SmallestPowerOfTwoAtLeast(expectedCount)), m_ElementCount(0), m_ShrinkThreshold(0),
+      m_EnlargeThreshold(0), m_ShrinkPending(false)
+{
+    m_Buckets = AllocateBuckets(m_BucketCount);
+    ResetThresholds();
+    m_UseDeletedKey = true;
+}
+
+InstanceIDMap::~InstanceIDMap()
+{
+    FreeWithLabel(m_Buckets, kMemSTL);
+}
+
+void InstanceIDMap::ResetThresholds()
+{
+    m_ShrinkThreshold = static_cast<UInt64>(static_cast<double>(m_BucketCount) * kShrinkFactor);
+    m_EnlargeThreshold = static_cast<UInt64>(static_cast<double>(m_BucketCount) * kEnlargeFactor);
+}
+
+std::pair<InstanceIDMap::iterator, bool> InstanceIDMap::Insert(InstanceID id, Object* object)
+{
+    if (IsReservedKey(id))
+        return {end(), false};
+    Reserve(1);
+    UInt64 mask = m_BucketCount - 1;
+    UInt64 index = JenkinsIntegerHash(static_cast<UInt32>(id)) & mask;
+    Bucket* firstDeleted = nullptr;
+    for (UInt64 step = 1;; ++step)
+    {
+        Bucket* bucket = &m_Buckets[index];
+        if (bucket->key == id)
+            return {iterator(bucket, this), false};
+        if (bucket->key == kEmptyKey)
+        {
+            if (firstDeleted != nullptr)
+            {
+                *firstDeleted = Bucket{id, object};
+                --m_DeletedCount;
+                return {iterator(firstDeleted, this), true};
+            }
+            *bucket = Bucket{id, object};
+            ++m_ElementCount;
+            return {iterator(bucket, this), true};
+        }
+        if (bucket->key == kDeletedKey && firstDeleted == nullptr)
+            firstDeleted = bucket;
+        index = (index + step) & mask;
+    }
+}
+
+bool InstanceIDMap::Erase(InstanceID id)
+{
+    iterator it = Find(id);
+    if (it == end())
+        return false;
+    *it.m_Bucket = m_DeletedValue;
+    ++m_DeletedCount;
+    m_ShrinkPending = true;
+    return true;
+}
+
+void InstanceIDMap::Reserve(UInt64 additionalCount)
+{
+    if (m_ShrinkPending)
+    {
+        UInt64 live = size();
+        if (live < m_ShrinkThreshold && m_BucketCount > kMinBucketCount)
+        {
+            UInt64 newSize = m_BucketCount / 2;
+            while (newSize > kMinBucketCount &&
+                   static_cast<double>(live) < kShrinkFactor * static_cast<double>(newSize))
+                newSize /= 2;
+            Rebuild(newSize);
+        }
+        m_ShrinkPending = false;
+    }
+
+    if (m_ElementCount + additionalCount <= m_EnlargeThreshold)
+        return;
+
+    UInt64 wanted = m_ElementCount + additionalCount;
+    UInt64 size = kMinBucketCount;
+    while (!(static_cast<double>(wanted) < kEnlargeFactor * static_cast<double>(size)))
+        size *= 2;
+    if (size <= m_BucketCount)
+        return;
+
+    UInt64 liveWanted = this->size() + additionalCount;
+    size = kMinBucketCount;
+    while (!(static_cast<double>(liveWanted) < kEnlargeFactor * static_cast<double>(size)))
+        size *= 2;
+    Rebuild(size);
+}
+
+void InstanceIDMap::Rebuild(UInt64 requestedSize)
+{
+    UInt64 live = size();
+    UInt64 newCount = SmallestPowerOfTwoAtLeast(requestedSize);
+    while (newCount <= 2 * live)
+        newCount *= 2;
+
+    Bucket* buckets = AllocateBuckets(newCount);
+    UInt64 mask = newCount - 1;
+    for (UInt64 i = 0; i < m_BucketCount; ++i)
+    {
+        const Bucket& old = m_Buckets[i];
+        if (old.key == kEmptyKey || old.key == kDeletedKey)
+            continue;
+        UInt64 index = JenkinsIntegerHash(static_cast<UInt32>(old.key)) & mask;
+        for (UInt64 step = 1; buckets[index].key != kEmptyKey; ++step)
+            index = (index + step) & mask;
+        buckets[index] = old;
+    }
+
+    Bucket* oldBuckets = m_Buckets;
+    m_Buckets = buckets;
+    m_BucketCount = newCount;
+    m_ElementCount = live;
+    m_DeletedCount = 0;
+    ResetThresholds();
+    FreeWithLabel(oldBuckets, kMemSTL);
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <utility>
+
+#include "Runtime/core/Types.h"
+#include "Runtime/core/object/InstanceID.h"
+#include "Runtime/core/object/IntegerHash.h"
+
+class Object;
+
+// Maps every live InstanceID to its Object. Searched on every object
+// reference dereference: open addressing with triangular probing over a
+// power-of-two bucket array, erasure by marking buckets deleted, growth and
+// shrinking only on insertion. Not thread-safe by itself: writers hold the
+// object lock.
+class InstanceIDMap
+{
+public:
+    static constexpr InstanceID kEmptyKey = -1;
+    static constexpr InstanceID kDeletedKey = -2;
+    static constexpr UInt64 kMinBucketCount = 32;
+
+    struct Bucket
+    {
+        InstanceID key;
+        Object* value;
+    };
+
+    class iterator
+    {
+    public:
+        iterator() : m_Bucket(nullptr), m_Map(nullptr) {}
+        iterator(Bucket* bucket, const InstanceIDMap* map) : m_Bucket(bucket), m_Map(map) {}
+        Bucket& operator*() const { return *m_Bucket; }
+        Bucket* operator->() const { return m_Bucket; }
+        iterator& operator++()
+        {
+            ++m_Bucket;
+            m_Map->SkipFreeBuckets(*this);
+            return *this;
+        }
+        bool operator==(const iterator& other) const { return m_Bucket == other.m_Bucket; }
+        bool operator!=(const iterator& other) const { return m_Bucket != other.m_Bucket; }
+
+    private:
+        friend class InstanceIDMap;
+        Bucket* m_Bucket;
+        const InstanceIDMap* m_Map;
+    };
+
+    explicit InstanceIDMap(UInt64 expectedCount);
+    ~InstanceIDMap();
+    InstanceIDMap(const InstanceIDMap&) = delete;
+    InstanceIDMap& operator=(const InstanceIDMap&) = delete;
+
+    // The bucket of the id, or end() when absent.
+    iterator Find(InstanceID id) const
+    {
+        if (m_ElementCount == m_DeletedCount || IsReservedKey(id))
+            return end();
+        UInt64 mask = m_BucketCount - 1;
+        UInt64 index = JenkinsIntegerHash(static_cast<UInt32>(id)) & mask;
+        for (UInt64 step = 1;; ++step)
+        {
+            Bucket* bucket = &m_Buckets[index];
+            if (bucket->key == id)
+                return iterator(bucket, this);
+            if (bucket->key == kEmptyKey)
+                return end();
+            index = (index + step) & mask;
+        }
+    }
+    // The object of the id, or null.
+    Object* FindObject(InstanceID id) const
+    {
+        iterator it = Find(id);
+        return it != end() ? it->value : nullptr;
+    }
+
+    // Stores the pair unless the id is present; returns its bucket and whether
+    // it inserted. May rehash first, which invalidates iterators.
+    std::pair<iterator, bool> Insert(InstanceID id, Object* object);
+    // Marks the id's bucket deleted; returns whether the id was present.
+    // Iterators of other buckets stay valid.
+    bool Erase(InstanceID id);
+    // Makes room for additionalCount more insertions (and applies a pending
+    // shrink).
+    void Reserve(UInt64 additionalCount);
+
+    iterator begin() const
+    {
+        iterator it(m_Buckets, this);
+        SkipFreeBuckets(it);
+        return it;
+    }
+    iterator end() const { return iterator(m_Buckets + m_BucketCount, this); }
+    void SkipFreeBuckets(iterator& it) const
+    {
+        Bucket* last = m_Buckets + m_BucketCount;
+        while (it.m_Bucket != last &&
+               (it.m_Bucket->key == kEmptyKey || (m_DeletedCount != 0 && it.m_Bucket->key == kDeletedKey)))
+            ++it.m_Bucket;
+    }
+
+    UInt64 size() const { return m_ElementCount - m_DeletedCount; }
+    bool empty() const { return size() == 0; }
+    UInt64 GetBucketCount() const { return m_BucketCount; }
+    UInt64 GetElementCount() const { return m_ElementCount; }
+    UInt64 GetDeletedCount() const { return m_DeletedCount; }
+    UInt64 GetShrinkThreshold() const { return m_ShrinkThreshold; }
+    UInt64 GetEnlargeThreshold() const { return m_EnlargeThreshold; }
+    bool IsShrinkPending() const { return m_ShrinkPending; }
+
+    // -1 and -2 mark free buckets; they are never ids of objects.
+    static bool IsReservedKey(InstanceID id) { return static_cast<UInt32>(id - kDeletedKey) < 2; }
+
+private:
+    void Rebuild(UInt64 requestedSize);
+    void ResetThresholds();
+
+    // Header, in the order the engine keeps it.
+    UInt64 m_DeletedCount;
+    bool m_UseDeletedKey;
+    bool m_UseEmptyKey;
+    Bucket m_DeletedValue;
+    Bucket m_EmptyValue;
+    Bucket* m_Buckets;
+    UInt64 m_BucketCount;
+    UInt64 m_ElementCount; // live plus deleted buckets
+    UInt64 m_ShrinkThreshold;
+    UInt64 m_EnlargeThreshold;
+    bool m_ShrinkPending;
+};

@@ -1,0 +1,50 @@
+#include "Runtime/core/object/ScriptingGCHandle.h"
+
+namespace
+{
+const ScriptingGCHandleCallbacks* gCallbacks = nullptr;
+}
+
+void SetScriptingGCHandleCallbacks(const ScriptingGCHandleCallbacks* callbacks)
+{
+    gCallbacks = callbacks;
+}
+
+const ScriptingGCHandleCallbacks* GetScriptingGCHandleCallbacks()
+{
+    return gCallbacks;
+}
+
+void ScriptingGCHandle::Acquire(ScriptingObjectPtr object, ScriptingGCHandleWeakness weakness)
+{
+    Release();
+    if (object == nullptr || gCallbacks == nullptr)
+        return;
+    m_Handle = gCallbacks->acquire(object, weakness);
+    m_Weakness = weakness;
+    // A weak handle's target may go away; only a strong one may be cached.
+    m_Object = weakness == kGCHandleStrong ? object : nullptr;
+}
+
+void ScriptingGCHandle::Release()
+{
+    if (m_Handle != kNoHandle && gCallbacks != nullptr)
+        gCallbacks->release(m_Handle);
+    m_Handle = kNoHandle;
+    m_Weakness = kGCHandleWeak;
+    m_Object = nullptr;
+}
+
+ScriptingObjectPtr ScriptingGCHandle::Resolve() const
+{
+    if (m_Object != nullptr || m_Handle == kNoHandle)
+        return m_Object;
+    return GetTarget(m_Handle);
+}
+
+ScriptingObjectPtr ScriptingGCHandle::GetTarget(UInt32 handle)
+{
+    if (handle == kNoHandle || gCallbacks == nullptr)
+        return nullptr;
+    return gCallbacks->getTarget(handle);
+}

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+#include "Runtime/core/object/InstanceIDMap.h"
+
+namespace
+{
+Object* FakeObject(uintptr_t n)
+{
+    return reinterpret_cast<Object*>(n * 16);
+}
+
+TEST(InstanceIDMap, IntegerHashMatchesReferenceValues)
+{
+    // Reference values of Robert Jenkins' 32-bit integer mix, computed
+    // separately with arbitrary-precision integers masked to 32 bits.
+    const struct
+    {
+        UInt32 key;
+        UInt32 hash;
+    } cases[] = {{0x0, 0x6b4ed927},        {0x1, 0xb48681b6},        {0xc, 0xa28cf9f1},
+                 {0xfffffff4, 0x8a5e3b9b}, {0xffffffff, 0xfe64c182}, {123456789, 0xd9ab9e21}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.hash, JenkinsIntegerHash(c.key)) << c.key;
+}
+
+TEST(InstanceIDMap, SizingFromTheExpectedCount)
+{
+    const struct
+    {
+        UInt64 expected;
+        UInt64 buckets;
+        UInt64 enlarge;
+        UInt64 shrink;
+    } cases[] = {{131072, 131072, 65536, 26214}, {0, 32, 16, 6}, {32, 32, 16, 6}, {33, 64, 32, 12}, {100, 128, 64, 25}};
+    for (const auto& c : cases)
+    {
+        InstanceIDMap map(c.expected);
+        EXPECT_EQ(c.buckets, map.GetBucketCount()) << c.expected;
+        EXPECT_EQ(c.enlarge, map.GetEnlargeThreshold()) << c.expected;
+        EXPECT_EQ(c.shrink, map.GetShrinkThreshold()) << c.expected;
+        EXPECT_EQ(0u, map.size());
+        EXPECT_TRUE(map.begin() == map.end());
+    }
+}
+
+TEST(InstanceIDMap, InsertingAPresentIdKeepsTheStoredObject)
+{
+    InstanceIDMap map(32);
+    auto first = map.Insert(-12, FakeObject(1));
+    EXPECT_TRUE(first.second);
+    auto second = map.Insert(-12, FakeObject(2));
+    EXPECT_FALSE(second.second);
+    EXPECT_TRUE(first.first == second.first);
+    EXPECT_EQ(FakeObject(1), map.FindObject(-12));
+    EXPECT_EQ(1u, map.size());
+}
+
+TEST(InstanceIDMap, FindEraseAndTheReservedKeys)
+{
+    InstanceIDMap map(32);
+    map.Insert(-12, FakeObject(1));
+    map.Insert(7, FakeObject(2));
+    EXPECT_EQ(FakeObject(2), map.FindObject(7));
+    EXPECT_TRUE(map.Find(8) == map.end());
+    EXPECT_TRUE(map.Erase(7));
+    EXPECT_FALSE(map.Erase(7));
+    EXPECT_TRUE(map.Find(7) == map.end());
+    EXPECT_EQ(FakeObject(1), map.FindObject(-12));
+
+    // The bucket marks are never ids: nothing is stored or found under them.
+    EXPECT_FALSE(map.Insert(-1, FakeObject(3)).second);
+    EXPECT_FALSE(map.Insert(-2, FakeObject(3)).second);
+    EXPECT_TRUE(map.Find(-1) == map.end());
+    EXPECT_TRUE(map.Find(-2) == map.end());
+    EXPECT_FALSE(map.Erase(-2));
+    EXPECT_EQ(1u, map.size());
+}
+
+TEST(InstanceIDMap, ReusingADeletedBucketKeepsTheElementCount)
+{
+    InstanceIDMap map(32);
+    map.Insert(-12, FakeObject(1));
+    map.Erase(-12);
+    EXPECT_EQ(1u, map.GetElementCount());
+    EXPECT_EQ(1u, map.GetDeletedCount());
+    EXPECT_TRUE(map.IsShrinkPending());
+    EXPECT_TRUE(map.Find(-12) == map.end());
+
+    map.Insert(-12, FakeObject(2));
+    EXPECT_EQ(1u, map.GetElementCount());
+    EXPECT_EQ(0u, map.GetDeletedCount());
+    EXPECT_FALSE(map.IsShrinkPending());
+    EXPECT_EQ(FakeObject(2), map.FindObject(-12));
+}
+
+TEST(InstanceIDMap, GrowsWhenInsertionsPassHalfTheBuckets)
+{
+    InstanceIDMap map(32);
+    for (int i = 0; i < 16; ++i)
+        map.Insert(-12 - 2 * i, FakeObject(i + 1));
+    EXPECT_EQ(32u, map.GetBucketCount());
+    map.Insert(-100, FakeObject(99));
+    EXPECT_EQ(64u, map.GetBucketCount());
+    EXPECT_EQ(32u, map.GetEnlargeThreshold());
+    EXPECT_EQ(12u, map.GetShrinkThreshold());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(FakeObject(i + 1), map.FindObject(-12 - 2 * i));
+}
+
+TEST(InstanceIDMap, AfterErasingEverythingTheNextInsertionShrinksToTheMinimum)
+{
+    InstanceIDMap map(32);
+    std::vector<InstanceID> ids;
+    for (int i = 0; i < 1000; ++i)
+    {
+        ids.push_back(-12 - 2 * i);
+        map.Insert(ids.back(), FakeObject(i + 1));
+    }
+    // 1000 entries need more than 2000 buckets.
+    EXPECT_EQ(2048u, map.GetBucketCount());
+    for (InstanceID id : ids)
+        EXPECT_TRUE(map.Erase(id));
+    // No live entries: lookups end at once.
+    EXPECT_TRUE(map.Find(ids[500]) == map.end());
+    EXPECT_TRUE(map.begin() == map.end());
+    EXPECT_EQ(2048u, map.GetBucketCount());
+
+    map.Insert(5, FakeObject(5));
+    EXPECT_EQ(32u, map.GetBucketCount());
+    EXPECT_EQ(0u, map.GetDeletedCount());
+    EXPECT_EQ(1u, map.GetElementCount());
+    EXPECT_EQ(FakeObject(5), map.FindObject(5));
+}
+
+TEST(InstanceIDMap, ShrinksByHalvingWhileUnderOneFifth)
+{
+    InstanceIDMap map(32);
+    for (int i = 0; i < 1000; ++i)
+        map.Insert(2 * i + 2, FakeObject(i + 1));
+    ASSERT_EQ(2048u, map.GetBucketCount());
+    // Keep 100 live entries: halved from 1024 while 100 < 0.2 x size, so
+    // 1024 -> 512 -> 256 (100 is not below 0.2 x 256).
+    for (int i = 100; i < 1000; ++i)
+        map.Erase(2 * i + 2);
+    map.Insert(-12, FakeObject(1));
+    EXPECT_EQ(256u, map.GetBucketCount());
+    EXPECT_EQ(0u, map.GetDeletedCount());
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(FakeObject(i + 1), map.FindObject(2 * i + 2));
+}
+
+TEST(InstanceIDMap, IterationVisitsLiveEntriesOnly)
+{
+    InstanceIDMap map(32);
+    for (int i = 0; i < 10; ++i)
+        map.Insert(-12 - 2 * i, FakeObject(i + 1));
+    map.Erase(-12);
+    map.Erase(-20);
+    std::vector<InstanceID> seen;
+    for (InstanceIDMap::iterator it = map.begin(); it != map.end(); ++it)
+        seen.push_back(it->key);
+    EXPECT_EQ(8u, seen.size());
+    for (InstanceID id : seen)
+    {
+        EXPECT_NE(-12, id);
+        EXPECT_NE(-20, id);
+        EXPECT_NE(InstanceIDMap::kDeletedKey, id);
+    }
+}
+
+TEST(InstanceIDMap, AgreesWithAReferenceMapUnderRandomOperations)
+{
+    InstanceIDMap map(32);
+    std::unordered_map<InstanceID, Object*> reference;
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> idDistribution(-3000, 3000);
+    for (int step = 0; step < 200000; ++step)
+    {
+        InstanceID id = idDistribution(random) * 2 + 10;
+        if (InstanceIDMap::IsReservedKey(id))
+            continue;
+        int action = random() % 3;
+        if (action == 0)
+        {
+            bool inserted = map.Insert(id, FakeObject(step + 1)).second;
+            bool expected = reference.emplace(id, FakeObject(step + 1)).second;
+            ASSERT_EQ(expected, inserted);
+        }
+        else if (action == 1)
+            ASSERT_EQ(reference.erase(id) == 1, map.Erase(id));
+        else
+        {
+            auto it = reference.find(id);
+            ASSERT_EQ(it != reference.end() ? it->second : nullptr, map.FindObject(id));
+        }
+        ASSERT_EQ(reference.size(), map.size());
+    }
+    size_t visited = 0;
+    for (InstanceIDMap::iterator it = map.begin(); it != map.end(); ++it, ++visited)
+        ASSERT_EQ(reference.at(it->key), it->value);
+    EXPECT_EQ(reference.size(), visited);
+    EXPECT_LT(map.size() * 2, map.GetBucketCount() + 1);
+}
+} // namespace

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/core/object/InternalCallRegistration.h"
+
+namespace
+{
+int FirstBinding()
+{
+    return 1;
+}
+int SecondBinding()
+{
+    return 2;
+}
+int OtherBinding()
+{
+    return 3;
+}
+
+// Two classes whose order differs between byte order ('B' < 'a') and
+// case-insensitive order (apple < Banana). Both bind the same name, so the
+// class registered last decides what stays bound.
+const ScriptingInternalCall kBananaCalls[] = {
+    {"DazazEngine.Shared::Method", reinterpret_cast<const void*>(&SecondBinding)},
+    {"DazazEngine.Banana::Peel", reinterpret_cast<const void*>(&OtherBinding)},
+};
+const ScriptingInternalCall kAppleCalls[] = {
+    {"DazazEngine.Shared::Method", reinterpret_cast<const void*>(&FirstBinding)},
+    {"DazazEngine.apple/Core::get_seeds", reinterpret_cast<const void*>(&OtherBinding)},
+};
+InternalCallGroup gBananaGroup("DazazEngine.Banana", kBananaCalls);
+InternalCallGroup gAppleGroup("DazazEngine.apple", kAppleCalls);
+
+TEST(InternalCalls, GroupsRegisterInCaseInsensitiveClassOrder)
+{
+    ClearScriptingInternalCalls();
+    EXPECT_EQ(nullptr, FindScriptingInternalCall("DazazEngine.Shared::Method"));
+    RegisterAllInternalCalls();
+    EXPECT_EQ(3u, GetScriptingInternalCallCount());
+    EXPECT_EQ(reinterpret_cast<const void*>(&SecondBinding), FindScriptingInternalCall("DazazEngine.Shared::Method"));
+    EXPECT_EQ(reinterpret_cast<const void*>(&OtherBinding), FindScriptingInternalCall("DazazEngine.Banana::Peel"));
+    EXPECT_EQ(reinterpret_cast<const void*>(&OtherBinding),
+              FindScriptingInternalCall("DazazEngine.apple/Core::get_seeds"));
+    EXPECT_EQ(nullptr, FindScriptingInternalCall("DazazEngine.Banana::peel"));
+    ClearScriptingInternalCalls();
+    EXPECT_EQ(0u, GetScriptingInternalCallCount());
+}
+
+TEST(InternalCalls, SingleRegistrationsReplaceAndIgnoreNull)
+{
+    ClearScriptingInternalCalls();
+    RegisterScriptingInternalCall("DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject",
+                                  reinterpret_cast<const void*>(&FirstBinding));
+    RegisterScriptingInternalCall("DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject",
+                                  reinterpret_cast<const void*>(&SecondBinding));
+    RegisterScriptingInternalCall(nullptr, reinterpret_cast<const void*>(&FirstBinding));
+    RegisterScriptingInternalCall("DazazEngine.Object::Nothing", nullptr);
+    EXPECT_EQ(1u, GetScriptingInternalCallCount());
+    EXPECT_EQ(reinterpret_cast<const void*>(&SecondBinding),
+              FindScriptingInternalCall("DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject"));
+    ClearScriptingInternalCalls();
+}
+} // namespace

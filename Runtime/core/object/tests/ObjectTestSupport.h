@@ -1,0 +1,98 @@
+#pragma once
+
+#include <vector>
+
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/object/Object.h"
+#include "Runtime/core/object/PersistentManager.h"
+#include "Runtime/core/object/RegisterAllClasses.h"
+#include "Runtime/core/object/TypeRegistry.h"
+
+// Gives the process a fresh global type registry: Object, optionally the
+// engine class table, then whatever `registerMore` adds; then numbers it.
+// The InstanceIDMap and the event pool stay as they are.
+template <typename Function> void RebuildGlobalTypeRegistry(bool withEngineClasses, Function registerMore)
+{
+    GetInitCleanupRegistry().RunInitializers();
+    DestroyTypeRegistry();
+    InitializeObjectCore();
+    TypeRegistry& registry = *GetTypeRegistry();
+    if (withEngineClasses)
+        RegisterAllClasses(registry);
+    registerMore(registry);
+    registry.BuildTypeIndices();
+}
+
+inline void RebuildGlobalTypeRegistry(bool withEngineClasses)
+{
+    RebuildGlobalTypeRegistry(withEngineClasses, [](TypeRegistry&) {});
+}
+
+// A persistent manager that records what it is asked and answers from a
+// table of prepared objects.
+class RecordingPersistentManager : public PersistentManager
+{
+public:
+    struct Unpersist
+    {
+        InstanceID id;
+        UnpersistMode mode;
+    };
+
+    bool InstanceIDToSerializedObjectIdentifier(InstanceID id, SerializedObjectIdentifier& identifier) override
+    {
+        if (id != fileObjectID)
+            return false;
+        identifier = fileIdentifier;
+        return true;
+    }
+    InstanceID SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier& identifier) override
+    {
+        return identifier.serializedFileIndex == fileIdentifier.serializedFileIndex &&
+                       identifier.localIdentifierInFile == fileIdentifier.localIdentifierInFile
+                   ? fileObjectID
+                   : 0;
+    }
+    void MakeObjectUnpersistent(InstanceID id, UnpersistMode mode) override { unpersisted.push_back({id, mode}); }
+    Object* LoadObject(InstanceID id) override
+    {
+        loads.push_back(id);
+        return id == loadableID ? loadableObject : nullptr;
+    }
+    Object* ReadObjectThreaded(InstanceID id) override
+    {
+        threadedReads.push_back(id);
+        return id == loadableID ? loadableObject : nullptr;
+    }
+    Object* GetPreparingObject(InstanceID id) override
+    {
+        preparingLookups.push_back(id);
+        return id == preparingID ? preparingObject : nullptr;
+    }
+    bool IsObjectAvailable(InstanceID id) override { return id == loadableID; }
+
+    std::vector<Unpersist> unpersisted;
+    std::vector<InstanceID> loads;
+    std::vector<InstanceID> threadedReads;
+    std::vector<InstanceID> preparingLookups;
+    InstanceID loadableID = 0;
+    Object* loadableObject = nullptr;
+    InstanceID preparingID = 0;
+    Object* preparingObject = nullptr;
+    InstanceID fileObjectID = 0;
+    SerializedObjectIdentifier fileIdentifier;
+};
+
+// Installs a persistent manager for a scope.
+class ScopedPersistentManager
+{
+public:
+    explicit ScopedPersistentManager(PersistentManager* manager) : m_Previous(GetPersistentManagerPtr())
+    {
+        SetPersistentManager(manager);
+    }
+    ~ScopedPersistentManager() { SetPersistentManager(m_Previous); }
+
+private:
+    PersistentManager* m_Previous;
+};
