@@ -28,6 +28,7 @@ function(dazaz_module name)
   endforeach()
   list(SORT _sources)
   add_library(${name} STATIC ${_sources})
+  set_property(GLOBAL APPEND PROPERTY DAZAZ_MODULES ${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   if(_tests AND DAZAZ_BUILD_TESTS)
@@ -35,6 +36,7 @@ function(dazaz_module name)
     add_executable(${name}_tests ${_tests})
     target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    set_property(GLOBAL APPEND PROPERTY DAZAZ_LINKED_EXECUTABLES ${name}_tests)
   endif()
 endfunction()
 
@@ -44,4 +46,20 @@ function(dazaz_executable name)
   add_executable(${name} ${E_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${E_DEPS})
+  set_property(GLOBAL APPEND PROPERTY DAZAZ_LINKED_EXECUTABLES ${name})
+endfunction()
+
+# Engine units register themselves from file-scope objects (classes, internal
+# calls, init/clean-up entries). A static-library member that nothing
+# references would be dropped by the linker together with its registration, so
+# every executable links each module library whole. Called once, after all
+# modules are declared.
+function(dazaz_link_modules_whole)
+  get_property(_modules GLOBAL PROPERTY DAZAZ_MODULES)
+  get_property(_executables GLOBAL PROPERTY DAZAZ_LINKED_EXECUTABLES)
+  foreach(_exe IN LISTS _executables)
+    foreach(_module IN LISTS _modules)
+      set_property(TARGET ${_exe} PROPERTY LINK_LIBRARY_OVERRIDE_${_module} WHOLE_ARCHIVE)
+    endforeach()
+  endforeach()
 endfunction()
