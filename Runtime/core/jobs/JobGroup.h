@@ -1,0 +1,109 @@
+#pragma once
+
+#include <atomic>
+
+#include "Runtime/core/Types.h"
+#include "Runtime/core/jobs/JobFence.h"
+#include "Runtime/threads/AtomicNode.h"
+
+class JobQueue;
+struct JobGroup;
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the tag is the upper half of a tagged word");
+
+#if defined(__SANITIZE_THREAD__)
+#define JOB_GROUP_EXACT_TAG_READS 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define JOB_GROUP_EXACT_TAG_READS 1
+#endif
+#endif
+
+// One job (or one waiter) in flight. The link is the AtomicNode's, so a record
+// moves between the ready stack, the free list and group head lists without
+// copying; the payload words hold function, user data and group.
+struct JobRecord : AtomicNode
+{
+    // Bit 31: made by the for-each or different-jobs schedulers; bit 30: pass
+    // the index; bits 0-29: the index.
+    UInt32 word;
+
+    static const UInt32 kMultiJobBit = 0x80000000u;
+    static const UInt32 kPassIndexBit = 0x40000000u;
+    static const UInt32 kIndexMask = 0x3FFFFFFFu;
+
+    void* Function() const { return data[0]; }
+    void* UserData() const { return data[1]; }
+    JobGroup* Group() const { return static_cast<JobGroup*>(data[2]); }
+    JobRecord* NextRecord() const { return static_cast<JobRecord*>(next.load(std::memory_order_relaxed)); }
+
+    void Set(void* function, void* userData, JobGroup* group, UInt32 recordWord)
+    {
+        data[0] = function;
+        data[1] = userData;
+        data[2] = group;
+        word = recordWord;
+    }
+    void SetNextRecord(JobRecord* record) { next.store(record, std::memory_order_relaxed); }
+};
+
+// A set of jobs that finishes together. The head {first record, tag} is only
+// changed by 16-byte atomic operations. For a scheduling that starts at tag T:
+// T pending (the list holds the group's own jobs), T + 1 running (the list
+// holds waiters: jobs of dependent groups and wake-up records), T + 2 done
+// (empty list). The group is reused from T + 2, so tags only grow.
+struct alignas(16) JobGroup
+{
+    AtomicTaggedWord head;
+    // Jobs not yet finished, plus 1 while a completion function is pending;
+    // bit 31 is set while the group's holder sits in a pending queue.
+    std::atomic<UInt32> jobCount;
+    JobRecord* lastJob;
+    JobFunc completion;
+    void* completionUserData;
+    // The queue node that carries the group through the free list and the
+    // pending queue.
+    AtomicNode* holder;
+    // Null when the group waits for nothing.
+    JobGroup* dependency;
+    UInt32 dependencyTag;
+    SInt32 mode;
+    // The queue whose ready stack and pending count the jobs belong to, so
+    // jobs released by a group of another queue go back to their own queue.
+    JobQueue* queue;
+
+    static const UInt32 kQueuedBit = 0x80000000u;
+    static const UInt32 kCountMask = 0x7FFFFFFFu;
+
+    // The tag half of the head, read on its own: an aligned 8-byte atomic
+    // load sees either side of any 16-byte compare-and-swap of the head, and
+    // costs no locked instruction (waiters poll it). Acquire: a thread that
+    // reads the done tag sees everything the group's jobs wrote, because the
+    // finishing thread changed the tag with a full barrier after all of them.
+    UInt64 LoadTag() const
+    {
+#if defined(JOB_GROUP_EXACT_TAG_READS)
+        // The race detector does not pair accesses of different sizes; a
+        // whole-word read keeps its view of the ordering exact.
+        return TaggedWord::LoadTag(head);
+#else
+        typedef UInt64 __attribute__((may_alias)) AliasedUInt64;
+        return __atomic_load_n(reinterpret_cast<const AliasedUInt64*>(&head.bits) + 1, __ATOMIC_ACQUIRE);
+#endif
+    }
+
+    // Whether the scheduling whose fence tag is fenceTag has finished: the
+    // tag is neither its pending nor its running value. 32-bit arithmetic, as
+    // fences keep 32 bits of the tag.
+    bool IsDone(UInt32 fenceTag) const
+    {
+        UInt32 tag = static_cast<UInt32>(LoadTag());
+        return tag != fenceTag - 2 && tag != fenceTag - 1;
+    }
+};
+
+// The group a holder node carries (its first payload word).
+inline JobGroup* HolderGroup(AtomicNode* holder)
+{
+    return static_cast<JobGroup*>(holder->data[0]);
+}

@@ -1,0 +1,734 @@
+#include "Runtime/core/jobs/JobQueue.h"
+
+#include <mutex>
+#include <new>
+#include <pthread.h>
+#include <sched.h>
+
+#include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/threads/AtomicQueue.h"
+#include "Runtime/threads/AtomicStack.h"
+#include "Runtime/threads/DispatchSemaphore.h"
+#include "Runtime/threads/SpinLock.h"
+#include "Runtime/threads/Thread.h"
+
+// Memory ordering, in short. Every 16-byte operation on a group head, the
+// ready stack, the free lists and the pending queue is a full barrier
+// (cmpxchg16b / the __sync builtins), so a record's fields written before it
+// is pushed are seen by whoever pops it, and a group's fields written before
+// it is published (pushed, queued or handed over) are seen by every thread
+// that reaches it through those structures. The job count uses acq_rel: each
+// finishing job releases its writes and the last one acquires all of them
+// before it runs the completion function and marks the group done. Pending
+// and awake counts are relaxed: they only decide whether a worker sleeps, and
+// every push of work is followed by a signal of the wake semaphore, whose
+// banked units make a stale read cost at most one extra round.
+
+namespace
+{
+// Shared by every queue: holders (each carrying its group) and records. A
+// record or group is never returned to the system while any queue lives, so
+// a thread that read a stale pointer from a tagged stack may still read it
+// (its compare-and-swap then fails on the tag).
+AtomicStack* s_FreeHolders = nullptr;
+AtomicStack* s_FreeRecords = nullptr;
+int s_LiveQueues = 0;
+// Only queue creation and destruction take it; no job path does.
+std::mutex s_FreeListLock;
+
+void AcquireFreeLists()
+{
+    std::lock_guard<std::mutex> lock(s_FreeListLock);
+    if (s_LiveQueues++ == 0)
+    {
+        s_FreeHolders = AtomicStack::Create();
+        s_FreeRecords = AtomicStack::Create();
+    }
+}
+
+// The free lists are emptied only with the last queue: records and groups
+// move freely between queues, so another live queue may be using them.
+void ReleaseFreeLists()
+{
+    std::lock_guard<std::mutex> lock(s_FreeListLock);
+    if (--s_LiveQueues != 0)
+        return;
+    while (AtomicNode* holder = s_FreeHolders->Pop())
+    {
+        FreeWithLabel(HolderGroup(holder), kMemThread);
+        FreeWithLabel(holder, kMemThread);
+    }
+    while (AtomicNode* record = s_FreeRecords->Pop())
+        FreeWithLabel(record, kMemThread);
+    AtomicStack::Destroy(s_FreeHolders);
+    AtomicStack::Destroy(s_FreeRecords);
+    s_FreeHolders = nullptr;
+    s_FreeRecords = nullptr;
+}
+
+JobRecord* AllocateRecord()
+{
+    if (AtomicNode* node = s_FreeRecords->Pop())
+        return static_cast<JobRecord*>(node);
+    return new (AllocateWithLabel(sizeof(JobRecord), 16, kMemThread)) JobRecord();
+}
+
+void FreeRecord(JobRecord* record)
+{
+    s_FreeRecords->Push(record);
+}
+
+// The body of a wake-up record: it is recognised by this address and never
+// run as a job.
+void SignalWaiter(void* semaphore)
+{
+    static_cast<DispatchSemaphore*>(semaphore)->Signal();
+}
+
+void DestroyWaitSemaphore(void* semaphore)
+{
+    DeleteWithLabel(static_cast<DispatchSemaphore*>(semaphore), kMemThread);
+}
+
+// The calling thread's semaphore for sleeping on a group, made on first use
+// and freed when the thread ends.
+DispatchSemaphore* ThreadWaitSemaphore()
+{
+    static pthread_key_t key = []
+    {
+        pthread_key_t created;
+        pthread_key_create(&created, &DestroyWaitSemaphore);
+        return created;
+    }();
+    DispatchSemaphore* semaphore = static_cast<DispatchSemaphore*>(pthread_getspecific(key));
+    if (semaphore == nullptr)
+    {
+        semaphore = NewWithLabel<DispatchSemaphore>(kMemThread);
+        pthread_setspecific(key, semaphore);
+    }
+    return semaphore;
+}
+
+// One 16-byte compare-and-swap on a head; the value found comes back.
+unsigned __int128 CompareAndSwapHead(JobGroup* group, unsigned __int128 expected, unsigned __int128 desired)
+{
+    return __sync_val_compare_and_swap(&group->head.bits, expected, desired);
+}
+
+// Marks a running group done ({null, tag + 1}) and takes its waiter list.
+// The first guess (an empty list) saves a separate 16-byte read when nobody
+// waits, which is the common case.
+JobRecord* TakeWaitersAndMarkDone(JobGroup* group)
+{
+    unsigned __int128 seen = TaggedWord::Pack(nullptr, group->LoadTag());
+    for (;;)
+    {
+        unsigned __int128 found =
+            CompareAndSwapHead(group, seen, TaggedWord::Pack(nullptr, TaggedWord::TagOf(seen) + 1));
+        if (found == seen)
+            return static_cast<JobRecord*>(TaggedWord::PointerOf(seen));
+        seen = found;
+    }
+}
+
+// Jobs a group has on its list before it starts (its completion function is
+// counted in the job count but has no record).
+int RecordCount(const JobGroup* group)
+{
+    return static_cast<int>(group->jobCount.load(std::memory_order_relaxed) & JobGroup::kCountMask) -
+           (group->completion != nullptr ? 1 : 0);
+}
+
+const int kMainThreadPollsBeforeSleep = 1000;
+
+// Yields the processor while waiting for other threads' progress. A plain
+// sleep of 0 costs tens of microseconds on this platform (timer slack), so
+// short waits spin and yield first, and only long ones sleep.
+void YieldWhileWaiting(int& spins)
+{
+    ++spins;
+    if (spins < 16)
+        CpuYield();
+    else if (spins < 256)
+        sched_yield();
+    else
+        Thread::Sleep(0);
+}
+} // namespace
+
+JobQueue::JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor, const char* queueName,
+                   const char* threadName)
+    : m_ReadyStack(AtomicStack::Create()), m_PendingQueue(AtomicQueue::Create()), m_RootGroup(nullptr),
+      m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Threads(nullptr), m_WakeSemaphore(m_WorkerCount),
+      m_PendingJobs(0), m_AwakeWorkers(0), m_QuitMode(kRunning), m_QueueName(queueName), m_ThreadName(threadName)
+{
+    AcquireFreeLists();
+    // The root group is never scheduled: its head stays at its first tag, so
+    // its fence would read as pending forever; CreateJobGroup turns a
+    // dependency on it into none.
+    JobRecord* noRecords;
+    m_RootGroup = CreateJobGroup(0, JobFence(), &noRecords);
+    m_RootFence.group = m_RootGroup;
+    m_RootFence.tag = static_cast<UInt32>(m_RootGroup->LoadTag() + 2);
+
+    m_Threads = new Thread[m_WorkerCount];
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        m_Threads[i].SetName(threadName);
+        m_Threads[i].SetTempAllocatorSize(tempAllocatorSize);
+        m_Threads[i].Run(&JobQueue::WorkerEntry, this, 0, firstProcessor >= 0 ? firstProcessor + i : -1);
+    }
+}
+
+JobQueue::~JobQueue()
+{
+    Shutdown(kQuitImmediately);
+}
+
+void JobQueue::Shutdown(int quitMode)
+{
+    SInt32 expected = kRunning;
+    // seq_cst: a worker that wakes from the semaphore below reads the mode.
+    if (!m_QuitMode.compare_exchange_strong(expected, quitMode, std::memory_order_seq_cst))
+        return;
+    for (int i = 0; i < m_WorkerCount; ++i)
+        m_WakeSemaphore.Signal(1);
+    for (int i = 0; i < m_WorkerCount; ++i)
+        m_Threads[i].WaitForExit(false);
+    delete[] m_Threads;
+    m_Threads = nullptr;
+    DropLeftoverWork();
+
+    // The root group goes back to the free list one step on, so that its own
+    // fence, should one still be around, reads as done like any other.
+    UInt64 rootTag = m_RootGroup->LoadTag();
+    TaggedWord::Store(m_RootGroup->head, nullptr, rootTag + 2);
+    s_FreeHolders->Push(m_RootGroup->holder);
+    m_RootGroup = nullptr;
+    AtomicQueue::Destroy(m_PendingQueue);
+    AtomicStack::Destroy(m_ReadyStack);
+    m_PendingQueue = nullptr;
+    m_ReadyStack = nullptr;
+    ReleaseFreeLists();
+}
+
+// Ends the jobs a stop-now left behind without running them (nor their
+// completion functions): their groups end as usual, so waiters wake, jobs of
+// other queues that waited for them are released to those queues, and every
+// record and group goes back to the free lists. Jobs of this queue parked
+// behind another queue's group are waited for, since that group's end will
+// push them here.
+void JobQueue::DropLeftoverWork()
+{
+    int spins = 0;
+    for (;;)
+    {
+        bool found = false;
+        while (AtomicNode* record = m_ReadyStack->Pop())
+        {
+            DropJob(static_cast<JobRecord*>(record));
+            found = true;
+        }
+        while (StartOnePendingGroup(false))
+            found = true;
+        if (found)
+            spins = 0;
+        else if (m_PendingJobs.load(std::memory_order_relaxed) <= 0)
+            return;
+        else
+            YieldWhileWaiting(spins);
+    }
+}
+
+void JobQueue::SetThreadPriority(int priority)
+{
+    for (int i = 0; i < m_WorkerCount && m_Threads != nullptr; ++i)
+        m_Threads[i].SetPriority(priority);
+}
+
+JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, JobRecord** firstRecord)
+{
+    AtomicNode* holder = s_FreeHolders->Pop();
+    JobGroup* group;
+    if (holder != nullptr)
+    {
+        group = HolderGroup(holder);
+    }
+    else
+    {
+        holder = new (AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread)) AtomicNode();
+        group = new (AllocateWithLabel(sizeof(JobGroup), 16, kMemThread)) JobGroup();
+        holder->data[0] = group;
+    }
+    group->holder = holder;
+
+    JobRecord* first = nullptr;
+    JobRecord* last = nullptr;
+    for (UInt32 i = 0; i < count; ++i)
+    {
+        JobRecord* record = AllocateRecord();
+        if (last != nullptr)
+            last->SetNextRecord(record);
+        else
+            first = record;
+        last = record;
+    }
+    if (last != nullptr)
+        last->SetNextRecord(nullptr);
+    *firstRecord = first;
+
+    group->lastJob = last;
+    group->jobCount.store(count, std::memory_order_relaxed);
+    group->completion = nullptr;
+    group->completionUserData = nullptr;
+    group->dependency = dependency.group == m_RootGroup ? nullptr : dependency.group;
+    group->dependencyTag = dependency.tag;
+    group->mode = kJobScheduleDeferred;
+    group->queue = this;
+
+    // A free group's head is {null, tag}; nobody but this thread writes it
+    // now (old fences only read it), so the first compare-and-swap succeeds.
+    // The tag was last written before the group went on the free list and is
+    // seen here through the free list's barriers.
+    UInt64 tag = group->LoadTag();
+    if (!TaggedWord::CompareAndSwap(group->head, nullptr, tag, first, tag))
+        TaggedWord::Store(group->head, first, tag);
+    return group;
+}
+
+JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
+{
+    JobFence fence;
+    if (group == nullptr)
+        return fence;
+    int jobs = RecordCount(group);
+    group->mode = mode;
+    m_PendingJobs.fetch_add(jobs, std::memory_order_relaxed);
+
+    UInt64 tag;
+    JobRecord* first = static_cast<JobRecord*>(TaggedWord::LoadAcquire(group->head, tag));
+    fence.group = group;
+    fence.tag = static_cast<UInt32>(tag + 2);
+    // From the push or enqueue below on, the group may finish and be reused
+    // at any time: nothing of it is read after that.
+    if (mode == kJobScheduleImmediate)
+    {
+        TaggedWord::CompareAndSwap(group->head, first, tag, nullptr, tag + 1);
+        if (group->dependency != nullptr)
+            HandJobsToDependency(first, group->lastJob, jobs, group->dependency, group->dependencyTag);
+        else
+            PushReadyAndWake(first, group->lastJob, jobs);
+    }
+    else
+    {
+        // Set before the holder is visible in the queue, so the thread that
+        // dequeues it always finds the bit to take off.
+        group->jobCount.fetch_or(JobGroup::kQueuedBit, std::memory_order_relaxed);
+        m_PendingQueue->Enqueue(group->holder);
+        Wake(jobs);
+    }
+    return fence;
+}
+
+JobFence JobQueue::PrepareBatchedGroup(JobGroup* group)
+{
+    group->mode = kJobScheduleDeferred;
+    group->jobCount.fetch_or(JobGroup::kQueuedBit, std::memory_order_relaxed);
+    JobFence fence;
+    fence.group = group;
+    fence.tag = static_cast<UInt32>(group->LoadTag() + 2);
+    return fence;
+}
+
+void JobQueue::KickBatch(AtomicNode* firstHolder, AtomicNode* lastHolder, int jobCount)
+{
+    m_PendingJobs.fetch_add(jobCount, std::memory_order_relaxed);
+    m_PendingQueue->EnqueueRange(firstHolder, lastHolder);
+    Wake(jobCount);
+}
+
+void JobQueue::Wake(int count)
+{
+    if (count > m_WorkerCount)
+        count = m_WorkerCount;
+    if (count > 0)
+        m_WakeSemaphore.Signal(count);
+}
+
+void JobQueue::PushReadyAndWake(JobRecord* first, JobRecord* last, int count)
+{
+    m_ReadyStack->PushRange(first, last);
+    Wake(count);
+}
+
+bool JobQueue::IsRealDependency(const JobGroup* dependency)
+{
+    return dependency != nullptr;
+}
+
+// Parks released jobs behind their dependency D (fence tag F) and walks up
+// the chain of dependencies:
+// - D running (tag F - 1): prepend the jobs to D's waiter list, under the
+//   condition that D's tag is still F - 1; D's end releases them.
+// - D pending (tag F - 2): start D by swapping its own jobs for ours in one
+//   step ({D's jobs, F - 2} -> {our jobs, F - 1}); D's jobs then go on
+//   against D's own dependency.
+// - D done: the jobs are ready.
+// Each step is one compare-and-swap on D's full {pointer, 64-bit tag}, so a
+// step taken on a stale view of D fails and is retried from D's new state.
+void JobQueue::HandJobsToDependency(JobRecord* first, JobRecord* last, int count, JobGroup* dependency,
+                                    UInt32 dependencyTag)
+{
+    unsigned __int128 seen = dependency != nullptr ? TaggedWord::Load(dependency->head) : 0;
+    while (IsRealDependency(dependency))
+    {
+        UInt64 tag = TaggedWord::TagOf(seen);
+        JobRecord* top = static_cast<JobRecord*>(TaggedWord::PointerOf(seen));
+        UInt32 state = static_cast<UInt32>(tag);
+        unsigned __int128 desired;
+        if (state == dependencyTag - 1)
+        {
+            last->SetNextRecord(top);
+            desired = TaggedWord::Pack(first, tag);
+        }
+        else if (state == dependencyTag - 2 && top != nullptr)
+        {
+            last->SetNextRecord(nullptr);
+            desired = TaggedWord::Pack(first, tag + 1);
+        }
+        else
+        {
+            break;
+        }
+        unsigned __int128 found = CompareAndSwapHead(dependency, seen, desired);
+        if (found != seen)
+        {
+            seen = found;
+            continue;
+        }
+        if (state == dependencyTag - 1)
+            return;
+        // D is now running with our jobs as its waiters; none of D's jobs has
+        // run, so its fields are stable until they do.
+        JobGroup* started = dependency;
+        first = top;
+        last = started->lastJob;
+        count = RecordCount(started);
+        dependency = started->dependency;
+        dependencyTag = started->dependencyTag;
+        seen = dependency != nullptr ? TaggedWord::Load(dependency->head) : 0;
+    }
+    first->Group()->queue->PushReadyAndWake(first, last, count);
+}
+
+bool JobQueue::StartPendingGroup(JobGroup* group, JobRecord* first, UInt64 tag, bool runFirst, bool dequeued,
+                                 bool* finished)
+{
+    *finished = false;
+    if (!TaggedWord::CompareAndSwap(group->head, first, tag, nullptr, tag + 1))
+        return false;
+    // Started here: no job of the group has run yet, so its fields hold.
+    JobRecord* last = group->lastJob;
+    int count = RecordCount(group);
+    JobQueue* queue = group->queue;
+    if (group->dependency != nullptr || !runFirst)
+    {
+        if (group->dependency != nullptr)
+            HandJobsToDependency(first, last, count, group->dependency, group->dependencyTag);
+        else
+            queue->PushReadyAndWake(first, last, count);
+        // The group cannot be recycled before its queued bit goes, so it may
+        // still be touched here even if its jobs ended meanwhile.
+        if (dequeued)
+            ReleaseQueuedBit(group);
+        return true;
+    }
+    if (JobRecord* second = first->NextRecord())
+        queue->PushReadyAndWake(second, last, count - 1);
+    // The first job's end also takes off the queued bit: one atomic less.
+    *finished = ExecuteJob(first, dequeued ? 1 + JobGroup::kQueuedBit : 1);
+    return true;
+}
+
+void JobQueue::ReleaseQueuedBit(JobGroup* group)
+{
+    UInt32 previous = group->jobCount.fetch_sub(JobGroup::kQueuedBit, std::memory_order_acq_rel);
+    if (previous != JobGroup::kQueuedBit)
+        return;
+    // Every job has ended, but the thread that ran the last one may not have
+    // marked the group done yet; recycling it before that would let its done
+    // mark land on the next scheduling.
+    int spins = 0;
+    while (group->LoadTag() & 1)
+        YieldWhileWaiting(spins);
+    s_FreeHolders->Push(group->holder);
+}
+
+bool JobQueue::ExecuteJob(JobRecord* record, UInt32 amount)
+{
+    JobGroup* group = record->Group();
+    void* function = record->Function();
+    void* userData = record->UserData();
+    UInt32 word = record->word;
+    group->queue->m_PendingJobs.fetch_sub(1, std::memory_order_relaxed);
+    // The record is not referenced any more; recycling it now lets the job's
+    // own scheduling reuse it.
+    FreeRecord(record);
+
+    if (group->dependency != nullptr && !group->dependency->IsDone(group->dependencyTag))
+        HelpUntilDone(group->dependency, group->dependencyTag);
+
+    if (word & JobRecord::kPassIndexBit)
+        reinterpret_cast<JobForEachFunc>(function)(userData, word & JobRecord::kIndexMask);
+    else
+        reinterpret_cast<JobFunc>(function)(userData);
+    return FinishJob(group, amount, true);
+}
+
+void JobQueue::DropJob(JobRecord* record)
+{
+    JobGroup* group = record->Group();
+    group->queue->m_PendingJobs.fetch_sub(1, std::memory_order_relaxed);
+    FreeRecord(record);
+    FinishJob(group, 1, false);
+}
+
+bool JobQueue::FinishJob(JobGroup* group, UInt32 amount, bool runCompletion)
+{
+    // Read while this job still holds the group: once its unit is off the
+    // count, another thread may end the group and it may be reused.
+    JobFunc completion = group->completion;
+    void* completionUserData = group->completionUserData;
+    UInt32 now = group->jobCount.fetch_sub(amount, std::memory_order_acq_rel) - amount;
+    // The unit left is the completion function's: no other thread can end
+    // the group now.
+    if ((now & JobGroup::kCountMask) == 1 && completion != nullptr)
+    {
+        if (runCompletion)
+            completion(completionUserData);
+        now = group->jobCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    }
+    if ((now & JobGroup::kCountMask) != 0)
+        return false;
+
+    // This thread ended the group. Only when no holder is queued any more
+    // (count exactly 0) does it also recycle the group; otherwise the thread
+    // that dequeues the holder does, and may do so as soon as the done tag is
+    // visible, so the group is not touched after marking it done.
+    AtomicNode* holder = now == 0 ? group->holder : nullptr;
+    JobRecord* waiters = TakeWaitersAndMarkDone(group);
+
+    JobQueue* chainQueue = nullptr;
+    JobRecord* chainFirst = nullptr;
+    JobRecord* chainLast = nullptr;
+    int chainCount = 0;
+    while (waiters != nullptr)
+    {
+        JobRecord* next = waiters->NextRecord();
+        if (waiters->Function() == reinterpret_cast<void*>(&SignalWaiter))
+        {
+            DispatchSemaphore* semaphore = static_cast<DispatchSemaphore*>(waiters->UserData());
+            FreeRecord(waiters);
+            semaphore->Signal();
+        }
+        else
+        {
+            // Released jobs go to the queue that scheduled them.
+            JobQueue* queue = waiters->Group()->queue;
+            if (chainQueue == nullptr || queue == chainQueue)
+            {
+                chainQueue = queue;
+                if (chainLast != nullptr)
+                    chainLast->SetNextRecord(waiters);
+                else
+                    chainFirst = waiters;
+                chainLast = waiters;
+                ++chainCount;
+            }
+            else
+            {
+                queue->PushReadyAndWake(waiters, waiters, 1);
+            }
+        }
+        waiters = next;
+    }
+    if (chainFirst != nullptr)
+        chainQueue->PushReadyAndWake(chainFirst, chainLast, chainCount);
+
+    if (holder != nullptr)
+        s_FreeHolders->Push(holder);
+    return true;
+}
+
+void JobQueue::HelpUntilDone(JobGroup* group, UInt32 fenceTag)
+{
+    if (static_cast<UInt32>(group->LoadTag()) == fenceTag - 2)
+    {
+        UInt64 tag;
+        JobRecord* first = static_cast<JobRecord*>(TaggedWord::LoadAcquire(group->head, tag));
+        bool finished;
+        if (static_cast<UInt32>(tag) == fenceTag - 2 && first != nullptr)
+            StartPendingGroup(group, first, tag, false, false, &finished);
+    }
+    int spins = 0;
+    while (!group->IsDone(fenceTag))
+    {
+        if (ExecuteOneReadyJob())
+            spins = 0;
+        else
+            YieldWhileWaiting(spins);
+    }
+}
+
+bool JobQueue::ExecuteOneReadyJob()
+{
+    AtomicNode* node = m_ReadyStack->Pop();
+    if (node == nullptr)
+        return false;
+    ExecuteJob(static_cast<JobRecord*>(node), 1);
+    return true;
+}
+
+bool JobQueue::StartOnePendingGroup(bool runFirst)
+{
+    // The queue hands back a different node than the one enqueued, carrying
+    // the group; from now on that node is the group's holder.
+    AtomicNode* holder = m_PendingQueue->Dequeue();
+    if (holder == nullptr)
+        return false;
+    JobGroup* group = HolderGroup(holder);
+    // Published to the thread that may recycle the group by the release of
+    // the queued bit that follows.
+    group->holder = holder;
+    UInt64 tag;
+    JobRecord* first = static_cast<JobRecord*>(TaggedWord::LoadAcquire(group->head, tag));
+    bool finished;
+    // Pending is an even tag with jobs on the list; running is odd, done is
+    // even with an empty list. The group cannot be reused while its queued
+    // bit is set, so no other scheduling can show up here.
+    if ((tag & 1) != 0 || first == nullptr || !StartPendingGroup(group, first, tag, runFirst, true, &finished))
+        ReleaseQueuedBit(group);
+    return true;
+}
+
+bool JobQueue::HelpExecuteOneJob()
+{
+    return ExecuteOneReadyJob() || StartOnePendingGroup(true);
+}
+
+void JobQueue::SleepUntilDone(JobGroup* group, UInt32 fenceTag)
+{
+    DispatchSemaphore* semaphore = ThreadWaitSemaphore();
+    JobRecord* record = AllocateRecord();
+    record->Set(reinterpret_cast<void*>(&SignalWaiter), semaphore, nullptr, 0);
+    unsigned __int128 seen = TaggedWord::Load(group->head);
+    for (;;)
+    {
+        // Registered only while the group still runs: its end then takes the
+        // record and signals; a group that ended meanwhile never will.
+        if (static_cast<UInt32>(TaggedWord::TagOf(seen)) != fenceTag - 1)
+        {
+            FreeRecord(record);
+            return;
+        }
+        record->SetNextRecord(static_cast<JobRecord*>(TaggedWord::PointerOf(seen)));
+        unsigned __int128 found = CompareAndSwapHead(group, seen, TaggedWord::Pack(record, TaggedWord::TagOf(seen)));
+        if (found == seen)
+            break;
+        seen = found;
+    }
+    semaphore->Wait();
+}
+
+void JobQueue::WaitForGroup(JobGroup* group, UInt32 fenceTag)
+{
+    if (group == nullptr)
+        return;
+    if (static_cast<UInt32>(group->LoadTag()) == fenceTag - 2)
+    {
+        UInt64 tag;
+        JobRecord* first = static_cast<JobRecord*>(TaggedWord::LoadAcquire(group->head, tag));
+        bool finished = false;
+        if (static_cast<UInt32>(tag) == fenceTag - 2 && first != nullptr &&
+            StartPendingGroup(group, first, tag, true, false, &finished) && finished)
+            return;
+    }
+    bool mainThread = Thread::CurrentThreadIsMainThread();
+    int spins = 0;
+    while (static_cast<UInt32>(group->LoadTag()) == fenceTag - 1)
+    {
+        if (AtomicNode* node = m_ReadyStack->Pop())
+        {
+            JobRecord* record = static_cast<JobRecord*>(node);
+            JobGroup* owner = record->Group();
+            if (ExecuteJob(record, 1) && owner == group)
+                return;
+            spins = 0;
+            continue;
+        }
+        // Only the main thread sleeps; any other thread stays available for
+        // the jobs it may be waiting on. The main thread polls a little
+        // first: short jobs end before a sleep and its wake-up would pay off.
+        if (!mainThread)
+        {
+            YieldWhileWaiting(spins);
+        }
+        else if (++spins < kMainThreadPollsBeforeSleep)
+        {
+            CpuYield();
+        }
+        else
+        {
+            SleepUntilDone(group, fenceTag);
+            spins = 0;
+        }
+    }
+}
+
+void* JobQueue::WorkerEntry(void* queue)
+{
+    static_cast<JobQueue*>(queue)->WorkerLoop();
+    return nullptr;
+}
+
+void JobQueue::WorkerLoop()
+{
+    m_AwakeWorkers.fetch_add(1, std::memory_order_relaxed);
+    int spins = 0;
+    for (;;)
+    {
+        SInt32 quitMode = m_QuitMode.load(std::memory_order_acquire);
+        if (quitMode == kQuitImmediately)
+            break;
+        if (ExecuteOneReadyJob() || StartOnePendingGroup(true))
+        {
+            spins = 0;
+            continue;
+        }
+        if (quitMode == kQuitWhenIdle)
+        {
+            // Work is left while jobs are counted that no thread started:
+            // parked behind a running group, they reach the ready stack
+            // later. Never sleep now, as the wake-ups of the stop are spent.
+            if (m_PendingJobs.load(std::memory_order_relaxed) <= 0)
+                break;
+            YieldWhileWaiting(spins);
+            continue;
+        }
+        // More workers awake than jobs waiting: this one may sleep. Jobs that
+        // are counted but not reachable yet (parked behind a running group,
+        // or being handed over) keep enough workers polling for them.
+        if (m_PendingJobs.load(std::memory_order_relaxed) < m_AwakeWorkers.load(std::memory_order_relaxed))
+        {
+            m_AwakeWorkers.fetch_sub(1, std::memory_order_relaxed);
+            m_WakeSemaphore.Wait();
+            m_AwakeWorkers.fetch_add(1, std::memory_order_relaxed);
+            spins = 0;
+        }
+        else
+        {
+            YieldWhileWaiting(spins);
+        }
+    }
+    m_AwakeWorkers.fetch_sub(1, std::memory_order_relaxed);
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <atomic>
+
+#include "Runtime/core/Types.h"
+#include "Runtime/core/jobs/JobFence.h"
+#include "Runtime/core/jobs/JobGroup.h"
+#include "Runtime/threads/WakeSemaphore.h"
+
+class AtomicQueue;
+class AtomicStack;
+class Thread;
+
+// A pool of worker threads running jobs. Lock-free: ready jobs sit on a
+// tagged stack, deferred groups in a linked queue, group heads change by
+// 16-byte compare-and-swap, counters by atomic add. Records and groups are
+// recycled through free lists shared by all queues.
+class JobQueue
+{
+public:
+    enum QuitMode
+    {
+        kRunning = 0,
+        // Workers leave at once; queued work is dropped.
+        kQuitImmediately = 1,
+        // Workers leave once no work is left.
+        kQuitWhenIdle = 2,
+    };
+
+    // Starts workerCount workers, each with a temporary allocator of the
+    // given size; firstProcessor >= 0 asks worker i for processor
+    // firstProcessor + i.
+    JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor, const char* queueName,
+             const char* threadName);
+    ~JobQueue();
+    JobQueue(const JobQueue&) = delete;
+    JobQueue& operator=(const JobQueue&) = delete;
+
+    // Stops and joins the workers and frees the queue's structures; ignored
+    // once a quit mode is set.
+    void Shutdown(int quitMode);
+    void SetThreadPriority(int priority);
+
+    int GetWorkerCount() const { return m_WorkerCount; }
+    const char* GetQueueName() const { return m_QueueName; }
+    // A dependency on this fence is no dependency.
+    JobFence GetRootFence() const { return m_RootFence; }
+
+    // Takes a group (from the free list or new) with count linked records,
+    // each pointing at the group; *firstRecord receives the first. The head
+    // becomes {first, current tag}; the caller fills the records and may set
+    // a completion function before ScheduleGroup.
+    JobGroup* CreateJobGroup(UInt32 count, const JobFence& dependency, JobRecord** firstRecord);
+    // Releases a group's jobs (mode 1) or queues the group (mode 0); returns
+    // its fence.
+    JobFence ScheduleGroup(JobGroup* group, int mode);
+
+    // Deferred groups chained by a batch: marks the group queued (it will go
+    // to the pending queue with the batch) and returns its fence.
+    JobFence PrepareBatchedGroup(JobGroup* group);
+    // Appends a chain of batched groups' holders in one step and wakes
+    // workers for their jobs.
+    void KickBatch(AtomicNode* firstHolder, AtomicNode* lastHolder, int jobCount);
+
+    // Runs one record on the calling thread; amount is what its end takes off
+    // the group's count (1, or 1 plus the queued bit). True when it finished
+    // the group.
+    bool ExecuteJob(JobRecord* record, UInt32 amount);
+    // Waits until the scheduling with the given fence tag is done, running
+    // queued jobs meanwhile.
+    void WaitForGroup(JobGroup* group, UInt32 fenceTag);
+    // Runs one ready job or starts one pending group; false when there was
+    // nothing to do.
+    bool HelpExecuteOneJob();
+
+    // Pushes a chain of records on the ready stack and wakes up to count
+    // workers.
+    void PushReadyAndWake(JobRecord* first, JobRecord* last, int count);
+
+    // Jobs scheduled and not yet started; workers awake; the quit mode (a
+    // job may poll it to end early when its queue stops).
+    int GetPendingJobCount() const { return m_PendingJobs.load(std::memory_order_relaxed); }
+    int GetAwakeWorkerCount() const { return m_AwakeWorkers.load(std::memory_order_relaxed); }
+    int GetQuitMode() const { return m_QuitMode.load(std::memory_order_acquire); }
+
+private:
+    static void* WorkerEntry(void* queue);
+    void WorkerLoop();
+
+    bool ExecuteOneReadyJob();
+    // Dequeues one holder and starts its group (see StartPendingGroup);
+    // false when the pending queue is empty.
+    bool StartOnePendingGroup(bool runFirst);
+    // Starts a group whose pending head {first, tag} the caller just saw:
+    // false when someone else started it first. On success the jobs go to
+    // the dependency, or to the ready stack; with runFirst the first one runs
+    // here instead, and *finished tells whether that finished the group. A
+    // thread that dequeued the group's holder also takes off its queued bit.
+    bool StartPendingGroup(JobGroup* group, JobRecord* first, UInt64 tag, bool runFirst, bool dequeued, bool* finished);
+    // The end of a job: takes amount off the group's count, runs the
+    // completion function when due, and when the group is done marks it,
+    // releases its waiters and recycles it. True when the group is done.
+    static bool FinishJob(JobGroup* group, UInt32 amount, bool runCompletion);
+    // Ends a job without running it.
+    static void DropJob(JobRecord* record);
+    void DropLeftoverWork();
+    // The thread that dequeued a holder gives up the queued bit; whoever
+    // brings the count to 0 returns the group to the free list.
+    void ReleaseQueuedBit(JobGroup* group);
+    void HelpUntilDone(JobGroup* group, UInt32 fenceTag);
+    void Wake(int count);
+
+    // Parks a group's released jobs behind its dependency (see the .cpp).
+    static void HandJobsToDependency(JobRecord* first, JobRecord* last, int count, JobGroup* dependency,
+                                     UInt32 dependencyTag);
+    static bool IsRealDependency(const JobGroup* dependency);
+    static void SleepUntilDone(JobGroup* group, UInt32 fenceTag);
+
+    AtomicStack* m_ReadyStack;
+    AtomicQueue* m_PendingQueue;
+    JobGroup* m_RootGroup;
+    JobFence m_RootFence;
+    int m_WorkerCount;
+    Thread* m_Threads;
+    WakeSemaphore m_WakeSemaphore;
+    std::atomic<SInt32> m_PendingJobs;
+    std::atomic<SInt32> m_AwakeWorkers;
+    std::atomic<SInt32> m_QuitMode;
+    const char* m_QueueName;
+    const char* m_ThreadName;
+};

@@ -1,0 +1,262 @@
+// Job system throughput against a plain std::thread fan-out in the same run.
+// Each pair does the same work over the same number of threads (the job
+// workers plus the calling thread, which helps while it waits); the
+// reference pays thread creation every iteration, the job system pays its
+// scheduling, so the ratio shows what dispatch and completion cost.
+//
+// Read ForEach against ForEachRanges: a for-each makes one record per index,
+// so over tiny items every index is a trip through the shared ready stack;
+// splitting into job ranges (at most 16) is the shape engine code uses.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "Runtime/core/jobs/JobBatchDispatcher.h"
+#include "Runtime/core/jobs/JobRanges.h"
+#include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/threads/Thread.h"
+
+namespace
+{
+// Started once for the whole run, on the benchmark's main thread.
+struct JobSystemForBench
+{
+    JobSystemForBench()
+    {
+        Thread::SetCurrentThreadAsMain();
+        InitializeJobSystem();
+    }
+    ~JobSystemForBench() { ShutdownJobSystem(); }
+};
+
+void EnsureJobSystem()
+{
+    static JobSystemForBench system;
+}
+
+int FanOutThreads()
+{
+    return GetJobWorkerThreadCount() + 1;
+}
+
+// A small unit of work (a few hundred nanoseconds) writing its own slot.
+inline void SmallWork(double* out, unsigned index)
+{
+    double x = index * 0.5 + 1.0;
+    for (int i = 0; i < 32; ++i)
+        x = x * 0.999 + std::sqrt(x);
+    out[index] = x;
+}
+
+struct SmallJobs
+{
+    std::vector<double> out;
+    std::vector<unsigned> indices;
+
+    explicit SmallJobs(int n) : out(n), indices(n)
+    {
+        for (int i = 0; i < n; ++i)
+            indices[i] = static_cast<unsigned>(i);
+    }
+};
+
+struct SingleJobData
+{
+    double* out;
+    unsigned index;
+};
+
+void RunSingle(void* data)
+{
+    SingleJobData* job = static_cast<SingleJobData*>(data);
+    SmallWork(job->out, job->index);
+}
+
+void RunIndex(void* data, unsigned index)
+{
+    SmallWork(static_cast<double*>(data), index);
+}
+
+// ---- many small jobs: one group (and fence) per job
+
+void BM_JobSystem_ManySmallJobs(benchmark::State& state)
+{
+    EnsureJobSystem();
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> out(n);
+    std::vector<SingleJobData> data(n);
+    for (int i = 0; i < n; ++i)
+        data[i] = SingleJobData{out.data(), static_cast<unsigned>(i)};
+    std::vector<JobFence> fences(n);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < n; ++i)
+            ScheduleJob(fences[i], &RunSingle, &data[i], kJobScheduleImmediate);
+        for (int i = 0; i < n; ++i)
+            SyncJobFence(fences[i]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_JobSystem_ManySmallJobs)->Arg(1000)->Arg(10000)->UseRealTime();
+
+void BM_JobSystem_ManySmallJobsBatched(benchmark::State& state)
+{
+    EnsureJobSystem();
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> out(n);
+    std::vector<SingleJobData> data(n);
+    for (int i = 0; i < n; ++i)
+        data[i] = SingleJobData{out.data(), static_cast<unsigned>(i)};
+    std::vector<JobFence> fences(n);
+    for (auto _ : state)
+    {
+        {
+            JobBatchDispatcher dispatcher(0, 64);
+            for (int i = 0; i < n; ++i)
+                dispatcher.ScheduleJob(fences[i], &RunSingle, &data[i]);
+        }
+        for (int i = 0; i < n; ++i)
+            SyncJobFence(fences[i]);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_JobSystem_ManySmallJobsBatched)->Arg(1000)->Arg(10000)->UseRealTime();
+
+// Reference: the same items spread over plain threads started for the job.
+void BM_StdThread_ManySmallJobs(benchmark::State& state)
+{
+    EnsureJobSystem();
+    const int n = static_cast<int>(state.range(0));
+    const int threads = FanOutThreads();
+    std::vector<double> out(n);
+    for (auto _ : state)
+    {
+        std::atomic<int> next{0};
+        auto worker = [&]
+        {
+            for (int i = next.fetch_add(1); i < n; i = next.fetch_add(1))
+                SmallWork(out.data(), static_cast<unsigned>(i));
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(worker);
+        worker();
+        for (std::thread& thread : pool)
+            thread.join();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_StdThread_ManySmallJobs)->Arg(1000)->Arg(10000)->UseRealTime();
+
+// ---- for-each over N indices, one group
+
+void BM_JobSystem_ForEach(benchmark::State& state)
+{
+    EnsureJobSystem();
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> out(n);
+    for (auto _ : state)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, &RunIndex, out.data(), n, nullptr, kJobScheduleImmediate);
+        SyncJobFence(fence);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_JobSystem_ForEach)->Arg(1000)->Arg(100000)->UseRealTime();
+
+// Reference: contiguous chunks on plain threads.
+void BM_StdThread_ForEach(benchmark::State& state)
+{
+    EnsureJobSystem();
+    const int n = static_cast<int>(state.range(0));
+    const int threads = FanOutThreads();
+    std::vector<double> out(n);
+    for (auto _ : state)
+    {
+        auto chunk = [&](int t)
+        {
+            int begin = static_cast<int>(static_cast<long>(n) * t / threads);
+            int end = static_cast<int>(static_cast<long>(n) * (t + 1) / threads);
+            for (int i = begin; i < end; ++i)
+                SmallWork(out.data(), static_cast<unsigned>(i));
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(chunk, t);
+        chunk(0);
+        for (std::thread& thread : pool)
+            thread.join();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_StdThread_ForEach)->Arg(1000)->Arg(100000)->UseRealTime();
+
+// ---- for-each over job ranges, the engine's usual shape
+
+struct RangeJob
+{
+    double* out;
+    JobRange ranges[kMaxJobRanges];
+};
+
+void RunRange(void* data, unsigned index)
+{
+    RangeJob* job = static_cast<RangeJob*>(data);
+    const JobRange& range = job->ranges[index];
+    for (UInt64 i = range.start; i < range.start + range.count; ++i)
+        SmallWork(job->out, static_cast<unsigned>(i));
+}
+
+void BM_JobSystem_ForEachRanges(benchmark::State& state)
+{
+    EnsureJobSystem();
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> out(n);
+    RangeJob job;
+    job.out = out.data();
+    for (auto _ : state)
+    {
+        int count = SplitIntoJobRanges(job.ranges, n, 64);
+        JobFence fence;
+        ScheduleJobForEach(fence, &RunRange, &job, count, nullptr, kJobScheduleImmediate);
+        SyncJobFence(fence);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_JobSystem_ForEachRanges)->Arg(1000)->Arg(100000)->UseRealTime();
+
+// ---- a chain of dependent jobs: latency of handing work from group to group
+
+void BM_JobSystem_DependencyChain(benchmark::State& state)
+{
+    EnsureJobSystem();
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> out(n);
+    std::vector<SingleJobData> data(n);
+    for (int i = 0; i < n; ++i)
+        data[i] = SingleJobData{out.data(), static_cast<unsigned>(i)};
+    std::vector<JobFence> fences(n);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < n; ++i)
+            ScheduleJobDepends(fences[i], &RunSingle, &data[i], i > 0 ? fences[i - 1] : JobFence(),
+                               kJobScheduleImmediate);
+        SyncJobFence(fences[n - 1]);
+        for (JobFence& fence : fences)
+            fence.Clear();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_JobSystem_DependencyChain)->Arg(1000)->UseRealTime();
+} // namespace
