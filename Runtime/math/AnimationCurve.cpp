@@ -451,5 +451,33 @@ template <typename T> int AnimationCurveTpl<T>::GetPostInfinity() const
 }
 
 template class AnimationCurveTpl<float>;
-template class AnimationCurveTpl<Vector3f>;
-template class AnimationCurveTpl<Quaternionf>;
+
+// The vector and quaternion curves are instantiated member by member: on an
+// explicit instantiation of the whole class, clang 14 also instantiates the
+// members whose requires-clause the value type does not meet, and fails there.
+#define INSTANTIATE_CURVE_MEMBERS(T)                                                                                   \
+    template bool AnimationCurveTpl<T>::IsValid() const;                                                               \
+    template std::pair<float, float> AnimationCurveTpl<T>::GetRange() const;                                           \
+    template T AnimationCurveTpl<T>::EvaluateClampSlow(float, Cache&) const;                                           \
+    template void AnimationCurveTpl<T>::SetConstantCache(Cache&, float, float, const T&) const;                        \
+    template void AnimationCurveTpl<T>::FindIndexForSampling(const Cache&, float, int&, int&) const;                   \
+    template void AnimationCurveTpl<T>::CalculateCacheData(Cache&, int, int, float) const;                             \
+    template int AnimationCurveTpl<T>::LowerBound(float) const;                                                        \
+    template int AnimationCurveTpl<T>::FindIndex(float) const;                                                         \
+    template int AnimationCurveTpl<T>::FindIndex(int, float) const;                                                    \
+    template int AnimationCurveTpl<T>::FindClosestKeyIndex(float) const;                                               \
+    template int AnimationCurveTpl<T>::AddKey(const Keyframe&);                                                        \
+    template void AnimationCurveTpl<T>::RemoveKeys(int, int);                                                          \
+    template void AnimationCurveTpl<T>::RemoveInvalidKeys();                                                           \
+    template void AnimationCurveTpl<T>::Assign(const Keyframe*, const Keyframe*);                                      \
+    template int AnimationCurveTpl<T>::InternalWrapModeFromScripting(int);                                             \
+    template int AnimationCurveTpl<T>::ScriptingWrapModeFromInternal(int);                                             \
+    template void AnimationCurveTpl<T>::SetPreInfinity(int);                                                           \
+    template void AnimationCurveTpl<T>::SetPostInfinity(int);                                                          \
+    template int AnimationCurveTpl<T>::GetPreInfinity() const;                                                         \
+    template int AnimationCurveTpl<T>::GetPostInfinity() const;
+
+INSTANTIATE_CURVE_MEMBERS(Vector3f)
+INSTANTIATE_CURVE_MEMBERS(Quaternionf)
+
+#undef INSTANTIATE_CURVE_MEMBERS

@@ -278,6 +278,7 @@ template <typename T>
 void SetCurveComponent(const AnimationCurve& source, int component, AnimationCurveTpl<T>& target,
                        const T& defaultValue);
 
+// The float curve is instantiated as a whole class in AnimationCurve.cpp. The
+// vector and quaternion curves are instantiated there member by member, so
+// their inline members are instantiated where they are used.
 extern template class AnimationCurveTpl<float>;
-extern template class AnimationCurveTpl<Vector3f>;
-extern template class AnimationCurveTpl<Quaternionf>;

@@ -25,6 +25,9 @@ void Thread::Run(EntryFunction entry, void* userData, UInt32 stackSize, int proc
     m_UserData = userData;
     m_EntryPoint = entry;
     m_Running.store(true);
+    // Set before the thread starts, so that its entry sees its own handle
+    // (the new thread may call WaitForExit on itself at once).
+    m_HasThread = true;
 
     pthread_attr_t attr;
     pthread_attr_t* attrToUse = nullptr;
@@ -48,7 +51,6 @@ void Thread::Run(EntryFunction entry, void* userData, UInt32 stackSize, int proc
         LogMessage(text, 0, __FILE__, __LINE__, kLogModeError, 0);
         return;
     }
-    m_HasThread = true;
 
     int policy;
     sched_param param;

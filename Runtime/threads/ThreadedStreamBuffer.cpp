@@ -32,6 +32,40 @@ UInt32 ClampToWindow(SInt32 distance, UInt32 size)
         return 0;
     return static_cast<UInt32>(distance) < size ? static_cast<UInt32>(distance) : size;
 }
+
+// A block that would run past the end of the ring starts the next lap at
+// offset 0 instead, and the rest of the lap is skipped. Both sides place the
+// same blocks in the same order, so both skip the same bytes.
+void StartNextLapIfPastEnd(UInt32& pos, UInt32& end, UInt32& sidePos, SInt32& sideBase, UInt32 bufferSize)
+{
+    if (end <= bufferSize)
+        return;
+    end -= pos;
+    pos = 0;
+    sidePos = 0;
+    sideBase = static_cast<SInt32>(static_cast<UInt32>(sideBase) + bufferSize);
+}
+
+// Wakes a side that has announced that it sleeps.
+void WakeIfSleeping(std::atomic<SInt32>& sleeping, DispatchSemaphore* semaphore)
+{
+    SInt32 expected = 1;
+    if (sleeping.compare_exchange_strong(expected, 0))
+        semaphore->Signal();
+}
+
+// Sleeps on a side's semaphore until the other side signals it, telling the
+// side's callback before and after; the time slept adds to waitSeconds.
+void SleepUntilSignalled(DispatchSemaphore* semaphore, ThreadedStreamBuffer::WaitCallback callback, double& waitSeconds)
+{
+    if (callback != nullptr)
+        callback(true);
+    UInt64 start = TicksNow();
+    semaphore->Wait();
+    waitSeconds += TicksToSeconds(TicksNow() - start);
+    if (callback != nullptr)
+        callback(false);
+}
 } // namespace
 
 ThreadedStreamBuffer::ThreadedStreamBuffer()
@@ -180,16 +214,12 @@ void ThreadedStreamBuffer::ReadReleaseData()
 
 void ThreadedStreamBuffer::SignalReader()
 {
-    SInt32 expected = 1;
-    if (m_ReaderSleeping.compare_exchange_strong(expected, 0))
-        m_ReaderSemaphore->Signal();
+    WakeIfSleeping(m_ReaderSleeping, m_ReaderSemaphore);
 }
 
 void ThreadedStreamBuffer::SignalWriter()
 {
-    SInt32 expected = 1;
-    if (m_WriterSleeping.compare_exchange_strong(expected, 0))
-        m_WriterSemaphore->Signal();
+    WakeIfSleeping(m_WriterSleeping, m_WriterSemaphore);
 }
 
 void ThreadedStreamBuffer::HandleWriteOverflow(UInt32& pos, UInt32& end)
@@ -213,14 +243,7 @@ void ThreadedStreamBuffer::HandleWriteOverflow(UInt32& pos, UInt32& end)
         return;
     }
 
-    if (end > m_WriteBufferSize)
-    {
-        // The rest of the lap is skipped; the reader skips it the same way.
-        end -= pos;
-        pos = 0;
-        m_WritePos = 0;
-        m_WriteBase = static_cast<SInt32>(static_cast<UInt32>(m_WriteBase) + m_WriteBufferSize);
-    }
+    StartNextLapIfPastEnd(pos, end, m_WritePos, m_WriteBase, m_WriteBufferSize);
     SInt32 released = m_ReadPosition.load();
     m_WriteEnd = WriterAvailable(released);
     for (SInt32 spin = 0; end > m_WriteEnd && spin < m_SpinCount; ++spin)
@@ -235,13 +258,7 @@ void ThreadedStreamBuffer::HandleWriteOverflow(UInt32& pos, UInt32& end)
         if (m_ReadPosition.load() != released)
             SignalWriter();
         SignalReader();
-        if (m_WriterWaitCallback != nullptr)
-            m_WriterWaitCallback(true);
-        UInt64 start = TicksNow();
-        m_WriterSemaphore->Wait();
-        m_WriterWaitSeconds += TicksToSeconds(TicksNow() - start);
-        if (m_WriterWaitCallback != nullptr)
-            m_WriterWaitCallback(false);
+        SleepUntilSignalled(m_WriterSemaphore, m_WriterWaitCallback, m_WriterWaitSeconds);
         released = m_ReadPosition.load();
         m_WriteEnd = WriterAvailable(released);
     }
@@ -258,13 +275,7 @@ void ThreadedStreamBuffer::HandleReadOverflow(UInt32& pos, UInt32& end)
     if (m_Mode != kModeThreaded)
         return;
 
-    if (end > m_ReadBufferSize)
-    {
-        end -= pos;
-        pos = 0;
-        m_ReadPos = 0;
-        m_ReadBase = static_cast<SInt32>(static_cast<UInt32>(m_ReadBase) + m_ReadBufferSize);
-    }
+    StartNextLapIfPastEnd(pos, end, m_ReadPos, m_ReadBase, m_ReadBufferSize);
     SInt32 spin = 0;
     for (;;)
     {
@@ -288,13 +299,7 @@ void ThreadedStreamBuffer::HandleReadOverflow(UInt32& pos, UInt32& end)
         if (m_WritePosition.load() != written)
             SignalReader();
         SignalWriter();
-        if (m_ReaderWaitCallback != nullptr)
-            m_ReaderWaitCallback(true);
-        UInt64 start = TicksNow();
-        m_ReaderSemaphore->Wait();
-        m_ReaderWaitSeconds += TicksToSeconds(TicksNow() - start);
-        if (m_ReaderWaitCallback != nullptr)
-            m_ReaderWaitCallback(false);
+        SleepUntilSignalled(m_ReaderSemaphore, m_ReaderWaitCallback, m_ReaderWaitSeconds);
     }
 }
 

@@ -52,18 +52,19 @@ std::vector<UInt8> LzmaPack(const std::vector<UInt8>& data)
     options.ext_flags = 0;
     std::vector<UInt8> out(5 + data.size() + data.size() / 2 + 1024);
     lzma_filter props = {LZMA_FILTER_LZMA1, &options};
-    lzma_properties_encode(&props, out.data());
     lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
     lzma_stream s = LZMA_STREAM_INIT;
-    lzma_raw_encoder(&s, filters);
+    if (lzma_properties_encode(&props, out.data()) != LZMA_OK || lzma_raw_encoder(&s, filters) != LZMA_OK)
+        return {};
     s.next_in = data.data();
     s.avail_in = data.size();
     s.next_out = out.data() + 5;
     s.avail_out = out.size() - 5;
-    lzma_code(&s, LZMA_FINISH);
+    const lzma_ret result = lzma_code(&s, LZMA_FINISH);
     out.resize(5 + s.total_out);
     lzma_end(&s);
-    return out;
+    // Empty when encoding failed.
+    return result == LZMA_STREAM_END ? out : std::vector<UInt8>();
 }
 
 void BM_MemcpyBlock(benchmark::State& state)
@@ -107,7 +108,13 @@ void BM_Lz4Decompress(benchmark::State& state)
 void BM_LzmaDecompress(benchmark::State& state)
 {
     const std::vector<UInt8> data = MakeSample(static_cast<size_t>(state.range(0)));
-    RunDecompress(state, kCompressionLzma, data, LzmaPack(data));
+    const std::vector<UInt8> packed = LzmaPack(data);
+    if (packed.empty())
+    {
+        state.SkipWithError("LZMA encoding failed");
+        return;
+    }
+    RunDecompress(state, kCompressionLzma, data, packed);
 }
 
 void BM_Lz4Compress(benchmark::State& state)

@@ -51,18 +51,6 @@ inline void SmallWork(double* out, unsigned index)
     out[index] = x;
 }
 
-struct SmallJobs
-{
-    std::vector<double> out;
-    std::vector<unsigned> indices;
-
-    explicit SmallJobs(int n) : out(n), indices(n)
-    {
-        for (int i = 0; i < n; ++i)
-            indices[i] = static_cast<unsigned>(i);
-    }
-};
-
 struct SingleJobData
 {
     double* out;
@@ -73,6 +61,32 @@ void RunSingle(void* data)
 {
     SingleJobData* job = static_cast<SingleJobData*>(data);
     SmallWork(job->out, job->index);
+}
+
+// n single jobs, each with its own output slot and fence.
+struct SingleJobs
+{
+    std::vector<double> out;
+    std::vector<SingleJobData> data;
+    std::vector<JobFence> fences;
+
+    explicit SingleJobs(int n) : out(n), data(n), fences(n)
+    {
+        for (int i = 0; i < n; ++i)
+            data[i] = SingleJobData{out.data(), static_cast<unsigned>(i)};
+    }
+};
+
+// The reference fan-out: work(t) for t = 1 .. threads - 1 on threads started
+// for the call, and work(0) on the calling thread.
+template <class Work> void RunOnFreshThreads(int threads, Work work)
+{
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(work, t);
+    work(0);
+    for (std::thread& thread : pool)
+        thread.join();
 }
 
 void RunIndex(void* data, unsigned index)
@@ -86,18 +100,14 @@ void BM_JobSystem_ManySmallJobs(benchmark::State& state)
 {
     EnsureJobSystem();
     const int n = static_cast<int>(state.range(0));
-    std::vector<double> out(n);
-    std::vector<SingleJobData> data(n);
-    for (int i = 0; i < n; ++i)
-        data[i] = SingleJobData{out.data(), static_cast<unsigned>(i)};
-    std::vector<JobFence> fences(n);
+    SingleJobs jobs(n);
     for (auto _ : state)
     {
         for (int i = 0; i < n; ++i)
-            ScheduleJob(fences[i], &RunSingle, &data[i], kJobScheduleImmediate);
+            ScheduleJob(jobs.fences[i], &RunSingle, &jobs.data[i], kJobScheduleImmediate);
         for (int i = 0; i < n; ++i)
-            SyncJobFence(fences[i]);
-        benchmark::DoNotOptimize(out.data());
+            SyncJobFence(jobs.fences[i]);
+        benchmark::DoNotOptimize(jobs.out.data());
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
@@ -107,21 +117,17 @@ void BM_JobSystem_ManySmallJobsBatched(benchmark::State& state)
 {
     EnsureJobSystem();
     const int n = static_cast<int>(state.range(0));
-    std::vector<double> out(n);
-    std::vector<SingleJobData> data(n);
-    for (int i = 0; i < n; ++i)
-        data[i] = SingleJobData{out.data(), static_cast<unsigned>(i)};
-    std::vector<JobFence> fences(n);
+    SingleJobs jobs(n);
     for (auto _ : state)
     {
         {
             JobBatchDispatcher dispatcher(0, 64);
             for (int i = 0; i < n; ++i)
-                dispatcher.ScheduleJob(fences[i], &RunSingle, &data[i]);
+                dispatcher.ScheduleJob(jobs.fences[i], &RunSingle, &jobs.data[i]);
         }
         for (int i = 0; i < n; ++i)
-            SyncJobFence(fences[i]);
-        benchmark::DoNotOptimize(out.data());
+            SyncJobFence(jobs.fences[i]);
+        benchmark::DoNotOptimize(jobs.out.data());
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
@@ -137,17 +143,12 @@ void BM_StdThread_ManySmallJobs(benchmark::State& state)
     for (auto _ : state)
     {
         std::atomic<int> next{0};
-        auto worker = [&]
-        {
-            for (int i = next.fetch_add(1); i < n; i = next.fetch_add(1))
-                SmallWork(out.data(), static_cast<unsigned>(i));
-        };
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(worker);
-        worker();
-        for (std::thread& thread : pool)
-            thread.join();
+        RunOnFreshThreads(threads,
+                          [&](int)
+                          {
+                              for (int i = next.fetch_add(1); i < n; i = next.fetch_add(1))
+                                  SmallWork(out.data(), static_cast<unsigned>(i));
+                          });
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -181,19 +182,14 @@ void BM_StdThread_ForEach(benchmark::State& state)
     std::vector<double> out(n);
     for (auto _ : state)
     {
-        auto chunk = [&](int t)
-        {
-            int begin = static_cast<int>(static_cast<long>(n) * t / threads);
-            int end = static_cast<int>(static_cast<long>(n) * (t + 1) / threads);
-            for (int i = begin; i < end; ++i)
-                SmallWork(out.data(), static_cast<unsigned>(i));
-        };
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(chunk, t);
-        chunk(0);
-        for (std::thread& thread : pool)
-            thread.join();
+        RunOnFreshThreads(threads,
+                          [&](int t)
+                          {
+                              int begin = static_cast<int>(static_cast<long>(n) * t / threads);
+                              int end = static_cast<int>(static_cast<long>(n) * (t + 1) / threads);
+                              for (int i = begin; i < end; ++i)
+                                  SmallWork(out.data(), static_cast<unsigned>(i));
+                          });
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -241,20 +237,16 @@ void BM_JobSystem_DependencyChain(benchmark::State& state)
 {
     EnsureJobSystem();
     const int n = static_cast<int>(state.range(0));
-    std::vector<double> out(n);
-    std::vector<SingleJobData> data(n);
-    for (int i = 0; i < n; ++i)
-        data[i] = SingleJobData{out.data(), static_cast<unsigned>(i)};
-    std::vector<JobFence> fences(n);
+    SingleJobs jobs(n);
     for (auto _ : state)
     {
         for (int i = 0; i < n; ++i)
-            ScheduleJobDepends(fences[i], &RunSingle, &data[i], i > 0 ? fences[i - 1] : JobFence(),
+            ScheduleJobDepends(jobs.fences[i], &RunSingle, &jobs.data[i], i > 0 ? jobs.fences[i - 1] : JobFence(),
                                kJobScheduleImmediate);
-        SyncJobFence(fences[n - 1]);
-        for (JobFence& fence : fences)
+        SyncJobFence(jobs.fences[n - 1]);
+        for (JobFence& fence : jobs.fences)
             fence.Clear();
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(jobs.out.data());
     }
     state.SetItemsProcessed(state.iterations() * n);
 }

@@ -1,7 +1,8 @@
 #include "Runtime/core/hash/CityHash.h"
 
-#include <cstring>
 #include <utility>
+
+#include "Runtime/core/hash/UnalignedFetch.h"
 
 namespace
 {
@@ -9,20 +10,6 @@ namespace
 constexpr UInt64 k0 = 0xc3a5c85c97cb3127ULL;
 constexpr UInt64 k1 = 0xb492b66fbe98f273ULL;
 constexpr UInt64 k2 = 0x9ae16a3b2f90404fULL;
-
-inline UInt64 Fetch64(const UInt8* p)
-{
-    UInt64 v;
-    memcpy(&v, p, 8);
-    return v;
-}
-
-inline UInt32 Fetch32(const UInt8* p)
-{
-    UInt32 v;
-    memcpy(&v, p, 4);
-    return v;
-}
 
 inline UInt64 Rotate(UInt64 v, int shift)
 {

@@ -2,27 +2,14 @@
 
 #include <cstring>
 
+#include "Runtime/core/hash/UnalignedFetch.h"
+
 namespace
 {
 // Any odd constant that is not too regular; the published value.
 constexpr UInt64 kConst = 0xdeadbeefdeadbeefULL;
 constexpr size_t kNumVars = 12;
 constexpr size_t kBlockSize = kNumVars * 8; // 96
-
-// Unaligned little-endian loads; the compiler turns these into plain moves.
-inline UInt64 Fetch64(const UInt8* p)
-{
-    UInt64 v;
-    memcpy(&v, p, 8);
-    return v;
-}
-
-inline UInt32 Fetch32(const UInt8* p)
-{
-    UInt32 v;
-    memcpy(&v, p, 4);
-    return v;
-}
 
 inline UInt64 Rot64(UInt64 x, int k)
 {

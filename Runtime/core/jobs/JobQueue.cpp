@@ -160,7 +160,7 @@ JobQueue::JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor
                    const char* threadName)
     : m_ReadyStack(AtomicStack::Create()), m_PendingQueue(AtomicQueue::Create()), m_RootGroup(nullptr),
       m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Threads(nullptr), m_WakeSemaphore(m_WorkerCount),
-      m_PendingJobs(0), m_AwakeWorkers(0), m_QuitMode(kRunning), m_QueueName(queueName), m_ThreadName(threadName)
+      m_PendingJobs(0), m_AwakeWorkers(0), m_QuitMode(kRunning), m_QueueName(queueName)
 {
     AcquireFreeLists();
     // The root group is never scheduled: its head stays at its first tag, so

@@ -127,5 +127,4 @@ private:
     std::atomic<SInt32> m_AwakeWorkers;
     std::atomic<SInt32> m_QuitMode;
     const char* m_QueueName;
-    const char* m_ThreadName;
 };

@@ -1,6 +1,7 @@
 #include "Runtime/core/memory/BaseAllocator.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "Runtime/core/memory/MemorySystem.h"
 
@@ -20,6 +21,16 @@ BaseAllocator::~BaseAllocator() {}
 void BaseAllocator::operator delete(void* pointer)
 {
     FreeWithLabel(pointer, kMemNewDelete);
+}
+
+void* BaseAllocator::MoveToNewBlock(void* pointer, size_t oldSize, size_t size, int alignment, BaseAllocator& owner)
+{
+    void* fresh = Allocate(size, alignment);
+    if (fresh == nullptr)
+        return nullptr;
+    memcpy(fresh, pointer, oldSize < size ? oldSize : size);
+    owner.Deallocate(pointer);
+    return fresh;
 }
 
 bool BaseAllocator::TryDeallocate(void* pointer)

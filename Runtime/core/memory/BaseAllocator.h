@@ -49,6 +49,11 @@ public:
     UInt32 GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
 
 protected:
+    // Reallocation by copy: a new block of size bytes from this allocator takes
+    // the first min(oldSize, size) bytes of pointer, which owner then frees.
+    // Null, with pointer left as it was, when no new block can be had.
+    void* MoveToNewBlock(void* pointer, size_t oldSize, size_t size, int alignment, BaseAllocator& owner);
+
     // Counter updates for one block of `size` bytes with `overhead` bytes of
     // bookkeeping, made under the allocator's own lock.
     void RegisterAllocationData(size_t size, size_t overhead)

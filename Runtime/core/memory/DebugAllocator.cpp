@@ -1,6 +1,5 @@
 #include "Runtime/core/memory/DebugAllocator.h"
 
-#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -91,13 +90,7 @@ void* DebugAllocator::Reallocate(void* pointer, size_t size, int alignment)
 {
     if (pointer == nullptr)
         return Allocate(size, alignment);
-    void* fresh = Allocate(size, alignment);
-    if (fresh == nullptr)
-        return nullptr;
-    size_t oldSize = HeaderOf(pointer)->size;
-    memcpy(fresh, pointer, oldSize < size ? oldSize : size);
-    Deallocate(pointer);
-    return fresh;
+    return MoveToNewBlock(pointer, HeaderOf(pointer)->size, size, alignment, *this);
 }
 
 bool DebugAllocator::Contains(const void* pointer)

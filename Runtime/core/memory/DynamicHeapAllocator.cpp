@@ -1,6 +1,5 @@
 #include "Runtime/core/memory/DynamicHeapAllocator.h"
 
-#include <cstring>
 #include <initializer_list>
 
 #include "Runtime/core/log/LogMessage.h"
@@ -311,12 +310,7 @@ template <class LL> void* DynamicHeapAllocator<LL>::Reallocate(void* pointer, si
     {
         oldSize = PaddedBlockHeader::Size(pointer);
     }
-    void* fresh = Allocate(size, alignment);
-    if (fresh == nullptr)
-        return nullptr;
-    memcpy(fresh, pointer, oldSize < size ? oldSize : size);
-    Deallocate(pointer);
-    return fresh;
+    return MoveToNewBlock(pointer, oldSize, size, alignment, *this);
 }
 
 template <class LL> bool DynamicHeapAllocator<LL>::Contains(const void* pointer)

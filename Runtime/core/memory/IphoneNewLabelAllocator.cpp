@@ -1,7 +1,6 @@
 #include "Runtime/core/memory/IphoneNewLabelAllocator.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -79,12 +78,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* pointer, size_t size, int alignm
         }
         return Finish(raw, size, 16);
     }
-    void* fresh = Allocate(size, alignment);
-    if (fresh == nullptr)
-        return nullptr;
-    memcpy(fresh, pointer, oldSize < size ? oldSize : size);
-    Deallocate(pointer);
-    return fresh;
+    return MoveToNewBlock(pointer, oldSize, size, alignment, *this);
 }
 
 void IphoneNewLabelAllocator::Deallocate(void* pointer)

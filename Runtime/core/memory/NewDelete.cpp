@@ -17,11 +17,6 @@ int g_NewDeleteOverrideAnchor = 0;
 
 namespace
 {
-void* NewWithLabelNewDelete(size_t size, size_t alignment, const char* file)
-{
-    return GetMemorySystem().Allocate(size, alignment, kMemNewDelete, kAllocateOptionNone, file, 0);
-}
-
 void* NewNoThrow(size_t size, size_t alignment, const char* file) noexcept
 {
     return GetMemorySystem().Allocate(size, alignment, kMemNewDelete, kAllocateOptionNone, file, 0);
@@ -31,7 +26,7 @@ void* NewNoThrow(size_t size, size_t alignment, const char* file) noexcept
 // not hand null to code that relies on it.
 void* NewOrThrow(size_t size, size_t alignment, const char* file)
 {
-    void* block = NewWithLabelNewDelete(size == 0 ? 4 : size, alignment, file);
+    void* block = NewNoThrow(size == 0 ? 4 : size, alignment, file);
     if (block == nullptr)
         throw std::bad_alloc();
     return block;

@@ -1,7 +1,6 @@
 #include "Runtime/core/memory/StackAllocator.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "Runtime/core/memory/MemorySystem.h"
 
@@ -87,13 +86,7 @@ void* StackAllocator::Reallocate(void* pointer, size_t size, int alignment)
         BaseAllocator* owner = GetMemorySystem().FindOwningAllocator(pointer);
         if (owner == nullptr)
             return nullptr;
-        size_t oldSize = owner->GetPtrSize(pointer);
-        void* fresh = Allocate(size, alignment);
-        if (fresh == nullptr)
-            return nullptr;
-        memcpy(fresh, pointer, oldSize < size ? oldSize : size);
-        owner->Deallocate(pointer);
-        return fresh;
+        return MoveToNewBlock(pointer, owner->GetPtrSize(pointer), size, alignment, *owner);
     }
 
     UInt8* alignedTopEnd = static_cast<UInt8*>(AlignPointer(TopEnd(), alignment));
@@ -110,12 +103,7 @@ void* StackAllocator::Reallocate(void* pointer, size_t size, int alignment)
             m_PeakBytesInUse = m_BytesInUse;
         return pointer;
     }
-    void* fresh = Allocate(size, alignment);
-    if (fresh == nullptr)
-        return nullptr;
-    memcpy(fresh, pointer, oldSize < size ? oldSize : size);
-    TryDeallocate(pointer);
-    return fresh;
+    return MoveToNewBlock(pointer, oldSize, size, alignment, *this);
 }
 
 bool StackAllocator::Contains(const void* pointer)

@@ -1,7 +1,6 @@
 #include "Runtime/core/memory/ThreadsafeLinearAllocator.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -164,12 +163,7 @@ void* ThreadsafeLinearAllocator::Reallocate(void* pointer, size_t size, int alig
     size_t recorded = HeaderOf(pointer)->size;
     if (recorded >= size && IsAlignedTo(pointer, alignment))
         return pointer;
-    void* fresh = Allocate(size, alignment);
-    if (fresh == nullptr)
-        return nullptr;
-    memcpy(fresh, pointer, recorded < size ? recorded : size);
-    Deallocate(pointer);
-    return fresh;
+    return MoveToNewBlock(pointer, recorded, size, alignment, *this);
 }
 
 bool ThreadsafeLinearAllocator::Contains(const void* pointer)

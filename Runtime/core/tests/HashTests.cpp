@@ -1,5 +1,4 @@
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -7,18 +6,10 @@
 
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/hash/xxHash32.h"
+#include "Runtime/core/tests/RandomBytes.h"
 
 namespace
 {
-std::vector<UInt8> RandomBytes(size_t length, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::vector<UInt8> bytes(length);
-    for (UInt8& b : bytes)
-        b = static_cast<UInt8>(rng());
-    return bytes;
-}
-
 UInt32 OneShotCRC(const void* data, size_t length)
 {
     return CRC32End(CRC32Update(CRC32Begin(), data, length));

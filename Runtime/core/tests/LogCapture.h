@@ -46,6 +46,16 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    // How many messages of the log type contain text.
+    int CountMessages(const std::string& text, LogType type) const
+    {
+        int count = 0;
+        for (const Message& message : messages)
+            if (message.type == type && message.text.find(text) != std::string::npos)
+                ++count;
+        return count;
+    }
+
     // The console text of all lines, joined.
     std::string ConsoleText() const
     {

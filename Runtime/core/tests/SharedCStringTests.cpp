@@ -112,7 +112,8 @@ TEST_F(SharedCStringTest, OtherTextsAreCountedCopies)
         EXPECT_EQ(3, RefCount(a));
     }
     EXPECT_EQ(2, RefCount(a));
-    b = b; // self-assignment keeps the text
+    SharedCString& sameString = b;
+    b = sameString; // self-assignment keeps the text
     EXPECT_EQ(2, RefCount(a));
     b.Release();
     EXPECT_EQ(nullptr, b.c_str());

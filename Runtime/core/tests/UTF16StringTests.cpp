@@ -53,7 +53,8 @@ TEST(UTF16String, CopyAndAssignmentOwnTheirUnits)
     UTF16String c("second text", kMemUTF16String);
     c = a;
     EXPECT_EQ(Units(c), u"first");
-    c = c;
+    UTF16String& sameString = c;
+    c = sameString;
     EXPECT_EQ(Units(c), u"first");
     c = UTF16String(kMemUTF16String);
     EXPECT_EQ(c.GetLength(), 0);

@@ -121,9 +121,10 @@ inline DQuat Mul(const DQuat& a, const DQuat& b)
 
 inline DQuat AxisAngle(int axis, double angle)
 {
-    DQuat q{0, 0, 0, std::cos(angle / 2)};
-    (&q.x)[axis] = std::sin(angle / 2);
-    return q;
+    // Each field by name: writing y or z through &q.x is undefined, and clang
+    // then drops the write.
+    const double s = std::sin(angle / 2);
+    return DQuat{axis == 0 ? s : 0.0, axis == 1 ? s : 0.0, axis == 2 ? s : 0.0, std::cos(angle / 2)};
 }
 
 inline DQuat ToDouble(const Quaternionf& q)

@@ -6,19 +6,10 @@
 #include <vector>
 
 #include "Runtime/threads/ReadWriteLock.h"
+#include "Runtime/threads/tests/WaitFor.h"
 
 namespace
 {
-template <class Condition> bool WaitFor(Condition condition)
-{
-    for (int i = 0; i < 5000; ++i)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
-}
 
 TEST(ReadWriteLock, StatusWordCountsReadersWaitersAndWriters)
 {

@@ -16,6 +16,7 @@
 #include "Runtime/threads/SpinLock.h"
 #include "Runtime/threads/Thread.h"
 #include "Runtime/threads/ThreadSharedObject.h"
+#include "Runtime/threads/tests/WaitFor.h"
 
 namespace
 {
@@ -111,11 +112,10 @@ void* JoinSelfEntry(void*)
 TEST(Thread, JoiningItselfLogsBothErrorsAndDoesNotHang)
 {
     LogCapture log;
+    s_SelfJoinReturned = false;
     s_SelfJoiner.SetName("SelfJoiner");
     s_SelfJoiner.Run(&JoinSelfEntry, nullptr);
-    for (int i = 0; i < 5000 && !s_SelfJoinReturned; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(s_SelfJoinReturned.load());
+    ASSERT_TRUE(WaitFor([] { return s_SelfJoinReturned.load(); }));
     EXPECT_TRUE(HasMessage(log, "***Thread 'SelfJoiner' tried to join itself!***"));
     EXPECT_TRUE(HasMessage(log, "Error joining threads: " + std::to_string(EDEADLK)));
     EXPECT_FALSE(s_SelfJoiner.IsRunning());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/threads/ThreadedStreamBuffer.h"
+#include "Runtime/threads/tests/WaitFor.h"
 
 namespace
 {
@@ -22,18 +23,6 @@ public:
     SInt32 PublishedWrite() const { return m_WritePosition.load(); }
     SInt32 PublishedRead() const { return m_ReadPosition.load(); }
 };
-
-// Waits for a condition for at most a few seconds.
-template <class Condition> bool WaitFor(Condition condition)
-{
-    for (int i = 0; i < 5000; ++i)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return condition();
-}
 } // namespace
 
 TEST(ThreadedStreamBuffer, ConstructedEmptyAsAReadOnlyStream)

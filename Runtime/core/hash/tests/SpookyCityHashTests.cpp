@@ -3,9 +3,9 @@
 #include "Runtime/core/hash/CityHash.h"
 #include "Runtime/core/hash/Hash128.h"
 #include "Runtime/core/hash/SpookyHash.h"
+#include "Runtime/core/tests/RandomBytes.h"
 
 #include <cstring>
-#include <random>
 #include <vector>
 
 namespace
@@ -17,15 +17,6 @@ std::vector<UInt8> AuthorTestMessage()
     for (size_t i = 0; i < buf.size(); ++i)
         buf[i] = static_cast<UInt8>(i + 128);
     return buf;
-}
-
-std::vector<UInt8> RandomBytes(size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::vector<UInt8> v(n);
-    for (UInt8& b : v)
-        b = static_cast<UInt8>(rng());
-    return v;
 }
 } // namespace
 

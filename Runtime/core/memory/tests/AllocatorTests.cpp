@@ -19,15 +19,6 @@
 namespace
 {
 typedef DynamicHeapAllocator<LowLevelAllocator> HeapAllocator;
-
-int CountMessages(const LogCapture& log, const std::string& text, LogType type)
-{
-    int count = 0;
-    for (const LogCapture::Message& message : log.messages)
-        if (message.text.find(text) != std::string::npos && message.type == type)
-            ++count;
-    return count;
-}
 } // namespace
 
 // --- DynamicHeapAllocator ---------------------------------------------------
@@ -93,7 +84,7 @@ TEST(DynamicHeapAllocator, SizesThatCannotBeRaisedAreRefused)
     LogCapture log;
     HeapAllocator heap(1 << 20, 0, true, "heap");
     EXPECT_EQ(nullptr, heap.Allocate(~size_t(0) - 100, 16));
-    EXPECT_EQ(1, CountMessages(log, "Size overflow in allocator.", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("Size overflow in allocator.", kLogTypeError));
 }
 
 TEST(DynamicHeapAllocator, SmallRequestsUseTheirOwnPoolsBelowTheThreshold)
@@ -251,10 +242,10 @@ TEST(ThreadsafeLinearAllocator, ReportsAllocationsOlderThanFourFrames)
     for (int frame = 1; frame <= 3; ++frame)
     {
         allocator.FrameMaintenance(false);
-        EXPECT_EQ(0, CountMessages(log, warning, kLogTypeWarning)) << frame;
+        EXPECT_EQ(0, log.CountMessages(warning, kLogTypeWarning)) << frame;
     }
     allocator.FrameMaintenance(false);
-    EXPECT_EQ(1, CountMessages(log, warning, kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages(warning, kLogTypeWarning));
 
     // A block freed in time is never reported.
     void* fresh = allocator.Allocate(64, 16);
@@ -262,10 +253,10 @@ TEST(ThreadsafeLinearAllocator, ReportsAllocationsOlderThanFourFrames)
     allocator.Deallocate(fresh);
     for (int frame = 0; frame < 4; ++frame)
         allocator.FrameMaintenance(false);
-    EXPECT_EQ(1, CountMessages(log, warning, kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages(warning, kLogTypeWarning));
 
     allocator.FrameMaintenance(true);
-    EXPECT_EQ(1, CountMessages(log, "Internal: There are remaining Allocations on the JobTempAlloc", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Internal: There are remaining Allocations on the JobTempAlloc", kLogTypeWarning));
     allocator.Deallocate(old);
 }
 
@@ -278,8 +269,8 @@ TEST(ThreadsafeLinearAllocator, RejectsPointersWithoutTheLiveTag)
     allocator.Deallocate(block);
     alignas(16) UInt8 foreign[64] = {};
     allocator.Deallocate(foreign + 32);
-    EXPECT_EQ(2, CountMessages(log, "Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!",
-                               kLogTypeError));
+    EXPECT_EQ(2, log.CountMessages("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!",
+                                   kLogTypeError));
 }
 
 TEST(ThreadsafeLinearAllocator, ReusesABlockOnceEverythingInItIsFreed)

@@ -102,7 +102,9 @@ TEST(DazazDefaultAllocator, ReallocateKeepsTheBytesWhenTheBlockMovesAndThePaddin
         EXPECT_EQ(size, allocator.GetPtrSize(grown));
         EXPECT_TRUE(allocator.Contains(grown));
         if (grown != block)
+        {
             EXPECT_FALSE(allocator.Contains(block));
+        }
         block = grown;
     }
     allocator.Deallocate(block);

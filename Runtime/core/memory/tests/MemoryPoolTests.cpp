@@ -51,7 +51,9 @@ TEST(MemoryPool, HandsOutFreshBlocksInAddressOrderAndRecyclesLastFreedFirst)
         blocks[i] = static_cast<char*>(pool.Allocate());
         ASSERT_NE(nullptr, blocks[i]);
         if (i > 0)
+        {
             EXPECT_EQ(blocks[i - 1] + 312, blocks[i]);
+        }
     }
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(blocks[0]) % 16);
     EXPECT_EQ(1u, pool.GetBubbleCount());

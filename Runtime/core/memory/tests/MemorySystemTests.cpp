@@ -23,15 +23,6 @@ std::string OwnerName(const void* pointer)
     BaseAllocator* owner = GetMemorySystem().FindOwningAllocator(pointer);
     return owner != nullptr ? owner->GetName() : "none";
 }
-
-int CountMessages(const LogCapture& log, const std::string& text, LogType type)
-{
-    int count = 0;
-    for (const LogCapture::Message& message : log.messages)
-        if (message.text.find(text) != std::string::npos && message.type == type)
-            ++count;
-    return count;
-}
 } // namespace
 
 TEST_F(MemorySystemTest, LabelsRouteToTheirAllocators)
@@ -104,16 +95,16 @@ TEST_F(MemorySystemTest, SizesThatWouldOverflowAreRefused)
 {
     LogCapture log;
     EXPECT_EQ(nullptr, AllocateWithLabel(~size_t(0), 16, kMemDefault));
-    EXPECT_EQ(1, CountMessages(log, "Overflow in memory allocator.", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("Overflow in memory allocator.", kLogTypeError));
     EXPECT_EQ(nullptr, AllocateWithLabel(~size_t(0) - 65536, 16, kMemDefault, kAllocateOptionReturnNullIfOutOfMemory));
-    EXPECT_EQ(1, CountMessages(log, "Overflow in memory allocator.", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Overflow in memory allocator.", kLogTypeWarning));
     void* block = AllocateWithLabel(16, 16, kMemDefault);
     EXPECT_EQ(nullptr, ReallocateWithLabel(block, ~size_t(0) - 10, 16, kMemDefault));
-    EXPECT_EQ(2, CountMessages(log, "Overflow in memory allocator.", kLogTypeError));
+    EXPECT_EQ(2, log.CountMessages("Overflow in memory allocator.", kLogTypeError));
     FreeWithLabel(block, kMemDefault);
 
     EXPECT_EQ(nullptr, ZeroAllocateGuarded(~size_t(0) / 2, 3));
-    EXPECT_EQ(3, CountMessages(log, "Overflow in memory allocator.", kLogTypeError));
+    EXPECT_EQ(3, log.CountMessages("Overflow in memory allocator.", kLogTypeError));
     void* zeroed = ZeroAllocateGuarded(4, 8);
     ASSERT_NE(nullptr, zeroed);
     EXPECT_EQ(0, memcmp(zeroed, std::string(32, '\0').data(), 32));
@@ -135,7 +126,7 @@ TEST_F(MemorySystemTest, OutOfMemoryIsReportedWithTheOverviewAndGivesNull)
     }
     LogCapture log;
     EXPECT_EQ(nullptr, AllocateWithLabel(huge, 16, kMemTexture, kAllocateOptionNone, "Texture.cpp", 42));
-    ASSERT_EQ(1, CountMessages(log, "Could not allocate memory: System out of memory!", kLogTypeError));
+    ASSERT_EQ(1, log.CountMessages("Could not allocate memory: System out of memory!", kLogTypeError));
     std::string report;
     for (const LogCapture::Message& message : log.messages)
         if (message.text.find("Could not allocate memory") != std::string::npos)
@@ -232,8 +223,8 @@ TEST_F(MemorySystemTest, ASecondThreadAllocatorIsReportedButWorks)
     {
         TLSAllocator<StackAllocator> second("second");
         EXPECT_EQ(1,
-                  CountMessages(log, "Only one instance of the TLS allocator is allowed because of TLS implementation",
-                                kLogTypeError));
+                  log.CountMessages("Only one instance of the TLS allocator is allowed because of TLS implementation",
+                                    kLogTypeError));
         // Both answer for the calling thread's one stack allocator.
         void* block = second.Allocate(32, 16);
         EXPECT_TRUE(GetMemorySystem().GetThreadAllocator()->Contains(block));
@@ -246,13 +237,17 @@ TEST_F(MemorySystemTest, ASecondThreadAllocatorIsReportedButWorks)
 
 TEST_F(MemorySystemTest, FrameMaintenanceAgesJobMemory)
 {
+    // Job memory freed after it was reported as old (as below) leaves its
+    // frame's count behind; four frames start every frame's count afresh.
+    for (int frame = 0; frame < 4; ++frame)
+        GetMemorySystem().FrameMaintenance(false);
     LogCapture log;
     void* job = AllocateWithLabel(64, 16, kMemTempJobAlloc);
     void* quick = AllocateWithLabel(64, 16, kMemTempJobAlloc);
     FreeWithLabel(quick, kMemTempJobAlloc);
     for (int frame = 0; frame < 4; ++frame)
         GetMemorySystem().FrameMaintenance(false);
-    EXPECT_EQ(1, CountMessages(log, "more than 4 frames old", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("more than 4 frames old", kLogTypeWarning));
     FreeWithLabel(job, kMemTempJobAlloc);
     GetMemorySystem().ThreadFrameMaintenance();
 }

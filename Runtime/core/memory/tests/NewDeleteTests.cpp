@@ -90,8 +90,10 @@ TEST_F(MemorySystemTest, StandardLibraryContainersRunOnTheMemorySystem)
 TEST_F(MemorySystemTest, FailedOperatorNewThrowsAndNothrowGivesNull)
 {
     LogCapture log;
-    EXPECT_THROW(static_cast<void>(operator new(~size_t(0) - 8)), std::bad_alloc);
-    EXPECT_EQ(nullptr, operator new(~size_t(0) - 8, std::nothrow));
+    // Read at run time, so that the compiler does not reject the size itself.
+    const volatile size_t impossible = ~size_t(0) - 8;
+    EXPECT_THROW(static_cast<void>(operator new(impossible)), std::bad_alloc);
+    EXPECT_EQ(nullptr, operator new(impossible, std::nothrow));
     EXPECT_THROW(static_cast<void>(operator new(size_t(1) << 46)), std::bad_alloc);
 }
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/core/object/tests/ObjectTestClasses.h"
+#include "Runtime/core/object/tests/VirtualTableLayout.h"
 #include "Runtime/core/utilities/AsyncOperation.h"
 
 namespace
@@ -107,19 +107,7 @@ TEST_F(AsyncOperationTest, CancelRunsTheCleanupOnly)
     operation->Release();
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-template <typename Method> ptrdiff_t VirtualTableOffset(Method method)
-{
-    struct
-    {
-        ptrdiff_t pointer;
-        ptrdiff_t adjustment;
-    } representation;
-    static_assert(sizeof(Method) == sizeof(representation));
-    memcpy(&representation, &method, sizeof(representation));
-    return representation.pointer - 1;
-}
-
+#if defined(DAZAZ_TEST_VIRTUAL_TABLE_LAYOUT)
 TEST(AsyncOperationLayout, VirtualOperationsKeepTheirOrder)
 {
     // After the two destructor forms.
@@ -132,8 +120,7 @@ TEST(AsyncOperationLayout, VirtualOperationsKeepTheirOrder)
         VirtualTableOffset(&AsyncOperation::SetAllowSceneActivation),
         VirtualTableOffset(&AsyncOperation::Release),
     };
-    for (size_t i = 0; i < sizeof(offsets) / sizeof(offsets[0]); ++i)
-        EXPECT_EQ(static_cast<ptrdiff_t>((i + 2) * sizeof(void*)), offsets[i]) << "operation " << i;
+    ExpectVirtualTableOrder(offsets);
 }
 #endif
 } // namespace

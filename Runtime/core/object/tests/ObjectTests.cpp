@@ -9,6 +9,7 @@
 
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/object/tests/ObjectTestClasses.h"
+#include "Runtime/core/object/tests/VirtualTableLayout.h"
 
 namespace
 {
@@ -539,21 +540,7 @@ TEST(ClassRegistration, DescriptorsCarryOwnHooksOnly)
     EXPECT_EQ(nullptr, abstract.image.factory(kMemBaseObject, kCreateObjectDefault));
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// Byte offset of a virtual member function in the virtual table (Itanium
-// C++ ABI on x86-64: a pointer to a virtual member holds 1 + the offset).
-template <typename Method> ptrdiff_t VirtualTableOffset(Method method)
-{
-    struct
-    {
-        ptrdiff_t pointer;
-        ptrdiff_t adjustment;
-    } representation;
-    static_assert(sizeof(Method) == sizeof(representation));
-    memcpy(&representation, &method, sizeof(representation));
-    return representation.pointer - 1;
-}
-
+#if defined(DAZAZ_TEST_VIRTUAL_TABLE_LAYOUT)
 TEST(ObjectLayout, VirtualOperationsKeepTheirOrder)
 {
     // Slots 0 and 1 hold the two destructor forms.
@@ -580,8 +567,7 @@ TEST(ObjectLayout, VirtualOperationsKeepTheirOrder)
         VirtualTableOffset(&Object::TransferSafeRead),
         VirtualTableOffset(&Object::ReservedHook),
     };
-    for (size_t i = 0; i < sizeof(offsets) / sizeof(offsets[0]); ++i)
-        EXPECT_EQ(static_cast<ptrdiff_t>((i + 2) * sizeof(void*)), offsets[i]) << "operation " << i;
+    ExpectVirtualTableOrder(offsets);
 }
 #endif
 } // namespace
