@@ -1,0 +1,136 @@
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxShellServices.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/utilities/CommandLine.h"
+#include "Runtime/threads/ProcessorCount.h"
+
+namespace
+{
+GfxThreadingMode gRequestedMode = kGfxThreadingModeAuto;
+PlayerLoopHookInstaller gHookInstaller = nullptr;
+GfxJobsSettings gJobsSettings;
+} // namespace
+
+void ParseGfxThreadingOptions()
+{
+    if (HasCommandLineOption("force-gfx-direct"))
+        gRequestedMode = kGfxThreadingModeDirect;
+    else if (HasCommandLineOption("force-gfx-st"))
+        gRequestedMode = kGfxThreadingModeNonThreaded;
+    else if (HasCommandLineOption("force-gfx-mt"))
+        gRequestedMode = kGfxThreadingModeThreaded;
+}
+
+GfxThreadingMode GetRequestedGfxThreadingMode()
+{
+    return gRequestedMode;
+}
+void SetRequestedGfxThreadingMode(GfxThreadingMode mode)
+{
+    gRequestedMode = mode;
+}
+void SetPlayerLoopHookInstaller(PlayerLoopHookInstaller installer)
+{
+    gHookInstaller = installer;
+}
+GfxJobsSettings& GetGfxJobsSettings()
+{
+    return gJobsSettings;
+}
+
+int RendererFromShellApi(int api)
+{
+    switch (api)
+    {
+    case 2:
+        return kGfxRendererOpenGLES20;
+    case 3:
+        return kGfxRendererOpenGLES3x;
+    case 4:
+        return kGfxRendererMetal;
+    }
+    return kGfxRendererNull;
+}
+
+bool IsClientCapableRenderer(int renderer)
+{
+    return renderer >= 1 && renderer <= 32 && ((0x38B803u >> (renderer - 1)) & 1u);
+}
+
+int ComputeGfxDeviceCreationFlags(GfxThreadingMode m, int cpus, bool interactive, int renderer, int extra)
+{
+    const bool threaded =
+        m == kGfxThreadingModeThreaded || (cpus > 1 && interactive && m != kGfxThreadingModeNonThreaded);
+    int flags = threaded ? kGfxCreateThreaded : 0;
+    if (m == kGfxThreadingModeDirect || !IsClientCapableRenderer(renderer))
+        flags |= kGfxCreateDirect;
+    return flags | extra;
+}
+
+GfxDevice* CreateRealGfxDevice(int renderer, int passThroughBit)
+{
+    switch (renderer)
+    {
+    case kGfxRendererOpenGLES20:
+    case kGfxRendererOpenGLES3x:
+    case kGfxRendererOpenGLCore:
+        return CreateGfxDeviceGLES();
+    }
+    return nullptr; // no Metal back end on this platform yet
+}
+
+GfxDevice* CreateGfxDeviceForRenderer(int renderer, int flags)
+{
+    if (flags & kGfxCreateDirect)
+        return CreateRealGfxDevice(renderer, flags & kGfxCreatePassThrough);
+    PrintToConsole("GfxDevice: creating device client; threaded=%i\n", flags & kGfxCreateThreaded);
+    SetActiveGfxThreadingMode(2 - (flags & kGfxCreateThreaded));
+    // The threaded client is not part of this build: a device that would need
+    // one is not created.
+    SetActiveGfxThreadingMode(0);
+    return nullptr;
+}
+
+GfxDevice* InitializeGfxDevice(int extra)
+{
+    if (HasCommandLineOption("force-gfx-jobs"))
+    {
+        const core::string value = GetCommandLineOptionValue("force-gfx-jobs");
+        if (value == "native")
+            gJobsSettings = {true, 0};
+        else if (value == "legacy")
+            gJobsSettings = {true, 1};
+        else if (value == "off")
+            gJobsSettings.graphicsJobs = false;
+        else
+            gJobsSettings.graphicsJobs = true;
+    }
+    if (!(extra & kGfxCreateSecondary))
+        GetGlobalCallbacks().beforeGfxDeviceCreated.Invoke();
+
+    const bool interactive = !HasCommandLineOption("batchmode") && !HasCommandLineOption("runTests") &&
+                             !HasCommandLineOption("runEditorTests") && !HasCommandLineOption("automated");
+    const int renderer = RendererFromShellApi(GetGfxShellServices().getSelectedGraphicsApi());
+    const int flags = ComputeGfxDeviceCreationFlags(gRequestedMode, GetProcessorCount(), interactive, renderer, extra);
+    GfxDevice* device = CreateGfxDeviceForRenderer(renderer, flags);
+    if (!device)
+        return nullptr;
+
+    if (!(extra & kGfxCreateSecondary))
+    {
+        SetGfxDevice(device);
+        GetGlobalCallbacks().graphicsCapsReady.Invoke();
+        CreateTextureIdMap();
+        if (gHookInstaller)
+            gHookInstaller(kPlayerLoopBufferSwapSlot, &GfxDevice::CallPlayerLoopBufferSwap);
+    }
+    else
+        GetGlobalCallbacks().graphicsCapsReady.Invoke();
+    GetGfxShellServices().notifyGraphicsReady();
+    return device;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstring>
+
+#include "Runtime/core/Types.h"
+
+// What a device drew in the current frame, with the screen parameters and
+// the frame time. Word numbers name the counters the engine reads.
+class GfxDeviceStats
+{
+public:
+    enum Word
+    {
+        kRenderTargetChanges = 6,
+        kBatches = 8,
+        kDrawCalls = 9,
+        kPrimitives = 10,
+        kPrimitivesCopy = 11,
+        kVertices = 12,
+        kDynamicBatches = 13,
+        kDynamicBatchedDrawCalls = 14,
+        kDynamicBatchedPrimitives = 15,
+        kDynamicBatchedVertices = 16,
+        kBatchingStats = 25,
+        kDynamicBatchingTimeLow = 28,
+        kWordCount = 32
+    };
+
+    GfxDeviceStats();
+    virtual ~GfxDeviceStats() {}
+
+    virtual void SetScreenParams(int width, int height, int bytesA, int bytesB, int bytesC);
+    virtual void ReservedHook() {}
+
+    UInt32& Counter(int word) { return m_Counters[word]; }
+    UInt32 Counter(int word) const { return m_Counters[word]; }
+    UInt64 DynamicBatchingTime() const;
+    void AddDynamicBatchingTime(UInt64 ticks);
+
+    // One draw of 'count' vertices and 'primitives' primitives, times instances.
+    void AddDraw(int primitives, int vertices, int instances, bool firstRange);
+
+    void ResetFrame();
+    void BeginTiming();
+    void EndTiming();
+    void CopyCountersTo(GfxDeviceStats& target) const;
+    void ResetPartial();
+
+    int GetScreenWidth() const { return m_ScreenWidth; }
+    int GetScreenHeight() const { return m_ScreenHeight; }
+    int GetScreenBytes() const { return m_ScreenBytes; }
+    int GetBytesPerPixel(int index) const { return m_BytesPerPixel[index]; }
+    float GetFrameTime() const { return m_FrameTime; }
+    bool IsTimingActive() const { return m_TimingActive != 0; }
+
+private:
+    UInt32 m_Counters[kWordCount];
+    UInt64 m_Extra64A;
+    UInt32 m_Extra32;
+    UInt32 m_ExtraWord; // not cleared by a reset
+    UInt64 m_Extra64B;
+    UInt64 m_Extra64C;
+    int m_ScreenWidth;
+    int m_ScreenHeight;
+    int m_BytesPerPixel[3];
+    int m_ScreenBytes;
+    UInt64 m_ScreenExtra;
+    UInt32 m_Block[16];
+    double m_FrameStart;
+    float m_FrameTime;
+    UInt32 m_SavedWord;
+    UInt8 m_TimingActive;
+};

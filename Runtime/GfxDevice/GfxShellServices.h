@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+// What the graphics device asks of the app shell. The shell installs its
+// own functions; until it does, the defaults drive the platform's OpenGL ES
+// contexts directly and answer the fixed values of this platform.
+struct GfxShellServices
+{
+    bool (*createMasterGraphicsContext)(int api); // 2 or 3; true when a context exists
+    bool (*makeMasterContextCurrent)();
+    void (*clearCurrentContext)();
+    std::uint64_t (*currentGLContext)(); // identity, 0 when none
+    void (*releaseMasterContext)();
+    bool (*isContextLost)(bool* lost);
+    void (*presentFrame)();
+    int (*getSelectedGraphicsApi)(); // 2 GLES2, 3 GLES3, 4 Metal
+    int (*getDeviceGeneration)();
+    int (*videoMemoryEstimateMB)();
+    void (*notifyGraphicsReady)();
+};
+
+GfxShellServices& GetGfxShellServices();
+// Back to the defaults.
+void ResetGfxShellServices();
+// The master context the default services made (an eagl::Context*), or null.
+void* GetDefaultMasterContext();

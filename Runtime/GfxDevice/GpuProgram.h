@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/core/strings/CoreString.h"
+
+// One compiled shader program of a back end; owned by its sub-program.
+class GpuProgram
+{
+public:
+    GpuProgram();
+    virtual ~GpuProgram() {}
+    virtual bool IsSupported() const { return m_NotSupported == 0; }
+
+    SInt32 m_Reserved = -1;
+    UInt8 m_NotSupported = 0;
+    UInt8 m_Flag = 0;
+    SInt32 m_One = 1;
+    SInt32 m_MetadataWords[8];
+};
+
+enum GpuProgramTypeCode
+{
+    kGpuProgramNone = 1,
+    kGpuProgramGLFirst = 2,
+    kGpuProgramGLLast = 8,
+    kGpuProgramMetalVS = 23,
+    kGpuProgramMetalFS = 24,
+    kGpuProgramSkipped = 25
+};
+
+// Back ends make their programs through these; null when no back end of the
+// kind is present.
+typedef GpuProgram* (*GpuProgramFactory)(int programType, const core::string& source, void* metadata);
+void SetGLSLGpuProgramFactory(GpuProgramFactory factory);
+void SetMetalGpuProgramFactory(GpuProgramFactory factory);
+
+// A program of 'programType' for a device with renderer code 'renderer'.
+GpuProgram* CreateGpuProgramForRenderer(int renderer, int programType, const core::string& source, void* metadata);
+// Whether the shader loader drops sub-programs of this type on the current device.
+bool ShouldSkipGpuProgramType(int programType);
+bool ShouldSkipGpuProgramType(int renderer, int programType);
+
+// The text of every "#ifdef <keyword>" block of 'text'; 'rest' (optional)
+// receives what lies outside them.
+core::string ExtractShaderStageSource(const char* keyword, const core::string& text, core::string* rest);

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Runtime/core/Types.h"
+#include "Runtime/core/strings/CoreString.h"
+
+// OpenGL context kinds, lowest to highest.
+enum GLLevel : int
+{
+    kGLLevelUninitialised = 0,
+    kGLLevelES20 = 1,
+    kGLLevelES30 = 2,
+    kGLLevelES31 = 3,
+    kGLLevelES31AEP = 4,
+    kGLLevelGL32 = 5,
+    kGLLevelGL33 = 6,
+    kGLLevelGL40 = 7,
+    kGLLevelGL41 = 8,
+    kGLLevelGL42 = 9,
+    kGLLevelGL43 = 10,
+    kGLLevelGL44 = 11,
+    kGLLevelGL45 = 12
+};
+inline bool IsGLLevelES(int level)
+{
+    return level >= kGLLevelES20 && level <= kGLLevelES31AEP;
+}
+inline bool IsGLLevelES3x(int level)
+{
+    return level >= kGLLevelES30 && level <= kGLLevelES31AEP;
+}
+inline bool IsGLLevelDesktop(int level)
+{
+    return level >= kGLLevelGL32 && level <= kGLLevelGL45;
+}
+
+// What the OpenGL ES back end knows of its context; only the GL layer reads it.
+struct GLESCaps
+{
+    int level;
+    UInt8 isClamped;
+    int maxVertexAttributes, maxSamples, hasVertexTextures;
+    int maxUniformBufferBindings, maxTransformFeedbackBuffers, maxShaderStorageBufferBindings;
+    int maxAtomicCounterBufferBindings, maxUniformBlockSize, maxVertexUniformComponents;
+    int esMajorVersion;
+    UInt8 isVideoCoreGpu, isPowerVRGpu, isMaliGpu, isAdrenoGpu, isTegraGpu, isIntelGpu, isNvidiaGpu, isAmdGpu,
+        isVivanteGpu;
+    UInt8 isAdrenoGpuCopy, isTileBasedGpu;
+    UInt8 hasSRGBDecode, hasFramebufferSRGBControl, hasES3Compatibility, hasES31Compatibility;
+    UInt8 hasGeometryShaders, hasTessellationShaders, hasUniformBuffers, hasDebugMessages, hasDebugLabel;
+    UInt8 hasBlitFramebuffer, hasResolveFramebuffer;
+    int framebufferTarget;
+    UInt8 hasBlitScaled, hasInvalidateFramebuffer, hasDrawBuffers, depthOnlyNeedsDrawBufferNone, hasDepth24;
+    int textureSwizzleSupport;
+    UInt8 hasTextureStorage, hasTextureBuffer, isES, hasNonEs2Level, hasCopyImage, hasDirectStateAccess;
+    UInt8 isDesktopContext, hasEs2TextureStorage, hasSamplerObjects, hasMapBuffer, hasMapBufferRange, hasCopyBuffer;
+    UInt8 hasLevel31Features, hasDrawIndirect, hasDrawBaseVertex, hasPackedDepthStencil;
+    UInt8 hasLevel30Features, hasLevel30Shaders, hasMultiview, hasClipDistance, hasHighpFragment, hasShaderTextureLod;
+    UInt8 hasVivanteWorkarounds, hasMaxMipLevel, noDepthCubemap, hasMaliWorkarounds, isDesktopLevel;
+    UInt8 hasFloatDepthClear, hasDisjointTimerQuery, hasImplementationColorReadFormat, hasInternalFormatQuery;
+    UInt8 hasNvDepthNonlinear, hasNvCoverageSample, hasFboRenderMipmap;
+    int majorVersion, minorVersion;
+};
+
+enum
+{
+    kTextureFormatCount = 64,
+    kRenderTextureFormatCount = 26,
+    kMaxSupportedGLProgramTypes = 10
+};
+
+// The process-wide description of the graphics device, filled once by the
+// active back end at creation and read by everything else.
+struct GraphicsCapsValues
+{
+    int graphicsDeviceVendorID, graphicsDeviceID, graphicsShaderLevel, activeTier, supportedVertexChannels;
+    int maxAnisoLevel, maxTextureUnits, maxTextureImageUnits, maxTextureSize, maxCubemapSize, maxRenderBufferSize;
+    int maxTextureArraySlices, supportedRenderTargetCount, maxRandomWriteTargets, npotSupport, npotRenderTextureSupport;
+    int supportsSparseTextures, copyTextureSupport, backBufferFormat, bufferCopyLevel;
+    float graphicsMemorySize;
+    UInt8 uvStartsAtBottom, usesReversedZBuffer, tracksSRGBRenderTargets;
+    UInt8 supportsStereo, supportsComputeShaders, supportsMultisampleAutoResolve, supportsMultisample, supportsSRGB;
+    UInt8 supportsMipLodBias, supportsMaxMipLevel, supports3DTextures, supports2DArrayTextures,
+        supportsCubemapArrayTextures;
+    UInt8 supportsHalfFloatFiltering, supportsFloatFiltering, supports3DRenderTextures, supportsNativeDepthTexture;
+    UInt8 supportsDepthStencilTexture, supportsNativeShadowMap, supportsShadowComparisonSampler,
+        supportsRawShadowDepthSampling;
+    UInt8 supportsHalfFloatVertex, supportsMultiviewMultisample, supportsInstancing, supportsSeparateTargetBlend;
+    UInt8 supportsBlendMinMax, supportsAdvancedBlend, supportsAdvancedBlendCoherent, supportsTimerQuery;
+    UInt8 supportsSeparateAlphaBlend, supportsBlendSubtract, supportsRenderTextureMipmaps,
+        supportsDepthTextureFiltering;
+    UInt8 pointShadowsUseARGB32, usesLoadStoreActions, hasHiddenSurfaceRemoval, supportsGPUSkinning,
+        noScreenSpaceShadows;
+    UInt8 supportsAnisotropicFiltering, supportsRenderToCubemap;
+    int supportedGLProgramTypes[kMaxSupportedGLProgramTypes];
+    int supportedGLProgramTypeCount;
+    UInt8 supportsTextureFormat[kTextureFormatCount];
+    UInt8 supportsRenderTextureFormat[kRenderTextureFormatCount];
+    UInt8 supportsRandomWriteFormat[kRenderTextureFormatCount];
+    GLESCaps gles;
+};
+
+struct GraphicsCaps : GraphicsCapsValues
+{
+    GraphicsCaps();
+
+    core::string graphicsDeviceName, graphicsDeviceVendor, apiVersionString, graphicsDeviceVersion, versionDetailString;
+
+    bool IsGLProgramTypeSupported(int type) const;
+};
+
+GraphicsCaps& GetGraphicsCaps();
+// Back to the freshly constructed record (start-up and tests).
+void ResetGraphicsCaps();

@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxShellServices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GLESCapsInit.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/core/tests/LogCapture.h"
+#include "Runtime/core/utilities/CommandLine.h"
+
+namespace
+{
+int gHookSlot = -1;
+PlayerLoopHook gHook = nullptr;
+int gReadyCount = 0;
+
+void RecordHook(int slot, PlayerLoopHook hook)
+{
+    gHookSlot = slot;
+    gHook = hook;
+}
+void CountReady()
+{
+    ++gReadyCount;
+}
+
+// The real device on the real Mesa context, made through the engine's path.
+class GLESDevice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGraphicsCaps();
+        ResetGfxShellServices();
+        GetGfxShellServices().notifyGraphicsReady = &CountReady;
+        SetPlayerLoopHookInstaller(&RecordHook);
+        gReadyCount = 0;
+        gHookSlot = -1;
+        device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
+        ASSERT_NE(device, nullptr);
+        gl = &device->GetGL();
+    }
+    void TearDown() override
+    {
+        DestroyGfxDevice();
+        SetPlayerLoopHookInstaller(nullptr);
+        ResetGfxShellServices();
+        ResetGraphicsCaps();
+        InitCommandLine(0, nullptr);
+    }
+
+    GfxDeviceGLES* device = nullptr;
+    GLWrapperGLES* gl = nullptr;
+};
+
+// Counting shims in front of the real entry points.
+int gBindFramebufferCalls = 0;
+UInt32 gLastFramebufferName = 0;
+decltype(GLFunctions::glBindFramebuffer) gRealBindFramebuffer = nullptr;
+void GL_APIENTRY CountBindFramebuffer(GLenum target, GLuint name)
+{
+    ++gBindFramebufferCalls;
+    gLastFramebufferName = name;
+    gRealBindFramebuffer(target, name);
+}
+int gBindBufferCalls = 0;
+decltype(GLFunctions::glBindBuffer) gRealBindBuffer = nullptr;
+void GL_APIENTRY CountBindBuffer(GLenum target, GLuint name)
+{
+    ++gBindBufferCalls;
+    gRealBindBuffer(target, name);
+}
+int gBindTextureCalls = 0;
+decltype(GLFunctions::glBindTexture) gRealBindTexture = nullptr;
+void GL_APIENTRY CountBindTexture(GLenum target, GLuint name)
+{
+    ++gBindTextureCalls;
+    gRealBindTexture(target, name);
+}
+} // namespace
+
+TEST_F(GLESDevice, InitializationFillsCapsInstallsTheHookAndTellsTheShell)
+{
+    EXPECT_EQ(&GetGfxDevice(), device);
+    EXPECT_EQ(GetActiveGfxThreadingMode(), 0);
+    EXPECT_EQ(gHookSlot, 66);
+    EXPECT_EQ(gHook, &GfxDevice::CallPlayerLoopBufferSwap);
+    EXPECT_EQ(gReadyCount, 1);
+    EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES3x);
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    // Mesa reports 3.2; ES 3.0 was asked for, so the level settles there.
+    EXPECT_EQ(caps.gles.level, kGLLevelES30);
+    EXPECT_EQ(device->GetNativeRenderingContext(), kGLLevelES30);
+    EXPECT_EQ(caps.gles.majorVersion, 3);
+    EXPECT_EQ(caps.gles.esMajorVersion, 3);
+    EXPECT_EQ(std::string(caps.apiVersionString.c_str()).rfind("OpenGL ES 3.2 Mesa", 0), 0u);
+    EXPECT_EQ(std::string(caps.versionDetailString.c_str()).rfind("Mesa ", 0), 0u);
+    EXPECT_STREQ(caps.graphicsDeviceVersion.c_str(), caps.apiVersionString.c_str());
+    EXPECT_NE(std::string(caps.graphicsDeviceName.c_str()).find("llvmpipe"), std::string::npos);
+    EXPECT_EQ(caps.graphicsShaderLevel, 40);
+    EXPECT_EQ(caps.gles.maxVertexAttributes, 15);
+    EXPECT_LE(caps.maxTextureUnits, 32);
+    EXPECT_GT(caps.maxTextureSize, 0);
+    EXPECT_EQ(caps.gles.isPowerVRGpu, 1);
+    EXPECT_EQ(caps.gles.isTileBasedGpu, 1);
+    EXPECT_EQ(caps.gles.hasTextureStorage, 1);
+    EXPECT_EQ(caps.gles.hasDebugLabel, 1);
+    EXPECT_EQ(caps.bufferCopyLevel, 2);
+    EXPECT_EQ(caps.supportedGLProgramTypeCount, 1);
+    EXPECT_EQ(caps.supportedGLProgramTypes[0], 4);
+    EXPECT_EQ(caps.supportsTextureFormat[48], 1); // ASTC on llvmpipe
+    EXPECT_EQ(caps.supportsTextureFormat[41], 1); // ETC2
+    EXPECT_EQ(caps.supportsNativeShadowMap, 0);   // no GL_EXT_shadow_samplers
+    EXPECT_EQ(caps.uvStartsAtBottom, 1);
+}
+
+TEST_F(GLESDevice, ExtensionTestsMatchWholeNames)
+{
+    EXPECT_TRUE(gl->HasExtension("GL_EXT_texture_sRGB_decode"));
+    EXPECT_FALSE(gl->HasExtension("GL_EXT_texture_sRGB"));
+    EXPECT_FALSE(gl->HasExtension("GL_EXT_sRGB_write_control_and_more"));
+    EXPECT_EQ(gl->GetExtensionString().c_str()[0], ' ');
+
+    // At ES 2.0 the one extension string is searched.
+    static const char* list = nullptr;
+    struct Shim
+    {
+        static const GLubyte* GL_APIENTRY GetString(GLenum name)
+        {
+            return name == GL_EXTENSIONS ? reinterpret_cast<const GLubyte*>(list) : nullptr;
+        }
+    };
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int saved = caps.gles.level;
+    caps.gles.level = kGLLevelES20;
+    auto realGetString = gl->gl.glGetString;
+    gl->gl.glGetString = &Shim::GetString;
+    list = "GL_EXT_sRGB_write_control GL_EXT_sRGB";
+    EXPECT_TRUE(gl->HasExtension("GL_EXT_sRGB"));
+    list = "GL_EXT_sRGB_write_control GL_OES_depth24";
+    EXPECT_FALSE(gl->HasExtension("GL_EXT_sRGB"));
+    EXPECT_TRUE(gl->HasExtension("GL_OES_depth24"));
+    list = "XGL_EXT_sRGB";
+    EXPECT_FALSE(gl->HasExtension("GL_EXT_sRGB"));
+    caps.gles.level = saved;
+    gl->gl.glGetString = realGetString;
+}
+
+TEST_F(GLESDevice, NoExtensionsKeepsCoreEntryPoints)
+{
+    const char* argv[] = {"player", "-no-extensions"};
+    InitCommandLine(2, argv);
+    EXPECT_FALSE(gl->HasExtension("GL_EXT_texture_sRGB_decode"));
+    EXPECT_FALSE(gl->HasExtension("GL_KHR_debug"));
+    GLFunctions table;
+    GLWrapperGLES::LoadEntryPoints(table, kGLLevelES30,
+                                   [](const char* name) { return GetCurrentGLWrapper()->HasExtension(name); });
+    EXPECT_NE(table.glBindFramebuffer, nullptr);
+    EXPECT_NE(table.glTexStorage2D, nullptr);
+    EXPECT_NE(table.glDrawElementsBaseVertex, nullptr); // core in ES 3.2, found by name
+    EXPECT_EQ(table.glLabelObjectEXT, nullptr);
+    EXPECT_EQ(table.glBlendBarrier, nullptr);
+    EXPECT_EQ(table.glPolygonMode, nullptr); // desktop only
+    InitCommandLine(0, nullptr);
+
+    // With extensions, the advertised ones fill their slots.
+    GLFunctions full;
+    GLWrapperGLES::LoadEntryPoints(full, kGLLevelES30,
+                                   [](const char* name) { return GetCurrentGLWrapper()->HasExtension(name); });
+    EXPECT_NE(full.glLabelObjectEXT, nullptr);
+    EXPECT_NE(full.glBlendBarrier, nullptr);
+    EXPECT_EQ(full.glPushGroupMarkerEXT, nullptr); // GL_EXT_debug_marker is not advertised
+}
+
+TEST_F(GLESDevice, StateLayerSkipsRedundantCalls)
+{
+    gRealBindFramebuffer = gl->gl.glBindFramebuffer;
+    gRealBindBuffer = gl->gl.glBindBuffer;
+    gRealBindTexture = gl->gl.glBindTexture;
+    gl->gl.glBindFramebuffer = &CountBindFramebuffer;
+    gl->gl.glBindBuffer = &CountBindBuffer;
+    gl->gl.glBindTexture = &CountBindTexture;
+
+    PerContextName fbo = gl->GenFramebuffer();
+    gBindFramebufferCalls = 0;
+    gl->BindFramebuffer(0, fbo);
+    gl->BindFramebuffer(0, fbo);
+    EXPECT_EQ(gBindFramebufferCalls, 1);
+    const PerContextName zero{0, gl->GetContext()};
+    gl->BindFramebuffer(0, zero);
+    gl->BindFramebuffer(0, zero);
+    EXPECT_EQ(gBindFramebufferCalls, 2);
+
+    // Another context's framebuffer is sent as an invalid name.
+    PerContextName foreign{fbo.name, gl->GetContext() + 1};
+    gl->BindFramebuffer(0, foreign);
+    EXPECT_EQ(gLastFramebufferName, 0xFFFFFFFFu);
+    {
+        LogCapture log; // whatever the driver makes of the invalid name
+        gl->CheckGLError(nullptr, __FILE__, __LINE__);
+    }
+
+    // Deleting the bound framebuffer binds the fallback first.
+    gl->BindFramebuffer(0, fbo);
+    gBindFramebufferCalls = 0;
+    gl->DeleteFramebuffer(fbo, fbo);
+    EXPECT_EQ(gBindFramebufferCalls, 1);
+    EXPECT_EQ(gLastFramebufferName, 0u);
+    EXPECT_TRUE(fbo == DeletedPerContextName());
+
+    GLuint buffer = 0;
+    gl->gl.glGenBuffers(1, &buffer);
+    gBindBufferCalls = 0;
+    gl->BindBuffer(buffer, kGLBufferElementArray);
+    gl->BindBuffer(buffer, kGLBufferElementArray);
+    EXPECT_EQ(gBindBufferCalls, 1);
+    // Without Mali workarounds every kind binds to the copy-write point.
+    EXPECT_EQ(gl->GetBufferBinding(kGLBufferCopyWrite), buffer);
+    gl->Reset(&device->GetContextMap());
+    gBindBufferCalls = 0;
+    gl->BindBuffer(0, kGLBufferArray);
+    EXPECT_EQ(gBindBufferCalls, 1); // after a reset the first bind always reaches GL
+    gl->gl.glDeleteBuffers(1, &buffer);
+
+    gBindTextureCalls = 0;
+    gl->BindTexture(3, 0, GL_TEXTURE_2D);
+    EXPECT_EQ(gBindTextureCalls, 0); // reset left every unit with texture 0
+    UInt32 texture = gl->GenTexture();
+    gl->BindTexture(3, texture, GL_TEXTURE_2D);
+    gl->BindTexture(3, texture, GL_TEXTURE_2D);
+    EXPECT_EQ(gBindTextureCalls, 1);
+    gl->DeleteTexture(texture);
+    EXPECT_EQ(texture, 0xFFFFFFFFu);
+    EXPECT_EQ(gl->GetUnitTexture(3), 0u);
+
+    gl->gl.glBindFramebuffer = gRealBindFramebuffer;
+    gl->gl.glBindBuffer = gRealBindBuffer;
+    gl->gl.glBindTexture = gRealBindTexture;
+    gl->CheckGLError(nullptr, __FILE__, __LINE__);
+}
+
+TEST_F(GLESDevice, TexturesUploadAndSample)
+{
+    const TextureID id = device->CreateTextureID();
+    // A 2x2 RGBA texture with one mip below it.
+    const UInt8 pixels[2 * 2 * 4 + 4] = {255, 0,   0,   255, 0,   255, 0, 255, 0, 0,
+                                         255, 255, 255, 255, 255, 255, 9, 9,   9, 255};
+    device->UploadTexture2D(id, kTexDim2D, pixels, sizeof(pixels), 2, 2, 4, 2, 0, 0, 0);
+    const UInt32 name = device->GetGLTexture(id);
+    ASSERT_NE(name, 0u);
+    device->SetTextureParams(id, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 0, 0.0f, true, 0, 1);
+    device->SetTextureName(id, "test texture");
+    EXPECT_TRUE(gl->CheckGLError(nullptr, __FILE__, __LINE__));
+
+    // Read the levels back through a framebuffer.
+    PerContextName fbo = gl->GenFramebuffer();
+    gl->BindFramebuffer(0, fbo);
+    gl->BindFramebuffer(1, fbo);
+    gl->gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    ASSERT_EQ(gl->gl.glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    UInt8 readBack[16] = {};
+    gl->gl.glReadPixels(0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, readBack);
+    EXPECT_EQ(std::memcmp(readBack, pixels, 16), 0);
+    gl->gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 1);
+    gl->gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, readBack);
+    EXPECT_EQ(readBack[0], 9);
+
+    const UInt8 blue[4] = {0, 0, 255, 255};
+    device->UploadTextureSubData2D(id, blue, 4, 0, 0, 0, 1, 1, 4, 0);
+    gl->gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    gl->gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, readBack);
+    EXPECT_EQ(readBack[2], 255);
+    EXPECT_EQ(readBack[0], 0);
+    gl->DeleteFramebuffer(fbo, PerContextName{0, gl->GetContext()});
+
+    // Too little data is refused before GL sees it.
+    {
+        LogCapture log;
+        const TextureID other = device->CreateTextureID();
+        device->UploadTexture2D(other, kTexDim2D, pixels, 8, 2, 2, 4, 1, 0, 0, 0);
+        EXPECT_EQ(device->GetGLTexture(other), 0u);
+        EXPECT_NE(log.ConsoleText().find("smaller than"), std::string::npos);
+    }
+
+    UInt32 sampler = gl->CreateSampler(kTexFilterBilinear, kTexWrapRepeat, 0);
+    EXPECT_NE(sampler, 0u);
+    device->BindTextureState(name, GL_TEXTURE_2D, 2, 3);
+    gl->DeleteSampler(sampler);
+    EXPECT_EQ(sampler, 0xFFFFFFFFu);
+
+    device->DeleteTexture(id);
+    EXPECT_EQ(device->GetGLTexture(id), 0u);
+    EXPECT_TRUE(gl->CheckGLError(nullptr, __FILE__, __LINE__));
+}
+
+TEST_F(GLESDevice, CheckGLErrorReportsAtMostElevenThenCounts)
+{
+    LogCapture log;
+    EXPECT_TRUE(gl->CheckGLError("label", __FILE__, __LINE__));
+    EXPECT_TRUE(log.ConsoleText().empty());
+
+    // Mesa queues one error per kind, so errors come from a shim queue.
+    static std::vector<GLenum> pending;
+    struct Shim
+    {
+        static GLenum GL_APIENTRY GetError()
+        {
+            if (pending.empty())
+                return GL_NO_ERROR;
+            GLenum e = pending.front();
+            pending.erase(pending.begin());
+            return e;
+        }
+    };
+    auto real = gl->gl.glGetError;
+    gl->gl.glGetError = &Shim::GetError;
+    pending = {GL_INVALID_OPERATION};
+    EXPECT_FALSE(gl->CheckGLError("OPENGL NATIVE PLUG-IN ERROR", __FILE__, __LINE__));
+    EXPECT_NE(
+        log.ConsoleText().find("OPENGL NATIVE PLUG-IN ERROR: GL_INVALID_OPERATION: Operation illegal in current state"),
+        std::string::npos);
+
+    pending.assign(15, GL_INVALID_ENUM);
+    EXPECT_FALSE(gl->CheckGLError(nullptr, __FILE__, __LINE__));
+    EXPECT_EQ(pending.size(), 4u);
+    EXPECT_NE(log.ConsoleText().find("GLES: error count exceeds 10, stop reporting errors"), std::string::npos);
+    gl->gl.glGetError = real;
+
+    // A real error from the driver.
+    gl->gl.glBindTexture(kGLUnsupported, 0);
+    EXPECT_FALSE(gl->CheckGLError(nullptr, __FILE__, __LINE__));
+    EXPECT_TRUE(gl->CheckGLError(nullptr, __FILE__, __LINE__));
+}
+
+TEST_F(GLESDevice, ContextMapKeepsTheMasterRecord)
+{
+    ContextMapGLES& map = device->GetContextMap();
+    ContextRecordGLES* master = map.GetMaster();
+    ASSERT_NE(master, nullptr);
+    EXPECT_EQ(map.MakeCurrent(*gl, ContextMapGLES::kMasterContext), master);
+    EXPECT_EQ(map.GetRecordCount(), 1u);
+    EXPECT_NE(map.DefaultVertexArray().name, 0xFFFFFFFFu);
+
+    // Clearing the context and taking it back on this thread.
+    device->ReleaseThreadOwnership();
+    EXPECT_EQ(GetGfxShellServices().currentGLContext(), 0u);
+    device->AcquireThreadOwnership();
+    EXPECT_NE(GetGfxShellServices().currentGLContext(), 0u);
+    EXPECT_FALSE(gl->SetCurrentContext(kNoGLContext));
+}
+
+TEST(GLESCaps, LevelSettlingAndVersionStrings)
+{
+    struct LevelCase
+    {
+        int requested, major, minor, settled;
+    } levels[] = {{3, 3, 0, 2}, {2, 3, 1, 2},   {2, 3, 2, 2},  {4, 3, 2, 4},
+                  {2, 2, 0, 1}, {12, 4, 6, 12}, {12, 3, 3, 6}, {12, 3, 2, 5}};
+    for (const LevelCase& c : levels)
+        EXPECT_EQ(SettleGLLevel(c.requested, c.major, c.minor), c.settled)
+            << c.requested << " " << c.major << "." << c.minor;
+
+    GLVersionInfo es = ParseGLVersionString("OpenGL ES 3.2 Mesa 22.3.6 extra words");
+    EXPECT_EQ(es.esMajorVersion, 3);
+    EXPECT_STREQ(es.versionDetail.c_str(), "Mesa 22.3.6 extra words");
+    EXPECT_STREQ(es.deviceVersion.c_str(), "OpenGL ES 3.2 Mesa 22.3.6 extra words");
+    GLVersionInfo bare = ParseGLVersionString("4.6.0 NVIDIA");
+    EXPECT_EQ(bare.esMajorVersion, 0);
+    EXPECT_STREQ(bare.versionDetail.c_str(), "n/a");
+    EXPECT_STREQ(bare.deviceVersion.c_str(), "OpenGL 4.6.0 NVIDIA");
+    GLVersionInfo short3 = ParseGLVersionString("OpenGL  ES   2.0");
+    EXPECT_EQ(short3.esMajorVersion, 2);
+    EXPECT_STREQ(short3.versionDetail.c_str(), "n/a");
+
+    EXPECT_STREQ(GetRendererNameSuffix(2), " <OpenGL ES 3.0>");
+    EXPECT_STREQ(GetRendererNameSuffix(0), " <OpenGL>");
+    const char* argv[] = {"player", "-force-clamped"};
+    InitCommandLine(2, argv);
+    EXPECT_STREQ(GetRendererNameSuffix(2), " <OpenGL ES 3.0 (no extensions)>");
+    InitCommandLine(0, nullptr);
+}
+
+TEST(GLESDeviceOptions, NoExtensionsAndClampedContextsStillStart)
+{
+    struct Case
+    {
+        const char* option;
+        bool astc, etc2, s3tc, debugLabel, sRGBDecode;
+    } cases[] = {
+        {"-no-extensions", false, true, false, false, false},
+        {"-force-clamped", false, true, false, true, false},
+        {nullptr, true, true, true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        const char* argv[] = {"player", c.option};
+        InitCommandLine(c.option ? 2 : 1, argv);
+        ResetGraphicsCaps();
+        ResetGfxShellServices();
+        GfxDevice* device = InitializeGfxDevice(0);
+        ASSERT_NE(device, nullptr) << (c.option ? c.option : "none");
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        EXPECT_EQ(caps.gles.level, kGLLevelES30);
+        EXPECT_EQ(caps.supportsTextureFormat[48] != 0, c.astc) << (c.option ? c.option : "none");
+        EXPECT_EQ(caps.supportsTextureFormat[45] != 0, c.etc2);
+        EXPECT_EQ(caps.supportsTextureFormat[10] != 0, c.s3tc);
+        EXPECT_EQ(caps.gles.hasDebugLabel != 0, c.debugLabel);
+        EXPECT_EQ(caps.gles.hasSRGBDecode != 0, c.sRGBDecode);
+        EXPECT_GT(caps.maxTextureSize, 0); // core limits load regardless
+        DestroyGfxDevice();
+        InitCommandLine(0, nullptr);
+    }
+    ResetGfxShellServices();
+    ResetGraphicsCaps();
+}

@@ -1,0 +1,193 @@
+#include "platform/gles/EAGLContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace eagl
+{
+struct ShareGroup
+{
+    EGLContext root = EGL_NO_CONTEXT;
+    int members = 0;
+};
+
+namespace
+{
+EGLDisplay gDisplay = EGL_NO_DISPLAY;
+EGLConfig gConfig = nullptr;
+bool gDisplayReady = false;
+std::once_flag gDisplayOnce;
+thread_local Context* tCurrent = nullptr;
+
+void OpenDisplay()
+{
+    // The GL library is loaded globally so that entry points can be found by
+    // name in the process, whatever the executable itself links.
+    dlopen("libGLESv2.so.2", RTLD_NOW | RTLD_GLOBAL);
+
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay)
+        gDisplay = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (gDisplay == EGL_NO_DISPLAY)
+    {
+        std::fprintf(stderr, "eagl: no surfaceless EGL display\n");
+        return;
+    }
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(gDisplay, &major, &minor) || !eglBindAPI(EGL_OPENGL_ES_API))
+    {
+        std::fprintf(stderr, "eagl: eglInitialize failed (0x%x)\n", eglGetError());
+        return;
+    }
+    const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                 EGL_PBUFFER_BIT,
+                                 EGL_RENDERABLE_TYPE,
+                                 EGL_OPENGL_ES3_BIT,
+                                 EGL_RED_SIZE,
+                                 8,
+                                 EGL_GREEN_SIZE,
+                                 8,
+                                 EGL_BLUE_SIZE,
+                                 8,
+                                 EGL_ALPHA_SIZE,
+                                 8,
+                                 EGL_DEPTH_SIZE,
+                                 24,
+                                 EGL_STENCIL_SIZE,
+                                 8,
+                                 EGL_NONE};
+    EGLint count = 0;
+    if (!eglChooseConfig(gDisplay, attributes, &gConfig, 1, &count) || count < 1)
+    {
+        std::fprintf(stderr, "eagl: no RGBA8/D24S8 pbuffer config\n");
+        return;
+    }
+    gDisplayReady = true;
+}
+} // namespace
+
+bool InitializeDisplay()
+{
+    std::call_once(gDisplayOnce, OpenDisplay);
+    return gDisplayReady;
+}
+
+Context* CreateContext(RenderingAPI api, ShareGroup* share)
+{
+    if (!InitializeDisplay())
+        return nullptr;
+    // ES 3.0 semantics are asked for either way: Mesa answers an ES 2 request
+    // with a 3.x context too.
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, api == kRenderingAPIOpenGLES2 ? 2 : 3,
+                                 EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    EGLContext native = eglCreateContext(gDisplay, gConfig, share ? share->root : EGL_NO_CONTEXT, attributes);
+    if (native == EGL_NO_CONTEXT)
+        return nullptr;
+    Context* context = new Context();
+    context->m_API = api;
+    context->m_Native = native;
+    if (share)
+        context->m_ShareGroup = share;
+    else
+    {
+        context->m_ShareGroup = new ShareGroup();
+        context->m_ShareGroup->root = native;
+    }
+    context->m_ShareGroup->members++;
+    if (!context->RenderbufferStorage(16, 16))
+    {
+        DestroyContext(context);
+        return nullptr;
+    }
+    return context;
+}
+
+void DestroyContext(Context* context)
+{
+    if (!context)
+        return;
+    if (tCurrent == context)
+        SetCurrentContext(nullptr);
+    if (context->m_Surface)
+        eglDestroySurface(gDisplay, context->m_Surface);
+    eglDestroyContext(gDisplay, context->m_Native);
+    if (--context->m_ShareGroup->members == 0)
+        delete context->m_ShareGroup;
+    delete context;
+}
+
+bool SetCurrentContext(Context* context)
+{
+    if (!InitializeDisplay())
+        return false;
+    bool ok = context ? eglMakeCurrent(gDisplay, context->m_Surface, context->m_Surface, context->m_Native)
+                      : eglMakeCurrent(gDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (ok)
+        tCurrent = context;
+    return ok;
+}
+
+Context* CurrentContext()
+{
+    // Someone may have cleared the context behind our back.
+    if (tCurrent && eglGetCurrentContext() != tCurrent->NativeContext())
+        tCurrent = nullptr;
+    return tCurrent;
+}
+
+bool Context::RenderbufferStorage(int width, int height)
+{
+    if (width < 1 || height < 1)
+        return false;
+    const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(gDisplay, gConfig, attributes);
+    if (surface == EGL_NO_SURFACE)
+        return false;
+    EGLSurface old = m_Surface;
+    m_Surface = surface;
+    m_Width = width;
+    m_Height = height;
+    if (tCurrent == this)
+        eglMakeCurrent(gDisplay, surface, surface, m_Native);
+    if (old)
+        eglDestroySurface(gDisplay, old);
+    return true;
+}
+
+bool Context::PresentRenderbuffer()
+{
+    if (CurrentContext() != this)
+        return false;
+    if (m_FrameSink)
+    {
+        std::vector<std::uint8_t> pixels(static_cast<size_t>(m_Width) * m_Height * 4);
+        GLint readFramebuffer = 0;
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+        m_FrameSink(pixels.data(), m_Width, m_Height, m_FrameSinkData);
+    }
+    eglSwapBuffers(gDisplay, m_Surface); // no-op on a pbuffer, kept for the frame boundary
+    ++m_PresentedFrames;
+    return true;
+}
+
+void* GetProcAddress(const char* name, bool extensionAdvertised)
+{
+    static void* process = dlopen(nullptr, RTLD_LAZY | RTLD_LOCAL);
+    if (void* found = process ? dlsym(process, name) : nullptr)
+        return found;
+    if (!extensionAdvertised)
+        return nullptr;
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+} // namespace eagl

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// OpenGL ES contexts for the app shell and the graphics device, in the shape
+// the engine asks of the platform: a master context with an API version,
+// share groups, making a context current or clearing it on a thread, the
+// current context's identity, storage for the display surface and present.
+// Contexts render into an off-screen surface that is GL framebuffer 0.
+namespace eagl
+{
+// Rendering API versions a context can be asked for.
+enum RenderingAPI
+{
+    kRenderingAPIOpenGLES2 = 2,
+    kRenderingAPIOpenGLES3 = 3
+};
+
+struct ShareGroup;
+class Context;
+
+// Initialises the EGL display once per process. False when no display can be
+// had (the reason is printed to standard error).
+bool InitializeDisplay();
+
+// A context of the given API; 'share' (null: a new group) is the share group
+// whose objects the new context sees. Null on failure.
+Context* CreateContext(RenderingAPI api, ShareGroup* share = nullptr);
+void DestroyContext(Context* context);
+
+// Makes 'context' current on the calling thread (null clears). True on success.
+bool SetCurrentContext(Context* context);
+// The calling thread's current context, null when none.
+Context* CurrentContext();
+
+class Context
+{
+public:
+    RenderingAPI API() const { return m_API; }
+    ShareGroup* GetShareGroup() const { return m_ShareGroup; }
+
+    // (Re)creates the display surface of the context at this size; the
+    // surface becomes GL framebuffer 0 while the context is current.
+    bool RenderbufferStorage(int width, int height);
+    int SurfaceWidth() const { return m_Width; }
+    int SurfaceHeight() const { return m_Height; }
+
+    // Presents the display surface. Frames are counted; with a frame sink set
+    // the pixels of framebuffer 0 (RGBA8, bottom row first) are handed to it.
+    bool PresentRenderbuffer();
+    std::uint64_t PresentedFrameCount() const { return m_PresentedFrames; }
+    typedef void (*FrameSink)(const std::uint8_t* rgba, int width, int height, void* userData);
+    void SetFrameSink(FrameSink sink, void* userData)
+    {
+        m_FrameSink = sink;
+        m_FrameSinkData = userData;
+    }
+
+    // Native handles, for diagnostics.
+    void* NativeContext() const { return m_Native; }
+    void* NativeSurface() const { return m_Surface; }
+
+private:
+    friend Context* CreateContext(RenderingAPI, ShareGroup*);
+    friend void DestroyContext(Context*);
+    friend bool SetCurrentContext(Context*);
+    Context() = default;
+
+    RenderingAPI m_API = kRenderingAPIOpenGLES3;
+    ShareGroup* m_ShareGroup = nullptr;
+    void* m_Native = nullptr;
+    void* m_Surface = nullptr;
+    int m_Width = 0;
+    int m_Height = 0;
+    std::uint64_t m_PresentedFrames = 0;
+    FrameSink m_FrameSink = nullptr;
+    void* m_FrameSinkData = nullptr;
+};
+
+// The GL entry point 'name', or null when the driver does not export it.
+// Core names are found with dlsym on the process; the driver's own lookup
+// answers a stub for any name, so it is asked only for names of extensions
+// the current context advertises ('extensionAdvertised').
+void* GetProcAddress(const char* name, bool extensionAdvertised = false);
+} // namespace eagl

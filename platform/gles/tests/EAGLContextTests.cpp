@@ -1,0 +1,89 @@
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/gles/EAGLContext.h"
+
+namespace
+{
+struct Frame
+{
+    int width = 0, height = 0;
+    unsigned char firstPixel[4] = {};
+};
+
+void RecordFrame(const std::uint8_t* rgba, int width, int height, void* userData)
+{
+    Frame* frame = static_cast<Frame*>(userData);
+    frame->width = width;
+    frame->height = height;
+    std::memcpy(frame->firstPixel, rgba, 4);
+}
+} // namespace
+
+TEST(EAGLContext, AnEs2RequestStillYieldsAnEs3ContextThatRenders)
+{
+    eagl::Context* context = eagl::CreateContext(eagl::kRenderingAPIOpenGLES2);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(eagl::SetCurrentContext(context));
+    EXPECT_EQ(eagl::CurrentContext(), context);
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(std::string(version).rfind("OpenGL ES 3.", 0), 0u) << version;
+
+    ASSERT_TRUE(context->RenderbufferStorage(8, 4));
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Frame frame;
+    context->SetFrameSink(&RecordFrame, &frame);
+    EXPECT_TRUE(context->PresentRenderbuffer());
+    EXPECT_EQ(context->PresentedFrameCount(), 1u);
+    EXPECT_EQ(frame.width, 8);
+    EXPECT_EQ(frame.height, 4);
+    EXPECT_EQ(frame.firstPixel[0], 255);
+    EXPECT_EQ(frame.firstPixel[1], 0);
+
+    EXPECT_TRUE(eagl::SetCurrentContext(nullptr));
+    EXPECT_EQ(eagl::CurrentContext(), nullptr);
+    EXPECT_FALSE(context->PresentRenderbuffer());
+    eagl::DestroyContext(context);
+}
+
+TEST(EAGLContext, ContextsOfOneShareGroupSeeEachOthersTextures)
+{
+    eagl::Context* master = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);
+    ASSERT_NE(master, nullptr);
+    eagl::Context* shared = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3, master->GetShareGroup());
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetShareGroup(), master->GetShareGroup());
+
+    ASSERT_TRUE(eagl::SetCurrentContext(master));
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    ASSERT_TRUE(eagl::SetCurrentContext(shared));
+    EXPECT_TRUE(glIsTexture(texture));
+
+    // The current context belongs to the thread that made it current.
+    eagl::Context* seenOnOtherThread = master;
+    std::thread([&] { seenOnOtherThread = eagl::CurrentContext(); }).join();
+    EXPECT_EQ(seenOnOtherThread, nullptr);
+
+    eagl::SetCurrentContext(nullptr);
+    eagl::DestroyContext(shared);
+    eagl::DestroyContext(master);
+}
+
+TEST(EAGLContext, ProcAddressFindsExportedNamesOnlyUnlessTheExtensionIsAdvertised)
+{
+    ASSERT_TRUE(eagl::InitializeDisplay());
+    EXPECT_NE(eagl::GetProcAddress("glDrawElementsBaseVertex"), nullptr);
+    EXPECT_NE(eagl::GetProcAddress("glObjectLabel"), nullptr);
+    EXPECT_EQ(eagl::GetProcAddress("glBogusFunctionXYZ"), nullptr);
+    EXPECT_EQ(eagl::GetProcAddress("glPolygonMode"), nullptr);
+    // Advertised extensions are asked of the driver, which answers them.
+    EXPECT_NE(eagl::GetProcAddress("glObjectLabelKHR", true), nullptr);
+}
