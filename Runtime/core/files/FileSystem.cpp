@@ -5,14 +5,32 @@
 
 #include "Runtime/core/files/LocalFileSystemHandler.h"
 #include "Runtime/core/init/StaticObjectHolder.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/threads/Mutex.h"
 
-FileSystemEntry::FileSystemEntry(const char* inPath) : path{}, handler(nullptr)
+namespace
+{
+void ReportPathTooLong(const char* path)
+{
+    core::string message("Path is longer than 1039 characters: '");
+    message.append(path, 64);
+    message += "...'";
+    LogMessage(message.c_str(), 0, "", 0, kLogModeError, 0);
+}
+} // namespace
+
+FileSystemEntry::FileSystemEntry(const char* inPath) : path{}, handler(nullptr), error(kFileErrorNone)
 {
     if (inPath == nullptr)
         return;
-    const size_t length = strnlen(inPath, kMaxPathLength - 1);
+    const size_t length = strnlen(inPath, kMaxPathLength);
+    if (length >= kMaxPathLength)
+    {
+        ReportPathTooLong(inPath);
+        error = kFileErrorFailure;
+        return;
+    }
     memcpy(path, inPath, length);
     path[length] = '\0';
     handler = &GetFileSystem().GetHandlerForPath(path);
@@ -187,7 +205,12 @@ core::string FileSystem::SetCurrentDirectory(const char* path)
 {
     ScopedMutexLock lock(m_State->mutex);
     core::string previous(m_State->currentDirectory);
-    const size_t length = path != nullptr ? strnlen(path, FileSystemEntry::kMaxPathLength - 1) : 0;
+    const size_t length = path != nullptr ? strnlen(path, FileSystemEntry::kMaxPathLength) : 0;
+    if (length >= FileSystemEntry::kMaxPathLength)
+    {
+        ReportPathTooLong(path);
+        return previous;
+    }
     memcpy(m_State->currentDirectory, path, length);
     m_State->currentDirectory[length] = '\0';
     return previous;

@@ -25,6 +25,17 @@ enum FileLockMode
     kFileUnlock = 8,
 };
 
+// Why the last operation of an entry failed.
+enum FileError
+{
+    kFileErrorNone = 0,
+    kFileErrorNotFound = 1,
+    kFileErrorAccessDenied = 9,
+    kFileErrorDifferentFileSystem = 10,
+    kFileErrorFailure = 14,
+    kFileErrorNotSupported = 15,
+};
+
 // A path bound to the file system that serves it.
 struct FileSystemEntry
 {
@@ -35,9 +46,13 @@ struct FileSystemEntry
 
     char path[kMaxPathLength];
     FileSystemHandler* handler;
+    // Outcome of the last operation that reports one.
+    mutable FileError error;
 
-    FileSystemEntry() : path{}, handler(nullptr) {}
-    // Resolves the handler for path (longer paths are cut to 1039 bytes).
+    FileSystemEntry() : path{}, handler(nullptr), error(kFileErrorNone) {}
+    // Resolves the handler for path. A path longer than 1039 bytes is not cut
+    // (that would name another file): the entry gets no handler, error
+    // kFileErrorFailure, and every operation on it fails.
     explicit FileSystemEntry(const char* path);
 
     bool Exists() const;
@@ -112,6 +127,21 @@ public:
     virtual bool Delete(const FileSystemEntry& entry, bool recursive) = 0;
     virtual bool Enumerate(const FileSystemEntry& entry, dynamic_array<core::string>& paths) = 0;
 
+    // Copy and rename inside this handler. Handlers that cannot set
+    // kFileErrorNotSupported on from and answer false.
+    virtual bool Copy(const FileSystemEntry& from, const FileSystemEntry& to)
+    {
+        (void)to;
+        from.error = kFileErrorNotSupported;
+        return false;
+    }
+    virtual bool Move(const FileSystemEntry& from, const FileSystemEntry& to)
+    {
+        (void)to;
+        from.error = kFileErrorNotSupported;
+        return false;
+    }
+
     virtual core::string GetLastErrorText() { return core::string(); }
 };
 
@@ -139,7 +169,8 @@ public:
     core::string ToAbsolutePath(const char* path);
     bool IsAbsolutePath(const char* path);
 
-    // Returns the previous directory; at most 1039 bytes are kept.
+    // Returns the previous directory. A path longer than 1039 bytes is
+    // refused with an error and the directory stays as it was.
     core::string SetCurrentDirectory(const char* path);
     core::string GetCurrentDirectory();
 

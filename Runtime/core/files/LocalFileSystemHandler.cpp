@@ -10,13 +10,34 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Runtime/core/files/FileCopyMove.h"
 #include "Runtime/core/files/PathNameUtility.h"
+
+#include <cerrno>
 
 namespace
 {
 FILE* Stream(FileAccessor& file)
 {
     return static_cast<FILE*>(file.m_NativeHandle);
+}
+
+FileError ErrorFromErrno(int error)
+{
+    switch (error)
+    {
+    case 0:
+        return kFileErrorNone;
+    case ENOENT:
+        return kFileErrorNotFound;
+    case EPERM:
+    case EACCES:
+        return kFileErrorAccessDenied;
+    case EXDEV:
+        return kFileErrorDifferentFileSystem;
+    default:
+        return kFileErrorFailure;
+    }
 }
 
 bool FileIsLockedByOthers(const char* path)
@@ -44,6 +65,7 @@ bool LocalFileSystemHandler::Open(FileAccessor& file, int mode, int)
     if (stream != nullptr && mode == kFileOpenAppend)
         fseeko(stream, 0, SEEK_END);
     file.m_NativeHandle = stream;
+    file.m_Entry.error = stream != nullptr ? kFileErrorNone : ErrorFromErrno(errno);
     return stream != nullptr;
 }
 
@@ -52,7 +74,12 @@ bool LocalFileSystemHandler::Read(FileAccessor& file, UInt64 size, void* buffer,
     FILE* stream = Stream(file);
     if (stream == nullptr)
         return false;
+    // A failure of an earlier operation must not fail this one.
+    clearerr(stream);
+    errno = 0;
     bytesRead = fread(buffer, 1, size, stream);
+    // At the end of the file: no bytes, no error, false.
+    file.m_Entry.error = ferror(stream) ? ErrorFromErrno(errno) : kFileErrorNone;
     return !ferror(stream) && bytesRead > 0;
 }
 
@@ -61,7 +88,10 @@ bool LocalFileSystemHandler::ReadAt(FileAccessor& file, UInt64 position, UInt64 
     FILE* stream = Stream(file);
     if (stream == nullptr || fseeko(stream, static_cast<off_t>(position), SEEK_SET) != 0)
         return false;
+    clearerr(stream);
+    errno = 0;
     bytesRead = fread(buffer, 1, size, stream);
+    file.m_Entry.error = ferror(stream) ? ErrorFromErrno(errno) : kFileErrorNone;
     return !ferror(stream);
 }
 
@@ -70,7 +100,10 @@ bool LocalFileSystemHandler::Write(FileAccessor& file, UInt64 size, const void* 
     FILE* stream = Stream(file);
     if (stream == nullptr)
         return false;
+    clearerr(stream);
+    errno = 0;
     bytesWritten = fwrite(data, 1, size, stream);
+    file.m_Entry.error = ferror(stream) ? ErrorFromErrno(errno == 0 ? EIO : errno) : kFileErrorNone;
     return !ferror(stream);
 }
 
@@ -89,7 +122,9 @@ bool LocalFileSystemHandler::Close(FileAccessor& file)
     if (stream == nullptr)
         return true;
     file.m_NativeHandle = nullptr;
-    return fclose(stream) == 0;
+    const bool closed = fclose(stream) == 0;
+    file.m_Entry.error = closed ? kFileErrorNone : ErrorFromErrno(errno);
+    return closed;
 }
 
 bool LocalFileSystemHandler::Lock(FileAccessor& file, int lockMode)
@@ -213,4 +248,20 @@ bool LocalFileSystemHandler::Enumerate(const FileSystemEntry& entry, dynamic_arr
     }
     closedir(dir);
     return true;
+}
+
+bool LocalFileSystemHandler::Copy(const FileSystemEntry& from, const FileSystemEntry& to)
+{
+    return CopyFileContents(from, to);
+}
+
+bool LocalFileSystemHandler::Move(const FileSystemEntry& from, const FileSystemEntry& to)
+{
+    if (rename(from.path, to.path) == 0)
+    {
+        from.error = kFileErrorNone;
+        return true;
+    }
+    from.error = ErrorFromErrno(errno);
+    return false;
 }

@@ -29,6 +29,10 @@ public:
     bool IsLocked(const FileSystemEntry& entry) override;
     bool Delete(const FileSystemEntry& entry, bool recursive) override;
     bool Enumerate(const FileSystemEntry& entry, dynamic_array<core::string>& paths) override;
+    // The stream copy of one file.
+    bool Copy(const FileSystemEntry& from, const FileSystemEntry& to) override;
+    // rename(); another volume gives kFileErrorDifferentFileSystem.
+    bool Move(const FileSystemEntry& from, const FileSystemEntry& to) override;
 
     // "HOME", else the user's home directory from the password database.
     core::string GetHomeFolder();

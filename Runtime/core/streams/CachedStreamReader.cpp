@@ -85,9 +85,17 @@ bool CachedStreamReader::CheckRemaining(UInt64 size)
         return false;
     if (size <= GetRemainingBytes())
         return true;
-    CheckBounds(GetPosition(), size);
-    m_HasError = true;
+    // One report for a damaged count, whichever bound it breaks.
+    ReportCorruptedData();
     return false;
+}
+
+void CachedStreamReader::ReportCorruptedData()
+{
+    if (m_HasError)
+        return;
+    ReportCorruptedFile(*m_Cacher);
+    m_HasError = true;
 }
 
 void CachedStreamReader::ReadSlow(void* destination, UInt64 size)

@@ -81,6 +81,9 @@ public:
     // reported (once per stream) and the error flag set. Counts read from the
     // data are checked with it before anything is sized by them.
     bool CheckRemaining(UInt64 size);
+    // Reports the corrupted file once per stream and sets the error flag:
+    // for counts and sizes found invalid before anything is read by them.
+    void ReportCorruptedData();
     // Releases the block and returns the final position.
     UInt64 End();
 

@@ -1,0 +1,113 @@
+#include "Runtime/files/IFileAdapter.h"
+
+#include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/files/MemoryFile.h"
+#include "Runtime/files/SingleBlockMemoryFileData.h"
+
+namespace
+{
+IFile* OpenFile(FileAccessor& file)
+{
+    return static_cast<IFile*>(file.m_NativeHandle);
+}
+} // namespace
+
+bool IFileAdapter::Open(FileAccessor& file, int, int)
+{
+    file.m_Entry.handler = this;
+    file.m_NativeHandle = m_File;
+    return m_File != nullptr;
+}
+
+bool IFileAdapter::Read(FileAccessor& file, UInt64 size, void* buffer, UInt64& bytesRead)
+{
+    IFile* opened = OpenFile(file);
+    return opened != nullptr && opened->Read(size, buffer, bytesRead);
+}
+
+bool IFileAdapter::ReadAt(FileAccessor& file, UInt64 position, UInt64 size, void* buffer, UInt64& bytesRead)
+{
+    IFile* opened = OpenFile(file);
+    return opened != nullptr && opened->ReadAt(position, size, buffer, bytesRead);
+}
+
+bool IFileAdapter::Write(FileAccessor& file, UInt64 size, const void* data, UInt64& bytesWritten)
+{
+    IFile* opened = OpenFile(file);
+    return opened != nullptr && opened->Write(size, data, bytesWritten);
+}
+
+bool IFileAdapter::WriteAt(FileAccessor& file, UInt64 position, UInt64 size, const void* data, UInt64& bytesWritten)
+{
+    IFile* opened = OpenFile(file);
+    return opened != nullptr && opened->WriteAt(position, size, data, bytesWritten);
+}
+
+void IFileAdapter::Discard()
+{
+    if (m_OwnsFile && m_File != nullptr)
+    {
+        m_File->Close();
+        DeleteWithLabel(m_File, m_Label);
+    }
+    DeleteWithLabel(this, m_Label);
+}
+
+bool IFileAdapter::Close(FileAccessor& file)
+{
+    const bool result = m_OwnsFile && m_File != nullptr ? m_File->Close() : true;
+    file.m_NativeHandle = nullptr;
+    file.m_Entry.handler = nullptr;
+    Discard();
+    return result;
+}
+
+FileAdapterEntry& FileAdapterEntry::operator=(FileAdapterEntry&& other) noexcept
+{
+    if (this != &other)
+    {
+        if (m_Adapter != nullptr)
+            m_Adapter->Discard();
+        m_Adapter = other.m_Adapter;
+        other.m_Adapter = nullptr;
+    }
+    return *this;
+}
+
+FileAdapterEntry::~FileAdapterEntry()
+{
+    if (m_Adapter != nullptr)
+        m_Adapter->Discard();
+}
+
+bool FileAdapterEntry::Open(FileAccessor& accessor, int mode, int flags)
+{
+    IFileAdapter* adapter = m_Adapter;
+    m_Adapter = nullptr;
+    if (adapter == nullptr)
+        return false;
+    accessor.Close();
+    FileSystemEntry entry;
+    entry.handler = adapter;
+    // From here the accessor's close destroys the adapter.
+    if (accessor.Open(entry, mode, flags))
+        return true;
+    accessor.m_Entry.handler = nullptr;
+    adapter->Discard();
+    return false;
+}
+
+FileAdapterEntry MakeFileEntryForFile(MemoryLabel label, IFile* file, bool ownsFile)
+{
+    return FileAdapterEntry(NewWithLabel<IFileAdapter>(label, label, file, ownsFile));
+}
+
+FileAdapterEntry MakeMemoryFileEntry(MemoryLabel label, int mode, void* bytes, UInt64 length, bool takeOwnership)
+{
+    SingleBlockMemoryFileData* data =
+        NewWithLabel<SingleBlockMemoryFileData>(label, label, bytes, length, takeOwnership);
+    MemoryFile* file = NewWithLabel<MemoryFile>(label, label, data, mode);
+    // The file holds the only reference from here on.
+    MemoryFileData::Release(data);
+    return MakeFileEntryForFile(label, file, true);
+}

@@ -1,0 +1,398 @@
+#include "Runtime/files/MemoryFileSystem.h"
+
+#include <cstring>
+
+#include "Runtime/core/files/PathNameUtility.h"
+#include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/files/MemoryFile.h"
+#include "Runtime/files/MultiBlocksMemoryFileData.h"
+
+namespace
+{
+MemoryFile* OpenFile(FileAccessor& file)
+{
+    return static_cast<MemoryFile*>(file.m_NativeHandle);
+}
+} // namespace
+
+MemoryFileSystem::MemoryFileSystem(const char* prefix) : m_Nodes(kMemFile), m_Prefix(prefix)
+{
+    if (!m_Prefix.empty() && m_Prefix.back() == '/')
+        m_Prefix.resize(m_Prefix.size() - 1);
+    FindOrCreateNode(core::string(), "", true);
+}
+
+MemoryFileSystem::~MemoryFileSystem()
+{
+    for (Node* node : m_Nodes)
+    {
+        MemoryFileData::Release(node->data);
+        DeleteWithLabel(node, kMemFile);
+    }
+}
+
+core::string MemoryFileSystem::MakeKey(const char* path) const
+{
+    const char* at = strstr(path, m_Prefix.c_str());
+    const char* rest = at != nullptr ? at + m_Prefix.size() : path;
+    while (*rest == '/')
+        ++rest;
+    core::string key(rest);
+    if (!key.empty() && key.back() == '/')
+        key.resize(key.size() - 1);
+    for (size_t i = 0; i < key.size(); ++i)
+    {
+        if (key[i] >= 'A' && key[i] <= 'Z')
+            key[i] = static_cast<char>(key[i] - 'A' + 'a');
+    }
+    return key;
+}
+
+size_t MemoryFileSystem::LowerBound(const core::string& key) const
+{
+    size_t low = 0, high = m_Nodes.size();
+    while (low < high)
+    {
+        const size_t mid = (low + high) / 2;
+        if (strcmp(m_Nodes[mid]->key.c_str(), key.c_str()) < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+MemoryFileSystem::Node* MemoryFileSystem::FindNode(const core::string& key) const
+{
+    const size_t at = LowerBound(key);
+    return at < m_Nodes.size() && m_Nodes[at]->key == key ? m_Nodes[at] : nullptr;
+}
+
+MemoryFileSystem::Node* MemoryFileSystem::FindOrCreateNode(const core::string& key, const char* name, bool directory)
+{
+    const size_t at = LowerBound(key);
+    if (at < m_Nodes.size() && m_Nodes[at]->key == key)
+        return m_Nodes[at];
+    Node* node = NewWithLabel<Node>(kMemFile);
+    node->key = key;
+    node->data = directory ? nullptr : NewWithLabel<MultiBlocksMemoryFileData>(kMemFile, kMemFile, 8192);
+    node->state = kNodeClosed;
+    node->attributes = 0;
+    node->sharedData = false;
+    // The name as given, when its case differs from the key.
+    const core::string given = [&]
+    {
+        core::string text(name);
+        const char* at2 = strstr(name, m_Prefix.c_str());
+        const char* rest = at2 != nullptr ? at2 + m_Prefix.size() : name;
+        while (*rest == '/')
+            ++rest;
+        text.assign(rest);
+        if (!text.empty() && text.back() == '/')
+            text.resize(text.size() - 1);
+        return text;
+    }();
+    if (given != key)
+        node->casedName = given;
+    m_Nodes.insert(m_Nodes.begin() + at, node);
+    return node;
+}
+
+void MemoryFileSystem::EraseNode(const core::string& key)
+{
+    const size_t at = LowerBound(key);
+    if (at >= m_Nodes.size() || m_Nodes[at]->key != key)
+        return;
+    MemoryFileData::Release(m_Nodes[at]->data);
+    DeleteWithLabel(m_Nodes[at], kMemFile);
+    m_Nodes.erase(m_Nodes.begin() + at);
+}
+
+bool MemoryFileSystem::IsInside(const core::string& key, const core::string& directory)
+{
+    if (directory.empty())
+        return !key.empty();
+    return key.size() > directory.size() && strncmp(key.c_str(), directory.c_str(), directory.size()) == 0 &&
+           key[directory.size()] == '/';
+}
+
+bool MemoryFileSystem::Open(FileAccessor& file, int mode, int)
+{
+    MemoryFile* opened = nullptr;
+    {
+        ScopedMutexLock lock(m_Mutex);
+        const core::string key = MakeKey(file.m_Entry.path);
+        if (mode == kFileOpenRead)
+        {
+            Node* node = FindNode(key);
+            if (node == nullptr || (node->data != nullptr && node->state == kNodeWriting))
+                return false;
+            node->state = kNodeReading;
+            opened = NewWithLabel<MemoryFile>(kMemFile, kMemFile, node->data, 0);
+        }
+        else if (mode == kFileOpenWrite || mode == kFileOpenReadWrite || mode == kFileOpenAppend)
+        {
+            Node* node = FindOrCreateNode(key, file.m_Entry.path, false);
+            if (node->data == nullptr || node->state == kNodeWriting)
+                return false;
+            if (node->sharedData)
+            {
+                MemoryFileData* own = node->data->Clone();
+                MemoryFileData::Release(node->data);
+                node->data = own;
+                node->sharedData = false;
+            }
+            node->state = kNodeWriting;
+            opened = NewWithLabel<MemoryFile>(kMemFile, kMemFile, node->data, mode);
+            if (mode == kFileOpenWrite)
+                opened->SetLength(0);
+            else if (mode == kFileOpenAppend && !opened->Seek(0, kFileOriginEnd))
+                opened->Close();
+        }
+        else
+            return false;
+    }
+    if (!opened->IsOpen())
+    {
+        DeleteWithLabel(opened, kMemFile);
+        file.m_Entry.error = kFileErrorFailure;
+        return false;
+    }
+    file.m_Entry.handler = this;
+    file.m_NativeHandle = opened;
+    file.m_Entry.error = kFileErrorNone;
+    return true;
+}
+
+bool MemoryFileSystem::Read(FileAccessor& file, UInt64 size, void* buffer, UInt64& bytesRead)
+{
+    MemoryFile* opened = OpenFile(file);
+    return opened != nullptr && opened->Read(size, buffer, bytesRead);
+}
+
+bool MemoryFileSystem::ReadAt(FileAccessor& file, UInt64 position, UInt64 size, void* buffer, UInt64& bytesRead)
+{
+    MemoryFile* opened = OpenFile(file);
+    return opened != nullptr && opened->ReadAt(position, size, buffer, bytesRead);
+}
+
+bool MemoryFileSystem::Write(FileAccessor& file, UInt64 size, const void* data, UInt64& bytesWritten)
+{
+    MemoryFile* opened = OpenFile(file);
+    return opened != nullptr && opened->Write(size, data, bytesWritten);
+}
+
+bool MemoryFileSystem::WriteAt(FileAccessor& file, UInt64 position, UInt64 size, const void* data, UInt64& bytesWritten)
+{
+    MemoryFile* opened = OpenFile(file);
+    return opened != nullptr && opened->WriteAt(position, size, data, bytesWritten);
+}
+
+bool MemoryFileSystem::Close(FileAccessor& file)
+{
+    MemoryFile* opened = OpenFile(file);
+    if (opened != nullptr)
+    {
+        DeleteWithLabel(opened, kMemFile);
+        file.m_NativeHandle = nullptr;
+        file.m_Entry.error = kFileErrorNone;
+    }
+    ScopedMutexLock lock(m_Mutex);
+    if (Node* node = FindNode(MakeKey(file.m_Entry.path)))
+    {
+        if (node->data == nullptr || node->data->GetRefCount() == 1)
+            node->state = kNodeClosed;
+    }
+    return true;
+}
+
+bool MemoryFileSystem::Handles(const char* path)
+{
+    return path != nullptr && strstr(path, m_Prefix.c_str()) != nullptr;
+}
+
+core::string MemoryFileSystem::ToAbsolutePath(const char* path)
+{
+    return AppendPathName(m_Prefix, core::string(path));
+}
+
+bool MemoryFileSystem::IsAbsolutePath(const char* path)
+{
+    return path != nullptr && strncmp(path, m_Prefix.c_str(), m_Prefix.size()) == 0;
+}
+
+bool MemoryFileSystem::Exists(const FileSystemEntry& entry)
+{
+    ScopedMutexLock lock(m_Mutex);
+    return FindNode(MakeKey(entry.path)) != nullptr;
+}
+
+bool MemoryFileSystem::IsDirectory(const FileSystemEntry& entry)
+{
+    ScopedMutexLock lock(m_Mutex);
+    const Node* node = FindNode(MakeKey(entry.path));
+    return node != nullptr && node->data == nullptr;
+}
+
+bool MemoryFileSystem::CreateDirectory(const FileSystemEntry& entry)
+{
+    ScopedMutexLock lock(m_Mutex);
+    const core::string key = MakeKey(entry.path);
+    if (FindNode(key) != nullptr)
+        return false;
+    FindOrCreateNode(key, entry.path, true);
+    return true;
+}
+
+bool MemoryFileSystem::CreateFile(const FileSystemEntry& entry)
+{
+    ScopedMutexLock lock(m_Mutex);
+    const core::string key = MakeKey(entry.path);
+    if (FindNode(key) != nullptr)
+        return false;
+    FindOrCreateNode(key, entry.path, false);
+    return true;
+}
+
+UInt64 MemoryFileSystem::GetSize(const FileSystemEntry& entry)
+{
+    ScopedMutexLock lock(m_Mutex);
+    const Node* node = FindNode(MakeKey(entry.path));
+    return node != nullptr && node->data != nullptr ? node->data->GetSize() : 0;
+}
+
+bool MemoryFileSystem::SetAttributes(const FileSystemEntry& entry, UInt32 mask, UInt32 value)
+{
+    ScopedMutexLock lock(m_Mutex);
+    Node* node = FindNode(MakeKey(entry.path));
+    if (node == nullptr)
+        return false;
+    node->attributes = (node->attributes & ~mask) | (value & mask);
+    return true;
+}
+
+bool MemoryFileSystem::IsLocked(const FileSystemEntry& entry)
+{
+    ScopedMutexLock lock(m_Mutex);
+    const Node* node = FindNode(MakeKey(entry.path));
+    return node != nullptr && node->data != nullptr && node->state == kNodeWriting;
+}
+
+void MemoryFileSystem::ListKeys(const core::string& directory, bool recursive, dynamic_array<core::string>& keys)
+{
+    ScopedMutexLock lock(m_Mutex);
+    for (size_t i = LowerBound(directory); i < m_Nodes.size(); ++i)
+    {
+        const core::string& key = m_Nodes[i]->key;
+        if (!directory.empty() && strncmp(key.c_str(), directory.c_str(), directory.size()) != 0)
+            break;
+        if (!IsInside(key, directory))
+            continue;
+        const size_t start = directory.empty() ? 0 : directory.size() + 1;
+        if (recursive || strchr(key.c_str() + start, '/') == nullptr)
+            keys.push_back(key);
+    }
+}
+
+bool MemoryFileSystem::Delete(const FileSystemEntry& entry, bool recursive)
+{
+    ScopedMutexLock lock(m_Mutex);
+    const core::string key = MakeKey(entry.path);
+    Node* node = FindNode(key);
+    if (key.empty() || node == nullptr)
+        return false;
+    if (node->data != nullptr)
+    {
+        EraseNode(key);
+        return true;
+    }
+    dynamic_array<core::string> inside(kMemTempAlloc);
+    ListKeys(key, true, inside);
+    if (!inside.empty() && !recursive)
+        return false;
+    for (const core::string& child : inside)
+        EraseNode(child);
+    EraseNode(key);
+    return true;
+}
+
+bool MemoryFileSystem::Enumerate(const FileSystemEntry& entry, dynamic_array<core::string>& paths)
+{
+    ScopedMutexLock lock(m_Mutex);
+    const core::string key = MakeKey(entry.path);
+    if (FindNode(key) == nullptr)
+        return false;
+    dynamic_array<core::string> keys(kMemTempAlloc);
+    ListKeys(key, false, keys);
+    for (const core::string& child : keys)
+    {
+        const Node* node = FindNode(child);
+        core::string path(m_Prefix);
+        path += "/";
+        path += node->casedName.empty() ? node->key : node->casedName;
+        paths.push_back(path);
+    }
+    return true;
+}
+
+bool MemoryFileSystem::Copy(const FileSystemEntry& from, const FileSystemEntry& to)
+{
+    ScopedMutexLock lock(m_Mutex);
+    Node* source = FindNode(MakeKey(from.path));
+    if (source == nullptr || source->data == nullptr || source->state == kNodeWriting)
+        return false;
+    Node* target = FindOrCreateNode(MakeKey(to.path), to.path, false);
+    if (target == source)
+        return true;
+    MemoryFileData::Release(target->data);
+    source->data->Retain();
+    target->data = source->data;
+    target->sharedData = true;
+    source->sharedData = true;
+    return true;
+}
+
+bool MemoryFileSystem::Move(const FileSystemEntry& from, const FileSystemEntry& to)
+{
+    ScopedMutexLock lock(m_Mutex);
+    const core::string fromKey = MakeKey(from.path);
+    const core::string toKey = MakeKey(to.path);
+    Node* source = FindNode(fromKey);
+    Node* existing = FindNode(toKey);
+    if (fromKey.empty() || source == nullptr || (existing != nullptr && existing->data == nullptr))
+        return false;
+    if (existing != nullptr && (existing == source || existing->state == kNodeWriting))
+        return false;
+    dynamic_array<core::string> moving(kMemTempAlloc);
+    moving.push_back(fromKey);
+    if (source->data == nullptr)
+        ListKeys(fromKey, true, moving);
+    for (const core::string& key : moving)
+    {
+        const Node* node = FindNode(key);
+        if (node->data != nullptr && node->state == kNodeWriting)
+            return false;
+    }
+    const core::string toName = [&]
+    {
+        core::string name(to.path);
+        return name;
+    }();
+    for (const core::string& key : moving)
+    {
+        Node* node = FindNode(key);
+        core::string destination = toKey;
+        destination.append(key.c_str() + fromKey.size());
+        core::string destinationName = toName;
+        destinationName.append(key.c_str() + fromKey.size());
+        Node* target = FindOrCreateNode(destination, destinationName.c_str(), node->data == nullptr);
+        MemoryFileData::Release(target->data);
+        target->data = node->data;
+        target->attributes = node->attributes;
+        target->sharedData = node->sharedData;
+        node->data = nullptr;
+        // Pointers into the node array may move with the erase.
+        EraseNode(key);
+    }
+    return true;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/files/FileSystem.h"
+#include "Runtime/threads/Mutex.h"
+
+class MemoryFileData;
+
+// Files and directories that live only in memory, under a prefix ("mem:/").
+// Every path names a node by its key: the text after the prefix, without
+// leading slashes and one trailing slash, in ASCII lower case, so lookups
+// ignore case. Nodes need no parent nodes. One mutex guards the nodes; open
+// files work on their data without it.
+class MemoryFileSystem : public FileSystemHandler
+{
+public:
+    explicit MemoryFileSystem(const char* prefix = "mem:/");
+    ~MemoryFileSystem() override;
+
+    bool Open(FileAccessor& file, int mode, int flags) override;
+    bool Read(FileAccessor& file, UInt64 size, void* buffer, UInt64& bytesRead) override;
+    bool ReadAt(FileAccessor& file, UInt64 position, UInt64 size, void* buffer, UInt64& bytesRead) override;
+    bool Write(FileAccessor& file, UInt64 size, const void* data, UInt64& bytesWritten) override;
+    bool WriteAt(FileAccessor& file, UInt64 position, UInt64 size, const void* data, UInt64& bytesWritten) override;
+    bool Close(FileAccessor& file) override;
+    bool Lock(FileAccessor&, int) override { return false; }
+
+    bool Handles(const char* path) override;
+    core::string ToAbsolutePath(const char* path) override;
+    bool IsAbsolutePath(const char* path) override;
+
+    bool Exists(const FileSystemEntry& entry) override;
+    bool IsDirectory(const FileSystemEntry& entry) override;
+    bool CreateDirectory(const FileSystemEntry& entry) override;
+    bool CreateFile(const FileSystemEntry& entry) override;
+    UInt64 GetSize(const FileSystemEntry& entry) override;
+    bool SetAttributes(const FileSystemEntry& entry, UInt32 mask, UInt32 value) override;
+    bool IsLocked(const FileSystemEntry& entry) override;
+    bool Delete(const FileSystemEntry& entry, bool recursive) override;
+    // Direct entries, as absolute paths (prefix + name as first created).
+    bool Enumerate(const FileSystemEntry& entry, dynamic_array<core::string>& paths) override;
+    // Shares the data; the bytes are copied when either side is next opened
+    // for writing.
+    bool Copy(const FileSystemEntry& from, const FileSystemEntry& to) override;
+    // Re-keys the node and, for a directory, every node below it.
+    bool Move(const FileSystemEntry& from, const FileSystemEntry& to) override;
+
+    // The node keys below a directory key (recursive), in key order.
+    void ListKeys(const core::string& directoryKey, bool recursive, dynamic_array<core::string>& keys);
+    // The key of a path.
+    core::string MakeKey(const char* path) const;
+
+private:
+    struct Node
+    {
+        core::string key;
+        MemoryFileData* data;
+        int state;
+        UInt32 attributes;
+        bool sharedData;
+        core::string casedName;
+    };
+    enum
+    {
+        kNodeClosed = 8,
+        kNodeReading = 1,
+        kNodeWriting = 2,
+    };
+
+    size_t LowerBound(const core::string& key) const;
+    Node* FindNode(const core::string& key) const;
+    Node* FindOrCreateNode(const core::string& key, const char* name, bool directory);
+    void EraseNode(const core::string& key);
+    static bool IsInside(const core::string& key, const core::string& directory);
+
+    dynamic_array<Node*> m_Nodes;
+    Mutex m_Mutex;
+    core::string m_Prefix;
+};

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/core/files/FileCopyMove.h"
+#include "Runtime/core/files/LocalFileSystemHandler.h"
+#include "Runtime/core/tests/LogCapture.h"
+#include "Runtime/files/MemoryFile.h"
+#include "Runtime/files/MemoryFileSystem.h"
+#include "Runtime/files/MemoryFileSystemMount.h"
+#include "Runtime/files/MultiBlocksMemoryFileData.h"
+
+namespace
+{
+// Mounts a fresh memory file system for one test and a scratch folder on disk.
+class MemoryFileSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(GetFileSystem().Mount(&memory));
+        char pattern[] = "/tmp/dazaz-files-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        disk = pattern;
+    }
+    void TearDown() override
+    {
+        GetFileSystem().Unmount(&memory);
+        std::string command = "rm -rf '" + disk + "'";
+        ASSERT_EQ(0, system(command.c_str()));
+    }
+
+    static bool WriteText(const std::string& path, const std::string& text, int mode = kFileOpenWrite)
+    {
+        FileAccessor file;
+        if (!file.Open(FileSystemEntry(path.c_str()), mode, 0))
+            return false;
+        UInt64 written = 0;
+        return file.Write(text.size(), text.data(), written) && written == text.size() && file.Close();
+    }
+    static std::string ReadText(const std::string& path)
+    {
+        FileAccessor file;
+        if (!file.Open(FileSystemEntry(path.c_str()), kFileOpenRead, 0))
+            return "<missing>";
+        std::string text(static_cast<size_t>(file.GetFileLength()), '\0');
+        UInt64 bytesRead = 0;
+        if (!text.empty())
+            file.ReadAt(0, text.size(), &text[0], bytesRead);
+        return text;
+    }
+    static std::vector<std::string> List(const std::string& path)
+    {
+        dynamic_array<core::string> paths(kMemTempAlloc);
+        FileSystemEntry(path.c_str()).Enumerate(paths);
+        std::vector<std::string> out;
+        for (const core::string& p : paths)
+            out.push_back(p.c_str());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    MemoryFileSystem memory;
+    std::string disk;
+};
+
+// A handler that claims every path containing "claim:".
+class ClaimingHandler : public MemoryFileSystem
+{
+public:
+    ClaimingHandler() : MemoryFileSystem("claim:/") {}
+};
+} // namespace
+
+TEST_F(MemoryFileSystemTest, MemoryFilesBehaveLikeDiskFiles)
+{
+    for (const std::string& root : {std::string("mem:/"), disk + "/"})
+    {
+        const std::string path = root + "notes.txt";
+        EXPECT_TRUE(WriteText(path, "hello"));
+        EXPECT_TRUE(WriteText(path, " world", kFileOpenAppend));
+        EXPECT_EQ("hello world", ReadText(path));
+        EXPECT_EQ(11u, FileSystemEntry(path.c_str()).Size());
+
+        FileAccessor file;
+        ASSERT_TRUE(file.Open(FileSystemEntry(path.c_str()), kFileOpenRead, 0));
+        char buffer[32];
+        UInt64 bytesRead = 0;
+        EXPECT_TRUE(file.Read(5, buffer, bytesRead));
+        EXPECT_EQ(5u, bytesRead);
+        // Writing in read mode fails.
+        UInt64 written = 1;
+        EXPECT_FALSE(file.Write(1, "x", written));
+        EXPECT_TRUE(file.ReadAt(11, 4, buffer, bytesRead));
+        EXPECT_EQ(0u, bytesRead);
+        EXPECT_TRUE(file.Close());
+
+        // Positional writes in read-write mode change bytes in place.
+        FileAccessor rw;
+        ASSERT_TRUE(rw.Open(FileSystemEntry(path.c_str()), kFileOpenReadWrite, 0));
+        EXPECT_TRUE(rw.WriteAt(0, 1, "J", written));
+        EXPECT_TRUE(rw.Close());
+        EXPECT_EQ("Jello world", ReadText(path));
+
+        EXPECT_TRUE(FileSystemEntry(path.c_str()).Delete(false));
+        EXPECT_FALSE(FileSystemEntry(path.c_str()).Exists());
+        EXPECT_EQ("<missing>", ReadText(path));
+    }
+}
+
+TEST_F(MemoryFileSystemTest, KeysIgnoreCaseAndThePrefixMayStandAnywhere)
+{
+    EXPECT_TRUE(WriteText("mem:/Data/Level0", "abc"));
+    EXPECT_EQ("abc", ReadText("mem:/data/LEVEL0"));
+    EXPECT_EQ("abc", ReadText("somethingmem:/data/level0"));
+    EXPECT_TRUE(FileSystemEntry("mem:/DATA").CreateAsDir());
+    EXPECT_TRUE(FileSystemEntry("mem:/data").IsDir());
+    EXPECT_EQ(std::vector<std::string>({"mem:/Data/Level0"}), List("mem:/data"));
+    EXPECT_EQ("mem:/x", std::string(memory.ToAbsolutePath("x").c_str()));
+}
+
+TEST_F(MemoryFileSystemTest, NewestHandlerWinsAndUnmountRestoresTheEarlier)
+{
+    ClaimingHandler later;
+    // Both claim paths holding "mem:" and "claim:" in them.
+    const char* path = "claim:/mem:/file";
+    EXPECT_EQ(&memory, &GetFileSystem().GetHandlerForPath(path));
+    ASSERT_TRUE(GetFileSystem().Mount(&later));
+    EXPECT_FALSE(GetFileSystem().Mount(&later));
+    EXPECT_EQ(&later, &GetFileSystem().GetHandlerForPath(path));
+    EXPECT_TRUE(GetFileSystem().Unmount(&later));
+    EXPECT_FALSE(GetFileSystem().Unmount(&later));
+    EXPECT_EQ(&memory, &GetFileSystem().GetHandlerForPath(path));
+    GetFileSystem().Unmount(&memory);
+    EXPECT_EQ(&GetFileSystem().GetLocalFileSystem(), &GetFileSystem().GetHandlerForPath("mem:/file"));
+    GetFileSystem().Mount(&memory);
+}
+
+TEST_F(MemoryFileSystemTest, OpenRulesAndDirectoryDeletion)
+{
+    FileAccessor writer;
+    ASSERT_TRUE(writer.Open(FileSystemEntry("mem:/dir/a"), kFileOpenWrite, 0));
+    EXPECT_TRUE(FileSystemEntry("mem:/dir/a").IsLocked());
+    FileAccessor second;
+    EXPECT_FALSE(second.Open(FileSystemEntry("mem:/dir/a"), kFileOpenRead, 0));
+    EXPECT_FALSE(second.Open(FileSystemEntry("mem:/dir/a"), kFileOpenWrite, 0));
+    writer.Close();
+    EXPECT_FALSE(FileSystemEntry("mem:/dir/a").IsLocked());
+
+    EXPECT_TRUE(FileSystemEntry("mem:/dir").CreateAsDir());
+    EXPECT_TRUE(FileSystemEntry("mem:/dirx").CreateAsDir());
+    EXPECT_TRUE(FileSystemEntry("mem:/empty").CreateAsDir());
+    EXPECT_TRUE(FileSystemEntry("mem:/emptyish").CreateAsFile());
+    // A sibling whose name begins the same way does not count as content.
+    EXPECT_TRUE(FileSystemEntry("mem:/empty").Delete(false));
+    EXPECT_TRUE(FileSystemEntry("mem:/emptyish").Exists());
+    EXPECT_FALSE(FileSystemEntry("mem:/dir").Delete(false));
+    EXPECT_TRUE(FileSystemEntry("mem:/dir").Delete(true));
+    EXPECT_FALSE(FileSystemEntry("mem:/dir/a").Exists());
+    EXPECT_TRUE(FileSystemEntry("mem:/dirx").Exists());
+    EXPECT_FALSE(FileSystemEntry("mem:/").Delete(true));
+}
+
+TEST_F(MemoryFileSystemTest, CopySharesUntilWrittenAndMoveRekeysTrees)
+{
+    EXPECT_TRUE(WriteText("mem:/a", "first"));
+    EXPECT_TRUE(CopyFileOrDirectory(FileSystemEntry("mem:/a"), FileSystemEntry("mem:/b"), 0));
+    EXPECT_TRUE(WriteText("mem:/b", "second"));
+    EXPECT_EQ("first", ReadText("mem:/a"));
+    EXPECT_EQ("second", ReadText("mem:/b"));
+
+    EXPECT_TRUE(WriteText("mem:/tree/x", "1"));
+    EXPECT_TRUE(WriteText("mem:/tree/sub/y", "2"));
+    EXPECT_TRUE(FileSystemEntry("mem:/tree").CreateAsDir());
+    EXPECT_TRUE(MoveFileOrDirectory(FileSystemEntry("mem:/tree"), FileSystemEntry("mem:/moved"), 0));
+    EXPECT_EQ("1", ReadText("mem:/moved/x"));
+    EXPECT_EQ("2", ReadText("mem:/moved/sub/y"));
+    EXPECT_FALSE(FileSystemEntry("mem:/tree/x").Exists());
+    EXPECT_TRUE(FileSystemEntry("mem:/other").CreateAsDir());
+    EXPECT_FALSE(memory.Move(FileSystemEntry("mem:/moved"), FileSystemEntry("mem:/other")));
+}
+
+TEST_F(MemoryFileSystemTest, CopyAndMoveAcrossHandlers)
+{
+    // A tree on disk moves into memory: copied, then the source is removed.
+    const std::string source = disk + "/tree";
+    ASSERT_TRUE(FileSystemEntry(source.c_str()).CreateAsDir());
+    ASSERT_TRUE(WriteText(source + "/a.txt", "alpha"));
+    ASSERT_TRUE(WriteText(source + "/empty.bin", ""));
+    ASSERT_TRUE(FileSystemEntry((source + "/sub").c_str()).CreateAsDir());
+    std::string big(200000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 31);
+    ASSERT_TRUE(WriteText(source + "/sub/big", big));
+
+    FileSystemEntry from(source.c_str());
+    FileSystemEntry to("mem:/imported");
+    EXPECT_TRUE(MoveFileOrDirectory(from, to, 0));
+    EXPECT_FALSE(FileSystemEntry(source.c_str()).Exists());
+    EXPECT_FALSE(FileSystemEntry((source + ".tmp").c_str()).Exists());
+    EXPECT_EQ("alpha", ReadText("mem:/imported/a.txt"));
+    EXPECT_TRUE(FileSystemEntry("mem:/imported/empty.bin").Exists());
+    EXPECT_EQ(big, ReadText("mem:/imported/sub/big"));
+
+    // And a file back to disk by copy.
+    const std::string back = disk + "/back.txt";
+    EXPECT_TRUE(CopyFileOrDirectory(FileSystemEntry("mem:/imported/a.txt"), FileSystemEntry(back.c_str()), 0));
+    EXPECT_EQ("alpha", ReadText(back));
+}
+
+TEST_F(MemoryFileSystemTest, FailedMoveCleansUpAndRollsBackTheBackup)
+{
+    // The source cannot be read: the copy fails, the destination is cleaned
+    // up and the replaced destination comes back from its backup.
+    const std::string target = disk + "/target.txt";
+    ASSERT_TRUE(WriteText(target, "keep me"));
+    FileSystemEntry missing("mem:/does-not-exist");
+    LogCapture log;
+    EXPECT_FALSE(MoveFileOrDirectory(missing, FileSystemEntry(target.c_str()), kMoveReplaceWithBackup));
+    EXPECT_EQ("keep me", ReadText(target));
+    EXPECT_FALSE(FileSystemEntry((target + ".bak").c_str()).Exists());
+    // The destination was already moved aside, so its clean-up is reported.
+    ASSERT_EQ(1u, log.messages.size());
+    EXPECT_EQ(0u, log.messages[0].text.find("Unable to cleanup copied data"));
+
+    // A successful replacing move deletes the backup afterwards.
+    ASSERT_TRUE(WriteText("mem:/new.txt", "new"));
+    EXPECT_TRUE(
+        MoveFileOrDirectory(FileSystemEntry("mem:/new.txt"), FileSystemEntry(target.c_str()), kMoveReplaceWithBackup));
+    EXPECT_EQ("new", ReadText(target));
+    EXPECT_FALSE(FileSystemEntry((target + ".bak").c_str()).Exists());
+    EXPECT_FALSE(FileSystemEntry("mem:/new.txt").Exists());
+}
+
+TEST(FileSystemEntry, OverlongPathsFailInsteadOfBeingCut)
+{
+    LogCapture log;
+    const std::string longPath = "/tmp/" + std::string(1100, 'a');
+    FileSystemEntry entry(longPath.c_str());
+    EXPECT_EQ(nullptr, entry.handler);
+    EXPECT_EQ(kFileErrorFailure, entry.error);
+    EXPECT_FALSE(entry.Exists());
+    EXPECT_FALSE(entry.Delete(true));
+    EXPECT_FALSE(entry.CreateAsFile());
+    EXPECT_EQ(1u, log.messages.size());
+    const std::string limit = "/tmp/" + std::string(1034, 'b');
+    EXPECT_NE(nullptr, FileSystemEntry(limit.c_str()).handler);
+
+    const core::string before = GetFileSystem().GetCurrentDirectory();
+    GetFileSystem().SetCurrentDirectory(longPath.c_str());
+    EXPECT_STREQ(before.c_str(), GetFileSystem().GetCurrentDirectory().c_str());
+}
+
+TEST(MultiBlocksMemoryFileData, SparseWritesAndShrinking)
+{
+    MultiBlocksMemoryFileData* data = NewWithLabel<MultiBlocksMemoryFileData>(kMemFile, kMemFile, 8192);
+    std::vector<UInt8> bytes(100, 0xAB);
+    EXPECT_EQ(100u, data->Write(10000, bytes.size(), bytes.data()));
+    EXPECT_EQ(10100u, data->GetSize());
+    std::vector<UInt8> head(8192, 0xFF);
+    EXPECT_EQ(8192u, data->Read(0, head.size(), head.data()));
+    EXPECT_EQ(std::vector<UInt8>(8192, 0), head);
+    data->SetSize(10050);
+    std::vector<UInt8> tail(100, 0);
+    EXPECT_EQ(50u, data->Read(10000, 100, tail.data()));
+    EXPECT_EQ(0xAB, tail[49]);
+    MemoryFileData* copy = data->Clone();
+    MemoryFileData::Release(data);
+    EXPECT_EQ(10050u, copy->GetSize());
+    MemoryFileData::Release(copy);
+}
+
+TEST_F(MemoryFileSystemTest, ReadsAtTheEndOfAFile)
+{
+    // Local disk: Read at the end answers false with no error and no bytes;
+    // ReadAt at the end answers true with no bytes. Memory files succeed.
+    for (const std::string& path : {disk + "/end.txt", std::string("mem:/end.txt")})
+    {
+        ASSERT_TRUE(WriteText(path, "abc"));
+        FileAccessor file;
+        ASSERT_TRUE(file.Open(FileSystemEntry(path.c_str()), kFileOpenRead, 0));
+        char buffer[8];
+        UInt64 bytesRead = 99;
+        EXPECT_TRUE(file.Read(3, buffer, bytesRead));
+        EXPECT_EQ(3u, bytesRead);
+        const bool local = path[0] == '/';
+        EXPECT_EQ(!local, file.Read(3, buffer, bytesRead)) << path;
+        EXPECT_EQ(0u, bytesRead);
+        EXPECT_EQ(kFileErrorNone, file.GetEntry().error);
+        EXPECT_TRUE(file.ReadAt(3, 3, buffer, bytesRead));
+        EXPECT_EQ(0u, bytesRead);
+    }
+    FileAccessor missing;
+    EXPECT_FALSE(missing.Open(FileSystemEntry((disk + "/none").c_str()), kFileOpenRead, 0));
+    EXPECT_EQ(kFileErrorNotFound, missing.GetEntry().error);
+}
+
+TEST(MemoryFileSystemMount, CountedAcquireMountsAndTheLastReleaseUnmounts)
+{
+    FileSystemHandler& local = GetFileSystem().GetLocalFileSystem();
+    EXPECT_EQ(&local, &GetFileSystem().GetHandlerForPath("mem:/x"));
+    MemoryFileSystem& first = AcquireMemoryFileSystem();
+    MemoryFileSystem& second = AcquireMemoryFileSystem();
+    EXPECT_EQ(&first, &second);
+    EXPECT_EQ(&first, &GetFileSystem().GetHandlerForPath("mem:/x"));
+    EXPECT_TRUE(FileSystemEntry("mem:/kept").CreateAsFile());
+    ReleaseMemoryFileSystem();
+    EXPECT_EQ(&first, &GetFileSystem().GetHandlerForPath("mem:/x"));
+    ReleaseMemoryFileSystem();
+    EXPECT_EQ(&local, &GetFileSystem().GetHandlerForPath("mem:/x"));
+    // Nodes survive unmounting.
+    AcquireMemoryFileSystem();
+    EXPECT_TRUE(FileSystemEntry("mem:/kept").Exists());
+    EXPECT_TRUE(FileSystemEntry("mem:/kept").Delete(false));
+    ReleaseMemoryFileSystem();
+}

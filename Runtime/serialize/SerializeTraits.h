@@ -1,0 +1,148 @@
+#pragma once
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "Runtime/core/Types.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/object/PPtr.h"
+#include "Runtime/core/strings/CoreString.h"
+#include "Runtime/serialize/CommonStrings.h"
+#include "Runtime/serialize/TransferFlags.h"
+
+// How a field type is transferred by every backend. A class makes itself
+// serializable with one member template:
+//
+//     struct Spawn
+//     {
+//         DECLARE_SERIALIZE(Spawn)
+//         SInt32 m_Count; bool m_Loop; core::string m_Name;
+//     };
+//     template <class TransferFunction> void Spawn::Transfer(TransferFunction& transfer)
+//     {
+//         TRANSFER(m_Count);
+//         TRANSFER(m_Loop);
+//         transfer.Align();
+//         TRANSFER(m_Name);
+//     }
+//
+// The same function then writes, reads (plain, byte-swapped, type-tree
+// checked), builds the type tree and visits references.
+
+#define DECLARE_SERIALIZE(TypeName)                                                                                    \
+    static const char* GetTypeString()                                                                                 \
+    {                                                                                                                  \
+        return #TypeName;                                                                                              \
+    }                                                                                                                  \
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+#define TRANSFER(x) transfer.Transfer(x, #x)
+#define TRANSFER_WITH_FLAGS(x, metaFlags) transfer.Transfer(x, #x, metaFlags)
+
+// Structures: the type's own Transfer member.
+template <class T, class Enable = void> struct SerializeTraits
+{
+    static constexpr bool kIsBasicType = false;
+    static const char* GetTypeString() { return T::GetTypeString(); }
+    template <class TransferFunction> static void Transfer(T& data, TransferFunction& transfer)
+    {
+        data.Transfer(transfer);
+    }
+};
+
+// Numbers and bools: one fixed-width value.
+template <class T> struct SerializeTraitsBasic
+{
+    static constexpr bool kIsBasicType = true;
+    template <class TransferFunction> static void Transfer(T& data, TransferFunction& transfer)
+    {
+        transfer.TransferBasicData(data);
+    }
+};
+
+#define DAZAZ_BASIC_SERIALIZE(T, name)                                                                                 \
+    template <> struct SerializeTraits<T> : SerializeTraitsBasic<T>                                                    \
+    {                                                                                                                  \
+        static const char* GetTypeString()                                                                             \
+        {                                                                                                              \
+            static const char* const common = FindCommonString(name);                                                  \
+            return common != nullptr ? common : name;                                                                  \
+        }                                                                                                              \
+    };
+
+DAZAZ_BASIC_SERIALIZE(bool, "bool")
+DAZAZ_BASIC_SERIALIZE(char, "char")
+DAZAZ_BASIC_SERIALIZE(SInt8, "SInt8")
+DAZAZ_BASIC_SERIALIZE(UInt8, "UInt8")
+DAZAZ_BASIC_SERIALIZE(SInt16, "SInt16")
+DAZAZ_BASIC_SERIALIZE(UInt16, "UInt16")
+DAZAZ_BASIC_SERIALIZE(SInt32, "int")
+DAZAZ_BASIC_SERIALIZE(UInt32, "unsigned int")
+DAZAZ_BASIC_SERIALIZE(SInt64, "SInt64")
+DAZAZ_BASIC_SERIALIZE(UInt64, "UInt64")
+DAZAZ_BASIC_SERIALIZE(float, "float")
+DAZAZ_BASIC_SERIALIZE(double, "double")
+#undef DAZAZ_BASIC_SERIALIZE
+
+// Containers: an "Array" node with "size" and one element node "data"; the
+// backends read and write the count and then the elements.
+template <class TContainer> struct SerializeTraitsArray
+{
+    static constexpr bool kIsBasicType = false;
+    template <class TransferFunction> static void Transfer(TContainer& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(data);
+    }
+};
+
+template <class T> struct SerializeTraits<dynamic_array<T>> : SerializeTraitsArray<dynamic_array<T>>
+{
+    static const char* GetTypeString() { return FindCommonString("vector"); }
+};
+
+template <class T> struct SerializeTraits<std::vector<T>> : SerializeTraitsArray<std::vector<T>>
+{
+    static const char* GetTypeString() { return FindCommonString("vector"); }
+};
+
+// Strings: an array of char followed by padding to 4.
+template <class TString> struct SerializeTraitsString
+{
+    static constexpr bool kIsBasicType = false;
+    static const char* GetTypeString() { return FindCommonString("string"); }
+    template <class TransferFunction> static void Transfer(TString& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(data);
+        transfer.Align();
+    }
+};
+
+template <> struct SerializeTraits<core::string> : SerializeTraitsString<core::string>
+{
+};
+template <> struct SerializeTraits<std::string> : SerializeTraitsString<std::string>
+{
+};
+
+// Object references: "m_FileID" (int) and "m_PathID" (SInt64); each backend's
+// TransferPPtr converts to and from the instance id.
+template <class T> struct SerializeTraits<PPtr<T>>
+{
+    static constexpr bool kIsBasicType = false;
+    static const char* GetTypeString()
+    {
+        static const core::string name = core::string("PPtr<") + T::kTypeName + ">";
+        static const char* const common = FindCommonString(name.c_str());
+        return common != nullptr ? common : name.c_str();
+    }
+    template <class TransferFunction> static void Transfer(PPtr<T>& data, TransferFunction& transfer)
+    {
+        InstanceID id = data.GetInstanceID();
+        transfer.TransferPPtr(id);
+        data.SetInstanceID(id);
+    }
+};
+
+// Element type of a container (char for strings).
+template <class TContainer> using ContainerElement = std::remove_cv_t<typename TContainer::value_type>;

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Runtime/core/Types.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/memory/MemoryLabel.h"
+
+// One node of a type tree; the same 24 bytes in memory and in stored trees.
+// Name offsets with bit 31 set point into the common-string block, otherwise
+// into the tree's own string buffer.
+struct TypeTreeEntry
+{
+    SInt16 m_Version;
+    UInt8 m_Level;
+    UInt8 m_IsArray;
+    UInt32 m_TypeStrOffset;
+    UInt32 m_NameStrOffset;
+    SInt32 m_ByteSize;
+    SInt32 m_Index;
+    UInt32 m_MetaFlag;
+
+    static constexpr UInt32 kCommonStringBit = 0x80000000u;
+
+    bool IsBasicDataType() const { return m_ByteSize != -1 && (m_MetaFlag & 0x8000) == 0; }
+};
+static_assert(sizeof(TypeTreeEntry) == 24, "stored node layout");
+
+class TypeTree;
+
+// A (tree, node position) pair; the null iterator has no tree.
+class TypeTreeIterator
+{
+public:
+    TypeTreeIterator() : m_Tree(nullptr), m_Position(0) {}
+    TypeTreeIterator(const TypeTree* tree, size_t position) : m_Tree(tree), m_Position(position) {}
+
+    bool IsNull() const { return m_Tree == nullptr; }
+    const TypeTreeEntry& Node() const;
+    const char* Type() const;
+    const char* Name() const;
+    SInt32 ByteOffset() const;
+
+    TypeTreeIterator FirstChild() const;
+    TypeTreeIterator NextSibling() const;
+    TypeTreeIterator Parent() const;
+    TypeTreeIterator LastChild() const;
+
+    const TypeTree* GetTree() const { return m_Tree; }
+    size_t GetPosition() const { return m_Position; }
+    bool operator==(const TypeTreeIterator& other) const
+    {
+        return m_Tree == other.m_Tree && m_Position == other.m_Position;
+    }
+
+private:
+    const TypeTree* m_Tree;
+    size_t m_Position;
+};
+
+// The serialized layout of one class: nodes in depth-first order, a buffer of
+// names that are not common strings and the byte offsets of fields inside the
+// object they were built from.
+class TypeTree
+{
+public:
+    explicit TypeTree(MemoryLabel label = kMemTypeTree);
+    TypeTree(const TypeTree& other);
+    TypeTree& operator=(const TypeTree& other);
+
+    // Back to a single root node.
+    void Reset();
+
+    TypeTreeIterator Root() const { return TypeTreeIterator(this, 0); }
+    TypeTreeIterator AddChild(const TypeTreeIterator& parent);
+    TypeTreeEntry& NodeAt(const TypeTreeIterator& it) { return m_Nodes[it.GetPosition()]; }
+
+    void SetTypeName(const TypeTreeIterator& it, const char* text);
+    void SetFieldName(const TypeTreeIterator& it, const char* text);
+    void SetByteOffset(const TypeTreeIterator& it, SInt32 value);
+
+    // Decodes a stored tree from [cursor, end) into this fresh tree; the
+    // cursor moves past it. File format version 10 and 12 or higher use the
+    // blob form, older ones the legacy per-node form. Every count, size and
+    // name offset is checked against the bytes given; false on any damage.
+    bool ReadTypeTree(const UInt8*& cursor, const UInt8* end, int formatVersion, bool swap);
+
+    const dynamic_array<TypeTreeEntry>& GetNodes() const { return m_Nodes; }
+    const dynamic_array<char>& GetStringBuffer() const { return m_StringBuffer; }
+    const dynamic_array<SInt32>& GetByteOffsets() const { return m_ByteOffsets; }
+
+    // The text of a stored name offset.
+    const char* GetString(UInt32 offset) const;
+
+private:
+    UInt32 StoreString(const char* text);
+    bool ReadBlob(const UInt8*& cursor, const UInt8* end, bool swap);
+    bool ReadLegacyNode(const UInt8*& cursor, const UInt8* end, int formatVersion, bool swap, size_t position,
+                        int depth);
+    bool CheckNameOffsets() const;
+
+    dynamic_array<TypeTreeEntry> m_Nodes;
+    dynamic_array<char> m_StringBuffer;
+    dynamic_array<SInt32> m_ByteOffsets;
+};
+
+// Same byte sizes, versions, names, 0x4000 bits and child lists.
+bool TypeTreeLayoutEquals(const TypeTreeIterator& a, const TypeTreeIterator& b);

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Runtime/serialize/TransferBase.h"
+#include "Runtime/serialize/TypeTree.h"
+
+class Object;
+
+// Records the layout that a Transfer function visits as a type tree: one node
+// per field with its type, name, byte size, version and meta flags.
+class TypeTreeBuildTransfer : public TransferBase
+{
+public:
+    static constexpr bool kIsReading = false;
+    static constexpr bool kIsWriting = false;
+
+    TypeTreeBuildTransfer(TypeTree& tree, SInt32 flags);
+
+    // The native object (and, for scripts, the managed instance) whose field
+    // addresses become the nodes' byte offsets.
+    void SetObjectBase(const void* base, SInt32 size)
+    {
+        m_ObjectBase = static_cast<const char*>(base);
+        m_ObjectSize = size;
+    }
+    void SetScriptBase(const void* base, SInt32 size)
+    {
+        m_ScriptBase = static_cast<const char*>(base);
+        m_ScriptSize = size;
+    }
+
+    template <class T> void Transfer(T& data, const char* name, UInt32 metaFlags = 0)
+    {
+        BeginTransfer(name, SerializeTraits<T>::GetTypeString(), &data, metaFlags);
+        SerializeTraits<T>::Transfer(data, *this);
+        EndTransfer();
+    }
+    // The root node: "Base" with the given type name.
+    template <class T> void TransferRoot(T& data, const char* typeName)
+    {
+        BeginTransfer("Base", typeName, &data, 0);
+        SerializeTraits<T>::Transfer(data, *this);
+        EndTransfer();
+    }
+    template <class T> void TransferRoot(T& data) { TransferRoot(data, SerializeTraits<T>::GetTypeString()); }
+
+    template <class T> void TransferBasicData(T&) { m_Tree->NodeAt(m_Current).m_ByteSize = sizeof(T); }
+
+    template <class TContainer> void TransferSTLStyleArray(TContainer&, UInt32 metaFlags = 0)
+    {
+        SInt32 size = 0;
+        BeginArrayTransfer("Array", "Array", &size, metaFlags);
+        ContainerElement<TContainer> element{};
+        Transfer(element, "data");
+        EndArrayTransfer();
+    }
+
+    void TransferPPtr(InstanceID&)
+    {
+        SInt32 fileID = 0;
+        SInt64 pathID = 0;
+        Transfer(fileID, "m_FileID");
+        Transfer(pathID, "m_PathID");
+    }
+
+    void BeginTransfer(const char* name, const char* typeName, const void* data, UInt32 metaFlags);
+    void EndTransfer();
+    void BeginArrayTransfer(const char* name, const char* typeName, SInt32* size, UInt32 metaFlags);
+    void EndArrayTransfer();
+    void SetVersion(int version) { m_Tree->NodeAt(m_Current).m_Version = static_cast<SInt16>(version); }
+    void Align();
+    void TransferTypeless(SInt32* size, const char* name, UInt32 metaFlags = 0);
+    void TransferTypelessData(UInt32, const void*) {}
+
+private:
+    TypeTree* m_Tree;
+    TypeTreeIterator m_Current;
+    const char* m_ObjectBase;
+    SInt32 m_ObjectSize;
+    const char* m_ScriptBase;
+    SInt32 m_ScriptSize;
+    SInt32 m_NodeCounter;
+};
+
+// Resets the tree and builds the object's layout through its slot 19.
+void GenerateTypeTree(Object& object, TypeTree& tree, SInt32 flags);
+
+// The same for a plain structure with a Transfer member: the root is "Base"
+// of the structure's type name.
+template <class T> void GenerateTypeTree(T& data, TypeTree& tree, SInt32 flags)
+{
+    tree.Reset();
+    TypeTreeBuildTransfer transfer(tree, flags);
+    transfer.SetObjectBase(&data, sizeof(T));
+    transfer.TransferRoot(data);
+}

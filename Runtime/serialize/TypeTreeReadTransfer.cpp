@@ -1,0 +1,276 @@
+#include "Runtime/serialize/TypeTreeReadTransfer.h"
+
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/serialize/CommonStrings.h"
+
+namespace
+{
+bool IsFixedBlock(const TypeTreeEntry& node)
+{
+    return node.m_ByteSize != -1 && (node.m_MetaFlag & (kAlignBytesFlag | kAnyChildUsesAlignBytesFlag)) == 0;
+}
+} // namespace
+
+TypeTreeReadTransfer::TypeTreeReadTransfer()
+    : m_StartPosition(0), m_CurrentEntry(nullptr), m_CurrentArray(nullptr), m_FieldStack(kMemTempAlloc),
+      m_ArrayStack(kMemTempAlloc), m_DidReadLastProperty(false), m_LocalFormerNames(nullptr)
+{
+    m_FieldStack.reserve(64);
+    m_ArrayStack.reserve(64);
+}
+
+void TypeTreeReadTransfer::SetupReadTransfer(const TypeTreeIterator& storedRoot, UInt64 startPosition, SInt32 flags,
+                                             MemoryLabel label)
+{
+    m_OldBaseType = storedRoot;
+    m_StartPosition = startPosition;
+    m_Flags = flags;
+    m_MemLabel = label;
+    m_LocalFormerNames = nullptr;
+    m_FieldStack.clear();
+    m_ArrayStack.clear();
+    m_CurrentEntry = nullptr;
+    m_CurrentArray = nullptr;
+}
+
+void TypeTreeReadTransfer::ReadAt(void* destination, size_t width, UInt64 position)
+{
+    switch (width)
+    {
+    case 1:
+        m_Reader.ReadByteAt(destination, position);
+        break;
+    case 2:
+        m_Reader.ReadInt16At(destination, position);
+        break;
+    case 4:
+        m_Reader.ReadInt32At(destination, position);
+        break;
+    case 8:
+        m_Reader.ReadInt64At(destination, position);
+        break;
+    default:
+        m_Reader.SetPosition(position);
+        m_Reader.Read(destination, width);
+        break;
+    }
+}
+
+SInt32 TypeTreeReadTransfer::ReadCount(UInt64 position)
+{
+    SInt32 count;
+    ReadAt(&count, 4, position);
+    return ShouldSwap() ? SwapBytes(count) : count;
+}
+
+UInt64 TypeTreeReadTransfer::RemainingFrom(UInt64 position) const
+{
+    const UInt64 end = m_Reader.GetRangeEnd();
+    return position < end ? end - position : 0;
+}
+
+bool TypeTreeReadTransfer::AcceptCount(SInt32 count, const TypeTreeIterator& element, UInt64 position)
+{
+    const UInt64 remaining = RemainingFrom(position);
+    bool valid = count >= 0 && static_cast<UInt64>(count) <= remaining;
+    if (valid && !element.IsNull() && IsFixedBlock(element.Node()))
+        valid = static_cast<UInt64>(count) * static_cast<UInt64>(element.Node().m_ByteSize) <= remaining;
+    if (!valid)
+        m_Reader.ReportCorruptedData();
+    return valid;
+}
+
+UInt64 TypeTreeReadTransfer::Measure(const TypeTreeIterator& node, UInt64 position)
+{
+    const TypeTreeEntry& entry = node.Node();
+    if (entry.m_ByteSize != -1 && (entry.m_MetaFlag & kAnyChildUsesAlignBytesFlag) == 0)
+        position += static_cast<UInt64>(entry.m_ByteSize);
+    else if (entry.m_IsArray)
+    {
+        const SInt32 count = ReadCount(position);
+        position += 4;
+        TypeTreeIterator element = node.FirstChild();
+        if (!element.IsNull())
+            element = element.NextSibling();
+        if (!element.IsNull() && count != 0)
+        {
+            // A count the object cannot hold ends the measuring: the reads
+            // after it yield zeros and the damage is reported once.
+            if (!AcceptCount(count, element, position))
+                return m_Reader.GetRangeEnd();
+            if (IsFixedBlock(element.Node()))
+                position += static_cast<UInt64>(count) * static_cast<UInt64>(element.Node().m_ByteSize);
+            else
+            {
+                for (SInt32 i = 0; i < count && !m_Reader.HasError(); ++i)
+                    position = Measure(element, position);
+            }
+        }
+    }
+    else
+    {
+        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+            position = Measure(child, position);
+    }
+    if ((entry.m_MetaFlag & kAlignBytesFlag) != 0)
+        position = (position + 3) & ~UInt64(3);
+    return position;
+}
+
+void TypeTreeReadTransfer::PushEntry(const TypeTreeIterator& node, const char* type, UInt64 position)
+{
+    FieldEntry entry;
+    entry.storedNode = node;
+    entry.expectedType = type;
+    entry.dataPosition = position;
+    entry.expectedVersion = 1;
+    entry.resumePosition = position;
+    entry.resumeChild = node.FirstChild();
+    m_FieldStack.push_back(entry);
+    m_CurrentEntry = &m_FieldStack.back();
+}
+
+int TypeTreeReadTransfer::BeginTransfer(const char* name, const char* typeName, ConversionFunction** converter,
+                                        bool acceptAnyType)
+{
+    if (converter != nullptr)
+        *converter = nullptr;
+    m_DidReadLastProperty = false;
+
+    if (m_FieldStack.empty())
+    {
+        if (!TypeTreeNamesEqual(m_OldBaseType.Name(), name))
+            LogMessage("name != m_OldBaseType.Name()", 0, "", 0, kLogModeError, 0);
+        PushEntry(m_OldBaseType, typeName, m_StartPosition);
+        return 1;
+    }
+
+    FieldEntry& parent = *m_CurrentEntry;
+    TypeTreeIterator found;
+    UInt64 position = parent.resumePosition;
+    for (TypeTreeIterator child = parent.resumeChild; !child.IsNull(); child = child.NextSibling())
+    {
+        if (TypeTreeNamesEqual(child.Name(), name))
+        {
+            found = child;
+            break;
+        }
+        position = Measure(child, position);
+    }
+    if (found.IsNull())
+    {
+        const FormerNameTable& global = GetFormerNameTable();
+        position = parent.dataPosition;
+        for (TypeTreeIterator child = parent.storedNode.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        {
+            const char* stored = child.Name();
+            if (TypeTreeNamesEqual(stored, name) ||
+                (m_LocalFormerNames != nullptr &&
+                 m_LocalFormerNames->IsFormerName(parent.expectedType, name, stored)) ||
+                global.IsFormerName(parent.expectedType, name, stored))
+            {
+                found = child;
+                break;
+            }
+            position = Measure(child, position);
+        }
+        if (found.IsNull())
+            return 0;
+    }
+    parent.resumeChild = found;
+    parent.resumePosition = position;
+
+    const TypeTreeEntry& node = found.Node();
+    if (parent.storedNode.Node().m_IsArray && !(found == parent.storedNode.FirstChild()))
+    {
+        ArrayRecord* array =
+            (m_CurrentArray != nullptr && m_CurrentArray->ownerDepth == m_FieldStack.size()) ? m_CurrentArray : nullptr;
+        const SInt32 index = array != nullptr ? array->elementIndex : 0;
+        if (!IsFixedBlock(node))
+        {
+            SInt32 measured = 0;
+            UInt64 at = position;
+            if (array != nullptr && array->cachedIndex <= index)
+            {
+                measured = array->cachedIndex;
+                at = static_cast<UInt64>(array->cachedPosition);
+            }
+            for (; measured < index && !m_Reader.HasError(); ++measured)
+                at = Measure(found, at);
+            if (array != nullptr)
+            {
+                array->cachedIndex = index;
+                array->cachedPosition = static_cast<SInt64>(at);
+            }
+            position = at;
+        }
+        else
+            position += static_cast<UInt64>(index) * static_cast<UInt64>(node.m_ByteSize);
+        if (array != nullptr)
+            ++array->elementIndex;
+    }
+
+    PushEntry(found, typeName, position);
+    if (acceptAnyType || TypeTreeNamesEqual(found.Type(), typeName))
+        return IsFixedBlock(node) ? 2 : 1;
+    if (converter != nullptr)
+        *converter = FindConverter(found.Type(), typeName);
+    return -1;
+}
+
+void TypeTreeReadTransfer::EndTransfer()
+{
+    m_FieldStack.pop_back();
+    m_CurrentEntry = m_FieldStack.empty() ? nullptr : &m_FieldStack.back();
+    m_DidReadLastProperty = true;
+}
+
+bool TypeTreeReadTransfer::BeginArrayTransfer(const char* name, const char* typeName, SInt32* size)
+{
+    if (BeginTransfer(name, typeName, nullptr, false) == 0)
+        return false;
+    ConversionFunction* converter;
+    const int result = BeginTransfer("size", "int", &converter, false);
+    if (result > 0)
+        *size = ReadCount(m_CurrentEntry->dataPosition);
+    else if (result < 0 && converter != nullptr)
+        converter(size, *this);
+    if (result != 0)
+        EndTransfer();
+    ArrayRecord record;
+    record.elementIndex = 0;
+    record.cachedPosition = -1;
+    record.cachedIndex = 0x7FFFFFFF;
+    record.ownerDepth = m_FieldStack.size();
+    m_ArrayStack.push_back(record);
+    m_CurrentArray = &m_ArrayStack.back();
+    return true;
+}
+
+void TypeTreeReadTransfer::EndArrayTransfer()
+{
+    m_ArrayStack.pop_back();
+    m_CurrentArray = m_ArrayStack.empty() ? nullptr : &m_ArrayStack.back();
+    EndTransfer();
+}
+
+void TypeTreeReadTransfer::TransferTypeless(SInt32* size, const char* name, UInt32)
+{
+    SInt32 count = 0;
+    if (!BeginArrayTransfer(name, "TypelessData", &count))
+    {
+        *size = 0;
+        return;
+    }
+    TypeTreeIterator element = m_CurrentEntry->storedNode.FirstChild();
+    if (!element.IsNull())
+        element = element.NextSibling();
+    *size = AcceptCount(count, element, m_CurrentEntry->dataPosition + 4) ? count : 0;
+    EndArrayTransfer();
+}
+
+void TypeTreeReadTransfer::TransferTypelessData(UInt32 size, void* destination)
+{
+    if (size != 0 && destination != nullptr)
+        m_Reader.Read(destination, size);
+}

@@ -1,0 +1,244 @@
+#pragma once
+
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/streams/CachedStreamReader.h"
+#include "Runtime/serialize/BinaryReadTransfer.h"
+#include "Runtime/serialize/TransferBase.h"
+#include "Runtime/serialize/TypeTree.h"
+#include "Runtime/serialize/TypeTreeConverters.h"
+
+// Reads data written with another layout, walking the stored type tree in
+// step with the running Transfer function: each requested field is looked up
+// by name (also under its former names) among the stored children, its bytes
+// located by measuring the stored fields before it, and read directly, through
+// a converter, or not at all when it is absent. Stored counts are bounded by
+// the bytes left in the object before anything is sized by them.
+class TypeTreeReadTransfer : public TransferBase
+{
+public:
+    static constexpr bool kIsReading = true;
+    static constexpr bool kIsWriting = false;
+
+    TypeTreeReadTransfer();
+
+    // The stored root, the object's first byte and size; the caller then
+    // initialises GetReader() over [start, start + size).
+    void SetupReadTransfer(const TypeTreeIterator& storedRoot, UInt64 startPosition, SInt32 flags, MemoryLabel label);
+    CachedStreamReader& GetReader() { return m_Reader; }
+    void SetLocalFormerNames(const FormerNameTable* table) { m_LocalFormerNames = table; }
+
+    template <class T> void Transfer(T& data, const char* name, UInt32 = 0)
+    {
+        if constexpr (SerializeTraits<T>::kIsBasicType)
+            TransferBasicField(data, name, SerializeTraits<T>::GetTypeString());
+        else
+        {
+            if (BeginTransfer(name, SerializeTraits<T>::GetTypeString(), nullptr, true) != 0)
+            {
+                SerializeTraits<T>::Transfer(data, *this);
+                EndTransfer();
+            }
+        }
+    }
+    template <class T> void TransferRoot(T& data, const char* typeName)
+    {
+        if (BeginTransfer("Base", typeName, nullptr, true) != 0)
+        {
+            SerializeTraits<T>::Transfer(data, *this);
+            EndTransfer();
+        }
+    }
+    template <class T> void TransferRoot(T& data) { TransferRoot(data, SerializeTraits<T>::GetTypeString()); }
+
+    // The value of the current entry, read at its stored position.
+    template <class T> void TransferBasicData(T& data)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            UInt8 byte;
+            ReadAt(&byte, 1, m_CurrentEntry->dataPosition);
+            data = byte != 0;
+        }
+        else
+        {
+            ReadAt(&data, sizeof(T), m_CurrentEntry->dataPosition);
+            if ((m_Flags & kSwapEndianess) != 0)
+                data = SwapBytes(data);
+        }
+    }
+
+    template <class TContainer> void TransferSTLStyleArray(TContainer& data, UInt32 = 0);
+
+    void TransferPPtr(InstanceID& id)
+    {
+        SInt32 fileID = 0;
+        SInt64 pathID = 0;
+        Transfer(fileID, "m_FileID");
+        Transfer(pathID, "m_PathID");
+        id = StoredReferenceToInstanceID(fileID, pathID, m_Flags);
+    }
+
+    void Align() {}
+    void TransferTypeless(SInt32* size, const char* name, UInt32 = 0);
+    void TransferTypelessData(UInt32 size, void* destination);
+
+    // 0 absent; 1 present, same type, variable layout; 2 present, same type,
+    // one fixed block; -1 present with another type (*converter gets the
+    // registered converter or null). Non-zero answers push an entry that
+    // EndTransfer closes.
+    int BeginTransfer(const char* name, const char* typeName, ConversionFunction** converter, bool acceptAnyType);
+    void EndTransfer();
+    bool BeginArrayTransfer(const char* name, const char* typeName, SInt32* size);
+    void EndArrayTransfer();
+
+    void SetVersion(int version) { m_CurrentEntry->expectedVersion = version; }
+    bool IsCurrentVersion() const { return StoredVersion() == m_CurrentEntry->expectedVersion; }
+    bool IsStoredVersion(int version) const { return StoredVersion() == version; }
+    bool IsStoredVersionAtMost(int version) const { return StoredVersion() <= version; }
+    void SetCurrentTypeName(const char* name) { m_CurrentEntry->expectedType = name; }
+    bool DidReadLastProperty() const { return m_DidReadLastProperty; }
+
+    // For converters: the stored node and data position of the current entry.
+    const TypeTreeIterator& GetCurrentStoredNode() const { return m_CurrentEntry->storedNode; }
+    UInt64 GetCurrentPosition() const { return m_CurrentEntry->dataPosition; }
+    void ReadAt(void* destination, size_t width, UInt64 position);
+    bool ShouldSwap() const { return (m_Flags & kSwapEndianess) != 0; }
+
+private:
+    struct FieldEntry
+    {
+        TypeTreeIterator storedNode;
+        const char* expectedType;
+        UInt64 dataPosition;
+        int expectedVersion;
+        UInt64 resumePosition;
+        TypeTreeIterator resumeChild;
+    };
+    struct ArrayRecord
+    {
+        SInt32 elementIndex;
+        SInt64 cachedPosition;
+        SInt32 cachedIndex;
+        // Depth of the field stack of the array's own entry.
+        size_t ownerDepth;
+    };
+
+    template <class T> void TransferBasicField(T& data, const char* name, const char* typeName)
+    {
+        ConversionFunction* converter;
+        const int result = BeginTransfer(name, typeName, &converter, false);
+        if (result > 0)
+            TransferBasicData(data);
+        else if (result < 0 && converter != nullptr)
+            converter(&data, *this);
+        if (result != 0)
+            EndTransfer();
+    }
+    // A structure element transferred in place (fixed layout path).
+    template <class T> void TransferElementInPlace(T& element)
+    {
+        if constexpr (SerializeTraits<T>::kIsBasicType)
+            TransferBasicData(element);
+        else
+            SerializeTraits<T>::Transfer(element, *this);
+    }
+
+    int StoredVersion() const { return m_CurrentEntry->storedNode.Node().m_Version; }
+    void PushEntry(const TypeTreeIterator& node, const char* type, UInt64 position);
+    SInt32 ReadCount(UInt64 position);
+    UInt64 Measure(const TypeTreeIterator& node, UInt64 position);
+    // Bytes of the object from position to its end.
+    UInt64 RemainingFrom(UInt64 position) const;
+    // Whether count elements of the node can lie in the bytes from position;
+    // reports the damaged data once when not.
+    bool AcceptCount(SInt32 count, const TypeTreeIterator& element, UInt64 position);
+
+    CachedStreamReader m_Reader;
+    UInt64 m_StartPosition;
+    TypeTreeIterator m_OldBaseType;
+    FieldEntry* m_CurrentEntry;
+    ArrayRecord* m_CurrentArray;
+    dynamic_array<FieldEntry> m_FieldStack;
+    dynamic_array<ArrayRecord> m_ArrayStack;
+    bool m_DidReadLastProperty;
+    const FormerNameTable* m_LocalFormerNames;
+};
+
+template <class TContainer> void TypeTreeReadTransfer::TransferSTLStyleArray(TContainer& data, UInt32)
+{
+    typedef ContainerElement<TContainer> Element;
+    constexpr bool kAcceptAny = !SerializeTraits<Element>::kIsBasicType;
+    SInt32 count = static_cast<SInt32>(data.size());
+    if (!BeginArrayTransfer("Array", "Array", &count))
+        return;
+    // The element node and where the elements start (after the stored size).
+    const TypeTreeIterator arrayNode = m_CurrentEntry->storedNode;
+    TypeTreeIterator elementNode = arrayNode.FirstChild();
+    if (!elementNode.IsNull())
+        elementNode = elementNode.NextSibling();
+    const UInt64 elementsStart = m_CurrentEntry->dataPosition + 4;
+    if (!AcceptCount(count, elementNode, elementsStart))
+    {
+        EndArrayTransfer();
+        return;
+    }
+    data.resize(static_cast<size_t>(count));
+    if (count != 0)
+    {
+        const int probe = BeginTransfer("data", SerializeTraits<Element>::GetTypeString(), nullptr, kAcceptAny);
+        m_CurrentArray->elementIndex = 0;
+        if (probe == 2)
+        {
+            FieldEntry& entry = *m_CurrentEntry;
+            const UInt64 first = entry.dataPosition;
+            const SInt32 elementSize = entry.storedNode.Node().m_ByteSize;
+            if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool>)
+            {
+                if (elementSize == static_cast<SInt32>(sizeof(Element)))
+                {
+                    // One block of equal-width values: one bulk read.
+                    m_Reader.SetPosition(first);
+                    m_Reader.Read(data.data(), UInt64(count) * sizeof(Element));
+                    if (ShouldSwap() && sizeof(Element) > 1)
+                    {
+                        for (auto& element : data)
+                            element = SwapBytes(element);
+                    }
+                    EndTransfer();
+                    EndArrayTransfer();
+                    return;
+                }
+            }
+            const TypeTreeIterator firstChild = entry.storedNode.FirstChild();
+            SInt32 i = 0;
+            for (auto& element : data)
+            {
+                m_CurrentEntry->dataPosition = first + UInt64(i) * UInt64(elementSize);
+                m_CurrentEntry->resumePosition = m_CurrentEntry->dataPosition;
+                m_CurrentEntry->resumeChild = firstChild;
+                ++m_CurrentArray->elementIndex;
+                TransferElementInPlace(element);
+                ++i;
+            }
+            EndTransfer();
+        }
+        else
+        {
+            if (probe != 0)
+                EndTransfer();
+            for (auto& element : data)
+            {
+                ConversionFunction* converter = nullptr;
+                const int result =
+                    BeginTransfer("data", SerializeTraits<Element>::GetTypeString(), &converter, kAcceptAny);
+                if (result > 0)
+                    TransferElementInPlace(element);
+                else if (result < 0 && converter != nullptr)
+                    converter(&element, *this);
+                if (result != 0)
+                    EndTransfer();
+            }
+        }
+    }
+    EndArrayTransfer();
+}

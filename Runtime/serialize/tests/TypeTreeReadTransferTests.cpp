@@ -1,0 +1,382 @@
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/serialize/TypeTreeReadTransfer.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
+
+using namespace serialize_test;
+
+namespace
+{
+// Writes old with its own layout and reads it into current through the
+// stored tree of old. The data may be replaced by a hand encoding.
+template <class Old, class Current>
+void ReadWithStoredLayout(Old& old, Current& current, SInt32 flags = 0, const std::vector<UInt8>* data = nullptr)
+{
+    TypeTree tree;
+    GenerateTypeTree(old, tree, 0);
+    dynamic_array<UInt8> bytes = data != nullptr ? Bytes(*data) : WriteBinary(old);
+    MemoryCacheReader cache(bytes);
+    TypeTreeReadTransfer transfer;
+    transfer.SetupReadTransfer(tree.Root(), 0, flags, kMemTempAlloc);
+    transfer.GetReader().Init(cache, 0, bytes.size());
+    transfer.TransferRoot(current);
+    transfer.GetReader().End();
+}
+
+class TypeTreeReadTransferTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { RegisterDefaultConverters(); }
+    void TearDown() override { ClearConverters(); }
+};
+
+struct StoredAB
+{
+    DECLARE_SERIALIZE(Layout)
+    SInt32 a = 1;
+    SInt32 b = 2;
+};
+template <class TransferFunction> void StoredAB::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(a);
+    TRANSFER(b);
+}
+
+struct AskedBCA
+{
+    DECLARE_SERIALIZE(Layout)
+    SInt32 a = 0;
+    SInt32 b = 0;
+    SInt32 c = 77;
+    int order = 0;
+};
+template <class TransferFunction> void AskedBCA::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(b);
+    TRANSFER(c);
+    TRANSFER(a);
+}
+} // namespace
+
+TEST_F(TypeTreeReadTransferTest, ReorderedAndMissingFields)
+{
+    StoredAB stored;
+    AskedBCA asked;
+    ReadWithStoredLayout(stored, asked);
+    EXPECT_EQ(1, asked.a);
+    EXPECT_EQ(2, asked.b);
+    EXPECT_EQ(77, asked.c);
+}
+
+namespace
+{
+struct StoredAnimation
+{
+    DECLARE_SERIALIZE(Animation)
+    bool m_PlayFixedFrameRate = true;
+    SInt32 m_Wrap = 9;
+};
+template <class TransferFunction> void StoredAnimation::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_PlayFixedFrameRate);
+    transfer.Align();
+    TRANSFER(m_Wrap);
+}
+
+struct CurrentAnimation
+{
+    DECLARE_SERIALIZE(Animation)
+    SInt32 m_Wrap = 0;
+    bool m_AnimatePhysics = false;
+};
+template <class TransferFunction> void CurrentAnimation::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Wrap);
+    TRANSFER(m_AnimatePhysics);
+    transfer.Align();
+}
+} // namespace
+
+TEST_F(TypeTreeReadTransferTest, FormerFieldNamesFindRenamedFields)
+{
+    StoredAnimation stored;
+    CurrentAnimation current;
+    ReadWithStoredLayout(stored, current);
+    EXPECT_FALSE(current.m_AnimatePhysics);
+    EXPECT_EQ(9, current.m_Wrap);
+
+    RegisterRenamedField("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
+    CurrentAnimation renamed;
+    ReadWithStoredLayout(stored, renamed);
+    EXPECT_TRUE(renamed.m_AnimatePhysics);
+    EXPECT_EQ(9, renamed.m_Wrap);
+
+    // A local table is consulted too.
+    FormerNameTable local(true);
+    local.Add("Animation", "m_Wrap", "m_WrapMode");
+    EXPECT_TRUE(local.IsFormerName("Animation", "m_WrapMode", "m_Wrap"));
+    EXPECT_FALSE(local.IsFormerName("Other", "m_WrapMode", "m_Wrap"));
+}
+
+namespace
+{
+struct StoredNumbers
+{
+    DECLARE_SERIALIZE(Numbers)
+    SInt32 m_X = 5;
+    UInt16 m_Y = 0xFFFF;
+    SInt16 m_Z = -1;
+    SInt32 m_W = 5;
+    float m_F = 2.5f;
+    SInt32 m_G = -7;
+    float m_H = 1.5f;
+    SInt64 m_I = 3;
+    UInt8 m_J = 200;
+};
+template <class TransferFunction> void StoredNumbers::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_X);
+    TRANSFER(m_Y);
+    TRANSFER(m_Z);
+    TRANSFER(m_W);
+    TRANSFER(m_F);
+    TRANSFER(m_G);
+    TRANSFER(m_H);
+    TRANSFER(m_I);
+    TRANSFER(m_J);
+    transfer.Align();
+}
+
+struct CurrentNumbers
+{
+    DECLARE_SERIALIZE(Numbers)
+    float m_X = 0;
+    SInt32 m_Y = 0;
+    UInt64 m_Z = 0;
+    bool m_W = false;
+    SInt32 m_F = 42;
+    float m_G = 0;
+    double m_H = 0;
+    SInt32 m_I = 11;
+    SInt8 m_J = 0;
+};
+template <class TransferFunction> void CurrentNumbers::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_X);
+    TRANSFER(m_Y);
+    TRANSFER(m_Z);
+    TRANSFER(m_W);
+    TRANSFER(m_F);
+    TRANSFER(m_G);
+    TRANSFER(m_H);
+    TRANSFER(m_I);
+    TRANSFER(m_J);
+    transfer.Align();
+}
+} // namespace
+
+TEST_F(TypeTreeReadTransferTest, RetypedFieldsGoThroughConverters)
+{
+    StoredNumbers stored;
+    CurrentNumbers current;
+    ReadWithStoredLayout(stored, current);
+    EXPECT_EQ(5.0f, current.m_X);
+    EXPECT_EQ(65535, current.m_Y);
+    EXPECT_EQ(0xFFFFFFFFFFFFFFFFull, current.m_Z);
+    EXPECT_TRUE(current.m_W);
+    EXPECT_EQ(42, current.m_F); // float to int does not convert
+    EXPECT_EQ(-7.0f, current.m_G);
+    EXPECT_EQ(1.5, current.m_H);
+    EXPECT_EQ(11, current.m_I); // SInt64 does not convert
+    EXPECT_EQ(static_cast<SInt8>(200), current.m_J);
+}
+
+TEST_F(TypeTreeReadTransferTest, ConvertersAreLookedUpByTypeNames)
+{
+    EXPECT_NE(nullptr, FindConverter("int", "float"));
+    EXPECT_EQ(nullptr, FindConverter("float", "int"));
+    EXPECT_NE(nullptr, FindConverter("bool", "UInt64"));
+    EXPECT_NE(nullptr, FindConverter("unsigned int", "Type*"));
+    EXPECT_EQ(nullptr, FindConverter("SInt64", "int"));
+    ClearConverters();
+    EXPECT_EQ(nullptr, FindConverter("int", "float"));
+}
+
+namespace
+{
+struct Pair
+{
+    DECLARE_SERIALIZE(Pair)
+    SInt32 first = 0;
+    core::string second;
+};
+template <class TransferFunction> void Pair::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(first);
+    TRANSFER(second);
+}
+
+struct PairSwapped
+{
+    DECLARE_SERIALIZE(Pair)
+    core::string second;
+    SInt32 first = 0;
+};
+template <class TransferFunction> void PairSwapped::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(second);
+    TRANSFER(first);
+}
+
+struct StoredArrays
+{
+    DECLARE_SERIALIZE(Arrays)
+    SInt32 m_Skip = 3;
+    dynamic_array<core::string> m_Names = dynamic_array<core::string>(kMemTempAlloc);
+    std::vector<Pair> m_Pairs;
+    dynamic_array<float> m_Values = dynamic_array<float>(kMemTempAlloc);
+    SInt32 m_Tail = 99;
+};
+template <class TransferFunction> void StoredArrays::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Skip);
+    TRANSFER(m_Names);
+    TRANSFER(m_Pairs);
+    TRANSFER(m_Values);
+    TRANSFER(m_Tail);
+}
+
+struct CurrentArrays
+{
+    DECLARE_SERIALIZE(Arrays)
+    SInt32 m_Tail = 0;
+    std::vector<PairSwapped> m_Pairs;
+    dynamic_array<core::string> m_Names = dynamic_array<core::string>(kMemTempAlloc);
+    dynamic_array<double> m_Values = dynamic_array<double>(kMemTempAlloc);
+};
+template <class TransferFunction> void CurrentArrays::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Tail);
+    TRANSFER(m_Pairs);
+    TRANSFER(m_Names);
+    TRANSFER(m_Values);
+}
+
+StoredArrays MakeStoredArrays()
+{
+    StoredArrays stored;
+    stored.m_Names.push_back(core::string("alpha"));
+    stored.m_Names.push_back(core::string(""));
+    stored.m_Names.push_back(core::string("gamma ray"));
+    stored.m_Pairs.push_back(Pair{1, core::string("one")});
+    stored.m_Pairs.push_back(Pair{22, core::string("twenty-two")});
+    stored.m_Values.push_back(0.5f);
+    stored.m_Values.push_back(-4.0f);
+    return stored;
+}
+
+void ExpectArrays(const CurrentArrays& current)
+{
+    EXPECT_EQ(99, current.m_Tail);
+    ASSERT_EQ(3u, current.m_Names.size());
+    EXPECT_STREQ("alpha", current.m_Names[0].c_str());
+    EXPECT_STREQ("", current.m_Names[1].c_str());
+    EXPECT_STREQ("gamma ray", current.m_Names[2].c_str());
+    ASSERT_EQ(2u, current.m_Pairs.size());
+    EXPECT_EQ(1, current.m_Pairs[0].first);
+    EXPECT_STREQ("one", current.m_Pairs[0].second.c_str());
+    EXPECT_EQ(22, current.m_Pairs[1].first);
+    EXPECT_STREQ("twenty-two", current.m_Pairs[1].second.c_str());
+    ASSERT_EQ(2u, current.m_Values.size());
+    EXPECT_EQ(0.5, current.m_Values[0]);
+    EXPECT_EQ(-4.0, current.m_Values[1]);
+}
+} // namespace
+
+TEST_F(TypeTreeReadTransferTest, VariableSizeArraysAreMeasuredAndElementsRetyped)
+{
+    StoredArrays stored = MakeStoredArrays();
+    CurrentArrays current;
+    LogCapture log;
+    ReadWithStoredLayout(stored, current);
+    ExpectArrays(current);
+    EXPECT_TRUE(log.messages.empty());
+}
+
+TEST_F(TypeTreeReadTransferTest, BigEndianDataIsSwapped)
+{
+    BigEndianBytes b;
+    b.Put<SInt32>(3);
+    b.Put<SInt32>(3).Text("alpha").Text("").Text("gamma ray");
+    b.Put<SInt32>(2).Put<SInt32>(1).Text("one").Put<SInt32>(22).Text("twenty-two");
+    b.Put<SInt32>(2).Put(0.5f).Put(-4.0f);
+    b.Put<SInt32>(99);
+    StoredArrays stored = MakeStoredArrays();
+    CurrentArrays current;
+    ReadWithStoredLayout(stored, current, kSwapEndianess, &b.bytes);
+    ExpectArrays(current);
+}
+
+TEST_F(TypeTreeReadTransferTest, SameLayoutReadsLikeTheBinaryReader)
+{
+    StoredArrays stored = MakeStoredArrays();
+    StoredArrays copy;
+    copy.m_Skip = 0;
+    copy.m_Tail = 0;
+    ReadWithStoredLayout(stored, copy);
+    EXPECT_EQ(3, copy.m_Skip);
+    EXPECT_EQ(99, copy.m_Tail);
+    ASSERT_EQ(3u, copy.m_Names.size());
+    EXPECT_STREQ("gamma ray", copy.m_Names[2].c_str());
+    ASSERT_EQ(2u, copy.m_Values.size());
+    EXPECT_EQ(-4.0f, copy.m_Values[1]);
+}
+
+TEST_F(TypeTreeReadTransferTest, DamagedCountsFailCleanly)
+{
+    struct Case
+    {
+        SInt32 namesCount;
+        SInt32 stringLength;
+    } cases[] = {{0x40000000, 5}, {-3, 5}, {3, 0x7FFFFFF0}, {3, -2}};
+    for (const Case& c : cases)
+    {
+        LittleEndianBytes b;
+        b.Put<SInt32>(3);
+        b.Put<SInt32>(c.namesCount).Put<SInt32>(c.stringLength);
+        for (char ch : std::string("alpha\0\0\0", 8))
+            b.Put(ch);
+        b.Put<SInt32>(0).Put<SInt32>(0).Put<SInt32>(99);
+        StoredArrays stored = MakeStoredArrays();
+        CurrentArrays current;
+        current.m_Names.push_back(core::string("kept"));
+        LogCapture log;
+        ReadWithStoredLayout(stored, current, 0, &b.bytes);
+        EXPECT_EQ(1u, CountCorrupted(log)) << c.namesCount << " " << c.stringLength;
+        if (c.namesCount != 3)
+        {
+            ASSERT_EQ(1u, current.m_Names.size());
+            EXPECT_STREQ("kept", current.m_Names[0].c_str());
+        }
+    }
+}
+
+TEST_F(TypeTreeReadTransferTest, RootNameMismatchIsReportedAndReadingContinues)
+{
+    StoredAB stored;
+    TypeTree tree;
+    GenerateTypeTree(stored, tree, 0);
+    tree.SetFieldName(tree.Root(), "NotBase");
+    dynamic_array<UInt8> bytes = WriteBinary(stored);
+    MemoryCacheReader cache(bytes);
+    TypeTreeReadTransfer transfer;
+    transfer.SetupReadTransfer(tree.Root(), 0, 0, kMemTempAlloc);
+    transfer.GetReader().Init(cache, 0, bytes.size());
+    AskedBCA asked;
+    LogCapture log;
+    transfer.TransferRoot(asked);
+    ASSERT_EQ(1u, log.messages.size());
+    EXPECT_EQ("name != m_OldBaseType.Name()", log.messages[0].text);
+    EXPECT_EQ(1, asked.a);
+    EXPECT_EQ(2, asked.b);
+    EXPECT_TRUE(transfer.DidReadLastProperty());
+}
