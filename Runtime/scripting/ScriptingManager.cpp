@@ -1,0 +1,242 @@
+#include "Runtime/scripting/ScriptingManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "Runtime/core/callbacks/CallbackArray.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/Object.h"
+#include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/scripting/CoreScriptingClasses.h"
+#include "Runtime/scripting/ScriptingLookup.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Invoke.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Type.h"
+
+namespace
+{
+ScriptingManager* gScriptingManager = nullptr;
+CallbackArray gScriptingCacheBuilders;
+CallbackArray gScriptingCacheCleanups;
+
+bool Contains(const CallbackArray& array, ScriptingCacheCallback function)
+{
+    for (UInt32 i = 0; i < array.GetCount(); ++i)
+    {
+        if (array.GetEntry(i).function == reinterpret_cast<void (*)()>(function))
+            return true;
+    }
+    return false;
+}
+
+// A managed exception from a call the engine made: logged with its text.
+void LogManagedException(Ro2DedObject* exception)
+{
+    std::string text = ro2ded::ExceptionToString(exception);
+    LogMessage(text.c_str(), 0, "", 0, kLogModeScriptingException, 0);
+}
+
+Ro2DedObject* InvokeAttributeHelper(const ScriptingMethodPtr& method, ScriptingClassPtr klass, bool& failed)
+{
+    failed = true;
+    if (method.IsNull() || klass == nullptr)
+        return nullptr;
+    Ro2DedObject* args[] = {ro2ded::GetTypeObject(klass)};
+    Ro2DedObject* exception = nullptr;
+    Ro2DedObject* result = ro2ded::RuntimeInvoke(method.method, nullptr, args, &exception);
+    if (exception != nullptr)
+    {
+        LogManagedException(exception);
+        return nullptr;
+    }
+    failed = false;
+    return result;
+}
+
+const ro2ded::Image* Corlib()
+{
+    return ro2ded::GetCorlib();
+}
+} // namespace
+
+ScriptingManager::ScriptingManager()
+    : m_ScriptingClassesByTypeIndex(kMemScriptManager), m_ClassToNativeType(kMemScriptManager)
+{
+}
+
+ScriptingManager::~ScriptingManager()
+{
+    if (gScriptingManager == this)
+        gScriptingManager = nullptr;
+}
+
+ScriptingClassPtr ScriptingManager::GetScriptingClassForNativeType(const TypeRecord* type) const
+{
+    if (type == nullptr || type->runtimeTypeIndex >= m_ScriptingClassesByTypeIndex.size())
+        return nullptr;
+    return m_ScriptingClassesByTypeIndex[type->runtimeTypeIndex];
+}
+
+const TypeRecord* ScriptingManager::GetNativeTypeForScriptingClass(ScriptingClassPtr klass) const
+{
+    auto found =
+        std::lower_bound(m_ClassToNativeType.begin(), m_ClassToNativeType.end(), klass,
+                         [](const ClassToNativeType& pair, ScriptingClassPtr key) { return pair.klass < key; });
+    return found != m_ClassToNativeType.end() && found->klass == klass ? found->type : nullptr;
+}
+
+void ScriptingManager::RebuildNativeTypeTables()
+{
+    m_ScriptingClassesByTypeIndex.clear();
+    m_ClassToNativeType.clear();
+    TypeRegistry* registry = GetTypeRegistry();
+    if (registry == nullptr)
+        return;
+    const TypeRecord* root = Object::GetClassTypeRecord();
+    ScriptingClassPtr engineObject = FindScriptingClass("DazazEngine.dll", "DazazEngine", "Object");
+    auto ownClass = [&](const TypeRecord* type) -> ScriptingClassPtr
+    {
+        ScriptingClassPtr klass = ClassForNativeTypeName(type->className);
+        return klass != nullptr && engineObject != nullptr && ro2ded::IsSubclassOf(klass, engineObject) ? klass
+                                                                                                        : nullptr;
+    };
+
+    m_ScriptingClassesByTypeIndex.resize_initialized(static_cast<size_t>(GetRuntimeTypeTable().count), nullptr);
+    dynamic_array<const TypeRecord*> types(kMemTempAlloc);
+    registry->FindAllDerivedClasses(root, types, false);
+    for (const TypeRecord* type : types)
+    {
+        if (type == root)
+            continue;
+        ScriptingClassPtr klass = ownClass(type);
+        bool own = klass != nullptr;
+        for (const TypeRecord* base = type->base; klass == nullptr && base != nullptr && base != root;
+             base = base->base)
+            klass = ownClass(base);
+        if (type->runtimeTypeIndex < m_ScriptingClassesByTypeIndex.size())
+            m_ScriptingClassesByTypeIndex[type->runtimeTypeIndex] = klass;
+        if (own)
+            m_ClassToNativeType.push_back(ClassToNativeType{klass, type});
+    }
+
+    const struct
+    {
+        ScriptingClassPtr klass;
+        const char* nativeName;
+    } pseudo[] = {
+        {FindScriptingClass("DazazEngine.dll", "DazazEngine", "Collision"), "Collision"},
+        {FindScriptingClass("DazazEngine.dll", "DazazEngine", "Collision2D"), "Collision2D"},
+        {ro2ded::ClassFromName(Corlib(), "System", "Boolean"), "bool"},
+        {ro2ded::ClassFromName(Corlib(), "System", "Int32"), "int"},
+        {ro2ded::ClassFromName(Corlib(), "System", "Single"), "float"},
+    };
+    for (const auto& entry : pseudo)
+    {
+        const TypeRecord* type = registry->FindTypeByName(entry.nativeName);
+        if (entry.klass != nullptr && type != nullptr)
+            m_ClassToNativeType.push_back(ClassToNativeType{entry.klass, type});
+    }
+    std::stable_sort(m_ClassToNativeType.begin(), m_ClassToNativeType.end(),
+                     [](const ClassToNativeType& a, const ClassToNativeType& b) { return a.klass < b.klass; });
+    auto last = std::unique(m_ClassToNativeType.begin(), m_ClassToNativeType.end(),
+                            [](const ClassToNativeType& a, const ClassToNativeType& b) { return a.klass == b.klass; });
+    m_ClassToNativeType.resize_uninitialized(static_cast<size_t>(last - m_ClassToNativeType.begin()));
+}
+
+ScriptingManager* GetScriptingManager()
+{
+    return gScriptingManager;
+}
+
+void SetScriptingManager(ScriptingManager* manager)
+{
+    gScriptingManager = manager;
+}
+
+CommonScriptingClasses& GetCommonScriptingClasses()
+{
+    static CommonScriptingClasses empty;
+    return gScriptingManager != nullptr ? gScriptingManager->GetCommonClasses() : empty;
+}
+
+int GetAssemblyIndex(const ScriptingManager& manager, ScriptingImagePtr image)
+{
+    for (int i = 0; i < manager.GetAssemblyCount(); ++i)
+    {
+        if (image != nullptr && manager.GetAssemblyImage(i) == image)
+            return i;
+    }
+    return -1;
+}
+
+ScriptingImagePtr GetAssemblyImage(const ScriptingManager& manager, int index)
+{
+    return manager.GetAssemblyImage(index);
+}
+
+void RegisterScriptingCacheCallbacks(ScriptingCacheCallback builder, ScriptingCacheCallback cleanup)
+{
+    if (builder != nullptr && !Contains(gScriptingCacheBuilders, builder))
+        gScriptingCacheBuilders.Register(builder);
+    if (cleanup != nullptr && !Contains(gScriptingCacheCleanups, cleanup))
+        gScriptingCacheCleanups.Register(cleanup);
+}
+
+void RunScriptingCacheBuilders()
+{
+    gScriptingCacheBuilders.Invoke();
+}
+
+bool IsGenericListClass(ScriptingClassPtr klass)
+{
+    return klass != nullptr && klass->genericDefinition != nullptr &&
+           klass->genericDefinition == ro2ded::ClassFromName(Corlib(), "System.Collections.Generic", "List`1");
+}
+
+bool IsGenericDictionaryClass(ScriptingClassPtr klass)
+{
+    return klass != nullptr && klass->genericDefinition != nullptr &&
+           klass->genericDefinition == ro2ded::ClassFromName(Corlib(), "System.Collections.Generic", "Dictionary`2");
+}
+
+ScriptingFieldPtr GetGenericListItemsField(ScriptingClassPtr klass)
+{
+    if (!IsGenericListClass(klass) || klass->fields.size() < 2)
+        return nullptr;
+    return klass->fields[1];
+}
+
+core::string UnsupportedEnumTypeMessage(ScriptingFieldPtr field)
+{
+    RuntimeClass* enumType = field->type != nullptr ? field->type() : nullptr;
+    std::string text = std::string("Unsupported enum type '") + (enumType != nullptr ? enumType->name : "") +
+                       "' used for field '" + field->name + "' in class '" + field->parent->name + "'";
+    return core::string(text.c_str(), text.size(), kMemString);
+}
+
+ScriptingClassPtr GetParentTypeDisallowingMultipleInclusion(ScriptingClassPtr klass)
+{
+    bool failed;
+    Ro2DedObject* type = InvokeAttributeHelper(
+        GetCoreScriptingClasses().attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion, klass, failed);
+    return ro2ded::ClassFromTypeObject(type);
+}
+
+ScriptingArrayPtr GetRequiredComponents(ScriptingClassPtr klass)
+{
+    bool failed;
+    Ro2DedObject* types =
+        InvokeAttributeHelper(GetCoreScriptingClasses().attributeHelperEngine_GetRequiredComponents, klass, failed);
+    return static_cast<ScriptingArrayPtr>(types);
+}
+
+int GetDefaultExecutionOrderFor(ScriptingClassPtr klass)
+{
+    bool failed;
+    Ro2DedObject* order = InvokeAttributeHelper(
+        GetCoreScriptingClasses().attributeHelperEngine_GetDefaultExecutionOrderFor, klass, failed);
+    return failed || order == nullptr ? 0 : ro2ded::Unbox<int32_t>(order);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/strings/CoreString.h"
+#include "Runtime/scripting/CommonScriptingClasses.h"
+#include "Runtime/scripting/ScriptingTypes.h"
+
+struct TypeRecord;
+
+// The scripting manager: loads the managed assemblies and keeps the tables
+// the engine reads managed classes from (the common core-library table and
+// the class of every engine type). The concrete manager is MonoManager.
+class ScriptingManager
+{
+public:
+    ScriptingManager();
+    virtual ~ScriptingManager();
+    ScriptingManager(const ScriptingManager&) = delete;
+    ScriptingManager& operator=(const ScriptingManager&) = delete;
+
+    CommonScriptingClasses& GetCommonClasses() { return m_CommonScriptingClasses; }
+
+    // The managed class of an engine type (its own, else its nearest base
+    // type's); null when none.
+    ScriptingClassPtr GetScriptingClassForNativeType(const TypeRecord* type) const;
+    // The engine type whose own name the class has; null when none.
+    const TypeRecord* GetNativeTypeForScriptingClass(ScriptingClassPtr klass) const;
+
+    virtual int GetAssemblyCount() const { return 0; }
+    virtual ScriptingImagePtr GetAssemblyImage(int index) const { return nullptr; }
+
+    // Rebuilds the per-engine-type class table and the class-to-type pairs
+    // from the engine's type registry.
+    void RebuildNativeTypeTables();
+
+protected:
+    struct ClassToNativeType
+    {
+        ScriptingClassPtr klass;
+        const TypeRecord* type;
+    };
+
+    CommonScriptingClasses m_CommonScriptingClasses;
+    dynamic_array<ScriptingClassPtr> m_ScriptingClassesByTypeIndex;
+    // Sorted by class address, unique classes.
+    dynamic_array<ClassToNativeType> m_ClassToNativeType;
+};
+
+// The process's scripting manager (null before the global managers load).
+ScriptingManager* GetScriptingManager();
+void SetScriptingManager(ScriptingManager* manager);
+// The common core-library table inside the scripting manager.
+CommonScriptingClasses& GetCommonScriptingClasses();
+
+int GetAssemblyIndex(const ScriptingManager& manager, ScriptingImagePtr image);
+ScriptingImagePtr GetAssemblyImage(const ScriptingManager& manager, int index);
+
+// Caches of managed classes that engine modules build from the loaded
+// assemblies: every scripting-manager awake runs the builders in order.
+// A function already in its list is not added again. At most 64 of each.
+typedef void (*ScriptingCacheCallback)();
+void RegisterScriptingCacheCallbacks(ScriptingCacheCallback builder, ScriptingCacheCallback cleanup);
+void RunScriptingCacheBuilders();
+
+// Script-field serialization queries.
+bool IsGenericListClass(ScriptingClassPtr klass);
+bool IsGenericDictionaryClass(ScriptingClassPtr klass);
+// The items array field of a generic list class (its second field); null for
+// any other class.
+ScriptingFieldPtr GetGenericListItemsField(ScriptingClassPtr klass);
+core::string UnsupportedEnumTypeMessage(ScriptingFieldPtr field);
+
+// Attribute queries answered by DazazEngine.AttributeHelperEngine; a managed
+// exception is logged and gives null / 0.
+ScriptingClassPtr GetParentTypeDisallowingMultipleInclusion(ScriptingClassPtr klass);
+ScriptingArrayPtr GetRequiredComponents(ScriptingClassPtr klass);
+int GetDefaultExecutionOrderFor(ScriptingClassPtr klass);

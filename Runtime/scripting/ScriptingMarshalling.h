@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/core/strings/CoreString.h"
+#include "Runtime/scripting/ScriptingTypes.h"
+
+class Object;
+
+// How internal calls take and return managed strings, arrays and engine
+// objects. None of the element operations checks bounds or element classes:
+// callers check the index against GetScriptingArrayLength (or built the
+// array) first.
+
+// Strings. A null managed string converts to an empty engine string (label
+// "String"); unpaired surrogates are encoded by themselves.
+core::string ScriptingStringToCoreString(ScriptingStringPtr string);
+core::string ScriptingStringRefToCoreString(ScriptingStringPtr string);
+core::string ScriptingStringToCoreStringCopy(ScriptingStringPtr string);
+// New managed strings from UTF-8 (copied); null text gives null.
+ScriptingStringPtr NewScriptingString(const char* utf8);
+ScriptingStringPtr NewScriptingStringWithLength(const char* utf8, size_t byteCount);
+// Length in UTF-16 units (0 for null) and the text's address.
+int32_t GetScriptingStringLength(ScriptingStringPtr string);
+const char16_t* GetScriptingStringChars(ScriptingStringPtr string);
+
+// Arrays. elementSize is not used: the element class decides the layout.
+ScriptingArrayPtr NewScriptingArray(ScriptingClassPtr elementClass, size_t elementSize, int32_t length);
+ScriptingArrayPtr NewScriptingArray2D(ScriptingClassPtr elementClass, int32_t rows, int32_t columns);
+ScriptingClassPtr GetScriptingArrayClass(ScriptingClassPtr elementClass, int rank);
+int32_t GetScriptingArrayLength(ScriptingArrayPtr array);
+void* ScriptingArrayElementAddress(ScriptingArrayPtr array, int32_t index, size_t elementSize);
+template <typename T> T* ScriptingArrayElements(ScriptingArrayPtr array)
+{
+    return static_cast<T*>(ScriptingArrayElementAddress(array, 0, sizeof(T)));
+}
+void SetScriptingArrayElement(ScriptingArrayPtr array, int32_t index, ScriptingObjectPtr object);
+void SetScriptingArrayStringElement(ScriptingArrayPtr array, int32_t index, ScriptingStringPtr string);
+ScriptingObjectPtr GetScriptingArrayObjectElement(ScriptingArrayPtr array, int32_t index);
+ScriptingStringPtr GetScriptingArrayStringElement(ScriptingArrayPtr array, int32_t index);
+
+// The native Object* that a managed engine object keeps right after its
+// header; null for a null reference or a destroyed object.
+Object* GetCachedNativePtr(ScriptingObjectPtr managed);
+void SetCachedNativePtr(ScriptingObjectPtr managed, Object* native);

@@ -1,0 +1,57 @@
+#include "Runtime/scripting/ScriptingRuntime.h"
+
+#include <clocale>
+
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/ScriptingGCHandle.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "platform/ro2ded/GCHandle.h"
+#include "platform/ro2ded/Runtime.h"
+
+namespace
+{
+UInt32 AcquireHandle(ScriptingObjectPtr object, ScriptingGCHandleWeakness weakness)
+{
+    Ro2DedObject* target = static_cast<Ro2DedObject*>(object);
+    return weakness == kGCHandleStrong ? ro2ded::GCHandleNew(target) : ro2ded::GCHandleNewWeak(target);
+}
+
+void ReleaseHandle(UInt32 handle)
+{
+    ro2ded::GCHandleFree(handle);
+}
+
+ScriptingObjectPtr GetHandleTarget(UInt32 handle)
+{
+    return ro2ded::GCHandleGetTarget(handle);
+}
+
+void ClearNativeObject(ScriptingObjectPtr wrapper)
+{
+    SetCachedNativePtr(wrapper, nullptr);
+}
+
+const ScriptingGCHandleCallbacks kHandleCallbacks = {&AcquireHandle, &ReleaseHandle, &GetHandleTarget,
+                                                     &ClearNativeObject};
+} // namespace
+
+bool InitializeScriptingRuntime(const char* assembliesPath, const char* configPath, int argc, const char* argv[])
+{
+    RegisterAllInternalCalls();
+    ro2ded::SetRuntimeOption(ro2ded::kRuntimeOptionFinalizeOnShutdown, 0);
+    ro2ded::SetCommandLineArguments(argc, argv);
+    ro2ded::SetAssembliesPath(assembliesPath);
+    ro2ded::SetConfigDirectory(configPath);
+    setlocale(LC_ALL, "");
+    if (ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727") == nullptr)
+        return false;
+    SetScriptingGCHandleCallbacks(&kHandleCallbacks);
+    return true;
+}
+
+void CleanupScriptingRuntime()
+{
+    SetManagedStackTraceExtractor(nullptr);
+    SetScriptingGCHandleCallbacks(nullptr);
+    ro2ded::CleanupRuntime();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// The internal-call registry and the start-up and shut-down of the managed
+// runtime.
+//
+// Every native function that managed code may call is registered once, under
+// its managed name without argument list ("DazazEngine.Transform::
+// INTERNAL_set_position"), before the runtime starts; managed members resolve
+// their full call name once (exactly, else cut at its first "(") and cache
+// the function (ro2ded::InternalCall). The table is read-only afterwards.
+
+// The registry itself (RegisterScriptingInternalCall, RegisterAllInternalCalls)
+// is the engine core's; the runtime resolves through it.
+#include "Runtime/core/object/InternalCallRegistration.h"
+
+// Registers all internal calls, sets the runtime's options, arguments and
+// folders, sets the C library locale from the environment and starts the
+// runtime with the root domain "RO2DED Root Domain"; installs the runtime's
+// GC handles as the engine's scripting handles. False when the runtime did
+// not start (the shell then prints "RO2DED intialization failed" and
+// exits).
+bool InitializeScriptingRuntime(const char* assembliesPath, const char* configPath, int argc, const char* argv[]);
+
+// Removes the managed stack-trace log hook and shuts the runtime down.
+void CleanupScriptingRuntime();

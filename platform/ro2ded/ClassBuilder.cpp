@@ -1,0 +1,438 @@
+#include "platform/ro2ded/ClassBuilder.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "Runtime/core/log/LogMessage.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/RuntimeInternal.h"
+#include "platform/ro2ded/System/Object.h"
+
+namespace ro2ded
+{
+namespace
+{
+// Classes being defined, by their slot: a class that its own members ask for
+// again gets the record in the making.
+std::unordered_map<const void*, RuntimeClass*>& InProgress()
+{
+    static std::unordered_map<const void*, RuntimeClass*>* map = new std::unordered_map<const void*, RuntimeClass*>();
+    return *map;
+}
+
+void LogDefinitionError(const RuntimeClass* klass, const char* what, const char* detail)
+{
+    std::string text = std::string("RO2DED: class ") + (klass->fullName != nullptr ? klass->fullName : klass->name) +
+                       ": " + what + (detail != nullptr ? detail : "");
+    ErrorString(text.c_str());
+}
+
+std::string ComputeFullName(const RuntimeClass* klass)
+{
+    std::string name;
+    if (klass->declaringClass != nullptr)
+        name = std::string(GetClassFullName(klass->declaringClass)) + "+" + klass->name;
+    else if (klass->namespaze != nullptr && klass->namespaze[0] != '\0')
+        name = std::string(klass->namespaze) + "." + klass->name;
+    else
+        name = klass->name;
+    if (klass->IsGenericInstance())
+    {
+        name += "[";
+        for (size_t i = 0; i < klass->genericArguments.size(); ++i)
+        {
+            if (i != 0)
+                name += ",";
+            name += GetClassFullName(klass->genericArguments[i]);
+        }
+        name += "]";
+    }
+    return name;
+}
+} // namespace
+
+std::recursive_mutex& DefinitionLock()
+{
+    static std::recursive_mutex* mutex = new std::recursive_mutex();
+    return *mutex;
+}
+
+namespace detail
+{
+RuntimeClass* DefineClassOnce(std::atomic<RuntimeClass*>& slot, DefineFunction define)
+{
+    std::lock_guard<std::recursive_mutex> lock(DefinitionLock());
+    if (RuntimeClass* klass = slot.load(std::memory_order_acquire))
+        return klass;
+    auto found = InProgress().find(&slot);
+    if (found != InProgress().end())
+        return found->second;
+    RuntimeClass* klass = NewClassRecord();
+    InProgress()[&slot] = klass;
+    define(klass);
+    InProgress().erase(&slot);
+    slot.store(klass, std::memory_order_release);
+    return klass;
+}
+
+void RaiseArgumentTypeMismatch(const Ro2DedObject* argument, const RuntimeClass* expected)
+{
+    std::string message = std::string("Object of type '") + GetClassFullName(argument->klass) +
+                          "' cannot be converted to type '" + GetClassFullName(expected) + "'.";
+    RaiseArgumentException(message.c_str());
+}
+
+void RaiseAbstractInvoke(const MethodInfo* method)
+{
+    RaiseAbstractCall(method->klass, method->name);
+}
+
+Ro2DedObject* BoxDefault(RuntimeClass* klass)
+{
+    return AllocObject(klass);
+}
+} // namespace detail
+
+void ClassBuilderBase::SetName(const char* imageName, const char* namespaze, const char* name)
+{
+    m_Class->image = GetOrCreateImage(imageName);
+    m_Class->namespaze = InternName(namespaze);
+    m_Class->name = InternName(name);
+}
+
+void ClassBuilderBase::SetNestedIn(RuntimeClass* outer, const char* name)
+{
+    m_Class->image = outer->image;
+    m_Class->namespaze = "";
+    m_Class->declaringClass = outer;
+    m_Class->name = InternName(name);
+}
+
+void ClassBuilderBase::SetParent(RuntimeClass* parent)
+{
+    m_Class->parent = parent;
+    m_ParentSet = true;
+}
+
+void ClassBuilderBase::AddInterface(RuntimeClass* itf)
+{
+    if (!itf->IsInterface())
+    {
+        LogDefinitionError(m_Class, "implements a class that is not an interface: ", itf->name);
+        return;
+    }
+    m_Class->interfaces.push_back(itf);
+}
+
+void ClassBuilderBase::SetSizes(uint32_t instanceSize, uint32_t valueSize)
+{
+    m_Class->instanceSize = instanceSize;
+    m_Class->valueSize = valueSize;
+}
+
+void ClassBuilderBase::SetGenericArguments(const ClassGetter* arguments, int count)
+{
+    m_Class->flags |= kClassGenericInstance;
+    m_Class->genericArguments.clear();
+    for (int i = 0; i < count; ++i)
+        m_Class->genericArguments.push_back(arguments[i]());
+    m_Class->genericDefinition = GetOrCreateGenericDefinition(m_Class->image, m_Class->namespaze, m_Class->name, count);
+}
+
+FieldInfo* ClassBuilderBase::AddField(const char* name, ClassGetter type, int32_t offset, uint16_t attributes,
+                                      void* staticAddress, uint32_t size, bool isReference)
+{
+    FieldInfo* field = NewFieldRecord();
+    field->name = InternName(name);
+    field->parent = m_Class;
+    field->type = type;
+    field->offset = offset;
+    field->attributes = attributes;
+    field->staticAddress = staticAddress;
+    m_Class->fields.push_back(field);
+    m_LastMemberAttributes = &field->customAttributes;
+    if ((attributes & kFieldStatic) == 0)
+    {
+        m_CoveredValueBytes += size;
+        m_ValueFieldWithReferences |= isReference;
+    }
+    return field;
+}
+
+FieldInfo* ClassBuilderBase::AddLiteral(const char* name, int64_t value, ClassGetter type)
+{
+    FieldInfo* field = NewFieldRecord();
+    field->name = InternName(name);
+    field->parent = m_Class;
+    field->type = type;
+    field->offset = -1;
+    field->attributes = kFieldPublic | kFieldStatic | kFieldLiteral | kFieldHasDefault;
+    field->constant = value;
+    m_Class->fields.push_back(field);
+    m_LastMemberAttributes = &field->customAttributes;
+    return field;
+}
+
+MethodInfo* ClassBuilderBase::AddMethod(const MethodInfo& prototype)
+{
+    MethodInfo* method = NewMethodRecord();
+    *method = prototype;
+    method->name = InternName(prototype.name);
+    method->klass = m_Class;
+    m_Class->methods.push_back(method);
+    m_LastMemberAttributes = &method->customAttributes;
+    return method;
+}
+
+MethodInfo* ClassBuilderBase::AddGenericMethodInstance(const MethodInfo& prototype, const ClassGetter* arguments,
+                                                       int count)
+{
+    const char* name = InternName(prototype.name);
+    MethodInfo* definition = nullptr;
+    for (MethodInfo* method : m_Class->methods)
+    {
+        if (method->IsGenericDefinition() && method->name == name && method->genericArity == count &&
+            method->parameterCount == prototype.parameterCount)
+        {
+            definition = method;
+            break;
+        }
+    }
+    if (definition == nullptr)
+    {
+        MethodInfo open = prototype;
+        open.flags |= kMethodGenericDefinition;
+        open.genericArity = static_cast<uint8_t>(count);
+        open.invoker = [](const MethodInfo* m, void*, Ro2DedObject**) -> Ro2DedObject*
+        {
+            std::string message = std::string("Cannot invoke the open generic method ") + m->name;
+            RaiseInvalidOperationException(message.c_str());
+        };
+        open.thunk = nullptr;
+        open.objectThunk = nullptr;
+        definition = AddMethod(open);
+    }
+    MethodInfo* instance = NewMethodRecord();
+    *instance = prototype;
+    instance->name = name;
+    instance->klass = m_Class;
+    instance->flags |= kMethodGenericInstance;
+    instance->genericArity = static_cast<uint8_t>(count);
+    instance->genericDefinition = definition;
+    instance->genericArguments = arguments;
+    definition->genericInstances.push_back(instance);
+    m_LastMemberAttributes = &instance->customAttributes;
+    return instance;
+}
+
+void ClassBuilderBase::BindVirtual(VirtualSlotBase& slot, const char* name, const void* signature, MethodInfo* method)
+{
+    slot.owner = m_Class;
+    slot.name = InternName(name);
+    slot.signature = signature;
+    slot.isInterface = m_Class->IsInterface();
+    if (slot.isInterface)
+    {
+        int32_t index = 0;
+        for (const PendingVirtual& pending : m_Virtuals)
+            index = pending.slot->index + 1 > index ? pending.slot->index + 1 : index;
+        slot.index = index;
+        method->slot = index;
+    }
+    if (method != nullptr && (method->flags & kMethodAbstract) != 0)
+        m_Class->flags |= kClassAbstract;
+    m_Virtuals.push_back(PendingVirtual{&slot, method});
+}
+
+void ClassBuilderBase::BindOverride(const VirtualSlotBase& slot, MethodInfo* method)
+{
+    m_Overrides.push_back(PendingOverride{&slot, method});
+}
+
+void ClassBuilderBase::BindInterfaceToSlot(const VirtualSlotBase& itfSlot, const VirtualSlotBase& classSlot)
+{
+    m_Aliases.push_back(PendingAlias{&itfSlot, &classSlot});
+}
+
+void ClassBuilderBase::AddAttribute(ClassGetter klass, Ro2DedObject* (*create)(), bool onLastMember)
+{
+    CustomAttributeList& list =
+        onLastMember && m_LastMemberAttributes != nullptr ? *m_LastMemberAttributes : m_Class->customAttributes;
+    list.push_back(CustomAttribute{klass, create, nullptr});
+}
+
+bool ClassBuilderBase::HasMethod(const char* name, int parameterCount) const
+{
+    for (const MethodInfo* method : m_Class->methods)
+    {
+        if (strcmp(method->name, name) == 0 && method->parameterCount == parameterCount)
+            return true;
+    }
+    return false;
+}
+
+void ClassBuilderBase::AddDefaultConstructor(Invoker invoker)
+{
+    MethodInfo method{};
+    method.name = ".ctor";
+    method.flags = kMethodConstructor;
+    method.slot = -1;
+    method.invoker = invoker;
+    AddMethod(method);
+}
+
+void ClassBuilderBase::EnsureParent()
+{
+    if (m_ParentSet || m_Class->IsInterface() || m_Class->IsGenericDefinition())
+        return;
+    RuntimeClass* parent;
+    if (m_Class->IsEnum())
+        parent = GetEnumClass();
+    else if (m_Class->IsValueType())
+        parent = ClassOf<System::ValueType>();
+    else
+        parent = ClassOf<System::Object>();
+    // System.Object itself (its own lookup gives the record in the making).
+    if (parent != m_Class)
+        m_Class->parent = parent;
+}
+
+void ClassBuilderBase::AddInterfaceBlock(RuntimeClass* itf)
+{
+    if (FindInterfaceOffset(m_Class, itf) >= 0)
+        return;
+    int32_t offset = static_cast<int32_t>(m_Class->vtable.size());
+    m_Class->interfaceOffsets.push_back(InterfaceOffset{itf, offset});
+    int32_t count = 0;
+    for (const MethodInfo* method : itf->methods)
+    {
+        if (method->IsVirtual() && method->slot + 1 > count)
+            count = method->slot + 1;
+    }
+    m_Class->vtable.resize(m_Class->vtable.size() + count, VTableEntry{nullptr, nullptr});
+    for (const MethodInfo* method : itf->methods)
+    {
+        if (method->IsVirtual() && method->slot >= 0)
+            m_Class->vtable[offset + method->slot].method = method;
+    }
+    for (RuntimeClass* extended : itf->interfaces)
+        AddInterfaceBlock(extended);
+}
+
+void ClassBuilderBase::Finish()
+{
+    RuntimeClass* klass = m_Class;
+    EnsureParent();
+    RuntimeClass* parent = klass->parent;
+
+    if (parent != nullptr)
+    {
+        klass->depth = static_cast<uint16_t>(parent->depth + 1);
+        klass->hierarchy = parent->hierarchy;
+        klass->vtable = parent->vtable;
+        klass->interfaceOffsets = parent->interfaceOffsets;
+        klass->slotAliases = parent->slotAliases;
+        if ((parent->flags & kClassHasFinalizer) != 0)
+            klass->flags |= kClassHasFinalizer;
+    }
+    klass->hierarchy.push_back(klass);
+
+    if (klass->IsEnum())
+    {
+        FieldInfo* value = NewFieldRecord();
+        value->name = "value__";
+        value->parent = klass;
+        value->type = nullptr;
+        value->offset = kObjectHeaderSize;
+        value->attributes = 0x0606; // public, special name, runtime special name
+        klass->fields.insert(klass->fields.begin(), value);
+    }
+
+    // New virtual slots of a class follow the inherited ones.
+    if (!klass->IsInterface())
+    {
+        for (const PendingVirtual& pending : m_Virtuals)
+        {
+            int32_t index = static_cast<int32_t>(klass->vtable.size());
+            pending.slot->index = index;
+            pending.method->slot = index;
+            bool isAbstract = (pending.method->flags & kMethodAbstract) != 0;
+            klass->vtable.push_back(VTableEntry{isAbstract ? nullptr : pending.method->objectThunk, pending.method});
+        }
+        for (RuntimeClass* itf : klass->interfaces)
+            AddInterfaceBlock(itf);
+    }
+
+    for (const PendingOverride& pending : m_Overrides)
+    {
+        const VirtualSlotBase& slot = *pending.slot;
+        if (slot.owner == nullptr || slot.index < 0)
+        {
+            LogDefinitionError(klass, "overrides a slot whose class is not defined: ", pending.method->name);
+            continue;
+        }
+        int32_t index = slot.index;
+        if (slot.isInterface)
+        {
+            int32_t offset = FindInterfaceOffset(klass, slot.owner);
+            if (offset < 0)
+            {
+                LogDefinitionError(klass,
+                                   "overrides a method of an interface it does not implement: ", slot.owner->name);
+                continue;
+            }
+            index += offset;
+        }
+        else if (!IsSubclassOf(klass, slot.owner))
+        {
+            LogDefinitionError(klass, "overrides a method of a class it does not derive from: ", slot.owner->name);
+            continue;
+        }
+        pending.method->slot = index;
+        klass->vtable[index] = VTableEntry{pending.method->objectThunk, pending.method};
+    }
+
+    for (const PendingAlias& pending : m_Aliases)
+    {
+        int32_t offset = FindInterfaceOffset(klass, pending.itfSlot->owner);
+        if (offset < 0 || pending.classSlot->index < 0 || pending.classSlot->isInterface)
+        {
+            LogDefinitionError(klass, "maps an interface method it cannot: ", pending.itfSlot->name);
+            continue;
+        }
+        klass->slotAliases.push_back(SlotAlias{offset + pending.itfSlot->index, pending.classSlot->index});
+    }
+    for (const SlotAlias& alias : klass->slotAliases)
+        klass->vtable[alias.entry] = klass->vtable[alias.classSlot];
+
+    int32_t finalizeSlot = System::Object::FinalizeSlot.index;
+    if (finalizeSlot >= 0 && finalizeSlot < static_cast<int32_t>(klass->vtable.size()) &&
+        klass->vtable[finalizeSlot].method != nullptr && klass->vtable[finalizeSlot].method->klass->parent != nullptr)
+        klass->flags |= kClassHasFinalizer;
+
+    // Which instances the collector must scan.
+    bool hasReferences;
+    if ((klass->flags & (kClassString | kClassPrimitive | kClassEnum)) != 0)
+        hasReferences = false;
+    else if (!klass->IsValueType())
+        hasReferences = true;
+    else
+    {
+        hasReferences = m_ValueFieldWithReferences || m_CoveredValueBytes < klass->valueSize;
+        for (const FieldInfo* field : klass->fields)
+        {
+            if ((field->attributes & kFieldStatic) != 0 || field->type == nullptr)
+                continue;
+            RuntimeClass* fieldClass = field->type();
+            if (fieldClass != nullptr && fieldClass->IsValueType() && fieldClass->HasReferences())
+                hasReferences = true;
+        }
+    }
+    if (hasReferences)
+        klass->flags |= kClassHasReferences;
+
+    klass->fullName = InternName(ComputeFullName(klass).c_str());
+    RegisterDefinedClass(klass);
+}
+} // namespace ro2ded

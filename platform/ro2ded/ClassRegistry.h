@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ro2ded/ClassOf.h"
+
+// Assembly images and finding classes by name.
+//
+// An image is the set of classes of one managed assembly ("mscorlib.dll",
+// "DazazEngine.dll"). Its classes register themselves into it when they are
+// defined. An assembly is made openable with RegisterAssembly, whose
+// function defines all its classes; opening it (as the scripting manager
+// does with its assembly list) runs that function once and makes the image
+// searchable by the loaded-assembly lookups.
+
+namespace ro2ded
+{
+struct Image;
+
+// The image of that file name ("X.dll"), created empty when new.
+Image* GetOrCreateImage(const char* imageName);
+// An image by file name, by path, or by assembly name; null when none.
+Image* FindImage(const char* name);
+Image* GetCorlib();
+const char* GetImageName(const Image* image);
+const char* GetImageAssemblyName(const Image* image);
+// The classes of an image in definition order (nested ones included).
+std::vector<RuntimeClass*> GetImageClasses(const Image* image);
+
+void RegisterAssembly(const char* imageName, void (*defineClasses)());
+// Opens a registered assembly (a path is reduced to its file name; the
+// extension may be left out) and returns its image; null when no such
+// assembly is registered.
+Image* OpenAssembly(const char* name);
+bool IsImageOpen(const Image* image);
+// The opened images in opening order.
+std::vector<Image*> GetOpenedImages();
+
+// A class of an image by namespace and name; "Outer/Inner" names a nested
+// class (each further segment among the nested classes of the one before).
+RuntimeClass* ClassFromName(const Image* image, const char* namespaze, const char* name);
+// The first opened image (the core library first) that has the class.
+RuntimeClass* FindClassInOpenedImages(const char* namespaze, const char* name);
+// A class by its reflection name: "Ns.Name", "Ns.Outer+Inner", "Ns.Name,
+// Assembly", "Ns.List`1[System.Int32]" (or with [[...]] around assembly
+// qualified arguments) and "T[]" / "T[,]". A generic combination that was
+// never instantiated gives null.
+RuntimeClass* GetClassByTypeName(const char* typeName);
+
+// The closed generic class of a definition with these arguments, when some
+// C++ instantiation registered it; null otherwise.
+RuntimeClass* MakeGenericClass(RuntimeClass* definition, RuntimeClass* const* arguments, int count);
+// The same for a generic method definition.
+const MethodInfo* MakeGenericMethod(const MethodInfo* definition, RuntimeClass* const* arguments, int count);
+// The generic definition record of a name in an image ("List`1"), created on
+// first request by the builder of its first instance.
+RuntimeClass* GetOrCreateGenericDefinition(Image* image, const char* namespaze, const char* name, int arity);
+
+// Defines each listed class (the body of an assembly's define function).
+template <typename... T> void DefineClasses()
+{
+    (ClassOf<T>(), ...);
+}
+
+// Names for messages: "Namespace.Name" with nesting and generic arguments.
+const char* GetClassFullName(const RuntimeClass* klass);
+// The assembly-qualified form "Namespace.Name, Assembly".
+std::string GetClassAssemblyQualifiedName(const RuntimeClass* klass);
+} // namespace ro2ded

@@ -1,0 +1,39 @@
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/RuntimeInternal.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
+#include "platform/ro2ded/System/Delegate.h"
+#include "platform/ro2ded/System/Enum.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/GC.h"
+#include "platform/ro2ded/System/IDisposable.h"
+#include "platform/ro2ded/System/Math.h"
+#include "platform/ro2ded/System/Object.h"
+#include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Text/StringBuilder.h"
+#include "platform/ro2ded/System/Threading/Monitor.h"
+#include "platform/ro2ded/System/Type.h"
+
+namespace ro2ded
+{
+void DefineCorlibClasses()
+{
+    using namespace System;
+    DefineClasses<Object, ValueType, Enum, String, Array, Type, Attribute, FlagsAttribute, SerializableAttribute,
+                  IntPtr, bool, char16_t, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t,
+                  float, double, StringSplitOptions, Delegate, MulticastDelegate, GC, WeakReference, Threading::Monitor,
+                  Threading::Interlocked, IDisposable, Collections::IEnumerator, Collections::IEnumerable,
+                  Text::StringBuilder, Math>();
+    DefineClasses<Exception, SystemException, ArgumentException, ArgumentNullException, ArgumentOutOfRangeException,
+                  NullReferenceException, IndexOutOfRangeException, InvalidOperationException, InvalidCastException,
+                  NotSupportedException, NotImplementedException, FormatException, ArithmeticException,
+                  OverflowException, DivideByZeroException, MemberAccessException, MissingMemberException,
+                  MissingMethodException, Collections::Generic::KeyNotFoundException,
+                  Threading::SynchronizationLockException>();
+}
+
+void DefineEngineAssemblyClasses()
+{
+    DefineClasses<DazazEngine::DazazException>();
+}
+} // namespace ro2ded

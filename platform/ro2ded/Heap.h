@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/ro2ded/Ro2DedObject.h"
+
+// The collected heap: Boehm GC, conservative and non-moving. Managed objects
+// are found from the stacks and registers of attached threads, from static
+// data, from other managed objects, from GC-visible native memory
+// (GcAllocator.h) and from GC handles (GCHandle.h).
+
+namespace ro2ded
+{
+// Starts the collector once per process (first call wins): GC_INIT, thread
+// registration of the calling thread as the main thread, finalization on
+// demand, an initial heap of initialHeapBytes. False when the heap could not
+// be set up.
+bool InitializeHeap(size_t initialHeapBytes);
+bool IsHeapInitialized();
+
+// A full, stop-the-world collection.
+void CollectGarbage();
+int64_t GetCollectionCount();
+// Bytes in use on the managed heap (an estimate, as the collector sees it).
+int64_t GetUsedHeapBytes();
+int64_t GetHeapSize();
+
+// Finalizers never run on an arbitrary allocating thread: the collector only
+// queues them, and this pump runs the queued ones; it does so on the main
+// thread only (the player loop calls it each frame) and does nothing
+// elsewhere. Managed exceptions raised by a finalizer are logged. Returns the
+// number run.
+int RunPendingFinalizers();
+bool HasPendingFinalizers();
+// Registers an object for finalization again / removes the registration.
+void ReRegisterForFinalize(Ro2DedObject* obj);
+void SuppressFinalize(Ro2DedObject* obj);
+
+// Raw collected memory: scanned (may hold managed references) or not.
+void* GcAlloc(size_t size);
+void* GcAllocAtomic(size_t size);
+} // namespace ro2ded

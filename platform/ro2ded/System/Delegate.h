@@ -1,0 +1,230 @@
+#pragma once
+
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/MethodThunks.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Object.h"
+
+namespace System
+{
+// System.Delegate: a target and a method. The method is kept as its code (a
+// typed call thunk and the member or function pointer), so delegates made
+// from C++ member pointers and from method records compare alike.
+struct Delegate : Object
+{
+    Object* m_target = nullptr;
+    // R(*)(const MethodPointer&, void* target, Args...).
+    void* m_thunk = nullptr;
+    ro2ded::MethodPointer m_pointer{};
+    // The method record, found on first request when the delegate was made
+    // from a C++ pointer.
+    const ro2ded::MethodInfo* m_method = nullptr;
+
+    Object* get_Target() { return m_target; }
+    const ro2ded::MethodInfo* GetMethodInfo();
+
+    // Invocation lists in order: a's, then b's. Null operands give the other.
+    // ArgumentException when the delegate types differ.
+    static Delegate* Combine(Delegate* a, Delegate* b);
+    // Removes the last occurrence of value's invocation list from source's.
+    static Delegate* Remove(Delegate* source, Delegate* value);
+    // Removes every occurrence.
+    static Delegate* RemoveAll(Delegate* source, Delegate* value);
+    static bool op_Equality(Delegate* a, Delegate* b);
+    static bool op_Inequality(Delegate* a, Delegate* b) { return !op_Equality(a, b); }
+
+    // The same target and method code (single delegates).
+    bool SameCall(const Delegate* other) const
+    {
+        return m_target == other->m_target && m_thunk == other->m_thunk && m_pointer == other->m_pointer;
+    }
+    // Calls through the delegate type's Invoke with boxed arguments.
+    Object* DynamicInvoke(ArrayOf<Object*>* args);
+
+    bool EqualsImpl(Object* other);
+    int32_t GetHashCodeImpl();
+
+    static void DefineClass(ro2ded::ClassBuilder<Delegate>& c);
+};
+
+struct MulticastDelegate : Delegate
+{
+    // Null for a single target; else every single delegate, in call order.
+    ArrayOf<Delegate*>* m_invocationList = nullptr;
+
+    ArrayOf<Delegate*>* GetInvocationList();
+
+    static void DefineClass(ro2ded::ClassBuilder<MulticastDelegate>& c);
+};
+} // namespace System
+
+namespace ro2ded
+{
+[[noreturn]] void RaiseDelegateSignatureMismatch(const RuntimeClass* delegateClass, const MethodInfo* method);
+// Makes the anonymous class that holds a lambda (see Closure).
+void MarkAnonymous(ClassBuilderBase& builder);
+
+// A delegate of a delegate class for (method, target): the method's
+// signature must be the class's Invoke signature (ArgumentException
+// otherwise); instance methods need a target of their class.
+System::Delegate* CreateDelegate(RuntimeClass* delegateClass, Ro2DedObject* target, const MethodInfo* method);
+// Calls a delegate with boxed arguments (the Invoke method's invoker).
+Ro2DedObject* InvokeDelegate(System::Delegate* delegate, Ro2DedObject** args);
+
+// A lambda on the managed heap, the target of delegates made from lambdas.
+// Captures must be managed references or plain values (no destructor runs).
+template <typename F> struct Closure : System::Object
+{
+    static_assert(std::is_trivially_destructible_v<F>, "closure captures must be managed references or plain values");
+    F m_function;
+    explicit Closure(F&& function) : m_function(std::move(function)) {}
+
+    static void DefineClass(ClassBuilder<Closure>& c)
+    {
+        c.Name("mscorlib.dll", "", "<>c__DisplayClass").Sealed();
+        MarkAnonymous(c);
+    }
+};
+
+// The C++ side of a delegate type with signature R(A...):
+//
+//     struct TweenCallback : ro2ded::DelegateType<TweenCallback, void()>
+//     {
+//         static void DefineClass(ro2ded::ClassBuilder<TweenCallback>& c)
+//         {
+//             DefineDelegate(c, "Tweening.dll", "Tweening", "TweenCallback");
+//         }
+//     };
+//     TweenCallback* done = TweenCallback::Create(this, &Tween::OnDone);
+//     done->Invoke();
+template <typename Self, typename Sig> struct DelegateType;
+
+template <typename Self, typename R, typename... A> struct DelegateType<Self, R(A...)> : System::MulticastDelegate
+{
+    typedef R (*Thunk)(const MethodPointer&, void*, A...);
+
+    // Calls every target in order; the result is the last one's.
+    R Invoke(A... args)
+    {
+        if (m_invocationList == nullptr)
+            return InvokeSingle(this, args...);
+        int32_t count = m_invocationList->get_Length();
+        System::Delegate** items = m_invocationList->Data();
+        for (int32_t i = 0; i + 1 < count; ++i)
+            InvokeSingle(items[i], args...);
+        return InvokeSingle(items[count - 1], args...);
+    }
+
+    static Self* Create(Ro2DedObject* target, const MethodInfo* method)
+    {
+        return static_cast<Self*>(CreateDelegate(ClassOf<Self>(), target, method));
+    }
+    template <typename C, typename M>
+    requires std::is_member_function_pointer_v<M>
+    static Self* Create(C* target, M member)
+    {
+        typedef detail::FunctionTraits<M> Traits;
+        static_assert(std::is_same_v<typename Traits::Signature, R(A...)>,
+                      "the method's signature must be the delegate's");
+        static_assert(std::is_base_of_v<typename Traits::Class, C>, "a method of the target's class");
+        NullCheck(target);
+        Self* delegate = New<Self>();
+        delegate->m_target = static_cast<System::Object*>(static_cast<Ro2DedObject*>(target));
+        delegate->m_thunk = reinterpret_cast<void*>(&Traits::Call::ObjectThunk);
+        delegate->m_pointer = MethodPointer::From(member);
+        return delegate;
+    }
+    static Self* Create(R (*function)(A...))
+    {
+        Self* delegate = New<Self>();
+        delegate->m_thunk = reinterpret_cast<void*>(&detail::FunctionTraits<R (*)(A...)>::Call::Thunk);
+        delegate->m_pointer = MethodPointer::From(function);
+        return delegate;
+    }
+    template <typename F> static Self* FromLambda(F&& lambda)
+    {
+        typedef std::decay_t<F> Function;
+        Self* delegate = New<Self>();
+        delegate->m_target = New<Closure<Function>>(Function(std::forward<F>(lambda)));
+        delegate->m_thunk = reinterpret_cast<void*>(&ClosureThunk<Function>);
+        return delegate;
+    }
+
+    // The class record of a delegate type: its name, MulticastDelegate as
+    // parent, and its Invoke method.
+    static void DefineDelegate(ClassBuilder<Self>& c, const char* imageName, const char* namespaze, const char* name)
+    {
+        c.Name(imageName, namespaze, name).template Parent<System::MulticastDelegate>().Sealed();
+        c.AddFlags(kClassDelegate);
+        c.Method("Invoke", &DelegateType::Invoke);
+    }
+
+private:
+    static R InvokeSingle(System::Delegate* delegate, A&... args)
+    {
+        return reinterpret_cast<Thunk>(delegate->m_thunk)(delegate->m_pointer, delegate->m_target, args...);
+    }
+    template <typename F> static R ClosureThunk(const MethodPointer&, void* self, A... args)
+    {
+        return static_cast<Closure<F>*>(static_cast<Ro2DedObject*>(self))->m_function(std::forward<A>(args)...);
+    }
+};
+
+// Typed combine and remove: d = Combine(d, other) is the managed "d += other".
+template <typename D> D* Combine(D* a, D* b)
+{
+    return static_cast<D*>(System::Delegate::Combine(a, b));
+}
+template <typename D> D* Remove(D* source, D* value)
+{
+    return static_cast<D*>(System::Delegate::Remove(source, value));
+}
+
+// The name "Name`N" of a generic type with N arguments (N = 0: the plain name).
+const char* GenericTypeName(const char* name, int arity);
+} // namespace ro2ded
+
+namespace System
+{
+template <typename... A> struct Action : ro2ded::DelegateType<Action<A...>, void(A...)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<Action>& c)
+    {
+        Action::DefineDelegate(c, "mscorlib.dll", "System", ro2ded::GenericTypeName("Action", sizeof...(A)));
+        if constexpr (sizeof...(A) > 0)
+            c.template GenericArguments<A...>();
+    }
+};
+
+template <typename R, typename... A> struct Func : ro2ded::DelegateType<Func<R, A...>, R(A...)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<Func>& c)
+    {
+        Func::DefineDelegate(c, "mscorlib.dll", "System", ro2ded::GenericTypeName("Func", sizeof...(A) + 1));
+        c.template GenericArguments<A..., R>();
+    }
+};
+
+template <typename T> struct Comparison : ro2ded::DelegateType<Comparison<T>, int32_t(T, T)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<Comparison>& c)
+    {
+        Comparison::DefineDelegate(c, "mscorlib.dll", "System", "Comparison`1");
+        c.template GenericArguments<T>();
+    }
+};
+
+template <typename T> struct Predicate : ro2ded::DelegateType<Predicate<T>, bool(T)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<Predicate>& c)
+    {
+        Predicate::DefineDelegate(c, "mscorlib.dll", "System", "Predicate`1");
+        c.template GenericArguments<T>();
+    }
+};
+} // namespace System

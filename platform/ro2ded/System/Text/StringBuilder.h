@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Object.h"
+
+namespace System
+{
+struct String;
+}
+
+namespace System::Text
+{
+// System.Text.StringBuilder: a growable UTF-16 buffer (a managed char array).
+// Numbers append in their invariant general form.
+struct StringBuilder : Object
+{
+    ArrayOf<char16_t>* m_buffer = nullptr;
+    int32_t m_length = 0;
+
+    StringBuilder() = default;
+    explicit StringBuilder(int32_t capacity);
+    explicit StringBuilder(String* value);
+
+    int32_t get_Length() const { return m_length; }
+    // Shorter cuts the text; longer pads with '\0'.
+    void set_Length(int32_t value);
+    int32_t get_Capacity() const { return m_buffer != nullptr ? m_buffer->get_Length() : 0; }
+    char16_t get_Chars(int32_t index);
+    void set_Chars(int32_t index, char16_t value);
+
+    StringBuilder* Append(String* value);
+    StringBuilder* Append(char16_t value);
+    StringBuilder* Append(char16_t value, int32_t repeatCount);
+    StringBuilder* Append(int32_t value);
+    StringBuilder* Append(int64_t value);
+    StringBuilder* Append(float value);
+    StringBuilder* Append(double value);
+    StringBuilder* Append(bool value);
+    // The object's ToString(); null appends nothing.
+    StringBuilder* Append(Object* value);
+    StringBuilder* AppendLine();
+    StringBuilder* AppendLine(String* value);
+    StringBuilder* AppendFormat(String* format, Object* arg0);
+    StringBuilder* AppendFormat(String* format, Object* arg0, Object* arg1);
+    StringBuilder* AppendFormat(String* format, ArrayOf<Object*>* args);
+    StringBuilder* Insert(int32_t index, String* value);
+    StringBuilder* Remove(int32_t startIndex, int32_t length);
+    StringBuilder* Replace(String* oldValue, String* newValue);
+    StringBuilder* Clear();
+
+    String* ToStringImpl();
+
+    static void DefineClass(ro2ded::ClassBuilder<StringBuilder>& c);
+
+private:
+    void AppendUnits(const char16_t* units, int32_t count);
+    void EnsureCapacity(int64_t capacity);
+};
+} // namespace System::Text

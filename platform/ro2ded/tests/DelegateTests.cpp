@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/System/Delegate.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/tests/TestClasses.h"
+
+namespace
+{
+using namespace RuntimeTests;
+using ro2ded::ClassOf;
+
+struct Recorder : System::Object
+{
+    std::string* m_Log = nullptr;
+    int32_t m_Id = 0;
+    void Note(int32_t value) { *m_Log += "r" + std::to_string(m_Id) + ":" + std::to_string(value) + ";"; }
+    int32_t Twice(int32_t value) { return value * 2; }
+    static void DefineClass(ro2ded::ClassBuilder<Recorder>& c)
+    {
+        c.Name("RuntimeTests.dll", "RuntimeTests", "Recorder")
+            .Method("Note", &Recorder::Note)
+            .Method("Twice", &Recorder::Twice);
+    }
+};
+
+std::string* gLog = nullptr;
+void StaticNote(int32_t value)
+{
+    *gLog += "s:" + std::to_string(value) + ";";
+}
+
+struct IntHandler : ro2ded::DelegateType<IntHandler, void(int32_t)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<IntHandler>& c)
+    {
+        DefineDelegate(c, "RuntimeTests.dll", "RuntimeTests", "IntHandler");
+    }
+};
+
+class Delegates : public ::testing::Test
+{
+protected:
+    Recorder* MakeRecorder(int32_t id)
+    {
+        Recorder* recorder = ro2ded::New<Recorder>();
+        recorder->m_Log = &log;
+        recorder->m_Id = id;
+        return recorder;
+    }
+    void SetUp() override { gLog = &log; }
+    std::string log;
+};
+
+TEST_F(Delegates, CombinedDelegatesRunInAddOrder)
+{
+    Recorder* a = MakeRecorder(1);
+    Recorder* b = MakeRecorder(2);
+    IntHandler* handler = nullptr;
+    handler = ro2ded::Combine(handler, IntHandler::Create(a, &Recorder::Note));
+    handler = ro2ded::Combine(handler, IntHandler::Create(&StaticNote));
+    handler = ro2ded::Combine(handler, IntHandler::Create(b, &Recorder::Note));
+    handler->Invoke(7);
+    EXPECT_EQ("r1:7;s:7;r2:7;", log);
+    EXPECT_EQ(3, handler->GetInvocationList()->get_Length());
+    EXPECT_EQ(ClassOf<IntHandler>(), handler->klass);
+}
+
+TEST_F(Delegates, RemoveTakesTheLastMatchingRun)
+{
+    Recorder* a = MakeRecorder(1);
+    Recorder* b = MakeRecorder(2);
+    IntHandler* toA = IntHandler::Create(a, &Recorder::Note);
+    IntHandler* toB = IntHandler::Create(b, &Recorder::Note);
+    IntHandler* handler = ro2ded::Combine(ro2ded::Combine(ro2ded::Combine(toA, toB), toA), toB);
+    // A fresh delegate for the same target and method removes too.
+    handler = ro2ded::Remove(handler, IntHandler::Create(a, &Recorder::Note));
+    handler->Invoke(1);
+    EXPECT_EQ("r1:1;r2:1;r2:1;", log);
+    log.clear();
+    // A run of two is removed as a whole, the last occurrence first.
+    handler = ro2ded::Remove(handler, ro2ded::Combine(toB, toB));
+    handler->Invoke(2);
+    EXPECT_EQ("r1:2;", log);
+    // What is not there changes nothing; removing the last gives null.
+    EXPECT_EQ(handler, ro2ded::Remove(handler, toB));
+    EXPECT_EQ(toA, ro2ded::Remove(handler, toB));
+    EXPECT_EQ(nullptr, ro2ded::Remove(toA, IntHandler::Create(a, &Recorder::Note)));
+    EXPECT_EQ(nullptr, ro2ded::Remove<IntHandler>(nullptr, toA));
+}
+
+TEST_F(Delegates, EqualityIsByTargetAndMethod)
+{
+    Recorder* a = MakeRecorder(1);
+    Recorder* b = MakeRecorder(2);
+    IntHandler* first = IntHandler::Create(a, &Recorder::Note);
+    EXPECT_TRUE(System::Delegate::op_Equality(first, IntHandler::Create(a, &Recorder::Note)));
+    EXPECT_FALSE(System::Delegate::op_Equality(first, IntHandler::Create(b, &Recorder::Note)));
+    EXPECT_FALSE(System::Delegate::op_Equality(first, IntHandler::Create(&StaticNote)));
+    EXPECT_TRUE(System::Delegate::op_Equality(nullptr, nullptr));
+    EXPECT_FALSE(System::Delegate::op_Equality(first, nullptr));
+    EXPECT_EQ(first->GetHashCode(), IntHandler::Create(a, &Recorder::Note)->GetHashCode());
+    // Made from the method record: equal to the one made from the C++ member.
+    const ro2ded::MethodInfo* note = ro2ded::GetClassMethod(ClassOf<Recorder>(), "Note");
+    IntHandler* fromRecord = IntHandler::Create(a, note);
+    EXPECT_TRUE(System::Delegate::op_Equality(first, fromRecord));
+    EXPECT_EQ(note, first->GetMethodInfo());
+    EXPECT_EQ(a, first->get_Target());
+    // Multicast equality compares whole lists.
+    EXPECT_TRUE(System::Delegate::op_Equality(ro2ded::Combine(first, first), ro2ded::Combine(fromRecord, fromRecord)));
+    EXPECT_FALSE(System::Delegate::op_Equality(ro2ded::Combine(first, first), first));
+}
+
+TEST_F(Delegates, CreatedForMethodAndTargetByReflection)
+{
+    Recorder* a = MakeRecorder(3);
+    const ro2ded::MethodInfo* twice = ro2ded::GetClassMethod(ClassOf<Recorder>(), "Twice");
+    auto* func = static_cast<System::Func<int32_t, int32_t>*>(
+        ro2ded::CreateDelegate(ClassOf<System::Func<int32_t, int32_t>>(), a, twice));
+    EXPECT_EQ(42, func->Invoke(21));
+    // Boxed invocation through the delegate type's Invoke.
+    Ro2DedObject* args[] = {ro2ded::Box<int32_t>(5)};
+    EXPECT_EQ(10, ro2ded::Unbox<int32_t>(ro2ded::InvokeDelegate(func, args)));
+    EXPECT_STREQ("System.Func`2[System.Int32,System.Int32]", ro2ded::GetClassFullName(func->klass));
+
+    // A signature that does not match, or a missing target, is refused.
+    const ro2ded::MethodInfo* note = ro2ded::GetClassMethod(ClassOf<Recorder>(), "Note");
+    EXPECT_THROW(ro2ded::CreateDelegate(ClassOf<System::Func<int32_t, int32_t>>(), a, note), ro2ded::ManagedException);
+    EXPECT_THROW(ro2ded::CreateDelegate(ClassOf<System::Func<int32_t, int32_t>>(), nullptr, twice),
+                 ro2ded::ManagedException);
+    EXPECT_THROW(ro2ded::CreateDelegate(ClassOf<System::Func<int32_t, int32_t>>(), ro2ded::New<Square>(), twice),
+                 ro2ded::ManagedException);
+    // Combining different delegate types is an argument error.
+    EXPECT_THROW(System::Delegate::Combine(func, IntHandler::Create(&StaticNote)), ro2ded::ManagedException);
+}
+
+TEST_F(Delegates, LambdasAndValueResults)
+{
+    int32_t base = 100;
+    Recorder* a = MakeRecorder(4);
+    auto* add = System::Func<int32_t, int32_t>::FromLambda([base, a](int32_t x) { return base + x + a->m_Id; });
+    EXPECT_EQ(109, add->Invoke(5));
+    auto* action = System::Action<>::FromLambda([a]() { a->m_Id = 9; });
+    action->Invoke();
+    EXPECT_EQ(9, a->m_Id);
+    EXPECT_STREQ("System.Action", ro2ded::GetClassFullName(action->klass));
+    // The last result of a multicast call wins.
+    auto* first = System::Func<int32_t, int32_t>::FromLambda([](int32_t x) { return x + 1; });
+    auto* second = System::Func<int32_t, int32_t>::FromLambda([](int32_t x) { return x + 2; });
+    EXPECT_EQ(12, ro2ded::Combine(first, second)->Invoke(10));
+}
+} // namespace

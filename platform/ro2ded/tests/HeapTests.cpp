@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/ro2ded/GCHandle.h"
+#include "platform/ro2ded/GcAllocator.h"
+#include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/System/GC.h"
+#include "platform/ro2ded/Threads.h"
+#include "platform/ro2ded/tests/TestClasses.h"
+
+namespace
+{
+using namespace RuntimeTests;
+
+constexpr int kCount = 1000;
+
+// Overwrites the stack below the caller so that pointers left over from
+// earlier calls do not keep objects alive (the collector is conservative).
+__attribute__((noinline)) void ScrubStack()
+{
+    volatile char area[64 * 1024];
+    memset(const_cast<char*>(area), 0, sizeof(area));
+}
+
+// Weak handles on kCount new objects that nothing else references.
+__attribute__((noinline)) std::vector<uint32_t> MakeUnreferenced()
+{
+    std::vector<uint32_t> handles;
+    for (int i = 0; i < kCount; ++i)
+        handles.push_back(ro2ded::GCHandleNewWeak(ro2ded::New<Finalizable>()));
+    return handles;
+}
+
+int CountAlive(const std::vector<uint32_t>& weakHandles)
+{
+    int alive = 0;
+    for (uint32_t handle : weakHandles)
+        alive += ro2ded::GCHandleGetTarget(handle) != nullptr ? 1 : 0;
+    return alive;
+}
+
+void FreeAll(const std::vector<uint32_t>& handles)
+{
+    for (uint32_t handle : handles)
+        ro2ded::GCHandleFree(handle);
+}
+
+void Collect()
+{
+    ScrubStack();
+    ro2ded::CollectGarbage();
+}
+
+TEST(Heap, ObjectsHeldOnlyByAGcVisibleContainerSurvive)
+{
+    // The container object lives in native memory that is not scanned; its
+    // buffer comes from the GC-visible allocator.
+    auto* held = new ro2ded::gc_vector<Finalizable*>();
+    std::vector<uint32_t> weak;
+    [&]() __attribute__((noinline))
+    {
+        for (int i = 0; i < kCount; ++i)
+        {
+            held->push_back(ro2ded::New<Finalizable>());
+            held->back()->m_Payload[0] = i;
+            weak.push_back(ro2ded::GCHandleNewWeak(held->back()));
+        }
+    }
+    ();
+    // The control: the same in a container the collector does not see.
+    auto* hidden = new std::vector<uint32_t>(MakeUnreferenced());
+    Collect();
+    Collect();
+    EXPECT_EQ(kCount, CountAlive(weak));
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(i, (*held)[i]->m_Payload[0]);
+    EXPECT_LT(CountAlive(*hidden), kCount / 10);
+    FreeAll(weak);
+    FreeAll(*hidden);
+    delete held;
+    delete hidden;
+}
+
+TEST(Heap, UnreferencedObjectsAreFinalizedOnTheMainThreadPump)
+{
+    ro2ded::RunPendingFinalizers();
+    Finalizable::s_Finalized = 0;
+    Finalizable::s_FinalizedOnMainThread = true;
+    std::vector<uint32_t> weak = MakeUnreferenced();
+
+    // Another attached thread allocates enough to collect several times;
+    // finalizers never run there.
+    std::thread worker(
+        []
+        {
+            ro2ded::ThreadAttachScope attach;
+            for (int i = 0; i < 200000; ++i)
+                ro2ded::New<Shape::Builder>();
+            ro2ded::CollectGarbage();
+        });
+    worker.join();
+    Collect();
+    EXPECT_EQ(0, Finalizable::s_Finalized);
+    EXPECT_LT(CountAlive(weak), kCount / 10);
+    EXPECT_TRUE(ro2ded::HasPendingFinalizers());
+
+    // Another thread's pump leaves them for the main thread.
+    std::thread(
+        []
+        {
+            ro2ded::ThreadAttachScope attach;
+            EXPECT_EQ(0, ro2ded::RunPendingFinalizers());
+        })
+        .join();
+    EXPECT_EQ(0, Finalizable::s_Finalized);
+    int ran = ro2ded::RunPendingFinalizers();
+    EXPECT_GE(ran, kCount * 9 / 10);
+    EXPECT_GE(Finalizable::s_Finalized, kCount * 9 / 10);
+    EXPECT_TRUE(Finalizable::s_FinalizedOnMainThread);
+    FreeAll(weak);
+}
+
+TEST(Heap, SuppressedFinalizersDoNotRun)
+{
+    ro2ded::RunPendingFinalizers();
+    Finalizable::s_Finalized = 0;
+    std::vector<uint32_t> weak = []() __attribute__((noinline))
+    {
+        std::vector<uint32_t> handles;
+        for (int i = 0; i < kCount; ++i)
+        {
+            Finalizable* obj = ro2ded::New<Finalizable>();
+            System::GC::SuppressFinalize(obj);
+            handles.push_back(ro2ded::GCHandleNewWeak(obj));
+        }
+        return handles;
+    }
+    ();
+    Collect();
+    ro2ded::RunPendingFinalizers();
+    EXPECT_LT(CountAlive(weak), kCount / 10);
+    EXPECT_EQ(0, Finalizable::s_Finalized);
+    FreeAll(weak);
+}
+
+TEST(Heap, StrongHandlesKeepTargetsAndWeakHandlesLetThemGo)
+{
+    std::vector<uint32_t> strong, weakOfStrong;
+    [&]() __attribute__((noinline))
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            Shape::Builder* obj = ro2ded::New<Shape::Builder>();
+            obj->m_Count = i;
+            strong.push_back(ro2ded::GCHandleNew(obj, i % 2 == 0));
+            weakOfStrong.push_back(ro2ded::GCHandleNewWeak(obj));
+        }
+    }
+    ();
+    std::vector<uint32_t> weak = MakeUnreferenced();
+    Collect();
+    EXPECT_EQ(100, CountAlive(weakOfStrong));
+    for (int i = 0; i < 100; ++i)
+    {
+        auto* obj = static_cast<Shape::Builder*>(ro2ded::GCHandleGetTarget(strong[i]));
+        ASSERT_NE(nullptr, obj);
+        EXPECT_EQ(i, obj->m_Count);
+        EXPECT_EQ(i % 2 == 0 ? ro2ded::kGCHandlePinned : ro2ded::kGCHandleNormal, ro2ded::GCHandleGetType(strong[i]));
+    }
+    EXPECT_LT(CountAlive(weak), kCount / 10);
+    EXPECT_EQ(ro2ded::kGCHandleWeak, ro2ded::GCHandleGetType(weak[0]));
+
+    // Freed handles read null, and their slots are reused.
+    int inUse = ro2ded::GCHandleCountInUse();
+    FreeAll(strong);
+    EXPECT_EQ(nullptr, ro2ded::GCHandleGetTarget(strong[0]));
+    EXPECT_EQ(inUse - 100, ro2ded::GCHandleCountInUse());
+    EXPECT_EQ(nullptr, ro2ded::GCHandleGetTarget(0));
+    ro2ded::GCHandleFree(0);
+    FreeAll(weak);
+    FreeAll(weakOfStrong);
+}
+
+TEST(Heap, WeakReferenceFollowsItsTarget)
+{
+    Shape::Builder* kept = ro2ded::New<Shape::Builder>();
+    uint32_t keptHandle = ro2ded::GCHandleNew(kept);
+    System::WeakReference* toKept = ro2ded::New<System::WeakReference>(kept);
+    uint32_t referenceHandle = ro2ded::GCHandleNew(toKept);
+    std::vector<uint32_t> references = []() __attribute__((noinline))
+    {
+        std::vector<uint32_t> handles;
+        for (int i = 0; i < 100; ++i)
+            handles.push_back(ro2ded::GCHandleNew(ro2ded::New<System::WeakReference>(ro2ded::New<Shape::Builder>())));
+        return handles;
+    }
+    ();
+    kept = nullptr;
+    toKept = nullptr;
+    Collect();
+    auto* reference = static_cast<System::WeakReference*>(ro2ded::GCHandleGetTarget(referenceHandle));
+    EXPECT_TRUE(reference->get_IsAlive());
+    EXPECT_EQ(ro2ded::GCHandleGetTarget(keptHandle), reference->get_Target());
+    int alive = 0;
+    for (uint32_t handle : references)
+        alive += static_cast<System::WeakReference*>(ro2ded::GCHandleGetTarget(handle))->get_IsAlive() ? 1 : 0;
+    EXPECT_LT(alive, 10);
+    reference->set_Target(nullptr);
+    EXPECT_FALSE(reference->get_IsAlive());
+    FreeAll(references);
+    ro2ded::GCHandleFree(keptHandle);
+    ro2ded::GCHandleFree(referenceHandle);
+}
+
+TEST(Heap, ObjectsOnAttachedThreadStacksSurviveCollections)
+{
+    std::atomic<int> ready{0};
+    std::atomic<bool> collected{false};
+    std::atomic<int> intact{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                ro2ded::ThreadAttachScope attach;
+                ASSERT_TRUE(attach.IsAttached());
+                EXPECT_FALSE(ro2ded::IsMainThread());
+                Shape::Builder* locals[64];
+                for (int i = 0; i < 64; ++i)
+                {
+                    locals[i] = ro2ded::New<Shape::Builder>();
+                    locals[i]->m_Count = t * 1000 + i;
+                }
+                ++ready;
+                while (!collected.load())
+                    std::this_thread::yield();
+                int ok = 0;
+                for (int i = 0; i < 64; ++i)
+                    ok += locals[i]->m_Count == t * 1000 + i ? 1 : 0;
+                // Allocation after the collection reuses freed memory: a freed
+                // local would now hold another object's data.
+                for (int i = 0; i < 1000; ++i)
+                    ro2ded::New<Shape::Builder>()->m_Count = -1;
+                for (int i = 0; i < 64; ++i)
+                    ok += locals[i]->m_Count == t * 1000 + i ? 1 : 0;
+                intact += ok;
+            });
+    }
+    while (ready.load() < 4)
+        std::this_thread::yield();
+    Collect();
+    collected = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(4 * 64 * 2, intact.load());
+}
+
+TEST(Heap, AttachIsCountedAndDetachUnregisters)
+{
+    EXPECT_TRUE(ro2ded::IsCurrentThreadAttached());
+    EXPECT_TRUE(ro2ded::IsMainThread());
+    std::thread(
+        []
+        {
+            EXPECT_FALSE(ro2ded::IsCurrentThreadAttached());
+            EXPECT_TRUE(ro2ded::AttachCurrentThread());
+            EXPECT_TRUE(ro2ded::AttachCurrentThread());
+            ro2ded::DetachCurrentThread();
+            EXPECT_TRUE(ro2ded::IsCurrentThreadAttached());
+            ro2ded::New<Shape::Builder>();
+            ro2ded::DetachCurrentThread();
+            EXPECT_FALSE(ro2ded::IsCurrentThreadAttached());
+            ro2ded::DetachCurrentThread();
+            EXPECT_FALSE(ro2ded::IsCurrentThreadAttached());
+        })
+        .join();
+    // Collections still work once the thread is gone.
+    ro2ded::CollectGarbage();
+    EXPECT_GT(ro2ded::GetCollectionCount(), 0);
+}
+
+TEST(Heap, AllocationOnAnUnattachedThreadStopsWithAMessage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(std::thread([] { ro2ded::New<Shape::Builder>(); }).join(), "not attached to the runtime");
+}
+} // namespace
