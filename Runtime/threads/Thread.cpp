@@ -179,6 +179,18 @@ void Thread::GetPlatformThreadName(const char* name, char (&out)[kPlatformNameSi
     out[limit] = '\0';
 }
 
+namespace
+{
+std::atomic<Thread::LifetimeHook> gThreadStartHook{nullptr};
+std::atomic<Thread::LifetimeHook> gThreadEndHook{nullptr};
+} // namespace
+
+void Thread::SetLifetimeHooks(LifetimeHook onStart, LifetimeHook onEnd)
+{
+    gThreadStartHook.store(onStart);
+    gThreadEndHook.store(onEnd);
+}
+
 void* Thread::RunThreadWrapper(void* argument)
 {
     Thread* thread = static_cast<Thread*>(argument);
@@ -189,7 +201,16 @@ void* Thread::RunThreadWrapper(void* argument)
         GetPlatformThreadName(thread->m_Name, platformName);
         pthread_setname_np(pthread_self(), platformName);
     }
+    // The end hook pairs with the start hook this thread actually ran.
+    LifetimeHook endHook = nullptr;
+    if (LifetimeHook startHook = gThreadStartHook.load())
+    {
+        startHook();
+        endHook = gThreadEndHook.load();
+    }
     void* result = thread->m_EntryPoint(thread->m_UserData);
+    if (endHook != nullptr)
+        endHook();
     // The owner may destroy the Thread once it sees running cleared; touch
     // nothing of it afterwards.
     thread->m_Running.store(false, std::memory_order_seq_cst);

@@ -60,6 +60,12 @@ public:
     // allocator and name, runs the user entry and tears the allocator down.
     static void* RunThreadWrapper(void* thread);
 
+    // Called on every engine thread after its set-up and before its
+    // tear-down. The managed runtime installs them so that engine threads may
+    // touch managed objects; null hooks are skipped.
+    typedef void (*LifetimeHook)();
+    static void SetLifetimeHooks(LifetimeHook onStart, LifetimeHook onEnd);
+
     // The name as the platform takes it: Linux allows 15 characters, so a
     // longer name keeps its first 8 and last 7 characters
     // ("BatchDeleteObjects" -> "BatchDelObjects").

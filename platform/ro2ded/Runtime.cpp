@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/threads/Thread.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/RuntimeInternal.h"
@@ -102,6 +103,8 @@ Domain* InitializeRuntime(const char* rootDomainName, const char* runtimeVersion
     RegisterAssembly("System.Core.dll", nullptr);
     if (OpenAssembly("mscorlib.dll") == nullptr)
         return nullptr;
+    // Engine threads may touch managed objects: each attaches for its life.
+    Thread::SetLifetimeHooks([] { AttachCurrentThread(); }, [] { DetachCurrentThread(); });
     state.rootDomain.name = rootDomainName != nullptr ? rootDomainName : "";
     state.version = runtimeVersion != nullptr ? runtimeVersion : "";
     state.running = true;
@@ -138,6 +141,7 @@ void CleanupRuntime()
         CollectGarbage();
         RunPendingFinalizers();
     }
+    Thread::SetLifetimeHooks(nullptr, nullptr);
     state.running = false;
 }
 } // namespace ro2ded

@@ -11,6 +11,7 @@
 #include "platform/ro2ded/System/GC.h"
 #include "platform/ro2ded/Threads.h"
 #include "platform/ro2ded/tests/TestClasses.h"
+#include "Runtime/threads/Thread.h"
 
 namespace
 {
@@ -290,3 +291,27 @@ TEST(Heap, AllocationOnAnUnattachedThreadStopsWithAMessage)
     EXPECT_DEATH(std::thread([] { ro2ded::New<Shape::Builder>(); }).join(), "not attached to the runtime");
 }
 } // namespace
+
+TEST(Heap, EngineThreadsAreAttachedForTheirLifetime)
+{
+    struct Result
+    {
+        bool attached = false;
+        uint32_t handle = 0;
+    } result;
+    Thread thread;
+    thread.Run(
+        [](void* data) -> void*
+        {
+            Result* r = static_cast<Result*>(data);
+            r->attached = ro2ded::IsCurrentThreadAttached();
+            // Allocating from an unattached thread would stop the process.
+            r->handle = ro2ded::GCHandleNew(ro2ded::New<Finalizable>(), false);
+            return nullptr;
+        },
+        &result);
+    thread.WaitForExit();
+    EXPECT_TRUE(result.attached);
+    EXPECT_NE(nullptr, ro2ded::GCHandleGetTarget(result.handle));
+    ro2ded::GCHandleFree(result.handle);
+}
