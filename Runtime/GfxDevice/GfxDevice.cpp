@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -368,8 +369,10 @@ void GfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderS
 RenderSurfaceBase* GfxDevice::AllocRenderSurface(bool colorSurface)
 {
     const int size = RenderSurfaceStructMemorySize(colorSurface);
-    RenderSurfaceBase* rs = static_cast<RenderSurfaceBase*>(AllocateWithLabel(size, 16, kMemGfxDevice));
-    std::memset(rs, 0, size);
+    // Back-end surface records extend the base; the whole block starts zeroed.
+    void* memory = AllocateWithLabel(size, 16, kMemGfxDevice);
+    std::memset(memory, 0, size);
+    RenderSurfaceBase* rs = new (memory) RenderSurfaceBase;
     rs->samples = 1;
     rs->colorSurface = colorSurface ? 1 : 0;
     return rs;

@@ -5,10 +5,7 @@
 struct GraphicsCaps;
 
 // A value the context cannot represent: sent to GL unchanged, which rejects it.
-enum : UInt32
-{
-    kGLUnsupported = 0xBEEFBEEF
-};
+constexpr UInt32 kGLUnsupported = 0xBEEFBEEF;
 
 enum GLEnableCap
 {
