@@ -213,6 +213,12 @@ void GLWrapperGLES::LoadEntryPoints(GLFunctions& t, int level, bool (*has)(const
         Fallback(t.glGetTextureParameteriv, "glGetTextureParameteriv");
 }
 
+GLWrapperGLES::~GLWrapperGLES()
+{
+    if (gCurrentWrapper == this)
+        gCurrentWrapper = nullptr;
+}
+
 void GLWrapperGLES::LoadEntryPoints(int level)
 {
     GLWrapperGLES* previous = gCurrentWrapper;

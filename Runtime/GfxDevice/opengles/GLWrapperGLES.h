@@ -44,6 +44,8 @@ public:
     };
 
     GLWrapperGLES();
+    // A destroyed wrapper stops being the current one.
+    ~GLWrapperGLES();
 
     void Init(ContextMapGLES* contextMap, int level);
     static void LoadEntryPoints(GLFunctions& gl, int level, bool (*hasExtension)(const char*));

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -41,9 +42,18 @@ GfxDeviceGLES::~GfxDeviceGLES()
         GetGlobalCallbacks().gfxDeviceEvent.Invoke(1);
     }
     ReleaseSharedResources();
+    // Pooled buffers go while the wrapper and its context still exist.
+    m_ConstantBuffers.Destroy();
+    DataBufferPoolGLES::Destroy();
     m_Contexts.DestroyAll();
     if (m_Initialized)
         GetGfxShellServices().releaseMasterContext();
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    DataBufferPoolGLES::Get().OnFrameEnd();
+    m_InsideFrame = false;
 }
 
 bool GfxDeviceGLES::Init(int level)

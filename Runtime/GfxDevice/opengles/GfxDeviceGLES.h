@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/ConstantBufferSetGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
 
@@ -77,7 +78,7 @@ public:
     void DeleteTexture(TextureID texture) override;
     bool IsValidState() override { return true; }
     void BeginFrame() override { m_InsideFrame = true; }
-    void EndFrame() override { m_InsideFrame = false; }
+    void EndFrame() override;
     void PresentFrame() override;
     bool IsValidFrameState() override { return true; }
     void FinishRendering() override { m_GL.Submit(1); }
@@ -106,6 +107,7 @@ public:
     void BindTextureState(UInt32 name, UInt32 target, int unit, int samplerKind);
 
     GLWrapperGLES& GetGL() { return m_GL; }
+    ConstantBufferSetGLES& GetConstantBuffers() { return m_ConstantBuffers; }
     ContextMapGLES& GetContextMap() { return m_Contexts; }
     int GetLevel() const { return m_Level; }
 
@@ -137,6 +139,7 @@ private:
     int m_HighestUnit = 0;
     UInt32 m_DefaultSamplers[4] = {0, 0, 0, 0};
     UInt8 m_TransformDirty = 0;
+    ConstantBufferSetGLES m_ConstantBuffers;
 };
 
 // Makes and initialises the OpenGL ES device; null when start-up fails.

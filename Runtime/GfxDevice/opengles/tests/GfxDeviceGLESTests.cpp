@@ -418,3 +418,15 @@ TEST(GLESDeviceOptions, NoExtensionsAndClampedContextsStillStart)
     ResetGfxShellServices();
     ResetGraphicsCaps();
 }
+
+TEST(GLESDeviceLifetime, DestroyedDeviceLeavesNoCurrentWrapper)
+{
+    ResetGraphicsCaps();
+    ResetGfxShellServices();
+    ASSERT_NE(InitializeGfxDevice(0), nullptr);
+    EXPECT_NE(GetCurrentGLWrapper(), nullptr);
+    DestroyGfxDevice();
+    EXPECT_EQ(GetCurrentGLWrapper(), nullptr);
+    ResetGfxShellServices();
+    ResetGraphicsCaps();
+}
