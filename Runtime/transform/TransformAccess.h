@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Runtime/core/Types.h"
+
+struct TransformHierarchy;
+
+// A node handle handed to other systems; valid until the next structural
+// change of its hierarchy.
+struct TransformAccess
+{
+    TransformHierarchy* hierarchy;
+    SInt32 index;
+
+    bool operator==(const TransformAccess& other) const { return hierarchy == other.hierarchy && index == other.index; }
+    bool operator!=(const TransformAccess& other) const { return !(*this == other); }
+
+    static TransformAccess Null() { return TransformAccess{nullptr, -1}; }
+};
