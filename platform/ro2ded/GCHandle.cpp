@@ -152,18 +152,26 @@ Ro2DedObject* GCHandleGetTarget(uint32_t handle)
     return static_cast<Ro2DedObject*>(GC_call_with_alloc_lock(&RevealWeak, slot));
 }
 
+namespace
+{
+// Caller holds gHandleMutex.
+void StoreTarget(SlotTable& table, uint32_t index, uint32_t type, Ro2DedObject* obj)
+{
+    GC_word* slot = SlotAddress(table, index);
+    if (IsWeakType(type))
+        SetWeakTarget(slot, obj, type);
+    else
+        *slot = reinterpret_cast<GC_word>(obj);
+}
+} // namespace
+
 void GCHandleSetTarget(uint32_t handle, Ro2DedObject* obj)
 {
     std::lock_guard<std::mutex> lock(gHandleMutex);
     SlotTable* table;
     uint32_t index, type;
-    if (!Decode(handle, table, index, type))
-        return;
-    GC_word* slot = SlotAddress(*table, index);
-    if (IsWeakType(type))
-        SetWeakTarget(slot, obj, type);
-    else
-        *slot = reinterpret_cast<GC_word>(obj);
+    if (Decode(handle, table, index, type))
+        StoreTarget(*table, index, type, obj);
 }
 
 GCHandleType GCHandleGetType(uint32_t handle)
@@ -178,11 +186,7 @@ void GCHandleFree(uint32_t handle)
     uint32_t index, type;
     if (!Decode(handle, table, index, type))
         return;
-    GC_word* slot = SlotAddress(*table, index);
-    if (IsWeakType(type))
-        SetWeakTarget(slot, nullptr, type);
-    else
-        *slot = 0;
+    StoreTarget(*table, index, type, nullptr);
     table->inUse[index] = false;
     table->freeSlots.push_back(index);
     --gInUse;

@@ -226,6 +226,28 @@ bool ParseStandard(std::string_view format, char& letter, int& precision)
     return true;
 }
 
+// The position of the first '.' outside quotes and escapes, or npos.
+size_t FindDecimalPoint(std::string_view pattern)
+{
+    char quote = 0;
+    for (size_t i = 0; i < pattern.size(); ++i)
+    {
+        if (quote != 0)
+        {
+            if (pattern[i] == quote)
+                quote = 0;
+            continue;
+        }
+        if (pattern[i] == '\'' || pattern[i] == '"')
+            quote = pattern[i];
+        else if (pattern[i] == '\\')
+            ++i;
+        else if (pattern[i] == '.')
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 // Custom numeric patterns ("0.00", "#,##0", "0%", "'x'0;(0)").
 std::string FormatCustom(Digits number, std::string_view format)
 {
@@ -356,26 +378,9 @@ std::string FormatCustom(Digits number, std::string_view format)
         int placeholdersLeft = integerPlaceholders;
         int next = static_cast<int>(integerDigits.size()) - 1;
         int groupCount = 0;
-        size_t pointPosition = pattern.size();
-        quote = 0;
-        for (size_t i = 0; i < pattern.size(); ++i)
-        {
-            if (quote != 0)
-            {
-                if (pattern[i] == quote)
-                    quote = 0;
-                continue;
-            }
-            if (pattern[i] == '\'' || pattern[i] == '"')
-                quote = pattern[i];
-            else if (pattern[i] == '\\')
-                ++i;
-            else if (pattern[i] == '.')
-            {
-                pointPosition = i;
-                break;
-            }
-        }
+        size_t pointPosition = FindDecimalPoint(pattern);
+        if (pointPosition == std::string_view::npos)
+            pointPosition = pattern.size();
         std::string reversed;
         auto emitDigit = [&](char digit)
         {
@@ -417,26 +422,7 @@ std::string FormatCustom(Digits number, std::string_view format)
         text.push_back('-');
     text += integerText;
     // Decimal part and what follows it.
-    size_t pointPosition = std::string_view::npos;
-    quote = 0;
-    for (size_t i = 0; i < pattern.size(); ++i)
-    {
-        if (quote != 0)
-        {
-            if (pattern[i] == quote)
-                quote = 0;
-            continue;
-        }
-        if (pattern[i] == '\'' || pattern[i] == '"')
-            quote = pattern[i];
-        else if (pattern[i] == '\\')
-            ++i;
-        else if (pattern[i] == '.')
-        {
-            pointPosition = i;
-            break;
-        }
-    }
+    size_t pointPosition = FindDecimalPoint(pattern);
     if (pointPosition != std::string_view::npos)
     {
         if (!decimalDigits.empty())
