@@ -65,6 +65,20 @@ public:
     void Disable(GLEnableCap cap);
     void UseProgram(UInt32 program, bool hasTessellation);
 
+    // Shaders and programs. Stages: 0 vertex, 1 tessellation control,
+    // 2 tessellation evaluation, 3 geometry, 4 fragment, 5 compute. A failed
+    // check logs the driver's message, deletes the object and marks its name
+    // kGLInvalidName.
+    UInt32 CreateShader(int stage, const char* source);
+    bool CheckShader(UInt32& shader);
+    void DeleteShader(UInt32& shader);
+    UInt32 CreateGraphicsProgram(UInt32 vertex, UInt32 tessControl, UInt32 tessEvaluation, UInt32 geometry,
+                                 UInt32 fragment);
+    UInt32 CreateComputeProgram(UInt32 compute);
+    void LinkProgram(UInt32 program);
+    bool CheckProgram(UInt32& program);
+    void DeleteProgram(UInt32& program);
+
     PerContextName GenFramebuffer();
     void BindFramebuffer(int which, const PerContextName& handle);
     void DeleteFramebuffer(PerContextName& handle, const PerContextName& fallback);
