@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/core/tests/LogCapture.h"
 
 namespace
@@ -32,17 +33,15 @@ void GL_APIENTRY CountBufferSubData(GLenum t, GLintptr o, GLsizeiptr s, const vo
     gUploads->real.glBufferSubData(t, o, s, d);
 }
 
-class ConstantBuffers : public ::testing::Test
+class ConstantBuffers : public GLESDeviceTest
 {
 protected:
     void SetUp() override
     {
-        ResetGraphicsCaps();
-        ResetGfxShellServices();
-        device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
-        ASSERT_NE(device, nullptr);
-        wrapper = &device->GetGL();
-        calls.real = wrapper->gl;
+        GLESDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        calls.real = realGL;
         gUploads = &calls;
         wrapper->gl.glBufferData = &CountBufferData;
         wrapper->gl.glBufferSubData = &CountBufferSubData;
@@ -51,12 +50,8 @@ protected:
     {
         set.Destroy();
         DataBufferPoolGLES::Destroy();
-        if (wrapper)
-            wrapper->gl = calls.real;
         gUploads = nullptr;
-        DestroyGfxDevice();
-        ResetGfxShellServices();
-        ResetGraphicsCaps();
+        GLESDeviceTest::TearDown();
     }
 
     std::vector<float> GpuContents(int index)
@@ -74,8 +69,6 @@ protected:
 
     UploadCalls calls;
     ConstantBufferSetGLES set;
-    GfxDeviceGLES* device = nullptr;
-    GLWrapperGLES* wrapper = nullptr;
 };
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/core/tests/LogCapture.h"
 
 namespace
@@ -39,17 +40,15 @@ void GL_APIENTRY CountDeleteBuffers(GLsizei n, const GLuint* names)
     gCalls->real.glDeleteBuffers(n, names);
 }
 
-class DataBuffers : public ::testing::Test
+class DataBuffers : public GLESDeviceTest
 {
 protected:
     void SetUp() override
     {
-        ResetGraphicsCaps();
-        ResetGfxShellServices();
-        device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
-        ASSERT_NE(device, nullptr);
-        wrapper = &device->GetGL();
-        calls.real = wrapper->gl;
+        GLESDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        calls.real = realGL;
         gCalls = &calls;
         wrapper->gl.glBufferData = &CountBufferData;
         wrapper->gl.glBufferSubData = &CountBufferSubData;
@@ -59,12 +58,8 @@ protected:
     void TearDown() override
     {
         DataBufferPoolGLES::Destroy();
-        if (wrapper)
-            wrapper->gl = calls.real;
         gCalls = nullptr;
-        DestroyGfxDevice();
-        ResetGfxShellServices();
-        ResetGraphicsCaps();
+        GLESDeviceTest::TearDown();
     }
 
     std::vector<UInt8> ReadBack(DataBufferGLES& buffer, UInt64 offset, UInt64 length)
@@ -82,8 +77,6 @@ protected:
     void DisableFences() { GetGraphicsCaps().gles.hasLevel30Features = 0; }
 
     BufferCalls calls;
-    GfxDeviceGLES* device = nullptr;
-    GLWrapperGLES* wrapper = nullptr;
     DataBufferPoolGLES* pool = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BlitProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/core/utilities/CommandLine.h"
 
@@ -30,22 +31,17 @@ bool Logged(const LogCapture& log, const std::string& text)
 }
 
 // The real device on the real Mesa context.
-class GLSLProgramGLES : public ::testing::Test
+class GLSLProgramGLES : public GLESDeviceTest
 {
 protected:
     void SetUp() override
     {
-        ResetGraphicsCaps();
-        ResetGfxShellServices();
-        device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
-        ASSERT_NE(device, nullptr);
-        gl = &device->GetGL();
+        GLESDeviceTest::SetUp();
+        gl = wrapper;
     }
     void TearDown() override
     {
-        DestroyGfxDevice();
-        ResetGfxShellServices();
-        ResetGraphicsCaps();
+        GLESDeviceTest::TearDown();
         InitCommandLine(0, nullptr);
     }
     GLint CurrentGLProgram() const
@@ -61,7 +57,6 @@ protected:
         }
     }
 
-    GfxDeviceGLES* device = nullptr;
     GLWrapperGLES* gl = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/core/tests/LogCapture.h"
 
 namespace
@@ -63,17 +64,15 @@ void GL_APIENTRY LogVertexAttribPointer(GLuint a, GLint s, GLenum t, GLboolean n
     gLog->real.glVertexAttribPointer(a, s, t, n, st, p);
 }
 
-class GLWrapper : public ::testing::Test
+class GLWrapper : public GLESDeviceTest
 {
 protected:
     void SetUp() override
     {
-        ResetGraphicsCaps();
-        ResetGfxShellServices();
-        device = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
-        ASSERT_NE(device, nullptr);
-        wrapper = &device->GetGL();
-        log.real = wrapper->gl;
+        GLESDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        log.real = realGL;
         gLog = &log;
         wrapper->gl.glBindBuffer = &LogBindBuffer;
         wrapper->gl.glBindBufferBase = &LogBindBufferBase;
@@ -82,16 +81,11 @@ protected:
     }
     void TearDown() override
     {
-        wrapper->gl = log.real;
         gLog = nullptr;
-        DestroyGfxDevice();
-        ResetGfxShellServices();
-        ResetGraphicsCaps();
+        GLESDeviceTest::TearDown();
     }
 
     CallLog log;
-    GfxDeviceGLES* device = nullptr;
-    GLWrapperGLES* wrapper = nullptr;
 };
 
 GLuint Compile(GLenum type, const char* source)
