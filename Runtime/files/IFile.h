@@ -1,15 +1,8 @@
 #pragma once
 
 #include "Runtime/core/Types.h"
+#include "Runtime/core/files/FileOrigin.h"
 #include "Runtime/core/utilities/NonCopyable.h"
-
-// Seek origins.
-enum FileOrigin
-{
-    kFileOriginBegin = 1,
-    kFileOriginCurrent = 2,
-    kFileOriginEnd = 3,
-};
 
 // An open file object behind a handler; it keeps its own position.
 class IFile : public NonCopyable

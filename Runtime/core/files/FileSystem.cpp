@@ -8,6 +8,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/threads/Mutex.h"
+#include "Runtime/threads/ReadWriteLock.h"
 
 namespace
 {
@@ -18,7 +19,53 @@ void ReportPathTooLong(const char* path)
     message += "...'";
     LogMessage(message.c_str(), 0, "", 0, kLogModeError, 0);
 }
+
+char ToLowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringCase(const char* a, const char* b, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (ToLowerAscii(a[i]) != ToLowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
 } // namespace
+
+const char* GetLastPathComponent(const char* path)
+{
+    const char* slash = strrchr(path, '/');
+    if (slash != nullptr)
+        return slash + 1;
+    const char* backslash = strrchr(path, '\\');
+    return backslash != nullptr ? backslash + 1 : path;
+}
+
+bool IsDroppedByEnumerationFilter(const DirectoryEntry& entry, UInt32 filter)
+{
+    if (filter == 0)
+        return false;
+    const bool isDirectory = entry.isDirectory != 0;
+    const bool isHidden = entry.isHidden != 0;
+    if (isHidden && (filter & (isDirectory ? kEnumerateSkipHiddenDirectories : kEnumerateSkipHiddenFiles)))
+        return true;
+    if (!isHidden && (filter & (isDirectory ? kEnumerateSkipVisibleDirectories : kEnumerateSkipVisibleFiles)))
+        return true;
+    const char* name = GetLastPathComponent(entry.path);
+    const size_t length = strlen(name);
+    if ((filter & kEnumerateSkipDotCvsAndBackups) &&
+        (name[0] == '.' || (length == 3 && EqualsIgnoringCase(name, "cvs", 3)) ||
+         (length > 0 && name[length - 1] == '~')))
+        return true;
+    if ((filter & kEnumerateSkipTempFiles) && !isDirectory && length >= 4 &&
+        EqualsIgnoringCase(name + length - 4, ".tmp", 4))
+        return true;
+    return false;
+}
 
 FileSystemEntry::FileSystemEntry(const char* inPath) : path{}, handler(nullptr), error(kFileErrorNone)
 {
@@ -124,6 +171,21 @@ bool FileAccessor::Lock(int lockMode)
     return m_Entry.handler != nullptr && m_Entry.handler->Lock(*this, lockMode);
 }
 
+bool FileAccessor::Seek(SInt64 offset, int origin)
+{
+    return IsOpen() && m_Entry.handler->Seek(*this, offset, origin);
+}
+
+UInt64 FileAccessor::GetPosition()
+{
+    return IsOpen() ? m_Entry.handler->GetPosition(*this) : 0;
+}
+
+bool FileAccessor::SetLength(UInt64 length)
+{
+    return m_Entry.handler != nullptr && m_Entry.handler->SetLength(*this, length);
+}
+
 UInt64 FileAccessor::GetFileLength()
 {
     return m_Entry.handler != nullptr ? m_Entry.handler->GetSize(m_Entry) : 0;
@@ -131,7 +193,10 @@ UInt64 FileAccessor::GetFileLength()
 
 struct FileSystem::State
 {
+    // Guards the current directory and the application folder.
     Mutex mutex;
+    // Guards mounted: resolution reads, mounting writes.
+    ReadWriteLock lock;
     dynamic_array<FileSystemHandler*> mounted{kMemFile};
     char currentDirectory[FileSystemEntry::kMaxPathLength] = {};
     core::string applicationFolder{kMemFile};
@@ -150,7 +215,7 @@ FileSystem::~FileSystem()
 
 FileSystemHandler& FileSystem::GetHandlerForPath(const char* path)
 {
-    ScopedMutexLock lock(m_State->mutex);
+    ReadLockScope lock(m_State->lock);
     // The most recently mounted handler wins.
     for (size_t i = m_State->mounted.size(); i > 0; --i)
     {
@@ -162,7 +227,7 @@ FileSystemHandler& FileSystem::GetHandlerForPath(const char* path)
 
 bool FileSystem::Mount(FileSystemHandler* handler)
 {
-    ScopedMutexLock lock(m_State->mutex);
+    WriteLockScope lock(m_State->lock);
     if (handler == nullptr ||
         std::find(m_State->mounted.begin(), m_State->mounted.end(), handler) != m_State->mounted.end())
         return false;
@@ -172,7 +237,7 @@ bool FileSystem::Mount(FileSystemHandler* handler)
 
 bool FileSystem::Unmount(FileSystemHandler* handler)
 {
-    ScopedMutexLock lock(m_State->mutex);
+    WriteLockScope lock(m_State->lock);
     FileSystemHandler** it = std::find(m_State->mounted.begin(), m_State->mounted.end(), handler);
     if (it == m_State->mounted.end())
         return false;
@@ -180,25 +245,48 @@ bool FileSystem::Unmount(FileSystemHandler* handler)
     return true;
 }
 
-core::string FileSystem::ToAbsolutePath(const char* path)
-{
-    FileSystemHandler& handler = GetHandlerForPath(path);
-    if (&handler != m_Local)
-        return core::string(path);
-    return m_Local->ToAbsolutePath(path);
-}
-
 bool FileSystem::IsAbsolutePath(const char* path)
 {
     {
-        ScopedMutexLock lock(m_State->mutex);
-        for (FileSystemHandler* handler : m_State->mounted)
+        ReadLockScope lock(m_State->lock);
+        for (size_t i = m_State->mounted.size(); i > 0; --i)
         {
-            if (handler->IsAbsolutePath(path))
+            if (m_State->mounted[i - 1]->IsAbsolutePath(path))
                 return true;
         }
     }
     return m_Local->IsAbsolutePath(path);
+}
+
+core::string FileSystem::ToAbsolutePath(const char* path)
+{
+    if (path == nullptr)
+        return core::string();
+    {
+        // A path a mounted handler calls absolute stays as it is.
+        ReadLockScope lock(m_State->lock);
+        for (size_t i = m_State->mounted.size(); i > 0; --i)
+        {
+            if (m_State->mounted[i - 1]->IsAbsolutePath(path))
+                return core::string(path);
+        }
+    }
+    return m_Local->ToAbsolutePath(path);
+}
+
+bool FileSystem::Enumerate(const char* path, dynamic_array<DirectoryEntry>& list, bool recursive, UInt32 filter)
+{
+    FileSystemEntry entry(path);
+    if (entry.handler == nullptr)
+        return false;
+    UInt32 context = 0;
+    return entry.handler->Enumerate(entry, list, recursive, &context, filter);
+}
+
+bool FileSystem::Delete(const char* path, bool recursive)
+{
+    FileSystemEntry entry(path);
+    return entry.handler != nullptr && entry.handler->Delete(entry, recursive);
 }
 
 core::string FileSystem::SetCurrentDirectory(const char* path)
@@ -237,6 +325,16 @@ void FileSystem::SetApplicationFolder(const char* path)
 core::string FileSystem::GetLastErrorText()
 {
     return m_Local->GetLastErrorText();
+}
+
+core::string FileSystem::GetApplicationContentsFolder()
+{
+    return m_Local->GetApplicationContentsFolder();
+}
+
+bool FileSystem::GetAvailableDiskSpace(const char* path, UInt64& bytes)
+{
+    return m_Local->GetAvailableDiskSpace(path, bytes);
 }
 
 namespace
