@@ -87,6 +87,29 @@ public:
         return which ? m_ReadFramebuffer : m_DrawFramebuffer;
     }
 
+    // Renderbuffers and framebuffer-level operations. The renderbuffer
+    // binding is not cached: it is always left at 0.
+    UInt32 CreateRenderbuffer(int samples, int row, int width, int height);
+    void DeleteRenderbuffer(UInt32& name);
+    // Whether 'handle' is complete; with 'log' an incomplete one is described
+    // attachment by attachment in an error message.
+    bool CheckFramebufferStatus(const PerContextName& handle, bool log);
+    void DrawBuffers(int count, const UInt32* buffers);
+    // Red, green, blue, alpha, depth and stencil bits of the bound
+    // framebuffer, then samples and sample buffers, then the coverage pair;
+    // what the device cannot answer is 0.
+    void QueryFramebufferBits(int bits[10]);
+    // kind: 0 colour, 1 depth, 2 stencil, 3 colour and depth. readBuffer is
+    // a read/draw buffer index (0 none, 2 back, 3-10 colour attachments; 1
+    // leaves the read buffer alone). 'temporary' is a single-sample target
+    // the size of the source, used when the driver cannot resolve and scale
+    // in one step.
+    void BlitFramebuffer(const PerContextName& source, int readBuffer, const PerContextName& destination,
+                         const PerContextName& temporary, const GfxRect& sourceRect, const GfxRect& destinationRect,
+                         int kind);
+    void Blit(const PerContextName& source, int readBuffer, const PerContextName& destination, int width, int height,
+              int kind);
+
     UInt32 BindBuffer(UInt32 name, GLBufferKind kind);
     void UnbindBuffer(GLBufferKind kind);
     void BindElementArrayBuffer(UInt32 name);
