@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <new>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <unordered_map>
 
@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateModeState.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
@@ -40,7 +41,8 @@ GfxDevice* gRealGfxDevice = nullptr;
 std::thread::id gRealGfxDeviceOwner;
 int gActiveThreadingMode = 0;
 
-// TextureID -> native texture, written under a spin lock.
+// TextureID -> native texture. The lock word counts readers; -15 means the
+// writer holds it.
 std::atomic<int> gTextureMapLock{0};
 std::unordered_map<UInt32, std::intptr_t>* gTextureIdMap = nullptr;
 
@@ -56,6 +58,26 @@ struct ScopedSpinLock
         }
     }
     ~ScopedSpinLock() { gTextureMapLock.store(0, std::memory_order_release); }
+};
+
+struct ScopedReadLock
+{
+    ScopedReadLock()
+    {
+        int current = gTextureMapLock.load(std::memory_order_relaxed);
+        for (;;)
+        {
+            if (current < 0)
+            {
+                std::this_thread::yield();
+                current = gTextureMapLock.load(std::memory_order_relaxed);
+                continue;
+            }
+            if (gTextureMapLock.compare_exchange_weak(current, current + 1, std::memory_order_acquire))
+                break;
+        }
+    }
+    ~ScopedReadLock() { gTextureMapLock.fetch_sub(1, std::memory_order_release); }
 };
 } // namespace
 
@@ -83,11 +105,44 @@ void DestroyTextureIdMap()
 
 std::intptr_t FindNativeTexture(TextureID id)
 {
-    ScopedSpinLock lock;
+    ScopedReadLock lock;
     if (!gTextureIdMap)
         return 0;
     auto it = gTextureIdMap->find(id.m_ID);
     return it == gTextureIdMap->end() ? 0 : it->second;
+}
+
+void SetNativeTexture(TextureID id, std::intptr_t native)
+{
+    ScopedSpinLock lock;
+    if (gTextureIdMap)
+        (*gTextureIdMap)[id.m_ID] = native;
+}
+
+std::intptr_t RemoveNativeTexture(TextureID id)
+{
+    ScopedSpinLock lock;
+    if (!gTextureIdMap)
+        return 0;
+    auto it = gTextureIdMap->find(id.m_ID);
+    if (it == gTextureIdMap->end())
+        return 0;
+    const std::intptr_t value = it->second;
+    gTextureIdMap->erase(it);
+    return value;
+}
+
+void ClearNativeTextures(void (*release)(std::intptr_t native, void* user), void* user)
+{
+    std::unordered_map<UInt32, std::intptr_t> taken;
+    {
+        ScopedSpinLock lock;
+        if (gTextureIdMap)
+            taken.swap(*gTextureIdMap);
+    }
+    if (release)
+        for (auto& entry : taken)
+            release(entry.second, user);
 }
 
 GfxDevice::GfxDevice(MemoryLabel label) : m_MemoryLabel(label)

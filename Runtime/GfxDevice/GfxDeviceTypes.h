@@ -210,13 +210,34 @@ struct GfxStencilState
     GfxStencilFaceDesc front, back;
 };
 static_assert(sizeof(GfxStencilState) == 12, "stencil descriptions are 12 bytes");
-struct GfxDepthState;
-struct GfxRasterState;
+// The engine's depth description: write flag and compare code (0 disabled,
+// 1 never ... 8 always).
+struct GfxDepthState
+{
+    UInt8 depthWrite = 1;
+    UInt8 depthFunc = 4;
+};
+// The engine's raster description: cull mode (0 off, 1 front, 2 back) and
+// the two depth biases.
+struct GfxRasterState
+{
+    int cullMode = 2;
+    int depthBias = 0;
+    float slopeScaledDepthBias = 0.0f;
+};
 struct DeviceBlendState;
 struct DeviceDepthState;
 struct DeviceStencilState;
 struct DeviceRasterState;
-struct GfxTextureParam;
+// One texture binding of a draw: the unit, the engine texture and the
+// sampler settings the shader asked for.
+struct GfxTextureParam
+{
+    int textureUnit = 0;
+    TextureID textureID;
+    int samplerUnit = -1;
+    UInt32 samplerSettings = 0;
+};
 struct GfxDrawRange;
 struct GfxVertexStream
 {

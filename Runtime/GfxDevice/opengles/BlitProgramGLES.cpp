@@ -1,9 +1,9 @@
 #include "Runtime/GfxDevice/opengles/BlitProgramGLES.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureRecordGLES.h"
 #include "Runtime/core/strings/FormatString.h"
 
 namespace
@@ -94,8 +94,8 @@ bool BlitProgramGLES::Init(int output, bool sRGB)
     m_IndexBuffer = gl.CreateBuffer(kGLBufferElementArray, sizeof(kIndices), kIndices, GL_STATIC_DRAW);
 
     // The device's shared states: write every channel, no blending, no
-    // stencil. Depth and raster descriptions are not defined by the device
-    // yet; until they are, those two states stay unset.
+    // depth test or writes, no stencil and no culling (the triangle winds
+    // against the front face).
     if (IsGfxDeviceActive())
     {
         GfxDevice& device = GetRealGfxDevice();
@@ -108,6 +108,13 @@ bool BlitProgramGLES::Init(int output, bool sRGB)
         stencil.enabled = 0;
         stencil.readMask = stencil.writeMask = 255;
         m_StencilState = device.CreateStencilState(stencil);
+        GfxDepthState depth;
+        depth.depthWrite = 0;
+        depth.depthFunc = 8; // always
+        m_DepthState = device.CreateDepthState(depth);
+        GfxRasterState raster;
+        raster.cullMode = 0;
+        m_RasterState = device.CreateRasterState(raster);
     }
     return true;
 }
@@ -132,15 +139,14 @@ void BlitProgramGLES::Blit(GfxDeviceGLES& device, TextureID texture, const float
     gl.SetVertexAttribute(0, m_VertexBuffer, 0, 4, 0, 0, 0);
     gl.BindElementArrayBuffer(m_IndexBuffer);
 
-    const UInt32 name = UInt32(FindNativeTexture(texture));
+    const UInt32 name = FindGLTextureGLES(texture);
     device.BindTextureState(name, gl.GetEnumTables().GetTarget(kTexDim2D), 0, 4); // 4: no sampler object
 
     gl.gl.glUniform1i(m_TexLocation, 0);
     gl.gl.glUniform4fv(m_UVOffsetAndScaleLocation, 1, uvOffsetAndScale);
 
-    // Until the device makes state objects, the parts of their effect the
-    // blit cannot do without go straight to the GL layer: no blending, no
-    // stencil and no culling (the triangle winds against the front face).
+    // Without a running device (no state objects) the parts of their effect
+    // the blit cannot do without go straight to the GL layer.
     if (m_BlendState)
         device.SetBlendState(m_BlendState);
     else

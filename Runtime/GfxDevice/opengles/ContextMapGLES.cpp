@@ -2,6 +2,8 @@
 
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
+#include "Runtime/core/memory/MemorySystem.h"
 
 namespace
 {
@@ -44,6 +46,7 @@ ContextRecordGLES* ContextMapGLES::MakeCurrent(GLWrapperGLES& wrapper, GLContext
             record.wrapper = &wrapper;
             record.defaultVertexArray = NewVertexArray(wrapper);
             found = m_Records.emplace(identity, record).first;
+            found->second.framebuffer = NewWithLabel<FramebufferStateGLES>(kMemGfxDevice, wrapper, &found->second);
             if (m_Records.size() == 1)
                 m_Master = &found->second;
         }
@@ -55,7 +58,22 @@ ContextRecordGLES* ContextMapGLES::MakeCurrent(GLWrapperGLES& wrapper, GLContext
 
 void ContextMapGLES::DestroyAll()
 {
+    for (auto& entry : m_Records)
+    {
+        if (entry.second.framebuffer)
+            DeleteWithLabel(entry.second.framebuffer, kMemGfxDevice);
+        entry.second.framebuffer = nullptr;
+    }
+    m_Records.clear();
     m_Current = nullptr;
+    m_Master = nullptr;
+}
+
+void ContextMapGLES::NotifySurfaceDestroyed(RenderSurfaceBase* surface)
+{
+    for (auto& entry : m_Records)
+        if (&entry.second != m_Current && entry.second.framebuffer)
+            entry.second.framebuffer->RemoveSurface(surface);
 }
 
 PerContextName ContextMapGLES::DefaultVertexArray()

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureRecordGLES.h"
 #include "Runtime/core/log/LogMessage.h"
 
 namespace
@@ -140,7 +140,7 @@ void FramebufferStateGLES::LabelFramebuffer(UInt32 framebuffer, const Framebuffe
     {
         char label[kMaxLabel + 1] = {};
         int length = 0;
-        const UInt32 texture = UInt32(FindNativeTexture(s->textureID));
+        const UInt32 texture = FindGLTextureGLES(s->textureID);
         if (texture != 0)
             m_GL.GetObjectLabel(7, texture, kMaxLabel + 1, &length, label);
         else if (s->renderBuffer != 0)
@@ -182,7 +182,7 @@ PerContextName FramebufferStateGLES::GetFramebuffer(const GfxRenderTargetSetup& 
         if (!IsAttached(setup.color[i]))
             continue;
         const RenderSurfaceGLES* s = AsSurfaceGLES(setup.color[i]);
-        const UInt32 texture = UInt32(FindNativeTexture(s->textureID));
+        const UInt32 texture = FindGLTextureGLES(s->textureID);
         if (texture != 0 && s->format != 0)
             AttachTexture(target, GL_COLOR_ATTACHMENT0 + i, texture, *s, setup);
         else
@@ -193,7 +193,7 @@ PerContextName FramebufferStateGLES::GetFramebuffer(const GfxRenderTargetSetup& 
     {
         const RenderSurfaceGLES* d = AsSurfaceGLES(setup.depth);
         const bool depthStencil = m_GL.GetEnumTables().IsDepthStencilFormat(d->format);
-        const UInt32 texture = UInt32(FindNativeTexture(d->textureID));
+        const UInt32 texture = FindGLTextureGLES(d->textureID);
         if (texture != 0)
         {
             AttachTexture(target, GL_DEPTH_ATTACHMENT, texture, *d, setup);

@@ -1,31 +1,49 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
+#include <algorithm>
+
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/SparseTextureGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureRecordGLES.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "platform/gles/EAGLContext.h"
 
 namespace
 {
-// Format-table row of an uncompressed colour texture format; compressed
-// uploads come with the texture records of the surface layer.
-int RowForTextureFormat(const EnumTablesGLES& tables, TextureFormat format, int colorSpace)
-{
-    const int row = tables.GetTextureFormatRow(format, colorSpace == 1 && GetGraphicsCaps().supportsSRGB);
-    const GLFormatDesc& desc = tables.GetFormatDesc(row);
-    if (desc.flags & (kGLFormatCompressed | kGLFormatDepth | kGLFormatStencil) || desc.bytes == 0)
-        return kGLFormatNone;
-    return row;
-}
-
 class GfxBufferGLES : public GfxBuffer
 {
 public:
     explicit GfxBufferGLES(const GfxBufferDesc& desc) : GfxBuffer(desc) {}
     UInt32 name = 0;
 };
+
+const char* LevelName(int level)
+{
+    static const char* const kNames[] = {"Uninitialised", "ES 2.0", "ES 3.0", "ES 3.1", "ES 3.1+AEP",
+                                         "GL 3.2",        "GL 3.3", "GL 4.0", "GL 4.1", "GL 4.2",
+                                         "GL 4.3",        "GL 4.4", "GL 4.5"};
+    return level >= 0 && level <= kGLLevelGL45 ? kNames[level] : "Unknown";
+}
+
+void FramebufferClearHook(void* user, int flags, const float color[4], float depth, int stencil)
+{
+    static_cast<GfxDeviceGLES*>(user)->ClearWithStatesGLES(flags, color, depth, stencil);
+}
+void QueueMipHook(void* user, RenderSurfaceBase* surface)
+{
+    static_cast<GfxDeviceGLES*>(user)->QueuePendingMipGLES(surface);
+}
+void RunMipsHook(void* user)
+{
+    static_cast<GfxDeviceGLES*>(user)->RunPendingMipsGLES();
+}
 } // namespace
 
 GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(kMemGfxDevice) {}
@@ -35,191 +53,528 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Initialized)
     {
         GetGfxShellServices().makeMasterContextCurrent();
-        for (auto& entry : m_Textures)
-            m_GL.DeleteTexture(entry.second.name);
-        for (UInt32& sampler : m_DefaultSamplers)
-            m_GL.DeleteSampler(sampler);
         GetGlobalCallbacks().gfxDeviceEvent.Invoke(1);
     }
     ReleaseSharedResources();
     // Pooled buffers go while the wrapper and its context still exist.
     m_ConstantBuffers.Destroy();
     DataBufferPoolGLES::Destroy();
+    ClearSparseTexturesGLES();
+    if (m_Initialized)
+    {
+        ReleaseAllTextureRecordsGLES(&m_GL);
+        for (UInt32& sampler : m_DefaultSamplers)
+            m_GL.DeleteSampler(sampler);
+    }
     m_Contexts.DestroyAll();
+    for (RenderSurfaceGLES* surface : {m_DisplayColor, m_DisplayDepth})
+        if (surface)
+        {
+            if (surface->sharedCount)
+                DeleteWithLabel(surface->sharedCount, kMemGfxDevice);
+            DeallocRenderSurface(surface);
+        }
+    m_BackBufferColor = m_BackBufferDepth = RenderSurfaceHandle();
     if (m_Initialized)
         GetGfxShellServices().releaseMasterContext();
 }
 
-void GfxDeviceGLES::EndFrame()
-{
-    DataBufferPoolGLES::Get().OnFrameEnd();
-    m_InsideFrame = false;
-}
-
 bool GfxDeviceGLES::Init(int level)
 {
+    m_RequestedLevel = level;
     GfxShellServices& shell = GetGfxShellServices();
     if (!shell.createMasterGraphicsContext(level == kGLLevelES20 ? 2 : 3))
         return false;
+    m_Renderer = level == kGLLevelES20     ? kGfxRendererOpenGLES20
+                 : IsGLLevelDesktop(level) ? kGfxRendererOpenGLCore
+                                           : kGfxRendererOpenGLES3x;
     m_GL.SetTransformDirtyFlag(&m_TransformDirty);
     m_GL.Init(&m_Contexts, level);
     m_Level = GetGraphicsCaps().gles.level;
-    m_Renderer = m_Level == kGLLevelES20     ? kGfxRendererOpenGLES20
-                 : IsGLLevelDesktop(m_Level) ? kGfxRendererOpenGLCore
-                                             : kGfxRendererOpenGLES3x;
     m_MaxBufferedFrames = 1;
-    m_Contexts.MakeCurrent(m_GL, ContextMapGLES::kMasterContext);
+    CreateTextureIdMap();
+    CreateDisplaySurfaces();
+    SetActiveContext(reinterpret_cast<void*>(std::uintptr_t(ContextMapGLES::kMasterContext)));
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    PrintToConsole("OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context handle %d\n",
+                   IsGLLevelES(m_Level) ? " ES " : " ", caps.gles.majorVersion, caps.gles.minorVersion,
+                   LevelName(m_Level), int(shell.currentGLContext()));
+
+    // The device's own states: no depth buffer, and no colour output. No GPU
+    // here needs the colour-mask workaround, so masks of 0 do the job.
+    GfxDepthState noDepth;
+    noDepth.depthWrite = 0;
+    noDepth.depthFunc = 0;
+    m_NoDepth = AsDepthStateGLES(CreateDepthState(noDepth));
+    GfxBlendState noColor;
+    for (GfxBlendTargetDesc& t : noColor.targets)
+        t = GfxBlendTargetDesc{0, 1, 0, 1, 0, 0, 0, 0};
+    m_NoColorBlend = AsBlendStateGLES(CreateBlendState(noColor));
+
+    InvalidateState();
     m_Initialized = true;
+    m_GlobalDepthBias = m_GlobalSlopeDepthBias = 0.0f;
     GetGlobalCallbacks().gfxDeviceEvent.Invoke(0);
     return true;
 }
 
+void GfxDeviceGLES::CreateDisplaySurfaces()
+{
+    // The display is framebuffer 0: RGBA8 with a packed depth-stencil buffer.
+    int width = 0, height = 0;
+    if (const eagl::Context* context = static_cast<const eagl::Context*>(GetDefaultMasterContext()))
+    {
+        width = context->SurfaceWidth();
+        height = context->SurfaceHeight();
+    }
+    else
+    {
+        GLint viewport[4] = {};
+        m_GL.gl.glGetIntegerv(GL_VIEWPORT, viewport);
+        width = viewport[2];
+        height = viewport[3];
+    }
+    m_DisplayColor = CreateExternalSurfaceGLES(*this, true, width, height, true);
+    m_DisplayDepth = CreateExternalSurfaceGLES(*this, false, width, height, true);
+    m_DisplayColor->flags = m_DisplayDepth->flags = 0;
+    m_DisplayColor->format = kGLFormatRGBA8;
+    m_DisplayDepth->format = m_GL.GetEnumTables().GetDepthFormatRow(2);
+    m_BackBufferColor = RenderSurfaceHandle(m_DisplayColor);
+    m_BackBufferDepth = RenderSurfaceHandle(m_DisplayDepth);
+}
+
+void GfxDeviceGLES::SetBackBufferSize(int width, int height)
+{
+    for (RenderSurfaceGLES* s : {m_DisplayColor, m_DisplayDepth})
+        if (s)
+        {
+            s->width = width;
+            s->height = height;
+        }
+    FramebufferStateGLES& fb = GetFramebufferState();
+    const bool wasBackBuffer = fb.GetBoundSetup().color[0].object == &fb.GetBackBufferColor();
+    fb.SetBackBufferSurfaces(m_DisplayColor, m_DisplayDepth, m_Contexts.DefaultFramebuffer());
+    if (wasBackBuffer || fb.IsSetupPending())
+        fb.RequestSetup(fb.GetBackBufferSetup());
+}
+
+void GfxDeviceGLES::SetActiveContext(void* context)
+{
+    ContextRecordGLES* record =
+        m_Contexts.MakeCurrent(m_GL, GLContextIdentity(reinterpret_cast<std::uintptr_t>(context)));
+    ResetDeviceState();
+    RunPendingMipsGLES();
+    FramebufferDeviceHooksGLES hooks;
+    hooks.user = this;
+    hooks.clear = &FramebufferClearHook;
+    hooks.queuePendingMip = &QueueMipHook;
+    hooks.runPendingMips = &RunMipsHook;
+    FramebufferStateGLES& fb = *record->framebuffer;
+    fb.SetDeviceHooks(hooks);
+    fb.SetBackBufferSurfaces(m_BackBufferColor.object, m_BackBufferDepth.object, m_Contexts.DefaultFramebuffer());
+    fb.OnContextCurrent();
+}
+
+void GfxDeviceGLES::ResetDeviceState()
+{
+    m_GL.Reset(&m_Contexts);
+    ForgetAppliedState();
+}
+
+void GfxDeviceGLES::ForgetAppliedState()
+{
+    // GL holds the wrapper's defaults; the next state object goes whole.
+    m_ScissorEnabled = false;
+    ApplyFrontFace();
+    m_CurrentBlend = nullptr;
+    m_CurrentDepth = nullptr;
+    m_CurrentStencil = nullptr;
+    m_CurrentRaster = nullptr;
+    for (UnitState& unit : m_Units)
+        unit = UnitState();
+    m_ActiveUnit = -1;
+    m_HighestUnit = 0;
+}
+
+void GfxDeviceGLES::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    m_TransformDirty = 1;
+    ResetDeviceState();
+    if (FramebufferStateGLES* fb = m_Contexts.CurrentFramebufferState())
+        fb->InvalidateState();
+}
+
+void GfxDeviceGLES::BeginPluginEvent()
+{
+    GetFramebufferState().Prepare();
+    m_GL.CheckGLError("OPENGL NATIVE PLUG-IN ERROR", "Runtime/GfxDevice/opengles/GfxDeviceGLES", 383);
+}
+
+void GfxDeviceGLES::EndPluginEvent()
+{
+    m_GL.CheckGLError("OPENGL NATIVE PLUG-IN ERROR", "Runtime/GfxDevice/opengles/GfxDeviceGLES", 388);
+    InvalidateState();
+}
+
 void GfxDeviceGLES::Clear(int clearFlags, const float color[4], float depth, int stencil)
 {
-    UInt32 flags = 0;
-    if (clearFlags & 1)
-        flags |= GL_COLOR_BUFFER_BIT;
-    if (clearFlags & 2)
-        flags |= GL_DEPTH_BUFFER_BIT;
-    if (clearFlags & 4)
-        flags |= GL_STENCIL_BUFFER_BIT;
-    m_GL.Clear(flags, color, false, depth, stencil);
+    GetFramebufferState().Clear(clearFlags, color, depth, stencil);
 }
+
+void GfxDeviceGLES::ClearWithStatesGLES(int flags, const float color[4], float depth, int stencil)
+{
+    UInt32 bits = 0;
+    if (flags & 1)
+    {
+        GfxBlendState all;
+        for (GfxBlendTargetDesc& t : all.targets)
+            t = GfxBlendTargetDesc{15, 1, 0, 1, 0, 0, 0, 0};
+        SetBlendState(CreateBlendState(all));
+        bits |= GL_COLOR_BUFFER_BIT;
+        if (GetGraphicsCaps().gles.hasNvCoverageSample)
+            bits |= 0x8000;
+    }
+    if (flags & 2)
+    {
+        GfxDepthState writes;
+        writes.depthWrite = 1;
+        writes.depthFunc = m_CurrentDepth ? m_CurrentDepth->compare : 8;
+        SetDepthState(CreateDepthState(writes));
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & 4)
+    {
+        GfxStencilState stencilState = m_CurrentStencil ? m_CurrentStencil->source : GfxStencilState();
+        stencilState.writeMask = 255;
+        SetStencilState(CreateStencilState(stencilState), m_StencilRef);
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    m_GL.Clear(bits, color, false, depth, stencil);
+}
+
+void GfxDeviceGLES::RenderTargetBarrier()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.supportsAdvancedBlend && !caps.supportsAdvancedBlendCoherent && m_GL.gl.glBlendBarrier)
+        m_GL.gl.glBlendBarrier();
+}
+
+// ---- State objects ----
+
+const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
+{
+    return reinterpret_cast<const DeviceBlendState*>(InternBlend(m_GL.GetEnumTables().TranslateBlendState(state)));
+}
+
+const BlendStateGLES* GfxDeviceGLES::InternBlend(const BlendStateGLES& state)
+{
+    return &*m_BlendStates.insert(state).first;
+}
+
+const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
+{
+    DepthStateGLES d;
+    d.depthWrite = state.depthWrite ? 1 : 0;
+    d.compare = state.depthFunc;
+    d.glCompare = UInt16(m_GL.GetEnumTables().GetCompareFunction(state.depthFunc));
+    return reinterpret_cast<const DeviceDepthState*>(&*m_DepthStates.insert(d).first);
+}
+
+const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
+{
+    return reinterpret_cast<const DeviceStencilState*>(
+        &*m_StencilStates.insert(m_GL.GetEnumTables().TranslateStencilState(state)).first);
+}
+
+const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
+{
+    return reinterpret_cast<const DeviceRasterState*>(
+        InternRaster(RasterStateGLES{state.cullMode, state.depthBias, state.slopeScaledDepthBias}));
+}
+
+const RasterStateGLES* GfxDeviceGLES::InternRaster(const RasterStateGLES& state)
+{
+    return &*m_RasterStates.insert(state).first;
+}
+
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* requested)
+{
+    const BlendStateGLES* state = AsBlendStateGLES(requested);
+    if (!state)
+        return;
+    const FramebufferStateGLES* fb = m_Contexts.CurrentFramebufferState();
+    const RenderSurfaceBase* color =
+        fb && fb->GetBoundSetup().colorCount > 0 ? fb->GetBoundSetup().color[0].object : nullptr;
+    if (color && (color->flags & kSurfaceCreateFailed))
+    {
+        BlendStateGLES silent = *state;
+        for (GfxBlendTargetDesc& t : silent.source.targets)
+            t.writeMask = 0;
+        state = InternBlend(m_GL.GetEnumTables().TranslateBlendState(silent.source));
+    }
+    else if (state->source.targets[0].writeMask == 0 && m_NoColorBlend)
+        state = m_NoColorBlend;
+    ApplyBlendState(state);
+}
+
+void GfxDeviceGLES::ApplyBlendState(const BlendStateGLES* state)
+{
+    const BlendStateGLES* previous = m_CurrentBlend;
+    if (state == previous)
+        return;
+    m_CurrentBlend = state;
+    const GLFunctions& gl = m_GL.gl;
+    const bool wasEnabled = previous && previous->enabled;
+    const bool perTarget = (state->source.flags & 1) && gl.glColorMaski && gl.glBlendFuncSeparatei;
+    const bool wasPerTarget = previous && (previous->source.flags & 1);
+    auto maskOf = [](const BlendStateGLES* s, int t) { return s->source.targets[t].writeMask; };
+    auto applyMask = [&](int t, bool indexed)
+    {
+        const UInt8 m = state->source.targets[t].writeMask;
+        if (indexed)
+            gl.glColorMaski(t, (m & 8) != 0, (m & 4) != 0, (m & 2) != 0, (m & 1) != 0);
+        else
+            gl.glColorMask((m & 8) != 0, (m & 4) != 0, (m & 2) != 0, (m & 1) != 0);
+    };
+    if (state->enabled)
+    {
+        if (!wasEnabled)
+            m_GL.Enable(kGLCapBlend);
+        const bool force = !previous || !wasEnabled || perTarget != wasPerTarget;
+        const int targets = perTarget ? kMaxSupportedRenderTargets : 1;
+        for (int t = 0; t < targets; ++t)
+        {
+            const UInt16* v = state->values[t];
+            const UInt16* p = previous ? previous->values[t] : nullptr;
+            if (force || maskOf(previous, t) != maskOf(state, t))
+                applyMask(t, perTarget);
+            if (force || std::memcmp(v, p, 4 * sizeof(UInt16)) != 0)
+            {
+                if (perTarget)
+                    gl.glBlendFuncSeparatei(t, v[0], v[1], v[2], v[3]);
+                else
+                    gl.glBlendFuncSeparate(v[0], v[1], v[2], v[3]);
+            }
+            if (force || v[4] != p[4] || v[5] != p[5])
+            {
+                if (perTarget)
+                {
+                    if (v[4] == v[5] && gl.glBlendEquationi)
+                        gl.glBlendEquationi(t, v[4]);
+                    else
+                        gl.glBlendEquationSeparatei(t, v[4], v[5]);
+                }
+                else if (v[4] == v[5])
+                    gl.glBlendEquation(v[4]);
+                else
+                    gl.glBlendEquationSeparate(v[4], v[5]);
+            }
+        }
+    }
+    else
+    {
+        if (wasEnabled || !previous)
+            m_GL.Disable(kGLCapBlend);
+        if (!previous || wasPerTarget || maskOf(previous, 0) != maskOf(state, 0))
+            applyMask(0, false);
+    }
+    if (state->source.flags & 2)
+        m_GL.Enable(kGLCapAlphaToCoverage);
+    else
+        m_GL.Disable(kGLCapAlphaToCoverage);
+}
+
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* requested)
+{
+    const DepthStateGLES* state = AsDepthStateGLES(requested);
+    if (!state)
+        return;
+    const FramebufferStateGLES* fb = m_Contexts.CurrentFramebufferState();
+    const RenderSurfaceBase* depth = fb ? fb->GetBoundSetup().depth.object : nullptr;
+    if (depth && (depth->flags & kSurfaceCreateFailed) && m_NoDepth)
+        state = m_NoDepth;
+    const DepthStateGLES* previous = m_CurrentDepth;
+    if (state == previous)
+        return;
+    m_CurrentDepth = state;
+    if (!previous || previous->compare != state->compare)
+        m_GL.gl.glDepthFunc(state->glCompare);
+    if (!previous || previous->depthWrite != state->depthWrite)
+        m_GL.gl.glDepthMask(state->depthWrite ? GL_TRUE : GL_FALSE);
+}
+
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* requested, int stencilRef)
+{
+    const StencilStateGLES* state = AsStencilStateGLES(requested);
+    if (!state || (state == m_CurrentStencil && stencilRef == m_StencilRef))
+        return;
+    m_CurrentStencil = state;
+    m_StencilRef = stencilRef;
+    m_GL.SetStencilState(state, stencilRef);
+}
+
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* requested)
+{
+    const RasterStateGLES* state = AsRasterStateGLES(requested);
+    if (!state)
+        return;
+    m_RequestedRaster = state;
+    ApplyRasterState(state);
+}
+
+void GfxDeviceGLES::ApplyRasterState(const RasterStateGLES* requested)
+{
+    RasterStateGLES derived = *requested;
+    bool changed = false;
+    if (m_GlobalDepthBias != 0.0f || m_GlobalSlopeDepthBias != 0.0f)
+    {
+        derived.depthBias += int(m_GlobalDepthBias);
+        derived.slopeBias += m_GlobalSlopeDepthBias;
+        changed = true;
+    }
+    if (m_ForceCullMode != -1)
+    {
+        derived.cullMode = m_ForceCullMode;
+        changed = true;
+    }
+    const RasterStateGLES* state = changed ? InternRaster(derived) : requested;
+    const RasterStateGLES* previous = m_CurrentRaster;
+    if (state == previous)
+        return;
+    m_CurrentRaster = state;
+    if (!previous || previous->cullMode != state->cullMode)
+        m_GL.SetCullMode(state->cullMode);
+    if (!previous || previous->depthBias != state->depthBias || previous->slopeBias != state->slopeBias)
+    {
+        m_GL.gl.glPolygonOffset(state->slopeBias, float(state->depthBias));
+        if (state->depthBias != 0 || state->slopeBias != 0.0f)
+            m_GL.Enable(kGLCapPolygonOffsetFill);
+        else
+            m_GL.Disable(kGLCapPolygonOffsetFill);
+    }
+}
+
+void GfxDeviceGLES::SetSRGBWrite(bool enable)
+{
+    const bool changed = m_SRGBWrite != enable;
+    m_SRGBWrite = enable;
+    if (changed && GetGraphicsCaps().gles.hasFramebufferSRGBControl)
+    {
+        if (enable)
+            m_GL.Enable(kGLCapFramebufferSRGB);
+        else
+            m_GL.Disable(kGLCapFramebufferSRGB);
+        m_SRGBWriteEnabled = enable;
+    }
+}
+
+bool GfxDeviceGLES::GetSRGBWrite()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return caps.supportsSRGB && caps.gles.hasFramebufferSRGBControl && m_SRGBWrite;
+}
+
+void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
+{
+    if (m_UserBackfaceMode == enable)
+        return;
+    m_UserBackfaceMode = enable;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetNegativeScale(bool negative)
+{
+    if (m_NegativeScale == int(negative))
+        return;
+    m_NegativeScale = negative ? 1 : 0;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::ApplyFrontFace()
+{
+    m_GL.gl.glFrontFace(m_NegativeScale == int(m_UserBackfaceMode) ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceGLES::SetForceCullMode(int cullMode)
+{
+    m_ForceCullMode = cullMode;
+    if (m_RequestedRaster)
+        ApplyRasterState(m_RequestedRaster);
+}
+
+void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetWorldMatrix(matrix);
+    m_TransformDirty = 1;
+}
+
+void GfxDeviceGLES::UpdateViewProjectionMatrix()
+{
+    Matrix4x4f& viewProj = m_Builtins.matrices[BuiltinShaderParamValues::kMatViewProj];
+    MultiplyMatrices4x4(m_Builtins.matrices[BuiltinShaderParamValues::kMatProj],
+                        m_Builtins.matrices[BuiltinShaderParamValues::kMatView], viewProj);
+}
+
+// ---- Viewport, scissor, textures ----
 
 void GfxDeviceGLES::SetViewport(const GfxRect& rect)
 {
     m_Viewport = rect;
-    m_GL.gl.glViewport(rect.x, rect.y, rect.width, rect.height);
+    GetFramebufferState().SetViewport(rect);
 }
 
 void GfxDeviceGLES::SetScissorRect(const GfxRect& rect)
 {
+    if (!m_ScissorEnabled)
+    {
+        m_GL.Enable(kGLCapScissorTest);
+        m_ScissorEnabled = true;
+    }
     m_Scissor = rect;
-    m_ScissorEnabled = true;
-    m_GL.gl.glScissor(rect.x, rect.y, rect.width, rect.height);
-    m_GL.Enable(kGLCapScissorTest);
+    GetFramebufferState().SetScissor(rect);
 }
 
 void GfxDeviceGLES::DisableScissor()
 {
-    m_ScissorEnabled = false;
+    if (!m_ScissorEnabled)
+        return;
     m_GL.Disable(kGLCapScissorTest);
+    m_ScissorEnabled = false;
 }
 
-GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, UInt32)
+void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureParam* textures)
 {
-    GfxBufferGLES* buffer = NewWithLabel<GfxBufferGLES>(kMemGfxDevice, desc);
-    m_GL.gl.glGenBuffers(1, &buffer->name);
-    const UInt32 target = m_GL.BindBuffer(buffer->name, kGLBufferArray);
-    m_GL.gl.glBufferData(target, desc.size, initialData, GL_STATIC_DRAW);
-    return buffer;
-}
-
-void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
-{
-    if (!buffer)
-        return;
-    GfxBufferGLES* gles = static_cast<GfxBufferGLES*>(buffer);
-    if (m_Initialized && gles->name)
-        m_GL.gl.glDeleteBuffers(1, &gles->name);
-    DeleteWithLabel(gles, kMemGfxDevice);
-}
-
-RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
-{
-    return index == 0 ? m_BackBufferColor : RenderSurfaceHandle();
-}
-
-UInt32 GfxDeviceGLES::GetGLTexture(TextureID texture) const
-{
-    auto found = m_Textures.find(texture.m_ID);
-    return found == m_Textures.end() ? 0 : found->second.name;
-}
-
-void GfxDeviceGLES::UploadTexture2D(TextureID texture, TextureDimension dim, const UInt8* data, int dataSize, int width,
-                                    int height, TextureFormat format, int mipCount, UInt32, int, int colorSpace)
-{
-    const int row = RowForTextureFormat(m_GL.GetEnumTables(), format, colorSpace);
-    if (row == kGLFormatNone || width < 1 || height < 1 || mipCount < 1)
+    const UInt32 target2D = m_GL.GetEnumTables().GetTarget(kTexDim2D);
+    for (int i = 0; i < count; ++i)
     {
-        ErrorString("Texture upload with an unsupported format or size");
-        return;
+        const GfxTextureParam& t = textures[i];
+        if (t.textureUnit < 0 || t.textureUnit >= GLWrapperGLES::kMaxTextureUnits)
+            continue;
+        if (const TextureRecordGLES* record = FindTextureRecordGLES(t.textureID))
+            BindTextureState(record->name, record->target, t.textureUnit, 4);
+        else
+            BindTextureState(0, target2D, t.textureUnit, 4);
     }
-    const GLFormatDesc& desc = m_GL.GetEnumTables().GetFormatDesc(row);
-    // Every level must lie inside the data given.
-    size_t needed = 0;
-    for (int level = 0; level < mipCount; ++level)
-        needed += size_t(std::max(1, width >> level)) * std::max(1, height >> level) * desc.bytes;
-    if (!data || dataSize < 0 || size_t(dataSize) < needed)
-    {
-        ErrorString("Texture upload data is smaller than its size and format need");
-        return;
-    }
-    const UInt32 target = m_GL.GetEnumTables().GetTarget(dim == kTexDimNone ? kTexDim2D : dim);
-    TextureRecord& record = m_Textures[texture.m_ID];
-    if (record.name)
-        m_GL.DeleteTexture(record.name);
-    record.target = target;
-    record.name = m_GL.CreateTexture(target, row, mipCount, width, height, 1);
-    const UInt8* level0 = data;
-    for (int level = 0; level < mipCount; ++level)
-    {
-        const int w = std::max(1, width >> level), h = std::max(1, height >> level);
-        const int size = w * h * desc.bytes;
-        m_GL.UploadTexture(record.name, target, 0, row, level, w, h, 1, size, level0);
-        level0 += size;
-    }
-    RegisterNativeTexture(texture, record.name, kTexDim2D);
 }
 
-void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const UInt8* data, int dataSize, int mipLevel, int x,
-                                           int y, int width, int height, TextureFormat format, int colorSpace)
+void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension texDim, TextureFilterMode filter,
+                                     TextureWrapMode wrap, int anisoLevel, float mipBias, bool hasMipMap,
+                                     int colorSpace, int shadowSamplingMode)
 {
-    auto found = m_Textures.find(texture.m_ID);
-    const int row = RowForTextureFormat(m_GL.GetEnumTables(), format, colorSpace);
-    if (found == m_Textures.end() || row == kGLFormatNone || !data || width < 0 || height < 0 ||
-        size_t(dataSize) < size_t(width) * height * m_GL.GetEnumTables().GetFormatDesc(row).bytes)
-    {
-        ErrorString("Texture sub-upload to an unknown texture or with too little data");
+    if (texDim < kTexDim2D || texDim > kTexDimCubeArray)
         return;
-    }
-    m_GL.UploadTextureSubData(found->second.name, found->second.target, row, mipLevel, x, y, 0, width, height, 1,
-                              dataSize, data);
-}
-
-void GfxDeviceGLES::SetTextureParams(TextureID texture, TextureDimension, TextureFilterMode filter,
-                                     TextureWrapMode wrap, int anisoLevel, float mipBias, bool hasMipMap, int,
-                                     int shadowSamplingMode)
-{
-    auto found = m_Textures.find(texture.m_ID);
-    if (found == m_Textures.end())
-        return;
-    if (m_GL.GetActiveUnit() < 0)
-        m_GL.ActiveTexture(0);
-    const UInt32 previous = m_GL.GetUnitTexture(m_GL.GetActiveUnit());
-    m_GL.BindTextureOnActiveUnit(found->second.name, found->second.target);
+    TextureRecordGLES* record = GetOrCreateTextureRecordGLES(m_GL, texture, m_GL.GetEnumTables().GetTarget(texDim));
+    BindTextureState(record->name, record->target, 0, 4);
     const TextureFilterMode effective = !hasMipMap && filter == kTexFilterTrilinear ? kTexFilterBilinear : filter;
-    m_GL.SetSamplerParams(found->second.target, effective, wrap, anisoLevel, hasMipMap, shadowSamplingMode, mipBias, 0);
-    m_GL.BindTextureOnActiveUnit(previous, found->second.target);
-}
-
-void GfxDeviceGLES::DeleteTexture(TextureID texture)
-{
-    auto found = m_Textures.find(texture.m_ID);
-    if (found == m_Textures.end())
-        return;
-    const UInt32 name = found->second.name;
-    for (UnitState& unit : m_Units)
-        if (unit.name == name)
-            unit = UnitState(); // the next bind of this unit is never skipped
-    m_GL.DeleteTexture(found->second.name);
-    m_Textures.erase(found);
-    UnregisterNativeTexture(texture);
+    m_GL.SetSamplerParams(record->target, effective, wrap, anisoLevel, hasMipMap, shadowSamplingMode, mipBias,
+                          colorSpace);
 }
 
 void GfxDeviceGLES::BindTextureState(UInt32 name, UInt32 target, int unit, int samplerKind)
 {
-    if (m_ActiveUnit != unit)
+    if (m_ActiveUnit != unit || m_GL.GetActiveUnit() != unit)
     {
         m_ActiveUnit = unit;
         m_GL.ActiveTexture(unit);
@@ -241,7 +596,7 @@ void GfxDeviceGLES::BindTextureState(UInt32 name, UInt32 target, int unit, int s
     }
     if (unit >= m_HighestUnit)
         m_HighestUnit = unit + 1;
-    else if (state.name == name)
+    else if (state.name == name && m_GL.GetUnitTexture(unit) == name)
         return;
     m_GL.BindTextureOnActiveUnit(name, target);
     state.name = name;
@@ -258,47 +613,158 @@ void GfxDeviceGLES::SetProgramState(UInt32 program, bool hasTessellation, int pa
     m_TransformDirty = 1;
 }
 
+UInt32 GfxDeviceGLES::GetGLTexture(TextureID texture) const
+{
+    return FindGLTextureGLES(texture);
+}
+
+void* GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)
+{
+    return reinterpret_cast<void*>(std::uintptr_t(FindGLTextureGLES(texture)));
+}
+
+RenderTextureFormat GfxDeviceGLES::GetDefaultHDRRTFormat(bool linear)
+{
+    return GetGraphicsCaps().supportsRenderTextureFormat[2] ? 2 : GetDefaultRTFormat(linear);
+}
+
+// ---- Buffers ----
+
+void GfxDeviceGLES::UpdateConstantBuffer(int id, size_t size, const void* data)
+{
+    if (!data || size == 0 || size > 0xFFFF)
+        return;
+    const int index = m_ConstantBuffers.Find(id, int(size));
+    if (index >= 0)
+        m_ConstantBuffers.Update(index, 0, data, int(size));
+}
+
+GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, UInt32)
+{
+    GfxBufferGLES* buffer = NewWithLabel<GfxBufferGLES>(kMemGfxDevice, desc);
+    m_GL.gl.glGenBuffers(1, &buffer->name);
+    const UInt32 target = m_GL.BindBuffer(buffer->name, kGLBufferArray);
+    m_GL.gl.glBufferData(target, desc.size, initialData, GL_STATIC_DRAW);
+    return buffer;
+}
+
+void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (!buffer)
+        return;
+    GfxBufferGLES* gles = static_cast<GfxBufferGLES*>(buffer);
+    if (m_Initialized && gles->name)
+        m_GL.DeleteBuffer(gles->name);
+    DeleteWithLabel(gles, kMemGfxDevice);
+}
+
+// ---- Frames and contexts ----
+
+void GfxDeviceGLES::BeginFrame()
+{
+    m_InsideFrame = true;
+    GetFramebufferState().BeginFrame();
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    GetFramebufferState().DiscardBackBufferDepth(true);
+    DataBufferPoolGLES::Get().OnFrameEnd();
+    m_InsideFrame = false;
+}
+
 void GfxDeviceGLES::PresentFrame()
 {
     GetGfxShellServices().presentFrame();
 }
 
-bool GfxDeviceGLES::CaptureScreenshot(int x, int y, int width, int height, UInt8* rgba32)
+bool GfxDeviceGLES::HandleInvalidState()
 {
-    if (!rgba32 || width <= 0 || height <= 0)
-        return false;
-    m_GL.BindFramebuffer(1, PerContextName{0, m_GL.GetContext()});
-    m_GL.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+    bool lost = false;
+    if (GetGfxShellServices().isContextLost(&lost) && lost)
+        OnDeviceCreated();
+    InvalidateState();
+    GetFramebufferState().OnContextCurrent();
     return true;
+}
+
+void GfxDeviceGLES::OnDeviceCreated()
+{
+    DataBufferPoolGLES::Get().Clear();
+    ReleaseDynamicVBO();
+    ReloadResources(7);
+    SetActiveContext(reinterpret_cast<void*>(std::uintptr_t(ContextMapGLES::kMasterContext)));
+    InvalidateState();
+}
+
+void GfxDeviceGLES::Flush()
+{
+    m_GL.gl.glFlush();
+}
+
+void GfxDeviceGLES::FinishRendering()
+{
+    m_GL.gl.glFinish();
 }
 
 void GfxDeviceGLES::AcquireThreadOwnership()
 {
     GetGfxShellServices().makeMasterContextCurrent();
     m_Contexts.MakeCurrent(m_GL, ContextMapGLES::kMasterContext);
+    // Making the context current put the wrapper back to GL's defaults: the
+    // device's applied states and bound target are no longer known.
+    ForgetAppliedState();
+    if (FramebufferStateGLES* fb = m_Contexts.CurrentFramebufferState())
+        fb->InvalidateState();
 }
 
 void GfxDeviceGLES::ReleaseThreadOwnership()
 {
+    if (IsValidFrameState())
+        m_GL.gl.glFlush();
     GetGfxShellServices().clearCurrentContext();
-}
-
-void GfxDeviceGLES::BeginPluginEvent()
-{
-    m_GL.CheckGLError("OPENGL NATIVE PLUG-IN ERROR", __FILE__, __LINE__);
-}
-
-void GfxDeviceGLES::EndPluginEvent()
-{
-    m_GL.CheckGLError("OPENGL NATIVE PLUG-IN ERROR", __FILE__, __LINE__);
-    m_Contexts.MakeCurrent(m_GL, ContextMapGLES::kMasterContext);
-    InvalidateState();
 }
 
 void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
 {
     if (UInt32 gl = GetGLTexture(texture))
         m_GL.ObjectLabel(7, gl, name);
+}
+
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceHandle rs, const char* name)
+{
+    const RenderSurfaceGLES* s = AsSurfaceGLES(rs);
+    if (!s || !GetGraphicsCaps().gles.hasDebugLabel || (s->flags & kSurfaceCreateFailed))
+        return;
+    if (UInt32 texture = GetGLTexture(s->textureID))
+        m_GL.ObjectLabel(7, texture, name);
+    else if (s->renderBuffer)
+        m_GL.ObjectLabel(8, s->renderBuffer, name);
+}
+
+// ---- Pending mips ----
+
+void GfxDeviceGLES::QueuePendingMipGLES(RenderSurfaceBase* surface)
+{
+    m_PendingMips.push_back(surface);
+}
+
+void GfxDeviceGLES::RunPendingMipsGLES()
+{
+    for (size_t i = 0; i < m_PendingMips.size(); ++i)
+        if (const TextureRecordGLES* record = FindTextureRecordGLES(m_PendingMips[i]->textureID))
+            if (record->name)
+                m_GL.GenerateMipmap(record->name, record->target);
+    m_PendingMips.clear();
+}
+
+void GfxDeviceGLES::RemovePendingMipGLES(RenderSurfaceBase* surface)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < m_PendingMips.size(); ++i)
+        if (m_PendingMips[i] != surface)
+            m_PendingMips[kept++] = m_PendingMips[i];
+    m_PendingMips.resize_uninitialized(kept);
 }
 
 GfxDeviceGLES* CreateGfxDeviceGLES()

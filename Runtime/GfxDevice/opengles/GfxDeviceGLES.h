@@ -1,16 +1,35 @@
 #pragma once
 
-#include <unordered_map>
+#include <cstddef>
+#include <cstring>
+#include <set>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/ConstantBufferSetGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
+#include "Runtime/core/containers/dynamic_array.h"
+
+class FramebufferStateGLES;
+struct RenderSurfaceGLES;
+
+// Device state objects in GL terms; one per distinct description.
+struct DepthStateGLES
+{
+    UInt8 depthWrite;
+    UInt8 compare;
+    UInt16 glCompare;
+};
+struct RasterStateGLES
+{
+    int cullMode;
+    int depthBias;
+    float slopeBias;
+};
 
 // The OpenGL ES device: always driven directly on the thread that owns its
-// master context. This holds its foundation (context, GL layer, capabilities,
-// textures and samplers); render targets, buffers, programs and draws build
-// on it.
+// master context. Render targets go through the framebuffer state of the
+// current context; every GL call goes through the wrapper.
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
@@ -20,30 +39,37 @@ public:
     // Creates the master context at 'level' and fills the capabilities.
     virtual bool Init(int level);
 
+    void InvalidateState() override;
+    void BeginPluginEvent() override;
+    void EndPluginEvent() override;
     int GetNativeRenderingContext() override { return m_Level; }
     void Clear(int clearFlags, const float color[4], float depth, int stencil) override;
-    const DeviceBlendState* CreateBlendState(const GfxBlendState&) override { return nullptr; }
-    const DeviceDepthState* CreateDepthState(const GfxDepthState&) override { return nullptr; }
-    const DeviceStencilState* CreateStencilState(const GfxStencilState&) override { return nullptr; }
-    const DeviceRasterState* CreateRasterState(const GfxRasterState&) override { return nullptr; }
-    void SetBlendState(const DeviceBlendState*) override {}
-    void SetRasterState(const DeviceRasterState*) override {}
-    void SetDepthState(const DeviceDepthState*) override {}
-    void SetStencilState(const DeviceStencilState*, int) override {}
-    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
-    bool GetSRGBWrite() override { return m_SRGBWrite; }
-    void SetUserBackfaceMode(bool enable) override { m_UserBackfaceMode = enable; }
-    void SetForceCullMode(int cullMode) override { m_ForceCullMode = cullMode; }
-    void SetWireframe(bool wire) override { m_Wireframe = wire; }
-    bool GetWireframe() const override { return m_Wireframe; }
-    void SetNegativeScale(bool negative) override { m_NegativeScale = negative; }
+    void SetInvertProjectionMatrix(bool) override {}
+    void RenderTargetBarrier() override;
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(int cullMode) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() const override { return false; }
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
+    void SetNegativeScale(bool negative) override;
     void SetViewport(const GfxRect& rect) override;
     GfxRect GetViewport() const override { return m_Viewport; }
     void SetScissorRect(const GfxRect& rect) override;
     void DisableScissor() override;
     bool IsScissorEnabled() const override { return m_ScissorEnabled; }
     GfxRect GetScissorRect() const override { return m_Scissor; }
-    void SetTextures(int shaderType, int count, const GfxTextureParam* textures) override {}
+    void SetTextures(int shaderType, int count, const GfxTextureParam* textures) override;
     void SetTextureParams(TextureID texture, TextureDimension texDim, TextureFilterMode filter, TextureWrapMode wrap,
                           int anisoLevel, float mipBias, bool hasMipMap, int colorSpace,
                           int shadowSamplingMode) override;
@@ -54,46 +80,98 @@ public:
                               const UInt8* const[6]) override
     {
     }
+    void UpdateConstantBuffer(int id, size_t size, const void* data) override;
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, UInt32 flags) override;
     void UpdateBuffer(GfxBuffer*, const void*, UInt32) override {}
     void* BeginBufferWrite(GfxBuffer*, size_t, size_t) override { return nullptr; }
     void EndBufferWrite(GfxBuffer*, size_t) override {}
     void DeleteBuffer(GfxBuffer* buffer) override;
-    void ResolveColorSurface(RenderSurfaceHandle, RenderSurfaceHandle) override {}
-    void DiscardContents(RenderSurfaceHandle&) override {}
+
+    // Render targets and texture operations.
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
-    RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return m_BackBufferDepth; }
-    int GetActiveRenderTargetCount() const override { return 1; }
-    int RenderSurfaceStructMemorySize(bool) override { return sizeof(RenderSurfaceBase) + 16; }
-    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase*, RenderTextureFormat) override { return false; }
-    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, DepthBufferFormat) override { return false; }
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
+    int GetActiveRenderTargetCount() const override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    int RenderSurfaceStructMemorySize(bool colorSurface) override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* rs, RenderTextureFormat format) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* rs, DepthBufferFormat format) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* rs) override;
+    void RetainRenderSurfacePlatform(RenderSurfaceBase* rs, TextureID previous) override;
+    void RegisterNativeTexture(TextureID texture, std::intptr_t nativeTex, TextureDimension dim) override;
+    void UnregisterNativeTexture(TextureID texture) override;
     void UploadTexture2D(TextureID texture, TextureDimension dim, const UInt8* data, int dataSize, int width,
                          int height, TextureFormat format, int mipCount, UInt32 uploadFlags, int extra,
                          int colorSpace) override;
     void UploadTextureSubData2D(TextureID texture, const UInt8* data, int dataSize, int mipLevel, int x, int y,
                                 int width, int height, TextureFormat format, int colorSpace) override;
-    void UploadTextureCube(TextureID, const UInt8*, int, int, int, TextureFormat, int, UInt32, int) override {}
-    void UploadTexture3D(TextureID, const UInt8*, int, int, int, int, TextureFormat, int, UInt32) override {}
+    void UploadTextureCube(TextureID texture, const UInt8* data, int dataSize, int faceDataSize, int size,
+                           TextureFormat format, int mipCount, UInt32 uploadFlags, int colorSpace) override;
+    void UploadTexture3D(TextureID texture, const UInt8* data, int dataSize, int width, int height, int depth,
+                         TextureFormat format, int mipCount, UInt32 uploadFlags) override;
+    void UploadTexture2DArray(TextureID texture, const UInt8* data, UInt64 sliceDataSize, int width, int height,
+                              int sliceCount, TextureFormat format, int mipCount, UInt32 uploadFlags,
+                              int colorSpace) override;
+    void UploadTextureCubeArray(TextureID texture, const UInt8* data, UInt64 faceDataSize, int width, int cubeCount,
+                                TextureFormat format, int mipCount, UInt32 uploadFlags, int colorSpace) override;
     void DeleteTexture(TextureID texture) override;
+    void GenerateRenderSurfaceMips(RenderSurfaceHandle rs) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, int sourceMipCount,
+                            TextureID destination, int destinationElement, int destinationMip,
+                            int destinationMipCount) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceMipCount, int sourceX,
+                           int sourceY, int width, int height, TextureID destination, int destinationElement,
+                           int destinationMip, int destinationMipCount, int destinationX, int destinationY) override;
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format, int mipCount,
+                                          int colorSpace) override;
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const UInt8* data, int dataSize,
+                                 int rowPitch) override;
+    bool CaptureScreenshot(int x, int y, int width, int height, UInt8* rgba32) override;
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                               int height) override;
+    void SetStereoTarget(int eye) override;
+    void InvalidateActiveDepthStencil(int flags) override;
+    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override;
+
+    // Frames.
     bool IsValidState() override { return true; }
-    void BeginFrame() override { m_InsideFrame = true; }
+    void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;
     bool IsValidFrameState() override { return true; }
-    void FinishRendering() override { m_GL.Submit(1); }
-    bool CaptureScreenshot(int x, int y, int width, int height, UInt8* rgba32) override;
-    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
-    void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override {}
-    void BeforeDrawCall() override {}
-    void OnDeviceCreated() override {}
+    bool HandleInvalidState() override;
+    void Flush() override;
+    void FinishRendering() override;
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
-    void BeginPluginEvent() override;
-    void EndPluginEvent() override;
+    void BeforeDrawCall() override {}
+    void SetActiveContext(void* context) override;
     void SetTextureName(TextureID texture, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceHandle rs, const char* name) override;
+    void OnDeviceCreated() override;
+    RenderTextureFormat GetDefaultRTFormat(bool linear) override { return 0; }
+    RenderTextureFormat GetDefaultHDRRTFormat(bool linear) override;
+    void* GetNativeTexturePointer(TextureID texture) override;
     DynamicVBO* CreateDynamicVBO() override { return nullptr; }
-    void SetRenderTargetsImpl(const GfxRenderTargetSetup&) override {}
+
+    // The clear the framebuffer state and the shell use; flags 1 colour,
+    // 2 depth, 4 stencil.
+    void ClearWithStatesGLES(int flags, const float color[4], float depth, int stencil);
+    // Render surfaces whose mips are regenerated after rendering.
+    void QueuePendingMipGLES(RenderSurfaceBase* surface);
+    void RunPendingMipsGLES();
+    void RemovePendingMipGLES(RenderSurfaceBase* surface);
+    size_t GetPendingMipCount() const { return m_PendingMips.size(); }
+
+    // Reused memory for pixel transfers (fresh pages cost more than the copy).
+    dynamic_array<UInt8>& GetScratchBuffer() { return m_Scratch; }
+
+    // The display surface changed size: the back buffer follows.
+    void SetBackBufferSize(int width, int height);
 
     // The GL texture name of an engine texture, 0 when none.
     UInt32 GetGLTexture(TextureID texture) const;
@@ -109,14 +187,25 @@ public:
     GLWrapperGLES& GetGL() { return m_GL; }
     ConstantBufferSetGLES& GetConstantBuffers() { return m_ConstantBuffers; }
     ContextMapGLES& GetContextMap() { return m_Contexts; }
+    // The framebuffer state of the current context.
+    FramebufferStateGLES& GetFramebufferState() const { return *m_Contexts.CurrentFramebufferState(); }
     int GetLevel() const { return m_Level; }
+    const BlendStateGLES* GetCurrentBlendState() const { return m_CurrentBlend; }
+    const DepthStateGLES* GetCurrentDepthState() const { return m_CurrentDepth; }
+    const RasterStateGLES* GetCurrentRasterState() const { return m_CurrentRaster; }
+    size_t GetStateObjectCount() const
+    {
+        return m_BlendStates.size() + m_DepthStates.size() + m_StencilStates.size() + m_RasterStates.size();
+    }
 
 private:
-    struct TextureRecord
+    // State sets ordered by the bytes of the translated records.
+    template <typename T, size_t Bytes = sizeof(T)> struct BytewiseLess
     {
-        UInt32 name;
-        UInt32 target;
+        bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, Bytes) < 0; }
     };
+    typedef BytewiseLess<BlendStateGLES, offsetof(BlendStateGLES, enabled) + 1> BlendLess;
+
     struct UnitState
     {
         UInt32 name = kGLInvalidName;
@@ -124,16 +213,52 @@ private:
         UInt32 target = 0;
     };
 
+    const BlendStateGLES* InternBlend(const BlendStateGLES& state);
+    const RasterStateGLES* InternRaster(const RasterStateGLES& state);
+    void ApplyBlendState(const BlendStateGLES* state);
+    void ApplyRasterState(const RasterStateGLES* requested);
+    void ResetDeviceState();
+    void ForgetAppliedState();
+    void ApplyFrontFace();
+    void CreateDisplaySurfaces();
+    void UploadWithRecord(TextureID texture, TextureDimension dim, TextureFormat format, const UInt8* data,
+                          size_t dataSize, size_t faceStride, int width, int height, int depthOrLayers, int mipCount,
+                          bool sRGB);
+    void CopyTextureImpl(TextureID source, int sourceElement, int sourceMip, int sourceX, int sourceY, int width,
+                         int height, TextureID destination, int destinationElement, int destinationMip,
+                         int destinationX, int destinationY, bool wholeTexture);
+
     GLWrapperGLES m_GL;
     ContextMapGLES m_Contexts;
     int m_Level = 0;
+    int m_RequestedLevel = 0;
     bool m_SRGBWrite = false;
-    bool m_Wireframe = false;
-    bool m_NegativeScale = false;
+    bool m_SRGBWriteEnabled = false;
+    int m_NegativeScale = 0;
     bool m_ScissorEnabled = false;
     GfxRect m_Viewport;
     GfxRect m_Scissor;
-    std::unordered_map<UInt32, TextureRecord> m_Textures;
+
+    std::set<BlendStateGLES, BlendLess> m_BlendStates;
+    std::set<DepthStateGLES, BytewiseLess<DepthStateGLES>> m_DepthStates;
+    std::set<StencilStateGLES, BytewiseLess<StencilStateGLES>> m_StencilStates;
+    std::set<RasterStateGLES, BytewiseLess<RasterStateGLES>> m_RasterStates;
+    const BlendStateGLES* m_NoColorBlend = nullptr;
+    const DepthStateGLES* m_NoDepth = nullptr;
+    // What GL has; null means unknown, so the next state is sent whole.
+    const BlendStateGLES* m_CurrentBlend = nullptr;
+    const DepthStateGLES* m_CurrentDepth = nullptr;
+    const StencilStateGLES* m_CurrentStencil = nullptr;
+    const RasterStateGLES* m_CurrentRaster = nullptr;
+    // What the caller asked for, re-applied when the forced cull mode changes.
+    const RasterStateGLES* m_RequestedRaster = nullptr;
+    int m_StencilRef = 0;
+
+    dynamic_array<RenderSurfaceBase*> m_PendingMips{kMemGfxDevice};
+    dynamic_array<UInt8> m_Scratch{kMemGfxDevice};
+    RenderSurfaceGLES* m_DisplayColor = nullptr;
+    RenderSurfaceGLES* m_DisplayDepth = nullptr;
+
     UnitState m_Units[GLWrapperGLES::kMaxTextureUnits];
     int m_ActiveUnit = -1;
     int m_HighestUnit = 0;
@@ -141,6 +266,23 @@ private:
     UInt8 m_TransformDirty = 0;
     ConstantBufferSetGLES m_ConstantBuffers;
 };
+
+inline const BlendStateGLES* AsBlendStateGLES(const DeviceBlendState* s)
+{
+    return reinterpret_cast<const BlendStateGLES*>(s);
+}
+inline const DepthStateGLES* AsDepthStateGLES(const DeviceDepthState* s)
+{
+    return reinterpret_cast<const DepthStateGLES*>(s);
+}
+inline const StencilStateGLES* AsStencilStateGLES(const DeviceStencilState* s)
+{
+    return reinterpret_cast<const StencilStateGLES*>(s);
+}
+inline const RasterStateGLES* AsRasterStateGLES(const DeviceRasterState* s)
+{
+    return reinterpret_cast<const RasterStateGLES*>(s);
+}
 
 // Makes and initialises the OpenGL ES device; null when start-up fails.
 GfxDeviceGLES* CreateGfxDeviceGLES();

@@ -2,6 +2,10 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+class GfxDevice;
+class GfxDeviceGLES;
+struct ImageReference;
+
 // A render surface as the OpenGL ES back end keeps it: the engine's record
 // followed by the GL objects that hold its contents when it has no texture.
 struct RenderSurfaceGLES : RenderSurfaceBase
@@ -11,6 +15,8 @@ struct RenderSurfaceGLES : RenderSurfaceBase
     UInt32 stencilRenderBuffer = 0;
     UInt8 loadAction = 0;     // 0 keep, 2 contents not needed
     UInt8 discardPending = 0; // invalidate when the setup is left
+    // One count per group of aliased surfaces; the GL objects go with the last.
+    int* sharedCount = nullptr;
 
     RenderSurfaceGLES() : RenderSurfaceBase{} {}
 };
@@ -21,7 +27,45 @@ enum
     kSurfaceLoadDontCare = 2
 };
 
+// Surface flags the back end reads.
+enum : UInt32
+{
+    kSurfaceHasMips = 0x2,
+    kSurfaceSRGB = 0x4,
+    kSurfaceShadowCompare = 0x8,
+    kSurfaceVRStorage = 0x400
+};
+
 inline RenderSurfaceGLES* AsSurfaceGLES(const RenderSurfaceHandle& handle)
 {
     return static_cast<RenderSurfaceGLES*>(handle.object);
 }
+
+// The GL side of a colour or depth surface of format-table row 'row': a
+// texture when the surface has a TextureID, else renderbuffers.
+void CreateRenderSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES* surface, int row, bool depthSurface);
+// Drops one reference; the last one deletes the texture and renderbuffers,
+// an earlier one only forgets this surface's texture id.
+void ReleaseRenderSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES* surface);
+// One more reference; with 'id' the surface's own id names the same texture.
+void RetainRenderSurfaceGLES(RenderSurfaceGLES* surface, TextureID id);
+
+// Surfaces describing GL objects the app shell made (the display's).
+void InitExternalSurfaceGLES(RenderSurfaceGLES* surface, bool colorSurface, int width, int height, bool backBuffer);
+RenderSurfaceGLES* CreateExternalSurfaceGLES(GfxDevice& device, bool colorSurface, int width, int height,
+                                             bool backBuffer);
+// Registers the shell's GL texture 'name' under the surface's texture id (a
+// new id when it has none); answers the id, 0 without one.
+TextureID RegisterExternalTextureGLES(GfxDevice& device, RenderSurfaceGLES* surface, UInt32 name);
+// A surface over the shell's GL objects: texture id, renderbuffer and row.
+// With kSurfaceCreateFailed in 'flags' only the description is kept.
+RenderSurfaceGLES* SetupExternalSurfaceGLES(GfxDevice& device, RenderSurfaceGLES* surface, bool colorSurface,
+                                            TextureDimension dim, TextureID id, UInt32 renderBuffer, int row,
+                                            UInt32 flags, int width, int height, bool backBuffer);
+
+// Pixel transfers of the bound target.
+void ResolveSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES* destination, RenderSurfaceGLES* source);
+void GrabIntoRenderTextureGLES(GfxDeviceGLES& device, RenderSurfaceGLES* destination, int x, int y, int width,
+                               int height);
+bool ReadbackImageGLES(GfxDeviceGLES& device, ImageReference& image, int x, int y, int width, int height, int destX,
+                       int destY);

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BlitProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/core/tests/LogCapture.h"
@@ -298,6 +299,9 @@ protected:
         device->UploadTexture2D(targetTexture, kTexDim2D, zeros, sizeof(zeros), 4, 4, 4, 1, 0, 0, 0);
         target = device->GetGLTexture(targetTexture);
         ASSERT_NE(target, 0u);
+        // The device's own target is bound first, as before any draw; the
+        // test's framebuffer then replaces it behind the device's back.
+        device->GetFramebufferState().Prepare();
         framebuffer = gl->GenFramebuffer();
         gl->BindFramebuffer(0, framebuffer);
         gl->BindFramebuffer(1, framebuffer);
