@@ -107,6 +107,17 @@ public:
         id = StoredReferenceToInstanceID(fileID, pathID, m_Flags);
     }
 
+    template <class T> void TransferPPtrArray(dynamic_array<PPtr<T>>& data)
+    {
+        SInt32 count;
+        TransferBasicData(count);
+        if (!AcceptCount(count, kPPtrStoredSize))
+            return;
+        ResizePPtrArray(data, count, m_MemLabel);
+        for (auto& element : data)
+            element.Transfer(static_cast<Derived&>(*this));
+    }
+
     void ReadBytes(void* destination, SInt32 size) { m_Reader.Read(destination, static_cast<UInt64>(size)); }
     void Align() { m_Reader.Align(); }
     void TransferTypeless(SInt32* size, const char*, UInt32 = 0)

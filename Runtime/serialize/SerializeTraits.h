@@ -138,11 +138,36 @@ template <class T> struct SerializeTraits<PPtr<T>>
     }
     template <class TransferFunction> static void Transfer(PPtr<T>& data, TransferFunction& transfer)
     {
-        InstanceID id = data.GetInstanceID();
-        transfer.TransferPPtr(id);
-        data.SetInstanceID(id);
+        data.Transfer(transfer);
     }
 };
+
+// Arrays of references: the reading backends size the array by the stored
+// count (bounded by the 12 bytes each reference takes) and read the pairs;
+// the other backends treat it as any array.
+template <class T> struct SerializeTraits<dynamic_array<PPtr<T>>> : SerializeTraitsArray<dynamic_array<PPtr<T>>>
+{
+    static const char* GetTypeString() { return FindCommonString("vector"); }
+    template <class TransferFunction> static void Transfer(dynamic_array<PPtr<T>>& data, TransferFunction& transfer)
+    {
+        if constexpr (requires { transfer.TransferPPtrArray(data); })
+            transfer.TransferPPtrArray(data);
+        else
+            transfer.TransferSTLStyleArray(data);
+    }
+};
+
+// The stored size of one reference: int32 file ID then int64 path ID.
+constexpr UInt32 kPPtrStoredSize = 12;
+
+// An array of references read from a count: exactly count elements, new ones
+// null, capacity never shrunk; storage made now takes the transfer's label.
+template <class T> void ResizePPtrArray(dynamic_array<PPtr<T>>& data, SInt32 count, MemoryLabel label)
+{
+    if (data.data() == nullptr && data.capacity() == 0)
+        data.set_memory_label(label);
+    data.resize_initialized(static_cast<size_t>(count), PPtr<T>(), true);
+}
 
 // Element type of a container (char for strings).
 template <class TContainer> using ContainerElement = std::remove_cv_t<typename TContainer::value_type>;

@@ -1,5 +1,6 @@
 #include "Runtime/serialize/TransferBase.h"
 
+#include "Runtime/core/object/Object.h"
 #include "Runtime/core/object/PersistentManager.h"
 
 void InstanceIDToStoredReference(InstanceID id, SInt32 flags, SInt32& fileID, SInt64& pathID)
@@ -10,10 +11,9 @@ void InstanceIDToStoredReference(InstanceID id, SInt32 flags, SInt32& fileID, SI
         pathID = 0;
         return;
     }
+    // (0, 0) for the null reference and for objects that belong to no file.
     SerializedObjectIdentifier identifier;
-    PersistentManager* manager = GetPersistentManagerPtr();
-    if (manager == nullptr || !manager->InstanceIDToSerializedObjectIdentifier(id, identifier))
-        identifier = SerializedObjectIdentifier();
+    InstanceIDToSerializedIdentifier(id, identifier);
     fileID = identifier.serializedFileIndex;
     pathID = identifier.localIdentifierInFile;
 }
@@ -22,13 +22,11 @@ InstanceID StoredReferenceToInstanceID(SInt32 fileID, SInt64 pathID, SInt32 flag
 {
     if ((flags & kSerializeForFile) == 0)
         return fileID;
+    // Local identifier 0 names no object: no mapping is made for it.
     if (pathID == 0)
-        return kInstanceIDNone;
-    PersistentManager* manager = GetPersistentManagerPtr();
-    if (manager == nullptr)
         return kInstanceIDNone;
     SerializedObjectIdentifier identifier;
     identifier.serializedFileIndex = fileID;
     identifier.localIdentifierInFile = pathID;
-    return manager->SerializedObjectIdentifierToInstanceID(identifier);
+    return SerializedIdentifierToInstanceID(identifier);
 }

@@ -25,6 +25,8 @@ enum TransferFlags
 enum TransferMetaFlags
 {
     kNoTransferMetaFlags = 0,
+    // The field is not shown for editing (the members of references, names).
+    kHideInEditorMask = 0x1,
     // The reference is followed when dependencies are collected.
     kFollowReferenceMetaFlag = 0x40,
     // The node gets no index when the building flags contain 0x20.

@@ -58,8 +58,8 @@ public:
     {
         SInt32 fileID = 0;
         SInt64 pathID = 0;
-        Transfer(fileID, "m_FileID");
-        Transfer(pathID, "m_PathID");
+        Transfer(fileID, "m_FileID", kHideInEditorMask);
+        Transfer(pathID, "m_PathID", kHideInEditorMask);
     }
 
     void BeginTransfer(const char* name, const char* typeName, const void* data, UInt32 metaFlags);

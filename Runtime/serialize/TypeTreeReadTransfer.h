@@ -69,14 +69,17 @@ public:
 
     template <class TContainer> void TransferSTLStyleArray(TContainer& data, UInt32 = 0);
 
+    // A member that is not stored counts as 0 in a file pair; without
+    // conversion a missing "m_FileID" leaves the id as it was.
     void TransferPPtr(InstanceID& id)
     {
-        SInt32 fileID = 0;
+        SInt32 fileID = IsSerializingForFile() ? 0 : id;
         SInt64 pathID = 0;
         Transfer(fileID, "m_FileID");
         Transfer(pathID, "m_PathID");
         id = StoredReferenceToInstanceID(fileID, pathID, m_Flags);
     }
+    template <class T> void TransferPPtrArray(dynamic_array<PPtr<T>>& data);
 
     void Align() {}
     void TransferTypeless(SInt32* size, const char* name, UInt32 = 0);
@@ -237,6 +240,64 @@ template <class TContainer> void TypeTreeReadTransfer::TransferSTLStyleArray(TCo
                     converter(&element, *this);
                 if (result != 0)
                     EndTransfer();
+            }
+        }
+    }
+    EndArrayTransfer();
+}
+
+// As the general array path, but sized the way reference arrays are: exactly
+// the stored count, new elements null, storage made here under the transfer's
+// label.
+template <class T> void TypeTreeReadTransfer::TransferPPtrArray(dynamic_array<PPtr<T>>& data)
+{
+    const char* const elementType = SerializeTraits<PPtr<T>>::GetTypeString();
+    SInt32 count = static_cast<SInt32>(data.size());
+    if (!BeginArrayTransfer("Array", "Array", &count))
+        return;
+    TypeTreeIterator elementNode = m_CurrentEntry->storedNode.FirstChild();
+    if (!elementNode.IsNull())
+        elementNode = elementNode.NextSibling();
+    if (!AcceptCount(count, elementNode, m_CurrentEntry->dataPosition + 4))
+    {
+        EndArrayTransfer();
+        return;
+    }
+    ResizePPtrArray(data, count, m_MemLabel);
+    if (count != 0)
+    {
+        const int probe = BeginTransfer("data", elementType, nullptr, true);
+        m_CurrentArray->elementIndex = 0;
+        if (probe == 2)
+        {
+            // Fixed-size elements: each one is read by position, without a
+            // begin/end of its own.
+            const UInt64 first = m_CurrentEntry->dataPosition;
+            const UInt64 elementSize = static_cast<UInt64>(m_CurrentEntry->storedNode.Node().m_ByteSize);
+            const TypeTreeIterator firstChild = m_CurrentEntry->storedNode.FirstChild();
+            UInt64 i = 0;
+            for (auto& element : data)
+            {
+                m_CurrentEntry->dataPosition = first + i * elementSize;
+                m_CurrentEntry->resumePosition = m_CurrentEntry->dataPosition;
+                m_CurrentEntry->resumeChild = firstChild;
+                ++m_CurrentArray->elementIndex;
+                element.Transfer(*this);
+                ++i;
+            }
+            EndTransfer();
+        }
+        else
+        {
+            if (probe != 0)
+                EndTransfer();
+            for (auto& element : data)
+            {
+                if (BeginTransfer("data", elementType, nullptr, true) != 0)
+                {
+                    element.Transfer(*this);
+                    EndTransfer();
+                }
             }
         }
     }

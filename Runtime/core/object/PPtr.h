@@ -23,6 +23,10 @@ public:
     void SetInstanceID(InstanceID id) { m_InstanceID = id; }
     bool IsNull() const { return m_InstanceID == kInstanceIDNone; }
 
+    // Every backend stores the id as the pair "m_FileID"/"m_PathID"; the
+    // backend's TransferPPtr does the conversion.
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.TransferPPtr(m_InstanceID); }
+
     // Null for 0; the object in the map; else whatever the loader produces
     // (null when the map does not exist yet and nothing can be loaded).
     static Object* Dereference(InstanceID id)

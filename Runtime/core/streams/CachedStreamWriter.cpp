@@ -52,6 +52,8 @@ void CachedStreamWriter::WriteSlow(const void* source, UInt64 size)
 
 void CachedStreamWriter::Write(const void* source, UInt64 size)
 {
+    if (size == 0)
+        return; // an empty array may hand a null source
     const char* in = static_cast<const char*>(source);
     if (m_Cursor < m_CacheEnd && size < static_cast<UInt64>(m_CacheEnd - m_Cursor))
     {
