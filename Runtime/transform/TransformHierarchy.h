@@ -82,6 +82,12 @@ struct TransformHierarchy
     // Returns -1 (with an error, nothing copied) when destination lacks room.
     SInt32 CopySubtree(SInt32 index, TransformHierarchy& destination, UInt32 mask, bool reset,
                        SInt32* slotMap = nullptr, SInt32* lastSlot = nullptr) const;
+    // Rebinds copied nodes from index along the chain (deepChildCount[index]
+    // nodes): each owner (transforms[slot]) gets this hierarchy and its slot,
+    // its father (the owner of its parent slot, null for -1) and as children
+    // the children of sourceTransforms[slot], mapped to new owners through
+    // slotMap (source slot -> new slot).
+    void RebindCopiedNodes(Transform* const* sourceTransforms, const SInt32* slotMap, SInt32 index);
     // Takes slots 0 .. count - 1 out of the free chain of a fresh hierarchy
     // (all slots free, linked in order) so they can be filled depth-first.
     void TakeLeadingSlots(UInt32 count);

@@ -185,9 +185,14 @@ TEST_F(ManagerTableTest, DestroyingAManagerClearsEverySlotHoldingIt)
 
 TEST_F(ManagerTableTest, ClassesOfManagersThatAreNotBuiltStayNull)
 {
-    // None of the concrete slot classes has code in this executable.
+    // A slot gets its class only when the class has code in this executable
+    // (some manager classes live in this module, most do not).
     for (int slot = 0; slot < kManagerCount; ++slot)
-        EXPECT_EQ(nullptr, GetManagerTable().managerClasses[slot]) << GetManagerClassName(slot);
+    {
+        const TypeRecord* record = GetTypeRegistry()->FindTypeByName(GetManagerClassName(slot));
+        const bool built = record != nullptr && record->factory != nullptr;
+        EXPECT_EQ(built ? record : nullptr, GetManagerTable().managerClasses[slot]) << GetManagerClassName(slot);
+    }
 }
 
 TEST_F(ManagerTableTest, EarlyLoadFillsTheSixSlotsInOrder)
@@ -267,13 +272,16 @@ TEST_F(ManagerTableTest, FullLoadFollowsTheMaskAndSkipsUnbuiltClasses)
     }
 
     // All bits: only the slots whose class is built are asked for.
+    size_t builtSlots = 0;
+    for (int slot = 0; slot < kGlobalManagerCount; ++slot)
+        builtSlots += GetManagerTable().managerClasses[slot] != nullptr ? 1 : 0;
     files.asked.clear();
     LoadGlobalManagers(kManagers, kPreload, 0xFFFFFFFFu);
     EXPECT_EQ(audio, GetManagerFromTable(kAudioManager));
     size_t managerRequests = 0;
     for (const auto& request : files.asked)
         managerRequests += request.first == kManagers ? 1 : 0;
-    EXPECT_EQ(2u, managerRequests);
+    EXPECT_EQ(builtSlots, managerRequests);
 }
 
 TEST_F(ManagerTableTest, FullLoadWithoutPreloadDataFailsEvenWhenManagersLoaded)

@@ -1,0 +1,121 @@
+#include "Runtime/BaseClasses/Behaviour.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/core/memory/MemorySystem.h"
+
+IMPLEMENT_REGISTER_CLASS(Behaviour, 8, kClassAbstract);
+
+namespace
+{
+// Stored as a byte that the editor shows as a check box.
+constexpr UInt32 kEnabledMetaFlags = 0x101;
+
+BehaviourManager* gBehaviourManager = nullptr;
+FixedBehaviourManager* gFixedBehaviourManager = nullptr;
+LateBehaviourManager* gLateBehaviourManager = nullptr;
+} // namespace
+
+BehaviourManager& GetBehaviourManager()
+{
+    return *gBehaviourManager;
+}
+
+FixedBehaviourManager& GetFixedBehaviourManager()
+{
+    return *gFixedBehaviourManager;
+}
+
+LateBehaviourManager& GetLateBehaviourManager()
+{
+    return *gLateBehaviourManager;
+}
+
+Behaviour::Behaviour(MemoryLabel label, ObjectCreationMode mode)
+    : Dazaz::Component(label, mode), m_Enabled(1), m_IsAdded(false)
+{
+}
+
+Behaviour::~Behaviour() {}
+
+void Behaviour::InitializeClass()
+{
+    gBehaviourManager = NewWithLabel<BehaviourManager>(kMemManager);
+    gFixedBehaviourManager = NewWithLabel<FixedBehaviourManager>(kMemManager);
+    gLateBehaviourManager = NewWithLabel<LateBehaviourManager>(kMemManager);
+}
+
+void Behaviour::CleanupClass()
+{
+    DeleteWithLabel(gBehaviourManager, kMemManager);
+    DeleteWithLabel(gFixedBehaviourManager, kMemManager);
+    DeleteWithLabel(gLateBehaviourManager, kMemManager);
+    gBehaviourManager = nullptr;
+    gFixedBehaviourManager = nullptr;
+    gLateBehaviourManager = nullptr;
+}
+
+void Behaviour::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    UpdateManagerRegistration(IsActive());
+}
+
+void Behaviour::CleanupBeforeDestroy()
+{
+    if (m_IsAdded)
+    {
+        m_IsAdded = false;
+        RemoveFromManager();
+    }
+    Super::CleanupBeforeDestroy();
+}
+
+void Behaviour::Deactivate(DeactivateOperation operation)
+{
+    if (m_IsAdded)
+    {
+        m_IsAdded = false;
+        RemoveFromManager();
+    }
+    Super::Deactivate(operation);
+}
+
+void Behaviour::SetEnabled(bool enabled)
+{
+    if ((m_Enabled != 0) == enabled)
+        return;
+    m_Enabled = enabled ? 1 : 0;
+    UpdateManagerRegistration(IsActive());
+}
+
+void Behaviour::UpdateManagerRegistration(bool active)
+{
+    const bool wanted = active && m_Enabled != 0;
+    if (wanted && !m_IsAdded)
+    {
+        m_IsAdded = true;
+        AddToManager();
+    }
+    else if (!wanted && m_IsAdded)
+    {
+        m_IsAdded = false;
+        RemoveFromManager();
+    }
+}
+
+template <class TransferFunction> void Behaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Enabled, "m_Enabled", kEnabledMetaFlags);
+    transfer.Align();
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(Behaviour)
+
+// Subclasses in other files transfer the enabled flag through Super::Transfer.
+template void Behaviour::Transfer(BinaryWriteTransfer&);
+template void Behaviour::Transfer(BinaryReadTransfer&);
+template void Behaviour::Transfer(PPtrRemapTransfer&);
+template void Behaviour::Transfer(TypeTreeBuildTransfer&);
+template void Behaviour::Transfer(SwappedBinaryReadTransfer&);
+template void Behaviour::Transfer(TypeTreeReadTransfer&);

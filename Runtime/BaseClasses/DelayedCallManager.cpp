@@ -1,0 +1,266 @@
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/core/object/InstanceIDMap.h"
+
+IMPLEMENT_REGISTER_CLASS(DelayedCallManager, 98, kClassFlagNone);
+
+namespace
+{
+DelayedCallClock* gDelayedCallClock = nullptr;
+DelayedDestroyFunction* gDelayedDestroyFunction = nullptr;
+
+// Delayed calls never load objects: only what is in memory counts.
+Object* FindLoadedObject(InstanceID id)
+{
+    InstanceIDMap* map = GetInstanceIDMap();
+    return map != nullptr ? map->FindObject(id) : nullptr;
+}
+
+int DelayedDestroyCallback(Object* object, void*)
+{
+    if (gDelayedDestroyFunction != nullptr)
+        gDelayedDestroyFunction(object);
+    else if (object != nullptr)
+        DestroyObjectByInstanceID(object->GetInstanceID());
+    return 0;
+}
+} // namespace
+
+void SetDelayedCallClock(DelayedCallClock* clock)
+{
+    gDelayedCallClock = clock;
+}
+
+DelayedCallClock* GetDelayedCallClock()
+{
+    return gDelayedCallClock;
+}
+
+void SetDelayedDestroyFunction(DelayedDestroyFunction* function)
+{
+    gDelayedDestroyFunction = function;
+}
+
+DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_CallObjectUpdateCount(0)
+{
+    m_NextIterator = m_Calls.end();
+}
+
+DelayedCallManager::~DelayedCallManager()
+{
+    // Whatever ClearAll did not see (a manager never cleaned up) still owns
+    // its user data.
+    for (const Callback& call : m_Calls)
+    {
+        if (call.cleanup != nullptr)
+            call.cleanup(call.userData);
+    }
+}
+
+void DelayedCallManager::CleanupBeforeDestroy()
+{
+    ClearAll();
+    Super::CleanupBeforeDestroy();
+}
+
+// Calls live only at run time; the manager bases store nothing either, so
+// the stored form is the root alone.
+template <class TransferFunction> void DelayedCallManager::Transfer(TransferFunction& transfer)
+{
+    (void)transfer;
+}
+
+void DelayedCallManager::CallDelayed(DelayedCall* callback, InstanceID objectID, float delay, void* userData,
+                                     float repeatRate, CleanupUserData* cleanup, int mode)
+{
+    double fixedTime = 0.0, frameTime = 0.0, curTime = 0.0;
+    SInt32 frameCount = 0;
+    if (gDelayedCallClock != nullptr)
+    {
+        fixedTime = gDelayedCallClock->GetFixedTime();
+        frameTime = gDelayedCallClock->GetFrameTime();
+        curTime = gDelayedCallClock->GetCurTime();
+        frameCount = gDelayedCallClock->GetFrameCount();
+    }
+
+    double base = DBL_MAX;
+    if ((mode & kRunFixedFrameRate) != 0)
+        base = fixedTime;
+    if ((mode & kRunDynamicFrameRate) != 0)
+        base = std::min(base, frameTime);
+    if ((mode & (kRunFixedFrameRate | kRunDynamicFrameRate)) == 0)
+        base = curTime;
+
+    Callback call;
+    call.time = base + static_cast<double>(delay);
+    call.frame = (mode & kWaitForNextFrame) != 0 ? frameCount + 1 : -1;
+    call.repeatRate = repeatRate;
+    call.repeat = repeatRate != 0.0f;
+    call.userData = userData;
+    call.call = callback;
+    call.cleanup = cleanup;
+    call.objectID = objectID;
+    call.mode = mode;
+    call.timeStamp = m_CallObjectUpdateCount;
+    m_Calls.insert(call);
+}
+
+void DelayedCallManager::RemoveCall(Container::iterator it)
+{
+    if (it == m_NextIterator)
+        ++m_NextIterator;
+    m_Calls.erase(it);
+}
+
+void DelayedCallManager::Update(int modeMask)
+{
+    const double now = gDelayedCallClock != nullptr ? gDelayedCallClock->GetCurTime() : 0.0;
+    const SInt32 frameCount = gDelayedCallClock != nullptr ? gDelayedCallClock->GetFrameCount() : 0;
+    ++m_CallObjectUpdateCount;
+
+    Container::iterator it = m_Calls.begin();
+    while (it != m_Calls.end() && it->time <= now)
+    {
+        m_NextIterator = std::next(it);
+        const Callback& call = *it;
+        // Calls made during this pass wait for a later one.
+        if ((call.mode & modeMask) != 0 && call.timeStamp != m_CallObjectUpdateCount && frameCount >= call.frame)
+        {
+            Object* object = FindLoadedObject(call.objectID);
+            if (object == nullptr)
+            {
+                void* userData = call.userData;
+                CleanupUserData* cleanup = call.cleanup;
+                RemoveCall(it);
+                if (cleanup != nullptr)
+                    cleanup(userData);
+            }
+            else if (call.repeat)
+            {
+                Callback next = call;
+                next.time += static_cast<double>(next.repeatRate);
+                if ((next.mode & kWaitForNextFrame) != 0)
+                    next.frame = frameCount + 1;
+                m_Calls.insert(next);
+                RemoveCall(it);
+                next.call(object, next.userData);
+            }
+            else
+            {
+                const Callback single = call;
+                RemoveCall(it);
+                if (single.call(object, single.userData) == 1 && single.cleanup != nullptr)
+                    single.cleanup(single.userData);
+            }
+        }
+        it = m_NextIterator;
+    }
+    m_NextIterator = m_Calls.end();
+}
+
+void DelayedCallManager::CancelCallDelayed(InstanceID objectID, DelayedCall* callback, ShouldCancelCall* match,
+                                           void* userData)
+{
+    Container::iterator it = m_Calls.begin();
+    while (it != m_Calls.end())
+    {
+        Container::iterator current = it++;
+        if (current->objectID != objectID || current->call != callback)
+            continue;
+        if (match != nullptr && !match(current->userData, userData))
+            continue;
+        void* callUserData = current->userData;
+        CleanupUserData* cleanup = current->cleanup;
+        RemoveCall(current);
+        // A cleanup may cancel further calls; restart from the front then.
+        if (cleanup != nullptr)
+        {
+            cleanup(callUserData);
+            it = m_Calls.begin();
+        }
+    }
+}
+
+void DelayedCallManager::CancelCallDelayedEither(InstanceID objectID, DelayedCall* callbackA, DelayedCall* callbackB)
+{
+    Container::iterator it = m_Calls.begin();
+    while (it != m_Calls.end())
+    {
+        Container::iterator current = it++;
+        if (current->objectID != objectID || (current->call != callbackA && current->call != callbackB))
+            continue;
+        void* callUserData = current->userData;
+        CleanupUserData* cleanup = current->cleanup;
+        RemoveCall(current);
+        if (cleanup != nullptr)
+        {
+            cleanup(callUserData);
+            it = m_Calls.begin();
+        }
+    }
+}
+
+bool DelayedCallManager::HasDelayedCall(InstanceID objectID, DelayedCall* callback, ShouldCancelCall* match,
+                                        void* userData) const
+{
+    for (const Callback& call : m_Calls)
+    {
+        if (call.objectID == objectID && call.call == callback && (match == nullptr || match(call.userData, userData)))
+            return true;
+    }
+    return false;
+}
+
+void DelayedCallManager::ClearAll()
+{
+    // Taken out first, so callbacks that add or cancel calls meanwhile do not
+    // disturb the walk.
+    Container calls;
+    calls.swap(m_Calls);
+    m_NextIterator = m_Calls.end();
+    for (const Callback& call : calls)
+    {
+        if ((call.mode & kRunOnClearAll) != 0)
+        {
+            if (Object* object = FindLoadedObject(call.objectID))
+                call.call(object, call.userData);
+        }
+        if (call.cleanup != nullptr)
+            call.cleanup(call.userData);
+    }
+    // Calls made by those callbacks are dropped too, with their cleanups.
+    while (!m_Calls.empty())
+    {
+        Container late;
+        late.swap(m_Calls);
+        m_NextIterator = m_Calls.end();
+        for (const Callback& call : late)
+        {
+            if (call.cleanup != nullptr)
+                call.cleanup(call.userData);
+        }
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(DelayedCallManager)
+
+DelayedCallManager* GetDelayedCallManager()
+{
+    return static_cast<DelayedCallManager*>(GetManagerFromTable(kDelayedCallManager));
+}
+
+void DestroyObjectDelayed(Object* object, float delay)
+{
+    DelayedCallManager* manager = GetDelayedCallManager();
+    if (manager == nullptr)
+        return;
+    manager->CallDelayed(&DelayedDestroyCallback, object != nullptr ? object->GetInstanceID() : kInstanceIDNone, delay,
+                         nullptr, 0.0f, nullptr,
+                         DelayedCallManager::kRunFixedFrameRate | DelayedCallManager::kRunDynamicFrameRate |
+                             DelayedCallManager::kRunOnClearAll);
+}

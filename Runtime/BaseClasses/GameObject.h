@@ -1,0 +1,175 @@
+#pragma once
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/strings/SharedCString.h"
+
+class Transform;
+class AwakeFromLoadQueue;
+class GameObject;
+
+// One entry of a game object's component list. The runtime type index is
+// cached so that type queries never touch the component.
+struct ComponentPair
+{
+    SInt32 typeIndex;
+    Dazaz::Component* component;
+
+    static const char* GetTypeString() { return "ComponentPair"; }
+    // Serialized as "component" (PPtr<Component>); the type index is not
+    // stored but taken from the component read.
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+
+// A node of the active lists: a circular doubly linked list through a head
+// whose owner is null.
+struct GameObjectListNode
+{
+    GameObjectListNode* prev = nullptr;
+    GameObjectListNode* next = nullptr;
+    GameObject* owner = nullptr;
+
+    bool IsLinked() const { return next != nullptr; }
+    void InsertAfter(GameObjectListNode& head);
+    void Unlink();
+};
+
+// Every game object active in the hierarchy is linked, at the front, in
+// exactly one of the two lists: tagged (tag != 0) or untagged.
+struct GameObjectActiveLists
+{
+    GameObjectListNode tagged;
+    GameObjectListNode untagged;
+};
+
+// The lists (created on first use or by GameObject's class initialisation).
+GameObjectActiveLists& GetActiveGameObjectLists();
+
+// A scene entity: an ordered list of components (entry 0 its Transform once
+// consistent), a layer (0-31), a tag (0 untagged), a name and an active flag.
+class GameObject : public EditorExtension
+{
+    REGISTER_CLASS(GameObject, EditorExtension);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    typedef dynamic_array<ComponentPair> Container;
+
+    // Bits of the activation state.
+    enum ActivationState
+    {
+        kNotActivating = 0,
+        kActivatingChildren = 1,
+        kActivatingComponents = 2,
+        kDeactivatingChildren = 4,
+        kDeactivatingComponents = 8,
+        kDestroyingComponents = 16,
+    };
+
+    // The active-in-hierarchy cache before it is computed.
+    static constexpr UInt8 kActiveNotComputed = 255;
+    static constexpr UInt32 kLayerCount = 32;
+
+    GameObject(MemoryLabel label, ObjectCreationMode mode);
+    ~GameObject() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // Object operations.
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    const char* GetName() const override { return m_Name.c_str() != nullptr ? m_Name.c_str() : ""; }
+    void SetName(const char* name) override;
+    void SetHideFlags(int flags) override;
+
+    // Queries (in list order).
+    Dazaz::Component* QueryComponentByType(const TypeRecord* type) const;
+    template <class T> T* QueryComponent() const
+    {
+        return static_cast<T*>(QueryComponentByType(T::GetClassTypeRecord()));
+    }
+    Transform* GetTransform() const;
+    Dazaz::Component* FindComponentByExactType(const TypeRecord* type) const;
+    int GetComponentIndex(const Dazaz::Component* component) const;
+    int GetComponentCount() const { return static_cast<int>(m_Component.size()); }
+    Dazaz::Component& GetComponentAtIndex(int index) const { return *m_Component[index].component; }
+    Dazaz::Component* GetComponentPtrAtIndex(int index) const { return m_Component[index].component; }
+    SInt32 GetComponentTypeIndexAtIndex(int index) const { return m_Component[index].typeIndex; }
+    const Container& GetComponentContainer() const { return m_Component; }
+
+    // List changes.
+    void AddComponentInternal(Dazaz::Component* component);
+    void InsertComponentAtFront(Dazaz::Component* component);
+    void SetupAddedComponent(Dazaz::Component* component);
+    void AddComponentNoAwake(Dazaz::Component* component);
+    void RemoveComponentAtIndex(int index);
+    // Puts newTransform (Transform or a subclass) in place of entry 0, which
+    // is then deleted.
+    void ReplaceTransform(Transform* newTransform);
+
+    UInt32 GetLayer() const { return m_Layer; }
+    UInt32 GetLayerMask() const { return 1u << m_Layer; }
+    void SetLayer(UInt32 layer);
+    UInt16 GetTag() const { return m_Tag; }
+    void SetTag(UInt16 tag);
+
+    // Messages: delivered in list order to components whose class handles them.
+    void SendMessageAny(const MessageIdentifier& message, MessageData& data);
+    bool HasComponentHandlingMessage(const MessageIdentifier& message);
+    template <class T> void SendMessage(const MessageIdentifier& message, T value, const TypeRecord* valueType)
+    {
+        MessageData data;
+        data.SetData(value, valueType);
+        SendMessageAny(message, data);
+    }
+
+    // No static flags exist at run time.
+    bool IsStatic() const { return false; }
+    bool IsStaticBatchable() const { return false; }
+    void SetIsStatic(bool isStatic) { (void)isStatic; }
+
+    void CollectComponentReferences(const ReferenceCollector& collector) const;
+
+    // Activation.
+    bool IsActive() const;
+    bool IsSelfActive() const { return m_IsActive; }
+    void Activate();
+    void Deactivate(DeactivateOperation operation);
+    void SetActive(bool active);
+    void ActivateAwakeRecursively(DeactivateOperation operation);
+    void ActivateRecursively(DeactivateOperation operation, AwakeFromLoadQueue& queue);
+    void RefreshActivation();
+    void BeginDestroyComponents();
+    bool IsDestroying() const { return (m_ActivationState & kDestroyingComponents) != 0; }
+    UInt32 GetActivationState() const { return m_ActivationState; }
+
+    // Message mask.
+    UInt32 GetSupportedMessages() const { return m_SupportedMessages; }
+    void RecomputeMessageMask();
+    void UpdateMessageMask();
+
+    static void CopyFieldsForClone(const GameObject& source, GameObject& clone);
+
+    // Makes entry 0 the one component of the Transform class or a subclass.
+    // False when there was not exactly one (and none had to be added).
+    bool EnsureSingleTransform(bool allowPersistent);
+
+    // The node in the active lists (for iteration by the game-object utilities).
+    const GameObjectListNode& GetActiveListNode() const { return m_ActiveListNode; }
+
+private:
+    void UpdateActiveGOState();
+    void RemoveAndDeleteComponentAt(int index);
+
+    Container m_Component;
+    UInt32 m_Layer;
+    UInt16 m_Tag;
+    bool m_IsActive;
+    mutable UInt8 m_IsActiveCached;
+    UInt32 m_ActivationState;
+    UInt32 m_SupportedMessages;
+    SharedCString m_Name;
+    GameObjectListNode m_ActiveListNode;
+};
