@@ -11,6 +11,7 @@ packages=(
     liblz4-dev liblzma-dev libsparsehash-dev
     libgc-dev libmozjs-102-dev
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -6,38 +6,38 @@
 
 namespace
 {
-IFile* OpenFile(FileAccessor& file)
+IFile* OpenFile(FileEntry& file)
 {
-    return static_cast<IFile*>(file.m_NativeHandle);
+    return static_cast<IFile*>(file.nativeHandle);
 }
 } // namespace
 
-bool IFileAdapter::Open(FileAccessor& file, int, int)
+bool IFileAdapter::Open(FileEntry& file, int, int)
 {
-    file.m_Entry.handler = this;
-    file.m_NativeHandle = m_File;
+    file.accessorHandler = this;
+    file.nativeHandle = m_File;
     return m_File != nullptr;
 }
 
-bool IFileAdapter::Read(FileAccessor& file, UInt64 size, void* buffer, UInt64& bytesRead)
+bool IFileAdapter::Read(FileEntry& file, UInt64 size, void* buffer, UInt64& bytesRead)
 {
     IFile* opened = OpenFile(file);
     return opened != nullptr && opened->Read(size, buffer, bytesRead);
 }
 
-bool IFileAdapter::ReadAt(FileAccessor& file, UInt64 position, UInt64 size, void* buffer, UInt64& bytesRead)
+bool IFileAdapter::ReadAt(FileEntry& file, UInt64 position, UInt64 size, void* buffer, UInt64& bytesRead)
 {
     IFile* opened = OpenFile(file);
     return opened != nullptr && opened->ReadAt(position, size, buffer, bytesRead);
 }
 
-bool IFileAdapter::Write(FileAccessor& file, UInt64 size, const void* data, UInt64& bytesWritten)
+bool IFileAdapter::Write(FileEntry& file, UInt64 size, const void* data, UInt64& bytesWritten)
 {
     IFile* opened = OpenFile(file);
     return opened != nullptr && opened->Write(size, data, bytesWritten);
 }
 
-bool IFileAdapter::WriteAt(FileAccessor& file, UInt64 position, UInt64 size, const void* data, UInt64& bytesWritten)
+bool IFileAdapter::WriteAt(FileEntry& file, UInt64 position, UInt64 size, const void* data, UInt64& bytesWritten)
 {
     IFile* opened = OpenFile(file);
     return opened != nullptr && opened->WriteAt(position, size, data, bytesWritten);
@@ -53,11 +53,12 @@ void IFileAdapter::Discard()
     DeleteWithLabel(this, m_Label);
 }
 
-bool IFileAdapter::Close(FileAccessor& file)
+bool IFileAdapter::Close(FileEntry& file)
 {
     const bool result = m_OwnsFile && m_File != nullptr ? m_File->Close() : true;
-    file.m_NativeHandle = nullptr;
-    file.m_Entry.handler = nullptr;
+    file.nativeHandle = nullptr;
+    file.handler = nullptr;
+    file.accessorHandler = nullptr;
     Discard();
     return result;
 }
@@ -87,12 +88,18 @@ bool FileAdapterEntry::Open(FileAccessor& accessor, int mode, int flags)
     if (adapter == nullptr)
         return false;
     accessor.Close();
-    FileSystemEntry entry;
-    entry.handler = adapter;
-    // From here the accessor's close destroys the adapter.
-    if (accessor.Open(entry, mode, flags))
+    bool opened;
+    {
+        FileEntry entry;
+        entry.handler = adapter;
+        entry.accessorHandler = adapter;
+        // From here the accessor's close destroys the adapter.
+        opened = accessor.Open(entry, mode, flags);
+    }
+    if (opened)
         return true;
     accessor.m_Entry.handler = nullptr;
+    accessor.m_Entry.accessorHandler = nullptr;
     adapter->Discard();
     return false;
 }

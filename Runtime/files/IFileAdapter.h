@@ -11,28 +11,28 @@ class IFileAdapter : public FileSystemHandler
 public:
     IFileAdapter(MemoryLabel label, IFile* file, bool ownsFile) : m_File(file), m_Label(label), m_OwnsFile(ownsFile) {}
 
-    bool Open(FileAccessor& file, int mode, int flags) override;
-    bool Read(FileAccessor& file, UInt64 size, void* buffer, UInt64& bytesRead) override;
-    bool ReadAt(FileAccessor& file, UInt64 position, UInt64 size, void* buffer, UInt64& bytesRead) override;
-    bool Write(FileAccessor& file, UInt64 size, const void* data, UInt64& bytesWritten) override;
-    bool WriteAt(FileAccessor& file, UInt64 position, UInt64 size, const void* data, UInt64& bytesWritten) override;
+    bool Open(FileEntry& file, int mode, int flags) override;
+    bool Read(FileEntry& file, UInt64 size, void* buffer, UInt64& bytesRead) override;
+    bool ReadAt(FileEntry& file, UInt64 position, UInt64 size, void* buffer, UInt64& bytesRead) override;
+    bool Write(FileEntry& file, UInt64 size, const void* data, UInt64& bytesWritten) override;
+    bool WriteAt(FileEntry& file, UInt64 position, UInt64 size, const void* data, UInt64& bytesWritten) override;
     // Closes (and with ownsFile destroys) the file, then destroys the adapter;
     // the accessor's entry is left without handler.
-    bool Close(FileAccessor& file) override;
-    bool Lock(FileAccessor&, int) override { return false; }
+    bool Close(FileEntry& file) override;
+    bool Lock(FileEntry&, int) override { return false; }
 
     bool Handles(const char*) override { return false; }
     core::string ToAbsolutePath(const char* path) override { return core::string(path); }
     bool IsAbsolutePath(const char*) override { return false; }
-    bool Exists(const FileSystemEntry&) override { return false; }
-    bool IsDirectory(const FileSystemEntry&) override { return false; }
-    bool CreateDirectory(const FileSystemEntry&) override { return false; }
-    bool CreateFile(const FileSystemEntry&) override { return false; }
-    UInt64 GetSize(const FileSystemEntry&) override { return m_File != nullptr ? m_File->GetSize() : 0; }
-    bool SetAttributes(const FileSystemEntry&, UInt32, UInt32) override { return false; }
-    bool IsLocked(const FileSystemEntry&) override { return false; }
-    bool Delete(const FileSystemEntry&, bool) override { return false; }
-    bool Enumerate(const FileSystemEntry&, dynamic_array<core::string>&) override { return false; }
+    bool Exists(const FileEntry&) override { return false; }
+    bool IsDirectory(const FileEntry&) override { return false; }
+    bool CreateDirectory(const FileEntry&) override { return false; }
+    bool CreateFile(const FileEntry&) override { return false; }
+    UInt64 GetSize(const FileEntry&) override { return m_File != nullptr ? m_File->GetSize() : 0; }
+    bool SetAttributes(const FileEntry&, UInt32, UInt32) override { return false; }
+    bool IsLocked(const FileEntry&) override { return false; }
+    bool Delete(const FileEntry&, bool) override { return false; }
+    bool Enumerate(const FileEntry&, dynamic_array<core::string>&) override { return false; }
 
     // Destroys an adapter that was never opened (with its owned file).
     void Discard();

@@ -9,9 +9,9 @@
 
 namespace
 {
-MemoryFile* OpenFile(FileAccessor& file)
+MemoryFile* OpenFile(FileEntry& file)
 {
-    return static_cast<MemoryFile*>(file.m_NativeHandle);
+    return static_cast<MemoryFile*>(file.nativeHandle);
 }
 } // namespace
 
@@ -116,12 +116,12 @@ bool MemoryFileSystem::IsInside(const core::string& key, const core::string& dir
            key[directory.size()] == '/';
 }
 
-bool MemoryFileSystem::Open(FileAccessor& file, int mode, int)
+bool MemoryFileSystem::Open(FileEntry& file, int mode, int)
 {
     MemoryFile* opened = nullptr;
     {
         ScopedMutexLock lock(m_Mutex);
-        const core::string key = MakeKey(file.m_Entry.path);
+        const core::string key = MakeKey(file.path);
         if (mode == kFileOpenRead)
         {
             Node* node = FindNode(key);
@@ -132,7 +132,7 @@ bool MemoryFileSystem::Open(FileAccessor& file, int mode, int)
         }
         else if (mode == kFileOpenWrite || mode == kFileOpenReadWrite || mode == kFileOpenAppend)
         {
-            Node* node = FindOrCreateNode(key, file.m_Entry.path, false);
+            Node* node = FindOrCreateNode(key, file.path, false);
             if (node->data == nullptr || node->state == kNodeWriting)
                 return false;
             if (node->sharedData)
@@ -155,50 +155,51 @@ bool MemoryFileSystem::Open(FileAccessor& file, int mode, int)
     if (!opened->IsOpen())
     {
         DeleteWithLabel(opened, kMemFile);
-        file.m_Entry.error = kFileErrorFailure;
+        file.error = kFileErrorFailure;
         return false;
     }
-    file.m_Entry.handler = this;
-    file.m_NativeHandle = opened;
-    file.m_Entry.error = kFileErrorNone;
+    file.handler = this;
+    file.accessorHandler = this;
+    file.nativeHandle = opened;
+    file.error = kFileErrorNone;
     return true;
 }
 
-bool MemoryFileSystem::Read(FileAccessor& file, UInt64 size, void* buffer, UInt64& bytesRead)
+bool MemoryFileSystem::Read(FileEntry& file, UInt64 size, void* buffer, UInt64& bytesRead)
 {
     MemoryFile* opened = OpenFile(file);
     return opened != nullptr && opened->Read(size, buffer, bytesRead);
 }
 
-bool MemoryFileSystem::ReadAt(FileAccessor& file, UInt64 position, UInt64 size, void* buffer, UInt64& bytesRead)
+bool MemoryFileSystem::ReadAt(FileEntry& file, UInt64 position, UInt64 size, void* buffer, UInt64& bytesRead)
 {
     MemoryFile* opened = OpenFile(file);
     return opened != nullptr && opened->ReadAt(position, size, buffer, bytesRead);
 }
 
-bool MemoryFileSystem::Write(FileAccessor& file, UInt64 size, const void* data, UInt64& bytesWritten)
+bool MemoryFileSystem::Write(FileEntry& file, UInt64 size, const void* data, UInt64& bytesWritten)
 {
     MemoryFile* opened = OpenFile(file);
     return opened != nullptr && opened->Write(size, data, bytesWritten);
 }
 
-bool MemoryFileSystem::WriteAt(FileAccessor& file, UInt64 position, UInt64 size, const void* data, UInt64& bytesWritten)
+bool MemoryFileSystem::WriteAt(FileEntry& file, UInt64 position, UInt64 size, const void* data, UInt64& bytesWritten)
 {
     MemoryFile* opened = OpenFile(file);
     return opened != nullptr && opened->WriteAt(position, size, data, bytesWritten);
 }
 
-bool MemoryFileSystem::Close(FileAccessor& file)
+bool MemoryFileSystem::Close(FileEntry& file)
 {
     MemoryFile* opened = OpenFile(file);
     if (opened != nullptr)
     {
         DeleteWithLabel(opened, kMemFile);
-        file.m_NativeHandle = nullptr;
-        file.m_Entry.error = kFileErrorNone;
+        file.nativeHandle = nullptr;
+        file.error = kFileErrorNone;
     }
     ScopedMutexLock lock(m_Mutex);
-    if (Node* node = FindNode(MakeKey(file.m_Entry.path)))
+    if (Node* node = FindNode(MakeKey(file.path)))
     {
         if (node->data == nullptr || node->data->GetRefCount() == 1)
             node->state = kNodeClosed;
@@ -221,20 +222,20 @@ bool MemoryFileSystem::IsAbsolutePath(const char* path)
     return path != nullptr && strncmp(path, m_Prefix.c_str(), m_Prefix.size()) == 0;
 }
 
-bool MemoryFileSystem::Exists(const FileSystemEntry& entry)
+bool MemoryFileSystem::Exists(const FileEntry& entry)
 {
     ScopedMutexLock lock(m_Mutex);
     return FindNode(MakeKey(entry.path)) != nullptr;
 }
 
-bool MemoryFileSystem::IsDirectory(const FileSystemEntry& entry)
+bool MemoryFileSystem::IsDirectory(const FileEntry& entry)
 {
     ScopedMutexLock lock(m_Mutex);
     const Node* node = FindNode(MakeKey(entry.path));
     return node != nullptr && node->data == nullptr;
 }
 
-bool MemoryFileSystem::CreateDirectory(const FileSystemEntry& entry)
+bool MemoryFileSystem::CreateDirectory(const FileEntry& entry)
 {
     ScopedMutexLock lock(m_Mutex);
     const core::string key = MakeKey(entry.path);
@@ -244,7 +245,7 @@ bool MemoryFileSystem::CreateDirectory(const FileSystemEntry& entry)
     return true;
 }
 
-bool MemoryFileSystem::CreateFile(const FileSystemEntry& entry)
+bool MemoryFileSystem::CreateFile(const FileEntry& entry)
 {
     ScopedMutexLock lock(m_Mutex);
     const core::string key = MakeKey(entry.path);
@@ -254,14 +255,14 @@ bool MemoryFileSystem::CreateFile(const FileSystemEntry& entry)
     return true;
 }
 
-UInt64 MemoryFileSystem::GetSize(const FileSystemEntry& entry)
+UInt64 MemoryFileSystem::GetSize(const FileEntry& entry)
 {
     ScopedMutexLock lock(m_Mutex);
     const Node* node = FindNode(MakeKey(entry.path));
     return node != nullptr && node->data != nullptr ? node->data->GetSize() : 0;
 }
 
-bool MemoryFileSystem::SetAttributes(const FileSystemEntry& entry, UInt32 mask, UInt32 value)
+bool MemoryFileSystem::SetAttributes(const FileEntry& entry, UInt32 mask, UInt32 value)
 {
     ScopedMutexLock lock(m_Mutex);
     Node* node = FindNode(MakeKey(entry.path));
@@ -271,7 +272,7 @@ bool MemoryFileSystem::SetAttributes(const FileSystemEntry& entry, UInt32 mask, 
     return true;
 }
 
-bool MemoryFileSystem::IsLocked(const FileSystemEntry& entry)
+bool MemoryFileSystem::IsLocked(const FileEntry& entry)
 {
     ScopedMutexLock lock(m_Mutex);
     const Node* node = FindNode(MakeKey(entry.path));
@@ -294,7 +295,7 @@ void MemoryFileSystem::ListKeys(const core::string& directory, bool recursive, d
     }
 }
 
-bool MemoryFileSystem::Delete(const FileSystemEntry& entry, bool recursive)
+bool MemoryFileSystem::Delete(const FileEntry& entry, bool recursive)
 {
     ScopedMutexLock lock(m_Mutex);
     const core::string key = MakeKey(entry.path);
@@ -316,7 +317,7 @@ bool MemoryFileSystem::Delete(const FileSystemEntry& entry, bool recursive)
     return true;
 }
 
-bool MemoryFileSystem::Enumerate(const FileSystemEntry& entry, dynamic_array<core::string>& paths)
+bool MemoryFileSystem::Enumerate(const FileEntry& entry, dynamic_array<core::string>& paths)
 {
     ScopedMutexLock lock(m_Mutex);
     const core::string key = MakeKey(entry.path);
@@ -335,7 +336,7 @@ bool MemoryFileSystem::Enumerate(const FileSystemEntry& entry, dynamic_array<cor
     return true;
 }
 
-bool MemoryFileSystem::Copy(const FileSystemEntry& from, const FileSystemEntry& to)
+bool MemoryFileSystem::Copy(const FileEntry& from, const FileEntry& to)
 {
     ScopedMutexLock lock(m_Mutex);
     Node* source = FindNode(MakeKey(from.path));
@@ -352,7 +353,7 @@ bool MemoryFileSystem::Copy(const FileSystemEntry& from, const FileSystemEntry& 
     return true;
 }
 
-bool MemoryFileSystem::Move(const FileSystemEntry& from, const FileSystemEntry& to)
+bool MemoryFileSystem::Move(const FileEntry& from, const FileEntry& to)
 {
     ScopedMutexLock lock(m_Mutex);
     const core::string fromKey = MakeKey(from.path);

@@ -17,33 +17,33 @@ public:
     explicit MemoryFileSystem(const char* prefix = "mem:/");
     ~MemoryFileSystem() override;
 
-    bool Open(FileAccessor& file, int mode, int flags) override;
-    bool Read(FileAccessor& file, UInt64 size, void* buffer, UInt64& bytesRead) override;
-    bool ReadAt(FileAccessor& file, UInt64 position, UInt64 size, void* buffer, UInt64& bytesRead) override;
-    bool Write(FileAccessor& file, UInt64 size, const void* data, UInt64& bytesWritten) override;
-    bool WriteAt(FileAccessor& file, UInt64 position, UInt64 size, const void* data, UInt64& bytesWritten) override;
-    bool Close(FileAccessor& file) override;
-    bool Lock(FileAccessor&, int) override { return false; }
+    bool Open(FileEntry& file, int mode, int flags) override;
+    bool Read(FileEntry& file, UInt64 size, void* buffer, UInt64& bytesRead) override;
+    bool ReadAt(FileEntry& file, UInt64 position, UInt64 size, void* buffer, UInt64& bytesRead) override;
+    bool Write(FileEntry& file, UInt64 size, const void* data, UInt64& bytesWritten) override;
+    bool WriteAt(FileEntry& file, UInt64 position, UInt64 size, const void* data, UInt64& bytesWritten) override;
+    bool Close(FileEntry& file) override;
+    bool Lock(FileEntry&, int) override { return false; }
 
     bool Handles(const char* path) override;
     core::string ToAbsolutePath(const char* path) override;
     bool IsAbsolutePath(const char* path) override;
 
-    bool Exists(const FileSystemEntry& entry) override;
-    bool IsDirectory(const FileSystemEntry& entry) override;
-    bool CreateDirectory(const FileSystemEntry& entry) override;
-    bool CreateFile(const FileSystemEntry& entry) override;
-    UInt64 GetSize(const FileSystemEntry& entry) override;
-    bool SetAttributes(const FileSystemEntry& entry, UInt32 mask, UInt32 value) override;
-    bool IsLocked(const FileSystemEntry& entry) override;
-    bool Delete(const FileSystemEntry& entry, bool recursive) override;
+    bool Exists(const FileEntry& entry) override;
+    bool IsDirectory(const FileEntry& entry) override;
+    bool CreateDirectory(const FileEntry& entry) override;
+    bool CreateFile(const FileEntry& entry) override;
+    UInt64 GetSize(const FileEntry& entry) override;
+    bool SetAttributes(const FileEntry& entry, UInt32 mask, UInt32 value) override;
+    bool IsLocked(const FileEntry& entry) override;
+    bool Delete(const FileEntry& entry, bool recursive) override;
     // Direct entries, as absolute paths (prefix + name as first created).
-    bool Enumerate(const FileSystemEntry& entry, dynamic_array<core::string>& paths) override;
+    bool Enumerate(const FileEntry& entry, dynamic_array<core::string>& paths) override;
     // Shares the data; the bytes are copied when either side is next opened
     // for writing.
-    bool Copy(const FileSystemEntry& from, const FileSystemEntry& to) override;
+    bool Copy(const FileEntry& from, const FileEntry& to) override;
     // Re-keys the node and, for a directory, every node below it.
-    bool Move(const FileSystemEntry& from, const FileSystemEntry& to) override;
+    bool Move(const FileEntry& from, const FileEntry& to) override;
 
     // The node keys below a directory key (recursive), in key order.
     void ListKeys(const core::string& directoryKey, bool recursive, dynamic_array<core::string>& keys);

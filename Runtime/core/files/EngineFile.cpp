@@ -17,7 +17,7 @@ bool EngineFile::Open(const core::string& path, int mode, int flags)
 {
     Close();
     m_Path = path;
-    const FileSystemEntry entry(ToAbsolutePath(path).c_str());
+    const FileEntry entry(ToAbsolutePath(path).c_str());
     m_Accessor = NewWithLabel<FileAccessor>(kMemResource);
     const int attempts = (flags & kOpenFlagRetry) != 0 ? kOpenAttempts : 1;
     for (int attempt = 0; attempt < attempts; ++attempt)

@@ -11,14 +11,14 @@ namespace
 {
 const UInt64 kCopyBufferSize = 65536;
 
-FileSystemEntry EntryWithSuffix(const FileSystemEntry& entry, const char* suffix)
+FileEntry EntryWithSuffix(const FileEntry& entry, const char* suffix)
 {
     core::string path(entry.path);
     path += suffix;
-    return FileSystemEntry(path.c_str());
+    return FileEntry(path.c_str());
 }
 
-bool SameHandlers(const FileSystemEntry& a, const FileSystemEntry& b)
+bool SameHandlers(const FileEntry& a, const FileEntry& b)
 {
     return a.handler != nullptr && a.handler == b.handler;
 }
@@ -33,26 +33,26 @@ void LogMoveError(const char* format, const char* a, const char* b, const char* 
     LogMessage(message.c_str(), 0, "", 0, mode, 0);
 }
 
-void LogCleanupError(const FileSystemEntry& from, const FileSystemEntry& to)
+void LogCleanupError(const FileEntry& from, const FileEntry& to)
 {
     LogMoveError("Unable to cleanup copied data after failed file move operation from '%s' to '%s'.", from.path,
                  to.path, "", kLogModeError);
 }
 
-void LogRollbackError(const FileSystemEntry& from, const FileSystemEntry& to, const char* backup)
+void LogRollbackError(const FileEntry& from, const FileEntry& to, const char* backup)
 {
     LogMoveError("Error while rolling data back after failed file move operation from '%s' to '%s'. Backup is "
                  "located at '%s'",
                  from.path, to.path, backup, kLogModeError | kLogModeFatal);
 }
 
-bool DeleteRecursive(const FileSystemEntry& entry)
+bool DeleteRecursive(const FileEntry& entry)
 {
     return entry.handler != nullptr && entry.handler->Delete(entry, true);
 }
 } // namespace
 
-bool CopyFileContents(const FileSystemEntry& from, const FileSystemEntry& to)
+bool CopyFileContents(const FileEntry& from, const FileEntry& to)
 {
     FileAccessor source;
     FileAccessor destination;
@@ -86,7 +86,7 @@ bool CopyFileContents(const FileSystemEntry& from, const FileSystemEntry& to)
     return ok && closed;
 }
 
-bool CopyFileOrDirectory(const FileSystemEntry& from, const FileSystemEntry& to, int options)
+bool CopyFileOrDirectory(const FileEntry& from, const FileEntry& to, int options)
 {
     if (from.handler == nullptr || to.handler == nullptr)
         return false;
@@ -100,8 +100,7 @@ bool CopyFileOrDirectory(const FileSystemEntry& from, const FileSystemEntry& to,
         for (const core::string& child : children)
         {
             const core::string target = AppendPathName(core::string(to.path), GetLastPathNameComponent(child));
-            if (!CopyFileOrDirectory(FileSystemEntry(child.c_str()), FileSystemEntry(target.c_str()),
-                                     kCopyDeleteDestination))
+            if (!CopyFileOrDirectory(FileEntry(child.c_str()), FileEntry(target.c_str()), kCopyDeleteDestination))
                 return false;
         }
         return true;
@@ -111,7 +110,7 @@ bool CopyFileOrDirectory(const FileSystemEntry& from, const FileSystemEntry& to,
     return CopyFileContents(from, to);
 }
 
-bool MoveByCopy(const FileSystemEntry& from, const FileSystemEntry& to, int options)
+bool MoveByCopy(const FileEntry& from, const FileEntry& to, int options)
 {
     if (!CopyFileOrDirectory(from, to, options))
     {
@@ -121,8 +120,8 @@ bool MoveByCopy(const FileSystemEntry& from, const FileSystemEntry& to, int opti
     }
     if (from.handler->IsDirectory(from))
     {
-        FileSystemEntry tmp = EntryWithSuffix(from, ".tmp");
-        const FileSystemEntry* deleted = &tmp;
+        FileEntry tmp = EntryWithSuffix(from, ".tmp");
+        const FileEntry* deleted = &tmp;
         if (!SameHandlers(tmp, from))
         {
             from.error = kFileErrorDifferentFileSystem;
@@ -152,7 +151,7 @@ bool MoveByCopy(const FileSystemEntry& from, const FileSystemEntry& to, int opti
     return false;
 }
 
-bool MoveFileOrDirectory(const FileSystemEntry& from, const FileSystemEntry& to, int options)
+bool MoveFileOrDirectory(const FileEntry& from, const FileEntry& to, int options)
 {
     if (from.handler == nullptr || to.handler == nullptr)
         return false;
@@ -167,7 +166,7 @@ bool MoveFileOrDirectory(const FileSystemEntry& from, const FileSystemEntry& to,
         from.error = kFileErrorDifferentFileSystem;
 
     const bool keepBackup = (options & 3) == kMoveReplaceWithBackup && to.handler->Exists(to);
-    FileSystemEntry backup;
+    FileEntry backup;
     if (keepBackup)
     {
         backup = EntryWithSuffix(to, ".bak");

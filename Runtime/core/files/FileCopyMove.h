@@ -16,8 +16,8 @@ enum
     kMoveReplaceWithBackup = 2,
 };
 
-bool CopyFileOrDirectory(const FileSystemEntry& from, const FileSystemEntry& to, int options);
-bool MoveFileOrDirectory(const FileSystemEntry& from, const FileSystemEntry& to, int options);
-bool MoveByCopy(const FileSystemEntry& from, const FileSystemEntry& to, int options);
+bool CopyFileOrDirectory(const FileEntry& from, const FileEntry& to, int options);
+bool MoveFileOrDirectory(const FileEntry& from, const FileEntry& to, int options);
+bool MoveByCopy(const FileEntry& from, const FileEntry& to, int options);
 // The stream copy of one file through two accessors.
-bool CopyFileContents(const FileSystemEntry& from, const FileSystemEntry& to);
+bool CopyFileContents(const FileEntry& from, const FileEntry& to);

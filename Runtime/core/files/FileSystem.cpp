@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/core/files/LocalFileSystemHandler.h"
+#include "Runtime/core/files/HandlerChain.h"
+#include "Runtime/core/files/LocalFileSystemiPhone.h"
 #include "Runtime/core/init/StaticObjectHolder.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -67,8 +68,46 @@ bool IsDroppedByEnumerationFilter(const DirectoryEntry& entry, UInt32 filter)
     return false;
 }
 
-FileSystemEntry::FileSystemEntry(const char* inPath) : path{}, handler(nullptr), error(kFileErrorNone)
+FileEntry::FileEntry(const char* inPath)
+    : path{}, handler(nullptr), accessorHandler(nullptr), nativeHandle(nullptr), error(kFileErrorNone)
 {
+    SetPath(inPath);
+}
+
+FileEntry::FileEntry(const FileEntry& other)
+    : path{}, handler(other.handler), accessorHandler(other.accessorHandler), nativeHandle(nullptr),
+      error(kFileErrorNone)
+{
+    memcpy(path, other.path, strnlen(other.path, kMaxPathLength - 1) + 1);
+    if (handler != nullptr)
+        handler->Resolve(*this);
+}
+
+FileEntry& FileEntry::operator=(const FileEntry& other)
+{
+    if (this == &other)
+        return *this;
+    if (handler != nullptr)
+        handler->ReleaseEntry(*this);
+    memcpy(path, other.path, strnlen(other.path, kMaxPathLength - 1) + 1);
+    handler = other.handler;
+    accessorHandler = other.accessorHandler;
+    nativeHandle = nullptr;
+    error = kFileErrorNone;
+    if (handler != nullptr)
+        handler->Resolve(*this);
+    return *this;
+}
+
+FileEntry::~FileEntry()
+{
+    if (handler != nullptr)
+        handler->ReleaseEntry(*this);
+}
+
+void FileEntry::SetPath(const char* inPath)
+{
+    *this = FileEntry();
     if (inPath == nullptr)
         return;
     const size_t length = strnlen(inPath, kMaxPathLength);
@@ -80,135 +119,187 @@ FileSystemEntry::FileSystemEntry(const char* inPath) : path{}, handler(nullptr),
     }
     memcpy(path, inPath, length);
     path[length] = '\0';
-    handler = &GetFileSystem().GetHandlerForPath(path);
+    std::replace(path, path + length, '\\', '/');
+    // Handlers are asked with the path as the caller wrote it.
+    GetFileSystem().GetHandlerForPath(inPath).Resolve(*this);
 }
 
-bool FileSystemEntry::Exists() const
+bool FileEntry::Exists() const
 {
     return handler != nullptr && handler->Exists(*this);
 }
 
-bool FileSystemEntry::IsDir() const
+bool FileEntry::IsDirectory() const
 {
     return handler != nullptr && handler->IsDirectory(*this);
 }
 
-bool FileSystemEntry::CreateAsDir() const
+bool FileEntry::IsExistingDirectory() const
+{
+    return IsDirectory() && Exists();
+}
+
+bool FileEntry::CreateDirectory() const
 {
     return handler != nullptr && handler->CreateDirectory(*this);
 }
 
-bool FileSystemEntry::CreateAsFile() const
+bool FileEntry::CreateFile() const
 {
     return handler != nullptr && handler->CreateFile(*this);
 }
 
-UInt64 FileSystemEntry::Size() const
+UInt64 FileEntry::GetSize() const
 {
-    return handler != nullptr ? handler->GetSize(*this) : 0;
+    return accessorHandler != nullptr ? accessorHandler->GetSize(*this) : 0;
 }
 
-bool FileSystemEntry::SetFlags(UInt32 mask, UInt32 flags) const
+bool FileEntry::SetAttributes(UInt32 mask, UInt32 value) const
 {
-    return handler != nullptr && handler->SetAttributes(*this, mask, flags);
+    return handler != nullptr && handler->SetAttributes(*this, mask, value);
 }
 
-bool FileSystemEntry::IsLocked() const
+bool FileEntry::IsLocked() const
 {
     return handler != nullptr && handler->IsLocked(*this);
 }
 
-bool FileSystemEntry::Delete(bool recursive) const
+bool FileEntry::Delete(bool recursive) const
 {
     return handler != nullptr && handler->Delete(*this, recursive);
 }
 
-bool FileSystemEntry::Enumerate(dynamic_array<core::string>& paths) const
+bool FileEntry::Enumerate(dynamic_array<core::string>& paths) const
 {
     return handler != nullptr && handler->Enumerate(*this, paths);
 }
 
-bool FileAccessor::Open(const FileSystemEntry& entry, int mode, int flags)
+bool FileEntry::Lock(int lockMode, FileAccessor* accessor)
 {
-    Close();
+    if (handler == nullptr || !handler->Lock(*this, lockMode))
+        return false;
+    if (accessor != nullptr)
+    {
+        accessor->m_Entry = *this;
+        // The accessor owns the open file from here on.
+        accessor->m_Entry.nativeHandle = nativeHandle;
+        nativeHandle = nullptr;
+    }
+    return true;
+}
+
+FileAccessor::~FileAccessor()
+{
+    if (openRequested)
+        Close();
+}
+
+bool FileAccessor::Open(const FileEntry& entry, int mode, int flags)
+{
+    if (IsOpen())
+        Close();
+    openRequested = true;
     m_Entry = entry;
-    return m_Entry.handler != nullptr && m_Entry.handler->Open(*this, mode, flags);
+    m_Entry.nativeHandle = nullptr;
+    return m_Entry.accessorHandler != nullptr && m_Entry.accessorHandler->Open(m_Entry, mode, flags);
+}
+
+bool FileAccessor::Open(const char* path, int mode, int flags)
+{
+    return Open(FileEntry(path), mode, flags);
 }
 
 bool FileAccessor::Read(UInt64 size, void* buffer, UInt64& bytesRead)
 {
     bytesRead = 0;
-    return IsOpen() && m_Entry.handler->Read(*this, size, buffer, bytesRead);
+    return m_Entry.accessorHandler != nullptr && m_Entry.accessorHandler->Read(m_Entry, size, buffer, bytesRead);
 }
 
 bool FileAccessor::ReadAt(UInt64 position, UInt64 size, void* buffer, UInt64& bytesRead)
 {
     bytesRead = 0;
-    return IsOpen() && m_Entry.handler->ReadAt(*this, position, size, buffer, bytesRead);
+    return m_Entry.accessorHandler != nullptr &&
+           m_Entry.accessorHandler->ReadAt(m_Entry, position, size, buffer, bytesRead);
 }
 
 bool FileAccessor::Write(UInt64 size, const void* data, UInt64& bytesWritten)
 {
     bytesWritten = 0;
-    return IsOpen() && m_Entry.handler->Write(*this, size, data, bytesWritten);
+    return m_Entry.accessorHandler != nullptr && m_Entry.accessorHandler->Write(m_Entry, size, data, bytesWritten);
 }
 
 bool FileAccessor::WriteAt(UInt64 position, UInt64 size, const void* data, UInt64& bytesWritten)
 {
     bytesWritten = 0;
-    return IsOpen() && m_Entry.handler->WriteAt(*this, position, size, data, bytesWritten);
+    return m_Entry.accessorHandler != nullptr &&
+           m_Entry.accessorHandler->WriteAt(m_Entry, position, size, data, bytesWritten);
 }
 
 bool FileAccessor::Close()
 {
-    if (!IsOpen())
+    if (!openRequested)
         return true;
-    return m_Entry.handler->Close(*this);
+    // An adapter that closed its file has left the entry: nothing to close.
+    if (m_Entry.accessorHandler == nullptr)
+        return m_Entry.nativeHandle == nullptr;
+    return m_Entry.accessorHandler->Close(m_Entry);
 }
 
 bool FileAccessor::Lock(int lockMode)
 {
-    return m_Entry.handler != nullptr && m_Entry.handler->Lock(*this, lockMode);
+    return m_Entry.handler != nullptr && m_Entry.handler->Lock(m_Entry, lockMode);
 }
 
 bool FileAccessor::Seek(SInt64 offset, int origin)
 {
-    return IsOpen() && m_Entry.handler->Seek(*this, offset, origin);
+    return m_Entry.accessorHandler != nullptr && m_Entry.accessorHandler->Seek(m_Entry, offset, origin);
 }
 
 UInt64 FileAccessor::GetPosition()
 {
-    return IsOpen() ? m_Entry.handler->GetPosition(*this) : 0;
+    return m_Entry.accessorHandler != nullptr ? m_Entry.accessorHandler->GetPosition(m_Entry) : 0;
 }
 
 bool FileAccessor::SetLength(UInt64 length)
 {
-    return m_Entry.handler != nullptr && m_Entry.handler->SetLength(*this, length);
+    return m_Entry.accessorHandler != nullptr && m_Entry.accessorHandler->SetLength(m_Entry, length);
 }
 
-UInt64 FileAccessor::GetFileLength()
+UInt64 FileAccessor::GetSize()
 {
-    return m_Entry.handler != nullptr ? m_Entry.handler->GetSize(m_Entry) : 0;
+    return m_Entry.accessorHandler != nullptr ? m_Entry.accessorHandler->GetSize(m_Entry) : 0;
 }
 
 struct FileSystem::State
 {
     // Guards the current directory and the application folder.
     Mutex mutex;
-    // Guards mounted: resolution reads, mounting writes.
+    // Guards mounted, defaultHandler and the player-data archive: resolution
+    // reads, mounting and the chain installation write.
     ReadWriteLock lock;
+    FileSystemHandler* defaultHandler = nullptr;
+    FileSystemHandler* playerDataArchive = nullptr;
+    ArchiveMountHook* archiveHook = nullptr;
+    // The hook that made playerDataArchive, which destroys it.
+    ArchiveMountHook* archiveOwner = nullptr;
+    HandlerChain* chain = nullptr;
     dynamic_array<FileSystemHandler*> mounted{kMemFile};
-    char currentDirectory[FileSystemEntry::kMaxPathLength] = {};
+    char currentDirectory[FileEntry::kMaxPathLength] = {};
     core::string applicationFolder{kMemFile};
 };
 
 FileSystem::FileSystem()
-    : m_State(NewWithLabel<State>(kMemFile)), m_Local(NewWithLabel<LocalFileSystemHandler>(kMemFile))
+    : m_State(NewWithLabel<State>(kMemFile)), m_Local(NewWithLabel<LocalFileSystemiPhone>(kMemFile))
 {
+    m_State->defaultHandler = m_Local;
 }
 
 FileSystem::~FileSystem()
 {
+    if (m_State->chain != nullptr)
+        DeleteWithLabel(m_State->chain, kMemFile);
+    if (m_State->playerDataArchive != nullptr)
+        m_State->archiveOwner->DestroyArchiveFileSystem(m_State->playerDataArchive);
     DeleteWithLabel(m_Local, kMemFile);
     DeleteWithLabel(m_State, kMemFile);
 }
@@ -222,7 +313,7 @@ FileSystemHandler& FileSystem::GetHandlerForPath(const char* path)
         if (m_State->mounted[i - 1]->Handles(path))
             return *m_State->mounted[i - 1];
     }
-    return *m_Local;
+    return *m_State->defaultHandler;
 }
 
 bool FileSystem::Mount(FileSystemHandler* handler)
@@ -242,6 +333,62 @@ bool FileSystem::Unmount(FileSystemHandler* handler)
     if (it == m_State->mounted.end())
         return false;
     m_State->mounted.erase(it);
+    return true;
+}
+
+void FileSystem::SetArchiveMountHook(ArchiveMountHook* hook)
+{
+    WriteLockScope lock(m_State->lock);
+    m_State->archiveHook = hook;
+}
+
+FileSystemHandler* FileSystem::GetPlayerDataArchive()
+{
+    ReadLockScope lock(m_State->lock);
+    return m_State->playerDataArchive;
+}
+
+bool FileSystem::MountPlayerDataArchive(const char* mountPoint, const char* archivePath)
+{
+    // Resolved through this root, not the global one.
+    FileEntry entry;
+    const size_t length = archivePath != nullptr ? strnlen(archivePath, FileEntry::kMaxPathLength) : 0;
+    if (length > 0 && length < FileEntry::kMaxPathLength)
+    {
+        memcpy(entry.path, archivePath, length + 1);
+        GetHandlerForPath(archivePath).Resolve(entry);
+    }
+    if (entry.handler == nullptr || !entry.Exists())
+    {
+        PrintToConsole("Player data archive not found at `%s`, using local filesystem", archivePath ? archivePath : "");
+        return false;
+    }
+
+    FileSystemHandler* archive = nullptr;
+    ArchiveMountHook* owner = nullptr;
+    {
+        WriteLockScope lock(m_State->lock);
+        if (m_State->playerDataArchive == nullptr && m_State->archiveHook != nullptr)
+        {
+            if (FileSystemHandler* created = m_State->archiveHook->CreateArchiveFileSystem(mountPoint))
+            {
+                m_State->playerDataArchive = created;
+                m_State->archiveOwner = m_State->archiveHook;
+                m_State->chain = NewWithLabel<HandlerChain>(kMemFile);
+                m_State->chain->Push(m_Local);
+                m_State->chain->Push(created);
+                m_State->defaultHandler = m_State->chain;
+            }
+        }
+        archive = m_State->playerDataArchive;
+        owner = m_State->archiveOwner;
+    }
+    // Without an archive module the local disk keeps serving.
+    if (archive == nullptr || !owner->MountArchive(*archive, archivePath))
+    {
+        PrintToConsole("Failed to install Player data archive: %s!", archivePath);
+        return false;
+    }
     return true;
 }
 
@@ -276,7 +423,7 @@ core::string FileSystem::ToAbsolutePath(const char* path)
 
 bool FileSystem::Enumerate(const char* path, dynamic_array<DirectoryEntry>& list, bool recursive, UInt32 filter)
 {
-    FileSystemEntry entry(path);
+    FileEntry entry(path);
     if (entry.handler == nullptr)
         return false;
     UInt32 context = 0;
@@ -285,7 +432,7 @@ bool FileSystem::Enumerate(const char* path, dynamic_array<DirectoryEntry>& list
 
 bool FileSystem::Delete(const char* path, bool recursive)
 {
-    FileSystemEntry entry(path);
+    FileEntry entry(path);
     return entry.handler != nullptr && entry.handler->Delete(entry, recursive);
 }
 
@@ -293,8 +440,8 @@ core::string FileSystem::SetCurrentDirectory(const char* path)
 {
     ScopedMutexLock lock(m_State->mutex);
     core::string previous(m_State->currentDirectory);
-    const size_t length = path != nullptr ? strnlen(path, FileSystemEntry::kMaxPathLength) : 0;
-    if (length >= FileSystemEntry::kMaxPathLength)
+    const size_t length = path != nullptr ? strnlen(path, FileEntry::kMaxPathLength) : 0;
+    if (length >= FileEntry::kMaxPathLength)
     {
         ReportPathTooLong(path);
         return previous;
@@ -324,7 +471,7 @@ void FileSystem::SetApplicationFolder(const char* path)
 
 core::string FileSystem::GetLastErrorText()
 {
-    return m_Local->GetLastErrorText();
+    return m_Local->GetLastErrorDescription();
 }
 
 core::string FileSystem::GetApplicationContentsFolder()

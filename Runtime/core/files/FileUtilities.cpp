@@ -9,9 +9,9 @@
 
 namespace
 {
-FileSystemEntry AbsoluteEntry(const core::string& path)
+FileEntry AbsoluteEntry(const core::string& path)
 {
-    return FileSystemEntry(ToAbsolutePath(path).c_str());
+    return FileEntry(ToAbsolutePath(path).c_str());
 }
 } // namespace
 
@@ -27,14 +27,14 @@ bool IsAbsolutePath(const core::string& path)
 
 bool DirectoryExists(const core::string& path)
 {
-    const FileSystemEntry entry = AbsoluteEntry(path);
-    return entry.IsDir() && entry.Exists();
+    const FileEntry entry = AbsoluteEntry(path);
+    return entry.IsDirectory() && entry.Exists();
 }
 
 bool FileExists(const core::string& path)
 {
-    const FileSystemEntry entry = AbsoluteEntry(path);
-    return entry.Exists() && !entry.IsDir();
+    const FileEntry entry = AbsoluteEntry(path);
+    return entry.Exists() && !entry.IsDirectory();
 }
 
 bool PathExists(const core::string& path)
@@ -45,10 +45,10 @@ bool PathExists(const core::string& path)
 bool CreateDirectory(const core::string& path)
 {
     const core::string absolute = ToAbsolutePath(path);
-    const FileSystemEntry entry(absolute.c_str());
+    const FileEntry entry(absolute.c_str());
     if (entry.Exists())
-        return entry.IsDir();
-    if (entry.CreateAsDir())
+        return entry.IsDirectory();
+    if (entry.CreateDirectory())
         return true;
     PrintToConsole("CreateDirectory '%s' failed: %s (current dir: %s)\n", absolute.c_str(),
                    GetFileSystem().GetLastErrorText().c_str(), GetFileSystem().GetCurrentDirectory().c_str());
@@ -73,23 +73,23 @@ bool CreateDirectoryRecursive(const core::string& path)
 
 bool EnsureDirectory(const core::string& path, bool recursive)
 {
-    const FileSystemEntry entry = AbsoluteEntry(path);
+    const FileEntry entry = AbsoluteEntry(path);
     if (entry.Exists())
-        return entry.IsDir();
-    return recursive ? CreateDirectoryRecursive(path) : entry.CreateAsDir();
+        return entry.IsDirectory();
+    return recursive ? CreateDirectoryRecursive(path) : entry.CreateDirectory();
 }
 
 bool CreateEmptyFile(const core::string& path)
 {
-    const FileSystemEntry entry = AbsoluteEntry(path);
+    const FileEntry entry = AbsoluteEntry(path);
     if (entry.Exists())
-        return !entry.IsDir();
-    return entry.CreateAsFile();
+        return !entry.IsDirectory();
+    return entry.CreateFile();
 }
 
 bool DeletePath(const core::string& path, bool recursive)
 {
-    const FileSystemEntry entry = AbsoluteEntry(path);
+    const FileEntry entry = AbsoluteEntry(path);
     if (!entry.Exists())
         return false;
     return entry.Delete(recursive);
@@ -102,23 +102,23 @@ bool DeletePathRecursive(const core::string& path)
 
 UInt64 GetFileSize(const core::string& path)
 {
-    return AbsoluteEntry(path).Size();
+    return AbsoluteEntry(path).GetSize();
 }
 
 bool SetFileFlags(const core::string& path, UInt32 mask, UInt32 flags)
 {
-    return AbsoluteEntry(path).SetFlags(mask, flags);
+    return AbsoluteEntry(path).SetAttributes(mask, flags);
 }
 
 bool IsPathInUse(const core::string& path)
 {
-    return FileSystemEntry(path.c_str()).IsLocked();
+    return FileEntry(path.c_str()).IsLocked();
 }
 
 bool ReadFileRange(const core::string& path, void* buffer, UInt64 position, UInt64 size)
 {
     FileAccessor file;
-    if (!file.Open(FileSystemEntry(path.c_str()), kFileOpenRead, 0))
+    if (!file.Open(FileEntry(path.c_str()), kFileOpenRead, 0))
         return false;
     UInt64 bytesRead = 0;
     const bool ok = file.ReadAt(position, size, buffer, bytesRead);
@@ -190,13 +190,13 @@ core::string CreateTemporaryCacheDirectory(const core::string& base, int attempt
     {
         core::string name(base);
         name.append(GuidToString(NewGuid()));
-        const FileSystemEntry entry(name.c_str());
+        const FileEntry entry(name.c_str());
         if (entry.Exists())
         {
             WarningString(FormatString("Temporary cache directory '%s' exists", name.c_str()).c_str());
             continue;
         }
-        if (entry.CreateAsDir())
+        if (entry.CreateDirectory())
             return name;
         WarningString(FormatString("Failed to create temporary cache directory '%s'", name.c_str()).c_str());
     }

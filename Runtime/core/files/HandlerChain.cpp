@@ -21,53 +21,58 @@ void HandlerChain::Push(FileSystemHandler* handler)
         m_Handlers.push_back(handler);
 }
 
-bool HandlerChain::Open(FileAccessor& file, int mode, int flags)
+bool HandlerChain::Open(FileEntry& file, int mode, int flags)
 {
     for (size_t i = m_Handlers.size(); i > 0; --i)
     {
         // A failed attempt may have bound the file to that handler.
-        file.m_Entry.handler = this;
-        file.m_NativeHandle = nullptr;
+        file.handler = this;
+        file.accessorHandler = this;
+        file.nativeHandle = nullptr;
         if (m_Handlers[i - 1]->Open(file, mode, flags))
             return true;
     }
-    file.m_Entry.handler = this;
-    file.m_NativeHandle = nullptr;
+    file.handler = this;
+    file.accessorHandler = this;
+    file.nativeHandle = nullptr;
     return false;
 }
 
-bool HandlerChain::Read(FileAccessor&, UInt64, void*, UInt64& bytesRead)
+bool HandlerChain::Read(FileEntry&, UInt64, void*, UInt64& bytesRead)
 {
     bytesRead = 0;
     return false;
 }
 
-bool HandlerChain::ReadAt(FileAccessor&, UInt64, UInt64, void*, UInt64& bytesRead)
+bool HandlerChain::ReadAt(FileEntry&, UInt64, UInt64, void*, UInt64& bytesRead)
 {
     bytesRead = 0;
     return false;
 }
 
-bool HandlerChain::Write(FileAccessor&, UInt64, const void*, UInt64& bytesWritten)
+bool HandlerChain::Write(FileEntry&, UInt64, const void*, UInt64& bytesWritten)
 {
     bytesWritten = 0;
     return false;
 }
 
-bool HandlerChain::WriteAt(FileAccessor&, UInt64, UInt64, const void*, UInt64& bytesWritten)
+bool HandlerChain::WriteAt(FileEntry&, UInt64, UInt64, const void*, UInt64& bytesWritten)
 {
     bytesWritten = 0;
     return false;
 }
 
-bool HandlerChain::Lock(FileAccessor& file, int lockMode)
+bool HandlerChain::Lock(FileEntry& file, int lockMode)
 {
     for (size_t i = m_Handlers.size(); i > 0; --i)
     {
         if (m_Handlers[i - 1]->Lock(file, lockMode))
             return true;
-        if (file.m_NativeHandle == nullptr)
-            file.m_Entry.handler = this;
+        if (file.nativeHandle == nullptr)
+        {
+            file.handler = this;
+            file.accessorHandler = this;
+        }
     }
     return false;
 }
@@ -93,7 +98,7 @@ bool HandlerChain::IsAbsolutePath(const char* path)
     FIRST_SUCCESS(h->IsAbsolutePath(path));
 }
 
-FileSystemHandler* HandlerChain::FirstExisting(const FileSystemEntry& entry)
+FileSystemHandler* HandlerChain::FirstExisting(const FileEntry& entry)
 {
     for (size_t i = m_Handlers.size(); i > 0; --i)
     {
@@ -103,49 +108,49 @@ FileSystemHandler* HandlerChain::FirstExisting(const FileSystemEntry& entry)
     return nullptr;
 }
 
-bool HandlerChain::Exists(const FileSystemEntry& entry)
+bool HandlerChain::Exists(const FileEntry& entry)
 {
     FIRST_SUCCESS(h->Exists(entry));
 }
 
-bool HandlerChain::IsDirectory(const FileSystemEntry& entry)
+bool HandlerChain::IsDirectory(const FileEntry& entry)
 {
     FileSystemHandler* handler = FirstExisting(entry);
     return handler != nullptr && handler->IsDirectory(entry);
 }
 
-bool HandlerChain::CreateDirectory(const FileSystemEntry& entry)
+bool HandlerChain::CreateDirectory(const FileEntry& entry)
 {
     FIRST_SUCCESS(h->CreateDirectory(entry));
 }
 
-bool HandlerChain::CreateFile(const FileSystemEntry& entry)
+bool HandlerChain::CreateFile(const FileEntry& entry)
 {
     FIRST_SUCCESS(h->CreateFile(entry));
 }
 
-UInt64 HandlerChain::GetSize(const FileSystemEntry& entry)
+UInt64 HandlerChain::GetSize(const FileEntry& entry)
 {
     FileSystemHandler* handler = FirstExisting(entry);
     return handler != nullptr ? handler->GetSize(entry) : 0;
 }
 
-bool HandlerChain::SetAttributes(const FileSystemEntry& entry, UInt32 mask, UInt32 value)
+bool HandlerChain::SetAttributes(const FileEntry& entry, UInt32 mask, UInt32 value)
 {
     FIRST_SUCCESS(h->SetAttributes(entry, mask, value));
 }
 
-bool HandlerChain::IsLocked(const FileSystemEntry& entry)
+bool HandlerChain::IsLocked(const FileEntry& entry)
 {
     FIRST_SUCCESS(h->IsLocked(entry));
 }
 
-bool HandlerChain::Delete(const FileSystemEntry& entry, bool recursive)
+bool HandlerChain::Delete(const FileEntry& entry, bool recursive)
 {
     FIRST_SUCCESS(h->Delete(entry, recursive));
 }
 
-bool HandlerChain::Enumerate(const FileSystemEntry& entry, dynamic_array<core::string>& paths)
+bool HandlerChain::Enumerate(const FileEntry& entry, dynamic_array<core::string>& paths)
 {
     bool any = false;
     for (size_t i = m_Handlers.size(); i > 0; --i)
@@ -153,22 +158,22 @@ bool HandlerChain::Enumerate(const FileSystemEntry& entry, dynamic_array<core::s
     return any;
 }
 
-bool HandlerChain::Copy(const FileSystemEntry& from, const FileSystemEntry& to)
+bool HandlerChain::Copy(const FileEntry& from, const FileEntry& to)
 {
     FIRST_SUCCESS(h->Copy(from, to));
 }
 
-bool HandlerChain::Move(const FileSystemEntry& from, const FileSystemEntry& to)
+bool HandlerChain::Move(const FileEntry& from, const FileEntry& to)
 {
     FIRST_SUCCESS(h->Move(from, to));
 }
 
-bool HandlerChain::GetParentDirectory(const FileSystemEntry& entry, core::string& parent)
+bool HandlerChain::GetParentDirectory(const FileEntry& entry, core::string& parent)
 {
     FIRST_SUCCESS(h->GetParentDirectory(entry, parent));
 }
 
-const char* HandlerChain::GetFileName(const FileSystemEntry& entry)
+const char* HandlerChain::GetFileName(const FileEntry& entry)
 {
     for (size_t i = m_Handlers.size(); i > 0; --i)
     {
@@ -178,35 +183,35 @@ const char* HandlerChain::GetFileName(const FileSystemEntry& entry)
     return nullptr;
 }
 
-bool HandlerChain::TestAttribute4(const FileSystemEntry& entry)
+bool HandlerChain::TestAttribute4(const FileEntry& entry)
 {
     FileSystemHandler* handler = FirstExisting(entry);
     return handler != nullptr && handler->TestAttribute4(entry);
 }
 
-bool HandlerChain::IsSymLink(const FileSystemEntry& entry)
+bool HandlerChain::IsSymLink(const FileEntry& entry)
 {
     FileSystemHandler* handler = FirstExisting(entry);
     return handler != nullptr && handler->IsSymLink(entry);
 }
 
-DateTime HandlerChain::GetLastModificationDate(const FileSystemEntry& entry)
+DateTime HandlerChain::GetLastModificationDate(const FileEntry& entry)
 {
     FileSystemHandler* handler = FirstExisting(entry);
     return handler != nullptr ? handler->GetLastModificationDate(entry) : DateTime();
 }
 
-bool HandlerChain::ReservedOption(const FileSystemEntry& entry, int value)
+bool HandlerChain::ReservedOption(const FileEntry& entry, int value)
 {
     FIRST_SUCCESS(h->ReservedOption(entry, value));
 }
 
-bool HandlerChain::GetRealPath(const FileSystemEntry& entry, FileSystemEntry& out)
+bool HandlerChain::GetRealPath(const FileEntry& entry, FileEntry& out)
 {
     FIRST_SUCCESS(h->GetRealPath(entry, out));
 }
 
-FileSystemReservedValue HandlerChain::ReservedQuery(const FileSystemEntry& entry)
+FileSystemReservedValue HandlerChain::ReservedQuery(const FileEntry& entry)
 {
     for (size_t i = m_Handlers.size(); i > 0; --i)
     {
@@ -217,13 +222,13 @@ FileSystemReservedValue HandlerChain::ReservedQuery(const FileSystemEntry& entry
     return FileSystemReservedValue();
 }
 
-bool HandlerChain::IsAccessible(const FileSystemEntry& entry, int mode)
+bool HandlerChain::IsAccessible(const FileEntry& entry, int mode)
 {
     FIRST_SUCCESS(h->IsAccessible(entry, mode));
 }
 
-bool HandlerChain::Enumerate(const FileSystemEntry& entry, dynamic_array<DirectoryEntry>& list, bool recursive,
-                             void* context, UInt32 filter)
+bool HandlerChain::Enumerate(const FileEntry& entry, dynamic_array<DirectoryEntry>& list, bool recursive, void* context,
+                             UInt32 filter)
 {
     bool any = false;
     for (size_t i = m_Handlers.size(); i > 0; --i)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/core/files/FileCopyMove.h"
-#include "Runtime/core/files/LocalFileSystemHandler.h"
+#include "Runtime/core/files/LocalFileSystemiPhone.h"
 #include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/files/MemoryFile.h"
 #include "Runtime/files/MemoryFileSystem.h"
@@ -38,7 +38,7 @@ protected:
     static bool WriteText(const std::string& path, const std::string& text, int mode = kFileOpenWrite)
     {
         FileAccessor file;
-        if (!file.Open(FileSystemEntry(path.c_str()), mode, 0))
+        if (!file.Open(FileEntry(path.c_str()), mode, 0))
             return false;
         UInt64 written = 0;
         return file.Write(text.size(), text.data(), written) && written == text.size() && file.Close();
@@ -46,7 +46,7 @@ protected:
     static std::string ReadText(const std::string& path)
     {
         FileAccessor file;
-        if (!file.Open(FileSystemEntry(path.c_str()), kFileOpenRead, 0))
+        if (!file.Open(FileEntry(path.c_str()), kFileOpenRead, 0))
             return "<missing>";
         std::string text(static_cast<size_t>(file.GetFileLength()), '\0');
         UInt64 bytesRead = 0;
@@ -57,7 +57,7 @@ protected:
     static std::vector<std::string> List(const std::string& path)
     {
         dynamic_array<core::string> paths(kMemTempAlloc);
-        FileSystemEntry(path.c_str()).Enumerate(paths);
+        FileEntry(path.c_str()).Enumerate(paths);
         std::vector<std::string> out;
         for (const core::string& p : paths)
             out.push_back(p.c_str());
@@ -85,10 +85,10 @@ TEST_F(MemoryFileSystemTest, MemoryFilesBehaveLikeDiskFiles)
         EXPECT_TRUE(WriteText(path, "hello"));
         EXPECT_TRUE(WriteText(path, " world", kFileOpenAppend));
         EXPECT_EQ("hello world", ReadText(path));
-        EXPECT_EQ(11u, FileSystemEntry(path.c_str()).Size());
+        EXPECT_EQ(11u, FileEntry(path.c_str()).GetSize());
 
         FileAccessor file;
-        ASSERT_TRUE(file.Open(FileSystemEntry(path.c_str()), kFileOpenRead, 0));
+        ASSERT_TRUE(file.Open(FileEntry(path.c_str()), kFileOpenRead, 0));
         char buffer[32];
         UInt64 bytesRead = 0;
         EXPECT_TRUE(file.Read(5, buffer, bytesRead));
@@ -102,13 +102,13 @@ TEST_F(MemoryFileSystemTest, MemoryFilesBehaveLikeDiskFiles)
 
         // Positional writes in read-write mode change bytes in place.
         FileAccessor rw;
-        ASSERT_TRUE(rw.Open(FileSystemEntry(path.c_str()), kFileOpenReadWrite, 0));
+        ASSERT_TRUE(rw.Open(FileEntry(path.c_str()), kFileOpenReadWrite, 0));
         EXPECT_TRUE(rw.WriteAt(0, 1, "J", written));
         EXPECT_TRUE(rw.Close());
         EXPECT_EQ("Jello world", ReadText(path));
 
-        EXPECT_TRUE(FileSystemEntry(path.c_str()).Delete(false));
-        EXPECT_FALSE(FileSystemEntry(path.c_str()).Exists());
+        EXPECT_TRUE(FileEntry(path.c_str()).Delete(false));
+        EXPECT_FALSE(FileEntry(path.c_str()).Exists());
         EXPECT_EQ("<missing>", ReadText(path));
     }
 }
@@ -118,8 +118,8 @@ TEST_F(MemoryFileSystemTest, KeysIgnoreCaseAndThePrefixMayStandAnywhere)
     EXPECT_TRUE(WriteText("mem:/Data/Level0", "abc"));
     EXPECT_EQ("abc", ReadText("mem:/data/LEVEL0"));
     EXPECT_EQ("abc", ReadText("somethingmem:/data/level0"));
-    EXPECT_TRUE(FileSystemEntry("mem:/DATA").CreateAsDir());
-    EXPECT_TRUE(FileSystemEntry("mem:/data").IsDir());
+    EXPECT_TRUE(FileEntry("mem:/DATA").CreateDirectory());
+    EXPECT_TRUE(FileEntry("mem:/data").IsDirectory());
     EXPECT_EQ(std::vector<std::string>({"mem:/Data/Level0"}), List("mem:/data"));
     EXPECT_EQ("mem:/x", std::string(memory.ToAbsolutePath("x").c_str()));
 }
@@ -144,72 +144,72 @@ TEST_F(MemoryFileSystemTest, NewestHandlerWinsAndUnmountRestoresTheEarlier)
 TEST_F(MemoryFileSystemTest, OpenRulesAndDirectoryDeletion)
 {
     FileAccessor writer;
-    ASSERT_TRUE(writer.Open(FileSystemEntry("mem:/dir/a"), kFileOpenWrite, 0));
-    EXPECT_TRUE(FileSystemEntry("mem:/dir/a").IsLocked());
+    ASSERT_TRUE(writer.Open(FileEntry("mem:/dir/a"), kFileOpenWrite, 0));
+    EXPECT_TRUE(FileEntry("mem:/dir/a").IsLocked());
     FileAccessor second;
-    EXPECT_FALSE(second.Open(FileSystemEntry("mem:/dir/a"), kFileOpenRead, 0));
-    EXPECT_FALSE(second.Open(FileSystemEntry("mem:/dir/a"), kFileOpenWrite, 0));
+    EXPECT_FALSE(second.Open(FileEntry("mem:/dir/a"), kFileOpenRead, 0));
+    EXPECT_FALSE(second.Open(FileEntry("mem:/dir/a"), kFileOpenWrite, 0));
     writer.Close();
-    EXPECT_FALSE(FileSystemEntry("mem:/dir/a").IsLocked());
+    EXPECT_FALSE(FileEntry("mem:/dir/a").IsLocked());
 
-    EXPECT_TRUE(FileSystemEntry("mem:/dir").CreateAsDir());
-    EXPECT_TRUE(FileSystemEntry("mem:/dirx").CreateAsDir());
-    EXPECT_TRUE(FileSystemEntry("mem:/empty").CreateAsDir());
-    EXPECT_TRUE(FileSystemEntry("mem:/emptyish").CreateAsFile());
+    EXPECT_TRUE(FileEntry("mem:/dir").CreateDirectory());
+    EXPECT_TRUE(FileEntry("mem:/dirx").CreateDirectory());
+    EXPECT_TRUE(FileEntry("mem:/empty").CreateDirectory());
+    EXPECT_TRUE(FileEntry("mem:/emptyish").CreateFile());
     // A sibling whose name begins the same way does not count as content.
-    EXPECT_TRUE(FileSystemEntry("mem:/empty").Delete(false));
-    EXPECT_TRUE(FileSystemEntry("mem:/emptyish").Exists());
-    EXPECT_FALSE(FileSystemEntry("mem:/dir").Delete(false));
-    EXPECT_TRUE(FileSystemEntry("mem:/dir").Delete(true));
-    EXPECT_FALSE(FileSystemEntry("mem:/dir/a").Exists());
-    EXPECT_TRUE(FileSystemEntry("mem:/dirx").Exists());
-    EXPECT_FALSE(FileSystemEntry("mem:/").Delete(true));
+    EXPECT_TRUE(FileEntry("mem:/empty").Delete(false));
+    EXPECT_TRUE(FileEntry("mem:/emptyish").Exists());
+    EXPECT_FALSE(FileEntry("mem:/dir").Delete(false));
+    EXPECT_TRUE(FileEntry("mem:/dir").Delete(true));
+    EXPECT_FALSE(FileEntry("mem:/dir/a").Exists());
+    EXPECT_TRUE(FileEntry("mem:/dirx").Exists());
+    EXPECT_FALSE(FileEntry("mem:/").Delete(true));
 }
 
 TEST_F(MemoryFileSystemTest, CopySharesUntilWrittenAndMoveRekeysTrees)
 {
     EXPECT_TRUE(WriteText("mem:/a", "first"));
-    EXPECT_TRUE(CopyFileOrDirectory(FileSystemEntry("mem:/a"), FileSystemEntry("mem:/b"), 0));
+    EXPECT_TRUE(CopyFileOrDirectory(FileEntry("mem:/a"), FileEntry("mem:/b"), 0));
     EXPECT_TRUE(WriteText("mem:/b", "second"));
     EXPECT_EQ("first", ReadText("mem:/a"));
     EXPECT_EQ("second", ReadText("mem:/b"));
 
     EXPECT_TRUE(WriteText("mem:/tree/x", "1"));
     EXPECT_TRUE(WriteText("mem:/tree/sub/y", "2"));
-    EXPECT_TRUE(FileSystemEntry("mem:/tree").CreateAsDir());
-    EXPECT_TRUE(MoveFileOrDirectory(FileSystemEntry("mem:/tree"), FileSystemEntry("mem:/moved"), 0));
+    EXPECT_TRUE(FileEntry("mem:/tree").CreateDirectory());
+    EXPECT_TRUE(MoveFileOrDirectory(FileEntry("mem:/tree"), FileEntry("mem:/moved"), 0));
     EXPECT_EQ("1", ReadText("mem:/moved/x"));
     EXPECT_EQ("2", ReadText("mem:/moved/sub/y"));
-    EXPECT_FALSE(FileSystemEntry("mem:/tree/x").Exists());
-    EXPECT_TRUE(FileSystemEntry("mem:/other").CreateAsDir());
-    EXPECT_FALSE(memory.Move(FileSystemEntry("mem:/moved"), FileSystemEntry("mem:/other")));
+    EXPECT_FALSE(FileEntry("mem:/tree/x").Exists());
+    EXPECT_TRUE(FileEntry("mem:/other").CreateDirectory());
+    EXPECT_FALSE(memory.Move(FileEntry("mem:/moved"), FileEntry("mem:/other")));
 }
 
 TEST_F(MemoryFileSystemTest, CopyAndMoveAcrossHandlers)
 {
     // A tree on disk moves into memory: copied, then the source is removed.
     const std::string source = disk + "/tree";
-    ASSERT_TRUE(FileSystemEntry(source.c_str()).CreateAsDir());
+    ASSERT_TRUE(FileEntry(source.c_str()).CreateDirectory());
     ASSERT_TRUE(WriteText(source + "/a.txt", "alpha"));
     ASSERT_TRUE(WriteText(source + "/empty.bin", ""));
-    ASSERT_TRUE(FileSystemEntry((source + "/sub").c_str()).CreateAsDir());
+    ASSERT_TRUE(FileEntry((source + "/sub").c_str()).CreateDirectory());
     std::string big(200000, '\0');
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>(i * 31);
     ASSERT_TRUE(WriteText(source + "/sub/big", big));
 
-    FileSystemEntry from(source.c_str());
-    FileSystemEntry to("mem:/imported");
+    FileEntry from(source.c_str());
+    FileEntry to("mem:/imported");
     EXPECT_TRUE(MoveFileOrDirectory(from, to, 0));
-    EXPECT_FALSE(FileSystemEntry(source.c_str()).Exists());
-    EXPECT_FALSE(FileSystemEntry((source + ".tmp").c_str()).Exists());
+    EXPECT_FALSE(FileEntry(source.c_str()).Exists());
+    EXPECT_FALSE(FileEntry((source + ".tmp").c_str()).Exists());
     EXPECT_EQ("alpha", ReadText("mem:/imported/a.txt"));
-    EXPECT_TRUE(FileSystemEntry("mem:/imported/empty.bin").Exists());
+    EXPECT_TRUE(FileEntry("mem:/imported/empty.bin").Exists());
     EXPECT_EQ(big, ReadText("mem:/imported/sub/big"));
 
     // And a file back to disk by copy.
     const std::string back = disk + "/back.txt";
-    EXPECT_TRUE(CopyFileOrDirectory(FileSystemEntry("mem:/imported/a.txt"), FileSystemEntry(back.c_str()), 0));
+    EXPECT_TRUE(CopyFileOrDirectory(FileEntry("mem:/imported/a.txt"), FileEntry(back.c_str()), 0));
     EXPECT_EQ("alpha", ReadText(back));
 }
 
@@ -219,37 +219,36 @@ TEST_F(MemoryFileSystemTest, FailedMoveCleansUpAndRollsBackTheBackup)
     // up and the replaced destination comes back from its backup.
     const std::string target = disk + "/target.txt";
     ASSERT_TRUE(WriteText(target, "keep me"));
-    FileSystemEntry missing("mem:/does-not-exist");
+    FileEntry missing("mem:/does-not-exist");
     LogCapture log;
-    EXPECT_FALSE(MoveFileOrDirectory(missing, FileSystemEntry(target.c_str()), kMoveReplaceWithBackup));
+    EXPECT_FALSE(MoveFileOrDirectory(missing, FileEntry(target.c_str()), kMoveReplaceWithBackup));
     EXPECT_EQ("keep me", ReadText(target));
-    EXPECT_FALSE(FileSystemEntry((target + ".bak").c_str()).Exists());
+    EXPECT_FALSE(FileEntry((target + ".bak").c_str()).Exists());
     // The destination was already moved aside, so its clean-up is reported.
     ASSERT_EQ(1u, log.messages.size());
     EXPECT_EQ(0u, log.messages[0].text.find("Unable to cleanup copied data"));
 
     // A successful replacing move deletes the backup afterwards.
     ASSERT_TRUE(WriteText("mem:/new.txt", "new"));
-    EXPECT_TRUE(
-        MoveFileOrDirectory(FileSystemEntry("mem:/new.txt"), FileSystemEntry(target.c_str()), kMoveReplaceWithBackup));
+    EXPECT_TRUE(MoveFileOrDirectory(FileEntry("mem:/new.txt"), FileEntry(target.c_str()), kMoveReplaceWithBackup));
     EXPECT_EQ("new", ReadText(target));
-    EXPECT_FALSE(FileSystemEntry((target + ".bak").c_str()).Exists());
-    EXPECT_FALSE(FileSystemEntry("mem:/new.txt").Exists());
+    EXPECT_FALSE(FileEntry((target + ".bak").c_str()).Exists());
+    EXPECT_FALSE(FileEntry("mem:/new.txt").Exists());
 }
 
-TEST(FileSystemEntry, OverlongPathsFailInsteadOfBeingCut)
+TEST(FileEntry, OverlongPathsFailInsteadOfBeingCut)
 {
     LogCapture log;
     const std::string longPath = "/tmp/" + std::string(1100, 'a');
-    FileSystemEntry entry(longPath.c_str());
+    FileEntry entry(longPath.c_str());
     EXPECT_EQ(nullptr, entry.handler);
     EXPECT_EQ(kFileErrorFailure, entry.error);
     EXPECT_FALSE(entry.Exists());
     EXPECT_FALSE(entry.Delete(true));
-    EXPECT_FALSE(entry.CreateAsFile());
+    EXPECT_FALSE(entry.CreateFile());
     EXPECT_EQ(1u, log.messages.size());
     const std::string limit = "/tmp/" + std::string(1034, 'b');
-    EXPECT_NE(nullptr, FileSystemEntry(limit.c_str()).handler);
+    EXPECT_NE(nullptr, FileEntry(limit.c_str()).handler);
 
     const core::string before = GetFileSystem().GetCurrentDirectory();
     GetFileSystem().SetCurrentDirectory(longPath.c_str());
@@ -283,7 +282,7 @@ TEST_F(MemoryFileSystemTest, ReadsAtTheEndOfAFile)
     {
         ASSERT_TRUE(WriteText(path, "abc"));
         FileAccessor file;
-        ASSERT_TRUE(file.Open(FileSystemEntry(path.c_str()), kFileOpenRead, 0));
+        ASSERT_TRUE(file.Open(FileEntry(path.c_str()), kFileOpenRead, 0));
         char buffer[8];
         UInt64 bytesRead = 99;
         EXPECT_TRUE(file.Read(3, buffer, bytesRead));
@@ -296,7 +295,7 @@ TEST_F(MemoryFileSystemTest, ReadsAtTheEndOfAFile)
         EXPECT_EQ(0u, bytesRead);
     }
     FileAccessor missing;
-    EXPECT_FALSE(missing.Open(FileSystemEntry((disk + "/none").c_str()), kFileOpenRead, 0));
+    EXPECT_FALSE(missing.Open(FileEntry((disk + "/none").c_str()), kFileOpenRead, 0));
     EXPECT_EQ(kFileErrorNotFound, missing.GetEntry().error);
 }
 
@@ -308,14 +307,14 @@ TEST(MemoryFileSystemMount, CountedAcquireMountsAndTheLastReleaseUnmounts)
     MemoryFileSystem& second = AcquireMemoryFileSystem();
     EXPECT_EQ(&first, &second);
     EXPECT_EQ(&first, &GetFileSystem().GetHandlerForPath("mem:/x"));
-    EXPECT_TRUE(FileSystemEntry("mem:/kept").CreateAsFile());
+    EXPECT_TRUE(FileEntry("mem:/kept").CreateFile());
     ReleaseMemoryFileSystem();
     EXPECT_EQ(&first, &GetFileSystem().GetHandlerForPath("mem:/x"));
     ReleaseMemoryFileSystem();
     EXPECT_EQ(&local, &GetFileSystem().GetHandlerForPath("mem:/x"));
     // Nodes survive unmounting.
     AcquireMemoryFileSystem();
-    EXPECT_TRUE(FileSystemEntry("mem:/kept").Exists());
-    EXPECT_TRUE(FileSystemEntry("mem:/kept").Delete(false));
+    EXPECT_TRUE(FileEntry("mem:/kept").Exists());
+    EXPECT_TRUE(FileEntry("mem:/kept").Delete(false));
     ReleaseMemoryFileSystem();
 }

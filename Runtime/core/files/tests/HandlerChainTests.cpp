@@ -2,7 +2,7 @@
 
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/HandlerChain.h"
-#include "Runtime/core/files/LocalFileSystemHandler.h"
+#include "Runtime/core/files/LocalFileSystemiPhone.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,7 +49,7 @@ protected:
 
 // Serves a fixed set of files from memory for paths under its prefix; every
 // other path goes to the local disk it derives from.
-class FakeArchive : public LocalFileSystemHandler
+class FakeArchive : public LocalFileSystemPosix
 {
 public:
     explicit FakeArchive(std::string prefix) : m_Prefix(std::move(prefix)) {}
@@ -58,40 +58,41 @@ public:
     bool Handles(const char* path) override { return strncmp(path, m_Prefix.c_str(), m_Prefix.size()) == 0; }
     bool IsAbsolutePath(const char* path) override { return Handles(path); }
     const char* GetName() const override { return "Fake"; }
-    bool Open(FileAccessor& file, int mode, int) override
+    bool Open(FileEntry& file, int mode, int) override
     {
-        auto it = files.find(file.m_Entry.path);
+        auto it = files.find(file.path);
         if (mode != kFileOpenRead || it == files.end())
         {
-            file.m_Entry.error = kFileErrorNotFound;
+            file.error = kFileErrorNotFound;
             return false;
         }
-        file.m_Entry.handler = this;
-        file.m_NativeHandle = &it->second;
+        file.handler = this;
+        file.accessorHandler = this;
+        file.nativeHandle = &it->second;
         m_Position = 0;
         return true;
     }
-    bool Read(FileAccessor& file, UInt64 size, void* buffer, UInt64& bytesRead) override
+    bool Read(FileEntry& file, UInt64 size, void* buffer, UInt64& bytesRead) override
     {
-        const std::string& data = *static_cast<std::string*>(file.m_NativeHandle);
+        const std::string& data = *static_cast<std::string*>(file.nativeHandle);
         bytesRead = std::min<UInt64>(size, data.size() - m_Position);
         memcpy(buffer, data.data() + m_Position, bytesRead);
         m_Position += bytesRead;
         return bytesRead > 0;
     }
-    bool Close(FileAccessor& file) override
+    bool Close(FileEntry& file) override
     {
-        file.m_NativeHandle = nullptr;
+        file.nativeHandle = nullptr;
         return true;
     }
-    bool Exists(const FileSystemEntry& entry) override { return files.count(entry.path) != 0; }
-    UInt64 GetSize(const FileSystemEntry& entry) override
+    bool Exists(const FileEntry& entry) override { return files.count(entry.path) != 0; }
+    UInt64 GetSize(const FileEntry& entry) override
     {
         auto it = files.find(entry.path);
         return it != files.end() ? it->second.size() : 0;
     }
     using FileSystemHandler::Enumerate;
-    bool Enumerate(const FileSystemEntry& entry, dynamic_array<DirectoryEntry>& list, bool, void*, UInt32) override
+    bool Enumerate(const FileEntry& entry, dynamic_array<DirectoryEntry>& list, bool, void*, UInt32) override
     {
         const std::string prefix = std::string(entry.path) + "/";
         bool any = false;
@@ -116,30 +117,30 @@ private:
 class MinimalHandler : public FileSystemHandler
 {
 public:
-    bool Open(FileAccessor&, int, int) override { return false; }
-    bool Read(FileAccessor&, UInt64, void*, UInt64&) override { return false; }
-    bool ReadAt(FileAccessor&, UInt64, UInt64, void*, UInt64&) override { return false; }
-    bool Write(FileAccessor&, UInt64, const void*, UInt64&) override { return false; }
-    bool WriteAt(FileAccessor&, UInt64, UInt64, const void*, UInt64&) override { return false; }
-    bool Close(FileAccessor&) override { return true; }
-    bool Lock(FileAccessor&, int) override { return false; }
+    bool Open(FileEntry&, int, int) override { return false; }
+    bool Read(FileEntry&, UInt64, void*, UInt64&) override { return false; }
+    bool ReadAt(FileEntry&, UInt64, UInt64, void*, UInt64&) override { return false; }
+    bool Write(FileEntry&, UInt64, const void*, UInt64&) override { return false; }
+    bool WriteAt(FileEntry&, UInt64, UInt64, const void*, UInt64&) override { return false; }
+    bool Close(FileEntry&) override { return true; }
+    bool Lock(FileEntry&, int) override { return false; }
     bool Handles(const char*) override { return false; }
     core::string ToAbsolutePath(const char* path) override { return core::string(path); }
     bool IsAbsolutePath(const char*) override { return false; }
-    bool Exists(const FileSystemEntry&) override { return false; }
-    bool IsDirectory(const FileSystemEntry&) override { return false; }
-    bool CreateDirectory(const FileSystemEntry&) override { return false; }
-    bool CreateFile(const FileSystemEntry&) override { return false; }
-    UInt64 GetSize(const FileSystemEntry&) override { return 0; }
-    bool SetAttributes(const FileSystemEntry&, UInt32, UInt32) override { return false; }
-    bool IsLocked(const FileSystemEntry&) override { return false; }
-    bool Delete(const FileSystemEntry&, bool) override
+    bool Exists(const FileEntry&) override { return false; }
+    bool IsDirectory(const FileEntry&) override { return false; }
+    bool CreateDirectory(const FileEntry&) override { return false; }
+    bool CreateFile(const FileEntry&) override { return false; }
+    UInt64 GetSize(const FileEntry&) override { return 0; }
+    bool SetAttributes(const FileEntry&, UInt32, UInt32) override { return false; }
+    bool IsLocked(const FileEntry&) override { return false; }
+    bool Delete(const FileEntry&, bool) override
     {
         ++deletes;
         return false;
     }
     using FileSystemHandler::Enumerate;
-    bool Enumerate(const FileSystemEntry&, dynamic_array<core::string>&) override { return false; }
+    bool Enumerate(const FileEntry&, dynamic_array<core::string>&) override { return false; }
     int deletes = 0;
 };
 
@@ -213,10 +214,10 @@ TEST(EnumerationFilter, DropsWhatEachBitNames)
 TEST(FileSystemHandlerDefaults, AnswerNotSupported)
 {
     MinimalHandler handler;
-    FileSystemEntry entry;
+    FileEntry entry;
     strcpy(entry.path, "/x");
     entry.handler = &handler;
-    FileSystemEntry out;
+    FileEntry out;
     dynamic_array<DirectoryEntry> list(kMemFile);
     core::string parent;
 
@@ -270,10 +271,10 @@ TEST(LocalFileSystemQueries, ParentDirectoryAndFileName)
         {"a/b//", true, "a", ""}, {"a\\b\\c", true, "a/b", "c"}, {"name", false, "", "name"},
         {"", false, "", ""},
     };
-    LocalFileSystemHandler& local = GetFileSystem().GetLocalFileSystem();
+    LocalFileSystemPosix& local = GetFileSystem().GetLocalFileSystem();
     for (const Case& c : cases)
     {
-        FileSystemEntry entry;
+        FileEntry entry;
         strcpy(entry.path, c.path);
         core::string parent("unchanged");
         EXPECT_EQ(c.found, local.GetParentDirectory(entry, parent)) << c.path;
@@ -288,19 +289,19 @@ TEST(LocalFileSystemQueries, ParentDirectoryAndFileName)
 
 TEST_F(FileHandlersOnDisk, LocalLinksDatesRealPathsAndAccess)
 {
-    LocalFileSystemHandler& local = GetFileSystem().GetLocalFileSystem();
+    LocalFileSystemPosix& local = GetFileSystem().GetLocalFileSystem();
     Write(P("file"), "abc");
     ASSERT_EQ(0, symlink(P("file").c_str(), P("link").c_str()));
 
-    FileSystemEntry file(P("file").c_str());
-    FileSystemEntry link(P("link").c_str());
-    FileSystemEntry missing(P("missing").c_str());
+    FileEntry file(P("file").c_str());
+    FileEntry link(P("link").c_str());
+    FileEntry missing(P("missing").c_str());
     EXPECT_FALSE(local.IsSymLink(file));
     EXPECT_TRUE(local.IsSymLink(link));
     EXPECT_FALSE(local.IsSymLink(missing));
     EXPECT_FALSE(local.TestAttribute4(file));
 
-    FileSystemEntry real;
+    FileEntry real;
     ASSERT_TRUE(local.GetRealPath(link, real));
     char expected[4096];
     ASSERT_NE(nullptr, realpath(P("file").c_str(), expected));
@@ -400,7 +401,7 @@ TEST(FileSystemMounting, NewestClaimWinsUntilUnmounted)
     ASSERT_TRUE(fs.Mount(&newer));
     EXPECT_EQ(&newer, &fs.GetHandlerForPath("fake:/a"));
     EXPECT_EQ(&fs.GetLocalFileSystem(), &fs.GetHandlerForPath("/tmp/a"));
-    FileSystemEntry early("fake:/a");
+    FileEntry early("fake:/a");
     EXPECT_EQ(&newer, early.handler);
 
     // A claimed absolute path is left alone; others go to the local disk.
@@ -429,7 +430,7 @@ TEST(FileSystemMounting, NewestClaimWinsUntilUnmounted)
 
 TEST_F(FileHandlersOnDisk, ChainAsksTheLastPushedFirst)
 {
-    LocalFileSystemHandler& local = GetFileSystem().GetLocalFileSystem();
+    LocalFileSystemPosix& local = GetFileSystem().GetLocalFileSystem();
     FakeArchive archive(root);
     MakeDir(P("dir"));
     Write(P("dir/both"), "local copy");
@@ -446,7 +447,7 @@ TEST_F(FileHandlersOnDisk, ChainAsksTheLastPushedFirst)
 
     auto entryFor = [&](const std::string& path)
     {
-        FileSystemEntry entry;
+        FileEntry entry;
         strcpy(entry.path, path.c_str());
         entry.handler = &chain;
         return entry;
@@ -503,7 +504,7 @@ TEST_F(FileHandlersOnDisk, ChainAsksTheLastPushedFirst)
     EXPECT_FALSE(chain.Enumerate(entryFor(P("nowhere")), none, false, nullptr, 0));
 
     // The chain performs no per-file work itself.
-    FileAccessor unopened;
+    FileEntry unopened;
     UInt64 count = 1;
     char byte;
     EXPECT_FALSE(chain.Read(unopened, 1, &byte, count));
@@ -556,7 +557,7 @@ TEST_F(FileHandlersOnDisk, LocalSeekPositionAndLength)
 {
     Write(P("data"), "0123456789");
     FileAccessor file;
-    ASSERT_TRUE(file.Open(FileSystemEntry(P("data").c_str()), kFileOpenReadWrite, 0));
+    ASSERT_TRUE(file.Open(FileEntry(P("data").c_str()), kFileOpenReadWrite, 0));
     char byte = 0;
     UInt64 got = 0;
 

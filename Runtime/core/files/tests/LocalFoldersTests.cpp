@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/core/files/FileSystem.h"
-#include "Runtime/core/files/LocalFileSystemHandler.h"
+#include "Runtime/core/files/LocalFileSystemiPhone.h"
 #include "Runtime/core/tests/LogCapture.h"
 
 #include <sys/stat.h>
@@ -43,7 +43,7 @@ protected:
         std::string command = "rm -rf '" + root + "'";
         ASSERT_EQ(0, system(command.c_str()));
     }
-    static LocalFileSystemHandler& local() { return GetFileSystem().GetLocalFileSystem(); }
+    static LocalFileSystemiPhone& local() { return GetFileSystem().GetLocalFileSystem(); }
     static bool IsDir(const std::string& path, mode_t* mode = nullptr)
     {
         struct stat info;

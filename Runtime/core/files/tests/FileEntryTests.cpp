@@ -1,0 +1,434 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "Runtime/core/files/FileSystem.h"
+#include "Runtime/core/files/HandlerChain.h"
+#include "Runtime/core/files/LocalFileSystemiPhone.h"
+#include "Runtime/core/tests/LogCapture.h"
+
+namespace
+{
+class TempFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/fileentryXXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        root = pattern;
+    }
+    void TearDown() override
+    {
+        std::string command = "rm -rf '" + root + "'";
+        ASSERT_EQ(0, system(command.c_str()));
+    }
+    std::string P(const std::string& relative) const { return root + "/" + relative; }
+    static void Write(const std::string& path, const std::string& bytes)
+    {
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, f);
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    }
+    std::string root;
+};
+
+// The local disk for paths under a prefix, counting how entries come and go.
+class CountingHandler : public LocalFileSystemPosix
+{
+public:
+    explicit CountingHandler(std::string prefix) : m_Prefix(std::move(prefix)) {}
+    bool Handles(const char* path) override
+    {
+        lastAsked = path;
+        return strncmp(path, m_Prefix.c_str(), m_Prefix.size()) == 0;
+    }
+    void Resolve(FileEntry& entry) override
+    {
+        ++resolved;
+        LocalFileSystemPosix::Resolve(entry);
+    }
+    void ReleaseEntry(FileEntry&) override { ++released; }
+    bool Close(FileEntry& file) override
+    {
+        ++closed;
+        return LocalFileSystemPosix::Close(file);
+    }
+
+    int resolved = 0;
+    int released = 0;
+    int closed = 0;
+    std::string lastAsked;
+
+private:
+    std::string m_Prefix;
+};
+
+// A mounted handler that stays mounted for one scope.
+struct MountScope
+{
+    explicit MountScope(FileSystemHandler* h) : handler(h) { EXPECT_TRUE(GetFileSystem().Mount(handler)); }
+    ~MountScope() { EXPECT_TRUE(GetFileSystem().Unmount(handler)); }
+    FileSystemHandler* handler;
+};
+} // namespace
+
+TEST_F(TempFolder, EntryCopiesKeepThePathAndHandlersButNotTheOpenFile)
+{
+    Write(P("a.txt"), "abc");
+    CountingHandler counting(root);
+    MountScope mount(&counting);
+    {
+        FileEntry entry(P("a.txt").c_str());
+        EXPECT_EQ(&counting, entry.handler);
+        EXPECT_EQ(&counting, entry.accessorHandler);
+        EXPECT_EQ(1, counting.resolved);
+        ASSERT_TRUE(counting.Open(entry, kFileOpenRead, 0));
+        ASSERT_NE(nullptr, entry.nativeHandle);
+        entry.error = kFileErrorFailure;
+
+        FileEntry copy(entry);
+        EXPECT_STREQ(entry.path, copy.path);
+        EXPECT_EQ(&counting, copy.handler);
+        EXPECT_EQ(nullptr, copy.nativeHandle);
+        EXPECT_EQ(kFileErrorNone, copy.error);
+        EXPECT_EQ(2, counting.resolved);
+
+        // Assignment releases the old handler's hold before resolving anew.
+        FileEntry other(P("b.txt").c_str());
+        EXPECT_EQ(3, counting.resolved);
+        other = entry;
+        EXPECT_EQ(1, counting.released);
+        EXPECT_EQ(4, counting.resolved);
+        EXPECT_EQ(nullptr, other.nativeHandle);
+        EXPECT_STREQ(entry.path, other.path);
+
+        // Self-assignment changes nothing, not even the open file.
+        FileEntry& self = entry;
+        entry = self;
+        EXPECT_NE(nullptr, entry.nativeHandle);
+        EXPECT_EQ(1, counting.released);
+        EXPECT_TRUE(counting.Close(entry));
+    }
+    // Each of the three entries let go of the handler.
+    EXPECT_EQ(4, counting.released);
+
+    // An entry made from an empty path has no handler, and fails quietly.
+    FileEntry empty;
+    EXPECT_EQ(nullptr, empty.handler);
+    EXPECT_FALSE(empty.Exists());
+    EXPECT_EQ(0u, empty.GetSize());
+    EXPECT_FALSE(empty.Lock(kFileLockExclusive));
+}
+
+TEST(FileEntryPaths, BackslashesAreStoredAsSlashesButHandlersSeeTheGivenPath)
+{
+    CountingHandler counting("C:");
+    MountScope mount(&counting);
+    FileEntry entry("C:\\games\\save.dat");
+    EXPECT_STREQ("C:/games/save.dat", entry.path);
+    EXPECT_EQ("C:\\games\\save.dat", counting.lastAsked);
+    EXPECT_EQ(&counting, entry.handler);
+}
+
+TEST(FileEntryPaths, OverlongPathsGetNoHandlerInsteadOfNamingAnotherFile)
+{
+    LogCapture capture;
+    const std::string longPath = "/tmp/" + std::string(1100, 'x');
+    FileEntry entry(longPath.c_str());
+    EXPECT_EQ(nullptr, entry.handler);
+    EXPECT_EQ(nullptr, entry.accessorHandler);
+    EXPECT_EQ(kFileErrorFailure, entry.error);
+    EXPECT_FALSE(entry.CreateFile());
+    FileAccessor file;
+    EXPECT_FALSE(file.Open(longPath.c_str(), kFileOpenWrite, 0));
+    EXPECT_GT(capture.CountMessages("longer than 1039", kLogTypeError), 0);
+}
+
+TEST_F(TempFolder, AccessorClosesOnlyWhatWasRequested)
+{
+    CountingHandler counting(root);
+    MountScope mount(&counting);
+    {
+        FileAccessor never;
+        EXPECT_FALSE(never.openRequested);
+        EXPECT_TRUE(never.Close());
+    }
+    EXPECT_EQ(0, counting.closed);
+    {
+        // A failed open still marks the accessor, so its destructor closes.
+        FileAccessor failed;
+        EXPECT_FALSE(failed.Open(P("missing/file").c_str(), kFileOpenRead, 0));
+        EXPECT_TRUE(failed.openRequested);
+        EXPECT_EQ(kFileErrorNotFound, failed.GetEntry().error);
+    }
+    EXPECT_EQ(1, counting.closed);
+
+    Write(P("data.bin"), "0123456789");
+    FileEntry entry(P("data.bin").c_str());
+    // The size is looked up by path, so a closed entry answers too.
+    EXPECT_EQ(10u, entry.GetSize());
+    FileAccessor file;
+    ASSERT_TRUE(file.Open(entry, kFileOpenRead, 0));
+    // The caller's entry stays closed; the accessor holds the open copy.
+    EXPECT_EQ(nullptr, entry.nativeHandle);
+    EXPECT_EQ(10u, file.GetSize());
+    char bytes[4] = {};
+    UInt64 got = 0;
+    ASSERT_TRUE(file.ReadAt(6, 4, bytes, got));
+    EXPECT_EQ(0, memcmp("6789", bytes, 4));
+}
+
+TEST_F(TempFolder, EntryLockHandsTheOpenFileToTheAccessor)
+{
+    Write(P("locked"), "x");
+    FileEntry entry(P("locked").c_str());
+    FileAccessor holder;
+    ASSERT_TRUE(entry.Lock(kFileLockExclusive, &holder));
+    EXPECT_EQ(nullptr, entry.nativeHandle);
+    EXPECT_TRUE(holder.IsOpen());
+    EXPECT_FALSE(holder.openRequested);
+    EXPECT_TRUE(FileEntry(P("locked").c_str()).IsLocked());
+
+    // A second holder cannot take it and keeps no stream open.
+    FileEntry second(P("locked").c_str());
+    EXPECT_FALSE(second.Lock(kFileLockExclusive));
+    EXPECT_EQ(nullptr, second.nativeHandle);
+
+    ASSERT_TRUE(holder.Lock(kFileUnlock));
+    EXPECT_FALSE(holder.IsOpen());
+    EXPECT_FALSE(FileEntry(P("locked").c_str()).IsLocked());
+
+    // Without an accessor the entry keeps the stream until it unlocks.
+    ASSERT_TRUE(second.Lock(kFileLockShared));
+    EXPECT_NE(nullptr, second.nativeHandle);
+    EXPECT_TRUE(second.Lock(kFileUnlock));
+    EXPECT_EQ(nullptr, second.nativeHandle);
+    EXPECT_FALSE(second.Lock(kFileUnlock));
+}
+
+TEST_F(TempFolder, BackupAttributeSwitchesOnlyWithTheDocumentedBits)
+{
+    Write(P("save"), "s");
+    LocalFileSystemiPhone& device = GetFileSystem().GetLocalFileSystem();
+    LocalFileSystemPosix posix;
+    const FileEntry present(P("save").c_str());
+    const FileEntry missing(P("gone").c_str());
+    struct Case
+    {
+        UInt32 mask;
+        UInt32 value;
+        // Whether the call reaches the backup switch (which fails for a
+        // missing file).
+        bool switches;
+    };
+    const Case cases[] = {
+        {3, 3, true},   // exclude
+        {10, 10, true}, // bit 8 excludes
+        {8, 0, true},   // bit 8 includes again
+        {11, 3, true},  // the move with backup
+        {1, 0, false},  // clearing bit 1 alone does nothing
+        {2, 2, false},  {4, 4, false}, {0, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mask " << c.mask << " value " << c.value);
+        EXPECT_TRUE(device.SetAttributes(present, c.mask, c.value));
+        EXPECT_EQ(!c.switches, device.SetAttributes(missing, c.mask, c.value));
+        EXPECT_TRUE(posix.SetAttributes(missing, c.mask, c.value));
+    }
+}
+
+TEST(LocalFolderRules, PosixAndDeviceDifferWhereTheDeviceHasItsOwnFolders)
+{
+    const core::string savedApplication = GetFileSystem().GetApplicationFolder();
+    GetFileSystem().SetApplicationFolder("/opt/game/Game.app");
+    LocalFileSystemPosix posix;
+    LocalFileSystemiPhone device;
+    EXPECT_STREQ("/opt/game", posix.GetApplicationContentsFolder().c_str());
+    EXPECT_STREQ("/opt/game/Data", posix.GetDataFolder().c_str());
+    EXPECT_STREQ("/opt/game/Game.app", device.GetApplicationContentsFolder().c_str());
+    EXPECT_STREQ("/opt/game/Game.app/Data/Managed", device.GetManagedFolder().c_str());
+
+    device.SetPersistentDataFolder("/var/app/Library");
+    device.SetTemporaryCacheFolder("/var/app/Library/Caches");
+    EXPECT_STREQ("/var/app/Library", device.GetPersistentDataFolder().c_str());
+    EXPECT_STREQ("/var/app/Library/Caches", device.GetTemporaryCacheFolder().c_str());
+    EXPECT_STREQ(posix.GetUserConfigFolder().c_str(), posix.GetPersistentDataFolder().c_str());
+    EXPECT_STREQ("", posix.GetLastErrorDescription().c_str());
+    GetFileSystem().SetApplicationFolder(savedApplication.c_str());
+}
+
+namespace
+{
+// Serves a fixed set of files from memory; stands in for the archive
+// module's file system.
+class FakeArchiveFileSystem : public LocalFileSystemPosix
+{
+public:
+    std::map<std::string, std::string> files;
+
+    const char* GetName() const override { return "Archive"; }
+    bool Open(FileEntry& file, int mode, int) override
+    {
+        auto it = files.find(file.path);
+        if (mode != kFileOpenRead || it == files.end())
+        {
+            file.error = kFileErrorNotFound;
+            return false;
+        }
+        file.handler = this;
+        file.accessorHandler = this;
+        file.nativeHandle = &it->second;
+        return true;
+    }
+    bool ReadAt(FileEntry& file, UInt64 position, UInt64 size, void* buffer, UInt64& bytesRead) override
+    {
+        const std::string& data = *static_cast<std::string*>(file.nativeHandle);
+        bytesRead = position < data.size() ? std::min<UInt64>(size, data.size() - position) : 0;
+        memcpy(buffer, data.data() + position, bytesRead);
+        return true;
+    }
+    bool Close(FileEntry& file) override
+    {
+        file.nativeHandle = nullptr;
+        return true;
+    }
+    bool Exists(const FileEntry& entry) override { return files.count(entry.path) != 0; }
+    UInt64 GetSize(const FileEntry& entry) override
+    {
+        auto it = files.find(entry.path);
+        return it != files.end() ? it->second.size() : 0;
+    }
+};
+
+class FakeArchiveModule : public ArchiveMountHook
+{
+public:
+    FileSystemHandler* CreateArchiveFileSystem(const char* mountPoint) override
+    {
+        ++created;
+        this->mountPoint = mountPoint;
+        return new FakeArchiveFileSystem();
+    }
+    bool MountArchive(FileSystemHandler& archive, const char* archivePath) override
+    {
+        mountedPath = archivePath;
+        if (!mountSucceeds)
+            return false;
+        static_cast<FakeArchiveFileSystem&>(archive).files = contents;
+        return true;
+    }
+    void DestroyArchiveFileSystem(FileSystemHandler* archive) override
+    {
+        ++destroyed;
+        delete archive;
+    }
+
+    std::map<std::string, std::string> contents;
+    bool mountSucceeds = true;
+    int created = 0;
+    int destroyed = 0;
+    std::string mountPoint;
+    std::string mountedPath;
+};
+
+std::string ReadThrough(FileSystem& fs, const std::string& path)
+{
+    FileEntry entry;
+    strcpy(entry.path, path.c_str());
+    fs.GetHandlerForPath(path.c_str()).Resolve(entry);
+    FileAccessor file;
+    if (!file.Open(entry, kFileOpenRead, 0))
+        return "<not opened>";
+    std::string text(static_cast<size_t>(file.GetSize()), '\0');
+    UInt64 got = 0;
+    file.ReadAt(0, text.size(), text.data(), got);
+    text.resize(static_cast<size_t>(got));
+    return text;
+}
+} // namespace
+
+TEST_F(TempFolder, PlayerDataArchiveMissingOrWithoutModuleLeavesTheLocalDisk)
+{
+    FileSystem fs;
+    const std::string archive = P("data.dazaz3d");
+    {
+        LogCapture capture;
+        EXPECT_FALSE(fs.MountPlayerDataArchive(root.c_str(), archive.c_str()));
+        EXPECT_EQ("Player data archive not found at `" + archive + "`, using local filesystem", capture.ConsoleText());
+    }
+    EXPECT_EQ(&fs.GetLocalFileSystem(), &fs.GetHandlerForPath(archive.c_str()));
+
+    // The file is there, but no archive module is installed.
+    Write(archive, "DazazFS");
+    {
+        LogCapture capture;
+        EXPECT_FALSE(fs.MountPlayerDataArchive(root.c_str(), archive.c_str()));
+        EXPECT_EQ("Failed to install Player data archive: " + archive + "!", capture.ConsoleText());
+    }
+    EXPECT_EQ(nullptr, fs.GetPlayerDataArchive());
+    EXPECT_EQ(&fs.GetLocalFileSystem(), &fs.GetHandlerForPath(P("level0").c_str()));
+}
+
+TEST_F(TempFolder, PlayerDataArchiveIsAskedBeforeTheLocalDisk)
+{
+    Write(P("data.dazaz3d"), "DazazFS");
+    Write(P("level0"), "from disk");
+    Write(P("loose.txt"), "only on disk");
+    FakeArchiveModule module;
+    module.contents[P("level0")] = "from archive";
+    {
+        FileSystem fs;
+        fs.SetArchiveMountHook(&module);
+        CountingHandler mounted("mounted:");
+        ASSERT_TRUE(fs.Mount(&mounted));
+        {
+            LogCapture capture;
+            ASSERT_TRUE(fs.MountPlayerDataArchive(root.c_str(), P("data.dazaz3d").c_str()));
+            EXPECT_EQ("", capture.ConsoleText());
+        }
+        EXPECT_EQ(root, module.mountPoint);
+        EXPECT_EQ(P("data.dazaz3d"), module.mountedPath);
+        ASSERT_NE(nullptr, fs.GetPlayerDataArchive());
+        EXPECT_STREQ("Chain", fs.GetHandlerForPath(P("level0").c_str()).GetName());
+        // Mounted handlers still come first.
+        EXPECT_EQ(&mounted, &fs.GetHandlerForPath("mounted:x"));
+
+        EXPECT_EQ("from archive", ReadThrough(fs, P("level0")));
+        EXPECT_EQ("only on disk", ReadThrough(fs, P("loose.txt")));
+        EXPECT_EQ("<not opened>", ReadThrough(fs, P("nowhere")));
+
+        // A second call reuses the archive file system.
+        ASSERT_TRUE(fs.MountPlayerDataArchive(root.c_str(), P("data.dazaz3d").c_str()));
+        EXPECT_EQ(1, module.created);
+        EXPECT_TRUE(fs.Unmount(&mounted));
+    }
+    // The root destroys what the module made.
+    EXPECT_EQ(1, module.destroyed);
+}
+
+TEST_F(TempFolder, UnmountableArchiveKeepsTheChainOverAnEmptyArchive)
+{
+    Write(P("data.dazaz3d"), "not an archive");
+    Write(P("level0"), "from disk");
+    FakeArchiveModule module;
+    module.mountSucceeds = false;
+    FileSystem fs;
+    fs.SetArchiveMountHook(&module);
+    {
+        LogCapture capture;
+        EXPECT_FALSE(fs.MountPlayerDataArchive(root.c_str(), P("data.dazaz3d").c_str()));
+        EXPECT_EQ("Failed to install Player data archive: " + P("data.dazaz3d") + "!", capture.ConsoleText());
+    }
+    EXPECT_STREQ("Chain", fs.GetHandlerForPath(P("level0").c_str()).GetName());
+    EXPECT_EQ("from disk", ReadThrough(fs, P("level0")));
+}
