@@ -24,6 +24,10 @@ public:
     // Base address of a memory source; sources without one log an error and
     // return null.
     virtual void* GetAddressOfMemory();
+    // Whether a block or direct read since the last call failed (its bytes
+    // were handed out as zeros); clears the mark. The stream turns it into
+    // its error flag.
+    virtual bool TakeReadFailure() { return false; }
 };
 
 // A block sink of CachedStreamWriter.

@@ -19,6 +19,14 @@ void CachedStreamReader::LockBlock(int block)
 {
     m_Block = block;
     m_Cacher->LockCacheBlock(block, &m_CacheStart, &m_CacheEnd);
+    if (m_Cacher->TakeReadFailure())
+    {
+        // Nothing of a failed block is served inline: every read takes the
+        // checked path and yields zeros.
+        m_HasError = true;
+        m_Cursor = m_CacheStart;
+        m_CacheEnd = m_CacheStart;
+    }
 }
 
 void CachedStreamReader::Init(CacheReaderBase& cacher, UInt64 position, UInt64 size)
@@ -157,6 +165,8 @@ void CachedStreamReader::Read(void* destination, UInt64 size)
     {
         const UInt64 bytes = whole * m_BlockSize;
         m_Cacher->DirectRead(out, position, bytes);
+        if (m_Cacher->TakeReadFailure())
+            m_HasError = true;
         m_Cursor += bytes;
         out += bytes;
         position += bytes;

@@ -1,0 +1,638 @@
+#include <cstring>
+
+#include "Runtime/SerializedFile/tests/SerializedFileTestSupport.h"
+
+using namespace sfile_test;
+
+namespace
+{
+class SerializedFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetUpRegistry(); }
+
+    // Three assets (added out of identifier order) and one other object.
+    static void AddSampleObjects(SerializedFileWriter& writer)
+    {
+        for (int id : {9, 1, 5})
+        {
+            SFTestAsset asset(kMemTempAlloc, kCreateObjectDefault);
+            asset.Fill(id);
+            writer.AddObject(id, asset);
+        }
+        SFTestOther other(kMemTempAlloc, kCreateObjectDefault);
+        other.m_Small = -300;
+        other.m_Byte = 200;
+        writer.AddObject(12, other);
+    }
+
+    static std::vector<UInt8> WriteSample(const SerializedFileWriterSettings& settings)
+    {
+        SerializedFileWriter writer(settings);
+        AddSampleObjects(writer);
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        EXPECT_TRUE(writer.Write(bytes));
+        return ToVector(bytes);
+    }
+
+    static SerializedFileWriterSettings Settings(UInt32 version, bool bigEndian = false, bool typeTrees = true)
+    {
+        SerializedFileWriterSettings settings;
+        settings.formatVersion = version;
+        settings.bigEndian = bigEndian;
+        settings.enableTypeTree = typeTrees;
+        return settings;
+    }
+
+    int OpenBytes(OpenedFile& file, const std::vector<UInt8>& bytes, int flags = 0)
+    {
+        m_Scratch.Write(bytes);
+        return file.Open(m_Scratch.path, flags);
+    }
+
+    // Where the 8 bytes of value first occur.
+    static size_t Find(const std::vector<UInt8>& bytes, SInt64 value)
+    {
+        for (size_t i = 0; i + 8 <= bytes.size(); ++i)
+        {
+            if (memcmp(bytes.data() + i, &value, 8) == 0)
+                return i;
+        }
+        ADD_FAILURE() << "pattern not found";
+        return 0;
+    }
+
+    ScratchPath m_Scratch;
+};
+
+struct RoundTripCase
+{
+    UInt32 version;
+    bool bigEndian;
+    bool typeTrees;
+};
+
+class SerializedFileRoundTrip : public SerializedFileTest, public ::testing::WithParamInterface<RoundTripCase>
+{
+};
+} // namespace
+
+TEST_P(SerializedFileRoundTrip, ObjectsReadBackEqual)
+{
+    const RoundTripCase c = GetParam();
+    OpenedFile file;
+    ASSERT_EQ(SerializedFile::kReady, OpenBytes(file, WriteSample(Settings(c.version, c.bigEndian, c.typeTrees))));
+    EXPECT_EQ(c.version, file->GetFormatVersion());
+    EXPECT_EQ(c.bigEndian, file->IsSwapped());
+    EXPECT_EQ(c.typeTrees || c.version < 13, file->GetEnableTypeTree());
+    EXPECT_EQ(12, file->GetHighestLocalIdentifier());
+    EXPECT_TRUE(file->HasObject(5));
+    EXPECT_FALSE(file->HasObject(6));
+    EXPECT_EQ(TypeOf<SFTestAsset>(), file->GetTypeIfExists(1));
+    EXPECT_EQ(TypeOf<SFTestOther>(), file->GetTypeIfExists(12));
+    EXPECT_EQ(nullptr, file->GetTypeIfExists(2));
+
+    dynamic_array<SInt64> producible(kMemTempAlloc);
+    file->CollectProducibleObjects(producible);
+    EXPECT_EQ((std::vector<SInt64>{1, 5, 9, 12}), std::vector<SInt64>(producible.begin(), producible.end()));
+
+    for (int id : {1, 5, 9})
+    {
+        SFTestAsset expected(kMemTempAlloc, kCreateObjectDefault);
+        expected.Fill(id);
+        SFTestAsset read(kMemTempAlloc, kCreateObjectDefault);
+        LogCapture log;
+        const TypeTree* used = nullptr;
+        bool withTree = true;
+        file->ReadObject(id, 1, true, &used, &withTree, read);
+        EXPECT_TRUE(log.messages.empty()) << log.messages[0].text;
+        EXPECT_TRUE(read.SameFields(expected)) << "object " << id;
+        // Stored layouts equal the running classes', so the plain readers run.
+        EXPECT_FALSE(withTree);
+        EXPECT_EQ(c.typeTrees || c.version < 13, used != nullptr);
+        EXPECT_TRUE(read.IsPersistent());
+    }
+    SFTestOther other(kMemTempAlloc, kCreateObjectDefault);
+    file->ReadObject(12, 1, false, nullptr, nullptr, other);
+    EXPECT_EQ(-300, other.m_Small);
+    EXPECT_EQ(200, other.m_Byte);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SerializedFileRoundTrip,
+                         ::testing::Values(RoundTripCase{7, false, true}, RoundTripCase{8, false, true},
+                                           RoundTripCase{8, true, true}, RoundTripCase{9, true, true},
+                                           RoundTripCase{10, false, true}, RoundTripCase{11, false, true},
+                                           RoundTripCase{13, false, false}, RoundTripCase{14, true, true},
+                                           RoundTripCase{15, false, true}, RoundTripCase{16, false, true},
+                                           RoundTripCase{17, false, true}, RoundTripCase{17, true, true},
+                                           RoundTripCase{17, false, false}, RoundTripCase{17, true, false}));
+
+TEST_F(SerializedFileTest, UnknownIdentifierLeavesTheObjectAlone)
+{
+    OpenedFile file;
+    ASSERT_EQ(0, OpenBytes(file, WriteSample(Settings(17))));
+    SFTestAsset read(kMemTempAlloc, kCreateObjectDefault);
+    read.m_Count = 44;
+    bool withTree = true;
+    file->ReadObject(3, 1, true, nullptr, &withTree, read);
+    EXPECT_EQ(44, read.m_Count);
+    EXPECT_FALSE(withTree);
+    EXPECT_FALSE(read.IsPersistent());
+}
+
+TEST_F(SerializedFileTest, FileInsideABiggerFileIsReadFromItsBaseOffset)
+{
+    std::vector<UInt8> bytes(64, 0xAB);
+    const std::vector<UInt8> inner = WriteSample(Settings(17, true));
+    bytes.insert(bytes.end(), inner.begin(), inner.end());
+    bytes.resize(bytes.size() + 100, 0xCD);
+    m_Scratch.Write(bytes);
+    OpenedFile file;
+    ASSERT_EQ(0, file.Open(m_Scratch.path, 0, 64, static_cast<SInt64>(inner.size())));
+    SFTestAsset expected(kMemTempAlloc, kCreateObjectDefault);
+    expected.Fill(9);
+    SFTestAsset read(kMemTempAlloc, kCreateObjectDefault);
+    file->ReadObject(9, 1, true, nullptr, nullptr, read);
+    EXPECT_TRUE(read.SameFields(expected));
+
+    // The same range one byte short is not readable.
+    OpenedFile shorter;
+    EXPECT_EQ(-1, shorter.Open(m_Scratch.path, 0, 64, static_cast<SInt64>(inner.size()) - 1));
+}
+
+TEST_F(SerializedFileTest, HeaderChecks)
+{
+    const std::vector<UInt8> valid = WriteSample(Settings(17));
+    struct Case
+    {
+        const char* name;
+        size_t at;
+        UInt32 value;
+        int expected;
+    };
+    const UInt32 fileSize = BigEndianAt(valid, 4);
+    const Case cases[] = {
+        {"version 1", 8, 1, -1},
+        {"version 0", 8, 0, -1},
+        {"version 18", 8, 18, 1},
+        {"version 0x7FFFFFFF", 8, 0x7FFFFFFF, 1},
+        {"metadata size all ones", 0, 0xFFFFFFFF, -1},
+        {"metadata past the file", 0, fileSize, -1},
+        {"file size 0", 4, 0, -1},
+        {"file size all ones", 4, 0xFFFFFFFF, -1},
+        {"file size beyond the file", 4, fileSize + 1, -1},
+        {"data offset beyond the file size", 12, fileSize + 1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<UInt8> bytes = valid;
+        PutBigEndianAt(bytes, c.at, c.value);
+        OpenedFile file;
+        EXPECT_EQ(c.expected, OpenBytes(file, bytes)) << c.name;
+    }
+    std::vector<UInt8> endianness = valid;
+    endianness[16] = 2;
+    OpenedFile badEndianness;
+    EXPECT_EQ(-1, OpenBytes(badEndianness, endianness));
+
+    OpenedFile tooShort;
+    EXPECT_EQ(-1, OpenBytes(tooShort, std::vector<UInt8>(valid.begin(), valid.begin() + 19)));
+    OpenedFile empty;
+    EXPECT_EQ(-1, OpenBytes(empty, std::vector<UInt8>()));
+
+    // Before format 9 the metadata sits at the end and may not be empty.
+    std::vector<UInt8> old = WriteSample(Settings(8));
+    PutBigEndianAt(old, 0, 0);
+    OpenedFile emptyMetadata;
+    EXPECT_EQ(-1, OpenBytes(emptyMetadata, old));
+}
+
+TEST_F(SerializedFileTest, ForeignBuildTargetFailsWithItsNumber)
+{
+    for (UInt32 version : {8u, 17u})
+    {
+        SerializedFileWriterSettings settings = Settings(version);
+        settings.targetPlatform = 13;
+        LogCapture log;
+        OpenedFile file;
+        EXPECT_EQ(-1, OpenBytes(file, WriteSample(settings))) << version;
+        ASSERT_EQ(1u, log.messages.size());
+        EXPECT_EQ("The file can not be loaded because it was created for another build target that is not compatible "
+                  "with this platform.\nPlease make sure to build AssetBundles using the build target platform that "
+                  "it is used by.\nFile's Build target is: 13\n",
+                  log.messages[0].text);
+    }
+}
+
+TEST_F(SerializedFileTest, VersionStringRuleAndItsExceptions)
+{
+    const std::string message = "Invalid serialized file version. File: \"";
+    struct Case
+    {
+        const char* version;
+        bool typeTrees;
+        bool objects;
+        int flags;
+        int expected;
+    };
+    const Case cases[] = {
+        {"5.6.6f2", false, true, 0, 0},    {"5.6.6f2\n2", false, true, 0, 0},
+        {"5.6.5f1\n2", false, true, 0, 0}, {"5.6.6f2\n3", false, true, 0, -1},
+        {"5.6.5f1", false, true, 0, -1},   {"5.6.5f1", true, true, 0, 0},
+        {"5.6.5f1", false, false, 0, 0},   {"5.6.5f1", false, true, kSerializedFileBuiltinResources, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SerializedFileWriterSettings settings = Settings(17, false, c.typeTrees);
+        settings.dazazVersion = c.version;
+        SerializedFileWriter writer(settings);
+        if (c.objects)
+            AddSampleObjects(writer);
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        ASSERT_TRUE(writer.Write(bytes));
+        LogCapture log;
+        OpenedFile file;
+        EXPECT_EQ(c.expected, OpenBytes(file, ToVector(bytes), c.flags)) << c.version;
+        EXPECT_EQ(c.expected == 0 ? 0u : 1u, CountText(log, message)) << c.version;
+        if (c.expected != 0)
+            EXPECT_NE(std::string::npos, log.messages[0].text.find("Actual version: 5.6"));
+    }
+}
+
+TEST_F(SerializedFileTest, BuiltinResourceObjectsAreHidden)
+{
+    OpenedFile file;
+    ASSERT_EQ(0, OpenBytes(file, WriteSample(Settings(17)), kSerializedFileBuiltinResources));
+    SFTestAsset read(kMemTempAlloc, kCreateObjectDefault);
+    file->ReadObject(1, 1, true, nullptr, nullptr, read);
+    EXPECT_EQ(63, read.GetHideFlags());
+    EXPECT_EQ(kSerializedFileBuiltinResources | kSerializedFileOpened, file->GetOpenFlags());
+}
+
+TEST_F(SerializedFileTest, ObjectPastTheFileSizeIsInvalid)
+{
+    const SInt32 marker = 0x7ABCDEF1;
+    for (UInt32 version : {8u, 17u})
+    {
+        SerializedFileWriter writer(Settings(version));
+        AddSampleObjects(writer);
+        SFTestOther last(kMemTempAlloc, kCreateObjectDefault);
+        writer.AddObject(marker, last);
+        dynamic_array<UInt8> written(kMemTempAlloc);
+        ASSERT_TRUE(writer.Write(written));
+        const std::vector<UInt8> valid = ToVector(written);
+        const UInt32 fileSize = BigEndianAt(valid, 4);
+        // The entry's size field follows the identifier and the start.
+        size_t at = 0;
+        for (size_t i = 0; i + 4 <= valid.size(); ++i)
+        {
+            if (memcmp(valid.data() + i, &marker, 4) == 0)
+                at = i + (version >= 14 ? 8 : 4) + 4;
+        }
+        ASSERT_NE(0u, at);
+        UInt32 byteStart;
+        memcpy(&byteStart, valid.data() + at - 4, 4);
+        // Just past the object data's end (the metadata's start before
+        // format 9), and a size that wraps 32 bits.
+        const UInt32 dataEnd = version >= 9 ? fileSize : fileSize - BigEndianAt(valid, 0);
+        const UInt32 dataOffset = version >= 9 ? BigEndianAt(valid, 12) : 0;
+        for (UInt32 size : {dataEnd - dataOffset - byteStart + 1, 0xFFFFFFFFu})
+        {
+            std::vector<UInt8> bytes = valid;
+            memcpy(bytes.data() + at, &size, 4);
+            OpenedFile file;
+            EXPECT_EQ(-1, OpenBytes(file, bytes)) << version << " " << size;
+        }
+        std::vector<UInt8> exact = valid;
+        const UInt32 fits = dataEnd - dataOffset - byteStart;
+        memcpy(exact.data() + at, &fits, 4);
+        OpenedFile file;
+        EXPECT_EQ(0, OpenBytes(file, exact)) << version;
+    }
+}
+
+TEST_F(SerializedFileTest, LeftoverMetadataByteIsInvalid)
+{
+    std::vector<UInt8> bytes = WriteSample(Settings(17));
+    const UInt32 metadataSize = BigEndianAt(bytes, 0);
+    bytes.insert(bytes.begin() + 20 + metadataSize, 0);
+    PutBigEndianAt(bytes, 0, metadataSize + 1);
+    PutBigEndianAt(bytes, 4, BigEndianAt(bytes, 4) + 1);
+    PutBigEndianAt(bytes, 12, BigEndianAt(bytes, 12) + 1);
+    OpenedFile file;
+    EXPECT_EQ(-1, OpenBytes(file, bytes));
+
+    // The unchanged file opens.
+    OpenedFile valid;
+    EXPECT_EQ(0, OpenBytes(valid, WriteSample(Settings(17))));
+}
+
+TEST_F(SerializedFileTest, IndicesOutsideTheirTablesMakeTheFileInvalid)
+{
+    const SInt64 marker = 0x0123456789ABCDEFll;
+    auto withMarker = [&](UInt32 version)
+    {
+        SerializedFileWriter writer(Settings(version));
+        AddSampleObjects(writer);
+        SFTestOther other(kMemTempAlloc, kCreateObjectDefault);
+        writer.AddObject(marker, other);
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        EXPECT_TRUE(writer.Write(bytes));
+        return ToVector(bytes);
+    };
+
+    // Format 17: the object's type index (after identifier, start, size).
+    std::vector<UInt8> typeIndex = withMarker(17);
+    const size_t at = Find(typeIndex, marker) + 16;
+    OpenedFile good;
+    EXPECT_EQ(0, OpenBytes(good, typeIndex));
+    typeIndex[at] = 2;
+    OpenedFile bad;
+    EXPECT_EQ(-1, OpenBytes(bad, typeIndex));
+
+    // Format 15: a class id that no type entry carries is not entry 0.
+    std::vector<UInt8> classID = withMarker(15);
+    const size_t classAt = Find(classID, marker) + 16;
+    UInt32 stored;
+    memcpy(&stored, classID.data() + classAt, 4);
+    EXPECT_EQ(static_cast<UInt32>(kOtherClassID), stored);
+    const UInt32 unknown = 4242;
+    memcpy(classID.data() + classAt, &unknown, 4);
+    OpenedFile unknownClass;
+    EXPECT_EQ(-1, OpenBytes(unknownClass, classID));
+
+    // A type count larger than the metadata can hold.
+    std::vector<UInt8> counts = WriteSample(Settings(17));
+    const size_t countAt = 20 + strlen("5.6.6f2") + 1 + 4 + 1;
+    const SInt32 huge = 0x7FFFFFFF;
+    memcpy(counts.data() + countAt, &huge, 4);
+    OpenedFile hugeCount;
+    EXPECT_EQ(-1, OpenBytes(hugeCount, counts));
+}
+
+TEST_F(SerializedFileTest, ScriptIndicesAreCheckedAgainstTheirTables)
+{
+    struct Case
+    {
+        SInt16 scriptTypeIndex;
+        SInt32 scriptFileIndex;
+        int externals;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 1, 1, 0}, {0, 0, 0, 0}, {1, 0, 0, -1}, {0, 2, 1, -1}, {0, -1, 1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SerializedFileWriter writer(Settings(17));
+        SFTestAsset asset(kMemTempAlloc, kCreateObjectDefault);
+        asset.Fill(2);
+        writer.AddObject(1, asset, c.scriptTypeIndex);
+        writer.AddScriptType(c.scriptFileIndex, 77);
+        for (int i = 0; i < c.externals; ++i)
+            writer.AddExternal("library/other", GUID(), 3);
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        ASSERT_TRUE(writer.Write(bytes));
+        OpenedFile file;
+        ASSERT_EQ(c.expected, OpenBytes(file, ToVector(bytes))) << c.scriptTypeIndex << " " << c.scriptFileIndex;
+        if (c.expected != 0)
+            continue;
+        const TypeRecord* type = nullptr;
+        ScriptTypeReference script;
+        MemoryLabel label;
+        ASSERT_TRUE(file->GetObjectInfo(1, type, script, label));
+        EXPECT_EQ(c.scriptFileIndex, script.fileIndex);
+        EXPECT_EQ(77, script.pathID);
+        EXPECT_EQ(kMemBaseObject, label);
+    }
+}
+
+TEST_F(SerializedFileTest, ExternalsAreReadInOrder)
+{
+    SerializedFileWriter writer(Settings(17, true));
+    AddSampleObjects(writer);
+    GUID guid;
+    guid.words[0] = 0x11223344;
+    guid.words[3] = 9;
+    EXPECT_EQ(1, writer.AddExternal("library/first", guid, 2));
+    EXPECT_EQ(2, writer.AddExternal("sharedassets0.assets", GUID(), 0));
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    ASSERT_TRUE(writer.Write(bytes));
+    OpenedFile file;
+    ASSERT_EQ(0, OpenBytes(file, ToVector(bytes)));
+    ASSERT_EQ(2u, file->GetExternals().size());
+    EXPECT_STREQ("library/first", file->GetExternals()[0].pathName.c_str());
+    EXPECT_EQ(guid, file->GetExternals()[0].guid);
+    EXPECT_EQ(2, file->GetExternals()[0].type);
+    EXPECT_STREQ("sharedassets0.assets", file->GetExternals()[1].pathName.c_str());
+
+    FileIdentifier added;
+    added.pathName = "level1";
+    EXPECT_EQ(3, file->AddExternal(added));
+}
+
+TEST_F(SerializedFileTest, DifferentStoredLayoutSwitchesToTheTypeTreeRead)
+{
+    SFTestAsset asset(kMemTempAlloc, kCreateObjectDefault);
+    asset.Fill(4);
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    // The bytes of the asset and its layout with "m_Count" under another name.
+    TypeTree tree(kMemTypeTree);
+    GenerateTypeTree(static_cast<Object&>(asset), tree, 0);
+    const TypeTreeIterator count = FindTypeTreeNodeByPath(tree.Root(), "m_Count");
+    ASSERT_FALSE(count.IsNull());
+    tree.SetFieldName(count, "m_FormerCount");
+    {
+        MemoryCacheWriter cache(data);
+        BinaryWriteTransfer transfer(kSerializeForFile);
+        transfer.GetWriter().Init(cache);
+        static_cast<Object&>(asset).TransferWrite(transfer);
+        transfer.GetWriter().CompleteWriting();
+    }
+    for (bool bigEndian : {false, true})
+    {
+        SerializedFileWriter writer(Settings(17, bigEndian));
+        writer.AddObjectData(3, kAssetClassID, data.data(), data.size(), tree);
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        ASSERT_TRUE(writer.Write(bytes));
+        OpenedFile file;
+        ASSERT_EQ(0, OpenBytes(file, ToVector(bytes)));
+        SFTestAsset read(kMemTempAlloc, kCreateObjectDefault);
+        bool withTree = false;
+        const TypeTree* used = nullptr;
+        file->ReadObject(3, 1, true, &used, &withTree, read);
+        EXPECT_TRUE(withTree);
+        ASSERT_NE(nullptr, used);
+        EXPECT_EQ(1, file->GetTypes()[0].layoutMismatch);
+        // The renamed field keeps the value Reset gave it; the rest is read.
+        EXPECT_EQ(-7, read.m_Count);
+        read.m_Count = asset.m_Count;
+        EXPECT_TRUE(read.SameFields(asset)) << bigEndian;
+    }
+}
+
+TEST_F(SerializedFileTest, PlainReadOfAShorterLayoutIsReported)
+{
+    SFTestOther other(kMemTempAlloc, kCreateObjectDefault);
+    other.m_Small = 5;
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    {
+        MemoryCacheWriter cache(data);
+        BinaryWriteTransfer transfer(kSerializeForFile);
+        transfer.GetWriter().Init(cache);
+        static_cast<Object&>(other).TransferWrite(transfer);
+        transfer.GetWriter().CompleteWriting();
+    }
+    const size_t written = data.size();
+    data.resize_initialized(written + 12, 0);
+    TypeTree tree(kMemTypeTree);
+    GenerateTypeTree(static_cast<Object&>(other), tree, 0);
+
+    SerializedFileWriter writer(Settings(17, false, false));
+    writer.AddObjectData(1, kOtherClassID, data.data(), data.size(), tree);
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    ASSERT_TRUE(writer.Write(bytes));
+    OpenedFile file;
+    ASSERT_EQ(0, OpenBytes(file, ToVector(bytes)));
+    LogCapture log;
+    SFTestOther read(kMemTempAlloc, kCreateObjectDefault);
+    file->ReadObject(1, 1, true, nullptr, nullptr, read);
+    EXPECT_EQ(5, read.m_Small);
+    const std::string expected = "Mismatched serialization in the builtin class 'SFTestOther'. (Read " +
+                                 std::to_string(written) + " bytes but expected " + std::to_string(written + 12) +
+                                 " bytes)";
+    EXPECT_EQ(1u, CountText(log, expected));
+}
+
+TEST_F(SerializedFileTest, RemappedClassTakesTheEntrysTreeAndHash)
+{
+    SFTestOther other(kMemTempAlloc, kCreateObjectDefault);
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    data.resize_initialized(4, 0);
+    TypeTree tree(kMemTypeTree);
+    GenerateTypeTree(static_cast<Object&>(other), tree, 0);
+    Hash128 hash;
+    hash.words[1] = 0xABCDEF;
+
+    for (bool withHash : {true, false})
+    {
+        SerializedFileWriter writer(Settings(17));
+        writer.AddObjectData(8, 241, data.data(), data.size(), tree);
+        if (withHash)
+            writer.SetTypeHashes(241, Hash128(), hash);
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        ASSERT_TRUE(writer.Write(bytes));
+        OpenedFile file;
+        ASSERT_EQ(0, OpenBytes(file, ToVector(bytes)));
+        ASSERT_NE(nullptr, file->GetType(8));
+        EXPECT_EQ(240, file->GetType(8)->persistentTypeID);
+        const SerializedTypeEntry& entry = file->GetTypes()[file->GetObjects()[0].typeIndex];
+        EXPECT_EQ(240, entry.GetClassID());
+        if (withHash)
+        {
+            EXPECT_EQ(hash, entry.oldTypeHash);
+            ASSERT_NE(nullptr, entry.typeTree);
+            EXPECT_TRUE(TypeTreeLayoutEquals(entry.typeTree->Root(), tree.Root()));
+            EXPECT_NE(entry.typeTree, file->GetTypes()[0].typeTree);
+        }
+        else
+        {
+            EXPECT_TRUE(entry.oldTypeHash.IsZero());
+            EXPECT_EQ(nullptr, entry.typeTree);
+        }
+    }
+}
+
+namespace
+{
+// A stored behaviour layout: m_GameObject (8), m_Enabled (1, aligned), then
+// m_Script (file id, path id) at offset 12, or after a variable-size field.
+TypeTree BehaviourTree(bool variableFirst)
+{
+    TypeTree tree(kMemTypeTree);
+    TypeTreeIterator root = tree.Root();
+    tree.SetTypeName(root, "MonoBehaviour");
+    tree.SetFieldName(root, "Base");
+    auto add = [&](const TypeTreeIterator& parent, const char* type, const char* name, SInt32 size, UInt32 flags)
+    {
+        TypeTreeIterator node = tree.AddChild(parent);
+        tree.SetTypeName(node, type);
+        tree.SetFieldName(node, name);
+        tree.NodeAt(node).m_ByteSize = size;
+        tree.NodeAt(node).m_MetaFlag = flags;
+        return node;
+    };
+    if (variableFirst)
+        add(root, "string", "m_Label", -1, 0);
+    add(root, "SInt64", "m_GameObject", 8, 0);
+    add(root, "bool", "m_Enabled", 1, kAlignBytesFlag);
+    const TypeTreeIterator script = add(root, "PPtr<MonoScript>", "m_Script", 8, 0);
+    add(script, "int", "m_FileID", 4, 0);
+    add(script, "int", "m_PathID", 4, 0);
+    tree.NodeAt(root).m_ByteSize = variableFirst ? -1 : 20;
+    return tree;
+}
+} // namespace
+
+TEST_F(SerializedFileTest, OldFormatFindsTheBehavioursScriptInItsData)
+{
+    for (bool bigEndian : {false, true})
+    {
+        const TypeTree tree = BehaviourTree(false);
+        std::vector<UInt8> data(20, 0);
+        data[8] = 1;
+        const SInt32 fileID = 1;
+        const SInt32 pathID = 12000;
+        memcpy(data.data() + 12, &fileID, 4);
+        memcpy(data.data() + 16, &pathID, 4);
+        const SInt32 otherPath = 55;
+
+        SerializedFileWriter writer(Settings(10, bigEndian));
+        writer.AddObjectData(1, -3, data.data(), data.size(), tree);
+        memcpy(data.data() + 16, &otherPath, 4);
+        writer.AddObjectData(2, -4, data.data(), data.size(), tree);
+        writer.AddExternal("library/dazaz default resources", GUID(), 0);
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        ASSERT_TRUE(writer.Write(bytes));
+        OpenedFile file;
+        ASSERT_EQ(0, OpenBytes(file, ToVector(bytes)));
+        ASSERT_EQ(2u, file->GetScriptTypes().size());
+        EXPECT_EQ(1, file->GetScriptTypes()[0].fileIndex);
+        EXPECT_EQ(12000, file->GetScriptTypes()[0].pathID);
+        EXPECT_EQ(55, file->GetScriptTypes()[1].pathID);
+        // The default resources' script 12000 stands for a terrain.
+        EXPECT_EQ(218, file->GetType(1)->persistentTypeID);
+        EXPECT_EQ(114, file->GetType(2)->persistentTypeID);
+    }
+
+    const TypeTree variable = BehaviourTree(true);
+    std::vector<UInt8> data(24, 0);
+    SerializedFileWriter writer(Settings(10));
+    writer.AddObjectData(1, -3, data.data(), data.size(), variable);
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    ASSERT_TRUE(writer.Write(bytes));
+    LogCapture log;
+    OpenedFile file;
+    EXPECT_EQ(-1, OpenBytes(file, ToVector(bytes)));
+    EXPECT_EQ(1u, CountText(log, "Script extraction failure"));
+}
+
+TEST_F(SerializedFileTest, FilesOfFourGibibytesOrMoreAreTooLarge)
+{
+    // A sparse file: its length is what counts, nothing is read.
+    ASSERT_EQ(0, truncate(m_Scratch.path.c_str(), 4294967296ll));
+    LogCapture log;
+    OpenedFile file;
+    EXPECT_EQ(SerializedFile::kFileTooLarge, file.Open(m_Scratch.path));
+    ASSERT_EQ(1u, log.messages.size());
+    const std::string& text = log.messages[0].text;
+    EXPECT_EQ(0u, text.find("Serialized file size of "));
+    EXPECT_NE(std::string::npos, text.find(" (4294967296 bytes) exceeds maximum. File name: " + m_Scratch.path +
+                                           ".  Serialized files over "));
+    EXPECT_NE(std::string::npos, text.find(" (4294967295 bytes) cannot be loaded by the player.  Some likely ways"));
+
+    // One byte less is only a damaged file.
+    ASSERT_EQ(0, truncate(m_Scratch.path.c_str(), 4294967295ll));
+    OpenedFile below;
+    EXPECT_EQ(SerializedFile::kInvalid, below.Open(m_Scratch.path));
+}

@@ -1,0 +1,61 @@
+// Opens random bytes as a serialized file (header, metadata, the four tables)
+// and, when that succeeds, reads every listed object through the reader the
+// file selects (plain, byte-swapped or type-tree-checked).
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "Runtime/SerializedFile/SerializedFile.h"
+#include "Runtime/core/files/FileUtilities.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/MemorySystem.h"
+#include "fuzz/serializedfile/FuzzSerializedFileClasses.h"
+
+IMPLEMENT_OBJECT_SERIALIZE(FuzzFileAsset)
+
+namespace
+{
+bool Silent(int, const char*, va_list)
+{
+    return false;
+}
+
+const std::string& ScratchPath()
+{
+    static const std::string path = "/tmp/dazaz-fuzz-sfile-" + std::to_string(getpid());
+    return path;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetUpFuzzRegistry();
+    SetConsoleHook(&Silent);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (!WriteFileBytes(data, size, ScratchPath().c_str()))
+        return 0;
+    SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
+    if (file->InitializeRead(ScratchPath().c_str(), SerializedFile::kCacheBlockSize, false, 0) == 0)
+    {
+        const SerializedObjectTable& objects = file->GetObjects();
+        for (size_t i = 0; i < objects.size() && i < 64; ++i)
+        {
+            FuzzFileAsset asset(kMemTempAlloc, kCreateObjectDefault);
+            const TypeTree* used = nullptr;
+            bool withTree = false;
+            file->ReadObject(objects[i].pathID, 1, false, &used, &withTree, asset);
+        }
+        dynamic_array<SInt64> producible(kMemTempAlloc);
+        file->CollectProducibleObjects(producible);
+    }
+    file->Release();
+    unlink(ScratchPath().c_str());
+    return 0;
+}

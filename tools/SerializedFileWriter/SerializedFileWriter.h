@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Runtime/SerializedFile/SerializedFileTables.h"
+#include "Runtime/core/Types.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/strings/CoreString.h"
+#include "Runtime/serialize/TransferFlags.h"
+#include "Runtime/serialize/TypeTree.h"
+
+class Object;
+
+// How a file is laid out.
+struct SerializedFileWriterSettings
+{
+    // 7 to 17.
+    UInt32 formatVersion = 17;
+    bool bigEndian = false;
+    // Files before format 13 always carry type trees.
+    bool enableTypeTree = true;
+    core::string dazazVersion{"5.6.6f2"};
+    SInt32 targetPlatform = 9;
+    core::string userInformation;
+    // Transfer flags of the object writes.
+    SInt32 transferFlags = kSerializeForFile;
+};
+
+// Builds one serialized file in memory: objects (written through their
+// Transfer write slot, or given as bytes with the layout that describes
+// them), script references and externals, then lays out the header, the
+// metadata and the object data exactly as the reader expects them, in either
+// byte order. Object data is always produced little-endian and, for a
+// big-endian file, swapped field by field along its type tree.
+class SerializedFileWriter
+{
+public:
+    explicit SerializedFileWriter(const SerializedFileWriterSettings& settings = SerializedFileWriterSettings());
+    ~SerializedFileWriter();
+    SerializedFileWriter(const SerializedFileWriter&) = delete;
+    SerializedFileWriter& operator=(const SerializedFileWriter&) = delete;
+
+    // Writes the object's fields and records its layout under its class id.
+    void AddObject(SInt64 localIdentifier, Object& object, SInt16 scriptTypeIndex = -1, bool stripped = false);
+    // An object given as little-endian bytes of the layout tree describes.
+    void AddObjectData(SInt64 localIdentifier, SInt32 classID, const void* data, size_t size, const TypeTree& tree,
+                       SInt16 scriptTypeIndex = -1, bool stripped = false);
+    // Returns the reference's position in the script table.
+    int AddScriptType(SInt32 fileIndex, SInt64 localIdentifier);
+    // Returns the external's file index (from 1).
+    int AddExternal(const core::string& pathName, const GUID& guid, SInt32 type);
+    // Hashes stored with the type entries of a class (format 13 and later).
+    void SetTypeHashes(SInt32 classID, const Hash128& scriptID, const Hash128& oldTypeHash);
+
+    // The whole file; false for an unsupported format or a file of 4 GiB or
+    // more.
+    bool Write(dynamic_array<UInt8>& out) const;
+    bool WriteToFile(const core::string& path) const;
+
+    size_t GetObjectCount() const { return m_Objects.size(); }
+
+private:
+    struct TypeEntry
+    {
+        SInt32 classID;
+        SInt16 scriptTypeIndex;
+        bool stripped;
+        Hash128 scriptID;
+        Hash128 oldTypeHash;
+        TypeTree* tree;
+    };
+    struct ObjectEntry
+    {
+        SInt64 localIdentifier;
+        UInt32 typeIndex;
+        dynamic_array<UInt8>* data;
+    };
+
+    UInt32 FindOrAddType(SInt32 classID, SInt16 scriptTypeIndex, bool stripped, const TypeTree& tree);
+    void WriteMetadata(dynamic_array<UInt8>& out, const dynamic_array<UInt32>& byteStarts,
+                       const dynamic_array<const ObjectEntry*>& order) const;
+
+    SerializedFileWriterSettings m_Settings;
+    dynamic_array<TypeEntry> m_Types;
+    dynamic_array<ObjectEntry> m_Objects;
+    dynamic_array<ScriptReference> m_ScriptTypes;
+    dynamic_array<ExternalReference*> m_Externals;
+    dynamic_array<std::pair<SInt32, std::pair<Hash128, Hash128>>> m_Hashes;
+};
+
+// Turns little-endian object data into big-endian in place, field by field
+// along the layout; false when the data does not match it.
+bool SwapObjectDataByTypeTree(const TypeTreeIterator& root, UInt8* data, size_t size);
