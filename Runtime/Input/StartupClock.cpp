@@ -1,0 +1,31 @@
+#include "Runtime/Input/StartupClock.h"
+
+#include <time.h>
+
+namespace
+{
+double ReadMonotonicSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double DefaultTimeSinceStartup()
+{
+    static const double start = ReadMonotonicSeconds();
+    return ReadMonotonicSeconds() - start;
+}
+
+StartupClockFunction gStartupClock = nullptr;
+} // namespace
+
+void SetStartupClock(StartupClockFunction function)
+{
+    gStartupClock = function;
+}
+
+double GetTimeSinceStartup()
+{
+    return gStartupClock != nullptr ? gStartupClock() : DefaultTimeSinceStartup();
+}
