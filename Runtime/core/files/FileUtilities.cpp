@@ -123,7 +123,9 @@ bool ReadFileRange(const core::string& path, void* buffer, UInt64 position, UInt
     UInt64 bytesRead = 0;
     const bool ok = file.ReadAt(position, size, buffer, bytesRead);
     file.Close();
-    return ok;
+    // A range that runs past the end of the file is a failed read: callers
+    // treat the whole buffer as file contents.
+    return ok && bytesRead == size;
 }
 
 bool ReadFileToString(core::string& out, const core::string& path)

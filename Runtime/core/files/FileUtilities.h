@@ -31,7 +31,8 @@ bool SetFileFlags(const core::string& path, UInt32 mask, UInt32 flags);
 // locked by another holder. The path is used as given.
 bool IsPathInUse(const core::string& path);
 
-// Reads size bytes at position (the path is used as given).
+// Reads size bytes at position (the path is used as given); fails unless
+// all of them were read.
 bool ReadFileRange(const core::string& path, void* buffer, UInt64 position, UInt64 size);
 // The whole file. A failed open leaves out as it was; a short read empties it.
 bool ReadFileToString(core::string& out, const core::string& path);

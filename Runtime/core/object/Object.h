@@ -121,6 +121,11 @@ public:
     static void RegisterInstanceIDLocked(Object* object);
     static void RegisterInstanceIDWithTypeIndexNoLock(Object* object);
 
+    // Copies the serialized state of source onto destination, an object of
+    // the same class and layout. Defined by the serialization module, which
+    // every user links.
+    static void CopySerialized(Object& source, Object& destination);
+
     // Events.
     void AddEvent(ObjectEventCallback callback, void* userData);
     void RemoveEvent(ObjectEventCallback callback, void* userData);

@@ -242,6 +242,8 @@ TEST_F(FilesOnDisk, WholeFileReadAndWrite)
     char range[4] = {};
     ASSERT_TRUE(ReadFileRange(P("out.bin"), range, 2, 4));
     EXPECT_EQ(0, memcmp(range, "nary", 4));
+    // A range running past the end is not a successful read.
+    EXPECT_FALSE(ReadFileRange(P("out.bin"), range, 10, 4));
 
     // A failed open leaves the output as it was.
     core::string untouched("keep");
