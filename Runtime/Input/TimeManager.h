@@ -40,6 +40,10 @@ public:
     TimeManager(MemoryLabel label, ObjectCreationMode mode);
     ~TimeManager() override;
 
+    // Install and remove the time manager as the clock of delayed calls.
+    static void InitializeClass();
+    static void CleanupClass();
+
     void Reset() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;

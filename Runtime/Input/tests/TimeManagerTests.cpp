@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -427,6 +428,29 @@ TEST_F(TimeManagerTest, ReachedThroughItsManagerSlot)
     EXPECT_EQ(nullptr, GetTimeManager());
     SetManagerPtrInContext(kTimeManager, nullptr);
     Object::Delete(tags);
+}
+
+TEST_F(TimeManagerTest, TimesDelayedCallsOnItsClocks)
+{
+    TimeManager::InitializeClass();
+    DelayedCallClock* delayed = GetDelayedCallClock();
+    ASSERT_NE(nullptr, delayed);
+    SetManagerPtrInContext(kTimeManager, nullptr);
+    EXPECT_EQ(0.0, delayed->GetCurTime());
+
+    SetManagerPtrInContext(kTimeManager, time);
+    WarmUp();
+    UpdateAfter(0.25);
+    RunFixedSteps();
+    EXPECT_EQ(time->GetFrameCount(), delayed->GetFrameCount());
+    EXPECT_EQ(time->GetFrameClock().curTime, delayed->GetFrameTime());
+    EXPECT_EQ(time->GetFixedTime(), delayed->GetFixedTime());
+    EXPECT_EQ(time->GetCurTime(), delayed->GetCurTime());
+    EXPECT_NEAR(0.27, delayed->GetFrameTime(), 1e-9); // skipped frame, 0.02, then 0.25
+
+    SetManagerPtrInContext(kTimeManager, nullptr);
+    TimeManager::CleanupClass();
+    EXPECT_EQ(nullptr, GetDelayedCallClock());
 }
 
 TEST(CalcInvDeltaTime, InvertsOnlyMeaningfulDeltas)
