@@ -1,0 +1,11 @@
+#include "Runtime/PlayerLoop/GfxDeviceEvents.h"
+
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/plugins/PluginGraphicsInterface.h"
+
+void DispatchGfxDeviceEvent(int renderer, int event)
+{
+    if (event == kGfxDeviceEventInitialize)
+        SetPluginGraphicsRenderer(renderer);
+    GetGlobalCallbacks().gfxDeviceEvent.Invoke(event);
+}
