@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/SparseTextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureRecordGLES.h"
+#include "Runtime/core/callbacks/GfxDeviceEvents.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -53,7 +54,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Initialized)
     {
         GetGfxShellServices().makeMasterContextCurrent();
-        GetGlobalCallbacks().gfxDeviceEvent.Invoke(1);
+        DispatchGfxDeviceEvent(GetRenderer(), kGfxDeviceEventShutdown);
     }
     ReleaseSharedResources();
     // Pooled buffers go while the wrapper and its context still exist.
@@ -115,7 +116,7 @@ bool GfxDeviceGLES::Init(int level)
     InvalidateState();
     m_Initialized = true;
     m_GlobalDepthBias = m_GlobalSlopeDepthBias = 0.0f;
-    GetGlobalCallbacks().gfxDeviceEvent.Invoke(0);
+    DispatchGfxDeviceEvent(GetRenderer(), kGfxDeviceEventInitialize);
     return true;
 }
 

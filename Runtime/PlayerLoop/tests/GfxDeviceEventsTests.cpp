@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/PlayerLoop/GfxDeviceEvents.h"
+#include "Runtime/core/callbacks/GfxDeviceEvents.h"
 #include "Runtime/PlayerLoop/PluginCallbacks.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"

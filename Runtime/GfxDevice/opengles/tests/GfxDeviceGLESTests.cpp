@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GLESCapsInit.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/core/plugins/PluginGraphicsInterface.h"
 #include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/core/utilities/CommandLine.h"
 
@@ -91,6 +92,19 @@ TEST_F(GLESDevice, InitializationFillsCapsInstallsTheHookAndTellsTheShell)
     EXPECT_EQ(gHook, &GfxDevice::CallPlayerLoopBufferSwap);
     EXPECT_EQ(gReadyCount, 1);
     EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES3x);
+    // The initialize event told native plug-ins which renderer runs.
+    const bool ownRegistry = PluginInterfaceRegistry::GetInterface(kPluginGraphicsInterfaceGUID) == nullptr;
+    if (ownRegistry)
+    {
+        PluginInterfaceRegistry::Create(nullptr);
+        RegisterPluginGraphicsInterface(nullptr);
+    }
+    const PluginGraphicsInterface* plugins = static_cast<const PluginGraphicsInterface*>(
+        PluginInterfaceRegistry::GetInterface(kPluginGraphicsInterfaceGUID));
+    ASSERT_NE(plugins, nullptr);
+    EXPECT_EQ(plugins->GetRenderer(), static_cast<int>(kGfxRendererOpenGLES3x));
+    if (ownRegistry)
+        PluginInterfaceRegistry::Destroy(nullptr);
 
     const GraphicsCaps& caps = GetGraphicsCaps();
     // Mesa reports 3.2; ES 3.0 was asked for, so the level settles there.

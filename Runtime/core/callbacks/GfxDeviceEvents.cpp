@@ -1,4 +1,4 @@
-#include "Runtime/PlayerLoop/GfxDeviceEvents.h"
+#include "Runtime/core/callbacks/GfxDeviceEvents.h"
 
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/plugins/PluginGraphicsInterface.h"
