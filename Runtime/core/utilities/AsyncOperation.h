@@ -41,6 +41,16 @@ public:
     // Drops a stored completion without running it; the clean-up runs.
     void CancelCompletion();
 
+    // The same registration under the names of the scripting layer, whose
+    // waiting coroutine resumes through it: register (all null to drop), run
+    // once on completion, drop on tear-down without completion.
+    void SetCoroutineCallback(CompletionFunction callback, Object* owner, void* userData, CleanupFunction cleanup)
+    {
+        SetCompletion(callback, owner, userData, cleanup);
+    }
+    void InvokeCoroutine() { InvokeCompletion(); }
+    void CleanupCoroutine() { CancelCompletion(); }
+
     bool HasCompletion() const { return m_Completion != nullptr; }
     InstanceID GetCompletionTarget() const { return m_Target; }
 

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+
+#include "Runtime/core/Types.h"
+#include "Runtime/core/hash/Hash128.h"
+#include "Runtime/core/strings/CoreString.h"
+#include "Runtime/core/utilities/NonCopyable.h"
+#include "Runtime/threads/Mutex.h"
+
+// The object that builds an asset bundle from a request's downloaded bytes,
+// as the request sees it. The file layer implements it; the request owns it.
+class WWWAssetBundleLoader
+{
+public:
+    virtual bool IsDone() = 0;
+    // The loader's error text, empty when there is none.
+    virtual core::string GetError() = 0;
+    // The bytes go into the asset-bundle cache.
+    virtual bool IsStoredInCache() = 0;
+    virtual void SetThreadPriority(int priority) = 0;
+    // Ends the loader and frees it under the label it was made with.
+    virtual void Destroy() = 0;
+
+protected:
+    virtual ~WWWAssetBundleLoader() {}
+};
+
+// Kinds of request (WWW::GetKind).
+enum WWWKind
+{
+    kWWWKindPlatform = 1,
+    kWWWKindCached = 2,
+};
+
+// The engine's legacy download request behind the scripting class WWW: a
+// reference-counted object with a URL, an error text and progress queries.
+// The platform request does the transfer; WWWCached serves asset bundles
+// from the cache. Created with one reference; the last Release destroys it.
+class WWW : public NonCopyable
+{
+public:
+    WWW(bool writeToCache, const Hash128& hash, UInt32 crc);
+
+    // The operations of every request, in their fixed order.
+    virtual const UInt8* GetData() = 0;
+    virtual const UInt8* GetPartialData() = 0;
+    virtual size_t GetSize() = 0;
+    virtual size_t GetPartialSize() = 0;
+    virtual double GetEstimatedSecondsLeft() = 0;
+    virtual void LockPartialData() = 0;
+    virtual void UnlockPartialData() = 0;
+    virtual void Cancel() = 0;
+    // With an asset-bundle loader its state, else IsDownloadDone.
+    virtual bool IsDone();
+    virtual float GetProgress() = 0;
+    virtual float GetUploadProgress() = 0;
+    // The error text, or null when there is none. The text stays valid
+    // until the error changes.
+    virtual const char* GetError();
+    virtual void SetError(const core::string& error);
+    virtual const char* GetUrl() = 0;
+    virtual core::string GetResponseHeaders();
+    virtual bool CheckDataAvailable() = 0;
+    virtual void BlockUntilDone() = 0;
+    virtual int GetKind() = 0;
+    virtual WWWAssetBundleLoader* GetAssetBundleLoader();
+    // With a loader its cache flag, else the request's write-to-cache flag.
+    virtual bool IsStoredInCache();
+    virtual int GetThreadPriority();
+    // Stores the priority and forwards it to the loader.
+    virtual void SetThreadPriority(int priority);
+    virtual void* GetClientPointer();
+    virtual void SetClientPointer(void* pointer);
+    virtual bool IsDownloadDone() = 0;
+    virtual ~WWW();
+
+    void Retain();
+    // Drops one reference; the last one destroys the request. Any thread may
+    // release.
+    void Release();
+    SInt32 GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+
+    const Hash128& GetHash() const { return m_Hash; }
+    UInt32 GetCrc() const { return m_Crc; }
+
+    // Requests live under the network label.
+    static void* operator new(size_t size);
+    static void operator delete(void* pointer);
+
+protected:
+    WWWAssetBundleLoader* m_AssetBundleLoader;
+    bool m_LoaderCreated;
+    SInt32 m_BytesFedToLoader;
+    void* m_ClientPointer;
+    core::string m_Error;
+    Mutex m_Mutex; // guards m_Error
+    bool m_WriteToCache;
+    Hash128 m_Hash;
+    UInt32 m_Crc;
+    int m_ThreadPriority;
+    core::string m_ResponseHeaders;
+
+private:
+    std::atomic<SInt32> m_RefCount;
+};
+
+// Releases a request; null does nothing.
+inline void ReleaseWWW(WWW* request)
+{
+    if (request != nullptr)
+        request->Release();
+}

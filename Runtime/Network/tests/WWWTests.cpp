@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Network/WWW.h"
+
+namespace
+{
+// The smallest request: it only counts its destruction.
+class CountingWWW : public WWW
+{
+public:
+    CountingWWW() : WWW(true, Hash128(1, 2), 77u) {}
+    ~CountingWWW() override { ++destroyed; }
+    const UInt8* GetData() override { return nullptr; }
+    const UInt8* GetPartialData() override { return nullptr; }
+    size_t GetSize() override { return 0; }
+    size_t GetPartialSize() override { return 0; }
+    double GetEstimatedSecondsLeft() override { return 0.0; }
+    void LockPartialData() override {}
+    void UnlockPartialData() override {}
+    void Cancel() override {}
+    float GetProgress() override { return 0.0f; }
+    float GetUploadProgress() override { return 0.0f; }
+    const char* GetUrl() override { return ""; }
+    bool CheckDataAvailable() override { return false; }
+    void BlockUntilDone() override {}
+    int GetKind() override { return kWWWKindPlatform; }
+    bool IsDownloadDone() override { return downloadDone; }
+
+    bool downloadDone = false;
+    static inline std::atomic<int> destroyed{0};
+};
+
+class RecordingLoader : public WWWAssetBundleLoader
+{
+public:
+    bool IsDone() override { return true; }
+    core::string GetError() override { return core::string(); }
+    bool IsStoredInCache() override { return false; }
+    void SetThreadPriority(int priority) override { lastPriority = priority; }
+    void Destroy() override { ++destroyed; }
+    int lastPriority = -1;
+    int destroyed = 0;
+};
+
+class ExposedWWW : public CountingWWW
+{
+public:
+    void SetLoader(WWWAssetBundleLoader* loader) { m_AssetBundleLoader = loader; }
+};
+
+TEST(WWWTest, InitialStateAndPlainAccessors)
+{
+    CountingWWW* request = new CountingWWW();
+    EXPECT_EQ(1, request->GetRefCount());
+    EXPECT_EQ(2, request->GetThreadPriority());
+    EXPECT_EQ(nullptr, request->GetError());
+    EXPECT_EQ(nullptr, request->GetAssetBundleLoader());
+    EXPECT_EQ(nullptr, request->GetClientPointer());
+    EXPECT_TRUE(request->IsStoredInCache()); // made with writeToCache
+    EXPECT_EQ(Hash128(1, 2), request->GetHash());
+    EXPECT_EQ(77u, request->GetCrc());
+    EXPECT_TRUE(request->GetResponseHeaders().empty());
+
+    int client = 0;
+    request->SetClientPointer(&client);
+    EXPECT_EQ(&client, request->GetClientPointer());
+    request->SetError(core::string("broken"));
+    EXPECT_STREQ("broken", request->GetError());
+    request->SetError(core::string());
+    EXPECT_EQ(nullptr, request->GetError());
+    EXPECT_FALSE(request->IsDone());
+    request->downloadDone = true;
+    EXPECT_TRUE(request->IsDone());
+    request->Release();
+}
+
+TEST(WWWTest, TheLoaderAnswersForTheRequestWhileItExists)
+{
+    ExposedWWW* request = new ExposedWWW();
+    RecordingLoader loader;
+    request->SetLoader(&loader);
+    EXPECT_TRUE(request->IsDone()); // the loader's state, not the download's
+    EXPECT_FALSE(request->IsStoredInCache());
+    request->SetThreadPriority(4);
+    EXPECT_EQ(4, request->GetThreadPriority());
+    EXPECT_EQ(4, loader.lastPriority);
+    request->Release();
+    EXPECT_EQ(1, loader.destroyed);
+}
+
+TEST(WWWTest, TwoReleasesAfterOneRetainDestroyOnce)
+{
+    CountingWWW::destroyed = 0;
+    CountingWWW* request = new CountingWWW();
+    request->Retain();
+    request->Release();
+    EXPECT_EQ(0, CountingWWW::destroyed.load());
+    request->Release();
+    EXPECT_EQ(1, CountingWWW::destroyed.load());
+    ReleaseWWW(nullptr);
+}
+
+TEST(WWWTest, ReleasesFromManyThreadsDestroyOnce)
+{
+    CountingWWW::destroyed = 0;
+    const int kThreads = 8;
+    CountingWWW* request = new CountingWWW();
+    for (int i = 1; i < kThreads; ++i)
+        request->Retain();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([request] { request->Release(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(1, CountingWWW::destroyed.load());
+}
+} // namespace

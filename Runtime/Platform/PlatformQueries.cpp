@@ -1,0 +1,47 @@
+#include "Runtime/Platform/PlatformQueries.h"
+
+#include "Runtime/core/object/InternalCallRegistration.h"
+
+SInt32 GetRuntimePlatform()
+{
+    return kRuntimePlatformIPhonePlayer;
+}
+
+bool IsPlatformInWebRange(SInt32 platform)
+{
+    return platform >= 3 && platform <= 5;
+}
+
+core::string GetPlatformName()
+{
+    return core::string("iPhonePlayer");
+}
+
+SInt32 GetOperatingSystemKind()
+{
+    return 0;
+}
+
+bool SupportsAccelerometer()
+{
+    return true;
+}
+
+bool SupportsLocationService()
+{
+    return true;
+}
+
+bool Application_get_isWebPlayer()
+{
+    const SInt32 platform = GetRuntimePlatform();
+    return platform == 3 || platform == 5;
+}
+
+namespace
+{
+const ScriptingInternalCall kApplicationCalls[] = {
+    {"DazazEngine.Application::get_isWebPlayer", reinterpret_cast<const void*>(&Application_get_isWebPlayer)},
+};
+InternalCallGroup gApplicationCalls("DazazEngine.Application", kApplicationCalls);
+} // namespace
