@@ -10,6 +10,8 @@ namespace core
 namespace
 {
 constexpr size_t kStringAlignment = 16;
+// The line an out-of-memory report names for a string's heap block.
+constexpr int kStringBlockReportLine = 273;
 
 // Whether p points into [begin, begin + size]; compared as addresses because
 // the pointers may belong to unrelated objects.
@@ -30,6 +32,23 @@ template <typename TChar> void basic_string<TChar>::free_owned()
 {
     if (m_repr.m_data != nullptr && m_repr.m_capacity != 0)
         FreeWithLabel(m_repr.m_data, m_repr.m_label);
+}
+
+template <typename TChar> void basic_string<TChar>::allocate(size_type length)
+{
+    StringStorageDefault<TChar>& r = m_repr;
+    if (length <= kInlineCapacity)
+    {
+        r.m_data = nullptr;
+        r.m_capacity = 0;
+        return;
+    }
+    // A length whose block size does not fit asks for the impossible, so
+    // that the memory system reports it and refuses.
+    size_t bytes = length < ~size_t(0) / sizeof(TChar) ? (length + 1) * sizeof(TChar) : ~size_t(0);
+    r.m_data = static_cast<TChar*>(
+        AllocateWithLabel(bytes, kStringAlignment, r.m_label, kAllocateOptionNone, "", kStringBlockReportLine));
+    r.m_capacity = r.m_data != nullptr ? length : 0;
 }
 
 template <typename TChar> void basic_string<TChar>::make_owned() const
@@ -160,21 +179,21 @@ template <typename TChar> basic_string<TChar>& basic_string<TChar>::assign(const
     }
     // Too long for the current storage, or the current text is borrowed.
     TChar* old = (r.m_data != nullptr && r.m_capacity != 0) ? r.m_data : nullptr;
-    if (length <= kInlineCapacity)
+    allocate(length);
+    if (r.m_data == nullptr && length > kInlineCapacity)
     {
-        memcpy(r.m_inline, text, length * sizeof(TChar));
-        r.m_inline[length] = TChar(0);
-        r.m_data = nullptr;
+        // The heap block was refused (already reported): an empty string
+        // rather than a text that overruns the inline buffer.
+        r.m_inline[0] = TChar(0);
+        r.m_size = 0;
     }
     else
     {
-        TChar* p = AllocateText<TChar>(length, r.m_label);
+        TChar* p = text_ptr();
         memcpy(p, text, length * sizeof(TChar));
         p[length] = TChar(0);
-        r.m_data = p;
-        r.m_capacity = length;
+        r.m_size = length;
     }
-    r.m_size = length;
     if (old != nullptr)
         FreeWithLabel(old, r.m_label);
     return *this;

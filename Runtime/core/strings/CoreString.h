@@ -255,6 +255,12 @@ private:
     const TChar* raw_data() const { return text_ptr(); }
     view_type view() const { return view_type(text_ptr(), m_repr.m_size); }
     void free_owned();
+    // Storage for a text of `length` characters: inline (data pointer null,
+    // capacity word 0) up to kInlineCapacity, else a heap block of length + 1
+    // characters under the string's label. Sets only the data pointer and the
+    // capacity word; the caller frees an old heap block and writes the text.
+    // When the heap block cannot be had the data pointer stays null.
+    void allocate(size_type length);
     void make_owned() const;
     void reallocate(size_type n) const;
 
