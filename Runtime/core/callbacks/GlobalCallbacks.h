@@ -3,6 +3,13 @@
 #include "Runtime/core/callbacks/CallbackArray.h"
 #include "Runtime/core/log/LogMessage.h"
 
+class AwakeFromLoadQueue;
+class DazazScene;
+
+// (scene handle, awake queue, load mode) and (scene, scene).
+typedef CallbackArray3<int, AwakeFromLoadQueue&, int> SceneAwakeCallbacks;
+typedef CallbackArray2<DazazScene*, DazazScene*> ScenePairCallbacks;
+
 // The process-wide record of engine-event callback arrays. Modules register
 // their listeners here; the owner of each event invokes its array. The member
 // numbers are shared with the rest of the engine and must not move.
@@ -14,11 +21,11 @@ struct GlobalCallbacks
 {
     CallbackArray scenesUnloaded;                // 0: scene loading, after the previous scenes are unloaded
     CallbackArray resizeAudioScriptBuffers;      // 1: audio script-buffer resize
-    CallbackArray sceneUnloading;                // 2: while a scene unloads (scene handle)
+    CallbackArray1<int> sceneUnloading;          // 2: while a scene unloads (scene handle)
     CallbackArray previousSceneObjectsDestroyed; // 3: scene loading, after the old objects are destroyed
     CallbackArray preloadThreadStep;             // 4: every wake-up of the preload thread
-    CallbackArray beforeSceneAwake;              // 5: before a loaded scene's objects awake (scene, queue, mode)
-    CallbackArray afterSceneAwake;               // 6: after a loaded scene's objects awoke (scene, queue, mode)
+    SceneAwakeCallbacks beforeSceneAwake;        // 5: before a loaded scene's objects awake (scene, queue, mode)
+    SceneAwakeCallbacks afterSceneAwake;         // 6: after a loaded scene's objects awoke (scene, queue, mode)
     CallbackArray garbageCollectSharedAssets;    // 7: unreferenced-asset collection (marker)
     CallbackArray scriptClassCacheCreated;       // 8: a new script class cache record
     CallbackArray sceneLoadCompleted;            // 9: first step of the post-scene-load update
@@ -65,11 +72,11 @@ struct GlobalCallbacks
     // 49: every dispatched log message: (message, stack trace, log type, called on the main thread).
     // Invoked on whichever thread logs.
     CallbackArray4<const char*, const char*, LogType, bool> logMessage;
-    CallbackArray activeSceneChanged;   // 50: (previous active scene, new active scene)
-    CallbackArray scenesMerged;         // 51: (source, destination)
-    CallbackArray event52;              // 52
-    CallbackArray lightProbesChanged;   // 53: light-probe data changed
-    CallbackArray1<int> gfxDeviceEvent; // 54: graphics-device event (0 initialize, 1 shutdown, ...)
+    ScenePairCallbacks activeSceneChanged; // 50: (previous active scene, new active scene)
+    ScenePairCallbacks scenesMerged;       // 51: (source, destination)
+    CallbackArray event52;                 // 52
+    CallbackArray lightProbesChanged;      // 53: light-probe data changed
+    CallbackArray1<int> gfxDeviceEvent;    // 54: graphics-device event (0 initialize, 1 shutdown, ...)
 };
 
 enum

@@ -1,0 +1,224 @@
+#include "Runtime/Misc/AssetBundle.h"
+
+#include <type_traits>
+
+IMPLEMENT_REGISTER_CLASS(AssetBundle, 142, 0);
+
+namespace
+{
+AssetBundle::LookupRebuildFunction gLookupRebuild = nullptr;
+
+// One container entry as stored: the name, padding, the asset info.
+struct AssetPair
+{
+    core::string first{kMemString};
+    AssetInfo second;
+
+    static const char* GetTypeString() { return "pair"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(first);
+        TRANSFER(second);
+    }
+};
+
+// The smallest stored entry: an empty name, two ints and a reference.
+constexpr UInt64 kMinimumStoredAssetPairSize = 4 + 4 + 4 + kPPtrStoredSize;
+// The smallest stored string: its length.
+constexpr UInt64 kMinimumStoredStringSize = 4;
+
+struct AssetContainerField
+{
+    AssetBundle* bundle;
+    static const char* GetTypeString() { return "map"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { bundle->TransferContainer(transfer); }
+};
+
+template <class TransferFunction>
+constexpr bool kIsBinaryReader =
+    TransferFunction::kIsReading && !std::is_same_v<TransferFunction, TypeTreeReadTransfer>;
+} // namespace
+
+void AssetBundle::SetLookupRebuildFunction(LookupRebuildFunction function)
+{
+    gLookupRebuild = function;
+}
+
+void AssetBundle::RebuildLookupTables()
+{
+    if (gLookupRebuild != nullptr)
+        gLookupRebuild(*this);
+}
+
+AssetBundle::AssetBundle(MemoryLabel label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_PreloadTable(kMemResource), m_RuntimeCompatibility(0), m_Dependencies(kMemResource),
+      m_IsStreamedSceneAssetBundle(false)
+{
+    m_AssetBundleName.SetEmpty();
+}
+
+AssetBundle::~AssetBundle()
+{
+    m_AssetBundleName.Release();
+}
+
+template <class TransferFunction> void AssetBundle::TransferContainer(TransferFunction& transfer)
+{
+    if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+    {
+        for (AssetMap::value_type& entry : m_Container)
+            transfer.Transfer(entry.second.asset, "asset");
+    }
+    else if constexpr (std::is_same_v<TransferFunction, TypeTreeBuildTransfer>)
+    {
+        dynamic_array<AssetPair> element(kMemTempAlloc);
+        transfer.TransferSTLStyleArray(element);
+    }
+    else if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+    {
+        // Starting from the current entries, an absent or refused array
+        // leaves the table as it was.
+        dynamic_array<AssetPair> stored(kMemTempAlloc);
+        stored.reserve(m_Container.size());
+        for (const AssetMap::value_type& entry : m_Container)
+        {
+            AssetPair& pair = stored.emplace_back();
+            pair.first = entry.first;
+            pair.second = entry.second;
+        }
+        transfer.TransferSTLStyleArray(stored);
+        m_Container.clear();
+        for (AssetPair& pair : stored)
+            m_Container.emplace(core::string(pair.first, kMemResource), pair.second);
+    }
+    else if constexpr (TransferFunction::kIsReading)
+    {
+        SInt32 count = 0;
+        transfer.TransferBasicData(count);
+        if (count < 0 || !transfer.GetReader().CheckRemaining(UInt64(count) * kMinimumStoredAssetPairSize))
+        {
+            transfer.GetReader().ReportCorruptedData();
+            return;
+        }
+        m_Container.clear();
+        AssetPair pair;
+        for (SInt32 i = 0; i < count; ++i)
+        {
+            pair.Transfer(transfer);
+            m_Container.emplace(core::string(pair.first, kMemResource), pair.second);
+        }
+    }
+    else
+    {
+        SInt32 count = static_cast<SInt32>(m_Container.size());
+        transfer.TransferBasicData(count);
+        AssetPair pair;
+        for (const AssetMap::value_type& entry : m_Container)
+        {
+            pair.first = entry.first;
+            pair.second = entry.second;
+            pair.Transfer(transfer);
+        }
+    }
+}
+
+namespace
+{
+template <class TransferFunction>
+void TransferSharedStringVectorBody(dynamic_array<SharedCString>& data, TransferFunction& transfer)
+{
+    if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+        (void)data;
+    else if constexpr (kIsBinaryReader<TransferFunction>)
+    {
+        SInt32 count = 0;
+        transfer.TransferBasicData(count);
+        if (count < 0 || !transfer.GetReader().CheckRemaining(UInt64(count) * kMinimumStoredStringSize))
+        {
+            transfer.GetReader().ReportCorruptedData();
+            return;
+        }
+        if (data.data() == nullptr && data.capacity() == 0)
+            data.set_memory_label(kMemString);
+        data.resize_initialized(static_cast<size_t>(count), SharedCString(), true);
+        core::string text(kMemString);
+        for (SharedCString& entry : data)
+        {
+            transfer.Transfer(text, "data");
+            entry.Assign(text.c_str(), kMemString);
+        }
+    }
+    else
+    {
+        // The other backends go through a plain vector of strings: the
+        // type-tree reader starts from the current texts, so elements and
+        // arrays that are not stored keep them.
+        dynamic_array<core::string> texts(kMemTempAlloc);
+        if constexpr (!std::is_same_v<TransferFunction, TypeTreeBuildTransfer>)
+        {
+            texts.reserve(data.size());
+            for (const SharedCString& entry : data)
+                texts.emplace_back(entry.c_str() != nullptr ? entry.c_str() : "", kMemString);
+        }
+        transfer.TransferSTLStyleArray(texts);
+        if constexpr (TransferFunction::kIsReading)
+        {
+            data.resize_initialized(texts.size(), SharedCString(), true);
+            for (size_t i = 0; i < texts.size(); ++i)
+                data[i].Assign(texts[i].c_str(), kMemString);
+        }
+    }
+}
+
+struct SharedStringVectorNode
+{
+    dynamic_array<SharedCString>* data;
+    static const char* GetTypeString() { return "vector"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferSharedStringVectorBody(*data, transfer);
+    }
+};
+} // namespace
+
+template <class TransferFunction>
+void TransferSharedStringVector(dynamic_array<SharedCString>& data, const char* name, TransferFunction& transfer)
+{
+    SharedStringVectorNode node{&data};
+    transfer.Transfer(node, name);
+}
+
+template void TransferSharedStringVector(dynamic_array<SharedCString>&, const char*, BinaryWriteTransfer&);
+template void TransferSharedStringVector(dynamic_array<SharedCString>&, const char*, BinaryReadTransfer&);
+template void TransferSharedStringVector(dynamic_array<SharedCString>&, const char*, PPtrRemapTransfer&);
+template void TransferSharedStringVector(dynamic_array<SharedCString>&, const char*, TypeTreeBuildTransfer&);
+template void TransferSharedStringVector(dynamic_array<SharedCString>&, const char*, SwappedBinaryReadTransfer&);
+template void TransferSharedStringVector(dynamic_array<SharedCString>&, const char*, TypeTreeReadTransfer&);
+
+template <class TransferFunction> void AssetBundle::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(kSerializedVersion);
+    if constexpr (kIsBinaryReader<TransferFunction>)
+        m_RuntimeCompatibility = 0;
+    TRANSFER(m_PreloadTable);
+    AssetContainerField container{this};
+    transfer.Transfer(container, "m_Container");
+    TRANSFER(m_MainAsset);
+    TRANSFER(m_RuntimeCompatibility);
+    if constexpr (!std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+    {
+        const char* current = m_AssetBundleName.c_str();
+        core::string name(current != nullptr ? current : "", kMemString);
+        transfer.Transfer(name, "m_AssetBundleName");
+        if constexpr (TransferFunction::kIsReading)
+            m_AssetBundleName.Assign(name.c_str(), kMemString);
+    }
+    TransferSharedStringVector(m_Dependencies, "m_Dependencies", transfer);
+    TRANSFER(m_IsStreamedSceneAssetBundle);
+    transfer.Align();
+    if constexpr (TransferFunction::kIsReading || TransferFunction::kIsWriting)
+        RebuildLookupTables();
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(AssetBundle)

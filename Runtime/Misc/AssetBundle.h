@@ -1,0 +1,69 @@
+#pragma once
+
+#include <map>
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/memory/LabelAllocator.h"
+#include "Runtime/core/object/PPtr.h"
+#include "Runtime/core/strings/CoreString.h"
+#include "Runtime/core/strings/SharedCString.h"
+
+// One asset of a bundle: the run of preload-table entries loaded with it and
+// the asset itself.
+struct AssetInfo
+{
+    SInt32 preloadIndex = 0;
+    SInt32 preloadSize = 0;
+    PPtr<Object> asset;
+
+    static const char* GetTypeString() { return "AssetInfo"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(preloadIndex);
+        TRANSFER(preloadSize);
+        TRANSFER(asset);
+    }
+};
+
+// The table every asset bundle carries: its assets by name, the objects to
+// load with each, its main asset and the bundles it depends on. Every
+// complete read or write ends with a rebuild of the bundle's lookup tables.
+class AssetBundle : public NamedObject
+{
+    REGISTER_CLASS(AssetBundle, NamedObject);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    static constexpr int kSerializedVersion = 3;
+
+    // Equal names keep their stored order (inserted after equal keys).
+    typedef std::multimap<core::string, AssetInfo, std::less<core::string>,
+                          LabelAllocator<std::pair<const core::string, AssetInfo>, kMemResource>>
+        AssetMap;
+
+    AssetBundle(MemoryLabel label, ObjectCreationMode mode);
+    ~AssetBundle() override;
+
+    // The body of the "map" node "m_Container", per backend.
+    template <class TransferFunction> void TransferContainer(TransferFunction& transfer);
+
+    dynamic_array<PPtr<Object>> m_PreloadTable;
+    AssetMap m_Container;
+    AssetInfo m_MainAsset;
+    UInt32 m_RuntimeCompatibility;
+    SharedCString m_AssetBundleName;
+    dynamic_array<SharedCString> m_Dependencies;
+    bool m_IsStreamedSceneAssetBundle;
+
+    // What the asset-bundle loader derives from the table; it installs the
+    // function. Runs once after every complete read or write.
+    typedef void (*LookupRebuildFunction)(AssetBundle& bundle);
+    static void SetLookupRebuildFunction(LookupRebuildFunction function);
+    void RebuildLookupTables();
+};
+
+// A vector of shared strings: an int32 count, then each text as a string
+// padded to 4. Reading sizes the vector to exactly the stored count.
+template <class TransferFunction>
+void TransferSharedStringVector(dynamic_array<SharedCString>& data, const char* name, TransferFunction& transfer);

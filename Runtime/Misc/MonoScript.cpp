@@ -1,0 +1,72 @@
+#include "Runtime/Misc/MonoScript.h"
+
+#include <cstring>
+#include <type_traits>
+
+IMPLEMENT_REGISTER_CLASS(MonoScript, 115, 0);
+
+namespace
+{
+// Scripts stored before version 2 name their assembly by an identifier; the
+// engine's own assemblies have fixed ones.
+void RenameLegacyAssembly(core::string& assemblyName, core::string& nameSpace)
+{
+    if (assemblyName == "Dazaz Engine Special")
+    {
+        assemblyName = "DazazEngine.dll";
+        nameSpace = "DazazEngine";
+    }
+    else if (assemblyName == "Dazaz Editor Special")
+    {
+        assemblyName = "DazazEditor.dll";
+        nameSpace = "DazazEditor";
+    }
+    else
+    {
+        core::string renamed("Assembly - ", assemblyName.get_memory_label());
+        renamed += assemblyName.c_str();
+        renamed += ".dll";
+        assemblyName = renamed;
+    }
+}
+} // namespace
+
+MonoScript::MonoScript(MemoryLabel label, ObjectCreationMode mode)
+    : TextAsset(label, mode), m_ExecutionOrder(0), m_ClassName(kMemString), m_Namespace(kMemString),
+      m_AssemblyName(kMemString), m_IsEditorScript(false)
+{
+}
+
+MonoScript::~MonoScript() {}
+
+void MonoScript::Init(const char* className, const char* nameSpace, const char* assemblyName, bool isEditorScript)
+{
+    m_ClassName = className;
+    m_Namespace = nameSpace;
+    m_AssemblyName = assemblyName;
+    m_IsEditorScript = isEditorScript;
+}
+
+template <class TransferFunction> void MonoScript::Transfer(TransferFunction& transfer)
+{
+    // The named-object part only: a script's text fields are never stored.
+    NamedObject::Transfer(transfer);
+    transfer.SetVersion(kSerializedVersion);
+    TRANSFER(m_ExecutionOrder);
+    TRANSFER(m_PropertiesHash);
+    TRANSFER(m_ClassName);
+    TRANSFER(m_Namespace);
+    TRANSFER(m_AssemblyName);
+    TRANSFER(m_IsEditorScript);
+
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+    {
+        if (transfer.IsStoredVersionAtMost(1))
+        {
+            transfer.Transfer(m_AssemblyName, "m_AssemblyIdentifier");
+            RenameLegacyAssembly(m_AssemblyName, m_Namespace);
+        }
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(MonoScript)

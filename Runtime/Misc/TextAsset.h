@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/core/strings/CoreString.h"
+
+// An asset holding a text or byte blob (bytes stay verbatim, zero bytes
+// included) and the path it came from. The base of MonoScript, whose text
+// fields stay empty.
+class TextAsset : public NamedObject
+{
+    REGISTER_CLASS(TextAsset, NamedObject);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    TextAsset(MemoryLabel label, ObjectCreationMode mode);
+    ~TextAsset() override;
+
+    const core::string& GetScript() const { return m_Script; }
+    const core::string& GetPathName() const { return m_PathName; }
+    bool SetScriptText(const core::string& text);
+
+protected:
+    core::string m_PathName;
+    core::string m_Script;
+};
