@@ -1,0 +1,58 @@
+#pragma once
+
+#include <initializer_list>
+
+#include "Runtime/core/object/ScriptingGCHandle.h"
+#include "Runtime/core/strings/CoreString.h"
+
+class GameObject;
+class Object;
+struct TypeRecord;
+namespace Dazaz
+{
+class Component;
+}
+
+// What adding components by managed type needs of the scripting bridge. The
+// bridge lives above this module and installs a record at start-up; until
+// then, and for any entry left null, managed types are unknown. Managed
+// classes are opaque handles here.
+struct ComponentScriptingServices
+{
+    // The managed class a System.Type object stands for; null when none.
+    void* (*getClassOfTypeObject)(ScriptingObjectPtr typeObject) = nullptr;
+    // The managed MonoBehaviour class.
+    void* (*getMonoBehaviourClass)() = nullptr;
+    // Whether klass derives (directly or not) from parent; false when equal.
+    bool (*isSubclassOf)(void* klass, void* parent) = nullptr;
+    // The class's name without namespace.
+    const char* (*getClassName)(void* klass) = nullptr;
+    // Makes sure a script object describes the class, creating one at run
+    // time when no loaded script does.
+    void (*ensureScriptForClass)(void* klass) = nullptr;
+    // Binds a newly added script component to its class; false on failure.
+    bool (*bindBehaviourToClass)(Dazaz::Component& behaviour, void* klass) = nullptr;
+    // The object's managed wrapper, created when it has none.
+    ScriptingObjectPtr (*getOrCreateWrapper)(Object& object) = nullptr;
+};
+
+// The record is borrowed; null uninstalls.
+void SetComponentScriptingServices(const ComponentScriptingServices* services);
+const ComponentScriptingServices* GetComponentScriptingServices();
+
+// A new active game object with the named components, added in order; a
+// component that cannot be added is reported as an error and skipped.
+GameObject* CreateActiveGameObjectWithComponents(const char* name, std::initializer_list<const char*> componentNames);
+
+// Adds a component of the class (a script component bound to managedClass
+// when one is given). Null with the reason in error (when given) on failure.
+Dazaz::Component* AddComponentToGameObject(GameObject& gameObject, const TypeRecord* type, void* managedClass,
+                                           core::string* error);
+
+// A new active game object with one Transform; a null name gives
+// "New Game Object".
+GameObject* CreateGameObjectWithTransform(const char* name);
+
+// Adds a component by managed type object; returns the component's managed
+// wrapper, or null after reporting why.
+ScriptingObjectPtr AddComponentByScriptingType(GameObject& gameObject, ScriptingObjectPtr typeObject);

@@ -1,0 +1,770 @@
+#include <atomic>
+#include <thread>
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/tests/SerializedFileTestSupport.h"
+#include "Runtime/core/files/FileSystem.h"
+#include "Runtime/core/object/PPtr.h"
+#include "Runtime/serialize/TransferBase.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
+
+using namespace sfile_test;
+
+// An asset with a value and one reference; counts its wake-ups and can
+// dereference its reference while it is being read.
+class PMTestRef : public NamedObject
+{
+    REGISTER_CLASS(PMTestRef, NamedObject);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    PMTestRef(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override
+    {
+        ++awakeCount;
+        lastAwakeMode = static_cast<int>(mode);
+    }
+    void AwakeAfterLoadThreaded() override { ++threadedAwakeCount; }
+
+    SInt32 m_Value = 0;
+    PPtr<Object> m_Other;
+    int awakeCount = 0;
+    int threadedAwakeCount = 0;
+    int lastAwakeMode = -1;
+
+    static bool sDereferenceWhileReading;
+    static bool sDereferenced;
+    static Object* sDereferenceResult;
+};
+
+bool PMTestRef::sDereferenceWhileReading = false;
+bool PMTestRef::sDereferenced = false;
+Object* PMTestRef::sDereferenceResult = nullptr;
+
+template <class TransferFunction> void PMTestRef::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Value);
+    TRANSFER(m_Other);
+    if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+    {
+        if (sDereferenceWhileReading && !m_Other.IsNull())
+        {
+            sDereferenced = true;
+            sDereferenceResult = PPtr<Object>::Dereference(m_Other.GetInstanceID());
+        }
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(PMTestRef)
+
+namespace
+{
+const SInt32 kRefClassID = 9811;
+
+// While fixtures are written, a reference's instance id encodes the stored
+// pair: fileID * 1000 + pathID.
+InstanceID StoredPair(SInt32 fileID, SInt64 pathID)
+{
+    return static_cast<InstanceID>(fileID * 1000 + pathID);
+}
+
+class PairEncodingManager : public PersistentManager
+{
+public:
+    bool InstanceIDToSerializedObjectIdentifier(InstanceID id, SerializedObjectIdentifier& identifier) override
+    {
+        identifier.serializedFileIndex = id / 1000;
+        identifier.localIdentifierInFile = id % 1000;
+        return id != 0;
+    }
+    InstanceID SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier&) override { return 0; }
+    void MakeObjectUnpersistent(InstanceID, UnpersistMode) override {}
+    Object* LoadObject(InstanceID) override { return nullptr; }
+    Object* ReadObjectThreaded(InstanceID) override { return nullptr; }
+    Object* GetPreparingObject(InstanceID) override { return nullptr; }
+    bool IsObjectAvailable(InstanceID) override { return false; }
+};
+
+struct StoredRef
+{
+    SInt64 localIdentifier;
+    SInt32 value;
+    SInt32 otherFileID;
+    SInt64 otherPathID;
+};
+
+class PersistentManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GetInitCleanupRegistry().RunInitializers();
+        DestroyTypeRegistry();
+        InitializeObjectCore();
+        TypeRegistry& registry = *GetTypeRegistry();
+        RegisterAllClasses(registry);
+        registry.RegisterClass(MakeClassDescriptor<SFTestAsset>(kAssetClassID, kClassFlagNone));
+        registry.RegisterClass(MakeClassDescriptor<SFTestOther>(kOtherClassID, kClassFlagNone));
+        registry.RegisterClass(MakeClassDescriptor<PMTestRef>(kRefClassID, kClassFlagNone));
+        registry.BuildTypeIndices();
+        ManagerTable::InitializeClasses();
+
+        PMTestRef::sDereferenceWhileReading = false;
+        PMTestRef::sDereferenced = false;
+        PMTestRef::sDereferenceResult = nullptr;
+
+        char pattern[] = "/tmp/dazaz-pm-XXXXXX";
+        m_Dir = mkdtemp(pattern);
+        CreatePathNamePersistentManager();
+    }
+    void TearDown() override
+    {
+        CleanupPersistentManager();
+        // The next test's manager counts ids from 2 again: drop every object.
+        std::vector<Object*> live;
+        for (InstanceIDMap::iterator it = GetInstanceIDMap()->begin(); it != GetInstanceIDMap()->end(); ++it)
+            live.push_back(it->value);
+        for (Object* object : live)
+            Object::DeleteLocked(object);
+        for (const std::string& path : m_Files)
+            unlink(path.c_str());
+        rmdir(m_Dir.c_str());
+    }
+
+    std::string PathOf(const std::string& name)
+    {
+        const std::string path = m_Dir + "/" + name;
+        m_Files.push_back(path);
+        return path;
+    }
+
+    // Writes reference objects (and externals) into a file of the folder.
+    std::string WriteRefs(const std::string& name, const std::vector<StoredRef>& objects,
+                          const std::vector<std::string>& externals = {}, UInt32 version = 17)
+    {
+        PersistentManager* saved = GetPersistentManagerPtr();
+        PairEncodingManager encoder;
+        SetPersistentManager(&encoder);
+        SerializedFileWriterSettings settings;
+        settings.formatVersion = version;
+        SerializedFileWriter writer(settings);
+        for (const StoredRef& entry : objects)
+        {
+            PMTestRef object(kMemTempAlloc, kCreateObjectDefault);
+            object.m_Value = entry.value;
+            object.m_Other.SetInstanceID(StoredPair(entry.otherFileID, entry.otherPathID));
+            writer.AddObject(entry.localIdentifier, object);
+        }
+        for (const std::string& external : externals)
+            writer.AddExternal(external.c_str(), GUID(), 0);
+        const std::string path = PathOf(name);
+        EXPECT_TRUE(writer.WriteToFile(path.c_str()));
+        SetPersistentManager(saved);
+        return path;
+    }
+
+    static PMTestRef* Load(InstanceID id)
+    {
+        Object* object = PPtr<Object>::Dereference(id);
+        return object != nullptr && object->Is<PMTestRef>() ? static_cast<PMTestRef*>(object) : nullptr;
+    }
+
+    static bool IsRegistered(InstanceID id) { return GetInstanceIDMap()->FindObject(id) != nullptr; }
+
+    PathNamePersistentManager& Manager() { return GetPersistentManager(); }
+
+    std::string m_Dir;
+    std::vector<std::string> m_Files;
+};
+
+TEST_F(PersistentManagerTest, PathSlotsIgnoreCaseAndKeepTheFirstSpelling)
+{
+    const int first = Manager().FindOrAddStreamForPath("Assets/Level.Asset", true);
+    EXPECT_EQ(first, Manager().FindOrAddStreamForPath("assets/level.asset", true));
+    EXPECT_EQ(first, Manager().FindOrAddStreamForPath("ASSETS/LEVEL.ASSET", false));
+    EXPECT_STREQ("Assets/Level.Asset", Manager().GetStreamPath(first).c_str());
+    EXPECT_EQ(-1, Manager().FindOrAddStreamForPath("other", false));
+    EXPECT_NE(first, Manager().FindOrAddStreamForPath("other", true));
+
+    FileIdentifier identifier = Manager().GetStreamFileIdentifier(first);
+    EXPECT_STREQ("Assets/Level.Asset", identifier.pathName.c_str());
+    EXPECT_EQ(0, identifier.type);
+    EXPECT_TRUE(identifier.guid.IsZero());
+}
+
+TEST_F(PersistentManagerTest, FileObjectsGetStablePositiveEvenIDs)
+{
+    const InstanceID a = Manager().GetInstanceIDFromPathAndLocalIdentifier("fileA", 7);
+    const InstanceID b = Manager().GetInstanceIDFromPathAndLocalIdentifier("fileB", 7);
+    const InstanceID c = Manager().GetInstanceIDFromPathAndLocalIdentifier("FILEA", 8);
+    // A fresh remapper counts 2, 4, 6.
+    EXPECT_EQ(2, a);
+    EXPECT_EQ(4, b);
+    EXPECT_EQ(6, c);
+    EXPECT_EQ(a, Manager().GetInstanceIDFromPathAndLocalIdentifier("filea", 7));
+
+    SerializedObjectIdentifier identifier;
+    ASSERT_TRUE(Manager().GetRemapper().LookupIdentifier(b, identifier));
+    EXPECT_EQ(Manager().FindOrAddStreamForPath("fileB", false), identifier.serializedFileIndex);
+    EXPECT_EQ(7, identifier.localIdentifierInFile);
+    EXPECT_FALSE(Manager().GetRemapper().LookupIdentifier(8, identifier));
+    EXPECT_EQ(-1, identifier.serializedFileIndex);
+}
+
+TEST_F(PersistentManagerTest, DereferenceLoadsOnDemandAndWakesTheObject)
+{
+    const std::string path = WriteRefs("assets", {{1, 111, 0, 2}, {2, 222, 0, 0}});
+    const InstanceID first = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1);
+    const InstanceID second = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 2);
+    EXPECT_TRUE(Manager().IsObjectAvailable(first));
+    EXPECT_EQ(PMTestRef::GetClassTypeRecord(), Manager().GetTypeOfInstanceID(first));
+    EXPECT_FALSE(IsRegistered(first));
+
+    PMTestRef* object = Load(first);
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(111, object->m_Value);
+    EXPECT_EQ(second, object->m_Other.GetInstanceID());
+    EXPECT_TRUE(object->IsPersistent());
+    EXPECT_TRUE(IsRegistered(first));
+    EXPECT_EQ(1, object->awakeCount);
+    EXPECT_EQ(1, object->threadedAwakeCount);
+    EXPECT_EQ(3, object->lastAwakeMode);
+    EXPECT_EQ(0u, Manager().GetQueuedObjectCount());
+
+    // The reference itself loads through the object model.
+    PMTestRef* other = static_cast<PMTestRef*>(object->m_Other.Get());
+    ASSERT_NE(nullptr, other);
+    EXPECT_EQ(222, other->m_Value);
+    EXPECT_TRUE(other->m_Other.IsNull());
+    // Loaded once: a second dereference finds the live object.
+    EXPECT_EQ(object, Load(first));
+    EXPECT_EQ(1, object->awakeCount);
+
+    // Writing with no file being written gives the global form back.
+    SerializedObjectIdentifier identifier;
+    ASSERT_TRUE(Manager().InstanceIDToSerializedObjectIdentifier(second, identifier));
+    EXPECT_EQ(Manager().FindOrAddStreamForPath(path.c_str(), false), identifier.serializedFileIndex);
+    EXPECT_EQ(2, identifier.localIdentifierInFile);
+    EXPECT_EQ(second, Manager().SerializedObjectIdentifierToInstanceID(identifier));
+}
+
+TEST_F(PersistentManagerTest, ReferencesResolveThroughTheExternals)
+{
+    const std::string target = WriteRefs("target", {{7, 70, 0, 0}});
+    // Object 1: external 1, object 7; object 2: file id 2 with one external;
+    // object 3: local identifier 0 (null).
+    const std::string path = WriteRefs("source", {{1, 1, 1, 7}, {2, 2, 2, 7}, {3, 3, 1, 0}}, {target});
+
+    PMTestRef* viaExternal = Load(Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1));
+    PMTestRef* pastExternals = Load(Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 2));
+    PMTestRef* nullReference = Load(Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 3));
+    ASSERT_TRUE(viaExternal != nullptr && pastExternals != nullptr && nullReference != nullptr);
+    EXPECT_EQ(Manager().GetInstanceIDFromPathAndLocalIdentifier(target.c_str(), 7),
+              viaExternal->m_Other.GetInstanceID());
+    EXPECT_EQ(0, pastExternals->m_Other.GetInstanceID());
+    EXPECT_EQ(0, nullReference->m_Other.GetInstanceID());
+
+    PMTestRef* loadedTarget = static_cast<PMTestRef*>(viaExternal->m_Other.Get());
+    ASSERT_NE(nullptr, loadedTarget);
+    EXPECT_EQ(70, loadedTarget->m_Value);
+}
+
+TEST_F(PersistentManagerTest, SceneLoadPreallocatesOneDenseRange)
+{
+    const std::string path = WriteRefs("level0", {{1, 10, 0, 5}, {2, 20, 0, 0}, {5, 50, 0, 1}});
+    Manager().GetRemapper().SetHighestInstanceID(10);
+    const SInt64 locals[] = {1, 2, 5};
+    InstanceID ids[3] = {};
+    EXPECT_EQ(0, Manager().LoadFileCompletely(path.c_str(), locals, ids, 3, true, nullptr));
+    EXPECT_EQ(14, ids[0]);
+    EXPECT_EQ(16, ids[1]);
+    EXPECT_EQ(22, ids[2]);
+    EXPECT_EQ(22, Manager().GetRemapper().GetHighestInstanceID());
+    EXPECT_FALSE(Manager().GetRemapper().IsPreallocationActive());
+
+    // References inside the file used the range; scene objects are not
+    // persistent; nothing is registered before integration.
+    Manager().IntegrateAllQueuedObjects();
+    PMTestRef* first = static_cast<PMTestRef*>(GetInstanceIDMap()->FindObject(14));
+    PMTestRef* fifth = static_cast<PMTestRef*>(GetInstanceIDMap()->FindObject(22));
+    ASSERT_TRUE(first != nullptr && fifth != nullptr);
+    EXPECT_EQ(22, first->m_Other.GetInstanceID());
+    EXPECT_EQ(14, fifth->m_Other.GetInstanceID());
+    EXPECT_FALSE(first->IsPersistent());
+    EXPECT_EQ(1, first->awakeCount);
+
+    // An identifier from the file too large for one range falls back to
+    // single mappings instead of overflowing the ids.
+    const std::string big = WriteRefs("level1", {{SInt64(1) << 40, 1, 0, 0}});
+    const SInt64 bigLocal[] = {SInt64(1) << 40};
+    InstanceID bigID = 0;
+    EXPECT_EQ(0, Manager().LoadFileCompletely(big.c_str(), bigLocal, &bigID, 1, true, nullptr));
+    EXPECT_EQ(24, bigID);
+    EXPECT_EQ(24, Manager().GetRemapper().GetHighestInstanceID());
+}
+
+TEST_F(PersistentManagerTest, DestroyedObjectIsNeverReloaded)
+{
+    const std::string path = WriteRefs("assets", {{1, 1, 0, 0}, {2, 2, 0, 0}});
+    const InstanceID id = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1);
+    PMTestRef* object = Load(id);
+    ASSERT_NE(nullptr, object);
+    Object::Delete(object);
+
+    LogCapture log;
+    EXPECT_EQ(nullptr, PPtr<Object>::Dereference(id));
+    // Even under a fresh id the file's object stays destroyed.
+    const InstanceID again = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1);
+    EXPECT_NE(id, again);
+    EXPECT_EQ(nullptr, PPtr<Object>::Dereference(again));
+    EXPECT_FALSE(Manager().IsObjectAvailable(again));
+    EXPECT_TRUE(log.messages.empty());
+
+    dynamic_array<SInt64> producible(kMemTempAlloc);
+    Manager().GetProducibleObjectsInFile(path.c_str(), producible);
+    ASSERT_EQ(1u, producible.size());
+    EXPECT_EQ(2, producible[0]);
+
+    // The destroyed list keeps the file open.
+    Manager().UnloadUnusedStreams();
+    EXPECT_TRUE(Manager().IsStreamLoaded(path.c_str()));
+    EXPECT_NE(std::string::npos,
+              log.ConsoleText().find("Unloading 0 Unused Serialized files (Serialized files now loaded: 1)\n"));
+}
+
+TEST_F(PersistentManagerTest, UnusedStreamsCloseAndReopenOnDemand)
+{
+    const std::string path = WriteRefs("assets", {{1, 5, 0, 0}, {2, 6, 0, 0}});
+    const InstanceID first = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1);
+    const InstanceID second = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 2);
+    ASSERT_NE(nullptr, Load(first));
+    LogCapture log;
+    Manager().UnloadUnusedStreams();
+    EXPECT_FALSE(Manager().IsStreamLoaded(path.c_str()));
+    PMTestRef* reopened = Load(second);
+    ASSERT_NE(nullptr, reopened);
+    EXPECT_EQ(6, reopened->m_Value);
+    EXPECT_TRUE(Manager().IsStreamLoaded(path.c_str()));
+}
+
+TEST_F(PersistentManagerTest, DereferenceDuringReadIsRefused)
+{
+    const std::string path = WriteRefs("assets", {{1, 1, 0, 2}, {2, 2, 0, 0}});
+    const InstanceID first = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1);
+    PMTestRef::sDereferenceWhileReading = true;
+    LogCapture log;
+    PMTestRef* object = Load(first);
+    PMTestRef::sDereferenceWhileReading = false;
+
+    ASSERT_NE(nullptr, object);
+    EXPECT_TRUE(PMTestRef::sDereferenced);
+    EXPECT_EQ(nullptr, PMTestRef::sDereferenceResult);
+    EXPECT_EQ(1, log.CountMessages("Recursive Serialization is not supported. You can't dereference a PPtr while "
+                                   "loading. (Constructors of C# classes may not load objects either. See "
+                                   "stacktrace.)",
+                                   kLogTypeError));
+    // The object that was refused loads normally afterwards.
+    EXPECT_NE(nullptr, object->m_Other.Get());
+}
+
+TEST_F(PersistentManagerTest, PreallocatedObjectsAreReadBeforeIntegration)
+{
+    const std::string path = WriteRefs("assets", {{1, 1, 0, 2}, {2, 2, 0, 0}});
+    const InstanceID first = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1);
+    const InstanceID second = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 2);
+    Manager().Lock();
+    Object* preallocated = Manager().PreallocateObject(second);
+    Manager().Unlock();
+    ASSERT_NE(nullptr, preallocated);
+    EXPECT_EQ(preallocated, Manager().GetPreparingObject(second));
+    EXPECT_FALSE(IsRegistered(second));
+
+    ASSERT_NE(nullptr, Load(first));
+    // Integration read and woke the preallocated object too.
+    PMTestRef* other = static_cast<PMTestRef*>(GetInstanceIDMap()->FindObject(second));
+    ASSERT_EQ(preallocated, other);
+    EXPECT_EQ(2, other->m_Value);
+    EXPECT_EQ(1, other->awakeCount);
+    EXPECT_EQ(0u, Manager().GetQueuedObjectCount());
+}
+
+TEST_F(PersistentManagerTest, ThreadedLoadsWaitInTheQueueUntilTaken)
+{
+    const std::string path = WriteRefs("assets", {{1, 1, 0, 0}, {2, 2, 0, 0}, {3, 3, 0, 0}});
+    InstanceID ids[3];
+    for (int i = 0; i < 3; ++i)
+        ids[i] = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), i + 1);
+
+    std::thread loader([&] { Manager().LoadObjects(ids, 3, nullptr, true); });
+    loader.join();
+    EXPECT_EQ(3u, Manager().GetQueuedObjectCount());
+    for (InstanceID id : ids)
+        EXPECT_FALSE(IsRegistered(id));
+
+    dynamic_array<InstanceID> queued(kMemTempAlloc);
+    Manager().CollectQueuedInstanceIDs(queued);
+    EXPECT_EQ(3u, queued.size());
+
+    ASSERT_TRUE(Manager().TryLockQueue());
+    PMTestRef* taken = static_cast<PMTestRef*>(Manager().TakeCompletedQueuedObject(ids[1]));
+    ASSERT_NE(nullptr, taken);
+    EXPECT_EQ(2, taken->m_Value);
+    EXPECT_EQ(1, taken->awakeCount);
+    EXPECT_TRUE(IsRegistered(ids[1]));
+    // The queue lock was released by the take.
+    ASSERT_TRUE(Manager().TryLockQueue());
+    EXPECT_EQ(nullptr, Manager().TakeCompletedQueuedObject(ids[1]));
+
+    dynamic_array<ExtractedQueuedObject> groups[kWakeUpGroupCount];
+    Manager().ExtractQueuedObjects(&ids[2], 1, groups);
+    ASSERT_EQ(1u, groups[0].size());
+    EXPECT_EQ(ids[2], groups[0][0].instanceID);
+    EXPECT_EQ(PMTestRef::GetClassTypeRecord(), groups[0][0].type);
+    EXPECT_FALSE(IsRegistered(ids[2]));
+
+    // A dereference takes the completed object without waiting.
+    PMTestRef* first = Load(ids[0]);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(1, first->awakeCount);
+    EXPECT_EQ(0u, Manager().GetQueuedObjectCount());
+
+    Object::DeleteUnregistered(groups[0][0].object);
+}
+
+TEST_F(PersistentManagerTest, ConcurrentLoadsProduceEachObjectOnce)
+{
+    std::vector<StoredRef> entries;
+    for (int i = 1; i <= 60; ++i)
+        entries.push_back({i, i * 3, 0, i % 60 + 1});
+    const std::string path = WriteRefs("assets", entries);
+    std::vector<InstanceID> ids;
+    for (int i = 1; i <= 60; ++i)
+        ids.push_back(Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), i));
+
+    std::thread loader([&] { Manager().LoadObjects(ids.data(), 60, nullptr, true); });
+    for (int i = 59; i >= 0; --i)
+        PPtr<Object>::Dereference(ids[i]);
+    loader.join();
+    Manager().IntegrateAllQueuedObjects();
+
+    for (int i = 0; i < 60; ++i)
+    {
+        PMTestRef* object = static_cast<PMTestRef*>(GetInstanceIDMap()->FindObject(ids[i]));
+        ASSERT_NE(nullptr, object);
+        EXPECT_EQ((i + 1) * 3, object->m_Value);
+        EXPECT_EQ(1, object->awakeCount);
+    }
+    EXPECT_EQ(0u, Manager().GetQueuedObjectCount());
+}
+
+TEST_F(PersistentManagerTest, BatchProgressCountsEveryEntry)
+{
+    const std::string path = WriteRefs("assets", {{1, 1, 0, 0}, {2, 2, 0, 0}, {3, 3, 0, 0}, {4, 4, 0, 0}});
+    InstanceID ids[4];
+    for (int i = 0; i < 4; ++i)
+        ids[i] = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), i + 1);
+
+    float progress = -1.0f;
+    std::vector<float> seen;
+    LoadProgress record;
+    record.progress = &progress;
+    record.weight = 0.5f;
+    record.total = 4.0f;
+    struct Context
+    {
+        float* progress;
+        std::vector<float>* seen;
+    } context{&progress, &seen};
+    record.callbacks.push_back({[](Object*, void* user)
+                                {
+                                    Context* c = static_cast<Context*>(user);
+                                    c->seen->push_back(*c->progress);
+                                },
+                                &context});
+    Manager().LoadObjects(ids, 4, &record, true);
+    EXPECT_EQ((std::vector<float>{0.125f, 0.25f, 0.375f, 0.5f}), seen);
+    Manager().IntegrateAllQueuedObjects();
+
+    // Total 0 reports 1.
+    LoadProgress empty;
+    empty.progress = &progress;
+    Manager().LoadObjects(ids, 1, &empty, true);
+    EXPECT_EQ(1.0f, progress);
+}
+
+TEST_F(PersistentManagerTest, ExternalStreamsLoadOnce)
+{
+    const std::string file = WriteRefs("bundlefile", {{1, 42, 0, 0}});
+    LogCapture log;
+    EXPECT_TRUE(Manager().LoadExternalStream("archive:/CAB-1/CAB-1", file.c_str(), 0));
+    EXPECT_TRUE(Manager().IsExternalStream("archive:/cab-1/cab-1"));
+    EXPECT_FALSE(Manager().LoadExternalStream("archive:/CAB-1/CAB-1", file.c_str(), 0));
+    EXPECT_EQ(1, log.CountMessages("Tryng to load a stream which is already loaded.", kLogTypeError));
+    EXPECT_FALSE(Manager().LoadExternalStream("archive:/missing", (m_Dir + "/missing").c_str(), 0));
+
+    PMTestRef* object = Load(Manager().GetInstanceIDFromPathAndLocalIdentifier("archive:/CAB-1/CAB-1", 1));
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(42, object->m_Value);
+
+    // Keep-loaded files survive the unused-stream pass.
+    Manager().UnloadUnusedStreams();
+    EXPECT_TRUE(Manager().IsStreamLoaded("archive:/CAB-1/CAB-1"));
+    Manager().UnloadStream("archive:/CAB-1/CAB-1", true);
+    EXPECT_FALSE(Manager().IsExternalStream("archive:/CAB-1/CAB-1"));
+    EXPECT_FALSE(Manager().IsStreamLoaded("archive:/CAB-1/CAB-1"));
+}
+
+TEST_F(PersistentManagerTest, ExternalStreamReadsAByteRangeOfItsFile)
+{
+    SerializedFileWriter writer;
+    PMTestRef object(kMemTempAlloc, kCreateObjectDefault);
+    object.m_Value = 123;
+    writer.AddObject(1, object);
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    ASSERT_TRUE(writer.Write(bytes));
+    std::vector<UInt8> packed(100, 0xAB);
+    packed.insert(packed.end(), bytes.begin(), bytes.end());
+    packed.insert(packed.end(), 40, 0xCD);
+    const std::string path = PathOf("packed");
+    ASSERT_TRUE(WriteFileBytes(packed.data(), packed.size(), path.c_str()));
+
+    ASSERT_TRUE(Manager().LoadExternalStream("archive:/CAB-2/CAB-2", path.c_str(), 0, 100, bytes.size()));
+    PMTestRef* loaded = Load(Manager().GetInstanceIDFromPathAndLocalIdentifier("archive:/CAB-2/CAB-2", 1));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(123, loaded->m_Value);
+
+    // A range that does not start at a file is refused and keeps the result.
+    EXPECT_FALSE(Manager().LoadExternalStream("archive:/CAB-3/CAB-3", path.c_str(), 0, 50, bytes.size()));
+    EXPECT_FALSE(Manager().IsExternalStream("archive:/CAB-3/CAB-3"));
+    EXPECT_NE(0, Manager().GetStreamSlot(Manager().FindOrAddStreamForPath("archive:/CAB-3/CAB-3", false)).loadResult);
+}
+
+TEST_F(PersistentManagerTest, LoadErrorMessagesNameThePath)
+{
+    const std::string good = WriteRefs("good", {{1, 1, 0, 0}});
+    EXPECT_STREQ("", Manager().GetLoadErrorMessage(good.c_str()).c_str());
+
+    // Format 18 is too new; a damaged header is invalid.
+    std::vector<UInt8> bytes;
+    {
+        FILE* file = fopen(good.c_str(), "rb");
+        ASSERT_NE(nullptr, file);
+        UInt8 buffer[4096];
+        size_t read = 0;
+        while ((read = fread(buffer, 1, sizeof(buffer), file)) > 0)
+            bytes.insert(bytes.end(), buffer, buffer + read);
+        fclose(file);
+    }
+    std::vector<UInt8> tooNew = bytes;
+    PutBigEndianAt(tooNew, 8, 18);
+    const std::string newer = PathOf("newer");
+    ASSERT_TRUE(WriteFileBytes(tooNew.data(), tooNew.size(), newer.c_str()));
+    EXPECT_EQ("Failed to load '" + newer +
+                  "' because its serialized file version is higher than what this version of Dazaz supports.",
+              std::string(Manager().GetLoadErrorMessage(newer.c_str()).c_str()));
+
+    std::vector<UInt8> damaged = bytes;
+    PutBigEndianAt(damaged, 8, 1);
+    const std::string broken = PathOf("broken");
+    ASSERT_TRUE(WriteFileBytes(damaged.data(), damaged.size(), broken.c_str()));
+    EXPECT_EQ("Unknown error occurred while loading '" + broken + "'.",
+              std::string(Manager().GetLoadErrorMessage(broken.c_str()).c_str()));
+    EXPECT_EQ(1, Manager().LoadFileCompletely(broken.c_str()));
+}
+
+TEST_F(PersistentManagerTest, UnproducibleClassIsReportedAndNotQueued)
+{
+    SFTestOther other(kMemTempAlloc, kCreateObjectDefault);
+    TypeTree tree(kMemTypeTree);
+    GenerateTypeTree(other, tree, kSerializeForFile);
+    const UInt8 data[4] = {1, 0, 2, 0};
+    SerializedFileWriter writer;
+    writer.AddObjectData(1, 9899, data, sizeof(data), tree);
+    const std::string path = PathOf("unknown");
+    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+
+    LogCapture log;
+    const InstanceID id = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1);
+    EXPECT_EQ(nullptr, PPtr<Object>::Dereference(id));
+    EXPECT_EQ(1, log.CountMessages("Could not produce class with ID 9899.\nThis could be caused by a class being "
+                                   "stripped from the build even though it is needed.",
+                                   kLogTypeError));
+    EXPECT_EQ(0u, Manager().GetQueuedObjectCount());
+    EXPECT_FALSE(Manager().IsObjectAvailable(id));
+}
+
+TEST_F(PersistentManagerTest, ReloadFromDiskReadsInPlace)
+{
+    const std::string path = WriteRefs("assets", {{1, 31, 0, 0}});
+    PMTestRef* object = Load(Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1));
+    ASSERT_NE(nullptr, object);
+    object->m_Value = 0;
+    EXPECT_TRUE(Manager().ReloadFromDisk(object));
+    EXPECT_EQ(31, object->m_Value);
+    EXPECT_EQ(2, object->awakeCount);
+
+    LogCapture log;
+    PMTestRef runtime(kMemTempAlloc, kCreateObjectDefault);
+    runtime.SetInstanceID(-2);
+    EXPECT_FALSE(Manager().ReloadFromDisk(&runtime));
+    EXPECT_EQ(1, log.CountMessages("Trying to reload asset from disk that is not stored on disk", kLogTypeError));
+}
+
+TEST_F(PersistentManagerTest, UnpersistentObjectsLoseTheirMapping)
+{
+    const std::string path = WriteRefs("assets", {{1, 1, 0, 0}});
+    const InstanceID id = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1);
+    PMTestRef* object = Load(id);
+    ASSERT_NE(nullptr, object);
+    Manager().MakeObjectUnpersistent(id, kDontDestroyFromFile);
+    EXPECT_FALSE(object->IsPersistent());
+    SerializedObjectIdentifier identifier;
+    EXPECT_FALSE(Manager().InstanceIDToSerializedObjectIdentifier(id, identifier));
+    EXPECT_EQ(0, identifier.serializedFileIndex);
+    EXPECT_EQ(0, identifier.localIdentifierInFile);
+    // Not destroyed in the file: a new id loads a new copy.
+    PMTestRef* copy = Load(Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(object, copy);
+}
+
+TEST_F(PersistentManagerTest, RemappedBuiltinResourcesOpenHidden)
+{
+    const std::string file = WriteRefs("resources", {{1, 9, 0, 0}});
+    // Without the remap the relative path names no file.
+    const InstanceID id = Manager().GetInstanceIDFromPathAndLocalIdentifier("Library/Dazaz Default Resources", 1);
+    EXPECT_FALSE(Manager().IsObjectAvailable(id));
+    EXPECT_FALSE(Manager().IsStreamLoaded("library/dazaz default resources"));
+
+    Manager().SetPathRemap("library/dazaz default resources", file.c_str());
+    PMTestRef* object = Load(id);
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(9, object->m_Value);
+    EXPECT_EQ(63, object->GetHideFlags());
+    EXPECT_STREQ(
+        "Library/Dazaz Default Resources",
+        Manager().GetStreamPath(Manager().FindOrAddStreamForPath("library/dazaz default resources", false)).c_str());
+
+    // An empty replacement removes the remap: the closed file stays closed.
+    Manager().SetPathRemap("library/dazaz default resources", "");
+    LogCapture log;
+    Manager().UnloadUnusedStreams();
+    EXPECT_FALSE(Manager().IsObjectAvailable(
+        Manager().GetInstanceIDFromPathAndLocalIdentifier("library/dazaz default resources", 1)));
+}
+
+TEST_F(PersistentManagerTest, WritingAFileAddsExternalsOnce)
+{
+    const std::string written = WriteRefs("written", {{1, 1, 0, 0}});
+    const std::string other = WriteRefs("other", {{4, 4, 0, 0}});
+    const InstanceID own = Manager().GetInstanceIDFromPathAndLocalIdentifier(written.c_str(), 1);
+    const InstanceID foreign = Manager().GetInstanceIDFromPathAndLocalIdentifier(other.c_str(), 4);
+    SerializedFile* file = Manager().GetSerializedFile(written.c_str());
+    ASSERT_NE(nullptr, file);
+    ASSERT_EQ(0u, file->GetExternals().size());
+
+    Manager().SetActiveWritingFileIndex(Manager().FindOrAddStreamForPath(written.c_str(), false));
+    SInt32 fileID = -1;
+    SInt64 localIdentifier = -1;
+    Manager().InstanceIDToLocalFileID(own, fileID, localIdentifier);
+    EXPECT_EQ(0, fileID);
+    EXPECT_EQ(1, localIdentifier);
+    Manager().InstanceIDToLocalFileID(foreign, fileID, localIdentifier);
+    EXPECT_EQ(1, fileID);
+    EXPECT_EQ(4, localIdentifier);
+    Manager().InstanceIDToLocalFileID(foreign, fileID, localIdentifier);
+    EXPECT_EQ(1, fileID);
+    ASSERT_EQ(1u, file->GetExternals().size());
+    EXPECT_STREQ(other.c_str(), file->GetExternals()[0].pathName.c_str());
+    // Ids that no file holds write as the null pair.
+    Manager().InstanceIDToLocalFileID(-8, fileID, localIdentifier);
+    EXPECT_EQ(0, fileID);
+    EXPECT_EQ(0, localIdentifier);
+    Manager().SetActiveWritingFileIndex(-1);
+}
+
+TEST_F(PersistentManagerTest, QueriesByFileAndByID)
+{
+    const std::string path = WriteRefs("assets", {{1, 1, 0, 0}, {3, 3, 0, 0}});
+    const InstanceID first = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1);
+    const InstanceID third = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 3);
+    ASSERT_NE(nullptr, Load(first));
+
+    PathNamePersistentManager::InstanceIDSet loaded;
+    Manager().CollectLoadedObjectsOfFile(path.c_str(), loaded);
+    EXPECT_EQ((PathNamePersistentManager::InstanceIDSet{first}), loaded);
+
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    ids.push_back(third);
+    ids.push_back(-4);
+    dynamic_array<const TypeRecord*> types(kMemTempAlloc);
+    dynamic_array<SerializedObjectIdentifier> identifiers(kMemTempAlloc);
+    Manager().GetTypesAndIdentifiersOfInstanceIDs(ids, types, identifiers);
+    ASSERT_EQ(2u, types.size());
+    EXPECT_EQ(PMTestRef::GetClassTypeRecord(), types[0]);
+    EXPECT_EQ(3, identifiers[0].localIdentifierInFile);
+    EXPECT_EQ(nullptr, types[1]);
+    EXPECT_EQ(-1, identifiers[1].serializedFileIndex);
+    EXPECT_EQ(PMTestRef::GetClassTypeRecord(), Manager().GetTypeFromPathAndLocalIdentifier(path.c_str(), 3));
+    EXPECT_EQ(nullptr, Manager().GetTypeFromPathAndLocalIdentifier(path.c_str(), 2));
+
+    // Forgetting the file's mappings leaves loaded objects alive but unmapped.
+    Manager().ForgetFileMappings(path.c_str());
+    SerializedObjectIdentifier identifier;
+    EXPECT_FALSE(Manager().GetRemapper().LookupIdentifier(first, identifier));
+    EXPECT_FALSE(Manager().GetRemapper().LookupIdentifier(third, identifier));
+    EXPECT_NE(nullptr, GetInstanceIDMap()->FindObject(first));
+
+    // A whole-file load adds the file's objects to the progress total.
+    float progress = 0.0f;
+    LoadProgress record;
+    record.progress = &progress;
+    record.total = 2.0f;
+    EXPECT_EQ(0, Manager().LoadFileCompletely(path.c_str(), nullptr, nullptr, -1, false, &record));
+    EXPECT_EQ(4.0f, record.total);
+    EXPECT_EQ(0.5f, progress);
+}
+
+TEST_F(PersistentManagerTest, GlobalGameManagersLoadWhole)
+{
+    SerializedFileWriter writer;
+    TagManager* tags = static_cast<TagManager*>(
+        Object::CreateByType(TagManager::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    ASSERT_NE(nullptr, tags);
+    writer.AddObject(kTagManager + 1, *tags);
+    Object::Delete(tags);
+    PMTestRef asset(kMemTempAlloc, kCreateObjectDefault);
+    asset.m_Value = 77;
+    writer.AddObject(100, asset);
+    const std::string path = PathOf("globalgamemanagers");
+    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+
+    // The start-up loaders reach the file through this manager, by the bare
+    // file name in the data folder.
+    ASSERT_NE(nullptr, GetManagerFileLoader());
+    const core::string previous = GetFileSystem().SetCurrentDirectory(m_Dir.c_str());
+    EXPECT_EQ(0, GetManagerFileLoader()->LoadFileCompletely("globalgamemanagers"));
+    const InstanceID tagID = GetManagerFileLoader()->GetInstanceIDFromPathAndLocalID("globalgamemanagers", 3);
+    const InstanceID assetID = GetManagerFileLoader()->GetInstanceIDFromPathAndLocalID("globalgamemanagers", 100);
+    // The slot loader finds the loaded manager; the preload file is absent.
+    const core::string text = LoadGlobalManagers("globalgamemanagers", "globalgamemanagers.assets", 1u << kTagManager);
+    GetFileSystem().SetCurrentDirectory(previous.c_str());
+
+    Object* loadedTags = GetInstanceIDMap()->FindObject(tagID);
+    PMTestRef* loadedAsset = static_cast<PMTestRef*>(GetInstanceIDMap()->FindObject(assetID));
+    ASSERT_NE(nullptr, loadedTags);
+    ASSERT_NE(nullptr, loadedAsset);
+    EXPECT_TRUE(loadedTags->Is<TagManager>());
+    EXPECT_EQ(77, loadedAsset->m_Value);
+    EXPECT_EQ(1, loadedAsset->awakeCount);
+    EXPECT_EQ(0u, Manager().GetQueuedObjectCount());
+    EXPECT_EQ(loadedTags, GetManagerFromTable(kTagManager));
+    EXPECT_STREQ("PreloadData is missing. It should always be there.", text.c_str());
+    SetManagerPtrInContext(kTagManager, nullptr);
+
+    // An unknown file is reported, not loaded.
+    EXPECT_EQ(1, GetManagerFileLoader()->LoadFileCompletely((m_Dir + "/missing").c_str()));
+}
+} // namespace
