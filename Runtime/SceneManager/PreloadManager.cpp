@@ -1,0 +1,264 @@
+#include "Runtime/SceneManager/PreloadManager.h"
+
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/memory/MemorySystem.h"
+
+namespace
+{
+PreloadManager* gPreloadManager = nullptr;
+
+UInt64 ElapsedTicks(UInt64 start)
+{
+    return GetPreloadTicks() - start;
+}
+} // namespace
+
+PreloadManager& GetPreloadManager()
+{
+    if (gPreloadManager == nullptr)
+        gPreloadManager = NewWithLabel<PreloadManager>(kMemNewDelete);
+    return *gPreloadManager;
+}
+
+void StopPreloadManager()
+{
+    if (gPreloadManager != nullptr)
+        gPreloadManager->Stop();
+}
+
+void DestroyPreloadManager()
+{
+    if (gPreloadManager == nullptr)
+        return;
+    PreloadManager* manager = gPreloadManager;
+    gPreloadManager = nullptr;
+    DeleteWithLabel(manager, kMemNewDelete);
+}
+
+PreloadManager::PreloadManager() : m_LoadQueue(kMemDynamicArray), m_IntegrationList(kMemDynamicArray)
+{
+    m_Thread.SetName("DazazPreload");
+    m_Thread.SetTempAllocatorSize(kTempAllocatorSize);
+    m_Thread.SetPriority(kBelowNormalPriority);
+}
+
+PreloadManager::~PreloadManager()
+{
+    Stop();
+}
+
+int PreloadManager::GetBudgetForPriority(int priority)
+{
+    switch (priority)
+    {
+    case 0:
+        return 2;
+    case 1:
+        return 4;
+    case 2:
+        return 10;
+    case 3:
+        return 4;
+    case 4:
+        return 50;
+    default:
+        return 4;
+    }
+}
+
+void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
+{
+    if (operation == nullptr)
+        return;
+    {
+        ScopedMutexLock lock(m_QueueMutex);
+        operation->Retain();
+        m_LoadQueue.push_back(operation);
+    }
+    m_WorkSemaphore.Signal();
+}
+
+bool PreloadManager::IsLoadingOrQueued()
+{
+    ScopedMutexLock lock(m_QueueMutex);
+    return !m_LoadQueue.empty() || !m_IntegrationList.empty();
+}
+
+void* PreloadManager::ThreadEntry(void* userData)
+{
+    static_cast<PreloadManager*>(userData)->Run();
+    return nullptr;
+}
+
+void PreloadManager::Run()
+{
+    for (;;)
+    {
+        m_WorkSemaphore.Wait();
+        GetGlobalCallbacks().preloadThreadStep.Invoke();
+        if (m_Thread.IsQuitSignaled())
+            return;
+        ProcessSingleOperation();
+        GetMemorySystem().ThreadFrameMaintenance();
+    }
+}
+
+PreloadManagerOperation* PreloadManager::PopNextOperation()
+{
+    ScopedMutexLock lock(m_QueueMutex);
+    if (m_LoadQueue.empty())
+        return nullptr;
+    size_t best = 0;
+    int bestPriority = m_LoadQueue[0]->GetPriority();
+    for (size_t i = 1; i < m_LoadQueue.size(); ++i)
+    {
+        // Only a strictly higher priority wins: the earliest queued of equals.
+        const int priority = m_LoadQueue[i]->GetPriority();
+        if (priority > bestPriority)
+        {
+            best = i;
+            bestPriority = priority;
+        }
+    }
+    PreloadManagerOperation* operation = m_LoadQueue[best];
+    m_LoadQueue.erase(m_LoadQueue.begin() + best);
+    m_IntegrationList.push_back(operation);
+    return operation;
+}
+
+void PreloadManager::ProcessSingleOperation()
+{
+    PreloadManagerOperation* operation = PopNextOperation();
+    if (operation == nullptr)
+        return;
+    operation->m_StartTime = GetPreloadTicks();
+    operation->Perform();
+    operation->m_PerformTime = ElapsedTicks(operation->m_StartTime);
+    const bool parallel = operation->AllowParallelExecution();
+    operation->SetState(PreloadManagerOperation::kPerformed);
+    if (!parallel)
+        m_IntegratedSemaphore.Wait();
+}
+
+bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
+{
+    if ((flags & kStepSynchronous) == 0 && !m_Thread.IsRunning())
+    {
+        bool queued;
+        {
+            ScopedMutexLock lock(m_QueueMutex);
+            queued = !m_LoadQueue.empty();
+        }
+        if (queued)
+            m_Thread.Run(&PreloadManager::ThreadEntry, this, kStackSize);
+    }
+
+    PreloadManagerOperation* operation;
+    {
+        ScopedMutexLock lock(m_QueueMutex);
+        if (m_IntegrationList.empty())
+            return false;
+        operation = m_IntegrationList[0];
+    }
+
+    const int state = operation->GetState();
+    const UInt64 integrateStart = GetPreloadTicks();
+    const bool finished = operation->IntegrateTimeSliced(budgetMs);
+    operation->m_IntegrationTime += ElapsedTicks(integrateStart);
+    if (!finished)
+        return false;
+
+    if (state != PreloadManagerOperation::kPerformed ||
+        ((flags & (kStepSynchronous | kStepWaitingForAll)) == 0 && !operation->GetAllowSceneActivation()))
+        return false;
+
+    {
+        ScopedMutexLock lock(m_QueueMutex);
+        m_IntegrationList.erase(m_IntegrationList.begin());
+    }
+    const UInt64 finalStart = GetPreloadTicks();
+    operation->IntegrateMainThread();
+    const UInt64 finalTicks = ElapsedTicks(finalStart);
+    if (!operation->AllowParallelExecution())
+        m_IntegratedSemaphore.Signal();
+    operation->ReportTimings(static_cast<float>(PreloadTicksToMilliseconds(operation->m_PerformTime)),
+                             static_cast<float>(PreloadTicksToMilliseconds(finalTicks)),
+                             static_cast<float>(PreloadTicksToMilliseconds(operation->m_IntegrationTime)),
+                             static_cast<float>(PreloadTicksToMilliseconds(ElapsedTicks(operation->m_StartTime))));
+    operation->SetState(PreloadManagerOperation::kDone);
+    operation->InvokeCompletion();
+    operation->Release();
+    return true;
+}
+
+void PreloadManager::UpdatePreloading()
+{
+    bool mustComplete = false;
+    {
+        ScopedMutexLock lock(m_QueueMutex);
+        for (PreloadManagerOperation* operation : m_LoadQueue)
+            mustComplete = mustComplete || operation->MustCompleteNextFrame();
+        for (PreloadManagerOperation* operation : m_IntegrationList)
+            mustComplete = mustComplete || operation->MustCompleteNextFrame();
+    }
+    if (mustComplete)
+    {
+        WaitForAllAsyncOperationsToComplete();
+        return;
+    }
+
+    const int budget = GetBudgetForPriority(GetThreadPriority());
+    const UInt64 start = GetPreloadTicks();
+    int remaining = budget;
+    while (UpdatePreloadingSingleStep(0, remaining))
+    {
+        const SInt64 elapsedMs = static_cast<SInt64>(ElapsedTicks(start) / 1000000);
+        remaining = static_cast<int>(budget - elapsedMs);
+        if (remaining < 1)
+            break;
+    }
+}
+
+void PreloadManager::WaitForAllAsyncOperationsToComplete()
+{
+    const int priority = GetThreadPriority();
+    SetThreadPriority(kHighPriority);
+    while (IsLoadingOrQueued())
+    {
+        UpdatePreloadingSingleStep(kStepWaitingForAll, 0x7FFFFFFF);
+        Thread::Sleep(0.01);
+        Thread::Sleep(0.001);
+    }
+    SetThreadPriority(priority);
+}
+
+void PreloadManager::Stop()
+{
+    m_Thread.SignalQuit();
+    m_WorkSemaphore.Signal();
+    for (;;)
+    {
+        bool integrating;
+        {
+            ScopedMutexLock lock(m_QueueMutex);
+            integrating = !m_IntegrationList.empty();
+        }
+        if (!m_Thread.IsRunning() && !integrating)
+            break;
+        UpdatePreloadingSingleStep(kStepSynchronous, 0x7FFFFFFF);
+        Thread::Sleep(0.01);
+    }
+    m_Thread.WaitForExit(false);
+    m_WorkSemaphore.Create();
+
+    dynamic_array<PreloadManagerOperation*> left(kMemDynamicArray);
+    {
+        ScopedMutexLock lock(m_QueueMutex);
+        left.swap(m_LoadQueue);
+    }
+    for (PreloadManagerOperation* operation : left)
+    {
+        operation->CancelCompletion();
+        operation->Release();
+    }
+}

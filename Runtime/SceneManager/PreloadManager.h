@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Runtime/SceneManager/PreloadManagerOperation.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/threads/DispatchSemaphore.h"
+#include "Runtime/threads/Mutex.h"
+#include "Runtime/threads/Thread.h"
+
+// Runs every asynchronous load and unload: the "DazazPreload" thread performs
+// queued operations one at a time, highest priority first (the earliest on a
+// tie), and the main thread integrates them in a time slice once per frame,
+// strictly in the order the thread took them.
+class PreloadManager
+{
+public:
+    // Flags of UpdatePreloadingSingleStep.
+    enum StepFlags
+    {
+        // Do not start the thread; complete regardless of scene activation.
+        kStepSynchronous = 1,
+        // Waiting for every operation: complete regardless of scene activation.
+        kStepWaitingForAll = 2,
+    };
+
+    static constexpr UInt32 kStackSize = 0x20000;
+    static constexpr UInt64 kTempAllocatorSize = 0x40000;
+
+    PreloadManager();
+    ~PreloadManager();
+    PreloadManager(const PreloadManager&) = delete;
+    PreloadManager& operator=(const PreloadManager&) = delete;
+
+    // Any thread: takes one reference and queues the operation.
+    void AddToQueue(PreloadManagerOperation* operation);
+
+    // Main thread, once per frame.
+    void UpdatePreloading();
+    // True when an operation completed in this step.
+    bool UpdatePreloadingSingleStep(int flags, int budgetMs);
+    void WaitForAllAsyncOperationsToComplete();
+    bool IsLoadingOrQueued();
+
+    // The background-loading priority (0-4), which is also the thread's.
+    int GetThreadPriority() const { return m_Thread.GetPriority(); }
+    void SetThreadPriority(int priority) { m_Thread.SetPriority(priority); }
+    // The main-thread budget of one update for a priority.
+    static int GetBudgetForPriority(int priority);
+
+    // Stops the thread after integrating what it took; operations still
+    // queued are released with their completions cancelled.
+    void Stop();
+
+    bool IsThreadRunning() const { return m_Thread.IsRunning(); }
+
+private:
+    static void* ThreadEntry(void* userData);
+    void Run();
+    void ProcessSingleOperation();
+    PreloadManagerOperation* PopNextOperation();
+
+    Thread m_Thread;
+    DispatchSemaphore m_WorkSemaphore;
+    DispatchSemaphore m_IntegratedSemaphore;
+    Mutex m_QueueMutex;
+    dynamic_array<PreloadManagerOperation*> m_LoadQueue;
+    dynamic_array<PreloadManagerOperation*> m_IntegrationList;
+};
+
+// Created on the first call.
+PreloadManager& GetPreloadManager();
+// At application quit: stops the thread when the manager exists.
+void StopPreloadManager();
+// At player clean-up: stops and deletes the manager.
+void DestroyPreloadManager();

@@ -1,0 +1,388 @@
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "Runtime/SceneManager/tests/SceneTestSupport.h"
+
+using namespace scene_test;
+
+namespace
+{
+const std::vector<std::string> kScenePaths = {"Assets/Scenes/Main.dazaz", "Assets/Scenes/Level1.dazaz",
+                                              "Assets/Other/Level1Extra.dazaz", "Assets/Sub/Level3.dazaz"};
+
+// The scene manager over a temporary data folder holding level0 (with
+// sharedassets0.assets) and level1 (without shared assets).
+class SceneLoadingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetUpSceneWorld();
+        char pattern[] = "/tmp/dazaz-scene-XXXXXX";
+        m_Dir = mkdtemp(pattern);
+        ASSERT_TRUE(WriteLevelFile(m_Dir + "/level0", {{"Root", -1}, {"Child", 0}, {"Other", -1}}));
+        ASSERT_TRUE(WriteSharedAssetsFile(m_Dir + "/sharedassets0.assets"));
+        ASSERT_TRUE(WriteLevelFile(m_Dir + "/level1", {{"Second", -1}}));
+        m_PreviousDirectory = GetFileSystem().SetCurrentDirectory(m_Dir.c_str());
+        SetBuildSceneList(&m_List);
+        CreatePathNamePersistentManager();
+        CreateRuntimeSceneManager();
+    }
+    void TearDown() override
+    {
+        DestroyPreloadManager();
+        DeleteAllObjects();
+        DestroyRuntimeSceneManager();
+        CleanupPersistentManager();
+        SetBuildSceneList(nullptr);
+        GetFileSystem().SetCurrentDirectory(m_PreviousDirectory.c_str());
+        for (const char* name : {"level0", "level1", "sharedassets0.assets"})
+            unlink((m_Dir + "/" + name).c_str());
+        rmdir(m_Dir.c_str());
+        TearDownSceneWorld();
+    }
+
+    static RuntimeSceneManager& Scenes() { return GetRuntimeSceneManager(); }
+
+    // Steps frames until the operation is done (bounded).
+    static bool RunFramesUntilDone(AsyncOperation* operation, int maxFrames = 3000)
+    {
+        for (int i = 0; i < maxFrames && !operation->IsDone(); ++i)
+        {
+            GetPreloadManager().UpdatePreloading();
+            Thread::Sleep(0.001);
+        }
+        return operation->IsDone();
+    }
+
+    static GameObject* FindRoot(DazazScene& scene, const char* name)
+    {
+        dynamic_array<Transform*> roots(kMemTempAlloc);
+        scene.GetRoots(roots);
+        for (Transform* root : roots)
+        {
+            if (root->GetGameObjectPtr() != nullptr && strcmp(root->GetGameObjectPtr()->GetName(), name) == 0)
+                return root->GetGameObjectPtr();
+        }
+        return nullptr;
+    }
+
+    TestSceneList m_List{kScenePaths};
+    std::string m_Dir;
+    core::string m_PreviousDirectory;
+};
+} // namespace
+
+TEST(SceneIndex, NamesPathsAndCaseFindTheListedScene)
+{
+    TestSceneList list(kScenePaths);
+    struct Case
+    {
+        const char* name;
+        int index;
+    };
+    const Case cases[] = {
+        {"level1", 1},
+        {"Level1", 1},
+        {"Scenes/Level1", 1},
+        {"scenes/level1", 1},
+        {"Assets/Scenes/Level1.dazaz", 1},
+        {"assets/scenes/level1.dazaz", 1},
+        {"Main", 0},
+        {"Level3", 3},
+        {"Sub/Level3", 3},
+        {"Level", -1},
+        {"Level1.dazaz", -1},
+        {"Scenes/Level", -1},
+        {"Other/Level1", -1},
+        {"", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.index, GetSceneIndex(list, c.name)) << c.name;
+}
+
+TEST_F(SceneLoadingTest, LookupByIndexUsesNumberedFiles)
+{
+    SceneLookupInfo info;
+    ASSERT_TRUE(Scenes().FindSceneLookupInfo("", 3, info));
+    EXPECT_STREQ("Assets/Sub/Level3.dazaz", info.scenePath.c_str());
+    EXPECT_STREQ("level3", info.levelPath.c_str());
+    EXPECT_STREQ("sharedassets3.assets", info.sharedAssetsPath.c_str());
+    EXPECT_EQ(3, info.buildIndex);
+
+    ASSERT_TRUE(Scenes().FindSceneLookupInfo("scenes/level1", -1, info));
+    EXPECT_STREQ("level1", info.levelPath.c_str());
+    EXPECT_EQ(1, info.buildIndex);
+
+    EXPECT_FALSE(Scenes().FindSceneLookupInfo("", 4, info));
+    EXPECT_FALSE(Scenes().FindSceneLookupInfo("", -2, info));
+    EXPECT_FALSE(Scenes().FindSceneLookupInfo("Nowhere", -1, info));
+}
+
+TEST_F(SceneLoadingTest, UnknownScenesLogTheirErrorAndQueueNothing)
+{
+    struct Case
+    {
+        const char* name;
+        int index;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"", 7, "Scene with build index: 7 couldn't be loaded because it has not been added to the build settings."},
+        {"Nowhere", -1,
+         "Scene 'Nowhere' couldn't be loaded because it has not been added to the build settings or the AssetBundle "
+         "has not been loaded."},
+        {"", -5, "Cannot load scene: Invalid scene name (empty string) and invalid build index -5"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, Scenes().LoadSceneAsyncByNameOrIndex(c.name, c.index, false, false)) << c.text;
+        EXPECT_EQ(1, log.CountMessages(c.text, kLogTypeError)) << c.text;
+    }
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+    EXPECT_EQ(0, Scenes().GetSceneCount());
+}
+
+TEST_F(SceneLoadingTest, FirstSceneLoadsAndActivatesOnTheLoadingThread)
+{
+    LoadSceneOperation* operation = LoadFirstScene(true);
+    ASSERT_NE(nullptr, operation);
+    DazazScene* scene = operation->GetScene();
+    EXPECT_STREQ("Assets/Scenes/Main.dazaz", scene->GetPath().c_str());
+    EXPECT_STREQ("Main", scene->GetName().c_str());
+    EXPECT_STREQ("level0", operation->GetLevelPath().c_str());
+    EXPECT_STREQ("sharedassets0.assets", scene->GetSharedAssetsPath().c_str());
+    EXPECT_EQ(DazazScene::kLoading, scene->GetLoadState());
+    EXPECT_EQ(kLoadSceneFirst, operation->GetMode());
+
+    ASSERT_TRUE(RunFramesUntilDone(operation));
+    EXPECT_FLOAT_EQ(1.0f, operation->GetProgress());
+    EXPECT_EQ(DazazScene::kLoaded, scene->GetLoadState());
+    EXPECT_EQ(scene, Scenes().GetActiveScene());
+    // The initial scene went with the world destruction of the first load.
+    EXPECT_EQ(1, Scenes().GetSceneCount());
+    EXPECT_EQ((std::vector<std::string>{"Root", "Other"}), RootNames(*scene));
+
+    GameObject* root = FindRoot(*scene, "Root");
+    ASSERT_NE(nullptr, root);
+    EXPECT_GT(root->GetInstanceID(), 0);
+    EXPECT_TRUE(root->IsActive());
+    ASSERT_EQ(1, root->GetTransform()->GetChildrenCount());
+    EXPECT_STREQ("Child", root->GetTransform()->GetChild(0).GetGameObjectPtr()->GetName());
+    EXPECT_EQ(scene, DazazScene::FromScene(root->GetTransform()->GetScene()));
+    EXPECT_EQ(scene, Scenes().GetSceneByName("main"));
+    EXPECT_EQ(scene, Scenes().GetSceneByBuildIndex(0));
+    // The level and shared-assets files were closed after the load.
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("level0"));
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("sharedassets0.assets"));
+    operation->Release();
+}
+
+TEST_F(SceneLoadingTest, HeldActivationStaysAtNinetyPercentAndHoldsLaterLoads)
+{
+    LoadSceneOperation* first = LoadFirstScene(true);
+    first->SetAllowSceneActivation(false);
+    LoadSceneOperation* additive = Scenes().LoadSceneAsyncByNameOrIndex("Level1", -1, true, false);
+    ASSERT_NE(nullptr, additive);
+
+    for (int i = 0; i < 300 && additive->GetState() != PreloadManagerOperation::kPerformed; ++i)
+    {
+        GetPreloadManager().UpdatePreloading();
+        Thread::Sleep(0.001);
+    }
+    ASSERT_EQ(PreloadManagerOperation::kPerformed, additive->GetState());
+    for (int i = 0; i < 5; ++i)
+        GetPreloadManager().UpdatePreloading();
+    EXPECT_FLOAT_EQ(0.9f, first->GetProgress());
+    EXPECT_FALSE(first->IsDone());
+    EXPECT_FALSE(additive->IsDone());
+    EXPECT_EQ(DazazScene::kLoading, first->GetScene()->GetLoadState());
+
+    first->SetAllowSceneActivation(true);
+    ASSERT_TRUE(RunFramesUntilDone(additive));
+    EXPECT_TRUE(first->IsDone());
+    // The additive load kept the first scene active.
+    EXPECT_EQ(first->GetScene(), Scenes().GetActiveScene());
+    EXPECT_EQ(DazazScene::kLoaded, additive->GetScene()->GetLoadState());
+    EXPECT_EQ((std::vector<std::string>{"Second"}), RootNames(*additive->GetScene()));
+    EXPECT_EQ(2, Scenes().GetSceneCount());
+    first->Release();
+    additive->Release();
+}
+
+TEST_F(SceneLoadingTest, SingleLoadKeepsOnlyWhatDontDestroyOnLoadReaches)
+{
+    LoadSceneOperation* first = LoadFirstScene(true);
+    // A probe created during the first load is kept across later loads.
+    GameObject* keeper = MakeGameObject("Keeper", true);
+    LevelProbe* probe = keeper->QueryComponent<LevelProbe>();
+    EXPECT_TRUE(Scenes().DontDestroyOnLoad(*probe));
+    EXPECT_EQ(&Scenes().GetDontDestroyOnLoadScene(), DazazScene::FromScene(keeper->GetTransform()->GetScene()));
+    // A root left in the initial scene goes with the first scene's activation.
+    const InstanceID dropped = MakeGameObject("Dropped")->GetInstanceID();
+    ASSERT_TRUE(RunFramesUntilDone(first));
+    EXPECT_TRUE(probe->levels.empty()) << "the first scene sends no OnLevelWasLoaded";
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(dropped));
+    DazazScene* firstScene = first->GetScene();
+    GameObject* oldRoot = FindRoot(*firstScene, "Root");
+    ASSERT_NE(nullptr, oldRoot);
+    const InstanceID oldRootID = oldRoot->GetInstanceID();
+    const InstanceID oldChildID = oldRoot->GetTransform()->GetChild(0).GetGameObjectPtr()->GetInstanceID();
+
+    LoadSceneOperation* single = Scenes().LoadSceneAsyncByNameOrIndex("", 1, false, false);
+    ASSERT_NE(nullptr, single);
+    ASSERT_TRUE(RunFramesUntilDone(single));
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(oldRootID));
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(oldChildID));
+    EXPECT_EQ(keeper, GetInstanceIDMap()->FindObject(keeper->GetInstanceID()));
+    EXPECT_EQ((std::vector<int>{1}), probe->levels);
+    EXPECT_EQ(1, Scenes().GetSceneCount());
+    EXPECT_EQ(single->GetScene(), Scenes().GetActiveScene());
+    EXPECT_EQ((std::vector<std::string>{"Second"}), RootNames(*single->GetScene()));
+    EXPECT_EQ((std::vector<std::string>{"Keeper"}), RootNames(Scenes().GetDontDestroyOnLoadScene()));
+    first->Release();
+    single->Release();
+}
+
+TEST_F(SceneLoadingTest, SynchronousFirstSceneCompletesAtOnce)
+{
+    EXPECT_EQ(nullptr, LoadFirstScene(false));
+    ASSERT_EQ(1, Scenes().GetSceneCount());
+    DazazScene* scene = Scenes().GetSceneAt(0);
+    EXPECT_EQ(DazazScene::kLoaded, scene->GetLoadState());
+    EXPECT_EQ(scene, Scenes().GetActiveScene());
+    EXPECT_EQ(2, scene->GetRootCount());
+    EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+}
+
+TEST_F(SceneLoadingTest, UnloadingTheLastLoadedSceneIsRefused)
+{
+    LoadFirstScene(false);
+    DazazScene* scene = Scenes().GetActiveScene();
+    {
+        LogCapture log;
+        EXPECT_FALSE(Scenes().UnloadSceneSync(scene));
+        EXPECT_EQ(nullptr, Scenes().UnloadSceneAsync(scene));
+        EXPECT_EQ(2, log.CountMessages("Unloading the last loaded scene Assets/Scenes/Main.dazaz(build index: 0), is "
+                                       "not supported.",
+                                       kLogTypeWarning));
+    }
+    EXPECT_EQ(DazazScene::kLoaded, scene->GetLoadState());
+
+    // With a second scene the active one may go; the other becomes active.
+    LoadSceneOperation* additive = Scenes().LoadSceneAsyncByNameOrIndex("level1", -1, true, false);
+    ASSERT_TRUE(RunFramesUntilDone(additive));
+    DazazScene* second = additive->GetScene();
+    GameObject* root = FindRoot(*scene, "Root");
+    ASSERT_NE(nullptr, root);
+    const InstanceID rootID = root->GetInstanceID();
+    UnloadSceneOperation* unload = Scenes().UnloadSceneAsync(scene);
+    ASSERT_NE(nullptr, unload);
+    ASSERT_TRUE(RunFramesUntilDone(unload));
+    EXPECT_EQ(second, Scenes().GetActiveScene());
+    EXPECT_EQ(1, Scenes().GetSceneCount());
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(rootID));
+    unload->Release();
+    additive->Release();
+}
+
+TEST_F(SceneLoadingTest, DontDestroyOnLoadNeedsARoot)
+{
+    Scenes().CreateInitialScene();
+    GameObject* parent = MakeGameObject("Parent");
+    GameObject* child = MakeGameObject("Child");
+    ASSERT_TRUE(child->GetTransform()->SetParent(parent->GetTransform()));
+    LogCapture log;
+    EXPECT_FALSE(Scenes().DontDestroyOnLoad(*child));
+    EXPECT_EQ(1,
+              log.CountMessages("DontDestroyOnLoad only work for root GameObjects or components on root GameObjects.",
+                                kLogTypeWarning));
+    EXPECT_EQ(0, Scenes().GetDontDestroyOnLoadScene().GetRootCount());
+    EXPECT_EQ(Scenes().GetActiveScene(), DazazScene::FromScene(parent->GetTransform()->GetScene()));
+    EXPECT_TRUE(Scenes().DontDestroyOnLoad(*parent->GetTransform()));
+    EXPECT_EQ(1, Scenes().GetDontDestroyOnLoadScene().GetRootCount());
+    EXPECT_EQ(0, Scenes().GetActiveScene()->GetRootCount());
+}
+
+TEST_F(SceneLoadingTest, ScenesByNameComparePathComponentsWithoutCase)
+{
+    DazazScene* a = Scenes().CreateScene("Folder/Alpha");
+    DazazScene* b = Scenes().CreateScene("Beta");
+    EXPECT_EQ(a, Scenes().GetSceneByName("alpha"));
+    EXPECT_EQ(a, Scenes().GetSceneByName("folder/ALPHA"));
+    EXPECT_EQ(b, Scenes().GetSceneByName("BETA"));
+    EXPECT_EQ(nullptr, Scenes().GetSceneByName("Alph"));
+    EXPECT_EQ(nullptr, Scenes().GetSceneByName("Other/Alpha"));
+    EXPECT_EQ(b, Scenes().GetSceneByHandle(b->GetHandle()));
+    EXPECT_LT(b->GetHandle(), 0);
+    EXPECT_EQ(0, b->GetHandle() % 2);
+}
+
+TEST_F(SceneLoadingTest, MergeMovesRootsToTheHeadAndRemovesTheSource)
+{
+    Scenes().CreateInitialScene();
+    DazazScene* destination = Scenes().GetActiveScene();
+    GameObject* kept = MakeGameObject("Kept");
+    DazazScene* source = Scenes().CreateScene("Source");
+    GameObject* first = MakeGameObject("First");
+    GameObject* second = MakeGameObject("Second");
+    for (GameObject* go : {first, second})
+    {
+        DazazScene::RemoveRootTransform(*go->GetTransform());
+        source->AddRootTransform(*go->GetTransform());
+    }
+    Scenes().MergeScenes(source, destination);
+    EXPECT_EQ((std::vector<std::string>{"First", "Second", "Kept"}), RootNames(*destination));
+    EXPECT_EQ(destination, DazazScene::FromScene(first->GetTransform()->GetScene()));
+    EXPECT_EQ(nullptr, Scenes().GetSceneByName("Source"));
+    EXPECT_EQ(kept, FindRoot(*destination, "Kept"));
+}
+
+namespace
+{
+std::vector<std::pair<int, std::string>> gTimings;
+void RecordTimings(const SceneLoadTimings& timings, const char* name)
+{
+    gTimings.emplace_back(timings.buildIndex, name);
+    EXPECT_GE(timings.sinceStartMs, timings.performMs);
+}
+} // namespace
+
+TEST_F(SceneLoadingTest, FinishedLoadsReportTheirTimings)
+{
+    gTimings.clear();
+    GetSceneLoadTimingCallbacks().Register(&RecordTimings);
+    LoadFirstScene(false);
+    LoadSceneOperation* additive = Scenes().LoadSceneAsyncByNameOrIndex("Level1", -1, true, false);
+    ASSERT_TRUE(RunFramesUntilDone(additive));
+    GetSceneLoadTimingCallbacks().Unregister(&RecordTimings);
+    EXPECT_EQ((std::vector<std::pair<int, std::string>>{{0, "Main"}, {1, "Level1"}}), gTimings);
+    additive->Release();
+}
+
+TEST_F(SceneLoadingTest, SharedAssetsPreloadListLoadsFirstAndStaysAlive)
+{
+    ASSERT_TRUE(WriteSharedAssetsFile(m_Dir + "/sharedassets0.assets", true));
+    LogCapture log;
+    LoadFirstScene(false);
+    PathNamePersistentManager& files = GetPersistentManager();
+    const InstanceID listID = files.GetInstanceIDFromPathAndLocalIdentifier("sharedassets0.assets", 1);
+    const InstanceID extraID = files.GetInstanceIDFromPathAndLocalIdentifier("sharedassets0.assets", 2);
+    Object* list = GetInstanceIDMap()->FindObject(listID);
+    Object* extra = GetInstanceIDMap()->FindObject(extraID);
+    ASSERT_NE(nullptr, list);
+    ASSERT_NE(nullptr, extra);
+    ASSERT_TRUE(list->Is<PreloadData>());
+    const PreloadData& preload = *static_cast<PreloadData*>(list);
+    ASSERT_EQ(1u, preload.m_Assets.size());
+    EXPECT_EQ(extraID, preload.m_Assets[0].GetInstanceID());
+    ASSERT_EQ(1u, preload.m_Dependencies.size());
+    EXPECT_STREQ("bundle-a", preload.m_Dependencies[0].c_str());
+    EXPECT_STREQ("Extra", extra->GetName());
+    EXPECT_TRUE(extra->IsPersistent());
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
+}
