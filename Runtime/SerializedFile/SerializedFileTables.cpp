@@ -23,7 +23,7 @@ template <bool kSwap, class T> bool ReadField(const UInt8*& cursor, const UInt8*
     return true;
 }
 
-template <bool kSwap> bool ReadHash(const UInt8*& cursor, const UInt8* end, Hash128& hash)
+template <bool kSwap> bool ReadHash(const UInt8*& cursor, const UInt8* end, SerializedHash128& hash)
 {
     for (UInt32& word : hash.words)
     {

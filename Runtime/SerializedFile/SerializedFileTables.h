@@ -14,18 +14,18 @@ class CacheReaderBase;
 class TypeTreeReadTransfer;
 
 // 128 bits as four 32-bit words, each in the file's byte order.
-struct Hash128
+struct SerializedHash128
 {
     UInt32 words[4] = {0, 0, 0, 0};
 
     bool IsZero() const { return (words[0] | words[1] | words[2] | words[3]) == 0; }
-    bool operator==(const Hash128& other) const
+    bool operator==(const SerializedHash128& other) const
     {
         return words[0] == other.words[0] && words[1] == other.words[1] && words[2] == other.words[2] &&
                words[3] == other.words[3];
     }
 };
-typedef Hash128 GUID;
+typedef SerializedHash128 SerializedGUID;
 
 // The persistent type id of script components.
 const SInt32 kMonoBehaviourClassID = 114;
@@ -35,8 +35,8 @@ const SInt32 kMonoBehaviourClassID = 114;
 struct SerializedTypeEntry
 {
     const TypeRecord* type = nullptr;
-    Hash128 scriptID;
-    Hash128 oldTypeHash;
+    SerializedHash128 scriptID;
+    SerializedHash128 oldTypeHash;
     UInt8 isStrippedType = 0;
     // 1: the stored tree may be compared with the class's own layout.
     UInt8 canCompareLayout = 1;
@@ -109,7 +109,7 @@ struct ExternalReference
 {
     core::string pathName;
     SInt32 type = 0;
-    GUID guid;
+    SerializedGUID guid;
 };
 
 // Entries in fixed blocks, so that an entry's address never changes while it

@@ -34,7 +34,7 @@ public:
     SInt32 m_Count = 0;
     bool m_Flag = false;
     core::string m_Text;
-    dynamic_array<float> m_Samples{kMemTempAlloc};
+    dynamic_array<float> m_Samples = dynamic_array<float>(kMemTempAlloc);
     SInt64 m_Big = 0;
 };
 

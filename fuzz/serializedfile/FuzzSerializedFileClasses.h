@@ -25,7 +25,7 @@ public:
     SInt32 m_Count = 0;
     bool m_Flag = false;
     core::string m_Text;
-    dynamic_array<float> m_Values{kMemTempAlloc};
+    dynamic_array<float> m_Values = dynamic_array<float>(kMemTempAlloc);
     std::vector<core::string> m_Tags;
     SInt64 m_Big = 0;
 };

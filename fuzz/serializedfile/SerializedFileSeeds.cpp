@@ -52,7 +52,7 @@ int main(int argc, char** argv)
         }
         if (layout.version >= 11)
             writer.AddScriptType(1, 11500);
-        writer.AddExternal("library/dazaz default resources", GUID(), 0);
+        writer.AddExternal("library/dazaz default resources", SerializedGUID(), 0);
         const std::string name = folder + "/v" + std::to_string(layout.version) + (layout.bigEndian ? "be" : "le") +
                                  (layout.typeTrees ? "tree" : "plain");
         if (!writer.WriteToFile(name.c_str()))

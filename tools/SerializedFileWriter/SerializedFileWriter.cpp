@@ -42,7 +42,7 @@ public:
         while ((m_Out.size() - m_BlockStart) % 4 != 0)
             m_Out.push_back(0);
     }
-    void Hash(const Hash128& hash)
+    void Hash(const SerializedHash128& hash)
     {
         for (UInt32 word : hash.words)
             Put(word);
@@ -248,7 +248,7 @@ int SerializedFileWriter::AddScriptType(SInt32 fileIndex, SInt64 localIdentifier
     return static_cast<int>(m_ScriptTypes.size() - 1);
 }
 
-int SerializedFileWriter::AddExternal(const core::string& pathName, const GUID& guid, SInt32 type)
+int SerializedFileWriter::AddExternal(const core::string& pathName, const SerializedGUID& guid, SInt32 type)
 {
     ExternalReference* external = NewWithLabel<ExternalReference>(kMemSerialization);
     external->pathName = pathName;
@@ -258,7 +258,7 @@ int SerializedFileWriter::AddExternal(const core::string& pathName, const GUID& 
     return static_cast<int>(m_Externals.size());
 }
 
-void SerializedFileWriter::SetTypeHashes(SInt32 classID, const Hash128& scriptID, const Hash128& oldTypeHash)
+void SerializedFileWriter::SetTypeHashes(SInt32 classID, const SerializedHash128& scriptID, const SerializedHash128& oldTypeHash)
 {
     m_Hashes.push_back({classID, {scriptID, oldTypeHash}});
     for (TypeEntry& type : m_Types)
@@ -416,7 +416,8 @@ bool SerializedFileWriter::Write(dynamic_array<UInt8>& out) const
     {
         const ObjectEntry& object = *order[i];
         UInt8* at = out.data() + dataOffset + byteStarts[i];
-        memcpy(at, object.data->data(), object.data->size());
+        if (!object.data->empty()) // objects without fields have no bytes
+            memcpy(at, object.data->data(), object.data->size());
         if (m_Settings.bigEndian &&
             !SwapObjectDataByTypeTree(m_Types[object.typeIndex].tree->Root(), at, object.data->size()))
             return false;

@@ -46,9 +46,9 @@ public:
     // Returns the reference's position in the script table.
     int AddScriptType(SInt32 fileIndex, SInt64 localIdentifier);
     // Returns the external's file index (from 1).
-    int AddExternal(const core::string& pathName, const GUID& guid, SInt32 type);
+    int AddExternal(const core::string& pathName, const SerializedGUID& guid, SInt32 type);
     // Hashes stored with the type entries of a class (format 13 and later).
-    void SetTypeHashes(SInt32 classID, const Hash128& scriptID, const Hash128& oldTypeHash);
+    void SetTypeHashes(SInt32 classID, const SerializedHash128& scriptID, const SerializedHash128& oldTypeHash);
 
     // The whole file; false for an unsupported format or a file of 4 GiB or
     // more.
@@ -63,8 +63,8 @@ private:
         SInt32 classID;
         SInt16 scriptTypeIndex;
         bool stripped;
-        Hash128 scriptID;
-        Hash128 oldTypeHash;
+        SerializedHash128 scriptID;
+        SerializedHash128 oldTypeHash;
         TypeTree* tree;
     };
     struct ObjectEntry
@@ -83,7 +83,7 @@ private:
     dynamic_array<ObjectEntry> m_Objects;
     dynamic_array<ScriptReference> m_ScriptTypes;
     dynamic_array<ExternalReference*> m_Externals;
-    dynamic_array<std::pair<SInt32, std::pair<Hash128, Hash128>>> m_Hashes;
+    dynamic_array<std::pair<SInt32, std::pair<SerializedHash128, SerializedHash128>>> m_Hashes;
 };
 
 // Turns little-endian object data into big-endian in place, field by field

@@ -113,8 +113,8 @@ private:
     RenderSurfaceGLES m_BackBufferColor;
     RenderSurfaceGLES m_BackBufferDepth;
     PerContextName m_BackBufferFramebuffer;
-    dynamic_array<UInt32> m_PendingTextureIds{kMemGfxDevice};
-    dynamic_array<UInt32> m_PendingRenderbuffers{kMemGfxDevice};
+    dynamic_array<UInt32> m_PendingTextureIds = dynamic_array<UInt32>(kMemGfxDevice);
+    dynamic_array<UInt32> m_PendingRenderbuffers = dynamic_array<UInt32>(kMemGfxDevice);
     GfxRenderTargetSetup m_RequestedSetup;
     GfxRenderTargetSetup m_BoundSetup;
     PerContextName m_RequestedFramebuffer;

@@ -255,7 +255,7 @@ private:
     int m_StencilRef = 0;
 
     dynamic_array<RenderSurfaceBase*> m_PendingMips{kMemGfxDevice};
-    dynamic_array<UInt8> m_Scratch{kMemGfxDevice};
+    dynamic_array<UInt8> m_Scratch = dynamic_array<UInt8>(kMemGfxDevice);
     RenderSurfaceGLES* m_DisplayColor = nullptr;
     RenderSurfaceGLES* m_DisplayDepth = nullptr;
 

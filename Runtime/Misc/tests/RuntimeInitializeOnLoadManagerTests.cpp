@@ -348,7 +348,7 @@ namespace
 // A stored manager without m_AfterMethodExecutionOrders.
 struct WithoutAfterList
 {
-    dynamic_array<SInt32> m_BeforeMethodExecutionOrders{kMemTempAlloc};
+    dynamic_array<SInt32> m_BeforeMethodExecutionOrders = dynamic_array<SInt32>(kMemTempAlloc);
     static const char* GetTypeString() { return "RuntimeInitializeOnLoadManager"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {

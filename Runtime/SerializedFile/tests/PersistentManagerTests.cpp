@@ -158,7 +158,7 @@ protected:
             writer.AddObject(entry.localIdentifier, object);
         }
         for (const std::string& external : externals)
-            writer.AddExternal(external.c_str(), GUID(), 0);
+            writer.AddExternal(external.c_str(), SerializedGUID(), 0);
         const std::string path = PathOf(name);
         EXPECT_TRUE(writer.WriteToFile(path.c_str()));
         SetPersistentManager(saved);

@@ -39,7 +39,7 @@ public:
     SInt64 m_Big = 0;
     std::vector<UInt16> m_Shorts;
     double m_Ratio = 0.0;
-    dynamic_array<SInt32> m_Values{kMemTempAlloc};
+    dynamic_array<SInt32> m_Values = dynamic_array<SInt32>(kMemTempAlloc);
 
     void Fill(int seed)
     {

@@ -390,7 +390,7 @@ TEST_F(SerializedFileTest, ScriptIndicesAreCheckedAgainstTheirTables)
         writer.AddObject(1, asset, c.scriptTypeIndex);
         writer.AddScriptType(c.scriptFileIndex, 77);
         for (int i = 0; i < c.externals; ++i)
-            writer.AddExternal("library/other", GUID(), 3);
+            writer.AddExternal("library/other", SerializedGUID(), 3);
         dynamic_array<UInt8> bytes(kMemTempAlloc);
         ASSERT_TRUE(writer.Write(bytes));
         OpenedFile file;
@@ -411,11 +411,11 @@ TEST_F(SerializedFileTest, ExternalsAreReadInOrder)
 {
     SerializedFileWriter writer(Settings(17, true));
     AddSampleObjects(writer);
-    GUID guid;
+    SerializedGUID guid;
     guid.words[0] = 0x11223344;
     guid.words[3] = 9;
     EXPECT_EQ(1, writer.AddExternal("library/first", guid, 2));
-    EXPECT_EQ(2, writer.AddExternal("sharedassets0.assets", GUID(), 0));
+    EXPECT_EQ(2, writer.AddExternal("sharedassets0.assets", SerializedGUID(), 0));
     dynamic_array<UInt8> bytes(kMemTempAlloc);
     ASSERT_TRUE(writer.Write(bytes));
     OpenedFile file;
@@ -511,7 +511,7 @@ TEST_F(SerializedFileTest, RemappedClassTakesTheEntrysTreeAndHash)
     data.resize_initialized(4, 0);
     TypeTree tree(kMemTypeTree);
     GenerateTypeTree(static_cast<Object&>(other), tree, 0);
-    Hash128 hash;
+    SerializedHash128 hash;
     hash.words[1] = 0xABCDEF;
 
     for (bool withHash : {true, false})
@@ -519,7 +519,7 @@ TEST_F(SerializedFileTest, RemappedClassTakesTheEntrysTreeAndHash)
         SerializedFileWriter writer(Settings(17));
         writer.AddObjectData(8, 241, data.data(), data.size(), tree);
         if (withHash)
-            writer.SetTypeHashes(241, Hash128(), hash);
+            writer.SetTypeHashes(241, SerializedHash128(), hash);
         dynamic_array<UInt8> bytes(kMemTempAlloc);
         ASSERT_TRUE(writer.Write(bytes));
         OpenedFile file;
@@ -591,7 +591,7 @@ TEST_F(SerializedFileTest, OldFormatFindsTheBehavioursScriptInItsData)
         writer.AddObjectData(1, -3, data.data(), data.size(), tree);
         memcpy(data.data() + 16, &otherPath, 4);
         writer.AddObjectData(2, -4, data.data(), data.size(), tree);
-        writer.AddExternal("library/dazaz default resources", GUID(), 0);
+        writer.AddExternal("library/dazaz default resources", SerializedGUID(), 0);
         dynamic_array<UInt8> bytes(kMemTempAlloc);
         ASSERT_TRUE(writer.Write(bytes));
         OpenedFile file;

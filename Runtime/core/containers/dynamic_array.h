@@ -39,6 +39,11 @@ public:
     {
         assign(values.begin(), values.end());
     }
+    // "dynamic_array<int> a{kMemFoo}" would otherwise make a one-element
+    // array holding the label's number; the label goes in parentheses.
+    dynamic_array(std::initializer_list<MemoryLabel>)
+        requires(!std::is_same_v<T, MemoryLabel> && std::is_convertible_v<MemoryLabel, T>)
+    = delete;
     dynamic_array(const dynamic_array& other) : m_data(nullptr), m_label(other.m_label), m_size(0), m_capacity(0)
     {
         assign(other.begin(), other.end());

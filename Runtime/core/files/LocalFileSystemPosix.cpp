@@ -113,7 +113,7 @@ bool LocalFileSystemPosix::Write(FileEntry& file, UInt64 size, const void* data,
         return false;
     clearerr(stream);
     errno = 0;
-    bytesWritten = fwrite(data, 1, size, stream);
+    bytesWritten = size != 0 ? fwrite(data, 1, size, stream) : 0;
     file.error = ferror(stream) ? ErrorFromErrno(errno == 0 ? EIO : errno) : kFileErrorNone;
     return !ferror(stream);
 }
