@@ -1,0 +1,102 @@
+#include "Classes/Shell/PlayerPrefs.h"
+
+#include <cstring>
+
+#include "platform/ios/NSUserDefaults.h"
+
+namespace
+{
+NSUserDefaults& Store()
+{
+    return NSUserDefaults::standardUserDefaults();
+}
+
+bool IsIntegerTypeCode(char code)
+{
+    return code != 0 && std::strchr("cCiIsSlLqQ", code) != nullptr;
+}
+} // namespace
+
+PlatformString PlayerPrefsKey(const core::string& key)
+{
+    PlatformString mapped(key.data(), key.size());
+    for (char& c : mapped)
+    {
+        if (c == '@')
+            c = '_';
+    }
+    return mapped;
+}
+
+bool PlayerPrefsSetInt(const core::string& key, SInt32 value)
+{
+    Store().setObject(PlayerPrefsKey(key), NSDefaultsValue::Integer(value, 'q'));
+    return true;
+}
+
+bool PlayerPrefsSetFloat(const core::string& key, float value)
+{
+    Store().setObject(PlayerPrefsKey(key), NSDefaultsValue::Float(value));
+    return true;
+}
+
+bool PlayerPrefsSetString(const core::string& key, const core::string& value)
+{
+    Store().setObject(PlayerPrefsKey(key), NSDefaultsValue::String(ToPlatformString(value)));
+    return true;
+}
+
+SInt32 PlayerPrefsGetInt(const core::string& key, SInt32 defaultValue)
+{
+    NSDefaultsValue value;
+    if (!Store().objectForKey(PlayerPrefsKey(key), value) || !value.isNumber() || !IsIntegerTypeCode(value.typeCode()))
+        return defaultValue;
+    return value.intValue();
+}
+
+float PlayerPrefsGetFloat(const core::string& key, float defaultValue)
+{
+    NSDefaultsValue value;
+    if (!Store().objectForKey(PlayerPrefsKey(key), value) || !value.isFloatingPoint())
+        return defaultValue;
+    return value.floatValue();
+}
+
+core::string PlayerPrefsGetString(const core::string& key, const core::string& defaultValue)
+{
+    NSDefaultsValue value;
+    if (!Store().objectForKey(PlayerPrefsKey(key), value) || !value.isString())
+        return defaultValue;
+    return ToEngineString(&value.stringValue());
+}
+
+bool PlayerPrefsHasKey(const core::string& key)
+{
+    return Store().hasObjectForKey(PlayerPrefsKey(key));
+}
+
+void PlayerPrefsDeleteKey(const core::string& key)
+{
+    Store().removeObjectForKey(PlayerPrefsKey(key));
+}
+
+CallbackArray1<int>& GetPlayerPrefsDeleteAllCallbacks()
+{
+    static CallbackArray1<int> callbacks;
+    return callbacks;
+}
+
+void PlayerPrefsDeleteAll()
+{
+    GetPlayerPrefsDeleteAllCallbacks().Invoke(0);
+    NSUserDefaults& store = Store();
+    for (const std::string& key : store.dictionaryRepresentationKeys())
+        store.removeObjectForKey(key);
+    GetPlayerPrefsDeleteAllCallbacks().Invoke(1);
+    PlayerPrefsSave();
+}
+
+void PlayerPrefsSave()
+{
+    Store().synchronize();
+}

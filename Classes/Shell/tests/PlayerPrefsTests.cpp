@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "Classes/Shell/PlayerPrefs.h"
+#include "Classes/Shell/tests/ShellTestFolder.h"
+#include "platform/ios/NSUserDefaults.h"
+
+namespace
+{
+class PlayerPrefsTest : public ::testing::Test
+{
+protected:
+    ShellTestFolder m_Folder;
+};
+
+TEST_F(PlayerPrefsTest, AtSignAndUnderscoreNameTheSameKey)
+{
+    EXPECT_EQ("a_b", PlayerPrefsKey("a@b"));
+    EXPECT_EQ("A b_c_", PlayerPrefsKey("A b@c@"));
+    PlayerPrefsSetInt("a@b", 17);
+    EXPECT_EQ(17, PlayerPrefsGetInt("a_b", 0));
+    EXPECT_TRUE(PlayerPrefsHasKey("a_b"));
+    PlayerPrefsSetString("a_b", "text");
+    EXPECT_EQ("text", PlayerPrefsGetString("a@b", "default"));
+    EXPECT_FALSE(PlayerPrefsHasKey("A_b"));
+}
+
+TEST_F(PlayerPrefsTest, GettersAnswerOnlyTheirOwnKindElseTheDefault)
+{
+    EXPECT_TRUE(PlayerPrefsSetFloat("f", 2.5f));
+    EXPECT_TRUE(PlayerPrefsSetInt("i", 7));
+    EXPECT_TRUE(PlayerPrefsSetString("s", "12"));
+
+    EXPECT_EQ(2.5f, PlayerPrefsGetFloat("f", -1.0f));
+    EXPECT_EQ(-1, PlayerPrefsGetInt("f", -1));
+    EXPECT_EQ("d", PlayerPrefsGetString("f", "d"));
+
+    EXPECT_EQ(7, PlayerPrefsGetInt("i", -1));
+    EXPECT_EQ(-1.0f, PlayerPrefsGetFloat("i", -1.0f));
+    EXPECT_EQ("d", PlayerPrefsGetString("i", "d"));
+
+    EXPECT_EQ("12", PlayerPrefsGetString("s", "d"));
+    EXPECT_EQ(-1, PlayerPrefsGetInt("s", -1));
+    EXPECT_EQ(-1.0f, PlayerPrefsGetFloat("s", -1.0f));
+
+    EXPECT_EQ(5, PlayerPrefsGetInt("missing", 5));
+    EXPECT_EQ(0.5f, PlayerPrefsGetFloat("missing", 0.5f));
+    EXPECT_EQ("x", PlayerPrefsGetString("missing", "x"));
+}
+
+TEST_F(PlayerPrefsTest, NumbersStoredByOtherWritersFollowTheirTypeCode)
+{
+    NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
+    struct Case
+    {
+        const char* key;
+        NSDefaultsValue value;
+        SInt32 expectedInt;
+        float expectedFloat;
+    } cases[] = {
+        {"boolTrue", NSDefaultsValue::Bool(true), 1, -9.0f},
+        {"boolFalse", NSDefaultsValue::Bool(false), 0, -9.0f},
+        {"wide", NSDefaultsValue::Integer(2147483648ll), -2147483647 - 1, -9.0f},
+        {"wider", NSDefaultsValue::Integer(4294967301ll), 5, -9.0f},
+        {"unsigned", NSDefaultsValue::Unsigned(4294967295ull, 'I'), -1, -9.0f},
+        {"short", NSDefaultsValue::Integer(-3, 's'), -3, -9.0f},
+        {"double", NSDefaultsValue::Double(0.1), -9, 0.1f},
+        {"float", NSDefaultsValue::Float(-4.25f), -9, -4.25f},
+    };
+    for (const Case& c : cases)
+    {
+        store.setObject(c.key, c.value);
+        EXPECT_EQ(c.expectedInt, PlayerPrefsGetInt(c.key, -9)) << c.key;
+        EXPECT_EQ(c.expectedFloat, PlayerPrefsGetFloat(c.key, -9.0f)) << c.key;
+    }
+}
+
+TEST_F(PlayerPrefsTest, ValuesSurviveARestartAfterSave)
+{
+    PlayerPrefsSetInt("level", 12);
+    PlayerPrefsSetFloat("volume", 0.75f);
+    PlayerPrefsSetString("name", "\xE7\x8E\xA9\xE5\xAE\xB6 one");
+    PlayerPrefsSave();
+    NSUserDefaults::resetStandardUserDefaults(); // a new store over the same file
+
+    EXPECT_EQ(12, PlayerPrefsGetInt("level", 0));
+    EXPECT_EQ(0.75f, PlayerPrefsGetFloat("volume", 0.0f));
+    EXPECT_EQ("\xE7\x8E\xA9\xE5\xAE\xB6 one", PlayerPrefsGetString("name", ""));
+}
+
+std::vector<int> g_DeleteAllPhases;
+std::vector<bool> g_HadKeyDuringPhase;
+void RecordDeleteAll(int phase)
+{
+    g_DeleteAllPhases.push_back(phase);
+    g_HadKeyDuringPhase.push_back(PlayerPrefsHasKey("one"));
+}
+
+TEST_F(PlayerPrefsTest, DeleteAllRemovesEveryKeyBetweenTheCallbacksAndSaves)
+{
+    PlayerPrefsSetInt("one", 1);
+    PlayerPrefsSetString("two", "2");
+    PlayerPrefsSetFloat("three@", 3.0f);
+    PlayerPrefsSave();
+    g_DeleteAllPhases.clear();
+    g_HadKeyDuringPhase.clear();
+    GetPlayerPrefsDeleteAllCallbacks().Register(RecordDeleteAll);
+    PlayerPrefsDeleteAll();
+    GetPlayerPrefsDeleteAllCallbacks().Unregister(RecordDeleteAll);
+
+    EXPECT_EQ((std::vector<int>{0, 1}), g_DeleteAllPhases);
+    EXPECT_EQ((std::vector<bool>{true, false}), g_HadKeyDuringPhase);
+    for (const char* key : {"one", "two", "three@", "three_"})
+        EXPECT_FALSE(PlayerPrefsHasKey(key)) << key;
+    NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_FALSE(PlayerPrefsHasKey("one"));
+    EXPECT_TRUE(NSUserDefaults::standardUserDefaults().dictionaryRepresentationKeys().empty());
+}
+
+TEST_F(PlayerPrefsTest, DeleteKeyRemovesOnlyTheMappedKey)
+{
+    PlayerPrefsSetInt("x@1", 1);
+    PlayerPrefsSetInt("x@2", 2);
+    PlayerPrefsDeleteKey("x_1");
+    EXPECT_FALSE(PlayerPrefsHasKey("x@1"));
+    EXPECT_TRUE(PlayerPrefsHasKey("x@2"));
+}
+
+TEST(PlatformStringTest, InvalidOrAbsentTextsConvertToEmpty)
+{
+    struct Case
+    {
+        const char* bytes;
+        bool valid;
+    } cases[] = {
+        {"plain ascii", true},
+        {"\xC3\xA9t\xC3\xA9", true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xC0\xAF", false},         // overlong "/"
+        {"\xE0\x80\xAF", false},     // overlong, three bytes
+        {"\xED\xA0\x80", false},     // surrogate
+        {"\xF4\x90\x80\x80", false}, // above U+10FFFF
+        {"\xE4\xB8", false},         // cut short
+        {"\xFF", false},
+    };
+    for (const Case& c : cases)
+    {
+        PlatformString platform(c.bytes);
+        core::string engine = ToEngineString(&platform);
+        EXPECT_EQ(c.valid ? core::string(c.bytes) : core::string(), engine) << c.bytes;
+        EXPECT_EQ(c.valid ? PlatformString(c.bytes) : PlatformString(), ToPlatformString(core::string(c.bytes)));
+    }
+    EXPECT_TRUE(ToEngineString(nullptr).empty());
+    PlatformString withZero("a\0b", 3);
+    EXPECT_EQ(3u, ToEngineString(&withZero).size());
+}
+
+TEST_F(PlayerPrefsTest, StringThatIsNotUtf8IsStoredEmpty)
+{
+    PlayerPrefsSetString("bad", core::string("\xC0\xAF"));
+    EXPECT_TRUE(PlayerPrefsHasKey("bad"));
+    EXPECT_EQ("", PlayerPrefsGetString("bad", "default"));
+}
+} // namespace

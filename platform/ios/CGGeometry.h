@@ -1,0 +1,27 @@
+#pragma once
+
+struct CGPoint
+{
+    double x = 0, y = 0;
+};
+
+struct CGSize
+{
+    double width = 0, height = 0;
+};
+
+struct CGRect
+{
+    CGPoint origin;
+    CGSize size;
+};
+
+inline CGRect CGRectMake(double x, double y, double width, double height)
+{
+    CGRect rect;
+    rect.origin.x = x;
+    rect.origin.y = y;
+    rect.size.width = width;
+    rect.size.height = height;
+    return rect;
+}

@@ -1,0 +1,256 @@
+#include "platform/ios/UIApplication.h"
+
+#include <cstdlib>
+#include <limits>
+
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/utilities/CommandLine.h"
+#include "platform/ios/NSNotificationCenter.h"
+#include "platform/ios/NSRunLoop.h"
+
+namespace
+{
+std::mutex& RegistryLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<std::string, UIApplicationDelegateFactory>& Registry()
+{
+    static std::map<std::string, UIApplicationDelegateFactory> registry;
+    return registry;
+}
+
+void Post(const char* name)
+{
+    NSNotificationCenter::defaultCenter().postNotification(name, &UIApplication::sharedApplication());
+}
+
+bool ParseEventName(const std::string& text, UIApplicationEvent& event, std::string& url)
+{
+    static const struct
+    {
+        const char* name;
+        UIApplicationEvent event;
+    } kNames[] = {{"active", UIApplicationEventBecomeActive},        {"resign", UIApplicationEventResignActive},
+                  {"background", UIApplicationEventEnterBackground}, {"foreground", UIApplicationEventEnterForeground},
+                  {"memory", UIApplicationEventMemoryWarning},       {"terminate", UIApplicationEventTerminate}};
+    for (const auto& entry : kNames)
+    {
+        if (text == entry.name)
+        {
+            event = entry.event;
+            return true;
+        }
+    }
+    if (text.compare(0, 4, "url=") == 0 && text.size() > 4)
+    {
+        event = UIApplicationEventOpenURL;
+        url = text.substr(4);
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+void RegisterApplicationDelegateClass(const char* className, UIApplicationDelegateFactory factory)
+{
+    if (className == nullptr || factory == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(RegistryLock());
+    Registry()[className] = factory;
+}
+
+UIApplicationDelegate* CreateApplicationDelegate(const char* className)
+{
+    if (className == nullptr)
+        return nullptr;
+    UIApplicationDelegateFactory factory = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(RegistryLock());
+        auto it = Registry().find(className);
+        if (it != Registry().end())
+            factory = it->second;
+    }
+    return factory ? factory() : nullptr;
+}
+
+UIApplication& UIApplication::sharedApplication()
+{
+    static UIApplication app;
+    return app;
+}
+
+UIApplication::UIApplication()
+    : m_State(UIApplicationStateInactive), m_Launched(false), m_Terminated(false), m_KeyWindow(nullptr),
+      m_IdleTimerDisabled(false), m_StatusBarHidden(false), m_StatusBarOrientation(UIInterfaceOrientationPortrait)
+{
+}
+
+void UIApplication::setDelegate(UIApplicationDelegate* delegate)
+{
+    m_Delegate.reset(delegate);
+}
+
+bool UIApplication::openURL(const std::string& url)
+{
+    m_OpenedURLs.push_back(url);
+    return true;
+}
+
+bool UIApplication::launch(const UIApplicationOptions& options)
+{
+    if (m_Launched)
+        return true;
+    m_Launched = true;
+    m_State = UIApplicationStateInactive;
+    bool ok = true;
+    if (m_Delegate)
+    {
+        ok = m_Delegate->applicationWillFinishLaunchingWithOptions(*this, options);
+        ok = m_Delegate->applicationDidFinishLaunchingWithOptions(*this, options) && ok;
+    }
+    Post("UIApplicationDidFinishLaunchingNotification");
+    handleEvent(UIApplicationEventBecomeActive);
+    return ok;
+}
+
+void UIApplication::handleEvent(UIApplicationEvent event, const std::string& url)
+{
+    if (m_Terminated)
+        return;
+    UIApplicationDelegate* delegate = m_Delegate.get();
+    switch (event)
+    {
+    case UIApplicationEventBecomeActive:
+        if (m_State == UIApplicationStateActive)
+            return;
+        if (m_State == UIApplicationStateBackground)
+        {
+            handleEvent(UIApplicationEventEnterForeground);
+            return;
+        }
+        m_State = UIApplicationStateActive;
+        if (delegate)
+            delegate->applicationDidBecomeActive(*this);
+        Post("UIApplicationDidBecomeActiveNotification");
+        break;
+    case UIApplicationEventResignActive:
+        if (m_State != UIApplicationStateActive)
+            return;
+        if (delegate)
+            delegate->applicationWillResignActive(*this);
+        m_State = UIApplicationStateInactive;
+        Post("UIApplicationWillResignActiveNotification");
+        break;
+    case UIApplicationEventEnterBackground:
+        if (m_State == UIApplicationStateBackground)
+            return;
+        handleEvent(UIApplicationEventResignActive);
+        m_State = UIApplicationStateBackground;
+        if (delegate)
+            delegate->applicationDidEnterBackground(*this);
+        Post("UIApplicationDidEnterBackgroundNotification");
+        break;
+    case UIApplicationEventEnterForeground:
+        if (m_State != UIApplicationStateBackground)
+            return;
+        if (delegate)
+            delegate->applicationWillEnterForeground(*this);
+        m_State = UIApplicationStateInactive;
+        Post("UIApplicationWillEnterForegroundNotification");
+        handleEvent(UIApplicationEventBecomeActive);
+        break;
+    case UIApplicationEventMemoryWarning:
+        if (delegate)
+            delegate->applicationDidReceiveMemoryWarning(*this);
+        Post("UIApplicationDidReceiveMemoryWarningNotification");
+        break;
+    case UIApplicationEventTerminate:
+        if (delegate)
+            delegate->applicationWillTerminate(*this);
+        m_Terminated = true;
+        Post("UIApplicationWillTerminateNotification");
+        NSRunLoop::mainRunLoop().stop();
+        break;
+    case UIApplicationEventOpenURL:
+        if (delegate)
+            delegate->applicationOpenURL(*this, url, UIApplicationOptions());
+        break;
+    }
+}
+
+void UIApplication::injectEvent(UIApplicationEvent event, const std::string& url, double delay)
+{
+    NSRunLoop::mainRunLoop().post([event, url] { UIApplication::sharedApplication().handleEvent(event, url); }, delay);
+}
+
+bool UIApplication::scheduleCommandLineEvents()
+{
+    bool ok = true;
+    for (const core::string& item : GetCommandLineOptionValues("events"))
+    {
+        std::string text(item.c_str(), item.size());
+        size_t colon = text.find(':');
+        char* end = nullptr;
+        double seconds = colon == std::string::npos ? -1.0 : strtod(text.c_str(), &end);
+        UIApplicationEvent event;
+        std::string url;
+        if (colon == std::string::npos || end != text.c_str() + colon || !(seconds >= 0.0) ||
+            !ParseEventName(text.substr(colon + 1), event, url))
+        {
+            std::string message = "Ignoring malformed event '" + text + "' (expected <seconds>:<event>)";
+            ErrorString(message.c_str());
+            ok = false;
+            continue;
+        }
+        injectEvent(event, url, seconds);
+    }
+    core::string runSeconds = GetCommandLineOptionValue("run-seconds");
+    if (!runSeconds.empty())
+    {
+        char* end = nullptr;
+        double seconds = strtod(runSeconds.c_str(), &end);
+        if (*end != 0 || !(seconds >= 0.0))
+        {
+            ErrorString("Ignoring malformed -run-seconds value");
+            ok = false;
+        }
+        else
+            injectEvent(UIApplicationEventTerminate, std::string(), seconds);
+    }
+    return ok;
+}
+
+void UIApplication::reset()
+{
+    m_Delegate.reset();
+    m_State = UIApplicationStateInactive;
+    m_Launched = false;
+    m_Terminated = false;
+    m_KeyWindow = nullptr;
+    m_IdleTimerDisabled = false;
+    m_StatusBarHidden = false;
+    m_StatusBarOrientation = UIInterfaceOrientationPortrait;
+    m_OpenedURLs.clear();
+}
+
+int UIApplicationMain(int argc, char** argv, const char* principalClassName, const char* delegateClassName)
+{
+    UIApplicationDelegate* delegate = CreateApplicationDelegate(delegateClassName);
+    if (delegate == nullptr)
+    {
+        PrintToConsole("Unknown application delegate class '%s'\n", delegateClassName ? delegateClassName : "");
+        return 1;
+    }
+    UIApplication& app = UIApplication::sharedApplication();
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    loop.bindToCurrentThread();
+    app.setDelegate(delegate);
+    app.scheduleCommandLineEvents();
+    app.launch();
+    while (!app.isTerminated())
+        loop.runUntil(std::numeric_limits<double>::infinity());
+    return 0;
+}

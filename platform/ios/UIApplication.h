@@ -1,0 +1,147 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/ios/UIViewController.h"
+
+class UIApplication;
+class UIWindow;
+
+typedef std::map<std::string, std::string> UIApplicationOptions;
+
+// The application's delegate: the lifecycle calls, all on the main thread.
+// The shell's controller derives from it and registers its class by name,
+// so UIApplicationMain can make the delegate named at program start.
+class UIApplicationDelegate
+{
+public:
+    virtual ~UIApplicationDelegate() = default;
+
+    virtual bool applicationWillFinishLaunchingWithOptions(UIApplication& app, const UIApplicationOptions& options)
+    {
+        return true;
+    }
+    virtual bool applicationDidFinishLaunchingWithOptions(UIApplication& app, const UIApplicationOptions& options)
+    {
+        return true;
+    }
+    virtual void applicationDidBecomeActive(UIApplication& app) {}
+    virtual void applicationWillResignActive(UIApplication& app) {}
+    virtual void applicationDidEnterBackground(UIApplication& app) {}
+    virtual void applicationWillEnterForeground(UIApplication& app) {}
+    virtual void applicationDidReceiveMemoryWarning(UIApplication& app) {}
+    virtual void applicationWillTerminate(UIApplication& app) {}
+    virtual bool applicationOpenURL(UIApplication& app, const std::string& url, const UIApplicationOptions& options)
+    {
+        return false;
+    }
+};
+
+typedef UIApplicationDelegate* (*UIApplicationDelegateFactory)();
+
+// Registers a delegate class under its name; a later registration of the
+// same name replaces the earlier one.
+void RegisterApplicationDelegateClass(const char* className, UIApplicationDelegateFactory factory);
+// A new delegate of the named class, or null for an unknown name.
+UIApplicationDelegate* CreateApplicationDelegate(const char* className);
+
+// Registers a delegate class from a file-scope object.
+struct UIApplicationDelegateRegistration
+{
+    UIApplicationDelegateRegistration(const char* className, UIApplicationDelegateFactory factory)
+    {
+        RegisterApplicationDelegateClass(className, factory);
+    }
+};
+
+enum UIApplicationState
+{
+    UIApplicationStateActive = 0,
+    UIApplicationStateInactive = 1,
+    UIApplicationStateBackground = 2
+};
+
+// Lifecycle events that tests and the command line inject.
+enum UIApplicationEvent
+{
+    UIApplicationEventBecomeActive,
+    UIApplicationEventResignActive,
+    UIApplicationEventEnterBackground,
+    UIApplicationEventEnterForeground,
+    UIApplicationEventMemoryWarning,
+    UIApplicationEventTerminate,
+    UIApplicationEventOpenURL
+};
+
+// The application object. Lifecycle transitions run on the main thread and
+// call the delegate, then post the matching notification
+// ("UIApplicationDidBecomeActiveNotification", ...). Transitions that do not
+// apply to the current state are ignored (resigning while inactive, ...).
+class UIApplication
+{
+public:
+    static UIApplication& sharedApplication();
+
+    UIApplicationDelegate* delegate() const { return m_Delegate.get(); }
+    // Takes ownership.
+    void setDelegate(UIApplicationDelegate* delegate);
+
+    UIApplicationState applicationState() const { return m_State; }
+    bool isLaunched() const { return m_Launched; }
+    bool isTerminated() const { return m_Terminated; }
+
+    UIWindow* keyWindow() const { return m_KeyWindow; }
+    void setKeyWindow(UIWindow* window) { m_KeyWindow = window; }
+
+    bool isIdleTimerDisabled() const { return m_IdleTimerDisabled; }
+    void setIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
+    UIInterfaceOrientation statusBarOrientation() const { return m_StatusBarOrientation; }
+    void setStatusBarOrientation(UIInterfaceOrientation orientation) { m_StatusBarOrientation = orientation; }
+    bool isStatusBarHidden() const { return m_StatusBarHidden; }
+    void setStatusBarHidden(bool hidden) { m_StatusBarHidden = hidden; }
+    bool isIgnoringInteractionEvents() const { return false; }
+
+    // Records the request; there is nothing to open on this host.
+    bool openURL(const std::string& url);
+    const std::vector<std::string>& openedURLs() const { return m_OpenedURLs; }
+
+    // Launch: will-finish, did-finish, then become active. Main thread.
+    bool launch(const UIApplicationOptions& options = {});
+    // Carries out event at once. Main thread.
+    void handleEvent(UIApplicationEvent event, const std::string& url = std::string());
+    // Posts event to the main run loop after delay seconds; any thread.
+    void injectEvent(UIApplicationEvent event, const std::string& url = std::string(), double delay = 0.0);
+
+    // Schedules the command line's "-events" list: items "<seconds>:<event>"
+    // with event one of "active", "resign", "background", "foreground",
+    // "memory", "terminate" or "url=<url>", and "-run-seconds <n>" (terminate
+    // after n seconds). Returns false, with an error, on a malformed item.
+    bool scheduleCommandLineEvents();
+
+    // Back to the state before launch, the delegate dropped (tests).
+    void reset();
+
+private:
+    UIApplication();
+
+    std::unique_ptr<UIApplicationDelegate> m_Delegate;
+    UIApplicationState m_State;
+    bool m_Launched;
+    bool m_Terminated;
+    UIWindow* m_KeyWindow;
+    bool m_IdleTimerDisabled;
+    bool m_StatusBarHidden;
+    UIInterfaceOrientation m_StatusBarOrientation;
+    std::vector<std::string> m_OpenedURLs;
+};
+
+// Makes the delegate of the named class (the principal class name is not
+// used: the application class is fixed), launches, schedules the command
+// line's events and runs the main run loop until the application
+// terminates. Returns 0, or 1 when the delegate class is unknown.
+int UIApplicationMain(int argc, char** argv, const char* principalClassName, const char* delegateClassName);

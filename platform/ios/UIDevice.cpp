@@ -1,0 +1,123 @@
+#include "platform/ios/UIDevice.h"
+
+#include <cstdio>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include "Runtime/core/Types.h"
+#include "Runtime/core/utilities/CommandLine.h"
+#include "platform/ios/NSBundle.h"
+
+namespace
+{
+UInt64 Fnv1a(const std::string& text, UInt64 hash)
+{
+    for (unsigned char c : text)
+    {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string ReadFirstLine(const char* path)
+{
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr)
+        return std::string();
+    char buffer[256];
+    std::string line;
+    if (fgets(buffer, sizeof(buffer), file))
+        line = buffer;
+    fclose(file);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    return line;
+}
+} // namespace
+
+UIDevice& UIDevice::currentDevice()
+{
+    static UIDevice device;
+    return device;
+}
+
+std::optional<std::string> UIDevice::name() const
+{
+    if (m_NameSet)
+        return m_Name;
+    char buffer[256];
+    if (gethostname(buffer, sizeof(buffer)) != 0)
+        return std::nullopt;
+    buffer[sizeof(buffer) - 1] = 0;
+    return std::string(buffer);
+}
+
+std::optional<std::string> UIDevice::systemName() const
+{
+    if (m_SystemNameSet)
+        return m_SystemName;
+    struct utsname info;
+    if (uname(&info) != 0)
+        return std::nullopt;
+    return std::string(info.sysname);
+}
+
+std::optional<std::string> UIDevice::systemVersion() const
+{
+    if (m_SystemVersionSet)
+        return m_SystemVersion;
+    struct utsname info;
+    if (uname(&info) != 0)
+        return std::nullopt;
+    return std::string(info.release);
+}
+
+std::string UIDevice::machine() const
+{
+    if (m_Machine)
+        return *m_Machine;
+    core::string option = GetCommandLineOptionValue("device-model");
+    if (!option.empty())
+        return std::string(option.c_str(), option.size());
+    struct utsname info;
+    if (uname(&info) != 0)
+        return std::string();
+    return std::string(info.machine);
+}
+
+int UIDevice::processorCount() const
+{
+    long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count > 0 ? (int)count : 1;
+}
+
+std::string UIDevice::identifierForVendor() const
+{
+    // The vendor is the bundle identifier without its last component, so all
+    // applications of one vendor on one host share the identifier.
+    std::string vendor = NSBundle::mainBundle().bundleIdentifier();
+    size_t dot = vendor.rfind('.');
+    if (dot != std::string::npos)
+        vendor.resize(dot);
+    std::string seed = ReadFirstLine("/etc/machine-id") + "|" + vendor;
+    UInt64 high = Fnv1a(seed, 14695981039346656037ull);
+    UInt64 low = Fnv1a(seed, high ^ 0x9e3779b97f4a7c15ull);
+    // Version 5 layout, variant 1.
+    high = (high & ~0xF000ull) | 0x5000ull;
+    low = (low & ~(0xC000ull << 48)) | (0x8000ull << 48);
+    char text[40];
+    snprintf(text, sizeof(text), "%08X-%04X-%04X-%04X-%012llX", (unsigned)(high >> 32),
+             (unsigned)((high >> 16) & 0xFFFF), (unsigned)(high & 0xFFFF), (unsigned)(low >> 48),
+             (unsigned long long)(low & 0xFFFFFFFFFFFFull));
+    return text;
+}
+
+void UIDevice::ResetOverrides()
+{
+    m_Name.reset();
+    m_SystemName.reset();
+    m_SystemVersion.reset();
+    m_NameSet = m_SystemNameSet = m_SystemVersionSet = false;
+    m_Machine.reset();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Device information, answered from the host: the user-visible name is the
+// host name, the system name and version come from uname, the hardware model
+// ("hw.machine") is the "-device-model" command-line value or else the
+// host's machine name, the vendor identifier is a UUID text derived from the
+// host's machine id and the application's vendor (stable across runs).
+// Tests may replace any answer; an empty optional means "not reported".
+class UIDevice
+{
+public:
+    static UIDevice& currentDevice();
+
+    std::optional<std::string> name() const;
+    std::optional<std::string> systemName() const;
+    std::optional<std::string> systemVersion() const;
+    std::string machine() const;
+    int processorCount() const;
+    std::string identifierForVendor() const;
+
+    // Test and command-line overrides; ResetOverrides returns to the host.
+    void SetName(std::optional<std::string> value)
+    {
+        m_Name = std::move(value);
+        m_NameSet = true;
+    }
+    void SetSystemName(std::optional<std::string> value)
+    {
+        m_SystemName = std::move(value);
+        m_SystemNameSet = true;
+    }
+    void SetSystemVersion(std::optional<std::string> value)
+    {
+        m_SystemVersion = std::move(value);
+        m_SystemVersionSet = true;
+    }
+    void SetMachine(const std::string& value) { m_Machine = value; }
+    void ResetOverrides();
+
+private:
+    UIDevice() = default;
+
+    std::optional<std::string> m_Name, m_SystemName, m_SystemVersion;
+    bool m_NameSet = false, m_SystemNameSet = false, m_SystemVersionSet = false;
+    std::optional<std::string> m_Machine;
+};

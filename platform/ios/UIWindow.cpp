@@ -1,0 +1,46 @@
+#include "platform/ios/UIWindow.h"
+
+#include "platform/ios/UIApplication.h"
+#include "platform/ios/UIScreen.h"
+#include "platform/ios/UIViewController.h"
+
+UIWindow::UIWindow(const CGRect& frame) : UIView(frame), m_Root(nullptr)
+{
+    setHidden(true);
+}
+
+UIWindow::~UIWindow()
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    if (app.keyWindow() == this)
+        app.setKeyWindow(nullptr);
+}
+
+UIScreen& UIWindow::screen() const
+{
+    return UIScreen::mainScreen();
+}
+
+void UIWindow::setRootViewController(UIViewController* controller)
+{
+    if (m_Root != nullptr && m_Root->isViewLoaded())
+        m_Root->view()->removeFromSuperview();
+    m_Root = controller;
+    if (controller != nullptr)
+    {
+        UIView* view = controller->view();
+        view->setFrame(bounds());
+        addSubview(view);
+    }
+}
+
+void UIWindow::makeKeyAndVisible()
+{
+    setHidden(false);
+    UIApplication::sharedApplication().setKeyWindow(this);
+}
+
+bool UIWindow::isKeyWindow() const
+{
+    return UIApplication::sharedApplication().keyWindow() == this;
+}

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "Runtime/core/utilities/CommandLine.h"
+#include "platform/ios/NSNotificationCenter.h"
+#include "platform/ios/NSRunLoop.h"
+#include "platform/ios/UIApplication.h"
+#include "platform/ios/UIScreen.h"
+#include "platform/ios/UIWindow.h"
+
+namespace
+{
+std::vector<std::string> g_Calls;
+
+class RecordingDelegate : public UIApplicationDelegate
+{
+public:
+    bool applicationDidFinishLaunchingWithOptions(UIApplication&, const UIApplicationOptions&) override
+    {
+        g_Calls.push_back("launch");
+        return true;
+    }
+    void applicationDidBecomeActive(UIApplication&) override { g_Calls.push_back("active"); }
+    void applicationWillResignActive(UIApplication&) override { g_Calls.push_back("resign"); }
+    void applicationDidEnterBackground(UIApplication&) override { g_Calls.push_back("background"); }
+    void applicationWillEnterForeground(UIApplication&) override { g_Calls.push_back("foreground"); }
+    void applicationDidReceiveMemoryWarning(UIApplication&) override { g_Calls.push_back("memory"); }
+    void applicationWillTerminate(UIApplication&) override { g_Calls.push_back("terminate"); }
+    bool applicationOpenURL(UIApplication&, const std::string& url, const UIApplicationOptions&) override
+    {
+        g_Calls.push_back("url:" + url);
+        return true;
+    }
+};
+
+UIApplicationDelegateRegistration s_Registration("TestRecordingDelegate",
+                                                 []() -> UIApplicationDelegate* { return new RecordingDelegate(); });
+
+class ApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_Calls.clear();
+        UIApplication::sharedApplication().reset();
+        NSRunLoop::mainRunLoop().bindToCurrentThread();
+        NSRunLoop::mainRunLoop().setVirtualTime(true);
+        NSRunLoop::mainRunLoop().runDueItems();
+    }
+    void TearDown() override
+    {
+        static const char* const kNoArgs[] = {"test"};
+        InitCommandLine(1, kNoArgs);
+        UIApplication::sharedApplication().reset();
+    }
+};
+
+TEST_F(ApplicationTest, DelegateIsMadeByClassName)
+{
+    std::unique_ptr<UIApplicationDelegate> delegate(CreateApplicationDelegate("TestRecordingDelegate"));
+    EXPECT_NE(nullptr, dynamic_cast<RecordingDelegate*>(delegate.get()));
+    EXPECT_EQ(nullptr, CreateApplicationDelegate("NoSuchDelegate"));
+    EXPECT_EQ(nullptr, CreateApplicationDelegate(nullptr));
+}
+
+TEST_F(ApplicationTest, LifecycleTransitionsCallTheDelegateOnlyWhenTheyApply)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    app.setDelegate(new RecordingDelegate());
+    std::vector<std::string> notes;
+    UInt64 token = NSNotificationCenter::defaultCenter().addObserver(
+        "", &app, [&](const NSNotification& n) { notes.push_back(n.name); });
+    app.launch();
+    EXPECT_EQ(UIApplicationStateActive, app.applicationState());
+    app.handleEvent(UIApplicationEventBecomeActive); // already active
+    app.handleEvent(UIApplicationEventResignActive);
+    app.handleEvent(UIApplicationEventResignActive); // already inactive
+    app.handleEvent(UIApplicationEventEnterBackground);
+    EXPECT_EQ(UIApplicationStateBackground, app.applicationState());
+    app.handleEvent(UIApplicationEventBecomeActive); // comes back through the foreground
+    app.handleEvent(UIApplicationEventMemoryWarning);
+    app.handleEvent(UIApplicationEventOpenURL, "game://open?x=1");
+    app.handleEvent(UIApplicationEventTerminate);
+    app.handleEvent(UIApplicationEventBecomeActive); // after termination: nothing
+    NSNotificationCenter::defaultCenter().removeObserver(token);
+
+    EXPECT_EQ((std::vector<std::string>{"launch", "active", "resign", "background", "foreground", "active", "memory",
+                                        "url:game://open?x=1", "terminate"}),
+              g_Calls);
+    EXPECT_TRUE(app.isTerminated());
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ("UIApplicationDidFinishLaunchingNotification", notes.front());
+    EXPECT_EQ("UIApplicationWillTerminateNotification", notes.back());
+    NSRunLoop::mainRunLoop().runDueItems(); // consume the stop request
+}
+
+TEST_F(ApplicationTest, InjectedEventsArriveThroughTheRunLoopAtTheirTimes)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    app.setDelegate(new RecordingDelegate());
+    app.launch();
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    double start = loop.now();
+    std::vector<double> times;
+    UInt64 token =
+        NSNotificationCenter::defaultCenter().addObserver("UIApplicationWillResignActiveNotification", nullptr,
+                                                          [&](const NSNotification&) { times.push_back(loop.now()); });
+    app.injectEvent(UIApplicationEventResignActive, "", 0.25);
+    app.injectEvent(UIApplicationEventBecomeActive, "", 0.5);
+    app.injectEvent(UIApplicationEventResignActive, "", 0.75);
+    EXPECT_EQ(2u, g_Calls.size());
+    loop.runFor(1.0);
+    NSNotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ((std::vector<std::string>{"launch", "active", "resign", "active", "resign"}), g_Calls);
+    ASSERT_EQ(2u, times.size());
+    EXPECT_DOUBLE_EQ(start + 0.25, times[0]);
+    EXPECT_DOUBLE_EQ(start + 0.75, times[1]);
+}
+
+TEST_F(ApplicationTest, ApplicationMainRunsTheCommandLineEventsUntilTermination)
+{
+    static const char* const kArgs[] = {"player",          "-events",  "0.5:resign",   "1:memory",
+                                        "1.5:url=app://x", "2:active", "-run-seconds", "3"};
+    InitCommandLine(8, kArgs);
+    double start = NSRunLoop::mainRunLoop().now();
+    EXPECT_EQ(0, UIApplicationMain(8, const_cast<char**>(kArgs), nullptr, "TestRecordingDelegate"));
+    EXPECT_EQ((std::vector<std::string>{"launch", "active", "resign", "memory", "url:app://x", "active", "terminate"}),
+              g_Calls);
+    EXPECT_DOUBLE_EQ(start + 3.0, NSRunLoop::mainRunLoop().now());
+}
+
+TEST_F(ApplicationTest, MalformedCommandLineEventsAreRefused)
+{
+    static const char* const kArgs[] = {"player", "-events", "soon:resign", "1:dance", "-2:active", "1resign"};
+    InitCommandLine(6, kArgs);
+    EXPECT_FALSE(UIApplication::sharedApplication().scheduleCommandLineEvents());
+    NSRunLoop::mainRunLoop().runFor(10.0);
+    EXPECT_TRUE(g_Calls.empty());
+}
+
+TEST_F(ApplicationTest, UnknownDelegateClassEndsApplicationMain)
+{
+    static const char* const kArgs[] = {"player"};
+    EXPECT_EQ(1, UIApplicationMain(1, const_cast<char**>(kArgs), nullptr, "NoSuchDelegate"));
+}
+
+TEST_F(ApplicationTest, WindowShowsItsRootControllerAndBecomesKey)
+{
+    UIScreen::mainScreen().setSize(320, 480, 2);
+    UIWindow window(UIScreen::mainScreen().bounds());
+    UIViewController controller;
+    window.setRootViewController(&controller);
+    ASSERT_EQ(1u, window.subviews().size());
+    EXPECT_EQ(controller.view(), window.subviews()[0]);
+    EXPECT_EQ(&window, controller.view()->window());
+    EXPECT_EQ(320, controller.view()->bounds().size.width);
+    EXPECT_EQ(960, UIScreen::mainScreen().pixelSize().height);
+    EXPECT_TRUE(window.isHidden());
+    window.makeKeyAndVisible();
+    EXPECT_FALSE(window.isHidden());
+    EXPECT_TRUE(window.isKeyWindow());
+    EXPECT_EQ(&window, UIApplication::sharedApplication().keyWindow());
+}
+
+class LandscapeOnlyController : public UIViewController
+{
+public:
+    unsigned supportedInterfaceOrientations() const override
+    {
+        return UIInterfaceOrientationMaskLandscapeLeft | UIInterfaceOrientationMaskLandscapeRight;
+    }
+};
+
+TEST_F(ApplicationTest, AttemptRotationFollowsTheDeviceWithinTheSupportedMask)
+{
+    UIWindow window(UIScreen::mainScreen().bounds());
+    LandscapeOnlyController controller;
+    window.setRootViewController(&controller);
+    window.makeKeyAndVisible();
+    int before = UIViewController::attemptRotationCount();
+
+    UIViewController::setDeviceOrientation(UIInterfaceOrientationLandscapeLeft);
+    UIViewController::attemptRotationToDeviceOrientation();
+    EXPECT_EQ(UIInterfaceOrientationLandscapeLeft, controller.interfaceOrientation());
+    UIViewController::setDeviceOrientation(UIInterfaceOrientationPortrait);
+    UIViewController::attemptRotationToDeviceOrientation();
+    EXPECT_EQ(UIInterfaceOrientationLandscapeLeft, controller.interfaceOrientation());
+    EXPECT_EQ(before + 2, UIViewController::attemptRotationCount());
+}
+
+TEST_F(ApplicationTest, ViewTreeLinksAreUndoneOnRemovalAndDestruction)
+{
+    UIView parent(CGRectMake(0, 0, 10, 10));
+    UIView other;
+    auto* child = new UIView();
+    parent.addSubview(child);
+    other.addSubview(child); // moves
+    EXPECT_TRUE(parent.subviews().empty());
+    EXPECT_EQ(&other, child->superview());
+    delete child;
+    EXPECT_TRUE(other.subviews().empty());
+    EXPECT_EQ(nullptr, parent.window());
+}
+} // namespace

@@ -1,0 +1,81 @@
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "platform/ios/NSBundle.h"
+#include "platform/ios/UIDevice.h"
+#include "platform/ios/tests/TempFolder.h"
+
+namespace
+{
+TEST(BundleTest, InfoValuesAreReadFromTheBundleFolder)
+{
+    TempFolder folder;
+    {
+        std::ofstream file(folder.path() + "/Info.plist");
+        file << "# comment line\n"
+             << "CFBundleIdentifier = com.example.game\n"
+             << "\n"
+             << "CFBundleShortVersionString =  1.2.3  \n"
+             << "UIStatusBarHidden = true\n"
+             << "UISupportedInterfaceOrientations[] = UIInterfaceOrientationPortrait\n"
+             << "UISupportedInterfaceOrientations[] = UIInterfaceOrientationLandscapeLeft\n"
+             << "a line without an equals sign\n"
+             << "Text = a = b\n";
+    }
+    NSBundle bundle(folder.path());
+    EXPECT_EQ(folder.path(), bundle.bundlePath());
+    EXPECT_EQ("com.example.game", bundle.bundleIdentifier());
+    EXPECT_EQ("1.2.3", bundle.infoString("CFBundleShortVersionString"));
+    EXPECT_TRUE(bundle.infoBool("UIStatusBarHidden"));
+    EXPECT_FALSE(bundle.infoBool("Missing"));
+    EXPECT_TRUE(bundle.infoBool("Missing", true));
+    EXPECT_EQ("a = b", bundle.infoString("Text"));
+    EXPECT_EQ((std::vector<std::string>{"UIInterfaceOrientationPortrait", "UIInterfaceOrientationLandscapeLeft"}),
+              bundle.infoStringArray("UISupportedInterfaceOrientations"));
+    EXPECT_TRUE(bundle.hasInfoKey("UISupportedInterfaceOrientations"));
+    EXPECT_FALSE(bundle.hasInfoKey("a line without an equals sign"));
+    EXPECT_EQ((std::vector<std::string>{"1.2.3"}), bundle.infoStringArray("CFBundleShortVersionString"));
+}
+
+TEST(BundleTest, BundleWithoutInfoFileHasTheDefaultIdentifier)
+{
+    TempFolder folder;
+    NSBundle bundle(folder.path());
+    EXPECT_EQ("com.dazaz.player", bundle.bundleIdentifier());
+    EXPECT_EQ("", bundle.infoString("CFBundleVersion"));
+}
+
+TEST(DeviceTest, AnswersComeFromTheHostUnlessOverridden)
+{
+    UIDevice& device = UIDevice::currentDevice();
+    device.ResetOverrides();
+    ASSERT_TRUE(device.systemName().has_value());
+    EXPECT_EQ("Linux", *device.systemName());
+    EXPECT_FALSE(device.machine().empty());
+    EXPECT_GE(device.processorCount(), 1);
+
+    device.SetMachine("iPhone9,3");
+    device.SetName(std::nullopt);
+    EXPECT_EQ("iPhone9,3", device.machine());
+    EXPECT_FALSE(device.name().has_value());
+    device.ResetOverrides();
+    EXPECT_NE("iPhone9,3", device.machine());
+}
+
+TEST(DeviceTest, VendorIdentifierIsAStableUuidText)
+{
+    std::string id = UIDevice::currentDevice().identifierForVendor();
+    // "XXXXXXXX-XXXX-5XXX-YXXX-XXXXXXXXXXXX", X upper-case hex, Y one of 8, 9, A, B.
+    ASSERT_EQ(36u, id.size()) << id;
+    for (size_t i = 0; i < id.size(); ++i)
+    {
+        if (i == 8 || i == 13 || i == 18 || i == 23)
+            EXPECT_EQ('-', id[i]) << id;
+        else
+            EXPECT_TRUE((id[i] >= '0' && id[i] <= '9') || (id[i] >= 'A' && id[i] <= 'F')) << id;
+    }
+    EXPECT_EQ('5', id[14]) << id;
+    EXPECT_NE(std::string::npos, std::string("89AB").find(id[19])) << id;
+    EXPECT_EQ(id, UIDevice::currentDevice().identifierForVendor());
+}
+} // namespace
