@@ -66,6 +66,8 @@ public:
     // Refuses (with an error) values outside [0, 100] and NaN.
     void SetTimeScale(float x);
     void SetCaptureFramerate(int n) { m_CaptureFramerate = n; }
+    // The next frame takes the default delta instead of the measured one (after a pause).
+    void SetDefaultDeltaNextFrame() { m_DefaultDeltaNextFrame = true; }
 
     double GetRealtimeSinceStartup() const;
 

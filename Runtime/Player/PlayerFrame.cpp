@@ -1,0 +1,304 @@
+#include "Runtime/Player/PlayerFrame.h"
+
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/PlayerLoop/InstallPlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/utilities/CommandLine.h"
+
+namespace
+{
+// A device whose invalid-state handler keeps answering success while the
+// state stays invalid would hold the main thread forever; after this many
+// attempts the frame is skipped as if the handler had failed.
+const int kMaxInvalidStateAttempts = 8;
+
+int gCurrentHookDisplay = -1;
+
+void CallNestedHookForDisplay(int slot, int display)
+{
+    const int previous = gCurrentHookDisplay;
+    gCurrentHookDisplay = display;
+    CallPlayerLoopHook(slot);
+    gCurrentHookDisplay = previous;
+}
+
+int DisplayCount()
+{
+    const PlayerShellServices& shell = GetPlayerShellServices();
+    return shell.displayCount != nullptr ? shell.displayCount() : 1;
+}
+
+bool IsDisplayActive(int display)
+{
+    const PlayerShellServices& shell = GetPlayerShellServices();
+    return shell.isDisplayActive != nullptr ? shell.isDisplayActive(display) : display == 0;
+}
+
+void SetBackBufferActive(GfxDevice& device)
+{
+    const PlayerModuleServices& modules = GetPlayerModuleServices();
+    if (modules.setBackBufferActive != nullptr)
+    {
+        modules.setBackBufferActive();
+        return;
+    }
+    GfxRenderTargetSetup setup;
+    setup.color[0] = device.GetBackBufferColorSurface();
+    setup.colorCount = setup.color[0].object != nullptr ? 1 : 0;
+    setup.depth = device.GetBackBufferDepthSurface();
+    device.SetRenderTargets(setup);
+}
+
+// Waits out an invalid frame state; false when the frame must be skipped.
+bool MakeFrameStateValid(GfxDevice& device)
+{
+    for (int attempt = 0; !device.IsValidFrameState(); ++attempt)
+    {
+        if (attempt == kMaxInvalidStateAttempts || !device.HandleInvalidState())
+            return false;
+    }
+    return true;
+}
+
+void RenderDisplay(GfxDevice& device, int display)
+{
+    const PlayerModuleServices& modules = GetPlayerModuleServices();
+    device.SetActiveDisplay(display);
+    if (modules.renderCameras != nullptr)
+        modules.renderCameras(display);
+    CallOverlayHook(display);
+
+    // GUI is drawn with sRGB writes off, whatever the cameras used.
+    const bool sRGBWrite = device.GetSRGBWrite();
+    device.SetSRGBWrite(false);
+    CallGUIHook(display);
+    if (modules.drawSplashScreen != nullptr)
+        modules.drawSplashScreen(display);
+    device.SetSRGBWrite(sRGBWrite);
+}
+
+// 1 valid, 0 invalid, -1 without a device.
+int GetDeviceState()
+{
+    if (!IsGfxDeviceActive())
+        return -1;
+    return GetGfxDevice().IsValidState() ? 1 : 0;
+}
+
+void MouseOnScreenHook()
+{
+    if (IsBatchMode())
+        return;
+    const PlayerShellServices& shell = GetPlayerShellServices();
+    const InputManager* input = GetInputManager();
+    if (shell.setMouseOnScreen == nullptr || input == nullptr)
+        return;
+    const int width = shell.screenWidth != nullptr ? shell.screenWidth() : 0;
+    const int height = shell.screenHeight != nullptr ? shell.screenHeight() : 0;
+    const Vector2f& mouse = input->GetMousePosition();
+    shell.setMouseOnScreen(mouse.x >= 0.0f && mouse.x <= float(width) && mouse.y >= 0.0f && mouse.y <= float(height));
+}
+
+void PresentPendingFrameHook()
+{
+    if (!IsBatchMode() && GetDeviceState() == 0 && IsFramePresentPending())
+        PlayerPresentFrame();
+}
+
+void ProcessMainThreadQueueHook()
+{
+    if (void (*process)() = GetPlayerShellServices().processMainThreadQueue)
+        process();
+}
+
+void UpdatePreloadingHook()
+{
+    GetPreloadManager().UpdatePreloading();
+}
+
+void DeliverApplicationEventsHook()
+{
+    if (void (*deliver)() = GetPlayerShellServices().deliverApplicationEvents)
+        deliver();
+}
+
+void PrepareFrameForRenderingHook()
+{
+    if (void (*prepare)() = GetPlayerModuleServices().prepareFrameForRendering)
+        prepare();
+}
+
+void DeliverQueuedScriptMessagesHook()
+{
+    if (void (*deliver)() = GetPlayerShellServices().deliverQueuedScriptMessages)
+        deliver();
+}
+
+void BatchModeCamerasHook()
+{
+    if (!IsFrameRenderingEnabled() || !IsBatchMode())
+        return;
+    if (void (*update)() = GetPlayerModuleServices().updateBatchModeCameras)
+        update();
+}
+
+void PresentHook()
+{
+    if (!IsFrameRenderingEnabled() || IsBatchMode())
+        return;
+    const int state = GetDeviceState();
+    if (state != -1 && GetGfxDevice().IsInsideFrame())
+        GetGfxDevice().EndFrame();
+    PresentFrameIfRequested(state);
+}
+
+void RendererSceneEndOfFrameHook()
+{
+    if (void (*cleanup)() = GetPlayerModuleServices().rendererSceneEndOfFrame)
+        cleanup();
+}
+
+void ScreenChangeHook()
+{
+    bool (*apply)() = GetPlayerShellServices().applyScreenChange;
+    if (apply == nullptr || !apply())
+        return;
+    SetFramePresentPending(false);
+    SetPresentForced(true);
+}
+
+void ShaderEndOfFrameHook()
+{
+    if (void (*step)() = GetPlayerModuleServices().shaderEndOfFrame)
+        step();
+}
+} // namespace
+
+void PlayerRender(bool present)
+{
+    if (!IsGfxDeviceActive())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    if (!MakeFrameStateValid(device))
+    {
+        LogMessage("Skipped rendering frame because GfxDevice is in invalid state (device lost)", 0, __FILE__, 778,
+                   kLogModeLog, 0);
+        return;
+    }
+
+    const PlayerModuleServices& modules = GetPlayerModuleServices();
+    if (modules.renderOffscreenCameras != nullptr)
+        modules.renderOffscreenCameras();
+    SetBackBufferActive(device);
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+
+    const int displayCount = DisplayCount();
+    for (int display = 0; display < displayCount; ++display)
+    {
+        if (IsDisplayActive(display))
+            RenderDisplay(device, display);
+    }
+
+    device.SyncAllAsyncWrites();
+    // Devices that swap after rendering do it here; the others in the
+    // buffer-swap slot of the frame.
+    if (device.SwapsDynamicVBOAfterRender())
+    {
+        device.ReleaseAsyncWriteResources();
+        device.SwapDynamicVBOBuffers(GetNextDynamicVBOFrameIndex());
+    }
+    SetBackBufferActive(device);
+    SetFramePresentPending(true);
+
+    if (present)
+    {
+        device.EndFrame();
+        PresentGfxDeviceFrame();
+    }
+    if (void (*activate)(int) = GetPlayerShellServices().activateDisplay)
+        activate(0);
+}
+
+void PlayerRenderHook()
+{
+    if (IsFrameRenderingEnabled() && !IsBatchMode())
+        PlayerRender(false);
+}
+
+void PresentGfxDeviceFrame()
+{
+    if (IsGfxDeviceActive())
+    {
+        GfxDevice& device = GetGfxDevice();
+        device.SetInvertProjectionMatrix(false);
+        device.PresentFrame();
+    }
+    SetFramePresentPending(false);
+}
+
+void PlayerPresentFrame()
+{
+    PresentGfxDeviceFrame();
+}
+
+void PresentFrameIfRequested(int deviceState)
+{
+    if (deviceState == 1 || (deviceState == 0 && IsPresentForced()))
+        PlayerPresentFrame();
+    SetPresentForced(false);
+}
+
+void CallOverlayHook(int display)
+{
+    CallNestedHookForDisplay(115, display);
+}
+
+void CallGUIHook(int display)
+{
+    CallNestedHookForDisplay(116, display);
+}
+
+void CallCanvasHooksA(int argument)
+{
+    (void)argument;
+    CallPlayerLoopHook(111);
+    CallPlayerLoopHook(112);
+}
+
+void CallCanvasHooksB(int argument)
+{
+    (void)argument;
+    CallPlayerLoopHook(114);
+    CallPlayerLoopHook(113);
+}
+
+int GetCurrentHookDisplay()
+{
+    return gCurrentHookDisplay;
+}
+
+void InstallPlayerFrameHooks()
+{
+    InstallPlayerLoopHooks();
+    PlayerLoopHook* slots = GetPlayerLoopHooks().slots;
+    slots[13] = &MouseOnScreenHook;
+    slots[16] = &PresentPendingFrameHook;
+    slots[18] = &ProcessMainThreadQueueHook;
+    slots[19] = &UpdatePreloadingHook;
+    slots[29] = &DeliverApplicationEventsHook;
+    slots[81] = &PrepareFrameForRenderingHook;
+    slots[84] = &DeliverQueuedScriptMessagesHook;
+    slots[90] = &PlayerRenderHook;
+    slots[91] = &BatchModeCamerasHook;
+    slots[94] = &PresentHook;
+    slots[95] = &RendererSceneEndOfFrameHook;
+    slots[97] = &ScreenChangeHook;
+    slots[100] = &ShaderEndOfFrameHook;
+}

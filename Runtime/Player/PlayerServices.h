@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Runtime/core/strings/CoreString.h"
+
+// What start-up, the frame and shut-down ask of the app shell: displays, the
+// screen manager, preferences and the platform's per-frame queues. Every
+// entry may be null: the step is skipped (the display entries then answer
+// one display, of which display 0 is active).
+struct PlayerShellServices
+{
+    int (*displayCount)() = nullptr;
+    bool (*isDisplayActive)(int display) = nullptr;
+
+    // The screen manager.
+    void (*createScreenManager)() = nullptr;
+    void (*destroyScreenManager)() = nullptr;
+    void (*activateDisplay)(int display) = nullptr;
+    int (*screenWidth)() = nullptr;
+    int (*screenHeight)() = nullptr;
+    void (*setCursorLock)(bool locked) = nullptr;
+    void (*setCursorVisible)(bool visible) = nullptr;
+    void (*setMouseOnScreen)(bool onScreen) = nullptr;
+    // Applies a pending screen change; true when the screen changed.
+    bool (*applyScreenChange)() = nullptr;
+
+    // The application delegate learns the new target frame rate.
+    void (*framerateChanged)(int framesPerSecond) = nullptr;
+    void (*synchronizePlayerPrefs)() = nullptr;
+    // Pending main-thread items of the platform layer.
+    void (*processMainThreadQueue)() = nullptr;
+    // Deferred activation, pause and resume events.
+    void (*deliverApplicationEvents)() = nullptr;
+    // True while a deferred pause or resume event waits for delivery.
+    bool (*hasPendingPauseEvent)() = nullptr;
+    void (*deliverQueuedScriptMessages)() = nullptr;
+    // Releases touch, sensor and orientation state.
+    void (*cleanupPlatform)() = nullptr;
+};
+
+// What the player asks of engine modules that sit beside or above it:
+// rendering, shaders, scripting, audio and the render-buffer pool. Every
+// entry may be null: the step is skipped, except setBackBufferActive, whose
+// default selects the device's back-buffer surfaces.
+struct PlayerModuleServices
+{
+    // Scripting.
+    void (*createScriptingTables)() = nullptr;
+    void (*releaseScriptingTables)() = nullptr;
+    bool (*isScriptingAvailable)() = nullptr;
+    void (*invokeLowMemoryCallback)() = nullptr;
+    void (*collectGarbage)() = nullptr;
+    void (*shutdownScripting)() = nullptr;
+
+    // Audio and video.
+    void (*setAudioPaused)(bool paused) = nullptr;
+    void (*stopVideoTextures)() = nullptr;
+
+    // Graphics start-up and shaders.
+    void (*setGlobalShaderMaximumLOD)() = nullptr;
+    void (*createGlobalShaderProperties)() = nullptr;
+    void (*loadBuiltinResources)() = nullptr;
+    void (*findErrorShader)() = nullptr;
+    void (*loadAlwaysIncludedShaders)() = nullptr;
+    void (*releaseShaderResources)() = nullptr;
+    // Empty when the device can run the player settings, else the reason.
+    core::string (*checkGraphicsSupport)() = nullptr;
+    // seconds < 0: the time manager's current time.
+    void (*setShaderTime)(double seconds) = nullptr;
+    void (*shaderEndOfFrame)() = nullptr;
+
+    // Render buffers, renderers, fonts, materials, quality.
+    void (*createRenderBufferManager)() = nullptr;
+    void (*destroyRenderBufferManager)() = nullptr;
+    // Releases temporaries idle for more than frameLimit frames.
+    void (*advanceRenderBufferManager)(int frameLimit) = nullptr;
+    void (*releaseRendererDeviceBuffers)() = nullptr;
+    void (*releaseFonts)() = nullptr;
+    void (*releaseMaterialResources)() = nullptr;
+    void (*applyQualityLevel)() = nullptr;
+
+    // The render step.
+    void (*renderOffscreenCameras)() = nullptr;
+    void (*renderCameras)(int display) = nullptr;
+    void (*setBackBufferActive)() = nullptr;
+    // Draws the splash screen or its fade when one shows.
+    void (*drawSplashScreen)(int display) = nullptr;
+    // Per-frame preparation before rendering (particles, render textures, lights).
+    void (*prepareFrameForRendering)() = nullptr;
+    void (*updateBatchModeCameras)() = nullptr;
+    void (*rendererSceneEndOfFrame)() = nullptr;
+};
+
+PlayerShellServices& GetPlayerShellServices();
+PlayerModuleServices& GetPlayerModuleServices();
+// Back to the all-null records.
+void ResetPlayerServices();

@@ -1,0 +1,260 @@
+#include "Runtime/Player/PlayerStartup.h"
+
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Player/BuildSettingsSceneList.h"
+#include "Runtime/Player/PlayerFrame.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/SceneManager/BuildSceneList.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/files/AsyncReadManager.h"
+#include "Runtime/core/files/FileSystem.h"
+#include "Runtime/core/files/PathNameUtility.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/LogMessageOnce.h"
+#include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/ModuleCallbacks.h"
+#include "Runtime/core/object/BatchDelete.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/Object.h"
+#include "Runtime/core/object/RegisterAllClasses.h"
+#include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/core/strings/StringUtility.h"
+#include "Runtime/threads/Thread.h"
+
+namespace
+{
+// The data folder's start-up files.
+const char* const kDataFolderFiles[3] = {"data.dazaz3d", "globalgamemanagers", "globalgamemanagers.assets"};
+enum
+{
+    kDataArchiveFile = 0,
+    kGlobalManagersFile = 1,
+    kGlobalManagersAssetsFile = 2
+};
+const char* const kEngineVersion = "5.6.6f2 (6bac21139588)";
+// Every global manager slot.
+const UInt32 kAllGlobalManagers = (1u << kGlobalManagerCount) - 1;
+
+bool gRuntimeInitialized = false;
+bool gGraphicsInitialized = false;
+bool gShaderLODSet = false;
+ThreadID gMainThreadID = ThreadID();
+
+void ResetTimeForFirstScene()
+{
+    if (TimeManager* time = GetTimeManager())
+        time->ResetTime(true);
+}
+
+// What the scene loader asks of the player: the first scene's clock reset
+// and the update after every completed load.
+void InstallSceneLoadingHooks()
+{
+    SetBuildSceneList(&GetBuildSettingsSceneList());
+    SceneManagerServices services = GetSceneManagerServices();
+    services.resetLevelTiming = &ResetTimeForFirstScene;
+    services.didFinishLoadingLevel = &PostSceneLoadUpdate;
+    SetSceneManagerServices(services);
+}
+
+bool IsExistingFile(const core::string& path)
+{
+    FileEntry entry(path.c_str());
+    return entry.Exists() && !entry.IsDirectory();
+}
+
+template <typename... Args> void CallService(void (*function)(Args...), Args... args)
+{
+    if (function != nullptr)
+        function(args...);
+}
+} // namespace
+
+void InitRuntimeOnce()
+{
+    if (gRuntimeInitialized)
+        return;
+    gMainThreadID = Thread::GetCurrentThreadID();
+    gRuntimeInitialized = true;
+    // Does nothing when the memory system already set the main thread up.
+    GetMemorySystem().InitializeMainThreadAllocators();
+    GetFileSystem();
+    GetInitCleanupRegistry().RunInitializers();
+}
+
+void CleanupRuntime()
+{
+    if (!gRuntimeInitialized)
+        return;
+    gRuntimeInitialized = false;
+    // Also destroys the file-system root, and with it the current directory.
+    GetInitCleanupRegistry().RunCleanups();
+    GetMemorySystem().FrameMaintenance(true);
+}
+
+bool IsRuntimeInitialized()
+{
+    return gRuntimeInitialized;
+}
+
+bool IsPlayerMainThread()
+{
+    return Thread::EqualsCurrentThreadID(gMainThreadID);
+}
+
+bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::string& bundleFolder)
+{
+    GetFileSystem().SetCurrentDirectory(dataFolder.c_str());
+    CreatePathNamePersistentManager();
+    PathNamePersistentManager& persistent = GetPersistentManager();
+    persistent.SetPathRemap(core::string("library/dazaz default resources"),
+                            AppendPathName(bundleFolder, core::string("Data/dazaz default resources")));
+    const core::string builtinExtra("Resources/dazaz_builtin_extra");
+    persistent.SetPathRemap(ToLower(builtinExtra), builtinExtra);
+
+    if (!InitializeEngine())
+    {
+        PrintToConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+
+    // A missing or unusable archive is reported by the file system; the
+    // loose files of the data folder serve instead.
+    const core::string archivePath = AppendPathName(dataFolder, core::string(kDataFolderFiles[kDataArchiveFile]));
+    GetFileSystem().MountPlayerDataArchive(dataFolder.c_str(), archivePath.c_str());
+
+    if (!IsExistingFile(AppendPathName(dataFolder, core::string(kDataFolderFiles[kGlobalManagersFile]))))
+    {
+        PrintToConsole("No GlobalGameManagers file was found at %s, quitting player!\n", dataFolder.c_str());
+        return false;
+    }
+    const core::string error = LoadGlobalManagersEarly(kDataFolderFiles[kGlobalManagersFile]);
+    if (!error.empty())
+    {
+        PrintToConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    GetGlobalCallbacks().earlyManagersLoaded.Invoke();
+    return true;
+}
+
+bool InitializeEngine()
+{
+    gMainThreadID = Thread::GetCurrentThreadID();
+    StartBatchDeleteThread();
+
+    RegisterAllClasses();
+    TypeRegistry* registry = GetTypeRegistry();
+    registry->BuildTypeIndices();
+
+    const PlayerModuleServices& modules = GetPlayerModuleServices();
+    CallService(modules.createScriptingTables);
+    CreateAsyncReadManager();
+    GetMessageHandler().Initialize(registry, Object::GetClassTypeRecord());
+    ManagerTable::InitializeClasses();
+    CallService(modules.createRenderBufferManager);
+
+    ModuleCallbacks* moduleCallbacks = GetModuleCallbacks();
+    InitializeModules(moduleCallbacks);
+    moduleCallbacks->initialize.Invoke();
+
+    CallService(GetPlayerShellServices().createScreenManager);
+    registry->InitializeAllClasses();
+    InstallPlayerFrameHooks();
+    InstallSceneLoadingHooks();
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        PrintToConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    const PlayerModuleServices& modules = GetPlayerModuleServices();
+    if (modules.checkGraphicsSupport != nullptr)
+    {
+        const core::string reason = modules.checkGraphicsSupport();
+        if (!reason.empty())
+        {
+            PrintToConsole("PlayerInitEngineGraphics: GPU not supported; %s\n", reason.c_str());
+            return false;
+        }
+    }
+    const core::string error = LoadGlobalManagers(kDataFolderFiles[kGlobalManagersFile],
+                                                  kDataFolderFiles[kGlobalManagersAssetsFile], kAllGlobalManagers);
+    if (!error.empty())
+    {
+        PrintToConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    CallService(modules.setShaderTime, -1.0);
+    GetGlobalCallbacks().globalManagersLoaded.Invoke();
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (gGraphicsInitialized)
+        return true;
+    PrintToConsole("Initialize engine version: %s\n", kEngineVersion);
+
+    const PlayerModuleServices& modules = GetPlayerModuleServices();
+    InitializeJobSystem();
+    if (!gShaderLODSet)
+    {
+        gShaderLODSet = true;
+        CallService(modules.setGlobalShaderMaximumLOD);
+    }
+    CallService(modules.createGlobalShaderProperties);
+    GetTypeRegistry()->PostInitializeAllClasses();
+    GetMessageHandler().ResolveCallbacks();
+    CallService(modules.loadBuiltinResources);
+    CallService(modules.findErrorShader);
+    CallService(modules.loadAlwaysIncludedShaders);
+
+    gGraphicsInitialized = true;
+    GetGlobalCallbacks().engineGraphicsInitialized.Invoke();
+    return true;
+}
+
+bool CleanupEngineGraphics()
+{
+    if (gGraphicsInitialized)
+    {
+        CallService(GetPlayerModuleServices().releaseShaderResources);
+        gGraphicsInitialized = false;
+    }
+    return true;
+}
+
+bool IsEngineGraphicsInitialized()
+{
+    return gGraphicsInitialized;
+}
+
+void PostSceneLoadUpdate()
+{
+    GetGlobalCallbacks().sceneLoadCompleted.Invoke();
+    const PlayerModuleServices& modules = GetPlayerModuleServices();
+    CallService(modules.advanceRenderBufferManager, 0);
+    if (IsGfxDeviceActive())
+        GetGfxDevice().InvalidateState();
+    ClearLogMessageOnceSet();
+    CallService(modules.collectGarbage);
+    CallService(modules.prepareFrameForRendering);
+    if (GameManager* physics = GetManagerFromTable(kPhysicsManager))
+        physics->AwakeAfterLoad(static_cast<AwakeFromLoadMode>(0));
+    if (DelayedCallManager* delayedCalls = GetDelayedCallManager())
+        delayedCalls->Update(DelayedCallManager::kAfterLoadingCompleted);
+    CallService(modules.applyQualityLevel);
+}

@@ -1,0 +1,103 @@
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Player/tests/PlayerDataFolder.h"
+#include "Runtime/Player/tests/PlayerTestClasses.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/object/InstanceIDMap.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/RegisterAllClasses.h"
+#include "Runtime/core/object/TypeRegistry.h"
+
+namespace player_test
+{
+namespace
+{
+template <typename T> T* Create()
+{
+    return static_cast<T*>(Object::CreateByType(T::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+}
+
+bool WriteGlobalManagers(const std::string& path, bool withBuildSettings)
+{
+    std::vector<std::pair<SInt64, Object*>> objects;
+    auto add = [&objects](int slot, Object* object) { objects.push_back({SInt64(slot + 1), object}); };
+    PlayerSettings* player = Create<PlayerSettings>();
+    player->productName = "Harbour Lights";
+    add(kPlayerSettings, player);
+    add(kInputManager, Create<InputManager>());
+    add(kTagManager, Create<TagManager>());
+    add(kGraphicsSettings, Create<GraphicsSettings>());
+    add(kTimeManager, Create<TimeManager>());
+    add(kDelayedCallManager, Create<DelayedCallManager>());
+    BuildSettings* build = Create<BuildSettings>();
+    build->scenes.push_back(core::string("Assets/Scenes/Main.dazaz"));
+    build->m_Version = "5.6.6f2";
+    if (withBuildSettings)
+        add(kBuildSettings, build);
+    else
+        Object::Delete(build);
+    add(kQualitySettings, Create<QualitySettings>());
+    add(kResourceManager, Create<ResourceManager>());
+    add(kRuntimeInitializeOnLoadManager, Create<RuntimeInitializeOnLoadManager>());
+    const bool written = WriteObjectsFile(path, objects);
+    for (const auto& entry : objects)
+        Object::Delete(entry.second);
+    return written;
+}
+
+void DeleteAllObjects()
+{
+    std::vector<Object*> live;
+    for (InstanceIDMap::iterator it = GetInstanceIDMap()->begin(); it != GetInstanceIDMap()->end(); ++it)
+        live.push_back(it->value);
+    for (Object* object : live)
+        Object::DeleteLocked(object);
+}
+} // namespace
+
+bool WritePlayerDataFolder(const std::string& dataFolder, const DataFolderContents& contents)
+{
+    bool written = true;
+    if (contents.globalManagers)
+        written &= WriteGlobalManagers(dataFolder + "/globalgamemanagers", contents.buildSettings);
+    if (contents.globalManagersAssets)
+        written &= WritePreloadList(dataFolder + "/globalgamemanagers.assets");
+    if (contents.level0)
+    {
+        written &= WriteLevel(dataFolder + "/level0");
+        written &= WritePreloadList(dataFolder + "/sharedassets0.assets");
+    }
+    return written;
+}
+
+void SetUpWriterWorld()
+{
+    GetInitCleanupRegistry().RunInitializers();
+    DestroyTypeRegistry();
+    InitializeObjectCore();
+    TypeRegistry& registry = *GetTypeRegistry();
+    RegisterAllClasses(registry);
+    registry.BuildTypeIndices();
+    MessageHandler& handler = GetMessageHandler();
+    handler.Initialize(&registry, Object::GetClassTypeRecord());
+    registry.InitializeAllClasses();
+    handler.ResolveCallbacks();
+    ManagerTable::InitializeClasses();
+}
+
+void TearDownWriterWorld()
+{
+    DeleteAllObjects();
+    GetTypeRegistry()->CleanupAllClasses();
+    GetMessageHandler().Cleanup();
+    DestroyTypeRegistry();
+    InitializeObjectCore();
+}
+} // namespace player_test

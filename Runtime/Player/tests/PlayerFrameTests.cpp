@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Player/PlayerFrame.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/tests/RecordingGfxDevice.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/core/tests/LogCapture.h"
+#include "Runtime/core/utilities/CommandLine.h"
+
+namespace
+{
+const char* const kDeviceLost = "Skipped rendering frame because GfxDevice is in invalid state (device lost)";
+
+// A recording device as the current device, an empty hook table, the frame
+// flags at their start values and no shell; everything is put back after.
+class PlayerFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedHooks = GetPlayerLoopHooks();
+        std::memset(&GetPlayerLoopHooks(), 0, sizeof(PlayerLoopHooks));
+        SetFrameRenderingEnabled(true);
+        SetFramePresentPending(true);
+        SetPresentForced(true);
+        SetBatchMode(false);
+        ResetPlayerServices();
+        SetGfxDevice(&device);
+        gEvents.clear();
+    }
+    void TearDown() override
+    {
+        SetGfxDevice(nullptr);
+        ResetPlayerServices();
+        SetBatchMode(false);
+        SetFrameRenderingEnabled(true);
+        SetFramePresentPending(true);
+        SetPresentForced(true);
+        GetPlayerLoopHooks() = m_SavedHooks;
+    }
+
+    // The player's hooks written into the (empty) table.
+    static PlayerLoopHook* InstalledSlots()
+    {
+        InstallPlayerFrameHooks();
+        return GetPlayerLoopHooks().slots;
+    }
+
+    RecordingGfxDevice device;
+    PlayerLoopHooks m_SavedHooks;
+
+public:
+    static inline std::vector<std::string> gEvents;
+};
+
+void RecordLaterHook()
+{
+    PlayerFrameTest::gEvents.push_back("later hook");
+}
+
+void RecordGUIHook()
+{
+    PlayerFrameTest::gEvents.push_back("GUI display " + std::to_string(GetCurrentHookDisplay()) + " sRGB " +
+                                       (GetGfxDevice().GetSRGBWrite() ? "on" : "off"));
+}
+
+void RecordOverlayHook()
+{
+    PlayerFrameTest::gEvents.push_back("overlay display " + std::to_string(GetCurrentHookDisplay()));
+}
+
+int gDisplayCount = 1;
+int DisplayCount()
+{
+    return gDisplayCount;
+}
+} // namespace
+
+TEST_F(PlayerFrameTest, RenderWithoutPresentBeginsTheFrameAndLeavesItAwaitingPresent)
+{
+    SetFramePresentPending(false);
+    device.sRGBWrite = true;
+    GetPlayerLoopHooks().slots[115] = &RecordOverlayHook;
+    GetPlayerLoopHooks().slots[116] = &RecordGUIHook;
+
+    PlayerRender(false);
+
+    std::vector<std::string> frame;
+    for (const std::string& call : device.calls)
+        if (call != "InvertProjection:0")
+            frame.push_back(call);
+    EXPECT_EQ((std::vector<std::string>{"BeginFrame", "SetActiveDisplay:0", "SRGBWrite:0", "SRGBWrite:1",
+                                        "SyncAllAsyncWrites"}),
+              frame);
+    // The GUI ran with sRGB writes off; the camera state came back after it.
+    EXPECT_EQ((std::vector<std::string>{"overlay display 0", "GUI display 0 sRGB off"}), gEvents);
+    EXPECT_TRUE(device.GetSRGBWrite());
+    EXPECT_EQ(0, device.Count("EndFrame"));
+    EXPECT_EQ(0, device.Count("PresentFrame"));
+    EXPECT_TRUE(IsFramePresentPending());
+    EXPECT_EQ(-1, GetCurrentHookDisplay());
+    // The dynamic buffers of a device that swaps after rendering moved on.
+    EXPECT_EQ(1u, device.VBO().swaps.size());
+}
+
+TEST_F(PlayerFrameTest, RenderWithPresentEndsAndPresentsTheFrame)
+{
+    PlayerRender(true);
+    const std::vector<std::string> frame = device.Calls();
+    std::vector<std::string> tail(frame.end() - 3, frame.end());
+    EXPECT_EQ((std::vector<std::string>{"EndFrame", "InvertProjection:0", "PresentFrame"}), tail);
+    EXPECT_FALSE(IsFramePresentPending());
+}
+
+TEST_F(PlayerFrameTest, OnlyDisplayZeroIsRenderedWhateverTheDisplayCount)
+{
+    GetPlayerShellServices().displayCount = &DisplayCount;
+    for (int count : {1, 2, 8})
+    {
+        SCOPED_TRACE(count);
+        gDisplayCount = count;
+        device.calls.clear();
+        PlayerRender(false);
+        EXPECT_EQ((std::vector<std::string>{"SetActiveDisplay:0"}), device.Calls("SetActiveDisplay"));
+    }
+}
+
+TEST_F(PlayerFrameTest, DeviceThatStaysLostSkipsEachFrameWithOneLineAndLaterHooksStillRun)
+{
+    struct Case
+    {
+        const char* name;
+        bool handleResult;
+    };
+    // A failing handler, and one that claims success while the state stays
+    // invalid (which must not hold the frame forever).
+    const Case cases[] = {{"handler fails", false}, {"handler never restores", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gEvents.clear();
+        device.calls.clear();
+        device.validFrameState = false;
+        device.validState = false;
+        device.handleInvalidStateResult = c.handleResult;
+        GetPlayerLoopHooks().slots[90] = &PlayerRenderHook;
+        GetPlayerLoopHooks().slots[98] = &RecordLaterHook;
+
+        LogCapture log;
+        PlayerLoop();
+        PlayerLoop();
+        EXPECT_EQ(2, log.CountMessages(kDeviceLost, kLogTypeLog));
+        EXPECT_EQ(2u, gEvents.size());
+        EXPECT_EQ(0, device.Count("BeginFrame"));
+        EXPECT_EQ(0, device.Count("PresentFrame"));
+    }
+}
+
+TEST_F(PlayerFrameTest, DeviceRecoveredByItsHandlerRendersTheFrame)
+{
+    device.validFrameState = false;
+    device.handleRestoresFrameState = true;
+    LogCapture log;
+    PlayerRender(false);
+    EXPECT_EQ(1, device.handleInvalidStateCalls);
+    EXPECT_EQ(1, device.Count("BeginFrame"));
+    EXPECT_EQ(0, log.CountMessages(kDeviceLost, kLogTypeLog));
+}
+
+TEST_F(PlayerFrameTest, PresentSlotPresentsOnAValidDeviceOrWhenRequested)
+{
+    struct Case
+    {
+        const char* name;
+        bool validState;
+        bool requested;
+        bool batch;
+        bool rendering;
+        int presents;
+    };
+    const Case cases[] = {
+        {"valid device", true, false, false, true, 1},
+        {"invalid device, requested", false, true, false, true, 1},
+        {"invalid device, not requested", false, false, false, true, 0},
+        {"batch mode", true, true, true, true, 0},
+        {"rendering disabled", true, true, false, false, 0},
+    };
+    PlayerLoopHook* slots = InstalledSlots();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        device.calls.clear();
+        device.validState = c.validState;
+        SetPresentForced(c.requested);
+        SetBatchMode(c.batch);
+        SetFrameRenderingEnabled(c.rendering);
+        SetFramePresentPending(true);
+        slots[94]();
+        EXPECT_EQ(c.presents, device.Count("PresentFrame"));
+        EXPECT_EQ(c.presents == 1, !IsFramePresentPending());
+        // A request is consumed whenever the step runs.
+        EXPECT_EQ(c.requested && (c.batch || !c.rendering), IsPresentForced());
+    }
+}
+
+TEST_F(PlayerFrameTest, PresentSlotEndsAFrameLeftOpenByTheRenderStep)
+{
+    PlayerLoopHook* slots = InstalledSlots();
+    slots[90]();
+    ASSERT_TRUE(device.IsInsideFrame());
+    device.calls.clear();
+    slots[94]();
+    EXPECT_EQ((std::vector<std::string>{"EndFrame", "InvertProjection:0", "PresentFrame"}), device.calls);
+    EXPECT_FALSE(device.IsInsideFrame());
+}
+
+TEST_F(PlayerFrameTest, ScreenChangeRequestsAPresentOfTheNextFrame)
+{
+    static bool changed = false;
+    GetPlayerShellServices().applyScreenChange = []() { return changed; };
+    PlayerLoopHook* slots = InstalledSlots();
+
+    SetPresentForced(false);
+    SetFramePresentPending(true);
+    changed = false;
+    slots[97]();
+    EXPECT_FALSE(IsPresentForced());
+    EXPECT_TRUE(IsFramePresentPending());
+
+    changed = true;
+    slots[97]();
+    EXPECT_TRUE(IsPresentForced());
+    EXPECT_FALSE(IsFramePresentPending());
+
+    // The next frame's present step on a lost device presents because of it.
+    device.validState = false;
+    slots[94]();
+    EXPECT_EQ(1, device.Count("PresentFrame"));
+}
+
+TEST_F(PlayerFrameTest, RenderedFrameIsPresentedAtTheStartOfTheNextFrameWhileTheDeviceIsInvalid)
+{
+    PlayerLoopHook* slots = InstalledSlots();
+    device.validState = false;
+    SetFramePresentPending(true);
+    slots[16]();
+    EXPECT_EQ(1, device.Count("PresentFrame"));
+    EXPECT_FALSE(IsFramePresentPending());
+    // Nothing awaits now: no second present.
+    slots[16]();
+    EXPECT_EQ(1, device.Count("PresentFrame"));
+    // A valid device presents in its own slot, not here.
+    device.validState = true;
+    SetFramePresentPending(true);
+    slots[16]();
+    EXPECT_EQ(1, device.Count("PresentFrame"));
+}
+
+TEST_F(PlayerFrameTest, BatchFramesNeverRender)
+{
+    PlayerLoopHook* slots = InstalledSlots();
+    struct Case
+    {
+        bool batch;
+        bool rendering;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}, Case{true, false}})
+    {
+        SetBatchMode(c.batch);
+        SetFrameRenderingEnabled(c.rendering);
+        slots[90]();
+        slots[94]();
+    }
+    EXPECT_TRUE(device.calls.empty());
+}
+
+TEST_F(PlayerFrameTest, NestedCanvasHooksRunInTheirOrderAndEmptySlotsAreSkipped)
+{
+    static std::vector<int> order;
+    order.clear();
+    PlayerLoopHook* slots = GetPlayerLoopHooks().slots;
+    slots[111] = []() { order.push_back(111); };
+    slots[112] = []() { order.push_back(112); };
+    slots[113] = []() { order.push_back(113); };
+    // 114 stays empty.
+    CallCanvasHooksA(0);
+    CallCanvasHooksB(0);
+    EXPECT_EQ((std::vector<int>{111, 112, 113}), order);
+}

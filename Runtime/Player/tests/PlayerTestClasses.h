@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameManager.h"
+
+// The graphics and quality settings managers, built only here until the
+// graphics module provides them: the early manager load requires both.
+class GraphicsSettings : public GlobalGameManager
+{
+    REGISTER_CLASS(GraphicsSettings, GlobalGameManager);
+
+public:
+    GraphicsSettings(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+};
+
+class QualitySettings : public GlobalGameManager
+{
+    REGISTER_CLASS(QualitySettings, GlobalGameManager);
+
+public:
+    QualitySettings(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+};
+
+// Records the application messages it receives; may cancel quitting.
+class ApplicationProbe : public Dazaz::Component
+{
+    REGISTER_CLASS(ApplicationProbe, Component);
+
+public:
+    ApplicationProbe(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    static void InitializeClass();
+
+    void OnApplicationFocus(bool focused);
+    void OnApplicationQuit();
+
+    static inline std::vector<std::string> events;
+    static inline bool cancelQuit = false;
+};
