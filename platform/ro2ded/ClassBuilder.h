@@ -40,8 +40,10 @@ template <typename T, typename... A> Ro2DedObject* ConstructorInvokerImpl(void* 
             new (self) T(Arg<A>::Get(args, I)...);
             *static_cast<Ro2DedObject*>(self) = header;
         }
-        else
+        else if constexpr (std::is_constructible_v<T, decltype(Arg<A>::Get(args, I))...>)
             new (self) T(Arg<A>::Get(args, I)...);
+        else // an aggregate value type: compilers without parenthesized aggregate init need braces
+            new (self) T{Arg<A>::Get(args, I)...};
         return nullptr;
     }
     (std::index_sequence_for<A...>{});
