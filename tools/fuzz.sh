@@ -7,6 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 FUZZ_BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
+# ccache shares compiled objects between checkouts: paths under the tree are
+# hashed relative to it, and the build folder's own path is left out.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 FUZZ_SECONDS=${FUZZ_SECONDS:-10}
 # Build jobs; empty leaves the choice to the build tool.
 FUZZ_JOBS=${FUZZ_JOBS:-}
