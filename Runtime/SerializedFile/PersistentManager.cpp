@@ -215,7 +215,10 @@ bool PathNamePersistentManager::OpenStream(int index)
                               : 0;
 
     SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
-    const int result = file->InitializeRead(resolved, SerializedFile::kCacheBlockSize, false, openFlags, 0, -1);
+    // The ".resG" and ".res" companions are loaded whole; the file owns them.
+    ResourceImageGroup images;
+    images.LoadCompanions(resolved);
+    const int result = file->InitializeRead(resolved, images, SerializedFile::kCacheBlockSize, false, openFlags, 0, -1);
     m_Slots[index].loadResult = result;
     if (result != SerializedFile::kReady)
     {

@@ -147,6 +147,7 @@ SerializedFile::~SerializedFile()
     m_ScriptTypes.clear_dealloc();
     m_Objects.clear_dealloc();
     DestroyTypeTable(m_Types);
+    m_ResourceImages.Release();
     DeleteWithLabel(m_Reader, m_Label);
 }
 
@@ -167,6 +168,19 @@ core::string SerializedFile::GetPathName() const
 int SerializedFile::InitializeRead(const core::string& path, UInt64 cacheBlockSize, bool prefetchNextBlock,
                                    int openFlags, UInt32 baseOffset, SInt64 length)
 {
+    return InitializeRead(path, ResourceImageGroup(), cacheBlockSize, prefetchNextBlock, openFlags, baseOffset, length);
+}
+
+int SerializedFile::InitializeRead(const core::string& path, const ResourceImageGroup& resourceImages,
+                                   UInt64 cacheBlockSize, bool prefetchNextBlock, int openFlags, UInt32 baseOffset,
+                                   SInt64 length)
+{
+    // Taken over before anything can fail, so a failed file frees them too.
+    if (&resourceImages != &m_ResourceImages)
+    {
+        m_ResourceImages.Release();
+        m_ResourceImages = resourceImages;
+    }
     m_BaseOffset = baseOffset;
     DeleteWithLabel(m_Reader, m_Label);
     m_Reader = NewWithLabel<FileCacherRead>(m_Label, m_Label, path, cacheBlockSize, prefetchNextBlock);
@@ -645,6 +659,7 @@ void SerializedFile::ReadObject(SInt64 localIdentifier, int mode, bool persisten
     {
         TypeTreeReadTransfer transfer;
         transfer.SetupReadTransfer(entry.typeTree->Root(), position, flags, m_ObjectLabel);
+        transfer.SetResourceImages(&m_ResourceImages);
         transfer.GetReader().Init(*m_Reader, position, info->byteSize);
         object.Reset();
         object.TransferSafeRead(transfer);
@@ -655,6 +670,7 @@ void SerializedFile::ReadObject(SInt64 localIdentifier, int mode, bool persisten
     else if (m_Swap)
     {
         SwappedBinaryReadTransfer transfer(flags, m_ObjectLabel);
+        transfer.SetResourceImages(&m_ResourceImages);
         transfer.GetReader().Init(*m_Reader, position, info->byteSize);
         object.TransferReadSwapped(transfer);
         const UInt64 read = transfer.GetReader().End() - position;
@@ -664,6 +680,7 @@ void SerializedFile::ReadObject(SInt64 localIdentifier, int mode, bool persisten
     else
     {
         BinaryReadTransfer transfer(flags, m_ObjectLabel);
+        transfer.SetResourceImages(&m_ResourceImages);
         transfer.GetReader().Init(*m_Reader, position, info->byteSize);
         object.TransferRead(transfer);
         const UInt64 read = transfer.GetReader().End() - position;

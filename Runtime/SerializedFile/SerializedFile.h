@@ -7,6 +7,7 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/memory/MemoryLabel.h"
 #include "Runtime/core/strings/CoreString.h"
+#include "Runtime/serialize/ResourceImageGroup.h"
 
 class Object;
 class FileCacherRead;
@@ -62,6 +63,11 @@ public:
     // kInvalid.
     int InitializeRead(const core::string& path, UInt64 cacheBlockSize, bool prefetchNextBlock, int openFlags,
                        UInt32 baseOffset = 0, SInt64 length = -1);
+    // The same, taking over resourceImages (the file owns and frees them
+    // from now on, whatever the result): the in-memory companion images that
+    // Transfer functions take bulk data from while objects are read.
+    int InitializeRead(const core::string& path, const ResourceImageGroup& resourceImages, UInt64 cacheBlockSize,
+                       bool prefetchNextBlock, int openFlags, UInt32 baseOffset = 0, SInt64 length = -1);
 
     // Fills object from the file. Unknown identifiers leave it untouched and
     // readWithTypeTree false. usedTree receives the entry's stored tree.
@@ -85,6 +91,7 @@ public:
     const SerializedObjectTable& GetObjects() const { return m_Objects; }
     const ScriptReferenceTable& GetScriptTypes() const { return m_ScriptTypes; }
     bool GetEnableTypeTree() const { return m_EnableTypeTree; }
+    const ResourceImageGroup& GetResourceImages() const { return m_ResourceImages; }
     core::string GetPathName() const;
     bool IsSwapped() const { return m_Swap; }
     int GetOpenFlags() const { return m_OpenFlags; }
@@ -132,6 +139,7 @@ private:
     // Objects must end here (the metadata's start in files before format 9).
     UInt64 m_DataEnd;
     core::string m_DazazVersion;
+    ResourceImageGroup m_ResourceImages;
     FileCacherRead* m_Reader;
     std::atomic<int> m_RefCount;
 };

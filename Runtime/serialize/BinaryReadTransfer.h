@@ -5,6 +5,8 @@
 #include "Runtime/core/streams/CachedStreamReader.h"
 #include "Runtime/serialize/TransferBase.h"
 
+struct ResourceImageGroup;
+
 template <class T> inline T SwapBytes(T value)
 {
     static_assert(std::is_trivially_copyable_v<T>, "plain values only");
@@ -47,6 +49,12 @@ public:
     }
 
     CachedStreamReader& GetReader() { return m_Reader; }
+
+    // The resource images of the file being read (not owned), for Transfer
+    // functions that take data from them (ResourceImageGroup::GetData); null
+    // for reads that are not file reads.
+    void SetResourceImages(const ResourceImageGroup* images) { m_ResourceImages = images; }
+    const ResourceImageGroup* GetResourceImages() const { return m_ResourceImages; }
 
     template <class T> void Transfer(T& data, const char*, UInt32 = 0)
     {
@@ -149,6 +157,7 @@ protected:
     }
 
     CachedStreamReader m_Reader;
+    const ResourceImageGroup* m_ResourceImages = nullptr;
 };
 
 // Reads what BinaryWriteTransfer wrote, in the same byte order.

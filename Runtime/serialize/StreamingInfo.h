@@ -44,7 +44,9 @@ template <class TransferFunction> void StreamingInfo::Transfer(TransferFunction&
 
 // Transfers a "StreamingInfo" field named name with any backend. Only the
 // name and info are used; the other arguments keep the shape the classes
-// with bulk data call with.
+// with bulk data call with. No bytes are copied from the resource images: a
+// class whose data lies in one takes it from the reading transfer's
+// GetResourceImages() with ResourceImageGroup::GetData.
 template <class TransferFunction>
 void TransferResourceImage(TransferFunction& transfer, int resourceImage, const char* name, StreamingInfo* info,
                            void* data, UInt32 dataSize, UInt32 dataFlags, const TypeRecord* ownerType)

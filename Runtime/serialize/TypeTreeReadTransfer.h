@@ -25,6 +25,11 @@ public:
     // initialises GetReader() over [start, start + size).
     void SetupReadTransfer(const TypeTreeIterator& storedRoot, UInt64 startPosition, SInt32 flags, MemoryLabel label);
     CachedStreamReader& GetReader() { return m_Reader; }
+    // The resource images of the file being read (not owned), for Transfer
+    // functions that take data from them (ResourceImageGroup::GetData); null
+    // for reads that are not file reads.
+    void SetResourceImages(const ResourceImageGroup* images) { m_ResourceImages = images; }
+    const ResourceImageGroup* GetResourceImages() const { return m_ResourceImages; }
     void SetLocalFormerNames(const FormerNameTable* table) { m_LocalFormerNames = table; }
 
     template <class T> void Transfer(T& data, const char* name, UInt32 = 0)
@@ -157,6 +162,7 @@ private:
     bool AcceptCount(SInt32 count, const TypeTreeIterator& element, UInt64 position);
 
     CachedStreamReader m_Reader;
+    const ResourceImageGroup* m_ResourceImages = nullptr;
     UInt64 m_StartPosition;
     TypeTreeIterator m_OldBaseType;
     FieldEntry* m_CurrentEntry;
