@@ -255,7 +255,9 @@ TEST_F(SerializedFileTest, VersionStringRuleAndItsExceptions)
         EXPECT_EQ(c.expected, OpenBytes(file, ToVector(bytes), c.flags)) << c.version;
         EXPECT_EQ(c.expected == 0 ? 0u : 1u, CountText(log, message)) << c.version;
         if (c.expected != 0)
+        {
             EXPECT_NE(std::string::npos, log.messages[0].text.find("Actual version: 5.6"));
+        }
     }
 }
 
