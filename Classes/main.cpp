@@ -1,9 +1,152 @@
-#include "Runtime/core/utilities/CommandLine.h"
+#include <sys/stat.h>
 
-// Program entry of the player. Until the app shell drives the engine, it takes
-// the command line and exits cleanly.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/EngineEntryPoints.h"
+#include "Classes/AppController/FrameDriver.h"
+#include "Classes/AppController/PNGFrameWriter.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "platform/gles/EAGLContext.h"
+#include "platform/ios/UIApplication.h"
+
+namespace
+{
+const char kUsage[] = "usage: dazaz-player [options]\n"
+                      "\n"
+                      "Runs the player on the \"Data\" folder of its bundle folder (the executable's\n"
+                      "folder unless -bundle names another).\n"
+                      "\n"
+                      "Options of the program:\n"
+                      "  --help             show this text and exit\n"
+                      "  --frames N         run N frames, then quit as a script quit does\n"
+                      "  --png-dir D        write presented frames as PNG files into folder D\n"
+                      "  --png-every N      with --png-dir: write every Nth presented frame (default 1)\n"
+                      "\n"
+                      "Options of the platform stand-in:\n"
+                      "  -bundle P          the bundle folder holding \"Data\"\n"
+                      "  -virtual-time      run the display link on a virtual clock (no waiting)\n"
+                      "  -run-seconds S     terminate the application after S seconds\n"
+                      "  -events LIST       lifecycle events \"<seconds>:<event>\", event one of active,\n"
+                      "                     resign, background, foreground, memory, terminate, url=<url>\n"
+                      "  -screen-width W, -screen-height H, -screen-scale S   the screen (points, scale)\n";
+
+struct ProgramOptions
+{
+    int frames = 0;
+    std::string pngFolder;
+    int pngEvery = 1;
+};
+
+ProgramOptions gOptions;
+std::unique_ptr<PNGFrameWriter> gFrameWriter;
+
+bool ParsePositive(const char* text, int& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text, &end, 10);
+    if (*text == 0 || *end != 0 || errno != 0 || parsed < 1 || parsed > 1000000000L)
+        return false;
+    value = int(parsed);
+    return true;
+}
+
+// Takes the program's own "--" options out of argv; the rest goes to the
+// engine and the platform. Returns -1 to go on, else the exit status.
+int ParseProgramOptions(int& argc, char** argv)
+{
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* option = argv[i];
+        const bool takesValue = !std::strcmp(option, "--frames") || !std::strcmp(option, "--png-dir") ||
+                                !std::strcmp(option, "--png-every");
+        if (!std::strcmp(option, "--help"))
+        {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (!takesValue)
+        {
+            if (std::strncmp(option, "--", 2) == 0)
+            {
+                std::fprintf(stderr, "dazaz-player: unknown option '%s' (see --help)\n", option);
+                return 2;
+            }
+            argv[kept++] = argv[i];
+            continue;
+        }
+        if (i + 1 >= argc)
+        {
+            std::fprintf(stderr, "dazaz-player: %s needs a value\n", option);
+            return 2;
+        }
+        const char* value = argv[++i];
+        bool ok = true;
+        if (!std::strcmp(option, "--frames"))
+            ok = ParsePositive(value, gOptions.frames);
+        else if (!std::strcmp(option, "--png-every"))
+            ok = ParsePositive(value, gOptions.pngEvery);
+        else
+            gOptions.pngFolder = value;
+        if (!ok || (gOptions.pngFolder.empty() && !std::strcmp(option, "--png-dir")))
+        {
+            std::fprintf(stderr, "dazaz-player: bad value '%s' for %s\n", value, option);
+            return 2;
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    if (!gOptions.pngFolder.empty() && mkdir(gOptions.pngFolder.c_str(), 0755) != 0 && errno != EEXIST)
+    {
+        std::fprintf(stderr, "dazaz-player: cannot create folder '%s'\n", gOptions.pngFolder.c_str());
+        return 1;
+    }
+    return -1;
+}
+
+// Before each frame: attach the PNG writer to the display once it exists,
+// and ask for the quit in the last frame of a counted run.
+void ObserveFrame(int frameNumber, void*)
+{
+    if (gFrameWriter)
+    {
+        DazazAppController* controller = GetAppController();
+        if (controller != nullptr && controller->mainDisplayContext() != nullptr)
+            controller->mainDisplayContext()->SetFrameSink(&PNGFrameWriter::Sink, gFrameWriter.get());
+    }
+    if (gOptions.frames > 0 && frameNumber == gOptions.frames)
+    {
+        if (InputManager* input = GetInputManager())
+            input->RequestQuit();
+    }
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
-    InitCommandLine(argc, argv);
-    return 0;
+    const int status = ParseProgramOptions(argc, argv);
+    if (status >= 0)
+        return status;
+    if (!gOptions.pngFolder.empty())
+        gFrameWriter = std::make_unique<PNGFrameWriter>(gOptions.pngFolder, gOptions.pngEvery);
+    SetShellFrameObserver(&ObserveFrame, nullptr);
+
+    RecordStartTime();
+    InitTrampoline();
+    InitEngineRuntime(argc, argv);
+    static const char kConstantData[] = "modules";
+    PrintToConsole("-> registered mono modules %p\n", static_cast<const void*>(kConstantData));
+    RegisterProgramFeatures();
+    std::signal(SIGPIPE, SIG_IGN);
+    return UIApplicationMain(argc, argv, nullptr, AppControllerClassName);
 }

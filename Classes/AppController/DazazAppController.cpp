@@ -1,0 +1,539 @@
+#include "Classes/AppController/DazazAppController.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Classes/AppController/DazazViewControllers.h"
+#include "Classes/AppController/DisplayList.h"
+#include "Classes/AppController/EngineEntryPoints.h"
+#include "Classes/AppController/FrameDriver.h"
+#include "Classes/AppController/ShellPlayerSettings.h"
+#include "Classes/Shell/DeviceSettings.h"
+#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "platform/gles/EAGLContext.h"
+#include "platform/ios/CADisplayLink.h"
+#include "platform/ios/NSBundle.h"
+#include "platform/ios/NSNotificationCenter.h"
+#include "platform/ios/NSRunLoop.h"
+#include "platform/ios/UIScreen.h"
+#include "platform/ios/UIWindow.h"
+
+namespace
+{
+AppControllerFlags gFlags;
+
+void DefaultStartWithoutGraphics(const char* bundlePath)
+{
+    StartEngineWithoutGraphics(bundlePath);
+}
+bool DefaultIsPaused()
+{
+    return IsPlayerPaused();
+}
+int DefaultBackgroundBehavior()
+{
+    return GetBackgroundBehaviorSetting();
+}
+
+ShellEngineCalls MakeDefaultCalls()
+{
+    ShellEngineCalls calls;
+    calls.startEngineWithoutGraphics = &DefaultStartWithoutGraphics;
+    calls.startEngineGraphics = &StartEngineGraphics;
+    calls.loadFirstScene = &LoadFirstSceneFromShell;
+    calls.runFrame = &RunFrameFromShell;
+    calls.updateInputBeforeFrame = &UpdateInputBeforeFrame;
+    calls.shutdownEngine = &ShutdownEngineFromShell;
+    calls.setPlayerFocus = &SetPlayerFocus;
+    calls.setPlayerPause = &SetPlayerPause;
+    calls.isPlayerPaused = &DefaultIsPaused;
+    calls.raisePause = &RaisePauseFromShell;
+    calls.raiseResume = &RaiseResumeFromShell;
+    calls.notifyLowMemory = &NotifyLowMemory;
+    calls.backgroundBehavior = &DefaultBackgroundBehavior;
+    return calls;
+}
+ShellEngineCalls gCalls = MakeDefaultCalls();
+
+void Trace(const char* line)
+{
+    PrintToConsole("%s\n", line);
+}
+
+void RepaintDisplayLinkCallback(void* target, CADisplayLink*)
+{
+    static_cast<DazazAppController*>(target)->repaintDisplayLink();
+}
+
+// Orientations read from the platform or the screen manager: above 4 (and
+// the unknown 0) count as portrait.
+int ClampOrientation(int orientation)
+{
+    return orientation >= 1 && orientation <= 4 ? orientation : 1;
+}
+
+bool FileExists(const char* path)
+{
+    struct stat info;
+    return stat(path, &info) == 0;
+}
+} // namespace
+
+ShellEngineCalls& GetShellEngineCalls()
+{
+    return gCalls;
+}
+void ResetShellEngineCalls()
+{
+    gCalls = MakeDefaultCalls();
+}
+
+AppControllerFlags& GetAppControllerFlags()
+{
+    return gFlags;
+}
+
+DazazAppController* GetAppController()
+{
+    return dynamic_cast<DazazAppController*>(UIApplication::sharedApplication().delegate());
+}
+
+void ShellInternalError(const char* message)
+{
+    // The platform's internal-error assertion: a programming error, fatal.
+    PrintToConsole("Internal error: %s\n", message);
+    std::fflush(stdout);
+    std::abort();
+}
+
+void QuitApplication()
+{
+    gFlags.didResignActive = true;
+    DazazAppController* controller = GetAppController();
+    if (controller != nullptr && controller->quitHandler)
+    {
+        controller->quitHandler();
+        return;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(0);
+}
+
+void DestroyAppDisplayLink()
+{
+    if (DazazAppController* controller = GetAppController())
+        controller->destroyDisplayLink();
+}
+
+DazazAppController::DazazAppController() = default;
+
+DazazAppController::~DazazAppController()
+{
+    destroyDisplayLink();
+    // Views go children first; the window is no longer the key window.
+    if (m_DazazView != nullptr)
+        m_DazazView->removeFromSuperview();
+    if (m_Window)
+    {
+        m_Window->setRootViewController(nullptr);
+        if (UIApplication::sharedApplication().keyWindow() == m_Window.get())
+            UIApplication::sharedApplication().setKeyWindow(nullptr);
+    }
+    m_Window.reset();
+    if (m_SelectionContext != nullptr && !m_GfxInited)
+        eagl::DestroyContext(m_SelectionContext);
+}
+
+bool DazazAppController::applicationWillFinishLaunchingWithOptions(UIApplication&, const UIApplicationOptions&)
+{
+    return true;
+}
+
+bool DazazAppController::applicationDidFinishLaunchingWithOptions(UIApplication&, const UIApplicationOptions&)
+{
+    Trace("-> applicationDidFinishLaunching()");
+    gCalls.startEngineWithoutGraphics(NSBundle::mainBundle().bundlePath().c_str());
+    selectRenderingAPI();
+    m_Window = std::make_unique<UIWindow>(UIScreen::mainScreen().bounds());
+    m_DazazView = createDazazView();
+    m_DazazViewOwner.reset(m_DazazView);
+    createUI();
+    preStartDazaz();
+    return true;
+}
+
+void DazazAppController::applicationDidBecomeActive(UIApplication&)
+{
+    Trace("-> applicationDidBecomeActive()");
+    if (gFlags.appReady)
+    {
+        if (gCalls.isPlayerPaused() && !gFlags.wasPausedExternal)
+        {
+            gCalls.raiseResume();
+            gCalls.setPlayerPause(0);
+        }
+        gCalls.setPlayerFocus(true);
+    }
+    else if (!gFlags.startDazazScheduled)
+    {
+        gFlags.startDazazScheduled = true;
+        NSRunLoop::mainRunLoop().post([this]() { startDazaz(); });
+    }
+    gFlags.didResignActive = false;
+}
+
+void DazazAppController::applicationWillResignActive(UIApplication&)
+{
+    Trace("-> applicationWillResignActive()");
+    if (gFlags.appReady)
+    {
+        gCalls.setPlayerFocus(false);
+        gFlags.wasPausedExternal = gCalls.isPlayerPaused();
+        if (!gFlags.wasPausedExternal && gCalls.backgroundBehavior() < 2)
+        {
+            gCalls.raisePause();
+            // This frame delivers the deferred "OnApplicationPause".
+            repaint();
+            gCalls.setPlayerPause(1);
+        }
+    }
+    gFlags.didResignActive = true;
+}
+
+void DazazAppController::applicationDidEnterBackground(UIApplication&)
+{
+    Trace("-> applicationDidEnterBackground()");
+}
+
+void DazazAppController::applicationWillEnterForeground(UIApplication&)
+{
+    Trace("-> applicationWillEnterForeground()");
+}
+
+void DazazAppController::applicationDidReceiveMemoryWarning(UIApplication&)
+{
+    Trace("WARNING -> applicationDidReceiveMemoryWarning()");
+    gCalls.notifyLowMemory();
+}
+
+void DazazAppController::applicationWillTerminate(UIApplication&)
+{
+    Trace("-> applicationWillTerminate()");
+    gCalls.shutdownEngine();
+}
+
+bool DazazAppController::applicationOpenURL(UIApplication&, const std::string& url, const UIApplicationOptions& options)
+{
+    // Listeners get the keys whose values were given.
+    std::map<std::string, std::string> info;
+    if (!url.empty())
+        info["url"] = url;
+    for (const char* key : {"sourceApplication", "annotation"})
+    {
+        auto found = options.find(key);
+        if (found != options.end())
+            info[key] = found->second;
+    }
+    NSNotificationCenter::defaultCenter().postNotification("kDazazOnOpenURL", this, info);
+    return true;
+}
+
+void DazazAppController::startDazaz()
+{
+    if (gFlags.appReady)
+        ShellInternalError("[DazazAppController startDazaz:] called after Dazaz has been initialized");
+    gCalls.startEngineGraphics(false);
+    // The display list: the one screen of this platform.
+    void* screens[1] = {&UIScreen::mainScreen()};
+    UpdateDisplayListInEngine(screens, 1);
+    gCalls.loadFirstScene();
+    showGameUI();
+    createDisplayLink();
+    gCalls.setPlayerFocus(true);
+}
+
+void DazazAppController::selectRenderingAPI()
+{
+    if (m_RenderingApi != 0)
+        ShellInternalError("[DazazAppController selectRenderingApi] called twice");
+    int candidates[3];
+    const int count = SelectRenderingApiCandidates(3, candidates);
+    for (int i = 0; i < count && m_RenderingApi == 0; ++i)
+    {
+        const int api = candidates[i];
+        if (api == apiOpenGLES2 || (api == apiOpenGLES3 && gSystemVersionAtLeast7_0))
+        {
+            if (m_SelectionContext != nullptr)
+                eagl::DestroyContext(m_SelectionContext);
+            m_SelectionContext =
+                eagl::CreateContext(api == apiOpenGLES2 ? eagl::kRenderingAPIOpenGLES2 : eagl::kRenderingAPIOpenGLES3);
+            if (m_SelectionContext != nullptr)
+                m_RenderingApi = api;
+        }
+        else if (api == apiMetal && gSystemVersionAtLeast8_0)
+        {
+            // No Metal framework on this host: the candidate fails.
+            if (FileExists("/System/Library/Frameworks/Metal.framework"))
+                PrintToConsole("Metal framework present but no device can be created\n");
+        }
+    }
+    InstallGfxShellServicesForShell();
+}
+
+int DazazAppController::renderingAPI() const
+{
+    if (m_RenderingApi == 0)
+        ShellInternalError("[DazazAppController renderingAPI] called before [DazazAppController selectRenderingApi]");
+    return m_RenderingApi;
+}
+
+void DazazAppController::createDisplayLink()
+{
+    m_DisplayLink = std::make_unique<CADisplayLink>(this, &RepaintDisplayLinkCallback);
+    callbackFramerateChange(GetEffectiveTargetFrameRate());
+    m_DisplayLink->addToRunLoop(NSRunLoop::mainRunLoop());
+}
+
+void DazazAppController::destroyDisplayLink()
+{
+    if (m_DisplayLink)
+        m_DisplayLink->invalidate();
+    m_DisplayLink.reset();
+}
+
+void DazazAppController::repaintDisplayLink()
+{
+    CADisplayLink* link = m_DisplayLink.get();
+    if (link)
+        link->setPaused(true);
+    if (!gFlags.didResignActive)
+    {
+        repaint();
+        processTouchEvents();
+    }
+    // The frame may have quit and destroyed the link.
+    if (m_DisplayLink && m_DisplayLink.get() == link)
+        link->setPaused(false);
+}
+
+void DazazAppController::repaint()
+{
+    checkOrientationRequest();
+    if (!gCalls.isPlayerPaused())
+        RunFrameOnMainDisplay();
+}
+
+void DazazAppController::processTouchEvents()
+{
+    if (!m_ProcessInputEachFrame || UIApplication::sharedApplication().isIgnoringInteractionEvents())
+        return;
+    // Touch input that is already waiting: posted items due now.
+    NSRunLoop::mainRunLoop().runDueItems();
+}
+
+void DazazAppController::callbackGfxInited()
+{
+    // The main display's surface: the screen's size in pixels.
+    const CGSize pixels = UIScreen::mainScreen().pixelSize();
+    const int width = int(pixels.width);
+    const int height = int(pixels.height);
+    if (m_SelectionContext != nullptr && m_SelectionContext->RenderbufferStorage(width, height))
+    {
+        if (IsGfxDeviceActive())
+            if (GfxDeviceGLES* device = dynamic_cast<GfxDeviceGLES*>(&GetGfxDevice()))
+                device->SetBackBufferSize(width, height);
+        SetCurrentScreenSize(width, height);
+    }
+    m_GfxInited = true;
+    shouldAttachRenderDelegate();
+}
+
+void DazazAppController::callbackPresent()
+{
+    if (gFlags.skipPresent || gFlags.didResignActive)
+        return;
+    if (m_SelectionContext != nullptr)
+        m_SelectionContext->PresentRenderbuffer();
+}
+
+void DazazAppController::callbackFramerateChange(int framesPerSecond)
+{
+    const int interval = ComputeFrameInterval(framesPerSecond);
+    m_ProcessInputEachFrame = interval == 1 && DeviceProcessorCount() > 1;
+    if (m_DisplayLink)
+        m_DisplayLink->setFrameInterval(interval);
+}
+
+bool DazazAppController::paused() const
+{
+    return gCalls.isPlayerPaused();
+}
+
+void DazazAppController::setPaused(bool paused)
+{
+    gCalls.setPlayerPause(paused ? 1 : 0);
+}
+
+UIView* DazazAppController::createDazazView()
+{
+    return new UIView(UIScreen::mainScreen().bounds());
+}
+
+UIViewController* DazazAppController::createAutorotatingDazazViewController()
+{
+    return new DazazDefaultViewController();
+}
+
+UIViewController* DazazAppController::createDazazViewControllerForOrientation(int orientation)
+{
+    switch (orientation)
+    {
+    case UIInterfaceOrientationPortrait:
+        return new DazazPortraitOnlyViewController();
+    case UIInterfaceOrientationPortraitUpsideDown:
+        return new DazazPortraitUpsideDownOnlyViewController();
+    case UIInterfaceOrientationLandscapeRight:
+        return new DazazLandscapeRightOnlyViewController();
+    case UIInterfaceOrientationLandscapeLeft:
+        return new DazazLandscapeLeftOnlyViewController();
+    default:
+        ShellInternalError("bad UIInterfaceOrientation provided");
+        return nullptr;
+    }
+}
+
+UIViewController* DazazAppController::createRootViewControllerForOrientation(int orientation)
+{
+    if (orientation <= 0 || orientation > 4)
+    {
+        ShellInternalError("Bad UIInterfaceOrientation provided");
+        return nullptr;
+    }
+    std::unique_ptr<UIViewController>& entry = m_ViewControllerForOrientation[orientation];
+    if (!entry)
+        entry.reset(createDazazViewControllerForOrientation(orientation));
+    return entry.get();
+}
+
+UIViewController* DazazAppController::createRootViewController()
+{
+    UIViewController* controller = nullptr;
+    if (IsAutoRotationRequested())
+    {
+        std::unique_ptr<UIViewController>& entry = m_ViewControllerForOrientation[0];
+        if (!entry)
+            entry.reset(createAutorotatingDazazViewController());
+        controller = entry.get();
+    }
+    else
+        controller = createRootViewControllerForOrientation(ClampOrientation(GetRequestedOrientation()));
+    if (m_CurOrientation == 0)
+        updateAppOrientation(ClampOrientation(controller->interfaceOrientation()));
+    return controller;
+}
+
+void DazazAppController::willStartWithViewController(UIViewController* controller)
+{
+    m_DazazView->setContentScaleFactor(UIScreen::mainScreen().scale());
+    m_RootView = m_DazazView;
+    controller->view()->addSubview(m_RootView);
+}
+
+void DazazAppController::updateAppOrientation(int orientation)
+{
+    m_CurOrientation = orientation;
+}
+
+void DazazAppController::interfaceWillChangeOrientationTo(int orientation)
+{
+    m_CurOrientation = orientation;
+}
+
+void DazazAppController::createUI()
+{
+    if (m_DazazView == nullptr)
+        ShellInternalError("_dazazView should be inited at this point");
+    if (!m_Window)
+        ShellInternalError("_window should be inited at this point");
+    m_RootController = createRootViewController();
+    willStartWithViewController(m_RootController);
+    if (m_RootView == nullptr)
+        ShellInternalError("_rootView  should be inited at this point");
+    if (m_RootController == nullptr)
+        ShellInternalError("_rootController should be inited at this point");
+    m_Window->makeKeyAndVisible();
+}
+
+void DazazAppController::showGameUI()
+{
+    checkOrientationRequest();
+    m_Window->setRootViewController(m_RootController);
+    gFlags.appReady = true;
+    // The first frame draws but is not shown; the next one is.
+    gFlags.skipPresent = true;
+    if (!gCalls.isPlayerPaused())
+        RunFrameOnMainDisplay();
+    gFlags.skipPresent = false;
+    repaint();
+}
+
+void DazazAppController::transitionToViewController(UIViewController* controller)
+{
+    willTransitionToViewController(controller, m_RootController);
+    m_Window->setFrame(CGRectMake(0, 0, 1, 1));
+    m_RootView->removeFromSuperview();
+    m_Window->setRootViewController(nullptr);
+    m_Window->setRootViewController(controller);
+    m_RootController = controller;
+    controller->view()->addSubview(m_RootView);
+    m_Window->setFrame(UIScreen::mainScreen().bounds());
+    m_Window->makeKeyAndVisible();
+    m_Window->setNeedsLayout();
+    m_Window->layoutIfNeeded();
+}
+
+void DazazAppController::orientInterface(int orientation)
+{
+    if (orientation == m_CurOrientation && m_RootController != m_ViewControllerForOrientation[0].get())
+        return;
+    if (gFlags.appReady && IsGfxDeviceActive())
+        GetGfxDevice().FinishRendering();
+    const int previous = m_CurOrientation;
+    interfaceWillChangeOrientationTo(orientation);
+    transitionToViewController(createRootViewControllerForOrientation(orientation));
+    interfaceDidChangeOrientationFrom(previous);
+    UIApplication::sharedApplication().setStatusBarOrientation(static_cast<UIInterfaceOrientation>(orientation));
+}
+
+void DazazAppController::checkOrientationRequest()
+{
+    if (!IsOrientationRequestPending())
+        return;
+    if (IsAutoRotationRequested())
+    {
+        if (m_RootController != m_ViewControllerForOrientation[0].get())
+        {
+            transitionToViewController(createRootViewController());
+            UIViewController::attemptRotationToDeviceOrientation();
+        }
+    }
+    else
+        orientDazaz(ClampOrientation(GetRequestedOrientation()));
+    ClearOrientationRequest();
+}
+
+namespace
+{
+UIApplicationDelegate* MakeDazazAppController()
+{
+    return new DazazAppController();
+}
+UIApplicationDelegateRegistration gRegistration("DazazAppController", &MakeDazazAppController);
+} // namespace

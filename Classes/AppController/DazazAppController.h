@@ -1,0 +1,151 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ios/UIApplication.h"
+
+class CADisplayLink;
+class UIView;
+class UIWindow;
+class UIViewController;
+namespace eagl
+{
+class Context;
+}
+
+// The engine calls the controller makes, replaceable so that the lifecycle
+// can be checked without an engine. The defaults are the engine entry points.
+struct ShellEngineCalls
+{
+    void (*startEngineWithoutGraphics)(const char* bundlePath);
+    void (*startEngineGraphics)(bool forceDirect);
+    void (*loadFirstScene)();
+    void (*runFrame)(bool batch);
+    void (*updateInputBeforeFrame)();
+    void (*shutdownEngine)();
+    void (*setPlayerFocus)(bool focused);
+    void (*setPlayerPause)(int pause);
+    bool (*isPlayerPaused)();
+    void (*raisePause)();
+    void (*raiseResume)();
+    void (*notifyLowMemory)();
+    // The player setting for behaviour in background (2 or above: keep running).
+    int (*backgroundBehavior)();
+};
+ShellEngineCalls& GetShellEngineCalls();
+void ResetShellEngineCalls();
+
+// The application delegate: turns the application's lifecycle into engine
+// calls, owns the window, the root view and the display link that drives the
+// frames. Main thread.
+class DazazAppController : public UIApplicationDelegate
+{
+public:
+    DazazAppController();
+    ~DazazAppController() override;
+
+    bool applicationWillFinishLaunchingWithOptions(UIApplication& app, const UIApplicationOptions& options) override;
+    bool applicationDidFinishLaunchingWithOptions(UIApplication& app, const UIApplicationOptions& options) override;
+    void applicationDidBecomeActive(UIApplication& app) override;
+    void applicationWillResignActive(UIApplication& app) override;
+    void applicationDidEnterBackground(UIApplication& app) override;
+    void applicationWillEnterForeground(UIApplication& app) override;
+    void applicationDidReceiveMemoryWarning(UIApplication& app) override;
+    void applicationWillTerminate(UIApplication& app) override;
+    bool applicationOpenURL(UIApplication& app, const std::string& url, const UIApplicationOptions& options) override;
+
+    void startDazaz();
+    // Hooks for subclasses.
+    virtual void preStartDazaz() {}
+    virtual void shouldAttachRenderDelegate() {}
+
+    // Rendering API and frames.
+    void selectRenderingAPI();
+    int renderingAPI() const;
+    void createDisplayLink();
+    void destroyDisplayLink();
+    void repaintDisplayLink();
+    void repaint();
+    void processTouchEvents();
+    void callbackGfxInited();
+    void callbackPresent();
+    void callbackFramerateChange(int framesPerSecond);
+    bool paused() const;
+    void setPaused(bool paused);
+
+    // Views and orientation requests. The engine view is owned here and
+    // moved between the root controllers' views.
+    virtual UIView* createDazazView();
+    UIViewController* createAutorotatingDazazViewController();
+    UIViewController* createDazazViewControllerForOrientation(int orientation);
+    UIViewController* createRootViewControllerForOrientation(int orientation);
+    UIViewController* createRootViewController();
+    void willStartWithViewController(UIViewController* controller);
+    virtual void willTransitionToViewController(UIViewController* to, UIViewController* from) {}
+    void updateAppOrientation(int orientation);
+    void interfaceWillChangeOrientationTo(int orientation);
+    void interfaceDidChangeOrientationFrom(int orientation) {}
+    void createUI();
+    void showGameUI();
+    void transitionToViewController(UIViewController* controller);
+    void orientInterface(int orientation);
+    void orientDazaz(int orientation) { orientInterface(orientation); }
+    void checkOrientationRequest();
+    int interfaceOrientation() const { return m_CurOrientation; }
+    // The auto-rotating controller (0) or the one pinned to 1-4, when made.
+    UIViewController* viewControllerForOrientation(int index) const
+    {
+        return index >= 0 && index < 5 ? m_ViewControllerForOrientation[index].get() : nullptr;
+    }
+
+    CADisplayLink* displayLink() const { return m_DisplayLink.get(); }
+    UIWindow* window() const { return m_Window.get(); }
+    UIView* dazazView() const { return m_DazazView; }
+    UIViewController* rootViewController() const { return m_RootController; }
+    UIView* rootView() const { return m_RootView; }
+    eagl::Context* mainDisplayContext() const { return m_SelectionContext; }
+    int selectedRenderingApi() const { return m_RenderingApi; }
+    bool isGfxInited() const { return m_GfxInited; }
+    bool processesInputEachFrame() const { return m_ProcessInputEachFrame; }
+
+    // Run instead of exiting when the engine quits.
+    std::function<void()> quitHandler;
+
+private:
+    std::unique_ptr<UIWindow> m_Window;
+    std::unique_ptr<UIViewController> m_ViewControllerForOrientation[5];
+    UIViewController* m_RootController = nullptr;
+    std::unique_ptr<UIView> m_DazazViewOwner;
+    UIView* m_DazazView = nullptr;
+    UIView* m_RootView = nullptr;
+    int m_CurOrientation = 0;
+    std::unique_ptr<CADisplayLink> m_DisplayLink;
+    eagl::Context* m_SelectionContext = nullptr;
+    int m_RenderingApi = 0;
+    bool m_GfxInited = false;
+    bool m_ProcessInputEachFrame = false;
+};
+
+// The shell-wide flags.
+struct AppControllerFlags
+{
+    bool appReady = false;
+    bool didResignActive = false;
+    bool wasPausedExternal = false;
+    bool startDazazScheduled = false;
+    bool skipPresent = false;
+};
+AppControllerFlags& GetAppControllerFlags();
+
+// The application's delegate as the controller, or null.
+DazazAppController* GetAppController();
+
+// Marks the application resigned and runs the controller's quit handler, or
+// ends the process with status 0 when none is set.
+void QuitApplication();
+void DestroyAppDisplayLink();
+
+// Trace and internal-error output of the shell.
+void ShellInternalError(const char* message);

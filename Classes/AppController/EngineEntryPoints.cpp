@@ -1,0 +1,424 @@
+#include "Classes/AppController/EngineEntryPoints.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/ShellPlayerSettings.h"
+#include "Classes/Shell/DeferredShellEvents.h"
+#include "Classes/Shell/PlayerPrefs.h"
+#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Classes/Shell/ScriptMessageQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/StartupClock.h"
+#include "Runtime/Player/PlayerApplicationEvents.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/SendMessageToAllGameObjects.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/core/files/PathNameUtility.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/MessageData.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/utilities/CommandLine.h"
+#include "Runtime/scripting/ScriptingRuntime.h"
+#include "platform/ios/NSBundle.h"
+#include "platform/ios/NSRunLoop.h"
+#include "platform/ios/UIDevice.h"
+
+const char* AppControllerClassName = "DazazAppController";
+
+bool gSystemVersionAtLeast7_0 = false;
+bool gSystemVersionAtLeast8_0 = false;
+bool gSystemVersionAtLeast9_0 = false;
+bool gSystemVersionAtLeast9_1 = false;
+bool gGyroscopeSupported = false;
+bool gPreciseStylusSupported = false;
+
+namespace
+{
+// The shell's side of the engine's state; main thread only.
+struct ShellEngineState
+{
+    LoadSceneOperation* pendingFirstSceneOperation = nullptr;
+    bool suppressNextPauseBroadcast = false;
+    bool inputReadySeen = false;
+    ScreenManagerIPhone* screenManager = nullptr;
+};
+ShellEngineState gState;
+
+// Numeric comparison of dotted version texts: -1, 0 or 1.
+int CompareVersionsNumeric(const std::string& a, const std::string& b)
+{
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size())
+    {
+        unsigned long x = 0, y = 0;
+        while (i < a.size() && a[i] >= '0' && a[i] <= '9')
+            x = x * 10 + unsigned(a[i++] - '0');
+        while (j < b.size() && b[j] >= '0' && b[j] <= '9')
+            y = y * 10 + unsigned(b[j++] - '0');
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (i < a.size())
+            ++i;
+        if (j < b.size())
+            ++j;
+    }
+    return 0;
+}
+
+bool SystemVersionAtLeast(const char* version)
+{
+    const std::string system = UIDevice::currentDevice().systemVersion().value_or("0");
+    return CompareVersionsNumeric(system, version) != -1;
+}
+
+bool StartManagedRuntime(const char* managedFolder)
+{
+    const char* argv[1] = {"dazaz-player"};
+    return InitializeScriptingRuntime(managedFolder, managedFolder, 1, argv);
+}
+
+ShellStartupServices gStartupServices = {&StartManagedRuntime};
+
+void SendApplicationPauseToAll(bool paused)
+{
+    MessageData data;
+    data.SetData(paused, MessageParameterTypeOf<bool>());
+    SendMessageToAllGameObjects(kOnApplicationPause, data);
+}
+
+void CreateShellScreenManager()
+{
+    if (gState.screenManager == nullptr)
+        gState.screenManager = CreateScreenManagerIPhone(kMemManager);
+}
+void DestroyShellScreenManager()
+{
+    if (gState.screenManager != nullptr)
+        ReleaseScreenManagerIPhone(gState.screenManager, kMemManager);
+    gState.screenManager = nullptr;
+}
+int ShellScreenWidth()
+{
+    return gState.screenManager ? gState.screenManager->GetWidth() : 0;
+}
+int ShellScreenHeight()
+{
+    return gState.screenManager ? gState.screenManager->GetHeight() : 0;
+}
+bool ApplyShellScreenChange()
+{
+    return gState.screenManager && gState.screenManager->ApplyRequestedResolution();
+}
+bool HasPendingPauseEvent()
+{
+    return IsApplicationPausePending() || IsApplicationResumePending();
+}
+
+// What the player and the deferred events ask of the shell.
+void InstallShellServices()
+{
+    PlayerShellServices& shell = GetPlayerShellServices();
+    shell.createScreenManager = &CreateShellScreenManager;
+    shell.destroyScreenManager = &DestroyShellScreenManager;
+    shell.screenWidth = &ShellScreenWidth;
+    shell.screenHeight = &ShellScreenHeight;
+    shell.applyScreenChange = &ApplyShellScreenChange;
+    shell.synchronizePlayerPrefs = &PlayerPrefsSave;
+    shell.deliverApplicationEvents = &ProcessDeferredShellEvents;
+    shell.hasPendingPauseEvent = &HasPendingPauseEvent;
+    shell.deliverQueuedScriptMessages = &DeliverQueuedScriptMessages;
+
+    ScriptMessageServices messages = GetScriptMessageServices();
+    messages.sendApplicationPauseToAll = &SendApplicationPauseToAll;
+    SetScriptMessageServices(messages);
+}
+
+// Pause calls belong to the main thread. One made elsewhere is reported and
+// then handed to the main thread, where the broadcasts, the state change and
+// the preferences save can run without racing the frame.
+bool RunOnMainThread(void (*function)(int), int argument)
+{
+    if (NSRunLoop::isMainThread())
+        return false;
+    std::printf("Warning: Calling DazazPause functions should be done on the main thread!\n");
+    std::fflush(stdout);
+    NSRunLoop::mainRunLoop().post([function, argument]() { function(argument); });
+    return true;
+}
+
+void SetPlayerPauseOnMainThread(int pause)
+{
+    // Through the services entry, as the deferred delivery does.
+    if (!gState.suppressNextPauseBroadcast)
+        if (void (*send)(bool) = GetScriptMessageServices().sendApplicationPauseToAll)
+            send(pause == 1);
+    gState.suppressNextPauseBroadcast = false;
+    ChangePlayerPause(pause ? kPlayerPaused : kPlayerRunning, true);
+    PlayerPrefsSave();
+}
+
+void RaisePauseOnMainThread(int)
+{
+    if (IsPlayerPaused())
+        return;
+    if (!IsApplicationResumePending())
+    {
+        gState.suppressNextPauseBroadcast = true;
+        RaiseApplicationPaused();
+    }
+}
+
+void RaiseResumeOnMainThread(int)
+{
+    if (!IsPlayerPaused())
+        return;
+    if (!IsApplicationPausePending())
+    {
+        gState.suppressNextPauseBroadcast = true;
+        RaiseApplicationResumed();
+    }
+}
+
+} // namespace
+
+ShellStartupServices& GetShellStartupServices()
+{
+    return gStartupServices;
+}
+
+ScreenManagerIPhone* GetShellScreenManager()
+{
+    return gState.screenManager;
+}
+
+void FailStartup(const char* message)
+{
+    PrintToConsole("   %s\n", message);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Engine threads may already run; nothing of a partial start is torn down.
+    _exit(1);
+}
+
+void RecordStartTime()
+{
+    GetTimeSinceStartup();
+}
+
+void InitTrampoline()
+{
+    gSystemVersionAtLeast7_0 = SystemVersionAtLeast("7.0");
+    gSystemVersionAtLeast8_0 = SystemVersionAtLeast("8.0");
+    gSystemVersionAtLeast9_0 = SystemVersionAtLeast("9.0");
+    gSystemVersionAtLeast9_1 = SystemVersionAtLeast("9.1");
+    // Console lines always reach standard output here: there is no system
+    // log to forward them to when it is not a file.
+    std::fputs("\n", stdout);
+}
+
+void RegisterProgramFeatures()
+{
+    gGyroscopeSupported = true;
+    gPreciseStylusSupported = true;
+}
+
+void InitEngineRuntime(int argc, char** argv)
+{
+    InitCommandLine(argc, argv);
+    ParseGfxThreadingOptions();
+    InitRuntimeOnce();
+    InstallShellServices();
+}
+
+void StartEngineWithoutGraphics(const char* bundlePath)
+{
+    const core::string bundle(bundlePath);
+    const core::string dataFolder = AppendPathName(bundle, core::string("Data"));
+    const core::string managedFolder = AppendPathName(dataFolder, core::string("Managed"));
+    if (!gStartupServices.startManagedRuntime(managedFolder.c_str()))
+        FailStartup("RO2DED intialization failed");
+    GetPlayerModuleServices().shutdownScripting = &CleanupScriptingRuntime;
+
+    if (!PlayerInitEngineNoGraphics(dataFolder, bundle))
+        FailStartup("engine intialization failed");
+
+    if (gState.screenManager != nullptr)
+        ApplyOrientationSettings(*gState.screenManager);
+}
+
+void StartEngineGraphics(bool forceDirectRendering)
+{
+    if (forceDirectRendering)
+        SetRequestedGfxThreadingMode(kGfxThreadingModeDirect);
+    if (InitializeGfxDevice(0) == nullptr)
+        FailStartup("gfx device intialization failed");
+    if (!PlayerInitEngineGraphics())
+        FailStartup("gfx intialization failed");
+}
+
+void LoadFirstSceneFromShell()
+{
+    if (!IsSplashScreenEnabled())
+    {
+        LoadFirstScene(false);
+        return;
+    }
+    // While the splash shows, the scene loads but waits to be activated.
+    gState.pendingFirstSceneOperation = LoadFirstScene(true);
+    if (gState.pendingFirstSceneOperation != nullptr)
+        gState.pendingFirstSceneOperation->SetAllowSceneActivation(false);
+}
+
+void RunFrameFromShell(bool batch)
+{
+    SetBatchMode(batch);
+    SetFrameRenderingEnabled(!batch);
+    PlayerLoop();
+
+    if (IsSplashScreenEnabled() && gState.pendingFirstSceneOperation != nullptr)
+    {
+        LoadSceneOperation* operation = gState.pendingFirstSceneOperation;
+        if (operation->IsDone())
+        {
+            operation->Release();
+            gState.pendingFirstSceneOperation = nullptr;
+        }
+        else if (!operation->GetAllowSceneActivation())
+            operation->SetAllowSceneActivation(true);
+    }
+
+    InputManager* input = GetInputManager();
+    if (input == nullptr)
+        return;
+    if (input->GetShouldQuit())
+    {
+        ShutdownEngineFromShell();
+        QuitApplication();
+        return;
+    }
+    if (input->GetShouldUnload())
+    {
+        ShutdownEngineFromShell();
+        DestroyAppDisplayLink();
+    }
+}
+
+void ShutdownEngineFromShell()
+{
+    if (!IsRuntimeInitialized())
+        return;
+    if (gState.pendingFirstSceneOperation != nullptr)
+    {
+        gState.pendingFirstSceneOperation->Release();
+        gState.pendingFirstSceneOperation = nullptr;
+    }
+    CleanupPlayer(true);
+    DestroyGfxDevice();
+    CleanupRuntime();
+}
+
+void SetPlayerFocus(bool focused)
+{
+    BroadcastApplicationFocus(focused);
+}
+
+void SetPlayerPause(int pause)
+{
+    if (RunOnMainThread(&SetPlayerPauseOnMainThread, pause))
+        return;
+    SetPlayerPauseOnMainThread(pause);
+}
+
+void RaisePauseFromShell()
+{
+    if (RunOnMainThread(&RaisePauseOnMainThread, 0))
+        return;
+    RaisePauseOnMainThread(0);
+}
+
+void RaiseResumeFromShell()
+{
+    if (RunOnMainThread(&RaiseResumeOnMainThread, 0))
+        return;
+    RaiseResumeOnMainThread(0);
+}
+
+void NotifyLowMemory()
+{
+    HandleLowMemory();
+}
+
+void UpdateInputBeforeFrame()
+{
+    if (GetPlayerState() != kPlayerRunning)
+        return;
+    // Touches and sensors have no feed yet; the first ready frame is noted.
+    gState.inputReadySeen = true;
+}
+
+int SelectRenderingApiCandidates(int capacity, int* candidates)
+{
+    int written = ReadRenderingApiCandidates(capacity, candidates);
+    if (written == 0 && capacity > 0)
+    {
+        candidates[0] = 2;
+        written = 1;
+    }
+    return written;
+}
+
+void RequestRenderingResolution(unsigned width, unsigned height)
+{
+    if (width != 0 && height != 0)
+        PrintToConsole("Requesting Resolution: %ux%u\n", width, height);
+    else
+        PrintToConsole("Requesting Native Resolution\n");
+    if (gState.screenManager != nullptr)
+        gState.screenManager->RequestResolution(SInt32(width), SInt32(height), 1, -1);
+}
+
+void GetRequestedRenderingSize(int* width, int* height)
+{
+    const ScreenState& screen = GetScreenState();
+    *width = screen.requestedWidth > 0 ? screen.requestedWidth : screen.currentWidth;
+    *height = screen.requestedHeight > 0 ? screen.requestedHeight : screen.currentHeight;
+}
+
+bool IsOrientationEnabled(int orientation)
+{
+    if (gState.screenManager == nullptr || orientation < 1 || orientation > 4)
+        return false;
+    return gState.screenManager->GetIsOrientationEnabled(1u << (orientation - 1));
+}
+
+bool IsOrientationRequestPending()
+{
+    return GetScreenState().orientationRequestPending;
+}
+
+bool IsAutoRotationRequested()
+{
+    return GetScreenState().autoRotationRequested;
+}
+
+const char* GetLaunchStoryboardName()
+{
+    static const std::string* name = []() -> const std::string*
+    {
+        NSBundle& bundle = NSBundle::mainBundle();
+        if (!bundle.hasInfoKey("UILaunchStoryboardName"))
+            return nullptr;
+        return new std::string(bundle.infoString("UILaunchStoryboardName"));
+    }();
+    return name ? name->c_str() : nullptr;
+}

@@ -1,0 +1,122 @@
+#include "Classes/AppController/FrameDriver.h"
+
+#include <algorithm>
+
+#include "Classes/AppController/DazazAppController.h"
+#include "Runtime/GfxDevice/GfxShellServices.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "platform/gles/EAGLContext.h"
+
+namespace
+{
+ShellFrameObserver gFrameObserver = nullptr;
+void* gFrameObserverData = nullptr;
+int gFrameNumber = 0;
+
+eagl::Context* MainContext()
+{
+    DazazAppController* controller = GetAppController();
+    return controller ? controller->mainDisplayContext() : nullptr;
+}
+
+// The graphics device renders on the context chosen at launch.
+bool CreateMasterContext(int)
+{
+    eagl::Context* context = MainContext();
+    return context != nullptr && eagl::SetCurrentContext(context);
+}
+bool MakeMasterCurrent()
+{
+    return CreateMasterContext(0);
+}
+void ClearCurrent()
+{
+    eagl::SetCurrentContext(nullptr);
+}
+std::uint64_t CurrentGLContext()
+{
+    return reinterpret_cast<std::uintptr_t>(eagl::CurrentContext());
+}
+void ReleaseMaster()
+{
+    eagl::SetCurrentContext(nullptr);
+}
+int SelectedApi()
+{
+    return DazazSelectedRenderingAPI();
+}
+} // namespace
+
+int DazazSelectedRenderingAPI()
+{
+    DazazAppController* controller = GetAppController();
+    return controller ? controller->selectedRenderingApi() : 0;
+}
+
+int GetShellRenderingApi()
+{
+    return DazazSelectedRenderingAPI();
+}
+
+int GetEffectiveTargetFrameRate()
+{
+    const int target = GetTargetFrameRateValue();
+    return target > 0 ? std::min(target, 60) : 30;
+}
+
+int ComputeFrameInterval(int framesPerSecond)
+{
+    const int interval = framesPerSecond >= 1 ? int(60.0 / framesPerSecond) : 1;
+    return std::max(interval, 1);
+}
+
+void RunFrameOnMainDisplay()
+{
+    if (eagl::Context* context = MainContext())
+        eagl::SetCurrentContext(context);
+    ++gFrameNumber;
+    if (gFrameObserver != nullptr)
+        gFrameObserver(gFrameNumber, gFrameObserverData);
+    const ShellEngineCalls& calls = GetShellEngineCalls();
+    calls.updateInputBeforeFrame();
+    calls.runFrame(false);
+}
+
+void NotifyGfxInited()
+{
+    if (DazazAppController* controller = GetAppController())
+        controller->callbackGfxInited();
+}
+
+void NotifyPresent()
+{
+    if (DazazAppController* controller = GetAppController())
+        controller->callbackPresent();
+}
+
+void NotifyFramerateChange(int framesPerSecond)
+{
+    if (DazazAppController* controller = GetAppController())
+        controller->callbackFramerateChange(framesPerSecond);
+}
+
+void InstallGfxShellServicesForShell()
+{
+    GfxShellServices& services = GetGfxShellServices();
+    services.createMasterGraphicsContext = &CreateMasterContext;
+    services.makeMasterContextCurrent = &MakeMasterCurrent;
+    services.clearCurrentContext = &ClearCurrent;
+    services.currentGLContext = &CurrentGLContext;
+    services.releaseMasterContext = &ReleaseMaster;
+    services.presentFrame = &NotifyPresent;
+    services.getSelectedGraphicsApi = &SelectedApi;
+    services.notifyGraphicsReady = &NotifyGfxInited;
+    GetPlayerShellServices().framerateChanged = &NotifyFramerateChange;
+}
+
+void SetShellFrameObserver(ShellFrameObserver observer, void* userData)
+{
+    gFrameObserver = observer;
+    gFrameObserverData = userData;
+}

@@ -1,0 +1,74 @@
+#include "Classes/AppController/ShellPlayerSettings.h"
+
+#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+
+namespace
+{
+// The back end's API codes in the build settings' list.
+int ShellApiFromEngineApi(int engineApi)
+{
+    switch (engineApi)
+    {
+    case 16:
+        return 4;
+    case 11:
+        return 3;
+    case 8:
+        return 2;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+void ApplyOrientationSettings(ScreenManagerIPhone& screen)
+{
+    const PlayerSettings* settings = GetPlayerSettingsPointer();
+    if (settings == nullptr)
+        return;
+    screen.SetIsOrientationEnabled(ScreenManagerIPhone::kOrientationMaskPortrait,
+                                   settings->allowedAutorotateToPortrait);
+    screen.SetIsOrientationEnabled(ScreenManagerIPhone::kOrientationMaskPortraitUpsideDown,
+                                   settings->allowedAutorotateToPortraitUpsideDown);
+    screen.SetIsOrientationEnabled(ScreenManagerIPhone::kOrientationMaskLandscapeRight,
+                                   settings->allowedAutorotateToLandscapeRight);
+    screen.SetIsOrientationEnabled(ScreenManagerIPhone::kOrientationMaskLandscapeLeft,
+                                   settings->allowedAutorotateToLandscapeLeft);
+    // The setting's own numbering: 0 portrait, 1 upside down, 2 landscape
+    // right, 3 landscape left, 4 automatic.
+    static const int kRequests[5] = {1, 2, 4, 3, 5};
+    const int setting = settings->GetDefaultScreenOrientation();
+    if (setting >= 0 && setting <= 4)
+        screen.RequestOrientation(kRequests[setting]);
+}
+
+bool IsSplashScreenEnabled()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPointer();
+    return settings != nullptr && settings->IsSplashScreenShown();
+}
+
+int GetBackgroundBehaviorSetting()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPointer();
+    return settings != nullptr ? settings->GetIOSAppInBackgroundBehavior() : 0;
+}
+
+int ReadRenderingApiCandidates(int capacity, int* candidates)
+{
+    int written = 0;
+    if (const BuildSettings* build = GetBuildSettingsPointer())
+    {
+        for (SInt32 engineApi : build->GetGraphicsAPIs())
+        {
+            if (written >= capacity)
+                break;
+            const int api = ShellApiFromEngineApi(engineApi);
+            if (api != 0)
+                candidates[written++] = api;
+        }
+    }
+    return written;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+// What the shell reads of the player and build settings, in one unit of its
+// own (the settings and the serialized-file tables each declare a 128-bit
+// record type of the same name). Each answers a neutral value without the
+// settings loaded.
+
+class ScreenManagerIPhone;
+
+// The orientation permissions and the default orientation, as requests to
+// the screen manager.
+void ApplyOrientationSettings(ScreenManagerIPhone& screen);
+bool IsSplashScreenEnabled();
+// 2 or above: the application keeps running in the background.
+int GetBackgroundBehaviorSetting();
+// The build settings' graphics-API list as shell ids (see
+// SelectRenderingApiCandidates).
+int ReadRenderingApiCandidates(int capacity, int* candidates);

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/FrameDriver.h"
+#include "Runtime/GfxDevice/GfxShellServices.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/core/tests/LogCapture.h"
+#include "platform/ios/CADisplayLink.h"
+#include "platform/ios/NSNotificationCenter.h"
+#include "platform/ios/NSRunLoop.h"
+#include "platform/ios/UIApplication.h"
+
+namespace
+{
+// The engine calls the controller makes, recorded in order.
+struct EngineRecord
+{
+    std::vector<std::string> calls;
+    bool paused = false;
+    int backgroundBehavior = 0;
+
+    int Count(const std::string& call) const
+    {
+        int count = 0;
+        for (const std::string& c : calls)
+            count += c == call;
+        return count;
+    }
+};
+EngineRecord* gRecord = nullptr;
+
+void Record(const std::string& call)
+{
+    gRecord->calls.push_back(call);
+}
+
+ShellEngineCalls RecordingCalls()
+{
+    ShellEngineCalls calls;
+    calls.startEngineWithoutGraphics = [](const char*) { Record("StartEngineWithoutGraphics"); };
+    calls.startEngineGraphics = [](bool direct)
+    { Record(direct ? "StartEngineGraphics(1)" : "StartEngineGraphics(0)"); };
+    calls.loadFirstScene = []() { Record("LoadFirstScene"); };
+    calls.runFrame = [](bool batch) { Record(batch ? "RunFrame(1)" : "RunFrame(0)"); };
+    calls.updateInputBeforeFrame = []() { Record("UpdateInput"); };
+    calls.shutdownEngine = []() { Record("Shutdown"); };
+    calls.setPlayerFocus = [](bool focused) { Record(focused ? "Focus(1)" : "Focus(0)"); };
+    calls.setPlayerPause = [](int pause)
+    {
+        Record(pause ? "Pause(1)" : "Pause(0)");
+        gRecord->paused = pause != 0;
+    };
+    calls.isPlayerPaused = []() { return gRecord->paused; };
+    calls.raisePause = []() { Record("RaisePause"); };
+    calls.raiseResume = []() { Record("RaiseResume"); };
+    calls.notifyLowMemory = []() { Record("LowMemory"); };
+    calls.backgroundBehavior = []() { return gRecord->backgroundBehavior; };
+    return calls;
+}
+
+// The controller as the application's delegate, on a virtual-time run loop,
+// with the engine replaced by the recorder.
+class AppControllerLifecycleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gRecord = &record;
+        GetShellEngineCalls() = RecordingCalls();
+        GetAppControllerFlags() = AppControllerFlags();
+        SetTargetFrameRateValue(-1);
+        loop.bindToCurrentThread();
+        loop.setVirtualTime(true);
+        loop.runDueItems();
+        controller = new DazazAppController();
+        UIApplication::sharedApplication().reset();
+        UIApplication::sharedApplication().setDelegate(controller);
+    }
+    void TearDown() override
+    {
+        UIApplication::sharedApplication().reset();
+        loop.runDueItems();
+        ResetShellEngineCalls();
+        ResetGfxShellServices();
+        GetAppControllerFlags() = AppControllerFlags();
+        gRecord = nullptr;
+    }
+
+    // Launch, first activation, and the scheduled start.
+    void LaunchAndStart()
+    {
+        UIApplication::sharedApplication().launch();
+        loop.runDueItems();
+    }
+
+    void Inject(UIApplicationEvent event) { UIApplication::sharedApplication().handleEvent(event); }
+
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    EngineRecord record;
+    DazazAppController* controller = nullptr;
+};
+} // namespace
+
+TEST_F(AppControllerLifecycleTest, LaunchAndFirstActivationStartTheEngineInOrder)
+{
+    LogCapture log;
+    UIApplication::sharedApplication().launch();
+    // Launch starts the engine without graphics; the start itself waits for
+    // the run loop.
+    EXPECT_EQ((std::vector<std::string>{"StartEngineWithoutGraphics"}), record.calls);
+    EXPECT_NE(nullptr, controller->mainDisplayContext());
+    EXPECT_EQ(apiOpenGLES2, DazazSelectedRenderingAPI());
+    EXPECT_FALSE(GetAppControllerFlags().appReady);
+    EXPECT_TRUE(GetAppControllerFlags().startDazazScheduled);
+
+    loop.runDueItems();
+    // Graphics, the first scene, two frames of the game view, then focus.
+    const std::vector<std::string> expected = {"StartEngineWithoutGraphics",
+                                               "StartEngineGraphics(0)",
+                                               "LoadFirstScene",
+                                               "UpdateInput",
+                                               "RunFrame(0)",
+                                               "UpdateInput",
+                                               "RunFrame(0)",
+                                               "Focus(1)"};
+    EXPECT_EQ(expected, record.calls);
+    EXPECT_TRUE(GetAppControllerFlags().appReady);
+    ASSERT_NE(nullptr, controller->displayLink());
+    EXPECT_EQ(2, controller->displayLink()->frameInterval());
+
+    const std::string console = log.ConsoleText();
+    const size_t launched = console.find("-> applicationDidFinishLaunching()\n");
+    const size_t active = console.find("-> applicationDidBecomeActive()\n");
+    ASSERT_NE(std::string::npos, launched);
+    ASSERT_NE(std::string::npos, active);
+    EXPECT_LT(launched, active);
+}
+
+TEST_F(AppControllerLifecycleTest, ASecondActivationBeforeTheStartDoesNotScheduleItTwice)
+{
+    UIApplication::sharedApplication().launch();
+    Inject(UIApplicationEventResignActive);
+    Inject(UIApplicationEventBecomeActive);
+    loop.runDueItems();
+    EXPECT_EQ(1, record.Count("StartEngineGraphics(0)"));
+    EXPECT_EQ(1, record.Count("LoadFirstScene"));
+}
+
+TEST_F(AppControllerLifecycleTest, TheDisplayLinkRunsFramesAtTheTargetInterval)
+{
+    LaunchAndStart();
+    record.calls.clear();
+    // Interval 2: 30 frames a second.
+    loop.runFor(1.0);
+    EXPECT_NEAR(30, record.Count("RunFrame(0)"), 1);
+
+    SetTargetFrameRateValue(20);
+    NotifyFramerateChange(GetEffectiveTargetFrameRate());
+    EXPECT_EQ(3, controller->displayLink()->frameInterval());
+    record.calls.clear();
+    loop.runFor(1.0);
+    EXPECT_NEAR(20, record.Count("RunFrame(0)"), 1);
+}
+
+TEST_F(AppControllerLifecycleTest, ResignPausesThroughOneMoreFrameAndActivationResumes)
+{
+    LaunchAndStart();
+    record.calls.clear();
+    Inject(UIApplicationEventResignActive);
+    EXPECT_EQ((std::vector<std::string>{"Focus(0)", "RaisePause", "UpdateInput", "RunFrame(0)", "Pause(1)"}),
+              record.calls);
+    EXPECT_TRUE(GetAppControllerFlags().didResignActive);
+
+    // No frame runs while resigned.
+    record.calls.clear();
+    loop.runFor(0.5);
+    EXPECT_EQ(0, record.Count("RunFrame(0)"));
+
+    Inject(UIApplicationEventBecomeActive);
+    EXPECT_EQ((std::vector<std::string>{"RaiseResume", "Pause(0)", "Focus(1)"}), record.calls);
+    loop.runFor(0.2);
+    EXPECT_GT(record.Count("RunFrame(0)"), 0);
+}
+
+TEST_F(AppControllerLifecycleTest, APlayerPausedBeforeResigningStaysPaused)
+{
+    LaunchAndStart();
+    record.paused = true;
+    record.calls.clear();
+    Inject(UIApplicationEventResignActive);
+    Inject(UIApplicationEventBecomeActive);
+    EXPECT_EQ((std::vector<std::string>{"Focus(0)", "Focus(1)"}), record.calls);
+    EXPECT_TRUE(record.paused);
+    // A paused player gets no frames.
+    loop.runFor(0.5);
+    EXPECT_EQ(0, record.Count("RunFrame(0)"));
+}
+
+TEST_F(AppControllerLifecycleTest, RunningInTheBackgroundOnlyLosesAndRegainsFocus)
+{
+    record.backgroundBehavior = 2;
+    LaunchAndStart();
+    record.calls.clear();
+    Inject(UIApplicationEventResignActive);
+    Inject(UIApplicationEventBecomeActive);
+    EXPECT_EQ((std::vector<std::string>{"Focus(0)", "Focus(1)"}), record.calls);
+}
+
+TEST_F(AppControllerLifecycleTest, OtherLifecycleEventsPrintTheirTraces)
+{
+    LaunchAndStart();
+    LogCapture log;
+    record.calls.clear();
+    Inject(UIApplicationEventMemoryWarning);
+    Inject(UIApplicationEventEnterBackground);
+    Inject(UIApplicationEventEnterForeground);
+    Inject(UIApplicationEventTerminate);
+    const std::string console = log.ConsoleText();
+    for (const char* line : {"WARNING -> applicationDidReceiveMemoryWarning()\n", "-> applicationWillResignActive()\n",
+                             "-> applicationDidEnterBackground()\n", "-> applicationWillEnterForeground()\n",
+                             "-> applicationDidBecomeActive()\n", "-> applicationWillTerminate()\n"})
+        EXPECT_NE(std::string::npos, console.find(line)) << line;
+    EXPECT_EQ(1, record.Count("LowMemory"));
+    EXPECT_EQ(1, record.Count("Shutdown"));
+}
+
+TEST_F(AppControllerLifecycleTest, AQuitRunsTheQuitHandlerInsteadOfExiting)
+{
+    LaunchAndStart();
+    int handled = 0;
+    controller->quitHandler = [&handled]() { ++handled; };
+    QuitApplication();
+    EXPECT_EQ(1, handled);
+    EXPECT_TRUE(GetAppControllerFlags().didResignActive);
+    DestroyAppDisplayLink();
+    EXPECT_EQ(nullptr, controller->displayLink());
+}
+
+TEST_F(AppControllerLifecycleTest, OpeningAURLPostsOnlyTheGivenValues)
+{
+    LaunchAndStart();
+    std::vector<NSNotification> posted;
+    const UInt64 token = NSNotificationCenter::defaultCenter().addObserver(
+        "kDazazOnOpenURL", nullptr, [&posted](const NSNotification& n) { posted.push_back(n); });
+    UIApplicationOptions options = {{"sourceApplication", "com.example.mail"}};
+    EXPECT_TRUE(controller->applicationOpenURL(UIApplication::sharedApplication(), "app://open?x=1", options));
+    NSNotificationCenter::defaultCenter().removeObserver(token);
+    ASSERT_EQ(1u, posted.size());
+    EXPECT_EQ(controller, posted[0].object);
+    const std::map<std::string, std::string> expected = {{"url", "app://open?x=1"},
+                                                         {"sourceApplication", "com.example.mail"}};
+    EXPECT_EQ(expected, posted[0].userInfo);
+}

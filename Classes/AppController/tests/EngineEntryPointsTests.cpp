@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/EngineEntryPoints.h"
+#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Classes/Shell/ScriptMessageQueue.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/SceneManager/DazazScene.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "platform/ios/NSRunLoop.h"
+#include "platform/ios/UIApplication.h"
+#include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
+
+// Every scenario starts the engine of a fresh process (start-up runs once
+// per process): each runs in a child that reports failed checks on stderr
+// and exits with 1, or, for the start-up failures, exits with the status
+// and console line under test.
+namespace
+{
+int gChildFailures = 0;
+
+#define CHILD_EXPECT(condition)                                                                                        \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(condition))                                                                                              \
+        {                                                                                                              \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                         \
+            ++gChildFailures;                                                                                          \
+        }                                                                                                              \
+    } while (0)
+
+[[noreturn]] void FinishChild()
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(gChildFailures == 0 ? 0 : 1);
+}
+
+// Children end without clean-up (start-up failures end the process), so
+// their folders are named after the test process, which removes them.
+int OwnerProcess()
+{
+    return GTEST_FLAG_GET(internal_run_death_test).empty() ? int(getpid()) : int(getppid());
+}
+std::string BundlePrefix(int owner)
+{
+    return "/tmp/dazaz-shell-" + std::to_string(owner) + "-";
+}
+void RemoveChildBundles()
+{
+    const std::string prefix = BundlePrefix(int(getpid()));
+    for (const auto& entry : std::filesystem::directory_iterator("/tmp"))
+    {
+        if (entry.path().string().compare(0, prefix.size(), prefix) == 0)
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(entry.path(), ignored);
+        }
+    }
+}
+
+// A bundle folder whose "Data" the sample builder writes from a small
+// project.
+struct Bundle
+{
+    explicit Bundle(const std::string& graphicsApis = "11, 8", const SampleDataFiles& files = SampleDataFiles(),
+                    const std::map<std::string, std::string>& extraSettings = {})
+    {
+        std::string pattern = BundlePrefix(OwnerProcess()) + "XXXXXX";
+        path = mkdtemp(pattern.data());
+        SampleProject project;
+        project.settings = {
+            {"scenes", "Assets/Scenes/Test.dazaz"}, {"graphicsAPIs", graphicsApis}, {"showSplashScreen", "false"}};
+        for (const auto& [key, value] : extraSettings)
+            project.settings[key] = value;
+        std::string error;
+        ParseSceneText("Root 0 0 0\n  Child 1 0 0\nOther 2 0 0\n", project.level0, error);
+        written = WriteSampleData(project, path + "/Data", error, files);
+        if (!written)
+            std::fprintf(stderr, "data folder: %s\n", error.c_str());
+    }
+    std::string path;
+    bool written = false;
+};
+
+void StartRuntime()
+{
+    static char name[] = "appshell_tests";
+    static char* argv[] = {name, nullptr};
+    InitEngineRuntime(1, argv);
+    NSRunLoop::mainRunLoop().bindToCurrentThread();
+}
+
+// The start-up failures print on standard output; the death test reads
+// standard error.
+void ConsoleToStderr()
+{
+    std::fflush(stdout);
+    dup2(2, 1);
+}
+
+bool FailingManagedRuntime(const char*)
+{
+    return false;
+}
+
+void ManagedRuntimeFails()
+{
+    Bundle bundle;
+    ConsoleToStderr();
+    StartRuntime();
+    GetShellStartupServices().startManagedRuntime = &FailingManagedRuntime;
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    _exit(0);
+}
+
+void EngineFailsWithoutGlobalManagers()
+{
+    SampleDataFiles files;
+    files.globalManagers = false;
+    Bundle bundle("11", files);
+    ConsoleToStderr();
+    StartRuntime();
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    _exit(0);
+}
+
+// The build lists only Metal, which this host lacks: no API is selected
+// and the device cannot be made.
+void GfxDeviceFailsWithoutAnAvailableApi()
+{
+    Bundle bundle("16");
+    ConsoleToStderr();
+    StartRuntime();
+    DazazAppController* controller = new DazazAppController();
+    UIApplication::sharedApplication().setDelegate(controller);
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    controller->selectRenderingAPI();
+    if (controller->selectedRenderingApi() != 0)
+        _exit(3);
+    StartEngineGraphics(false);
+    _exit(0);
+}
+
+void GraphicsFailWithoutManagerAssets()
+{
+    SampleDataFiles files;
+    files.globalManagersAssets = false;
+    Bundle bundle("11", files);
+    ConsoleToStderr();
+    StartRuntime();
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    StartEngineGraphics(false);
+    _exit(0);
+}
+
+// The engine started as the shell starts it, on the default graphics
+// services, with the pause broadcasts counted.
+std::vector<bool> gPauseBroadcasts;
+void CountPauseBroadcast(bool paused)
+{
+    gPauseBroadcasts.push_back(paused);
+}
+
+void StartEngine(const Bundle& bundle)
+{
+    StartRuntime();
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    StartEngineGraphics(false);
+    LoadFirstSceneFromShell();
+    ScriptMessageServices services = GetScriptMessageServices();
+    services.sendApplicationPauseToAll = &CountPauseBroadcast;
+    SetScriptMessageServices(services);
+}
+
+void PauseOnResignBroadcastsOnce()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    StartEngine(bundle);
+    RunFrameFromShell(false);
+    CHILD_EXPECT(gPauseBroadcasts.empty());
+
+    // What the controller does on resign: raise, one frame, pause.
+    RaisePauseFromShell();
+    RunFrameFromShell(false);
+    SetPlayerPause(1);
+    CHILD_EXPECT(IsPlayerPaused());
+    CHILD_EXPECT((gPauseBroadcasts == std::vector<bool>{true}));
+    // Already paused: raising again changes nothing.
+    RaisePauseFromShell();
+    RunFrameFromShell(false);
+    CHILD_EXPECT((gPauseBroadcasts == std::vector<bool>{true}));
+
+    // And on activation: the resume is delivered by the next frame, once.
+    RaiseResumeFromShell();
+    SetPlayerPause(0);
+    CHILD_EXPECT(!IsPlayerPaused());
+    RunFrameFromShell(false);
+    RunFrameFromShell(false);
+    CHILD_EXPECT((gPauseBroadcasts == std::vector<bool>{true, false}));
+
+    // A pause without the deferred event broadcasts at once.
+    SetPlayerPause(1);
+    CHILD_EXPECT((gPauseBroadcasts == std::vector<bool>{true, false, true}));
+    FinishChild();
+}
+
+void PauseFromAnotherThreadRunsOnTheMainThread()
+{
+    Bundle bundle;
+    StartEngine(bundle);
+    const std::string outputPath = bundle.path + "/stdout.txt";
+    std::fflush(stdout);
+    CHILD_EXPECT(std::freopen(outputPath.c_str(), "w", stdout) != nullptr);
+
+    std::thread([]() { SetPlayerPause(1); }).join();
+    // Nothing changed on the calling thread.
+    CHILD_EXPECT(!IsPlayerPaused());
+    CHILD_EXPECT(gPauseBroadcasts.empty());
+    NSRunLoop::mainRunLoop().runDueItems();
+    CHILD_EXPECT(IsPlayerPaused());
+    CHILD_EXPECT((gPauseBroadcasts == std::vector<bool>{true}));
+
+    std::fflush(stdout);
+    std::ifstream in(outputPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    CHILD_EXPECT(text.str().find("Warning: Calling DazazPause functions should be done on the main thread!\n") !=
+                 std::string::npos);
+    FinishChild();
+}
+
+// Both quit bytes set (a script quit): the engine shuts down and the quit
+// handler runs; the display link stays for the handler to end.
+void ScriptQuitTakesTheQuitHandlerPath()
+{
+    Bundle bundle;
+    StartEngine(bundle);
+    DazazAppController* controller = new DazazAppController();
+    UIApplication::sharedApplication().setDelegate(controller);
+    static int handled = 0;
+    controller->quitHandler = []() { ++handled; };
+    GetInputManager()->RequestQuit();
+    RunFrameFromShell(false);
+    CHILD_EXPECT(handled == 1);
+    CHILD_EXPECT(!IsRuntimeInitialized());
+    CHILD_EXPECT(GetAppControllerFlags().didResignActive);
+    FinishChild();
+}
+
+// The unload byte alone: the engine shuts down and the display link goes;
+// the application stays.
+void UnloadDestroysTheDisplayLink()
+{
+    Bundle bundle;
+    StartEngine(bundle);
+    DazazAppController* controller = new DazazAppController();
+    UIApplication::sharedApplication().setDelegate(controller);
+    static int handled = 0;
+    controller->quitHandler = []() { ++handled; };
+    controller->createDisplayLink();
+    CHILD_EXPECT(controller->displayLink() != nullptr);
+    GetInputManager()->RequestUnload();
+    RunFrameFromShell(false);
+    CHILD_EXPECT(handled == 0);
+    CHILD_EXPECT(!IsRuntimeInitialized());
+    CHILD_EXPECT(controller->displayLink() == nullptr);
+    FinishChild();
+}
+
+// The player settings' orientation permissions reach the screen manager:
+// bit (o - 1) per orientation, and the default orientation as a request in
+// the settings' own numbering (2, landscape left, requests 4).
+void StartAppliesTheOrientationSettings()
+{
+    Bundle bundle("11", SampleDataFiles(),
+                  {{"defaultScreenOrientation", "2"},
+                   {"allowedAutorotateToPortrait", "false"},
+                   {"allowedAutorotateToPortraitUpsideDown", "true"},
+                   {"allowedAutorotateToLandscapeRight", "false"},
+                   {"allowedAutorotateToLandscapeLeft", "true"}});
+    StartRuntime();
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    CHILD_EXPECT(GetShellScreenManager() != nullptr);
+    CHILD_EXPECT(!IsOrientationEnabled(1));
+    CHILD_EXPECT(IsOrientationEnabled(2));
+    CHILD_EXPECT(IsOrientationEnabled(3)); // mask bit 4: landscape left
+    CHILD_EXPECT(!IsOrientationEnabled(4));
+    CHILD_EXPECT(!IsOrientationEnabled(0));
+    CHILD_EXPECT(!IsOrientationEnabled(5));
+    CHILD_EXPECT(IsOrientationRequestPending());
+    CHILD_EXPECT(!IsAutoRotationRequested());
+    CHILD_EXPECT(GetScreenState().requestedOrientation == 4);
+
+    // A resolution request with one size 0 asks for the native resolution
+    // and still passes both sizes on.
+    const std::string outputPath = bundle.path + "/stdout.txt";
+    std::fflush(stdout);
+    CHILD_EXPECT(std::freopen(outputPath.c_str(), "w", stdout) != nullptr);
+    RequestRenderingResolution(0, 1080);
+    RequestRenderingResolution(640, 480);
+    std::fflush(stdout);
+    std::ifstream in(outputPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    CHILD_EXPECT(text.str().find("Requesting Native Resolution\n") != std::string::npos);
+    CHILD_EXPECT(text.str().find("Requesting Resolution: 640x480\n") != std::string::npos);
+    CHILD_EXPECT(GetShellScreenManager()->HasPendingResolution());
+    FinishChild();
+}
+
+// With the splash screen on, the first scene loads in the background and
+// is activated by the frames after it; without it, at once.
+void FirstSceneLoadsWithOrWithoutTheSplashScreen(bool splash)
+{
+    Bundle bundle("11", SampleDataFiles(), {{"showSplashScreen", splash ? "true" : "false"}});
+    StartRuntime();
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    StartEngineGraphics(false);
+    LoadFirstSceneFromShell();
+    DazazScene* scene = GetRuntimeSceneManager().GetActiveScene();
+    const bool loadedAtOnce = scene != nullptr && scene->GetRootCount() == 2;
+    CHILD_EXPECT(loadedAtOnce == !splash);
+    for (int i = 0; i < 3000 && !(scene != nullptr && scene->GetRootCount() == 2); ++i)
+    {
+        RunFrameFromShell(false);
+        usleep(1000);
+        scene = GetRuntimeSceneManager().GetActiveScene();
+    }
+    CHILD_EXPECT(scene != nullptr && scene->GetRootCount() == 2);
+    // More frames, then a forced shut-down, leave nothing behind.
+    RunFrameFromShell(false);
+    RunFrameFromShell(false);
+    ShutdownEngineFromShell();
+    CHILD_EXPECT(!IsRuntimeInitialized());
+    FinishChild();
+}
+
+class EngineEntryPointsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void TearDown() override { RemoveChildBundles(); }
+};
+} // namespace
+
+TEST_F(EngineEntryPointsTest, ManagedRuntimeFailureExitsWithItsMessage)
+{
+    EXPECT_EXIT(ManagedRuntimeFails(), ::testing::ExitedWithCode(1), "   RO2DED intialization failed\n");
+}
+
+TEST_F(EngineEntryPointsTest, EngineFailureExitsWithItsMessage)
+{
+    EXPECT_EXIT(EngineFailsWithoutGlobalManagers(), ::testing::ExitedWithCode(1), "   engine intialization failed\n");
+}
+
+TEST_F(EngineEntryPointsTest, GfxDeviceFailureExitsWithItsMessage)
+{
+    EXPECT_EXIT(GfxDeviceFailsWithoutAnAvailableApi(), ::testing::ExitedWithCode(1),
+                "   gfx device intialization failed\n");
+}
+
+TEST_F(EngineEntryPointsTest, GraphicsFailureExitsWithItsMessage)
+{
+    EXPECT_EXIT(GraphicsFailWithoutManagerAssets(), ::testing::ExitedWithCode(1), "   gfx intialization failed\n");
+}
+
+TEST_F(EngineEntryPointsTest, PausingOnResignBroadcastsOnceThroughTheDeferredEvent)
+{
+    EXPECT_EXIT(PauseOnResignBroadcastsOnce(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, PauseFromAnotherThreadIsWarnedAboutAndCarriedOutOnTheMainThread)
+{
+    EXPECT_EXIT(PauseFromAnotherThreadRunsOnTheMainThread(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, ScriptQuitTakesTheQuitWithHandlerPath)
+{
+    EXPECT_EXIT(ScriptQuitTakesTheQuitHandlerPath(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, UnloadAloneShutsDownAndDestroysTheDisplayLink)
+{
+    EXPECT_EXIT(UnloadDestroysTheDisplayLink(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, StartAppliesTheOrientationSettingsToTheScreenManager)
+{
+    EXPECT_EXIT(StartAppliesTheOrientationSettings(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, FirstSceneLoadsAtOnceWithoutTheSplashScreen)
+{
+    EXPECT_EXIT(FirstSceneLoadsWithOrWithoutTheSplashScreen(false), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, FirstSceneIsActivatedByLaterFramesBehindTheSplashScreen)
+{
+    EXPECT_EXIT(FirstSceneLoadsWithOrWithoutTheSplashScreen(true), ::testing::ExitedWithCode(0), "");
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/DazazViewControllers.h"
+#include "Classes/AppController/EngineEntryPoints.h"
+#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/GfxDevice/GfxShellServices.h"
+#include "platform/ios/NSRunLoop.h"
+#include "platform/ios/UIApplication.h"
+#include "platform/ios/UIWindow.h"
+
+namespace
+{
+int gFrames = 0;
+
+// The controller launched and started with the engine calls stubbed out;
+// orientation requests go through the shell's screen manager.
+class ViewOrientationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gFrames = 0;
+        ShellEngineCalls calls = GetShellEngineCalls();
+        calls.startEngineWithoutGraphics = [](const char*) {};
+        calls.startEngineGraphics = [](bool) {};
+        calls.loadFirstScene = []() {};
+        calls.runFrame = [](bool) { ++gFrames; };
+        calls.updateInputBeforeFrame = []() {};
+        calls.setPlayerFocus = [](bool) {};
+        calls.isPlayerPaused = []() { return false; };
+        GetShellEngineCalls() = calls;
+        GetAppControllerFlags() = AppControllerFlags();
+        GetScreenState() = ScreenState();
+        screen = CreateScreenManagerIPhone(kMemManager);
+        NSRunLoop::mainRunLoop().bindToCurrentThread();
+        NSRunLoop::mainRunLoop().setVirtualTime(true);
+        controller = new DazazAppController();
+        UIApplication::sharedApplication().reset();
+        UIApplication::sharedApplication().setDelegate(controller);
+    }
+    void TearDown() override
+    {
+        UIApplication::sharedApplication().reset();
+        NSRunLoop::mainRunLoop().runDueItems();
+        ReleaseScreenManagerIPhone(screen, kMemManager);
+        GetScreenState() = ScreenState();
+        ResetShellEngineCalls();
+        ResetGfxShellServices();
+        GetAppControllerFlags() = AppControllerFlags();
+    }
+
+    void LaunchAndStart()
+    {
+        UIApplication::sharedApplication().launch();
+        NSRunLoop::mainRunLoop().runDueItems();
+    }
+
+    // A request as scripts make it, carried out by the next frame step.
+    void RequestAndRepaint(int orientation)
+    {
+        screen->RequestOrientation(orientation);
+        controller->repaint();
+    }
+
+    bool EngineViewUnder(UIViewController* root) const
+    {
+        return controller->rootView()->superview() == root->view() && root->view()->window() == controller->window();
+    }
+
+    ScreenManagerIPhone* screen = nullptr;
+    DazazAppController* controller = nullptr;
+};
+} // namespace
+
+TEST_F(ViewOrientationTest, TheFirstRootControllerSetsTheOrientation)
+{
+    screen->RequestOrientation(4);
+    LaunchAndStart();
+    EXPECT_EQ(4, controller->interfaceOrientation());
+    UIViewController* root = controller->rootViewController();
+    ASSERT_NE(nullptr, root);
+    EXPECT_EQ(root, controller->viewControllerForOrientation(4));
+    EXPECT_EQ(root, controller->window()->rootViewController());
+    EXPECT_TRUE(EngineViewUnder(root));
+    EXPECT_FALSE(IsOrientationRequestPending());
+    // A later root controller leaves the orientation alone.
+    screen->RequestOrientation(2);
+    controller->createRootViewController();
+    EXPECT_EQ(4, controller->interfaceOrientation());
+}
+
+TEST_F(ViewOrientationTest, ShowingTheGameViewRunsTwoFramesTheFirstUnpresented)
+{
+    LaunchAndStart();
+    EXPECT_EQ(2, gFrames);
+    EXPECT_TRUE(GetAppControllerFlags().appReady);
+    EXPECT_FALSE(GetAppControllerFlags().skipPresent);
+}
+
+TEST_F(ViewOrientationTest, APinnedRequestSwitchesControllersOnlyWhenItChangesSomething)
+{
+    screen->RequestOrientation(3);
+    LaunchAndStart();
+    UIViewController* pinned = controller->rootViewController();
+    ASSERT_EQ(pinned, controller->viewControllerForOrientation(3));
+
+    // Already pinned to 3: nothing changes.
+    RequestAndRepaint(3);
+    EXPECT_EQ(pinned, controller->rootViewController());
+    EXPECT_FALSE(IsOrientationRequestPending());
+
+    // Auto-rotation, then 3 again: back to the pinned controller.
+    RequestAndRepaint(5);
+    UIViewController* automatic = controller->rootViewController();
+    EXPECT_EQ(automatic, controller->viewControllerForOrientation(0));
+    EXPECT_TRUE(EngineViewUnder(automatic));
+    RequestAndRepaint(3);
+    EXPECT_EQ(pinned, controller->rootViewController());
+    EXPECT_TRUE(EngineViewUnder(pinned));
+    EXPECT_EQ(UIInterfaceOrientationLandscapeRight, UIApplication::sharedApplication().statusBarOrientation());
+
+    RequestAndRepaint(1);
+    EXPECT_EQ(controller->viewControllerForOrientation(1), controller->rootViewController());
+    EXPECT_EQ(1, controller->interfaceOrientation());
+    EXPECT_EQ(UIInterfaceOrientationPortrait, UIApplication::sharedApplication().statusBarOrientation());
+    // Each controller is made once and kept.
+    RequestAndRepaint(3);
+    EXPECT_EQ(pinned, controller->rootViewController());
+}
+
+TEST_F(ViewOrientationTest, AutoRotationWhileAutoRotatingOnlyClearsTheRequest)
+{
+    screen->RequestOrientation(5);
+    LaunchAndStart();
+    UIViewController* automatic = controller->rootViewController();
+    ASSERT_EQ(automatic, controller->viewControllerForOrientation(0));
+    const int attempts = UIViewController::attemptRotationCount();
+    RequestAndRepaint(5);
+    EXPECT_EQ(automatic, controller->rootViewController());
+    EXPECT_EQ(attempts, UIViewController::attemptRotationCount());
+    EXPECT_FALSE(IsOrientationRequestPending());
+
+    // From a pinned controller the platform is asked to rotate again.
+    RequestAndRepaint(2);
+    RequestAndRepaint(5);
+    EXPECT_EQ(automatic, controller->rootViewController());
+    EXPECT_EQ(attempts + 1, UIViewController::attemptRotationCount());
+}
+
+TEST_F(ViewOrientationTest, OrientationsAboveFourCountAsPortrait)
+{
+    screen->RequestOrientation(4);
+    LaunchAndStart();
+    GetScreenState().requestedOrientation = 7;
+    GetScreenState().autoRotationRequested = false;
+    GetScreenState().orientationRequestPending = true;
+    controller->repaint();
+    EXPECT_EQ(controller->viewControllerForOrientation(1), controller->rootViewController());
+    EXPECT_EQ(1, controller->interfaceOrientation());
+}

@@ -1,0 +1,79 @@
+# Runs the built player on the sample data for a few frames and checks its
+# exit status, its lifecycle traces and a written PNG frame.
+# Called by CTest with -DPLAYER=<player executable> -DWORK=<scratch folder>.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(
+  COMMAND ${PLAYER} --frames 6 --png-dir ${WORK}/frames --png-every 2
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 50)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "player exited with '${status}'\n${out}\n${err}")
+endif()
+set(previous -1)
+foreach(line "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()"
+             "Initialize engine version: 5.6.6f2")
+  string(FIND "${out}" "${line}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "missing trace '${line}' in:\n${out}")
+  endif()
+  if(at LESS previous)
+    message(FATAL_ERROR "trace '${line}' out of order in:\n${out}")
+  endif()
+  set(previous ${at})
+endforeach()
+foreach(failure "intialization failed" "Internal error")
+  string(FIND "${out}" "${failure}" at)
+  if(NOT at LESS 0)
+    message(FATAL_ERROR "unexpected '${failure}' in:\n${out}")
+  endif()
+endforeach()
+# Frames 2 to 6 are presented (the first is not), every second one written:
+# presents 1, 3 and 5.
+file(GLOB frames ${WORK}/frames/*.png)
+list(LENGTH frames count)
+if(NOT count EQUAL 3)
+  message(FATAL_ERROR "expected 3 PNG frames, found ${count}: ${frames}")
+endif()
+file(READ ${WORK}/frames/frame_00001.png head LIMIT 24 HEX)
+# Signature, IHDR length and type, then the 375x667 points screen at scale 2.
+if(NOT head STREQUAL "89504e470d0a1a0a0000000d49484452000002ee00000536")
+  message(FATAL_ERROR "frame_00001.png is not the expected PNG: ${head}")
+endif()
+
+# Lifecycle events on the virtual clock: resign and become active again,
+# then terminate; each step leaves its trace.
+execute_process(
+  COMMAND ${PLAYER} -virtual-time -events 0.5:resign 1:active 1.2:memory -run-seconds 2
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 50)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "player with events exited with '${status}'\n${out}\n${err}")
+endif()
+set(previous -1)
+foreach(line "-> applicationDidFinishLaunching()" "Initialize engine version" "-> applicationWillResignActive()"
+             "-> applicationDidBecomeActive()" "WARNING -> applicationDidReceiveMemoryWarning()"
+             "-> applicationWillTerminate()")
+  string(FIND "${out}" "${line}" at REVERSE)
+  if(at LESS 0 OR at LESS previous)
+    message(FATAL_ERROR "trace '${line}' missing or out of order in:\n${out}")
+  endif()
+  set(previous ${at})
+endforeach()
+
+# A bundle without a data folder: the engine cannot start.
+file(MAKE_DIRECTORY ${WORK}/empty-bundle)
+execute_process(
+  COMMAND ${PLAYER} -bundle ${WORK}/empty-bundle --frames 2
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 50)
+string(FIND "${out}" "   engine intialization failed\n" at)
+if(NOT status STREQUAL "1" OR at LESS 0)
+  message(FATAL_ERROR "expected status 1 and the engine failure, got '${status}':\n${out}\n${err}")
+endif()

@@ -1,0 +1,336 @@
+#include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "Classes/SettingsStandIns/GraphicsSettings.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/object/InstanceIDMap.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/RegisterAllClasses.h"
+#include "Runtime/core/object/TypeRegistry.h"
+#include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
+
+namespace
+{
+std::string Trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> SplitList(const std::string& text)
+{
+    std::vector<std::string> items;
+    std::stringstream stream(text);
+    std::string item;
+    while (std::getline(stream, item, ','))
+    {
+        item = Trim(item);
+        if (!item.empty())
+            items.push_back(item);
+    }
+    return items;
+}
+
+bool ParseInt(const std::string& text, int& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (*end != 0 || errno != 0 || parsed < -2147483647L - 1 || parsed > 2147483647L)
+        return false;
+    value = int(parsed);
+    return true;
+}
+
+bool ParseFloat(const std::string& text, float& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    value = std::strtof(text.c_str(), &end);
+    return *end == 0;
+}
+
+bool ParseBool(const std::string& text, bool& value)
+{
+    if (text == "true" || text == "1")
+        value = true;
+    else if (text == "false" || text == "0")
+        value = false;
+    else
+        return false;
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+template <typename T> T* Create()
+{
+    return static_cast<T*>(Object::CreateByType(T::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+}
+
+// The settings the player reads, applied from the project's keys.
+bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSettings& player, BuildSettings& build,
+                   std::string& error)
+{
+    player.GetSplashScreen().m_ShowDazazSplashScreen = false;
+    build.m_Version = "5.6.6f2";
+    for (const auto& [key, value] : settings)
+    {
+        bool ok = true;
+        if (key == "productName")
+            player.productName = value.c_str();
+        else if (key == "companyName")
+            player.companyName = value.c_str();
+        else if (key == "defaultScreenOrientation")
+            ok = ParseInt(value, player.defaultScreenOrientation);
+        else if (key == "allowedAutorotateToPortrait")
+            ok = ParseBool(value, player.allowedAutorotateToPortrait);
+        else if (key == "allowedAutorotateToPortraitUpsideDown")
+            ok = ParseBool(value, player.allowedAutorotateToPortraitUpsideDown);
+        else if (key == "allowedAutorotateToLandscapeRight")
+            ok = ParseBool(value, player.allowedAutorotateToLandscapeRight);
+        else if (key == "allowedAutorotateToLandscapeLeft")
+            ok = ParseBool(value, player.allowedAutorotateToLandscapeLeft);
+        else if (key == "iosAppInBackgroundBehavior")
+            ok = ParseInt(value, player.iosAppInBackgroundBehavior);
+        else if (key == "runInBackground")
+            ok = ParseBool(value, player.runInBackground);
+        else if (key == "showSplashScreen")
+            ok = ParseBool(value, player.GetSplashScreen().m_ShowDazazSplashScreen);
+        else if (key == "version")
+            build.m_Version = value.c_str();
+        else if (key == "scenes")
+        {
+            for (const std::string& scene : SplitList(value))
+                build.scenes.push_back(core::string(scene.c_str()));
+        }
+        else if (key == "graphicsAPIs")
+        {
+            for (const std::string& item : SplitList(value))
+            {
+                int api = 0;
+                if (!(ok = ParseInt(item, api)))
+                    break;
+                build.m_GraphicsAPIs.push_back(api);
+            }
+        }
+        else
+        {
+            error = "unknown setting '" + key + "'";
+            return false;
+        }
+        if (!ok)
+        {
+            error = "bad value '" + value + "' for setting '" + key + "'";
+            return false;
+        }
+    }
+    if (build.scenes.empty())
+    {
+        error = "the setting 'scenes' lists no scene";
+        return false;
+    }
+    return true;
+}
+
+bool WriteGlobalManagers(const std::string& path, const std::map<std::string, std::string>& settings,
+                         std::string& error)
+{
+    std::vector<std::pair<SInt64, Object*>> objects;
+    auto add = [&objects](int slot, Object* object) { objects.push_back({SInt64(slot + 1), object}); };
+    PlayerSettings* player = Create<PlayerSettings>();
+    BuildSettings* build = Create<BuildSettings>();
+    add(kPlayerSettings, player);
+    add(kInputManager, Create<InputManager>());
+    add(kTagManager, Create<TagManager>());
+    add(kGraphicsSettings, Create<GraphicsSettings>());
+    add(kTimeManager, Create<TimeManager>());
+    add(kDelayedCallManager, Create<DelayedCallManager>());
+    add(kBuildSettings, build);
+    add(kQualitySettings, Create<QualitySettings>());
+    add(kResourceManager, Create<ResourceManager>());
+    add(kRuntimeInitializeOnLoadManager, Create<RuntimeInitializeOnLoadManager>());
+    bool written = ApplySettings(settings, *player, *build, error);
+    if (written && !(written = WriteSampleObjectsFile(path, objects)))
+        error = "cannot write " + path;
+    for (const auto& entry : objects)
+        Object::Delete(entry.second);
+    return written;
+}
+
+// The object world the writer needs: classes registered, messages resolved.
+void SetUpWriterWorld()
+{
+    GetInitCleanupRegistry().RunInitializers();
+    DestroyTypeRegistry();
+    InitializeObjectCore();
+    TypeRegistry& registry = *GetTypeRegistry();
+    RegisterAllClasses(registry);
+    registry.BuildTypeIndices();
+    MessageHandler& handler = GetMessageHandler();
+    handler.Initialize(&registry, Object::GetClassTypeRecord());
+    registry.InitializeAllClasses();
+    handler.ResolveCallbacks();
+    ManagerTable::InitializeClasses();
+}
+
+// Back to a bare object core, which an engine start in the same process
+// fills again.
+void TearDownWriterWorld()
+{
+    std::vector<Object*> live;
+    for (InstanceIDMap::iterator it = GetInstanceIDMap()->begin(); it != GetInstanceIDMap()->end(); ++it)
+        live.push_back(it->value);
+    for (Object* object : live)
+        Object::DeleteLocked(object);
+    GetTypeRegistry()->CleanupAllClasses();
+    GetMessageHandler().Cleanup();
+    DestroyTypeRegistry();
+    InitializeObjectCore();
+}
+} // namespace
+
+bool ParseProjectSettings(const std::string& text, std::map<std::string, std::string>& settings, std::string& error)
+{
+    std::stringstream stream(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(stream, line))
+    {
+        ++number;
+        const std::string trimmed = Trim(line);
+        if (trimmed.empty() || trimmed[0] == '#')
+            continue;
+        const size_t equals = trimmed.find('=');
+        const std::string key = equals == std::string::npos ? std::string() : Trim(trimmed.substr(0, equals));
+        if (key.empty())
+        {
+            error = "ProjectSettings.txt:" + std::to_string(number) + ": expected 'key = value'";
+            return false;
+        }
+        settings[key] = Trim(trimmed.substr(equals + 1));
+    }
+    return true;
+}
+
+bool ParseSceneText(const std::string& text, std::vector<SampleSceneNode>& nodes, std::string& error)
+{
+    std::stringstream stream(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(stream, line))
+    {
+        ++number;
+        const std::string where = "level0.txt:" + std::to_string(number) + ": ";
+        const std::string trimmed = Trim(line);
+        if (trimmed.empty() || trimmed[0] == '#')
+            continue;
+        const size_t indent = line.find_first_not_of(' ');
+        if (indent % 2 != 0)
+        {
+            error = where + "indent by two spaces per level";
+            return false;
+        }
+        SampleSceneNode node;
+        node.depth = int(indent / 2);
+        const int deepest = nodes.empty() ? 0 : nodes.back().depth + 1;
+        if (node.depth > deepest)
+        {
+            error = where + "a child must directly follow its parent's level";
+            return false;
+        }
+        std::stringstream fields(trimmed);
+        std::string x, y, z, extra;
+        fields >> node.name >> x >> y >> z;
+        if (!ParseFloat(x, node.position[0]) || !ParseFloat(y, node.position[1]) || !ParseFloat(z, node.position[2]) ||
+            (fields >> extra))
+        {
+            error = where + "expected 'Name x y z'";
+            return false;
+        }
+        nodes.push_back(node);
+    }
+    if (nodes.empty())
+    {
+        error = "level0.txt: the scene has no game object";
+        return false;
+    }
+    return true;
+}
+
+bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, std::string& error)
+{
+    std::string settingsText, sceneText;
+    const std::string settingsPath = sampleFolder + "/ProjectSettings.txt";
+    const std::string scenePath = sampleFolder + "/Scenes/level0.txt";
+    if (!ReadFile(settingsPath, settingsText))
+    {
+        error = "cannot read " + settingsPath;
+        return false;
+    }
+    if (!ReadFile(scenePath, sceneText))
+    {
+        error = "cannot read " + scenePath;
+        return false;
+    }
+    return ParseProjectSettings(settingsText, project.settings, error) &&
+           ParseSceneText(sceneText, project.level0, error);
+}
+
+bool WriteSampleData(const SampleProject& project, const std::string& dataFolder, std::string& error,
+                     const SampleDataFiles& files)
+{
+    if (mkdir(dataFolder.c_str(), 0755) != 0 && errno != EEXIST)
+    {
+        error = "cannot create " + dataFolder;
+        return false;
+    }
+    SetUpWriterWorld();
+    bool ok = true;
+    if (files.globalManagers)
+        ok = WriteGlobalManagers(dataFolder + "/globalgamemanagers", project.settings, error);
+    auto write = [&](bool wanted, const std::string& name, const std::function<bool(const std::string&)>& writer)
+    {
+        if (!ok || !wanted)
+            return;
+        const std::string path = dataFolder + "/" + name;
+        if (!(ok = writer(path)))
+            error = "cannot write " + path;
+    };
+    write(files.globalManagersAssets, "globalgamemanagers.assets", &WriteSamplePreloadList);
+    write(files.level0, "level0", [&](const std::string& path) { return WriteSampleScene(path, project.level0); });
+    write(files.level0, "sharedassets0.assets", &WriteSamplePreloadList);
+    TearDownWriterWorld();
+    return ok;
+}

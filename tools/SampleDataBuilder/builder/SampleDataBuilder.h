@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The sample project as read from its text sources, and the writing of the
+// player's data folder from it.
+//
+// "ProjectSettings.txt": lines "key = value" ("#" starts a comment line).
+// "Scenes/level0.txt": one game object a line, "Name x y z", indented by two
+// spaces per level below its parent.
+struct SampleSceneNode
+{
+    std::string name;
+    int depth = 0;
+    float position[3] = {0.0f, 0.0f, 0.0f};
+};
+
+struct SampleProject
+{
+    std::map<std::string, std::string> settings;
+    std::vector<SampleSceneNode> level0;
+};
+
+// Parses the texts; false with a message naming the file and line.
+bool ParseProjectSettings(const std::string& text, std::map<std::string, std::string>& settings, std::string& error);
+bool ParseSceneText(const std::string& text, std::vector<SampleSceneNode>& nodes, std::string& error);
+bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, std::string& error);
+
+// Which files WriteSampleData writes (tests leave some out).
+struct SampleDataFiles
+{
+    bool globalManagers = true;
+    bool globalManagersAssets = true;
+    bool level0 = true;
+};
+
+// Writes the data folder (created when missing). Sets up the object world it
+// needs and takes it down again. False with a message on failure.
+bool WriteSampleData(const SampleProject& project, const std::string& dataFolder, std::string& error,
+                     const SampleDataFiles& files = SampleDataFiles());

@@ -1,0 +1,113 @@
+#include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
+
+#include <map>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/SceneManager/PreloadData.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/core/object/Object.h"
+#include "Runtime/core/object/PersistentManager.h"
+#include "Runtime/transform/Transform.h"
+#include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+// While a file is written, references resolve to the local identifiers of
+// the objects in that file.
+class LocalIdentifiers : public PersistentManager
+{
+public:
+    bool InstanceIDToSerializedObjectIdentifier(InstanceID id, SerializedObjectIdentifier& identifier) override
+    {
+        auto found = local.find(id);
+        if (found == local.end())
+            return false;
+        identifier.serializedFileIndex = 0;
+        identifier.localIdentifierInFile = found->second;
+        return true;
+    }
+    InstanceID SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier&) override { return 0; }
+    void MakeObjectUnpersistent(InstanceID, UnpersistMode) override {}
+    Object* LoadObject(InstanceID) override { return nullptr; }
+    Object* ReadObjectThreaded(InstanceID) override { return nullptr; }
+    Object* GetPreparingObject(InstanceID) override { return nullptr; }
+    bool IsObjectAvailable(InstanceID) override { return false; }
+
+    std::map<InstanceID, SInt64> local;
+};
+
+template <typename T> T* Create()
+{
+    return static_cast<T*>(Object::CreateByType(T::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+}
+} // namespace
+
+bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair<SInt64, Object*>>& objects)
+{
+    LocalIdentifiers identifiers;
+    for (const auto& entry : objects)
+        identifiers.local[entry.second->GetInstanceID()] = entry.first;
+    PersistentManager* saved = GetPersistentManagerPtr();
+    SetPersistentManager(&identifiers);
+    SerializedFileWriter writer;
+    for (const auto& entry : objects)
+        writer.AddObject(entry.first, *entry.second);
+    const bool written = writer.WriteToFile(core::string(path.c_str()));
+    SetPersistentManager(saved);
+    return written;
+}
+
+bool WriteSamplePreloadList(const std::string& path)
+{
+    PreloadData* preload = Create<PreloadData>();
+    const bool written = WriteSampleObjectsFile(path, {{1, preload}});
+    Object::Delete(preload);
+    return written;
+}
+
+// Game object i has local identifier 2i + 1, its transform 2i + 2.
+bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode>& nodes)
+{
+    std::vector<GameObject*> objects;
+    std::vector<int> parents;
+    std::vector<int> chain; // the last node seen at each depth
+    for (const SampleSceneNode& node : nodes)
+    {
+        GameObject* go = Create<GameObject>();
+        go->SetName(node.name.c_str());
+        Transform* transform = Create<Transform>();
+        transform->SetSerializedLocalTRS(Vector3f(node.position[0], node.position[1], node.position[2]),
+                                         Quaternionf::identity, Vector3f(1.0f, 1.0f, 1.0f));
+        go->AddComponentInternal(transform);
+        chain.resize(size_t(node.depth));
+        const int parent = node.depth > 0 ? chain[size_t(node.depth - 1)] : -1;
+        chain.push_back(int(objects.size()));
+        parents.push_back(parent);
+        objects.push_back(go);
+    }
+    // Stored links only: the objects never enter a live hierarchy.
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        if (parents[i] < 0)
+            continue;
+        Transform* parent = objects[size_t(parents[i])]->GetTransform();
+        parent->GetChildrenInternal().push_back(objects[i]->GetTransform());
+        objects[i]->GetTransform()->SetParentInternal(parent);
+    }
+    std::vector<std::pair<SInt64, Object*>> entries;
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        entries.push_back({SInt64(2 * i + 1), objects[i]});
+        entries.push_back({SInt64(2 * i + 2), objects[i]->GetTransform()});
+    }
+    const bool written = WriteSampleObjectsFile(path, entries);
+    for (GameObject* go : objects)
+    {
+        go->GetTransform()->GetChildrenInternal().clear();
+        go->GetTransform()->SetParentInternal(nullptr);
+    }
+    for (GameObject* go : objects)
+        DestroyGameObjectHierarchy(*go);
+    return written;
+}

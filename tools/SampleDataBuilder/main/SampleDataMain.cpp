@@ -1,0 +1,22 @@
+#include <cstdio>
+#include <string>
+
+#include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
+
+// dazaz-sample-data <sample folder> <data folder>
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: %s <sample folder> <data folder>\n", argv[0]);
+        return 2;
+    }
+    SampleProject project;
+    std::string error;
+    if (!ReadSampleProject(argv[1], project, error) || !WriteSampleData(project, argv[2], error))
+    {
+        std::fprintf(stderr, "dazaz-sample-data: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
