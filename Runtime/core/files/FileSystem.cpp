@@ -360,7 +360,7 @@ bool FileSystem::MountPlayerDataArchive(const char* mountPoint, const char* arch
     }
     if (entry.handler == nullptr || !entry.Exists())
     {
-        PrintToConsole("Player data archive not found at `%s`, using local filesystem", archivePath ? archivePath : "");
+        PrintToConsole("Player data archive not found at `%s`, using local filesystem\n", archivePath ? archivePath : "");
         return false;
     }
 
@@ -386,7 +386,7 @@ bool FileSystem::MountPlayerDataArchive(const char* mountPoint, const char* arch
     // Without an archive module the local disk keeps serving.
     if (archive == nullptr || !owner->MountArchive(*archive, archivePath))
     {
-        PrintToConsole("Failed to install Player data archive: %s!", archivePath);
+        PrintToConsole("Failed to install Player data archive: %s!\n", archivePath);
         return false;
     }
     return true;

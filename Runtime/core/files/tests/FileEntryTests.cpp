@@ -364,7 +364,7 @@ TEST_F(TempFolder, PlayerDataArchiveMissingOrWithoutModuleLeavesTheLocalDisk)
     {
         LogCapture capture;
         EXPECT_FALSE(fs.MountPlayerDataArchive(root.c_str(), archive.c_str()));
-        EXPECT_EQ("Player data archive not found at `" + archive + "`, using local filesystem", capture.ConsoleText());
+        EXPECT_EQ("Player data archive not found at `" + archive + "`, using local filesystem\n", capture.ConsoleText());
     }
     EXPECT_EQ(&fs.GetLocalFileSystem(), &fs.GetHandlerForPath(archive.c_str()));
 
@@ -373,7 +373,7 @@ TEST_F(TempFolder, PlayerDataArchiveMissingOrWithoutModuleLeavesTheLocalDisk)
     {
         LogCapture capture;
         EXPECT_FALSE(fs.MountPlayerDataArchive(root.c_str(), archive.c_str()));
-        EXPECT_EQ("Failed to install Player data archive: " + archive + "!", capture.ConsoleText());
+        EXPECT_EQ("Failed to install Player data archive: " + archive + "!\n", capture.ConsoleText());
     }
     EXPECT_EQ(nullptr, fs.GetPlayerDataArchive());
     EXPECT_EQ(&fs.GetLocalFileSystem(), &fs.GetHandlerForPath(P("level0").c_str()));
@@ -427,7 +427,7 @@ TEST_F(TempFolder, UnmountableArchiveKeepsTheChainOverAnEmptyArchive)
     {
         LogCapture capture;
         EXPECT_FALSE(fs.MountPlayerDataArchive(root.c_str(), P("data.dazaz3d").c_str()));
-        EXPECT_EQ("Failed to install Player data archive: " + P("data.dazaz3d") + "!", capture.ConsoleText());
+        EXPECT_EQ("Failed to install Player data archive: " + P("data.dazaz3d") + "!\n", capture.ConsoleText());
     }
     EXPECT_STREQ("Chain", fs.GetHandlerForPath(P("level0").c_str()).GetName());
     EXPECT_EQ("from disk", ReadThrough(fs, P("level0")));
