@@ -807,9 +807,15 @@ void Transform::SendTransformChanged(int flags)
     TransformTempArray<TransformChangedMessage> records(h.deepChildCount[m_NodeIndex]);
     const size_t count = CollectTransformChangedMessages(h, m_NodeIndex, flags, records.data());
     // The walk is over before the first receiver runs: receivers may change
-    // transforms.
+    // transforms, and may destroy later receivers, so each one is looked up
+    // again by its id before it is called.
+    TransformTempArray<InstanceID> ids(count);
+    for (size_t i = 0; i < count; ++i)
+        ids[i] = records[i].transform->GetInstanceID();
     for (size_t i = 0; i < count; ++i)
     {
+        if (i != 0 && FindObjectFromInstanceID(ids[i], kFindObjectDontLoad) != records[i].transform)
+            continue;
         GameObject* owner = records[i].transform->GetGameObjectPtr();
         if (owner != nullptr)
             owner->SendMessage(kOnTransformChanged, records[i].flags, GetPlainTypeRecord(kPlainTypeInt));

@@ -134,21 +134,36 @@ public:
     void DeleteAll()
     {
         for (size_t i = m_Objects.size(); i-- > 0;)
-        {
-            GameObject* go = m_Objects[i];
-            go->BeginDestroyComponents();
-            while (go->GetComponentCount() != 0)
-            {
-                const int last = go->GetComponentCount() - 1;
-                Dazaz::Component* component = go->GetComponentPtrAtIndex(last);
-                go->RemoveComponentAtIndex(last);
-                Object::Delete(component);
-            }
-            Object::Delete(go);
-        }
+            DeleteComponentsAndObject(m_Objects[i]);
         m_Objects.clear();
+    }
+    // Deletes one object made here (its components first) and forgets it.
+    void Delete(GameObject* go)
+    {
+        for (size_t i = 0; i < m_Objects.size(); ++i)
+        {
+            if (m_Objects[i] == go)
+            {
+                m_Objects.erase(m_Objects.begin() + i);
+                DeleteComponentsAndObject(go);
+                return;
+            }
+        }
     }
 
 private:
+    static void DeleteComponentsAndObject(GameObject* go)
+    {
+        go->BeginDestroyComponents();
+        while (go->GetComponentCount() != 0)
+        {
+            const int last = go->GetComponentCount() - 1;
+            Dazaz::Component* component = go->GetComponentPtrAtIndex(last);
+            go->RemoveComponentAtIndex(last);
+            Object::Delete(component);
+        }
+        Object::Delete(go);
+    }
+
     std::vector<GameObject*> m_Objects;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -385,3 +386,50 @@ TEST_F(TransformSettersTest, PendingFlagsAreDeliveredLater)
     EXPECT_TRUE(Queued());
 }
 } // namespace
+
+namespace
+{
+struct DestroyDuringDispatch
+{
+    GameObjectFactory* objects = nullptr;
+    Transform* victim = nullptr;
+};
+DestroyDuringDispatch gDestroyDuringDispatch;
+
+void DestroyVictim(SettersProbe& probe)
+{
+    DestroyDuringDispatch& d = gDestroyDuringDispatch;
+    if (d.victim == nullptr)
+        return;
+    Transform* victim = d.victim;
+    d.victim = nullptr;
+    victim->RemoveFromParentOnDestroy();
+    d.objects->Delete(&victim->GetGameObject());
+    (void)probe;
+}
+} // namespace
+
+// A receiver of "OnTransformChanged" that destroys a later receiver: the
+// destroyed one gets nothing and nothing else is skipped.
+TEST_F(TransformSettersTest, ReceiverDestroyedByAnEarlierOneIsSkipped)
+{
+    Transform* root = Make("Root", nullptr, true);
+    Transform* a = Make("A", root, true);
+    Transform* b = Make("B", root, true);
+    Transform* c = Make("C", root, true);
+    (void)a;
+    gDestroyDuringDispatch = {&objects, b};
+    ProbeOf(root)->onChanged = &DestroyVictim;
+    SettersProbeEvents().clear();
+
+    root->SetLocalPosition(Vector3f(1, 2, 3));
+
+    const std::vector<std::string>& events = SettersProbeEvents();
+    for (const std::string& e : events)
+        EXPECT_EQ(std::string::npos, e.find("B:")) << e;
+    EXPECT_NE(events.end(), std::find(events.begin(), events.end(), "A:OnTransformChanged:17"));
+    EXPECT_NE(events.end(), std::find(events.begin(), events.end(), "C:OnTransformChanged:17"));
+    EXPECT_EQ(2, root->GetChildrenCount());
+    EXPECT_TRUE(TreeIsConsistent(c));
+    gDestroyDuringDispatch = {};
+}
