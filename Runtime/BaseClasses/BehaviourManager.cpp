@@ -2,25 +2,6 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 
-void BehaviourListNode::Unlink()
-{
-    if (next == nullptr)
-        return;
-    prev->next = next;
-    next->prev = prev;
-    prev = nullptr;
-    next = nullptr;
-}
-
-void BehaviourListNode::InsertBefore(BehaviourListNode& position)
-{
-    Unlink();
-    prev = position.prev;
-    next = &position;
-    position.prev->next = this;
-    position.prev = this;
-}
-
 BehaviourList::~BehaviourList()
 {
     while (!empty())

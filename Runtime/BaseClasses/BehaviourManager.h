@@ -3,6 +3,7 @@
 #include <map>
 
 #include "Runtime/core/Types.h"
+#include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/memory/LabelAllocator.h"
 #include "Runtime/core/utilities/NonCopyable.h"
 
@@ -11,22 +12,7 @@ class Behaviour;
 // A behaviour's membership in one manager: a node of a circular doubly linked
 // list. Each behaviour class embeds one per manager it can join. A node is
 // unlinked (both links null) or in exactly one list.
-struct BehaviourListNode : NonCopyable
-{
-    explicit BehaviourListNode(Behaviour* owner = nullptr) : prev(nullptr), next(nullptr), owner(owner) {}
-    // A node must never outlive its place in a list.
-    ~BehaviourListNode() { Unlink(); }
-
-    bool IsLinked() const { return next != nullptr; }
-    void Unlink();
-    // Links this node in front of position (at the end when position is a
-    // list's head).
-    void InsertBefore(BehaviourListNode& position);
-
-    BehaviourListNode* prev;
-    BehaviourListNode* next;
-    Behaviour* owner;
-};
+using BehaviourListNode = ListNode<Behaviour>;
 
 // A circular list through a head whose owner is null.
 class BehaviourList : NonCopyable

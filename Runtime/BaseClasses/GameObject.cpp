@@ -26,8 +26,7 @@ GameObjectActiveLists* gActiveLists = nullptr;
 
 void InitializeListHead(GameObjectListNode& head)
 {
-    head.prev = &head;
-    head.next = &head;
+    head.InitializeAsHead();
     head.owner = nullptr;
 }
 
@@ -78,24 +77,6 @@ struct StoredComponentPairV4
 
 // ---------------------------------------------------------------------------
 // Active lists
-
-void GameObjectListNode::InsertAfter(GameObjectListNode& head)
-{
-    prev = &head;
-    next = head.next;
-    head.next->prev = this;
-    head.next = this;
-}
-
-void GameObjectListNode::Unlink()
-{
-    if (next == nullptr)
-        return;
-    prev->next = next;
-    next->prev = prev;
-    prev = nullptr;
-    next = nullptr;
-}
 
 GameObjectActiveLists& GetActiveGameObjectLists()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/strings/SharedCString.h"
 
@@ -23,16 +24,7 @@ struct ComponentPair
 
 // A node of the active lists: a circular doubly linked list through a head
 // whose owner is null.
-struct GameObjectListNode
-{
-    GameObjectListNode* prev = nullptr;
-    GameObjectListNode* next = nullptr;
-    GameObject* owner = nullptr;
-
-    bool IsLinked() const { return next != nullptr; }
-    void InsertAfter(GameObjectListNode& head);
-    void Unlink();
-};
+using GameObjectListNode = ListNode<GameObject>;
 
 // Every game object active in the hierarchy is linked, at the front, in
 // exactly one of the two lists: tagged (tag != 0) or untagged.
