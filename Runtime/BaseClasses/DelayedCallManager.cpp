@@ -163,16 +163,13 @@ void DelayedCallManager::Update(int modeMask)
     m_NextIterator = m_Calls.end();
 }
 
-void DelayedCallManager::CancelCallDelayed(InstanceID objectID, DelayedCall* callback, ShouldCancelCall* match,
-                                           void* userData)
+template <typename Matches> void DelayedCallManager::CancelCallsWhere(Matches matches)
 {
     Container::iterator it = m_Calls.begin();
     while (it != m_Calls.end())
     {
         Container::iterator current = it++;
-        if (current->objectID != objectID || current->call != callback)
-            continue;
-        if (match != nullptr && !match(current->userData, userData))
+        if (!matches(*current))
             continue;
         void* callUserData = current->userData;
         CleanupUserData* cleanup = current->cleanup;
@@ -186,23 +183,20 @@ void DelayedCallManager::CancelCallDelayed(InstanceID objectID, DelayedCall* cal
     }
 }
 
+void DelayedCallManager::CancelCallDelayed(InstanceID objectID, DelayedCall* callback, ShouldCancelCall* match,
+                                           void* userData)
+{
+    CancelCallsWhere([&](const Callback& call) {
+        return call.objectID == objectID && call.call == callback &&
+               (match == nullptr || match(call.userData, userData));
+    });
+}
+
 void DelayedCallManager::CancelCallDelayedEither(InstanceID objectID, DelayedCall* callbackA, DelayedCall* callbackB)
 {
-    Container::iterator it = m_Calls.begin();
-    while (it != m_Calls.end())
-    {
-        Container::iterator current = it++;
-        if (current->objectID != objectID || (current->call != callbackA && current->call != callbackB))
-            continue;
-        void* callUserData = current->userData;
-        CleanupUserData* cleanup = current->cleanup;
-        RemoveCall(current);
-        if (cleanup != nullptr)
-        {
-            cleanup(callUserData);
-            it = m_Calls.begin();
-        }
-    }
+    CancelCallsWhere([&](const Callback& call) {
+        return call.objectID == objectID && (call.call == callbackA || call.call == callbackB);
+    });
 }
 
 bool DelayedCallManager::HasDelayedCall(InstanceID objectID, DelayedCall* callback, ShouldCancelCall* match,

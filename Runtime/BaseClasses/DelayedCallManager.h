@@ -106,6 +106,8 @@ private:
 
     // Erases a call, moving the running pass's next position past it.
     void RemoveCall(Container::iterator it);
+    // Removes every call that matches, running its cleanup.
+    template <typename Matches> void CancelCallsWhere(Matches matches);
 
     Container m_Calls;
     SInt32 m_CallObjectUpdateCount;
