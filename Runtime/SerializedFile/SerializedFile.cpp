@@ -168,10 +168,11 @@ core::string SerializedFile::GetPathName() const
 int SerializedFile::InitializeRead(const core::string& path, UInt64 cacheBlockSize, bool prefetchNextBlock,
                                    int openFlags, UInt32 baseOffset, SInt64 length)
 {
-    return InitializeRead(path, ResourceImageGroup(), cacheBlockSize, prefetchNextBlock, openFlags, baseOffset, length);
+    ResourceImageGroup none;
+    return InitializeRead(path, none, cacheBlockSize, prefetchNextBlock, openFlags, baseOffset, length);
 }
 
-int SerializedFile::InitializeRead(const core::string& path, const ResourceImageGroup& resourceImages,
+int SerializedFile::InitializeRead(const core::string& path, ResourceImageGroup& resourceImages,
                                    UInt64 cacheBlockSize, bool prefetchNextBlock, int openFlags, UInt32 baseOffset,
                                    SInt64 length)
 {
@@ -180,6 +181,7 @@ int SerializedFile::InitializeRead(const core::string& path, const ResourceImage
     {
         m_ResourceImages.Release();
         m_ResourceImages = resourceImages;
+        resourceImages = ResourceImageGroup();
     }
     m_BaseOffset = baseOffset;
     DeleteWithLabel(m_Reader, m_Label);

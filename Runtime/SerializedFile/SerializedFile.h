@@ -64,9 +64,10 @@ public:
     int InitializeRead(const core::string& path, UInt64 cacheBlockSize, bool prefetchNextBlock, int openFlags,
                        UInt32 baseOffset = 0, SInt64 length = -1);
     // The same, taking over resourceImages (the file owns and frees them
-    // from now on, whatever the result): the in-memory companion images that
-    // Transfer functions take bulk data from while objects are read.
-    int InitializeRead(const core::string& path, const ResourceImageGroup& resourceImages, UInt64 cacheBlockSize,
+    // from now on, whatever the result, and the caller's group is left
+    // empty): the in-memory companion images that Transfer functions take
+    // bulk data from while objects are read.
+    int InitializeRead(const core::string& path, ResourceImageGroup& resourceImages, UInt64 cacheBlockSize,
                        bool prefetchNextBlock, int openFlags, UInt32 baseOffset = 0, SInt64 length = -1);
 
     // Fills object from the file. Unknown identifiers leave it untouched and
