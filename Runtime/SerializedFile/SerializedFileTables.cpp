@@ -141,7 +141,9 @@ bool ExtractScriptReference(const TypeTreeIterator& root, UInt64 objectPosition,
     TypeTreeIterator field = root.FirstChild();
     for (;; field = field.NextSibling())
     {
-        if (field.IsNull() || field.Node().m_ByteSize == -1)
+        // Only -1 (variable size) is a legal negative size; any other would step
+        // the offset backwards out of the object.
+        if (field.IsNull() || field.Node().m_ByteSize < 0)
             return false;
         if (strcmp(field.Name(), "m_Script") == 0)
             break;

@@ -18,6 +18,9 @@ public:
 
     // Values that are not positive are ignored.
     void setSize(double widthPoints, double heightPoints, double scale);
+    // Sets the size from the command line; a size whose pixels do not fit an
+    // int is refused with an error and the defaults are kept.
+    void readCommandLine();
 
 private:
     UIScreen();

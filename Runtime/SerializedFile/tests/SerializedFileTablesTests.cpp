@@ -257,6 +257,16 @@ TEST_F(SerializedFileTables, ScriptFieldIsFoundByTheStoredLayout)
     nested.SetFieldName(inner, "m_Script");
     nested.NodeAt(inner).m_ByteSize = 8;
     EXPECT_FALSE(ExtractScriptReference(nested.Root(), 0, 40, cache, false, found));
+
+    // A stored negative size must not move the read in front of the object.
+    TypeTree backwards(kMemTypeTree);
+    TypeTreeIterator back = backwards.AddChild(backwards.Root());
+    backwards.SetFieldName(back, "m_Back");
+    backwards.NodeAt(back).m_ByteSize = -4;
+    TypeTreeIterator script = backwards.AddChild(backwards.Root());
+    backwards.SetFieldName(script, "m_Script");
+    backwards.NodeAt(script).m_ByteSize = 8;
+    EXPECT_FALSE(ExtractScriptReference(backwards.Root(), 32, 40, cache, true, found));
 }
 
 TEST_F(SerializedFileTables, DottedPathsFollowDirectChildren)

@@ -1,3 +1,4 @@
+#include <climits>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -161,6 +162,30 @@ TEST_F(ApplicationTest, WindowShowsItsRootControllerAndBecomesKey)
     EXPECT_FALSE(window.isHidden());
     EXPECT_TRUE(window.isKeyWindow());
     EXPECT_EQ(&window, UIApplication::sharedApplication().keyWindow());
+}
+
+TEST_F(ApplicationTest, CommandLineScreenSizeMustFitWholePixels)
+{
+    struct Case
+    {
+        const char* width;
+        const char* scale;
+        double pixelWidth;
+    };
+    // Sizes whose pixels do not fit an int keep the default 375 x 667 at 2.
+    const Case cases[] = {{"400", "3", 1200}, {"1e300", "2", 750}, {"inf", "2", 750},
+                          {"2e9", "2", 750},  {"400", "1e9", 750}, {"bad", "3", 1125}};
+    for (const Case& c : cases)
+    {
+        const char* const args[] = {"player", "-screen-width", c.width, "-screen-scale", c.scale};
+        InitCommandLine(5, args);
+        UIScreen::mainScreen().readCommandLine();
+        EXPECT_EQ(c.pixelWidth, UIScreen::mainScreen().pixelSize().width) << c.width << " at " << c.scale;
+        EXPECT_GE(double(INT_MAX), UIScreen::mainScreen().pixelSize().height) << c.width << " at " << c.scale;
+    }
+    static const char* const kNoArgs[] = {"test"};
+    InitCommandLine(1, kNoArgs);
+    UIScreen::mainScreen().readCommandLine();
 }
 
 class LandscapeOnlyController : public UIViewController
