@@ -213,9 +213,17 @@ bool NSRunLoop::runUntil(double time)
             break;
         }
         double wakeAt = std::min(nextDue, time);
+        // A wake time beyond what the clock can hold (an infinite or absurd
+        // delay from the command line) waits for a post or stop only.
+        const double wakeSeconds = wakeAt + m_RealOffset;
+        if (!(wakeSeconds < 1e9))
+        {
+            m_Wake.wait(lock);
+            continue;
+        }
         auto deadline =
             std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(wakeAt + m_RealOffset)));
+                std::chrono::duration<double>(wakeSeconds)));
         m_Wake.wait_until(lock, deadline);
     }
     return true;
