@@ -741,6 +741,16 @@ template <class TransferFunction> void GameObject::Transfer(TransferFunction& tr
     else
     {
         transfer.Transfer(m_Layer, "m_Layer");
+        if constexpr (TransferFunction::kIsReading)
+        {
+            // A stored layer past the table would shift a mask out of range.
+            if (m_Layer >= kLayerCount)
+            {
+                ErrorString("A game object can only be in one layer. The layer needs to be in the range [0...31]",
+                            GetInstanceID());
+                m_Layer = 0;
+            }
+        }
 
         core::string name(GetName(), kMemString);
         if constexpr (std::is_same_v<TransferFunction, TypeTreeBuildTransfer>)

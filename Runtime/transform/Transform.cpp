@@ -1,8 +1,10 @@
 #include "Runtime/transform/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <unordered_set>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/StoredReference.h"
@@ -106,6 +108,59 @@ void ZeroNonFinite(float& value)
         value = 0.0f;
 }
 
+void AddChildIfMissing(Transform& parent, Transform& child);
+
+// Loaded child lists are not trusted: an entry that is missing, listed
+// twice, or whose father is another transform would put one transform into
+// two slots or hierarchies, or walk in a circle. Such entries leave the list.
+// scratch is reused between calls.
+void DropBadChildEntries(Transform& parent, dynamic_array<Transform*>& scratch)
+{
+    Transform::TransformComList& children = parent.GetChildrenInternal();
+    size_t kept = 0;
+    for (size_t i = 0; i < children.size(); ++i)
+    {
+        Transform* child = children[i];
+        if (child == nullptr)
+        {
+            ErrorString("Transform child can't be loaded; removed from its parent", parent.GetInstanceID());
+            continue;
+        }
+        if (child->GetParent() != &parent)
+        {
+            ErrorString("Transform child has another parent; removed from the list", child->GetInstanceID());
+            // Its father's list gets it, so its own tree still holds it.
+            if (child->GetParent() != nullptr)
+                AddChildIfMissing(*child->GetParent(), *child);
+            continue;
+        }
+        children[kept++] = child;
+    }
+    if (kept != children.size())
+        children.resize_uninitialized(kept);
+    if (kept < 2)
+        return;
+
+    scratch.assign(children.begin(), children.end());
+    std::sort(scratch.begin(), scratch.end());
+    if (std::adjacent_find(scratch.begin(), scratch.end()) == scratch.end())
+        return;
+    // Keeps each child's first entry.
+    std::unordered_set<Transform*> seen;
+    kept = 0;
+    for (size_t i = 0; i < children.size(); ++i)
+    {
+        Transform* child = children[i];
+        if (!seen.insert(child).second)
+        {
+            ErrorString("Transform child is listed more than once; removed extra entries", child->GetInstanceID());
+            continue;
+        }
+        children[kept++] = child;
+    }
+    children.resize_uninitialized(kept);
+}
+
 // The transforms of root's tree in depth-first pre-order, children in list
 // order, with the slot of each one's parent (-1 for root).
 void CollectTreePreOrder(Transform& root, dynamic_array<Transform*>& order, dynamic_array<SInt32>& parents)
@@ -116,6 +171,7 @@ void CollectTreePreOrder(Transform& root, dynamic_array<Transform*>& order, dyna
         SInt32 parentSlot;
     };
     dynamic_array<Pending> stack(kMemTempAlloc);
+    dynamic_array<Transform*> scratch(kMemTempAlloc);
     stack.push_back(Pending{&root, -1});
     while (!stack.empty())
     {
@@ -124,12 +180,12 @@ void CollectTreePreOrder(Transform& root, dynamic_array<Transform*>& order, dyna
         const SInt32 slot = SInt32(order.size());
         order.push_back(item.transform);
         parents.push_back(item.parentSlot);
+        // Each child kept names this transform as its father and is listed
+        // once, so no transform is met twice below a root without a father.
+        DropBadChildEntries(*item.transform, scratch);
         const Transform::TransformComList& children = item.transform->GetChildrenInternal();
         for (size_t i = children.size(); i-- > 0;)
-        {
-            if (children[i] != nullptr)
-                stack.push_back(Pending{children[i], slot});
-        }
+            stack.push_back(Pending{children[i], slot});
     }
 }
 

@@ -758,6 +758,39 @@ TEST_F(GameObjectTest, AStoredReferenceThatResolvesToNothingIsDroppedByTheRepair
     EXPECT_NE(nullptr, go->GetTransform());
 }
 
+TEST_F(GameObjectTest, AStoredLayerOutsideTheTableIsRefused)
+{
+    struct Case
+    {
+        UInt32 stored;
+        UInt32 expected;
+        int errors;
+    };
+    const Case cases[] = {{31, 31, 0}, {32, 0, 1}, {40, 0, 1}, {0xFFFFFFFFu, 0, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        GameObject* go = objects.Make("", false, false);
+        ByteWriter stored;
+        stored.Put(0, 4);
+        stored.Put(c.stored, 4);
+        stored.String("Layered");
+        stored.Put(7, 2);
+        stored.Put(1, 1);
+        LogCapture log;
+        ReadObject(*go, stored.bytes);
+        EXPECT_EQ(c.expected, go->GetLayer());
+        EXPECT_EQ(1u << c.expected, go->GetLayerMask());
+        EXPECT_EQ(c.errors, log.CountMessages("A game object can only be in one layer. The layer needs to be in "
+                                              "the range [0...31]",
+                                              kLogTypeError));
+        // The rest of the record is kept.
+        EXPECT_STREQ("Layered", go->GetName());
+        EXPECT_EQ(7, go->GetTag());
+        EXPECT_TRUE(go->IsSelfActive());
+    }
+}
+
 TEST_F(GameObjectTest, FileReferencesGoThroughThePersistentManager)
 {
     GameObject* go = objects.Make("File", false);

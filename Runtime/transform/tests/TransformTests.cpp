@@ -979,6 +979,46 @@ TEST_F(TransformComponentTest, RebindCopiedNodesLinksOwnersOfACopiedTree)
     }
 }
 
+TEST_F(TransformComponentTest, LoadedChildListsAreRepairedBeforeTheHierarchyIsBuilt)
+{
+    // Child lists come from the file and may disagree with the fathers.
+    Transform* a = MakeLoaded("a");
+    Transform* b = MakeLoaded("b", a);
+    Transform* c = MakeLoaded("c", b);
+    a->GetChildrenInternal().push_back(b);       // listed twice
+    a->GetChildrenInternal().push_back(nullptr); // could not be loaded
+    Transform* stranger = MakeLoaded("stranger");
+    stranger->GetChildrenInternal().push_back(c); // c's father is b
+
+    LogCapture log;
+    stranger->AwakeAfterLoad(AwakeFromLoadMode(2));
+    EXPECT_EQ(1u, stranger->GetHierarchyCount());
+    EXPECT_EQ(0, stranger->GetChildrenCount());
+    EXPECT_EQ(1, log.CountMessages("Transform child has another parent", kLogTypeError));
+
+    a->AwakeAfterLoad(AwakeFromLoadMode(2));
+    EXPECT_EQ(1, log.CountMessages("Transform child is listed more than once", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("Transform child can't be loaded", kLogTypeError));
+    ASSERT_EQ(1, a->GetChildrenCount());
+    EXPECT_EQ(b, &a->GetChild(0));
+    EXPECT_EQ(3u, a->GetHierarchyCount());
+    for (Transform* t : {a, b, c})
+        EXPECT_EQ(a->GetHierarchy(), t->GetHierarchy());
+    EXPECT_EQ(2, c->GetDepth());
+    EXPECT_EQ(nullptr, stranger->GetParent());
+    EXPECT_NE(a->GetHierarchy(), stranger->GetHierarchy());
+
+    // Children that name their lister's ancestor as father: the walk down
+    // from a root would otherwise never end.
+    Transform* top = MakeLoaded("top");
+    Transform* mid = MakeLoaded("mid", top);
+    mid->GetChildrenInternal().push_back(top);
+    mid->AwakeAfterLoad(AwakeFromLoadMode(2));
+    EXPECT_EQ(2u, top->GetHierarchyCount());
+    EXPECT_EQ(0, mid->GetChildrenCount());
+    EXPECT_EQ(top->GetHierarchy(), mid->GetHierarchy());
+}
+
 TEST_F(TransformComponentTest, LoadedFatherLoopIsCutInsteadOfHanging)
 {
     Transform* a = MakeLoaded("a");
