@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "Runtime/Misc/StoredPairTransfer.h"
+
 IMPLEMENT_REGISTER_CLASS(AssetBundle, 142, 0);
 
 namespace
@@ -91,35 +93,8 @@ template <class TransferFunction> void AssetBundle::TransferContainer(TransferFu
         for (AssetPair& pair : stored)
             m_Container.emplace(core::string(pair.first, kMemResource), pair.second);
     }
-    else if constexpr (TransferFunction::kIsReading)
-    {
-        SInt32 count = 0;
-        transfer.TransferBasicData(count);
-        if (count < 0 || !transfer.GetReader().CheckRemaining(UInt64(count) * kMinimumStoredAssetPairSize))
-        {
-            transfer.GetReader().ReportCorruptedData();
-            return;
-        }
-        m_Container.clear();
-        AssetPair pair;
-        for (SInt32 i = 0; i < count; ++i)
-        {
-            pair.Transfer(transfer);
-            m_Container.emplace(core::string(pair.first, kMemResource), pair.second);
-        }
-    }
     else
-    {
-        SInt32 count = static_cast<SInt32>(m_Container.size());
-        transfer.TransferBasicData(count);
-        AssetPair pair;
-        for (const AssetMap::value_type& entry : m_Container)
-        {
-            pair.first = entry.first;
-            pair.second = entry.second;
-            pair.Transfer(transfer);
-        }
-    }
+        TransferStoredPairsBinary<AssetPair>(transfer, m_Container, kMinimumStoredAssetPairSize);
 }
 
 namespace

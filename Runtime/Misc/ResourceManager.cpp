@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/core/object/EngineClassTable.h"
 #include "Runtime/core/strings/StringUtility.h"
+#include "Runtime/Misc/StoredPairTransfer.h"
 
 IMPLEMENT_REGISTER_CLASS(ResourceManager, 147, 0);
 
@@ -191,36 +192,8 @@ template <class TransferFunction> void ResourceManager::TransferContainerBody(Tr
         for (ResourcePathPair& pair : stored)
             m_Container.emplace(core::string(pair.first, kMemResource), pair.second);
     }
-    else if constexpr (TransferFunction::kIsReading)
-    {
-        SInt32 count = 0;
-        transfer.TransferBasicData(count);
-        // Every entry takes at least its path length and its reference.
-        if (count < 0 || !transfer.GetReader().CheckRemaining(UInt64(count) * kMinimumStoredPathPairSize))
-        {
-            transfer.GetReader().ReportCorruptedData();
-            return;
-        }
-        m_Container.clear();
-        ResourcePathPair pair;
-        for (SInt32 i = 0; i < count; ++i)
-        {
-            pair.Transfer(transfer);
-            m_Container.emplace(core::string(pair.first, kMemResource), pair.second);
-        }
-    }
     else
-    {
-        SInt32 count = static_cast<SInt32>(m_Container.size());
-        transfer.TransferBasicData(count);
-        ResourcePathPair pair;
-        for (const Container::value_type& entry : m_Container)
-        {
-            pair.first = entry.first;
-            pair.second = entry.second;
-            pair.Transfer(transfer);
-        }
-    }
+        TransferStoredPairsBinary<ResourcePathPair>(transfer, m_Container, kMinimumStoredPathPairSize);
 }
 
 template <class TransferFunction> void ResourceManager::Transfer(TransferFunction& transfer)

@@ -7,6 +7,7 @@
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/ObjectSerialize.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
 
 // A wall clock that only moves when a test moves it.
 struct ScriptedClock
@@ -24,26 +25,12 @@ struct ScriptedClock
 
 inline std::vector<UInt8> WriteObject(Object& object, SInt32 flags = 0)
 {
-    dynamic_array<UInt8> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    BinaryWriteTransfer writer(flags);
-    writer.GetWriter().Init(sink);
-    object.TransferWrite(writer);
-    writer.GetWriter().CompleteWriting();
-    return std::vector<UInt8>(bytes.begin(), bytes.end());
+    return serialize_test::WriteObjectBytes(object, flags);
 }
 
 template <class Reader> void ReadObject(Object& object, const std::vector<UInt8>& data)
 {
-    dynamic_array<UInt8> bytes(kMemTempAlloc);
-    bytes.assign(data.begin(), data.end());
-    MemoryCacheReader cache(bytes);
-    Reader reader;
-    reader.GetReader().Init(cache, 0, bytes.size());
-    if constexpr (std::is_same_v<Reader, SwappedBinaryReadTransfer>)
-        object.TransferReadSwapped(reader);
-    else
-        object.TransferRead(reader);
+    serialize_test::ReadObjectBytes<Reader>(object, data);
 }
 
 // Writes a stand-in of another layout and reads it into the object through

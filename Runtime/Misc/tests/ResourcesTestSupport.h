@@ -13,6 +13,7 @@
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/ObjectSerialize.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
 
 namespace resources_test
 {
@@ -24,13 +25,7 @@ template <typename T> T* Create()
 // Writes an object (or structure) with the plain writer.
 inline std::vector<UInt8> WriteObject(Object& object, SInt32 flags = 0)
 {
-    dynamic_array<UInt8> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    BinaryWriteTransfer writer(flags);
-    writer.GetWriter().Init(sink);
-    object.TransferWrite(writer);
-    writer.GetWriter().CompleteWriting();
-    return std::vector<UInt8>(bytes.begin(), bytes.end());
+    return serialize_test::WriteObjectBytes(object, flags);
 }
 
 template <class T> std::vector<UInt8> WriteStructure(T& data)
@@ -47,15 +42,7 @@ template <class T> std::vector<UInt8> WriteStructure(T& data)
 // Reads with the plain or the byte-swapping reader.
 template <class Reader> void ReadObject(Object& object, const std::vector<UInt8>& data)
 {
-    dynamic_array<UInt8> bytes(kMemTempAlloc);
-    bytes.assign(data.begin(), data.end());
-    MemoryCacheReader cache(bytes);
-    Reader reader;
-    reader.GetReader().Init(cache, 0, bytes.size());
-    if constexpr (std::is_same_v<Reader, SwappedBinaryReadTransfer>)
-        object.TransferReadSwapped(reader);
-    else
-        object.TransferRead(reader);
+    serialize_test::ReadObjectBytes<Reader>(object, data);
 }
 
 template <class Reader, class T> void ReadStructure(T& data, const std::vector<UInt8>& stored)

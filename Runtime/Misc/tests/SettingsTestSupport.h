@@ -14,6 +14,7 @@
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
 
 namespace settings_test
 {
@@ -36,13 +37,7 @@ template <typename T> struct Created
 
 inline std::vector<UInt8> WriteObject(Object& object, SInt32 flags = 0)
 {
-    dynamic_array<UInt8> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    BinaryWriteTransfer writer(flags);
-    writer.GetWriter().Init(sink);
-    object.TransferWrite(writer);
-    writer.GetWriter().CompleteWriting();
-    return std::vector<UInt8>(bytes.begin(), bytes.end());
+    return serialize_test::WriteObjectBytes(object, flags);
 }
 
 template <class T> std::vector<UInt8> WriteStructure(T& data)
@@ -60,16 +55,7 @@ template <class T> std::vector<UInt8> WriteStructure(T& data)
 // flagged the data.
 template <class Reader> bool ReadObject(Object& object, const std::vector<UInt8>& data)
 {
-    dynamic_array<UInt8> bytes(kMemTempAlloc);
-    bytes.assign(data.begin(), data.end());
-    MemoryCacheReader cache(bytes);
-    Reader reader;
-    reader.GetReader().Init(cache, 0, bytes.size());
-    if constexpr (std::is_same_v<Reader, SwappedBinaryReadTransfer>)
-        object.TransferReadSwapped(reader);
-    else
-        object.TransferRead(reader);
-    return !reader.GetReader().HasError();
+    return serialize_test::ReadObjectBytes<Reader>(object, data);
 }
 
 template <class Reader, class T> void ReadStructure(T& data, const std::vector<UInt8>& stored)

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "Runtime/core/object/Object.h"
 #include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
 #include "Runtime/serialize/BinaryWriteTransfer.h"
@@ -50,6 +52,33 @@ template <class TReader, class T> UInt64 ReadBinary(const dynamic_array<UInt8>& 
     transfer.GetReader().Init(cache, 0, bytes.size());
     transfer.TransferRoot(data);
     return transfer.GetReader().End();
+}
+
+// An engine object's binary form, written through its own write slot.
+inline std::vector<UInt8> WriteObjectBytes(Object& object, SInt32 flags = 0)
+{
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    MemoryCacheWriter cache(bytes);
+    BinaryWriteTransfer transfer(flags);
+    transfer.GetWriter().Init(cache);
+    object.TransferWrite(transfer);
+    transfer.GetWriter().CompleteWriting();
+    return std::vector<UInt8>(bytes.begin(), bytes.end());
+}
+
+// Reads an engine object with the plain or the byte-swapping reader through
+// its own read slot; false when the reader flagged the data.
+template <class TReader> bool ReadObjectBytes(Object& object, const std::vector<UInt8>& data)
+{
+    const dynamic_array<UInt8> bytes = Bytes(data);
+    MemoryCacheReader cache(bytes);
+    TReader transfer;
+    transfer.GetReader().Init(cache, 0, bytes.size());
+    if constexpr (std::is_same_v<TReader, SwappedBinaryReadTransfer>)
+        object.TransferReadSwapped(transfer);
+    else
+        object.TransferRead(transfer);
+    return !transfer.GetReader().HasError();
 }
 
 // A test-side big-endian encoder, independent of the transfers.
