@@ -3,7 +3,7 @@
 
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/UIDevice.h"
-#include "platform/ios/tests/TempFolder.h"
+#include "Runtime/core/tests/TempFolder.h"
 
 namespace
 {

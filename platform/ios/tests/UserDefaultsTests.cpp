@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ios/NSUserDefaults.h"
-#include "platform/ios/tests/TempFolder.h"
+#include "Runtime/core/tests/TempFolder.h"
 
 namespace
 {

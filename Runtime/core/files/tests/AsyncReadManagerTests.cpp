@@ -14,31 +14,15 @@
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/LocalFileSystemiPhone.h"
 #include "Runtime/core/tests/LogCapture.h"
+#include "Runtime/core/tests/TempFolder.h"
 
 namespace
 {
 class AsyncReads : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/asyncreadXXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        root = pattern;
-    }
-    void TearDown() override
-    {
-        std::string command = "rm -rf '" + root + "'";
-        ASSERT_EQ(0, system(command.c_str()));
-    }
     std::string P(const std::string& relative) const { return root + "/" + relative; }
-    static void Write(const std::string& path, const std::string& bytes)
-    {
-        FILE* f = fopen(path.c_str(), "wb");
-        ASSERT_NE(nullptr, f);
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-    }
+    static void Write(const std::string& path, const std::string& bytes) { WriteTestFile(path, bytes); }
     static void Fill(AsyncReadCommand& command, const std::string& path, UInt64 offset, UInt64 size, void* buffer)
     {
         command.path = path.c_str();
@@ -55,7 +39,8 @@ protected:
         manager.SyncRead(command);
         return command.status.load() == kAsyncReadDone ? bytes : "<failed>";
     }
-    std::string root;
+    TempFolder folder{"asyncread"};
+    std::string root = folder.path();
 };
 } // namespace
 

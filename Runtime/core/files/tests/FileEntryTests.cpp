@@ -13,32 +13,17 @@
 #include "Runtime/core/files/HandlerChain.h"
 #include "Runtime/core/files/LocalFileSystemiPhone.h"
 #include "Runtime/core/tests/LogCapture.h"
+#include "Runtime/core/tests/TempFolder.h"
 
 namespace
 {
-class TempFolder : public ::testing::Test
+class FileEntryOnDisk : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/fileentryXXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        root = pattern;
-    }
-    void TearDown() override
-    {
-        std::string command = "rm -rf '" + root + "'";
-        ASSERT_EQ(0, system(command.c_str()));
-    }
     std::string P(const std::string& relative) const { return root + "/" + relative; }
-    static void Write(const std::string& path, const std::string& bytes)
-    {
-        FILE* f = fopen(path.c_str(), "wb");
-        ASSERT_NE(nullptr, f);
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-    }
-    std::string root;
+    static void Write(const std::string& path, const std::string& bytes) { WriteTestFile(path, bytes); }
+    TempFolder folder{"fileentry"};
+    std::string root = folder.path();
 };
 
 // The local disk for paths under a prefix, counting how entries come and go.
@@ -81,7 +66,7 @@ struct MountScope
 };
 } // namespace
 
-TEST_F(TempFolder, EntryCopiesKeepThePathAndHandlersButNotTheOpenFile)
+TEST_F(FileEntryOnDisk, EntryCopiesKeepThePathAndHandlersButNotTheOpenFile)
 {
     Write(P("a.txt"), "abc");
     CountingHandler counting(root);
@@ -153,7 +138,7 @@ TEST(FileEntryPaths, OverlongPathsGetNoHandlerInsteadOfNamingAnotherFile)
     EXPECT_GT(capture.CountMessages("longer than 1039", kLogTypeError), 0);
 }
 
-TEST_F(TempFolder, AccessorClosesOnlyWhatWasRequested)
+TEST_F(FileEntryOnDisk, AccessorClosesOnlyWhatWasRequested)
 {
     CountingHandler counting(root);
     MountScope mount(&counting);
@@ -187,7 +172,7 @@ TEST_F(TempFolder, AccessorClosesOnlyWhatWasRequested)
     EXPECT_EQ(0, memcmp("6789", bytes, 4));
 }
 
-TEST_F(TempFolder, EntryLockHandsTheOpenFileToTheAccessor)
+TEST_F(FileEntryOnDisk, EntryLockHandsTheOpenFileToTheAccessor)
 {
     Write(P("locked"), "x");
     FileEntry entry(P("locked").c_str());
@@ -215,7 +200,7 @@ TEST_F(TempFolder, EntryLockHandsTheOpenFileToTheAccessor)
     EXPECT_FALSE(second.Lock(kFileUnlock));
 }
 
-TEST_F(TempFolder, BackupAttributeSwitchesOnlyWithTheDocumentedBits)
+TEST_F(FileEntryOnDisk, BackupAttributeSwitchesOnlyWithTheDocumentedBits)
 {
     Write(P("save"), "s");
     LocalFileSystemiPhone& device = GetFileSystem().GetLocalFileSystem();
@@ -357,7 +342,7 @@ std::string ReadThrough(FileSystem& fs, const std::string& path)
 }
 } // namespace
 
-TEST_F(TempFolder, PlayerDataArchiveMissingOrWithoutModuleLeavesTheLocalDisk)
+TEST_F(FileEntryOnDisk, PlayerDataArchiveMissingOrWithoutModuleLeavesTheLocalDisk)
 {
     FileSystem fs;
     const std::string archive = P("data.dazaz3d");
@@ -379,7 +364,7 @@ TEST_F(TempFolder, PlayerDataArchiveMissingOrWithoutModuleLeavesTheLocalDisk)
     EXPECT_EQ(&fs.GetLocalFileSystem(), &fs.GetHandlerForPath(P("level0").c_str()));
 }
 
-TEST_F(TempFolder, PlayerDataArchiveIsAskedBeforeTheLocalDisk)
+TEST_F(FileEntryOnDisk, PlayerDataArchiveIsAskedBeforeTheLocalDisk)
 {
     Write(P("data.dazaz3d"), "DazazFS");
     Write(P("level0"), "from disk");
@@ -416,7 +401,7 @@ TEST_F(TempFolder, PlayerDataArchiveIsAskedBeforeTheLocalDisk)
     EXPECT_EQ(1, module.destroyed);
 }
 
-TEST_F(TempFolder, UnmountableArchiveKeepsTheChainOverAnEmptyArchive)
+TEST_F(FileEntryOnDisk, UnmountableArchiveKeepsTheChainOverAnEmptyArchive)
 {
     Write(P("data.dazaz3d"), "not an archive");
     Write(P("level0"), "from disk");

@@ -3,6 +3,7 @@
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/HandlerChain.h"
 #include "Runtime/core/files/LocalFileSystemiPhone.h"
+#include "Runtime/core/tests/TempFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,28 +24,12 @@ namespace
 class FileHandlersOnDisk : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/chaintestsXXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        root = pattern;
-    }
-    void TearDown() override
-    {
-        std::string command = "rm -rf '" + root + "'";
-        ASSERT_EQ(0, system(command.c_str()));
-    }
     std::string P(const std::string& relative) const { return root + "/" + relative; }
-    static void Write(const std::string& path, const std::string& bytes)
-    {
-        FILE* f = fopen(path.c_str(), "wb");
-        ASSERT_NE(nullptr, f);
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
-    }
+    static void Write(const std::string& path, const std::string& bytes) { WriteTestFile(path, bytes); }
     static void MakeDir(const std::string& path) { ASSERT_EQ(0, mkdir(path.c_str(), 0755)); }
 
-    std::string root;
+    TempFolder folder{"chaintests"};
+    std::string root = folder.path();
 };
 
 // Serves a fixed set of files from memory for paths under its prefix; every
