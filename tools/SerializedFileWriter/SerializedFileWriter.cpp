@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/Object.h"
+#include "Runtime/core/object/PersistentManager.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
@@ -429,4 +431,47 @@ bool SerializedFileWriter::WriteToFile(const core::string& path) const
 {
     dynamic_array<UInt8> bytes(kMemTempAlloc);
     return Write(bytes) && WriteFileBytes(bytes.data(), bytes.size(), path);
+}
+
+namespace
+{
+// While a file is written, references resolve to the local identifiers of
+// the objects in that file.
+class LocalIdentifiers : public PersistentManager
+{
+public:
+    bool InstanceIDToSerializedObjectIdentifier(InstanceID id, SerializedObjectIdentifier& identifier) override
+    {
+        auto found = local.find(id);
+        if (found == local.end())
+            return false;
+        identifier.serializedFileIndex = 0;
+        identifier.localIdentifierInFile = found->second;
+        return true;
+    }
+    InstanceID SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier&) override { return 0; }
+    void MakeObjectUnpersistent(InstanceID, UnpersistMode) override {}
+    Object* LoadObject(InstanceID) override { return nullptr; }
+    Object* ReadObjectThreaded(InstanceID) override { return nullptr; }
+    Object* GetPreparingObject(InstanceID) override { return nullptr; }
+    bool IsObjectAvailable(InstanceID) override { return false; }
+
+    std::map<InstanceID, SInt64> local;
+};
+} // namespace
+
+bool WriteObjectsToFile(const core::string& path, const std::vector<std::pair<SInt64, Object*>>& objects,
+                        const SerializedFileWriterSettings& settings)
+{
+    LocalIdentifiers identifiers;
+    for (const auto& entry : objects)
+        identifiers.local[entry.second->GetInstanceID()] = entry.first;
+    PersistentManager* saved = GetPersistentManagerPtr();
+    SetPersistentManager(&identifiers);
+    SerializedFileWriter writer(settings);
+    for (const auto& entry : objects)
+        writer.AddObject(entry.first, *entry.second);
+    const bool written = writer.WriteToFile(path);
+    SetPersistentManager(saved);
+    return written;
 }

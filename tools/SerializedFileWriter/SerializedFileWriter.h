@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "Runtime/SerializedFile/SerializedFileTables.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/core/containers/dynamic_array.h"
@@ -89,3 +92,9 @@ private:
 // Turns little-endian object data into big-endian in place, field by field
 // along the layout; false when the data does not match it.
 bool SwapObjectDataByTypeTree(const TypeTreeIterator& root, UInt8* data, size_t size);
+
+// Writes the objects, each under its local identifier, into one file at path;
+// references between them are stored as local identifiers of that file
+// (references to anything else are stored as null).
+bool WriteObjectsToFile(const core::string& path, const std::vector<std::pair<SInt64, Object*>>& objects,
+                        const SerializedFileWriterSettings& settings = SerializedFileWriterSettings());

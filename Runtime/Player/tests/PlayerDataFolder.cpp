@@ -1,12 +1,9 @@
 #include "Runtime/Player/tests/PlayerDataFolder.h"
 
-#include <map>
-
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/SceneManager/PreloadData.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/object/Object.h"
-#include "Runtime/core/object/PersistentManager.h"
 #include "Runtime/transform/Transform.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -14,29 +11,6 @@ namespace player_test
 {
 namespace
 {
-// While a file is written, references resolve to the local identifiers of
-// the objects in that file.
-class FixtureIdentifiers : public PersistentManager
-{
-public:
-    bool InstanceIDToSerializedObjectIdentifier(InstanceID id, SerializedObjectIdentifier& identifier) override
-    {
-        auto found = local.find(id);
-        if (found == local.end())
-            return false;
-        identifier.serializedFileIndex = 0;
-        identifier.localIdentifierInFile = found->second;
-        return true;
-    }
-    InstanceID SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier&) override { return 0; }
-    void MakeObjectUnpersistent(InstanceID, UnpersistMode) override {}
-    Object* LoadObject(InstanceID) override { return nullptr; }
-    Object* ReadObjectThreaded(InstanceID) override { return nullptr; }
-    Object* GetPreparingObject(InstanceID) override { return nullptr; }
-    bool IsObjectAvailable(InstanceID) override { return false; }
-
-    std::map<InstanceID, SInt64> local;
-};
 template <typename T> T* Create()
 {
     return static_cast<T*>(Object::CreateByType(T::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
@@ -56,17 +30,7 @@ GameObject* MakeNode(const char* name, float x)
 
 bool WriteObjectsFile(const std::string& path, const std::vector<std::pair<SInt64, Object*>>& objects)
 {
-    FixtureIdentifiers identifiers;
-    for (const auto& entry : objects)
-        identifiers.local[entry.second->GetInstanceID()] = entry.first;
-    PersistentManager* saved = GetPersistentManagerPtr();
-    SetPersistentManager(&identifiers);
-    SerializedFileWriter writer;
-    for (const auto& entry : objects)
-        writer.AddObject(entry.first, *entry.second);
-    const bool written = writer.WriteToFile(core::string(path.c_str()));
-    SetPersistentManager(saved);
-    return written;
+    return WriteObjectsToFile(core::string(path.c_str()), objects);
 }
 bool WritePreloadList(const std::string& path)
 {

@@ -56,30 +56,6 @@ private:
     std::vector<std::string> m_Paths;
 };
 
-// While fixtures are written, objects are stored under the local identifiers
-// this table gives their ids (all in the file being written).
-class FixtureIdentifiers : public PersistentManager
-{
-public:
-    bool InstanceIDToSerializedObjectIdentifier(InstanceID id, SerializedObjectIdentifier& identifier) override
-    {
-        auto found = local.find(id);
-        if (found == local.end())
-            return false;
-        identifier.serializedFileIndex = 0;
-        identifier.localIdentifierInFile = found->second;
-        return true;
-    }
-    InstanceID SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier&) override { return 0; }
-    void MakeObjectUnpersistent(InstanceID, UnpersistMode) override {}
-    Object* LoadObject(InstanceID) override { return nullptr; }
-    Object* ReadObjectThreaded(InstanceID) override { return nullptr; }
-    Object* GetPreparingObject(InstanceID) override { return nullptr; }
-    bool IsObjectAvailable(InstanceID) override { return false; }
-
-    std::map<InstanceID, SInt64> local;
-};
-
 // A game object of a fixture scene: its name and the index of its parent
 // among the earlier ones (-1 for a root).
 struct FixtureNode
@@ -157,7 +133,7 @@ inline bool WriteLevelFile(const std::string& path, const std::vector<FixtureNod
 {
     std::vector<GameObject*> objects;
     std::vector<Transform*> transforms;
-    FixtureIdentifiers identifiers;
+    std::vector<std::pair<SInt64, Object*>> stored;
     for (size_t i = 0; i < nodes.size(); ++i)
     {
         GameObject* go = MakeGameObject(nodes[i].name.c_str());
@@ -170,21 +146,12 @@ inline bool WriteLevelFile(const std::string& path, const std::vector<FixtureNod
             parent->GetChildrenInternal().push_back(t);
             t->SetParentInternal(parent);
         }
-        identifiers.local[go->GetInstanceID()] = SInt64(2 * i + 1);
-        identifiers.local[t->GetInstanceID()] = SInt64(2 * i + 2);
+        stored.emplace_back(SInt64(2 * i + 1), go);
+        stored.emplace_back(SInt64(2 * i + 2), t);
         objects.push_back(go);
         transforms.push_back(t);
     }
-    PersistentManager* saved = GetPersistentManagerPtr();
-    SetPersistentManager(&identifiers);
-    SerializedFileWriter writer;
-    for (size_t i = 0; i < nodes.size(); ++i)
-    {
-        writer.AddObject(SInt64(2 * i + 1), *objects[i]);
-        writer.AddObject(SInt64(2 * i + 2), *transforms[i]);
-    }
-    const bool written = writer.WriteToFile(path.c_str());
-    SetPersistentManager(saved);
+    const bool written = WriteObjectsToFile(path.c_str(), stored);
     for (size_t i = 0; i < nodes.size(); ++i)
     {
         if (nodes[i].parent < 0)
@@ -203,22 +170,14 @@ inline bool WriteSharedAssetsFile(const std::string& path, bool withExtraAsset =
     PreloadData* extra = static_cast<PreloadData*>(
         Object::CreateByType(PreloadData::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
     extra->SetName("Extra");
-    FixtureIdentifiers identifiers;
-    identifiers.local[preload->GetInstanceID()] = 1;
-    identifiers.local[extra->GetInstanceID()] = 2;
+    std::vector<std::pair<SInt64, Object*>> stored{{1, preload}};
     if (withExtraAsset)
     {
         preload->m_Assets.push_back(PPtr<Object>(extra));
         preload->m_Dependencies.push_back("bundle-a");
+        stored.emplace_back(2, extra);
     }
-    PersistentManager* saved = GetPersistentManagerPtr();
-    SetPersistentManager(&identifiers);
-    SerializedFileWriter writer;
-    writer.AddObject(1, *preload);
-    if (withExtraAsset)
-        writer.AddObject(2, *extra);
-    const bool written = writer.WriteToFile(path.c_str());
-    SetPersistentManager(saved);
+    const bool written = WriteObjectsToFile(path.c_str(), stored);
     Object::Delete(preload);
     Object::Delete(extra);
     return written;

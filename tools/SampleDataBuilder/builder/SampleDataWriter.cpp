@@ -1,42 +1,15 @@
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 
-#include <map>
-
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/SceneManager/PreloadData.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/object/Object.h"
-#include "Runtime/core/object/PersistentManager.h"
 #include "Runtime/transform/Transform.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
-// While a file is written, references resolve to the local identifiers of
-// the objects in that file.
-class LocalIdentifiers : public PersistentManager
-{
-public:
-    bool InstanceIDToSerializedObjectIdentifier(InstanceID id, SerializedObjectIdentifier& identifier) override
-    {
-        auto found = local.find(id);
-        if (found == local.end())
-            return false;
-        identifier.serializedFileIndex = 0;
-        identifier.localIdentifierInFile = found->second;
-        return true;
-    }
-    InstanceID SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier&) override { return 0; }
-    void MakeObjectUnpersistent(InstanceID, UnpersistMode) override {}
-    Object* LoadObject(InstanceID) override { return nullptr; }
-    Object* ReadObjectThreaded(InstanceID) override { return nullptr; }
-    Object* GetPreparingObject(InstanceID) override { return nullptr; }
-    bool IsObjectAvailable(InstanceID) override { return false; }
-
-    std::map<InstanceID, SInt64> local;
-};
-
 template <typename T> T* Create()
 {
     return static_cast<T*>(Object::CreateByType(T::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
@@ -45,17 +18,7 @@ template <typename T> T* Create()
 
 bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair<SInt64, Object*>>& objects)
 {
-    LocalIdentifiers identifiers;
-    for (const auto& entry : objects)
-        identifiers.local[entry.second->GetInstanceID()] = entry.first;
-    PersistentManager* saved = GetPersistentManagerPtr();
-    SetPersistentManager(&identifiers);
-    SerializedFileWriter writer;
-    for (const auto& entry : objects)
-        writer.AddObject(entry.first, *entry.second);
-    const bool written = writer.WriteToFile(core::string(path.c_str()));
-    SetPersistentManager(saved);
-    return written;
+    return WriteObjectsToFile(core::string(path.c_str()), objects);
 }
 
 bool WriteSamplePreloadList(const std::string& path)
