@@ -54,6 +54,10 @@ public:
     {
         if (m_Failed)
             return false;
+        // Nothing left (an empty block may have no storage at all): no
+        // terminator can follow.
+        if (m_Cursor == m_End)
+            return Fail();
         const void* nul = memchr(m_Cursor, 0, static_cast<size_t>(m_End - m_Cursor));
         if (nul == nullptr)
             return Fail();
