@@ -3,7 +3,7 @@
 #include "Runtime/core/Types.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/ScriptingGCHandle.h"
-#include "Runtime/threads/Mutex.h"
+#include "Runtime/core/threads/Mutex.h"
 
 class GameObject;
 

@@ -9,7 +9,7 @@
 #include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
-#include "Runtime/transform/Transform.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 
 IMPLEMENT_REGISTER_CLASS(GameObject, 1, kClassFlagNone);
 

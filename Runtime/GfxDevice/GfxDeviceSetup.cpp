@@ -7,7 +7,7 @@
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/utilities/CommandLine.h"
-#include "Runtime/threads/ProcessorCount.h"
+#include "Runtime/core/threads/ProcessorCount.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "Runtime/core/hash/Hash128.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/core/utilities/NonCopyable.h"
-#include "Runtime/threads/Mutex.h"
+#include "Runtime/core/threads/Mutex.h"
 
 // The object that builds an asset bundle from a request's downloaded bytes,
 // as the request sees it. The file layer implements it; the request owns it.

@@ -7,7 +7,7 @@
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/strings/FormatString.h"
-#include "Runtime/threads/Thread.h"
+#include "Runtime/core/threads/Thread.h"
 
 namespace
 {

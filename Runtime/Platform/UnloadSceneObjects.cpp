@@ -8,7 +8,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/object/TypeRegistry.h"
-#include "Runtime/transform/Transform.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 
 namespace
 {

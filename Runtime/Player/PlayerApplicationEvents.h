@@ -28,7 +28,7 @@ void SetRunInBackground(bool run);
 
 // Stores the rate and tells the shell.
 void SetTargetFrameRate(int framesPerSecond);
-// SleepTenMilliseconds lives with the threads (Runtime/threads/Thread.h).
+// SleepTenMilliseconds lives with the threads (Runtime/core/threads/Thread.h).
 
 // The ids of every live game object that is neither persistent nor marked
 // not to be saved (hide-flags bit 4).

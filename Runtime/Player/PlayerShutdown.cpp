@@ -21,8 +21,8 @@
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/object/TypeRegistry.h"
-#include "Runtime/threads/Mutex.h"
-#include "Runtime/transform/Transform.h"
+#include "Runtime/core/threads/Mutex.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 
 namespace
 {

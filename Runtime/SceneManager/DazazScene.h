@@ -4,8 +4,8 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/InstanceID.h"
 #include "Runtime/core/strings/CoreString.h"
-#include "Runtime/threads/ThreadSharedObject.h"
-#include "Runtime/transform/Transform.h"
+#include "Runtime/core/threads/ThreadSharedObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 
 struct ExtractedQueuedObject;
 

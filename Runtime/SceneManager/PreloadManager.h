@@ -2,9 +2,9 @@
 
 #include "Runtime/SceneManager/PreloadManagerOperation.h"
 #include "Runtime/core/containers/dynamic_array.h"
-#include "Runtime/threads/DispatchSemaphore.h"
-#include "Runtime/threads/Mutex.h"
-#include "Runtime/threads/Thread.h"
+#include "Runtime/core/threads/DispatchSemaphore.h"
+#include "Runtime/core/threads/Mutex.h"
+#include "Runtime/core/threads/Thread.h"
 
 // Runs every asynchronous load and unload: the "DazazPreload" thread performs
 // queued operations one at a time, highest priority first (the earliest on a

@@ -15,7 +15,7 @@
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/core/strings/StringUtility.h"
-#include "Runtime/transform/Transform.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "Runtime/core/object/InstanceID.h"
 #include "Runtime/core/object/PersistentManager.h"
 #include "Runtime/core/strings/CoreString.h"
-#include "Runtime/threads/Mutex.h"
+#include "Runtime/core/threads/Mutex.h"
 
 class Object;
 class TypeTree;

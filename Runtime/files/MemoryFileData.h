@@ -2,7 +2,7 @@
 
 #include "Runtime/core/Types.h"
 #include "Runtime/core/memory/MemoryLabel.h"
-#include "Runtime/threads/ThreadSharedObject.h"
+#include "Runtime/core/threads/ThreadSharedObject.h"
 
 // A reference-counted, thread-safe byte store behind memory files.
 class MemoryFileData : public ThreadSharedObject

@@ -2,7 +2,7 @@
 
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/files/FileSystem.h"
-#include "Runtime/threads/Mutex.h"
+#include "Runtime/core/threads/Mutex.h"
 
 class MemoryFileData;
 

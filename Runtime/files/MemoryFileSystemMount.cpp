@@ -2,7 +2,7 @@
 
 #include "Runtime/core/init/StaticObjectHolder.h"
 #include "Runtime/files/MemoryFileSystem.h"
-#include "Runtime/threads/Mutex.h"
+#include "Runtime/core/threads/Mutex.h"
 
 namespace
 {

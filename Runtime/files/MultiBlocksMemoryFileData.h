@@ -2,7 +2,7 @@
 
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/files/MemoryFileData.h"
-#include "Runtime/threads/Mutex.h"
+#include "Runtime/core/threads/Mutex.h"
 
 // Bytes in fixed-size blocks: growing never moves what was written, and
 // blocks never written read as zeros without taking memory.

@@ -4,8 +4,8 @@
 
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/files/MemoryFileData.h"
-#include "Runtime/threads/DispatchSemaphore.h"
-#include "Runtime/threads/Mutex.h"
+#include "Runtime/core/threads/DispatchSemaphore.h"
+#include "Runtime/core/threads/Mutex.h"
 
 // A producer/consumer stream of 32 KiB chunks: one writer appends, one reader
 // reads published bytes and releases what it has consumed. Bounded, the

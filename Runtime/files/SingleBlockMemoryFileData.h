@@ -2,7 +2,7 @@
 
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/files/MemoryFileData.h"
-#include "Runtime/threads/Mutex.h"
+#include "Runtime/core/threads/Mutex.h"
 
 // Bytes in one contiguous buffer, owned or borrowed from the caller without
 // a copy. A borrowed buffer never grows: writes are cut at its capacity.

@@ -4,7 +4,7 @@
 
 #include "Runtime/core/object/ScriptingGCHandle.h"
 #include "Runtime/scripting/ManagedInvocation.h"
-#include "Runtime/threads/Mutex.h"
+#include "Runtime/core/threads/Mutex.h"
 #include "platform/ro2ded/GcAllocator.h"
 
 // What the Game Center bridge keeps process-wide: the managed domain its

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Runtime/math/Matrix4x4f.h"
-#include "Runtime/transform/TransformHierarchy.h"
-#include "Runtime/transform/TransformQueries.h"
+#include "Runtime/BaseClasses/transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/transform/TransformQueries.h"
 
 namespace
 {

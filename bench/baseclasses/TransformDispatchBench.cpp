@@ -18,9 +18,9 @@
 
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/math/Matrix4x4f.h"
-#include "Runtime/transform/TransformChangeDispatch.h"
-#include "Runtime/transform/TransformHierarchy.h"
-#include "Runtime/transform/TransformQueries.h"
+#include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/transform/TransformQueries.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Runtime/core/memory/MemoryPool.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/memory/tlsf.h"
-#include "Runtime/threads/Thread.h"
+#include "Runtime/core/threads/Thread.h"
 
 namespace
 {

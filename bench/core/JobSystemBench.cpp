@@ -17,7 +17,7 @@
 #include "Runtime/core/jobs/JobBatchDispatcher.h"
 #include "Runtime/core/jobs/JobRanges.h"
 #include "Runtime/core/jobs/JobSystem.h"
-#include "Runtime/threads/Thread.h"
+#include "Runtime/core/threads/Thread.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/threads/Thread.h"
+#include "Runtime/core/threads/Thread.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/RuntimeInternal.h"

@@ -10,7 +10,7 @@
 #include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/core/object/RegisterAllClasses.h"
 #include "Runtime/core/object/TypeRegistry.h"
-#include "Runtime/transform/Transform.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 
 // What the probe components saw, in order, across all of them.
 inline std::vector<std::string>& ProbeEvents()

@@ -4,7 +4,7 @@
 #include "Runtime/SceneManager/PreloadData.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/object/Object.h"
-#include "Runtime/transform/Transform.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace player_test

@@ -27,8 +27,8 @@
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/core/utilities/CommandLine.h"
-#include "Runtime/threads/Thread.h"
-#include "Runtime/transform/Transform.h"
+#include "Runtime/core/threads/Thread.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 
 // Every scenario starts the engine of a fresh process: start-up runs once
 // per process and its clean-up cannot be undone. Each runs in a child that

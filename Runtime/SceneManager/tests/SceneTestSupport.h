@@ -22,7 +22,7 @@
 #include "Runtime/core/object/RegisterAllClasses.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/tests/LogCapture.h"
-#include "Runtime/transform/Transform.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 // Records the level indices it was told about.

@@ -6,9 +6,9 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/strings/CoreString.h"
-#include "Runtime/threads/DispatchSemaphore.h"
-#include "Runtime/threads/Mutex.h"
-#include "Runtime/threads/Thread.h"
+#include "Runtime/core/threads/DispatchSemaphore.h"
+#include "Runtime/core/threads/Mutex.h"
+#include "Runtime/core/threads/Thread.h"
 
 enum AsyncReadStatus
 {

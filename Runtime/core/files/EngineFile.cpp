@@ -4,7 +4,7 @@
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
-#include "Runtime/threads/Thread.h"
+#include "Runtime/core/threads/Thread.h"
 
 EngineFile::EngineFile() : m_Accessor(nullptr), m_Position(0), m_Path(kMemString) {}
 

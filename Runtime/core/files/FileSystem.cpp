@@ -8,8 +8,8 @@
 #include "Runtime/core/init/StaticObjectHolder.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
-#include "Runtime/threads/Mutex.h"
-#include "Runtime/threads/ReadWriteLock.h"
+#include "Runtime/core/threads/Mutex.h"
+#include "Runtime/core/threads/ReadWriteLock.h"
 
 namespace
 {

@@ -5,9 +5,9 @@
 
 #include "Runtime/core/jobs/JobQueue.h"
 #include "Runtime/core/memory/MemorySystem.h"
-#include "Runtime/threads/AtomicQueue.h"
-#include "Runtime/threads/AtomicStack.h"
-#include "Runtime/threads/Thread.h"
+#include "Runtime/core/threads/AtomicQueue.h"
+#include "Runtime/core/threads/AtomicStack.h"
+#include "Runtime/core/threads/Thread.h"
 
 namespace
 {

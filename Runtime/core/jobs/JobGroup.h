@@ -4,7 +4,7 @@
 
 #include "Runtime/core/Types.h"
 #include "Runtime/core/jobs/JobFence.h"
-#include "Runtime/threads/AtomicNode.h"
+#include "Runtime/core/threads/AtomicNode.h"
 
 class JobQueue;
 struct JobGroup;

@@ -6,11 +6,11 @@
 #include <sched.h>
 
 #include "Runtime/core/memory/MemorySystem.h"
-#include "Runtime/threads/AtomicQueue.h"
-#include "Runtime/threads/AtomicStack.h"
-#include "Runtime/threads/DispatchSemaphore.h"
-#include "Runtime/threads/SpinLock.h"
-#include "Runtime/threads/Thread.h"
+#include "Runtime/core/threads/AtomicQueue.h"
+#include "Runtime/core/threads/AtomicStack.h"
+#include "Runtime/core/threads/DispatchSemaphore.h"
+#include "Runtime/core/threads/SpinLock.h"
+#include "Runtime/core/threads/Thread.h"
 
 // Memory ordering, in short. Every 16-byte operation on a group head, the
 // ready stack, the free lists and the pending queue is a full barrier

@@ -5,7 +5,7 @@
 #include "Runtime/core/Types.h"
 #include "Runtime/core/jobs/JobFence.h"
 #include "Runtime/core/jobs/JobGroup.h"
-#include "Runtime/threads/WakeSemaphore.h"
+#include "Runtime/core/threads/WakeSemaphore.h"
 
 class AtomicQueue;
 class AtomicStack;

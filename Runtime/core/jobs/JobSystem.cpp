@@ -5,8 +5,8 @@
 #include "Runtime/core/jobs/BackgroundJobQueue.h"
 #include "Runtime/core/jobs/JobQueue.h"
 #include "Runtime/core/memory/MemorySystem.h"
-#include "Runtime/threads/ProcessorCount.h"
-#include "Runtime/threads/Thread.h"
+#include "Runtime/core/threads/ProcessorCount.h"
+#include "Runtime/core/threads/Thread.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/LowLevelAllocator.h"
 #include "Runtime/core/memory/MemorySystem.h"
-#include "Runtime/threads/Mutex.h"
+#include "Runtime/core/threads/Mutex.h"
 
 // The general-purpose engine allocator over the C library: any power-of-two
 // alignment, the block's size from its header, usage counters, and an exact

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "Runtime/core/memory/BaseAllocator.h"
-#include "Runtime/threads/Mutex.h"
+#include "Runtime/core/threads/Mutex.h"
 
 // Hunts memory errors: every block gets a fresh mapping of its own and ends
 // just below a guard page, so an access past its end faults.

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "Runtime/core/log/LogMessage.h"
-#include "Runtime/threads/Thread.h"
+#include "Runtime/core/threads/Thread.h"
 
 namespace
 {

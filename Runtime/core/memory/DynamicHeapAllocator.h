@@ -3,7 +3,7 @@
 #include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/LowLevelAllocator.h"
 #include "Runtime/core/memory/tlsf.h"
-#include "Runtime/threads/Mutex.h"
+#include "Runtime/core/threads/Mutex.h"
 
 // A pool heap: requests are served by TLSF pools carved from large C-library
 // blocks; requests too large for a pool get a C-library block of their own.

@@ -2,7 +2,7 @@
 
 #include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/StackAllocator.h"
-#include "Runtime/threads/Mutex.h"
+#include "Runtime/core/threads/Mutex.h"
 
 // Serves the calling thread from its own allocator (one per thread, found
 // through thread-local storage). The table of live threads' allocators is

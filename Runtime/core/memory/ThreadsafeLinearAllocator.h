@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "Runtime/core/memory/BaseAllocator.h"
-#include "Runtime/threads/Mutex.h"
+#include "Runtime/core/threads/Mutex.h"
 
 // Frame-scoped memory handed to jobs ("TempJobAlloc"): allocation and release
 // from any thread are atomic adds on fixed blocks; a block is reused once all

@@ -3,8 +3,8 @@
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/object/PersistentManager.h"
-#include "Runtime/threads/Thread.h"
-#include "Runtime/threads/ThreadedStreamBuffer.h"
+#include "Runtime/core/threads/Thread.h"
+#include "Runtime/core/threads/ThreadedStreamBuffer.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include "Runtime/core/object/ScriptingGCHandle.h"
 #include "Runtime/core/object/TypeRecord.h"
 #include "Runtime/core/utilities/NonCopyable.h"
-#include "Runtime/threads/Mutex.h"
+#include "Runtime/core/threads/Mutex.h"
 
 // The serialization backends that visit an object's fields. The
 // serialization module defines them and fills in the Transfer operations.

@@ -4,7 +4,7 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/PointerHashMap.h"
 #include "Runtime/core/object/TypeRecord.h"
-#include "Runtime/threads/ReadWriteLock.h"
+#include "Runtime/core/threads/ReadWriteLock.h"
 
 // Records by runtime type index: slot i holds the record whose
 // runtimeTypeIndex is i; count is 0 until the numbering.

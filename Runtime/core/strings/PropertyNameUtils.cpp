@@ -2,7 +2,7 @@
 
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/memory/MemorySystem.h"
-#include "Runtime/text/UTFConversion.h"
+#include "Runtime/core/text/UTFConversion.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Runtime/core/memory/MemorySystem.h"
-#include "Runtime/text/UTFConversion.h"
+#include "Runtime/core/text/UTFConversion.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/core/object/InstanceID.h"
-#include "Runtime/threads/ThreadSharedObject.h"
+#include "Runtime/core/threads/ThreadSharedObject.h"
 
 class Object;
 

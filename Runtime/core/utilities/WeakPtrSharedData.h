@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Runtime/core/memory/MemoryLabel.h"
-#include "Runtime/threads/ThreadSharedObject.h"
+#include "Runtime/core/threads/ThreadSharedObject.h"
 
 // The reference-counted block through which weak pointers observe their
 // target. The target creates it (reference count 1) and keeps it; each target

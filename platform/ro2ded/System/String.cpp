@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/text/UTFConversion.h"
+#include "Runtime/core/text/UTFConversion.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/RuntimeInternal.h"
 #include "platform/ro2ded/System/Primitives.h"

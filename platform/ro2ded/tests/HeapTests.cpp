@@ -11,7 +11,7 @@
 #include "platform/ro2ded/System/GC.h"
 #include "platform/ro2ded/Threads.h"
 #include "platform/ro2ded/tests/TestClasses.h"
-#include "Runtime/threads/Thread.h"
+#include "Runtime/core/threads/Thread.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "Runtime/SceneManager/PreloadData.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/object/Object.h"
-#include "Runtime/transform/Transform.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 

@@ -15,8 +15,8 @@
 #include "Runtime/core/jobs/JobQueue.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/jobs/tests/JobTestSupport.h"
-#include "Runtime/threads/ProcessorCount.h"
-#include "Runtime/threads/Thread.h"
+#include "Runtime/core/threads/ProcessorCount.h"
+#include "Runtime/core/threads/Thread.h"
 
 using namespace jobtest;
 

@@ -19,7 +19,7 @@
 #include "Runtime/core/jobs/BackgroundJobQueue.h"
 #include "Runtime/core/jobs/JobQueue.h"
 #include "Runtime/core/jobs/JobSystem.h"
-#include "Runtime/threads/Thread.h"
+#include "Runtime/core/threads/Thread.h"
 
 namespace jobtest
 {

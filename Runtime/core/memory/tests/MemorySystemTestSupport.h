@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "Runtime/core/memory/MemorySystem.h"
-#include "Runtime/threads/Thread.h"
+#include "Runtime/core/threads/Thread.h"
 
 // Starts the memory system on the calling (main) thread the way the player does
 // at start-up, once per test process, and leaves it running: memory handed

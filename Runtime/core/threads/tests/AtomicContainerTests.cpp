@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "Runtime/core/threads/AtomicQueue.h"
+#include "Runtime/core/threads/AtomicStack.h"
+
+namespace
+{
+uintptr_t PayloadOf(const AtomicNode* node)
+{
+    return reinterpret_cast<uintptr_t>(node->data[0]);
+}
+
+void SetPayload(AtomicNode* node, uintptr_t value)
+{
+    node->data[0] = reinterpret_cast<void*>(value);
+    node->data[1] = reinterpret_cast<void*>(~value);
+    node->data[2] = reinterpret_cast<void*>(value * 3);
+}
+
+bool PayloadIsWhole(const AtomicNode* node)
+{
+    uintptr_t value = PayloadOf(node);
+    return reinterpret_cast<uintptr_t>(node->data[1]) == ~value &&
+           reinterpret_cast<uintptr_t>(node->data[2]) == value * 3;
+}
+} // namespace
+
+TEST(AtomicStack, IsLastInFirstOutAndCountsChanges)
+{
+    AtomicStack* stack = AtomicStack::Create();
+    ASSERT_NE(nullptr, stack);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(stack) % 16);
+    AtomicNode nodes[3];
+    for (AtomicNode& node : nodes)
+        stack->Push(&node);
+    EXPECT_EQ(3u, stack->GetTag());
+    EXPECT_EQ(&nodes[2], stack->Pop());
+    EXPECT_EQ(&nodes[1], stack->Pop());
+    EXPECT_EQ(&nodes[0], stack->Pop());
+    EXPECT_EQ(6u, stack->GetTag());
+
+    // An empty pop changes nothing; an empty PopAll still counts.
+    EXPECT_EQ(nullptr, stack->Pop());
+    EXPECT_EQ(6u, stack->GetTag());
+    EXPECT_EQ(nullptr, stack->PopAll());
+    EXPECT_EQ(7u, stack->GetTag());
+    AtomicStack::Destroy(stack);
+}
+
+TEST(AtomicStack, PushRangeAndPopAllHandOverWholeChains)
+{
+    AtomicStack stack;
+    AtomicNode a, b, c;
+    a.SetNext(&b);
+    b.SetNext(nullptr);
+    stack.Push(&c);
+    stack.PushRange(&a, &b);
+    AtomicNode* chain = stack.PopAll();
+    ASSERT_EQ(&a, chain);
+    EXPECT_EQ(&b, a.Next());
+    EXPECT_EQ(&c, b.Next());
+    EXPECT_EQ(nullptr, c.Next());
+    EXPECT_TRUE(stack.IsEmpty());
+}
+
+TEST(AtomicStack, PushWithLinkWritesTheOldTopIntoTheChosenField)
+{
+    struct Element
+    {
+        int value;
+        AtomicNode* link;
+    };
+    AtomicStack stack;
+    AtomicNode first;
+    stack.Push(&first);
+    Element element{7, nullptr};
+    stack.PushWithLink(&element, &element.link);
+    EXPECT_EQ(&first, element.link);
+    EXPECT_EQ(reinterpret_cast<AtomicNode*>(&element), stack.PopAll());
+}
+
+TEST(AtomicStack, SurvivesManyPushersAndPoppers)
+{
+    // Nodes circulate between the threads through the stack; a lost or
+    // duplicated node shows up in the final count.
+    const int kNodes = 512;
+    const int kThreads = 6;
+    const int kRounds = 40000;
+    std::vector<AtomicNode> nodes(kNodes);
+    AtomicStack stack;
+    for (AtomicNode& node : nodes)
+        stack.Push(&node);
+
+    std::vector<std::thread> threads;
+    std::atomic<long> pops{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                AtomicNode* held[8];
+                for (int round = 0; round < kRounds; ++round)
+                {
+                    int count = 0;
+                    for (; count < 8; ++count)
+                        if ((held[count] = stack.Pop()) == nullptr)
+                            break;
+                    pops += count;
+                    for (int i = 0; i < count; ++i)
+                        stack.Push(held[i]);
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    std::vector<AtomicNode*> seen;
+    for (AtomicNode* node = stack.PopAll(); node != nullptr; node = node->Next())
+        seen.push_back(node);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(kNodes, static_cast<int>(seen.size()));
+    EXPECT_EQ(seen.end(), std::adjacent_find(seen.begin(), seen.end()));
+    EXPECT_GT(pops.load(), 0);
+}
+
+TEST(AtomicQueue, IsFirstInFirstOutAndHandsBackTheOldDummy)
+{
+    AtomicQueue* queue = AtomicQueue::Create();
+    ASSERT_NE(nullptr, queue);
+    EXPECT_TRUE(queue->IsEmpty());
+    EXPECT_EQ(nullptr, queue->Dequeue());
+
+    const int n = 4;
+    AtomicNode nodes[n];
+    for (int i = 0; i < n; ++i)
+    {
+        SetPayload(&nodes[i], 100 + i);
+        queue->Enqueue(&nodes[i]);
+    }
+    std::vector<AtomicNode*> returned;
+    for (int i = 0; i < n; ++i)
+    {
+        AtomicNode* node = queue->Dequeue();
+        ASSERT_NE(nullptr, node);
+        EXPECT_EQ(100u + i, PayloadOf(node));
+        EXPECT_TRUE(PayloadIsWhole(node));
+        returned.push_back(node);
+    }
+    EXPECT_TRUE(queue->IsEmpty());
+    EXPECT_EQ(nullptr, queue->Dequeue());
+    // The last node enqueued stays in the queue as its dummy; the first n - 1
+    // came back together with the original dummy.
+    for (int i = 0; i < n - 1; ++i)
+        EXPECT_NE(returned.end(), std::find(returned.begin(), returned.end(), &nodes[i]));
+    EXPECT_EQ(returned.end(), std::find(returned.begin(), returned.end(), &nodes[n - 1]));
+
+    // Destroy frees the dummy, which must then be the queue's own memory:
+    // hand the original dummy back in place of the last node.
+    AtomicNode* originalDummy = nullptr;
+    for (AtomicNode* node : returned)
+        if (node < &nodes[0] || node > &nodes[n - 1])
+            originalDummy = node;
+    ASSERT_NE(nullptr, originalDummy);
+    queue->Enqueue(originalDummy);
+    AtomicNode* last = queue->Dequeue();
+    EXPECT_EQ(&nodes[n - 1], last);
+    AtomicQueue::Destroy(queue);
+}
+
+TEST(AtomicQueue, EnqueueRangeAppendsAChain)
+{
+    AtomicQueue* queue = AtomicQueue::Create();
+    AtomicNode a, b, c;
+    SetPayload(&a, 1);
+    SetPayload(&b, 2);
+    SetPayload(&c, 3);
+    a.SetNext(&b);
+    queue->EnqueueRange(&a, &b);
+    queue->Enqueue(&c);
+    uintptr_t order[3];
+    AtomicNode* spare[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        spare[i] = queue->Dequeue();
+        ASSERT_NE(nullptr, spare[i]);
+        order[i] = PayloadOf(spare[i]);
+    }
+    EXPECT_EQ(1u, order[0]);
+    EXPECT_EQ(2u, order[1]);
+    EXPECT_EQ(3u, order[2]);
+    // c is the dummy now; put the queue's own first dummy back so that
+    // Destroy frees memory of the queue.
+    queue->Enqueue(spare[0]);
+    EXPECT_EQ(&c, queue->Dequeue());
+    AtomicQueue::Destroy(queue);
+}
+
+TEST(AtomicQueue, SurvivesManyProducersAndConsumers)
+{
+    // Producers take free nodes from a stack, stamp them and enqueue them;
+    // consumers dequeue, check the stamp and recycle the returned node. Every
+    // stamp must arrive exactly once and in order per producer.
+    const int kProducers = 3;
+    const int kConsumers = 3;
+    const int kPerProducer = 60000;
+    std::vector<AtomicNode> pool(1024);
+    AtomicStack freeNodes;
+    for (AtomicNode& node : pool)
+        freeNodes.Push(&node);
+    AtomicQueue* queue = AtomicQueue::Create();
+
+    std::vector<std::vector<int>> lastSeen(kConsumers, std::vector<int>(kProducers, -1));
+    std::vector<std::atomic<int>> received(kProducers);
+    for (std::atomic<int>& count : received)
+        count = 0;
+    std::atomic<int> producersDone{0};
+    std::atomic<bool> orderBroken{false};
+    std::atomic<bool> tornPayload{false};
+
+    std::vector<std::thread> threads;
+    for (int p = 0; p < kProducers; ++p)
+        threads.emplace_back(
+            [&, p]
+            {
+                for (int i = 0; i < kPerProducer; ++i)
+                {
+                    AtomicNode* node;
+                    while ((node = freeNodes.Pop()) == nullptr)
+                        std::this_thread::yield();
+                    SetPayload(node, (static_cast<uintptr_t>(p) << 32) | static_cast<uintptr_t>(i));
+                    queue->Enqueue(node);
+                }
+                producersDone++;
+            });
+    for (int c = 0; c < kConsumers; ++c)
+        threads.emplace_back(
+            [&, c]
+            {
+                for (;;)
+                {
+                    AtomicNode* node = queue->Dequeue();
+                    if (node == nullptr)
+                    {
+                        if (producersDone.load() == kProducers && queue->IsEmpty())
+                            break;
+                        std::this_thread::yield();
+                        continue;
+                    }
+                    if (!PayloadIsWhole(node))
+                        tornPayload = true;
+                    uintptr_t value = PayloadOf(node);
+                    int producer = static_cast<int>(value >> 32);
+                    int index = static_cast<int>(value & 0xFFFFFFFF);
+                    // One consumer sees each producer's elements in order.
+                    if (index <= lastSeen[c][producer])
+                        orderBroken = true;
+                    lastSeen[c][producer] = index;
+                    received[producer]++;
+                    freeNodes.Push(node);
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    for (int p = 0; p < kProducers; ++p)
+        EXPECT_EQ(kPerProducer, received[p].load()) << "producer " << p;
+    EXPECT_FALSE(orderBroken.load());
+    EXPECT_FALSE(tornPayload.load());
+    EXPECT_TRUE(queue->IsEmpty());
+
+    // The queue's own first dummy went round with the pool's nodes. Put it
+    // back in as the dummy, so that Destroy frees the queue's memory.
+    AtomicNode* ownDummy = nullptr;
+    int freeCount = 0;
+    for (AtomicNode* node = freeNodes.PopAll(); node != nullptr; node = node->Next(), ++freeCount)
+        if (node < pool.data() || node >= pool.data() + pool.size())
+            ownDummy = node;
+    EXPECT_EQ(static_cast<int>(pool.size()), freeCount);
+    ASSERT_NE(nullptr, ownDummy);
+    queue->Enqueue(ownDummy);
+    ASSERT_NE(nullptr, queue->Dequeue());
+    AtomicQueue::Destroy(queue);
+}

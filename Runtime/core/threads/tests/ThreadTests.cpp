@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/core/memory/StackAllocator.h"
+#include "Runtime/core/memory/TLSAllocator.h"
+#include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
+#include "Runtime/core/tests/LogCapture.h"
+#include "Runtime/core/threads/DispatchSemaphore.h"
+#include "Runtime/core/threads/Mutex.h"
+#include "Runtime/core/threads/SpinLock.h"
+#include "Runtime/core/threads/Thread.h"
+#include "Runtime/core/threads/ThreadSharedObject.h"
+#include "Runtime/core/threads/tests/WaitFor.h"
+
+namespace
+{
+bool HasMessage(const LogCapture& log, const std::string& text)
+{
+    for (const LogCapture::Message& message : log.messages)
+        if (message.text.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+struct RunRecord
+{
+    std::atomic<bool> sawRunning{false};
+    std::atomic<int> calls{0};
+    char platformName[32] = {};
+    Thread* thread = nullptr;
+};
+
+void* RecordingEntry(void* userData)
+{
+    RunRecord* record = static_cast<RunRecord*>(userData);
+    record->calls++;
+    record->sawRunning = record->thread->IsRunning();
+    pthread_getname_np(pthread_self(), record->platformName, sizeof(record->platformName));
+    return record;
+}
+} // namespace
+
+TEST(Thread, RunsEntryWithUserDataAndCanRunAgainAfterJoin)
+{
+    Thread thread;
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_EQ(kNormalPriority, thread.GetPriority());
+    EXPECT_EQ(65536u, thread.GetTempAllocatorSize());
+    RunRecord record;
+    record.thread = &thread;
+    for (int round = 0; round < 2; ++round)
+    {
+        thread.Run(&RecordingEntry, &record);
+        thread.WaitForExit();
+        EXPECT_FALSE(thread.IsRunning());
+    }
+    EXPECT_EQ(2, record.calls.load());
+    EXPECT_TRUE(record.sawRunning.load());
+}
+
+TEST(Thread, PlatformNamesAreShortenedToFifteenCharacters)
+{
+    struct Case
+    {
+        const char* name;
+        const char* platform;
+    } cases[] = {
+        {"DazazGfxDeviceWorker", "DazazGfxeWorker"}, {"BatchDeleteObjects", "BatchDelObjects"},
+        {"AsyncReadManager", "AsyncReaManager"},     {"Worker Thread", "Worker Thread"},
+        {"ReadCacheIndex", "ReadCacheIndex"},        {"DazazPreload", "DazazPreload"},
+        {"EnlightenWorker", "EnlightenWorker"},      {"", ""},
+    };
+    for (const Case& c : cases)
+    {
+        char out[Thread::kPlatformNameSize];
+        Thread::GetPlatformThreadName(c.name, out);
+        EXPECT_STREQ(c.platform, out) << c.name;
+        EXPECT_LE(strlen(out), 15u);
+    }
+
+    // The running thread carries the shortened name.
+    Thread thread;
+    thread.SetName("DazazGfxDeviceWorker");
+    RunRecord record;
+    record.thread = &thread;
+    thread.Run(&RecordingEntry, &record);
+    thread.WaitForExit();
+    EXPECT_STREQ("DazazGfxeWorker", record.platformName);
+}
+
+namespace
+{
+// Outlives the thread that joins itself: that thread still touches its Thread
+// object after the entry returns.
+Thread s_SelfJoiner;
+std::atomic<bool> s_SelfJoinReturned{false};
+
+void* JoinSelfEntry(void*)
+{
+    s_SelfJoiner.WaitForExit(false);
+    s_SelfJoinReturned = true;
+    return nullptr;
+}
+} // namespace
+
+TEST(Thread, JoiningItselfLogsBothErrorsAndDoesNotHang)
+{
+    LogCapture log;
+    s_SelfJoinReturned = false;
+    s_SelfJoiner.SetName("SelfJoiner");
+    s_SelfJoiner.Run(&JoinSelfEntry, nullptr);
+    ASSERT_TRUE(WaitFor([] { return s_SelfJoinReturned.load(); }));
+    EXPECT_TRUE(HasMessage(log, "***Thread 'SelfJoiner' tried to join itself!***"));
+    EXPECT_TRUE(HasMessage(log, "Error joining threads: " + std::to_string(EDEADLK)));
+    EXPECT_FALSE(s_SelfJoiner.IsRunning());
+}
+
+TEST(Thread, WaitForExitOnAThreadNeverRunOnlyClearsRunning)
+{
+    LogCapture log;
+    Thread thread;
+    thread.WaitForExit(true);
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_TRUE(log.messages.empty());
+}
+
+namespace
+{
+void* PollQuitEntry(void* userData)
+{
+    Thread* thread = static_cast<Thread*>(userData);
+    while (!thread->IsQuitSignaled())
+        Thread::Sleep(0.001);
+    return nullptr;
+}
+} // namespace
+
+TEST(Thread, WaitForExitSignalsQuitToAPollingWorker)
+{
+    Thread thread;
+    thread.SetPriority(kBelowNormalPriority);
+    thread.Run(&PollQuitEntry, &thread, 256 * 1024);
+    EXPECT_TRUE(thread.IsRunning());
+    thread.SetPriority(kBelowNormalPriority);
+    thread.SetPriority(kHighPriority);
+    thread.WaitForExit(true);
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_TRUE(thread.IsQuitSignaled());
+    EXPECT_EQ(kHighPriority, thread.GetPriority());
+}
+
+TEST(Thread, SleepHonoursPositiveTimesAndReturnsAtOnceForNegativeOnes)
+{
+    auto start = std::chrono::steady_clock::now();
+    Thread::Sleep(-0.5);
+    auto negative = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(negative, std::chrono::milliseconds(400));
+
+    start = std::chrono::steady_clock::now();
+    Thread::Sleep(0.02);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+
+    start = std::chrono::steady_clock::now();
+    SleepTenMilliseconds();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(9999));
+}
+
+namespace
+{
+struct TempAllocatorProbe
+{
+    StackAllocator* allocator = nullptr;
+    size_t reserved = 0;
+    bool tempBlockInStack = false;
+    MemoryLabel overflowLabel = kMemDefault;
+};
+
+void* ProbeTempAllocatorEntry(void* userData)
+{
+    TempAllocatorProbe* probe = static_cast<TempAllocatorProbe*>(userData);
+    probe->allocator = TLSAllocator<StackAllocator>::GetCurrentAllocator();
+    if (probe->allocator != nullptr)
+    {
+        probe->reserved = probe->allocator->GetReservedMemorySize();
+        probe->overflowLabel = probe->allocator->GetOverflowLabel();
+        void* block = AllocateWithLabel(100, 16, kMemTempAlloc);
+        probe->tempBlockInStack = probe->allocator->IsInStackBlock(block);
+        FreeWithLabel(block, kMemTempAlloc);
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST_F(MemorySystemTest, RunThreadWrapperGivesEachThreadItsOwnTemporaryAllocator)
+{
+    BaseAllocator* threadAllocator = GetMemorySystem().GetThreadAllocator();
+    ASSERT_NE(nullptr, threadAllocator);
+    size_t reservedBefore = threadAllocator->GetReservedMemorySize();
+
+    Thread thread;
+    thread.SetTempAllocatorSize(32768);
+    TempAllocatorProbe probe;
+    thread.Run(&ProbeTempAllocatorEntry, &probe);
+    thread.WaitForExit();
+
+    ASSERT_NE(nullptr, probe.allocator);
+    EXPECT_NE(TLSAllocator<StackAllocator>::GetCurrentAllocator(), probe.allocator);
+    EXPECT_EQ(32768u, probe.reserved);
+    EXPECT_TRUE(probe.tempBlockInStack);
+    EXPECT_EQ(kMemTempOverflow, probe.overflowLabel);
+    // The thread's allocator was taken down when it ended.
+    EXPECT_EQ(reservedBefore, threadAllocator->GetReservedMemorySize());
+}
+
+TEST(Thread, RunsWithoutTemporaryAllocatorBeforeTheMemorySystemStarts)
+{
+    RunInChildProcess(
+        []
+        {
+            Thread thread;
+            TempAllocatorProbe probe;
+            thread.Run(&ProbeTempAllocatorEntry, &probe);
+            thread.WaitForExit();
+            if (probe.allocator != nullptr || GetMemorySystem().IsInitialized())
+            {
+                fprintf(stderr, "a worker thread must not start the memory system\n");
+                return false;
+            }
+            return true;
+        });
+}
+
+TEST(Mutex, IsRecursiveAndExcludesOtherThreads)
+{
+    Mutex mutex;
+    mutex.Lock();
+    EXPECT_TRUE(mutex.TryLock());
+    bool otherGotIt = true;
+    std::thread other([&] { otherGotIt = mutex.TryLock(); });
+    other.join();
+    EXPECT_FALSE(otherGotIt);
+    mutex.Unlock();
+    mutex.Unlock();
+
+    std::thread after(
+        [&]
+        {
+            otherGotIt = mutex.TryLock();
+            if (otherGotIt)
+                mutex.Unlock();
+        });
+    after.join();
+    EXPECT_TRUE(otherGotIt);
+}
+
+TEST(Mutex, BlockUntilUnlockedWaitsForTheHolder)
+{
+    Mutex mutex;
+    std::atomic<bool> released{false};
+    mutex.Lock();
+    std::thread waiter(
+        [&]
+        {
+            mutex.BlockUntilUnlocked();
+            EXPECT_TRUE(released.load());
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    released = true;
+    mutex.Unlock();
+    waiter.join();
+}
+
+TEST(DispatchSemaphore, SignalsAreCountedAndNotLostBeforeAWait)
+{
+    DispatchSemaphore semaphore;
+    semaphore.Signal();
+    semaphore.Signal();
+    semaphore.Wait();
+    semaphore.Wait();
+
+    std::atomic<int> woken{0};
+    std::thread waiter(
+        [&]
+        {
+            semaphore.Wait();
+            woken++;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(0, woken.load());
+    semaphore.Signal();
+    waiter.join();
+    EXPECT_EQ(1, woken.load());
+}
+
+TEST(ScopedSpinLock, HoldsTheHeldValueAndExcludesOtherThreads)
+{
+    SpinLockWord word{0};
+    {
+        ScopedSpinLock lock(word);
+        EXPECT_EQ(0xFFFFFFF1u, word.load());
+    }
+    EXPECT_EQ(0u, word.load());
+
+    long counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 20000; ++i)
+                {
+                    ScopedSpinLock lock(word);
+                    ++counter;
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(80000, counter);
+}
+
+namespace
+{
+struct CountedObject : ThreadSharedObject
+{
+    explicit CountedObject(int* destroyed) : destroyed(destroyed) {}
+    ~CountedObject() override { ++*destroyed; }
+    int* destroyed;
+};
+} // namespace
+
+TEST(ThreadSharedObject, TheLastReleaseDestroysTheObject)
+{
+    int destroyed = 0;
+    CountedObject* object = new CountedObject(&destroyed);
+    object->Retain();
+    EXPECT_EQ(2, object->GetRefCount());
+    ThreadSharedObject::Release(object);
+    EXPECT_EQ(0, destroyed);
+    ThreadSharedObject::Release(object);
+    EXPECT_EQ(1, destroyed);
+    ThreadSharedObject::Release(nullptr);
+
+    // The label form frees the memory under the label it came from.
+    CountedObject* labelled = NewWithLabel<CountedObject>(kMemThread, &destroyed);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        labelled->Retain();
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([labelled] { ThreadSharedObject::Release(labelled, kMemThread); });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(1, destroyed);
+    ThreadSharedObject::Release(labelled, kMemThread);
+    EXPECT_EQ(2, destroyed);
+}
