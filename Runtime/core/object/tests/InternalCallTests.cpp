@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/core/Types.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 
 namespace
@@ -36,7 +37,11 @@ TEST(InternalCalls, GroupsRegisterInCaseInsensitiveClassOrder)
     ClearScriptingInternalCalls();
     EXPECT_EQ(nullptr, FindScriptingInternalCall("DazazEngine.Shared::Method"));
     RegisterAllInternalCalls();
-    EXPECT_EQ(3u, GetScriptingInternalCallCount());
+    size_t listed = 0;
+    for (const InternalCallGroup* group = InternalCallGroup::GetFirst(); group != nullptr; group = group->GetNext())
+        listed += group->GetCount();
+    // The shared name is listed twice and bound once.
+    EXPECT_EQ(listed - 1, GetScriptingInternalCallCount());
     EXPECT_EQ(reinterpret_cast<const void*>(&SecondBinding), FindScriptingInternalCall("DazazEngine.Shared::Method"));
     EXPECT_EQ(reinterpret_cast<const void*>(&OtherBinding), FindScriptingInternalCall("DazazEngine.Banana::Peel"));
     EXPECT_EQ(reinterpret_cast<const void*>(&OtherBinding),
@@ -44,6 +49,18 @@ TEST(InternalCalls, GroupsRegisterInCaseInsensitiveClassOrder)
     EXPECT_EQ(nullptr, FindScriptingInternalCall("DazazEngine.Banana::peel"));
     ClearScriptingInternalCalls();
     EXPECT_EQ(0u, GetScriptingInternalCallCount());
+}
+
+TEST(InternalCalls, TheObjectCoreBindsTheInstanceIdOffset)
+{
+    ClearScriptingInternalCalls();
+    RegisterAllInternalCalls();
+    typedef SInt32 (*OffsetFunction)();
+    OffsetFunction offset = reinterpret_cast<OffsetFunction>(
+        FindScriptingInternalCall("DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject"));
+    ASSERT_NE(nullptr, offset);
+    EXPECT_EQ(8, offset());
+    ClearScriptingInternalCalls();
 }
 
 TEST(InternalCalls, SingleRegistrationsReplaceAndIgnoreNull)
