@@ -1,6 +1,7 @@
 #include "Runtime/core/object/InternalCallRegistration.h"
 
 #include <algorithm>
+#include <cstring>
 #include <strings.h>
 
 #include "Runtime/core/containers/dynamic_array.h"
@@ -31,7 +32,16 @@ void RegisterScriptingInternalCall(const char* name, const void* function)
         return;
     if (gInternalCalls == nullptr)
         gInternalCalls = NewWithLabel<InternalCallMap>(kMemScriptingNativeRuntime, kMemScriptingNativeRuntime);
-    gInternalCalls->Set(name, function);
+    if (gInternalCalls->Find(name) != nullptr)
+    {
+        gInternalCalls->Set(name, function);
+        return;
+    }
+    // The table keeps its own copy: callers may pass a name built on the fly.
+    size_t length = strlen(name);
+    char* key = static_cast<char*>(AllocateWithLabel(length + 1, 1, kMemScriptingNativeRuntime));
+    memcpy(key, name, length + 1);
+    gInternalCalls->Set(key, function);
 }
 
 const void* FindScriptingInternalCall(const char* name)
@@ -46,6 +56,9 @@ size_t GetScriptingInternalCallCount()
 
 void ClearScriptingInternalCalls()
 {
+    if (gInternalCalls != nullptr)
+        gInternalCalls->ForEach([](const char* key, const void*)
+                                { FreeWithLabel(const_cast<char*>(key), kMemScriptingNativeRuntime); });
     DeleteWithLabel(gInternalCalls, kMemScriptingNativeRuntime);
     gInternalCalls = nullptr;
 }

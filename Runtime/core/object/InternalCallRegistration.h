@@ -39,8 +39,8 @@ private:
 };
 
 // Enters one native implementation under its managed name (a later
-// registration of the same name replaces the earlier one). The name is kept,
-// not copied: it must live as long as the registration.
+// registration of the same name replaces the earlier one). The name is
+// copied.
 void RegisterScriptingInternalCall(const char* name, const void* function);
 // The function registered under the name, or null.
 const void* FindScriptingInternalCall(const char* name);

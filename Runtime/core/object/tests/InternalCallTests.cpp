@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Runtime/core/Types.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 
@@ -60,6 +62,19 @@ TEST(InternalCalls, TheObjectCoreBindsTheInstanceIdOffset)
         FindScriptingInternalCall("DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject"));
     ASSERT_NE(nullptr, offset);
     EXPECT_EQ(8, offset());
+    ClearScriptingInternalCalls();
+}
+
+TEST(InternalCalls, TheNameNeedNotOutliveTheRegistration)
+{
+    ClearScriptingInternalCalls();
+    {
+        std::string name = "DazazEngine.Transform::get_childCount";
+        RegisterScriptingInternalCall(name.c_str(), reinterpret_cast<const void*>(&FirstBinding));
+        name.assign(name.size(), 'x');
+    }
+    EXPECT_EQ(reinterpret_cast<const void*>(&FirstBinding),
+              FindScriptingInternalCall("DazazEngine.Transform::get_childCount"));
     ClearScriptingInternalCalls();
 }
 
