@@ -5,6 +5,7 @@
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
+#include "Runtime/scripting/ScriptingExceptionLogging.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingStatics.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -86,10 +87,7 @@ void MonoManager::AwakeAfterLoad()
         Ro2DedObject* exception = nullptr;
         ro2ded::RuntimeInvoke(catcher.method, nullptr, nullptr, &exception);
         if (exception != nullptr)
-        {
-            std::string text = ro2ded::ExceptionToString(exception);
-            LogMessage(text.c_str(), 0, "", 0, kLogModeScriptingException, 0);
-        }
+            LogScriptingException(exception, 0, nullptr);
     }
 
     RegisterCoreScriptingClassesBuilder();

@@ -9,6 +9,7 @@
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
+#include "Runtime/scripting/ScriptingExceptionLogging.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Invoke.h"
@@ -32,13 +33,6 @@ bool Contains(const CallbackArray& array, ScriptingCacheCallback function)
     return false;
 }
 
-// A managed exception from a call the engine made: logged with its text.
-void LogManagedException(Ro2DedObject* exception)
-{
-    std::string text = ro2ded::ExceptionToString(exception);
-    LogMessage(text.c_str(), 0, "", 0, kLogModeScriptingException, 0);
-}
-
 Ro2DedObject* InvokeAttributeHelper(const ScriptingMethodPtr& method, ScriptingClassPtr klass, bool& failed)
 {
     failed = true;
@@ -49,7 +43,7 @@ Ro2DedObject* InvokeAttributeHelper(const ScriptingMethodPtr& method, ScriptingC
     Ro2DedObject* result = ro2ded::RuntimeInvoke(method.method, nullptr, args, &exception);
     if (exception != nullptr)
     {
-        LogManagedException(exception);
+        LogScriptingException(exception, 0, nullptr);
         return nullptr;
     }
     failed = false;

@@ -10,6 +10,8 @@
 #include "Runtime/scripting/MonoManager.h"
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
 #include "Runtime/scripting/ScriptingLookup.h"
+#include "Runtime/scripting/ScriptingManager.h"
+#include "Runtime/scripting/tests/FakeEngineAssembly.h"
 #include "Runtime/scripting/tests/InvocationTestClasses.h"
 #include "platform/ro2ded/ClassOf.h"
 
@@ -92,6 +94,16 @@ TEST_F(ScriptingExceptionLogging, EntryCarriesTheExtractedMessageAndStackTraces)
     EXPECT_NE(std::string::npos, console.find("Extracted: boom")) << console;
     EXPECT_NE(std::string::npos, console.find("at InvocationTests.Receiver.Raise()")) << console;
     EXPECT_EQ(std::string::npos, console.find("stripped|")) << console;
+}
+
+TEST_F(ScriptingExceptionLogging, AttributeQueriesLogARaisedExceptionWithItsStackTrace)
+{
+    LogCapture log;
+    EXPECT_EQ(0, GetDefaultExecutionOrderFor(ClassOf<FakeEngine::Behaviour>()));
+    const LogCapture::Message* entry = OnlyException(log);
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ("Extracted: order failed", entry->text);
+    EXPECT_EQ("stripped|at InvocationTests.Receiver.Raise()", entry->stackTrace);
 }
 
 TEST_F(ScriptingExceptionLogging, PrefixGoesBeforeTheMessage)
