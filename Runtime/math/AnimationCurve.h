@@ -240,7 +240,7 @@ public:
     void SetLinearTangents() requires std::is_same_v<T, float>;
     // Writes the part of this curve between start and end into out, with
     // times relative to start. False when this curve is not valid or the
-    // range is too short; out is then untouched.
+    // range is too short, reversed or not a number; out is then untouched.
     bool CopyTimeRange(AnimationCurveTpl& out, float start, float end) const;
 
 private:

@@ -187,10 +187,12 @@ template <typename T> bool AnimationCurveTpl<T>::CopyTimeRange(AnimationCurveTpl
     const float last = m_Curve.back().time;
     const float s = start < first ? first : std::min(start, last);
     const float e = end < first ? first : std::min(end, last);
+    // A reversed range would leave the keys out of time order, and a range
+    // that is not a number has no segment to cut from.
+    if (!(e - s > kCopyRangeEpsilon))
+        return false;
     int gs = FindClosestKeyIndex(s);
     int ge = FindClosestKeyIndex(e);
-    if (std::fabs(s - e) <= kCopyRangeEpsilon)
-        return false;
 
     KeyframeContainer keys(kMemDynamicArray);
     keys.reserve(static_cast<size_t>(std::max(ge - gs, 0) + 3));

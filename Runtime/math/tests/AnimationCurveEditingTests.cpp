@@ -156,10 +156,19 @@ TEST(AnimationCurveEditing, CopyTimeRange)
 {
     const AnimationCurve source = MakeCurve({Key(0, 0, 1, 1), Key(1, 2, 0, 0), Key(2, 1, -1, -1)});
 
+    // Empty, reversed and not-a-number ranges leave out untouched.
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float start, end;
+    } refused[] = {{1.0f, 1.0f}, {1.5f, 0.5f}, {kNaN, 1.0f}, {0.5f, kNaN}};
     AnimationCurve out = MakeCurve({Key(5, 5)});
-    EXPECT_FALSE(source.CopyTimeRange(out, 1.0f, 1.0f));
-    ASSERT_EQ(1, out.GetKeyCount());
-    EXPECT_EQ(5.0f, out.GetKey(0).time);
+    for (const auto& r : refused)
+    {
+        EXPECT_FALSE(source.CopyTimeRange(out, r.start, r.end)) << r.start << " " << r.end;
+        ASSERT_EQ(1, out.GetKeyCount());
+        EXPECT_EQ(5.0f, out.GetKey(0).time);
+    }
 
     // Shifted by the requested start, not by the clamped one.
     ASSERT_TRUE(source.CopyTimeRange(out, -1.0f, 10.0f));
