@@ -20,6 +20,11 @@ inline UInt16 FloatToHalf(float f)
     const UInt32 bits = FloatBits(f);
     const UInt32 exponent = (bits >> 23) & 0xFF;
     const UInt32 mantissa = bits & 0x007FFFFF;
-    return static_cast<UInt16>(((bits >> 16) & 0x8000) | FloatToHalfTables::baseTable[exponent] |
-                               (mantissa >> FloatToHalfTables::shiftTable[exponent]));
+    UInt16 half = static_cast<UInt16>(((bits >> 16) & 0x8000) | FloatToHalfTables::baseTable[exponent] |
+                                      (mantissa >> FloatToHalfTables::shiftTable[exponent]));
+    // A not-a-number whose mantissa bits all fall below the cut would come out
+    // as infinity: keep it a not-a-number.
+    if (exponent == 0xFF && mantissa != 0 && (mantissa >> 13) == 0)
+        half |= 0x0200;
+    return half;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
@@ -104,9 +105,16 @@ TEST_F(HalfTables, KnownValues)
     for (const Case& c : cases)
         EXPECT_EQ(c.half, FloatToHalf(c.value)) << c.value;
 
-    const UInt16 nan = FloatToHalf(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(0x7C00, nan & 0x7C00);
-    EXPECT_NE(0, nan & 0x03FF);
+    // Not-a-number stays not-a-number, also when only low mantissa bits are set.
+    for (UInt32 bits : {0x7FC00000u, 0x7F800001u, 0xFF801FFFu, 0x7FA00000u})
+    {
+        float value;
+        memcpy(&value, &bits, sizeof(value));
+        const UInt16 nan = FloatToHalf(value);
+        EXPECT_EQ(0x7C00, nan & 0x7C00) << std::hex << bits;
+        EXPECT_NE(0, nan & 0x03FF) << std::hex << bits;
+        EXPECT_EQ((bits >> 16) & 0x8000, nan & 0x8000u) << std::hex << bits;
+    }
 }
 
 TEST_F(HalfTables, EveryHalfRoundTrips)
