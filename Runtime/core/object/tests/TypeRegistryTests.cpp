@@ -155,6 +155,25 @@ TEST_F(TypeRegistryTest, SiblingsAreNumberedByNameAndRangesNest)
     EXPECT_FALSE(plainInt->IsDerivedFrom(object));
 }
 
+TEST_F(TypeRegistryTest, BetweenSiblingsOfEqualNameTheLaterAddedComesFirst)
+{
+    TypeRecord* object = Register("Object", 0, nullptr, true);
+    TypeRecord* one = Register("Twin", 1001, object);
+    TypeRecord* other = Register("Twin", 1002, object);
+    // The numbering adds records in the registry's map order.
+    std::vector<const TypeRecord*> visited;
+    m_Registry.ForEachRegisteredType(
+        [&](const TypeRecord* record)
+        {
+            if (record == one || record == other)
+                visited.push_back(record);
+        });
+    ASSERT_EQ(2u, visited.size());
+    m_Registry.BuildTypeIndices();
+    EXPECT_EQ(1u, visited[1]->runtimeTypeIndex);
+    EXPECT_EQ(2u, visited[0]->runtimeTypeIndex);
+}
+
 TEST_F(TypeRegistryTest, FindAllDerivedClassesStartsWithTheBaseAndCanSkipAbstractClasses)
 {
     TypeRecord* object = Register("Object", 0, nullptr, true);
