@@ -156,6 +156,16 @@ CommonScriptingClasses& GetCommonScriptingClasses()
     return gScriptingManager != nullptr ? gScriptingManager->GetCommonClasses() : empty;
 }
 
+ScriptingClassPtr GetScriptingClassForNativeType(const TypeRecord* type)
+{
+    return gScriptingManager != nullptr ? gScriptingManager->GetScriptingClassForNativeType(type) : nullptr;
+}
+
+const TypeRecord* GetNativeTypeForScriptingClass(ScriptingClassPtr klass)
+{
+    return gScriptingManager != nullptr ? gScriptingManager->GetNativeTypeForScriptingClass(klass) : nullptr;
+}
+
 int GetAssemblyIndex(const ScriptingManager& manager, ScriptingImagePtr image)
 {
     for (int i = 0; i < manager.GetAssemblyCount(); ++i)

@@ -51,6 +51,9 @@ ScriptingManager* GetScriptingManager();
 void SetScriptingManager(ScriptingManager* manager);
 // The common core-library table inside the scripting manager.
 CommonScriptingClasses& GetCommonScriptingClasses();
+// The scripting manager's type tables; null while there is no manager.
+ScriptingClassPtr GetScriptingClassForNativeType(const TypeRecord* type);
+const TypeRecord* GetNativeTypeForScriptingClass(ScriptingClassPtr klass);
 
 int GetAssemblyIndex(const ScriptingManager& manager, ScriptingImagePtr image);
 ScriptingImagePtr GetAssemblyImage(const ScriptingManager& manager, int index);

@@ -143,6 +143,12 @@ TEST_F(ScriptingManagerAwake, EngineTypesMapToTheirOwnOrNearestBaseClass)
     EXPECT_EQ(registry.FindTypeByName("Collision"),
               manager.GetNativeTypeForScriptingClass(ClassOf<FakeEngine::Collision>()));
     EXPECT_EQ(nullptr, manager.GetNativeTypeForScriptingClass(ClassOf<double>()));
+    // The process-wide forms read the installed manager's tables.
+    EXPECT_EQ(ClassOf<FakeEngine::Component>(), GetScriptingClassForNativeType(transform));
+    EXPECT_EQ(monoBehaviour, GetNativeTypeForScriptingClass(ClassOf<FakeEngine::MonoBehaviour>()));
+    SetScriptingManager(nullptr);
+    EXPECT_EQ(nullptr, GetScriptingClassForNativeType(transform));
+    EXPECT_EQ(nullptr, GetNativeTypeForScriptingClass(ClassOf<FakeEngine::MonoBehaviour>()));
 }
 
 TEST_F(ScriptingManagerAwake, AttributeQueriesCallTheEngineHelper)
