@@ -76,6 +76,7 @@
 // Names loaded with the core list whose types ES does not declare, then
 // slots that only extension names fill.
 typedef void(GL_APIENTRYP PFNGLGETQUERYOBJECTUI64VPROC_)(GLuint, GLenum, GLuint64*);
+typedef void(GL_APIENTRYP PFNGLFRAMEBUFFERTEXTURE3DPROC_)(GLenum, GLenum, GLenum, GLuint, GLint, GLint);
 typedef void(GL_APIENTRYP PFNGLDRAWBUFFERPROC_)(GLenum);
 typedef void(GL_APIENTRYP PFNGLPOLYGONMODEPROC_)(GLenum, GLenum);
 typedef void(GL_APIENTRYP PFNGLCLEARDEPTHPROC_)(double);
@@ -89,6 +90,7 @@ typedef void(GL_APIENTRYP PFNGLFRAMEBUFFERTEXTUREMULTISAMPLEMULTIVIEWOVRPROC_)(G
 typedef void*(GL_APIENTRYP PFNGLMAPBUFFEROESPROC_)(GLenum, GLenum);
 
 #define GLES_TYPED_ENTRY_POINTS(Y)                                                                                     \
+    Y(glFramebufferTexture3D, PFNGLFRAMEBUFFERTEXTURE3DPROC_)                                                          \
     Y(glGetQueryObjectui64v, PFNGLGETQUERYOBJECTUI64VPROC_)                                                            \
     Y(glDrawBuffer, PFNGLDRAWBUFFERPROC_)                                                                              \
     Y(glPolygonMode, PFNGLPOLYGONMODEPROC_)                                                                            \

@@ -69,26 +69,24 @@ void GLWrapperGLES::LoadEntryPoints(GLFunctions& t, int level, bool (*has)(const
         Fallback(t.glBlendEquationi, "glBlendEquationiARB");
         Fallback(t.glBlendEquationSeparatei, "glBlendEquationSeparateiARB");
     }
-    if (has("GL_EXT_multisampled_render_to_texture"))
+    // The multisample, timer-query and texture-buffer names are tried
+    // whatever the extension list says: a driver that exports one gets it.
     {
         decltype(t.glRenderbufferStorageMultisample) ext = nullptr;
-        Load(ext, "glRenderbufferStorageMultisampleEXT", true);
+        Load(ext, "glRenderbufferStorageMultisampleEXT", has("GL_EXT_multisampled_render_to_texture"));
         if (ext)
             t.glRenderbufferStorageMultisample = ext;
-        Load(t.glFramebufferTexture2DMultisampleEXT, "glFramebufferTexture2DMultisampleEXT", true);
     }
-    if (has("GL_IMG_multisampled_render_to_texture"))
-    {
-        Fallback(t.glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleIMG");
-        Fallback(t.glFramebufferTexture2DMultisampleEXT, "glFramebufferTexture2DMultisampleIMG");
-    }
-    if (has("GL_APPLE_framebuffer_multisample"))
-    {
-        Fallback(t.glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleAPPLE");
-        Fallback(t.glResolveMultisampleFramebufferAPPLE, "glResolveMultisampleFramebufferAPPLE");
-    }
-    if (has("GL_NV_framebuffer_multisample"))
-        Fallback(t.glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleNV");
+    Load(t.glFramebufferTexture2DMultisampleEXT, "glFramebufferTexture2DMultisampleEXT",
+         has("GL_EXT_multisampled_render_to_texture"));
+    const bool img = has("GL_IMG_multisampled_render_to_texture");
+    Fallback(t.glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleIMG", img);
+    Fallback(t.glFramebufferTexture2DMultisampleEXT, "glFramebufferTexture2DMultisampleIMG", img);
+    const bool apple = has("GL_APPLE_framebuffer_multisample");
+    Fallback(t.glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleAPPLE", apple);
+    Fallback(t.glResolveMultisampleFramebufferAPPLE, "glResolveMultisampleFramebufferAPPLE", apple);
+    Fallback(t.glRenderbufferStorageMultisample, "glRenderbufferStorageMultisampleNV",
+             has("GL_NV_framebuffer_multisample"));
 
     if (level >= kGLLevelES20 && level <= kGLLevelES31AEP)
     {
@@ -120,17 +118,15 @@ void GLWrapperGLES::LoadEntryPoints(GLFunctions& t, int level, bool (*has)(const
     const bool queryExtensions[2] = {has("GL_EXT_disjoint_timer_query"), has("GL_NV_timer_query")};
     for (int i = 0; i < 2; ++i)
     {
-        if (!queryExtensions[i])
-            continue;
-        Fallback(t.glGenQueries, "glGenQueriesEXT");
-        Fallback(t.glDeleteQueries, "glDeleteQueriesEXT");
-        Fallback(t.glBeginQuery, "glBeginQueryEXT");
-        Fallback(t.glEndQuery, "glEndQueryEXT");
-        Fallback(t.glGetQueryObjectui64v, queryNames[i]);
+        Fallback(t.glGenQueries, "glGenQueriesEXT", queryExtensions[i]);
+        Fallback(t.glDeleteQueries, "glDeleteQueriesEXT", queryExtensions[i]);
+        Fallback(t.glBeginQuery, "glBeginQueryEXT", queryExtensions[i]);
+        Fallback(t.glEndQuery, "glEndQueryEXT", queryExtensions[i]);
+        Fallback(t.glGetQueryObjectui64v, queryNames[i], queryExtensions[i]);
     }
 
-    if (level >= kGLLevelES31 && level <= kGLLevelES31AEP && has("GL_EXT_texture_buffer"))
-        Load(t.glTexBuffer, "glTexBufferEXT", true);
+    if (level >= kGLLevelES31 && level <= kGLLevelES31AEP)
+        Load(t.glTexBuffer, "glTexBufferEXT", has("GL_EXT_texture_buffer"));
     else if (level >= kGLLevelGL43)
         Load(t.glTexBuffer, "glTexBuffer");
 

@@ -191,6 +191,27 @@ TEST_F(GLESDevice, NoExtensionsKeepsCoreEntryPoints)
     EXPECT_EQ(full.glPushGroupMarkerEXT, nullptr); // GL_EXT_debug_marker is not advertised
 }
 
+// Functions this executable exports under driver names that Mesa does not
+// export itself, standing for a driver that has them without advertising
+// their extensions.
+extern "C" __attribute__((visibility("default"))) void glGetQueryObjectui64vNV(GLuint, GLenum, GLuint64*) {}
+extern "C" __attribute__((visibility("default"))) void glTexBufferEXT(GLenum, GLenum, GLuint) {}
+extern "C" __attribute__((visibility("default"))) void glFramebufferTexture3D(GLenum, GLenum, GLenum, GLuint, GLint,
+                                                                              GLint)
+{
+}
+
+TEST(GLESEntryPoints, ExportedFallbacksAreTakenWithoutTheirExtension)
+{
+    GLFunctions table;
+    GLWrapperGLES::LoadEntryPoints(table, kGLLevelES31, [](const char*) { return false; });
+    EXPECT_EQ(reinterpret_cast<void*>(table.glGetQueryObjectui64v), reinterpret_cast<void*>(&glGetQueryObjectui64vNV));
+    EXPECT_EQ(reinterpret_cast<void*>(table.glTexBuffer), reinterpret_cast<void*>(&glTexBufferEXT));
+    EXPECT_EQ(reinterpret_cast<void*>(table.glFramebufferTexture3D), reinterpret_cast<void*>(&glFramebufferTexture3D));
+    // A name nobody exports stays empty: no stub stands in for it.
+    EXPECT_EQ(table.glResolveMultisampleFramebufferAPPLE, nullptr);
+}
+
 TEST_F(GLESDevice, StateLayerSkipsRedundantCalls)
 {
     gRealBindFramebuffer = gl->gl.glBindFramebuffer;
