@@ -106,7 +106,14 @@ RenderSurfaceGLES* ResolveToTemporaryGLES(GfxDeviceGLES& device, RenderSurfaceGL
 {
     if (!NeedsResolve(device, source, nullptr))
         return nullptr;
-    const int row = source->backBuffer && source->format == kGLFormatNone ? int(kGLFormatRGBA8) : source->format;
+    // The back buffer's copy takes the display's own format and sRGB mode.
+    int row = source->format;
+    if (source->backBuffer)
+    {
+        const int backBufferRow = device.GetGL().GetEnumTables().GetRenderTextureFormatRow(
+            GetGraphicsCaps().backBufferFormat, (source->flags & kSurfaceSRGB) != 0);
+        row = backBufferRow != kGLFormatNone ? backBufferRow : int(kGLFormatRGBA8);
+    }
     RenderSurfaceGLES* t = NewTemporarySurface(device, row, source->width, source->height, true);
     ResolveSurfaceGLES(device, t, source);
     device.GetGL().BindFramebuffer(1, device.GetFramebufferState().FramebufferForSurface(t));
@@ -120,9 +127,25 @@ void ResolveSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES* destination, R
     if (!destination || !source || !caps.supportsMultisample || caps.supportsMultisampleAutoResolve)
         return;
     FramebufferStateGLES& fb = device.GetFramebufferState();
+    GLWrapperGLES& gl = device.GetGL();
+    if (caps.gles.level == kGLLevelES20 && source->samples > 1)
+    {
+        // ES 2.0 has no framebuffer blit: the driver resolves the read
+        // framebuffer into the draw one.
+        if (!gl.gl.glResolveMultisampleFramebufferAPPLE)
+            return;
+        const PerContextName savedDraw = gl.GetFramebufferBinding(0);
+        const PerContextName savedRead = gl.GetFramebufferBinding(1);
+        gl.BindFramebuffer(1, fb.GetBoundFramebuffer());
+        gl.BindFramebuffer(0, fb.FramebufferForSurface(destination));
+        gl.gl.glResolveMultisampleFramebufferAPPLE();
+        gl.BindFramebuffer(1, savedRead);
+        gl.BindFramebuffer(0, savedDraw);
+        return;
+    }
     const int index = BoundColorIndex(fb, source);
-    device.GetGL().Blit(fb.GetBoundFramebuffer(), 3 + index, fb.FramebufferForSurface(destination), destination->width,
-                        destination->height, 0);
+    gl.Blit(fb.GetBoundFramebuffer(), 3 + index, fb.FramebufferForSurface(destination), destination->width,
+            destination->height, 0);
 }
 
 void GrabIntoRenderTextureGLES(GfxDeviceGLES& device, RenderSurfaceGLES* destination, int x, int y, int width,
@@ -312,7 +335,13 @@ void ConvertRow(const UInt8* from, bool floatSource, int count, int format, UInt
                 std::memcpy(to + i * 8 + k * 2, &h, 2);
             }
             break;
-        default: // 6, 20
+        case 6: // four floats stored as a, r, g, b
+        {
+            const float argb[4] = {c[3], c[0], c[1], c[2]};
+            std::memcpy(to + i * 16, argb, 16);
+            break;
+        }
+        default: // 20
             std::memcpy(to + i * 16, c, 16);
             break;
         }

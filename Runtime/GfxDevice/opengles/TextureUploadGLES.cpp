@@ -21,9 +21,14 @@ bool Supported(TextureFormat f)
     return f >= 0 && f < kTextureFormatCount && GetGraphicsCaps().supportsTextureFormat[f] != 0;
 }
 
-// Converts 'count' pixels of 'from' into 'to'.
-void ConvertPixels(TextureFormat from, TextureFormat to, const UInt8* src, UInt8* dst, size_t count)
+// Converts 'count' pixels of 'from' into 'to'; false for a pair it has no
+// conversion for, so that no unfilled buffer reaches the GPU.
+bool ConvertPixels(TextureFormat from, TextureFormat to, const UInt8* src, UInt8* dst, size_t count)
 {
+    const bool floatSource = from == 6 || from == 20;
+    if (!((from == 5 && to == 4) || (from == 2 && to == 13) || (from == 8 && to == 3) || (from == 14 && to == 4) ||
+          (from == 1 && to == 4) || (floatSource && (to == 4 || to == 20))))
+        return false;
     for (size_t i = 0; i < count; ++i)
     {
         if (from == 5 && to == 4) // ARGB -> RGBA
@@ -56,14 +61,25 @@ void ConvertPixels(TextureFormat from, TextureFormat to, const UInt8* src, UInt8
             const UInt8 q[4] = {255, 255, 255, src[i]};
             std::memcpy(dst + i * 4, q, 4);
         }
-        else if ((from == 6 || from == 20) && to == 4) // float RGBA -> 8 bits
+        else // float RGBA (format 6 stores a, r, g, b) -> float RGBA or 8 bits
         {
             float c[4];
             std::memcpy(c, src + i * 16, 16);
-            for (int k = 0; k < 4; ++k)
-                dst[i * 4 + k] = UInt8(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+            if (from == 6)
+                std::rotate(c, c + 1, c + 4);
+            if (to == 20)
+                std::memcpy(dst + i * 16, c, 16);
+            else
+                for (int k = 0; k < 4; ++k)
+                    dst[i * 4 + k] = UInt8(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
         }
     }
+    return true;
+}
+
+void LogMissingConversion(TextureFormat from, TextureFormat to)
+{
+    ErrorString(FormatString("Texture format %d cannot be converted to %d for upload", from, to).c_str());
 }
 } // namespace
 
@@ -141,6 +157,11 @@ size_t UploadTextureGLES(GfxDeviceGLES& device, TextureRecordGLES& record, Textu
     if (row == kGLFormatNone)
     {
         ErrorString("Texture upload with an unsupported format or size");
+        return 0;
+    }
+    if (upload != format && !ConvertPixels(format, upload, nullptr, nullptr, 0))
+    {
+        LogMissingConversion(format, upload);
         return 0;
     }
 
@@ -234,7 +255,11 @@ bool UploadTextureSubDataGLES(GfxDeviceGLES& device, TextureRecordGLES& record, 
     {
         dynamic_array<UInt8>& scratch = device.GetScratchBuffer();
         scratch.resize_uninitialized(uploadSize);
-        ConvertPixels(format, upload, data, scratch.data(), size_t(width) * height);
+        if (!ConvertPixels(format, upload, data, scratch.data(), size_t(width) * height))
+        {
+            LogMissingConversion(format, upload);
+            return false;
+        }
         pixels = scratch.data();
     }
     gl.UploadTextureSubData(record.name, record.target, row, level, x, y, 0, width, height, 1, int(uploadSize), pixels);

@@ -629,3 +629,170 @@ TEST_F(GLESDeviceFrame, OutsideTexturesAreRegisteredButNeverOwned)
     device->DeleteTexture(sparse);
     EXPECT_TRUE(wrapper->CheckGLError(nullptr, __FILE__, __LINE__));
 }
+
+namespace
+{
+// The float texels of level 0 of a 2D texture, read through a framebuffer.
+std::vector<float> ReadFloatTexels(GLWrapperGLES& gl, UInt32 name, int width, int height)
+{
+    PerContextName fb = gl.GenFramebuffer();
+    gl.BindFramebuffer(0, fb);
+    gl.BindFramebuffer(1, fb);
+    gl.gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    std::vector<float> texels(size_t(width) * height * 4, -1.0f);
+    gl.gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, texels.data());
+    gl.DeleteFramebuffer(fb, PerContextName{0, gl.GetContext()});
+    return texels;
+}
+} // namespace
+
+TEST_F(GLESDeviceFrame, FloatARGBPixelsKeepTheirChannelOrderBothWays)
+{
+    // Four floats stored as a, r, g, b; the device has no such format and
+    // uploads them as float RGBA.
+    ASSERT_EQ(GetGraphicsCaps().supportsTextureFormat[6], 0);
+    ASSERT_NE(GetGraphicsCaps().supportsTextureFormat[20], 0);
+    std::vector<float> argb;
+    for (int p = 0; p < 4; ++p)
+        argb.insert(argb.end(), {1.0f, 0.25f, 0.5f, 0.75f});
+    const TextureID id = device->CreateTextureID();
+    device->UploadTexture2D(id, kTexDim2D, reinterpret_cast<const UInt8*>(argb.data()), int(argb.size() * 4), 2, 2, 6,
+                            1, 0, 0, 0);
+    const float corner[4] = {0.125f, 1.0f, 0.0f, 0.5f};
+    device->UploadTextureSubData2D(id, reinterpret_cast<const UInt8*>(corner), 16, 0, 1, 1, 1, 1, 6, 0);
+    const UInt32 name = device->GetGLTexture(id);
+    ASSERT_NE(name, 0u);
+    const std::vector<float> texels = ReadFloatTexels(*wrapper, name, 2, 2);
+    for (int p = 0; p < 4; ++p)
+    {
+        const float* expected = p == 3 ? corner : argb.data();
+        for (int ch = 0; ch < 4; ++ch)
+            EXPECT_FLOAT_EQ(texels[p * 4 + ch], expected[(ch + 1) % 4]) << "pixel " << p << " channel " << ch;
+    }
+    device->DeleteTexture(id);
+
+    // Read back into such an image, the channels go back to a, r, g, b.
+    device->BeginFrame();
+    ClearColor(0.2f, 0.4f, 0.6f, 1.0f);
+    std::vector<float> image(2 * 2 * 4, -1.0f);
+    ImageReference reference(6, 2, 2, 2 * 16, reinterpret_cast<UInt8*>(image.data()));
+    ASSERT_TRUE(device->ReadbackImage(reference, 0, 0, 2, 2, 0, 0));
+    const float back[4] = {1.0f, 0.2f, 0.4f, 0.6f};
+    for (int p = 0; p < 4; ++p)
+        for (int ch = 0; ch < 4; ++ch)
+            EXPECT_NEAR(image[p * 4 + ch], back[ch], 1.0f / 255.0f) << "pixel " << p << " channel " << ch;
+    device->EndFrame();
+    EXPECT_TRUE(wrapper->CheckGLError(nullptr, __FILE__, __LINE__));
+}
+
+namespace
+{
+decltype(GLFunctions::glGetIntegerv) gRealGetIntegerv = nullptr;
+void GL_APIENTRY MultisampledBackBuffer(GLenum name, GLint* value)
+{
+    gRealGetIntegerv(name, value);
+    if (name == GL_SAMPLES)
+        *value = 4;
+}
+decltype(GLFunctions::glTexStorage2D) gRealTexStorage2D = nullptr;
+std::vector<GLenum> gStorageFormats;
+void GL_APIENTRY RecordTexStorage2D(GLenum target, GLsizei levels, GLenum format, GLsizei width, GLsizei height)
+{
+    gStorageFormats.push_back(format);
+    gRealTexStorage2D(target, levels, format, width, height);
+}
+struct ResolveBindings
+{
+    GLint read = -1, draw = -1;
+    int calls = 0;
+} gAppleResolve;
+void GL_APIENTRY RecordAppleResolve()
+{
+    gRealGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &gAppleResolve.read);
+    gRealGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &gAppleResolve.draw);
+    ++gAppleResolve.calls;
+    gRealBlit(0, 0, 16, 16, 0, 0, 16, 16, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+} // namespace
+
+TEST_F(GLESDeviceFrame, BackBufferResolveCopyTakesTheDisplayFormat)
+{
+    // A multisampled display is read through a single-sample copy in the
+    // display's own format and sRGB mode.
+    struct Case
+    {
+        int backBufferFormat;
+        bool sRGB;
+        GLenum internalFormat;
+    } cases[] = {{0, false, GL_RGBA8}, {0, true, GL_SRGB8_ALPHA8}, {4, false, GL_RGB565}};
+    GraphicsCaps& caps = GetGraphicsCaps();
+    ASSERT_TRUE(caps.supportsMultisample);
+    ASSERT_FALSE(caps.supportsMultisampleAutoResolve);
+    const int savedFormat = caps.backBufferFormat;
+    gRealGetIntegerv = realGL.glGetIntegerv;
+    gRealTexStorage2D = realGL.glTexStorage2D;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.internalFormat);
+        caps.backBufferFormat = c.backBufferFormat;
+        device->BeginFrame();
+        ClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        // The framebuffer manager's own record of the display surface.
+        RenderSurfaceBase* backBuffer = device->GetFramebufferState().GetBoundSetup().color[0].object;
+        ASSERT_TRUE(backBuffer->backBuffer);
+        backBuffer->flags = c.sRGB ? backBuffer->flags | kSurfaceSRGB : backBuffer->flags & ~UInt32(kSurfaceSRGB);
+        wrapper->gl.glGetIntegerv = &MultisampledBackBuffer;
+        wrapper->gl.glTexStorage2D = &RecordTexStorage2D;
+        gStorageFormats.clear();
+        std::vector<UInt8> pixels(4 * 4 * 4, 0xCD);
+        ImageReference image(4, 4, 4, 16, pixels.data());
+        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, 4, 4, 0, 0));
+        wrapper->gl.glGetIntegerv = realGL.glGetIntegerv;
+        wrapper->gl.glTexStorage2D = realGL.glTexStorage2D;
+        ASSERT_EQ(gStorageFormats.size(), 1u);
+        EXPECT_EQ(gStorageFormats[0], c.internalFormat);
+        if (!c.sRGB && c.backBufferFormat == 0)
+            ExpectAll(pixels, 0, 255, 0, 255);
+        backBuffer->flags &= ~UInt32(kSurfaceSRGB);
+        device->EndFrame();
+    }
+    caps.backBufferFormat = savedFormat;
+    EXPECT_TRUE(wrapper->CheckGLError(nullptr, __FILE__, __LINE__));
+}
+
+TEST_F(GLESDeviceFrame, OpenGLES2ResolvesThroughTheDriversResolveCall)
+{
+    RenderSurfaceHandle msaa = ColorRT(16, 16, 0, 4, false);
+    SetTarget(msaa);
+    ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    RenderSurfaceHandle destination = ColorRT(16, 16);
+    const PerContextName msaaFramebuffer = device->GetFramebufferState().FramebufferForSurface(AsSurfaceGLES(msaa));
+    const PerContextName destinationFramebuffer =
+        device->GetFramebufferState().FramebufferForSurface(AsSurfaceGLES(destination));
+
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const int savedLevel = caps.gles.level;
+    gRealGetIntegerv = realGL.glGetIntegerv;
+    gRealBlit = realGL.glBlitFramebuffer;
+    wrapper->gl.glResolveMultisampleFramebufferAPPLE = &RecordAppleResolve;
+    wrapper->gl.glBlitFramebuffer = &CountBlit;
+    gBlitCalls = 0;
+    gAppleResolve = ResolveBindings{};
+    caps.gles.level = kGLLevelES20;
+    const PerContextName drawBefore = wrapper->GetFramebufferBinding(0);
+    const PerContextName readBefore = wrapper->GetFramebufferBinding(1);
+    device->GrabIntoRenderTexture(destination, RenderSurfaceHandle(), 0, 0, 16, 16);
+    caps.gles.level = savedLevel;
+    wrapper->gl.glBlitFramebuffer = realGL.glBlitFramebuffer;
+    wrapper->gl.glResolveMultisampleFramebufferAPPLE = realGL.glResolveMultisampleFramebufferAPPLE;
+
+    EXPECT_EQ(gAppleResolve.calls, 1);
+    EXPECT_EQ(gBlitCalls, 0);
+    EXPECT_EQ(GLuint(gAppleResolve.read), msaaFramebuffer.name);
+    EXPECT_EQ(GLuint(gAppleResolve.draw), destinationFramebuffer.name);
+    EXPECT_EQ(wrapper->GetFramebufferBinding(0).name, drawBefore.name);
+    EXPECT_EQ(wrapper->GetFramebufferBinding(1).name, readBefore.name);
+    SetTarget(destination);
+    ExpectAll(Read(16, 16), 0, 0, 255, 255);
+    EXPECT_TRUE(wrapper->CheckGLError(nullptr, __FILE__, __LINE__));
+}
