@@ -413,11 +413,15 @@ bool ReadbackImageGLES(GfxDeviceGLES& device, ImageReference& image, int x, int 
     if (direct || sameLayout)
     {
         gl.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        if (direct)
-            gl.gl.glReadPixels(x, y, width, height, own.externalFormat ? own.externalFormat : GL_RGBA,
-                               own.externalFormat ? own.type : GL_FLOAT, destination);
+        const GLenum glFormat = direct && own.externalFormat ? own.externalFormat : GLenum(GL_RGBA);
+        const GLenum glType = !direct ? GLenum(GL_UNSIGNED_BYTE) : own.externalFormat ? own.type : GLenum(GL_FLOAT);
+        // A rectangle narrower than the image is read a row at a time so
+        // that each row lands at the image's pitch.
+        if (image.rowBytes == width * pixelSize)
+            gl.gl.glReadPixels(x, y, width, height, glFormat, glType, destination);
         else
-            gl.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination);
+            for (int row = 0; row < height; ++row)
+                gl.gl.glReadPixels(x, y + row, width, 1, glFormat, glType, destination + size_t(row) * image.rowBytes);
     }
     else
     {

@@ -796,3 +796,30 @@ TEST_F(GLESDeviceFrame, OpenGLES2ResolvesThroughTheDriversResolveCall)
     ExpectAll(Read(16, 16), 0, 0, 255, 255);
     EXPECT_TRUE(wrapper->CheckGLError(nullptr, __FILE__, __LINE__));
 }
+
+TEST_F(GLESDeviceFrame, FloatReadbackIntoAPartOfAWiderImageKeepsThePitch)
+{
+    // Half-float and float RGBA render textures read into the middle of a
+    // float RGBA image: every row lands at the image's pitch.
+    for (int renderTextureFormat : {2, 11})
+    {
+        SCOPED_TRACE(renderTextureFormat);
+        RenderSurfaceHandle target = ColorRT(2, 2, renderTextureFormat);
+        SetTarget(target);
+        ClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+        const int imageWidth = 4, imageHeight = 3;
+        std::vector<float> image(size_t(imageWidth) * imageHeight * 4, -1.0f);
+        ImageReference reference(20, imageWidth, imageHeight, imageWidth * 16, reinterpret_cast<UInt8*>(image.data()));
+        ASSERT_TRUE(device->ReadbackImage(reference, 0, 0, 2, 2, 1, 1));
+        for (int y = 0; y < imageHeight; ++y)
+            for (int x = 0; x < imageWidth; ++x)
+            {
+                const bool inside = x >= 1 && x < 3 && y >= 1;
+                const float expected[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+                for (int ch = 0; ch < 4; ++ch)
+                    EXPECT_FLOAT_EQ(image[(size_t(y) * imageWidth + x) * 4 + ch], inside ? expected[ch] : -1.0f)
+                        << "x " << x << " y " << y << " channel " << ch;
+            }
+    }
+    EXPECT_TRUE(wrapper->CheckGLError(nullptr, __FILE__, __LINE__));
+}
