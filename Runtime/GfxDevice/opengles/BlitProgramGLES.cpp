@@ -110,7 +110,7 @@ bool BlitProgramGLES::Init(int output, bool sRGB)
         m_StencilState = device.CreateStencilState(stencil);
         GfxDepthState depth;
         depth.depthWrite = 0;
-        depth.depthFunc = 8; // always
+        depth.depthFunc = 0; // compare disabled: the same object as the device's own no-depth state
         m_DepthState = device.CreateDepthState(depth);
         GfxRasterState raster;
         raster.cullMode = 0;
