@@ -59,6 +59,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ReleaseSharedResources();
     // Pooled buffers go while the wrapper and its context still exist.
     m_ConstantBuffers.Destroy();
+    ReleaseDynamicVBO();
     DataBufferPoolGLES::Destroy();
     ClearSparseTexturesGLES();
     if (m_Initialized)

@@ -166,6 +166,12 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Render
     }
     FramebufferStateGLES& fb = GetFramebufferState();
     fb.Prepare();
+    if (GetGraphicsCaps().gles.level == kGLLevelES20)
+    {
+        ResolveMultisampleFramebufferGLES(m_GL, fb.FramebufferForSurface(source),
+                                          fb.FramebufferForSurface(destination));
+        return;
+    }
     // The source is read through its own framebuffer, bound or not; a
     // resolve that also scales goes through a single-sample copy of the
     // source when the driver cannot do both at once.

@@ -121,6 +121,22 @@ RenderSurfaceGLES* ResolveToTemporaryGLES(GfxDeviceGLES& device, RenderSurfaceGL
 }
 } // namespace
 
+void ResolveMultisampleFramebufferGLES(GLWrapperGLES& gl, const PerContextName& source,
+                                       const PerContextName& destination)
+{
+    // ES 2.0 has no framebuffer blit: the driver resolves the read
+    // framebuffer into the draw one.
+    if (!gl.gl.glResolveMultisampleFramebufferAPPLE)
+        return;
+    const PerContextName savedDraw = gl.GetFramebufferBinding(0);
+    const PerContextName savedRead = gl.GetFramebufferBinding(1);
+    gl.BindFramebuffer(1, source);
+    gl.BindFramebuffer(0, destination);
+    gl.gl.glResolveMultisampleFramebufferAPPLE();
+    gl.BindFramebuffer(1, savedRead);
+    gl.BindFramebuffer(0, savedDraw);
+}
+
 void ResolveSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES* destination, RenderSurfaceGLES* source)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -130,17 +146,7 @@ void ResolveSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES* destination, R
     GLWrapperGLES& gl = device.GetGL();
     if (caps.gles.level == kGLLevelES20 && source->samples > 1)
     {
-        // ES 2.0 has no framebuffer blit: the driver resolves the read
-        // framebuffer into the draw one.
-        if (!gl.gl.glResolveMultisampleFramebufferAPPLE)
-            return;
-        const PerContextName savedDraw = gl.GetFramebufferBinding(0);
-        const PerContextName savedRead = gl.GetFramebufferBinding(1);
-        gl.BindFramebuffer(1, fb.GetBoundFramebuffer());
-        gl.BindFramebuffer(0, fb.FramebufferForSurface(destination));
-        gl.gl.glResolveMultisampleFramebufferAPPLE();
-        gl.BindFramebuffer(1, savedRead);
-        gl.BindFramebuffer(0, savedDraw);
+        ResolveMultisampleFramebufferGLES(gl, fb.GetBoundFramebuffer(), fb.FramebufferForSurface(destination));
         return;
     }
     const int index = BoundColorIndex(fb, source);

@@ -4,6 +4,8 @@
 
 class GfxDevice;
 class GfxDeviceGLES;
+class GLWrapperGLES;
+struct PerContextName;
 struct ImageReference;
 
 // A render surface as the OpenGL ES back end keeps it: the engine's record
@@ -64,6 +66,9 @@ RenderSurfaceGLES* SetupExternalSurfaceGLES(GfxDevice& device, RenderSurfaceGLES
                                             UInt32 flags, int width, int height, bool backBuffer);
 
 // Pixel transfers of the bound target.
+// The OpenGL ES 2.0 resolve of a multisampled framebuffer into another.
+void ResolveMultisampleFramebufferGLES(GLWrapperGLES& gl, const PerContextName& source,
+                                       const PerContextName& destination);
 void ResolveSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES* destination, RenderSurfaceGLES* source);
 void GrabIntoRenderTextureGLES(GfxDeviceGLES& device, RenderSurfaceGLES* destination, int x, int y, int width,
                                int height);

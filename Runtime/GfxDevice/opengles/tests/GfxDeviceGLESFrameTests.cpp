@@ -782,18 +782,29 @@ TEST_F(GLESDeviceFrame, OpenGLES2ResolvesThroughTheDriversResolveCall)
     const PerContextName drawBefore = wrapper->GetFramebufferBinding(0);
     const PerContextName readBefore = wrapper->GetFramebufferBinding(1);
     device->GrabIntoRenderTexture(destination, RenderSurfaceHandle(), 0, 0, 16, 16);
+    // The resolve slot takes the same call, reading the source's own framebuffer.
+    RenderSurfaceHandle resolved = ColorRT(16, 16);
+    ResolveBindings grab = gAppleResolve;
+    device->ResolveColorSurface(msaa, resolved);
+    ResolveBindings slot = gAppleResolve;
     caps.gles.level = savedLevel;
     wrapper->gl.glBlitFramebuffer = realGL.glBlitFramebuffer;
     wrapper->gl.glResolveMultisampleFramebufferAPPLE = realGL.glResolveMultisampleFramebufferAPPLE;
 
-    EXPECT_EQ(gAppleResolve.calls, 1);
+    EXPECT_EQ(grab.calls, 1);
+    EXPECT_EQ(slot.calls, 2);
     EXPECT_EQ(gBlitCalls, 0);
-    EXPECT_EQ(GLuint(gAppleResolve.read), msaaFramebuffer.name);
-    EXPECT_EQ(GLuint(gAppleResolve.draw), destinationFramebuffer.name);
+    EXPECT_EQ(GLuint(grab.read), msaaFramebuffer.name);
+    EXPECT_EQ(GLuint(grab.draw), destinationFramebuffer.name);
+    EXPECT_EQ(GLuint(slot.read), msaaFramebuffer.name);
+    EXPECT_EQ(GLuint(slot.draw), device->GetFramebufferState().FramebufferForSurface(AsSurfaceGLES(resolved)).name);
     EXPECT_EQ(wrapper->GetFramebufferBinding(0).name, drawBefore.name);
     EXPECT_EQ(wrapper->GetFramebufferBinding(1).name, readBefore.name);
-    SetTarget(destination);
-    ExpectAll(Read(16, 16), 0, 0, 255, 255);
+    for (RenderSurfaceHandle h : {destination, resolved})
+    {
+        SetTarget(h);
+        ExpectAll(Read(16, 16), 0, 0, 255, 255);
+    }
     EXPECT_TRUE(wrapper->CheckGLError(nullptr, __FILE__, __LINE__));
 }
 
