@@ -4,16 +4,16 @@
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
-#include "Runtime/core/utilities/CommandLine.h"
 #include "Runtime/core/threads/ProcessorCount.h"
+#include "Runtime/core/utilities/CommandLine.h"
 
 namespace
 {
 GfxThreadingMode gRequestedMode = kGfxThreadingModeAuto;
 PlayerLoopHookInstaller gHookInstaller = nullptr;
-GfxJobsSettings gJobsSettings;
 } // namespace
 
 void ParseGfxThreadingOptions()
@@ -38,9 +38,16 @@ void SetPlayerLoopHookInstaller(PlayerLoopHookInstaller installer)
 {
     gHookInstaller = installer;
 }
-GfxJobsSettings& GetGfxJobsSettings()
+void ApplyGfxJobsOption(bool& graphicsJobs, SInt32& graphicsJobMode)
 {
-    return gJobsSettings;
+    if (!HasCommandLineOption("force-gfx-jobs"))
+        return;
+    const core::string value = GetCommandLineOptionValue("force-gfx-jobs");
+    graphicsJobs = value != "off";
+    if (value == "native")
+        graphicsJobMode = 0;
+    else if (value == "legacy")
+        graphicsJobMode = 1;
 }
 
 int RendererFromShellApi(int api)
@@ -98,18 +105,8 @@ GfxDevice* CreateGfxDeviceForRenderer(int renderer, int flags)
 
 GfxDevice* InitializeGfxDevice(int extra)
 {
-    if (HasCommandLineOption("force-gfx-jobs"))
-    {
-        const core::string value = GetCommandLineOptionValue("force-gfx-jobs");
-        if (value == "native")
-            gJobsSettings = {true, 0};
-        else if (value == "legacy")
-            gJobsSettings = {true, 1};
-        else if (value == "off")
-            gJobsSettings.graphicsJobs = false;
-        else
-            gJobsSettings.graphicsJobs = true;
-    }
+    if (PlayerSettings* settings = GetPlayerSettingsPointer())
+        ApplyGfxJobsOption(settings->graphicsJobs, settings->graphicsJobMode);
     if (!(extra & kGfxCreateSecondary))
         GetGlobalCallbacks().beforeGfxDeviceCreated.Invoke();
 

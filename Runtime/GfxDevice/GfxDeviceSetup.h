@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/core/Types.h"
+
 class GfxDevice;
 
 // Requested threading: 0 direct, 1 multithreaded client, 2 single-threaded
@@ -49,10 +51,6 @@ enum
     kPlayerLoopBufferSwapSlot = 66
 };
 
-// Player settings written by "force-gfx-jobs".
-struct GfxJobsSettings
-{
-    bool graphicsJobs = false;
-    int graphicsJobMode = 0; // 0 native, 1 legacy
-};
-GfxJobsSettings& GetGfxJobsSettings();
+// Applies the "force-gfx-jobs" option, when given, to the player settings
+// graphics-jobs flag and mode (0 native, 1 legacy).
+void ApplyGfxJobsOption(bool& graphicsJobs, SInt32& graphicsJobMode);

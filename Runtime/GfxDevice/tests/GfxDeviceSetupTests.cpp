@@ -61,3 +61,27 @@ TEST(GfxDeviceSetup, ThreadingDecision)
     for (int r : {4, 8, 11, 17})
         EXPECT_FALSE(IsClientCapableRenderer(r)) << r;
 }
+
+TEST(GfxDeviceSetup, GraphicsJobsOptionSetsThePlayerSettings)
+{
+    struct Case
+    {
+        const char* value; // null: no option
+        bool jobs;
+        SInt32 mode;
+    } cases[] = {{nullptr, false, 1}, {"native", true, 0}, {"legacy", true, 1}, {"off", false, 1}, {"fast", true, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value ? c.value : "none");
+        std::vector<const char*> argv = {"player"};
+        if (c.value)
+            argv.insert(argv.end(), {"-force-gfx-jobs", c.value});
+        InitCommandLine(int(argv.size()), argv.data());
+        bool jobs = false;
+        SInt32 mode = 1; // left alone unless the value names a mode
+        ApplyGfxJobsOption(jobs, mode);
+        InitCommandLine(0, nullptr);
+        EXPECT_EQ(jobs, c.jobs);
+        EXPECT_EQ(mode, c.mode);
+    }
+}
