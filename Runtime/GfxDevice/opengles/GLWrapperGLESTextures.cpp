@@ -240,7 +240,7 @@ GLWrapperGLES::SparseTextureResult GLWrapperGLES::CreateSparseTexture(UInt32 tar
                       "Sparse textures on OpenGL must be multiple of tile size. Tile size for this format is %ix%i; "
                       "trying to create texture of size %ix%i",
                       result.tileWidth, result.tileHeight, width, height);
-        LogMessage(message, 0, __FILE__, __LINE__, kLogModeError, 0);
+        LogMessage(message, 0, __FILE__, 1487, kLogModeError, 0);
         return result;
     }
     gl.glTexParameteri(target, 0x91A6 /* TEXTURE_SPARSE */, 1);
