@@ -460,13 +460,69 @@ void InitGLESCaps(GLWrapperGLES& gl, GraphicsCaps& caps, int& level)
     }
 }
 
+namespace
+{
+// Whether a 16x16 texture of render-texture format 'format' makes a complete
+// framebuffer; nothing is logged for one that does not.
+bool TestRenderTextureFormatGLES(GLWrapperGLES& gl, const GraphicsCaps& caps, int format)
+{
+    const EnumTablesGLES& tables = gl.GetEnumTables();
+    const int row = tables.GetRenderTextureFormatRow(format, false);
+    if (row <= kGLFormatNone || tables.GetFormatDesc(row).internalFormat == 0)
+        return false;
+    const UInt32 target2D = tables.GetTarget(kTexDim2D);
+    UInt32 texture = gl.CreateTexture(target2D, row, 1, 16, 16, 1);
+    PerContextName framebuffer = gl.GenFramebuffer();
+    const PerContextName defaultFramebuffer{0, gl.GetContext()};
+    gl.BindFramebuffer(0, framebuffer);
+    const UInt32 target = caps.gles.framebufferTarget != 0 ? UInt32(caps.gles.framebufferTarget) : GL_FRAMEBUFFER;
+    gl.gl.glFramebufferTexture2D(target, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const bool complete = gl.CheckFramebufferStatus(framebuffer, false);
+    gl.BindFramebuffer(0, defaultFramebuffer);
+    gl.DeleteTexture(texture);
+    gl.DeleteFramebuffer(framebuffer, defaultFramebuffer);
+    return complete;
+}
+} // namespace
+
 void InitGLESRenderTextureCaps(GLWrapperGLES& gl, GraphicsCaps& caps)
 {
-    // The render-texture format rows and their framebuffer tests come with
-    // the framebuffer layer; until then the formats every level renders to.
+    const int level = caps.gles.level;
+    const Rules r{gl, level, caps.gles.isClamped != 0};
+    const bool core = r.Desktop() || r.ES3x();
+    const bool floatTargets =
+        core || (!r.clamped && (r.Has("GL_EXT_color_buffer_float") || r.Has("GL_ARB_texture_float") ||
+                                r.Has("WEBGL_color_buffer_float")));
+    const bool halfTargets =
+        core || (!r.clamped && (r.Has("GL_EXT_color_buffer_half_float") || r.Has("GL_ARB_texture_float")));
+    const bool packedFloatTargets =
+        core ||
+        (!r.clamped && ((r.Has("GL_APPLE_color_buffer_packed_float") && r.Has("GL_APPLE_texture_packed_float")) ||
+                        r.Has("GL_EXT_packed_float")));
+    const bool targets1010102 = level != kGLLevelES20 || r.Has("GL_EXT_texture_type_2_10_10_10_REV");
+    const bool rgTextures = core || (!r.clamped && (r.Has("GL_EXT_texture_rg") || r.Has("GL_ARB_texture_rg")));
+    const bool norm16 = r.Desktop() || r.Has("GL_EXT_texture_norm16");
+    auto test = [&](int format) { return TestRenderTextureFormatGLES(gl, caps, format); };
+
+    // Values 7, 9, 20 and 21 keep the record's defaults.
     UInt8* rt = caps.supportsRenderTextureFormat;
     rt[0] = 1;
     rt[1] = caps.supportsNativeDepthTexture;
     rt[3] = caps.supportsNativeShadowMap;
-    rt[24] = caps.gles.level != kGLLevelES20;
+    rt[2] = halfTargets && test(2);
+    for (int format : {4, 5, 6})
+        rt[format] = test(format);
+    rt[8] = targets1010102 && test(8);
+    rt[10] = rt[23] = norm16;
+    rt[11] = floatTargets && test(11);
+    for (int format : {12, 14})
+        rt[format] = rgTextures && floatTargets && test(format);
+    for (int format : {13, 15})
+        rt[format] = rgTextures && halfTargets && test(format);
+    rt[16] = rgTextures;
+    for (int format : {17, 18, 19})
+        rt[format] = level != kGLLevelES20 && test(format);
+    rt[22] = packedFloatTargets && test(22);
+    rt[24] = level != kGLLevelES20;
+    rt[25] = rgTextures && test(25);
 }

@@ -133,6 +133,22 @@ TEST_F(GLESDevice, InitializationFillsCapsInstallsTheHookAndTellsTheShell)
     EXPECT_EQ(caps.uvStartsAtBottom, 1);
 }
 
+TEST_F(GLESDevice, RenderTextureFormatsAreTestedOnTheContext)
+{
+    // Every format with a framebuffer test is rendered to on llvmpipe's ES 3
+    // context; 3 needs shadow samplers the driver lacks; 20 and 21 keep the
+    // record's "unsupported", 7 and 9 its "supported"; the probing leaves no
+    // GL error behind.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    std::string supported;
+    for (int f = 0; f < kRenderTextureFormatCount; ++f)
+        supported += caps.supportsRenderTextureFormat[f] ? '1' : '0';
+    //                   0123456789012345678901234
+    EXPECT_EQ(supported, "11101111111111111111001111");
+    EXPECT_TRUE(gl->CheckGLError(nullptr, __FILE__, __LINE__));
+    EXPECT_EQ(device->GetDefaultHDRRTFormat(false), 2);
+}
+
 TEST_F(GLESDevice, ExtensionTestsMatchWholeNames)
 {
     EXPECT_TRUE(gl->HasExtension("GL_EXT_texture_sRGB_decode"));
