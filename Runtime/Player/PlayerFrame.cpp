@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Network/WWWDownloadList.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/PlayerLoop/InstallPlayerLoopHooks.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -17,6 +18,8 @@ namespace
 // state stays invalid would hold the main thread forever; after this many
 // attempts the frame is skipped as if the handler had failed.
 const int kMaxInvalidStateAttempts = 8;
+
+const int kRenderBufferIdleFrameLimit = 15;
 
 int gCurrentHookDisplay = -1;
 
@@ -111,10 +114,21 @@ void PresentPendingFrameHook()
         PlayerPresentFrame();
 }
 
-void ProcessMainThreadQueueHook()
+// Slot 18 is the player's own: the release of downloads nobody wants any
+// more. (The platform's main-thread items need no slot here: the shell's run
+// loop delivers what is posted to it.)
+void ReleaseFinishedDownloadsHook()
 {
-    if (void (*process)() = GetPlayerShellServices().processMainThreadQueue)
-        process();
+    ReleaseFinishedDownloads();
+}
+
+// The frame start of the temporaries: render buffers idle for 15 frames go
+// back, then the text cache's slot.
+void RendererFrameStartHook()
+{
+    if (void (*advance)(int) = GetPlayerModuleServices().advanceRenderBufferManager)
+        advance(kRenderBufferIdleFrameLimit);
+    CallPlayerLoopHook(119);
 }
 
 void UpdatePreloadingHook()
@@ -128,7 +142,8 @@ void DeliverApplicationEventsHook()
         deliver();
 }
 
-void PrepareFrameForRenderingHook()
+// The camera module's per-frame update before rendering.
+void CameraManagerUpdateHook()
 {
     if (void (*prepare)() = GetPlayerModuleServices().prepareFrameForRendering)
         prepare();
@@ -138,14 +153,6 @@ void DeliverQueuedScriptMessagesHook()
 {
     if (void (*deliver)() = GetPlayerShellServices().deliverQueuedScriptMessages)
         deliver();
-}
-
-void BatchModeCamerasHook()
-{
-    if (!IsFrameRenderingEnabled() || !IsBatchMode())
-        return;
-    if (void (*update)() = GetPlayerModuleServices().updateBatchModeCameras)
-        update();
 }
 
 void PresentHook()
@@ -290,13 +297,13 @@ void InstallPlayerFrameHooks()
     PlayerLoopHook* slots = GetPlayerLoopHooks().slots;
     slots[13] = &MouseOnScreenHook;
     slots[16] = &PresentPendingFrameHook;
-    slots[18] = &ProcessMainThreadQueueHook;
+    slots[18] = &ReleaseFinishedDownloadsHook;
     slots[19] = &UpdatePreloadingHook;
+    slots[21] = &RendererFrameStartHook;
     slots[29] = &DeliverApplicationEventsHook;
-    slots[81] = &PrepareFrameForRenderingHook;
+    slots[81] = &CameraManagerUpdateHook;
     slots[84] = &DeliverQueuedScriptMessagesHook;
     slots[90] = &PlayerRenderHook;
-    slots[91] = &BatchModeCamerasHook;
     slots[94] = &PresentHook;
     slots[95] = &RendererSceneEndOfFrameHook;
     slots[97] = &ScreenChangeHook;

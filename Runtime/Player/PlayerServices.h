@@ -26,8 +26,6 @@ struct PlayerShellServices
     // The application delegate learns the new target frame rate.
     void (*framerateChanged)(int framesPerSecond) = nullptr;
     void (*synchronizePlayerPrefs)() = nullptr;
-    // Pending main-thread items of the platform layer.
-    void (*processMainThreadQueue)() = nullptr;
     // Deferred activation, pause and resume events.
     void (*deliverApplicationEvents)() = nullptr;
     // True while a deferred pause or resume event waits for delivery.
@@ -84,9 +82,9 @@ struct PlayerModuleServices
     void (*setBackBufferActive)() = nullptr;
     // Draws the splash screen or its fade when one shows.
     void (*drawSplashScreen)(int display) = nullptr;
-    // Per-frame preparation before rendering (particles, render textures, lights).
+    // The camera manager's per-frame update before rendering (slot 81, and
+    // once after a scene load).
     void (*prepareFrameForRendering)() = nullptr;
-    void (*updateBatchModeCameras)() = nullptr;
     void (*rendererSceneEndOfFrame)() = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Network/WWW.h"
+#include "Runtime/Network/WWWDownloadList.h"
 
 namespace
 {
@@ -117,5 +118,37 @@ TEST(WWWTest, ReleasesFromManyThreadsDestroyOnce)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(1, CountingWWW::destroyed.load());
+}
+
+TEST(WWWTest, UnwantedDownloadsAreReleasedOnceTheyFinish)
+{
+    CountingWWW::destroyed = 0;
+    CountingWWW* running = new CountingWWW();
+    CountingWWW* finished = new CountingWWW();
+    finished->downloadDone = true;
+    // Still referenced elsewhere: handing over drops only the list's reference.
+    CountingWWW* shared = new CountingWWW();
+    shared->downloadDone = true;
+    shared->Retain();
+
+    ReleaseDownloadWhenFinished(running);
+    ReleaseDownloadWhenFinished(finished);
+    ReleaseDownloadWhenFinished(shared);
+    ReleaseDownloadWhenFinished(nullptr);
+    EXPECT_EQ(3, GetUnfinishedDownloadCount());
+
+    ReleaseFinishedDownloads();
+    EXPECT_EQ(1, CountingWWW::destroyed.load());
+    EXPECT_EQ(1, GetUnfinishedDownloadCount());
+    EXPECT_EQ(1, shared->GetRefCount());
+
+    ReleaseFinishedDownloads();
+    EXPECT_EQ(1, GetUnfinishedDownloadCount());
+    running->downloadDone = true;
+    ReleaseFinishedDownloads();
+    EXPECT_EQ(2, CountingWWW::destroyed.load());
+    EXPECT_EQ(0, GetUnfinishedDownloadCount());
+    shared->Release();
+    EXPECT_EQ(3, CountingWWW::destroyed.load());
 }
 } // namespace

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Network/WWW.h"
+#include "Runtime/Network/WWWDownloadList.h"
 #include "Runtime/Player/PlayerFrame.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/tests/RecordingGfxDevice.h"
@@ -291,4 +293,58 @@ TEST_F(PlayerFrameTest, NestedCanvasHooksRunInTheirOrderAndEmptySlotsAreSkipped)
     CallCanvasHooksA(0);
     CallCanvasHooksB(0);
     EXPECT_EQ((std::vector<int>{111, 112, 113}), order);
+}
+
+namespace
+{
+// A download that is done from the start and counts its destruction.
+class FinishedDownload : public WWW
+{
+public:
+    FinishedDownload() : WWW(false, Hash128(), 0u) {}
+    ~FinishedDownload() override { ++destroyed; }
+    const UInt8* GetData() override { return nullptr; }
+    const UInt8* GetPartialData() override { return nullptr; }
+    size_t GetSize() override { return 0; }
+    size_t GetPartialSize() override { return 0; }
+    double GetEstimatedSecondsLeft() override { return 0.0; }
+    void LockPartialData() override {}
+    void UnlockPartialData() override {}
+    void Cancel() override {}
+    float GetProgress() override { return 1.0f; }
+    float GetUploadProgress() override { return 0.0f; }
+    const char* GetUrl() override { return ""; }
+    bool CheckDataAvailable() override { return true; }
+    void BlockUntilDone() override {}
+    int GetKind() override { return kWWWKindPlatform; }
+    bool IsDownloadDone() override { return true; }
+    static inline int destroyed = 0;
+};
+} // namespace
+
+TEST_F(PlayerFrameTest, FrameStartReleasesIdleTemporariesAndFinishedDownloads)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    GetPlayerModuleServices().advanceRenderBufferManager = [](int frames)
+    { calls.push_back("advance " + std::to_string(frames)); };
+    PlayerLoopHook* slots = InstalledSlots();
+    slots[119] = []() { calls.push_back("text cache"); };
+    slots[21]();
+    EXPECT_EQ((std::vector<std::string>{"advance 15", "text cache"}), calls);
+
+    FinishedDownload::destroyed = 0;
+    ReleaseDownloadWhenFinished(new FinishedDownload());
+    slots[18]();
+    EXPECT_EQ(1, FinishedDownload::destroyed);
+    EXPECT_EQ(0, GetUnfinishedDownloadCount());
+}
+
+TEST_F(PlayerFrameTest, SlotAfterTheRenderStepDoesNoWorkInBatchFrames)
+{
+    PlayerLoopHook* slots = InstalledSlots();
+    SetBatchMode(true);
+    ASSERT_NE(nullptr, slots[91]);
+    slots[91]();
+    EXPECT_TRUE(device.calls.empty());
 }
