@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/StartupClock.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -28,6 +29,8 @@
 #include "Runtime/core/object/MessageData.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "Runtime/scripting/ManagedInvocation.h"
+#include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSRunLoop.h"
@@ -88,6 +91,33 @@ bool StartManagedRuntime(const char* managedFolder)
 }
 
 ShellStartupServices gStartupServices = {&StartManagedRuntime};
+
+// The build's start-up methods are found in the loaded assemblies and called
+// without target or arguments; the invocation logs what they throw.
+class ManagedStartupMethodInvoker : public RuntimeInitializeMethodInvoker
+{
+public:
+    const void* FindClass(const char* assembly, const char* namespaze, const char* name) override
+    {
+        return FindClassInLoadedAssemblies(assembly, namespaze, name);
+    }
+    const void* FindMethod(const void* klass, const char* name) override
+    {
+        return FindScriptingMethodByName(static_cast<ScriptingClassPtr>(const_cast<void*>(klass)), name, -1).method;
+    }
+    void InvokeStatic(const void* method) override
+    {
+        ManagedInvocation call(ScriptingMethodPtr(static_cast<const ro2ded::MethodInfo*>(method)));
+        call.Invoke(nullptr);
+    }
+};
+ManagedStartupMethodInvoker gStartupMethodInvoker;
+
+void CleanupManagedRuntime()
+{
+    SetRuntimeInitializeMethodInvoker(nullptr);
+    CleanupScriptingRuntime();
+}
 
 void SendApplicationPauseToAll(bool paused)
 {
@@ -247,7 +277,8 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     const core::string managedFolder = AppendPathName(dataFolder, core::string("Managed"));
     if (!gStartupServices.startManagedRuntime(managedFolder.c_str()))
         FailStartup("RO2DED intialization failed");
-    GetPlayerModuleServices().shutdownScripting = &CleanupScriptingRuntime;
+    GetPlayerModuleServices().shutdownScripting = &CleanupManagedRuntime;
+    SetRuntimeInitializeMethodInvoker(&gStartupMethodInvoker);
 
     if (!PlayerInitEngineNoGraphics(dataFolder, bundle))
         FailStartup("engine intialization failed");

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/BuildSettingsSceneList.h"
 #include "Runtime/Player/PlayerFrame.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -54,14 +55,16 @@ void ResetTimeForFirstScene()
         time->ResetTime(true);
 }
 
-// What the scene loader asks of the player: the first scene's clock reset
-// and the update after every completed load.
+// What the scene loader asks of the player: the first scene's clock reset,
+// the update after every completed load and the start-up methods that run
+// once a load has integrated.
 void InstallSceneLoadingHooks()
 {
     SetBuildSceneList(&GetBuildSettingsSceneList());
     SceneManagerServices services = GetSceneManagerServices();
     services.resetLevelTiming = &ResetTimeForFirstScene;
     services.didFinishLoadingLevel = &PostSceneLoadUpdate;
+    services.executeInitializeOnLoad = &RunAfterSceneLoadMethods;
     SetSceneManagerServices(services);
 }
 

@@ -45,7 +45,23 @@ bool WriteGlobalManagers(const std::string& path, bool withBuildSettings)
         Object::Delete(build);
     add(kQualitySettings, Create<QualitySettings>());
     add(kResourceManager, Create<ResourceManager>());
-    add(kRuntimeInitializeOnLoadManager, Create<RuntimeInitializeOnLoadManager>());
+    // One start-up method for each side of the first scene's load.
+    RuntimeInitializeOnLoadManager* startup = Create<RuntimeInitializeOnLoadManager>();
+    startup->m_AssemblyNames.push_back(core::string("Game.dll"));
+    startup->m_NamespaceNames.push_back(core::string("Harbour"));
+    RuntimeInitializeOnLoadManager::ClassInfo boot;
+    boot.m_ClassName = "Boot";
+    boot.m_NumOfMethods = 2;
+    startup->m_ClassInfos.push_back(boot);
+    for (const char* name : {"BeforeLoad", "AfterLoad"})
+    {
+        RuntimeInitializeOnLoadManager::ClassMethodInfo method;
+        method.m_MethodName = name;
+        startup->m_ClassMethodInfos.push_back(method);
+    }
+    startup->m_BeforeMethodExecutionOrders.push_back(0);
+    startup->m_AfterMethodExecutionOrders.push_back(1);
+    add(kRuntimeInitializeOnLoadManager, startup);
     const bool written = WriteObjectsFile(path, objects);
     for (const auto& entry : objects)
         Object::Delete(entry.second);

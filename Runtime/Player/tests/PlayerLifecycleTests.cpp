@@ -5,14 +5,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/Player/PlayerFrame.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -26,9 +29,8 @@
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/tests/LogCapture.h"
-#include "Runtime/core/utilities/CommandLine.h"
 #include "Runtime/core/threads/Thread.h"
-#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/core/utilities/CommandLine.h"
 
 // Every scenario starts the engine of a fresh process: start-up runs once
 // per process and its clean-up cannot be undone. Each runs in a child that
@@ -102,6 +104,28 @@ int gGlobalManagersLoaded = 0;
 int gSceneLoadCompleted = 0;
 int gPlayerQuitting = 0;
 std::vector<bool> gPauseChanges;
+
+// Stands in for the scripting runtime: every class and method exists, and
+// each call is recorded by the method's name.
+class RecordingStartupInvoker : public RuntimeInitializeMethodInvoker
+{
+public:
+    const void* FindClass(const char* assembly, const char* namespaze, const char* name) override
+    {
+        return std::string(assembly) + "/" + namespaze + "/" + name == "Game.dll/Harbour/Boot" ? this : nullptr;
+    }
+    const void* FindMethod(const void*, const char* name) override
+    {
+        names.push_back(name);
+        return names.back().c_str();
+    }
+    void InvokeStatic(const void* method) override { calls.push_back(static_cast<const char*>(method)); }
+
+    std::vector<std::string> calls;
+
+private:
+    std::deque<std::string> names; // stable addresses: the handles point into it
+};
 
 void CountEvents()
 {
@@ -198,6 +222,8 @@ void StartLoadRunFramesAndShutDown()
     CHILD_EXPECT(GetTimeManager() != nullptr);
     CHILD_EXPECT(GetManagerFromTable(kResourceManager) != nullptr);
 
+    RecordingStartupInvoker startupMethods;
+    SetRuntimeInitializeMethodInvoker(&startupMethods);
     LoadSceneOperation* operation = LoadFirstScene(true);
     CHILD_EXPECT(operation != nullptr);
     for (int i = 0; i < 3000 && operation != nullptr && !operation->IsDone(); ++i)
@@ -207,6 +233,9 @@ void StartLoadRunFramesAndShutDown()
     }
     CHILD_EXPECT(operation != nullptr && operation->IsDone());
     CHILD_EXPECT(gSceneLoadCompleted == 1);
+    // The build's start-up methods ran on both sides of the load.
+    CHILD_EXPECT((startupMethods.calls == std::vector<std::string>{"BeforeLoad", "AfterLoad"}));
+    SetRuntimeInitializeMethodInvoker(nullptr);
     DazazScene* scene = GetRuntimeSceneManager().GetActiveScene();
     CHILD_EXPECT(scene != nullptr && scene->GetRootCount() == 2);
     if (operation != nullptr)
