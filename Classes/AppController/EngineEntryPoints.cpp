@@ -300,14 +300,16 @@ void StartEngineGraphics(bool forceDirectRendering)
 void LoadFirstSceneFromShell()
 {
     if (!IsSplashScreenEnabled())
-    {
         LoadFirstScene(false);
-        return;
+    else
+    {
+        // While the splash shows, the scene loads but waits to be activated.
+        gState.pendingFirstSceneOperation = LoadFirstScene(true);
+        if (gState.pendingFirstSceneOperation != nullptr)
+            gState.pendingFirstSceneOperation->SetAllowSceneActivation(false);
     }
-    // While the splash shows, the scene loads but waits to be activated.
-    gState.pendingFirstSceneOperation = LoadFirstScene(true);
-    if (gState.pendingFirstSceneOperation != nullptr)
-        gState.pendingFirstSceneOperation->SetAllowSceneActivation(false);
+    if (IsGfxDeviceActive())
+        GetGfxDevice().BeginFrameStats();
 }
 
 void RunFrameFromShell(bool batch)

@@ -16,6 +16,7 @@
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Classes/Shell/ScriptMessageQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -333,6 +334,8 @@ void FirstSceneLoadsWithOrWithoutTheSplashScreen(bool splash)
     StartEngineWithoutGraphics(bundle.path.c_str());
     StartEngineGraphics(false);
     LoadFirstSceneFromShell();
+    // The device's frame timing runs from the first scene on.
+    CHILD_EXPECT(GetGfxDevice().GetFrameStats().IsTimingActive());
     DazazScene* scene = GetRuntimeSceneManager().GetActiveScene();
     const bool loadedAtOnce = scene != nullptr && scene->GetRootCount() == 2;
     CHILD_EXPECT(loadedAtOnce == !splash);
