@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Classes/AppController/DazazView.h"
 #include "Classes/AppController/DazazViewControllers.h"
 #include "Classes/AppController/DisplayList.h"
 #include "Classes/AppController/EngineEntryPoints.h"
@@ -13,7 +14,6 @@
 #include "Classes/Shell/DeviceSettings.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/gles/EAGLContext.h"
@@ -215,6 +215,9 @@ void DazazAppController::applicationDidEnterBackground(UIApplication&)
 void DazazAppController::applicationWillEnterForeground(UIApplication&)
 {
     Trace("-> applicationWillEnterForeground()");
+    if (gFlags.appReady)
+        if (DazazView* view = dynamic_cast<DazazView*>(m_DazazView))
+            view->recreateGLESSurfaceIfNeeded();
 }
 
 void DazazAppController::applicationDidReceiveMemoryWarning(UIApplication&)
@@ -326,6 +329,8 @@ void DazazAppController::repaintDisplayLink()
 void DazazAppController::repaint()
 {
     checkOrientationRequest();
+    if (DazazView* view = dynamic_cast<DazazView*>(m_DazazView))
+        view->recreateGLESSurfaceIfNeeded();
     if (!gCalls.isPlayerPaused())
         RunFrameOnMainDisplay();
 }
@@ -340,19 +345,23 @@ void DazazAppController::processTouchEvents()
 
 void DazazAppController::callbackGfxInited()
 {
-    // The main display's surface: the screen's size in pixels.
-    const CGSize pixels = UIScreen::mainScreen().pixelSize();
-    const int width = int(pixels.width);
-    const int height = int(pixels.height);
-    if (m_SelectionContext != nullptr && m_SelectionContext->RenderbufferStorage(width, height))
-    {
-        if (IsGfxDeviceActive())
-            if (GfxDeviceGLES* device = dynamic_cast<GfxDeviceGLES*>(&GetGfxDevice()))
-                device->SetBackBufferSize(width, height);
-        SetCurrentScreenSize(width, height);
-    }
     m_GfxInited = true;
     shouldAttachRenderDelegate();
+    if (DazazView* view = dynamic_cast<DazazView*>(m_DazazView))
+        view->recreateGLESSurface();
+    m_CaptureScreenshots = true;
+}
+
+bool DazazAppController::initMainDisplayRendering()
+{
+    if (m_SelectionContext == nullptr)
+        return false;
+    if (!m_MainDisplayRenderingInited)
+    {
+        const CGSize pixels = UIScreen::mainScreen().pixelSize();
+        m_MainDisplayRenderingInited = m_SelectionContext->RenderbufferStorage(int(pixels.width), int(pixels.height));
+    }
+    return true;
 }
 
 void DazazAppController::callbackPresent()
@@ -383,7 +392,7 @@ void DazazAppController::setPaused(bool paused)
 
 UIView* DazazAppController::createDazazView()
 {
-    return new UIView(UIScreen::mainScreen().bounds());
+    return new DazazView(UIScreen::mainScreen().bounds());
 }
 
 UIViewController* DazazAppController::createAutorotatingDazazViewController()
@@ -474,6 +483,8 @@ void DazazAppController::createUI()
 void DazazAppController::showGameUI()
 {
     checkOrientationRequest();
+    if (DazazView* view = dynamic_cast<DazazView*>(m_DazazView))
+        view->recreateGLESSurface();
     m_Window->setRootViewController(m_RootController);
     gFlags.appReady = true;
     // The first frame draws but is not shown; the next one is.

@@ -70,6 +70,10 @@ public:
     void repaint();
     void processTouchEvents();
     void callbackGfxInited();
+    // The main display's rendering set-up while the graphics device is being
+    // created: the surface gets the main screen's pixel size the first time.
+    // False when there is no context to render into.
+    bool initMainDisplayRendering();
     void callbackPresent();
     void callbackFramerateChange(int framesPerSecond);
     bool paused() const;
@@ -109,6 +113,8 @@ public:
     int selectedRenderingApi() const { return m_RenderingApi; }
     bool isGfxInited() const { return m_GfxInited; }
     bool processesInputEachFrame() const { return m_ProcessInputEachFrame; }
+    // A pending screenshot is taken from the main display before present.
+    bool capturesScreenshots() const { return m_CaptureScreenshots; }
 
     // Run instead of exiting when the engine quits.
     std::function<void()> quitHandler;
@@ -126,6 +132,8 @@ private:
     int m_RenderingApi = 0;
     bool m_GfxInited = false;
     bool m_ProcessInputEachFrame = false;
+    bool m_MainDisplayRenderingInited = false;
+    bool m_CaptureScreenshots = false;
 };
 
 // The shell-wide flags.

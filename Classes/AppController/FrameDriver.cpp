@@ -16,15 +16,15 @@ int gFrameNumber = 0;
 
 eagl::Context* MainContext()
 {
-    DazazAppController* controller = GetAppController();
-    return controller ? controller->mainDisplayContext() : nullptr;
+    return static_cast<eagl::Context*>(GetShellEAGLContext());
 }
 
-// The graphics device renders on the context chosen at launch.
+// The graphics device renders on the context chosen at launch, into the
+// main display's surface.
 bool CreateMasterContext(int)
 {
     eagl::Context* context = MainContext();
-    return context != nullptr && eagl::SetCurrentContext(context);
+    return context != nullptr && InitMainDisplayRendering() && eagl::SetCurrentContext(context);
 }
 bool MakeMasterCurrent()
 {
@@ -81,6 +81,18 @@ void RunFrameOnMainDisplay()
     const ShellEngineCalls& calls = GetShellEngineCalls();
     calls.updateInputBeforeFrame();
     calls.runFrame(false);
+}
+
+void* GetShellEAGLContext()
+{
+    DazazAppController* controller = GetAppController();
+    return controller ? controller->mainDisplayContext() : nullptr;
+}
+
+bool InitMainDisplayRendering()
+{
+    DazazAppController* controller = GetAppController();
+    return controller != nullptr && controller->initMainDisplayRendering();
 }
 
 void NotifyGfxInited()

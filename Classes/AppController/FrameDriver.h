@@ -30,6 +30,12 @@ void NotifyGfxInited();
 void NotifyPresent();
 void NotifyFramerateChange(int framesPerSecond);
 
+// The context chosen at launch (an eagl::Context), on which the graphics
+// device renders; null before the choice.
+void* GetShellEAGLContext();
+// The main display's rendering set-up, called while the device is created.
+bool InitMainDisplayRendering();
+
 // Installs the graphics device's shell services on the selected context.
 void InstallGfxShellServicesForShell();
 

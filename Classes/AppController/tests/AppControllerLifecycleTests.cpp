@@ -5,13 +5,16 @@
 
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/FrameDriver.h"
+#include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/core/tests/LogCapture.h"
+#include "platform/gles/EAGLContext.h"
 #include "platform/ios/CADisplayLink.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
+#include "platform/ios/UIScreen.h"
 
 namespace
 {
@@ -253,4 +256,43 @@ TEST_F(AppControllerLifecycleTest, OpeningAURLPostsOnlyTheGivenValues)
     const std::map<std::string, std::string> expected = {{"url", "app://open?x=1"},
                                                          {"sourceApplication", "com.example.mail"}};
     EXPECT_EQ(expected, posted[0].userInfo);
+}
+
+TEST_F(AppControllerLifecycleTest, TheMainSurfaceFollowsTheWantedRenderingSize)
+{
+    ScreenState& screen = GetScreenState();
+    const ScreenState saved = screen;
+    screen = ScreenState();
+    LaunchAndStart();
+    eagl::Context* surface = controller->mainDisplayContext();
+    ASSERT_NE(nullptr, surface);
+    // Device creation sets up the main display at the screen's pixel size.
+    ASSERT_TRUE(InitMainDisplayRendering());
+    const int width = int(UIScreen::mainScreen().pixelSize().width);
+    const int height = int(UIScreen::mainScreen().pixelSize().height);
+    EXPECT_EQ(width, surface->SurfaceWidth());
+    EXPECT_EQ(height, surface->SurfaceHeight());
+
+    // Graphics ready: the surface is handed over and the screen takes its size.
+    controller->callbackGfxInited();
+    EXPECT_EQ(width, screen.currentWidth);
+    EXPECT_EQ(height, screen.currentHeight);
+    EXPECT_TRUE(controller->capturesScreenshots());
+
+    // A requested size rebuilds the surface before the frame, which then
+    // runs after one unpresented frame on the new surface.
+    record.calls.clear();
+    screen.requestedWidth = 320;
+    screen.requestedHeight = 240;
+    controller->repaint();
+    EXPECT_EQ(320, surface->SurfaceWidth());
+    EXPECT_EQ(240, surface->SurfaceHeight());
+    EXPECT_EQ(320, screen.currentWidth);
+    EXPECT_EQ(2, record.Count("RunFrame(0)"));
+
+    // Nothing changed: the frame alone.
+    record.calls.clear();
+    controller->repaint();
+    EXPECT_EQ(1, record.Count("RunFrame(0)"));
+    screen = saved;
 }
