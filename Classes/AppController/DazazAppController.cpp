@@ -137,6 +137,7 @@ DazazAppController::DazazAppController() = default;
 DazazAppController::~DazazAppController()
 {
     destroyDisplayLink();
+    removeSnapshotView();
     // Views go children first; the window is no longer the key window.
     if (m_DazazView != nullptr)
         m_DazazView->removeFromSuperview();
@@ -172,6 +173,13 @@ bool DazazAppController::applicationDidFinishLaunchingWithOptions(UIApplication&
 void DazazAppController::applicationDidBecomeActive(UIApplication&)
 {
     Trace("-> applicationDidBecomeActive()");
+    // Queued work finds the controller again: it may be gone by then.
+    NSRunLoop::mainRunLoop().post(
+        []()
+        {
+            if (DazazAppController* controller = GetAppController())
+                controller->removeSnapshotView();
+        });
     if (gFlags.appReady)
     {
         if (gCalls.isPlayerPaused() && !gFlags.wasPausedExternal)
@@ -202,6 +210,13 @@ void DazazAppController::applicationWillResignActive(UIApplication&)
             // This frame delivers the deferred "OnApplicationPause".
             repaint();
             gCalls.setPlayerPause(1);
+            NSRunLoop::mainRunLoop().post(
+                []()
+                {
+                    if (DazazAppController* controller = GetAppController())
+                        if (gFlags.didResignActive)
+                            controller->showSnapshotView();
+                });
         }
     }
     gFlags.didResignActive = true;
@@ -493,6 +508,28 @@ void DazazAppController::showGameUI()
         RunFrameOnMainDisplay();
     gFlags.skipPresent = false;
     repaint();
+}
+
+UIView* DazazAppController::createSnapshotView()
+{
+    if (!gSystemVersionAtLeast8_0 || m_RootView == nullptr)
+        return nullptr;
+    return new UIView(m_RootView->bounds());
+}
+
+void DazazAppController::showSnapshotView()
+{
+    removeSnapshotView();
+    m_SnapshotView.reset(createSnapshotView());
+    if (m_SnapshotView)
+        m_RootView->addSubview(m_SnapshotView.get());
+}
+
+void DazazAppController::removeSnapshotView()
+{
+    if (m_SnapshotView)
+        m_SnapshotView->removeFromSuperview();
+    m_SnapshotView.reset();
 }
 
 void DazazAppController::transitionToViewController(UIViewController* controller)

@@ -97,6 +97,12 @@ public:
     void orientInterface(int orientation);
     void orientDazaz(int orientation) { orientInterface(orientation); }
     void checkOrientationRequest();
+    // Stands in for the game view while the app is inactive: a snapshot of
+    // the root view (from system 8.0 on; null before).
+    UIView* createSnapshotView();
+    UIView* snapshotView() const { return m_SnapshotView.get(); }
+    void showSnapshotView();
+    void removeSnapshotView();
     int interfaceOrientation() const { return m_CurOrientation; }
     // The auto-rotating controller (0) or the one pinned to 1-4, when made.
     UIViewController* viewControllerForOrientation(int index) const
@@ -126,6 +132,7 @@ private:
     std::unique_ptr<UIView> m_DazazViewOwner;
     UIView* m_DazazView = nullptr;
     UIView* m_RootView = nullptr;
+    std::unique_ptr<UIView> m_SnapshotView;
     int m_CurOrientation = 0;
     std::unique_ptr<CADisplayLink> m_DisplayLink;
     eagl::Context* m_SelectionContext = nullptr;

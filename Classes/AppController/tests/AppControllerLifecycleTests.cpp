@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
@@ -170,6 +171,7 @@ TEST_F(AppControllerLifecycleTest, TheDisplayLinkRunsFramesAtTheTargetInterval)
 
 TEST_F(AppControllerLifecycleTest, ResignPausesThroughOneMoreFrameAndActivationResumes)
 {
+    gSystemVersionAtLeast8_0 = true; // snapshots exist from system 8.0 on
     LaunchAndStart();
     record.calls.clear();
     Inject(UIApplicationEventResignActive);
@@ -177,15 +179,19 @@ TEST_F(AppControllerLifecycleTest, ResignPausesThroughOneMoreFrameAndActivationR
               record.calls);
     EXPECT_TRUE(GetAppControllerFlags().didResignActive);
 
-    // No frame runs while resigned.
+    // No frame runs while resigned; a snapshot covers the game view.
     record.calls.clear();
     loop.runFor(0.5);
     EXPECT_EQ(0, record.Count("RunFrame(0)"));
+    ASSERT_NE(nullptr, controller->snapshotView());
+    EXPECT_EQ(controller->rootView(), controller->snapshotView()->superview());
 
     Inject(UIApplicationEventBecomeActive);
     EXPECT_EQ((std::vector<std::string>{"RaiseResume", "Pause(0)", "Focus(1)"}), record.calls);
     loop.runFor(0.2);
     EXPECT_GT(record.Count("RunFrame(0)"), 0);
+    EXPECT_EQ(nullptr, controller->snapshotView());
+    gSystemVersionAtLeast8_0 = false;
 }
 
 TEST_F(AppControllerLifecycleTest, APlayerPausedBeforeResigningStaysPaused)
@@ -208,6 +214,8 @@ TEST_F(AppControllerLifecycleTest, RunningInTheBackgroundOnlyLosesAndRegainsFocu
     LaunchAndStart();
     record.calls.clear();
     Inject(UIApplicationEventResignActive);
+    loop.runDueItems();
+    EXPECT_EQ(nullptr, controller->snapshotView());
     Inject(UIApplicationEventBecomeActive);
     EXPECT_EQ((std::vector<std::string>{"Focus(0)", "Focus(1)"}), record.calls);
 }
