@@ -9,6 +9,7 @@
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/ShellPlayerSettings.h"
 #include "Classes/Shell/DeferredShellEvents.h"
+#include "Classes/Shell/DeviceSettings.h"
 #include "Classes/Shell/PlayerPrefs.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Classes/Shell/ScriptMessageQueue.h"
@@ -42,8 +43,6 @@ bool gSystemVersionAtLeast7_0 = false;
 bool gSystemVersionAtLeast8_0 = false;
 bool gSystemVersionAtLeast9_0 = false;
 bool gSystemVersionAtLeast9_1 = false;
-bool gGyroscopeSupported = false;
-bool gPreciseStylusSupported = false;
 
 namespace
 {
@@ -258,8 +257,7 @@ void InitTrampoline()
 
 void RegisterProgramFeatures()
 {
-    gGyroscopeSupported = true;
-    gPreciseStylusSupported = true;
+    EnableShellFeatures();
 }
 
 void InitEngineRuntime(int argc, char** argv)

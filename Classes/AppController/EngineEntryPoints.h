@@ -14,13 +14,11 @@ extern bool gSystemVersionAtLeast7_0;
 extern bool gSystemVersionAtLeast8_0;
 extern bool gSystemVersionAtLeast9_0;
 extern bool gSystemVersionAtLeast9_1;
-// Set by the feature registration in main.
-extern bool gGyroscopeSupported;
-extern bool gPreciseStylusSupported;
-
 // The program entry's steps.
 void RecordStartTime();
 void InitTrampoline();
+// The program's feature registration: the gyroscope and stylus features of
+// the device settings (one pair of flags for the whole shell).
 void RegisterProgramFeatures();
 void InitEngineRuntime(int argc, char** argv);
 

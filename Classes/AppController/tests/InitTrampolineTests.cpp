@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Classes/AppController/EngineEntryPoints.h"
+#include "Classes/Shell/DeviceSettings.h"
 #include "platform/ios/UIDevice.h"
 
 namespace
@@ -40,3 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"8.4", true, true, false, false}, VersionCase{"9.0.2", true, true, true, false},
                       VersionCase{"9.1", true, true, true, true}, VersionCase{"9.10", true, true, true, true},
                       VersionCase{"10.0", true, true, true, true}));
+
+// The readers of the gyroscope and stylus features ask the device settings.
+TEST(ProgramFeaturesTest, RegistrationEnablesTheShellFeatures)
+{
+    RegisterProgramFeatures();
+    EXPECT_TRUE(IsGyroscopeFeatureEnabled());
+    EXPECT_TRUE(IsStylusDataFeatureEnabled());
+}
