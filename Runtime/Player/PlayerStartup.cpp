@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/BuildSettingsSceneList.h"
 #include "Runtime/Player/PlayerFrame.h"
@@ -221,6 +222,8 @@ bool InitializeEngineGraphics()
     CallService(modules.createGlobalShaderProperties);
     GetTypeRegistry()->PostInitializeAllClasses();
     GetMessageHandler().ResolveCallbacks();
+    // The built-in list first: loading the shaders and meshes looks them up.
+    InitializeBuiltinResources();
     CallService(modules.loadBuiltinResources);
     CallService(modules.findErrorShader);
     CallService(modules.loadAlwaysIncludedShaders);
@@ -235,6 +238,7 @@ bool CleanupEngineGraphics()
     if (gGraphicsInitialized)
     {
         CallService(GetPlayerModuleServices().releaseShaderResources);
+        DestroyBuiltinResources();
         gGraphicsInitialized = false;
     }
     return true;

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/Player/PlayerFrame.h"
@@ -218,6 +219,9 @@ void StartLoadRunFramesAndShutDown()
     CHILD_EXPECT(InitializeEngineGraphics());
     CHILD_EXPECT(CountOccurrences(log.ConsoleText(), "Initialize engine version: 5.6.6f2 (6bac21139588)\n") == 1);
     CHILD_EXPECT(gEngineGraphicsInitialized == 1);
+    // The built-in resources are listed once graphics start.
+    CHILD_EXPECT(GetBuiltinResourceManager().AreResourcesEnabled());
+    CHILD_EXPECT(GetBuiltinResourceManager().GetEntries().size() == 56);
     CHILD_EXPECT(gGlobalManagersLoaded == 1);
     CHILD_EXPECT(GetTimeManager() != nullptr);
     CHILD_EXPECT(GetManagerFromTable(kResourceManager) != nullptr);
@@ -270,6 +274,7 @@ void StartLoadRunFramesAndShutDown()
     CHILD_EXPECT(GetManagerFromTable(kTimeManager) == nullptr);
     CHILD_EXPECT(CountLiveObjects() == 0);
     CHILD_EXPECT(!IsEngineGraphicsInitialized());
+    CHILD_EXPECT(GetBuiltinResourceManager().GetEntries().empty());
     SetGfxDevice(nullptr);
     CleanupRuntime();
     CHILD_EXPECT(!IsRuntimeInitialized());
