@@ -144,6 +144,11 @@ int ShellScreenHeight()
 {
     return gState.screenManager ? gState.screenManager->GetHeight() : 0;
 }
+void SetShellMouseOnScreen(bool onScreen)
+{
+    if (gState.screenManager != nullptr)
+        gState.screenManager->SetIsFocused(onScreen);
+}
 bool ApplyShellScreenChange()
 {
     return gState.screenManager && gState.screenManager->ApplyRequestedResolution();
@@ -161,6 +166,7 @@ void InstallShellServices()
     shell.destroyScreenManager = &DestroyShellScreenManager;
     shell.screenWidth = &ShellScreenWidth;
     shell.screenHeight = &ShellScreenHeight;
+    shell.setMouseOnScreen = &SetShellMouseOnScreen;
     shell.applyScreenChange = &ApplyShellScreenChange;
     shell.synchronizePlayerPrefs = &PlayerPrefsSave;
     shell.deliverApplicationEvents = &ProcessDeferredShellEvents;

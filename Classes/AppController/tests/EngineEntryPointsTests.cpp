@@ -346,6 +346,13 @@ void FirstSceneLoadsWithOrWithoutTheSplashScreen(bool splash)
         scene = GetRuntimeSceneManager().GetActiveScene();
     }
     CHILD_EXPECT(scene != nullptr && scene->GetRootCount() == 2);
+    // Each frame tells the screen manager whether the mouse is on the screen.
+    GetInputManager()->SetMousePosition(Vector2f(-1.0f, 0.0f));
+    RunFrameFromShell(false);
+    CHILD_EXPECT(!GetShellScreenManager()->GetIsFocused());
+    GetInputManager()->SetMousePosition(Vector2f(0.0f, 0.0f));
+    RunFrameFromShell(false);
+    CHILD_EXPECT(GetShellScreenManager()->GetIsFocused());
     // More frames, then a forced shut-down, leave nothing behind.
     RunFrameFromShell(false);
     RunFrameFromShell(false);
