@@ -31,6 +31,7 @@
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "Runtime/scripting/ManagedInvocation.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "platform/ios/NSBundle.h"
@@ -282,6 +283,7 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     if (!gStartupServices.startManagedRuntime(managedFolder.c_str()))
         FailStartup("RO2DED intialization failed");
     GetPlayerModuleServices().shutdownScripting = &CleanupManagedRuntime;
+    GetPlayerModuleServices().collectGarbage = &CollectScriptingGarbage;
     SetRuntimeInitializeMethodInvoker(&gStartupMethodInvoker);
 
     if (!PlayerInitEngineNoGraphics(dataFolder, bundle))

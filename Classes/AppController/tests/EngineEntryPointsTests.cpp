@@ -23,6 +23,7 @@
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "platform/ios/NSRunLoop.h"
+#include "platform/ro2ded/Heap.h"
 #include "platform/ios/UIApplication.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 
@@ -333,6 +334,7 @@ void FirstSceneLoadsWithOrWithoutTheSplashScreen(bool splash)
     StartRuntime();
     StartEngineWithoutGraphics(bundle.path.c_str());
     StartEngineGraphics(false);
+    const int64_t collectionsBefore = ro2ded::GetCollectionCount();
     LoadFirstSceneFromShell();
     // The device's frame timing runs from the first scene on.
     CHILD_EXPECT(GetGfxDevice().GetFrameStats().IsTimingActive());
@@ -346,6 +348,8 @@ void FirstSceneLoadsWithOrWithoutTheSplashScreen(bool splash)
         scene = GetRuntimeSceneManager().GetActiveScene();
     }
     CHILD_EXPECT(scene != nullptr && scene->GetRootCount() == 2);
+    // The completed load ran a managed collection.
+    CHILD_EXPECT(ro2ded::GetCollectionCount() > collectionsBefore);
     // Each frame tells the screen manager whether the mouse is on the screen.
     GetInputManager()->SetMousePosition(Vector2f(-1.0f, 0.0f));
     RunFrameFromShell(false);
