@@ -113,10 +113,30 @@ public:
 };
 ManagedStartupMethodInvoker gStartupMethodInvoker;
 
+bool gManagedRuntimeRunning = false;
+
 void CleanupManagedRuntime()
 {
+    gManagedRuntimeRunning = false;
     SetRuntimeInitializeMethodInvoker(nullptr);
     CleanupScriptingRuntime();
+}
+
+bool IsManagedRuntimeRunning()
+{
+    return gManagedRuntimeRunning;
+}
+
+// The managed engine's low-memory callback; an engine assembly without it
+// is left alone.
+void InvokeManagedLowMemoryCallback()
+{
+    const ScriptingMethodPtr method =
+        FindScriptingMethod("DazazEngine.dll", "DazazEngine", "Application", "CallLowMemory");
+    if (method.IsNull())
+        return;
+    ManagedInvocation call(method);
+    call.Invoke(nullptr);
 }
 
 void SendApplicationPauseToAll(bool paused)
@@ -282,8 +302,12 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     const core::string managedFolder = AppendPathName(dataFolder, core::string("Managed"));
     if (!gStartupServices.startManagedRuntime(managedFolder.c_str()))
         FailStartup("RO2DED intialization failed");
-    GetPlayerModuleServices().shutdownScripting = &CleanupManagedRuntime;
-    GetPlayerModuleServices().collectGarbage = &CollectScriptingGarbage;
+    gManagedRuntimeRunning = true;
+    PlayerModuleServices& modules = GetPlayerModuleServices();
+    modules.shutdownScripting = &CleanupManagedRuntime;
+    modules.collectGarbage = &CollectScriptingGarbage;
+    modules.isScriptingAvailable = &IsManagedRuntimeRunning;
+    modules.invokeLowMemoryCallback = &InvokeManagedLowMemoryCallback;
     SetRuntimeInitializeMethodInvoker(&gStartupMethodInvoker);
 
     if (!PlayerInitEngineNoGraphics(dataFolder, bundle))

@@ -18,13 +18,17 @@
 #include "Classes/Shell/ScriptMessageQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "platform/ios/NSRunLoop.h"
-#include "platform/ro2ded/Heap.h"
 #include "platform/ios/UIApplication.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/System/Object.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 
 // Every scenario starts the engine of a fresh process (start-up runs once
@@ -365,6 +369,63 @@ void FirstSceneLoadsWithOrWithoutTheSplashScreen(bool splash)
     FinishChild();
 }
 
+// Managed classes of a game and of the engine, as the loaded assemblies
+// offer them: a start-up method and the low-memory callback.
+struct GameBoot : System::Object
+{
+    static inline int32_t s_Runs = 0;
+    static void Run() { ++s_Runs; }
+    static void DefineClass(ro2ded::ClassBuilder<GameBoot>& c)
+    {
+        c.Name("Game.dll", "Harbour", "Boot").Method("Run", &GameBoot::Run);
+    }
+};
+
+struct EngineApplication : System::Object
+{
+    static inline int32_t s_LowMemoryCalls = 0;
+    static void CallLowMemory() { ++s_LowMemoryCalls; }
+    static void DefineClass(ro2ded::ClassBuilder<EngineApplication>& c)
+    {
+        c.Name("DazazEngine.dll", "DazazEngine", "Application")
+            .Method("CallLowMemory", &EngineApplication::CallLowMemory);
+    }
+};
+
+void ManagedCallsReachTheLoadedAssemblies()
+{
+    Bundle bundle;
+    StartRuntime();
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    ro2ded::RegisterAssembly("Game.dll", []() { ro2ded::DefineClasses<GameBoot>(); });
+    ro2ded::RegisterAssembly("DazazEngine.dll", []() { ro2ded::DefineClasses<EngineApplication>(); });
+    CHILD_EXPECT(ro2ded::OpenAssembly("Game.dll") != nullptr);
+    CHILD_EXPECT(ro2ded::OpenAssembly("DazazEngine.dll") != nullptr);
+
+    // The build's start-up methods are found by name and called statically.
+    RuntimeInitializeMethodInvoker* invoker = GetRuntimeInitializeMethodInvoker();
+    CHILD_EXPECT(invoker != nullptr);
+    if (invoker != nullptr)
+    {
+        const void* boot = invoker->FindClass("Game.dll", "Harbour", "Boot");
+        CHILD_EXPECT(boot != nullptr);
+        CHILD_EXPECT(invoker->FindClass("Game.dll", "Harbour", "Missing") == nullptr);
+        const void* run = boot != nullptr ? invoker->FindMethod(boot, "Run") : nullptr;
+        CHILD_EXPECT(run != nullptr);
+        CHILD_EXPECT(boot == nullptr || invoker->FindMethod(boot, "Walk") == nullptr);
+        if (run != nullptr)
+            invoker->InvokeStatic(run);
+        CHILD_EXPECT(GameBoot::s_Runs == 1);
+    }
+
+    NotifyLowMemory();
+    CHILD_EXPECT(EngineApplication::s_LowMemoryCalls == 1);
+
+    ShutdownEngineFromShell();
+    CHILD_EXPECT(GetRuntimeInitializeMethodInvoker() == nullptr);
+    FinishChild();
+}
+
 class EngineEntryPointsTest : public ::testing::Test
 {
 protected:
@@ -427,4 +488,9 @@ TEST_F(EngineEntryPointsTest, FirstSceneLoadsAtOnceWithoutTheSplashScreen)
 TEST_F(EngineEntryPointsTest, FirstSceneIsActivatedByLaterFramesBehindTheSplashScreen)
 {
     EXPECT_EXIT(FirstSceneLoadsWithOrWithoutTheSplashScreen(true), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, StartUpMethodsAndTheLowMemoryCallbackReachManagedCode)
+{
+    EXPECT_EXIT(ManagedCallsReachTheLoadedAssemblies(), ::testing::ExitedWithCode(0), "");
 }
