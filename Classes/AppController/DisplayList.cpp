@@ -1,7 +1,11 @@
 #include "Classes/AppController/DisplayList.h"
 
 #include "Classes/Shell/DeferredShellEvents.h"
+#include "Runtime/scripting/ManagedInvocation.h"
+#include "Runtime/scripting/ScriptingLookup.h"
 #include "platform/ios/UIScreen.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Object.h"
 
 namespace
 {
@@ -19,6 +23,13 @@ void MainScreenResolution(void* screen, int* width, int* height)
     }
 }
 DisplayRenderingResolution gResolution = &MainScreenResolution;
+
+// A static method of the managed Display class; absent until the engine's
+// managed assembly is loaded, and then the step is skipped.
+ScriptingMethodPtr DisplayMethod(const char* name)
+{
+    return FindScriptingMethod("DazazEngine.dll", "DazazEngine", "Display", name);
+}
 } // namespace
 
 void UpdateDisplayListInEngine(void* const* screens, int count)
@@ -98,4 +109,34 @@ bool IsDisplayRenderedByPlayer(int index)
 void SetDisplayRenderingResolution(DisplayRenderingResolution function)
 {
     gResolution = function ? function : &MainScreenResolution;
+}
+
+void PassDisplayListToScripts()
+{
+    const ScriptingMethodPtr recreate = DisplayMethod("RecreateDisplayList");
+    if (recreate.IsNull())
+        return;
+    int used = 0;
+    for (int i = 0; i < gCount; ++i)
+        used += gEntries[i].screen != nullptr;
+    System::ArrayOf<System::IntPtr>* displays = System::ArrayOf<System::IntPtr>::New(used);
+    System::IntPtr* element = displays->Data();
+    for (int i = 0; i < gCount; ++i)
+    {
+        if (gEntries[i].screen != nullptr)
+            (element++)->m_value = gEntries[i].screen;
+    }
+    ManagedInvocation call(recreate);
+    call.AddArray(displays);
+    call.Invoke(nullptr);
+}
+
+void NotifyDisplaysUpdated()
+{
+    PassDisplayListToScripts();
+    const ScriptingMethodPtr fire = DisplayMethod("FireDisplaysUpdated");
+    if (fire.IsNull())
+        return;
+    ManagedInvocation call(fire);
+    call.Invoke(nullptr);
 }

@@ -36,3 +36,10 @@ bool IsDisplayRenderedByPlayer(int index);
 // main screen's size in pixels and 0 x 0 for any other.
 typedef void (*DisplayRenderingResolution)(void* screen, int* width, int* height);
 void SetDisplayRenderingResolution(DisplayRenderingResolution function);
+
+// Hands the screens of the used entries, in entry order, to the managed
+// Display class's list; then, for NotifyDisplaysUpdated, tells scripts that
+// the displays changed. Nothing happens before the engine's managed assembly
+// is loaded.
+void PassDisplayListToScripts();
+void NotifyDisplaysUpdated();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/DisplayList.h"
 #include "Classes/AppController/ShellPlayerSettings.h"
 #include "Classes/Shell/DeferredShellEvents.h"
 #include "Classes/Shell/DeviceSettings.h"
@@ -196,6 +197,7 @@ void InstallShellServices()
 
     ScriptMessageServices messages = GetScriptMessageServices();
     messages.sendApplicationPauseToAll = &SendApplicationPauseToAll;
+    messages.notifyDisplayListChanged = &NotifyDisplaysUpdated;
     SetScriptMessageServices(messages);
 }
 
@@ -329,6 +331,7 @@ void StartEngineGraphics(bool forceDirectRendering)
 
 void LoadFirstSceneFromShell()
 {
+    PassDisplayListToScripts();
     if (!IsSplashScreenEnabled())
         LoadFirstScene(false);
     else

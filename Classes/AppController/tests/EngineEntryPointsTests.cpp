@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "Classes/AppController/DazazAppController.h"
+#include "Classes/AppController/DisplayList.h"
 #include "Classes/AppController/EngineEntryPoints.h"
+#include "Classes/Shell/DeferredShellEvents.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Classes/Shell/ScriptMessageQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -28,6 +30,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 
@@ -392,13 +395,32 @@ struct EngineApplication : System::Object
     }
 };
 
+struct EngineDisplay : System::Object
+{
+    static inline std::vector<void*> s_Screens;
+    static inline int32_t s_Updates = 0;
+    static void RecreateDisplayList(System::ArrayOf<System::IntPtr>* displays)
+    {
+        s_Screens.clear();
+        for (const System::IntPtr& display : *displays)
+            s_Screens.push_back(display.m_value);
+    }
+    static void FireDisplaysUpdated() { ++s_Updates; }
+    static void DefineClass(ro2ded::ClassBuilder<EngineDisplay>& c)
+    {
+        c.Name("DazazEngine.dll", "DazazEngine", "Display")
+            .Method("RecreateDisplayList", &EngineDisplay::RecreateDisplayList)
+            .Method("FireDisplaysUpdated", &EngineDisplay::FireDisplaysUpdated);
+    }
+};
+
 void ManagedCallsReachTheLoadedAssemblies()
 {
     Bundle bundle;
     StartRuntime();
     StartEngineWithoutGraphics(bundle.path.c_str());
     ro2ded::RegisterAssembly("Game.dll", []() { ro2ded::DefineClasses<GameBoot>(); });
-    ro2ded::RegisterAssembly("DazazEngine.dll", []() { ro2ded::DefineClasses<EngineApplication>(); });
+    ro2ded::RegisterAssembly("DazazEngine.dll", []() { ro2ded::DefineClasses<EngineApplication, EngineDisplay>(); });
     CHILD_EXPECT(ro2ded::OpenAssembly("Game.dll") != nullptr);
     CHILD_EXPECT(ro2ded::OpenAssembly("DazazEngine.dll") != nullptr);
 
@@ -420,6 +442,15 @@ void ManagedCallsReachTheLoadedAssemblies()
 
     NotifyLowMemory();
     CHILD_EXPECT(EngineApplication::s_LowMemoryCalls == 1);
+
+    // A changed display list reaches scripts in the next deferred delivery.
+    int screens[2];
+    void* const listed[2] = {&screens[0], &screens[1]};
+    UpdateDisplayListInEngine(listed, 2);
+    CHILD_EXPECT(EngineDisplay::s_Updates == 0);
+    ProcessDeferredShellEvents();
+    CHILD_EXPECT((EngineDisplay::s_Screens == std::vector<void*>{listed[0], listed[1]}));
+    CHILD_EXPECT(EngineDisplay::s_Updates == 1);
 
     ShutdownEngineFromShell();
     CHILD_EXPECT(GetRuntimeInitializeMethodInvoker() == nullptr);
