@@ -14,6 +14,7 @@
 #include "Classes/Shell/PlayerPrefs.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Classes/Shell/ScriptMessageQueue.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
@@ -166,6 +167,14 @@ int ShellScreenHeight()
 {
     return gState.screenManager ? gState.screenManager->GetHeight() : 0;
 }
+// Script messages go to the first active game object that the name or
+// path reaches.
+GameObject* FindMessageTarget(const char* path)
+{
+    Transform* transform = FindTransformInActiveGameObjects(path);
+    return transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+}
+
 void SetShellMouseOnScreen(bool onScreen)
 {
     if (gState.screenManager != nullptr)
@@ -198,6 +207,7 @@ void InstallShellServices()
     ScriptMessageServices messages = GetScriptMessageServices();
     messages.sendApplicationPauseToAll = &SendApplicationPauseToAll;
     messages.notifyDisplayListChanged = &NotifyDisplaysUpdated;
+    messages.findGameObjectByPath = &FindMessageTarget;
     SetScriptMessageServices(messages);
 }
 

@@ -18,6 +18,8 @@
 #include "Classes/Shell/DeferredShellEvents.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Classes/Shell/ScriptMessageQueue.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
@@ -25,6 +27,7 @@
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/core/tests/LogCapture.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -357,6 +360,24 @@ void FirstSceneLoadsWithOrWithoutTheSplashScreen(bool splash)
     CHILD_EXPECT(scene != nullptr && scene->GetRootCount() == 2);
     // The completed load ran a managed collection.
     CHILD_EXPECT(ro2ded::GetCollectionCount() > collectionsBefore);
+    // Queued script messages find their target among the active game objects
+    // by name or path; with no script to receive them they are reported as
+    // such, unknown names as not found.
+    {
+        GameObject* target = static_cast<GameObject*>(
+            Object::CreateByType(GameObject::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+        target->SetName("_SdkMessageHandler");
+        target->AddComponentInternal(static_cast<Transform*>(
+            Object::CreateByType(Transform::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject)));
+        target->Activate();
+        LogCapture log;
+        QueueScriptMessage("_SdkMessageHandler", "OnSdkCallback", "{}");
+        QueueScriptMessage("Nobody", "OnSdkCallback", "{}");
+        RunFrameFromShell(false);
+        CHILD_EXPECT(log.ConsoleText().find("SendMessage: object _SdkMessageHandler does not have receiver for "
+                                            "function OnSdkCallback!\n") != std::string::npos);
+        CHILD_EXPECT(log.ConsoleText().find("SendMessage: object Nobody not found!\n") != std::string::npos);
+    }
     // Each frame tells the screen manager whether the mouse is on the screen.
     GetInputManager()->SetMousePosition(Vector2f(-1.0f, 0.0f));
     RunFrameFromShell(false);
