@@ -373,7 +373,11 @@ void FirstSceneLoadsWithOrWithoutTheSplashScreen(bool splash)
         LogCapture log;
         QueueScriptMessage("_SdkMessageHandler", "OnSdkCallback", "{}");
         QueueScriptMessage("Nobody", "OnSdkCallback", "{}");
+        // The loaded scene's objects are active and reachable by path.
+        QueueScriptMessage("Root/Child", "OnSdkCallback", "{}");
         RunFrameFromShell(false);
+        CHILD_EXPECT(log.ConsoleText().find("SendMessage: object Root/Child does not have receiver for function "
+                                            "OnSdkCallback!\n") != std::string::npos);
         CHILD_EXPECT(log.ConsoleText().find("SendMessage: object _SdkMessageHandler does not have receiver for "
                                             "function OnSdkCallback!\n") != std::string::npos);
         CHILD_EXPECT(log.ConsoleText().find("SendMessage: object Nobody not found!\n") != std::string::npos);

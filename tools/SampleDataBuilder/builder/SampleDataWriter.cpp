@@ -43,6 +43,8 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         transform->SetSerializedLocalTRS(Vector3f(node.position[0], node.position[1], node.position[2]),
                                          Quaternionf::identity, Vector3f(1.0f, 1.0f, 1.0f));
         go->AddComponentInternal(transform);
+        // Scene objects are stored active, as a scene saves them.
+        go->Activate();
         chain.resize(size_t(node.depth));
         const int parent = node.depth > 0 ? chain[size_t(node.depth - 1)] : -1;
         chain.push_back(int(objects.size()));
