@@ -3,7 +3,26 @@
 #include <cstring>
 #include <type_traits>
 
+#include "Runtime/BaseClasses/ScriptClassName.h"
+
 IMPLEMENT_REGISTER_CLASS(MonoScript, 115, 0);
+
+namespace
+{
+bool MonoScriptFullClassName(const Object& object, core::string& fullName)
+{
+    if (!object.IsDerivedFrom(MonoScript::GetClassTypeRecord()))
+        return false;
+    fullName = static_cast<const MonoScript&>(object).GetScriptFullClassName();
+    return true;
+}
+
+// Lets layers below this module name a script asset's class.
+struct MonoScriptClassNameInstaller
+{
+    MonoScriptClassNameInstaller() { SetScriptClassNameQuery(&MonoScriptFullClassName); }
+} gMonoScriptClassNameInstaller;
+} // namespace
 
 namespace
 {
@@ -38,6 +57,16 @@ MonoScript::MonoScript(MemoryLabel label, ObjectCreationMode mode)
 }
 
 MonoScript::~MonoScript() {}
+
+core::string MonoScript::GetScriptFullClassName() const
+{
+    if (m_Namespace.empty())
+        return m_ClassName;
+    core::string name(m_Namespace);
+    name += ".";
+    name += m_ClassName.c_str();
+    return name;
+}
 
 void MonoScript::Init(const char* className, const char* nameSpace, const char* assemblyName, bool isEditorScript)
 {

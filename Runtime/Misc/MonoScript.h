@@ -25,6 +25,8 @@ public:
     void SetPropertiesHash(const Hash128& hash) { m_PropertiesHash = hash; }
     const core::string& GetScriptClassName() const { return m_ClassName; }
     const core::string& GetNameSpace() const { return m_Namespace; }
+    // "Namespace.Class", or "Class" without a namespace.
+    core::string GetScriptFullClassName() const;
     const core::string& GetAssemblyName() const { return m_AssemblyName; }
     bool IsEditorScript() const { return m_IsEditorScript; }
     void Init(const char* className, const char* nameSpace, const char* assemblyName, bool isEditorScript);

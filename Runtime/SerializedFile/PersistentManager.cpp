@@ -60,6 +60,12 @@ public:
 
 PersistentManagerFileLoader gFileLoader;
 
+Object* FindScriptObjectOfFileBeingRead(const ScriptReference& script)
+{
+    return gPersistentManager != nullptr ? gPersistentManager->FindLiveOrReadObject(script.fileIndex, script.pathID)
+                                         : nullptr;
+}
+
 // Walks the bases instead of searching the registry by name: this runs once
 // per produced object.
 bool IsScriptBehaviourType(const TypeRecord* type)
@@ -113,10 +119,12 @@ PathNamePersistentManager::PathNamePersistentManager()
     // Stored class ids read into type fields resolve through this layer's
     // lookup, which knows the placeholder records of absent classes.
     RegisterTypePointerConversions();
+    SetScriptObjectLookup(&FindScriptObjectOfFileBeingRead);
 }
 
 PathNamePersistentManager::~PathNamePersistentManager()
 {
+    SetScriptObjectLookup(nullptr);
     ScopedMutexLock lock(m_MainLock);
     for (int i = 0; i < static_cast<int>(m_Slots.size()); ++i)
         CloseSlot(i, true);
@@ -1114,6 +1122,20 @@ Object* PathNamePersistentManager::GetPreparingObject(InstanceID id)
     ScopedMutexLock queueLock(m_QueueLock);
     ActivationQueue::iterator queued = m_Queue.find(id);
     return queued != m_Queue.end() ? queued->second.object : nullptr;
+}
+
+Object* PathNamePersistentManager::FindLiveOrReadObject(SInt32 fileID, SInt64 localIdentifier)
+{
+    if (m_ActiveReadingFileIndex == -1)
+        return nullptr;
+    const InstanceID id = LocalFileIDToInstanceID(fileID, localIdentifier);
+    if (id == kInstanceIDNone)
+        return nullptr;
+    if (Object* live = FindLiveObject(id))
+        return live;
+    ScopedMutexLock queueLock(m_QueueLock);
+    ActivationQueue::iterator queued = m_Queue.find(id);
+    return queued != m_Queue.end() && queued->second.completed ? queued->second.object : nullptr;
 }
 
 // ---------------------------------------------------------------- global

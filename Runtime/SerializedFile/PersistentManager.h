@@ -223,6 +223,10 @@ public:
     InstanceID SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier& identifier) override;
     Object* ReadObjectThreaded(InstanceID id) override;
     Object* GetPreparingObject(InstanceID id) override;
+    // The object a (file id, local identifier) of the file being read names,
+    // when it is live or read and waiting to be integrated; never loads.
+    // Null outside a read.
+    Object* FindLiveOrReadObject(SInt32 fileID, SInt64 localIdentifier);
 
     // Internals exposed for tests and the loading code.
     InstanceIDRemapper& GetRemapper() { return *m_Remapper; }

@@ -1,8 +1,10 @@
 #include "Runtime/SerializedFile/SerializedFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
+#include "Runtime/BaseClasses/ScriptClassName.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/Object.h"
@@ -176,9 +178,8 @@ int SerializedFile::InitializeRead(const core::string& path, UInt64 cacheBlockSi
     return InitializeRead(path, none, cacheBlockSize, prefetchNextBlock, openFlags, baseOffset, length);
 }
 
-int SerializedFile::InitializeRead(const core::string& path, ResourceImageGroup& resourceImages,
-                                   UInt64 cacheBlockSize, bool prefetchNextBlock, int openFlags, UInt32 baseOffset,
-                                   SInt64 length)
+int SerializedFile::InitializeRead(const core::string& path, ResourceImageGroup& resourceImages, UInt64 cacheBlockSize,
+                                   bool prefetchNextBlock, int openFlags, UInt32 baseOffset, SInt64 length)
 {
     // Taken over before anything can fail, so a failed file frees them too.
     if (&resourceImages != &m_ResourceImages)
@@ -614,25 +615,48 @@ int SerializedFile::AddExternal(const FileIdentifier& identifier)
     return static_cast<int>(m_Externals.size());
 }
 
-void SerializedFile::ReportMismatch(Object& object, const SerializedObjectEntry& info, UInt64 read)
+namespace
+{
+std::atomic<ScriptObjectLookup> gScriptObjectLookup{nullptr};
+
+// "probably Namespace.Class?" when the behaviour's script object is at hand
+// without loading anything.
+core::string DescribeBehaviourScript(const SerializedTypeEntry& entry, const ScriptReferenceTable& scripts)
+{
+    const ScriptObjectLookup lookup = gScriptObjectLookup.load();
+    if (lookup != nullptr && entry.scriptTypeIndex >= 0 && entry.scriptTypeIndex < SInt16(scripts.size()))
+    {
+        const Object* found = lookup(scripts[entry.scriptTypeIndex]);
+        core::string name(kMemTempAlloc);
+        if (found != nullptr && GetScriptClassFullName(*found, name))
+            return FormatString("probably %s?", name.c_str());
+    }
+    return core::string("script unknown or not yet loaded");
+}
+} // namespace
+
+void SetScriptObjectLookup(ScriptObjectLookup lookup)
+{
+    gScriptObjectLookup.store(lookup);
+}
+
+void SerializedFile::ReportMismatch(const SerializedObjectEntry& info, UInt64 read)
 {
     const SerializedTypeEntry& entry = m_Types[info.typeIndex];
     const int readBytes = static_cast<int>(read);
     const int expected = static_cast<int>(info.byteSize);
     core::string text;
     if (entry.GetClassID() == kMonoBehaviourClassID)
-        // The behaviour's script is not known to this layer.
         text = FormatString("A script behaviour (%s) has a different serialization layout when loading. (Read %d bytes "
                             "but expected %d bytes)\nDid you #ifdef DAZAZ_EDITOR a section of your serialized "
                             "properties in any of your scripts?",
-                            "script unknown or not yet loaded", readBytes, expected);
+                            DescribeBehaviourScript(entry, m_ScriptTypes).c_str(), readBytes, expected);
     else if (entry.type != nullptr)
         text = FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
                             entry.type->className, readBytes, expected);
     else
         text = FormatString("Mismatched serialization in an unknown class. (Read %d bytes but expected %d bytes)",
                             readBytes, expected);
-    (void)object;
     LogMessage(text.c_str(), 0, "", 0, kLogModeError, 0);
 }
 
@@ -669,7 +693,13 @@ void SerializedFile::ReadObject(SInt64 localIdentifier, int mode, bool persisten
         transfer.GetReader().Init(*m_Reader, position, info->byteSize);
         object.Reset();
         object.TransferSafeRead(transfer);
-        transfer.GetReader().End();
+        // Reading less than the stored bytes is normal here (fields the class
+        // no longer has); reading more, or trying to, is not.
+        const UInt64 end = transfer.GetReader().End();
+        const UInt64 reached = std::max(end, transfer.GetReader().GetOverrunEnd());
+        const UInt64 read = reached > position ? reached - position : 0;
+        if (read > info->byteSize)
+            ReportMismatch(*info, read);
         if (readWithTypeTree != nullptr)
             *readWithTypeTree = true;
     }
@@ -681,7 +711,7 @@ void SerializedFile::ReadObject(SInt64 localIdentifier, int mode, bool persisten
         object.TransferReadSwapped(transfer);
         const UInt64 read = transfer.GetReader().End() - position;
         if (read != info->byteSize)
-            ReportMismatch(object, *info, read);
+            ReportMismatch(*info, read);
     }
     else
     {
@@ -691,7 +721,7 @@ void SerializedFile::ReadObject(SInt64 localIdentifier, int mode, bool persisten
         object.TransferRead(transfer);
         const UInt64 read = transfer.GetReader().End() - position;
         if (read != info->byteSize)
-            ReportMismatch(object, *info, read);
+            ReportMismatch(*info, read);
     }
 
     if (usedTree != nullptr)

@@ -119,7 +119,7 @@ private:
     int ReadHeader();
     template <bool kSwap> bool ParseMetadata(const UInt8* begin, const UInt8* end);
     void PatchRemappedClasses();
-    void ReportMismatch(Object& object, const SerializedObjectEntry& info, UInt64 read);
+    void ReportMismatch(const SerializedObjectEntry& info, UInt64 read);
 
     SerializedTypeTable m_Types;
     SerializedObjectTable m_Objects;
@@ -144,3 +144,10 @@ private:
     FileCacherRead* m_Reader;
     std::atomic<int> m_RefCount;
 };
+
+// Finds the script object that a script reference of the file being read
+// names, for the layout message of script components: the object when it is
+// live or already read and waiting to be integrated, never loaded (null
+// otherwise). The persistent manager installs it while it exists.
+typedef Object* (*ScriptObjectLookup)(const ScriptReference& script);
+void SetScriptObjectLookup(ScriptObjectLookup lookup);

@@ -43,6 +43,24 @@ bool IFileAdapter::WriteAt(FileEntry& file, UInt64 position, UInt64 size, const 
     return opened != nullptr && opened->WriteAt(position, size, data, bytesWritten);
 }
 
+bool IFileAdapter::Seek(FileEntry& file, SInt64 offset, int origin)
+{
+    IFile* opened = OpenFile(file);
+    return opened != nullptr && opened->Seek(offset, origin);
+}
+
+UInt64 IFileAdapter::GetPosition(FileEntry& file)
+{
+    IFile* opened = OpenFile(file);
+    return opened != nullptr ? opened->GetPosition() : 0;
+}
+
+bool IFileAdapter::SetLength(FileEntry& file, UInt64 length)
+{
+    IFile* opened = OpenFile(file);
+    return opened != nullptr && opened->SetLength(length);
+}
+
 void IFileAdapter::Discard()
 {
     if (m_OwnsFile && m_File != nullptr)

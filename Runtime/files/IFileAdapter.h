@@ -19,6 +19,9 @@ public:
     // Closes (and with ownsFile destroys) the file, then destroys the adapter;
     // the accessor's entry is left without handler.
     bool Close(FileEntry& file) override;
+    bool Seek(FileEntry& file, SInt64 offset, int origin) override;
+    UInt64 GetPosition(FileEntry& file) override;
+    bool SetLength(FileEntry& file, UInt64 length) override;
     bool Lock(FileEntry&, int) override { return false; }
 
     bool Handles(const char*) override { return false; }
@@ -28,7 +31,11 @@ public:
     bool IsDirectory(const FileEntry&) override { return false; }
     bool CreateDirectory(const FileEntry&) override { return false; }
     bool CreateFile(const FileEntry&) override { return false; }
-    UInt64 GetSize(const FileEntry&) override { return m_File != nullptr ? m_File->GetSize() : 0; }
+    // Like every per-file operation, 0 before the entry is opened.
+    UInt64 GetSize(const FileEntry& file) override
+    {
+        return file.nativeHandle != nullptr ? static_cast<IFile*>(file.nativeHandle)->GetSize() : 0;
+    }
     bool SetAttributes(const FileEntry&, UInt32, UInt32) override { return false; }
     bool IsLocked(const FileEntry&) override { return false; }
     bool Delete(const FileEntry&, bool) override { return false; }

@@ -189,6 +189,36 @@ bool MemoryFileSystem::WriteAt(FileEntry& file, UInt64 position, UInt64 size, co
     return opened != nullptr && opened->WriteAt(position, size, data, bytesWritten);
 }
 
+bool MemoryFileSystem::Seek(FileEntry& file, SInt64 offset, int origin)
+{
+    MemoryFile* opened = OpenFile(file);
+    return opened != nullptr && opened->Seek(offset, origin);
+}
+
+UInt64 MemoryFileSystem::GetPosition(FileEntry& file)
+{
+    MemoryFile* opened = OpenFile(file);
+    return opened != nullptr ? opened->GetPosition() : 0;
+}
+
+bool MemoryFileSystem::SetLength(FileEntry& file, UInt64 length)
+{
+    MemoryFile* opened = OpenFile(file);
+    return opened != nullptr && opened->SetLength(length);
+}
+
+bool MemoryFileSystem::Lock(FileEntry&, int)
+{
+    ScopedMutexLock lock(m_Mutex);
+    return false;
+}
+
+bool MemoryFileSystem::Touch(const FileEntry&)
+{
+    ScopedMutexLock lock(m_Mutex);
+    return false;
+}
+
 bool MemoryFileSystem::Close(FileEntry& file)
 {
     MemoryFile* opened = OpenFile(file);
@@ -257,6 +287,8 @@ bool MemoryFileSystem::CreateFile(const FileEntry& entry)
 
 UInt64 MemoryFileSystem::GetSize(const FileEntry& entry)
 {
+    if (const MemoryFile* opened = static_cast<const MemoryFile*>(entry.nativeHandle))
+        return opened->GetSize();
     ScopedMutexLock lock(m_Mutex);
     const Node* node = FindNode(MakeKey(entry.path));
     return node != nullptr && node->data != nullptr ? node->data->GetSize() : 0;
@@ -270,6 +302,21 @@ bool MemoryFileSystem::SetAttributes(const FileEntry& entry, UInt32 mask, UInt32
         return false;
     node->attributes = (node->attributes & ~mask) | (value & mask);
     return true;
+}
+
+bool MemoryFileSystem::TestAttribute4(const FileEntry& entry)
+{
+    ScopedMutexLock lock(m_Mutex);
+    const Node* node = FindNode(MakeKey(entry.path));
+    return node != nullptr && (node->attributes & 4) != 0;
+}
+
+bool MemoryFileSystem::GetParentDirectory(const FileEntry& entry, core::string& parent)
+{
+    const char* slash = strrchr(entry.path, '/');
+    parent.assign(entry.path, slash != nullptr ? static_cast<size_t>(slash - entry.path) : 0);
+    ScopedMutexLock lock(m_Mutex);
+    return FindNode(MakeKey(parent.c_str())) != nullptr;
 }
 
 bool MemoryFileSystem::IsLocked(const FileEntry& entry)
@@ -394,6 +441,38 @@ bool MemoryFileSystem::Move(const FileEntry& from, const FileEntry& to)
         node->data = nullptr;
         // Pointers into the node array may move with the erase.
         EraseNode(key);
+    }
+    return true;
+}
+
+bool MemoryFileSystem::Enumerate(const FileEntry& entry, dynamic_array<DirectoryEntry>& list, bool recursive, void*,
+                                 UInt32 filter)
+{
+    const bool absolute = IsAbsolutePath(entry.path);
+    ScopedMutexLock lock(m_Mutex);
+    const core::string key = MakeKey(entry.path);
+    if (FindNode(key) == nullptr)
+        return false;
+    dynamic_array<core::string> keys(kMemTempAlloc);
+    ListKeys(key, recursive, keys);
+    for (const core::string& child : keys)
+    {
+        const Node* node = FindNode(child);
+        core::string path(kMemTempAlloc);
+        if (absolute)
+        {
+            path = m_Prefix;
+            path += "/";
+        }
+        path += node->casedName.empty() ? node->key : node->casedName;
+        // A cut path would name another node.
+        if (path.size() >= sizeof(DirectoryEntry::path))
+            continue;
+        DirectoryEntry& added = list.emplace_back();
+        memcpy(added.path, path.c_str(), path.size() + 1);
+        added.isDirectory = node->data == nullptr;
+        if (IsDroppedByEnumerationFilter(added, filter))
+            list.pop_back();
     }
     return true;
 }

@@ -23,7 +23,10 @@ public:
     bool Write(FileEntry& file, UInt64 size, const void* data, UInt64& bytesWritten) override;
     bool WriteAt(FileEntry& file, UInt64 position, UInt64 size, const void* data, UInt64& bytesWritten) override;
     bool Close(FileEntry& file) override;
-    bool Lock(FileEntry&, int) override { return false; }
+    bool Seek(FileEntry& file, SInt64 offset, int origin) override;
+    UInt64 GetPosition(FileEntry& file) override;
+    bool SetLength(FileEntry& file, UInt64 length) override;
+    bool Lock(FileEntry& file, int lockMode) override;
 
     bool Handles(const char* path) override;
     core::string ToAbsolutePath(const char* path) override;
@@ -44,6 +47,24 @@ public:
     bool Copy(const FileEntry& from, const FileEntry& to) override;
     // Re-keys the node and, for a directory, every node below it.
     bool Move(const FileEntry& from, const FileEntry& to) override;
+
+    const char* GetName() const override { return "Memory"; }
+    // The path up to its last '/'; true when a node exists for it.
+    bool GetParentDirectory(const FileEntry& entry, core::string& parent) override;
+    const char* GetFileName(const FileEntry& entry) override { return GetLastPathComponent(entry.path); }
+    bool TestAttribute4(const FileEntry& entry) override;
+    // Memory nodes have no links and no times. What they do not offer
+    // answers false without an error.
+    bool IsSymLink(const FileEntry&) override { return false; }
+    DateTime GetLastModificationDate(const FileEntry&) override { return DateTime(); }
+    bool DeleteAll(const FileEntry&) override { return false; }
+    bool GetRealPath(const FileEntry&, FileEntry&) override { return false; }
+    bool IsAccessible(const FileEntry&, int) override { return false; }
+    bool Touch(const FileEntry& entry) override;
+    // Paths relative to the root of this file system (prefix and '/' in
+    // front when the entry's path is absolute), in key order.
+    bool Enumerate(const FileEntry& entry, dynamic_array<DirectoryEntry>& list, bool recursive, void* context,
+                   UInt32 filter) override;
 
     // The node keys below a directory key (recursive), in key order.
     void ListKeys(const core::string& directoryKey, bool recursive, dynamic_array<core::string>& keys);

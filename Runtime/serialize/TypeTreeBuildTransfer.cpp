@@ -1,6 +1,18 @@
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 
+#include <atomic>
+
 #include "Runtime/core/object/Object.h"
+
+namespace
+{
+std::atomic<ScriptInstanceQuery> gScriptInstanceQuery{nullptr};
+} // namespace
+
+void SetScriptInstanceQuery(ScriptInstanceQuery query)
+{
+    gScriptInstanceQuery.store(query);
+}
 
 TypeTreeBuildTransfer::TypeTreeBuildTransfer(TypeTree& tree, SInt32 flags)
     : TransferBase(flags), m_Tree(&tree), m_ObjectBase(nullptr), m_ObjectSize(0), m_ScriptBase(nullptr),
@@ -97,5 +109,12 @@ void GenerateTypeTree(Object& object, TypeTree& tree, SInt32 flags)
     TypeTreeBuildTransfer transfer(tree, flags);
     const TypeRecord* record = object.GetTypeRecord();
     transfer.SetObjectBase(&object, record != nullptr ? record->size : 0);
+    const void* instance = nullptr;
+    SInt32 instanceSize = 0;
+    if (const ScriptInstanceQuery query = gScriptInstanceQuery.load())
+    {
+        if (query(object, instance, instanceSize) && instance != nullptr)
+            transfer.SetScriptBase(instance, instanceSize);
+    }
     object.TransferBuildTypeTree(transfer);
 }

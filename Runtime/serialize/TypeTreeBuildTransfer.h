@@ -81,8 +81,16 @@ private:
     SInt32 m_NodeCounter;
 };
 
-// Resets the tree and builds the object's layout through its slot 19.
+// Resets the tree and builds the object's layout through its slot 19. For a
+// script component with a managed instance the instance is the script base,
+// so its fields get byte offsets too.
 void GenerateTypeTree(Object& object, TypeTree& tree, SInt32 flags);
+
+// The managed instance of a script component and the instance size of its
+// class; false for other objects and behaviours without an instance. The
+// script-component module installs it.
+typedef bool (*ScriptInstanceQuery)(Object& object, const void*& instance, SInt32& size);
+void SetScriptInstanceQuery(ScriptInstanceQuery query);
 
 // The same for a plain structure with a Transfer member: the root is "Base"
 // of the structure's type name.

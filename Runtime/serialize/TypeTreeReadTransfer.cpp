@@ -71,13 +71,19 @@ UInt64 TypeTreeReadTransfer::RemainingFrom(UInt64 position) const
 
 bool TypeTreeReadTransfer::AcceptCount(SInt32 count, const TypeTreeIterator& element, UInt64 position)
 {
-    const UInt64 remaining = RemainingFrom(position);
-    bool valid = count >= 0 && static_cast<UInt64>(count) <= remaining;
-    if (valid && !element.IsNull() && IsFixedBlock(element.Node()))
-        valid = static_cast<UInt64>(count) * static_cast<UInt64>(element.Node().m_ByteSize) <= remaining;
-    if (!valid)
+    if (count < 0)
+    {
         m_Reader.ReportCorruptedData();
-    return valid;
+        return false;
+    }
+    // At least a byte per element; fixed-size elements their full size.
+    UInt64 needed = static_cast<UInt64>(count);
+    if (!element.IsNull() && IsFixedBlock(element.Node()) && element.Node().m_ByteSize > 0)
+        needed *= static_cast<UInt64>(element.Node().m_ByteSize);
+    if (needed <= RemainingFrom(position))
+        return true;
+    m_Reader.ReportCorruptedData(position + needed);
+    return false;
 }
 
 UInt64 TypeTreeReadTransfer::Measure(const TypeTreeIterator& node, UInt64 position)

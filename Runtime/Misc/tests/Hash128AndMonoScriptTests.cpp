@@ -1,5 +1,6 @@
 #include <string>
 
+#include "Runtime/BaseClasses/ScriptClassName.h"
 #include "Runtime/Misc/Hash128Transfer.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Misc/tests/ResourcesTestSupport.h"
@@ -274,4 +275,26 @@ TEST_F(MonoScriptTest, VersionFourKeepsStoredNames)
     EXPECT_STREQ("Dazaz Engine Special", read->GetAssemblyName().c_str());
     EXPECT_STREQ("DazazEngine", read->GetNameSpace().c_str());
     Object::Delete(read);
+}
+
+TEST_F(MonoScriptTest, LowerLayersNameTheScriptsFullClass)
+{
+    struct Case
+    {
+        const char* nameSpace;
+        const char* expected;
+    } cases[] = {{"Game.Units", "Game.Units.Mover"}, {"", "Mover"}};
+    for (const Case& c : cases)
+    {
+        script->Init("Mover", c.nameSpace, "Assembly-CSharp", false);
+        core::string name;
+        ASSERT_TRUE(GetScriptClassFullName(*script, name));
+        EXPECT_STREQ(c.expected, name.c_str());
+    }
+    // Objects that are not scripts have no script class.
+    TextAsset* text = Create<TextAsset>();
+    ASSERT_NE(nullptr, text);
+    core::string name;
+    EXPECT_FALSE(GetScriptClassFullName(*text, name));
+    Object::Delete(text);
 }

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstring>
 
+#include "Runtime/BaseClasses/ScriptClassName.h"
 #include "Runtime/SerializedFile/tests/SerializedFileTestSupport.h"
 
 using namespace sfile_test;
@@ -637,4 +639,296 @@ TEST_F(SerializedFileTest, FilesOfFourGibibytesOrMoreAreTooLarge)
     ASSERT_EQ(0, truncate(m_Scratch.path.c_str(), 4294967295ll));
     OpenedFile below;
     EXPECT_EQ(SerializedFile::kInvalid, below.Open(m_Scratch.path));
+}
+
+namespace
+{
+// Serialized-file bytes laid out field by field from the format itself, not
+// by the project's writer, so that a mistake the writer and the reader share
+// cannot hide.
+class FormatBytes
+{
+public:
+    explicit FormatBytes(bool bigEndian) : m_BigEndian(bigEndian) {}
+
+    void U8(UInt8 v) { bytes.push_back(v); }
+    void U16(UInt16 v) { Put(v, 2); }
+    void U32(UInt32 v) { Put(v, 4); }
+    void U64(UInt64 v) { Put(v, 8); }
+    void Text(const char* text) { bytes.insert(bytes.end(), text, text + strlen(text) + 1); }
+    // Zero bytes up to a multiple of 4, counted from origin.
+    void AlignFrom(size_t origin)
+    {
+        while ((bytes.size() - origin) % 4 != 0)
+            bytes.push_back(0);
+    }
+    void Append(const std::vector<UInt8>& more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
+
+    std::vector<UInt8> bytes;
+
+private:
+    void Put(UInt64 v, int width)
+    {
+        for (int i = 0; i < width; ++i)
+            bytes.push_back(static_cast<UInt8>(v >> (8 * (m_BigEndian ? width - 1 - i : i))));
+    }
+    bool m_BigEndian;
+};
+
+// The bytes of an SFTestOther with m_Small -300 and m_Byte 200: the short,
+// the byte, padding to 4.
+std::vector<UInt8> OtherObjectBytes(bool bigEndian)
+{
+    FormatBytes data(bigEndian);
+    data.U16(static_cast<UInt16>(-300));
+    data.U8(200);
+    data.AlignFrom(0);
+    return data.bytes;
+}
+
+// One legacy type-tree node (formats 4 to 9 and 11): names, byte size,
+// index, is-array, version, meta flags, child count.
+void LegacyNode(FormatBytes& out, const char* type, const char* name, SInt32 byteSize, SInt32 index, bool isArray,
+                UInt32 metaFlags, SInt32 children)
+{
+    out.Text(type);
+    out.Text(name);
+    out.U32(static_cast<UInt32>(byteSize));
+    out.U32(static_cast<UInt32>(index));
+    out.U32(isArray ? 1 : 0);
+    out.U32(1);
+    out.U32(metaFlags);
+    out.U32(static_cast<UInt32>(children));
+}
+} // namespace
+
+// Format 17: header, metadata right after it, objects at the data offset.
+TEST_F(SerializedFileTest, HandLaidFormat17FileReadsInBothByteOrders)
+{
+    for (bool bigEndian : {false, true})
+    {
+        FormatBytes meta(bigEndian);
+        meta.Text("5.6.6f2");
+        meta.U32(9); // target platform
+        meta.U8(0);  // no type trees
+        meta.U32(1); // one type
+        meta.U32(kOtherClassID);
+        meta.U8(0);       // not stripped
+        meta.U16(0xFFFF); // no script type
+        for (int i = 0; i < 4; ++i)
+            meta.U32(0); // old type hash
+        meta.U32(1);     // one object
+        meta.AlignFrom(0);
+        meta.U64(7);  // local identifier
+        meta.U32(0);  // byte start (from the data offset)
+        meta.U32(4);  // byte size
+        meta.U32(0);  // type index
+        meta.U32(0);  // no script types
+        meta.U32(1);  // one external
+        meta.Text("");
+        for (UInt32 word : {1u, 2u, 3u, 4u})
+            meta.U32(word); // guid
+        meta.U32(3);        // type
+        meta.Text("sharedassets0.assets");
+        meta.Text(""); // user information
+
+        const UInt32 dataOffset = 160;
+        FormatBytes file(true);
+        file.U32(static_cast<UInt32>(meta.bytes.size()));
+        file.U32(dataOffset + 4);
+        file.U32(17);
+        file.U32(dataOffset);
+        file.U8(bigEndian ? 1 : 0);
+        file.U8(0);
+        file.U8(0);
+        file.U8(0);
+        file.Append(meta.bytes);
+        file.bytes.resize(dataOffset, 0);
+        file.Append(OtherObjectBytes(bigEndian));
+
+        OpenedFile opened;
+        ASSERT_EQ(SerializedFile::kReady, OpenBytes(opened, file.bytes)) << bigEndian;
+        EXPECT_EQ(bigEndian, opened->IsSwapped());
+        EXPECT_EQ(7, opened->GetHighestLocalIdentifier());
+        EXPECT_EQ(TypeOf<SFTestOther>(), opened->GetTypeIfExists(7));
+        ASSERT_EQ(1u, opened->GetExternals().size());
+        EXPECT_STREQ("sharedassets0.assets", opened->GetExternals()[0].pathName.c_str());
+        EXPECT_EQ(3, opened->GetExternals()[0].type);
+        EXPECT_EQ(4u, opened->GetExternals()[0].guid.words[3]);
+
+        LogCapture log;
+        SFTestOther read(kMemTempAlloc, kCreateObjectDefault);
+        opened->ReadObject(7, 1, true, nullptr, nullptr, read);
+        EXPECT_TRUE(log.messages.empty()) << log.messages[0].text;
+        EXPECT_EQ(-300, read.m_Small);
+        EXPECT_EQ(200, read.m_Byte);
+    }
+}
+
+// Format 8: the objects first (the header takes the first 20 bytes), then
+// the endianness byte and the metadata at the end of the file, every type
+// with its tree in the legacy form.
+TEST_F(SerializedFileTest, HandLaidFormat8FileWithItsTreeAtTheEndReads)
+{
+    for (bool bigEndian : {false, true})
+    {
+        FormatBytes meta(bigEndian);
+        meta.Text("5.6.6f2");
+        meta.U32(9); // target platform
+        meta.U32(1); // one type
+        meta.U32(kOtherClassID);
+        // The root's byte size sums its fields; padding is only marked.
+        LegacyNode(meta, "SFTestOther", "Base", 3, 0, false, 0x8000, 2);
+        LegacyNode(meta, "SInt16", "m_Small", 2, 1, false, 0, 0);
+        LegacyNode(meta, "UInt8", "m_Byte", 1, 2, false, 0x4000, 0);
+        meta.U32(0);  // the count formats 7 to 13 store and nobody reads
+        meta.U32(1);  // one object
+        meta.U32(7);  // local identifier, 32 bits before format 14
+        meta.U32(20); // byte start, from the start of the file
+        meta.U32(4);  // byte size
+        meta.U32(kOtherClassID);
+        meta.U16(static_cast<UInt16>(kOtherClassID));
+        meta.U16(0);   // two bytes skipped up to format 10
+        meta.U32(0);   // no externals
+        meta.Text(""); // user information
+
+        const UInt32 metadataSize = static_cast<UInt32>(meta.bytes.size()) + 1;
+        FormatBytes file(true);
+        file.U32(metadataSize);
+        file.U32(20 + 4 + metadataSize);
+        file.U32(8);
+        file.U32(0); // no data offset before format 9
+        file.U32(0); // no endianness byte here before format 9
+        file.Append(OtherObjectBytes(bigEndian));
+        file.U8(bigEndian ? 1 : 0);
+        file.Append(meta.bytes);
+
+        OpenedFile opened;
+        ASSERT_EQ(SerializedFile::kReady, OpenBytes(opened, file.bytes)) << bigEndian;
+        EXPECT_EQ(bigEndian, opened->IsSwapped());
+        EXPECT_TRUE(opened->GetExternals().empty());
+        LogCapture log;
+        SFTestOther read(kMemTempAlloc, kCreateObjectDefault);
+        bool withTree = true;
+        opened->ReadObject(7, 1, true, nullptr, &withTree, read);
+        EXPECT_TRUE(log.messages.empty()) << log.messages[0].text;
+        // The hand-written tree is the running class's layout.
+        EXPECT_EQ(0, opened->GetTypes()[0].layoutMismatch);
+        EXPECT_FALSE(withTree);
+        EXPECT_EQ(-300, read.m_Small);
+        EXPECT_EQ(200, read.m_Byte);
+    }
+}
+
+TEST_F(SerializedFileTest, TypeTreeReadPastTheObjectsBytesIsReported)
+{
+    SFTestAsset asset(kMemTempAlloc, kCreateObjectDefault);
+    asset.Fill(4);
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    TypeTree tree(kMemTypeTree);
+    GenerateTypeTree(static_cast<Object&>(asset), tree, 0);
+    tree.SetFieldName(FindTypeTreeNodeByPath(tree.Root(), "m_Count"), "m_FormerCount");
+    {
+        MemoryCacheWriter cache(data);
+        BinaryWriteTransfer transfer(kSerializeForFile);
+        transfer.GetWriter().Init(cache);
+        static_cast<Object&>(asset).TransferWrite(transfer);
+        transfer.GetWriter().CompleteWriting();
+    }
+    const size_t written = data.size();
+    struct Case
+    {
+        size_t stored;
+        size_t reports;
+    } cases[] = {{written, 0}, {written + 12, 0}, {written - 8, 1}};
+    for (const Case& c : cases)
+    {
+        dynamic_array<UInt8> stored(kMemTempAlloc);
+        stored.resize_initialized(c.stored, 0);
+        memcpy(stored.data(), data.data(), std::min(c.stored, written));
+        SerializedFileWriter writer(Settings(17));
+        writer.AddObjectData(3, kAssetClassID, stored.data(), stored.size(), tree);
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        ASSERT_TRUE(writer.Write(bytes));
+        OpenedFile file;
+        ASSERT_EQ(0, OpenBytes(file, ToVector(bytes)));
+        LogCapture log;
+        SFTestAsset read(kMemTempAlloc, kCreateObjectDefault);
+        bool withTree = false;
+        file->ReadObject(3, 1, true, nullptr, &withTree, read);
+        EXPECT_TRUE(withTree);
+        EXPECT_EQ(c.reports, CountText(log, "Mismatched serialization in the builtin class 'SFTestAsset'. (Read "))
+            << c.stored;
+        EXPECT_EQ(c.reports, CountText(log, " bytes but expected " + std::to_string(c.stored) + " bytes)")) << c.stored;
+    }
+}
+
+TEST_F(SerializedFileTest, ScriptBehaviourLayoutMessageNamesTheScriptWhenItIsAtHand)
+{
+    SFTestOther other(kMemTempAlloc, kCreateObjectDefault);
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    {
+        MemoryCacheWriter cache(data);
+        BinaryWriteTransfer transfer(kSerializeForFile);
+        transfer.GetWriter().Init(cache);
+        static_cast<Object&>(other).TransferWrite(transfer);
+        transfer.GetWriter().CompleteWriting();
+    }
+    const size_t written = data.size();
+    data.resize_initialized(written + 12, 0);
+    TypeTree tree(kMemTypeTree);
+    GenerateTypeTree(static_cast<Object&>(other), tree, 0);
+    SerializedFileWriter writer(Settings(17, false, false));
+    const int script = writer.AddScriptType(0, 77);
+    writer.AddObjectData(1, 114, data.data(), data.size(), tree, static_cast<SInt16>(script));
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    ASSERT_TRUE(writer.Write(bytes));
+    OpenedFile file;
+    ASSERT_EQ(0, OpenBytes(file, ToVector(bytes)));
+
+    // A script object stands in for the behaviour's script; its class name
+    // comes from the script class's own query.
+    static const char* sClassName = nullptr;
+    static ScriptReference sAsked;
+    SFTestOther scriptObject(kMemTempAlloc, kCreateObjectDefault);
+    static Object* sScript = nullptr;
+    struct Case
+    {
+        Object* script;
+        const char* className;
+        const char* described;
+    } cases[] = {{nullptr, "Game.Units.Mover", "script unknown or not yet loaded"},
+                 {&scriptObject, nullptr, "script unknown or not yet loaded"},
+                 {&scriptObject, "Game.Units.Mover", "probably Game.Units.Mover?"}};
+    SetScriptObjectLookup(
+        [](const ScriptReference& reference) -> Object*
+        {
+            sAsked = reference;
+            return sScript;
+        });
+    SetScriptClassNameQuery(
+        [](const Object&, core::string& name)
+        {
+            if (sClassName == nullptr)
+                return false;
+            name = sClassName;
+            return true;
+        });
+    for (const Case& c : cases)
+    {
+        sScript = c.script;
+        sClassName = c.className;
+        LogCapture log;
+        SFTestOther read(kMemTempAlloc, kCreateObjectDefault);
+        file->ReadObject(1, 1, true, nullptr, nullptr, read);
+        const std::string expected = std::string("A script behaviour (") + c.described +
+                                     ") has a different serialization layout when loading. (Read " +
+                                     std::to_string(written) + " bytes but expected " + std::to_string(written + 12) +
+                                     " bytes)";
+        EXPECT_EQ(1u, CountText(log, expected)) << c.described;
+        EXPECT_EQ(0, sAsked.fileIndex);
+        EXPECT_EQ(77, sAsked.pathID);
+    }
+    SetScriptObjectLookup(nullptr);
+    SetScriptClassNameQuery(nullptr);
 }

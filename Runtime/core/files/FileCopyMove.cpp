@@ -20,7 +20,7 @@ FileEntry EntryWithSuffix(const FileEntry& entry, const char* suffix)
 
 bool SameHandlers(const FileEntry& a, const FileEntry& b)
 {
-    return a.handler != nullptr && a.handler == b.handler;
+    return a.handler != nullptr && a.handler == b.handler && a.accessorHandler == b.accessorHandler;
 }
 
 void LogMoveError(const char* format, const char* a, const char* b, const char* c, int mode)

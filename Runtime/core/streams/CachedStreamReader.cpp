@@ -49,6 +49,8 @@ void CachedStreamReader::CheckBounds(UInt64 position, UInt64 size)
     if (m_HasError)
         return;
     const UInt64 end = position + size;
+    if (end < position || end > m_Cacher->GetFileLength() || end > m_RangeEnd)
+        m_OverrunEnd = end < position ? ~UInt64(0) : end;
     if (end < position || end > m_Cacher->GetFileLength())
     {
         ReportCorruptedFile(*m_Cacher);
@@ -94,8 +96,18 @@ bool CachedStreamReader::CheckRemaining(UInt64 size)
     if (size <= GetRemainingBytes())
         return true;
     // One report for a damaged count, whichever bound it breaks.
+    const UInt64 position = GetPosition();
+    m_OverrunEnd = position + size < position ? ~UInt64(0) : position + size;
     ReportCorruptedData();
     return false;
+}
+
+void CachedStreamReader::ReportCorruptedData(UInt64 wantedEnd)
+{
+    if (m_HasError)
+        return;
+    m_OverrunEnd = wantedEnd;
+    ReportCorruptedData();
 }
 
 void CachedStreamReader::ReportCorruptedData()

@@ -16,7 +16,7 @@ class CachedStreamReader
 public:
     CachedStreamReader()
         : m_Cursor(nullptr), m_CacheStart(nullptr), m_CacheEnd(nullptr), m_Cacher(nullptr), m_Block(-1), m_BlockSize(0),
-          m_RangeBegin(0), m_RangeEnd(0), m_HasError(false)
+          m_RangeBegin(0), m_RangeEnd(0), m_OverrunEnd(0), m_HasError(false)
     {
     }
 
@@ -84,10 +84,16 @@ public:
     // Reports the corrupted file once per stream and sets the error flag:
     // for counts and sizes found invalid before anything is read by them.
     void ReportCorruptedData();
+    // The same for data found to run on to wantedEnd: that position is kept
+    // as the overrun end.
+    void ReportCorruptedData(UInt64 wantedEnd);
     // Releases the block and returns the final position.
     UInt64 End();
 
     bool HasError() const { return m_HasError; }
+    // One past the last byte of the first access refused for running past
+    // the file or the range end (0 when none): how far a reader tried to go.
+    UInt64 GetOverrunEnd() const { return m_OverrunEnd; }
     UInt64 GetRangeBegin() const { return m_RangeBegin; }
     UInt64 GetRangeEnd() const { return m_RangeEnd; }
     CacheReaderBase* GetCacher() const { return m_Cacher; }
@@ -120,5 +126,6 @@ private:
     UInt64 m_BlockSize;
     UInt64 m_RangeBegin;
     UInt64 m_RangeEnd;
+    UInt64 m_OverrunEnd;
     bool m_HasError;
 };

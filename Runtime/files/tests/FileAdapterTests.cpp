@@ -53,6 +53,11 @@ TEST(FileAdapter, PositionalWritesInReadWriteModeAndOwnedBytes)
     UInt64 bytesRead = 0;
     EXPECT_TRUE(accessor.ReadAt(0, 11, out, bytesRead));
     EXPECT_STREQ("abXYefgh123", out);
+    // Seeking, the position and the length reach the file as well.
+    EXPECT_TRUE(accessor.Seek(3, kFileOriginEnd));
+    EXPECT_EQ(8u, accessor.GetPosition());
+    EXPECT_TRUE(accessor.SetLength(4));
+    EXPECT_EQ(4u, accessor.GetSize());
     EXPECT_TRUE(accessor.Close());
 }
 

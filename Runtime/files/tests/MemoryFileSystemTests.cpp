@@ -318,3 +318,94 @@ TEST(MemoryFileSystemMount, CountedAcquireMountsAndTheLastReleaseUnmounts)
     EXPECT_TRUE(FileEntry("mem:/kept").Delete(false));
     ReleaseMemoryFileSystem();
 }
+
+TEST_F(MemoryFileSystemTest, SeekPositionAndLengthWorkOnOpenMemoryFilesAsOnDisk)
+{
+    for (const std::string& root : {std::string("mem:/"), disk + "/"})
+    {
+        const std::string path = root + "seek.bin";
+        ASSERT_TRUE(WriteText(path, "0123456789"));
+        FileAccessor file;
+        ASSERT_TRUE(file.Open(FileEntry(path.c_str()), kFileOpenReadWrite, 0)) << root;
+        EXPECT_TRUE(file.Seek(4, kFileOriginBegin)) << root;
+        EXPECT_EQ(4u, file.GetPosition()) << root;
+        char buffer[3] = {};
+        UInt64 bytesRead = 0;
+        EXPECT_TRUE(file.Read(3, buffer, bytesRead));
+        EXPECT_EQ("456", std::string(buffer, 3)) << root;
+        EXPECT_EQ(7u, file.GetPosition()) << root;
+        EXPECT_TRUE(file.SetLength(5)) << root;
+        EXPECT_EQ(5u, file.GetSize()) << root;
+        EXPECT_TRUE(file.Close());
+        EXPECT_EQ("01234", ReadText(path)) << root;
+    }
+}
+
+TEST_F(MemoryFileSystemTest, EnumerationThroughTheRootListsNodesWithTheirFirstSpelling)
+{
+    ASSERT_TRUE(FileEntry("mem:/Level").CreateDirectory());
+    ASSERT_TRUE(WriteText("mem:/Level/One.txt", "1"));
+    ASSERT_TRUE(WriteText("mem:/level/deep/Two.tmp", "2"));
+    ASSERT_TRUE(FileEntry("mem:/level/deep").CreateDirectory());
+    ASSERT_TRUE(WriteText("mem:/levelx", "sibling"));
+
+    struct Case
+    {
+        bool recursive;
+        UInt32 filter;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {false, 0, {"mem:/level/deep", "mem:/Level/One.txt"}},
+        {true, 0, {"mem:/level/deep", "mem:/level/deep/Two.tmp", "mem:/Level/One.txt"}},
+        {true, kEnumerateSkipTempFiles, {"mem:/level/deep", "mem:/Level/One.txt"}},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<DirectoryEntry> list(kMemTempAlloc);
+        ASSERT_TRUE(GetFileSystem().Enumerate("mem:/LEVEL", list, c.recursive, c.filter));
+        std::vector<std::string> paths;
+        for (const DirectoryEntry& entry : list)
+            paths.push_back(entry.path);
+        EXPECT_EQ(c.paths, paths) << c.recursive << " " << c.filter;
+    }
+
+    // Without the prefix the paths are relative to the memory root.
+    dynamic_array<DirectoryEntry> list(kMemTempAlloc);
+    FileEntry relative;
+    memcpy(relative.path, "level", 6);
+    ASSERT_TRUE(memory.Enumerate(relative, list, false, nullptr, 0));
+    ASSERT_EQ(2u, list.size());
+    EXPECT_STREQ("level/deep", list[0].path);
+    EXPECT_EQ(1, list[0].isDirectory);
+    EXPECT_STREQ("Level/One.txt", list[1].path);
+    EXPECT_EQ(0, list[1].isDirectory);
+    EXPECT_FALSE(memory.Enumerate(FileEntry("mem:/missing"), list, false, nullptr, 0));
+}
+
+TEST_F(MemoryFileSystemTest, OperationsMemoryNodesLackAnswerFalseWithoutAnError)
+{
+    ASSERT_TRUE(FileEntry("mem:/dir").CreateDirectory());
+    ASSERT_TRUE(WriteText("mem:/dir/file", "x"));
+    FileEntry file("mem:/dir/file");
+    EXPECT_STREQ("Memory", memory.GetName());
+    EXPECT_STREQ("file", memory.GetFileName(file));
+    core::string parent;
+    EXPECT_TRUE(memory.GetParentDirectory(file, parent));
+    EXPECT_STREQ("mem:/dir", parent.c_str());
+    EXPECT_FALSE(memory.GetParentDirectory(FileEntry("mem:/nowhere/file"), parent));
+
+    EXPECT_FALSE(memory.TestAttribute4(file));
+    EXPECT_TRUE(file.SetAttributes(4, 4));
+    EXPECT_TRUE(memory.TestAttribute4(file));
+
+    file.error = kFileErrorNone;
+    FileEntry out;
+    EXPECT_FALSE(memory.IsSymLink(file));
+    EXPECT_FALSE(memory.Touch(file));
+    EXPECT_FALSE(memory.IsAccessible(file, 0));
+    EXPECT_FALSE(memory.GetRealPath(file, out));
+    EXPECT_EQ(0u, memory.GetLastModificationDate(file).lowSeconds);
+    EXPECT_FALSE(memory.DeleteAll(FileEntry("mem:/dir")));
+    EXPECT_EQ(kFileErrorNone, file.error);
+    EXPECT_TRUE(FileEntry("mem:/dir/file").Exists());
+}

@@ -1,3 +1,5 @@
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,40 @@ template <class TransferFunction> void ScriptThing::Transfer(TransferFunction& t
 }
 IMPLEMENT_OBJECT_SERIALIZE(ScriptThing)
 
+// A script component whose script fields live in a separate instance.
+struct ManagedFields
+{
+    SInt32 m_Before = 0;
+    float m_Speed = 0.0f;
+};
+class InstanceThing : public Object
+{
+    REGISTER_CLASS(InstanceThing, Object);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    InstanceThing(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
+
+    SInt32 m_Native = 0;
+    ManagedFields* instance = nullptr;
+};
+template <class TransferFunction> void InstanceThing::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Native);
+    if (instance != nullptr)
+        transfer.Transfer(instance->m_Speed, "m_Speed");
+}
+IMPLEMENT_OBJECT_SERIALIZE(InstanceThing)
+
+bool InstanceOfThing(Object& object, const void*& instance, SInt32& size)
+{
+    if (!object.IsDerivedFrom(TypeOf<InstanceThing>()))
+        return false;
+    instance = static_cast<InstanceThing&>(object).instance;
+    size = sizeof(ManagedFields);
+    return true;
+}
+
 const char* const kMismatch = "Source and Destination Types do not match";
 
 class ObjectCopyTest : public ::testing::Test
@@ -105,6 +141,7 @@ protected:
                                       registry.RegisterClass(MakeClassDescriptor<CopyThing>(9711, kClassFlagNone));
                                       registry.RegisterClass(MakeClassDescriptor<OtherThing>(9712, kClassFlagNone));
                                       registry.RegisterClass(MakeClassDescriptor<ScriptThing>(9713, kClassFlagNone));
+                                      registry.RegisterClass(MakeClassDescriptor<InstanceThing>(9714, kClassFlagNone));
                                   });
     }
     void TearDown() override
@@ -342,4 +379,39 @@ TEST_F(ObjectCopyTest, CollectLoadsPersistentObjectsAndSkipsMissingOnes)
     InstanceIDSet none;
     CollectPPtrs(detached, none);
     EXPECT_TRUE(none.empty());
+}
+
+TEST_F(ObjectCopyTest, ScriptFieldsGetByteOffsetsInsideTheScriptInstance)
+{
+    InstanceThing* thing = Make<InstanceThing>();
+    ManagedFields fields;
+    thing->instance = &fields;
+    const SInt32 nativeOffset =
+        static_cast<SInt32>(reinterpret_cast<char*>(&thing->m_Native) - reinterpret_cast<char*>(thing));
+    const SInt32 scriptOffset = static_cast<SInt32>(offsetof(ManagedFields, m_Speed) | 0x80000000u);
+
+    struct Case
+    {
+        ScriptInstanceQuery query;
+        SInt32 speedOffset;
+    } cases[] = {{nullptr, -1}, {&InstanceOfThing, scriptOffset}};
+    for (const Case& c : cases)
+    {
+        SetScriptInstanceQuery(c.query);
+        TypeTree tree(kMemTypeTree);
+        GenerateTypeTree(static_cast<Object&>(*thing), tree, 0);
+        auto child = [&](const char* name)
+        {
+            for (TypeTreeIterator it = tree.Root().FirstChild(); !it.IsNull(); it = it.NextSibling())
+            {
+                if (strcmp(it.Name(), name) == 0)
+                    return it.ByteOffset();
+            }
+            ADD_FAILURE() << name;
+            return 0;
+        };
+        EXPECT_EQ(nativeOffset, child("m_Native"));
+        EXPECT_EQ(c.speedOffset, child("m_Speed"));
+    }
+    SetScriptInstanceQuery(nullptr);
 }
