@@ -380,3 +380,41 @@ TEST_F(TypeTreeReadTransferTest, RootNameMismatchIsReportedAndReadingContinues)
     EXPECT_EQ(2, asked.b);
     EXPECT_TRUE(transfer.DidReadLastProperty());
 }
+
+namespace
+{
+struct IntList
+{
+    DECLARE_SERIALIZE(IntList)
+    std::vector<SInt32> m_List;
+};
+template <class TransferFunction> void IntList::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_List);
+}
+} // namespace
+
+TEST_F(TypeTreeReadTransferTest, ArrayWithoutAStoredSizeKeepsTheCallersCount)
+{
+    IntList stored;
+    stored.m_List = {5, 6, 7};
+    TypeTree tree;
+    GenerateTypeTree(stored, tree, 0);
+    // The stored array's count field under another name: no "size" child.
+    const TypeTreeIterator array = tree.Root().FirstChild().FirstChild();
+    ASSERT_STREQ("Array", array.Name());
+    ASSERT_STREQ("size", array.FirstChild().Name());
+    tree.SetFieldName(array.FirstChild(), "count");
+
+    dynamic_array<UInt8> bytes = WriteBinary(stored);
+    MemoryCacheReader cache(bytes);
+    TypeTreeReadTransfer transfer;
+    transfer.SetupReadTransfer(tree.Root(), 0, 0, kMemTempAlloc);
+    transfer.GetReader().Init(cache, 0, bytes.size());
+    IntList current;
+    current.m_List = {0, 0};
+    transfer.TransferRoot(current);
+    transfer.GetReader().End();
+    // The elements are still located after the stored count.
+    EXPECT_EQ((std::vector<SInt32>{5, 6}), current.m_List);
+}
