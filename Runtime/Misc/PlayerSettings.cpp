@@ -165,12 +165,10 @@ void PlayerSettings::CheckConsistency()
         m_ActiveColorSpace = 0;
     else if (m_ActiveColorSpace > 1)
         m_ActiveColorSpace = 1;
-    // A table of another length is not trusted entry by entry.
+    // One entry per log type: stored entries are kept, missing ones get the
+    // default, extra ones are dropped.
     if (m_StackTraceTypes.size() != static_cast<size_t>(kStackTraceTypeCount))
-    {
-        m_StackTraceTypes.clear();
         m_StackTraceTypes.resize_initialized(kStackTraceTypeCount, kStackTraceLogScriptOnly);
-    }
 }
 
 void PlayerSettings::AwakeAfterLoad(AwakeFromLoadMode mode)

@@ -56,6 +56,15 @@ void ResetTimeForFirstScene()
         time->ResetTime(true);
 }
 
+// A finished single-scene load: the post-load update, then scene time
+// restarts from the loaded scene.
+void FinishSceneLoad()
+{
+    PostSceneLoadUpdate();
+    if (TimeManager* time = GetTimeManager())
+        time->OnSceneLoaded();
+}
+
 // What the scene loader asks of the player: the first scene's clock reset,
 // the update after every completed load and the start-up methods that run
 // once a load has integrated.
@@ -64,7 +73,7 @@ void InstallSceneLoadingHooks()
     SetBuildSceneList(&GetBuildSettingsSceneList());
     SceneManagerServices services = GetSceneManagerServices();
     services.resetLevelTiming = &ResetTimeForFirstScene;
-    services.didFinishLoadingLevel = &PostSceneLoadUpdate;
+    services.didFinishLoadingLevel = &FinishSceneLoad;
     services.executeInitializeOnLoad = &RunAfterSceneLoadMethods;
     SetSceneManagerServices(services);
 }

@@ -427,11 +427,11 @@ TEST_F(PlayerSettingsTest, SafeReadTakesFormerNamesAndKeepsWhatIsNotStored)
 
     settings->CheckConsistency();
     EXPECT_EQ(1, settings->GetPlayerSettingsColorSpace());
-    EXPECT_EQ(std::vector<SInt32>(6, 1),
+    EXPECT_EQ((std::vector<SInt32>{2, 0, 2, 1, 1, 1}),
               std::vector<SInt32>(settings->m_StackTraceTypes.begin(), settings->m_StackTraceTypes.end()));
 }
 
-TEST_F(PlayerSettingsTest, ConsistencyClampsColourSpaceAndRebuildsTheStackTraceTable)
+TEST_F(PlayerSettingsTest, ConsistencyClampsColourSpaceAndSizesTheStackTraceTable)
 {
     struct Case
     {
@@ -441,9 +441,9 @@ TEST_F(PlayerSettingsTest, ConsistencyClampsColourSpaceAndRebuildsTheStackTraceT
         std::vector<SInt32> types;
     };
     const Case cases[] = {
-        {7, {2, 2, 2, 2}, 1, std::vector<SInt32>(6, 1)}, {-3, {0, 0, 0, 0, 0, 0, 0}, 0, std::vector<SInt32>(6, 1)},
-        {5, {}, 1, std::vector<SInt32>(6, 1)},           {1, {0, 2, 0, 2, 0, 2}, 1, {0, 2, 0, 2, 0, 2}},
-        {0, {2, 2, 2, 2, 2, 2}, 0, {2, 2, 2, 2, 2, 2}},
+        {7, {2, 2, 2, 2}, 1, {2, 2, 2, 2, 1, 1}},       {-3, {0, 0, 0, 0, 0, 0, 0}, 0, {0, 0, 0, 0, 0, 0}},
+        {1, {2, 0, 2}, 1, {2, 0, 2, 1, 1, 1}},          {5, {}, 1, std::vector<SInt32>(6, 1)},
+        {1, {0, 2, 0, 2, 0, 2}, 1, {0, 2, 0, 2, 0, 2}}, {0, {2, 2, 2, 2, 2, 2}, 0, {2, 2, 2, 2, 2, 2}},
     };
     for (const Case& c : cases)
     {

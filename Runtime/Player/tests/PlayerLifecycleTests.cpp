@@ -240,6 +240,16 @@ void StartLoadRunFramesAndShutDown()
     // The build's start-up methods ran on both sides of the load.
     CHILD_EXPECT((startupMethods.calls == std::vector<std::string>{"BeforeLoad", "AfterLoad"}));
     SetRuntimeInitializeMethodInvoker(nullptr);
+    // Scene time restarts at the load: the next frame holds it, the one
+    // after moves it by the start delta.
+    CHILD_EXPECT(GetTimeManager()->GetTimeSinceLevelLoad() == 0.0);
+    double sinceLoad = 0.0;
+    for (int i = 0; i < 3 && sinceLoad == 0.0; ++i)
+    {
+        RunFrame(false);
+        sinceLoad = GetTimeManager()->GetTimeSinceLevelLoad();
+    }
+    CHILD_EXPECT(sinceLoad > 0.0199 && sinceLoad < 0.0201);
     DazazScene* scene = GetRuntimeSceneManager().GetActiveScene();
     CHILD_EXPECT(scene != nullptr && scene->GetRootCount() == 2);
     if (operation != nullptr)
