@@ -15,12 +15,16 @@ struct AssetPair
 {
     core::string first{kMemString};
     AssetInfo second;
+    // Set by a reading transfer; tells a visited element from the marker.
+    bool wasRead = false;
 
     static const char* GetTypeString() { return "pair"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(first);
         TRANSFER(second);
+        if constexpr (TransferFunction::kIsReading)
+            wasRead = true;
     }
 };
 
@@ -78,17 +82,14 @@ template <class TransferFunction> void AssetBundle::TransferContainer(TransferFu
     }
     else if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
     {
-        // Starting from the current entries, an absent or refused array
-        // leaves the table as it was.
+        // One unvisited marker element: still there afterwards means the
+        // stored array was absent or refused, and the table stays. Stored
+        // elements start from an empty name and a zero asset info.
         dynamic_array<AssetPair> stored(kMemTempAlloc);
-        stored.reserve(m_Container.size());
-        for (const AssetMap::value_type& entry : m_Container)
-        {
-            AssetPair& pair = stored.emplace_back();
-            pair.first = entry.first;
-            pair.second = entry.second;
-        }
+        stored.resize(1);
         transfer.TransferSTLStyleArray(stored);
+        if (stored.size() == 1 && !stored[0].wasRead)
+            return;
         m_Container.clear();
         for (AssetPair& pair : stored)
             m_Container.emplace(core::string(pair.first, kMemResource), pair.second);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <map>
 
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -13,6 +14,11 @@
 // the asset itself.
 struct AssetInfo
 {
+    static bool IsStoredReference(const char* storedType)
+    {
+        return storedType != nullptr && strncmp(storedType, "PPtr<", 5) == 0;
+    }
+
     SInt32 preloadIndex = 0;
     SInt32 preloadSize = 0;
     PPtr<Object> asset;
@@ -20,6 +26,18 @@ struct AssetInfo
     static const char* GetTypeString() { return "AssetInfo"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
+        if constexpr (requires { transfer.GetCurrentStoredNode().Type(); })
+        {
+            // Tables stored before version 2 hold a bare reference here: it
+            // becomes the asset, with no preload run.
+            if (IsStoredReference(transfer.GetCurrentStoredNode().Type()))
+            {
+                preloadIndex = 0;
+                preloadSize = 0;
+                asset.Transfer(transfer);
+                return;
+            }
+        }
         TRANSFER(preloadIndex);
         TRANSFER(preloadSize);
         TRANSFER(asset);

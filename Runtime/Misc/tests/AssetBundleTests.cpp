@@ -252,3 +252,72 @@ TEST_F(AssetBundleTest, ReferencePassVisitsPreloadContainerAndMainAsset)
     bundle->TransferRemapPPtrs(remap);
     EXPECT_EQ((std::vector<InstanceID>{4, 5, 6, 12, 10, 11, 13}), recorder.seen);
 }
+
+namespace
+{
+// The table as stored before version 2: names map to bare references and
+// the main asset is a bare reference.
+struct VersionOnePair
+{
+    core::string first{kMemString};
+    PPtr<Object> second;
+    static const char* GetTypeString() { return "pair"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(first);
+        TRANSFER(second);
+    }
+};
+
+struct VersionOneContainer
+{
+    dynamic_array<VersionOnePair> pairs{kMemTempAlloc};
+    static const char* GetTypeString() { return "map"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(pairs);
+    }
+};
+
+struct VersionOneBundle
+{
+    core::string m_Name{"old", kMemString};
+    VersionOneContainer m_Container;
+    PPtr<Object> m_MainAsset;
+    static const char* GetTypeString() { return "AssetBundle"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        TRANSFER(m_Name);
+        transfer.Align();
+        TRANSFER(m_Container);
+        TRANSFER(m_MainAsset);
+    }
+};
+} // namespace
+
+TEST_F(AssetBundleTest, VersionOneReferencesBecomeAssetsWithoutPreloadRuns)
+{
+    // Filled first: the stored container replaces every entry.
+    ReadObject<BinaryReadTransfer>(*bundle, Encode(Sample()));
+    VersionOneBundle old;
+    for (const auto& [name, id] : {std::pair<const char*, InstanceID>{"b", 22}, {"a", 20}, {"a", 21}})
+    {
+        VersionOnePair& pair = old.m_Container.pairs.emplace_back();
+        pair.first = name;
+        pair.second = PPtr<Object>::FromInstanceID(id);
+    }
+    old.m_MainAsset = PPtr<Object>::FromInstanceID(24);
+    ReadThroughTypeTree(old, *bundle);
+
+    EXPECT_EQ((std::vector<std::string>{"a", "a", "b"}), Names());
+    EXPECT_EQ((std::vector<SInt32>{20, 21, 22}), Assets());
+    for (const auto& entry : bundle->m_Container)
+    {
+        EXPECT_EQ(0, entry.second.preloadIndex);
+        EXPECT_EQ(0, entry.second.preloadSize);
+    }
+    EXPECT_EQ(24, bundle->m_MainAsset.asset.GetInstanceID());
+    EXPECT_EQ(0, bundle->m_MainAsset.preloadIndex);
+    EXPECT_EQ(0, bundle->m_MainAsset.preloadSize);
+}
