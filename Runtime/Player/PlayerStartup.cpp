@@ -4,8 +4,10 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/BuildSettingsSceneList.h"
 #include "Runtime/Player/PlayerFrame.h"
@@ -77,6 +79,10 @@ void InstallSceneLoadingHooks()
     services.executeInitializeOnLoad = &RunAfterSceneLoadMethods;
     SetSceneManagerServices(services);
 }
+
+// The loaded settings hand their default cursor to the input module's
+// cursor record once a graphics device exists.
+const PlayerSettingsCursorHooks kCursorHooks = {&IsGfxDeviceActive, &SetDefaultCursor};
 
 bool IsExistingFile(const core::string& path)
 {
@@ -183,6 +189,7 @@ bool InitializeEngine()
     registry->InitializeAllClasses();
     InstallPlayerFrameHooks();
     InstallSceneLoadingHooks();
+    SetPlayerSettingsCursorHooks(&kCursorHooks);
     return true;
 }
 

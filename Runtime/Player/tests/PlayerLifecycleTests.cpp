@@ -16,6 +16,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/Player/PlayerFrame.h"
@@ -225,6 +226,21 @@ void StartLoadRunFramesAndShutDown()
     CHILD_EXPECT(gGlobalManagersLoaded == 1);
     CHILD_EXPECT(GetTimeManager() != nullptr);
     CHILD_EXPECT(GetManagerFromTable(kResourceManager) != nullptr);
+
+    // The graphics start-up handed the settings' (empty) cursor over, and
+    // with a device every load of the settings does.
+    CHILD_EXPECT(GetCursorState() != nullptr);
+    PlayerSettings* settings = GetPlayerSettings();
+    CHILD_EXPECT(settings != nullptr);
+    if (settings != nullptr)
+    {
+        settings->defaultCursor.instanceID = 7;
+        settings->cursorHotspot = Vector2f(3.0f, 4.0f);
+        settings->AwakeAfterLoad(static_cast<AwakeFromLoadMode>(1));
+        const CursorState* cursor = GetCursorState();
+        CHILD_EXPECT(cursor != nullptr && cursor->defaultCursor.texture == 7 &&
+                     cursor->defaultCursor.hotSpot.x == 3.0f && cursor->defaultCursor.hotSpot.y == 4.0f);
+    }
 
     RecordingStartupInvoker startupMethods;
     SetRuntimeInitializeMethodInvoker(&startupMethods);
