@@ -26,7 +26,7 @@ inline const char* CommonOr(const char* text)
 } // namespace SettingsTransferDetail
 
 // "GUID": "data[0]" to "data[3]", each "unsigned int".
-struct SerializedGUID : GUID
+struct SerializedGUIDView : GUID
 {
     static const char* GetTypeString()
     {
@@ -41,7 +41,7 @@ struct SerializedGUID : GUID
         transfer.Transfer(data[3], "data[3]");
     }
 };
-static_assert(sizeof(SerializedGUID) == sizeof(GUID), "view of the same bytes");
+static_assert(sizeof(SerializedGUIDView) == sizeof(GUID), "view of the same bytes");
 
 // "Vector2f": "x", "y".
 struct SerializedVector2f : Vector2f
@@ -77,9 +77,9 @@ struct SerializedColorRGBA : ColorRGBA
 };
 static_assert(sizeof(SerializedColorRGBA) == sizeof(ColorRGBA), "view of the same bytes");
 
-inline SerializedGUID& AsSerialized(GUID& value)
+inline SerializedGUIDView& AsSerialized(GUID& value)
 {
-    return static_cast<SerializedGUID&>(value);
+    return static_cast<SerializedGUIDView&>(value);
 }
 inline SerializedVector2f& AsSerialized(Vector2f& value)
 {
