@@ -3,6 +3,9 @@
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/tests/ResourcesTestSupport.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace asset_bundle_tests
+{
 using namespace resources_test;
 
 namespace
@@ -252,3 +255,4 @@ TEST_F(AssetBundleTest, ReferencePassVisitsPreloadContainerAndMainAsset)
     bundle->TransferRemapPPtrs(remap);
     EXPECT_EQ((std::vector<InstanceID>{4, 5, 6, 12, 10, 11, 13}), recorder.seen);
 }
+} // namespace asset_bundle_tests
