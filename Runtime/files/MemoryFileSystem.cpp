@@ -191,19 +191,19 @@ bool MemoryFileSystem::WriteAt(FileEntry& file, UInt64 position, UInt64 size, co
 
 bool MemoryFileSystem::Seek(FileEntry& file, SInt64 offset, int origin)
 {
-    MemoryFile* opened = OpenFile(file);
+    MemoryFile* opened = OpenMemoryFile(file);
     return opened != nullptr && opened->Seek(offset, origin);
 }
 
 UInt64 MemoryFileSystem::GetPosition(FileEntry& file)
 {
-    MemoryFile* opened = OpenFile(file);
+    MemoryFile* opened = OpenMemoryFile(file);
     return opened != nullptr ? opened->GetPosition() : 0;
 }
 
 bool MemoryFileSystem::SetLength(FileEntry& file, UInt64 length)
 {
-    MemoryFile* opened = OpenFile(file);
+    MemoryFile* opened = OpenMemoryFile(file);
     return opened != nullptr && opened->SetLength(length);
 }
 
