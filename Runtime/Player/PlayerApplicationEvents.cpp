@@ -23,15 +23,6 @@ namespace
 {
 bool gApplicationFocus = false;
 PlayerFrameStats gPlayerFrameStats = {};
-
-void ReleaseCursor()
-{
-    const PlayerShellServices& shell = GetPlayerShellServices();
-    if (shell.setCursorLock != nullptr)
-        shell.setCursorLock(false);
-    if (shell.setCursorVisible != nullptr)
-        shell.setCursorVisible(false);
-}
 } // namespace
 
 void ChangePlayerPause(int state, bool notify)

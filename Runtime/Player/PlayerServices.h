@@ -92,3 +92,18 @@ PlayerShellServices& GetPlayerShellServices();
 PlayerModuleServices& GetPlayerModuleServices();
 // Back to the all-null records.
 void ResetPlayerServices();
+
+// Calls a service entry when it is installed; a null entry skips the step.
+template <typename... Args> void CallService(void (*function)(Args...), Args... args)
+{
+    if (function != nullptr)
+        function(args...);
+}
+
+// Unlocks and hides the cursor through the shell (on shut-down and focus loss).
+inline void ReleaseCursor()
+{
+    const PlayerShellServices& shell = GetPlayerShellServices();
+    CallService(shell.setCursorLock, false);
+    CallService(shell.setCursorVisible, false);
+}

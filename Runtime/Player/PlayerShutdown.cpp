@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
@@ -22,19 +23,12 @@
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/threads/Mutex.h"
-#include "Runtime/BaseClasses/transform/Transform.h"
 
 namespace
 {
 // Hide-flags bit of objects that are never saved; the world destruction
 // leaves them to the last pass.
 const int kHideFlagDontSave = 4;
-
-template <typename... Args> void CallService(void (*function)(Args...), Args... args)
-{
-    if (function != nullptr)
-        function(args...);
-}
 
 bool IsSceneGameObjectCandidate(const Object& object)
 {
@@ -106,13 +100,6 @@ void DeleteObjectsOfPass(DeletePass pass)
             DeleteWorldObject(*object);
         }
     }
-}
-
-void ReleaseCursor()
-{
-    const PlayerShellServices& shell = GetPlayerShellServices();
-    CallService(shell.setCursorLock, false);
-    CallService(shell.setCursorVisible, false);
 }
 
 void UnloadAllScenes()

@@ -89,12 +89,6 @@ bool IsExistingFile(const core::string& path)
     FileEntry entry(path.c_str());
     return entry.Exists() && !entry.IsDirectory();
 }
-
-template <typename... Args> void CallService(void (*function)(Args...), Args... args)
-{
-    if (function != nullptr)
-        function(args...);
-}
 } // namespace
 
 void InitRuntimeOnce()

@@ -9,7 +9,7 @@
 
 namespace
 {
-MemoryFile* OpenFile(FileEntry& file)
+MemoryFile* OpenMemoryFile(FileEntry& file)
 {
     return static_cast<MemoryFile*>(file.nativeHandle);
 }
@@ -167,43 +167,43 @@ bool MemoryFileSystem::Open(FileEntry& file, int mode, int)
 
 bool MemoryFileSystem::Read(FileEntry& file, UInt64 size, void* buffer, UInt64& bytesRead)
 {
-    MemoryFile* opened = OpenFile(file);
+    MemoryFile* opened = OpenMemoryFile(file);
     return opened != nullptr && opened->Read(size, buffer, bytesRead);
 }
 
 bool MemoryFileSystem::ReadAt(FileEntry& file, UInt64 position, UInt64 size, void* buffer, UInt64& bytesRead)
 {
-    MemoryFile* opened = OpenFile(file);
+    MemoryFile* opened = OpenMemoryFile(file);
     return opened != nullptr && opened->ReadAt(position, size, buffer, bytesRead);
 }
 
 bool MemoryFileSystem::Write(FileEntry& file, UInt64 size, const void* data, UInt64& bytesWritten)
 {
-    MemoryFile* opened = OpenFile(file);
+    MemoryFile* opened = OpenMemoryFile(file);
     return opened != nullptr && opened->Write(size, data, bytesWritten);
 }
 
 bool MemoryFileSystem::WriteAt(FileEntry& file, UInt64 position, UInt64 size, const void* data, UInt64& bytesWritten)
 {
-    MemoryFile* opened = OpenFile(file);
+    MemoryFile* opened = OpenMemoryFile(file);
     return opened != nullptr && opened->WriteAt(position, size, data, bytesWritten);
 }
 
 bool MemoryFileSystem::Seek(FileEntry& file, SInt64 offset, int origin)
 {
-    MemoryFile* opened = OpenFile(file);
+    MemoryFile* opened = OpenMemoryFile(file);
     return opened != nullptr && opened->Seek(offset, origin);
 }
 
 UInt64 MemoryFileSystem::GetPosition(FileEntry& file)
 {
-    MemoryFile* opened = OpenFile(file);
+    MemoryFile* opened = OpenMemoryFile(file);
     return opened != nullptr ? opened->GetPosition() : 0;
 }
 
 bool MemoryFileSystem::SetLength(FileEntry& file, UInt64 length)
 {
-    MemoryFile* opened = OpenFile(file);
+    MemoryFile* opened = OpenMemoryFile(file);
     return opened != nullptr && opened->SetLength(length);
 }
 
@@ -221,7 +221,7 @@ bool MemoryFileSystem::Touch(const FileEntry&)
 
 bool MemoryFileSystem::Close(FileEntry& file)
 {
-    MemoryFile* opened = OpenFile(file);
+    MemoryFile* opened = OpenMemoryFile(file);
     if (opened != nullptr)
     {
         DeleteWithLabel(opened, kMemFile);

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kFloatInfinity = std::numeric_limits<float>::infinity();
 // Time differences at or below this give a zero one-sided slope; also how
 // close a moved key may come to another key.
 constexpr float kSlopeTimeEpsilon = 1e-5f;
@@ -255,10 +255,10 @@ KeyframeTpl<T> HermiteInterpolateKey(const KeyframeTpl<T>& left, const KeyframeT
         const float lOut = Traits::Component(left.outSlope, c);
         const float rIn = Traits::Component(right.inSlope, c);
         float slope, value;
-        if (lOut == kInfinity || rIn == kInfinity)
+        if (lOut == kFloatInfinity || rIn == kFloatInfinity)
         {
             anyStepped = true;
-            slope = kInfinity;
+            slope = kFloatInfinity;
             value = lv;
         }
         else

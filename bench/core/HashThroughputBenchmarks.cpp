@@ -10,7 +10,7 @@
 
 namespace
 {
-std::vector<UInt8> MakeBuffer(size_t size)
+std::vector<UInt8> MakeThroughputBuffer(size_t size)
 {
     std::vector<UInt8> buffer(size);
     UInt32 x = 0x12345678u;
@@ -25,7 +25,7 @@ std::vector<UInt8> MakeBuffer(size_t size)
 void BM_Memcpy(benchmark::State& state)
 {
     const size_t size = static_cast<size_t>(state.range(0));
-    std::vector<UInt8> source = MakeBuffer(size);
+    std::vector<UInt8> source = MakeThroughputBuffer(size);
     // Offset so that source and destination do not share their page offsets,
     // which slows some copy loops down and would flatter the hashes.
     std::vector<UInt8> destination(size + 128);
@@ -42,7 +42,7 @@ void BM_Memcpy(benchmark::State& state)
 void BM_XXHash32(benchmark::State& state)
 {
     const size_t size = static_cast<size_t>(state.range(0));
-    std::vector<UInt8> source = MakeBuffer(size);
+    std::vector<UInt8> source = MakeThroughputBuffer(size);
     for (auto _ : state)
         benchmark::DoNotOptimize(ComputeXXHash32(source.data(), size, kEngineXXHash32Seed));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
@@ -51,7 +51,7 @@ void BM_XXHash32(benchmark::State& state)
 void BM_CRC32(benchmark::State& state)
 {
     const size_t size = static_cast<size_t>(state.range(0));
-    std::vector<UInt8> source = MakeBuffer(size);
+    std::vector<UInt8> source = MakeThroughputBuffer(size);
     for (auto _ : state)
         benchmark::DoNotOptimize(CRC32End(CRC32Update(CRC32Begin(), source.data(), size)));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));

@@ -32,7 +32,7 @@ struct Widget : System::Object
     }
 };
 
-void EnsureRuntime()
+void EnsureCallRuntime()
 {
     static bool started = []
     {
@@ -45,7 +45,7 @@ void EnsureRuntime()
 
 void BM_DirectCall(benchmark::State& state)
 {
-    EnsureRuntime();
+    EnsureCallRuntime();
     Ro2DedObject* self = ro2ded::New<Widget>();
     int32_t bias = 0;
     for (auto _ : state)
@@ -59,7 +59,7 @@ BENCHMARK(BM_DirectCall);
 
 void BM_InternalCall(benchmark::State& state)
 {
-    EnsureRuntime();
+    EnsureCallRuntime();
     static ro2ded::InternalCall<int32_t(Ro2DedObject*, int32_t)> call(
         "Bench.Transform::get_childCount(DazazEngine.Transform,System.Int32)");
     Ro2DedObject* self = ro2ded::New<Widget>();
@@ -75,7 +75,7 @@ BENCHMARK(BM_InternalCall);
 
 void BM_VirtualSlotCall(benchmark::State& state)
 {
-    EnsureRuntime();
+    EnsureCallRuntime();
     Widget* widget = ro2ded::New<Widget>();
     int32_t bias = 0;
     for (auto _ : state)
@@ -89,7 +89,7 @@ BENCHMARK(BM_VirtualSlotCall);
 
 void BM_ReflectionInvoke(benchmark::State& state)
 {
-    EnsureRuntime();
+    EnsureCallRuntime();
     Widget* widget = ro2ded::New<Widget>();
     const ro2ded::MethodInfo* method = ro2ded::GetClassMethod(ro2ded::ClassOf<Widget>(), "Count");
     Ro2DedObject* args[] = {ro2ded::Box<int32_t>(1)};

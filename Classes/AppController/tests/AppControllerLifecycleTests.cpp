@@ -9,13 +9,13 @@
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/CADisplayLink.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/UIScreen.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

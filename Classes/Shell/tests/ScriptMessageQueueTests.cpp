@@ -13,6 +13,9 @@
 #include "Classes/Shell/ScriptMessageQueue.h"
 #include "Runtime/core/log/LogMessage.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace script_message_queue_tests
+{
 namespace
 {
 // Managed values as the fake scripting layer makes them.
@@ -370,3 +373,4 @@ TEST_F(ScriptMessageQueueTest, EventRaisedDuringDeliveryIsKeptForTheNextFrame)
     EXPECT_EQ((std::vector<std::string>{"pause(true)"}), m_Fake.events);
 }
 } // namespace
+} // namespace script_message_queue_tests

@@ -2,10 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/core/init/InitCleanupRegistry.h"
-#include "Runtime/core/object/ClassRegistration.h"
-#include "Runtime/core/object/RegisterAllClasses.h"
-#include "Runtime/core/object/TypeRegistry.h"
+#include "tests/support/ObjectWorld.h"
 
 // Concrete classes over the abstract bases, registered only by the tests.
 class TestNamedAsset : public NamedObject
@@ -43,19 +40,12 @@ public:
 // A fresh global registry: Object, the engine class table, the test classes.
 inline void SetUpBaseClassesRegistry()
 {
-    GetInitCleanupRegistry().RunInitializers();
-    DestroyTypeRegistry();
-    InitializeObjectCore();
-    TypeRegistry& registry = *GetTypeRegistry();
-    RegisterAllClasses(registry);
-    registry.RegisterClass(MakeClassDescriptor<TestNamedAsset>(9701, kClassFlagNone));
-    registry.RegisterClass(MakeClassDescriptor<TestGlobalManager>(9702, kClassFlagNone));
-    registry.RegisterClass(MakeClassDescriptor<TestOtherGlobalManager>(9703, kClassFlagNone));
-    registry.RegisterClass(MakeClassDescriptor<TestLevelManager>(9704, kClassFlagNone));
-    registry.BuildTypeIndices();
-}
-
-template <typename T> T* CreateBaseClassesObject()
-{
-    return static_cast<T*>(Object::CreateByType(TypeOf<T>(), kInstanceIDNone, kMemBaseObject));
+    RebuildGlobalTypeRegistry(true,
+                              [](TypeRegistry& registry)
+                              {
+                                  RegisterTestClass<TestNamedAsset>(registry, 9701);
+                                  RegisterTestClass<TestGlobalManager>(registry, 9702);
+                                  RegisterTestClass<TestOtherGlobalManager>(registry, 9703);
+                                  RegisterTestClass<TestLevelManager>(registry, 9704);
+                              });
 }

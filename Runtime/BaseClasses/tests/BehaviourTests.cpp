@@ -69,17 +69,7 @@ class BehaviourTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        GetInitCleanupRegistry().RunInitializers();
-        DestroyTypeRegistry();
-        InitializeObjectCore();
-        TypeRegistry& registry = *GetTypeRegistry();
-        RegisterAllClasses(registry);
-        registry.RegisterClass(MakeClassDescriptor<RecordingBehaviour>(9831, kClassFlagNone));
-        registry.BuildTypeIndices();
-        MessageHandler& handler = GetMessageHandler();
-        handler.Initialize(&registry, Object::GetClassTypeRecord());
-        registry.InitializeAllClasses();
-        handler.ResolveCallbacks();
+        StartObjectWorld([](TypeRegistry& registry) { RegisterTestClass<RecordingBehaviour>(registry, 9831); });
         Calls().clear();
     }
     void TearDown() override
@@ -91,7 +81,7 @@ protected:
 
     RecordingBehaviour* Add(GameObject* go, const std::string& name, int order = 0, bool enabled = true)
     {
-        RecordingBehaviour* behaviour = CreateWorldObject<RecordingBehaviour>();
+        RecordingBehaviour* behaviour = CreateObject<RecordingBehaviour>();
         behaviour->name = name;
         behaviour->order = order;
         if (!enabled)
@@ -257,7 +247,7 @@ TEST_F(BehaviourTest, SerializedFormIsOwnerThenEnabledBytePadded)
     behaviour->SetEnabled(true);
     written = WriteObject(*behaviour, kIgnoreOwnerReference);
     EXPECT_EQ((std::vector<UInt8>{1, 0, 0, 0}), std::vector<UInt8>(written.begin(), written.end()));
-    RecordingBehaviour* copy = CreateWorldObject<RecordingBehaviour>();
+    RecordingBehaviour* copy = CreateObject<RecordingBehaviour>();
     copy->SetEnabled(false);
     {
         MemoryCacheReader cache(written);

@@ -90,9 +90,9 @@ protected:
         SetUpBaseClassesRegistry();
         gJournal = &journal;
         SetDelayedCallClock(&clock);
-        manager = CreateBaseClassesObject<DelayedCallManager>();
-        target = CreateBaseClassesObject<TestNamedAsset>();
-        other = CreateBaseClassesObject<TestNamedAsset>();
+        manager = CreateObject<DelayedCallManager>();
+        target = CreateObject<TestNamedAsset>();
+        other = CreateObject<TestNamedAsset>();
     }
     void TearDown() override
     {
@@ -280,7 +280,7 @@ TEST_F(DelayedCallManagerTest, CallOfDestroyedObjectIsDroppedWithOneCleanup)
     Call("orphan", 2, 0.0f, 1.0f, other);
     Call("live", 2, 0.5f);
     Object::Delete(other);
-    other = CreateBaseClassesObject<TestNamedAsset>();
+    other = CreateObject<TestNamedAsset>();
     clock.curTime = 5.0;
     manager->Update(2);
     manager->Update(2);
@@ -337,7 +337,7 @@ TEST_F(DelayedCallManagerTest, ClearAllRunsMarkedCallsOfLiveObjectsAndEveryClean
     Call("early", marked, 2.0f);
     Call("gone", marked, 3.0f, 0.0f, other);
     Object::Delete(other);
-    other = CreateBaseClassesObject<TestNamedAsset>();
+    other = CreateObject<TestNamedAsset>();
     manager->ClearAll();
     EXPECT_EQ((Names{"early", "late"}), journal.runs);
     EXPECT_EQ((Names{"plain", "early", "gone", "late"}), journal.cleanups);
@@ -352,7 +352,7 @@ TEST_F(DelayedCallManagerTest, DestroyingTheManagerClearsItsCalls)
     manager = nullptr;
     EXPECT_EQ(Names{"pending"}, journal.cleanups);
     EXPECT_EQ(nullptr, GetManagerFromTable(kDelayedCallManager));
-    manager = CreateBaseClassesObject<DelayedCallManager>();
+    manager = CreateObject<DelayedCallManager>();
 }
 
 TEST_F(DelayedCallManagerTest, DestroyObjectDelayedDestroysAfterTheDelay)

@@ -7,10 +7,13 @@
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/tests/GameObjectTestSupport.h"
 #include "Runtime/core/object/tests/ObjectTestSupport.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
+#include "tests/support/LogCapture.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace game_object_tests
+{
 namespace
 {
 class GameObjectTest : public ::testing::Test
@@ -51,7 +54,7 @@ protected:
         ASSERT_TRUE(child->GetTransform()->SetParent(parent->GetTransform(), false));
     }
 
-    GameObjectFactory objects;
+    ProbeObjectFactory objects;
 };
 
 // Little-endian encoder for expected bytes, written independently of the
@@ -114,7 +117,7 @@ void ReadObject(Object& object, const std::vector<UInt8>& data, SInt32 flags = 0
 
 TEST_F(GameObjectTest, StartsEmptyAndInactiveWithTheRegisteredRecord)
 {
-    GameObject* go = CreateWorldObject<GameObject>();
+    GameObject* go = CreateObject<GameObject>();
     objects.Adopt(go);
     EXPECT_EQ(0, go->GetComponentCount());
     EXPECT_EQ(0u, go->GetLayer());
@@ -134,7 +137,7 @@ TEST_F(GameObjectTest, StartsEmptyAndInactiveWithTheRegisteredRecord)
 
 TEST_F(GameObjectTest, ComponentNameFollowsItsOwner)
 {
-    ProbeComponent* detached = CreateWorldObject<ProbeComponent>();
+    ProbeComponent* detached = CreateObject<ProbeComponent>();
     EXPECT_STREQ("ProbeComponent", detached->GetName());
     detached->SetName("ignored");
     EXPECT_STREQ("ProbeComponent", detached->GetName());
@@ -150,7 +153,7 @@ TEST_F(GameObjectTest, QueriesUseTheClassRangeOrTheExactClass)
 {
     GameObject* go = objects.Make("Q");
     ProbeComponent* base = objects.AddProbe(go, "base");
-    DerivedProbeComponent* derived = CreateWorldObject<DerivedProbeComponent>();
+    DerivedProbeComponent* derived = CreateObject<DerivedProbeComponent>();
     go->AddComponentInternal(derived);
 
     EXPECT_EQ(go->GetComponentPtrAtIndex(0), go->GetTransform());
@@ -252,7 +255,7 @@ TEST_F(GameObjectTest, AddedComponentsAwakeWithTheModeOfTheirObject)
     EXPECT_EQ(std::vector<int>{0}, i->awakeModes);
 
     // No awake, owner set.
-    ProbeComponent* quiet = CreateWorldObject<ProbeComponent>();
+    ProbeComponent* quiet = CreateObject<ProbeComponent>();
     active->AddComponentNoAwake(quiet);
     EXPECT_TRUE(quiet->awakeModes.empty());
     EXPECT_EQ(active, quiet->GetGameObjectPtr());
@@ -426,7 +429,7 @@ TEST_F(GameObjectTest, AComponentAddedByAHandlerGetsTheSameMessage)
     first->onLayersChanged = [](ProbeComponent& self)
     {
         self.onLayersChanged = nullptr;
-        added = CreateWorldObject<ProbeComponent>();
+        added = CreateObject<ProbeComponent>();
         self.GetGameObject().AddComponentInternal(added);
     };
     go->SetLayer(3);
@@ -437,7 +440,7 @@ TEST_F(GameObjectTest, AComponentAddedByAHandlerGetsTheSameMessage)
 
 TEST_F(GameObjectTest, SetEnabledOnAPlainComponentWarns)
 {
-    ProbeComponent* probe = CreateWorldObject<ProbeComponent>();
+    ProbeComponent* probe = CreateObject<ProbeComponent>();
     LogCapture log;
     probe->SetEnabled(false);
     EXPECT_EQ(1, log.CountMessages("Component of class 'ProbeComponent' does not support SetEnabled calls. Do not "
@@ -487,7 +490,7 @@ TEST_F(GameObjectTest, CloneCopiesFieldsAndRecomputesActivation)
 TEST_F(GameObjectTest, ComponentCheckConsistencyPutsItselfBackIntoItsOwner)
 {
     GameObject* go = objects.Make("O");
-    ProbeComponent* probe = CreateWorldObject<ProbeComponent>();
+    ProbeComponent* probe = CreateObject<ProbeComponent>();
     probe->SetGameObjectInternal(go);
     LogCapture log;
     probe->CheckConsistency();
@@ -571,7 +574,7 @@ TEST_F(GameObjectTest, TransformIsMovedToTheFront)
 {
     GameObject* go = objects.Make("Late", false, false);
     objects.AddProbe(go, "p");
-    Transform* transform = CreateWorldObject<Transform>();
+    Transform* transform = CreateObject<Transform>();
     go->AddComponentInternal(transform);
     LogCapture log;
     go->CheckConsistency();
@@ -597,7 +600,7 @@ TEST_F(GameObjectTest, TwoTransformsAreMergedUnlessPersistent)
         GameObject* go = objects.Make("Two", !c.persistent);
         GameObject* child = objects.Make("Child");
         Transform* first = go->GetTransform();
-        Transform* second = CreateWorldObject<Transform>();
+        Transform* second = CreateObject<Transform>();
         objects.AddProbe(go, "p");
         go->AddComponentNoAwake(second);
         ASSERT_TRUE(child->GetTransform()->SetParent(second, false));
@@ -631,7 +634,7 @@ TEST_F(GameObjectTest, ReplaceTransformTakesOverChildrenAndDeletesTheOld)
     Parent(child, go);
     Transform* old = go->GetTransform();
     const InstanceID oldID = old->GetInstanceID();
-    Transform* replacement = CreateWorldObject<Transform>();
+    Transform* replacement = CreateObject<Transform>();
     go->ReplaceTransform(replacement);
     EXPECT_EQ(replacement, go->GetComponentPtrAtIndex(0));
     EXPECT_EQ(go, replacement->GetGameObjectPtr());
@@ -646,8 +649,8 @@ TEST_F(GameObjectTest, ReplaceTransformTakesOverChildrenAndDeletesTheOld)
 
 TEST_F(GameObjectTest, AwakeQueueSkipsObjectsDestroyedByAnEarlierAwake)
 {
-    ProbeComponent* first = CreateWorldObject<ProbeComponent>();
-    ProbeComponent* second = CreateWorldObject<ProbeComponent>();
+    ProbeComponent* first = CreateObject<ProbeComponent>();
+    ProbeComponent* second = CreateObject<ProbeComponent>();
     first->tag = "first";
     second->tag = "second";
     AwakeFromLoadQueue queue(kMemTempAlloc);
@@ -730,7 +733,7 @@ TEST_F(GameObjectTest, OwnerLinksAreLeftOutWhenAsked)
     EXPECT_EQ(owner.bytes, std::vector<UInt8>(component.begin(), component.end()));
     EXPECT_EQ(0u, WriteObject(*probe, kIgnoreOwnerReference).size());
 
-    ProbeComponent* detached = CreateWorldObject<ProbeComponent>();
+    ProbeComponent* detached = CreateObject<ProbeComponent>();
     ReadObject(*detached, owner.bytes);
     EXPECT_EQ(go, detached->GetGameObjectPtr());
     Object::Delete(detached);
@@ -1014,3 +1017,4 @@ TEST_F(GameObjectTest, TypeTreeReaderReadsTheCurrentForm)
     EXPECT_TRUE(target->IsSelfActive());
     ForgetSharedComponents(target, source);
 }
+} // namespace game_object_tests

@@ -91,7 +91,7 @@ protected:
     }
     template <typename T> T* Make()
     {
-        T* object = CreateBaseClassesObject<T>();
+        T* object = CreateObject<T>();
         created.push_back(object);
         return object;
     }

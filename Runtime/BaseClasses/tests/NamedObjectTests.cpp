@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         SetUpBaseClassesRegistry();
-        asset = CreateBaseClassesObject<TestNamedAsset>();
+        asset = CreateObject<TestNamedAsset>();
         ASSERT_NE(nullptr, asset);
     }
     void TearDown() override { Object::Delete(asset); }
@@ -97,7 +97,7 @@ TEST_F(NamedObjectTest, NameIsWrittenPaddedAndReadBack)
         const std::vector<UInt8> expected = EncodeName(c.name, false);
         EXPECT_EQ(expected, std::vector<UInt8>(bytes.begin(), bytes.end()));
 
-        TestNamedAsset* copy = CreateBaseClassesObject<TestNamedAsset>();
+        TestNamedAsset* copy = CreateObject<TestNamedAsset>();
         copy->SetName("previous");
         MemoryCacheReader cache(bytes);
         BinaryReadTransfer reader;
@@ -147,7 +147,7 @@ TEST_F(NamedObjectTest, TypeTreeReadReplacesTheNameOrKeepsItWhenAbsent)
     asset->SetName("Stored");
     dynamic_array<UInt8> bytes = Write();
 
-    TestNamedAsset* copy = CreateBaseClassesObject<TestNamedAsset>();
+    TestNamedAsset* copy = CreateObject<TestNamedAsset>();
     copy->SetName("Kept");
     {
         MemoryCacheReader cache(bytes);
@@ -159,7 +159,7 @@ TEST_F(NamedObjectTest, TypeTreeReadReplacesTheNameOrKeepsItWhenAbsent)
     }
 
     // Stored data of a layout without "m_Name": the name stays.
-    TestGlobalManager* fieldless = CreateBaseClassesObject<TestGlobalManager>();
+    TestGlobalManager* fieldless = CreateObject<TestGlobalManager>();
     TypeTree emptyTree;
     GenerateTypeTree(*static_cast<Object*>(fieldless), emptyTree, 0);
     EXPECT_TRUE(emptyTree.Root().FirstChild().IsNull());

@@ -7,9 +7,9 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/tests/BaseClassesTestSupport.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -69,7 +69,7 @@ protected:
     void SetUp() override
     {
         SetUpBaseClassesRegistry();
-        manager = CreateBaseClassesObject<TagManager>();
+        manager = CreateObject<TagManager>();
         ASSERT_NE(nullptr, manager);
     }
     void TearDown() override { Object::Delete(manager); }
@@ -443,7 +443,7 @@ TEST_F(TagManagerTest, TypeTreeOfTheCurrentVersionReadsBack)
     std::vector<UInt8> data = Write();
     dynamic_array<UInt8> bytes(kMemTempAlloc);
     bytes.assign(data.begin(), data.end());
-    TagManager* copy = CreateBaseClassesObject<TagManager>();
+    TagManager* copy = CreateObject<TagManager>();
     MemoryCacheReader cache(bytes);
     TypeTreeReadTransfer reader;
     reader.SetupReadTransfer(tree.Root(), 0, 0, kMemTempAlloc);

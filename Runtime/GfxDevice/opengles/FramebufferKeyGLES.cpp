@@ -2,14 +2,6 @@
 
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 
-namespace
-{
-bool IsAttached(const RenderSurfaceHandle& h)
-{
-    return h.object != nullptr && (h.object->flags & kSurfaceCreateFailed) == 0;
-}
-} // namespace
-
 FramebufferKeyGLES MakeFramebufferKey(const GfxRenderTargetSetup& setup)
 {
     FramebufferKeyGLES key;
@@ -19,7 +11,7 @@ FramebufferKeyGLES MakeFramebufferKey(const GfxRenderTargetSetup& setup)
     if (count > kMaxSupportedRenderTargets)
         count = kMaxSupportedRenderTargets;
     // A lone colour surface that could not be created leaves a depth-only target.
-    if (count == 1 && !IsAttached(setup.color[0]))
+    if (count == 1 && !IsSurfaceAttached(setup.color[0]))
         count = 0;
     key.colorCount = UInt32(count);
     for (int i = 0; i < count; ++i)
@@ -30,7 +22,7 @@ FramebufferKeyGLES MakeFramebufferKey(const GfxRenderTargetSetup& setup)
         key.colorTexture[i] = s->textureID.m_ID;
         key.colorRenderBuffer[i] = s->renderBuffer;
     }
-    if (IsAttached(setup.depth))
+    if (IsSurfaceAttached(setup.depth))
     {
         const RenderSurfaceGLES* d = AsSurfaceGLES(setup.depth);
         key.hasDepth = 1;

@@ -15,11 +15,6 @@ enum : UInt32
     kSurfaceAutoMips = (1u << 1) | (1u << 7)
 };
 
-bool IsAttached(const RenderSurfaceHandle& h)
-{
-    return h.object != nullptr && (h.object->flags & kSurfaceCreateFailed) == 0;
-}
-
 GfxRect FullRectOf(const GfxRenderTargetSetup& setup)
 {
     const RenderSurfaceBase* s = setup.colorCount > 0 ? setup.color[0].object : nullptr;
@@ -155,7 +150,7 @@ void FramebufferStateGLES::LabelFramebuffer(UInt32 framebuffer, const Framebuffe
             allEqual = false;
     };
     for (UInt32 i = 0; i < key.colorCount; ++i)
-        if (IsAttached(setup.color[i]))
+        if (IsSurfaceAttached(setup.color[i]))
             read(AsSurfaceGLES(setup.color[i]));
     if (key.hasDepth)
         read(AsSurfaceGLES(setup.depth));
@@ -179,7 +174,7 @@ PerContextName FramebufferStateGLES::GetFramebuffer(const GfxRenderTargetSetup& 
 
     for (UInt32 i = 0; i < key.colorCount; ++i)
     {
-        if (!IsAttached(setup.color[i]))
+        if (!IsSurfaceAttached(setup.color[i]))
             continue;
         const RenderSurfaceGLES* s = AsSurfaceGLES(setup.color[i]);
         const UInt32 texture = FindGLTextureGLES(s->textureID);
@@ -223,7 +218,7 @@ PerContextName FramebufferStateGLES::GetFramebuffer(const GfxRenderTargetSetup& 
         const int count =
             setup.colorCount > kMaxSupportedRenderTargets ? int(kMaxSupportedRenderTargets) : setup.colorCount;
         for (int i = 0; i < count; ++i)
-            buffers[i] = IsAttached(setup.color[i]) ? GL_COLOR_ATTACHMENT0 + UInt32(i) : UInt32(GL_NONE);
+            buffers[i] = IsSurfaceAttached(setup.color[i]) ? GL_COLOR_ATTACHMENT0 + UInt32(i) : UInt32(GL_NONE);
         m_GL.DrawBuffers(count, buffers);
     }
     else if (setup.colorCount <= 0 && caps.gles.depthOnlyNeedsDrawBufferNone)
@@ -386,9 +381,9 @@ void FramebufferStateGLES::Clear(int flags, const float color[4], float depth, i
     }
     Prepare();
     int effective = 0;
-    const bool colorAttached = m_BoundSetup.colorCount > 0 && IsAttached(m_BoundSetup.color[0]);
+    const bool colorAttached = m_BoundSetup.colorCount > 0 && IsSurfaceAttached(m_BoundSetup.color[0]);
     const RenderSurfaceGLES* depthSurface =
-        IsAttached(m_BoundSetup.depth) ? AsSurfaceGLES(m_BoundSetup.depth) : nullptr;
+        IsSurfaceAttached(m_BoundSetup.depth) ? AsSurfaceGLES(m_BoundSetup.depth) : nullptr;
     if ((flags & 1) && colorAttached)
         effective |= 1;
     if ((flags & 2) && depthSurface != nullptr)

@@ -43,6 +43,12 @@ inline RenderSurfaceGLES* AsSurfaceGLES(const RenderSurfaceHandle& handle)
     return static_cast<RenderSurfaceGLES*>(handle.object);
 }
 
+// A surface that exists and whose platform creation did not fail.
+inline bool IsSurfaceAttached(const RenderSurfaceHandle& handle)
+{
+    return handle.object != nullptr && (handle.object->flags & kSurfaceCreateFailed) == 0;
+}
+
 // The GL side of a colour or depth surface of format-table row 'row': a
 // texture when the surface has a TextureID, else renderbuffers.
 void CreateRenderSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES* surface, int row, bool depthSurface);

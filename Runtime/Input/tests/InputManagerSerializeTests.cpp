@@ -54,7 +54,7 @@ protected:
     {
         SetUpBaseClassesRegistry();
         InputManager::InitializeClass();
-        input = CreateBaseClassesObject<InputManager>();
+        input = CreateObject<InputManager>();
         ASSERT_NE(nullptr, input);
     }
     void TearDown() override { Object::Delete(input); }

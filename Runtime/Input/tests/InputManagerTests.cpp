@@ -66,11 +66,11 @@ protected:
     {
         SetUpBaseClassesRegistry();
         InputManager::InitializeClass();
-        input = CreateBaseClassesObject<InputManager>();
+        input = CreateObject<InputManager>();
         ASSERT_NE(nullptr, input);
         input->Reset();
         // A playing reset gives every frame a delta of 0.02.
-        time = CreateBaseClassesObject<TimeManager>();
+        time = CreateObject<TimeManager>();
         time->Reset();
         time->ResetTime(true);
         SetManagerPtrInContext(kTimeManager, time);

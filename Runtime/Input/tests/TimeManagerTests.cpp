@@ -8,8 +8,8 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Input/tests/InputTestSupport.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         SetUpBaseClassesRegistry();
-        time = CreateBaseClassesObject<TimeManager>();
+        time = CreateObject<TimeManager>();
         ASSERT_NE(nullptr, time);
         time->Reset();
         time->ResetTime(true);
@@ -423,7 +423,7 @@ TEST_F(TimeManagerTest, ReachedThroughItsManagerSlot)
     SetManagerPtrInContext(kTimeManager, time);
     EXPECT_EQ(time, GetTimeManager());
     // Another manager class in the slot is not taken for the time manager.
-    TagManager* tags = CreateBaseClassesObject<TagManager>();
+    TagManager* tags = CreateObject<TagManager>();
     SetManagerPtrInContext(kTimeManager, tags);
     EXPECT_EQ(nullptr, GetTimeManager());
     SetManagerPtrInContext(kTimeManager, nullptr);

@@ -3,6 +3,9 @@
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/tests/ResourcesTestSupport.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace asset_bundle_tests
+{
 using namespace resources_test;
 
 namespace
@@ -321,3 +324,4 @@ TEST_F(AssetBundleTest, VersionOneReferencesBecomeAssetsWithoutPreloadRuns)
     EXPECT_EQ(0, bundle->m_MainAsset.preloadIndex);
     EXPECT_EQ(0, bundle->m_MainAsset.preloadSize);
 }
+} // namespace asset_bundle_tests

@@ -8,6 +8,9 @@
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/core/object/TypeRegistry.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace build_settings_tests
+{
 using namespace settings_test;
 
 namespace
@@ -353,3 +356,4 @@ TEST_F(BuildSettingsTest, AccessorsFollowTheManagerTable)
     EXPECT_EQ(settings.object, &GetBuildSettings());
     SetManagerPtrInContext(kBuildSettings, nullptr);
 }
+} // namespace build_settings_tests

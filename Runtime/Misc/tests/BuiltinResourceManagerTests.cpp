@@ -6,6 +6,9 @@
 #include "Runtime/Misc/tests/ResourcesTestSupport.h"
 #include "Runtime/core/object/PersistentManager.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace builtin_resource_manager_tests
+{
 using namespace resources_test;
 
 namespace
@@ -240,3 +243,4 @@ TEST_F(BuiltinResourceManagerTest, ProcessWideInstanceFillsOnce)
     DestroyBuiltinResources();
     EXPECT_TRUE(GetBuiltinResourceManager().GetEntries().empty());
 }
+} // namespace builtin_resource_manager_tests

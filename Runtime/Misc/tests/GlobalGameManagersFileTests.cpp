@@ -9,6 +9,9 @@
 #include "Runtime/Misc/tests/ManagersFileAccess.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace global_game_managers_file_tests
+{
 using namespace settings_test;
 
 namespace
@@ -232,3 +235,4 @@ TEST_F(GlobalGameManagersFileTest, OlderLayoutsGoThroughTheTypeTreeReader)
         EXPECT_EQ(1, log.CountMessages("Incompatible build settings.", kLogTypeError));
     }
 }
+} // namespace global_game_managers_file_tests

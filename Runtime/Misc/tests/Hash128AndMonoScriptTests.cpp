@@ -5,6 +5,9 @@
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Misc/tests/ResourcesTestSupport.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace hash128_and_mono_script_tests
+{
 using namespace resources_test;
 
 namespace
@@ -298,3 +301,4 @@ TEST_F(MonoScriptTest, LowerLayersNameTheScriptsFullClass)
     EXPECT_FALSE(GetScriptClassFullName(*text, name));
     Object::Delete(text);
 }
+} // namespace hash128_and_mono_script_tests

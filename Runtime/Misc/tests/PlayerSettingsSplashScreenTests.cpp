@@ -5,6 +5,9 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace player_settings_splash_screen_tests
+{
 using namespace settings_test;
 
 namespace
@@ -264,3 +267,4 @@ TEST_F(SplashScreenRecordsTest, AnimationZoomAndLogoDurations)
     EXPECT_EQ(0u, splash.m_SplashScreenLogos.capacity());
     EXPECT_EQ(kSplashScreenAnimationFixedZoom, splash.m_SplashScreenAnimation);
 }
+} // namespace player_settings_splash_screen_tests

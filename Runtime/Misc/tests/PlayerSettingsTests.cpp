@@ -7,6 +7,9 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace player_settings_tests
+{
 using namespace settings_test;
 
 namespace
@@ -660,3 +663,4 @@ TEST_F(PlayerSettingsTest, TypeTreeReaderReadsTheFullOwnLayout)
     EXPECT_EQ(62, read->GetSplashScreen().m_SplashScreenLogos[1].logo.instanceID);
     EXPECT_TRUE(read->vrSettings.daydream.useSustainedPerformanceMode);
 }
+} // namespace player_settings_tests

@@ -7,6 +7,9 @@
 #include "Runtime/core/object/PersistentManager.h"
 #include "Runtime/serialize/GenerateIDFunctor.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace resource_manager_tests
+{
 using namespace resources_test;
 
 namespace
@@ -371,3 +374,4 @@ TEST_F(ResourceManagerTest, ManagerTableSlotTwelve)
     EXPECT_EQ(manager, GetResourceManager());
     SetManagerPtrInContext(kResourceManager, nullptr);
 }
+} // namespace resource_manager_tests

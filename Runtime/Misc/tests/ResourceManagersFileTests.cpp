@@ -9,6 +9,9 @@
 #include "Runtime/core/files/FileUtilities.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace resource_managers_file_tests
+{
 using namespace resources_test;
 
 namespace
@@ -117,3 +120,4 @@ INSTANTIATE_TEST_SUITE_P(Formats, ResourceManagersFileTest,
                          ::testing::Values(FileCase{17, false, true}, FileCase{17, true, true},
                                            FileCase{17, false, false}, FileCase{17, true, false},
                                            FileCase{9, true, true}));
+} // namespace resource_managers_file_tests

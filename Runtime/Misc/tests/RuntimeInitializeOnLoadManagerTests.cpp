@@ -7,6 +7,9 @@
 #include "Runtime/Misc/tests/ResourcesTestSupport.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace runtime_initialize_on_load_manager_tests
+{
 using namespace resources_test;
 
 namespace
@@ -381,3 +384,4 @@ TEST_F(RuntimeInitializeOnLoadManagerTest, SafeReadLeavesAbsentListsAsTheyWere)
     EXPECT_EQ(EncodeSample(false), WriteObject(*read));
     Object::Delete(read);
 }
+} // namespace runtime_initialize_on_load_manager_tests

@@ -9,31 +9,23 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/tests/BaseClassesTestSupport.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
 
 namespace settings_test
 {
 template <typename T> T* Create()
 {
-    return static_cast<T*>(Object::CreateByType(TypeOf<T>(), kInstanceIDNone, kMemBaseObject));
+    return CreateObject<T>();
 }
 
 // Deletes the object when the holder goes.
-template <typename T> struct Created
-{
-    Created() : object(Create<T>()) {}
-    ~Created() { Object::Delete(object); }
-    Created(const Created&) = delete;
-    Created& operator=(const Created&) = delete;
-    T* operator->() const { return object; }
-    T& operator*() const { return *object; }
-    T* object;
-};
+template <typename T> using Created = ScopedObject<T>;
 
 inline std::vector<UInt8> WriteObject(Object& object, SInt32 flags = 0)
 {
@@ -106,20 +98,20 @@ template <class Stored, class Target> void ReadThroughTypeTree(Stored& stored, T
 // byte order.
 struct ByteWriter
 {
-    explicit ByteWriter(bool bigEndian = false) : big(bigEndian) {}
+    explicit ByteWriter(bool big = false) : bigEndian(big) {}
 
     std::vector<UInt8> out;
-    bool big;
+    bool bigEndian;
 
     void Int(UInt32 value)
     {
         for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<UInt8>(value >> (8 * (big ? 3 - i : i))));
+            out.push_back(static_cast<UInt8>(value >> (8 * (bigEndian ? 3 - i : i))));
     }
     void Long(UInt64 value)
     {
         for (int i = 0; i < 8; ++i)
-            out.push_back(static_cast<UInt8>(value >> (8 * (big ? 7 - i : i))));
+            out.push_back(static_cast<UInt8>(value >> (8 * (bigEndian ? 7 - i : i))));
     }
     void Float(float value)
     {

@@ -10,7 +10,7 @@
 #include "Runtime/Network/tests/WWWTestSupport.h"
 #include "Runtime/core/object/tests/ObjectTestSupport.h"
 #include "Runtime/core/strings/FormatString.h"
-#include "Runtime/core/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 // A loaded asset bundle, as far as the requests are concerned: an object
 // whose name is the bundle's bytes.

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Platform/UnloadSceneObjects.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/RegisterAllClasses.h"
 #include "Runtime/core/object/TypeRegistry.h"
-#include "Runtime/core/tests/LogCapture.h"
-#include "Runtime/BaseClasses/transform/Transform.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

@@ -19,7 +19,7 @@ namespace player_test
 {
 namespace
 {
-template <typename T> T* Create()
+template <typename T> T* CreateDataObject()
 {
     return static_cast<T*>(Object::CreateByType(T::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
 }
@@ -28,25 +28,25 @@ bool WriteGlobalManagers(const std::string& path, bool withBuildSettings)
 {
     std::vector<std::pair<SInt64, Object*>> objects;
     auto add = [&objects](int slot, Object* object) { objects.push_back({SInt64(slot + 1), object}); };
-    PlayerSettings* player = Create<PlayerSettings>();
+    PlayerSettings* player = CreateDataObject<PlayerSettings>();
     player->productName = "Harbour Lights";
     add(kPlayerSettings, player);
-    add(kInputManager, Create<InputManager>());
-    add(kTagManager, Create<TagManager>());
-    add(kGraphicsSettings, Create<GraphicsSettings>());
-    add(kTimeManager, Create<TimeManager>());
-    add(kDelayedCallManager, Create<DelayedCallManager>());
-    BuildSettings* build = Create<BuildSettings>();
+    add(kInputManager, CreateDataObject<InputManager>());
+    add(kTagManager, CreateDataObject<TagManager>());
+    add(kGraphicsSettings, CreateDataObject<GraphicsSettings>());
+    add(kTimeManager, CreateDataObject<TimeManager>());
+    add(kDelayedCallManager, CreateDataObject<DelayedCallManager>());
+    BuildSettings* build = CreateDataObject<BuildSettings>();
     build->scenes.push_back(core::string("Assets/Scenes/Main.dazaz"));
     build->m_Version = "5.6.6f2";
     if (withBuildSettings)
         add(kBuildSettings, build);
     else
         Object::Delete(build);
-    add(kQualitySettings, Create<QualitySettings>());
-    add(kResourceManager, Create<ResourceManager>());
+    add(kQualitySettings, CreateDataObject<QualitySettings>());
+    add(kResourceManager, CreateDataObject<ResourceManager>());
     // One start-up method for each side of the first scene's load.
-    RuntimeInitializeOnLoadManager* startup = Create<RuntimeInitializeOnLoadManager>();
+    RuntimeInitializeOnLoadManager* startup = CreateDataObject<RuntimeInitializeOnLoadManager>();
     startup->m_AssemblyNames.push_back(core::string("Game.dll"));
     startup->m_NamespaceNames.push_back(core::string("Harbour"));
     RuntimeInitializeOnLoadManager::ClassInfo boot;

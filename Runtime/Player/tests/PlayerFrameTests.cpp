@@ -11,8 +11,8 @@
 #include "Runtime/Player/tests/RecordingGfxDevice.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

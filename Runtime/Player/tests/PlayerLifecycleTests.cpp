@@ -30,9 +30,9 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/object/InstanceIDMap.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "tests/support/LogCapture.h"
 
 // Every scenario starts the engine of a fresh process: start-up runs once
 // per process and its clean-up cannot be undone. Each runs in a child that

@@ -118,12 +118,12 @@ protected:
         GetMessageHandler().ResolveCallbacks();
 
         time = std::make_unique<TimeManagerScope>(false);
-        delayed = CreateBaseClassesObject<DelayedCallManager>();
+        delayed = CreateObject<DelayedCallManager>();
         SetManagerPtrInContext(kDelayedCallManager, delayed);
-        input = CreateBaseClassesObject<InputManager>();
+        input = CreateObject<InputManager>();
         input->Reset();
         SetManagerPtrInContext(kInputManager, input);
-        target = CreateBaseClassesObject<TestNamedAsset>();
+        target = CreateObject<TestNamedAsset>();
         gRuns.clear();
         gSlotCalls.clear();
         InstallPlayerLoopHooks();
@@ -307,7 +307,7 @@ TEST_F(InstallPlayerLoopHooksTest, PresentDecisionFollowsFrameStateAndFlags)
 
 TEST_F(InstallPlayerLoopHooksTest, ScriptCallbacksAndCoroutinesRunInFrameOrder)
 {
-    ScriptStageBehaviour* script = CreateBaseClassesObject<ScriptStageBehaviour>();
+    ScriptStageBehaviour* script = CreateObject<ScriptStageBehaviour>();
     script->AddToManager();
     time->ArrangeFixedSteps(2, false);
 

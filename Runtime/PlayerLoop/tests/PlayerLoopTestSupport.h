@@ -72,7 +72,7 @@ public:
     {
         if (setUpRegistry)
             SetUpBaseClassesRegistry();
-        time = CreateBaseClassesObject<TimeManager>();
+        time = CreateObject<TimeManager>();
         time->Reset();
         time->ResetTime(true);
         SetManagerPtrInContext(kTimeManager, time);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Runtime/PlayerLoop/tests/PlayerLoopTestSupport.h"
-#include "Runtime/core/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

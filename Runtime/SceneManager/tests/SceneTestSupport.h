@@ -10,6 +10,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/SceneManager/BuildSceneList.h"
 #include "Runtime/SceneManager/PreloadData.h"
 #include "Runtime/SceneManager/PreloadManager.h"
@@ -21,8 +22,7 @@
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/RegisterAllClasses.h"
 #include "Runtime/core/object/TypeRegistry.h"
-#include "Runtime/core/tests/LogCapture.h"
-#include "Runtime/BaseClasses/transform/Transform.h"
+#include "tests/support/LogCapture.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 // Records the level indices it was told about.

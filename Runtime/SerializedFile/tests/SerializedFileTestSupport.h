@@ -16,9 +16,9 @@
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/core/object/RegisterAllClasses.h"
 #include "Runtime/core/object/TypeRegistry.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/ObjectSerialize.h"
+#include "tests/support/LogCapture.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 // An asset with fields of every width, an aligned bool, a string and arrays,

@@ -293,7 +293,7 @@ void* PrepareUsed(Control* control, Block* block, size_t size)
     return ToPointer(block);
 }
 
-size_t AlignUp(size_t value, size_t alignment)
+size_t TlsfAlignUp(size_t value, size_t alignment)
 {
     return (value + alignment - 1) & ~(alignment - 1);
 }
@@ -303,7 +303,7 @@ size_t AdjustRequestSize(size_t size)
 {
     if (size == 0 || size >= kBlockSizeLimit)
         return 0;
-    size_t aligned = AlignUp(size, kAlignSize);
+    size_t aligned = TlsfAlignUp(size, kAlignSize);
     return aligned < kBlockSizeMin ? kBlockSizeMin : aligned;
 }
 
@@ -379,7 +379,7 @@ void* tlsf_alloc_aligned(tlsf_t tlsf, size_t alignment, size_t size)
     uint64_t withGap = static_cast<uint64_t>(adjusted) + alignment + gapMinimum;
     if (withGap >= kBlockSizeLimit)
         return nullptr;
-    size_t searchSize = AlignUp(static_cast<size_t>(withGap), alignment);
+    size_t searchSize = TlsfAlignUp(static_cast<size_t>(withGap), alignment);
     if (searchSize < kBlockSizeMin)
         searchSize = kBlockSizeMin;
     Block* block = LocateFree(control, searchSize);
@@ -387,13 +387,13 @@ void* tlsf_alloc_aligned(tlsf_t tlsf, size_t alignment, size_t size)
         return nullptr;
 
     char* pointer = static_cast<char*>(ToPointer(block));
-    char* aligned = reinterpret_cast<char*>(AlignUp(reinterpret_cast<uintptr_t>(pointer), alignment));
+    char* aligned = reinterpret_cast<char*>(TlsfAlignUp(reinterpret_cast<uintptr_t>(pointer), alignment));
     size_t gap = static_cast<size_t>(aligned - pointer);
     if (gap != 0 && gap < gapMinimum)
     {
         size_t remain = gapMinimum - gap;
         size_t offset = remain > alignment ? remain : alignment;
-        aligned = reinterpret_cast<char*>(AlignUp(reinterpret_cast<uintptr_t>(aligned + offset), alignment));
+        aligned = reinterpret_cast<char*>(TlsfAlignUp(reinterpret_cast<uintptr_t>(aligned + offset), alignment));
         gap = static_cast<size_t>(aligned - pointer);
     }
     if (gap != 0)

@@ -4,7 +4,7 @@
 
 #include "Runtime/core/callbacks/CallbackArray.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
-#include "Runtime/core/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

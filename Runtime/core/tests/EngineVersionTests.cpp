@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/core/log/LogMessage.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/core/utilities/EngineVersion.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

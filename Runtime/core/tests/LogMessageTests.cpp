@@ -6,7 +6,7 @@
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/CoreString.h"
-#include "Runtime/core/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

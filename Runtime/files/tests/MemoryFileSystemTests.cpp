@@ -9,11 +9,11 @@
 
 #include "Runtime/core/files/FileCopyMove.h"
 #include "Runtime/core/files/LocalFileSystemiPhone.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/files/MemoryFile.h"
 #include "Runtime/files/MemoryFileSystem.h"
 #include "Runtime/files/MemoryFileSystemMount.h"
 #include "Runtime/files/MultiBlocksMemoryFileData.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Runtime/core/files/AsyncReadManager.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/files/StreamedResource.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
 #include "Runtime/serialize/BinaryWriteTransfer.h"
@@ -12,6 +11,7 @@
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

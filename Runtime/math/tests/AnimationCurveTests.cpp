@@ -6,6 +6,9 @@
 
 #include "Runtime/math/AnimationCurve.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace animation_curve_tests
+{
 namespace
 {
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -371,3 +374,4 @@ TEST(AnimationCurve, AssignDropsInvalidKeysAndScaleTimeStretches)
     EXPECT_EQ(1, curve.GetKeyCount());
     EXPECT_EQ(3.0f, curve.GetKey(0).value);
 }
+} // namespace animation_curve_tests

@@ -4,6 +4,9 @@
 
 #include "Runtime/math/SphericalHarmonicsL2.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace spherical_harmonics_l2_tests
+{
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
@@ -103,3 +106,4 @@ TEST(SphericalHarmonicsL2, AddWeightedAndSum)
         EXPECT_EQ(100.0f, sum.sh[i]);
     }
 }
+} // namespace spherical_harmonics_l2_tests

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -11,6 +10,7 @@
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/core/containers/dynamic_array.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/MonoManager.h"
@@ -14,6 +13,7 @@
 #include "Runtime/scripting/tests/FakeEngineAssembly.h"
 #include "Runtime/scripting/tests/InvocationTestClasses.h"
 #include "platform/ro2ded/ClassOf.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

@@ -5,7 +5,6 @@
 
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/object/tests/ObjectTestSupport.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/MonoManager.h"
 #include "Runtime/scripting/ScriptingLookup.h"
@@ -14,6 +13,7 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include "Runtime/core/files/AsyncReadManager.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/streams/CachedStreamReader.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/serialize/FileCacherRead.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

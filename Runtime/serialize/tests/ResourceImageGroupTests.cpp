@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "Runtime/core/memory/MemorySystem.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/ResourceImage.h"
@@ -17,7 +16,11 @@
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/LogCapture.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace resource_image_group_tests
+{
 using namespace serialize_test;
 
 namespace
@@ -420,3 +423,4 @@ TEST_F(ResourceImageGroupTest, AnOutOfRangeRecordIsRefusedAndTheReadGoesOn)
         EXPECT_EQ(std::vector<UInt8>(16, 0), std::vector<UInt8>(back.m_Bytes, back.m_Bytes + 16));
     }
 }
+} // namespace resource_image_group_tests

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/serialize/ResourceImage.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "Runtime/core/object/Object.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
 #include "Runtime/serialize/BinaryWriteTransfer.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
+#include "tests/support/LogCapture.h"
 
 namespace serialize_test
 {

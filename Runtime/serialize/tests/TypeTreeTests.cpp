@@ -1,6 +1,9 @@
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace type_tree_tests
+{
 using namespace serialize_test;
 
 namespace
@@ -340,3 +343,4 @@ TEST(TypeTree, LayoutEqualityIgnoresOtherMetaFlagsButNotAlignment)
     GenerateTypeTree(other, e, 0);
     EXPECT_FALSE(TypeTreeLayoutEquals(a.Root(), e.Root()));
 }
+} // namespace type_tree_tests

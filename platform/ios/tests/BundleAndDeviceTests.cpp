@@ -3,7 +3,7 @@
 
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/UIDevice.h"
-#include "Runtime/core/tests/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace
 {

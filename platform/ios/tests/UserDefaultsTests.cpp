@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ios/NSUserDefaults.h"
-#include "Runtime/core/tests/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace
 {

@@ -3,14 +3,17 @@
 #include <cstring>
 #include <string>
 
-#include "Runtime/core/tests/LogCapture.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/tests/TestClasses.h"
+#include "tests/support/LogCapture.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace object_tests
+{
 namespace
 {
 using namespace RuntimeTests;
@@ -208,3 +211,4 @@ TEST(ManagedObjects, ArrayHelpers)
     EXPECT_EQ(objects->At(0), shapes->At(0));
 }
 } // namespace
+} // namespace object_tests

@@ -94,11 +94,6 @@ bool ReadFile(const std::string& path, std::string& text)
     return true;
 }
 
-template <typename T> T* Create()
-{
-    return static_cast<T*>(Object::CreateByType(T::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
-}
-
 // The settings the player reads, applied from the project's keys.
 bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSettings& player, BuildSettings& build,
                    std::string& error)
@@ -169,18 +164,18 @@ bool WriteGlobalManagers(const std::string& path, const std::map<std::string, st
 {
     std::vector<std::pair<SInt64, Object*>> objects;
     auto add = [&objects](int slot, Object* object) { objects.push_back({SInt64(slot + 1), object}); };
-    PlayerSettings* player = Create<PlayerSettings>();
-    BuildSettings* build = Create<BuildSettings>();
+    PlayerSettings* player = CreateSampleObject<PlayerSettings>();
+    BuildSettings* build = CreateSampleObject<BuildSettings>();
     add(kPlayerSettings, player);
-    add(kInputManager, Create<InputManager>());
-    add(kTagManager, Create<TagManager>());
-    add(kGraphicsSettings, Create<GraphicsSettings>());
-    add(kTimeManager, Create<TimeManager>());
-    add(kDelayedCallManager, Create<DelayedCallManager>());
+    add(kInputManager, CreateSampleObject<InputManager>());
+    add(kTagManager, CreateSampleObject<TagManager>());
+    add(kGraphicsSettings, CreateSampleObject<GraphicsSettings>());
+    add(kTimeManager, CreateSampleObject<TimeManager>());
+    add(kDelayedCallManager, CreateSampleObject<DelayedCallManager>());
     add(kBuildSettings, build);
-    add(kQualitySettings, Create<QualitySettings>());
-    add(kResourceManager, Create<ResourceManager>());
-    add(kRuntimeInitializeOnLoadManager, Create<RuntimeInitializeOnLoadManager>());
+    add(kQualitySettings, CreateSampleObject<QualitySettings>());
+    add(kResourceManager, CreateSampleObject<ResourceManager>());
+    add(kRuntimeInitializeOnLoadManager, CreateSampleObject<RuntimeInitializeOnLoadManager>());
     bool written = ApplySettings(settings, *player, *build, error);
     if (written && !(written = WriteSampleObjectsFile(path, objects)))
         error = "cannot write " + path;

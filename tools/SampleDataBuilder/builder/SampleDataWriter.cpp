@@ -1,20 +1,12 @@
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/SceneManager/PreloadData.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/object/Object.h"
-#include "Runtime/BaseClasses/transform/Transform.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
-
-namespace
-{
-template <typename T> T* Create()
-{
-    return static_cast<T*>(Object::CreateByType(T::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
-}
-} // namespace
 
 bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair<SInt64, Object*>>& objects)
 {
@@ -23,7 +15,7 @@ bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair
 
 bool WriteSamplePreloadList(const std::string& path)
 {
-    PreloadData* preload = Create<PreloadData>();
+    PreloadData* preload = CreateSampleObject<PreloadData>();
     const bool written = WriteSampleObjectsFile(path, {{1, preload}});
     Object::Delete(preload);
     return written;
@@ -37,9 +29,9 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
     std::vector<int> chain; // the last node seen at each depth
     for (const SampleSceneNode& node : nodes)
     {
-        GameObject* go = Create<GameObject>();
+        GameObject* go = CreateSampleObject<GameObject>();
         go->SetName(node.name.c_str());
-        Transform* transform = Create<Transform>();
+        Transform* transform = CreateSampleObject<Transform>();
         transform->SetSerializedLocalTRS(Vector3f(node.position[0], node.position[1], node.position[2]),
                                          Quaternionf::identity, Vector3f(1.0f, 1.0f, 1.0f));
         go->AddComponentInternal(transform);

@@ -5,13 +5,17 @@
 #include <vector>
 
 #include "Runtime/core/Types.h"
+#include "Runtime/core/object/Object.h"
 
-class Object;
 struct SampleSceneNode;
 
-// The file-writing half of the builder, kept apart from the settings headers
-// (the serialized-file tables and the settings each declare their own
-// 128-bit record type).
+// The file-writing half of the builder, kept apart from the settings headers.
+
+// A fresh engine object of class T, owned by the caller.
+template <typename T> T* CreateSampleObject()
+{
+    return static_cast<T*>(Object::CreateByType(T::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+}
 
 // Writes the objects under the given local identifiers; references between
 // them are stored by those identifiers.

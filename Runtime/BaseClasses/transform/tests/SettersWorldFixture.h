@@ -61,29 +61,22 @@ class SettersWorldTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        GetInitCleanupRegistry().RunInitializers();
-        DestroyTypeRegistry();
-        InitializeObjectCore();
-        TypeRegistry& registry = *GetTypeRegistry();
-        RegisterAllClasses(registry);
-        registry.RegisterClass(MakeClassDescriptor<SettersProbe>(9861, kClassFlagNone));
-        registry.BuildTypeIndices();
-        MessageHandler& handler = GetMessageHandler();
-        handler.Initialize(&registry, Object::GetClassTypeRecord());
-        registry.InitializeAllClasses();
-        RegisterMessageHandler<&SettersProbe::OnTransformChanged>(kOnTransformChanged);
-        RegisterMessageHandler<&SettersProbe::OnBeforeTransformParentChanged>(kOnBeforeTransformParentChanged);
-        RegisterMessageHandler<&SettersProbe::OnTransformParentChanged>(kOnTransformParentChanged);
-        RegisterMessageHandler<&SettersProbe::OnTransformChildrenChanged>(kOnTransformChildrenChanged);
-        handler.ResolveCallbacks();
+        StartObjectWorld(
+            [](TypeRegistry& registry) { RegisterTestClass<SettersProbe>(registry, 9861); },
+            []
+            {
+                RegisterMessageHandler<&SettersProbe::OnTransformChanged>(kOnTransformChanged);
+                RegisterMessageHandler<&SettersProbe::OnBeforeTransformParentChanged>(kOnBeforeTransformParentChanged);
+                RegisterMessageHandler<&SettersProbe::OnTransformParentChanged>(kOnTransformParentChanged);
+                RegisterMessageHandler<&SettersProbe::OnTransformChildrenChanged>(kOnTransformChildrenChanged);
+            });
         SettersProbeEvents().clear();
         s_HierarchyEvents.clear();
     }
     void TearDown() override
     {
         objects.DeleteAll();
-        GetTypeRegistry()->CleanupAllClasses();
-        GetMessageHandler().Cleanup();
+        StopObjectWorld();
     }
 
     // A game object with a transform, optionally listening, under parent.
@@ -92,7 +85,7 @@ protected:
         GameObject* go = objects.Make(name);
         if (listen)
         {
-            SettersProbe* probe = CreateWorldObject<SettersProbe>();
+            SettersProbe* probe = CreateObject<SettersProbe>();
             go->AddComponentInternal(probe);
         }
         Transform* t = go->GetTransform();

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/core/jobs/JobSystem.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyEditing.h"
 #include "Runtime/BaseClasses/transform/tests/TransformTestHierarchy.h"
+#include "Runtime/core/jobs/JobSystem.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

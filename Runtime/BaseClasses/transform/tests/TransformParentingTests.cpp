@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyEditing.h"
 #include "Runtime/BaseClasses/transform/TransformQueries.h"
 #include "Runtime/BaseClasses/transform/tests/SettersWorldFixture.h"
 #include "Runtime/BaseClasses/transform/tests/TransformReference.h"
 #include "Runtime/BaseClasses/transform/tests/TransformTestHierarchy.h"
+#include "tests/support/LogCapture.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace transform_parenting_tests
+{
 // Node-storage level: runs of nodes moved inside one block and between blocks.
 namespace
 {
@@ -723,3 +726,4 @@ TEST_F(TransformParentingTest, SceneRootListsFollowParentChanges)
     SetTransformSceneServices(TransformSceneServices());
 }
 } // namespace
+} // namespace transform_parenting_tests

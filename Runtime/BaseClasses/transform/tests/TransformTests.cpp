@@ -8,14 +8,17 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/core/tests/LogCapture.h"
-#include "Runtime/serialize/MemoryCacheReader.h"
-#include "Runtime/serialize/MemoryCacheWriter.h"
-#include "Runtime/serialize/ObjectSerialize.h"
 #include "Runtime/BaseClasses/transform/TransformQueries.h"
 #include "Runtime/BaseClasses/transform/TransformType.h"
 #include "Runtime/BaseClasses/transform/tests/TransformTestWorld.h"
+#include "Runtime/serialize/MemoryCacheReader.h"
+#include "Runtime/serialize/MemoryCacheWriter.h"
+#include "Runtime/serialize/ObjectSerialize.h"
+#include "tests/support/LogCapture.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace transform_tests
+{
 namespace
 {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -26,7 +29,7 @@ UInt32 HasChangedBit()
     return TransformChangeDispatch::Get()->GetHasChangedSystemMask();
 }
 
-std::vector<Transform*> ChainOrder(const TransformHierarchy& h)
+std::vector<Transform*> ChainedTransforms(const TransformHierarchy& h)
 {
     std::vector<Transform*> order;
     SInt32 k = 0;
@@ -130,7 +133,7 @@ TEST_F(TransformComponentTest, LoadedTreeAwakesIntoOneHierarchy)
         EXPECT_EQ(h, t->GetHierarchy());
     EXPECT_EQ(4u, h->capacity);
     EXPECT_EQ(-1, h->firstFreeIndex);
-    EXPECT_EQ((std::vector<Transform*>{root, a, c, b}), ChainOrder(*h));
+    EXPECT_EQ((std::vector<Transform*>{root, a, c, b}), ChainedTransforms(*h));
     EXPECT_EQ(0, root->GetNodeIndex());
     EXPECT_EQ(2, c->GetNodeIndex());
     EXPECT_EQ((std::vector<SInt32>{-1, 0, 1, 0}), std::vector<SInt32>(h->parentIndices, h->parentIndices + 4));
@@ -256,7 +259,7 @@ TEST_F(TransformComponentTest, SetHierarchyCapacityKeepsNodesOrderAndChangeBits)
     ASSERT_NE(nullptr, h);
     EXPECT_EQ(10u, h->capacity);
     EXPECT_EQ(10u, a->GetHierarchyCapacity());
-    EXPECT_EQ((std::vector<Transform*>{root, a, b, c}), ChainOrder(*h));
+    EXPECT_EQ((std::vector<Transform*>{root, a, b, c}), ChainedTransforms(*h));
     for (Transform* t : {root, a, b, c})
         EXPECT_EQ(h, t->GetHierarchy());
     EXPECT_EQ(4, h->firstFreeIndex);
@@ -813,7 +816,7 @@ TEST_F(TransformComponentTest, MergeMovesChildrenAndPlaceIntoTheTarget)
     // One hierarchy for the whole tree, with the source's values copied.
     TransformHierarchy* h = parent->GetHierarchy();
     ASSERT_NE(nullptr, h);
-    EXPECT_EQ((std::vector<Transform*>{parent, target, own, a, b}), ChainOrder(*h));
+    EXPECT_EQ((std::vector<Transform*>{parent, target, own, a, b}), ChainedTransforms(*h));
     for (Transform* t : {target, own, a, b})
         EXPECT_EQ(h, t->GetHierarchy());
     ExpectVec(Vector3f(1, 0, 5), target->GetPosition());
@@ -1044,3 +1047,4 @@ TEST_F(TransformComponentTest, LoadedFatherLoopIsCutInsteadOfHanging)
     EXPECT_EQ(0, self->GetChildrenCount());
     EXPECT_EQ(1u, self->GetHierarchyCount());
 }
+} // namespace transform_tests

@@ -11,8 +11,11 @@
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
-#include "Runtime/core/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace data_buffer_gles_tests
+{
 namespace
 {
 // Counts the buffer-storage calls that reach the driver, then forwards them.
@@ -379,3 +382,4 @@ TEST_F(DataBuffers, BindKindFollowsUsageAndDriverQuirks)
     }
     gles = saved;
 }
+} // namespace data_buffer_gles_tests

@@ -11,8 +11,8 @@
 #include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

@@ -11,9 +11,12 @@
 #include "Runtime/GfxDevice/opengles/TextureRecordGLES.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/core/memory/MemorySystem.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "platform/gles/EAGLContext.h"
+#include "tests/support/LogCapture.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace gfx_device_gles_frame_tests
+{
 namespace
 {
 const int kDisplayWidth = 64;
@@ -834,3 +837,4 @@ TEST_F(GLESDeviceFrame, FloatReadbackIntoAPartOfAWiderImageKeepsThePitch)
     }
     EXPECT_TRUE(wrapper->CheckGLError(nullptr, __FILE__, __LINE__));
 }
+} // namespace gfx_device_gles_frame_tests

@@ -10,8 +10,8 @@
 #include "Runtime/GfxDevice/opengles/GLESCapsInit.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/core/plugins/PluginGraphicsInterface.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

@@ -7,8 +7,8 @@
 #include "Runtime/core/compression/Lz4Compressor.h"
 #include "Runtime/core/compression/LzmaDecompressor.h"
 #include "Runtime/core/memory/MemorySystem.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/core/utilities/WeakPtrSharedData.h"
+#include "tests/support/LogCapture.h"
 
 #include <algorithm>
 #include <cstring>

@@ -13,8 +13,8 @@
 #include "Runtime/core/files/AsyncReadManager.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/LocalFileSystemiPhone.h"
-#include "Runtime/core/tests/LogCapture.h"
-#include "Runtime/core/tests/TempFolder.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace
 {

@@ -12,8 +12,8 @@
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/HandlerChain.h"
 #include "Runtime/core/files/LocalFileSystemiPhone.h"
-#include "Runtime/core/tests/LogCapture.h"
-#include "Runtime/core/tests/TempFolder.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace
 {
@@ -349,7 +349,8 @@ TEST_F(FileEntryOnDisk, PlayerDataArchiveMissingOrWithoutModuleLeavesTheLocalDis
     {
         LogCapture capture;
         EXPECT_FALSE(fs.MountPlayerDataArchive(root.c_str(), archive.c_str()));
-        EXPECT_EQ("Player data archive not found at `" + archive + "`, using local filesystem\n", capture.ConsoleText());
+        EXPECT_EQ("Player data archive not found at `" + archive + "`, using local filesystem\n",
+                  capture.ConsoleText());
     }
     EXPECT_EQ(&fs.GetLocalFileSystem(), &fs.GetHandlerForPath(archive.c_str()));
 

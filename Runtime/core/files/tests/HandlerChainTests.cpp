@@ -3,7 +3,7 @@
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/HandlerChain.h"
 #include "Runtime/core/files/LocalFileSystemiPhone.h"
-#include "Runtime/core/tests/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/LocalFileSystemiPhone.h"
-#include "Runtime/core/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>

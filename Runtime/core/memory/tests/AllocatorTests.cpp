@@ -14,7 +14,7 @@
 #include "Runtime/core/memory/StackAllocator.h"
 #include "Runtime/core/memory/ThreadsafeLinearAllocator.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
-#include "Runtime/core/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "Runtime/core/memory/MemoryPool.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/memory/PageAllocator.h"
-#include "Runtime/core/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

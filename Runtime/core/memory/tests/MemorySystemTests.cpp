@@ -13,8 +13,8 @@
 #include "Runtime/core/memory/TLSAllocator.h"
 #include "Runtime/core/memory/ThreadsafeLinearAllocator.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

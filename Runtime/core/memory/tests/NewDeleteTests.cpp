@@ -9,7 +9,7 @@
 
 #include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
-#include "Runtime/core/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #if !defined(DAZAZ_SANITIZE)
 
@@ -92,9 +92,13 @@ TEST_F(MemorySystemTest, FailedOperatorNewThrowsAndNothrowGivesNull)
     LogCapture log;
     // Read at run time, so that the compiler does not reject the size itself.
     const volatile size_t impossible = ~size_t(0) - 8;
-    EXPECT_THROW(static_cast<void>(operator new(impossible)), std::bad_alloc);
+    // The results are kept, so that the compiler may not drop the calls as
+    // unused allocations.
+    void* volatile kept = nullptr;
+    EXPECT_THROW(kept = operator new(impossible), std::bad_alloc);
     EXPECT_EQ(nullptr, operator new(impossible, std::nothrow));
-    EXPECT_THROW(static_cast<void>(operator new(size_t(1) << 46)), std::bad_alloc);
+    EXPECT_THROW(kept = operator new(size_t(1) << 46), std::bad_alloc);
+    EXPECT_EQ(nullptr, kept);
 }
 
 TEST(NewDelete, BlocksMadeBeforeStartUpAreDeletedAfterIt)

@@ -8,7 +8,7 @@
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/core/object/tests/ObjectTestClasses.h"
-#include "Runtime/core/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

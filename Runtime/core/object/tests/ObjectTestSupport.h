@@ -2,31 +2,9 @@
 
 #include <vector>
 
-#include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/object/PersistentManager.h"
-#include "Runtime/core/object/RegisterAllClasses.h"
-#include "Runtime/core/object/TypeRegistry.h"
-
-// Gives the process a fresh global type registry: Object, optionally the
-// engine class table, then whatever `registerMore` adds; then numbers it.
-// The InstanceIDMap and the event pool stay as they are.
-template <typename Function> void RebuildGlobalTypeRegistry(bool withEngineClasses, Function registerMore)
-{
-    GetInitCleanupRegistry().RunInitializers();
-    DestroyTypeRegistry();
-    InitializeObjectCore();
-    TypeRegistry& registry = *GetTypeRegistry();
-    if (withEngineClasses)
-        RegisterAllClasses(registry);
-    registerMore(registry);
-    registry.BuildTypeIndices();
-}
-
-inline void RebuildGlobalTypeRegistry(bool withEngineClasses)
-{
-    RebuildGlobalTypeRegistry(withEngineClasses, [](TypeRegistry&) {});
-}
+#include "tests/support/ObjectWorld.h"
 
 // A persistent manager that records what it is asked and answers from a
 // table of prepared objects.

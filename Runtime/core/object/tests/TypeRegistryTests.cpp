@@ -8,7 +8,7 @@
 
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/object/TypeRegistry.h"
-#include "Runtime/core/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "Runtime/core/streams/CachedStreamReader.h"
 #include "Runtime/core/streams/CachedStreamWriter.h"
 #include "Runtime/core/strings/CoreString.h"
-#include "Runtime/core/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <algorithm>
 #include <string>

@@ -10,13 +10,13 @@
 #include "Runtime/core/memory/StackAllocator.h"
 #include "Runtime/core/memory/TLSAllocator.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/core/threads/DispatchSemaphore.h"
 #include "Runtime/core/threads/Mutex.h"
 #include "Runtime/core/threads/SpinLock.h"
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/core/threads/ThreadSharedObject.h"
 #include "Runtime/core/threads/tests/WaitFor.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {

@@ -9,6 +9,9 @@
 #include "Runtime/core/utilities/AssetReference.h"
 #include "Runtime/core/utilities/AsyncOperation.h"
 
+// Kept apart from the other test files of its executable (jumbo units).
+namespace asset_reference_tests
+{
 namespace
 {
 class AssetReferenceTest : public ::testing::Test
@@ -157,3 +160,4 @@ TEST_F(CoroutineCallbackTest, CleanupDropsTheRegistrationAndNullsClearIt)
     EXPECT_TRUE(gCalls.empty());
 }
 } // namespace
+} // namespace asset_reference_tests

@@ -1,0 +1,80 @@
+# What keeps a cold build cheap. Every target declared through
+# cmake/DazazModule.cmake (libraries, their tests, the tools) gets these
+# without asking; see docs/ARCHITECTURE.md, "Build cost".
+
+# Jumbo builds: the sources of a target are compiled a batch at a time as one
+# translation unit, so shared headers are parsed and their templates
+# instantiated once per batch instead of once per file. Every .cpp must
+# therefore be safe next to any other .cpp of its target: no file-local names
+# (anonymous-namespace or static helpers, file-scope using-directives, macros
+# left defined) that clash with another file's. The units are written here
+# rather than by CMake's UNITY_BUILD, whose units name their sources by
+# absolute path: ours name them from the repository root, so that a unit reads
+# the same in every checkout and ccache shares its object.
+option(DAZAZ_UNITY_BUILD "Compile each target's sources in batches (jumbo build)" ON)
+set(DAZAZ_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per jumbo unit in engine libraries")
+set(DAZAZ_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per jumbo unit in test executables")
+
+# dazaz_jumbo(<out-var> <target> <batch-size> <source>...): the target's
+# sources with its .cpp files gathered into jumbo units (the .cpp files stay
+# listed, as headers, for editors). C sources pass through.
+function(dazaz_jumbo out target batch)
+  set(_cxx)
+  set(_other)
+  foreach(_source IN LISTS ARGN)
+    if(_source MATCHES "\\.cpp$")
+      list(APPEND _cxx ${_source})
+    else()
+      list(APPEND _other ${_source})
+    endif()
+  endforeach()
+  list(LENGTH _cxx _count)
+  if(NOT DAZAZ_UNITY_BUILD OR batch LESS 2 OR _count LESS 2)
+    set(${out} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  set(_units)
+  set(_text "")
+  set(_in_unit 0)
+  set(_seen 0)
+  foreach(_source IN LISTS _cxx)
+    file(RELATIVE_PATH _relative ${CMAKE_SOURCE_DIR} ${_source})
+    string(APPEND _text "#include \"${_relative}\"\n")
+    math(EXPR _in_unit "${_in_unit} + 1")
+    math(EXPR _seen "${_seen} + 1")
+    if(_in_unit EQUAL batch OR _seen EQUAL _count)
+      list(LENGTH _units _index)
+      set(_unit ${CMAKE_CURRENT_BINARY_DIR}/jumbo/${target}_${_index}.cpp)
+      # Rewritten only when its text changes, so that a re-run of CMake
+      # rebuilds nothing.
+      file(CONFIGURE OUTPUT ${_unit} CONTENT "// Jumbo unit of ${target}.\n${_text}" @ONLY)
+      list(APPEND _units ${_unit})
+      set(_text "")
+      set(_in_unit 0)
+    endif()
+  endforeach()
+  set_source_files_properties(${_cxx} PROPERTIES HEADER_FILE_ONLY ON)
+  set(${out} ${_units} ${_other} ${_cxx} PARENT_SCOPE)
+endfunction()
+
+# Tests and benchmarks are compiled for build speed, the engine for run
+# speed: the libraries keep the build type's flags (-O2 -g), the test code
+# gets light optimisation and no debug information (most of a test unit's
+# compile time is optimising and describing GoogleTest's templates).
+# Benchmarks keep the optimisation, since they measure the code in their own
+# units too, and drop the debug information.
+set(DAZAZ_TEST_COMPILE_OPTIONS "-Og;-g0" CACHE STRING "Compile options of test executables")
+set(DAZAZ_BENCH_COMPILE_OPTIONS "-g0" CACHE STRING "Compile options of benchmark executables")
+
+# A faster linker where one is installed: lld links the test executables in a
+# fraction of the time of the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld DAZAZ_HAVE_LLD)
+if(DAZAZ_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# dazaz_test_target(<target>): test-code compile options.
+function(dazaz_test_target target)
+  target_compile_options(${target} PRIVATE ${DAZAZ_TEST_COMPILE_OPTIONS})
+endfunction()

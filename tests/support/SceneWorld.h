@@ -1,0 +1,85 @@
+#pragma once
+
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "tests/support/ObjectWorld.h"
+
+// Game objects for a test's scene world (see ObjectWorld.h for starting the
+// object system): made here, deleted here (components first, newest objects
+// first), so that a test leaves no objects behind.
+class GameObjectFactory
+{
+public:
+    ~GameObjectFactory() { DeleteAll(); }
+
+    // A named game object, with a Transform unless told otherwise, activated
+    // unless told otherwise.
+    GameObject* Make(const char* name, bool active = true, bool withTransform = true)
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName(name);
+        if (withTransform)
+            go->AddComponentInternal(CreateObject<Transform>());
+        if (active)
+            go->Activate();
+        m_Objects.push_back(go);
+        return go;
+    }
+    // A game object whose transform is not awake yet, linked below parent
+    // through the pointers only, as a loader leaves them.
+    Transform* MakeLoaded(const char* name, Transform* parent, const Vector3f& position)
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName(name);
+        Transform* t = CreateObject<Transform>();
+        go->AddComponentNoAwake(t);
+        t->SetSerializedLocalTRS(position, Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+        if (parent != nullptr)
+        {
+            t->SetParentInternal(parent);
+            parent->GetChildrenInternal().push_back(t);
+        }
+        m_Objects.push_back(go);
+        return t;
+    }
+    // Takes over an object made elsewhere.
+    void Adopt(GameObject* go) { m_Objects.push_back(go); }
+
+    void DeleteAll()
+    {
+        for (size_t i = m_Objects.size(); i-- > 0;)
+            DeleteComponentsAndObject(m_Objects[i]);
+        m_Objects.clear();
+    }
+    // Deletes one object made here (its components first) and forgets it.
+    void Delete(GameObject* go)
+    {
+        for (size_t i = 0; i < m_Objects.size(); ++i)
+        {
+            if (m_Objects[i] == go)
+            {
+                m_Objects.erase(m_Objects.begin() + i);
+                DeleteComponentsAndObject(go);
+                return;
+            }
+        }
+    }
+
+private:
+    static void DeleteComponentsAndObject(GameObject* go)
+    {
+        go->BeginDestroyComponents();
+        while (go->GetComponentCount() != 0)
+        {
+            const int last = go->GetComponentCount() - 1;
+            Dazaz::Component* component = go->GetComponentPtrAtIndex(last);
+            go->RemoveComponentAtIndex(last);
+            Object::Delete(component);
+        }
+        Object::Delete(go);
+    }
+
+    std::vector<GameObject*> m_Objects;
+};
