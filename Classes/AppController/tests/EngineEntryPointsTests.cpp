@@ -27,7 +27,6 @@
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
-#include "tests/support/LogCapture.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -35,6 +34,7 @@
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
+#include "tests/support/LogCapture.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 
 // Every scenario starts the engine of a fresh process (start-up runs once
