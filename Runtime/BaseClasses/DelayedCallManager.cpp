@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 
@@ -11,7 +12,6 @@ IMPLEMENT_REGISTER_CLASS(DelayedCallManager, 98, kClassFlagNone);
 namespace
 {
 DelayedCallClock* gDelayedCallClock = nullptr;
-DelayedDestroyFunction* gDelayedDestroyFunction = nullptr;
 
 // Delayed calls never load objects: only what is in memory counts.
 Object* FindLoadedObject(InstanceID id)
@@ -22,10 +22,7 @@ Object* FindLoadedObject(InstanceID id)
 
 int DelayedDestroyCallback(Object* object, void*)
 {
-    if (gDelayedDestroyFunction != nullptr)
-        gDelayedDestroyFunction(object);
-    else if (object != nullptr)
-        DestroyObjectByInstanceID(object->GetInstanceID());
+    DestroyObjectChecked(object, false);
     return 0;
 }
 } // namespace
@@ -38,11 +35,6 @@ void SetDelayedCallClock(DelayedCallClock* clock)
 DelayedCallClock* GetDelayedCallClock()
 {
     return gDelayedCallClock;
-}
-
-void SetDelayedDestroyFunction(DelayedDestroyFunction* function)
-{
-    gDelayedDestroyFunction = function;
 }
 
 DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mode)
@@ -186,17 +178,17 @@ template <typename Matches> void DelayedCallManager::CancelCallsWhere(Matches ma
 void DelayedCallManager::CancelCallDelayed(InstanceID objectID, DelayedCall* callback, ShouldCancelCall* match,
                                            void* userData)
 {
-    CancelCallsWhere([&](const Callback& call) {
-        return call.objectID == objectID && call.call == callback &&
-               (match == nullptr || match(call.userData, userData));
-    });
+    CancelCallsWhere(
+        [&](const Callback& call) {
+            return call.objectID == objectID && call.call == callback &&
+                   (match == nullptr || match(call.userData, userData));
+        });
 }
 
 void DelayedCallManager::CancelCallDelayedEither(InstanceID objectID, DelayedCall* callbackA, DelayedCall* callbackB)
 {
-    CancelCallsWhere([&](const Callback& call) {
-        return call.objectID == objectID && (call.call == callbackA || call.call == callbackB);
-    });
+    CancelCallsWhere([&](const Callback& call)
+                     { return call.objectID == objectID && (call.call == callbackA || call.call == callbackB); });
 }
 
 bool DelayedCallManager::HasDelayedCall(InstanceID objectID, DelayedCall* callback, ShouldCancelCall* match,

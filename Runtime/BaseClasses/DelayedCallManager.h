@@ -117,11 +117,6 @@ private:
 // Null before the global managers are loaded.
 DelayedCallManager* GetDelayedCallManager();
 
-// Destroys the object after delay seconds through the checked destroy (or
-// when the manager is cleared).
+// Destroys the object after delay seconds through the checked destroy
+// (DestroyObjectChecked), which refuses what may not be destroyed then.
 void DestroyObjectDelayed(Object* object, float delay);
-
-// The checked destroy that delayed destruction goes through; the game-object
-// utilities install theirs. Without one the object is destroyed by id.
-typedef void DelayedDestroyFunction(Object* object);
-void SetDelayedDestroyFunction(DelayedDestroyFunction* function);

@@ -3,13 +3,14 @@
 #include <type_traits>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/ComponentRequirementTables.h"
 #include "Runtime/BaseClasses/StoredReference.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
-#include "Runtime/BaseClasses/transform/Transform.h"
 
 IMPLEMENT_REGISTER_CLASS(GameObject, 1, kClassFlagNone);
 
@@ -92,10 +93,12 @@ GameObjectActiveLists& GetActiveGameObjectLists()
 void GameObject::InitializeClass()
 {
     GetActiveGameObjectLists();
+    CreateComponentRequirementTables();
 }
 
 void GameObject::CleanupClass()
 {
+    DestroyComponentRequirementTables();
     if (gActiveLists == nullptr)
         return;
     UnlinkAll(gActiveLists->tagged);

@@ -1,14 +1,20 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/BaseClasses/ComponentRequirementTables.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/BatchDelete.h"
+#include "Runtime/core/object/EngineClassTable.h"
 #include "Runtime/core/object/MessageData.h"
 #include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/core/strings/FormatString.h"
-#include "Runtime/BaseClasses/transform/Transform.h"
 
-namespace
+namespace GameObjectUtilityDetail
 {
 const ComponentScriptingServices* gScriptingServices = nullptr;
 
@@ -32,41 +38,166 @@ bool GameObjectStillExists(InstanceID id)
     Object* object = map != nullptr ? map->FindObject(id) : nullptr;
     return object != nullptr && object->Is<GameObject>();
 }
-} // namespace
+} // namespace GameObjectUtilityDetail
 
 void SetComponentScriptingServices(const ComponentScriptingServices* services)
 {
+    using namespace GameObjectUtilityDetail;
     gScriptingServices = services;
 }
 
 const ComponentScriptingServices* GetComponentScriptingServices()
 {
+    using namespace GameObjectUtilityDetail;
     return gScriptingServices;
 }
 
-Dazaz::Component* AddComponentToGameObject(GameObject& gameObject, const TypeRecord* type, void* managedClass,
-                                           core::string* error)
+namespace GameObjectUtilityDetail
 {
-    if (type == nullptr)
-        return nullptr;
+// An add request: the native class and, for a script component, its class.
+struct AddRequest
+{
+    const TypeRecord* type;
+    void* scriptClass;
+};
+typedef dynamic_array<AddRequest> AddRequestList;
+
+const UInt32 kAnyActivationBits = GameObject::kActivatingChildren | GameObject::kActivatingComponents |
+                                  GameObject::kDeactivatingChildren | GameObject::kDeactivatingComponents;
+// Hide flags: a generated prefab's, and "destruction not allowed now".
+const int kHideFlagGeneratedPrefab = 8;
+const int kHideFlagDontDestroyNow = 64;
+
+const char* const kDestroyedTwice =
+    "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+const char* const kGameObjectBeingActivated = "Cannot destroy GameObject while it is being activated or deactivated.";
+
+bool IsBeingActivated(const GameObject& gameObject)
+{
+    return (gameObject.GetActivationState() & kAnyActivationBits) != 0;
+}
+
+bool HasComponentDerivedFrom(const GameObject& gameObject, const TypeRecord* type)
+{
+    return gameObject.QueryComponentByType(type) != nullptr;
+}
+
+const AddRequest* FindPendingDerivedFrom(const AddRequestList& pending, const TypeRecord* type)
+{
+    for (const AddRequest& request : pending)
+    {
+        if (request.type->IsDerivedFrom(type))
+            return &request;
+    }
+    return nullptr;
+}
+
+bool CheckRequiredTypeIsConcrete(const GameObject& gameObject, const TypeRecord* type, core::string* error)
+{
+    if (!type->isAbstract)
+        return true;
+    if (error != nullptr)
+    {
+        dynamic_array<const TypeRecord*> derived(kMemTempAlloc);
+        if (TypeRegistry* registry = GetTypeRegistry())
+            registry->FindAllDerivedClasses(type, derived, false);
+        core::string list(kMemString);
+        for (const TypeRecord* d : derived)
+        {
+            if (d == type)
+                continue;
+            if (!list.empty())
+                list += " or ";
+            list += FormatString("'%s'", d->className);
+        }
+        *error =
+            FormatString("Adding component failed. Add required component of type %s to the game object '%s' first.",
+                         list.c_str(), gameObject.GetName());
+    }
+    return false;
+}
+
+bool FindComponentsToAdd(const GameObject& gameObject, const TypeRecord* type, void* scriptClass,
+                         AddRequestList& result, AddRequestList& pending, core::string* error)
+{
+    const char* name = gameObject.GetName();
     if (gameObject.IsDestroying())
     {
         SetError(error, core::string("Can't add component to object that is being destroyed.", kMemString));
-        return nullptr;
+        return false;
     }
     if (!type->IsDerivedFrom(TypeOf<Dazaz::Component>()))
     {
         SetError(error,
                  FormatString("Can't add component because '%s' is not derived from Component.", type->className));
-        return nullptr;
+        return false;
+    }
+    if (Dazaz::Component* existing = FindConflictingComponent(gameObject, type))
+    {
+        SetError(error, FormatString("Can't add component '%s' to %s because it conflicts with the existing '%s' "
+                                     "derived component!",
+                                     type->className, name, existing->GetClassName()));
+        return false;
+    }
+    if (const TypeRecordList* conflicts = FindConflictingComponents(type))
+    {
+        for (const TypeRecord* conflict : *conflicts)
+        {
+            if (FindPendingDerivedFrom(pending, conflict) != nullptr)
+            {
+                SetError(error, FormatString("Can't add component '%s' to %s because it conflicts with the '%s' "
+                                             "derived component!",
+                                             type->className, name, conflict->className));
+                return false;
+            }
+        }
+    }
+    if (HasComponentDerivedFrom(gameObject, type) && !IsMultipleInstanceClass(type))
+    {
+        SetError(error, FormatString("Can't add component '%s' to %s because such a component is already added to "
+                                     "the game object!",
+                                     type->className, name));
+        return false;
+    }
+    if (gameObject.IsPersistent() && (gameObject.GetHideFlags() & kHideFlagGeneratedPrefab) != 0)
+    {
+        SetError(error, FormatString("Can't add component '%s' to %s because the game object is a generated prefab "
+                                     "and can only be modified through an AssetPostprocessor.",
+                                     type->className, name));
+        return false;
     }
     if (type->isAbstract)
     {
         SetError(error, FormatString("Cannot add component of type '%s' because it is abstract. Add component of "
                                      "type that is derived from '%s' instead.",
                                      type->className, type->className));
-        return nullptr;
+        return false;
     }
+    pending.push_back(AddRequest{type, scriptClass});
+
+    if (const TypeRecordList* required = FindRequiredComponents(type))
+    {
+        // Recursion adds to the pending list; the list of requirements is
+        // never changed once filled.
+        for (const TypeRecord* requiredType : *required)
+        {
+            if (HasComponentDerivedFrom(gameObject, requiredType) ||
+                FindPendingDerivedFrom(pending, requiredType) != nullptr)
+                continue;
+            if (!CheckRequiredTypeIsConcrete(gameObject, requiredType, error) ||
+                !FindComponentsToAdd(gameObject, requiredType, nullptr, result, pending, error))
+                return false;
+        }
+    }
+    result.push_back(AddRequest{type, scriptClass});
+    return true;
+}
+
+Dazaz::Component* CreateAndAttachComponent(GameObject& gameObject, const TypeRecord* type, void* scriptClass,
+                                           core::string* error)
+{
+    if (type == nullptr)
+        return nullptr;
     const TypeRecord* transformType = TypeOf<Transform>();
     if (type == transformType && gameObject.FindComponentByExactType(transformType) != nullptr)
     {
@@ -103,10 +234,10 @@ Dazaz::Component* AddComponentToGameObject(GameObject& gameObject, const TypeRec
     else
     {
         gameObject.AddComponentInternal(component);
-        if (managedClass != nullptr)
+        if (scriptClass != nullptr)
         {
             const bool bound = gScriptingServices != nullptr && gScriptingServices->bindBehaviourToClass != nullptr &&
-                               gScriptingServices->bindBehaviourToClass(*component, managedClass);
+                               gScriptingServices->bindBehaviourToClass(*component, scriptClass);
             if (!bound)
                 return nullptr;
         }
@@ -119,8 +250,333 @@ Dazaz::Component* AddComponentToGameObject(GameObject& gameObject, const TypeRec
     return component;
 }
 
+bool StillExists(InstanceID id)
+{
+    InstanceIDMap* map = GetInstanceIDMap();
+    return map != nullptr && map->FindObject(id) != nullptr;
+}
+
+void DestroyComponentChecked(Dazaz::Component& component, bool skipDependencyCheck)
+{
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject == nullptr)
+    {
+        component.OnGameObjectDestroying();
+        Object::Delete(&component);
+        return;
+    }
+    const InstanceID id = component.GetInstanceID();
+    if (GetDisableImmediateDestruction())
+    {
+        ErrorString("Destroying components immediately is not permitted during physics trigger/contact, animation "
+                    "event callbacks or OnValidate. You must use Destroy instead.",
+                    id);
+        return;
+    }
+    if (gameObject->IsDestroying())
+    {
+        ErrorString(kDestroyedTwice, 0);
+        return;
+    }
+    if (IsBeingActivated(*gameObject))
+    {
+        ErrorString("Cannot destroy Component while GameObject is being activated or deactivated.",
+                    gameObject->GetInstanceID());
+        return;
+    }
+    if (!skipDependencyCheck)
+    {
+        core::string error(kMemString);
+        if (!CanRemoveComponent(component, &error))
+        {
+            ErrorString(error.c_str(), id);
+            return;
+        }
+    }
+    if (component.Is<Transform>())
+    {
+        const char* className = component.GetClassName();
+        ErrorString(FormatString("Can't destroy %s component of '%s'. If you want to destroy the game object, please "
+                                 "call 'Destroy' on the game object instead. Destroying the %s component is not "
+                                 "allowed.",
+                                 className, gameObject->GetName(), className)
+                        .c_str(),
+                    id);
+        return;
+    }
+
+    if (gameObject->IsActive())
+        component.Deactivate(kComponentDestroyDeactivate);
+    if (!StillExists(id))
+        return;
+    component.OnGameObjectDestroying();
+    if (!StillExists(id))
+        return;
+    GameObject* owner = component.GetGameObjectPtr();
+    const int index = owner != nullptr ? owner->GetComponentIndex(&component) : -1;
+    if (index == -1)
+        ErrorString("Component Removing internal failure", 0);
+    else
+        owner->RemoveComponentAtIndex(index);
+    Object::Delete(&component);
+}
+
+void DestroyGameObjectChecked(GameObject& gameObject)
+{
+    const InstanceID id = gameObject.GetInstanceID();
+    if (GetDisableImmediateDestruction())
+    {
+        ErrorString("Destroying GameObjects immediately is not permitted during physics trigger/contact, animation "
+                    "event callbacks or OnValidate. You must use Destroy instead.",
+                    id);
+        return;
+    }
+    if (gameObject.IsDestroying())
+    {
+        ErrorString(kDestroyedTwice, 0);
+        return;
+    }
+    if (IsBeingActivated(gameObject))
+    {
+        ErrorString(kGameObjectBeingActivated, id);
+        return;
+    }
+    Transform* transform = gameObject.GetTransform();
+    Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+    GameObject* parentObject = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    if (parentObject != nullptr && (parentObject->GetActivationState() &
+                                    (GameObject::kActivatingChildren | GameObject::kDeactivatingChildren)) != 0)
+    {
+        ErrorString("Cannot destroy GameObject while it's parent is being activated or deactivated.", id);
+        return;
+    }
+    DestroyGameObjectHierarchy(gameObject);
+}
+
+// Parents before children. A game object in the middle of an activation
+// pass is left with its whole subtree: its children list must not point to
+// deleted transforms.
+void MarkHierarchyDestroying(GameObject& gameObject, UInt32& count)
+{
+    if (IsBeingActivated(gameObject))
+    {
+        ErrorString(kGameObjectBeingActivated, gameObject.GetInstanceID());
+        return;
+    }
+    gameObject.BeginDestroyComponents();
+    count += static_cast<UInt32>(gameObject.GetComponentCount()) + 1;
+    if (Transform* transform = gameObject.GetTransform())
+    {
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                MarkHierarchyDestroying(*child, count);
+        }
+    }
+}
+
+// Children before parents; the same game objects as the marking pass.
+void CollectHierarchyForDeletion(GameObject& gameObject, BatchDelete& batch)
+{
+    if (!gameObject.IsDestroying() || IsBeingActivated(gameObject))
+        return;
+    if (Transform* transform = gameObject.GetTransform())
+    {
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                CollectHierarchyForDeletion(*child, batch);
+        }
+    }
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (Dazaz::Component* component = gameObject.GetComponentPtrAtIndex(i))
+            AddObjectToBatchDelete(component, batch);
+    }
+    AddObjectToBatchDelete(&gameObject, batch);
+}
+} // namespace GameObjectUtilityDetail
+
+Dazaz::Component* FindConflictingComponent(const GameObject& gameObject, const TypeRecord* type)
+{
+    using namespace GameObjectUtilityDetail;
+    const TypeRecordList* conflicts = type != nullptr ? FindConflictingComponents(type) : nullptr;
+    if (conflicts == nullptr)
+        return nullptr;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        const UInt32 typeIndex = static_cast<UInt32>(gameObject.GetComponentTypeIndexAtIndex(i));
+        for (const TypeRecord* conflict : *conflicts)
+        {
+            if (conflict->ContainsRuntimeTypeIndex(typeIndex))
+                return gameObject.GetComponentPtrAtIndex(i);
+        }
+    }
+    return nullptr;
+}
+
+Dazaz::Component* AddComponent(GameObject& gameObject, const TypeRecord* type, void* scriptClass, core::string* error)
+{
+    using namespace GameObjectUtilityDetail;
+    if (type == nullptr)
+        return nullptr;
+    AddRequestList result(kMemTempAlloc);
+    AddRequestList pending(kMemTempAlloc);
+    if (!FindComponentsToAdd(gameObject, type, scriptClass, result, pending, error) || result.empty())
+        return nullptr;
+    if (error != nullptr)
+        error->clear();
+    Dazaz::Component* component = nullptr;
+    for (const AddRequest& request : result)
+    {
+        core::string text(kMemString);
+        component =
+            CreateAndAttachComponent(gameObject, request.type, request.scriptClass, error != nullptr ? &text : nullptr);
+        if (error != nullptr)
+            *error += text;
+    }
+    return component;
+}
+
+Dazaz::Component* AddComponentByName(GameObject& gameObject, const char* className, core::string* error)
+{
+    using namespace GameObjectUtilityDetail;
+    static const char kEnginePrefix[] = "DazazEngine.";
+    if (className == nullptr)
+        return nullptr;
+    if (strncmp(className, kEnginePrefix, sizeof(kEnginePrefix) - 1) == 0)
+        className += sizeof(kEnginePrefix) - 1;
+    const TypeRecord* type = FindClass(className);
+    if (type != nullptr && type->IsDerivedFrom(TypeOf<Dazaz::Component>()))
+        return AddComponent(gameObject, type, nullptr, error);
+    if (type != nullptr)
+        SetError(error, FormatString("Can't add component because '%s' is not derived from Component.", className));
+    else
+        SetError(error, FormatString("Can't add component because class '%s' doesn't exist!", className));
+    return nullptr;
+}
+
+Dazaz::Component* AddComponentUnchecked(GameObject& gameObject, const TypeRecord* type)
+{
+    using namespace GameObjectUtilityDetail;
+    Object* created = type != nullptr ? Object::CreateByType(type, kInstanceIDNone, kMemBaseObject) : nullptr;
+    if (created == nullptr)
+        return nullptr;
+    Dazaz::Component* component = static_cast<Dazaz::Component*>(created);
+    gameObject.AddComponentInternal(component);
+    component->Reset();
+    component->ResetFromContext();
+    component->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    return component;
+}
+
+bool CanRemoveComponent(Dazaz::Component& component, core::string* error)
+{
+    using namespace GameObjectUtilityDetail;
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject == nullptr || gameObject->GetComponentIndex(&component) == -1)
+        return false;
+    const TypeRecord* removedType = component.GetTypeRecord();
+    if (removedType == TypeOf<Transform>())
+    {
+        SetError(error, FormatString("Can't destroy Transform component of '%s'. If you want to destroy the game "
+                                     "object, please call 'Destroy' on the game object instead. Destroying the "
+                                     "transform component is not allowed.",
+                                     gameObject->GetName()));
+        return false;
+    }
+    core::string dependents(kMemString);
+    int sameKind = 0;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Dazaz::Component* other = gameObject->GetComponentPtrAtIndex(i);
+        if (other == nullptr)
+            continue;
+        const TypeRecord* otherType = other->GetTypeRecord();
+        if (const TypeRecordList* required = FindRequiredComponents(otherType))
+        {
+            if (std::binary_search(required->begin(), required->end(), removedType))
+            {
+                if (!dependents.empty())
+                    dependents += ", ";
+                dependents += otherType->className;
+            }
+        }
+        if (otherType == removedType)
+            ++sameKind;
+    }
+    if (sameKind < 2 && !dependents.empty())
+    {
+        SetError(error,
+                 FormatString("Can't remove %s because %s depends on it", removedType->className, dependents.c_str()));
+        return false;
+    }
+    if (error != nullptr)
+        error->clear();
+    return true;
+}
+
+void DestroyObjectChecked(Object* object, bool skipDependencyCheck)
+{
+    using namespace GameObjectUtilityDetail;
+    if (object == nullptr)
+        return;
+    if (object->Is<Dazaz::Component>())
+    {
+        DestroyComponentChecked(*static_cast<Dazaz::Component*>(object), skipDependencyCheck);
+        return;
+    }
+    if (object->Is<GameObject>())
+    {
+        DestroyGameObjectChecked(*static_cast<GameObject*>(object));
+        return;
+    }
+    if (object->IsDerivedFrom(ENGINE_CLASS_RECORD(AssetBundle)))
+    {
+        ErrorString("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy an "
+                    "AssetBundle.",
+                    object->GetInstanceID());
+        return;
+    }
+    Object::Delete(object);
+}
+
+bool IsDestroyAllowedNow(Object* object)
+{
+    using namespace GameObjectUtilityDetail;
+    if (object == nullptr || (object->GetHideFlags() & kHideFlagDontDestroyNow) == 0)
+        return true;
+    ErrorString(FormatString("Destroying object \"%s\" is not allowed at this time.", object->GetName()).c_str(),
+                object->GetInstanceID());
+    return false;
+}
+
+void DestroyGameObjectHierarchy(GameObject& gameObject)
+{
+    using namespace GameObjectUtilityDetail;
+    if (gameObject.IsActive())
+        gameObject.Deactivate(kGameObjectDestroyDeactivate);
+
+    UInt32 count = 0;
+    MarkHierarchyDestroying(gameObject, count);
+
+    if (Transform* transform = gameObject.GetTransform())
+    {
+        transform->RemoveFromParentOnDestroy();
+        transform->SetParentInternal(nullptr);
+    }
+
+    if (count == 0)
+        return;
+    BatchDelete batch;
+    BeginBatchDelete(batch, count);
+    CollectHierarchyForDeletion(gameObject, batch);
+    CommitBatchDelete(batch);
+}
+
 GameObject* CreateActiveGameObjectWithComponents(const char* name, std::initializer_list<const char*> componentNames)
 {
+    using namespace GameObjectUtilityDetail;
     GameObject* gameObject =
         static_cast<GameObject*>(Object::CreateByType(TypeOf<GameObject>(), kInstanceIDNone, kMemBaseObject));
     if (gameObject == nullptr)
@@ -135,7 +591,7 @@ GameObject* CreateActiveGameObjectWithComponents(const char* name, std::initiali
         const TypeRecord* type = FindClass(componentName);
         if (type == nullptr)
             error = FormatString("Can't add component because class '%s' doesn't exist!", componentName);
-        else if (AddComponentToGameObject(*gameObject, type, nullptr, &error) != nullptr)
+        else if (AddComponent(*gameObject, type, nullptr, &error) != nullptr)
             continue;
         if (!error.empty())
             ErrorString(error.c_str(), gameObject->GetInstanceID());
@@ -145,12 +601,14 @@ GameObject* CreateActiveGameObjectWithComponents(const char* name, std::initiali
 
 GameObject* CreateGameObjectWithTransform(const char* name)
 {
+    using namespace GameObjectUtilityDetail;
     const core::string copy(name != nullptr ? name : kDefaultGameObjectName, kMemString);
     return CreateActiveGameObjectWithComponents(copy.c_str(), {"Transform"});
 }
 
 ScriptingObjectPtr AddComponentByScriptingType(GameObject& gameObject, ScriptingObjectPtr typeObject)
 {
+    using namespace GameObjectUtilityDetail;
     const InstanceID gameObjectID = gameObject.GetInstanceID();
     const ComponentScriptingServices* services = gScriptingServices;
     void* klass = nullptr;
@@ -195,7 +653,7 @@ ScriptingObjectPtr AddComponentByScriptingType(GameObject& gameObject, Scripting
     }
 
     core::string error(kMemString);
-    Dazaz::Component* component = AddComponentToGameObject(gameObject, type, scriptClass, &error);
+    Dazaz::Component* component = AddComponent(gameObject, type, scriptClass, &error);
     if (component == nullptr)
     {
         if (!error.empty())

@@ -44,10 +44,31 @@ const ComponentScriptingServices* GetComponentScriptingServices();
 // component that cannot be added is reported as an error and skipped.
 GameObject* CreateActiveGameObjectWithComponents(const char* name, std::initializer_list<const char*> componentNames);
 
-// Adds a component of the class (a script component bound to managedClass
-// when one is given). Null with the reason in error (when given) on failure.
-Dazaz::Component* AddComponentToGameObject(GameObject& gameObject, const TypeRecord* type, void* managedClass,
-                                           core::string* error);
+// Adds a component of the class together with every component it requires
+// (those first); a script component is bound to scriptClass when one is
+// given. Returns the component of the requested class, or null with the
+// reason in error (when given).
+Dazaz::Component* AddComponent(GameObject& gameObject, const TypeRecord* type, void* scriptClass, core::string* error);
+// By class name ("DazazEngine." prefix allowed).
+Dazaz::Component* AddComponentByName(GameObject& gameObject, const char* className, core::string* error);
+// Creates, appends and wakes a component without any check and without the
+// components it requires.
+Dazaz::Component* AddComponentUnchecked(GameObject& gameObject, const TypeRecord* type);
+// The first component of the game object that the class may not coexist with.
+Dazaz::Component* FindConflictingComponent(const GameObject& gameObject, const TypeRecord* type);
+
+// Whether the component may be removed; the reason (or an empty text) goes
+// to error when given.
+bool CanRemoveComponent(Dazaz::Component& component, core::string* error);
+// Destroys at once, refusing (with a logged error) what may not go now: a
+// component another one requires (unless skipDependencyCheck), a Transform,
+// anything whose game object is being activated or destroyed, an asset bundle.
+void DestroyObjectChecked(Object* object, bool skipDependencyCheck);
+// False (with a logged error) for an object flagged as not destroyable now.
+bool IsDestroyAllowedNow(Object* object);
+// Deactivates the game object and hands it, its children and all their
+// components to the batch deletion.
+void DestroyGameObjectHierarchy(GameObject& gameObject);
 
 // A new active game object with one Transform; a null name gives
 // "New Game Object".

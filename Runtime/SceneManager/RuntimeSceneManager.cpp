@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/SceneManager/BuildSceneList.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/UnloadUnusedAssetsOperation.h"
@@ -15,7 +16,6 @@
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/core/strings/StringUtility.h"
-#include "Runtime/BaseClasses/transform/Transform.h"
 
 namespace
 {
@@ -62,26 +62,6 @@ void TransformRemoveRoot(Transform& transform)
     DazazScene::RemoveRootTransform(transform);
 }
 
-void CollectSubtree(Transform& transform, dynamic_array<Transform*>& order)
-{
-    order.push_back(&transform);
-    for (int i = 0; i < transform.GetChildrenCount(); ++i)
-        CollectSubtree(transform.GetChild(i), order);
-}
-
-void DestroyComponentsAndObject(GameObject& go)
-{
-    go.BeginDestroyComponents();
-    while (go.GetComponentCount() != 0)
-    {
-        const int last = go.GetComponentCount() - 1;
-        Dazaz::Component* component = go.GetComponentPtrAtIndex(last);
-        go.RemoveComponentAtIndex(last);
-        if (component != nullptr)
-            Object::Delete(component);
-    }
-    Object::Delete(&go);
-}
 } // namespace
 
 namespace
@@ -106,32 +86,6 @@ void SetSceneManagerServices(const SceneManagerServices& services)
 const SceneManagerServices& GetSceneManagerServices()
 {
     return gServices;
-}
-
-void DestroyGameObjectHierarchy(GameObject& gameObject)
-{
-    Transform* transform = gameObject.GetTransform();
-    if (transform == nullptr)
-    {
-        DestroyComponentsAndObject(gameObject);
-        return;
-    }
-    dynamic_array<Transform*> order(kMemTempAlloc);
-    CollectSubtree(*transform, order);
-    // Deepest first, each one leaving its parent before it goes, so that no
-    // parent keeps a link to a destroyed child.
-    for (size_t i = order.size(); i-- > 0;)
-    {
-        Transform* t = order[i];
-        GameObject* go = t->GetGameObjectPtr();
-        t->RemoveFromParentOnDestroy();
-        if (t->GetParent() != nullptr)
-            t->SetParentInternal(nullptr);
-        if (go != nullptr)
-            DestroyComponentsAndObject(*go);
-        else
-            Object::Delete(t);
-    }
 }
 
 // Destroys every scene's game objects (roots and their trees) except those

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/core/containers/dynamic_array.h"
@@ -131,10 +132,6 @@ void DestroyRuntimeSceneManager();
 // the operation with the caller's reference; the synchronous form completes
 // the load and returns null.
 LoadSceneOperation* LoadFirstScene(bool async);
-
-// Destroys a game object with its components and its whole child hierarchy,
-// deepest first.
-void DestroyGameObjectHierarchy(GameObject& gameObject);
 
 // The scene manager's own world destruction for single loads: destroys the
 // game objects of every loaded scene and its level managers, except the

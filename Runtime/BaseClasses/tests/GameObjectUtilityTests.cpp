@@ -172,7 +172,9 @@ TEST_F(GameObjectUtilityTest, RefusalsReportTheirReason)
     const RefusedCase cases[] = {
         {&kUnknownClass, "AddComponent asking for \"NotAnEngineClass\" which is not a Dazaz engine type.",
          kLogTypeWarning},
-        {&kTransformClass, "Can't add a Transform component because one is already added.", kLogTypeLog},
+        {&kTransformClass,
+         "Can't add component 'Transform' to Holder because such a component is already added to the game object!",
+         kLogTypeLog},
         {&kGameObjectClass, "Can't add component because 'GameObject' is not derived from Component.", kLogTypeLog},
     };
     GameObject* go = Make("Holder");
