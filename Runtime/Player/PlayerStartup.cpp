@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/SceneManager/BuildSceneList.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/SceneManager/UnloadUnusedAssetsOperation.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/AsyncReadManager.h"
@@ -67,6 +69,12 @@ void FinishSceneLoad()
         time->OnSceneLoaded();
 }
 
+// The unused-asset operation's mode says whether managed references count.
+void CollectUnusedAssets(int mode)
+{
+    GarbageCollectSharedAssets(mode != 0);
+}
+
 // What the scene loader asks of the player: the first scene's clock reset,
 // the update after every completed load and the start-up methods that run
 // once a load has integrated.
@@ -78,6 +86,7 @@ void InstallSceneLoadingHooks()
     services.didFinishLoadingLevel = &FinishSceneLoad;
     services.executeInitializeOnLoad = &RunAfterSceneLoadMethods;
     SetSceneManagerServices(services);
+    SetGarbageCollectSharedAssetsFunction(&CollectUnusedAssets);
 }
 
 // The loaded settings hand their default cursor to the input module's

@@ -5,64 +5,8 @@
 
 #include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/tests/GameObjectTestSupport.h"
-#include "Runtime/core/object/PPtr.h"
-#include "Runtime/serialize/ObjectSerialize.h"
-
-// A component with a value and two references, counting the children-changed
-// messages its game object receives.
-class LinkComponent : public Dazaz::Component
-{
-    REGISTER_CLASS(LinkComponent, Component);
-    DECLARE_OBJECT_SERIALIZE()
-
-public:
-    LinkComponent(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
-    static void InitializeClass();
-    void AwakeAfterLoad(AwakeFromLoadMode mode) override { lastAwake = static_cast<int>(mode); }
-    void OnTransformChildrenChanged() { ++childrenChanged; }
-
-    SInt32 m_Value = 0;
-    PPtr<Object> m_Target;
-    PPtr<Object> m_Other;
-    int lastAwake = -1;
-    int childrenChanged = 0;
-};
-
-template <class TransferFunction> void LinkComponent::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    TRANSFER(m_Value);
-    TRANSFER(m_Target);
-    TRANSFER(m_Other);
-}
-IMPLEMENT_OBJECT_SERIALIZE(LinkComponent)
-IMPLEMENT_REGISTER_CLASS(LinkComponent, 9841, kClassFlagNone);
-
-void LinkComponent::InitializeClass()
-{
-    RegisterMessageHandler<&LinkComponent::OnTransformChildrenChanged>(kOnTransformChildrenChanged);
-}
-
-// An asset with a name and a value.
-class LinkAsset : public NamedObject
-{
-    REGISTER_CLASS(LinkAsset, NamedObject);
-    DECLARE_OBJECT_SERIALIZE()
-
-public:
-    LinkAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    SInt32 m_Value = 0;
-};
-
-template <class TransferFunction> void LinkAsset::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    TRANSFER(m_Value);
-}
-IMPLEMENT_OBJECT_SERIALIZE(LinkAsset)
-IMPLEMENT_REGISTER_CLASS(LinkAsset, 9842, kClassFlagNone);
+#include "Runtime/BaseClasses/tests/LinkTestClasses.h"
 
 namespace CloneObjectTestsDetail
 {

@@ -1,12 +1,14 @@
 #include <atomic>
 #include <thread>
 
+#include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/tests/SerializedFileTestSupport.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/object/PPtr.h"
+#include "Runtime/core/utilities/AssetReference.h"
 #include "Runtime/serialize/TransferBase.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 
@@ -332,6 +334,31 @@ TEST_F(PersistentManagerTest, DestroyedObjectIsNeverReloaded)
     EXPECT_TRUE(Manager().IsStreamLoaded(path.c_str()));
     EXPECT_NE(std::string::npos,
               log.ConsoleText().find("Unloading 0 Unused Serialized files (Serialized files now loaded: 1)\n"));
+}
+
+TEST_F(PersistentManagerTest, CollectedAssetReloadsFromItsFile)
+{
+    const std::string path = WriteRefs("assets", {{1, 111, 0, 2}, {2, 222, 0, 0}});
+    const InstanceID first = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1);
+    const InstanceID second = Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 2);
+    ASSERT_NE(nullptr, Load(first));
+    ASSERT_NE(nullptr, Load(second));
+    {
+        // Held: the first survives, and the second through its reference.
+        AssetReference handle(first);
+        GarbageCollectSharedAssets(false);
+        EXPECT_TRUE(IsRegistered(first));
+        EXPECT_TRUE(IsRegistered(second));
+    }
+    GarbageCollectSharedAssets(false);
+    EXPECT_FALSE(IsRegistered(first));
+    EXPECT_FALSE(IsRegistered(second));
+
+    PMTestRef* again = Load(first);
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(111, again->m_Value);
+    EXPECT_EQ(second, again->m_Other.GetInstanceID());
+    EXPECT_EQ(first, again->GetInstanceID());
 }
 
 TEST_F(PersistentManagerTest, UnusedStreamsCloseAndReopenOnDemand)

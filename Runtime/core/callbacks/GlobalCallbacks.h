@@ -5,6 +5,7 @@
 
 class AwakeFromLoadQueue;
 class DazazScene;
+class GarbageCollectorMarker;
 
 // (scene handle, awake queue, load mode) and (scene, scene).
 typedef CallbackArray3<int, AwakeFromLoadQueue&, int> SceneAwakeCallbacks;
@@ -26,38 +27,38 @@ struct GlobalCallbacks
     CallbackArray preloadThreadStep;             // 4: every wake-up of the preload thread
     SceneAwakeCallbacks beforeSceneAwake;        // 5: before a loaded scene's objects awake (scene, queue, mode)
     SceneAwakeCallbacks afterSceneAwake;         // 6: after a loaded scene's objects awoke (scene, queue, mode)
-    CallbackArray garbageCollectSharedAssets;    // 7: unreferenced-asset collection (marker)
-    CallbackArray scriptClassCacheCreated;       // 8: a new script class cache record
-    CallbackArray sceneLoadCompleted;            // 9: first step of the post-scene-load update
-    CallbackArray event10;                       // 10
-    CallbackArray earlyManagersLoaded;           // 11: end of the no-graphics player initialisation
-    CallbackArray beforeGfxDeviceCreated;        // 12: graphics-device initialisation, before creation
-    CallbackArray engineGraphicsInitialized;     // 13: end of the engine graphics initialisation
-    CallbackArray globalManagersLoaded;          // 14: end of the player graphics initialisation
-    CallbackArray graphicsCapsReady;             // 15: graphics capabilities known
-    CallbackArray beforeWorldDestroyed;          // 16: engine shut-down, first
-    CallbackArray sceneObjectsDestroyed;         // 17: engine shut-down, second
-    CallbackArray event18;                       // 18
-    CallbackArray event19;                       // 19
-    CallbackArray event20;                       // 20
-    CallbackArray scriptingManagerAwake;         // 21: end of the scripting manager's awake-after-load
-    CallbackArray event22;                       // 22
-    CallbackArray event23;                       // 23
-    CallbackArray audioConfigurationChanged;     // 24: the audio configuration changed
-    CallbackArray event25;                       // 25
-    CallbackArray1<bool> pauseChanged;           // 26: player paused (true) or running (false)
-    CallbackArray event27;                       // 27
-    CallbackArray lowMemory;                     // 28: low-memory warning
-    CallbackArray playerQuitting;                // 29: player clean-up, once quitting is accepted
-    CallbackArray event30;                       // 30
-    CallbackArray event31;                       // 31
-    CallbackArray event32;                       // 32
-    CallbackArray event33;                       // 33
-    CallbackArray exitPlayMode;                  // 34: sound manager's exit-play-mode callback
-    CallbackArray beforeFirstSceneLoad;          // 35: before the first scene loads
-    CallbackArray beforeCameraRender;            // 36: a camera is about to render (camera)
-    CallbackArray event37;                       // 37
-    CallbackArray event38;                       // 38
+    CallbackArray1<GarbageCollectorMarker*> garbageCollectSharedAssets; // 7: unreferenced-asset collection roots
+    CallbackArray scriptClassCacheCreated;                              // 8: a new script class cache record
+    CallbackArray sceneLoadCompleted;                                   // 9: first step of the post-scene-load update
+    CallbackArray event10;                                              // 10
+    CallbackArray earlyManagersLoaded;       // 11: end of the no-graphics player initialisation
+    CallbackArray beforeGfxDeviceCreated;    // 12: graphics-device initialisation, before creation
+    CallbackArray engineGraphicsInitialized; // 13: end of the engine graphics initialisation
+    CallbackArray globalManagersLoaded;      // 14: end of the player graphics initialisation
+    CallbackArray graphicsCapsReady;         // 15: graphics capabilities known
+    CallbackArray beforeWorldDestroyed;      // 16: engine shut-down, first
+    CallbackArray sceneObjectsDestroyed;     // 17: engine shut-down, second
+    CallbackArray event18;                   // 18
+    CallbackArray event19;                   // 19
+    CallbackArray event20;                   // 20
+    CallbackArray scriptingManagerAwake;     // 21: end of the scripting manager's awake-after-load
+    CallbackArray event22;                   // 22
+    CallbackArray event23;                   // 23
+    CallbackArray audioConfigurationChanged; // 24: the audio configuration changed
+    CallbackArray event25;                   // 25
+    CallbackArray1<bool> pauseChanged;       // 26: player paused (true) or running (false)
+    CallbackArray event27;                   // 27
+    CallbackArray lowMemory;                 // 28: low-memory warning
+    CallbackArray playerQuitting;            // 29: player clean-up, once quitting is accepted
+    CallbackArray event30;                   // 30
+    CallbackArray event31;                   // 31
+    CallbackArray event32;                   // 32
+    CallbackArray event33;                   // 33
+    CallbackArray exitPlayMode;              // 34: sound manager's exit-play-mode callback
+    CallbackArray beforeFirstSceneLoad;      // 35: before the first scene loads
+    CallbackArray beforeCameraRender;        // 36: a camera is about to render (camera)
+    CallbackArray event37;                   // 37
+    CallbackArray event38;                   // 38
     // 39 + renderer type: visible renderers of that type (renderers, count, camera, view matrix).
     CallbackArray visibleRenderers39; // 39
     CallbackArray visibleRenderers40; // 40

@@ -2,7 +2,9 @@
 
 #include <sparsehash/dense_hash_map>
 
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/StaticObjectHolder.h"
+#include "Runtime/core/object/GarbageCollectorMarker.h"
 #include "Runtime/core/object/IntegerHash.h"
 
 namespace
@@ -19,11 +21,21 @@ const InstanceID kDeletedKey = -1;
 
 struct ReferenceCounts
 {
+    // Every counted asset is a root of the unreferenced-asset collection.
     ReferenceCounts()
     {
         counts.set_empty_key(kEmptyKey);
         counts.set_deleted_key(kDeletedKey);
+        GetGlobalCallbacks().garbageCollectSharedAssets.Register(nullptr, &MarkAll, this);
     }
+    ~ReferenceCounts() { GetGlobalCallbacks().garbageCollectSharedAssets.Unregister(&MarkAll, this); }
+
+    static void MarkAll(void* userData, GarbageCollectorMarker* marker)
+    {
+        for (const auto& entry : static_cast<ReferenceCounts*>(userData)->counts)
+            marker->MarkInstanceID(entry.first);
+    }
+
     google::dense_hash_map<InstanceID, SInt32, InstanceIDHash> counts;
 };
 
