@@ -9,6 +9,7 @@
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/DisplayList.h"
 #include "Classes/AppController/ShellPlayerSettings.h"
+#include "Classes/Shell/AssetCatalogFileSystemHandler.h"
 #include "Classes/Shell/DeferredShellEvents.h"
 #include "Classes/Shell/DeviceSettings.h"
 #include "Classes/Shell/PlayerPrefs.h"
@@ -27,8 +28,10 @@
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/PathNameUtility.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/MessageData.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/utilities/CommandLine.h"
@@ -56,8 +59,27 @@ struct ShellEngineState
     bool suppressNextPauseBroadcast = false;
     bool inputReadySeen = false;
     ScreenManagerIPhone* screenManager = nullptr;
+    // The data assets of the bundle under "res:", mounted before anything loads.
+    AssetCatalogFileSystemHandler* resFileSystemHandler = nullptr;
 };
 ShellEngineState gState;
+
+void MountAssetCatalogFileSystem()
+{
+    if (gState.resFileSystemHandler != nullptr)
+        return;
+    gState.resFileSystemHandler = NewWithLabel<AssetCatalogFileSystemHandler>(kMemPermanent, "res:");
+    GetFileSystem().Mount(gState.resFileSystemHandler);
+}
+
+void UnmountAssetCatalogFileSystem()
+{
+    if (gState.resFileSystemHandler == nullptr)
+        return;
+    GetFileSystem().Unmount(gState.resFileSystemHandler);
+    DeleteWithLabel(gState.resFileSystemHandler, kMemPermanent);
+    gState.resFileSystemHandler = nullptr;
+}
 
 // Numeric comparison of dotted version texts: -1, 0 or 1.
 int CompareVersionsNumeric(const std::string& a, const std::string& b)
@@ -321,6 +343,7 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     modules.isScriptingAvailable = &IsManagedRuntimeRunning;
     modules.invokeLowMemoryCallback = &InvokeManagedLowMemoryCallback;
     SetRuntimeInitializeMethodInvoker(&gStartupMethodInvoker);
+    MountAssetCatalogFileSystem();
 
     if (!PlayerInitEngineNoGraphics(dataFolder, bundle))
         FailStartup("engine intialization failed");
@@ -400,6 +423,7 @@ void ShutdownEngineFromShell()
     }
     CleanupPlayer(true);
     DestroyGfxDevice();
+    UnmountAssetCatalogFileSystem();
     CleanupRuntime();
 }
 
