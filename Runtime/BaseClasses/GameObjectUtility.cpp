@@ -574,6 +574,107 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
     CommitBatchDelete(batch);
 }
 
+Dazaz::Component* GetComponentInParent(const GameObject& gameObject, const TypeRecord* type)
+{
+    for (Transform* transform = gameObject.GetTransform(); transform != nullptr; transform = transform->GetParent())
+    {
+        GameObject* owner = transform->GetGameObjectPtr();
+        if (owner == nullptr)
+            continue;
+        if (Dazaz::Component* component = owner->QueryComponentByType(type))
+            return component;
+    }
+    return nullptr;
+}
+
+void CollectComponentsInHierarchy(const GameObject& gameObject, bool includeInactive, const TypeRecord* type,
+                                  dynamic_array<Dazaz::Component*>& result)
+{
+    if (type != nullptr && (includeInactive || gameObject.IsActive()))
+    {
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            if (type->ContainsRuntimeTypeIndex(static_cast<UInt32>(gameObject.GetComponentTypeIndexAtIndex(i))))
+                result.push_back(gameObject.GetComponentPtrAtIndex(i));
+        }
+    }
+    if (Transform* transform = gameObject.GetTransform())
+    {
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                CollectComponentsInHierarchy(*child, includeInactive, type, result);
+        }
+    }
+}
+
+Transform* GetTransformOfObject(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (object->Is<GameObject>())
+        return static_cast<GameObject*>(object)->GetTransform();
+    if (object->Is<Dazaz::Component>())
+    {
+        GameObject* owner = static_cast<Dazaz::Component*>(object)->GetGameObjectPtr();
+        return owner != nullptr ? owner->GetTransform() : nullptr;
+    }
+    return nullptr;
+}
+
+core::string GetHierarchyPath(Object* object)
+{
+    core::string path(kMemString);
+    GameObject* gameObject = nullptr;
+    if (object != nullptr && object->Is<GameObject>())
+        gameObject = static_cast<GameObject*>(object);
+    else if (object != nullptr && object->Is<Dazaz::Component>())
+        gameObject = static_cast<Dazaz::Component*>(object)->GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return path;
+    Transform* transform = gameObject->GetTransform();
+    if (transform == nullptr)
+        return core::string(gameObject->GetName(), kMemString);
+    for (; transform != nullptr; transform = transform->GetParent())
+    {
+        GameObject* owner = transform->GetGameObjectPtr();
+        core::string name(owner != nullptr ? owner->GetName() : "", kMemString);
+        if (!path.empty())
+        {
+            name += "/";
+            name += path;
+        }
+        path = name;
+    }
+    return path;
+}
+
+core::string GetSceneHierarchyPathText(Object* object)
+{
+    const core::string path = GetHierarchyPath(object);
+    if (path.empty())
+        return path;
+    return FormatString("Scene hierarchy path \"%s\"", path.c_str());
+}
+
+core::string GetObjectDescription(Object* object)
+{
+    if (object == nullptr)
+        return core::string("null", kMemString);
+    return FormatString("%s (DazazEngine.%s)", object->GetName(), object->GetClassName());
+}
+
+GameObject* FindGameObjectWithTagID(UInt32 tag)
+{
+    GameObjectListNode& head = GetActiveGameObjectLists().tagged;
+    for (GameObjectListNode* node = head.next; node != &head; node = node->next)
+    {
+        if (node->owner != nullptr && node->owner->GetTag() == tag)
+            return node->owner;
+    }
+    return nullptr;
+}
+
 GameObject* CreateActiveGameObjectWithComponents(const char* name, std::initializer_list<const char*> componentNames)
 {
     using namespace GameObjectUtilityDetail;

@@ -2,11 +2,13 @@
 
 #include <initializer_list>
 
+#include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/ScriptingGCHandle.h"
 #include "Runtime/core/strings/CoreString.h"
 
 class GameObject;
 class Object;
+class Transform;
 struct TypeRecord;
 namespace Dazaz
 {
@@ -69,6 +71,25 @@ bool IsDestroyAllowedNow(Object* object);
 // Deactivates the game object and hands it, its children and all their
 // components to the batch deletion.
 void DestroyGameObjectHierarchy(GameObject& gameObject);
+
+// Queries.
+// The first component of the class on the game object or, walking up the
+// Transform parents, on an ancestor; null without one or without Transform.
+Dazaz::Component* GetComponentInParent(const GameObject& gameObject, const TypeRecord* type);
+// Appends the components derived from the class of the game object (when
+// includeInactive or it is active) and then of its children, depth first.
+void CollectComponentsInHierarchy(const GameObject& gameObject, bool includeInactive, const TypeRecord* type,
+                                  dynamic_array<Dazaz::Component*>& result);
+// A component's game object's Transform, a game object's own, else null.
+Transform* GetTransformOfObject(Object* object);
+// "Root/Child/Object" of a game object or component; empty for anything else.
+core::string GetHierarchyPath(Object* object);
+// "Scene hierarchy path \"<path>\"", or empty when the path is.
+core::string GetSceneHierarchyPathText(Object* object);
+// "name (DazazEngine.Class)", or "null".
+core::string GetObjectDescription(Object* object);
+// The first active game object with the tag, or null.
+GameObject* FindGameObjectWithTagID(UInt32 tag);
 
 // A new active game object with one Transform; a null name gives
 // "New Game Object".

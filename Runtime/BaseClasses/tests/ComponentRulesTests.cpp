@@ -273,4 +273,37 @@ TEST_F(ComponentRulesTest, ObjectsFlaggedAsNotDestroyableNowAreRefused)
     EXPECT_EQ(1, log.CountMessages("Destroying object \"Pinned\" is not allowed at this time.", kLogTypeError));
     go->SetHideFlags(0);
 }
+TEST_F(ComponentRulesTest, HierarchyQueriesWalkParentsAndChildren)
+{
+    GameObject* root = Make("Root", {TypeOf<Rigidbody>()});
+    GameObject* middle = Make("Middle", {TypeOf<AudioSource>()});
+    GameObject* leaf = Make("Leaf", {TypeOf<AudioSource>()});
+    ASSERT_TRUE(middle->GetTransform()->SetParent(root->GetTransform()));
+    ASSERT_TRUE(leaf->GetTransform()->SetParent(middle->GetTransform()));
+
+    EXPECT_EQ(root->QueryComponent<Rigidbody>(), GetComponentInParent(*leaf, TypeOf<Rigidbody>()));
+    EXPECT_EQ(leaf->QueryComponent<AudioSource>(), GetComponentInParent(*leaf, TypeOf<AudioSource>()));
+    EXPECT_EQ(nullptr, GetComponentInParent(*root, TypeOf<AudioSource>()));
+
+    leaf->SetActive(false);
+    dynamic_array<Dazaz::Component*> found(kMemTempAlloc);
+    CollectComponentsInHierarchy(*root, false, TypeOf<AudioBehaviour>(), found);
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(middle->QueryComponent<AudioSource>(), found[0]);
+    found.clear();
+    CollectComponentsInHierarchy(*root, true, TypeOf<AudioBehaviour>(), found);
+    EXPECT_EQ(2u, found.size());
+
+    EXPECT_EQ(leaf->GetTransform(), GetTransformOfObject(leaf->QueryComponent<AudioSource>()));
+    EXPECT_STREQ("Root/Middle/Leaf", GetHierarchyPath(leaf->QueryComponent<AudioSource>()).c_str());
+    EXPECT_STREQ("Scene hierarchy path \"Root/Middle\"", GetSceneHierarchyPathText(middle).c_str());
+    EXPECT_STREQ("", GetSceneHierarchyPathText(nullptr).c_str());
+    EXPECT_STREQ("Middle (DazazEngine.AudioSource)",
+                 GetObjectDescription(middle->QueryComponent<AudioSource>()).c_str());
+    EXPECT_STREQ("null", GetObjectDescription(nullptr).c_str());
+
+    EXPECT_EQ(nullptr, FindGameObjectWithTagID(7));
+    middle->SetTag(7);
+    EXPECT_EQ(middle, FindGameObjectWithTagID(7));
+}
 } // namespace ComponentRulesTestsDetail
