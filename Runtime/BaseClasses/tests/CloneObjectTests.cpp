@@ -157,7 +157,7 @@ TEST_F(CloneObjectTest, NamesGetTheSuffixAppendedEveryTime)
 
 TEST_F(CloneObjectTest, AnAssetIsClonedAlone)
 {
-    LinkAsset* asset = Keep(static_cast<LinkAsset*>(CreateWorldObject<LinkAsset>()));
+    LinkAsset* asset = Keep(static_cast<LinkAsset*>(CreateObject<LinkAsset>()));
     asset->SetName("Stone");
     asset->m_Value = 11;
     LinkAsset* clone = static_cast<LinkAsset*>(Keep(CloneObject(*asset)));

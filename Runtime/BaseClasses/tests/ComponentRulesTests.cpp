@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/tests/ComponentStandIns.h"
 #include "Runtime/BaseClasses/tests/GameObjectTestSupport.h"
-#include "Runtime/core/tests/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace ComponentRulesTestsDetail
 {

@@ -7,8 +7,8 @@
 #include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/BaseClasses/tests/GameObjectTestSupport.h"
 #include "Runtime/BaseClasses/tests/LinkTestClasses.h"
-#include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/core/utilities/AssetReference.h"
+#include "tests/support/LogCapture.h"
 
 namespace GarbageCollectSharedAssetsTestsDetail
 {
@@ -31,7 +31,7 @@ protected:
 
     LinkAsset* MakeAsset(const char* name, Object* target = nullptr)
     {
-        LinkAsset* asset = CreateWorldObject<LinkAsset>();
+        LinkAsset* asset = CreateObject<LinkAsset>();
         asset->SetName(name);
         if (target != nullptr)
             asset->m_Target = PPtr<Object>::FromInstanceID(target->GetInstanceID());
