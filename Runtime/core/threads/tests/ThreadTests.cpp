@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Runtime/core/tests/LogCapture.h"
 #include "Runtime/core/threads/DispatchSemaphore.h"
 #include "Runtime/core/threads/Mutex.h"
+#include "Runtime/core/threads/ProcessorCount.h"
 #include "Runtime/core/threads/SpinLock.h"
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/core/threads/ThreadSharedObject.h"
@@ -153,6 +155,32 @@ TEST(Thread, WaitForExitSignalsQuitToAPollingWorker)
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_TRUE(thread.IsQuitSignaled());
     EXPECT_EQ(kHighPriority, thread.GetPriority());
+}
+
+TEST(ProcessorCount, CountsOnlyTheProcessorsTheThreadMayRunOn)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(allowed), &allowed));
+    EXPECT_EQ(CPU_COUNT(&allowed), CountUsableProcessors());
+    EXPECT_LE(GetProcessorCount(), CPU_COUNT(&allowed));
+
+    // A thread pinned to one processor counts one.
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed))
+        ++first;
+    int counted = -1;
+    std::thread pinned(
+        [&]
+        {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(first, &one);
+            if (sched_setaffinity(0, sizeof(one), &one) == 0)
+                counted = CountUsableProcessors();
+        });
+    pinned.join();
+    EXPECT_EQ(1, counted);
 }
 
 TEST(Thread, SleepHonoursPositiveTimesAndReturnsAtOnceForNegativeOnes)
