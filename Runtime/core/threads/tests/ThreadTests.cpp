@@ -352,6 +352,29 @@ TEST(ScopedSpinLock, HoldsTheHeldValueAndExcludesOtherThreads)
     EXPECT_EQ(80000, counter);
 }
 
+// More threads than processors: a waiter that gives its time slice away lets
+// a preempted holder finish.
+TEST(SpinMutex, ExcludesOtherThreadsEvenWhenThreadsOutnumberProcessors)
+{
+    SpinMutex mutex;
+    long counter = 0;
+    const int threadCount = 2 * static_cast<int>(std::thread::hardware_concurrency()) + 2;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 5000; ++i)
+                {
+                    ScopedSpinMutexLock lock(mutex);
+                    ++counter;
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(5000L * threadCount, counter);
+}
+
 namespace
 {
 struct CountedObject : ThreadSharedObject
