@@ -122,7 +122,8 @@ void ObserveFrame(int frameNumber, void*)
     {
         DazazAppController* controller = GetAppController();
         if (controller != nullptr && controller->mainDisplayContext() != nullptr)
-            controller->mainDisplayContext()->SetFrameSink(&PNGFrameWriter::Sink, gFrameWriter.get());
+            controller->mainDisplayContext()->SetFrameSink(&PNGFrameWriter::Sink, gFrameWriter.get(),
+                                                           &PNGFrameWriter::WantsFrame);
     }
     if (gOptions.frames > 0 && frameNumber == gOptions.frames)
     {

@@ -80,10 +80,22 @@ void PNGFrameWriter::Sink(const std::uint8_t* rgba, int width, int height, void*
     const int index = writer.m_Presented++;
     if (index % writer.m_Every != 0)
         return;
+    if (rgba == nullptr)
+    {
+        // A frame due for writing came without pixels.
+        writer.m_Failed = true;
+        return;
+    }
     char name[32];
     std::snprintf(name, sizeof(name), "/frame_%05d.png", index + 1);
     if (WritePNGFile(writer.m_Folder + name, rgba, width, height, true))
         ++writer.m_Written;
     else
         writer.m_Failed = true;
+}
+
+bool PNGFrameWriter::WantsFrame(void* user)
+{
+    const PNGFrameWriter& writer = *static_cast<const PNGFrameWriter*>(user);
+    return writer.m_Presented % writer.m_Every == 0;
 }

@@ -17,8 +17,12 @@ class PNGFrameWriter
 public:
     PNGFrameWriter(std::string folder, int every);
 
-    // The frame sink of the display context.
+    // The frame sink of the display context; rgba null counts the present
+    // without pixels (a frame WantsFrame declined).
     static void Sink(const std::uint8_t* rgba, int width, int height, void* writer);
+    // The sink's filter: whether the next present is one that gets written,
+    // so that the other frames are not read back.
+    static bool WantsFrame(void* writer);
 
     int presentedCount() const { return m_Presented; }
     int writtenCount() const { return m_Written; }

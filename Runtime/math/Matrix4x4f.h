@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "Runtime/math/Vector3f.h"
 
@@ -135,26 +136,34 @@ inline void MultiplyMatrices4x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix
 }
 
 // out = a * b for affine a and b; the last row of out is (0, 0, 0, 1). out may
-// be a or b.
+// be a or b. Each column of out is one 4-wide sum of a's columns (the same
+// operations in the same order as element by element, so the same results);
+// the last row is then masked to (0, 0, 0, 1).
 inline void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
 {
-    const float* A = a.m_Data;
+    typedef float Column __attribute__((vector_size(16)));
+    typedef int ColumnBits __attribute__((vector_size(16)));
+    Column a0, a1, a2, a3;
+    memcpy(&a0, a.m_Data, 16);
+    memcpy(&a1, a.m_Data + 4, 16);
+    memcpy(&a2, a.m_Data + 8, 16);
+    memcpy(&a3, a.m_Data + 12, 16);
     const float* B = b.m_Data;
-    float r[16];
-    for (int j = 0; j < 4; ++j)
-    {
-        const float b0 = B[j * 4], b1 = B[j * 4 + 1], b2 = B[j * 4 + 2];
-        for (int i = 0; i < 4; ++i)
-            r[j * 4 + i] = A[i] * b0 + A[4 + i] * b1 + A[8 + i] * b2;
-        r[j * 4 + 3] = 0.0f;
-    }
+    const ColumnBits keepXYZ = {-1, -1, -1, 0};
+    const Column lastRow = {0.0f, 0.0f, 0.0f, 1.0f};
+    const Column r0 = a0 * B[0] + a1 * B[1] + a2 * B[2];
+    const Column r1 = a0 * B[4] + a1 * B[5] + a2 * B[6];
+    const Column r2 = a0 * B[8] + a1 * B[9] + a2 * B[10];
     // The translation column also takes a's translation.
-    r[12] += A[12];
-    r[13] += A[13];
-    r[14] += A[14];
-    r[15] = 1.0f;
-    for (int k = 0; k < 16; ++k)
-        out.m_Data[k] = r[k];
+    const Column r3 = a0 * B[12] + a1 * B[13] + a2 * B[14] + a3;
+    const ColumnBits c0 = reinterpret_cast<ColumnBits>(r0) & keepXYZ;
+    const ColumnBits c1 = reinterpret_cast<ColumnBits>(r1) & keepXYZ;
+    const ColumnBits c2 = reinterpret_cast<ColumnBits>(r2) & keepXYZ;
+    const ColumnBits c3 = (reinterpret_cast<ColumnBits>(r3) & keepXYZ) | reinterpret_cast<ColumnBits>(lastRow);
+    memcpy(out.m_Data, &c0, 16);
+    memcpy(out.m_Data + 4, &c1, 16);
+    memcpy(out.m_Data + 8, &c2, 16);
+    memcpy(out.m_Data + 12, &c3, 16);
 }
 
 inline Matrix4x4f& Matrix4x4f::operator*=(const Matrix4x4f& other)

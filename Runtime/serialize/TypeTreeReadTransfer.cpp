@@ -15,6 +15,7 @@ TypeTreeReadTransfer::TypeTreeReadTransfer()
     : m_StartPosition(0), m_CurrentEntry(nullptr), m_CurrentArray(nullptr), m_FieldStack(kMemTempAlloc),
       m_ArrayStack(kMemTempAlloc), m_DidReadLastProperty(false), m_LocalFormerNames(nullptr)
 {
+    ClearLookupMemo();
     m_FieldStack.reserve(64);
     m_ArrayStack.reserve(64);
 }
@@ -31,6 +32,14 @@ void TypeTreeReadTransfer::SetupReadTransfer(const TypeTreeIterator& storedRoot,
     m_ArrayStack.clear();
     m_CurrentEntry = nullptr;
     m_CurrentArray = nullptr;
+    // Another tree (or the same memory holding another tree) may come next.
+    ClearLookupMemo();
+}
+
+void TypeTreeReadTransfer::ClearLookupMemo()
+{
+    for (LookupMemo& memo : m_LookupMemo)
+        memo = LookupMemo();
 }
 
 void TypeTreeReadTransfer::ReadAt(void* destination, size_t width, UInt64 position)
@@ -152,8 +161,32 @@ int TypeTreeReadTransfer::BeginTransfer(const char* name, const char* typeName, 
     }
 
     FieldEntry& parent = *m_CurrentEntry;
+    const TypeTreeEntry& parentNode = parent.storedNode.Node();
+    // Children of a fixed block lie at fixed distances: a search remembered
+    // for this parent, starting child and name gives the same answer (the
+    // name is compared again, as a name buffer may be reused).
+    const bool memoizable = !parentNode.m_IsArray && IsFixedBlock(parentNode);
+    LookupMemo* memo = memoizable ? &m_LookupMemo[LookupMemoSlot(parent.resumeChild, name)] : nullptr;
+    if (memo != nullptr && memo->name == name && memo->parent == parent.storedNode &&
+        memo->resumeChild == parent.resumeChild && TypeTreeNamesEqual(memo->found.Name(), name))
+    {
+        const TypeTreeIterator found = memo->found;
+        const UInt64 position = parent.resumePosition + memo->distance;
+        parent.resumeChild = found;
+        parent.resumePosition = position;
+        PushEntry(found, typeName, position);
+        if (acceptAnyType || TypeTreeNamesEqual(found.Type(), typeName))
+            return IsFixedBlock(found.Node()) ? 2 : 1;
+        if (converter != nullptr)
+            *converter = FindConverter(found.Type(), typeName);
+        return -1;
+    }
+
     TypeTreeIterator found;
     UInt64 position = parent.resumePosition;
+    // Measuring a child of unknown size reads the data: such a search is not
+    // remembered.
+    bool measuredWithoutData = true;
     for (TypeTreeIterator child = parent.resumeChild; !child.IsNull(); child = child.NextSibling())
     {
         if (TypeTreeNamesEqual(child.Name(), name))
@@ -161,7 +194,17 @@ int TypeTreeReadTransfer::BeginTransfer(const char* name, const char* typeName, 
             found = child;
             break;
         }
+        if (child.Node().m_ByteSize == -1)
+            measuredWithoutData = false;
         position = Measure(child, position);
+    }
+    if (memo != nullptr && !found.IsNull() && measuredWithoutData)
+    {
+        memo->parent = parent.storedNode;
+        memo->resumeChild = parent.resumeChild;
+        memo->name = name;
+        memo->found = found;
+        memo->distance = position - parent.resumePosition;
     }
     if (found.IsNull())
     {

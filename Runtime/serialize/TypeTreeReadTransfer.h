@@ -122,6 +122,24 @@ private:
         UInt64 resumePosition;
         TypeTreeIterator resumeChild;
     };
+    // A field found among the children of a fixed-layout stored node: the
+    // same search from the same child for the same name always lands on the
+    // same child the same number of bytes further, so the elements of an
+    // array of structures search only once.
+    struct LookupMemo
+    {
+        TypeTreeIterator parent;
+        TypeTreeIterator resumeChild;
+        const char* name = nullptr;
+        TypeTreeIterator found;
+        UInt64 distance = 0;
+    };
+    static const int kLookupMemoSize = 16;
+    static size_t LookupMemoSlot(const TypeTreeIterator& resumeChild, const char* name)
+    {
+        return (reinterpret_cast<uintptr_t>(name) / 8 + resumeChild.GetPosition() * 7) % kLookupMemoSize;
+    }
+    void ClearLookupMemo();
     struct ArrayRecord
     {
         SInt32 elementIndex;
@@ -171,6 +189,7 @@ private:
     dynamic_array<ArrayRecord> m_ArrayStack;
     bool m_DidReadLastProperty;
     const FormerNameTable* m_LocalFormerNames;
+    LookupMemo m_LookupMemo[kLookupMemoSize];
 };
 
 template <class TContainer> void TypeTreeReadTransfer::TransferSTLStyleArray(TContainer& data, UInt32)

@@ -8,6 +8,8 @@
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/hash/xxHash32.h"
 
+#include <zlib.h>
+
 namespace
 {
 std::vector<UInt8> MakeThroughputBuffer(size_t size)
@@ -57,8 +59,19 @@ void BM_CRC32(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
 
+// The baseline for CRC32: zlib's crc32 over the same bytes.
+void BM_ZlibCRC32(benchmark::State& state)
+{
+    const size_t size = static_cast<size_t>(state.range(0));
+    std::vector<UInt8> source = MakeBuffer(size);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(crc32_z(0, source.data(), size));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
+}
+
 // Small keys (shader keywords, property names) up to archive blocks.
 BENCHMARK(BM_Memcpy)->RangeMultiplier(16)->Range(16, 1 << 20);
 BENCHMARK(BM_XXHash32)->RangeMultiplier(16)->Range(16, 1 << 20);
 BENCHMARK(BM_CRC32)->RangeMultiplier(16)->Range(16, 1 << 20);
+BENCHMARK(BM_ZlibCRC32)->RangeMultiplier(16)->Range(16, 1 << 20);
 } // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/ro2ded/BoehmGC.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/Heap.h"
@@ -45,6 +46,17 @@ void BM_MallocFree32(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MallocFree32);
+
+// The anchor for managed allocation: the collector's own allocation of the
+// same 32 bytes, on the same started heap.
+void BM_GcMalloc32(benchmark::State& state)
+{
+    EnsureRuntime();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GC_MALLOC(32));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GcMalloc32);
 
 void BM_ManagedAllocateObject(benchmark::State& state)
 {

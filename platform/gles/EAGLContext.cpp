@@ -165,16 +165,20 @@ bool Context::PresentRenderbuffer()
 {
     if (CurrentContext() != this)
         return false;
-    if (m_FrameSink)
+    if (m_FrameSink && m_FrameFilter && !m_FrameFilter(m_FrameSinkData))
     {
-        std::vector<std::uint8_t> pixels(static_cast<size_t>(m_Width) * m_Height * 4);
+        m_FrameSink(nullptr, m_Width, m_Height, m_FrameSinkData);
+    }
+    else if (m_FrameSink)
+    {
+        m_FramePixels.resize(static_cast<size_t>(m_Width) * m_Height * 4);
         GLint readFramebuffer = 0;
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glReadPixels(0, 0, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE, m_FramePixels.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
-        m_FrameSink(pixels.data(), m_Width, m_Height, m_FrameSinkData);
+        m_FrameSink(m_FramePixels.data(), m_Width, m_Height, m_FrameSinkData);
     }
     eglSwapBuffers(gDisplay, m_Surface); // no-op on a pbuffer, kept for the frame boundary
     ++m_PresentedFrames;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // OpenGL ES contexts for the app shell and the graphics device, in the shape
 // the engine asks of the platform: a master context with an API version,
@@ -48,13 +49,17 @@ public:
 
     // Presents the display surface. Frames are counted; with a frame sink set
     // the pixels of framebuffer 0 (RGBA8, bottom row first) are handed to it.
+    // A sink with a filter sees every present, but the pixels are read back
+    // only for frames the filter wants (rgba is null for the others).
     bool PresentRenderbuffer();
     std::uint64_t PresentedFrameCount() const { return m_PresentedFrames; }
     typedef void (*FrameSink)(const std::uint8_t* rgba, int width, int height, void* userData);
-    void SetFrameSink(FrameSink sink, void* userData)
+    typedef bool (*FrameFilter)(void* userData);
+    void SetFrameSink(FrameSink sink, void* userData, FrameFilter wantsFrame = nullptr)
     {
         m_FrameSink = sink;
         m_FrameSinkData = userData;
+        m_FrameFilter = wantsFrame;
     }
 
     // Native handles, for diagnostics.
@@ -76,6 +81,9 @@ private:
     std::uint64_t m_PresentedFrames = 0;
     FrameSink m_FrameSink = nullptr;
     void* m_FrameSinkData = nullptr;
+    FrameFilter m_FrameFilter = nullptr;
+    // Kept between read-backs: a frame-sized block is costly to touch fresh.
+    std::vector<std::uint8_t> m_FramePixels;
 };
 
 // The GL entry point 'name', or null when the driver does not export it.

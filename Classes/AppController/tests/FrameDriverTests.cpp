@@ -127,6 +127,41 @@ TEST(PNGFrameWriterTest, RefusesEmptyImages)
     EXPECT_FALSE(EncodePNG(nullptr, 1, 1, false, png));
 }
 
+// As the display context drives it: frames the filter declines reach the
+// sink without pixels and are counted, the others are written.
+TEST(PNGFrameWriterTest, WantsOnlyTheFramesItWrites)
+{
+    char pattern[] = "/tmp/dazaz-png-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    PNGFrameWriter writer(folder, 3);
+    const std::uint8_t pixel[4] = {10, 20, 30, 255};
+    std::vector<int> wanted;
+    for (int present = 1; present <= 7; ++present)
+    {
+        const bool wants = PNGFrameWriter::WantsFrame(&writer);
+        if (wants)
+            wanted.push_back(present);
+        PNGFrameWriter::Sink(wants ? pixel : nullptr, 1, 1, &writer);
+    }
+    EXPECT_EQ(std::vector<int>({1, 4, 7}), wanted);
+    EXPECT_EQ(7, writer.presentedCount());
+    EXPECT_EQ(3, writer.writtenCount());
+    EXPECT_FALSE(writer.failed());
+    for (const char* name : {"/frame_00001.png", "/frame_00004.png", "/frame_00007.png"})
+        unlink((folder + name).c_str());
+
+    // A frame due for writing (the tenth) that comes without pixels is a
+    // failure.
+    PNGFrameWriter::Sink(nullptr, 1, 1, &writer);
+    PNGFrameWriter::Sink(nullptr, 1, 1, &writer);
+    EXPECT_FALSE(writer.failed());
+    PNGFrameWriter::Sink(nullptr, 1, 1, &writer);
+    EXPECT_EQ(10, writer.presentedCount());
+    EXPECT_EQ(3, writer.writtenCount());
+    EXPECT_TRUE(writer.failed());
+    rmdir(folder.c_str());
+}
+
 TEST(PNGFrameWriterTest, WritesTheFirstAndEveryNthPresentedFrame)
 {
     char pattern[] = "/tmp/dazaz-png-XXXXXX";

@@ -6,7 +6,7 @@
 #include "Runtime/core/memory/BaseAllocator.h"
 #include "Runtime/core/memory/LowLevelAllocator.h"
 #include "Runtime/core/memory/MemorySystem.h"
-#include "Runtime/core/threads/Mutex.h"
+#include "Runtime/core/threads/SpinLock.h"
 
 // The general-purpose engine allocator over the C library: any power-of-two
 // alignment, the block's size from its header, usage counters, and an exact
@@ -71,6 +71,8 @@ private:
     Region* FindRegion(uintptr_t address);
     Region* FindOrClaimRegion(uintptr_t address);
     void RegisterAllocation(const void* user, size_t size);
+    // Takes the lock; false when no region could take the pointer.
+    bool RegisterLocked(const void* user, size_t size);
     void UnregisterAllocation(const void* user, size_t size);
     // Under the lock. False when the pointer was not recorded (the counters
     // change anyway).
@@ -92,7 +94,9 @@ private:
     Region* m_ExtraRegions;
     int m_ExtraRegionCount;
     int m_ExtraRegionCapacity;
-    Mutex m_Lock;
+    // Taken twice per allocate-free pair; nothing under it calls back into an
+    // engine allocator (messages are logged after it is let go).
+    SpinMutex m_Lock;
 };
 
 // The member definitions follow the class so that tests can run the table over
@@ -137,7 +141,7 @@ template <class LL> bool DazazDefaultAllocator<LL>::TryDeallocate(void* user)
     if (user == nullptr || (reinterpret_cast<uintptr_t>(user) & 7) != 0)
         return false;
     {
-        ScopedMutexLock lock(m_Lock);
+        ScopedSpinMutexLock lock(m_Lock);
         if (!ContainsLocked(reinterpret_cast<uintptr_t>(user)))
             return false;
         UnregisterLocked(user, PaddedBlockHeader::Size(user));
@@ -254,43 +258,47 @@ typename DazazDefaultAllocator<LL>::Region* DazazDefaultAllocator<LL>::FindOrCla
 
 template <class LL> void DazazDefaultAllocator<LL>::RegisterAllocation(const void* user, size_t size)
 {
-    ScopedMutexLock lock(m_Lock);
+    if (!RegisterLocked(user, size))
+        LogMessage("Using memoryadresses from more that 16GB of memory", 0, __FILE__, 120, kLogModeError, 0);
+}
+
+template <class LL> bool DazazDefaultAllocator<LL>::RegisterLocked(const void* user, size_t size)
+{
+    ScopedSpinMutexLock lock(m_Lock);
     RegisterAllocationData(size, kBlockOverhead);
     m_BytesReserved += size + kBlockOverhead;
 
     uintptr_t address = reinterpret_cast<uintptr_t>(user);
     Region* region = FindOrClaimRegion(address);
     if (region == nullptr)
-    {
-        LogMessage("Using memoryadresses from more that 16GB of memory", 0, __FILE__, 120, kLogModeError, 0);
-        return;
-    }
+        return false;
     if (region->root == nullptr && (region->root = NewNode<RootNode>()) == nullptr)
-        return;
+        return true;
     RootNode* root = region->root;
     SecondNode*& second = root->children[(address >> 25) & 127];
     if (second == nullptr && (second = NewNode<SecondNode>()) == nullptr)
-        return;
+        return true;
     ThirdNode*& third = second->children[(address >> 18) & 127];
     if (third == nullptr && (third = NewNode<ThirdNode>()) == nullptr)
-        return;
+        return true;
     LeafNode*& leaf = third->children[(address >> 13) & 31];
     if (leaf == nullptr && (leaf = NewNode<LeafNode>()) == nullptr)
-        return;
+        return true;
     UInt32& word = leaf->bits[(address >> 9) & 15];
     UInt32 bit = 1u << ((address >> 4) & 31);
     if ((word & bit) != 0)
-        return;
+        return true;
     word |= bit;
     ++leaf->count;
     ++third->count;
     ++second->count;
     ++root->count;
+    return true;
 }
 
 template <class LL> void DazazDefaultAllocator<LL>::UnregisterAllocation(const void* user, size_t size)
 {
-    ScopedMutexLock lock(m_Lock);
+    ScopedSpinMutexLock lock(m_Lock);
     UnregisterLocked(user, size);
 }
 
@@ -362,7 +370,7 @@ template <class LL> bool DazazDefaultAllocator<LL>::Contains(const void* user)
     uintptr_t address = reinterpret_cast<uintptr_t>(user);
     if (user == nullptr || (address & 7) != 0)
         return false;
-    ScopedMutexLock lock(m_Lock);
+    ScopedSpinMutexLock lock(m_Lock);
     return ContainsLocked(address);
 }
 
@@ -385,7 +393,7 @@ template <class LL> bool DazazDefaultAllocator<LL>::ContainsLocked(uintptr_t add
 
 template <class LL> int DazazDefaultAllocator<LL>::GetRegionCount()
 {
-    ScopedMutexLock lock(m_Lock);
+    ScopedSpinMutexLock lock(m_Lock);
     int count = 0;
     for (const Region& region : m_Regions)
         count += region.root != nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <sched.h>
 
 #include "Runtime/core/Types.h"
 
@@ -50,4 +51,48 @@ public:
 
 private:
     SpinLockWord* m_Word;
+};
+
+// A lock for very short sections taken at a high rate (allocator tables): one
+// exchange to take it and a store to let it go, where a recursive mutex costs
+// several calls. Waiters spin on a read, then give their time slice away, so
+// a holder that was preempted gets to run. Not recursive.
+class SpinMutex
+{
+public:
+    SpinMutex() = default;
+    SpinMutex(const SpinMutex&) = delete;
+    SpinMutex& operator=(const SpinMutex&) = delete;
+
+    void Lock()
+    {
+        int spins = 0;
+        while (m_Held.exchange(true, std::memory_order_acquire))
+        {
+            while (m_Held.load(std::memory_order_relaxed))
+            {
+                if (++spins < 64)
+                    CpuYield();
+                else
+                    sched_yield();
+            }
+        }
+    }
+    void Unlock() { m_Held.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> m_Held{false};
+};
+
+// Holds a SpinMutex for a scope.
+class ScopedSpinMutexLock
+{
+public:
+    explicit ScopedSpinMutexLock(SpinMutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
+    ~ScopedSpinMutexLock() { m_Mutex.Unlock(); }
+    ScopedSpinMutexLock(const ScopedSpinMutexLock&) = delete;
+    ScopedSpinMutexLock& operator=(const ScopedSpinMutexLock&) = delete;
+
+private:
+    SpinMutex& m_Mutex;
 };

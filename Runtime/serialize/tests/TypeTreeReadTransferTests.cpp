@@ -418,3 +418,78 @@ TEST_F(TypeTreeReadTransferTest, ArrayWithoutAStoredSizeKeepsTheCallersCount)
     // The elements are still located after the stored count.
     EXPECT_EQ((std::vector<SInt32>{5, 6}), current.m_List);
 }
+
+namespace
+{
+struct StoredXY
+{
+    DECLARE_SERIALIZE(XY)
+    SInt32 x = 0;
+    SInt32 y = 0;
+};
+template <class TransferFunction> void StoredXY::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(x);
+    TRANSFER(y);
+}
+
+struct StoredXYList
+{
+    DECLARE_SERIALIZE(XYList)
+    std::vector<StoredXY> m_Items;
+};
+template <class TransferFunction> void StoredXYList::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Items);
+}
+
+// Asks for its fields through one reused name buffer, in an order that
+// alternates from element to element: even elements take (x, y), odd ones
+// (y, x).
+struct AlternatingXY
+{
+    DECLARE_SERIALIZE(XY)
+    SInt32 first = 0;
+    SInt32 second = 0;
+    static int s_Element;
+};
+int AlternatingXY::s_Element = 0;
+template <class TransferFunction> void AlternatingXY::Transfer(TransferFunction& transfer)
+{
+    static char name[2] = {0, 0};
+    const bool even = s_Element++ % 2 == 0;
+    name[0] = even ? 'x' : 'y';
+    transfer.Transfer(first, name);
+    name[0] = even ? 'y' : 'x';
+    transfer.Transfer(second, name);
+}
+
+struct AlternatingXYList
+{
+    DECLARE_SERIALIZE(XYList)
+    std::vector<AlternatingXY> m_Items;
+};
+template <class TransferFunction> void AlternatingXYList::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Items);
+}
+} // namespace
+
+// The elements of an array of structures share their field searches; a name
+// buffer that holds another name the next time must still find its own field.
+TEST_F(TypeTreeReadTransferTest, ElementsFindTheirFieldsByTheNameAskedEachTime)
+{
+    StoredXYList stored;
+    for (int i = 0; i < 6; ++i)
+        stored.m_Items.push_back(StoredXY{10 * i + 1, 10 * i + 2});
+    AlternatingXYList current;
+    AlternatingXY::s_Element = 0;
+    ReadWithStoredLayout(stored, current);
+    ASSERT_EQ(6u, current.m_Items.size());
+    for (int i = 0; i < 6; ++i)
+    {
+        const bool even = i % 2 == 0;
+        EXPECT_EQ(even ? 10 * i + 1 : 10 * i + 2, current.m_Items[i].first) << i;
+        EXPECT_EQ(even ? 10 * i + 2 : 10 * i + 1, current.m_Items[i].second) << i;
+    }
+}

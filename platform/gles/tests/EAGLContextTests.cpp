@@ -52,6 +52,60 @@ TEST(EAGLContext, AnEs2RequestStillYieldsAnEs3ContextThatRenders)
     eagl::DestroyContext(context);
 }
 
+namespace
+{
+struct FilteredFrames
+{
+    int presents = 0;
+    int withPixels = 0;
+    unsigned char lastPixel[4] = {};
+};
+
+// Wants every third present, starting with the first.
+bool WantsEveryThird(void* userData)
+{
+    return static_cast<FilteredFrames*>(userData)->presents % 3 == 0;
+}
+
+void CountFilteredFrame(const std::uint8_t* rgba, int, int, void* userData)
+{
+    FilteredFrames* frames = static_cast<FilteredFrames*>(userData);
+    ++frames->presents;
+    if (rgba != nullptr)
+    {
+        ++frames->withPixels;
+        std::memcpy(frames->lastPixel, rgba, 4);
+    }
+}
+} // namespace
+
+TEST(EAGLContext, AFilteredSinkGetsPixelsOnlyForTheFramesItWants)
+{
+    eagl::Context* context = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(eagl::SetCurrentContext(context));
+    ASSERT_TRUE(context->RenderbufferStorage(4, 4));
+    FilteredFrames frames;
+    context->SetFrameSink(&CountFilteredFrame, &frames, &WantsEveryThird);
+    for (int i = 0; i < 7; ++i)
+    {
+        glClearColor(0.0f, i / 8.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        EXPECT_TRUE(context->PresentRenderbuffer());
+    }
+    EXPECT_EQ(7u, context->PresentedFrameCount());
+    EXPECT_EQ(7, frames.presents);
+    EXPECT_EQ(3, frames.withPixels);
+    // The last frame read back is the seventh present's.
+    EXPECT_EQ(0, frames.lastPixel[0]);
+    EXPECT_NEAR(6 * 255 / 8, frames.lastPixel[1], 1);
+    EXPECT_EQ(255, frames.lastPixel[2]);
+
+    context->SetFrameSink(nullptr, nullptr);
+    eagl::SetCurrentContext(nullptr);
+    eagl::DestroyContext(context);
+}
+
 TEST(EAGLContext, ContextsOfOneShareGroupSeeEachOthersTextures)
 {
     eagl::Context* master = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "Runtime/core/threads/DispatchSemaphore.h"
 #include "Runtime/core/threads/Mutex.h"
+#include "Runtime/core/threads/ProcessorCount.h"
 #include "Runtime/core/threads/SpinLock.h"
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/core/threads/ThreadSharedObject.h"
@@ -153,6 +155,32 @@ TEST(Thread, WaitForExitSignalsQuitToAPollingWorker)
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_TRUE(thread.IsQuitSignaled());
     EXPECT_EQ(kHighPriority, thread.GetPriority());
+}
+
+TEST(ProcessorCount, CountsOnlyTheProcessorsTheThreadMayRunOn)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(allowed), &allowed));
+    EXPECT_EQ(CPU_COUNT(&allowed), CountUsableProcessors());
+    EXPECT_LE(GetProcessorCount(), CPU_COUNT(&allowed));
+
+    // A thread pinned to one processor counts one.
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed))
+        ++first;
+    int counted = -1;
+    std::thread pinned(
+        [&]
+        {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(first, &one);
+            if (sched_setaffinity(0, sizeof(one), &one) == 0)
+                counted = CountUsableProcessors();
+        });
+    pinned.join();
+    EXPECT_EQ(1, counted);
 }
 
 TEST(Thread, SleepHonoursPositiveTimesAndReturnsAtOnceForNegativeOnes)
@@ -322,6 +350,29 @@ TEST(ScopedSpinLock, HoldsTheHeldValueAndExcludesOtherThreads)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(80000, counter);
+}
+
+// More threads than processors: a waiter that gives its time slice away lets
+// a preempted holder finish.
+TEST(SpinMutex, ExcludesOtherThreadsEvenWhenThreadsOutnumberProcessors)
+{
+    SpinMutex mutex;
+    long counter = 0;
+    const int threadCount = 2 * static_cast<int>(std::thread::hardware_concurrency()) + 2;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 5000; ++i)
+                {
+                    ScopedSpinMutexLock lock(mutex);
+                    ++counter;
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(5000L * threadCount, counter);
 }
 
 namespace
