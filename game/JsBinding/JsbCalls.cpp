@@ -503,11 +503,10 @@ int32_t DispatchInt(JSContext* cx, const JS::CallArgs& args, unsigned i)
 
 namespace jsb
 {
-using namespace jsb_calls_detail;
 
 void ResetTransferState()
 {
-    TransferState& t = T();
+    jsb_calls_detail::TransferState& t = jsb_calls_detail::T();
     std::fill(t.argIds.begin(), t.argIds.end(), 0);
     t.lastIndex = -1;
     t.tempIds.clear();
@@ -516,7 +515,7 @@ void ResetTransferState()
 
 void ResetEntryAndResults()
 {
-    TransferState& t = T();
+    jsb_calls_detail::TransferState& t = jsb_calls_detail::T();
     t.entryFunctionId = 0;
     t.lastResultId = 0;
     t.savedId = 0;
@@ -524,8 +523,8 @@ void ResetEntryAndResults()
 
 void TraceTransferState(JSTracer* trc)
 {
-    TransferState& t = T();
-    for (ValueBuffer* buffer : t.usedBuffers)
+    jsb_calls_detail::TransferState& t = jsb_calls_detail::T();
+    for (jsb_calls_detail::ValueBuffer* buffer : t.usedBuffers)
         for (JS::Value& v : buffer->values)
             JS::TraceRoot(trc, &v, "jsb argument");
     for (auto& [values, n] : t.largeBuffers)
@@ -535,17 +534,17 @@ void TraceTransferState(JSTracer* trc)
 
 size_t ArgIdCapacity()
 {
-    return T().argIds.size();
+    return jsb_calls_detail::T().argIds.size();
 }
 
 JsbCsCallCallback& CsCallCallbackSlot()
 {
-    return T().csCall;
+    return jsb_calls_detail::T().csCall;
 }
 
 bool InCsCall()
 {
-    return !T().frames.empty();
+    return !jsb_calls_detail::T().frames.empty();
 }
 } // namespace jsb
 

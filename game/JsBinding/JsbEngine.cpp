@@ -191,44 +191,43 @@ void DestroyContext(EngineState& s)
 
 namespace jsb
 {
-using namespace jsb_engine_detail;
 
 void InstallBuildIdOp()
 {
-    JS::SetProcessBuildIdOp(BuildIdOp);
+    JS::SetProcessBuildIdOp(jsb_engine_detail::BuildIdOp);
 }
 
 JSContext* Context()
 {
-    return State().cx;
+    return jsb_engine_detail::State().cx;
 }
 
 JSObject* GlobalObject()
 {
-    return State().global ? State().global->get() : nullptr;
+    return jsb_engine_detail::State().global ? jsb_engine_detail::State().global->get() : nullptr;
 }
 
 JSObject* CsObject()
 {
-    return State().csCell ? State().csCell->get() : nullptr;
+    return jsb_engine_detail::State().csCell ? jsb_engine_detail::State().csCell->get() : nullptr;
 }
 
 JSObject* NewPlainObject(JSContext* cx, JS::HandleObject proto)
 {
     if (proto)
-        return JS_NewObjectWithGivenProto(cx, &kPlainClass, proto);
-    return JS_NewObject(cx, &kPlainClass);
+        return JS_NewObjectWithGivenProto(cx, &jsb_engine_detail::kPlainClass, proto);
+    return JS_NewObject(cx, &jsb_engine_detail::kPlainClass);
 }
 
 int32_t AddValue(const JS::Value& value)
 {
-    EngineState& s = State();
-    auto found = s.reverse.find(Bits(value));
+    jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
+    auto found = s.reverse.find(jsb_engine_detail::Bits(value));
     if (found != s.reverse.end())
         return found->second;
     int32_t id = s.nextId++;
     s.ids[id].value = value;
-    s.reverse.emplace(Bits(value), id);
+    s.reverse.emplace(jsb_engine_detail::Bits(value), id);
     return id;
 }
 
@@ -236,7 +235,7 @@ bool GetValue(int32_t id, JS::MutableHandleValue out)
 {
     if (id == 0)
         return false;
-    auto& ids = State().ids;
+    auto& ids = jsb_engine_detail::State().ids;
     auto found = ids.find(id);
     if (found == ids.end())
         return false;
@@ -246,8 +245,8 @@ bool GetValue(int32_t id, JS::MutableHandleValue out)
 
 int32_t FindValueId(const JS::Value& value)
 {
-    auto& reverse = State().reverse;
-    auto found = reverse.find(Bits(value));
+    auto& reverse = jsb_engine_detail::State().reverse;
+    auto found = reverse.find(jsb_engine_detail::Bits(value));
     return found == reverse.end() ? 0 : found->second;
 }
 
@@ -258,15 +257,15 @@ int32_t GetOrAddValueId(const JS::Value& value, bool add)
 
 int32_t RemoveValue(int32_t id, bool force)
 {
-    EngineState& s = State();
+    jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
     auto found = s.ids.find(id);
     if (found == s.ids.end())
         return 0;
-    Entry& entry = found->second;
+    jsb_engine_detail::Entry& entry = found->second;
     entry.pending = false;
     if (!force && (entry.keepAlive || entry.finalizer || entry.count > 0))
         return 1;
-    auto back = s.reverse.find(Bits(entry.value.get()));
+    auto back = s.reverse.find(jsb_engine_detail::Bits(entry.value.get()));
     if (back != s.reverse.end() && back->second == id)
         s.reverse.erase(back);
     s.ids.erase(found);
@@ -275,7 +274,7 @@ int32_t RemoveValue(int32_t id, bool force)
 
 int32_t ValueSetPending(int32_t id)
 {
-    auto& ids = State().ids;
+    auto& ids = jsb_engine_detail::State().ids;
     auto found = ids.find(id);
     if (found == ids.end())
         return 0;
@@ -285,8 +284,8 @@ int32_t ValueSetPending(int32_t id)
 
 void ClearValueTables()
 {
-    State().ids.clear();
-    State().reverse.clear();
+    jsb_engine_detail::State().ids.clear();
+    jsb_engine_detail::State().reverse.clear();
     ResetTransferState();
 }
 
@@ -311,7 +310,7 @@ void ReportPendingException(JSContext* cx)
     const char* message = report.toStringResult().c_str();
     if (!message)
         message = "";
-    if (JsbErrorReporter reporter = State().errorReporter)
+    if (JsbErrorReporter reporter = jsb_engine_detail::State().errorReporter)
     {
         try
         {
