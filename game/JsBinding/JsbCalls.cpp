@@ -513,6 +513,14 @@ void ResetTransferState()
     t.frames.clear();
 }
 
+void FreeBufferPool()
+{
+    jsb_calls_detail::TransferState& t = jsb_calls_detail::T();
+    for (jsb_calls_detail::ValueBuffer* buffer : t.freeBuffers)
+        delete buffer;
+    t.freeBuffers.clear();
+}
+
 void ResetEntryAndResults()
 {
     jsb_calls_detail::TransferState& t = jsb_calls_detail::T();

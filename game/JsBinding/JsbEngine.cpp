@@ -405,6 +405,7 @@ extern "C"
         {
             if (full == 1 && s.libraryInitialised && !s.ended)
             {
+                jsb::FreeBufferPool();
                 JS_ShutDown();
                 s.ended = true;
             }
@@ -432,6 +433,7 @@ extern "C"
         if (full == 1)
         {
             s.finalizeNotify = nullptr;
+            jsb::FreeBufferPool();
             JS_ShutDown();
             s.ended = true;
         }

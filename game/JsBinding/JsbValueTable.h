@@ -42,6 +42,8 @@ void InstallBuildIdOp();
 void ResetTransferState();
 void TraceTransferState(JSTracer* trc);
 size_t ArgIdCapacity();
+// Frees the pooled argument buffers; only when the engine library ends.
+void FreeBufferPool();
 // Forgets the entry function and the two result slots.
 void ResetEntryAndResults();
 // The managed CS.Call dispatcher.
