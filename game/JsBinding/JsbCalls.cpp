@@ -44,6 +44,7 @@ struct ValueBuffer
 struct TransferState
 {
     JsbCsCallCallback csCall = nullptr;
+    JSContext* cx = nullptr;
     std::vector<Frame> frames;
     std::vector<int32_t> argIds;
     int32_t lastIndex = -1;
@@ -62,10 +63,11 @@ struct TransferState
     std::string path;
 };
 
-TransferState& T()
+TransferState gTransfer;
+
+inline TransferState& T()
 {
-    static TransferState state;
-    return state;
+    return gTransfer;
 }
 
 JS::Value* TakeBuffer(size_t n)
@@ -114,9 +116,9 @@ void ReturnBuffer(JS::Value* values, size_t n)
     t.freeBuffers.insert(buffer);
 }
 
-JSContext* Cx()
+inline JSContext* Cx()
 {
-    return jsb::Context();
+    return T().cx;
 }
 
 Frame* CurrentFrame()
@@ -228,6 +230,19 @@ Number ReadNumber(int32_t mode)
     JSContext* cx = Cx();
     if (!cx)
         return {true, 0, 0.0};
+    // The common case, an int32 argument of the running call, needs no root.
+    if (mode == 0)
+    {
+        if (Frame* frame = CurrentFrame())
+        {
+            JS::Value arg = CurrentArgument(*frame);
+            if (arg.isInt32())
+            {
+                ++frame->index;
+                return {true, arg.toInt32(), static_cast<double>(arg.toInt32())};
+            }
+        }
+    }
     JS::RootedValue v(cx);
     Fetch(mode, true, &v);
     if (v.isInt32())
@@ -358,6 +373,12 @@ void StoreInt32(int32_t mode, int32_t value)
     JSContext* cx = Cx();
     if (!cx)
         return;
+    if (mode == 0)
+    {
+        if (Frame* frame = CurrentFrame())
+            frame->vp[0].setInt32(value);
+        return;
+    }
     JS::RootedValue v(cx, JS::Int32Value(value));
     Store(mode, v);
 }
@@ -519,6 +540,12 @@ void FreeBufferPool()
     for (jsb_calls_detail::ValueBuffer* buffer : t.freeBuffers)
         delete buffer;
     t.freeBuffers.clear();
+}
+
+void SetCallContext(JSContext* cx)
+{
+    jsb_calls_detail::T().cx = cx;
+    jsb_calls_detail::T().frames.reserve(16);
 }
 
 void ResetEntryAndResults()

@@ -13,9 +13,11 @@
 #include <js/TracingAPI.h>
 #include <jsapi.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <map>
+#include <new>
 #include <unordered_map>
 
 #include "Runtime/core/log/LogMessage.h"
@@ -24,6 +26,47 @@
 
 namespace jsb_engine_detail
 {
+// Entries come and go on every call into scripts (each call's result gets an
+// id): single nodes are recycled through a free list instead of going back to
+// the engine's allocator.
+template <typename T> struct RecyclingAllocator
+{
+    using value_type = T;
+    RecyclingAllocator() = default;
+    template <typename U> RecyclingAllocator(const RecyclingAllocator<U>&) {}
+
+    struct FreeNode
+    {
+        FreeNode* next;
+    };
+    static inline FreeNode* s_Free = nullptr;
+
+    T* allocate(size_t n)
+    {
+        if (n == 1 && s_Free)
+        {
+            FreeNode* node = s_Free;
+            s_Free = node->next;
+            return reinterpret_cast<T*>(node);
+        }
+        size_t bytes = std::max(sizeof(T), sizeof(FreeNode)) * n;
+        return static_cast<T*>(::operator new(bytes, std::align_val_t(std::max(alignof(T), alignof(FreeNode)))));
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (n == 1)
+        {
+            auto* node = reinterpret_cast<FreeNode*>(p);
+            node->next = s_Free;
+            s_Free = node;
+            return;
+        }
+        ::operator delete(p, std::align_val_t(std::max(alignof(T), alignof(FreeNode))));
+    }
+    template <typename U> bool operator==(const RecyclingAllocator<U>&) const { return true; }
+    template <typename U> bool operator!=(const RecyclingAllocator<U>&) const { return false; }
+};
+
 struct Entry
 {
     JS::Heap<JS::Value> value;
@@ -55,17 +98,23 @@ struct EngineState
     JsbNativeCallback print = nullptr;
     int32_t nextId = 1;
     int32_t firstId = 1;
-    // Ordered by id, as the tracer walks them; the reverse map is keyed by
-    // the value's bits and rebuilt after every collection, because moved
-    // cells change those bits.
-    std::map<int32_t, Entry> ids;
-    std::unordered_map<uint64_t, int32_t> reverse;
+    // Hashed by id; the reverse map is keyed by the value's bits and rebuilt
+    // after every collection, because moved cells change those bits.
+    std::unordered_map<int32_t, Entry, std::hash<int32_t>, std::equal_to<int32_t>,
+                       RecyclingAllocator<std::pair<const int32_t, Entry>>>
+        ids;
+    std::unordered_map<uint64_t, int32_t, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                       RecyclingAllocator<std::pair<const uint64_t, int32_t>>>
+        reverse;
 };
 
-EngineState& State()
+// Plain globals rather than function statics: these are read on every
+// crossing, and nothing touches them before main.
+EngineState gEngine;
+
+inline EngineState& State()
 {
-    static EngineState state;
-    return state;
+    return gEngine;
 }
 
 void RebuildReverseMap()
@@ -374,6 +423,7 @@ extern "C"
             return 2;
 
         jsb::CsCallCallbackSlot() = csCall;
+        jsb::SetCallContext(s.cx);
         s.finalizeNotify = finalizeNotify;
         JS_AddExtraGCRootsTracer(s.cx, TraceValues, nullptr);
         JS_AddWeakPointerZonesCallback(s.cx, SweepWeakValues, nullptr);
@@ -430,6 +480,7 @@ extern "C"
         s.require = nullptr;
         s.print = nullptr;
         jsb::CsCallCallbackSlot() = nullptr;
+        jsb::SetCallContext(nullptr);
         if (full == 1)
         {
             s.finalizeNotify = nullptr;

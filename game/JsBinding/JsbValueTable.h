@@ -44,6 +44,8 @@ void TraceTransferState(JSTracer* trc);
 size_t ArgIdCapacity();
 // Frees the pooled argument buffers; only when the engine library ends.
 void FreeBufferPool();
+// The context the call layer works in; null when the engine stops.
+void SetCallContext(JSContext* cx);
 // Forgets the entry function and the two result slots.
 void ResetEntryAndResults();
 // The managed CS.Call dispatcher.
