@@ -273,8 +273,13 @@ TEST_F(JsbSession, UnknownArgumentIdsPassUndefinedAndErrorsGiveUndefined)
     jsb_CallFunction(0, g, 3);
     jsb_GetProperty(0, "seen");
     EXPECT_STREQ("5,undefined,6", jsb_GetString(3));
+    // The previous result is released when the next call ends.
+    int32_t first = jsb_CallFunction(0, g, 0);
+    ASSERT_GT(first, 0);
     int32_t bad = jsb_GetFunctionProperty(0, "bad");
     int32_t result = jsb_CallFunction(0, bad, 0);
+    EXPECT_NE(first, result);
+    EXPECT_EQ(-1, jsb_AddRef(first));
     EXPECT_EQ(1, jsb_GetValueType(2));
     EXPECT_GT(result, 0);
     ASSERT_EQ(1u, Calls().errors.size());
