@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev
     liblz4-dev liblzma-dev libsparsehash-dev
-    libgc-dev libmozjs-102-dev
+    libgc-dev libmozjs-102-dev rapidjson-dev
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     clang libclang-rt-14-dev
 )

@@ -1,0 +1,1291 @@
+// Call frames of CS.Call, typed reads and writes, properties, calls into
+// scripts, object creation and script evaluation.
+
+#include <js/Array.h>
+#include <js/CallAndConstruct.h>
+#include <js/CharacterEncoding.h>
+#include <js/CompilationAndEvaluation.h>
+#include <js/Conversions.h>
+#include <js/PropertyAndElement.h>
+#include <js/SourceText.h>
+#include <js/String.h>
+#include <js/TracingAPI.h>
+#include <js/experimental/JSStencil.h>
+#include <jsapi.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Runtime/core/log/LogMessage.h"
+#include "game/JsBinding/JsbApi.h"
+#include "game/JsBinding/JsbValueTable.h"
+
+namespace jsb_calls_detail
+{
+struct Frame
+{
+    JS::Value* vp;
+    uint32_t argc;
+    int32_t index;
+};
+
+constexpr size_t kPooledValues = 16;
+
+struct ValueBuffer
+{
+    JS::Value values[kPooledValues];
+};
+
+struct TransferState
+{
+    JsbCsCallCallback csCall = nullptr;
+    JSContext* cx = nullptr;
+    std::vector<Frame> frames;
+    std::vector<int32_t> argIds;
+    int32_t lastIndex = -1;
+    int32_t lastResultId = 0;
+    int32_t savedId = 0;
+    std::vector<int32_t> tempIds;
+    int32_t entryFunctionId = 0;
+    std::string scratch;
+    float vector[3] = {0, 0, 0};
+    // Buffers of argument values, ordered by address; the in-use ones are
+    // traced as roots. Pooled buffers are never freed.
+    std::set<ValueBuffer*> freeBuffers;
+    std::set<ValueBuffer*> usedBuffers;
+    // Larger argument lists, rooted while a call runs.
+    std::vector<std::pair<JS::Value*, size_t>> largeBuffers;
+    std::string path;
+};
+
+TransferState gTransfer;
+
+inline TransferState& T()
+{
+    return gTransfer;
+}
+
+JS::Value* TakeBuffer(size_t n)
+{
+    TransferState& t = T();
+    JS::Value* values;
+    if (n > kPooledValues)
+    {
+        values = new JS::Value[n];
+        t.largeBuffers.emplace_back(values, n);
+    }
+    else
+    {
+        ValueBuffer* buffer;
+        if (!t.freeBuffers.empty())
+        {
+            buffer = *t.freeBuffers.begin();
+            t.freeBuffers.erase(t.freeBuffers.begin());
+        }
+        else
+            buffer = new ValueBuffer;
+        t.usedBuffers.insert(buffer);
+        values = buffer->values;
+    }
+    for (size_t i = 0; i < n; ++i)
+        values[i].setUndefined();
+    return values;
+}
+
+void ReturnBuffer(JS::Value* values, size_t n)
+{
+    TransferState& t = T();
+    if (n > kPooledValues)
+    {
+        for (auto it = t.largeBuffers.begin(); it != t.largeBuffers.end(); ++it)
+            if (it->first == values)
+            {
+                t.largeBuffers.erase(it);
+                break;
+            }
+        delete[] values;
+        return;
+    }
+    auto* buffer = reinterpret_cast<ValueBuffer*>(values);
+    t.usedBuffers.erase(buffer);
+    t.freeBuffers.insert(buffer);
+}
+
+inline JSContext* Cx()
+{
+    return T().cx;
+}
+
+Frame* CurrentFrame()
+{
+    auto& frames = T().frames;
+    return frames.empty() ? nullptr : &frames.back();
+}
+
+// The argument at the frame's current index (script arguments, the four
+// dispatch arguments included).
+JS::Value CurrentArgument(const Frame& frame)
+{
+    if (frame.index >= 0 && static_cast<uint32_t>(frame.index) < frame.argc)
+        return frame.vp[2 + frame.index];
+    return JS::UndefinedValue();
+}
+
+void ReleaseArgIds()
+{
+    TransferState& t = T();
+    for (int32_t i = 0; i <= t.lastIndex && i < static_cast<int32_t>(t.argIds.size()); ++i)
+        jsb::RemoveValue(t.argIds[i], false);
+    t.lastIndex = -1;
+}
+
+void ReadValueProperty(JSContext* cx, const JS::Value& holder, JS::MutableHandleValue out)
+{
+    out.setUndefined();
+    if (!holder.isObject())
+        return;
+    JS::RootedObject obj(cx, &holder.toObject());
+    if (!JS_GetProperty(cx, obj, "Value", out))
+    {
+        jsb::ReportPendingException(cx);
+        out.setUndefined();
+    }
+}
+
+void Fetch(int32_t mode, bool consume, JS::MutableHandleValue out)
+{
+    JSContext* cx = Cx();
+    TransferState& t = T();
+    out.setUndefined();
+    if (mode == 0 || mode == 1)
+    {
+        Frame* frame = CurrentFrame();
+        if (!frame)
+            return;
+        JS::Value arg = CurrentArgument(*frame);
+        if (consume)
+            ++frame->index;
+        if (mode == 0)
+            out.set(arg);
+        else
+            ReadValueProperty(cx, arg, out);
+        return;
+    }
+    if (mode == 2)
+    {
+        jsb::GetValue(t.lastResultId, out);
+        return;
+    }
+    jsb::GetValue(t.savedId, out);
+    if (consume)
+        jsb::RemoveValue(t.savedId, false);
+}
+
+void Store(int32_t mode, JS::HandleValue value)
+{
+    JSContext* cx = Cx();
+    if (!cx)
+        return;
+    TransferState& t = T();
+    if (mode == 0)
+    {
+        if (Frame* frame = CurrentFrame())
+            frame->vp[0] = value;
+        return;
+    }
+    if (mode == 2)
+    {
+        int32_t id = jsb::AddValue(value);
+        jsb::ValueSetPending(id);
+        t.savedId = id;
+        return;
+    }
+    Frame* frame = CurrentFrame();
+    if (!frame)
+        return;
+    JS::Value holder = CurrentArgument(*frame);
+    if (!holder.isObject())
+        return;
+    JS::RootedObject obj(cx, &holder.toObject());
+    if (!JS_SetProperty(cx, obj, "Value", value))
+        jsb::ReportPendingException(cx);
+}
+
+// A number read from a value: int32 values keep their integer, everything
+// else goes through the engine's number conversion (NaN for what has none).
+struct Number
+{
+    bool isInt;
+    int32_t i;
+    double d;
+};
+
+Number ReadNumber(int32_t mode)
+{
+    JSContext* cx = Cx();
+    if (!cx)
+        return {true, 0, 0.0};
+    // The common case, an int32 argument of the running call, needs no root.
+    if (mode == 0)
+    {
+        if (Frame* frame = CurrentFrame())
+        {
+            JS::Value arg = CurrentArgument(*frame);
+            if (arg.isInt32())
+            {
+                ++frame->index;
+                return {true, arg.toInt32(), static_cast<double>(arg.toInt32())};
+            }
+        }
+    }
+    JS::RootedValue v(cx);
+    Fetch(mode, true, &v);
+    if (v.isInt32())
+        return {true, v.toInt32(), static_cast<double>(v.toInt32())};
+    if (v.isDouble())
+        return {false, 0, v.toDouble()};
+    if (v.isBoolean())
+        return {true, v.toBoolean() ? 1 : 0, v.toBoolean() ? 1.0 : 0.0};
+    if (v.isNullOrUndefined())
+        return {true, 0, 0.0};
+    double d = 0;
+    if (!JS::ToNumber(cx, v, &d))
+    {
+        JS_ClearPendingException(cx);
+        d = 0;
+    }
+    return {false, 0, d};
+}
+
+template <typename I> I Saturate(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    if (d <= static_cast<double>(std::numeric_limits<I>::min()))
+        return std::numeric_limits<I>::min();
+    if (d >= static_cast<double>(std::numeric_limits<I>::max()))
+        return std::numeric_limits<I>::max();
+    return static_cast<I>(d);
+}
+
+int32_t ReadInt32(int32_t mode)
+{
+    Number n = ReadNumber(mode);
+    return n.isInt ? n.i : Saturate<int32_t>(n.d);
+}
+
+const char* ToScratch(JSContext* cx, JSString* str)
+{
+    std::string& scratch = T().scratch;
+    JS::UniqueChars utf8 = JS_EncodeStringToUTF8(cx, JS::RootedString(cx, str));
+    if (!utf8)
+    {
+        JS_ClearPendingException(cx);
+        scratch.assign(1, '\0');
+        return scratch.data();
+    }
+    size_t length = std::strlen(utf8.get());
+    if (scratch.size() < length + 1)
+        scratch.resize(length + 1);
+    std::memcpy(scratch.data(), utf8.get(), length + 1);
+    return scratch.data();
+}
+
+bool ReadNumberProperty(JSContext* cx, JS::HandleObject obj, const char* name, float& out)
+{
+    JS::RootedValue v(cx);
+    out = 0;
+    if (!JS_GetProperty(cx, obj, name, &v))
+    {
+        JS_ClearPendingException(cx);
+        return false;
+    }
+    if (v.isInt32())
+        out = static_cast<float>(v.toInt32());
+    else if (v.isDouble())
+        out = static_cast<float>(v.toDouble());
+    else if (v.isBoolean())
+        out = v.toBoolean() ? 1.0f : 0.0f;
+    return true;
+}
+
+void FetchVector(int32_t mode, int components)
+{
+    JSContext* cx = Cx();
+    float* vec = T().vector;
+    vec[0] = vec[1] = vec[2] = 0;
+    if (!cx)
+        return;
+    JS::RootedValue v(cx);
+    Fetch(mode, true, &v);
+    if (!v.isObject())
+        return;
+    JS::RootedObject obj(cx, &v.toObject());
+    static const char* const kNames[3] = {"x", "y", "z"};
+    for (int i = 0; i < components; ++i)
+        ReadNumberProperty(cx, obj, kNames[i], vec[i]);
+}
+
+int32_t IsVector(int32_t mode, const char* fullName)
+{
+    JSContext* cx = Cx();
+    if (!cx)
+        return 0;
+    JS::RootedValue v(cx);
+    Fetch(mode, false, &v);
+    if (!v.isObject())
+        return 0;
+    JS::RootedObject obj(cx, &v.toObject());
+    JS::RootedValue name(cx);
+    if (!JS_GetProperty(cx, obj, "_fullname", &name))
+    {
+        JS_ClearPendingException(cx);
+        return 0;
+    }
+    if (!name.isString())
+        return 0;
+    bool match = false;
+    if (!JS_StringEqualsAscii(cx, name.toString(), fullName, &match))
+    {
+        JS_ClearPendingException(cx);
+        return 0;
+    }
+    return match ? 1 : 0;
+}
+
+void StoreValueOfId(int32_t mode, int32_t id)
+{
+    JSContext* cx = Cx();
+    if (!cx)
+        return;
+    JS::RootedValue v(cx);
+    jsb::GetValue(id, &v);
+    Store(mode, v);
+}
+
+void StoreInt32(int32_t mode, int32_t value)
+{
+    JSContext* cx = Cx();
+    if (!cx)
+        return;
+    if (mode == 0)
+    {
+        if (Frame* frame = CurrentFrame())
+            frame->vp[0].setInt32(value);
+        return;
+    }
+    JS::RootedValue v(cx, JS::Int32Value(value));
+    Store(mode, v);
+}
+
+void StoreDouble(int32_t mode, double value)
+{
+    JSContext* cx = Cx();
+    if (!cx)
+        return;
+    JS::RootedValue v(cx, JS::CanonicalizedDoubleValue(value));
+    Store(mode, v);
+}
+
+// The object a property call acts on: the id's object, else the global.
+JSObject* TargetObject(int32_t id)
+{
+    JSContext* cx = Cx();
+    JS::RootedValue v(cx);
+    if (jsb::GetValue(id, &v) && v.isObject())
+        return &v.toObject();
+    return jsb::GlobalObject();
+}
+
+// Walks a dotted path from the global object; null when a step is not an
+// object or the path is empty.
+JSObject* ResolvePath(JSContext* cx, const char* classPath)
+{
+    if (!classPath || !*classPath)
+        return nullptr;
+    // Tokens are cut in the reused path buffer; consecutive dots give an
+    // empty token and a trailing dot ends the path.
+    std::string& path = T().path;
+    path.assign(classPath);
+    if (path.back() == '.')
+        path.pop_back();
+    for (char& c : path)
+        if (c == '.')
+            c = '\0';
+    JS::RootedObject current(cx, jsb::GlobalObject());
+    JS::RootedValue next(cx);
+    size_t start = 0;
+    for (;;)
+    {
+        const char* token = path.c_str() + start;
+        size_t length = std::strlen(token);
+        if (!JS_GetProperty(cx, current, token, &next))
+        {
+            JS_ClearPendingException(cx);
+            return nullptr;
+        }
+        if (!next.isObject())
+            return nullptr;
+        current = &next.toObject();
+        start += length + 1;
+        if (start > path.size())
+            break;
+    }
+    return current;
+}
+
+// A new object whose prototype is the class object's "ctor.prototype" when
+// both exist as objects.
+JSObject* NewObjectOfClass(JSContext* cx, const char* classPath)
+{
+    JS::RootedObject classObject(cx, ResolvePath(cx, classPath));
+    if (!classObject)
+        return nullptr;
+    JS::RootedObject proto(cx);
+    JS::RootedValue v(cx);
+    if (JS_GetProperty(cx, classObject, "ctor", &v) && v.isObject())
+    {
+        JS::RootedObject ctor(cx, &v.toObject());
+        if (JS_GetProperty(cx, ctor, "prototype", &v) && v.isObject())
+            proto = &v.toObject();
+    }
+    JS_ClearPendingException(cx);
+    return jsb::NewPlainObject(cx, proto);
+}
+
+void StoreVector(int32_t mode, const char* fullName, const float* components, int count)
+{
+    JSContext* cx = Cx();
+    if (!cx)
+        return;
+    JS::RootedObject obj(cx, NewObjectOfClass(cx, fullName));
+    if (!obj)
+        return;
+    static const char* const kNames[3] = {"x", "y", "z"};
+    JS::RootedValue v(cx);
+    for (int i = 0; i < count; ++i)
+    {
+        v.setDouble(static_cast<double>(components[i]));
+        JS_SetProperty(cx, obj, kNames[i], v);
+    }
+    JSString* name = JS_NewStringCopyZ(cx, fullName);
+    if (name)
+    {
+        v.setString(name);
+        JS_SetProperty(cx, obj, "_fullname", v);
+    }
+    JS_ClearPendingException(cx);
+    v.setObject(*obj);
+    Store(mode, v);
+}
+
+bool RunScript(JSContext* cx, JS::HandleScript script)
+{
+    JS::RootedValue result(cx);
+    if (!JS_ExecuteScript(cx, script, &result))
+    {
+        jsb::ReportPendingException(cx);
+        return false;
+    }
+    return true;
+}
+
+bool DispatchBool(const JS::Value& v)
+{
+    if (v.isBoolean())
+        return v.toBoolean();
+    if (v.isInt32())
+        return v.toInt32() != 0;
+    if (v.isDouble())
+        return v.toDouble() != 0 && !std::isnan(v.toDouble());
+    return !v.isNullOrUndefined();
+}
+
+int32_t DispatchInt(JSContext* cx, const JS::CallArgs& args, unsigned i)
+{
+    if (i >= args.length())
+        return 0;
+    if (args[i].isInt32())
+        return args[i].toInt32();
+    int32_t out = 0;
+    if (!JS::ToInt32(cx, args[i], &out))
+    {
+        JS_ClearPendingException(cx);
+        return 0;
+    }
+    return out;
+}
+} // namespace jsb_calls_detail
+
+namespace jsb
+{
+
+void ResetTransferState()
+{
+    jsb_calls_detail::TransferState& t = jsb_calls_detail::T();
+    std::fill(t.argIds.begin(), t.argIds.end(), 0);
+    t.lastIndex = -1;
+    t.tempIds.clear();
+    t.frames.clear();
+}
+
+void FreeBufferPool()
+{
+    jsb_calls_detail::TransferState& t = jsb_calls_detail::T();
+    for (jsb_calls_detail::ValueBuffer* buffer : t.freeBuffers)
+        delete buffer;
+    t.freeBuffers.clear();
+}
+
+void SetCallContext(JSContext* cx)
+{
+    jsb_calls_detail::T().cx = cx;
+    jsb_calls_detail::T().frames.reserve(16);
+}
+
+void ResetEntryAndResults()
+{
+    jsb_calls_detail::TransferState& t = jsb_calls_detail::T();
+    t.entryFunctionId = 0;
+    t.lastResultId = 0;
+    t.savedId = 0;
+}
+
+void TraceTransferState(JSTracer* trc)
+{
+    jsb_calls_detail::TransferState& t = jsb_calls_detail::T();
+    for (jsb_calls_detail::ValueBuffer* buffer : t.usedBuffers)
+        for (JS::Value& v : buffer->values)
+            JS::TraceRoot(trc, &v, "jsb argument");
+    for (auto& [values, n] : t.largeBuffers)
+        for (size_t i = 0; i < n; ++i)
+            JS::TraceRoot(trc, &values[i], "jsb argument");
+}
+
+size_t ArgIdCapacity()
+{
+    return jsb_calls_detail::T().argIds.size();
+}
+
+JsbCsCallCallback& CsCallCallbackSlot()
+{
+    return jsb_calls_detail::T().csCall;
+}
+
+bool InCsCall()
+{
+    return !jsb_calls_detail::T().frames.empty();
+}
+} // namespace jsb
+
+bool jsb_CsCall(JSContext* cx, unsigned argc, JS::Value* vp)
+{
+    using namespace jsb_calls_detail;
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    int32_t op = DispatchInt(cx, args, 0);
+    int32_t classSlot = DispatchInt(cx, args, 1);
+    int32_t memberIndex = DispatchInt(cx, args, 2);
+    bool isStatic = argc > 3 && DispatchBool(args[3]);
+    // The slot holds the callee until something is stored: a member that
+    // stores nothing returns undefined.
+    args.rval().setUndefined();
+    TransferState& t = T();
+    t.frames.push_back(Frame{vp, argc, 4});
+    int32_t result = 0;
+    if (t.csCall)
+    {
+        try
+        {
+            result = t.csCall(op, classSlot, memberIndex, isStatic, static_cast<int32_t>(argc) - 4);
+        }
+        catch (...)
+        {
+            ErrorString("The CS.Call dispatcher raised an exception.");
+            result = 0;
+        }
+    }
+    for (int32_t id : t.tempIds)
+        jsb::RemoveValue(id, false);
+    t.tempIds.clear();
+    t.frames.pop_back();
+    return result == 1;
+}
+
+extern "C"
+{
+    int32_t jsb_GetArgIndex()
+    {
+        auto* frame = jsb_calls_detail::CurrentFrame();
+        return frame ? frame->index : 0;
+    }
+
+    void jsb_SetArgIndex(int32_t index)
+    {
+        auto* frame = jsb_calls_detail::CurrentFrame();
+        if (frame && index >= 0 && static_cast<uint32_t>(index) < frame->argc)
+            frame->index = index;
+    }
+
+    int32_t jsb_IncArgIndex()
+    {
+        auto* frame = jsb_calls_detail::CurrentFrame();
+        return frame ? frame->index++ : 0;
+    }
+
+    int32_t jsb_GetValueType(int32_t mode)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx)
+            return 0;
+        JS::RootedValue v(cx);
+        jsb_calls_detail::Fetch(mode, false, &v);
+        int32_t mask = 0;
+        if (v.isUndefined())
+            mask |= 1;
+        if (v.isNull())
+            mask |= 2;
+        if (v.isInt32())
+            mask |= 4 | 64;
+        if (v.isDouble())
+            mask |= 8 | 64;
+        if (v.isBoolean())
+            mask |= 16;
+        if (v.isString())
+            mask |= 32;
+        if (v.isObject())
+            mask |= 128;
+        return mask;
+    }
+
+    uint16_t jsb_GetChar(int32_t mode)
+    {
+        return static_cast<uint16_t>(jsb_calls_detail::ReadInt32(mode));
+    }
+
+    int8_t jsb_GetSByte(int32_t mode)
+    {
+        return static_cast<int8_t>(jsb_calls_detail::ReadInt32(mode));
+    }
+
+    uint8_t jsb_GetByte(int32_t mode)
+    {
+        return static_cast<uint8_t>(jsb_calls_detail::ReadInt32(mode));
+    }
+
+    int16_t jsb_GetInt16(int32_t mode)
+    {
+        return static_cast<int16_t>(jsb_calls_detail::ReadInt32(mode));
+    }
+
+    uint16_t jsb_GetUInt16(int32_t mode)
+    {
+        return static_cast<uint16_t>(jsb_calls_detail::ReadInt32(mode));
+    }
+
+    int32_t jsb_GetInt32(int32_t mode)
+    {
+        return jsb_calls_detail::ReadInt32(mode);
+    }
+
+    uint32_t jsb_GetUInt32(int32_t mode)
+    {
+        auto n = jsb_calls_detail::ReadNumber(mode);
+        return n.isInt ? static_cast<uint32_t>(n.i) : jsb_calls_detail::Saturate<uint32_t>(n.d);
+    }
+
+    int64_t jsb_GetInt64(int32_t mode)
+    {
+        auto n = jsb_calls_detail::ReadNumber(mode);
+        return n.isInt ? static_cast<int64_t>(n.i) : jsb_calls_detail::Saturate<int64_t>(n.d);
+    }
+
+    uint64_t jsb_GetUInt64(int32_t mode)
+    {
+        auto n = jsb_calls_detail::ReadNumber(mode);
+        return n.isInt ? static_cast<uint64_t>(static_cast<int64_t>(n.i)) : jsb_calls_detail::Saturate<uint64_t>(n.d);
+    }
+
+    int32_t jsb_GetEnum(int32_t mode)
+    {
+        return jsb_calls_detail::ReadInt32(mode);
+    }
+
+    float jsb_GetSingle(int32_t mode)
+    {
+        auto n = jsb_calls_detail::ReadNumber(mode);
+        return n.isInt ? static_cast<float>(n.i) : static_cast<float>(n.d);
+    }
+
+    double jsb_GetDouble(int32_t mode)
+    {
+        return jsb_calls_detail::ReadNumber(mode).d;
+    }
+
+    int64_t jsb_GetIntPtr(int32_t mode)
+    {
+        return jsb_GetInt64(mode);
+    }
+
+    int32_t jsb_GetBoolean(int32_t mode)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx)
+            return 0;
+        JS::RootedValue v(cx);
+        jsb_calls_detail::Fetch(mode, true, &v);
+        return jsb_calls_detail::DispatchBool(v) ? 1 : 0;
+    }
+
+    const char* jsb_GetString(int32_t mode)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        std::string& scratch = jsb_calls_detail::T().scratch;
+        if (scratch.empty())
+            scratch.assign(1, '\0');
+        if (!cx)
+        {
+            scratch[0] = '\0';
+            return scratch.data();
+        }
+        JS::RootedValue v(cx);
+        jsb_calls_detail::Fetch(mode, true, &v);
+        if (!v.isString())
+        {
+            scratch[0] = '\0';
+            return scratch.data();
+        }
+        return jsb_calls_detail::ToScratch(cx, v.toString());
+    }
+
+    void jsb_GetVector2(int32_t mode)
+    {
+        jsb_calls_detail::FetchVector(mode, 2);
+    }
+
+    void jsb_GetVector3(int32_t mode)
+    {
+        jsb_calls_detail::FetchVector(mode, 3);
+    }
+
+    float jsb_GetVectorX()
+    {
+        return jsb_calls_detail::T().vector[0];
+    }
+
+    float jsb_GetVectorY()
+    {
+        return jsb_calls_detail::T().vector[1];
+    }
+
+    float jsb_GetVectorZ()
+    {
+        return jsb_calls_detail::T().vector[2];
+    }
+
+    int32_t jsb_IsVector2(int32_t mode)
+    {
+        return jsb_calls_detail::IsVector(mode, "DazazEngine.Vector2");
+    }
+
+    int32_t jsb_IsVector3(int32_t mode)
+    {
+        return jsb_calls_detail::IsVector(mode, "DazazEngine.Vector3");
+    }
+
+    int32_t jsb_IsFunction(int32_t mode)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx)
+            return 0;
+        JS::RootedValue v(cx);
+        jsb_calls_detail::Fetch(mode, false, &v);
+        return v.isObject() && JS_ObjectIsFunction(&v.toObject()) ? 1 : 0;
+    }
+
+    int32_t jsb_GetObjectId(int32_t mode)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx)
+            return 0;
+        JS::RootedValue v(cx);
+        jsb_calls_detail::Fetch(mode, true, &v);
+        if (!v.isObject())
+            return 0;
+        int32_t id = jsb::AddValue(v);
+        jsb_calls_detail::T().tempIds.push_back(id);
+        return id;
+    }
+
+    int32_t jsb_GetFunctionId(int32_t mode)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx)
+            return 0;
+        JS::RootedValue v(cx);
+        jsb_calls_detail::Fetch(mode, true, &v);
+        JSFunction* fun = JS_ValueToFunction(cx, v);
+        if (!fun)
+        {
+            jsb::ReportPendingException(cx);
+            return 0;
+        }
+        return jsb::AddValue(JS::ObjectValue(*JS_GetFunctionObject(fun)));
+    }
+
+    void jsb_SetUndefined(int32_t mode)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx)
+            return;
+        JS::RootedValue v(cx);
+        jsb_calls_detail::Store(mode, v);
+    }
+
+    // A char crosses as its whole UTF-16 code unit.
+    void jsb_SetChar(int32_t mode, uint16_t value)
+    {
+        jsb_calls_detail::StoreInt32(mode, value);
+    }
+
+    void jsb_SetSByte(int32_t mode, int8_t value)
+    {
+        jsb_calls_detail::StoreInt32(mode, value);
+    }
+
+    void jsb_SetByte(int32_t mode, uint8_t value)
+    {
+        jsb_calls_detail::StoreInt32(mode, value);
+    }
+
+    void jsb_SetInt16(int32_t mode, int16_t value)
+    {
+        jsb_calls_detail::StoreInt32(mode, value);
+    }
+
+    void jsb_SetUInt16(int32_t mode, uint16_t value)
+    {
+        jsb_calls_detail::StoreInt32(mode, value);
+    }
+
+    void jsb_SetInt32(int32_t mode, int32_t value)
+    {
+        jsb_calls_detail::StoreInt32(mode, value);
+    }
+
+    void jsb_SetUInt32(int32_t mode, uint32_t value)
+    {
+        jsb_calls_detail::StoreInt32(mode, static_cast<int32_t>(value));
+    }
+
+    void jsb_SetInt64(int32_t mode, int64_t value)
+    {
+        jsb_calls_detail::StoreDouble(mode, static_cast<double>(value));
+    }
+
+    void jsb_SetUInt64(int32_t mode, uint64_t value)
+    {
+        jsb_calls_detail::StoreDouble(mode, static_cast<double>(value));
+    }
+
+    void jsb_SetEnum(int32_t mode, int32_t value)
+    {
+        jsb_calls_detail::StoreInt32(mode, value);
+    }
+
+    void jsb_SetSingle(int32_t mode, float value)
+    {
+        jsb_calls_detail::StoreDouble(mode, static_cast<double>(value));
+    }
+
+    void jsb_SetDouble(int32_t mode, double value)
+    {
+        jsb_calls_detail::StoreDouble(mode, value);
+    }
+
+    void jsb_SetIntPtr(int32_t mode, int64_t value)
+    {
+        jsb_calls_detail::StoreDouble(mode, static_cast<double>(value));
+    }
+
+    void jsb_SetBoolean(int32_t mode, int32_t value)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx)
+            return;
+        JS::RootedValue v(cx, JS::BooleanValue(value == 1));
+        jsb_calls_detail::Store(mode, v);
+    }
+
+    void jsb_SetString(int32_t mode, const char16_t* value)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx)
+            return;
+        JS::RootedValue v(cx);
+        if (value)
+        {
+            size_t length = 0;
+            while (value[length])
+                ++length;
+            JSString* str = JS_NewUCStringCopyN(cx, value, length);
+            if (!str)
+            {
+                jsb::ReportPendingException(cx);
+                return;
+            }
+            v.setString(str);
+        }
+        jsb_calls_detail::Store(mode, v);
+    }
+
+    void jsb_SetVector2(int32_t mode, float x, float y)
+    {
+        const float components[2] = {x, y};
+        jsb_calls_detail::StoreVector(mode, "DazazEngine.Vector2", components, 2);
+    }
+
+    void jsb_SetVector3(int32_t mode, float x, float y, float z)
+    {
+        const float components[3] = {x, y, z};
+        jsb_calls_detail::StoreVector(mode, "DazazEngine.Vector3", components, 3);
+    }
+
+    void jsb_SetObject(int32_t mode, int32_t id)
+    {
+        jsb_calls_detail::StoreValueOfId(mode, id);
+    }
+
+    void jsb_SetFunction(int32_t mode, int32_t id)
+    {
+        jsb_calls_detail::StoreValueOfId(mode, id);
+    }
+
+    void jsb_SetArray(int32_t mode, int32_t count, int32_t release)
+    {
+        using namespace jsb_calls_detail;
+        JSContext* cx = Cx();
+        if (!cx)
+            return;
+        TransferState& t = T();
+        if (count < 0 || (count > static_cast<int32_t>(kPooledValues) && count > static_cast<int32_t>(t.argIds.size())))
+        {
+            LogMessage("An array was asked for more elements than argument ids were pushed.", 0, "", 0, kLogModeError,
+                       0);
+            count = std::max(0, std::min(count, static_cast<int32_t>(t.argIds.size())));
+        }
+        JS::RootedObject array(cx, JS::NewArrayObject(cx, static_cast<size_t>(count)));
+        if (!array)
+        {
+            jsb::ReportPendingException(cx);
+            return;
+        }
+        JS::RootedValue element(cx);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            element.setUndefined();
+            if (i < static_cast<int32_t>(t.argIds.size()))
+                jsb::GetValue(t.argIds[i], &element);
+            if (!JS_SetElement(cx, array, static_cast<uint32_t>(i), element))
+                jsb::ReportPendingException(cx);
+        }
+        if (release == 1)
+            ReleaseArgIds();
+        t.lastIndex = -1;
+        JS::RootedValue v(cx, JS::ObjectValue(*array));
+        Store(mode, v);
+    }
+
+    const char* jsb_GetNativeArgString(JS::Value* vp, int32_t index)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx || !vp || index < 0)
+            return nullptr;
+        JS::Value v = vp[2 + index];
+        if (!v.isString())
+            return nullptr;
+        return jsb_calls_detail::ToScratch(cx, v.toString());
+    }
+
+    void jsb_SetNativeReturnBool(JS::Value* vp, int32_t value)
+    {
+        if (vp)
+            vp[0].setBoolean(value == 1);
+    }
+
+    void jsb_GetProperty(int32_t objectId, const char* name)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx || !name)
+            return;
+        JS::RootedObject target(cx, jsb_calls_detail::TargetObject(objectId));
+        JS::RootedValue v(cx);
+        if (!JS_GetProperty(cx, target, name, &v))
+        {
+            jsb::ReportPendingException(cx);
+            return;
+        }
+        jsb_calls_detail::T().savedId = jsb::AddValue(v);
+    }
+
+    int32_t jsb_SetProperty(int32_t objectId, const char* name, int32_t valueId)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx || !name)
+            return 0;
+        JS::RootedValue v(cx);
+        if (!jsb::GetValue(valueId, &v))
+            return 0;
+        JS::RootedObject target(cx, jsb_calls_detail::TargetObject(objectId));
+        if (!JS_SetProperty(cx, target, name, v))
+        {
+            jsb::ReportPendingException(cx);
+            return 0;
+        }
+        return 1;
+    }
+
+    void jsb_GetElement(int32_t arrayId, int32_t index)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx || index < 0)
+            return;
+        JS::RootedValue array(cx);
+        if (!jsb::GetValue(arrayId, &array) || !array.isObject())
+            return;
+        JS::RootedObject obj(cx, &array.toObject());
+        JS::RootedValue v(cx);
+        if (!JS_GetElement(cx, obj, static_cast<uint32_t>(index), &v))
+        {
+            jsb::ReportPendingException(cx);
+            return;
+        }
+        jsb_calls_detail::T().savedId = jsb::AddValue(v);
+    }
+
+    int32_t jsb_GetArrayLength(int32_t arrayId)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx)
+            return 0;
+        JS::RootedValue array(cx);
+        if (!jsb::GetValue(arrayId, &array) || !array.isObject())
+            return 0;
+        JS::RootedObject obj(cx, &array.toObject());
+        uint32_t length = 0;
+        if (!JS::GetArrayLength(cx, obj, &length))
+        {
+            jsb::ReportPendingException(cx);
+            return 0;
+        }
+        return static_cast<int32_t>(std::min<uint32_t>(length, INT32_MAX));
+    }
+
+    int32_t jsb_GetFunctionProperty(int32_t objectId, const char* name)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx || !name)
+            return 0;
+        JS::RootedObject target(cx, jsb_calls_detail::TargetObject(objectId));
+        JS::RootedValue v(cx);
+        if (!JS_GetProperty(cx, target, name, &v))
+        {
+            jsb::ReportPendingException(cx);
+            return 0;
+        }
+        if (!v.isObject() || !JS_ObjectIsFunction(&v.toObject()))
+            return 0;
+        return jsb::AddValue(v);
+    }
+
+    void jsb_PushArgId(int32_t index)
+    {
+        auto& t = jsb_calls_detail::T();
+        if (index < 0)
+            return;
+        if (static_cast<size_t>(index) >= t.argIds.size())
+        {
+            size_t capacity = t.argIds.empty() ? 8 : t.argIds.size();
+            while (capacity <= static_cast<size_t>(index))
+                capacity *= 2;
+            t.argIds.resize(capacity, 0);
+        }
+        t.argIds[index] = t.savedId;
+        t.lastIndex = index;
+    }
+
+    int32_t jsb_FindEntryFunction()
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx)
+            return 0;
+        JS::RootedObject cs(cx, jsb::CsObject());
+        if (!cs)
+            return 0;
+        JS::RootedValue v(cx);
+        if (!JS_GetProperty(cx, cs, "jsFunctionEntry", &v))
+        {
+            jsb::ReportPendingException(cx);
+            return 0;
+        }
+        if (!v.isObject() || !JS_ObjectIsFunction(&v.toObject()))
+            return 0;
+        jsb_calls_detail::T().entryFunctionId = jsb::AddValue(v);
+        return 1;
+    }
+
+    int32_t jsb_CallFunction(int32_t thisId, int32_t functionId, int32_t argc)
+    {
+        using namespace jsb_calls_detail;
+        JSContext* cx = Cx();
+        if (!cx)
+            return 0;
+        TransferState& t = T();
+        JS::RootedObject self(cx, TargetObject(thisId));
+        JS::RootedValue f(cx);
+        if (!jsb::GetValue(functionId, &f))
+            return 0;
+        // The arguments come from the argument-id array: more than it can hold
+        // (and more than a pooled buffer) was never pushed.
+        if (argc < 0 || (argc > static_cast<int32_t>(kPooledValues) && argc > static_cast<int32_t>(t.argIds.size())))
+        {
+            LogMessage("A script call was asked for more arguments than were pushed.", 0, "", 0, kLogModeError, 0);
+            return 0;
+        }
+        JS::RootedValue rval(cx);
+        JS::RootedValue entry(cx);
+        bool viaEntry = t.entryFunctionId > 0 && jsb::GetValue(t.entryFunctionId, &entry);
+        size_t n = static_cast<size_t>(argc) + (viaEntry ? 2 : 0);
+        JS::Value* values = n > 0 ? TakeBuffer(n) : nullptr;
+        size_t first = viaEntry ? 2 : 0;
+        if (viaEntry)
+        {
+            values[0].setObject(*self);
+            values[1] = f;
+        }
+        for (int32_t i = 0; i < argc; ++i)
+        {
+            JS::RootedValue arg(cx);
+            if (i < static_cast<int32_t>(t.argIds.size()))
+                jsb::GetValue(t.argIds[i], &arg);
+            values[first + i] = arg;
+        }
+        ReleaseArgIds();
+        bool ok;
+        if (viaEntry)
+        {
+            JS::RootedObject cs(cx, jsb::CsObject());
+            ok = JS_CallFunctionValue(cx, cs, entry, JS::HandleValueArray::fromMarkedLocation(n, values), &rval);
+        }
+        else if (n == 0)
+            ok = JS_CallFunctionValue(cx, self, f, JS::HandleValueArray::empty(), &rval);
+        else
+            ok = JS_CallFunctionValue(cx, self, f, JS::HandleValueArray::fromMarkedLocation(n, values), &rval);
+        if (!ok)
+        {
+            jsb::ReportPendingException(cx);
+            rval.setUndefined();
+        }
+        if (values)
+            ReturnBuffer(values, n);
+        ReleaseArgIds();
+        jsb::RemoveValue(t.lastResultId, false);
+        t.lastResultId = jsb::AddValue(rval);
+        return t.lastResultId;
+    }
+
+    int32_t jsb_CreateJsObjectViaCtor(const char* className)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx || !className)
+            return 0;
+        JS::RootedObject global(cx, jsb::GlobalObject());
+        JSString* name = JS_NewStringCopyUTF8Z(cx, JS::ConstUTF8CharsZ(className, std::strlen(className)));
+        if (!name)
+        {
+            jsb::ReportPendingException(cx);
+            return 0;
+        }
+        JS::RootedValueArray<1> args(cx);
+        args[0].setString(name);
+        JS::RootedValue rval(cx);
+        if (!JS_CallFunctionName(cx, global, "jsb_CallObjectCtor", args, &rval))
+        {
+            jsb::ReportPendingException(cx);
+            return 0;
+        }
+        return rval.isObject() ? jsb::AddValue(rval) : 0;
+    }
+
+    int32_t jsb_CreateJsObject(const char* classPath)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx)
+            return 0;
+        JS::RootedObject obj(cx, jsb_calls_detail::NewObjectOfClass(cx, classPath));
+        if (!obj)
+            return 0;
+        int32_t id = jsb::AddValue(JS::ObjectValue(*obj));
+        jsb_AttachFinalizer(id);
+        return id;
+    }
+
+    int32_t jsb_EvaluateScript(const char* bytes, int32_t length, const char* fileName)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx || !bytes || length < 0)
+            return 0;
+        JS::CompileOptions options(cx);
+        options.setFileAndLine(fileName ? fileName : "", 1);
+        JS::SourceText<mozilla::Utf8Unit> source;
+        if (!source.init(cx, bytes, static_cast<size_t>(length), JS::SourceOwnership::Borrowed))
+        {
+            jsb::ReportPendingException(cx);
+            return 0;
+        }
+        JS::RootedScript script(cx, JS::Compile(cx, options, source));
+        if (!script)
+        {
+            jsb::ReportPendingException(cx);
+            return 0;
+        }
+        return jsb_calls_detail::RunScript(cx, script) ? 1 : 0;
+    }
+
+    int32_t jsb_ExecuteBytecode(const uint8_t* bytes, int32_t length, const char* fileName)
+    {
+        JSContext* cx = jsb_calls_detail::Cx();
+        if (!cx || !bytes || length <= 0)
+        {
+            ErrorString("A precompiled script was empty.");
+            return 0;
+        }
+        JS::DecodeOptions decodeOptions;
+        JS::Stencil* raw = nullptr;
+        JS::TranscodeResult result = JS::DecodeStencil(
+            cx, decodeOptions, JS::TranscodeRange(const_cast<uint8_t*>(bytes), static_cast<size_t>(length)), &raw);
+        RefPtr<JS::Stencil> stencil = already_AddRefed<JS::Stencil>(raw);
+        if (result != JS::TranscodeResult::Ok || !stencil)
+        {
+            JS_ClearPendingException(cx);
+            std::string message =
+                std::string("The precompiled script '") + (fileName ? fileName : "") +
+                (result == JS::TranscodeResult::Failure_BadBuildId ? "' was made by another engine build."
+                                                                   : "' could not be decoded (damaged or truncated).");
+            ErrorString(message.c_str());
+            return 0;
+        }
+        JS::InstantiateOptions instantiateOptions;
+        JS::RootedScript script(cx, JS::InstantiateGlobalStencil(cx, instantiateOptions, stencil));
+        if (!script)
+        {
+            jsb::ReportPendingException(cx);
+            return 0;
+        }
+        return jsb_calls_detail::RunScript(cx, script) ? 1 : 0;
+    }
+}

@@ -1,0 +1,610 @@
+// Engine life, the script globals, the error channel and the value-id table.
+
+#include <js/BuildId.h>
+#include <js/CompilationAndEvaluation.h>
+#include <js/ErrorReport.h>
+#include <js/Exception.h>
+#include <js/GlobalObject.h>
+#include <js/Initialization.h>
+#include <js/Object.h>
+#include <js/PropertyAndElement.h>
+#include <js/Realm.h>
+#include <js/Stack.h>
+#include <js/TracingAPI.h>
+#include <jsapi.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <new>
+#include <unordered_map>
+
+#include "Runtime/core/log/LogMessage.h"
+#include "game/JsBinding/JsbApi.h"
+#include "game/JsBinding/JsbValueTable.h"
+
+namespace jsb_engine_detail
+{
+// Entries come and go on every call into scripts (each call's result gets an
+// id): single nodes are recycled through a free list instead of going back to
+// the engine's allocator.
+template <typename T> struct RecyclingAllocator
+{
+    using value_type = T;
+    RecyclingAllocator() = default;
+    template <typename U> RecyclingAllocator(const RecyclingAllocator<U>&) {}
+
+    struct FreeNode
+    {
+        FreeNode* next;
+    };
+    static inline FreeNode* s_Free = nullptr;
+
+    T* allocate(size_t n)
+    {
+        if (n == 1 && s_Free)
+        {
+            FreeNode* node = s_Free;
+            s_Free = node->next;
+            return reinterpret_cast<T*>(node);
+        }
+        size_t bytes = std::max(sizeof(T), sizeof(FreeNode)) * n;
+        return static_cast<T*>(::operator new(bytes, std::align_val_t(std::max(alignof(T), alignof(FreeNode)))));
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (n == 1)
+        {
+            auto* node = reinterpret_cast<FreeNode*>(p);
+            node->next = s_Free;
+            s_Free = node;
+            return;
+        }
+        ::operator delete(p, std::align_val_t(std::max(alignof(T), alignof(FreeNode))));
+    }
+    template <typename U> bool operator==(const RecyclingAllocator<U>&) const { return true; }
+    template <typename U> bool operator!=(const RecyclingAllocator<U>&) const { return false; }
+};
+
+struct Entry
+{
+    JS::Heap<JS::Value> value;
+    int32_t count = 0;
+    bool pending = false;
+    bool keepAlive = false;
+    bool finalizer = false;
+
+    bool Traced() const { return count >= 1 || pending || keepAlive; }
+};
+
+uint64_t Bits(const JS::Value& v)
+{
+    return v.asRawBits();
+}
+
+struct EngineState
+{
+    bool runtimePending = true;
+    bool libraryInitialised = false;
+    bool ended = false;
+    JSContext* cx = nullptr;
+    JS::PersistentRootedObject* global = nullptr;
+    JS::Realm* enteredFrom = nullptr;
+    JS::PersistentRootedObject* csCell = nullptr;
+    JsbErrorReporter errorReporter = nullptr;
+    JsbFinalizeCallback finalizeNotify = nullptr;
+    JsbNativeCallback require = nullptr;
+    JsbNativeCallback print = nullptr;
+    int32_t nextId = 1;
+    int32_t firstId = 1;
+    // Hashed by id; the reverse map is keyed by the value's bits and rebuilt
+    // after every collection, because moved cells change those bits.
+    std::unordered_map<int32_t, Entry, std::hash<int32_t>, std::equal_to<int32_t>,
+                       RecyclingAllocator<std::pair<const int32_t, Entry>>>
+        ids;
+    std::unordered_map<uint64_t, int32_t, std::hash<uint64_t>, std::equal_to<uint64_t>,
+                       RecyclingAllocator<std::pair<const uint64_t, int32_t>>>
+        reverse;
+};
+
+// Plain globals rather than function statics: these are read on every
+// crossing, and nothing touches them before main.
+EngineState gEngine;
+
+inline EngineState& State()
+{
+    return gEngine;
+}
+
+void RebuildReverseMap()
+{
+    EngineState& s = State();
+    s.reverse.clear();
+    for (auto& [id, entry] : s.ids)
+        s.reverse[Bits(entry.value.get())] = id;
+}
+
+// Roots the entries that something holds and the call layer's buffers.
+void TraceValues(JSTracer* trc, void*)
+{
+    for (auto& [id, entry] : State().ids)
+        if (entry.Traced())
+            JS::TraceEdge(trc, &entry.value, "jsb value");
+    jsb::TraceTransferState(trc);
+}
+
+// Entries nothing holds are weak: a dead cell drops its entry so that its id
+// reads as undefined, and a moved one is followed.
+void SweepWeakValues(JSTracer* trc, void*)
+{
+    EngineState& s = State();
+    std::vector<int32_t> dead;
+    for (auto& [id, entry] : s.ids)
+    {
+        if (entry.Traced() || !entry.value.get().isGCThing())
+            continue;
+        if (!JS::GCPolicy<JS::Heap<JS::Value>>::traceWeak(trc, &entry.value))
+            dead.push_back(id);
+    }
+    for (int32_t id : dead)
+        s.ids.erase(id);
+}
+
+void OnGc(JSContext*, JSGCStatus status, JS::GCReason, void*)
+{
+    if (status == JSGC_END)
+        RebuildReverseMap();
+}
+
+void OnNurseryCollection(JSContext*, JS::GCNurseryProgress progress, JS::GCReason)
+{
+    if (progress == JS::GCNurseryProgress::GC_NURSERY_COLLECTION_END)
+        RebuildReverseMap();
+}
+
+bool AllowCodeFromStrings(JSContext*, JS::RuntimeCode, JS::HandleString)
+{
+    return true;
+}
+
+const JSSecurityCallbacks kSecurityCallbacks = {AllowCodeFromStrings, nullptr};
+
+const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
+
+const JSClass kPlainClass = {"mervo_n", 0, nullptr, nullptr, nullptr, nullptr};
+
+void FinalizeHelper(JS::GCContext*, JSObject* helper)
+{
+    JS::Value slot = JS::GetReservedSlot(helper, 0);
+    if (!slot.isInt32())
+        return;
+    int32_t id = slot.toInt32();
+    jsb::RemoveValue(id, true);
+    if (JsbFinalizeCallback notify = State().finalizeNotify)
+    {
+        try
+        {
+            notify(id);
+        }
+        catch (...)
+        {
+            ErrorString("The script finalizer notification raised an exception; it was dropped.");
+        }
+    }
+}
+
+const JSClassOps kFinalizerOps = {nullptr, nullptr,        nullptr, nullptr, nullptr,
+                                  nullptr, FinalizeHelper, nullptr, nullptr, nullptr};
+const JSClass kFinalizerClass = {
+    "mervo_f", JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_FOREGROUND_FINALIZE, &kFinalizerOps, nullptr, nullptr, nullptr};
+
+// Managed callbacks must not unwind through engine frames.
+bool CallManagedNative(JsbNativeCallback callback, const char* what, JSContext* cx, unsigned argc, JS::Value* vp)
+{
+    if (!callback)
+        return true;
+    try
+    {
+        return callback(cx, argc, vp);
+    }
+    catch (...)
+    {
+        LogMessage(what, 0, "", 0, kLogModeError, 0);
+        return false;
+    }
+}
+
+bool RequireNative(JSContext* cx, unsigned argc, JS::Value* vp)
+{
+    return CallManagedNative(State().require, "The script 'require' callback raised an exception.", cx, argc, vp);
+}
+
+bool PrintNative(JSContext* cx, unsigned argc, JS::Value* vp)
+{
+    return CallManagedNative(State().print, "The script 'print' callback raised an exception.", cx, argc, vp);
+}
+
+bool BuildIdOp(JS::BuildIdCharVector* buildId)
+{
+    static const char kId[] = "dazaz-jsb-mozjs-102";
+    return buildId->append(kId, sizeof(kId) - 1);
+}
+
+void DestroyContext(EngineState& s)
+{
+    JS_DestroyContext(s.cx);
+    s.cx = nullptr;
+}
+} // namespace jsb_engine_detail
+
+namespace jsb
+{
+
+void InstallBuildIdOp()
+{
+    JS::SetProcessBuildIdOp(jsb_engine_detail::BuildIdOp);
+}
+
+JSContext* Context()
+{
+    return jsb_engine_detail::State().cx;
+}
+
+JSObject* GlobalObject()
+{
+    return jsb_engine_detail::State().global ? jsb_engine_detail::State().global->get() : nullptr;
+}
+
+JSObject* CsObject()
+{
+    return jsb_engine_detail::State().csCell ? jsb_engine_detail::State().csCell->get() : nullptr;
+}
+
+JSObject* NewPlainObject(JSContext* cx, JS::HandleObject proto)
+{
+    if (proto)
+        return JS_NewObjectWithGivenProto(cx, &jsb_engine_detail::kPlainClass, proto);
+    return JS_NewObject(cx, &jsb_engine_detail::kPlainClass);
+}
+
+int32_t AddValue(const JS::Value& value)
+{
+    jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
+    auto found = s.reverse.find(jsb_engine_detail::Bits(value));
+    if (found != s.reverse.end())
+        return found->second;
+    int32_t id = s.nextId++;
+    s.ids[id].value = value;
+    s.reverse.emplace(jsb_engine_detail::Bits(value), id);
+    return id;
+}
+
+bool GetValue(int32_t id, JS::MutableHandleValue out)
+{
+    if (id == 0)
+        return false;
+    auto& ids = jsb_engine_detail::State().ids;
+    auto found = ids.find(id);
+    if (found == ids.end())
+        return false;
+    out.set(found->second.value.get());
+    return true;
+}
+
+int32_t FindValueId(const JS::Value& value)
+{
+    auto& reverse = jsb_engine_detail::State().reverse;
+    auto found = reverse.find(jsb_engine_detail::Bits(value));
+    return found == reverse.end() ? 0 : found->second;
+}
+
+int32_t GetOrAddValueId(const JS::Value& value, bool add)
+{
+    return add ? AddValue(value) : FindValueId(value);
+}
+
+int32_t RemoveValue(int32_t id, bool force)
+{
+    jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
+    auto found = s.ids.find(id);
+    if (found == s.ids.end())
+        return 0;
+    jsb_engine_detail::Entry& entry = found->second;
+    entry.pending = false;
+    if (!force && (entry.keepAlive || entry.finalizer || entry.count > 0))
+        return 1;
+    auto back = s.reverse.find(jsb_engine_detail::Bits(entry.value.get()));
+    if (back != s.reverse.end() && back->second == id)
+        s.reverse.erase(back);
+    s.ids.erase(found);
+    return 1;
+}
+
+int32_t ValueSetPending(int32_t id)
+{
+    auto& ids = jsb_engine_detail::State().ids;
+    auto found = ids.find(id);
+    if (found == ids.end())
+        return 0;
+    found->second.pending = true;
+    return 1;
+}
+
+void ClearValueTables()
+{
+    jsb_engine_detail::State().ids.clear();
+    jsb_engine_detail::State().reverse.clear();
+    ResetTransferState();
+}
+
+void ReportPendingException(JSContext* cx)
+{
+    if (!JS_IsExceptionPending(cx))
+        return;
+    JS::ExceptionStack stack(cx);
+    if (!JS::StealPendingExceptionStack(cx, &stack))
+    {
+        JS_ClearPendingException(cx);
+        return;
+    }
+    JS::ErrorReportBuilder report(cx);
+    if (!report.init(cx, stack, JS::ErrorReportBuilder::WithSideEffects))
+    {
+        JS_ClearPendingException(cx);
+        ErrorString("A script error could not be described.");
+        return;
+    }
+    JS_ClearPendingException(cx);
+    const char* message = report.toStringResult().c_str();
+    if (!message)
+        message = "";
+    if (JsbErrorReporter reporter = jsb_engine_detail::State().errorReporter)
+    {
+        try
+        {
+            reporter(cx, message, report.report());
+        }
+        catch (...)
+        {
+            ErrorString("The script error reporter raised an exception.");
+        }
+    }
+    else
+        ErrorString(message);
+}
+} // namespace jsb
+
+extern "C"
+{
+    int32_t jsb_InitEngine(JsbErrorReporter errorReporter, JsbCsCallCallback csCall, JsbNativeCallback require,
+                           JsbFinalizeCallback finalizeNotify, JsbNativeCallback print)
+    {
+        using namespace jsb_engine_detail;
+        EngineState& s = State();
+        if (s.cx)
+        {
+            ErrorString("The script engine is already running.");
+            return 1;
+        }
+        if (s.runtimePending)
+        {
+            s.runtimePending = false;
+            jsb::InstallBuildIdOp();
+            s.libraryInitialised = JS_Init();
+        }
+        if (!s.libraryInitialised || s.ended)
+            return 1;
+        // One context is one runtime in this engine: a session always gets a
+        // fresh one.
+        s.cx = JS_NewContext(0x800000);
+        if (!s.cx)
+            return 1;
+        JS_SetGCParameter(s.cx, JSGC_MAX_BYTES, 0xFFFFFFFFu);
+        JS_SetGCParameter(s.cx, JSGC_MAX_NURSERY_BYTES, 0x1000000u);
+        if (!JS::InitSelfHostedCode(s.cx))
+        {
+            DestroyContext(s);
+            return 1;
+        }
+        JS_SetSecurityCallbacks(s.cx, &kSecurityCallbacks);
+        JS_SetNativeStackQuota(s.cx, 500000);
+        s.errorReporter = errorReporter;
+        s.require = require;
+        s.print = print;
+
+        JS::RealmOptions options;
+        s.global = new JS::PersistentRootedObject(
+            s.cx, JS_NewGlobalObject(s.cx, &kGlobalClass, nullptr, JS::DontFireOnNewGlobalHook, options));
+        if (!*s.global)
+            return 2;
+        s.enteredFrom = JS::EnterRealm(s.cx, *s.global);
+        if (!JS::InitRealmStandardClasses(s.cx))
+            return 2;
+
+        jsb::CsCallCallbackSlot() = csCall;
+        jsb::SetCallContext(s.cx);
+        s.finalizeNotify = finalizeNotify;
+        JS_AddExtraGCRootsTracer(s.cx, TraceValues, nullptr);
+        JS_AddWeakPointerZonesCallback(s.cx, SweepWeakValues, nullptr);
+        JS_SetGCCallback(s.cx, OnGc, nullptr);
+        JS::SetGCNurseryCollectionCallback(s.cx, OnNurseryCollection);
+
+        JSContext* cx = s.cx;
+        JS::RootedObject cs(cx, JS_NewObject(cx, &kPlainClass));
+        if (!cs || !JS_DefineProperty(cx, *s.global, "CS", cs, 0) ||
+            !JS_DefineFunction(cx, cs, "Call", jsb_CsCall, 0, 0) ||
+            !JS_DefineFunction(cx, cs, "require", RequireNative, 0, 0) ||
+            !JS_DefineFunction(cx, *s.global, "print", PrintNative, 0, 0))
+        {
+            jsb::ReportPendingException(cx);
+            ErrorString("The script globals could not be defined.");
+        }
+        s.csCell = new JS::PersistentRootedObject(cx, cs);
+        s.firstId = s.nextId;
+        return 0;
+    }
+
+    int32_t jsb_ShutdownEngine(int32_t full)
+    {
+        using namespace jsb_engine_detail;
+        EngineState& s = State();
+        delete s.csCell;
+        s.csCell = nullptr;
+        if (!s.cx)
+        {
+            if (full == 1 && s.libraryInitialised && !s.ended)
+            {
+                jsb::FreeBufferPool();
+                JS_ShutDown();
+                s.ended = true;
+            }
+            return 0;
+        }
+        jsb::ResetEntryAndResults();
+        JS_RemoveExtraGCRootsTracer(s.cx, TraceValues, nullptr);
+        jsb::ClearValueTables();
+        if (s.enteredFrom || s.global)
+            JS::LeaveRealm(s.cx, s.enteredFrom);
+        s.enteredFrom = nullptr;
+        delete s.global;
+        s.global = nullptr;
+        // The global is no longer rooted: every finalizer helper dies here and
+        // notifies once.
+        JS_GC(s.cx);
+        JS_RemoveWeakPointerZonesCallback(s.cx, SweepWeakValues);
+        JS_SetGCCallback(s.cx, nullptr, nullptr);
+        JS::SetGCNurseryCollectionCallback(s.cx, nullptr);
+        DestroyContext(s);
+        s.errorReporter = nullptr;
+        s.require = nullptr;
+        s.print = nullptr;
+        jsb::CsCallCallbackSlot() = nullptr;
+        jsb::SetCallContext(nullptr);
+        if (full == 1)
+        {
+            s.finalizeNotify = nullptr;
+            jsb::FreeBufferPool();
+            JS_ShutDown();
+            s.ended = true;
+        }
+        return 0;
+    }
+
+    int32_t jsb_GetFirstId()
+    {
+        return jsb_engine_detail::State().firstId;
+    }
+
+    int32_t jsb_GetNextId()
+    {
+        return jsb_engine_detail::State().nextId;
+    }
+
+    int32_t jsb_GetValueCount()
+    {
+        return static_cast<int32_t>(jsb_engine_detail::State().ids.size());
+    }
+
+    void jsb_CollectGarbage()
+    {
+        if (JSContext* cx = jsb_engine_detail::State().cx)
+            JS_GC(cx);
+    }
+
+    int32_t jsb_AddRef(int32_t id)
+    {
+        auto& ids = jsb_engine_detail::State().ids;
+        auto found = ids.find(id);
+        if (found == ids.end())
+            return -1;
+        return ++found->second.count;
+    }
+
+    int32_t jsb_RemoveRef(int32_t id)
+    {
+        auto& ids = jsb_engine_detail::State().ids;
+        auto found = ids.find(id);
+        if (found == ids.end())
+            return -1;
+        int32_t count = --found->second.count;
+        if (count <= 0)
+            jsb::RemoveValue(id, false);
+        return count;
+    }
+
+    int32_t jsb_SetKeepAlive(int32_t id, int32_t keep)
+    {
+        auto& ids = jsb_engine_detail::State().ids;
+        auto found = ids.find(id);
+        if (found == ids.end())
+            return 0;
+        found->second.keepAlive = keep == 1;
+        return 1;
+    }
+
+    int32_t jsb_IsKeptAlive(int32_t id)
+    {
+        auto& ids = jsb_engine_detail::State().ids;
+        auto found = ids.find(id);
+        return found != ids.end() && found->second.keepAlive ? 1 : 0;
+    }
+
+    int32_t jsb_AttachFinalizer(int32_t id)
+    {
+        using namespace jsb_engine_detail;
+        EngineState& s = State();
+        JSContext* cx = s.cx;
+        if (!cx)
+            return 0;
+        JS::RootedValue target(cx);
+        if (!jsb::GetValue(id, &target) || !target.isObject())
+            return 0;
+        JS::RootedObject targetObject(cx, &target.toObject());
+        JS::RootedObject helper(cx, JS_NewObject(cx, &kFinalizerClass));
+        if (!helper)
+        {
+            jsb::ReportPendingException(cx);
+            return 0;
+        }
+        JS::SetReservedSlot(helper, 0, JS::Int32Value(id));
+        if (!JS_DefineProperty(cx, targetObject, "__just_for_finalize", helper, 0))
+        {
+            jsb::ReportPendingException(cx);
+            return 0;
+        }
+        // The allocations above may have collected; look the entry up again.
+        auto found = s.ids.find(id);
+        if (found == s.ids.end())
+            return 0;
+        found->second.finalizer = true;
+        return 1;
+    }
+
+    void jsb_ReportError(const char* text)
+    {
+        JSContext* cx = jsb_engine_detail::State().cx;
+        if (!cx)
+            return;
+        JS_ReportErrorUTF8(cx, "%s", text ? text : "");
+        // Outside a running CS.Call nothing can catch it: report it now.
+        if (!jsb::InCsCall())
+            jsb::ReportPendingException(cx);
+    }
+
+    int32_t jsb_GetErrorLine(JSErrorReport* report)
+    {
+        return report ? static_cast<int32_t>(report->lineno) : 0;
+    }
+
+    const char* jsb_GetErrorFileName(JSErrorReport* report)
+    {
+        if (!report || !report->filename || !*report->filename)
+            return "no_file_name";
+        return report->filename;
+    }
+
+    void jsb_EnableDebugger(const char**, uint32_t, int32_t) {}
+    void jsb_UpdateDebugger() {}
+    void jsb_CleanupDebugger() {}
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// The engine state and the value-id table shared by the files of the layer,
+// and the few accessors its tests and tools need.
+
+#include <jsapi.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "game/JsBinding/JsbApi.h"
+
+namespace jsb
+{
+// Value-table operations.
+int32_t AddValue(const JS::Value& value);
+// False for id 0 and unknown ids (out unchanged).
+bool GetValue(int32_t id, JS::MutableHandleValue out);
+int32_t FindValueId(const JS::Value& value);
+int32_t GetOrAddValueId(const JS::Value& value, bool add);
+// 1 when the id exists (removed or kept), 0 when unknown.
+int32_t RemoveValue(int32_t id, bool force);
+int32_t ValueSetPending(int32_t id);
+void ClearValueTables();
+
+// The running session; null when the engine is not running.
+JSContext* Context();
+JSObject* GlobalObject();
+JSObject* CsObject();
+
+// Hands the pending exception, if any, to the error reporter and clears it.
+void ReportPendingException(JSContext* cx);
+
+// Objects of the layer's own classes.
+JSObject* NewPlainObject(JSContext* cx, JS::HandleObject proto);
+
+// The build id that encoded and decoding engines must share; installed by
+// every user of the stencil encoding before it encodes or decodes.
+void InstallBuildIdOp();
+
+// Transfer state of the call layer that the engine layer resets and roots.
+void ResetTransferState();
+void TraceTransferState(JSTracer* trc);
+size_t ArgIdCapacity();
+// Frees the pooled argument buffers; only when the engine library ends.
+void FreeBufferPool();
+// The context the call layer works in; null when the engine stops.
+void SetCallContext(JSContext* cx);
+// Forgets the entry function and the two result slots.
+void ResetEntryAndResults();
+// The managed CS.Call dispatcher.
+JsbCsCallCallback& CsCallCallbackSlot();
+// Whether a CS.Call is running (a frame exists).
+bool InCsCall();
+} // namespace jsb
+
+// The engine native installed as "Call" on "CS".
+bool jsb_CsCall(JSContext* cx, unsigned argc, JS::Value* vp);

@@ -1,0 +1,320 @@
+// Typed reads and writes, properties, calls into scripts, objects and
+// precompiled scripts.
+#include "game/JsBinding/tests/JsbTestSession.h"
+
+#include <cmath>
+
+namespace JsbTests
+{
+struct GetterCase
+{
+    const char* expression;
+    const char* getter;
+    double expected;
+};
+
+double ReadSaved(const std::string& getter)
+{
+    if (getter == "Int32")
+        return jsb_GetInt32(3);
+    if (getter == "Byte")
+        return jsb_GetByte(3);
+    if (getter == "SByte")
+        return jsb_GetSByte(3);
+    if (getter == "Int16")
+        return jsb_GetInt16(3);
+    if (getter == "UInt16")
+        return jsb_GetUInt16(3);
+    if (getter == "UInt32")
+        return jsb_GetUInt32(3);
+    if (getter == "Int64")
+        return static_cast<double>(jsb_GetInt64(3));
+    if (getter == "UInt64")
+        return static_cast<double>(jsb_GetUInt64(3));
+    if (getter == "Char")
+        return jsb_GetChar(3);
+    if (getter == "Single")
+        return jsb_GetSingle(3);
+    if (getter == "Boolean")
+        return jsb_GetBoolean(3);
+    return jsb_GetDouble(3);
+}
+
+TEST_F(JsbSession, TypedGettersConvertBySaturatingAndTruncating)
+{
+    const GetterCase cases[] = {
+        {"3e10", "Int32", 2147483647},
+        {"-3e10", "Int32", -2147483647 - 1},
+        {"NaN", "Int32", 0},
+        {"3.99", "Int32", 3},
+        {"-3.99", "Int32", -3},
+        {"300", "Byte", 44},
+        {"3e10", "Byte", 255},
+        {"200", "SByte", -56},
+        {"70000", "Int16", 4464},
+        {"-1", "UInt16", 65535},
+        {"5e9", "UInt32", 4294967295.0},
+        {"-1", "UInt32", 4294967295.0},
+        {"-5.5", "UInt32", 0},
+        {"-1", "UInt64", 18446744073709551615.0},
+        {"-2.5", "UInt64", 0},
+        {"1e300", "Int64", 9223372036854775807.0},
+        {"0x4E2D", "Char", 0x4E2D},
+        {"0.1", "Single", 0.1f},
+        {"true", "Int32", 1},
+        {"undefined", "Int32", 0},
+        {"null", "Double", 0},
+        {"'12'", "Int32", 12},
+        {"2", "Boolean", 1},
+        {"0", "Boolean", 0},
+        {"''", "Boolean", 1},
+        {"({})", "Boolean", 1},
+        {"undefined", "Boolean", 0},
+        {"NaN", "Boolean", 0},
+    };
+    for (const GetterCase& c : cases)
+    {
+        std::string source = std::string("var __v = ") + c.expression + ";";
+        ASSERT_EQ(1, Eval(source.c_str()));
+        jsb_GetProperty(0, "__v");
+        double got = ReadSaved(c.getter);
+        if (std::string(c.getter) == "Single")
+            EXPECT_FLOAT_EQ(static_cast<float>(c.expected), static_cast<float>(got)) << c.expression;
+        else
+            EXPECT_EQ(c.expected, got) << c.getter << "(" << c.expression << ")";
+    }
+}
+
+TEST_F(JsbSession, ConsumingSavedReadReleasesTheEntry)
+{
+    ASSERT_EQ(1, Eval("var big = 123456.5; var o = { k: 7 };"));
+    jsb_GetProperty(0, "big");
+    EXPECT_EQ(123456, jsb_GetInt32(3));
+    EXPECT_EQ(0, jsb_GetInt32(3));
+    EXPECT_EQ(1, jsb_GetValueType(3)); // undefined
+    // A held entry survives the consuming read.
+    jsb_GetProperty(0, "o");
+    int32_t id = jsb_GetObjectId(3);
+    EXPECT_GT(id, 0);
+    jsb_AddRef(id);
+    jsb_GetProperty(0, "o");
+    EXPECT_EQ(128, jsb_GetValueType(3));
+    jsb_GetObjectId(3);
+    EXPECT_EQ(128, jsb_GetValueType(3));
+}
+
+TEST_F(JsbSession, ValueTypeMasks)
+{
+    const std::pair<const char*, int32_t> cases[] = {{"undefined", 1}, {"null", 2}, {"5", 4 | 64}, {"5.5", 8 | 64},
+                                                     {"true", 16},     {"'s'", 32}, {"({})", 128}, {"[]", 128}};
+    for (auto& [expression, mask] : cases)
+    {
+        std::string source = std::string("var __v = ") + expression + ";";
+        ASSERT_EQ(1, Eval(source.c_str()));
+        jsb_GetProperty(0, "__v");
+        EXPECT_EQ(mask, jsb_GetValueType(3)) << expression;
+    }
+}
+
+TEST_F(JsbSession, SettersReachScripts)
+{
+    Calls().csCall = [](int32_t op, int32_t, int32_t, bool, int32_t)
+    {
+        switch (op)
+        {
+        case 0:
+            jsb_SetUInt32(0, 4294967295u);
+            break;
+        case 1:
+            jsb_SetChar(0, 0x4E2D);
+            break;
+        case 2:
+            jsb_SetDouble(0, std::nan(""));
+            break;
+        case 3:
+            jsb_SetString(0, u"h\u00e9llo");
+            break;
+        case 4:
+            jsb_SetString(0, nullptr);
+            break;
+        case 5:
+            jsb_SetBoolean(0, 2);
+            break;
+        case 6:
+            jsb_SetInt64(0, 1ll << 40);
+            break;
+        case 7:
+            jsb_SetInt32(1, 9);
+            break; // "Value" of the current argument
+        case 8:
+            jsb_SetString(0, u"cut\0here");
+            break;
+        }
+        return 1;
+    };
+    ASSERT_EQ(1, Eval("var r = [CS.Call(0), CS.Call(1), CS.Call(2), CS.Call(3), CS.Call(4), CS.Call(5), CS.Call(6)];"
+                      "var ref = { Value: 0 }; CS.Call(7, 0, 0, false, ref); var cut = CS.Call(8);"
+                      "var ok = r[0] === -1 && r[1] === 0x4E2D && isNaN(r[2]) && r[3] === 'h\\u00e9llo' &&"
+                      " r[4] === undefined && r[5] === false && r[6] === 1099511627776 && ref.Value === 9 &&"
+                      " cut === 'cut';"));
+    jsb_GetProperty(0, "ok");
+    EXPECT_EQ(1, jsb_GetBoolean(3));
+}
+
+TEST_F(JsbSession, ByReferenceArgumentsAndStrings)
+{
+    std::vector<std::string> out;
+    Calls().csCall = [&](int32_t, int32_t, int32_t, bool, int32_t)
+    {
+        out.push_back(std::to_string(jsb_GetInt32(1)));
+        out.push_back(jsb_GetString(0));
+        out.push_back(jsb_GetString(0));
+        return 1;
+    };
+    ASSERT_EQ(1, Eval("CS.Call(0,0,0,false,{ Value: 31 }, 'a\\u0000b', '\\u4e2d')"));
+    EXPECT_EQ((std::vector<std::string>{"31", "a", "\xe4\xb8\xad"}), out);
+}
+
+TEST_F(JsbSession, VectorsNeedTheirScriptClass)
+{
+    Calls().csCall = [](int32_t, int32_t, int32_t, bool, int32_t)
+    {
+        jsb_SetVector2(0, 1.5f, -2.0f);
+        return 1;
+    };
+    ASSERT_EQ(1, Eval("var none = CS.Call(0);"));
+    jsb_GetProperty(0, "none");
+    EXPECT_EQ(1, jsb_GetValueType(3));
+
+    ASSERT_EQ(1, Eval("var DazazEngine = { Vector2: { ctor: { prototype: { kind: 'v2' } } } };"
+                      "var v = CS.Call(0);"));
+    ASSERT_EQ(1, Eval("if (v.kind !== 'v2' || v.x !== 1.5 || v.y !== -2 || v._fullname !== 'DazazEngine.Vector2')"
+                      " throw new Error('bad vector');"));
+    jsb_GetProperty(0, "v");
+    EXPECT_EQ(1, jsb_IsVector2(3));
+    EXPECT_EQ(0, jsb_IsVector3(3));
+    jsb_GetVector2(3);
+    EXPECT_FLOAT_EQ(1.5f, jsb_GetVectorX());
+    EXPECT_FLOAT_EQ(-2.0f, jsb_GetVectorY());
+    ASSERT_EQ(1, Eval("var w = { x: 1, y: 2.5 };"));
+    jsb_GetProperty(0, "w");
+    jsb_GetVector3(3);
+    EXPECT_FLOAT_EQ(1.0f, jsb_GetVectorX());
+    EXPECT_FLOAT_EQ(2.5f, jsb_GetVectorY());
+    EXPECT_FLOAT_EQ(0.0f, jsb_GetVectorZ());
+}
+
+TEST_F(JsbSession, ArgumentIdsGrowAndArraysCollectThem)
+{
+    jsb_PushArgId(20);
+    EXPECT_EQ(32u, jsb::ArgIdCapacity());
+    ASSERT_EQ(1, Eval("var a = 'x'; var b = 5;"));
+    jsb_GetProperty(0, "a");
+    jsb_PushArgId(1);
+    jsb_GetProperty(0, "b");
+    jsb_PushArgId(0);
+    jsb_SetArray(2, 3, 1);
+    int32_t arrayId = jsb_GetObjectId(3);
+    ASSERT_GT(arrayId, 0);
+    jsb_AddRef(arrayId);
+    EXPECT_EQ(3, jsb_GetArrayLength(arrayId));
+    jsb_GetElement(arrayId, 0);
+    EXPECT_EQ(5, jsb_GetInt32(3));
+    jsb_GetElement(arrayId, 1);
+    EXPECT_STREQ("x", jsb_GetString(3));
+    jsb_GetElement(arrayId, 2);
+    EXPECT_EQ(1, jsb_GetValueType(3));
+    EXPECT_EQ(0, jsb_GetArrayLength(999999));
+}
+
+TEST_F(JsbSession, CallsGoThroughTheEntryFunctionWhenDefined)
+{
+    ASSERT_EQ(1, Eval("var self = { tag: 't' }; var log = [];"
+                      "function f(a, b, c) { log.push(this.tag + ':' + a + ',' + b + ',' + c); return a; }"));
+    int32_t f = jsb_GetFunctionProperty(0, "f");
+    jsb_AddRef(f);
+    jsb_GetProperty(0, "self");
+    int32_t self = jsb_GetObjectId(3);
+    jsb_AddRef(self);
+    ASSERT_EQ(1, Eval("var five = 5; var six = 6;"));
+    jsb_GetProperty(0, "five");
+    jsb_PushArgId(0);
+    jsb_PushArgId(1);
+    jsb_GetProperty(0, "six");
+    jsb_PushArgId(2);
+    int32_t result = jsb_CallFunction(self, f, 3);
+    EXPECT_GT(result, 0);
+    EXPECT_EQ(5, jsb_GetInt32(2));
+    EXPECT_EQ(0, jsb_FindEntryFunction());
+    ASSERT_EQ(1, Eval("CS.jsFunctionEntry = function (t, fn, a) { log.push('entry:' + (this === CS));"
+                      " return fn.call(t, a, 'e', 'f'); };"));
+    EXPECT_EQ(1, jsb_FindEntryFunction());
+    jsb_GetProperty(0, "six");
+    jsb_PushArgId(0);
+    jsb_CallFunction(self, f, 1);
+    EXPECT_EQ(6, jsb_GetInt32(2));
+    ASSERT_EQ(1, Eval("var joined = log.join('|');"));
+    jsb_GetProperty(0, "joined");
+    EXPECT_STREQ("t:5,5,6|entry:true|t:6,e,f", jsb_GetString(3));
+    EXPECT_EQ(0, jsb_CallFunction(self, 987654321, 0));
+}
+
+TEST_F(JsbSession, UnknownArgumentIdsPassUndefinedAndErrorsGiveUndefined)
+{
+    ASSERT_EQ(1, Eval("var seen; function g(a, b, c) { seen = [a, typeof b, c].join(','); }"
+                      "function bad() { throw new Error('inside'); } var five = 5; var six = 6;"));
+    int32_t g = jsb_GetFunctionProperty(0, "g");
+    jsb_AddRef(g);
+    jsb_GetProperty(0, "five");
+    jsb_PushArgId(0);
+    jsb_GetProperty(0, "six");
+    jsb_PushArgId(2);
+    // slot 1 never written after growing: id 0 names nothing
+    jsb_CallFunction(0, g, 3);
+    jsb_GetProperty(0, "seen");
+    EXPECT_STREQ("5,undefined,6", jsb_GetString(3));
+    // The previous result is released when the next call ends.
+    int32_t first = jsb_CallFunction(0, g, 0);
+    ASSERT_GT(first, 0);
+    int32_t bad = jsb_GetFunctionProperty(0, "bad");
+    int32_t result = jsb_CallFunction(0, bad, 0);
+    EXPECT_NE(first, result);
+    EXPECT_EQ(-1, jsb_AddRef(first));
+    EXPECT_EQ(1, jsb_GetValueType(2));
+    EXPECT_GT(result, 0);
+    ASSERT_EQ(1u, Calls().errors.size());
+    EXPECT_NE(std::string::npos, Calls().errors[0].message.find("inside"));
+}
+
+TEST_F(JsbSession, ObjectsByClassPathAndByConstructor)
+{
+    ASSERT_EQ(1, Eval("var a = { b: { C: { ctor: { prototype: { hello: function () { return 'hi'; } } } },"
+                      "                 Plain: {} }, x: 3 };"
+                      "function jsb_CallObjectCtor(name) { return { made: name }; }"));
+    int32_t made = jsb_CreateJsObject("a.b.C");
+    ASSERT_GT(made, 0);
+    jsb_GetFunctionProperty(made, "hello");
+    EXPECT_GT(jsb_GetFunctionProperty(made, "hello"), 0);
+    int32_t plain = jsb_CreateJsObject("a.b.Plain.");
+    ASSERT_GT(plain, 0);
+    jsb_GetFunctionProperty(plain, "hasOwnProperty");
+    EXPECT_GT(jsb_GetFunctionProperty(plain, "hasOwnProperty"), 0);
+    EXPECT_EQ(0, jsb_CreateJsObject("a.x.C"));
+    EXPECT_EQ(0, jsb_CreateJsObject(""));
+    EXPECT_EQ(0, jsb_CreateJsObject("a..b"));
+    int32_t viaCtor = jsb_CreateJsObjectViaCtor("Widget");
+    ASSERT_GT(viaCtor, 0);
+    jsb_GetProperty(viaCtor, "made");
+    EXPECT_STREQ("Widget", jsb_GetString(3));
+    // Property calls fall back to the global for ids that name no object.
+    ASSERT_EQ(1, Eval("var seven = 7;"));
+    jsb_GetProperty(0, "seven");
+    int32_t seven = jsb::FindValueId(JS::Int32Value(7));
+    ASSERT_GT(seven, 0);
+    EXPECT_EQ(1, jsb_SetProperty(seven, "copy", seven));
+    EXPECT_EQ(0, jsb_SetProperty(0, "copy2", 99999999));
+    jsb_GetProperty(0, "copy");
+    EXPECT_EQ(7, jsb_GetInt32(3));
+}
+
+} // namespace JsbTests

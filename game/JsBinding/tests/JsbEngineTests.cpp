@@ -1,0 +1,237 @@
+// Engine life, the script globals, the error channel and the value-id table.
+#include "game/JsBinding/tests/JsbTestSession.h"
+
+#include <js/Conversions.h>
+#include <js/PropertyAndElement.h>
+
+namespace JsbTests
+{
+TEST_F(JsbSession, CsCallDispatchesAndArgumentsAreReadInOrder)
+{
+    std::vector<int32_t> seen;
+    int32_t read = 0;
+    std::string text;
+    Calls().csCall = [&](int32_t op, int32_t slot, int32_t index, bool isStatic, int32_t argc)
+    {
+        seen = {op, slot, index, isStatic ? 1 : 0, argc, jsb_GetArgIndex()};
+        read = jsb_GetInt32(0);
+        text = jsb_GetString(0);
+        return 1;
+    };
+    ASSERT_EQ(1, Eval("CS.Call(7,3,2,false,10,'abc')"));
+    EXPECT_EQ((std::vector<int32_t>{7, 3, 2, 0, 2, 4}), seen);
+    EXPECT_EQ(10, read);
+    EXPECT_EQ("abc", text);
+
+    // Missing dispatch arguments read as 0/false; a double op converts.
+    ASSERT_EQ(1, Eval("CS.Call(5.0)"));
+    EXPECT_EQ((std::vector<int32_t>{5, 0, 0, 0, -3, 4}), seen);
+    ASSERT_EQ(1, Eval("CS.Call(1.5, '2', 3, '')"));
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 3, 1, 0, 4}), seen);
+}
+
+TEST_F(JsbSession, CsCallReturnsUndefinedWhenNothingIsStored)
+{
+    Calls().csCall = [](int32_t op, int32_t, int32_t, bool, int32_t)
+    {
+        if (op == 1)
+            jsb_SetInt32(0, 42);
+        return 1;
+    };
+    ASSERT_EQ(1, Eval("var a = CS.Call(0,0,0,false); var b = CS.Call(1,0,0,false);"));
+    EXPECT_EQ(1, Eval("if (a !== undefined || b !== 42) throw new Error('bad results');"));
+    EXPECT_TRUE(Calls().errors.empty());
+}
+
+TEST_F(JsbSession, ArgumentIndexAndReadsPastTheEnd)
+{
+    std::vector<std::string> out;
+    Calls().csCall = [&](int32_t, int32_t, int32_t, bool, int32_t argc)
+    {
+        jsb_SetArgIndex(-1);
+        jsb_SetArgIndex(argc + 4);
+        out.push_back(std::to_string(jsb_GetArgIndex()));
+        out.push_back(std::to_string(jsb_IncArgIndex()));
+        out.push_back(std::to_string(jsb_GetInt32(0)));   // past the end
+        out.push_back(std::to_string(jsb_GetBoolean(0))); // past the end
+        out.push_back(std::string("[") + jsb_GetString(0) + "]");
+        jsb_SetArgIndex(4);
+        out.push_back(std::to_string(jsb_GetBoolean(0)));         // int32 2
+        out.push_back(std::string("[") + jsb_GetString(0) + "]"); // null
+        return 1;
+    };
+    ASSERT_EQ(1, Eval("CS.Call(0,0,0,false,2,null)"));
+    EXPECT_EQ((std::vector<std::string>{"4", "4", "0", "0", "[]", "1", "[]"}), out);
+}
+
+TEST_F(JsbSession, ScriptErrorsReachTheReporterWithLineAndFile)
+{
+    EXPECT_EQ(0, Eval("var x = 1;\nthrow new Error('boom');", "errors.js"));
+    ASSERT_EQ(1u, Calls().errors.size());
+    EXPECT_NE(std::string::npos, Calls().errors[0].message.find("boom"));
+    EXPECT_EQ(2, Calls().errors[0].line);
+    EXPECT_EQ("errors.js", Calls().errors[0].file);
+
+    EXPECT_EQ(0, Eval("(", ""));
+    ASSERT_EQ(2u, Calls().errors.size());
+    EXPECT_EQ("no_file_name", Calls().errors[1].file);
+
+    // Outside a script, a reported error goes straight to the reporter.
+    jsb_ReportError("%s %d not a format");
+    ASSERT_EQ(3u, Calls().errors.size());
+    EXPECT_NE(std::string::npos, Calls().errors[2].message.find("%s %d not a format"));
+}
+
+TEST_F(JsbSession, ManagedFailureInsideCsCallIsAScriptException)
+{
+    Calls().csCall = [](int32_t, int32_t, int32_t, bool, int32_t)
+    {
+        jsb_ReportError("member failed");
+        return 0;
+    };
+    ASSERT_EQ(1, Eval("var caught = ''; try { CS.Call(0,0,0,false); } catch (e) { caught = e.message; }"));
+    jsb_GetProperty(0, "caught");
+    EXPECT_STREQ("member failed", jsb_GetString(3));
+    EXPECT_TRUE(Calls().errors.empty());
+    // A failure without a report stops the script without an exception.
+    Calls().csCall = [](int32_t, int32_t, int32_t, bool, int32_t) { return 0; };
+    EXPECT_EQ(0, Eval("var after = 0; CS.Call(0,0,0,false); after = 1;"));
+    jsb_GetProperty(0, "after");
+    EXPECT_EQ(0, jsb_GetInt32(3));
+}
+
+TEST_F(JsbSession, RequireAndPrintReachTheirCallbacks)
+{
+    ASSERT_EQ(1, Eval("var r = CS.require('ui/main'); print('hello'); print(undefined);"));
+    EXPECT_EQ((std::vector<std::string>{"ui/main"}), Calls().required);
+    EXPECT_EQ((std::vector<std::string>{"hello", "<null>"}), Calls().printed);
+    jsb_GetProperty(0, "r");
+    EXPECT_EQ(1, jsb_GetBoolean(3));
+    EXPECT_EQ(1, Eval("if (typeof Reflect !== 'object' || Object.keys(this).indexOf('CS') >= 0) throw 1;"));
+}
+
+TEST_F(JsbSession, SameValueSameIdDistinctStringsDistinctIds)
+{
+    ASSERT_EQ(1, Eval("var o = {}; var o2 = o; var s1 = 'ab' + 'c'.repeat(1); var s2 = 'a' + 'bc'.repeat(1);"
+                      "var n1 = 12.5; var n2 = 25 / 2;"));
+    EXPECT_EQ(IdOfGlobal("o"), IdOfGlobal("o2"));
+    EXPECT_NE(IdOfGlobal("s1"), IdOfGlobal("s2"));
+    EXPECT_EQ(IdOfGlobal("n1"), IdOfGlobal("n2"));
+    int32_t count = jsb_GetValueCount();
+    IdOfGlobal("o");
+    EXPECT_EQ(count, jsb_GetValueCount());
+}
+
+TEST_F(JsbSession, ReleasingEntriesFollowsCountsAndFlags)
+{
+    ASSERT_EQ(1, Eval("var a = {}; var b = {}; var c = {}; var d = {};"));
+    int32_t a = IdOfGlobal("a"), b = IdOfGlobal("b"), c = IdOfGlobal("c"), d = IdOfGlobal("d");
+    // count 0: released, same result as an unknown id
+    EXPECT_EQ(-1, jsb_RemoveRef(a));
+    EXPECT_EQ(-1, jsb_RemoveRef(a));
+    // kept alive: stays; clearing the flag does not release; the next release does
+    EXPECT_EQ(1, jsb_SetKeepAlive(b, 1));
+    EXPECT_EQ(1, jsb_IsKeptAlive(b));
+    EXPECT_EQ(-1, jsb_RemoveRef(b));
+    EXPECT_EQ(1, jsb_SetKeepAlive(b, 0));
+    EXPECT_EQ(0, jsb_IsKeptAlive(b));
+    // (the count went below zero with the release above)
+    EXPECT_EQ(0, jsb_AddRef(b));
+    EXPECT_EQ(-1, jsb_RemoveRef(b));
+    EXPECT_EQ(-1, jsb_AddRef(b));
+    // finalizer attached: stays
+    EXPECT_EQ(1, jsb_AttachFinalizer(c));
+    EXPECT_EQ(-1, jsb_RemoveRef(c));
+    EXPECT_EQ(0, jsb_AddRef(c));
+    // counted
+    EXPECT_EQ(1, jsb_AddRef(d));
+    EXPECT_EQ(2, jsb_AddRef(d));
+    EXPECT_EQ(1, jsb_RemoveRef(d));
+    EXPECT_EQ(0, jsb_SetKeepAlive(a, 1));
+    EXPECT_EQ(0, jsb_AttachFinalizer(0));
+    EXPECT_EQ(-1, jsb_AddRef(0));
+}
+
+TEST_F(JsbSession, UnreachableObjectWithFinalizerIsReportedById)
+{
+    ASSERT_EQ(1, Eval("var gone = {}; var kept = {};"));
+    int32_t gone = IdOfGlobal("gone");
+    int32_t kept = IdOfGlobal("kept");
+    ASSERT_EQ(1, jsb_AttachFinalizer(gone));
+    ASSERT_EQ(1, jsb_AttachFinalizer(kept));
+    ASSERT_EQ(1, Eval("gone = null;"));
+    jsb_CollectGarbage();
+    EXPECT_EQ((std::vector<int32_t>{gone}), Calls().finalized);
+    EXPECT_EQ(-1, jsb_AddRef(gone));
+    EXPECT_EQ(1, jsb_AddRef(kept));
+    // Shutting down finalizes what is left.
+    jsb_ShutdownEngine(0);
+    EXPECT_EQ((std::vector<int32_t>{gone, kept}), Calls().finalized);
+    EXPECT_EQ(0, jsb_GetValueCount());
+    ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
+}
+
+TEST_F(JsbSession, IdsStayRightWhileTheCollectorMovesObjects)
+{
+    JSContext* cx = jsb::Context();
+    ASSERT_EQ(1, Eval("var items = []; for (var i = 0; i < 300; ++i) items.push({ n: i });"));
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 300; ++i)
+    {
+        std::string source = "var __item = items[" + std::to_string(i) + "];";
+        ASSERT_EQ(1, Eval(source.c_str()));
+        int32_t id = IdOfGlobal("__item");
+        if (i % 2 == 0)
+            jsb_AddRef(id);
+        ids.push_back(id);
+    }
+    for (int round = 0; round < 5; ++round)
+    {
+        ASSERT_EQ(1, Eval("var junk = []; for (var j = 0; j < 20000; ++j) junk.push({ j: j }); junk = null;"));
+        JS::PrepareForFullGC(cx);
+        JS::NonIncrementalGC(cx, JS::GCOptions::Shrink, JS::GCReason::API);
+    }
+    for (int i = 0; i < 300; ++i)
+    {
+        std::string source = "var __item = items[" + std::to_string(i) + "];";
+        ASSERT_EQ(1, Eval(source.c_str()));
+        EXPECT_EQ(ids[i], IdOfGlobal("__item")) << i;
+        JS::RootedValue v(cx);
+        ASSERT_TRUE(jsb::GetValue(ids[i], &v)) << i;
+        ASSERT_TRUE(v.isObject());
+        JS::RootedObject obj(cx, &v.toObject());
+        JS::RootedValue n(cx);
+        ASSERT_TRUE(JS_GetProperty(cx, obj, "n", &n));
+        EXPECT_EQ(i, n.toInt32());
+    }
+}
+
+TEST_F(JsbSession, DeadFunctionIdReadsAsUndefined)
+{
+    ASSERT_EQ(1, Eval("var handler = function () { return 5; };"));
+    int32_t id = jsb_GetFunctionProperty(0, "handler");
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(1, Eval("handler = null;"));
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_EQ(1, Eval("var junk = []; for (var j = 0; j < 5000; ++j) junk.push({ j: j }); junk = null;"));
+        jsb_CollectGarbage();
+    }
+    JS::RootedValue v(jsb::Context());
+    EXPECT_FALSE(jsb::GetValue(id, &v));
+    EXPECT_EQ(0, jsb_CallFunction(0, id, 0));
+}
+
+TEST_F(JsbSession, SessionsContinueTheIdCounter)
+{
+    ASSERT_EQ(1, Eval("var x = {};"));
+    IdOfGlobal("x");
+    int32_t next = jsb_GetNextId();
+    EXPECT_GT(next, jsb_GetFirstId());
+    jsb_ShutdownEngine(0);
+    EXPECT_EQ(0, jsb_GetValueCount());
+    EXPECT_EQ(next, jsb_GetNextId());
+    ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
+    EXPECT_EQ(next, jsb_GetFirstId());
+}
+} // namespace JsbTests

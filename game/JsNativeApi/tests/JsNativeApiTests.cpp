@@ -1,0 +1,101 @@
+// The managed declarations over the native layer: text and char crossing,
+// the wrappers' conversions and their failures.
+#include "game/JsBinding/tests/JsbTestSession.h"
+#include "game/JsNativeApi/JsNativeApi.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/Runtime.h"
+#include "tests/support/LogCapture.h"
+
+namespace js_native_api_tests
+{
+class JsNativeApiTest : public JsbTests::JsbSession
+{
+protected:
+    static void SetUpTestSuite() { ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727"); }
+    static System::String* S(const char16_t* text) { return System::String::New(std::u16string_view(text)); }
+};
+
+TEST_F(JsNativeApiTest, CharsAndStringsCrossWhole)
+{
+    JsbTests::Calls().csCall = [](int32_t op, int32_t, int32_t, bool, int32_t)
+    {
+        switch (op)
+        {
+        case 0:
+            JsNativeApi::SetChar(0, u'\u00e9');
+            break;
+        case 1:
+            JsNativeApi::SetChar(0, u'\u4e2d');
+            break;
+        case 2:
+            JsNativeApi::SetString(0, S(u"\u4e2d\u6587"));
+            break;
+        case 3:
+            JsNativeApi::SetString(0, nullptr);
+            break;
+        case 4:
+        {
+            System::String* text = JsNativeApi::GetString(0);
+            JsNativeApi::SetString(0, System::String::Concat(text, text));
+            break;
+        }
+        }
+        return 1;
+    };
+    ASSERT_EQ(1, JsbSession::Eval("var r = [CS.Call(0), CS.Call(1), CS.Call(2), CS.Call(3), CS.Call(4,0,0,false)];"
+                                  "var ok = r[0] === 233 && r[1] === 0x4e2d && r[2] === '\\u4e2d\\u6587' &&"
+                                  " r[3] === undefined && r[4] === '';"));
+    JsNativeApi::GetProperty(0, System::String::New("ok"));
+    EXPECT_TRUE(JsNativeApi::GetBoolean(3));
+}
+
+TEST_F(JsNativeApiTest, SetStringObjectRaisesBeforeStoringAnythingButAString)
+{
+    bool raised = false;
+    JsbTests::Calls().csCall = [&](int32_t op, int32_t, int32_t, bool, int32_t)
+    {
+        JsNativeApi::SetInt32(0, 7);
+        try
+        {
+            JsNativeApi::SetStringObject(0, op == 0 ? ro2ded::Box<int32_t>(5) : System::String::New("s"));
+        }
+        catch (const ro2ded::ManagedException&)
+        {
+            raised = true;
+        }
+        return 1;
+    };
+    ASSERT_EQ(1, JsbSession::Eval("var a = CS.Call(0); var b = CS.Call(1);"
+                                  "if (a !== 7 || b !== 's') throw new Error('stored ' + a + ',' + b);"));
+    EXPECT_TRUE(raised);
+}
+
+TEST_F(JsNativeApiTest, MissingNativeArgumentTextIsEmptyAndLogged)
+{
+    JS::Value vp[4] = {JS::UndefinedValue(), JS::UndefinedValue(), JS::UndefinedValue(), JS::NullValue()};
+    LogCapture capture;
+    EXPECT_EQ(0, JsNativeApi::GetNativeArgString(reinterpret_cast<intptr_t>(vp), 0)->get_Length());
+    EXPECT_EQ(0, JsNativeApi::GetNativeArgString(reinterpret_cast<intptr_t>(vp), 1)->get_Length());
+    int errors = 0;
+    for (const auto& message : capture.messages)
+        errors += message.type == kLogTypeError ? 1 : 0;
+    EXPECT_EQ(2, errors);
+}
+
+TEST_F(JsNativeApiTest, ScriptBuffersAreCheckedAgainstTheirLength)
+{
+    const char source[] = "var fromBytes = 3;";
+    auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(sizeof(source) - 1));
+    std::memcpy(bytes->Data(), source, sizeof(source) - 1);
+    LogCapture capture;
+    EXPECT_EQ(0, JsNativeApi::EvaluateScript(bytes, bytes->get_Length() + 100, System::String::New("b.js")));
+    EXPECT_EQ(0, JsNativeApi::ExecuteBytecode(bytes, -1, nullptr));
+    EXPECT_EQ(1, JsNativeApi::EvaluateScript(bytes, bytes->get_Length(), System::String::New("b.js")));
+    JsNativeApi::GetProperty(0, System::String::New("fromBytes"));
+    EXPECT_EQ(3, JsNativeApi::GetInt32(3));
+    EXPECT_TRUE(JsValueType::IsUndefined(JsNativeApi::GetValueType(3)));
+    EXPECT_TRUE(JsValueType::IsNullOrUndefined(2));
+    EXPECT_FALSE(JsValueType::IsNumber(128));
+}
+} // namespace js_native_api_tests

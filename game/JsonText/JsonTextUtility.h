@@ -1,0 +1,101 @@
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+#include <string>
+
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/String.h"
+
+// The options the game's data files are read with. The numbers are the JSON
+// library's option values.
+struct JsonSerializerSettings
+{
+    int32_t typeNameHandling = 0;           // 3: All
+    int32_t referenceLoopHandling = 0;      // 2: Serialize
+    int32_t preserveReferencesHandling = 0; // 1: Objects
+};
+
+// Reads a JSON value into T. Types read themselves with a static
+// `T ReadJson(const rapidjson::Value&, const JsonSerializerSettings&)`; the
+// primitives and strings are read here. A value of the wrong kind raises a
+// managed FormatException.
+template <typename T, typename = void> struct JsonTextReader
+{
+    static T Read(const rapidjson::Value& v, const JsonSerializerSettings& settings)
+    {
+        return T::ReadJson(v, settings);
+    }
+};
+
+namespace jsontext_detail
+{
+[[noreturn]] void RaiseMismatch(const char* expected);
+System::String* ReadString(const rapidjson::Value& v);
+} // namespace jsontext_detail
+
+template <> struct JsonTextReader<System::String*>
+{
+    static System::String* Read(const rapidjson::Value& v, const JsonSerializerSettings&)
+    {
+        return jsontext_detail::ReadString(v);
+    }
+};
+
+template <> struct JsonTextReader<bool>
+{
+    static bool Read(const rapidjson::Value& v, const JsonSerializerSettings&)
+    {
+        if (!v.IsBool())
+            jsontext_detail::RaiseMismatch("a boolean");
+        return v.GetBool();
+    }
+};
+
+template <typename T> struct JsonTextReader<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>>
+{
+    static T Read(const rapidjson::Value& v, const JsonSerializerSettings&)
+    {
+        if (!v.IsNumber())
+            jsontext_detail::RaiseMismatch("a number");
+        if constexpr (std::is_floating_point_v<T>)
+            return static_cast<T>(v.GetDouble());
+        else
+        {
+            if (!v.IsInt64() && !v.IsUint64())
+                jsontext_detail::RaiseMismatch("an integer");
+            if (v.IsUint64() ? v.GetUint64() > static_cast<uint64_t>(std::numeric_limits<T>::max())
+                             : (v.GetInt64() < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+                                (v.GetInt64() > 0 && static_cast<uint64_t>(v.GetInt64()) >
+                                                         static_cast<uint64_t>(std::numeric_limits<T>::max()))))
+                jsontext_detail::RaiseMismatch("an integer in range");
+            return v.IsUint64() ? static_cast<T>(v.GetUint64()) : static_cast<T>(v.GetInt64());
+        }
+    }
+};
+
+// Typed reading of JSON text with one shared set of options, kept for the
+// process. Used only for the program's own data files.
+struct JsonTextUtility
+{
+    // Created on first use: type names All, reference loops Serialize,
+    // preserved references Objects.
+    static const JsonSerializerSettings& Settings();
+
+    // Parses text into a document; malformed text raises a managed
+    // FormatException naming the offset and the reason.
+    static void Parse(System::String* text, rapidjson::Document& document);
+
+    // The default of T for null or empty text; otherwise text read into T.
+    template <typename T> static T Deserialize(System::String* text)
+    {
+        if (System::String::IsNullOrEmpty(text))
+            return T{};
+        rapidjson::Document document;
+        Parse(text, document);
+        return JsonTextReader<T>::Read(document, Settings());
+    }
+};

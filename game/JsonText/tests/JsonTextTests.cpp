@@ -1,0 +1,93 @@
+// Typed JSON reading with the shared options, and the keyed text record.
+#include <gtest/gtest.h>
+
+#include "game/JsonText/JsonTextUtility.h"
+#include "game/JsonText/KeyedTextRecord.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/Runtime.h"
+
+namespace json_text_tests
+{
+struct TypeList
+{
+    System::String* name = nullptr;
+    int32_t count = 0;
+
+    static TypeList ReadJson(const rapidjson::Value& v, const JsonSerializerSettings& settings)
+    {
+        TypeList list;
+        if (!v.IsObject())
+            ro2ded::RaiseFormatException("not an object");
+        if (v.HasMember("name"))
+            list.name = JsonTextReader<System::String*>::Read(v["name"], settings);
+        if (v.HasMember("count"))
+            list.count = JsonTextReader<int32_t>::Read(v["count"], settings);
+        return list;
+    }
+};
+
+class JsonTextTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727"); }
+    static System::String* S(const char* text) { return System::String::New(text); }
+};
+
+TEST_F(JsonTextTest, SharedSettingsAreCreatedOnceWithTheirThreeOptions)
+{
+    const JsonSerializerSettings& settings = JsonTextUtility::Settings();
+    EXPECT_EQ(3, settings.typeNameHandling);
+    EXPECT_EQ(2, settings.referenceLoopHandling);
+    EXPECT_EQ(1, settings.preserveReferencesHandling);
+    EXPECT_EQ(&settings, &JsonTextUtility::Settings());
+}
+
+TEST_F(JsonTextTest, DeserializeGivesTheDefaultForNoTextAndReadsTypes)
+{
+    EXPECT_EQ(0, JsonTextUtility::Deserialize<int32_t>(nullptr));
+    EXPECT_EQ(nullptr, JsonTextUtility::Deserialize<System::String*>(S("")));
+    EXPECT_EQ(42, JsonTextUtility::Deserialize<int32_t>(S(" 42 ")));
+    EXPECT_DOUBLE_EQ(2.5, JsonTextUtility::Deserialize<double>(S("2.5")));
+    EXPECT_EQ("h\xc3\xa9", ro2ded::ToUtf8(JsonTextUtility::Deserialize<System::String*>(S("\"h\\u00e9\""))));
+    TypeList list = JsonTextUtility::Deserialize<TypeList>(S("{\"name\":\"types\",\"count\":3}"));
+    EXPECT_EQ("types", ro2ded::ToUtf8(list.name));
+    EXPECT_EQ(3, list.count);
+}
+
+TEST_F(JsonTextTest, MalformedOrMismatchedTextRaises)
+{
+    const char* bad[] = {"{\"name\":", "[1,2", "tru", "{\"count\":\"x\"}", "{\"count\":3000000000}"};
+    for (const char* text : bad)
+    {
+        bool raised = false;
+        try
+        {
+            (void)JsonTextUtility::Deserialize<TypeList>(S(text));
+        }
+        catch (const ro2ded::ManagedException&)
+        {
+            raised = true;
+        }
+        EXPECT_TRUE(raised) << text;
+    }
+}
+
+TEST_F(JsonTextTest, KeyedRecordTakesStringsByKey)
+{
+    EXPECT_EQ(nullptr, KeyedTextRecord::FromTable(nullptr));
+    using Table = System::Collections::Generic::Dictionary<System::String*, System::Object*>;
+    Table* table = ro2ded::New<Table>();
+    table->set_Item(S("k1"), S("one"));
+    table->set_Item(S("k5"), S("five"));
+    table->set_Item(S("k2"), ro2ded::Box<int32_t>(2)); // not a string
+    table->set_Item(S("other"), S("ignored"));
+    KeyedTextRecord* record = KeyedTextRecord::FromTable(table);
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ("one", ro2ded::ToUtf8(record->text1));
+    EXPECT_EQ("five", ro2ded::ToUtf8(record->text5));
+    EXPECT_EQ(nullptr, record->text2);
+    EXPECT_EQ(nullptr, record->text3);
+    EXPECT_EQ(nullptr, record->text4);
+    EXPECT_EQ(nullptr, record->text6);
+}
+} // namespace json_text_tests

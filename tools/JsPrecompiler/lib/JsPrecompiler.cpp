@@ -1,0 +1,117 @@
+#include "tools/JsPrecompiler/lib/JsPrecompiler.h"
+
+#include <js/CompilationAndEvaluation.h>
+#include <js/ErrorReport.h>
+#include <js/Exception.h>
+#include <js/GlobalObject.h>
+#include <js/Initialization.h>
+#include <js/Realm.h>
+#include <js/SourceText.h>
+#include <js/experimental/JSStencil.h>
+#include <jsapi.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "Runtime/core/log/LogMessage.h"
+#include "game/JsBinding/JsbValueTable.h"
+
+namespace jsprecompiler_detail
+{
+const JSClass kToolGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr,
+                                  nullptr};
+
+void ReportError(JSContext* cx, const std::string& what)
+{
+    std::string message = what;
+    if (JS_IsExceptionPending(cx))
+    {
+        JS::ExceptionStack stack(cx);
+        if (JS::StealPendingExceptionStack(cx, &stack))
+        {
+            JS::ErrorReportBuilder report(cx);
+            if (report.init(cx, stack, JS::ErrorReportBuilder::NoSideEffects) && report.toStringResult().c_str())
+                message += std::string(": ") + report.toStringResult().c_str();
+        }
+        JS_ClearPendingException(cx);
+    }
+    ErrorString(message.c_str());
+}
+} // namespace jsprecompiler_detail
+
+namespace JsPrecompiler
+{
+bool EncodeScript(JSContext* cx, const char* source, size_t length, const char* fileName, std::vector<uint8_t>& encoded)
+{
+    jsb::InstallBuildIdOp();
+    JS::CompileOptions options(cx);
+    options.setFileAndLine(fileName ? fileName : "", 1);
+    JS::SourceText<mozilla::Utf8Unit> text;
+    if (!text.init(cx, source, length, JS::SourceOwnership::Borrowed))
+    {
+        jsprecompiler_detail::ReportError(cx, "The script source could not be read");
+        return false;
+    }
+    RefPtr<JS::Stencil> stencil = JS::CompileGlobalScriptToStencil(cx, options, text);
+    if (!stencil)
+    {
+        jsprecompiler_detail::ReportError(cx, std::string("The script '") + (fileName ? fileName : "") +
+                                                  "' does not compile");
+        return false;
+    }
+    JS::TranscodeBuffer buffer;
+    if (JS::EncodeStencil(cx, stencil, buffer) != JS::TranscodeResult::Ok)
+    {
+        jsprecompiler_detail::ReportError(cx, "The compiled script could not be encoded");
+        return false;
+    }
+    encoded.assign(buffer.begin(), buffer.end());
+    return true;
+}
+
+int PrecompileFile(const char* inputPath, const char* outputPath)
+{
+    std::ifstream in(inputPath, std::ios::binary);
+    if (!in)
+    {
+        ErrorString((std::string("Cannot read the script '") + inputPath + "'.").c_str());
+        return 1;
+    }
+    std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    jsb::InstallBuildIdOp();
+    if (!JS_Init())
+        return 1;
+    int result = 1;
+    JSContext* cx = JS_NewContext(JS::DefaultHeapMaxBytes);
+    if (cx && JS::InitSelfHostedCode(cx))
+    {
+        std::vector<uint8_t> encoded;
+        {
+            JS::RealmOptions realmOptions;
+            JS::RootedObject global(cx, JS_NewGlobalObject(cx, &jsprecompiler_detail::kToolGlobalClass, nullptr,
+                                                           JS::FireOnNewGlobalHook, realmOptions));
+            if (global)
+            {
+                JSAutoRealm realm(cx, global);
+                if (EncodeScript(cx, source.data(), source.size(), inputPath, encoded))
+                    result = 0;
+            }
+        }
+        if (result == 0)
+        {
+            std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
+            if (!out)
+            {
+                ErrorString((std::string("Cannot write '") + outputPath + "'.").c_str());
+                result = 1;
+            }
+        }
+    }
+    if (cx)
+        JS_DestroyContext(cx);
+    JS_ShutDown();
+    return result;
+}
+} // namespace JsPrecompiler

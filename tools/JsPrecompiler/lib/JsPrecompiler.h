@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct JSContext;
+
+namespace JsPrecompiler
+{
+// Compiles UTF-8 source as a global script and encodes it for the binding
+// layer. The context's realm must be entered. False (with a logged error) when
+// the source does not compile or cannot be encoded.
+bool EncodeScript(JSContext* cx, const char* source, size_t length, const char* fileName,
+                  std::vector<uint8_t>& encoded);
+
+// The whole tool: starts its own engine, encodes one file into another.
+// 0 on success.
+int PrecompileFile(const char* inputPath, const char* outputPath);
+} // namespace JsPrecompiler

@@ -1,0 +1,63 @@
+// Scripts encoded by the precompiler run in the binding layer like their
+// source; damaged or foreign encodings fail cleanly.
+#include "game/JsBinding/tests/JsbTestSession.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+#include "tools/JsPrecompiler/lib/JsPrecompiler.h"
+
+namespace JsbTests
+{
+TEST_F(JsbSession, PrecompiledScriptsRunLikeTheirSource)
+{
+    const char source[] = "var compiled = []; for (var i = 0; i < 4; ++i) compiled.push(i * i);\n"
+                          "var total = compiled.reduce(function (a, b) { return a + b; }, 0);";
+    std::vector<uint8_t> encoded;
+    ASSERT_TRUE(JsPrecompiler::EncodeScript(jsb::Context(), source, sizeof(source) - 1, "pre.js", encoded));
+    ASSERT_EQ(1, jsb_ExecuteBytecode(encoded.data(), static_cast<int32_t>(encoded.size()), "ignored.js"));
+    jsb_GetProperty(0, "total");
+    EXPECT_EQ(14, jsb_GetInt32(3));
+
+    // Truncated or from another build: a clean failure.
+    EXPECT_EQ(0, jsb_ExecuteBytecode(encoded.data(), static_cast<int32_t>(encoded.size() / 2), "cut.js"));
+    std::vector<uint8_t> otherBuild = encoded;
+    otherBuild[0] ^= 0x5A;
+    EXPECT_EQ(0, jsb_ExecuteBytecode(otherBuild.data(), static_cast<int32_t>(otherBuild.size()), "other.js"));
+    EXPECT_EQ(0, jsb_ExecuteBytecode(encoded.data(), 0, "empty.js"));
+
+    // Errors in a precompiled script carry the file it was compiled from.
+    const char throwing[] = "var y = 1;\nthrow new Error('pre boom');";
+    ASSERT_TRUE(JsPrecompiler::EncodeScript(jsb::Context(), throwing, sizeof(throwing) - 1, "thrower.js", encoded));
+    EXPECT_EQ(0, jsb_ExecuteBytecode(encoded.data(), static_cast<int32_t>(encoded.size()), "x"));
+    ASSERT_EQ(1u, Calls().errors.size());
+    EXPECT_EQ("thrower.js", Calls().errors[0].file);
+    EXPECT_EQ(2, Calls().errors[0].line);
+}
+
+TEST_F(JsbSession, ThePrecompileToolWritesWhatTheLayerRuns)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("jsb_pre_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream(dir / "in.js") << "var fromTool = 'tool' + 42;";
+    }
+    std::string command =
+        std::string(DAZAZ_JSPRECOMPILE_TOOL) + " " + (dir / "in.js").string() + " " + (dir / "out.bin").string();
+    ASSERT_EQ(0, std::system(command.c_str()));
+    std::ifstream in(dir / "out.bin", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_EQ(1, jsb_ExecuteBytecode(bytes.data(), static_cast<int32_t>(bytes.size()), "out.bin"));
+    jsb_GetProperty(0, "fromTool");
+    EXPECT_STREQ("tool42", jsb_GetString(3));
+    EXPECT_NE(0, std::system((std::string(DAZAZ_JSPRECOMPILE_TOOL) + " /nonexistent.js " + (dir / "x.bin").string() +
+                              " 2>/dev/null")
+                                 .c_str()));
+    std::filesystem::remove_all(dir);
+}
+} // namespace JsbTests
