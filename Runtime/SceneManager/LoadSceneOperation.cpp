@@ -96,9 +96,17 @@ void LoadSceneOperation::Perform()
         }
     }
 
+    // A scene may come without shared assets; a file that is there but does
+    // not load is reported.
+    manager->Lock();
     const core::string error = manager->GetLoadErrorMessage(m_LevelPath);
+    const core::string sharedError =
+        sharedAssetsPath.empty() ? core::string() : manager->GetLoadErrorMessage(sharedAssetsPath, false);
+    manager->Unlock();
     if (!error.empty())
         ErrorString(error.c_str());
+    if (!sharedError.empty())
+        ErrorString(sharedError.c_str());
 
     dynamic_array<SInt64> loadList(kMemTempAlloc);
     dynamic_array<int> scenePositions(kMemTempAlloc);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
+#include "Runtime/core/files/FileUtilities.h"
 
 using namespace scene_test;
 
@@ -385,4 +386,52 @@ TEST_F(SceneLoadingTest, SharedAssetsPreloadListLoadsFirstAndStaysAlive)
     EXPECT_STREQ("Extra", extra->GetName());
     EXPECT_TRUE(extra->IsPersistent());
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
+}
+
+TEST_F(SceneLoadingTest, UnloadableSceneFilesAreNamedWithWhatIsWrong)
+{
+    struct Case
+    {
+        const char* file;
+        // Bytes kept; -1 removes the file.
+        int keep;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"level0", -1, "Failed to load 'level0': the file does not exist."},
+        {"level0", 30, "Failed to load 'level0': the file is truncated."},
+        {"sharedassets0.assets", 12, "Failed to load 'sharedassets0.assets': the file is truncated."},
+        // A scene may come without shared assets.
+        {"sharedassets0.assets", -1, nullptr},
+    };
+    // The files the fixture wrote, put back before each case: writing them
+    // again would make objects in the loaded scene.
+    std::map<std::string, std::string> pristine;
+    for (const char* name : {"level0", "sharedassets0.assets"})
+    {
+        core::string bytes;
+        ASSERT_TRUE(ReadFileToString(bytes, (m_Dir + "/" + name).c_str()));
+        pristine[name] = std::string(bytes.c_str(), bytes.size());
+    }
+    for (const Case& c : cases)
+    {
+        for (const auto& file : pristine)
+            ASSERT_TRUE(WriteFileBytes(file.second.data(), file.second.size(), (m_Dir + "/" + file.first).c_str()));
+        const std::string path = m_Dir + "/" + c.file;
+        if (c.keep < 0)
+            unlink(path.c_str());
+        else
+            ASSERT_EQ(0, truncate(path.c_str(), c.keep));
+
+        LogCapture log;
+        LoadFirstScene(false);
+        if (c.error != nullptr)
+            EXPECT_EQ(1, log.CountMessages(c.error, kLogTypeError)) << c.file << " " << c.keep;
+        else
+            EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << c.file;
+        // What did load is there: the roots of a level that opened.
+        ASSERT_EQ(1, Scenes().GetSceneCount());
+        const bool levelLoads = strcmp(c.file, "level0") != 0;
+        EXPECT_EQ(levelLoads ? 2 : 0, Scenes().GetSceneAt(0)->GetRootCount()) << c.file;
+    }
 }
