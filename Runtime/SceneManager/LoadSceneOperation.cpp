@@ -210,6 +210,10 @@ void LoadSceneOperation::AwakeScene(bool postLoad)
     }
     // Registered now: no longer ours to delete.
     ClearAwakeGroups();
+    // Damaged data leaves links half made (a component whose owner did not
+    // load, a child listed by the wrong parent): repaired before anything
+    // wakes or is destroyed.
+    queue.CheckConsistency();
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     callbacks.beforeSceneAwake.Invoke(m_Scene->GetHandle(), queue, m_Mode);
     queue.AwakeFromLoad(static_cast<AwakeFromLoadMode>(3));

@@ -1073,6 +1073,7 @@ void PathNamePersistentManager::IntegrateQueueLocked()
     }
     for (Object* object : objects)
         awakeQueue.Add(*object);
+    awakeQueue.CheckConsistency();
     awakeQueue.AwakeFromLoad(kDidLoadFromDiskAwakeFromLoad);
 }
 
@@ -1115,6 +1116,7 @@ Object* PathNamePersistentManager::TakeCompletedQueuedObject(InstanceID id)
     m_Queue.erase(queued);
     RegisterLoadedObject(*object);
     m_QueueLock.Unlock();
+    object->CheckConsistency();
     object->AwakeAfterLoad(kDidLoadFromDiskAwakeFromLoad);
     return object;
 }

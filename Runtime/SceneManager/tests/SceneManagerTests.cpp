@@ -435,3 +435,87 @@ TEST_F(SceneLoadingTest, UnloadableSceneFilesAreNamedWithWhatIsWrong)
         EXPECT_EQ(levelLoads ? 2 : 0, Scenes().GetSceneAt(0)->GetRootCount()) << c.file;
     }
 }
+
+namespace
+{
+// Every loaded game object's components name it as their owner, and every
+// component's owner lists it.
+std::vector<std::string> FindBrokenOwnerLinks()
+{
+    std::vector<std::string> broken;
+    dynamic_array<Object*> components(kMemTempAlloc);
+    Object::FindAllDerivedObjects(Dazaz::Component::GetClassTypeRecord(), components, true);
+    for (Object* object : components)
+    {
+        Dazaz::Component* component = static_cast<Dazaz::Component*>(object);
+        GameObject* owner = component->GetGameObjectPtr();
+        if (owner != nullptr && owner->GetComponentIndex(component) < 0)
+            broken.push_back(std::string(owner->GetName()) + " does not list its " + component->GetClassName());
+    }
+    dynamic_array<Object*> gameObjects(kMemTempAlloc);
+    Object::FindAllDerivedObjects(GameObject::GetClassTypeRecord(), gameObjects, true);
+    for (Object* object : gameObjects)
+    {
+        GameObject* go = static_cast<GameObject*>(object);
+        for (int i = 0; i < go->GetComponentCount(); ++i)
+        {
+            Dazaz::Component* component = go->GetComponentPtrAtIndex(i);
+            if (component == nullptr || component->GetGameObjectPtr() != go)
+                broken.push_back(std::string(go->GetName()) + " lists a component owned elsewhere");
+        }
+    }
+    return broken;
+}
+} // namespace
+
+TEST_F(SceneLoadingTest, DamagedOwnerLinksAreRepairedAtLoadAndTheWorldGoesDownCleanly)
+{
+    // Root (1, transform 2) with Child (3, transform 4) and Other (5, 6).
+    // The child's transform names no owner (its reference did not resolve)
+    // or the wrong one, while its game object lists it.
+    struct Case
+    {
+        const char* name;
+        int ownerOfChildTransform;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"unresolved", -1, "Component (Transform) has a broken GameObject reference. Fixing!"},
+        {"wrong owner", 2, "Failed to load component (Transform)! Removing it!"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<GameObject*> nodes = {MakeGameObject("Root"), MakeGameObject("Child"), MakeGameObject("Other")};
+        Transform* child = nodes[1]->GetTransform();
+        child->SetParentInternal(nodes[0]->GetTransform());
+        nodes[0]->GetTransform()->GetChildrenInternal().push_back(child);
+        child->SetGameObjectInternal(c.ownerOfChildTransform < 0 ? nullptr : nodes[c.ownerOfChildTransform]);
+        std::vector<std::pair<SInt64, Object*>> stored;
+        std::vector<Transform*> transforms;
+        for (size_t i = 0; i < nodes.size(); ++i)
+        {
+            Transform* t = static_cast<Transform*>(nodes[i]->GetComponentPtrAtIndex(0));
+            stored.emplace_back(SInt64(2 * i + 1), nodes[i]);
+            stored.emplace_back(SInt64(2 * i + 2), t);
+            transforms.push_back(t);
+        }
+        ASSERT_TRUE(WriteObjectsToFile((m_Dir + "/level0").c_str(), stored));
+        child->SetGameObjectInternal(nodes[1]);
+        nodes[0]->GetTransform()->GetChildrenInternal().clear();
+        child->SetParentInternal(nullptr);
+        for (GameObject* node : nodes)
+            DestroyGameObjectHierarchy(*node);
+
+        LogCapture log;
+        LoadFirstScene(false);
+        EXPECT_EQ(1, log.CountMessages(c.error, kLogTypeError)) << c.name;
+        EXPECT_EQ(std::vector<std::string>(), FindBrokenOwnerLinks()) << c.name;
+
+        // A second single load destroys the first scene's world; then the
+        // rest goes as at shut-down. No game object may keep a component
+        // that went with the scene.
+        LoadFirstScene(false);
+        EXPECT_EQ(std::vector<std::string>(), FindBrokenOwnerLinks()) << c.name;
+        DeleteAllObjects();
+    }
+}
