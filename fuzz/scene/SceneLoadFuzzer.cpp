@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -32,6 +33,9 @@ const std::string& DataFolder()
     return path;
 }
 
+// Settings of a too old engine end the player; here the input just goes on.
+void KeepRunning(int) {}
+
 // Every global manager slot.
 const UInt32 kAllGlobalManagers = (1u << kGlobalManagerCount) - 1;
 } // namespace fuzz_scene_load
@@ -41,6 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // The loaders report every damaged object; a run would print millions of
     // lines.
     fuzz_console::Silence();
+    SetBuildSettingsExitFunction(&fuzz_scene_load::KeepRunning);
     mkdir(fuzz_scene_load::DataFolder().c_str(), 0755);
     InitRuntimeOnce();
     GetFileSystem().SetCurrentDirectory(fuzz_scene_load::DataFolder().c_str());
