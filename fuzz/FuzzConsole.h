@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdlib>
 
 #include "Runtime/core/log/LogMessage.h"
 
@@ -14,8 +15,11 @@ inline bool Discard(int, const char*, va_list)
     return false;
 }
 
+// DAZAZ_FUZZ_VERBOSE=1 keeps the console, to read what a finding logged.
 inline void Silence()
 {
-    SetConsoleHook(&Discard);
+    const char* verbose = std::getenv("DAZAZ_FUZZ_VERBOSE");
+    if (verbose == nullptr || *verbose == 0 || *verbose == '0')
+        SetConsoleHook(&Discard);
 }
 } // namespace fuzz_console

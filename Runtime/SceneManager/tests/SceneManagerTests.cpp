@@ -519,3 +519,48 @@ TEST_F(SceneLoadingTest, DamagedOwnerLinksAreRepairedAtLoadAndTheWorldGoesDownCl
         DeleteAllObjects();
     }
 }
+
+TEST_F(SceneLoadingTest, ATransformItsGameObjectLostIsMergedIntoTheReplacementWithItsChildren)
+{
+    // Root (1, transform 2) lists, instead of its transform, one the file
+    // does not hold; its transform names it as owner all the same and has
+    // the child Leaf (3, transform 4).
+    GameObject* root = MakeGameObject("Root");
+    GameObject* leaf = MakeGameObject("Leaf");
+    Transform* rootTransform = root->GetTransform();
+    Transform* leafTransform = leaf->GetTransform();
+    leafTransform->SetParentInternal(rootTransform);
+    rootTransform->GetChildrenInternal().push_back(leafTransform);
+    GameObject* stand = MakeGameObject("Stand");
+    Transform* missing = stand->GetTransform();
+    const_cast<GameObject::Container&>(root->GetComponentContainer())[0].component = missing;
+    ASSERT_TRUE(WriteObjectsToFile((m_Dir + "/level0").c_str(),
+                                   {{1, root}, {2, rootTransform}, {3, leaf}, {4, leafTransform}}));
+    const_cast<GameObject::Container&>(root->GetComponentContainer())[0].component = rootTransform;
+    rootTransform->GetChildrenInternal().clear();
+    leafTransform->SetParentInternal(nullptr);
+    for (GameObject* node : {root, leaf, stand})
+        DestroyGameObjectHierarchy(*node);
+
+    LogCapture log;
+    LoadFirstScene(false);
+    EXPECT_EQ(1,
+              log.CountMessages("Transform component could not be found on game object. Adding one!", kLogTypeError));
+    EXPECT_EQ(std::vector<std::string>(), FindBrokenOwnerLinks());
+    ASSERT_EQ(1, Scenes().GetSceneCount());
+    DazazScene& scene = *Scenes().GetSceneAt(0);
+    ASSERT_EQ((std::vector<std::string>{"Root"}), RootNames(scene));
+    GameObject* loadedRoot = FindRoot(scene, "Root");
+    ASSERT_NE(nullptr, loadedRoot);
+    int transforms = 0;
+    for (int i = 0; i < loadedRoot->GetComponentCount(); ++i)
+        transforms += loadedRoot->GetComponentPtrAtIndex(i)->Is<Transform>() ? 1 : 0;
+    EXPECT_EQ(1, transforms);
+    ASSERT_EQ(1, loadedRoot->GetTransform()->GetChildrenCount());
+    EXPECT_STREQ("Leaf", loadedRoot->GetTransform()->GetChild(0).GetGameObjectPtr()->GetName());
+
+    // Unloading and destroying the rest frees every transform once.
+    LoadFirstScene(false);
+    EXPECT_EQ(std::vector<std::string>(), FindBrokenOwnerLinks());
+    DeleteAllObjects();
+}
