@@ -77,3 +77,54 @@ string(FIND "${out}" "   engine intialization failed\n" at)
 if(NOT status STREQUAL "1" OR at LESS 0)
   message(FATAL_ERROR "expected status 1 and the engine failure, got '${status}':\n${out}\n${err}")
 endif()
+
+# Refused options end the run with status 2 and a message naming the option.
+file(WRITE ${WORK}/not-a-folder "")
+foreach(case "-screen-width 20000 -screen-height 20000 -screen-scale 1|the graphics driver allows at most"
+             "-screen-scale nan|Refusing -screen-scale 'nan'" "-run-seconds -|Refusing -run-seconds '-'"
+             "--png-dir ${WORK}/not-a-folder|--png-dir '${WORK}/not-a-folder' is not a folder")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 options)
+  list(GET parts 1 expected)
+  separate_arguments(options)
+  execute_process(
+    COMMAND ${PLAYER} ${options} --frames 2 -virtual-time
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE err
+    RESULT_VARIABLE status
+    TIMEOUT 50)
+  string(FIND "${out}${err}" "${expected}" at)
+  if(NOT status STREQUAL "2" OR at LESS 0)
+    message(FATAL_ERROR "options '${options}': expected status 2 and '${expected}', got '${status}':\n${out}\n${err}")
+  endif()
+endforeach()
+
+# Damaged data folders: the player runs, says which file is wrong and how,
+# and shuts down cleanly.
+get_filename_component(player_folder ${PLAYER} DIRECTORY)
+foreach(case "level0|-1|Failed to load 'level0': the file does not exist."
+             "level0|40|Failed to load 'level0': the file is truncated."
+             "sharedassets0.assets|12|Failed to load 'sharedassets0.assets': the file is truncated.")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 keep)
+  list(GET parts 2 expected)
+  set(bundle ${WORK}/damaged-${name}-${keep})
+  file(REMOVE_RECURSE ${bundle})
+  file(COPY ${player_folder}/Data DESTINATION ${bundle})
+  if(keep EQUAL -1)
+    file(REMOVE ${bundle}/Data/${name})
+  else()
+    execute_process(COMMAND truncate -s ${keep} ${bundle}/Data/${name})
+  endif()
+  execute_process(
+    COMMAND ${PLAYER} -bundle ${bundle} --frames 3 -virtual-time
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE err
+    RESULT_VARIABLE status
+    TIMEOUT 50)
+  string(FIND "${out}${err}" "${expected}" at)
+  if(NOT status STREQUAL "0" OR at LESS 0)
+    message(FATAL_ERROR "damaged ${name}: expected status 0 and '${expected}', got '${status}':\n${out}\n${err}")
+  endif()
+endforeach()

@@ -17,6 +17,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/UIApplication.h"
+#include "platform/ios/UIScreen.h"
 
 namespace
 {
@@ -106,10 +107,20 @@ int ParseProgramOptions(int& argc, char** argv)
     }
     argc = kept;
     argv[argc] = nullptr;
-    if (!gOptions.pngFolder.empty() && mkdir(gOptions.pngFolder.c_str(), 0755) != 0 && errno != EEXIST)
+    if (!gOptions.pngFolder.empty())
     {
-        std::fprintf(stderr, "dazaz-player: cannot create folder '%s'\n", gOptions.pngFolder.c_str());
-        return 1;
+        struct stat entry;
+        if (mkdir(gOptions.pngFolder.c_str(), 0755) != 0 && errno != EEXIST)
+        {
+            std::fprintf(stderr, "dazaz-player: cannot create folder '%s' for --png-dir: %s\n",
+                         gOptions.pngFolder.c_str(), std::strerror(errno));
+            return 1;
+        }
+        if (stat(gOptions.pngFolder.c_str(), &entry) != 0 || !S_ISDIR(entry.st_mode))
+        {
+            std::fprintf(stderr, "dazaz-player: --png-dir '%s' is not a folder\n", gOptions.pngFolder.c_str());
+            return 2;
+        }
     }
     return -1;
 }
@@ -145,6 +156,12 @@ int main(int argc, char** argv)
     RecordStartTime();
     InitTrampoline();
     InitEngineRuntime(argc, argv);
+    // Screen sizes from the command line are bounded by what the driver can
+    // allocate for the display surface.
+    int maxWidth = 0;
+    int maxHeight = 0;
+    if (eagl::MaxSurfaceSize(maxWidth, maxHeight))
+        UIScreen::mainScreen().setMaximumPixelSize(maxWidth, maxHeight);
     static const char kConstantData[] = "modules";
     PrintToConsole("-> registered mono modules %p\n", static_cast<const void*>(kConstantData));
     RegisterProgramFeatures();

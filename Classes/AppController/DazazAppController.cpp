@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "platform/gles/EAGLContext.h"
 #include "platform/ios/CADisplayLink.h"
 #include "platform/ios/NSBundle.h"
@@ -148,8 +149,10 @@ DazazAppController::~DazazAppController()
             UIApplication::sharedApplication().setKeyWindow(nullptr);
     }
     m_Window.reset();
-    if (m_SelectionContext != nullptr && !m_GfxInited)
+    // The graphics device only borrowed the context; by now it is gone.
+    if (m_SelectionContext != nullptr)
         eagl::DestroyContext(m_SelectionContext);
+    m_SelectionContext = nullptr;
 }
 
 bool DazazAppController::applicationWillFinishLaunchingWithOptions(UIApplication&, const UIApplicationOptions&)
@@ -375,6 +378,10 @@ bool DazazAppController::initMainDisplayRendering()
     {
         const CGSize pixels = UIScreen::mainScreen().pixelSize();
         m_MainDisplayRenderingInited = m_SelectionContext->RenderbufferStorage(int(pixels.width), int(pixels.height));
+        if (!m_MainDisplayRenderingInited)
+            ErrorString(FormatString("The display surface of %d x %d pixels could not be created", int(pixels.width),
+                                     int(pixels.height))
+                            .c_str());
     }
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/object/Object.h"
 
 AwakeFromLoadQueue::AwakeFromLoadQueue(MemoryLabel label)
@@ -64,6 +66,35 @@ void AwakeFromLoadQueue::AwakeFromLoad(AwakeFromLoadMode mode)
                     continue;
             }
             item.object->AwakeAfterLoad(mode);
+        }
+    }
+}
+
+void AwakeFromLoadQueue::CheckConsistency()
+{
+    const TypeRecord* const gameObject = GameObject::GetClassTypeRecord();
+    const TypeRecord* const transform = Transform::GetClassTypeRecord();
+    // 0: game objects, 1: transforms, 2: everything else.
+    const auto passOf = [&](const TypeRecord* type) {
+        return type->IsDerivedFrom(gameObject) ? 0 : type->IsDerivedFrom(transform) ? 1 : 2;
+    };
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        for (dynamic_array<Item>& bucket : m_Buckets)
+        {
+            for (size_t i = 0; i < bucket.size(); ++i)
+            {
+                const Item item = bucket[i];
+                if (item.type == nullptr || passOf(item.type) != pass)
+                    continue;
+                if (item.registered)
+                {
+                    InstanceIDMap* map = GetInstanceIDMap();
+                    if (map == nullptr || map->FindObject(item.instanceID) != item.object)
+                        continue;
+                }
+                item.object->CheckConsistency();
+            }
         }
     }
 }

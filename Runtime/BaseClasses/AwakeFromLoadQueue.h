@@ -26,6 +26,10 @@ public:
     // Calls Object::AwakeAfterLoad(mode) of every queued object; a registered
     // object destroyed by an earlier awake is skipped.
     void AwakeFromLoad(AwakeFromLoadMode mode);
+    // Calls Object::CheckConsistency of every queued object that is still
+    // alive: game objects first, then transforms, then the rest, so that the
+    // component lists and the hierarchy agree before anything wakes.
+    void CheckConsistency();
 
     size_t GetItemCount() const;
     void Clear();

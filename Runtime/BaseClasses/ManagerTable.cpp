@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/object/TypeRecord.h"
 #include "Runtime/core/object/TypeRegistry.h"
@@ -50,7 +51,8 @@ bool IsValidSlot(int slot)
 }
 
 // Loads (path, slot + 1) and stores it in the slot; returns what was loaded.
-Object* LoadManagerIntoSlot(ManagerFileLoader* loader, const char* path, int slot)
+// With requireClass only a manager of the slot's class is stored.
+Object* LoadManagerIntoSlot(ManagerFileLoader* loader, const char* path, int slot, bool requireClass)
 {
     Object* object = nullptr;
     if (loader != nullptr)
@@ -58,7 +60,9 @@ Object* LoadManagerIntoSlot(ManagerFileLoader* loader, const char* path, int slo
     // Only managers may sit in the table; any other object leaves the slot
     // empty instead of being used through the wrong type.
     GameManager* manager = nullptr;
-    if (object != nullptr && object->Is<GameManager>())
+    const TypeRecord* type = gManagerTable.managerClasses[slot];
+    if (object != nullptr && object->Is<GameManager>() &&
+        (!requireClass || type == nullptr || object->IsDerivedFrom(type)))
         manager = static_cast<GameManager*>(object);
     gManagerTable.managers[slot] = manager;
     return object;
@@ -130,7 +134,7 @@ core::string LoadGlobalManagersEarly(const char* path)
     {
         // A manager of the wrong class stays in the slot; the caller gives
         // up on the returned text.
-        Object* object = LoadManagerIntoSlot(loader, path, slot);
+        Object* object = LoadManagerIntoSlot(loader, path, slot, false);
         const TypeRecord* type = gManagerTable.managerClasses[slot];
         if (object == nullptr || type == nullptr || !object->IsDerivedFrom(type))
         {
@@ -147,8 +151,16 @@ core::string LoadGlobalManagers(const char* managersPath, const char* preloadPat
     ManagerFileLoader* loader = gManagerFileLoader;
     for (int slot = 0; slot < kGlobalManagerCount; ++slot)
     {
+        // The rest of the engine reaches each slot through its class: a
+        // manager of another class (damaged data) is left out.
         if ((slotMask & (1u << slot)) != 0 && gManagerTable.managerClasses[slot] != nullptr)
-            LoadManagerIntoSlot(loader, managersPath, slot);
+        {
+            Object* object = LoadManagerIntoSlot(loader, managersPath, slot, true);
+            if (object != nullptr && gManagerTable.managers[slot] == nullptr)
+                ErrorString(FormatString("%s (internal index #%i) holds an object of class %s; the slot stays empty.",
+                                         kManagerClassNames[slot], slot, object->GetClassName())
+                                .c_str());
+        }
     }
 
     Object* preload = nullptr;

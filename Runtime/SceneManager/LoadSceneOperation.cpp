@@ -96,9 +96,17 @@ void LoadSceneOperation::Perform()
         }
     }
 
+    // A scene may come without shared assets; a file that is there but does
+    // not load is reported.
+    manager->Lock();
     const core::string error = manager->GetLoadErrorMessage(m_LevelPath);
+    const core::string sharedError =
+        sharedAssetsPath.empty() ? core::string() : manager->GetLoadErrorMessage(sharedAssetsPath, false);
+    manager->Unlock();
     if (!error.empty())
         ErrorString(error.c_str());
+    if (!sharedError.empty())
+        ErrorString(sharedError.c_str());
 
     dynamic_array<SInt64> loadList(kMemTempAlloc);
     dynamic_array<int> scenePositions(kMemTempAlloc);
@@ -202,6 +210,10 @@ void LoadSceneOperation::AwakeScene(bool postLoad)
     }
     // Registered now: no longer ours to delete.
     ClearAwakeGroups();
+    // Damaged data leaves links half made (a component whose owner did not
+    // load, a child listed by the wrong parent): repaired before anything
+    // wakes or is destroyed.
+    queue.CheckConsistency();
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     callbacks.beforeSceneAwake.Invoke(m_Scene->GetHandle(), queue, m_Mode);
     queue.AwakeFromLoad(static_cast<AwakeFromLoadMode>(3));

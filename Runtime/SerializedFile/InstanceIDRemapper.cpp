@@ -16,10 +16,11 @@ InstanceID InstanceIDRemapper::GetOrCreateInstanceID(const SerializedObjectIdent
     if (m_PreallocatedFileIndex != -1 && identifier.serializedFileIndex == m_PreallocatedFileIndex)
     {
         // Objects outside the reserved range (only possible for identifiers
-        // the file does not list) take the ordinary road below.
-        const SInt64 id = SInt64(m_PreallocatedBase) + 2 * identifier.localIdentifierInFile;
-        if (identifier.localIdentifierInFile >= 0 && id <= m_PreallocatedEnd)
-            return static_cast<InstanceID>(id);
+        // the file does not list) take the ordinary road below. The
+        // identifier comes from the file: it is checked before it is scaled.
+        const SInt64 local = identifier.localIdentifierInFile;
+        if (local >= 0 && local <= (SInt64(m_PreallocatedEnd) - m_PreallocatedBase) / 2)
+            return static_cast<InstanceID>(SInt64(m_PreallocatedBase) + 2 * local);
     }
 
     IdentifierToID::iterator found = m_IdentifierToID.find(identifier);

@@ -85,6 +85,15 @@ Object* FindLiveObject(InstanceID id)
     return map != nullptr ? map->FindObject(id) : nullptr;
 }
 
+// Why a file cannot be opened before it is tried: absent, or not a file (a
+// folder). Unreadable bytes show when the file is read.
+SerializedFileLoadFailure FindMissingFileFailure(const core::string& path)
+{
+    if (FileExists(path))
+        return kLoadFailureNone;
+    return PathExists(path) ? kLoadFailureNotAFile : kLoadFailureMissing;
+}
+
 bool IsLive(InstanceID id)
 {
     return FindLiveObject(id) != nullptr;
@@ -214,7 +223,8 @@ bool PathNamePersistentManager::OpenStream(int index)
         resolved = remap->second;
     else
         resolved = ToAbsolutePath(path);
-    if (!FileExists(resolved))
+    m_Slots[index].loadFailure = FindMissingFileFailure(resolved);
+    if (m_Slots[index].loadFailure != kLoadFailureNone)
         return false;
 
     const core::string lower = LowerPath(path);
@@ -228,6 +238,7 @@ bool PathNamePersistentManager::OpenStream(int index)
     images.LoadCompanions(resolved);
     const int result = file->InitializeRead(resolved, images, SerializedFile::kCacheBlockSize, false, openFlags, 0, -1);
     m_Slots[index].loadResult = result;
+    m_Slots[index].loadFailure = file->GetLoadFailure();
     if (result != SerializedFile::kReady)
     {
         file->Release();
@@ -306,13 +317,15 @@ bool PathNamePersistentManager::LoadExternalStream(const core::string& pathName,
         ErrorString("Tryng to load a stream which is already loaded.");
         return false;
     }
-    if (!FileExists(filePath))
+    m_Slots[index].loadFailure = FindMissingFileFailure(filePath);
+    if (m_Slots[index].loadFailure != kLoadFailureNone)
         return false;
 
     SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
     const int result =
         file->InitializeRead(filePath, SerializedFile::kCacheBlockSize, false, openFlags, baseOffset, length);
     m_Slots[index].loadResult = result;
+    m_Slots[index].loadFailure = file->GetLoadFailure();
     if (result != SerializedFile::kReady)
     {
         file->Release();
@@ -366,10 +379,35 @@ void PathNamePersistentManager::UnloadUnusedStreams()
     PrintToConsole("Unloading %d Unused Serialized files (Serialized files now loaded: %d)\n", released, kept);
 }
 
-core::string PathNamePersistentManager::GetLoadErrorMessage(const core::string& path)
+core::string PathNamePersistentManager::GetLoadErrorMessage(const core::string& path, bool reportMissing)
 {
     const int index = FindOrAddStreamForPath(path, true);
-    const int result = GetStreamSlot(index).loadResult;
+    const StreamSlot& slot = GetStreamSlot(index);
+    const int result = slot.loadResult;
+    if (slot.file == nullptr)
+    {
+        switch (slot.loadFailure)
+        {
+        case kLoadFailureMissing:
+            if (!reportMissing)
+                return core::string(kMemString);
+            return FormatString("Failed to load '%s': the file does not exist.", path.c_str());
+        case kLoadFailureNotAFile:
+            return FormatString("Failed to load '%s': it is not a file.", path.c_str());
+        case kLoadFailureUnreadable:
+            return FormatString("Failed to load '%s': the file could not be read.", path.c_str());
+        case kLoadFailureTruncated:
+            return FormatString("Failed to load '%s': the file is truncated.", path.c_str());
+        case kLoadFailureBadHeader:
+            return FormatString("Failed to load '%s': the file's header is damaged.", path.c_str());
+        case kLoadFailureBadMetadata:
+            return FormatString("Failed to load '%s': the file's metadata is damaged.", path.c_str());
+        case kLoadFailureTooLarge:
+            return FormatString("Failed to load '%s': the file is too large.", path.c_str());
+        case kLoadFailureNone:
+            break;
+        }
+    }
     if (result == SerializedFile::kVersionTooNew)
         return FormatString("Failed to load '%s' because its serialized file version is higher than what this "
                             "version of Dazaz supports.",
@@ -1035,6 +1073,7 @@ void PathNamePersistentManager::IntegrateQueueLocked()
     }
     for (Object* object : objects)
         awakeQueue.Add(*object);
+    awakeQueue.CheckConsistency();
     awakeQueue.AwakeFromLoad(kDidLoadFromDiskAwakeFromLoad);
 }
 
@@ -1077,6 +1116,7 @@ Object* PathNamePersistentManager::TakeCompletedQueuedObject(InstanceID id)
     m_Queue.erase(queued);
     RegisterLoadedObject(*object);
     m_QueueLock.Unlock();
+    object->CheckConsistency();
     object->AwakeAfterLoad(kDidLoadFromDiskAwakeFromLoad);
     return object;
 }

@@ -39,6 +39,8 @@ struct StreamSlot
     dynamic_array<SInt64>* destroyedIdentifiers = nullptr;
     // The last SerializedFile::InitializeRead result.
     int loadResult = 0;
+    // What was wrong with the file when the last open failed.
+    SerializedFileLoadFailure loadFailure = kLoadFailureNone;
 };
 
 // An object of the activation queue: created and maybe read, not yet
@@ -157,9 +159,11 @@ public:
     // Closes every open file that is not keep-loaded and lists no destroyed
     // objects; ids stay valid.
     void UnloadUnusedStreams();
-    // Why the path's file does not open; empty when it does. No lock of its
-    // own.
-    core::string GetLoadErrorMessage(const core::string& path);
+    // Why the path's file does not open (missing, not a file, unreadable,
+    // truncated, damaged header or metadata, too new, too large), naming the
+    // path; empty when it opens, and for a missing file unless reportMissing.
+    // No lock of its own.
+    core::string GetLoadErrorMessage(const core::string& path, bool reportMissing = true);
 
     // Identifiers.
     InstanceID GetInstanceIDFromPathAndLocalIdentifier(const core::string& path, SInt64 localIdentifier);

@@ -189,6 +189,7 @@ int SerializedFile::InitializeRead(const core::string& path, ResourceImageGroup&
         resourceImages = ResourceImageGroup();
     }
     m_BaseOffset = baseOffset;
+    m_LoadFailure = kLoadFailureNone;
     DeleteWithLabel(m_Reader, m_Label);
     m_Reader = NewWithLabel<FileCacherRead>(m_Label, m_Label, path, cacheBlockSize, prefetchNextBlock);
 
@@ -202,7 +203,7 @@ int SerializedFile::InitializeRead(const core::string& path, ResourceImageGroup&
             FormatBytes(static_cast<SInt64>(size)).c_str(), static_cast<unsigned long long>(size),
             m_Reader->GetPathName().c_str(), FormatBytes(static_cast<SInt64>(kMaxFileSize)).c_str(),
             static_cast<unsigned long long>(kMaxFileSize)));
-        return kFileTooLarge;
+        return Fail(kLoadFailureTooLarge);
     }
     // The readable end is absolute; a range never reaches past the file.
     m_ReadableLength = length < 0 ? size : std::min<UInt64>(size, UInt64(baseOffset) + static_cast<UInt64>(length));
@@ -214,18 +215,18 @@ int SerializedFile::InitializeRead(const core::string& path, ResourceImageGroup&
 int SerializedFile::ReadHeader()
 {
     if (m_ReadableLength < UInt64(m_BaseOffset) + kHeaderSize)
-        return kInvalid;
+        return Fail(kLoadFailureTruncated);
     UInt8 header[kHeaderSize];
     m_Reader->DirectRead(header, m_BaseOffset, kHeaderSize);
     if (m_Reader->TakeReadFailure())
-        return kInvalid;
+        return Fail(kLoadFailureUnreadable);
     const UInt32 metadataSize = BigEndianWord(header);
     m_FileSize = BigEndianWord(header + 4);
     m_Version = BigEndianWord(header + 8);
     const UInt32 dataOffset = BigEndianWord(header + 12);
 
     if (metadataSize == 0xFFFFFFFFu || m_Version < kMinimumVersion)
-        return kInvalid;
+        return Fail(kLoadFailureBadHeader);
     if (m_Version > kCurrentVersion)
         return kVersionTooNew;
 
@@ -234,12 +235,13 @@ int SerializedFile::ReadHeader()
     UInt64 metadataBytes;
     if (m_Version >= 9)
     {
-        if (dataOffset > m_FileSize || UInt64(m_BaseOffset) + m_FileSize > m_ReadableLength || m_FileSize == 0 ||
-            m_FileSize == 0xFFFFFFFFu)
-            return kInvalid;
+        if (dataOffset > m_FileSize || m_FileSize == 0 || m_FileSize == 0xFFFFFFFFu)
+            return Fail(kLoadFailureBadHeader);
         // The metadata lies inside the file.
         if (kHeaderSize + UInt64(metadataSize) > m_FileSize)
-            return kInvalid;
+            return Fail(kLoadFailureBadHeader);
+        if (UInt64(m_BaseOffset) + m_FileSize > m_ReadableLength)
+            return Fail(kLoadFailureTruncated);
         endianness = header[16];
         m_DataOffset = dataOffset;
         m_DataEnd = m_FileSize;
@@ -248,8 +250,10 @@ int SerializedFile::ReadHeader()
     }
     else
     {
-        if (metadataSize == 0 || metadataSize > m_FileSize || UInt64(m_BaseOffset) + m_FileSize > m_ReadableLength)
-            return kInvalid;
+        if (metadataSize == 0 || metadataSize > m_FileSize)
+            return Fail(kLoadFailureBadHeader);
+        if (UInt64(m_BaseOffset) + m_FileSize > m_ReadableLength)
+            return Fail(kLoadFailureTruncated);
         m_DataOffset = 0;
         m_DataEnd = m_FileSize - metadataSize;
         // The block starts with the endianness byte.
@@ -264,7 +268,7 @@ int SerializedFile::ReadHeader()
     {
         m_Reader->DirectRead(block.data(), m_BaseOffset + metadataStart, metadataBytes);
         if (m_Reader->TakeReadFailure())
-            return kInvalid;
+            return Fail(kLoadFailureUnreadable);
     }
     const UInt8* begin = block.data();
     const UInt8* end = begin + block.size();
@@ -272,12 +276,12 @@ int SerializedFile::ReadHeader()
     if (m_Version < 9)
         endianness = *cursor++;
     if (endianness > 1)
-        return kInvalid;
+        return Fail(m_Version < 9 ? kLoadFailureBadMetadata : kLoadFailureBadHeader);
     m_Swap = endianness == 1;
 
     const bool parsed = m_Swap ? ParseMetadata<true>(begin, end) : ParseMetadata<false>(begin, end);
     if (!parsed)
-        return kInvalid;
+        return Fail(kLoadFailureBadMetadata);
     PatchRemappedClasses();
     return kReady;
 }

@@ -29,6 +29,21 @@ enum SerializedFileOpenFlags
     kSerializedFileBuiltinResources = 0x1000000,
 };
 
+// What is wrong with a file that did not open; the persistent manager names
+// it in its load-error text. The first three are found by the owner before
+// the file is opened.
+enum SerializedFileLoadFailure
+{
+    kLoadFailureNone = 0,
+    kLoadFailureMissing,
+    kLoadFailureNotAFile,
+    kLoadFailureUnreadable,
+    kLoadFailureTruncated,
+    kLoadFailureBadHeader,
+    kLoadFailureBadMetadata,
+    kLoadFailureTooLarge,
+};
+
 // One container of persistent objects (or a byte range of a bigger file):
 // checks the header, parses the metadata into the type, object, script and
 // external tables, and reads single objects into created engine objects.
@@ -97,6 +112,8 @@ public:
     bool IsSwapped() const { return m_Swap; }
     int GetOpenFlags() const { return m_OpenFlags; }
     UInt32 GetFormatVersion() const { return m_Version; }
+    // Why the last InitializeRead failed; kLoadFailureNone after success.
+    SerializedFileLoadFailure GetLoadFailure() const { return m_LoadFailure; }
     SInt32 GetTargetPlatform() const { return m_TargetPlatform; }
     const core::string& GetDazazVersion() const { return m_DazazVersion; }
     void SetObjectMemoryLabel(MemoryLabel label) { m_ObjectLabel = label; }
@@ -117,6 +134,11 @@ private:
     ~SerializedFile();
 
     int ReadHeader();
+    int Fail(SerializedFileLoadFailure failure)
+    {
+        m_LoadFailure = failure;
+        return failure == kLoadFailureTooLarge ? kFileTooLarge : kInvalid;
+    }
     template <bool kSwap> bool ParseMetadata(const UInt8* begin, const UInt8* end);
     void PatchRemappedClasses();
     void ReportMismatch(const SerializedObjectEntry& info, UInt64 read);
@@ -135,6 +157,7 @@ private:
     bool m_EnableTypeTree;
     SInt32 m_TargetPlatform;
     UInt32 m_Version;
+    SerializedFileLoadFailure m_LoadFailure = kLoadFailureNone;
     UInt32 m_FileSize;
     UInt32 m_DataOffset;
     // Objects must end here (the metadata's start in files before format 9).

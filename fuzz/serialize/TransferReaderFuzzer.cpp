@@ -10,6 +10,7 @@
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
+#include "fuzz/FuzzConsole.h"
 #include "fuzz/serialize/FuzzSample.h"
 
 namespace
@@ -35,6 +36,12 @@ void ReadWithTree(const TypeTree& tree, const dynamic_array<UInt8>& bytes, bool 
     transfer.GetReader().End();
 }
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_console::Silence();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

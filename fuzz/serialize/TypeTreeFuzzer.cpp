@@ -5,6 +5,13 @@
 #include <cstring>
 
 #include "Runtime/serialize/TypeTree.h"
+#include "fuzz/FuzzConsole.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_console::Silence();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -12,17 +12,13 @@
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "fuzz/FuzzConsole.h"
 #include "fuzz/serializedfile/FuzzSerializedFileClasses.h"
 
 IMPLEMENT_OBJECT_SERIALIZE(FuzzFileAsset)
 
 namespace
 {
-bool Silent(int, const char*, va_list)
-{
-    return false;
-}
-
 const std::string& ScratchPath()
 {
     static const std::string path = "/tmp/dazaz-fuzz-sfile-" + std::to_string(getpid());
@@ -33,7 +29,7 @@ const std::string& ScratchPath()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetUpFuzzRegistry();
-    SetConsoleHook(&Silent);
+    fuzz_console::Silence();
     return 0;
 }
 

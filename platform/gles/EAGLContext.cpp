@@ -71,7 +71,62 @@ void OpenDisplay()
     }
     gDisplayReady = true;
 }
+int gMaxSurfaceWidth = 0;
+int gMaxSurfaceHeight = 0;
+std::once_flag gLimitsOnce;
+
+void QueryLimits()
+{
+    EGLint width = 0;
+    EGLint height = 0;
+    eglGetConfigAttrib(gDisplay, gConfig, EGL_MAX_PBUFFER_WIDTH, &width);
+    eglGetConfigAttrib(gDisplay, gConfig, EGL_MAX_PBUFFER_HEIGHT, &height);
+    // The GL limits need a current context: a throw-away one on a 1 x 1
+    // surface, with the caller's context restored afterwards.
+    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+    EGLContext context = eglCreateContext(gDisplay, gConfig, EGL_NO_CONTEXT, contextAttributes);
+    EGLSurface surface = eglCreatePbufferSurface(gDisplay, gConfig, surfaceAttributes);
+    const EGLContext previousContext = eglGetCurrentContext();
+    const EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW);
+    const EGLSurface previousRead = eglGetCurrentSurface(EGL_READ);
+    if (context != EGL_NO_CONTEXT && surface != EGL_NO_SURFACE && eglMakeCurrent(gDisplay, surface, surface, context))
+    {
+        GLint renderbuffer = 0;
+        GLint viewport[2] = {0, 0};
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+        for (EGLint* limit : {&width, &height})
+        {
+            if (renderbuffer > 0 && (*limit <= 0 || *limit > renderbuffer))
+                *limit = renderbuffer;
+        }
+        if (viewport[0] > 0 && (width <= 0 || width > viewport[0]))
+            width = viewport[0];
+        if (viewport[1] > 0 && (height <= 0 || height > viewport[1]))
+            height = viewport[1];
+        eglMakeCurrent(gDisplay, previousDraw, previousRead, previousContext);
+    }
+    if (surface != EGL_NO_SURFACE)
+        eglDestroySurface(gDisplay, surface);
+    if (context != EGL_NO_CONTEXT)
+        eglDestroyContext(gDisplay, context);
+    gMaxSurfaceWidth = width > 0 ? width : 0;
+    gMaxSurfaceHeight = height > 0 ? height : 0;
+}
 } // namespace
+
+bool MaxSurfaceSize(int& width, int& height)
+{
+    width = 0;
+    height = 0;
+    if (!InitializeDisplay())
+        return false;
+    std::call_once(gLimitsOnce, QueryLimits);
+    width = gMaxSurfaceWidth;
+    height = gMaxSurfaceHeight;
+    return true;
+}
 
 bool InitializeDisplay()
 {
@@ -145,6 +200,13 @@ Context* CurrentContext()
 bool Context::RenderbufferStorage(int width, int height)
 {
     if (width < 1 || height < 1)
+        return false;
+    // The driver accepts larger pbuffers but fails on them later, inside a
+    // frame.
+    int maxWidth = 0;
+    int maxHeight = 0;
+    if (!MaxSurfaceSize(maxWidth, maxHeight) || (maxWidth > 0 && width > maxWidth) ||
+        (maxHeight > 0 && height > maxHeight))
         return false;
     const EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(gDisplay, gConfig, attributes);

@@ -25,6 +25,11 @@ class Context;
 // had (the reason is printed to standard error).
 bool InitializeDisplay();
 
+// The largest display surface the driver allows, in pixels: the smaller of
+// the pbuffer limits of the display's configuration and the GL renderbuffer
+// and viewport limits. False (and 0 x 0) when no display can be had.
+bool MaxSurfaceSize(int& width, int& height);
+
 // A context of the given API; 'share' (null: a new group) is the share group
 // whose objects the new context sees. Null on failure.
 Context* CreateContext(RenderingAPI api, ShareGroup* share = nullptr);
@@ -42,7 +47,8 @@ public:
     ShareGroup* GetShareGroup() const { return m_ShareGroup; }
 
     // (Re)creates the display surface of the context at this size; the
-    // surface becomes GL framebuffer 0 while the context is current.
+    // surface becomes GL framebuffer 0 while the context is current. Sizes
+    // beyond MaxSurfaceSize are refused (false).
     bool RenderbufferStorage(int width, int height);
     int SurfaceWidth() const { return m_Width; }
     int SurfaceHeight() const { return m_Height; }

@@ -1,12 +1,15 @@
 #include "platform/ios/UIApplication.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/NSRunLoop.h"
+#include "platform/ios/UIScreen.h"
 
 namespace
 {
@@ -208,13 +211,20 @@ bool UIApplication::scheduleCommandLineEvents()
         injectEvent(event, url, seconds);
     }
     core::string runSeconds = GetCommandLineOptionValue("run-seconds");
-    if (!runSeconds.empty())
+    if (runSeconds.empty() && HasCommandLineOption("run-seconds"))
+    {
+        ErrorString("Refusing -run-seconds: expected a number of seconds, 0 or more, after it");
+        ok = false;
+    }
+    else if (!runSeconds.empty())
     {
         char* end = nullptr;
         double seconds = strtod(runSeconds.c_str(), &end);
-        if (*end != 0 || !(seconds >= 0.0))
+        if (end == runSeconds.c_str() || *end != 0 || !std::isfinite(seconds) || !(seconds >= 0.0))
         {
-            ErrorString("Ignoring malformed -run-seconds value");
+            const std::string message = std::string("Refusing -run-seconds '") + runSeconds.c_str() +
+                                        "': expected a number of seconds, 0 or more";
+            ErrorString(message.c_str());
             ok = false;
         }
         else
@@ -248,7 +258,15 @@ int UIApplicationMain(int argc, char** argv, const char* principalClassName, con
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
     loop.bindToCurrentThread();
     app.setDelegate(delegate);
-    app.scheduleCommandLineEvents();
+    // Options that were refused end the run before anything starts: their
+    // errors say which.
+    const bool screenOK = UIScreen::mainScreen().readCommandLine();
+    if (!app.scheduleCommandLineEvents() || !screenOK)
+    {
+        PrintToConsole("Quitting: options of the command line were refused\n");
+        app.setDelegate(nullptr);
+        return 2;
+    }
     app.launch();
     while (!app.isTerminated())
         loop.runUntil(std::numeric_limits<double>::infinity());

@@ -14,14 +14,32 @@ const double kDefaultWidth = 375;
 const double kDefaultHeight = 667;
 const double kDefaultScale = 2;
 
-double OptionNumber(const char* name, double fallback)
+// A screen option's value: a positive, finite number. Anything else is
+// refused with a message naming the option, and the fallback is kept.
+bool OptionNumber(const char* name, double fallback, double& value)
 {
-    core::string value = GetCommandLineOptionValue(name);
-    if (value.empty())
-        return fallback;
+    value = fallback;
+    const core::string text = GetCommandLineOptionValue(name);
+    if (text.empty())
+    {
+        // Given without a value (a negative number reads as the next option).
+        if (!HasCommandLineOption(name))
+            return true;
+        const std::string message = std::string("Refusing -") + name + ": expected a positive number after it";
+        ErrorString(message.c_str());
+        return false;
+    }
     char* end = nullptr;
-    double number = strtod(value.c_str(), &end);
-    return (end != value.c_str() && *end == 0 && number > 0) ? number : fallback;
+    const double number = strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != 0 || !std::isfinite(number) || !(number > 0))
+    {
+        const std::string message =
+            std::string("Refusing -") + name + " '" + text.c_str() + "': expected a positive number";
+        ErrorString(message.c_str());
+        return false;
+    }
+    value = number;
+    return true;
 }
 
 // The surface is made with whole pixels in an int: a size that does not fit
@@ -39,30 +57,56 @@ UIScreen& UIScreen::mainScreen()
     return screen;
 }
 
-UIScreen::UIScreen() : m_Width(kDefaultWidth), m_Height(kDefaultHeight), m_Scale(kDefaultScale)
+UIScreen::UIScreen() : m_Width(kDefaultWidth), m_Height(kDefaultHeight), m_Scale(kDefaultScale) {}
+
+void UIScreen::setMaximumPixelSize(int width, int height)
 {
-    readCommandLine();
+    m_MaxPixelWidth = width;
+    m_MaxPixelHeight = height;
 }
 
-void UIScreen::readCommandLine()
+bool UIScreen::readCommandLine()
 {
-    const double width = OptionNumber("screen-width", kDefaultWidth);
-    const double height = OptionNumber("screen-height", kDefaultHeight);
-    const double scale = OptionNumber("screen-scale", kDefaultScale);
+    double width = kDefaultWidth;
+    double height = kDefaultHeight;
+    double scale = kDefaultScale;
+    // Every option is looked at, so that each bad one is named.
+    bool ok = OptionNumber("screen-width", kDefaultWidth, width);
+    ok = OptionNumber("screen-height", kDefaultHeight, height) && ok;
+    ok = OptionNumber("screen-scale", kDefaultScale, scale) && ok;
     if (!FitsPixels(width, scale) || !FitsPixels(height, scale))
     {
-        const std::string message = "Ignoring screen size " + std::to_string(width) + " x " + std::to_string(height) +
+        const std::string message = "Refusing screen size " + std::to_string(width) + " x " + std::to_string(height) +
                                     " at scale " + std::to_string(scale) +
-                                    " from the command line: its pixel size is out of range";
+                                    " from the command line (-screen-width, -screen-height, -screen-scale): its "
+                                    "pixel size is out of range";
         ErrorString(message.c_str());
         m_Width = kDefaultWidth;
         m_Height = kDefaultHeight;
         m_Scale = kDefaultScale;
-        return;
+        return false;
+    }
+    // What the graphics driver can allocate for the display surface.
+    const double pixelWidth = std::ceil(width * scale);
+    const double pixelHeight = std::ceil(height * scale);
+    if ((m_MaxPixelWidth > 0 && pixelWidth > m_MaxPixelWidth) ||
+        (m_MaxPixelHeight > 0 && pixelHeight > m_MaxPixelHeight))
+    {
+        const std::string message = "Refusing screen size " + std::to_string(long(pixelWidth)) + " x " +
+                                    std::to_string(long(pixelHeight)) +
+                                    " pixels from the command line (-screen-width, -screen-height, -screen-scale): "
+                                    "the graphics driver allows at most " +
+                                    std::to_string(m_MaxPixelWidth) + " x " + std::to_string(m_MaxPixelHeight);
+        ErrorString(message.c_str());
+        m_Width = kDefaultWidth;
+        m_Height = kDefaultHeight;
+        m_Scale = kDefaultScale;
+        return false;
     }
     m_Width = width;
     m_Height = height;
     m_Scale = scale;
+    return ok;
 }
 
 CGSize UIScreen::pixelSize() const

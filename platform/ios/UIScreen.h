@@ -3,8 +3,8 @@
 #include "platform/ios/CGGeometry.h"
 
 // The one screen. Its size in points and its scale come from the command
-// line ("-screen-width", "-screen-height" in points, "-screen-scale"), else
-// 375 x 667 points at scale 2; tests may set them.
+// line ("-screen-width", "-screen-height" in points, "-screen-scale"; read by
+// UIApplicationMain), else 375 x 667 points at scale 2; tests may set them.
 class UIScreen
 {
 public:
@@ -18,9 +18,15 @@ public:
 
     // Values that are not positive are ignored.
     void setSize(double widthPoints, double heightPoints, double scale);
-    // Sets the size from the command line; a size whose pixels do not fit an
-    // int is refused with an error and the defaults are kept.
-    void readCommandLine();
+    // Sets the size from the command line. A value that is not a positive,
+    // finite number is refused with an error naming its option (its default
+    // is kept); a size whose pixels do not fit an int, or exceed the maximum
+    // pixel size, is refused and the defaults are kept. False when anything
+    // was refused.
+    bool readCommandLine();
+    // The largest display surface the graphics driver allows, in pixels
+    // (0: no limit); the program sets it before the command line is read.
+    void setMaximumPixelSize(int width, int height);
 
 private:
     UIScreen();
@@ -28,4 +34,6 @@ private:
     double m_Width;
     double m_Height;
     double m_Scale;
+    int m_MaxPixelWidth = 0;
+    int m_MaxPixelHeight = 0;
 };

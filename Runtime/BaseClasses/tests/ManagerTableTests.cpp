@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/tests/BaseClassesTestSupport.h"
 #include "Runtime/core/object/TypeRecord.h"
+#include "tests/support/LogCapture.h"
 
 // The preload list's class, built only here: the real one lives with the
 // file layer, above this module.
@@ -282,6 +283,17 @@ TEST_F(ManagerTableTest, FullLoadFollowsTheMaskAndSkipsUnbuiltClasses)
     for (const auto& request : files.asked)
         managerRequests += request.first == kManagers ? 1 : 0;
     EXPECT_EQ(builtSlots, managerRequests);
+}
+
+TEST_F(ManagerTableTest, FullLoadLeavesASlotEmptyWhenItsManagerHasTheWrongClass)
+{
+    UseClass(kTimeManager, TypeOf<TestGlobalManager>());
+    files.Put(kManagers, kTimeManager + 1, Make<TestOtherGlobalManager>());
+    files.Put(kPreload, 1, Make<TestNamedAsset>());
+    LogCapture log;
+    LoadGlobalManagers(kManagers, kPreload, 1u << kTimeManager);
+    EXPECT_FALSE(IsManagerLoaded(kTimeManager));
+    EXPECT_EQ(1, log.CountMessages("TimeManager (internal index #7) holds an object of class", kLogTypeError));
 }
 
 TEST_F(ManagerTableTest, FullLoadWithoutPreloadDataFailsEvenWhenManagersLoaded)

@@ -8,14 +8,14 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/StoredReference.h"
-#include "Runtime/core/log/LogMessage.h"
-#include "Runtime/core/object/MessageHandler.h"
-#include "Runtime/core/object/MessageIdentifier.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyEditing.h"
 #include "Runtime/BaseClasses/transform/TransformQueries.h"
 #include "Runtime/BaseClasses/transform/TransformType.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/MessageIdentifier.h"
 
 IMPLEMENT_REGISTER_CLASS(Transform, 4, 0);
 
@@ -455,6 +455,14 @@ void Transform::CheckConsistency()
                 child->GetInstanceID());
         ++i;
     }
+
+    // A game object whose reference to this transform did not load was given
+    // a new transform by its own check before this one claimed its place
+    // back. Two transforms on one object would leave the second one's tree
+    // behind when the object goes: they are merged, and this one may be gone
+    // after the call.
+    if (GameObject* owner = GetGameObjectPtr())
+        owner->EnsureSingleTransform(true);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
+#include "Runtime/core/files/FileUtilities.h"
 
 using namespace scene_test;
 
@@ -385,4 +386,181 @@ TEST_F(SceneLoadingTest, SharedAssetsPreloadListLoadsFirstAndStaysAlive)
     EXPECT_STREQ("Extra", extra->GetName());
     EXPECT_TRUE(extra->IsPersistent());
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
+}
+
+TEST_F(SceneLoadingTest, UnloadableSceneFilesAreNamedWithWhatIsWrong)
+{
+    struct Case
+    {
+        const char* file;
+        // Bytes kept; -1 removes the file.
+        int keep;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"level0", -1, "Failed to load 'level0': the file does not exist."},
+        {"level0", 30, "Failed to load 'level0': the file is truncated."},
+        {"sharedassets0.assets", 12, "Failed to load 'sharedassets0.assets': the file is truncated."},
+        // A scene may come without shared assets.
+        {"sharedassets0.assets", -1, nullptr},
+    };
+    // The files the fixture wrote, put back before each case: writing them
+    // again would make objects in the loaded scene.
+    std::map<std::string, std::string> pristine;
+    for (const char* name : {"level0", "sharedassets0.assets"})
+    {
+        core::string bytes;
+        ASSERT_TRUE(ReadFileToString(bytes, (m_Dir + "/" + name).c_str()));
+        pristine[name] = std::string(bytes.c_str(), bytes.size());
+    }
+    for (const Case& c : cases)
+    {
+        for (const auto& file : pristine)
+            ASSERT_TRUE(WriteFileBytes(file.second.data(), file.second.size(), (m_Dir + "/" + file.first).c_str()));
+        const std::string path = m_Dir + "/" + c.file;
+        if (c.keep < 0)
+            unlink(path.c_str());
+        else
+            ASSERT_EQ(0, truncate(path.c_str(), c.keep));
+
+        LogCapture log;
+        LoadFirstScene(false);
+        if (c.error != nullptr)
+            EXPECT_EQ(1, log.CountMessages(c.error, kLogTypeError)) << c.file << " " << c.keep;
+        else
+            EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << c.file;
+        // What did load is there: the roots of a level that opened.
+        ASSERT_EQ(1, Scenes().GetSceneCount());
+        const bool levelLoads = strcmp(c.file, "level0") != 0;
+        EXPECT_EQ(levelLoads ? 2 : 0, Scenes().GetSceneAt(0)->GetRootCount()) << c.file;
+    }
+}
+
+namespace
+{
+// Every loaded game object's components name it as their owner, and every
+// component's owner lists it.
+std::vector<std::string> FindBrokenOwnerLinks()
+{
+    std::vector<std::string> broken;
+    dynamic_array<Object*> components(kMemTempAlloc);
+    Object::FindAllDerivedObjects(Dazaz::Component::GetClassTypeRecord(), components, true);
+    for (Object* object : components)
+    {
+        Dazaz::Component* component = static_cast<Dazaz::Component*>(object);
+        GameObject* owner = component->GetGameObjectPtr();
+        if (owner != nullptr && owner->GetComponentIndex(component) < 0)
+            broken.push_back(std::string(owner->GetName()) + " does not list its " + component->GetClassName());
+    }
+    dynamic_array<Object*> gameObjects(kMemTempAlloc);
+    Object::FindAllDerivedObjects(GameObject::GetClassTypeRecord(), gameObjects, true);
+    for (Object* object : gameObjects)
+    {
+        GameObject* go = static_cast<GameObject*>(object);
+        for (int i = 0; i < go->GetComponentCount(); ++i)
+        {
+            Dazaz::Component* component = go->GetComponentPtrAtIndex(i);
+            if (component == nullptr || component->GetGameObjectPtr() != go)
+                broken.push_back(std::string(go->GetName()) + " lists a component owned elsewhere");
+        }
+    }
+    return broken;
+}
+} // namespace
+
+TEST_F(SceneLoadingTest, DamagedOwnerLinksAreRepairedAtLoadAndTheWorldGoesDownCleanly)
+{
+    // Root (1, transform 2) with Child (3, transform 4) and Other (5, 6).
+    // The child's transform names no owner (its reference did not resolve)
+    // or the wrong one, while its game object lists it.
+    struct Case
+    {
+        const char* name;
+        int ownerOfChildTransform;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"unresolved", -1, "Component (Transform) has a broken GameObject reference. Fixing!"},
+        {"wrong owner", 2, "Failed to load component (Transform)! Removing it!"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<GameObject*> nodes = {MakeGameObject("Root"), MakeGameObject("Child"), MakeGameObject("Other")};
+        Transform* child = nodes[1]->GetTransform();
+        child->SetParentInternal(nodes[0]->GetTransform());
+        nodes[0]->GetTransform()->GetChildrenInternal().push_back(child);
+        child->SetGameObjectInternal(c.ownerOfChildTransform < 0 ? nullptr : nodes[c.ownerOfChildTransform]);
+        std::vector<std::pair<SInt64, Object*>> stored;
+        std::vector<Transform*> transforms;
+        for (size_t i = 0; i < nodes.size(); ++i)
+        {
+            Transform* t = static_cast<Transform*>(nodes[i]->GetComponentPtrAtIndex(0));
+            stored.emplace_back(SInt64(2 * i + 1), nodes[i]);
+            stored.emplace_back(SInt64(2 * i + 2), t);
+            transforms.push_back(t);
+        }
+        ASSERT_TRUE(WriteObjectsToFile((m_Dir + "/level0").c_str(), stored));
+        child->SetGameObjectInternal(nodes[1]);
+        nodes[0]->GetTransform()->GetChildrenInternal().clear();
+        child->SetParentInternal(nullptr);
+        for (GameObject* node : nodes)
+            DestroyGameObjectHierarchy(*node);
+
+        LogCapture log;
+        LoadFirstScene(false);
+        EXPECT_EQ(1, log.CountMessages(c.error, kLogTypeError)) << c.name;
+        EXPECT_EQ(std::vector<std::string>(), FindBrokenOwnerLinks()) << c.name;
+
+        // A second single load destroys the first scene's world; then the
+        // rest goes as at shut-down. No game object may keep a component
+        // that went with the scene.
+        LoadFirstScene(false);
+        EXPECT_EQ(std::vector<std::string>(), FindBrokenOwnerLinks()) << c.name;
+        DeleteAllObjects();
+    }
+}
+
+TEST_F(SceneLoadingTest, ATransformItsGameObjectLostIsMergedIntoTheReplacementWithItsChildren)
+{
+    // Root (1, transform 2) lists, instead of its transform, one the file
+    // does not hold; its transform names it as owner all the same and has
+    // the child Leaf (3, transform 4).
+    GameObject* root = MakeGameObject("Root");
+    GameObject* leaf = MakeGameObject("Leaf");
+    Transform* rootTransform = root->GetTransform();
+    Transform* leafTransform = leaf->GetTransform();
+    leafTransform->SetParentInternal(rootTransform);
+    rootTransform->GetChildrenInternal().push_back(leafTransform);
+    GameObject* stand = MakeGameObject("Stand");
+    Transform* missing = stand->GetTransform();
+    const_cast<GameObject::Container&>(root->GetComponentContainer())[0].component = missing;
+    ASSERT_TRUE(WriteObjectsToFile((m_Dir + "/level0").c_str(),
+                                   {{1, root}, {2, rootTransform}, {3, leaf}, {4, leafTransform}}));
+    const_cast<GameObject::Container&>(root->GetComponentContainer())[0].component = rootTransform;
+    rootTransform->GetChildrenInternal().clear();
+    leafTransform->SetParentInternal(nullptr);
+    for (GameObject* node : {root, leaf, stand})
+        DestroyGameObjectHierarchy(*node);
+
+    LogCapture log;
+    LoadFirstScene(false);
+    EXPECT_EQ(1,
+              log.CountMessages("Transform component could not be found on game object. Adding one!", kLogTypeError));
+    EXPECT_EQ(std::vector<std::string>(), FindBrokenOwnerLinks());
+    ASSERT_EQ(1, Scenes().GetSceneCount());
+    DazazScene& scene = *Scenes().GetSceneAt(0);
+    ASSERT_EQ((std::vector<std::string>{"Root"}), RootNames(scene));
+    GameObject* loadedRoot = FindRoot(scene, "Root");
+    ASSERT_NE(nullptr, loadedRoot);
+    int transforms = 0;
+    for (int i = 0; i < loadedRoot->GetComponentCount(); ++i)
+        transforms += loadedRoot->GetComponentPtrAtIndex(i)->Is<Transform>() ? 1 : 0;
+    EXPECT_EQ(1, transforms);
+    ASSERT_EQ(1, loadedRoot->GetTransform()->GetChildrenCount());
+    EXPECT_STREQ("Leaf", loadedRoot->GetTransform()->GetChild(0).GetGameObjectPtr()->GetName());
+
+    // Unloading and destroying the rest frees every transform once.
+    LoadFirstScene(false);
+    EXPECT_EQ(std::vector<std::string>(), FindBrokenOwnerLinks());
+    DeleteAllObjects();
 }

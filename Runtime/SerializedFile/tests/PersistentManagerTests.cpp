@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+
 #include <atomic>
+#include <functional>
+#include <limits>
 #include <thread>
 
 #include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
@@ -307,6 +311,40 @@ TEST_F(PersistentManagerTest, SceneLoadPreallocatesOneDenseRange)
     EXPECT_EQ(24, Manager().GetRemapper().GetHighestInstanceID());
 }
 
+TEST(InstanceIDRemapperRange, IdentifiersOutsideTheActiveRangeAreCheckedBeforeScaling)
+{
+    InstanceIDRemapper remapper;
+    remapper.SetHighestInstanceID(10);
+    ASSERT_EQ(12, remapper.PreallocateIDs(4, 3));
+    struct Case
+    {
+        SInt64 localIdentifier;
+        InstanceID expected;
+    };
+    // Inside the range: base + 2 x identifier. Outside it, whatever a file
+    // stores (values whose double does not fit 64 bits among them), one
+    // ordinary mapping each, counted on from the range's end.
+    const Case cases[] = {
+        {0, 12},
+        {4, 20},
+        {5, 22},
+        {std::numeric_limits<SInt64>::max() / 2 + 1, 24},
+        {std::numeric_limits<SInt64>::max(), 26},
+        {std::numeric_limits<SInt64>::min(), 28},
+        {-1, 30},
+    };
+    for (const Case& c : cases)
+    {
+        SerializedObjectIdentifier identifier;
+        identifier.serializedFileIndex = 3;
+        identifier.localIdentifierInFile = c.localIdentifier;
+        EXPECT_EQ(c.expected, remapper.GetOrCreateInstanceID(identifier)) << c.localIdentifier;
+        SerializedObjectIdentifier back;
+        ASSERT_TRUE(remapper.LookupIdentifier(c.expected, back));
+        EXPECT_EQ(c.localIdentifier, back.localIdentifierInFile);
+    }
+}
+
 TEST_F(PersistentManagerTest, DestroyedObjectIsNeverReloaded)
 {
     const std::string path = WriteRefs("assets", {{1, 1, 0, 0}, {2, 2, 0, 0}});
@@ -592,13 +630,51 @@ TEST_F(PersistentManagerTest, LoadErrorMessagesNameThePath)
                   "' because its serialized file version is higher than what this version of Dazaz supports.",
               std::string(Manager().GetLoadErrorMessage(newer.c_str()).c_str()));
 
-    std::vector<UInt8> damaged = bytes;
-    PutBigEndianAt(damaged, 8, 1);
-    const std::string broken = PathOf("broken");
-    ASSERT_TRUE(WriteFileBytes(damaged.data(), damaged.size(), broken.c_str()));
-    EXPECT_EQ("Unknown error occurred while loading '" + broken + "'.",
-              std::string(Manager().GetLoadErrorMessage(broken.c_str()).c_str()));
-    EXPECT_EQ(1, Manager().LoadFileCompletely(broken.c_str()));
+    // Each damage is named; none of the files loads.
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::vector<UInt8>&)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"version1", [](std::vector<UInt8>& b) { PutBigEndianAt(b, 8, 1); }, "the file's header is damaged"},
+        {"dataPastEnd", [](std::vector<UInt8>& b) { PutBigEndianAt(b, 12, 0x7FFFFFFF); },
+         "the file's header is damaged"},
+        {"shortHeader", [](std::vector<UInt8>& b) { b.resize(12); }, "the file is truncated"},
+        {"shortData", [](std::vector<UInt8>& b) { b.resize(b.size() - 1); }, "the file is truncated"},
+        {"empty", [](std::vector<UInt8>& b) { b.clear(); }, "the file is truncated"},
+        // The type count after the version text, the platform and the tree
+        // flag.
+        {"typeCount", [](std::vector<UInt8>& b) { PutBigEndianAt(b, 20 + 8 + 4 + 1, 0xFFFFFFFFu); },
+         "the file's metadata is damaged"},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<UInt8> damaged = bytes;
+        c.damage(damaged);
+        const std::string broken = PathOf(c.name);
+        ASSERT_TRUE(WriteFileBytes(damaged.data(), damaged.size(), broken.c_str()));
+        EXPECT_EQ("Failed to load '" + broken + "': " + c.reason + ".",
+                  std::string(Manager().GetLoadErrorMessage(broken.c_str()).c_str()));
+        EXPECT_EQ(1, Manager().LoadFileCompletely(broken.c_str())) << c.name;
+    }
+
+    // Missing files and folders: said so, unless a missing file is expected.
+    const std::string missing = m_Dir + "/missing";
+    EXPECT_EQ("Failed to load '" + missing + "': the file does not exist.",
+              std::string(Manager().GetLoadErrorMessage(missing.c_str()).c_str()));
+    EXPECT_STREQ("", Manager().GetLoadErrorMessage(missing.c_str(), false).c_str());
+    const std::string folder = PathOf("folder");
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+    EXPECT_EQ("Failed to load '" + folder + "': it is not a file.",
+              std::string(Manager().GetLoadErrorMessage(folder.c_str(), false).c_str()));
+    EXPECT_EQ(1, Manager().LoadFileCompletely(folder.c_str()));
+    rmdir(folder.c_str());
+    // Once the file is good again, nothing is left of the old failure.
+    ASSERT_TRUE(WriteFileBytes(bytes.data(), bytes.size(), missing.c_str()));
+    m_Files.push_back(missing);
+    EXPECT_STREQ("", Manager().GetLoadErrorMessage(missing.c_str()).c_str());
 }
 
 TEST_F(PersistentManagerTest, UnproducibleClassIsReportedAndNotQueued)

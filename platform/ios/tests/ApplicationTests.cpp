@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/LogCapture.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "platform/ios/NSNotificationCenter.h"
 #include "platform/ios/NSRunLoop.h"
@@ -183,6 +184,58 @@ TEST_F(ApplicationTest, CommandLineScreenSizeMustFitWholePixels)
         EXPECT_EQ(c.pixelWidth, UIScreen::mainScreen().pixelSize().width) << c.width << " at " << c.scale;
         EXPECT_GE(double(INT_MAX), UIScreen::mainScreen().pixelSize().height) << c.width << " at " << c.scale;
     }
+    static const char* const kNoArgs[] = {"test"};
+    InitCommandLine(1, kNoArgs);
+    UIScreen::mainScreen().readCommandLine();
+}
+
+TEST_F(ApplicationTest, BadScreenAndRunTimeOptionsAreRefusedByName)
+{
+    struct Case
+    {
+        std::vector<const char*> args;
+        const char* error;
+    };
+    // The driver limit is set by the program; 4096 x 4096 here.
+    const Case cases[] = {
+        {{"-screen-width", "0"}, "Refusing -screen-width '0'"},
+        {{"-screen-height", "-5"}, "Refusing -screen-height: expected a positive number after it"},
+        {{"-screen-width", "nan"}, "Refusing -screen-width 'nan'"},
+        {{"-screen-scale", "big"}, "Refusing -screen-scale 'big'"},
+        {{"-screen-scale", "inf"}, "Refusing -screen-scale 'inf'"},
+        {{"-screen-scale", "0"}, "Refusing -screen-scale '0'"},
+        {{"-screen-width", "20000", "-screen-height", "20000", "-screen-scale", "1"},
+         "Refusing screen size 20000 x 20000 pixels from the command line (-screen-width, -screen-height, "
+         "-screen-scale): the graphics driver allows at most 4096 x 4096"},
+        {{"-screen-width", "2049", "-screen-scale", "2"}, "the graphics driver allows at most 4096 x 4096"},
+        {{"-run-seconds", "nan"}, "Refusing -run-seconds 'nan'"},
+        {{"-run-seconds", "-1"}, "Refusing -run-seconds: expected a number of seconds"},
+        {{"-run-seconds", "soon"}, "Refusing -run-seconds 'soon'"},
+        {{"-run-seconds"}, "Refusing -run-seconds: expected a number of seconds"},
+    };
+    UIScreen::mainScreen().setMaximumPixelSize(4096, 4096);
+    for (const Case& c : cases)
+    {
+        std::vector<const char*> args = {"player"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(nullptr);
+        InitCommandLine(int(args.size()) - 1, args.data());
+        LogCapture log;
+        EXPECT_EQ(2, UIApplicationMain(int(args.size()) - 1, const_cast<char**>(args.data()), nullptr,
+                                       "TestRecordingDelegate"))
+            << c.error;
+        EXPECT_EQ(1, log.CountMessages(c.error, kLogTypeError)) << c.error;
+        // Nothing was launched, and the screen kept sizes the driver takes.
+        EXPECT_TRUE(g_Calls.empty()) << c.error;
+        EXPECT_GE(4096.0, UIScreen::mainScreen().pixelSize().width) << c.error;
+        UIApplication::sharedApplication().reset();
+    }
+    // At the limit the size is taken.
+    static const char* const kAtLimit[] = {"player", "-screen-width", "2048", "-screen-scale", "2"};
+    InitCommandLine(5, kAtLimit);
+    EXPECT_TRUE(UIScreen::mainScreen().readCommandLine());
+    EXPECT_EQ(4096.0, UIScreen::mainScreen().pixelSize().width);
+    UIScreen::mainScreen().setMaximumPixelSize(0, 0);
     static const char* const kNoArgs[] = {"test"};
     InitCommandLine(1, kNoArgs);
     UIScreen::mainScreen().readCommandLine();

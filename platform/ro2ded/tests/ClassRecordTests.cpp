@@ -231,10 +231,22 @@ TEST_F(ClassRecords, AbstractAndMissingInterfaceCallsRaise)
     Shape::Builder* builder = ro2ded::New<Shape::Builder>();
     IScalable* notScalable = reinterpret_cast<IScalable*>(static_cast<Ro2DedObject*>(builder));
     EXPECT_THROW(notScalable->Scale(1.0f), ro2ded::ManagedException);
+    // A member call needs an object: a reference that may be null goes
+    // through NullCheck (a member call on null is undefined in C++), and the
+    // slot itself refuses a null object.
     Shape* nothing = nullptr;
     try
     {
-        nothing->Area();
+        ro2ded::NullCheck(nothing)->Area();
+        FAIL();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_TRUE(e.Is(ClassOf<System::NullReferenceException>()));
+    }
+    try
+    {
+        Shape::AreaSlot(nothing);
         FAIL();
     }
     catch (const ro2ded::ManagedException& e)

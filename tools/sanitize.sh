@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Opt-in: builds, with clang, AddressSanitizer and UndefinedBehaviorSanitizer,
+# the libraries that read outside data together with their tests and the
+# player, in their own folder; then runs those tests and the end-to-end
+# player test with leak checking on. Any sanitizer report fails the run.
+#   bash tools/sanitize.sh            # SANITIZE_BUILD_DIR=build-asan
+# Without clang the step is skipped with a message.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SANITIZE_BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
+# Build jobs; empty leaves the choice to the build tool.
+SANITIZE_JOBS=${SANITIZE_JOBS:-}
+# ccache shares compiled objects between checkouts: paths under the tree are
+# hashed relative to it, and the build folder's own path is left out.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+# The modules whose tests run: the readers of files, bundles and downloads,
+# the objects they fill, the scene loader and the player.
+SANITIZE_MODULES=${SANITIZE_MODULES:-"serialize files serializedfile baseclasses scenemanager misc network player"}
+
+if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; then
+    echo "sanitize: clang is not installed; skipping the sanitizer build"
+    exit 0
+fi
+if ! echo 'int main() { return 0; }' | clang++ -x c++ -fsanitize=address,undefined - -o /dev/null 2>/dev/null; then
+    echo "sanitize: clang cannot link the sanitizers (libclang-rt missing?); skipping"
+    exit 0
+fi
+
+bash tools/install-deps.sh
+if [ ! -f "$SANITIZE_BUILD_DIR/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S . -B "$SANITIZE_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DDAZAZ_SANITIZE=ON -DDAZAZ_BUILD_BENCH=OFF
+fi
+targets=(dazaz-player)
+for module in $SANITIZE_MODULES; do
+    targets+=("${module}_tests")
+done
+cmake --build "$SANITIZE_BUILD_DIR" --target "${targets[@]}" ${SANITIZE_JOBS:+-j "$SANITIZE_JOBS"}
+
+# Leaks fail a run as any other report; undefined behaviour stops it.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+status=0
+for module in $SANITIZE_MODULES; do
+    binary=$(find "$SANITIZE_BUILD_DIR" -name "${module}_tests" -type f -perm -u+x | head -n 1)
+    log="$SANITIZE_BUILD_DIR/${module}_tests.log"
+    if "$binary" --gtest_brief=1 >"$log" 2>&1; then
+        echo "sanitize: ${module}_tests passed"
+    else
+        echo "sanitize: ${module}_tests FAILED (log: $log)"
+        tail -n 40 "$log"
+        status=1
+    fi
+done
+if ! ctest --test-dir "$SANITIZE_BUILD_DIR" --output-on-failure -R '^PlayerEndToEnd\.'; then
+    status=1
+fi
+exit $status
