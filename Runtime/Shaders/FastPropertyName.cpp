@@ -1,0 +1,210 @@
+#include "Runtime/Shaders/FastPropertyName.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ReadWriteSpinLock.h"
+#include "Runtime/core/hash/CRC32.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/memory/LabelAllocator.h"
+#include "Runtime/core/memory/MemorySystem.h"
+
+namespace FastPropertyNameTable
+{
+struct NameLess
+{
+    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
+};
+typedef std::map<const char*, SInt32, NameLess, LabelAllocator<std::pair<const char* const, SInt32>, kMemShader>>
+    NameMap;
+
+struct Table
+{
+    Table() : names(kMemDynamicArray) {}
+    NameMap map;
+    dynamic_array<const char*> names; // entry k names ordinary id k
+};
+
+Table* gTable = nullptr;
+SInt32 gCounter = 0;
+ReadWriteSpinLock gLock;
+
+// Requests made before the table exists, answered in order when it is made.
+// Static initialisers fill it before the memory system runs, so the first
+// block is static and larger queues move to malloc'ed storage.
+struct QueuedName
+{
+    SInt32* id;
+    const char* name;
+};
+constexpr int kStaticQueueSize = 500;
+QueuedName gStaticQueue[kStaticQueueSize];
+QueuedName* gQueue = gStaticQueue;
+int gQueueCapacity = kStaticQueueSize;
+int gQueueCount = 0;
+
+void Enqueue(SInt32* id, const char* name)
+{
+    if (gQueueCount == gQueueCapacity)
+    {
+        const int capacity = gQueueCapacity * 2;
+        QueuedName* grown = static_cast<QueuedName*>(std::malloc(sizeof(QueuedName) * capacity));
+        if (grown == nullptr)
+            std::abort(); // static initialisation cannot carry on without its names
+        std::memcpy(grown, gQueue, sizeof(QueuedName) * gQueueCount);
+        if (gQueue != gStaticQueue)
+            std::free(gQueue);
+        gQueue = grown;
+        gQueueCapacity = capacity;
+    }
+    gQueue[gQueueCount++] = QueuedName{id, name};
+}
+
+char* CopyName(const char* name)
+{
+    const size_t size = std::strlen(name) + 1;
+    char* copy = static_cast<char*>(AllocateWithLabel(size, 16, kMemShader));
+    std::memcpy(copy, name, size);
+    return copy;
+}
+
+void Initialize(void*)
+{
+    FastPropertyName::InitializeNameTable();
+}
+void Cleanup(void*)
+{
+    FastPropertyName::CleanupNameTable();
+}
+InitCleanupRegistration gRegistration(&Initialize, &Cleanup, 0);
+} // namespace FastPropertyNameTable
+
+void FastPropertyName::Init(const char* name)
+{
+    using namespace FastPropertyNameTable;
+    if (gTable == nullptr)
+    {
+        Enqueue(&index, name);
+        return;
+    }
+    if (std::strcmp(name, "<noninit>") == 0)
+    {
+        index = -1;
+        return;
+    }
+    {
+        ReadSpinLockScope read(gLock);
+        NameMap::const_iterator found = gTable->map.find(name);
+        if (found != gTable->map.end())
+        {
+            index = found->second;
+            return;
+        }
+    }
+
+    int builtin = 0;
+    SInt32 id = -1;
+    if (GetBuiltinVectorParamIndex(name, builtin))
+        id = SInt32(kBuiltinVector | UInt32(builtin));
+    else if (GetBuiltinMatrixParamIndex(name, builtin))
+        id = SInt32(kBuiltinMatrix | UInt32(builtin));
+    else if (GetBuiltinTexEnvParamIndex(name, builtin))
+        id = SInt32(kBuiltinTexture | UInt32(builtin));
+
+    char* copy = CopyName(name);
+    WriteSpinLockScope write(gLock);
+    NameMap::const_iterator found = gTable->map.find(name);
+    if (found != gTable->map.end())
+    {
+        // Another thread registered it between the two locks.
+        FreeWithLabel(copy, kMemShader);
+        index = found->second;
+        return;
+    }
+    if (id == -1)
+    {
+        id = gCounter++;
+        gTable->names.push_back(copy);
+    }
+    gTable->map.emplace(copy, id);
+    index = id;
+}
+
+const char* FastPropertyName::GetName(SInt32 id)
+{
+    using namespace FastPropertyNameTable;
+    if (id == -1)
+        return "<noninit>";
+    const int builtin = int(UInt32(id) & kIndexMask);
+    switch (UInt32(id) & kKindMask)
+    {
+    case kBuiltinMatrix:
+        return GetBuiltinMatrixParamName(builtin);
+    case kBuiltinTexture:
+        return GetBuiltinTexEnvParamName(builtin);
+    case kBuiltinVector:
+        return GetBuiltinVectorParamName(builtin);
+    default:
+        break;
+    }
+    ReadSpinLockScope read(gLock);
+    if (gTable != nullptr && size_t(id) < gTable->names.size())
+        return gTable->names[id];
+    return "<noninit>";
+}
+
+void FastPropertyName::InitFromNameHash(UInt32 hash)
+{
+    using namespace FastPropertyNameTable;
+    index = -1;
+    ReadSpinLockScope read(gLock);
+    if (gTable == nullptr)
+        return;
+    for (const auto& entry : gTable->map)
+        if (GetPropertyNameHash(entry.first) == hash)
+            index = entry.second;
+}
+
+void FastPropertyName::InitializeNameTable()
+{
+    using namespace FastPropertyNameTable;
+    if (gTable != nullptr)
+        return;
+    BuiltinShaderParamNames::Build();
+    gTable = NewWithLabel<Table>(kMemShader);
+    // A table made again after a clean-up numbers from 0 again, so the queued
+    // static names get back the ids they had.
+    gCounter = 0;
+    FastPropertyName empty("");
+    for (int i = 0; i < gQueueCount; ++i)
+    {
+        FastPropertyName name;
+        name.Init(gQueue[i].name);
+        *gQueue[i].id = name.index;
+    }
+}
+
+void FastPropertyName::CleanupNameTable()
+{
+    using namespace FastPropertyNameTable;
+    if (gTable != nullptr)
+    {
+        for (const auto& entry : gTable->map)
+            FreeWithLabel(const_cast<char*>(entry.first), kMemShader);
+        DeleteWithLabel(gTable, kMemShader);
+        gTable = nullptr;
+    }
+    BuiltinShaderParamNames::Destroy();
+}
+
+bool FastPropertyName::IsNameTableInitialized()
+{
+    return FastPropertyNameTable::gTable != nullptr;
+}
+
+UInt32 GetPropertyNameHash(const char* name)
+{
+    return CRC32End(CRC32Update(CRC32Begin(), name, std::strlen(name))) & 0x0FFFFFFFu;
+}
