@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/SerializedMapForm.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/serialize/SerializeTraits.h"
@@ -91,28 +92,9 @@ struct SerializedShaderRTBlendState
     SerializedShaderFloatValue colMask{15.0f};
 };
 
-// One stored tag: name and value texts.
-struct SerializedTagPair
-{
-    static const char* GetTypeString()
-    {
-        static const char* const common = FindCommonString("pair");
-        return common != nullptr ? common : "pair";
-    }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-
-    core::string first;
-    core::string second;
-};
-
-// The stream form of a tag map: a "map" of string pairs.
-struct SerializedTagPairs : std::vector<SerializedTagPair>
-{
-};
+// The stream form of a tag map: a "map" of (name, value) text pairs.
+typedef SerializedMapPairs<core::string, core::string> SerializedTagPairs;
+typedef SerializedPair<core::string, core::string> SerializedTagPair;
 
 // Tags as (name id, value id) pairs; stored as text pairs in ascending order
 // of the names.
@@ -213,13 +195,3 @@ template <class TransferFunction> void SerializedShaderState::Transfer(TransferF
     transfer.Align();
 }
 } // namespace ShaderForm
-
-template <>
-struct SerializeTraits<ShaderForm::SerializedTagPairs> : SerializeTraitsArray<ShaderForm::SerializedTagPairs>
-{
-    static const char* GetTypeString()
-    {
-        static const char* const common = FindCommonString("map");
-        return common != nullptr ? common : "map";
-    }
-};
