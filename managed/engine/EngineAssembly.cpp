@@ -1,6 +1,7 @@
 #include "managed/engine/EngineAssembly.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Matrix4x4.h"
 #include "managed/engine/Object.h"
@@ -14,7 +15,7 @@ namespace DazazEngine
 void DefineEngineAssembly()
 {
     ro2ded::DefineClasses<Object, TrackedReference, Component, Behaviour, MonoBehaviour, ScriptableObject, GameObject,
-                          Transform, Vector2, Vector3, Vector4, Quaternion, Matrix4x4>();
+                          Transform, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Keyframe, AnimationCurve>();
 }
 
 namespace EngineAssemblyDetail
