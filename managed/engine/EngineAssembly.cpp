@@ -2,6 +2,8 @@
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "managed/engine/AnimationCurve.h"
+#include "managed/engine/Bounds.h"
+#include "managed/engine/Color.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Matrix4x4.h"
 #include "managed/engine/Object.h"
@@ -15,7 +17,8 @@ namespace DazazEngine
 void DefineEngineAssembly()
 {
     ro2ded::DefineClasses<Object, TrackedReference, Component, Behaviour, MonoBehaviour, ScriptableObject, GameObject,
-                          Transform, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Keyframe, AnimationCurve>();
+                          Transform, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Ray, Bounds, Color, Color32,
+                          ColorUtility, Keyframe, AnimationCurve>();
 }
 
 namespace EngineAssemblyDetail
