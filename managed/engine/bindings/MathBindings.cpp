@@ -309,6 +309,12 @@ float PerlinNoise(float x, float y)
 {
     return (ManagedMathKernels::PerlinNoise2D(x, y) + 0.69f) / 1.483f;
 }
+void ColorTemperatureToRGB(float kelvin, ColorRGBA* out)
+{
+    float rgb[3];
+    ManagedMathKernels::CorrelatedColorTemperatureToRGB(kelvin, rgb);
+    *out = ColorRGBA(rgb[0], rgb[1], rgb[2], 1.0f);
+}
 UInt16 FloatToHalfCall(float f)
 {
     return FloatToHalf(f);
@@ -372,6 +378,7 @@ const ScriptingInternalCall kMathfCalls[] = {
     MATH_ENTRY("DazazEngine.Mathf::ClosestPowerOfTwo", ClosestPowerOfTwo),
     MATH_ENTRY("DazazEngine.Mathf::GammaToLinearSpace", GammaToLinearSpace),
     MATH_ENTRY("DazazEngine.Mathf::LinearToGammaSpace", LinearToGammaSpace),
+    MATH_ENTRY("DazazEngine.Mathf::INTERNAL_CALL_CorrelatedColorTemperatureToRGB", ColorTemperatureToRGB),
     MATH_ENTRY("DazazEngine.Mathf::IsPowerOfTwo", IsPowerOfTwo),
     MATH_ENTRY("DazazEngine.Mathf::NextPowerOfTwo", NextPowerOfTwo),
     MATH_ENTRY("DazazEngine.Mathf::PerlinNoise", PerlinNoise),

@@ -79,6 +79,29 @@ TEST(MathCalls, GammaEndsAndPerlinRange)
     }
 }
 
+TEST(MathCalls, ColorTemperatureClampsAndSwitchesAt6570)
+{
+    auto tint = Native<void(float, float*)>(
+        "DazazEngine.Mathf::INTERNAL_CALL_CorrelatedColorTemperatureToRGB(System.Single,DazazEngine.Color&)");
+    float low[4], lowest[4], high[4], highest[4], edge[4];
+    tint(500.0f, low);
+    tint(1000.0f, lowest);
+    tint(100000.0f, high);
+    tint(40000.0f, highest);
+    tint(6570.0f, edge);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(lowest[i], low[i]);
+        EXPECT_EQ(highest[i], high[i]);
+    }
+    EXPECT_EQ(1.0f, low[0]);
+    EXPECT_EQ(1.0f, high[2]);
+    EXPECT_EQ(1.0f, edge[3]);
+    // At 6570 K blue still comes from the lower fit.
+    EXPECT_LT(edge[2], 1.0f);
+    EXPECT_GT(edge[2], 0.99f);
+}
+
 TEST(MathCalls, QuaternionFallbacks)
 {
     typedef void Unary(const Quaternionf*, Quaternionf*);
