@@ -23,7 +23,11 @@ template <typename F> F* Native(const char* name)
 }
 
 // Colours and bounds.
-TEST(ColorValues, ConversionsAndHsv)
+class ColorValueTest : public EngineWorldTest
+{
+};
+
+TEST_F(ColorValueTest, ConversionsAndHsv)
 {
     const Color32 c = Color32::FromColor(Color{1.2f, -0.5f, 0.5f, 1.0f});
     EXPECT_EQ(255, c.r);
