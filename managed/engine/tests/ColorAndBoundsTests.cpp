@@ -1,6 +1,5 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 
-#include "tests/support/LogCapture.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/DisplayState.h"
@@ -10,6 +9,7 @@
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
 
 namespace ColorAndBoundsTestsDetail
 {

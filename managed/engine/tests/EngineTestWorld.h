@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,16 +8,13 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
-#include "Runtime/core/init/InitCleanupRegistry.h"
-#include "Runtime/core/object/ClassRegistration.h"
-#include "Runtime/core/object/MessageHandler.h"
-#include "Runtime/core/object/RegisterAllClasses.h"
-#include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "tests/support/ObjectWorld.h"
+#include "tests/support/SceneWorld.h"
 
 // An engine component type that has no managed class of its own.
 class UnwrappedTestComponent : public Dazaz::Component
@@ -61,18 +57,9 @@ protected:
 
     void SetUp() override
     {
-        DestroyTypeRegistry();
-        InitializeObjectCore();
-        TypeRegistry& registry = *GetTypeRegistry();
-        RegisterAllClasses(registry);
-        registry.RegisterClass(MakeClassDescriptor<UnwrappedTestComponent>(9871, kClassFlagNone));
-        registry.BuildTypeIndices();
-        MessageHandler& handler = GetMessageHandler();
-        handler.Initialize(&registry, Object::GetClassTypeRecord());
         TransformChangeDispatch::Destroy();
         TransformHierarchyChangeDispatch::Destroy();
-        registry.InitializeAllClasses();
-        handler.ResolveCallbacks();
+        StartObjectWorld([](TypeRegistry& registry) { RegisterTestClass<UnwrappedTestComponent>(registry, 9871); });
         m_Manager = std::make_unique<EngineAssemblyManager>();
         SetScriptingManager(m_Manager.get());
         m_Manager->RebuildNativeTypeTables();
@@ -80,32 +67,21 @@ protected:
 
     void TearDown() override
     {
-        for (size_t i = m_Objects.size(); i-- > 0;)
-            DestroyGameObject(m_Objects[i]);
-        m_Objects.clear();
+        m_Objects.DeleteAll();
         SetScriptingManager(nullptr);
         m_Manager.reset();
-        GetTypeRegistry()->CleanupAllClasses();
-        GetMessageHandler().Cleanup();
+        StopObjectWorld();
     }
 
-    template <typename T> static T* Create()
-    {
-        return static_cast<T*>(Object::CreateByType(TypeOf<T>(), kInstanceIDNone, kMemBaseObject));
-    }
+    template <typename T> static T* Create() { return CreateObject<T>(); }
 
     // An active game object with a transform, placed under parent.
     Transform* Make(const char* name, Transform* parent = nullptr, const Vector3f& localPosition = Vector3f::zero)
     {
-        GameObject* go = Create<GameObject>();
-        go->SetName(name);
-        Transform* transform = Create<Transform>();
-        go->AddComponentInternal(transform);
-        go->Activate();
+        Transform* transform = m_Objects.Make(name)->GetTransform();
         if (parent != nullptr)
             transform->SetParent(parent, false);
         transform->SetLocalPosition(localPosition);
-        m_Objects.push_back(go);
         return transform;
     }
 
@@ -115,34 +91,9 @@ protected:
     }
 
     // Destroys a game object made here ahead of the tear-down.
-    void Destroy(Transform* transform)
-    {
-        GameObject* go = &transform->GetGameObject();
-        for (size_t i = 0; i < m_Objects.size(); ++i)
-        {
-            if (m_Objects[i] == go)
-            {
-                m_Objects.erase(m_Objects.begin() + i);
-                break;
-            }
-        }
-        DestroyGameObject(go);
-    }
+    void Destroy(Transform* transform) { m_Objects.Delete(&transform->GetGameObject()); }
 
 private:
-    static void DestroyGameObject(GameObject* go)
-    {
-        go->BeginDestroyComponents();
-        while (go->GetComponentCount() != 0)
-        {
-            const int last = go->GetComponentCount() - 1;
-            Dazaz::Component* component = go->GetComponentPtrAtIndex(last);
-            go->RemoveComponentAtIndex(last);
-            Object::Delete(component);
-        }
-        Object::Delete(go);
-    }
-
     std::unique_ptr<ScriptingManager> m_Manager;
-    std::vector<GameObject*> m_Objects;
+    GameObjectFactory m_Objects;
 };

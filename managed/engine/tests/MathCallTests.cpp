@@ -6,11 +6,11 @@
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
-#include "tests/support/LogCapture.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector3f.h"
 #include "Runtime/math/XorshiftRandom.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "tests/support/LogCapture.h"
 
 namespace MathCallTestsDetail
 {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "tests/support/LogCapture.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
 
 namespace TransformCallTestsDetail
 {
