@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/ro2ded/ManagedException.h"
 
@@ -18,9 +19,52 @@ namespace ro2ded
 // The function for a full call name, or null.
 const void* ResolveInternalCall(const char* fullName);
 
-// The cached binding of one managed member to its internal call, resolved on
-// first use. A name nobody registered raises MissingMethodException (with
-// the full name) on every call.
+// The runtime operations every internal-call wrapper is made of.
+//
+// resolve_internal_call: the registered function of a full call name, tried
+// exactly and then cut at its first "("; null when neither is registered.
+inline const void* resolve_internal_call(const char* fullName)
+{
+    return ResolveInternalCall(fullName);
+}
+// A System.MissingMethodException whose message is the full call name.
+Ro2DedObject* new_missing_method_exception(const char* fullName);
+// Throws a managed exception object to the nearest managed handler.
+[[noreturn]] void raise_managed_exception(Ro2DedObject* exception);
+// A call through a null managed reference: NullReferenceException without
+// message.
+[[noreturn]] void raise_null_reference_exception();
+
+// A class's static constructor runs once, before its static state is first
+// used; concurrent first users wait for it. The record is constant
+// initialised (one per class with a static constructor).
+struct ClassConstructorState
+{
+    std::atomic<int> state{0}; // 0 not run, 1 running, 2 finished
+    std::atomic<const void*> runner{nullptr};
+};
+void run_class_constructor(ClassConstructorState& state, void (*constructor)());
+inline void EnsureClassConstructed(ClassConstructorState& state, void (*constructor)())
+{
+    if (state.state.load(std::memory_order_acquire) != 2) [[unlikely]]
+        run_class_constructor(state, constructor);
+}
+// A method's one-time set-up of the runtime metadata it uses, behind its
+// flag byte.
+void run_method_metadata_init(std::atomic<uint8_t>& flag, void (*init)());
+
+// The cached binding of one managed member to its internal call: one slot,
+// zero until the first successful resolution, then never cleared. A name
+// nobody registered raises MissingMethodException (with the full name) on
+// every call; a failure is never cached.
+//
+// The three shapes: plain (receiver, then the arguments as they are);
+// INTERNAL_get_/INTERNAL_set_ (receiver, then the address of a stack local of
+// the value type: a zeroed one that the getter returns, a copy of the new
+// value for the setter); INTERNAL_CALL_ (static; value-type receiver and
+// arguments copied into locals and passed by address, a value-type result
+// through a last by-address argument). Copies keep native code from writing
+// into the caller's variables.
 //
 //     static ro2ded::InternalCall<int32_t(Transform*)> s_GetChildCount("DazazEngine.Transform::get_childCount()");
 //     return s_GetChildCount(this);
@@ -42,13 +86,14 @@ public:
     }
 
     const char* GetFullName() const { return m_FullName; }
+    bool IsResolved() const { return m_Function.load(std::memory_order_acquire) != nullptr; }
 
 private:
     Function Resolve()
     {
-        Function function = reinterpret_cast<Function>(const_cast<void*>(ResolveInternalCall(m_FullName)));
+        Function function = reinterpret_cast<Function>(const_cast<void*>(resolve_internal_call(m_FullName)));
         if (function == nullptr)
-            RaiseMissingMethodException(m_FullName);
+            raise_managed_exception(new_missing_method_exception(m_FullName));
         m_Function.store(function, std::memory_order_release);
         return function;
     }

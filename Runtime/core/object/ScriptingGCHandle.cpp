@@ -18,12 +18,13 @@ const ScriptingGCHandleCallbacks* GetScriptingGCHandleCallbacks()
 void ScriptingGCHandle::Acquire(ScriptingObjectPtr object, ScriptingGCHandleWeakness weakness)
 {
     Release();
+    m_Weakness = weakness;
     if (object == nullptr || gCallbacks == nullptr)
         return;
-    m_Handle = gCallbacks->acquire(object, weakness);
-    m_Weakness = weakness;
+    const bool weak = weakness == kGCHandleWeak;
+    m_Handle = gCallbacks->acquire(object, weak ? kGCHandleWeak : kGCHandleStrong);
     // A weak handle's target may go away; only a strong one may be cached.
-    m_Object = weakness == kGCHandleStrong ? object : nullptr;
+    m_Object = weak ? nullptr : object;
 }
 
 void ScriptingGCHandle::Release()
@@ -31,7 +32,7 @@ void ScriptingGCHandle::Release()
     if (m_Handle != kNoHandle && gCallbacks != nullptr)
         gCallbacks->release(m_Handle);
     m_Handle = kNoHandle;
-    m_Weakness = kGCHandleWeak;
+    m_Weakness = kGCHandleNone;
     m_Object = nullptr;
 }
 

@@ -5,11 +5,13 @@
 // A managed object on the scripting runtime's heap (opaque to the engine core).
 typedef void* ScriptingObjectPtr;
 
-// How strongly a handle holds its target.
+// The kind of a handle: none, weak (does not keep the target alive) or
+// strong (pinned: keeps the target alive at a fixed address).
 enum ScriptingGCHandleWeakness
 {
-    kGCHandleWeak = 0,
-    kGCHandleStrong = 1,
+    kGCHandleNone = 0,
+    kGCHandleWeak = 1,
+    kGCHandleStrong = 2,
 };
 
 // What the scripting runtime provides for handles on managed objects. The
@@ -31,16 +33,20 @@ void SetScriptingGCHandleCallbacks(const ScriptingGCHandleCallbacks* callbacks);
 const ScriptingGCHandleCallbacks* GetScriptingGCHandleCallbacks();
 
 // A handle on a managed object, as every engine object keeps one for its
-// managed wrapper: {handle (kNoHandle = none), weakness, cached target}.
+// managed wrapper: {handle (kNoHandle = none), kind, target cached for strong
+// handles only}.
 class ScriptingGCHandle
 {
 public:
     static constexpr UInt32 kNoHandle = 0xFFFFFFFFu;
 
-    ScriptingGCHandle() : m_Handle(kNoHandle), m_Weakness(kGCHandleWeak), m_Object(nullptr) {}
+    ScriptingGCHandle() : m_Handle(kNoHandle), m_Weakness(kGCHandleNone), m_Object(nullptr) {}
 
+    // Stores the kind whatever the object; a null object takes no handle. A
+    // weak kind takes a weak handle, any other kind a strong one.
     void Acquire(ScriptingObjectPtr object, ScriptingGCHandleWeakness weakness);
     void AcquireStrong(ScriptingObjectPtr object) { Acquire(object, kGCHandleStrong); }
+    // Frees the handle; back to no handle, kind none.
     void Release();
 
     bool HasHandle() const { return m_Handle != kNoHandle; }

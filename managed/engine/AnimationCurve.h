@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Object.h"
+
+namespace DazazEngine
+{
+// One key of a float curve: 16 bytes, as the native keyframe.
+struct Keyframe
+{
+    float m_Time, m_Value, m_InTangent, m_OutTangent;
+    static void DefineClass(ro2ded::ClassBuilder<Keyframe>& c);
+};
+
+// A managed curve owns one native curve through its first field.
+struct AnimationCurve : System::Object
+{
+    System::IntPtr m_Ptr;
+    static void DefineClass(ro2ded::ClassBuilder<AnimationCurve>& c);
+};
+} // namespace DazazEngine
+
+static_assert(sizeof(DazazEngine::Keyframe) == 16, "four float32");

@@ -1,0 +1,7 @@
+#include "managed/engine/DisplayState.h"
+
+DisplayRenderingRequest& GetDisplayRenderingRequest()
+{
+    static DisplayRenderingRequest request;
+    return request;
+}

@@ -1,0 +1,34 @@
+#include "managed/engine/EngineAssembly.h"
+
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "managed/engine/AnimationCurve.h"
+#include "managed/engine/Bounds.h"
+#include "managed/engine/Color.h"
+#include "managed/engine/Component.h"
+#include "managed/engine/Matrix4x4.h"
+#include "managed/engine/Object.h"
+#include "managed/engine/Quaternion.h"
+#include "managed/engine/Transform.h"
+#include "managed/engine/Vector.h"
+#include "platform/ro2ded/ClassRegistry.h"
+
+namespace DazazEngine
+{
+void DefineEngineAssembly()
+{
+    ro2ded::DefineClasses<Object, TrackedReference, Component, Behaviour, MonoBehaviour, ScriptableObject, GameObject,
+                          Transform, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Ray, Bounds, Color, Color32,
+                          ColorUtility, Keyframe, AnimationCurve>();
+}
+
+namespace EngineAssemblyDetail
+{
+void RegisterEngineAssembly(void*)
+{
+    ro2ded::RegisterAssembly(kEngineAssembly, &DefineEngineAssembly);
+}
+
+// The scripting manager opens the assembly by name once the runtime runs.
+const InitCleanupRegistration kRegistration(&RegisterEngineAssembly, nullptr, 0);
+} // namespace EngineAssemblyDetail
+} // namespace DazazEngine

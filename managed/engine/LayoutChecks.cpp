@@ -1,0 +1,16 @@
+// The managed engine objects' layouts that native code reads directly.
+#include <cstddef>
+
+#include "managed/engine/AnimationCurve.h"
+#include "managed/engine/Object.h"
+#include "platform/ro2ded/Ro2DedObject.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(DazazEngine::Object, m_CachedPtr) == ro2ded::kCachedPtrOffset,
+              "the native pointer follows the object header");
+static_assert(offsetof(DazazEngine::TrackedReference, m_Ptr) == ro2ded::kCachedPtrOffset,
+              "the native record follows the object header");
+static_assert(offsetof(DazazEngine::AnimationCurve, m_Ptr) == ro2ded::kCachedPtrOffset,
+              "the native curve follows the object header");
+#pragma GCC diagnostic pop

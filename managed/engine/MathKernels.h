@@ -1,0 +1,21 @@
+#pragma once
+
+// Math kernels of the managed math calls that the engine math library does
+// not have: exact formulas the managed API relies on.
+namespace ManagedMathKernels
+{
+// Full 4x4 determinant by cofactor expansion in double precision, rounded
+// to float (column-major elements).
+float Determinant(const float* m);
+// Slab test of a ray against a box given as centre and extents; the entry
+// distance (0 when the origin is inside) goes to *distance on a hit.
+bool IntersectRayAABB(const float* origin, const float* direction, const float* center, const float* extents,
+                      float* distance);
+float GammaToLinear(float c);
+float LinearToGamma(float c);
+// The tint of a black body at the temperature in kelvin (clamped to
+// [1000, 40000]): rational fits per channel, each limited to [0, 1].
+void CorrelatedColorTemperatureToRGB(float kelvin, float* rgb);
+// Two-dimensional gradient noise, about [-0.7, 0.8].
+float PerlinNoise2D(float x, float y);
+} // namespace ManagedMathKernels

@@ -1,0 +1,210 @@
+// The native side of "DazazEngine.AnimationCurve": each managed curve owns
+// one native float curve through its first field.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/math/AnimationCurve.h"
+#include "Runtime/scripting/ScriptingExceptions.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "managed/engine/AnimationCurve.h"
+#include "platform/ro2ded/ClassOf.h"
+
+namespace AnimationCurveBindingsDetail
+{
+typedef AnimationCurve::Keyframe NativeKey;
+static_assert(sizeof(NativeKey) == sizeof(DazazEngine::Keyframe), "keys cross as they are");
+
+AnimationCurve*& Slot(ScriptingObjectPtr self)
+{
+    return *reinterpret_cast<AnimationCurve**>(&static_cast<DazazEngine::AnimationCurve*>(self)->m_Ptr.m_value);
+}
+AnimationCurve& Curve(ScriptingObjectPtr self)
+{
+    if (self == nullptr || Slot(self) == nullptr)
+        RaiseNullException("GetRef");
+    return *Slot(self);
+}
+// Negative indices are reported before the null check, indices past the end
+// after it.
+AnimationCurve& CurveAt(ScriptingObjectPtr self, int index, const char* operation)
+{
+    if (index < 0)
+        RaiseIndexOutOfRangeException("%s", operation);
+    AnimationCurve& curve = Curve(self);
+    if (index >= curve.GetKeyCount())
+        RaiseIndexOutOfRangeException("%s", operation);
+    return curve;
+}
+
+float Slope(const NativeKey& from, const NativeKey& to)
+{
+    const float dt = to.time - from.time;
+    return std::fabs(dt) <= 0.00001f ? 0.0f : (to.value - from.value) / dt;
+}
+void Smooth(AnimationCurve& curve, int index, float weight)
+{
+    const int count = curve.GetKeyCount();
+    if (count < 2)
+        return;
+    float tangent;
+    if (index == 0)
+        tangent = Slope(curve.GetKey(0), curve.GetKey(1));
+    else if (index == count - 1)
+        tangent = Slope(curve.GetKey(index - 1), curve.GetKey(index));
+    else
+        tangent = (weight + 1.0f) / 2.0f * Slope(curve.GetKey(index - 1), curve.GetKey(index)) +
+                  (1.0f - weight) / 2.0f * Slope(curve.GetKey(index), curve.GetKey(index + 1));
+    NativeKey& key = curve.GetKey(index);
+    key.inSlope = tangent;
+    key.outSlope = tangent;
+    curve.InvalidateCache();
+}
+
+void AssignKeys(AnimationCurve& curve, ScriptingArrayPtr keys)
+{
+    const int count = keys != nullptr ? GetScriptingArrayLength(keys) : 0;
+    std::vector<NativeKey> sorted;
+    if (count > 0)
+        sorted.assign(ScriptingArrayElements<NativeKey>(keys), ScriptingArrayElements<NativeKey>(keys) + count);
+    std::sort(sorted.begin(), sorted.end(), [](const NativeKey& a, const NativeKey& b) { return a.time < b.time; });
+    // Keys with a time or value that is not finite are dropped: they cannot
+    // be sorted or evaluated.
+    curve.Assign(sorted.data(), sorted.data() + sorted.size());
+    curve.InvalidateCache();
+}
+
+void Init(ScriptingObjectPtr self, ScriptingArrayPtr keys)
+{
+    AnimationCurve* curve = NewWithLabel<AnimationCurve>(kMemAnimation);
+    Slot(self) = curve;
+    AssignKeys(*curve, keys);
+}
+void Cleanup(ScriptingObjectPtr self)
+{
+    if (self == nullptr || Slot(self) == nullptr)
+        return;
+    DeleteWithLabel(Slot(self), kMemAnimation);
+    // Cleared, so that a call after Dispose raises instead of reading freed
+    // memory.
+    Slot(self) = nullptr;
+}
+void SetKeys(ScriptingObjectPtr self, ScriptingArrayPtr keys)
+{
+    // A curve without its native half has nowhere to put the keys.
+    AssignKeys(Curve(self), keys);
+}
+float Evaluate(ScriptingObjectPtr self, float time)
+{
+    return Curve(self).Evaluate(time);
+}
+int AddKey(ScriptingObjectPtr self, float time, float value)
+{
+    AnimationCurve& curve = Curve(self);
+    const int index = curve.AddKey(NativeKey(time, value, 0.0f, 0.0f));
+    if (index < 0)
+        return -1;
+    if (index > 0)
+        Smooth(curve, index - 1, 0.0f);
+    Smooth(curve, index, 0.0f);
+    if (index + 1 < curve.GetKeyCount())
+        Smooth(curve, index + 1, 0.0f);
+    return index;
+}
+int AddKeyInternal(ScriptingObjectPtr self, const NativeKey* key)
+{
+    return Curve(self).AddKey(*key);
+}
+int MoveKey(ScriptingObjectPtr self, int index, const NativeKey* key)
+{
+    AnimationCurve& curve = CurveAt(self, index, "MoveKey");
+    const float oldTime = curve.GetKey(index).time;
+    curve.RemoveKeys(index, index + 1);
+    NativeKey moved = *key;
+    const int count = curve.GetKeyCount();
+    if (count > 0)
+    {
+        const NativeKey* keys = &curve.GetKey(0);
+        const int position = int(
+            std::lower_bound(keys, keys + count, moved.time, [](const NativeKey& k, float t) { return k.time < t; }) -
+            keys);
+        auto near = [&](int i)
+        { return i >= 0 && i < count && std::fabs(curve.GetKey(i).time - moved.time) <= 0.00001f; };
+        if (near(position - 1) || near(position) || near(position + 1) || near(count - 1))
+            moved.time = oldTime;
+    }
+    return curve.AddKey(moved);
+}
+void RemoveKey(ScriptingObjectPtr self, int index)
+{
+    AnimationCurve& curve = CurveAt(self, index, "RemoveKey");
+    curve.RemoveKeys(index, index + 1);
+    curve.InvalidateCache();
+}
+int GetLength(ScriptingObjectPtr self)
+{
+    return Curve(self).GetKeyCount();
+}
+void GetKeyInternal(ScriptingObjectPtr self, int index, NativeKey* out)
+{
+    *out = CurveAt(self, index, "GetKey").GetKey(index);
+}
+ScriptingArrayPtr GetKeys(ScriptingObjectPtr self)
+{
+    AnimationCurve& curve = Curve(self);
+    const int count = curve.GetKeyCount();
+    ScriptingArrayPtr array = NewScriptingArray(ro2ded::ClassOf<DazazEngine::Keyframe>(), sizeof(NativeKey), count);
+    if (count > 0)
+        std::copy(curve.GetKeys().begin(), curve.GetKeys().end(), ScriptingArrayElements<NativeKey>(array));
+    return array;
+}
+void SmoothTangents(ScriptingObjectPtr self, int index, float weight)
+{
+    Smooth(CurveAt(self, index, "SmoothTangents"), index, weight);
+}
+int GetPreWrapMode(ScriptingObjectPtr self)
+{
+    return Curve(self).GetPreInfinity();
+}
+void SetPreWrapMode(ScriptingObjectPtr self, int mode)
+{
+    Curve(self).SetPreInfinity(mode);
+}
+int GetPostWrapMode(ScriptingObjectPtr self)
+{
+    return Curve(self).GetPostInfinity();
+}
+void SetPostWrapMode(ScriptingObjectPtr self, int mode)
+{
+    Curve(self).SetPostInfinity(mode);
+}
+
+#define CURVE_ENTRY(name, function)                                                                                    \
+    {                                                                                                                  \
+        "DazazEngine.AnimationCurve::" name, reinterpret_cast<const void*>(&function)                                  \
+    }
+const ScriptingInternalCall kCurveCalls[] = {
+    CURVE_ENTRY("Init", Init),
+    CURVE_ENTRY("Cleanup", Cleanup),
+    CURVE_ENTRY("SetKeys", SetKeys),
+    CURVE_ENTRY("Evaluate", Evaluate),
+    CURVE_ENTRY("AddKey", AddKey),
+    CURVE_ENTRY("INTERNAL_CALL_AddKey_Internal", AddKeyInternal),
+    CURVE_ENTRY("INTERNAL_CALL_MoveKey", MoveKey),
+    CURVE_ENTRY("RemoveKey", RemoveKey),
+    CURVE_ENTRY("get_length", GetLength),
+    CURVE_ENTRY("INTERNAL_CALL_GetKey_Internal", GetKeyInternal),
+    CURVE_ENTRY("GetKeys", GetKeys),
+    CURVE_ENTRY("SmoothTangents", SmoothTangents),
+    CURVE_ENTRY("get_preWrapMode", GetPreWrapMode),
+    CURVE_ENTRY("set_preWrapMode", SetPreWrapMode),
+    CURVE_ENTRY("get_postWrapMode", GetPostWrapMode),
+    CURVE_ENTRY("set_postWrapMode", SetPostWrapMode),
+};
+#undef CURVE_ENTRY
+
+const InternalCallGroup kCurveGroup("DazazEngine.AnimationCurve", kCurveCalls);
+} // namespace AnimationCurveBindingsDetail

@@ -1,0 +1,21 @@
+// The native side of "DazazEngine.ColorUtility": HTML colour strings.
+
+#include <cstring>
+
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "managed/engine/HtmlColor.h"
+
+namespace ColorUtilityBindingsDetail
+{
+bool DoTryParseHtmlColor(ScriptingStringPtr text, HtmlColor32* color)
+{
+    const core::string utf8 = ScriptingStringToCoreString(text);
+    return ParseHtmlColor(utf8.c_str(), *color);
+}
+
+const ScriptingInternalCall kColorUtilityCalls[] = {
+    {"DazazEngine.ColorUtility::DoTryParseHtmlColor", reinterpret_cast<const void*>(&DoTryParseHtmlColor)},
+};
+const InternalCallGroup kColorUtilityGroup("DazazEngine.ColorUtility", kColorUtilityCalls);
+} // namespace ColorUtilityBindingsDetail

@@ -1,0 +1,157 @@
+// The native side of "DazazEngine.Cursor", "DazazEngine.Display" and
+// "DazazEngine.DynamicGI" on this platform: one display (the main screen),
+// no cursor and no realtime GI runtime.
+
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/core/strings/FormatString.h"
+#include "Runtime/scripting/ScriptingTypes.h"
+#include "managed/engine/DisplayState.h"
+#include "platform/ios/UIScreen.h"
+
+namespace DisplayBindingsDetail
+{
+// Cursor: the iOS screen manager makes every cursor operation empty.
+void SetCursorVisible(bool) {}
+int GetCursorLockState()
+{
+    return 0;
+}
+void SetCursorLockState(int) {}
+
+// Display: the managed display's handle is the system screen.
+bool IsMainScreen(void* display)
+{
+    return display == &UIScreen::mainScreen();
+}
+void GetSystemExt(void* display, int* width, int* height)
+{
+    const CGSize size = UIScreen::mainScreen().pixelSize();
+    *width = IsMainScreen(display) ? int(size.width) : 0;
+    *height = IsMainScreen(display) ? int(size.height) : 0;
+}
+// The off-screen surface is the screen's size in pixels.
+void GetRenderingExt(void* display, int* width, int* height)
+{
+    GetSystemExt(display, width, height);
+}
+// RenderBuffer values: the handle field of each. The off-screen surface has
+// no separate render-surface objects to hand out.
+struct RenderBufferRecord
+{
+    int renderTextureInstanceID;
+    void* bufferPtr;
+};
+void GetRenderingBuffers(void*, RenderBufferRecord* color, RenderBufferRecord* depth)
+{
+    color->bufferPtr = nullptr;
+    depth->bufferPtr = nullptr;
+}
+void SetRenderingResolution(void* display, int width, int height)
+{
+    if (IsMainScreen(display))
+    {
+        if (width == 0 || height == 0)
+            PrintConsoleLog("Requesting Native Resolution\n");
+        else
+            PrintConsoleLog("Requesting Resolution: %ux%u\n", unsigned(width), unsigned(height));
+    }
+    // The requestRenderingResolution of the display: recorded for the shell.
+    DisplayRenderingRequest& request = GetDisplayRenderingRequest();
+    request.width = width;
+    request.height = height;
+    ++request.count;
+}
+void ActivateDisplay(void*, int, int, int) {}
+void SetParams(void*, int, int, int, int) {}
+int RelativeMouseAt(int, int, int* rx, int* ry)
+{
+    *rx = 0;
+    *ry = 0;
+    return 0;
+}
+bool GetActive(void* display)
+{
+    return IsMainScreen(display);
+}
+
+// DynamicGI: the settings record is kept here; the GI runtime is absent.
+struct DynamicGISettings
+{
+    float indirectScale = 1.0f;
+    float updateThreshold = 1.0f;
+};
+DynamicGISettings& GISettings()
+{
+    static DynamicGISettings settings;
+    return settings;
+}
+float GetIndirectScale()
+{
+    return GISettings().indirectScale;
+}
+void SetIndirectScale(float value)
+{
+    if (value < 0.0f || value > 5.0f)
+    {
+        const core::string message =
+            FormatString("Clamping DynamicGI.indirectScale to 0-%i range, was set to %f.", 5, value);
+        WarningString(message.c_str());
+        value = value < 0.0f ? 0.0f : 5.0f;
+    }
+    GISettings().indirectScale = value;
+}
+float GetUpdateThreshold()
+{
+    return GISettings().updateThreshold;
+}
+void SetUpdateThreshold(float value)
+{
+    GISettings().updateThreshold = value;
+}
+bool SetEmissive(ScriptingObjectPtr, const void*)
+{
+    return false;
+}
+void UpdateEnvironment() {}
+bool GetSynchronousMode()
+{
+    return false;
+}
+void SetSynchronousMode(bool) {}
+
+#define DISPLAY_ENTRY(name, function)                                                                                  \
+    {                                                                                                                  \
+        name, reinterpret_cast<const void*>(&function)                                                                 \
+    }
+const ScriptingInternalCall kCursorCalls[] = {
+    DISPLAY_ENTRY("DazazEngine.Cursor::set_visible", SetCursorVisible),
+    DISPLAY_ENTRY("DazazEngine.Cursor::get_lockState", GetCursorLockState),
+    DISPLAY_ENTRY("DazazEngine.Cursor::set_lockState", SetCursorLockState),
+};
+const ScriptingInternalCall kDisplayCalls[] = {
+    DISPLAY_ENTRY("DazazEngine.Display::GetSystemExtImpl", GetSystemExt),
+    DISPLAY_ENTRY("DazazEngine.Display::GetRenderingExtImpl", GetRenderingExt),
+    DISPLAY_ENTRY("DazazEngine.Display::GetRenderingBuffersImpl", GetRenderingBuffers),
+    DISPLAY_ENTRY("DazazEngine.Display::SetRenderingResolutionImpl", SetRenderingResolution),
+    DISPLAY_ENTRY("DazazEngine.Display::ActivateDisplayImpl", ActivateDisplay),
+    DISPLAY_ENTRY("DazazEngine.Display::SetParamsImpl", SetParams),
+    DISPLAY_ENTRY("DazazEngine.Display::RelativeMouseAtImpl", RelativeMouseAt),
+    DISPLAY_ENTRY("DazazEngine.Display::GetActiveImp", GetActive),
+};
+const ScriptingInternalCall kDynamicGICalls[] = {
+    DISPLAY_ENTRY("DazazEngine.DynamicGI::get_indirectScale", GetIndirectScale),
+    DISPLAY_ENTRY("DazazEngine.DynamicGI::set_indirectScale", SetIndirectScale),
+    DISPLAY_ENTRY("DazazEngine.DynamicGI::get_updateThreshold", GetUpdateThreshold),
+    DISPLAY_ENTRY("DazazEngine.DynamicGI::set_updateThreshold", SetUpdateThreshold),
+    DISPLAY_ENTRY("DazazEngine.DynamicGI::INTERNAL_CALL_SetEmissive", SetEmissive),
+    DISPLAY_ENTRY("DazazEngine.DynamicGI::UpdateEnvironment", UpdateEnvironment),
+    DISPLAY_ENTRY("DazazEngine.DynamicGI::get_synchronousMode", GetSynchronousMode),
+    DISPLAY_ENTRY("DazazEngine.DynamicGI::set_synchronousMode", SetSynchronousMode),
+};
+#undef DISPLAY_ENTRY
+
+const InternalCallGroup kCursorGroup("DazazEngine.Cursor", kCursorCalls);
+const InternalCallGroup kDisplayGroup("DazazEngine.Display", kDisplayCalls);
+const InternalCallGroup kDynamicGIGroup("DazazEngine.DynamicGI", kDynamicGICalls);
+} // namespace DisplayBindingsDetail

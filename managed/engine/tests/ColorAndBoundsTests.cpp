@@ -1,0 +1,141 @@
+#include "managed/engine/tests/EngineTestWorld.h"
+
+#include "managed/engine/Bounds.h"
+#include "managed/engine/Color.h"
+#include "managed/engine/DisplayState.h"
+#include "platform/ios/UIScreen.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
+
+namespace ColorAndBoundsTestsDetail
+{
+using namespace DazazEngine;
+
+template <typename F> F* Native(const char* name)
+{
+    const void* function = ro2ded::ResolveInternalCall(name);
+    EXPECT_NE(nullptr, function) << name;
+    return reinterpret_cast<F*>(const_cast<void*>(function));
+}
+
+// Colours and bounds.
+class ColorValueTest : public EngineWorldTest
+{
+};
+
+TEST_F(ColorValueTest, ConversionsAndHsv)
+{
+    const Color32 c = Color32::FromColor(Color{1.2f, -0.5f, 0.5f, 1.0f});
+    EXPECT_EQ(255, c.r);
+    EXPECT_EQ(0, c.g);
+    EXPECT_EQ(127, c.b);
+    EXPECT_EQ(255, c.a);
+    const Color red = Color::HSVToRGB(1.0f, 1.0f, 1.0f);
+    EXPECT_EQ((Color{1.0f, 0.0f, 0.0f, 1.0f}), red);
+    const Color grey = Color::HSVToRGB(0.0f, 0.0f, 2.0f, false);
+    EXPECT_EQ(2.0f, grey.r);
+    float h, s, v;
+    Color::RGBToHSV(Color{0.5f, 0.5f, 0.5f, 1.0f}, h, s, v);
+    EXPECT_EQ(0.0f, h);
+    EXPECT_EQ(0.0f, s);
+    EXPECT_EQ(0.5f, v);
+    EXPECT_FALSE(Color::red().Equals(ro2ded::Box(Vector4{1.0f, 0.0f, 0.0f, 1.0f})));
+    EXPECT_TRUE(Color::red().Equals(ro2ded::Box(Color::red())));
+    try
+    {
+        Color::red().GetComponent(4);
+        FAIL() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_TRUE(e.Is(ro2ded::ClassOf<System::IndexOutOfRangeException>()));
+    }
+}
+
+class ColorParseTest : public EngineWorldTest
+{
+};
+
+TEST_F(ColorParseTest, HtmlStrings)
+{
+    auto parse = Native<bool(System::String*, Color32*)>(
+        "DazazEngine.ColorUtility::DoTryParseHtmlColor(System.String,DazazEngine.Color32&)");
+    const struct
+    {
+        const char* text;
+        bool ok;
+        Color32 color;
+    } cases[] = {
+        {"#F00", true, {255, 0, 0, 255}},          {"#FF000080", true, {255, 0, 0, 128}},
+        {"RED", true, {255, 0, 0, 255}},           {"#12345", false, {255, 255, 255, 255}},
+        {"#GG0000", false, {255, 255, 255, 255}},  {"nocolour", false, {255, 255, 255, 255}},
+        {"#1234", true, {0x11, 0x22, 0x33, 0x44}}, {"#0123456789", false, {255, 255, 255, 255}},
+    };
+    for (const auto& c : cases)
+    {
+        Color32 out{0, 0, 0, 0};
+        EXPECT_EQ(c.ok, parse(System::String::New(c.text), &out)) << c.text;
+        EXPECT_EQ(0, memcmp(&c.color, &out, sizeof(out))) << c.text;
+    }
+    Color color;
+    EXPECT_TRUE(ColorUtility::TryParseHtmlString(System::String::New("#00FF00"), color));
+    EXPECT_EQ(Color::green(), color);
+    EXPECT_EQ("00FF00", ColorUtility::ToHtmlStringRGB(color)->ToUtf8());
+}
+
+TEST_F(ColorParseTest, BoundsArithmeticAndQueries)
+{
+    Bounds bounds{Vector3{1.0f, 1.0f, 1.0f}, Vector3{0.0f, 0.0f, 0.0f}};
+    bounds.set_size(Vector3{2.0f, 4.0f, 6.0f});
+    EXPECT_EQ((Vector3{1.0f, 2.0f, 3.0f}), bounds.get_extents());
+    EXPECT_EQ((Vector3{1.0f, 1.0f, 1.0f}), bounds.get_center());
+    const Bounds a{Vector3{0.0f, 0.0f, 0.0f}, Vector3{1.0f, 1.0f, 1.0f}};
+    const Bounds touching{Vector3{2.0f, 0.0f, 0.0f}, Vector3{1.0f, 1.0f, 1.0f}};
+    EXPECT_TRUE(a.Intersects(touching));
+    EXPECT_TRUE(a.Contains(Vector3{1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ((Vector3{1.0f, 0.0f, 0.0f}), a.ClosestPoint(Vector3{5.0f, 0.0f, 0.0f}));
+    float distance = -1.0f;
+    EXPECT_TRUE(a.IntersectRay(Ray{Vector3{-5.0f, 0.0f, 0.0f}, Vector3{1.0f, 0.0f, 0.0f}}, distance));
+    EXPECT_FLOAT_EQ(4.0f, distance);
+    Bounds shrink{Vector3{0.0f, 0.0f, 0.0f}, Vector3{0.5f, 0.5f, 0.5f}};
+    shrink.Expand(-2.0f);
+    EXPECT_EQ((Vector3{-0.5f, -0.5f, -0.5f}), shrink.get_extents());
+    Bounds flipped = a;
+    flipped.set_min(Vector3{3.0f, 3.0f, 3.0f});
+    EXPECT_EQ((Vector3{-1.0f, -1.0f, -1.0f}), flipped.get_extents());
+}
+
+TEST_F(ColorParseTest, DisplayCursorAndGIStandIns)
+{
+    void* screen = &UIScreen::mainScreen();
+    int w = 0, h = 0;
+    Native<void(void*, int*, int*)>("DazazEngine.Display::GetSystemExtImpl")(screen, &w, &h);
+    EXPECT_EQ(int(UIScreen::mainScreen().pixelSize().width), w);
+    int rx = 5, ry = 5;
+    EXPECT_EQ(0, Native<int(int, int, int*, int*)>("DazazEngine.Display::RelativeMouseAtImpl")(3, 4, &rx, &ry));
+    EXPECT_EQ(0, rx + ry);
+    {
+        LogCapture log;
+        Native<void(void*, int, int)>("DazazEngine.Display::SetRenderingResolutionImpl")(screen, 640, 480);
+        EXPECT_NE(std::string::npos, log.ConsoleText().find("Requesting Resolution: 640x480"));
+        EXPECT_EQ(640, GetDisplayRenderingRequest().width);
+    }
+    auto setScale = Native<void(float)>("DazazEngine.DynamicGI::set_indirectScale");
+    auto getScale = Native<float()>("DazazEngine.DynamicGI::get_indirectScale");
+    {
+        LogCapture log;
+        setScale(7.0f);
+        EXPECT_EQ(5.0f, getScale());
+        EXPECT_EQ(1, log.CountMessages("Clamping DynamicGI.indirectScale to 0-5 range, was set to 7.000000.",
+                                       kLogTypeWarning));
+        setScale(-1.0f);
+        EXPECT_EQ(0.0f, getScale());
+    }
+    EXPECT_FALSE(Native<bool()>("DazazEngine.DynamicGI::get_synchronousMode")());
+    EXPECT_EQ(0, Native<int()>("DazazEngine.Cursor::get_lockState")());
+}
+} // namespace ColorAndBoundsTestsDetail

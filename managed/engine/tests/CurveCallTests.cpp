@@ -1,0 +1,115 @@
+#include "managed/engine/tests/EngineTestWorld.h"
+
+#include "managed/engine/AnimationCurve.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/String.h"
+
+namespace CurveCallTestsDetail
+{
+using namespace DazazEngine;
+
+template <typename F> F* Native(const char* name)
+{
+    const void* function = ro2ded::ResolveInternalCall(name);
+    EXPECT_NE(nullptr, function) << name;
+    return reinterpret_cast<F*>(const_cast<void*>(function));
+}
+
+class CurveCallTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        curve = ro2ded::New<AnimationCurve>();
+        Native<void(AnimationCurve*, System::Array*)>("DazazEngine.AnimationCurve::Init")(curve, nullptr);
+    }
+    void TearDown() override
+    {
+        Native<void(AnimationCurve*)>("DazazEngine.AnimationCurve::Cleanup")(curve);
+        EngineWorldTest::TearDown();
+    }
+    int AddKey(float time, float value)
+    {
+        return Native<int(AnimationCurve*, float, float)>("DazazEngine.AnimationCurve::AddKey")(curve, time, value);
+    }
+    Keyframe Key(int index)
+    {
+        Keyframe key{};
+        Native<void(AnimationCurve*, int, Keyframe*)>("DazazEngine.AnimationCurve::INTERNAL_CALL_GetKey_Internal")(
+            curve, index, &key);
+        return key;
+    }
+    template <typename F> static void ExpectRaises(RuntimeClass* klass, const char* message, F&& call)
+    {
+        try
+        {
+            call();
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            EXPECT_TRUE(e.Is(klass));
+            System::String* text = e.GetException()->m_message;
+            EXPECT_EQ(message, text != nullptr ? text->ToUtf8() : std::string());
+        }
+    }
+
+    AnimationCurve* curve = nullptr;
+};
+
+TEST_F(CurveCallTest, AddKeyRefusesSameTimeAndSmoothsNeighbours)
+{
+    EXPECT_EQ(0, AddKey(1.0f, 5.0f));
+    EXPECT_EQ(-1, AddKey(1.0f, 5.0f));
+    EXPECT_EQ(1, Native<int(AnimationCurve*)>("DazazEngine.AnimationCurve::get_length")(curve));
+    EXPECT_EQ(0.0f, Key(0).m_InTangent);
+    EXPECT_EQ(1, AddKey(3.0f, 9.0f));
+    EXPECT_EQ(2.0f, Key(0).m_OutTangent);
+    EXPECT_EQ(2.0f, Key(1).m_InTangent);
+}
+
+TEST_F(CurveCallTest, WrapModesMapThroughTheCodeTable)
+{
+    auto set = Native<void(AnimationCurve*, int)>("DazazEngine.AnimationCurve::set_preWrapMode");
+    auto get = Native<int(AnimationCurve*)>("DazazEngine.AnimationCurve::get_preWrapMode");
+    const int cases[][2] = {{1, 8}, {3, 8}, {0, 0}, {2, 2}, {4, 4}, {-7, 8}};
+    for (const auto& c : cases)
+    {
+        set(curve, c[0]);
+        EXPECT_EQ(c[1], get(curve)) << c[0];
+    }
+}
+
+TEST_F(CurveCallTest, IndexAndNullChecks)
+{
+    auto getKey =
+        Native<void(AnimationCurve*, int, Keyframe*)>("DazazEngine.AnimationCurve::INTERNAL_CALL_GetKey_Internal");
+    auto setKeys = Native<void(AnimationCurve*, System::Array*)>("DazazEngine.AnimationCurve::SetKeys");
+    auto getKeys = Native<System::Array*(AnimationCurve*)>("DazazEngine.AnimationCurve::GetKeys");
+    Keyframe key;
+    EXPECT_EQ(0, GetScriptingArrayLength(getKeys(curve)));
+    ExpectRaises(ro2ded::ClassOf<System::IndexOutOfRangeException>(), "GetKey", [&] { getKey(curve, 0, &key); });
+    AnimationCurve* bare = ro2ded::New<AnimationCurve>();
+    // A negative index is reported before the missing native curve.
+    ExpectRaises(ro2ded::ClassOf<System::IndexOutOfRangeException>(), "GetKey", [&] { getKey(bare, -1, &key); });
+    ExpectRaises(ro2ded::ClassOf<System::NullReferenceException>(), "GetRef", [&] { getKey(bare, 0, &key); });
+    ExpectRaises(ro2ded::ClassOf<System::NullReferenceException>(), "GetRef", [&] { setKeys(bare, nullptr); });
+}
+
+TEST_F(CurveCallTest, MoveKeyOntoNearTimeKeepsOldTime)
+{
+    AddKey(0.0f, 0.0f);
+    AddKey(1.0f, 1.0f);
+    AddKey(2.0f, 2.0f);
+    auto move = Native<int(AnimationCurve*, int, const Keyframe*)>("DazazEngine.AnimationCurve::INTERNAL_CALL_MoveKey");
+    const Keyframe near{1.000005f, 7.0f, 0.0f, 0.0f};
+    EXPECT_EQ(2, move(curve, 2, &near));
+    EXPECT_EQ(2.0f, Key(2).m_Time);
+    EXPECT_EQ(7.0f, Key(2).m_Value);
+}
+
+} // namespace CurveCallTestsDetail

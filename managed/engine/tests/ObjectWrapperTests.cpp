@@ -1,0 +1,206 @@
+#include "managed/engine/tests/EngineTestWorld.h"
+
+#include "Runtime/core/object/EngineClassTable.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "managed/engine/Component.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/String.h"
+
+namespace ObjectWrapperTestsDetail
+{
+using DazazEngine::Object;
+
+class ObjectWrapperTest : public EngineWorldTest
+{
+};
+
+TEST_F(ObjectWrapperTest, OneWrapperPerObjectReturnedAgain)
+{
+    Transform* transform = Make("a");
+    ScriptingObjectPtr first = GetScriptingWrapper(transform);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, GetScriptingWrapper(transform));
+    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Transform>(), static_cast<Ro2DedObject*>(first)->klass);
+    EXPECT_EQ(transform, GetCachedNativePtr(first));
+    EXPECT_EQ(transform->GetInstanceID(), GetInstanceIDFromScriptingObject(first));
+    EXPECT_EQ(first, GetScriptingWrapperForInstanceID(transform->GetInstanceID()));
+    EXPECT_EQ(nullptr, GetScriptingWrapperForInstanceID(kInstanceIDNone));
+    EXPECT_EQ(nullptr, GetScriptingWrapper(nullptr));
+}
+
+TEST_F(ObjectWrapperTest, MonoBehaviourWithoutWrapperGivesNull)
+{
+    Transform* transform = Make("a");
+    ::Object* probe = ::Object::CreateByType(GetEngineClassRecord(EngineClassIndex("MonoBehaviour")), kInstanceIDNone,
+                                             kMemBaseObject);
+    // The behaviour class itself is built by the scripting-behaviour module.
+    if (probe == nullptr)
+        GTEST_SKIP() << "no MonoBehaviour factory linked";
+    EXPECT_EQ(nullptr, GetScriptingWrapper(probe));
+    ::Object::Delete(probe);
+    (void)transform;
+}
+
+TEST_F(ObjectWrapperTest, EngineTypeWithoutOwnClassGetsNearestBaseClass)
+{
+    UnwrappedTestComponent* component = Create<UnwrappedTestComponent>();
+    ScriptingObjectPtr wrapper = GetScriptingWrapper(component);
+    ASSERT_NE(nullptr, wrapper);
+    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Component>(), static_cast<Ro2DedObject*>(wrapper)->klass);
+    ::Object::Delete(component);
+}
+
+TEST_F(ObjectWrapperTest, ConnectKeepsTheLiveWrapper)
+{
+    Transform* transform = Make("a");
+    ScriptingObjectPtr old = GetScriptingWrapper(transform);
+    ScriptingObjectPtr fresh = NewScriptingObject(ro2ded::ClassOf<DazazEngine::Transform>());
+    EXPECT_EQ(old, ConnectScriptingWrapper(fresh, transform));
+    EXPECT_EQ(nullptr, GetCachedNativePtr(fresh));
+}
+
+TEST_F(ObjectWrapperTest, DestroyedObjectsWrapperEqualsNull)
+{
+    Transform* transform = Make("a");
+    auto* wrapper = static_cast<Object*>(GetScriptingWrapper(transform));
+    ASSERT_TRUE(Object::ObjectToBool(wrapper));
+    EXPECT_NE(0, Object::ObjectGetInstanceID(wrapper));
+    Destroy(transform);
+    EXPECT_EQ(nullptr, GetCachedNativePtr(wrapper));
+    EXPECT_EQ(kInstanceIDNone, GetInstanceIDFromScriptingObject(wrapper));
+    EXPECT_TRUE(Object::ObjectCompare(wrapper, nullptr));
+    EXPECT_TRUE(Object::ObjectCompare(nullptr, wrapper));
+    EXPECT_FALSE(Object::ObjectNotEqual(wrapper, nullptr));
+    EXPECT_FALSE(Object::ObjectToBool(wrapper));
+    EXPECT_EQ(0, Object::ObjectGetInstanceID(wrapper));
+    // Still a reference: it equals itself and no other live object.
+    EXPECT_TRUE(Object::ObjectCompare(wrapper, wrapper));
+}
+
+TEST_F(ObjectWrapperTest, NullRulesOfTheObjectBase)
+{
+    Transform* a = Make("a");
+    Transform* b = Make("b");
+    auto* wa = static_cast<Object*>(GetScriptingWrapper(a));
+    auto* wb = static_cast<Object*>(GetScriptingWrapper(b));
+    EXPECT_TRUE(Object::ObjectCompare(nullptr, nullptr));
+    EXPECT_FALSE(Object::ObjectCompare(wa, wb));
+    EXPECT_FALSE(Object::ObjectCompare(wa, nullptr));
+    EXPECT_TRUE(Object::ObjectNotEqual(wa, nullptr));
+    EXPECT_EQ(a->GetInstanceID(), Object::ObjectGetInstanceID(wa));
+    try
+    {
+        Object::ObjectGetInstanceID(nullptr);
+        FAIL() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_TRUE(e.Is(ro2ded::ClassOf<System::NullReferenceException>()));
+    }
+}
+
+TEST(ScriptingGCHandleKinds, NullObjectKeepsKindAndNoHandle)
+{
+    ScriptingGCHandle handle;
+    handle.Acquire(nullptr, kGCHandleStrong);
+    EXPECT_EQ(ScriptingGCHandle::kNoHandle, handle.GetHandle());
+    EXPECT_EQ(kGCHandleStrong, handle.GetWeakness());
+    EXPECT_EQ(nullptr, handle.Resolve());
+    handle.Release();
+    EXPECT_EQ(kGCHandleNone, handle.GetWeakness());
+}
+
+// The internal-call scheme.
+int32_t CutNameCall(int32_t value)
+{
+    return value * 2;
+}
+
+struct Box
+{
+    float x, y, z;
+};
+void WritingSetter(ScriptingObjectPtr, Box* value)
+{
+    value->x = 99.0f;
+}
+
+std::string MessageOf(const ro2ded::ManagedException& e)
+{
+    System::String* message = e.GetException()->m_message;
+    return message != nullptr ? message->ToUtf8() : std::string();
+}
+
+TEST_F(ObjectWrapperTest, CallRegisteredWithoutParametersResolves)
+{
+    RegisterScriptingInternalCall("Tests.Scheme::Doubled", reinterpret_cast<const void*>(&CutNameCall));
+    static ro2ded::InternalCall<int32_t(int32_t)> call("Tests.Scheme::Doubled(System.Int32)");
+    EXPECT_EQ(14, call(7));
+    EXPECT_TRUE(call.IsResolved());
+}
+
+TEST_F(ObjectWrapperTest, UnregisteredCallRaisesEveryTimeAndCachesNoFailure)
+{
+    static ro2ded::InternalCall<int32_t(int32_t)> call("Tests.Scheme::Later(System.Int32)");
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        try
+        {
+            call(1);
+            FAIL() << "no exception";
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            EXPECT_TRUE(e.Is(ro2ded::ClassOf<System::MissingMethodException>()));
+            EXPECT_EQ("Tests.Scheme::Later(System.Int32)", MessageOf(e));
+        }
+        EXPECT_FALSE(call.IsResolved());
+    }
+    RegisterScriptingInternalCall("Tests.Scheme::Later", reinterpret_cast<const void*>(&CutNameCall));
+    EXPECT_EQ(4, call(2));
+}
+
+TEST_F(ObjectWrapperTest, ValueSetterWritesOnlyItsCopy)
+{
+    RegisterScriptingInternalCall("Tests.Scheme::INTERNAL_set_center", reinterpret_cast<const void*>(&WritingSetter));
+    static ro2ded::InternalCall<void(ScriptingObjectPtr, Box*)> call(
+        "Tests.Scheme::INTERNAL_set_center(DazazEngine.Vector3&)");
+    // The setter shape: the managed property copies the value into a local.
+    const Box callersValue{1.0f, 2.0f, 3.0f};
+    auto setCenter = [](Box value) { call(nullptr, &value); };
+    setCenter(callersValue);
+    EXPECT_EQ(1.0f, callersValue.x);
+}
+
+TEST_F(ObjectWrapperTest, NullReceiverRaisesNullReferenceWithoutMessage)
+{
+    static ro2ded::InternalCall<int32_t(ScriptingObjectPtr)> childCount("DazazEngine.Transform::get_childCount()");
+    ScriptingObjectPtr unbound = NewScriptingObject(ro2ded::ClassOf<DazazEngine::Transform>());
+    for (ScriptingObjectPtr receiver : {ScriptingObjectPtr(nullptr), unbound})
+    {
+        try
+        {
+            childCount(receiver);
+            FAIL() << "no exception";
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            EXPECT_TRUE(e.Is(ro2ded::ClassOf<System::NullReferenceException>()));
+            EXPECT_EQ("", MessageOf(e));
+        }
+    }
+}
+
+TEST_F(ObjectWrapperTest, ClassConstructorRunsOnceBeforeStaticUse)
+{
+    static int runs = 0;
+    static ro2ded::ClassConstructorState state;
+    auto constructor = [] { ++runs; };
+    ro2ded::EnsureClassConstructed(state, constructor);
+    ro2ded::EnsureClassConstructed(state, constructor);
+    EXPECT_EQ(1, runs);
+}
+} // namespace ObjectWrapperTestsDetail
