@@ -59,7 +59,7 @@ TEST(InternalCalls, TheObjectCoreBindsTheInstanceIdOffset)
     RegisterAllInternalCalls();
     typedef SInt32 (*OffsetFunction)();
     OffsetFunction offset = reinterpret_cast<OffsetFunction>(
-        FindScriptingInternalCall("DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject"));
+        const_cast<void*>(FindScriptingInternalCall("DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject")));
     ASSERT_NE(nullptr, offset);
     EXPECT_EQ(8, offset());
     ClearScriptingInternalCalls();
