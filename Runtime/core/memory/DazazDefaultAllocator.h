@@ -26,8 +26,9 @@ public:
     bool Contains(const void* pointer) override;
     size_t GetPtrSize(const void* pointer) override;
 
-    // Regions in use (for tests of the address table).
+    // Regions in use and table nodes allocated (for tests of the address table).
     int GetRegionCount();
+    int GetTableNodeCount();
 
     enum
     {
@@ -40,25 +41,21 @@ public:
 private:
     struct LeafNode
     {
-        static const int kLevel = 3;
         UInt64 count;
         UInt32 bits[16];
     };
     struct ThirdNode
     {
-        static const int kLevel = 2;
         UInt64 count;
         LeafNode* children[32];
     };
     struct SecondNode
     {
-        static const int kLevel = 1;
         UInt64 count;
         ThirdNode* children[128];
     };
     struct RootNode
     {
-        static const int kLevel = 0;
         UInt64 count;
         SecondNode* children[128];
     };
@@ -83,10 +80,8 @@ private:
     template <class T> T* NewNode();
     template <class T> void FreeNode(T* node);
 
-    // One emptied node of each kind is kept for the next one needed: a node
-    // whose count is 0 is all zero again, and blocks that come and go at a
-    // span's edge would otherwise allocate and free nodes each time.
-    void* m_SpareNodes[4];
+    // Table nodes allocated and not yet freed (for tests of the table).
+    int m_TableNodeCount;
 
     Region m_Regions[kInlineRegionCount];
     // Linux places thread arenas and mappings anywhere in a 47-bit address
@@ -104,17 +99,14 @@ private:
 
 template <class LL>
 DazazDefaultAllocator<LL>::DazazDefaultAllocator(const char* name)
-    : BaseAllocator(name), m_SpareNodes{}, m_ExtraRegions(nullptr), m_ExtraRegionCount(0), m_ExtraRegionCapacity(0)
+    : BaseAllocator(name), m_TableNodeCount(0), m_ExtraRegions(nullptr), m_ExtraRegionCount(0), m_ExtraRegionCapacity(0)
 {
     memset(m_Regions, 0, sizeof(m_Regions));
 }
 
 template <class LL> DazazDefaultAllocator<LL>::~DazazDefaultAllocator()
 {
-    // The tables stay (blocks may outlive the allocator); the spare nodes
-    // belong to nobody.
-    for (void* spare : m_SpareNodes)
-        free(spare);
+    // The tables stay: blocks may outlive the allocator.
 }
 
 template <class LL> void* DazazDefaultAllocator<LL>::Allocate(size_t size, int alignment)
@@ -180,25 +172,20 @@ template <class LL> size_t DazazDefaultAllocator<LL>::GetPtrSize(const void* use
 
 template <class LL> template <class T> T* DazazDefaultAllocator<LL>::NewNode()
 {
-    void*& spare = m_SpareNodes[T::kLevel];
-    T* node = static_cast<T*>(spare);
+    T* node = static_cast<T*>(ZeroAllocateGuarded(1, sizeof(T)));
     if (node != nullptr)
-        spare = nullptr;
-    else
-        node = static_cast<T*>(ZeroAllocateGuarded(1, sizeof(T)));
-    if (node != nullptr)
+    {
         m_BookkeepingBytes += sizeof(T);
+        ++m_TableNodeCount;
+    }
     return node;
 }
 
 template <class LL> template <class T> void DazazDefaultAllocator<LL>::FreeNode(T* node)
 {
     m_BookkeepingBytes -= sizeof(T);
-    void*& spare = m_SpareNodes[T::kLevel];
-    if (spare == nullptr)
-        spare = node;
-    else
-        free(node);
+    --m_TableNodeCount;
+    free(node);
 }
 
 template <class LL> typename DazazDefaultAllocator<LL>::Region* DazazDefaultAllocator<LL>::FindRegion(uintptr_t address)
@@ -400,6 +387,12 @@ template <class LL> int DazazDefaultAllocator<LL>::GetRegionCount()
     for (int i = 0; i < m_ExtraRegionCount; ++i)
         count += m_ExtraRegions[i].root != nullptr;
     return count;
+}
+
+template <class LL> int DazazDefaultAllocator<LL>::GetTableNodeCount()
+{
+    ScopedSpinMutexLock lock(m_Lock);
+    return m_TableNodeCount;
 }
 
 extern template class DazazDefaultAllocator<LowLevelAllocator>;

@@ -153,9 +153,12 @@ TEST(DazazDefaultAllocator, AddressTableNodesAreFreedWithTheirLastBlock)
     EXPECT_EQ(afterFirst, allocator.GetOverheadSize());
     // The last block takes the leaf, third-level, second-level and root
     // nodes with it.
+    EXPECT_EQ(4, allocator.GetTableNodeCount());
     allocator.Deallocate(b);
     EXPECT_EQ(0u, allocator.GetOverheadSize());
     EXPECT_EQ(0, allocator.GetRegionCount());
+    // Freed, not kept aside: the overhead count alone would not tell.
+    EXPECT_EQ(0, allocator.GetTableNodeCount());
 }
 
 TEST(DazazDefaultAllocator, ContainsIsFalseForForeignPointersAndChangesNothing)
