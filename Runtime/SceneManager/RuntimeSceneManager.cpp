@@ -484,7 +484,8 @@ void RuntimeSceneManager::UnloadSceneInternal(DazazScene* scene)
 {
     if (scene == m_ActiveScene)
     {
-        m_ActiveScene = nullptr;
+        // Still active while the next one is chosen, so the change is
+        // reported as leaving this scene.
         for (DazazScene* other : m_Scenes)
         {
             if (other != scene && other->GetLoadState() == DazazScene::kLoaded)
@@ -493,6 +494,8 @@ void RuntimeSceneManager::UnloadSceneInternal(DazazScene* scene)
                 break;
             }
         }
+        if (m_ActiveScene == scene)
+            m_ActiveScene = nullptr;
     }
     while (Transform* root = scene->GetFirstRoot())
     {

@@ -260,6 +260,15 @@ TEST_F(SceneLoadingTest, SynchronousFirstSceneCompletesAtOnce)
     EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
 }
 
+namespace scene_manager_tests
+{
+std::vector<std::pair<DazazScene*, DazazScene*>> gActiveChanges;
+void RecordActiveSceneChange(DazazScene* oldScene, DazazScene* newScene)
+{
+    gActiveChanges.emplace_back(oldScene, newScene);
+}
+} // namespace scene_manager_tests
+
 TEST_F(SceneLoadingTest, UnloadingTheLastLoadedSceneIsRefused)
 {
     LoadFirstScene(false);
@@ -281,9 +290,14 @@ TEST_F(SceneLoadingTest, UnloadingTheLastLoadedSceneIsRefused)
     GameObject* root = FindRoot(*scene, "Root");
     ASSERT_NE(nullptr, root);
     const InstanceID rootID = root->GetInstanceID();
+    scene_manager_tests::gActiveChanges.clear();
+    GetGlobalCallbacks().activeSceneChanged.Register(&scene_manager_tests::RecordActiveSceneChange);
     UnloadSceneOperation* unload = Scenes().UnloadSceneAsync(scene);
     ASSERT_NE(nullptr, unload);
     ASSERT_TRUE(RunFramesUntilDone(unload));
+    GetGlobalCallbacks().activeSceneChanged.Unregister(&scene_manager_tests::RecordActiveSceneChange);
+    // The change names the scene being unloaded as the one left.
+    EXPECT_EQ((std::vector<std::pair<DazazScene*, DazazScene*>>{{scene, second}}), scene_manager_tests::gActiveChanges);
     EXPECT_EQ(second, Scenes().GetActiveScene());
     EXPECT_EQ(1, Scenes().GetSceneCount());
     EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(rootID));
