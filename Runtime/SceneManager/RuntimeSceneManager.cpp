@@ -96,7 +96,10 @@ void DestroySceneWorld(const InstanceIDSet& keep)
     for (int i = 0; i < manager.GetSceneCount(); ++i)
     {
         DazazScene* scene = manager.GetSceneAt(i);
-        if (scene->GetLoadState() != DazazScene::kLoaded)
+        // A scene waiting for its unload is dropped by OnWorldDestroyed as
+        // well: its objects go with the rest rather than lose their scene.
+        const int state = scene->GetLoadState();
+        if (state != DazazScene::kLoaded && state != DazazScene::kUnloading)
             continue;
         dynamic_array<Transform*> roots(kMemTempAlloc);
         scene->GetRoots(roots);

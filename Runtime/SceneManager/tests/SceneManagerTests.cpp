@@ -305,6 +305,31 @@ TEST_F(SceneLoadingTest, UnloadingTheLastLoadedSceneIsRefused)
     additive->Release();
 }
 
+TEST_F(SceneLoadingTest, SingleLoadDestroysTheObjectsOfAScenePendingUnload)
+{
+    LoadFirstScene(false);
+    DazazScene* extra = Scenes().CreateScene("Extra");
+    GameObject* go = MakeGameObject("Leaving");
+    DazazScene::RemoveRootTransform(*go->GetTransform());
+    extra->AddRootTransform(*go->GetTransform());
+    const InstanceID id = go->GetInstanceID();
+
+    // The unload is queued after the load, so the load's world destruction
+    // meets the scene while it waits to be unloaded.
+    LoadSceneOperation* single = Scenes().LoadSceneAsyncByNameOrIndex("", 1, false, false);
+    ASSERT_NE(nullptr, single);
+    UnloadSceneOperation* unload = Scenes().UnloadSceneAsync(extra);
+    ASSERT_NE(nullptr, unload);
+    EXPECT_EQ(DazazScene::kUnloading, extra->GetLoadState());
+    ASSERT_TRUE(RunFramesUntilDone(single));
+    ASSERT_TRUE(RunFramesUntilDone(unload));
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(id));
+    EXPECT_EQ(1, Scenes().GetSceneCount());
+    EXPECT_EQ(single->GetScene(), Scenes().GetActiveScene());
+    unload->Release();
+    single->Release();
+}
+
 TEST_F(SceneLoadingTest, DontDestroyOnLoadNeedsARoot)
 {
     Scenes().CreateInitialScene();
