@@ -321,6 +321,9 @@ TEST_F(SceneLoadingTest, SingleLoadDestroysTheObjectsOfAScenePendingUnload)
     UnloadSceneOperation* unload = Scenes().UnloadSceneAsync(extra);
     ASSERT_NE(nullptr, unload);
     EXPECT_EQ(DazazScene::kUnloading, extra->GetLoadState());
+    // Neither a scene already unloading nor one still loading can be unloaded.
+    EXPECT_FALSE(Scenes().UnloadSceneSync(extra));
+    EXPECT_EQ(nullptr, Scenes().UnloadSceneAsync(single->GetScene()));
     ASSERT_TRUE(RunFramesUntilDone(single));
     ASSERT_TRUE(RunFramesUntilDone(unload));
     EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(id));
