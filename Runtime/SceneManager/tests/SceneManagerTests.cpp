@@ -4,6 +4,7 @@
 
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/core/files/FileUtilities.h"
+#include "Runtime/serialize/CopySerialized.h"
 
 using namespace scene_test;
 
@@ -101,6 +102,41 @@ TEST(SceneIndex, NamesPathsAndCaseFindTheListedScene)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.index, GetSceneIndex(list, c.name)) << c.name;
+}
+
+TEST(PreloadDataLayout, StoredFieldsByteForByte)
+{
+    SetUpSceneWorld();
+    // Little-endian: m_Name (length, bytes, padding to 4); m_Assets (count,
+    // then per reference m_FileID int32 and m_PathID int64: outside a file
+    // the instance id and 0); m_Dependencies (count, then each string padded).
+    const std::vector<UInt8> stored = {
+        3,  0, 0, 0, 'P', 'r', 'e', 0,                 // m_Name
+        2,  0, 0, 0,                                   // m_Assets
+        8,  0, 0, 0, 0,   0,   0,   0,   0,   0, 0, 0, //   id 8
+        12, 0, 0, 0, 0,   0,   0,   0,   0,   0, 0, 0, //   id 12
+        2,  0, 0, 0,                                   // m_Dependencies
+        1,  0, 0, 0, 'b', 0,   0,   0,                 //   "b"
+        5,  0, 0, 0, 'c', '-', 'd', 'e', 'p', 0, 0, 0, //   "c-dep"
+    };
+    PreloadData* preload = static_cast<PreloadData*>(
+        Object::CreateByType(PreloadData::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    data.assign(stored.data(), stored.data() + stored.size());
+    ReadObjectFromVector(*preload, data, kTransferNone);
+    EXPECT_STREQ("Pre", preload->GetName());
+    ASSERT_EQ(2u, preload->m_Assets.size());
+    EXPECT_EQ(8, preload->m_Assets[0].GetInstanceID());
+    EXPECT_EQ(12, preload->m_Assets[1].GetInstanceID());
+    ASSERT_EQ(2u, preload->m_Dependencies.size());
+    EXPECT_STREQ("b", preload->m_Dependencies[0].c_str());
+    EXPECT_STREQ("c-dep", preload->m_Dependencies[1].c_str());
+
+    dynamic_array<UInt8> written(kMemTempAlloc);
+    WriteObjectToVector(*preload, written, kTransferNone);
+    EXPECT_EQ(stored, std::vector<UInt8>(written.begin(), written.end()));
+    Object::Delete(preload);
+    TearDownSceneWorld();
 }
 
 TEST_F(SceneLoadingTest, LookupByIndexUsesNumberedFiles)
