@@ -13,6 +13,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/object/GarbageCollectorMarker.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/core/strings/StringUtility.h"
@@ -41,6 +42,20 @@ void RemoveFromList(dynamic_array<DazazScene*>& list, DazazScene* scene)
             list.erase(list.begin() + i);
             return;
         }
+    }
+}
+
+// The unused-asset collection keeps every loaded scene's level managers:
+// nothing else refers to them.
+void MarkSceneLevelManagers(GarbageCollectorMarker* marker)
+{
+    if (gRuntimeSceneManager == nullptr || marker == nullptr)
+        return;
+    for (int i = 0; i < gRuntimeSceneManager->GetSceneCount(); ++i)
+    {
+        const DazazScene* scene = gRuntimeSceneManager->GetSceneAt(i);
+        for (int m = 0; m < DazazScene::kLevelManagerCount; ++m)
+            marker->MarkInstanceID(scene->GetLevelManagerID(m));
     }
 }
 
@@ -164,6 +179,7 @@ RuntimeSceneManager::RuntimeSceneManager()
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     callbacks.sceneUnloading.Register(&RuntimeSceneManager::ForwardSceneUnloaded);
     callbacks.activeSceneChanged.Register(&RuntimeSceneManager::ForwardActiveSceneChanged);
+    callbacks.garbageCollectSharedAssets.Register(&MarkSceneLevelManagers);
 }
 
 RuntimeSceneManager::~RuntimeSceneManager()
@@ -171,6 +187,7 @@ RuntimeSceneManager::~RuntimeSceneManager()
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     callbacks.sceneUnloading.Unregister(&RuntimeSceneManager::ForwardSceneUnloaded);
     callbacks.activeSceneChanged.Unregister(&RuntimeSceneManager::ForwardActiveSceneChanged);
+    callbacks.garbageCollectSharedAssets.Unregister(&MarkSceneLevelManagers);
     for (DazazScene* scene : m_LoadingScenes)
         scene->Release();
     m_LoadingScenes.clear();

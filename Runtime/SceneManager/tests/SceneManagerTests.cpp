@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/serialize/CopySerialized.h"
@@ -367,6 +368,25 @@ TEST_F(SceneLoadingTest, SingleLoadDestroysTheObjectsOfAScenePendingUnload)
     EXPECT_EQ(single->GetScene(), Scenes().GetActiveScene());
     unload->Release();
     single->Release();
+}
+
+TEST_F(SceneLoadingTest, UnusedAssetCollectionKeepsTheLevelManagersOfLoadedScenes)
+{
+    ManagerTable& table = GetManagerTable();
+    const TypeRecord* previous = table.managerClasses[DazazScene::kFirstLevelManagerSlot];
+    table.managerClasses[DazazScene::kFirstLevelManagerSlot] = SceneTestLevelManager::GetClassTypeRecord();
+    DazazScene* scene = Scenes().CreateScene("Managed");
+    table.managerClasses[DazazScene::kFirstLevelManagerSlot] = previous;
+    const InstanceID kept = scene->GetLevelManagerID(0);
+    ASSERT_NE(kInstanceIDNone, kept);
+    // Not a scene's: nothing keeps it.
+    Object* loose = Object::CreateByType(SceneTestLevelManager::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject);
+    ASSERT_NE(nullptr, loose);
+    const InstanceID looseID = loose->GetInstanceID();
+
+    GarbageCollectSharedAssets(false);
+    EXPECT_NE(nullptr, GetInstanceIDMap()->FindObject(kept));
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(looseID));
 }
 
 TEST_F(SceneLoadingTest, DontDestroyOnLoadNeedsARoot)
