@@ -1,13 +1,13 @@
 #include "Runtime/Misc/ResourceManager.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <set>
+#include <type_traits>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Misc/StoredPairTransfer.h"
 #include "Runtime/core/object/EngineClassTable.h"
 #include "Runtime/core/strings/StringUtility.h"
-#include "Runtime/Misc/StoredPairTransfer.h"
 
 IMPLEMENT_REGISTER_CLASS(ResourceManager, 147, 0);
 
@@ -172,6 +172,21 @@ void ResourceManager::CollectDependencies(InstanceID id, dynamic_array<InstanceI
     }
 }
 
+void ResourceManager::CollectResourcesForLoad(const core::string& path, dynamic_array<InstanceID>& ids) const
+{
+    const Range range = path.empty() ? GetAll() : GetPathRange(path);
+    for (Container::const_iterator it = range.first; it != range.second; ++it)
+    {
+        const InstanceID id = it->second.GetInstanceID();
+        ids.push_back(id);
+        if (const ResourceManager_Dependency* record = FindDependencyRecord(id))
+        {
+            for (const PPtr<Object>& dependency : record->m_Dependencies)
+                ids.push_back(dependency.GetInstanceID());
+        }
+    }
+}
+
 template <class TransferFunction> void ResourceManager::TransferContainerBody(TransferFunction& transfer)
 {
     if constexpr (std::is_same_v<TransferFunction, TypeTreeBuildTransfer>)
@@ -228,4 +243,10 @@ ResourceManager* GetResourceManager()
     if (manager == nullptr || !manager->Is<ResourceManager>())
         return nullptr;
     return static_cast<ResourceManager*>(manager);
+}
+
+void CollectResourceInstanceIDsForLoad(const core::string& path, dynamic_array<InstanceID>& ids)
+{
+    if (const ResourceManager* manager = GetResourceManager())
+        manager->CollectResourcesForLoad(path, ids);
 }

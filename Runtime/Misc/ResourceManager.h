@@ -58,6 +58,10 @@ public:
     void PreloadDependencies(InstanceID id);
     // Appends id and, recursively, each id it depends on, each once.
     void CollectDependencies(InstanceID id, dynamic_array<InstanceID>& ids) const;
+    // The asynchronous resource load's list: every resource under path
+    // (every resource for an empty path), each followed by the assets its
+    // dependency record lists. Repeats are left to the caller.
+    void CollectResourcesForLoad(const core::string& path, dynamic_array<InstanceID>& ids) const;
 
     // For building tables in code (tests, tools): inserts after equal keys.
     void AddResource(const core::string& path, PPtr<Object> object);
@@ -87,3 +91,6 @@ void SetUnloadedObjectClassQuery(UnloadedObjectClassQuery query);
 
 // The manager of slot 12; null before it is loaded.
 ResourceManager* GetResourceManager();
+
+// CollectResourcesForLoad of the loaded manager; nothing before it is loaded.
+void CollectResourceInstanceIDsForLoad(const core::string& path, dynamic_array<InstanceID>& ids);

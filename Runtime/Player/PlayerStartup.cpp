@@ -9,11 +9,13 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/BuildSettingsSceneList.h"
 #include "Runtime/Player/PlayerFrame.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/SceneManager/BuildSceneList.h"
+#include "Runtime/SceneManager/LoadResourceOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SceneManager/UnloadUnusedAssetsOperation.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
@@ -87,6 +89,7 @@ void InstallSceneLoadingHooks()
     services.executeInitializeOnLoad = &RunAfterSceneLoadMethods;
     SetSceneManagerServices(services);
     SetGarbageCollectSharedAssetsFunction(&CollectUnusedAssets);
+    SetCollectResourceInstanceIDsFunction(&CollectResourceInstanceIDsForLoad);
 }
 
 // The loaded settings hand their default cursor to the input module's

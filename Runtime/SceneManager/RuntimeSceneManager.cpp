@@ -13,6 +13,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/object/GarbageCollectorMarker.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "Runtime/core/strings/StringUtility.h"
@@ -41,6 +42,20 @@ void RemoveFromList(dynamic_array<DazazScene*>& list, DazazScene* scene)
             list.erase(list.begin() + i);
             return;
         }
+    }
+}
+
+// The unused-asset collection keeps every loaded scene's level managers:
+// nothing else refers to them.
+void MarkSceneLevelManagers(GarbageCollectorMarker* marker)
+{
+    if (gRuntimeSceneManager == nullptr || marker == nullptr)
+        return;
+    for (int i = 0; i < gRuntimeSceneManager->GetSceneCount(); ++i)
+    {
+        const DazazScene* scene = gRuntimeSceneManager->GetSceneAt(i);
+        for (int m = 0; m < DazazScene::kLevelManagerCount; ++m)
+            marker->MarkInstanceID(scene->GetLevelManagerID(m));
     }
 }
 
@@ -96,7 +111,10 @@ void DestroySceneWorld(const InstanceIDSet& keep)
     for (int i = 0; i < manager.GetSceneCount(); ++i)
     {
         DazazScene* scene = manager.GetSceneAt(i);
-        if (scene->GetLoadState() != DazazScene::kLoaded)
+        // A scene waiting for its unload is dropped by OnWorldDestroyed as
+        // well: its objects go with the rest rather than lose their scene.
+        const int state = scene->GetLoadState();
+        if (state != DazazScene::kLoaded && state != DazazScene::kUnloading)
             continue;
         dynamic_array<Transform*> roots(kMemTempAlloc);
         scene->GetRoots(roots);
@@ -161,6 +179,7 @@ RuntimeSceneManager::RuntimeSceneManager()
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     callbacks.sceneUnloading.Register(&RuntimeSceneManager::ForwardSceneUnloaded);
     callbacks.activeSceneChanged.Register(&RuntimeSceneManager::ForwardActiveSceneChanged);
+    callbacks.garbageCollectSharedAssets.Register(&MarkSceneLevelManagers);
 }
 
 RuntimeSceneManager::~RuntimeSceneManager()
@@ -168,6 +187,7 @@ RuntimeSceneManager::~RuntimeSceneManager()
     GlobalCallbacks& callbacks = GetGlobalCallbacks();
     callbacks.sceneUnloading.Unregister(&RuntimeSceneManager::ForwardSceneUnloaded);
     callbacks.activeSceneChanged.Unregister(&RuntimeSceneManager::ForwardActiveSceneChanged);
+    callbacks.garbageCollectSharedAssets.Unregister(&MarkSceneLevelManagers);
     for (DazazScene* scene : m_LoadingScenes)
         scene->Release();
     m_LoadingScenes.clear();
@@ -484,7 +504,8 @@ void RuntimeSceneManager::UnloadSceneInternal(DazazScene* scene)
 {
     if (scene == m_ActiveScene)
     {
-        m_ActiveScene = nullptr;
+        // Still active while the next one is chosen, so the change is
+        // reported as leaving this scene.
         for (DazazScene* other : m_Scenes)
         {
             if (other != scene && other->GetLoadState() == DazazScene::kLoaded)
@@ -493,6 +514,8 @@ void RuntimeSceneManager::UnloadSceneInternal(DazazScene* scene)
                 break;
             }
         }
+        if (m_ActiveScene == scene)
+            m_ActiveScene = nullptr;
     }
     while (Transform* root = scene->GetFirstRoot())
     {

@@ -367,6 +367,37 @@ TEST_F(ResourceManagerTest, CollectDependenciesListsEachIDOnce)
     EXPECT_EQ((std::vector<InstanceID>{42}), std::vector<InstanceID>(alone.begin(), alone.end()));
 }
 
+TEST_F(ResourceManagerTest, AsynchronousLoadListsEachResourceWithItsRecordedDependencies)
+{
+    manager->AddResource("ui/panel", PPtr<Object>::FromInstanceID(2));
+    manager->AddResource("ui/panel", PPtr<Object>::FromInstanceID(6));
+    manager->AddResource("audio/clip", PPtr<Object>::FromInstanceID(8));
+    AddRecord(*manager, 2, {4, 10});
+    AddRecord(*manager, 4, {12}); // a dependency's own record is not followed
+    manager->SortDependencies();
+    SetManagerPtrInContext(kResourceManager, manager);
+    const struct
+    {
+        const char* path;
+        std::vector<InstanceID> ids;
+    } cases[] = {
+        {"UI/Panel", {2, 4, 10, 6}},
+        {"audio/clip", {8}},
+        {"", {8, 2, 4, 10, 6}},
+        {"ui", {}},
+    };
+    for (const auto& c : cases)
+    {
+        dynamic_array<InstanceID> ids(kMemTempAlloc);
+        CollectResourceInstanceIDsForLoad(c.path, ids);
+        EXPECT_EQ(c.ids, std::vector<InstanceID>(ids.begin(), ids.end())) << c.path;
+    }
+    SetManagerPtrInContext(kResourceManager, nullptr);
+    dynamic_array<InstanceID> none(kMemTempAlloc);
+    CollectResourceInstanceIDsForLoad("ui/panel", none);
+    EXPECT_TRUE(none.empty());
+}
+
 TEST_F(ResourceManagerTest, ManagerTableSlotTwelve)
 {
     EXPECT_EQ(nullptr, GetResourceManager());

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/core/files/FileUtilities.h"
+#include "Runtime/serialize/CopySerialized.h"
 
 using namespace scene_test;
 
@@ -101,6 +103,41 @@ TEST(SceneIndex, NamesPathsAndCaseFindTheListedScene)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.index, GetSceneIndex(list, c.name)) << c.name;
+}
+
+TEST(PreloadDataLayout, StoredFieldsByteForByte)
+{
+    SetUpSceneWorld();
+    // Little-endian: m_Name (length, bytes, padding to 4); m_Assets (count,
+    // then per reference m_FileID int32 and m_PathID int64: outside a file
+    // the instance id and 0); m_Dependencies (count, then each string padded).
+    const std::vector<UInt8> stored = {
+        3,  0, 0, 0, 'P', 'r', 'e', 0,                 // m_Name
+        2,  0, 0, 0,                                   // m_Assets
+        8,  0, 0, 0, 0,   0,   0,   0,   0,   0, 0, 0, //   id 8
+        12, 0, 0, 0, 0,   0,   0,   0,   0,   0, 0, 0, //   id 12
+        2,  0, 0, 0,                                   // m_Dependencies
+        1,  0, 0, 0, 'b', 0,   0,   0,                 //   "b"
+        5,  0, 0, 0, 'c', '-', 'd', 'e', 'p', 0, 0, 0, //   "c-dep"
+    };
+    PreloadData* preload = static_cast<PreloadData*>(
+        Object::CreateByType(PreloadData::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    data.assign(stored.data(), stored.data() + stored.size());
+    ReadObjectFromVector(*preload, data, kTransferNone);
+    EXPECT_STREQ("Pre", preload->GetName());
+    ASSERT_EQ(2u, preload->m_Assets.size());
+    EXPECT_EQ(8, preload->m_Assets[0].GetInstanceID());
+    EXPECT_EQ(12, preload->m_Assets[1].GetInstanceID());
+    ASSERT_EQ(2u, preload->m_Dependencies.size());
+    EXPECT_STREQ("b", preload->m_Dependencies[0].c_str());
+    EXPECT_STREQ("c-dep", preload->m_Dependencies[1].c_str());
+
+    dynamic_array<UInt8> written(kMemTempAlloc);
+    WriteObjectToVector(*preload, written, kTransferNone);
+    EXPECT_EQ(stored, std::vector<UInt8>(written.begin(), written.end()));
+    Object::Delete(preload);
+    TearDownSceneWorld();
 }
 
 TEST_F(SceneLoadingTest, LookupByIndexUsesNumberedFiles)
@@ -260,6 +297,15 @@ TEST_F(SceneLoadingTest, SynchronousFirstSceneCompletesAtOnce)
     EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
 }
 
+namespace scene_manager_tests
+{
+std::vector<std::pair<DazazScene*, DazazScene*>> gActiveChanges;
+void RecordActiveSceneChange(DazazScene* oldScene, DazazScene* newScene)
+{
+    gActiveChanges.emplace_back(oldScene, newScene);
+}
+} // namespace scene_manager_tests
+
 TEST_F(SceneLoadingTest, UnloadingTheLastLoadedSceneIsRefused)
 {
     LoadFirstScene(false);
@@ -281,14 +327,66 @@ TEST_F(SceneLoadingTest, UnloadingTheLastLoadedSceneIsRefused)
     GameObject* root = FindRoot(*scene, "Root");
     ASSERT_NE(nullptr, root);
     const InstanceID rootID = root->GetInstanceID();
+    scene_manager_tests::gActiveChanges.clear();
+    GetGlobalCallbacks().activeSceneChanged.Register(&scene_manager_tests::RecordActiveSceneChange);
     UnloadSceneOperation* unload = Scenes().UnloadSceneAsync(scene);
     ASSERT_NE(nullptr, unload);
     ASSERT_TRUE(RunFramesUntilDone(unload));
+    GetGlobalCallbacks().activeSceneChanged.Unregister(&scene_manager_tests::RecordActiveSceneChange);
+    // The change names the scene being unloaded as the one left.
+    EXPECT_EQ((std::vector<std::pair<DazazScene*, DazazScene*>>{{scene, second}}), scene_manager_tests::gActiveChanges);
     EXPECT_EQ(second, Scenes().GetActiveScene());
     EXPECT_EQ(1, Scenes().GetSceneCount());
     EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(rootID));
     unload->Release();
     additive->Release();
+}
+
+TEST_F(SceneLoadingTest, SingleLoadDestroysTheObjectsOfAScenePendingUnload)
+{
+    LoadFirstScene(false);
+    DazazScene* extra = Scenes().CreateScene("Extra");
+    GameObject* go = MakeGameObject("Leaving");
+    DazazScene::RemoveRootTransform(*go->GetTransform());
+    extra->AddRootTransform(*go->GetTransform());
+    const InstanceID id = go->GetInstanceID();
+
+    // The unload is queued after the load, so the load's world destruction
+    // meets the scene while it waits to be unloaded.
+    LoadSceneOperation* single = Scenes().LoadSceneAsyncByNameOrIndex("", 1, false, false);
+    ASSERT_NE(nullptr, single);
+    UnloadSceneOperation* unload = Scenes().UnloadSceneAsync(extra);
+    ASSERT_NE(nullptr, unload);
+    EXPECT_EQ(DazazScene::kUnloading, extra->GetLoadState());
+    // Neither a scene already unloading nor one still loading can be unloaded.
+    EXPECT_FALSE(Scenes().UnloadSceneSync(extra));
+    EXPECT_EQ(nullptr, Scenes().UnloadSceneAsync(single->GetScene()));
+    ASSERT_TRUE(RunFramesUntilDone(single));
+    ASSERT_TRUE(RunFramesUntilDone(unload));
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(id));
+    EXPECT_EQ(1, Scenes().GetSceneCount());
+    EXPECT_EQ(single->GetScene(), Scenes().GetActiveScene());
+    unload->Release();
+    single->Release();
+}
+
+TEST_F(SceneLoadingTest, UnusedAssetCollectionKeepsTheLevelManagersOfLoadedScenes)
+{
+    ManagerTable& table = GetManagerTable();
+    const TypeRecord* previous = table.managerClasses[DazazScene::kFirstLevelManagerSlot];
+    table.managerClasses[DazazScene::kFirstLevelManagerSlot] = SceneTestLevelManager::GetClassTypeRecord();
+    DazazScene* scene = Scenes().CreateScene("Managed");
+    table.managerClasses[DazazScene::kFirstLevelManagerSlot] = previous;
+    const InstanceID kept = scene->GetLevelManagerID(0);
+    ASSERT_NE(kInstanceIDNone, kept);
+    // Not a scene's: nothing keeps it.
+    Object* loose = Object::CreateByType(SceneTestLevelManager::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject);
+    ASSERT_NE(nullptr, loose);
+    const InstanceID looseID = loose->GetInstanceID();
+
+    GarbageCollectSharedAssets(false);
+    EXPECT_NE(nullptr, GetInstanceIDMap()->FindObject(kept));
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(looseID));
 }
 
 TEST_F(SceneLoadingTest, DontDestroyOnLoadNeedsARoot)

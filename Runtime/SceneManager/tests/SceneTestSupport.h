@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -37,9 +38,20 @@ public:
     std::vector<int> levels;
 };
 
+// A level manager class for the manager table's level slots, which have no
+// built class yet.
+class SceneTestLevelManager : public LevelGameManager
+{
+    REGISTER_CLASS(SceneTestLevelManager, LevelGameManager);
+
+public:
+    SceneTestLevelManager(MemoryLabel label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
+};
+
 namespace scene_test
 {
 const SInt32 kLevelProbeClassID = 9861;
+const SInt32 kSceneTestLevelManagerClassID = 9862;
 
 // The build's scene list of a test.
 class TestSceneList : public BuildSceneList
@@ -72,6 +84,7 @@ inline void SetUpSceneWorld()
     TypeRegistry& registry = *GetTypeRegistry();
     RegisterAllClasses(registry);
     registry.RegisterClass(MakeClassDescriptor<LevelProbe>(kLevelProbeClassID, kClassFlagNone));
+    registry.RegisterClass(MakeClassDescriptor<SceneTestLevelManager>(kSceneTestLevelManagerClassID, kClassFlagNone));
     registry.BuildTypeIndices();
     MessageHandler& handler = GetMessageHandler();
     handler.Initialize(&registry, Object::GetClassTypeRecord());

@@ -713,6 +713,12 @@ TEST_F(PersistentManagerTest, ReloadFromDiskReadsInPlace)
     runtime.SetInstanceID(-2);
     EXPECT_FALSE(Manager().ReloadFromDisk(&runtime));
     EXPECT_EQ(1, log.CountMessages("Trying to reload asset from disk that is not stored on disk", kLogTypeError));
+
+    // An id of the file that the file does not hold.
+    PMTestRef missing(kMemTempAlloc, kCreateObjectDefault);
+    missing.SetInstanceID(Manager().GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 99));
+    EXPECT_FALSE(Manager().ReloadFromDisk(&missing));
+    EXPECT_EQ(1, log.CountMessages("Trying to reload asset but can't find object on disk", kLogTypeError));
 }
 
 TEST_F(PersistentManagerTest, UnpersistentObjectsLoseTheirMapping)
