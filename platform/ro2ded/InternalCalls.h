@@ -68,6 +68,12 @@ void run_method_metadata_init(std::atomic<uint8_t>& flag, void (*init)());
 //
 //     static ro2ded::InternalCall<int32_t(Transform*)> s_GetChildCount("DazazEngine.Transform::get_childCount()");
 //     return s_GetChildCount(this);
+#if defined(__clang__)
+#define DAZAZ_INTERNAL_CALL_NO_TYPE_CHECK __attribute__((no_sanitize("function")))
+#else
+#define DAZAZ_INTERNAL_CALL_NO_TYPE_CHECK
+#endif
+
 template <typename Sig> class InternalCall;
 
 template <typename R, typename... A> class InternalCall<R(A...)>
@@ -77,7 +83,11 @@ public:
 
     explicit constexpr InternalCall(const char* fullName) : m_FullName(fullName), m_Function(nullptr) {}
 
-    R operator()(A... args)
+    // The body is reached by name: it agrees with this declaration on layout
+    // (managed wrappers and value types against the engine's own types, or
+    // opaque pointers), not on C++ type, so the sanitizer's exact-type check
+    // of indirect calls does not apply to this one call.
+    DAZAZ_INTERNAL_CALL_NO_TYPE_CHECK R operator()(A... args)
     {
         Function function = m_Function.load(std::memory_order_acquire);
         if (function == nullptr) [[unlikely]]
