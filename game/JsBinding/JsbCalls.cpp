@@ -35,6 +35,9 @@ struct Frame
 };
 
 constexpr size_t kPooledValues = 16;
+// Far more arguments than any call passes; an index past it is a script's
+// mistake, not a reason to allocate gigabytes.
+constexpr int32_t kMaxArgIds = 4096;
 
 struct ValueBuffer
 {
@@ -1003,7 +1006,7 @@ extern "C"
     const char* jsb_GetNativeArgString(JS::Value* vp, int32_t index)
     {
         JSContext* cx = jsb_calls_detail::Cx();
-        if (!cx || !vp || index < 0)
+        if (!cx || !jsb::NativeArgumentInRange(vp, index))
             return nullptr;
         JS::Value v = vp[2 + index];
         if (!v.isString())
@@ -1105,8 +1108,11 @@ extern "C"
     void jsb_PushArgId(int32_t index)
     {
         auto& t = jsb_calls_detail::T();
-        if (index < 0)
+        if (index < 0 || index >= jsb_calls_detail::kMaxArgIds)
+        {
+            LogMessage("jsb_PushArgId: argument index out of range.", 0, "", 0, kLogModeError, 0);
             return;
+        }
         if (static_cast<size_t>(index) >= t.argIds.size())
         {
             size_t capacity = t.argIds.empty() ? 8 : t.argIds.size();

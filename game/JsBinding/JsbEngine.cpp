@@ -199,20 +199,33 @@ const JSClassOps kFinalizerOps = {nullptr, nullptr,        nullptr, nullptr, nul
 const JSClass kFinalizerClass = {
     "mervo_f", JSCLASS_HAS_RESERVED_SLOTS(1) | JSCLASS_FOREGROUND_FINALIZE, &kFinalizerOps, nullptr, nullptr, nullptr};
 
+// The native call whose callback runs now (calls nest when a callback
+// evaluates script).
+struct NativeCall
+{
+    const JS::Value* vp = nullptr;
+    unsigned argc = 0;
+};
+NativeCall gNativeCall;
+
 // Managed callbacks must not unwind through engine frames.
 bool CallManagedNative(JsbNativeCallback callback, const char* what, JSContext* cx, unsigned argc, JS::Value* vp)
 {
     if (!callback)
         return true;
+    const NativeCall outer = gNativeCall;
+    gNativeCall = NativeCall{vp, argc};
+    bool result = false;
     try
     {
-        return callback(cx, argc, vp);
+        result = callback(cx, argc, vp);
     }
     catch (...)
     {
         LogMessage(what, 0, "", 0, kLogModeError, 0);
-        return false;
     }
+    gNativeCall = outer;
+    return result;
 }
 
 bool RequireNative(JSContext* cx, unsigned argc, JS::Value* vp)
@@ -608,3 +621,12 @@ extern "C"
     void jsb_UpdateDebugger() {}
     void jsb_CleanupDebugger() {}
 }
+
+namespace jsb
+{
+bool NativeArgumentInRange(const JS::Value* vp, int32_t index)
+{
+    const jsb_engine_detail::NativeCall& call = jsb_engine_detail::gNativeCall;
+    return vp != nullptr && vp == call.vp && index >= 0 && static_cast<unsigned>(index) < call.argc;
+}
+} // namespace jsb

@@ -52,6 +52,9 @@ void ResetEntryAndResults();
 JsbCsCallCallback& CsCallCallbackSlot();
 // Whether a CS.Call is running (a frame exists).
 bool InCsCall();
+// Whether argument `index` exists in the native call ('require', 'print')
+// whose value array is `vp`: reads by index stay inside what the script passed.
+bool NativeArgumentInRange(const JS::Value* vp, int32_t index);
 } // namespace jsb
 
 // The engine native installed as "Call" on "CS".

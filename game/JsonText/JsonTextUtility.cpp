@@ -37,7 +37,8 @@ const JsonSerializerSettings& JsonTextUtility::Settings()
 void JsonTextUtility::Parse(System::String* text, rapidjson::Document& document)
 {
     std::string utf8 = text ? text->ToUtf8() : std::string();
-    document.Parse(utf8.data(), utf8.size());
+    // Iterative: nesting depth in the text must not decide the stack depth.
+    document.Parse<rapidjson::kParseIterativeFlag>(utf8.data(), utf8.size());
     if (document.HasParseError())
     {
         std::string message = std::string("Malformed JSON at offset ") + std::to_string(document.GetErrorOffset()) +

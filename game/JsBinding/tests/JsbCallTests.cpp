@@ -208,6 +208,9 @@ TEST_F(JsbSession, ArgumentIdsGrowAndArraysCollectThem)
 {
     jsb_PushArgId(20);
     EXPECT_EQ(32u, jsb::ArgIdCapacity());
+    // An index no call could use is refused instead of growing the table.
+    jsb_PushArgId(0x7fffffff);
+    EXPECT_EQ(32u, jsb::ArgIdCapacity());
     ASSERT_EQ(1, Eval("var a = 'x'; var b = 5;"));
     jsb_GetProperty(0, "a");
     jsb_PushArgId(1);

@@ -102,8 +102,9 @@ TEST_F(JsbSession, ManagedFailureInsideCsCallIsAScriptException)
 
 TEST_F(JsbSession, RequireAndPrintReachTheirCallbacks)
 {
-    ASSERT_EQ(1, Eval("var r = CS.require('ui/main'); print('hello'); print(undefined);"));
-    EXPECT_EQ((std::vector<std::string>{"ui/main"}), Calls().required);
+    // A require without its argument reads nothing past what was passed.
+    ASSERT_EQ(1, Eval("var r = CS.require('ui/main'); CS.require(); print('hello'); print(undefined);"));
+    EXPECT_EQ((std::vector<std::string>{"ui/main", "<null>"}), Calls().required);
     EXPECT_EQ((std::vector<std::string>{"hello", "<null>"}), Calls().printed);
     jsb_GetProperty(0, "r");
     EXPECT_EQ(1, jsb_GetBoolean(3));

@@ -1,6 +1,8 @@
 // Typed JSON reading with the shared options, and the keyed text record.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/JsonText/JsonTextUtility.h"
 #include "game/JsonText/KeyedTextRecord.h"
 #include "platform/ro2ded/Objects.h"
@@ -70,6 +72,27 @@ TEST_F(JsonTextTest, MalformedOrMismatchedTextRaises)
         }
         EXPECT_TRUE(raised) << text;
     }
+}
+
+TEST_F(JsonTextTest, DeepNestingIsParsedWithoutRecursion)
+{
+    // Far deeper than a recursive parser's stack allows; unterminated, so it
+    // must come back as a refusal.
+    const std::string text(1000000, '[');
+    bool raised = false;
+    try
+    {
+        (void)JsonTextUtility::Deserialize<TypeList>(S(text.c_str()));
+    }
+    catch (const ro2ded::ManagedException&)
+    {
+        raised = true;
+    }
+    EXPECT_TRUE(raised);
+    std::string closed = std::string(100000, '[') + std::string(100000, ']');
+    rapidjson::Document document;
+    JsonTextUtility::Parse(S(closed.c_str()), document);
+    EXPECT_TRUE(document.IsArray());
 }
 
 TEST_F(JsonTextTest, KeyedRecordTakesStringsByKey)
