@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyEditing.h"
 #include "Runtime/BaseClasses/transform/TransformQueries.h"
@@ -139,20 +140,6 @@ void AppendCloneSuffix(Object& clone)
     core::string name(clone.GetName(), kMemString);
     name += "(Clone)";
     clone.SetName(name.c_str());
-}
-
-Transform* TransformOfClone(Object* clone)
-{
-    if (clone == nullptr)
-        return nullptr;
-    if (clone->Is<GameObject>())
-        return static_cast<GameObject*>(clone)->GetTransform();
-    if (clone->Is<Dazaz::Component>())
-    {
-        GameObject* owner = static_cast<Dazaz::Component*>(clone)->GetGameObjectPtr();
-        return owner != nullptr ? owner->GetTransform() : nullptr;
-    }
-    return nullptr;
 }
 
 void SendChildrenChanged(Transform* parent)
@@ -291,7 +278,7 @@ Object* CloneObjectWithParent(Object& source, Transform* parent, bool worldPosit
 {
     using namespace CloneObjectDetail;
     TempRemapTable table(kMemTempAlloc);
-    Transform* sourceRoot = TransformOfClone(&source);
+    Transform* sourceRoot = GetTransformOfObject(&source);
     Vector3f worldPosition;
     Quaternionf worldRotation;
     Matrix3x3f worldScale;
@@ -306,7 +293,7 @@ Object* CloneObjectWithParent(Object& source, Transform* parent, bool worldPosit
     if (clone == nullptr)
         return nullptr;
     AppendCloneSuffix(*clone);
-    Transform* cloneRoot = TransformOfClone(clone);
+    Transform* cloneRoot = GetTransformOfObject(clone);
     if (keepPose && cloneRoot != nullptr && cloneRoot->GetHierarchy() != nullptr)
     {
         TransformHierarchy& h = *cloneRoot->GetHierarchy();
@@ -328,7 +315,7 @@ Object* Instantiate(Object& source, Transform* parent, const Vector3f& position,
     if (clone == nullptr)
         return nullptr;
     AppendCloneSuffix(*clone);
-    if (Transform* transform = TransformOfClone(clone))
+    if (Transform* transform = GetTransformOfObject(clone))
     {
         if (transform->IsDerivedFrom(ENGINE_CLASS_RECORD(RectTransform)))
             transform->AwakeAfterLoad(kDefaultAwakeFromLoad);
