@@ -169,7 +169,11 @@ TEST_F(ScriptingManagerAwake, AttributeQueriesCallTheEngineHelper)
     EXPECT_EQ(0, GetDefaultExecutionOrderFor(ClassOf<FakeEngine::Behaviour>()));
     EXPECT_EQ(nullptr, GetRequiredComponents(ClassOf<FakeEngine::Behaviour>()));
     ASSERT_EQ(2u, log.messages.size());
-    EXPECT_NE(std::string::npos, log.messages[0].text.find("System.InvalidOperationException: order failed"));
+    // The entry's wording depends on whether the engine assembly holds the
+    // stack-trace helper, which other tests of this process add to it for
+    // good (the class registry lives as long as the process): only the
+    // exception's own message is common to both forms.
+    EXPECT_NE(std::string::npos, log.messages[0].text.find("order failed"));
     EXPECT_EQ(kLogTypeException, log.messages[0].type);
 }
 
