@@ -24,6 +24,9 @@ ScriptingStringPtr NewScriptingStringWithLength(const char* utf8, size_t byteCou
 // Length in UTF-16 units (0 for null) and the text's address.
 int32_t GetScriptingStringLength(ScriptingStringPtr string);
 const char16_t* GetScriptingStringChars(ScriptingStringPtr string);
+// The identifier of a property name given as a managed string: 0 for null,
+// else the CRC-32 of its UTF-8 bytes (see the engine-string form).
+int32_t PropertyNameFromString(ScriptingStringPtr managedString);
 
 // Arrays. elementSize is not used: the element class decides the layout.
 ScriptingArrayPtr NewScriptingArray(ScriptingClassPtr elementClass, size_t elementSize, int32_t length);

@@ -5,6 +5,11 @@
 #include "Runtime/core/Types.h"
 #include "Runtime/core/memory/MemoryLabel.h"
 
+namespace System
+{
+struct String;
+}
+
 // A UTF-16 text buffer (not terminated) that owns its storage or refers to
 // borrowed characters. Callers label it "UTF16String".
 class UTF16String
@@ -27,6 +32,15 @@ public:
     SInt32 GetLength() const { return m_Length; }
     bool OwnsChars() const { return m_Owns; }
     MemoryLabel GetLabel() const { return m_Label; }
+
+    // The managed-string forms live with the scripting bridge (link it to use
+    // them).
+    // Frees an owned buffer, then refers to the managed string's characters
+    // (null or empty gives the empty state). The string must outlive the
+    // borrow.
+    void BorrowManagedString(System::String* managedString);
+    // A new managed string of the text up to its first NUL; null when empty.
+    System::String* ToManagedString() const;
 
 private:
     void InitFromUTF8(const char* utf8Text, size_t byteCount);

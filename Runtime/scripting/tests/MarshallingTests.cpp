@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Runtime/core/strings/UTF16String.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/tests/FakeEngineAssembly.h"
@@ -54,6 +55,43 @@ TEST(Marshalling, StringsConvertToEngineStrings)
     EXPECT_EQ(u'c', GetScriptingStringChars(made)[2]);
     EXPECT_EQ(0, GetScriptingStringLength(nullptr));
     EXPECT_EQ(nullptr, NewScriptingString(nullptr));
+}
+
+TEST(Marshalling, UTF16StringBorrowsAndMakesManagedStrings)
+{
+    UTF16String text("caf\xC3\xA9 \xE2\x82\xAC");
+    ASSERT_TRUE(text.OwnsChars());
+    System::String* managed = text.ToManagedString();
+    ASSERT_NE(nullptr, managed);
+    EXPECT_EQ(std::u16string(u"caf\u00E9 \u20AC"), std::u16string(managed->GetChars(), managed->get_Length()));
+
+    // Borrowing frees the owned buffer and points at the managed characters.
+    text.BorrowManagedString(managed);
+    EXPECT_FALSE(text.OwnsChars());
+    EXPECT_EQ(managed->GetChars(), text.GetChars());
+    EXPECT_EQ(6, text.GetLength());
+    for (System::String* none : {static_cast<System::String*>(nullptr), System::String::New("")})
+    {
+        text.BorrowManagedString(none);
+        EXPECT_EQ(nullptr, text.GetChars());
+        EXPECT_EQ(0, text.GetLength());
+        EXPECT_FALSE(text.OwnsChars());
+        EXPECT_EQ(nullptr, text.ToManagedString());
+    }
+    EXPECT_EQ(nullptr, UTF16String("").ToManagedString());
+    // The text goes through a terminated UTF-8 copy: it ends at a NUL unit.
+    const char16_t withNul[] = {u'a', 0, u'b'};
+    text.BorrowManagedString(System::String::New(withNul, 3));
+    EXPECT_EQ(1, text.ToManagedString()->get_Length());
+}
+
+TEST(Marshalling, PropertyNameOfAManagedString)
+{
+    EXPECT_EQ(0, PropertyNameFromString(static_cast<ScriptingStringPtr>(nullptr)));
+    EXPECT_EQ(0, PropertyNameFromString(NewScriptingString("")));
+    // zlib's crc32 of "_MainTex" and of the UTF-8 bytes of "\u00E9".
+    EXPECT_EQ(static_cast<int32_t>(0x6D6A83C9u), PropertyNameFromString(NewScriptingString("_MainTex")));
+    EXPECT_EQ(static_cast<int32_t>(0x0E048D3Eu), PropertyNameFromString(NewScriptingString("\xC3\xA9")));
 }
 
 TEST(Marshalling, ArraysAndCachedNativePointers)

@@ -138,4 +138,28 @@ TEST_F(ColorParseTest, DisplayCursorAndGIStandIns)
     EXPECT_FALSE(Native<bool()>("DazazEngine.DynamicGI::get_synchronousMode")());
     EXPECT_EQ(0, Native<int()>("DazazEngine.Cursor::get_lockState")());
 }
+
+// Property-name ids: the result goes back through the out value.
+TEST_F(ColorValueTest, PropertyNameOfAString)
+{
+    auto id = Native<void(System::String*, int32_t*)>(
+        "DazazEngine.PropertyNameUtils::PropertyNameFromString_Injected(System.String,DazazEngine.PropertyName&)");
+    const char16_t mixed[] = {u'\u00E9', u'x'};
+    const struct
+    {
+        System::String* name;
+        int32_t expected; // zlib's crc32 of the UTF-8 bytes
+    } cases[] = {
+        {nullptr, 0},
+        {System::String::New(""), 0},
+        {System::String::New("_MainTex"), static_cast<int32_t>(0x6D6A83C9u)},
+        {System::String::New(mixed, 2), static_cast<int32_t>(0x4DB30FA5u)},
+    };
+    for (const auto& c : cases)
+    {
+        int32_t result = 12345;
+        id(c.name, &result);
+        EXPECT_EQ(c.expected, result);
+    }
+}
 } // namespace ColorAndBoundsTestsDetail
