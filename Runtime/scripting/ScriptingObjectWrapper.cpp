@@ -47,7 +47,7 @@ ScriptingObjectPtr RunConstructor(ScriptingObjectPtr object)
 }
 } // namespace ScriptingObjectWrapperDetail
 
-ScriptingObjectPtr GetScriptingWrapper(Object* native)
+ScriptingObjectPtr GetOrCreateScriptingWrapper(Object* native)
 {
     if (native == nullptr)
         return nullptr;

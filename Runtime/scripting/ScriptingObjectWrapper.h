@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Runtime/core/object/InstanceID.h"
+#include "Runtime/core/object/Object.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingTypes.h"
-
-class Object;
 
 namespace ro2ded
 {
@@ -20,7 +19,18 @@ struct Domain;
 // managed class of the object's type or of its nearest base type that has
 // one. Null for null, for a MonoBehaviour without a wrapper (its script
 // class makes it) and for types without any managed class.
-ScriptingObjectPtr GetScriptingWrapper(Object* native);
+ScriptingObjectPtr GetOrCreateScriptingWrapper(Object* native);
+// The common case inline: an object that already has its wrapper keeps it
+// behind a strong handle, read without a call.
+inline ScriptingObjectPtr GetScriptingWrapper(Object* native)
+{
+    if (native != nullptr) [[likely]]
+    {
+        if (ScriptingObjectPtr cached = native->GetScriptingGCHandle().GetCachedStrongTarget()) [[likely]]
+            return cached;
+    }
+    return GetOrCreateScriptingWrapper(native);
+}
 // Binds managed to native unless native already has a live wrapper; returns
 // the wrapper bound afterwards (the old one wins, managed stays unbound).
 // Runs under the object lock.

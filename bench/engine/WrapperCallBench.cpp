@@ -104,7 +104,9 @@ void DirectSetPosition(benchmark::State& state)
 }
 void WrapperOfWrappedObject(benchmark::State& state)
 {
-    Transform* transform = GetWorld().transform;
+    // Read through a volatile like the plain read: the pointer load, the
+    // cached wrapper's load and its test.
+    Transform* volatile transform = GetWorld().transform;
     for (auto _ : state)
         benchmark::DoNotOptimize(GetScriptingWrapper(transform));
 }

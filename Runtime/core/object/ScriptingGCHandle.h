@@ -54,6 +54,8 @@ public:
     ScriptingGCHandleWeakness GetWeakness() const { return m_Weakness; }
     // The target: cached for strong handles, asked of the runtime for weak ones.
     ScriptingObjectPtr Resolve() const;
+    // The target kept with a strong handle, else null: no runtime call.
+    ScriptingObjectPtr GetCachedStrongTarget() const { return m_Object; }
 
     static ScriptingObjectPtr GetTarget(UInt32 handle);
 
