@@ -29,7 +29,7 @@ void DefineCorlibClasses()
                   NotSupportedException, NotImplementedException, FormatException, ArithmeticException,
                   OverflowException, DivideByZeroException, MemberAccessException, MissingMemberException,
                   MissingMethodException, Collections::Generic::KeyNotFoundException,
-                  Threading::SynchronizationLockException>();
+                  Threading::SynchronizationLockException, Runtime::InteropServices::MarshalDirectiveException>();
 }
 
 void DefineEngineAssemblyClasses()

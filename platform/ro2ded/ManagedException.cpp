@@ -186,6 +186,22 @@ void RaiseSynchronizationLockException(const char* message)
     RaiseWithMessage<Threading::SynchronizationLockException>(message);
 }
 
+void RaiseMarshalDirectiveException(const char* message)
+{
+    RaiseWithMessage<Runtime::InteropServices::MarshalDirectiveException>(message);
+}
+
+void UnmarshallableRecord::MarshalToNative(const void*, void*) const
+{
+    const std::string message = std::string("Cannot marshal field '") + field + "' of type '" + record + "'.";
+    RaiseMarshalDirectiveException(message.c_str());
+}
+
+void UnmarshallableRecord::MarshalFromNative(const void*, void*) const
+{
+    MarshalToNative(nullptr, nullptr);
+}
+
 void RaiseDazazEngineException(const char* message)
 {
     RaiseWithMessage<DazazEngine::DazazException>(message);

@@ -74,6 +74,21 @@ Ro2DedObject* CreateExceptionByName(Image* image, const char* namespaze, const c
 [[noreturn]] void RaiseArithmeticException(const char* message = nullptr);
 [[noreturn]] void RaiseKeyNotFoundException(const char* message = nullptr);
 [[noreturn]] void RaiseSynchronizationLockException(const char* message = nullptr);
+[[noreturn]] void RaiseMarshalDirectiveException(const char* message = nullptr);
+
+// The marshalling entries of a value record that holds a managed reference:
+// such a record cannot cross to native code by value, so both directions
+// raise MarshalDirectiveException "Cannot marshal field '<field>' of type
+// '<record>'." and the clean-up has nothing to free.
+struct UnmarshallableRecord
+{
+    const char* field;
+    const char* record;
+
+    [[noreturn]] void MarshalToNative(const void* managed, void* native) const;
+    [[noreturn]] void MarshalFromNative(const void* native, void* managed) const;
+    void CleanUp(void*) const {}
+};
 // DazazEngine.DazazException.
 [[noreturn]] void RaiseDazazEngineException(const char* message);
 

@@ -1,5 +1,7 @@
 #include "platform/ro2ded/System/Delegate.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -253,3 +255,20 @@ const char* GenericTypeName(const char* name, int arity)
     return InternName((std::string(name) + "`" + std::to_string(arity)).c_str());
 }
 } // namespace ro2ded
+
+namespace ro2ded::detail
+{
+NativeArgument<System::String*>::NativeArgument(System::String* value) : copy(nullptr)
+{
+    if (value == nullptr)
+        return;
+    const std::string utf8 = value->ToUtf8();
+    copy = static_cast<char*>(malloc(utf8.size() + 1));
+    memcpy(copy, utf8.c_str(), utf8.size() + 1);
+}
+
+NativeArgument<System::String*>::~NativeArgument()
+{
+    free(copy);
+}
+} // namespace ro2ded::detail

@@ -91,6 +91,30 @@ template <typename F> struct Closure : System::Object
     }
 };
 
+namespace detail
+{
+// How one argument reaches a native function wrapped by a delegate: as it
+// is, except managed strings, which go as NUL-terminated UTF-8 copies that
+// live until the call returns (null stays null).
+template <typename T> struct NativeArgument
+{
+    typedef T Type;
+    T value;
+    explicit NativeArgument(T v) : value(v) {}
+    T Get() const { return value; }
+};
+template <> struct NativeArgument<System::String*>
+{
+    typedef const char* Type;
+    char* copy;
+    explicit NativeArgument(System::String* value);
+    ~NativeArgument();
+    NativeArgument(const NativeArgument&) = delete;
+    NativeArgument& operator=(const NativeArgument&) = delete;
+    const char* Get() const { return copy; }
+};
+} // namespace detail
+
 // The C++ side of a delegate type with signature R(A...):
 //
 //     struct TweenCallback : ro2ded::DelegateType<TweenCallback, void()>
@@ -146,6 +170,17 @@ template <typename Self, typename R, typename... A> struct DelegateType<Self, R(
         delegate->m_pointer = MethodPointer::From(function);
         return delegate;
     }
+    // A delegate of a native function (a callback handed over by native
+    // code); its Invoke converts the arguments as NativeArgument says and
+    // calls the function with them in order.
+    typedef R (*NativeFunction)(typename detail::NativeArgument<A>::Type...);
+    static Self* ForNativeFunction(NativeFunction function)
+    {
+        Self* delegate = New<Self>();
+        delegate->m_thunk = reinterpret_cast<void*>(&NativeThunk);
+        delegate->m_pointer = MethodPointer::From(function);
+        return delegate;
+    }
     template <typename F> static Self* FromLambda(F&& lambda)
     {
         typedef std::decay_t<F> Function;
@@ -168,6 +203,12 @@ private:
     static R InvokeSingle(System::Delegate* delegate, A&... args)
     {
         return reinterpret_cast<Thunk>(delegate->m_thunk)(delegate->m_pointer, delegate->m_target, args...);
+    }
+    static R NativeThunk(const MethodPointer& pointer, void*, A... args)
+    {
+        // The copies are freed at the end of the full expression, after the
+        // call.
+        return pointer.As<NativeFunction>()(detail::NativeArgument<A>(args).Get()...);
     }
     template <typename F> static R ClosureThunk(const MethodPointer&, void* self, A... args)
     {

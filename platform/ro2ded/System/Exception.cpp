@@ -247,6 +247,21 @@ void SynchronizationLockException::DefineClass(ro2ded::ClassBuilder<Synchronizat
         .Constructor<String*>();
 }
 } // namespace Threading
+
+namespace Runtime::InteropServices
+{
+MarshalDirectiveException::MarshalDirectiveException()
+    : SystemException(DefaultMessage("Marshaling directives are invalid."))
+{
+}
+
+void MarshalDirectiveException::DefineClass(ro2ded::ClassBuilder<MarshalDirectiveException>& c)
+{
+    c.Name("mscorlib.dll", "System.Runtime.InteropServices", "MarshalDirectiveException")
+        .Parent<SystemException>()
+        .Constructor<String*>();
+}
+} // namespace Runtime::InteropServices
 } // namespace System
 
 namespace DazazEngine

@@ -121,6 +121,19 @@ struct SynchronizationLockException : SystemException
 };
 } // namespace System::Threading
 
+namespace System::Runtime::InteropServices
+{
+struct MarshalDirectiveException : SystemException
+{
+    MarshalDirectiveException();
+    explicit MarshalDirectiveException(String* message, Exception* innerException = nullptr)
+        : SystemException(message, innerException)
+    {
+    }
+    static void DefineClass(ro2ded::ClassBuilder<MarshalDirectiveException>& c);
+};
+} // namespace System::Runtime::InteropServices
+
 namespace DazazEngine
 {
 // The engine's own exception (in the engine assembly, "DazazEngine.dll").

@@ -6,6 +6,7 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/System/Delegate.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/tests/TestClasses.h"
 
 namespace
@@ -151,5 +152,41 @@ TEST_F(Delegates, LambdasAndValueResults)
     auto* first = System::Func<int32_t, int32_t>::FromLambda([](int32_t x) { return x + 1; });
     auto* second = System::Func<int32_t, int32_t>::FromLambda([](int32_t x) { return x + 2; });
     EXPECT_EQ(12, ro2ded::Combine(first, second)->Invoke(10));
+}
+
+// A callback type as native code hands them over: strings go as UTF-8
+// copies, the rest as it is, in declaration order.
+struct LogHandler : ro2ded::DelegateType<LogHandler, void(System::String*, System::String*, int32_t)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<LogHandler>& c)
+    {
+        DefineDelegate(c, "RuntimeTests.dll", "RuntimeTests", "LogHandler");
+    }
+};
+
+const char* gNativeCondition = nullptr;
+void NativeLog(const char* condition, const char* stackTrace, int32_t type)
+{
+    gNativeCondition = condition;
+    *gLog += std::string("n:") + (condition != nullptr ? condition : "null") + "|" +
+             (stackTrace != nullptr ? stackTrace : "null") + "|" + std::to_string(type) + ";";
+}
+
+TEST_F(Delegates, NativeFunctionsGetUtf8CopiesOfStrings)
+{
+    System::String* condition = System::String::New("caf\xC3\xA9");
+    LogHandler* native = LogHandler::ForNativeFunction(&NativeLog);
+    native->Invoke(condition, nullptr, 3);
+    EXPECT_EQ("n:caf\xC3\xA9|null|3;", log);
+    // A copy, not the managed characters.
+    EXPECT_NE(static_cast<const void*>(condition->GetChars()), static_cast<const void*>(gNativeCondition));
+
+    // Combined with a managed handler, both run in the order added.
+    log.clear();
+    LogHandler* managed = LogHandler::FromLambda([](System::String* text, System::String*, int32_t type)
+                                                 { *gLog += "m:" + text->ToUtf8() + std::to_string(type) + ";"; });
+    ro2ded::Combine(managed, native)->Invoke(System::String::New("x"), System::String::New("at y"), 1);
+    EXPECT_EQ("m:x1;n:x|at y|1;", log);
+    EXPECT_TRUE(System::Delegate::op_Equality(native, LogHandler::ForNativeFunction(&NativeLog)));
 }
 } // namespace

@@ -62,6 +62,17 @@ TEST(ManagedExceptions, StandardRaisesCarryClassAndText)
          "Arithmetic operation resulted in an overflow."},
         {[] { ro2ded::RaiseDazazEngineException("engine state"); }, ClassOf<DazazEngine::DazazException>(),
          "engine state"},
+        // A value record holding a reference cannot cross to native code.
+        {[] {
+             ro2ded::UnmarshallableRecord{"m_Contacts", "Collision2D"}.MarshalToNative(nullptr, nullptr);
+         },
+         ClassOf<System::Runtime::InteropServices::MarshalDirectiveException>(),
+         "Cannot marshal field 'm_Contacts' of type 'Collision2D'."},
+        {[] {
+             ro2ded::UnmarshallableRecord{"m_Contacts", "Collision2D"}.MarshalFromNative(nullptr, nullptr);
+         },
+         ClassOf<System::Runtime::InteropServices::MarshalDirectiveException>(),
+         "Cannot marshal field 'm_Contacts' of type 'Collision2D'."},
     };
     for (const Case& c : cases)
     {
