@@ -7,14 +7,6 @@ namespace ManagedMathKernels
 {
 namespace MathKernelsDetail
 {
-double Minor3(const double* m, int r0, int r1, int r2, int c0, int c1, int c2)
-{
-    auto e = [m](int r, int c) { return m[r + 4 * c]; };
-    return e(r0, c0) * (e(r1, c1) * e(r2, c2) - e(r1, c2) * e(r2, c1)) -
-           e(r0, c1) * (e(r1, c0) * e(r2, c2) - e(r1, c2) * e(r2, c0)) +
-           e(r0, c2) * (e(r1, c0) * e(r2, c1) - e(r1, c1) * e(r2, c0));
-}
-
 // The permutation table of the gradient noise (the classic 256 entries).
 const unsigned char kPermutation[256] = {
     151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
@@ -50,17 +42,6 @@ float Lerp(float a, float b, float t)
     return a + (b - a) * t;
 }
 } // namespace MathKernelsDetail
-
-float Determinant(const float* m)
-{
-    double d[16];
-    for (int i = 0; i < 16; ++i)
-        d[i] = m[i];
-    using MathKernelsDetail::Minor3;
-    const double result = d[0] * Minor3(d, 1, 2, 3, 1, 2, 3) - d[4] * Minor3(d, 1, 2, 3, 0, 2, 3) +
-                          d[8] * Minor3(d, 1, 2, 3, 0, 1, 3) - d[12] * Minor3(d, 1, 2, 3, 0, 1, 2);
-    return static_cast<float>(result);
-}
 
 bool IntersectRayAABB(const float* origin, const float* direction, const float* center, const float* extents,
                       float* distance)

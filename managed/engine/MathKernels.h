@@ -4,9 +4,6 @@
 // not have: exact formulas the managed API relies on.
 namespace ManagedMathKernels
 {
-// Full 4x4 determinant by cofactor expansion in double precision, rounded
-// to float (column-major elements).
-float Determinant(const float* m);
 // Slab test of a ray against a box given as centre and extents; the entry
 // distance (0 when the origin is inside) goes to *distance on a hit.
 bool IntersectRayAABB(const float* origin, const float* direction, const float* center, const float* extents,

@@ -40,30 +40,6 @@ AnimationCurve& CurveAt(ScriptingObjectPtr self, int index, const char* operatio
     return curve;
 }
 
-float Slope(const NativeKey& from, const NativeKey& to)
-{
-    const float dt = to.time - from.time;
-    return std::fabs(dt) <= 0.00001f ? 0.0f : (to.value - from.value) / dt;
-}
-void Smooth(AnimationCurve& curve, int index, float weight)
-{
-    const int count = curve.GetKeyCount();
-    if (count < 2)
-        return;
-    float tangent;
-    if (index == 0)
-        tangent = Slope(curve.GetKey(0), curve.GetKey(1));
-    else if (index == count - 1)
-        tangent = Slope(curve.GetKey(index - 1), curve.GetKey(index));
-    else
-        tangent = (weight + 1.0f) / 2.0f * Slope(curve.GetKey(index - 1), curve.GetKey(index)) +
-                  (1.0f - weight) / 2.0f * Slope(curve.GetKey(index), curve.GetKey(index + 1));
-    NativeKey& key = curve.GetKey(index);
-    key.inSlope = tangent;
-    key.outSlope = tangent;
-    curve.InvalidateCache();
-}
-
 void AssignKeys(AnimationCurve& curve, ScriptingArrayPtr keys)
 {
     const int count = keys != nullptr ? GetScriptingArrayLength(keys) : 0;
@@ -103,16 +79,7 @@ float Evaluate(ScriptingObjectPtr self, float time)
 }
 int AddKey(ScriptingObjectPtr self, float time, float value)
 {
-    AnimationCurve& curve = Curve(self);
-    const int index = curve.AddKey(NativeKey(time, value, 0.0f, 0.0f));
-    if (index < 0)
-        return -1;
-    if (index > 0)
-        Smooth(curve, index - 1, 0.0f);
-    Smooth(curve, index, 0.0f);
-    if (index + 1 < curve.GetKeyCount())
-        Smooth(curve, index + 1, 0.0f);
-    return index;
+    return Curve(self).AddKeySmoothed(time, value);
 }
 int AddKeyInternal(ScriptingObjectPtr self, const NativeKey* key)
 {
@@ -121,7 +88,8 @@ int AddKeyInternal(ScriptingObjectPtr self, const NativeKey* key)
 int MoveKey(ScriptingObjectPtr self, int index, const NativeKey* key)
 {
     AnimationCurve& curve = CurveAt(self, index, "MoveKey");
-    const float oldTime = curve.GetKey(index).time;
+    const NativeKey original = curve.GetKey(index);
+    const float oldTime = original.time;
     curve.RemoveKeys(index, index + 1);
     NativeKey moved = *key;
     const int count = curve.GetKeyCount();
@@ -136,7 +104,12 @@ int MoveKey(ScriptingObjectPtr self, int index, const NativeKey* key)
         if (near(position - 1) || near(position) || near(position + 1) || near(count - 1))
             moved.time = oldTime;
     }
-    return curve.AddKey(moved);
+    const int result = curve.AddKey(moved);
+    // A time that is not a number is refused: the key goes back where it was
+    // instead of being lost.
+    if (result == -1)
+        curve.AddKey(original);
+    return result;
 }
 void RemoveKey(ScriptingObjectPtr self, int index)
 {
@@ -163,7 +136,7 @@ ScriptingArrayPtr GetKeys(ScriptingObjectPtr self)
 }
 void SmoothTangents(ScriptingObjectPtr self, int index, float weight)
 {
-    Smooth(CurveAt(self, index, "SmoothTangents"), index, weight);
+    CurveAt(self, index, "SmoothTangents").RecalculateSplineSlope(index, weight);
 }
 int GetPreWrapMode(ScriptingObjectPtr self)
 {

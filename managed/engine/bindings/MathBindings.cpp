@@ -150,31 +150,16 @@ void MatrixTranspose(const Matrix4x4f* m, Matrix4x4f* out)
 }
 bool MatrixIsIdentity(const Matrix4x4f* m)
 {
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            if (std::fabs(m->Get(row, column) - (row == column ? 1.0f : 0.0f)) > 0.00001f)
-                return false;
-    return true;
+    return m->IsIdentity(0.00001f);
 }
 float MatrixDeterminant(const Matrix4x4f* m)
 {
-    return ManagedMathKernels::Determinant(m->m_Data);
+    return m->GetDeterminant();
 }
 void MatrixTRS(const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, Matrix4x4f* out)
 {
     Matrix4x4f result;
-    QuaternionToMatrix(*rotation, result);
-    for (int row = 0; row < 3; ++row)
-    {
-        result.Get(row, 0) *= scale->x;
-        result.Get(row, 1) *= scale->y;
-        result.Get(row, 2) *= scale->z;
-        result.Get(3, row) = 0.0f;
-    }
-    result.Get(0, 3) = position->x;
-    result.Get(1, 3) = position->y;
-    result.Get(2, 3) = position->z;
-    result.Get(3, 3) = 1.0f;
+    result.SetTRS(*position, *rotation, *scale);
     *out = result;
 }
 void MatrixOrtho(float left, float right, float bottom, float top, float zNear, float zFar, Matrix4x4f* out)

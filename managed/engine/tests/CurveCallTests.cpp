@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "managed/engine/tests/EngineTestWorld.h"
 
 #include "managed/engine/AnimationCurve.h"
@@ -110,6 +112,12 @@ TEST_F(CurveCallTest, MoveKeyOntoNearTimeKeepsOldTime)
     EXPECT_EQ(2, move(curve, 2, &near));
     EXPECT_EQ(2.0f, Key(2).m_Time);
     EXPECT_EQ(7.0f, Key(2).m_Value);
+    // A time that is not a number is refused and the key stays where it was.
+    const Keyframe notANumber{std::numeric_limits<float>::quiet_NaN(), 9.0f, 0.0f, 0.0f};
+    EXPECT_EQ(-1, move(curve, 1, &notANumber));
+    ASSERT_EQ(3, Native<int(AnimationCurve*)>("DazazEngine.AnimationCurve::get_length")(curve));
+    EXPECT_EQ(1.0f, Key(1).m_Time);
+    EXPECT_EQ(1.0f, Key(1).m_Value);
 }
 
 } // namespace CurveCallTestsDetail

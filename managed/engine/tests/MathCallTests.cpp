@@ -1,6 +1,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,10 @@ TEST(MathCalls, MatrixKernels)
     const float almost[16] = {1.000005f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     EXPECT_TRUE(isIdentity(almost));
     EXPECT_FALSE(isIdentity(scale));
+    // A difference that is not a number is not within the tolerance.
+    float notANumber[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    notANumber[5] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(isIdentity(notANumber));
 }
 
 TEST(MathCalls, BoundsQueriesIncludeFaces)
