@@ -353,14 +353,14 @@ RenderSurfaceHandle GfxDevice::CreateRenderColorSurface(TextureID textureID, int
 }
 
 RenderSurfaceHandle GfxDevice::CreateRenderDepthSurface(TextureID textureID, int width, int height, int samples,
-                                                        TextureDimension dim, DepthBufferFormat depthFormat,
+                                                        int depth, TextureDimension dim, DepthBufferFormat depthFormat,
                                                         UInt32 createFlags)
 {
     RenderSurfaceBase* rs = AllocRenderSurface(false);
     rs->textureID = textureID;
     rs->width = width;
     rs->height = height;
-    rs->depth = 1;
+    rs->depth = depth;
     rs->samples = samples;
     rs->flags = createFlags;
     rs->dim = dim;
@@ -430,6 +430,16 @@ RenderSurfaceBase* GfxDevice::AllocRenderSurface(bool colorSurface)
     RenderSurfaceBase* rs = new (memory) RenderSurfaceBase;
     rs->samples = 1;
     rs->colorSurface = colorSurface ? 1 : 0;
+    return rs;
+}
+
+RenderSurfaceBase* GfxDevice::CreateRenderSurfaceAlias(TextureID textureID, RenderSurfaceBase* source)
+{
+    RenderSurfaceBase* rs = AllocRenderSurface(source->colorSurface != 0);
+    AliasRenderSurfacePlatform(rs, source);
+    const TextureID previous = rs->textureID;
+    rs->textureID = textureID;
+    RetainRenderSurfacePlatform(rs, previous);
     return rs;
 }
 

@@ -181,7 +181,7 @@ public:
                                                          int depth, TextureDimension dim, RenderTextureFormat format,
                                                          UInt32 createFlags); // 80
     virtual RenderSurfaceHandle CreateRenderDepthSurface(TextureID textureID, int width, int height, int samples,
-                                                         TextureDimension dim, DepthBufferFormat depthFormat,
+                                                         int depth, TextureDimension dim, DepthBufferFormat depthFormat,
                                                          UInt32 createFlags);                             // 81
     virtual void DestroyRenderSurface(RenderSurfaceHandle& handle);                                       // 82
     virtual void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) = 0;    // 83
@@ -392,6 +392,9 @@ public:
 
     // Non-virtual members.
     void SetRenderTargets(const GfxRenderTargetSetup& setup);
+    // A new record sharing the source's platform surface under another
+    // texture id; the back end is told which id it shared.
+    RenderSurfaceBase* CreateRenderSurfaceAlias(TextureID textureID, RenderSurfaceBase* source);
     DynamicVBO& GetDynamicVBO();
     // The dynamic VBO, or null while the back end has none.
     DynamicVBO* TryGetDynamicVBO();

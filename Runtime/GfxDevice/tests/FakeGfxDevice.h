@@ -128,6 +128,8 @@ public:
     bool CreateColorRenderSurfacePlatform(RenderSurfaceBase*, RenderTextureFormat) override { return platformOk; }
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase*, DepthBufferFormat) override { return platformOk; }
     void DestroyRenderSurfacePlatform(RenderSurfaceBase*) override {}
+    void RetainRenderSurfacePlatform(RenderSurfaceBase*, TextureID previous) override { retainedPrevious = previous; }
+    TextureID retainedPrevious;
     void UploadTexture2D(TextureID, TextureDimension, const UInt8*, int, int, int, TextureFormat, int, UInt32, int,
                          int) override
     {

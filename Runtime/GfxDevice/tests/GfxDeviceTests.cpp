@@ -217,7 +217,7 @@ TEST_F(GfxDeviceBase, ViewMatrixSetsInverseAndViewProjection)
 TEST_F(GfxDeviceBase, RenderTargetsOfTheWrongKindAreRefused)
 {
     LogCapture log;
-    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(TextureID(1), 4, 4, 1, kTexDim2D, 2, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(TextureID(1), 4, 4, 1, 6, kTexDim2D, 2, 0);
     RenderSurfaceHandle color = device.CreateRenderColorSurface(TextureID(2), 4, 4, 1, 1, kTexDim2D, 0, 0);
     GfxRenderTargetSetup setup;
     setup.colorCount = 1;
@@ -242,6 +242,15 @@ TEST_F(GfxDeviceBase, RenderTargetsOfTheWrongKindAreRefused)
     device.platformOk = false;
     RenderSurfaceHandle failed = device.CreateRenderColorSurface(TextureID(3), 4, 4, 1, 1, kTexDim2D, 0, 0);
     EXPECT_TRUE(failed.object->flags & kSurfaceCreateFailed);
+    // The depth (slice count) is kept for depth surfaces too.
+    EXPECT_EQ(6, depth.object->depth);
+    // An alias copies the record, takes the new id and reports the old one.
+    RenderSurfaceBase* alias = device.CreateRenderSurfaceAlias(TextureID(9), depth.object);
+    EXPECT_EQ(0, alias->colorSurface);
+    EXPECT_EQ(6, alias->depth);
+    EXPECT_EQ(9u, alias->textureID.m_ID);
+    EXPECT_EQ(1u, device.retainedPrevious.m_ID);
+    device.DeallocRenderSurface(alias);
     failed.object->backBuffer = 1; // a back buffer is never destroyed
     device.DestroyRenderSurface(failed);
     EXPECT_NE(failed.object, nullptr);

@@ -112,7 +112,7 @@ protected:
     RenderSurfaceHandle DepthRT(int width, int height)
     {
         RenderSurfaceHandle h =
-            device->CreateRenderDepthSurface(TextureID(), width, height, 1, kTexDim2D, 2 /* depth-stencil */, 0);
+            device->CreateRenderDepthSurface(TextureID(), width, height, 1, 1, kTexDim2D, 2 /* depth-stencil */, 0);
         surfaces.push_back(h);
         return h;
     }
