@@ -440,6 +440,59 @@ int EnumTablesGLES::GetRowForInternalFormat(UInt32 f) const
     case GL_DEPTH24_STENCIL8:
         return 36;
     }
+    // Compressed formats: each recognised form to its own row. The sRGB DXT1
+    // form with alpha and the sRGB ETC2 forms are not recognised.
+    struct Compressed
+    {
+        UInt32 format;
+        int row;
+    };
+    static const Compressed kCompressed[] = {
+        {GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 39},
+        {GL_COMPRESSED_SRGB_S3TC_DXT1_EXT, 40},
+        {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 41},
+        {GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_EXT, 42},
+        {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 43},
+        {GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_EXT, 44},
+        {GL_COMPRESSED_RED_RGTC1_EXT, 45},
+        {GL_COMPRESSED_RED_GREEN_RGTC2_EXT, 46},
+        {GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT_EXT, 47},
+        {GL_COMPRESSED_RGBA_BPTC_UNORM_EXT, 48},
+        {GL_COMPRESSED_SRGB_ALPHA_BPTC_UNORM_EXT, 49},
+        {GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 50},
+        {GL_COMPRESSED_SRGB_PVRTC_2BPPV1_EXT, 51},
+        {GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 52},
+        {GL_COMPRESSED_SRGB_PVRTC_4BPPV1_EXT, 53},
+        {GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 54},
+        {GL_COMPRESSED_SRGB_ALPHA_PVRTC_2BPPV1_EXT, 55},
+        {GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 56},
+        {GL_COMPRESSED_SRGB_ALPHA_PVRTC_4BPPV1_EXT, 57},
+        {GL_ATC_RGB_AMD, 58},
+        {GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD, 59},
+        {GL_ETC1_RGB8_OES, 60},
+        {GL_COMPRESSED_RGB8_ETC2, 62},
+        {GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, 64},
+        {GL_COMPRESSED_RGBA8_ETC2_EAC, 66},
+        {GL_COMPRESSED_R11_EAC, 68},
+        {GL_COMPRESSED_SIGNED_R11_EAC, 69},
+        {GL_COMPRESSED_RG11_EAC, 70},
+        {GL_COMPRESSED_SIGNED_RG11_EAC, 71},
+        {GL_COMPRESSED_RGBA_ASTC_4x4, 72},
+        {GL_COMPRESSED_SRGB8_ALPHA8_ASTC_4x4, 73},
+        {GL_COMPRESSED_RGBA_ASTC_5x5, 74},
+        {GL_COMPRESSED_SRGB8_ALPHA8_ASTC_5x5, 75},
+        {GL_COMPRESSED_RGBA_ASTC_6x6, 76},
+        {GL_COMPRESSED_SRGB8_ALPHA8_ASTC_6x6, 77},
+        {GL_COMPRESSED_RGBA_ASTC_8x8, 78},
+        {GL_COMPRESSED_SRGB8_ALPHA8_ASTC_8x8, 79},
+        {GL_COMPRESSED_RGBA_ASTC_10x10, 80},
+        {GL_COMPRESSED_SRGB8_ALPHA8_ASTC_10x10, 81},
+        {GL_COMPRESSED_RGBA_ASTC_12x12, 82},
+        {GL_COMPRESSED_SRGB8_ALPHA8_ASTC_12x12, 83},
+    };
+    for (const Compressed& c : kCompressed)
+        if (c.format == f)
+            return c.row;
     return kGLFormatRGBA8;
 }
 

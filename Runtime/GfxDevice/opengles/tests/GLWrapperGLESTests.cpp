@@ -290,6 +290,23 @@ TEST_F(GLWrapper, BlendAndStencilDescriptionsTranslate)
     EXPECT_EQ(tables.GetRowForInternalFormat(GL_R16F), 21);
     EXPECT_EQ(tables.GetRowForInternalFormat(GL_R8), 12);
     EXPECT_EQ(tables.GetRowForInternalFormat(0x1234), int(kGLFormatRGBA8));
+    // Compressed formats of outside textures find their own rows; the sRGB
+    // ETC2 and sRGB-with-alpha DXT1 forms are not recognised.
+    const struct
+    {
+        UInt32 format;
+        int row;
+    } compressed[] = {
+        {0x83F0 /* RGB DXT1 */, 39},           {0x8C4F /* sRGB alpha DXT5 */, 44},
+        {0x8DBD /* RG RGTC2 */, 46},           {0x8E8D /* sRGB alpha BPTC */, 49},
+        {0x8A57 /* sRGB alpha PVRTC 4 */, 57}, {0x8C00 /* RGB PVRTC 4 */, 52},
+        {0x87EE /* ATC RGBA */, 59},           {0x8D64 /* ETC1 */, 60},
+        {0x9278 /* RGBA8 ETC2 EAC */, 66},     {0x9273 /* signed RG11 EAC */, 71},
+        {0x93B0 /* ASTC 4x4 */, 72},           {0x93DD /* sRGB ASTC 12x12 */, 83},
+        {0x9275 /* sRGB ETC2 */, 3},           {0x8C4D /* sRGB alpha DXT1 */, 3},
+    };
+    for (const auto& c : compressed)
+        EXPECT_EQ(tables.GetRowForInternalFormat(c.format), c.row) << std::hex << c.format;
 }
 
 TEST_F(GLWrapper, ProgramStateAndElementBufferMarkTransformsDirty)
