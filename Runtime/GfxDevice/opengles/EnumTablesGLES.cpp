@@ -142,7 +142,6 @@ void EnumTablesGLES::Init(const GraphicsCaps& caps, int level)
         f[73 + 2 * i] = {astcSRGB[i], 0, 0, S + C, 4, 16};
     }
 
-    const bool level30 = level >= kGLLevelES30;
     m_Targets[kTexDim2D] = GL_TEXTURE_2D;
     m_Targets[kTexDim3D] = caps.supports3DTextures ? GL_TEXTURE_3D : kGLUnsupported;
     m_Targets[kTexDimCUBE] = GL_TEXTURE_CUBE_MAP;
@@ -177,7 +176,9 @@ void EnumTablesGLES::Init(const GraphicsCaps& caps, int level)
     for (int i = 0; i < kGLBufferKindCount; ++i)
         m_BufferTargets[i] = kBuffers[i];
 
-    const bool separate = gles.hasResolveFramebuffer && level30;
+    // ES 2.0 resolves through the same separate draw and read bindings
+    // (the extensions' values are the core ones).
+    const bool separate = gles.hasResolveFramebuffer != 0;
     m_FramebufferTargets[0] = separate ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
     m_FramebufferTargets[1] = separate ? GL_READ_FRAMEBUFFER : GL_FRAMEBUFFER;
 }

@@ -215,6 +215,25 @@ TEST_F(GLWrapper, FormatTablesForThisContext)
     EXPECT_EQ(tables.GetMinFilter(kTexFilterTrilinear, false), UInt32(kGLUnsupported));
 }
 
+// The draw and read framebuffers are bound apart whenever the context can
+// resolve, at ES 2.0 too (the resolve reads one and writes the other).
+TEST(EnumTablesGLES, FramebufferTargetsFollowTheResolveCapability)
+{
+    for (int level : {int(kGLLevelES20), int(kGLLevelES30)})
+    {
+        GraphicsCaps caps;
+        caps.gles.hasResolveFramebuffer = 1;
+        EnumTablesGLES tables;
+        tables.Init(caps, level);
+        EXPECT_EQ(UInt32(GL_DRAW_FRAMEBUFFER), tables.GetFramebufferTarget(0)) << level;
+        EXPECT_EQ(UInt32(GL_READ_FRAMEBUFFER), tables.GetFramebufferTarget(1)) << level;
+        caps.gles.hasResolveFramebuffer = 0;
+        tables.Init(caps, level);
+        EXPECT_EQ(UInt32(GL_FRAMEBUFFER), tables.GetFramebufferTarget(0)) << level;
+        EXPECT_EQ(UInt32(GL_FRAMEBUFFER), tables.GetFramebufferTarget(1)) << level;
+    }
+}
+
 TEST_F(GLWrapper, AllocationStopsMipChainsAtTheBlockSize)
 {
     struct Case
