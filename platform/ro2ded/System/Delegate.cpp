@@ -4,11 +4,15 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/RuntimeInternal.h"
+#include "platform/ro2ded/System/Threading/Monitor.h"
+#include "platform/ro2ded/Threads.h"
 
 namespace System
 {
@@ -272,3 +276,95 @@ NativeArgument<System::String*>::~NativeArgument()
     free(copy);
 }
 } // namespace ro2ded::detail
+
+namespace System
+{
+bool AsyncResult::get_IsCompleted()
+{
+    ro2ded::Lock lock(this);
+    return m_completed;
+}
+
+void AsyncResult::DefineClass(ro2ded::ClassBuilder<AsyncResult>& c)
+{
+    c.Name("mscorlib.dll", "System.Runtime.Remoting.Messaging", "AsyncResult")
+        .Method("get_IsCompleted", &AsyncResult::get_IsCompleted)
+        .Method("get_AsyncState", &AsyncResult::get_AsyncState);
+}
+} // namespace System
+
+namespace ro2ded
+{
+namespace DelegateAsyncDetail
+{
+// The body of the call's thread. The handle keeps the record alive until the
+// thread is attached and holds it on its own stack.
+void RunAsyncCall(uint32_t handle)
+{
+    ThreadAttachScope attach;
+    auto* result = static_cast<System::AsyncResult*>(GCHandleGetTarget(handle));
+    GCHandleFree(handle);
+    Ro2DedObject* value = nullptr;
+    Ro2DedObject* exception = nullptr;
+    try
+    {
+        value = InvokeDelegate(result->m_delegate, reinterpret_cast<Ro2DedObject**>(result->m_arguments->Data()));
+    }
+    catch (const ManagedException& e)
+    {
+        exception = e.GetException();
+    }
+    {
+        Lock lock(result);
+        result->m_result = static_cast<System::Object*>(value);
+        result->m_exception = static_cast<System::Object*>(exception);
+        result->m_completed = true;
+        System::Threading::Monitor::PulseAll(result);
+    }
+    if (result->m_callback != nullptr)
+    {
+        try
+        {
+            static_cast<System::AsyncCallback*>(result->m_callback)->Invoke(result);
+        }
+        catch (const ManagedException&)
+        {
+            // Nobody waits for the callback: its exception ends with it.
+        }
+    }
+}
+} // namespace DelegateAsyncDetail
+
+System::AsyncResult* BeginInvokeDelegate(System::Delegate* delegate, System::ArrayOf<System::Object*>* arguments,
+                                         System::Delegate* callback, System::Object* state)
+{
+    NullCheck(delegate);
+    System::AsyncResult* result = New<System::AsyncResult>();
+    result->m_delegate = delegate;
+    result->m_arguments = arguments;
+    result->m_callback = callback;
+    result->m_state = state;
+    std::thread(&DelegateAsyncDetail::RunAsyncCall, GCHandleNew(result)).detach();
+    return result;
+}
+
+System::Object* EndInvokeDelegate(System::AsyncResult* result)
+{
+    NullCheck(result);
+    Ro2DedObject* exception = nullptr;
+    System::Object* value = nullptr;
+    {
+        Lock lock(result);
+        if (result->m_endInvokeCalled)
+            RaiseInvalidOperationException("EndInvoke can only be called once for each asynchronous operation.");
+        result->m_endInvokeCalled = true;
+        while (!result->m_completed)
+            System::Threading::Monitor::Wait(result);
+        exception = result->m_exception;
+        value = result->m_result;
+    }
+    if (exception != nullptr)
+        Raise(exception);
+    return value;
+}
+} // namespace ro2ded

@@ -7,6 +7,7 @@
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/MethodThunks.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
 
@@ -61,10 +62,41 @@ struct MulticastDelegate : Delegate
 
     static void DefineClass(ro2ded::ClassBuilder<MulticastDelegate>& c);
 };
+
+struct AsyncCallback;
+
+// The state of a delegate call started with BeginInvoke: the delegate, its
+// boxed arguments and, once the call ran on its own thread, the result or
+// the exception. EndInvoke waits for it under the object's monitor.
+struct AsyncResult : Object
+{
+    Delegate* m_delegate = nullptr;
+    ArrayOf<Object*>* m_arguments = nullptr;
+    Delegate* m_callback = nullptr;
+    Object* m_state = nullptr;
+    Object* m_result = nullptr;
+    Object* m_exception = nullptr;
+    bool m_completed = false;
+    bool m_endInvokeCalled = false;
+
+    bool get_IsCompleted();
+    Object* get_AsyncState() { return m_state; }
+
+    static void DefineClass(ro2ded::ClassBuilder<AsyncResult>& c);
+};
 } // namespace System
 
 namespace ro2ded
 {
+// Starts the delegate on its own thread with boxed arguments; the callback
+// (may be null) runs there after the call finished.
+System::AsyncResult* BeginInvokeDelegate(System::Delegate* delegate, System::ArrayOf<System::Object*>* arguments,
+                                         System::Delegate* callback, System::Object* state);
+// Waits for the call and gives its boxed result (null for none); the call's
+// exception is raised again here. InvalidOperationException when EndInvoke
+// was already called for the same result.
+System::Object* EndInvokeDelegate(System::AsyncResult* result);
+
 [[noreturn]] void RaiseDelegateSignatureMismatch(const RuntimeClass* delegateClass, const MethodInfo* method);
 // Makes the anonymous class that holds a lambda (see Closure).
 void MarkAnonymous(ClassBuilderBase& builder);
@@ -170,6 +202,26 @@ template <typename Self, typename R, typename... A> struct DelegateType<Self, R(
         delegate->m_pointer = MethodPointer::From(function);
         return delegate;
     }
+    // The asynchronous call: value-type arguments are boxed into an
+    // argument array, the call runs on its own thread.
+    System::AsyncResult* BeginInvoke(A... args, System::AsyncCallback* callback, System::Object* state)
+    {
+        System::ArrayOf<System::Object*>* boxed = System::ArrayOf<System::Object*>::New(int32_t(sizeof...(A)));
+        [[maybe_unused]] int32_t i = 0;
+        ((boxed->Data()[i++] = BoxArgument(args)), ...);
+        return BeginInvokeDelegate(this, boxed, reinterpret_cast<System::Delegate*>(callback), state);
+    }
+    R EndInvoke(System::AsyncResult* result)
+    {
+        System::Object* boxed = EndInvokeDelegate(result);
+        if constexpr (std::is_void_v<R>)
+            return;
+        else if constexpr (IsManagedReference<R>)
+            return static_cast<R>(static_cast<Ro2DedObject*>(boxed));
+        else
+            return Unbox<R>(boxed);
+    }
+
     // A delegate of a native function (a callback handed over by native
     // code); its Invoke converts the arguments as NativeArgument says and
     // calls the function with them in order.
@@ -200,6 +252,14 @@ template <typename Self, typename R, typename... A> struct DelegateType<Self, R(
     }
 
 private:
+    template <typename T> static System::Object* BoxArgument(T value)
+    {
+        static_assert(!std::is_reference_v<T>, "by-reference arguments cannot cross to another thread");
+        if constexpr (IsManagedReference<T>)
+            return static_cast<System::Object*>(static_cast<Ro2DedObject*>(value));
+        else
+            return Box(value);
+    }
     static R InvokeSingle(System::Delegate* delegate, A&... args)
     {
         return reinterpret_cast<Thunk>(delegate->m_thunk)(delegate->m_pointer, delegate->m_target, args...);
@@ -232,6 +292,15 @@ const char* GenericTypeName(const char* name, int arity);
 
 namespace System
 {
+// Called on the call's thread once a BeginInvoke call finished.
+struct AsyncCallback : ro2ded::DelegateType<AsyncCallback, void(AsyncResult*)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<AsyncCallback>& c)
+    {
+        DefineDelegate(c, "mscorlib.dll", "System", "AsyncCallback");
+    }
+};
+
 template <typename... A> struct Action : ro2ded::DelegateType<Action<A...>, void(A...)>
 {
     static void DefineClass(ro2ded::ClassBuilder<Action>& c)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 
 #include "platform/ro2ded/ClassBuilder.h"
@@ -188,5 +189,45 @@ TEST_F(Delegates, NativeFunctionsGetUtf8CopiesOfStrings)
     ro2ded::Combine(managed, native)->Invoke(System::String::New("x"), System::String::New("at y"), 1);
     EXPECT_EQ("m:x1;n:x|at y|1;", log);
     EXPECT_TRUE(System::Delegate::op_Equality(native, LogHandler::ForNativeFunction(&NativeLog)));
+}
+
+// BeginInvoke runs the call on its own thread; EndInvoke waits for it and
+// hands back its result or raises its exception again.
+std::promise<System::Object*>* gCallbackState = nullptr;
+TEST_F(Delegates, AsynchronousCallsAndTheirResults)
+{
+    auto* twice = System::Func<int32_t, int32_t>::FromLambda([](int32_t x) { return x * 2; });
+    System::Object* state = System::String::New("state");
+    std::promise<System::Object*> called;
+    gCallbackState = &called;
+    auto* callback = System::AsyncCallback::FromLambda([](System::AsyncResult* done)
+                                                       { gCallbackState->set_value(done->get_AsyncState()); });
+    System::AsyncResult* call = twice->BeginInvoke(21, callback, state);
+    EXPECT_EQ(42, twice->EndInvoke(call));
+    EXPECT_TRUE(call->get_IsCompleted());
+    EXPECT_EQ(state, call->get_AsyncState());
+    EXPECT_EQ(state, called.get_future().get());
+    // A second EndInvoke of the same call is refused.
+    EXPECT_THROW(twice->EndInvoke(call), ro2ded::ManagedException);
+
+    auto* fails = System::Func<int32_t, int32_t>::FromLambda([](int32_t) -> int32_t
+                                                             { ro2ded::RaiseInvalidOperationException("no result"); });
+    System::AsyncResult* failing = fails->BeginInvoke(1, nullptr, nullptr);
+    try
+    {
+        fails->EndInvoke(failing);
+        FAIL() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_TRUE(e.Is(ClassOf<System::InvalidOperationException>()));
+        EXPECT_EQ("no result", ro2ded::ToUtf8(e.GetException()->get_Message()));
+    }
+
+    // Reference arguments pass as they are; a void call has no result.
+    log.clear();
+    auto* note = System::Action<System::String*>::FromLambda([](System::String* text) { *gLog += text->ToUtf8(); });
+    note->EndInvoke(note->BeginInvoke(System::String::New("async"), nullptr, nullptr));
+    EXPECT_EQ("async", log);
 }
 } // namespace
