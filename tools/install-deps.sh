@@ -12,6 +12,7 @@ packages=(
     libgc-dev libmozjs-102-dev rapidjson-dev
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     clang libclang-rt-14-dev
+    libpng-dev libjpeg-dev libstb-dev libtinyexr-dev
 )
 
 missing=()

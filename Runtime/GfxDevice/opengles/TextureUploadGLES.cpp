@@ -6,16 +6,12 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureRecordGLES.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
 
 namespace
 {
-bool IsCompressedTextureFormat(TextureFormat f)
-{
-    return (f >= 10 && f <= 12) || (f >= 24 && f <= 36) || (f >= 41 && f <= 59);
-}
-
 bool Supported(TextureFormat f)
 {
     return f >= 0 && f < kTextureFormatCount && GetGraphicsCaps().supportsTextureFormat[f] != 0;
