@@ -1,0 +1,288 @@
+#include "Runtime/Graphics/Image/ImageEncoders.h"
+
+#include <png.h>
+
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+#include <tinyexr.h>
+
+#include "Runtime/Graphics/Image/ImageBlit.h"
+
+namespace imageencoders
+{
+const ImageReference& Working(const ImageReference& image, int format, Image& temp)
+{
+    if (image.format == format)
+        return image;
+    temp.SetImage(image.width, image.height, format, false);
+    ImageBlit::Blit(image, temp, ImageBlit::kBlitCopy);
+    return temp;
+}
+
+const UInt8* Row(const ImageReference& image, int y)
+{
+    return image.data + ptrdiff_t(y) * image.rowBytes;
+}
+
+void PngWrite(png_structp png, png_bytep data, png_size_t length)
+{
+    AppendImageBytes(*static_cast<dynamic_array<UInt8>*>(png_get_io_ptr(png)), data, length);
+}
+
+void PngFlush(png_structp) {}
+
+// Writes the rows, last first; false when the library raised an error
+// (the bytes written so far stay in the output).
+bool WritePng(png_structp png, png_infop info, const ImageReference& image, int colorType)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = image.height - 1; y >= 0; --y)
+        png_write_row(png, const_cast<png_bytep>(Row(image, y)));
+    png_write_end(png, info);
+    return true;
+}
+
+const size_t kJpegBufferSize = 65535;
+
+struct JpegDestination
+{
+    jpeg_destination_mgr manager;
+    dynamic_array<UInt8>* output;
+    UInt8* buffer;
+};
+
+struct JpegErrorJump
+{
+    jpeg_error_mgr error;
+    std::jmp_buf jump;
+};
+
+void JpegInitDestination(j_compress_ptr cinfo)
+{
+    JpegDestination* d = reinterpret_cast<JpegDestination*>(cinfo->dest);
+    d->manager.next_output_byte = d->buffer;
+    d->manager.free_in_buffer = kJpegBufferSize;
+}
+
+boolean JpegEmptyOutputBuffer(j_compress_ptr cinfo)
+{
+    JpegDestination* d = reinterpret_cast<JpegDestination*>(cinfo->dest);
+    AppendImageBytes(*d->output, d->buffer, kJpegBufferSize);
+    d->manager.next_output_byte = d->buffer;
+    d->manager.free_in_buffer = kJpegBufferSize;
+    return TRUE;
+}
+
+void JpegTermDestination(j_compress_ptr cinfo)
+{
+    JpegDestination* d = reinterpret_cast<JpegDestination*>(cinfo->dest);
+    AppendImageBytes(*d->output, d->buffer, kJpegBufferSize - d->manager.free_in_buffer);
+}
+
+// The library's standard error exit ends the process; an encoder error
+// only ends the encoding.
+void JpegErrorExit(j_common_ptr cinfo)
+{
+    (*cinfo->err->output_message)(cinfo);
+    std::longjmp(reinterpret_cast<JpegErrorJump*>(cinfo->err)->jump, 1);
+}
+
+bool WriteJpeg(jpeg_compress_struct& cinfo, JpegErrorJump& error, const ImageReference& image, int quality)
+{
+    if (setjmp(error.jump))
+        return false;
+    jpeg_CreateCompress(&cinfo, JPEG_LIB_VERSION, sizeof(cinfo));
+    cinfo.image_width = JDIMENSION(image.width);
+    cinfo.image_height = JDIMENSION(image.height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, FALSE);
+    return true;
+}
+} // namespace imageencoders
+
+void AppendImageBytes(dynamic_array<UInt8>& output, const void* bytes, size_t count)
+{
+    const size_t needed = output.size() + count;
+    if (needed > output.capacity())
+        output.reserve(std::max(needed, output.capacity() + output.capacity() / 2));
+    const size_t start = output.size();
+    output.resize_uninitialized(needed);
+    std::memcpy(output.data() + start, bytes, count);
+}
+
+bool EncodeImageToPNG(const ImageReference& image, dynamic_array<UInt8>& output)
+{
+    using namespace imageencoders;
+    if (image.data == nullptr)
+        return false;
+    const bool alpha = HasAlphaTextureFormat(image.format);
+    Image temp;
+    const ImageReference& working = Working(image, alpha ? 4 : 3, temp);
+    if (working.data == nullptr)
+        return false;
+    output.reserve(std::max<size_t>(output.capacity(), 4096));
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info != nullptr)
+    {
+        png_set_write_fn(png, &output, PngWrite, PngFlush);
+        WritePng(png, info, working, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
+    }
+    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    return !output.empty();
+}
+
+bool EncodeImageToPNGFile(const ImageReference& image, const std::string& path)
+{
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    if (!EncodeImageToPNG(image, bytes))
+        return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+// Nothing that changes between setjmp and a library error is read after the
+// jump: the library state lives in memory, the arguments are not written.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wclobbered"
+bool EncodeImageToJPG(const ImageReference& image, dynamic_array<UInt8>& output, int quality)
+{
+    using namespace imageencoders;
+    if (image.data == nullptr)
+        return false;
+    Image temp;
+    const ImageReference& working = Working(image, 3, temp);
+    if (working.data == nullptr)
+        return false;
+    jpeg_compress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof(cinfo));
+    JpegErrorJump error;
+    cinfo.err = jpeg_std_error(&error.error);
+    error.error.error_exit = JpegErrorExit;
+    JpegDestination destination;
+    destination.output = &output;
+    destination.buffer = static_cast<UInt8*>(AllocateWithLabel(kJpegBufferSize, 16, kMemMallocFree));
+    destination.manager.init_destination = JpegInitDestination;
+    destination.manager.empty_output_buffer = JpegEmptyOutputBuffer;
+    destination.manager.term_destination = JpegTermDestination;
+    if (WriteJpeg(cinfo, error, working, quality))
+    {
+        cinfo.dest = &destination.manager;
+        if (!setjmp(error.jump))
+        {
+            jpeg_start_compress(&cinfo, TRUE);
+            for (int y = working.height - 1; y >= 0; --y)
+            {
+                JSAMPROW row = const_cast<JSAMPROW>(Row(working, y));
+                jpeg_write_scanlines(&cinfo, &row, 1);
+            }
+            jpeg_finish_compress(&cinfo);
+        }
+    }
+    jpeg_destroy_compress(&cinfo);
+    FreeWithLabel(destination.buffer, kMemMallocFree);
+    return !output.empty();
+}
+#pragma GCC diagnostic pop
+
+bool EncodeImageToEXR(const ImageReference& image, dynamic_array<UInt8>& output, int flags)
+{
+    using namespace imageencoders;
+    if (image.data == nullptr)
+        return false;
+    const bool alpha = HasAlphaTextureFormat(image.format);
+    const int channels = alpha ? 4 : 3;
+    Image temp;
+    const ImageReference& working = Working(image, alpha ? 20 : 23, temp);
+    if (working.data == nullptr)
+        return false;
+    const size_t count = size_t(working.width) * working.height;
+    // Planes in file channel order: A, B, G, R (B, G, R without alpha).
+    std::vector<float> planes(count * channels);
+    const int sourceChannel[4] = {alpha ? 3 : 2, alpha ? 2 : 1, alpha ? 1 : 0, 0};
+    for (int y = 0; y < working.height; ++y)
+    {
+        const float* row = reinterpret_cast<const float*>(Row(working, working.height - 1 - y));
+        for (int x = 0; x < working.width; ++x)
+            for (int c = 0; c < channels; ++c)
+                planes[size_t(c) * count + size_t(y) * working.width + x] = row[x * channels + sourceChannel[c]];
+    }
+    EXRHeader header;
+    InitEXRHeader(&header);
+    EXRImage exr;
+    InitEXRImage(&exr);
+    std::vector<EXRChannelInfo> infos(static_cast<size_t>(channels));
+    const char* names[4] = {"A", "B", "G", "R"};
+    for (int c = 0; c < channels; ++c)
+        std::snprintf(infos[size_t(c)].name, sizeof(infos[size_t(c)].name), "%s", names[alpha ? c : c + 1]);
+    std::vector<int> pixelTypes(size_t(channels), TINYEXR_PIXELTYPE_FLOAT);
+    std::vector<int> requested(size_t(channels),
+                               (flags & kEXROutputAsFloat) ? TINYEXR_PIXELTYPE_FLOAT : TINYEXR_PIXELTYPE_HALF);
+    header.num_channels = channels;
+    header.channels = infos.data();
+    header.pixel_types = pixelTypes.data();
+    header.requested_pixel_types = requested.data();
+    header.compression_type = (flags & kEXRCompressZIP)   ? TINYEXR_COMPRESSIONTYPE_ZIP
+                              : (flags & kEXRCompressRLE) ? TINYEXR_COMPRESSIONTYPE_RLE
+                              : (flags & kEXRCompressPIZ) ? TINYEXR_COMPRESSIONTYPE_PIZ
+                                                          : TINYEXR_COMPRESSIONTYPE_NONE;
+    std::vector<unsigned char*> images(static_cast<size_t>(channels));
+    for (int c = 0; c < channels; ++c)
+        images[size_t(c)] = reinterpret_cast<unsigned char*>(planes.data() + size_t(c) * count);
+    exr.images = images.data();
+    exr.num_channels = channels;
+    exr.width = working.width;
+    exr.height = working.height;
+    unsigned char* memory = nullptr;
+    const char* error = nullptr;
+    const size_t size = SaveEXRImageToMemory(&exr, &header, &memory, &error);
+    if (size > 0 && memory != nullptr)
+        AppendImageBytes(output, memory, size);
+    std::free(memory);
+    if (error != nullptr)
+        FreeEXRErrorMessage(error);
+    return !output.empty();
+}
+
+void UnpackNormalMap(const ImageReference& image)
+{
+    if (image.data == nullptr || GetBytesFromTextureFormat(image.format) != 4 || IsHalfTextureFormat(image.format) ||
+        IsFloatTextureFormat(image.format) || image.format == 22)
+        return;
+    for (int y = 0; y < image.height; ++y)
+    {
+        UInt8* row = image.data + ptrdiff_t(y) * image.rowBytes;
+        for (int i = 0; i < image.width; ++i)
+        {
+            UInt8* p = row + i * 4;
+            const float nx = p[3] / 255.0f * 2.0f - 1.0f;
+            const float ny = p[1] / 255.0f * 2.0f - 1.0f;
+            const float squared = 1.0f - nx * nx - ny * ny;
+            const float z = squared > 0.0f ? std::sqrt(squared) * 255.0f : 0.0f;
+            const UInt32 zi = UInt32(z);
+            const UInt8 x = p[3], yy = p[1];
+            p[0] = x;
+            p[1] = yy;
+            p[2] = UInt8(zi > 255 ? 255 : zi);
+            p[3] = 255;
+        }
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/core/containers/dynamic_array.h"
+
+// PNG, JPEG and OpenEXR encoding of an image stored bottom-up (the first row
+// is the image's bottom): files are written top-down. Each reports success as
+// a non-empty output.
+bool EncodeImageToPNG(const ImageReference& image, dynamic_array<UInt8>& output);
+bool EncodeImageToPNGFile(const ImageReference& image, const std::string& path);
+// quality 0-100 (callers clamp).
+bool EncodeImageToJPG(const ImageReference& image, dynamic_array<UInt8>& output, int quality);
+
+enum EXRFlags
+{
+    kEXROutputAsFloat = 1,
+    kEXRCompressZIP = 2,
+    kEXRCompressRLE = 4,
+    kEXRCompressPIZ = 8,
+};
+bool EncodeImageToEXR(const ImageReference& image, dynamic_array<UInt8>& output, int flags);
+
+// Appends bytes, growing the capacity to max(needed, 1.5 x capacity).
+void AppendImageBytes(dynamic_array<UInt8>& output, const void* bytes, size_t count);
+
+// Normal maps stored as (x in the last byte, y in the second) become
+// (x, y, z, 255) with z rebuilt from the unit length; 8-bit four-channel
+// images only.
+void UnpackNormalMap(const ImageReference& image);
