@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-// Encodes an RGBA8 image as a PNG file (colour type 6, bit depth 8, one
-// zlib stream, no filtering). bottomRowFirst: the rows come bottom-up, as
+// Encodes an RGBA8 image as a PNG file (colour type 6, bit depth 8, no row
+// filtering) through the engine's PNG encoder. bottomRowFirst: the rows come bottom-up, as
 // OpenGL reads them, and are written top-down.
 bool EncodePNG(const std::uint8_t* rgba, int width, int height, bool bottomRowFirst, std::vector<std::uint8_t>& png);
 bool WritePNGFile(const std::string& path, const std::uint8_t* rgba, int width, int height, bool bottomRowFirst);

@@ -39,11 +39,13 @@ void PngFlush(png_structp) {}
 
 // Writes the rows, last first; false when the library raised an error
 // (the bytes written so far stay in the output).
-bool WritePng(png_structp png, png_infop info, const ImageReference& image, int colorType)
+bool WritePng(png_structp png, png_infop info, const ImageReference& image, int colorType, PNGRowFilters filters)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_compression_level(png, 1);
+    if (filters == kPNGFiltersNone)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -123,7 +125,7 @@ void AppendImageBytes(dynamic_array<UInt8>& output, const void* bytes, size_t co
     std::memcpy(output.data() + start, bytes, count);
 }
 
-bool EncodeImageToPNG(const ImageReference& image, dynamic_array<UInt8>& output)
+bool EncodeImageToPNG(const ImageReference& image, dynamic_array<UInt8>& output, PNGRowFilters filters)
 {
     using namespace imageencoders;
     if (image.data == nullptr)
@@ -141,7 +143,7 @@ bool EncodeImageToPNG(const ImageReference& image, dynamic_array<UInt8>& output)
     if (info != nullptr)
     {
         png_set_write_fn(png, &output, PngWrite, PngFlush);
-        WritePng(png, info, working, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
+        WritePng(png, info, working, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, filters);
     }
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     return !output.empty();

@@ -8,7 +8,15 @@
 // PNG, JPEG and OpenEXR encoding of an image stored bottom-up (the first row
 // is the image's bottom): files are written top-down. Each reports success as
 // a non-empty output.
-bool EncodeImageToPNG(const ImageReference& image, dynamic_array<UInt8>& output);
+// Row filters: the library's adaptive choice (smaller files), or none, which
+// writers of many large frames take for speed.
+enum PNGRowFilters
+{
+    kPNGFiltersDefault = 0,
+    kPNGFiltersNone = 1,
+};
+bool EncodeImageToPNG(const ImageReference& image, dynamic_array<UInt8>& output,
+                      PNGRowFilters filters = kPNGFiltersDefault);
 bool EncodeImageToPNGFile(const ImageReference& image, const std::string& path);
 // quality 0-100 (callers clamp).
 bool EncodeImageToJPG(const ImageReference& image, dynamic_array<UInt8>& output, int quality);
