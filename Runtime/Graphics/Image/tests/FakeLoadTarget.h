@@ -19,6 +19,8 @@ public:
     int applyCount = 0;
     int initCount = 0;
     int unshareCount = 0;
+    // Larger textures are refused, as a device without the memory would.
+    long long maxPixels = 1 << 24;
 
     void UnshareTextureData() override { ++unshareCount; }
     TextureFormat GetTextureFormat() const override { return format; }
@@ -29,6 +31,8 @@ public:
     bool InitTexture(int w, int h, TextureFormat f, int flags, int imageCount) override
     {
         ++initCount;
+        if ((long long)w * h > maxPixels)
+            return false;
         const int levels = (flags & 1) ? GetMipLevelCount(w, h, 1) : 1;
         pixels.assign(size_t(GetMipChainByteSize(w, h, f, levels)), 0);
         width = w;
