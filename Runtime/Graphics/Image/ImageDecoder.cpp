@@ -8,6 +8,9 @@
 #include <vector>
 
 #include <jpeglib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 size_t MemoryImageRead(void* context, void* destination, size_t count)
 {
@@ -45,6 +48,30 @@ void PngRead(png_structp png, png_bytep destination, png_size_t count)
 }
 
 void PngIgnoreWarning(png_structp, png_const_charp) {}
+
+// Alpha to the front (RGBA to ARGB) a whole word at a time, on rows that
+// have alpha; the library's own swap goes byte by byte.
+void PngSwapAlphaToFront(png_structp, png_row_infop row, png_bytep data)
+{
+    if ((row->color_type & PNG_COLOR_MASK_ALPHA) == 0 || row->bit_depth != 8 || row->channels != 4)
+        return;
+    png_uint_32 i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= row->width; i += 4)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(data + i * 4),
+                         _mm_or_si128(_mm_slli_epi32(v, 8), _mm_srli_epi32(v, 24)));
+    }
+#endif
+    for (; i < row->width; ++i)
+    {
+        UInt32 word;
+        std::memcpy(&word, data + i * 4, 4);
+        word = (word << 8) | (word >> 24);
+        std::memcpy(data + i * 4, &word, 4);
+    }
+}
 
 const size_t kJpegBufferSize = 65536;
 } // namespace imagedecoder
@@ -125,7 +152,7 @@ bool PngDecoder::Decode(UInt8* pixels, int rowBytes, bool flip, TextureFormat fo
     case 5:
         if (!hasAlpha)
             png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
-        png_set_swap_alpha(png);
+        png_set_read_user_transform_fn(png, imagedecoder::PngSwapAlphaToFront);
         break;
     case 4:
         if (!hasAlpha)
