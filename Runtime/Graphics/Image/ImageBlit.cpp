@@ -225,6 +225,8 @@ ImageReference FlippedView(const ImageReference& image)
 
 PixelConverter::PixelConverter(int from, int to) : m_From(from), m_To(to)
 {
+    // Conversions to luminance read the tables.
+    PixelKernels::InitTables();
     m_Valid = PixelKernels::IsIntegerKernelFormat(from) && PixelKernels::IsIntegerKernelFormat(to);
 }
 

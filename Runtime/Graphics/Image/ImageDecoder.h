@@ -25,7 +25,7 @@ public:
     virtual ~ImageDecoder() = default;
 
     // Sets the reader and reads the header.
-    bool SetSource(void* context, ImageReadFunction read);
+    virtual bool SetSource(void* context, ImageReadFunction read);
     virtual bool ReadHeader() = 0;
     // Writes the pixels into rows of rowBytes bytes; with flip, the file's
     // first row goes to the last destination row.
