@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
@@ -109,6 +110,7 @@ TEST(Image, SetImageKeepsOrReplacesTheBuffer)
     EXPECT_EQ(image.data, nullptr);
 
     Image copy(2, 1, 4);
+    std::fill(copy.data, copy.data + 8, 0);
     copy.data[0] = 7;
     copy.data[4] = 9;
     Image other = copy;
