@@ -158,6 +158,15 @@ TEST(ImageBlit, CopiesConvertsAndScales)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(scaled[y * 3 + x], scaled[x]);
 
+    // Half RGBA scaled bilinearly: interpolated in float, truncated back.
+    const UInt16 halfRow[8] = {0x0000, 0x0000, 0x0000, 0x3C00, 0x3C00, 0x3C00, 0x3C00, 0x3C00};
+    UInt16 halfOut[12] = {};
+    ImageBlit::Blit(ImageReference(17, 2, 1, 16, reinterpret_cast<UInt8*>(const_cast<UInt16*>(halfRow))),
+                    ImageReference(17, 3, 1, 24, reinterpret_cast<UInt8*>(halfOut)), 2);
+    EXPECT_EQ(halfOut[4], 0x3800); // 0.5
+    EXPECT_EQ(halfOut[8], 0x3C00);
+    EXPECT_EQ(halfOut[7], 0x3C00);
+
     // Integer to float and back.
     UInt8 rgba[4] = {255, 0, 51, 255};
     float f[4];
