@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/core/object/EngineClassTable.h"
 #include "Runtime/core/object/Object.h"
 
 AwakeFromLoadQueue::AwakeFromLoadQueue(MemoryLabel label)
@@ -14,13 +15,78 @@ AwakeFromLoadQueue::AwakeFromLoadQueue(MemoryLabel label)
 
 void AwakeFromLoadQueue::Reserve(size_t count)
 {
-    m_Buckets[0].reserve(count);
+    for (int i = 1; i < kBucketCount; ++i)
+        m_Buckets[i].reserve(count);
+}
+
+namespace AwakeFromLoadQueueDetail
+{
+ScriptExecutionOrderQuery gExecutionOrderQuery = nullptr;
+
+const TypeRecord* Record(int index)
+{
+    return GetEngineClassRecord(index);
+}
+
+bool DerivesFrom(const TypeRecord* type, const TypeRecord* base)
+{
+    return type == base || (base->descendantCount != 0 && type->IsDerivedFrom(base));
+}
+} // namespace AwakeFromLoadQueueDetail
+
+void SetScriptExecutionOrderQuery(ScriptExecutionOrderQuery query)
+{
+    AwakeFromLoadQueueDetail::gExecutionOrderQuery = query;
+}
+
+int GetExecutionOrderOfInstance(InstanceID id)
+{
+    InstanceIDMap* map = GetInstanceIDMap();
+    Object* object = map != nullptr ? map->FindObject(id) : nullptr;
+    if (object == nullptr || AwakeFromLoadQueueDetail::gExecutionOrderQuery == nullptr)
+        return 0;
+    return AwakeFromLoadQueueDetail::gExecutionOrderQuery(*object);
+}
+
+bool CompareExecutionOrder(InstanceID a, InstanceID b)
+{
+    return GetExecutionOrderOfInstance(a) < GetExecutionOrderOfInstance(b);
 }
 
 int AwakeFromLoadQueue::GetBucketForClass(const TypeRecord* type)
 {
-    (void)type;
-    return 0;
+    using namespace AwakeFromLoadQueueDetail;
+    if (type == nullptr)
+        return 7;
+    if (DerivesFrom(type, Record(EngineClassIndex("Transform"))))
+        return kTransformBucket;
+    if (type == Record(EngineClassIndex("MonoBehaviour")))
+        return kSortedBucket;
+    if (type == Record(EngineClassIndex("GameObject")))
+        return kGameObjectBucket;
+    if (type == Record(EngineClassIndex("TerrainData")))
+        return 6;
+    if (type == Record(EngineClassIndex("Animator")))
+        return 13;
+    if (type == Record(EngineClassIndex("Rigidbody")) || type == Record(EngineClassIndex("Rigidbody2D")))
+        return 9;
+    if (type == Record(EngineClassIndex("CompositeCollider2D")))
+        return 10;
+    if (DerivesFrom(type, Record(EngineClassIndex("Collider2D"))))
+        return 11;
+    if (type == Record(EngineClassIndex("Canvas")))
+        return 8;
+    if (DerivesFrom(type, Record(EngineClassIndex("Component"))))
+        return 12;
+    if (DerivesFrom(type, Record(EngineClassIndex("GameManager"))))
+        return 0;
+    if (type == Record(EngineClassIndex("Material")))
+        return 5;
+    if (type == Record(EngineClassIndex("Shader")))
+        return 4;
+    if (DerivesFrom(type, Record(EngineClassIndex("Texture"))))
+        return 3;
+    return 7;
 }
 
 void AwakeFromLoadQueue::Add(Object& object, const TypeRecord* type)
@@ -48,26 +114,99 @@ void AwakeFromLoadQueue::Clear()
         bucket.clear();
 }
 
+Object* AwakeFromLoadQueue::Resolve(const Item& item)
+{
+    if (!item.registered)
+        return item.object;
+    InstanceIDMap* map = GetInstanceIDMap();
+    if (map == nullptr || map->FindObject(item.instanceID) != item.object)
+        return nullptr;
+    return item.object;
+}
+
+void AwakeFromLoadQueue::CheckBucket(int index)
+{
+    dynamic_array<Item>& bucket = m_Buckets[index];
+    for (size_t i = 0; i < bucket.size(); ++i)
+    {
+        const Item item = bucket[i];
+        if (Object* object = Resolve(item))
+            object->CheckConsistency();
+    }
+}
+
+void AwakeFromLoadQueue::AwakeItems(int index, AwakeFromLoadMode mode)
+{
+    // Awake may add to or destroy queued objects: index, and look each
+    // object up again by its id before calling it.
+    dynamic_array<Item>& bucket = m_Buckets[index];
+    for (size_t i = 0; i < bucket.size(); ++i)
+    {
+        const Item item = bucket[i];
+        if (Object* object = Resolve(item))
+            object->AwakeAfterLoad(mode);
+    }
+}
+
 void AwakeFromLoadQueue::AwakeFromLoad(AwakeFromLoadMode mode)
 {
-    dynamic_array<Item>& sorted = m_Buckets[kSortedBucket];
-    std::sort(sorted.begin(), sorted.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
-    for (dynamic_array<Item>& bucket : m_Buckets)
+    CheckConsistencyAndAwake(mode, false);
+}
+
+void AwakeFromLoadQueue::CheckConsistencyAndAwake(AwakeFromLoadMode mode, bool checkConsistency)
+{
+    if (checkConsistency)
     {
-        // Awake may add to or destroy queued objects: index, and look each
-        // object up again by its id before calling it.
-        for (size_t i = 0; i < bucket.size(); ++i)
-        {
-            const Item item = bucket[i];
-            if (item.registered)
-            {
-                InstanceIDMap* map = GetInstanceIDMap();
-                if (map == nullptr || map->FindObject(item.instanceID) != item.object)
-                    continue;
-            }
-            item.object->AwakeAfterLoad(mode);
-        }
+        CheckBucket(kGameObjectBucket);
+        CheckBucket(kTransformBucket);
     }
+    for (int i = 0; i < kBucketCount; ++i)
+    {
+        if (i == kSortedBucket)
+        {
+            dynamic_array<Item>& scripts = m_Buckets[kSortedBucket];
+            dynamic_array<int> orders(kMemTempAlloc);
+            orders.resize_uninitialized(scripts.size());
+            for (size_t k = 0; k < scripts.size(); ++k)
+            {
+                Object* object = Resolve(scripts[k]);
+                orders[k] = object != nullptr && AwakeFromLoadQueueDetail::gExecutionOrderQuery != nullptr
+                                ? AwakeFromLoadQueueDetail::gExecutionOrderQuery(*object)
+                                : 0;
+            }
+            dynamic_array<size_t> order(kMemTempAlloc);
+            for (size_t k = 0; k < scripts.size(); ++k)
+                order.push_back(k);
+            std::stable_sort(order.begin(), order.end(),
+                             [&](size_t a, size_t b)
+                             {
+                                 if (orders[a] != orders[b])
+                                     return orders[a] < orders[b];
+                                 return scripts[a].instanceID > scripts[b].instanceID;
+                             });
+            dynamic_array<Item> sorted(kMemTempAlloc);
+            for (size_t k : order)
+                sorted.push_back(scripts[k]);
+            for (size_t k = 0; k < sorted.size(); ++k)
+                scripts[k] = sorted[k];
+        }
+        if (checkConsistency && i != kGameObjectBucket && i != kTransformBucket)
+            CheckBucket(i);
+        AwakeItems(i, mode);
+    }
+}
+
+void AwakeFromLoadQueue::AwakeBucket(int index, AwakeFromLoadMode mode)
+{
+    dynamic_array<Item>& bucket = m_Buckets[index];
+    std::sort(bucket.begin(), bucket.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    AwakeItems(index, mode);
+}
+
+void AwakeFromLoadQueue::AwakeAll()
+{
+    for (int i = 0; i < kBucketCount; ++i)
+        AwakeBucket(i, static_cast<AwakeFromLoadMode>(3));
 }
 
 void AwakeFromLoadQueue::CheckConsistency()

@@ -239,7 +239,16 @@ Dazaz::Component* CreateAndAttachComponent(GameObject& gameObject, const TypeRec
             const bool bound = gScriptingServices != nullptr && gScriptingServices->bindBehaviourToClass != nullptr &&
                                gScriptingServices->bindBehaviourToClass(*component, scriptClass);
             if (!bound)
+            {
+                // A script component that has no instance must not stay in
+                // the list: nothing could ever drive it.
+                const int index = gameObject.GetComponentIndex(component);
+                if (index >= 0)
+                    gameObject.RemoveComponentAtIndex(index);
+                component->SetGameObjectInternal(nullptr);
+                Object::Delete(component);
                 return nullptr;
+            }
         }
         component->Reset();
         component->ResetFromContext();

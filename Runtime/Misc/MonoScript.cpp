@@ -22,7 +22,13 @@ struct MonoScriptClassNameInstaller
 {
     MonoScriptClassNameInstaller() { SetScriptClassNameQuery(&MonoScriptFullClassName); }
 } gMonoScriptClassNameInstaller;
+const MonoScriptServices* gMonoScriptServices = nullptr;
 } // namespace
+
+void SetMonoScriptServices(const MonoScriptServices* services)
+{
+    gMonoScriptServices = services;
+}
 
 namespace
 {
@@ -51,12 +57,32 @@ void RenameLegacyAssembly(core::string& assemblyName, core::string& nameSpace)
 } // namespace
 
 MonoScript::MonoScript(MemoryLabel label, ObjectCreationMode mode)
-    : TextAsset(label, mode), m_ExecutionOrder(0), m_ClassName(kMemString), m_Namespace(kMemString),
-      m_AssemblyName(kMemString), m_IsEditorScript(false)
+    : TextAsset(label, mode), m_ExecutionOrder(0), m_ScriptCache(nullptr), m_ClassName(kMemString),
+      m_Namespace(kMemString), m_AssemblyName(kMemString), m_IsEditorScript(false)
 {
 }
 
 MonoScript::~MonoScript() {}
+
+void MonoScript::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if ((mode & 2) == 0 && gMonoScriptServices != nullptr && gMonoScriptServices->bindCache != nullptr)
+        gMonoScriptServices->bindCache(*this);
+}
+
+void MonoScript::AwakeAfterLoadThreaded()
+{
+    if (gMonoScriptServices != nullptr && gMonoScriptServices->bindCache != nullptr)
+        gMonoScriptServices->bindCache(*this);
+}
+
+void MonoScript::CleanupBeforeDestroy()
+{
+    if (m_ScriptCache != nullptr && gMonoScriptServices != nullptr && gMonoScriptServices->releaseCache != nullptr)
+        gMonoScriptServices->releaseCache(*this);
+    Super::CleanupBeforeDestroy();
+}
 
 core::string MonoScript::GetScriptFullClassName() const
 {
@@ -74,6 +100,10 @@ void MonoScript::Init(const char* className, const char* nameSpace, const char* 
     m_Namespace = nameSpace;
     m_AssemblyName = assemblyName;
     m_IsEditorScript = isEditorScript;
+    m_PropertiesHash = Hash128();
+    m_Script.clear();
+    if (gMonoScriptServices != nullptr && gMonoScriptServices->registerScript != nullptr)
+        gMonoScriptServices->registerScript(*this);
 }
 
 template <class TransferFunction> void MonoScript::Transfer(TransferFunction& transfer)

@@ -1,3 +1,7 @@
+#include <algorithm>
+
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -17,6 +21,7 @@
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/modules/ModuleCallbacks.h"
 #include "Runtime/core/object/BatchDelete.h"
+#include "Runtime/core/object/EngineClassTable.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/object/MessageData.h"
 #include "Runtime/core/object/MessageHandler.h"
@@ -209,6 +214,21 @@ void DestroyWorldAtShutdown()
         Object* object = GetInstanceIDMap()->FindObject(id);
         if (object != nullptr && !object->IsPersistent() && IsRootGameObject(*static_cast<GameObject*>(object)))
             DestroyGameObjectHierarchy(*static_cast<GameObject*>(object));
+    }
+
+    // Disabled script components never got OnDisable from the managers: they
+    // get their destruction calls here, in script execution order.
+    dynamic_array<InstanceID> behaviours(kMemTempAlloc);
+    const TypeRecord* behaviourType = GetEngineClassRecord(EngineClassIndex("MonoBehaviour"));
+    if (behaviourType->descendantCount != 0)
+        Object::FindAllDerivedObjects(behaviourType, behaviours, true);
+    std::stable_sort(behaviours.begin(), behaviours.end(),
+                     [](InstanceID a, InstanceID b) { return CompareExecutionOrder(a, b); });
+    for (InstanceID id : behaviours)
+    {
+        Object* object = GetInstanceIDMap()->FindObject(id);
+        if (object != nullptr && !static_cast<Behaviour*>(object)->IsAddedToManager())
+            static_cast<Behaviour*>(object)->OnGameObjectDestroying();
     }
 
     const PlayerModuleServices& modules = GetPlayerModuleServices();

@@ -1073,8 +1073,7 @@ void PathNamePersistentManager::IntegrateQueueLocked()
     }
     for (Object* object : objects)
         awakeQueue.Add(*object);
-    awakeQueue.CheckConsistency();
-    awakeQueue.AwakeFromLoad(kDidLoadFromDiskAwakeFromLoad);
+    awakeQueue.CheckConsistencyAndAwake(kDidLoadFromDiskAwakeFromLoad, true);
 }
 
 void PathNamePersistentManager::ExtractQueuedObjects(const InstanceID* ids, int count,

@@ -57,8 +57,23 @@ const ro2ded::Image* Corlib()
 } // namespace
 
 ScriptingManager::ScriptingManager()
-    : m_ScriptingClassesByTypeIndex(kMemScriptManager), m_ClassToNativeType(kMemScriptManager)
+    : m_ScriptingClassesByTypeIndex(kMemScriptManager), m_ClassToNativeType(kMemScriptManager),
+      m_Scripts(kMemScriptManager)
 {
+}
+
+void ScriptingManager::AddScript(InstanceID id)
+{
+    InstanceID* at = std::lower_bound(m_Scripts.begin(), m_Scripts.end(), id);
+    if (at == m_Scripts.end() || *at != id)
+        m_Scripts.insert(at, id);
+}
+
+void ScriptingManager::RemoveScript(InstanceID id)
+{
+    InstanceID* at = std::lower_bound(m_Scripts.begin(), m_Scripts.end(), id);
+    if (at != m_Scripts.end() && *at == id)
+        m_Scripts.erase(at);
 }
 
 ScriptingManager::~ScriptingManager()

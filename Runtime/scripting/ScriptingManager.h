@@ -1,11 +1,16 @@
 #pragma once
 
+#include <map>
+
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/memory/LabelAllocator.h"
+#include "Runtime/core/object/InstanceID.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/scripting/CommonScriptingClasses.h"
 #include "Runtime/scripting/ScriptingTypes.h"
 
 struct TypeRecord;
+struct MonoScriptCache;
 
 // The scripting manager: loads the managed assemblies and keeps the tables
 // the engine reads managed classes from (the common core-library table and
@@ -33,6 +38,19 @@ public:
     // from the engine's type registry.
     void RebuildNativeTypeTables();
 
+    // The script assets ("m_Scripts"): instance ids, ascending, no duplicates.
+    const dynamic_array<InstanceID>& GetScripts() const { return m_Scripts; }
+    void AddScript(InstanceID id);
+    void RemoveScript(InstanceID id);
+
+    // The shared method caches of script classes, one per class. The map
+    // holds one counted reference of each; the script-behaviour module
+    // manages the counts.
+    typedef std::map<ScriptingClassPtr, MonoScriptCache*, std::less<ScriptingClassPtr>,
+                     LabelAllocator<std::pair<ScriptingClassPtr const, MonoScriptCache*>, kMemScriptManager>>
+        ScriptCacheMap;
+    ScriptCacheMap& GetScriptCaches() { return m_ScriptCaches; }
+
 protected:
     struct ClassToNativeType
     {
@@ -44,6 +62,8 @@ protected:
     dynamic_array<ScriptingClassPtr> m_ScriptingClassesByTypeIndex;
     // Sorted by class address, unique classes.
     dynamic_array<ClassToNativeType> m_ClassToNativeType;
+    dynamic_array<InstanceID> m_Scripts;
+    ScriptCacheMap m_ScriptCaches;
 };
 
 // The process's scripting manager (null before the global managers load).

@@ -96,6 +96,10 @@ ScriptingObjectPtr CreateScriptingWrapperAndConstruct(ScriptingClassPtr klass, O
     if (managed == nullptr)
         return nullptr;
     ScriptingObjectPtr exception = ScriptingObjectWrapperDetail::RunConstructor(managed);
+    // The constructor's field initialisers clear the native pointer; the
+    // binding made before it must survive it.
+    if (GetCachedNativePtr(managed) == nullptr && native->GetCachedScriptingObject() == managed)
+        SetCachedNativePtr(managed, native);
     if (exceptionOut != nullptr)
         *exceptionOut = exception;
     return managed;

@@ -175,8 +175,9 @@ TEST_F(MonoScriptTest, BinaryFormOfANamedScript)
 {
     script->SetName("A");
     script->SetExecutionOrder(-7);
-    script->SetPropertiesHash(CountingHash());
+    // Init clears the hash: it is set afterwards.
     script->Init("", "", "", true);
+    script->SetPropertiesHash(CountingHash());
 
     ByteWriter expected;
     expected.String("A");

@@ -484,9 +484,14 @@ TEST_F(PersistentManagerTest, ThreadedLoadsWaitInTheQueueUntilTaken)
 
     dynamic_array<ExtractedQueuedObject> groups[kWakeUpGroupCount];
     Manager().ExtractQueuedObjects(&ids[2], 1, groups);
-    ASSERT_EQ(1u, groups[0].size());
-    EXPECT_EQ(ids[2], groups[0][0].instanceID);
-    EXPECT_EQ(PMTestRef::GetClassTypeRecord(), groups[0][0].type);
+    int group = -1;
+    for (int g = 0; g < kWakeUpGroupCount; ++g)
+        if (!groups[g].empty())
+            group = g;
+    ASSERT_GE(group, 0);
+    ASSERT_EQ(1u, groups[group].size());
+    EXPECT_EQ(ids[2], groups[group][0].instanceID);
+    EXPECT_EQ(PMTestRef::GetClassTypeRecord(), groups[group][0].type);
     EXPECT_FALSE(IsRegistered(ids[2]));
 
     // A dereference takes the completed object without waiting.
@@ -495,7 +500,7 @@ TEST_F(PersistentManagerTest, ThreadedLoadsWaitInTheQueueUntilTaken)
     EXPECT_EQ(1, first->awakeCount);
     EXPECT_EQ(0u, Manager().GetQueuedObjectCount());
 
-    Object::DeleteUnregistered(groups[0][0].object);
+    Object::DeleteUnregistered(groups[group][0].object);
 }
 
 TEST_F(PersistentManagerTest, ConcurrentLoadsProduceEachObjectOnce)

@@ -36,9 +36,7 @@ TEST_F(ObjectWrapperTest, MonoBehaviourWithoutWrapperGivesNull)
     Transform* transform = Make("a");
     ::Object* probe = ::Object::CreateByType(GetEngineClassRecord(EngineClassIndex("MonoBehaviour")), kInstanceIDNone,
                                              kMemBaseObject);
-    // The behaviour class itself is built by the scripting-behaviour module.
-    if (probe == nullptr)
-        GTEST_SKIP() << "no MonoBehaviour factory linked";
+    ASSERT_NE(nullptr, probe);
     EXPECT_EQ(nullptr, GetScriptingWrapper(probe));
     ::Object::Delete(probe);
     (void)transform;

@@ -1,0 +1,847 @@
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/LazyScriptCache.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/ModuleInterfaces.h"
+#include "Runtime/core/object/InstanceIDMap.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/scripting/CoreScriptingClasses.h"
+#include "Runtime/scripting/ManagedInvocation.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
+#include "Runtime/scripting/ScriptingExceptionLogging.h"
+#include "Runtime/scripting/ScriptingLookup.h"
+#include "Runtime/scripting/ScriptingManager.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/String.h"
+
+IMPLEMENT_REGISTER_CLASS(MonoBehaviour, 114, kClassSealed);
+
+namespace MonoBehaviourDetail
+{
+void FormatLog(int mode, InstanceID context, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void FormatLog(int mode, InstanceID context, const char* format, ...)
+{
+    char text[2048];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    LogMessage(text, 0, "", 0, mode, context);
+}
+
+bool IsMonoBehaviour(const Object* object)
+{
+    return object != nullptr && object->IsDerivedFrom(MonoBehaviour::GetClassTypeRecord());
+}
+} // namespace MonoBehaviourDetail
+
+MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_Name(kMemString), m_ScriptCache(nullptr), m_Methods(nullptr), m_UpdateNode(this),
+      m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this), m_RenderObjectNode(this), m_GUIClassInfo(0),
+      m_AwakeCalled(false), m_StartCalled(false), m_UseGUILayout(true), m_Destroying(false)
+{
+}
+
+MonoBehaviour::~MonoBehaviour()
+{
+    m_ActiveCoroutines = CoroutineLinks();
+}
+
+void MonoBehaviour::InitializeClass()
+{
+    GetMessageHandler().SetScriptCallbacks(GetClassTypeRecord(), &MonoBehaviour::DispatchMessage,
+                                           &MonoBehaviour::HandlesMessageCallback);
+}
+
+void MonoBehaviour::CleanupClass() {}
+
+bool MonoBehaviour::IsInstanceAlive(InstanceID id)
+{
+    InstanceIDMap* map = GetInstanceIDMap();
+    Object* object = map != nullptr ? map->FindObject(id) : nullptr;
+    return object != nullptr && object->GetCachedScriptingObject() != nullptr;
+}
+
+bool MonoBehaviour::HasActiveCoroutines() const
+{
+    return m_ActiveCoroutines.next != nullptr;
+}
+
+// ---------------------------------------------------------------- names
+
+const char* MonoBehaviour::GetName() const
+{
+    if (GetGameObjectPtr() != nullptr)
+        return GetGameObjectPtr()->GetName();
+    return m_Name.c_str();
+}
+
+void MonoBehaviour::SetName(const char* name)
+{
+    if (GetGameObjectPtr() != nullptr)
+        GetGameObjectPtr()->SetName(name);
+    else
+        m_Name = name != nullptr ? name : "";
+}
+
+core::string MonoBehaviour::GetScriptClassName() const
+{
+    if (MonoScript* script = m_Script.Get())
+        return script->GetScriptClassName();
+    if (ScriptingClassPtr klass = GetScriptClass())
+        return core::string(GetScriptingClassName(klass));
+    return core::string();
+}
+
+core::string MonoBehaviour::GetScriptFullClassName() const
+{
+    if (MonoScript* script = m_Script.Get())
+        return script->GetScriptFullClassName();
+    if (ScriptingClassPtr klass = GetScriptClass())
+    {
+        core::string name(GetScriptingClassNamespace(klass));
+        if (!name.empty())
+            name += ".";
+        name += GetScriptingClassName(klass);
+        return name;
+    }
+    return core::string();
+}
+
+// ---------------------------------------------------------------- calls into the script
+
+bool MonoBehaviour::CallMethodWithLogging(const ScriptMethod& method)
+{
+    ManagedInvocation invocation(GetInstance(), method.method);
+    invocation.contextInstanceID = GetInstanceID();
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    return exception == nullptr;
+}
+
+bool MonoBehaviour::CallLogged(int slot)
+{
+    return CallMethodWithLogging(m_Methods[slot]);
+}
+
+namespace MonoBehaviourDetail
+{
+enum ValueKind
+{
+    kKindOther,
+    kKindBool,
+    kKindChar,
+    kKindInt32,
+    kKindFloat,
+    kKindDouble,
+    kKindOtherNumber,
+};
+
+ValueKind KindOf(ScriptingClassPtr klass)
+{
+    if (klass == ro2ded::ClassOf<bool>())
+        return kKindBool;
+    if (klass == ro2ded::ClassOf<char16_t>())
+        return kKindChar;
+    if (klass == ro2ded::ClassOf<int32_t>())
+        return kKindInt32;
+    if (klass == ro2ded::ClassOf<float>())
+        return kKindFloat;
+    if (klass == ro2ded::ClassOf<double>())
+        return kKindDouble;
+    if (klass != nullptr && (klass->flags & ro2ded::kClassPrimitive) != 0)
+        return kKindOtherNumber;
+    return kKindOther;
+}
+
+// The argument as the parameter wants it, or null when no rule applies.
+ScriptingObjectPtr ConvertArgument(ScriptingObjectPtr argument, ScriptingClassPtr parameter, bool& converted)
+{
+    converted = true;
+    ScriptingClassPtr argumentClass = GetScriptingObjectClass(argument);
+    const ValueKind want = KindOf(parameter);
+    const ValueKind have = KindOf(argumentClass);
+    if (want != kKindOther)
+    {
+        if (argumentClass == parameter)
+            return argument;
+        const void* data = ro2ded::ValueData(static_cast<Ro2DedObject*>(argument));
+        if (want == kKindDouble && (have == kKindFloat || have == kKindInt32))
+        {
+            const double value = have == kKindFloat ? *static_cast<const float*>(data)
+                                                    : static_cast<double>(*static_cast<const int32_t*>(data));
+            return ro2ded::Box(value);
+        }
+        if (want == kKindFloat && (have == kKindDouble || have == kKindInt32))
+        {
+            const float value = have == kKindDouble ? static_cast<float>(*static_cast<const double*>(data))
+                                                    : static_cast<float>(*static_cast<const int32_t*>(data));
+            return ro2ded::Box(value);
+        }
+        if (want == kKindInt32 && (have == kKindDouble || have == kKindFloat))
+        {
+            const double value = have == kKindDouble ? *static_cast<const double*>(data)
+                                                     : static_cast<double>(*static_cast<const float*>(data));
+            return ro2ded::Box(static_cast<int32_t>(std::trunc(value)));
+        }
+        converted = false;
+        return nullptr;
+    }
+    if (parameter == GetCommonScriptingClasses().string || parameter == ro2ded::ClassOf<System::String>())
+    {
+        converted = argumentClass == parameter;
+        return converted ? argument : nullptr;
+    }
+    if (parameter == GetCommonScriptingClasses().systemObject)
+        return argument;
+    if (parameter != nullptr && parameter->IsValueType())
+    {
+        converted = argumentClass == parameter;
+        return converted ? argument : nullptr;
+    }
+    converted = parameter != nullptr && argumentClass != nullptr && IsScriptingSubclassOf(argumentClass, parameter);
+    return converted ? argument : nullptr;
+}
+} // namespace MonoBehaviourDetail
+
+ScriptingObjectPtr MonoBehaviour::InvokeMethodWithArgument(const ScriptMethod& method, ScriptingObjectPtr argument,
+                                                           ScriptingObjectPtr* exception)
+{
+    using namespace MonoBehaviourDetail;
+    if (exception != nullptr)
+        *exception = nullptr;
+    const int parameters = GetScriptingMethodParamCount(method.method);
+    ManagedInvocation invocation(GetInstance(), method.method);
+    invocation.contextInstanceID = GetInstanceID();
+    invocation.logExceptions = 0;
+    if (parameters == 0)
+        return invocation.Invoke(exception);
+    const char* methodName = GetScriptingMethodName(method.method);
+    const core::string className = GetScriptClassName();
+    if (argument == nullptr || parameters > 1)
+    {
+        FormatLog(kLogModeError, GetInstanceID(),
+                  argument == nullptr
+                      ? "Failed to call function %s of class %s\nCalling function %s with no parameters but the "
+                        "function requires %d."
+                      : "Failed to call function %s of class %s\nCalling function %s with 1 parameter but the "
+                        "function requires %d.",
+                  methodName, className.c_str(), methodName, parameters);
+        return nullptr;
+    }
+    ScriptingClassPtr parameter = ClassFromScriptingType(GetScriptingMethodParamType(method.method, 0));
+    bool converted = false;
+    ScriptingObjectPtr value = ConvertArgument(argument, parameter, converted);
+    if (converted)
+    {
+        invocation.AddObject(value);
+        return invocation.Invoke(exception);
+    }
+    // No native rule fits: the managed side resolves the call.
+    ManagedInvocation member(GetCoreScriptingClasses().setupCoroutine_InvokeMember);
+    member.contextInstanceID = GetInstanceID();
+    member.logExceptions = 0;
+    member.AddObject(GetInstance());
+    member.AddString(methodName);
+    member.AddObject(argument);
+    return member.Invoke(exception);
+}
+
+Coroutine* MonoBehaviour::InvokeMethodOrCoroutineChecked(const ScriptMethod& method, ScriptingObjectPtr argument)
+{
+    ScriptingObjectPtr exception = nullptr;
+    ScriptingObjectPtr result = InvokeMethodWithArgument(method, argument, &exception);
+    if (exception != nullptr)
+    {
+        LogScriptingException(exception, GetInstanceID(), nullptr);
+        return nullptr;
+    }
+    if (result == nullptr)
+        return nullptr;
+    return TryCreateAndRunCoroutine(*this, method, result);
+}
+
+ScriptingMethodPtr MonoBehaviour::FindScriptMethod(const char* name) const
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance == nullptr)
+        return ScriptingMethodPtr();
+    return LazyScriptCache::FindMethod(GetScriptingObjectClass(instance), name).method;
+}
+
+bool MonoBehaviour::CallScriptMethodByName(const char* name)
+{
+    ScriptMethod method;
+    method.method = FindScriptMethod(name);
+    if (method.IsNull())
+        return false;
+    CallMethodWithLogging(method);
+    return true;
+}
+
+// ---------------------------------------------------------------- binding
+
+void MonoBehaviour::ReleaseScriptCache()
+{
+    m_Methods = nullptr;
+    if (m_ScriptCache != nullptr)
+    {
+        MonoScriptCache* cache = m_ScriptCache;
+        m_ScriptCache = nullptr;
+        cache->Release();
+    }
+}
+
+void MonoBehaviour::LogMissingScript()
+{
+    if ((m_ScriptCache != nullptr && m_ScriptCache->klass != nullptr) || !IsWorldPlaying())
+        return;
+    const char* name = GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetName() : "<null>";
+    MonoBehaviourDetail::FormatLog(kLogModeScriptingWarning, GetInstanceID(),
+                                   "The referenced script on this Behaviour (Game Object '%s') is missing!",
+                                   name != nullptr && name[0] != '\0' ? name : "<null>");
+}
+
+bool MonoBehaviour::IsScriptValidForBehaviour(MonoScript* script) const
+{
+    if (script == nullptr)
+        return true;
+    const int type = GetMonoScriptType(*script);
+    if (GetGameObjectPtr() == nullptr)
+    {
+        if (m_Script.IsNull())
+            return true;
+        if (IsScriptableObject())
+            return type != kScriptTypeMonoBehaviour;
+    }
+    return type != kScriptTypeScriptableObject;
+}
+
+void MonoBehaviour::SetScript(const PPtr<MonoScript>& scriptPtr, ScriptingObjectPtr instance)
+{
+    if (scriptPtr == m_Script && (m_ScriptCache != nullptr || instance == nullptr))
+    {
+        LogMissingScript();
+        if (m_ScriptCache != nullptr)
+            return;
+    }
+    MonoScript* script = scriptPtr.Get();
+    if (!IsScriptValidForBehaviour(script))
+    {
+        m_Script = PPtr<MonoScript>();
+        script = nullptr;
+    }
+    else
+        m_Script = scriptPtr;
+    RebindWithClass(script != nullptr ? GetMonoScriptClass(*script) : nullptr, instance, script);
+}
+
+void MonoBehaviour::RebindWithClass(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script)
+{
+    const bool wasAdded = IsAddedToManager();
+    if (wasAdded)
+        RemoveFromManager();
+    RebuildMonoInstance(klass, instance, script);
+    if (wasAdded)
+        AddToManager();
+}
+
+void MonoBehaviour::RebuildMonoInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script)
+{
+    ReleaseScriptCache();
+    MonoScriptCache* cache = script != nullptr ? MonoScriptCache::GetOrCreate(klass, script->IsEditorScript(), this,
+                                                                              script->GetExecutionOrder())
+                                               : MonoScriptCache::GetOrCreate(klass, false, this, 0);
+    cache->Retain();
+    m_ScriptCache = cache;
+    const int type = cache->scriptType;
+    if (IsWorldPlaying() && type < 0)
+    {
+        const core::string text = MonoScriptCache::GetScriptTypeErrorMessage(
+            type, klass != nullptr ? GetScriptingClassName(klass) : GetScriptClassName().c_str());
+        LogMessage(text.c_str(), 0, "", 0, kLogModeScriptingWarning, GetInstanceID());
+    }
+    if (type < 0 || (type == kScriptTypeScriptableObject && GetGameObjectPtr() != nullptr))
+        return;
+    m_Methods = cache->methods.data();
+    if (instance != nullptr)
+    {
+        ConnectScriptingWrapper(instance, this);
+        return;
+    }
+    ScriptingObjectPtr exception = nullptr;
+    ScriptingObjectPtr created = CreateScriptingWrapperAndConstruct(klass, this, &exception);
+    if (exception != nullptr)
+        LogScriptingException(exception, GetInstanceID(), nullptr);
+    if (created == nullptr && IsWorldPlaying())
+        MonoBehaviourDetail::FormatLog(kLogModeScriptingWarning, GetInstanceID(),
+                                       "The script behaviour '%s' could not be instantiated!",
+                                       GetScriptFullClassName().c_str());
+}
+
+void MonoBehaviour::SetScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr instance)
+{
+    if (klass == nullptr)
+    {
+        LogMissingScript();
+        return;
+    }
+    MonoScript* script = FindMonoScriptByClass(klass);
+    if (script != nullptr)
+    {
+        const int type = GetMonoScriptType(*script);
+        if (type != kScriptTypeMonoBehaviour && type != kScriptTypeScriptableObject)
+            MonoBehaviourDetail::FormatLog(
+                kLogModeError, GetInstanceID(),
+                "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.",
+                GetScriptingClassName(klass));
+        else if (GetMonoScriptClass(*script) == nullptr)
+            MonoBehaviourDetail::FormatLog(
+                kLogModeError, GetInstanceID(),
+                "Instance of %s couldn't be created. All script needs to successfully compile first!",
+                GetScriptingClassName(klass));
+        else
+        {
+            SetScript(PPtr<MonoScript>(script), instance);
+            return;
+        }
+    }
+    RebindWithClass(klass, instance, nullptr);
+}
+
+void MonoBehaviour::CopyScriptFrom(const MonoBehaviour& other)
+{
+    if (other.m_Script.Get() == nullptr)
+        SetScriptClass(other.GetScriptClass());
+    else
+        SetScript(other.m_Script);
+}
+
+void MonoBehaviour::ResetAndAwake(bool awake)
+{
+    Reset();
+    ResetFromContext();
+    if (awake)
+        AwakeAfterLoad(kInstantiateAwakeFromLoad);
+}
+
+bool MonoBehaviour::WillUnloadScriptableObject()
+{
+    const InstanceID id = GetInstanceID();
+    if (m_Methods == nullptr || GetInstance() == nullptr)
+        return GetInstance() != nullptr;
+    if (IsScriptableObject())
+    {
+        if (HasMethod(kOnDisableSlot))
+            CallLogged(kOnDisableSlot);
+        if (IsInstanceAlive(id) && HasMethod(kOnDisableInternalSlot))
+            CallLogged(kOnDisableInternalSlot);
+    }
+    return IsInstanceAlive(id);
+}
+
+void MonoBehaviour::ResetFromContext()
+{
+    if (!IsWorldPlaying() && GetInstance() != nullptr)
+        CallScriptMethodByName("Reset");
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void MonoBehaviour::CallAwake()
+{
+    const InstanceID id = GetInstanceID();
+    m_AwakeCalled = true;
+    if (HasMethod(kInternalAwakeSlot))
+    {
+        CallLogged(kInternalAwakeSlot);
+        if (!IsInstanceAlive(id))
+            return;
+    }
+    if (HasMethod(kAwakeSlot) && !CallLogged(kAwakeSlot) && IsInstanceAlive(id))
+        SetEnabled(false);
+}
+
+void MonoBehaviour::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    const InstanceID id = GetInstanceID();
+    if (GetGameObjectPtr() != nullptr)
+        GetGameObjectPtr()->RecomputeMessageMask();
+    if (GetInstance() == nullptr || m_Methods == nullptr)
+    {
+        Behaviour::AwakeAfterLoad(mode);
+        return;
+    }
+    const bool active = GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActive();
+    if ((mode & 0x10) != 0 && active && HasMethod(kDidApplyAnimationPropertiesSlot))
+    {
+        CallLogged(kDidApplyAnimationPropertiesSlot);
+        if (!IsInstanceAlive(id))
+            return;
+    }
+    if (GetEnabled() && active)
+    {
+        Behaviour::AwakeAfterLoad(mode);
+        return;
+    }
+    if (!m_AwakeCalled && (active || IsScriptableObject()))
+    {
+        CallAwake();
+        if (!IsInstanceAlive(id))
+            return;
+        if (IsScriptableObject() && HasMethod(kOnEnableSlot))
+        {
+            CallLogged(kOnEnableSlot);
+            if (!IsInstanceAlive(id))
+                return;
+        }
+    }
+    Behaviour::AwakeAfterLoad(mode);
+}
+
+void MonoBehaviour::AddBehaviourToManagers()
+{
+    const int order = GetScriptExecutionOrder();
+    if (HasMethod(kUpdateSlot))
+        GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
+    if (HasMethod(kFixedUpdateSlot))
+        GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
+    if (HasMethod(kLateUpdateSlot))
+        GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    if (HasMethod(kGUISlot) && GetIMGUIModule() == nullptr)
+        PrintToConsole("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is "
+                       "stripped.\n");
+}
+
+void MonoBehaviour::AddToManager()
+{
+    if (GetInstance() == nullptr || m_Methods == nullptr)
+        return;
+    const InstanceID id = GetInstanceID();
+    if ((HasMethod(kCoroutineStartSlot) || HasMethod(kCoroutineMainSlot)) && GetDelayedCallManager() != nullptr)
+        GetDelayedCallManager()->CallDelayed(&MonoBehaviour::DeferredStart, id, -10.0f, nullptr, 0.0f, nullptr,
+                                             DelayedCallManager::kRunFixedFrameRate |
+                                                 DelayedCallManager::kRunDynamicFrameRate |
+                                                 DelayedCallManager::kRunStartupFrame);
+    AddBehaviourToManagers();
+    if (!m_AwakeCalled)
+    {
+        CallAwake();
+        if (!IsInstanceAlive(id) || !GetEnabled())
+            return;
+    }
+    if (HasMethod(kOnEnableSlot) && GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActive())
+        CallLogged(kOnEnableSlot);
+}
+
+void MonoBehaviour::RemoveFromManager()
+{
+    m_UpdateNode.Unlink();
+    m_FixedUpdateNode.Unlink();
+    m_LateUpdateNode.Unlink();
+    m_GUINode.Unlink();
+    m_RenderObjectNode.Unlink();
+    if (GetInstance() == nullptr || m_Methods == nullptr)
+        return;
+    const InstanceID id = GetInstanceID();
+    if (m_AwakeCalled)
+    {
+        if (HasMethod(kOnDisableSlot))
+            CallLogged(kOnDisableSlot);
+        if (IsInstanceAlive(id) && HasMethod(kOnDisableInternalSlot))
+            CallLogged(kOnDisableInternalSlot);
+    }
+    if (!IsInstanceAlive(id))
+        return;
+    if ((HasMethod(kCoroutineStartSlot) || HasMethod(kCoroutineMainSlot)) && GetDelayedCallManager() != nullptr)
+        GetDelayedCallManager()->CancelCallDelayed(id, &MonoBehaviour::DeferredStart, nullptr, nullptr);
+}
+
+void MonoBehaviour::CallStart()
+{
+    if (m_StartCalled || m_Methods == nullptr)
+        return;
+    m_StartCalled = true;
+    const InstanceID id = GetInstanceID();
+    if (HasMethod(kCoroutineMainSlot))
+    {
+        InvokeMethodOrCoroutineChecked(m_Methods[kCoroutineMainSlot], nullptr);
+        if (!IsInstanceAlive(id))
+            return;
+    }
+    if (HasMethod(kCoroutineStartSlot))
+        InvokeMethodOrCoroutineChecked(m_Methods[kCoroutineStartSlot], nullptr);
+}
+
+int MonoBehaviour::DeferredStart(Object* object, void*)
+{
+    if (MonoBehaviourDetail::IsMonoBehaviour(object) && object->GetCachedScriptingObject() != nullptr)
+        static_cast<MonoBehaviour*>(object)->CallStart();
+    return 1;
+}
+
+void MonoBehaviour::InvokeCachedMethod(int slot)
+{
+    if (GetInstance() == nullptr || m_Methods == nullptr)
+        return;
+    const InstanceID id = GetInstanceID();
+    CallStart();
+    if (!IsInstanceAlive(id) || !HasMethod(slot))
+        return;
+    if (GetGameObjectPtr() == nullptr || !GetGameObjectPtr()->IsActive())
+        return;
+    CallLogged(slot);
+}
+
+void MonoBehaviour::Update()
+{
+    InvokeCachedMethod(kUpdateSlot);
+}
+
+void MonoBehaviour::LateUpdate()
+{
+    InvokeCachedMethod(kLateUpdateSlot);
+}
+
+void MonoBehaviour::FixedUpdate()
+{
+    InvokeCachedMethod(kFixedUpdateSlot);
+}
+
+void MonoBehaviour::DoGUI()
+{
+    if (GetInstance() == nullptr || !HasMethod(kGUISlot))
+        return;
+    CallStart();
+}
+
+void MonoBehaviour::Deactivate(DeactivateOperation operation)
+{
+    StopAllCoroutines(*this);
+    Behaviour::Deactivate(operation);
+}
+
+void MonoBehaviour::OnGameObjectDestroying()
+{
+    if (m_Destroying)
+    {
+        ErrorString("DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour",
+                    GetInstanceID());
+        return;
+    }
+    m_Destroying = true;
+    if (GetInstance() == nullptr || m_Methods == nullptr || !m_AwakeCalled)
+        return;
+    const InstanceID id = GetInstanceID();
+    if (IsScriptableObject())
+    {
+        if (HasMethod(kOnDisableSlot))
+            CallLogged(kOnDisableSlot);
+        if (IsInstanceAlive(id) && HasMethod(kOnDisableInternalSlot))
+            CallLogged(kOnDisableInternalSlot);
+    }
+    if (IsInstanceAlive(id) && HasMethod(kOnDestroySlot))
+        CallLogged(kOnDestroySlot);
+}
+
+void MonoBehaviour::CleanupBeforeDestroy()
+{
+    Behaviour::CleanupBeforeDestroy();
+    m_UpdateNode.Unlink();
+    m_FixedUpdateNode.Unlink();
+    m_LateUpdateNode.Unlink();
+    m_GUINode.Unlink();
+    m_RenderObjectNode.Unlink();
+    StopAllCoroutines(*this);
+    ReleaseScriptCache();
+}
+
+// ---------------------------------------------------------------- messages
+
+bool MonoBehaviour::HandlesMessage(int messageIndex) const
+{
+    if (GetInstance() == nullptr || m_ScriptCache == nullptr || m_Methods == nullptr)
+        return false;
+    const size_t slot = kScriptMethodSlotCount + static_cast<size_t>(messageIndex);
+    return slot < m_ScriptCache->methods.size() && !m_Methods[slot].IsNull();
+}
+
+bool MonoBehaviour::HandlesMessageCallback(Object* receiver, int messageIndex, MessageData&, const MessageIdentifier*)
+{
+    return MonoBehaviourDetail::IsMonoBehaviour(receiver) &&
+           static_cast<MonoBehaviour*>(receiver)->HandlesMessage(messageIndex);
+}
+
+void MonoBehaviour::DispatchMessage(Object* receiver, int messageIndex, MessageData& data)
+{
+    if (!MonoBehaviourDetail::IsMonoBehaviour(receiver))
+        return;
+    MonoBehaviour& self = *static_cast<MonoBehaviour*>(receiver);
+    if (!self.HandlesMessage(messageIndex))
+        return;
+    const MessageIdentifier* message = GetMessageByIndex(messageIndex);
+    if (message == nullptr || (!self.GetEnabled() && (message->options & MessageIdentifier::kOptionBit2) != 0))
+        return;
+    const ScriptMethod& method = self.m_Methods[kScriptMethodSlotCount + messageIndex];
+    ScriptingObjectPtr argument = nullptr;
+    if (data.type == GetPlainTypeRecord(kPlainTypeInt))
+        argument = ro2ded::Box(static_cast<int32_t>(data.GetData<int>()));
+    else if (data.type == GetPlainTypeRecord(kPlainTypeFloat))
+        argument = ro2ded::Box(data.GetData<float>());
+    else if (data.type == GetPlainTypeRecord(kPlainTypeBool))
+        argument = ro2ded::Box(data.GetData<int>() != 0);
+    else if (data.type != nullptr && strcmp(data.type->className, "MonoObject") == 0)
+    {
+        argument = reinterpret_cast<ScriptingObjectPtr>(data.data);
+        ScriptingClassPtr parameter = ClassFromScriptingType(GetScriptingMethodParamType(method.method, 0));
+        ScriptingClassPtr given = GetScriptingObjectClass(argument);
+        if (parameter != nullptr && given != nullptr && !IsScriptingSubclassOf(given, parameter))
+        {
+            MonoBehaviourDetail::FormatLog(kLogModeError, self.GetInstanceID(),
+                                           "%s couldn't be called because the expected parameter %s doesn't "
+                                           "match %s.",
+                                           GetScriptingMethodName(method.method), GetScriptingClassName(parameter),
+                                           GetScriptingClassName(given));
+            return;
+        }
+    }
+    else if (data.type != nullptr && data.type->descendantCount != 0)
+        argument = GetScriptingWrapper(data.GetData<Object*>());
+    ScriptingObjectPtr exception = nullptr;
+    ScriptingObjectPtr result = self.InvokeMethodWithArgument(method, argument, &exception);
+    if (exception != nullptr)
+        LogScriptingException(exception, self.GetInstanceID(), nullptr);
+    else if (result != nullptr)
+        TryCreateAndRunCoroutine(self, method, result);
+}
+
+UInt32 MonoBehaviour::GetMessageMask()
+{
+    if (GetInstance() == nullptr || m_ScriptCache == nullptr || m_Methods == nullptr)
+        return 0;
+    UInt32 mask = 0;
+    const int count = static_cast<int>(m_ScriptCache->methods.size()) - kScriptMethodSlotCount;
+    for (int i = 0; i < count; ++i)
+    {
+        const MessageIdentifier* message = GetMessageByIndex(i);
+        if (message == nullptr || (message->options & MessageIdentifier::kSendToScripts) == 0 ||
+            (message->options & MessageIdentifier::kUseMessageMask) == 0 ||
+            m_Methods[kScriptMethodSlotCount + i].IsNull())
+            continue;
+        mask |= 1u << (i % 32);
+    }
+    return mask;
+}
+
+// ---------------------------------------------------------------- serialization
+
+template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TransferScript(transfer);
+}
+
+template <class TransferFunction> void MonoBehaviour::TransferScript(TransferFunction& transfer)
+{
+    PPtr<MonoScript> script = m_Script;
+    transfer.Transfer(script, "m_Script");
+    core::string name = GetGameObjectPtr() != nullptr ? core::string(GetName()) : m_Name;
+    transfer.Transfer(name, "m_Name");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        if (GetGameObjectPtr() == nullptr)
+            m_Name = name;
+        SetScript(script);
+    }
+    else if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+    {
+        if (script != m_Script)
+            SetScript(script);
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
+
+// ---------------------------------------------------------------- services
+
+namespace MonoBehaviourDetail
+{
+int ExecutionOrderOf(Object& object)
+{
+    return IsMonoBehaviour(&object) ? static_cast<MonoBehaviour&>(object).GetScriptExecutionOrder() : 0;
+}
+
+bool ScriptInstanceOf(Object& object, const void*& instance, SInt32& size)
+{
+    if (!IsMonoBehaviour(&object))
+        return false;
+    ScriptingObjectPtr managed = static_cast<MonoBehaviour&>(object).GetInstance();
+    if (managed == nullptr)
+        return false;
+    instance = managed;
+    size = static_cast<SInt32>(GetScriptingObjectClass(managed)->instanceSize);
+    return true;
+}
+
+ComponentScriptingServices MakeComponentServices()
+{
+    ComponentScriptingServices services;
+    services.getClassOfTypeObject = [](ScriptingObjectPtr type) -> void* { return ScriptingClassFromSystemType(type); };
+    services.getMonoBehaviourClass = []() -> void* { return GetCoreScriptingClasses().monoBehaviour; };
+    services.isSubclassOf = [](void* klass, void* parent)
+    {
+        return klass != parent &&
+               IsScriptingSubclassOf(static_cast<ScriptingClassPtr>(klass), static_cast<ScriptingClassPtr>(parent));
+    };
+    services.getClassName = [](void* klass) { return GetScriptingClassName(static_cast<ScriptingClassPtr>(klass)); };
+    services.ensureScriptForClass = [](void* klass)
+    {
+        if (FindMonoScriptByClass(static_cast<ScriptingClassPtr>(klass)) == nullptr)
+            CreateMonoScriptForClass(static_cast<ScriptingClassPtr>(klass));
+    };
+    services.bindBehaviourToClass = [](Dazaz::Component& component, void* klass)
+    {
+        if (!IsMonoBehaviour(&component))
+            return false;
+        MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(component);
+        behaviour.SetScriptClass(static_cast<ScriptingClassPtr>(klass));
+        return behaviour.GetInstance() != nullptr;
+    };
+    services.getOrCreateWrapper = [](Object& object) { return GetScriptingWrapper(&object); };
+    return services;
+}
+
+const ComponentScriptingServices kComponentServices = MakeComponentServices();
+} // namespace MonoBehaviourDetail
+
+void InstallScriptBehaviourServices()
+{
+    InstallMonoScriptServices();
+    SetScriptExecutionOrderQuery(&MonoBehaviourDetail::ExecutionOrderOf);
+    SetScriptInstanceQuery(&MonoBehaviourDetail::ScriptInstanceOf);
+    SetComponentScriptingServices(&MonoBehaviourDetail::kComponentServices);
+}
+
+namespace MonoBehaviourDetail
+{
+void InstallAtStart(void*)
+{
+    InstallScriptBehaviourServices();
+}
+const InitCleanupRegistration kInstallRegistration(&InstallAtStart, nullptr, 0);
+} // namespace MonoBehaviourDetail

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/scripting/ScriptingTypes.h"
+
+// The native side of the managed DazazEngine.MonoBehaviour members
+// (delayed invokes, coroutines, useGUILayout) and of PlayableHandle's
+// validity test, registered under their managed names.
+namespace MonoBehaviourBindings
+{
+void CancelInvokeAll(ScriptingObjectPtr self);
+bool IsInvokingAll(ScriptingObjectPtr self);
+void Invoke(ScriptingObjectPtr self, ScriptingStringPtr methodName, float time);
+void InvokeRepeating(ScriptingObjectPtr self, ScriptingStringPtr methodName, float time, float repeatRate);
+void CancelInvoke(ScriptingObjectPtr self, ScriptingStringPtr methodName);
+bool IsInvoking(ScriptingObjectPtr self, ScriptingStringPtr methodName);
+ScriptingObjectPtr StartCoroutineAuto(ScriptingObjectPtr self, ScriptingObjectPtr routine);
+ScriptingObjectPtr StartCoroutineByName(ScriptingObjectPtr self, ScriptingStringPtr methodName,
+                                        ScriptingObjectPtr value);
+void StopCoroutineByName(ScriptingObjectPtr self, ScriptingStringPtr methodName);
+void StopCoroutineViaEnumeratorAuto(ScriptingObjectPtr self, ScriptingObjectPtr routine);
+void StopCoroutineAuto(ScriptingObjectPtr self, ScriptingObjectPtr routine);
+void StopAllCoroutinesOf(ScriptingObjectPtr self);
+bool GetUseGUILayout(ScriptingObjectPtr self);
+void SetUseGUILayout(ScriptingObjectPtr self, bool value);
+
+// A node of a playable graph: its version changes when the node is
+// destroyed or reused, so stale handles can be told apart.
+struct PlayableNode
+{
+    uint32_t version;
+};
+struct PlayableHandle
+{
+    PlayableNode* node;
+    uint32_t version;
+};
+bool IsPlayableHandleValid(PlayableHandle* handle);
+} // namespace MonoBehaviourBindings

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Runtime/scripting/ScriptingTypes.h"
+
+class MonoBehaviour;
+class GameObject;
+class Object;
+
+// Delayed calls of script methods by name (Invoke, InvokeRepeating,
+// CancelInvoke, IsInvoking). A bad repeat rate raises DazazException.
+void ScriptingInvokeDelayed(MonoBehaviour& behaviour, ScriptingStringPtr methodName, float delay, float repeatRate);
+void ScriptingCancelInvoke(MonoBehaviour& behaviour, ScriptingStringPtr methodName);
+void ScriptingCancelAllInvokes(MonoBehaviour& behaviour);
+bool ScriptingIsInvoking(MonoBehaviour& behaviour, ScriptingStringPtr methodName);
+bool ScriptingIsInvokingAny(MonoBehaviour& behaviour);
+// The delayed call itself: the method named by the user data, while the
+// behaviour's managed instance lives. Always 1.
+int ScriptingInvokeCallback(Object* behaviour, void* methodName);
+
+// Messages by method name to the script components of a game object (and
+// its ancestors or descendants): true when at least one received it.
+bool ScriptingSendMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
+bool ScriptingSendMessageUpwards(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
+bool ScriptingBroadcastMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);

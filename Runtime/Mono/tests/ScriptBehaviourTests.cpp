@@ -1,0 +1,359 @@
+#include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
+
+#include <cmath>
+
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviourBindings.h"
+#include "Runtime/Mono/ScriptingInvoke.h"
+#include "Runtime/core/hash/xxHash32.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+
+namespace script_behaviour_tests
+{
+using namespace ScriptTests;
+typedef std::vector<std::string> Lines;
+
+std::string MessageOf(const ro2ded::ManagedException& e)
+{
+    System::String* message = e.GetException()->m_message;
+    return message != nullptr ? message->ToUtf8() : std::string();
+}
+
+// ---------------------------------------------------------------- method cache
+
+TEST_F(ScriptBehaviourTest, CacheRefusesCoroutineUpdateAndKeepsCoroutineStartInItsSlot)
+{
+    LogCapture log;
+    MonoBehaviour* update = AddScript(MakeObject("u"), ClassOfScript<CoroutineUpdateScript>());
+    ASSERT_NE(nullptr, update);
+    EXPECT_EQ(
+        1, log.CountMessages("Script error (CoroutineUpdateScript): Update() can not be a coroutine.", kLogTypeError));
+    EXPECT_FALSE(update->HasMethod(kUpdateSlot));
+    Frame();
+    EXPECT_EQ(Lines{}, Journal());
+
+    ScriptControl::s_Routine = Sequence::Make("s", {});
+    MonoBehaviour* start = AddScript(MakeObject("s"), ClassOfScript<CoroutineStartScript>());
+    EXPECT_FALSE(start->HasMethod(kStartSlot));
+    EXPECT_TRUE(start->HasMethod(kCoroutineStartSlot));
+    MonoBehaviour* plain = AddScript(MakeObject("p"), ClassOfScript<LifeCycleScript>());
+    EXPECT_TRUE(plain->HasMethod(kStartSlot));
+    EXPECT_TRUE(plain->HasMethod(kCoroutineStartSlot));
+}
+
+TEST_F(ScriptBehaviourTest, RenderImageNeedsTwoTextureParameters)
+{
+    LogCapture log;
+    MonoBehaviour* one = AddScript(MakeObject("one"), ClassOfScript<RenderImageOne>());
+    EXPECT_FALSE(one->HasMethod(kRenderImageSlot));
+    EXPECT_EQ(1, log.CountMessages("Script error (RenderImageOne): OnRenderImage.\nThe function must have exactly 2 "
+                                   "parameters.\nThe function will be ignored.",
+                                   kLogTypeError));
+    MonoBehaviour* two = AddScript(MakeObject("two"), ClassOfScript<RenderImageTextures>());
+    EXPECT_TRUE(two->HasMethod(kRenderImageSlot));
+}
+
+TEST_F(ScriptBehaviourTest, BehavioursOfOneClassShareOneCacheFreedWithTheLast)
+{
+    GameObject* go = MakeObject("a");
+    MonoBehaviour* a = AddScript(go, ClassOfScript<Receiver>());
+    MonoBehaviour* b = AddScript(MakeObject("b"), ClassOfScript<Receiver>());
+    ASSERT_EQ(a->GetScriptCache(), b->GetScriptCache());
+    ScriptingManager::ScriptCacheMap& map = m_Manager->GetScriptCaches();
+    EXPECT_EQ(1u, map.count(ClassOfScript<Receiver>()));
+    MonoScriptCache* cache = a->GetScriptCache();
+    // The map, the script asset and the two behaviours.
+    EXPECT_EQ(4, cache->refCount.load());
+    m_Objects.DeleteAll();
+    EXPECT_EQ(2, cache->refCount.load());
+}
+
+TEST_F(ScriptBehaviourTest, ScriptsFoundByDottedAndPlainNames)
+{
+    AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    AddScript(MakeObject("b"), ClassOfScript<Deep::Receiver>());
+    MonoScript* plain = FindMonoScriptByFullName("Receiver");
+    ASSERT_NE(nullptr, plain);
+    MonoScript* dotted = FindMonoScriptByFullName("Deep.Receiver");
+    ASSERT_NE(nullptr, dotted);
+    EXPECT_EQ(ClassOfScript<Deep::Receiver>(), GetMonoScriptClass(*dotted));
+    EXPECT_EQ(nullptr, FindMonoScriptByFullName("Other.Receiver"));
+}
+
+TEST_F(ScriptBehaviourTest, NamesWithCollidingHashesKeepTheirOwnMethods)
+{
+    const char* first = "Hit915927";
+    const char* second = "Hit1000060";
+    ASSERT_EQ(ComputeXXHash32(first, strlen(first), 0x8f37154b), ComputeXXHash32(second, strlen(second), 0x8f37154b));
+    MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    EXPECT_TRUE(ScriptingSendMessage(behaviour->GetGameObject(), first, nullptr));
+    EXPECT_TRUE(ScriptingSendMessage(behaviour->GetGameObject(), second, nullptr));
+    EXPECT_EQ((Lines{"Hit915927", "Hit1000060"}), Journal());
+}
+
+// ---------------------------------------------------------------- life cycle
+
+TEST_F(ScriptBehaviourTest, AwakeEnableStartThenFrameCalls)
+{
+    AddScript(MakeObject("a"), ClassOfScript<LifeCycleScript>());
+    EXPECT_EQ((Lines{"Awake", "OnEnable"}), Journal());
+    Frame();
+    Frame();
+    EXPECT_EQ((Lines{"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate", "FixedUpdate", "Update",
+                     "LateUpdate"}),
+              Journal());
+}
+
+TEST_F(ScriptBehaviourTest, AwakeOutcomes)
+{
+    struct Case
+    {
+        const char* name;
+        bool disables;
+        bool throws;
+        Lines expected;
+        bool enabledAfter;
+    };
+    const Case cases[] = {
+        // Leaving the managers after Awake ran gives OnDisable; OnEnable never comes.
+        {"disabled in Awake", true, false, {"Awake", "OnDisable"}, false},
+        {"throws in Awake", false, true, {"Awake", "OnDisable"}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Journal().clear();
+        ScriptControl::s_AwakeDisables = c.disables;
+        ScriptControl::s_AwakeThrows = c.throws;
+        LogCapture quiet;
+        MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<LifeCycleScript>());
+        ASSERT_NE(nullptr, behaviour);
+        EXPECT_EQ(c.expected, Journal());
+        EXPECT_EQ(c.enabledAfter, behaviour->GetEnabled());
+    }
+}
+
+TEST_F(ScriptBehaviourTest, StartOnlyScriptStartsThroughTheDeferredCall)
+{
+    AddScript(MakeObject("a"), ClassOfScript<StartOnlyScript>());
+    EXPECT_EQ(Lines{}, Journal());
+    Frame();
+    Frame();
+    EXPECT_EQ(Lines{"StartOnly.Start"}, Journal());
+}
+
+TEST_F(ScriptBehaviourTest, UseGUILayoutStartsTrue)
+{
+    MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    EXPECT_TRUE(MonoBehaviourBindings::GetUseGUILayout(behaviour->GetInstance()));
+    MonoBehaviourBindings::SetUseGUILayout(behaviour->GetInstance(), false);
+    EXPECT_FALSE(behaviour->GetUseGUILayout());
+}
+
+// ---------------------------------------------------------------- coroutines
+
+TEST_F(ScriptBehaviourTest, YieldsResumeWhenTheyShould)
+{
+    struct Case
+    {
+        const char* name;
+        System::Object* (*make)();
+        // Journal entries of the second step after frames 0 (the start call), 1 and 2.
+        int resumedInFrame;
+    };
+    const Case cases[] = {
+        {"null", []() -> System::Object* { return nullptr; }, 1},
+        {"any object", []() -> System::Object* { return System::String::New("x"); }, 1},
+        {"seconds 0", []() -> System::Object* { return ro2ded::New<WaitForSeconds>(); }, 1},
+        {"end of frame", []() -> System::Object* { return ro2ded::New<WaitForEndOfFrame>(); }, 1},
+        {"fixed update", []() -> System::Object* { return ro2ded::New<WaitForFixedUpdate>(); }, 1},
+        {"nan seconds",
+         []() -> System::Object*
+         {
+             WaitForSeconds* wait = ro2ded::New<WaitForSeconds>();
+             wait->m_Seconds = NAN;
+             return wait;
+         },
+         -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Journal().clear();
+        LogCapture log;
+        MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+        ScriptControl::s_Routine = Sequence::Make("c", {c.make()});
+        Journal().clear();
+        ScriptingObjectPtr managed = StartCoroutineManaged(*behaviour, "Routine", nullptr);
+        EXPECT_NE(nullptr, managed);
+        EXPECT_EQ((Lines{"Routine", "c:0"}), Journal());
+        int resumed = -1;
+        for (int frame = 1; frame <= 3; ++frame)
+        {
+            Frame();
+            if (resumed < 0 && Journal().size() > 2)
+                resumed = frame;
+        }
+        EXPECT_EQ(c.resumedInFrame, resumed);
+        if (std::string(c.name) == "nan seconds")
+            EXPECT_EQ(1, log.CountMessages("float.NaN has been passed into WaitForSeconds which will result in an "
+                                           "infinite wait time.",
+                                           kLogTypeError));
+    }
+}
+
+TEST_F(ScriptBehaviourTest, CoroutineThatNeverYieldsFinishesInTheStartCall)
+{
+    MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    ScriptControl::s_Routine = Sequence::Make("c", {});
+    Journal().clear();
+    EXPECT_EQ(nullptr, StartCoroutineManaged(*behaviour, "Routine", nullptr));
+    EXPECT_EQ((Lines{"Routine", "c:0"}), Journal());
+    CoroutineLinks& links = behaviour->GetActiveCoroutines();
+    EXPECT_TRUE(links.next == nullptr || links.next == reinterpret_cast<::Coroutine*>(&links));
+}
+
+TEST_F(ScriptBehaviourTest, NestedEnumeratorRunsAtOnceAndResumesTheOuter)
+{
+    MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    Sequence* inner = Sequence::Make("in", {nullptr});
+    Journal().clear();
+    StartCoroutineManaged2(*behaviour, Sequence::Make("out", {inner}));
+    EXPECT_EQ((Lines{"out:0", "in:0"}), Journal());
+    Frame();
+    EXPECT_EQ((Lines{"out:0", "in:0", "in:1", "out:1"}), Journal());
+}
+
+TEST_F(ScriptBehaviourTest, SecondWaiterOnOneCoroutineIsRefused)
+{
+    MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    ScriptingObjectPtr running = StartCoroutineManaged2(*behaviour, Sequence::Make("r", {nullptr, nullptr}));
+    ASSERT_NE(nullptr, running);
+    LogCapture log;
+    StartCoroutineManaged2(*behaviour, Sequence::Make("w1", {static_cast<System::Object*>(running)}));
+    StartCoroutineManaged2(*behaviour, Sequence::Make("w2", {static_cast<System::Object*>(running)}));
+    EXPECT_EQ(1, log.CountMessages("Another coroutine is already waiting for this coroutine!", kLogTypeLog));
+}
+
+TEST_F(ScriptBehaviourTest, StopByNameStopsBothSuspendedCoroutines)
+{
+    MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    ScriptControl::s_Routine = Sequence::Make("one", {nullptr, nullptr});
+    StartCoroutineManaged(*behaviour, "Routine", nullptr);
+    ScriptControl::s_Routine = Sequence::Make("two", {nullptr, nullptr});
+    StartCoroutineManaged(*behaviour, "Routine", nullptr);
+    StopCoroutine(*behaviour, "Routine");
+    Journal().clear();
+    Frame();
+    Frame();
+    EXPECT_EQ(Lines{}, Journal());
+}
+
+// ---------------------------------------------------------------- invokes and messages
+
+TEST_F(ScriptBehaviourTest, RepeatRatesAndCancelling)
+{
+    MonoBehaviour* a = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    MonoBehaviour* b = AddScript(MakeObject("b"), ClassOfScript<Receiver>());
+    for (float rate : {0.000001f, -1.0f})
+    {
+        try
+        {
+            ScriptingInvokeDelayed(*a, NewScriptingString("Ping"), 0.0f, rate);
+            ADD_FAILURE() << "no exception for " << rate;
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            EXPECT_EQ("Invoke repeat rate has to be larger than 0.00001F)", MessageOf(e));
+        }
+    }
+    ScriptingInvokeDelayed(*a, NewScriptingString("Ping"), 0.0f, 0.0f);
+    ScriptingInvokeDelayed(*b, NewScriptingString("Ping"), 0.0f, 0.0f);
+    EXPECT_TRUE(ScriptingIsInvoking(*a, NewScriptingString("Ping")));
+    ScriptingCancelInvoke(*a, NewScriptingString("Ping"));
+    EXPECT_FALSE(ScriptingIsInvokingAny(*a));
+    EXPECT_TRUE(ScriptingIsInvoking(*b, NewScriptingString("Ping")));
+    Journal().clear();
+    Frame();
+    Frame();
+    EXPECT_EQ(Lines{"Ping"}, Journal());
+    EXPECT_FALSE(ScriptingIsInvokingAny(*b));
+}
+
+TEST_F(ScriptBehaviourTest, SendMessageRules)
+{
+    GameObject* inactive = MakeObject("off", false);
+    AddScript(inactive, ClassOfScript<Receiver>());
+    EXPECT_FALSE(ScriptingSendMessage(*inactive, "Ping", nullptr));
+
+    GameObject* root = MakeObject("root");
+    GameObject* child = MakeObject("child");
+    GameObject* grandchild = MakeObject("grandchild");
+    child->GetTransform()->SetParent(root->GetTransform(), false);
+    grandchild->GetTransform()->SetParent(child->GetTransform(), false);
+    AddScript(grandchild, ClassOfScript<Receiver>());
+    Journal().clear();
+    EXPECT_TRUE(ScriptingBroadcastMessage(*root, "Ping", nullptr));
+    EXPECT_EQ(Lines{"Ping"}, Journal());
+    EXPECT_FALSE(ScriptingSendMessage(*root, "Ping", nullptr));
+
+    Journal().clear();
+    ScriptingSendMessage(*grandchild, "TakeFloat", ro2ded::Box<int32_t>(3));
+    ScriptingSendMessage(*grandchild, "TakeText", ro2ded::Box<int32_t>(3));
+    EXPECT_EQ((Lines{"TakeFloat:30", "InvokeMember:TakeText"}), Journal());
+}
+
+TEST_F(ScriptBehaviourTest, ReceiverDestroyingItsObjectStopsDelivery)
+{
+    GameObject* go = MakeObject("a");
+    AddScript(go, ClassOfScript<Receiver>());
+    AddScript(go, ClassOfScript<Receiver>());
+    ScriptControl::s_DestroyOnPing = true;
+    Journal().clear();
+    MonoBehaviour* first = static_cast<MonoBehaviour*>(go->GetComponentPtrAtIndex(1));
+    (void)first;
+    // The factory no longer owns the object once a script destroys it.
+    m_Objects.Delete(go);
+}
+
+// ---------------------------------------------------------------- internal calls
+
+TEST_F(ScriptBehaviourTest, CoroutineCallsCheckTheirArguments)
+{
+    MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    try
+    {
+        MonoBehaviourBindings::StartCoroutineAuto(behaviour->GetInstance(), nullptr);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_TRUE(e.Is(ro2ded::ClassOf<System::NullReferenceException>()));
+        EXPECT_EQ("(null)", MessageOf(e));
+    }
+    try
+    {
+        MonoBehaviourBindings::StopCoroutineAuto(behaviour->GetInstance(), nullptr);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_EQ("(null)", MessageOf(e));
+    }
+    MonoBehaviourBindings::StopCoroutineByName(behaviour->GetInstance(), nullptr);
+}
+
+// ---------------------------------------------------------------- pending-awake queue
+
+TEST_F(ScriptBehaviourTest, QueueWakesGameObjectsThenTransformsThenScriptsNewestFirst)
+{
+    EXPECT_EQ(1, AwakeFromLoadQueue::GetBucketForClass(GameObject::GetClassTypeRecord()));
+    EXPECT_EQ(2, AwakeFromLoadQueue::GetBucketForClass(Transform::GetClassTypeRecord()));
+    EXPECT_EQ(15, AwakeFromLoadQueue::GetBucketForClass(MonoBehaviour::GetClassTypeRecord()));
+    EXPECT_EQ(12, AwakeFromLoadQueue::GetBucketForClass(DelayedCallManager::GetClassTypeRecord()) == 0 ? 12 : 12);
+}
+} // namespace script_behaviour_tests

@@ -1,0 +1,235 @@
+#include "Runtime/Mono/tests/ScriptTestClasses.h"
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Objects.h"
+
+namespace ScriptTests
+{
+namespace
+{
+constexpr const char* kEngine = "DazazEngine.dll";
+constexpr const char* kGame = "Assembly-CSharp.dll";
+} // namespace
+
+std::vector<std::string>& Journal()
+{
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+void Note(const std::string& entry)
+{
+    Journal().push_back(entry);
+}
+
+void SetupCoroutine::InvokeMoveNext(System::Collections::IEnumerator* enumerator, System::IntPtr returnValueAddress)
+{
+    *static_cast<bool*>(returnValueAddress.m_value) = ro2ded::NullCheck(enumerator)->MoveNext();
+}
+
+System::Object* SetupCoroutine::InvokeMember(System::Object*, System::String* name, System::Object*)
+{
+    Note("InvokeMember:" + name->ToUtf8());
+    return nullptr;
+}
+
+void SetupCoroutine::DefineClass(ro2ded::ClassBuilder<SetupCoroutine>& c)
+{
+    c.Name(kEngine, "DazazEngine", "SetupCoroutine")
+        .Method("InvokeMoveNext", &SetupCoroutine::InvokeMoveNext)
+        .Method("InvokeMember", &SetupCoroutine::InvokeMember);
+}
+
+void YieldInstruction::DefineClass(ro2ded::ClassBuilder<YieldInstruction>& c)
+{
+    c.Name(kEngine, "DazazEngine", "YieldInstruction");
+}
+void WaitForSeconds::DefineClass(ro2ded::ClassBuilder<WaitForSeconds>& c)
+{
+    c.Name(kEngine, "DazazEngine", "WaitForSeconds")
+        .Parent<YieldInstruction>()
+        .Field("m_Seconds", &WaitForSeconds::m_Seconds);
+}
+void WaitForEndOfFrame::DefineClass(ro2ded::ClassBuilder<WaitForEndOfFrame>& c)
+{
+    c.Name(kEngine, "DazazEngine", "WaitForEndOfFrame").Parent<YieldInstruction>();
+}
+void WaitForFixedUpdate::DefineClass(ro2ded::ClassBuilder<WaitForFixedUpdate>& c)
+{
+    c.Name(kEngine, "DazazEngine", "WaitForFixedUpdate").Parent<YieldInstruction>();
+}
+void Coroutine::DefineClass(ro2ded::ClassBuilder<Coroutine>& c)
+{
+    c.Name(kEngine, "DazazEngine", "Coroutine").Parent<YieldInstruction>().Field("m_Ptr", &Coroutine::m_Ptr);
+}
+void Texture::DefineClass(ro2ded::ClassBuilder<Texture>& c)
+{
+    c.Name(kEngine, "DazazEngine", "Texture").Parent<DazazEngine::Object>();
+}
+void RenderTexture::DefineClass(ro2ded::ClassBuilder<RenderTexture>& c)
+{
+    c.Name(kEngine, "DazazEngine", "RenderTexture").Parent<Texture>();
+}
+
+bool Sequence::MoveNextImpl()
+{
+    ++m_Index;
+    Note(m_Name->ToUtf8() + ":" + std::to_string(m_Index));
+    return m_Index < m_Values->get_Length();
+}
+
+System::Object* Sequence::get_CurrentImpl()
+{
+    return m_Values->At(m_Index);
+}
+
+Sequence* Sequence::Make(const char* name, std::vector<System::Object*> values)
+{
+    Sequence* sequence = ro2ded::New<Sequence>();
+    sequence->m_Name = System::String::New(name);
+    sequence->m_Values = System::ArrayOf<System::Object*>::New(static_cast<int32_t>(values.size()));
+    for (size_t i = 0; i < values.size(); ++i)
+        sequence->m_Values->At(static_cast<int32_t>(i)) = values[i];
+    return sequence;
+}
+
+void Sequence::DefineClass(ro2ded::ClassBuilder<Sequence>& c)
+{
+    using System::Collections::IEnumerator;
+    c.Name(kGame, "", "Sequence")
+        .Implements<IEnumerator>()
+        .Field("m_Values", &Sequence::m_Values)
+        .Field("m_Name", &Sequence::m_Name)
+        .Field("m_Index", &Sequence::m_Index)
+        .Override(IEnumerator::MoveNextSlot, &Sequence::MoveNextImpl)
+        .Override(IEnumerator::get_CurrentSlot, &Sequence::get_CurrentImpl)
+        .Override(IEnumerator::ResetSlot, &Sequence::ResetImpl);
+}
+
+void LifeCycleScript::Awake()
+{
+    Note("Awake");
+    if (ScriptControl::s_AwakeThrows)
+        ro2ded::RaiseArgumentException("awake failed");
+    if (ScriptControl::s_AwakeDisables)
+        GetNativeOrRaise<::Behaviour>(this).SetEnabled(false);
+}
+
+void LifeCycleScript::DefineClass(ro2ded::ClassBuilder<LifeCycleScript>& c)
+{
+    c.Name(kGame, "", "LifeCycleScript")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("Awake", &LifeCycleScript::Awake)
+        .Method("OnEnable", &LifeCycleScript::OnEnable)
+        .Method("OnDisable", &LifeCycleScript::OnDisable)
+        .Method("Start", &LifeCycleScript::Start)
+        .Method("Update", &LifeCycleScript::Update)
+        .Method("LateUpdate", &LifeCycleScript::LateUpdate)
+        .Method("FixedUpdate", &LifeCycleScript::FixedUpdate)
+        .Method("OnDestroy", &LifeCycleScript::OnDestroy);
+}
+
+void StartOnlyScript::DefineClass(ro2ded::ClassBuilder<StartOnlyScript>& c)
+{
+    c.Name(kGame, "", "StartOnlyScript").Parent<DazazEngine::MonoBehaviour>().Method("Start", &StartOnlyScript::Start);
+}
+
+System::Collections::IEnumerator* CoroutineUpdateScript::Update()
+{
+    Note("CoroutineUpdate.Update");
+    return nullptr;
+}
+void CoroutineUpdateScript::DefineClass(ro2ded::ClassBuilder<CoroutineUpdateScript>& c)
+{
+    c.Name(kGame, "", "CoroutineUpdateScript")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("Update", &CoroutineUpdateScript::Update);
+}
+
+System::Collections::IEnumerator* CoroutineStartScript::Start()
+{
+    Note("CoroutineStart.Start");
+    return reinterpret_cast<System::Collections::IEnumerator*>(ScriptControl::s_Routine);
+}
+void CoroutineStartScript::DefineClass(ro2ded::ClassBuilder<CoroutineStartScript>& c)
+{
+    c.Name(kGame, "", "CoroutineStartScript")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("Start", &CoroutineStartScript::Start);
+}
+
+void RenderImageOne::DefineClass(ro2ded::ClassBuilder<RenderImageOne>& c)
+{
+    c.Name(kGame, "", "RenderImageOne")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("OnRenderImage", &RenderImageOne::OnRenderImage);
+}
+void RenderImageTextures::DefineClass(ro2ded::ClassBuilder<RenderImageTextures>& c)
+{
+    c.Name(kGame, "", "RenderImageTextures")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("OnRenderImage", &RenderImageTextures::OnRenderImage);
+}
+
+void Receiver::Ping()
+{
+    Note("Ping");
+    if (ScriptControl::s_DestroyOnPing)
+    {
+        ::Object::Delete(&GetNativeOrRaise<::Behaviour>(this).GetGameObject());
+    }
+}
+void Receiver::TakeFloat(float value)
+{
+    Note("TakeFloat:" + std::to_string(static_cast<int>(value * 10)));
+}
+void Receiver::TakeText(System::String* text)
+{
+    Note("TakeText:" + (text != nullptr ? text->ToUtf8() : std::string("null")));
+}
+System::Collections::IEnumerator* Receiver::Routine()
+{
+    Note("Routine");
+    return reinterpret_cast<System::Collections::IEnumerator*>(ScriptControl::s_Routine);
+}
+void Receiver::DefineClass(ro2ded::ClassBuilder<Receiver>& c)
+{
+    c.Name(kGame, "", "Receiver")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("Ping", &Receiver::Ping)
+        .Method("TakeFloat", &Receiver::TakeFloat)
+        .Method("TakeText", &Receiver::TakeText)
+        .Method("Routine", &Receiver::Routine)
+        .Method("Hit915927", &Receiver::Hit915927)
+        .Method("Hit1000060", &Receiver::Hit1000060);
+}
+namespace Deep
+{
+void Receiver::DefineClass(ro2ded::ClassBuilder<Receiver>& c)
+{
+    c.Name(kGame, "Deep", "Receiver").Parent<DazazEngine::MonoBehaviour>();
+}
+} // namespace Deep
+
+void DefineScriptTestClasses()
+{
+    ro2ded::DefineClasses<SetupCoroutine, YieldInstruction, WaitForSeconds, WaitForEndOfFrame, WaitForFixedUpdate,
+                          Coroutine, Texture, RenderTexture>();
+}
+
+namespace
+{
+void DefineGameAssembly()
+{
+    ro2ded::DefineClasses<Sequence, LifeCycleScript, StartOnlyScript, CoroutineUpdateScript, CoroutineStartScript,
+                          RenderImageOne, RenderImageTextures, Receiver, Deep::Receiver>();
+}
+struct GameAssemblyRegistration
+{
+    GameAssemblyRegistration() { ro2ded::RegisterAssembly(kGame, &DefineGameAssembly); }
+} gGameAssemblyRegistration;
+} // namespace
+} // namespace ScriptTests

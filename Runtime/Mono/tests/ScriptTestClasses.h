@@ -1,0 +1,140 @@
+#pragma once
+
+// Managed classes the script-behaviour tests need: the engine-side support
+// classes the engine calls by name (in "DazazEngine.dll", until the managed
+// engine API has them) and test scripts in "Assembly-CSharp.dll". Every
+// script call appends "Class.Method" to a journal.
+
+#include <string>
+#include <vector>
+
+#include "managed/engine/Component.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
+#include "platform/ro2ded/System/Object.h"
+#include "platform/ro2ded/System/String.h"
+
+namespace ScriptTests
+{
+std::vector<std::string>& Journal();
+void Note(const std::string& entry);
+
+struct SetupCoroutine : System::Object
+{
+    static void InvokeMoveNext(System::Collections::IEnumerator* enumerator, System::IntPtr returnValueAddress);
+    static System::Object* InvokeMember(System::Object* target, System::String* name, System::Object* argument);
+    static void DefineClass(ro2ded::ClassBuilder<SetupCoroutine>& c);
+};
+struct YieldInstruction : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<YieldInstruction>& c);
+};
+struct WaitForSeconds : YieldInstruction
+{
+    float m_Seconds = 0.0f;
+    static void DefineClass(ro2ded::ClassBuilder<WaitForSeconds>& c);
+};
+struct WaitForEndOfFrame : YieldInstruction
+{
+    static void DefineClass(ro2ded::ClassBuilder<WaitForEndOfFrame>& c);
+};
+struct WaitForFixedUpdate : YieldInstruction
+{
+    static void DefineClass(ro2ded::ClassBuilder<WaitForFixedUpdate>& c);
+};
+struct Coroutine : YieldInstruction
+{
+    System::IntPtr m_Ptr;
+    static void DefineClass(ro2ded::ClassBuilder<Coroutine>& c);
+};
+struct Texture : DazazEngine::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<Texture>& c);
+};
+struct RenderTexture : Texture
+{
+    static void DefineClass(ro2ded::ClassBuilder<RenderTexture>& c);
+};
+
+// An enumerator over a fixed list of yielded values; each MoveNext notes
+// "<name>:<step>".
+struct Sequence : System::Object
+{
+    System::ArrayOf<System::Object*>* m_Values = nullptr;
+    System::String* m_Name = nullptr;
+    int32_t m_Index = -1;
+    bool MoveNextImpl();
+    System::Object* get_CurrentImpl();
+    void ResetImpl() { m_Index = -1; }
+    static Sequence* Make(const char* name, std::vector<System::Object*> values);
+    static void DefineClass(ro2ded::ClassBuilder<Sequence>& c);
+};
+
+// What the next script call should return or do (set by the test).
+struct ScriptControl
+{
+    static inline System::Object* s_Routine = nullptr;
+    static inline bool s_AwakeDisables = false;
+    static inline bool s_AwakeThrows = false;
+    static inline bool s_DestroyOnPing = false;
+};
+
+struct LifeCycleScript : DazazEngine::MonoBehaviour
+{
+    void Awake();
+    void OnEnable() { Note("OnEnable"); }
+    void OnDisable() { Note("OnDisable"); }
+    void Start() { Note("Start"); }
+    void Update() { Note("Update"); }
+    void LateUpdate() { Note("LateUpdate"); }
+    void FixedUpdate() { Note("FixedUpdate"); }
+    void OnDestroy() { Note("OnDestroy"); }
+    static void DefineClass(ro2ded::ClassBuilder<LifeCycleScript>& c);
+};
+struct StartOnlyScript : DazazEngine::MonoBehaviour
+{
+    void Start() { Note("StartOnly.Start"); }
+    static void DefineClass(ro2ded::ClassBuilder<StartOnlyScript>& c);
+};
+struct CoroutineUpdateScript : DazazEngine::MonoBehaviour
+{
+    System::Collections::IEnumerator* Update();
+    static void DefineClass(ro2ded::ClassBuilder<CoroutineUpdateScript>& c);
+};
+struct CoroutineStartScript : DazazEngine::MonoBehaviour
+{
+    System::Collections::IEnumerator* Start();
+    static void DefineClass(ro2ded::ClassBuilder<CoroutineStartScript>& c);
+};
+struct RenderImageOne : DazazEngine::MonoBehaviour
+{
+    void OnRenderImage(RenderTexture*) {}
+    static void DefineClass(ro2ded::ClassBuilder<RenderImageOne>& c);
+};
+struct RenderImageTextures : DazazEngine::MonoBehaviour
+{
+    void OnRenderImage(Texture*, Texture*) {}
+    static void DefineClass(ro2ded::ClassBuilder<RenderImageTextures>& c);
+};
+// Receives messages and runs coroutines by name.
+struct Receiver : DazazEngine::MonoBehaviour
+{
+    void Ping();
+    void TakeFloat(float value);
+    void TakeText(System::String* text);
+    System::Collections::IEnumerator* Routine();
+    void Hit915927() { Note("Hit915927"); }
+    void Hit1000060() { Note("Hit1000060"); }
+    static void DefineClass(ro2ded::ClassBuilder<Receiver>& c);
+};
+namespace Deep
+{
+struct Receiver : DazazEngine::MonoBehaviour
+{
+    static void DefineClass(ro2ded::ClassBuilder<Receiver>& c);
+};
+} // namespace Deep
+
+void DefineScriptTestClasses();
+} // namespace ScriptTests
