@@ -67,7 +67,10 @@ MonoScript::~MonoScript() {}
 void MonoScript::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
-    if ((mode & 2) == 0 && gMonoScriptServices != nullptr && gMonoScriptServices->bindCache != nullptr)
+    // Bit 2: already bound on the loading thread (unless that found no
+    // scripting layer yet).
+    if (((mode & 2) == 0 || m_ScriptCache == nullptr) && gMonoScriptServices != nullptr &&
+        gMonoScriptServices->bindCache != nullptr)
         gMonoScriptServices->bindCache(*this);
 }
 

@@ -480,6 +480,14 @@ void MonoBehaviour::CallAwake()
 void MonoBehaviour::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     const InstanceID id = GetInstanceID();
+    if (!m_Script.IsNull() && (m_ScriptCache == nullptr || m_ScriptCache->klass == nullptr))
+    {
+        MonoScript* script = m_Script.Get();
+        if (script != nullptr && script->GetScriptCache() != nullptr)
+            RebindWithClass(GetMonoScriptClass(*script), nullptr, script);
+        else
+            LogMissingScript();
+    }
     if (GetGameObjectPtr() != nullptr)
         GetGameObjectPtr()->RecomputeMessageMask();
     if (GetInstance() == nullptr || m_Methods == nullptr)
@@ -766,7 +774,13 @@ template <class TransferFunction> void MonoBehaviour::TransferScript(TransferFun
     {
         if (GetGameObjectPtr() == nullptr)
             m_Name = name;
-        SetScript(script);
+        // A script read in the same batch may not have bound its class yet:
+        // the behaviour then binds when it wakes.
+        MonoScript* loaded = script.Get();
+        if (loaded != nullptr && loaded->GetScriptCache() == nullptr)
+            m_Script = script;
+        else
+            SetScript(script);
     }
     else if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
     {

@@ -2,6 +2,7 @@
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "managed/engine/AnimationCurve.h"
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Component.h"
@@ -19,6 +20,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Object, TrackedReference, Component, Behaviour, MonoBehaviour, ScriptableObject, GameObject,
                           Transform, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Ray, Bounds, Color, Color32,
                           ColorUtility, Keyframe, AnimationCurve>();
+    ro2ded::DefineClasses<DisallowMultipleInclusionAttribute, RequiredComponentsAttribute, EditorScriptAttribute,
+                          DefaultExecutionOrder, ComponentMenuAttribute, ScriptFlagAttribute, AttributeHelperEngine>();
 }
 
 namespace EngineAssemblyDetail

@@ -112,6 +112,7 @@ void Sequence::DefineClass(ro2ded::ClassBuilder<Sequence>& c)
 void LifeCycleScript::Awake()
 {
     Note("Awake");
+    ScriptControl::s_AwokenIDs.push_back(GetNativeOrRaise<::Behaviour>(this).GetInstanceID());
     if (ScriptControl::s_AwakeThrows)
         ro2ded::RaiseArgumentException("awake failed");
     if (ScriptControl::s_AwakeDisables)

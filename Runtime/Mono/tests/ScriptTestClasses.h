@@ -78,6 +78,8 @@ struct ScriptControl
     static inline bool s_AwakeDisables = false;
     static inline bool s_AwakeThrows = false;
     static inline bool s_DestroyOnPing = false;
+    // Instance ids of the behaviours whose Awake ran, in order.
+    static inline std::vector<int> s_AwokenIDs;
 };
 
 struct LifeCycleScript : DazazEngine::MonoBehaviour
