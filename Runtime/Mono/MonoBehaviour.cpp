@@ -607,9 +607,15 @@ void MonoBehaviour::InvokeCachedMethod(int slot)
 {
     if (GetInstance() == nullptr || m_Methods == nullptr)
         return;
-    const InstanceID id = GetInstanceID();
-    CallStart();
-    if (!IsInstanceAlive(id) || !HasMethod(slot))
+    if (!m_StartCalled)
+    {
+        // Start may destroy the behaviour: only then is it looked up again.
+        const InstanceID id = GetInstanceID();
+        CallStart();
+        if (!IsInstanceAlive(id))
+            return;
+    }
+    if (!HasMethod(slot))
         return;
     if (GetGameObjectPtr() == nullptr || !GetGameObjectPtr()->IsActive())
         return;
