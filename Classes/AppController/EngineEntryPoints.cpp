@@ -21,6 +21,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/StartupClock.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Mono/ScriptingInvoke.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -38,10 +39,12 @@
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingLookup.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "platform/ios/NSBundle.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIDevice.h"
+#include "platform/ro2ded/Objects.h"
 
 const char* AppControllerClassName = "DazazAppController";
 
@@ -211,6 +214,12 @@ bool HasPendingPauseEvent()
     return IsApplicationPausePending() || IsApplicationResumePending();
 }
 
+// Queued messages reach the scripts of their target by method name.
+bool SendScriptMessageToTarget(GameObject* target, const char* method, ScriptingObjectPtr argument)
+{
+    return target != nullptr && ScriptingSendMessage(*target, method, argument);
+}
+
 // What the player and the deferred events ask of the shell.
 void InstallShellServices()
 {
@@ -230,6 +239,14 @@ void InstallShellServices()
     messages.sendApplicationPauseToAll = &SendApplicationPauseToAll;
     messages.notifyDisplayListChanged = &NotifyDisplaysUpdated;
     messages.findGameObjectByPath = &FindMessageTarget;
+    messages.sendScriptMessage = &SendScriptMessageToTarget;
+    if (messages.boxInt == nullptr)
+        messages.boxInt = [](SInt32 value) -> ScriptingObjectPtr { return ro2ded::Box<int32_t>(value); };
+    if (messages.boxFloat == nullptr)
+        messages.boxFloat = [](float value) -> ScriptingObjectPtr { return ro2ded::Box<float>(value); };
+    if (messages.newString == nullptr)
+        messages.newString = [](const char* utf8, SInt32 length) -> ScriptingObjectPtr
+        { return NewScriptingStringWithLength(utf8, static_cast<size_t>(length)); };
     SetScriptMessageServices(messages);
 }
 
