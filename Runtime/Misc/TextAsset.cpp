@@ -18,8 +18,20 @@ TextAsset::~TextAsset() {}
 
 bool TextAsset::SetScriptText(const core::string& text)
 {
+    return SetScriptText(text, 0);
+}
+
+bool TextAsset::SetScriptText(const core::string& text, int flag)
+{
+    (void)flag;
     m_Script = text;
     return true;
+}
+
+const core::string& TextAsset::GetClassName() const
+{
+    static const core::string kEmpty;
+    return kEmpty;
 }
 
 template <class TransferFunction> void TextAsset::Transfer(TransferFunction& transfer)

@@ -18,6 +18,11 @@ public:
     const core::string& GetScript() const { return m_Script; }
     const core::string& GetPathName() const { return m_PathName; }
     bool SetScriptText(const core::string& text);
+    // The flag is not used by text assets.
+    virtual bool SetScriptText(const core::string& text, int flag);
+    bool SetScriptTextDefault(const core::string& text) { return SetScriptText(text, 0); }
+    // Empty for text assets; a script asset answers its class name.
+    virtual const core::string& GetClassName() const;
 
 protected:
     core::string m_PathName;

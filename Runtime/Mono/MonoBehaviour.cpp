@@ -26,6 +26,7 @@
 #include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/serialize/TypeTreeConverters.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -66,6 +67,9 @@ void MonoBehaviour::InitializeClass()
 {
     GetMessageHandler().SetScriptCallbacks(GetClassTypeRecord(), &MonoBehaviour::DispatchMessage,
                                            &MonoBehaviour::HandlesMessageCallback);
+    // Data stored under the fields' former names still loads.
+    RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
 }
 
 void MonoBehaviour::CleanupClass() {}

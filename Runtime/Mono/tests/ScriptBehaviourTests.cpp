@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoBehaviourBindings.h"
 #include "Runtime/Mono/ScriptingInvoke.h"
 #include "Runtime/core/hash/xxHash32.h"
+#include "Runtime/core/object/MessageIdentifier.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -93,6 +94,38 @@ TEST_F(ScriptBehaviourTest, NamesWithCollidingHashesKeepTheirOwnMethods)
     EXPECT_TRUE(ScriptingSendMessage(behaviour->GetGameObject(), first, nullptr));
     EXPECT_TRUE(ScriptingSendMessage(behaviour->GetGameObject(), second, nullptr));
     EXPECT_EQ((Lines{"Hit915927", "Hit1000060"}), Journal());
+}
+
+const MessageIdentifier kTestIntMessage("OnTestInt", MessageIdentifier::kSendToScripts,
+                                        GetPlainTypeRecord(kPlainTypeInt));
+const MessageIdentifier kTestTwoMessage("OnTestTwo", MessageIdentifier::kSendToScripts,
+                                        GetPlainTypeRecord(kPlainTypeInt));
+const MessageIdentifier kTestNoDataMessage("OnTestNoData", MessageIdentifier::kSendToScripts);
+const MessageIdentifier kTestLevelMessage("OnLevelWasLoaded", MessageIdentifier::kSendToScripts,
+                                          GetPlainTypeRecord(kPlainTypeInt));
+
+TEST_F(ScriptBehaviourTest, MessageHandlersAreCheckedWhenTheCacheIsBuilt)
+{
+    LogCapture log;
+    MonoBehaviour* behaviour = AddScript(MakeObject("m"), ClassOfScript<MessageScript>());
+    ASSERT_NE(nullptr, behaviour);
+    EXPECT_EQ(1, log.CountMessages(
+                     "Script error: OnTestTwo\nThe message must have 0 or 1 parameters.\nThe message will be ignored.",
+                     kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("Script error: OnTestNoData\nThe message may not have any parameters.\nThe "
+                                   "message will be ignored.",
+                                   kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("OnLevelWasLoaded was found on MessageScript\nThis message has been deprecated",
+                                   kLogTypeWarning));
+    EXPECT_TRUE(behaviour->HandlesMessage(kTestIntMessage.messageID));
+    EXPECT_TRUE(behaviour->HandlesMessage(kTestLevelMessage.messageID));
+    EXPECT_FALSE(behaviour->HandlesMessage(kTestTwoMessage.messageID));
+    EXPECT_FALSE(behaviour->HandlesMessage(kTestNoDataMessage.messageID));
+
+    Journal().clear();
+    behaviour->GetGameObject().SendMessage(kTestIntMessage, 3, GetPlainTypeRecord(kPlainTypeInt));
+    behaviour->GetGameObject().SendMessage(kTestTwoMessage, 4, GetPlainTypeRecord(kPlainTypeInt));
+    EXPECT_EQ(Lines{"OnTestInt:3"}, Journal());
 }
 
 // ---------------------------------------------------------------- life cycle

@@ -207,6 +207,16 @@ void Receiver::DefineClass(ro2ded::ClassBuilder<Receiver>& c)
         .Method("Hit915927", &Receiver::Hit915927)
         .Method("Hit1000060", &Receiver::Hit1000060);
 }
+void MessageScript::DefineClass(ro2ded::ClassBuilder<MessageScript>& c)
+{
+    c.Name(kGame, "", "MessageScript")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("OnTestInt", &MessageScript::OnTestInt)
+        .Method("OnTestTwo", &MessageScript::OnTestTwo)
+        .Method("OnTestNoData", &MessageScript::OnTestNoData)
+        .Method("OnLevelWasLoaded", &MessageScript::OnLevelWasLoaded);
+}
+
 namespace Deep
 {
 void Receiver::DefineClass(ro2ded::ClassBuilder<Receiver>& c)
@@ -226,7 +236,7 @@ namespace
 void DefineGameAssembly()
 {
     ro2ded::DefineClasses<Sequence, LifeCycleScript, StartOnlyScript, CoroutineUpdateScript, CoroutineStartScript,
-                          RenderImageOne, RenderImageTextures, Receiver, Deep::Receiver>();
+                          RenderImageOne, RenderImageTextures, Receiver, MessageScript, Deep::Receiver>();
 }
 struct GameAssemblyRegistration
 {

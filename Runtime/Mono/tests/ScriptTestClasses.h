@@ -130,6 +130,15 @@ struct Receiver : DazazEngine::MonoBehaviour
     void Hit1000060() { Note("Hit1000060"); }
     static void DefineClass(ro2ded::ClassBuilder<Receiver>& c);
 };
+// Handlers of engine messages sent to scripts.
+struct MessageScript : DazazEngine::MonoBehaviour
+{
+    void OnTestInt(int32_t value) { Note("OnTestInt:" + std::to_string(value)); }
+    void OnTestTwo(int32_t, int32_t) { Note("OnTestTwo"); }
+    void OnTestNoData(int32_t) { Note("OnTestNoData"); }
+    void OnLevelWasLoaded(int32_t) { Note("OnLevelWasLoaded"); }
+    static void DefineClass(ro2ded::ClassBuilder<MessageScript>& c);
+};
 namespace Deep
 {
 struct Receiver : DazazEngine::MonoBehaviour
