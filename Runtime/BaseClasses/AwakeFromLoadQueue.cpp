@@ -137,6 +137,10 @@ void AwakeFromLoadQueue::CheckBucket(int index)
 
 void AwakeFromLoadQueue::AwakeItems(int index, AwakeFromLoadMode mode)
 {
+    // Scripts that run inside the game objects' awakes see the "during
+    // Awake" state: no immediate destruction, no messages by name.
+    const bool guard = index == kGameObjectBucket;
+    const bool saved = guard ? SetDisableImmediateDestruction(true) : false;
     // Awake may add to or destroy queued objects: index, and look each
     // object up again by its id before calling it.
     dynamic_array<Item>& bucket = m_Buckets[index];
@@ -146,6 +150,8 @@ void AwakeFromLoadQueue::AwakeItems(int index, AwakeFromLoadMode mode)
         if (Object* object = Resolve(item))
             object->AwakeAfterLoad(mode);
     }
+    if (guard)
+        SetDisableImmediateDestruction(saved);
 }
 
 void AwakeFromLoadQueue::AwakeFromLoad(AwakeFromLoadMode mode)

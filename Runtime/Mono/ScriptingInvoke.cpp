@@ -10,6 +10,7 @@
 #include "Runtime/Mono/LazyScriptCache.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/Object.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
@@ -45,6 +46,8 @@ bool SendToComponents(GameObject& gameObject, const char* name, ScriptingObjectP
     stop = false;
     if (!gameObject.IsActive())
         return false;
+    if (GetDisableImmediateDestruction())
+        WarningString("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.");
     const InstanceID id = gameObject.GetInstanceID();
     bool received = false;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)

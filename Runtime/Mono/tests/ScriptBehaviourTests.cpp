@@ -390,3 +390,95 @@ TEST_F(ScriptBehaviourTest, QueueWakesGameObjectsThenTransformsThenScriptsNewest
     EXPECT_EQ(12, AwakeFromLoadQueue::GetBucketForClass(DelayedCallManager::GetClassTypeRecord()) == 0 ? 12 : 12);
 }
 } // namespace script_behaviour_tests
+
+namespace script_behaviour_tests
+{
+TEST_F(ScriptBehaviourTest, DisabledBehaviourOnActiveObjectGetsAwakeOnly)
+{
+    GameObject* go = MakeObject("a");
+    MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+    go->AddComponentNoAwake(behaviour);
+    behaviour->SetEnabled(false);
+    behaviour->SetScriptClass(ClassOfScript<LifeCycleScript>());
+    ASSERT_NE(nullptr, behaviour->GetInstance());
+    behaviour->AwakeAfterLoad(static_cast<AwakeFromLoadMode>(3));
+    Frame();
+    EXPECT_EQ(Lines{"Awake"}, Journal());
+}
+
+TEST_F(ScriptBehaviourTest, DisablingKeepsCoroutinesDeactivatingStopsThem)
+{
+    GameObject* go = MakeObject("a");
+    MonoBehaviour* behaviour = AddScript(go, ClassOfScript<Receiver>());
+    StartCoroutineManaged2(*behaviour, Sequence::Make("c", {nullptr, nullptr, nullptr}));
+    behaviour->SetEnabled(false);
+    Frame();
+    go->SetActive(false);
+    Frame();
+    Frame();
+    EXPECT_EQ((Lines{"c:0", "c:1"}), Journal());
+}
+
+TEST_F(ScriptBehaviourTest, StartingByNameOrOnAnInactiveObject)
+{
+    GameObject* go = MakeObject("a");
+    MonoBehaviour* behaviour = AddScript(go, ClassOfScript<Receiver>());
+    LogCapture log;
+    // A method that returns no enumerator runs once and gives no coroutine.
+    EXPECT_EQ(nullptr, StartCoroutineManaged(*behaviour, "Ping", nullptr));
+    EXPECT_EQ(nullptr, StartCoroutineManaged(*behaviour, "Missing", nullptr));
+    EXPECT_EQ(1, log.CountMessages("Coroutine 'Missing' couldn't be started!", kLogTypeError));
+    go->SetActive(false);
+    EXPECT_EQ(nullptr, StartCoroutineManaged2(*behaviour, Sequence::Make("c", {nullptr})));
+    EXPECT_EQ(1, log.CountMessages("Coroutine couldn't be started because the the game object 'a' is inactive!",
+                                   kLogTypeError));
+    EXPECT_EQ(Lines{"Ping"}, Journal());
+}
+
+TEST_F(ScriptBehaviourTest, YieldingAFinishedCoroutineResumesAtOnce)
+{
+    MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    ScriptingObjectPtr inner = StartCoroutineManaged2(*behaviour, Sequence::Make("in", {nullptr}));
+    ASSERT_NE(nullptr, inner);
+    Frame();
+    Journal().clear();
+    StartCoroutineManaged2(*behaviour, Sequence::Make("out", {static_cast<System::Object*>(inner)}));
+    EXPECT_EQ((Lines{"out:0", "out:1"}), Journal());
+}
+
+TEST_F(ScriptBehaviourTest, DestroyingTwiceFromOnDestroyIsRefused)
+{
+    MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<LifeCycleScript>());
+    Journal().clear();
+    LogCapture log;
+    behaviour->OnGameObjectDestroying();
+    behaviour->OnGameObjectDestroying();
+    EXPECT_EQ(Lines{"OnDestroy"}, Journal());
+    EXPECT_EQ(1, log.CountMessages(
+                     "DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour",
+                     kLogTypeError));
+}
+
+TEST(ScriptTypeErrorMessage, TextsOfTheScriptTypes)
+{
+    struct Case
+    {
+        int type;
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "A", ""},
+        {1, "A", ""},
+        {-1, "A", "The class named 'A' is not yet initialized!"},
+        {-2, "A", "The class named 'A' is not derived from MonoBehaviour or ScriptableObject!"},
+        {-3, "", "The class named 'Unknown' does not exist!"},
+        {-4, "A", "The class named 'A' is abstract. The script class can't be abstract!"},
+        {-5, "A", "The class named 'A' is an interface. The script can't be an interface!"},
+        {-6, "A", "The class named 'A' is generic. Generic MonoBehaviours are not supported!"},
+        {-7, "A", "The referenced script on this Behaviour is missing!"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.text, MonoScriptCache::GetScriptTypeErrorMessage(c.type, c.name).c_str()) << c.type;
+}
+} // namespace script_behaviour_tests
