@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/object/EngineClassTable.h"
 #include "Runtime/core/object/Object.h"
+#include "Runtime/core/threads/Mutex.h"
 
 AwakeFromLoadQueue::AwakeFromLoadQueue(MemoryLabel label)
 {
@@ -98,6 +99,21 @@ void AwakeFromLoadQueue::Add(Object& object, const TypeRecord* type)
     InstanceIDMap* map = GetInstanceIDMap();
     const bool registered = map != nullptr && id != kInstanceIDNone && map->FindObject(id) == &object;
     m_Buckets[bucket].push_back(Item{&object, id, type, registered});
+}
+
+void AwakeFromLoadQueue::RegisterObjects()
+{
+    ScopedMutexLock lock(GetObjectLock());
+    for (dynamic_array<Item>& bucket : m_Buckets)
+    {
+        for (Item& item : bucket)
+        {
+            InstanceIDMap* map = GetInstanceIDMap();
+            if (map != nullptr && map->FindObject(item.instanceID) != item.object)
+                Object::RegisterInstanceID(item.object);
+            item.registered = true;
+        }
+    }
 }
 
 size_t AwakeFromLoadQueue::GetItemCount() const

@@ -51,6 +51,10 @@ public:
     // Every bucket through AwakeBucket with mode 3.
     void AwakeAll();
 
+    // Enters every queued object into the InstanceIDMap (under the object
+    // lock: loading threads create objects too).
+    void RegisterObjects();
+
     size_t GetItemCount() const;
     void Clear();
 

@@ -90,15 +90,10 @@ TEST_F(SceneLoadTest, LoadedScriptsWakeInExecutionOrderThenRunEachFrame)
     dynamic_array<ExtractedQueuedObject> groups[kWakeUpGroupCount];
     GetPersistentManager().ExtractQueuedObjects(ids, 7, groups);
     AwakeFromLoadQueue queue(kMemTempAlloc);
-    {
-        ScopedMutexLock lock(GetObjectLock());
-        for (dynamic_array<ExtractedQueuedObject>& group : groups)
-            for (ExtractedQueuedObject& entry : group)
-                Object::RegisterInstanceID(entry.object);
-    }
     for (dynamic_array<ExtractedQueuedObject>& group : groups)
         for (ExtractedQueuedObject& entry : group)
             queue.Add(*entry.object, entry.type);
+    queue.RegisterObjects();
     queue.CheckConsistencyAndAwake(kDidLoadFromDiskAwakeFromLoad, true);
     for (InstanceID id : ids)
         if (Object* object = GetInstanceIDMap()->FindObject(id))
