@@ -459,6 +459,16 @@ TEST_F(ScriptBehaviourTest, DestroyingTwiceFromOnDestroyIsRefused)
                      kLogTypeError));
 }
 
+TEST_F(ScriptBehaviourTest, ScriptComponentThatCannotBindLeavesTheObject)
+{
+    GameObject* go = MakeObject("a");
+    LogCapture log;
+    EXPECT_EQ(nullptr, AddScript(go, ClassOfScript<AbstractScript>()));
+    EXPECT_EQ(1, go->GetComponentCount());
+    EXPECT_EQ(1, log.CountMessages("The class named 'AbstractScript' is abstract. The script class can't be abstract!",
+                                   kLogTypeWarning));
+}
+
 TEST(ScriptTypeErrorMessage, TextsOfTheScriptTypes)
 {
     struct Case

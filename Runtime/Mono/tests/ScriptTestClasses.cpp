@@ -207,6 +207,11 @@ void Receiver::DefineClass(ro2ded::ClassBuilder<Receiver>& c)
         .Method("Hit915927", &Receiver::Hit915927)
         .Method("Hit1000060", &Receiver::Hit1000060);
 }
+void AbstractScript::DefineClass(ro2ded::ClassBuilder<AbstractScript>& c)
+{
+    c.Name(kGame, "", "AbstractScript").Parent<DazazEngine::MonoBehaviour>().Abstract();
+}
+
 void MessageScript::DefineClass(ro2ded::ClassBuilder<MessageScript>& c)
 {
     c.Name(kGame, "", "MessageScript")
@@ -236,7 +241,8 @@ namespace
 void DefineGameAssembly()
 {
     ro2ded::DefineClasses<Sequence, LifeCycleScript, StartOnlyScript, CoroutineUpdateScript, CoroutineStartScript,
-                          RenderImageOne, RenderImageTextures, Receiver, MessageScript, Deep::Receiver>();
+                          RenderImageOne, RenderImageTextures, Receiver, MessageScript, AbstractScript,
+                          Deep::Receiver>();
 }
 struct GameAssemblyRegistration
 {

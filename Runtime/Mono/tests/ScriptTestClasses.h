@@ -130,6 +130,12 @@ struct Receiver : DazazEngine::MonoBehaviour
     void Hit1000060() { Note("Hit1000060"); }
     static void DefineClass(ro2ded::ClassBuilder<Receiver>& c);
 };
+// A script class that cannot be instantiated.
+struct AbstractScript : DazazEngine::MonoBehaviour
+{
+    static void DefineClass(ro2ded::ClassBuilder<AbstractScript>& c);
+};
+
 // Handlers of engine messages sent to scripts.
 struct MessageScript : DazazEngine::MonoBehaviour
 {
