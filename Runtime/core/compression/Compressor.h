@@ -16,7 +16,7 @@ enum CompressionType : SInt32
 };
 
 // Block compressor. Objects carry no per-call state and may serve several
-// threads; a stream context belongs to one thread at a time.
+// threads; a stream state belongs to one thread at a time.
 class ICompressor
 {
 public:
@@ -29,8 +29,8 @@ public:
     // is the produced size. level is a codec setting a codec may ignore.
     virtual bool Compress(const void* src, size_t srcSize, void* dst, size_t& dstSize, UInt32 level = 0) const = 0;
     // Prepares incremental compression; false when the codec cannot stream.
-    virtual bool CreateStreamContext(void*& context, UInt32 blockSize) const = 0;
-    virtual void DestroyStreamContext(void* context) const = 0;
+    virtual bool BeginStream(void*& state, UInt32 level) const = 0;
+    virtual void EndStream(void* state) const = 0;
     // Consumes input and produces output incrementally; srcSize and dstSize
     // come back as the amounts consumed and produced.
     virtual bool CompressStream(void* context, const void* src, size_t& srcSize, void* dst, size_t& dstSize,
@@ -48,11 +48,11 @@ public:
     // success dstSize is the produced size (and srcSize, for codecs that know
     // it, the consumed size).
     virtual bool Decompress(const void* src, size_t& srcSize, void* dst, size_t& dstSize) const = 0;
-    // Creates a stream context when context is null, else resets the given
+    // Creates a stream state when state is null, else resets the given
     // one; false when the codec cannot stream.
-    virtual bool CreateStreamContext(void*& context) const = 0;
-    // Frees a context (null is ignored).
-    virtual void DestroyStreamContext(void* context) const = 0;
+    virtual bool CreateStream(void*& state) const = 0;
+    // Frees a state (null is ignored).
+    virtual void ReleaseStream(void* state) const = 0;
     // Consumes as much of src and fills as much of dst as it can; srcSize and
     // dstSize come back as the amounts consumed and produced. final tells that
     // src holds the last stored bytes of the stream.

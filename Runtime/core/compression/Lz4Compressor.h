@@ -12,8 +12,8 @@ public:
     CompressionType GetCompressionType() const override { return kCompressionLz4; }
     size_t GetMaxCompressedSize(size_t srcSize) const override;
     bool Compress(const void* src, size_t srcSize, void* dst, size_t& dstSize, UInt32 level = 0) const override;
-    bool CreateStreamContext(void*& context, UInt32 blockSize) const override { return false; }
-    void DestroyStreamContext(void* context) const override {}
+    bool BeginStream(void*& state, UInt32 level) const override { return false; }
+    void EndStream(void* state) const override {}
     bool CompressStream(void* context, const void* src, size_t& srcSize, void* dst, size_t& dstSize,
                         bool final) const override
     {
@@ -32,8 +32,8 @@ public:
     // Bounds-checked: damaged input fails without reading or writing outside
     // the two buffers. srcSize is left as passed.
     bool Decompress(const void* src, size_t& srcSize, void* dst, size_t& dstSize) const override;
-    bool CreateStreamContext(void*& context) const override { return false; }
-    void DestroyStreamContext(void* context) const override {}
+    bool CreateStream(void*& state) const override { return false; }
+    void ReleaseStream(void* state) const override {}
     bool DecompressStream(void* context, const void* src, size_t& srcSize, void* dst, size_t& dstSize,
                           bool final) const override
     {

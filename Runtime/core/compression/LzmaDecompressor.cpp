@@ -95,7 +95,7 @@ bool LzmaDecompressor::Decompress(const void* src, size_t& srcSize, void* dst, s
     return ok;
 }
 
-bool LzmaDecompressor::CreateStreamContext(void*& context) const
+bool LzmaDecompressor::CreateStream(void*& context) const
 {
     LzmaStreamState* state = static_cast<LzmaStreamState*>(context);
     if (state == nullptr)
@@ -113,7 +113,7 @@ bool LzmaDecompressor::CreateStreamContext(void*& context) const
     return true;
 }
 
-void LzmaDecompressor::DestroyStreamContext(void* context) const
+void LzmaDecompressor::ReleaseStream(void* context) const
 {
     LzmaStreamState* state = static_cast<LzmaStreamState*>(context);
     if (state == nullptr)

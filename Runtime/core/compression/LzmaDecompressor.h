@@ -16,8 +16,8 @@ public:
     // input that runs out first, damaged data or bad properties fail. On
     // success srcSize is the bytes consumed (properties included).
     bool Decompress(const void* src, size_t& srcSize, void* dst, size_t& dstSize) const override;
-    bool CreateStreamContext(void*& context) const override;
-    void DestroyStreamContext(void* context) const override;
+    bool CreateStream(void*& context) const override;
+    void ReleaseStream(void* context) const override;
     // The first call on a context needs at least the 5 property bytes.
     bool DecompressStream(void* context, const void* src, size_t& srcSize, void* dst, size_t& dstSize,
                           bool final) const override;

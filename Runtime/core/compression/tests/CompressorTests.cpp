@@ -9,6 +9,7 @@
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/utilities/WeakPtrSharedData.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/LzmaTestEncoder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,30 +59,10 @@ std::vector<UInt8> Lz4Compress(const std::vector<UInt8>& data)
     return out;
 }
 
-// Encodes with the system's LZMA encoder and stores it the archive way: the 5
-// property bytes, then the raw stream (with or without an end mark).
 std::vector<UInt8> LzmaEncode(const std::vector<UInt8>& data, bool endMark, uint32_t dictSize = 1 << 16)
 {
-    lzma_options_lzma options;
-    lzma_lzma_preset(&options, 6);
-    options.dict_size = dictSize;
-    options.ext_flags = endMark ? LZMA_LZMA1EXT_ALLOW_EOPM : 0;
-    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-
-    std::vector<UInt8> out(5);
-    lzma_filter propsFilter = {LZMA_FILTER_LZMA1, &options};
-    EXPECT_EQ(LZMA_OK, lzma_properties_encode(&propsFilter, out.data()));
-
-    lzma_stream s = LZMA_STREAM_INIT;
-    EXPECT_EQ(LZMA_OK, lzma_raw_encoder(&s, filters));
-    out.resize(5 + data.size() + data.size() / 2 + 1024);
-    s.next_in = data.data();
-    s.avail_in = data.size();
-    s.next_out = out.data() + 5;
-    s.avail_out = out.size() - 5;
-    EXPECT_EQ(LZMA_STREAM_END, lzma_code(&s, LZMA_FINISH));
-    out.resize(5 + s.total_out);
-    lzma_end(&s);
+    std::vector<UInt8> out = testsupport::LzmaEncode(data, endMark, dictSize);
+    EXPECT_FALSE(out.empty());
     return out;
 }
 
@@ -174,8 +155,8 @@ TEST(Lz4Compressor, StreamingIsUnavailable)
     CompressorPtr c(CreateCompressor(kCompressionLz4, kMemFile));
     DecompressorPtr d(CreateDecompressor(kCompressionLz4, kMemFile));
     void* context = nullptr;
-    EXPECT_FALSE(c->CreateStreamContext(context, 1 << 16));
-    EXPECT_FALSE(d->CreateStreamContext(context));
+    EXPECT_FALSE(c->BeginStream(context, 1 << 16));
+    EXPECT_FALSE(d->CreateStream(context));
     EXPECT_EQ(nullptr, context);
     size_t a = 1, b = 1;
     UInt8 buf[4] = {};
@@ -384,7 +365,7 @@ TEST(LzmaDecompressor, StreamsInPiecesAndResetsItsContext)
     const std::vector<UInt8> data = MakeSample(100000, 12);
     LzmaDecompressor d;
     void* context = nullptr;
-    ASSERT_TRUE(d.CreateStreamContext(context));
+    ASSERT_TRUE(d.CreateStream(context));
     ASSERT_NE(nullptr, context);
 
     for (bool endMark : {false, true})
@@ -394,10 +375,10 @@ TEST(LzmaDecompressor, StreamsInPiecesAndResetsItsContext)
         ASSERT_TRUE(LzmaStreamAll(d, context, packed, data.size(), 777, 4096, result)) << endMark;
         EXPECT_EQ(data, result);
         // The same context, reset, serves the next stream.
-        ASSERT_TRUE(d.CreateStreamContext(context));
+        ASSERT_TRUE(d.CreateStream(context));
     }
-    d.DestroyStreamContext(context);
-    d.DestroyStreamContext(nullptr);
+    d.ReleaseStream(context);
+    d.ReleaseStream(nullptr);
 }
 
 TEST(LzmaDecompressor, FirstStreamCallNeedsThePropertyBytes)
@@ -406,7 +387,7 @@ TEST(LzmaDecompressor, FirstStreamCallNeedsThePropertyBytes)
     const std::vector<UInt8> packed = LzmaEncode(data, true);
     LzmaDecompressor d;
     void* context = nullptr;
-    ASSERT_TRUE(d.CreateStreamContext(context));
+    ASSERT_TRUE(d.CreateStream(context));
 
     std::vector<UInt8> out(data.size());
     size_t srcSize = 3, dstSize = out.size();
@@ -425,7 +406,7 @@ TEST(LzmaDecompressor, FirstStreamCallNeedsThePropertyBytes)
     EXPECT_TRUE(d.DecompressStream(context, nullptr, srcSize, out.data(), dstSize, true));
     EXPECT_EQ(0u, srcSize);
     EXPECT_EQ(0u, dstSize);
-    d.DestroyStreamContext(context);
+    d.ReleaseStream(context);
 
     EXPECT_FALSE(d.DecompressStream(nullptr, packed.data(), srcSize, out.data(), dstSize, true));
 }
@@ -438,10 +419,10 @@ TEST(LzmaDecompressor, DamagedStreamFailsInsteadOfOverrunning)
         packed[i] = static_cast<UInt8>(i * 7);
     LzmaDecompressor d;
     void* context = nullptr;
-    ASSERT_TRUE(d.CreateStreamContext(context));
+    ASSERT_TRUE(d.CreateStream(context));
     std::vector<UInt8> result;
     EXPECT_FALSE(LzmaStreamAll(d, context, packed, data.size(), 1000, 1000, result));
-    d.DestroyStreamContext(context);
+    d.ReleaseStream(context);
 }
 
 namespace
