@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerStartup.h"
 
+#include "Runtime/Archive/PlayerDataArchive.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
@@ -154,6 +155,7 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
     // A missing or unusable archive is reported by the file system; the
     // loose files of the data folder serve instead.
     const core::string archivePath = AppendPathName(dataFolder, core::string(kDataFolderFiles[kDataArchiveFile]));
+    InstallArchiveMountHook();
     GetFileSystem().MountPlayerDataArchive(dataFolder.c_str(), archivePath.c_str());
 
     if (!IsExistingFile(AppendPathName(dataFolder, core::string(kDataFolderFiles[kGlobalManagersFile]))))

@@ -27,6 +27,7 @@
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/core/files/FileSystem.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -482,6 +483,44 @@ void ManagedCallsReachTheLoadedAssemblies()
     FinishChild();
 }
 
+// The data folder packed into "data.dazaz3d" (no loose files left), or
+// loose files beside a damaged archive: either way the first scene loads.
+void FirstSceneLoadsWithThePlayerDataArchive(bool damaged)
+{
+    SampleDataFiles files;
+    files.archive = !damaged;
+    Bundle bundle("11", files);
+    const std::string data = bundle.path + "/Data";
+    CHILD_EXPECT(access((data + "/level0").c_str(), F_OK) == (damaged ? 0 : -1));
+    if (damaged)
+    {
+        FILE* junk = std::fopen((data + "/data.dazaz3d").c_str(), "wb");
+        std::fputs("DazazFS but not an archive", junk);
+        std::fclose(junk);
+    }
+    LogCapture log;
+    StartRuntime();
+    StartEngineWithoutGraphics(bundle.path.c_str());
+    StartEngineGraphics(false);
+    LoadFirstSceneFromShell();
+    DazazScene* scene = GetRuntimeSceneManager().GetActiveScene();
+    CHILD_EXPECT(scene != nullptr && scene->GetRootCount() == 2);
+    const bool reported = log.ConsoleText().find("Failed to install Player data archive: " + data +
+                                                 "/data.dazaz3d!\n") != std::string::npos;
+    CHILD_EXPECT(reported == damaged);
+    FileSystemHandler* archive = GetFileSystem().GetPlayerDataArchive();
+    CHILD_EXPECT(archive != nullptr);
+    if (archive != nullptr && !damaged)
+    {
+        FileEntry level0((data + "/level0").c_str());
+        CHILD_EXPECT(archive->Exists(level0));
+        FileEntry managers("globalgamemanagers");
+        CHILD_EXPECT(archive->Exists(managers));
+    }
+    ShutdownEngineFromShell();
+    FinishChild();
+}
+
 class EngineEntryPointsTest : public ::testing::Test
 {
 protected:
@@ -549,4 +588,14 @@ TEST_F(EngineEntryPointsTest, FirstSceneIsActivatedByLaterFramesBehindTheSplashS
 TEST_F(EngineEntryPointsTest, StartUpMethodsAndTheLowMemoryCallbackReachManagedCode)
 {
     EXPECT_EXIT(ManagedCallsReachTheLoadedAssemblies(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, PlayerStartsFromThePackedDataArchive)
+{
+    EXPECT_EXIT(FirstSceneLoadsWithThePlayerDataArchive(false), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, DamagedDataArchiveIsReportedAndTheLooseFilesServe)
+{
+    EXPECT_EXIT(FirstSceneLoadsWithThePlayerDataArchive(true), ::testing::ExitedWithCode(0), "");
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Classes/SettingsStandIns/GraphicsSettings.h"
+#include "Runtime/Archive/ArchiveStorageWriter.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -327,5 +328,44 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
     write(files.level0, "level0", [&](const std::string& path) { return WriteSampleScene(path, project.level0); });
     write(files.level0, "sharedassets0.assets", &WriteSamplePreloadList);
     TearDownWriterWorld();
+    if (ok && files.archive)
+        ok = PackSampleDataArchive(dataFolder, error);
     return ok;
+}
+
+bool PackSampleDataArchive(const std::string& dataFolder, std::string& error)
+{
+    static const char* const kFiles[] = {"globalgamemanagers", "globalgamemanagers.assets", "level0",
+                                         "sharedassets0.assets"};
+    const std::string archivePath = dataFolder + "/data.dazaz3d";
+    ArchiveStorageWriter writer;
+    if (!writer.Initialize(archivePath.c_str(), true) || !writer.BeginBlock(false, kCompressionLz4, 1, 131072))
+    {
+        error = "cannot write " + archivePath;
+        return false;
+    }
+    std::vector<std::string> packed;
+    UInt64 offset = 0;
+    for (const char* name : kFiles)
+    {
+        std::string bytes;
+        if (!ReadFile(dataFolder + "/" + name, bytes))
+            continue;
+        if (!writer.AddData(bytes.data(), bytes.size()) ||
+            !writer.AddNode(name, kArchiveNodeSerializedFile, offset, bytes.size()))
+        {
+            error = "cannot write " + archivePath;
+            return false;
+        }
+        offset += bytes.size();
+        packed.push_back(dataFolder + "/" + name);
+    }
+    if (!writer.Finalise(nullptr))
+    {
+        error = "cannot write " + archivePath;
+        return false;
+    }
+    for (const std::string& path : packed)
+        remove(path.c_str());
+    return true;
 }

@@ -34,9 +34,14 @@ struct SampleDataFiles
     bool globalManagers = true;
     bool globalManagersAssets = true;
     bool level0 = true;
+    // Packs the written files into the player data archive "data.dazaz3d"
+    // (LZ4 chunks) and removes the loose copies.
+    bool archive = false;
 };
 
 // Writes the data folder (created when missing). Sets up the object world it
 // needs and takes it down again. False with a message on failure.
 bool WriteSampleData(const SampleProject& project, const std::string& dataFolder, std::string& error,
                      const SampleDataFiles& files = SampleDataFiles());
+// Moves the data files present in the folder into "data.dazaz3d".
+bool PackSampleDataArchive(const std::string& dataFolder, std::string& error);
