@@ -29,6 +29,25 @@ UInt64 MaxDecodedSize(int code, UInt64 stored)
 {
     return stored * (code == kCompressionLzma ? kMaxLzmaRatio : kMaxLz4Ratio) + kRatioSlack;
 }
+// The decoder allocates the dictionary the property bytes name, up to 4 GiB.
+// It never needs more than the block can decode to, so the stored value is
+// lowered to that before the first bytes reach the decoder.
+void CapLzmaDictionary(dynamic_array<UInt8>& input, const ArchiveBlock& block)
+{
+    constexpr size_t kPropertiesSize = 5;
+    constexpr UInt64 kMinDictionary = 4096;
+    if (input.size() < kPropertiesSize)
+        return;
+    UInt8* size = input.data() + 1;
+    const UInt64 stated = UInt64(size[0]) | (UInt64(size[1]) << 8) | (UInt64(size[2]) << 16) | (UInt64(size[3]) << 24);
+    const UInt64 needed =
+        std::max<UInt64>(kMinDictionary, std::min<UInt64>(block.uncompressedSize,
+                                                          MaxDecodedSize(kCompressionLzma, block.compressedSize)));
+    if (stated <= needed)
+        return;
+    for (int i = 0; i < 4; ++i)
+        size[i] = static_cast<UInt8>(needed >> (8 * i));
+}
 } // namespace archive_storage_reader
 
 struct ArchiveCachedBlock
@@ -58,13 +77,14 @@ ArchiveStorageReader::ArchiveStorageReader()
     : m_UncompressedOffsets(kMemFile), m_CompressedOffsets(kMemFile), m_BufferingHint(0), m_PartialDirectory(kMemFile),
       m_DirectoryRead(false), m_SourceFile(nullptr), m_DataStart(0), m_OpenCount(0), m_MountName(kMemFile),
       m_DirectoryPrefix(kMemFile), m_SkipLzmaLength(false), m_CachedBlocks(kMemFile),
-      m_UseCounter(0), m_Decompressors{}, m_DecodeCount(0)
+      m_UseCounter(0), m_Decompressors{}, m_DecodeCount(0), m_Scratch(kMemFile)
 {
 }
 
 ArchiveStorageReader::~ArchiveStorageReader()
 {
     FreeCachedBlocks();
+    FreeScratch();
     for (IDecompressor*& d : m_Decompressors)
     {
         if (d != nullptr)
@@ -314,6 +334,7 @@ void ArchiveStorageReader::CloseFile()
     if (m_File.IsOpen())
         m_File.Close();
     FreeCachedBlocks();
+    FreeScratch();
 }
 
 void ArchiveStorageReader::FreeCachedBlocks()
@@ -363,6 +384,8 @@ bool ArchiveStorageReader::ReadFile(UInt64 position, UInt64 length, void* buffer
     bytes = 0;
     if (!m_File.IsOpen())
         return false;
+    if (length == 0)
+        return true;
     return m_File.ReadAt(position, length, buffer, bytes);
 }
 
@@ -511,15 +534,50 @@ bool ArchiveStorageReader::DecodeBlockInto(UInt32 block, UInt8* out)
     if (start > fileSize || info.compressedSize > fileSize - start ||
         info.uncompressedSize > archive_storage_reader::MaxDecodedSize(info.GetCompression(), info.compressedSize))
         return false;
-    dynamic_array<UInt8> input(kMemTempAlloc);
-    input.resize_uninitialized(info.compressedSize);
+    // Stored bytes go through a reused buffer: a fresh one per block costs
+    // more in page faults than the decoding itself.
+    dynamic_array<UInt8>* input = TakeScratch();
+    input->resize_uninitialized(info.compressedSize);
     UInt64 got = 0;
-    if (!ReadStored(m_CompressedOffsets[block], info.compressedSize, input.data(), got) || got != info.compressedSize)
-        return false;
-    m_DecodeCount.fetch_add(1, std::memory_order_relaxed);
-    size_t srcSize = input.size();
-    size_t dstSize = info.uncompressedSize;
-    return decompressor->Decompress(input.data(), srcSize, out, dstSize) && dstSize == info.uncompressedSize;
+    bool ok =
+        ReadStored(m_CompressedOffsets[block], info.compressedSize, input->data(), got) && got == info.compressedSize;
+    if (ok)
+    {
+        m_DecodeCount.fetch_add(1, std::memory_order_relaxed);
+        size_t srcSize = input->size();
+        size_t dstSize = info.uncompressedSize;
+        ok = decompressor->Decompress(input->data(), srcSize, out, dstSize) && dstSize == info.uncompressedSize;
+    }
+    GiveScratch(input);
+    return ok;
+}
+
+dynamic_array<UInt8>* ArchiveStorageReader::TakeScratch()
+{
+    {
+        ScopedMutexLock lock(m_ScratchLock);
+        if (!m_Scratch.empty())
+        {
+            dynamic_array<UInt8>* buffer = m_Scratch.back();
+            m_Scratch.pop_back();
+            return buffer;
+        }
+    }
+    return NewWithLabel<dynamic_array<UInt8>>(kMemFile, kMemFile);
+}
+
+void ArchiveStorageReader::GiveScratch(dynamic_array<UInt8>* buffer)
+{
+    ScopedMutexLock lock(m_ScratchLock);
+    m_Scratch.push_back(buffer);
+}
+
+void ArchiveStorageReader::FreeScratch()
+{
+    ScopedMutexLock lock(m_ScratchLock);
+    for (dynamic_array<UInt8>* buffer : m_Scratch)
+        DeleteWithLabel(buffer, kMemFile);
+    m_Scratch.clear();
 }
 
 ArchiveCachedBlock* ArchiveStorageReader::FindCachedBlock(UInt32 block, UInt64 offset)
@@ -724,6 +782,8 @@ int ArchiveStorageReader::DecompressNextWindow(ArchiveCachedBlock& entry)
                 return -2;
             }
             entry.input.resize_uninitialized(static_cast<size_t>(got));
+            if (entry.inputConsumed == 0 && info.GetCompression() == kCompressionLzma)
+                archive_storage_reader::CapLzmaDictionary(entry.input, info);
             entry.inputConsumed += got;
             entry.inputPosition = 0;
         }

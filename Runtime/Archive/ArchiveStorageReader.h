@@ -80,6 +80,9 @@ private:
     int DecompressNextWindow(ArchiveCachedBlock& entry);
     bool DecodeBlockInto(UInt32 block, UInt8* out);
     void FreeCachedBlocks();
+    dynamic_array<UInt8>* TakeScratch();
+    void GiveScratch(dynamic_array<UInt8>* buffer);
+    void FreeScratch();
     void FeedDirectoryBytes(UInt64 position, const UInt8* bytes, UInt64 count);
 
     ArchiveHeader m_Header;
@@ -106,4 +109,8 @@ private:
     IDecompressor* m_Decompressors[5];
     Mutex m_DecompressorLock;
     std::atomic<UInt32> m_DecodeCount;
+    // Reused buffers of stored bytes for blocks decoded straight into the
+    // caller's memory; freed with the cache.
+    dynamic_array<dynamic_array<UInt8>*> m_Scratch;
+    Mutex m_ScratchLock;
 };
