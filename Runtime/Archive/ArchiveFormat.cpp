@@ -431,7 +431,8 @@ int ReadDazazArchiveHeader(FileAccessor& file, ArchiveHeader& header, ArchiveBlo
     blockInfo.blocks.clear();
     if (blockCount > 0)
     {
-        if (blockCount > (mem.Remaining() / 24) - 1 || mem.Remaining() / 24 == 0)
+        // N + 1 running entries of 8 and of 16 bytes each.
+        if (UInt64(blockCount) + 1 > mem.Remaining() / 24)
             return kArchiveReadShort;
         const UInt8* uncompressed = mem.Take(UInt64(blockCount + 1) * 8);
         const UInt8* stored = mem.Take(UInt64(blockCount + 1) * 16);

@@ -202,3 +202,47 @@ TEST(ArchiveFormat, LegacyLayoutsServeTheirNodesAndStream)
     }
 }
 } // namespace archive_format_tests
+
+namespace archive_format_tests
+{
+TEST(ArchiveFormat, DamagedLegacyHeadersAreRefusedWithoutTrustingTheirCounts)
+{
+    Builder b;
+    b.Block(archive_test::kStored, archive_test::SampleBytes(3000)).Node("CAB-l", 0, 3000);
+    const std::vector<uint8_t> raw = b.BuildLegacyStream(false);
+    const std::vector<uint8_t> archive = b.BuildDazazArchive();
+    // Positions of the fields as the builder lays them out.
+    constexpr size_t kCountA = 35, kCountB = 39, kRestPosition = 13, kArchiveVersion = 21, kNodeCount = 71;
+
+    std::vector<uint8_t> pairsBeyondFile = raw;
+    archive_test::SetU32(pairsBeyondFile, kCountA, 1);
+    archive_test::SetU32(pairsBeyondFile, kCountB, 0x7FFFFFFF);
+    std::vector<uint8_t> countAAboveB = raw;
+    archive_test::SetU32(countAAboveB, kCountA, 2);
+    std::vector<uint8_t> restBeyondFile = archive;
+    archive_test::SetU64(restBeyondFile, kRestPosition, 1ull << 40);
+    std::vector<uint8_t> wrongVersion = archive;
+    archive_test::SetU32(wrongVersion, kArchiveVersion, 4);
+    std::vector<uint8_t> hugeNodeCount = archive;
+    archive_test::SetU32(hugeNodeCount, kNodeCount, 0x7FFFFFFF);
+
+    const HeaderCase cases[] = {
+        {"raw", raw, 0},
+        {"archive", archive, 0},
+        {"size pairs beyond the file", pairsBeyondFile, 1},
+        {"count A above count B", countAAboveB, 1},
+        {"header rest beyond the file", restBeyondFile, 1},
+        {"archive version 4", wrongVersion, -1},
+        {"node count beyond the directory", hugeNodeCount, -1},
+    };
+    TempFolder folder;
+    for (const HeaderCase& c : cases)
+    {
+        const std::string path = folder.path() + "/legacy";
+        archive_test::WriteBytes(path, c.bytes);
+        LogCapture log;
+        archive_test::OpenedReader reader(path);
+        EXPECT_EQ(c.expected, reader.result) << c.name;
+    }
+}
+} // namespace archive_format_tests
