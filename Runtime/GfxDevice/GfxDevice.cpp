@@ -13,6 +13,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Shaders/ShaderProgramBlob.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
@@ -678,6 +680,26 @@ void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const[6], const GpuPr
 {
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }
+
+namespace
+{
+// Shader reads unpack the program data of the device that will run it.
+int GetRendererForShaderBlobs()
+{
+    const GfxDevice* device = gRealGfxDevice != nullptr ? gRealGfxDevice : gGfxDevice;
+    return device != nullptr ? int(device->GetRenderer()) : int(kGfxRendererNull);
+}
+void InstallShaderBlobRendererQuery(void*)
+{
+    ShaderForm::SetShaderBlobRendererQuery(&GetRendererForShaderBlobs);
+}
+void RemoveShaderBlobRendererQuery(void*)
+{
+    ShaderForm::SetShaderBlobRendererQuery(nullptr);
+}
+InitCleanupRegistration gShaderBlobRendererRegistration(&InstallShaderBlobRendererQuery,
+                                                        &RemoveShaderBlobRendererQuery);
+} // namespace
 
 GfxDevice& GetGfxDevice()
 {
