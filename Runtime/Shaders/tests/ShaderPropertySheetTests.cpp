@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/tests/ShaderSheetTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace shader_property_sheet_tests
+{
+using shader_sheet_test::SheetTest;
+
+class ShaderPropertySheetTest : public SheetTest
+{
+};
+
+TEST_F(ShaderPropertySheetTest, PropertiesAreGroupedByTypeAndValuesKeptInOrderOfAddition)
+{
+    ShaderPropertySheet sheet;
+    sheet.SetVector(Name("_Color"), Vector4f(1, 0, 0, 1));
+    sheet.SetFloat(Name("_Cutoff"), 0.5f);
+    const SInt32 expectedRanges[6] = {0, 1, 2, 2, 2, 2};
+    EXPECT_EQ(std::vector<SInt32>(expectedRanges, expectedRanges + 6),
+              std::vector<SInt32>(sheet.GetRanges(), sheet.GetRanges() + 6));
+    EXPECT_STREQ("_Cutoff", FastPropertyName::GetName(sheet.GetName(0)));
+    EXPECT_STREQ("_Color", FastPropertyName::GetName(sheet.GetName(1)));
+    EXPECT_EQ(16, sheet.FindFloatOffset(Name("_Cutoff")));
+    EXPECT_EQ(0, sheet.FindVectorOffset(Name("_Color")));
+    EXPECT_EQ(0.5f, sheet.GetFloat(0));
+    EXPECT_TRUE(sheet.HasProperty(Name("_Color")));
+    EXPECT_FALSE(sheet.HasProperty(Name("_Missing")));
+    // Flag 2 adds without searching.
+    sheet.SetFloat(Name("_Cutoff"), 0.25f, ShaderPropertySheet::kSetAlwaysAdd);
+    EXPECT_EQ(2, sheet.GetRangeEnd(kShaderPropFloat));
+}
+
+TEST_F(ShaderPropertySheetTest, GammaFlaggedValuesAreStoredLinearInLinearProjects)
+{
+    struct Case
+    {
+        int colorSpace;
+        float stored;
+    };
+    for (const Case c : {Case{1, 0.21404f}, Case{0, 0.5f}, Case{-1, 0.5f}})
+    {
+        SCOPED_TRACE(c.colorSpace);
+        SetColorSpace(c.colorSpace);
+        ShaderPropertySheet sheet;
+        const int p = sheet.SetFloat(Name("_Glossiness"), 0.5f, ShaderPropertySheet::kSetGamma);
+        EXPECT_NEAR(c.stored, sheet.GetFloat(p), 1e-5f);
+        EXPECT_NEAR(0.5f, sheet.GetGammaFloat(p), 1e-6f);
+        // The flag stays: a later plain set still converts.
+        sheet.SetFloat(Name("_Glossiness"), 0.5f);
+        EXPECT_NEAR(c.stored, sheet.GetFloat(p), 1e-5f);
+
+        const int v = sheet.SetVector(Name("_Tint"), Vector4f(0.5f, 0.5f, 0.5f, 0.5f), ShaderPropertySheet::kSetGamma);
+        EXPECT_NEAR(c.stored, sheet.GetVector(v).x, 1e-5f);
+        EXPECT_EQ(0.5f, sheet.GetVector(v).w); // alpha is never converted
+    }
+    EXPECT_EQ(0.0f, LinearToGammaSpace(-1.0f));
+    EXPECT_NEAR(-0.1f / 12.92f, GammaToLinearSpace(-0.1f), 1e-7f);
+    EXPECT_NEAR(std::pow(2.0f, 2.2f), GammaToLinearSpace(2.0f), 1e-5f);
+}
+
+TEST_F(ShaderPropertySheetTest, ArraysAreCappedWithWarnings)
+{
+    ShaderPropertySheet sheet;
+    std::vector<float> source(2000, 3.0f);
+    {
+        LogCapture log;
+        const int p = sheet.SetArray(Name("_Weights"), kShaderPropFloat, source.data(), 2000);
+        EXPECT_EQ(1, log.CountMessages("Property (_Weights) exceeds maximum allowed array size (2000). Cap to (1023).",
+                                       kLogTypeWarning));
+        EXPECT_EQ(1023, ShaderPropertySheet::DescriptorCount(sheet.GetDescriptor(p)));
+        EXPECT_EQ(1023u * 4, sheet.GetValues().size());
+    }
+    const float three[3] = {1, 2, 3};
+    const int small = sheet.SetArray(Name("_Small"), kShaderPropFloat, three, 3);
+    const float five[5] = {9, 9, 9, 9, 9};
+    {
+        LogCapture log;
+        sheet.SetArray(Name("_Small"), kShaderPropFloat, five, 5);
+        EXPECT_EQ(1, log.CountMessages("Property (_Small) exceeds previous array size (5 vs 3). Cap to previous size.",
+                                       kLogTypeWarning));
+    }
+    EXPECT_EQ(size_t(1026 * 4), sheet.GetValues().size());
+    EXPECT_EQ(9.0f, reinterpret_cast<const float*>(sheet.GetValueAt(small))[2]);
+    EXPECT_EQ(-1, sheet.SetArray(Name("_None"), kShaderPropFloat, nullptr, 0));
+    EXPECT_FALSE(sheet.HasProperty(Name("_None")));
+}
+
+TEST_F(ShaderPropertySheetTest, ValuesPastOneMebibyteAreRefused)
+{
+    ShaderPropertySheet sheet;
+    // 16 arrays of 1023 matrices take 1047552 bytes; one more element fits,
+    // a second matrix array does not.
+    for (int i = 0; i < 16; ++i)
+    {
+        char name[32];
+        snprintf(name, sizeof(name), "_Bones%d", i);
+        ASSERT_GE(sheet.AddArray(Name(name), kShaderPropMatrix, 1023), 0);
+    }
+    LogCapture log;
+    EXPECT_EQ(-1, sheet.AddArray(Name("_Overflow"), kShaderPropMatrix, 1023));
+    EXPECT_GE(sheet.SetFloat(Name("_StillFits"), 1.0f), 0);
+    EXPECT_EQ(1, log.CountMessages("Property (_Overflow) does not fit the property sheet", kLogTypeError));
+    EXPECT_FALSE(sheet.HasProperty(Name("_Overflow")));
+    // Offsets below the limit stay exact.
+    const int last = sheet.FindProperty(Name("_Bones15"), kShaderPropMatrix);
+    EXPECT_EQ(15u * 1023 * 64, ShaderPropertySheet::DescriptorOffset(sheet.GetDescriptor(last)));
+}
+
+TEST_F(ShaderPropertySheetTest, HashFlatFormCopiesAndLerp)
+{
+    ShaderPropertySheet empty;
+    EXPECT_EQ(0u, empty.ComputeHash());
+
+    auto fill = [](ShaderPropertySheet& sheet, bool swapped)
+    {
+        if (swapped)
+            sheet.SetFloat(FastPropertyName("_B"), 2.0f);
+        sheet.SetFloat(FastPropertyName("_A"), 1.0f);
+        if (!swapped)
+            sheet.SetFloat(FastPropertyName("_B"), 2.0f);
+        sheet.SetVector(FastPropertyName("_Color"), Vector4f(1, 2, 3, 4), ShaderPropertySheet::kSetGamma);
+        sheet.SetComputeBuffer(FastPropertyName("_Buffer"), 77);
+    };
+    ShaderPropertySheet a, b, c;
+    fill(a, false);
+    fill(b, false);
+    fill(c, true);
+    EXPECT_EQ(a.ComputeHash(), b.ComputeHash());
+    EXPECT_NE(a.ComputeHash(), c.ComputeHash());
+    EXPECT_NE(a.GetHash(), a.GetLayoutHash());
+
+    // Flat form: L + 8n + 32 bytes, read back in place.
+    std::vector<UInt8> flat(a.GetSerializedSize());
+    EXPECT_EQ(a.GetValues().size() + 8 * 4 + 32, flat.size());
+    a.SerializeTo(flat.data());
+    ShaderPropertySheet read;
+    ASSERT_TRUE(read.DeserializeFrom(flat.data(), flat.size()));
+    EXPECT_EQ(a.GetHash(), read.GetHash());
+    EXPECT_EQ(a.GetLayoutHash(), read.GetLayoutHash());
+    EXPECT_EQ(flat.data() + 24, reinterpret_cast<const UInt8*>(read.GetNames().data()));
+    EXPECT_EQ(read.ComputeHash(), a.GetHash());
+    // Growing a borrowed sheet copies it first; the buffer is left alone.
+    const std::vector<UInt8> before = flat;
+    read.SetFloat(FastPropertyName("_New"), 5.0f);
+    EXPECT_EQ(before, flat);
+    // Damaged flat forms are refused.
+    std::vector<UInt8> bad = flat;
+    bad[20] = 0x7F; // r[5] far past the data
+    EXPECT_FALSE(read.DeserializeFrom(bad.data(), bad.size()));
+    EXPECT_FALSE(read.DeserializeFrom(flat.data(), 16));
+
+    ShaderPropertySheet copy(kMemTempAlloc, a);
+    EXPECT_EQ(a.GetHash(), copy.ComputeHash());
+    ShaderPropertySheet target;
+    target.SetFloat(FastPropertyName("_Old"), 1.0f);
+    target.CopyFrom(a);
+    EXPECT_EQ(a.GetHash(), target.ComputeHash());
+    target.Clear(true);
+    EXPECT_EQ(0, target.GetPropertyCount());
+    EXPECT_EQ(0u, target.ComputeHash());
+
+    ShaderPropertySheet from, to, result;
+    from.SetFloat(FastPropertyName("_Only"), 2.0f);
+    result.Lerp(from, to, 0.25f);
+    EXPECT_FLOAT_EQ(1.5f, result.GetFloat(result.FindProperty(FastPropertyName("_Only"), kShaderPropFloat)));
+}
+
+TEST_F(ShaderPropertySheetTest, CommitPendingFilesQueuedPropertiesAtTheEndOfTheirRanges)
+{
+    // Two floats and a texture without companions.
+    DynamicPropertySheet plain;
+    plain.SetFloat(Name("_F0"), 0.0f);
+    plain.SetFloat(Name("_F1"), 1.0f);
+    plain.SetTextureWithDimension(Name("_Tex"), 5, 2, 0);
+    const int vectorOffset = plain.QueueProperty(Name("_QueuedVector"), kShaderPropVector, 1);
+    plain.QueueProperty(Name("_QueuedFloat"), kShaderPropFloat, 1);
+    plain.CommitPending();
+    const SInt32 expected[6] = {0, 3, 4, 4, 5, 5};
+    EXPECT_EQ(std::vector<SInt32>(expected, expected + 6),
+              std::vector<SInt32>(plain.GetRanges(), plain.GetRanges() + 6));
+    EXPECT_EQ(Name("_QueuedFloat").index, plain.GetName(2));
+    EXPECT_EQ(Name("_QueuedVector").index, plain.GetName(3));
+    EXPECT_EQ(Name("_Tex").index, plain.GetName(4));
+    EXPECT_EQ(vectorOffset, plain.FindVectorOffset(Name("_QueuedVector")));
+    EXPECT_EQ(5, plain.GetTextureRecordAt(plain.FindTextureOffset(Name("_Tex")))->textureID);
+    EXPECT_EQ(0u, plain.GetPendingCount());
+
+    // An empty queue changes nothing; matrices alone on an empty sheet.
+    plain.CommitPending();
+    EXPECT_EQ(5, plain.GetPropertyCount());
+    DynamicPropertySheet matrices;
+    for (const char* name : {"_M0", "_M1", "_M2"})
+        matrices.QueueProperty(Name(name), kShaderPropMatrix, 1);
+    matrices.CommitPending();
+    const SInt32 matrixRanges[6] = {0, 0, 0, 3, 3, 3};
+    EXPECT_EQ(std::vector<SInt32>(matrixRanges, matrixRanges + 6),
+              std::vector<SInt32>(matrices.GetRanges(), matrices.GetRanges() + 6));
+    EXPECT_EQ(Name("_M2").index, matrices.GetName(2));
+    EXPECT_EQ(128u, ShaderPropertySheet::DescriptorOffset(matrices.GetDescriptor(2)));
+}
+} // namespace shader_property_sheet_tests
