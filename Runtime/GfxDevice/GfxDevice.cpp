@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -13,22 +14,27 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
+#include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
+// The block is the one shader lookups read: same counts, same layout.
+static_assert(BuiltinShaderParamValues::kVectorCount == BuiltinShaderParamNames::kVectorCount &&
+                  BuiltinShaderParamValues::kMatrixCount == BuiltinShaderParamNames::kMatrixCount &&
+                  BuiltinShaderParamValues::kTexEnvCount == BuiltinShaderParamNames::kTextureCount,
+              "built-in value counts follow the name tables");
+static_assert(offsetof(BuiltinShaderParamValues, matrices) == kBuiltinValueBlockMatrixOffset &&
+                  offsetof(BuiltinShaderParamValues, textures) == kBuiltinValueBlockTextureOffset &&
+                  sizeof(BuiltinShaderParamValues::TexEnv) == kBuiltinValueBlockTextureEntrySize &&
+                  sizeof(BuiltinShaderParamValues) == kBuiltinValueBlockSize,
+              "built-in values have the layout of the shaders' value block");
+
 BuiltinShaderParamValues::BuiltinShaderParamValues()
 {
-    std::memset(vectors, 0, sizeof(vectors));
-    for (Matrix4x4f& m : matrices)
-        std::memset(m.GetPtr(), 0, sizeof(float) * 16);
-    for (TexEnv& t : textures)
-        t = {0, 1, -1};
-    for (int i = 0; i < 8; ++i)
-        vectors[kVecLightPosition0 + i][0] = 1.0f;
-    vectors[kVecStereoScaleOffset][0] = 1.0f;
-    vectors[kVecStereoScaleOffset][1] = 1.0f;
+    InitBuiltinValueBlock(this);
 }
 
 namespace
@@ -689,16 +695,22 @@ int GetRendererForShaderBlobs()
     const GfxDevice* device = gRealGfxDevice != nullptr ? gRealGfxDevice : gGfxDevice;
     return device != nullptr ? int(device->GetRenderer()) : int(kGfxRendererNull);
 }
-void InstallShaderBlobRendererQuery(void*)
+// Property lookups and the time values read the current device's block.
+UInt8* GetBuiltinValueBlockForShaders()
+{
+    return gGfxDevice != nullptr ? reinterpret_cast<UInt8*>(&gGfxDevice->GetBuiltinParamValues()) : nullptr;
+}
+void InstallShaderDeviceQueries(void*)
 {
     ShaderForm::SetShaderBlobRendererQuery(&GetRendererForShaderBlobs);
+    ShaderForm::SetBuiltinValueBlockQuery(&GetBuiltinValueBlockForShaders);
 }
-void RemoveShaderBlobRendererQuery(void*)
+void RemoveShaderDeviceQueries(void*)
 {
     ShaderForm::SetShaderBlobRendererQuery(nullptr);
+    ShaderForm::SetBuiltinValueBlockQuery(nullptr);
 }
-InitCleanupRegistration gShaderBlobRendererRegistration(&InstallShaderBlobRendererQuery,
-                                                        &RemoveShaderBlobRendererQuery);
+InitCleanupRegistration gShaderDeviceQueriesRegistration(&InstallShaderDeviceQueries, &RemoveShaderDeviceQueries);
 } // namespace
 
 GfxDevice& GetGfxDevice()

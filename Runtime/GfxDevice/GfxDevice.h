@@ -22,7 +22,7 @@ struct BuiltinShaderParamValues
     enum
     {
         kVecLightPosition0 = 8,
-        kVecProjectionParams = 44,
+        kVecProjectionParams = 38,
         kVecStereoScaleOffset = 112
     };
     enum
@@ -32,11 +32,14 @@ struct BuiltinShaderParamValues
         kMatInvView = 2,
         kMatViewProj = 3
     };
+    // A built-in texture slot: the first five words of a texture record.
     struct TexEnv
     {
-        UInt64 a;
-        UInt64 b;
-        SInt32 c;
+        SInt32 textureID;
+        SInt32 dimension;
+        SInt32 declaredDimension;
+        SInt32 renderTargetValue;
+        SInt32 defaultName;
     };
 
     BuiltinShaderParamValues();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/Shaders/TextureDimension.h"
+
 #include <cstdint>
 
 #include "Runtime/core/Types.h"
@@ -44,19 +46,6 @@ inline int GetPrimitiveCount(int n, GfxPrimitiveType type)
     }
     return 0;
 }
-
-enum TextureDimension : int
-{
-    kTexDimUnknown = -1,
-    kTexDimNone = 0,
-    kTexDimAny = 1,
-    kTexDim2D = 2,
-    kTexDim3D = 3,
-    kTexDimCUBE = 4,
-    kTexDim2DArray = 5,
-    kTexDimCubeArray = 6,
-    kTexDimBuffer = 7
-};
 
 enum TextureFilterMode : int
 {

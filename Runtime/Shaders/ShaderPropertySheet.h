@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/TextureDimension.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/threads/ThreadSharedObject.h"
 #include "Runtime/math/Matrix4x4f.h"
@@ -15,19 +16,6 @@ enum ShaderPropertyType
     kShaderPropTexture = 3,
     kShaderPropBuffer = 4,
     kShaderPropTypeCount = 5
-};
-
-// Texture dimensions as texture records store them.
-enum TextureDimensionCode
-{
-    kTexDimNone = 0,
-    kTexDimAny = 1,
-    kTexDim2D = 2,
-    kTexDim3D = 3,
-    kTexDimCube = 4,
-    kTexDim2DArray = 5,
-    kTexDimCubeArray = 6,
-    kTexDimCount = 7
 };
 
 // The 32-byte value of a texture property. Companion positions count from

@@ -44,8 +44,9 @@ Vector4f ComputeTextureDecodeVector(int usageMode, int colorSpace)
 
 const char* GetTextureDimensionName(int dimension)
 {
-    static const char* const kNames[kTexDimCount] = {"NONE", "any", "2D", "3D", "cubemap", "texarray", "cubearray"};
-    return dimension >= 0 && dimension < kTexDimCount ? kNames[dimension] : "unknown";
+    static const char* const kNames[kTextureDimensionNamedCount] = {"NONE",    "any",      "2D",       "3D",
+                                                                    "cubemap", "texarray", "cubearray"};
+    return dimension >= 0 && dimension < kTextureDimensionNamedCount ? kNames[dimension] : "unknown";
 }
 
 void AssignTextureRecord(ShaderTextureRecord& record, SInt32 textureID, int dimension, int renderTargetValue,
