@@ -417,11 +417,16 @@ bool ShaderPropertySheet::DeserializeFrom(const UInt8* buffer, size_t size)
         return false;
     const size_t valueBytes = size_t(size - 32 - 8 * n);
     UInt8* base = const_cast<UInt8*>(buffer);
-    dynamic_array<UInt32> descriptors(m_Label);
-    descriptors.assign_external(reinterpret_cast<UInt32*>(base + 24 + 4 * n), size_t(n), size_t(n));
-    for (UInt32 descriptor : descriptors)
-        if (UInt64(DescriptorOffset(descriptor)) > valueBytes)
-            return false;
+    // Every value must lie inside the borrowed bytes.
+    for (int type = 0; type < kShaderPropTypeCount; ++type)
+        for (SInt32 p = ranges[type]; p < ranges[type + 1]; ++p)
+        {
+            UInt32 descriptor;
+            std::memcpy(&descriptor, buffer + 24 + 4 * n + 4 * UInt64(p), 4);
+            if (UInt64(DescriptorOffset(descriptor)) + UInt64(DescriptorCount(descriptor)) * GetElementSize(type) >
+                valueBytes)
+                return false;
+        }
     std::memcpy(m_Ranges, ranges, sizeof(m_Ranges));
     m_Names.assign_external(reinterpret_cast<SInt32*>(base + 24), size_t(n), size_t(n));
     m_Descriptors.assign_external(reinterpret_cast<UInt32*>(base + 24 + 4 * n), size_t(n), size_t(n));

@@ -153,6 +153,10 @@ TEST_F(ShaderPropertySheetTest, HashFlatFormCopiesAndLerp)
     bad[20] = 0x7F; // r[5] far past the data
     EXPECT_FALSE(read.DeserializeFrom(bad.data(), bad.size()));
     EXPECT_FALSE(read.DeserializeFrom(flat.data(), 16));
+    // A value that would end past the bytes (the vector's count raised).
+    std::vector<UInt8> longValue = flat;
+    longValue[24 + 4 * 4 + 4 * 2 + 3] |= 0x0F;
+    EXPECT_FALSE(read.DeserializeFrom(longValue.data(), longValue.size()));
 
     ShaderPropertySheet copy(kMemTempAlloc, a);
     EXPECT_EQ(a.GetHash(), copy.ComputeHash());
