@@ -68,13 +68,7 @@ ShaderPropertySheet::ShaderPropertySheet(MemoryLabel label)
 ShaderPropertySheet::ShaderPropertySheet(MemoryLabel label, const ShaderPropertySheet& other)
     : m_Names(label), m_Descriptors(label), m_Values(label), m_Label(label)
 {
-    std::memcpy(m_Ranges, other.m_Ranges, sizeof(m_Ranges));
-    m_Names.assign(other.m_Names.begin(), other.m_Names.end());
-    m_Descriptors.assign(other.m_Descriptors.begin(), other.m_Descriptors.end());
-    m_Values.assign(other.m_Values.begin(), other.m_Values.end());
-    m_Hash = other.m_Hash;
-    m_LayoutHash = other.m_LayoutHash;
-    m_Flags = other.m_Flags;
+    CopyFrom(other);
 }
 
 ShaderPropertySheet::~ShaderPropertySheet() {}

@@ -226,6 +226,8 @@ protected:
 private:
     int AddTextureNoCompanions(FastPropertyName name);
     void UpdateTextureAt(int offset, FastPropertyName name, const ShaderSheetTexture* texture, bool gpuView);
+    void SetTextureAndScaleOffset(FastPropertyName name, const ShaderSheetTexture* texture, const float scale[2],
+                                  const float offset[2], bool gpuView);
     void SetScaleOffsetAt(int offset, FastPropertyName name, float sx, float sy, float ox, float oy);
     void SetCompanion(int offset, FastPropertyName name, int which, const Vector4f& value);
     int AddCompanionVector(FastPropertyName name, const char* suffix);

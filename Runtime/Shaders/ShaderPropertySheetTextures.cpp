@@ -175,24 +175,26 @@ void ShaderPropertySheet::UpdateTexture(FastPropertyName name, const ShaderSheet
         UpdateTextureAt(offset, name, texture, true);
 }
 
-void ShaderPropertySheet::SetTextureWithScaleOffset(FastPropertyName name, const ShaderSheetTexture* texture,
-                                                    const float scale[2], const float offset[2])
+void ShaderPropertySheet::SetTextureAndScaleOffset(FastPropertyName name, const ShaderSheetTexture* texture,
+                                                   const float scale[2], const float offset[2], bool gpuView)
 {
     const int at = GetOrAddTextureOffset(name);
     if (at < 0)
         return;
-    UpdateTextureAt(at, name, texture, true);
+    UpdateTextureAt(at, name, texture, gpuView);
     SetScaleOffsetAt(at, name, scale[0], scale[1], offset[0], offset[1]);
+}
+
+void ShaderPropertySheet::SetTextureWithScaleOffset(FastPropertyName name, const ShaderSheetTexture* texture,
+                                                    const float scale[2], const float offset[2])
+{
+    SetTextureAndScaleOffset(name, texture, scale, offset, true);
 }
 
 void ShaderPropertySheet::SetTextureDataWithScaleOffset(FastPropertyName name, const ShaderSheetTexture* texture,
                                                         const float scale[2], const float offset[2])
 {
-    const int at = GetOrAddTextureOffset(name);
-    if (at < 0)
-        return;
-    UpdateTextureAt(at, name, texture, false);
-    SetScaleOffsetAt(at, name, scale[0], scale[1], offset[0], offset[1]);
+    SetTextureAndScaleOffset(name, texture, scale, offset, false);
 }
 
 void ShaderPropertySheet::SetTextureScaleOffset(FastPropertyName name, const float scale[2], const float offset[2])
