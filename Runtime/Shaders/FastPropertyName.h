@@ -28,6 +28,16 @@ struct FastPropertyName
     // The id of the registered name whose GetPropertyNameHash is hash (the
     // last such name in byte order), else -1.
     void InitFromNameHash(UInt32 hash);
+    // For text that does not live as long as the process (built names,
+    // names from files): the id of the name, or -1 while no table exists,
+    // since queuing would keep the addresses of the text and of the id.
+    static FastPropertyName FromTransientText(const char* name)
+    {
+        FastPropertyName result;
+        if (IsNameTableInitialized())
+            result.Init(name);
+        return result;
+    }
 
     const char* GetName() const { return GetName(index); }
     static const char* GetName(SInt32 id);

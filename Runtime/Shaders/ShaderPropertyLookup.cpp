@@ -235,7 +235,8 @@ TextureBinding MakeTextureBinding(const ShaderTextureRecord& entry, int bindInde
 
 BuiltinTextureSlot MakeTextureDefault(const ShaderDefaultTexture& info)
 {
-    return BuiltinTextureSlot{0, 0, info.declaredDimension, 0,
-                              FastPropertyName(info.defaultName != nullptr ? info.defaultName : "").index};
+    return BuiltinTextureSlot{
+        0, 0, info.declaredDimension, 0,
+        FastPropertyName::FromTransientText(info.defaultName != nullptr ? info.defaultName : "").index};
 }
 } // namespace ShaderForm

@@ -86,7 +86,8 @@ int ShaderPropertySheet::AddTexture(FastPropertyName name, const ShaderDefaultTe
         record.dimension = 0;
         record.declaredDimension = info->declaredDimension;
         record.renderTargetValue = 0;
-        record.defaultName = FastPropertyName(info->defaultName != nullptr ? info->defaultName : "").index;
+        record.defaultName =
+            FastPropertyName::FromTransientText(info->defaultName != nullptr ? info->defaultName : "").index;
     }
     SetCompanion(offset, name, kScaleOffset, Vector4f(1, 1, 0, 0));
     SetCompanion(offset, name, kTexelSize, Vector4f(1, 1, 1, 1));
@@ -104,7 +105,9 @@ int ShaderPropertySheet::AddCompanionVector(FastPropertyName name, const char* s
 {
     core::string text(name.GetName());
     text += suffix;
-    const FastPropertyName companion(text.c_str());
+    const FastPropertyName companion = FastPropertyName::FromTransientText(text.c_str());
+    if (!companion.IsValid())
+        return -1;
     const int p = FindOrAddProperty(companion, kShaderPropVector, 1, 0);
     if (p < 0)
         return -1;

@@ -136,3 +136,18 @@ TEST_F(FastPropertyNameTest, ThreadsRegisteringOneNameGetOneId)
     }
 }
 } // namespace fast_property_name_tests
+
+namespace fast_property_name_tests
+{
+TEST_F(FastPropertyNameTest, TransientTextIsNeverQueued)
+{
+    FastPropertyName::CleanupNameTable();
+    {
+        char built[32] = "_Built_ST";
+        EXPECT_EQ(-1, FastPropertyName::FromTransientText(built).index);
+    } // the text and the id are gone; nothing may write to them later
+    FastPropertyName::InitializeNameTable();
+    EXPECT_EQ(FastPropertyName("_Built_ST").index, FastPropertyName::FromTransientText("_Built_ST").index);
+    EXPECT_NE(-1, FastPropertyName::FromTransientText("_Built_ST").index);
+}
+} // namespace fast_property_name_tests
