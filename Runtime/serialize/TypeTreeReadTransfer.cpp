@@ -145,9 +145,48 @@ void TypeTreeReadTransfer::PushEntry(const TypeTreeIterator& node, const char* t
     m_CurrentEntry = &m_FieldStack.back();
 }
 
+void TypeTreeReadTransfer::RecordElementStep(const char* name, const char* typeName, int result)
+{
+    ElementPlan& plan = *m_ElementPlan;
+    // Only fields read as they are stored, found under their own name.
+    if (result <= 0 || plan.stepCount == ElementPlan::kMaxSteps ||
+        !TypeTreeNamesEqual(m_CurrentEntry->storedNode.Name(), name))
+    {
+        plan.usable = false;
+        return;
+    }
+    ElementStep& step = plan.steps[plan.stepCount++];
+    step.name = name;
+    step.typeName = typeName;
+    step.found = m_CurrentEntry->storedNode;
+    step.storedName = step.found.Name();
+    step.offset = m_CurrentEntry->dataPosition - plan.base;
+}
+
+void TypeTreeReadTransfer::LeaveReplay()
+{
+    // The element's entry resumes after the last field the replay read, as
+    // the search would have left it.
+    ElementPlan& plan = *m_ElementPlan;
+    plan.replaying = false;
+    if (plan.next > 0 && m_FieldStack.size() == plan.depth)
+    {
+        const ElementStep& last = plan.steps[plan.next - 1];
+        m_CurrentEntry->resumeChild = last.found;
+        m_CurrentEntry->resumePosition = plan.base + last.offset;
+    }
+}
+
 int TypeTreeReadTransfer::BeginTransfer(const char* name, const char* typeName, ConversionFunction** converter,
                                         bool acceptAnyType)
 {
+    if (m_ElementPlan != nullptr)
+    {
+        if (m_ElementPlan->replaying)
+            LeaveReplay();
+        if (m_ElementPlan->recording)
+            ++m_ElementPlan->beginCalls;
+    }
     if (converter != nullptr)
         *converter = nullptr;
     m_DidReadLastProperty = false;

@@ -56,21 +56,7 @@ public:
     template <class T> void TransferRoot(T& data) { TransferRoot(data, SerializeTraits<T>::GetTypeString()); }
 
     // The value of the current entry, read at its stored position.
-    template <class T> void TransferBasicData(T& data)
-    {
-        if constexpr (std::is_same_v<T, bool>)
-        {
-            UInt8 byte;
-            ReadAt(&byte, 1, m_CurrentEntry->dataPosition);
-            data = byte != 0;
-        }
-        else
-        {
-            ReadAt(&data, sizeof(T), m_CurrentEntry->dataPosition);
-            if ((m_Flags & kSwapEndianess) != 0)
-                data = SwapBytes(data);
-        }
-    }
+    template <class T> void TransferBasicData(T& data) { ReadBasicAt(data, m_CurrentEntry->dataPosition); }
 
     template <class TContainer> void TransferSTLStyleArray(TContainer& data, UInt32 = 0);
 
@@ -113,6 +99,76 @@ public:
     bool ShouldSwap() const { return (m_Flags & kSwapEndianess) != 0; }
 
 private:
+    template <class T> void ReadBasicAt(T& data, UInt64 position)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            UInt8 byte;
+            ReadAt(&byte, 1, position);
+            data = byte != 0;
+        }
+        else
+        {
+            // The width is known here: the reader's inline path, no dispatch.
+            if constexpr (sizeof(T) == 1)
+                m_Reader.ReadByteAt(&data, position);
+            else if constexpr (sizeof(T) == 2)
+                m_Reader.ReadInt16At(&data, position);
+            else if constexpr (sizeof(T) == 4)
+                m_Reader.ReadInt32At(&data, position);
+            else if constexpr (sizeof(T) == 8)
+                m_Reader.ReadInt64At(&data, position);
+            else
+                ReadAt(&data, sizeof(T), position);
+            if ((m_Flags & kSwapEndianess) != 0)
+                data = SwapBytes(data);
+        }
+    }
+
+    // The basic fields the first element of a fixed-layout array of
+    // structures asked for, in order, with where each was found. Later
+    // elements that ask for the same fields in the same order read them at
+    // the same distance from their own start without searching; any other
+    // request ends the replay and the search takes over from where the replay
+    // stopped.
+    struct ElementStep
+    {
+        const char* name;
+        const char* typeName;
+        // The stored field's name text (equal to name when recorded).
+        const char* storedName;
+        TypeTreeIterator found;
+        UInt64 offset;
+    };
+    struct ElementPlan
+    {
+        static const int kMaxSteps = 16;
+        ElementStep steps[kMaxSteps];
+        int stepCount = 0;
+        int next = 0;
+        // Field stack depth while the element's own entry is current.
+        size_t depth = 0;
+        UInt64 base = 0;
+        // BeginTransfer calls seen while recording: one per recorded step
+        // when every request was a direct basic field.
+        int beginCalls = 0;
+        bool recording = false;
+        bool replaying = false;
+        bool usable = true;
+    };
+    // Field names are short: an inline loop beats a library call here.
+    static bool SameText(const char* a, const char* b)
+    {
+        while (*a != 0 && *a == *b)
+        {
+            ++a;
+            ++b;
+        }
+        return *a == *b;
+    }
+    void RecordElementStep(const char* name, const char* typeName, int result);
+    void LeaveReplay();
+
     struct FieldEntry
     {
         TypeTreeIterator storedNode;
@@ -151,8 +207,26 @@ private:
 
     template <class T> void TransferBasicField(T& data, const char* name, const char* typeName)
     {
+        if (m_ElementPlan != nullptr && m_ElementPlan->replaying)
+        {
+            ElementPlan& plan = *m_ElementPlan;
+            const ElementStep* step = plan.next < plan.stepCount ? &plan.steps[plan.next] : nullptr;
+            // The name is compared by text too: a name buffer may be reused.
+            if (step != nullptr && step->name == name && step->typeName == typeName && SameText(step->storedName, name))
+            {
+                ReadBasicAt(data, plan.base + step->offset);
+                ++plan.next;
+                m_DidReadLastProperty = true;
+                return;
+            }
+            LeaveReplay();
+        }
         ConversionFunction* converter;
+        const bool record =
+            m_ElementPlan != nullptr && m_ElementPlan->recording && m_FieldStack.size() == m_ElementPlan->depth;
         const int result = BeginTransfer(name, typeName, &converter, false);
+        if (record)
+            RecordElementStep(name, typeName, result);
         if (result > 0)
             TransferBasicData(data);
         else if (result < 0 && converter != nullptr)
@@ -190,6 +264,7 @@ private:
     bool m_DidReadLastProperty;
     const FormerNameTable* m_LocalFormerNames;
     LookupMemo m_LookupMemo[kLookupMemoSize];
+    ElementPlan* m_ElementPlan = nullptr;
 };
 
 template <class TContainer> void TypeTreeReadTransfer::TransferSTLStyleArray(TContainer& data, UInt32)
@@ -238,6 +313,11 @@ template <class TContainer> void TypeTreeReadTransfer::TransferSTLStyleArray(TCo
                 }
             }
             const TypeTreeIterator firstChild = entry.storedNode.FirstChild();
+            ElementPlan plan;
+            ElementPlan* const outerPlan = m_ElementPlan;
+            plan.depth = m_FieldStack.size();
+            plan.recording = !SerializeTraits<Element>::kIsBasicType;
+            plan.usable = plan.recording;
             SInt32 i = 0;
             for (auto& element : data)
             {
@@ -245,7 +325,20 @@ template <class TContainer> void TypeTreeReadTransfer::TransferSTLStyleArray(TCo
                 m_CurrentEntry->resumePosition = m_CurrentEntry->dataPosition;
                 m_CurrentEntry->resumeChild = firstChild;
                 ++m_CurrentArray->elementIndex;
+                plan.base = m_CurrentEntry->dataPosition;
+                plan.next = 0;
+                plan.replaying = i != 0 && plan.usable;
+                m_ElementPlan = plan.recording || plan.replaying ? &plan : outerPlan;
                 TransferElementInPlace(element);
+                m_ElementPlan = outerPlan;
+                if (plan.recording)
+                {
+                    plan.recording = false;
+                    plan.usable = plan.usable && plan.beginCalls == plan.stepCount;
+                }
+                // A request the plan could not answer: the rest is searched.
+                if (i != 0 && !plan.replaying)
+                    plan.usable = false;
                 ++i;
             }
             EndTransfer();

@@ -493,3 +493,86 @@ TEST_F(TypeTreeReadTransferTest, ElementsFindTheirFieldsByTheNameAskedEachTime)
         EXPECT_EQ(even ? 10 * i + 2 : 10 * i + 1, current.m_Items[i].second) << i;
     }
 }
+
+namespace
+{
+struct StoredXYZ
+{
+    DECLARE_SERIALIZE(XYZ)
+    SInt32 x = 0;
+    SInt32 y = 0;
+    SInt32 z = 0;
+};
+template <class TransferFunction> void StoredXYZ::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(x);
+    TRANSFER(y);
+    TRANSFER(z);
+}
+
+struct StoredXYZList
+{
+    DECLARE_SERIALIZE(XYZList)
+    std::vector<StoredXYZ> m_Items;
+};
+template <class TransferFunction> void StoredXYZList::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Items);
+}
+
+// Asks (x, y, z) except on element 2, which skips y, and element 3, which
+// asks (z, x): the elements after the first may leave the first one's order
+// at any field.
+struct ChangingXYZ
+{
+    DECLARE_SERIALIZE(XYZ)
+    SInt32 x = -1;
+    SInt32 y = -1;
+    SInt32 z = -1;
+    static int s_Element;
+};
+int ChangingXYZ::s_Element = 0;
+template <class TransferFunction> void ChangingXYZ::Transfer(TransferFunction& transfer)
+{
+    const int element = s_Element++;
+    if (element == 3)
+    {
+        TRANSFER(z);
+        TRANSFER(x);
+        return;
+    }
+    TRANSFER(x);
+    if (element != 2)
+        TRANSFER(y);
+    TRANSFER(z);
+}
+
+struct ChangingXYZList
+{
+    DECLARE_SERIALIZE(XYZList)
+    std::vector<ChangingXYZ> m_Items;
+};
+template <class TransferFunction> void ChangingXYZList::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Items);
+}
+} // namespace
+
+// Later elements read the fields the first one found at the same distances;
+// an element that asks differently is searched from where that stopped.
+TEST_F(TypeTreeReadTransferTest, ElementsThatAskDifferentlyStillFindTheirFields)
+{
+    StoredXYZList stored;
+    for (int i = 0; i < 6; ++i)
+        stored.m_Items.push_back(StoredXYZ{10 * i + 1, 10 * i + 2, 10 * i + 3});
+    ChangingXYZList current;
+    ChangingXYZ::s_Element = 0;
+    ReadWithStoredLayout(stored, current);
+    ASSERT_EQ(6u, current.m_Items.size());
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(10 * i + 1, current.m_Items[i].x) << i;
+        EXPECT_EQ(i == 2 ? -1 : (i == 3 ? -1 : 10 * i + 2), current.m_Items[i].y) << i;
+        EXPECT_EQ(10 * i + 3, current.m_Items[i].z) << i;
+    }
+}
