@@ -75,6 +75,12 @@ bool LocalFileSystemPosix::Open(FileEntry& file, int mode, int)
         stream = fopen(file.path, "w+b");
     if (stream != nullptr && mode == kFileOpenAppend)
         fseeko(stream, 0, SEEK_END);
+    // Reads of a read-only file mostly come positioned (a seek, then a
+    // block): unbuffered, each is one seek and one read straight into the
+    // caller's memory instead of a split read through a small buffer that
+    // the next seek throws away.
+    if (stream != nullptr && mode == kFileOpenRead)
+        setvbuf(stream, nullptr, _IONBF, 0);
     file.nativeHandle = stream;
     file.error = stream != nullptr ? kFileErrorNone : ErrorFromErrno(errno);
     return stream != nullptr;
