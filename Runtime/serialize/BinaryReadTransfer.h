@@ -87,9 +87,14 @@ public:
         const UInt64 elementBytes = SerializeTraits<Element>::kIsBasicType ? sizeof(Element) : 1;
         if (!AcceptCount(count, elementBytes))
             return;
-        data.resize(static_cast<size_t>(count));
         if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool>)
         {
+            // Every element is overwritten by the read below (zeros when it
+            // fails), so storage that can skip the fill does.
+            if constexpr (requires { data.resize_uninitialized(size_t()); })
+                data.resize_uninitialized(static_cast<size_t>(count));
+            else
+                data.resize(static_cast<size_t>(count));
             if (count == 0)
                 return;
             m_Reader.Read(data.data(), static_cast<UInt64>(count) * sizeof(Element));
@@ -101,6 +106,7 @@ public:
         }
         else
         {
+            data.resize(static_cast<size_t>(count));
             for (auto& element : data)
                 Transfer(element, "data");
         }
