@@ -45,7 +45,9 @@ template <class T> void* TLSAllocator<T>::Reallocate(void* pointer, size_t size,
 
 template <class T> void TLSAllocator<T>::Deallocate(void* pointer)
 {
-    s_ThreadAllocator->TryDeallocate(pointer);
+    // A thread without a stack allocator owns no block here: nothing to free.
+    if (T* allocator = s_ThreadAllocator)
+        allocator->TryDeallocate(pointer);
 }
 
 template <class T> bool TLSAllocator<T>::TryDeallocate(void* pointer)
