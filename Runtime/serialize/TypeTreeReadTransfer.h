@@ -205,7 +205,8 @@ private:
         size_t ownerDepth;
     };
 
-    template <class T> void TransferBasicField(T& data, const char* name, const char* typeName)
+    template <class T>
+    __attribute__((always_inline)) void TransferBasicField(T& data, const char* name, const char* typeName)
     {
         if (m_ElementPlan != nullptr && m_ElementPlan->replaying)
         {
@@ -219,8 +220,14 @@ private:
                 m_DidReadLastProperty = true;
                 return;
             }
-            LeaveReplay();
         }
+        TransferBasicFieldSearched(data, name, typeName);
+    }
+    template <class T>
+    __attribute__((noinline)) void TransferBasicFieldSearched(T& data, const char* name, const char* typeName)
+    {
+        if (m_ElementPlan != nullptr && m_ElementPlan->replaying)
+            LeaveReplay();
         ConversionFunction* converter;
         const bool record =
             m_ElementPlan != nullptr && m_ElementPlan->recording && m_FieldStack.size() == m_ElementPlan->depth;
