@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdio_ext.h>
 
 #include "Runtime/core/files/FileCopyMove.h"
 #include "Runtime/core/files/FileUtilities.h"
@@ -103,7 +104,14 @@ bool LocalFileSystemPosix::Read(FileEntry& file, UInt64 size, void* buffer, UInt
 bool LocalFileSystemPosix::ReadAt(FileEntry& file, UInt64 position, UInt64 size, void* buffer, UInt64& bytesRead)
 {
     FILE* stream = Stream(file);
-    if (stream == nullptr || fseeko(stream, static_cast<off_t>(position), SEEK_SET) != 0)
+    if (stream == nullptr)
+        return false;
+    // Reads of a serialized file mostly continue where the last one ended;
+    // the seek is skipped then (the stream knows its position without asking
+    // the system). After a write the seek stays: it is what switches an
+    // update stream from writing to reading.
+    const bool continues = __freading(stream) != 0 && ftello(stream) == static_cast<off_t>(position);
+    if (!continues && fseeko(stream, static_cast<off_t>(position), SEEK_SET) != 0)
         return false;
     clearerr(stream);
     errno = 0;

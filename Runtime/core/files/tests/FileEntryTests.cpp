@@ -418,3 +418,31 @@ TEST_F(FileEntryOnDisk, UnmountableArchiveKeepsTheChainOverAnEmptyArchive)
     EXPECT_STREQ("Chain", fs.GetHandlerForPath(P("level0").c_str()).GetName());
     EXPECT_EQ("from disk", ReadThrough(fs, P("level0")));
 }
+
+// Positioned reads that continue where the last one ended, jump back, follow
+// a write on an update stream, and leave the position after the bytes read.
+TEST_F(FileEntryOnDisk, PositionedReadsSeeWritesAndLeaveThePositionAfterThem)
+{
+    Write(P("update.bin"), "0123456789");
+    FileAccessor file;
+    ASSERT_TRUE(file.Open(P("update.bin").c_str(), kFileOpenReadWrite, 0));
+    char bytes[4] = {};
+    UInt64 got = 0;
+    ASSERT_TRUE(file.ReadAt(0, 3, bytes, got));
+    EXPECT_EQ(0, memcmp("012", bytes, 3));
+    ASSERT_TRUE(file.ReadAt(3, 3, bytes, got));
+    EXPECT_EQ(0, memcmp("345", bytes, 3));
+    ASSERT_TRUE(file.ReadAt(1, 2, bytes, got));
+    EXPECT_EQ(0, memcmp("12", bytes, 2));
+    EXPECT_EQ(3u, file.GetPosition());
+
+    // A write at the current position, then a read right after it.
+    UInt64 written = 0;
+    ASSERT_TRUE(file.Write(2, "ab", written));
+    ASSERT_TRUE(file.ReadAt(5, 2, bytes, got));
+    EXPECT_EQ(0, memcmp("56", bytes, 2));
+    ASSERT_TRUE(file.ReadAt(3, 2, bytes, got));
+    EXPECT_EQ(0, memcmp("ab", bytes, 2));
+    ASSERT_TRUE(file.Read(3, bytes, got));
+    EXPECT_EQ(0, memcmp("567", bytes, 3));
+}
