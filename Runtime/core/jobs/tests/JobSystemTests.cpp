@@ -458,6 +458,45 @@ TEST_F(JobSchedulingWithBlockedWorker, ImmediateDependentOnPendingGroupIsRelease
     EXPECT_TRUE(IsJobFenceDone(dependencyFence));
 }
 
+// Released against a chain of two groups no one has started: the hand-over
+// starts each on its way up and the three run once each, in order.
+TEST_F(JobSchedulingWithBlockedWorker, ImmediateDependentStartsAChainOfPendingGroups)
+{
+    struct Step
+    {
+        std::atomic<int>* clock;
+        int ranAt = -1;
+        int runs = 0;
+        static void Run(void* data)
+        {
+            Step* step = static_cast<Step*>(data);
+            step->ranAt = step->clock->fetch_add(1);
+            ++step->runs;
+        }
+    };
+    std::atomic<int> clock{0};
+    Step first{&clock}, second{&clock}, third{&clock};
+    JobFence firstFence, secondFence, thirdFence;
+    ScheduleJob(firstFence, &Step::Run, &first, kJobScheduleDeferred);
+    ScheduleJobDepends(secondFence, &Step::Run, &second, firstFence, kJobScheduleDeferred);
+    ScheduleJobDepends(thirdFence, &Step::Run, &third, secondFence, kJobScheduleImmediate);
+    SyncJobFence(thirdFence);
+    EXPECT_EQ(1, first.runs);
+    EXPECT_EQ(1, second.runs);
+    EXPECT_EQ(1, third.runs);
+    EXPECT_EQ(0, first.ranAt);
+    EXPECT_EQ(1, second.ranAt);
+    EXPECT_EQ(2, third.ranAt);
+    EXPECT_TRUE(IsJobFenceDone(firstFence));
+    EXPECT_TRUE(IsJobFenceDone(secondFence));
+    // The deferred holders still queued find their groups started already.
+    while (HelpExecuteOneJob())
+    {
+    }
+    EXPECT_EQ(1, first.runs);
+    EXPECT_EQ(1, second.runs);
+}
+
 TEST_F(JobSchedulingWithBlockedWorker, HelpExecuteOneJobRunsReadyJobsThenStartsPendingGroups)
 {
     EXPECT_FALSE(HelpExecuteOneJob());
