@@ -32,6 +32,7 @@ void TypeTreeReadTransfer::SetupReadTransfer(const TypeTreeIterator& storedRoot,
     m_ArrayStack.clear();
     m_CurrentEntry = nullptr;
     m_CurrentArray = nullptr;
+    m_ElementPlan = nullptr;
     // Another tree (or the same memory holding another tree) may come next.
     ClearLookupMemo();
 }
