@@ -278,8 +278,23 @@ bool CompressedMesh::ExpandIntoMesh(Mesh& mesh) const
         masks[0] = kAllShaderChannelsMask & ~(masks[1] | masks[2] | masks[3]);
     }
     VertexData& vertexData = shared.m_VertexData;
-    vertexData.Clear();
-    vertexData.Resize(n, channels, kAllShaderChannelsMask, masks, formats);
+    // Every listed channel is written in full below: a block of exactly this
+    // layout is reused, any other is made anew.
+    bool sameLayout = vertexData.GetDataPtr() != nullptr && vertexData.GetVertexCount() == n &&
+                      vertexData.GetChannelMask() == channels;
+    UInt32 currentMasks[kMaxVertexStreams];
+    vertexData.GetStreamMasks(currentMasks);
+    for (int c = 0; c < kShaderChannelCount && sameLayout; ++c)
+        if ((channels & (1u << c)) != 0)
+            sameLayout = vertexData.GetChannel(c).format == formats[c].format &&
+                         vertexData.GetChannel(c).dimension == formats[c].dimension;
+    for (int s = 0; s < kMaxVertexStreams && sameLayout; ++s)
+        sameLayout = currentMasks[s] == (masks[s] & channels);
+    if (!sameLayout)
+    {
+        vertexData.Clear();
+        vertexData.Resize(n, channels, kAllShaderChannelsMask, masks, formats);
+    }
     mesh.m_Flags &= ~Mesh::kColorsInDeviceOrder;
 
     if (n != 0)
@@ -298,9 +313,8 @@ bool CompressedMesh::ExpandIntoMesh(Mesh& mesh) const
             offset += n * d;
         }
     }
-    dynamic_array<float> pairs(kMemTempAlloc);
     dynamic_array<UInt32> signs(kMemTempAlloc);
-    auto decode = [&](float x, float y, bool positive, float* out)
+    auto decode = [](float x, float y, bool positive, float* out)
     {
         const float zz = 1.0f - x * x - y * y;
         float z;
@@ -313,12 +327,11 @@ bool CompressedMesh::ExpandIntoMesh(Mesh& mesh) const
             y /= length;
             z = 0.0f;
         }
-        if (!positive)
-            z = -z;
         out[0] = x;
         out[1] = y;
-        out[2] = z;
+        out[2] = positive ? z : -z;
     };
+    dynamic_array<float> pairs(kMemTempAlloc);
     if (m_Normals.m_NumItems != 0 && n >= 1)
     {
         pairs.resize_uninitialized(size_t(n) * 2);
@@ -350,12 +363,42 @@ bool CompressedMesh::ExpandIntoMesh(Mesh& mesh) const
     }
     if (m_FloatColors.m_NumItems != 0 && n >= 1)
     {
-        dynamic_array<float> colors(kMemTempAlloc);
-        colors.resize_uninitialized(size_t(n) * 4);
-        PackedBitVector::DequantizeFloats(m_FloatColors, colors.data(), 4, 16);
-        WriteChannelFrom(vertexData, kShaderChannelColor, VertexChannelFormat{kVertexFormatFloat, 4}, colors.data());
+        StrideIterator colors = vertexData.GetChannelPointer(kShaderChannelColor);
         if (vertexData.GetChannel(kShaderChannelColor).format == kVertexFormatColor)
+        {
+            // Colour widths are narrow: one byte per code, looked up.
+            const int bits = m_FloatColors.m_BitSize;
+            UInt8 bytes[1 << 8];
+            const bool tabled = bits <= 8;
+            for (UInt32 code = 0; tabled && code < (1u << bits); ++code)
+                bytes[code] = static_cast<UInt8>(
+                    std::clamp(PackedBitVector::DequantizedValue(m_FloatColors, code), 0.0f, 1.0f) * 255.0f + 0.5f);
+            UInt8* out = colors.pointer;
+            int component = 0;
+            auto put = [&](UInt8 value)
+            {
+                out[component] = value;
+                if (++component == 4)
+                {
+                    component = 0;
+                    out += colors.stride;
+                }
+            };
+            if (tabled && bits != 0)
+            {
+                PackedBitReader reader(m_FloatColors.m_Data, 0);
+                reader.ReadMany(bits, UInt64(n) * 4, [&](UInt32 code) { put(bytes[code]); });
+            }
+            else
+                PackedBitVector::ForEachDequantized(
+                    m_FloatColors, 0, n * 4,
+                    [&](UInt32, float value)
+                    { put(static_cast<UInt8>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f)); });
             mesh.ColorsToDeviceOrder(true);
+        }
+        else
+            PackedBitVector::DequantizeFloats(m_FloatColors, reinterpret_cast<float*>(colors.pointer), 4,
+                                              colors.stride);
     }
 
     if (m_Weights.m_NumItems != 0)

@@ -38,35 +38,6 @@ private:
     int m_Bit = 0;
 };
 
-class BitReader
-{
-public:
-    BitReader(const UInt8* data, UInt64 firstBit) : m_Data(data), m_Byte(firstBit / 8), m_Bit(int(firstBit % 8)) {}
-    UInt32 Read(int width)
-    {
-        UInt64 value = 0;
-        int done = 0;
-        while (done < width)
-        {
-            value |= UInt64(m_Data[m_Byte] >> m_Bit) << done;
-            const int n = std::min(8 - m_Bit, width - done);
-            m_Bit += n;
-            done += n;
-            if (m_Bit == 8)
-            {
-                ++m_Byte;
-                m_Bit = 0;
-            }
-        }
-        return static_cast<UInt32>(value & ((UInt64(1) << width) - 1));
-    }
-
-private:
-    const UInt8* m_Data;
-    size_t m_Byte;
-    int m_Bit;
-};
-
 int SignificantBits(UInt32 value)
 {
     int bits = 0;
@@ -101,9 +72,15 @@ template <class T> void UnpackIntegersT(const PackedIntVector& vector, T* destin
         std::fill(destination, destination + vector.m_NumItems, T(0));
         return;
     }
-    BitReader reader(vector.m_Data.data(), 0);
-    for (UInt32 i = 0; i < vector.m_NumItems; ++i)
-        destination[i] = static_cast<T>(reader.Read(vector.m_BitSize));
+    // Whole bytes or halves in stream order are the values as they are.
+    if (vector.m_BitSize == 8 * sizeof(T))
+    {
+        std::memcpy(destination, vector.m_Data.data(), size_t(vector.m_NumItems) * sizeof(T));
+        return;
+    }
+    PackedBitReader reader(vector.m_Data, 0);
+    T* out = destination;
+    reader.ReadMany(vector.m_BitSize, vector.m_NumItems, [&out](UInt32 code) { *out++ = static_cast<T>(code); });
 }
 } // namespace packed_bit_vector
 
@@ -170,20 +147,32 @@ void PackedBitVector::QuantizeFloats(PackedFloatVector& vector, const float* sou
 void PackedBitVector::DequantizeFloats(const PackedFloatVector& vector, float* destination, int itemsPerChunk,
                                        int chunkStride, int firstValue, int chunkCount)
 {
-    using namespace packed_bit_vector;
     if (chunkCount < 0)
         chunkCount = itemsPerChunk != 0 ? static_cast<int>(vector.m_NumItems / itemsPerChunk) : 0;
-    const int bits = vector.m_BitSize;
-    const double step = bits == 0 ? double(vector.m_Range) : double(vector.m_Range) / double((UInt64(1) << bits) - 1);
-    BitReader reader(vector.m_Data.data(), UInt64(firstValue) * bits);
+    if (itemsPerChunk <= 0 || chunkCount <= 0)
+        return;
     UInt8* base = reinterpret_cast<UInt8*>(destination);
-    for (int c = 0; c < chunkCount; ++c)
-        for (int i = 0; i < itemsPerChunk; ++i)
-        {
-            const UInt32 q = bits == 0 ? 0 : reader.Read(bits);
-            const float value = static_cast<float>(step * q + double(vector.m_Start));
-            std::memcpy(base + size_t(c) * chunkStride + size_t(i) * sizeof(float), &value, sizeof(float));
-        }
+    // Chunks that are one packed array of floats take the values in order.
+    if (chunkStride == itemsPerChunk * int(sizeof(float)))
+    {
+        ForEachDequantized(vector, UInt32(firstValue), UInt32(itemsPerChunk) * UInt32(chunkCount),
+                           [destination](UInt32 i, float value) { destination[i] = value; });
+        return;
+    }
+    // The sink is called in order: walk the chunks with a cursor.
+    const UInt32 items = UInt32(itemsPerChunk);
+    UInt8* chunk = base;
+    UInt32 item = 0;
+    ForEachDequantized(vector, UInt32(firstValue), items * UInt32(chunkCount),
+                       [&](UInt32, float value)
+                       {
+                           std::memcpy(chunk + size_t(item) * sizeof(float), &value, sizeof(float));
+                           if (++item == items)
+                           {
+                               item = 0;
+                               chunk += chunkStride;
+                           }
+                       });
 }
 
 void PackedBitVector::PackIntegers(PackedIntVector& vector, const UInt32* values, UInt32 count)
@@ -235,7 +224,7 @@ void PackedBitVector::PackRotations(PackedQuatVector& vector, const Quaternionf*
 void PackedBitVector::UnpackRotations(const PackedQuatVector& vector, Quaternionf* destination)
 {
     using namespace packed_bit_vector;
-    BitReader reader(vector.m_Data.data(), 0);
+    PackedBitReader reader(vector.m_Data, 0);
     for (UInt32 k = 0; k < vector.m_NumItems; ++k)
     {
         const UInt32 code = reader.Read(3);
