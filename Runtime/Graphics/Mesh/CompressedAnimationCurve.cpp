@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/core/log/LogMessage.h"
 
 void CompressedAnimationCurve::PackKeyTimes(CompressedAnimationCurve& compressed, const QuaternionCurve& curve)
@@ -16,7 +17,9 @@ void CompressedAnimationCurve::PackKeyTimes(CompressedAnimationCurve& compressed
     UInt32 previous = 0;
     for (size_t i = 0; i < keys.size(); ++i)
     {
-        const UInt32 t = static_cast<UInt32>((keys[i].time - base) * 100.0f);
+        // Times that are not numbers or beyond the code range (damaged curves)
+        // stay inside it.
+        const UInt32 t = static_cast<UInt32>(ClampToRange((keys[i].time - base) * 100.0f, 0.0f, 4294967040.0f));
         differences[i] = t - previous;
         previous = t;
     }

@@ -152,7 +152,8 @@ void CompressedMesh::BuildFromMesh(const Mesh& mesh, const MeshCompressionBits& 
             UInt32 sum = 0;
             for (int j = 0; j <= 2 && j <= last && sum <= 30; ++j)
             {
-                const UInt32 q = static_cast<UInt32>(influence.weight[j] * 31.0f);
+                // Weights outside [0, 1] (damaged data) stay inside the code range.
+                const UInt32 q = static_cast<UInt32>(ClampToRange(influence.weight[j], 0.0f, 1.0f) * 31.0f);
                 weights.push_back(q);
                 bones.push_back(static_cast<UInt32>(influence.boneIndex[j]));
                 sum += q;
@@ -372,7 +373,7 @@ bool CompressedMesh::ExpandIntoMesh(Mesh& mesh) const
             const bool tabled = bits <= 8;
             for (UInt32 code = 0; tabled && code < (1u << bits); ++code)
                 bytes[code] = static_cast<UInt8>(
-                    std::clamp(PackedBitVector::DequantizedValue(m_FloatColors, code), 0.0f, 1.0f) * 255.0f + 0.5f);
+                    ClampToRange(PackedBitVector::DequantizedValue(m_FloatColors, code), 0.0f, 1.0f) * 255.0f + 0.5f);
             UInt8* out = colors.pointer;
             int component = 0;
             auto put = [&](UInt8 value)
@@ -393,7 +394,7 @@ bool CompressedMesh::ExpandIntoMesh(Mesh& mesh) const
                 PackedBitVector::ForEachDequantized(
                     m_FloatColors, 0, n * 4,
                     [&](UInt32, float value)
-                    { put(static_cast<UInt8>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f)); });
+                    { put(static_cast<UInt8>(ClampToRange(value, 0.0f, 1.0f) * 255.0f + 0.5f)); });
             mesh.ColorsToDeviceOrder(true);
         }
         else

@@ -22,6 +22,8 @@ MessageIdentifier kMeshFilterChanged("OnMeshFilterChanged");
 namespace mesh_object
 {
 UniqueIDGenerator* gMeshIDs = nullptr;
+// The normals-only layout of the mesh module's own drawing.
+StaticVertexFormat gNormalsVertexFormat(1u << kShaderChannelNormal);
 
 UniqueIDGenerator& MeshIDs()
 {

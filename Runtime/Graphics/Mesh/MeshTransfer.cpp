@@ -302,12 +302,14 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
 
         dynamic_array<MeshSerializedMatrix4x4f> bindPoses(kMemTempAlloc);
         bindPoses.resize_uninitialized(m_SharedData->m_BindPoses.size());
-        std::memcpy(bindPoses.data(), m_SharedData->m_BindPoses.data(), sizeof(Matrix4x4f) * bindPoses.size());
+        if (!bindPoses.empty())
+            std::memcpy(bindPoses.data(), m_SharedData->m_BindPoses.data(), sizeof(Matrix4x4f) * bindPoses.size());
         transfer.Transfer(bindPoses, "m_BindPose", kFieldMetaFlags);
         if constexpr (kReading)
         {
             m_SharedData->m_BindPoses.resize_uninitialized(bindPoses.size());
-            std::memcpy(m_SharedData->m_BindPoses.data(), bindPoses.data(), sizeof(Matrix4x4f) * bindPoses.size());
+            if (!bindPoses.empty())
+                std::memcpy(m_SharedData->m_BindPoses.data(), bindPoses.data(), sizeof(Matrix4x4f) * bindPoses.size());
         }
         transfer.Transfer(m_BoneNameHashes, "m_BoneNameHashes", kFieldMetaFlags);
         transfer.Transfer(m_RootBoneNameHash, "m_RootBoneNameHash", kFieldMetaFlags);

@@ -5,6 +5,8 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
@@ -221,3 +223,18 @@ void InitializeStaticVertexFormats()
         f->m_Format = GetMeshVertexFormatManager().GetMeshVertexFormat(table);
     }
 }
+
+namespace mesh_vertex_format
+{
+// Static formats are looked up once graphics are up; the registry lives
+// until shut-down.
+void RegisterStaticFormatSetup(void*)
+{
+    GetGlobalCallbacks().engineGraphicsInitialized.Register(&InitializeStaticVertexFormats);
+}
+void DestroyRegistry(void*)
+{
+    DestroyMeshVertexFormatManager();
+}
+InitCleanupRegistration gRegistryLifetime(&RegisterStaticFormatSetup, &DestroyRegistry);
+} // namespace mesh_vertex_format

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Mesh/PackedBitVector.h"
+#include "Runtime/Graphics/Mesh/VertexData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,8 @@ template <class T> void PackIntegersT(PackedIntVector& vector, const T* values, 
 
 template <class T> void UnpackIntegersT(const PackedIntVector& vector, T* destination)
 {
+    if (vector.m_NumItems == 0)
+        return;
     if (vector.m_BitSize == 0)
     {
         std::fill(destination, destination + vector.m_NumItems, T(0));
@@ -120,7 +123,7 @@ void PackedBitVector::QuantizeFloats(PackedFloatVector& vector, const float* sou
     vector.m_Range = maximum - minimum;
     int width = bitSize;
     if (vector.m_Range > 0.0f && adjustBitSize)
-        width += static_cast<int>(std::ceil(std::log2(vector.m_Range)));
+        width = static_cast<int>(ClampToRange(float(width) + std::ceil(std::log2(vector.m_Range)), -1.0f, 64.0f));
     // A tiny range may ask for fewer than no bits: the width stops at 0.
     width = std::clamp(width, 0, 24);
     if (minimum == maximum)
@@ -138,7 +141,7 @@ void PackedBitVector::QuantizeFloats(PackedFloatVector& vector, const float* sou
     for (int c = 0; c < chunkCount; ++c)
         for (int i = 0; i < itemsPerChunk; ++i)
         {
-            const float t = std::clamp((valueAt(c, i) - vector.m_Start) * scale, 0.0f, 1.0f);
+            const float t = ClampToRange((valueAt(c, i) - vector.m_Start) * scale, 0.0f, 1.0f);
             UInt32 q = static_cast<UInt32>(static_cast<float>(top) * t + 0.5f);
             writer.Write(std::min(q, top), width);
         }
@@ -216,7 +219,7 @@ void PackedBitVector::PackRotations(PackedQuatVector& vector, const Quaternionf*
                 continue;
             const int width = j == (largest + 1) % 4 ? 9 : 10;
             const float top = static_cast<float>((1u << width) - 1);
-            writer.Write(static_cast<UInt32>(top * std::clamp((q[j] + 1.0f) * 0.5f, 0.0f, 1.0f)), width);
+            writer.Write(static_cast<UInt32>(top * ClampToRange((q[j] + 1.0f) * 0.5f, 0.0f, 1.0f)), width);
         }
     }
 }

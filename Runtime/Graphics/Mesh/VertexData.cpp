@@ -65,10 +65,10 @@ void WriteComponent(int format, float value, UInt8* p)
         break;
     }
     case kVertexFormatColor:
-        *p = static_cast<UInt8>(Clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+        *p = static_cast<UInt8>(ClampToRange(value, 0.0f, 1.0f) * 255.0f + 0.5f);
         break;
     default:
-        *p = static_cast<UInt8>(static_cast<SInt8>(std::floor(Clamp(value, -1.0f, 1.0f) * 127.0f + 0.5f)));
+        *p = static_cast<UInt8>(static_cast<SInt8>(std::floor(ClampToRange(value, -1.0f, 1.0f) * 127.0f + 0.5f)));
         break;
     }
 }

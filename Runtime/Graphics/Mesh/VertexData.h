@@ -184,6 +184,13 @@ private:
     MemoryLabel m_Label;
 };
 
+// v limited to [lo, hi]; not-a-number gives lo, so that converting the
+// result to an integer is always defined.
+inline float ClampToRange(float v, float lo, float hi)
+{
+    return v > lo ? (v < hi ? v : hi) : lo;
+}
+
 // Half-float to float, exact (denormals normalised, infinities and NaNs kept).
 float HalfToFloatExact(UInt16 half);
 

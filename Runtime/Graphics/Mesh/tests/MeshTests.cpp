@@ -356,4 +356,61 @@ TEST_F(MeshTest, ColorsAndUvSettersCheckTheirCounts)
     mesh->GetColors32(out);
     EXPECT_EQ(128, out[2].r);
 }
+TEST_F(MeshTest, PrimitiveCountsAndTriangleLookup)
+{
+    Mesh* mesh = NewTriangleMesh(10);
+    mesh->SetSubMeshCount(3);
+    const UInt32 indices[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    ASSERT_TRUE(mesh->SetIndices(indices, 10, 1, kPrimitiveQuads));
+    ASSERT_TRUE(mesh->SetIndices(indices, 7, 2, kPrimitivePoints));
+    EXPECT_EQ(3u + 4u + 7u, mesh->GetTotalPrimitiveCount());
+    LogCapture log;
+    UInt32 triangle[3];
+    EXPECT_TRUE(mesh->GetTriangle(6, triangle));
+    EXPECT_EQ((std::vector<UInt32>{4, 6, 7}), std::vector<UInt32>(triangle, triangle + 3));
+    EXPECT_FALSE(mesh->GetTriangle(7, triangle));
+    EXPECT_EQ(2, log.CountMessages("Failed getting triangles. Submesh topology is lines or points.", kLogTypeError));
+}
+
+TEST_F(MeshTest, RenderingDataRewritesOnlyBuffersThatMayBeRewritten)
+{
+    SharedMeshRenderingData data(kMemVertexData);
+    GfxBufferDesc desc;
+    desc.size = 8;
+    desc.target = 2;
+    const UInt8 bytes[8] = {};
+    data.SetIndexBuffer(desc, bytes, 0);
+    data.SetIndexBuffer(desc, bytes, 0);
+    EXPECT_EQ(2, device.buffersCreated);
+    EXPECT_EQ(1, device.buffersDeleted);
+    desc.usage = 1;
+    data.SetIndexBuffer(desc, bytes, 0);
+    data.SetIndexBuffer(desc, bytes, 0);
+    EXPECT_EQ(3, device.buffersCreated);
+    EXPECT_EQ(1, device.buffersUpdated);
+    data.ReleaseVertexBuffer(2);
+    EXPECT_EQ(2, device.buffersDeleted);
+    data.ReleaseBuffers();
+    EXPECT_EQ(nullptr, data.m_IndexBuffer);
+    EXPECT_EQ(nullptr, data.m_VertexFormat);
+    EXPECT_EQ(3, device.buffersDeleted);
+}
+
+TEST_F(MeshTest, InstantiatedMeshIsMadeOncePerOwner)
+{
+    Mesh* mesh = NewTriangleMesh(3);
+    mesh->SetName("rock");
+    MeshListener* owner = CreateObject<MeshListener>();
+    owner->SetName("owner");
+    LogCapture log;
+    Mesh* copy = GetInstantiatedMesh(mesh, *owner);
+    meshes.push_back(copy);
+    EXPECT_NE(mesh, copy);
+    EXPECT_STREQ("rock Instance", copy->GetName());
+    EXPECT_EQ(3u, copy->GetVertexCount());
+    EXPECT_EQ(copy, GetInstantiatedMesh(copy, *owner));
+    // The player is always playing: no edit-mode message.
+    EXPECT_TRUE(log.messages.empty());
+    Object::Delete(owner);
+}
 } // namespace mesh_tests
