@@ -16,9 +16,9 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 # The modules whose tests run: the readers of files, bundles and downloads,
-# the objects they fill, the scene loader, the player, the image decoders
-# and the archive reader.
-SANITIZE_MODULES=${SANITIZE_MODULES:-"serialize files archive serializedfile baseclasses scenemanager misc network player image"}
+# the objects they fill, the scene loader, the player, the image decoders,
+# the archive reader and the mesh readers.
+SANITIZE_MODULES=${SANITIZE_MODULES:-"serialize files archive serializedfile baseclasses scenemanager misc network player image mesh"}
 
 if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; then
     echo "sanitize: clang is not installed; skipping the sanitizer build"
