@@ -174,26 +174,31 @@ template <class Sink> void ForEachDequantized(const PackedFloatVector& vector, U
     }
     const UInt64 codes = UInt64(1) << bits;
     const double step = double(vector.m_Range) / double(codes - 1);
+    std::unique_ptr<float[]> table;
+    if (bits <= 16 && codes <= count)
+    {
+        table.reset(new float[codes]);
+        for (UInt64 q = 0; q < codes; ++q)
+            table[q] = static_cast<float>(step * double(q) + start);
+    }
     // Whole bytes and halves are read as they lie, without bit shifting.
     if (bits == 8 || bits == 16)
     {
         const UInt8* bytes = vector.m_Data.data() + size_t(first) * (bits / 8);
+        const float* codesTable = table.get();
         for (UInt32 i = 0; i < count; ++i)
         {
             UInt32 code = bytes[0];
             if (bits == 16)
                 code |= UInt32(bytes[1]) << 8;
             bytes += bits / 8;
-            sink(i, static_cast<float>(step * double(code) + start));
+            sink(i, codesTable != nullptr ? codesTable[code] : static_cast<float>(step * double(code) + start));
         }
         return;
     }
     PackedBitReader reader(vector.m_Data, UInt64(first) * bits);
-    if (bits <= 16 && codes <= count)
+    if (table)
     {
-        std::unique_ptr<float[]> table(new float[codes]);
-        for (UInt64 q = 0; q < codes; ++q)
-            table[q] = static_cast<float>(step * double(q) + start);
         UInt32 i = 0;
         const float* codesTable = table.get();
         reader.ReadMany(bits, count,
