@@ -91,6 +91,8 @@ struct GraphicsCapsValues
     UInt8 pointShadowsUseARGB32, usesLoadStoreActions, hasHiddenSurfaceRemoval, supportsGPUSkinning,
         noScreenSpaceShadows;
     UInt8 supportsAnisotropicFiltering, supportsRenderToCubemap;
+    // 8-bit signed vertex channels; 8-bit vertex colours wanted in device order.
+    UInt8 supportsSNormVertex, usesDeviceColorOrder;
     int supportedGLProgramTypes[kMaxSupportedGLProgramTypes];
     int supportedGLProgramTypeCount;
     UInt8 supportsTextureFormat[kTextureFormatCount];

@@ -354,12 +354,17 @@ void TypeTreeReadTransfer::TransferTypeless(SInt32* size, const char* name, UInt
     TypeTreeIterator element = m_CurrentEntry->storedNode.FirstChild();
     if (!element.IsNull())
         element = element.NextSibling();
-    *size = AcceptCount(count, element, m_CurrentEntry->dataPosition + 4) ? count : 0;
+    m_TypelessDataPosition = m_CurrentEntry->dataPosition + 4;
+    *size = AcceptCount(count, element, m_TypelessDataPosition) ? count : 0;
     EndArrayTransfer();
 }
 
 void TypeTreeReadTransfer::TransferTypelessData(UInt32 size, void* destination)
 {
+    // The bytes follow the stored size, wherever the reader stands now.
     if (size != 0 && destination != nullptr)
+    {
+        m_Reader.SetPosition(m_TypelessDataPosition);
         m_Reader.Read(destination, size);
+    }
 }

@@ -269,6 +269,8 @@ private:
     dynamic_array<FieldEntry> m_FieldStack;
     dynamic_array<ArrayRecord> m_ArrayStack;
     bool m_DidReadLastProperty;
+    // Where the bytes of the last typeless field begin.
+    UInt64 m_TypelessDataPosition = 0;
     const FormerNameTable* m_LocalFormerNames;
     LookupMemo m_LookupMemo[kLookupMemoSize];
     ElementPlan* m_ElementPlan = nullptr;

@@ -1,0 +1,771 @@
+#include "Runtime/Graphics/Mesh/Mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/strings/FormatString.h"
+#include "Runtime/core/utilities/UniqueIDGenerator.h"
+
+IMPLEMENT_REGISTER_CLASS(Mesh, 43, 0);
+
+MessageIdentifier kDidModifyMesh("OnDidModifyMesh", MessageIdentifier::kNoOptions, Mesh::GetClassTypeRecord());
+MessageIdentifier kDidModifyMeshBounds("OnDidModifyMeshBounds", MessageIdentifier::kNoOptions,
+                                       Mesh::GetClassTypeRecord());
+MessageIdentifier kDidDeleteMesh("OnDidModifyMeshDelete", MessageIdentifier::kNoOptions, Mesh::GetClassTypeRecord());
+MessageIdentifier kMeshFilterChanged("OnMeshFilterChanged");
+
+namespace mesh_object
+{
+UniqueIDGenerator* gMeshIDs = nullptr;
+// The normals-only layout of the mesh module's own drawing.
+StaticVertexFormat gNormalsVertexFormat(1u << kShaderChannelNormal);
+
+UniqueIDGenerator& MeshIDs()
+{
+    if (gMeshIDs == nullptr)
+        gMeshIDs = NewWithLabel<UniqueIDGenerator>(kMemDefault, kMemDefault);
+    return *gMeshIDs;
+}
+
+GfxBufferDesc MakeBufferDesc(UInt32 size, int target, UInt8 flags)
+{
+    GfxBufferDesc desc;
+    desc.size = size;
+    desc.usage = (flags & Mesh::kDynamic) != 0 ? 1 : 0;
+    desc.target = target;
+    return desc;
+}
+
+UInt32 BufferFlags(UInt8 flags)
+{
+    return (flags & Mesh::kSecondUsage) != 0 ? Mesh::kSecondUsage : 0;
+}
+} // namespace mesh_object
+
+Mesh::Mesh(MemoryLabel label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_BoneNameHashes(label), m_BoneBounds(label)
+{
+    m_SharedData = NewWithLabel<SharedMeshData>(label, label);
+    m_RenderData = NewWithLabel<SharedMeshRenderingData>(label, label);
+    m_SharedData->m_SubMeshes.push_back(SubMesh());
+    m_ObjectUsers.InitializeAsHead();
+    m_AssetUsers.InitializeAsHead();
+}
+
+Mesh::~Mesh()
+{
+    if (m_SharedData != nullptr)
+        ThreadSharedObject::Release(m_SharedData, m_SharedData->m_Label);
+    if (m_RenderData != nullptr)
+    {
+        m_RenderData->ReleaseBuffers();
+        ThreadSharedObject::Release(m_RenderData, m_RenderData->m_Label);
+    }
+    // Nodes that still point here must not reach a freed head.
+    while (m_ObjectUsers.next != &m_ObjectUsers)
+        m_ObjectUsers.next->Unlink();
+    while (m_AssetUsers.next != &m_AssetUsers)
+        m_AssetUsers.next->Unlink();
+    m_ObjectUsers.next = m_ObjectUsers.prev = nullptr;
+    m_AssetUsers.next = m_AssetUsers.prev = nullptr;
+}
+
+void Mesh::CleanupBeforeDestroy()
+{
+    SendMeshMessage(kDidDeleteMesh);
+    while (m_ObjectUsers.next != &m_ObjectUsers)
+        m_ObjectUsers.next->Unlink();
+    while (m_AssetUsers.next != &m_AssetUsers)
+    {
+        ListNode<AssetUser>* node = m_AssetUsers.next;
+        node->Unlink();
+        if (node->owner != nullptr)
+            node->owner->OnAssetDeleted();
+    }
+    if (IPhysics* physics = GetPhysicsModule())
+    {
+        if (m_Collision.convexMesh != nullptr)
+            physics->ReleaseMesh(m_Collision.convexMesh);
+        if (m_Collision.triangleMesh != nullptr)
+            physics->ReleaseMesh(m_Collision.triangleMesh);
+    }
+    m_Collision.convexMesh = m_Collision.triangleMesh = nullptr;
+    if (IsGfxDeviceActive())
+        ReleaseGpuData();
+    if (m_SharedData != nullptr)
+        ThreadSharedObject::Release(m_SharedData, m_SharedData->m_Label);
+    if (m_RenderData != nullptr)
+        ThreadSharedObject::Release(m_RenderData, m_RenderData->m_Label);
+    m_SharedData = nullptr;
+    m_RenderData = nullptr;
+    if (m_MeshID != 0)
+        mesh_object::MeshIDs().DestroyID(m_MeshID);
+    m_MeshID = 0;
+    Super::CleanupBeforeDestroy();
+}
+
+void Mesh::AwakeAfterLoadThreaded()
+{
+    IPhysics* physics = GetPhysicsModule();
+    if (physics == nullptr)
+        return;
+    if ((m_MeshUsageFlags & 4) != 0 && m_Collision.triangleMesh == nullptr)
+        m_Collision.triangleMesh = physics->CreateMeshFromMesh(*this, false);
+    if ((m_MeshUsageFlags & 2) != 0 && m_Collision.convexMesh == nullptr)
+        m_Collision.convexMesh = physics->CreateMeshFromMesh(*this, true);
+}
+
+void Mesh::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    UploadMeshData(!m_IsReadable);
+    if (m_MeshID == 0)
+        m_MeshID = mesh_object::MeshIDs().CreateID();
+}
+
+void* Mesh::GetCollisionMesh(bool convex)
+{
+    void*& slot = convex ? m_Collision.convexMesh : m_Collision.triangleMesh;
+    if (slot == nullptr)
+        if (IPhysics* physics = GetPhysicsModule())
+            slot = physics->CreateMeshFromMesh(*this, convex);
+    return slot;
+}
+
+void Mesh::MakeSharedDataUnique()
+{
+    if (m_SharedData->GetRefCount() == 1)
+        return;
+    SharedMeshData* copy = NewWithLabel<SharedMeshData>(m_SharedData->m_Label, *m_SharedData);
+    ThreadSharedObject::Release(m_SharedData, m_SharedData->m_Label);
+    m_SharedData = copy;
+}
+
+SharedMeshData* Mesh::AcquireSharedMeshData()
+{
+    m_SharedData->Retain();
+    return m_SharedData;
+}
+
+UInt32 Mesh::GetTotalPrimitiveCount() const
+{
+    UInt32 total = 0;
+    for (const SubMesh& subMesh : m_SharedData->m_SubMeshes)
+        total += GetPrimitiveCount(subMesh.indexCount, subMesh.topology);
+    return total;
+}
+
+void Mesh::DeleteSkinBuffers()
+{
+    for (GfxBuffer*& buffer : m_SkinBuffers)
+    {
+        if (buffer != nullptr)
+            GetGfxDevice().DeleteBuffer(buffer);
+        buffer = nullptr;
+    }
+}
+
+void Mesh::ClearSkinCaches()
+{
+    m_SharedData->ClearSkinCaches();
+    m_BoneBounds.clear();
+    if (IsGfxDeviceActive())
+        DeleteSkinBuffers();
+    m_MaxBoneIndex = -1;
+}
+
+void Mesh::MarkCollisionStale()
+{
+    if (m_Collision.convexMesh != nullptr || m_Collision.triangleMesh != nullptr)
+        m_Collision.stale = true;
+}
+
+void Mesh::SendMeshMessage(const MessageIdentifier& message)
+{
+    MessageHandler& handler = GetMessageHandler();
+    ListNode<Object>* node = m_ObjectUsers.next;
+    while (node != nullptr && node != &m_ObjectUsers)
+    {
+        // A user may unlink itself while it handles the message.
+        ListNode<Object>* next = node->next;
+        Object* receiver = node->owner;
+        if (receiver != nullptr)
+        {
+            const UInt32 typeIndex = receiver->GetRuntimeTypeIndex();
+            if (handler.HasMessageCallback(typeIndex, message.messageID))
+            {
+                MessageData data;
+                data.SetData(this, Mesh::GetClassTypeRecord());
+                handler.HandleMessage(typeIndex, receiver, message.messageID, data);
+            }
+        }
+        node = next;
+    }
+}
+
+void Mesh::MarkModified(ShaderChannelMask channels, bool indicesChanged)
+{
+    if (channels != 0)
+        m_Flags |= kVertexDataDirty;
+    if (indicesChanged)
+        m_Flags |= kIndexDataDirty;
+    if (indicesChanged || (channels & (1u << kShaderChannelVertex)) != 0)
+    {
+        MarkCollisionStale();
+        m_BoneBounds.clear();
+    }
+    SendMeshMessage(kDidModifyMesh);
+}
+
+void Mesh::MarkDynamic()
+{
+    if ((m_Flags & kDynamic) != 0)
+        return;
+    m_Flags |= kDynamic | kVertexDataDirty | kIndexDataDirty;
+}
+
+void Mesh::UploadToGpu()
+{
+    using namespace mesh_object;
+    const Vector3f centre = m_LocalAABB.m_Center;
+    const float centreLength = SqrMagnitude(centre);
+    if (!IsFinite(centreLength))
+    {
+        const Vector3f min = m_LocalAABB.GetMin();
+        const Vector3f max = m_LocalAABB.GetMax();
+        const core::string message = FormatString(
+            "Mesh '%s': abnormal mesh bounds - most likely it has some invalid vertices (+/-inifinity or NANs) due "
+            "to errors exporting.\nMesh bounds min=(%.2f, %.2f, %.2f), max=(%.2f, %.2f, %.2f). Please make sure the "
+            "mesh is exported without any errors.",
+            GetName(), min.x, min.y, min.z, max.x, max.y, max.z);
+        ErrorString(message.c_str());
+        m_LocalAABB = AABB();
+        Clear(true);
+        return;
+    }
+
+    GfxDevice& device = GetGfxDevice();
+    const bool indicesChanged = (m_Flags & kIndexDataDirty) != 0;
+    const bool verticesChanged = (m_Flags & kVertexDataDirty) != 0;
+
+    dynamic_array<UInt16> triangleList(kMemTempAlloc);
+    bool madeTriangleList = false;
+    if (indicesChanged && m_SharedData->GetIndexCount() != 0)
+    {
+        bool needsList = false;
+        for (const SubMesh& subMesh : m_SharedData->m_SubMeshes)
+            needsList |= subMesh.topology == kPrimitiveTriangleStrip || subMesh.topology == kPrimitiveQuads;
+        if (needsList)
+        {
+            MakeSharedDataUnique();
+            triangleList.assign(m_SharedData->GetIndices(), m_SharedData->GetIndices() + m_SharedData->GetIndexCount());
+            madeTriangleList = true;
+            for (SubMesh& subMesh : m_SharedData->m_SubMeshes)
+            {
+                const UInt16* indices = m_SharedData->GetIndices() + subMesh.firstByte / 2;
+                const UInt32 start = static_cast<UInt32>(triangleList.size());
+                if (subMesh.topology == kPrimitiveTriangleStrip && subMesh.indexCount >= 3)
+                {
+                    for (UInt32 i = 0; i + 2 < subMesh.indexCount; ++i)
+                    {
+                        UInt16 a = indices[i], b = indices[i + 1];
+                        const UInt16 c = indices[i + 2];
+                        if (a == b || b == c || a == c)
+                            continue;
+                        if ((i & 1) != 0)
+                            std::swap(a, b);
+                        triangleList.push_back(a);
+                        triangleList.push_back(b);
+                        triangleList.push_back(c);
+                    }
+                }
+                else if (subMesh.topology == kPrimitiveQuads && subMesh.indexCount >= 4)
+                {
+                    for (UInt32 q = 0; q < subMesh.indexCount / 4; ++q)
+                    {
+                        const UInt16* quad = indices + q * 4;
+                        for (UInt16 index : {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]})
+                            triangleList.push_back(index);
+                    }
+                }
+                else
+                    continue;
+                subMesh.triangleListFirstByte = start * 2;
+                subMesh.triangleListIndexCount = static_cast<UInt32>(triangleList.size()) - start;
+            }
+        }
+    }
+
+    SharedMeshData* snapshot = AcquireSharedMeshData();
+    if (m_RenderData->GetRefCount() != 1)
+    {
+        SharedMeshRenderingData* copy =
+            NewWithLabel<SharedMeshRenderingData>(m_RenderData->m_Label, m_RenderData->m_Label);
+        copy->m_IndexBuffer = m_RenderData->m_IndexBuffer;
+        std::copy(m_RenderData->m_VertexStreams, m_RenderData->m_VertexStreams + kMaxVertexStreams,
+                  copy->m_VertexStreams);
+        copy->m_VertexFormat = m_RenderData->m_VertexFormat;
+        ThreadSharedObject::Release(m_RenderData, m_RenderData->m_Label);
+        m_RenderData = copy;
+    }
+
+    const VertexData& vertexData = snapshot->m_VertexData;
+    if (verticesChanged)
+    {
+        DeleteSkinBuffers();
+        for (int s = 0; s < kMaxVertexStreams; ++s)
+        {
+            const StreamInfo& stream = vertexData.GetStream(s);
+            if (stream.channelMask == 0 || vertexData.GetVertexCount() == 0 || vertexData.GetDataPtr() == nullptr)
+            {
+                m_RenderData->ReleaseVertexBuffer(s);
+                continue;
+            }
+            const GfxBufferDesc desc = MakeBufferDesc(stream.stride * vertexData.GetVertexCount(), 1, m_Flags);
+            GfxBuffer* before = m_RenderData->m_VertexStreams[s].buffer;
+            m_RenderData->SetVertexBuffer(s, desc, vertexData.GetDataPtr() + stream.offset, BufferFlags(m_Flags),
+                                          stream.stride);
+            if (m_RenderData->m_VertexStreams[s].buffer != before)
+                device.SetBufferName(m_RenderData->m_VertexStreams[s].buffer, GetName());
+        }
+        m_RenderData->m_VertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(vertexData.GetChannels());
+    }
+    if (indicesChanged)
+    {
+        const UInt32 count = madeTriangleList ? static_cast<UInt32>(triangleList.size()) : snapshot->GetIndexCount();
+        if (count < 1)
+            m_RenderData->ReleaseIndexBuffer();
+        else
+        {
+            const void* source = madeTriangleList ? static_cast<const void*>(triangleList.data())
+                                                  : static_cast<const void*>(snapshot->m_IndexBuffer.data());
+            GfxBuffer* before = m_RenderData->m_IndexBuffer;
+            m_RenderData->SetIndexBuffer(MakeBufferDesc(count * 2, 2, m_Flags), source, BufferFlags(m_Flags));
+            if (m_RenderData->m_IndexBuffer != before)
+                device.SetBufferName(m_RenderData->m_IndexBuffer, GetName());
+        }
+    }
+    device.ReleaseSharedMeshData(snapshot);
+    ThreadSharedObject::Release(snapshot, snapshot->m_Label);
+    m_Flags &= ~(kVertexDataDirty | kIndexDataDirty);
+    DeleteSkinBuffers();
+}
+
+bool Mesh::GetMeshBuffers(MeshBuffers& buffers, ShaderChannelMask channels, Mesh* additionalStreamsMesh, UInt32 flags)
+{
+    if ((m_IsReadable || m_KeepVertices) && (m_Flags & (kVertexDataDirty | kIndexDataDirty)) != 0)
+        UploadToGpu();
+    if (m_RenderData->m_VertexFormat == nullptr || GetVertexCount() == 0)
+    {
+        buffers.Clear();
+        return false;
+    }
+    if (flags == 0)
+    {
+        buffers.Clear();
+        buffers.indexBuffer = m_RenderData->m_IndexBuffer;
+    }
+    for (int s = 0; s < kMaxVertexStreams && m_RenderData->m_VertexStreams[s].buffer != nullptr; ++s)
+        buffers.AddStream(m_RenderData->m_VertexStreams[s].buffer, m_RenderData->m_VertexStreams[s].stride);
+
+    ShaderChannelMask present = GetAvailableChannels();
+    MeshVertexFormat* additionalFormat = nullptr;
+    if (additionalStreamsMesh != nullptr)
+    {
+        if ((additionalStreamsMesh->m_IsReadable || additionalStreamsMesh->m_KeepVertices) &&
+            (additionalStreamsMesh->m_Flags & (kVertexDataDirty | kIndexDataDirty)) != 0)
+            additionalStreamsMesh->UploadToGpu();
+        SharedMeshRenderingData& extra = *additionalStreamsMesh->m_RenderData;
+        if (extra.m_VertexFormat != nullptr && extra.m_VertexStreams[0].buffer != nullptr)
+        {
+            const int room = kMaxVertexStreams - buffers.vertexStreamCount;
+            int needed = 0;
+            while (needed < kMaxVertexStreams && extra.m_VertexStreams[needed].buffer != nullptr)
+                ++needed;
+            // Four streams per draw: a second mesh that does not fit is left
+            // out as a whole.
+            if (needed > room)
+                ErrorString("The additional vertex streams do not fit into the four streams of a draw");
+            else
+            {
+                for (int s = 0; s < needed; ++s)
+                    buffers.AddStream(extra.m_VertexStreams[s].buffer, extra.m_VertexStreams[s].stride);
+                present |= additionalStreamsMesh->GetAvailableChannels();
+                additionalFormat = extra.m_VertexFormat;
+            }
+        }
+    }
+    if ((flags & 1) == 0)
+    {
+        AddDefaultVertexStreams(GetGfxDevice(), buffers, GetVertexCount(), channels, present);
+        buffers.vertexDecl = m_RenderData->m_VertexFormat->GetVertexDeclaration(channels, additionalFormat, false);
+    }
+    return buffers.indexBuffer != nullptr || buffers.vertexStreamCount > 0;
+}
+
+void Mesh::ReleaseGpuData()
+{
+    if (m_RenderData->GetRefCount() != 1)
+    {
+        SharedMeshRenderingData* fresh =
+            NewWithLabel<SharedMeshRenderingData>(m_RenderData->m_Label, m_RenderData->m_Label);
+        ThreadSharedObject::Release(m_RenderData, m_RenderData->m_Label);
+        m_RenderData = fresh;
+    }
+    else
+        m_RenderData->ReleaseBuffers();
+    DeleteSkinBuffers();
+    m_Flags |= kVertexDataDirty | kIndexDataDirty;
+}
+
+void Mesh::UploadMeshData(bool markNoLongerReadable)
+{
+    if (markNoLongerReadable)
+        m_IsReadable = false;
+    ClearSkinCaches();
+    ConvertUnsupportedChannelFormats();
+    if ((m_Flags & (kVertexDataDirty | kIndexDataDirty)) != 0)
+        UploadToGpu();
+    if (!m_IsReadable && m_SharedData->m_Skin.empty())
+    {
+        MakeSharedDataUnique();
+        if (!m_KeepVertices)
+            m_SharedData->m_VertexData.FreeData();
+        if (!m_KeepIndices)
+        {
+            m_SharedData->m_IndexBuffer.clear_dealloc();
+            m_SharedData->m_IndexBuffer.set_memory_label(kMemDynamicArray);
+        }
+    }
+}
+
+GfxBuffer* Mesh::GetSkinBuffer(int bonesPerVertex)
+{
+    const int slot = bonesPerVertex == 4 ? 0 : (bonesPerVertex == 2 ? 1 : (bonesPerVertex == 1 ? 2 : -1));
+    if (slot < 0)
+        return nullptr;
+    const void* skin = m_SharedData->GetSkin(bonesPerVertex);
+    if (skin == nullptr)
+        return nullptr;
+    MeshBuffers buffers;
+    GetMeshBuffers(buffers, GetAvailableChannels());
+    if (m_RenderData->m_IndexBuffer == nullptr && m_SharedData->GetIndexCount() != 0)
+        return nullptr;
+    if (m_SkinBuffers[slot] == nullptr)
+    {
+        static const UInt32 kSizes[3] = {32, 16, 4};
+        GfxBufferDesc desc;
+        desc.size = GetVertexCount() * kSizes[slot];
+        desc.usage = 0;
+        desc.target = 1;
+        m_SkinBuffers[slot] = GetGfxDevice().CreateBuffer(desc, m_SharedData->GetSkin(bonesPerVertex), 0);
+    }
+    return m_SkinBuffers[slot];
+}
+
+void Mesh::NotifyBoundsChanged()
+{
+    SendMeshMessage(kDidModifyMeshBounds);
+    for (ListNode<AssetUser>* node = m_AssetUsers.next; node != nullptr && node != &m_AssetUsers;)
+    {
+        ListNode<AssetUser>* next = node->next;
+        if (node->owner != nullptr)
+            node->owner->OnAssetBoundsChanged();
+        node = next;
+    }
+}
+
+void Mesh::RecalculateBounds()
+{
+    const VertexData& vertexData = m_SharedData->m_VertexData;
+    const UInt32 count = vertexData.GetVertexCount();
+    StrideIterator positions = vertexData.GetChannelPointer(kShaderChannelVertex);
+    if (count == 0 || positions.pointer == nullptr || vertexData.GetChannel(kShaderChannelVertex).format != 0)
+        m_LocalAABB = AABB();
+    else
+    {
+        Vector3f min(INFINITY, INFINITY, INFINITY), max(-INFINITY, -INFINITY, -INFINITY);
+        bool notANumber = false;
+        for (UInt32 v = 0; v < count; ++v)
+        {
+            Vector3f p;
+            std::memcpy(&p, positions.pointer + UInt64(v) * positions.stride, sizeof(p));
+            notANumber |= std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z);
+            min = Min(min, p);
+            max = Max(max, p);
+        }
+        for (const BlendShapeVertex& shape : m_Shapes.vertices)
+        {
+            if (shape.index >= count)
+                continue;
+            Vector3f p;
+            std::memcpy(&p, positions.pointer + UInt64(shape.index) * positions.stride, sizeof(p));
+            p += shape.vertex;
+            min = Min(min, p);
+            max = Max(max, p);
+        }
+        m_LocalAABB.FromMinMax(min, max);
+        // A not-a-number position makes the bounds not a number, so the
+        // upload sees the broken vertices.
+        if (notANumber)
+            m_LocalAABB.m_Center = Vector3f(NAN, NAN, NAN);
+    }
+    for (UInt32 i = 0; i < GetSubMeshCount(); ++i)
+    {
+        SubMesh& subMesh = m_SharedData->m_SubMeshes[i];
+        // Sub-mesh bounds without their own notification: one follows.
+        subMesh.localAABB = AABB();
+        const UInt16* indices = GetSubMeshIndices(i);
+        if (indices == nullptr || subMesh.indexCount == 0 || positions.pointer == nullptr)
+            continue;
+        Vector3f min(INFINITY, INFINITY, INFINITY), max(-INFINITY, -INFINITY, -INFINITY);
+        for (UInt32 k = 0; k < subMesh.indexCount; ++k)
+        {
+            if (indices[k] >= count)
+                continue;
+            Vector3f p;
+            std::memcpy(&p, positions.pointer + UInt64(indices[k]) * positions.stride, sizeof(p));
+            min = Min(min, p);
+            max = Max(max, p);
+        }
+        if (min.x <= max.x)
+            subMesh.localAABB.FromMinMax(min, max);
+    }
+    NotifyBoundsChanged();
+}
+
+void Mesh::RecalculateSubMeshBounds(UInt32 index)
+{
+    if (index >= GetSubMeshCount())
+        return;
+    MakeSharedDataUnique();
+    SubMesh& subMesh = m_SharedData->m_SubMeshes[index];
+    subMesh.localAABB = AABB();
+    const VertexData& vertexData = m_SharedData->m_VertexData;
+    StrideIterator positions = vertexData.GetChannelPointer(kShaderChannelVertex);
+    const UInt16* indices = GetSubMeshIndices(index);
+    if (indices != nullptr && subMesh.indexCount != 0 && positions.pointer != nullptr)
+    {
+        Vector3f min(INFINITY, INFINITY, INFINITY), max(-INFINITY, -INFINITY, -INFINITY);
+        for (UInt32 k = 0; k < subMesh.indexCount; ++k)
+        {
+            if (indices[k] >= vertexData.GetVertexCount())
+                continue;
+            Vector3f p;
+            std::memcpy(&p, positions.pointer + UInt64(indices[k]) * positions.stride, sizeof(p));
+            min = Min(min, p);
+            max = Max(max, p);
+        }
+        if (min.x <= max.x)
+            subMesh.localAABB.FromMinMax(min, max);
+    }
+    NotifyBoundsChanged();
+}
+
+void Mesh::SetBounds(const AABB& aabb)
+{
+    m_LocalAABB = aabb;
+    NotifyBoundsChanged();
+}
+
+void Mesh::Clear(bool keepVertexLayout)
+{
+    MakeSharedDataUnique();
+    const ShaderChannelMask oldChannels = GetAvailableChannels();
+    m_SharedData->m_SubMeshes.clear();
+    m_SharedData->m_SubMeshes.push_back(SubMesh());
+    m_Shapes.Clear();
+    m_SharedData->m_IndexBuffer.clear();
+    VertexData& vertexData = m_SharedData->m_VertexData;
+    if (vertexData.GetVertexCount() != 0)
+    {
+        if (keepVertexLayout)
+        {
+            UInt32 masks[kMaxVertexStreams];
+            VertexChannelFormat formats[kShaderChannelCount];
+            vertexData.GetStreamMasks(masks);
+            vertexData.GetChannelFormats(formats);
+            vertexData.Resize(0, 0, 0, masks, formats);
+        }
+        else
+            vertexData.Clear();
+        m_Flags |= kVertexDataDirty;
+    }
+    m_SharedData->m_Skin.clear();
+    m_Flags &= ~kColorsInDeviceOrder;
+    ClearSkinCaches();
+    MarkModified(oldChannels, true);
+}
+
+MeshDrawRange Mesh::GetSubMeshDrawRange(UInt32 index, bool replaceStrips) const
+{
+    MeshDrawRange range;
+    if (index >= GetSubMeshCount())
+        return range;
+    const SubMesh& subMesh = m_SharedData->m_SubMeshes[index];
+    range.topology = subMesh.topology;
+    range.firstByte = subMesh.firstByte;
+    range.indexCount = subMesh.indexCount;
+    range.firstVertex = subMesh.firstVertex;
+    range.vertexCount = subMesh.vertexCount;
+    if ((!replaceStrips && subMesh.topology == kPrimitiveQuads) ||
+        (replaceStrips && subMesh.topology == kPrimitiveTriangleStrip))
+    {
+        range.topology = kPrimitiveTriangles;
+        range.firstByte = subMesh.triangleListFirstByte;
+        range.indexCount = subMesh.triangleListIndexCount;
+    }
+    return range;
+}
+
+const UInt16* Mesh::GetSubMeshIndices(UInt32 index) const
+{
+    if (index >= GetSubMeshCount())
+        return nullptr;
+    const SubMesh& subMesh = m_SharedData->m_SubMeshes[index];
+    if (m_SharedData->m_IndexBuffer.empty() ||
+        UInt64(subMesh.firstByte) + UInt64(subMesh.indexCount) * 2 > m_SharedData->m_IndexBuffer.size())
+        return nullptr;
+    return reinterpret_cast<const UInt16*>(m_SharedData->m_IndexBuffer.data() + subMesh.firstByte);
+}
+
+void Mesh::GetStreamLayout(UInt32 masksOut[kMaxVertexStreams]) const
+{
+    if (!m_SharedData->m_Skin.empty() || !m_Shapes.channels.empty())
+    {
+        std::copy(kVertexStreamsDeformable.channelMasks, kVertexStreamsDeformable.channelMasks + kMaxVertexStreams,
+                  masksOut);
+        return;
+    }
+    m_SharedData->m_VertexData.GetStreamMasks(masksOut);
+    masksOut[0] = kAllShaderChannelsMask & ~(masksOut[1] | masksOut[2] | masksOut[3]);
+}
+
+void Mesh::ResizeVertices(UInt32 vertexCount, ShaderChannelMask channels, ShaderChannelMask reformatChannels,
+                          const VertexChannelFormat formats[kShaderChannelCount],
+                          const UInt32 streamMasks[kMaxVertexStreams])
+{
+    VertexData& current = m_SharedData->m_VertexData;
+    if (vertexCount == current.GetVertexCount() && channels == current.GetChannelMask() && reformatChannels == 0)
+        return;
+    MakeSharedDataUnique();
+    VertexData& vertexData = m_SharedData->m_VertexData;
+    if ((reformatChannels & (1u << kShaderChannelColor)) != 0 &&
+        formats[kShaderChannelColor].format != kVertexFormatColor)
+        ColorsToStoredOrder(true);
+    const ShaderChannelMask present = vertexData.GetChannelMask();
+    vertexData.Resize(vertexCount, reformatChannels | (channels & ~present), present & ~channels, streamMasks, formats);
+    if (!m_SharedData->m_Skin.empty())
+        m_SharedData->m_Skin.resize_initialized(vertexCount, BoneInfluence());
+    m_Flags |= kVertexDataDirty;
+}
+
+void Mesh::AddChannel(int channel)
+{
+    VertexChannelFormat formats[kShaderChannelCount];
+    GetDefaultChannelFormats(formats);
+    UInt32 masks[kMaxVertexStreams];
+    GetStreamLayout(masks);
+    ResizeVertices(GetVertexCount(), GetAvailableChannels() | (1u << channel), 1u << channel, formats, masks);
+}
+
+void Mesh::SetChannelFormat(int channel, int format, int dimension)
+{
+    VertexChannelFormat formats[kShaderChannelCount];
+    GetDefaultChannelFormats(formats);
+    formats[channel].format = static_cast<UInt8>(format);
+    formats[channel].dimension = static_cast<UInt8>(dimension);
+    UInt32 masks[kMaxVertexStreams];
+    GetStreamLayout(masks);
+    ResizeVertices(GetVertexCount(), GetAvailableChannels() | (1u << channel), 1u << channel, formats, masks);
+}
+
+void Mesh::RemoveChannel(int channel)
+{
+    VertexChannelFormat formats[kShaderChannelCount];
+    m_SharedData->m_VertexData.GetChannelFormats(formats);
+    UInt32 masks[kMaxVertexStreams];
+    GetStreamLayout(masks);
+    ResizeVertices(GetVertexCount(), GetAvailableChannels() & ~(1u << channel), 0, formats, masks);
+}
+
+StrideIterator Mesh::GetChannelBegin(int channel, int format, int minDimension) const
+{
+    const VertexData& vertexData = m_SharedData->m_VertexData;
+    if (channel < 0 || channel >= kShaderChannelCount || !vertexData.HasChannel(channel))
+        return StrideIterator{nullptr, 0};
+    const ChannelInfo& info = vertexData.GetChannel(channel);
+    if (info.format != format || info.dimension < minDimension)
+        return StrideIterator{nullptr, 0};
+    return vertexData.GetChannelPointer(channel);
+}
+
+StrideIterator Mesh::GetChannelEnd(int channel, int format, int minDimension) const
+{
+    StrideIterator it = GetChannelBegin(channel, format, minDimension);
+    if (it.pointer != nullptr)
+        it.pointer += UInt64(it.stride) * GetVertexCount();
+    return it;
+}
+
+void Mesh::ColorsToStoredOrder(bool convert)
+{
+    // Both orders are the same bytes on this platform: nothing to rewrite.
+    (void)convert;
+    m_Flags &= ~kColorsInDeviceOrder;
+}
+
+void Mesh::ColorsToDeviceOrder(bool convert)
+{
+    (void)convert;
+    const VertexData& vertexData = m_SharedData->m_VertexData;
+    if (!vertexData.HasChannel(kShaderChannelColor) ||
+        vertexData.GetChannel(kShaderChannelColor).format != kVertexFormatColor)
+    {
+        m_Flags &= ~kColorsInDeviceOrder;
+        return;
+    }
+    const bool deviceOrder = GetGraphicsCaps().usesDeviceColorOrder != 0;
+    if (((m_Flags & kColorsInDeviceOrder) != 0) != deviceOrder)
+        m_Flags = deviceOrder ? (m_Flags | kColorsInDeviceOrder) : (m_Flags & ~kColorsInDeviceOrder);
+}
+
+void Mesh::ByteSwapIndices()
+{
+    UInt8* bytes = m_SharedData->m_IndexBuffer.data();
+    for (size_t i = 0; i + 1 < m_SharedData->m_IndexBuffer.size(); i += 2)
+        std::swap(bytes[i], bytes[i + 1]);
+}
+
+Mesh* GetInstantiatedMesh(Mesh* mesh, Object& owner)
+{
+    if (mesh != nullptr && mesh->m_Owner == owner.GetInstanceID())
+        return mesh;
+    if (!IsWorldPlaying())
+        ErrorString("Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. Please "
+                    "use MeshFilter.sharedMesh instead.",
+                    owner.GetInstanceID());
+    if (mesh != nullptr && mesh->GetVertexData().GetDataPtr() != nullptr)
+    {
+        Mesh* copy =
+            static_cast<Mesh*>(Object::CreateByType(Mesh::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+        Object::CopySerialized(*mesh, *copy);
+        const core::string name = core::string(mesh->GetName(), kMemString) + " Instance";
+        copy->SetName(name.c_str());
+        copy->m_Owner = owner.GetInstanceID();
+        return copy;
+    }
+    Mesh* result = mesh;
+    if (result == nullptr)
+        result = static_cast<Mesh*>(Object::CreateByType(Mesh::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    result->Reset();
+    result->SetName(owner.GetName());
+    result->m_Owner = owner.GetInstanceID();
+    result->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    return result;
+}
