@@ -6,11 +6,12 @@
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Component.h"
-#include "managed/engine/Matrix4x4.h"
+#include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
-#include "managed/engine/Quaternion.h"
+#include "managed/engine/Random.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
-#include "managed/engine/Vector.h"
+#include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
 namespace DazazEngine
@@ -18,8 +19,9 @@ namespace DazazEngine
 void DefineEngineAssembly()
 {
     ro2ded::DefineClasses<Object, TrackedReference, Component, Behaviour, MonoBehaviour, ScriptableObject, GameObject,
-                          Transform, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Ray, Bounds, Color, Color32,
-                          ColorUtility, Keyframe, AnimationCurve>();
+                          Transform, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Ray, Ray2D, Rect, IntRange,
+                          Hash128, Bounds, Color, Color32, ColorUtility, Keyframe, AnimationCurve, MathfFloatLimits,
+                          Mathf, Time, Random, Random::State>();
     ro2ded::DefineClasses<DisallowMultipleInclusionAttribute, RequiredComponentsAttribute, EditorScriptAttribute,
                           DefaultExecutionOrder, ComponentMenuAttribute, ScriptFlagAttribute, AttributeHelperEngine>();
 }
