@@ -6,12 +6,14 @@
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Component.h"
+#include "managed/engine/EngineSupport.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/ValueTypes.h"
+#include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
 namespace DazazEngine
@@ -24,6 +26,10 @@ void DefineEngineAssembly()
                           Mathf, Time, Random, Random::State>();
     ro2ded::DefineClasses<DisallowMultipleInclusionAttribute, RequiredComponentsAttribute, EditorScriptAttribute,
                           DefaultExecutionOrder, ComponentMenuAttribute, ScriptFlagAttribute, AttributeHelperEngine>();
+    ro2ded::DefineClasses<Motion, YieldInstruction, WaitForSeconds, WaitForEndOfFrame, WaitForFixedUpdate, Coroutine,
+                          PolledYieldInstruction, WaitForRealtimeSeconds, WaitForCondition, WaitWhileCondition,
+                          SetupCoroutine, UnhandledExceptionHandler, DazazEventQueueSystem, EngineRuntimeException,
+                          ObjectStack, DelegateReflection, ReturnTypeRule, ReturnTypeRuleAttribute, WebCamDevice>();
 }
 
 namespace EngineAssemblyDetail

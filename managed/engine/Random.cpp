@@ -112,10 +112,10 @@ void Random::DefineClass(ro2ded::ClassBuilder<Random>& c)
         .Method("get_insideUnitCircle", &Random::RandomInsideUnitCircle)
         .Method("get_rotation", &Random::RandomRotation)
         .Method("get_rotationUniform", &Random::RandomRotationUniform)
-        .Method("ColorHSV", &Random::RandomColorHsvDefault)
-        .Method("ColorHSV", &Random::RandomColorHsvHue)
-        .Method("ColorHSV", &Random::RandomColorHsvHueSaturation)
-        .Method("ColorHSV", &Random::RandomColorHsvHueSaturationValue)
-        .Method("ColorHSV", &Random::RandomColorHsv);
+        .Method("ColorHsv", &Random::RandomColorHsvDefault)
+        .Method("ColorHsv", &Random::RandomColorHsvHue)
+        .Method("ColorHsv", &Random::RandomColorHsvHueSaturation)
+        .Method("ColorHsv", &Random::RandomColorHsvHueSaturationValue)
+        .Method("ColorHsv", &Random::RandomColorHsv);
 }
 } // namespace DazazEngine
