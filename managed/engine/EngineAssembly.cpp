@@ -29,7 +29,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Motion, YieldInstruction, WaitForSeconds, WaitForEndOfFrame, WaitForFixedUpdate, Coroutine,
                           PolledYieldInstruction, WaitForRealtimeSeconds, WaitForCondition, WaitWhileCondition,
                           SetupCoroutine, UnhandledExceptionHandler, DazazEventQueueSystem, EngineRuntimeException,
-                          ObjectStack, DelegateReflection, ReturnTypeRule, ReturnTypeRuleAttribute, WebCamDevice>();
+                          ObjectStack, DelegateReflection, ReturnTypeRule, ReturnTypeRuleAttribute, FloatRangeAttribute, WebCamDevice>();
 }
 
 namespace EngineAssemblyDetail

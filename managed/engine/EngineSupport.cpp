@@ -230,6 +230,15 @@ void ReturnTypeRuleAttribute::DefineClass(ro2ded::ClassBuilder<ReturnTypeRuleAtt
         .Override(System::Object::ToStringSlot, &ReturnTypeRuleAttribute::ToStringImpl);
 }
 
+void FloatRangeAttribute::DefineClass(ro2ded::ClassBuilder<FloatRangeAttribute>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "FloatRangeAttribute")
+        .Parent<System::Attribute>()
+        .Field("min", &FloatRangeAttribute::min, ro2ded::kFieldPublic)
+        .Field("max", &FloatRangeAttribute::max, ro2ded::kFieldPublic)
+        .Constructor<float, float>();
+}
+
 void WebCamDevice::WebCamDeviceToNative(const WebCamDevice& managed, Native& native)
 {
     native.name = nullptr;

@@ -101,6 +101,16 @@ struct ReturnTypeRuleAttribute : System::Attribute
     static void DefineClass(ro2ded::ClassBuilder<ReturnTypeRuleAttribute>& c);
 };
 
+// A field attribute carrying a float range.
+struct FloatRangeAttribute : System::Attribute
+{
+    float min = 0.0f;
+    float max = 0.0f;
+    FloatRangeAttribute(float minimum, float maximum) : min(minimum), max(maximum) {}
+
+    static void DefineClass(ro2ded::ClassBuilder<FloatRangeAttribute>& c);
+};
+
 // One camera of the device.
 struct WebCamDevice
 {
