@@ -290,7 +290,7 @@ bool Mathf::MathfNearlyEqual(float a, float b)
 float Mathf::MathfSpringDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
                              float deltaTime)
 {
-    smoothTime = MathfMax(0.0001f, smoothTime);
+    smoothTime = MathfMax(smoothTime, 0.0001f);
     const float omega = 2.0f / smoothTime;
     const float x = omega * deltaTime;
     const float decay = 1.0f / (((x + 1.0f) + x * (x * 0.48f)) + x * (x * (x * 0.235f)));

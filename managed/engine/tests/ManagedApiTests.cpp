@@ -73,6 +73,10 @@ void FakeDestroy(Object* target, float delay)
     g_Recorded.lastObject = target;
     g_Recorded.lastFloat = delay;
 }
+void FakeDestroyAgain(Object*, float)
+{
+    g_Recorded.calls.push_back("DestroyAgain");
+}
 void FakeInvokeRepeating(MonoBehaviour*, System::String* name, float, float rate)
 {
     // The engine's rule: 0 or above 0.00001.
@@ -241,8 +245,11 @@ TEST_F(ManagedApiTest, MissingInternalCallRaisesEveryTimeThenResolves)
     RegisterScriptingInternalCall("DazazEngine.Object::Destroy", reinterpret_cast<const void*>(&FakeDestroy));
     Object* target = Wrapper<DazazEngine::Component>(nullptr);
     Object::ObjectDestroy(target);
+    // Resolved once: a later registration under the name is not looked up.
+    RegisterScriptingInternalCall("DazazEngine.Object::Destroy", reinterpret_cast<const void*>(&FakeDestroyAgain));
     Object::Destroy(target, 2.5f);
-    EXPECT_EQ(2u, g_Recorded.calls.size());
+    const std::vector<std::string> expected = {"Destroy", "Destroy"};
+    EXPECT_EQ(expected, g_Recorded.calls);
     EXPECT_EQ(target, g_Recorded.lastObject);
     EXPECT_EQ(2.5f, g_Recorded.lastFloat);
 }
@@ -440,6 +447,8 @@ TEST_F(ManagedApiTest, SupportTypes)
 
     auto* byRule = ro2ded::New<DazazEngine::ReturnTypeRuleAttribute>(DazazEngine::ReturnTypeRule::SameAsFirstArgument);
     EXPECT_EQ(u"SameAsFirstArgument", byRule->ToString()->View());
+    EXPECT_EQ(nullptr,
+              reinterpret_cast<void*>(DazazEngine::DazazEventQueueSystem::EventQueueGetGlobalEventQueue().m_value));
 
     DazazEngine::WebCamDevice device{nullptr, 3};
     EXPECT_TRUE(device.WebCamDeviceIsFrontFacing());
