@@ -7,6 +7,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Type.h"
 
 namespace DazazEngine
