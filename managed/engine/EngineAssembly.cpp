@@ -22,14 +22,15 @@ void DefineEngineAssembly()
 {
     ro2ded::DefineClasses<Object, TrackedReference, Component, Behaviour, MonoBehaviour, ScriptableObject, GameObject,
                           Transform, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Ray, Ray2D, Rect, IntRange,
-                          Hash128, Bounds, Color, Color32, ColorUtility, Keyframe, AnimationCurve, MathfFloatLimits,
-                          Mathf, Time, Random, Random::State>();
+                          RaycastHit, RaycastHit2D, Hash128, Bounds, Color, Color32, ColorUtility, Keyframe,
+                          AnimationCurve, MathfFloatLimits, Mathf, Time, Random, Random::State>();
     ro2ded::DefineClasses<DisallowMultipleInclusionAttribute, RequiredComponentsAttribute, EditorScriptAttribute,
                           DefaultExecutionOrder, ComponentMenuAttribute, ScriptFlagAttribute, AttributeHelperEngine>();
     ro2ded::DefineClasses<Motion, YieldInstruction, WaitForSeconds, WaitForEndOfFrame, WaitForFixedUpdate, Coroutine,
                           PolledYieldInstruction, WaitForRealtimeSeconds, WaitForCondition, WaitWhileCondition,
                           SetupCoroutine, UnhandledExceptionHandler, DazazEventQueueSystem, EngineRuntimeException,
-                          ObjectStack, DelegateReflection, ReturnTypeRule, ReturnTypeRuleAttribute, FloatRangeAttribute, WebCamDevice>();
+                          ObjectStack, DelegateReflection, ReturnTypeRule, ReturnTypeRuleAttribute, FloatRangeAttribute,
+                          WebCamDevice>();
 }
 
 namespace EngineAssemblyDetail

@@ -1,9 +1,11 @@
 // The class records and text forms of the small value types: rectangles,
-// rays, index ranges and 128-bit hashes.
+// rays, ray hits, index ranges and 128-bit hashes.
+#include "managed/engine/Component.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -61,6 +63,102 @@ bool Hash128::Hash128Equals(System::Object* other) const
     if (other == nullptr || other->klass != ro2ded::ClassOf<Hash128>())
         return false;
     return Hash128OpEquality(*this, *static_cast<const Hash128*>(ro2ded::ValueData(other)));
+}
+
+namespace SmallValueTypesDetail
+{
+[[noreturn]] void RefuseToMarshal(const char* record)
+{
+    const std::string message = std::string("Cannot marshal field 'm_Collider' of type '") + record +
+                                "': Reference type field marshaling is not supported.";
+    ro2ded::RaiseMarshalDirectiveException(message.c_str());
+}
+} // namespace SmallValueTypesDetail
+
+void RaycastHit::RaycastHitToNative(const RaycastHit*, void*)
+{
+    SmallValueTypesDetail::RefuseToMarshal("RaycastHit");
+}
+void RaycastHit::RaycastHitFromNative(const void*, RaycastHit*)
+{
+    SmallValueTypesDetail::RefuseToMarshal("RaycastHit");
+}
+void RaycastHit2D::RaycastHit2DToNative(const RaycastHit2D*, void*)
+{
+    SmallValueTypesDetail::RefuseToMarshal("RaycastHit2D");
+}
+void RaycastHit2D::RaycastHit2DFromNative(const void*, RaycastHit2D*)
+{
+    SmallValueTypesDetail::RefuseToMarshal("RaycastHit2D");
+}
+
+bool RaycastHit2D::RaycastHit2DIsHit(RaycastHit2D hit)
+{
+    return Object::ObjectNotEqual(hit.m_Collider, nullptr);
+}
+
+int32_t RaycastHit2D::RaycastHit2DCompareTo(RaycastHit2D other) const
+{
+    if (Object::ObjectEqual(m_Collider, nullptr))
+        return 1;
+    if (Object::ObjectEqual(other.m_Collider, nullptr))
+        return -1;
+    // The class library's float order: NaN first, then by value.
+    const float a = m_Fraction, b = other.m_Fraction;
+    if (a < b)
+        return -1;
+    if (a > b)
+        return 1;
+    if (a == b)
+        return 0;
+    if (a != a)
+        return b != b ? 0 : -1;
+    return 1;
+}
+
+void RaycastHit::DefineClass(ro2ded::ClassBuilder<RaycastHit>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "RaycastHit")
+        .Field("m_Point", &RaycastHit::m_Point, ro2ded::kFieldPrivate)
+        .Field("m_Normal", &RaycastHit::m_Normal, ro2ded::kFieldPrivate)
+        .Field("m_FaceID", &RaycastHit::m_FaceID, ro2ded::kFieldPrivate)
+        .Field("m_Distance", &RaycastHit::m_Distance, ro2ded::kFieldPrivate)
+        .Field("m_UV", &RaycastHit::m_UV, ro2ded::kFieldPrivate)
+        .Field("m_Collider", &RaycastHit::m_Collider, ro2ded::kFieldPrivate)
+        .Method("get_point", &RaycastHit::RaycastHitGetPoint)
+        .Method("set_point", &RaycastHit::RaycastHitSetPoint)
+        .Method("get_normal", &RaycastHit::RaycastHitGetNormal)
+        .Method("set_normal", &RaycastHit::RaycastHitSetNormal)
+        .Method("get_distance", &RaycastHit::RaycastHitGetDistance)
+        .Method("set_distance", &RaycastHit::RaycastHitSetDistance)
+        .Method("get_faceIndex", &RaycastHit::RaycastHitGetFaceIndex)
+        .Method("get_barycentricCoordinate", &RaycastHit::RaycastHitGetBarycentric)
+        .Method("set_barycentricCoordinate", &RaycastHit::RaycastHitSetBarycentric)
+        .Method("get_collider", &RaycastHit::RaycastHitGetCollider);
+}
+
+void RaycastHit2D::DefineClass(ro2ded::ClassBuilder<RaycastHit2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "RaycastHit2D")
+        .Field("m_Centroid", &RaycastHit2D::m_Centroid, ro2ded::kFieldPrivate)
+        .Field("m_Point", &RaycastHit2D::m_Point, ro2ded::kFieldPrivate)
+        .Field("m_Normal", &RaycastHit2D::m_Normal, ro2ded::kFieldPrivate)
+        .Field("m_Distance", &RaycastHit2D::m_Distance, ro2ded::kFieldPrivate)
+        .Field("m_Fraction", &RaycastHit2D::m_Fraction, ro2ded::kFieldPrivate)
+        .Field("m_Collider", &RaycastHit2D::m_Collider, ro2ded::kFieldPrivate)
+        .Method("get_centroid", &RaycastHit2D::RaycastHit2DGetCentroid)
+        .Method("set_centroid", &RaycastHit2D::RaycastHit2DSetCentroid)
+        .Method("get_point", &RaycastHit2D::RaycastHit2DGetPoint)
+        .Method("set_point", &RaycastHit2D::RaycastHit2DSetPoint)
+        .Method("get_normal", &RaycastHit2D::RaycastHit2DGetNormal)
+        .Method("set_normal", &RaycastHit2D::RaycastHit2DSetNormal)
+        .Method("get_distance", &RaycastHit2D::RaycastHit2DGetDistance)
+        .Method("set_distance", &RaycastHit2D::RaycastHit2DSetDistance)
+        .Method("get_fraction", &RaycastHit2D::RaycastHit2DGetFraction)
+        .Method("set_fraction", &RaycastHit2D::RaycastHit2DSetFraction)
+        .Method("get_collider", &RaycastHit2D::RaycastHit2DGetCollider)
+        .Method("op_Implicit", &RaycastHit2D::RaycastHit2DIsHit)
+        .Method("CompareTo", &RaycastHit2D::RaycastHit2DCompareTo);
 }
 
 void Rect::DefineClass(ro2ded::ClassBuilder<Rect>& c)

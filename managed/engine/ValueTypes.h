@@ -51,6 +51,7 @@ inline float ClampUnit(float t)
 
 struct Vector3;
 struct Vector4;
+struct Component;
 
 struct Vector2
 {
@@ -680,6 +681,70 @@ struct Ray2D
     static void DefineClass(ro2ded::ClassBuilder<Ray2D>& c);
 };
 
+// What a 3D physics query hit; a null collider records that nothing was hit.
+// The collider classes belong to the physics API: the record keeps the
+// collider as the component it is.
+struct RaycastHit
+{
+    Vector3 m_Point;
+    Vector3 m_Normal;
+    int32_t m_FaceID;
+    float m_Distance;
+    // The second and third barycentric weights.
+    Vector2 m_UV;
+    Component* m_Collider;
+
+    Vector3 RaycastHitGetPoint() const { return m_Point; }
+    void RaycastHitSetPoint(Vector3 v) { m_Point = v; }
+    Vector3 RaycastHitGetNormal() const { return m_Normal; }
+    void RaycastHitSetNormal(Vector3 v) { m_Normal = v; }
+    float RaycastHitGetDistance() const { return m_Distance; }
+    void RaycastHitSetDistance(float v) { m_Distance = v; }
+    int32_t RaycastHitGetFaceIndex() const { return m_FaceID; }
+    Vector3 RaycastHitGetBarycentric() const { return {1.0f - (m_UV.x + m_UV.y), m_UV.x, m_UV.y}; }
+    void RaycastHitSetBarycentric(Vector3 b) { m_UV = {b.x, b.y}; }
+    Component* RaycastHitGetCollider() const { return m_Collider; }
+
+    // The record holds a reference: it cannot cross to native code by value.
+    static void RaycastHitToNative(const RaycastHit* managed, void* native);
+    static void RaycastHitFromNative(const void* native, RaycastHit* managed);
+    static void RaycastHitNativeCleanup(void*) {}
+
+    static void DefineClass(ro2ded::ClassBuilder<RaycastHit>& c);
+};
+
+struct RaycastHit2D
+{
+    Vector2 m_Centroid;
+    Vector2 m_Point;
+    Vector2 m_Normal;
+    float m_Distance;
+    float m_Fraction;
+    Component* m_Collider;
+
+    Vector2 RaycastHit2DGetCentroid() const { return m_Centroid; }
+    void RaycastHit2DSetCentroid(Vector2 v) { m_Centroid = v; }
+    Vector2 RaycastHit2DGetPoint() const { return m_Point; }
+    void RaycastHit2DSetPoint(Vector2 v) { m_Point = v; }
+    Vector2 RaycastHit2DGetNormal() const { return m_Normal; }
+    void RaycastHit2DSetNormal(Vector2 v) { m_Normal = v; }
+    float RaycastHit2DGetDistance() const { return m_Distance; }
+    void RaycastHit2DSetDistance(float v) { m_Distance = v; }
+    float RaycastHit2DGetFraction() const { return m_Fraction; }
+    void RaycastHit2DSetFraction(float v) { m_Fraction = v; }
+    Component* RaycastHit2DGetCollider() const { return m_Collider; }
+    // A live collider (engine-object comparison).
+    static bool RaycastHit2DIsHit(RaycastHit2D hit);
+    // Real hits first, by fraction; empty records last.
+    int32_t RaycastHit2DCompareTo(RaycastHit2D other) const;
+
+    static void RaycastHit2DToNative(const RaycastHit2D* managed, void* native);
+    static void RaycastHit2DFromNative(const void* native, RaycastHit2D* managed);
+    static void RaycastHit2DNativeCleanup(void*) {}
+
+    static void DefineClass(ro2ded::ClassBuilder<RaycastHit2D>& c);
+};
+
 // Start and length of an index range.
 struct IntRange
 {
@@ -725,5 +790,11 @@ static_assert(sizeof(DazazEngine::Rect) == 16 && offsetof(DazazEngine::Rect, m_H
 static_assert(sizeof(DazazEngine::Ray) == 24 && offsetof(DazazEngine::Ray, m_Direction) == 12, "origin, direction");
 static_assert(sizeof(DazazEngine::Ray2D) == 16 && offsetof(DazazEngine::Ray2D, m_Direction) == 8, "origin, direction");
 static_assert(sizeof(DazazEngine::IntRange) == 8, "start, length");
+static_assert(offsetof(DazazEngine::RaycastHit, m_FaceID) == 24 && offsetof(DazazEngine::RaycastHit, m_UV) == 32 &&
+                  offsetof(DazazEngine::RaycastHit, m_Collider) == 40,
+              "point, normal, face, distance, barycentric pair, collider");
+static_assert(offsetof(DazazEngine::RaycastHit2D, m_Distance) == 24 &&
+                  offsetof(DazazEngine::RaycastHit2D, m_Collider) == 32,
+              "centroid, point, normal, distance, fraction, collider");
 static_assert(sizeof(DazazEngine::Hash128) == 16 && offsetof(DazazEngine::Hash128, part3) == 12,
               "four uint32 in order");

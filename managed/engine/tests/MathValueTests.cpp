@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "managed/engine/Component.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -384,6 +385,42 @@ TEST(SmallValueTypes, RectanglesRaysAndRanges)
     EXPECT_EQ(1.0f, Ray::RayConstruct({}, {0, 0, 2}).m_Direction.z);
     EXPECT_EQ(5.0f, Ray::RayConstruct({0, 0, 1}, {0, 0, 2}).RayGetPoint(4).z);
     EXPECT_EQ(INT32_MIN, IntRange::IntRangeConstruct(INT32_MAX, 1).IntRangeGetEnd());
+}
+
+TEST_F(ManagedMathTest, RayHitRecords)
+{
+    RaycastHit hit{};
+    hit.m_UV = {0.25f, 0.25f};
+    const Vector3 b = hit.RaycastHitGetBarycentric();
+    EXPECT_EQ(0.5f, b.x);
+    EXPECT_EQ(0.25f, b.z);
+    hit.RaycastHitSetBarycentric({0.1f, 0.2f, 0.7f});
+    EXPECT_EQ(0.2f, hit.m_UV.y);
+
+    int32_t native[4] = {};
+    auto* collider = static_cast<Component*>(ro2ded::AllocObject(ro2ded::ClassOf<Component>()));
+    collider->m_CachedPtr.m_value = native;
+    RaycastHit2D empty{}, other{}, near{}, far{};
+    near.m_Collider = far.m_Collider = collider;
+    near.m_Fraction = 0.25f;
+    far.m_Fraction = 0.75f;
+    EXPECT_EQ(1, empty.RaycastHit2DCompareTo(other));
+    EXPECT_EQ(-1, near.RaycastHit2DCompareTo(empty));
+    EXPECT_EQ(-1, near.RaycastHit2DCompareTo(far));
+    EXPECT_EQ(1, far.RaycastHit2DCompareTo(near));
+    EXPECT_TRUE(RaycastHit2D::RaycastHit2DIsHit(near));
+    EXPECT_FALSE(RaycastHit2D::RaycastHit2DIsHit(empty));
+    try
+    {
+        RaycastHit::RaycastHitToNative(&hit, nullptr);
+        ADD_FAILURE() << "marshalled";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_EQ("Cannot marshal field 'm_Collider' of type 'RaycastHit': Reference type field marshaling is not "
+                  "supported.",
+                  ro2ded::ToUtf8(e.GetException()->get_Message()));
+    }
 }
 
 TEST_F(ManagedMathTest, Hash128TextRoundTrip)
