@@ -321,7 +321,7 @@ int32_t TrackedReference::TrackedReferenceGetHashCode()
 void TrackedReference::DefineClass(ro2ded::ClassBuilder<TrackedReference>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "TrackedReference")
-        .Field("m_Ptr", &TrackedReference::m_Ptr, ro2ded::kFieldPrivate)
+        .Field("trackedPtr", &TrackedReference::m_Ptr, ro2ded::kFieldPrivate)
         .Constructor<>()
         .Method("op_Equality", &TrackedReference::TrackedReferenceOpEquality)
         .Method("op_Inequality", &TrackedReference::TrackedReferenceOpInequality)
