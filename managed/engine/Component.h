@@ -62,7 +62,12 @@ struct MonoBehaviour : Behaviour
 // object (the engine warns that CreateInstance is the way to make one).
 struct ScriptableObject : Object
 {
-    ScriptableObject() { ScriptableObjectConstruct(); }
+    // A wrapper the engine constructs for its own native object keeps it.
+    ScriptableObject()
+    {
+        if (m_CachedPtr.m_value == nullptr)
+            ScriptableObjectConstruct();
+    }
     void ScriptableObjectConstruct();
     static void Internal_CreateScriptableObject(ScriptableObject* self);
     // Null (after the engine logs why) when no such script class exists.

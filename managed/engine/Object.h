@@ -6,6 +6,7 @@
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/Ro2DedObject.h"
 #include "platform/ro2ded/System/Object.h"
 
 namespace System
@@ -32,8 +33,17 @@ struct Object : System::Object
     static void ObjectStaticInit();
     static void EnsureClassConstructed() { ro2ded::EnsureClassConstructed(s_ClassConstructor, &ObjectStaticInit); }
 
-    Object() { EnsureClassConstructed(); }
+    // Runs only the class initialisation: the native pointer the engine
+    // bound before running the constructor stays (the managed field has no
+    // initialiser; -flifetime-dse=1 keeps the bytes already there).
+    Object() : m_CachedPtr{BoundNativePointer(this)} { EnsureClassConstructed(); }
 
+    static void* BoundNativePointer(const Object* self)
+    {
+        void* bound;
+        __builtin_memcpy(&bound, reinterpret_cast<const char*>(self) + ro2ded::kCachedPtrOffset, sizeof(bound));
+        return bound;
+    }
     void* GetCachedPtr() const { return m_CachedPtr.m_value; }
     System::IntPtr ObjectGetNativePointer() const { return m_CachedPtr; }
     static bool ObjectHasNativeObject(Object* o) { return ro2ded::NullCheck(o)->m_CachedPtr.m_value != nullptr; }

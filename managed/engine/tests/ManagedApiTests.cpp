@@ -11,6 +11,7 @@
 #include "managed/engine/YieldInstructions.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/AppDomain.h"
@@ -36,7 +37,6 @@ struct Recorded
     std::vector<std::string> calls;
     Object* lastObject = nullptr;
     float lastFloat = 0.0f;
-    System::Object* lastArgument = reinterpret_cast<System::Object*>(1);
     std::string texts[3];
     bool textsNull[3] = {false, false, false};
     float realtime = 10.0f;
@@ -77,19 +77,6 @@ void FakeDestroyAgain(Object*, float)
 {
     g_Recorded.calls.push_back("DestroyAgain");
 }
-void FakeInvokeRepeating(MonoBehaviour*, System::String* name, float, float rate)
-{
-    // The engine's rule: 0 or above 0.00001.
-    if (rate != 0.0f && !(rate > 0.00001f))
-        ro2ded::RaiseDazazEngineException("Invoke repeat rate has to be larger than 0.00001F)");
-    g_Recorded.calls.push_back("InvokeRepeating " + ro2ded::ToUtf8(name));
-}
-DazazEngine::Coroutine* FakeStartCoroutine(MonoBehaviour*, System::String* name, System::Object* argument)
-{
-    g_Recorded.calls.push_back("StartCoroutine " + ro2ded::ToUtf8(name));
-    g_Recorded.lastArgument = argument;
-    return nullptr;
-}
 void FakeAverageSpeed(DazazEngine::Motion*, DazazEngine::Vector3*) {}
 float FakeRealtime()
 {
@@ -115,8 +102,6 @@ void RegisterFakes()
         {"DazazEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
          reinterpret_cast<const void*>(&FakeInstantiateSingle)},
         {"DazazEngine.Object::FindObjectsOfType", reinterpret_cast<const void*>(&FakeFindObjectsOfType)},
-        {"DazazEngine.MonoBehaviour::InvokeRepeating", reinterpret_cast<const void*>(&FakeInvokeRepeating)},
-        {"DazazEngine.MonoBehaviour::StartCoroutine", reinterpret_cast<const void*>(&FakeStartCoroutine)},
         {"DazazEngine.Motion::INTERNAL_get_averageSpeed", reinterpret_cast<const void*>(&FakeAverageSpeed)},
         {"DazazEngine.Time::get_realtimeSinceStartup", reinterpret_cast<const void*>(&FakeRealtime)},
         {"DazazEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
@@ -269,23 +254,43 @@ TEST_F(ManagedApiTest, FindObjectOfTypeTakesTheFirst)
 
 TEST_F(ManagedApiTest, BehaviourForwardsToTheEngine)
 {
+    // The script-component module implements these: a wrapper without a
+    // native script component reaches it and fails there.
+    auto* unbound = Wrapper<MonoBehaviour>(nullptr);
+    System::String* name = System::String::New("Tick");
+    ExpectRaises<System::NullReferenceException>([&] { unbound->InvokeRepeating(name, 1.0f, 0.00001f); });
+    ExpectRaises<System::NullReferenceException>([&] { unbound->MonoBehaviourStartCoroutineByName(name); });
+    ExpectRaises<System::NullReferenceException>([&] { unbound->MonoBehaviourCancelInvokeAll(); });
+    ExpectRaises<System::NullReferenceException>([&] { unbound->get_useGUILayout(); });
+
     int32_t native[4] = {};
-    auto* behaviour = Wrapper<MonoBehaviour>(native);
-    behaviour->InvokeRepeating(System::String::New("Tick"), 1.0f, 0.0f);
-    ExpectRaises<DazazEngine::DazazException>(
-        [&] { behaviour->InvokeRepeating(System::String::New("Tick"), 1.0f, 0.00001f); },
-        "Invoke repeat rate has to be larger than 0.00001F)");
-    behaviour->MonoBehaviourStartCoroutineByName(System::String::New("Run"));
-    EXPECT_EQ(nullptr, g_Recorded.lastArgument);
-    const std::vector<std::string> expected = {"InvokeRepeating Tick", "StartCoroutine Run"};
-    EXPECT_EQ(expected, g_Recorded.calls);
     auto* motion = Wrapper<DazazEngine::Motion>(native);
     const DazazEngine::Vector3 speed = motion->MotionGetAverageSpeed();
     EXPECT_EQ(0.0f, speed.x + speed.y + speed.z);
-    // Every constructor leaves a script component without a native object.
+    // A constructor alone leaves a script component without a native object
+    // and has the object class initialised.
     auto* constructed = ro2ded::New<MonoBehaviour>();
     EXPECT_FALSE(Object::ObjectToBool(constructed));
     EXPECT_EQ(2, Object::s_ClassConstructor.state.load());
+}
+
+TEST_F(ManagedApiTest, ScriptableObjectConstructorCreatesOnlyUnboundObjects)
+{
+    // The engine binds its native object first and then runs the managed
+    // constructor: the binding stays and nothing more is created.
+    int32_t native[4] = {};
+    auto* bound = Wrapper<ScriptableObject>(native);
+    const ro2ded::MethodInfo* constructor = ro2ded::FindMethod(bound->klass, ".ctor", 0);
+    ASSERT_NE(nullptr, constructor);
+    Ro2DedObject* exception = nullptr;
+    ro2ded::RuntimeInvoke(constructor, bound, nullptr, &exception);
+    EXPECT_EQ(nullptr, exception);
+    EXPECT_EQ(static_cast<void*>(native), bound->GetCachedPtr());
+    // Script code's own construction asks the engine for the native object.
+    if (FindScriptingInternalCall("DazazEngine.ScriptableObject::Internal_CreateScriptableObject") == nullptr)
+        ExpectRaises<System::MissingMethodException>(
+            [] { ro2ded::New<ScriptableObject>(); },
+            "DazazEngine.ScriptableObject::Internal_CreateScriptableObject(DazazEngine.ScriptableObject)");
 }
 
 TEST_F(ManagedApiTest, YieldInstructionsAndCoroutineStepping)
