@@ -1,7 +1,7 @@
 // Transform position get/set through the managed wrapper and its internal
-// calls, and GetScriptingWrapper of an already wrapped object, against direct
-// Transform calls and a plain pointer read in the same run, so the results
-// read as ratios.
+// calls, GetScriptingWrapper of an already wrapped object and the null test
+// of a live wrapper, against direct Transform calls and plain pointer reads
+// and tests in the same run, so the results read as ratios.
 //   ./build/bench/bench_engine --benchmark_min_time=0.2
 
 #include <benchmark/benchmark.h>
@@ -117,10 +117,27 @@ void PlainPointerRead(benchmark::State& state)
         benchmark::DoNotOptimize(transform->GetParent());
 }
 
+// The null test of a live wrapper (the managed conversion to bool) against
+// testing a plain pointer for null.
+void WrapperNullTest(benchmark::State& state)
+{
+    DazazEngine::Object* volatile wrapper = GetWorld().managed;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DazazEngine::Object::ObjectToBool(wrapper));
+}
+void PlainPointerNullTest(benchmark::State& state)
+{
+    Transform* volatile transform = GetWorld().transform;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(transform != nullptr);
+}
+
 BENCHMARK(ManagedGetPosition);
 BENCHMARK(DirectGetPosition);
 BENCHMARK(ManagedSetPosition);
 BENCHMARK(DirectSetPosition);
 BENCHMARK(WrapperOfWrappedObject);
 BENCHMARK(PlainPointerRead);
+BENCHMARK(WrapperNullTest);
+BENCHMARK(PlainPointerNullTest);
 } // namespace WrapperCallBenchDetail

@@ -120,13 +120,6 @@ System::String* Bounds::ToString(System::String* format) const
     return BoundsCalls::Format(m_Center.ToString(format), m_Extents.ToString(format));
 }
 
-void Ray::DefineClass(ro2ded::ClassBuilder<Ray>& c)
-{
-    c.Name(kEngineAssembly, kEngineNamespace, "Ray")
-        .Field("m_Origin", &Ray::m_Origin, ro2ded::kFieldPrivate)
-        .Field("m_Direction", &Ray::m_Direction, ro2ded::kFieldPrivate);
-}
-
 void Bounds::DefineClass(ro2ded::ClassBuilder<Bounds>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "Bounds")

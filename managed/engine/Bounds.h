@@ -2,17 +2,10 @@
 
 #include <cstdint>
 
-#include "managed/engine/Vector.h"
+#include "managed/engine/ValueTypes.h"
 
 namespace DazazEngine
 {
-struct Ray
-{
-    Vector3 m_Origin;
-    Vector3 m_Direction;
-    static void DefineClass(ro2ded::ClassBuilder<Ray>& c);
-};
-
 // An axis-aligned box as centre and extents (half sizes). Nothing is ever
 // swapped or clamped: min above max gives negative extents.
 struct Bounds

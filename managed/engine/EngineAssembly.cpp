@@ -6,11 +6,14 @@
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Component.h"
-#include "managed/engine/Matrix4x4.h"
+#include "managed/engine/EngineSupport.h"
+#include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
-#include "managed/engine/Quaternion.h"
+#include "managed/engine/Random.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
-#include "managed/engine/Vector.h"
+#include "managed/engine/ValueTypes.h"
+#include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
 namespace DazazEngine
@@ -18,10 +21,16 @@ namespace DazazEngine
 void DefineEngineAssembly()
 {
     ro2ded::DefineClasses<Object, TrackedReference, Component, Behaviour, MonoBehaviour, ScriptableObject, GameObject,
-                          Transform, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Ray, Bounds, Color, Color32,
-                          ColorUtility, Keyframe, AnimationCurve>();
+                          Transform, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Ray, Ray2D, Rect, IntRange,
+                          RaycastHit, RaycastHit2D, Hash128, Bounds, Color, Color32, ColorUtility, Keyframe,
+                          AnimationCurve, MathfFloatLimits, Mathf, Time, Random, Random::State>();
     ro2ded::DefineClasses<DisallowMultipleInclusionAttribute, RequiredComponentsAttribute, EditorScriptAttribute,
                           DefaultExecutionOrder, ComponentMenuAttribute, ScriptFlagAttribute, AttributeHelperEngine>();
+    ro2ded::DefineClasses<Motion, YieldInstruction, WaitForSeconds, WaitForEndOfFrame, WaitForFixedUpdate, Coroutine,
+                          PolledYieldInstruction, WaitForRealtimeSeconds, WaitForCondition, WaitWhileCondition,
+                          SetupCoroutine, UnhandledExceptionHandler, DazazEventQueueSystem, EngineRuntimeException,
+                          ObjectStack, DelegateReflection, ReturnTypeRule, ReturnTypeRuleAttribute, FloatRangeAttribute,
+                          WebCamDevice>();
 }
 
 namespace EngineAssemblyDetail

@@ -3,9 +3,7 @@
 #include <cstdint>
 
 #include "managed/engine/Component.h"
-#include "managed/engine/Matrix4x4.h"
-#include "managed/engine/Quaternion.h"
-#include "managed/engine/Vector.h"
+#include "managed/engine/ValueTypes.h"
 
 namespace System
 {

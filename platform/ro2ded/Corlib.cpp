@@ -1,5 +1,6 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/RuntimeInternal.h"
+#include "platform/ro2ded/System/AppDomain.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Delegate.h"
@@ -23,7 +24,7 @@ void DefineCorlibClasses()
                   IntPtr, bool, char16_t, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t,
                   float, double, StringSplitOptions, Delegate, MulticastDelegate, GC, WeakReference, Threading::Monitor,
                   Threading::Interlocked, IDisposable, Collections::IEnumerator, Collections::IEnumerable,
-                  Text::StringBuilder, Math>();
+                  Text::StringBuilder, Math, AppDomain, UnhandledExceptionEventArgs, UnhandledExceptionEventHandler>();
     DefineClasses<Exception, SystemException, ArgumentException, ArgumentNullException, ArgumentOutOfRangeException,
                   NullReferenceException, IndexOutOfRangeException, InvalidOperationException, InvalidCastException,
                   NotSupportedException, NotImplementedException, FormatException, ArithmeticException,

@@ -69,13 +69,13 @@ TEST_F(ObjectWrapperTest, DestroyedObjectsWrapperEqualsNull)
     Destroy(transform);
     EXPECT_EQ(nullptr, GetCachedNativePtr(wrapper));
     EXPECT_EQ(kInstanceIDNone, GetInstanceIDFromScriptingObject(wrapper));
-    EXPECT_TRUE(Object::ObjectCompare(wrapper, nullptr));
-    EXPECT_TRUE(Object::ObjectCompare(nullptr, wrapper));
+    EXPECT_TRUE(Object::ObjectCompareEngineObjects(wrapper, nullptr));
+    EXPECT_TRUE(Object::ObjectCompareEngineObjects(nullptr, wrapper));
     EXPECT_FALSE(Object::ObjectNotEqual(wrapper, nullptr));
     EXPECT_FALSE(Object::ObjectToBool(wrapper));
     EXPECT_EQ(0, Object::ObjectGetInstanceID(wrapper));
     // Still a reference: it equals itself and no other live object.
-    EXPECT_TRUE(Object::ObjectCompare(wrapper, wrapper));
+    EXPECT_TRUE(Object::ObjectCompareEngineObjects(wrapper, wrapper));
 }
 
 TEST_F(ObjectWrapperTest, NullRulesOfTheObjectBase)
@@ -84,9 +84,9 @@ TEST_F(ObjectWrapperTest, NullRulesOfTheObjectBase)
     Transform* b = Make("b");
     auto* wa = static_cast<Object*>(GetScriptingWrapper(a));
     auto* wb = static_cast<Object*>(GetScriptingWrapper(b));
-    EXPECT_TRUE(Object::ObjectCompare(nullptr, nullptr));
-    EXPECT_FALSE(Object::ObjectCompare(wa, wb));
-    EXPECT_FALSE(Object::ObjectCompare(wa, nullptr));
+    EXPECT_TRUE(Object::ObjectCompareEngineObjects(nullptr, nullptr));
+    EXPECT_FALSE(Object::ObjectCompareEngineObjects(wa, wb));
+    EXPECT_FALSE(Object::ObjectCompareEngineObjects(wa, nullptr));
     EXPECT_TRUE(Object::ObjectNotEqual(wa, nullptr));
     EXPECT_EQ(a->GetInstanceID(), Object::ObjectGetInstanceID(wa));
     try

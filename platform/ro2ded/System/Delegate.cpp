@@ -11,6 +11,8 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/RuntimeInternal.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Threading/Monitor.h"
 #include "platform/ro2ded/Threads.h"
 

@@ -111,11 +111,14 @@ void Exception::DefineClass(ro2ded::ClassBuilder<Exception>& c)
         .Field("_message", &Exception::m_message, ro2ded::kFieldPrivate)
         .Field("_innerException", &Exception::m_innerException, ro2ded::kFieldPrivate)
         .Field("_stackTraceString", &Exception::m_stackTrace, ro2ded::kFieldPrivate)
+        .Field("_HResult", &Exception::m_HResult, ro2ded::kFieldPrivate)
         .Constructor<String*>()
         .Constructor<String*, Exception*>()
         .Virtual("get_Message", get_MessageSlot, &Exception::get_MessageImpl)
         .Method("get_InnerException", &Exception::get_InnerException)
         .Method("get_StackTrace", &Exception::get_StackTrace)
+        .Method("get_HResult", &Exception::get_HResult)
+        .Method("set_HResult", &Exception::set_HResult)
         .Override(Object::ToStringSlot, &Exception::ToStringImpl);
 }
 
@@ -266,12 +269,17 @@ void MarshalDirectiveException::DefineClass(ro2ded::ClassBuilder<MarshalDirectiv
 
 namespace DazazEngine
 {
-DazazException::DazazException() : System::SystemException(System::String::New("DazazException")) {}
+DazazException::DazazException() : System::SystemException(System::String::New("DazazException"))
+{
+    m_HResult = kResultCode;
+}
 
 void DazazException::DefineClass(ro2ded::ClassBuilder<DazazException>& c)
 {
     c.Name("DazazEngine.dll", "DazazEngine", "DazazException")
         .Parent<System::SystemException>()
-        .Constructor<System::String*>();
+        .Constructor<>()
+        .Constructor<System::String*>()
+        .Constructor<System::String*, System::Exception*>();
 }
 } // namespace DazazEngine

@@ -18,6 +18,8 @@ struct Exception : Object
     // the first request of the stack trace.
     ArrayOf<uint64_t>* m_frames = nullptr;
     String* m_stackTrace = nullptr;
+    // The result code a native caller sees for this exception.
+    int32_t m_HResult = static_cast<int32_t>(0x80131500u);
 
     Exception();
     explicit Exception(String* message, Exception* innerException = nullptr);
@@ -26,6 +28,8 @@ struct Exception : Object
     String* get_Message() { return get_MessageSlot(this); }
     String* get_MessageImpl() { return m_message; }
     Exception* get_InnerException() { return m_innerException; }
+    int32_t get_HResult() const { return m_HResult; }
+    void set_HResult(int32_t value) { m_HResult = value; }
     String* get_StackTrace();
     // "Type: message", the inner exceptions, then the stack trace.
     String* ToStringImpl();
@@ -141,10 +145,14 @@ namespace DazazEngine
 // so it is defined beside the runtime's exceptions.
 struct DazazException : System::SystemException
 {
+    // Every constructor reports the result code E_POINTER.
+    static constexpr int32_t kResultCode = static_cast<int32_t>(0x80004003u);
+
     DazazException();
     explicit DazazException(System::String* message, System::Exception* innerException = nullptr)
         : System::SystemException(message, innerException)
     {
+        m_HResult = kResultCode;
     }
     static void DefineClass(ro2ded::ClassBuilder<DazazException>& c);
 };
