@@ -233,9 +233,11 @@ TEST_F(ScriptBehaviourTest, YieldsResumeWhenTheyShould)
         }
         EXPECT_EQ(c.resumedInFrame, resumed);
         if (std::string(c.name) == "nan seconds")
+        {
             EXPECT_EQ(1, log.CountMessages("float.NaN has been passed into WaitForSeconds which will result in an "
                                            "infinite wait time.",
                                            kLogTypeError));
+        }
     }
 }
 

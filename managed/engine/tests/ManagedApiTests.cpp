@@ -125,7 +125,9 @@ template <typename E> void ExpectRaises(const std::function<void()>& body, const
     {
         EXPECT_TRUE(e.Is(ro2ded::ClassOf<E>())) << e.what();
         if (message != nullptr)
+        {
             EXPECT_EQ(std::string(message), ro2ded::ToUtf8(e.GetException()->get_Message()));
+        }
     }
 }
 
