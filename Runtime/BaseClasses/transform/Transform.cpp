@@ -1064,6 +1064,27 @@ void MergeTransformInto(Transform& source, Transform& target, bool copyLocalTRS)
     }
     source.GetChildrenInternal().clear();
 
+    // Damaged data can name the source as a father without listing the child
+    // (the child's own check, which would list it, may not have run yet).
+    // Those fathers would dangle once the source is deleted: the children
+    // move to the target as well, or become roots where that would close a
+    // ring. Merges only happen to damaged data, so the scan is rare.
+    dynamic_array<Object*> transforms(kMemTempAlloc);
+    Object::FindAllDerivedObjects(Transform::GetClassTypeRecord(), transforms, false);
+    for (Object* object : transforms)
+    {
+        Transform* stray = static_cast<Transform*>(object);
+        if (stray->GetParent() != &source)
+            continue;
+        if (stray == &target || target.IsChildOf(*stray))
+        {
+            stray->SetParentInternal(nullptr);
+            continue;
+        }
+        stray->SetParentInternal(&target);
+        AddChildIfMissing(target, *stray);
+    }
+
     // Rebuild every tree that lost or gained nodes, reading the old blocks.
     dynamic_array<TransformHierarchy*> newBlocks(kMemTempAlloc);
     Transform* roots[3] = {&target.GetRoot(), sourceRoot, targetRoot};

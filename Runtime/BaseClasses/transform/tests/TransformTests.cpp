@@ -831,6 +831,22 @@ TEST_F(TransformComponentTest, MergeMovesChildrenAndPlaceIntoTheTarget)
     ExpectVec(Vector3f(3, 0, 0), second->GetPosition());
 }
 
+TEST_F(TransformComponentTest, MergeMovesAnUnlistedChildOfTheSourceSoItsFatherCannotDangle)
+{
+    Transform* source = MakeLoaded("source", nullptr, Vector3f(1, 0, 0));
+    Transform* stray = MakeLoaded("stray", source, Vector3f(0, 1, 0));
+    // Damaged data: the child names its father, the father does not list it.
+    source->GetChildrenInternal().clear();
+    Transform* target = MakeLoaded("target", nullptr, Vector3f(5, 0, 0));
+    target->AwakeAfterLoad(AwakeFromLoadMode(2));
+
+    MergeTransformInto(*source, *target, false);
+    EXPECT_EQ(target, stray->GetParent());
+    ASSERT_EQ(1, target->GetChildrenCount());
+    EXPECT_EQ(stray, &target->GetChild(0));
+    EXPECT_EQ(target->GetHierarchy(), stray->GetHierarchy());
+}
+
 // ---------------------------------------------------------------------------
 // Class set-up, listeners, hierarchy-change reports
 
