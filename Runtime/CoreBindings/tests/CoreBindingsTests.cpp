@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Classes/Shell/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/CoreBindings/ApplicationBindings.h"
 #include "Runtime/CoreBindings/DebugBindings.h"
@@ -21,7 +22,6 @@
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
-#include "Classes/Shell/PlayerPrefs.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -139,10 +139,12 @@ TEST_F(CoreBindingsTest, ScriptLogCarriesItsContextOnTheMainThreadOnly)
     LogCapture log;
     RecordLogRecords();
     Debug::DebugLogWithContext(Text("from main"), context);
-    std::thread worker([context] {
-        ro2ded::ThreadAttachScope attached;
-        Debug::DebugLogWithContext(Text("from worker"), context);
-    });
+    std::thread worker(
+        [context]
+        {
+            ro2ded::ThreadAttachScope attached;
+            Debug::DebugLogWithContext(Text("from worker"), context);
+        });
     worker.join();
     StopRecordingLogRecords();
 
@@ -163,8 +165,8 @@ TEST_F(CoreBindingsTest, LogTypesMapToTheirModesAndUnknownTypesToTheAssertBits)
         int type;
         int mode;
     } cases[] = {
-        {0, kLogModeScriptingError}, {1, kLogModeScriptingAssertion}, {2, kLogModeScriptingWarning},
-        {3, kLogModeScriptingLog},   {4, kLogModeScriptingException}, {7, kLogModeScriptingAssertion},
+        {0, kLogModeScriptingError},      {1, kLogModeScriptingAssertion}, {2, kLogModeScriptingWarning},
+        {3, kLogModeScriptingLog},        {4, kLogModeScriptingException}, {7, kLogModeScriptingAssertion},
         {-1, kLogModeScriptingAssertion},
     };
     LogCapture log;
@@ -245,10 +247,12 @@ TEST_F(CoreBindingsTest, LogEntriesReachManagedHandlersByThread)
     EXPECT_EQ(2, gMainHandlerCalls); // added twice, runs twice
     EXPECT_EQ(1, gThreadedHandlerCalls);
 
-    std::thread worker([] {
-        ro2ded::ThreadAttachScope attached;
-        Debug::DebugLog(Text("worker entry"));
-    });
+    std::thread worker(
+        []
+        {
+            ro2ded::ThreadAttachScope attached;
+            Debug::DebugLog(Text("worker entry"));
+        });
     worker.join();
     EXPECT_EQ(2, gMainHandlerCalls);
     EXPECT_EQ(2, gThreadedHandlerCalls);
@@ -275,10 +279,12 @@ TEST_F(CoreBindingsTest, UnhandledExceptionOnAWorkerThreadReturns)
     static ro2ded::InternalCall<void(System::String*, System::String*, System::String*)> s_Handler(
         "DazazEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler(System.String,System.String,"
         "System.String)");
-    std::thread worker([] {
-        ro2ded::ThreadAttachScope attached;
-        s_Handler(Text("E"), Text("m"), Text("t"));
-    });
+    std::thread worker(
+        []
+        {
+            ro2ded::ThreadAttachScope attached;
+            s_Handler(Text("E"), Text("m"), Text("t"));
+        });
     worker.join();
     EXPECT_FALSE(CrashReporter::GetUnhandledManagedException().hasManagedException);
 }
@@ -363,7 +369,7 @@ TEST_F(CoreBindingsTest, ScreenshotRequestsClampTheSuperSizeAndStayInTheDocument
         bool queued;
         int storedSuperSize;
     } cases[] = {
-        {"a.png", 40, true, 16}, {"a.png", -3, true, 0},    {"b.png", 4, true, 4},
+        {"a.png", 40, true, 16},   {"a.png", -3, true, 0},     {"b.png", 4, true, 4},
         {"../a.png", 1, false, 0}, {"sub/a.png", 1, false, 0}, {"..", 1, false, 0},
     };
     LogCapture log;
@@ -527,8 +533,8 @@ TEST_F(CoreBindingsTest, TimeSettersClampAndRefuse)
         LogCapture log;
         s_SetScale(-1.0f);
         s_SetScale(101.0f);
-        EXPECT_EQ(2, log.CountMessages("Time.timeScale is out of range. Needs to be between 0 and 100.",
-                                       kLogTypeError));
+        EXPECT_EQ(2,
+                  log.CountMessages("Time.timeScale is out of range. Needs to be between 0 and 100.", kLogTypeError));
     }
     EXPECT_EQ(2.0f, s_GetScale());
     s_SetScale(100.0f);
@@ -557,8 +563,7 @@ TEST_F(CoreBindingsTest, KeyAndMouseQueriesCheckTheirArguments)
     static ro2ded::InternalCall<bool(int32_t)> s_GetKeyInt("DazazEngine.Input::GetKeyInt(System.Int32)");
     static ro2ded::InternalCall<bool(int32_t)> s_GetKeyUpInt("DazazEngine.Input::GetKeyUpInt(System.Int32)");
     static ro2ded::InternalCall<bool(int32_t)> s_GetKeyDownInt("DazazEngine.Input::GetKeyDownInt(System.Int32)");
-    static ro2ded::InternalCall<bool(System::String*)> s_GetKeyString(
-        "DazazEngine.Input::GetKeyString(System.String)");
+    static ro2ded::InternalCall<bool(System::String*)> s_GetKeyString("DazazEngine.Input::GetKeyString(System.String)");
     static ro2ded::InternalCall<bool(int32_t)> s_GetMouseButton("DazazEngine.Input::GetMouseButton(System.Int32)");
 
     const struct
@@ -677,10 +682,12 @@ TEST_F(CoreBindingsTest, AccelerationEventsAndOrientationComeFromTheShell)
         "DazazEngine.Input::INTERNAL_CALL_GetAccelerationEvent(System.Int32,DazazEngine.AccelerationEvent&)");
     static ro2ded::InternalCall<int32_t()> s_Orientation("DazazEngine.Input::get_deviceOrientation()");
 
-    std::thread motion([] {
-        for (int i = 0; i < 3; ++i)
-            iPhoneInput::AddAccelerationEvent(iPhoneAccelerationEvent{0.1f * i, 0.0f, -1.0f, 0.01f * i});
-    });
+    std::thread motion(
+        []
+        {
+            for (int i = 0; i < 3; ++i)
+                iPhoneInput::AddAccelerationEvent(iPhoneAccelerationEvent{0.1f * i, 0.0f, -1.0f, 0.01f * i});
+        });
     motion.join();
     ASSERT_EQ(3, s_EventCount());
     iPhoneAccelerationEvent event;
