@@ -43,8 +43,9 @@ public:
     int GetScreenHeight() const override { return int(UIScreen::mainScreen().pixelSize().height); }
     void GetJoystickNames(dynamic_array<core::string>& names) const override
     {
+        // Each name is read into a 128-byte buffer: longer names are cut.
         for (const std::string& name : iPhoneInput::GetControllerNames())
-            names.push_back(core::string(name.c_str()));
+            names.push_back(core::string(name.substr(0, 127).c_str()));
     }
 };
 

@@ -1,6 +1,7 @@
 // The core internal calls as scripts reach them: through the managed engine
 // classes where they exist, else by their full call names.
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,8 @@
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/threads/Thread.h"
+#include "Runtime/scripting/CoreScriptingClasses.h"
+#include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Debug.h"
@@ -97,6 +100,9 @@ protected:
         time->Reset();
         SetManagerPtrInContext(kInputManager, input);
         SetManagerPtrInContext(kTimeManager, time);
+        // The scripting manager's awake builds the core class cache (and
+        // reports the classes this engine assembly does not have yet).
+        GetCoreScriptingClasses();
         iPhoneInput::Reset();
         SetNSHomeDirectory(m_Folder.path() + "/home");
         NSUserDefaults::resetStandardUserDefaults();
@@ -289,6 +295,15 @@ TEST_F(CoreBindingsTest, UnhandledExceptionOnAWorkerThreadReturns)
     EXPECT_FALSE(CrashReporter::GetUnhandledManagedException().hasManagedException);
 }
 
+TEST_F(CoreBindingsTest, UnhandledExceptionOnTheMainThreadEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static ro2ded::InternalCall<void(System::String*, System::String*, System::String*)> s_Handler(
+        "DazazEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler(System.String,System.String,"
+        "System.String)");
+    EXPECT_EXIT(s_Handler(Text("E"), Text("m"), Text("t")), ::testing::KilledBySignal(SIGABRT), "");
+}
+
 TEST_F(CoreBindingsTest, CrashReportsAreReadOnlyByListedIdentifiers)
 {
     static ro2ded::InternalCall<System::ArrayOf<System::String*>*()> s_GetReports(
@@ -322,6 +337,53 @@ TEST_F(CoreBindingsTest, CrashReportsAreReadOnlyByListedIdentifiers)
     s_RemoveReport(Text("report-1"));
     s_RemoveReport(Text("missing"));
     EXPECT_EQ(1, s_GetReports()->get_Length());
+}
+
+// A game script that logs with itself as context, as the engine calls it.
+struct LoggingScript : System::Object
+{
+    static inline int s_Runs = 0;
+    static void Run(DazazEngine::Object* context)
+    {
+        ++s_Runs;
+        Debug::DebugLogWithContext(Text("script says hello"), context);
+        Debug::DebugLogError(nullptr);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<LoggingScript>& c)
+    {
+        c.Name("CoreBindingsScripts.dll", "Scripts", "LoggingScript").Method("Run", &LoggingScript::Run);
+    }
+};
+
+std::vector<std::string> gHandledConditions;
+void CollectCondition(System::String* condition, System::String*, int32_t type)
+{
+    gHandledConditions.push_back(std::to_string(type) + ":" + condition->ToUtf8());
+}
+
+TEST_F(CoreBindingsTest, ScriptLogReachesTheEngineLogAndTheScriptsHandlers)
+{
+    Transform* transform = Make("scripted");
+    Application::ApplicationAddLogHandler(ApplicationLogCallback::Create(&CollectCondition));
+    gHandledConditions.clear();
+    LogCapture log;
+    RecordLogRecords();
+
+    ManagedInvocation invocation;
+    invocation.InitByClassAndName(ro2ded::ClassOf<LoggingScript>(), "Run");
+    invocation.AddObject(Managed(transform));
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    StopRecordingLogRecords();
+
+    EXPECT_EQ(nullptr, exception);
+    EXPECT_EQ(1, LoggingScript::s_Runs);
+    ASSERT_EQ(2u, gRecords.size());
+    EXPECT_EQ(transform->GetInstanceID(), gRecords[0].instanceID);
+    EXPECT_EQ("Runtime/CoreBindings/DebugBindings.cpp", gRecords[0].file);
+    EXPECT_EQ(1, log.CountMessages("script says hello", kLogTypeLog));
+    EXPECT_EQ(1, log.CountMessages("Null", kLogTypeError));
+    EXPECT_EQ((std::vector<std::string>{"3:script says hello", "0:Null"}), gHandledConditions);
 }
 
 // --- Application -----------------------------------------------------------
@@ -484,6 +546,24 @@ TEST_F(CoreBindingsTest, UserAuthorizationFinishesAtOnceWhenDecided)
     ASSERT_NE(nullptr, again);
     again->Release();
     AVCaptureDevice::Reset();
+}
+
+TEST_F(CoreBindingsTest, CallTextsForAHostingPage)
+{
+    System::ArrayOf<System::Object*>* none = System::ArrayOf<System::Object*>::New(0);
+    EXPECT_EQ("f();", Application::ApplicationBuildCallText(Text("f"), none)->ToUtf8());
+    System::ArrayOf<System::Object*>* args = System::ArrayOf<System::Object*>::New(5);
+    args->Data()[0] = Text("say \"hi\"\n");
+    args->Data()[1] = ro2ded::Box(int32_t(-3));
+    args->Data()[2] = nullptr;
+    args->Data()[3] = ro2ded::Box(char16_t(u'"'));
+    System::ArrayOf<System::Object*>* list = System::ArrayOf<System::Object*>::New(2);
+    list->Data()[0] = ro2ded::Box(uint8_t(7));
+    list->Data()[1] = Text("x");
+    args->Data()[4] = list;
+    EXPECT_EQ("g(\"say \\\"hi\\\"\\n\",-3,null,\"\\\"\",[7,\"x\"]);",
+              Application::ApplicationBuildCallText(Text("g"), args)->ToUtf8());
+    EXPECT_NE("", RaisedMessage([] { Application::ApplicationBuildCallText(Text("f"), nullptr); }));
 }
 
 TEST(CoreBindingsPureTest, ReachabilityAndLanguageTables)
