@@ -22,6 +22,7 @@
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/threads/Thread.h"
+#include "Runtime/core/utilities/CommandLine.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
@@ -753,6 +754,46 @@ TEST_F(CoreBindingsTest, TheTouchFeedHoldsAtMostItsRecords)
     iPhoneTouchValue last;
     ASSERT_TRUE(iPhoneInput::GetTouch(iPhoneInput::kMaxTouches - 1, last));
     EXPECT_EQ(iPhoneInput::kMaxTouches - 1, last.fingerId);
+}
+
+TEST_F(CoreBindingsTest, ThePlayerCommandLineFeedsTheInputLayer)
+{
+    const char* argv[] = {"player",
+                          "-device-orientation",
+                          "3",
+                          "-multi-touch",
+                          "1",
+                          "-acceleration",
+                          "0.5,0,-1",
+                          "-controller",
+                          "Pad A",
+                          "Pad B",
+                          "-touch",
+                          "10,20",
+                          "30,40,1",
+                          "nonsense",
+                          "-capture-devices",
+                          "camera"};
+    InitCommandLine(int(std::size(argv)), argv);
+    LogCapture log;
+    iPhoneInput::ApplyCommandLineFeed();
+    AVCaptureDevice::ApplyCommandLine();
+    const char* plain[] = {"player"};
+    InitCommandLine(1, plain);
+
+    EXPECT_EQ(3, iPhoneInput::GetDeviceOrientation());
+    EXPECT_TRUE(iPhoneInput::IsMultiTouchEnabled());
+    EXPECT_EQ(1, iPhoneInput::GetAccelerationEventCount());
+    EXPECT_EQ((std::vector<std::string>{"Pad A", "Pad B"}), iPhoneInput::GetControllerNames());
+    ASSERT_EQ(2, iPhoneInput::GetTouchCount());
+    iPhoneTouchValue second;
+    ASSERT_TRUE(iPhoneInput::GetTouch(1, second));
+    EXPECT_EQ(30.0f, second.positionX);
+    EXPECT_EQ(1, second.phase);
+    EXPECT_EQ(1, log.CountMessages("Ignoring the input feed value -touch nonsense", kLogTypeError));
+    EXPECT_TRUE(AVCaptureDevice::HasDevice(AVCaptureDevice::kMediaTypeVideo));
+    EXPECT_FALSE(AVCaptureDevice::HasDevice(AVCaptureDevice::kMediaTypeAudio));
+    AVCaptureDevice::Reset();
 }
 
 TEST_F(CoreBindingsTest, AccelerationEventsAndOrientationComeFromTheShell)
