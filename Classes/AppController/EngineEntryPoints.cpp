@@ -8,6 +8,7 @@
 
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/DisplayList.h"
+#include "Classes/AppController/ShellInputFeeds.h"
 #include "Classes/AppController/ShellPlayerSettings.h"
 #include "Classes/Shell/AssetCatalogFileSystemHandler.h"
 #include "Classes/Shell/DeferredShellEvents.h"
@@ -344,6 +345,7 @@ void InitEngineRuntime(int argc, char** argv)
     ParseGfxThreadingOptions();
     InitRuntimeOnce();
     InstallShellServices();
+    InstallShellInputFeeds();
 }
 
 void StartEngineWithoutGraphics(const char* bundlePath)
@@ -400,6 +402,8 @@ void RunFrameFromShell(bool batch)
     SetBatchMode(batch);
     SetFrameRenderingEnabled(!batch);
     PlayerLoop();
+    CaptureQueuedScreenshot();
+    EndShellInputFrame();
 
     if (IsSplashScreenEnabled() && gState.pendingFirstSceneOperation != nullptr)
     {
@@ -479,7 +483,8 @@ void UpdateInputBeforeFrame()
 {
     if (GetPlayerState() != kPlayerRunning)
         return;
-    // Touches and sensors have no feed yet; the first ready frame is noted.
+    // Touches and sensors come from the shell's feed; the first ready frame
+    // is noted.
     gState.inputReadySeen = true;
 }
 

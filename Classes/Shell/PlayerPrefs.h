@@ -25,8 +25,9 @@ core::string PlayerPrefsGetString(const core::string& key, const core::string& d
 
 bool PlayerPrefsHasKey(const core::string& key);
 void PlayerPrefsDeleteKey(const core::string& key);
-// Calls the delete-all callbacks with 0, removes every key, calls them with
-// 1, then saves.
+// Setters answer the store's result: false when it refused the value.
+// Calls the delete-all callbacks with 0, removes every key PlayerPrefs wrote
+// (other keys of the store stay), calls them with 1, then saves.
 void PlayerPrefsDeleteAll();
 // Writes pending changes to disk now.
 void PlayerPrefsSave();

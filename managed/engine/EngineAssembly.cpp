@@ -2,10 +2,12 @@
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "managed/engine/AnimationCurve.h"
+#include "managed/engine/Application.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Component.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
@@ -31,6 +33,8 @@ void DefineEngineAssembly()
                           SetupCoroutine, UnhandledExceptionHandler, DazazEventQueueSystem, EngineRuntimeException,
                           ObjectStack, DelegateReflection, ReturnTypeRule, ReturnTypeRuleAttribute, FloatRangeAttribute,
                           WebCamDevice>();
+    ro2ded::DefineClasses<LogType, LogHandlerInterface, DebugLogHandler, EngineLogger, Debug, ApplicationLogCallback,
+                          Application, Application::AdvertisingIdentifierCallback>();
 }
 
 namespace EngineAssemblyDetail

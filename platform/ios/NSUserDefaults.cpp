@@ -304,17 +304,26 @@ bool NSUserDefaults::hasObjectForKey(const std::string& key) const
     return m_Values.count(key) != 0 || m_Registered.count(key) != 0;
 }
 
-void NSUserDefaults::setObject(const std::string& key, const NSDefaultsValue& value)
+bool NSUserDefaults::setObject(const std::string& key, const NSDefaultsValue& value)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
+    if (m_RefusesWrites)
+        return false;
     // Lists live only in the registration domain; the file holds scalars.
     if (value.isStringArray())
     {
         m_Registered[key] = value;
-        return;
+        return true;
     }
     m_Values[key] = value;
     m_Dirty = true;
+    return true;
+}
+
+void NSUserDefaults::setRefusesWrites(bool refuses)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_RefusesWrites = refuses;
 }
 
 void NSUserDefaults::removeObjectForKey(const std::string& key)

@@ -32,7 +32,8 @@ public:
     bool objectForKey(const std::string& key, NSDefaultsValue& out) const;
     bool hasObjectForKey(const std::string& key) const;
 
-    void setObject(const std::string& key, const NSDefaultsValue& value);
+    // False, storing nothing, while the store refuses writes.
+    bool setObject(const std::string& key, const NSDefaultsValue& value);
     void setInteger(const std::string& key, SInt64 value) { setObject(key, NSDefaultsValue::Integer(value, 'q')); }
     void setFloat(const std::string& key, float value) { setObject(key, NSDefaultsValue::Float(value)); }
     void setDouble(const std::string& key, double value) { setObject(key, NSDefaultsValue::Double(value)); }
@@ -54,6 +55,10 @@ public:
     bool synchronize();
     bool hasPendingChanges() const;
 
+    // Makes the store refuse every write, as a full or locked device does
+    // (tests).
+    void setRefusesWrites(bool refuses);
+
 private:
     void Load();
 
@@ -62,6 +67,7 @@ private:
     std::map<std::string, NSDefaultsValue> m_Values;
     std::map<std::string, NSDefaultsValue> m_Registered;
     bool m_Dirty;
+    bool m_RefusesWrites = false;
 };
 
 // The user's languages from the host ("LANGUAGE", else "LC_ALL",

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,7 +30,9 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "platform/ios/NSRunLoop.h"
+#include "platform/ios/ScreenshotQueue.h"
 #include "platform/ios/UIApplication.h"
+#include "platform/ios/iPhoneInput.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Heap.h"
@@ -521,6 +524,30 @@ void FirstSceneLoadsWithThePlayerDataArchive(bool damaged)
     FinishChild();
 }
 
+// A queued screenshot is written as a PNG after the frame; the touches fed
+// during a frame are the next frame's only.
+void QueuedScreenshotIsWrittenAfterTheFrame()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    StartEngine(bundle);
+    const std::string path = bundle.path + "/shot.png";
+    ScreenshotQueue::Request(path, 40);
+    iPhoneInput::AddTouch(iPhoneTouchValue());
+    iPhoneInput::AddAccelerationEvent(iPhoneAccelerationEvent{0.0f, 0.0f, -1.0f, 0.0f});
+    RunFrameFromShell(false);
+    CHILD_EXPECT(!ScreenshotQueue::HasPending());
+    std::ifstream png(path, std::ios::binary);
+    char signature[8] = {};
+    png.read(signature, 8);
+    CHILD_EXPECT(png && std::memcmp(signature, "\x89PNG\r\n\x1a\n", 8) == 0);
+    CHILD_EXPECT(iPhoneInput::GetTouchCount() == 1);
+    CHILD_EXPECT(iPhoneInput::GetAccelerationEventCount() == 0);
+    RunFrameFromShell(false);
+    CHILD_EXPECT(iPhoneInput::GetTouchCount() == 0);
+    FinishChild();
+}
+
 class EngineEntryPointsTest : public ::testing::Test
 {
 protected:
@@ -598,4 +625,9 @@ TEST_F(EngineEntryPointsTest, PlayerStartsFromThePackedDataArchive)
 TEST_F(EngineEntryPointsTest, DamagedDataArchiveIsReportedAndTheLooseFilesServe)
 {
     EXPECT_EXIT(FirstSceneLoadsWithThePlayerDataArchive(true), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, QueuedScreenshotIsWrittenAsPNGAfterTheFrame)
+{
+    EXPECT_EXIT(QueuedScreenshotIsWrittenAfterTheFrame(), ::testing::ExitedWithCode(0), "");
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 #include "Classes/Shell/PlayerPrefs.h"
@@ -115,6 +116,34 @@ TEST_F(PlayerPrefsTest, DeleteAllRemovesEveryKeyBetweenTheCallbacksAndSaves)
     NSUserDefaults::resetStandardUserDefaults();
     EXPECT_FALSE(PlayerPrefsHasKey("one"));
     EXPECT_TRUE(NSUserDefaults::standardUserDefaults().dictionaryRepresentationKeys().empty());
+}
+
+TEST_F(PlayerPrefsTest, DeleteAllKeepsKeysOtherPartsOfTheApplicationStored)
+{
+    NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
+    store.setInteger("AppSetting", 5);
+    PlayerPrefsSetInt("score", 10);
+    PlayerPrefsSetString("multi\nline:key", "v");
+    PlayerPrefsSave();
+    // The keys PlayerPrefs wrote are known after a restart too.
+    NSUserDefaults::resetStandardUserDefaults();
+    PlayerPrefsDeleteAll();
+    EXPECT_FALSE(PlayerPrefsHasKey("score"));
+    EXPECT_FALSE(PlayerPrefsHasKey("multi\nline:key"));
+    EXPECT_EQ((std::vector<std::string>{"AppSetting"}),
+              NSUserDefaults::standardUserDefaults().dictionaryRepresentationKeys());
+}
+
+TEST_F(PlayerPrefsTest, SettersReportAStoreThatRefusesTheValue)
+{
+    NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
+    store.setRefusesWrites(true);
+    EXPECT_FALSE(PlayerPrefsSetInt("i", 1));
+    EXPECT_FALSE(PlayerPrefsSetFloat("f", 1.0f));
+    EXPECT_FALSE(PlayerPrefsSetString("s", "x"));
+    EXPECT_FALSE(PlayerPrefsHasKey("i"));
+    store.setRefusesWrites(false);
+    EXPECT_TRUE(PlayerPrefsSetInt("i", 1));
 }
 
 TEST_F(PlayerPrefsTest, DeleteKeyRemovesOnlyTheMappedKey)

@@ -9,6 +9,11 @@ class IIMGUI
 {
 public:
     virtual ~IIMGUI() {}
+
+    // The developer console (the on-screen log of errors).
+    virtual void ClearDeveloperConsole() {}
+    virtual bool GetDeveloperConsoleVisible() const { return false; }
+    virtual void SetDeveloperConsoleVisible(int visible) { (void)visible; }
 };
 
 // Null while the module is absent.

@@ -1,0 +1,555 @@
+// The native side of "DazazEngine.Application": quitting, folders, identity,
+// frame rate, the log callback, stack-trace settings, reachability and
+// permissions, on the iOS player.
+
+#include "Runtime/CoreBindings/ApplicationBindings.h"
+
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "Classes/Shell/DeviceSettings.h"
+#include "Runtime/CoreBindings/BindingEntry.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Platform/PlatformQueries.h"
+#include "Runtime/Platform/SystemLanguage.h"
+#include "Runtime/Player/PlayerApplicationEvents.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/files/DataFolders.h"
+#include "Runtime/core/files/PathNameUtility.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/Object.h"
+#include "Runtime/core/strings/FormatString.h"
+#include "Runtime/scripting/CoreScriptingClasses.h"
+#include "Runtime/scripting/ManagedInvocation.h"
+#include "Runtime/scripting/ScriptingManager.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "platform/ios/AVCaptureDevice.h"
+#include "platform/ios/NSBundle.h"
+#include "platform/ios/NSSearchPaths.h"
+#include "platform/ios/SCNetworkReachability.h"
+#include "platform/ios/ScreenshotQueue.h"
+#include "platform/ios/UIApplication.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/String.h"
+
+namespace ApplicationBindingsDetail
+{
+void ForwardLogToScripts(const char* message, const char* stackTrace, LogType type, bool mainThread)
+{
+    if (GetScriptingManager() == nullptr || !IsScriptingThreadAttached())
+        return;
+    ScriptingMethodPtr method = GetCoreScriptingClasses().application_CallLogCallback;
+    if (method.IsNull())
+        return;
+    ManagedInvocation invocation(method);
+    invocation.AddString(message);
+    invocation.AddString(stackTrace);
+    invocation.AddInt(type);
+    invocation.AddBool(mainThread);
+    invocation.Invoke(nullptr);
+}
+
+CallbackArray4<const char*, const char*, LogType, bool>& LogCallbacks()
+{
+    return GetGlobalCallbacks().logMessage;
+}
+} // namespace ApplicationBindingsDetail
+
+bool IsApplicationLogCallbackDefined()
+{
+    auto& callbacks = ApplicationBindingsDetail::LogCallbacks();
+    for (UInt32 i = 0; i < callbacks.GetCount(); ++i)
+    {
+        const auto& entry = callbacks.GetEntry(i);
+        if (entry.function == reinterpret_cast<void (*)()>(&ApplicationBindingsDetail::ForwardLogToScripts) &&
+            entry.userData == nullptr)
+            return true;
+    }
+    return false;
+}
+
+void SetApplicationLogCallbackDefined(bool defined)
+{
+    auto& callbacks = ApplicationBindingsDetail::LogCallbacks();
+    if (!defined)
+        callbacks.Unregister(&ApplicationBindingsDetail::ForwardLogToScripts);
+    else if (!IsApplicationLogCallbackDefined())
+        callbacks.Register(&ApplicationBindingsDetail::ForwardLogToScripts);
+}
+
+core::string ScreenshotPathForFileName(const core::string& fileName)
+{
+    // A script's file name stays inside the documents folder.
+    if (fileName.empty() || fileName.find('/') != core::string::npos || fileName.find('\\') != core::string::npos ||
+        fileName.find("..") != core::string::npos)
+    {
+        ErrorString(
+            FormatString("CaptureScreenshot: the file name \"%s\" must not contain a path", fileName.c_str()).c_str());
+        return core::string();
+    }
+    return AppendPathName(NSDocumentDirectory().c_str(), fileName);
+}
+
+int InternetReachabilityFromFlags(bool readable, unsigned int flags)
+{
+    const unsigned int kReachable = 0x2, kConnectionRequired = 0x4, kIsWWAN = 0x40000;
+    if (!readable || (flags & kReachable) == 0)
+        return 0;
+    if ((flags & kConnectionRequired) != 0 && (flags & kIsWWAN) == 0)
+        return 0;
+    return (flags & kIsWWAN) != 0 ? 1 : 2;
+}
+
+namespace ApplicationBindingsDetail
+{
+int DeviceAuthorizationState(AVCaptureDevice::MediaType type)
+{
+    if (!AVCaptureDevice::HasDevice(type))
+        return 2;
+    switch (AVCaptureDevice::authorizationStatus(type))
+    {
+    case AVCaptureDevice::kAuthorized:
+        return 1;
+    case AVCaptureDevice::kNotDetermined:
+        return 0;
+    default:
+        return 2;
+    }
+}
+
+// A request whose answer was known at once.
+class AVCaptureAuthDoneOperation : public AsyncOperation
+{
+public:
+    bool IsDone() override { return true; }
+    float GetProgress() override { return 1.0f; }
+};
+
+// Waits for one answer per requested device.
+class AVCaptureAuthOperation : public AsyncOperation
+{
+public:
+    explicit AVCaptureAuthOperation(int waiting) : m_Waiting(waiting) {}
+    bool IsDone() override { return m_Waiting <= 0; }
+    float GetProgress() override { return IsDone() ? 1.0f : 0.0f; }
+    void Answered();
+
+private:
+    int m_Waiting;
+};
+
+AVCaptureAuthOperation* gPendingAuthorization = nullptr;
+
+void AVCaptureAuthOperation::Answered()
+{
+    if (--m_Waiting > 0)
+        return;
+    // The pending slot held one reference.
+    if (gPendingAuthorization == this)
+        gPendingAuthorization = nullptr;
+    Release();
+}
+} // namespace ApplicationBindingsDetail
+
+int GetUserAuthorizationState(int mode)
+{
+    bool anyUndetermined = false;
+    const AVCaptureDevice::MediaType types[] = {AVCaptureDevice::kMediaTypeVideo, AVCaptureDevice::kMediaTypeAudio};
+    for (int bit = 0; bit < 2; ++bit)
+    {
+        if ((mode & (1 << bit)) == 0)
+            continue;
+        const int state = ApplicationBindingsDetail::DeviceAuthorizationState(types[bit]);
+        if (state == 2)
+            return 2;
+        anyUndetermined = anyUndetermined || state == 0;
+    }
+    return anyUndetermined ? 0 : 1;
+}
+
+AsyncOperation* RequestUserAuthorizationOperation(int mode)
+{
+    using namespace ApplicationBindingsDetail;
+    if (gPendingAuthorization != nullptr)
+    {
+        ErrorString("A RequestUserAuthorization is already pending.");
+        return nullptr;
+    }
+    if (GetUserAuthorizationState(mode) != 0)
+        return new AVCaptureAuthDoneOperation();
+    const int requested = ((mode & 1) != 0 ? 1 : 0) + ((mode & 2) != 0 ? 1 : 0);
+    AVCaptureAuthOperation* operation = new AVCaptureAuthOperation(requested);
+    operation->Retain(); // the pending slot's reference
+    gPendingAuthorization = operation;
+    if ((mode & 1) != 0)
+        AVCaptureDevice::requestAccessForMediaType(AVCaptureDevice::kMediaTypeVideo,
+                                                   [operation](bool) { operation->Answered(); });
+    if ((mode & 2) != 0)
+        AVCaptureDevice::requestAccessForMediaType(AVCaptureDevice::kMediaTypeAudio,
+                                                   [operation](bool) { operation->Answered(); });
+    return operation;
+}
+
+int SystemLanguageFromTag(const char* tag)
+{
+    if (tag == nullptr || std::strlen(tag) < 2)
+        return 42;
+    const std::string text(tag);
+    if (text.compare(0, 2, "zh") == 0)
+    {
+        if (text.find("Hant") != std::string::npos || text.find("TW") != std::string::npos ||
+            text.find("HK") != std::string::npos)
+            return 41;
+        return 40;
+    }
+    if (text.compare(0, 2, "nb") == 0 || text.compare(0, 2, "nn") == 0)
+        return 26;
+    const std::string code = text.substr(0, 2);
+    for (int language = 0; language < 40; ++language)
+    {
+        if (GetSystemLanguageCode(language) == code.c_str())
+            return language;
+    }
+    return 42;
+}
+
+namespace ApplicationBindingsDetail
+{
+ScriptingStringPtr String(const core::string& text)
+{
+    return NewScriptingStringWithLength(text.data(), text.size());
+}
+ScriptingStringPtr String(const std::string& text)
+{
+    return NewScriptingStringWithLength(text.data(), text.size());
+}
+
+void Quit()
+{
+    if (InputManager* input = GetInputManager())
+        input->RequestQuit();
+}
+void CancelQuit()
+{
+    if (InputManager* input = GetInputManager())
+        input->CancelQuit();
+}
+void Unload()
+{
+    if (InputManager* input = GetInputManager())
+        input->RequestUnload();
+}
+
+int SceneCount()
+{
+    const BuildSettings* settings = GetBuildSettingsPointer();
+    return settings != nullptr ? settings->GetSceneCount() : 0;
+}
+float GetStreamProgressForLevelByName(ScriptingStringPtr)
+{
+    return 1.0f;
+}
+float GetStreamProgressForLevel(int index)
+{
+    return index >= 0 && index < SceneCount() ? 1.0f : 0.0f;
+}
+int GetStreamedBytes()
+{
+    return 0;
+}
+bool CanStreamedLevelBeLoadedByName(ScriptingStringPtr name)
+{
+    const BuildSettings* settings = GetBuildSettingsPointer();
+    return settings != nullptr && settings->GetBuildIndexOfScene(ScriptingStringToCoreString(name)) >= 0;
+}
+bool CanStreamedLevelBeLoaded(int index)
+{
+    return index >= 0 && index < SceneCount();
+}
+bool GetIsPlaying()
+{
+    return IsWorldPlaying();
+}
+bool GetIsFocused()
+{
+    return GetApplicationFocus();
+}
+bool GetFalse()
+{
+    return false;
+}
+bool GetIsWebPlayer()
+{
+    return IsPlatformInWebRange(GetRuntimePlatform());
+}
+int GetPlatform()
+{
+    return GetRuntimePlatform();
+}
+ScriptingArrayPtr GetBuildTags()
+{
+    const BuildSettings* settings = GetBuildSettingsPointer();
+    const int count = settings != nullptr ? int(settings->buildTags.size()) : 0;
+    ScriptingArrayPtr array = NewScriptingArray(ro2ded::ClassOf<System::String>(), sizeof(ScriptingStringPtr), count);
+    for (int i = 0; i < count; ++i)
+        SetScriptingArrayStringElement(array, i, String(settings->buildTags[size_t(i)]));
+    return array;
+}
+ScriptingStringPtr GetBuildGUID()
+{
+    const BuildSettings* settings = GetBuildSettingsPointer();
+    const GUID guid = settings != nullptr ? settings->buildGUID : GUID();
+    char text[33];
+    std::snprintf(text, sizeof(text), "%08x%08x%08x%08x", guid.data[0], guid.data[1], guid.data[2], guid.data[3]);
+    return NewScriptingString(text);
+}
+void CaptureScreenshot(ScriptingStringPtr fileName, int superSize)
+{
+    const core::string path = ScreenshotPathForFileName(ScriptingStringToCoreString(fileName));
+    if (!path.empty())
+        ScreenshotQueue::Request(path.c_str(), superSize);
+}
+bool GetRunInBackgroundCall()
+{
+    return GetRunInBackground();
+}
+void SetRunInBackgroundCall(bool run)
+{
+    SetRunInBackground(run);
+}
+ScriptingStringPtr GetDataPath()
+{
+    return String(GetDataFolder());
+}
+ScriptingStringPtr GetStreamingAssetsPathCall()
+{
+    return String(GetStreamingAssetsPath());
+}
+ScriptingStringPtr GetPersistentDataPathCall()
+{
+    return String(GetPersistentDataPath());
+}
+ScriptingStringPtr GetTemporaryCachePathCall()
+{
+    return String(GetTemporaryCachePath());
+}
+ScriptingStringPtr GetSrcValue()
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    return String(settings != nullptr ? settings->GetSrcValue() : core::string());
+}
+ScriptingStringPtr GetAbsoluteURL()
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    return String(settings != nullptr ? settings->GetAbsoluteURL() : core::string());
+}
+void ExternalCall(ScriptingStringPtr script)
+{
+    const core::string text = FormatString("External Call: %s", ScriptingStringToCoreString(script).c_str());
+    LogMessage(text.c_str(), 0, "", 0, kLogModeLog, 0);
+}
+ScriptingStringPtr GetDazazVersion()
+{
+    return NewScriptingString("5.6.6f2");
+}
+
+// Values of the bundle, read once per process.
+const std::string& BundleVersion()
+{
+    static const std::string version = []
+    {
+        const NSBundle& bundle = NSBundle::mainBundle();
+        return bundle.hasInfoKey("CFBundleShortVersionString") ? bundle.infoString("CFBundleShortVersionString")
+                                                               : bundle.infoString("CFBundleVersion");
+    }();
+    return version;
+}
+const std::string& BundleIdentifier()
+{
+    static const std::string identifier = NSBundle::mainBundle().bundleIdentifier();
+    return identifier;
+}
+// Without a provisioning profile in the bundle the application came from
+// the store (1); with one it is a developer build (2).
+int InstallMode()
+{
+    static const int mode = []
+    {
+        struct stat info;
+        const std::string profile = NSBundle::mainBundle().bundlePath() + "/embedded.mobileprovision";
+        return stat(profile.c_str(), &info) == 0 ? 2 : 1;
+    }();
+    return mode;
+}
+ScriptingStringPtr GetVersion()
+{
+    return String(BundleVersion());
+}
+ScriptingStringPtr GetInstallerName()
+{
+    return NewScriptingString(InstallMode() == 1 ? "Apple Store" : "");
+}
+ScriptingStringPtr GetIdentifier()
+{
+    return String(BundleIdentifier());
+}
+int GetInstallMode()
+{
+    return InstallMode();
+}
+ScriptingStringPtr GetProductName()
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    return String(settings != nullptr ? settings->GetProductName() : core::string());
+}
+ScriptingStringPtr GetCompanyName()
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    return String(settings != nullptr ? settings->GetCompanyName() : core::string());
+}
+ScriptingStringPtr GetCloudProjectId()
+{
+    const PlayerSettings* settings = GetPlayerSettings();
+    return String(settings != nullptr ? settings->GetCloudProjectId() : core::string());
+}
+
+// The identifier service answers at once: every waiting delegate is called
+// within the request.
+bool RequestAdvertisingIdentifierAsync(ScriptingObjectPtr callback)
+{
+    if (callback == nullptr)
+        return true;
+    const char* identifier = DeviceAdvertisingIdentifier();
+    ManagedInvocation invocation;
+    invocation.InitByName(callback, "Invoke");
+    invocation.AddString(identifier != nullptr ? identifier : "");
+    invocation.AddBool(DeviceAdvertisingTrackingEnabled());
+    invocation.AddString("");
+    invocation.Invoke(nullptr);
+    return true;
+}
+
+// The URL goes to the application object as it is; nothing here runs a
+// program or a shell for it.
+void OpenURL(ScriptingStringPtr url)
+{
+    UIApplication::sharedApplication().openURL(ScriptingStringToCoreString(url).c_str());
+}
+int GetTargetFrameRate()
+{
+    return GetTargetFrameRateValue();
+}
+void SetTargetFrameRateCall(int rate)
+{
+    SetTargetFrameRate(rate);
+}
+int GetSystemLanguage()
+{
+    static const int language = SystemLanguageFromTag(DevicePreferredLanguage());
+    return language;
+}
+void SetLogCallbackDefined(bool defined)
+{
+    SetApplicationLogCallbackDefined(defined);
+}
+int GetStackTraceLogType(int logType)
+{
+    return GetLogStackTraceType(static_cast<LogType>(logType));
+}
+void SetStackTraceLogType(int logType, int stackTraceType)
+{
+    SetLogStackTraceType(static_cast<LogType>(logType), static_cast<StackTraceLogType>(stackTraceType));
+}
+int GetBackgroundLoadingPriority()
+{
+    return GetPreloadManager().GetThreadPriority();
+}
+void SetBackgroundLoadingPriority(int priority)
+{
+    PreloadManager& manager = GetPreloadManager();
+    if (manager.GetThreadPriority() != priority)
+        manager.SetThreadPriority(priority);
+}
+int GetInternetReachability()
+{
+    uint32_t flags = 0;
+    const bool readable = SCNetworkReachability::GetFlagsForAnyAddress(flags);
+    return InternetReachabilityFromFlags(readable, flags);
+}
+ScriptingObjectPtr RequestUserAuthorization(int mode)
+{
+    AsyncOperation* operation = RequestUserAuthorizationOperation(mode);
+    if (operation == nullptr)
+        return nullptr;
+    ScriptingClassPtr klass = GetCoreScriptingClasses().asyncOperation;
+    ScriptingObjectPtr managed = klass != nullptr ? NewScriptingObject(klass) : nullptr;
+    if (managed == nullptr)
+    {
+        operation->Release();
+        return nullptr;
+    }
+    // The managed operation's native-pointer field holds the reference.
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(managed) + 16) = operation;
+    return managed;
+}
+bool HasUserAuthorization(int mode)
+{
+    return GetUserAuthorizationState(mode) == 1;
+}
+
+const ScriptingInternalCall kApplicationCalls[] = {
+    CORE_BINDING("DazazEngine.Application::Quit", Quit),
+    CORE_BINDING("DazazEngine.Application::CancelQuit", CancelQuit),
+    CORE_BINDING("DazazEngine.Application::Unload", Unload),
+    CORE_BINDING("DazazEngine.Application::GetStreamProgressForLevelByName", GetStreamProgressForLevelByName),
+    CORE_BINDING("DazazEngine.Application::GetStreamProgressForLevel", GetStreamProgressForLevel),
+    CORE_BINDING("DazazEngine.Application::get_streamedBytes", GetStreamedBytes),
+    CORE_BINDING("DazazEngine.Application::CanStreamedLevelBeLoadedByName", CanStreamedLevelBeLoadedByName),
+    CORE_BINDING("DazazEngine.Application::CanStreamedLevelBeLoaded", CanStreamedLevelBeLoaded),
+    CORE_BINDING("DazazEngine.Application::get_isPlaying", GetIsPlaying),
+    CORE_BINDING("DazazEngine.Application::get_isFocused", GetIsFocused),
+    CORE_BINDING("DazazEngine.Application::get_isEditor", GetFalse),
+    CORE_BINDING("DazazEngine.Application::get_isWebPlayer", GetIsWebPlayer),
+    CORE_BINDING("DazazEngine.Application::get_platform", GetPlatform),
+    CORE_BINDING("DazazEngine.Application::GetBuildTags", GetBuildTags),
+    CORE_BINDING("DazazEngine.Application::get_buildGUID", GetBuildGUID),
+    CORE_BINDING("DazazEngine.Application::CaptureScreenshot", CaptureScreenshot),
+    CORE_BINDING("DazazEngine.Application::get_runInBackground", GetRunInBackgroundCall),
+    CORE_BINDING("DazazEngine.Application::set_runInBackground", SetRunInBackgroundCall),
+    CORE_BINDING("DazazEngine.Application::get_dataPath", GetDataPath),
+    CORE_BINDING("DazazEngine.Application::get_streamingAssetsPath", GetStreamingAssetsPathCall),
+    CORE_BINDING("DazazEngine.Application::get_persistentDataPath", GetPersistentDataPathCall),
+    CORE_BINDING("DazazEngine.Application::get_temporaryCachePath", GetTemporaryCachePathCall),
+    CORE_BINDING("DazazEngine.Application::get_srcValue", GetSrcValue),
+    CORE_BINDING("DazazEngine.Application::get_absoluteURL", GetAbsoluteURL),
+    CORE_BINDING("DazazEngine.Application::Internal_ExternalCall", ExternalCall),
+    CORE_BINDING("DazazEngine.Application::get_dazazVersion", GetDazazVersion),
+    CORE_BINDING("DazazEngine.Application::get_version", GetVersion),
+    CORE_BINDING("DazazEngine.Application::get_installerName", GetInstallerName),
+    CORE_BINDING("DazazEngine.Application::get_identifier", GetIdentifier),
+    CORE_BINDING("DazazEngine.Application::get_installMode", GetInstallMode),
+    CORE_BINDING("DazazEngine.Application::get_productName", GetProductName),
+    CORE_BINDING("DazazEngine.Application::get_companyName", GetCompanyName),
+    CORE_BINDING("DazazEngine.Application::get_cloudProjectId", GetCloudProjectId),
+    CORE_BINDING("DazazEngine.Application::RequestAdvertisingIdentifierAsync", RequestAdvertisingIdentifierAsync),
+    CORE_BINDING("DazazEngine.Application::OpenURL", OpenURL),
+    CORE_BINDING("DazazEngine.Application::get_targetFrameRate", GetTargetFrameRate),
+    CORE_BINDING("DazazEngine.Application::set_targetFrameRate", SetTargetFrameRateCall),
+    CORE_BINDING("DazazEngine.Application::get_systemLanguage", GetSystemLanguage),
+    CORE_BINDING("DazazEngine.Application::SetLogCallbackDefined", SetLogCallbackDefined),
+    CORE_BINDING("DazazEngine.Application::GetStackTraceLogType", GetStackTraceLogType),
+    CORE_BINDING("DazazEngine.Application::SetStackTraceLogType", SetStackTraceLogType),
+    CORE_BINDING("DazazEngine.Application::get_backgroundLoadingPriority", GetBackgroundLoadingPriority),
+    CORE_BINDING("DazazEngine.Application::set_backgroundLoadingPriority", SetBackgroundLoadingPriority),
+    CORE_BINDING("DazazEngine.Application::get_internetReachability", GetInternetReachability),
+    CORE_BINDING("DazazEngine.Application::RequestUserAuthorization", RequestUserAuthorization),
+    CORE_BINDING("DazazEngine.Application::HasUserAuthorization", HasUserAuthorization),
+};
+const InternalCallGroup kApplicationGroup("DazazEngine.Application", kApplicationCalls);
+} // namespace ApplicationBindingsDetail

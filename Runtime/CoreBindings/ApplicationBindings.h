@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Runtime/core/strings/CoreString.h"
+#include "Runtime/core/utilities/AsyncOperation.h"
+
+// Engine-side pieces of the Application internal calls that tests and other
+// callers reach directly.
+
+// The log forwarder to the managed Application.CallLogCallback: registered
+// at most once (true) or removed (false).
+void SetApplicationLogCallbackDefined(bool defined);
+bool IsApplicationLogCallbackDefined();
+
+// The screenshot path of a script-given file name: the documents folder
+// joined with the name. Empty, with an error logged, for a name that would
+// leave the folder (a path separator or "..").
+core::string ScreenshotPathForFileName(const core::string& fileName);
+
+// 0 none, 1 carrier data network, 2 local area network.
+int InternetReachabilityFromFlags(bool readable, unsigned int flags);
+
+// Combined permission state of the devices in mode (bit 1 camera, bit 2
+// microphone): 0 undetermined, 1 granted, 2 denied.
+int GetUserAuthorizationState(int mode);
+// The native operation of a permission request (one reference for the
+// caller), or null with an error when a request is pending.
+AsyncOperation* RequestUserAuthorizationOperation(int mode);
+
+// The system-language number of a language tag ("en-GB"); 42 when unknown.
+int SystemLanguageFromTag(const char* tag);

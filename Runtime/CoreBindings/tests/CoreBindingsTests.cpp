@@ -1,0 +1,897 @@
+// The core internal calls as scripts reach them: through the managed engine
+// classes where they exist, else by their full call names.
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "Classes/Shell/PlayerPrefs.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/CoreBindings/ApplicationBindings.h"
+#include "Runtime/CoreBindings/DebugBindings.h"
+#include "Runtime/CoreBindings/RenderingCommandBuffer.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/KeyNameMap.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/files/DataFolders.h"
+#include "Runtime/core/files/FileSystem.h"
+#include "Runtime/core/threads/Thread.h"
+#include "Runtime/core/utilities/CommandLine.h"
+#include "Runtime/scripting/CoreScriptingClasses.h"
+#include "Runtime/scripting/ManagedInvocation.h"
+#include "Runtime/scripting/ScriptingExceptionLogging.h"
+#include "managed/engine/Application.h"
+#include "managed/engine/Debug.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ios/AVCaptureDevice.h"
+#include "platform/ios/CrashReporter.h"
+#include "platform/ios/NSBundle.h"
+#include "platform/ios/NSSearchPaths.h"
+#include "platform/ios/NSUserDefaults.h"
+#include "platform/ios/ScreenshotQueue.h"
+#include "platform/ios/UIApplication.h"
+#include "platform/ios/iPhoneInput.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Threads.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+namespace core_bindings_tests
+{
+using DazazEngine::Application;
+using DazazEngine::ApplicationLogCallback;
+using DazazEngine::Debug;
+
+// What the log core hands to the stack-trace hook: the record's file, mode
+// and context id, whatever thread logged.
+struct LoggedRecord
+{
+    std::string message;
+    std::string file;
+    int mode;
+    int instanceID;
+};
+std::mutex gRecordsLock;
+std::vector<LoggedRecord> gRecords;
+void RecordLogEntry(const char* message, core::string&, core::string&, int, core::string& file, int&, int mode,
+                    int instanceID)
+{
+    std::lock_guard<std::mutex> lock(gRecordsLock);
+    gRecords.push_back(LoggedRecord{message, file.c_str(), mode, instanceID});
+}
+
+// The message of the managed exception a call raises ("" when none).
+template <typename F> std::string RaisedMessage(F call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        System::String* message = e.GetException()->m_message;
+        return message != nullptr ? message->ToUtf8() : std::string("<no message>");
+    }
+    return std::string();
+}
+
+System::String* Text(const char* utf8)
+{
+    return System::String::New(utf8);
+}
+
+class CoreBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        // The player starts scripts on its main thread.
+        Thread::SetCurrentThreadAsMain();
+        input = CreateObject<InputManager>();
+        input->Reset();
+        time = CreateObject<TimeManager>();
+        time->Reset();
+        SetManagerPtrInContext(kInputManager, input);
+        SetManagerPtrInContext(kTimeManager, time);
+        // The scripting manager's awake builds the core class cache (and
+        // reports the classes this engine assembly does not have yet).
+        GetCoreScriptingClasses();
+        iPhoneInput::Reset();
+        SetNSHomeDirectory(m_Folder.path() + "/home");
+        NSUserDefaults::resetStandardUserDefaults();
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kInputManager, nullptr);
+        SetManagerPtrInContext(kTimeManager, nullptr);
+        Object::Delete(input);
+        Object::Delete(time);
+        iPhoneInput::Reset();
+        NSUserDefaults::resetStandardUserDefaults();
+        SetApplicationLogCallbackDefined(false);
+        Application::s_LogCallbackHandler = nullptr;
+        Application::s_LogCallbackHandlerThreaded = nullptr;
+        EngineWorldTest::TearDown();
+    }
+
+    // Every log type extracts its stack trace through the recorder.
+    void RecordLogRecords()
+    {
+        for (int type = 0; type < kLogStackTraceTableSize; ++type)
+            SetLogStackTraceType(LogType(type), kStackTraceLogScriptOnly);
+        gRecords.clear();
+        SetManagedStackTraceExtractor(&RecordLogEntry);
+    }
+    void StopRecordingLogRecords() { InstallManagedStackTraceLogHook(); }
+
+    InputManager* input = nullptr;
+    TimeManager* time = nullptr;
+    TempFolder m_Folder{"core-bindings"};
+};
+
+// --- Debug and the log-handler chain ---------------------------------------
+
+TEST_F(CoreBindingsTest, ScriptLogCarriesItsContextOnTheMainThreadOnly)
+{
+    Transform* transform = Make("context");
+    DazazEngine::Object* context = Managed(transform);
+    LogCapture log;
+    RecordLogRecords();
+    Debug::DebugLogWithContext(Text("from main"), context);
+    std::thread worker(
+        [context]
+        {
+            ro2ded::ThreadAttachScope attached;
+            Debug::DebugLogWithContext(Text("from worker"), context);
+        });
+    worker.join();
+    StopRecordingLogRecords();
+
+    ASSERT_EQ(2u, gRecords.size());
+    EXPECT_EQ("from main", gRecords[0].message);
+    EXPECT_EQ(transform->GetInstanceID(), gRecords[0].instanceID);
+    EXPECT_EQ("Runtime/CoreBindings/DebugBindings.cpp", gRecords[0].file);
+    EXPECT_EQ(kLogModeScriptingLog | kLogModeMayIgnoreLineNumber, gRecords[0].mode);
+    EXPECT_EQ("from worker", gRecords[1].message);
+    EXPECT_EQ(0, gRecords[1].instanceID);
+    EXPECT_EQ(1, log.CountMessages("from main", kLogTypeLog));
+}
+
+TEST_F(CoreBindingsTest, LogTypesMapToTheirModesAndUnknownTypesToTheAssertBits)
+{
+    const struct
+    {
+        int type;
+        int mode;
+    } cases[] = {
+        {0, kLogModeScriptingError},      {1, kLogModeScriptingAssertion}, {2, kLogModeScriptingWarning},
+        {3, kLogModeScriptingLog},        {4, kLogModeScriptingException}, {7, kLogModeScriptingAssertion},
+        {-1, kLogModeScriptingAssertion},
+    };
+    LogCapture log;
+    RecordLogRecords();
+    for (const auto& c : cases)
+        DazazEngine::DebugLogHandler::Internal_Log(c.type, Text("typed"), nullptr);
+    StopRecordingLogRecords();
+    ASSERT_EQ(std::size(cases), gRecords.size());
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].mode | kLogModeMayIgnoreLineNumber, gRecords[i].mode) << "type " << cases[i].type;
+    EXPECT_EQ(3, log.CountMessages("typed", kLogTypeAssert));
+}
+
+TEST_F(CoreBindingsTest, LoggerFormatsFiltersAndLetsExceptionsThrough)
+{
+    LogCapture log;
+    Debug::DebugLogError(nullptr);
+    EXPECT_EQ(1, log.CountMessages("Null", kLogTypeError));
+
+    System::ArrayOf<System::Object*>* args = System::ArrayOf<System::Object*>::New(2);
+    args->Data()[0] = Text("a");
+    args->Data()[1] = ro2ded::Box(int32_t(5));
+    Debug::DebugLogWarningFormat(Text("{0}={1}"), args);
+    EXPECT_EQ(1, log.CountMessages("a=5", kLogTypeWarning));
+    // A placeholder beyond the arguments raises and logs nothing.
+    EXPECT_NE("", RaisedMessage([&] { Debug::DebugLogFormat(Text("{2}"), args); }));
+
+    DazazEngine::EngineLogger* logger = Debug::Logger();
+    logger->set_filterLogType(int32_t(DazazEngine::LogType::Error));
+    Debug::DebugLog(Text("filtered out"));
+    Debug::DebugLogException(ro2ded::New<System::Exception>(Text("passes the filter")));
+    logger->set_logEnabled(false);
+    Debug::DebugLogException(ro2ded::New<System::Exception>(Text("logger disabled")));
+    logger->set_logEnabled(true);
+    logger->set_filterLogType(int32_t(DazazEngine::LogType::Log));
+
+    EXPECT_EQ(0, log.CountMessages("filtered out", kLogTypeLog));
+    EXPECT_EQ(1, log.CountMessages("passes the filter", kLogTypeException));
+    EXPECT_EQ(0, log.CountMessages("logger disabled", kLogTypeException));
+}
+
+TEST_F(CoreBindingsTest, DrawRayAndDrawLineMakeNoVisibleChange)
+{
+    const DazazEngine::Vector3 start{1, 2, 3}, direction{0, 1, 0};
+    LogCapture log;
+    Debug::DebugDrawRayWhite(start, direction);
+    Debug::DebugDrawLineWhite(start, DazazEngine::Vector3{1, 3, 3});
+    Debug::Break();
+    Debug::DebugBreak();
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_FALSE(Debug::get_developerConsoleVisible());
+    Debug::set_developerConsoleVisible(true);
+    EXPECT_FALSE(Debug::get_developerConsoleVisible());
+}
+
+int gMainHandlerCalls = 0;
+int gThreadedHandlerCalls = 0;
+void CountMainHandler(System::String*, System::String*, int32_t)
+{
+    ++gMainHandlerCalls;
+}
+void CountThreadedHandler(System::String*, System::String*, int32_t)
+{
+    ++gThreadedHandlerCalls;
+}
+
+TEST_F(CoreBindingsTest, LogEntriesReachManagedHandlersByThread)
+{
+    ApplicationLogCallback* main = ApplicationLogCallback::Create(&CountMainHandler);
+    ApplicationLogCallback* threaded = ApplicationLogCallback::Create(&CountThreadedHandler);
+    Application::ApplicationAddLogHandler(main);
+    Application::ApplicationAddLogHandler(main);
+    Application::ApplicationAddThreadedLogHandler(threaded);
+    EXPECT_TRUE(IsApplicationLogCallbackDefined());
+    gMainHandlerCalls = gThreadedHandlerCalls = 0;
+
+    Debug::DebugLog(Text("main entry"));
+    EXPECT_EQ(2, gMainHandlerCalls); // added twice, runs twice
+    EXPECT_EQ(1, gThreadedHandlerCalls);
+
+    std::thread worker(
+        []
+        {
+            ro2ded::ThreadAttachScope attached;
+            Debug::DebugLog(Text("worker entry"));
+        });
+    worker.join();
+    EXPECT_EQ(2, gMainHandlerCalls);
+    EXPECT_EQ(2, gThreadedHandlerCalls);
+
+    Application::ApplicationRemoveLogHandler(main);
+    Debug::DebugLog(Text("after one removal"));
+    EXPECT_EQ(3, gMainHandlerCalls);
+}
+
+TEST_F(CoreBindingsTest, LogCallbackIsRegisteredOnce)
+{
+    auto& callbacks = GetGlobalCallbacks().logMessage;
+    const UInt32 before = callbacks.GetCount();
+    Application::SetLogCallbackDefined(true);
+    Application::SetLogCallbackDefined(true);
+    EXPECT_EQ(before + 1, callbacks.GetCount());
+    Application::SetLogCallbackDefined(false);
+    Application::SetLogCallbackDefined(false);
+    EXPECT_EQ(before, callbacks.GetCount());
+}
+
+TEST_F(CoreBindingsTest, UnhandledExceptionOnAWorkerThreadReturns)
+{
+    static ro2ded::InternalCall<void(System::String*, System::String*, System::String*)> s_Handler(
+        "DazazEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler(System.String,System.String,"
+        "System.String)");
+    std::thread worker(
+        []
+        {
+            ro2ded::ThreadAttachScope attached;
+            s_Handler(Text("E"), Text("m"), Text("t"));
+        });
+    worker.join();
+    EXPECT_FALSE(CrashReporter::GetUnhandledManagedException().hasManagedException);
+}
+
+TEST_F(CoreBindingsTest, UnhandledExceptionOnTheMainThreadEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static ro2ded::InternalCall<void(System::String*, System::String*, System::String*)> s_Handler(
+        "DazazEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler(System.String,System.String,"
+        "System.String)");
+    EXPECT_EXIT(s_Handler(Text("E"), Text("m"), Text("t")), ::testing::KilledBySignal(SIGABRT), "");
+}
+
+TEST_F(CoreBindingsTest, CrashReportsAreReadOnlyByListedIdentifiers)
+{
+    static ro2ded::InternalCall<System::ArrayOf<System::String*>*()> s_GetReports(
+        "DazazEngine.CrashReport::GetReports()");
+    static ro2ded::InternalCall<System::String*(System::String*, double*)> s_GetReportData(
+        "DazazEngine.CrashReport::GetReportData(System.String,System.Double&)");
+    static ro2ded::InternalCall<void(System::String*)> s_RemoveReport(
+        "DazazEngine.CrashReport::RemoveReport(System.String)");
+
+    EXPECT_EQ(0, s_GetReports()->get_Length());
+    ASSERT_TRUE(CrashReporter::WriteReport("report-1", 1700000000.7, "crashed here"));
+    std::ofstream(CrashReporter::GetCrashReportFolder() + "/garbage") << "not a report";
+    const std::string outside = NSCachesDirectory() + "/outside.txt";
+    std::ofstream(outside) << "CrashReport 5\nsecret";
+
+    EXPECT_EQ(2, s_GetReports()->get_Length());
+    double time = -1.0;
+    System::String* data = s_GetReportData(Text("report-1"), &time);
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ("crashed here", data->ToUtf8());
+    EXPECT_EQ(1700000000.0, time);
+
+    LogCapture log;
+    EXPECT_EQ(nullptr, s_GetReportData(Text("garbage"), &time));
+    EXPECT_NE(std::string::npos, log.ConsoleText().find("CrashReporter: failed to init crash report"));
+    EXPECT_EQ(nullptr, s_GetReportData(Text("../outside.txt"), &time));
+    EXPECT_EQ(0.0, time);
+
+    s_RemoveReport(Text("../outside.txt"));
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    s_RemoveReport(Text("report-1"));
+    s_RemoveReport(Text("missing"));
+    EXPECT_EQ(1, s_GetReports()->get_Length());
+}
+
+// A game script that logs with itself as context, as the engine calls it.
+struct LoggingScript : System::Object
+{
+    static inline int s_Runs = 0;
+    static void Run(DazazEngine::Object* context)
+    {
+        ++s_Runs;
+        Debug::DebugLogWithContext(Text("script says hello"), context);
+        Debug::DebugLogError(nullptr);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<LoggingScript>& c)
+    {
+        c.Name("CoreBindingsScripts.dll", "Scripts", "LoggingScript").Method("Run", &LoggingScript::Run);
+    }
+};
+
+std::vector<std::string> gHandledConditions;
+void CollectCondition(System::String* condition, System::String*, int32_t type)
+{
+    gHandledConditions.push_back(std::to_string(type) + ":" + condition->ToUtf8());
+}
+
+TEST_F(CoreBindingsTest, ScriptLogReachesTheEngineLogAndTheScriptsHandlers)
+{
+    Transform* transform = Make("scripted");
+    Application::ApplicationAddLogHandler(ApplicationLogCallback::Create(&CollectCondition));
+    gHandledConditions.clear();
+    LogCapture log;
+    RecordLogRecords();
+
+    ManagedInvocation invocation;
+    invocation.InitByClassAndName(ro2ded::ClassOf<LoggingScript>(), "Run");
+    invocation.AddObject(Managed(transform));
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    StopRecordingLogRecords();
+
+    EXPECT_EQ(nullptr, exception);
+    EXPECT_EQ(1, LoggingScript::s_Runs);
+    ASSERT_EQ(2u, gRecords.size());
+    EXPECT_EQ(transform->GetInstanceID(), gRecords[0].instanceID);
+    EXPECT_EQ("Runtime/CoreBindings/DebugBindings.cpp", gRecords[0].file);
+    EXPECT_EQ(1, log.CountMessages("script says hello", kLogTypeLog));
+    EXPECT_EQ(1, log.CountMessages("Null", kLogTypeError));
+    EXPECT_EQ((std::vector<std::string>{"3:script says hello", "0:Null"}), gHandledConditions);
+}
+
+// --- Application -----------------------------------------------------------
+
+TEST_F(CoreBindingsTest, QuitUnloadAndCancelSetTheInputManagerFlags)
+{
+    Application::Quit();
+    EXPECT_TRUE(input->GetShouldQuit());
+    EXPECT_TRUE(input->GetShouldUnload());
+    Application::CancelQuit();
+    EXPECT_FALSE(input->GetShouldQuit());
+    EXPECT_FALSE(input->GetShouldUnload());
+    Application::Unload();
+    EXPECT_FALSE(input->GetShouldQuit());
+    EXPECT_TRUE(input->GetShouldUnload());
+}
+
+int gShellFrameRate = 12345;
+void RecordShellFrameRate(int rate)
+{
+    gShellFrameRate = rate;
+}
+
+TEST_F(CoreBindingsTest, TargetFrameRateIsStoredUnchangedAndReachesTheShell)
+{
+    PlayerShellServices& shell = GetPlayerShellServices();
+    void (*saved)(int) = shell.framerateChanged;
+    shell.framerateChanged = &RecordShellFrameRate;
+    for (int rate : {0, -7, 240, 30})
+    {
+        Application::set_targetFrameRate(rate);
+        EXPECT_EQ(rate, Application::get_targetFrameRate());
+        EXPECT_EQ(rate, gShellFrameRate);
+    }
+    shell.framerateChanged = saved;
+    SetTargetFrameRateValue(-1);
+}
+
+TEST_F(CoreBindingsTest, ScreenshotRequestsClampTheSuperSizeAndStayInTheDocumentsFolder)
+{
+    const struct
+    {
+        const char* name;
+        int superSize;
+        bool queued;
+        int storedSuperSize;
+    } cases[] = {
+        {"a.png", 40, true, 16},   {"a.png", -3, true, 0},     {"b.png", 4, true, 4},
+        {"../a.png", 1, false, 0}, {"sub/a.png", 1, false, 0}, {"..", 1, false, 0},
+    };
+    LogCapture log;
+    for (const auto& c : cases)
+    {
+        std::string path;
+        int superSize = 0;
+        ScreenshotQueue::Take(path, superSize);
+        Application::CaptureScreenshot(Text(c.name), c.superSize);
+        ASSERT_EQ(c.queued, ScreenshotQueue::Take(path, superSize)) << c.name;
+        if (c.queued)
+        {
+            EXPECT_EQ(NSDocumentDirectory() + "/" + c.name, path);
+            EXPECT_EQ(c.storedSuperSize, superSize);
+        }
+    }
+    EXPECT_EQ(3, log.CountMessages("must not contain a path", kLogTypeError));
+}
+
+TEST_F(CoreBindingsTest, FixedAnswersOfThisPlayer)
+{
+    EXPECT_EQ(0.0f, Application::GetStreamProgressForLevel(-1));
+    EXPECT_EQ(0.0f, Application::GetStreamProgressForLevel(0)); // no scenes in the build
+    EXPECT_EQ(1.0f, Application::GetStreamProgressForLevelByName(Text("anything")));
+    EXPECT_FALSE(Application::CanStreamedLevelBeLoaded(0));
+    EXPECT_EQ(0, Application::get_streamedBytes());
+    EXPECT_EQ(8, Application::get_platform());
+    EXPECT_TRUE(Application::ApplicationIsMobilePlatform());
+    EXPECT_FALSE(Application::ApplicationIsConsolePlatform());
+    EXPECT_FALSE(Application::get_isEditor());
+    EXPECT_FALSE(Application::get_isWebPlayer());
+    EXPECT_EQ("5.6.6f2", Application::get_dazazVersion()->ToUtf8());
+    const core::string savedFolder = GetFileSystem().GetApplicationContentsFolder();
+    GetFileSystem().SetApplicationFolder("/app/Game.app");
+    EXPECT_EQ("/app/Game.app/Data", Application::get_dataPath()->ToUtf8());
+    EXPECT_EQ(Application::get_dataPath()->ToUtf8() + "/Raw", Application::get_streamingAssetsPath()->ToUtf8());
+    GetFileSystem().SetApplicationFolder(savedFolder.c_str());
+    EXPECT_EQ("00000000000000000000000000000000", Application::get_buildGUID()->ToUtf8());
+}
+
+core::string gDocumentsFolder;
+core::string DocumentsFolderForTest()
+{
+    return gDocumentsFolder;
+}
+
+TEST_F(CoreBindingsTest, PersistentDataPathIsEmptyWhenAFileTakesItsPlace)
+{
+    gDocumentsFolder = (m_Folder.path() + "/Documents").c_str();
+    SetShellFolderProvider(&DocumentsFolderForTest, nullptr);
+    EXPECT_EQ(gDocumentsFolder.c_str(), Application::get_persistentDataPath()->ToUtf8());
+    EXPECT_TRUE(std::filesystem::is_directory(gDocumentsFolder.c_str()));
+    gDocumentsFolder = (m_Folder.path() + "/plain").c_str();
+    std::ofstream(gDocumentsFolder.c_str()) << "x";
+    EXPECT_EQ("", Application::get_persistentDataPath()->ToUtf8());
+    SetShellFolderProvider(nullptr, nullptr);
+}
+
+TEST_F(CoreBindingsTest, OpenURLHandsEveryTextToTheApplicationObjectAsItIs)
+{
+    UIApplication& app = UIApplication::sharedApplication();
+    const size_t before = app.openedURLs().size();
+    const char* urls[] = {"https://example.invalid/a?b=c", "mygame://open; rm -rf /", "$(touch /tmp/x)"};
+    for (const char* url : urls)
+        Application::OpenURL(Text(url));
+    ASSERT_EQ(before + 3, app.openedURLs().size());
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(urls[i], app.openedURLs()[before + i]);
+}
+
+TEST_F(CoreBindingsTest, StackTraceSettingsIgnoreLogTypesOutsideTheTable)
+{
+    LogCapture log; // restores the table afterwards
+    Application::SetStackTraceLogType(3, 2);
+    EXPECT_EQ(2, Application::GetStackTraceLogType(3));
+    for (int type : {-1, 6, 1000000})
+    {
+        Application::SetStackTraceLogType(type, 2);
+        EXPECT_EQ(0, Application::GetStackTraceLogType(type));
+    }
+}
+
+TEST_F(CoreBindingsTest, UserAuthorizationFinishesAtOnceWhenDecided)
+{
+    AVCaptureDevice::Reset();
+    // No device bit: granted at once.
+    AsyncOperation* none = RequestUserAuthorizationOperation(0);
+    ASSERT_NE(nullptr, none);
+    EXPECT_TRUE(none->IsDone());
+    none->Release();
+    EXPECT_TRUE(Application::HasUserAuthorization(0));
+    // No camera on the host: denied at once.
+    EXPECT_FALSE(Application::HasUserAuthorization(1));
+
+    AVCaptureDevice::SetDevice(AVCaptureDevice::kMediaTypeVideo, true, AVCaptureDevice::kNotDetermined);
+    AVCaptureDevice::SetDevice(AVCaptureDevice::kMediaTypeAudio, true, AVCaptureDevice::kNotDetermined);
+    AsyncOperation* waiting = RequestUserAuthorizationOperation(3);
+    ASSERT_NE(nullptr, waiting);
+    EXPECT_FALSE(waiting->IsDone());
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, RequestUserAuthorizationOperation(1));
+        EXPECT_EQ(1, log.CountMessages("A RequestUserAuthorization is already pending.", kLogTypeError));
+    }
+    AVCaptureDevice::AnswerAccessRequests(AVCaptureDevice::kMediaTypeVideo, true);
+    EXPECT_FALSE(waiting->IsDone());
+    AVCaptureDevice::AnswerAccessRequests(AVCaptureDevice::kMediaTypeAudio, true);
+    EXPECT_TRUE(waiting->IsDone());
+    EXPECT_TRUE(Application::HasUserAuthorization(3));
+    waiting->Release();
+    AsyncOperation* again = RequestUserAuthorizationOperation(1);
+    ASSERT_NE(nullptr, again);
+    again->Release();
+    AVCaptureDevice::Reset();
+}
+
+TEST_F(CoreBindingsTest, CallTextsForAHostingPage)
+{
+    System::ArrayOf<System::Object*>* none = System::ArrayOf<System::Object*>::New(0);
+    EXPECT_EQ("f();", Application::ApplicationBuildCallText(Text("f"), none)->ToUtf8());
+    System::ArrayOf<System::Object*>* args = System::ArrayOf<System::Object*>::New(5);
+    args->Data()[0] = Text("say \"hi\"\n");
+    args->Data()[1] = ro2ded::Box(int32_t(-3));
+    args->Data()[2] = nullptr;
+    args->Data()[3] = ro2ded::Box(char16_t(u'"'));
+    System::ArrayOf<System::Object*>* list = System::ArrayOf<System::Object*>::New(2);
+    list->Data()[0] = ro2ded::Box(uint8_t(7));
+    list->Data()[1] = Text("x");
+    args->Data()[4] = list;
+    EXPECT_EQ("g(\"say \\\"hi\\\"\\n\",-3,null,\"\\\"\",[7,\"x\"]);",
+              Application::ApplicationBuildCallText(Text("g"), args)->ToUtf8());
+    EXPECT_NE("", RaisedMessage([] { Application::ApplicationBuildCallText(Text("f"), nullptr); }));
+}
+
+TEST(CoreBindingsPureTest, ReachabilityAndLanguageTables)
+{
+    EXPECT_EQ(0, InternetReachabilityFromFlags(false, 0x2));
+    EXPECT_EQ(0, InternetReachabilityFromFlags(true, 0x0));
+    EXPECT_EQ(0, InternetReachabilityFromFlags(true, 0x2 | 0x4));
+    EXPECT_EQ(1, InternetReachabilityFromFlags(true, 0x2 | 0x4 | 0x40000));
+    EXPECT_EQ(2, InternetReachabilityFromFlags(true, 0x2));
+    EXPECT_EQ(10, SystemLanguageFromTag("en-GB"));
+    EXPECT_EQ(40, SystemLanguageFromTag("zh-Hans"));
+    EXPECT_EQ(41, SystemLanguageFromTag("zh-Hant-TW"));
+    EXPECT_EQ(42, SystemLanguageFromTag("xx"));
+    EXPECT_EQ(42, SystemLanguageFromTag(nullptr));
+}
+
+// --- Time ------------------------------------------------------------------
+
+TEST_F(CoreBindingsTest, TimeSettersClampAndRefuse)
+{
+    static ro2ded::InternalCall<void(float)> s_SetFixed("DazazEngine.Time::set_fixedDeltaTime(System.Single)");
+    static ro2ded::InternalCall<float()> s_GetFixed("DazazEngine.Time::get_fixedDeltaTime()");
+    static ro2ded::InternalCall<void(float)> s_SetMax("DazazEngine.Time::set_maximumDeltaTime(System.Single)");
+    static ro2ded::InternalCall<float()> s_GetMax("DazazEngine.Time::get_maximumDeltaTime()");
+    static ro2ded::InternalCall<void(float)> s_SetParticle(
+        "DazazEngine.Time::set_maximumParticleDeltaTime(System.Single)");
+    static ro2ded::InternalCall<float()> s_GetParticle("DazazEngine.Time::get_maximumParticleDeltaTime()");
+    static ro2ded::InternalCall<void(float)> s_SetScale("DazazEngine.Time::set_timeScale(System.Single)");
+    static ro2ded::InternalCall<float()> s_GetScale("DazazEngine.Time::get_timeScale()");
+    static ro2ded::InternalCall<void(int32_t)> s_SetCapture("DazazEngine.Time::set_captureFramerate(System.Int32)");
+    static ro2ded::InternalCall<int32_t()> s_GetCapture("DazazEngine.Time::get_captureFramerate()");
+
+    s_SetFixed(0.0f);
+    EXPECT_FLOAT_EQ(0.0001f, s_GetFixed());
+    s_SetFixed(60.0f);
+    EXPECT_FLOAT_EQ(10.0f, s_GetFixed());
+    EXPECT_GE(s_GetMax(), 10.0f);
+
+    s_SetFixed(0.02f);
+    s_SetMax(0.01f);
+    EXPECT_FLOAT_EQ(0.02f, s_GetMax());
+    s_SetParticle(0.005f);
+    EXPECT_FLOAT_EQ(0.02f, s_GetParticle());
+
+    s_SetScale(2.0f);
+    {
+        LogCapture log;
+        s_SetScale(-1.0f);
+        s_SetScale(101.0f);
+        EXPECT_EQ(2,
+                  log.CountMessages("Time.timeScale is out of range. Needs to be between 0 and 100.", kLogTypeError));
+    }
+    EXPECT_EQ(2.0f, s_GetScale());
+    s_SetScale(100.0f);
+    EXPECT_EQ(100.0f, s_GetScale());
+    s_SetScale(0.0f);
+    EXPECT_EQ(0.0f, s_GetScale());
+
+    s_SetCapture(-5);
+    EXPECT_EQ(-5, s_GetCapture());
+}
+
+TEST_F(CoreBindingsTest, TimeCallsWithoutATimeManagerReadZero)
+{
+    static ro2ded::InternalCall<float()> s_GetDelta("DazazEngine.Time::get_deltaTime()");
+    static ro2ded::InternalCall<void(float)> s_SetScale("DazazEngine.Time::set_timeScale(System.Single)");
+    SetManagerPtrInContext(kTimeManager, nullptr);
+    EXPECT_EQ(0.0f, s_GetDelta());
+    s_SetScale(3.0f);
+    SetManagerPtrInContext(kTimeManager, time);
+}
+
+// --- Input -----------------------------------------------------------------
+
+TEST_F(CoreBindingsTest, KeyAndMouseQueriesCheckTheirArguments)
+{
+    static ro2ded::InternalCall<bool(int32_t)> s_GetKeyInt("DazazEngine.Input::GetKeyInt(System.Int32)");
+    static ro2ded::InternalCall<bool(int32_t)> s_GetKeyUpInt("DazazEngine.Input::GetKeyUpInt(System.Int32)");
+    static ro2ded::InternalCall<bool(int32_t)> s_GetKeyDownInt("DazazEngine.Input::GetKeyDownInt(System.Int32)");
+    static ro2ded::InternalCall<bool(System::String*)> s_GetKeyString("DazazEngine.Input::GetKeyString(System.String)");
+    static ro2ded::InternalCall<bool(int32_t)> s_GetMouseButton("DazazEngine.Input::GetMouseButton(System.Int32)");
+
+    const struct
+    {
+        const char* what;
+        std::function<bool()> call;
+        const char* raised;
+    } cases[] = {
+        {"GetKeyInt(0)", [] { return s_GetKeyInt(0); }, ""},
+        {"GetKeyInt(569)", [] { return s_GetKeyInt(569); }, ""},
+        {"GetKeyInt(570)", [] { return s_GetKeyInt(570); }, "Invalid KeyCode enum."},
+        {"GetKeyInt(-1)", [] { return s_GetKeyInt(-1); }, "Invalid KeyCode enum."},
+        {"GetKeyUpInt(570)", [] { return s_GetKeyUpInt(570); }, "Invalid KeyCode enum."},
+        {"GetKeyDownInt(-5)", [] { return s_GetKeyDownInt(-5); }, "Invalid KeyCode enum."},
+        {"GetKeyString(\"\")", [] { return s_GetKeyString(Text("")); }, "Input Key named:  is unknown"},
+        {"GetKeyString(\"nokey\")", [] { return s_GetKeyString(Text("nokey")); }, "Input Key named: nokey is unknown"},
+        {"GetMouseButton(7)", [] { return s_GetMouseButton(7); }, "Invalid mouse button index."},
+        {"GetMouseButton(-1)", [] { return s_GetMouseButton(-1); }, "Invalid mouse button index."},
+        {"GetMouseButton(6)", [] { return s_GetMouseButton(6); }, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.raised, RaisedMessage(c.call)) << c.what;
+
+    input->SetKeyState(329, true);
+    EXPECT_TRUE(s_GetMouseButton(6));
+    EXPECT_FALSE(s_GetKeyInt(0));
+}
+
+TEST_F(CoreBindingsTest, AKeyPressedAndReleasedInOneFrameIsDownUpAndHeld)
+{
+    static ro2ded::InternalCall<bool(int32_t)> s_GetKeyInt("DazazEngine.Input::GetKeyInt(System.Int32)");
+    static ro2ded::InternalCall<bool(int32_t)> s_GetKeyUpInt("DazazEngine.Input::GetKeyUpInt(System.Int32)");
+    static ro2ded::InternalCall<bool(int32_t)> s_GetKeyDownInt("DazazEngine.Input::GetKeyDownInt(System.Int32)");
+    static ro2ded::InternalCall<bool(System::String*)> s_GetKeyDownString(
+        "DazazEngine.Input::GetKeyDownString(System.String)");
+    const int space = StringToKey("space");
+    ASSERT_NE(0, space);
+    input->SetKeyState(space, true);
+    input->SetKeyState(space, false);
+    EXPECT_TRUE(s_GetKeyInt(space));
+    EXPECT_TRUE(s_GetKeyDownInt(space));
+    EXPECT_TRUE(s_GetKeyUpInt(space));
+    EXPECT_TRUE(s_GetKeyDownString(Text("space")));
+    input->NewFrame();
+    EXPECT_FALSE(s_GetKeyInt(space));
+}
+
+TEST_F(CoreBindingsTest, AxisOfSeveralSameNamedAxesIsTheLargestMagnitude)
+{
+    static ro2ded::InternalCall<float(System::String*)> s_GetAxis("DazazEngine.Input::GetAxis(System.String)");
+    static ro2ded::InternalCall<void()> s_Reset("DazazEngine.Input::ResetInputAxes()");
+    const struct
+    {
+        float first, second, expected;
+    } cases[] = {{0.3f, -0.8f, -0.8f}, {0.5f, -0.5f, 0.5f}, {0.0f, 0.0f, 0.0f}};
+    for (const auto& c : cases)
+    {
+        input->GetAxes().clear();
+        input->GetAxes().push_back(InputAxis("Twin"));
+        input->GetAxes().push_back(InputAxis("Twin"));
+        input->GetAxes()[0].value = c.first;
+        input->GetAxes()[1].value = c.second;
+        EXPECT_EQ(c.expected, s_GetAxis(Text("Twin")));
+        s_Reset();
+        EXPECT_EQ(c.expected, s_GetAxis(Text("Twin")));
+    }
+    EXPECT_EQ(0.0f, s_GetAxis(Text("No Such Axis")));
+}
+
+TEST_F(CoreBindingsTest, TouchesArriveFromTheFeedAsTheirValue)
+{
+    static ro2ded::InternalCall<int32_t()> s_TouchCount("DazazEngine.Input::get_touchCount()");
+    static ro2ded::InternalCall<void(int32_t, iPhoneTouchValue*)> s_GetTouch(
+        "DazazEngine.Input::INTERNAL_CALL_GetTouch(System.Int32,DazazEngine.Touch&)");
+    static ro2ded::InternalCall<bool()> s_MousePresent("DazazEngine.Input::get_mousePresent()");
+    static ro2ded::InternalCall<bool()> s_TouchSupported("DazazEngine.Input::get_touchSupported()");
+
+    EXPECT_FALSE(s_MousePresent());
+    EXPECT_TRUE(s_TouchSupported());
+    iPhoneTouchValue out;
+    EXPECT_EQ("Index out of bounds.", RaisedMessage([&] { s_GetTouch(0, &out); }));
+
+    iPhoneTouchValue touch;
+    touch.positionX = 10.0f;
+    touch.positionY = 20.0f;
+    touch.tapCount = 2;
+    touch.phase = 1;
+    touch.azimuthAngle = 0.25f;
+    ASSERT_TRUE(iPhoneInput::AddTouch(touch));
+    iPhoneInput::PublishTouches();
+    ASSERT_EQ(1, s_TouchCount());
+    s_GetTouch(0, &out);
+    EXPECT_EQ(0, std::memcmp(&touch, &out, sizeof(out)));
+    EXPECT_EQ("Index out of bounds.", RaisedMessage([&] { s_GetTouch(s_TouchCount(), &out); }));
+    EXPECT_EQ("Index out of bounds.", RaisedMessage([&] { s_GetTouch(-1, &out); }));
+}
+
+TEST_F(CoreBindingsTest, TheTouchFeedHoldsAtMostItsRecords)
+{
+    LogCapture log;
+    for (int i = 0; i < iPhoneInput::kMaxTouches; ++i)
+        ASSERT_TRUE(iPhoneInput::AddTouch(iPhoneTouchValue()));
+    EXPECT_FALSE(iPhoneInput::AddTouch(iPhoneTouchValue()));
+    EXPECT_EQ(1, log.CountMessages("Out of free touches!", kLogTypeError));
+    iPhoneInput::PublishTouches();
+    EXPECT_EQ(iPhoneInput::kMaxTouches, iPhoneInput::GetTouchCount());
+    iPhoneTouchValue last;
+    ASSERT_TRUE(iPhoneInput::GetTouch(iPhoneInput::kMaxTouches - 1, last));
+    EXPECT_EQ(iPhoneInput::kMaxTouches - 1, last.fingerId);
+}
+
+TEST_F(CoreBindingsTest, ThePlayerCommandLineFeedsTheInputLayer)
+{
+    const char* argv[] = {"player",
+                          "-device-orientation",
+                          "3",
+                          "-multi-touch",
+                          "1",
+                          "-acceleration",
+                          "0.5,0,-1",
+                          "-controller",
+                          "Pad A",
+                          "Pad B",
+                          "-touch",
+                          "10,20",
+                          "30,40,1",
+                          "nonsense",
+                          "-capture-devices",
+                          "camera"};
+    InitCommandLine(int(std::size(argv)), argv);
+    LogCapture log;
+    iPhoneInput::ApplyCommandLineFeed();
+    AVCaptureDevice::ApplyCommandLine();
+    const char* plain[] = {"player"};
+    InitCommandLine(1, plain);
+
+    EXPECT_EQ(3, iPhoneInput::GetDeviceOrientation());
+    EXPECT_TRUE(iPhoneInput::IsMultiTouchEnabled());
+    EXPECT_EQ(1, iPhoneInput::GetAccelerationEventCount());
+    EXPECT_EQ((std::vector<std::string>{"Pad A", "Pad B"}), iPhoneInput::GetControllerNames());
+    ASSERT_EQ(2, iPhoneInput::GetTouchCount());
+    iPhoneTouchValue second;
+    ASSERT_TRUE(iPhoneInput::GetTouch(1, second));
+    EXPECT_EQ(30.0f, second.positionX);
+    EXPECT_EQ(1, second.phase);
+    EXPECT_EQ(1, log.CountMessages("Ignoring the input feed value -touch nonsense", kLogTypeError));
+    EXPECT_TRUE(AVCaptureDevice::HasDevice(AVCaptureDevice::kMediaTypeVideo));
+    EXPECT_FALSE(AVCaptureDevice::HasDevice(AVCaptureDevice::kMediaTypeAudio));
+    AVCaptureDevice::Reset();
+}
+
+TEST_F(CoreBindingsTest, AccelerationEventsAndOrientationComeFromTheShell)
+{
+    static ro2ded::InternalCall<int32_t()> s_EventCount("DazazEngine.Input::get_accelerationEventCount()");
+    static ro2ded::InternalCall<void(int32_t, iPhoneAccelerationEvent*)> s_GetEvent(
+        "DazazEngine.Input::INTERNAL_CALL_GetAccelerationEvent(System.Int32,DazazEngine.AccelerationEvent&)");
+    static ro2ded::InternalCall<int32_t()> s_Orientation("DazazEngine.Input::get_deviceOrientation()");
+
+    std::thread motion(
+        []
+        {
+            for (int i = 0; i < 3; ++i)
+                iPhoneInput::AddAccelerationEvent(iPhoneAccelerationEvent{0.1f * i, 0.0f, -1.0f, 0.01f * i});
+        });
+    motion.join();
+    ASSERT_EQ(3, s_EventCount());
+    iPhoneAccelerationEvent event;
+    s_GetEvent(2, &event);
+    EXPECT_FLOAT_EQ(0.2f, event.x);
+    EXPECT_FLOAT_EQ(0.02f, event.deltaTime);
+    EXPECT_EQ("Index out of bounds.", RaisedMessage([&] { s_GetEvent(3, &event); }));
+
+    iPhoneInput::SetDeviceOrientation(6);
+    EXPECT_EQ(6, s_Orientation());
+    iPhoneInput::SetDeviceOrientation(9);
+    EXPECT_EQ(6, s_Orientation());
+}
+
+// --- PlayerPrefs -----------------------------------------------------------
+
+std::vector<int> gDeleteAllPhases;
+void RecordDeleteAllPhase(int phase)
+{
+    gDeleteAllPhases.push_back(phase);
+}
+
+TEST_F(CoreBindingsTest, PreferencesKeepTheirKindsThroughTheCalls)
+{
+    static ro2ded::InternalCall<bool(System::String*, float)> s_TrySetFloat(
+        "DazazEngine.PlayerPrefs::TrySetFloat(System.String,System.Single)");
+    static ro2ded::InternalCall<bool(System::String*, System::String*)> s_TrySetString(
+        "DazazEngine.PlayerPrefs::TrySetSetString(System.String,System.String)");
+    static ro2ded::InternalCall<int32_t(System::String*, int32_t)> s_GetInt(
+        "DazazEngine.PlayerPrefs::GetInt(System.String,System.Int32)");
+    static ro2ded::InternalCall<float(System::String*, float)> s_GetFloat(
+        "DazazEngine.PlayerPrefs::GetFloat(System.String,System.Single)");
+    static ro2ded::InternalCall<System::String*(System::String*, System::String*)> s_GetString(
+        "DazazEngine.PlayerPrefs::GetString(System.String,System.String)");
+    static ro2ded::InternalCall<bool(System::String*)> s_HasKey("DazazEngine.PlayerPrefs::HasKey(System.String)");
+    static ro2ded::InternalCall<void()> s_DeleteAll("DazazEngine.PlayerPrefs::DeleteAll()");
+
+    EXPECT_TRUE(s_TrySetFloat(Text("k"), 2.5f));
+    EXPECT_EQ(7, s_GetInt(Text("k"), 7));
+    EXPECT_EQ(2.5f, s_GetFloat(Text("k"), 0.0f));
+    EXPECT_TRUE(s_TrySetString(Text("a@b"), Text("text")));
+    EXPECT_EQ("text", s_GetString(Text("a_b"), Text("d"))->ToUtf8());
+    EXPECT_EQ(9, s_GetInt(Text("a_b"), 9));
+    EXPECT_EQ("d", s_GetString(Text("missing"), Text("d"))->ToUtf8());
+
+    NSUserDefaults::standardUserDefaults().setRefusesWrites(true);
+    EXPECT_FALSE(s_TrySetFloat(Text("refused"), 1.0f));
+    NSUserDefaults::standardUserDefaults().setRefusesWrites(false);
+
+    gDeleteAllPhases.clear();
+    GetPlayerPrefsDeleteAllCallbacks().Register(&RecordDeleteAllPhase);
+    s_DeleteAll();
+    GetPlayerPrefsDeleteAllCallbacks().Unregister(&RecordDeleteAllPhase);
+    EXPECT_EQ((std::vector<int>{0, 1}), gDeleteAllPhases);
+    EXPECT_FALSE(s_HasKey(Text("k")));
+    EXPECT_FALSE(s_HasKey(Text("a@b")));
+}
+
+// --- Command buffers -------------------------------------------------------
+
+struct ManagedCommandBuffer : System::Object
+{
+    System::IntPtr m_Ptr;
+    static void DefineClass(ro2ded::ClassBuilder<ManagedCommandBuffer>& c)
+    {
+        c.Name("CoreBindingsTests.dll", "DazazEngine.Rendering", "CommandBuffer")
+            .Field("m_Ptr", &ManagedCommandBuffer::m_Ptr);
+    }
+};
+
+TEST_F(CoreBindingsTest, ReleaseBufferDropsTheWrappersReferenceOnce)
+{
+    static ro2ded::InternalCall<void(ManagedCommandBuffer*)> s_ReleaseBuffer(
+        "DazazEngine.Rendering.CommandBuffer::ReleaseBuffer()");
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    buffer->Retain(); // a light holds it too
+    ManagedCommandBuffer* managed = ro2ded::New<ManagedCommandBuffer>();
+    managed->m_Ptr.m_value = buffer;
+    s_ReleaseBuffer(managed);
+    EXPECT_EQ(nullptr, managed->m_Ptr.m_value);
+    EXPECT_EQ(1, buffer->GetRefCount());
+    s_ReleaseBuffer(managed);
+    EXPECT_EQ(1, buffer->GetRefCount());
+    buffer->Release();
+}
+} // namespace core_bindings_tests

@@ -1,0 +1,306 @@
+#include "managed/engine/Debug.h"
+
+#include "managed/engine/EngineAssembly.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Objects.h"
+
+namespace DazazEngine
+{
+void DefineClass(ro2ded::ClassBuilder<LogType>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "LogType")
+        .Value("Error", LogType::Error)
+        .Value("Assert", LogType::Assert)
+        .Value("Warning", LogType::Warning)
+        .Value("Log", LogType::Log)
+        .Value("Exception", LogType::Exception);
+}
+
+void LogHandlerInterface::DefineClass(ro2ded::ClassBuilder<LogHandlerInterface>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "LogHandlerInterface")
+        .Interface()
+        .AbstractMethod("LogFormat", LogFormatSlot)
+        .AbstractMethod("LogException", LogExceptionSlot);
+}
+
+void DebugLogHandler::LogFormatImpl(int32_t logType, Object* context, System::String* format,
+                                    System::ArrayOf<System::Object*>* args)
+{
+    Internal_Log(logType, System::String::Format(format, args), context);
+}
+
+void DebugLogHandler::LogExceptionImpl(System::Exception* exception, Object* context)
+{
+    Internal_LogException(exception, context);
+}
+
+void DebugLogHandler::Internal_Log(int32_t logType, System::String* message, Object* context)
+{
+    static ro2ded::InternalCall<void(int32_t, System::String*, Object*)> s_Call(
+        "DazazEngine.DebugLogHandler::Internal_Log(DazazEngine.LogType,System.String,DazazEngine.Object)");
+    s_Call(logType, message, context);
+}
+
+void DebugLogHandler::Internal_LogException(System::Exception* exception, Object* context)
+{
+    static ro2ded::InternalCall<void(System::Exception*, Object*)> s_Call(
+        "DazazEngine.DebugLogHandler::Internal_LogException(System.Exception,DazazEngine.Object)");
+    s_Call(exception, context);
+}
+
+void DebugLogHandler::DefineClass(ro2ded::ClassBuilder<DebugLogHandler>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "DebugLogHandler")
+        .Implements<LogHandlerInterface>()
+        .Constructor<>()
+        .Override(LogHandlerInterface::LogFormatSlot, &DebugLogHandler::LogFormatImpl)
+        .Override(LogHandlerInterface::LogExceptionSlot, &DebugLogHandler::LogExceptionImpl)
+        .Method("Internal_Log", &DebugLogHandler::Internal_Log)
+        .Method("Internal_LogException", &DebugLogHandler::Internal_LogException);
+}
+
+bool EngineLogger::IsLogTypeAllowed(int32_t logType)
+{
+    if (!m_LogEnabled)
+        return false;
+    return logType == int32_t(LogType::Exception) || logType <= m_FilterLogType;
+}
+
+System::String* EngineLogger::GetString(System::Object* message)
+{
+    using namespace ro2ded::literals;
+    return message != nullptr ? message->ToString() : "Null"_s;
+}
+
+void EngineLogger::Log(int32_t logType, System::Object* message)
+{
+    LogWithContext(logType, message, nullptr);
+}
+
+void EngineLogger::LogWithContext(int32_t logType, System::Object* message, Object* context)
+{
+    using namespace ro2ded::literals;
+    if (!IsLogTypeAllowed(logType))
+        return;
+    System::ArrayOf<System::Object*>* args = System::ArrayOf<System::Object*>::New(1);
+    args->Data()[0] = GetString(message);
+    ro2ded::NullCheck(m_LogHandler)->LogFormat(logType, context, "{0}"_s, args);
+}
+
+void EngineLogger::LogFormat(int32_t logType, System::String* format, System::ArrayOf<System::Object*>* args)
+{
+    LogFormatImpl(logType, nullptr, format, args);
+}
+
+void EngineLogger::LogFormatImpl(int32_t logType, Object* context, System::String* format,
+                                 System::ArrayOf<System::Object*>* args)
+{
+    if (IsLogTypeAllowed(logType))
+        ro2ded::NullCheck(m_LogHandler)->LogFormat(logType, context, format, args);
+}
+
+void EngineLogger::LogExceptionImpl(System::Exception* exception, Object* context)
+{
+    // Exceptions pass the type filter; only a disabled logger drops them.
+    if (m_LogEnabled)
+        ro2ded::NullCheck(m_LogHandler)->LogException(exception, context);
+}
+
+void EngineLogger::DefineClass(ro2ded::ClassBuilder<EngineLogger>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "EngineLogger")
+        .Implements<LogHandlerInterface>()
+        .Field("m_LogHandler", &EngineLogger::m_LogHandler, ro2ded::kFieldPrivate)
+        .Field("m_LogEnabled", &EngineLogger::m_LogEnabled, ro2ded::kFieldPrivate)
+        .Field("m_FilterLogType", &EngineLogger::m_FilterLogType, ro2ded::kFieldPrivate)
+        .Constructor<LogHandlerInterface*>()
+        .Override(LogHandlerInterface::LogFormatSlot, &EngineLogger::LogFormatImpl)
+        .Override(LogHandlerInterface::LogExceptionSlot, &EngineLogger::LogExceptionImpl)
+        .Method("get_logHandler", &EngineLogger::get_logHandler)
+        .Method("set_logHandler", &EngineLogger::set_logHandler)
+        .Method("get_logEnabled", &EngineLogger::get_logEnabled)
+        .Method("set_logEnabled", &EngineLogger::set_logEnabled)
+        .Method("get_filterLogType", &EngineLogger::get_filterLogType)
+        .Method("set_filterLogType", &EngineLogger::set_filterLogType)
+        .Method("IsLogTypeAllowed", &EngineLogger::IsLogTypeAllowed)
+        .Method("Log", &EngineLogger::Log)
+        .Method("Log", &EngineLogger::LogWithContext)
+        .Method("LogFormat", &EngineLogger::LogFormat);
+}
+
+void Debug::ClassConstructor()
+{
+    s_Logger = ro2ded::New<EngineLogger>(
+        reinterpret_cast<LogHandlerInterface*>(static_cast<System::Object*>(ro2ded::New<DebugLogHandler>())));
+}
+
+namespace DebugDetail
+{
+LogHandlerInterface* AsHandler(EngineLogger* logger)
+{
+    return reinterpret_cast<LogHandlerInterface*>(static_cast<System::Object*>(logger));
+}
+} // namespace DebugDetail
+
+void Debug::DebugLog(System::Object* message)
+{
+    Logger()->Log(int32_t(LogType::Log), message);
+}
+void Debug::DebugLogWithContext(System::Object* message, Object* context)
+{
+    Logger()->LogWithContext(int32_t(LogType::Log), message, context);
+}
+void Debug::DebugLogFormat(System::String* format, System::ArrayOf<System::Object*>* args)
+{
+    Logger()->LogFormat(int32_t(LogType::Log), format, args);
+}
+void Debug::DebugLogFormatWithContext(Object* context, System::String* format, System::ArrayOf<System::Object*>* args)
+{
+    DebugDetail::AsHandler(Logger())->LogFormat(int32_t(LogType::Log), context, format, args);
+}
+void Debug::DebugLogError(System::Object* message)
+{
+    Logger()->Log(int32_t(LogType::Error), message);
+}
+void Debug::DebugLogErrorWithContext(System::Object* message, Object* context)
+{
+    Logger()->LogWithContext(int32_t(LogType::Error), message, context);
+}
+void Debug::DebugLogErrorFormat(System::String* format, System::ArrayOf<System::Object*>* args)
+{
+    Logger()->LogFormat(int32_t(LogType::Error), format, args);
+}
+void Debug::DebugLogErrorFormatWithContext(Object* context, System::String* format,
+                                           System::ArrayOf<System::Object*>* args)
+{
+    DebugDetail::AsHandler(Logger())->LogFormat(int32_t(LogType::Error), context, format, args);
+}
+void Debug::DebugLogWarningWithContext(System::Object* message, Object* context)
+{
+    Logger()->LogWithContext(int32_t(LogType::Warning), message, context);
+}
+void Debug::DebugLogWarningFormat(System::String* format, System::ArrayOf<System::Object*>* args)
+{
+    Logger()->LogFormat(int32_t(LogType::Warning), format, args);
+}
+void Debug::DebugLogWarningFormatWithContext(Object* context, System::String* format,
+                                             System::ArrayOf<System::Object*>* args)
+{
+    DebugDetail::AsHandler(Logger())->LogFormat(int32_t(LogType::Warning), context, format, args);
+}
+void Debug::DebugLogException(System::Exception* exception)
+{
+    DebugDetail::AsHandler(Logger())->LogException(exception, nullptr);
+}
+void Debug::DebugLogExceptionWithContext(System::Exception* exception, Object* context)
+{
+    DebugDetail::AsHandler(Logger())->LogException(exception, context);
+}
+
+void Debug::INTERNAL_CALL_DrawLine(Vector3* start, Vector3* end, Color* color, float duration, bool depthTest)
+{
+    static ro2ded::InternalCall<void(Vector3*, Vector3*, Color*, float, bool)> s_Call(
+        "DazazEngine.Debug::INTERNAL_CALL_DrawLine(DazazEngine.Vector3&,DazazEngine.Vector3&,DazazEngine.Color&,"
+        "System.Single,System.Boolean)");
+    s_Call(start, end, color, duration, depthTest);
+}
+void Debug::DebugDrawLineTimed(Vector3 start, Vector3 end, Color color, float duration, bool depthTest)
+{
+    INTERNAL_CALL_DrawLine(&start, &end, &color, duration, depthTest);
+}
+void Debug::DebugDrawLineWhite(Vector3 start, Vector3 end)
+{
+    DebugDrawLineTimed(start, end, Color{1.0f, 1.0f, 1.0f, 1.0f}, 0.0f, true);
+}
+void Debug::DebugDrawLine(Vector3 start, Vector3 end, Color color)
+{
+    DebugDrawLineTimed(start, end, color, 0.0f, true);
+}
+void Debug::DebugDrawLineDuration(Vector3 start, Vector3 end, Color color, float duration)
+{
+    DebugDrawLineTimed(start, end, color, duration, true);
+}
+void Debug::DebugDrawRay(Vector3 start, Vector3 direction, Color color, float duration, bool depthTest)
+{
+    DebugDrawLineTimed(start, Vector3{start.x + direction.x, start.y + direction.y, start.z + direction.z}, color,
+                       duration, depthTest);
+}
+void Debug::DebugDrawRayWhite(Vector3 start, Vector3 direction)
+{
+    DebugDrawRay(start, direction, Color{1.0f, 1.0f, 1.0f, 1.0f}, 0.0f, true);
+}
+void Debug::DebugDrawRayColor(Vector3 start, Vector3 direction, Color color)
+{
+    DebugDrawRay(start, direction, color, 0.0f, true);
+}
+void Debug::DebugDrawRayDuration(Vector3 start, Vector3 direction, Color color, float duration)
+{
+    DebugDrawRay(start, direction, color, duration, true);
+}
+
+void Debug::Break()
+{
+    static ro2ded::InternalCall<void()> s_Call("DazazEngine.Debug::Break()");
+    s_Call();
+}
+void Debug::DebugBreak()
+{
+    static ro2ded::InternalCall<void()> s_Call("DazazEngine.Debug::DebugBreak()");
+    s_Call();
+}
+void Debug::ClearDeveloperConsole()
+{
+    static ro2ded::InternalCall<void()> s_Call("DazazEngine.Debug::ClearDeveloperConsole()");
+    s_Call();
+}
+bool Debug::get_developerConsoleVisible()
+{
+    static ro2ded::InternalCall<bool()> s_Call("DazazEngine.Debug::get_developerConsoleVisible()");
+    return s_Call();
+}
+void Debug::set_developerConsoleVisible(bool visible)
+{
+    static ro2ded::InternalCall<void(bool)> s_Call("DazazEngine.Debug::set_developerConsoleVisible(System.Boolean)");
+    s_Call(visible);
+}
+bool Debug::get_isDebugBuild()
+{
+    static ro2ded::InternalCall<bool()> s_Call("DazazEngine.Debug::get_isDebugBuild()");
+    return s_Call();
+}
+
+void Debug::DefineClass(ro2ded::ClassBuilder<Debug>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "Debug")
+        .Sealed()
+        .StaticField("s_Logger", &Debug::s_Logger, ro2ded::kFieldPrivate)
+        .Method("Log", &Debug::DebugLog)
+        .Method("Log", &Debug::DebugLogWithContext)
+        .Method("LogFormat", &Debug::DebugLogFormat)
+        .Method("LogFormat", &Debug::DebugLogFormatWithContext)
+        .Method("LogError", &Debug::DebugLogError)
+        .Method("LogError", &Debug::DebugLogErrorWithContext)
+        .Method("LogErrorFormat", &Debug::DebugLogErrorFormat)
+        .Method("LogErrorFormat", &Debug::DebugLogErrorFormatWithContext)
+        .Method("LogWarning", &Debug::DebugLogWarningWithContext)
+        .Method("LogWarningFormat", &Debug::DebugLogWarningFormat)
+        .Method("LogWarningFormat", &Debug::DebugLogWarningFormatWithContext)
+        .Method("LogException", &Debug::DebugLogException)
+        .Method("LogException", &Debug::DebugLogExceptionWithContext)
+        .Method("DrawLine", &Debug::DebugDrawLineWhite)
+        .Method("DrawLine", &Debug::DebugDrawLine)
+        .Method("DrawLine", &Debug::DebugDrawLineDuration)
+        .Method("DrawLine", &Debug::DebugDrawLineTimed)
+        .Method("DrawRay", &Debug::DebugDrawRayWhite)
+        .Method("DrawRay", &Debug::DebugDrawRayColor)
+        .Method("DrawRay", &Debug::DebugDrawRayDuration)
+        .Method("DrawRay", &Debug::DebugDrawRay)
+        .Method("Break", &Debug::Break)
+        .Method("DebugBreak", &Debug::DebugBreak)
+        .Method("ClearDeveloperConsole", &Debug::ClearDeveloperConsole)
+        .Method("get_developerConsoleVisible", &Debug::get_developerConsoleVisible)
+        .Method("set_developerConsoleVisible", &Debug::set_developerConsoleVisible)
+        .Method("get_isDebugBuild", &Debug::get_isDebugBuild);
+}
+} // namespace DazazEngine

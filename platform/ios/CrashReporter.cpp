@@ -1,0 +1,110 @@
+#include "platform/ios/CrashReporter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ios/NSSearchPaths.h"
+
+namespace CrashReporter
+{
+namespace CrashReporterDetail
+{
+const char kReportHeader[] = "CrashReport ";
+
+UnhandledManagedException& ManagedExceptionRecord()
+{
+    static UnhandledManagedException record;
+    return record;
+}
+} // namespace CrashReporterDetail
+
+std::string GetCrashReportFolder()
+{
+    return NSCachesDirectory() + "/CrashReports";
+}
+
+std::vector<std::string> GetReports()
+{
+    std::vector<std::string> names;
+    DIR* folder = opendir(GetCrashReportFolder().c_str());
+    if (folder == nullptr)
+        return names;
+    while (const dirent* entry = readdir(folder))
+    {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(folder);
+    return names;
+}
+
+bool IsListedReport(const std::string& identifier)
+{
+    if (identifier.empty() || identifier.find('/') != std::string::npos || identifier == "." || identifier == "..")
+        return false;
+    const std::vector<std::string> names = GetReports();
+    return std::find(names.begin(), names.end(), identifier) != names.end();
+}
+
+bool GetCrashReportData(const std::string& identifier, std::string& text, double& timestamp)
+{
+    text.clear();
+    timestamp = 0.0;
+    if (!IsListedReport(identifier))
+        return false;
+    std::ifstream file(GetCrashReportFolder() + "/" + identifier, std::ios::binary);
+    std::string header;
+    if (!file || !std::getline(file, header) ||
+        header.compare(0, sizeof(CrashReporterDetail::kReportHeader) - 1, CrashReporterDetail::kReportHeader) != 0)
+        return false;
+    char* end = nullptr;
+    const char* number = header.c_str() + sizeof(CrashReporterDetail::kReportHeader) - 1;
+    const double seconds = std::strtod(number, &end);
+    timestamp = end != number && seconds > 0.0 ? double(static_cast<long long>(seconds)) : 0.0;
+    std::ostringstream body;
+    body << file.rdbuf();
+    text = body.str();
+    return true;
+}
+
+void RemoveReport(const std::string& identifier)
+{
+    if (IsListedReport(identifier))
+        std::remove((GetCrashReportFolder() + "/" + identifier).c_str());
+}
+
+bool WriteReport(const std::string& identifier, double timestamp, const std::string& text)
+{
+    if (identifier.empty() || identifier.find('/') != std::string::npos || identifier == "." || identifier == "..")
+        return false;
+    if (!NSCreateDirectoryWithParents(GetCrashReportFolder()))
+        return false;
+    std::ofstream file(GetCrashReportFolder() + "/" + identifier, std::ios::binary | std::ios::trunc);
+    file << CrashReporterDetail::kReportHeader << static_cast<long long>(timestamp) << "\n" << text;
+    return bool(file);
+}
+
+void RecordUnhandledManagedException(const char* name, const char* message, const char* stackTrace)
+{
+    UnhandledManagedException& record = CrashReporterDetail::ManagedExceptionRecord();
+    record.hasManagedException = true;
+    record.name = name != nullptr ? name : "";
+    record.message = message != nullptr ? message : "";
+    record.stackTrace = stackTrace != nullptr ? stackTrace : "";
+}
+
+const UnhandledManagedException& GetUnhandledManagedException()
+{
+    return CrashReporterDetail::ManagedExceptionRecord();
+}
+
+void TrapProcess()
+{
+    std::abort();
+}
+} // namespace CrashReporter
