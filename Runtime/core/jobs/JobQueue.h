@@ -123,8 +123,11 @@ private:
     int m_WorkerCount;
     Thread* m_Threads;
     WakeSemaphore m_WakeSemaphore;
-    std::atomic<SInt32> m_PendingJobs;
-    std::atomic<SInt32> m_AwakeWorkers;
+    // Every job start and scheduling changes it: a line of its own, so the
+    // fields every worker reads on each round (quit mode, worker count) are
+    // not pulled away with it.
+    alignas(64) std::atomic<SInt32> m_PendingJobs;
+    alignas(64) std::atomic<SInt32> m_AwakeWorkers;
     std::atomic<SInt32> m_QuitMode;
     const char* m_QueueName;
 };

@@ -4,6 +4,10 @@
 
 #include "Runtime/core/Types.h"
 
+// The containers are allocated one per line, so that two of them that are
+// busy on different threads never share one.
+const size_t kAtomicContainerLineSize = 64;
+
 // An element of the lock-free containers: the link comes first, then three
 // payload words that belong to the user.
 struct AtomicNode
@@ -15,6 +19,14 @@ struct AtomicNode
     void SetNext(AtomicNode* node) { next.store(node, std::memory_order_relaxed); }
 };
 static_assert(sizeof(AtomicNode) == 32, "AtomicNode is the link and three payload words");
+
+#if defined(__SANITIZE_THREAD__)
+#define ATOMIC_TAGGED_WORD_EXACT_READS 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ATOMIC_TAGGED_WORD_EXACT_READS 1
+#endif
+#endif
 
 // A {pointer, tag} pair changed as one 16-byte unit. The tag grows on every
 // successful change of the containers, so a pointer that was taken and put
@@ -43,14 +55,38 @@ struct TaggedWord
         return __sync_val_compare_and_swap(const_cast<unsigned __int128*>(&word.bits), 0, 0);
     }
 
+    // A read whose only use is the expected value of a compare-and-swap: the
+    // two halves as plain 8-byte loads, so a contended word is not written
+    // just to be read. The halves may come from different moments; no such
+    // pair ever stood in the word (its tag is paired with one pointer only),
+    // so the compare-and-swap fails and hands back the real word.
+    static unsigned __int128 LoadForCompare(const AtomicTaggedWord& word)
+    {
+#if defined(ATOMIC_TAGGED_WORD_EXACT_READS)
+        return Load(word);
+#else
+        typedef UInt64 __attribute__((may_alias)) AliasedUInt64;
+        const AliasedUInt64* halves = reinterpret_cast<const AliasedUInt64*>(&word.bits);
+        UInt64 tag = __atomic_load_n(halves + 1, __ATOMIC_ACQUIRE);
+        UInt64 pointer = __atomic_load_n(halves, __ATOMIC_ACQUIRE);
+        return static_cast<unsigned __int128>(pointer) | (static_cast<unsigned __int128>(tag) << 64);
+#endif
+    }
+
     static void* LoadAcquire(const AtomicTaggedWord& word, UInt64& tag)
     {
         unsigned __int128 bits = Load(word);
         tag = TagOf(bits);
         return PointerOf(bits);
     }
-    static void* LoadPointer(const AtomicTaggedWord& word) { return PointerOf(Load(word)); }
-    static UInt64 LoadTag(const AtomicTaggedWord& word) { return TagOf(Load(word)); }
+    static void* LoadPointer(const AtomicTaggedWord& word)
+    {
+        return PointerOf(Load(word));
+    }
+    static UInt64 LoadTag(const AtomicTaggedWord& word)
+    {
+        return TagOf(Load(word));
+    }
 
     static bool CompareAndSwap(AtomicTaggedWord& word, const void* expectedPointer, UInt64 expectedTag,
                                const void* newPointer, UInt64 newTag)
@@ -71,7 +107,10 @@ struct TaggedWord
         }
     }
 
-    static void Clear(AtomicTaggedWord& word) { Store(word, nullptr, 0); }
+    static void Clear(AtomicTaggedWord& word)
+    {
+        Store(word, nullptr, 0);
+    }
 
     // Exchanges the word with {null, tag}; returns the old pointer.
     static void* ExchangeNull(AtomicTaggedWord& word, UInt64 tag)

@@ -4,9 +4,11 @@
 
 #include "Runtime/core/memory/MemorySystem.h"
 
+static_assert(sizeof(AtomicQueue) <= kAtomicContainerLineSize, "an AtomicQueue fits its line");
+
 AtomicQueue* AtomicQueue::Create()
 {
-    void* memory = AllocateWithLabel(sizeof(AtomicQueue), 16, kMemThread);
+    void* memory = AllocateWithLabel(kAtomicContainerLineSize, kAtomicContainerLineSize, kMemThread);
     if (memory == nullptr)
         return nullptr;
     void* dummyMemory = AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread);

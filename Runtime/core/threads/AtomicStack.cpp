@@ -6,7 +6,7 @@
 
 AtomicStack* AtomicStack::Create()
 {
-    void* memory = AllocateWithLabel(sizeof(AtomicStack), 16, kMemThread);
+    void* memory = AllocateWithLabel(kAtomicContainerLineSize, kAtomicContainerLineSize, kMemThread);
     return memory != nullptr ? new (memory) AtomicStack() : nullptr;
 }
 
@@ -22,52 +22,60 @@ void AtomicStack::Push(AtomicNode* node)
 
 void AtomicStack::PushRange(AtomicNode* first, AtomicNode* last)
 {
-    UInt64 tag;
-    void* top = TaggedWord::LoadAcquire(m_Top, tag);
+    unsigned __int128 seen = TaggedWord::LoadForCompare(m_Top);
     for (;;)
     {
-        last->next.store(static_cast<AtomicNode*>(top), std::memory_order_relaxed);
-        if (TaggedWord::CompareAndSwap(m_Top, top, tag, first, tag + 1))
+        last->next.store(static_cast<AtomicNode*>(TaggedWord::PointerOf(seen)), std::memory_order_relaxed);
+        unsigned __int128 found =
+            __sync_val_compare_and_swap(&m_Top.bits, seen, TaggedWord::Pack(first, TaggedWord::TagOf(seen) + 1));
+        if (found == seen)
             return;
-        top = TaggedWord::LoadAcquire(m_Top, tag);
+        seen = found;
     }
 }
 
 void AtomicStack::PushWithLink(void* element, AtomicNode** link)
 {
-    UInt64 tag;
-    void* top = TaggedWord::LoadAcquire(m_Top, tag);
+    unsigned __int128 seen = TaggedWord::LoadForCompare(m_Top);
     for (;;)
     {
-        __atomic_store_n(link, static_cast<AtomicNode*>(top), __ATOMIC_RELAXED);
-        if (TaggedWord::CompareAndSwap(m_Top, top, tag, element, tag + 1))
+        __atomic_store_n(link, static_cast<AtomicNode*>(TaggedWord::PointerOf(seen)), __ATOMIC_RELAXED);
+        unsigned __int128 found =
+            __sync_val_compare_and_swap(&m_Top.bits, seen, TaggedWord::Pack(element, TaggedWord::TagOf(seen) + 1));
+        if (found == seen)
             return;
-        top = TaggedWord::LoadAcquire(m_Top, tag);
+        seen = found;
     }
 }
 
 AtomicNode* AtomicStack::Pop()
 {
-    UInt64 tag;
-    AtomicNode* top = static_cast<AtomicNode*>(TaggedWord::LoadAcquire(m_Top, tag));
+    unsigned __int128 seen = TaggedWord::LoadForCompare(m_Top);
     for (;;)
     {
+        AtomicNode* top = static_cast<AtomicNode*>(TaggedWord::PointerOf(seen));
         if (top == nullptr)
             return nullptr;
         // The node may already have been popped by another thread; then the
         // tag has moved on and the compare-and-swap below fails.
         AtomicNode* next = top->next.load(std::memory_order_relaxed);
-        if (TaggedWord::CompareAndSwap(m_Top, top, tag, next, tag + 1))
+        unsigned __int128 found =
+            __sync_val_compare_and_swap(&m_Top.bits, seen, TaggedWord::Pack(next, TaggedWord::TagOf(seen) + 1));
+        if (found == seen)
             return top;
-        top = static_cast<AtomicNode*>(TaggedWord::LoadAcquire(m_Top, tag));
+        seen = found;
     }
 }
 
 AtomicNode* AtomicStack::PopAll()
 {
-    UInt64 tag;
-    void* top = TaggedWord::LoadAcquire(m_Top, tag);
-    while (!TaggedWord::CompareAndSwap(m_Top, top, tag, nullptr, tag + 1))
-        top = TaggedWord::LoadAcquire(m_Top, tag);
-    return static_cast<AtomicNode*>(top);
+    unsigned __int128 seen = TaggedWord::LoadForCompare(m_Top);
+    for (;;)
+    {
+        unsigned __int128 found =
+            __sync_val_compare_and_swap(&m_Top.bits, seen, TaggedWord::Pack(nullptr, TaggedWord::TagOf(seen) + 1));
+        if (found == seen)
+            return static_cast<AtomicNode*>(TaggedWord::PointerOf(seen));
+        seen = found;
+    }
 }
