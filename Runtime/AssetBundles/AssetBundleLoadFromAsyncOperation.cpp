@@ -125,7 +125,7 @@ int AssetBundleLoadFromAsyncOperation::OpenArchive(const core::string& path, UIn
 {
     if (m_ArchiveReader != nullptr)
         ArchiveStorageReader::Release(m_ArchiveReader);
-    m_ArchiveReader = new ArchiveStorageReader();
+    m_ArchiveReader = NewWithLabel<ArchiveStorageReader>(kMemFile);
     if (m_ArchiveReader->Initialize(path.c_str(), offset) != 0)
     {
         ArchiveStorageReader::Release(m_ArchiveReader);

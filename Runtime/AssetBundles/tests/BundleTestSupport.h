@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Archive/tests/ArchiveTestBuilder.h"
+#include "Runtime/Archive/tests/ArchiveTestFiles.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/AssetBundleServices.h"
