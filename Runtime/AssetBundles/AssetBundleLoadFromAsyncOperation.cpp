@@ -26,6 +26,23 @@ const UInt32 kConversionChunkSize = 131072;
 const UInt32 kSerializedFileNodeFlag = 4;
 const int kExternalStreamOpenFlags = 0x100;
 const SInt32 kAssetBundleTypeID = 142;
+
+// A background job's step: unless cancelled, runs the step, then hands the
+// operation to the preload queue and gives up the job's reference.
+template <class Operation, bool (Operation::*Step)()> void StepThenQueue(void* self)
+{
+    Operation* operation = static_cast<Operation*>(self);
+    if (operation->GetResult() != kAssetBundleLoadCancelled)
+        (operation->*Step)();
+    GetPreloadManager().AddToQueue(operation);
+    operation->Release();
+}
+
+core::string CrcMismatchText(UInt32 expected, UInt32 computed, const core::string& name)
+{
+    return FormatString("CRC Mismatch. Provided %x, calculated %x from data. Will not load AssetBundle '%s'", expected,
+                        computed, name.c_str());
+}
 } // namespace asset_bundle_load
 
 AssetBundleLoadFromAsyncOperation::AssetBundleLoadFromAsyncOperation(const core::string& name)
@@ -173,9 +190,7 @@ bool AssetBundleLoadFromAsyncOperation::VerifyCrc()
     crc = CRC32End(crc);
     if (crc == m_Crc)
         return true;
-    const core::string text = FormatString("CRC Mismatch. Provided %x, calculated %x from data. Will not load "
-                                           "AssetBundle '%s'",
-                                           m_Crc, crc, m_Name.c_str());
+    const core::string text = asset_bundle_load::CrcMismatchText(m_Crc, crc, m_Name);
     SetResult(kAssetBundleLoadCrcMismatch, &text);
     return false;
 }
@@ -486,9 +501,7 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinishConversion()
         }
         else if (crc != m_Crc)
         {
-            const core::string text = FormatString("CRC Mismatch. Provided %x, calculated %x from data. Will not "
-                                                   "load AssetBundle '%s'",
-                                                   m_Crc, crc, m_Name.c_str());
+            const core::string text = asset_bundle_load::CrcMismatchText(m_Crc, crc, m_Name);
             SetResult(kAssetBundleLoadCrcMismatch, &text);
             return false;
         }
@@ -532,15 +545,6 @@ void AssetBundleLoadFromFileAsyncOperation::LoadNow()
     Complete();
 }
 
-void AssetBundleLoadFromFileAsyncOperation::ConvertJob(void* self)
-{
-    AssetBundleLoadFromFileAsyncOperation* operation = static_cast<AssetBundleLoadFromFileAsyncOperation*>(self);
-    if (operation->GetResult() != kAssetBundleLoadCancelled)
-        operation->ConvertFile();
-    GetPreloadManager().AddToQueue(operation);
-    operation->Release();
-}
-
 void AssetBundleLoadFromFileAsyncOperation::OpenJob(void* self)
 {
     AssetBundleLoadFromFileAsyncOperation* operation = static_cast<AssetBundleLoadFromFileAsyncOperation*>(self);
@@ -549,7 +553,10 @@ void AssetBundleLoadFromFileAsyncOperation::OpenJob(void* self)
                            : operation->OpenArchive(operation->m_Path, operation->m_Offset);
     if (opened == 1)
     {
-        GetBackgroundJobQueue()->ScheduleJob(&ConvertJob, operation);
+        GetBackgroundJobQueue()->ScheduleJob(
+            &asset_bundle_load::StepThenQueue<AssetBundleLoadFromFileAsyncOperation,
+                                              &AssetBundleLoadFromFileAsyncOperation::ConvertFile>,
+            operation);
         return;
     }
     GetPreloadManager().AddToQueue(operation);
@@ -558,7 +565,10 @@ void AssetBundleLoadFromFileAsyncOperation::OpenJob(void* self)
 
 void AssetBundleLoadFromFileAsyncOperation::Schedule()
 {
-    GetBackgroundJobQueue()->ScheduleJob(&OpenJob, this);
+    GetBackgroundJobQueue()->ScheduleJob(
+        &asset_bundle_load::StepThenQueue<AssetBundleLoadFromCacheAsyncOperation,
+                                          &AssetBundleLoadFromCacheAsyncOperation::TryOpenCached>,
+        this);
 }
 
 AssetBundleLoadFromMemoryAsyncOperation::AssetBundleLoadFromMemoryAsyncOperation()
@@ -573,20 +583,15 @@ void AssetBundleLoadFromMemoryAsyncOperation::LoadNow(const void* bytes, UInt64 
     Complete();
 }
 
-void AssetBundleLoadFromMemoryAsyncOperation::FinishJob(void* self)
-{
-    AssetBundleLoadFromMemoryAsyncOperation* operation = static_cast<AssetBundleLoadFromMemoryAsyncOperation*>(self);
-    if (operation->GetResult() != kAssetBundleLoadCancelled)
-        operation->FinishData();
-    GetPreloadManager().AddToQueue(operation);
-    operation->Release();
-}
-
 void AssetBundleLoadFromMemoryAsyncOperation::Schedule(const void* bytes, UInt64 length)
 {
     if (FeedData(bytes, length))
     {
-        GetBackgroundJobQueue()->ScheduleJob(&FinishJob, this);
+        AssetBundleLoadFromStreamAsyncOperation* stream = this;
+        GetBackgroundJobQueue()->ScheduleJob(
+            &asset_bundle_load::StepThenQueue<AssetBundleLoadFromStreamAsyncOperation,
+                                              &AssetBundleLoadFromStreamAsyncOperation::FinishData>,
+            stream);
         return;
     }
     GetPreloadManager().AddToQueue(this);
@@ -737,20 +742,14 @@ bool AssetBundleLoadFromCacheAsyncOperation::TryOpenCached()
     return false;
 }
 
-void AssetBundleLoadFromCacheAsyncOperation::OpenJob(void* self)
-{
-    AssetBundleLoadFromCacheAsyncOperation* operation = static_cast<AssetBundleLoadFromCacheAsyncOperation*>(self);
-    if (operation->GetResult() != kAssetBundleLoadCancelled)
-        operation->TryOpenCached();
-    GetPreloadManager().AddToQueue(operation);
-    operation->Release();
-}
-
 void AssetBundleLoadFromCacheAsyncOperation::Schedule()
 {
     Cache* cache = GetCachingManager().GetCurrentCache();
     m_CacheFolder = cache != nullptr ? Cache::GetItemFolderName(m_Url, m_VersionHash) : core::string();
-    GetBackgroundJobQueue()->ScheduleJob(&OpenJob, this);
+    GetBackgroundJobQueue()->ScheduleJob(
+        &asset_bundle_load::StepThenQueue<AssetBundleLoadFromCacheAsyncOperation,
+                                          &AssetBundleLoadFromCacheAsyncOperation::TryOpenCached>,
+        this);
 }
 
 void ReleaseAssetBundleCopy(const core::string& path, bool isCacheFolder)

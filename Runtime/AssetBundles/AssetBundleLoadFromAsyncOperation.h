@@ -123,7 +123,6 @@ public:
 
 private:
     static void OpenJob(void* self);
-    static void ConvertJob(void* self);
     core::string m_Path;
     UInt64 m_Offset;
 };
@@ -134,9 +133,6 @@ public:
     AssetBundleLoadFromMemoryAsyncOperation();
     void LoadNow(const void* bytes, UInt64 length);
     void Schedule(const void* bytes, UInt64 length);
-
-private:
-    static void FinishJob(void* self);
 };
 
 // A load from the download cache: a usable cached copy of (url, version)
@@ -150,7 +146,6 @@ public:
     bool TryOpenCached();
 
 private:
-    static void OpenJob(void* self);
     Hash128 m_VersionHash;
     core::string m_Url;
 };

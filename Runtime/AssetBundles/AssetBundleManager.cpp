@@ -1,16 +1,18 @@
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 
-#include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
-
 #include <algorithm>
 
 #include "Runtime/Archive/ArchiveStorageReader.h"
 #include "Runtime/Archive/AssetBundleFileSystem.h"
+#include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/files/PathNameUtility.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/GarbageCollectorMarker.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/object/TypeRecord.h"
@@ -95,15 +97,47 @@ core::string GetArchiveMountPath(const core::string& firstNodeName)
     return core::string("archive:/") + GetArchivePrefix(firstNodeName);
 }
 
-AssetBundleManager::AssetBundleManager() {}
+namespace asset_bundle_manager
+{
+// Completed requests whose results were not collected keep their objects.
+void MarkPendingRequestObjects(GarbageCollectorMarker* marker)
+{
+    if (gManager == nullptr || marker == nullptr)
+        return;
+    dynamic_array<InstanceID> objects(kMemTempAlloc);
+    gManager->CollectPendingRequestObjects(objects);
+    for (InstanceID id : objects)
+        marker->MarkInstanceID(id);
+}
+} // namespace asset_bundle_manager
 
-AssetBundleManager::~AssetBundleManager() {}
+AssetBundleManager::AssetBundleManager()
+{
+    GetGlobalCallbacks().garbageCollectSharedAssets.Register(&asset_bundle_manager::MarkPendingRequestObjects);
+}
+
+AssetBundleManager::~AssetBundleManager()
+{
+    GetGlobalCallbacks().garbageCollectSharedAssets.Unregister(&asset_bundle_manager::MarkPendingRequestObjects);
+}
+
+namespace asset_bundle_manager
+{
+void DestroyManager(void*)
+{
+    delete gManager;
+    gManager = nullptr;
+}
+} // namespace asset_bundle_manager
 
 AssetBundleManager& GetAssetBundleManager()
 {
-    // Lives from first use to process exit: bundles may be unloaded late.
+    // Made on first use; the runtime's clean-up destroys it.
     if (asset_bundle_manager::gManager == nullptr)
+    {
         asset_bundle_manager::gManager = new AssetBundleManager();
+        RegisterInitCleanup(nullptr, &asset_bundle_manager::DestroyManager, 1);
+    }
     return *asset_bundle_manager::gManager;
 }
 

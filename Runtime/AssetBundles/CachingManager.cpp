@@ -13,6 +13,7 @@
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/files/PathNameUtility.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "platform/ios/NSSearchPaths.h"
@@ -64,6 +65,11 @@ SInt64 FolderSize(const core::string& folder)
             total += static_cast<SInt64>(GetFileSize(entry));
     }
     return total;
+}
+
+void DestroyManagerAtCleanup(void*)
+{
+    DestroyCachingManager();
 }
 
 bool WriteTextFile(const core::string& path, const core::string& text)
@@ -441,6 +447,7 @@ void Cache::Open(SInt64 maximumDiskSpace)
         m_BytesUsed = 0;
         m_Index.clear();
     }
+    m_IndexThread.SetName("ReadCacheIndex");
     m_IndexThread.Run(&ReadIndexThread, this);
 }
 
@@ -505,6 +512,8 @@ CachingManager& GetCachingManager()
     if (gManager == nullptr)
     {
         gManager = new CachingManager();
+        // The index thread must end before the runtime goes.
+        RegisterInitCleanup(nullptr, &DestroyManagerAtCleanup, 1);
         gManager->CreateCache(core::string("Shared"), LLONG_MAX);
         gManager->CleanTemporaryArea();
         gManager->SetEnabled(true);
@@ -521,11 +530,20 @@ void DestroyCachingManager()
     gManager = nullptr;
 }
 
+namespace caching_manager
+{
+// The item folder of (url, version) in the current cache; empty without one.
+core::string CachedItemFolder(const core::string& url, const Hash128& version, Cache*& cache)
+{
+    cache = GetCachingManager().GetCurrentCache();
+    return cache != nullptr ? cache->GetFolderPath(Cache::GetItemFolderName(url, version), false) : core::string();
+}
+} // namespace caching_manager
+
 bool IsVersionCached(const core::string& url, const Hash128& version)
 {
-    Cache* cache = GetCachingManager().GetCurrentCache();
-    const core::string folder =
-        cache != nullptr ? cache->GetFolderPath(Cache::GetItemFolderName(url, version), false) : core::string();
+    Cache* cache = nullptr;
+    const core::string folder = caching_manager::CachedItemFolder(url, version, cache);
     if (folder.empty())
         return false;
     dynamic_array<core::string> names(kMemTempAlloc);
@@ -534,9 +552,8 @@ bool IsVersionCached(const core::string& url, const Hash128& version)
 
 bool MarkAsUsed(const core::string& url, const Hash128& version)
 {
-    Cache* cache = GetCachingManager().GetCurrentCache();
-    const core::string folder =
-        cache != nullptr ? cache->GetFolderPath(Cache::GetItemFolderName(url, version), false) : core::string();
+    Cache* cache = nullptr;
+    const core::string folder = caching_manager::CachedItemFolder(url, version, cache);
     if (folder.empty())
         return false;
     dynamic_array<core::string> names(kMemTempAlloc);

@@ -63,20 +63,6 @@ core::string LastComponent(const core::string& key)
     return slash == core::string::npos ? key : core::string(key.c_str() + slash + 1);
 }
 
-core::string NormaliseName(const core::string& name)
-{
-    core::string normal(name);
-    for (size_t i = 0; i < normal.size(); ++i)
-    {
-        char c = normal[i];
-        if (c == '\\')
-            c = '/';
-        else if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        normal[i] = c;
-    }
-    return normal;
-}
 } // namespace asset_bundle_lookup
 
 void AssetBundle::SetLookupRebuildFunction(LookupRebuildFunction function)
@@ -110,10 +96,25 @@ AssetBundle::AssetBundle(MemoryLabel label, ObjectCreationMode mode)
     SetHideFlags(kBundleHideFlags);
 }
 
+core::string ToBundleLookupName(const core::string& name)
+{
+    core::string normal(name);
+    for (size_t i = 0; i < normal.size(); ++i)
+    {
+        char c = normal[i];
+        if (c == '\\')
+            c = '/';
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        normal[i] = c;
+    }
+    return normal;
+}
+
 std::pair<AssetBundle::NameIndex::const_iterator, AssetBundle::NameIndex::const_iterator>
 AssetBundle::FindAssets(const core::string& name) const
 {
-    const core::string normal = asset_bundle_lookup::NormaliseName(name);
+    const core::string normal = ToBundleLookupName(name);
     auto range = m_Container.equal_range(normal);
     if (range.first != range.second || normal.find('/') != core::string::npos)
         return range;

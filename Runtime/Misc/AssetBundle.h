@@ -124,6 +124,10 @@ public:
     bool m_BundlePathIsCacheFolder = false;
 };
 
+// A name as bundles store their keys: backslashes read as '/', ASCII lower
+// case.
+core::string ToBundleLookupName(const core::string& name);
+
 // A vector of shared strings: an int32 count, then each text as a string
 // padded to 4. Reading sizes the vector to exactly the stored count.
 template <class TransferFunction>

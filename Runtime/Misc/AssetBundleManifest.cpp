@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/Hash128Transfer.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -106,19 +107,6 @@ struct IndexSet
     }
 };
 
-core::string NormaliseName(const core::string& name)
-{
-    core::string normal(name);
-    for (size_t i = 0; i < normal.size(); ++i)
-    {
-        if (normal[i] >= 'A' && normal[i] <= 'Z')
-            normal[i] = static_cast<char>(normal[i] - 'A' + 'a');
-        else if (normal[i] == '\\')
-            normal[i] = '/';
-    }
-    return normal;
-}
-
 void SortNames(dynamic_array<core::string>& names)
 {
     std::sort(names.begin(), names.end());
@@ -160,7 +148,7 @@ IMPLEMENT_OBJECT_SERIALIZE(AssetBundleManifest)
 
 SInt32 AssetBundleManifest::FindBundleIndex(const core::string& name) const
 {
-    const core::string normal = asset_bundle_manifest::NormaliseName(name);
+    const core::string normal = ToBundleLookupName(name);
     for (const auto& entry : AssetBundleNames)
     {
         if (entry.second == normal)
