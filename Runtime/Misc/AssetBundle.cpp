@@ -45,6 +45,26 @@ constexpr bool kIsBinaryReader =
     TransferFunction::kIsReading && !std::is_same_v<TransferFunction, TypeTreeReadTransfer>;
 } // namespace
 
+namespace asset_bundle_lookup
+{
+// The last path component without its extension (kept when a '/' follows
+// the last '.').
+core::string NameWithoutExtension(const core::string& component)
+{
+    const size_t dot = component.rfind('.');
+    if (dot == core::string::npos)
+        return component;
+    return core::string(component.c_str(), dot);
+}
+
+core::string LastComponent(const core::string& key)
+{
+    const size_t slash = key.rfind('/');
+    return slash == core::string::npos ? key : core::string(key.c_str() + slash + 1);
+}
+
+} // namespace asset_bundle_lookup
+
 void AssetBundle::SetLookupRebuildFunction(LookupRebuildFunction function)
 {
     gLookupRebuild = function;
@@ -52,15 +72,104 @@ void AssetBundle::SetLookupRebuildFunction(LookupRebuildFunction function)
 
 void AssetBundle::RebuildLookupTables()
 {
+    m_NameWithoutExtensionIndex.clear();
+    m_FileNameIndex.clear();
+    m_PreloadInfoByAsset.clear();
+    m_StoredTypeByAsset.clear();
+    for (const AssetMap::value_type& entry : m_Container)
+    {
+        const core::string component = asset_bundle_lookup::LastComponent(entry.first);
+        m_NameWithoutExtensionIndex.emplace(asset_bundle_lookup::NameWithoutExtension(component), entry.second);
+        m_FileNameIndex.emplace(component, entry.second);
+        m_PreloadInfoByAsset.emplace(entry.second.asset.GetInstanceID(), entry.second);
+    }
+    // The stored types come from the loader, which knows the files.
     if (gLookupRebuild != nullptr)
         gLookupRebuild(*this);
 }
 
 AssetBundle::AssetBundle(MemoryLabel label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_PreloadTable(kMemResource), m_RuntimeCompatibility(0), m_Dependencies(kMemResource),
+    : NamedObject(label, mode), m_PreloadTable(kMemResource), m_RuntimeCompatibility(1), m_Dependencies(kMemResource),
       m_IsStreamedSceneAssetBundle(false)
 {
     m_AssetBundleName.SetEmpty();
+    SetHideFlags(kBundleHideFlags);
+}
+
+core::string ToBundleLookupName(const core::string& name)
+{
+    core::string normal(name);
+    for (size_t i = 0; i < normal.size(); ++i)
+    {
+        char c = normal[i];
+        if (c == '\\')
+            c = '/';
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        normal[i] = c;
+    }
+    return normal;
+}
+
+std::pair<AssetBundle::NameIndex::const_iterator, AssetBundle::NameIndex::const_iterator>
+AssetBundle::FindAssets(const core::string& name) const
+{
+    const core::string normal = ToBundleLookupName(name);
+    auto range = m_Container.equal_range(normal);
+    if (range.first != range.second || normal.find('/') != core::string::npos)
+        return range;
+    range = m_NameWithoutExtensionIndex.equal_range(normal);
+    if (range.first != range.second)
+        return range;
+    return m_FileNameIndex.equal_range(normal);
+}
+
+void AssetBundle::GetAllAssetNames(dynamic_array<core::string>& names) const
+{
+    if (m_IsStreamedSceneAssetBundle)
+        return;
+    for (AssetMap::const_iterator it = m_Container.begin(); it != m_Container.end();
+         it = m_Container.upper_bound(it->first))
+        names.push_back(it->first);
+}
+
+void AssetBundle::GetAllScenePaths(dynamic_array<core::string>& paths) const
+{
+    if (!m_IsStreamedSceneAssetBundle)
+        return;
+    for (const AssetMap::value_type& entry : m_Container)
+        paths.push_back(entry.first);
+}
+
+void AssetBundle::AppendPreloadRun(const AssetInfo& info, dynamic_array<InstanceID>& list) const
+{
+    // Stored runs are outside data: only the part inside the table counts.
+    const SInt64 tableSize = static_cast<SInt64>(m_PreloadTable.size());
+    SInt64 begin = info.preloadIndex;
+    SInt64 end = begin + static_cast<SInt64>(info.preloadSize);
+    if (info.preloadSize <= 0)
+        return;
+    if (begin < 0)
+        begin = 0;
+    if (end > tableSize)
+        end = tableSize;
+    for (SInt64 i = begin; i < end; ++i)
+        list.push_back(m_PreloadTable[static_cast<size_t>(i)].GetInstanceID());
+}
+
+bool AssetBundle::AppendPreloadEntriesOfAsset(InstanceID asset, dynamic_array<InstanceID>& list) const
+{
+    PreloadInfoMap::const_iterator it = m_PreloadInfoByAsset.find(asset);
+    if (it == m_PreloadInfoByAsset.end())
+        return false;
+    AppendPreloadRun(it->second, list);
+    return true;
+}
+
+const TypeRecord* AssetBundle::GetStoredAssetType(InstanceID asset) const
+{
+    StoredTypeMap::const_iterator it = m_StoredTypeByAsset.find(asset);
+    return it == m_StoredTypeByAsset.end() ? nullptr : it->second;
 }
 
 AssetBundle::~AssetBundle()
@@ -175,7 +284,8 @@ template <class TransferFunction> void AssetBundle::Transfer(TransferFunction& t
 {
     Super::Transfer(transfer);
     transfer.SetVersion(kSerializedVersion);
-    if constexpr (kIsBinaryReader<TransferFunction>)
+    // Data without the field reads as an old runtime's.
+    if constexpr (TransferFunction::kIsReading && !std::is_same_v<TransferFunction, PPtrRemapTransfer>)
         m_RuntimeCompatibility = 0;
     TRANSFER(m_PreloadTable);
     AssetContainerField container{this};
@@ -193,7 +303,8 @@ template <class TransferFunction> void AssetBundle::Transfer(TransferFunction& t
     TransferSharedStringVector(m_Dependencies, "m_Dependencies", transfer);
     TRANSFER(m_IsStreamedSceneAssetBundle);
     transfer.Align();
-    if constexpr (TransferFunction::kIsReading || TransferFunction::kIsWriting)
+    if constexpr (TransferFunction::kIsReading || TransferFunction::kIsWriting ||
+                  std::is_same_v<TransferFunction, PPtrRemapTransfer>)
         RebuildLookupTables();
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 
 #include "Runtime/Archive/PlayerDataArchive.h"
+#include "Runtime/AssetBundles/AssetBundleServices.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
@@ -91,6 +92,7 @@ void InstallSceneLoadingHooks()
     SetSceneManagerServices(services);
     SetGarbageCollectSharedAssetsFunction(&CollectUnusedAssets);
     SetCollectResourceInstanceIDsFunction(&CollectResourceInstanceIDsForLoad);
+    InstallAssetBundleServices();
 }
 
 // The loaded settings hand their default cursor to the input module's

@@ -91,8 +91,16 @@ void LoadSceneOperation::Perform()
             object = manager->LoadObjectThreaded(id);
         if (object != nullptr && object->Is<PreloadData>())
         {
-            for (const PPtr<Object>& asset : static_cast<PreloadData*>(object)->m_Assets)
+            const PreloadData& data = *static_cast<PreloadData*>(object);
+            for (const PPtr<Object>& asset : data.m_Assets)
                 preload.push_back(asset.GetInstanceID());
+            if (GetSceneManagerServices().collectDependenciesAndSort != nullptr)
+            {
+                dynamic_array<core::string> dependencies(kMemTempAlloc);
+                for (const core::string& name : data.m_Dependencies)
+                    dependencies.push_back(name);
+                GetSceneManagerServices().collectDependenciesAndSort(dependencies, preload);
+            }
         }
     }
 

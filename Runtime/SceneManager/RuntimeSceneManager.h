@@ -31,6 +31,10 @@ struct SceneManagerServices
     // The asset-bundle registry: the scene path and level file of a scene in
     // a loaded bundle.
     bool (*getSceneArchivePath)(const core::string& name, core::string& scenePath, core::string& levelPath) = nullptr;
+    // Widens a scene's preload list by what the listed bundles' assets need
+    // and puts it in load order (scripts first, then by file and position).
+    void (*collectDependenciesAndSort)(const dynamic_array<core::string>& dependencies,
+                                       dynamic_array<InstanceID>& objects) = nullptr;
     // Destroys every object not in keep; null takes the scene manager's own
     // destruction of the scenes' game objects and level managers.
     void (*destroyWorld)(const InstanceIDSet& keep) = nullptr;

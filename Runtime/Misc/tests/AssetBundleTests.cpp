@@ -323,5 +323,7 @@ TEST_F(AssetBundleTest, VersionOneReferencesBecomeAssetsWithoutPreloadRuns)
     EXPECT_EQ(24, bundle->m_MainAsset.asset.GetInstanceID());
     EXPECT_EQ(0, bundle->m_MainAsset.preloadIndex);
     EXPECT_EQ(0, bundle->m_MainAsset.preloadSize);
+    // Data without the field reads as an old runtime's, whatever was there.
+    EXPECT_EQ(0u, bundle->m_RuntimeCompatibility);
 }
 } // namespace asset_bundle_tests

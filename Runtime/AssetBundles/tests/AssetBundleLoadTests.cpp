@@ -1,0 +1,238 @@
+#include <string>
+#include <vector>
+
+#include "Runtime/AssetBundles/tests/BundleTestSupport.h"
+#include "Runtime/core/files/FileUtilities.h"
+#include "Runtime/core/files/PathNameUtility.h"
+#include "Runtime/core/hash/CRC32.h"
+#include "Runtime/files/MemoryFileSystemMount.h"
+
+namespace asset_bundle_load_tests
+{
+using namespace bundle_test;
+
+class BundleLoad : public BundleWorld
+{
+protected:
+    static std::vector<std::string> ChildNames(GameObject& go)
+    {
+        std::vector<std::string> names;
+        for (Transform* child : go.GetTransform()->GetChildrenInternal())
+            names.push_back(child->GetGameObjectPtr()->GetName());
+        return names;
+    }
+    // The CRC-32 of the fixture's uncompressed stream.
+    UInt32 StreamCrc(const BundleSpec& spec)
+    {
+        const std::vector<uint8_t> file = MakeBundleFile(folder.path(), spec);
+        return CRC32End(CRC32Update(CRC32Begin(), file.data(), file.size()));
+    }
+};
+
+TEST_F(BundleLoad, BundleFromFileGivesItsGameObjectByShortName)
+{
+    const std::string path = WriteBundle("heroes.bundle", BundleSpec(), "CAB-heroes");
+    AssetBundle* bundle = LoadAssetBundleFromFile(core::string(path.c_str()), 0, 0);
+    ASSERT_NE(nullptr, bundle);
+    EXPECT_STREQ("heroes", bundle->m_AssetBundleName.c_str());
+    EXPECT_EQ(bundle, GetAssetBundleManager().FindBundleByName("heroes"));
+    EXPECT_TRUE(GetPersistentManager().IsStreamLoaded(core::string("archive:/CAB-heroes/CAB-heroes")));
+
+    for (const char* name : {"hero", "Hero.prefab", "Assets/Prefabs/Hero.prefab"})
+    {
+        Object* asset = AssetBundleLoadAsset(*bundle, core::string(name), GameObject::GetClassTypeRecord());
+        ASSERT_NE(nullptr, asset) << name;
+        ASSERT_TRUE(asset->Is<GameObject>());
+        EXPECT_STREQ("Hero", static_cast<GameObject*>(asset)->GetName());
+        EXPECT_EQ(std::vector<std::string>{"Arm"}, ChildNames(*static_cast<GameObject*>(asset)));
+    }
+    EXPECT_EQ(nullptr, AssetBundleLoadAsset(*bundle, core::string(""), GameObject::GetClassTypeRecord()));
+    EXPECT_EQ(nullptr, AssetBundleLoadAsset(*bundle, core::string("hero"), Transform::GetClassTypeRecord()));
+    EXPECT_NE(nullptr, AssetBundleGetMainAsset(*bundle));
+    dynamic_array<Object*> all(kMemTempAlloc);
+    AssetBundleLoadAssetWithSubAssets(*bundle, core::string(), Object::GetClassTypeRecord(), all);
+    EXPECT_EQ(1u, all.size());
+}
+
+TEST_F(BundleLoad, CrcZeroSkipsTheCheckAndAWrongOneFailsWithBothValues)
+{
+    const BundleSpec spec;
+    const std::string path = WriteBundle("crc.bundle", spec, "CAB-crc");
+    const UInt32 crc = StreamCrc(spec);
+    {
+        AssetBundle* bundle = LoadAssetBundleFromFile(core::string(path.c_str()), crc, 0);
+        ASSERT_NE(nullptr, bundle);
+        UnloadAssetBundle(*bundle, true);
+    }
+    LogCapture log;
+    EXPECT_EQ(nullptr, LoadAssetBundleFromFile(core::string(path.c_str()), crc ^ 1u, 0));
+    char text[256];
+    snprintf(text, sizeof text, "CRC Mismatch. Provided %x, calculated %x from data. Will not load AssetBundle '%s'",
+             crc ^ 1u, crc, path.c_str());
+    EXPECT_EQ(1, log.CountMessages(text, kLogTypeError));
+}
+
+TEST_F(BundleLoad, SameBundleTwiceIsRefusedUntilTheFirstIsUnloaded)
+{
+    const std::string path = WriteBundle("twice.bundle", BundleSpec(), "CAB-twice");
+    AssetBundle* first = LoadAssetBundleFromFile(core::string(path.c_str()), 0, 0);
+    ASSERT_NE(nullptr, first);
+    LogCapture log;
+    EXPECT_EQ(nullptr, LoadAssetBundleFromFile(core::string(path.c_str()), 0, 0));
+    EXPECT_EQ(1, log.CountMessages("The AssetBundle '" + path +
+                                       "' can't be loaded because another AssetBundle with the same files is already "
+                                       "loaded.",
+                                   kLogTypeError));
+    EXPECT_EQ(first, GetAssetBundleManager().FindBundleByName("heroes"));
+    UnloadAssetBundle(*first, true);
+    EXPECT_EQ(nullptr, GetAssetBundleManager().FindBundleByName("heroes"));
+    EXPECT_NE(nullptr, LoadAssetBundleFromFile(core::string(path.c_str()), 0, 0));
+}
+
+TEST_F(BundleLoad, WithoutABundleObjectChecksRefuseAndNoChecksGiveAnEmptyBundle)
+{
+    BundleSpec spec;
+    spec.withBundleObject = false;
+    const std::string path = WriteBundle("plain.bundle", spec, "CAB-plain");
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, LoadAssetBundleFromFile(core::string(path.c_str()), 0, 0));
+        EXPECT_EQ(1, log.CountMessages("The AssetBundle '" + path +
+                                           "' could not be loaded because it is not compatible with this newer "
+                                           "version of the Dazaz runtime. Rebuild the AssetBundle to fix this error.",
+                                       kLogTypeError));
+        EXPECT_FALSE(GetPersistentManager().IsStreamLoaded(core::string("archive:/CAB-plain/CAB-plain")));
+    }
+    AssetBundle* bundle = LoadAssetBundleFromFile(core::string(path.c_str()), 0, 0, false);
+    ASSERT_NE(nullptr, bundle);
+    EXPECT_TRUE(bundle->m_Container.empty());
+    EXPECT_EQ(0u, bundle->m_RuntimeCompatibility);
+}
+
+TEST_F(BundleLoad, OffsetIsHonouredInPlaceAndThroughConversion)
+{
+    for (archive_test::BlockKind kind : {archive_test::kLz4, archive_test::kLzmaStreamed})
+    {
+        const std::vector<uint8_t> archive =
+            MakeBundleArchive(MakeBundleFile(folder.path(), BundleSpec()), "CAB-offset", kind);
+        std::vector<uint8_t> bytes(1000, 0x5A);
+        bytes.insert(bytes.end(), archive.begin(), archive.end());
+        const std::string path = folder.path() + "/offset.bundle";
+        WriteBytes(path, bytes);
+        AssetBundle* bundle = LoadAssetBundleFromFile(core::string(path.c_str()), 0, 1000);
+        ASSERT_NE(nullptr, bundle) << kind;
+        EXPECT_NE(nullptr, AssetBundleLoadAsset(*bundle, core::string("hero"), GameObject::GetClassTypeRecord()));
+        EXPECT_EQ(kind == archive_test::kLz4, bundle->m_BundlePath.empty());
+        UnloadAssetBundle(*bundle, true);
+    }
+}
+
+TEST_F(BundleLoad, MemoryBundleOfAStreamIsConvertedIntoAMemoryFolderThatUnloadDeletes)
+{
+    const std::vector<uint8_t> archive =
+        MakeBundleArchive(MakeBundleFile(folder.path(), BundleSpec()), "CAB-memory", archive_test::kLzmaStreamed);
+    AssetBundle* bundle = LoadAssetBundleFromMemory(archive.data(), archive.size(), 0);
+    ASSERT_NE(nullptr, bundle);
+    const core::string copy = bundle->m_BundlePath;
+    EXPECT_EQ(0, strncmp(copy.c_str(), "mem:/CAB-memory", 15)) << copy.c_str();
+    EXPECT_FALSE(bundle->m_BundlePathIsCacheFolder);
+    EXPECT_TRUE(FileExists(AppendPathName(copy, core::string("__data"))));
+    EXPECT_NE(nullptr, AssetBundleLoadAsset(*bundle, core::string("hero"), GameObject::GetClassTypeRecord()));
+    UnloadAssetBundle(*bundle, true);
+    AcquireMemoryFileSystem();
+    EXPECT_FALSE(PathExists(copy));
+    ReleaseMemoryFileSystem();
+}
+
+TEST_F(BundleLoad, DamagedBytesFailWithoutABundle)
+{
+    std::vector<uint8_t> archive = MakeBundleArchive(MakeBundleFile(folder.path(), BundleSpec()), "CAB-bad");
+    LogCapture log;
+    for (size_t cut : {size_t(10), archive.size() / 2})
+        EXPECT_EQ(nullptr, LoadAssetBundleFromMemory(archive.data(), cut, 0));
+    const std::vector<uint8_t> garbage(500, 0x42);
+    EXPECT_EQ(nullptr, LoadAssetBundleFromMemory(garbage.data(), garbage.size(), 0));
+}
+
+TEST_F(BundleLoad, StreamProgressWeighsConversionUntilTheBundleExists)
+{
+    const std::vector<uint8_t> archive =
+        MakeBundleArchive(MakeBundleFile(folder.path(), BundleSpec()), "CAB-progress", archive_test::kLzmaStreamed);
+    AssetBundleLoadFromMemoryAsyncOperation* operation = new AssetBundleLoadFromMemoryAsyncOperation();
+    EXPECT_FLOAT_EQ(0.0f, operation->GetProgress());
+    ASSERT_TRUE(operation->FeedData(archive.data(), archive.size()));
+    ASSERT_TRUE(operation->FinishData());
+    EXPECT_FLOAT_EQ(0.9f, operation->GetProgress());
+    operation->Complete();
+    EXPECT_NE(kInstanceIDNone, operation->GetResultBundle());
+    EXPECT_FLOAT_EQ(1.0f, operation->GetProgress());
+    operation->Release();
+}
+
+TEST_F(BundleLoad, RequestsOfLoadedAssetsAreDoneAtOnceAndOthersWaitForTheQueue)
+{
+    const std::string path = WriteBundle("request.bundle", BundleSpec(), "CAB-request");
+    AssetBundle* bundle = LoadAssetBundleFromFile(core::string(path.c_str()), 0, 0);
+    ASSERT_NE(nullptr, bundle);
+    AssetBundleLoadAssetOperation* pending =
+        CreateAssetBundleLoadAssetOperation(*bundle, core::string("hero"), GameObject::GetClassTypeRecord(), false);
+    Object* asset = pending->GetAsset();
+    ASSERT_NE(nullptr, asset);
+    EXPECT_STREQ("Hero", static_cast<GameObject*>(asset)->GetName());
+    pending->Release();
+
+    AssetBundleLoadAssetOperation* done =
+        CreateAssetBundleLoadAssetOperation(*bundle, core::string("hero"), GameObject::GetClassTypeRecord(), false);
+    EXPECT_TRUE(done->IsDone());
+    EXPECT_EQ(asset, done->GetAsset());
+    done->Release();
+
+    AssetBundleLoadAssetOperation* none =
+        CreateAssetBundleLoadAssetOperation(*bundle, core::string("nothing"), GameObject::GetClassTypeRecord(), true);
+    EXPECT_TRUE(none->IsDone());
+    EXPECT_EQ(nullptr, none->GetAsset());
+    dynamic_array<Object*> all(kMemTempAlloc);
+    none->GetAllAssets(all);
+    EXPECT_TRUE(all.empty());
+    none->Release();
+}
+
+TEST_F(BundleLoad, DependencyChainIsFollowedLinkByLink)
+{
+    // Three tables with made-up ids: C's asset needs 20 (an asset of B),
+    // B's asset 20 needs 30 (an asset of A), A's asset 30 needs 31.
+    auto make = [](const char* name, InstanceID asset, std::vector<InstanceID> preload, const char* dependency)
+    {
+        AssetBundle* bundle = static_cast<AssetBundle*>(
+            Object::CreateByType(AssetBundle::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+        bundle->m_AssetBundleName.Assign(name, kMemString);
+        for (InstanceID id : preload)
+            bundle->m_PreloadTable.push_back(PPtr<Object>::FromInstanceID(id));
+        AssetInfo info;
+        info.preloadSize = static_cast<SInt32>(preload.size());
+        info.asset = PPtr<Object>::FromInstanceID(asset);
+        bundle->m_Container.emplace(core::string(name), info);
+        if (dependency != nullptr)
+        {
+            bundle->m_Dependencies.push_back(SharedCString());
+            bundle->m_Dependencies.back().Assign(dependency, kMemString);
+        }
+        bundle->RebuildLookupTables();
+        GetAssetBundleManager().RegisterBundle(*bundle);
+        return bundle;
+    };
+    AssetBundle* a = make("a", 30, {30, 31}, nullptr);
+    AssetBundle* b = make("b", 20, {20, 30}, "a");
+    AssetBundle* c = make("c", 10, {10, 20}, "b");
+    dynamic_array<InstanceID> list(kMemTempAlloc);
+    list.push_back(10);
+    list.push_back(20);
+    GetAssetBundleManager().CollectDependencies(c, c->m_Dependencies, list, false);
+    EXPECT_EQ((std::vector<InstanceID>{10, 20, 30, 31}), std::vector<InstanceID>(list.begin(), list.end()));
+    for (AssetBundle* bundle : {a, b, c})
+    {
+        GetAssetBundleManager().UnregisterBundle(*bundle);
+        Object::Delete(bundle);
+    }
+}
+} // namespace asset_bundle_load_tests
