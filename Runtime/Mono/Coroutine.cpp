@@ -19,12 +19,10 @@
 
 namespace CoroutineDetail
 {
-constexpr size_t kNativeFieldOffset = 16;
-
 template <typename T> T ReadFirstField(ScriptingObjectPtr managed)
 {
     T value;
-    memcpy(&value, static_cast<char*>(static_cast<void*>(managed)) + kNativeFieldOffset, sizeof(T));
+    memcpy(&value, static_cast<char*>(static_cast<void*>(managed)) + kYieldRecordValueOffset, sizeof(T));
     return value;
 }
 
@@ -440,7 +438,7 @@ ScriptingObjectPtr CreateManagedWrapperForCoroutine(Coroutine* coroutine)
     coroutine->referencedByManaged = 1;
     ScriptingObjectPtr managed = NewScriptingObject(klass);
     if (managed != nullptr)
-        memcpy(static_cast<char*>(static_cast<void*>(managed)) + CoroutineDetail::kNativeFieldOffset, &coroutine,
+        memcpy(static_cast<char*>(static_cast<void*>(managed)) + kYieldRecordValueOffset, &coroutine,
                sizeof(coroutine));
     return managed;
 }

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <cstddef>
+
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/core/object/ScriptingGCHandle.h"
 #include "Runtime/scripting/ScriptingTypes.h"
 
 class MonoBehaviour;
 class Object;
+
+// Where the scheduler reads a yielded record's one value (WaitForSeconds'
+// seconds, a Coroutine handle's native record, an operation's native
+// pointer): the first field, right after the managed object header.
+constexpr size_t kYieldRecordValueOffset = 16;
 
 // A managed IEnumerator that a behaviour steps over several frames. Every
 // wait is a delayed call (or another coroutine, or an asynchronous

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
@@ -8,7 +9,9 @@
 #include "Runtime/Mono/ScriptingInvoke.h"
 #include "Runtime/core/hash/xxHash32.h"
 #include "Runtime/core/object/MessageIdentifier.h"
+#include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
+#include "managed/engine/EngineSupport.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -201,17 +204,10 @@ TEST_F(ScriptBehaviourTest, YieldsResumeWhenTheyShould)
     const Case cases[] = {
         {"null", []() -> System::Object* { return nullptr; }, 1},
         {"any object", []() -> System::Object* { return System::String::New("x"); }, 1},
-        {"seconds 0", []() -> System::Object* { return ro2ded::New<WaitForSeconds>(); }, 1},
+        {"seconds 0", []() -> System::Object* { return ro2ded::New<WaitForSeconds>(0.0f); }, 1},
         {"end of frame", []() -> System::Object* { return ro2ded::New<WaitForEndOfFrame>(); }, 1},
         {"fixed update", []() -> System::Object* { return ro2ded::New<WaitForFixedUpdate>(); }, 1},
-        {"nan seconds",
-         []() -> System::Object*
-         {
-             WaitForSeconds* wait = ro2ded::New<WaitForSeconds>();
-             wait->m_Seconds = NAN;
-             return wait;
-         },
-         -1},
+        {"nan seconds", []() -> System::Object* { return ro2ded::New<WaitForSeconds>(NAN); }, -1},
     };
     for (const Case& c : cases)
     {
@@ -239,6 +235,79 @@ TEST_F(ScriptBehaviourTest, YieldsResumeWhenTheyShould)
                                            kLogTypeError));
         }
     }
+}
+
+TEST_F(ScriptBehaviourTest, SchedulerAgreesWithTheEngineAssemblyClasses)
+{
+    // The core class cache holds the engine assembly's own classes and methods.
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::WaitForSeconds>(), core.waitForSeconds);
+    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::WaitForEndOfFrame>(), core.waitForEndOfFrame);
+    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::WaitForFixedUpdate>(), core.waitForFixedUpdate);
+    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Coroutine>(), core.coroutine);
+    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::SetupCoroutine>(), core.setupCoroutine);
+    ASSERT_NE(nullptr, core.setupCoroutine_InvokeMoveNext.method);
+    ASSERT_NE(nullptr, core.setupCoroutine_InvokeMember.method);
+    EXPECT_EQ(core.setupCoroutine, core.setupCoroutine_InvokeMoveNext.method->klass);
+    EXPECT_EQ(core.setupCoroutine, core.setupCoroutine_InvokeMember.method->klass);
+
+    // The scheduler reads each record's value where the managed class keeps it.
+    struct Case
+    {
+        RuntimeClass* klass;
+        const char* field;
+    };
+    const Case cases[] = {
+        {ro2ded::ClassOf<DazazEngine::WaitForSeconds>(), "m_Seconds"},
+        {ro2ded::ClassOf<DazazEngine::Coroutine>(), "m_Ptr"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.field);
+        const ro2ded::FieldInfo* found = nullptr;
+        for (const ro2ded::FieldInfo* field : c.klass->fields)
+        {
+            if (std::string(field->name) == c.field)
+                found = field;
+        }
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(static_cast<int32_t>(kYieldRecordValueOffset), found->offset);
+    }
+
+    // A handle the engine made names its native record there.
+    MonoBehaviour* behaviour = AddScript(MakeObject("a"), ClassOfScript<Receiver>());
+    ScriptControl::s_Routine = Sequence::Make("c", {nullptr});
+    ScriptingObjectPtr managed = StartCoroutineManaged(*behaviour, "Routine", nullptr);
+    ASSERT_NE(nullptr, managed);
+    EXPECT_EQ(
+        GetCoroutineOfManagedObject(managed),
+        static_cast<::Coroutine*>(static_cast<DazazEngine::Coroutine*>(static_cast<void*>(managed))->m_Ptr.m_value));
+}
+
+TEST_F(ScriptBehaviourTest, ScriptWaitsForSecondsThroughThePlayerLoop)
+{
+    // Start asks the managed StartCoroutine for a routine that yields the
+    // engine's WaitForSeconds(0.5); frames of 0.2 seconds follow.
+    ScriptControl::s_Routine = Sequence::Make("wait", {ro2ded::New<WaitForSeconds>(0.5f)});
+    AddScript(MakeObject("w"), ClassOfScript<WaitingScript>());
+    Journal().clear();
+    double startedAt = -1.0;
+    double resumedAt = -1.0;
+    for (int frame = 0; frame < 6 && resumedAt < 0.0; ++frame)
+    {
+        Frame(0.2);
+        const bool started = std::find(Journal().begin(), Journal().end(), "wait:0") != Journal().end();
+        if (started && startedAt < 0.0)
+            startedAt = m_Clock.time;
+        if (std::find(Journal().begin(), Journal().end(), "wait:1") != Journal().end())
+            resumedAt = m_Clock.time;
+    }
+    EXPECT_EQ((Lines{"Waiting.Start", "wait:0", "wait:1"}), Journal());
+    ASSERT_GE(startedAt, 0.0);
+    ASSERT_GE(resumedAt, 0.0);
+    // Resumed in the first frame at least half a second after the yield.
+    EXPECT_GE(resumedAt - startedAt, 0.5 - 1e-9);
+    EXPECT_LT(resumedAt - startedAt, 0.5 + 0.2);
 }
 
 TEST_F(ScriptBehaviourTest, CoroutineThatNeverYieldsFinishesInTheStartCall)
@@ -338,8 +407,17 @@ TEST_F(ScriptBehaviourTest, SendMessageRules)
 
     Journal().clear();
     ScriptingSendMessage(*grandchild, "TakeFloat", ro2ded::Box<int32_t>(3));
-    ScriptingSendMessage(*grandchild, "TakeText", ro2ded::Box<int32_t>(3));
-    EXPECT_EQ((Lines{"TakeFloat:30", "InvokeMember:TakeText"}), Journal());
+    {
+        // No native rule turns an int into a string: the engine's managed
+        // InvokeMember finds the method and refuses the argument.
+        LogCapture log;
+        ScriptingSendMessage(*grandchild, "TakeText", ro2ded::Box<int32_t>(3));
+        EXPECT_EQ(1, log.CountMessages("System.ArgumentException: Object of type 'System.Int32' cannot be converted to "
+                                       "type 'System.String'.",
+                                       kLogTypeException));
+    }
+    ScriptingSendMessage(*grandchild, "TakeText", System::String::New("t"));
+    EXPECT_EQ((Lines{"TakeFloat:30", "TakeText:t"}), Journal());
 }
 
 TEST_F(ScriptBehaviourTest, ReceiverDestroyingItsObjectStopsDelivery)

@@ -25,46 +25,6 @@ void Note(const std::string& entry)
     Journal().push_back(entry);
 }
 
-void SetupCoroutine::InvokeMoveNext(System::Collections::IEnumerator* enumerator, System::IntPtr returnValueAddress)
-{
-    *static_cast<bool*>(returnValueAddress.m_value) = ro2ded::NullCheck(enumerator)->MoveNext();
-}
-
-System::Object* SetupCoroutine::InvokeMember(System::Object*, System::String* name, System::Object*)
-{
-    Note("InvokeMember:" + name->ToUtf8());
-    return nullptr;
-}
-
-void SetupCoroutine::DefineClass(ro2ded::ClassBuilder<SetupCoroutine>& c)
-{
-    c.Name(kEngine, "DazazEngine", "SetupCoroutine")
-        .Method("InvokeMoveNext", &SetupCoroutine::InvokeMoveNext)
-        .Method("InvokeMember", &SetupCoroutine::InvokeMember);
-}
-
-void YieldInstruction::DefineClass(ro2ded::ClassBuilder<YieldInstruction>& c)
-{
-    c.Name(kEngine, "DazazEngine", "YieldInstruction");
-}
-void WaitForSeconds::DefineClass(ro2ded::ClassBuilder<WaitForSeconds>& c)
-{
-    c.Name(kEngine, "DazazEngine", "WaitForSeconds")
-        .Parent<YieldInstruction>()
-        .Field("m_Seconds", &WaitForSeconds::m_Seconds);
-}
-void WaitForEndOfFrame::DefineClass(ro2ded::ClassBuilder<WaitForEndOfFrame>& c)
-{
-    c.Name(kEngine, "DazazEngine", "WaitForEndOfFrame").Parent<YieldInstruction>();
-}
-void WaitForFixedUpdate::DefineClass(ro2ded::ClassBuilder<WaitForFixedUpdate>& c)
-{
-    c.Name(kEngine, "DazazEngine", "WaitForFixedUpdate").Parent<YieldInstruction>();
-}
-void Coroutine::DefineClass(ro2ded::ClassBuilder<Coroutine>& c)
-{
-    c.Name(kEngine, "DazazEngine", "Coroutine").Parent<YieldInstruction>().Field("m_Ptr", &Coroutine::m_Ptr);
-}
 void Texture::DefineClass(ro2ded::ClassBuilder<Texture>& c)
 {
     c.Name(kEngine, "DazazEngine", "Texture").Parent<DazazEngine::Object>();
@@ -207,6 +167,15 @@ void Receiver::DefineClass(ro2ded::ClassBuilder<Receiver>& c)
         .Method("Hit915927", &Receiver::Hit915927)
         .Method("Hit1000060", &Receiver::Hit1000060);
 }
+void WaitingScript::Start()
+{
+    Note("Waiting.Start");
+    MonoBehaviourStartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(ScriptControl::s_Routine));
+}
+void WaitingScript::DefineClass(ro2ded::ClassBuilder<WaitingScript>& c)
+{
+    c.Name(kGame, "", "WaitingScript").Parent<DazazEngine::MonoBehaviour>().Method("Start", &WaitingScript::Start);
+}
 void AbstractScript::DefineClass(ro2ded::ClassBuilder<AbstractScript>& c)
 {
     c.Name(kGame, "", "AbstractScript").Parent<DazazEngine::MonoBehaviour>().Abstract();
@@ -232,8 +201,7 @@ void Receiver::DefineClass(ro2ded::ClassBuilder<Receiver>& c)
 
 void DefineScriptTestClasses()
 {
-    ro2ded::DefineClasses<SetupCoroutine, YieldInstruction, WaitForSeconds, WaitForEndOfFrame, WaitForFixedUpdate,
-                          Coroutine, Texture, RenderTexture>();
+    ro2ded::DefineClasses<Texture, RenderTexture>();
 }
 
 namespace
@@ -241,7 +209,7 @@ namespace
 void DefineGameAssembly()
 {
     ro2ded::DefineClasses<Sequence, LifeCycleScript, StartOnlyScript, CoroutineUpdateScript, CoroutineStartScript,
-                          RenderImageOne, RenderImageTextures, Receiver, MessageScript, AbstractScript,
+                          RenderImageOne, RenderImageTextures, Receiver, MessageScript, WaitingScript, AbstractScript,
                           Deep::Receiver>();
 }
 struct GameAssemblyRegistration

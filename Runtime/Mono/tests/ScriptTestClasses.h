@@ -1,14 +1,15 @@
 #pragma once
 
-// Managed classes the script-behaviour tests need: the engine-side support
-// classes the engine calls by name (in "DazazEngine.dll", until the managed
-// engine API has them) and test scripts in "Assembly-CSharp.dll". Every
-// script call appends "Class.Method" to a journal.
+// Managed classes the script-behaviour tests need: stand-ins for engine
+// classes the engine assembly does not have yet (in "DazazEngine.dll") and
+// test scripts in "Assembly-CSharp.dll". Every script call appends
+// "Class.Method" to a journal.
 
 #include <string>
 #include <vector>
 
 #include "managed/engine/Component.h"
+#include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
@@ -20,34 +21,13 @@ namespace ScriptTests
 std::vector<std::string>& Journal();
 void Note(const std::string& entry);
 
-struct SetupCoroutine : System::Object
-{
-    static void InvokeMoveNext(System::Collections::IEnumerator* enumerator, System::IntPtr returnValueAddress);
-    static System::Object* InvokeMember(System::Object* target, System::String* name, System::Object* argument);
-    static void DefineClass(ro2ded::ClassBuilder<SetupCoroutine>& c);
-};
-struct YieldInstruction : System::Object
-{
-    static void DefineClass(ro2ded::ClassBuilder<YieldInstruction>& c);
-};
-struct WaitForSeconds : YieldInstruction
-{
-    float m_Seconds = 0.0f;
-    static void DefineClass(ro2ded::ClassBuilder<WaitForSeconds>& c);
-};
-struct WaitForEndOfFrame : YieldInstruction
-{
-    static void DefineClass(ro2ded::ClassBuilder<WaitForEndOfFrame>& c);
-};
-struct WaitForFixedUpdate : YieldInstruction
-{
-    static void DefineClass(ro2ded::ClassBuilder<WaitForFixedUpdate>& c);
-};
-struct Coroutine : YieldInstruction
-{
-    System::IntPtr m_Ptr;
-    static void DefineClass(ro2ded::ClassBuilder<Coroutine>& c);
-};
+// The engine's support classes come from the engine assembly itself.
+using DazazEngine::Coroutine;
+using DazazEngine::WaitForEndOfFrame;
+using DazazEngine::WaitForFixedUpdate;
+using DazazEngine::WaitForSeconds;
+
+// Stand-ins for engine classes the engine assembly does not have yet.
 struct Texture : DazazEngine::Object
 {
     static void DefineClass(ro2ded::ClassBuilder<Texture>& c);
@@ -129,6 +109,13 @@ struct Receiver : DazazEngine::MonoBehaviour
     void Hit915927() { Note("Hit915927"); }
     void Hit1000060() { Note("Hit1000060"); }
     static void DefineClass(ro2ded::ClassBuilder<Receiver>& c);
+};
+// Starts a coroutine from Start through the managed member; the coroutine
+// yields ScriptControl::s_Routine's values.
+struct WaitingScript : DazazEngine::MonoBehaviour
+{
+    void Start();
+    static void DefineClass(ro2ded::ClassBuilder<WaitingScript>& c);
 };
 // A script class that cannot be instantiated.
 struct AbstractScript : DazazEngine::MonoBehaviour
