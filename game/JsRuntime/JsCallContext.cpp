@@ -1,0 +1,188 @@
+#include <string>
+
+#include "game/GameLog/GameLog.h"
+#include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+
+namespace js_call_context
+{
+[[noreturn]] void Fail(const std::string& text)
+{
+    ro2ded::RaiseInvalidOperationException(text.c_str());
+}
+
+template <typename T> T& At(std::vector<T>& list, int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= list.size())
+        ro2ded::RaiseIndexOutOfRangeException();
+    return list[static_cast<size_t>(index)];
+}
+} // namespace js_call_context
+
+int32_t JsRuntime::OnCsCall(int32_t op, int32_t classSlot, int32_t memberIndex, bool isStatic, int32_t argc)
+{
+    if (IsShuttingDown())
+        return 0;
+    // No managed exception may cross into the script engine's frames.
+    try
+    {
+        callContext().Call(op, classSlot, memberIndex, isStatic, argc);
+        return 1;
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        System::Exception* exception = e.GetException();
+        System::String* text = exception ? exception->ToString() : System::String::New(e.what());
+        JsNativeApi::ReportError(text);
+    }
+    catch (const std::exception& e)
+    {
+        JsNativeApi::ReportError(System::String::New(e.what()));
+    }
+    return 0;
+}
+
+bool JsCallContext::Call(int32_t op, int32_t classSlot, int32_t memberIndex, bool isStatic, int32_t argc)
+{
+    ++callCount;
+    thisObjectId = 0;
+    thisObject = nullptr;
+    auto& classes = JsRuntime::registeredClasses();
+    if (classSlot < 0 || static_cast<size_t>(classSlot) >= classes.size())
+        js_call_context::Fail("CS.Call: no bound class in slot " + std::to_string(classSlot));
+    JsClassCallbacks& entry = classes[static_cast<size_t>(classSlot)];
+    if (!isStatic)
+    {
+        const int32_t id = JsNativeApi::GetObjectId(0);
+        if (id == 0)
+            js_call_context::Fail("CS.Call: an instance member needs a receiver object");
+        thisObjectId = id;
+        thisObject = JsRuntime::GetObjectById(id);
+        --argc;
+    }
+    // An unknown operation used to succeed silently and hide script faults.
+    if (static_cast<uint32_t>(op) > 5)
+        js_call_context::Fail("CS.Call: unknown operation " + std::to_string(op));
+    switch (op)
+    {
+    case 0:
+    case 1:
+    {
+        isGet = op == 0;
+        JsFieldCallback cb = js_call_context::At(entry.fields, memberIndex);
+        if (cb == nullptr)
+            js_call_context::Fail("CS.Call: no field callback");
+        cb(*this);
+        return true;
+    }
+    case 2:
+    case 3:
+    {
+        isGet = op == 2;
+        JsPropertyCallback cb = js_call_context::At(entry.properties, memberIndex);
+        if (cb == nullptr)
+            js_call_context::Fail("CS.Call: no property callback");
+        cb(*this);
+        return true;
+    }
+    default:
+    {
+        JsMethodCallbackInfo& info = op == 4 ? js_call_context::At(entry.methods, memberIndex)
+                                             : js_call_context::At(entry.constructors, memberIndex);
+        if (info.callback == nullptr)
+            ro2ded::RaiseNullReferenceException();
+        info.callback(*this, argc);
+        return true;
+    }
+    }
+}
+
+System::Object* JsCallContext::Receiver(RuntimeClass* declaringClass) const
+{
+    if (thisObject == nullptr)
+        ro2ded::RaiseNullReferenceException("the receiver's script object has no live managed counterpart");
+    if (declaringClass->IsValueType())
+    {
+        if (ro2ded::GetObjectClass(thisObject) != declaringClass)
+            ro2ded::RaiseInvalidCastException(ro2ded::GetObjectClass(thisObject), declaringClass);
+        return thisObject;
+    }
+    ro2ded::CastClass(thisObject, declaringClass);
+    return thisObject;
+}
+
+namespace js_call_context
+{
+bool CallWith(int32_t thisId, int32_t functionId, System::Object* const* args, int32_t count)
+{
+    if (functionId <= 0 || JsRuntime::IsShuttingDown())
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        JsRuntime::PushValueToJs(2, args[i]);
+        JsNativeApi::PushArgId(i);
+    }
+    JsNativeApi::CallFunction(thisId, functionId, count);
+    return true;
+}
+
+bool ByName(int32_t objectId, System::String* name, System::Object* const* args, int32_t count)
+{
+    if (JsRuntime::IsShuttingDown())
+        return false;
+    const int32_t id = JsNativeApi::GetFunctionProperty(objectId, name);
+    return id > 0 && CallWith(objectId, id, args, count);
+}
+} // namespace js_call_context
+
+bool JsCallContext::CallJsFunction(int32_t thisId, int32_t functionId)
+{
+    return js_call_context::CallWith(thisId, functionId, nullptr, 0);
+}
+bool JsCallContext::CallJsFunctionWithArg(int32_t thisId, int32_t functionId, System::Object* arg)
+{
+    return js_call_context::CallWith(thisId, functionId, &arg, 1);
+}
+bool JsCallContext::CallJsFunctionWithArgs(int32_t thisId, int32_t functionId, System::Object* a, System::Object* b)
+{
+    System::Object* args[] = {a, b};
+    return js_call_context::CallWith(thisId, functionId, args, 2);
+}
+bool JsCallContext::CallJsFunctionWithArgs(int32_t thisId, int32_t functionId, System::Object* a, System::Object* b,
+                                           System::Object* c)
+{
+    System::Object* args[] = {a, b, c};
+    return js_call_context::CallWith(thisId, functionId, args, 3);
+}
+bool JsCallContext::CallJsFunctionWithArgs(int32_t thisId, int32_t functionId, System::ArrayOf<System::Object*>* args)
+{
+    const int32_t count = args ? args->get_Length() : 0;
+    return js_call_context::CallWith(thisId, functionId, count ? args->Data() : nullptr, count);
+}
+bool JsCallContext::CallJsFunctionByName(int32_t objectId, System::String* name)
+{
+    return js_call_context::ByName(objectId, name, nullptr, 0);
+}
+bool JsCallContext::CallJsFunctionByName(int32_t objectId, System::String* name, System::Object* a)
+{
+    return js_call_context::ByName(objectId, name, &a, 1);
+}
+bool JsCallContext::CallJsFunctionByName(int32_t objectId, System::String* name, System::Object* a, System::Object* b)
+{
+    System::Object* args[] = {a, b};
+    return js_call_context::ByName(objectId, name, args, 2);
+}
+bool JsCallContext::CallJsFunctionByName(int32_t objectId, System::String* name, System::Object* a, System::Object* b,
+                                         System::Object* c)
+{
+    System::Object* args[] = {a, b, c};
+    return js_call_context::ByName(objectId, name, args, 3);
+}
+bool JsCallContext::CallJsFunctionByName(int32_t objectId, System::String* name, System::ArrayOf<System::Object*>* args)
+{
+    const int32_t count = args ? args->get_Length() : 0;
+    return js_call_context::ByName(objectId, name, count ? args->Data() : nullptr, count);
+}

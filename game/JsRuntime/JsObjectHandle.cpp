@@ -1,0 +1,55 @@
+#include "game/JsRuntime/JsObjectHandle.h"
+
+#include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "platform/ro2ded/ClassBuilder.h"
+
+JsObjectHandle::JsObjectHandle(int32_t id, bool function)
+{
+    sessionId = JsRuntime::sessionId;
+    jsObjectId = id;
+    isFunction = function;
+    // The map refers to the handle weakly: the map alone never keeps it.
+    JsRuntime::AddObjectMapping(id, this, true);
+    if (isFunction)
+        ++liveFunctionHandles;
+    else
+        ++liveObjectHandles;
+    JsNativeApi::AddRef(id);
+}
+
+void JsObjectHandle::FinalizeImpl()
+{
+    // Shut-down clears maps and counters as a whole.
+    if (JsRuntime::IsShuttingDown())
+        return;
+    const bool function = isFunction;
+    const int32_t id = jsObjectId;
+    const int32_t session = sessionId;
+    try
+    {
+        JsMainThreadQueue::QueueOnMainThread([function, id, session] { Release(function, id, session); });
+    }
+    catch (...)
+    {
+    }
+}
+
+void JsObjectHandle::Release(bool function, int32_t id, int32_t session)
+{
+    if (function)
+        --liveFunctionHandles;
+    else
+        --liveObjectHandles;
+    if (JsNativeApi::RemoveRef(id) > 0)
+        return;
+    JsRuntime::RemoveObjectMapping(id, session);
+    if (function && (session == 0 || session == JsRuntime::sessionId))
+        JsRuntime::RemoveFunctionEntry(id);
+}
+
+void JsObjectHandle::DefineClass(ro2ded::ClassBuilder<JsObjectHandle>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "JsObjectHandle")
+        .Override(System::Object::FinalizeSlot, &JsObjectHandle::FinalizeImpl);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Object.h"
+
+// Stands for a script object or function that has no managed counterpart.
+// It holds one native reference on the script value while it lives; its
+// finalizer hands the release to the main thread.
+struct JsObjectHandle : System::Object
+{
+    int32_t sessionId = 0;
+    bool isFunction = false;
+    int32_t jsObjectId = 0;
+
+    static inline int32_t liveObjectHandles = 0;
+    static inline int32_t liveFunctionHandles = 0;
+
+    JsObjectHandle(int32_t jsObjectId, bool isFunction);
+
+    void FinalizeImpl();
+    // The main-thread half of the finalizer.
+    static void Release(bool isFunction, int32_t jsObjectId, int32_t sessionId);
+
+    static void DefineClass(ro2ded::ClassBuilder<JsObjectHandle>& c);
+};

@@ -1,0 +1,411 @@
+#include "game/JsRuntime/JsRuntime.h"
+
+#include <string>
+
+#include "game/GameLog/GameLog.h"
+#include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsObjectHandle.h"
+#include "managed/engine/Object.h"
+#include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Primitives.h"
+
+namespace js_runtime_maps
+{
+System::String* Text(const std::string& text)
+{
+    return System::String::New(text);
+}
+
+void LogError(const std::string& text)
+{
+    GameLog::LogError(Text(text));
+}
+
+// Null, or an engine object whose native object is gone.
+bool IsNullOrDestroyed(System::Object* obj)
+{
+    if (obj == nullptr)
+        return true;
+    auto* engineObject = ro2ded::As<DazazEngine::Object>(obj);
+    return engineObject != nullptr && engineObject->GetCachedPtr() == nullptr;
+}
+
+std::string Describe(System::Object* obj)
+{
+    if (obj == nullptr)
+        return "null";
+    System::String* text = obj->ToString();
+    return text ? text->ToUtf8() : std::string();
+}
+
+void PutById(JsRuntime::IdMap& map, const JsObjectEntry& entry)
+{
+    auto [it, added] = map.insert_or_assign(entry.jsObjectId, entry);
+    (void)it;
+    if (!added)
+        LogError("JsRuntime: id " + std::to_string(entry.jsObjectId) + " was already mapped; now maps " +
+                 Describe(entry.target));
+}
+
+void PutByTarget(JsRuntime::ReverseMap& map, const JsObjectEntry& entry)
+{
+    auto [it, added] = map.insert_or_assign(entry.target, entry);
+    (void)it;
+    if (!added)
+        LogError("JsRuntime: object " + Describe(entry.target) + " was already mapped; now id " +
+                 std::to_string(entry.jsObjectId));
+}
+} // namespace js_runtime_maps
+
+JsRuntime::IdMap& JsRuntime::objectsById()
+{
+    static auto* map = new IdMap();
+    return *map;
+}
+JsRuntime::ReverseMap& JsRuntime::objectIds()
+{
+    static auto* map = new ReverseMap();
+    return *map;
+}
+JsRuntime::IdMap& JsRuntime::previousObjectsById()
+{
+    static auto* map = new IdMap();
+    return *map;
+}
+JsRuntime::ReverseMap& JsRuntime::previousObjectIds()
+{
+    static auto* map = new ReverseMap();
+    return *map;
+}
+JsRuntime::DelegateMap& JsRuntime::functionDelegates()
+{
+    static auto* map = new DelegateMap();
+    return *map;
+}
+std::vector<JsClassCallbacks>& JsRuntime::registeredClasses()
+{
+    static auto* list = new std::vector<JsClassCallbacks>();
+    return *list;
+}
+JsCallContext& JsRuntime::callContext()
+{
+    // GC-allocated so the collector sees the receiver it holds.
+    static JsCallContext* context = new (ro2ded::GcAllocator<JsCallContext>().allocate(1)) JsCallContext();
+    return *context;
+}
+
+System::Object* JsRuntime::GetObjectById(int32_t id)
+{
+    auto it = objectsById().find(id);
+    if (it == objectsById().end())
+        return nullptr;
+    if (!it->second.weak)
+        return it->second.target;
+    auto* reference = static_cast<System::WeakReference*>(it->second.target);
+    if (System::Object* alive = reference->get_Target())
+        return alive;
+    RemoveObjectMapping(id, 0);
+    RemoveFunctionDelegate(id);
+    return nullptr;
+}
+
+void JsRuntime::AddObjectMapping(int32_t id, System::Object* obj, bool weak)
+{
+    if (weak)
+    {
+        JsObjectEntry entry{id, ro2ded::New<System::WeakReference>(obj), true};
+        js_runtime_maps::PutById(objectsById(), entry);
+        js_runtime_maps::PutByTarget(objectIds(), entry);
+        return;
+    }
+    RuntimeClass* klass = ro2ded::GetObjectClass(obj);
+    // A struct's id is re-mapped without complaint.
+    if (klass->IsValueType())
+        objectsById().erase(id);
+    JsObjectEntry entry{id, obj, false};
+    js_runtime_maps::PutById(objectsById(), entry);
+    if (!klass->IsValueType() && !klass->IsInterface())
+        js_runtime_maps::PutByTarget(objectIds(), entry);
+}
+
+void JsRuntime::RemoveObjectMapping(int32_t id, int32_t session)
+{
+    if (session != 0 && session != sessionId)
+        return;
+    if (IsIdOfPreviousSession(id))
+    {
+        auto it = previousObjectsById().find(id);
+        if (it == previousObjectsById().end())
+        {
+            js_runtime_maps::LogError("JsRuntime: release of id " + std::to_string(id) +
+                                      " of an earlier session that is not mapped");
+            return;
+        }
+        previousObjectIds().erase(it->second.target);
+        previousObjectsById().erase(it);
+        GameLog::Log(js_runtime_maps::Text("JsRuntime: released id " + std::to_string(id) +
+                                           " of an earlier session; left " +
+                                           std::to_string(previousObjectsById().size()) + " by id, " +
+                                           std::to_string(previousObjectIds().size()) + " by object"));
+        return;
+    }
+    auto it = objectsById().find(id);
+    if (it == objectsById().end())
+    {
+        if (!IsShuttingDown())
+            js_runtime_maps::LogError("JsRuntime: release of id " + std::to_string(id) + " that is not mapped");
+        return;
+    }
+    objectIds().erase(it->second.target);
+    objectsById().erase(it);
+}
+
+void JsRuntime::ReplaceValueObject(int32_t id, System::Object* box)
+{
+    if (box == nullptr)
+        ro2ded::RaiseNullReferenceException();
+    if (!ro2ded::GetObjectClass(box)->IsValueType())
+    {
+        js_runtime_maps::LogError("JsRuntime: only a boxed struct replaces a mapped value");
+        return;
+    }
+    auto it = objectsById().find(id);
+    if (it != objectsById().end())
+        it->second = JsObjectEntry{id, box, false};
+}
+
+int32_t JsRuntime::FindJsObjectId(System::Object* obj)
+{
+    auto it = objectIds().find(obj);
+    return it == objectIds().end() ? 0 : it->second.jsObjectId;
+}
+
+void JsRuntime::ResetObjectMaps()
+{
+    previousObjectsById().swap(objectsById());
+    previousObjectIds().swap(objectIds());
+    objectsById().clear();
+    objectIds().clear();
+}
+
+System::Object* JsRuntime::GetObjectArg(int32_t mode)
+{
+    const int32_t id = JsNativeApi::GetObjectId(mode);
+    if (id == 0)
+        return nullptr;
+    if (System::Object* mapped = GetObjectById(id))
+        return mapped;
+    return ro2ded::New<JsObjectHandle>(id, false);
+}
+
+System::Object* JsRuntime::GetAnyValueArg(int32_t mode)
+{
+    const int32_t type = JsNativeApi::GetValueType(mode);
+    if (JsValueType::IsNullOrUndefined(type))
+        return nullptr;
+    if (JsValueType::IsBoolean(type))
+        return ro2ded::Box(JsNativeApi::GetBoolean(mode));
+    if (JsValueType::IsInt32(type))
+        return ro2ded::Box(JsNativeApi::GetInt32(mode));
+    // A script number is a double: boxing it as a float lost integers above
+    // 2^24 and the digits of ids and timestamps.
+    if (JsValueType::IsDouble(type))
+        return ro2ded::Box(JsNativeApi::GetDouble(mode));
+    if (JsValueType::IsString(type))
+        return JsNativeApi::GetString(mode);
+    if (JsValueType::IsObject(type))
+    {
+        if (JsNativeApi::IsVector2(mode))
+        {
+            JsNativeApi::FetchVector2(mode);
+            return ro2ded::Box(DazazEngine::Vector2{JsNativeApi::GetFetchedX(), JsNativeApi::GetFetchedY()});
+        }
+        if (JsNativeApi::IsVector3(mode))
+        {
+            JsNativeApi::FetchVector3(mode);
+            return ro2ded::Box(DazazEngine::Vector3{JsNativeApi::GetFetchedX(), JsNativeApi::GetFetchedY(),
+                                                    JsNativeApi::GetFetchedZ()});
+        }
+        return GetObjectArg(mode);
+    }
+    return nullptr;
+}
+
+namespace js_runtime_maps
+{
+template <typename T> bool Is(RuntimeClass* klass)
+{
+    return klass == ro2ded::ClassOf<T>();
+}
+} // namespace js_runtime_maps
+
+void JsRuntime::PushValueToJs(int32_t mode, System::Object* value)
+{
+    using js_runtime_maps::Is;
+    if (js_runtime_maps::IsNullOrDestroyed(value))
+    {
+        JsNativeApi::SetUndefined(mode);
+        return;
+    }
+    RuntimeClass* klass = ro2ded::GetObjectClass(value);
+    if (Is<System::String>(klass))
+        return JsNativeApi::SetString(mode, static_cast<System::String*>(value));
+    if (klass->IsEnum())
+    {
+        if (klass->elementClass != nullptr && klass->elementClass != ro2ded::ClassOf<int32_t>())
+            ro2ded::RaiseInvalidCastException("only enumerations over int32 cross to scripts");
+        return JsNativeApi::SetEnum(mode, *static_cast<int32_t*>(ro2ded::ValueData(value)));
+    }
+    void* data = ro2ded::ValueData(value);
+    if (Is<bool>(klass))
+        return JsNativeApi::SetBoolean(mode, *static_cast<bool*>(data));
+    if (Is<char16_t>(klass))
+        return JsNativeApi::SetChar(mode, *static_cast<char16_t*>(data));
+    if (Is<uint8_t>(klass))
+        return JsNativeApi::SetByte(mode, *static_cast<uint8_t*>(data));
+    if (Is<int8_t>(klass))
+        return JsNativeApi::SetSByte(mode, *static_cast<int8_t*>(data));
+    if (Is<uint16_t>(klass))
+        return JsNativeApi::SetUInt16(mode, *static_cast<uint16_t*>(data));
+    if (Is<int16_t>(klass))
+        return JsNativeApi::SetInt16(mode, *static_cast<int16_t*>(data));
+    if (Is<uint32_t>(klass))
+        return JsNativeApi::SetUInt32(mode, *static_cast<uint32_t*>(data));
+    if (Is<int32_t>(klass))
+        return JsNativeApi::SetInt32(mode, *static_cast<int32_t*>(data));
+    if (Is<uint64_t>(klass))
+        return JsNativeApi::SetUInt64(mode, *static_cast<uint64_t*>(data));
+    if (Is<int64_t>(klass))
+        return JsNativeApi::SetInt64(mode, *static_cast<int64_t*>(data));
+    if (Is<float>(klass))
+        return JsNativeApi::SetSingle(mode, *static_cast<float*>(data));
+    if (Is<double>(klass))
+        return JsNativeApi::SetDouble(mode, *static_cast<double*>(data));
+    if (Is<System::IntPtr>(klass))
+    {
+        js_runtime_maps::LogError("JsRuntime: native-size integers do not cross to scripts");
+        return;
+    }
+    if (Is<DazazEngine::Vector3>(klass))
+    {
+        auto v = *static_cast<DazazEngine::Vector3*>(data);
+        return JsNativeApi::SetVector3Raw(mode, v.x, v.y, v.z);
+    }
+    if (Is<DazazEngine::Vector2>(klass))
+    {
+        auto v = *static_cast<DazazEngine::Vector2*>(data);
+        return JsNativeApi::SetVector2Raw(mode, v.x, v.y);
+    }
+    CreateJsObjectFor(mode, value);
+}
+
+System::String* JsRuntime::GetJsClassName(RuntimeClass* klass)
+{
+    if (klass == nullptr)
+        return System::String::New("");
+    std::string name = klass->fullName ? klass->fullName : "";
+    if (name.empty())
+        name = "JsPlaceholder";
+    for (char& c : name)
+    {
+        if (c == '`')
+            c = '$';
+        else if (c == '+' || c == '/')
+            c = '.';
+    }
+    return System::String::New(name);
+}
+
+int32_t JsRuntime::CreateJsObjectFor(int32_t mode, System::Object* obj)
+{
+    int32_t id = 0;
+    if (!js_runtime_maps::IsNullOrDestroyed(obj))
+    {
+        RuntimeClass* klass = ro2ded::GetObjectClass(obj);
+        const bool isClass = !klass->IsValueType() && !klass->IsInterface();
+        if (isClass)
+            id = FindJsObjectId(obj);
+        if (id == 0)
+        {
+            if (auto* handle = ro2ded::As<JsObjectHandle>(obj))
+            {
+                JsNativeApi::SetObject(mode, handle->jsObjectId);
+                return handle->jsObjectId;
+            }
+            if (auto* delegate = ro2ded::As<System::Delegate>(obj))
+            {
+                id = FindFunctionIdForDelegate(delegate);
+                if (id != 0)
+                {
+                    JsNativeApi::SetFunction(mode, id);
+                    return id;
+                }
+                id = JsNativeApi::CreateJsObject(System::String::New("JsDelegate"));
+                if (id == 0)
+                    js_runtime_maps::LogError("JsRuntime: no script class JsDelegate");
+            }
+            else
+            {
+                System::String* name = GetJsClassName(klass);
+                id = JsNativeApi::CreateJsObject(name);
+                if (id == 0 && klass->parent != nullptr)
+                {
+                    System::String* baseName = GetJsClassName(klass->parent);
+                    id = JsNativeApi::CreateJsObject(baseName);
+                    if (id != 0)
+                        GameLog::LogWarning(js_runtime_maps::Text("JsRuntime: no script class " + name->ToUtf8() +
+                                                                  ", made a " + baseName->ToUtf8() + " instead"));
+                }
+                if (id == 0)
+                    js_runtime_maps::LogError("JsRuntime: no script class " + name->ToUtf8() + " to mirror it");
+            }
+            if (id != 0)
+                AddObjectMapping(id, obj, false);
+        }
+    }
+    JsNativeApi::SetObject(mode, id);
+    return id;
+}
+
+System::Delegate* JsRuntime::GetFunctionDelegate(int32_t id, RuntimeClass* delegateType)
+{
+    auto it = functionDelegates().find({id, delegateType});
+    if (it == functionDelegates().end())
+        return nullptr;
+    System::Object* alive = it->second->get_Target();
+    if (alive == nullptr)
+    {
+        js_runtime_maps::LogError("JsRuntime: the delegate over script function " + std::to_string(id) +
+                                  " was collected");
+        return nullptr;
+    }
+    return static_cast<System::Delegate*>(alive);
+}
+
+void JsRuntime::AddFunctionDelegate(int32_t id, System::Delegate* delegate)
+{
+    DelegateKey key{id, ro2ded::GetObjectClass(delegate)};
+    if (functionDelegates().count(key) != 0)
+        return;
+    functionDelegates().emplace(key, ro2ded::New<System::WeakReference>(delegate));
+}
+
+void JsRuntime::RemoveFunctionDelegate(int32_t id)
+{
+    auto& map = functionDelegates();
+    for (auto it = map.begin(); it != map.end();)
+        it = it->first.first == id ? map.erase(it) : std::next(it);
+}
+
+int32_t JsRuntime::FindFunctionIdForDelegate(System::Delegate* delegate)
+{
+    for (auto& [key, reference] : functionDelegates())
+    {
+        System::Object* alive = reference->get_Target();
+        if (alive != nullptr && System::Delegate::op_Equality(static_cast<System::Delegate*>(alive), delegate))
+            return key.first;
+    }
+    return 0;
+}

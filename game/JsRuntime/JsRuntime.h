@@ -1,0 +1,175 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "game/JsBinding/JsbApi.h"
+#include "platform/ro2ded/GcAllocator.h"
+#include "platform/ro2ded/RuntimeClass.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Delegate.h"
+#include "platform/ro2ded/System/GC.h"
+#include "platform/ro2ded/System/Object.h"
+#include "platform/ro2ded/System/String.h"
+
+struct JsCallContext;
+struct JsObjectHandle;
+
+// A script object's managed counterpart: the object itself (strong) or a
+// weak reference to a JsObjectHandle (weak).
+struct JsObjectEntry
+{
+    int32_t jsObjectId = 0;
+    System::Object* target = nullptr;
+    bool weak = false;
+};
+
+// Member callbacks of a bound class, addressed by (class slot, member index).
+using JsFieldCallback = void (*)(JsCallContext& context);
+using JsPropertyCallback = void (*)(JsCallContext& context);
+using JsMethodCallback = bool (*)(JsCallContext& context, int32_t argc);
+
+struct JsMethodCallbackInfo
+{
+    JsMethodCallback callback = nullptr;
+    const char* name = nullptr;
+};
+
+struct JsClassCallbacks
+{
+    RuntimeClass* type = nullptr;
+    std::vector<JsFieldCallback> fields;
+    std::vector<JsPropertyCallback> properties;
+    std::vector<JsMethodCallbackInfo> constructors;
+    std::vector<JsMethodCallbackInfo> methods;
+};
+
+// The receiver and counters shared by every member callback of CS.Call, and
+// the calls from managed code into script functions.
+struct JsCallContext
+{
+    bool isGet = false;
+    int32_t thisObjectId = 0;
+    System::Object* thisObject = nullptr;
+    int32_t callCount = 0;
+
+    bool Call(int32_t op, int32_t classSlot, int32_t memberIndex, bool isStatic, int32_t argc);
+
+    bool CallJsFunction(int32_t thisId, int32_t functionId);
+    bool CallJsFunctionWithArg(int32_t thisId, int32_t functionId, System::Object* arg);
+    template <typename T> bool CallJsFunctionWithValue(int32_t thisId, int32_t functionId, T value);
+    bool CallJsFunctionWithArgs(int32_t thisId, int32_t functionId, System::Object* a, System::Object* b);
+    bool CallJsFunctionWithArgs(int32_t thisId, int32_t functionId, System::Object* a, System::Object* b,
+                                System::Object* c);
+    bool CallJsFunctionWithArgs(int32_t thisId, int32_t functionId, System::ArrayOf<System::Object*>* args);
+    bool CallJsFunctionByName(int32_t objectId, System::String* name);
+    bool CallJsFunctionByName(int32_t objectId, System::String* name, System::Object* a);
+    bool CallJsFunctionByName(int32_t objectId, System::String* name, System::Object* a, System::Object* b);
+    bool CallJsFunctionByName(int32_t objectId, System::String* name, System::Object* a, System::Object* b,
+                              System::Object* c);
+    bool CallJsFunctionByName(int32_t objectId, System::String* name, System::ArrayOf<System::Object*>* args);
+
+    // Stops a member callback: the receiver must be live and of the class.
+    System::Object* Receiver(RuntimeClass* declaringClass) const;
+};
+
+// Decides whether script source may run: the bytes of a script read from
+// path. The content loader installs its own check against the digests of its
+// content records; the default passes scripts inside the app's script root.
+using JsScriptVerifier = bool (*)(System::String* path, System::ArrayOf<uint8_t>* bytes);
+
+// The binding session: object maps, value conversion, registered classes,
+// script loading and the native callbacks.
+struct JsRuntime
+{
+    using IdMap = ro2ded::gc_unordered_map<int32_t, JsObjectEntry>;
+    using ReverseMap = ro2ded::gc_unordered_map<System::Object*, JsObjectEntry>;
+    using DelegateKey = std::pair<int32_t, RuntimeClass*>;
+    struct DelegateKeyHash
+    {
+        size_t operator()(const DelegateKey& k) const
+        {
+            return std::hash<int64_t>()(k.first) ^ (std::hash<const void*>()(k.second) << 1);
+        }
+    };
+    using DelegateMap = ro2ded::gc_unordered_map<DelegateKey, System::WeakReference*, DelegateKeyHash>;
+
+    static inline int32_t sessionId = 1;
+    static inline int32_t firstIdOfSession = 0;
+    static inline bool initialized = false;
+    static inline bool shuttingDown = false;
+
+    static IdMap& objectsById();
+    static ReverseMap& objectIds();
+    static IdMap& previousObjectsById();
+    static ReverseMap& previousObjectIds();
+    static DelegateMap& functionDelegates();
+    static std::vector<JsClassCallbacks>& registeredClasses();
+    static JsCallContext& callContext();
+
+    static bool IsShuttingDown() { return shuttingDown; }
+    static bool IsIdOfPreviousSession(int32_t id) { return id < firstIdOfSession; }
+
+    // Object maps.
+    static System::Object* GetObjectById(int32_t id);
+    static void AddObjectMapping(int32_t id, System::Object* obj, bool weak);
+    static void RemoveObjectMapping(int32_t id, int32_t session);
+    static void ReplaceValueObject(int32_t id, System::Object* box);
+    static int32_t FindJsObjectId(System::Object* obj);
+    static void ResetObjectMaps();
+
+    // Value conversion; mode as in CS.Call.
+    static System::Object* GetObjectArg(int32_t mode);
+    static System::Object* GetAnyValueArg(int32_t mode);
+    static void PushValueToJs(int32_t mode, System::Object* value);
+    static int32_t CreateJsObjectFor(int32_t mode, System::Object* obj);
+    // The script class a managed type's mirror is made of.
+    static System::String* GetJsClassName(RuntimeClass* klass);
+
+    // Delegates made over script functions, one per (function, delegate type).
+    static System::Delegate* GetFunctionDelegate(int32_t id, RuntimeClass* delegateType);
+    static void AddFunctionDelegate(int32_t id, System::Delegate* delegate);
+    static void RemoveFunctionDelegate(int32_t id);
+    static int32_t FindFunctionIdForDelegate(System::Delegate* delegate);
+    // Drops the function-entry state of a released script function.
+    static void RemoveFunctionEntry(int32_t id) { RemoveFunctionDelegate(id); }
+
+    // Engine life and scripts.
+    static inline JsScriptVerifier scriptVerifier = nullptr;
+    static inline bool scriptBundleReleased = false;
+    static inline bool usePrecompiledScripts = false;
+    static void Init(void (*done)(bool success));
+    static bool RequireScript(System::String* name);
+    static System::ArrayOf<uint8_t>* ReadScriptBytes(System::String* name);
+    static System::String* NormalizeScriptName(System::String* name);
+    static bool VerifyInsideScriptRoot(System::String* path, System::ArrayOf<uint8_t>* bytes);
+    static void Shutdown();
+    static std::unordered_map<std::string, bool>& loadedScripts();
+
+    // The native callbacks.
+    static int32_t OnErrorReport(JSContext* cx, const char* message, JSErrorReport* report);
+    static int32_t OnCsCall(int32_t op, int32_t classSlot, int32_t memberIndex, bool isStatic, int32_t argc);
+    static bool OnRequire(JSContext* cx, uint32_t argc, JS::Value* vp);
+    static void OnFinalize(int32_t id);
+    static bool OnPrint(JSContext* cx, uint32_t argc, JS::Value* vp);
+};
+
+// The script folder under the application's data path.
+struct JsScriptPaths
+{
+    static inline std::string dataPath = ".";
+    static std::string ScriptRoot() { return dataPath + "/Scripts"; }
+};
+
+// Work handed to the main thread by other threads (the finalizer releasing
+// script references); run at the start of the host's frame.
+struct JsMainThreadQueue
+{
+    static void QueueOnMainThread(std::function<void()> action);
+    static void RunQueuedActions();
+    static bool HasQueuedActions();
+};

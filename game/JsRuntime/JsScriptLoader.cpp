@@ -1,0 +1,266 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "game/GameLog/GameLog.h"
+#include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsObjectHandle.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/GC.h"
+
+namespace js_script_loader
+{
+constexpr const char* kScriptSuffix = ".js";
+constexpr const char* kPrecompiledSuffix = ".jsc";
+
+void LogError(const std::string& text)
+{
+    GameLog::LogError(System::String::New(text));
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+struct Queue
+{
+    std::mutex lock;
+    std::vector<std::function<void()>> actions;
+    bool hasActions = false;
+};
+
+Queue& TheQueue()
+{
+    static auto* queue = new Queue();
+    return *queue;
+}
+} // namespace js_script_loader
+
+void JsMainThreadQueue::QueueOnMainThread(std::function<void()> action)
+{
+    auto& q = js_script_loader::TheQueue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    q.actions.push_back(std::move(action));
+    q.hasActions = true;
+}
+
+bool JsMainThreadQueue::HasQueuedActions()
+{
+    auto& q = js_script_loader::TheQueue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    return q.hasActions;
+}
+
+void JsMainThreadQueue::RunQueuedActions()
+{
+    auto& q = js_script_loader::TheQueue();
+    std::vector<std::function<void()>> taken;
+    {
+        // Swapped out under the lock and run outside it: an action that
+        // throws neither blocks other threads nor runs the others twice.
+        std::lock_guard<std::mutex> guard(q.lock);
+        if (!q.hasActions)
+            return;
+        taken.swap(q.actions);
+        q.hasActions = false;
+    }
+    for (auto& action : taken)
+    {
+        if (!action)
+            continue;
+        try
+        {
+            action();
+        }
+        catch (const std::exception& e)
+        {
+            js_script_loader::LogError(std::string("JsMainThreadQueue: a queued action failed: ") + e.what());
+        }
+    }
+}
+
+std::unordered_map<std::string, bool>& JsRuntime::loadedScripts()
+{
+    static auto* map = new std::unordered_map<std::string, bool>();
+    return *map;
+}
+
+void JsRuntime::Init(void (*done)(bool success))
+{
+    if (initialized)
+    {
+        js_script_loader::LogError("JsRuntime: the script engine was already started");
+        return;
+    }
+    initialized = true;
+    shuttingDown = false;
+    const int32_t result = JsNativeApi::InitEngine(&OnErrorReport, &OnCsCall, &OnRequire, &OnFinalize, &OnPrint);
+    firstIdOfSession = JsNativeApi::GetFirstId();
+    GameLog::Log(System::String::New("JsRuntime: first value id " + std::to_string(firstIdOfSession)));
+    if (result != 0)
+    {
+        js_script_loader::LogError("JsRuntime: the script engine failed to start: " + std::to_string(result));
+        done(false);
+        return;
+    }
+    done(true);
+}
+
+System::String* JsRuntime::NormalizeScriptName(System::String* name)
+{
+    std::string text = name ? name->ToUtf8() : std::string();
+    if (js_script_loader::EndsWith(text, js_script_loader::kScriptSuffix) ||
+        js_script_loader::EndsWith(text, js_script_loader::kPrecompiledSuffix))
+        return name;
+    const std::string base = JsScriptPaths::ScriptRoot() + "/" + text;
+    const std::string first =
+        base + (usePrecompiledScripts ? js_script_loader::kPrecompiledSuffix : js_script_loader::kScriptSuffix);
+    if (std::filesystem::exists(first))
+        return System::String::New(first);
+    return System::String::New(
+        base + (usePrecompiledScripts ? js_script_loader::kScriptSuffix : js_script_loader::kPrecompiledSuffix));
+}
+
+System::ArrayOf<uint8_t>* JsRuntime::ReadScriptBytes(System::String* name)
+{
+    if (scriptBundleReleased)
+        js_script_loader::LogError("JsRuntime: a script is read after the script bundle was released");
+    const std::string path = NormalizeScriptName(name)->ToUtf8();
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        js_script_loader::LogError("JsRuntime: cannot read " + path);
+        return nullptr;
+    }
+    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(data.size()));
+    if (!data.empty())
+        std::memcpy(bytes->Data(), data.data(), data.size());
+    return bytes;
+}
+
+bool JsRuntime::VerifyInsideScriptRoot(System::String* path, System::ArrayOf<uint8_t>*)
+{
+    std::error_code ec;
+    const auto root = std::filesystem::weakly_canonical(JsScriptPaths::ScriptRoot(), ec);
+    const auto file = std::filesystem::weakly_canonical(path ? path->ToUtf8() : std::string(), ec);
+    if (ec)
+        return false;
+    auto rel = file.lexically_relative(root);
+    return !rel.empty() && *rel.begin() != "..";
+}
+
+bool JsRuntime::RequireScript(System::String* name)
+{
+    const std::string key = name ? name->ToUtf8() : std::string();
+    if (loadedScripts().count(key) != 0)
+        return true;
+    System::ArrayOf<uint8_t>* bytes = ReadScriptBytes(name);
+    if (bytes == nullptr)
+    {
+        js_script_loader::LogError(key + ": the script could not be read");
+        return false;
+    }
+    if (bytes->get_Length() == 0)
+    {
+        js_script_loader::LogError(key + ": the script is empty");
+        return false;
+    }
+    System::String* path = NormalizeScriptName(name);
+    JsScriptVerifier verify = scriptVerifier ? scriptVerifier : &VerifyInsideScriptRoot;
+    if (!verify(path, bytes))
+    {
+        js_script_loader::LogError(key + ": the script failed its digest check and is not run");
+        return false;
+    }
+    const bool precompiled = js_script_loader::EndsWith(path->ToUtf8(), js_script_loader::kPrecompiledSuffix);
+    const int32_t result = precompiled ? JsNativeApi::ExecuteBytecode(bytes, bytes->get_Length(), name)
+                                       : JsNativeApi::EvaluateScript(bytes, bytes->get_Length(), name);
+    // Recorded only once it ran, so a missing or failing script fails on
+    // every require instead of reporting success after the first.
+    if (result != 1)
+        return false;
+    loadedScripts()[key] = true;
+    return true;
+}
+
+void JsRuntime::Shutdown()
+{
+    shuttingDown = true;
+    std::vector<int32_t> ids;
+    std::vector<System::Object*> targets;
+    for (auto& [id, entry] : objectsById())
+    {
+        if (!entry.weak)
+            continue;
+        System::Object* alive = static_cast<System::WeakReference*>(entry.target)->get_Target();
+        if (alive != nullptr && ro2ded::As<JsObjectHandle>(alive) != nullptr)
+        {
+            ids.push_back(id);
+            targets.push_back(entry.target);
+        }
+    }
+    for (int32_t id : ids)
+        objectsById().erase(id);
+    for (System::Object* target : targets)
+        objectIds().erase(target);
+    System::GC::Collect();
+    const size_t before = objectsById().size();
+    JsNativeApi::ShutdownEngine(1);
+    std::string report = "JsRuntime: shut down\nid map " + std::to_string(before) + " before, " +
+                         std::to_string(objectsById().size()) + " after engine shut-down";
+    for (auto& [id, entry] : objectsById())
+        if (entry.target != nullptr)
+            report += "\n" + std::to_string(id) + " : " + ro2ded::GetObjectClass(entry.target)->fullName;
+    GameLog::Log(System::String::New(report));
+    registeredClasses().clear();
+    ResetObjectMaps();
+    functionDelegates().clear();
+    loadedScripts().clear();
+    JsObjectHandle::liveObjectHandles = 0;
+    JsObjectHandle::liveFunctionHandles = 0;
+    ++sessionId;
+}
+
+int32_t JsRuntime::OnErrorReport(JSContext*, const char* message, JSErrorReport* report)
+{
+    System::String* file = JsNativeApi::GetErrorFileName(reinterpret_cast<intptr_t>(report));
+    const std::string text = (file ? file->ToUtf8() : std::string("no_file_name")) + ":" +
+                             std::to_string(JsNativeApi::GetErrorLine(reinterpret_cast<intptr_t>(report))) + ": " +
+                             (message ? message : "");
+    GameLog::LogError(System::String::New(text));
+    return 1;
+}
+
+bool JsRuntime::OnRequire(JSContext*, uint32_t, JS::Value* vp)
+{
+    const auto args = reinterpret_cast<intptr_t>(vp);
+    bool ok = false;
+    try
+    {
+        ok = RequireScript(JsNativeApi::GetNativeArgString(args, 0));
+    }
+    catch (const std::exception& e)
+    {
+        js_script_loader::LogError(std::string("JsRuntime: require failed: ") + e.what());
+    }
+    JsNativeApi::SetNativeReturnBool(args, ok);
+    return true;
+}
+
+void JsRuntime::OnFinalize(int32_t id)
+{
+    RemoveObjectMapping(id, 0);
+}
+
+bool JsRuntime::OnPrint(JSContext*, uint32_t, JS::Value* vp)
+{
+    GameLog::Log(JsNativeApi::GetNativeArgString(reinterpret_cast<intptr_t>(vp), 0));
+    return true;
+}

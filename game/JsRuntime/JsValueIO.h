@@ -1,0 +1,131 @@
+#pragma once
+
+// Typed reading of script arguments and storing of results, shared by the
+// member callbacks of CS.Call and the delegates over script functions.
+
+#include <cstdint>
+#include <type_traits>
+
+#include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+
+template <typename T> T ReadArg(int32_t mode)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return JsNativeApi::GetBoolean(mode);
+    else if constexpr (std::is_same_v<T, char16_t>)
+        return JsNativeApi::GetChar(mode);
+    else if constexpr (std::is_same_v<T, int8_t>)
+        return JsNativeApi::GetSByte(mode);
+    else if constexpr (std::is_same_v<T, uint8_t>)
+        return JsNativeApi::GetByte(mode);
+    else if constexpr (std::is_same_v<T, int16_t>)
+        return JsNativeApi::GetInt16(mode);
+    else if constexpr (std::is_same_v<T, uint16_t>)
+        return JsNativeApi::GetUInt16(mode);
+    else if constexpr (std::is_same_v<T, int32_t>)
+        return JsNativeApi::GetInt32(mode);
+    else if constexpr (std::is_same_v<T, uint32_t>)
+        return JsNativeApi::GetUInt32(mode);
+    else if constexpr (std::is_same_v<T, int64_t>)
+        return JsNativeApi::GetInt64(mode);
+    else if constexpr (std::is_same_v<T, uint64_t>)
+        return JsNativeApi::GetUInt64(mode);
+    else if constexpr (std::is_enum_v<T>)
+        return static_cast<T>(JsNativeApi::GetEnum(mode));
+    else if constexpr (std::is_same_v<T, float>)
+        return JsNativeApi::GetSingle(mode);
+    else if constexpr (std::is_same_v<T, double>)
+        return JsNativeApi::GetDouble(mode);
+    else if constexpr (std::is_same_v<T, System::String*>)
+        return JsNativeApi::GetString(mode);
+    else if constexpr (std::is_same_v<T, DazazEngine::Vector2>)
+    {
+        JsNativeApi::FetchVector2(mode);
+        return DazazEngine::Vector2{JsNativeApi::GetFetchedX(), JsNativeApi::GetFetchedY()};
+    }
+    else if constexpr (std::is_same_v<T, DazazEngine::Vector3>)
+    {
+        JsNativeApi::FetchVector3(mode);
+        return DazazEngine::Vector3{JsNativeApi::GetFetchedX(), JsNativeApi::GetFetchedY(), JsNativeApi::GetFetchedZ()};
+    }
+    else if constexpr (std::is_same_v<T, System::Object*>)
+        return JsRuntime::GetAnyValueArg(mode);
+    else if constexpr (std::is_pointer_v<T>)
+    {
+        // A class: null passes, anything not of the class raises.
+        System::Object* obj = JsRuntime::GetObjectArg(mode);
+        return obj ? ro2ded::Cast<std::remove_pointer_t<T>>(obj) : nullptr;
+    }
+    else
+    {
+        // Any other struct: exactly a box of it.
+        System::Object* obj = JsRuntime::GetObjectArg(mode);
+        if (obj == nullptr)
+            ro2ded::RaiseNullReferenceException();
+        return ro2ded::Unbox<T>(obj);
+    }
+}
+
+template <typename T> void WriteResult(int32_t mode, T value)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        JsNativeApi::SetBoolean(mode, value);
+    else if constexpr (std::is_same_v<T, char16_t>)
+        JsNativeApi::SetChar(mode, value);
+    else if constexpr (std::is_same_v<T, int8_t>)
+        JsNativeApi::SetSByte(mode, value);
+    else if constexpr (std::is_same_v<T, uint8_t>)
+        JsNativeApi::SetByte(mode, value);
+    else if constexpr (std::is_same_v<T, int16_t>)
+        JsNativeApi::SetInt16(mode, value);
+    else if constexpr (std::is_same_v<T, uint16_t>)
+        JsNativeApi::SetUInt16(mode, value);
+    else if constexpr (std::is_same_v<T, int32_t>)
+        JsNativeApi::SetInt32(mode, value);
+    else if constexpr (std::is_same_v<T, uint32_t>)
+        JsNativeApi::SetUInt32(mode, value);
+    else if constexpr (std::is_same_v<T, int64_t>)
+        JsNativeApi::SetInt64(mode, value);
+    else if constexpr (std::is_same_v<T, uint64_t>)
+        JsNativeApi::SetUInt64(mode, value);
+    else if constexpr (std::is_enum_v<T>)
+        JsNativeApi::SetEnum(mode, static_cast<int32_t>(value));
+    else if constexpr (std::is_same_v<T, float>)
+        JsNativeApi::SetSingle(mode, value);
+    else if constexpr (std::is_same_v<T, double>)
+        JsNativeApi::SetDouble(mode, value);
+    else if constexpr (std::is_same_v<T, System::String*>)
+        JsNativeApi::SetString(mode, value);
+    else if constexpr (std::is_same_v<T, DazazEngine::Vector2>)
+        JsNativeApi::SetVector2Raw(mode, value.x, value.y);
+    else if constexpr (std::is_same_v<T, DazazEngine::Vector3>)
+        JsNativeApi::SetVector3Raw(mode, value.x, value.y, value.z);
+    else if constexpr (std::is_same_v<T, System::Object*>)
+        JsRuntime::PushValueToJs(mode, value);
+    else if constexpr (std::is_pointer_v<T>)
+        JsRuntime::CreateJsObjectFor(mode, static_cast<System::Object*>(static_cast<Ro2DedObject*>(value)));
+    else
+        JsRuntime::CreateJsObjectFor(mode, ro2ded::Box(value));
+}
+
+template <typename T> bool JsCallContext::CallJsFunctionWithValue(int32_t thisId, int32_t functionId, T value)
+{
+    if (functionId <= 0 || JsRuntime::IsShuttingDown())
+        return false;
+    if constexpr (std::is_same_v<T, System::String*>)
+    {
+        if (value == nullptr)
+            JsNativeApi::SetUndefined(2);
+        else
+            WriteResult<T>(2, value);
+    }
+    else
+        WriteResult<T>(2, value);
+    JsNativeApi::PushArgId(0);
+    JsNativeApi::CallFunction(thisId, functionId, 1);
+    return true;
+}
