@@ -42,6 +42,8 @@ struct JsMethodCallbackInfo
 struct JsClassCallbacks
 {
     RuntimeClass* type = nullptr;
+    // The managed name, also for a slot whose C++ class does not exist yet.
+    const char* typeName = nullptr;
     std::vector<JsFieldCallback> fields;
     std::vector<JsPropertyCallback> properties;
     std::vector<JsMethodCallbackInfo> constructors;
@@ -142,6 +144,9 @@ struct JsRuntime
     static inline JsScriptVerifier scriptVerifier = nullptr;
     static inline bool scriptBundleReleased = false;
     static inline bool usePrecompiledScripts = false;
+    // Shut-down also ends the engine library (1), or keeps it for a later
+    // session in the same process (0).
+    static inline int32_t engineShutdownMode = 1;
     static void Init(void (*done)(bool success));
     static bool RequireScript(System::String* name);
     static System::ArrayOf<uint8_t>* ReadScriptBytes(System::String* name);

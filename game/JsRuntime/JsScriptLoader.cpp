@@ -7,6 +7,7 @@
 
 #include "game/GameLog/GameLog.h"
 #include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsBindSupport.h"
 #include "game/JsRuntime/JsObjectHandle.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -109,6 +110,7 @@ void JsRuntime::Init(void (*done)(bool success))
         done(false);
         return;
     }
+    RegisterAllBindings();
     done(true);
 }
 
@@ -212,7 +214,7 @@ void JsRuntime::Shutdown()
         objectIds().erase(target);
     System::GC::Collect();
     const size_t before = objectsById().size();
-    JsNativeApi::ShutdownEngine(1);
+    JsNativeApi::ShutdownEngine(engineShutdownMode);
     std::string report = "JsRuntime: shut down\nid map " + std::to_string(before) + " before, " +
                          std::to_string(objectsById().size()) + " after engine shut-down";
     for (auto& [id, entry] : objectsById())

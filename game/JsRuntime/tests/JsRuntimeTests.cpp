@@ -123,6 +123,7 @@ protected:
     void SetUp() override
     {
         JsRuntime::initialized = false;
+        JsRuntime::engineShutdownMode = 0;
         JsRuntime::Init(&Done);
         JsClassCallbacks counter;
         counter.type = ro2ded::ClassOf<Counter>();
@@ -136,10 +137,11 @@ protected:
                            {&TakeAction, "TakeAction"},
                            {&TakePredicate, "TakePredicate"},
                            {&ReturnAction, "ReturnAction"}};
+        const std::string slot = std::to_string(JsRuntime::registeredClasses().size());
         JsRuntime::registeredClasses().push_back(counter);
-        Eval("function JsrCounter() {} function JsrPair() {}"
-             "function call(op, i, s) { return CS.Call.apply(null, [op, 0, i, s].concat([].slice.call(arguments, 3))); "
-             "}");
+        Eval("function JsrCounter() {} function JsrPair() {} var slot = " + slot +
+             "; function call(op, i, s) { return CS.Call.apply(null, [op, slot, i, s].concat([].slice.call(arguments, "
+             "3))); }");
     }
     void TearDown() override { JsRuntime::Shutdown(); }
 
@@ -185,11 +187,11 @@ TEST_F(JsRuntimeTest, FaultsReachTheScriptAsErrors)
         const char* call;
         const char* text;
     } cases[] = {
-        {"CS.Call(4, 1, 0, true, 1)", "no bound class in slot 1"},
-        {"CS.Call(6, 0, 0, true)", "unknown operation 6"},
-        {"CS.Call(4, 0, 0, false)", "needs a receiver"},
-        {"CS.Call(4, 0, 0, true, 1, 2)", "argument count"},
-        {"CS.Call(4, 0, 99, true)", "IndexOutOfRange"},
+        {"CS.Call(4, slot + 1, 0, true, 1)", "no bound class in slot 694"},
+        {"CS.Call(6, slot, 0, true)", "unknown operation 6"},
+        {"CS.Call(4, slot, 0, false)", "needs a receiver"},
+        {"CS.Call(4, slot, 0, true, 1, 2)", "argument count"},
+        {"CS.Call(4, slot, 99, true)", "IndexOutOfRange"},
     };
     for (const Case& c : cases)
         EXPECT_NE(std::string::npos,

@@ -1,0 +1,33 @@
+#pragma once
+
+// What the generated member callbacks and registration functions need; no
+// script-engine header, so the generated translation units stay cheap.
+
+#include <cstdint>
+
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/JsValueIO.h"
+#include "platform/ro2ded/ClassOf.h"
+#include <limits>
+
+namespace js_bind_support
+{
+[[noreturn]] void WrongArgumentCount(const char* member, int32_t argc);
+// Logs an error when classes are registered already; registration goes on.
+void WarnIfRegistered();
+} // namespace js_bind_support
+
+// Registers every bound class in slot order (generated).
+void RegisterAllBindings();
+
+namespace js_bind_support
+{
+// The class record of a bound C++ type; null for one without a record yet.
+template <typename T> RuntimeClass* TypeOf()
+{
+    if constexpr (requires { &T::DefineClass; })
+        return ro2ded::ClassOf<T>();
+    else
+        return nullptr;
+}
+} // namespace js_bind_support

@@ -1,0 +1,548 @@
+// Generates the script binding from the ordered description of the bound API:
+// one registration function per class slot with its member callbacks (C++,
+// spread over several translation units that never include the script
+// engine's headers), RegisterAllBindings, and the script glue through which
+// scripts reach the members with CS.Call.
+//
+//   dazaz-jsbindgen <description> <output folder> <translation units>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace js_bind_gen
+{
+struct Param
+{
+    std::string mode; // "", "ref" or "out"
+    std::string type;
+    std::string name;
+    std::string defaultValue;
+};
+
+struct Member
+{
+    std::string kind; // field, property, ctor, method
+    std::string name;
+    std::string type; // field/property type or method result
+    bool isStatic = false;
+    bool readOnly = false;
+    std::vector<Param> params;
+    std::string cppName;
+};
+
+struct ClassDesc
+{
+    int slot = 0;
+    std::string fullName;
+    std::string kind;
+    int arity = 0;
+    std::string cppType;
+    std::string header;
+    std::vector<Member> fields, properties, ctors, methods;
+    int line = 0;
+};
+
+[[noreturn]] void Fail(int line, const std::string& text)
+{
+    std::cerr << "description line " << line << ": " << text << "\n";
+    std::exit(1);
+}
+
+std::string Trim(const std::string& s)
+{
+    size_t b = s.find_first_not_of(" \t");
+    size_t e = s.find_last_not_of(" \t\r");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+std::vector<std::string> Words(const std::string& s)
+{
+    std::istringstream in(s);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+// The C++ type of a description type.
+std::string CppType(const std::string& t)
+{
+    static const std::map<std::string, std::string> kPrimitive = {{"bool", "bool"},
+                                                                  {"char", "char16_t"},
+                                                                  {"sbyte", "int8_t"},
+                                                                  {"byte", "uint8_t"},
+                                                                  {"short", "int16_t"},
+                                                                  {"ushort", "uint16_t"},
+                                                                  {"int", "int32_t"},
+                                                                  {"uint", "uint32_t"},
+                                                                  {"long", "int64_t"},
+                                                                  {"ulong", "uint64_t"},
+                                                                  {"float", "float"},
+                                                                  {"double", "double"},
+                                                                  {"string", "System::String*"},
+                                                                  {"object", "System::Object*"},
+                                                                  {"void", "void"},
+                                                                  {"Vector2", "DazazEngine::Vector2"},
+                                                                  {"Vector3", "DazazEngine::Vector3"}};
+    auto it = kPrimitive.find(t);
+    return it == kPrimitive.end() ? t : it->second;
+}
+
+std::vector<Param> ParseParams(const std::string& text, int line)
+{
+    std::vector<Param> out;
+    std::string inner = Trim(text);
+    if (inner.size() < 2 || inner.front() != '(' || inner.back() != ')')
+        Fail(line, "parameters must be written in parentheses");
+    inner = Trim(inner.substr(1, inner.size() - 2));
+    if (inner.empty())
+        return out;
+    std::istringstream in(inner);
+    for (std::string piece; std::getline(in, piece, ',');)
+    {
+        Param p;
+        std::string def;
+        size_t eq = piece.find('=');
+        if (eq != std::string::npos)
+        {
+            p.defaultValue = Trim(piece.substr(eq + 1));
+            piece = piece.substr(0, eq);
+        }
+        auto w = Words(piece);
+        if (!w.empty() && (w[0] == "ref" || w[0] == "out"))
+        {
+            p.mode = w[0];
+            w.erase(w.begin());
+        }
+        if (w.size() != 2)
+            Fail(line, "a parameter is \"[ref|out] <type> <name>[=<default>]\"");
+        p.type = w[0];
+        p.name = w[1];
+        out.push_back(p);
+    }
+    bool optional = false;
+    for (const Param& p : out)
+    {
+        if (!p.defaultValue.empty())
+            optional = true;
+        else if (optional)
+            Fail(line, "a parameter without a default follows one with a default");
+    }
+    return out;
+}
+
+std::vector<ClassDesc> Parse(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in)
+        Fail(0, "cannot read " + path);
+    std::vector<ClassDesc> classes;
+    int lineNo = 0;
+    for (std::string raw; std::getline(in, raw);)
+    {
+        ++lineNo;
+        std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#')
+            continue;
+        auto w = Words(line);
+        if (w[0] == "class")
+        {
+            if (w.size() != 5 && w.size() != 7)
+                Fail(lineNo, "class <slot> <name> <kind> <arity> [<C++ type> <header>]");
+            ClassDesc c;
+            c.slot = std::atoi(w[1].c_str());
+            if (c.slot != static_cast<int>(classes.size()))
+                Fail(lineNo, "class slots must follow each other from 0");
+            c.fullName = w[2];
+            c.kind = w[3];
+            if (c.kind != "class" && c.kind != "struct" && c.kind != "static")
+                Fail(lineNo, "kind is class, struct or static");
+            c.arity = std::atoi(w[4].c_str());
+            if (w.size() == 7)
+            {
+                c.cppType = w[5];
+                c.header = w[6];
+            }
+            c.line = lineNo;
+            classes.push_back(c);
+            continue;
+        }
+        if (classes.empty())
+            Fail(lineNo, "a member before the first class");
+        ClassDesc& c = classes.back();
+        if (c.cppType.empty())
+            Fail(lineNo, "members need the class's C++ type");
+        Member m;
+        m.kind = w[0];
+        if (m.kind == "field" || m.kind == "property")
+        {
+            if (w.size() < 3)
+                Fail(lineNo, m.kind + " <name> <type> ...");
+            m.name = w[1];
+            m.type = w[2];
+            size_t from = 3;
+            if (m.kind == "property")
+            {
+                if (w.size() < 4 || (w[3] != "get" && w[3] != "getset"))
+                    Fail(lineNo, "property <name> <type> <get|getset> [static]");
+                m.readOnly = w[3] == "get";
+                from = 4;
+            }
+            for (size_t i = from; i < w.size(); ++i)
+            {
+                if (w[i] == "static")
+                    m.isStatic = true;
+                else if (w[i] == "readonly")
+                    m.readOnly = true;
+                else
+                    Fail(lineNo, "unknown word " + w[i]);
+            }
+            (m.kind == "field" ? c.fields : c.properties).push_back(m);
+            continue;
+        }
+        size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            Fail(lineNo, "parameters in parentheses");
+        m.params = ParseParams(line.substr(open, close - open + 1), lineNo);
+        std::string tail = Trim(line.substr(close + 1));
+        if (tail.rfind("->", 0) == 0)
+            m.cppName = Trim(tail.substr(2));
+        auto head = Words(line.substr(0, open));
+        if (m.kind == "ctor")
+        {
+            if (c.kind == "static")
+                Fail(lineNo, "a static class has no constructor");
+            c.ctors.push_back(m);
+            continue;
+        }
+        if (m.kind != "method" || head.size() < 3)
+            Fail(lineNo, "method <name> <result> [static] (<parameters>)");
+        m.name = head[1];
+        m.type = head[2];
+        m.isStatic = head.size() > 3 && head[3] == "static";
+        if (m.cppName.empty())
+            m.cppName = m.name;
+        c.methods.push_back(m);
+    }
+    return classes;
+}
+
+std::string Ident(const ClassDesc& c)
+{
+    return "JsBind_" + std::to_string(c.slot);
+}
+
+// Reads the parameters into locals p0.. as many as argc passes; ref values
+// come from "Value", out arguments are stepped over.
+void EmitReadParams(std::ostream& o, const std::vector<Param>& params, const std::string& argc)
+{
+    for (size_t i = 0; i < params.size(); ++i)
+    {
+        const Param& p = params[i];
+        const std::string t = CppType(p.type);
+        const std::string v = "p" + std::to_string(i);
+        if (p.mode == "ref")
+            o << "    const int32_t at" << i << " = JsNativeApi::GetArgIndex();\n    " << t << " " << v << " = ReadArg<"
+              << t << ">(1);\n";
+        else if (p.mode == "out")
+            o << "    const int32_t at" << i << " = JsNativeApi::IncArgIndex();\n    " << t << " " << v << "{};\n";
+        else if (!p.defaultValue.empty())
+            o << "    " << t << " " << v << " = " << argc << " > " << i << " ? ReadArg<" << t << ">(0) : " << t << "("
+              << p.defaultValue << ");\n";
+        else
+            o << "    " << t << " " << v << " = ReadArg<" << t << ">(0);\n";
+    }
+}
+
+void EmitWriteBack(std::ostream& o, const std::vector<Param>& params)
+{
+    for (size_t i = 0; i < params.size(); ++i)
+        if (!params[i].mode.empty())
+            o << "    JsNativeApi::SetArgIndex(at" << i << ");\n    WriteResult<" << CppType(params[i].type) << ">(1, p"
+              << i << ");\n";
+}
+
+std::string ArgList(const std::vector<Param>& params)
+{
+    std::string s;
+    for (size_t i = 0; i < params.size(); ++i)
+        s += (i ? ", p" : "p") + std::to_string(i);
+    return s;
+}
+
+// Refuses an argument count the member does not accept: a silent success hid
+// script faults.
+void EmitArgcCheck(std::ostream& o, const std::vector<Param>& params, const std::string& name, int extra)
+{
+    size_t required = 0;
+    for (const Param& p : params)
+        if (p.defaultValue.empty())
+            ++required;
+    o << "    if (argc < " << required + extra << " || argc > " << params.size() + extra << ")\n"
+      << "        js_bind_support::WrongArgumentCount(\"" << name << "\", argc);\n";
+}
+
+void EmitReceiver(std::ostream& o, const ClassDesc& c)
+{
+    if (c.kind == "struct")
+        o << "    " << c.cppType << " self = ro2ded::Unbox<" << c.cppType << ">(context.Receiver(ro2ded::ClassOf<"
+          << c.cppType << ">()));\n";
+    else
+        o << "    auto* self = static_cast<" << c.cppType << "*>(context.Receiver(ro2ded::ClassOf<" << c.cppType
+          << ">()));\n";
+}
+
+std::string SelfAccess(const ClassDesc& c)
+{
+    return c.kind == "struct" ? "self." : "self->";
+}
+
+void EmitStructWriteBack(std::ostream& o, const ClassDesc& c)
+{
+    if (c.kind == "struct")
+        o << "    JsRuntime::ReplaceValueObject(context.thisObjectId, ro2ded::Box(self));\n";
+}
+
+void EmitClass(std::ostream& o, const ClassDesc& c)
+{
+    const std::string id = Ident(c);
+    o << "namespace " << id << "\n{\n";
+    for (size_t i = 0; i < c.fields.size(); ++i)
+    {
+        const Member& m = c.fields[i];
+        const std::string t = CppType(m.type);
+        o << "void Field" << i << "(JsCallContext& context)\n{\n";
+        std::string target = m.isStatic ? c.cppType + "::" + m.name : SelfAccess(c) + m.name;
+        if (!m.isStatic && !m.readOnly)
+        {
+            o << "    if (!context.isGet)\n    {\n        " << t << " value = ReadArg<" << t << ">(0);\n    ";
+            EmitReceiver(o, c);
+            o << "        " << target << " = value;\n    ";
+            EmitStructWriteBack(o, c);
+            o << "        return;\n    }\n";
+        }
+        else if (m.isStatic && !m.readOnly)
+            o << "    if (!context.isGet)\n    {\n        " << target << " = ReadArg<" << t
+              << ">(0);\n        return;\n    }\n";
+        if (!m.isStatic)
+            EmitReceiver(o, c);
+        o << "    WriteResult<" << t << ">(0, " << target << ");\n}\n";
+    }
+    for (size_t i = 0; i < c.properties.size(); ++i)
+    {
+        const Member& m = c.properties[i];
+        const std::string t = CppType(m.type);
+        const std::string owner = m.isStatic ? c.cppType + "::" : SelfAccess(c);
+        o << "void Property" << i << "(JsCallContext& context)\n{\n";
+        if (!m.readOnly)
+        {
+            o << "    if (!context.isGet)\n    {\n        " << t << " value = ReadArg<" << t << ">(0);\n";
+            if (!m.isStatic)
+                EmitReceiver(o, c);
+            o << "        " << owner << "set_" << m.name << "(value);\n";
+            if (!m.isStatic)
+                EmitStructWriteBack(o, c);
+            o << "        return;\n    }\n";
+        }
+        if (!m.isStatic)
+            EmitReceiver(o, c);
+        o << "    WriteResult<" << t << ">(0, " << owner << "get_" << m.name << "());\n}\n";
+    }
+    for (size_t i = 0; i < c.ctors.size(); ++i)
+    {
+        const Member& m = c.ctors[i];
+        o << "bool Ctor" << i << "(JsCallContext&, int32_t argc)\n{\n"
+          << "    const int32_t id = JsNativeApi::GetObjectId(0);\n    JsNativeApi::AttachFinalizer(id);\n";
+        EmitArgcCheck(o, m.params, c.fullName + " constructor", 1);
+        EmitReadParams(o, m.params, "(argc - 1)");
+        if (c.kind == "struct")
+            o << "    JsRuntime::AddObjectMapping(id, ro2ded::Box(" << c.cppType << "{" << ArgList(m.params)
+              << "}), false);\n";
+        else
+            o << "    JsRuntime::AddObjectMapping(id, ro2ded::New<" << c.cppType << ">(" << ArgList(m.params)
+              << "), false);\n";
+        o << "    return true;\n}\n";
+    }
+    for (size_t i = 0; i < c.methods.size(); ++i)
+    {
+        const Member& m = c.methods[i];
+        o << "bool Method" << i << "(JsCallContext& context, int32_t argc)\n{\n    (void)context;\n";
+        EmitArgcCheck(o, m.params, c.fullName + "." + m.name, 0);
+        EmitReadParams(o, m.params, "argc");
+        if (!m.isStatic)
+            EmitReceiver(o, c);
+        std::string call = (m.isStatic ? c.cppType + "::" : SelfAccess(c)) + m.cppName + "(" + ArgList(m.params) + ")";
+        if (m.type == "void")
+            o << "    " << call << ";\n";
+        else
+            o << "    " << CppType(m.type) << " result = " << call << ";\n";
+        if (!m.isStatic)
+            EmitStructWriteBack(o, c);
+        if (m.type != "void")
+            o << "    WriteResult<" << CppType(m.type) << ">(0, result);\n";
+        EmitWriteBack(o, m.params);
+        o << "    return true;\n}\n";
+    }
+    o << "} // namespace " << id << "\n\n";
+}
+
+void EmitRegistration(std::ostream& o, const ClassDesc& c)
+{
+    const std::string id = Ident(c);
+    o << "void " << id << "_Register()\n{\n    JsClassCallbacks record;\n";
+    if (!c.cppType.empty())
+        o << "    record.type = js_bind_support::TypeOf<" << c.cppType << ">();\n";
+    o << "    record.typeName = \"" << c.fullName << "\";\n";
+    for (size_t i = 0; i < c.fields.size(); ++i)
+        o << "    record.fields.push_back(&" << id << "::Field" << i << ");\n";
+    for (size_t i = 0; i < c.properties.size(); ++i)
+        o << "    record.properties.push_back(&" << id << "::Property" << i << ");\n";
+    for (size_t i = 0; i < c.ctors.size(); ++i)
+        o << "    record.constructors.push_back({&" << id << "::Ctor" << i << ", \".ctor\"});\n";
+    for (size_t i = 0; i < c.methods.size(); ++i)
+        o << "    record.methods.push_back({&" << id << "::Method" << i << ", \"" << c.methods[i].name << "\"});\n";
+    o << "    JsRuntime::registeredClasses().push_back(std::move(record));\n}\n\n";
+}
+
+// The argument counts a member accepts.
+std::pair<size_t, size_t> Counts(const Member& m)
+{
+    size_t required = 0;
+    for (const Param& p : m.params)
+        if (p.defaultValue.empty())
+            ++required;
+    return {required, m.params.size()};
+}
+
+// Overloads are told apart by the number of arguments the script passes.
+void EmitOverloadSwitch(std::ostream& o, const std::vector<std::pair<size_t, const Member*>>& entries,
+                        const std::string& callHead, const std::string& callTail)
+{
+    o << "function () {\n    var a = Array.prototype.slice.call(arguments);\n    switch (a.length) {\n";
+    std::set<size_t> seen;
+    for (const auto& [index, m] : entries)
+    {
+        auto [lo, hi] = Counts(*m);
+        for (size_t n = lo; n <= hi; ++n)
+            if (seen.insert(n).second)
+                o << "    case " << n << ": return CS.Call.apply(CS, " << callHead << index << callTail
+                  << ".concat(a));\n";
+    }
+    o << "    default: return CS.Call.apply(CS, " << callHead << entries.front().first << callTail
+      << ".concat(a));\n    }\n}";
+}
+
+void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
+{
+    o << "// Generated: the script side of the bound classes. Classes are addressed\n"
+         "// by slot and members by index, as the registration on the managed side.\n"
+         "(function (global) {\n"
+         "function ns(path) {\n  var parts = path.split('.'), o = global;\n"
+         "  for (var i = 0; i + 1 < parts.length; ++i) o = o[parts[i]] = o[parts[i]] || {};\n"
+         "  return { owner: o, name: parts[parts.length - 1] };\n}\n";
+    for (const ClassDesc& c : classes)
+    {
+        std::string path = c.fullName;
+        for (char& ch : path)
+            if (ch == '/')
+                ch = '.';
+        const std::string s = std::to_string(c.slot);
+        o << "(function () {\nvar at = ns('" << path << "');\nvar C = function () {\n";
+        if (!c.ctors.empty())
+        {
+            o << "  var ctor = ";
+            std::vector<std::pair<size_t, const Member*>> entries;
+            for (size_t i = 0; i < c.ctors.size(); ++i)
+                entries.push_back({i, &c.ctors[i]});
+            EmitOverloadSwitch(o, entries, "[5, " + s + ", ", ", true, this]");
+            o << ";\n  ctor.apply(this, arguments);\n";
+        }
+        o << "};\nC.prototype._fullname = '" << c.fullName << "';\n";
+        for (size_t i = 0; i < c.fields.size(); ++i)
+        {
+            const Member& m = c.fields[i];
+            const std::string target = m.isStatic ? "C" : "C.prototype";
+            const std::string recv = m.isStatic ? "true" : "false, this";
+            o << "Object.defineProperty(" << target << ", '" << m.name << "', { get: function () { return CS.Call(0, "
+              << s << ", " << i << ", " << recv << "); }, set: function (v) { CS.Call(1, " << s << ", " << i << ", "
+              << recv << ", v); } });\n";
+        }
+        for (size_t i = 0; i < c.properties.size(); ++i)
+        {
+            const Member& m = c.properties[i];
+            const std::string target = m.isStatic ? "C" : "C.prototype";
+            const std::string recv = m.isStatic ? "true" : "false, this";
+            o << "Object.defineProperty(" << target << ", '" << m.name << "', { get: function () { return CS.Call(2, "
+              << s << ", " << i << ", " << recv << "); }, set: function (v) { CS.Call(3, " << s << ", " << i << ", "
+              << recv << ", v); } });\n";
+        }
+        std::map<std::pair<std::string, bool>, std::vector<std::pair<size_t, const Member*>>> byName;
+        for (size_t i = 0; i < c.methods.size(); ++i)
+            byName[{c.methods[i].name, c.methods[i].isStatic}].push_back({i, &c.methods[i]});
+        for (const auto& [key, entries] : byName)
+        {
+            o << (key.second ? "C." : "C.prototype.") << key.first << " = ";
+            EmitOverloadSwitch(o, entries, "[4, " + s + ", ", key.second ? ", true]" : ", false, this]");
+            o << ";\n";
+        }
+        o << "C.ctor = C;\nat.owner[at.name] = C;\n})();\n";
+    }
+    o << "})(this);\n";
+}
+} // namespace js_bind_gen
+
+int main(int argc, char** argv)
+{
+    using namespace js_bind_gen;
+    if (argc != 4)
+    {
+        std::cerr << "usage: dazaz-jsbindgen <description> <output folder> <translation units>\n";
+        return 2;
+    }
+    const std::vector<ClassDesc> classes = Parse(argv[1]);
+    const std::string out = argv[2];
+    const int units = std::max(1, std::atoi(argv[3]));
+    const size_t per = (classes.size() + units - 1) / units;
+    for (int u = 0; u < units; ++u)
+    {
+        std::ofstream o(out + "/JsBindings_" + std::to_string(u) + ".cpp");
+        o << "// Generated from the bound-API description; do not edit.\n"
+             "#include <utility>\n\n#include \"game/JsRuntime/JsBindSupport.h\"\n";
+        std::set<std::string> headers;
+        for (size_t i = u * per; i < std::min(classes.size(), (u + 1) * per); ++i)
+            if (!classes[i].header.empty())
+                headers.insert(classes[i].header);
+        for (const std::string& h : headers)
+            o << "#include \"" << h << "\"\n";
+        o << "\n";
+        for (size_t i = u * per; i < std::min(classes.size(), (u + 1) * per); ++i)
+        {
+            EmitClass(o, classes[i]);
+            EmitRegistration(o, classes[i]);
+        }
+    }
+    {
+        std::ofstream o(out + "/JsBindingsAll.cpp");
+        o << "// Generated from the bound-API description; do not edit.\n"
+             "#include \"game/JsRuntime/JsBindSupport.h\"\n\n";
+        for (const ClassDesc& c : classes)
+            o << "void " << Ident(c) << "_Register();\n";
+        o << "\nvoid RegisterAllBindings()\n{\n    js_bind_support::WarnIfRegistered();\n";
+        for (const ClassDesc& c : classes)
+            o << "    " << Ident(c) << "_Register();\n";
+        o << "}\n";
+    }
+    {
+        std::ofstream o(out + "/JsBindings.js");
+        EmitGlue(o, classes);
+    }
+    return 0;
+}
