@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -129,6 +130,10 @@ struct JsRuntime
     static System::Object* GetAnyValueArg(int32_t mode);
     static void PushValueToJs(int32_t mode, System::Object* value);
     static int32_t CreateJsObjectFor(int32_t mode, System::Object* obj);
+    // A type named by a script, cached per name (an unresolved name as
+    // null); null or empty names give null, unresolved ones the fallback.
+    static RuntimeClass* GetTypeByName(System::String* name, RuntimeClass* fallback);
+    static inline int32_t typeNameScans = 0;
     // The script class a managed type's mirror is made of.
     static System::String* GetJsClassName(RuntimeClass* klass);
 
@@ -161,6 +166,19 @@ struct JsRuntime
     static bool OnRequire(JSContext* cx, uint32_t argc, JS::Value* vp);
     static void OnFinalize(int32_t id);
     static bool OnPrint(JSContext* cx, uint32_t argc, JS::Value* vp);
+};
+
+// Type facts read at start-up from two list files in the script folder: the
+// types scripts may not name, and script class -> component type name.
+struct JsTypeInfo
+{
+    static constexpr const char* kScriptClassMapFile = "ScriptClassMap.json";
+    static constexpr const char* kExcludedTypesFile = "ExcludedTypes.json";
+    static std::unordered_set<std::string>& excludedTypeNames();
+    static std::unordered_map<std::string, std::string>& scriptClassMap();
+    // False (logged) when a list cannot be read or is not a list of the
+    // expected shape; start-up then fails.
+    static bool LoadTypeLists();
 };
 
 // The script folder under the application's data path.

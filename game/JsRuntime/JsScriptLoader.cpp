@@ -111,6 +111,13 @@ void JsRuntime::Init(void (*done)(bool success))
         return;
     }
     RegisterAllBindings();
+    // A type list that cannot be read or parsed used to leave start-up
+    // without a result: a dead binding that never reported failure.
+    if (!JsTypeInfo::LoadTypeLists())
+    {
+        done(false);
+        return;
+    }
     done(true);
 }
 
@@ -118,7 +125,8 @@ System::String* JsRuntime::NormalizeScriptName(System::String* name)
 {
     std::string text = name ? name->ToUtf8() : std::string();
     if (js_script_loader::EndsWith(text, js_script_loader::kScriptSuffix) ||
-        js_script_loader::EndsWith(text, js_script_loader::kPrecompiledSuffix))
+        js_script_loader::EndsWith(text, js_script_loader::kPrecompiledSuffix) ||
+        js_script_loader::EndsWith(text, ".json"))
         return name;
     const std::string base = JsScriptPaths::ScriptRoot() + "/" + text;
     const std::string first =

@@ -14,6 +14,7 @@
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsBindSupport.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsTestData.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/Runtime.h"
 #include "tests/support/LogCapture.h"
@@ -49,6 +50,7 @@ protected:
     {
         JsRuntime::initialized = false;
         JsRuntime::engineShutdownMode = 0;
+        js_test_data::WriteLists("[\"Hidden.Type\"]", "{\"Hud\": \"HudBehaviour\"}");
         JsRuntime::Init(&Done);
         std::ifstream in(DAZAZ_JS_BINDINGS_GLUE);
         std::stringstream glue;

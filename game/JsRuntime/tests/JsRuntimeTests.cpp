@@ -3,6 +3,7 @@
 // the main-thread queue and script loading.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/JsScriptDelegates.h"
 #include "game/JsRuntime/JsValueIO.h"
+#include "game/JsRuntime/tests/JsTestData.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
@@ -124,6 +126,7 @@ protected:
     {
         JsRuntime::initialized = false;
         JsRuntime::engineShutdownMode = 0;
+        js_test_data::WriteLists("[\"Hidden.Type\"]", "{\"Hud\": \"HudBehaviour\"}");
         JsRuntime::Init(&Done);
         JsClassCallbacks counter;
         counter.type = ro2ded::ClassOf<Counter>();
@@ -308,7 +311,73 @@ TEST_F(JsRuntimeTest, RequireRunsOnceVerifiesAndRetriesMissing)
     EXPECT_FALSE(JsRuntime::RequireScript(System::String::New("missing")));
     EXPECT_FALSE(JsRuntime::RequireScript(System::String::New((dir / "outside.js").string())));
     EXPECT_EQ("undefined", Text("typeof outsideRan"));
-    JsScriptPaths::dataPath = ".";
+    js_test_data::WriteLists("[]", "{}");
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(JsRuntimeTest, TypeNamesResolveOnceAndEmptyNamesGiveNull)
+{
+    RuntimeClass* fallback = ro2ded::ClassOf<Counter>();
+    EXPECT_EQ(nullptr, JsRuntime::GetTypeByName(System::String::New(""), fallback));
+    EXPECT_EQ(nullptr, JsRuntime::GetTypeByName(nullptr, fallback));
+    EXPECT_EQ(ro2ded::ClassOf<System::String>(),
+              JsRuntime::GetTypeByName(System::String::New("System.String"), nullptr));
+    const int32_t scans = JsRuntime::typeNameScans;
+    EXPECT_EQ(fallback, JsRuntime::GetTypeByName(System::String::New("No.Such.Type"), fallback));
+    EXPECT_EQ(fallback, JsRuntime::GetTypeByName(System::String::New("No.Such.Type"), fallback));
+    EXPECT_EQ(scans + 1, JsRuntime::typeNameScans);
+}
+
+TEST_F(JsRuntimeTest, PrecompiledScriptsRunFromTheScriptFolder)
+{
+    const auto scripts = js_test_data::Folder() / "Scripts";
+    const auto source = js_test_data::Folder() / "compiled.js";
+    std::ofstream(source) << "var compiledRan = 40 + 2;";
+    const std::string command =
+        std::string(DAZAZ_JSPRECOMPILE_TOOL) + " " + source.string() + " " + (scripts / "compiled.jsc").string();
+    ASSERT_EQ(0, std::system(command.c_str()));
+    JsRuntime::usePrecompiledScripts = true;
+    EXPECT_TRUE(JsRuntime::RequireScript(System::String::New("compiled")));
+    JsRuntime::usePrecompiledScripts = false;
+    EXPECT_EQ(42, Number("compiledRan"));
+}
+
+// Start-up over type lists of every shape: unreadable or malformed lists end
+// it with a failure, empty ones are logged and leave the collections empty.
+bool g_started = false;
+void Record(bool ok)
+{
+    g_started = ok;
+}
+
+TEST_F(JsRuntimeTest, TypeListsThatCannotBeParsedFailStartUp)
+{
+    EXPECT_EQ(1u, JsTypeInfo::excludedTypeNames().count("Hidden.Type"));
+    EXPECT_EQ("HudBehaviour", JsTypeInfo::scriptClassMap()["Hud"]);
+    struct Case
+    {
+        const char* excluded;
+        const char* classMap;
+        bool starts;
+    } cases[] = {
+        {"[]", "{}", true},  {"", "null", true},       {"not json", "{}", false},
+        {"{}", "{}", false}, {"[]", "[\"x\"]", false}, {"[1]", "{}", false},
+    };
+    for (const Case& c : cases)
+    {
+        JsRuntime::Shutdown();
+        js_test_data::WriteLists(c.excluded, c.classMap);
+        JsRuntime::initialized = false;
+        g_started = !c.starts;
+        JsRuntime::Init(&Record);
+        EXPECT_EQ(c.starts, g_started) << c.excluded << " / " << c.classMap;
+    }
+    JsRuntime::Shutdown();
+    std::filesystem::remove(js_test_data::Folder() / "Scripts" / JsTypeInfo::kExcludedTypesFile);
+    JsRuntime::initialized = false;
+    g_started = true;
+    JsRuntime::Init(&Record);
+    EXPECT_FALSE(g_started);
+    js_test_data::WriteLists("[]", "{}");
 }
 } // namespace js_runtime_tests

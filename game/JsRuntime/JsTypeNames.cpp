@@ -1,0 +1,49 @@
+#include <string>
+#include <unordered_map>
+
+#include "game/JsRuntime/JsRuntime.h"
+#include "platform/ro2ded/ClassRegistry.h"
+
+namespace js_type_names
+{
+constexpr const char* kGameAssembly = "Assembly-Game-firstpass, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+std::unordered_map<std::string, RuntimeClass*>& Cache()
+{
+    static auto* cache = new std::unordered_map<std::string, RuntimeClass*>();
+    return *cache;
+}
+
+RuntimeClass* Resolve(const std::string& name)
+{
+    ++JsRuntime::typeNameScans;
+    RuntimeClass* found = nullptr;
+    if (name.find(',') == std::string::npos)
+        found = ro2ded::GetClassByTypeName((name + ", " + kGameAssembly).c_str());
+    if (found == nullptr)
+        found = ro2ded::GetClassByTypeName(name.c_str());
+    if (found == nullptr)
+    {
+        const size_t dot = name.rfind('.');
+        const std::string ns = dot == std::string::npos ? std::string() : name.substr(0, dot);
+        const std::string plain = dot == std::string::npos ? name : name.substr(dot + 1);
+        found = ro2ded::FindClassInOpenedImages(ns.c_str(), plain.c_str());
+    }
+    // Types that scripts may not name resolve to nothing.
+    if (found != nullptr && found->fullName != nullptr && JsTypeInfo::excludedTypeNames().count(found->fullName))
+        return nullptr;
+    return found;
+}
+} // namespace js_type_names
+
+RuntimeClass* JsRuntime::GetTypeByName(System::String* name, RuntimeClass* fallback)
+{
+    if (name == nullptr || name->get_Length() == 0)
+        return nullptr;
+    const std::string key = name->ToUtf8();
+    auto& cache = js_type_names::Cache();
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.emplace(key, js_type_names::Resolve(key)).first;
+    return it->second ? it->second : fallback;
+}
