@@ -10,7 +10,11 @@
 #include <js/PropertyAndElement.h>
 #include <jsapi.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
@@ -57,7 +61,14 @@ void StartRuntime()
     if (GetScriptingInternalCallCount() == 0)
         RegisterAllInternalCalls();
     ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727");
+    // Start-up reads the two type lists from the script folder.
+    const auto data = std::filesystem::temp_directory_path() / ("jsruntime_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(data / "Scripts");
+    std::ofstream(data / "Scripts" / JsTypeInfo::kExcludedTypesFile) << "[]";
+    std::ofstream(data / "Scripts" / JsTypeInfo::kScriptClassMapFile) << "{}";
+    JsScriptPaths::dataPath = data.string();
     JsRuntime::Init(&Started);
+    std::filesystem::remove_all(data);
     JSContext* cx = jsb::Context();
     JS::RootedObject global(cx, jsb::GlobalObject());
     JS_DefineFunction(cx, global, "bare", BarePowerOfTwo, 1, 0);
