@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/SparseTextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureRecordGLES.h"
@@ -51,6 +52,7 @@ GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(kMemGfxDevice) {}
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    SetGLSLGpuProgramFactory(nullptr);
     if (m_Initialized)
     {
         GetGfxShellServices().makeMasterContextCurrent();
@@ -94,6 +96,7 @@ bool GfxDeviceGLES::Init(int level)
     m_GL.Init(&m_Contexts, level);
     m_Level = GetGraphicsCaps().gles.level;
     m_MaxBufferedFrames = 1;
+    SetGLSLGpuProgramFactory(&CreateGlslGpuProgramGLES);
     CreateTextureIdMap();
     CreateDisplaySurfaces();
     SetActiveContext(reinterpret_cast<void*>(std::uintptr_t(ContextMapGLES::kMasterContext)));

@@ -11,6 +11,7 @@
 #include "Runtime/core/containers/dynamic_array.h"
 
 class FramebufferStateGLES;
+class GlslGpuProgramGLES;
 struct RenderSurfaceGLES;
 
 // Device state objects in GL terms; one per distinct description.
@@ -73,13 +74,11 @@ public:
     void SetTextureParams(TextureID texture, TextureDimension texDim, TextureFilterMode filter, TextureWrapMode wrap,
                           int anisoLevel, float mipBias, bool hasMipMap, int colorSpace,
                           int shadowSamplingMode) override;
-    void SetShaderPropertiesShared(const ShaderPropertySheet*) override {}
-    bool IsShaderActive(int shaderType) const override { return m_GL.GetCurrentProgram() != 0; }
+    void SetShaderPropertiesShared(const ShaderPropertySheet* properties) override;
+    bool IsShaderActive(int shaderType) const override;
     void DestroySubProgram(SubProgram*) override {}
-    void SetShadersThreadable(GpuProgram* const[6], const GpuProgramParameters* const[6],
-                              const UInt8* const[6]) override
-    {
-    }
+    void SetShadersThreadable(GpuProgram* const programs[6], const GpuProgramParameters* const params[6],
+                              const UInt8* const preparedValues[6]) override;
     void UpdateConstantBuffer(int id, size_t size, const void* data) override;
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, UInt32 flags) override;
     void UpdateBuffer(GfxBuffer*, const void*, UInt32) override {}
@@ -184,6 +183,11 @@ public:
     // Binds a texture for sampling on a unit through the device-level cache.
     void BindTextureState(UInt32 name, UInt32 target, int unit, int samplerKind);
 
+    // The GLSL program bound by the last SetShadersThreadable, or null.
+    GlslGpuProgramGLES* GetActiveProgram() const { return m_ActiveProgram; }
+    // Binds a compute buffer to a program's storage binding (with its counter).
+    void BindProgramBufferGLES(SInt32 binding, SInt32 counterBinding, SInt32 counterOffset, ComputeBufferID id);
+
     GLWrapperGLES& GetGL() { return m_GL; }
     ConstantBufferSetGLES& GetConstantBuffers() { return m_ConstantBuffers; }
     ContextMapGLES& GetContextMap() { return m_Contexts; }
@@ -265,6 +269,8 @@ private:
     UInt32 m_DefaultSamplers[4] = {0, 0, 0, 0};
     UInt8 m_TransformDirty = 0;
     ConstantBufferSetGLES m_ConstantBuffers;
+    GlslGpuProgramGLES* m_ActiveProgram = nullptr;
+    dynamic_array<UInt8> m_SheetValues = dynamic_array<UInt8>(kMemGfxDevice);
 };
 
 inline const BlendStateGLES* AsBlendStateGLES(const DeviceBlendState* s)
