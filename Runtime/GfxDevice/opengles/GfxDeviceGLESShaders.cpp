@@ -48,5 +48,3 @@ bool GfxDeviceGLES::IsShaderActive(int shaderType) const
 {
     return m_ActiveProgram != nullptr && m_ActiveProgram->HasStage(shaderType);
 }
-
-void GfxDeviceGLES::BindProgramBufferGLES(SInt32, SInt32, SInt32, ComputeBufferID) {}
