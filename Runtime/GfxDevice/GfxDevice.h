@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/core/memory/MemoryLabel.h"
@@ -161,14 +162,11 @@ public:
     virtual void ReleaseAsyncWriteResources() {}   // 68
     virtual void BeginDynamicBatching(UInt32 drawChannels, UInt32 availableChannels, UInt32 stride,
                                       VertexDeclaration* decl, size_t vertexCapacity, size_t indexCapacity,
-                                      GfxPrimitiveType topology)
-    {
-    } // 69
+                                      GfxPrimitiveType topology); // 69
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertexData, UInt32 firstVertex,
-                                  UInt32 vertexCount, const UInt16* indices, UInt32 indexCount, bool flagA, bool flagB)
-    {
-    }                                                                                      // 70
-    virtual void EndDynamicBatching(int transformType) {}                                  // 71
+                                  UInt32 vertexCount, const UInt16* indices, UInt32 indexCount, bool flagA,
+                                  bool flagB);                                             // 70
+    virtual void EndDynamicBatching(int transformType);                                    // 71
     virtual void AddBatchingStats() { ++m_Stats.Counter(GfxDeviceStats::kBatchingStats); } // 72
     virtual void ReleaseSharedMeshData(SharedMeshData* data) {}                            // 73
     virtual void ReleaseSharedTextureData(SharedTextureData* data) {}                      // 74
@@ -479,6 +477,23 @@ protected:
     RenderSurfaceHandle m_BackBufferDepth;
     ImmediateModeState* m_Immediate = nullptr;
     DynamicVBO* m_DynamicVBO = nullptr;
+
+    // The batch between BeginDynamicBatching and EndDynamicBatching.
+    struct DynamicBatchState
+    {
+        bool chunkValid = false;
+        UInt64 startTime = 0;
+        UInt32 drawChannels = 0, availableChannels = 0;
+        UInt64 vertexCapacity = 0, indexCapacity = 0;
+        UInt64 verticesWritten = 0, indicesWritten = 0, meshes = 0;
+        GfxPrimitiveType topology = kPrimitiveTriangles;
+        UInt32 stride = 0;
+        DynamicVBOChunk chunk;
+        UInt8* vertexWrite = nullptr;
+        UInt16* indexWrite = nullptr;
+        VertexDeclaration* declaration = nullptr;
+    };
+    DynamicBatchState m_Batch;
 
 private:
     struct BufferListHead : GfxBuffer
