@@ -8,6 +8,7 @@
 #include "Runtime/math/Matrix4x4f.h"
 
 class ImmediateModeState;
+struct GfxAsyncWriteState;
 class GfxDevice;
 
 // Values of the built-in shader parameters, in the order of their names.
@@ -151,15 +152,13 @@ public:
                                      VertexDeclaration* decl, UInt32 channelMask, GfxPrimitiveType topology,
                                      ComputeBufferID argsBuffer, UInt32 argsOffset)
     {
-    }                                                                             // 63
-    virtual void WriteBuffersAsync(void* jobFunction, void* writes, int count) {} // 64
+    }                                                                           // 63
+    virtual void WriteBuffersAsync(void* jobFunction, void* writes, int count); // 64
     virtual void WriteDynamicGeometryAsync(void* job, void* secondJob, void* afterSchedule, void* items, int count,
-                                           GfxPrimitiveType topology, DynamicVBOChunk* outChunk)
-    {
-    }                                              // 65
-    virtual void SyncAsyncWrite(int writeFence) {} // 66
-    virtual void SyncAllAsyncWrites() {}           // 67
-    virtual void ReleaseAsyncWriteResources() {}   // 68
+                                           GfxPrimitiveType topology, DynamicVBOChunk* outChunk); // 65
+    virtual void SyncAsyncWrite(int writeFence);                                                  // 66
+    virtual void SyncAllAsyncWrites();                                                            // 67
+    virtual void ReleaseAsyncWriteResources();                                                    // 68
     virtual void BeginDynamicBatching(UInt32 drawChannels, UInt32 availableChannels, UInt32 stride,
                                       VertexDeclaration* decl, size_t vertexCapacity, size_t indexCapacity,
                                       GfxPrimitiveType topology); // 69
@@ -392,6 +391,12 @@ public:
     virtual void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) = 0;                        // 229
 
     // Non-virtual members.
+    // Write handles for WriteBuffersAsync, freed by the sync slots.
+    int AllocateAsyncWriteHandle();
+    bool IsAsyncWriteHandleLive(int handle) const;
+    GfxAsyncWriteState& GetAsyncWriteState();
+    // Waits for the dynamic-geometry jobs and commits their chunk, once.
+    void FinishPendingDynamicGeometry();
     void SetRenderTargets(const GfxRenderTargetSetup& setup);
     // A new record sharing the source's platform surface under another
     // texture id; the back end is told which id it shared.
@@ -494,6 +499,7 @@ protected:
         VertexDeclaration* declaration = nullptr;
     };
     DynamicBatchState m_Batch;
+    GfxAsyncWriteState* m_AsyncWrites = nullptr;
 
 private:
     struct BufferListHead : GfxBuffer

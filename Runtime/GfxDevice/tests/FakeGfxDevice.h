@@ -116,8 +116,16 @@ public:
         return NewWithLabel<FakeBuffer>(kMemGfxDevice, desc, data);
     }
     void UpdateBuffer(GfxBuffer*, const void*, UInt32) override {}
-    void* BeginBufferWrite(GfxBuffer*, size_t, size_t) override { return nullptr; }
-    void EndBufferWrite(GfxBuffer*, size_t) override {}
+    // Writes go straight into a fake buffer's bytes; ends are recorded.
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override
+    {
+        FakeBuffer* b = static_cast<FakeBuffer*>(buffer);
+        if (b == nullptr || offset + size > b->bytes.size())
+            return nullptr;
+        return b->bytes.data() + offset;
+    }
+    void EndBufferWrite(GfxBuffer*, size_t bytesWritten) override { endedWrites.push_back(bytesWritten); }
+    std::vector<size_t> endedWrites;
     void DeleteBuffer(GfxBuffer* buffer) override
     {
         ++buffersDeleted;
