@@ -7,22 +7,30 @@ namespace vertex_transform_kernels
 // Plain loads and stores through memcpy: the compiler turns them into
 // vector moves, and every field is written with exactly its byte count so
 // nothing lands past the last destination vertex.
+// The matrix held in twelve scalars for the whole loop (the row 3 terms are
+// never needed), so the compiler keeps them in registers.
 struct Columns
 {
-    float c[4][4];
-    explicit Columns(const float* m) { std::memcpy(c, m, 64); }
+    float x0, y0, z0, x1, y1, z1, x2, y2, z2, x3, y3, z3;
+    explicit Columns(const float* m)
+        : x0(m[0]), y0(m[1]), z0(m[2]), x1(m[4]), y1(m[5]), z1(m[6]), x2(m[8]), y2(m[9]), z2(m[10]), x3(m[12]),
+          y3(m[13]), z3(m[14])
+    {
+    }
 };
 
 inline void TransformPoint(const Columns& m, const float* p, float* out)
 {
-    for (int r = 0; r < 3; ++r)
-        out[r] = m.c[0][r] * p[0] + m.c[1][r] * p[1] + m.c[2][r] * p[2] + m.c[3][r];
+    out[0] = m.x0 * p[0] + m.x1 * p[1] + m.x2 * p[2] + m.x3;
+    out[1] = m.y0 * p[0] + m.y1 * p[1] + m.y2 * p[2] + m.y3;
+    out[2] = m.z0 * p[0] + m.z1 * p[1] + m.z2 * p[2] + m.z3;
 }
 
 inline void TransformDirection(const Columns& m, const float* d, float* out)
 {
-    for (int r = 0; r < 3; ++r)
-        out[r] = m.c[0][r] * d[0] + m.c[1][r] * d[1] + m.c[2][r] * d[2];
+    out[0] = m.x0 * d[0] + m.x1 * d[1] + m.x2 * d[2];
+    out[1] = m.y0 * d[0] + m.y1 * d[1] + m.y2 * d[2];
+    out[2] = m.z0 * d[0] + m.z1 * d[1] + m.z2 * d[2];
 }
 
 template <int Group, int Extra>
@@ -74,8 +82,8 @@ template <bool Normal, bool Tangent>
 void TransformSprite(const void* source, const void* sourceEnd, const float* matrix, void* destination, UInt32 color)
 {
     const Columns m(matrix);
-    const float normal[3] = {-m.c[2][0], -m.c[2][1], -m.c[2][2]};
-    const float tangent[4] = {m.c[0][0], m.c[0][1], m.c[0][2], -1.0f};
+    const float normal[3] = {-m.x2, -m.y2, -m.z2};
+    const float tangent[4] = {m.x0, m.y0, m.z0, -1.0f};
     const UInt8* src = static_cast<const UInt8*>(source);
     const UInt8* end = static_cast<const UInt8*>(sourceEnd);
     UInt8* dst = static_cast<UInt8*>(destination);
