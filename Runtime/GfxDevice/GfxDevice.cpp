@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxAsyncWrites.h"
 
 #include <algorithm>
 #include <atomic>
@@ -194,6 +195,8 @@ void GfxDevice::ReloadResources(UInt32 flags)
 GfxDevice::~GfxDevice()
 {
     SyncAllAsyncWrites();
+    delete m_AsyncWrites;
+    m_AsyncWrites = nullptr;
     ReleaseDynamicVBO();
     while (m_BufferListHead.m_ListNext != &m_BufferListHead)
         UnregisterBuffer(m_BufferListHead.m_ListNext);

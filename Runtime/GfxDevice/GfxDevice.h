@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/core/memory/MemoryLabel.h"
@@ -7,6 +8,7 @@
 #include "Runtime/math/Matrix4x4f.h"
 
 class ImmediateModeState;
+struct GfxAsyncWriteState;
 class GfxDevice;
 
 // Values of the built-in shader parameters, in the order of their names.
@@ -150,25 +152,20 @@ public:
                                      VertexDeclaration* decl, UInt32 channelMask, GfxPrimitiveType topology,
                                      ComputeBufferID argsBuffer, UInt32 argsOffset)
     {
-    }                                                                             // 63
-    virtual void WriteBuffersAsync(void* jobFunction, void* writes, int count) {} // 64
+    }                                                                           // 63
+    virtual void WriteBuffersAsync(void* jobFunction, void* writes, int count); // 64
     virtual void WriteDynamicGeometryAsync(void* job, void* secondJob, void* afterSchedule, void* items, int count,
-                                           GfxPrimitiveType topology, DynamicVBOChunk* outChunk)
-    {
-    }                                              // 65
-    virtual void SyncAsyncWrite(int writeFence) {} // 66
-    virtual void SyncAllAsyncWrites() {}           // 67
-    virtual void ReleaseAsyncWriteResources() {}   // 68
+                                           GfxPrimitiveType topology, DynamicVBOChunk* outChunk); // 65
+    virtual void SyncAsyncWrite(int writeFence);                                                  // 66
+    virtual void SyncAllAsyncWrites();                                                            // 67
+    virtual void ReleaseAsyncWriteResources();                                                    // 68
     virtual void BeginDynamicBatching(UInt32 drawChannels, UInt32 availableChannels, UInt32 stride,
                                       VertexDeclaration* decl, size_t vertexCapacity, size_t indexCapacity,
-                                      GfxPrimitiveType topology)
-    {
-    } // 69
+                                      GfxPrimitiveType topology); // 69
     virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertexData, UInt32 firstVertex,
-                                  UInt32 vertexCount, const UInt16* indices, UInt32 indexCount, bool flagA, bool flagB)
-    {
-    }                                                                                      // 70
-    virtual void EndDynamicBatching(int transformType) {}                                  // 71
+                                  UInt32 vertexCount, const UInt16* indices, UInt32 indexCount, bool flagA,
+                                  bool flagB);                                             // 70
+    virtual void EndDynamicBatching(int transformType);                                    // 71
     virtual void AddBatchingStats() { ++m_Stats.Counter(GfxDeviceStats::kBatchingStats); } // 72
     virtual void ReleaseSharedMeshData(SharedMeshData* data) {}                            // 73
     virtual void ReleaseSharedTextureData(SharedTextureData* data) {}                      // 74
@@ -394,6 +391,12 @@ public:
     virtual void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) = 0;                        // 229
 
     // Non-virtual members.
+    // Write handles for WriteBuffersAsync, freed by the sync slots.
+    int AllocateAsyncWriteHandle();
+    bool IsAsyncWriteHandleLive(int handle) const;
+    GfxAsyncWriteState& GetAsyncWriteState();
+    // Waits for the dynamic-geometry jobs and commits their chunk, once.
+    void FinishPendingDynamicGeometry();
     void SetRenderTargets(const GfxRenderTargetSetup& setup);
     // A new record sharing the source's platform surface under another
     // texture id; the back end is told which id it shared.
@@ -479,6 +482,24 @@ protected:
     RenderSurfaceHandle m_BackBufferDepth;
     ImmediateModeState* m_Immediate = nullptr;
     DynamicVBO* m_DynamicVBO = nullptr;
+
+    // The batch between BeginDynamicBatching and EndDynamicBatching.
+    struct DynamicBatchState
+    {
+        bool chunkValid = false;
+        UInt64 startTime = 0;
+        UInt32 drawChannels = 0, availableChannels = 0;
+        UInt64 vertexCapacity = 0, indexCapacity = 0;
+        UInt64 verticesWritten = 0, indicesWritten = 0, meshes = 0;
+        GfxPrimitiveType topology = kPrimitiveTriangles;
+        UInt32 stride = 0;
+        DynamicVBOChunk chunk;
+        UInt8* vertexWrite = nullptr;
+        UInt16* indexWrite = nullptr;
+        VertexDeclaration* declaration = nullptr;
+    };
+    DynamicBatchState m_Batch;
+    GfxAsyncWriteState* m_AsyncWrites = nullptr;
 
 private:
     struct BufferListHead : GfxBuffer

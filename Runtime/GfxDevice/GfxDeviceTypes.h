@@ -227,7 +227,18 @@ struct GfxTextureParam
     int samplerUnit = -1;
     UInt32 samplerSettings = 0;
 };
-struct GfxDrawRange;
+// One range of a DrawBuffers call; an instance count of 0 means 1.
+struct GfxDrawRange
+{
+    GfxPrimitiveType topology = kPrimitiveTriangles;
+    UInt32 indexStart = 0;
+    UInt32 indexCount = 0;
+    UInt32 baseVertex = 0;
+    UInt32 firstVertex = 0;
+    UInt32 vertexCount = 0;
+    UInt32 instanceCount = 0;
+    UInt32 reserved = 0;
+};
 struct GfxVertexStream
 {
     GfxBuffer* buffer = nullptr;

@@ -16,6 +16,17 @@ public:
     UInt8 m_Flag = 0;
     SInt32 m_One = 1;
     SInt32 m_MetadataWords[8];
+    // Which back end's program class this is (6: GLSL program of the OpenGL
+    // ES device), so a device can tell its own programs apart.
+    SInt32 m_ImplementationKind = 0;
+};
+
+// The part of a shader's sub-program that program creation reads and fills.
+struct SubProgram
+{
+    const char* shaderName = nullptr;
+    // Vertex channels the program reads, one bit per channel.
+    UInt32 channelMask = 0;
 };
 
 enum GpuProgramTypeCode

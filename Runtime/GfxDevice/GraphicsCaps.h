@@ -59,6 +59,9 @@ struct GLESCaps
     UInt8 hasFloatDepthClear, hasDisjointTimerQuery, hasImplementationColorReadFormat, hasInternalFormatQuery;
     UInt8 hasNvDepthNonlinear, hasNvCoverageSample, hasFboRenderMipmap;
     int majorVersion, minorVersion;
+    // Fragment texture-lod calls go through the ARB names on drivers whose
+    // extension is broken; nothing sets it on the contexts we support.
+    UInt8 hasBuggyTextureLodPowerVR;
 };
 
 enum

@@ -5,11 +5,15 @@
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferPoolGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/SparseTextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureRecordGLES.h"
+#include "Runtime/GfxDevice/opengles/VertexDeclarationGLES.h"
 #include "Runtime/core/callbacks/GfxDeviceEvents.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -18,13 +22,6 @@
 
 namespace
 {
-class GfxBufferGLES : public GfxBuffer
-{
-public:
-    explicit GfxBufferGLES(const GfxBufferDesc& desc) : GfxBuffer(desc) {}
-    UInt32 name = 0;
-};
-
 const char* LevelName(int level)
 {
     static const char* const kNames[] = {"Uninitialised", "ES 2.0", "ES 3.0", "ES 3.1", "ES 3.1+AEP",
@@ -47,10 +44,15 @@ void RunMipsHook(void* user)
 }
 } // namespace
 
-GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(kMemGfxDevice) {}
+GfxDeviceGLES::GfxDeviceGLES()
+    : GfxThreadableDevice(kMemGfxDevice), m_VertexDeclarations(new VertexDeclarationCacheGLES()),
+      m_Compute(new ComputeStateGLES())
+{
+}
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    SetGLSLGpuProgramFactory(nullptr);
     if (m_Initialized)
     {
         GetGfxShellServices().makeMasterContextCurrent();
@@ -59,6 +61,10 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ReleaseSharedResources();
     // Pooled buffers go while the wrapper and its context still exist.
     m_ConstantBuffers.Destroy();
+    while (!m_Compute->buffers.empty())
+        DestroyComputeBuffer(m_Compute->buffers.begin()->first);
+    delete m_Compute;
+    delete m_VertexDeclarations;
     ReleaseDynamicVBO();
     DataBufferPoolGLES::Destroy();
     ClearSparseTexturesGLES();
@@ -94,6 +100,7 @@ bool GfxDeviceGLES::Init(int level)
     m_GL.Init(&m_Contexts, level);
     m_Level = GetGraphicsCaps().gles.level;
     m_MaxBufferedFrames = 1;
+    SetGLSLGpuProgramFactory(&CreateGlslGpuProgramGLES);
     CreateTextureIdMap();
     CreateDisplaySurfaces();
     SetActiveContext(reinterpret_cast<void*>(std::uintptr_t(ContextMapGLES::kMasterContext)));
@@ -643,21 +650,60 @@ void GfxDeviceGLES::UpdateConstantBuffer(int id, size_t size, const void* data)
 
 GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, UInt32)
 {
-    GfxBufferGLES* buffer = NewWithLabel<GfxBufferGLES>(kMemGfxDevice, desc);
-    m_GL.gl.glGenBuffers(1, &buffer->name);
-    const UInt32 target = m_GL.BindBuffer(buffer->name, kGLBufferArray);
-    m_GL.gl.glBufferData(target, desc.size, initialData, GL_STATIC_DRAW);
+    BufferGLES* buffer = NewWithLabel<BufferGLES>(kMemGfxDevice, desc, initialData);
+    RegisterBuffer(buffer);
     return buffer;
+}
+
+void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, const void* data, UInt32)
+{
+    if (buffer != nullptr)
+        static_cast<BufferGLES*>(buffer)->Update(data);
+}
+
+void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    return buffer != nullptr ? static_cast<BufferGLES*>(buffer)->BeginWrite(offset, size) : nullptr;
+}
+
+void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    if (buffer != nullptr)
+        static_cast<BufferGLES*>(buffer)->EndWrite(bytesWritten);
 }
 
 void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
 {
     if (!buffer)
         return;
-    GfxBufferGLES* gles = static_cast<GfxBufferGLES*>(buffer);
-    if (m_Initialized && gles->name)
-        m_GL.DeleteBuffer(gles->name);
-    DeleteWithLabel(gles, kMemGfxDevice);
+    UnregisterBuffer(buffer);
+    DeleteWithLabel(static_cast<BufferGLES*>(buffer), kMemGfxDevice);
+}
+
+void* GfxDeviceGLES::GetNativeVertexBufferPointer(GfxBuffer* buffer)
+{
+    return buffer != nullptr ? reinterpret_cast<void*>(std::uintptr_t(static_cast<BufferGLES*>(buffer)->GetGLName()))
+                             : nullptr;
+}
+
+void* GfxDeviceGLES::GetNativeIndexBufferPointer(GfxBuffer* buffer)
+{
+    return GetNativeVertexBufferPointer(buffer);
+}
+
+void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    if (buffer != nullptr && GetGraphicsCaps().gles.hasDebugLabel)
+        if (UInt32 gl = static_cast<BufferGLES*>(buffer)->GetGLName())
+            m_GL.ObjectLabel(0, gl, name);
+}
+
+void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (program != nullptr && program->m_ImplementationKind == GlslGpuProgramGLES::kImplementationKind &&
+        GetGraphicsCaps().gles.hasDebugLabel)
+        if (UInt32 gl = static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram())
+            m_GL.ObjectLabel(2, gl, name);
 }
 
 // ---- Frames and contexts ----

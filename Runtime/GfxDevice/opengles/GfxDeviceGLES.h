@@ -11,6 +11,9 @@
 #include "Runtime/core/containers/dynamic_array.h"
 
 class FramebufferStateGLES;
+class GlslGpuProgramGLES;
+class VertexDeclarationCacheGLES;
+struct ComputeStateGLES;
 struct RenderSurfaceGLES;
 
 // Device state objects in GL terms; one per distinct description.
@@ -73,19 +76,21 @@ public:
     void SetTextureParams(TextureID texture, TextureDimension texDim, TextureFilterMode filter, TextureWrapMode wrap,
                           int anisoLevel, float mipBias, bool hasMipMap, int colorSpace,
                           int shadowSamplingMode) override;
-    void SetShaderPropertiesShared(const ShaderPropertySheet*) override {}
-    bool IsShaderActive(int shaderType) const override { return m_GL.GetCurrentProgram() != 0; }
+    void SetShaderPropertiesShared(const ShaderPropertySheet* properties) override;
+    bool IsShaderActive(int shaderType) const override;
     void DestroySubProgram(SubProgram*) override {}
-    void SetShadersThreadable(GpuProgram* const[6], const GpuProgramParameters* const[6],
-                              const UInt8* const[6]) override
-    {
-    }
+    void SetShadersThreadable(GpuProgram* const programs[6], const GpuProgramParameters* const params[6],
+                              const UInt8* const preparedValues[6]) override;
     void UpdateConstantBuffer(int id, size_t size, const void* data) override;
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, UInt32 flags) override;
-    void UpdateBuffer(GfxBuffer*, const void*, UInt32) override {}
-    void* BeginBufferWrite(GfxBuffer*, size_t, size_t) override { return nullptr; }
-    void EndBufferWrite(GfxBuffer*, size_t) override {}
+    void UpdateBuffer(GfxBuffer* buffer, const void* data, UInt32 flags) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
+    void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
+    void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
 
     // Render targets and texture operations.
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
@@ -148,7 +153,7 @@ public:
     void FinishRendering() override;
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
-    void BeforeDrawCall() override {}
+    void BeforeDrawCall() override;
     void SetActiveContext(void* context) override;
     void SetTextureName(TextureID texture, const char* name) override;
     void SetRenderSurfaceName(RenderSurfaceHandle rs, const char* name) override;
@@ -183,6 +188,48 @@ public:
 
     // Binds a texture for sampling on a unit through the device-level cache.
     void BindTextureState(UInt32 name, UInt32 target, int unit, int samplerKind);
+
+    // Draws and vertex input.
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout& layout) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int streamCount,
+                     const GfxDrawRange* ranges, int rangeCount, VertexDeclaration* decl, UInt32 channelMask) override;
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
+                                 int baseVertex) override;
+    // Points the attributes of the channels in 'channelMask' at the streams;
+    // locations are dense in channel order.
+    void BindVertexAttributesGLES(UInt32 channelMask, VertexDeclaration* decl, const GfxVertexStream* streams,
+                                  int baseVertex, int streamCount, int defaultStreamSize);
+
+    // Compute, random-write targets and memory barriers.
+    void* GetNativeComputeBufferPointer(ComputeBufferID id) override;
+    void SetComputeBufferData(ComputeBufferID id, const void* data, size_t size) override;
+    void GetComputeBufferData(ComputeBufferID id, void* destination, size_t size) override;
+    void SetComputeBufferCounterValue(ComputeBufferID id, UInt32 value) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() const override;
+    ComputeProgram* CreateComputeProgram(const UInt8* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgram*& program) override;
+    void CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, UInt32 flags) override;
+    void DestroyComputeBuffer(ComputeBufferID id) override;
+    void SetComputeUniform(ComputeProgram* program, const void* parameter, size_t size, const void* data) override;
+    void UpdateComputeResources(const void* textures, const void* samplers, const void* buffers,
+                                const void* randomWriteTargets) override;
+    void DispatchComputeProgram(ComputeProgram* program, unsigned x, unsigned y, unsigned z) override;
+    // Barrier bookkeeping: a use of a resource written at 'stamp'; an
+    // immediate barrier before the CPU touches it; the barrier point of the
+    // next draw or dispatch.
+    void CheckBarrierGLES(int kind, SInt64 stamp);
+    void ImmediateBarrierGLES(int kind, SInt64 stamp);
+    void IssuePendingBarriers();
+    ComputeStateGLES& GetComputeState() { return *m_Compute; }
+
+    // The GLSL program bound by the last SetShadersThreadable, or null.
+    GlslGpuProgramGLES* GetActiveProgram() const { return m_ActiveProgram; }
+    // Binds a compute buffer to a program's storage binding (with its counter).
+    void BindProgramBufferGLES(SInt32 binding, SInt32 counterBinding, SInt32 counterOffset, ComputeBufferID id);
 
     GLWrapperGLES& GetGL() { return m_GL; }
     ConstantBufferSetGLES& GetConstantBuffers() { return m_ConstantBuffers; }
@@ -265,6 +312,14 @@ private:
     UInt32 m_DefaultSamplers[4] = {0, 0, 0, 0};
     UInt8 m_TransformDirty = 0;
     ConstantBufferSetGLES m_ConstantBuffers;
+    void SendBuiltinMatrix(int slot, const Matrix4x4f& matrix);
+    void BindRandomWriteTargets();
+    void BindComputeBuffer(ComputeBufferID id, SInt32 binding, bool used, bool write);
+
+    GlslGpuProgramGLES* m_ActiveProgram = nullptr;
+    VertexDeclarationCacheGLES* m_VertexDeclarations;
+    ComputeStateGLES* m_Compute;
+    dynamic_array<UInt8> m_SheetValues = dynamic_array<UInt8>(kMemGfxDevice);
 };
 
 inline const BlendStateGLES* AsBlendStateGLES(const DeviceBlendState* s)

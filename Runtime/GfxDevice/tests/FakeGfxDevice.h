@@ -16,6 +16,7 @@ public:
         std::vector<unsigned char> bytes;
         UInt32 vertexCount;
         bool drawn = false;
+        std::vector<UInt16> indices;
     };
 
     bool AcquireChunk(UInt32 stride, UInt32 vertexCount, UInt32 indexCount, GfxPrimitiveType,
@@ -25,15 +26,17 @@ public:
             return false;
         m_Stride = stride;
         m_Storage.assign(size_t(stride) * vertexCount, 0);
+        m_Indices.assign(indexCount, 0);
         out.vertexData = m_Storage.data();
-        out.indexData = nullptr;
+        out.indexData = indexCount ? m_Indices.data() : nullptr;
         out.bookkeeping = 0;
         return true;
     }
-    void CommitChunk(DynamicVBOChunk& chunk, UInt32 vertexCount, UInt32) override
+    void CommitChunk(DynamicVBOChunk& chunk, UInt32 vertexCount, UInt32 indexCount) override
     {
         committed.push_back(
             {std::vector<unsigned char>(m_Storage.begin(), m_Storage.begin() + vertexCount * m_Stride), vertexCount});
+        committed.back().indices.assign(m_Indices.begin(), m_Indices.begin() + indexCount);
     }
     void DrawCommittedChunk(const DynamicVBOChunk&, UInt32 channelMask, UInt32, VertexDeclaration*, const GfxDrawRange*,
                             int) override
@@ -50,6 +53,7 @@ public:
 
 private:
     std::vector<unsigned char> m_Storage;
+    std::vector<UInt16> m_Indices;
     UInt32 m_Stride = 0;
 };
 
@@ -112,8 +116,16 @@ public:
         return NewWithLabel<FakeBuffer>(kMemGfxDevice, desc, data);
     }
     void UpdateBuffer(GfxBuffer*, const void*, UInt32) override {}
-    void* BeginBufferWrite(GfxBuffer*, size_t, size_t) override { return nullptr; }
-    void EndBufferWrite(GfxBuffer*, size_t) override {}
+    // Writes go straight into a fake buffer's bytes; ends are recorded.
+    void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override
+    {
+        FakeBuffer* b = static_cast<FakeBuffer*>(buffer);
+        if (b == nullptr || offset + size > b->bytes.size())
+            return nullptr;
+        return b->bytes.data() + offset;
+    }
+    void EndBufferWrite(GfxBuffer*, size_t bytesWritten) override { endedWrites.push_back(bytesWritten); }
+    std::vector<size_t> endedWrites;
     void DeleteBuffer(GfxBuffer* buffer) override
     {
         ++buffersDeleted;

@@ -1,0 +1,50 @@
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+
+namespace gfx_device_gles_shaders
+{
+GlslGpuProgramGLES* AsGlslProgram(GpuProgram* program)
+{
+    return program != nullptr && program->m_ImplementationKind == GlslGpuProgramGLES::kImplementationKind
+               ? static_cast<GlslGpuProgramGLES*>(program)
+               : nullptr;
+}
+} // namespace gfx_device_gles_shaders
+
+void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[6], const GpuProgramParameters* const[6],
+                                         const UInt8* const preparedValues[6])
+{
+    // One GL program carries every stage: the first GLSL program given is it.
+    GlslGpuProgramGLES* program = nullptr;
+    const UInt8* values = nullptr;
+    for (int i = 0; i < 6 && program == nullptr; ++i)
+        if ((program = gfx_device_gles_shaders::AsGlslProgram(programs[i])) != nullptr)
+            values = preparedValues[i];
+    if (program != nullptr && !program->IsSupported())
+        program = nullptr;
+    m_ActiveProgram = program;
+    if (program == nullptr)
+        return;
+    if (values != nullptr)
+        program->ApplyValues(values);
+    else
+        SetProgramState(program->GetGLProgram(), program->HasTessellation(), program->GetPatchSize(),
+                        program->GetClipPlaneMask());
+    // New program: its built-in matrices must be sent at the next draw.
+    m_TransformDirty = 1;
+    m_DirtyMask |= kGfxDirtyViewMatrix | kGfxDirtyProjectionMatrix;
+}
+
+void GfxDeviceGLES::SetShaderPropertiesShared(const ShaderPropertySheet* properties)
+{
+    if (m_ActiveProgram == nullptr || properties == nullptr)
+        return;
+    PrepareValuesFromSheet(m_ActiveProgram->GetParams(), *properties, m_SheetValues);
+    m_ActiveProgram->ApplyValues(m_SheetValues.data());
+}
+
+bool GfxDeviceGLES::IsShaderActive(int shaderType) const
+{
+    return m_ActiveProgram != nullptr && m_ActiveProgram->HasStage(shaderType);
+}

@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/tests/GLCallCounter.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "platform/gles/EAGLContext.h"
+#include "tests/support/LogCapture.h"
+
+namespace gfx_device_gles_draw_tests
+{
+namespace
+{
+const int kWidth = 32;
+const int kHeight = 16;
+
+// Position (float3) then colour (4 unsigned bytes), 16 bytes a vertex.
+struct Vertex
+{
+    float x, y, z;
+    UInt8 rgba[4];
+};
+
+const char* kMeshProgram = "#version 300 es\n"
+                           "#ifdef VERTEX\n"
+                           "in highp vec4 _glesVertex;\nin lowp vec4 _glesColor;\nout lowp vec4 c;\n"
+                           "void main() { gl_Position = _glesVertex; c = _glesColor; }\n"
+                           "#endif\n"
+                           "#ifdef FRAGMENT\n"
+                           "in lowp vec4 c;\nout lowp vec4 o;\nuniform lowp vec4 _Color;\n"
+                           "void main() { o = c * _Color; }\n"
+                           "#endif\n";
+
+VertexChannelsLayout PositionColorLayout()
+{
+    VertexChannelsLayout layout{};
+    layout.channels[0] = VertexChannelInfo{0, 0, 0, 3};
+    layout.channels[2] = VertexChannelInfo{0, 12, 2, 4};
+    return layout;
+}
+
+class GLESDraw : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        FastPropertyName::InitializeNameTable();
+        GLESDeviceTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        if (Level() != 0)
+            RecreateDevice(Level());
+        ASSERT_FALSE(HasFatalFailure());
+        context = static_cast<eagl::Context*>(GetDefaultMasterContext());
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(context->RenderbufferStorage(kWidth, kHeight));
+        device->SetBackBufferSize(kWidth, kHeight);
+        GfxDepthState depth;
+        depth.depthWrite = 0;
+        depth.depthFunc = 8;
+        device->SetDepthState(device->CreateDepthState(depth));
+        GfxRasterState raster;
+        raster.cullMode = 0;
+        device->SetRasterState(device->CreateRasterState(raster));
+        savedCaps = GetGraphicsCaps();
+    }
+    void TearDown() override
+    {
+        if (device)
+            for (GfxBuffer* b : buffers)
+                device->DeleteBuffer(b);
+        program.reset();
+        GetGraphicsCaps() = savedCaps;
+        GLESDeviceTest::TearDown();
+    }
+    virtual int Level() const { return 0; }
+    GfxBuffer* Buffer(int kind, int mode, UInt32 size, const void* data)
+    {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.target = kind;
+        desc.usage = mode;
+        GfxBuffer* b = device->CreateBuffer(desc, data, 0);
+        buffers.push_back(b);
+        return b;
+    }
+    // A quad covering the left half of the target in one colour.
+    void MakeQuad(UInt8 r, UInt8 g, UInt8 b)
+    {
+        const Vertex v[4] = {{-1, -1, 0, {r, g, b, 255}},
+                             {0, -1, 0, {r, g, b, 255}},
+                             {0, 1, 0, {r, g, b, 255}},
+                             {-1, 1, 0, {r, g, b, 255}}};
+        const UInt16 idx[6] = {0, 1, 2, 0, 2, 3};
+        vb = Buffer(kGfxBufferKindVertex, kGfxBufferModeImmutable, sizeof(v), v);
+        ib = Buffer(kGfxBufferKindIndex, kGfxBufferModeImmutable, sizeof(idx), idx);
+    }
+    void UseProgram(const char* text, const ShaderPropertySheet& sheet)
+    {
+        SubProgram record;
+        program = std::make_unique<GlslGpuProgramGLES>(*device, 4, core::string(text), &record);
+        ASSERT_TRUE(program->IsSupported());
+        channelMask = record.channelMask;
+        PrepareValuesFromSheet(program->GetParams(), sheet, values);
+        GpuProgram* programs[6] = {program.get(), nullptr, nullptr, nullptr, nullptr, nullptr};
+        const GpuProgramParameters* params[6] = {&program->GetParams(), nullptr, nullptr, nullptr, nullptr, nullptr};
+        const UInt8* prepared[6] = {values.data(), nullptr, nullptr, nullptr, nullptr, nullptr};
+        device->SetShadersThreadable(programs, params, prepared);
+    }
+    void Draw(const GfxDrawRange* ranges, int count, const VertexChannelsLayout& layout = PositionColorLayout())
+    {
+        GfxVertexStream stream;
+        stream.buffer = vb;
+        stream.stride = sizeof(Vertex);
+        device->DrawBuffers(ib, &stream, 1, ranges, count, device->GetVertexDeclaration(layout), channelMask);
+    }
+    std::vector<UInt8> Capture()
+    {
+        std::vector<UInt8> shot(size_t(kWidth) * kHeight * 4);
+        EXPECT_TRUE(device->CaptureScreenshot(0, 0, kWidth, kHeight, shot.data()));
+        return shot;
+    }
+    static GfxDrawRange Range(GfxPrimitiveType topology, UInt32 indexCount, UInt32 vertexCount, UInt32 instances = 1,
+                              UInt32 baseVertex = 0)
+    {
+        GfxDrawRange r;
+        r.topology = topology;
+        r.indexCount = indexCount;
+        r.vertexCount = vertexCount;
+        r.instanceCount = instances;
+        r.baseVertex = baseVertex;
+        return r;
+    }
+
+    eagl::Context* context = nullptr;
+    GraphicsCaps savedCaps;
+    std::vector<GfxBuffer*> buffers;
+    GfxBuffer* vb = nullptr;
+    GfxBuffer* ib = nullptr;
+    std::unique_ptr<GlslGpuProgramGLES> program;
+    dynamic_array<UInt8> values;
+    UInt32 channelMask = 0;
+};
+
+TEST_F(GLESDraw, MeshFromBuffersIsDrawnWithTheSheetColour)
+{
+    device->BeginFrame();
+    const float black[4] = {0, 0, 0, 1};
+    device->Clear(1, black, 1.0f, 0);
+    MakeQuad(255, 255, 255);
+    ShaderPropertySheet sheet;
+    sheet.SetVector(FastPropertyName("_Color"), Vector4f(1.0f, 0.5f, 0.0f, 1.0f));
+    UseProgram(kMeshProgram, sheet);
+    const GfxDrawRange range = Range(kPrimitiveTriangles, 6, 4);
+    Draw(&range, 1);
+    const std::vector<UInt8> shot = Capture();
+    device->EndFrame();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const UInt8* p = &shot[(size_t(y) * kWidth + x) * 4];
+            const bool inside = x < kWidth / 2;
+            ASSERT_NEAR(p[0], inside ? 255 : 0, 2) << x << "," << y;
+            ASSERT_NEAR(p[1], inside ? 128 : 0, 2) << x << "," << y;
+            ASSERT_NEAR(p[2], 0, 2) << x << "," << y;
+        }
+
+    // A new colour through the per-sheet path reaches the next draw.
+    ShaderPropertySheet blue;
+    blue.SetVector(FastPropertyName("_Color"), Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
+    device->SetShaderPropertiesShared(&blue);
+    Draw(&range, 1);
+    const std::vector<UInt8> second = Capture();
+    EXPECT_NEAR(second[0], 0, 2);
+    EXPECT_NEAR(second[2], 255, 2);
+    EXPECT_TRUE(device->IsShaderActive(GlslGpuProgramGLES::kStageFragment));
+    EXPECT_FALSE(device->IsShaderActive(GlslGpuProgramGLES::kStageGeometry));
+}
+
+TEST_F(GLESDraw, ChannelsTakeDenseLocations)
+{
+    MakeQuad(255, 255, 255);
+    VertexChannelsLayout layout{};
+    layout.channels[0] = VertexChannelInfo{0, 0, 0, 3};
+    layout.channels[2] = VertexChannelInfo{0, 12, 2, 4};
+    layout.channels[3] = VertexChannelInfo{0, 4, 0, 2};
+    GfxVertexStream stream{vb, sizeof(Vertex)};
+    const UInt32 mask = 1u | 4u | 8u;
+    device->BindVertexAttributesGLES(mask, device->GetVertexDeclaration(layout), &stream, 0, 1, 0);
+    GLint offset = -1;
+    GLint size = 0;
+    realGL.glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+    EXPECT_EQ(size, 4); // colour at location 1
+    realGL.glGetVertexAttribiv(2, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+    EXPECT_EQ(size, 2); // first texture coordinate at location 2
+    void* pointer = nullptr;
+    ::glGetVertexAttribPointerv(2, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+    offset = GLint(reinterpret_cast<std::intptr_t>(pointer));
+    EXPECT_EQ(offset, 4);
+
+    // Without the colour channel in the declaration its location stays off.
+    layout.channels[2] = VertexChannelInfo{};
+    device->BindVertexAttributesGLES(mask, device->GetVertexDeclaration(layout), &stream, 0, 1, 0);
+    GLint enabled = 1;
+    realGL.glGetVertexAttribiv(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, 0);
+    realGL.glGetVertexAttribiv(2, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, 1);
+}
+
+TEST_F(GLESDraw, StatisticsAndBaseVertexRebinds)
+{
+    device->BeginFrame();
+    std::vector<Vertex> vertices(200, Vertex{0, 0, 0, {255, 255, 255, 255}});
+    std::vector<UInt16> indices(10, 0);
+    vb = Buffer(kGfxBufferKindVertex, kGfxBufferModeImmutable, UInt32(vertices.size() * sizeof(Vertex)),
+                vertices.data());
+    ib = Buffer(kGfxBufferKindIndex, kGfxBufferModeImmutable, UInt32(indices.size() * 2), indices.data());
+    ShaderPropertySheet sheet;
+    UseProgram(kMeshProgram, sheet);
+
+    device->ResetFrameStats();
+    const GfxDrawRange strip = Range(kPrimitiveTriangleStrip, 10, 10, 3);
+    Draw(&strip, 1);
+    EXPECT_EQ(device->GetFrameStats().Counter(GfxDeviceStats::kPrimitives), 24u);
+    EXPECT_EQ(device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls), 1u);
+
+    // Without base-vertex draws, each new base vertex rebinds the attributes.
+    GetGraphicsCaps().gles.hasDrawBaseVertex = 0;
+    gl_call_counter::Counts counts;
+    gl_call_counter::Install(*wrapper, counts);
+    device->InvalidateState();
+    const GfxDrawRange ranges[2] = {Range(kPrimitiveTriangles, 6, 4, 1, 0), Range(kPrimitiveTriangles, 6, 4, 1, 100)};
+    Draw(ranges, 2);
+    EXPECT_EQ(counts.vertexAttribPointer, 4); // two channels, bound twice
+    EXPECT_EQ(counts.draws, 2);
+    void* pointer = nullptr;
+    ::glGetVertexAttribPointerv(0, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(pointer), 100 * std::intptr_t(sizeof(Vertex)));
+    EXPECT_EQ(device->GetFrameStats().Counter(GfxDeviceStats::kBatches), 2u);
+    device->EndFrame();
+}
+
+TEST_F(GLESDraw, BufferWritesMapAndOrphanAsTheirModeSays)
+{
+    gl_call_counter::Counts counts;
+    gl_call_counter::Install(*wrapper, counts);
+    GfxBuffer* dynamicBuffer = Buffer(kGfxBufferKindVertex, kGfxBufferModeDynamic, 400, nullptr);
+    void* p = device->BeginBufferWrite(dynamicBuffer, 100, 0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(counts.lastMapLength, 300);
+    EXPECT_EQ(counts.lastMapAccess, 0x3Au);
+    device->EndBufferWrite(dynamicBuffer, 300);
+
+    GfxBuffer* stream = Buffer(kGfxBufferKindVertex, kGfxBufferModeStream, 2000, nullptr);
+    auto write = [&](size_t offset)
+    {
+        void* q = device->BeginBufferWrite(stream, offset, 16);
+        EXPECT_NE(q, nullptr);
+        std::memset(q, 1, 16);
+        device->EndBufferWrite(stream, 16);
+        EXPECT_EQ(counts.lastMapAccess, 0x32u);
+        const UInt32 name = static_cast<BufferGLES*>(stream)->GetGLName();
+        static_cast<BufferGLES*>(stream)->RecordUse(); // a draw reads it this frame
+        return name;
+    };
+    const UInt32 first = write(0);
+    EXPECT_EQ(write(1000), first);
+    const UInt32 third = write(0);
+    EXPECT_NE(third, first);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(device->GetNativeVertexBufferPointer(stream)), third);
+
+    // Without buffer mapping the bytes go through the CPU copy to their offset.
+    GetGraphicsCaps().gles.hasMapBufferRange = 0;
+    GfxBuffer* copy = Buffer(kGfxBufferKindVertex, kGfxBufferModeDynamic, 128, nullptr);
+    UInt8* q = static_cast<UInt8*>(device->BeginBufferWrite(copy, 64, 16));
+    ASSERT_NE(q, nullptr);
+    for (int i = 0; i < 16; ++i)
+        q[i] = UInt8(i + 1);
+    device->EndBufferWrite(copy, 16);
+    GetGraphicsCaps().gles.hasMapBufferRange = 1;
+    wrapper->gl = realGL;
+    realGL.glBindBuffer(GL_ARRAY_BUFFER, static_cast<BufferGLES*>(copy)->GetGLName());
+    const UInt8* mapped = static_cast<const UInt8*>(realGL.glMapBufferRange(GL_ARRAY_BUFFER, 64, 16, GL_MAP_READ_BIT));
+    ASSERT_NE(mapped, nullptr);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(mapped[i], i + 1);
+    realGL.glUnmapBuffer(GL_ARRAY_BUFFER);
+    device->InvalidateState();
+}
+
+// A device at level ES 3.1, where compute runs.
+class GLESComputeDraw : public GLESDraw
+{
+protected:
+    int Level() const override { return kGLLevelES31; }
+};
+
+// Writes the quad's positions from a compute shader; the draw pulls them
+// from the storage buffer.
+const char* kFillPositions =
+    "#version 310 es\n"
+    "layout(local_size_x = 4) in;\n"
+    "layout(std430, binding = 0) writeonly buffer Positions { vec4 p[]; };\n"
+    "void main() { uint i = gl_GlobalInvocationID.x; p[i] = vec4(float(i), 0.0, 0.0, 1.0); }\n";
+const char* kPullProgram = "#version 310 es\n"
+                           "#ifdef VERTEX\n"
+                           "in highp vec4 _glesVertex;\n"
+                           "layout(std430, binding = 0) readonly buffer Positions { highp vec4 p[]; };\n"
+                           "void main() { gl_Position = p[gl_VertexID] * 0.001 + _glesVertex; }\n"
+                           "#endif\n"
+                           "#ifdef FRAGMENT\nout lowp vec4 o;\nvoid main() { o = vec4(1.0); }\n#endif\n";
+
+TEST_F(GLESComputeDraw, DispatchThenDrawIssuesOneBarrier)
+{
+    if (!GetGraphicsCaps().supportsComputeShaders)
+        GTEST_SKIP() << "no compute on this context";
+    device->BeginFrame();
+    MakeQuad(255, 255, 255);
+    const ComputeBufferID id = device->CreateComputeBufferID();
+    device->CreateComputeBuffer(id, 4, 16, 0);
+    const float zeros[16] = {};
+    device->SetComputeBufferData(id, zeros, sizeof(zeros));
+
+    ComputeProgram* fill =
+        device->CreateComputeProgram(reinterpret_cast<const UInt8*>(kFillPositions), std::strlen(kFillPositions));
+    ASSERT_NE(fill, nullptr);
+    const ComputeBufferBindingGLES target{0, id};
+    ComputeResourceListGLES writes;
+    writes.count = 1;
+    writes.items = &target;
+    device->UpdateComputeResources(nullptr, nullptr, nullptr, &writes);
+    device->DispatchComputeProgram(fill, 1, 1, 1);
+
+    ShaderPropertySheet sheet;
+    sheet.SetComputeBuffer(FastPropertyName("Positions"), SInt32(id));
+    UseProgram(kPullProgram, sheet);
+    ASSERT_EQ(program->GetParams().GetBufferParams().size(), 1u);
+
+    gl_call_counter::Counts counts;
+    gl_call_counter::Install(*wrapper, counts);
+    const GfxDrawRange range = Range(kPrimitiveTriangles, 6, 4);
+    Draw(&range, 1);
+    EXPECT_EQ(counts.memoryBarrier, 1);
+    EXPECT_TRUE(counts.lastBarrier & GL_SHADER_STORAGE_BARRIER_BIT);
+    device->SetShadersThreadable(std::array<GpuProgram*, 6>{program.get()}.data(),
+                                 std::array<const GpuProgramParameters*, 6>{}.data(),
+                                 std::array<const UInt8*, 6>{values.data()}.data());
+    Draw(&range, 1);
+    EXPECT_EQ(counts.memoryBarrier, 1);
+
+    float read[16] = {};
+    device->GetComputeBufferData(id, read, sizeof(read));
+    EXPECT_EQ(read[4 * 3], 3.0f);
+    wrapper->gl = realGL;
+    device->DestroyComputeProgram(fill);
+    EXPECT_EQ(fill, nullptr);
+    device->DestroyComputeBuffer(id);
+    device->EndFrame();
+}
+
+GLFunctions gRealForUniform;
+int gProgramUniform4 = 0;
+void GL_APIENTRY CountProgramUniform4fv(GLuint p, GLint l, GLsizei n, const GLfloat* v)
+{
+    ++gProgramUniform4;
+    gRealForUniform.glProgramUniform4fv(p, l, n, v);
+}
+
+TEST_F(GLESComputeDraw, ComputeUniformSizesAndRandomWriteBounds)
+{
+    if (!GetGraphicsCaps().supportsComputeShaders)
+        GTEST_SKIP() << "no compute on this context";
+    const char* source = "#version 310 es\nlayout(local_size_x = 1) in;\nuniform vec4 v;\n"
+                         "layout(std430, binding = 0) buffer B { vec4 o; };\nvoid main() { o = v; }\n";
+    ComputeProgram* program = device->CreateComputeProgram(reinterpret_cast<const UInt8*>(source), std::strlen(source));
+    ASSERT_NE(program, nullptr);
+    const ComputeUniformParam param{-1, realGL.glGetUniformLocation(program->program, "v"), 1, 0, 4, 1};
+    gRealForUniform = realGL;
+    gProgramUniform4 = 0;
+    wrapper->gl.glProgramUniform4fv = &CountProgramUniform4fv;
+    LogCapture log;
+    const float data[5] = {1, 2, 3, 4, 5};
+    device->SetComputeUniform(program, &param, 12, data);
+    EXPECT_EQ(gProgramUniform4, 0);
+    EXPECT_EQ(log.CountMessages("ComputeShader: Trying to set uniform with 3 elements whereas 4 were expected. Could "
+                                "not set uniform.",
+                                kLogTypeError),
+              1);
+    device->SetComputeUniform(program, &param, 20, data);
+    EXPECT_EQ(gProgramUniform4, 1);
+    EXPECT_EQ(log.CountMessages("ComputeShader: Trying to set uniform with 5 elements whereas only 4 were expected. "
+                                "The excess data is being discarded.",
+                                kLogTypeWarning),
+              1);
+    wrapper->gl = realGL;
+
+    device->SetRandomWriteTargetBuffer(8, 5);
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+    EXPECT_EQ(log.CountMessages("Random write target index out of bounds", kLogTypeWarning), 1);
+    device->SetRandomWriteTargetBuffer(2, 5);
+    EXPECT_TRUE(device->HasRandomWriteTargets());
+    device->ClearRandomWriteTargets();
+    EXPECT_FALSE(device->HasRandomWriteTargets());
+
+    const char* broken = "#version 310 es\nvoid main() {}\n"; // no work-group size: links never
+    LogCapture linkLog;
+    EXPECT_EQ(device->CreateComputeProgram(reinterpret_cast<const UInt8*>(broken), std::strlen(broken)), nullptr);
+    device->DestroyComputeProgram(program);
+}
+} // namespace
+} // namespace gfx_device_gles_draw_tests

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/tests/GLCallCounter.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "tests/support/LogCapture.h"
+
+namespace glsl_gpu_program_gles_tests
+{
+namespace
+{
+std::string S(const core::string& s)
+{
+    return std::string(s.c_str(), s.size());
+}
+
+TEST(GlslSourcePatching, FragmentPrecisionAndAdrenoDefine)
+{
+    GLESCaps caps{};
+    caps.hasHighpFragment = 1;
+    struct Case
+    {
+        const char* text;
+        bool adreno;
+        const char* expected;
+    } cases[] = {
+        {"#version 300 es\n#extension GL_EXT_foo : enable\nvoid main(){}", false,
+         "#version 300 es\n#extension GL_EXT_foo : enable\nprecision highp float;\nvoid main(){}"},
+        {"void f(){}\nprecision mediump float;\n", false, "void f(){}\nprecision mediump float;\n"},
+        {"#version 300 es\nvoid main(){}", true,
+         "#version 300 es\n#define DAZAZ_ADRENO_ES3 1\nprecision highp float;\nvoid main(){}"},
+    };
+    for (const Case& c : cases)
+    {
+        caps.isAdrenoGpu = c.adreno;
+        EXPECT_EQ(S(PatchFragmentShaderGLES(core::string(c.text), kGLLevelES30, caps, false)), c.expected) << c.text;
+    }
+    caps.isAdrenoGpu = 0;
+    caps.hasHighpFragment = 0;
+    EXPECT_EQ(S(PatchFragmentShaderGLES(core::string("x"), kGLLevelES30, caps, false)), "precision mediump float;\nx");
+}
+
+TEST(GlslSourcePatching, TextureLodWorkaroundKeepsLength)
+{
+    GLESCaps caps{};
+    caps.hasHighpFragment = 1;
+    caps.hasBuggyTextureLodPowerVR = 1;
+    const core::string text("precision highp float;\na = textureCubeLodEXT(s, v, 0.0); b = textureCubeGradEXT(s, v, "
+                            "x, y);");
+    EXPECT_EQ(S(PatchFragmentShaderGLES(text, kGLLevelES30, caps, false)), S(text));
+    EXPECT_EQ(S(PatchFragmentShaderGLES(text, kGLLevelES30, caps, true)),
+              "precision highp float;\na = textureCubeLod   (s, v, 0.0); b = textureCubeGradARB(s, v, x, y);");
+}
+
+TEST(GlslSourcePatching, StagesShareTheCommonText)
+{
+    core::string texts[GlslGpuProgramGLES::kStageSlots];
+    SplitShaderStagesGLES(core::string("common;\n#ifdef VERTEX\nvs;\n#endif\n#ifdef FRAGMENT\nfs;\n#endif\n"
+                                       "#ifdef GEOMETRY\n\n#endif\n"),
+                          texts);
+    EXPECT_EQ(S(texts[GlslGpuProgramGLES::kStageVertex]), "common;\n\nvs;");
+    EXPECT_EQ(S(texts[GlslGpuProgramGLES::kStageFragment]), "common;\n\nfs;");
+    // A body of two characters or fewer is no stage.
+    EXPECT_TRUE(texts[GlslGpuProgramGLES::kStageGeometry].empty());
+}
+
+const char* kColorProgram = "#version 300 es\n"
+                            "#ifdef VERTEX\n"
+                            "in highp vec4 _glesVertex;\nin lowp vec4 _glesColor;\nout lowp vec4 c;\n"
+                            "void main() { gl_Position = _glesVertex; c = _glesColor; }\n"
+                            "#endif\n"
+                            "#ifdef FRAGMENT\n"
+                            "in lowp vec4 c;\nout lowp vec4 o;\nuniform vec4 _Color;\n"
+                            "void main() { o = c * _Color; }\n"
+                            "#endif\n";
+
+class GlslProgramGLES : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        FastPropertyName::InitializeNameTable();
+        GLESDeviceTest::SetUp();
+    }
+    std::unique_ptr<GlslGpuProgramGLES> Make(const char* text, SubProgram* record = nullptr)
+    {
+        return std::make_unique<GlslGpuProgramGLES>(*device, 4, core::string(text), record);
+    }
+    static SInt32 Id(const char* name) { return FastPropertyName(name).index; }
+};
+
+TEST_F(GlslProgramGLES, LinksAndBindsAttributesInChannelOrder)
+{
+    SubProgram record;
+    std::unique_ptr<GlslGpuProgramGLES> program = Make(kColorProgram, &record);
+    ASSERT_TRUE(program->IsSupported());
+    EXPECT_EQ(program->m_ImplementationKind, 6);
+    EXPECT_EQ(record.channelMask, 0b101u);
+    EXPECT_EQ(realGL.glGetAttribLocation(program->GetGLProgram(), "_glesVertex"), 0);
+    EXPECT_EQ(realGL.glGetAttribLocation(program->GetGLProgram(), "_glesColor"), 1);
+    EXPECT_TRUE(program->HasStage(GlslGpuProgramGLES::kStageVertex));
+    EXPECT_TRUE(program->HasStage(GlslGpuProgramGLES::kStageFragment));
+    EXPECT_FALSE(program->HasStage(GlslGpuProgramGLES::kStageGeometry));
+    ASSERT_EQ(program->GetParams().GetValueParams().size(), 1u);
+    EXPECT_EQ(program->GetParams().GetValueParams()[0].name, Id("_Color"));
+    EXPECT_EQ(program->GetParams().GetValueParams()[0].columns, 4);
+}
+
+TEST_F(GlslProgramGLES, FailuresLeaveTheProgramUnsupported)
+{
+    LogCapture log;
+    SubProgram record;
+    record.shaderName = "Broken";
+    std::unique_ptr<GlslGpuProgramGLES> broken =
+        Make("#version 300 es\n#ifdef VERTEX\nvoid main() { nonsense; }\n#endif\n#ifdef FRAGMENT\nvoid main() "
+             "{}\n#endif\n",
+             &record);
+    EXPECT_FALSE(broken->IsSupported());
+    EXPECT_NE(log.ConsoleText().find("Note: Creation of internal variant of shader 'Broken' failed."),
+              std::string::npos);
+    EXPECT_FALSE(Make("")->IsSupported());
+}
+
+// The driver reports a geometry input type the engine has no topology for.
+GLFunctions gRealForGeometry;
+void GL_APIENTRY ReportLineLoopInput(GLuint program, GLenum what, GLint* value)
+{
+    gRealForGeometry.glGetProgramiv(program, what, value);
+    if (what == GL_GEOMETRY_INPUT_TYPE)
+        *value = GL_LINE_LOOP;
+}
+
+TEST_F(GlslProgramGLES, GeometryInputTypes)
+{
+    if (!GetGraphicsCaps().gles.hasGeometryShaders)
+        GTEST_SKIP() << "no geometry shaders on this context";
+    const char* text = "#version 320 es\n"
+                       "#ifdef VERTEX\nin highp vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n#endif\n"
+                       "#ifdef GEOMETRY\nlayout(lines) in;\nlayout(line_strip, max_vertices = 2) out;\n"
+                       "void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); gl_Position = "
+                       "gl_in[1].gl_Position; EmitVertex(); }\n#endif\n"
+                       "#ifdef FRAGMENT\nout lowp vec4 o;\nvoid main() { o = vec4(1.0); }\n#endif\n";
+    std::unique_ptr<GlslGpuProgramGLES> lines = Make(text);
+    ASSERT_TRUE(lines->IsSupported());
+    EXPECT_TRUE(lines->HasStage(GlslGpuProgramGLES::kStageGeometry));
+    EXPECT_EQ(lines->GetGeometryInputTopology(), kPrimitiveLines);
+
+    LogCapture log;
+    gRealForGeometry = realGL;
+    wrapper->gl.glGetProgramiv = &ReportLineLoopInput;
+    std::unique_ptr<GlslGpuProgramGLES> loop = Make(text);
+    wrapper->gl = realGL;
+    EXPECT_FALSE(loop->IsSupported());
+    EXPECT_EQ(loop->GetGLProgram(), 0u);
+    EXPECT_EQ(log.CountMessages("GLSL shader program has a geometry shader with unsupported primitive input type",
+                                kLogTypeError),
+              1);
+}
+
+const char* kReflectProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "uniform highp vec4 hlslcc_mtx4x4_Proj[4];\n"
+    "layout(std140) uniform DazazInstancingProps { highp vec4 _InstColor; };\n"
+    "layout(std140) uniform PerMaterial { highp vec4 _Tint; };\n"
+    "void main() { gl_Position = hlslcc_mtx4x4_Proj[0] * _glesVertex.x + hlslcc_mtx4x4_Proj[1] * _glesVertex.y"
+    " + hlslcc_mtx4x4_Proj[2] * _glesVertex.z + hlslcc_mtx4x4_Proj[3] * _glesVertex.w + _InstColor + _Tint; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "uniform highp vec4 _Color;\nuniform highp vec4 _Big[20];\n"
+    "uniform lowp sampler2DShadow hlslcc_zcmp_Shadow;\n"
+    "out lowp vec4 o;\n"
+    "void main() { o = _Color + _Big[int(_Color.x)] + vec4(texture(hlslcc_zcmp_Shadow, vec3(0.5))); }\n"
+    "#endif\n";
+
+TEST_F(GlslProgramGLES, ReflectionUndoesCrossCompilerNames)
+{
+    std::unique_ptr<GlslGpuProgramGLES> program = Make(kReflectProgram);
+    ASSERT_TRUE(program->IsSupported());
+    const GpuProgramParameters& params = program->GetParams();
+
+    const GpuProgramParameters::ValueParameter* proj = nullptr;
+    for (const GpuProgramParameters::ValueParameter& p : params.GetValueParams())
+        if (p.name == Id("_Proj"))
+            proj = &p;
+    ASSERT_NE(proj, nullptr);
+    EXPECT_TRUE(proj->IsMatrix());
+    EXPECT_EQ(proj->rows, 4);
+    EXPECT_EQ(proj->columns, 4);
+    EXPECT_EQ(proj->arraySize, 0);
+    EXPECT_EQ(proj->flags, 3);
+
+    ASSERT_EQ(params.GetConstantBuffers().size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const GpuProgramParameters::ConstantBuffer& cb = params.GetConstantBuffers()[i];
+        EXPECT_EQ(cb.binding, int(i));
+        EXPECT_EQ(cb.kind, cb.name == Id("DazazInstancingProps") ? GpuProgramParameters::kBufferInstancing
+                                                                 : GpuProgramParameters::kBufferOrdinary);
+    }
+    ASSERT_EQ(params.GetTextureParams().size(), 1u);
+    EXPECT_EQ(params.GetTextureParams()[0].name, Id("_Shadow"));
+}
+
+TEST_F(GlslProgramGLES, UploadSkipsUnchangedSmallUniforms)
+{
+    std::unique_ptr<GlslGpuProgramGLES> program = Make(kReflectProgram);
+    ASSERT_TRUE(program->IsSupported());
+    ShaderPropertySheet sheet;
+    sheet.SetVector(FastPropertyName("_Color"), Vector4f(0.25f, 0.5f, 0.75f, 1.0f));
+    float big[80] = {};
+    sheet.SetArray(FastPropertyName("_Big"), kShaderPropVector, big, 20);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    sheet.SetMatrix(FastPropertyName("_Proj"), identity);
+    dynamic_array<UInt8> block;
+    PrepareValues(program->GetParams(), &sheet, nullptr, block, nullptr);
+
+    gl_call_counter::Counts counts;
+    gl_call_counter::Install(*wrapper, counts);
+    program->ApplyValues(block.data());
+    // _Color, the 20-vector array, and the matrix as four vectors.
+    EXPECT_EQ(counts.uniform4fv, 3);
+    program->ApplyValues(block.data());
+    // _Color is cached; the 80-component array and the matrix go out again.
+    EXPECT_EQ(counts.uniform4fv, 5);
+    EXPECT_EQ(counts.uniform4fvVectors, 1 + 20 + 4 + 20 + 4);
+    EXPECT_EQ(counts.uniformMatrix4fv, 0);
+}
+} // namespace
+} // namespace glsl_gpu_program_gles_tests
