@@ -63,7 +63,9 @@ Texture* TextureIdMap::Find(TextureID id)
 
 Texture::Texture(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode)
 {
-    m_TexID = GetRealGfxDevice().CreateTextureID();
+    // Objects can be made with no device (tools, loading tests): no id then.
+    if (IsGfxDeviceActive())
+        m_TexID = GetRealGfxDevice().CreateTextureID();
 }
 
 Texture::~Texture() = default;
@@ -84,7 +86,7 @@ void Texture::SetName(const char* name)
 {
     if (name == nullptr)
         name = "";
-    if (m_TexID.IsValid() && std::strcmp(GetName(), name) != 0)
+    if (m_TexID.IsValid() && IsGfxDeviceActive() && std::strcmp(GetName(), name) != 0)
         GetGfxDeviceSecondAccessor().SetTextureName(m_TexID, name);
     NamedObject::SetName(name);
 }
@@ -178,6 +180,8 @@ void Texture::SetStoredColorSpace(int colorSpace)
 
 void* Texture::GetNativeTexturePtr()
 {
+    if (!IsGfxDeviceActive())
+        return nullptr;
     return GetGfxDevice().GetNativeTexturePointer(m_TexID);
 }
 

@@ -57,7 +57,8 @@ bool DecodeLevel(const UInt8* level, int width, int height, TextureFormat format
 
 Texture2D::Texture2D(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode)
 {
-    m_UnscaledTexID = GetRealGfxDevice().CreateTextureID();
+    if (IsGfxDeviceActive())
+        m_UnscaledTexID = GetRealGfxDevice().CreateTextureID();
 }
 
 Texture2D::~Texture2D()
@@ -142,7 +143,7 @@ bool Texture2D::InitTexture(int width, int height, TextureFormat format, int fla
     const UInt64 total = UInt64(imageCount) * imageSize;
     if (total > 0xFFFFFFFFull || total + UInt64(GetExtraPixelBytes(format)) > 0xFFFFFFFFull)
         return false;
-    if (nativeTexture != 0)
+    if (nativeTexture != 0 && IsGfxDeviceActive())
     {
         GetGfxDevice().RegisterNativeTexture(m_TexID, nativeTexture, kTexDim2D);
         flags |= kNativeTexture;
@@ -259,7 +260,7 @@ bool Texture2D::ExtractImage(ImageReference& image, int blitMode, bool useMip, i
 
 void Texture2D::DeleteGpuTexture()
 {
-    if ((m_InitFlags & kNativeTexture) && m_TexID.IsValid())
+    if ((m_InitFlags & kNativeTexture) && m_TexID.IsValid() && IsGfxDeviceActive())
         GetGfxDevice().UnregisterNativeTexture(m_TexID);
     if (m_TextureUploaded)
     {
@@ -495,7 +496,7 @@ void Texture2D::UploadImage()
         ErrorString("No texture data available to upload", GetInstanceID());
         return;
     }
-    if (m_Width == 0 || m_Height == 0)
+    if (m_Width == 0 || m_Height == 0 || !IsGfxDeviceActive())
         return;
     SharedTextureData* main = nullptr;
     SharedTextureData* second = nullptr;

@@ -134,7 +134,7 @@ bool Texture2DArray::InitTexture(int width, int height, int depth, TextureFormat
 
 void Texture2DArray::UploadTexture()
 {
-    if (!GetGraphicsCaps().supports2DArrayTextures || m_Data == nullptr || m_SliceSize == 0)
+    if (!GetGraphicsCaps().supports2DArrayTextures || m_Data == nullptr || m_SliceSize == 0 || !IsGfxDeviceActive())
         return;
     GetGfxDevice().UploadTexture2DArray(m_TexID, m_Data, m_SliceSize, m_Width, m_Height, m_Depth, m_Format, m_MipCount,
                                         0, GetActiveTextureColorSpace());

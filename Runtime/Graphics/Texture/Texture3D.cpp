@@ -157,7 +157,7 @@ bool Texture3D::InitTexture(int width, int height, int depth, TextureFormat form
 
 void Texture3D::UploadTexture()
 {
-    if (!GetGraphicsCaps().supports3DTextures || m_Data == nullptr)
+    if (!GetGraphicsCaps().supports3DTextures || m_Data == nullptr || !IsGfxDeviceActive())
         return;
     GetGfxDevice().UploadTexture3D(m_TexID, m_Data, int(m_DataSize), m_Width, m_Height, m_Depth, m_Format, m_MipCount,
                                    0);

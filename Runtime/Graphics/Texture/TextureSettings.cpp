@@ -29,6 +29,8 @@ void GetGlobalAnisoLimits(int& minAniso, int& maxAniso)
 void TextureSettings::Apply(TextureID texture, int dimension, bool hasMipMap, int colorSpace, int samplerApplyMode,
                             bool npot) const
 {
+    if (!IsGfxDeviceActive())
+        return;
     ApplyExplicit(GetGfxDeviceSecondAccessor(), texture, dimension, hasMipMap, colorSpace, samplerApplyMode, npot);
 }
 
