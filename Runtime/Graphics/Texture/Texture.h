@@ -2,11 +2,10 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Image/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/TextureSettings.h"
 #include "Runtime/math/Vector2f.h"
 #include "Runtime/serialize/StreamingInfo.h"
-
-class SharedTextureData;
 
 // The abstract base of every texture asset: GPU texture id, sampler settings
 // and how they reach the device, texel size and mip count, the reference to
