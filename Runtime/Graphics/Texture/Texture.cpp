@@ -1,9 +1,11 @@
 #include "Runtime/Graphics/Texture/Texture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Image/ImageBlit.h"
 #include "Runtime/Graphics/Image/SharedTextureData.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
@@ -294,6 +296,18 @@ void Texture::ReloadAll(bool unload, bool load, bool force)
         if (load)
             t->UploadToGpu();
     }
+}
+
+void Texture::BlitLevelInto(ImageReference source, ImageReference& image, int blitMode)
+{
+    if (blitMode == 0)
+    {
+        image.width = std::min(source.width, image.width);
+        image.height = std::min(source.height, image.height);
+        source.width = image.width;
+        source.height = image.height;
+    }
+    ImageBlit::Blit(source, image, blitMode);
 }
 
 template <class TransferFunction> void Texture::Transfer(TransferFunction& transfer)

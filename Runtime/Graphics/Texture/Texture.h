@@ -54,6 +54,9 @@ public:
     virtual bool IsReadable() const { return true; }
     virtual void UnloadFromGpu(bool force) = 0;
     virtual void UploadToGpu() = 0;
+    // A converted copy of the pixels in image (blitMode 0 copies at the
+    // source's size); false without pixels.
+    virtual bool ExtractImage(ImageReference& image, int blitMode, bool useMip, int imageIndex) const = 0;
 
     const TextureSettings& GetSettings() const { return m_TextureSettings; }
     TextureSettings& GetSettingsMutable() { return m_TextureSettings; }
@@ -84,6 +87,10 @@ public:
     static void ReloadAll(bool unload, bool load, bool force);
 
 protected:
+    // Blits a level into image; a copy (mode 0) keeps the level's size but
+    // never beyond image's own rows: a larger level is cut at its edge.
+    static void BlitLevelInto(ImageReference source, ImageReference& image, int blitMode);
+
     TextureSettings m_TextureSettings;
     TextureID m_TexID;
     SharedTextureData* m_TexData = nullptr;

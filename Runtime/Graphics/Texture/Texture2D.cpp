@@ -245,16 +245,7 @@ bool Texture2D::ExtractImage(ImageReference& image, int blitMode, bool useMip, i
     }
     else
         source = ImageReference(format, w, h, w * GetBytesPerPixel(format), const_cast<UInt8*>(levelData));
-    if (blitMode == 0)
-    {
-        // A copy keeps the level's size, but never beyond the destination's
-        // own rows: a larger level is cut at its edge.
-        image.width = std::min(w, image.width);
-        image.height = std::min(h, image.height);
-        source.width = image.width;
-        source.height = image.height;
-    }
-    ImageBlit::Blit(source, image, blitMode);
+    BlitLevelInto(source, image, blitMode);
     return true;
 }
 

@@ -52,7 +52,7 @@ public:
     void UnloadFromGpu(bool force) override;
     void UploadToGpu() override;
     bool HasMipMap() const override { return m_MipCount > 1; }
-    bool ExtractImage(ImageReference& image, int blitMode, bool useMip, int imageIndex) const;
+    bool ExtractImage(ImageReference& image, int blitMode, bool useMip, int imageIndex) const override;
 
     virtual void UploadImage();
     virtual TextureFormat GetStoredFormat() const { return m_TextureFormat; }

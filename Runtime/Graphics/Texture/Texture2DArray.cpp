@@ -67,6 +67,16 @@ void Texture2DArray::UploadToGpu()
         UploadTexture();
 }
 
+bool Texture2DArray::ExtractImage(ImageReference& image, int blitMode, bool, int) const
+{
+    if (m_Data == nullptr)
+        return false;
+    // Level 0 of the first slice.
+    ImageReference source(m_Format, m_Width, m_Height, m_Width * GetBytesPerPixel(m_Format), m_Data);
+    BlitLevelInto(source, image, blitMode);
+    return true;
+}
+
 bool Texture2DArray::InitTexture(int width, int height, int depth, TextureFormat format, bool mipmapped)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();

@@ -97,6 +97,16 @@ void Texture3D::UploadToGpu()
         UploadTexture();
 }
 
+bool Texture3D::ExtractImage(ImageReference& image, int blitMode, bool, int) const
+{
+    if (m_Data == nullptr)
+        return false;
+    // Level 0 of the first slice.
+    ImageReference source(m_Format, m_Width, m_Height, m_Width * GetBytesPerPixel(m_Format), m_Data);
+    BlitLevelInto(source, image, blitMode);
+    return true;
+}
+
 bool Texture3D::InitTexture(int width, int height, int depth, TextureFormat format, bool mipmapped)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();

@@ -33,6 +33,7 @@ public:
     bool IsReadable() const override { return m_IsReadable; }
     void UnloadFromGpu(bool force) override;
     void UploadToGpu() override;
+    bool ExtractImage(ImageReference& image, int blitMode, bool useMip, int imageIndex) const override;
 
     bool InitTexture(int width, int height, int depth, TextureFormat format, bool mipmapped);
     void UploadTexture();
