@@ -70,7 +70,8 @@ Texture2D::~Texture2D()
 
 MemoryLabel Texture2D::DataLabel() const
 {
-    return kMemTexture;
+    // Textures the texture cache owns keep their pixels under its label.
+    return GetMemoryLabel() == kMemTextureCache ? kMemTextureCache : kMemTexture;
 }
 
 void Texture2D::Reset()

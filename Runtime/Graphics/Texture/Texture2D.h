@@ -100,6 +100,9 @@ public:
     void SetBlockOfPixels32(int x, int y, int blockWidth, int blockHeight, const ColorRGBA32* colors, int mip);
     void ReadPixels(int image, int sourceX, int sourceY, int width, int height, int destX, int destY, int flags);
     bool EncodeTo(dynamic_array<UInt8>& output, int kind, int flags);
+    bool EncodeToPNG(dynamic_array<UInt8>& output) { return EncodeTo(output, 0, 0); }
+    bool EncodeToJPG(dynamic_array<UInt8>& output, int quality) { return EncodeTo(output, 1, quality); }
+    bool EncodeToEXR(dynamic_array<UInt8>& output, int flags) { return EncodeTo(output, 2, flags); }
     bool Resize(int width, int height, TextureFormat format, bool mipmapped);
     void Compress(bool highQuality);
 

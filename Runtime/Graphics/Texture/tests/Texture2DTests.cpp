@@ -350,3 +350,86 @@ TEST_F(Texture2DTest, PixelAccessOnPlainTextures)
               1);
     Object::Delete(texture);
 }
+
+TEST_F(Texture2DTest, ReadPixelsClipsToTheTexture)
+{
+    Texture2D* texture = CreateObject<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(256, 256, 4, 0, 1, -1, 0));
+    {
+        LogCapture log;
+        texture->ReadPixels(0, 0, 0, 100, 10, 200, 0, 0);
+        // Outside a frame, reading the back buffer is reported but goes on.
+        EXPECT_EQ(log.CountMessages("ReadPixels was called to read pixels from system frame buffer, while not inside "
+                                    "drawing frame.",
+                                    kLogTypeError),
+                  1);
+    }
+    ASSERT_EQ(device.readbacks.size(), 1u);
+    EXPECT_EQ(device.readbacks[0], (std::vector<int>{0, 0, 56, 10, 200, 0}));
+    const UInt8* row0 = texture->GetTextureData()->GetData();
+    EXPECT_EQ(row0[255 * 4], 0x11);
+    EXPECT_EQ(row0[199 * 4], 0xCD);
+
+    // A negative source start shortens the rectangle.
+    texture->ReadPixels(0, -5, -2, 20, 20, 0, 0, 0);
+    EXPECT_EQ(device.readbacks[1], (std::vector<int>{0, 0, 15, 18, 0, 0}));
+
+    struct Case
+    {
+        int image, width, destX;
+        const char* message;
+    };
+    const Case cases[] = {{0, 10, 256, "Trying to read pixels out of bounds"},
+                          {0, -1, 0, "Negative read pixels rectangle width"},
+                          {1, 10, 0, "ReadPixels called on undefined image 1 (valid values are 0 - 0"}};
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        texture->ReadPixels(c.image, 0, 0, c.width, 4, c.destX, 0, 0);
+        EXPECT_EQ(log.CountMessages(c.message, kLogTypeError), 1) << c.message;
+    }
+    EXPECT_EQ(device.readbacks.size(), 2u);
+
+    Texture2D* bgra = CreateObject<Texture2D>();
+    ASSERT_TRUE(bgra->InitTexture(8, 8, 14, 0, 1, -1, 0));
+    LogCapture log;
+    bgra->ReadPixels(0, 0, 0, 8, 8, 0, 0, 0);
+    EXPECT_EQ(
+        log.CountMessages(
+            "Unsupported texture format for ReadPixels - needs to be RGBA32, ARGB32, RGB24, RGBAFloat or RGBAHalf",
+            kLogTypeError),
+        1);
+    Object::Delete(bgra);
+    Object::Delete(texture);
+}
+
+TEST_F(Texture2DTest, FilterClampsForFormatsTheDeviceCannotFilter)
+{
+    GetGraphicsCaps().supportsHalfFloatFiltering = 0;
+    GetGraphicsCaps().supportsFloatFiltering = 1;
+    GetGraphicsCaps().supportsDepthTextureFiltering = 0;
+    struct Case
+    {
+        bool renderTexture;
+        int format, expectedFilter;
+    };
+    const Case cases[] = {{false, 17, 0}, {false, 20, 2}, {false, 4, 2}, {true, 2, 0},
+                          {true, 11, 2},  {true, 1, 0},   {true, 0, 2}};
+    for (const Case& c : cases)
+    {
+        TextureSettings settings;
+        settings.filterMode = 2;
+        if (c.renderTexture)
+            TextureSettings::ClampFilterForRenderTextureFormat(settings, c.format);
+        else
+            TextureSettings::ClampFilterForFormat(settings, c.format);
+        EXPECT_EQ(settings.filterMode, c.expectedFilter) << c.renderTexture << " " << c.format;
+    }
+    // A half-float texture keeps point filtering once applied.
+    Texture2D* texture = CreateObject<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, 17, 0, 1, -1, 0));
+    texture->ApplySettings();
+    EXPECT_EQ(texture->GetSettings().filterMode, 0);
+    EXPECT_EQ(device.params.back().filter, 0);
+    Object::Delete(texture);
+}

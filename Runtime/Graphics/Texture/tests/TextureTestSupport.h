@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,14 @@ public:
     {
         params.push_back({id.m_ID, dim, filter, wrap, aniso, mips});
     }
+    // Read-backs write 0x11 into the rectangle they were given.
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override
+    {
+        readbacks.push_back({x, y, width, height, destX, destY});
+        for (int row = 0; row < height; ++row)
+            std::memset(image.data + size_t(destY + row) * image.rowBytes + size_t(destX) * 4, 0x11, size_t(width) * 4);
+        return true;
+    }
     void SetTextureName(TextureID id, const char* name) override { names.push_back({id.m_ID, name}); }
     void DeleteTexture(TextureID id) override { deleted.push_back(id.m_ID); }
     void ReleaseSharedTextureData(SharedTextureData*) override { ++released; }
@@ -63,6 +72,7 @@ public:
         params.clear();
         names.clear();
         deleted.clear();
+        readbacks.clear();
         released = 0;
     }
 
@@ -70,6 +80,7 @@ public:
     std::vector<Params> params;
     std::vector<std::pair<UInt32, std::string>> names;
     std::vector<UInt32> deleted;
+    std::vector<std::vector<int>> readbacks;
     int released = 0;
 };
 
