@@ -34,8 +34,10 @@ TEST_F(TextureBaseTest, MasterTextureLimitReloadsOnlyOnChange)
     Texture::SetMasterTextureLimit(1, false); // no reload asked
     EXPECT_TRUE(device.uploads.empty());
     Texture::SetMasterTextureLimit(2, true);
-    ASSERT_EQ(device.uploads.size(), 2u); // both have data
-    EXPECT_EQ(device.uploads[0].width, 16);
+    ASSERT_EQ(device.uploads.size(), 2u); // both have data, in no set order
+    const bool twoDFirst = device.uploads[0].dim == 2;
+    EXPECT_EQ(device.uploads[twoDFirst ? 0 : 1].width, 16);
+    EXPECT_EQ(device.uploads[twoDFirst ? 1 : 0].dim, 3);
     EXPECT_EQ(device.deleted.size(), 1u); // the 2D texture was uploaded before
     Texture::SetMasterTextureLimit(0, false);
 
