@@ -13,6 +13,7 @@ packages=(
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     clang libclang-rt-14-dev
     libpng-dev libjpeg-dev libstb-dev libtinyexr-dev
+    libastcenc-dev
 )
 
 missing=()

@@ -17,9 +17,9 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 # The modules whose tests run: the readers of files, bundles and downloads,
 # the objects they fill, the scene loader, the player, the image decoders,
-# the archive reader, the shader data readers, the mesh readers and the
-# asset-bundle loader.
-SANITIZE_MODULES=${SANITIZE_MODULES:-"serialize files archive serializedfile baseclasses scenemanager misc network player image shaders mesh assetbundles"}
+# the archive reader, the shader data readers, the mesh readers, the
+# asset-bundle loader and the texture readers.
+SANITIZE_MODULES=${SANITIZE_MODULES:-"serialize files archive serializedfile baseclasses scenemanager misc network player image shaders mesh assetbundles texture"}
 
 if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; then
     echo "sanitize: clang is not installed; skipping the sanitizer build"

@@ -255,7 +255,7 @@ struct JobFence;
 struct ComputeProgram;
 struct ImageReference;
 struct SharedMeshData;
-struct SharedTextureData;
+class SharedTextureData;
 struct GPUSkinPoseBuffer;
 typedef int RenderTextureFormat;
 typedef int TextureFormat;

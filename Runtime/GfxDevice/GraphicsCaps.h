@@ -108,6 +108,8 @@ struct GraphicsCaps : GraphicsCapsValues
 {
     GraphicsCaps();
 
+    // Compressed textures need power-of-two sides unless npotSupport is full.
+    bool compressedTexturesNeedPowerOfTwo = false;
     core::string graphicsDeviceName, graphicsDeviceVendor, apiVersionString, graphicsDeviceVersion, versionDetailString;
 
     bool IsGLProgramTypeSupported(int type) const;

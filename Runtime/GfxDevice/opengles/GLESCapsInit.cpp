@@ -4,12 +4,60 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GLWrapperGLES.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/utilities/CommandLine.h"
+
+void RestrictCompressedFormatsToList(unsigned char* supportsTextureFormat, const int* listed, int count, bool es2)
+{
+    // The internal format that stands for each compressed TextureFormat.
+    struct Entry
+    {
+        int format;
+        int glFormat;
+        int alternative;
+    };
+    static const Entry kEntries[] = {{10, 0x83F0, 0x83F1},
+                                     {11, 0x83F2, 0},
+                                     {12, 0x83F3, 0},
+                                     {24, 0x8E8F, 0},
+                                     {25, 0x8E8C, 0},
+                                     {26, 0x8DBB, 0},
+                                     {27, 0x8DBD, 0},
+                                     {30, 0x8C01, 0},
+                                     {31, 0x8C03, 0},
+                                     {32, 0x8C00, 0},
+                                     {33, 0x8C02, 0},
+                                     {41, 0x9270, 0},
+                                     {42, 0x9271, 0},
+                                     {43, 0x9272, 0},
+                                     {44, 0x9273, 0},
+                                     {45, 0x9274, 0},
+                                     {46, 0x9276, 0},
+                                     {47, 0x9278, 0},
+                                     {48, 0x93B0, 0},
+                                     {49, 0x93B2, 0},
+                                     {50, 0x93B4, 0},
+                                     {51, 0x93B7, 0},
+                                     {52, 0x93BB, 0},
+                                     {53, 0x93BD, 0},
+                                     {54, 0x93B0, 0},
+                                     {55, 0x93B2, 0},
+                                     {56, 0x93B4, 0},
+                                     {57, 0x93B7, 0},
+                                     {58, 0x93BB, 0},
+                                     {59, 0x93BD, 0},
+                                     {34, es2 ? 0x8D64 : 0x9274, 0x8D64}};
+    auto isListed = [&](int glFormat)
+    { return glFormat != 0 && std::find(listed, listed + count, glFormat) != listed + count; };
+    for (const Entry& e : kEntries)
+        if (supportsTextureFormat[e.format] && !isListed(e.glFormat) && !isListed(e.alternative))
+            supportsTextureFormat[e.format] = 0;
+}
 
 int SettleGLLevel(int requested, int major, int minor)
 {
@@ -447,6 +495,20 @@ void InitGLESCaps(GLWrapperGLES& gl, GraphicsCaps& caps, int& level)
                       (r.Has("GL_KHR_texture_compression_astc_ldr") || r.Has("WEBGL_compressed_texture_astc_ldr"));
     for (int v = 48; v <= 59; ++v)
         tf[v] = astc;
+
+    // An extension names a family; the context's own list says which of its
+    // formats it takes. Desktop contexts need not list them all.
+    if (g.isES)
+    {
+        const int listedCount = gl.GetInteger(GL_NUM_COMPRESSED_TEXTURE_FORMATS);
+        if (listedCount > 0 && listedCount < 4096 && gl.gl.glGetIntegerv)
+        {
+            std::vector<GLint> listed(size_t(listedCount), 0);
+            gl.gl.glGetIntegerv(GL_COMPRESSED_TEXTURE_FORMATS, listed.data());
+            std::vector<int> formats(listed.begin(), listed.end());
+            RestrictCompressedFormatsToList(tf, formats.data(), listedCount, level == kGLLevelES20);
+        }
+    }
 
     for (UInt8& rw : caps.supportsRandomWriteFormat)
         rw = 0;

@@ -11,6 +11,11 @@ void InitGLESCaps(GLWrapperGLES& gl, GraphicsCaps& caps, int& level);
 // Which render-texture formats can be rendered into.
 void InitGLESRenderTextureCaps(GLWrapperGLES& gl, GraphicsCaps& caps);
 
+// Clears the block-compressed entries of supportsTextureFormat (indexed by
+// TextureFormat) whose OpenGL internal format the context does not list among
+// GL_COMPRESSED_TEXTURE_FORMATS; ATC, which drivers report apart, is kept.
+void RestrictCompressedFormatsToList(unsigned char* supportsTextureFormat, const int* listed, int count, bool es2);
+
 // The level a context of version major.minor gives for a requested level.
 int SettleGLLevel(int requested, int major, int minor);
 

@@ -7,6 +7,7 @@
 
 #include "Runtime/Graphics/Image/ETCDecompression.h"
 #include "Runtime/Graphics/Image/PixelKernels.h"
+#include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
@@ -412,7 +413,7 @@ bool ReadRect(const UInt8* data, int width, int height, TextureFormat format, in
         }
         return true;
     }
-    const bool wholeOnly = format >= 30 && format <= 33;
+    const bool wholeOnly = (format >= 30 && format <= 33) || (format >= 48 && format <= 59);
     if (IsPartiallyDecompressible(format) ||
         (wholeOnly && x == 0 && y == 0 && rectWidth == width && rectHeight == height))
     {
@@ -455,9 +456,11 @@ ColorRGBA32 DecompressedRegion::Pixel(int px, int py) const
     return ColorRGBA32(p[0], p[1], p[2], p[3]);
 }
 
-bool DecompressTextureBlocks(const UInt8*, int, int, TextureFormat, UInt8*)
+bool DecompressTextureBlocks(const UInt8* data, int width, int height, TextureFormat format, UInt8* rgbaOutput)
 {
-    return false;
+    if (!((format >= 30 && format <= 33) || (format >= 48 && format <= 59)))
+        return false;
+    return DecompressNativeTextureFormat(format, kTexFormatRGBA32, width, height, data, width, height, rgbaOutput);
 }
 
 bool DecompressImageRegion(const UInt8* data, int width, int height, TextureFormat format, int x, int y, int rectWidth,
@@ -465,7 +468,7 @@ bool DecompressImageRegion(const UInt8* data, int width, int height, TextureForm
 {
     if (data == nullptr || width <= 0 || height <= 0)
         return false;
-    if (format >= 30 && format <= 33)
+    if ((format >= 30 && format <= 33) || (format >= 48 && format <= 59))
     {
         region.buffer = static_cast<UInt8*>(AllocateWithLabel(size_t(width) * height * 4, 16, kMemTempAlloc));
         region.width = width;
@@ -473,7 +476,7 @@ bool DecompressImageRegion(const UInt8* data, int width, int height, TextureForm
         return DecompressTextureBlocks(data, width, height, format, region.buffer);
     }
     if (format != 34 && !(format >= 45 && format <= 47))
-        return false; // ASTC goes through the whole-image decoder, not linked in yet
+        return false;
     const int s = 4;
     const int x0 = x / s * s, y0 = y / s * s;
     const int x1 = (x + rectWidth + s - 1) / s * s, y1 = (y + rectHeight + s - 1) / s * s;

@@ -46,8 +46,7 @@ bool DecompressImageRegion(const UInt8* data, int width, int height, TextureForm
                            int rectHeight, DecompressedRegion& region);
 
 // Whole-image software decoding of the block formats that have no partial
-// decoder (PVRTC 30-33) and of ASTC (48-59); false until those decoders are
-// linked in.
+// decoder (PVRTC 30-33) and of ASTC (48-59).
 bool DecompressTextureBlocks(const UInt8* data, int width, int height, TextureFormat format, UInt8* rgbaOutput);
 
 // Shared-exponent RGB (9 bits each, 5-bit exponent).

@@ -69,17 +69,20 @@ bool HasAlphaTextureFormat(TextureFormat format)
     case 4:
     case 5:
     case 6:
+    case 9:
+    case 11:
     case 12:
     case 13:
     case 14:
     case 17:
     case 20:
     case 25:
-    case 27:
     case 31:
     case 33:
+    case 36:
     case 46:
     case 47:
+    case 61:
     case 1000:
     case 1002:
         return true;

@@ -481,3 +481,26 @@ TEST(GLESDeviceLifetime, DestroyedDeviceLeavesNoCurrentWrapper)
     ResetGfxShellServices();
     ResetGraphicsCaps();
 }
+
+TEST(GLESCompressedFormats, OnlyFormatsTheContextListsStaySupported)
+{
+    unsigned char supports[64] = {};
+    for (int f : {10, 11, 12, 32, 33, 34, 35, 45, 47, 48, 54, 59})
+        supports[f] = 1;
+    // The context lists DXT1 (RGBA form), ETC1, RGBA8 ETC2 and ASTC 4x4 only.
+    const int listed[] = {0x83F1, 0x8D64, 0x9278, 0x93B0};
+    RestrictCompressedFormatsToList(supports, listed, 4, false);
+    EXPECT_EQ(supports[10], 1); // either DXT1 form counts
+    EXPECT_EQ(supports[11], 0);
+    EXPECT_EQ(supports[12], 0);
+    EXPECT_EQ(supports[32], 0);
+    EXPECT_EQ(supports[34], 1); // ETC1 through its own format
+    EXPECT_EQ(supports[35], 1); // ATC is left alone
+    EXPECT_EQ(supports[45], 0);
+    EXPECT_EQ(supports[47], 1);
+    EXPECT_EQ(supports[48], 1);
+    EXPECT_EQ(supports[54], 1);
+    EXPECT_EQ(supports[59], 0);
+    // Never turns an entry on.
+    EXPECT_EQ(supports[49], 0);
+}

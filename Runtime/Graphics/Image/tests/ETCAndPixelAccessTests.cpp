@@ -161,8 +161,7 @@ TEST(ImagePixelAccess, RectangleValidationAndMessages)
     ASSERT_TRUE(GetImagePixels32(image.data(), 4, 4, 4, 1, 1, 2, 2, read));
     EXPECT_EQ(read[3], ColorRGBA32(255, 0, 0, 255));
 
-    // PVRTC: a part logs the Crunch message; whole images need the block
-    // decoder, which is not linked in yet.
+    // PVRTC: a part logs the Crunch message; only whole images decode.
     EXPECT_FALSE(GetImagePixels32(image.data(), 8, 8, 30, 0, 0, 4, 4, read));
     EXPECT_EQ(log.CountMessages("(such as Crunch).", kLogTypeError), 1);
     EXPECT_EQ(ColorRGBA32(GetImagePixel(image.data(), 4, 4, 10, false, 0, 0)), ColorRGBA32(255, 255, 255, 255));

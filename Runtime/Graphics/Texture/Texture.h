@@ -1,0 +1,114 @@
+#pragma once
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Image/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/TextureSettings.h"
+#include "Runtime/math/Vector2f.h"
+#include "Runtime/serialize/StreamingInfo.h"
+
+// The abstract base of every texture asset: GPU texture id, sampler settings
+// and how they reach the device, texel size and mip count, the reference to
+// pixels streamed from a resource file, and the process-wide anisotropy mode
+// and master texture limit.
+class Texture : public NamedObject
+{
+    REGISTER_CLASS(Texture, NamedObject);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    Texture(MemoryLabel label, ObjectCreationMode mode);
+    ~Texture() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void SetName(const char* name) override;
+    void CleanupBeforeDestroy() override;
+    void CheckConsistency() override;
+    bool SkipInReferenceScan() const override { return true; }
+    void Reset() override;
+
+    virtual void ApplySettings();
+    virtual TextureID GetTextureID() const { return m_TexID; }
+    virtual int GetGpuWidth() const { return GetDataWidth(); }
+    virtual int GetGpuHeight() const { return GetDataHeight(); }
+    virtual Vector2f GetTexelSize() const { return m_TexelSize; }
+    virtual bool HasMipMap() const { return m_MipCount > 1; }
+    virtual int GetMipCount() const { return m_MipCount; }
+    virtual int GetSamplerApplyMode() const { return 2; }
+    virtual bool QueryFormatMode() const { return false; }
+    virtual bool GetQualityMipOffset() const { return false; }
+    virtual bool IsDataAvailable() const { return true; }
+    virtual int GetDataWidth() const = 0;
+    virtual int GetDataHeight() const = 0;
+    virtual int GetLayerCount() const { return 1; }
+    virtual int GetDimension() const = 0;
+    virtual int GetRenderTargetValue() const { return 0; }
+    virtual void PrepareUpload(void* request, int levelCount)
+    {
+        (void)request;
+        (void)levelCount;
+    }
+    virtual bool ReuploadData();
+    virtual bool IsReadable() const { return true; }
+    virtual void UnloadFromGpu(bool force) = 0;
+    virtual void UploadToGpu() = 0;
+    // A converted copy of the pixels in image (blitMode 0 copies at the
+    // source's size); false without pixels.
+    virtual bool ExtractImage(ImageReference& image, int blitMode, bool useMip, int imageIndex) const = 0;
+
+    const TextureSettings& GetSettings() const { return m_TextureSettings; }
+    TextureSettings& GetSettingsMutable() { return m_TextureSettings; }
+    void SetFilterMode(int mode);
+    void SetWrapMode(int mode);
+    void SetAnisoLevel(int level);
+    void SetMipMapBias(float bias);
+    void SetUsageMode(int mode);
+    int GetUsageMode() const { return m_UsageMode; }
+    void SetStoredColorSpace(int colorSpace);
+    void SetStoredColorSpaceNoApply(int colorSpace) { m_ColorSpace = colorSpace; }
+    int GetStoredColorSpace() const { return m_ColorSpace; }
+    // The stored colour space under linear rendering, else 0.
+    int GetActiveTextureColorSpace() const;
+    const StreamingInfo& GetStreamData() const { return m_StreamData; }
+    void* GetNativeTexturePtr();
+    bool IsReloadableFromFile() const;
+
+    // Reloads a texture without CPU data from its serialized file; false
+    // when the caller should upload from memory.
+    static bool ReloadFromFile(Texture& texture, bool hasCpuData, bool readable);
+
+    static void SetAnisotropicFiltering(int mode);
+    static int GetAnisotropicFiltering();
+    static void SetGlobalAnisotropicFilteringLimits(int minAniso, int maxAniso);
+    static void SetMasterTextureLimit(int limit, bool reload);
+    static int GetMasterTextureLimit();
+    static void ReloadAll(bool unload, bool load, bool force);
+
+protected:
+    // Blits a level into image; a copy (mode 0) keeps the level's size but
+    // never beyond image's own rows: a larger level is cut at its edge.
+    static void BlitLevelInto(ImageReference source, ImageReference& image, int blitMode);
+
+    TextureSettings m_TextureSettings;
+    TextureID m_TexID;
+    SharedTextureData* m_TexData = nullptr;
+    int m_UsageMode = 0;
+    int m_ColorSpace = 0;
+    Vector2f m_TexelSize{1.0f, 1.0f};
+    int m_MipCount = 1;
+    StreamingInfo m_StreamData;
+
+private:
+    static void SetAnisotropicFilteringForced(int mode, bool force);
+};
+
+// TextureID -> the texture that owns it (main thread).
+class TextureIdMap
+{
+public:
+    static void UpdateTexture(TextureID id, Texture* texture);
+    static void RemoveTexture(TextureID id);
+    static Texture* Find(TextureID id);
+};

@@ -1,0 +1,725 @@
+#include "Runtime/Graphics/Texture/Texture2D.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Image/ColorRGBA32.h"
+#include "Runtime/Graphics/Image/ImageBlit.h"
+#include "Runtime/Graphics/Image/ImageEncoders.h"
+#include "Runtime/Graphics/Image/ImagePixelAccess.h"
+#include "Runtime/Graphics/Image/MipChain.h"
+#include "Runtime/Graphics/Image/SharedTextureData.h"
+#include "Runtime/Graphics/Image/TextureDecompression.h"
+#include "Runtime/Graphics/Texture/TextureFormatRules.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/LogMessageOnce.h"
+#include "Runtime/core/strings/FormatString.h"
+
+IMPLEMENT_REGISTER_CLASS(Texture2D, 28, kClassFlagNone);
+
+namespace texture2d
+{
+const int kMaxTextureSide = 16384;
+const char* const kUnsupportedPixelFormat =
+    "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats";
+
+bool IsPowerOfTwo(int v)
+{
+    return v > 0 && (v & (v - 1)) == 0;
+}
+
+int LevelSide(int size, int mip)
+{
+    return mip >= 31 ? 1 : std::max(1, size >> mip);
+}
+
+bool IsBlockFormat4x4(TextureFormat f)
+{
+    return (f >= 10 && f <= 12) || (f >= 24 && f <= 29) || (f >= 34 && f <= 36) || (f >= 41 && f <= 47);
+}
+
+// The level's pixels as RGBA32, sides raised to whole blocks (at least the
+// format's smallest decodable size); false when the format has no decoder.
+bool DecodeLevel(const UInt8* level, int width, int height, TextureFormat format, std::vector<UInt8>& out,
+                 int& outWidth, int& outHeight)
+{
+    const int m = std::max(GetMinDecompressBlockSize(format), 4);
+    outWidth = (std::max(width, m) + m - 1) / m * m;
+    outHeight = (std::max(height, m) + m - 1) / m * m;
+    out.assign(size_t(outWidth) * outHeight * 4, 0);
+    return DecompressNativeTextureFormat(format, 4, std::max(width, 1), std::max(height, 1), level, outWidth, outHeight,
+                                         out.data());
+}
+} // namespace texture2d
+
+Texture2D::Texture2D(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode)
+{
+    if (IsGfxDeviceActive())
+        m_UnscaledTexID = GetRealGfxDevice().CreateTextureID();
+}
+
+Texture2D::~Texture2D()
+{
+    if (m_TexData != nullptr)
+        ThreadSharedObject::Release(m_TexData, kMemTexture);
+    m_TexData = nullptr;
+}
+
+MemoryLabel Texture2D::DataLabel() const
+{
+    // Textures the texture cache owns keep their pixels under its label.
+    return GetMemoryLabel() == kMemTextureCache ? kMemTextureCache : kMemTexture;
+}
+
+void Texture2D::Reset()
+{
+    Texture::Reset();
+    m_ColorSpace = 0;
+    m_TextureSettings.Reset();
+}
+
+TextureFormat Texture2D::GetTextureFormat() const
+{
+    if (m_TexData != nullptr)
+        return m_TexData->GetFormat();
+    return m_TextureFormat == -1 ? 5 : m_TextureFormat;
+}
+
+Vector2f Texture2D::GetTexelSize() const
+{
+    if (m_UnscaledTextureUploaded)
+        return Vector2f(1.0f / float(m_Width), 1.0f / float(m_Height));
+    return m_TexelSize;
+}
+
+bool Texture2D::SupportsCompressedTarget() const
+{
+    return GetGraphicsCaps().supportsTextureFormat[12] != 0;
+}
+
+int Texture2D::GetMipmapCount() const
+{
+    return HasMipMap() ? GetMipLevelCount(m_Width, m_Height, 1) : 1;
+}
+
+bool Texture2D::InitTexture(int width, int height, TextureFormat format, int flags, int imageCount, int mipCount,
+                            std::intptr_t nativeTexture)
+{
+    if (UInt32(width) > UInt32(texture2d::kMaxTextureSide) || UInt32(height) > UInt32(texture2d::kMaxTextureSide))
+    {
+        ErrorString("Texture has out of range width / height", GetInstanceID());
+        return false;
+    }
+    if (!IsValidTextureFormat(format))
+    {
+        ErrorString("TextureFormat is invalid!", GetInstanceID());
+        return false;
+    }
+    if (format >= 15 && format <= 22 && GetGraphicsCaps().supportsTextureFormat[format] == 0)
+    {
+        ErrorString(FormatString("TextureFormat %d is not supported on this platform", format).c_str(),
+                    GetInstanceID());
+        return false;
+    }
+    const bool mipmapped = (flags & kMipmapMask) != 0;
+    UInt64 imageSize;
+    if (mipCount != -1)
+        imageSize =
+            mipmapped ? GetMipChainByteSize(width, height, format, mipCount) : GetImageByteSize(width, height, format);
+    else if (mipmapped)
+    {
+        mipCount = GetMipLevelCount(GetGpuTextureSize(width, true, format), GetGpuTextureSize(height, true, format), 1);
+        imageSize = GetMipChainByteSize(width, height, format, mipCount);
+    }
+    else
+    {
+        imageSize = GetImageByteSize(width, height, format);
+        mipCount = 1;
+    }
+    if (imageCount < 0)
+        return false;
+    const UInt64 total = UInt64(imageCount) * imageSize;
+    if (total > 0xFFFFFFFFull || total + UInt64(GetExtraPixelBytes(format)) > 0xFFFFFFFFull)
+        return false;
+    if (nativeTexture != 0 && IsGfxDeviceActive())
+    {
+        GetGfxDevice().RegisterNativeTexture(m_TexID, nativeTexture, kTexDim2D);
+        flags |= kNativeTexture;
+    }
+    InitTextureInternal(width, height, format, SInt64(imageSize), flags, imageCount, mipCount);
+    return true;
+}
+
+void Texture2D::InitTextureInternal(int width, int height, TextureFormat format, SInt64 imageSize, int flags,
+                                    int imageCount, int mipCount)
+{
+    if (flags & kReleaseCpuDataOnly)
+    {
+        if (m_TexData != nullptr)
+            ThreadSharedObject::Release(m_TexData, kMemTexture);
+        m_TexData = nullptr;
+    }
+    else
+        DeleteGpuTextureAndData();
+    m_InitFlags = flags;
+    m_TextureDimension = kTexDim2D;
+    m_Width = width;
+    m_Height = height;
+    m_TextureFormat = format;
+    m_CompleteImageSize = int(imageSize);
+    m_ImageCount = imageCount;
+    const bool mipmapped = (flags & kMipmapMask) != 0;
+    m_GpuWidth = GetGpuTextureSize(width, mipmapped, format);
+    m_GpuHeight = GetGpuTextureSize(height, mipmapped, format);
+    m_MipCount = 1;
+    if (mipCount > 0 && mipCount <= GetMipLevelCount(m_GpuWidth, m_GpuHeight, 1))
+        m_MipCount = mipCount;
+    if (!(flags & kNativeTexture))
+        m_TexData = NewWithLabel<SharedTextureData>(kMemTexture, DataLabel(), width, height, format, imageSize,
+                                                    imageCount, m_MipCount, (flags & kNoFill) ? 0x0100u : 0x0101u);
+    m_TexelSize = Vector2f(1.0f / float(m_GpuWidth), 1.0f / float(m_GpuHeight));
+    m_PowerOfTwo = texture2d::IsPowerOfTwo(width) && texture2d::IsPowerOfTwo(height);
+}
+
+void Texture2D::UnshareTextureData()
+{
+    if (m_TexData == nullptr || m_TexData->GetRefCount() == 1)
+        return;
+    SharedTextureData* copy = NewWithLabel<SharedTextureData>(
+        kMemTexture, kMemTexture, m_TexData->GetWidth(), m_TexData->GetHeight(), m_TexData->GetFormat(),
+        m_TexData->GetImageSize(), m_TexData->GetImageCount(), m_TexData->GetMipCount(), 0x0100u);
+    if (copy->GetData() != nullptr && m_TexData->GetData() != nullptr)
+        std::memcpy(copy->GetData(), m_TexData->GetData(), std::min(copy->GetDataSize(), m_TexData->GetDataSize()));
+    ThreadSharedObject::Release(m_TexData, kMemTexture);
+    m_TexData = copy;
+}
+
+bool Texture2D::GetWriteImageReference(ImageReference& image, int imageIndex, int mipLevel)
+{
+    if (m_TexData == nullptr)
+        return false;
+    UnshareTextureData();
+    return m_TexData->GetImageReference(image, imageIndex, mipLevel);
+}
+
+bool Texture2D::LoadRawTextureData(const UInt8* bytes, size_t length)
+{
+    if (m_TexData == nullptr)
+        return true;
+    const UInt64 whole = UInt64(m_TexData->GetImageSize()) * UInt64(m_TexData->GetImageCount());
+    if (length < UInt64(m_TexData->GetImageSize()))
+        return false;
+    UnshareTextureData();
+    std::memcpy(m_TexData->GetData(), bytes, size_t(std::min<UInt64>(length, whole)));
+    return true;
+}
+
+bool Texture2D::ExtractImage(ImageReference& image, int blitMode, bool useMip, int imageIndex) const
+{
+    if (m_TexData == nullptr)
+    {
+        ErrorString("Texture is not accessible.", GetInstanceID());
+        return false;
+    }
+    const SharedTextureData& data = *m_TexData;
+    if (imageIndex < 0 || imageIndex >= data.GetImageCount())
+        return false;
+    int level = 0;
+    if (useMip)
+        level = std::min(data.GetMipCount() - 1,
+                         CalculateMipLevelForSize(data.GetWidth(), data.GetHeight(), image.width, image.height));
+    const int w = texture2d::LevelSide(data.GetWidth(), level), h = texture2d::LevelSide(data.GetHeight(), level);
+    const TextureFormat format = data.GetFormat();
+    const UInt8* levelData = data.GetData() + UInt64(imageIndex) * UInt64(data.GetImageSize()) +
+                             GetMipChainByteSize(data.GetWidth(), data.GetHeight(), format, level);
+    ImageReference source;
+    std::vector<UInt8> scratch;
+    if (IsCompressedTextureFormat(format))
+    {
+        int sw, sh;
+        if (!texture2d::DecodeLevel(levelData, w, h, format, scratch, sw, sh))
+            return false;
+        source = ImageReference(4, w, h, sw * 4, scratch.data());
+    }
+    else
+        source = ImageReference(format, w, h, w * GetBytesPerPixel(format), const_cast<UInt8*>(levelData));
+    BlitLevelInto(source, image, blitMode);
+    return true;
+}
+
+void Texture2D::DeleteGpuTexture()
+{
+    if ((m_InitFlags & kNativeTexture) && m_TexID.IsValid() && IsGfxDeviceActive())
+        GetGfxDevice().UnregisterNativeTexture(m_TexID);
+    if (m_TextureUploaded)
+    {
+        GetGfxDevice().DeleteTexture(m_TexID);
+        m_TextureUploaded = false;
+    }
+    if (m_UnscaledTextureUploaded)
+    {
+        GetGfxDevice().DeleteTexture(m_UnscaledTexID);
+        m_UnscaledTextureUploaded = false;
+    }
+}
+
+void Texture2D::DeleteGpuTextureAndData()
+{
+    if (m_TexData != nullptr)
+        ThreadSharedObject::Release(m_TexData, kMemTexture);
+    m_TexData = nullptr;
+    DeleteGpuTexture();
+}
+
+void Texture2D::CleanupBeforeDestroy()
+{
+    DeleteGpuTexture();
+    TextureIdMap::RemoveTexture(m_UnscaledTexID);
+    if (m_UnscaledTexID.IsValid() && IsGfxDeviceActive())
+        GetRealGfxDevice().FreeTextureID(m_UnscaledTexID);
+    m_UnscaledTexID = TextureID();
+    Texture::CleanupBeforeDestroy();
+}
+
+void Texture2D::AwakeAfterLoadThreaded()
+{
+    // Streamed pixels would be queued for upload here; the asynchronous
+    // upload manager is not part of this engine yet.
+}
+
+void Texture2D::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Texture::AwakeAfterLoad(mode);
+    if (int(mode) & 0x20)
+        return;
+    if (!ReuploadData() && m_TexData != nullptr)
+        UploadImage();
+}
+
+bool Texture2D::ReuploadData()
+{
+    if (m_StreamData.path.empty())
+        return false;
+    if ((m_Width != m_GpuWidth || m_Height != m_GpuHeight) && m_UsageMode != 6)
+        TextureIdMap::UpdateTexture(m_UnscaledTexID, this);
+    const bool result = Texture::ReuploadData();
+    if (m_TexData != nullptr)
+        ThreadSharedObject::Release(m_TexData, kMemTexture);
+    m_TexData = nullptr;
+    return result;
+}
+
+void Texture2D::UnloadFromGpu(bool force)
+{
+    if (m_IsUnreloadable && !force)
+        return;
+    DeleteGpuTexture();
+}
+
+void Texture2D::UploadToGpu()
+{
+    if (m_IsUnreloadable)
+        return;
+    if (!ReloadFromFile(*this, m_TexData != nullptr, m_IsReadable))
+        UploadImage();
+}
+
+bool Texture2D::IsDataAvailable() const
+{
+    if (m_IsUnreloadable)
+        return false;
+    if (m_TexData != nullptr || m_IsReadable)
+        return true;
+    return IsReloadableFromFile();
+}
+
+bool Texture2D::GetQualityMipOffset() const
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.npotSupport == 0)
+        return false;
+    if (caps.npotSupport == 1 && caps.compressedTexturesNeedPowerOfTwo && IsCompressedTextureFormat(GetTextureFormat()))
+        return false;
+    return HasMipMap() ? caps.npotSupport == 2 : caps.npotSupport >= 1;
+}
+
+void Texture2D::ApplySettings()
+{
+    TextureSettings::ClampFilterForFormat(m_TextureSettings, GetTextureFormat());
+    const int colorSpace = GetActiveTextureColorSpace();
+    m_TextureSettings.Apply(m_TexID, m_TextureDimension, HasMipMap(), colorSpace, GetSamplerApplyMode(), !m_PowerOfTwo);
+    if (m_UnscaledTextureUploaded)
+        m_TextureSettings.Apply(m_UnscaledTexID, m_TextureDimension, HasMipMap(), colorSpace, GetSamplerApplyMode(),
+                                !m_PowerOfTwo);
+}
+
+void Texture2D::RebuildMipMaps()
+{
+    if (!((m_InitFlags & kMipmapMask) || HasMipMap()) || m_TexData == nullptr)
+        return;
+    const TextureFormat format = m_TexData->GetFormat();
+    if (IsCompressedTextureFormat(format))
+    {
+        ErrorString("Rebuilding mipmaps of compressed textures is not supported", GetInstanceID());
+        return;
+    }
+    UnshareTextureData();
+    for (int i = 0; i < m_TexData->GetImageCount(); ++i)
+        GenerateMipChain(m_TexData->GetData() + UInt64(i) * UInt64(m_TexData->GetImageSize()), m_TexData->GetWidth(),
+                         m_TexData->GetHeight(), 1, format);
+}
+
+void Texture2D::Apply()
+{
+    RebuildMipMaps();
+    UploadImage();
+}
+
+void Texture2D::ApplyFromScript(bool updateMipmaps, bool makeNoLongerReadable)
+{
+    if (makeNoLongerReadable)
+    {
+        m_IsReadable = false;
+        m_IsUnreloadable = true;
+    }
+    if (IsCompressedTextureFormat(GetTextureFormat()))
+        UploadNow();
+    else if (updateMipmaps)
+        Apply();
+    else
+        UploadNow();
+}
+
+bool Texture2D::NeedsNoResize() const
+{
+    const TextureFormat format = GetTextureFormat();
+    if (texture2d::IsBlockFormat4x4(format) && ((m_Width & 3) != 0 || (m_Height & 3) != 0))
+        return false;
+    return m_PowerOfTwo || GetQualityMipOffset();
+}
+
+SharedTextureData* Texture2D::CreateUploadCopy(TextureFormat format) const
+{
+    const bool mips = HasMipMap();
+    const int w = GetGpuTextureSize(m_Width, mips, format), h = GetGpuTextureSize(m_Height, mips, format);
+    int mipCount = 1;
+    UInt64 imageSize;
+    if (mips)
+    {
+        mipCount = GetMipLevelCount(w, h, 1);
+        imageSize = GetMipChainByteSize(w, h, format, mipCount);
+    }
+    else
+        imageSize = GetImageByteSize(w, h, format);
+    return NewWithLabel<SharedTextureData>(kMemTexture, kMemTexture, w, h, format, SInt64(imageSize),
+                                           m_TexData->GetImageCount(), mipCount, 0x0101u);
+}
+
+void Texture2D::PrepareUploadData(SharedTextureData*& main, SharedTextureData*& second)
+{
+    if (m_TextureDimension == 1)
+        m_TextureDimension = kTexDim2D;
+    if (NeedsNoResize())
+    {
+        m_TexData->Retain();
+        m_TexData->Retain();
+        main = second = m_TexData;
+        m_TexelSize = Vector2f(1.0f / float(m_Width), 1.0f / float(m_Height));
+        return;
+    }
+    const TextureFormat format = m_TexData->GetFormat();
+    const bool compressed = IsCompressedTextureFormat(format);
+    main = nullptr;
+    if (m_UsageMode != 6)
+        main = CreateUploadCopy(compressed ? 4 : format);
+    second = CreateUploadCopy(format);
+    const SharedTextureData& data = *m_TexData;
+    for (int image = 0; image < data.GetImageCount(); ++image)
+    {
+        if (main != nullptr)
+            for (int level = 0; level < main->GetMipCount(); ++level)
+            {
+                ImageReference destination;
+                if (main->GetImageReference(destination, image, level))
+                    ExtractImage(destination, ImageReference::kBlitBilinear, true, image);
+            }
+        for (int level = 0; level < second->GetMipCount(); ++level)
+        {
+            const int dw = texture2d::LevelSide(second->GetWidth(), level);
+            const int dh = texture2d::LevelSide(second->GetHeight(), level);
+            if (compressed)
+            {
+                const int sourceLevel = std::min(data.GetMipCount() - 1,
+                                                 CalculateMipLevelForSize(data.GetWidth(), data.GetHeight(), dw, dh));
+                const UInt8* source = data.GetData() + UInt64(image) * UInt64(data.GetImageSize()) +
+                                      GetMipChainByteSize(data.GetWidth(), data.GetHeight(), format, sourceLevel);
+                UInt8* target = second->GetData() + UInt64(image) * UInt64(second->GetImageSize()) +
+                                GetMipChainByteSize(second->GetWidth(), second->GetHeight(), format, level);
+                CopyCompressedBlocks(format, source, texture2d::LevelSide(data.GetWidth(), sourceLevel),
+                                     texture2d::LevelSide(data.GetHeight(), sourceLevel), target, dw, dh, true);
+            }
+            else
+            {
+                ImageReference destination;
+                if (second->GetImageReference(destination, image, level))
+                {
+                    // The unscaled pixels sit at the top left of the padded level.
+                    ImageReference clipped = destination;
+                    ExtractImage(clipped, ImageReference::kBlitCopy, true, image);
+                }
+            }
+        }
+    }
+    if (m_UsageMode == 6)
+    {
+        main = second;
+        m_TexData->Retain();
+        second = m_TexData;
+    }
+}
+
+void Texture2D::UploadImage()
+{
+    if (m_TexData == nullptr)
+    {
+        ErrorString("No texture data available to upload", GetInstanceID());
+        return;
+    }
+    if (m_Width == 0 || m_Height == 0 || !IsGfxDeviceActive())
+        return;
+    SharedTextureData* main = nullptr;
+    SharedTextureData* second = nullptr;
+    PrepareUploadData(main, second);
+    if (m_UsageMode == 6)
+    {
+        m_GpuWidth = main->GetWidth();
+        m_GpuHeight = main->GetHeight();
+        m_TexelSize = Vector2f(1.0f / float(m_GpuWidth), 1.0f / float(m_GpuHeight));
+    }
+    const int colorSpace = GetActiveTextureColorSpace();
+    auto send = [&](SharedTextureData* copy, TextureID id, UInt32 flags)
+    {
+        TextureUploadDescriptor upload;
+        upload.texture = id;
+        upload.data = copy->GetData();
+        upload.dataSize = UInt64(copy->GetImageSize()) * UInt64(copy->GetImageCount());
+        upload.width = copy->GetWidth();
+        upload.height = copy->GetHeight();
+        upload.mipCount = copy->GetMipCount();
+        upload.format = copy->GetFormat();
+        upload.uploadFlags = flags;
+        upload.usageMode = m_UsageMode;
+        upload.colorSpace = colorSpace;
+        upload.masterTextureLimit = GetMasterTextureLimit();
+        UploadTexture2DData(upload);
+        TextureIdMap::UpdateTexture(id, this);
+        const int w = copy->GetWidth(), h = copy->GetHeight();
+        m_TextureSettings.Apply(id, m_TextureDimension, copy->GetMipCount() > 1, colorSpace, GetSamplerApplyMode(),
+                                !texture2d::IsPowerOfTwo(w) || !texture2d::IsPowerOfTwo(h));
+        GetGfxDevice().ReleaseSharedTextureData(copy);
+        ThreadSharedObject::Release(copy, kMemTexture);
+    };
+    send(main, m_TexID, m_IsReadable ? 3u : 1u);
+    m_TextureUploaded = true;
+    if (m_UsageMode == 6 || (m_Width == m_GpuWidth && m_Height == m_GpuHeight))
+        ThreadSharedObject::Release(second, kMemTexture);
+    else
+    {
+        m_UnscaledTextureUploaded = true;
+        send(second, m_UnscaledTexID, 1u);
+    }
+    GetGfxDevice().SetTextureName(m_TexID, GetName());
+    if (!m_IsReadable)
+    {
+        ThreadSharedObject::Release(m_TexData, kMemTexture);
+        m_TexData = nullptr;
+    }
+}
+
+void UploadTexture2DData(const TextureUploadDescriptor& d)
+{
+    GfxDevice& device = GetGfxDevice();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    int skip = std::min(d.masterTextureLimit, d.mipCount - 1);
+    while (skip > 0 && ((d.width >> skip) <= 7 || (d.height >> skip) <= 7))
+        --skip;
+    const UInt8* data = d.data;
+    UInt64 skipped = 0;
+    int width = d.width, height = d.height, levels = 0;
+    auto skipLevel = [&]()
+    {
+        const UInt64 bytes = GetImageByteSize(width, height, d.format);
+        data += bytes;
+        skipped += bytes;
+        width = std::max(1, width >> 1);
+        height = std::max(1, height >> 1);
+        ++levels;
+    };
+    while (levels < skip)
+        skipLevel();
+    const int maxSize = caps.maxTextureSize > 0 ? caps.maxTextureSize : 16384;
+    while ((width > maxSize || height > maxSize) && levels < d.mipCount - 1)
+        skipLevel();
+    if (width > maxSize || height > maxSize)
+    {
+        static const UInt8 kPixel[4] = {0xFF, 0x80, 0x80, 0xFF};
+        device.UploadTexture2D(d.texture, kTexDim2D, kPixel, 4, 1, 1, 5, 1, d.uploadFlags, d.usageMode, d.colorSpace);
+        return;
+    }
+    const int mipCount = d.mipCount - levels;
+    const UInt64 size = d.dataSize - skipped;
+    if (!IsUnsupportedCompressedFormat(d.format))
+    {
+        device.UploadTexture2D(d.texture, kTexDim2D, data, int(size), width, height, d.format, mipCount, d.uploadFlags,
+                               d.usageMode, d.colorSpace);
+        return;
+    }
+    // The device cannot sample this format: every level decodes to RGBA32.
+    PrintDecompressionWarning(d.format);
+    const UInt64 decodedSize = GetMipChainByteSize(width, height, 4, mipCount);
+    std::vector<UInt8> decoded(static_cast<size_t>(decodedSize));
+    std::vector<UInt8> scratch;
+    UInt8* out = decoded.data();
+    const UInt8* level = data;
+    for (int i = 0; i < mipCount; ++i)
+    {
+        const int w = std::max(1, width >> i), h = std::max(1, height >> i);
+        int sw, sh;
+        if (texture2d::DecodeLevel(level, w, h, d.format, scratch, sw, sh))
+        {
+            for (int y = 0; y < h; ++y)
+                std::memcpy(out + size_t(y) * w * 4, scratch.data() + size_t(y) * sw * 4, size_t(w) * 4);
+        }
+        else
+        {
+            // No decoder: a defined colour rather than whatever the buffer held.
+            for (size_t p = 0; p < size_t(w) * h; ++p)
+            {
+                static const UInt8 kFallback[4] = {0xFF, 0x80, 0x80, 0xFF};
+                std::memcpy(out + p * 4, kFallback, 4);
+            }
+        }
+        out += size_t(w) * h * 4;
+        level += GetImageByteSize(w, h, d.format);
+    }
+    device.UploadTexture2D(d.texture, kTexDim2D, decoded.data(), int(decodedSize), width, height, 4, mipCount,
+                           d.uploadFlags, d.usageMode, d.colorSpace);
+}
+
+// The stored size must be the one its width, height, format and mip count
+// give, and the stored bytes all images of it (or none, when the pixels are
+// streamed): a file that says otherwise is not read into any buffer.
+namespace texture2d
+{
+bool IsConsistentTexture2DData(int width, int height, TextureFormat format, int mipCount, SInt64 imageSize,
+                               int imageCount, UInt64 byteCount)
+{
+    if (width < 0 || height < 0 || width > 16384 || height > 16384 || imageCount < 0 || imageSize < 0 || mipCount < 1 ||
+        mipCount > 15)
+        return false;
+    const UInt64 total = UInt64(imageCount) * UInt64(imageSize);
+    if (total + UInt64(GetExtraPixelBytes(format)) > 0x7FFFFFFFull)
+        return false;
+    if (byteCount != 0 && byteCount != total)
+        return false;
+    if (format == 28 || format == 29)
+        return true; // the stream's own size
+    const UInt64 expected =
+        mipCount > 1 ? GetMipChainByteSize(width, height, format, mipCount) : GetImageByteSize(width, height, format);
+    return UInt64(imageSize) == expected;
+}
+} // namespace texture2d
+
+template <class TransferFunction> void Texture2D::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+        return;
+    else
+    {
+        transfer.SetVersion(2);
+        if constexpr (TransferFunction::kIsReading)
+            UnshareTextureData();
+        int width = 0, height = 0, imageSize = 0, format = 0, mipCount = 1, imageCount = 0;
+        if (m_TexData != nullptr)
+        {
+            width = m_TexData->GetWidth();
+            height = m_TexData->GetHeight();
+            imageSize = int(m_TexData->GetImageSize());
+            format = m_TexData->GetFormat();
+            mipCount = m_TexData->GetMipCount();
+            imageCount = m_TexData->GetImageCount();
+        }
+        transfer.Transfer(width, "m_Width", 16);
+        transfer.Transfer(height, "m_Height", 16);
+        transfer.Transfer(imageSize, "m_CompleteImageSize", 16);
+        transfer.Transfer(format, "m_TextureFormat", 1);
+        bool oldMipFlag = false;
+        if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+            oldMipFlag = transfer.IsStoredVersion(1);
+        if (oldMipFlag)
+        {
+            bool mipMap = false;
+            transfer.Transfer(mipMap, "m_MipMap");
+            mipCount = mipMap ? GetMipLevelCount(GetGpuTextureSize(width, true, format),
+                                                 GetGpuTextureSize(height, true, format), 1)
+                              : 1;
+        }
+        else
+            transfer.Transfer(mipCount, "m_MipCount", 16);
+        transfer.Transfer(m_IsReadable, "m_IsReadable");
+        transfer.Align();
+        transfer.Transfer(imageCount, "m_ImageCount", 16);
+        transfer.Transfer(m_TextureDimension, "m_TextureDimension", 1);
+        transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+        transfer.Transfer(m_UsageMode, "m_LightmapFormat");
+        transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+
+        SInt32 byteCount = SInt32(UInt32(imageCount) * UInt32(imageSize));
+        transfer.TransferTypeless(&byteCount, "image data");
+        if constexpr (TransferFunction::kIsReading)
+        {
+            const bool consistent = texture2d::IsConsistentTexture2DData(width, height, format, mipCount, imageSize,
+                                                                         imageCount, UInt32(byteCount));
+            if (!consistent)
+            {
+                ErrorString(FormatString("Texture2D '%s' is corrupted: %d bytes of image data for %d image(s) of "
+                                         "%d bytes (%dx%d, format %d, %d mip(s)); the texture is left empty",
+                                         GetName(), byteCount, imageCount, imageSize, width, height, format, mipCount)
+                                .c_str(),
+                            GetInstanceID());
+                width = height = imageSize = imageCount = 0;
+                mipCount = 1;
+            }
+            const bool allocate = consistent && (byteCount != 0 || m_IsReadable || (transfer.GetFlags() & 1) != 0);
+            m_Width = width;
+            m_Height = height;
+            m_TextureFormat = format;
+            m_CompleteImageSize = imageSize;
+            m_ImageCount = imageCount;
+            m_GpuWidth = GetGpuTextureSize(width, mipCount > 1, format);
+            m_GpuHeight = GetGpuTextureSize(height, mipCount > 1, format);
+            m_MipCount = mipCount;
+            DeleteGpuTextureAndData();
+            m_TexData = NewWithLabel<SharedTextureData>(kMemTexture, DataLabel(), width, height, format, imageSize,
+                                                        imageCount, mipCount, allocate ? 0x0100u : 0u);
+            m_TexelSize = Vector2f(1.0f / float(m_GpuWidth), 1.0f / float(m_GpuHeight));
+            m_PowerOfTwo = texture2d::IsPowerOfTwo(width) && texture2d::IsPowerOfTwo(height);
+            UInt8* destination = allocate && byteCount > 0 ? m_TexData->GetData() : nullptr;
+            transfer.TransferTypelessData(UInt32(byteCount), destination);
+            bool swap = std::is_same_v<TransferFunction, SwappedBinaryReadTransfer>;
+            if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+                swap = transfer.ShouldSwap();
+            if (swap && destination != nullptr)
+                SwapTextureDataBytes(format, destination, size_t(byteCount));
+        }
+        else
+            transfer.TransferTypelessData(UInt32(byteCount), m_TexData != nullptr ? m_TexData->GetData() : nullptr);
+        transfer.Transfer(m_StreamData, "m_StreamData");
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(Texture2D)

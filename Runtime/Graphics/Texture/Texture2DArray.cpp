@@ -1,0 +1,339 @@
+#include "Runtime/Graphics/Texture/Texture2DArray.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Image/ColorRGBA32.h"
+#include "Runtime/Graphics/Image/ImageBlit.h"
+#include "Runtime/Graphics/Image/ImagePixelAccess.h"
+#include "Runtime/Graphics/Image/MipChain.h"
+#include "Runtime/Graphics/Texture/TextureFormatRules.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
+
+IMPLEMENT_REGISTER_CLASS(Texture2DArray, 187, kClassFlagNone);
+
+Texture2DArray::Texture2DArray(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode) {}
+
+Texture2DArray::~Texture2DArray()
+{
+    if (m_Data != nullptr)
+        FreeWithLabel(m_Data, kMemTexture);
+}
+
+void Texture2DArray::Reset()
+{
+    Texture::Reset();
+    m_ColorSpace = 0;
+    m_TextureSettings.Reset();
+}
+
+void Texture2DArray::DeleteGpuTexture()
+{
+    if (!m_Uploaded)
+        return;
+    GetGfxDevice().DeleteTexture(m_TexID);
+    m_Uploaded = false;
+}
+
+void Texture2DArray::CleanupBeforeDestroy()
+{
+    DeleteGpuTexture();
+    Texture::CleanupBeforeDestroy();
+}
+
+void Texture2DArray::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Texture::AwakeAfterLoad(mode);
+    if ((int(mode) & ~0x4) != 0 || m_Data != nullptr)
+        if (!ReuploadData())
+            UploadTexture();
+}
+
+void Texture2DArray::UnloadFromGpu(bool force)
+{
+    if (m_IsUnreloadable && !force)
+        return;
+    DeleteGpuTexture();
+}
+
+void Texture2DArray::UploadToGpu()
+{
+    if (m_IsUnreloadable)
+        return;
+    if (!ReloadFromFile(*this, m_Data != nullptr, m_IsReadable))
+        UploadTexture();
+}
+
+bool Texture2DArray::ExtractImage(ImageReference& image, int blitMode, bool, int) const
+{
+    if (m_Data == nullptr)
+        return false;
+    // Level 0 of the first slice.
+    ImageReference source(m_Format, m_Width, m_Height, m_Width * GetBytesPerPixel(m_Format), m_Data);
+    BlitLevelInto(source, image, blitMode);
+    return true;
+}
+
+bool Texture2DArray::InitTexture(int width, int height, int depth, TextureFormat format, bool mipmapped)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.supports2DArrayTextures)
+    {
+        ErrorString("Texture2DArray is not supported on this platform/GPU", GetInstanceID());
+        return false;
+    }
+    if (!IsValidTextureFormat(format))
+    {
+        ErrorString(FormatString("Invalid texture format (%i) for Texture2DArray", format).c_str(), GetInstanceID());
+        return false;
+    }
+    if (width <= 0 || width > caps.maxTextureSize)
+    {
+        ErrorString(
+            FormatString("Texture2DArray has out of range width (got %i max supported %i)", width, caps.maxTextureSize)
+                .c_str(),
+            GetInstanceID());
+        return false;
+    }
+    if (height <= 0 || height > caps.maxTextureSize)
+    {
+        ErrorString(FormatString("Texture2DArray has out of range height (got %i max supported %i)", height,
+                                 caps.maxTextureSize)
+                        .c_str(),
+                    GetInstanceID());
+        return false;
+    }
+    if (depth <= 0 || depth > caps.maxTextureArraySlices)
+    {
+        ErrorString(FormatString("Texture2DArray has out of range depth (got %i max supported %i)", depth,
+                                 caps.maxTextureArraySlices)
+                        .c_str(),
+                    GetInstanceID());
+        return false;
+    }
+    const int mipCount = mipmapped ? GetMipLevelCount(width, height, 1) : 1;
+    const UInt64 sliceSize = GetMipChainByteSize(width, height, format, mipCount);
+    const UInt64 total = sliceSize * UInt64(depth);
+    if (total > 2147483647ull)
+    {
+        ErrorString("Texture2DArray is too large; only support up to 2GB sizes", GetInstanceID());
+        return false;
+    }
+    UInt8* data = static_cast<UInt8*>(AllocateWithLabel(size_t(total), 32, kMemTexture));
+    if (data == nullptr)
+        return false;
+    std::memset(data, 0xFF, size_t(total));
+    // The texture changes only once everything is known to succeed.
+    m_Width = width;
+    m_Height = height;
+    m_Depth = depth;
+    m_Format = format;
+    m_MipCount = mipCount;
+    if (m_Data != nullptr)
+        FreeWithLabel(m_Data, kMemTexture);
+    DeleteGpuTexture();
+    m_Data = data;
+    m_DataSize = total;
+    m_SliceSize = sliceSize;
+    m_TexelSize = Vector2f(1.0f / float(width), 1.0f / float(height));
+    return true;
+}
+
+void Texture2DArray::UploadTexture()
+{
+    if (!GetGraphicsCaps().supports2DArrayTextures || m_Data == nullptr || m_SliceSize == 0 || !IsGfxDeviceActive())
+        return;
+    GetGfxDevice().UploadTexture2DArray(m_TexID, m_Data, m_SliceSize, m_Width, m_Height, m_Depth, m_Format, m_MipCount,
+                                        0, GetActiveTextureColorSpace());
+    TextureIdMap::UpdateTexture(m_TexID, this);
+    ApplySettings();
+    GetGfxDevice().SetTextureName(m_TexID, GetName());
+    m_Uploaded = true;
+    if (!m_IsReadable)
+    {
+        FreeWithLabel(m_Data, kMemTexture);
+        m_Data = nullptr;
+        m_DataSize = 0;
+    }
+}
+
+void Texture2DArray::RebuildMipMaps()
+{
+    if (m_MipCount <= 1 || m_Data == nullptr)
+        return;
+    if (IsCompressedTextureFormat(m_Format))
+    {
+        ErrorString("Rebuilding mipmaps of compressed 2DArray textures is not supported", GetInstanceID());
+        return;
+    }
+    for (int slice = 0; slice < m_Depth; ++slice)
+        GenerateMipChain(m_Data + UInt64(slice) * m_SliceSize, m_Width, m_Height, 1, m_Format);
+}
+
+void Texture2DArray::Apply(bool updateMipmaps)
+{
+    if (updateMipmaps)
+        RebuildMipMaps();
+    UploadTexture();
+}
+
+bool Texture2DArray::CheckLevel(int element, int mip) const
+{
+    if (m_Data == nullptr)
+    {
+        ErrorString("Texture2DArray has no data", GetInstanceID());
+        return false;
+    }
+    if (element < 0 || element >= m_Depth)
+    {
+        ErrorString(
+            FormatString("Invalid Texture2DArray array element (has %i elements, got index %i)", m_Depth, element)
+                .c_str(),
+            GetInstanceID());
+        return false;
+    }
+    if (mip < 0 || mip >= m_MipCount)
+    {
+        ErrorString(FormatString("Invalid Texture2DArray mip level (has %i mips, got mip %i)", m_MipCount, mip).c_str(),
+                    GetInstanceID());
+        return false;
+    }
+    return true;
+}
+
+UInt8* Texture2DArray::LevelStart(int element, int mip, int& width, int& height) const
+{
+    width = std::max(1, m_Width >> mip);
+    height = std::max(1, m_Height >> mip);
+    return m_Data + UInt64(element) * m_SliceSize + GetMipChainByteSize(m_Width, m_Height, m_Format, mip);
+}
+
+bool Texture2DArray::SetPixels(int count, const ColorRGBA* colors, int element, int mip)
+{
+    if (count == 0 || colors == nullptr || !CheckLevel(element, mip))
+        return false;
+    int w, h;
+    UInt8* level = LevelStart(element, mip, w, h);
+    return SetImagePixels(level, w, h, m_Format, 0, 0, w, h, count, colors);
+}
+
+bool Texture2DArray::SetPixels32(int count, const ColorRGBA32* colors, int element, int mip)
+{
+    if (count == 0 || colors == nullptr || !CheckLevel(element, mip))
+        return false;
+    int w, h;
+    UInt8* level = LevelStart(element, mip, w, h);
+    if (SInt64(count) != SInt64(w) * h)
+    {
+        ErrorString("SetPixels32 called with invalid number of pixels in the array", GetInstanceID());
+        return false;
+    }
+    ImageReference source(4, w, h, w * 4, reinterpret_cast<UInt8*>(const_cast<ColorRGBA32*>(colors)));
+    ImageReference target(m_Format, w, h, GetRowBytesFromWidthAndFormat(w, m_Format), level);
+    ImageBlit::Blit(source, target, ImageBlit::kBlitCopy);
+    return true;
+}
+
+bool Texture2DArray::GetPixels(int length, ColorRGBA* colors, int element, int mip) const
+{
+    if (length == 0 || colors == nullptr || !CheckLevel(element, mip))
+        return false;
+    int w, h;
+    const UInt8* level = LevelStart(element, mip, w, h);
+    if (SInt64(length) < SInt64(w) * h)
+    {
+        ErrorString(FormatString("GetPixels called with insufficient pixel buffer size (%d), must be at least %dx%d",
+                                 length, w, h)
+                        .c_str(),
+                    GetInstanceID());
+        return false;
+    }
+    return GetImagePixels(level, w, h, m_Format, 0, 0, w, h, colors);
+}
+
+bool Texture2DArray::GetPixels32(int length, ColorRGBA32* colors, int element, int mip) const
+{
+    if (length == 0 || colors == nullptr || !CheckLevel(element, mip))
+        return false;
+    int w, h;
+    const UInt8* level = LevelStart(element, mip, w, h);
+    if (SInt64(length) < SInt64(w) * h)
+    {
+        ErrorString(FormatString("GetPixels32 called with insufficient pixel buffer size (%d), must be at least %dx%d",
+                                 length, w, h)
+                        .c_str(),
+                    GetInstanceID());
+        return false;
+    }
+    return GetImagePixels32(level, w, h, m_Format, 0, 0, w, h, colors);
+}
+
+template <class TransferFunction> void Texture2DArray::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
+        return;
+    else
+    {
+        int width = m_Width, height = m_Height, depth = m_Depth, format = m_Format, mipCount = m_MipCount;
+        UInt32 dataSize = UInt32(m_DataSize);
+        transfer.Transfer(width, "m_Width", 16);
+        transfer.Transfer(height, "m_Height", 16);
+        transfer.Transfer(depth, "m_Depth", 16);
+        transfer.Transfer(format, "m_Format");
+        transfer.Transfer(mipCount, "m_MipCount", 16);
+        transfer.Transfer(dataSize, "m_DataSize", 16);
+        transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+        transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+        transfer.Transfer(m_IsReadable, "m_IsReadable");
+        transfer.Align();
+        SInt32 byteCount = SInt32(dataSize);
+        transfer.TransferTypeless(&byteCount, "image data");
+        if constexpr (TransferFunction::kIsReading)
+        {
+            // The stored sizes must agree with each other before any buffer is
+            // sized from them.
+            bool consistent = width >= 0 && height >= 0 && depth >= 0 && width <= 16384 && height <= 16384 &&
+                              mipCount >= 1 && mipCount <= 15 && UInt32(byteCount) == dataSize;
+            if (consistent && dataSize != 0)
+                consistent = UInt64(dataSize) == GetMipChainByteSize(width, height, format, mipCount) * UInt64(depth);
+            if (consistent && UInt64(dataSize) > 0x7FFFFFFFull)
+                consistent = false;
+            if (!consistent)
+            {
+                ErrorString(FormatString("Texture2DArray '%s' is corrupted: %d bytes of image data for %dx%dx%d, "
+                                         "format %d, %d mip(s), stored size %u; the texture is left empty",
+                                         GetName(), byteCount, width, height, depth, format, mipCount, dataSize)
+                                .c_str(),
+                            GetInstanceID());
+                width = height = depth = 0;
+                mipCount = 1;
+                dataSize = 0;
+            }
+            if (m_Data != nullptr)
+                FreeWithLabel(m_Data, kMemTexture);
+            m_Data = nullptr;
+            DeleteGpuTexture();
+            m_Width = width;
+            m_Height = height;
+            m_Depth = depth;
+            m_Format = format;
+            m_MipCount = mipCount;
+            m_DataSize = dataSize;
+            const bool allocate = consistent && (dataSize != 0 || m_IsReadable || (transfer.GetFlags() & 1) != 0);
+            if (allocate && dataSize != 0)
+                m_Data = static_cast<UInt8*>(AllocateWithLabel(dataSize, 32, kMemTexture));
+            m_SliceSize = dataSize != 0 && depth != 0 ? dataSize / UInt32(depth) : 0;
+            m_TexelSize = Vector2f(1.0f / float(width), 1.0f / float(height));
+            transfer.TransferTypelessData(UInt32(byteCount), m_Data);
+        }
+        else
+            transfer.TransferTypelessData(UInt32(byteCount), m_Data);
+        transfer.Transfer(m_StreamData, "m_StreamData");
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(Texture2DArray)

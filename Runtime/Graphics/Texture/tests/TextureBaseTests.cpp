@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
+#include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace texture_base_tests
+{
+using TextureBaseTest = TextureTest;
+} // namespace texture_base_tests
+
+using namespace texture_base_tests;
+
+TEST_F(TextureBaseTest, MasterTextureLimitReloadsOnlyOnChange)
+{
+    Texture2D* readable = CreateObject<Texture2D>();
+    ASSERT_TRUE(readable->InitTexture(64, 64, 4, Texture2D::kMipmapMask, 1, -1, 0));
+    readable->UploadImage();
+    Texture3D* volume = CreateObject<Texture3D>();
+    ASSERT_TRUE(volume->InitTexture(4, 4, 4, 4, false));
+    EXPECT_FALSE(volume->HasMipMap());
+    EXPECT_TRUE(readable->HasMipMap());
+    device.Clear();
+
+    Texture::SetMasterTextureLimit(0, true); // unchanged
+    EXPECT_TRUE(device.uploads.empty());
+    Texture::SetMasterTextureLimit(1, false); // no reload asked
+    EXPECT_TRUE(device.uploads.empty());
+    Texture::SetMasterTextureLimit(2, true);
+    ASSERT_EQ(device.uploads.size(), 2u); // both have data, in no set order
+    const bool twoDFirst = device.uploads[0].dim == 2;
+    EXPECT_EQ(device.uploads[twoDFirst ? 0 : 1].width, 16);
+    EXPECT_EQ(device.uploads[twoDFirst ? 1 : 0].dim, 3);
+    EXPECT_EQ(device.deleted.size(), 1u); // the 2D texture was uploaded before
+    Texture::SetMasterTextureLimit(0, false);
+
+    device.Clear();
+    Texture::ReloadAll(true, true, false);
+    EXPECT_EQ(device.uploads.size(), 2u);
+    Object::Delete(volume);
+    Object::Delete(readable);
+}
+
+TEST_F(TextureBaseTest, ExtractImageDecodesCompressedLevels)
+{
+    Texture2D* texture = CreateObject<Texture2D>();
+    {
+        Image out(4, 4, 4);
+        LogCapture log;
+        EXPECT_FALSE(texture->ExtractImage(out, 0, false, 0));
+        EXPECT_EQ(log.CountMessages("Texture is not accessible.", kLogTypeError), 1);
+    }
+    ASSERT_TRUE(texture->InitTexture(8, 8, 33, 0, 1, -1, 0));
+    UInt8* blocks = texture->GetTextureData()->GetData();
+    for (int i = 0; i < 4; ++i)
+    {
+        const UInt32 modulation = 0, color = (0xFE11u << 16) | 0xFE10u;
+        std::memcpy(blocks + i * 8, &modulation, 4);
+        std::memcpy(blocks + i * 8 + 4, &color, 4);
+    }
+    Image out(8, 8, 4);
+    ASSERT_TRUE(texture->ExtractImage(out, 0, false, 0));
+    EXPECT_EQ(out.data[0], 255);
+    EXPECT_EQ(out.data[1], 132);
+    EXPECT_EQ(out.data[2], 140);
+    // Scaled into a smaller image of another format.
+    Image small(2, 2, 5);
+    ASSERT_TRUE(texture->ExtractImage(small, 2, true, 0));
+    EXPECT_EQ(small.data[1], 255); // ARGB: red after alpha
+    Object::Delete(texture);
+}
+
+TEST_F(TextureBaseTest, StreamedTextureWithoutAPendingUploadSaysSo)
+{
+    Texture2D* texture = CreateObject<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, 4, 0, 1, -1, 0));
+    const_cast<StreamingInfo&>(texture->GetStreamData()).path = "archive:/level.resS";
+    LogCapture log;
+    EXPECT_TRUE(texture->ReuploadData());
+    EXPECT_EQ(log.CountMessages("No texture data available. Please mark the texture readable or don't instantiate it.",
+                                kLogTypeError),
+              1);
+    EXPECT_EQ(texture->GetTextureData(), nullptr);
+    LogCapture log2;
+    texture->UploadImage();
+    EXPECT_EQ(log2.CountMessages("No texture data available to upload", kLogTypeError), 1);
+    Object::Delete(texture);
+}
+
+TEST_F(TextureBaseTest, LowerResBlitTextureStandsForASurface)
+{
+    CreateTextureIdMap();
+    LowerResBlitTexture* blit = CreateObject<LowerResBlitTexture>();
+    blit->SetTextureID(TextureID(77));
+    blit->SetSize(320, 200);
+    EXPECT_EQ(blit->GetDataWidth(), 320);
+    EXPECT_EQ(blit->GetGpuHeight(), 200);
+    EXPECT_EQ(blit->GetDimension(), 2);
+    Image out(4, 4, 4);
+    EXPECT_FALSE(blit->ExtractImage(out, 0, false, 0));
+    SetNativeTexture(TextureID(77), 1234);
+    Object::Delete(blit);
+    EXPECT_EQ(FindNativeTexture(TextureID(77)), 0);
+    DestroyTextureIdMap();
+}

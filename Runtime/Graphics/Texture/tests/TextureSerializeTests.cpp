@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Graphics/Image/MipChain.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture2DArray.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
+#include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
+#include "Runtime/serialize/TransferFlags.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace texture_serialize_tests
+{
+using namespace serialize_test;
+
+// A 2D texture as version 1 stored it: "m_MipMap" (bool) in place of
+// "m_MipCount".
+struct Texture2DVersion1
+{
+    DECLARE_SERIALIZE(Texture2D)
+    core::string m_Name{"old"};
+    int m_Width = 100, m_Height = 60, m_CompleteImageSize = 0, m_TextureFormat = 4;
+    bool m_MipMap = true, m_IsReadable = true;
+    int m_ImageCount = 1, m_TextureDimension = 2;
+    TextureSettings m_TextureSettings;
+    int m_LightmapFormat = 0, m_ColorSpace = 1;
+    std::vector<UInt8> pixels;
+    StreamingInfo m_StreamData;
+};
+
+template <class TransferFunction> void Texture2DVersion1::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(1);
+    TRANSFER(m_Name);
+    transfer.Align();
+    TRANSFER(m_Width);
+    TRANSFER(m_Height);
+    TRANSFER(m_CompleteImageSize);
+    TRANSFER(m_TextureFormat);
+    TRANSFER(m_MipMap);
+    TRANSFER(m_IsReadable);
+    transfer.Align();
+    TRANSFER(m_ImageCount);
+    TRANSFER(m_TextureDimension);
+    TRANSFER(m_TextureSettings);
+    TRANSFER(m_LightmapFormat);
+    TRANSFER(m_ColorSpace);
+    SInt32 count = SInt32(pixels.size());
+    transfer.TransferTypeless(&count, "image data");
+    transfer.TransferTypelessData(UInt32(count), pixels.data());
+    TRANSFER(m_StreamData);
+}
+
+bool ReadWithTree(Object& object, const TypeTree& tree, const std::vector<UInt8>& data, SInt32 flags)
+{
+    const dynamic_array<UInt8> bytes = Bytes(data);
+    MemoryCacheReader cache(bytes);
+    TypeTreeReadTransfer transfer;
+    transfer.SetupReadTransfer(tree.Root(), 0, flags, kMemTempAlloc);
+    transfer.GetReader().Init(cache, 0, bytes.size());
+    object.TransferSafeRead(transfer);
+    transfer.GetReader().End();
+    return !transfer.GetReader().HasError();
+}
+
+std::vector<UInt8> Pixels(const Texture2D& texture)
+{
+    const SharedTextureData* data = texture.GetTextureData();
+    if (data == nullptr || data->GetData() == nullptr)
+        return {};
+    const size_t size = size_t(data->GetImageSize()) * size_t(data->GetImageCount());
+    return std::vector<UInt8>(data->GetData(), data->GetData() + size);
+}
+
+class TextureSerializeTest : public TextureTest
+{
+protected:
+    // An 8 x 4 mipped texture of the format with numbered bytes.
+    Texture2D* MakePatterned(int format)
+    {
+        Texture2D* texture = CreateObject<Texture2D>();
+        EXPECT_TRUE(texture->InitTexture(8, 4, format, Texture2D::kMipmapMask, 1, -1, 0));
+        SharedTextureData* data = texture->GetTextureData();
+        for (SInt64 i = 0; i < data->GetImageSize(); ++i)
+            data->GetData()[i] = UInt8(i * 7 + 1);
+        texture->SetName("pattern");
+        texture->GetSettingsMutable() = {2, 4, 0.5f, 1};
+        texture->SetStoredColorSpaceNoApply(1);
+        return texture;
+    }
+};
+} // namespace texture_serialize_tests
+
+using namespace texture_serialize_tests;
+
+TEST_F(TextureSerializeTest, Texture2DRoundTripsThroughEveryReader)
+{
+    Texture2D* source = MakePatterned(4);
+    const std::vector<UInt8> bytes = WriteObjectBytes(*source);
+    TypeTree tree;
+    GenerateTypeTree(*source, tree, 0);
+    std::vector<UInt8> swapped = bytes;
+    ASSERT_TRUE(SwapObjectDataByTypeTree(tree.Root(), swapped.data(), swapped.size()));
+
+    enum Reader
+    {
+        kBinary,
+        kSwapped,
+        kTree,
+        kSwappedTree
+    };
+    for (const Reader reader : {kBinary, kSwapped, kTree, kSwappedTree})
+    {
+        Texture2D* read = CreateObject<Texture2D>();
+        bool ok = false;
+        if (reader == kBinary)
+            ok = ReadObjectBytes<BinaryReadTransfer>(*read, bytes);
+        else if (reader == kSwapped)
+            ok = ReadObjectBytes<SwappedBinaryReadTransfer>(*read, swapped);
+        else
+            ok = ReadWithTree(*read, tree, reader == kTree ? bytes : swapped, reader == kTree ? 0 : kSwapEndianess);
+        ASSERT_TRUE(ok) << reader;
+        EXPECT_STREQ(read->GetName(), "pattern");
+        EXPECT_EQ(read->GetDataWidth(), 8);
+        EXPECT_EQ(read->GetDataHeight(), 4);
+        EXPECT_EQ(read->GetTextureFormat(), 4);
+        EXPECT_EQ(read->GetMipCount(), 4);
+        EXPECT_EQ(read->GetImageCount(), 1);
+        EXPECT_EQ(read->GetDimension(), 2);
+        EXPECT_EQ(read->GetSettings().filterMode, 2);
+        EXPECT_EQ(read->GetSettings().aniso, 4);
+        EXPECT_EQ(read->GetSettings().mipBias, 0.5f);
+        EXPECT_EQ(read->GetSettings().wrapMode, 1);
+        EXPECT_EQ(read->GetStoredColorSpace(), 1);
+        EXPECT_EQ(Pixels(*read), Pixels(*source)) << reader;
+        Object::Delete(read);
+    }
+    Object::Delete(source);
+}
+
+TEST_F(TextureSerializeTest, SwappedStreamsSwapPackedAndFloatPixels)
+{
+    for (const int format : {2, 7, 13, 6, 5})
+    {
+        Texture2D* source = MakePatterned(format);
+        TypeTree tree;
+        GenerateTypeTree(*source, tree, 0);
+        std::vector<UInt8> swapped = WriteObjectBytes(*source);
+        ASSERT_TRUE(SwapObjectDataByTypeTree(tree.Root(), swapped.data(), swapped.size()));
+        Texture2D* read = CreateObject<Texture2D>();
+        ASSERT_TRUE(ReadObjectBytes<SwappedBinaryReadTransfer>(*read, swapped));
+        std::vector<UInt8> expected = Pixels(*source);
+        SwapTextureDataBytes(format, expected.data(), expected.size());
+        EXPECT_EQ(Pixels(*read), expected) << format;
+        if (format == 5)
+            EXPECT_EQ(Pixels(*read), Pixels(*source));
+        Object::Delete(read);
+        Object::Delete(source);
+    }
+}
+
+TEST_F(TextureSerializeTest, VersionOneMipFlagBecomesTheMipCountOfTheGpuSize)
+{
+    GetGraphicsCaps().npotSupport = 0;
+    Texture2DVersion1 old;
+    old.m_CompleteImageSize = int(GetMipChainByteSize(100, 60, 4, 8));
+    old.pixels.assign(size_t(old.m_CompleteImageSize), 0x3C);
+    TypeTree tree;
+    GenerateTypeTree(old, tree, 0);
+    const dynamic_array<UInt8> written = WriteBinary(old);
+    Texture2D* read = CreateObject<Texture2D>();
+    ASSERT_TRUE(ReadWithTree(*read, tree, std::vector<UInt8>(written.begin(), written.end()), 0));
+    EXPECT_EQ(read->GetMipCount(), 8); // of 128 x 64
+    EXPECT_EQ(read->GetGpuWidth(), 128);
+    ASSERT_NE(read->GetTextureData(), nullptr);
+    EXPECT_EQ(read->GetTextureData()->GetData()[100], 0x3C);
+    Object::Delete(read);
+}
+
+TEST_F(TextureSerializeTest, InconsistentStoredSizesAreRejected)
+{
+    Texture2D* source = MakePatterned(4);
+    const std::vector<UInt8> bytes = WriteObjectBytes(*source);
+    // Byte offsets of the fields after the name ("pattern": 4 + 7, aligned to 12).
+    const size_t kWidth = 12, kImageSize = 20, kImageCount = 36;
+    struct Case
+    {
+        size_t offset;
+        SInt32 value;
+    };
+    const Case cases[] = {{kWidth, 4096}, {kImageSize, 4}, {kImageCount, 1000}, {kImageSize, 0x7FFFFFF0}};
+    for (const Case& c : cases)
+    {
+        std::vector<UInt8> damaged = bytes;
+        std::memcpy(damaged.data() + c.offset, &c.value, 4);
+        Texture2D* read = CreateObject<Texture2D>();
+        LogCapture log;
+        ReadObjectBytes<BinaryReadTransfer>(*read, damaged);
+        EXPECT_EQ(log.CountMessages("Texture2D 'pattern' is corrupted", kLogTypeError), 1) << c.offset;
+        EXPECT_EQ(read->GetDataWidth(), 0);
+        EXPECT_TRUE(Pixels(*read).empty());
+        Object::Delete(read);
+    }
+    Object::Delete(source);
+}
+
+TEST_F(TextureSerializeTest, ArraysAndVolumesRoundTripAndRejectBadSizes)
+{
+    Texture2DArray* array = CreateObject<Texture2DArray>();
+    ASSERT_TRUE(array->InitTexture(4, 4, 3, 4, true));
+    const_cast<UInt8*>(array->GetData())[5] = 0x11;
+    Texture3D* volume = CreateObject<Texture3D>();
+    ASSERT_TRUE(volume->InitTexture(4, 4, 2, 5, true));
+    const_cast<UInt8*>(volume->GetData())[9] = 0x22;
+
+    const std::vector<UInt8> arrayBytes = WriteObjectBytes(*array);
+    const std::vector<UInt8> volumeBytes = WriteObjectBytes(*volume);
+    Texture2DArray* arrayRead = CreateObject<Texture2DArray>();
+    ASSERT_TRUE(ReadObjectBytes<BinaryReadTransfer>(*arrayRead, arrayBytes));
+    EXPECT_EQ(arrayRead->GetDepth(), 3);
+    EXPECT_EQ(arrayRead->GetMipCount(), 3);
+    EXPECT_EQ(arrayRead->GetSliceSize(), array->GetSliceSize());
+    ASSERT_EQ(arrayRead->GetDataSize(), array->GetDataSize());
+    EXPECT_EQ(0, std::memcmp(arrayRead->GetData(), array->GetData(), size_t(array->GetDataSize())));
+    Texture3D* volumeRead = CreateObject<Texture3D>();
+    ASSERT_TRUE(ReadObjectBytes<BinaryReadTransfer>(*volumeRead, volumeBytes));
+    ASSERT_EQ(volumeRead->GetDataSize(), volume->GetDataSize());
+    EXPECT_EQ(0, std::memcmp(volumeRead->GetData(), volume->GetData(), size_t(volume->GetDataSize())));
+
+    // A data size that is not what width, height, depth, format and mips
+    // give is refused before any buffer is made from it. Offsets: name
+    // (4, aligned to 4), then width, height, depth, format, mips, data size.
+    for (const size_t offset : {4u, 12u, 16u})
+    {
+        std::vector<UInt8> damaged = arrayBytes;
+        const SInt32 value = 999;
+        std::memcpy(damaged.data() + offset, &value, 4);
+        Texture2DArray* bad = CreateObject<Texture2DArray>();
+        LogCapture log;
+        ReadObjectBytes<BinaryReadTransfer>(*bad, damaged);
+        EXPECT_EQ(bad->GetData(), nullptr) << offset;
+        EXPECT_EQ(bad->GetDepth(), 0);
+        Object::Delete(bad);
+    }
+    std::vector<UInt8> damaged = volumeBytes;
+    const SInt32 wide = 2048;
+    std::memcpy(damaged.data() + 4, &wide, 4);
+    Texture3D* bad = CreateObject<Texture3D>();
+    LogCapture log;
+    ReadObjectBytes<BinaryReadTransfer>(*bad, damaged);
+    EXPECT_EQ(bad->GetData(), nullptr);
+
+    Object::Delete(bad);
+    Object::Delete(volumeRead);
+    Object::Delete(arrayRead);
+    Object::Delete(volume);
+    Object::Delete(array);
+}

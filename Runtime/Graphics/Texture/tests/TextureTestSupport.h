@@ -1,0 +1,118 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Graphics/Image/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "tests/support/ObjectWorld.h"
+
+// A device that keeps the texture calls the texture classes make.
+class TextureRecordingDevice : public FakeGfxDevice
+{
+public:
+    struct Upload
+    {
+        UInt32 id;
+        int dim, width, height, depth, format, mipCount, dataSize;
+        UInt32 flags;
+        std::vector<UInt8> bytes;
+    };
+    struct Params
+    {
+        UInt32 id;
+        int dim, filter, wrap, aniso;
+        bool mips;
+    };
+
+    void UploadTexture2D(TextureID id, TextureDimension dim, const UInt8* data, int dataSize, int width, int height,
+                         TextureFormat format, int mipCount, UInt32 flags, int, int) override
+    {
+        uploads.push_back({id.m_ID, dim, width, height, 1, format, mipCount, dataSize, flags,
+                           std::vector<UInt8>(data, data + dataSize)});
+    }
+    void UploadTexture3D(TextureID id, const UInt8* data, int dataSize, int width, int height, int depth,
+                         TextureFormat format, int mipCount, UInt32 flags) override
+    {
+        uploads.push_back({id.m_ID, 3, width, height, depth, format, mipCount, dataSize, flags,
+                           std::vector<UInt8>(data, data + dataSize)});
+    }
+    void UploadTexture2DArray(TextureID id, const UInt8* data, UInt64 sliceSize, int width, int height, int slices,
+                              TextureFormat format, int mipCount, UInt32 flags, int) override
+    {
+        const size_t size = size_t(sliceSize) * size_t(slices);
+        uploads.push_back({id.m_ID, 5, width, height, slices, format, mipCount, int(size), flags,
+                           std::vector<UInt8>(data, data + size)});
+    }
+    void SetTextureParams(TextureID id, TextureDimension dim, TextureFilterMode filter, TextureWrapMode wrap, int aniso,
+                          float, bool mips, int, int) override
+    {
+        params.push_back({id.m_ID, dim, filter, wrap, aniso, mips});
+    }
+    // Read-backs write 0x11 into the rectangle they were given.
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override
+    {
+        readbacks.push_back({x, y, width, height, destX, destY});
+        for (int row = 0; row < height; ++row)
+            std::memset(image.data + size_t(destY + row) * image.rowBytes + size_t(destX) * 4, 0x11, size_t(width) * 4);
+        return true;
+    }
+    void SetTextureName(TextureID id, const char* name) override { names.push_back({id.m_ID, name}); }
+    void DeleteTexture(TextureID id) override { deleted.push_back(id.m_ID); }
+    void ReleaseSharedTextureData(SharedTextureData*) override { ++released; }
+
+    void Clear()
+    {
+        uploads.clear();
+        params.clear();
+        names.clear();
+        deleted.clear();
+        readbacks.clear();
+        released = 0;
+    }
+
+    std::vector<Upload> uploads;
+    std::vector<Params> params;
+    std::vector<std::pair<UInt32, std::string>> names;
+    std::vector<UInt32> deleted;
+    std::vector<std::vector<int>> readbacks;
+    int released = 0;
+};
+
+// The object world with the engine's classes, a recording device and
+// device capabilities the test sets (full non-power-of-two support, every
+// uncompressed format and ETC, no PVRTC or DXT by default).
+class TextureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.npotSupport = 2;
+        caps.maxTextureSize = 16384;
+        caps.maxTextureArraySlices = 2048;
+        caps.supports2DArrayTextures = 1;
+        caps.supports3DTextures = 1;
+        for (int f = 1; f <= 23; ++f)
+            caps.supportsTextureFormat[f] = (f >= 10 && f <= 12) ? 0 : 1;
+        for (int f = 41; f <= 59; ++f)
+            caps.supportsTextureFormat[f] = 1;
+        caps.supportsTextureFormat[34] = 1;
+        SetGfxDevice(&device);
+        StartObjectWorld([](TypeRegistry&) {});
+    }
+    void TearDown() override
+    {
+        StopObjectWorld();
+        SetGfxDevice(nullptr);
+        ResetGraphicsCaps();
+    }
+
+    TextureRecordingDevice device;
+};
