@@ -7,6 +7,7 @@
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
 #include "Runtime/serialize/BinaryWriteTransfer.h"
+#include "Runtime/serialize/GenerateIDFunctor.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/PPtrRemapTransfer.h"
@@ -505,4 +506,66 @@ TEST_F(ManagedFieldTest, TypeTreeOfNestedArrayAndTypeTreeReadRoundTrip)
     ASSERT_NE(nullptr, copy->pairs);
     ASSERT_EQ(2, copy->pairs->get_Length());
     EXPECT_EQ(8, (*static_cast<Pair**>(copy->pairs->GetElementAddress(1)))->b);
+}
+
+namespace ManagedFieldTests
+{
+struct CountingFunctor : GenerateIDFunctor
+{
+    std::vector<InstanceID> seen;
+    InstanceID GenerateInstanceID(InstanceID id, SInt32) override
+    {
+        seen.push_back(id);
+        return id;
+    }
+};
+} // namespace ManagedFieldTests
+
+TEST_F(ManagedFieldTest, ReferencesResolveOnlyToTheFieldsClassAndRemapDropsDestroyedTargets)
+{
+    LogCapture quiet;
+    // Made outside the fixture's factory: the test destroys it itself.
+    GameObject* holder = CreateGameObjectWithTransform("holder");
+    FieldScript* source = NewScript();
+    source->target = static_cast<DazazEngine::Transform*>(GetScriptingWrapper(holder->GetTransform()));
+    ASSERT_NE(nullptr, source->target);
+    const dynamic_array<UInt8> bytes = Write(ScriptRoot{source, ScriptClass()});
+    FieldScript* copy = NewScript();
+    Read<BinaryReadTransfer>(ScriptRoot{copy, ScriptClass()}, bytes);
+    EXPECT_EQ(source->target, copy->target);
+
+    // The same id in the "self" field names a Transform, not a FieldScript:
+    // the field stays null rather than holding an object of another class.
+    FieldScript* wrong = NewScript();
+    wrong->self = reinterpret_cast<FieldScript*>(source->target);
+    const dynamic_array<UInt8> wrongBytes = Write(ScriptRoot{wrong, ScriptClass()});
+    FieldScript* wrongCopy = NewScript();
+    wrongCopy->self = wrongCopy;
+    Read<BinaryReadTransfer>(ScriptRoot{wrongCopy, ScriptClass()}, wrongBytes);
+    EXPECT_EQ(nullptr, wrongCopy->self);
+
+    // The remap pass visits only the references, and re-resolves them: a
+    // destroyed target becomes null.
+    CountingFunctor functor;
+    {
+        PPtrRemapTransfer remap(0, true);
+        remap.SetGenerateIDFunctor(&functor);
+        ScriptRoot root{copy, ScriptClass()};
+        remap.TransferRoot(root);
+    }
+    ASSERT_EQ(2u, functor.seen.size());
+    EXPECT_EQ(holder->GetTransform()->GetInstanceID(), functor.seen[0]);
+    EXPECT_EQ(0, functor.seen[1]);
+    // Two reads, then the writing remap pass.
+    EXPECT_EQ(3, FieldScript::s_After);
+    DestroyGameObjectHierarchy(*holder);
+    {
+        PPtrRemapTransfer remap(0, false);
+        remap.SetGenerateIDFunctor(&functor);
+        ScriptRoot root{copy, ScriptClass()};
+        remap.TransferRoot(root);
+    }
+    EXPECT_EQ(nullptr, copy->target);
+    // A pass that only collects calls OnBeforeSerialize alone.
+    EXPECT_EQ(3, FieldScript::s_After);
 }
