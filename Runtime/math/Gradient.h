@@ -59,10 +59,6 @@ public:
     ColorRGBA Evaluate(float t) const;
     ColorRGBA EvaluateBlend(float t) const;
     ColorRGBA EvaluateFixed(float t) const;
-
-    // "key0".."key7", "ctime0".."ctime7", "atime0".."atime7", "m_Mode",
-    // "m_NumColorKeys", "m_NumAlphaKeys", all hidden from editing, version 2.
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // The sampled form: the gradient evaluated at its key times (duplicates
