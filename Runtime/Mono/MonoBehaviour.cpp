@@ -13,6 +13,8 @@
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/LazyScriptCache.h"
+#include "Runtime/Mono/Serialization/SerializationCommands.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/modules/ModuleInterfaces.h"
@@ -797,6 +799,9 @@ template <class TransferFunction> void MonoBehaviour::TransferScript(TransferFun
         if (script != m_Script)
             SetScript(script);
     }
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance != nullptr)
+        TransferScriptingObject(transfer, instance, GetScriptClass(), m_ScriptCache);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
@@ -859,6 +864,10 @@ void InstallScriptBehaviourServices()
     SetScriptExecutionOrderQuery(&MonoBehaviourDetail::ExecutionOrderOf);
     SetScriptInstanceQuery(&MonoBehaviourDetail::ScriptInstanceOf);
     SetComponentScriptingServices(&MonoBehaviourDetail::kComponentServices);
+    // Script fields move through command providers filled from the managed
+    // classes, so they are made each time the scripting manager wakes.
+    GetGlobalCallbacks().scriptingManagerAwake.Unregister(&RegisterSerializationCommandProviders);
+    GetGlobalCallbacks().scriptingManagerAwake.Register(&RegisterSerializationCommandProviders);
 }
 
 namespace MonoBehaviourDetail

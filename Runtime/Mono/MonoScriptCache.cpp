@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/Serialization/SerializationCommands.h"
 
 #include <cstring>
 #include <map>
@@ -474,6 +475,11 @@ void MonoScriptCache::Retain()
         return;
     }
     refCount.fetch_add(1);
+}
+
+MonoScriptCache::~MonoScriptCache()
+{
+    DestroySerializationCommandCache(static_cast<SerializationCommandCache*>(serializationLayout.load()));
 }
 
 void MonoScriptCache::Release()

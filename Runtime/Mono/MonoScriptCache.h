@@ -89,6 +89,7 @@ struct MonoScriptCache
     bool fresh = true;
 
     MonoScriptCache();
+    ~MonoScriptCache();
 
     // The class's cache from the scripting manager's map (a non-zero order
     // replaces the cached one), else a new one. Callers then Retain it.

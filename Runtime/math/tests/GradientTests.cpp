@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Runtime/math/Gradient.h"
+
+TEST(Gradient, DefaultIsTwoWhiteKeysAtBothEnds)
+{
+    const Gradient g;
+    EXPECT_EQ(2, g.numColorKeys);
+    EXPECT_EQ(2, g.numAlphaKeys);
+    EXPECT_EQ(0, g.mode);
+    EXPECT_EQ(ColorRGBA(1, 1, 1, 1), g.keys[0]);
+    EXPECT_EQ(ColorRGBA(1, 1, 1, 1), g.keys[1]);
+    EXPECT_EQ(ColorRGBA(0, 0, 0, 0), g.keys[2]);
+    EXPECT_EQ(65535, g.colorTimes[1]);
+    EXPECT_EQ(65535, g.alphaTimes[1]);
+    EXPECT_EQ(0, g.colorTimes[2]);
+}
+
+TEST(Gradient, OneColorKeyBecomesTwoAtTheEnds)
+{
+    Gradient g;
+    const Gradient::ColorKey red{ColorRGBA(1, 0, 0, 0.25f), 0.3f};
+    g.SetColorKeys(&red, 1);
+    EXPECT_EQ(2, g.numColorKeys);
+    EXPECT_EQ(0, g.colorTimes[0]);
+    EXPECT_EQ(65535, g.colorTimes[1]);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(1.0f, g.keys[i].r);
+        EXPECT_EQ(0.0f, g.keys[i].g);
+        // Alpha keys share the entries but are not touched.
+        EXPECT_EQ(1.0f, g.keys[i].a);
+    }
+}
+
+TEST(Gradient, KeyTimesAreLimitedRoundedAndSortedStably)
+{
+    Gradient g;
+    const Gradient::ColorKey three[] = {
+        {ColorRGBA(1, 0, 0), 1.5f}, {ColorRGBA(0, 1, 0), -0.5f}, {ColorRGBA(0, 0, 1), 0.5f}};
+    g.SetColorKeys(three, 3);
+    ASSERT_EQ(3, g.numColorKeys);
+    EXPECT_EQ(0, g.colorTimes[0]);
+    EXPECT_EQ(32768, g.colorTimes[1]);
+    EXPECT_EQ(65535, g.colorTimes[2]);
+    EXPECT_EQ(1.0f, g.keys[0].g);
+    EXPECT_EQ(1.0f, g.keys[1].b);
+    EXPECT_EQ(1.0f, g.keys[2].r);
+
+    // Ten keys in falling time: the first eight are kept, then sorted.
+    Gradient::ColorKey ten[10];
+    for (int i = 0; i < 10; ++i)
+        ten[i] = {ColorRGBA(float(i) / 10.0f, 0, 0), 1.0f - float(i) / 10.0f};
+    g.SetColorKeys(ten, 10);
+    ASSERT_EQ(8, g.numColorKeys);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FLOAT_EQ(float(7 - i) / 10.0f, g.keys[i].r) << i;
+    for (int i = 0; i + 1 < 8; ++i)
+        EXPECT_LT(g.colorTimes[i], g.colorTimes[i + 1]);
+
+    // Equal alpha times keep their order.
+    const Gradient::AlphaKey alphas[] = {{0.1f, 0.5f}, {0.2f, 0.5f}, {0.3f, 0.0f}};
+    g.SetAlphaKeys(alphas, 3);
+    EXPECT_FLOAT_EQ(0.3f, g.keys[0].a);
+    EXPECT_FLOAT_EQ(0.1f, g.keys[1].a);
+    EXPECT_FLOAT_EQ(0.2f, g.keys[2].a);
+}
+
+TEST(Gradient, ValidateRestoresTwoKeysOnlyWhenFewer)
+{
+    Gradient g;
+    g.numColorKeys = 0;
+    g.numAlphaKeys = 1;
+    g.keys[0] = ColorRGBA(0.5f, 0.25f, 0.125f, 0.75f);
+    g.colorTimes[0] = 500;
+    g.ValidateColorKeys();
+    g.ValidateAlphaKeys();
+    EXPECT_EQ(2, g.numColorKeys);
+    EXPECT_EQ(2, g.numAlphaKeys);
+    EXPECT_EQ(0, g.colorTimes[0]);
+    EXPECT_EQ(0.25f, g.keys[1].g);
+    EXPECT_EQ(0.75f, g.keys[1].a);
+
+    g.colorTimes[0] = 7;
+    g.ValidateColorKeys();
+    EXPECT_EQ(7, g.colorTimes[0]);
+}
+
+TEST(BakedGradient, DefaultBakesThreeTimesClosedByOne)
+{
+    BakedGradient baked;
+    baked.Build(Gradient());
+    EXPECT_EQ(3, baked.count);
+    EXPECT_EQ(0.0f, baked.times[0]);
+    EXPECT_EQ(1.0f, baked.times[1]);
+    EXPECT_EQ(1.0f, baked.times[2]);
+    EXPECT_EQ(1.0f, baked.times[3]);
+    EXPECT_EQ(1.0f, baked.inverseIntervals[1]);
+    EXPECT_TRUE(std::isinf(baked.inverseIntervals[2]));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(255, baked.colors[i].r);
+}
+
+TEST(BakedGradient, FixedModeShiftsKeyTimesButNotTheClosingOne)
+{
+    Gradient g;
+    g.mode = Gradient::kModeFixed;
+    const Gradient::ColorKey keys[] = {{ColorRGBA(1, 0, 0), 0.0f}, {ColorRGBA(0, 0, 1), 0.5f}};
+    g.SetColorKeys(keys, 2);
+    BakedGradient baked;
+    baked.Build(g);
+    // Colour times 0, 0.5; alpha times 0, 1 (0 is a duplicate).
+    ASSERT_EQ(4, baked.count);
+    EXPECT_FLOAT_EQ(-1.0f / 65535.0f, baked.times[0]);
+    EXPECT_FLOAT_EQ(32768.0f / 65535.0f - 1.0f / 65535.0f, baked.times[1]);
+    EXPECT_FLOAT_EQ(1.0f - 1.0f / 65535.0f, baked.times[2]);
+    EXPECT_EQ(1.0f, baked.times[3]);
+    // Fixed evaluation: the first key at or after the time.
+    EXPECT_EQ(255, baked.colors[0].r);
+    EXPECT_EQ(0, baked.colors[1].r);
+    EXPECT_EQ(255, baked.colors[1].b);
+    EXPECT_EQ(255, baked.colors[2].b);
+}
