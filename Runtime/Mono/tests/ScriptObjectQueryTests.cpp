@@ -11,11 +11,14 @@
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
+#include "managed/engine/Transform.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Type.h"
 
 namespace script_object_query_tests
 {
@@ -645,5 +648,152 @@ TEST_F(ScriptObjectQueryTest, ClonesAreNamedAndCopyTheWholeSubtree)
     EXPECT_TRUE(CompareApproximately(position, copiedProbe->GetGameObject().GetTransform()->GetPosition()));
 
     EXPECT_THROW(clone(nullptr), ro2ded::ManagedException);
+}
+
+// ---------------------------------------------------------------- managed API
+
+System::String* ManagedText(const char* text)
+{
+    return reinterpret_cast<System::String*>(NewScriptingString(text));
+}
+
+template <typename T> System::Type* TypeFor()
+{
+    return System::Type::Of<T>();
+}
+
+TEST_F(ScriptObjectQueryTest, ManagedGameObjectFromCreationToDestruction)
+{
+    DazazEngine::GameObject* a = ro2ded::New<DazazEngine::GameObject>(ManagedText("A"));
+    GameObject* native = GetNativeOrNull<GameObject>(a);
+    ASSERT_NE(nullptr, native);
+    Track(native);
+    EXPECT_EQ(1, native->GetComponentCount());
+    DazazEngine::Component* script = a->GameObjectAddComponent(TypeFor<LifeCycleScript>());
+    ASSERT_NE(nullptr, script);
+    EXPECT_EQ((std::vector<std::string>{"Awake", "OnEnable"}), Journal());
+
+    DazazEngine::GameObject* child = ro2ded::New<DazazEngine::GameObject>(ManagedText("Child"));
+    Track(GetCachedNativePtr(child));
+    child->get_transform()->SetParent(a->get_transform(), false);
+    EXPECT_EQ(script, a->GetComponent(TypeFor<LifeCycleScript>()));
+    EXPECT_EQ(script, a->GameObjectGetComponentInChildrenDefault(TypeFor<LifeCycleScript>()));
+    EXPECT_EQ(script, child->GetComponentInParent(TypeFor<LifeCycleScript>()));
+    EXPECT_EQ(script, child->get_transform()->ComponentGetComponentInParent(TypeFor<LifeCycleScript>()));
+    EXPECT_EQ(a->GetComponent(TypeFor<LifeCycleScript>()),
+              a->get_transform()->ComponentGetComponent(TypeFor<LifeCycleScript>()));
+    System::ArrayOf<DazazEngine::Component*>* inChildren =
+        a->GameObjectGetComponentsInChildrenDefault(TypeFor<DazazEngine::Transform>());
+    ASSERT_NE(nullptr, inChildren);
+    EXPECT_EQ(2, inChildren->get_Length());
+    ComponentList* list = ro2ded::New<ComponentList>();
+    a->GameObjectGetComponentsIntoList(TypeFor<LifeCycleScript>(), list);
+    EXPECT_EQ(1, list->_size);
+
+    // Inactive objects are hidden from scene searches.
+    auto find = Call<ScriptingArrayPtr(ScriptingObjectPtr)>("DazazEngine.Object::FindObjectsOfType");
+    EXPECT_EQ(1, GetScriptingArrayLength(find(TypeOfClass<LifeCycleScript>())));
+    a->SetActive(false);
+    EXPECT_FALSE(a->get_activeSelf());
+    EXPECT_EQ(0, GetScriptingArrayLength(find(TypeOfClass<LifeCycleScript>())));
+    // GetComponents looks at this object whatever its state, never below it.
+    System::ArrayOf<DazazEngine::Component*>* own = a->GameObjectGetComponents(TypeFor<DazazEngine::Transform>());
+    ASSERT_NE(nullptr, own);
+    EXPECT_EQ(1, own->get_Length());
+    a->SetActive(true);
+
+    auto clone = Call<ScriptingObjectPtr(ScriptingObjectPtr)>("DazazEngine.Object::Internal_CloneSingle");
+    DazazEngine::GameObject* copy = reinterpret_cast<DazazEngine::GameObject*>(clone(a));
+    Track(GetCachedNativePtr(copy));
+    EXPECT_EQ("A(Clone)", ScriptingStringToCoreString(
+                              Call<ScriptingStringPtr(ScriptingObjectPtr)>("DazazEngine.Object::get_name")(copy)));
+    EXPECT_NE(nullptr, copy->GameObjectGetComponentInChildrenDefault(TypeFor<LifeCycleScript>()));
+    DazazEngine::GameObject* copyOfCopy = reinterpret_cast<DazazEngine::GameObject*>(clone(copy));
+    Track(GetCachedNativePtr(copyOfCopy));
+    EXPECT_STREQ("A(Clone)(Clone)", GetCachedNativePtr(copyOfCopy)->GetName());
+
+    const InstanceID id = native->GetInstanceID();
+    Call<void(ScriptingObjectPtr, float)>("DazazEngine.Object::Destroy")(a, 0.0f);
+    EXPECT_NE(nullptr, FindObjectFromInstanceID(id, kFindObjectDontLoad));
+    Frame();
+    EXPECT_EQ(nullptr, FindObjectFromInstanceID(id, kFindObjectDontLoad));
+    EXPECT_THROW(a->get_layer(), ro2ded::ManagedException);
+}
+
+TEST_F(ScriptObjectQueryTest, ManagedQueriesParentsArraysAndConstructors)
+{
+    DazazEngine::GameObject* parent = ro2ded::New<DazazEngine::GameObject>(ManagedText("Parent"));
+    DazazEngine::GameObject* child = ro2ded::New<DazazEngine::GameObject>(ManagedText("Child"));
+    Track(GetCachedNativePtr(parent));
+    Track(GetCachedNativePtr(child));
+    child->get_transform()->SetParent(parent->get_transform(), false);
+    parent->GameObjectAddComponent(TypeFor<ProbeScript>());
+    DazazEngine::Transform* childTransform = child->get_transform();
+    EXPECT_EQ(1, child->GameObjectGetComponentsInParentDefault(TypeFor<ProbeScript>())->get_Length());
+    GetNativeOrNull<GameObject>(parent)->SetActive(false);
+    // Without the flag inactive parents are skipped (the child is inactive too now).
+    EXPECT_EQ(0, childTransform->ComponentGetComponentsInParentDefault(TypeFor<ProbeScript>())->get_Length());
+    EXPECT_EQ(1, childTransform->ComponentGetComponentsInParent(TypeFor<ProbeScript>(), true)->get_Length());
+
+    EXPECT_EQ(nullptr, DazazEngine::GameObject::AsComponentArray(nullptr));
+    System::Object* gameObjects = reinterpret_cast<System::Object*>(Call<ScriptingArrayPtr(ScriptingObjectPtr)>(
+        "DazazEngine.Object::FindObjectsOfTypeIncludingAssets")(TypeOfNative(TypeOf<GameObject>())));
+    try
+    {
+        DazazEngine::GameObject::AsComponentArray(gameObjects);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_EQ("InvalidCastException", ExceptionClassOf(e));
+    }
+
+    DazazEngine::GameObject* empty =
+        ro2ded::New<DazazEngine::GameObject>(ManagedText("Empty"), System::ArrayOf<System::Type*>::New(0));
+    Track(GetCachedNativePtr(empty));
+    EXPECT_EQ(1, GetNativeOrNull<GameObject>(empty)->GetComponentCount());
+    System::ArrayOf<System::Type*>* types = System::ArrayOf<System::Type*>::New(1);
+    types->Data()[0] = TypeFor<ProbeScript>();
+    DazazEngine::GameObject* withScript = ro2ded::New<DazazEngine::GameObject>(ManagedText("WithScript"), types);
+    Track(GetCachedNativePtr(withScript));
+    EXPECT_NE(nullptr, withScript->GetComponent(TypeFor<ProbeScript>()));
+    EXPECT_THROW(ro2ded::New<DazazEngine::GameObject>(ManagedText("NullTypes"), nullptr), ro2ded::ManagedException);
+    // The object exists before the null array is noticed.
+    ScriptingObjectPtr made =
+        Call<ScriptingObjectPtr(ScriptingStringPtr)>("DazazEngine.GameObject::Find")(Text("NullTypes"));
+    ASSERT_NE(nullptr, made);
+    Track(GetCachedNativePtr(made));
+}
+
+TEST_F(ScriptObjectQueryTest, ManagedMessageFormsTagsAndDetachedComponents)
+{
+    DazazEngine::GameObject* go = ro2ded::New<DazazEngine::GameObject>(ManagedText("Go"));
+    Track(GetCachedNativePtr(go));
+    go->GameObjectAddComponent(TypeFor<Receiver>());
+    go->SendMessageName(ManagedText("Ping"));
+    go->SendMessage(ManagedText("Ping"), nullptr, 0);
+    go->get_transform()->BroadcastMessageOptions(ManagedText("Ping"), 1);
+    EXPECT_EQ((std::vector<std::string>{"Ping", "Ping", "Ping"}), Journal());
+
+    DazazEngine::Transform* transform = go->get_transform();
+    transform->ComponentSetTag(ManagedText("Player"));
+    EXPECT_EQ("Player", go->get_tag()->ToUtf8());
+    EXPECT_TRUE(transform->CompareTag(ManagedText("Player")));
+    EXPECT_EQ(go, DazazEngine::GameObject::GameObjectFindWithTag(ManagedText("Player")));
+    EXPECT_EQ(0, go->GameObjectGetScene().m_Handle);
+
+    Transform* detached = CreateObject<Transform>();
+    Track(detached);
+    DazazEngine::Component* managedDetached = reinterpret_cast<DazazEngine::Component*>(Wrap(detached));
+    EXPECT_EQ(nullptr, managedDetached->get_gameObject());
+    try
+    {
+        managedDetached->ComponentGetComponent(TypeFor<ProbeScript>());
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_EQ("NullReferenceException", ExceptionClassOf(e));
+    }
 }
 } // namespace script_object_query_tests
