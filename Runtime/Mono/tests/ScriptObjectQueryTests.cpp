@@ -796,4 +796,61 @@ TEST_F(ScriptObjectQueryTest, ManagedMessageFormsTagsAndDetachedComponents)
         EXPECT_EQ("NullReferenceException", ExceptionClassOf(e));
     }
 }
+
+// ---------------------------------------------------------------- end to end from a script
+
+// A script that builds, queries, clones and destroys objects in its Start,
+// through the managed API alone.
+struct SceneBuilderScript : DazazEngine::MonoBehaviour
+{
+    static inline DazazEngine::GameObject* s_Built = nullptr;
+    static inline DazazEngine::GameObject* s_Clone = nullptr;
+    static inline DazazEngine::Component* s_Found = nullptr;
+    static inline int32_t s_VisibleAfterHiding = -1;
+
+    void Start()
+    {
+        static ro2ded::InternalCall<System::Object*(DazazEngine::Object*)> clone(
+            "DazazEngine.Object::Internal_CloneSingle(DazazEngine.Object)");
+        static ro2ded::InternalCall<System::Object*(System::Type*)> findObjectsOfType(
+            "DazazEngine.Object::FindObjectsOfType(System.Type)");
+        static ro2ded::InternalCall<void(DazazEngine::Object*, float)> destroy(
+            "DazazEngine.Object::Destroy(DazazEngine.Object,System.Single)");
+        DazazEngine::GameObject* built = ro2ded::New<DazazEngine::GameObject>(System::String::New("Built"));
+        DazazEngine::GameObject* child = ro2ded::New<DazazEngine::GameObject>(System::String::New("Part"));
+        child->get_transform()->SetParent(built->get_transform(), false);
+        child->GameObjectAddComponent(System::Type::Of<ProbeScript>());
+        s_Found = built->GameObjectGetComponentInChildrenDefault(System::Type::Of<IProbe>());
+        s_Clone = static_cast<DazazEngine::GameObject*>(clone(built));
+        built->SetActive(false);
+        auto* visible =
+            reinterpret_cast<System::ArrayOf<System::Object*>*>(findObjectsOfType(System::Type::Of<ProbeScript>()));
+        s_VisibleAfterHiding = visible->get_Length();
+        destroy(built, 0.0f);
+        s_Built = built;
+    }
+    static void DefineClass(ro2ded::ClassBuilder<SceneBuilderScript>& c)
+    {
+        c.Name(kGameAssembly, "", "SceneBuilderScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("Start", &SceneBuilderScript::Start);
+    }
+};
+
+TEST_F(ScriptObjectQueryTest, ScriptBuildsQueriesClonesAndDestroysObjects)
+{
+    SceneBuilderScript::s_Built = nullptr;
+    ASSERT_NE(nullptr, AddScript(MakeObject("Host"), ro2ded::ClassOf<SceneBuilderScript>()));
+    Frame();
+    DazazEngine::GameObject* built = SceneBuilderScript::s_Built;
+    ASSERT_NE(nullptr, built);
+    ASSERT_NE(nullptr, SceneBuilderScript::s_Clone);
+    Track(GetCachedNativePtr(SceneBuilderScript::s_Clone));
+    EXPECT_NE(nullptr, SceneBuilderScript::s_Found);
+    EXPECT_STREQ("Built(Clone)", GetCachedNativePtr(SceneBuilderScript::s_Clone)->GetName());
+    // Only the clone's script is left visible once the original is hidden.
+    EXPECT_EQ(1, SceneBuilderScript::s_VisibleAfterHiding);
+    // Destroyed at the delayed pass of the frame that asked for it.
+    EXPECT_EQ(nullptr, GetCachedNativePtr(built));
+}
 } // namespace script_object_query_tests
