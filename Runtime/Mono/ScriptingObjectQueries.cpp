@@ -67,17 +67,37 @@ Matcher MakeMatcher(ScriptingClassPtr klass)
 
 typedef dynamic_array<Dazaz::Component*> ComponentList;
 
+// The matches of one query: the first one alone in single mode (no
+// allocation), else all of them.
+struct Matches
+{
+    explicit Matches(bool single) : single(single), all(kMemTempAlloc) {}
+    bool single;
+    Dazaz::Component* first = nullptr;
+    ComponentList all;
+
+    // True once single mode has its match.
+    bool Add(Dazaz::Component* component)
+    {
+        if (single)
+        {
+            first = component;
+            return true;
+        }
+        if (all.capacity() == 0)
+            all.reserve(10);
+        all.push_back(component);
+        return false;
+    }
+};
+
 // Visits the node's components; true once single mode found its match.
-bool VisitNode(const GameObject& node, const Matcher& matcher, bool single, ComponentList& found)
+bool VisitNode(const GameObject& node, const Matcher& matcher, Matches& found)
 {
     for (int i = 0; i < node.GetComponentCount(); ++i)
     {
-        if (!matcher.Matches(node.GetComponentTypeIndexAtIndex(i), node.GetComponentPtrAtIndex(i)))
-            continue;
-        if (found.capacity() == 0)
-            found.reserve(10);
-        found.push_back(node.GetComponentPtrAtIndex(i));
-        if (single)
+        if (matcher.Matches(node.GetComponentTypeIndexAtIndex(i), node.GetComponentPtrAtIndex(i)) &&
+            found.Add(node.GetComponentPtrAtIndex(i)))
             return true;
     }
     return false;
@@ -85,8 +105,7 @@ bool VisitNode(const GameObject& node, const Matcher& matcher, bool single, Comp
 
 // Below the root: children whose own active flag is clear are skipped with
 // their subtrees unless inactive objects are wanted.
-bool VisitDescendants(const GameObject& node, const Matcher& matcher, bool single, bool includeInactive,
-                      ComponentList& found)
+bool VisitDescendants(const GameObject& node, const Matcher& matcher, bool includeInactive, Matches& found)
 {
     Transform* transform = node.GetTransform();
     if (transform == nullptr)
@@ -96,22 +115,21 @@ bool VisitDescendants(const GameObject& node, const Matcher& matcher, bool singl
         GameObject* child = transform->GetChild(i).GetGameObjectPtr();
         if (child == nullptr || (!includeInactive && !child->IsSelfActive()))
             continue;
-        if (VisitNode(*child, matcher, single, found))
+        if (VisitNode(*child, matcher, found))
             return true;
-        if (VisitDescendants(*child, matcher, single, includeInactive, found))
+        if (VisitDescendants(*child, matcher, includeInactive, found))
             return true;
     }
     return false;
 }
 
-void CollectMatches(const ComponentQuery& query, const Matcher& matcher, ComponentList& found)
+void CollectMatches(const ComponentQuery& query, const Matcher& matcher, Matches& found)
 {
     GameObject& root = *query.root;
-    const bool single = query.single != 0;
     const bool includeInactive = query.includeInactive != 0;
     if (query.recursive == 0)
     {
-        VisitNode(root, matcher, single, found);
+        VisitNode(root, matcher, found);
         return;
     }
     if (query.direction == 1)
@@ -121,14 +139,14 @@ void CollectMatches(const ComponentQuery& query, const Matcher& matcher, Compone
             GameObject* node = t->GetGameObjectPtr();
             if (node == nullptr || (!includeInactive && !node->IsActive()))
                 continue;
-            if (VisitNode(*node, matcher, single, found))
+            if (VisitNode(*node, matcher, found))
                 return;
         }
         return;
     }
-    if (VisitNode(root, matcher, single, found))
+    if (VisitNode(root, matcher, found))
         return;
-    VisitDescendants(root, matcher, single, includeInactive, found);
+    VisitDescendants(root, matcher, includeInactive, found);
 }
 
 ScriptingClassPtr ComponentClass()
@@ -245,16 +263,17 @@ ScriptingObjectPtr ScriptingGetComponents(const ComponentQuery& query)
     using namespace ScriptingObjectQueriesDetail;
     ScriptingClassPtr klass = RequireClass(query.type);
     const Matcher matcher = MakeMatcher(klass);
-    ComponentList found(kMemTempAlloc);
+    Matches found(query.single != 0);
     CollectMatches(query, matcher, found);
-    if (query.single != 0)
-        return found.empty() ? nullptr : GetScriptingWrapper(found[0]);
+    if (found.single)
+        return GetScriptingWrapper(found.first);
     if (query.resultList != nullptr)
     {
-        FillList(query.resultList, klass, found);
+        FillList(query.resultList, klass, found.all);
         return nullptr;
     }
-    return reinterpret_cast<ScriptingObjectPtr>(WrappersArray(query.typedArray != 0 ? klass : ComponentClass(), found));
+    return reinterpret_cast<ScriptingObjectPtr>(
+        WrappersArray(query.typedArray != 0 ? klass : ComponentClass(), found.all));
 }
 
 ScriptingObjectPtr ScriptingGetComponentFastPath(GameObject& gameObject, ScriptingObjectPtr type)
