@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptingObjectQueries.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -540,6 +541,36 @@ TEST_F(ScriptObjectQueryTest, DetachedComponentsAndEnabledFlags)
     setEnabled(Wrap(behaviour), 0x80);
     EXPECT_TRUE(getEnabled(Wrap(behaviour)));
     EXPECT_TRUE(Call<bool(ScriptingObjectPtr)>("DazazEngine.Behaviour::get_isActiveAndEnabled")(Wrap(behaviour)));
+}
+
+TEST_F(ScriptObjectQueryTest, ReleasingARunningCoroutineLeavesItRunning)
+{
+    MonoBehaviour* behaviour = AddScript(New("Go"), ro2ded::ClassOf<Receiver>());
+    ScriptingObjectPtr running = StartCoroutineManaged2(*behaviour, Sequence::Make("r", {nullptr, nullptr}));
+    ASSERT_NE(nullptr, running);
+    auto release = Call<void(ScriptingObjectPtr)>("DazazEngine.Coroutine::ReleaseCoroutine");
+    release(running);
+    release(nullptr);
+    Journal().clear();
+    Frame();
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"r:1", "r:2"}), Journal());
+}
+
+TEST_F(ScriptObjectQueryTest, TagWithoutANameRaisesOnRead)
+{
+    GameObject* go = New("Go");
+    go->SetTag(12345);
+    try
+    {
+        Call<ScriptingStringPtr(ScriptingObjectPtr)>("DazazEngine.GameObject::get_tag")(Wrap(go));
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_EQ("DazazException", ExceptionClassOf(e));
+        EXPECT_EQ("GameObject has undefined tag!", MessageOf(e));
+    }
 }
 
 // ---------------------------------------------------------------- lifetime
