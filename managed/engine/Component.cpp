@@ -46,11 +46,6 @@ ro2ded::InternalCall<ScriptableObject*(System::Type*)>
     createInstanceFromType("DazazEngine.ScriptableObject::CreateInstanceFromType(System.Type)");
 } // namespace ComponentDetail
 
-void Component::DefineClass(ro2ded::ClassBuilder<Component>& c)
-{
-    c.Name(kEngineAssembly, kEngineNamespace, "Component").Parent<Object>().Constructor<>();
-}
-
 void Behaviour::DefineClass(ro2ded::ClassBuilder<Behaviour>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "Behaviour").Parent<Component>().Constructor<>();
@@ -172,10 +167,5 @@ void ScriptableObject::DefineClass(ro2ded::ClassBuilder<ScriptableObject>& c)
         .Constructor<>()
         .Method("CreateInstance", &ScriptableObject::CreateInstance)
         .Method("CreateInstance", &ScriptableObject::ScriptableObjectCreateInstance);
-}
-
-void GameObject::DefineClass(ro2ded::ClassBuilder<GameObject>& c)
-{
-    c.Name(kEngineAssembly, kEngineNamespace, "GameObject").Parent<Object>();
 }
 } // namespace DazazEngine

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "managed/engine/Object.h"
+#include "platform/ro2ded/System/Array.h"
 
 namespace System
 {
+struct String;
 struct Type;
 namespace Collections
 {
@@ -22,6 +24,37 @@ struct Coroutine;
 
 struct Component : Object
 {
+    // The members are in ComponentMembers.cpp; most forward to the game
+    // object, fetched again on every call.
+    GameObject* get_gameObject();
+    Transform* get_transform();
+    Component* ComponentGetComponent(System::Type* type);
+    Component* GetComponentNamed(System::String* type);
+    Component* ComponentGetComponentInChildren(System::Type* type, bool includeInactive);
+    Component* ComponentGetComponentInChildrenDefault(System::Type* type);
+    System::ArrayOf<Component*>* ComponentGetComponentsInChildren(System::Type* type, bool includeInactive);
+    System::ArrayOf<Component*>* ComponentGetComponentsInChildrenDefault(System::Type* type);
+    Component* ComponentGetComponentInParent(System::Type* type);
+    System::ArrayOf<Component*>* ComponentGetComponentsInParent(System::Type* type, bool includeInactive);
+    System::ArrayOf<Component*>* ComponentGetComponentsInParentDefault(System::Type* type);
+    System::ArrayOf<Component*>* ComponentGetComponents(System::Type* type);
+    void ComponentGetComponentsIntoList(System::Type* type, System::Object* results);
+    System::String* ComponentGetTag();
+    void ComponentSetTag(System::String* value);
+    bool CompareTag(System::String* tag);
+    void SendMessageUpwards(System::String* methodName, System::Object* value, int32_t options);
+    void SendMessageUpwardsValue(System::String* methodName, System::Object* value);
+    void SendMessageUpwardsName(System::String* methodName);
+    void SendMessageUpwardsOptions(System::String* methodName, int32_t options);
+    void SendMessage(System::String* methodName, System::Object* value, int32_t options);
+    void SendMessageValue(System::String* methodName, System::Object* value);
+    void SendMessageName(System::String* methodName);
+    void SendMessageOptions(System::String* methodName, int32_t options);
+    void BroadcastMessage(System::String* methodName, System::Object* value, int32_t options);
+    void BroadcastMessageValue(System::String* methodName, System::Object* value);
+    void BroadcastMessageName(System::String* methodName);
+    void BroadcastMessageOptions(System::String* methodName, int32_t options);
+
     static void DefineClass(ro2ded::ClassBuilder<Component>& c);
 };
 
@@ -77,8 +110,76 @@ struct ScriptableObject : Object
     static void DefineClass(ro2ded::ClassBuilder<ScriptableObject>& c);
 };
 
+namespace SceneManagement
+{
+// A scene handle (0 for none).
+struct Scene
+{
+    int32_t m_Handle = 0;
+    static void DefineClass(ro2ded::ClassBuilder<Scene>& c);
+};
+} // namespace SceneManagement
+
+// The members are in GameObject.cpp.
 struct GameObject : Object
 {
+    // The C++ default constructor only initialises (wrappers are made with
+    // it); the managed parameterless constructor is GameObjectConstructDefault.
+    GameObject() = default;
+    explicit GameObject(System::String* name);
+    GameObject(System::String* name, System::ArrayOf<System::Type*>* components);
+
+    void GameObjectConstructDefault();
+    static GameObject* CreatePrimitive(int32_t type);
+    Component* GameObjectAddComponent(System::Type* type);
+    Component* GetComponent(System::Type* type);
+    Component* GameObjectGetComponentNamed(System::String* type);
+    Component* GetComponentInChildren(System::Type* type, bool includeInactive);
+    Component* GameObjectGetComponentInChildrenDefault(System::Type* type);
+    Component* GetComponentInParent(System::Type* type);
+    System::Object* GetComponentsInternal(System::Type* type, bool typedResult, bool recursive, bool includeInactive,
+                                          bool reverse, System::Object* results);
+    System::ArrayOf<Component*>* GameObjectGetComponents(System::Type* type);
+    void GameObjectGetComponentsIntoList(System::Type* type, System::Object* results);
+    System::ArrayOf<Component*>* GameObjectGetComponentsInChildren(System::Type* type, bool includeInactive);
+    System::ArrayOf<Component*>* GameObjectGetComponentsInChildrenDefault(System::Type* type);
+    System::ArrayOf<Component*>* GameObjectGetComponentsInParent(System::Type* type, bool includeInactive);
+    System::ArrayOf<Component*>* GameObjectGetComponentsInParentDefault(System::Type* type);
+    Transform* get_transform();
+    int32_t get_layer();
+    void set_layer(int32_t layer);
+    void SetActive(bool value);
+    bool get_activeSelf();
+    bool get_activeInHierarchy();
+    bool get_isStatic();
+    void set_isStatic(bool value);
+    bool get_isStaticBatchable();
+    System::String* get_tag();
+    void set_tag(System::String* value);
+    bool CompareTag(System::String* tag);
+    static GameObject* FindGameObjectWithTag(System::String* tag);
+    static GameObject* GameObjectFindWithTag(System::String* tag);
+    static System::ArrayOf<GameObject*>* FindGameObjectsWithTag(System::String* tag);
+    static GameObject* Find(System::String* name);
+    GameObject* GameObjectGetGameObject() { return this; }
+    SceneManagement::Scene GameObjectGetScene();
+    void SendMessageUpwards(System::String* methodName, System::Object* value, int32_t options);
+    void SendMessageUpwardsValue(System::String* methodName, System::Object* value);
+    void SendMessageUpwardsName(System::String* methodName);
+    void SendMessageUpwardsOptions(System::String* methodName, int32_t options);
+    void SendMessage(System::String* methodName, System::Object* value, int32_t options);
+    void SendMessageValue(System::String* methodName, System::Object* value);
+    void SendMessageName(System::String* methodName);
+    void SendMessageOptions(System::String* methodName, int32_t options);
+    void BroadcastMessage(System::String* methodName, System::Object* value, int32_t options);
+    void BroadcastMessageValue(System::String* methodName, System::Object* value);
+    void BroadcastMessageName(System::String* methodName);
+    void BroadcastMessageOptions(System::String* methodName, int32_t options);
+
+    // The native query's array as Component[]: null stays null, another
+    // array class raises InvalidCastException.
+    static System::ArrayOf<Component*>* AsComponentArray(System::Object* result);
+
     static void DefineClass(ro2ded::ClassBuilder<GameObject>& c);
 };
 } // namespace DazazEngine

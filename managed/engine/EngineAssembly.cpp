@@ -9,6 +9,7 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineSupport.h"
+#include "managed/engine/Events/GenericEvents.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Random.h"
@@ -22,10 +23,12 @@ namespace DazazEngine
 {
 void DefineEngineAssembly()
 {
+    Events::DefineGenericEventClasses();
     ro2ded::DefineClasses<Object, TrackedReference, Component, Behaviour, MonoBehaviour, ScriptableObject, GameObject,
-                          Transform, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Ray, Ray2D, Rect, IntRange,
-                          RaycastHit, RaycastHit2D, Hash128, Bounds, Color, Color32, ColorUtility, Keyframe,
-                          AnimationCurve, MathfFloatLimits, Mathf, Time, Random, Random::State>();
+                          SceneManagement::Scene, Transform, Vector2, Vector3, Vector4, Quaternion, Matrix4x4, Ray,
+                          Ray2D, Rect, IntRange, RaycastHit, RaycastHit2D, Hash128, Bounds, Color, Color32,
+                          ColorUtility, Keyframe, AnimationCurve, MathfFloatLimits, Mathf, Time, Random,
+                          Random::State>();
     ro2ded::DefineClasses<DisallowMultipleInclusionAttribute, RequiredComponentsAttribute, EditorScriptAttribute,
                           DefaultExecutionOrder, ComponentMenuAttribute, ScriptFlagAttribute, AttributeHelperEngine>();
     ro2ded::DefineClasses<Motion, YieldInstruction, WaitForSeconds, WaitForEndOfFrame, WaitForFixedUpdate, Coroutine,

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
 #include "Runtime/Mono/ScriptingInvoke.h"
+#include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/core/hash/xxHash32.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
@@ -104,8 +105,8 @@ const MessageIdentifier kTestIntMessage("OnTestInt", MessageIdentifier::kSendToS
 const MessageIdentifier kTestTwoMessage("OnTestTwo", MessageIdentifier::kSendToScripts,
                                         GetPlainTypeRecord(kPlainTypeInt));
 const MessageIdentifier kTestNoDataMessage("OnTestNoData", MessageIdentifier::kSendToScripts);
-const MessageIdentifier kTestLevelMessage("OnLevelWasLoaded", MessageIdentifier::kSendToScripts,
-                                          GetPlainTypeRecord(kPlainTypeInt));
+// The engine's own level message (scene loading is linked in).
+const MessageIdentifier& kTestLevelMessage = kOnLevelWasLoaded;
 
 TEST_F(ScriptBehaviourTest, MessageHandlersAreCheckedWhenTheCacheIsBuilt)
 {

@@ -107,11 +107,9 @@ void RegisterFakes()
         {"DazazEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
          reinterpret_cast<const void*>(&FakeNativeUnhandled)},
     };
+    // The fakes take the place of the engine's own calls where those exist.
     for (const ScriptingInternalCall& fake : kFakes)
-    {
-        if (FindScriptingInternalCall(fake.name) == nullptr)
-            RegisterScriptingInternalCall(fake.name, fake.function);
-    }
+        RegisterScriptingInternalCall(fake.name, fake.function);
 }
 
 template <typename E> void ExpectRaises(const std::function<void()>& body, const char* message = nullptr)
@@ -225,17 +223,22 @@ TEST_F(ManagedApiTest, InstantiationChecks)
 
 TEST_F(ManagedApiTest, MissingInternalCallRaisesEveryTimeThenResolves)
 {
-    ASSERT_EQ(nullptr, FindScriptingInternalCall("DazazEngine.Object::Destroy"));
+    // No engine module registers this name.
+    static ro2ded::InternalCall<void(Object*, float)> missing("DazazEngine.Object::NotRegistered(System.Single)");
+    ASSERT_EQ(nullptr, FindScriptingInternalCall("DazazEngine.Object::NotRegistered"));
     for (int i = 0; i < 2; ++i)
-        ExpectRaises<System::MissingMethodException>([] { Object::ObjectDestroy(nullptr); },
-                                                     "DazazEngine.Object::Destroy(DazazEngine.Object,System.Single)");
+        ExpectRaises<System::MissingMethodException>([] { missing(nullptr, 0.0f); },
+                                                     "DazazEngine.Object::NotRegistered(System.Single)");
+    RegisterScriptingInternalCall("DazazEngine.Object::NotRegistered", reinterpret_cast<const void*>(&FakeDestroy));
+    missing(nullptr, 1.0f);
+    // The engine's Destroy is replaced before the managed member first uses it.
     RegisterScriptingInternalCall("DazazEngine.Object::Destroy", reinterpret_cast<const void*>(&FakeDestroy));
     Object* target = Wrapper<DazazEngine::Component>(nullptr);
     Object::ObjectDestroy(target);
     // Resolved once: a later registration under the name is not looked up.
     RegisterScriptingInternalCall("DazazEngine.Object::Destroy", reinterpret_cast<const void*>(&FakeDestroyAgain));
     Object::Destroy(target, 2.5f);
-    const std::vector<std::string> expected = {"Destroy", "Destroy"};
+    const std::vector<std::string> expected = {"Destroy", "Destroy", "Destroy"};
     EXPECT_EQ(expected, g_Recorded.calls);
     EXPECT_EQ(target, g_Recorded.lastObject);
     EXPECT_EQ(2.5f, g_Recorded.lastFloat);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Runtime/core/Types.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/scripting/ScriptingTypes.h"
+
+class GameObject;
+class Transform;
+
+// What the GameObject and Component internal calls share.
+
+// The tag of a managed name: NullReferenceException for null,
+// DazazException for a name that is no tag.
+int ScriptingStringToTag(ScriptingStringPtr name);
+// Active tagged game objects with the tag, in list order.
+void FindGameObjectsWithTagInto(UInt32 tag, dynamic_array<GameObject*>& result);
+// An active game object by name or path ("/" first: roots only).
+Transform* FindActiveTransformWithPath(const char* path);
+// Types 0-5 (sphere, capsule, cylinder, cube, plane, quad); null otherwise.
+GameObject* CreatePrimitive(int type);
