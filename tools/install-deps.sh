@@ -8,7 +8,7 @@ packages=(
     g++ cmake ninja-build pkg-config ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     zlib1g-dev
-    liblz4-dev liblzma-dev libsparsehash-dev libxxhash-dev libssl-dev
+    liblz4-dev liblzma-dev libsparsehash-dev libxxhash-dev libssl-dev libcurl4-openssl-dev
     libgc-dev libmozjs-102-dev rapidjson-dev
     libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
     clang libclang-rt-14-dev

@@ -15,98 +15,10 @@
 #include <vector>
 
 #include "Runtime/Network/WWW.h"
+#include "tests/support/LoopbackHttpServer.h"
 
-// A tiny HTTP/1.0 server on 127.0.0.1 with a port the system picks. It
-// answers GET requests from a table of paths; any other path is a 404.
-class TinyHttpServer
-{
-public:
-    TinyHttpServer()
-    {
-        m_Listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        if (bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(m_Listener, 8) != 0)
-            return;
-        socklen_t length = sizeof(address);
-        getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_Port = ntohs(address.sin_port);
-        m_Thread = std::thread([this] { Serve(); });
-    }
-    ~TinyHttpServer() { Stop(); }
-
-    void Stop()
-    {
-        m_Stop = true;
-        if (m_Thread.joinable())
-            m_Thread.join();
-        if (m_Listener >= 0)
-            close(m_Listener);
-        m_Listener = -1;
-    }
-
-    void Route(const std::string& path, const std::string& body)
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Routes[path] = body;
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_Port) + path; }
-    int Port() const { return m_Port; }
-    int RequestCount() const { return m_Requests.load(); }
-
-private:
-    void Serve()
-    {
-        while (!m_Stop)
-        {
-            pollfd waiting = {m_Listener, POLLIN, 0};
-            if (poll(&waiting, 1, 20) <= 0)
-                continue;
-            const int connection = accept(m_Listener, nullptr, nullptr);
-            if (connection < 0)
-                continue;
-            Answer(connection);
-            close(connection);
-        }
-    }
-
-    void Answer(int connection)
-    {
-        std::string request;
-        char buffer[1024];
-        while (request.find("\r\n\r\n") == std::string::npos)
-        {
-            const ssize_t got = recv(connection, buffer, sizeof(buffer), 0);
-            if (got <= 0)
-                return;
-            request.append(buffer, static_cast<size_t>(got));
-        }
-        ++m_Requests;
-        const size_t start = request.find(' ') + 1;
-        const std::string path = request.substr(start, request.find(' ', start) - start);
-        std::string response;
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            auto found = m_Routes.find(path);
-            if (found != m_Routes.end())
-                response = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(found->second.size()) + "\r\n\r\n" +
-                           found->second;
-            else
-                response = "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n";
-        }
-        send(connection, response.data(), response.size(), MSG_NOSIGNAL);
-    }
-
-    int m_Listener = -1;
-    int m_Port = 0;
-    std::atomic<bool> m_Stop{false};
-    std::atomic<int> m_Requests{0};
-    std::mutex m_Mutex;
-    std::map<std::string, std::string> m_Routes;
-    std::thread m_Thread;
-};
+// The WWW tests serve their bundles from the shared loopback server.
+using TinyHttpServer = LoopbackHttpServer;
 
 // Fetches an http://127.0.0.1:port/path URL with plain sockets. Returns the
 // body of a 200 answer; otherwise false with the error text.

@@ -1,0 +1,586 @@
+#include "platform/ios/NSURLConnection.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace NSURLConnectionFile
+{
+bool SameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
+}
+
+const std::string* FindField(const NSURLHeaderFields& fields, const std::string& name)
+{
+    for (const auto& field : fields)
+        if (SameName(field.first, name))
+            return &field.second;
+    return nullptr;
+}
+
+bool StartsWithIgnoringCase(const std::string& text, const char* prefix)
+{
+    const std::string start(prefix);
+    return text.size() >= start.size() && SameName(text.substr(0, start.size()), start);
+}
+
+// Platforms follow at most this many redirects of one request.
+const int kMaxRedirects = 16;
+const size_t kFilePieceSize = 64 * 1024;
+
+int64_t ErrorForCurl(CURLcode code)
+{
+    switch (code)
+    {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return NSURLErrorUnsupportedURL;
+    case CURLE_URL_MALFORMAT:
+        return NSURLErrorBadURL;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return NSURLErrorCannotFindHost;
+    case CURLE_COULDNT_CONNECT:
+        return NSURLErrorCannotConnectToHost;
+    case CURLE_OPERATION_TIMEDOUT:
+        return NSURLErrorTimedOut;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return NSURLErrorServerCertificateUntrusted;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+        return NSURLErrorSecureConnectionFailed;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return NSURLErrorNetworkConnectionLost;
+    case CURLE_WEIRD_SERVER_REPLY:
+        return NSURLErrorBadServerResponse;
+    default:
+        return NSURLErrorUnknown;
+    }
+}
+
+void InitialiseCurlOnce()
+{
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)initialised;
+}
+} // namespace NSURLConnectionFile
+
+void NSURLRequest::SetValueForHTTPHeaderField(const std::string& value, const std::string& name)
+{
+    headerFields.erase(std::remove_if(headerFields.begin(), headerFields.end(),
+                                      [&](const auto& field)
+                                      { return NSURLConnectionFile::SameName(field.first, name); }),
+                       headerFields.end());
+    headerFields.push_back({name, value});
+}
+
+const std::string* NSURLRequest::ValueForHTTPHeaderField(const std::string& name) const
+{
+    return NSURLConnectionFile::FindField(headerFields, name);
+}
+
+bool NSURLRequest::IsFileURL() const
+{
+    return NSURLConnectionFile::StartsWithIgnoringCase(url, "file:");
+}
+
+const std::string* NSURLResponse::ValueForHTTPHeaderField(const std::string& name) const
+{
+    return NSURLConnectionFile::FindField(allHeaderFields, name);
+}
+
+const char* NSURLResponse::LocalizedStringForStatusCode(int64_t statusCode)
+{
+    switch (statusCode)
+    {
+    case 100:
+        return "Continue";
+    case 101:
+        return "Switching Protocols";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 202:
+        return "Accepted";
+    case 203:
+        return "Non-Authoritative Information";
+    case 204:
+        return "No Content";
+    case 205:
+        return "Reset Content";
+    case 206:
+        return "Partial Content";
+    case 300:
+        return "Multiple Choices";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 304:
+        return "Not Modified";
+    case 305:
+        return "Use Proxy";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 402:
+        return "Payment Required";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 406:
+        return "Not Acceptable";
+    case 407:
+        return "Proxy Authentication Required";
+    case 408:
+        return "Request Timeout";
+    case 409:
+        return "Conflict";
+    case 410:
+        return "Gone";
+    case 411:
+        return "Length Required";
+    case 412:
+        return "Precondition Failed";
+    case 413:
+        return "Payload Too Large";
+    case 414:
+        return "URI Too Long";
+    case 415:
+        return "Unsupported Media Type";
+    case 416:
+        return "Range Not Satisfiable";
+    case 417:
+        return "Expectation Failed";
+    case 426:
+        return "Upgrade Required";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    case 505:
+        return "HTTP Version Not Supported";
+    default:
+        return "Unknown";
+    }
+}
+
+const char* NSURLConnection::LocalizedDescriptionForError(int64_t code)
+{
+    switch (code)
+    {
+    case NSURLErrorCancelled:
+        return "cancelled";
+    case NSURLErrorBadURL:
+        return "unsupported URL";
+    case NSURLErrorTimedOut:
+        return "The request timed out.";
+    case NSURLErrorUnsupportedURL:
+        return "unsupported URL";
+    case NSURLErrorCannotFindHost:
+        return "A server with the specified hostname could not be found.";
+    case NSURLErrorCannotConnectToHost:
+        return "Could not connect to the server.";
+    case NSURLErrorNetworkConnectionLost:
+        return "The network connection was lost.";
+    case NSURLErrorHTTPTooManyRedirects:
+        return "too many HTTP redirects";
+    case NSURLErrorNotConnectedToInternet:
+        return "The Internet connection appears to be offline.";
+    case NSURLErrorBadServerResponse:
+        return "bad server response";
+    case NSURLErrorUserCancelledAuthentication:
+        return "The user cancelled authentication.";
+    case NSURLErrorUserAuthenticationRequired:
+        return "The server requires authentication.";
+    case NSURLErrorFileDoesNotExist:
+        return "The requested URL was not found on this server.";
+    case NSURLErrorSecureConnectionFailed:
+        return "An SSL error has occurred and a secure connection to the server cannot be made.";
+    case NSURLErrorServerCertificateUntrusted:
+        return "The certificate for this server is invalid.";
+    default:
+        return "unknown error";
+    }
+}
+
+NSOperationQueue& NSURLConnection::WebOperationQueue()
+{
+    static NSOperationQueue queue("com.dazaz.web-operations", NSOperationQueue::ActiveProcessorCount() * 5);
+    return queue;
+}
+
+NSOperationQueue& NSURLConnection::FileOperationQueue()
+{
+    static NSOperationQueue queue("com.dazaz.file-operations", NSOperationQueue::ActiveProcessorCount());
+    return queue;
+}
+
+std::shared_ptr<NSURLConnection> NSURLConnection::Create(const NSURLRequest& request, NSURLConnectionDelegate* delegate)
+{
+    NSURLConnectionFile::InitialiseCurlOnce();
+    return std::shared_ptr<NSURLConnection>(new NSURLConnection(request, delegate));
+}
+
+NSURLConnection::NSURLConnection(const NSURLRequest& request, NSURLConnectionDelegate* delegate)
+    : m_Request(request), m_Delegate(delegate)
+{
+}
+
+void NSURLConnection::Start()
+{
+    if (m_Started.exchange(true) || m_Cancelled)
+        return;
+    NSOperationQueue* queue = m_Queue;
+    if (queue == nullptr)
+        queue = m_Request.IsFileURL() ? &FileOperationQueue() : &WebOperationQueue();
+    std::shared_ptr<NSURLConnection> self = shared_from_this();
+    queue->AddOperation([self] { self->Run(); });
+}
+
+void NSURLConnection::Cancel()
+{
+    m_Cancelled = true;
+    // Waits for a callback in flight, so none runs after this returns.
+    std::lock_guard<std::recursive_mutex> lock(m_DeliverMutex);
+}
+
+template <typename Call> bool NSURLConnection::Deliver(Call&& call)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_DeliverMutex);
+    if (m_Cancelled || m_Delegate == nullptr)
+        return false;
+    call(*m_Delegate);
+    return true;
+}
+
+void NSURLConnection::Run()
+{
+    NSURLRequest request = m_Request;
+    bool send = false;
+    if (!Deliver([&](NSURLConnectionDelegate& delegate)
+                 { send = delegate.WillSendRequest(*this, request, nullptr); }) ||
+        !send)
+        return;
+    if (request.IsFileURL())
+        RunFile(request);
+    else
+        RunHTTP(request, 0);
+}
+
+void NSURLConnection::RunFile(NSURLRequest& request)
+{
+    std::string path = request.url.substr(5);
+    if (path.compare(0, 2, "//") == 0)
+    {
+        const size_t slash = path.find('/', 2);
+        path = slash == std::string::npos ? std::string() : path.substr(slash);
+    }
+    path = path.substr(0, path.find_first_of("?#"));
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        Deliver(
+            [&](NSURLConnectionDelegate& delegate)
+            {
+                delegate.DidFailWithError(*this, NSURLErrorFileDoesNotExist,
+                                          LocalizedDescriptionForError(NSURLErrorFileDoesNotExist));
+            });
+        return;
+    }
+    NSURLResponse response;
+    response.url = request.url;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        response.expectedContentLength = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    Deliver([&](NSURLConnectionDelegate& delegate) { delegate.DidReceiveResponse(*this, response); });
+    std::vector<uint8_t> piece(NSURLConnectionFile::kFilePieceSize);
+    size_t got;
+    while (!m_Cancelled && (got = std::fread(piece.data(), 1, piece.size(), file)) > 0)
+        Deliver([&](NSURLConnectionDelegate& delegate) { delegate.DidReceiveData(*this, piece.data(), got); });
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        Deliver(
+            [&](NSURLConnectionDelegate& delegate)
+            { delegate.DidFailWithError(*this, NSURLErrorUnknown, LocalizedDescriptionForError(NSURLErrorUnknown)); });
+    else
+        Deliver([&](NSURLConnectionDelegate& delegate) { delegate.DidFinishLoading(*this); });
+}
+
+// The state of one HTTP exchange while libcurl runs it.
+struct NSURLConnectionTransfer
+{
+    NSURLConnection* connection;
+    NSURLResponse response;
+    bool inHeaders = true;
+    bool swallowBody = false; // a redirect or challenge answer's body reaches nobody
+    bool isRedirect = false;
+    bool isChallenge = false;
+    bool acceptChallengeResponse = false;
+    int64_t lastSent = 0;
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* user)
+    {
+        auto* transfer = static_cast<NSURLConnectionTransfer*>(user);
+        std::string line(data, size * count);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        if (line.compare(0, 5, "HTTP/") == 0)
+        {
+            const size_t space = line.find(' ');
+            transfer->response.statusCode = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
+            transfer->response.allHeaderFields.clear();
+            transfer->inHeaders = true;
+        }
+        else if (line.empty())
+            transfer->EndOfHeaders();
+        else
+        {
+            const size_t colon = line.find(':');
+            if (colon != std::string::npos)
+            {
+                size_t start = colon + 1;
+                while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+                    ++start;
+                transfer->response.allHeaderFields.push_back({line.substr(0, colon), line.substr(start)});
+            }
+        }
+        return size * count;
+    }
+
+    void EndOfHeaders()
+    {
+        const int64_t status = response.statusCode;
+        if (status < 200)
+            return; // an interim answer; the final one follows
+        inHeaders = false;
+        response.isHTTP = true;
+        const std::string* length = response.ValueForHTTPHeaderField("Content-Length");
+        response.expectedContentLength = length ? std::strtoll(length->c_str(), nullptr, 10) : -1;
+        isRedirect = status >= 300 && status < 400 && status != 304 && status != 305 && status != 306 &&
+                     response.ValueForHTTPHeaderField("Location") != nullptr;
+        isChallenge = status == 401 && !acceptChallengeResponse &&
+                      response.ValueForHTTPHeaderField("WWW-Authenticate") != nullptr;
+        swallowBody = isRedirect || isChallenge;
+        if (!swallowBody)
+            connection->Deliver([&](NSURLConnectionDelegate& delegate)
+                                { delegate.DidReceiveResponse(*connection, response); });
+    }
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* user)
+    {
+        auto* transfer = static_cast<NSURLConnectionTransfer*>(user);
+        if (transfer->connection->m_Cancelled)
+            return 0;
+        if (!transfer->swallowBody)
+            transfer->connection->Deliver(
+                [&](NSURLConnectionDelegate& delegate) {
+                    delegate.DidReceiveData(*transfer->connection, reinterpret_cast<const uint8_t*>(data),
+                                            size * count);
+                });
+        return size * count;
+    }
+
+    static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
+    {
+        auto* transfer = static_cast<NSURLConnectionTransfer*>(user);
+        if (transfer->connection->m_Cancelled)
+            return 1;
+        if (uploaded > transfer->lastSent)
+        {
+            const int64_t written = uploaded - transfer->lastSent;
+            transfer->lastSent = uploaded;
+            transfer->connection->Deliver(
+                [&](NSURLConnectionDelegate& delegate)
+                { delegate.DidSendBodyData(*transfer->connection, written, uploaded, uploadTotal); });
+        }
+        return 0;
+    }
+};
+
+bool NSURLConnection::RunHTTP(NSURLRequest& request, int redirects)
+{
+    using namespace NSURLConnectionFile;
+    auto fail = [&](int64_t code)
+    {
+        Deliver([&](NSURLConnectionDelegate& delegate)
+                { delegate.DidFailWithError(*this, code, LocalizedDescriptionForError(code)); });
+        return false;
+    };
+
+    const bool secure = StartsWithIgnoringCase(request.url, "https:");
+    if (secure)
+    {
+        NSURLAuthenticationChallenge trust;
+        trust.serverTrust = true;
+        std::string user, password;
+        NSURLChallengeAnswer answer = NSURLChallengeAnswer::PerformDefaultHandling;
+        if (!Deliver([&](NSURLConnectionDelegate& delegate)
+                     { answer = delegate.WillSendRequestForAuthenticationChallenge(*this, trust, user, password); }))
+            return false;
+        // Any answer but a refusal goes on with the peer verified as usual.
+        if (answer == NSURLChallengeAnswer::Cancel)
+            return fail(NSURLErrorUserCancelledAuthentication);
+    }
+
+    int challenges = 0;
+    bool acceptChallengeResponse = false;
+    for (;;)
+    {
+        CURL* curl = curl_easy_init();
+        if (curl == nullptr)
+            return fail(NSURLErrorUnknown);
+        NSURLConnectionTransfer transfer;
+        transfer.connection = this;
+        transfer.acceptChallengeResponse = acceptChallengeResponse;
+        transfer.response.url = request.url;
+
+        curl_slist* headers = nullptr;
+        for (const auto& field : request.headerFields)
+            headers = curl_slist_append(headers, (field.first + ": " + field.second).c_str());
+        headers = curl_slist_append(headers, "Expect:"); // no 100-continue round trip
+        curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        if (request.httpMethod == "HEAD")
+            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        else if (!request.httpBody.empty() || request.httpMethod == "POST")
+        {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.httpBody.size()));
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS,
+                             request.httpBody.empty() ? "" : reinterpret_cast<const char*>(request.httpBody.data()));
+        }
+        if (request.httpMethod != "GET" && request.httpMethod != "HEAD")
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.httpMethod.c_str());
+        if (!m_User.empty())
+        {
+            curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+            curl_easy_setopt(curl, CURLOPT_USERNAME, m_User.c_str());
+            curl_easy_setopt(curl, CURLOPT_PASSWORD, m_Password.c_str());
+        }
+        const double interval = request.timeoutInterval;
+        if (interval > 0 && interval < 86400.0 * 1e6)
+        {
+            // An idle limit: the request fails when nothing moves for that long.
+            const long seconds = std::max(1L, static_cast<long>(std::ceil(interval)));
+            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
+            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(interval * 1000.0));
+        }
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &NSURLConnectionTransfer::OnHeader);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &NSURLConnectionTransfer::OnBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &NSURLConnectionTransfer::OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+
+        const CURLcode result = curl_easy_perform(curl);
+        char* redirectUrl = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &redirectUrl);
+        const std::string target = redirectUrl ? redirectUrl : "";
+        curl_easy_cleanup(curl);
+        curl_slist_free_all(headers);
+
+        if (m_Cancelled)
+            return false;
+        if (result != CURLE_OK)
+            return fail(ErrorForCurl(result));
+
+        if (transfer.isChallenge)
+        {
+            NSURLAuthenticationChallenge challenge;
+            challenge.host = request.url;
+            challenge.previousFailureCount = challenges++;
+            std::string user, password;
+            NSURLChallengeAnswer answer = NSURLChallengeAnswer::Cancel;
+            if (!Deliver(
+                    [&](NSURLConnectionDelegate& delegate)
+                    { answer = delegate.WillSendRequestForAuthenticationChallenge(*this, challenge, user, password); }))
+                return false;
+            if (answer == NSURLChallengeAnswer::Cancel)
+                return fail(NSURLErrorUserCancelledAuthentication);
+            if (answer == NSURLChallengeAnswer::UseCredential)
+            {
+                m_User = user;
+                m_Password = password;
+            }
+            else
+                acceptChallengeResponse = true; // no credential: the 401 goes to the delegate
+            continue;
+        }
+
+        if (transfer.isRedirect)
+        {
+            if (redirects >= kMaxRedirects)
+                return fail(NSURLErrorHTTPTooManyRedirects);
+            NSURLRequest proposed = request;
+            proposed.url = target.empty() ? *transfer.response.ValueForHTTPHeaderField("Location") : target;
+            const int64_t status = transfer.response.statusCode;
+            const bool toGet = (status == 303 && request.httpMethod != "HEAD") ||
+                               ((status == 301 || status == 302) && request.httpMethod == "POST");
+            if (toGet)
+            {
+                proposed.httpMethod = "GET";
+                proposed.httpBody.clear();
+                auto& fields = proposed.headerFields;
+                fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                            [](const auto& field) {
+                                                return SameName(field.first, "Content-Type") ||
+                                                       SameName(field.first, "Content-Length");
+                                            }),
+                             fields.end());
+            }
+            bool follow = false;
+            if (!Deliver([&](NSURLConnectionDelegate& delegate)
+                         { follow = delegate.WillSendRequest(*this, proposed, &transfer.response); }) ||
+                !follow)
+                return false;
+            request = proposed;
+            ++redirects;
+            challenges = 0;
+            acceptChallengeResponse = false;
+            continue;
+        }
+
+        Deliver([&](NSURLConnectionDelegate& delegate) { delegate.DidFinishLoading(*this); });
+        return true;
+    }
+}
