@@ -15,67 +15,7 @@
 
 IMPLEMENT_REGISTER_CLASS(Texture2DArray, 187, kClassFlagNone);
 
-Texture2DArray::Texture2DArray(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode) {}
-
-Texture2DArray::~Texture2DArray()
-{
-    if (m_Data != nullptr)
-        FreeWithLabel(m_Data, kMemTexture);
-}
-
-void Texture2DArray::Reset()
-{
-    Texture::Reset();
-    m_ColorSpace = 0;
-    m_TextureSettings.Reset();
-}
-
-void Texture2DArray::DeleteGpuTexture()
-{
-    if (!m_Uploaded)
-        return;
-    GetGfxDevice().DeleteTexture(m_TexID);
-    m_Uploaded = false;
-}
-
-void Texture2DArray::CleanupBeforeDestroy()
-{
-    DeleteGpuTexture();
-    Texture::CleanupBeforeDestroy();
-}
-
-void Texture2DArray::AwakeAfterLoad(AwakeFromLoadMode mode)
-{
-    Texture::AwakeAfterLoad(mode);
-    if ((int(mode) & ~0x4) != 0 || m_Data != nullptr)
-        if (!ReuploadData())
-            UploadTexture();
-}
-
-void Texture2DArray::UnloadFromGpu(bool force)
-{
-    if (m_IsUnreloadable && !force)
-        return;
-    DeleteGpuTexture();
-}
-
-void Texture2DArray::UploadToGpu()
-{
-    if (m_IsUnreloadable)
-        return;
-    if (!ReloadFromFile(*this, m_Data != nullptr, m_IsReadable))
-        UploadTexture();
-}
-
-bool Texture2DArray::ExtractImage(ImageReference& image, int blitMode, bool, int) const
-{
-    if (m_Data == nullptr)
-        return false;
-    // Level 0 of the first slice.
-    ImageReference source(m_Format, m_Width, m_Height, m_Width * GetBytesPerPixel(m_Format), m_Data);
-    BlitLevelInto(source, image, blitMode);
-    return true;
-}
+Texture2DArray::Texture2DArray(MemoryLabel label, ObjectCreationMode mode) : LayeredTexture(label, mode) {}
 
 bool Texture2DArray::InitTexture(int width, int height, int depth, TextureFormat format, bool mipmapped)
 {
@@ -126,19 +66,8 @@ bool Texture2DArray::InitTexture(int width, int height, int depth, TextureFormat
     if (data == nullptr)
         return false;
     std::memset(data, 0xFF, size_t(total));
-    // The texture changes only once everything is known to succeed.
-    m_Width = width;
-    m_Height = height;
-    m_Depth = depth;
-    m_Format = format;
-    m_MipCount = mipCount;
-    if (m_Data != nullptr)
-        FreeWithLabel(m_Data, kMemTexture);
-    DeleteGpuTexture();
-    m_Data = data;
-    m_DataSize = total;
+    AdoptData(width, height, depth, format, mipCount, data, total);
     m_SliceSize = sliceSize;
-    m_TexelSize = Vector2f(1.0f / float(width), 1.0f / float(height));
     return true;
 }
 
@@ -148,16 +77,7 @@ void Texture2DArray::UploadTexture()
         return;
     GetGfxDevice().UploadTexture2DArray(m_TexID, m_Data, m_SliceSize, m_Width, m_Height, m_Depth, m_Format, m_MipCount,
                                         0, GetActiveTextureColorSpace());
-    TextureIdMap::UpdateTexture(m_TexID, this);
-    ApplySettings();
-    GetGfxDevice().SetTextureName(m_TexID, GetName());
-    m_Uploaded = true;
-    if (!m_IsReadable)
-    {
-        FreeWithLabel(m_Data, kMemTexture);
-        m_Data = nullptr;
-        m_DataSize = 0;
-    }
+    FinishUpload();
 }
 
 void Texture2DArray::RebuildMipMaps()
@@ -171,13 +91,6 @@ void Texture2DArray::RebuildMipMaps()
     }
     for (int slice = 0; slice < m_Depth; ++slice)
         GenerateMipChain(m_Data + UInt64(slice) * m_SliceSize, m_Width, m_Height, 1, m_Format);
-}
-
-void Texture2DArray::Apply(bool updateMipmaps)
-{
-    if (updateMipmaps)
-        RebuildMipMaps();
-    UploadTexture();
 }
 
 bool Texture2DArray::CheckLevel(int element, int mip) const
@@ -204,6 +117,17 @@ bool Texture2DArray::CheckLevel(int element, int mip) const
     return true;
 }
 
+bool Texture2DArray::CheckPixelBuffer(const char* function, int length, int width, int height) const
+{
+    if (SInt64(length) >= SInt64(width) * height)
+        return true;
+    ErrorString(FormatString("%s called with insufficient pixel buffer size (%d), must be at least %dx%d", function,
+                             length, width, height)
+                    .c_str(),
+                GetInstanceID());
+    return false;
+}
+
 UInt8* Texture2DArray::LevelStart(int element, int mip, int& width, int& height) const
 {
     width = std::max(1, m_Width >> mip);
@@ -226,15 +150,7 @@ bool Texture2DArray::SetPixels32(int count, const ColorRGBA32* colors, int eleme
         return false;
     int w, h;
     UInt8* level = LevelStart(element, mip, w, h);
-    if (SInt64(count) != SInt64(w) * h)
-    {
-        ErrorString("SetPixels32 called with invalid number of pixels in the array", GetInstanceID());
-        return false;
-    }
-    ImageReference source(4, w, h, w * 4, reinterpret_cast<UInt8*>(const_cast<ColorRGBA32*>(colors)));
-    ImageReference target(m_Format, w, h, GetRowBytesFromWidthAndFormat(w, m_Format), level);
-    ImageBlit::Blit(source, target, ImageBlit::kBlitCopy);
-    return true;
+    return BlitPixels32(count, colors, level, w, h, GetRowBytesFromWidthAndFormat(w, m_Format));
 }
 
 bool Texture2DArray::GetPixels(int length, ColorRGBA* colors, int element, int mip) const
@@ -243,14 +159,8 @@ bool Texture2DArray::GetPixels(int length, ColorRGBA* colors, int element, int m
         return false;
     int w, h;
     const UInt8* level = LevelStart(element, mip, w, h);
-    if (SInt64(length) < SInt64(w) * h)
-    {
-        ErrorString(FormatString("GetPixels called with insufficient pixel buffer size (%d), must be at least %dx%d",
-                                 length, w, h)
-                        .c_str(),
-                    GetInstanceID());
+    if (!CheckPixelBuffer("GetPixels", length, w, h))
         return false;
-    }
     return GetImagePixels(level, w, h, m_Format, 0, 0, w, h, colors);
 }
 
@@ -260,14 +170,8 @@ bool Texture2DArray::GetPixels32(int length, ColorRGBA32* colors, int element, i
         return false;
     int w, h;
     const UInt8* level = LevelStart(element, mip, w, h);
-    if (SInt64(length) < SInt64(w) * h)
-    {
-        ErrorString(FormatString("GetPixels32 called with insufficient pixel buffer size (%d), must be at least %dx%d",
-                                 length, w, h)
-                        .c_str(),
-                    GetInstanceID());
+    if (!CheckPixelBuffer("GetPixels32", length, w, h))
         return false;
-    }
     return GetImagePixels32(level, w, h, m_Format, 0, 0, w, h, colors);
 }
 
@@ -304,30 +208,16 @@ template <class TransferFunction> void Texture2DArray::Transfer(TransferFunction
                 consistent = false;
             if (!consistent)
             {
-                ErrorString(FormatString("Texture2DArray '%s' is corrupted: %d bytes of image data for %dx%dx%d, "
-                                         "format %d, %d mip(s), stored size %u; the texture is left empty",
-                                         GetName(), byteCount, width, height, depth, format, mipCount, dataSize)
-                                .c_str(),
-                            GetInstanceID());
+                ReportCorruptedData(kTypeName, byteCount, width, height, depth, format, mipCount, dataSize);
                 width = height = depth = 0;
                 mipCount = 1;
                 dataSize = 0;
             }
-            if (m_Data != nullptr)
-                FreeWithLabel(m_Data, kMemTexture);
-            m_Data = nullptr;
-            DeleteGpuTexture();
-            m_Width = width;
-            m_Height = height;
-            m_Depth = depth;
-            m_Format = format;
-            m_MipCount = mipCount;
-            m_DataSize = dataSize;
+            AdoptData(width, height, depth, format, mipCount, nullptr, dataSize);
             const bool allocate = consistent && (dataSize != 0 || m_IsReadable || (transfer.GetFlags() & 1) != 0);
             if (allocate && dataSize != 0)
                 m_Data = static_cast<UInt8*>(AllocateWithLabel(dataSize, 32, kMemTexture));
             m_SliceSize = dataSize != 0 && depth != 0 ? dataSize / UInt32(depth) : 0;
-            m_TexelSize = Vector2f(1.0f / float(width), 1.0f / float(height));
             transfer.TransferTypelessData(UInt32(byteCount), m_Data);
         }
         else

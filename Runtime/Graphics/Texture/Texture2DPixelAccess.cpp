@@ -84,16 +84,8 @@ void Texture2D::SetPixel(int image, int x, int y, const ColorRGBA& color)
 ColorRGBA Texture2D::GetPixel(int image, int x, int y) const
 {
     const ColorRGBA white(1, 1, 1, 1);
-    if (!CheckPixelAccess())
+    if (!CheckPixelAccess() || !CheckImageIndex(image, "GetPixel"))
         return white;
-    if (image < 0 || image >= m_TexData->GetImageCount())
-    {
-        ErrorString(FormatString("GetPixel called on an undefined image (valid values are 0 - %d",
-                                 m_TexData->GetImageCount() - 1)
-                        .c_str(),
-                    GetInstanceID());
-        return white;
-    }
     int w, h;
     const UInt8* level = texture2dpixelaccess::Level(m_TexData, image, 0, w, h);
     return GetImagePixel(level, w, h, m_TexData->GetFormat(), m_TextureSettings.wrapMode == 1, x, y);
@@ -102,16 +94,8 @@ ColorRGBA Texture2D::GetPixel(int image, int x, int y) const
 ColorRGBA Texture2D::GetPixelBilinear(int image, float u, float v) const
 {
     const ColorRGBA white(1, 1, 1, 1);
-    if (!CheckPixelAccess())
+    if (!CheckPixelAccess() || !CheckImageIndex(image, "GetPixelBilinear"))
         return white;
-    if (image < 0 || image >= m_TexData->GetImageCount())
-    {
-        ErrorString(FormatString("GetPixelBilinear called on an undefined image (valid values are 0 - %d",
-                                 m_TexData->GetImageCount() - 1)
-                        .c_str(),
-                    GetInstanceID());
-        return white;
-    }
     int w, h;
     const UInt8* level = texture2dpixelaccess::Level(m_TexData, image, 0, w, h);
     return GetImagePixelBilinear(level, w, h, m_TexData->GetFormat(), m_TextureSettings.wrapMode == 1, u, v);

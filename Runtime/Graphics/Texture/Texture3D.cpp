@@ -45,67 +45,7 @@ UInt8* AllocateTexture3DData(UInt64 size, TextureFormat format, bool fill)
     return data;
 }
 
-Texture3D::Texture3D(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode) {}
-
-Texture3D::~Texture3D()
-{
-    if (m_Data != nullptr)
-        FreeWithLabel(m_Data, kMemTexture);
-}
-
-void Texture3D::Reset()
-{
-    Texture::Reset();
-    m_ColorSpace = 0;
-    m_TextureSettings.Reset();
-}
-
-void Texture3D::DeleteGpuTexture()
-{
-    if (!m_Uploaded)
-        return;
-    GetGfxDevice().DeleteTexture(m_TexID);
-    m_Uploaded = false;
-}
-
-void Texture3D::CleanupBeforeDestroy()
-{
-    DeleteGpuTexture();
-    Texture::CleanupBeforeDestroy();
-}
-
-void Texture3D::AwakeAfterLoad(AwakeFromLoadMode mode)
-{
-    Texture::AwakeAfterLoad(mode);
-    if ((int(mode) & ~0x4) != 0 || m_Data != nullptr)
-        if (!ReuploadData())
-            UploadTexture();
-}
-
-void Texture3D::UnloadFromGpu(bool force)
-{
-    if (m_IsUnreloadable && !force)
-        return;
-    DeleteGpuTexture();
-}
-
-void Texture3D::UploadToGpu()
-{
-    if (m_IsUnreloadable)
-        return;
-    if (!ReloadFromFile(*this, m_Data != nullptr, m_IsReadable))
-        UploadTexture();
-}
-
-bool Texture3D::ExtractImage(ImageReference& image, int blitMode, bool, int) const
-{
-    if (m_Data == nullptr)
-        return false;
-    // Level 0 of the first slice.
-    ImageReference source(m_Format, m_Width, m_Height, m_Width * GetBytesPerPixel(m_Format), m_Data);
-    BlitLevelInto(source, image, blitMode);
-    return true;
-}
+Texture3D::Texture3D(MemoryLabel label, ObjectCreationMode mode) : LayeredTexture(label, mode) {}
 
 bool Texture3D::InitTexture(int width, int height, int depth, TextureFormat format, bool mipmapped)
 {
@@ -151,17 +91,7 @@ bool Texture3D::InitTexture(int width, int height, int depth, TextureFormat form
     UInt8* data = AllocateTexture3DData(size, format, true);
     if (data == nullptr)
         return false;
-    m_Width = width;
-    m_Height = height;
-    m_Depth = depth;
-    m_Format = format;
-    m_MipCount = mipCount;
-    if (m_Data != nullptr)
-        FreeWithLabel(m_Data, kMemTexture);
-    DeleteGpuTexture();
-    m_Data = data;
-    m_DataSize = size;
-    m_TexelSize = Vector2f(1.0f / float(width), 1.0f / float(height));
+    AdoptData(width, height, depth, format, mipCount, data, size);
     return true;
 }
 
@@ -171,16 +101,7 @@ void Texture3D::UploadTexture()
         return;
     GetGfxDevice().UploadTexture3D(m_TexID, m_Data, int(m_DataSize), m_Width, m_Height, m_Depth, m_Format, m_MipCount,
                                    0);
-    TextureIdMap::UpdateTexture(m_TexID, this);
-    ApplySettings();
-    GetGfxDevice().SetTextureName(m_TexID, GetName());
-    m_Uploaded = true;
-    if (!m_IsReadable)
-    {
-        FreeWithLabel(m_Data, kMemTexture);
-        m_Data = nullptr;
-        m_DataSize = 0;
-    }
+    FinishUpload();
 }
 
 void Texture3D::RebuildMipMaps()
@@ -193,13 +114,6 @@ void Texture3D::RebuildMipMaps()
         return;
     }
     GenerateMipChain(m_Data, m_Width, m_Height, m_Depth, m_Format);
-}
-
-void Texture3D::Apply(bool updateMipmaps)
-{
-    if (updateMipmaps)
-        RebuildMipMaps();
-    UploadTexture();
 }
 
 bool Texture3D::LevelImage(int mip, UInt8*& start, int& width, int& height, int& depth) const
@@ -236,15 +150,7 @@ bool Texture3D::SetPixels32(int count, const ColorRGBA32* colors, int mip)
     int w, h, d;
     if (count == 0 || colors == nullptr || !LevelImage(mip, start, w, h, d))
         return false;
-    if (SInt64(count) != SInt64(w) * h * d)
-    {
-        ErrorString("SetPixels32 called with invalid number of pixels in the array", GetInstanceID());
-        return false;
-    }
-    ImageReference source(4, w, h * d, w * 4, reinterpret_cast<UInt8*>(const_cast<ColorRGBA32*>(colors)));
-    ImageReference target(m_Format, w, h * d, w * GetBytesPerPixel(m_Format), start);
-    ImageBlit::Blit(source, target, ImageBlit::kBlitCopy);
-    return true;
+    return BlitPixels32(count, colors, start, w, h * d, w * GetBytesPerPixel(m_Format));
 }
 
 bool Texture3D::GetPixels(ColorRGBA* colors, int mip) const
@@ -306,29 +212,15 @@ template <class TransferFunction> void Texture3D::Transfer(TransferFunction& tra
                              !IsCompressedTextureFormat(format);
             if (!consistent)
             {
-                ErrorString(FormatString("Texture3D '%s' is corrupted: %d bytes of image data for %dx%dx%d, format "
-                                         "%d, %d mip(s), stored size %u; the texture is left empty",
-                                         GetName(), byteCount, width, height, depth, format, mipCount, dataSize)
-                                .c_str(),
-                            GetInstanceID());
+                ReportCorruptedData(kTypeName, byteCount, width, height, depth, format, mipCount, dataSize);
                 width = height = depth = 0;
                 mipCount = 1;
                 dataSize = 0;
             }
-            if (m_Data != nullptr)
-                FreeWithLabel(m_Data, kMemTexture);
-            m_Data = nullptr;
-            DeleteGpuTexture();
-            m_Width = width;
-            m_Height = height;
-            m_Depth = depth;
-            m_Format = format;
-            m_MipCount = mipCount;
-            m_DataSize = dataSize;
+            AdoptData(width, height, depth, format, mipCount, nullptr, dataSize);
             const bool allocate = consistent && (dataSize != 0 || m_IsReadable || (transfer.GetFlags() & 1) != 0);
             if (allocate && dataSize != 0)
                 m_Data = AllocateTexture3DData(dataSize, format, false);
-            m_TexelSize = Vector2f(1.0f / float(width), 1.0f / float(height));
             transfer.TransferTypelessData(UInt32(byteCount), m_Data);
         }
         else
