@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "bench/jsbinding/ScriptLoopBench.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsBinding/JsbValueTable.h"
 
@@ -61,18 +62,7 @@ void StartEngine()
 void RunLoop(benchmark::State& state, const char* function)
 {
     StartEngine();
-    JSContext* cx = jsb::Context();
-    JS::RootedObject global(cx, jsb::GlobalObject());
-    JS::RootedValueArray<1> args(cx);
-    args[0].setInt32(kCallsPerLoop);
-    JS::RootedValue result(cx);
-    for (auto _ : state)
-    {
-        if (!JS_CallFunctionName(cx, global, function, args, &result))
-            state.SkipWithError("script loop failed");
-        benchmark::DoNotOptimize(result.get());
-    }
-    state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
+    script_loop_bench::RunScriptLoop(state, function, kCallsPerLoop);
 }
 
 void CsCallIntoCallback(benchmark::State& state)

@@ -19,6 +19,7 @@
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "bench/jsbinding/ScriptLoopBench.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsBinding/JsbValueTable.h"
 #include "game/JsNativeApi/JsNativeApi.h"
@@ -86,18 +87,7 @@ void StartRuntime()
 void RunLoop(benchmark::State& state, const char* function)
 {
     StartRuntime();
-    JSContext* cx = jsb::Context();
-    JS::RootedObject global(cx, jsb::GlobalObject());
-    JS::RootedValueArray<1> args(cx);
-    args[0].setInt32(kCallsPerLoop);
-    JS::RootedValue result(cx);
-    for (auto _ : state)
-    {
-        if (!JS_CallFunctionName(cx, global, function, args, &result))
-            state.SkipWithError("script loop failed");
-        benchmark::DoNotOptimize(result.get());
-    }
-    state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
+    script_loop_bench::RunScriptLoop(state, function, kCallsPerLoop);
 }
 
 void CsCallBoundStaticMethod(benchmark::State& state)

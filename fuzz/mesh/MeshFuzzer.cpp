@@ -14,6 +14,7 @@
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "fuzz/FuzzConsole.h"
+#include "fuzz/FuzzSerializedFile.h"
 #include "fuzz/mesh/FuzzMeshSetup.h"
 
 namespace
@@ -44,18 +45,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!WriteFileBytes(data, size, ScratchPath().c_str()))
-        return 0;
-    SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
-    if (file->InitializeRead(ScratchPath().c_str(), SerializedFile::kCacheBlockSize, false, 0) == 0)
+    const auto readMeshes = [](SerializedFile& file)
     {
-        const SerializedObjectTable& objects = file->GetObjects();
+        const SerializedObjectTable& objects = file.GetObjects();
         for (size_t i = 0; i < objects.size() && i < 8; ++i)
         {
             Mesh mesh(kMemTempAlloc, kCreateObjectDefault);
             const TypeTree* used = nullptr;
             bool withTree = false;
-            file->ReadObject(objects[i].pathID, 1, false, &used, &withTree, mesh);
+            file.ReadObject(objects[i].pathID, 1, false, &used, &withTree, mesh);
             dynamic_array<UInt32> triangles(kMemTempAlloc);
             mesh.GetTriangles(triangles);
             mesh.RecalculateBounds();
@@ -64,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             WriteMesh(mesh);
             mesh.CleanupBeforeDestroy();
         }
-    }
-    file->Release();
-    unlink(ScratchPath().c_str());
+    };
+    fuzz_serialized_file::OpenAndUse(data, size, ScratchPath(), readMeshes);
     return 0;
 }

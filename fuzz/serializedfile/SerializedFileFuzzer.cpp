@@ -13,6 +13,7 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "fuzz/FuzzConsole.h"
+#include "fuzz/FuzzSerializedFile.h"
 #include "fuzz/serializedfile/FuzzSerializedFileClasses.h"
 
 IMPLEMENT_OBJECT_SERIALIZE(FuzzFileAsset)
@@ -35,23 +36,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!WriteFileBytes(data, size, ScratchPath().c_str()))
-        return 0;
-    SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
-    if (file->InitializeRead(ScratchPath().c_str(), SerializedFile::kCacheBlockSize, false, 0) == 0)
+    const auto readObjects = [](SerializedFile& file)
     {
-        const SerializedObjectTable& objects = file->GetObjects();
+        const SerializedObjectTable& objects = file.GetObjects();
         for (size_t i = 0; i < objects.size() && i < 64; ++i)
         {
             FuzzFileAsset asset(kMemTempAlloc, kCreateObjectDefault);
             const TypeTree* used = nullptr;
             bool withTree = false;
-            file->ReadObject(objects[i].pathID, 1, false, &used, &withTree, asset);
+            file.ReadObject(objects[i].pathID, 1, false, &used, &withTree, asset);
         }
         dynamic_array<SInt64> producible(kMemTempAlloc);
-        file->CollectProducibleObjects(producible);
-    }
-    file->Release();
-    unlink(ScratchPath().c_str());
+        file.CollectProducibleObjects(producible);
+    };
+    fuzz_serialized_file::OpenAndUse(data, size, ScratchPath(), readObjects);
     return 0;
 }

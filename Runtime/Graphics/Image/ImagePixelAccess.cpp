@@ -56,6 +56,26 @@ float Float(const UInt8* p, int index)
     return f;
 }
 
+// Channels of the half and float formats: R, RG, RGB (float only) or RGBA.
+int HalfChannelCount(TextureFormat format)
+{
+    return format == 15 ? 1 : format == 16 ? 2 : 4;
+}
+
+int FloatChannelCount(TextureFormat format)
+{
+    return format == 18 ? 1 : format == 19 ? 2 : format == 23 ? 3 : 4;
+}
+
+// The first n channels read from p; the channels the format lacks are 1.
+template <float (*Read)(const UInt8*, int)> ColorRGBA Channels(const UInt8* p, int n)
+{
+    ColorRGBA c(1, 1, 1, 1);
+    for (int i = 0; i < n; ++i)
+        c[i] = Read(p, i);
+    return c;
+}
+
 UInt32 Word(const UInt8* p)
 {
     return UInt32(p[0]) | (UInt32(p[1]) << 8);
@@ -107,22 +127,15 @@ bool Decode(const UInt8* p, TextureFormat format, ColorRGBA& c)
         c = ColorRGBA(p[2] * k, p[1] * k, p[0] * k, p[3] * k);
         return true;
     case 15:
-        c = ColorRGBA(Half(p, 0), 1, 1, 1);
-        return true;
     case 16:
-        c = ColorRGBA(Half(p, 0), Half(p, 1), 1, 1);
-        return true;
     case 17:
-        c = ColorRGBA(Half(p, 0), Half(p, 1), Half(p, 2), Half(p, 3));
+        c = Channels<Half>(p, HalfChannelCount(format));
         return true;
     case 18:
-        c = ColorRGBA(Float(p, 0), 1, 1, 1);
-        return true;
     case 19:
-        c = ColorRGBA(Float(p, 0), Float(p, 1), 1, 1);
-        return true;
     case 20:
-        c = ColorRGBA(Float(p, 0), Float(p, 1), Float(p, 2), Float(p, 3));
+    case 23:
+        c = Channels<Float>(p, FloatChannelCount(format));
         return true;
     case 22:
     {
@@ -132,9 +145,6 @@ bool Decode(const UInt8* p, TextureFormat format, ColorRGBA& c)
         c.a = 1;
         return true;
     }
-    case 23:
-        c = ColorRGBA(Float(p, 0), Float(p, 1), Float(p, 2), 1);
-        return true;
     default:
         return false;
     }
@@ -266,7 +276,7 @@ bool Encode(UInt8* p, TextureFormat format, const ColorRGBA& c)
     case 16:
     case 17:
     {
-        const int n = format == 15 ? 1 : format == 16 ? 2 : 4;
+        const int n = HalfChannelCount(format);
         for (int i = 0; i < n; ++i)
             PutHalf(p, i, c[i]);
         return true;
@@ -276,8 +286,7 @@ bool Encode(UInt8* p, TextureFormat format, const ColorRGBA& c)
     case 20:
     case 23:
     {
-        const int n = format == 18 ? 1 : format == 19 ? 2 : format == 23 ? 3 : 4;
-        std::memcpy(p, &c.r, size_t(n) * 4);
+        std::memcpy(p, &c.r, size_t(FloatChannelCount(format)) * 4);
         return true;
     }
     case 22:

@@ -45,6 +45,27 @@ UInt32 BufferFlags(UInt8 flags)
 {
     return (flags & Mesh::kSecondUsage) != 0 ? Mesh::kSecondUsage : 0;
 }
+// Bounds of the positions a sub-mesh's indices reach; indices past the vertex
+// count are skipped, and nothing reached leaves the bounds empty.
+AABB SubMeshBounds(const UInt16* indices, UInt32 indexCount, const StrideIterator& positions, UInt32 vertexCount)
+{
+    AABB bounds;
+    if (indices == nullptr || indexCount == 0 || positions.pointer == nullptr)
+        return bounds;
+    Vector3f min(INFINITY, INFINITY, INFINITY), max(-INFINITY, -INFINITY, -INFINITY);
+    for (UInt32 k = 0; k < indexCount; ++k)
+    {
+        if (indices[k] >= vertexCount)
+            continue;
+        Vector3f p;
+        std::memcpy(&p, positions.pointer + UInt64(indices[k]) * positions.stride, sizeof(p));
+        min = Min(min, p);
+        max = Max(max, p);
+    }
+    if (min.x <= max.x)
+        bounds.FromMinMax(min, max);
+    return bounds;
+}
 } // namespace mesh_object
 
 Mesh::Mesh(MemoryLabel label, ObjectCreationMode mode)
@@ -519,22 +540,7 @@ void Mesh::RecalculateBounds()
     {
         SubMesh& subMesh = m_SharedData->m_SubMeshes[i];
         // Sub-mesh bounds without their own notification: one follows.
-        subMesh.localAABB = AABB();
-        const UInt16* indices = GetSubMeshIndices(i);
-        if (indices == nullptr || subMesh.indexCount == 0 || positions.pointer == nullptr)
-            continue;
-        Vector3f min(INFINITY, INFINITY, INFINITY), max(-INFINITY, -INFINITY, -INFINITY);
-        for (UInt32 k = 0; k < subMesh.indexCount; ++k)
-        {
-            if (indices[k] >= count)
-                continue;
-            Vector3f p;
-            std::memcpy(&p, positions.pointer + UInt64(indices[k]) * positions.stride, sizeof(p));
-            min = Min(min, p);
-            max = Max(max, p);
-        }
-        if (min.x <= max.x)
-            subMesh.localAABB.FromMinMax(min, max);
+        subMesh.localAABB = mesh_object::SubMeshBounds(GetSubMeshIndices(i), subMesh.indexCount, positions, count);
     }
     NotifyBoundsChanged();
 }
@@ -545,25 +551,10 @@ void Mesh::RecalculateSubMeshBounds(UInt32 index)
         return;
     MakeSharedDataUnique();
     SubMesh& subMesh = m_SharedData->m_SubMeshes[index];
-    subMesh.localAABB = AABB();
     const VertexData& vertexData = m_SharedData->m_VertexData;
-    StrideIterator positions = vertexData.GetChannelPointer(kShaderChannelVertex);
-    const UInt16* indices = GetSubMeshIndices(index);
-    if (indices != nullptr && subMesh.indexCount != 0 && positions.pointer != nullptr)
-    {
-        Vector3f min(INFINITY, INFINITY, INFINITY), max(-INFINITY, -INFINITY, -INFINITY);
-        for (UInt32 k = 0; k < subMesh.indexCount; ++k)
-        {
-            if (indices[k] >= vertexData.GetVertexCount())
-                continue;
-            Vector3f p;
-            std::memcpy(&p, positions.pointer + UInt64(indices[k]) * positions.stride, sizeof(p));
-            min = Min(min, p);
-            max = Max(max, p);
-        }
-        if (min.x <= max.x)
-            subMesh.localAABB.FromMinMax(min, max);
-    }
+    subMesh.localAABB =
+        mesh_object::SubMeshBounds(GetSubMeshIndices(index), subMesh.indexCount,
+                                   vertexData.GetChannelPointer(kShaderChannelVertex), vertexData.GetVertexCount());
     NotifyBoundsChanged();
 }
 

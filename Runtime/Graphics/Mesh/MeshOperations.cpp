@@ -122,44 +122,43 @@ SetterResult CheckSetter(const void* values, UInt32 count, UInt32 vertexCount, c
     }
     return kSetterWrite;
 }
+
+// The shared body of the float channels that keep their place in the layout
+// (normals, tangents): false when the call was refused.
+bool SetFloatChannel(Mesh& mesh, int channel, const void* values, UInt32 count, UInt8 dimension, const char* name)
+{
+    mesh.MakeSharedDataUnique();
+    const SetterResult result = CheckSetter(values, count, mesh.GetVertexCount(), name);
+    if (result == kSetterRefuse)
+        return false;
+    if (result == kSetterWrite)
+    {
+        mesh.AddChannel(channel);
+        WriteChannel(mesh.GetSharedData().m_VertexData, channel, values,
+                     VertexChannelFormat{kVertexFormatFloat, dimension});
+    }
+    else
+        mesh.RemoveChannel(channel);
+    return true;
+}
 } // namespace mesh_operations
 
 void Mesh::SetNormals(const Vector3f* normals, UInt32 count)
 {
-    using namespace mesh_operations;
-    MakeSharedDataUnique();
-    const SetterResult result = CheckSetter(normals, count, GetVertexCount(), "normals");
-    if (result == kSetterRefuse)
-        return;
-    if (result == kSetterWrite)
+    if (mesh_operations::SetFloatChannel(*this, kShaderChannelNormal, normals, count, 3, "normals"))
     {
-        AddChannel(kShaderChannelNormal);
-        WriteChannel(m_SharedData->m_VertexData, kShaderChannelNormal, normals,
-                     VertexChannelFormat{kVertexFormatFloat, 3});
+        m_Flags |= kVertexDataDirty;
+        SendMeshMessage(kDidModifyMesh);
     }
-    else
-        RemoveChannel(kShaderChannelNormal);
-    m_Flags |= kVertexDataDirty;
-    SendMeshMessage(kDidModifyMesh);
 }
 
 void Mesh::SetTangents(const Vector4f* tangents, UInt32 count)
 {
-    using namespace mesh_operations;
-    MakeSharedDataUnique();
-    const SetterResult result = CheckSetter(tangents, count, GetVertexCount(), "tangents");
-    if (result == kSetterRefuse)
-        return;
-    if (result == kSetterWrite)
+    if (mesh_operations::SetFloatChannel(*this, kShaderChannelTangent, tangents, count, 4, "tangents"))
     {
-        AddChannel(kShaderChannelTangent);
-        WriteChannel(m_SharedData->m_VertexData, kShaderChannelTangent, tangents,
-                     VertexChannelFormat{kVertexFormatFloat, 4});
+        m_Flags |= kVertexDataDirty;
+        SendMeshMessage(kDidModifyMesh);
     }
-    else
-        RemoveChannel(kShaderChannelTangent);
-    m_Flags |= kVertexDataDirty;
-    SendMeshMessage(kDidModifyMesh);
 }
 
 void Mesh::SetUv(int uvIndex, const float* values, int dimension, UInt32 count)
