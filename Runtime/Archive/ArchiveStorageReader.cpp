@@ -30,19 +30,22 @@ UInt64 MaxDecodedSize(int code, UInt64 stored)
     return stored * (code == kCompressionLzma ? kMaxLzmaRatio : kMaxLz4Ratio) + kRatioSlack;
 }
 // The decoder allocates the dictionary the property bytes name, up to 4 GiB.
-// It never needs more than the block can decode to, so the stored value is
-// lowered to that before the first bytes reach the decoder.
+// It never needs more than the block can decode to, and no encoder writes a
+// dictionary above 1.5 GiB, so the stored value is lowered to the smaller of
+// the two before the first bytes reach the decoder.
 void CapLzmaDictionary(dynamic_array<UInt8>& input, const ArchiveBlock& block)
 {
     constexpr size_t kPropertiesSize = 5;
     constexpr UInt64 kMinDictionary = 4096;
+    constexpr UInt64 kMaxEncoderDictionary = UInt64(1536) << 20;
     if (input.size() < kPropertiesSize)
         return;
     UInt8* size = input.data() + 1;
     const UInt64 stated = UInt64(size[0]) | (UInt64(size[1]) << 8) | (UInt64(size[2]) << 16) | (UInt64(size[3]) << 24);
-    const UInt64 needed =
-        std::max<UInt64>(kMinDictionary, std::min<UInt64>(block.uncompressedSize,
-                                                          MaxDecodedSize(kCompressionLzma, block.compressedSize)));
+    const UInt64 decodable = std::min<UInt64>(
+        kMaxEncoderDictionary,
+        std::min<UInt64>(block.uncompressedSize, MaxDecodedSize(kCompressionLzma, block.compressedSize)));
+    const UInt64 needed = std::max<UInt64>(kMinDictionary, decodable);
     if (stated <= needed)
         return;
     for (int i = 0; i < 4; ++i)
