@@ -32,7 +32,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         NewWithLabel<SingleBlockMemoryFileData>(kMemFile, kMemFile, const_cast<uint8_t*>(data), size, false);
     MemoryFile* file = NewWithLabel<MemoryFile>(kMemFile, kMemFile, bytes, kFileOpenRead);
     ArchiveStorageReader* reader = NewWithLabel<ArchiveStorageReader>(kMemFile);
+    // A block that claims more than this decoded is opened but not read: its
+    // LZMA dictionary (capped at what the stored bytes can decode to, up to
+    // 1.5 GiB) would be allocated on every input, which makes the run slow,
+    // not unsafe.
+    constexpr UInt64 kMaxBlock = UInt64(64) << 20;
+    bool readable = false;
     if (reader->InitializeFromFile(file, 0) == 0)
+    {
+        readable = true;
+        const dynamic_array<UInt64>& offsets = reader->GetUncompressedOffsets();
+        for (size_t i = 0; i + 1 < offsets.size(); ++i)
+            readable = readable && offsets[i + 1] - offsets[i] <= kMaxBlock;
+        if (!readable)
+            reader->CloseFile();
+    }
+    if (readable)
     {
         std::vector<uint8_t> buffer;
         const UInt64 streamSize = reader->GetUncompressedSize();

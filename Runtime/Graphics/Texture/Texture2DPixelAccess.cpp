@@ -31,6 +31,8 @@ const UInt8* Level(const SharedTextureData* data, int image, int mip, int& width
 {
     width = Side(data->GetWidth(), mip);
     height = Side(data->GetHeight(), mip);
+    if (data->GetData() == nullptr)
+        return nullptr;
     return data->GetData() + UInt64(image) * UInt64(data->GetImageSize()) +
            GetMipChainByteSize(data->GetWidth(), data->GetHeight(), data->GetFormat(), mip);
 }
@@ -38,9 +40,11 @@ const UInt8* Level(const SharedTextureData* data, int image, int mip, int& width
 
 bool Texture2D::CheckPixelAccess() const
 {
-    if (m_TexData != nullptr && m_TexData->GetWidth() != 0 && m_TexData->GetHeight() != 0)
+    // Streamed pixels (no CPU copy) read as "no data".
+    const bool hasData = m_TexData != nullptr && m_TexData->GetData() != nullptr;
+    if (hasData && m_TexData->GetWidth() != 0 && m_TexData->GetHeight() != 0)
         return true;
-    if (m_TexData != nullptr)
+    if (hasData)
         LogMessageOnce(FormatString("Texture '%s' is degenerate (dimensions %dx%d)", GetName(), m_TexData->GetWidth(),
                                     m_TexData->GetHeight())
                            .c_str(),
@@ -200,6 +204,8 @@ bool Texture2D::GetPixels32(int mip, ColorRGBA32* colors, int length) const
     }
     int lw, lh;
     const UInt8* source = texture2dpixelaccess::Level(m_TexData, 0, mip, lw, lh);
+    if (source == nullptr)
+        return false;
     bool decoded;
     if (w % m == 0 && h % m == 0)
         decoded = DecompressNativeTextureFormat(format, 4, w, h, source, w, h, reinterpret_cast<UInt8*>(colors));
