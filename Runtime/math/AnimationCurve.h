@@ -125,6 +125,8 @@ public:
     // Direct key access for editing code; call InvalidateCache after changes.
     Keyframe& GetKey(int index) { return m_Curve[index]; }
     const KeyframeContainer& GetKeys() const { return m_Curve; }
+    // All keys for a reader that replaces them; call InvalidateCache after.
+    KeyframeContainer& GetKeysForReading() { return m_Curve; }
 
     // At least one key, and finite first and last key times.
     bool IsValid() const;

@@ -2,6 +2,7 @@
 
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/InternalCalls.h"
 
 namespace DazazEngine
 {
@@ -12,6 +13,17 @@ void Keyframe::DefineClass(ro2ded::ClassBuilder<Keyframe>& c)
         .Field("m_Value", &Keyframe::m_Value, ro2ded::kFieldPrivate)
         .Field("m_InTangent", &Keyframe::m_InTangent, ro2ded::kFieldPrivate)
         .Field("m_OutTangent", &Keyframe::m_OutTangent, ro2ded::kFieldPrivate);
+}
+
+namespace AnimationCurveCalls
+{
+ro2ded::InternalCall<void(AnimationCurve*, System::Array*)>
+    init("DazazEngine.AnimationCurve::Init(DazazEngine.Keyframe[])");
+} // namespace AnimationCurveCalls
+
+AnimationCurve::AnimationCurve()
+{
+    AnimationCurveCalls::init(this, nullptr);
 }
 
 void AnimationCurve::DefineClass(ro2ded::ClassBuilder<AnimationCurve>& c)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
 
 namespace DazazEngine
@@ -12,10 +13,13 @@ struct Keyframe
     static void DefineClass(ro2ded::ClassBuilder<Keyframe>& c);
 };
 
-// A managed curve owns one native curve through its first field.
+// A managed curve owns one native curve through its first field; a new one
+// starts without keys.
 struct AnimationCurve : System::Object
 {
     System::IntPtr m_Ptr;
+
+    AnimationCurve();
     static void DefineClass(ro2ded::ClassBuilder<AnimationCurve>& c);
 };
 } // namespace DazazEngine

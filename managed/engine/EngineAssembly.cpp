@@ -10,9 +10,12 @@
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Events/GenericEvents.h"
+#include "managed/engine/Gradient.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Random.h"
+#include "managed/engine/RectOffset.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/ValueTypes.h"
@@ -38,6 +41,8 @@ void DefineEngineAssembly()
                           WebCamDevice>();
     ro2ded::DefineClasses<LogType, LogHandlerInterface, DebugLogHandler, EngineLogger, Debug, ApplicationLogCallback,
                           Application, Application::AdvertisingIdentifierCallback>();
+    ro2ded::DefineClasses<SerializeField, SerializePrivateVariables, ISerializationCallbackReceiver, GradientColorKey,
+                          GradientAlphaKey, Gradient, RectOffset>();
 }
 
 namespace EngineAssemblyDetail

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/core/object/Object.h"
@@ -21,6 +22,7 @@
 #include "Runtime/serialize/PPtrRemapTransfer.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
+#include "platform/ro2ded/Ro2DedObject.h"
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Array.h"
 
@@ -604,6 +606,142 @@ template <class Transfer> void StringArray(const SerializationCommandData& data,
     }
 }
 
+// ------------------------------------------------ rows backed by native values
+
+// A managed class whose object owns a native value through its first field
+// after the object header. Its fields move as the native value's serialized
+// form, through a temporary native value.
+template <class TNative, class TSerialized> struct NativeBackedRow
+{
+    typedef TNative Native;
+    // The serialized view: the native value with its Transfer function.
+    typedef TSerialized Value;
+};
+typedef NativeBackedRow<AnimationCurveTpl<float>, SerializedAnimationCurve> AnimationCurveRow;
+typedef NativeBackedRow<Gradient, SerializedGradient> GradientRow;
+typedef NativeBackedRow<RectOffset, RectOffset> RectOffsetRow;
+
+template <class Row> typename Row::Native* NativeBehind(ScriptingObjectPtr object)
+{
+    return *reinterpret_cast<typename Row::Native**>(static_cast<char*>(static_cast<void*>(object)) +
+                                                     ro2ded::kObjectHeaderSize);
+}
+
+// A null slot first gets a new object of the class, constructed (its
+// constructor makes the native value; an exception is logged).
+void EnsureManagedObject(ScriptingClassPtr klass, ScriptingObjectPtr& slot)
+{
+    if (slot == nullptr)
+        slot = NewScriptingObjectLogged(klass);
+}
+
+template <class Row> void ManagedToNative(ScriptingClassPtr klass, ScriptingObjectPtr& slot, typename Row::Value& out)
+{
+    EnsureManagedObject(klass, slot);
+    if (slot == nullptr)
+        return;
+    if (const typename Row::Native* native = NativeBehind<Row>(slot))
+        static_cast<typename Row::Native&>(out) = *native;
+}
+
+template <class Row>
+void NativeToManaged(ScriptingClassPtr klass, const typename Row::Value& value, ScriptingObjectPtr& slot)
+{
+    EnsureManagedObject(klass, slot);
+    if (slot == nullptr)
+        return;
+    if (typename Row::Native* native = NativeBehind<Row>(slot))
+        *native = value;
+}
+
+// Null elements write the default value and create nothing.
+template <class Row>
+void ManagedArrayToNative(std::vector<typename Row::Value>& values, const ManagedArraySlot& slot,
+                          ScriptingClassPtr elementClass)
+{
+    values.assign(static_cast<size_t>(slot.count > 0 ? slot.count : 0), typename Row::Value());
+    if (values.empty())
+        return;
+    ScriptingObjectPtr* elements = reinterpret_cast<ScriptingObjectPtr*>(ElementAddress(slot, elementClass, 0));
+    for (size_t i = 0; i < values.size(); ++i)
+        if (elements[i] != nullptr)
+            ManagedToNative<Row>(elementClass, elements[i], values[i]);
+}
+
+// An array of the stored length is kept and its objects overwritten in
+// place; null elements get new objects.
+template <class Row>
+void NativeToManagedArray(const std::vector<typename Row::Value>& values, ManagedArraySlot& slot,
+                          ScriptingClassPtr elementClass)
+{
+    ResizeSlot(slot, elementClass, static_cast<SInt32>(values.size()));
+    if (values.empty())
+        return;
+    ScriptingObjectPtr* elements = reinterpret_cast<ScriptingObjectPtr*>(ElementAddress(slot, elementClass, 0));
+    for (size_t i = 0; i < values.size(); ++i)
+        NativeToManaged<Row>(elementClass, values[i], elements[i]);
+}
+
+template <class Transfer, class Row>
+void NativeBackedSingle(const SerializationCommandData& data, CommandExecutionContext& context)
+{
+    // These values hold no object references: the remap pass never runs them.
+    if constexpr (!kIsRemap<Transfer>)
+    {
+        Transfer& transfer = context.GetTransfer<Transfer>();
+        ScriptingObjectPtr local = nullptr;
+        ScriptingObjectPtr* field =
+            context.target.data != nullptr
+                ? reinterpret_cast<ScriptingObjectPtr*>(context.target.FieldAddress(data.offset))
+                : &local;
+        typename Row::Value temporary;
+        if constexpr (kIsWrite<Transfer>)
+        {
+            // A null field is written as a new object's defaults and stays null.
+            local = *field;
+            ManagedToNative<Row>(data.elementClass, local, temporary);
+        }
+        transfer.Transfer(temporary, data.name, data.metaFlags);
+        if constexpr (kIsReading<Transfer>)
+        {
+            if constexpr (kIsTypeTreeRead<Transfer>)
+            {
+                if (!transfer.DidReadLastProperty())
+                    return;
+            }
+            ScriptingObjectPtr object = *field;
+            NativeToManaged<Row>(data.elementClass, temporary, object);
+            *field = object;
+        }
+    }
+}
+
+template <class Transfer, class Row>
+void NativeBackedArray(const SerializationCommandData& data, CommandExecutionContext& context)
+{
+    if constexpr (!kIsRemap<Transfer>)
+    {
+        Transfer& transfer = context.GetTransfer<Transfer>();
+        ManagedArraySlot& slot = *context.slot;
+        std::vector<typename Row::Value> values;
+        if constexpr (kIsWrite<Transfer>)
+            ManagedArrayToNative<Row>(values, slot, data.elementClass);
+        if constexpr (kIsBinaryRead<Transfer> || kIsWrite<Transfer>)
+            transfer.TransferSTLStyleArray(values);
+        else
+            transfer.Transfer(values, data.name, data.metaFlags);
+        if constexpr (kIsReading<Transfer>)
+        {
+            if constexpr (kIsTypeTreeRead<Transfer>)
+            {
+                if (!transfer.DidReadLastProperty())
+                    return;
+            }
+            NativeToManagedArray<Row>(values, slot, data.elementClass);
+        }
+    }
+}
+
 // ------------------------------------------------------- object references
 
 // The managed object of an instance id, or null when there is none or it is
@@ -621,7 +759,8 @@ ScriptingObjectPtr ResolveReference(InstanceID id, SInt32 flags, ScriptingClassP
         Object* native = FindObjectFromInstanceID(id, kFindObjectDontLoad);
         object = native != nullptr ? GetScriptingWrapper(native) : nullptr;
     }
-    if (object != nullptr && fieldClass != nullptr && !ro2ded::IsSubclassOf(GetScriptingObjectClass(object), fieldClass))
+    if (object != nullptr && fieldClass != nullptr &&
+        !ro2ded::IsSubclassOf(GetScriptingObjectClass(object), fieldClass))
         return nullptr;
     return object;
 }
@@ -791,6 +930,12 @@ template <class Transfer> struct HandlerRow
             0                                                                                                          \
     }
 
+#define NATIVE_BACKED_ROW(member, Row)                                                                                 \
+    {                                                                                                                  \
+        kEngineClass, nullptr, &CoreScriptingClasses::member, &NativeBackedSingle<Transfer, Row>,                      \
+            &NativeBackedArray<Transfer, Row>, 0                                                                       \
+    }
+
 // The rows every provider registers, in this order.
 template <class Transfer> void FillProvider(SerializationCommandProvider& provider)
 {
@@ -814,6 +959,9 @@ template <class Transfer> void FillProvider(SerializationCommandProvider& provid
         ENGINE_ROW(color32, Color32Row),
         ENGINE_ROW(layerMask, LayerMaskRow),
         ENGINE_ROW(propertyName, PropertyNameRow),
+        NATIVE_BACKED_ROW(animationCurve, AnimationCurveRow),
+        NATIVE_BACKED_ROW(gradient, GradientRow),
+        NATIVE_BACKED_ROW(rectOffset, RectOffsetRow),
         SYSTEM_ROW(sByte, SByteRow, 0),
         SYSTEM_ROW(uInt16, UInt16Row, 0),
         SYSTEM_ROW(uInt32, UInt32Row, 0),
@@ -842,6 +990,7 @@ template <class Transfer> void FillProvider(SerializationCommandProvider& provid
 }
 #undef SYSTEM_ROW
 #undef ENGINE_ROW
+#undef NATIVE_BACKED_ROW
 
 template <class Transfer> struct BackendKey;
 template <> struct BackendKey<BinaryReadTransfer>

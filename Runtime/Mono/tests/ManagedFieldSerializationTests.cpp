@@ -2,6 +2,7 @@
 #include <string>
 #include <thread>
 
+#include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
@@ -12,7 +13,12 @@
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/PPtrRemapTransfer.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/serialize/TypeTreeConverters.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
+#include "managed/engine/AnimationCurve.h"
+#include "managed/engine/Gradient.h"
+#include "managed/engine/RectOffset.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -20,36 +26,11 @@
 
 namespace ManagedFieldTests
 {
-constexpr const char* kEngine = "DazazEngine.dll";
 constexpr const char* kGame = "Assembly-CSharp.dll";
 
-// Engine-side declarations the classification looks up by name.
-struct SerializeField : System::Attribute
-{
-    static void DefineClass(ro2ded::ClassBuilder<SerializeField>& c)
-    {
-        c.Name(kEngine, "DazazEngine", "SerializeField").Parent<System::Attribute>();
-    }
-};
-struct SerializePrivateVariables : System::Attribute
-{
-    static void DefineClass(ro2ded::ClassBuilder<SerializePrivateVariables>& c)
-    {
-        c.Name(kEngine, "DazazEngine", "SerializePrivateVariables").Parent<System::Attribute>();
-    }
-};
-struct ISerializationCallbackReceiver : System::Object
-{
-    static inline ro2ded::VirtualSlot<void()> BeforeSlot;
-    static inline ro2ded::VirtualSlot<void()> AfterSlot;
-    static void DefineClass(ro2ded::ClassBuilder<ISerializationCallbackReceiver>& c)
-    {
-        c.Name(kEngine, "DazazEngine", "ISerializationCallbackReceiver")
-            .Interface()
-            .AbstractMethod("OnBeforeSerialize", BeforeSlot)
-            .AbstractMethod("OnAfterDeserialize", AfterSlot);
-    }
-};
+using DazazEngine::ISerializationCallbackReceiver;
+using DazazEngine::SerializeField;
+using DazazEngine::SerializePrivateVariables;
 
 enum class Mood : int16_t
 {
@@ -167,8 +148,8 @@ struct FieldScript : BaseScript
             .Field("letter", &FieldScript::letter)
             .Field("word", &FieldScript::word)
             .StaticField("s_Static", &FieldScript::s_Static)
-            .Override(ISerializationCallbackReceiver::BeforeSlot, &FieldScript::OnBeforeSerialize)
-            .Override(ISerializationCallbackReceiver::AfterSlot, &FieldScript::OnAfterDeserialize);
+            .Override(ISerializationCallbackReceiver::OnBeforeSerializeSlot, &FieldScript::OnBeforeSerialize)
+            .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &FieldScript::OnAfterDeserialize);
     }
 };
 
@@ -243,13 +224,6 @@ using namespace ManagedFieldTests;
 class ManagedFieldTest : public ScriptBehaviourTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ScriptBehaviourTest::SetUpTestSuite();
-        // Defined before the scripting manager wakes, so the engine table
-        // finds them by name.
-        ro2ded::DefineClasses<SerializeField, SerializePrivateVariables, ISerializationCallbackReceiver>();
-    }
     void SetUp() override
     {
         ScriptBehaviourTest::SetUp();
@@ -422,9 +396,11 @@ TEST_F(ManagedFieldTest, BinaryRoundTripCallsEachCallbackOnce)
     EXPECT_TRUE(copy->flag);
     EXPECT_EQ(0xBEEF, copy->word);
 
-    // Writing under the no-callback flag calls nothing.
+    // Writing and reading under the no-callback flag call nothing.
     Write(sourceRoot, kDontInvokeScriptCallbacks);
     EXPECT_EQ(1, FieldScript::s_Before);
+    EXPECT_TRUE(Read<BinaryReadTransfer>(ScriptRoot{copy, ScriptClass()}, bytes, kDontInvokeScriptCallbacks));
+    EXPECT_EQ(1, FieldScript::s_After);
 }
 
 TEST_F(ManagedFieldTest, Color32KeepsStreamOrderWhileIntegersSwap)
@@ -568,4 +544,257 @@ TEST_F(ManagedFieldTest, ReferencesResolveOnlyToTheFieldsClassAndRemapDropsDestr
     EXPECT_EQ(nullptr, copy->target);
     // A pass that only collects calls OnBeforeSerialize alone.
     EXPECT_EQ(3, FieldScript::s_After);
+}
+
+namespace ManagedFieldTests
+{
+// Fields whose managed classes own native values, and value rows checked
+// against an older stored layout.
+struct ClassRowScript : DazazEngine::MonoBehaviour
+{
+    DazazEngine::AnimationCurve* curve = nullptr;
+    DazazEngine::Gradient* gradient = nullptr;
+    DazazEngine::RectOffset* offset = nullptr;
+    System::ArrayOf<DazazEngine::RectOffset*>* offsets = nullptr;
+    DazazEngine::Vector3 position{};
+    System::ArrayOf<int32_t>* numbers = nullptr;
+    DazazEngine::Matrix4x4 matrix{};
+    static void DefineClass(ro2ded::ClassBuilder<ClassRowScript>& c)
+    {
+        c.Name(kGame, "", "ClassRowScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("curve", &ClassRowScript::curve)
+            .Field("gradient", &ClassRowScript::gradient)
+            .Field("offset", &ClassRowScript::offset)
+            .Field("offsets", &ClassRowScript::offsets)
+            .Field("position", &ClassRowScript::position)
+            .Field("numbers", &ClassRowScript::numbers)
+            .Field("matrix", &ClassRowScript::matrix);
+    }
+};
+
+// What an older version of ClassRowScript stored: an offset without "m_Top",
+// a position without "z", 64-bit numbers and no gradient.
+struct PartialOffset : System::Object
+{
+    int32_t m_Left = 0, m_Right = 0, m_Bottom = 0;
+    static void DefineClass(ro2ded::ClassBuilder<PartialOffset>& c)
+    {
+        c.Name(kGame, "", "PartialOffset")
+            .Serializable()
+            .Field("m_Left", &PartialOffset::m_Left)
+            .Field("m_Right", &PartialOffset::m_Right)
+            .Field("m_Bottom", &PartialOffset::m_Bottom)
+            .Constructor<>();
+    }
+};
+struct PartialVector : System::Object
+{
+    float x = 0, y = 0;
+    static void DefineClass(ro2ded::ClassBuilder<PartialVector>& c)
+    {
+        c.Name(kGame, "", "PartialVector")
+            .Serializable()
+            .Field("x", &PartialVector::x)
+            .Field("y", &PartialVector::y)
+            .Constructor<>();
+    }
+};
+struct FormerClassRowScript : DazazEngine::MonoBehaviour
+{
+    PartialOffset* offset = nullptr;
+    PartialVector* position = nullptr;
+    System::ArrayOf<int64_t>* numbers = nullptr;
+    static void DefineClass(ro2ded::ClassBuilder<FormerClassRowScript>& c)
+    {
+        c.Name(kGame, "", "FormerClassRowScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("offset", &FormerClassRowScript::offset)
+            .Field("position", &FormerClassRowScript::position)
+            .Field("numbers", &FormerClassRowScript::numbers);
+    }
+};
+
+template <class Native, class Managed> Native& NativeOf(Managed* managed)
+{
+    return **reinterpret_cast<Native**>(&managed->m_Ptr.m_value);
+}
+::RectOffset& OffsetOf(DazazEngine::RectOffset* offset)
+{
+    return NativeOf<::RectOffset>(offset);
+}
+DazazEngine::RectOffset* MakeOffset(SInt32 left, SInt32 right, SInt32 top, SInt32 bottom)
+{
+    DazazEngine::RectOffset* offset = ro2ded::New<DazazEngine::RectOffset>();
+    OffsetOf(offset) = ::RectOffset{left, right, top, bottom};
+    return offset;
+}
+} // namespace ManagedFieldTests
+
+class NativeBackedFieldTest : public ManagedFieldTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagedFieldTest::SetUp();
+        ro2ded::DefineClasses<ClassRowScript, PartialOffset, PartialVector, FormerClassRowScript>();
+    }
+    static ScriptRoot Root(ClassRowScript* script) { return ScriptRoot{script, ro2ded::ClassOf<ClassRowScript>()}; }
+};
+
+TEST_F(NativeBackedFieldTest, CurveGradientAndOffsetRoundTripKeepingExistingObjects)
+{
+    ClassRowScript* source = ro2ded::New<ClassRowScript>();
+    source->curve = ro2ded::New<DazazEngine::AnimationCurve>();
+    NativeOf<AnimationCurveTpl<float>>(source->curve).AddKey(AnimationCurveTpl<float>::Keyframe(0.0f, 1.0f));
+    NativeOf<AnimationCurveTpl<float>>(source->curve).AddKey(AnimationCurveTpl<float>::Keyframe(2.0f, 3.0f));
+    source->gradient = ro2ded::New<DazazEngine::Gradient>();
+    // One colour key becomes two, at both ends, through the managed setter.
+    auto* colorKeys = System::ArrayOf<DazazEngine::GradientColorKey>::New(1);
+    colorKeys->At(0) = DazazEngine::GradientColorKey{DazazEngine::Color{1, 0, 0, 1}, 0.3f};
+    auto* alphaKeys = System::ArrayOf<DazazEngine::GradientAlphaKey>::New(2);
+    alphaKeys->At(0) = DazazEngine::GradientAlphaKey{0.25f, 1.5f};
+    alphaKeys->At(1) = DazazEngine::GradientAlphaKey{0.75f, -0.5f};
+    source->gradient->SetKeys(colorKeys, alphaKeys);
+    source->offset = MakeOffset(1, 2, 3, 4);
+    source->offsets = System::ArrayOf<DazazEngine::RectOffset*>::New(3);
+    source->offsets->At(0) = MakeOffset(5, 6, 7, 8);
+    source->offsets->At(2) = MakeOffset(9, 10, 11, 12);
+    const dynamic_array<UInt8> bytes = Write(Root(source));
+    // Writing creates nothing in the object.
+    EXPECT_EQ(nullptr, source->offsets->At(1));
+
+    ClassRowScript* copy = ro2ded::New<ClassRowScript>();
+    DazazEngine::Gradient* keptGradient = ro2ded::New<DazazEngine::Gradient>();
+    DazazEngine::RectOffset* keptElement = MakeOffset(-1, -1, -1, -1);
+    copy->gradient = keptGradient;
+    copy->offsets = System::ArrayOf<DazazEngine::RectOffset*>::New(3);
+    copy->offsets->At(0) = keptElement;
+    auto* keptArray = copy->offsets;
+    ASSERT_TRUE(Read<BinaryReadTransfer>(Root(copy), bytes));
+
+    ASSERT_NE(nullptr, copy->curve);
+    const AnimationCurveTpl<float>& curve = NativeOf<AnimationCurveTpl<float>>(copy->curve);
+    ASSERT_EQ(2, curve.GetKeyCount());
+    EXPECT_EQ(3.0f, curve.Evaluate(2.0f));
+    EXPECT_EQ(keptGradient, copy->gradient);
+    const ::Gradient& gradient = NativeOf<::Gradient>(copy->gradient);
+    EXPECT_EQ(2, gradient.numColorKeys);
+    EXPECT_EQ(0, gradient.colorTimes[0]);
+    EXPECT_EQ(65535, gradient.colorTimes[1]);
+    EXPECT_EQ(1.0f, gradient.keys[1].r);
+    EXPECT_EQ(0.0f, gradient.keys[1].g);
+    // Alpha times clamp to [0, 1] and sort: -0.5 first at 0, 1.5 at 65535.
+    EXPECT_EQ(0, gradient.alphaTimes[0]);
+    EXPECT_EQ(0.75f, gradient.keys[0].a);
+    EXPECT_EQ(65535, gradient.alphaTimes[1]);
+    ASSERT_NE(nullptr, copy->offset);
+    EXPECT_EQ(3, OffsetOf(copy->offset).top);
+    EXPECT_EQ(4, OffsetOf(copy->offset).bottom);
+    // Same length: the array and its objects are kept; the null element was
+    // written as defaults and is read into a new object.
+    EXPECT_EQ(keptArray, copy->offsets);
+    EXPECT_EQ(keptElement, copy->offsets->At(0));
+    EXPECT_EQ(7, OffsetOf(keptElement).top);
+    ASSERT_NE(nullptr, copy->offsets->At(1));
+    EXPECT_EQ(0, OffsetOf(copy->offsets->At(1)).left);
+    EXPECT_EQ(12, OffsetOf(copy->offsets->At(2)).bottom);
+
+    // A null curve is written as a new curve's defaults and stays null; read
+    // into a curve with keys, it empties it.
+    source->curve = nullptr;
+    const dynamic_array<UInt8> empty = Write(Root(source));
+    EXPECT_EQ(nullptr, source->curve);
+    DazazEngine::AnimationCurve* keptCurve = copy->curve;
+    ASSERT_TRUE(Read<BinaryReadTransfer>(Root(copy), empty));
+    EXPECT_EQ(keptCurve, copy->curve);
+    EXPECT_EQ(0, NativeOf<AnimationCurveTpl<float>>(copy->curve).GetKeyCount());
+}
+
+TEST_F(NativeBackedFieldTest, TypeTreesDeclareTheNativeForms)
+{
+    ClassRowScript* script = ro2ded::New<ClassRowScript>();
+    ScriptRoot root = Root(script);
+    TypeTree tree;
+    GenerateTypeTree(root, tree, 0);
+    const std::string dump = Dump(tree);
+    EXPECT_NE(std::string::npos, dump.find("1 AnimationCurve curve\n2 vector m_Curve\n3 Array Array\n4 int size\n"
+                                           "4 Keyframe data\n5 float time\n5 float value\n5 float inSlope\n"
+                                           "5 float outSlope\n2 int m_PreInfinity\n2 int m_PostInfinity\n"
+                                           "2 int m_RotationOrder\n1 Gradient gradient\n2 ColorRGBA key0\n3 float r"))
+        << dump;
+    EXPECT_NE(std::string::npos, dump.find("2 UInt16 ctime0\n")) << dump;
+    EXPECT_NE(std::string::npos,
+              dump.find("2 UInt16 atime7\n2 int m_Mode\n2 UInt8 m_NumColorKeys\n2 UInt8 m_NumAlphaKeys\n"
+                        "1 RectOffset offset\n"))
+        << dump;
+    EXPECT_NE(std::string::npos,
+              dump.find("1 RectOffset offset\n2 int m_Left\n2 int m_Right\n2 int m_Top\n2 int m_Bottom\n"
+                        "1 vector offsets\n2 Array Array\n3 int size\n3 RectOffset data\n4 int m_Left\n"))
+        << dump;
+    // A type tree creates nothing in the object.
+    EXPECT_EQ(nullptr, script->curve);
+    EXPECT_EQ(nullptr, script->offset);
+}
+
+TEST_F(NativeBackedFieldTest, OlderLayoutReadsWhatItHasAndKeepsOrDefaultsTheRest)
+{
+    FormerClassRowScript* former = ro2ded::New<FormerClassRowScript>();
+    former->offset = ro2ded::New<PartialOffset>();
+    former->offset->m_Left = 1;
+    former->offset->m_Bottom = 4;
+    former->position = ro2ded::New<PartialVector>();
+    former->position->x = 1;
+    former->position->y = 2;
+    former->numbers = System::ArrayOf<int64_t>::New(2);
+    former->numbers->At(0) = 5;
+    former->numbers->At(1) = -7;
+    ScriptRoot formerRoot{former, ro2ded::ClassOf<FormerClassRowScript>()};
+    TypeTree tree;
+    GenerateTypeTree(formerRoot, tree, 0);
+    const dynamic_array<UInt8> bytes = Write(formerRoot);
+
+    ClassRowScript* copy = ro2ded::New<ClassRowScript>();
+    DazazEngine::RectOffset* keptOffset = MakeOffset(9, 9, 5, 9);
+    copy->offset = keptOffset;
+    copy->position = DazazEngine::Vector3{0, 0, 9};
+    // As the persistent manager does when it starts.
+    RegisterDefaultConverters();
+    ReadWithTree(Root(copy), tree, bytes);
+    // The stored offset replaces the whole value: "m_Top" takes the default
+    // of a fresh offset, not the 5 it had.
+    EXPECT_EQ(keptOffset, copy->offset);
+    EXPECT_EQ(1, OffsetOf(keptOffset).left);
+    EXPECT_EQ(0, OffsetOf(keptOffset).right);
+    EXPECT_EQ(0, OffsetOf(keptOffset).top);
+    EXPECT_EQ(4, OffsetOf(keptOffset).bottom);
+    // A vector without "z" keeps its z.
+    EXPECT_EQ(1.0f, copy->position.x);
+    EXPECT_EQ(2.0f, copy->position.y);
+    EXPECT_EQ(9.0f, copy->position.z);
+    // 64-bit stored numbers ask the converter registry, which has no
+    // SInt64 row: the stored length with zeros.
+    ASSERT_NE(nullptr, copy->numbers);
+    ASSERT_EQ(2, copy->numbers->get_Length());
+    EXPECT_EQ(0, copy->numbers->At(0));
+    EXPECT_EQ(0, copy->numbers->At(1));
+    // Absent from the data: left as they were, nothing created.
+    EXPECT_EQ(nullptr, copy->gradient);
+    EXPECT_EQ(nullptr, copy->curve);
+    EXPECT_EQ(nullptr, copy->offsets);
+}
+
+TEST_F(NativeBackedFieldTest, MatrixIsWrittenRowByRow)
+{
+    ClassRowScript* script = ro2ded::New<ClassRowScript>();
+    for (int i = 0; i < 16; ++i)
+        script->matrix.m[i] = float(i);
+    const dynamic_array<UInt8> bytes = Write(Root(script));
+    // The matrix is the last field.
+    ASSERT_GE(bytes.size(), 64u);
+    float written[16];
+    std::memcpy(written, bytes.data() + bytes.size() - 64, 64);
+    const float expected[16] = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(expected[i], written[i]) << i;
 }

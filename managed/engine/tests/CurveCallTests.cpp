@@ -26,8 +26,8 @@ protected:
     void SetUp() override
     {
         EngineWorldTest::SetUp();
+        // The constructor makes the native curve.
         curve = ro2ded::New<AnimationCurve>();
-        Native<void(AnimationCurve*, System::Array*)>("DazazEngine.AnimationCurve::Init")(curve, nullptr);
     }
     void TearDown() override
     {
@@ -96,6 +96,7 @@ TEST_F(CurveCallTest, IndexAndNullChecks)
     EXPECT_EQ(0, GetScriptingArrayLength(getKeys(curve)));
     ExpectRaises(ro2ded::ClassOf<System::IndexOutOfRangeException>(), "GetKey", [&] { getKey(curve, 0, &key); });
     AnimationCurve* bare = ro2ded::New<AnimationCurve>();
+    Native<void(AnimationCurve*)>("DazazEngine.AnimationCurve::Cleanup")(bare);
     // A negative index is reported before the missing native curve.
     ExpectRaises(ro2ded::ClassOf<System::IndexOutOfRangeException>(), "GetKey", [&] { getKey(bare, -1, &key); });
     ExpectRaises(ro2ded::ClassOf<System::NullReferenceException>(), "GetRef", [&] { getKey(bare, 0, &key); });

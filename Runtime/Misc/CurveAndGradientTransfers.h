@@ -1,0 +1,140 @@
+#pragma once
+
+#include "Runtime/Misc/SettingsValueTransfers.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/math/AnimationCurve.h"
+#include "Runtime/math/Gradient.h"
+
+// Serialized forms of the float curve, the colour gradient and the rectangle
+// offset. The native types stay plain; they move through these views, e.g.
+//     transfer.Transfer(AsSerialized(m_Gradient), "m_Gradient");
+
+// Four int32 margins, in this order.
+struct RectOffset
+{
+    SInt32 left = 0;
+    SInt32 right = 0;
+    SInt32 top = 0;
+    SInt32 bottom = 0;
+
+    static const char* GetTypeString()
+    {
+        static const char* const name = SettingsTransferDetail::CommonOr("RectOffset");
+        return name;
+    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(left, "m_Left");
+        transfer.Transfer(right, "m_Right");
+        transfer.Transfer(top, "m_Top");
+        transfer.Transfer(bottom, "m_Bottom");
+    }
+};
+
+// "Keyframe": "time", "value", "inSlope", "outSlope".
+struct SerializedKeyframe : AnimationCurveTpl<float>::Keyframe
+{
+    static const char* GetTypeString()
+    {
+        static const char* const name = SettingsTransferDetail::CommonOr("Keyframe");
+        return name;
+    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(value, "value");
+        transfer.Transfer(inSlope, "inSlope");
+        transfer.Transfer(outSlope, "outSlope");
+    }
+};
+static_assert(sizeof(SerializedKeyframe) == sizeof(AnimationCurveTpl<float>::Keyframe), "view of the same bytes");
+
+// "AnimationCurve", version 2: "m_Curve" (the keys), "m_PreInfinity",
+// "m_PostInfinity", "m_RotationOrder".
+struct SerializedAnimationCurve : AnimationCurveTpl<float>
+{
+    static const char* GetTypeString()
+    {
+        static const char* const name = SettingsTransferDetail::CommonOr("AnimationCurve");
+        return name;
+    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        KeyframeContainer& keys = GetKeysForReading();
+        // The keys move through a copy of their serialized view; a reader
+        // that does not find them leaves the copy, and so the curve, as it was.
+        dynamic_array<SerializedKeyframe> stored(kMemTempAlloc);
+        stored.resize_uninitialized(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            static_cast<Keyframe&>(stored[i]) = keys[i];
+        transfer.Transfer(stored, "m_Curve", kHideInEditorMask);
+        SInt32 preInfinity = GetPreInfinityInternal();
+        SInt32 postInfinity = GetPostInfinityInternal();
+        SInt32 rotationOrder = GetRotationOrder();
+        transfer.Transfer(preInfinity, "m_PreInfinity", kHideInEditorMask);
+        transfer.Transfer(postInfinity, "m_PostInfinity", kHideInEditorMask);
+        transfer.Transfer(rotationOrder, "m_RotationOrder", kHideInEditorMask);
+        if constexpr (TransferFunction::kIsReading)
+        {
+            keys.resize_uninitialized(stored.size());
+            for (size_t i = 0; i < stored.size(); ++i)
+                keys[i] = stored[i];
+            SetPreInfinityInternal(preInfinity);
+            SetPostInfinityInternal(postInfinity);
+            SetRotationOrder(rotationOrder);
+            InvalidateCache();
+        }
+    }
+};
+static_assert(sizeof(SerializedAnimationCurve) == sizeof(AnimationCurveTpl<float>), "view of the same object");
+
+// "Gradient", version 2: "key0".."key7", "ctime0".."ctime7", "atime0"..
+// "atime7", "m_Mode", "m_NumColorKeys", "m_NumAlphaKeys", then alignment.
+struct SerializedGradient : Gradient
+{
+    static const char* GetTypeString()
+    {
+        static const char* const name = SettingsTransferDetail::CommonOr("Gradient");
+        return name;
+    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kKeyNames[kMaxKeys] = {"key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7"};
+        static const char* const kColorTimeNames[kMaxKeys] = {"ctime0", "ctime1", "ctime2", "ctime3",
+                                                              "ctime4", "ctime5", "ctime6", "ctime7"};
+        static const char* const kAlphaTimeNames[kMaxKeys] = {"atime0", "atime1", "atime2", "atime3",
+                                                              "atime4", "atime5", "atime6", "atime7"};
+        transfer.SetVersion(2);
+        for (int i = 0; i < kMaxKeys; ++i)
+            transfer.Transfer(AsSerialized(keys[i]), kKeyNames[i], kHideInEditorMask);
+        for (int i = 0; i < kMaxKeys; ++i)
+            transfer.Transfer(colorTimes[i], kColorTimeNames[i], kHideInEditorMask);
+        for (int i = 0; i < kMaxKeys; ++i)
+            transfer.Transfer(alphaTimes[i], kAlphaTimeNames[i], kHideInEditorMask);
+        transfer.Transfer(mode, "m_Mode", kHideInEditorMask);
+        transfer.Transfer(numColorKeys, "m_NumColorKeys", kHideInEditorMask);
+        transfer.Transfer(numAlphaKeys, "m_NumAlphaKeys", kHideInEditorMask);
+        transfer.Align();
+        if constexpr (TransferFunction::kIsReading)
+        {
+            // Stored counts index the eight entries: more cannot be held.
+            if (numColorKeys > kMaxKeys)
+                numColorKeys = kMaxKeys;
+            if (numAlphaKeys > kMaxKeys)
+                numAlphaKeys = kMaxKeys;
+            ValidateColorKeys();
+            ValidateAlphaKeys();
+        }
+    }
+};
+static_assert(sizeof(SerializedGradient) == sizeof(Gradient), "view of the same object");
+
+inline SerializedAnimationCurve& AsSerialized(AnimationCurveTpl<float>& value)
+{
+    return static_cast<SerializedAnimationCurve&>(value);
+}
+inline SerializedGradient& AsSerialized(Gradient& value)
+{
+    return static_cast<SerializedGradient&>(value);
+}

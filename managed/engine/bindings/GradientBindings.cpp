@@ -1,0 +1,95 @@
+// The native side of "DazazEngine.Gradient" and "DazazEngine.RectOffset":
+// each managed object owns one native value through its first field.
+
+#include <cstring>
+
+#include "Runtime/Misc/CurveAndGradientTransfers.h"
+#include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/math/Gradient.h"
+#include "Runtime/scripting/ScriptingExceptions.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "managed/engine/Gradient.h"
+#include "managed/engine/RectOffset.h"
+
+namespace GradientBindingsDetail
+{
+static_assert(sizeof(::Gradient::ColorKey) == sizeof(DazazEngine::GradientColorKey), "keys cross as they are");
+static_assert(sizeof(::Gradient::AlphaKey) == sizeof(DazazEngine::GradientAlphaKey), "keys cross as they are");
+
+template <class Native, class Managed> Native*& Slot(ScriptingObjectPtr self)
+{
+    return *reinterpret_cast<Native**>(&static_cast<Managed*>(self)->m_Ptr.m_value);
+}
+::Gradient& GradientOf(ScriptingObjectPtr self)
+{
+    if (self == nullptr || Slot<::Gradient, DazazEngine::Gradient>(self) == nullptr)
+        RaiseNullException("GetRef");
+    return *Slot<::Gradient, DazazEngine::Gradient>(self);
+}
+
+template <class Key> const Key* KeysOf(ScriptingArrayPtr keys, int& count)
+{
+    count = keys != nullptr ? GetScriptingArrayLength(keys) : 0;
+    return count > 0 ? ScriptingArrayElements<Key>(keys) : nullptr;
+}
+
+void Init(ScriptingObjectPtr self)
+{
+    Slot<::Gradient, DazazEngine::Gradient>(self) = NewWithLabel<::Gradient>(kMemDefault);
+}
+void Cleanup(ScriptingObjectPtr self)
+{
+    if (self == nullptr || Slot<::Gradient, DazazEngine::Gradient>(self) == nullptr)
+        return;
+    DeleteWithLabel(Slot<::Gradient, DazazEngine::Gradient>(self), kMemDefault);
+    Slot<::Gradient, DazazEngine::Gradient>(self) = nullptr;
+}
+void SetColorKeys(ScriptingObjectPtr self, ScriptingArrayPtr keys)
+{
+    int count = 0;
+    const ::Gradient::ColorKey* colorKeys = KeysOf<::Gradient::ColorKey>(keys, count);
+    GradientOf(self).SetColorKeys(colorKeys, count);
+}
+void SetAlphaKeys(ScriptingObjectPtr self, ScriptingArrayPtr keys)
+{
+    int count = 0;
+    const ::Gradient::AlphaKey* alphaKeys = KeysOf<::Gradient::AlphaKey>(keys, count);
+    GradientOf(self).SetAlphaKeys(alphaKeys, count);
+}
+void SetKeys(ScriptingObjectPtr self, ScriptingArrayPtr colorKeys, ScriptingArrayPtr alphaKeys)
+{
+    int colorCount = 0;
+    int alphaCount = 0;
+    const ::Gradient::ColorKey* colors = KeysOf<::Gradient::ColorKey>(colorKeys, colorCount);
+    const ::Gradient::AlphaKey* alphas = KeysOf<::Gradient::AlphaKey>(alphaKeys, alphaCount);
+    GradientOf(self).SetKeys(colors, colorCount, alphas, alphaCount);
+}
+
+void InitRectOffset(ScriptingObjectPtr self)
+{
+    Slot<::RectOffset, DazazEngine::RectOffset>(self) = NewWithLabel<::RectOffset>(kMemDefault);
+}
+void CleanupRectOffset(ScriptingObjectPtr self)
+{
+    if (self == nullptr || Slot<::RectOffset, DazazEngine::RectOffset>(self) == nullptr)
+        return;
+    DeleteWithLabel(Slot<::RectOffset, DazazEngine::RectOffset>(self), kMemDefault);
+    Slot<::RectOffset, DazazEngine::RectOffset>(self) = nullptr;
+}
+
+const ScriptingInternalCall kGradientCalls[] = {
+    {"DazazEngine.Gradient::Init", reinterpret_cast<const void*>(&Init)},
+    {"DazazEngine.Gradient::Cleanup", reinterpret_cast<const void*>(&Cleanup)},
+    {"DazazEngine.Gradient::set_colorKeys", reinterpret_cast<const void*>(&SetColorKeys)},
+    {"DazazEngine.Gradient::set_alphaKeys", reinterpret_cast<const void*>(&SetAlphaKeys)},
+    {"DazazEngine.Gradient::SetKeys", reinterpret_cast<const void*>(&SetKeys)},
+};
+const InternalCallGroup kGradientGroup("DazazEngine.Gradient", kGradientCalls);
+
+const ScriptingInternalCall kRectOffsetCalls[] = {
+    {"DazazEngine.RectOffset::Init", reinterpret_cast<const void*>(&InitRectOffset)},
+    {"DazazEngine.RectOffset::Cleanup", reinterpret_cast<const void*>(&CleanupRectOffset)},
+};
+const InternalCallGroup kRectOffsetGroup("DazazEngine.RectOffset", kRectOffsetCalls);
+} // namespace GradientBindingsDetail
