@@ -90,6 +90,7 @@ public:
     bool IsStoredVersion(int version) const { return StoredVersion() == version; }
     bool IsStoredVersionAtMost(int version) const { return StoredVersion() <= version; }
     void SetCurrentTypeName(const char* name) { m_CurrentEntry->expectedType = name; }
+    const char* GetCurrentTypeName() const { return m_CurrentEntry->expectedType; }
     bool DidReadLastProperty() const { return m_DidReadLastProperty; }
 
     // For converters: the stored node and data position of the current entry.

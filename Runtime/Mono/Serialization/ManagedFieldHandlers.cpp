@@ -1047,12 +1047,12 @@ void FillSerializationCommandProvider(UInt8 backendId, SerializationCommandProvi
     }
 }
 
-template <class Transfer>
-void TransferScriptingObject(Transfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
-                             MonoScriptCache* cache)
+namespace ManagedFieldHandlersDetail
 {
-    const SerializationCommandKey key = ManagedFieldHandlersDetail::BackendKey<Transfer>::kKey;
-    const ManagedDataTarget target{1, object, klass, -1};
+template <class Transfer>
+void TransferScriptingObjectFields(Transfer& transfer, const ManagedDataTarget& target, ScriptingClassPtr klass,
+                                   MonoScriptCache* cache, SerializationCommandKey key)
+{
     // The swapped reader has no cached list: it is rare.
     const dynamic_array<SerializationCommand>* commands =
         key.backend != kSwappedBinaryReadBackend ? GetSerializationCommandList(cache, key) : nullptr;
@@ -1068,6 +1068,29 @@ void TransferScriptingObject(Transfer& transfer, ScriptingObjectPtr object, Scri
     SerializationCommandList list;
     BuildSerializationCommands(context, nullptr, list);
     ExecuteSerializationCommands(list.commands.data(), list.commands.size(), &transfer, target);
+}
+} // namespace ManagedFieldHandlersDetail
+
+template <class Transfer>
+void TransferScriptingObject(Transfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
+                             MonoScriptCache* cache)
+{
+    const SerializationCommandKey key = ManagedFieldHandlersDetail::BackendKey<Transfer>::kKey;
+    const ManagedDataTarget target{1, object, klass, -1};
+    if constexpr (std::is_same_v<Transfer, TypeTreeReadTransfer>)
+    {
+        // The fields are looked up as members of the script class, so that
+        // former names registered for that class apply.
+        if (klass != nullptr)
+        {
+            const char* const outerType = transfer.GetCurrentTypeName();
+            transfer.SetCurrentTypeName(klass->name);
+            ManagedFieldHandlersDetail::TransferScriptingObjectFields(transfer, target, klass, cache, key);
+            transfer.SetCurrentTypeName(outerType);
+            return;
+        }
+    }
+    ManagedFieldHandlersDetail::TransferScriptingObjectFields(transfer, target, klass, cache, key);
 }
 
 template void TransferScriptingObject<BinaryReadTransfer>(BinaryReadTransfer&, ScriptingObjectPtr, ScriptingClassPtr,

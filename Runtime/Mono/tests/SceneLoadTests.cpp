@@ -6,8 +6,20 @@
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/threads/Mutex.h"
+#include "Runtime/serialize/BinaryWriteTransfer.h"
+#include "Runtime/serialize/MemoryCacheReader.h"
+#include "Runtime/serialize/MemoryCacheWriter.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/serialize/TypeTreeConverters.h"
+#include "Runtime/serialize/TypeTreeReadTransfer.h"
+#include "managed/engine/AnimationCurve.h"
+#include "managed/engine/Gradient.h"
+#include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace scene_load_tests
@@ -107,5 +119,246 @@ TEST_F(SceneLoadTest, LoadedScriptsWakeInExecutionOrderThenRunEachFrame)
     Frame();
     EXPECT_EQ((Lines{"Start", "Start", "FixedUpdate", "FixedUpdate", "Update", "Update", "LateUpdate", "LateUpdate"}),
               Journal());
+}
+} // namespace scene_load_tests
+
+namespace scene_load_tests
+{
+constexpr const char* kGameAssembly = "Assembly-CSharp.dll";
+
+enum class Weather : int32_t
+{
+    Sunny = 0,
+    Stormy = 3,
+};
+void DefineClass(ro2ded::ClassBuilder<Weather>& c)
+{
+    c.Name(kGameAssembly, "", "Weather").Value("Sunny", Weather::Sunny).Value("Stormy", Weather::Stormy);
+}
+
+struct Settings : System::Object
+{
+    int32_t low = 0;
+    int32_t high = 0;
+    static void DefineClass(ro2ded::ClassBuilder<Settings>& c)
+    {
+        c.Name(kGameAssembly, "", "Settings")
+            .Serializable()
+            .Field("low", &Settings::low)
+            .Field("high", &Settings::high)
+            .Constructor<>();
+    }
+};
+
+// A script with a field of every kind a scene commonly stores.
+struct SceneFieldScript : DazazEngine::MonoBehaviour
+{
+    int32_t number = 0;
+    System::String* text = nullptr;
+    System::Collections::Generic::List<float>* values = nullptr;
+    Settings* settings = nullptr;
+    Weather weather = Weather::Sunny;
+    DazazEngine::Gradient* gradient = nullptr;
+    DazazEngine::AnimationCurve* curve = nullptr;
+    DazazEngine::Transform* target = nullptr;
+    static void DefineClass(ro2ded::ClassBuilder<SceneFieldScript>& c)
+    {
+        c.Name(kGameAssembly, "", "SceneFieldScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("number", &SceneFieldScript::number)
+            .Field("text", &SceneFieldScript::text)
+            .Field("values", &SceneFieldScript::values)
+            .Field("settings", &SceneFieldScript::settings)
+            .Field("weather", &SceneFieldScript::weather)
+            .Field("gradient", &SceneFieldScript::gradient)
+            .Field("curve", &SceneFieldScript::curve)
+            .Field("target", &SceneFieldScript::target);
+    }
+};
+
+// The same script as an earlier version stored it: "number" was called
+// "count", and "weather" came before "text".
+struct FormerSceneFieldScript : DazazEngine::MonoBehaviour
+{
+    int32_t count = 0;
+    Weather weather = Weather::Sunny;
+    System::String* text = nullptr;
+    System::Collections::Generic::List<float>* values = nullptr;
+    Settings* settings = nullptr;
+    DazazEngine::Gradient* gradient = nullptr;
+    DazazEngine::AnimationCurve* curve = nullptr;
+    DazazEngine::Transform* target = nullptr;
+    static void DefineClass(ro2ded::ClassBuilder<FormerSceneFieldScript>& c)
+    {
+        c.Name(kGameAssembly, "", "FormerSceneFieldScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("count", &FormerSceneFieldScript::count)
+            .Field("weather", &FormerSceneFieldScript::weather)
+            .Field("text", &FormerSceneFieldScript::text)
+            .Field("values", &FormerSceneFieldScript::values)
+            .Field("settings", &FormerSceneFieldScript::settings)
+            .Field("gradient", &FormerSceneFieldScript::gradient)
+            .Field("curve", &FormerSceneFieldScript::curve)
+            .Field("target", &FormerSceneFieldScript::target);
+    }
+};
+
+template <class Native, class Managed> Native& NativeOf(Managed* managed)
+{
+    return **reinterpret_cast<Native**>(&managed->m_Ptr.m_value);
+}
+
+// Fills a script's fields; the target is the given transform's wrapper.
+template <class Script> void FillFields(Script& script, ::Transform& target)
+{
+    script.weather = Weather::Stormy;
+    script.text = System::String::New("scene text");
+    script.values = ro2ded::New<System::Collections::Generic::List<float>>();
+    script.values->Add(0.5f);
+    script.values->Add(-2.0f);
+    script.settings = ro2ded::New<Settings>();
+    script.settings->low = 3;
+    script.settings->high = 30;
+    script.gradient = ro2ded::New<DazazEngine::Gradient>();
+    auto* keys = System::ArrayOf<DazazEngine::GradientColorKey>::New(3);
+    keys->At(0) = DazazEngine::GradientColorKey{DazazEngine::Color{1, 0, 0, 1}, 0.0f};
+    keys->At(1) = DazazEngine::GradientColorKey{DazazEngine::Color{0, 1, 0, 1}, 0.5f};
+    keys->At(2) = DazazEngine::GradientColorKey{DazazEngine::Color{0, 0, 1, 1}, 1.0f};
+    script.gradient->set_colorKeys(keys);
+    script.curve = ro2ded::New<DazazEngine::AnimationCurve>();
+    NativeOf<AnimationCurveTpl<float>>(script.curve).AddKey(AnimationCurveTpl<float>::Keyframe(0.0f, 0.0f));
+    NativeOf<AnimationCurveTpl<float>>(script.curve).AddKey(AnimationCurveTpl<float>::Keyframe(1.0f, 4.0f));
+    script.target = static_cast<DazazEngine::Transform*>(GetScriptingWrapper(&target));
+}
+
+void ExpectFields(SceneFieldScript& script, ::Transform* target)
+{
+    EXPECT_EQ(17, script.number);
+    ASSERT_NE(nullptr, script.text);
+    EXPECT_EQ("scene text", script.text->ToUtf8());
+    ASSERT_NE(nullptr, script.values);
+    ASSERT_EQ(2, script.values->get_Count());
+    EXPECT_EQ(0.5f, script.values->get_Item(0));
+    EXPECT_EQ(-2.0f, script.values->get_Item(1));
+    ASSERT_NE(nullptr, script.settings);
+    EXPECT_EQ(3, script.settings->low);
+    EXPECT_EQ(30, script.settings->high);
+    EXPECT_EQ(Weather::Stormy, script.weather);
+    ASSERT_NE(nullptr, script.gradient);
+    const ::Gradient& gradient = NativeOf<::Gradient>(script.gradient);
+    ASSERT_EQ(3, gradient.numColorKeys);
+    EXPECT_EQ(32768, gradient.colorTimes[1]);
+    EXPECT_EQ(1.0f, gradient.keys[1].g);
+    EXPECT_EQ(1.0f, gradient.keys[2].b);
+    ASSERT_NE(nullptr, script.curve);
+    const AnimationCurveTpl<float>& curve = NativeOf<AnimationCurveTpl<float>>(script.curve);
+    ASSERT_EQ(2, curve.GetKeyCount());
+    EXPECT_EQ(4.0f, curve.GetKey(1).value);
+    ASSERT_NE(nullptr, target);
+    EXPECT_EQ(GetScriptingWrapper(target), script.target);
+}
+
+// A root that moves only a managed object's fields.
+struct Root
+{
+    ScriptingObjectPtr object;
+    ScriptingClassPtr klass;
+    static const char* GetTypeString() { return "MonoBehaviour"; }
+    template <class T> void Transfer(T& transfer) { TransferScriptingObject(transfer, object, klass, nullptr); }
+};
+
+class ScriptFieldSceneTest : public SceneLoadTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneLoadTest::SetUp();
+        ro2ded::DefineClasses<Weather, Settings, SceneFieldScript, FormerSceneFieldScript>();
+    }
+};
+
+TEST_F(ScriptFieldSceneTest, WriterMadeSceneLoadsScriptFieldsAndAFormerLayoutReadsTheSame)
+{
+    // The scene: a script asset and one game object with a transform and a
+    // behaviour of SceneFieldScript whose fields are all set.
+    {
+        MonoScript* script = CreateObject<MonoScript>();
+        script->Init("SceneFieldScript", "", kGameAssembly, false);
+        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName("holder");
+        Transform* transform = CreateObject<Transform>();
+        go->AddComponentNoAwake(transform);
+        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+        go->AddComponentNoAwake(behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        go->SetActive(true);
+        auto* instance = static_cast<SceneFieldScript*>(behaviour->GetInstance());
+        ASSERT_NE(nullptr, instance);
+        instance->number = 17;
+        FillFields(*instance, *transform);
+        ASSERT_TRUE(WriteObjectsToFile(core::string(m_Path.c_str()),
+                                       {{1, script}, {10, go}, {11, transform}, {12, behaviour}}));
+        Object* made[] = {behaviour, transform, go, script};
+        for (Object* object : made)
+        {
+            if (Dazaz::Component* component = dynamic_cast<Dazaz::Component*>(object))
+                component->SetGameObjectInternal(nullptr);
+            Object::Delete(object);
+        }
+    }
+
+    const SInt64 locals[] = {1, 10, 11, 12};
+    InstanceID ids[4] = {};
+    ASSERT_EQ(0, GetPersistentManager().LoadFileCompletely(m_Path.c_str(), locals, ids, 4, true, nullptr));
+    // What the scene loader does with the objects it takes from the queue.
+    dynamic_array<ExtractedQueuedObject> groups[kWakeUpGroupCount];
+    GetPersistentManager().ExtractQueuedObjects(ids, 4, groups);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    for (dynamic_array<ExtractedQueuedObject>& group : groups)
+        for (ExtractedQueuedObject& entry : group)
+            queue.Add(*entry.object, entry.type);
+    queue.RegisterObjects();
+    queue.CheckConsistencyAndAwake(kDidLoadFromDiskAwakeFromLoad, true);
+    for (InstanceID id : ids)
+        if (Object* object = GetInstanceIDMap()->FindObject(id))
+            m_Loaded.push_back(object);
+    ASSERT_EQ(4u, m_Loaded.size());
+    auto* behaviour = dynamic_cast<MonoBehaviour*>(GetInstanceIDMap()->FindObject(ids[3]));
+    auto* transform = dynamic_cast<::Transform*>(GetInstanceIDMap()->FindObject(ids[2]));
+    ASSERT_NE(nullptr, behaviour);
+    auto* loaded = static_cast<SceneFieldScript*>(behaviour->GetInstance());
+    ASSERT_NE(nullptr, loaded);
+    ExpectFields(*loaded, transform);
+
+    // The same values stored by the earlier layout, read with its type tree:
+    // the renamed field is found under its former name, the reordered ones
+    // by name.
+    FormerSceneFieldScript* former = ro2ded::New<FormerSceneFieldScript>();
+    former->count = 17;
+    FillFields(*former, *transform);
+    Root formerRoot{former, ro2ded::ClassOf<FormerSceneFieldScript>()};
+    TypeTree tree;
+    GenerateTypeTree(formerRoot, tree, 0);
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter cache(bytes);
+        BinaryWriteTransfer write(0);
+        write.GetWriter().Init(cache);
+        write.TransferRoot(formerRoot);
+        write.GetWriter().CompleteWriting();
+    }
+    RegisterRenamedField("SceneFieldScript", "count", "number");
+    SceneFieldScript* reread = ro2ded::New<SceneFieldScript>();
+    Root root{reread, ro2ded::ClassOf<SceneFieldScript>()};
+    {
+        MemoryCacheReader cache(bytes);
+        TypeTreeReadTransfer read;
+        read.SetupReadTransfer(tree.Root(), 0, 0, kMemTempAlloc);
+        read.GetReader().Init(cache, 0, bytes.size());
+        read.TransferRoot(root);
+        read.GetReader().End();
+    }
+    ExpectFields(*reread, transform);
 }
 } // namespace scene_load_tests
