@@ -22,7 +22,9 @@
 #include "managed/engine/Transform.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Delegate.h"
 
 namespace ManagedFieldTests
 {
@@ -797,4 +799,99 @@ TEST_F(NativeBackedFieldTest, MatrixIsWrittenRowByRow)
     const float expected[16] = {0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15};
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(expected[i], written[i]) << i;
+}
+
+namespace ManagedFieldTests
+{
+// Private fields stored through the class attribute; dictionaries and
+// delegates never stored.
+struct PrivateScript : DazazEngine::MonoBehaviour
+{
+    int32_t secret = 0;
+    System::Collections::Generic::Dictionary<int32_t, int32_t>* table = nullptr;
+    System::Action<>* onChange = nullptr;
+    static inline int32_t s_Constant = 0;
+    static void DefineClass(ro2ded::ClassBuilder<PrivateScript>& c)
+    {
+        c.Name(kGame, "", "PrivateScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Attribute<SerializePrivateVariables>()
+            .Field("secret", &PrivateScript::secret, ro2ded::kFieldPrivate)
+            .Field("table", &PrivateScript::table)
+            .Field("onChange", &PrivateScript::onChange)
+            .StaticField("kConstant", &PrivateScript::s_Constant, ro2ded::kFieldPublic | ro2ded::kFieldLiteral);
+    }
+};
+} // namespace ManagedFieldTests
+
+TEST_F(ManagedFieldTest, ClassAttributeStoresPrivateFieldsButNeverDictionariesDelegatesOrConstants)
+{
+    ro2ded::DefineClasses<PrivateScript>();
+    const dynamic_array<SerializationCommand> commands =
+        Build({kBinaryWriteBackend, 0}, ro2ded::ClassOf<PrivateScript>());
+    EXPECT_EQ(std::vector<std::string>{"secret"}, Names(commands));
+}
+
+TEST_F(ManagedFieldTest, RemapUnderTheNoCallbackFlagCallsOnlyTheAfterCallbackWhenWritingBack)
+{
+    LogCapture quiet;
+    FieldScript* script = NewScript();
+    CountingFunctor functor;
+    for (bool writeBack : {false, true})
+    {
+        PPtrRemapTransfer remap(kDontInvokeScriptCallbacks, writeBack);
+        remap.SetGenerateIDFunctor(&functor);
+        ScriptRoot root{script, ScriptClass()};
+        remap.TransferRoot(root);
+    }
+    EXPECT_EQ(0, FieldScript::s_Before);
+    EXPECT_EQ(1, FieldScript::s_After);
+}
+
+TEST_F(ManagedFieldTest, StringsReadEmptyFromBinaryAndStayNullWhenAbsentFromATypeTree)
+{
+    LogCapture quiet;
+    FieldScript* source = NewScript();
+    const dynamic_array<UInt8> bytes = Write(ScriptRoot{source, ScriptClass()});
+    FieldScript* copy = NewScript();
+    EXPECT_TRUE(Read<BinaryReadTransfer>(ScriptRoot{copy, ScriptClass()}, bytes));
+    ASSERT_NE(nullptr, copy->text);
+    EXPECT_EQ("", copy->text->ToUtf8());
+
+    // Stored by a class without the field: the field is left null.
+    ro2ded::DefineClasses<PrivateScript>();
+    PrivateScript* other = ro2ded::New<PrivateScript>();
+    ScriptRoot otherRoot{other, ro2ded::ClassOf<PrivateScript>()};
+    TypeTree tree;
+    GenerateTypeTree(otherRoot, tree, 0);
+    FieldScript* absent = NewScript();
+    ReadWithTree(ScriptRoot{absent, ScriptClass()}, tree, Write(otherRoot));
+    EXPECT_EQ(nullptr, absent->text);
+}
+
+TEST(GradientTransferTest, StoredKeyCountsBeyondEightAreHeldToEight)
+{
+    SerializedGradient gradient;
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter cache(bytes);
+        BinaryWriteTransfer transfer(0);
+        transfer.GetWriter().Init(cache);
+        transfer.TransferRoot(gradient);
+        transfer.GetWriter().CompleteWriting();
+    }
+    // Eight colours, sixteen times each way and the mode, then the counts.
+    const size_t counts = 8 * 16 + 16 * 2 + 4;
+    ASSERT_EQ(counts + 4, bytes.size());
+    EXPECT_EQ(2, bytes[counts]);
+    bytes[counts] = 200;
+    bytes[counts + 1] = 9;
+    SerializedGradient read;
+    MemoryCacheReader cache(bytes);
+    BinaryReadTransfer transfer(0);
+    transfer.GetReader().Init(cache, 0, bytes.size());
+    transfer.TransferRoot(read);
+    transfer.GetReader().End();
+    EXPECT_EQ(8, read.numColorKeys);
+    EXPECT_EQ(8, read.numAlphaKeys);
 }
