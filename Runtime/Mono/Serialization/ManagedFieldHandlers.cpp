@@ -9,6 +9,7 @@
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/object/Object.h"
 #include "Runtime/scripting/CommonScriptingClasses.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
@@ -745,8 +746,9 @@ void NativeBackedArray(const SerializationCommandData& data, CommandExecutionCon
 // ------------------------------------------------------- object references
 
 // The managed object of an instance id, or null when there is none or it is
-// not of the field's class. With threaded serialization only objects in
-// memory or in preparation count; nothing is loaded.
+// not of the field's class. With threaded serialization nothing is loaded on
+// the spot: an object not in memory is the persistent manager's preallocated
+// (not yet read) one.
 ScriptingObjectPtr ResolveReference(InstanceID id, SInt32 flags, ScriptingClassPtr fieldClass)
 {
     if (id == 0)
@@ -757,6 +759,11 @@ ScriptingObjectPtr ResolveReference(InstanceID id, SInt32 flags, ScriptingClassP
     else
     {
         Object* native = FindObjectFromInstanceID(id, kFindObjectDontLoad);
+        if (native == nullptr)
+        {
+            PathNamePersistentManager* manager = GetPersistentManagerIfExists();
+            native = manager != nullptr ? manager->PreallocateObject(id) : nullptr;
+        }
         object = native != nullptr ? GetScriptingWrapper(native) : nullptr;
     }
     if (object != nullptr && fieldClass != nullptr &&

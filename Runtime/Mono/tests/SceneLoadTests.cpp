@@ -1,6 +1,7 @@
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
@@ -360,5 +361,50 @@ TEST_F(ScriptFieldSceneTest, WriterMadeSceneLoadsScriptFieldsAndAFormerLayoutRea
         read.GetReader().End();
     }
     ExpectFields(*reread, transform);
+}
+
+TEST_F(ScriptFieldSceneTest, ThreadedReadPreallocatesAReferencedObjectInsteadOfLoadingIt)
+{
+    {
+        Transform* transform = CreateObject<Transform>();
+        ASSERT_TRUE(WriteObjectsToFile(core::string(m_Path.c_str()), {{11, transform}}));
+        Object::Delete(transform);
+    }
+    ASSERT_NE(nullptr, GetPersistentManager().GetSerializedFile(core::string(m_Path.c_str())));
+    const InstanceID id =
+        GetPersistentManager().GetInstanceIDFromPathAndLocalIdentifier(core::string(m_Path.c_str()), 11);
+    ASSERT_NE(0, id);
+    // Field data whose "target" (the last field: file id, then path id)
+    // names the stored transform.
+    SceneFieldScript* source = ro2ded::New<SceneFieldScript>();
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    {
+        Root root{source, ro2ded::ClassOf<SceneFieldScript>()};
+        MemoryCacheWriter cache(bytes);
+        BinaryWriteTransfer write(0);
+        write.GetWriter().Init(cache);
+        write.TransferRoot(root);
+        write.GetWriter().CompleteWriting();
+    }
+    std::memcpy(bytes.data() + bytes.size() - 12, &id, sizeof(id));
+
+    SceneFieldScript* copy = ro2ded::New<SceneFieldScript>();
+    {
+        Root root{copy, ro2ded::ClassOf<SceneFieldScript>()};
+        MemoryCacheReader cache(bytes);
+        BinaryReadTransfer read(kThreadedSerialization);
+        read.GetReader().Init(cache, 0, bytes.size());
+        read.TransferRoot(root);
+        read.GetReader().End();
+    }
+    ASSERT_NE(nullptr, copy->target);
+    Object* preallocated = GetCachedNativePtr(copy->target);
+    ASSERT_NE(nullptr, preallocated);
+    EXPECT_EQ(id, preallocated->GetInstanceID());
+    // Made, not loaded: the object is not known until the queue is worked off.
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(id));
+    GetPersistentManager().IntegrateAllQueuedObjects();
+    EXPECT_EQ(preallocated, GetInstanceIDMap()->FindObject(id));
+    m_Loaded.push_back(preallocated);
 }
 } // namespace scene_load_tests
