@@ -702,6 +702,22 @@ TEST_F(NativeBackedFieldTest, CurveGradientAndOffsetRoundTripKeepingExistingObje
     EXPECT_EQ(0, OffsetOf(copy->offsets->At(1)).left);
     EXPECT_EQ(12, OffsetOf(copy->offsets->At(2)).bottom);
 
+    // The same data read along its type tree.
+    TypeTree tree;
+    ScriptRoot sourceRoot = Root(source);
+    GenerateTypeTree(sourceRoot, tree, 0);
+    ClassRowScript* viaTree = ro2ded::New<ClassRowScript>();
+    ReadWithTree(Root(viaTree), tree, bytes);
+    ASSERT_NE(nullptr, viaTree->curve);
+    EXPECT_EQ(3.0f, NativeOf<AnimationCurveTpl<float>>(viaTree->curve).Evaluate(2.0f));
+    ASSERT_NE(nullptr, viaTree->gradient);
+    EXPECT_EQ(0.75f, NativeOf<::Gradient>(viaTree->gradient).keys[0].a);
+    ASSERT_NE(nullptr, viaTree->offsets);
+    ASSERT_EQ(3, viaTree->offsets->get_Length());
+    EXPECT_EQ(7, OffsetOf(viaTree->offsets->At(0)).top);
+    EXPECT_EQ(0, OffsetOf(viaTree->offsets->At(1)).top);
+    EXPECT_EQ(12, OffsetOf(viaTree->offsets->At(2)).bottom);
+
     // A null curve is written as a new curve's defaults and stays null; read
     // into a curve with keys, it empties it.
     source->curve = nullptr;
