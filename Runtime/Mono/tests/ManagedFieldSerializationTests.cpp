@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -910,4 +911,60 @@ TEST(GradientTransferTest, StoredKeyCountsBeyondEightAreHeldToEight)
     transfer.GetReader().End();
     EXPECT_EQ(8, read.numColorKeys);
     EXPECT_EQ(8, read.numAlphaKeys);
+}
+
+namespace ManagedFieldTests
+{
+// A chain of classes with a struct at every second level: the struct at
+// depth 8 is kept where the class at depth 8 is refused.
+struct Knot
+{
+    int32_t k;
+    static void DefineClass(ro2ded::ClassBuilder<Knot>& c)
+    {
+        c.Name(kGame, "", "Knot").Serializable().Field("k", &Knot::k);
+    }
+};
+struct Tock;
+struct Tick : System::Object
+{
+    Tock* next = nullptr;
+    static void DefineClass(ro2ded::ClassBuilder<Tick>& c);
+};
+struct Tock : System::Object
+{
+    Tick* next = nullptr;
+    Knot knot{};
+    static void DefineClass(ro2ded::ClassBuilder<Tock>& c)
+    {
+        c.Name(kGame, "", "Tock").Serializable().Field("next", &Tock::next).Field("knot", &Tock::knot).Constructor<>();
+    }
+};
+void Tick::DefineClass(ro2ded::ClassBuilder<Tick>& c)
+{
+    c.Name(kGame, "", "Tick").Serializable().Field("next", &Tick::next).Constructor<>();
+}
+struct KnotScript : DazazEngine::MonoBehaviour
+{
+    Tick* chain = nullptr;
+    static void DefineClass(ro2ded::ClassBuilder<KnotScript>& c)
+    {
+        c.Name(kGame, "", "KnotScript").Parent<DazazEngine::MonoBehaviour>().Field("chain", &KnotScript::chain);
+    }
+};
+} // namespace ManagedFieldTests
+
+TEST_F(ManagedFieldTest, StructAtTheDepthLimitIsKept)
+{
+    ro2ded::DefineClasses<Knot, Tick, Tock, KnotScript>();
+    LogCapture log;
+    UInt8 error = 0;
+    const std::vector<std::string> names = Names(Build({kBinaryReadBackend, 0}, ro2ded::ClassOf<KnotScript>(), &error));
+    // Tock's fields lie at depths 2, 4, 6 and 8; at 8 its "next" is refused
+    // but its "knot" (and the knot's own field) kept.
+    EXPECT_EQ(4, std::count(names.begin(), names.end(), "knot"));
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ("knot", names[names.size() - 2]);
+    EXPECT_EQ("k", names.back());
+    EXPECT_EQ(1, error);
 }
