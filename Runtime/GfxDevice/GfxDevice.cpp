@@ -767,6 +767,7 @@ void DestroyGfxDevice()
         if (gRealGfxDevice == gGfxDevice)
             gRealGfxDevice = nullptr;
         DeleteWithLabel(gGfxDevice, kMemGfxDevice);
+        GetGraphicsCaps().ClearStrings();
     }
     gGfxDevice = nullptr;
     DestroyTextureIdMap();

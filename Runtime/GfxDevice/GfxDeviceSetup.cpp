@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
@@ -121,13 +122,13 @@ GfxDevice* InitializeGfxDevice(int extra)
     if (!(extra & kGfxCreateSecondary))
     {
         SetGfxDevice(device);
-        GetGlobalCallbacks().graphicsCapsReady.Invoke();
+        GetGraphicsCaps().SetupAfterDeviceCreation();
         CreateTextureIdMap();
         if (gHookInstaller)
             gHookInstaller(kPlayerLoopBufferSwapSlot, &GfxDevice::CallPlayerLoopBufferSwap);
     }
     else
-        GetGlobalCallbacks().graphicsCapsReady.Invoke();
+        GetGraphicsCaps().SetupAfterDeviceCreation();
     GetGfxShellServices().notifyGraphicsReady();
     return device;
 }

@@ -96,6 +96,16 @@ struct GraphicsCapsValues
     UInt8 supportsAnisotropicFiltering, supportsRenderToCubemap;
     // 8-bit signed vertex channels; 8-bit vertex colours wanted in device order.
     UInt8 supportsSNormVertex, usesDeviceColorOrder;
+    // Blend operations 5-20 (logic operations); the other groups are the
+    // subtract, min/max and advanced flags above.
+    UInt8 supportsBlendLogicOps;
+    UInt8 supportsLinearRendering, hasPrePassRenderLoop, hasDeferredRenderLoop;
+    // The deferred render path; passes lit by it are dropped while it is off.
+    UInt8 supportsDeferredPath;
+    // OpenGL context level (1-12) and the version the context reports; 0 on
+    // other devices.
+    int glContextLevel, glMajorVersion, glMinorVersion;
+    int imageEffectLevel;
     int supportedGLProgramTypes[kMaxSupportedGLProgramTypes];
     int supportedGLProgramTypeCount;
     UInt8 supportsTextureFormat[kTextureFormatCount];
@@ -113,7 +123,22 @@ struct GraphicsCaps : GraphicsCapsValues
     core::string graphicsDeviceName, graphicsDeviceVendor, apiVersionString, graphicsDeviceVersion, versionDetailString;
 
     bool IsGLProgramTypeSupported(int type) const;
+    // Empties the five device texts (device teardown).
+    void ClearStrings();
+    // Flags derived once the device filled the record; then the subscribers
+    // to "capabilities known" run.
+    void SetupAfterDeviceCreation();
+    // The pre-pass loop needs shader level 30, depth textures and, when the
+    // memory size is known, at least 450 MiB.
+    static bool ComputeHasPrePassRenderLoop(int shaderLevel, bool depthTextures, int physicalMemoryMB);
 };
+
+// Physical memory of the machine in MiB, 0 when the system does not say.
+int GetPhysicalMemoryMB();
+
+// Empty when a device of this renderer code can run the player, else the
+// message to show. 'linearColorSpace': the project renders in linear space.
+core::string CheckGraphicsRequirements(const GraphicsCaps& caps, int renderer, bool linearColorSpace);
 
 GraphicsCaps& GetGraphicsCaps();
 // Back to the freshly constructed record (start-up and tests).

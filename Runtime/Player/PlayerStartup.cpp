@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -211,9 +212,13 @@ bool PlayerInitEngineGraphics()
         return false;
     }
     const PlayerModuleServices& modules = GetPlayerModuleServices();
-    if (modules.checkGraphicsSupport != nullptr)
     {
-        const core::string reason = modules.checkGraphicsSupport();
+        const core::string reason =
+            modules.checkGraphicsSupport != nullptr
+                ? modules.checkGraphicsSupport()
+                : CheckGraphicsRequirements(GetGraphicsCaps(),
+                                            IsGfxDeviceActive() ? GetRealGfxDevice().GetRenderer() : kGfxRendererNull,
+                                            GetActiveColorSpace() == 1);
         if (!reason.empty())
         {
             PrintToConsole("PlayerInitEngineGraphics: GPU not supported; %s\n", reason.c_str());

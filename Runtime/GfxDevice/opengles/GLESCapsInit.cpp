@@ -142,6 +142,9 @@ void InitGLESCaps(GLWrapperGLES& gl, GraphicsCaps& caps, int& level)
     // The extension query reads the list by this level: store it first.
     g.level = level;
     GetGraphicsCaps().gles.level = level;
+    caps.glContextLevel = level;
+    caps.glMajorVersion = g.majorVersion;
+    caps.glMinorVersion = g.minorVersion;
 
     caps.supportedVertexChannels = 134;
     caps.graphicsShaderLevel = level == 1   ? 30
@@ -250,6 +253,8 @@ void InitGLESCaps(GLWrapperGLES& gl, GraphicsCaps& caps, int& level)
     g.hasSRGBDecode = r.NC("GL_EXT_texture_sRGB_decode");
     g.hasFramebufferSRGBControl = 0;
     caps.supportsSRGB = r.Desktop() || r.ES3x() || (level == 1 && r.NC("GL_EXT_sRGB") && r.NC("GL_EXT_pvrtc_sRGB"));
+    // Linear colour space renders through sRGB targets.
+    caps.supportsLinearRendering = caps.supportsSRGB;
     caps.supportsMipLodBias = r.Desktop();
     g.hasMaxMipLevel = caps.supportsMaxMipLevel = level == 1 ? r.Has("GL_APPLE_texture_max_level") : 1;
     g.hasNonEs2Level = level != 1;
