@@ -11,7 +11,9 @@ public:
     virtual ~GpuProgram() {}
     virtual bool IsSupported() const { return m_NotSupported == 0; }
 
-    SInt32 m_Reserved = -1;
+    // 1 vertex, 2 fragment, 6 one program for vertex and fragment (the
+    // OpenGL ES device's); -1 until known.
+    SInt32 m_Stage = -1;
     UInt8 m_NotSupported = 0;
     UInt8 m_Flag = 0;
     SInt32 m_One = 1;
@@ -21,12 +23,20 @@ public:
     SInt32 m_ImplementationKind = 0;
 };
 
+class GpuProgramParameters;
+
 // The part of a shader's sub-program that program creation reads and fills.
+// The shader runtime derives its variants from it; a device's
+// DestroySubProgram deletes them once it no longer needs them.
 struct SubProgram
 {
+    virtual ~SubProgram() {}
     const char* shaderName = nullptr;
     // Vertex channels the program reads, one bit per channel.
     UInt32 channelMask = 0;
+    // Set by back ends whose programs reflect their own parameters: the
+    // program's parameter block, which replaces the serialized one.
+    const GpuProgramParameters* reflectedParameters = nullptr;
 };
 
 enum GpuProgramTypeCode

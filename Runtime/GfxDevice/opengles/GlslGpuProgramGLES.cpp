@@ -279,6 +279,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GfxDeviceGLES& device, int programType, c
 {
     m_NotSupported = 1;
     m_ImplementationKind = kImplementationKind;
+    m_Stage = 6; // one linked program carries every stage
     if (source.empty())
         return;
     if (!Create(source))
@@ -291,6 +292,10 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GfxDeviceGLES& device, int programType, c
         record->channelMask = m_ChannelMask;
     m_Device.SetProgramState(m_Program, HasTessellation(), m_PatchSize, m_ClipPlanes);
     ReflectProgramGLES(m_Device, m_Program, m_Params);
+    // Values are prepared for this program's own layout, so the caller takes
+    // the reflected block.
+    if (record != nullptr)
+        record->reflectedParameters = &m_Params;
     BuildValueCacheLayout(m_Params, m_ValueCache);
     for (const GpuProgramParameters::ConstantBuffer& cb : m_Params.GetConstantBuffers())
         m_Device.UpdateConstantBuffer(cb.name, size_t(cb.size), nullptr);

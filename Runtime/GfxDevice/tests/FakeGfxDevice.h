@@ -105,7 +105,7 @@ public:
     }
     void SetShaderPropertiesShared(const ShaderPropertySheet*) override {}
     bool IsShaderActive(int) const override { return shaderActive; }
-    void DestroySubProgram(SubProgram*) override {}
+    void DestroySubProgram(SubProgram* subProgram) override { delete subProgram; }
     void SetShadersThreadable(GpuProgram* const[6], const GpuProgramParameters* const[6],
                               const UInt8* const[6]) override
     {

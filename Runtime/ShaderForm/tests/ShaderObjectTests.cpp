@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Runtime/SerializedFile/SerializedFile.h"
+#include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
 #include "Runtime/Shaders/ShaderTags.h"
