@@ -98,12 +98,13 @@ DynamicVBO* PrepareWarmupChunk(DynamicVBOChunk& chunk)
     GfxDevice& device = GetGfxDevice();
     if (device.GetRenderer() == kGfxRendererNull)
         return nullptr;
-    DynamicVBO& vbo = device.GetDynamicVBO();
-    if (!vbo.AcquireChunk(kWarmupVertexStride, 3, 0, kPrimitiveTriangles, chunk))
+    // Back ends without a dynamic VBO yet warm nothing.
+    DynamicVBO* vbo = device.TryGetDynamicVBO();
+    if (vbo == nullptr || !vbo->AcquireChunk(kWarmupVertexStride, 3, 0, kPrimitiveTriangles, chunk))
         return nullptr;
     std::memset(chunk.vertexData, 0, kWarmupVertexStride * 3);
-    vbo.CommitChunk(chunk, 3, 0);
-    return &vbo;
+    vbo->CommitChunk(chunk, 3, 0);
+    return vbo;
 }
 
 void Shader::WarmupAllShaders()

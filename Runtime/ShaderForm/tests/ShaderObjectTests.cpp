@@ -7,6 +7,7 @@
 
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
@@ -23,36 +24,7 @@ namespace shader_object_tests
 {
 using namespace ShaderForm;
 using namespace shader_blob_test;
-
-constexpr SInt32 kShaderClassID = 48;
-
-// A shader object as the build pipeline stores it, blob lists included
-// (the engine's own writer always stores them empty).
-struct StoredShader
-{
-    static const char* GetTypeString() { return "Shader"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(name, "m_Name", 1);
-        transfer.Align();
-        transfer.Transfer(parsedForm, "m_ParsedForm");
-        transfer.Transfer(blob.platforms, "platforms");
-        transfer.Transfer(blob.offsets, "offsets");
-        transfer.Transfer(blob.compressedLengths, "compressedLengths");
-        transfer.Transfer(blob.decompressedLengths, "decompressedLengths");
-        transfer.Transfer(blob.compressedBlob, "compressedBlob");
-        transfer.Align();
-        transfer.Transfer(dependencies, "m_Dependencies");
-        transfer.Transfer(baked, "m_ShaderIsBaked");
-        transfer.Align();
-    }
-
-    core::string name;
-    SerializedShader parsedForm;
-    StoredBlob blob;
-    dynamic_array<PPtr<Shader>> dependencies = dynamic_array<PPtr<Shader>>(kMemTempAlloc);
-    bool baked = true;
-};
+using stored_shader_test::StoredShader;
 
 int gRenderer = 11;
 int TestRenderer()
@@ -117,17 +89,7 @@ protected:
 
     void WriteFile(StoredShader& stored)
     {
-        TypeTree tree(kMemTypeTree);
-        {
-            TypeTreeBuildTransfer builder(tree, 0);
-            builder.TransferRoot(stored);
-        }
-        const dynamic_array<UInt8> bytes = serialize_test::WriteBinary(stored);
-        SerializedFileWriterSettings settings;
-        settings.bigEndian = GetParam();
-        SerializedFileWriter writer(settings);
-        writer.AddObjectData(1, kShaderClassID, bytes.data(), bytes.size(), tree);
-        ASSERT_TRUE(writer.WriteToFile(m_Path.c_str()));
+        ASSERT_TRUE(stored_shader_test::WriteStoredShader(stored, m_Path.c_str(), GetParam()));
     }
 
     void ReadFile(Shader& shader)

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/SerializedFile/SerializedFile.h"
+#include "Runtime/ShaderForm/RuntimeShader.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "platform/gles/EAGLContext.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
+
+namespace shader_end_to_end_gles_tests
+{
+using namespace ShaderForm;
+
+const int kWidth = 32;
+const int kHeight = 16;
+
+// One GLSL text carries both stages; the colour comes from "_Color".
+const char* kProgram = "#version 300 es\n"
+                       "#ifdef VERTEX\n"
+                       "in highp vec4 _glesVertex;\n"
+                       "void main() { gl_Position = _glesVertex; }\n"
+                       "#endif\n"
+                       "#ifdef FRAGMENT\n"
+                       "out lowp vec4 o;\nuniform lowp vec4 _Color;\n"
+                       "void main() { o = _Color; }\n"
+                       "#endif\n";
+
+class ShaderEndToEndGLES : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        RebuildGlobalTypeRegistry(true);
+        FastPropertyName::InitializeNameTable();
+        RegisterBuiltinShaderKeywords();
+        RegisterBuiltinShaderTags();
+        GLESDeviceTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        eagl::Context* context = static_cast<eagl::Context*>(GetDefaultMasterContext());
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(context->RenderbufferStorage(kWidth, kHeight));
+        device->SetBackBufferSize(kWidth, kHeight);
+        char pattern[] = "/tmp/dazaz-e2e-shader-XXXXXX";
+        close(mkstemp(pattern));
+        path = pattern;
+    }
+    void TearDown() override
+    {
+        for (GfxBuffer* b : buffers)
+            device->DeleteBuffer(b);
+        Shader::CleanupDefaults();
+        ShaderPassContext::DestroyGlobal();
+        GLESDeviceTest::TearDown();
+        DestroyShaderKeywordRegistry();
+        DestroyShaderTagRegistry();
+        unlink(path.c_str());
+    }
+
+    // The shader as the build stores it: GLSL entries for the OpenGL ES 3
+    // platform and another platform's range in front of them.
+    void WriteShader()
+    {
+        stored_shader_test::StoredShader stored;
+        stored.name = "Test/Flat";
+        stored.parsedForm.m_Name = "Test/Flat";
+        SerializedProperty color;
+        color.m_Name = "_Color";
+        color.m_Type = 0;
+        stored.parsedForm.m_PropInfo.m_Props.push_back(color);
+        SerializedPass pass;
+        pass.m_ProgramMask = (1u << 1) | (1u << 2);
+        pass.m_State.m_Name = "FLAT";
+        pass.m_State.zTest = SerializedShaderFloatValue(8.0f);
+        pass.m_State.culling = SerializedShaderFloatValue(0.0f);
+        for (int kind = 1; kind <= 2; ++kind)
+        {
+            SerializedSubProgram sub;
+            sub.m_BlobIndex = UInt32(kind - 1);
+            sub.m_GpuProgramType = 4;
+            pass.m_Programs[kind].m_SubPrograms.push_back(sub);
+        }
+        SerializedSubShader subShader;
+        subShader.m_Passes.push_back(pass);
+        stored.parsedForm.m_SubShaders.push_back(subShader);
+        shader_blob_test::BlobEntry entry;
+        entry.programType = 4;
+        entry.keywords = {};
+        entry.code.assign(kProgram, kProgram + std::strlen(kProgram));
+        stored.blob.AddRange(14, shader_blob_test::BuildProgramData({shader_blob_test::SampleEntry().Encode()}));
+        stored.blob.AddRange(9, shader_blob_test::BuildProgramData({entry.Encode(), entry.Encode()}));
+        stored.baked = true;
+        ASSERT_TRUE(stored_shader_test::WriteStoredShader(stored, path.c_str(), false));
+    }
+
+    void ReadShader(Shader& shader)
+    {
+        SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
+        ASSERT_EQ(int(SerializedFile::kReady),
+                  file->InitializeRead(path.c_str(), SerializedFile::kCacheBlockSize, false, 0));
+        file->ReadObject(1, 1, true, nullptr, nullptr, shader);
+        file->Release();
+    }
+
+    GfxBuffer* Buffer(int kind, UInt32 size, const void* data)
+    {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.target = kind;
+        desc.usage = kGfxBufferModeImmutable;
+        buffers.push_back(device->CreateBuffer(desc, data, 0));
+        return buffers.back();
+    }
+
+    std::string path;
+    std::vector<GfxBuffer*> buffers;
+};
+
+TEST_F(ShaderEndToEndGLES, StoredShaderLoadsAppliesItsPassAndDrawsItsColour)
+{
+    WriteShader();
+    Shader shader(kMemBaseObject, kCreateObjectFromNonMainThread);
+    LogCapture log;
+    ReadShader(shader);
+    EXPECT_EQ(nullptr, shader.GetRuntimeShader());
+    shader.AwakeAfterLoadThreaded();
+    EXPECT_TRUE(shader.NeedsParse());
+    shader.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    RuntimeShader* runtime = shader.GetRuntimeShader();
+    ASSERT_NE(nullptr, runtime);
+    EXPECT_TRUE(shader.IsSupported());
+    EXPECT_TRUE(shader.GetProgramBlob().empty());
+    // A second awake on a built shader changes nothing.
+    shader.AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(runtime, shader.GetRuntimeShader());
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
+
+    const float v[4][3] = {{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0}};
+    const UInt16 idx[6] = {0, 1, 2, 0, 2, 3};
+    GfxBuffer* vb = Buffer(kGfxBufferKindVertex, sizeof(v), v);
+    GfxBuffer* ib = Buffer(kGfxBufferKindIndex, sizeof(idx), idx);
+    device->BeginFrame();
+    const float black[4] = {0, 0, 0, 1};
+    device->Clear(1, black, 1.0f, 0);
+
+    ShaderPropertySheet* material = shader.CreatePropertySheetFromDefaults(kMemShader);
+    material->SetVector(FastPropertyName("_Color"), Vector4f(0.0f, 1.0f, 0.25f, 1.0f));
+    Pass& pass = *runtime->GetActiveSubShader().m_Passes[0];
+    const int channels = pass.ApplyPass(0, material, ShaderPassContext::GetGlobal(), &shader, 0, nullptr, nullptr);
+    ASSERT_NE(-1, channels);
+    EXPECT_EQ(1, channels & 1); // the program reads positions
+
+    VertexChannelsLayout layout{};
+    layout.channels[0] = VertexChannelInfo{0, 0, 0, 3};
+    GfxVertexStream stream;
+    stream.buffer = vb;
+    stream.stride = 12;
+    GfxDrawRange range;
+    range.topology = kPrimitiveTriangles;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    range.instanceCount = 1;
+    device->DrawBuffers(ib, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), UInt32(channels));
+    std::vector<UInt8> shot(size_t(kWidth) * kHeight * 4);
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, kWidth, kHeight, shot.data()));
+    device->EndFrame();
+    ThreadSharedObject::Release(material);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const UInt8* p = &shot[(size_t(y) * kWidth + x) * 4];
+            const bool inside = x < kWidth / 2;
+            ASSERT_NEAR(p[0], 0, 2) << x << "," << y;
+            ASSERT_NEAR(p[1], inside ? 255 : 0, 2) << x << "," << y;
+            ASSERT_NEAR(p[2], inside ? 64 : 0, 2) << x << "," << y;
+        }
+
+    // Without a dynamic VBO on this device, warm-up draws nothing.
+    LogCapture warm;
+    Shader::WarmupAllShaders();
+    EXPECT_EQ(std::string::npos, warm.ConsoleText().find("Shader warmup"));
+}
+} // namespace shader_end_to_end_gles_tests
