@@ -698,6 +698,30 @@ UInt32 ComputeStateKey(const dynamic_array<SInt32>& ids, const ShaderPropertyShe
     return ComputeXXHash32(values, ids.size() * sizeof(float), kShaderFormHashSeed);
 }
 
+UInt32 ComputePassProgramsHash(Pass& pass, const ShaderKeywordSet& keywords, const ShaderPropertySheet* material,
+                               const ShaderPassContext& context)
+{
+    dynamic_array<UInt8> buffer(kMemTempAlloc);
+    const Pass* self = &pass;
+    buffer.resize_uninitialized(sizeof(self) + sizeof(keywords.words));
+    std::memcpy(buffer.data(), &self, sizeof(self));
+    std::memcpy(buffer.data() + sizeof(self), keywords.words, sizeof(keywords.words));
+    dynamic_array<UInt8> values(kMemTempAlloc);
+    for (int k = 0; k < kProgramKindCount; ++k)
+    {
+        Program* program = pass.m_State.GetProgram(k);
+        if (program == nullptr)
+            continue;
+        int status = Program::kStatusOK;
+        SubProgram* sub = program->GetSubProgram(keywords, nullptr, status);
+        if (sub == nullptr)
+            continue;
+        PrepareValues(sub->GetParameters(), material, context.properties, values, nullptr);
+        buffer.insert(buffer.end(), values.begin(), values.end());
+    }
+    return ComputeXXHash32(buffer.data(), buffer.size(), kShaderFormHashSeed);
+}
+
 void PrepareStateObjectsForKey(RuntimeShader& shader, SInt32 key, const ShaderPropertySheet* material,
                                const ShaderPropertySheet* global)
 {

@@ -194,6 +194,10 @@ int RenderPathOfLightMode(int lightMode);
 
 UInt32 ComputeStateKey(const dynamic_array<SInt32>& statePropertyIDs, const ShaderPropertySheet* material,
                        const ShaderPropertySheet* global);
+// Hash of the pass, the keywords and the values its chosen variants would
+// receive (the fall-back shadow caster's batching key).
+UInt32 ComputePassProgramsHash(Pass& pass, const ShaderKeywordSet& keywords, const ShaderPropertySheet* material,
+                               const ShaderPassContext& context);
 void PrepareStateObjectsForKey(RuntimeShader& shader, SInt32 key, const ShaderPropertySheet* material,
                                const ShaderPropertySheet* global);
 } // namespace ShaderForm

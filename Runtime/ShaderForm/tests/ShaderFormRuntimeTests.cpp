@@ -14,6 +14,7 @@
 #include "Runtime/ShaderForm/ShaderWarmup.h"
 #include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 
@@ -354,6 +355,36 @@ TEST_F(ShaderFormTest, StateObjectsComeFromThePreparedKeyOrEntryZero)
     // A key nobody prepared uses entry 0 (made from the global sheet: 0).
     p.ApplyPass(12345, &material, ShaderPassContext::GetGlobal(), shader, 0, nullptr, nullptr);
     EXPECT_EQ(0, device->depth->depthFunc);
+}
+
+TEST_F(ShaderFormTest, PassProgramsHashFollowsTheValuesTheVariantsReceive)
+{
+    SerializedPass pass = NormalPass("H");
+    VectorParameter color;
+    color.m_Name = "_Color";
+    color.m_Dim = 4;
+    pass.m_Programs[2].m_SubPrograms[0].m_VectorParams.push_back(color);
+    Shader* shader = MakeShader(Form("H", {SubShaderOf({pass})}));
+    ShaderPropertySheet red(kMemTempAlloc);
+    red.SetVector(FastPropertyName("_Color"), Vector4f(1, 0, 0, 1));
+    ShaderPropertySheet blue(kMemTempAlloc);
+    blue.SetVector(FastPropertyName("_Color"), Vector4f(0, 0, 1, 1));
+    const ShaderPassContext& context = ShaderPassContext::GetGlobal();
+    Pass& p = FirstPass(shader);
+    const UInt32 first = ComputePassProgramsHash(p, Keywords({}), &red, context);
+    EXPECT_EQ(first, ComputePassProgramsHash(p, Keywords({}), &red, context));
+    EXPECT_NE(first, ComputePassProgramsHash(p, Keywords({}), &blue, context));
+    EXPECT_NE(first, ComputePassProgramsHash(p, Keywords({"A"}), &red, context));
+}
+
+TEST_F(ShaderFormTest, ScriptMapperLeavesItsTableOutWhenTheBuildSaysSo)
+{
+    ScriptMapper& table = Mapper();
+    table.m_Shaders.Add(PPtr<Shader>(MakeShader(Form("T", {SubShaderOf({NormalPass("p")})}))), "T");
+    const size_t full = serialize_test::WriteObjectBytes(table).size();
+    EXPECT_EQ(4u, serialize_test::WriteObjectBytes(table, kTransferFlagSkipShaderTable).size());
+    table.m_PreloadShaders = true;
+    EXPECT_EQ(full, serialize_test::WriteObjectBytes(table, kTransferFlagSkipShaderTable).size());
 }
 
 // ---- construction ----
