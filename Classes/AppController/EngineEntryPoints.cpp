@@ -30,6 +30,9 @@
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/PathNameUtility.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -297,6 +300,18 @@ void RaiseResumeOnMainThread(int)
     }
 }
 
+// The shader runtime's parts of graphics start-up, the frame and shut-down.
+void InstallShaderServices(PlayerModuleServices& modules)
+{
+    modules.setGlobalShaderMaximumLOD = [] { ShaderForm::SetGlobalMaximumLOD(2147483647); };
+    modules.createGlobalShaderProperties = &ShaderPassContext::CreateGlobal;
+    modules.shaderEndOfFrame = &Shader::ProcessPendingRepairs;
+    modules.releaseShaderResources = []
+    {
+        Shader::DestroyDefaultRuntimeShader();
+        ShaderPassContext::DestroyGlobal();
+    };
+}
 } // namespace
 
 ShellStartupServices& GetShellStartupServices()
@@ -361,6 +376,7 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     modules.collectGarbage = &CollectScriptingGarbage;
     modules.isScriptingAvailable = &IsManagedRuntimeRunning;
     modules.invokeLowMemoryCallback = &InvokeManagedLowMemoryCallback;
+    InstallShaderServices(modules);
     SetRuntimeInitializeMethodInvoker(&gStartupMethodInvoker);
     MountAssetCatalogFileSystem();
 
