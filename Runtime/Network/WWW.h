@@ -6,8 +6,8 @@
 #include "Runtime/core/Types.h"
 #include "Runtime/core/hash/Hash128.h"
 #include "Runtime/core/strings/CoreString.h"
-#include "Runtime/core/utilities/NonCopyable.h"
 #include "Runtime/core/threads/Mutex.h"
+#include "Runtime/core/utilities/NonCopyable.h"
 
 // The object that builds an asset bundle from a request's downloaded bytes,
 // as the request sees it. The file layer implements it; the request owns it.
