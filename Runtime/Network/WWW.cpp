@@ -51,6 +51,16 @@ bool WWW::IsDone()
 const char* WWW::GetError()
 {
     ScopedMutexLock lock(m_Mutex);
+    if (m_Error.empty() && m_AssetBundleLoader != nullptr)
+    {
+        const core::string loaderError = m_AssetBundleLoader->GetError();
+        if (!loaderError.empty())
+        {
+            m_Error = loaderError;
+            m_Error += " URL: ";
+            m_Error += GetUrl();
+        }
+    }
     return m_Error.empty() ? nullptr : m_Error.c_str();
 }
 

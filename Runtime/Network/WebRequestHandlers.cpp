@@ -42,9 +42,12 @@ size_t DownloadHandlerBuffer::ReceiveData(const UInt8* data, size_t length)
 
 void DownloadHandlerBuffer::ReceiveContentLength(UInt64 expectedLength)
 {
+    // The length comes from the server or the archive header: room beyond
+    // the cap is only taken as the bytes really arrive.
+    const UInt64 reserved = std::min<UInt64>(expectedLength, kMaxReservation);
     ScopedMutexLock lock(m_DataMutex);
-    if (expectedLength > m_Data.capacity())
-        m_Data.reserve(static_cast<size_t>(expectedLength));
+    if (reserved > m_Data.capacity())
+        m_Data.reserve(static_cast<size_t>(reserved));
 }
 
 const UInt8* DownloadHandlerBuffer::GetData()

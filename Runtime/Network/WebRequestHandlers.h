@@ -60,8 +60,11 @@ protected:
 class DownloadHandlerBuffer : public DownloadHandler
 {
 public:
+    // The most reserved ahead for an announced length.
+    static constexpr UInt64 kMaxReservation = 256ull << 20;
+
     size_t ReceiveData(const UInt8* data, size_t length) override;
-    // Reserves room for the expected length; never shrinks.
+    // Reserves room for the expected length (at most kMaxReservation); never shrinks.
     void ReceiveContentLength(UInt64 expectedLength) override;
     void CompleteContent() override { m_Done = true; }
     const UInt8* GetData() override;

@@ -369,3 +369,13 @@ TEST(Transport, FailingUploadReadAbortsWithoutAConnection)
     transport.Abort();
     EXPECT_FALSE(transport.IsCancelled()) << "no connection to cancel";
 }
+
+TEST(DownloadHandlerBufferTest, AnnouncedLengthReservesAtMostTheCap)
+{
+    DownloadHandlerBuffer* buffer = new DownloadHandlerBuffer();
+    buffer->ReceiveContentLength(1ull << 50); // a hostile Content-Length
+    EXPECT_EQ(buffer->GetCapacity(), DownloadHandlerBuffer::kMaxReservation);
+    buffer->ReceiveContentLength(10);
+    EXPECT_EQ(buffer->GetCapacity(), DownloadHandlerBuffer::kMaxReservation) << "never shrinks";
+    buffer->Release();
+}
