@@ -13,6 +13,8 @@
 // The object that builds an asset bundle from a request's downloaded bytes,
 // as the request sees it (the download's stream record). The file layer
 // implements it; the request owns one reference.
+class Object;
+
 class WWWAssetBundleLoader
 {
 public:
@@ -95,6 +97,21 @@ public:
     // Drops one reference; the last one destroys the request. Any thread may
     // release.
     void Release();
+
+    // The scripting object let go of the request: with cancel, a job cancels
+    // and then releases it (so no thread waits for the download); else it is
+    // released at once.
+    static void Destroy(WWW* request, bool cancel);
+
+    // A coroutine yielded the request: each frame a delayed call on the
+    // behaviour checks it; once done, resume(behaviour, coroutine) runs
+    // (when the behaviour still exists). A behaviour that is gone cancels
+    // the request. cleanup(coroutine) runs when the wait ends either way. The
+    // wait holds a reference.
+    typedef void (*ResumeFunction)(Object* behaviour, void* coroutine);
+    typedef void (*CleanupFunction)(void* coroutine);
+    static void WaitForCompletion(WWW* request, ResumeFunction resume, Object* behaviour, void* coroutine,
+                                  CleanupFunction cleanup);
     SInt32 GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
 
     const Hash128& GetHash() const { return m_Hash; }
