@@ -476,3 +476,17 @@ void DazazWebConnectionDestroy(DazazWebConnection connection)
     connection->Cleanup();
     delete connection;
 }
+
+void CustomSendAsynchronousRequest(const NSURLRequest& request, NSOperationQueue& queue,
+                                   DazazURLCompletionHandler handler)
+{
+    queue.AddOperation(
+        [request, handler = std::move(handler)]
+        {
+            std::unique_ptr<NSURLResponse> response;
+            std::vector<uint8_t> data;
+            int64_t error = 0;
+            NSURLConnection::SendSynchronousRequest(request, response, data, error);
+            handler(response.get(), data, error);
+        });
+}

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -168,3 +169,11 @@ bool DazazWebConnectionIsFinished(DazazWebConnection connection);
 void DazazWebConnectionWait(DazazWebConnection connection);
 void DazazWebConnectionCancel(DazazWebConnection connection);
 void DazazWebConnectionDestroy(DazazWebConnection connection);
+
+// Adds one operation to the queue that sends the request synchronously and
+// then calls the handler with the response (null when none), the body and
+// the error number (0 for none).
+using DazazURLCompletionHandler =
+    std::function<void(const NSURLResponse* response, const std::vector<uint8_t>& data, int64_t error)>;
+void CustomSendAsynchronousRequest(const NSURLRequest& request, NSOperationQueue& queue,
+                                   DazazURLCompletionHandler handler);

@@ -236,3 +236,39 @@ TEST(WWWConnectionDeathTest, UnregisteredClassNamesStopTheProgram)
         },
         "You MUST implement DazazWWWRequestProvider protocol");
 }
+
+TEST(WWWConnection, CustomAsynchronousSendHandsOverResponseDataAndError)
+{
+    LoopbackHttpServer server;
+    server.Redirect("/start", 302, "/body");
+    server.Route("/body", "the body");
+    NSOperationQueue queue("test.custom-send", 1);
+    struct Result
+    {
+        int64_t status = 0;
+        std::string body;
+        int64_t error = 1;
+    } found, missing;
+    NSURLRequest request;
+    request.url = server.Url("/start");
+    CustomSendAsynchronousRequest(request, queue,
+                                  [&](const NSURLResponse* response, const std::vector<uint8_t>& data, int64_t error)
+                                  {
+                                      found.status = response != nullptr ? response->statusCode : 0;
+                                      found.body.assign(data.begin(), data.end());
+                                      found.error = error;
+                                  });
+    request.url = "http://127.0.0.1:1/closed";
+    CustomSendAsynchronousRequest(request, queue,
+                                  [&](const NSURLResponse* response, const std::vector<uint8_t>&, int64_t error)
+                                  {
+                                      missing.status = response != nullptr ? response->statusCode : 0;
+                                      missing.error = error;
+                                  });
+    queue.WaitUntilAllOperationsAreFinished();
+    EXPECT_EQ(found.status, 200);
+    EXPECT_EQ(found.body, "the body");
+    EXPECT_EQ(found.error, 0);
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_EQ(missing.error, NSURLErrorCannotConnectToHost);
+}

@@ -379,3 +379,41 @@ TEST(DownloadHandlerBufferTest, AnnouncedLengthReservesAtMostTheCap)
     EXPECT_EQ(buffer->GetCapacity(), DownloadHandlerBuffer::kMaxReservation) << "never shrinks";
     buffer->Release();
 }
+
+namespace WebRequestTests
+{
+// Busy for its first answers, completed on the main thread.
+class MainThreadHandler : public DownloadHandlerBuffer
+{
+public:
+    bool IsBusy() override { return busyAnswers-- > 0; }
+    bool NeedsMainThreadCompletion() override { return true; }
+    void CompleteContent() override
+    {
+        completedOn = std::this_thread::get_id();
+        DownloadHandlerBuffer::CompleteContent();
+    }
+    int GetErrorCode() override { return 0; }
+
+    std::atomic<int> busyAnswers{3};
+    std::thread::id completedOn;
+};
+} // namespace WebRequestTests
+
+TEST_F(WebRequestWorld, BusyHandlerDelaysTheFinishAndIsCompletedOnTheMainThread)
+{
+    LoopbackHttpServer server;
+    server.Route("/data", "payload");
+    DazazWebRequest* request = CreateDazazWebRequest();
+    request->SetUrl(server.Url("/data"));
+    auto* handler = new WebRequestTests::MainThreadHandler();
+    request->SetDownloadHandler(handler);
+    Run(*request);
+    EXPECT_EQ(request->GetState(), kWebRequestDone);
+    EXPECT_LT(handler->busyAnswers.load(), 0);
+    EXPECT_EQ(handler->completedOn, std::this_thread::get_id());
+    EXPECT_TRUE(handler->IsDone());
+    EXPECT_EQ(Body(*request), "payload");
+    handler->Release();
+    request->Release();
+}
