@@ -67,9 +67,8 @@ WWW::WWW(bool writeToCache, const Hash128& hash, UInt32 crc)
 
 WWW::~WWW()
 {
-    if (m_AssetBundleLoader != nullptr)
-        m_AssetBundleLoader->Destroy();
-    m_AssetBundleLoader = nullptr;
+    if (WWWAssetBundleLoader* loader = m_AssetBundleLoader.exchange(nullptr))
+        loader->Destroy();
 }
 
 void* WWW::operator new(size_t size)
@@ -95,17 +94,18 @@ void WWW::Release()
 
 bool WWW::IsDone()
 {
-    if (m_AssetBundleLoader != nullptr)
-        return m_AssetBundleLoader->IsDone();
+    if (WWWAssetBundleLoader* loader = m_AssetBundleLoader.load())
+        return loader->IsDone();
     return IsDownloadDone();
 }
 
 const char* WWW::GetError()
 {
     ScopedMutexLock lock(m_Mutex);
-    if (m_Error.empty() && m_AssetBundleLoader != nullptr)
+    WWWAssetBundleLoader* loader = m_AssetBundleLoader.load();
+    if (m_Error.empty() && loader != nullptr)
     {
-        const core::string loaderError = m_AssetBundleLoader->GetError();
+        const core::string loaderError = loader->GetError();
         if (!loaderError.empty())
         {
             m_Error = loaderError;
@@ -129,13 +129,13 @@ core::string WWW::GetResponseHeaders()
 
 WWWAssetBundleLoader* WWW::GetAssetBundleLoader()
 {
-    return m_AssetBundleLoader;
+    return m_AssetBundleLoader.load();
 }
 
 bool WWW::IsStoredInCache()
 {
-    if (m_AssetBundleLoader != nullptr)
-        return m_AssetBundleLoader->IsStoredInCache();
+    if (WWWAssetBundleLoader* loader = m_AssetBundleLoader.load())
+        return loader->IsStoredInCache();
     return m_WriteToCache;
 }
 
@@ -147,8 +147,8 @@ int WWW::GetThreadPriority()
 void WWW::SetThreadPriority(int priority)
 {
     m_ThreadPriority = priority;
-    if (m_AssetBundleLoader != nullptr)
-        m_AssetBundleLoader->SetThreadPriority(priority);
+    if (WWWAssetBundleLoader* loader = m_AssetBundleLoader.load())
+        loader->SetThreadPriority(priority);
 }
 
 void* WWW::GetClientPointer()

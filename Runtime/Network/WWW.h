@@ -122,7 +122,8 @@ public:
     static void operator delete(void* pointer);
 
 protected:
-    WWWAssetBundleLoader* m_AssetBundleLoader;
+    // Made on the download's thread while the main thread asks for it.
+    std::atomic<WWWAssetBundleLoader*> m_AssetBundleLoader;
     bool m_LoaderCreated;
     UInt64 m_BytesFedToLoader;
     void* m_ClientPointer;

@@ -54,8 +54,9 @@ size_t iPhoneWWWDownloadBuffer::ReceiveData(const UInt8* data, size_t length)
 
 void iPhoneWWWDownloadBuffer::ReceiveContentLength(UInt64 expectedLength)
 {
-    if (expectedLength == 0 && m_Owner.m_AssetBundleLoader != nullptr)
-        expectedLength = m_Owner.m_AssetBundleLoader->GetArchiveSize();
+    WWWAssetBundleLoader* loader = m_Owner.m_AssetBundleLoader.load();
+    if (expectedLength == 0 && loader != nullptr)
+        expectedLength = loader->GetArchiveSize();
     m_ExpectedLength = expectedLength;
     DownloadHandlerBuffer::ReceiveContentLength(expectedLength);
 }
@@ -158,8 +159,8 @@ bool iPhoneWWW::IsDownloadDone()
 void iPhoneWWW::BlockUntilDone()
 {
     m_Transport.WaitForConnection();
-    if (m_AssetBundleLoader != nullptr)
-        m_AssetBundleLoader->WaitUntilFinished();
+    if (WWWAssetBundleLoader* loader = m_AssetBundleLoader.load())
+        loader->WaitUntilFinished();
 }
 
 void iPhoneWWW::FeedStream(bool final)
@@ -175,19 +176,21 @@ void iPhoneWWW::FeedStream(bool final)
         if (services.createStreamRecord != nullptr &&
             iphone_www::StartsWithArchiveSignature(m_Download->GetData(), size))
         {
-            m_AssetBundleLoader = services.createStreamRecord(GetUrl(), m_Hash, m_Crc, m_WriteToCache);
-            if (m_AssetBundleLoader != nullptr)
-                m_AssetBundleLoader->SetThreadPriority(m_ThreadPriority);
+            WWWAssetBundleLoader* created = services.createStreamRecord(GetUrl(), m_Hash, m_Crc, m_WriteToCache);
+            if (created != nullptr)
+                created->SetThreadPriority(m_ThreadPriority);
+            m_AssetBundleLoader = created;
         }
     }
-    if (m_AssetBundleLoader == nullptr)
+    WWWAssetBundleLoader* loader = m_AssetBundleLoader.load();
+    if (loader == nullptr)
         return;
     const size_t size = m_Download->GetDataLength();
     const size_t fed = static_cast<size_t>(m_BytesFedToLoader);
-    m_AssetBundleLoader->Feed(m_Download->GetData() + fed, size - fed, final);
+    loader->Feed(m_Download->GetData() + fed, size - fed, final);
     m_BytesFedToLoader = size;
     if (final)
-        m_AssetBundleLoader->Close(); // all data is in: the record is done once it has decoded
+        loader->Close(); // all data is in: the record is done once it has decoded
 }
 
 WWW* CreateWWW(const char* url, const void* body, SInt64 bodyLength, const WWWHeaderMap& headers, bool writeToCache,
