@@ -235,6 +235,10 @@ TEST_F(WebRequestWorld, ErrorStatusEndsWithItsTextAndState4AndTheOperationIsNoti
     EXPECT_TRUE(operation->IsDone());
     EXPECT_EQ(operation->GetProgress(), 1.0f);
     EXPECT_EQ(request->GetDownloadProgress(), 1.0f);
+    // The notification is queued just after the state is set.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (notified == 0 && std::chrono::steady_clock::now() < deadline)
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
     EXPECT_EQ(notified, 1);
     operation->Release();
     request->Release();
