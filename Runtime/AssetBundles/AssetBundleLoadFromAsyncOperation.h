@@ -99,6 +99,9 @@ public:
     bool OnDirectoryRead(ArchiveStorageConverter& converter, ArchiveStorageReader& reader) override;
 
     void SetCacheFolder(const core::string& folder) { m_CacheFolder = folder; }
+    // After FinishData: the bundle went into the cache (a full cache falls
+    // back to memory).
+    bool IsWritingToCache() const { return m_BundlePathIsCacheFolder; }
 
 protected:
     bool PrepareMemoryOutput();

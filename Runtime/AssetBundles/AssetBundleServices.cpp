@@ -2,8 +2,10 @@
 
 #include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/AssetBundles/CachedBundleStream.h"
 #include "Runtime/AssetBundles/CachingManager.h"
 #include "Runtime/Network/WWWServices.h"
+#include "Runtime/Network/iPhoneWWW.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
@@ -94,6 +96,28 @@ bool CheckAssetBundleCompatible(Object* object, const char* url, core::string& e
     return false;
 }
 
+WWWAssetBundleLoader* CreateStreamRecord(const char* url, const Hash128& hash, UInt32 crc, bool useCache)
+{
+    CachedBundleStream* stream = CachedBundleStream::Create(url, hash, crc, useCache);
+    return stream;
+}
+
+Object* GetRequestAssetBundle(WWW* request)
+{
+    WWWAssetBundleLoader* stream = request != nullptr ? request->GetAssetBundleLoader() : nullptr;
+    if (stream == nullptr)
+        return nullptr;
+    request->BlockUntilDone();
+    const InstanceID id = stream->GetResultInstanceID();
+    return id != kInstanceIDNone ? FindObjectFromInstanceID(id) : nullptr;
+}
+
+WWW* CreatePlatformRequest(const char* url, const void* postData, int postLength, const WWWHeaderMap& headers,
+                           bool writeToCache, const Hash128& hash, UInt32 crc)
+{
+    return CreateWWW(url, postData, postLength, headers, writeToCache, hash, crc);
+}
+
 void UpdatePreloadManager()
 {
     GetPreloadManager().UpdatePreloading();
@@ -120,6 +144,9 @@ void InstallAssetBundleServices()
     services.isCacheReady = &IsCacheReady;
     services.cacheStoresDownloads = &CacheStoresDownloads;
     services.startCacheLoad = &StartCacheLoad;
+    services.createPlatformRequest = &CreatePlatformRequest;
+    services.createStreamRecord = &CreateStreamRecord;
+    services.getRequestAssetBundle = &GetRequestAssetBundle;
     services.checkAssetBundleCompatible = &CheckAssetBundleCompatible;
     services.updatePreloadManager = &UpdatePreloadManager;
     services.unloadAssetBundle = &UnloadBundle;

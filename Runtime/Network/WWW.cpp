@@ -1,23 +1,74 @@
 #include "Runtime/Network/WWW.h"
 
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/object/Object.h"
 
-namespace
+namespace www_requests
 {
 const int kDefaultThreadPriority = 2;
+
+void CancelAndRelease(void* data)
+{
+    WWW* request = static_cast<WWW*>(data);
+    request->Cancel();
+    request->Release();
 }
+
+// One coroutine waiting for a request.
+struct CompletionWait
+{
+    WWW* request;
+    WWW::ResumeFunction resume;
+    void* coroutine;
+    WWW::CleanupFunction cleanup;
+    InstanceID behaviour;
+    bool finished;
+};
+
+bool IsThisWait(void* callUserData, void* givenUserData)
+{
+    return callUserData == givenUserData;
+}
+
+int CheckCompletion(Object* behaviour, void* data)
+{
+    CompletionWait* wait = static_cast<CompletionWait*>(data);
+    if (wait->finished || !wait->request->IsDone())
+        return 0;
+    wait->finished = true;
+    wait->resume(behaviour, wait->coroutine);
+    // The repeating call ends here; its cleanup releases the wait.
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelCallDelayed(behaviour->GetInstanceID(), &CheckCompletion, &IsThisWait, wait);
+    return 0;
+}
+
+void EndWait(void* data)
+{
+    CompletionWait* wait = static_cast<CompletionWait*>(data);
+    // The behaviour is gone: nobody wants the bytes any more.
+    if (!wait->finished && FindObjectFromInstanceID(wait->behaviour, kFindObjectDontLoad) == nullptr)
+        wait->request->Cancel();
+    wait->request->Release();
+    if (wait->cleanup != nullptr)
+        wait->cleanup(wait->coroutine);
+    FreeWithLabel(wait, kMemNetwork);
+}
+} // namespace www_requests
 
 WWW::WWW(bool writeToCache, const Hash128& hash, UInt32 crc)
     : m_AssetBundleLoader(nullptr), m_LoaderCreated(false), m_BytesFedToLoader(0), m_ClientPointer(nullptr),
-      m_WriteToCache(writeToCache), m_Hash(hash), m_Crc(crc), m_ThreadPriority(kDefaultThreadPriority), m_RefCount(1)
+      m_WriteToCache(writeToCache), m_Hash(hash), m_Crc(crc), m_ThreadPriority(www_requests::kDefaultThreadPriority),
+      m_RefCount(1)
 {
 }
 
 WWW::~WWW()
 {
-    if (m_AssetBundleLoader != nullptr)
-        m_AssetBundleLoader->Destroy();
-    m_AssetBundleLoader = nullptr;
+    if (WWWAssetBundleLoader* loader = m_AssetBundleLoader.exchange(nullptr))
+        loader->Destroy();
 }
 
 void* WWW::operator new(size_t size)
@@ -43,14 +94,25 @@ void WWW::Release()
 
 bool WWW::IsDone()
 {
-    if (m_AssetBundleLoader != nullptr)
-        return m_AssetBundleLoader->IsDone();
+    if (WWWAssetBundleLoader* loader = m_AssetBundleLoader.load())
+        return loader->IsDone();
     return IsDownloadDone();
 }
 
 const char* WWW::GetError()
 {
     ScopedMutexLock lock(m_Mutex);
+    WWWAssetBundleLoader* loader = m_AssetBundleLoader.load();
+    if (m_Error.empty() && loader != nullptr)
+    {
+        const core::string loaderError = loader->GetError();
+        if (!loaderError.empty())
+        {
+            m_Error = loaderError;
+            m_Error += " URL: ";
+            m_Error += GetUrl();
+        }
+    }
     return m_Error.empty() ? nullptr : m_Error.c_str();
 }
 
@@ -67,13 +129,13 @@ core::string WWW::GetResponseHeaders()
 
 WWWAssetBundleLoader* WWW::GetAssetBundleLoader()
 {
-    return m_AssetBundleLoader;
+    return m_AssetBundleLoader.load();
 }
 
 bool WWW::IsStoredInCache()
 {
-    if (m_AssetBundleLoader != nullptr)
-        return m_AssetBundleLoader->IsStoredInCache();
+    if (WWWAssetBundleLoader* loader = m_AssetBundleLoader.load())
+        return loader->IsStoredInCache();
     return m_WriteToCache;
 }
 
@@ -85,8 +147,8 @@ int WWW::GetThreadPriority()
 void WWW::SetThreadPriority(int priority)
 {
     m_ThreadPriority = priority;
-    if (m_AssetBundleLoader != nullptr)
-        m_AssetBundleLoader->SetThreadPriority(priority);
+    if (WWWAssetBundleLoader* loader = m_AssetBundleLoader.load())
+        loader->SetThreadPriority(priority);
 }
 
 void* WWW::GetClientPointer()
@@ -97,4 +159,37 @@ void* WWW::GetClientPointer()
 void WWW::SetClientPointer(void* pointer)
 {
     m_ClientPointer = pointer;
+}
+
+void WWW::Destroy(WWW* request, bool cancel)
+{
+    if (request == nullptr)
+        return;
+    if (!cancel)
+    {
+        request->Release();
+        return;
+    }
+    JobFence fence;
+    ScheduleJob(fence, &www_requests::CancelAndRelease, request, 0);
+}
+
+void WWW::WaitForCompletion(WWW* request, ResumeFunction resume, Object* behaviour, void* coroutine,
+                            CleanupFunction cleanup)
+{
+    DelayedCallManager* manager = GetDelayedCallManager();
+    if (manager == nullptr || behaviour == nullptr)
+    {
+        if (cleanup != nullptr)
+            cleanup(coroutine);
+        return;
+    }
+    request->Retain();
+    auto* wait = static_cast<www_requests::CompletionWait*>(
+        AllocateWithLabel(sizeof(www_requests::CompletionWait), 16, kMemNetwork));
+    *wait = www_requests::CompletionWait{request, resume, coroutine, cleanup, behaviour->GetInstanceID(), false};
+    // Every frame, from the next one on.
+    manager->CallDelayed(&www_requests::CheckCompletion, behaviour->GetInstanceID(), 0.0f, wait, 0.001f,
+                         &www_requests::EndWait,
+                         DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kWaitForNextFrame);
 }

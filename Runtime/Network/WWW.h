@@ -5,12 +5,16 @@
 
 #include "Runtime/core/Types.h"
 #include "Runtime/core/hash/Hash128.h"
+#include "Runtime/core/object/InstanceID.h"
 #include "Runtime/core/strings/CoreString.h"
-#include "Runtime/core/utilities/NonCopyable.h"
 #include "Runtime/core/threads/Mutex.h"
+#include "Runtime/core/utilities/NonCopyable.h"
 
 // The object that builds an asset bundle from a request's downloaded bytes,
-// as the request sees it. The file layer implements it; the request owns it.
+// as the request sees it (the download's stream record). The file layer
+// implements it; the request owns one reference.
+class Object;
+
 class WWWAssetBundleLoader
 {
 public:
@@ -20,8 +24,20 @@ public:
     // The bytes go into the asset-bundle cache.
     virtual bool IsStoredInCache() = 0;
     virtual void SetThreadPriority(int priority) = 0;
-    // Ends the loader and frees it under the label it was made with.
+    // Drops the request's reference; the last one frees the loader.
     virtual void Destroy() = 0;
+
+    // The bytes that arrived since the last feed; final with the last ones.
+    // Called on the download's thread.
+    virtual void Feed(const void* bytes, size_t size, bool final) { (void)bytes, (void)size, (void) final; }
+    // The archive's total size from its header, 0 before it is known.
+    virtual UInt64 GetArchiveSize() { return 0; }
+    // Blocks until the final feed, then closes the loader.
+    virtual void WaitUntilFinished() {}
+    // After the final feed: the loader is done once it has been closed.
+    virtual void Close() {}
+    // The loaded bundle (loading it on the first call), 0 when there is none.
+    virtual InstanceID GetResultInstanceID() { return kInstanceIDNone; }
 
 protected:
     virtual ~WWWAssetBundleLoader() {}
@@ -56,7 +72,8 @@ public:
     virtual bool IsDone();
     virtual float GetProgress() = 0;
     virtual float GetUploadProgress() = 0;
-    // The error text, or null when there is none. The text stays valid
+    // The error text, or null when there is none: the request's own, else
+    // the loader's followed by " URL: " and the URL. The text stays valid
     // until the error changes.
     virtual const char* GetError();
     virtual void SetError(const core::string& error);
@@ -80,6 +97,21 @@ public:
     // Drops one reference; the last one destroys the request. Any thread may
     // release.
     void Release();
+
+    // The scripting object let go of the request: with cancel, a job cancels
+    // and then releases it (so no thread waits for the download); else it is
+    // released at once.
+    static void Destroy(WWW* request, bool cancel);
+
+    // A coroutine yielded the request: each frame a delayed call on the
+    // behaviour checks it; once done, resume(behaviour, coroutine) runs
+    // (when the behaviour still exists). A behaviour that is gone cancels
+    // the request. cleanup(coroutine) runs when the wait ends either way. The
+    // wait holds a reference.
+    typedef void (*ResumeFunction)(Object* behaviour, void* coroutine);
+    typedef void (*CleanupFunction)(void* coroutine);
+    static void WaitForCompletion(WWW* request, ResumeFunction resume, Object* behaviour, void* coroutine,
+                                  CleanupFunction cleanup);
     SInt32 GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
 
     const Hash128& GetHash() const { return m_Hash; }
@@ -90,9 +122,10 @@ public:
     static void operator delete(void* pointer);
 
 protected:
-    WWWAssetBundleLoader* m_AssetBundleLoader;
+    // Made on the download's thread while the main thread asks for it.
+    std::atomic<WWWAssetBundleLoader*> m_AssetBundleLoader;
     bool m_LoaderCreated;
-    SInt32 m_BytesFedToLoader;
+    UInt64 m_BytesFedToLoader;
     void* m_ClientPointer;
     core::string m_Error;
     Mutex m_Mutex; // guards m_Error

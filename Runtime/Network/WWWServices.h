@@ -10,6 +10,7 @@
 
 class Object;
 class WWW;
+class WWWAssetBundleLoader;
 
 // Result codes of a load from the asset-bundle cache. Codes other than these
 // mean that the bundle is not in the cache.
@@ -51,6 +52,9 @@ struct WWWServices
     // Creates the platform request, holding one reference.
     WWW* (*createPlatformRequest)(const char* url, const void* postData, int postLength, const WWWHeaderMap& headers,
                                   bool writeToCache, const Hash128& hash, UInt32 crc);
+    // The stream record that decodes a download recognised as an asset-bundle
+    // archive (into the cache when useCache is set), holding one reference.
+    WWWAssetBundleLoader* (*createStreamRecord)(const char* url, const Hash128& hash, UInt32 crc, bool useCache);
     // The asset bundle built from a finished platform request, or null.
     Object* (*getRequestAssetBundle)(WWW* request);
     // Clears error and answers true for a usable bundle; for a bundle built

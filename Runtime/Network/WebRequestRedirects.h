@@ -1,16 +1,37 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-// Classification of one HTTP response status.
-namespace StatusHelper
+#include "Runtime/Network/WebRequestHeaders.h"
+
+// One HTTP response of a request: its status (a transport error stores the
+// platform's error number there), its headers and, for the WWW, the URL.
+class StatusHelper
 {
-// 300..308 except 304 (not modified) and 306 (unused): final answers.
-bool IsRedirect(int64_t status);
-// False for 100, 101 and redirects.
-bool IsFinalResponse(int64_t status);
-bool IsError(int64_t status);
-} // namespace StatusHelper
+public:
+    virtual ~StatusHelper() = default;
+    virtual int64_t GetStatus() const { return m_Status; }
+    virtual void Set(int64_t status) { m_Status = status; }
+    virtual bool IsError() const { return IsError(m_Status); }
+    virtual bool IsFinalResponse() const { return IsFinalResponse(m_Status); }
+    virtual bool IsRedirect() const { return IsRedirect(m_Status); }
+
+    // 300..308 except 304 (not modified) and 306 (unused): final answers.
+    static bool IsRedirect(int64_t status);
+    // False for 100, 101 and redirects.
+    static bool IsFinalResponse(int64_t status);
+    static bool IsError(int64_t status);
+
+    HeaderHelper& Headers() { return m_Headers; }
+    const HeaderHelper& Headers() const { return m_Headers; }
+    std::string& Url() { return m_Url; }
+
+private:
+    int64_t m_Status = 0;
+    HeaderHelper m_Headers;
+    std::string m_Url;
+};
 
 // Counts the redirects of one request against its limit.
 class RedirectHelper

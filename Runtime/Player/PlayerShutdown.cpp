@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "Runtime/AssetBundles/CachedBundleStream.h"
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/Component.h"
@@ -9,6 +10,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Network/DazazWebRequest.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -157,6 +159,8 @@ bool CleanupPlayer(bool forced)
     }
     GetGlobalCallbacks().playerQuitting.Invoke();
 
+    CloseAllCachedBundleStreams();
+    ShutdownWebRequestSystem();
     DestroyPreloadManager();
     CallService(GetPlayerShellServices().synchronizePlayerPrefs);
     CleanupEngine();

@@ -14,6 +14,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Network/DazazWebRequest.h"
 #include "Runtime/Player/BuildSettingsSceneList.h"
 #include "Runtime/Player/PlayerFrame.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -197,6 +198,7 @@ bool InitializeEngine()
     moduleCallbacks->initialize.Invoke();
 
     CallService(GetPlayerShellServices().createScreenManager);
+    InitializeWebRequestSystem();
     registry->InitializeAllClasses();
     InstallPlayerFrameHooks();
     InstallSceneLoadingHooks();

@@ -259,6 +259,37 @@ NSURLConnection::NSURLConnection(const NSURLRequest& request, NSURLConnectionDel
 {
 }
 
+void NSURLConnection::SendSynchronousRequest(const NSURLRequest& request, std::unique_ptr<NSURLResponse>& response,
+                                             std::vector<uint8_t>& data, int64_t& error)
+{
+    struct Collector : NSURLConnectionDelegate
+    {
+        std::unique_ptr<NSURLResponse>& response;
+        std::vector<uint8_t>& data;
+        int64_t& error;
+        Collector(std::unique_ptr<NSURLResponse>& r, std::vector<uint8_t>& d, int64_t& e)
+            : response(r), data(d), error(e)
+        {
+        }
+        void DidReceiveResponse(NSURLConnection&, const NSURLResponse& r) override
+        {
+            response = std::make_unique<NSURLResponse>(r);
+            data.clear();
+        }
+        void DidReceiveData(NSURLConnection&, const uint8_t* bytes, size_t size) override
+        {
+            data.insert(data.end(), bytes, bytes + size);
+        }
+        void DidFailWithError(NSURLConnection&, int64_t code, const std::string&) override { error = code; }
+    } collector(response, data, error);
+    response.reset();
+    data.clear();
+    error = 0;
+    std::shared_ptr<NSURLConnection> connection = Create(request, &collector);
+    connection->m_Started = true;
+    connection->Run();
+}
+
 void NSURLConnection::Start()
 {
     if (m_Started.exchange(true) || m_Cancelled)

@@ -131,6 +131,12 @@ public:
     bool IsCancelled() const { return m_Cancelled.load(); }
     const NSURLRequest& OriginalRequest() const { return m_Request; }
 
+    // Runs the request on the calling thread, following redirects: the last
+    // response (null when none came), the body, and the error number (0 for
+    // none).
+    static void SendSynchronousRequest(const NSURLRequest& request, std::unique_ptr<NSURLResponse>& response,
+                                       std::vector<uint8_t>& data, int64_t& error);
+
     // Description of a platform error number.
     static const char* LocalizedDescriptionForError(int64_t code);
 

@@ -9,6 +9,7 @@
 
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
 #include "Runtime/Network/WWWCached.h"
+#include "Runtime/Network/WWWServices.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/files/PathNameUtility.h"
 
@@ -230,6 +231,10 @@ TEST_F(Caching, CachedRequestLoadsFromTheCacheAndAnEntryWithoutInfoIsDeleted)
     request->Release();
 
     unlink((item + "/__info").c_str());
+    // The miss would download from the made-up host: no platform request.
+    WWWServices services = GetWWWServices();
+    services.createPlatformRequest = nullptr;
+    SetWWWServices(&services);
     WWWCached* missing = new WWWCached(url, version, 0);
     EXPECT_EQ(nullptr, missing->GetAssetBundle());
     missing->Release();

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Network/WWW.h"
 #include "Runtime/Network/WWWDownloadList.h"
+#include "tests/support/ObjectWorld.h"
 
 namespace
 {
@@ -152,3 +157,103 @@ TEST(WWWTest, UnwantedDownloadsAreReleasedOnceTheyFinish)
     EXPECT_EQ(3, CountingWWW::destroyed.load());
 }
 } // namespace
+
+namespace www_wait_tests
+{
+// A request whose end the test decides and whose cancel it counts.
+class ScriptedWWW : public CountingWWW
+{
+public:
+    void Cancel() override { ++cancels; }
+    int cancels = 0;
+};
+
+struct FrameClock : DelayedCallClock
+{
+    double GetFixedTime() const override { return time; }
+    double GetFrameTime() const override { return time; }
+    double GetCurTime() const override { return time; }
+    SInt32 GetFrameCount() const override { return frame; }
+    double time = 0.0;
+    SInt32 frame = 0;
+};
+
+std::vector<std::string> gEvents;
+
+class WWWWait : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartObjectWorld([](TypeRegistry&) {});
+        SetDelayedCallClock(&clock);
+        manager = CreateObject<DelayedCallManager>();
+        SetManagerPtrInContext(kDelayedCallManager, manager);
+        gEvents.clear();
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kDelayedCallManager, nullptr);
+        Object::Delete(manager);
+        SetDelayedCallClock(nullptr);
+        StopObjectWorld();
+    }
+    void Frame()
+    {
+        clock.frame += 1;
+        clock.time += 0.02;
+        manager->Update(DelayedCallManager::kRunDynamicFrameRate);
+    }
+    static void Resume(Object*, void* coroutine)
+    {
+        gEvents.push_back(std::string("resume ") + static_cast<char*>(coroutine));
+    }
+    static void Cleanup(void* coroutine) { gEvents.push_back(std::string("cleanup ") + static_cast<char*>(coroutine)); }
+
+    FrameClock clock;
+    DelayedCallManager* manager = nullptr;
+};
+} // namespace www_wait_tests
+
+using www_wait_tests::WWWWait;
+
+TEST_F(WWWWait, ResumesOnceDoneAndCancelsWhenTheBehaviourGoes)
+{
+    char first[] = "a";
+    char second[] = "b";
+    ScopedObject<GameObject> behaviour;
+    auto* request = new www_wait_tests::ScriptedWWW();
+    WWW::WaitForCompletion(request, &Resume, &*behaviour, first, &Cleanup);
+    EXPECT_EQ(request->GetRefCount(), 2);
+    Frame();
+    Frame();
+    EXPECT_TRUE(www_wait_tests::gEvents.empty());
+    request->downloadDone = true;
+    Frame();
+    const std::vector<std::string> resumed = {"resume a", "cleanup a"};
+    EXPECT_EQ(www_wait_tests::gEvents, resumed);
+    EXPECT_EQ(request->GetRefCount(), 1);
+    EXPECT_EQ(request->cancels, 0);
+
+    www_wait_tests::gEvents.clear();
+    request->downloadDone = false;
+    GameObject* gone = CreateObject<GameObject>();
+    WWW::WaitForCompletion(request, &Resume, gone, second, &Cleanup);
+    Object::Delete(gone);
+    Frame();
+    const std::vector<std::string> dropped = {"cleanup b"};
+    EXPECT_EQ(www_wait_tests::gEvents, dropped);
+    EXPECT_EQ(request->cancels, 1);
+    EXPECT_EQ(request->GetRefCount(), 1);
+    request->Release();
+}
+
+TEST(WWWTest, DestroyWithCancelCancelsThenReleases)
+{
+    auto* kept = new www_wait_tests::ScriptedWWW();
+    kept->Retain();
+    WWW::Destroy(kept, true); // without a job system the job runs at once
+    EXPECT_EQ(kept->cancels, 1);
+    EXPECT_EQ(kept->GetRefCount(), 1);
+    WWW::Destroy(kept, false);
+}

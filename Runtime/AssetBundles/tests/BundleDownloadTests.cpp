@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "Runtime/AssetBundles/CachedBundleStream.h"
+#include "Runtime/AssetBundles/tests/BundleTestSupport.h"
+#include "Runtime/Network/WWWCached.h"
+#include "Runtime/Network/WWWServices.h"
+#include "Runtime/Network/iPhoneWWW.h"
+#include "tests/support/LoopbackHttpServer.h"
+
+namespace bundle_download_tests
+{
+using namespace bundle_test;
+
+class BundleDownload : public BundleWorld
+{
+protected:
+    // An LZMA bundle served in slow pieces.
+    std::string ServeBundle(LoopbackHttpServer& server, const std::string& path, const char* node)
+    {
+        LoopbackHttpReply reply;
+        const std::vector<uint8_t> archive =
+            MakeBundleArchive(MakeBundleFile(folder.path(), BundleSpec()), node, archive_test::kLzmaStreamed);
+        reply.body.assign(archive.begin(), archive.end());
+        reply.pieceSize = 64;
+        reply.pieceDelayMs = 3;
+        server.Route(path, reply);
+        return reply.body;
+    }
+
+    static AssetBundle* AsBundle(Object* object)
+    {
+        return object != nullptr && object->Is<AssetBundle>() ? static_cast<AssetBundle*>(object) : nullptr;
+    }
+};
+} // namespace bundle_download_tests
+
+using bundle_download_tests::BundleDownload;
+using namespace bundle_test;
+
+TEST_F(BundleDownload, BundleIsDecodedWhileItDownloadsAndItsAssetLoads)
+{
+    LoopbackHttpServer server;
+    const std::string body = ServeBundle(server, "/heroes.bundle", "CAB-download");
+    ASSERT_GT(body.size(), 512u);
+
+    WWW* request = CreateWWW(server.Url("/heroes.bundle").c_str(), nullptr, -1, WWWHeaderMap(), false, Hash128(), 0);
+    bool fedBeforeTheEnd = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!request->IsDone() && std::chrono::steady_clock::now() < deadline)
+    {
+        if (request->GetAssetBundleLoader() != nullptr && !request->IsDownloadDone())
+            fedBeforeTheEnd = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(request->IsDone());
+    EXPECT_TRUE(fedBeforeTheEnd);
+    EXPECT_EQ(request->GetError(), nullptr);
+    EXPECT_EQ(request->GetSize(), body.size());
+    auto* stream = static_cast<CachedBundleStream*>(request->GetAssetBundleLoader());
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->GetBytesFed(), body.size());
+    EXPECT_FALSE(stream->IsStoredInCache());
+
+    AssetBundle* bundle = AsBundle(GetWWWServices().getRequestAssetBundle(request));
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_NE(AssetBundleLoadAsset(*bundle, core::string("hero"), GameObject::GetClassTypeRecord()), nullptr);
+    EXPECT_EQ(AsBundle(GetWWWServices().getRequestAssetBundle(request)), bundle) << "the same bundle again";
+    request->Release();
+}
+
+TEST_F(BundleDownload, CachedDownloadWritesTheCacheAndTheSecondRequestNeverReachesTheServer)
+{
+    GetCachingManager().GetCurrentCache()->WaitUntilReady();
+    LoopbackHttpServer server;
+    ServeBundle(server, "/cached.bundle", "CAB-cached-download");
+    const std::string url = server.Url("/cached.bundle");
+    Hash128 version;
+    version.u64[0] = 9;
+
+    WWWCached* first = new WWWCached(url.c_str(), version, 0);
+    AssetBundle* downloaded = AsBundle(first->GetAssetBundle());
+    ASSERT_NE(downloaded, nullptr) << (first->GetError() ? first->GetError() : "");
+    EXPECT_TRUE(downloaded->m_BundlePathIsCacheFolder);
+    EXPECT_TRUE(IsVersionCached(core::string(url.c_str()), version));
+    EXPECT_EQ(server.RequestCount(), 1);
+    first->Release();
+    UnloadAssetBundle(*downloaded, true);
+
+    WWWCached* second = new WWWCached(url.c_str(), version, 0);
+    AssetBundle* cached = AsBundle(second->GetAssetBundle());
+    ASSERT_NE(cached, nullptr);
+    EXPECT_NE(AssetBundleLoadAsset(*cached, core::string("hero"), GameObject::GetClassTypeRecord()), nullptr);
+    EXPECT_EQ(server.RequestCount(), 1);
+    second->Release();
+}
+
+TEST_F(BundleDownload, StreamRecordCloseFeedAndReleaseRules)
+{
+    const int before = CountCachedBundleStreams();
+
+    // Zero bytes with the final flag finish the stream (here as a failure:
+    // nothing is an archive) and count as all data.
+    CachedBundleStream* empty = CachedBundleStream::Create("http://127.0.0.1:1/empty", Hash128(), 0, false);
+    empty->Feed(nullptr, 0, true);
+    EXPECT_TRUE(empty->IsDone());
+    EXPECT_TRUE(empty->HasFailed());
+    EXPECT_FALSE(empty->GetError().empty());
+    EXPECT_EQ(empty->GetResultInstanceID(), kInstanceIDNone);
+
+    // Close before all data does nothing; WaitAndClose waits for the final
+    // feed; a second Close releases nothing.
+    CachedBundleStream* stream = CachedBundleStream::Create("http://127.0.0.1:1/stream", Hash128(), 0, false);
+    const std::vector<uint8_t> archive =
+        MakeBundleArchive(MakeBundleFile(folder.path(), BundleSpec()), "CAB-stream", archive_test::kLz4);
+    stream->Feed(archive.data(), 100, false);
+    stream->Close();
+    EXPECT_FALSE(stream->IsClosed());
+    EXPECT_TRUE(stream->IsInList());
+    EXPECT_EQ(stream->GetReferenceCount(), 2);
+    std::thread feeder(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            stream->Feed(archive.data() + 100, archive.size() - 100, true);
+        });
+    stream->WaitAndClose();
+    feeder.join();
+    EXPECT_TRUE(stream->IsClosed());
+    EXPECT_TRUE(stream->IsDone());
+    EXPECT_FALSE(stream->IsInList());
+    EXPECT_EQ(stream->GetReferenceCount(), 1);
+    stream->Close();
+    EXPECT_EQ(stream->GetReferenceCount(), 1);
+    AssetBundle* bundle = AsBundle(FindObjectFromInstanceID(stream->GetResultInstanceID()));
+    ASSERT_NE(bundle, nullptr);
+    stream->Release();
+    UnloadAssetBundle(*bundle, true);
+
+    // The last release of a stream still in the list unlinks it.
+    EXPECT_EQ(CountCachedBundleStreams(), before + 1); // the failed one stays listed
+    empty->Release();
+    empty->Release();
+    EXPECT_EQ(CountCachedBundleStreams(), before);
+}

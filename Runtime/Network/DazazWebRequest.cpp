@@ -1,0 +1,449 @@
+#include "Runtime/Network/DazazWebRequest.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+
+#include "Runtime/Network/WebRequestHandlers.h"
+#include "Runtime/core/jobs/BackgroundJobQueue.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/strings/FormatString.h"
+#include "Runtime/scripting/ManagedInvocation.h"
+#include "Runtime/scripting/ScriptingExceptionLogging.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+
+namespace dazaz_web_request
+{
+const char* const kEngineVersion = "5.6.6f2";
+const int kCannotModifyRequest = 31;
+const int kRequestAlreadyTransmitted = 35;
+
+// Every live request, for the shutdown abort.
+struct Registry
+{
+    std::mutex mutex;
+    std::unordered_set<DazazWebRequestProto*> requests;
+    bool initialized = false;
+};
+
+Registry& GetRegistry()
+{
+    static Registry registry;
+    return registry;
+}
+
+bool Succeeded(int code)
+{
+    return code < 2;
+}
+} // namespace dazaz_web_request
+
+DazazWebRequestProto::DazazWebRequestProto()
+{
+    dazaz_web_request::Registry& registry = dazaz_web_request::GetRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.requests.insert(this);
+}
+
+DazazWebRequestProto::~DazazWebRequestProto()
+{
+    {
+        dazaz_web_request::Registry& registry = dazaz_web_request::GetRegistry();
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        registry.requests.erase(this);
+    }
+    m_Transport.ReleaseConnection();
+    if (m_Download != nullptr)
+        m_Download->Release();
+    if (m_Upload != nullptr)
+        m_Upload->Release();
+}
+
+void* DazazWebRequestProto::operator new(size_t size)
+{
+    void* memory = AllocateWithLabel(size, 16, kMemWebRequest);
+    std::memset(memory, 0, size); // fields not set by the constructors start as 0
+    return memory;
+}
+
+void DazazWebRequestProto::operator delete(void* pointer)
+{
+    FreeWithLabel(pointer, kMemWebRequest);
+}
+
+void DazazWebRequestProto::Release()
+{
+    if (m_RefCount.fetch_sub(1) != 1)
+        return;
+    m_Transport.Abort();
+    if (m_Download != nullptr)
+        m_Download->OnAbort();
+    delete this;
+}
+
+int DazazWebRequestProto::SetUrl(const std::string& url)
+{
+    if (GetState() != kWebRequestCreated)
+        return dazaz_web_request::kCannotModifyRequest;
+    m_Url = url;
+    return kWebErrorOK;
+}
+
+int DazazWebRequestProto::SetMethod(int method, const std::string& customMethod)
+{
+    if (GetState() != kWebRequestCreated)
+        return dazaz_web_request::kCannotModifyRequest;
+    m_Method = method;
+    m_CustomMethod = customMethod;
+    return kWebErrorOK;
+}
+
+int DazazWebRequestProto::SetTimeoutMs(SInt64 timeoutMs)
+{
+    if (GetState() != kWebRequestCreated)
+        return dazaz_web_request::kCannotModifyRequest;
+    m_Timeout = timeoutMs;
+    return kWebErrorOK;
+}
+
+int DazazWebRequestProto::SetRequestHeader(const std::string& name, const std::string& value)
+{
+    if (GetState() != kWebRequestCreated)
+        return dazaz_web_request::kCannotModifyRequest;
+    return m_Headers.SetHeader(name, value, true);
+}
+
+int DazazWebRequestProto::SetRedirectLimit(int limit)
+{
+    if (GetState() != kWebRequestCreated)
+        return dazaz_web_request::kCannotModifyRequest;
+    return m_Redirects.SetLimit(limit);
+}
+
+void DazazWebRequestProto::SetDownloadHandler(DownloadHandler* handler)
+{
+    if (handler != nullptr)
+        handler->Retain();
+    if (m_Download != nullptr)
+        m_Download->Release();
+    m_Download = handler;
+}
+
+void DazazWebRequestProto::SetUploadHandler(UploadHandler* handler)
+{
+    if (handler != nullptr)
+        handler->Retain();
+    if (m_Upload != nullptr)
+        m_Upload->Release();
+    m_Upload = handler;
+}
+
+int DazazWebRequestProto::Begin()
+{
+    if (GetState() != kWebRequestCreated)
+        return dazaz_web_request::kRequestAlreadyTransmitted;
+    PushStage(&StageFinish);
+    PushStage(&StageSend);
+    PushStage(&StagePrepare);
+    Retain(); // the run's reference
+    ScheduleRun();
+    return kWebErrorOK;
+}
+
+DazazWebRequestAsyncOperation* DazazWebRequestProto::CreateAsyncOperation()
+{
+    auto* operation = new DazazWebRequestAsyncOperation(static_cast<DazazWebRequest*>(this));
+    operation->Retain(); // the request's reference, dropped by the notification
+    m_PendingOperation = operation;
+    return operation;
+}
+
+void DazazWebRequestProto::ScheduleRun()
+{
+    m_JobFence = GetBackgroundJobQueue()->ScheduleJob(&RunStages, this);
+}
+
+void DazazWebRequestProto::RunStages(void* data)
+{
+    DazazWebRequestProto& request = *static_cast<DazazWebRequestProto*>(data);
+    request.m_StageMutex.Lock();
+    while (!request.m_Stages.empty())
+    {
+        Stage stage = request.m_Stages.back();
+        request.m_Stages.pop_back();
+        if (stage == nullptr)
+        {
+            // Suspended: a main-thread step schedules the rest, keeping the
+            // run's reference.
+            request.m_StageMutex.Unlock();
+            return;
+        }
+        stage(request);
+    }
+    request.m_StageMutex.Unlock();
+    request.Release();
+}
+
+void DazazWebRequestProto::StagePrepare(DazazWebRequestProto& request)
+{
+    if (request.m_Upload != nullptr)
+    {
+        request.m_Upload->Reset();
+        if (request.m_Headers.Find("Content-Type") == nullptr && request.GetState() == kWebRequestCreated)
+        {
+            const core::string& type = request.m_Upload->GetContentType();
+            request.m_Headers.SetHeader("Content-Type",
+                                        type.empty() ? "application/octet-stream" : std::string(type.c_str()), true);
+        }
+    }
+    // Always the engine's own version, whatever the caller set.
+    request.m_Headers.AddHeader("X-Dazaz-Version", dazaz_web_request::kEngineVersion, true);
+    if (request.m_Download != nullptr)
+        request.m_ErrorCode = request.m_Download->GetPreparationError();
+    else
+        request.m_ErrorCode = request.m_Transport.GetErrorCode();
+}
+
+void DazazWebRequestProto::StageSend(DazazWebRequestProto& request)
+{
+    if (!dazaz_web_request::Succeeded(request.m_ErrorCode))
+        return;
+    const StatusHelper* last = request.GetLastResponse();
+    if (last != nullptr && last->IsFinalResponse())
+        return;
+    if (request.m_Upload != nullptr)
+        request.m_Upload->Reset();
+    const bool sendBody = last == nullptr || !last->IsRedirect() || last->GetStatus() == 307;
+
+    request.m_Responses.emplace_back();
+    StatusHelper& response = request.m_Responses.back();
+    request.m_State = kWebRequestInProgress;
+    const uint64_t timeout = static_cast<uint64_t>(request.m_Timeout);
+    const int result = request.m_Transport.Request(request.m_Url, timeout, request.m_Method, request.m_CustomMethod,
+                                                   &request.m_Headers, sendBody ? request.m_Upload : nullptr,
+                                                   request.m_Download, &response, true);
+    if (!dazaz_web_request::Succeeded(result))
+    {
+        request.m_ErrorCode = result;
+        return;
+    }
+    const int64_t status = request.m_Transport.GetStatusCode();
+    response.Set(status);
+    if (!StatusHelper::IsRedirect(status))
+    {
+        request.m_ErrorCode = request.m_Transport.WaitAndGetError();
+        return;
+    }
+    int code = request.m_Redirects.OnResponse(status);
+    if (code == kWebErrorOK && response.Headers().Find("Location") == nullptr)
+        code = kWebErrorNoRedirectLocation;
+    request.m_ErrorCode = code;
+    if (code != kWebErrorOK)
+        return;
+    request.PushStage(&StageSend);
+    request.PushStage(&StageRedirect);
+    request.PushStage(nullptr);
+    GetBackgroundJobQueue()->QueueMainThreadCallback(&ResolveRedirectOnMainThread, &request);
+}
+
+void DazazWebRequestProto::ResolveRedirectOnMainThread(void* data)
+{
+    DazazWebRequestProto& request = *static_cast<DazazWebRequestProto*>(data);
+    const std::string* location = request.m_Responses.back().Headers().Find("Location");
+    std::string target;
+    if (location != nullptr && ResolveRedirectUrl(request.m_Url, *location, target))
+        request.m_Url = target;
+    else
+        // No target: the request fails here rather than asking for an empty URL.
+        request.m_ErrorCode = kWebErrorNoRedirectLocation;
+    request.ScheduleRun();
+}
+
+void DazazWebRequestProto::StageRedirect(DazazWebRequestProto& request)
+{
+    if (IsGetRedirect(request.m_Responses.back().GetStatus()))
+    {
+        request.m_Method = kWebRequestGet;
+        if (request.m_Download == nullptr)
+            WarningString(
+                FormatString("Redirect to %s expects a GET, but DownloadHandler is not set", request.m_Url.c_str())
+                    .c_str());
+    }
+    const int result = request.m_Transport.WaitAndGetError();
+    if (dazaz_web_request::Succeeded(request.m_ErrorCode))
+        request.m_ErrorCode = result;
+}
+
+void DazazWebRequestProto::StageFinish(DazazWebRequestProto& request)
+{
+    if (dazaz_web_request::Succeeded(request.m_ErrorCode))
+        request.m_Transport.WaitAndClose();
+    request.m_Transport.ReleaseConnection();
+    if (DownloadHandler* download = request.m_Download)
+    {
+        while (download->IsBusy())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (dazaz_web_request::Succeeded(request.m_ErrorCode))
+        {
+            download->PrepareCompletion();
+            if (download->NeedsMainThreadCompletion())
+            {
+                request.PushStage(&StageComplete);
+                request.PushStage(nullptr);
+                GetBackgroundJobQueue()->QueueMainThreadCallback(&CompleteContentOnMainThread, &request);
+                return;
+            }
+            download->CompleteContent();
+        }
+        else
+            download->OnAbort();
+    }
+    StageComplete(request);
+}
+
+void DazazWebRequestProto::CompleteContentOnMainThread(void* data)
+{
+    DazazWebRequestProto& request = *static_cast<DazazWebRequestProto*>(data);
+    request.m_Download->CompleteContent();
+    request.ScheduleRun();
+}
+
+void DazazWebRequestProto::StageComplete(DazazWebRequestProto& request)
+{
+    if (request.m_Download != nullptr && dazaz_web_request::Succeeded(request.m_ErrorCode))
+        request.m_ErrorCode = request.m_Download->GetErrorCode();
+    request.m_State = dazaz_web_request::Succeeded(request.m_ErrorCode) ? kWebRequestDone : kWebRequestDoneWithError;
+    if (request.m_PendingOperation != nullptr)
+    {
+        GetBackgroundJobQueue()->QueueMainThreadCallback(&NotifyOperationOnMainThread, request.m_PendingOperation);
+        request.m_PendingOperation = nullptr;
+    }
+}
+
+void DazazWebRequestProto::NotifyOperationOnMainThread(void* data)
+{
+    auto* operation = static_cast<DazazWebRequestAsyncOperation*>(data);
+    operation->InvokeCompletion();
+    operation->Release();
+}
+
+float DazazWebRequest::GetDownloadProgress()
+{
+    if (IsDone())
+        return 1.0f;
+    return GetDownloadHandler() != nullptr ? GetDownloadHandler()->GetProgress() : 0.0f;
+}
+
+UInt64 DazazWebRequest::GetDownloadedBytes()
+{
+    return GetDownloadHandler() != nullptr ? GetDownloadHandler()->GetBytesReceived() : 0;
+}
+
+float DazazWebRequest::GetUploadProgress()
+{
+    if (IsDone())
+        return 1.0f;
+    return GetUploadHandler() != nullptr ? GetUploadHandler()->GetProgress() : 0.0f;
+}
+
+UInt64 DazazWebRequest::GetUploadedBytes()
+{
+    return GetUploadHandler() != nullptr ? GetUploadHandler()->GetPosition() : 0;
+}
+
+DazazWebRequestAsyncOperation::DazazWebRequestAsyncOperation(DazazWebRequest* request) : m_Request(request)
+{
+    m_Request->Retain();
+}
+
+DazazWebRequestAsyncOperation::~DazazWebRequestAsyncOperation()
+{
+    m_Request->Release();
+}
+
+bool DazazWebRequestAsyncOperation::IsDone()
+{
+    return m_Request->IsDone();
+}
+
+float DazazWebRequestAsyncOperation::GetProgress()
+{
+    if (IsDone())
+        return 1.0f;
+    int handlers = 0;
+    float sum = 0.0f;
+    if (UploadHandler* upload = m_Request->GetUploadHandler())
+    {
+        sum += upload->GetProgress();
+        ++handlers;
+    }
+    if (DownloadHandler* download = m_Request->GetDownloadHandler())
+    {
+        sum += download->GetProgress();
+        ++handlers;
+    }
+    return handlers == 0 ? 0.0f : std::clamp(sum / handlers, 0.0f, 1.0f);
+}
+
+DazazWebRequest* CreateDazazWebRequest()
+{
+    {
+        dazaz_web_request::Registry& registry = dazaz_web_request::GetRegistry();
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        if (!registry.initialized)
+        {
+            ErrorString("Cannot create web request without initializing the system");
+            return nullptr;
+        }
+    }
+    return new DazazWebRequest();
+}
+
+void InitializeWebRequestSystem()
+{
+    dazaz_web_request::Registry& registry = dazaz_web_request::GetRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.initialized = true;
+}
+
+void ShutdownWebRequestSystem()
+{
+    dazaz_web_request::Registry& registry = dazaz_web_request::GetRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (DazazWebRequestProto* request : registry.requests)
+        if (request->GetState() == kWebRequestInProgress)
+        {
+            request->m_Transport.Abort();
+            if (request->m_Download != nullptr)
+                request->m_Download->OnAbort();
+        }
+    registry.initialized = false;
+}
+
+bool ResolveRedirectUrl(const std::string& currentUrl, const std::string& location, std::string& result)
+{
+    ManagedInvocation invocation;
+    invocation.InitForAssemblyMethod("DazazEngine.dll", "DazazEngineInternal", "WebRequestUtils", "RedirectTo");
+    if (invocation.method.IsNull())
+    {
+        ErrorString("DazazWebRequest redirect failed: DazazEngineInternal.WebRequestUtils.RedirectTo is missing");
+        return false;
+    }
+    invocation.logExceptions = 0;
+    invocation.AddString(currentUrl.c_str());
+    invocation.AddString(location.c_str());
+    ScriptingObjectPtr exception = nullptr;
+    ScriptingStringPtr target = invocation.InvokeString(&exception);
+    if (exception != nullptr)
+    {
+        LogScriptingException(exception, 0, "DazazWebRequest redirect failed: ");
+        return false;
+    }
+    const core::string text = ScriptingStringToCoreString(target);
+    result.assign(text.c_str(), text.size());
+    return true;
+}

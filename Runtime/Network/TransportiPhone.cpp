@@ -1,0 +1,244 @@
+#include "Runtime/Network/TransportiPhone.h"
+
+#include <vector>
+
+#include "Runtime/Input/StartupClock.h"
+#include "Runtime/Network/WebRequestHandlers.h"
+#include "Runtime/Network/WebRequestHeaders.h"
+#include "Runtime/Network/WebRequestRedirects.h"
+
+int MapPlatformError(int64_t number)
+{
+    switch (number)
+    {
+    case -999:
+        return kWebErrorAborted;
+    case -1001:
+    case -72007:
+        return kWebErrorTimeout;
+    case -1003:
+        return 7;
+    case -1004:
+        return 8;
+    case -1007:
+        return kWebErrorRedirectLimitExceeded;
+    case -1009:
+        return kWebErrorNoInternetConnection;
+    case -1010:
+        return kWebErrorNoRedirectLocation;
+    case -1015:
+    case -1016:
+        return 26;
+    case -1102:
+        return 12;
+    case -1200:
+        return 16;
+    case -1201:
+    case -1202:
+    case -1203:
+    case -1204:
+    case -1205:
+    case -1206:
+        return 23;
+    case -3003:
+        return 11;
+    case 122:
+        return 27;
+    case 300:
+        return 20;
+    case 303:
+        return kWebErrorHeaderNameContainsInvalidCharacters;
+    case 305:
+        return 5;
+    case 306:
+        return 6;
+    default:
+        return kWebErrorUnknown;
+    }
+}
+
+TransportiPhone::~TransportiPhone()
+{
+    ReleaseConnection();
+}
+
+uint64_t TransportiPhone::PlatformTimeoutSeconds(uint64_t timeoutMs)
+{
+    return timeoutMs == kNoTimeout ? kNoTimeout : timeoutMs / 1000;
+}
+
+double TransportiPhone::CheckedTimeoutSeconds(uint64_t timeoutMs)
+{
+    return timeoutMs == kNoTimeout ? -1.0 : static_cast<double>(timeoutMs) / 1000.0;
+}
+
+int TransportiPhone::Request(const std::string& url, uint64_t timeoutMs, int method, const std::string& customMethod,
+                             const HeaderHelper* headers, UploadHandler* upload, DownloadHandler* download,
+                             StatusHelper* status, bool manualRedirect)
+{
+    if (m_Cancelled)
+        return kWebErrorAborted;
+    m_StartTime = GetTimeSinceStartup();
+    m_Timeout = CheckedTimeoutSeconds(timeoutMs);
+
+    static const char* const kMethods[] = {"GET", "POST", "PUT", "HEAD"};
+    const std::string methodText = method >= kWebRequestGet && method <= kWebRequestHead ? kMethods[method]
+                                   : method == kWebRequestCustom                         ? customMethod
+                                                                                         : "unknown";
+    NSURLHeaderFields fields;
+    if (headers != nullptr)
+        for (const auto& header : headers->Headers())
+            fields.push_back(header);
+
+    m_Upload = upload;
+    m_Download = download;
+    m_Status = status;
+    m_CompleteDownloadOnFinish = timeoutMs == kNoTimeout && download != nullptr;
+    m_ErrorCode = kWebErrorOK;
+
+    // A hop after a redirect replaces the ended connection of the one before.
+    ReleaseConnection();
+    m_Connection = DazazWebConnectionCreate(this, methodText.c_str(), fields, url.c_str());
+
+    std::vector<UInt8> body;
+    if (upload != nullptr)
+    {
+        const UInt64 remaining = upload->GetRemaining();
+        body.resize(static_cast<size_t>(remaining));
+        size_t filled = 0;
+        while (filled < body.size())
+        {
+            const UInt32 read = upload->Read(body.data() + filled, 1, body.size() - filled);
+            if (read == UploadHandler::kReadFailed)
+            {
+                // Nothing is sent: the unstarted connection goes, so that
+                // waiting on this transport returns at once.
+                ReleaseConnection();
+                m_ErrorCode = kWebErrorAborted;
+                return m_ErrorCode;
+            }
+            if (read == 0)
+                break;
+            filled += read;
+        }
+        body.resize(filled);
+    }
+
+    DazazWebConnectionSend(m_Connection, body.empty() ? nullptr : body.data(), body.size(), manualRedirect,
+                           PlatformTimeoutSeconds(timeoutMs));
+    return m_ErrorCode;
+}
+
+void TransportiPhone::Abort()
+{
+    if (m_Connection != nullptr)
+    {
+        DazazWebConnectionCancel(m_Connection);
+        m_Cancelled = true;
+    }
+    m_ErrorCode = kWebErrorAborted;
+}
+
+void TransportiPhone::WaitForConnection()
+{
+    if (m_Connection != nullptr)
+        DazazWebConnectionWait(m_Connection);
+}
+
+int TransportiPhone::WaitAndGetError()
+{
+    WaitForConnection();
+    return m_ErrorCode;
+}
+
+bool TransportiPhone::IsConnectionFinished()
+{
+    return m_Connection == nullptr || DazazWebConnectionIsFinished(m_Connection);
+}
+
+void TransportiPhone::WaitAndClose()
+{
+    if (m_Connection == nullptr)
+        return;
+    DazazWebConnectionWait(m_Connection);
+    DazazWebConnectionCancel(m_Connection);
+}
+
+void TransportiPhone::ReleaseConnection()
+{
+    if (m_Connection == nullptr)
+        return;
+    DazazWebConnectionDestroy(m_Connection);
+    m_Connection = nullptr;
+}
+
+int64_t TransportiPhone::GetStatusCode() const
+{
+    return m_Status != nullptr ? m_Status->GetStatus() : -1;
+}
+
+bool TransportiPhone::CheckTimeout()
+{
+    if (m_Timeout <= 0.0 || GetTimeSinceStartup() - m_StartTime < m_Timeout)
+        return true;
+    if (m_Connection != nullptr)
+    {
+        DazazWebConnectionCancel(m_Connection);
+        m_Cancelled = true;
+    }
+    OnError(-1001, "The connection timed out.");
+    return false;
+}
+
+void TransportiPhone::OnResponse(int64_t status, uint64_t estimatedLength, const char* headerText)
+{
+    if (m_Status != nullptr)
+    {
+        m_Status->Set(status);
+        if (headerText != nullptr)
+        {
+            m_Status->Headers().ParseResponseHeaders(headerText);
+            if (m_Download != nullptr)
+                m_Download->SetHeadersReceived();
+        }
+    }
+    if (estimatedLength != 0 && m_Download != nullptr)
+        m_Download->ReceiveContentLength(estimatedLength);
+}
+
+void TransportiPhone::OnReceivedData(const uint8_t* bytes, uint64_t length, uint64_t estimatedLength)
+{
+    if (m_Cancelled || !CheckTimeout())
+        return;
+    if (StatusHelper::IsRedirect(GetStatusCode()) || m_Download == nullptr)
+        return; // a redirect's body reaches no handler
+    m_Download->ReceiveContentLength(estimatedLength);
+    m_Download->ReceiveData(bytes, static_cast<size_t>(length));
+}
+
+void TransportiPhone::OnSentData(uint64_t totalSent, uint64_t)
+{
+    if (!CheckTimeout())
+        return;
+    if (m_Upload != nullptr)
+        m_Upload->OnBytesSent(totalSent);
+}
+
+void TransportiPhone::OnError(int64_t number, const char* description)
+{
+    if (m_Status != nullptr)
+        m_Status->Set(number);
+    if (description != nullptr)
+        m_ErrorText = description;
+    m_ErrorCode = MapPlatformError(number);
+}
+
+void TransportiPhone::OnFinished()
+{
+    if (m_CompleteDownloadOnFinish)
+    {
+        m_CompleteDownloadOnFinish = false;
+        m_Download->CompleteContent();
+    }
+    m_Download = nullptr;
+}

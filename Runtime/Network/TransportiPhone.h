@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Classes/Shell/WWWConnection.h"
+
+class DownloadHandler;
+class HeaderHelper;
+class StatusHelper;
+class UploadHandler;
+
+// The request methods a transport sends.
+enum WebRequestMethod
+{
+    kWebRequestGet = 0,
+    kWebRequestPost = 1,
+    kWebRequestPut = 2,
+    kWebRequestHead = 3,
+    kWebRequestCustom = 4,
+};
+
+// The web-request error code of a platform URL-loading error number.
+int MapPlatformError(int64_t number);
+
+// The transport of every engine HTTP request: one shell web connection per
+// hop, whose callbacks fill the hop's status record and the download and
+// upload handlers. The callbacks run on the connection's queue thread.
+class TransportiPhone : public DazazWebConnectionClient
+{
+public:
+    static constexpr uint64_t kNoTimeout = UINT64_MAX;
+
+    TransportiPhone() = default;
+    ~TransportiPhone() override;
+    TransportiPhone(const TransportiPhone&) = delete;
+    TransportiPhone& operator=(const TransportiPhone&) = delete;
+
+    // Starts a connection for the request. With manual redirects the call
+    // returns once the connection has ended (a redirect ends it); otherwise
+    // at once. Handlers and status are not owned. Returns the error code.
+    int Request(const std::string& url, uint64_t timeoutMs, int method, const std::string& customMethod,
+                const HeaderHelper* headers, UploadHandler* upload, DownloadHandler* download, StatusHelper* status,
+                bool manualRedirect);
+    void Abort();
+    void WaitForConnection();
+    int WaitAndGetError();
+    bool IsConnectionFinished();
+    void WaitAndClose();
+    void ReleaseConnection();
+    int64_t GetStatusCode() const;
+    const std::string& GetErrorText() const { return m_ErrorText; }
+    int GetErrorCode() const { return m_ErrorCode; }
+    bool IsCancelled() const { return m_Cancelled; }
+    // The interval handed to the platform and the one checked here.
+    static uint64_t PlatformTimeoutSeconds(uint64_t timeoutMs);
+    static double CheckedTimeoutSeconds(uint64_t timeoutMs);
+
+    void OnResponse(int64_t status, uint64_t estimatedLength, const char* headerText) override;
+    void OnReceivedData(const uint8_t* bytes, uint64_t length, uint64_t estimatedLength) override;
+    void OnSentData(uint64_t totalSent, uint64_t totalExpected) override;
+    void OnError(int64_t number, const char* description) override;
+    void OnFinished() override;
+
+private:
+    // False when the timeout has passed: the connection is cancelled and a
+    // timeout error recorded.
+    bool CheckTimeout();
+
+    UploadHandler* m_Upload = nullptr;
+    DownloadHandler* m_Download = nullptr;
+    StatusHelper* m_Status = nullptr;
+    std::string m_ErrorText;
+    DazazWebConnection m_Connection = nullptr;
+    bool m_Cancelled = false;
+    bool m_CompleteDownloadOnFinish = false;
+    int m_ErrorCode = 0;
+    double m_StartTime = 0.0;
+    double m_Timeout = 0.0;
+};

@@ -1,0 +1,204 @@
+#include "Runtime/Network/iPhoneWWW.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Archive/ArchiveFormat.h"
+#include "Runtime/Input/StartupClock.h"
+#include "Runtime/core/files/FileSystem.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
+#include "Runtime/core/threads/Thread.h"
+#include "Runtime/files/IFileAdapter.h"
+
+namespace iphone_www
+{
+const char* const kEngineVersion = "5.6.6f2";
+
+// Whether the bytes begin with an archive signature.
+bool StartsWithArchiveSignature(const UInt8* bytes, size_t size)
+{
+    FileAccessor file;
+    if (!MakeMemoryFileEntry(kMemTempAlloc, kFileOpenRead, const_cast<UInt8*>(bytes), size, false)
+             .Open(file, kFileOpenRead))
+        return false;
+    const bool archive = file.Seek(0, kFileOriginBegin) && IsArchiveSignature(file);
+    file.Close();
+    return archive;
+}
+} // namespace iphone_www
+
+double EstimateRemainingDownloadTime(UInt64 received, UInt64 expected, double startTime)
+{
+    const double remaining = expected > received ? static_cast<double>(expected - received) : 0.0;
+    const double elapsed = std::max(GetTimeSinceStartup() - startTime, 0.1);
+    const double rate = static_cast<double>(received) / elapsed;
+    return rate > 0.0 ? remaining / rate : 0.0;
+}
+
+void iPhoneWWWUploadHandler::OnBytesSent(UInt64 totalSent)
+{
+    if (GetLength() != 0)
+        m_Owner.m_UploadProgress = static_cast<double>(totalSent) / static_cast<double>(GetLength());
+}
+
+size_t iPhoneWWWDownloadBuffer::ReceiveData(const UInt8* data, size_t length)
+{
+    m_Owner.m_ResponseDataStarted = true;
+    DownloadHandlerBuffer::ReceiveData(data, length);
+    m_Owner.m_EstimatedSecondsLeft =
+        EstimateRemainingDownloadTime(GetDataLength(), GetExpectedLength(), m_Owner.m_StartTime);
+    m_Owner.FeedStream(false);
+    return length;
+}
+
+void iPhoneWWWDownloadBuffer::ReceiveContentLength(UInt64 expectedLength)
+{
+    WWWAssetBundleLoader* loader = m_Owner.m_AssetBundleLoader.load();
+    if (expectedLength == 0 && loader != nullptr)
+        expectedLength = loader->GetArchiveSize();
+    m_ExpectedLength = expectedLength;
+    DownloadHandlerBuffer::ReceiveContentLength(expectedLength);
+}
+
+void iPhoneWWWDownloadBuffer::CompleteContent()
+{
+    m_Owner.Retain();
+    m_Owner.FeedStream(true);
+    m_Done = true;
+    m_Owner.Release();
+}
+
+iPhoneWWW::iPhoneWWW(const char* url, const void* body, SInt64 bodyLength, const WWWHeaderMap& headers,
+                     bool writeToCache, const Hash128& hash, UInt32 crc)
+    : WWW(writeToCache, hash, crc), m_Upload(nullptr), m_Download(nullptr), m_StartTime(GetTimeSinceStartup())
+{
+    if (body != nullptr && bodyLength > 0)
+        m_Upload = new iPhoneWWWUploadHandler(*this, body, static_cast<UInt64>(bodyLength));
+    m_Status.Url() = url != nullptr ? url : "";
+    for (const WWWHeaderMap::value_type& header : headers)
+        m_Headers.AddHeader(header.first.c_str(), header.second.c_str(), true);
+    m_Download = new iPhoneWWWDownloadBuffer(*this);
+    m_Method = m_Upload != nullptr ? kWebRequestPost : kWebRequestGet;
+    m_Transport.Request(m_Status.Url(), TransportiPhone::kNoTimeout, m_Method, std::string(), &m_Headers, m_Upload,
+                        m_Download, &m_Status, false);
+}
+
+iPhoneWWW::~iPhoneWWW()
+{
+    // A running download is waited for unless it was cancelled first.
+    m_Transport.WaitAndClose();
+    if (m_Upload != nullptr)
+        m_Upload->Release();
+    m_Download->Release();
+    m_Transport.ReleaseConnection();
+}
+
+const UInt8* iPhoneWWW::GetData()
+{
+    return m_Download->GetData();
+}
+
+size_t iPhoneWWW::GetSize()
+{
+    return m_Download->GetDataLength();
+}
+
+double iPhoneWWW::GetEstimatedSecondsLeft()
+{
+    return m_Download->IsDone() ? 0.0 : m_EstimatedSecondsLeft.load();
+}
+
+float iPhoneWWW::GetProgress()
+{
+    return m_Download->GetProgress();
+}
+
+float iPhoneWWW::GetUploadProgress()
+{
+    return m_ResponseDataStarted ? 1.0f : static_cast<float>(m_UploadProgress.load());
+}
+
+const char* iPhoneWWW::GetError()
+{
+    const std::string& transportError = m_Transport.GetErrorText();
+    if (!transportError.empty())
+        return transportError.c_str();
+    return WWW::GetError();
+}
+
+core::string iPhoneWWW::GetResponseHeaders()
+{
+    const std::string text = m_Status.Headers().ToString();
+    return core::string(text.c_str(), text.size());
+}
+
+bool iPhoneWWW::CheckDataAvailable()
+{
+    if (const char* error = GetError())
+    {
+        LogMessage(FormatString("You are trying to load data from a www stream which had the following error when "
+                                "downloading.\n%s",
+                                error)
+                       .c_str(),
+                   0, "", 279, kLogModeError, 0);
+        return false;
+    }
+    return true;
+}
+
+bool iPhoneWWW::IsDownloadDone()
+{
+    if (m_Transport.IsCancelled())
+        return true;
+    if (!m_Transport.IsConnectionFinished())
+        return false;
+    return m_Download->IsDone() || m_Transport.GetErrorCode() != kWebErrorOK;
+}
+
+void iPhoneWWW::BlockUntilDone()
+{
+    m_Transport.WaitForConnection();
+    if (WWWAssetBundleLoader* loader = m_AssetBundleLoader.load())
+        loader->WaitUntilFinished();
+}
+
+void iPhoneWWW::FeedStream(bool final)
+{
+    if (!m_LoaderCreated)
+    {
+        const size_t size = m_Download->GetDataLength();
+        // A first piece shorter than any signature is judged with more bytes.
+        if (!final && size < sizeof(kArchiveSignatureArchive))
+            return;
+        m_LoaderCreated = true;
+        const WWWServices& services = GetWWWServices();
+        if (services.createStreamRecord != nullptr &&
+            iphone_www::StartsWithArchiveSignature(m_Download->GetData(), size))
+        {
+            WWWAssetBundleLoader* created = services.createStreamRecord(GetUrl(), m_Hash, m_Crc, m_WriteToCache);
+            if (created != nullptr)
+                created->SetThreadPriority(m_ThreadPriority);
+            m_AssetBundleLoader = created;
+        }
+    }
+    WWWAssetBundleLoader* loader = m_AssetBundleLoader.load();
+    if (loader == nullptr)
+        return;
+    const size_t size = m_Download->GetDataLength();
+    const size_t fed = static_cast<size_t>(m_BytesFedToLoader);
+    loader->Feed(m_Download->GetData() + fed, size - fed, final);
+    m_BytesFedToLoader = size;
+    if (final)
+        loader->Close(); // all data is in: the record is done once it has decoded
+}
+
+WWW* CreateWWW(const char* url, const void* body, SInt64 bodyLength, const WWWHeaderMap& headers, bool writeToCache,
+               const Hash128& hash, UInt32 crc)
+{
+    WWWHeaderMap copied = headers;
+    // Only a scheme written "http" or "https" in lower case gets the version.
+    if (url != nullptr && std::strlen(url) >= 4 && std::strncmp(url, "http", 4) == 0)
+        copied["X-Dazaz-Version"] = iphone_www::kEngineVersion;
+    return new iPhoneWWW(url, body, bodyLength, copied, writeToCache, hash, crc);
+}

@@ -1,0 +1,423 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "Runtime/Input/StartupClock.h"
+#include "Runtime/Network/DazazWebRequest.h"
+#include "Runtime/Network/TransportiPhone.h"
+#include "Runtime/Network/WebRequestHandlers.h"
+#include "Runtime/core/jobs/BackgroundJobQueue.h"
+#include "Runtime/scripting/ScriptingRuntime.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/LoopbackHttpServer.h"
+
+namespace WebRequestTests
+{
+// The managed redirect rule, until the engine assembly carries it: an
+// absolute Location stands, a path replaces the current URL's path, and a
+// Location containing "raise" raises.
+struct WebRequestUtils : System::Object
+{
+    static System::String* RedirectTo(System::String* current, System::String* location)
+    {
+        const std::string base = current->ToUtf8();
+        const std::string target = location->ToUtf8();
+        if (target.find("raise") != std::string::npos)
+            ro2ded::RaiseInvalidOperationException("no target for this redirect");
+        if (target.find("://") != std::string::npos)
+            return System::String::New(target);
+        const size_t host = base.find('/', base.find("://") + 3);
+        return System::String::New(base.substr(0, host) + target);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<WebRequestUtils>& c)
+    {
+        c.Name("DazazEngine.dll", "DazazEngineInternal", "WebRequestUtils").Method("RedirectTo", &RedirectTo);
+    }
+};
+
+class ManagedEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const char* argv[] = {"network_tests"};
+        ASSERT_TRUE(InitializeScriptingRuntime("/nowhere/Managed", "/nowhere/Managed", 1, argv));
+        ro2ded::RegisterAssembly("DazazEngine.dll", [] { ro2ded::DefineClasses<WebRequestUtils>(); });
+        ASSERT_NE(ro2ded::OpenAssembly("DazazEngine.dll"), nullptr);
+    }
+};
+::testing::Environment* const gManagedEnvironment = ::testing::AddGlobalTestEnvironment(new ManagedEnvironment);
+
+class WebRequestWorld : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateBackgroundJobQueue();
+        InitializeWebRequestSystem();
+    }
+    void TearDown() override
+    {
+        ShutdownWebRequestSystem();
+        DestroyBackgroundJobQueue();
+    }
+
+    // Begins the request and runs main-thread steps until it is done.
+    static void Run(DazazWebRequest& request)
+    {
+        ASSERT_EQ(request.Begin(), kWebErrorOK);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!request.IsDone() && std::chrono::steady_clock::now() < deadline)
+        {
+            GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(request.IsDone());
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+    }
+
+    // A new request to the URL with a buffer download handler.
+    static DazazWebRequest* Make(const std::string& url, int method = kWebRequestGet, const std::string& body = "")
+    {
+        DazazWebRequest* request = CreateDazazWebRequest();
+        request->SetUrl(url);
+        request->SetMethod(method);
+        DownloadHandlerBuffer* download = new DownloadHandlerBuffer();
+        request->SetDownloadHandler(download);
+        download->Release();
+        if (!body.empty())
+        {
+            UploadHandlerRaw* upload = new UploadHandlerRaw(body.data(), body.size());
+            request->SetUploadHandler(upload);
+            upload->Release();
+        }
+        return request;
+    }
+
+    static std::string Body(DazazWebRequest& request)
+    {
+        DownloadHandler* download = request.GetDownloadHandler();
+        return std::string(reinterpret_cast<const char*>(download->GetData()), download->GetDataLength());
+    }
+};
+
+// An upload handler whose every read fails.
+class FailingUpload : public UploadHandler
+{
+public:
+    UInt32 Read(void*, size_t, size_t) override { return kReadFailed; }
+    UInt64 GetRemaining() override { return 10; }
+    const UInt8* GetData() override { return nullptr; }
+    UInt64 GetPosition() override { return 0; }
+    float GetProgress() override { return 0.0f; }
+};
+} // namespace WebRequestTests
+
+using WebRequestTests::WebRequestWorld;
+
+TEST_F(WebRequestWorld, ThirtyTwoRedirectsAreFollowedAndTheThirtyThirdFails)
+{
+    LoopbackHttpServer server;
+    for (int i = 1; i <= 40; ++i)
+        server.Redirect("/hop/" + std::to_string(i), 302, "/hop/" + std::to_string(i - 1));
+    server.Route("/hop/0", "arrived");
+
+    DazazWebRequest* followed = Make(server.Url("/hop/32"));
+    Run(*followed);
+    EXPECT_EQ(followed->GetState(), kWebRequestDone);
+    EXPECT_EQ(followed->GetErrorCode(), kWebErrorOK);
+    EXPECT_EQ(Body(*followed), "arrived");
+    EXPECT_EQ(followed->GetResponseCount(), 33u);
+    EXPECT_EQ(followed->GetLastResponse()->GetStatus(), 200);
+    followed->Release();
+
+    DazazWebRequest* tooMany = Make(server.Url("/hop/33"));
+    Run(*tooMany);
+    EXPECT_EQ(tooMany->GetState(), kWebRequestDoneWithError);
+    EXPECT_EQ(tooMany->GetErrorCode(), kWebErrorRedirectLimitExceeded);
+    EXPECT_EQ(Body(*tooMany), "");
+    tooMany->Release();
+}
+
+TEST_F(WebRequestWorld, RedirectStatusDecidesMethodAndBody)
+{
+    LoopbackHttpServer server;
+    server.EchoHeaders("/echo");
+    struct Case
+    {
+        int status;
+        const char* method;
+        const char* body;
+    } cases[] = {{301, "POST", ""}, {302, "GET", ""}, {303, "GET", ""}, {307, "POST", "payload"}, {308, "POST", ""}};
+    for (const Case& c : cases)
+    {
+        const std::string path = "/moved/" + std::to_string(c.status);
+        server.Redirect(path, c.status, "/echo");
+        const size_t before = server.Requests().size();
+        DazazWebRequest* request = Make(server.Url(path), kWebRequestPost, "payload");
+        Run(*request);
+        EXPECT_EQ(request->GetErrorCode(), kWebErrorOK) << c.status;
+        const auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), before + 2) << c.status;
+        EXPECT_EQ(requests[before].method, "POST");
+        EXPECT_EQ(requests[before].body, "payload");
+        EXPECT_EQ(requests[before + 1].method, c.method) << c.status;
+        EXPECT_EQ(requests[before + 1].body, c.body) << c.status;
+        request->Release();
+    }
+}
+
+TEST_F(WebRequestWorld, EveryRequestCarriesTheVersionAndAContentTypeForItsBody)
+{
+    LoopbackHttpServer server;
+    server.EchoHeaders("/echo");
+
+    DazazWebRequest* plain = Make(server.Url("/echo"), kWebRequestPost, "bytes");
+    EXPECT_EQ(plain->SetRequestHeader("x-dazaz-version", "1.0"), kWebErrorCannotOverrideSystemHeaders);
+    EXPECT_EQ(plain->SetRequestHeader("host", "elsewhere"), kWebErrorCannotOverrideSystemHeaders);
+    Run(*plain);
+    DazazWebRequest* typed = Make(server.Url("/echo"), kWebRequestPut, "{}");
+    EXPECT_EQ(typed->SetRequestHeader("Content-Type", "application/json"), kWebErrorOK);
+    Run(*typed);
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].Header("X-Dazaz-Version"), "5.6.6f2");
+    EXPECT_EQ(requests[0].Header("Content-Type"), "application/octet-stream");
+    EXPECT_EQ(requests[0].Header("Host"), "127.0.0.1:" + std::to_string(server.Port()));
+    EXPECT_EQ(requests[1].Header("X-Dazaz-Version"), "5.6.6f2");
+    EXPECT_EQ(requests[1].Header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[1].method, "PUT");
+    EXPECT_EQ(typed->SetUrl("http://elsewhere/"), 31);
+    EXPECT_EQ(typed->Begin(), 35);
+    plain->Release();
+    typed->Release();
+}
+
+TEST_F(WebRequestWorld, RedirectWhoseTargetCannotBeComputedFailsTheRequest)
+{
+    LoopbackHttpServer server;
+    server.Redirect("/bad", 302, "/raise");
+    server.Route("/raise", "should not be asked");
+    LogCapture log;
+    DazazWebRequest* request = Make(server.Url("/bad"));
+    Run(*request);
+    EXPECT_EQ(request->GetState(), kWebRequestDoneWithError);
+    EXPECT_EQ(request->GetErrorCode(), kWebErrorNoRedirectLocation);
+    EXPECT_EQ(server.RequestCount(), 1);
+    bool logged = false;
+    for (const LogCapture::Message& message : log.messages)
+        logged |= message.text.find("DazazWebRequest redirect failed: ") != std::string::npos;
+    EXPECT_TRUE(logged);
+    request->Release();
+}
+
+TEST_F(WebRequestWorld, ErrorStatusEndsWithItsTextAndState4AndTheOperationIsNotified)
+{
+    LoopbackHttpServer server;
+    DazazWebRequest* request = Make(server.Url("/absent"));
+    DazazWebRequestAsyncOperation* operation = request->CreateAsyncOperation();
+    static int notified;
+    notified = 0;
+    operation->SetCompletion([](Object*, void*) {}, nullptr, nullptr, [](void*) { ++notified; });
+    EXPECT_FALSE(operation->IsDone());
+    Run(*request);
+    EXPECT_EQ(request->GetLastResponse()->GetStatus(), 404);
+    EXPECT_EQ(request->GetTransport().GetErrorText(), "Not Found");
+    EXPECT_EQ(request->GetErrorCode(), kWebErrorUnknown);
+    EXPECT_EQ(request->GetState(), kWebRequestDoneWithError);
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(operation->GetProgress(), 1.0f);
+    EXPECT_EQ(request->GetDownloadProgress(), 1.0f);
+    // The notification is queued just after the state is set.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (notified == 0 && std::chrono::steady_clock::now() < deadline)
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+    EXPECT_EQ(notified, 1);
+    operation->Release();
+    request->Release();
+}
+
+TEST_F(WebRequestWorld, RequestWithoutDownloadHandlerCompletesWithTheTransportsCode)
+{
+    LoopbackHttpServer server;
+    server.Route("/ok", "fine");
+    DazazWebRequest* request = CreateDazazWebRequest();
+    request->SetUrl(server.Url("/ok"));
+    Run(*request);
+    EXPECT_EQ(request->GetErrorCode(), kWebErrorOK);
+    EXPECT_EQ(request->GetState(), kWebRequestDone);
+    EXPECT_EQ(request->GetDownloadedBytes(), 0u);
+    request->Release();
+}
+
+TEST_F(WebRequestWorld, ProgressAveragesTheHandlersPresent)
+{
+    DazazWebRequest* request = CreateDazazWebRequest();
+    DownloadHandlerBuffer* download = new DownloadHandlerBuffer();
+    request->SetDownloadHandler(download);
+    DazazWebRequestAsyncOperation* operation = request->CreateAsyncOperation();
+    EXPECT_EQ(download->GetProgress(), 0.0f) << "no length known yet";
+    download->ReceiveContentLength(10);
+    const UInt8 half[5] = {};
+    download->ReceiveData(half, 5);
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 0.5f);
+
+    UploadHandlerRaw* upload = new UploadHandlerRaw("ab", 2);
+    request->SetUploadHandler(upload);
+    char sink[2];
+    upload->Read(sink, 1, 2);
+    download->ReceiveData(half, 5);
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+    download->CompleteContent();
+    EXPECT_EQ(download->GetProgress(), 1.0f);
+    EXPECT_EQ(request->GetUploadedBytes(), 2u);
+    EXPECT_EQ(request->GetDownloadedBytes(), 10u);
+    upload->Release();
+    download->Release();
+    operation->Release();
+    request->Release();
+
+    UploadHandlerRaw empty(nullptr, 0);
+    EXPECT_EQ(empty.Read(sink, 1, 2), UploadHandler::kReadFailed);
+    EXPECT_EQ(empty.GetProgress(), 1.0f);
+}
+
+TEST(WebRequestSystem, CreatingBeforeInitialisationFails)
+{
+    LogCapture log;
+    EXPECT_EQ(CreateDazazWebRequest(), nullptr);
+    ASSERT_FALSE(log.messages.empty());
+    EXPECT_EQ(log.messages[0].text, "Cannot create web request without initializing the system");
+}
+
+TEST(Transport, TimeoutsAndPlatformErrors)
+{
+    struct Timeout
+    {
+        uint64_t ms;
+        uint64_t platformSeconds;
+        double checkedSeconds;
+    } timeouts[] = {{5000, 5, 5.0}, {1500, 1, 1.5}, {0, 0, 0.0}};
+    for (const Timeout& t : timeouts)
+    {
+        EXPECT_EQ(TransportiPhone::PlatformTimeoutSeconds(t.ms), t.platformSeconds) << t.ms;
+        EXPECT_DOUBLE_EQ(TransportiPhone::CheckedTimeoutSeconds(t.ms), t.checkedSeconds) << t.ms;
+    }
+    EXPECT_EQ(TransportiPhone::PlatformTimeoutSeconds(TransportiPhone::kNoTimeout), TransportiPhone::kNoTimeout);
+
+    struct Mapping
+    {
+        int64_t number;
+        int code;
+    } mappings[] = {{-999, 17}, {-1001, 14}, {-1009, 38}, {-1005, 2}, {-1202, 23}, {-72007, 14}, {404, 2}};
+    for (const Mapping& m : mappings)
+        EXPECT_EQ(MapPlatformError(m.number), m.code) << m.number;
+    EXPECT_STREQ(GetWebErrorString(MapPlatformError(-1009)), "No Internet Connection");
+}
+
+TEST(Transport, StalledServerTimesOutAndRedirectBodiesReachNoHandler)
+{
+    LoopbackHttpServer server;
+    LoopbackHttpReply stalled;
+    stalled.body = std::string(1000, 's');
+    stalled.stall = true;
+    stalled.stallAfter = 10;
+    server.Route("/stall", stalled);
+    server.Redirect("/moved", 302, "/final");
+    server.Route("/final", "final body");
+
+    {
+        TransportiPhone transport;
+        StatusHelper status;
+        DownloadHandlerBuffer* download = new DownloadHandlerBuffer();
+        transport.Request(server.Url("/stall"), 1500, kWebRequestGet, "", nullptr, nullptr, download, &status, false);
+        EXPECT_EQ(transport.WaitAndGetError(), kWebErrorTimeout);
+        EXPECT_EQ(status.GetStatus(), -1001);
+        download->Release();
+    }
+    {
+        TransportiPhone transport;
+        StatusHelper status;
+        DownloadHandlerBuffer* download = new DownloadHandlerBuffer();
+        transport.Request(server.Url("/moved"), TransportiPhone::kNoTimeout, kWebRequestGet, "", nullptr, nullptr,
+                          download, &status, false);
+        EXPECT_EQ(transport.WaitAndGetError(), kWebErrorOK);
+        EXPECT_EQ(status.GetStatus(), 200);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(download->GetData()), download->GetDataLength()),
+                  "final body");
+        EXPECT_TRUE(download->IsDone()) << "completed at the end when no timeout is set";
+        download->Release();
+    }
+    server.Stop();
+}
+
+TEST(Transport, FailingUploadReadAbortsWithoutAConnection)
+{
+    LoopbackHttpServer server;
+    server.EchoHeaders("/echo");
+    TransportiPhone transport;
+    StatusHelper status;
+    WebRequestTests::FailingUpload upload;
+    EXPECT_EQ(transport.Request(server.Url("/echo"), 0, kWebRequestPost, "", nullptr, &upload, nullptr, &status, true),
+              kWebErrorAborted);
+    EXPECT_TRUE(transport.IsConnectionFinished());
+    EXPECT_EQ(transport.WaitAndGetError(), kWebErrorAborted);
+    EXPECT_EQ(server.RequestCount(), 0);
+    transport.Abort();
+    EXPECT_FALSE(transport.IsCancelled()) << "no connection to cancel";
+}
+
+TEST(DownloadHandlerBufferTest, AnnouncedLengthReservesAtMostTheCap)
+{
+    DownloadHandlerBuffer* buffer = new DownloadHandlerBuffer();
+    buffer->ReceiveContentLength(1ull << 50); // a hostile Content-Length
+    EXPECT_EQ(buffer->GetCapacity(), DownloadHandlerBuffer::kMaxReservation);
+    buffer->ReceiveContentLength(10);
+    EXPECT_EQ(buffer->GetCapacity(), DownloadHandlerBuffer::kMaxReservation) << "never shrinks";
+    buffer->Release();
+}
+
+namespace WebRequestTests
+{
+// Busy for its first answers, completed on the main thread.
+class MainThreadHandler : public DownloadHandlerBuffer
+{
+public:
+    bool IsBusy() override { return busyAnswers-- > 0; }
+    bool NeedsMainThreadCompletion() override { return true; }
+    void CompleteContent() override
+    {
+        completedOn = std::this_thread::get_id();
+        DownloadHandlerBuffer::CompleteContent();
+    }
+    int GetErrorCode() override { return 0; }
+
+    std::atomic<int> busyAnswers{3};
+    std::thread::id completedOn;
+};
+} // namespace WebRequestTests
+
+TEST_F(WebRequestWorld, BusyHandlerDelaysTheFinishAndIsCompletedOnTheMainThread)
+{
+    LoopbackHttpServer server;
+    server.Route("/data", "payload");
+    DazazWebRequest* request = CreateDazazWebRequest();
+    request->SetUrl(server.Url("/data"));
+    auto* handler = new WebRequestTests::MainThreadHandler();
+    request->SetDownloadHandler(handler);
+    Run(*request);
+    EXPECT_EQ(request->GetState(), kWebRequestDone);
+    EXPECT_LT(handler->busyAnswers.load(), 0);
+    EXPECT_EQ(handler->completedOn, std::this_thread::get_id());
+    EXPECT_TRUE(handler->IsDone());
+    EXPECT_EQ(Body(*request), "payload");
+    handler->Release();
+    request->Release();
+}
