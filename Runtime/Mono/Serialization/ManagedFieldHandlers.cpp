@@ -8,6 +8,7 @@
 
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/Serialization/ManagedValueViews.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/object/Object.h"
@@ -37,148 +38,7 @@ template <class T> constexpr bool kIsWrite = std::is_same_v<T, BinaryWriteTransf
 template <class T> constexpr bool kIsBuild = std::is_same_v<T, TypeTreeBuildTransfer>;
 template <class T> constexpr bool kIsRemap = std::is_same_v<T, PPtrRemapTransfer>;
 
-constexpr UInt32 kVectorBody = 0x200000;
 constexpr SInt32 kArrayElementsOffset = 32;
-
-const char* CommonOr(const char* text)
-{
-    const char* const common = FindCommonString(text);
-    return common != nullptr ? common : text;
-}
-
-#define MANAGED_VIEW_TYPE(name)                                                                                        \
-    static const char* GetTypeString()                                                                                 \
-    {                                                                                                                  \
-        static const char* const type = CommonOr(name);                                                                \
-        return type;                                                                                                   \
-    }
-
-// Serialized forms over the managed storage of the engine value types.
-struct Vector2View
-{
-    float x, y;
-    MANAGED_VIEW_TYPE("Vector2f")
-    template <class T> void Transfer(T& t)
-    {
-        t.Transfer(x, "x");
-        t.Transfer(y, "y");
-    }
-};
-struct Vector3View
-{
-    float x, y, z;
-    MANAGED_VIEW_TYPE("Vector3f")
-    template <class T> void Transfer(T& t)
-    {
-        t.Transfer(x, "x");
-        t.Transfer(y, "y");
-        t.Transfer(z, "z");
-    }
-};
-struct Vector4View
-{
-    float x, y, z, w;
-    MANAGED_VIEW_TYPE("Vector4f")
-    template <class T> void Transfer(T& t)
-    {
-        t.Transfer(x, "x");
-        t.Transfer(y, "y");
-        t.Transfer(z, "z");
-        t.Transfer(w, "w");
-    }
-};
-struct QuaternionView : Vector4View
-{
-    MANAGED_VIEW_TYPE("Quaternionf")
-};
-struct ColorView
-{
-    float r, g, b, a;
-    MANAGED_VIEW_TYPE("ColorRGBA")
-    template <class T> void Transfer(T& t)
-    {
-        t.Transfer(r, "r", kHideInEditorMask);
-        t.Transfer(g, "g", kHideInEditorMask);
-        t.Transfer(b, "b", kHideInEditorMask);
-        t.Transfer(a, "a", kHideInEditorMask);
-    }
-};
-struct BoundsView
-{
-    Vector3View center, extent;
-    MANAGED_VIEW_TYPE("AABB")
-    template <class T> void Transfer(T& t)
-    {
-        t.Transfer(center, "m_Center", kVectorBody);
-        t.Transfer(extent, "m_Extent", kVectorBody);
-    }
-};
-struct RectView
-{
-    float x, y, width, height;
-    MANAGED_VIEW_TYPE("Rectf")
-    template <class T> void Transfer(T& t)
-    {
-        t.SetVersion(2);
-        t.Transfer(x, "x");
-        t.Transfer(y, "y");
-        t.Transfer(width, "width");
-        t.Transfer(height, "height");
-    }
-};
-// Column-major storage, written row by row.
-struct MatrixView
-{
-    float m[16];
-    MANAGED_VIEW_TYPE("Matrix4x4f")
-    template <class T> void Transfer(T& t)
-    {
-        static const char* const kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
-                                               "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
-        for (int row = 0; row < 4; ++row)
-            for (int column = 0; column < 4; ++column)
-                t.Transfer(m[4 * column + row], kNames[4 * row + column]);
-    }
-};
-// The four bytes keep their stream order in files of either byte order.
-struct Color32View
-{
-    UInt32 rgba;
-    MANAGED_VIEW_TYPE("ColorRGBA")
-    template <class T> void Transfer(T& t)
-    {
-        t.SetVersion(2);
-        t.Transfer(rgba, "rgba", kHideInEditorMask);
-        if constexpr (std::is_same_v<T, SwappedBinaryReadTransfer>)
-            rgba = SwapBytes(rgba);
-        else if constexpr (kIsTypeTreeRead<T>)
-        {
-            if (t.DidReadLastProperty() && t.ShouldSwap())
-                rgba = SwapBytes(rgba);
-        }
-    }
-};
-struct LayerMaskView
-{
-    UInt32 bits;
-    MANAGED_VIEW_TYPE("BitField")
-    template <class T> void Transfer(T& t)
-    {
-        t.SetVersion(2);
-        t.Transfer(bits, "m_Bits", 0x400001);
-    }
-};
-struct PropertyNameView
-{
-    SInt32 id;
-    MANAGED_VIEW_TYPE("string")
-    template <class T> void Transfer(T& t)
-    {
-        t.Transfer(id, "id");
-        t.Align();
-    }
-};
-#undef MANAGED_VIEW_TYPE
 
 // One row of the value table: the serialized view of the managed storage,
 // the flags its node gains, alignment after the value and, for arrays,
