@@ -144,6 +144,22 @@ ManagedDataTarget MakeElementTarget(const ManagedArraySlot& slot, ScriptingClass
 
 // ------------------------------------------------------- structural commands
 
+} // namespace ManagedFieldHandlersDetail
+
+void InvokeSerializationCallback(const SerializationCommandData& data, const CommandExecutionContext& context)
+{
+    if (context.target.data == nullptr)
+        return;
+    ManagedInvocation invocation;
+    if (context.target.isObject)
+        invocation.InitWithTarget(static_cast<ScriptingObjectPtr>(context.target.data), data.method);
+    else
+        invocation.InitValueTarget(static_cast<char*>(context.target.data) + context.target.extraOffset, data.method);
+    invocation.Invoke(nullptr);
+}
+
+namespace ManagedFieldHandlersDetail
+{
 template <class Transfer> void CallbackCommand(const SerializationCommandData& data, CommandExecutionContext& context)
 {
     Transfer& transfer = context.GetTransfer<Transfer>();
@@ -167,15 +183,7 @@ template <class Transfer> void CallbackCommand(const SerializationCommandData& d
             if ((data.isAfter && !transfer.IsWriteBack()) || (data.isBefore && noCallbacks))
                 return;
         }
-        if (context.target.data == nullptr)
-            return;
-        ManagedInvocation invocation;
-        if (context.target.isObject)
-            invocation.InitWithTarget(static_cast<ScriptingObjectPtr>(context.target.data), data.method);
-        else
-            invocation.InitValueTarget(static_cast<char*>(context.target.data) + context.target.extraOffset,
-                                       data.method);
-        invocation.Invoke(nullptr);
+        InvokeSerializationCallback(data, context);
     }
 }
 
@@ -921,11 +929,19 @@ void TransferScriptingObjectFields(Transfer& transfer, const ManagedDataTarget& 
                                    MonoScriptCache* cache, SerializationCommandKey key)
 {
     // The swapped reader has no cached list: it is rare.
-    const dynamic_array<SerializationCommand>* commands =
-        key.backend != kSwappedBinaryReadBackend ? GetSerializationCommandList(cache, key) : nullptr;
+    RunScriptingObjectCommands(&transfer, key, static_cast<ScriptingObjectPtr>(target.data), klass,
+                               key.backend != kSwappedBinaryReadBackend ? cache : nullptr);
+}
+} // namespace ManagedFieldHandlersDetail
+
+void RunScriptingObjectCommands(void* transfer, SerializationCommandKey key, ScriptingObjectPtr object,
+                                ScriptingClassPtr klass, MonoScriptCache* cache)
+{
+    const ManagedDataTarget target{1, object, klass, -1};
+    const dynamic_array<SerializationCommand>* commands = GetSerializationCommandList(cache, key);
     if (commands != nullptr)
     {
-        ExecuteSerializationCommands(commands->data(), commands->size(), &transfer, target);
+        ExecuteSerializationCommands(commands->data(), commands->size(), transfer, target);
         return;
     }
     const SerializationCommandProvider* provider = GetSerializationCommandProvider(key);
@@ -934,9 +950,8 @@ void TransferScriptingObjectFields(Transfer& transfer, const ManagedDataTarget& 
     CommandBuildContext context{klass, klass, &GetCoreScriptingClasses(), 0, key, provider};
     SerializationCommandList list;
     BuildSerializationCommands(context, nullptr, list);
-    ExecuteSerializationCommands(list.commands.data(), list.commands.size(), &transfer, target);
+    ExecuteSerializationCommands(list.commands.data(), list.commands.size(), transfer, target);
 }
-} // namespace ManagedFieldHandlersDetail
 
 template <class Transfer>
 void TransferScriptingObject(Transfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,

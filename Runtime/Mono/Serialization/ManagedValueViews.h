@@ -5,6 +5,7 @@
 
 #include <type_traits>
 
+#include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/serialize/BinaryReadTransfer.h"
 #include "Runtime/serialize/CommonStrings.h"
@@ -177,4 +178,19 @@ struct PropertyNameView
     }
 };
 #undef MANAGED_VIEW_TYPE
+// Shared steps of the handlers (ManagedFieldHandlers.cpp).
+// The slot's array made count long: kept when it already is, else a new one.
+void ResizeSlot(ManagedArraySlot& slot, ScriptingClassPtr elementClass, SInt32 count);
+char* ElementAddress(const ManagedArraySlot& slot, ScriptingClassPtr elementClass, SInt32 index);
+// Element index of the slot's array as a target; a null class element is made.
+ManagedDataTarget MakeElementTarget(const ManagedArraySlot& slot, ScriptingClassPtr elementClass, SInt32 index);
+// The nested instance of a field: embedded for a struct, the field's object
+// (made and stored when null) for a class.
+ManagedDataTarget MakeNestedClassTarget(const SerializationCommandData& data, const ManagedDataTarget& target);
+// The running command's children; the cursor moves past them.
+const SerializationCommand* TakeChildren(const SerializationCommandData& data, CommandExecutionContext& context);
+void RunChildren(const SerializationCommand* children, const SerializationCommandData& data, void* transfer,
+                 const ManagedDataTarget& target);
+// The managed object of an instance id when it is of the field's class.
+ScriptingObjectPtr ResolveReference(InstanceID id, SInt32 flags, ScriptingClassPtr fieldClass);
 } // namespace ManagedFieldHandlersDetail

@@ -265,5 +265,12 @@ template <class Transfer>
 void TransferScriptingObject(Transfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr klass,
                              MonoScriptCache* cache);
 
+// The same for any backend: the object's commands of the key (from the
+// script's cache when given, else built for this call) run over transfer.
+void RunScriptingObjectCommands(void* transfer, SerializationCommandKey key, ScriptingObjectPtr object,
+                                ScriptingClassPtr klass, MonoScriptCache* cache);
+// The serialization callback of a callback command on its instance.
+void InvokeSerializationCallback(const SerializationCommandData& data, const CommandExecutionContext& context);
+
 // The providers each backend's functions fill (one table, six backends).
 void FillSerializationCommandProvider(UInt8 backendId, SerializationCommandProvider& provider);
