@@ -62,19 +62,18 @@ void WriteValue(const SerializationCommandData& data, CommandExecutionContext& c
                                                       data.metaFlags | kNodeFlags);
 }
 
-// The member read into an empty temporary; when it was read, the managed
-// array takes its length (a new array when that differs) and its bytes.
+// Read straight into the managed array: the array takes the member's length
+// (a new array when that differs) and each element is read by position.
 template <class View> void ReadValueArray(const SerializationCommandData& data, CommandExecutionContext& context)
 {
-    JsonReadTransfer& transfer = context.GetTransfer<JsonReadTransfer>();
-    dynamic_array<View> values;
-    transfer.Transfer(values, data.name, data.metaFlags);
-    if (!transfer.DidReadLastProperty())
-        return;
     ManagedArraySlot& slot = *context.slot;
-    ResizeSlot(slot, data.elementClass, static_cast<SInt32>(values.size()));
-    if (!values.empty())
-        std::memcpy(ElementAddress(slot, data.elementClass, 0), values.data(), values.size() * sizeof(View));
+    context.GetTransfer<JsonReadTransfer>().TransferArrayInto<View>(
+        data.name, data.metaFlags,
+        [&](rapidjson::SizeType count)
+        {
+            ResizeSlot(slot, data.elementClass, static_cast<SInt32>(count));
+            return count != 0 ? reinterpret_cast<View*>(ElementAddress(slot, data.elementClass, 0)) : nullptr;
+        });
 }
 
 // Straight from the managed array's memory.
@@ -88,13 +87,25 @@ template <class View> void WriteValueArray(const SerializationCommandData& data,
 
 // --------------------------------------------------------------- strings
 
+// A JSON string becomes the managed string without an engine copy.
 void ReadString(const SerializationCommandData& data, CommandExecutionContext& context)
 {
     JsonReadTransfer& transfer = context.GetTransfer<JsonReadTransfer>();
-    core::string text(kMemString);
-    transfer.Transfer(text, data.name, data.metaFlags);
-    if (transfer.DidReadLastProperty() && context.target.data != nullptr)
-        FieldValue<ScriptingStringPtr>(data, context) = NewScriptingStringWithLength(text.c_str(), text.size());
+    if (!transfer.BeginMember(data.name, "string", data.metaFlags))
+        return;
+    const JsonValue& node = *transfer.GetCurrentNode();
+    ScriptingStringPtr value;
+    if (node.IsString())
+        value = NewScriptingStringWithLength(node.GetString(), std::strlen(node.GetString()));
+    else
+    {
+        core::string text(kMemString);
+        transfer.ReadString(text, node);
+        value = NewScriptingStringWithLength(text.c_str(), text.size());
+    }
+    transfer.EndMember();
+    if (context.target.data != nullptr)
+        FieldValue<ScriptingStringPtr>(data, context) = value;
 }
 
 void WriteString(const SerializationCommandData& data, CommandExecutionContext& context)
@@ -208,10 +219,10 @@ void WriteNestedObject(const SerializationCommandData& data, CommandExecutionCon
     JsonWriteTransfer& transfer = context.GetTransfer<JsonWriteTransfer>();
     const ManagedDataTarget child = MakeNestedClassTarget(data, context.target);
     const SerializationCommand* children = TakeChildren(data, context);
-    if (!transfer.BeginMember(data.metaFlags))
+    if (!transfer.BeginMember(data.name, data.metaFlags))
         return;
     RunChildren(children, data, context.transfer, child);
-    transfer.EndMember(data.name);
+    transfer.EndMember();
 }
 
 void ReadNestedArray(const SerializationCommandData& data, CommandExecutionContext& context)
@@ -242,17 +253,17 @@ void WriteNestedArray(const SerializationCommandData& data, CommandExecutionCont
 {
     JsonWriteTransfer& transfer = context.GetTransfer<JsonWriteTransfer>();
     const SerializationCommand* children = TakeChildren(data, context);
-    if (!transfer.BeginMember(data.metaFlags))
+    if (!transfer.BeginMember(data.name, data.metaFlags))
         return;
-    transfer.GetCurrentNode().SetArray();
+    transfer.BeginArray();
     const ManagedArraySlot& slot = *context.slot;
     for (SInt32 i = 0; i < slot.count; ++i)
     {
-        transfer.BeginMember(0);
+        transfer.BeginMember("data", 0);
         RunChildren(children, data, context.transfer, MakeElementTarget(slot, data.elementClass, i));
-        transfer.EndMember("data");
+        transfer.EndMember();
     }
-    transfer.EndMember(data.name);
+    transfer.EndMember();
 }
 
 // ------------------------------------------------------------ structure

@@ -28,52 +28,70 @@ void JsonTempAllocator::Free(void* pointer)
 
 namespace JsonDocumentDetail
 {
-// The deepest nesting of objects and arrays outside strings, counted the way
-// the parser reads strings, up to the first NUL. A text the parser rejects
-// early is never descended further than counted here.
-int MeasureNestingDepth(const char* text, int limit)
+// The document's own handler, refusing objects and arrays nested deeper than
+// the limit: the parser descends once per level, so the limit bounds its
+// recursion.
+struct DepthLimitedHandler
 {
+    JsonDocument& document;
     int depth = 0;
-    bool inString = false;
-    for (const char* p = text; *p != 0; ++p)
+
+    bool Null() { return document.Null(); }
+    bool Bool(bool b) { return document.Bool(b); }
+    bool Int(int i) { return document.Int(i); }
+    bool Uint(unsigned i) { return document.Uint(i); }
+    bool Int64(int64_t i) { return document.Int64(i); }
+    bool Uint64(uint64_t i) { return document.Uint64(i); }
+    bool Double(double d) { return document.Double(d); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy)
     {
-        const char c = *p;
-        if (inString)
-        {
-            if (c == '\\')
-            {
-                if (p[1] == 0)
-                    break;
-                ++p;
-            }
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '{' || c == '[')
-        {
-            if (++depth > limit)
-                return depth;
-        }
-        else if ((c == '}' || c == ']') && depth > 0)
-            --depth;
+        return document.RawNumber(text, length, copy);
     }
-    return 0;
+    bool String(const char* text, rapidjson::SizeType length, bool copy) { return document.String(text, length, copy); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return document.Key(text, length, copy); }
+    bool StartObject() { return ++depth <= kMaxJsonNestingDepth && document.StartObject(); }
+    bool EndObject(rapidjson::SizeType count)
+    {
+        --depth;
+        return document.EndObject(count);
+    }
+    bool StartArray() { return ++depth <= kMaxJsonNestingDepth && document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count)
+    {
+        --depth;
+        return document.EndArray(count);
+    }
+};
+
+template <unsigned kFlags, class Stream> struct Generator
+{
+    Stream& stream;
+    rapidjson::ParseResult result;
+
+    bool operator()(JsonDocument& document)
+    {
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> reader;
+        DepthLimitedHandler handler{document};
+        result = reader.Parse<kFlags>(stream, handler);
+        return !result.IsError();
+    }
+};
+
+template <unsigned kFlags, class Stream> int Parse(JsonDocument& document, Stream stream)
+{
+    Generator<kFlags, Stream> generator{stream, {}};
+    document.Populate(generator);
+    return generator.result.Code();
 }
 } // namespace JsonDocumentDetail
 
 int ParseJsonDocument(JsonDocument& document, char* text, bool inPlace)
 {
-    if (JsonDocumentDetail::MeasureNestingDepth(text, kMaxJsonNestingDepth) > kMaxJsonNestingDepth)
-        return rapidjson::kParseErrorTermination;
     constexpr unsigned kFlags = rapidjson::kParseNanAndInfFlag;
     if (inPlace)
-        document.ParseInsitu<kFlags | rapidjson::kParseInsituFlag>(text);
-    else
-        document.Parse<kFlags>(text);
-    return document.GetParseError();
+        return JsonDocumentDetail::Parse<kFlags | rapidjson::kParseInsituFlag>(
+            document, rapidjson::GenericInsituStringStream<rapidjson::UTF8<>>(text));
+    return JsonDocumentDetail::Parse<kFlags>(document, rapidjson::GenericStringStream<rapidjson::UTF8<>>(text));
 }
 
 const char* GetJsonParseErrorMessage(int code)

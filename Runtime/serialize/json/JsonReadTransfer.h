@@ -78,6 +78,15 @@ public:
     bool BeginMember(const char* name, const char* typeName, UInt32 metaFlags);
     void EndMember();
 
+    // An array member read straight into storage the caller provides:
+    // elements(count) returns count elements (count is 0 for null, and after
+    // "Unexpected node type." for another kind), which start zeroed and are
+    // read by position. False when the member is absent.
+    template <class T, class Elements> bool TransferArrayInto(const char* name, UInt32 metaFlags, Elements elements);
+
+    // The text of a node by the string rule.
+    static void ReadString(core::string& out, const JsonValue& node);
+
     // "Unexpected node type." for a container member of another kind.
     static void LogUnexpectedNodeType();
     // The "int" rule on a node (also used for versions).
@@ -98,9 +107,10 @@ private:
     template <class T> void ReadValue(T& data, const JsonValue& node);
     template <class T> void ReadScalar(T& data, const JsonValue& node);
     template <class TContainer> void ReadContainer(TContainer& data, const JsonValue& node);
-    void ReadString(core::string& out, const JsonValue& node);
     UInt32 CurrentMetaFlags() const { return m_MetaStack.back().metaFlags; }
 
+    // Large chunks: a document takes about as much memory as its text.
+    JsonPoolAllocator m_Pool;
     JsonDocument m_Document;
     int m_ParseError;
     MemoryLabel m_ContainerLabel;
@@ -252,6 +262,31 @@ template <class T> void JsonReadTransfer::ReadValue(T& data, const JsonValue& no
         ReadContainer(data, node);
     else
         SerializeTraits<T>::Transfer(data, *this);
+}
+
+template <class T, class Elements>
+bool JsonReadTransfer::TransferArrayInto(const char* name, UInt32 metaFlags, Elements elements)
+{
+    if (!BeginMember(name, "vector", metaFlags))
+        return false;
+    const JsonValue& node = *m_CurrentNode;
+    rapidjson::SizeType count = 0;
+    if (node.IsArray())
+        count = node.Size();
+    else if (!node.IsNull())
+        LogUnexpectedNodeType();
+    T* first = elements(count);
+    const char* elementType = SerializeTraits<T>::GetTypeString();
+    for (rapidjson::SizeType i = 0; i < count; ++i)
+    {
+        first[i] = T();
+        m_CurrentNode = &node[i];
+        m_TypeName = elementType;
+        ReadValue(first[i], node[i]);
+    }
+    m_CurrentNode = &node;
+    EndMember();
+    return true;
 }
 
 template <class T> void JsonReadTransfer::Transfer(T& data, const char* name, UInt32 metaFlags)

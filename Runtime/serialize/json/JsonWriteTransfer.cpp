@@ -13,7 +13,6 @@
 #include <rapidjson/writer.h>
 
 #include "Runtime/core/log/LogMessage.h"
-#include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/strings/HexString.h"
 
 namespace JsonWriteDetail
@@ -26,85 +25,194 @@ void Int64ToHex(const void* value, char* out)
 typedef rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonTempAllocator> TextBuffer;
 typedef rapidjson::Writer<TextBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> CompactWriter;
 typedef rapidjson::PrettyWriter<TextBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> PrettyWriter;
+
+enum LevelState : UInt8
+{
+    kPending, // nothing written yet: an empty object unless content comes
+    kObject,
+    kArray,
+    kScalar,
+};
+
+struct Level
+{
+    const char* name;
+    LevelState state;
+    bool discarded;
+};
 } // namespace JsonWriteDetail
 
+struct JsonWriteTransfer::Impl
+{
+    JsonWriteDetail::TextBuffer buffer;
+    JsonWriteDetail::CompactWriter writer;
+    dynamic_array<JsonWriteDetail::Level> levels;
+    bool finished = false;
+
+    Impl() : writer(buffer), levels(kMemTempAlloc) {}
+
+    // Level i made able to take a member or element (an empty pending value
+    // becomes an object). A scalar cannot: the child is dropped.
+    bool PrepareContainer(size_t i)
+    {
+        JsonWriteDetail::Level& level = levels[i];
+        if (level.discarded)
+            return false;
+        if (level.state == JsonWriteDetail::kPending)
+        {
+            if (!StartValue(i))
+                return false;
+            writer.StartObject();
+            level.state = JsonWriteDetail::kObject;
+        }
+        else if (level.state == JsonWriteDetail::kScalar)
+        {
+            LogMessage("Unexpected node type.", 0, "", 0, kLogModeError, 0);
+            return false;
+        }
+        return true;
+    }
+
+    // The parent of level i ready for it, and its name written when the
+    // parent is an object.
+    bool StartValue(size_t i)
+    {
+        JsonWriteDetail::Level& level = levels[i];
+        if (!PrepareContainer(i - 1))
+        {
+            level.discarded = true;
+            return false;
+        }
+        if (levels[i - 1].state == JsonWriteDetail::kObject)
+            writer.Key(level.name, static_cast<rapidjson::SizeType>(std::strlen(level.name)));
+        return true;
+    }
+
+    // The current value about to become a scalar.
+    bool BeginScalar()
+    {
+        const size_t top = levels.size() - 1;
+        JsonWriteDetail::Level& level = levels[top];
+        if (level.discarded || level.state != JsonWriteDetail::kPending || !StartValue(top))
+            return false;
+        level.state = JsonWriteDetail::kScalar;
+        return true;
+    }
+};
+
 JsonWriteTransfer::JsonWriteTransfer(SInt32 flags)
-    : TransferBase(flags), m_MetaStack(kMemTempAlloc), m_CurrentNode(nullptr), m_OpenNodes(kMemTempAlloc),
-      m_FreeNodes(kMemTempAlloc)
+    : TransferBase(flags), m_Impl(std::make_unique<Impl>()), m_MetaStack(kMemTempAlloc)
 {
     m_MetaStack.reserve(64);
     m_MetaStack.push_back(0);
-    m_Document.SetObject();
-    m_CurrentNode = &m_Document;
+    m_Impl->levels.reserve(64);
+    m_Impl->levels.push_back(JsonWriteDetail::Level{nullptr, JsonWriteDetail::kObject, false});
+    m_Impl->writer.StartObject();
 }
 
-JsonWriteTransfer::~JsonWriteTransfer()
-{
-    for (OpenNode* open : m_FreeNodes)
-        DeleteWithLabel(open, kMemTempAlloc);
-    for (OpenNode* open : m_OpenNodes)
-        DeleteWithLabel(open, kMemTempAlloc);
-}
+JsonWriteTransfer::~JsonWriteTransfer() = default;
 
-bool JsonWriteTransfer::BeginMember(UInt32 metaFlags)
+bool JsonWriteTransfer::BeginMember(const char* name, UInt32 metaFlags)
 {
     if ((metaFlags & kSkipWithFlag2) != 0 && (m_Flags & 2) != 0)
         return false;
     m_MetaStack.push_back(metaFlags | m_MetaStack.back());
-    OpenNode* open;
-    if (!m_FreeNodes.empty())
-    {
-        open = m_FreeNodes.back();
-        m_FreeNodes.pop_back();
-    }
-    else
-        open = NewWithLabel<OpenNode>(kMemTempAlloc);
-    open->parent = m_CurrentNode;
-    open->node.SetObject();
-    m_OpenNodes.push_back(open);
-    m_CurrentNode = &open->node;
+    m_Impl->levels.push_back(JsonWriteDetail::Level{name, JsonWriteDetail::kPending, false});
     return true;
 }
 
-void JsonWriteTransfer::EndMember(const char* name)
+void JsonWriteTransfer::EndMember()
 {
-    OpenNode* open = m_OpenNodes.back();
-    m_OpenNodes.pop_back();
-    AttachToParent(*open->parent, name, open->node);
-    m_CurrentNode = open->parent;
-    m_FreeNodes.push_back(open);
+    Impl& impl = *m_Impl;
+    const size_t top = impl.levels.size() - 1;
+    const JsonWriteDetail::Level level = impl.levels[top];
+    if (!level.discarded)
+    {
+        switch (level.state)
+        {
+        case JsonWriteDetail::kPending:
+            if (impl.StartValue(top))
+            {
+                impl.writer.StartObject();
+                impl.writer.EndObject();
+            }
+            break;
+        case JsonWriteDetail::kObject:
+            impl.writer.EndObject();
+            break;
+        case JsonWriteDetail::kArray:
+            impl.writer.EndArray();
+            break;
+        case JsonWriteDetail::kScalar:
+            break;
+        }
+    }
+    impl.levels.pop_back();
     m_MetaStack.pop_back();
 }
 
-void JsonWriteTransfer::AttachToParent(JsonValue& parent, const char* name, JsonValue& node)
+void JsonWriteTransfer::BeginArray()
 {
-    if (parent.IsObject())
-    {
-        JsonValue key(name, static_cast<rapidjson::SizeType>(std::strlen(name)), GetAllocator());
-        parent.AddMember(key, node, GetAllocator());
-    }
-    else if (parent.IsArray())
-        parent.PushBack(node, GetAllocator());
-    else
-    {
-        LogMessage("Unexpected node type.", 0, "", 0, kLogModeError, 0);
-        node.SetNull();
-    }
+    Impl& impl = *m_Impl;
+    const size_t top = impl.levels.size() - 1;
+    JsonWriteDetail::Level& level = impl.levels[top];
+    if (level.discarded || level.state != JsonWriteDetail::kPending || !impl.StartValue(top))
+        return;
+    impl.writer.StartArray();
+    level.state = JsonWriteDetail::kArray;
+}
+
+void JsonWriteTransfer::WriteBool(bool value)
+{
+    if (m_Impl->BeginScalar())
+        m_Impl->writer.Bool(value);
+}
+
+void JsonWriteTransfer::WriteInt(SInt32 value)
+{
+    if (m_Impl->BeginScalar())
+        m_Impl->writer.Int(value);
+}
+
+void JsonWriteTransfer::WriteUInt(UInt32 value)
+{
+    if (m_Impl->BeginScalar())
+        m_Impl->writer.Uint(value);
+}
+
+void JsonWriteTransfer::WriteInt64(SInt64 value)
+{
+    if (m_Impl->BeginScalar())
+        m_Impl->writer.Int64(value);
+}
+
+void JsonWriteTransfer::WriteUInt64(UInt64 value)
+{
+    if (m_Impl->BeginScalar())
+        m_Impl->writer.Uint64(value);
+}
+
+void JsonWriteTransfer::WriteDouble(double value)
+{
+    if (m_Impl->BeginScalar())
+        m_Impl->writer.Double(value);
 }
 
 void JsonWriteTransfer::WriteString(const char* text, size_t length)
 {
-    m_CurrentNode->SetString(text, static_cast<rapidjson::SizeType>(length), GetAllocator());
+    if (m_Impl->BeginScalar())
+        m_Impl->writer.String(text, static_cast<rapidjson::SizeType>(length));
 }
 
 void JsonWriteTransfer::SetVersion(int version)
 {
+    Impl& impl = *m_Impl;
+    if (!impl.PrepareContainer(impl.levels.size() - 1) || impl.levels.back().state != JsonWriteDetail::kObject)
+        return;
     char text[256];
     const int length = std::snprintf(text, sizeof(text), "%d", version);
-    if (!m_CurrentNode->IsObject())
-        return;
-    JsonValue value(text, static_cast<rapidjson::SizeType>(length), GetAllocator());
-    m_CurrentNode->AddMember("serializedVersion", value, GetAllocator());
+    impl.writer.Key("serializedVersion");
+    impl.writer.String(text, static_cast<rapidjson::SizeType>(length));
 }
 
 void JsonWriteTransfer::TransferPPtr(InstanceID& id)
@@ -116,20 +224,32 @@ void JsonWriteTransfer::TransferPPtr(InstanceID& id)
     Transfer(pathID, "m_PathID", kHideInEditorMask);
 }
 
-void JsonWriteTransfer::OutputToString(core::string& out, int pretty) const
+void JsonWriteTransfer::OutputToString(core::string& out, int pretty)
 {
     using namespace JsonWriteDetail;
+    Impl& impl = *m_Impl;
+    if (!impl.finished)
+    {
+        impl.writer.EndObject();
+        impl.finished = true;
+    }
+    if ((pretty & 1) == 0)
+    {
+        out.assign(impl.buffer.GetString(), impl.buffer.GetSize());
+        return;
+    }
+    // The compact text reads back as the same values, so printing it again
+    // indented gives the indented form of the same document.
+    core::string compact(impl.buffer.GetString(), impl.buffer.GetSize(), kMemTempAlloc);
+    JsonDocument document;
+    if (ParseJsonDocument(document, compact.data(), true) != 0)
+    {
+        out.assign(impl.buffer.GetString(), impl.buffer.GetSize());
+        return;
+    }
     TextBuffer buffer;
-    if ((pretty & 1) != 0)
-    {
-        PrettyWriter writer(buffer);
-        writer.SetIndent(' ', 4);
-        m_Document.Accept(writer);
-    }
-    else
-    {
-        CompactWriter writer(buffer);
-        m_Document.Accept(writer);
-    }
+    JsonWriteDetail::PrettyWriter writer(buffer);
+    writer.SetIndent(' ', 4);
+    document.Accept(writer);
     out.assign(buffer.GetString(), buffer.GetSize());
 }

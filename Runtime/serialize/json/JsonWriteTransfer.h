@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 #include "Runtime/core/containers/dynamic_array.h"
@@ -9,10 +10,12 @@
 #include "Runtime/serialize/TransferBase.h"
 #include "Runtime/serialize/json/JsonDocument.h"
 
-// Builds a JSON document through the Transfer protocol: every transferred
-// value becomes a member of the current object (or the next element of the
-// current array) under its name, in call order, and the finished document
-// prints compact or indented.
+// Writes JSON through the Transfer protocol: every transferred value becomes
+// a member of the current object (or the next element of the current array)
+// under its name, in call order; the root is an object. The text is produced
+// as the transfers run (a value starts as an empty object until its first
+// content decides its kind), so no document tree is built; the indented form
+// is printed from the finished compact text.
 class JsonWriteTransfer : public TransferBase
 {
 public:
@@ -43,38 +46,37 @@ public:
     void TransferElements(TElement* elements, size_t count, const char* name, UInt32 metaFlags = 0);
     void TransferPPtr(InstanceID& id);
     void Align() {}
+    // "serializedVersion" as text, first member of the current value.
     void SetVersion(int version);
 
     // Prints the document into out, replacing its content; pretty in bit 0.
-    void OutputToString(core::string& out, int pretty) const;
+    // The writer is finished afterwards.
+    void OutputToString(core::string& out, int pretty);
 
-    JsonValue& GetCurrentNode() { return *m_CurrentNode; }
-    JsonPoolAllocator& GetAllocator() { return m_Document.GetAllocator(); }
+    // Opens a value called name under the current one (an empty object until
+    // written); false when it is skipped. The name must stay valid until
+    // EndMember closes the value.
+    bool BeginMember(const char* name, UInt32 metaFlags);
+    void EndMember();
+    // Makes the current value an array.
+    void BeginArray();
 
-    // Opens a member node (an empty object) under the current node and makes
-    // it current; false when the value is skipped. EndMember attaches it.
-    bool BeginMember(UInt32 metaFlags);
-    void EndMember(const char* name);
+    // Scalars of the current value.
+    void WriteBool(bool value);
+    void WriteInt(SInt32 value);
+    void WriteUInt(UInt32 value);
+    void WriteInt64(SInt64 value);
+    void WriteUInt64(UInt64 value);
+    void WriteDouble(double value);
+    void WriteString(const char* text, size_t length);
 
 private:
     template <class T> void WriteValue(T& data);
-    void WriteString(const char* text, size_t length);
-    void AttachToParent(JsonValue& parent, const char* name, JsonValue& node);
     UInt32 CurrentMetaFlags() const { return m_MetaStack.back(); }
 
-    struct OpenNode
-    {
-        JsonValue* parent;
-        JsonValue node;
-    };
-
-    JsonDocument m_Document;
+    struct Impl;
+    std::unique_ptr<Impl> m_Impl;
     dynamic_array<UInt32> m_MetaStack;
-    JsonValue* m_CurrentNode;
-    // Nodes being filled, innermost last; a node's address stays fixed while
-    // it is open.
-    dynamic_array<OpenNode*> m_OpenNodes;
-    dynamic_array<OpenNode*> m_FreeNodes;
 };
 
 namespace JsonWriteDetail
@@ -93,11 +95,10 @@ void Int64ToHex(const void* value, char* out);
 
 template <class T> void JsonWriteTransfer::WriteValue(T& data)
 {
-    JsonValue& node = *m_CurrentNode;
     if constexpr (std::is_same_v<T, bool>)
-        node.SetBool(data);
+        WriteBool(data);
     else if constexpr (std::is_floating_point_v<T>)
-        node.SetDouble(static_cast<double>(data));
+        WriteDouble(static_cast<double>(data));
     else if constexpr (std::is_integral_v<T> && sizeof(T) == 8)
     {
         if ((CurrentMetaFlags() & kInt64AsHex) != 0)
@@ -107,26 +108,26 @@ template <class T> void JsonWriteTransfer::WriteValue(T& data)
             WriteString(text, 16);
         }
         else if constexpr (std::is_signed_v<T>)
-            node.SetInt64(data);
+            WriteInt64(data);
         else
-            node.SetUint64(data);
+            WriteUInt64(data);
     }
     else if constexpr (std::is_same_v<T, UInt8>)
     {
         if ((CurrentMetaFlags() & kByteIsBool) != 0)
-            node.SetBool(data != 0);
+            WriteBool(data != 0);
         else
-            node.SetUint(data);
+            WriteUInt(data);
     }
     else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>)
-        node.SetInt(data);
+        WriteInt(data);
     else if constexpr (std::is_integral_v<T>)
-        node.SetUint(data);
+        WriteUInt(data);
     else if constexpr (std::is_same_v<T, core::string> || std::is_same_v<T, std::string>)
         WriteString(data.c_str(), std::strlen(data.c_str()));
     else if constexpr (JsonWriteDetail::IsContainer<T>::value)
     {
-        node.SetArray();
+        BeginArray();
         for (auto& element : data)
             Transfer(element, "data", 0);
     }
@@ -136,20 +137,19 @@ template <class T> void JsonWriteTransfer::WriteValue(T& data)
 
 template <class T> void JsonWriteTransfer::Transfer(T& data, const char* name, UInt32 metaFlags)
 {
-    if (!BeginMember(metaFlags))
+    if (!BeginMember(name, metaFlags))
         return;
     WriteValue(data);
-    EndMember(name);
+    EndMember();
 }
 
 template <class TElement>
 void JsonWriteTransfer::TransferElements(TElement* elements, size_t count, const char* name, UInt32 metaFlags)
 {
-    if (!BeginMember(metaFlags))
+    if (!BeginMember(name, metaFlags))
         return;
-    m_CurrentNode->SetArray();
-    m_CurrentNode->Reserve(static_cast<rapidjson::SizeType>(count), GetAllocator());
+    BeginArray();
     for (size_t i = 0; i < count; ++i)
         Transfer(elements[i], "data", 0);
-    EndMember(name);
+    EndMember();
 }
