@@ -16,6 +16,7 @@
 #include "managed/engine/Transform.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "tests/support/ObjectWorld.h"
 

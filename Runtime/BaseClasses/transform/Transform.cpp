@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/BaseClasses/transform/RectTransform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -947,6 +948,11 @@ void ReplaceTransformInHierarchy(Transform& oldTransform, Transform& newTransfor
     newTransform.SetSerializedLocalTRS(oldTransform.GetSerializedLocalPosition(),
                                        oldTransform.GetSerializedLocalRotation(),
                                        oldTransform.GetSerializedLocalScale());
+    if (UI::RectTransform* rect = dynamic_cast<UI::RectTransform*>(&newTransform))
+    {
+        const Vector3f& position = oldTransform.GetSerializedLocalPosition();
+        rect->SetAnchoredPositionWithoutNotification(Vector2f(position.x, position.y));
+    }
 
     // A hierarchy of the new component's own (it was a root) goes away.
     if (newTransform.GetHierarchy() != nullptr && newTransform.GetHierarchy() != oldTransform.GetHierarchy())
@@ -1116,5 +1122,7 @@ void MergeTransformInto(Transform& source, Transform& target, bool copyLocalTRS)
     {
         SetNodeTRS(*target.GetHierarchy(), target.GetNodeIndex(), sourcePosition, sourceRotation, sourceScale);
         target.SetSerializedLocalTRS(sourcePosition, sourceRotation, sourceScale);
+        if (UI::RectTransform* rect = dynamic_cast<UI::RectTransform*>(&target))
+            rect->SetAnchoredPositionWithoutNotification(Vector2f(sourcePosition.x, sourcePosition.y));
     }
 }

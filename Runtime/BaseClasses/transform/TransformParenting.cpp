@@ -1,12 +1,13 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyEditing.h"
 #include "Runtime/BaseClasses/transform/TransformQueries.h"
+#include "Runtime/core/log/LogMessage.h"
 
 namespace
 {
@@ -148,6 +149,11 @@ bool Transform::SetParent(Transform* newParent, bool keepWorldPose)
         GetWorldPositionAndRotation(GetTransformAccess(), worldPosition, worldRotation);
         worldScale = ::GetWorldScaleMatrix(GetTransformAccess());
     }
+    // A rectangle keeps its size and world position across the move.
+    UI::RectTransform* const rect = dynamic_cast<UI::RectTransform*>(this);
+    UI::RectTransform::ReparentState rectState{};
+    if (rect != nullptr)
+        rectState = rect->SaveForReparent();
 
     Transform* const oldFather = m_Father;
     const UInt32 size = m_Hierarchy->deepChildCount[m_NodeIndex];
@@ -227,7 +233,11 @@ bool Transform::SetParent(Transform* newParent, bool keepWorldPose)
     TransformHierarchy& h = *m_Hierarchy;
     MarkSubtreeChanged(h, m_NodeIndex, GetScaleChangeMask(h));
     if (keepWorldPose)
+    {
         SetNodeWorldPose(GetTransformAccess(), worldPosition, worldRotation, worldScale);
+        if (rect != nullptr)
+            rect->RestoreAfterReparent(rectState, true);
+    }
     QueueForChangeDispatch(h);
 
     DispatchSubtree(h, m_NodeIndex, kind);

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/tests/ObjectTestClasses.h"
+#include "Runtime/core/utilities/ObjectLinkList.h"
+
+namespace object_link_list_tests
+{
+// Every entry of list points at what points back at it.
+void ExpectConsistent(const ObjectLinkList& list)
+{
+    for (size_t i = 0; i < list.GetSize(); ++i)
+    {
+        const ObjectLinkList::Entry& entry = list.GetEntry(i);
+        if (entry.backIndex == -1)
+        {
+            const ObjectLinkNode* node = static_cast<const ObjectLinkNode*>(entry.target);
+            EXPECT_EQ(&list, node->GetList());
+            EXPECT_EQ(static_cast<SInt32>(i), node->GetIndex());
+        }
+        else
+        {
+            const ObjectLinkList* other = static_cast<const ObjectLinkList*>(entry.target);
+            ASSERT_LT(static_cast<size_t>(entry.backIndex), other->GetSize());
+            EXPECT_EQ(&list, other->GetEntry(entry.backIndex).target);
+            EXPECT_EQ(static_cast<SInt32>(i), other->GetEntry(entry.backIndex).backIndex);
+        }
+    }
+}
+
+TEST(ObjectLinkList, RemovalsAndClearsKeepBothSidesConsistent)
+{
+    ObjectLinkList a, b, c;
+    ObjectLinkNode n1, n2;
+    b.AddNode(n1);
+    b.Link(c);
+    a.Link(b);
+    b.AddNode(n2);
+    c.Link(b);
+    ASSERT_EQ(5u, b.GetSize());
+    ExpectConsistent(a);
+    ExpectConsistent(b);
+    ExpectConsistent(c);
+    // A middle entry: the last moves into its place and its partner follows.
+    n1.Unlink();
+    EXPECT_FALSE(n1.IsLinked());
+    EXPECT_EQ(4u, b.GetSize());
+    ExpectConsistent(b);
+    ExpectConsistent(c);
+    // Clearing A leaves B without A and consistent.
+    a.Clear();
+    EXPECT_EQ(0u, a.GetSize());
+    EXPECT_EQ(3u, b.GetSize());
+    for (size_t i = 0; i < b.GetSize(); ++i)
+        EXPECT_NE(&a, b.GetEntry(i).target);
+    ExpectConsistent(b);
+    ExpectConsistent(c);
+    // A node added to another list moves there.
+    c.AddNode(n2);
+    EXPECT_EQ(2u, b.GetSize());
+    EXPECT_EQ(&c, n2.GetList());
+    ExpectConsistent(b);
+    ExpectConsistent(c);
+    b.Clear();
+    EXPECT_EQ(1u, c.GetSize());
+    ExpectConsistent(c);
+}
+
+class LinkReceiver : public TestBaseObject
+{
+    REGISTER_CLASS(LinkReceiver, TestBaseObject);
+
+public:
+    LinkReceiver(MemoryLabel label, ObjectCreationMode mode) : TestBaseObject(label, mode) {}
+    void OnNotify() { s_Visits.push_back(this); }
+    static inline std::vector<LinkReceiver*> s_Visits;
+    static inline LinkReceiver* s_Remover = nullptr;
+    static inline std::vector<ObjectLinkNode*> s_ToUnlink;
+    void OnNotifyAndUnlink()
+    {
+        s_Visits.push_back(this);
+        if (this == s_Remover)
+            for (ObjectLinkNode* node : s_ToUnlink)
+                node->Unlink();
+    }
+};
+
+TEST(ObjectLinkList, ReceiversUnlinkingDuringSendAreNeverVisitedTwiceOrAfterRemoval)
+{
+    MessageIdentifier notify("LinkNotify", 0);
+    RebuildGlobalTypeRegistry(false,
+                              [](TypeRegistry& registry)
+                              {
+                                  RegisterPlainTypes(registry);
+                                  RegisterTestObjectClasses(registry);
+                                  registry.RegisterClass(MakeClassDescriptor<LinkReceiver>(9020, kClassFlagNone));
+                              });
+    MessageHandler& handler = GetMessageHandler();
+    handler.Initialize(GetTypeRegistry(), Object::GetClassTypeRecord());
+    RegisterMessageHandler<&LinkReceiver::OnNotifyAndUnlink>(notify);
+    handler.ResolveCallbacks();
+
+    std::vector<LinkReceiver*> receivers;
+    std::vector<ObjectLinkNode*> nodes;
+    ObjectLinkList list;
+    for (int i = 0; i < 5; ++i)
+    {
+        receivers.push_back(CreateTestObject<LinkReceiver>());
+        nodes.push_back(new ObjectLinkNode(receivers.back()));
+        list.AddNode(*nodes.back());
+    }
+    // Receiver 3 (visited second) unlinks itself, receiver 0 (not yet
+    // visited) and receiver 4 (already visited).
+    LinkReceiver::s_Visits.clear();
+    LinkReceiver::s_Remover = receivers[3];
+    LinkReceiver::s_ToUnlink = {nodes[3], nodes[0], nodes[4]};
+    MessageData data;
+    list.SendMessage(notify, data);
+    // Order carries no meaning: each remaining receiver once, the removed
+    // unvisited one never.
+    std::vector<LinkReceiver*> expected{receivers[1], receivers[2], receivers[3], receivers[4]};
+    std::sort(expected.begin(), expected.end());
+    std::sort(LinkReceiver::s_Visits.begin(), LinkReceiver::s_Visits.end());
+    EXPECT_EQ(expected, LinkReceiver::s_Visits);
+    EXPECT_EQ(2u, list.GetSize());
+    ExpectConsistent(list);
+    for (ObjectLinkNode* node : nodes)
+        delete node;
+    for (LinkReceiver* receiver : receivers)
+        Object::Delete(receiver);
+    handler.Cleanup();
+}
+} // namespace object_link_list_tests
