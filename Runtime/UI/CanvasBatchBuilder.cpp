@@ -1,0 +1,281 @@
+#include "Runtime/UI/CanvasBatchBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/TextureDimension.h"
+
+namespace CanvasBatchBuilderDetail
+{
+// Same material, clipping, texture and sample-add flag, and with clipping a
+// clip rectangle within 1e-6.
+bool SameBatchState(const UI::CanvasDrawItem& a, const UI::CanvasDrawItem& b)
+{
+    if (a.materialID != b.materialID || a.clipping != b.clipping || a.textureID != b.textureID ||
+        a.alphaSampleAdd != b.alphaSampleAdd)
+        return false;
+    if (!a.clipping)
+        return true;
+    for (int i = 0; i < 4; ++i)
+        if (!(std::fabs(a.clipRect[i] - b.clipRect[i]) <= 1e-6f))
+            return false;
+    return true;
+}
+
+bool ScreenBoundsOverlap(const UI::CanvasDrawItem& a, const UI::CanvasDrawItem& b)
+{
+    return a.screenMin[0] < b.screenMax[0] && b.screenMin[0] < a.screenMax[0] && a.screenMin[1] < b.screenMax[1] &&
+           b.screenMin[1] < a.screenMax[1];
+}
+
+bool IsGeometry(const UI::CanvasDrawItem& item)
+{
+    return item.valid && !item.isBreak;
+}
+
+struct SortKey
+{
+    UInt32 listPosition;
+    SInt32 depth;
+    UInt32 materialID;
+    UInt32 textureID;
+    size_t index;
+};
+
+// Items placed so far by grid cell.
+struct DepthGrid
+{
+    struct Placed
+    {
+        size_t index;
+        SInt32 depth;
+    };
+    float cellSize;
+    std::unordered_map<UInt64, std::vector<Placed>> cells;
+
+    // Cells an item covers, at most 64 on a side so that a huge item cannot
+    // make the walk unbounded.
+    template <class F> void ForEachCell(const UI::CanvasDrawItem& item, F&& f)
+    {
+        const auto cellOf = [&](float v) { return static_cast<SInt64>(std::floor(v / cellSize)); };
+        const SInt64 x0 = cellOf(item.screenMin[0]), y0 = cellOf(item.screenMin[1]);
+        const SInt64 x1 = std::min(cellOf(item.screenMax[0]), x0 + 63);
+        const SInt64 y1 = std::min(cellOf(item.screenMax[1]), y0 + 63);
+        for (SInt64 y = y0; y <= y1; ++y)
+            for (SInt64 x = x0; x <= x1; ++x)
+                f((static_cast<UInt64>(static_cast<UInt32>(x)) << 32) | static_cast<UInt32>(y));
+    }
+};
+} // namespace CanvasBatchBuilderDetail
+
+namespace UI
+{
+bool CanvasItemsDiffer(const CanvasDrawItem& a, const CanvasDrawItem& b)
+{
+    if (&a == &b)
+        return false;
+    if (!b.valid || b.isBreak)
+        return true;
+    return !CanvasBatchBuilderDetail::SameBatchState(a, b);
+}
+
+void SortCanvasItems(const CanvasDrawItem* items, size_t count, std::vector<CanvasDrawItem>& output, float cellSize)
+{
+    using namespace CanvasBatchBuilderDetail;
+    DepthGrid grid{cellSize > 0 && std::isfinite(cellSize) ? cellSize : 120.0f, {}};
+    std::vector<SortKey> keys;
+    keys.reserve(count);
+    SInt32 depthBase = 0;
+    SInt32 largestDepth = -1;
+    for (size_t i = 0; i < count;)
+    {
+        const CanvasDrawItem& item = items[i];
+        if (IsGeometry(item))
+        {
+            // One level above the highest overlapping earlier item, or at its
+            // level when everything overlapping there batches with this one.
+            SInt32 highest = -1;
+            bool blocked = false;
+            grid.ForEachCell(item,
+                             [&](UInt64 cell)
+                             {
+                                 auto it = grid.cells.find(cell);
+                                 if (it == grid.cells.end())
+                                     return;
+                                 for (const DepthGrid::Placed& placed : it->second)
+                                 {
+                                     if (!ScreenBoundsOverlap(items[placed.index], item))
+                                         continue;
+                                     const bool differs = CanvasItemsDiffer(items[placed.index], item);
+                                     if (placed.depth > highest)
+                                     {
+                                         highest = placed.depth;
+                                         blocked = differs;
+                                     }
+                                     else if (placed.depth == highest)
+                                         blocked |= differs;
+                                 }
+                             });
+            const SInt32 depth = highest < 0 ? depthBase : (blocked ? highest + 1 : highest);
+            grid.ForEachCell(item, [&](UInt64 cell) { grid.cells[cell].push_back(DepthGrid::Placed{i, depth}); });
+            keys.push_back(SortKey{item.listPosition, depth, item.materialID, item.textureID, i});
+            largestDepth = std::max(largestDepth, depth);
+            ++i;
+            continue;
+        }
+        // A run of breaks and invalid items, each on its own level above
+        // everything so far; nothing after it batches with anything before.
+        SInt32 depth = largestDepth + 1;
+        for (; i < count && !IsGeometry(items[i]); ++i)
+            keys.push_back(SortKey{items[i].listPosition, depth++, 0, 0, i});
+        grid.cells.clear();
+        depthBase = depth;
+        largestDepth = depth;
+    }
+    std::sort(keys.begin(), keys.end(),
+              [](const SortKey& a, const SortKey& b)
+              {
+                  if (a.depth != b.depth)
+                      return a.depth < b.depth;
+                  if (a.materialID != b.materialID)
+                      return a.materialID < b.materialID;
+                  if (a.textureID != b.textureID)
+                      return a.textureID < b.textureID;
+                  return a.listPosition < b.listPosition;
+              });
+    output.clear();
+    output.reserve(count);
+    for (const SortKey& key : keys)
+        output.push_back(items[key.index]);
+}
+
+float CanvasColorChannel(UInt8 value, bool linear)
+{
+    const float c = static_cast<float>(value) / 255.0f;
+    return linear ? GammaToLinearSpace(c) : c;
+}
+
+void BuildCanvasBatches(CanvasBatchData& batchData, const CanvasDrawItem* items,
+                        std::vector<CanvasDrawInstruction>& instructions, size_t count, const UInt8 canvasColor[4],
+                        bool linear)
+{
+    using CanvasBatchBuilderDetail::SameBatchState;
+    static const FastPropertyName kMainTex("_MainTex");
+    static const FastPropertyName kMainTexTexelSize("_MainTex_TexelSize");
+    static const FastPropertyName kAlphaTex("_AlphaTex");
+    static const FastPropertyName kTextureSampleAdd("_TextureSampleAdd");
+    static const FastPropertyName kUseClipRect("_UseClipRect");
+    static const FastPropertyName kClipRect("_ClipRect");
+    const float inf = std::numeric_limits<float>::infinity();
+
+    float canvas[4];
+    for (int c = 0; c < 3; ++c)
+        canvas[c] = CanvasColorChannel(canvasColor[c], linear);
+    canvas[3] = CanvasColorChannel(canvasColor[3], false);
+
+    instructions.assign(count, CanvasDrawInstruction());
+    batchData.runs.clear();
+    batchData.subBatchCount = 0;
+    batchData.boundsEmpty = true;
+    for (int c = 0; c < 3; ++c)
+    {
+        batchData.boundsMin[c] = inf;
+        batchData.boundsMax[c] = -inf;
+    }
+    UInt32 elementOffset = 0;
+    for (size_t i = 0; i < count;)
+    {
+        if (items[i].isBreak)
+        {
+            batchData.runs.push_back(CanvasBatchRun{1, items[i].materialID, batchData.subBatchCount, 0});
+            ++i;
+            continue;
+        }
+        CanvasBatchRun run{0, items[i].materialID, batchData.subBatchCount, 0};
+        size_t groupEnd = i;
+        while (groupEnd < count && !items[groupEnd].isBreak && items[groupEnd].materialID == run.materialID)
+            ++groupEnd;
+        while (i < groupEnd)
+        {
+            if (batchData.subBatches.size() <= batchData.subBatchCount)
+                batchData.subBatches.resize(batchData.subBatchCount + 1);
+            CanvasSubBatch& sub = batchData.subBatches[batchData.subBatchCount];
+            // A sheet somebody else still holds is left to them.
+            if (sub.properties != nullptr && sub.properties->GetRefCount() >= 2)
+            {
+                ThreadSharedObject::Release(sub.properties, kMemShader);
+                sub.properties = nullptr;
+            }
+            if (sub.properties == nullptr)
+                sub.properties = NewWithLabel<ShaderPropertySheet>(kMemShader, kMemShader);
+            ShaderPropertySheet& sheet = *sub.properties;
+            sheet.Clear(true);
+            sheet.Reserve(6);
+            const CanvasDrawItem& first = items[i];
+            sheet.SetTextureWithDimension(kMainTex, static_cast<SInt32>(first.textureID), kTexDim2D, 0);
+            sheet.SetVector(kMainTexTexelSize, first.texelSize);
+            sheet.SetTextureWithDimension(kAlphaTex, static_cast<SInt32>(first.alphaTextureID), kTexDim2D, 0);
+            sheet.SetVector(kTextureSampleAdd, first.alphaSampleAdd ? Vector4f(1, 1, 1, 0) : Vector4f(0, 0, 0, 0));
+            sheet.SetFloat(kUseClipRect, first.clipping ? 1.0f : 0.0f);
+            sheet.SetVector(kClipRect, first.clipping ? Vector4f(first.clipRect[0], first.clipRect[1],
+                                                                 first.clipRect[0] + first.clipRect[2],
+                                                                 first.clipRect[1] + first.clipRect[3])
+                                                      : Vector4f(-inf, -inf, inf, inf));
+            sub.firstElement = elementOffset;
+            sub.elementCount = 0;
+            sub.itemCount = 0;
+            // At least one item per sub-batch, so an oversized one still draws.
+            while (i < groupEnd && SameBatchState(first, items[i]) &&
+                   (sub.itemCount == 0 || sub.elementCount + items[i].elementCount <= kMaxSubBatchElements))
+            {
+                const CanvasDrawItem& item = items[i];
+                CanvasDrawInstruction& instruction = instructions[i];
+                if (item.hasGeometry)
+                {
+                    instruction.geometry = item.geometry;
+                    instruction.firstElement = item.firstElement;
+                    instruction.elementCount = item.elementCount;
+                    instruction.vertexCount = item.vertexCount;
+                    instruction.baseVertex = item.baseVertex;
+                    instruction.matrix = item.matrix;
+                    for (int c = 0; c < 3; ++c)
+                        instruction.color[c] = canvas[c] * (linear ? GammaToLinearSpace(item.color[c]) : item.color[c]);
+                    instruction.color[3] = canvas[3] * item.color[3] * item.inheritedAlpha;
+                    instruction.subBatchStart = sub.firstElement;
+                    instruction.drawn = true;
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        batchData.boundsMin[c] = std::min(batchData.boundsMin[c], item.worldMin[c]);
+                        batchData.boundsMax[c] = std::max(batchData.boundsMax[c], item.worldMax[c]);
+                    }
+                    batchData.boundsEmpty = false;
+                    sub.elementCount += item.elementCount;
+                }
+                ++sub.itemCount;
+                ++i;
+            }
+            elementOffset += sub.elementCount;
+            ++batchData.subBatchCount;
+            ++run.subBatchCount;
+        }
+        batchData.runs.push_back(run);
+    }
+}
+
+void ReleaseCanvasBatchBuffers(CanvasBatchData& batchData)
+{
+    for (CanvasSubBatch& sub : batchData.subBatches)
+    {
+        ThreadSharedObject::Release(sub.properties, kMemShader);
+        sub.properties = nullptr;
+    }
+    batchData.subBatches.clear();
+    batchData.runs.clear();
+    batchData.subBatchCount = 0;
+    batchData.boundsEmpty = true;
+}
+} // namespace UI
