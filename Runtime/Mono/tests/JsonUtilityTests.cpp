@@ -5,8 +5,11 @@
 #include "Runtime/Mono/Serialization/JsonUtility.h"
 #include "Runtime/Mono/Serialization/ManagedValueViews.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
+#include "Runtime/math/AnimationCurve.h"
 #include "Runtime/serialize/json/JsonReadTransfer.h"
 #include "Runtime/serialize/json/JsonWriteTransfer.h"
+#include "managed/engine/AnimationCurve.h"
+#include "managed/engine/RectOffset.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -73,6 +76,8 @@ struct Sample : System::Object
     Inner* inner = nullptr;
     System::ArrayOf<Inner*>* inners = nullptr;
     DazazEngine::Transform* target = nullptr;
+    DazazEngine::AnimationCurve* curve = nullptr;
+    DazazEngine::RectOffset* padding = nullptr;
     static inline int s_Before = 0;
     static inline int s_After = 0;
     void OnBeforeSerialize() { ++s_Before; }
@@ -96,6 +101,8 @@ struct Sample : System::Object
             .Field("inner", &Sample::inner)
             .Field("inners", &Sample::inners)
             .Field("target", &Sample::target)
+            .Field("curve", &Sample::curve)
+            .Field("padding", &Sample::padding)
             .Constructor<>()
             .Override(ISerializationCallbackReceiver::BeforeSlot, &Sample::OnBeforeSerialize)
             .Override(ISerializationCallbackReceiver::AfterSlot, &Sample::OnAfterDeserialize);
@@ -305,6 +312,29 @@ TEST_F(JsonUtilityTest, ReferencesTakeOnlyObjectsOfTheFieldsClass)
     target->target = static_cast<DazazEngine::Transform*>(transform);
     EXPECT_EQ("", Overwrite(target, R"({"target":{}})"));
     EXPECT_EQ(nullptr, target->target);
+}
+
+TEST_F(JsonUtilityTest, NativeBackedFieldsReadIntoTheirObjectFromDefaults)
+{
+    Sample* target = ro2ded::New<Sample>();
+    EXPECT_EQ("", Overwrite(target, R"({"curve":{"m_Curve":[{"time":1,"value":2}],"m_PreInfinity":1},)"
+                                    R"("padding":{"m_Left":3,"m_Bottom":4}})"));
+    ASSERT_NE(nullptr, target->curve);
+    auto* native = *reinterpret_cast<AnimationCurveTpl<float>**>(&target->curve->m_Ptr);
+    ASSERT_NE(nullptr, native);
+    ASSERT_EQ(1, native->GetKeyCount());
+    EXPECT_EQ(2.0f, native->GetKey(0).value);
+    EXPECT_EQ(1, native->GetPreInfinityInternal());
+    // Members the text lacks take a new curve's defaults; the object stays.
+    DazazEngine::AnimationCurve* same = target->curve;
+    EXPECT_EQ("", Overwrite(target, R"({"curve":{"m_Curve":[]}})"));
+    EXPECT_EQ(same, target->curve);
+    EXPECT_EQ(0, native->GetKeyCount());
+    EXPECT_EQ(2, native->GetPreInfinityInternal());
+    EXPECT_EQ(4, native->GetRotationOrder());
+    const std::string text = ToJson(target);
+    EXPECT_NE(std::string::npos, text.find(R"("padding":{"m_Left":3,"m_Right":0,"m_Top":0,"m_Bottom":4})")) << text;
+    EXPECT_NE(std::string::npos, text.find(R"("curve":{"serializedVersion":"2","m_Curve":[],)")) << text;
 }
 
 TEST(JsonValueForms, LayerMasksReadTheirStoredVersion)
