@@ -93,6 +93,20 @@ static_assert(sizeof(SerializedAnimationCurve) == sizeof(AnimationCurveTpl<float
 // "atime7", "m_Mode", "m_NumColorKeys", "m_NumAlphaKeys", then alignment.
 struct SerializedGradient : Gradient
 {
+    // A key in its 32-bit form: "r", "g", "b", "a" from 0 to 255.
+    struct ByteColor
+    {
+        UInt8 r, g, b, a;
+        static const char* GetTypeString() { return "ColorRGBA"; }
+        template <class TransferFunction> void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(r, "r");
+            transfer.Transfer(g, "g");
+            transfer.Transfer(b, "b");
+            transfer.Transfer(a, "a");
+        }
+    };
+
     static const char* GetTypeString()
     {
         static const char* const name = SettingsTransferDetail::CommonOr("Gradient");
@@ -106,8 +120,25 @@ struct SerializedGradient : Gradient
         static const char* const kAlphaTimeNames[kMaxKeys] = {"atime0", "atime1", "atime2", "atime3",
                                                               "atime4", "atime5", "atime6", "atime7"};
         transfer.SetVersion(2);
+        // JSON written before version 2 keeps the keys as bytes.
+        bool byteKeys = false;
+        if constexpr (requires { transfer.GetDataVersion(); })
+            byteKeys = transfer.GetDataVersion() <= 1;
         for (int i = 0; i < kMaxKeys; ++i)
+        {
+            if constexpr (requires { transfer.GetDataVersion(); })
+            {
+                if (byteKeys)
+                {
+                    ByteColor color{};
+                    transfer.Transfer(color, kKeyNames[i], kHideInEditorMask);
+                    if (transfer.DidReadLastProperty())
+                        keys[i] = ColorRGBA(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f);
+                    continue;
+                }
+            }
             transfer.Transfer(AsSerialized(keys[i]), kKeyNames[i], kHideInEditorMask);
+        }
         for (int i = 0; i < kMaxKeys; ++i)
             transfer.Transfer(colorTimes[i], kColorTimeNames[i], kHideInEditorMask);
         for (int i = 0; i < kMaxKeys; ++i)

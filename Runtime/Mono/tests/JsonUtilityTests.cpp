@@ -2,6 +2,7 @@
 #include <limits>
 #include <string>
 
+#include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/Mono/Serialization/JsonUtility.h"
 #include "Runtime/Mono/Serialization/ManagedValueViews.h"
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
@@ -335,6 +336,20 @@ TEST_F(JsonUtilityTest, NativeBackedFieldsReadIntoTheirObjectFromDefaults)
     const std::string text = ToJson(target);
     EXPECT_NE(std::string::npos, text.find(R"("padding":{"m_Left":3,"m_Right":0,"m_Top":0,"m_Bottom":4})")) << text;
     EXPECT_NE(std::string::npos, text.find(R"("curve":{"serializedVersion":"2","m_Curve":[],)")) << text;
+}
+
+TEST(JsonValueForms, GradientsBeforeVersionTwoKeepByteKeysAndRepairTheirCounts)
+{
+    std::string text = R"({"v":{"key0":{"r":255,"g":0,"b":0,"a":255},"m_NumColorKeys":0}})";
+    JsonReadTransfer reader(text.data(), 0x4000, kMemDefault, true);
+    SerializedGradient gradient;
+    reader.Transfer(gradient, "v");
+    EXPECT_EQ(1.0f, gradient.keys[0].r);
+    EXPECT_EQ(0.0f, gradient.keys[0].g);
+    EXPECT_EQ(1.0f, gradient.keys[0].a);
+    EXPECT_EQ(2, gradient.numColorKeys);
+    EXPECT_EQ(1.0f, gradient.keys[1].r);
+    EXPECT_EQ(65535, gradient.colorTimes[1]);
 }
 
 TEST(JsonValueForms, LayerMasksReadTheirStoredVersion)
