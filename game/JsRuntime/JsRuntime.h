@@ -156,6 +156,8 @@ struct JsRuntime
     static bool RequireScript(System::String* name);
     static System::ArrayOf<uint8_t>* ReadScriptBytes(System::String* name);
     static System::String* NormalizeScriptName(System::String* name);
+    // Scripts are read from files: there is no script bundle to unload.
+    static void ReleaseScriptBundle() {}
     static bool VerifyInsideScriptRoot(System::String* path, System::ArrayOf<uint8_t>* bytes);
     static void Shutdown();
     static std::unordered_map<std::string, bool>& loadedScripts();
@@ -184,8 +186,9 @@ struct JsTypeInfo
 // The script folder under the application's data path.
 struct JsScriptPaths
 {
-    static inline std::string dataPath = ".";
-    static std::string ScriptRoot() { return dataPath + "/Scripts"; }
+    // Set by tests and tools; empty means the application's data path.
+    static inline std::string dataPath;
+    static std::string ScriptRoot();
 };
 
 // Work handed to the main thread by other threads (the finalizer releasing
