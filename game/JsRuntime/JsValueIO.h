@@ -126,6 +126,6 @@ template <typename T> bool JsCallContext::CallJsFunctionWithValue(int32_t thisId
     else
         WriteResult<T>(2, value);
     JsNativeApi::PushArgId(0);
-    JsNativeApi::CallFunction(thisId, functionId, 1);
+    JsNativeApi::InvokeFunction(thisId, functionId, 1);
     return true;
 }
