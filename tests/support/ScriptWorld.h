@@ -50,10 +50,7 @@ public:
         StartObjectWorld([](TypeRegistry&) {});
         m_Manager = std::make_unique<MonoManager>();
         SetScriptingManager(m_Manager.get());
-        dynamic_array<core::string> names(kMemTempAlloc);
-        names.push_back(core::string("DazazEngine.dll"));
-        names.push_back(core::string("Assembly-CSharp.dll"));
-        m_Manager->SetAssemblyNames(names);
+        m_Manager->SetAssemblyNames(MonoManager::PlayerAssemblyNames());
         {
             LogCapture quiet;
             m_Manager->AwakeAfterLoad();
