@@ -9,6 +9,7 @@
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Primitives.h"
 
 namespace js_runtime_maps
@@ -305,6 +306,9 @@ System::String* JsRuntime::GetJsClassName(RuntimeClass* klass)
 {
     if (klass == nullptr)
         return System::String::New("");
+    // A closed generic class is mirrored by its definition's script class.
+    if (klass->IsGenericInstance() && klass->genericDefinition != nullptr)
+        klass = klass->genericDefinition;
     std::string name = klass->fullName ? klass->fullName : "";
     if (name.empty())
         name = "JsPlaceholder";
@@ -334,7 +338,14 @@ int32_t JsRuntime::CreateJsObjectFor(int32_t mode, System::Object* obj)
                 JsNativeApi::SetObject(mode, handle->jsObjectId);
                 return handle->jsObjectId;
             }
-            if (auto* delegate = ro2ded::As<System::Delegate>(obj))
+            if (ro2ded::IsSubclassOf(klass, ro2ded::ClassOf<System::Collections::IEnumerator>()))
+            {
+                id = JsNativeApi::CreateJsObject(System::String::New(kEnumeratorClass));
+                if (id == 0)
+                    js_runtime_maps::LogError(std::string("JsRuntime: no script class ") + kEnumeratorClass +
+                                              " to mirror it");
+            }
+            else if (auto* delegate = ro2ded::As<System::Delegate>(obj))
             {
                 id = FindFunctionIdForDelegate(delegate);
                 if (id != 0)
@@ -342,9 +353,10 @@ int32_t JsRuntime::CreateJsObjectFor(int32_t mode, System::Object* obj)
                     JsNativeApi::SetFunction(mode, id);
                     return id;
                 }
-                id = JsNativeApi::CreateJsObject(System::String::New("JsDelegate"));
+                id = JsNativeApi::CreateJsObject(System::String::New(kDelegateClass));
                 if (id == 0)
-                    js_runtime_maps::LogError("JsRuntime: no script class JsDelegate");
+                    js_runtime_maps::LogError(std::string("JsRuntime: no script class ") + kDelegateClass +
+                                              " to mirror it");
             }
             else
             {
