@@ -6,6 +6,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/GameLog/GameLog.h"
 #include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsExportAttributes.h"
 #include "game/JsRuntime/JsObjectHandle.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "managed/engine/Application.h"
@@ -205,7 +206,8 @@ namespace js_engine_host
 {
 void DefineGameClasses()
 {
-    ro2ded::DefineClasses<JsObjectHandle, JsEngineHost>();
+    ro2ded::DefineClasses<JsObjectHandle, JsEngineHost, ScriptTypeAttribute, ScriptMethodAttribute,
+                          ScriptPropertyAttribute, ScriptMemberFlagsAttribute>();
 }
 
 void RegisterGameClasses(void*)
