@@ -206,7 +206,7 @@ namespace js_engine_host
 {
 void DefineGameClasses()
 {
-    ro2ded::DefineClasses<JsObjectHandle, JsEngineHost, ScriptTypeAttribute, ScriptMethodAttribute,
+    ro2ded::DefineClasses<JsObjectHandle, JsCodeAttribute, JsEngineHost, ScriptTypeAttribute, ScriptMethodAttribute,
                           ScriptPropertyAttribute, ScriptMemberFlagsAttribute>();
 }
 

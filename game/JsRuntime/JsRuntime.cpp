@@ -306,10 +306,15 @@ System::String* JsRuntime::GetJsClassName(RuntimeClass* klass)
 {
     if (klass == nullptr)
         return System::String::New("");
+    // GC-allocated, so the collector sees the names it keeps.
+    static auto* names = new ro2ded::gc_unordered_map<RuntimeClass*, System::String*>();
+    auto cached = names->find(klass);
+    if (cached != names->end())
+        return cached->second;
     // A closed generic class is mirrored by its definition's script class.
-    if (klass->IsGenericInstance() && klass->genericDefinition != nullptr)
-        klass = klass->genericDefinition;
-    std::string name = klass->fullName ? klass->fullName : "";
+    RuntimeClass* named =
+        klass->IsGenericInstance() && klass->genericDefinition != nullptr ? klass->genericDefinition : klass;
+    std::string name = named->fullName ? named->fullName : "";
     if (name.empty())
         name = "JsPlaceholder";
     for (char& c : name)
@@ -319,7 +324,9 @@ System::String* JsRuntime::GetJsClassName(RuntimeClass* klass)
         else if (c == '+' || c == '/')
             c = '.';
     }
-    return System::String::New(name);
+    System::String* text = System::String::New(name);
+    names->emplace(klass, text);
+    return text;
 }
 
 int32_t JsRuntime::CreateJsObjectFor(int32_t mode, System::Object* obj)

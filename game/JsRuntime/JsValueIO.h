@@ -70,6 +70,10 @@ template <typename T> T ReadArg(int32_t mode)
     }
     else if constexpr (std::is_same_v<T, System::Object*>)
         return JsRuntime::GetAnyValueArg(mode);
+    else if constexpr (std::is_same_v<T, System::Type*>)
+        return JsRuntime::GetTypeArg(mode);
+    else if constexpr (std::is_same_v<T, System::IntPtr>)
+        return System::IntPtr{reinterpret_cast<void*>(static_cast<intptr_t>(JsNativeApi::GetIntPtr(mode)))};
     else if constexpr (JsArrayTraits<T>::value)
     {
         using E = typename JsArrayTraits<T>::Element;
@@ -139,6 +143,8 @@ template <typename T> void WriteResult(int32_t mode, T value)
         JsNativeApi::SetVector3Raw(mode, value.x, value.y, value.z);
     else if constexpr (std::is_same_v<T, System::Object*>)
         JsRuntime::PushValueToJs(mode, value);
+    else if constexpr (std::is_same_v<T, System::IntPtr>)
+        JsNativeApi::SetIntPtr(mode, reinterpret_cast<intptr_t>(value.m_value));
     else if constexpr (JsArrayTraits<T>::value)
     {
         using E = typename JsArrayTraits<T>::Element;

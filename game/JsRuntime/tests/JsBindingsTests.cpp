@@ -16,6 +16,7 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "managed/engine/Time.h"
+#include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "tests/support/LogCapture.h"
@@ -108,6 +109,12 @@ TEST_F(JsBindingsTest, StructReceiversAreWrittenBackAndDefaultsApply)
     EXPECT_EQ("1,0.5,0,1", Text("(function(){ var c = new DazazEngine.Color(1, 0, 0); c.g = 0.5;"
                                 " return [c.r, c.g, c.b, c.a]; })()"));
     EXPECT_EQ("0", Text("new DazazEngine.Color().a"));
+    // The yield instruction that waits a number of seconds is constructed with them.
+    ASSERT_TRUE(Eval("var wait = new DazazEngine.WaitForSeconds(0.5);"));
+    JsNativeApi::GetProperty(0, System::String::New("wait"));
+    auto* wait = ro2ded::As<DazazEngine::WaitForSeconds>(JsRuntime::GetObjectById(JsNativeApi::GetObjectId(3)));
+    ASSERT_NE(nullptr, wait);
+    EXPECT_EQ(0.5f, wait->m_Seconds);
     EXPECT_NE(
         std::string::npos,
         Text("(function(){ try { CS.Call(5, 294, 0, true, {}, 1, 2); return 'none'; } catch (e) { return e; } })()")

@@ -21,6 +21,7 @@
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Delegate.h"
+#include "platform/ro2ded/System/Type.h"
 #include "tests/support/LogCapture.h"
 
 namespace js_runtime_tests
@@ -193,6 +194,14 @@ bool Reverse(JsCallContext&, int32_t)
     return true;
 }
 Empty* g_empty = nullptr;
+// The name of the type a script names, or "null".
+bool TypeName(JsCallContext&, int32_t)
+{
+    System::Type* type = ReadArg<System::Type*>(0);
+    RuntimeClass* klass = System::Type::GetClass(type);
+    WriteResult<System::String*>(0, System::String::New(klass ? klass->fullName : "null"));
+    return true;
+}
 bool PushEmpty(JsCallContext&, int32_t)
 {
     WriteResult<Empty*>(0, g_empty);
@@ -259,7 +268,8 @@ protected:
                            {&Reverse, "Reverse"},
                            {&PushEmpty, "PushEmpty"},
                            {&Bump, "Bump"},
-                           {&NameOf, "NameOf"}};
+                           {&NameOf, "NameOf"},
+                           {&TypeName, "TypeName"}};
         counter.constructors.push_back({&NewBox, ".ctor"});
         counter.properties.push_back(&BoxValue);
         const std::string slot = std::to_string(JsRuntime::registeredClasses().size());
@@ -563,5 +573,33 @@ TEST_F(JsRuntimeTest, StaticMethodsNamedByStrings)
     EXPECT_EQ(2, Names::resets);
     EXPECT_FALSE(
         JsRuntime::InvokeStaticByTypeName(System::String::New("JsrGame.JsrNames"), System::String::New("Nope")));
+}
+TEST_F(JsRuntimeTest, TypeArgumentsAreNamedByScripts)
+{
+    EXPECT_EQ("System.String", Text("call(4, 12, true, 'System.String')"));
+    EXPECT_EQ("null", Text("call(4, 12, true, 'No.Such.Type')"));
+}
+
+// A second start logs and never completes; after shut-down CS.Call fails at
+// once and reaches no member.
+bool g_secondDone = false;
+void SecondDone(bool)
+{
+    g_secondDone = true;
+}
+
+TEST_F(JsRuntimeTest, SecondStartAndCallsAfterShutDown)
+{
+    LogCapture log;
+    JsRuntime::Init(&SecondDone);
+    EXPECT_FALSE(g_secondDone);
+    EXPECT_EQ(1, log.CountMessages("already started", kLogTypeError));
+    JsCallContext& context = JsRuntime::callContext();
+    const int32_t calls = context.callCount;
+    JsRuntime::shuttingDown = true;
+    EXPECT_EQ(0, JsRuntime::OnCsCall(4, 0, 0, true, 0));
+    EXPECT_EQ(calls, context.callCount);
+    EXPECT_FALSE(context.CallJsFunction(0, 1));
+    JsRuntime::shuttingDown = false;
 }
 } // namespace js_runtime_tests
