@@ -133,6 +133,17 @@ TEST_F(JsEngineHostTest, HostInTheSceneStartsScriptsAndDrivesTheEntryPoints)
     EXPECT_EQ(2, Number("lateFrames"));
     EXPECT_EQ(2, Number("fixedSteps"));
 
+    // The forced collection: never with a negative period; with period 0
+    // once the timer passed it (a collection restarts the timer).
+    JsEngineHost* host = JsEngineHost::instance;
+    host->gcTimer = 1.0f;
+    m_World.Frame();
+    EXPECT_EQ(1.0f, host->gcTimer);
+    host->gcIntervalSeconds = 0.0f;
+    m_World.Frame();
+    EXPECT_EQ(0.0f, host->gcTimer);
+    host->gcIntervalSeconds = -1.0f;
+
     // A host of a later scene gives way to the running one.
     GameObject* later = CreateObject<GameObject>();
     later->SetName("later");
@@ -144,7 +155,7 @@ TEST_F(JsEngineHostTest, HostInTheSceneStartsScriptsAndDrivesTheEntryPoints)
     m_World.Frame();
     EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(laterId));
     EXPECT_EQ(running, JsEngineHost::instance);
-    EXPECT_EQ(3, Number("frames"));
+    EXPECT_EQ(5, Number("frames"));
 
     // Destroying the host ends the session.
     const int32_t session = JsRuntime::sessionId;
