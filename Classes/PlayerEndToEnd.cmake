@@ -17,7 +17,7 @@ endif()
 set(previous -1)
 foreach(line "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()"
              "Initialize engine version: 5.6.6f2" "JsEngineHost: waking with script sources"
-             "Harbour Lights: scripts running, 32 lanterns lit")
+             "Harbour Lights: scripts running, 32 lanterns lit" "Harbour Lights: the boat sails, now at z = -1")
   string(FIND "${out}" "${line}" at)
   if(at LESS 0)
     message(FATAL_ERROR "missing trace '${line}' in:\n${out}")
@@ -48,7 +48,7 @@ endif()
 
 # The same scripts, precompiled, from a second bundle.
 execute_process(
-  COMMAND ${PLAYER} -bundle ${PRECOMPILED_BUNDLE} --frames 3
+  COMMAND ${PLAYER} -bundle ${PRECOMPILED_BUNDLE} --frames 4
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   RESULT_VARIABLE status
@@ -57,7 +57,8 @@ if(NOT status STREQUAL "0")
   message(FATAL_ERROR "player on precompiled scripts exited with '${status}'\n${out}\n${err}")
 endif()
 set(previous -1)
-foreach(line "JsEngineHost: waking with precompiled scripts" "Harbour Lights: scripts running, 32 lanterns lit")
+foreach(line "JsEngineHost: waking with precompiled scripts" "Harbour Lights: scripts running, 32 lanterns lit"
+             "Harbour Lights: the boat sails, now at z = -1")
   string(FIND "${out}" "${line}" at)
   if(at LESS 0 OR at LESS previous)
     message(FATAL_ERROR "trace '${line}' missing or out of order in:\n${out}")

@@ -210,6 +210,38 @@ std::vector<Param> ParseParams(const std::string& text, int line)
     return out;
 }
 
+// The headers a class's callbacks need: its own and those of the described
+// classes its members name.
+void AddTypeHeaders(const std::string& type, std::set<std::string>& headers)
+{
+    if (type.size() > 2 && type.compare(type.size() - 2, 2, "[]") == 0)
+        return AddTypeHeaders(type.substr(0, type.size() - 2), headers);
+    std::string name;
+    std::vector<std::string> args;
+    if (SplitGeneric(type, name, args))
+    {
+        for (const std::string& arg : args)
+            AddTypeHeaders(arg, headers);
+        return;
+    }
+    auto described = ClassesByName().find(type);
+    if (described != ClassesByName().end() && !described->second->header.empty())
+        headers.insert(described->second->header);
+}
+
+void AddHeaders(const ClassDesc& c, std::set<std::string>& headers)
+{
+    if (!c.header.empty())
+        headers.insert(c.header);
+    for (const auto* list : {&c.fields, &c.properties, &c.ctors, &c.methods})
+        for (const Member& m : *list)
+        {
+            AddTypeHeaders(m.type, headers);
+            for (const Param& p : m.params)
+                AddTypeHeaders(p.type, headers);
+        }
+}
+
 // Members of generic classes and generic methods are invoked by reflection.
 bool Reflected(const ClassDesc& c, const Member& m)
 {
@@ -706,8 +738,7 @@ int main(int argc, char** argv)
              "#include <utility>\n\n#include \"game/JsRuntime/JsBindSupport.h\"\n";
         std::set<std::string> headers;
         for (size_t i = u * per; i < std::min(classes.size(), (u + 1) * per); ++i)
-            if (!classes[i].header.empty())
-                headers.insert(classes[i].header);
+            AddHeaders(classes[i], headers);
         for (const std::string& h : headers)
             o << "#include \"" << h << "\"\n";
         o << "\n";

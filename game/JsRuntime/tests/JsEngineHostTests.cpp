@@ -44,7 +44,10 @@ protected:
             << "var frames = 0, lateFrames = 0, fixedSteps = 0;"
                "function jsOnFrame() { ++frames; }"
                "function jsOnLateFrame() { ++lateFrames; }"
-               "function jsOnFixedStep() { ++fixedSteps; }";
+               "function jsOnFixedStep() { ++fixedSteps; }"
+               // The scene's objects through the bound engine classes.
+               "function moveHost(x) { var t = DazazEngine.GameObject.Find('JsEngineHost').transform;"
+               " var p = t.position; p.x = x; t.position = p; return t.position.x + t.childCount; }";
         m_Path = (js_test_data::Folder() / "level0").string();
     }
 
@@ -115,7 +118,9 @@ protected:
 
 TEST_F(JsEngineHostTest, HostInTheSceneStartsScriptsAndDrivesTheEntryPoints)
 {
-    WriteHostScene(JsEngineHost::kHostObjectName, {"boot"});
+    std::ifstream in(DAZAZ_JS_BINDINGS_GLUE);
+    std::ofstream(js_test_data::Folder() / "Scripts" / "JsBindings.js") << in.rdbuf();
+    WriteHostScene(JsEngineHost::kHostObjectName, {"JsBindings", "boot"});
     LoadScene();
     ASSERT_TRUE(JsEngineHost::IsReady());
     ASSERT_NE(nullptr, JsEngineHost::instance);
@@ -126,6 +131,13 @@ TEST_F(JsEngineHostTest, HostInTheSceneStartsScriptsAndDrivesTheEntryPoints)
     EXPECT_STREQ("DazazEngine.SceneManagement.SceneManager", classes[669].typeName);
     EXPECT_EQ(1u, JsRuntime::loadedScripts().count("boot"));
     EXPECT_GT(JsEngineHost::instance->frameFunctionId, 0);
+
+    // A script finds the host's game object and moves its transform.
+    ASSERT_TRUE(
+        JsRuntime::callContext().CallJsFunctionByName(0, System::String::New("moveHost"), ro2ded::Box<int32_t>(4)));
+    EXPECT_EQ(4.0, JsNativeApi::GetDouble(2));
+    auto* go = static_cast<GameObject*>(m_Loaded[1]);
+    EXPECT_EQ(4.0f, go->GetTransform()->GetPosition().x);
 
     m_World.Frame();
     m_World.Frame();
