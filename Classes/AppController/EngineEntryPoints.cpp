@@ -41,6 +41,7 @@
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "Runtime/scripting/ManagedInvocation.h"
+#include "Runtime/scripting/MonoManager.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -145,10 +146,23 @@ public:
 ManagedStartupMethodInvoker gStartupMethodInvoker;
 
 bool gManagedRuntimeRunning = false;
+// The scripting manager over the player's assemblies; script components of
+// loaded scenes bind their classes through it.
+MonoManager* gScriptingManager = nullptr;
+
+void StartScriptingManager()
+{
+    gScriptingManager = new MonoManager();
+    gScriptingManager->SetAssemblyNames(MonoManager::PlayerAssemblyNames());
+    gScriptingManager->AwakeAfterLoad();
+    gScriptingManager->RebuildNativeTypeTables();
+}
 
 void CleanupManagedRuntime()
 {
     gManagedRuntimeRunning = false;
+    delete gScriptingManager;
+    gScriptingManager = nullptr;
     SetRuntimeInitializeMethodInvoker(nullptr);
     CleanupScriptingRuntime();
 }
@@ -395,6 +409,9 @@ void StartEngineGraphics(bool forceDirectRendering)
         FailStartup("gfx device intialization failed");
     if (!PlayerInitEngineGraphics())
         FailStartup("gfx intialization failed");
+    // With the global managers loaded, as the scripting manager is one of them.
+    if (gManagedRuntimeRunning && gScriptingManager == nullptr)
+        StartScriptingManager();
 }
 
 void LoadFirstSceneFromShell()
