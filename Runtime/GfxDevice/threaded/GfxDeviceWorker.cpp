@@ -80,6 +80,8 @@ GfxDeviceWorker::~GfxDeviceWorker()
         m_Thread->WaitForExit(true);
         DeleteWithLabel(m_Thread, kMemGfxThread);
         m_Thread = nullptr;
+        if (m_RealDevice != nullptr)
+            m_RealDevice->AcquireThreadOwnership();
     }
     if (m_RealDevice != nullptr)
     {
@@ -111,6 +113,8 @@ void* GfxDeviceWorker::ThreadEntry(void* data)
     SetRealGfxDeviceThreadOwner();
     worker->m_RealDevice->SetRunningOnWorkerThread(true);
     worker->RunCommandLoop();
+    // The context goes back to whoever destroys the device.
+    worker->m_RealDevice->ReleaseThreadOwnership();
     return nullptr;
 }
 
