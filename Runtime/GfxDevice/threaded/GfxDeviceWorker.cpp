@@ -188,6 +188,13 @@ const UInt8* GfxDeviceWorker::ReadDataBlock(ThreadedStreamBuffer& stream, UInt32
     return size > 0 ? static_cast<const UInt8*>(stream.GetReadDataPointer(size, 4)) : nullptr;
 }
 
+void GfxDeviceWorker::ReleasePendingScratch()
+{
+    if (m_ScratchReleasePending)
+        m_Scratch.clear_dealloc();
+    m_ScratchReleasePending = false;
+}
+
 void GfxDeviceWorker::BeginReplay(ThreadedDisplayList* list)
 {
     if (m_ReplayDepth < 0 || m_ReplayDepth >= m_ReplayDepthLimit)
@@ -454,6 +461,7 @@ bool GfxDeviceWorker::PerformCommand(UInt32 id, ThreadedStreamBuffer& s)
             d.PresentFrameFromWorker(p.target);
         if (p.signal & 0xFF)
             m_PresentSemaphore.Signal();
+        ReleasePendingScratch();
         s.ReadReleaseData();
         return true;
     }
@@ -862,7 +870,7 @@ bool GfxDeviceWorker::PerformResourceCommand(UInt32 id, ThreadedStreamBuffer& s)
                           int(r.height), TextureFormat(r.format), int(r.mipCount), r.uploadFlags, int(r.extra),
                           int(r.colorSpace));
         s.ReadReleaseData();
-        m_Scratch.clear_dealloc();
+        ReleaseScratchAfterUpload();
         return true;
     }
     case kGfxCmd_UploadTextureSubData2D:
@@ -872,7 +880,7 @@ bool GfxDeviceWorker::PerformResourceCommand(UInt32 id, ThreadedStreamBuffer& s)
         d.UploadTextureSubData2D(TextureID(r.texture), data, int(r.size), int(r.mip), int(r.x), int(r.y), int(r.width),
                                  int(r.height), TextureFormat(r.format), int(r.colorSpace));
         s.ReadReleaseData();
-        m_Scratch.clear_dealloc();
+        ReleaseScratchAfterUpload();
         return true;
     }
     case kGfxCmd_UploadTextureCube:
@@ -883,7 +891,7 @@ bool GfxDeviceWorker::PerformResourceCommand(UInt32 id, ThreadedStreamBuffer& s)
         d.UploadTextureCube(TextureID(r[0]), data, int(r[1]), int(r[2]), int(r[3]), TextureFormat(r[4]), int(r[5]),
                             r[6], int(r[7]));
         s.ReadReleaseData();
-        m_Scratch.clear_dealloc();
+        ReleaseScratchAfterUpload();
         return true;
     }
     case kGfxCmd_UploadTexture3D:
@@ -894,7 +902,7 @@ bool GfxDeviceWorker::PerformResourceCommand(UInt32 id, ThreadedStreamBuffer& s)
         d.UploadTexture3D(TextureID(r[0]), data, int(r[1]), int(r[2]), int(r[3]), int(r[4]), TextureFormat(r[5]),
                           int(r[6]), r[7]);
         s.ReadReleaseData();
-        m_Scratch.clear_dealloc();
+        ReleaseScratchAfterUpload();
         return true;
     }
     case kGfxCmd_DeleteTexture:

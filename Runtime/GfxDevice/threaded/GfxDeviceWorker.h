@@ -72,6 +72,10 @@ private:
     bool PerformResourceCommand(UInt32 id, ThreadedStreamBuffer& stream);
     bool PerformComputeCommand(UInt32 id, ThreadedStreamBuffer& stream);
     void Acknowledge() { m_AckSemaphore.Signal(); }
+    // Upload data is held until the frame is presented, so that uploads of
+    // one frame reuse the storage and a frame's end gives it back.
+    void ReleaseScratchAfterUpload() { m_ScratchReleasePending = true; }
+    void ReleasePendingScratch();
 
     dynamic_array<UInt8> m_Scratch = dynamic_array<UInt8>(kMemGfxThread);
     DispatchSemaphore m_PresentSemaphore;
@@ -93,4 +97,5 @@ private:
     AtomicQueue* m_ProgramRequests = nullptr;
     // The real chunk of the last dynamic-VBO commit, which its draws use.
     DynamicVBOChunk m_DynamicChunk;
+    bool m_ScratchReleasePending = false;
 };

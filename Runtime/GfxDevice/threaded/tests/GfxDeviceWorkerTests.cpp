@@ -352,3 +352,18 @@ TEST_P(DisplayLists, AListReleasedRightAfterExecutionLivesUntilReplayed)
 INSTANTIATE_TEST_SUITE_P(Modes, DisplayLists, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Threaded" : "Direct"; });
 } // namespace gfx_device_worker_tests
+
+namespace gfx_device_worker_tests
+{
+TEST(GfxWorker, UploadStorageIsGivenBackWhenTheFrameIsPresented)
+{
+    RecordingClient r(true);
+    std::vector<UInt8> data(100000, 3);
+    r.client->UploadTexture2D(TextureID(1), kTexDim2D, data.data(), int(data.size()), 100, 250, 4, 1, 0, 0, 0);
+    r.Sync();
+    EXPECT_GE(r.client->GetWorker()->GetScratch().capacity(), data.size());
+    r.client->PresentFrame();
+    r.Sync();
+    EXPECT_EQ(r.client->GetWorker()->GetScratch().capacity(), 0u);
+}
+} // namespace gfx_device_worker_tests
