@@ -225,6 +225,56 @@ public:
     // The fence after 'fence'; 0 is never a fence.
     static UInt32 AdvanceFence(UInt32 fence) { return fence == 0xFFFFFFFFu ? 1u : fence + 1; }
 
+    // Slots served by GfxDeviceClientMore.cpp.
+    void SkinOnGPU(const GfxVertexStream& source, GfxBuffer* skin, GPUSkinPoseBuffer* pose, GfxBuffer* output,
+                   int vertexCount, int bonesPerVertex, UInt32 channels, bool flush) override;
+    void SetRenderTargetsMemorylessHint(RenderSurfaceBase* rs, int flags) override;
+    void GenerateRenderSurfaceMips(RenderSurfaceHandle rs) override;
+    void RegisterNativeTexture(TextureID texture, std::intptr_t nativeTex, TextureDimension dim) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void UploadTexture2DArray(TextureID texture, const UInt8* data, UInt64 sliceDataSize, int width, int height,
+                              int sliceCount, TextureFormat format, int mipCount, UInt32 uploadFlags,
+                              int colorSpace) override;
+    void UploadTextureCubeArray(TextureID texture, const UInt8* data, UInt64 faceDataSize, int width, int cubeCount,
+                                TextureFormat format, int mipCount, UInt32 uploadFlags, int colorSpace) override;
+    SparseTextureInfo CreateSparseTexture(TextureID texture, int width, int height, TextureFormat format, int mipCount,
+                                          int colorSpace) override;
+    void UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const UInt8* data, int dataSize,
+                                 int rowPitch) override;
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, int sourceMipCount,
+                            TextureID destination, int destinationElement, int destinationMip,
+                            int destinationMipCount) override;
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceMipCount, int sourceX,
+                           int sourceY, int width, int height, TextureID destination, int destinationElement,
+                           int destinationMip, int destinationMipCount, int destinationX, int destinationY) override;
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(GfxPrimitiveType type, int channelMask) override;
+    void ImmediateEnd() override;
+    void SetActiveContext(void* context) override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int streamCount,
+                             VertexDeclaration* decl, UInt32 channelMask, GfxPrimitiveType topology,
+                             ComputeBufferID argsBuffer, UInt32 argsOffset) override;
+    void SetComputeBufferCounterValue(ComputeBufferID id, UInt32 value) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, UInt32 offset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
+    void ClearRandomWriteTargets() override;
+    void ResolveComputeProgramResources(ComputeProgram* program, void* kernel, void* constantBuffers, void* uniforms,
+                                        bool merge) override;
+    void UpdateComputeResources(const void* textures, const void* samplers, const void* buffers,
+                                const void* randomWriteTargets) override;
+    void DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID args, UInt32 offset) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID args, UInt32 offset) override;
+    void DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID args,
+                                         UInt32 offset) override;
+    void ForwardToVRModule(void* a, void* b) override;
+    void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int stopID) override;
+    void SyncAsyncResourceUpload(int stopID, void* request, int targetState, int bufferSizeMB) override;
+
     // Display-list recording: one recording at a time.
     virtual bool BeginRecording();
     virtual bool EndRecording(ThreadedDisplayList** outList, const ShaderPropertySheet* properties);

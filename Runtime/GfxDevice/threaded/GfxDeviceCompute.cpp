@@ -370,5 +370,5 @@ bool GfxDeviceWorker::PerformComputeCommand(UInt32 id, ThreadedStreamBuffer& s)
         return true;
     }
     }
-    return false;
+    return PerformMoreCommand(id, s);
 }

@@ -71,6 +71,7 @@ private:
     bool PerformCommand(UInt32 id, ThreadedStreamBuffer& stream);
     bool PerformResourceCommand(UInt32 id, ThreadedStreamBuffer& stream);
     bool PerformComputeCommand(UInt32 id, ThreadedStreamBuffer& stream);
+    bool PerformMoreCommand(UInt32 id, ThreadedStreamBuffer& stream);
     void Acknowledge() { m_AckSemaphore.Signal(); }
     // Upload data is held until the frame is presented, so that uploads of
     // one frame reuse the storage and a frame's end gives it back.

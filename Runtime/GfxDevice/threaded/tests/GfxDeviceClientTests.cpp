@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/tests/RecordingGfxDevice.h"
@@ -253,5 +254,23 @@ TEST(ClientProxies, DestroyingTheCacheLeavesRealDeclarationsAlone)
     static_cast<ThreadedVertexDeclaration*>(cache->GetVertexDeclaration(layout))->real = &real;
     DeleteWithLabel(cache, kMemGfxDevice);
     EXPECT_FALSE(destroyed);
+}
+} // namespace gfx_device_client_tests
+
+namespace gfx_device_client_tests
+{
+TEST(ClientCreation, ClientRequestsMakeAClientOrNothing)
+{
+    // No Metal back end here: the client cannot get its device.
+    EXPECT_EQ(CreateGfxDeviceForRenderer(kGfxRendererMetal, kGfxCreateThreaded), nullptr);
+    EXPECT_EQ(GetActiveGfxThreadingMode(), 0);
+    GfxDevice* client = CreateGfxDeviceForRenderer(kGfxRendererMetal, kGfxCreateThreaded | kGfxCreateClientOnly);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(GetActiveGfxThreadingMode(), 1);
+    EXPECT_EQ(static_cast<GfxDeviceClient*>(client)->GetWorker(), nullptr);
+    EXPECT_TRUE(client->IsValidFrameState());
+    EXPECT_EQ(client->GetNativeRenderingContext(), 0);
+    DeleteWithLabel(client, kMemGfxDevice);
+    SetActiveGfxThreadingMode(0);
 }
 } // namespace gfx_device_client_tests
