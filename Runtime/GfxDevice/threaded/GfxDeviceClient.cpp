@@ -528,6 +528,12 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[6], const 
     }
     level.shadersSet = true;
 
+    if (!m_Serializing && !Real().IsInitialized())
+    {
+        Real().SetShadersMainThread(kept, keptParams, properties);
+        Real().ClearDirtyMask();
+        return;
+    }
     if (!m_Serializing)
     {
         dynamic_array<UInt8> values[6] = {dynamic_array<UInt8>(kMemTempAlloc), dynamic_array<UInt8>(kMemTempAlloc),
@@ -1583,6 +1589,36 @@ void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
 {
     AcquireThreadOwnership();
     void* answer = Real().GetNativeTexturePointer(texture);
+    ReleaseThreadOwnership();
+    return answer;
+}
+
+void* GfxDeviceClient::GetNativeVertexBufferPointer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return nullptr;
+    AcquireThreadOwnership();
+    void* answer = Real().GetNativeVertexBufferPointer(RealBuffer(buffer));
+    ReleaseThreadOwnership();
+    return answer;
+}
+
+void* GfxDeviceClient::GetNativeIndexBufferPointer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return nullptr;
+    AcquireThreadOwnership();
+    void* answer = Real().GetNativeIndexBufferPointer(RealBuffer(buffer));
+    ReleaseThreadOwnership();
+    return answer;
+}
+
+void* GfxDeviceClient::GetNativeComputeBufferPointer(ComputeBufferID id)
+{
+    if (id == 0)
+        return nullptr;
+    AcquireThreadOwnership();
+    void* answer = Real().GetNativeComputeBufferPointer(id);
     ReleaseThreadOwnership();
     return answer;
 }

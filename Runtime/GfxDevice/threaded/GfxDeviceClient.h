@@ -188,6 +188,9 @@ public:
     RenderTextureFormat GetDefaultHDRRTFormat(bool linear) override;
     void* GetNativeGfxDevice() override;
     void* GetNativeTexturePointer(TextureID texture) override;
+    void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
+    void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
+    void* GetNativeComputeBufferPointer(ComputeBufferID id) override;
     void* GetNativeRenderSurfacePointer(RenderSurfaceHandle rs) override;
     void InvokeNativePluginCallbacks(void* argument) override;
     void IssuePluginEvent(void (*callback)(int), int eventID) override;

@@ -367,3 +367,32 @@ TEST(GfxWorker, UploadStorageIsGivenBackWhenTheFrameIsPresented)
     EXPECT_EQ(r.client->GetWorker()->GetScratch().capacity(), 0u);
 }
 } // namespace gfx_device_worker_tests
+
+namespace gfx_device_worker_tests
+{
+TEST(GfxWorker, TargetsWithoutARealSurfaceBecomeTheBackBuffer)
+{
+    RecordingClient r(true);
+    RenderSurfaceBase backColor = {}, backDepth = {};
+    backColor.colorSurface = 1;
+    r.device->SetBackBuffers(&backColor, &backDepth);
+    RenderSurfaceHandle rt = r.client->CreateRenderColorSurface(TextureID(2), 8, 8, 1, 1, kTexDim2D, 0, 0);
+    GfxRenderTargetSetup setup;
+    setup.colorCount = 2;
+    setup.color[1] = rt;
+    r.client->SetRenderTargets(setup);
+    r.Sync();
+    ASSERT_EQ(r.device->targets.size(), 1u);
+    EXPECT_EQ(r.device->targets[0].color[0].object, &backColor);
+    EXPECT_EQ(r.device->targets[0].color[1].object, static_cast<ClientRenderSurface*>(rt.object)->real);
+    EXPECT_EQ(r.device->targets[0].depth.object, &backDepth);
+    EXPECT_EQ(r.client->GetActiveRenderColorSurface(1).object, rt.object);
+    EXPECT_FALSE(r.client->IsScissorEnabled());
+    r.client->SetScissorRect(Rect(1));
+    EXPECT_TRUE(r.client->IsScissorEnabled());
+    r.client->DisableScissor();
+    EXPECT_FALSE(r.client->IsScissorEnabled());
+    r.client->DeallocRenderSurface(rt.object);
+    r.Sync();
+}
+} // namespace gfx_device_worker_tests

@@ -56,7 +56,15 @@ public:
         return true;
     }
 
+    void SetBackBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+    {
+        m_BackBufferColor = RenderSurfaceHandle(color);
+        m_BackBufferDepth = RenderSurfaceHandle(depth);
+    }
+    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override { targets.push_back(setup); }
+
     GfxDeviceWorker* worker = nullptr;
+    std::vector<GfxRenderTargetSetup> targets;
     std::vector<int> viewports;
     std::vector<int> depthsAtViewport;
     std::vector<std::vector<UInt8>> preparedValues;
