@@ -224,7 +224,10 @@ void GfxDeviceWorker::EndReplay()
         ThreadSharedObject::Release(list, kMemGfxDevice);
     m_ReplayLists[m_ReplayDepth] = nullptr;
     m_CurrentStream = m_ReplayDepth > 0 ? m_ReplayStreams[m_ReplayDepth - 1] : m_LiveStream;
-    if (m_ReplayDepth == 0 && m_CurrentStream != nullptr &&
+    // Inline replays run on the thread that owns the device while the render
+    // thread waits in the live stream: its reads are not this thread's to
+    // publish.
+    if (m_ReplayDepth == 0 && !m_InlineReplay && m_CurrentStream != nullptr &&
         m_CurrentStream->GetMode() == ThreadedStreamBuffer::kModeThreaded)
         m_CurrentStream->ReadReleaseData();
 }
@@ -237,8 +240,11 @@ void GfxDeviceWorker::ExecuteDisplayListInline(ThreadedDisplayList* list)
     BeginReplay(list);
     if (m_ReplayDepth == depthBefore)
         return;
+    const bool wasInline = m_InlineReplay;
+    m_InlineReplay = true;
     while (m_ReplayDepth > depthBefore && !m_Quit)
         ExecuteCommand(*m_CurrentStream);
+    m_InlineReplay = wasInline;
     m_CurrentStream = streamBefore;
 }
 

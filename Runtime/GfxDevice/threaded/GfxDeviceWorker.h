@@ -99,4 +99,5 @@ private:
     // The real chunk of the last dynamic-VBO commit, which its draws use.
     DynamicVBOChunk m_DynamicChunk;
     bool m_ScratchReleasePending = false;
+    bool m_InlineReplay = false;
 };

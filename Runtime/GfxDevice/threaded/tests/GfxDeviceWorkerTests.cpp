@@ -396,3 +396,46 @@ TEST(GfxWorker, TargetsWithoutARealSurfaceBecomeTheBackBuffer)
     r.Sync();
 }
 } // namespace gfx_device_worker_tests
+
+namespace gfx_device_worker_tests
+{
+TEST(DisplayListsDirect, RecordedStateWaitsForTheEndWhileThreadOnlyDrawsGoAtOnce)
+{
+    RecordingClient r(false);
+    ASSERT_TRUE(r.client->BeginRecording());
+    EXPECT_TRUE(r.client->IsSerializing());
+    r.client->SetViewport(Rect(1));
+    r.client->DrawBuffers(nullptr, nullptr, 0, nullptr, 0, nullptr, 0);
+    EXPECT_TRUE(r.device->viewports.empty());
+    EXPECT_EQ(r.device->drawnWith.size(), 1u);
+    ThreadedDisplayList* list = nullptr;
+    EXPECT_TRUE(r.client->EndRecording(&list, nullptr));
+    EXPECT_FALSE(r.client->IsSerializing());
+    EXPECT_EQ(r.device->viewports, std::vector<int>{1});
+    list->Execute(nullptr);
+    EXPECT_EQ(r.device->viewports, (std::vector<int>{1, 1}));
+    ThreadSharedObject::Release(list, kMemGfxDevice);
+}
+} // namespace gfx_device_worker_tests
+
+namespace gfx_device_worker_tests
+{
+TEST(GfxWorker, AListExecutedWhileTheMainThreadOwnsTheDeviceRunsOnTheMainThread)
+{
+    RecordingClient r(true);
+    ASSERT_TRUE(r.client->BeginRecording());
+    r.client->SetViewport(Rect(4));
+    ThreadedDisplayList* list = nullptr;
+    r.client->EndRecording(&list, nullptr);
+    r.Sync();
+    r.device->viewports.clear();
+    r.client->AcquireThreadOwnership();
+    list->Execute(nullptr);
+    EXPECT_EQ(r.device->viewports, std::vector<int>{4});
+    r.client->ReleaseThreadOwnership();
+    r.client->SetViewport(Rect(5));
+    r.Sync();
+    EXPECT_EQ(r.device->viewports, (std::vector<int>{4, 5}));
+    ThreadSharedObject::Release(list, kMemGfxDevice);
+}
+} // namespace gfx_device_worker_tests
