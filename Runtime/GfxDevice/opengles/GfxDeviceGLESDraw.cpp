@@ -64,9 +64,11 @@ void GfxDeviceGLES::BindVertexAttributesGLES(UInt32 channelMask, VertexDeclarati
                                 int(stride), UInt64(info.offset) + UInt64(baseVertex) * stride);
         used |= 1u << index;
     }
-    for (int index = 1; index < limit; ++index)
-        if (!(used & (1u << index)))
-            m_GL.DisableVertexAttribute(index);
+    // Only attributes left enabled need a disable (every one when the wrapper
+    // does not cache); location 0 always stays.
+    UInt32 stale = (m_GL.IsCaching() ? m_GL.GetEnabledAttributeMask() : ~0u) & ~used & ((1u << limit) - 1) & ~1u;
+    for (; stale != 0; stale &= stale - 1)
+        m_GL.DisableVertexAttribute(__builtin_ctz(stale));
 }
 
 void GfxDeviceGLES::SendBuiltinMatrix(int slot, const Matrix4x4f& matrix)

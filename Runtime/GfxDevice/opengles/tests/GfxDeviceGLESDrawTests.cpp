@@ -249,6 +249,56 @@ TEST_F(GLESDraw, StatisticsAndBaseVertexRebinds)
     device->EndFrame();
 }
 
+const char* kMatrixProgram = "#version 300 es\n"
+                             "#ifdef VERTEX\n"
+                             "in highp vec4 _glesVertex;\n"
+                             "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+                             "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+                             "#endif\n"
+                             "#ifdef FRAGMENT\nout lowp vec4 o;\nvoid main() { o = vec4(1.0); }\n#endif\n";
+
+// GL keeps uniforms per program: re-selecting the bound program sends no
+// built-in matrix again, a changed world matrix sends only the world slots,
+// and every program made current gets them all (also one that was bound
+// when it was built, before any draw used it).
+TEST_F(GLESDraw, BuiltinMatricesAreSentOnlyWhenStaleForTheProgram)
+{
+    MakeQuad(255, 255, 255);
+    ShaderPropertySheet sheet;
+    UseProgram(kMatrixProgram, sheet);
+    gl_call_counter::Counts counts;
+    gl_call_counter::Install(*wrapper, counts);
+    const GfxDrawRange range = Range(kPrimitiveTriangles, 6, 4);
+    auto select = [&](GlslGpuProgramGLES* p)
+    {
+        GpuProgram* programs[6] = {p};
+        const GpuProgramParameters* params[6] = {&p->GetParams()};
+        const UInt8* prepared[6] = {values.data()};
+        device->SetShadersThreadable(programs, params, prepared);
+    };
+    auto matricesSentByDraw = [&]
+    {
+        const int before = counts.uniformMatrix4fv;
+        Draw(&range, 1);
+        return counts.uniformMatrix4fv - before;
+    };
+    EXPECT_EQ(matricesSentByDraw(), 2);
+    Draw(&range, 1); // the first draw's index-buffer bind marks the transform once more
+    select(program.get());
+    EXPECT_EQ(matricesSentByDraw(), 0);
+    device->SetWorldMatrix(Matrix4x4f::identity);
+    EXPECT_EQ(matricesSentByDraw(), 1); // the program has no world-to-object slot
+
+    SubProgram record;
+    GlslGpuProgramGLES other(*device, 4, core::string(kMatrixProgram), &record);
+    ASSERT_TRUE(other.IsSupported());
+    select(&other);
+    EXPECT_EQ(matricesSentByDraw(), 2);
+    select(program.get());
+    EXPECT_EQ(matricesSentByDraw(), 2);
+    wrapper->gl = realGL;
+}
+
 TEST_F(GLESDraw, BufferWritesMapAndOrphanAsTheirModeSays)
 {
     gl_call_counter::Counts counts;
