@@ -63,6 +63,10 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_ConstantBuffers.Destroy();
     while (!m_Compute->buffers.empty())
         DestroyComputeBuffer(m_Compute->buffers.begin()->first);
+    for (auto& entry : m_Compute->constantBuffers)
+        DataBufferPoolGLES::Get().Release(entry.second);
+    if (m_Compute->sharedCounters)
+        DataBufferPoolGLES::Get().Release(m_Compute->sharedCounters);
     delete m_Compute;
     delete m_VertexDeclarations;
     ReleaseDynamicVBO();
