@@ -42,6 +42,23 @@ struct ComputeResourceListGLES
     int count = 0;
     const ComputeBufferBindingGLES* items = nullptr;
 };
+// A texture a dispatch samples: bound with its dimension's target to 'unit'
+// with one of the four shared samplers (kinds 0-3) or none (4). A
+// random-write entry whose binding has bit 31 set is an image instead: its
+// 'id' holds the TextureID's value and the image goes to unit (binding
+// without bit 31).
+struct ComputeTextureBindingGLES
+{
+    TextureID texture;
+    SInt32 unit;
+    SInt32 dimension;
+    SInt32 samplerKind;
+};
+struct ComputeTextureListGLES
+{
+    int count = 0;
+    const ComputeTextureBindingGLES* items = nullptr;
+};
 
 // The GL memory-barrier kinds, in the order of their bookkeeping slots.
 enum GLESBarrierKind

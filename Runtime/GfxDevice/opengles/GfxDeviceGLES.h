@@ -244,6 +244,12 @@ public:
 
     // The GLSL program bound by the last SetShadersThreadable, or null.
     GlslGpuProgramGLES* GetActiveProgram() const { return m_ActiveProgram; }
+    // A program being destroyed stops being the active one.
+    void ForgetProgramGLES(const GlslGpuProgramGLES* program)
+    {
+        if (m_ActiveProgram == program)
+            m_ActiveProgram = nullptr;
+    }
     // Binds a compute buffer to a program's storage binding (with its counter).
     void BindProgramBufferGLES(SInt32 binding, SInt32 counterBinding, SInt32 counterOffset, ComputeBufferID id);
 
@@ -333,6 +339,8 @@ private:
     void BindComputeBuffer(ComputeBufferID id, SInt32 binding, bool used, bool write, SInt32 counterBinding = -1,
                            SInt32 counterOffset = -1);
     void BindBufferAsTexture(ComputeBufferGLES& buffer, SInt32 binding);
+    // Binds a texture as a write-only image at 'unit'; it counts as written.
+    void BindImageGLES(TextureID texture, int unit);
     void TakeCounterSlot(ComputeBufferID id, ComputeBufferGLES& buffer, SInt32 counterBinding, SInt32 counterOffset);
     void ReturnCounterSlot(ComputeBufferGLES& buffer);
     // The compute buffer under 'id' holding 'bytes' of indirect arguments at

@@ -365,15 +365,7 @@ void GfxDeviceGLES::BindRandomWriteTargets()
     for (int i = 0; i <= c.highestRandomWrite; ++i)
     {
         if (c.randomWriteTextures[i].IsValid())
-        {
-            TextureRecordGLES* record = FindTextureRecordGLES(c.randomWriteTextures[i]);
-            if (record == nullptr)
-                continue;
-            m_GL.gl.glBindImageTexture(GLuint(i), record->name, 0, GL_TRUE, 0, GL_WRITE_ONLY,
-                                       record->internalFormat != 0 ? record->internalFormat : GL_RGBA8);
-            CheckBarrierGLES(kBarrierImageAccess, SInt64(record->writeStamp));
-            record->writeStamp = UInt64(c.counter + 1);
-        }
+            BindImageGLES(c.randomWriteTextures[i], i);
         else if (c.randomWriteBuffers[i] != 0 && m_ActiveProgram != nullptr)
         {
             const auto& params = m_ActiveProgram->GetParams().GetRandomWriteParams();
@@ -477,17 +469,45 @@ void GfxDeviceGLES::SetComputeUniform(ComputeProgram* program, const void* param
         uploads[p.rows - 2][p.columns - 2](prog, p.location, arraySize, GL_FALSE, f);
 }
 
-void GfxDeviceGLES::UpdateComputeResources(const void*, const void*, const void* buffers,
+void GfxDeviceGLES::BindImageGLES(TextureID texture, int unit)
+{
+    TextureRecordGLES* record = FindTextureRecordGLES(texture);
+    if (record == nullptr)
+        return;
+    m_GL.gl.glBindImageTexture(GLuint(unit), record->name, 0, GL_TRUE, 0, GL_WRITE_ONLY,
+                               record->internalFormat != 0 ? record->internalFormat : GL_RGBA8);
+    CheckBarrierGLES(kBarrierImageAccess, SInt64(record->writeStamp));
+    // Written by the next operation.
+    record->writeStamp = UInt64(m_Compute->counter + 1);
+}
+
+void GfxDeviceGLES::UpdateComputeResources(const void* textures, const void*, const void* buffers,
                                            const void* randomWriteTargets)
 {
+    if (const ComputeTextureListGLES* list = static_cast<const ComputeTextureListGLES*>(textures))
+        for (int i = 0; i < list->count; ++i)
+        {
+            const ComputeTextureBindingGLES& t = list->items[i];
+            TextureRecordGLES* record = FindTextureRecordGLES(t.texture);
+            if (record == nullptr || t.unit < 0 || t.unit >= GLWrapperGLES::kMaxTextureUnits)
+                continue;
+            CheckBarrierGLES(kBarrierTextureFetch, SInt64(record->writeStamp));
+            BindTextureState(record->name, m_GL.GetEnumTables().GetTarget(TextureDimension(t.dimension)), t.unit,
+                             t.samplerKind);
+        }
     if (const ComputeResourceListGLES* list = static_cast<const ComputeResourceListGLES*>(buffers))
         for (int i = 0; i < list->count; ++i)
             BindComputeBuffer(list->items[i].id, list->items[i].binding, true, false, list->items[i].counterBinding,
                               list->items[i].counterOffset);
     if (const ComputeResourceListGLES* list = static_cast<const ComputeResourceListGLES*>(randomWriteTargets))
         for (int i = 0; i < list->count; ++i)
-            BindComputeBuffer(list->items[i].id, list->items[i].binding, true, true, list->items[i].counterBinding,
-                              list->items[i].counterOffset);
+        {
+            const ComputeBufferBindingGLES& w = list->items[i];
+            if (UInt32(w.binding) & 0x80000000u)
+                BindImageGLES(TextureID(UInt32(w.id)), int(UInt32(w.binding) & 0x7FFFFFFFu));
+            else
+                BindComputeBuffer(w.id, w.binding, true, true, w.counterBinding, w.counterOffset);
+        }
 }
 
 void GfxDeviceGLES::DispatchComputeProgram(ComputeProgram* program, unsigned x, unsigned y, unsigned z)

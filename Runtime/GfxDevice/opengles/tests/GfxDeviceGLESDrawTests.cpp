@@ -728,5 +728,50 @@ TEST_F(GLESComputeDraw, ConstantBuffersAndIndirectDispatch)
     device->DestroyComputeBuffer(args);
     device->DestroyComputeProgram(program);
 }
+
+// A dispatch samples a texture from the resource list with a shared sampler.
+TEST_F(GLESComputeDraw, DispatchSamplesTexturesFromTheResourceList)
+{
+    if (!GetGraphicsCaps().supportsComputeShaders)
+        GTEST_SKIP() << "no compute on this context";
+    const char* source = "#version 310 es\nlayout(local_size_x = 1) in;\nuniform highp sampler2D _Source;\n"
+                         "layout(std430, binding = 0) buffer Out { vec4 o; };\n"
+                         "void main() { o = texelFetch(_Source, ivec2(0), 0); }\n";
+    ComputeProgram* program = device->CreateComputeProgram(reinterpret_cast<const UInt8*>(source), std::strlen(source));
+    ASSERT_NE(program, nullptr);
+    const TextureID texture = device->CreateTextureID();
+    const UInt8 pixel[4] = {51, 102, 153, 204};
+    device->UploadTexture2D(texture, kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
+    const ComputeBufferID out = device->CreateComputeBufferID();
+    device->CreateComputeBuffer(out, 1, 16, 0);
+    const ComputeTextureBindingGLES sampled{texture, 0, kTexDim2D, 0};
+    ComputeTextureListGLES textures;
+    textures.count = 1;
+    textures.items = &sampled;
+    const ComputeBufferBindingGLES target{0, out};
+    ComputeResourceListGLES writes;
+    writes.count = 1;
+    writes.items = &target;
+    device->UpdateComputeResources(&textures, nullptr, nullptr, &writes);
+    device->DispatchComputeProgram(program, 1, 1, 1);
+    float read[4] = {};
+    device->GetComputeBufferData(out, read, sizeof(read));
+    EXPECT_NEAR(read[0], 0.2f, 1e-3f);
+    EXPECT_NEAR(read[3], 0.8f, 1e-3f);
+    device->DestroyComputeBuffer(out);
+    device->DeleteTexture(texture);
+    device->DestroyComputeProgram(program);
+}
+
+// A program destroyed while it is the active one stops being active.
+TEST_F(GLESDraw, DestroyedActiveProgramIsForgotten)
+{
+    ShaderPropertySheet sheet;
+    UseProgram(kMeshProgram, sheet);
+    EXPECT_TRUE(device->IsShaderActive(GlslGpuProgramGLES::kStageVertex));
+    program.reset();
+    EXPECT_EQ(device->GetActiveProgram(), nullptr);
+    EXPECT_FALSE(device->IsShaderActive(GlslGpuProgramGLES::kStageVertex));
+}
 } // namespace
 } // namespace gfx_device_gles_draw_tests
