@@ -326,16 +326,16 @@ void GfxDeviceGLES::BindComputeBuffer(ComputeBufferID id, SInt32 binding, bool u
                                       SInt32 counterOffset)
 {
     auto it = m_Compute->buffers.find(id);
-    if (it == m_Compute->buffers.end() || binding == -1)
+    if (it == m_Compute->buffers.end())
         return;
     ComputeBufferGLES& b = it->second;
-    if (UInt32(binding) & (3u << 30))
-    {
-        if (!GetGraphicsCaps().gles.hasTextureBuffer || m_GL.gl.glTexBuffer == nullptr)
-            return;
+    const bool asTexture = binding != -1 && (UInt32(binding) & (3u << 30)) != 0;
+    if (asTexture && (!GetGraphicsCaps().gles.hasTextureBuffer || m_GL.gl.glTexBuffer == nullptr))
+        return;
+    // Binding -1: the program reads only the buffer's counter.
+    if (asTexture)
         BindBufferAsTexture(b, binding);
-    }
-    else
+    else if (binding != -1)
         m_GL.BindShaderStorageBuffer(binding, b.data->GetName());
     if (used)
     {
@@ -503,7 +503,7 @@ void GfxDeviceGLES::UpdateComputeResources(const void* textures, const void*, co
         for (int i = 0; i < list->count; ++i)
         {
             const ComputeBufferBindingGLES& w = list->items[i];
-            if (UInt32(w.binding) & 0x80000000u)
+            if (w.binding != -1 && (UInt32(w.binding) & 0x80000000u))
                 BindImageGLES(TextureID(UInt32(w.id)), int(UInt32(w.binding) & 0x7FFFFFFFu));
             else
                 BindComputeBuffer(w.id, w.binding, true, true, w.counterBinding, w.counterOffset);

@@ -559,7 +559,8 @@ TEST_F(GLESComputeDraw, CounterBuffersShareSlotsAndKeepTheirCounts)
     device->CopyComputeBufferCount(a, out, 0);
     auto bindCounter = [&](ComputeBufferID id)
     {
-        ComputeBufferBindingGLES binding{1, id, 0, 0};
+        // Binding -1: the program uses only the counter.
+        ComputeBufferBindingGLES binding{-1, id, 0, 0};
         ComputeResourceListGLES list;
         list.count = 1;
         list.items = &binding;
