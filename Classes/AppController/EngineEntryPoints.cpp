@@ -314,10 +314,19 @@ void RaiseResumeOnMainThread(int)
     }
 }
 
+// The built-in time values; seconds < 0 reads the time manager.
+void SetShaderTimeService(double seconds)
+{
+    ShaderForm::SetShaderTime(float(seconds));
+}
+
 // The shader runtime's parts of graphics start-up, the frame and shut-down.
 void InstallShaderServices(PlayerModuleServices& modules)
 {
-    modules.setGlobalShaderMaximumLOD = [] { ShaderForm::SetGlobalMaximumLOD(2147483647); };
+    // Once per initialised period: the maximum level of detail becomes the
+    // largest int32 and the globals count as initialised.
+    modules.setGlobalShaderMaximumLOD = &ShaderForm::InitializeGlobals;
+    modules.setShaderTime = &SetShaderTimeService;
     modules.createGlobalShaderProperties = &ShaderPassContext::CreateGlobal;
     modules.shaderEndOfFrame = &Shader::ProcessPendingRepairs;
     modules.releaseShaderResources = []
