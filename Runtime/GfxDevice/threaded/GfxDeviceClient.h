@@ -202,7 +202,7 @@ public:
     ComputeProgram* CreateComputeProgram(const UInt8* code, size_t size) override;
     void DestroyComputeProgram(ComputeProgram*& program) override;
     void CreateComputeConstantBuffers(unsigned count, const UInt32* sizes, ComputeBufferID* outIDs) override;
-    void DestroyComputeConstantBuffers(unsigned count, const ComputeBufferID* ids) override;
+    void DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* ids) override;
     void UpdateComputeConstantBuffers(unsigned count, const ComputeBufferID* buffers, UInt32 dirtyMask, size_t dataSize,
                                       const UInt8* data, const UInt32* sizes, const UInt32* offsets,
                                       const int* bindings) override;

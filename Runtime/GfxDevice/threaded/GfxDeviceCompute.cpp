@@ -155,7 +155,7 @@ void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const UInt32*
     Submit();
 }
 
-void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, const ComputeBufferID* ids)
+void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* ids)
 {
     if (!CheckListLength(count, "DestroyComputeConstantBuffers"))
         return;
@@ -183,6 +183,9 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, const Comput
         }
         Submit();
     }
+    // Like the real device, the caller's ids are cleared once destroyed.
+    for (unsigned i = 0; i < count; ++i)
+        ids[i] = ComputeBufferID();
 }
 
 void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, const ComputeBufferID* buffers, UInt32 dirtyMask,
