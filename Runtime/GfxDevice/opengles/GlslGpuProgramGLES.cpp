@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
+#include "Runtime/core/memory/MemorySystem.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -846,6 +848,7 @@ GpuProgram* CreateGlslGpuProgramGLES(int programType, const core::string& source
     GfxDevice& device = GetRealGfxDevice();
     if (device.GetRenderer() != kGfxRendererOpenGLES20 && device.GetRenderer() != kGfxRendererOpenGLES3x)
         return nullptr;
-    return new GlslGpuProgramGLES(static_cast<GfxDeviceGLES&>(device), programType, source,
-                                  static_cast<SubProgram*>(record));
+    // The base device destroys programs with DeleteWithLabel: allocate to match.
+    return NewWithLabel<GlslGpuProgramGLES>(kMemGfxDevice, static_cast<GfxDeviceGLES&>(device), programType, source,
+                                            static_cast<SubProgram*>(record));
 }
