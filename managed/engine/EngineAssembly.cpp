@@ -3,6 +3,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/AsyncOperation.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Color.h"
@@ -15,6 +16,8 @@
 #include "managed/engine/Object.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/RectOffset.h"
+#include "managed/engine/Resources.h"
+#include "managed/engine/SceneManager.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
@@ -43,6 +46,7 @@ void DefineEngineAssembly()
                           Application, Application::AdvertisingIdentifierCallback>();
     ro2ded::DefineClasses<SerializeField, SerializePrivateVariables, ISerializationCallbackReceiver, GradientColorKey,
                           GradientAlphaKey, Gradient, RectOffset>();
+    ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager>();
 }
 
 namespace EngineAssemblyDetail
