@@ -19,6 +19,7 @@
 #include "managed/engine/Resources.h"
 #include "managed/engine/SceneManager.h"
 #include "managed/engine/SerializationAttributes.h"
+#include "managed/engine/TextAsset.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/ValueTypes.h"
@@ -46,7 +47,7 @@ void DefineEngineAssembly()
                           Application, Application::AdvertisingIdentifierCallback>();
     ro2ded::DefineClasses<SerializeField, SerializePrivateVariables, ISerializationCallbackReceiver, GradientColorKey,
                           GradientAlphaKey, Gradient, RectOffset>();
-    ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager>();
+    ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset>();
 }
 
 namespace EngineAssemblyDetail

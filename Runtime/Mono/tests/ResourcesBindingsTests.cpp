@@ -1,9 +1,14 @@
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 
+#include <cstring>
 #include <functional>
 
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/TextAsset.h"
+#include "Runtime/SceneManager/PreloadManager.h"
+#include "managed/engine/AsyncOperation.h"
 #include "managed/engine/Resources.h"
+#include "managed/engine/TextAsset.h"
 #include "platform/ro2ded/System/Type.h"
 
 namespace resources_bindings_tests
@@ -115,5 +120,43 @@ TEST_F(ResourcesBindingsTest, NullAndEmptyArgumentsRaise)
         EXPECT_EQ(c.className, raised.className) << c.what;
         EXPECT_EQ(c.message, raised.message) << c.what;
     }
+}
+} // namespace resources_bindings_tests
+
+namespace resources_bindings_tests
+{
+// The text stops at the first NUL byte; the bytes do not.
+TEST_F(ResourcesBindingsTest, TextAssetTextEndsAtNulWhileItsBytesKeepEverything)
+{
+    TextAsset* asset = CreateObject<TextAsset>();
+    asset->SetScriptText(core::string("ab\0cd", 5));
+    auto* managed = static_cast<DazazEngine::TextAsset*>(GetScriptingWrapper(asset));
+    ASSERT_NE(nullptr, managed);
+    EXPECT_EQ("ab", managed->get_text()->ToUtf8());
+    System::ArrayOf<uint8_t>* bytes = managed->get_bytes();
+    ASSERT_EQ(5, bytes->get_Length());
+    EXPECT_EQ(0, memcmp("ab\0cd", &bytes->At(0), 5));
+    Object::Delete(asset);
+    EXPECT_EQ("NullReferenceException", RaisedBy([&] { managed->get_text(); }).className);
+}
+
+// A negative priority is logged once and stored as 0; a request without its
+// operation raises "GetRef".
+TEST_F(ResourcesBindingsTest, OperationPriorityRefusesNegativeValues)
+{
+    DazazEngine::AsyncOperation* operation = Resources::UnloadUnusedAssets();
+    ASSERT_NE(nullptr, operation);
+    LogCapture log;
+    operation->set_priority(-5);
+    EXPECT_EQ(1, log.CountMessages("Priority can't be set to negative value", kLogTypeError));
+    EXPECT_EQ(0, operation->get_priority());
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(operation->get_isDone());
+    operation->InternalDestroy();
+    operation->InternalDestroy();
+    const RaisedException raised = RaisedBy([&] { operation->get_progress(); });
+    EXPECT_EQ("NullReferenceException", raised.className);
+    EXPECT_EQ("GetRef", raised.message);
+    DestroyPreloadManager();
 }
 } // namespace resources_bindings_tests
