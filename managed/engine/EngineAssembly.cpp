@@ -3,6 +3,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/AssetBundle.h"
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Bounds.h"
@@ -47,7 +48,8 @@ void DefineEngineAssembly()
                           Application, Application::AdvertisingIdentifierCallback>();
     ro2ded::DefineClasses<SerializeField, SerializePrivateVariables, ISerializationCallbackReceiver, GradientColorKey,
                           GradientAlphaKey, Gradient, RectOffset>();
-    ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset>();
+    ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,
+                          AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest>();
 }
 
 namespace EngineAssemblyDetail
