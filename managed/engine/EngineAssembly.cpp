@@ -13,6 +13,7 @@
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Events/GenericEvents.h"
 #include "managed/engine/Gradient.h"
+#include "managed/engine/JsonUtility.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Random.h"
@@ -49,7 +50,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<SerializeField, SerializePrivateVariables, ISerializationCallbackReceiver, GradientColorKey,
                           GradientAlphaKey, Gradient, RectOffset>();
     ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,
-                          AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest>();
+                          AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest, JsonUtility>();
 }
 
 namespace EngineAssemblyDetail
