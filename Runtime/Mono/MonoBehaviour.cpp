@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/SceneManagerBindings.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -864,6 +865,7 @@ void InstallScriptBehaviourServices()
     SetScriptExecutionOrderQuery(&MonoBehaviourDetail::ExecutionOrderOf);
     SetScriptInstanceQuery(&MonoBehaviourDetail::ScriptInstanceOf);
     SetComponentScriptingServices(&MonoBehaviourDetail::kComponentServices);
+    InstallSceneManagerScriptingCallbacks();
     // Script fields move through command providers filled from the managed
     // classes, so they are made each time the scripting manager wakes.
     GetGlobalCallbacks().scriptingManagerAwake.Unregister(&RegisterSerializationCommandProviders);

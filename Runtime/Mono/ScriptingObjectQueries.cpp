@@ -163,30 +163,13 @@ ScriptingArrayPtr WrappersArray(ScriptingClassPtr elementClass, const ComponentL
     return array;
 }
 
-// A managed generic list as native code fills it: items array, size and
-// version right after the header.
-struct ManagedListLayout
-{
-    void* header[2];
-    ScriptingArrayPtr items;
-    int32_t size;
-    int32_t version;
-};
-
 void FillList(ScriptingObjectPtr list, ScriptingClassPtr searched, const ComponentList& found)
 {
-    ManagedListLayout* layout = reinterpret_cast<ManagedListLayout*>(list);
-    const int32_t count = static_cast<int32_t>(found.size());
-    if (layout->items == nullptr || GetScriptingArrayLength(layout->items) < count)
-    {
-        ScriptingClassPtr arrayClass = GetScriptingObjectClass(reinterpret_cast<ScriptingObjectPtr>(layout->items));
-        ScriptingClassPtr elementClass = arrayClass != nullptr ? arrayClass->elementClass : searched;
-        layout->items = NewScriptingArray(elementClass, sizeof(ScriptingObjectPtr), count);
-    }
-    for (int32_t i = 0; i < count; ++i)
-        SetScriptingArrayElement(layout->items, i, GetScriptingWrapper(found[i]));
-    layout->size = count;
-    layout->version += 1;
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    objects.reserve(found.size());
+    for (Dazaz::Component* component : found)
+        objects.push_back(component);
+    FillScriptingObjectList(list, searched, objects.data(), objects.size());
 }
 
 ScriptingClassPtr RequireClass(ScriptingObjectPtr type)
@@ -512,4 +495,35 @@ void ScriptingConstructScriptableObject(ScriptingObjectPtr managed)
     MonoBehaviour* behaviour = NewScriptObject();
     behaviour->SetScriptClass(klass, managed);
     behaviour->ResetAndAwake(true);
+}
+
+namespace ScriptingObjectQueriesDetail
+{
+// A managed generic list as native code fills it: items array, size and
+// version right after the header.
+struct ManagedListLayout
+{
+    void* header[2];
+    ScriptingArrayPtr items;
+    int32_t size;
+    int32_t version;
+};
+} // namespace ScriptingObjectQueriesDetail
+
+void FillScriptingObjectList(ScriptingObjectPtr list, ScriptingClassPtr elementClass, Object* const* objects,
+                             size_t count)
+{
+    using ScriptingObjectQueriesDetail::ManagedListLayout;
+    ManagedListLayout* layout = reinterpret_cast<ManagedListLayout*>(list);
+    const int32_t size = static_cast<int32_t>(count);
+    if (layout->items == nullptr || GetScriptingArrayLength(layout->items) < size)
+    {
+        ScriptingClassPtr arrayClass = GetScriptingObjectClass(reinterpret_cast<ScriptingObjectPtr>(layout->items));
+        ScriptingClassPtr element = arrayClass != nullptr ? arrayClass->elementClass : elementClass;
+        layout->items = NewScriptingArray(element, sizeof(ScriptingObjectPtr), size);
+    }
+    for (int32_t i = 0; i < size; ++i)
+        SetScriptingArrayElement(layout->items, i, GetScriptingWrapper(objects[i]));
+    layout->size = size;
+    layout->version += 1;
 }

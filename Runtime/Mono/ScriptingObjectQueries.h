@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/core/object/InstanceID.h"
@@ -43,6 +44,12 @@ enum FindObjectsMode
     kFindActiveSceneObjects = 1,
     kFindAnything = 2,
 };
+// Fills a managed generic list with the wrappers of the objects, in order:
+// the list keeps its items array when it is long enough, else gets one of
+// exactly the count (of its old element class, or elementClass when it had
+// none); its size becomes the count and its version goes up by one.
+void FillScriptingObjectList(ScriptingObjectPtr list, ScriptingClassPtr elementClass, Object* const* objects,
+                             size_t count);
 ScriptingArrayPtr ScriptingFindObjectsOfType(ScriptingObjectPtr type, FindObjectsMode mode);
 // The engine type that stores objects of the managed class; null when none.
 const TypeRecord* NativeTypeForScriptingClass(ScriptingClassPtr klass);

@@ -110,12 +110,28 @@ struct ScriptableObject : Object
     static void DefineClass(ro2ded::ClassBuilder<ScriptableObject>& c);
 };
 
+struct GameObject;
+
 namespace SceneManagement
 {
-// A scene handle (0 for none).
+// A scene handle (0 for none). The members are in SceneManager.cpp.
 struct Scene
 {
     int32_t m_Handle = 0;
+
+    int32_t get_handle() const { return m_Handle; }
+    bool IsValid() const;
+    System::String* get_path() const;
+    System::String* get_name() const;
+    bool get_isLoaded() const;
+    bool get_isDirty() const;
+    int32_t get_buildIndex() const;
+    int32_t get_rootCount() const;
+    // Fills the list (any earlier content is replaced) with the root game
+    // objects; a null list raises ArgumentNullException.
+    void GetRootGameObjects(System::Object* rootGameObjects) const;
+    System::ArrayOf<GameObject*>* SceneGetRootGameObjectsArray() const;
+
     static void DefineClass(ro2ded::ClassBuilder<Scene>& c);
 };
 } // namespace SceneManagement

@@ -3,6 +3,8 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/AssetBundle.h"
+#include "managed/engine/AsyncOperation.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Color.h"
@@ -11,11 +13,15 @@
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Events/GenericEvents.h"
 #include "managed/engine/Gradient.h"
+#include "managed/engine/JsonUtility.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/RectOffset.h"
+#include "managed/engine/Resources.h"
+#include "managed/engine/SceneManager.h"
 #include "managed/engine/SerializationAttributes.h"
+#include "managed/engine/TextAsset.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/ValueTypes.h"
@@ -43,6 +49,8 @@ void DefineEngineAssembly()
                           Application, Application::AdvertisingIdentifierCallback>();
     ro2ded::DefineClasses<SerializeField, SerializePrivateVariables, ISerializationCallbackReceiver, GradientColorKey,
                           GradientAlphaKey, Gradient, RectOffset>();
+    ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,
+                          AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest, JsonUtility>();
 }
 
 namespace EngineAssemblyDetail

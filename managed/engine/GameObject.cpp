@@ -251,15 +251,6 @@ GAME_OBJECT_MESSAGE_FORMS(SendMessage, sendMessage)
 GAME_OBJECT_MESSAGE_FORMS(BroadcastMessage, broadcastMessage)
 #undef GAME_OBJECT_MESSAGE_FORMS
 
-namespace SceneManagement
-{
-void Scene::DefineClass(ro2ded::ClassBuilder<Scene>& c)
-{
-    c.Name(kEngineAssembly, "DazazEngine.SceneManagement", "Scene")
-        .Field("m_Handle", &Scene::m_Handle, ro2ded::kFieldPrivate);
-}
-} // namespace SceneManagement
-
 void GameObject::DefineClass(ro2ded::ClassBuilder<GameObject>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "GameObject")

@@ -11,6 +11,7 @@
 #include "Runtime/serialize/json/JsonWriteTransfer.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/RectOffset.h"
+#include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -20,18 +21,7 @@ namespace json_utility_tests
 {
 constexpr const char* kGame = "Assembly-CSharp.dll";
 
-struct ISerializationCallbackReceiver : System::Object
-{
-    static inline ro2ded::VirtualSlot<void()> BeforeSlot;
-    static inline ro2ded::VirtualSlot<void()> AfterSlot;
-    static void DefineClass(ro2ded::ClassBuilder<ISerializationCallbackReceiver>& c)
-    {
-        c.Name("DazazEngine.dll", "DazazEngine", "ISerializationCallbackReceiver")
-            .Interface()
-            .AbstractMethod("OnBeforeSerialize", BeforeSlot)
-            .AbstractMethod("OnAfterDeserialize", AfterSlot);
-    }
-};
+using DazazEngine::ISerializationCallbackReceiver;
 
 struct Inner : System::Object
 {
@@ -105,8 +95,8 @@ struct Sample : System::Object
             .Field("curve", &Sample::curve)
             .Field("padding", &Sample::padding)
             .Constructor<>()
-            .Override(ISerializationCallbackReceiver::BeforeSlot, &Sample::OnBeforeSerialize)
-            .Override(ISerializationCallbackReceiver::AfterSlot, &Sample::OnAfterDeserialize);
+            .Override(ISerializationCallbackReceiver::OnBeforeSerializeSlot, &Sample::OnBeforeSerialize)
+            .Override(ISerializationCallbackReceiver::OnAfterDeserializeSlot, &Sample::OnAfterDeserialize);
     }
 };
 
@@ -137,11 +127,7 @@ template <class T> T* FromJson(std::string text, std::string* error = nullptr)
 class JsonUtilityTest : public ScriptBehaviourTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ScriptBehaviourTest::SetUpTestSuite();
-        ro2ded::DefineClasses<ISerializationCallbackReceiver>();
-    }
+    static void SetUpTestSuite() { ScriptBehaviourTest::SetUpTestSuite(); }
     void SetUp() override
     {
         JsonModuleInit();

@@ -18,10 +18,34 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
+
+// What a call raised: the managed exception's class name and message, both
+// empty when it returned normally.
+struct RaisedException
+{
+    std::string className;
+    std::string message;
+};
+template <typename F> RaisedException RaisedBy(F&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        System::String* message = e.GetException()->m_message;
+        return {GetScriptingClassName(GetScriptingObjectClass(reinterpret_cast<ScriptingObjectPtr>(e.GetException()))),
+                message != nullptr ? message->ToUtf8() : std::string()};
+    }
+    return {};
+}
 
 // The managed runtime with the engine assembly and the test scripts, a fresh
 // engine world per test with a delayed-call manager, and frames run in the

@@ -1,0 +1,117 @@
+#include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
+
+#include <functional>
+
+#include "Runtime/Mono/ScriptingObjectQueries.h"
+#include "Runtime/Mono/Serialization/JsonUtility.h"
+#include "managed/engine/Component.h"
+#include "managed/engine/JsonUtility.h"
+#include "platform/ro2ded/ClassBuilder.h"
+
+namespace json_utility_bindings_tests
+{
+using namespace ScriptTests;
+using DazazEngine::JsonUtility;
+
+struct Plain : System::Object
+{
+    int32_t level = 0;
+    static void DefineClass(ro2ded::ClassBuilder<Plain>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "JsonBindingPlain")
+            .Serializable()
+            .Field("level", &Plain::level, ro2ded::kFieldPublic)
+            .Constructor<>();
+    }
+};
+struct Settings : DazazEngine::ScriptableObject
+{
+    int32_t level = 0;
+    static void DefineClass(ro2ded::ClassBuilder<Settings>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "JsonBindingSettings")
+            .Parent<DazazEngine::ScriptableObject>()
+            .Field("level", &Settings::level, ro2ded::kFieldPublic);
+    }
+};
+
+// The JSON module's tables, as the player's module start installs them.
+class JsonBindingsTest : public ScriptBehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        JsonModuleInit();
+        ScriptBehaviourTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ScriptBehaviourTest::TearDown();
+        JsonModuleCleanup();
+    }
+};
+
+System::String* Text(const char* text)
+{
+    return System::String::New(text);
+}
+
+TEST_F(JsonBindingsTest, JsonUtilityConvertsPlainAndScriptObjects)
+{
+    EXPECT_EQ("", JsonUtility::ToJson(nullptr, false)->ToUtf8());
+    Plain* plain = ro2ded::New<Plain>();
+    plain->level = 7;
+    EXPECT_EQ("{\"level\":7}", JsonUtility::ToJson(plain, false)->ToUtf8());
+    auto* read = static_cast<Plain*>(JsonUtility::FromJson(Text("{\"level\":3}"), System::Type::Of<Plain>()));
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(3, read->level);
+
+    auto* settings = static_cast<Settings*>(
+        ScriptingCreateScriptableObjectFromType(GetScriptingTypeObject(ro2ded::ClassOf<Settings>()), true));
+    ASSERT_NE(nullptr, settings);
+    JsonUtility::FromJsonOverwrite(Text("{\"level\":12}"), settings);
+    EXPECT_EQ(12, settings->level);
+    EXPECT_EQ("{\"level\":12}", JsonUtility::ToJson(settings, false)->ToUtf8());
+}
+
+TEST_F(JsonBindingsTest, JsonUtilityChecksItsArgumentsInOrder)
+{
+    // No text means no result, whatever the type.
+    EXPECT_EQ(nullptr, JsonUtility::FromJson(nullptr, nullptr));
+    EXPECT_EQ(nullptr, JsonUtility::FromJson(Text(""), nullptr));
+    JsonUtility::FromJsonOverwrite(Text(""), nullptr);
+
+    GameObject* go = MakeObject("engine");
+    System::Object* transform = static_cast<System::Object*>(GetScriptingWrapper(go->QueryComponent<Transform>()));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* className;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"to json of an engine object", [&] { JsonUtility::ToJson(transform, true); }, "ArgumentException",
+         "JsonUtility.ToJson does not support engine types."},
+        {"from json without a type", [] { JsonUtility::FromJson(Text("{}"), nullptr); }, "ArgumentNullException",
+         nullptr},
+        {"from json into an engine type", [] { JsonUtility::FromJson(Text("{}"), System::Type::Of<Settings>()); },
+         "ArgumentException", "Cannot deserialize JSON to new instances of type 'JsonBindingSettings.'"},
+        {"overwrite of nothing", [] { JsonUtility::FromJsonOverwrite(Text("{}"), nullptr); }, "ArgumentNullException",
+         nullptr},
+        {"overwrite of an engine object", [&] { JsonUtility::FromJsonOverwrite(Text("{}"), transform); },
+         "ArgumentException", "Engine types cannot be overwritten from JSON outside of the Editor."},
+        {"broken text", [] { JsonUtility::FromJson(Text("{"), System::Type::Of<Plain>()); }, "ArgumentException",
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const RaisedException raised = RaisedBy(c.call);
+        EXPECT_EQ(c.className, raised.className) << c.what;
+        if (c.message != nullptr)
+            EXPECT_EQ(c.message, raised.message) << c.what;
+        else
+            EXPECT_FALSE(raised.message.empty()) << c.what;
+    }
+}
+} // namespace json_utility_bindings_tests

@@ -1,0 +1,162 @@
+#include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
+
+#include <cstring>
+#include <functional>
+
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/TextAsset.h"
+#include "Runtime/SceneManager/PreloadManager.h"
+#include "managed/engine/AsyncOperation.h"
+#include "managed/engine/Resources.h"
+#include "managed/engine/TextAsset.h"
+#include "platform/ro2ded/System/Type.h"
+
+namespace resources_bindings_tests
+{
+using namespace ScriptTests;
+using DazazEngine::Resources;
+
+// A resource table of game objects in the manager table's slot.
+class ResourcesBindingsTest : public ScriptBehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptBehaviourTest::SetUp();
+        m_Table = CreateObject<ResourceManager>();
+        SetManagerPtrInContext(kResourceManager, m_Table);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kResourceManager, nullptr);
+        Object::Delete(m_Table);
+        ScriptBehaviourTest::TearDown();
+    }
+
+    GameObject* Store(const char* path, const char* name)
+    {
+        GameObject* go = MakeObject(name);
+        m_Table->AddResource(core::string(path), PPtr<Object>(go));
+        return go;
+    }
+
+    static System::Type* GameObjectType() { return System::Type::Of<DazazEngine::GameObject>(); }
+    static std::vector<std::string> Names(System::ArrayOf<DazazEngine::Object*>* objects)
+    {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < objects->get_Length(); ++i)
+            names.push_back(objects->At(i)->get_name()->ToUtf8());
+        return names;
+    }
+
+    ResourceManager* m_Table = nullptr;
+};
+
+System::String* Text(const char* text)
+{
+    return System::String::New(text);
+}
+
+TEST_F(ResourcesBindingsTest, LoadFindsThePathWhateverItsSeparatorsAndCase)
+{
+    Store("textures/logo", "Logo");
+    DazazEngine::Object* found = Resources::Load(Text("Textures\\Logo"), GameObjectType());
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ("Logo", found->get_name()->ToUtf8());
+    EXPECT_EQ(nullptr, Resources::Load(Text("textures/log"), GameObjectType()));
+    EXPECT_EQ(found, Resources::ResourcesLoadAny(Text("TEXTURES/LOGO")));
+}
+
+// A stored game object answers a component type with its component of that
+// type, and null for a type neither it nor its components have.
+TEST_F(ResourcesBindingsTest, LoadOfAComponentTypeAnswersTheStoredObjectsComponent)
+{
+    GameObject* hero = Store("prefabs/hero", "Hero");
+    MonoBehaviour* receiver = AddScript(hero, ClassOfScript<Receiver>());
+    ASSERT_NE(nullptr, receiver);
+    DazazEngine::Object* found =
+        Resources::Load(Text("prefabs/hero"), System::Type::GetTypeObject(ClassOfScript<Receiver>()));
+    EXPECT_EQ(GetScriptingWrapper(receiver), found);
+    EXPECT_EQ(nullptr,
+              Resources::Load(Text("prefabs/hero"), System::Type::GetTypeObject(ClassOfScript<LifeCycleScript>())));
+}
+
+TEST_F(ResourcesBindingsTest, LoadAllTakesWholeFolderNamesOnly)
+{
+    Store("sound", "Folder");
+    Store("sound/a", "A");
+    Store("sound/x/b", "B");
+    Store("sounds/c", "C");
+    Store("soundscape", "D");
+    EXPECT_EQ((std::vector<std::string>{"Folder", "A", "B"}),
+              Names(Resources::LoadAll(Text("Sound"), GameObjectType())));
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), Names(Resources::LoadAll(Text("sound/"), GameObjectType())));
+    EXPECT_EQ(5u, Names(Resources::ResourcesLoadAllAny(Text(""))).size());
+    EXPECT_TRUE(Names(Resources::LoadAll(Text("nothing"), GameObjectType())).empty());
+}
+
+TEST_F(ResourcesBindingsTest, NullAndEmptyArgumentsRaise)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* className;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"LoadAll of null", [] { Resources::LoadAll(nullptr, GameObjectType()); }, "ArgumentException",
+         "Input path is null."},
+        {"LoadAll of no type", [] { Resources::LoadAll(Text("a"), nullptr); }, "NullReferenceException", "(null)"},
+        {"Load of no type", [] { Resources::Load(Text("a"), nullptr); }, "NullReferenceException", "(null)"},
+        {"built-in of no path", [] { Resources::GetBuiltinResource(GameObjectType(), Text("")); }, "ArgumentException",
+         "Invalid path"},
+        {"built-in of no type", [] { Resources::GetBuiltinResource(nullptr, Text("x")); }, "NullReferenceException",
+         "(null)"},
+    };
+    for (const Case& c : cases)
+    {
+        const RaisedException raised = RaisedBy(c.call);
+        EXPECT_EQ(c.className, raised.className) << c.what;
+        EXPECT_EQ(c.message, raised.message) << c.what;
+    }
+}
+} // namespace resources_bindings_tests
+
+namespace resources_bindings_tests
+{
+// The text stops at the first NUL byte; the bytes do not.
+TEST_F(ResourcesBindingsTest, TextAssetTextEndsAtNulWhileItsBytesKeepEverything)
+{
+    TextAsset* asset = CreateObject<TextAsset>();
+    asset->SetScriptText(core::string("ab\0cd", 5));
+    auto* managed = static_cast<DazazEngine::TextAsset*>(GetScriptingWrapper(asset));
+    ASSERT_NE(nullptr, managed);
+    EXPECT_EQ("ab", managed->get_text()->ToUtf8());
+    System::ArrayOf<uint8_t>* bytes = managed->get_bytes();
+    ASSERT_EQ(5, bytes->get_Length());
+    EXPECT_EQ(0, memcmp("ab\0cd", &bytes->At(0), 5));
+    Object::Delete(asset);
+    EXPECT_EQ("NullReferenceException", RaisedBy([&] { managed->get_text(); }).className);
+}
+
+// A negative priority is logged once and stored as 0; a request without its
+// operation raises "GetRef".
+TEST_F(ResourcesBindingsTest, OperationPriorityRefusesNegativeValues)
+{
+    DazazEngine::AsyncOperation* operation = Resources::UnloadUnusedAssets();
+    ASSERT_NE(nullptr, operation);
+    LogCapture log;
+    operation->set_priority(-5);
+    EXPECT_EQ(1, log.CountMessages("Priority can't be set to negative value", kLogTypeError));
+    EXPECT_EQ(0, operation->get_priority());
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(operation->get_isDone());
+    operation->InternalDestroy();
+    operation->InternalDestroy();
+    const RaisedException raised = RaisedBy([&] { operation->get_progress(); });
+    EXPECT_EQ("NullReferenceException", raised.className);
+    EXPECT_EQ("GetRef", raised.message);
+    DestroyPreloadManager();
+}
+} // namespace resources_bindings_tests

@@ -1,0 +1,296 @@
+#include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
+
+#include <functional>
+
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Mono/SceneManagerBindings.h"
+#include "Runtime/SceneManager/BuildSceneList.h"
+#include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/files/FileSystem.h"
+#include "Runtime/core/threads/Thread.h"
+#include "managed/engine/AsyncOperation.h"
+#include "managed/engine/SceneManager.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace scene_bindings_tests
+{
+using namespace ScriptTests;
+using DazazEngine::SceneManagement::Scene;
+using DazazEngine::SceneManagement::SceneManager;
+typedef std::vector<std::string> Lines;
+
+class ListedScenes : public BuildSceneList
+{
+public:
+    int GetSceneCount() const override { return 2; }
+    core::string GetScenePathAt(int index) const override
+    {
+        static const char* const kPaths[] = {"Assets/Scenes/Main.dazaz", "Assets/Menus/Level1.dazaz"};
+        return index >= 0 && index < 2 ? core::string(kPaths[index]) : core::string();
+    }
+};
+
+// The scene manager over a temporary data folder holding "level1" (one root,
+// "Loaded"), with the managed SceneManager's notifications recorded.
+class SceneBindingsTest : public ScriptBehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptBehaviourTest::SetUp();
+        WriteLevel("level1", "Loaded");
+        m_PreviousDirectory = GetFileSystem().SetCurrentDirectory(m_Folder.path().c_str());
+        SetBuildSceneList(&m_List);
+        CreatePathNamePersistentManager();
+        CreateRuntimeSceneManager();
+        InstallSceneManagerScriptingCallbacksForTest();
+        s_Loaded.clear();
+        SceneManager::sceneLoaded = DazazEngine::SceneManagement::SceneLoadedHandler::Create(&OnSceneLoaded);
+    }
+    void TearDown() override
+    {
+        SceneManager::sceneLoaded = nullptr;
+        DestroyPreloadManager();
+        m_Objects.DeleteAll();
+        // What the loads brought in goes with the scenes.
+        RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+        for (int i = 0; i < scenes.GetSceneCount(); ++i)
+        {
+            dynamic_array<Transform*> roots(kMemTempAlloc);
+            scenes.GetSceneAt(i)->GetRoots(roots);
+            for (Transform* root : roots)
+                DestroyGameObjectHierarchy(root->GetGameObject());
+        }
+        DestroyRuntimeSceneManager();
+        CleanupPersistentManager();
+        SetBuildSceneList(nullptr);
+        GetFileSystem().SetCurrentDirectory(m_PreviousDirectory.c_str());
+        ScriptBehaviourTest::TearDown();
+    }
+
+    static void InstallSceneManagerScriptingCallbacksForTest();
+    static void OnSceneLoaded(Scene scene, int32_t mode) { s_Loaded.push_back({scene.m_Handle, mode}); }
+
+    // A level file of one root game object with a transform.
+    void WriteLevel(const char* file, const char* rootName)
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName(rootName);
+        Transform* transform = CreateObject<Transform>();
+        go->AddComponentNoAwake(transform);
+        go->SetActive(true);
+        std::vector<std::pair<SInt64, Object*>> stored{{1, go}, {2, transform}};
+        ASSERT_TRUE(WriteObjectsToFile(core::string((m_Folder.path() + "/" + file).c_str()), stored));
+        transform->SetGameObjectInternal(nullptr);
+        Object::Delete(transform);
+        Object::Delete(go);
+    }
+
+    // Frames with the preload manager's main-thread step, until done.
+    bool RunFramesUntil(DazazEngine::AsyncOperation* operation, int maxFrames = 2000)
+    {
+        for (int i = 0; i < maxFrames && !operation->get_isDone(); ++i)
+        {
+            GetPreloadManager().UpdatePreloading();
+            Frame();
+            Thread::Sleep(0.001);
+        }
+        return operation->get_isDone();
+    }
+
+    static inline std::vector<std::pair<int, int>> s_Loaded;
+    TempFolder m_Folder{"dazaz-scenes"};
+    ListedScenes m_List;
+    core::string m_PreviousDirectory;
+};
+
+void SceneBindingsTest::InstallSceneManagerScriptingCallbacksForTest()
+{
+    InstallSceneManagerScriptingCallbacks();
+}
+
+System::String* Text(const char* text)
+{
+    return System::String::New(text);
+}
+
+// A script's coroutine waits on the scene load: while activation is held
+// the load stops at 0.9; once allowed, the coroutine resumes after the scene
+// became active, and the managed loaded notification ran once for it.
+TEST_F(SceneBindingsTest, CoroutineYieldingLoadSceneAsyncResumesOnceTheSceneIsActive)
+{
+    DazazEngine::AsyncOperation* load = SceneManager::LoadSceneAsyncByName(Text("level1"), 0);
+    ASSERT_NE(nullptr, load);
+    load->set_allowSceneActivation(false);
+    EXPECT_FALSE(load->get_allowSceneActivation());
+    ScriptControl::s_Routine = Sequence::Make("wait", {load});
+    AddScript(MakeObject("loader"), ClassOfScript<CoroutineStartScript>());
+    for (int i = 0; i < 2000 && load->get_progress() < 0.9f; ++i)
+    {
+        GetPreloadManager().UpdatePreloading();
+        Frame();
+        Thread::Sleep(0.001);
+    }
+    for (int i = 0; i < 5; ++i)
+    {
+        GetPreloadManager().UpdatePreloading();
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(0.9f, load->get_progress());
+    EXPECT_FALSE(load->get_isDone());
+    EXPECT_EQ((Lines{"CoroutineStart.Start", "wait:0"}), Journal());
+    EXPECT_TRUE(s_Loaded.empty());
+
+    load->set_allowSceneActivation(true);
+    ASSERT_TRUE(RunFramesUntil(load));
+    Frame();
+    EXPECT_EQ((Lines{"CoroutineStart.Start", "wait:0", "wait:1"}), Journal());
+    const Scene loaded = SceneManager::GetSceneByName(Text("Level1"));
+    ASSERT_TRUE(loaded.IsValid());
+    EXPECT_EQ(loaded.m_Handle, SceneManager::GetActiveScene().m_Handle);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{loaded.m_Handle, 0}}), s_Loaded);
+    EXPECT_EQ(1, loaded.get_buildIndex());
+    EXPECT_EQ("Assets/Menus/Level1.dazaz", loaded.get_path()->ToUtf8());
+    auto* roots = ro2ded::New<System::Collections::Generic::List<DazazEngine::GameObject*>>();
+    loaded.GetRootGameObjects(roots);
+    ASSERT_EQ(1, roots->get_Count());
+    EXPECT_EQ("Loaded", roots->get_Item(0)->get_name()->ToUtf8());
+}
+
+TEST_F(SceneBindingsTest, LoadOfAnUnknownSceneLogsAndGivesNull)
+{
+    LogCapture log;
+    EXPECT_EQ(nullptr, SceneManager::LoadSceneAsyncByName(Text("Nowhere"), 0));
+    EXPECT_EQ(1, log.CountMessages("Scene 'Nowhere' couldn't be loaded because it has not been added to the build "
+                                   "settings or the AssetBundle has not been loaded.\nTo add a scene to the build "
+                                   "settings use the menu File->Build Settings...",
+                                   kLogTypeError));
+}
+
+// Lookups, refusals and their exceptions, over created scenes.
+TEST_F(SceneBindingsTest, SceneQueriesAndTheirErrors)
+{
+    const int before = SceneManager::get_sceneCount();
+    const Scene menus = SceneManager::CreateScene(Text("Menus/level1"));
+    ASSERT_TRUE(menus.IsValid());
+    EXPECT_TRUE(menus.get_isLoaded());
+    EXPECT_EQ(-1, menus.get_buildIndex());
+    EXPECT_EQ(before + 1, SceneManager::get_sceneCount());
+
+    struct Lookup
+    {
+        const char* name;
+        bool found;
+    };
+    for (const Lookup& c : {Lookup{"Level1", true}, Lookup{"level1", true}, Lookup{"menus/LEVEL1", true},
+                            Lookup{"Other/level1", false}, Lookup{"Level", false}, Lookup{"Menus", false}})
+        EXPECT_EQ(c.found ? menus.m_Handle : 0, SceneManager::GetSceneByName(Text(c.name)).m_Handle) << c.name;
+
+    struct Failure
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* className;
+        std::string message;
+    };
+    const int count = SceneManager::get_sceneCount();
+    const Failure failures[] = {
+        {"scene at count", [&] { SceneManager::GetSceneAt(count); }, "IndexOutOfRangeException",
+         "Scene index \"" + std::to_string(count) + "\" is out of range."},
+        {"build index at count", [] { SceneManager::GetSceneByBuildIndex(2); }, "ArgumentException",
+         "GetSceneByBuildIndex: Invalid build index: 2\nTo add a scene to the build settings use the menu File->Build "
+         "Settings..."},
+        {"create twice", [] { SceneManager::CreateScene(Text("Menus/level1")); }, "ArgumentException",
+         "Scene with name \"Menus/level1\" already exists"},
+        {"create empty", [] { SceneManager::CreateScene(Text("")); }, "ArgumentException",
+         "The input scene name cannot be empty"},
+        {"active of no scene", [] { SceneManager::SetActiveScene(Scene{12345}); }, "ArgumentException",
+         "SceneManager.SetActiveScene failed; invalid scene"},
+        {"unload unknown", [] { SceneManager::UnloadSceneAsyncScene(Scene{12345}); }, "ArgumentException",
+         "Scene to unload is invalid"},
+        {"merge into unknown", [&] { SceneManager::MergeScenes(menus, Scene{12345}); }, "ArgumentException",
+         "DestinationScene is invalid"},
+        {"move to unknown", [] { SceneManager::MoveGameObjectToScene(nullptr, Scene{12345}); }, "ArgumentException",
+         "Destination scene is not valid"},
+    };
+    for (const Failure& c : failures)
+    {
+        const RaisedException raised = RaisedBy(c.call);
+        EXPECT_EQ(c.className, raised.className) << c.what;
+        EXPECT_EQ(c.message, raised.message) << c.what;
+    }
+    EXPECT_EQ("ArgumentNullException", RaisedBy([] { SceneManager::CreateScene(nullptr); }).className);
+
+    // The active scene again, and a merge of a scene into itself, change
+    // nothing.
+    ASSERT_TRUE(SceneManager::SetActiveScene(menus));
+    EXPECT_FALSE(SceneManager::SetActiveScene(menus));
+    SceneManager::MergeScenes(menus, menus);
+    EXPECT_TRUE(menus.IsValid());
+    EXPECT_EQ(count, SceneManager::get_sceneCount());
+}
+
+TEST_F(SceneBindingsTest, OnlyRootsMoveBetweenScenes)
+{
+    const Scene from = SceneManager::CreateScene(Text("From"));
+    const Scene to = SceneManager::CreateScene(Text("To"));
+    GameObject* root = MakeObject("root");
+    GameObject* child = MakeObject("child");
+    child->QueryComponent<Transform>()->SetParent(root->QueryComponent<Transform>());
+    DazazScene* fromScene = GetRuntimeSceneManager().GetSceneByHandle(from.m_Handle);
+    DazazScene::RemoveRootTransform(*root->QueryComponent<Transform>());
+    fromScene->AddRootTransform(*root->QueryComponent<Transform>());
+
+    auto* childWrapper = static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(child));
+    const RaisedException raised = RaisedBy([&] { SceneManager::MoveGameObjectToScene(childWrapper, to); });
+    EXPECT_EQ("Gameobject is not a root in a scene", raised.message);
+
+    SceneManager::MoveGameObjectToScene(static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(root)), to);
+    EXPECT_EQ(0, from.get_rootCount());
+    EXPECT_EQ(1, to.get_rootCount());
+    EXPECT_EQ(GetRuntimeSceneManager().GetSceneByHandle(to.m_Handle),
+              DazazScene::FromScene(root->QueryComponent<Transform>()->GetScene()));
+}
+
+// Unloading by name: a name with a folder is looked up as the build path;
+// the last loaded scene is not unloaded.
+TEST_F(SceneBindingsTest, UnloadByNameFindsBuildPathsAndKeepsTheLastScene)
+{
+    SceneManager::CreateScene(Text("Other"));
+    WriteLevel("levelOne", "One");
+    DazazScene* loaded = GetRuntimeSceneManager().LoadSceneSync("Assets/Levels/One.dazaz", "levelOne", "",
+                                                                DazazScene::Identifier(), -1, 1);
+    ASSERT_NE(nullptr, loaded);
+    bool success = false;
+    DazazEngine::AsyncOperation* unload =
+        SceneManager::UnloadSceneNameIndexInternal(Text("Levels/One"), -1, false, success);
+    ASSERT_NE(nullptr, unload);
+    EXPECT_TRUE(success);
+    ASSERT_TRUE(RunFramesUntil(unload));
+    EXPECT_EQ(0, SceneManager::GetSceneByPath(Text("Assets/Levels/One.dazaz")).m_Handle);
+
+    // Only one loaded scene is left now.
+    dynamic_array<DazazScene*> left(kMemTempAlloc);
+    GetRuntimeSceneManager().GetLoadedScenes(left);
+    ASSERT_EQ(1u, left.size());
+    LogCapture log;
+    EXPECT_EQ(nullptr, SceneManager::UnloadSceneAsyncScene(Scene{left[0]->GetHandle()}));
+    const std::string warning = "Unloading the last loaded scene " + std::string(left[0]->GetPath().c_str()) +
+                                "(build index: " + std::to_string(left[0]->GetBuildIndex()) +
+                                "), is not supported. Please use SceneManager.LoadScene()/"
+                                "EditorSceneManager.OpenScene() to switch to another scene.";
+    EXPECT_EQ(1, log.CountMessages(warning, kLogTypeWarning));
+    EXPECT_EQ("Scene to unload is invalid", RaisedBy(
+                                                []
+                                                {
+                                                    bool ok = true;
+                                                    SceneManager::UnloadSceneNameIndexInternal(Text("Levels/Two"), -1,
+                                                                                               false, ok);
+                                                })
+                                                .message);
+}
+} // namespace scene_bindings_tests

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+
+#include "managed/engine/Component.h"
+#include "platform/ro2ded/System/Delegate.h"
+#include "platform/ro2ded/System/Object.h"
+#include "platform/ro2ded/System/String.h"
+
+// The scenes of the running game as scripts see them: queries, loading and
+// unloading (the asynchronous forms hand back the engine's operation), and
+// the events the engine raises when a scene was loaded, unloaded or made
+// active.
+namespace DazazEngine
+{
+struct AsyncOperation;
+
+namespace SceneManagement
+{
+enum LoadSceneMode : int32_t
+{
+    kLoadSceneSingle = 0,
+    kLoadSceneAdditive = 1,
+};
+
+typedef System::Action<Scene, int32_t> SceneLoadedHandler;
+typedef System::Action<Scene> SceneUnloadedHandler;
+typedef System::Action<Scene, Scene> ActiveSceneChangedHandler;
+
+struct SceneManager : System::Object
+{
+    static inline SceneLoadedHandler* sceneLoaded = nullptr;
+    static inline SceneUnloadedHandler* sceneUnloaded = nullptr;
+    static inline ActiveSceneChangedHandler* activeSceneChanged = nullptr;
+
+    static int32_t get_sceneCount();
+    static int32_t get_sceneCountInBuildSettings();
+    static Scene GetActiveScene();
+    static bool SetActiveScene(Scene scene);
+    static Scene GetSceneByPath(System::String* scenePath);
+    static Scene GetSceneByName(System::String* name);
+    static Scene GetSceneByBuildIndex(int32_t buildIndex);
+    static Scene GetSceneAt(int32_t index);
+    static AsyncOperation* LoadSceneAsyncNameIndexInternal(System::String* sceneName, int32_t sceneBuildIndex,
+                                                           bool isAdditive, bool mustCompleteNextFrame);
+    static void LoadSceneByName(System::String* sceneName, int32_t mode);
+    static void LoadSceneByIndex(int32_t sceneBuildIndex, int32_t mode);
+    static AsyncOperation* LoadSceneAsyncByName(System::String* sceneName, int32_t mode);
+    static AsyncOperation* LoadSceneAsyncByIndex(int32_t sceneBuildIndex, int32_t mode);
+    static Scene CreateScene(System::String* sceneName);
+    static AsyncOperation* UnloadSceneAsyncInternal(Scene scene);
+    static AsyncOperation* UnloadSceneNameIndexInternal(System::String* sceneName, int32_t sceneBuildIndex,
+                                                        bool immediately, bool& outSuccess);
+    static AsyncOperation* UnloadSceneAsyncByName(System::String* sceneName);
+    static AsyncOperation* UnloadSceneAsyncByIndex(int32_t sceneBuildIndex);
+    static AsyncOperation* UnloadSceneAsyncScene(Scene scene);
+    static void MergeScenes(Scene sourceScene, Scene destinationScene);
+    static void MoveGameObjectToScene(GameObject* go, Scene scene);
+
+    // Called by the engine.
+    static void Internal_SceneLoaded(Scene scene, int32_t mode);
+    static void Internal_SceneUnloaded(Scene scene);
+    static void Internal_ActiveSceneChanged(Scene previousActiveScene, Scene newActiveScene);
+
+    static void DefineClass(ro2ded::ClassBuilder<SceneManager>& c);
+};
+} // namespace SceneManagement
+} // namespace DazazEngine
