@@ -42,7 +42,6 @@ namespace
 {
 std::atomic<UInt32> gTextureIDCounter{10};
 std::atomic<UInt32> gComputeBufferIDCounter{0};
-std::atomic<int> gDynamicVBOFrameIndex{0};
 std::mutex gDynamicVBOMutex;
 
 GfxDevice* gGfxDevice = nullptr;
@@ -89,11 +88,6 @@ struct ScopedReadLock
     ~ScopedReadLock() { gTextureMapLock.fetch_sub(1, std::memory_order_release); }
 };
 } // namespace
-
-int GetNextDynamicVBOFrameIndex()
-{
-    return ++gDynamicVBOFrameIndex;
-}
 
 void CreateTextureIdMap()
 {
@@ -497,7 +491,7 @@ void GfxDevice::UnregisterNativeTexture(TextureID texture)
 void GfxDevice::SwapDynamicVBOBuffers(int frameIndex)
 {
     if (DynamicVBO* vbo = TryGetDynamicVBO())
-        vbo->SwapBuffers(frameIndex);
+        vbo->ResetFrameCounters(UInt32(frameIndex));
 }
 
 void GfxDevice::ImmediateVertex(float x, float y, float z)
