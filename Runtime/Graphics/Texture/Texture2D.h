@@ -113,7 +113,7 @@ public:
     int GetImageCount() const { return m_ImageCount; }
     int GetInitFlags() const { return m_InitFlags; }
 
-private:
+protected:
     bool NeedsNoResize() const;
     SharedTextureData* CreateUploadCopy(TextureFormat format) const;
     void PrepareUploadData(SharedTextureData*& main, SharedTextureData*& second);

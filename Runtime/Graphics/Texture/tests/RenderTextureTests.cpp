@@ -62,6 +62,10 @@ protected:
     void TearDown() override
     {
         CleanupRenderBufferManager();
+        // Their surfaces belong to this test's device.
+        const dynamic_array<RenderTexture*> live = RenderTexture::GetRenderTextureList();
+        for (RenderTexture* rt : live)
+            Object::Delete(rt);
         StopObjectWorld();
         SetGfxDevice(nullptr);
         ResetGraphicsCaps();
