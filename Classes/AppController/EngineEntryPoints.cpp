@@ -19,6 +19,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/StartupClock.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
@@ -395,6 +396,7 @@ void StartEngineGraphics(bool forceDirectRendering)
         FailStartup("gfx device intialization failed");
     if (!PlayerInitEngineGraphics())
         FailStartup("gfx intialization failed");
+    InitializeBuiltinTextures();
 }
 
 void LoadFirstSceneFromShell()
