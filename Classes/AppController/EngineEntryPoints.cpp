@@ -19,6 +19,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/StartupClock.h"
@@ -29,7 +30,9 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/SendMessageToAllGameObjects.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
@@ -60,6 +63,9 @@ bool gSystemVersionAtLeast9_1 = false;
 
 namespace
 {
+// The player-loop slot of the time-sliced texture uploads.
+const int kTextureUploadsSlot = 1;
+
 // The shell's side of the engine's state; main thread only.
 struct ShellEngineState
 {
@@ -397,6 +403,12 @@ void StartEngineGraphics(bool forceDirectRendering)
     if (!PlayerInitEngineGraphics())
         FailStartup("gfx intialization failed");
     InitializeBuiltinTextures();
+    // Streamed texture pixels: uploaded in time slices every frame and in
+    // every step of a running load.
+    CreateAsyncUploadManager();
+    InstallAsyncUploadDeviceHandlers();
+    SetPlayerLoopHook(kTextureUploadsSlot, &AsyncUploadTimeSlicedUpdate);
+    PreloadManager::SetUpdateStepHook(&AsyncUploadTimeSlicedUpdate);
 }
 
 void LoadFirstSceneFromShell()
@@ -461,6 +473,9 @@ void ShutdownEngineFromShell()
         gState.pendingFirstSceneOperation = nullptr;
     }
     CleanupPlayer(true);
+    SetPlayerLoopHook(kTextureUploadsSlot, nullptr);
+    PreloadManager::SetUpdateStepHook(nullptr);
+    DestroyAsyncUploadManager();
     DestroyGfxDevice();
     UnmountAssetCatalogFileSystem();
     CleanupRuntime();

@@ -488,6 +488,28 @@ void GfxDevice::UnregisterNativeTexture(TextureID texture)
         gTextureIdMap->erase(texture.m_ID);
 }
 
+namespace gfx_device_async_upload
+{
+GfxAsyncUploadHandlers gHandlers;
+}
+
+void SetGfxAsyncUploadHandlers(const GfxAsyncUploadHandlers& handlers)
+{
+    gfx_device_async_upload::gHandlers = handlers;
+}
+
+void GfxDevice::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int stopID)
+{
+    if (gfx_device_async_upload::gHandlers.upload != nullptr)
+        gfx_device_async_upload::gHandlers.upload(*this, timeSliceMs, bufferSizeMB, stopID);
+}
+
+void GfxDevice::SyncAsyncResourceUpload(int stopID, void* request, int targetState, int bufferSizeMB)
+{
+    if (gfx_device_async_upload::gHandlers.sync != nullptr)
+        gfx_device_async_upload::gHandlers.sync(*this, stopID, request, targetState, bufferSizeMB);
+}
+
 void GfxDevice::SwapDynamicVBOBuffers(int frameIndex)
 {
     if (DynamicVBO* vbo = TryGetDynamicVBO())

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/ImagePixelAccess.h"
 #include "Runtime/Graphics/Image/MipChain.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/TextureFormatRules.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -204,6 +205,18 @@ void Cubemap::UploadImage()
         ThreadSharedObject::Release(m_TexData, kMemTexture);
         m_TexData = nullptr;
     }
+}
+
+void Cubemap::PrepareUpload(void* requestPointer, int mipsToSkip)
+{
+    Texture2D::PrepareUpload(requestPointer, mipsToSkip);
+    AsyncUploadRequest& r = *static_cast<AsyncUploadRequest*>(requestPointer);
+    r.imageDataSize = UInt64(m_CompleteImageSize) * UInt64(m_ImageCount);
+    r.faceDataSize = UInt64(m_CompleteImageSize);
+    r.imageCount = 1;
+    r.dimension = kTexDimCUBE;
+    m_TextureSettings.wrapMode = 1;
+    r.wrapMode = 1;
 }
 
 void Cubemap::RebuildMipMaps()

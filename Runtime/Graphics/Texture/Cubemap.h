@@ -24,6 +24,7 @@ public:
                      std::intptr_t nativeTexture) override;
     using Texture2D::InitTexture;
     void UploadImage() override;
+    void PrepareUpload(void* request, int mipsToSkip) override;
     void RebuildMipMaps() override;
     // Smooths the seams between faces over a band smoothRegionWidth pixels
     // wide, on every mip level of the readable data.

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Image/ImagePixelAccess.h"
 #include "Runtime/Graphics/Image/MipChain.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/TextureFormatRules.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -82,6 +83,28 @@ void CubemapArray::UploadTexture()
     GetGfxDevice().UploadTextureCubeArray(m_TexID, m_Data, m_BytesPerFace, m_Width, m_Depth, m_Format, m_MipCount, 0,
                                           GetActiveTextureColorSpace());
     FinishUpload();
+}
+
+void CubemapArray::AwakeAfterLoadThreaded()
+{
+    if (m_Data == nullptr && m_Width > 0 && m_Depth > 0)
+        QueueStreamedUpload(0);
+}
+
+void CubemapArray::PrepareUpload(void* requestPointer, int mipsToSkip)
+{
+    AsyncUploadRequest& r = *static_cast<AsyncUploadRequest*>(requestPointer);
+    r.format = m_Format;
+    r.elementDataSize = GetMipChainByteSize(m_Width, m_Width, m_Format, m_MipCount);
+    r.width = r.height = r.dataWidth = r.dataHeight = m_Width;
+    r.layerCount = m_Depth;
+    r.depth = m_Depth * 6;
+    r.imageDataSize = r.elementDataSize * UInt64(m_Depth) * 6;
+    r.dimension = kTexDimCubeArray;
+    r.mipCount = m_MipCount;
+    r.mipsToSkip = mipsToSkip;
+    r.hasMipMaps = m_MipCount > 1;
+    m_Uploaded = true;
 }
 
 void CubemapArray::ApplyFromScript(bool updateMipmaps, bool makeNoLongerReadable)

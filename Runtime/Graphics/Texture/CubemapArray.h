@@ -24,6 +24,8 @@ public:
 
     bool InitTexture(int width, int height, int cubemapCount, TextureFormat format, bool mipmapped);
     void UploadTexture() override;
+    void AwakeAfterLoadThreaded() override;
+    void PrepareUpload(void* request, int mipsToSkip) override;
     void RebuildMipMaps() override;
     // Script Apply: with makeNoLongerReadable the CPU copy goes after upload
     // and later uploads or plain unloads do nothing.
