@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/StartupClock.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
@@ -37,6 +38,7 @@
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/PathNameUtility.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -409,6 +411,8 @@ void StartEngineGraphics(bool forceDirectRendering)
     InstallAsyncUploadDeviceHandlers();
     SetPlayerLoopHook(kTextureUploadsSlot, &AsyncUploadTimeSlicedUpdate);
     PreloadManager::SetUpdateStepHook(&AsyncUploadTimeSlicedUpdate);
+    InitRenderBufferManager();
+    GetGlobalCallbacks().sceneLoadCompleted.Register(&GarbageCollectAllTempBuffers);
 }
 
 void LoadFirstSceneFromShell()
@@ -476,6 +480,8 @@ void ShutdownEngineFromShell()
     SetPlayerLoopHook(kTextureUploadsSlot, nullptr);
     PreloadManager::SetUpdateStepHook(nullptr);
     DestroyAsyncUploadManager();
+    GetGlobalCallbacks().sceneLoadCompleted.Unregister(&GarbageCollectAllTempBuffers);
+    CleanupRenderBufferManager();
     DestroyGfxDevice();
     UnmountAssetCatalogFileSystem();
     CleanupRuntime();

@@ -39,6 +39,12 @@ RenderBufferManager& GetRenderBufferManager()
     return *render_buffer_manager::gManager;
 }
 
+void GarbageCollectAllTempBuffers()
+{
+    if (render_buffer_manager::gManager != nullptr)
+        render_buffer_manager::gManager->GarbageCollect(0);
+}
+
 RenderBufferManager::~RenderBufferManager() {}
 
 RenderTextureDesc RenderBufferManager::BuildDesc(int width, int height, int depthFormat, int colorFormat,

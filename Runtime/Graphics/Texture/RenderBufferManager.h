@@ -52,3 +52,5 @@ private:
 void InitRenderBufferManager();
 void CleanupRenderBufferManager();
 RenderBufferManager& GetRenderBufferManager();
+// After a scene load: every free temporary texture goes.
+void GarbageCollectAllTempBuffers();
