@@ -1,6 +1,8 @@
 # Runs the built player on the sample data for a few frames and checks its
-# exit status, its lifecycle traces and a written PNG frame.
-# Called by CTest with -DPLAYER=<player executable> -DWORK=<scratch folder>.
+# exit status, its lifecycle traces, the sample scripts' log line (from
+# sources and precompiled) and a written PNG frame.
+# Called by CTest with -DPLAYER=<player executable> -DWORK=<scratch folder>
+# -DPRECOMPILED_BUNDLE=<bundle whose scripts are precompiled>.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
@@ -14,7 +16,8 @@ if(NOT status STREQUAL "0")
 endif()
 set(previous -1)
 foreach(line "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()"
-             "Initialize engine version: 5.6.6f2")
+             "Initialize engine version: 5.6.6f2" "JsEngineHost: waking with script sources"
+             "Harbour Lights: scripts running, 32 lanterns lit" "Harbour Lights: the boat sails, now at z = -1")
   string(FIND "${out}" "${line}" at)
   if(at LESS 0)
     message(FATAL_ERROR "missing trace '${line}' in:\n${out}")
@@ -42,6 +45,26 @@ file(READ ${WORK}/frames/frame_00001.png head LIMIT 24 HEX)
 if(NOT head STREQUAL "89504e470d0a1a0a0000000d49484452000002ee00000536")
   message(FATAL_ERROR "frame_00001.png is not the expected PNG: ${head}")
 endif()
+
+# The same scripts, precompiled, from a second bundle.
+execute_process(
+  COMMAND ${PLAYER} -bundle ${PRECOMPILED_BUNDLE} --frames 4
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 50)
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "player on precompiled scripts exited with '${status}'\n${out}\n${err}")
+endif()
+set(previous -1)
+foreach(line "JsEngineHost: waking with precompiled scripts" "Harbour Lights: scripts running, 32 lanterns lit"
+             "Harbour Lights: the boat sails, now at z = -1")
+  string(FIND "${out}" "${line}" at)
+  if(at LESS 0 OR at LESS previous)
+    message(FATAL_ERROR "trace '${line}' missing or out of order in:\n${out}")
+  endif()
+  set(previous ${at})
+endforeach()
 
 # Lifecycle events on the virtual clock: resign and become active again,
 # then terminate; each step leaves its trace.

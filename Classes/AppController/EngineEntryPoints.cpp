@@ -47,6 +47,7 @@
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "Runtime/scripting/ManagedInvocation.h"
+#include "Runtime/scripting/MonoManager.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -154,10 +155,23 @@ public:
 ManagedStartupMethodInvoker gStartupMethodInvoker;
 
 bool gManagedRuntimeRunning = false;
+// The scripting manager over the player's assemblies; script components of
+// loaded scenes bind their classes through it.
+MonoManager* gScriptingManager = nullptr;
+
+void StartScriptingManager()
+{
+    gScriptingManager = new MonoManager();
+    gScriptingManager->SetAssemblyNames(MonoManager::PlayerAssemblyNames());
+    gScriptingManager->AwakeAfterLoad();
+    gScriptingManager->RebuildNativeTypeTables();
+}
 
 void CleanupManagedRuntime()
 {
     gManagedRuntimeRunning = false;
+    delete gScriptingManager;
+    gScriptingManager = nullptr;
     SetRuntimeInitializeMethodInvoker(nullptr);
     CleanupScriptingRuntime();
 }
@@ -309,10 +323,19 @@ void RaiseResumeOnMainThread(int)
     }
 }
 
+// The built-in time values; seconds < 0 reads the time manager.
+void SetShaderTimeService(double seconds)
+{
+    ShaderForm::SetShaderTime(float(seconds));
+}
+
 // The shader runtime's parts of graphics start-up, the frame and shut-down.
 void InstallShaderServices(PlayerModuleServices& modules)
 {
-    modules.setGlobalShaderMaximumLOD = [] { ShaderForm::SetGlobalMaximumLOD(2147483647); };
+    // Once per initialised period: the maximum level of detail becomes the
+    // largest int32 and the globals count as initialised.
+    modules.setGlobalShaderMaximumLOD = &ShaderForm::InitializeGlobals;
+    modules.setShaderTime = &SetShaderTimeService;
     modules.createGlobalShaderProperties = &ShaderPassContext::CreateGlobal;
     modules.shaderEndOfFrame = &Shader::ProcessPendingRepairs;
     modules.releaseShaderResources = []
@@ -413,6 +436,9 @@ void StartEngineGraphics(bool forceDirectRendering)
     PreloadManager::SetUpdateStepHook(&AsyncUploadTimeSlicedUpdate);
     InitRenderBufferManager();
     GetGlobalCallbacks().sceneLoadCompleted.Register(&GarbageCollectAllTempBuffers);
+    // With the global managers loaded, as the scripting manager is one of them.
+    if (gManagedRuntimeRunning && gScriptingManager == nullptr)
+        StartScriptingManager();
 }
 
 void LoadFirstSceneFromShell()

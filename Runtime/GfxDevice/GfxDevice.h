@@ -334,7 +334,7 @@ public:
     {
     }                                                                                                          // 193
     virtual void CreateComputeConstantBuffers(unsigned count, const UInt32* sizes, ComputeBufferID* outIDs) {} // 194
-    virtual void DestroyComputeConstantBuffers(unsigned count, const ComputeBufferID* ids) {}                  // 195
+    virtual void DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* ids) {}                        // 195
     virtual void CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, UInt32 flags) {}         // 196
     virtual void DestroyComputeBuffer(ComputeBufferID id) {}                                                   // 197
     virtual void SetComputeUniform(ComputeProgram* program, const void* parameter, size_t size, const void* data) {

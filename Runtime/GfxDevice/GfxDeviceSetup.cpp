@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -98,10 +99,19 @@ GfxDevice* CreateGfxDeviceForRenderer(int renderer, int flags)
         return CreateRealGfxDevice(renderer, flags & kGfxCreatePassThrough);
     PrintToConsole("GfxDevice: creating device client; threaded=%i\n", flags & kGfxCreateThreaded);
     SetActiveGfxThreadingMode(2 - (flags & kGfxCreateThreaded));
-    // The threaded client is not part of this build: a device that would need
-    // one is not created.
-    SetActiveGfxThreadingMode(0);
-    return nullptr;
+    const bool threaded = (flags & kGfxCreateThreaded) != 0;
+    const int clientFlags = flags & (kGfxCreateClientOnly | kGfxCreateSecondary);
+    if (flags & kGfxCreateClientOnly)
+        return NewWithLabel<GfxDeviceClient>(kMemGfxDevice, kMemGfxDevice, threaded, clientFlags,
+                                             UInt32(GfxDeviceClient::kDefaultStreamSize));
+    GfxDevice* real = CreateRealGfxDevice(renderer, flags & kGfxCreatePassThrough);
+    if (!real)
+    {
+        SetActiveGfxThreadingMode(0);
+        return nullptr;
+    }
+    SetRealGfxDevice(real);
+    return CreateGfxDeviceClient(static_cast<GfxThreadableDevice*>(real), threaded, clientFlags);
 }
 
 GfxDevice* InitializeGfxDevice(int extra)

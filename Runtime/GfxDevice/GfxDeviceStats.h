@@ -58,6 +58,8 @@ public:
     int GetScreenBytes() const { return m_ScreenBytes; }
     int GetBytesPerPixel(int index) const { return m_BytesPerPixel[index]; }
     float GetFrameTime() const { return m_FrameTime; }
+    // Time spent waiting for another thread is not the frame's own work.
+    void SubtractFrameTime(float seconds) { m_FrameTime -= seconds; }
     bool IsTimingActive() const { return m_TimingActive != 0; }
 
 private:

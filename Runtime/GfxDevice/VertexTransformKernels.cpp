@@ -4,33 +4,77 @@
 
 namespace vertex_transform_kernels
 {
-// Plain loads and stores through memcpy: the compiler turns them into
-// vector moves, and every field is written with exactly its byte count so
-// nothing lands past the last destination vertex.
-// The matrix held in twelve scalars for the whole loop (the row 3 terms are
-// never needed), so the compiler keeps them in registers.
+// One matrix column per 4-lane vector (the compiler's vector extension: SSE on
+// x86, NEON on ARM). A transform is three or four multiply-adds of whole
+// columns, with the matrix in registers for the whole loop.
+typedef float Lanes __attribute__((vector_size(16)));
+
 struct Columns
 {
-    float x0, y0, z0, x1, y1, z1, x2, y2, z2, x3, y3, z3;
+    Lanes c0, c1, c2, c3;
     explicit Columns(const float* m)
-        : x0(m[0]), y0(m[1]), z0(m[2]), x1(m[4]), y1(m[5]), z1(m[6]), x2(m[8]), y2(m[9]), z2(m[10]), x3(m[12]),
-          y3(m[13]), z3(m[14])
     {
+        std::memcpy(&c0, m, 16);
+        std::memcpy(&c1, m + 4, 16);
+        std::memcpy(&c2, m + 8, 16);
+        std::memcpy(&c3, m + 12, 16);
     }
 };
 
-inline void TransformPoint(const Columns& m, const float* p, float* out)
+// Source fields are read one float at a time: a vertex may end right at the
+// end of its buffer, so nothing is read past a field.
+inline float Load(const UInt8* p)
 {
-    out[0] = m.x0 * p[0] + m.x1 * p[1] + m.x2 * p[2] + m.x3;
-    out[1] = m.y0 * p[0] + m.y1 * p[1] + m.y2 * p[2] + m.y3;
-    out[2] = m.z0 * p[0] + m.z1 * p[1] + m.z2 * p[2] + m.z3;
+    float v;
+    std::memcpy(&v, p, 4);
+    return v;
 }
 
-inline void TransformDirection(const Columns& m, const float* d, float* out)
+inline Lanes Direction(const Columns& m, const UInt8* d)
 {
-    out[0] = m.x0 * d[0] + m.x1 * d[1] + m.x2 * d[2];
-    out[1] = m.y0 * d[0] + m.y1 * d[1] + m.y2 * d[2];
-    out[2] = m.z0 * d[0] + m.z1 * d[1] + m.z2 * d[2];
+    return m.c0 * Load(d) + m.c1 * Load(d + 4) + m.c2 * Load(d + 8);
+}
+
+inline Lanes Point(const Columns& m, const UInt8* p)
+{
+    return Direction(m, p) + m.c3;
+}
+
+// A 3-float field: one 16-byte store when the next field (or vertex) follows
+// and overwrites the fourth lane; exactly 12 bytes for the last field.
+template <bool Wide> inline void Store3(UInt8* dst, const Lanes& v)
+{
+    std::memcpy(dst, &v, Wide ? 16 : 12);
+}
+
+// One strided vertex; returns the destination past it. 'Wide' is false only
+// for the last vertex, which must not write past its own bytes.
+template <int Group, int Extra, bool Wide>
+inline UInt8* StridedVertex(const Columns& m, const UInt8* src, const UInt8* extra, const UInt8* tangent, UInt8* dst)
+{
+    // A field may spill into the next one; only the vertex's last field of
+    // the last vertex is written exactly.
+    Store3<(Wide || Group >= 1 || Extra > 0)>(dst, Point(m, src));
+    dst += 12;
+    if (Group >= 1)
+    {
+        Store3<(Wide || Group >= 2 || Extra > 0)>(dst, Direction(m, src + 12));
+        dst += 12;
+    }
+    if (Extra > 0)
+    {
+        std::memcpy(dst, extra, 4 * Extra);
+        dst += 4 * Extra;
+    }
+    if (Group >= 2)
+    {
+        // Transformed direction, then the source w over the fourth lane.
+        const Lanes t = Direction(m, tangent);
+        std::memcpy(dst, &t, 16);
+        std::memcpy(dst + 12, tangent + 12, 4);
+        dst += 16;
+    }
+    return dst;
 }
 
 template <int Group, int Extra>
@@ -39,75 +83,57 @@ void TransformStrided(const void* positionSource, const void* sourceEnd, const v
 {
     const Columns m(matrix);
     const UInt8* src = static_cast<const UInt8*>(positionSource);
-    const UInt8* end = static_cast<const UInt8*>(sourceEnd);
+    const UInt8* last = static_cast<const UInt8*>(sourceEnd) - stride;
     const UInt8* extra = static_cast<const UInt8*>(extraSource);
     const UInt8* tangent = static_cast<const UInt8*>(tangentSource);
     UInt8* dst = static_cast<UInt8*>(destination);
-    do
+    for (; src != last; src += stride)
     {
-        float in[6];
-        float out[3];
-        std::memcpy(in, src, Group >= 1 ? 24 : 12);
-        TransformPoint(m, in, out);
-        std::memcpy(dst, out, 12);
-        dst += 12;
-        if (Group >= 1)
-        {
-            TransformDirection(m, in + 3, out);
-            std::memcpy(dst, out, 12);
-            dst += 12;
-        }
+        dst = StridedVertex<Group, Extra, true>(m, src, extra, tangent, dst);
         if (Extra > 0)
-        {
-            std::memcpy(dst, extra, 4 * Extra);
-            dst += 4 * Extra;
             extra += stride;
-        }
         if (Group >= 2)
-        {
-            float t[4];
-            std::memcpy(t, tangent, 16);
-            float o[4];
-            TransformDirection(m, t, o);
-            o[3] = t[3];
-            std::memcpy(dst, o, 16);
-            dst += 16;
             tangent += stride;
-        }
-        src += stride;
-    } while (src != end);
+    }
+    StridedVertex<Group, Extra, false>(m, src, extra, tangent, dst);
+}
+
+// The position and normal spill only into the colour that follows them.
+template <bool Normal, bool Tangent>
+inline UInt8* SpriteVertex(const Columns& m, const Lanes& normal, const Lanes& tangent, UInt32 color, const UInt8* src,
+                           UInt8* dst)
+{
+    Store3<true>(dst, Point(m, src));
+    dst += 12;
+    if (Normal)
+    {
+        Store3<true>(dst, normal);
+        dst += 12;
+    }
+    std::memcpy(dst, &color, 4);
+    std::memcpy(dst + 4, src + 12, 8);
+    dst += 12;
+    if (Tangent)
+    {
+        std::memcpy(dst, &tangent, 16);
+        dst += 16;
+    }
+    return dst;
 }
 
 template <bool Normal, bool Tangent>
 void TransformSprite(const void* source, const void* sourceEnd, const float* matrix, void* destination, UInt32 color)
 {
     const Columns m(matrix);
-    const float normal[3] = {-m.x2, -m.y2, -m.z2};
-    const float tangent[4] = {m.x0, m.y0, m.z0, -1.0f};
+    const Lanes normal = -m.c2;
+    Lanes tangent = m.c0;
+    tangent[3] = -1.0f;
     const UInt8* src = static_cast<const UInt8*>(source);
     const UInt8* end = static_cast<const UInt8*>(sourceEnd);
     UInt8* dst = static_cast<UInt8*>(destination);
     do
     {
-        float in[5];
-        float out[3];
-        std::memcpy(in, src, 20);
-        TransformPoint(m, in, out);
-        std::memcpy(dst, out, 12);
-        dst += 12;
-        if (Normal)
-        {
-            std::memcpy(dst, normal, 12);
-            dst += 12;
-        }
-        std::memcpy(dst, &color, 4);
-        std::memcpy(dst + 4, in + 3, 8);
-        dst += 12;
-        if (Tangent)
-        {
-            std::memcpy(dst, tangent, 16);
-            dst += 16;
-        }
+        dst = SpriteVertex<Normal, Tangent>(m, normal, tangent, color, src, dst);
         src += 20;
     } while (src < end);
 }

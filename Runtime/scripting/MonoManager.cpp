@@ -23,6 +23,14 @@ MonoManager::~MonoManager()
     SetManagedStackTraceExtractor(nullptr);
 }
 
+dynamic_array<core::string> MonoManager::PlayerAssemblyNames()
+{
+    dynamic_array<core::string> names(kMemScriptManager);
+    names.push_back(core::string("DazazEngine.dll"));
+    names.push_back(core::string("Assembly-CSharp.dll"));
+    return names;
+}
+
 ScriptingImagePtr MonoManager::GetAssemblyImage(int index) const
 {
     return index >= 0 && index < GetAssemblyCount() ? m_AssemblyImages[static_cast<size_t>(index)] : nullptr;

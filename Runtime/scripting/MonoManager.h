@@ -13,6 +13,9 @@ public:
     ~MonoManager() override;
 
     void SetAssemblyNames(const dynamic_array<core::string>& names) { m_AssemblyNames = names; }
+    // The assemblies a built player opens, in load order: the engine's and
+    // the game's.
+    static dynamic_array<core::string> PlayerAssemblyNames();
     const dynamic_array<core::string>& GetAssemblyNames() const { return m_AssemblyNames; }
 
     // After the global managers loaded: opens the assemblies, registers the

@@ -2,11 +2,17 @@
 // prepared-values block, then DrawBuffers) against the same draws as plain GL
 // calls (glUseProgram, glUniform4f, glDrawElements) in the same process; and
 // the vertex transform kernels against a scalar loop.
+// The draw pairs run twice: argument 0 draws every quad in one colour, so the
+// time is the device's own work; argument 1 alternates two colours, so every
+// draw uploads a uniform and llvmpipe snapshots its whole fragment state
+// (about 33 KB) into the scene - both sides pay that, and it dominates.
+// Goal for both pairs: the device within 1.3x of plain GL.
 //   ./build/bench/bench_gfxdevice --benchmark_min_time=0.5
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -46,6 +52,13 @@ struct DrawScene
     }
     DrawScene()
     {
+        // llvmpipe copies its fragment state into per-frame scene memory at
+        // every uniform change and frees it at the frame's end. With glibc's
+        // default trimming those megabytes go back to the kernel and fault in
+        // again next frame, at a cost that depends on the heap's history, not
+        // on the caller. Keep freed memory mapped so both sides pay the same.
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
         FastPropertyName::InitializeNameTable();
         device = IsGfxDeviceActive() ? static_cast<GfxDeviceGLES*>(&GetRealGfxDevice())
                                      : static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
@@ -104,11 +117,12 @@ void BM_DeviceDraws(benchmark::State& state)
     range.vertexCount = 4;
     GpuProgram* programs[6] = {s.program.get()};
     const GpuProgramParameters* params[6] = {&s.program->GetParams()};
+    const int colorMask = int(state.range(0));
     for (auto _ : state)
     {
         for (int i = 0; i < kDraws; ++i)
         {
-            const UInt8* prepared[6] = {s.values[i & 1].data()};
+            const UInt8* prepared[6] = {s.values[i & colorMask].data()};
             s.device->SetShadersThreadable(programs, params, prepared);
             s.device->DrawBuffers(s.ib, &stream, 1, &range, 1, s.decl, s.channelMask);
         }
@@ -116,7 +130,7 @@ void BM_DeviceDraws(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kDraws);
 }
-BENCHMARK(BM_DeviceDraws)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceDraws)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PlainGLDraws(benchmark::State& state)
 {
@@ -126,18 +140,25 @@ void BM_PlainGLDraws(benchmark::State& state)
         state.SkipWithError("no OpenGL ES device");
         return;
     }
+    // Without the uniform the baseline would upload nothing and compare unlike work.
+    if (s.colorLocation < 0)
+    {
+        state.SkipWithError("the program has no _Color uniform");
+        return;
+    }
     const GLFunctions& gl = s.device->GetGL().gl;
     const GLuint program = s.program->GetGLProgram();
     gl.glBindBuffer(GL_ARRAY_BUFFER, static_cast<BufferGLES*>(s.vb)->GetGLName());
     gl.glEnableVertexAttribArray(0);
     gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<BufferGLES*>(s.ib)->GetGLName());
+    const int colorMask = int(state.range(0));
     for (auto _ : state)
     {
         for (int i = 0; i < kDraws; ++i)
         {
             gl.glUseProgram(program);
-            ::glUniform4f(s.colorLocation, float(i & 1), 0.5f, 0.25f, 1.0f);
+            ::glUniform4f(s.colorLocation, float(i & colorMask), 0.5f, 0.25f, 1.0f);
             gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
         }
         gl.glFinish();
@@ -145,7 +166,7 @@ void BM_PlainGLDraws(benchmark::State& state)
     s.device->InvalidateState();
     state.SetItemsProcessed(state.iterations() * kDraws);
 }
-BENCHMARK(BM_PlainGLDraws)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainGLDraws)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Position, normal, tangent: 40-byte vertices.
 const int kVertices = 16384;

@@ -120,6 +120,9 @@ extern "C"
     void jsb_PushArgId(int32_t index);
     int32_t jsb_FindEntryFunction();
     int32_t jsb_CallFunction(int32_t thisId, int32_t functionId, int32_t argc);
+    // The same call, for callers that only read its result (mode 2) before the
+    // next call: the result gets no id. 1 when the function was called.
+    int32_t jsb_InvokeFunction(int32_t thisId, int32_t functionId, int32_t argc);
 
     // Objects and scripts.
     int32_t jsb_CreateJsObjectViaCtor(const char* className);

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +37,12 @@ constexpr size_t kPooledValues = 16;
 // Far more arguments than any call passes; an index past it is a script's
 // mistake, not a reason to allocate gigabytes.
 constexpr int32_t kMaxArgIds = 4096;
+// The id of a temporary kept in a staging slot rather than the value table;
+// table ids are positive.
+constexpr int32_t kStagedId = -1;
+constexpr int32_t kSlotId = -2;
+
+bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc);
 
 struct ValueBuffer
 {
@@ -50,17 +55,26 @@ struct TransferState
     JSContext* cx = nullptr;
     std::vector<Frame> frames;
     std::vector<int32_t> argIds;
+    // Arguments stored as temporaries (mode 2) travel in these traced slots
+    // instead of the value table: an id of kStagedId names the slot at the
+    // same index, so a call into a script adds and removes no table entry.
+    std::vector<JS::Heap<JS::Value>> argValues;
+    JS::Heap<JS::Value> staged;
     int32_t lastIndex = -1;
+    // The last call result: a table id, or kSlotId when it is kept in
+    // lastResult (calls whose caller reads the result and needs no id).
     int32_t lastResultId = 0;
+    JS::Heap<JS::Value> lastResult;
     int32_t savedId = 0;
     std::vector<int32_t> tempIds;
     int32_t entryFunctionId = 0;
     std::string scratch;
     float vector[3] = {0, 0, 0};
-    // Buffers of argument values, ordered by address; the in-use ones are
-    // traced as roots. Pooled buffers are never freed.
-    std::set<ValueBuffer*> freeBuffers;
-    std::set<ValueBuffer*> usedBuffers;
+    // Buffers of argument values; the in-use ones are traced as roots.
+    // Pooled buffers are never freed, and calls nest, so the one in use
+    // longest is first.
+    std::vector<ValueBuffer*> freeBuffers;
+    std::vector<ValueBuffer*> usedBuffers;
     // Larger argument lists, rooted while a call runs.
     std::vector<std::pair<JS::Value*, size_t>> largeBuffers;
     std::string path;
@@ -87,12 +101,12 @@ JS::Value* TakeBuffer(size_t n)
         ValueBuffer* buffer;
         if (!t.freeBuffers.empty())
         {
-            buffer = *t.freeBuffers.begin();
-            t.freeBuffers.erase(t.freeBuffers.begin());
+            buffer = t.freeBuffers.back();
+            t.freeBuffers.pop_back();
         }
         else
             buffer = new ValueBuffer;
-        t.usedBuffers.insert(buffer);
+        t.usedBuffers.push_back(buffer);
         values = buffer->values;
     }
     for (size_t i = 0; i < n; ++i)
@@ -115,8 +129,13 @@ void ReturnBuffer(JS::Value* values, size_t n)
         return;
     }
     auto* buffer = reinterpret_cast<ValueBuffer*>(values);
-    t.usedBuffers.erase(buffer);
-    t.freeBuffers.insert(buffer);
+    for (size_t i = t.usedBuffers.size(); i-- > 0;)
+        if (t.usedBuffers[i] == buffer)
+        {
+            t.usedBuffers.erase(t.usedBuffers.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    t.freeBuffers.push_back(buffer);
 }
 
 inline JSContext* Cx()
@@ -143,8 +162,29 @@ void ReleaseArgIds()
 {
     TransferState& t = T();
     for (int32_t i = 0; i <= t.lastIndex && i < static_cast<int32_t>(t.argIds.size()); ++i)
-        jsb::RemoveValue(t.argIds[i], false);
+    {
+        if (t.argIds[i] == kStagedId)
+        {
+            t.argValues[i] = JS::UndefinedValue();
+            t.argIds[i] = 0;
+        }
+        else
+            jsb::RemoveValue(t.argIds[i], false);
+    }
     t.lastIndex = -1;
+}
+
+// The value pushed at an argument index: a staged temporary or a table id.
+void ArgValue(int32_t index, JS::MutableHandleValue out)
+{
+    TransferState& t = T();
+    out.setUndefined();
+    if (index < 0 || index >= static_cast<int32_t>(t.argIds.size()))
+        return;
+    if (t.argIds[index] == kStagedId)
+        out.set(t.argValues[index].get());
+    else
+        jsb::GetValue(t.argIds[index], out);
 }
 
 void ReadValueProperty(JSContext* cx, const JS::Value& holder, JS::MutableHandleValue out)
@@ -181,7 +221,20 @@ void Fetch(int32_t mode, bool consume, JS::MutableHandleValue out)
     }
     if (mode == 2)
     {
-        jsb::GetValue(t.lastResultId, out);
+        if (t.lastResultId == kSlotId)
+            out.set(t.lastResult.get());
+        else
+            jsb::GetValue(t.lastResultId, out);
+        return;
+    }
+    if (t.savedId == kStagedId)
+    {
+        out.set(t.staged.get());
+        if (consume)
+        {
+            t.staged = JS::UndefinedValue();
+            t.savedId = 0;
+        }
         return;
     }
     jsb::GetValue(t.savedId, out);
@@ -203,9 +256,8 @@ void Store(int32_t mode, JS::HandleValue value)
     }
     if (mode == 2)
     {
-        int32_t id = jsb::AddValue(value);
-        jsb::ValueSetPending(id);
-        t.savedId = id;
+        t.staged = value;
+        t.savedId = kStagedId;
         return;
     }
     Frame* frame = CurrentFrame();
@@ -532,6 +584,9 @@ void ResetTransferState()
 {
     jsb_calls_detail::TransferState& t = jsb_calls_detail::T();
     std::fill(t.argIds.begin(), t.argIds.end(), 0);
+    for (JS::Heap<JS::Value>& v : t.argValues)
+        v = JS::UndefinedValue();
+    t.staged = JS::UndefinedValue();
     t.lastIndex = -1;
     t.tempIds.clear();
     t.frames.clear();
@@ -556,6 +611,7 @@ void ResetEntryAndResults()
     jsb_calls_detail::TransferState& t = jsb_calls_detail::T();
     t.entryFunctionId = 0;
     t.lastResultId = 0;
+    t.lastResult = JS::UndefinedValue();
     t.savedId = 0;
 }
 
@@ -568,6 +624,12 @@ void TraceTransferState(JSTracer* trc)
     for (auto& [values, n] : t.largeBuffers)
         for (size_t i = 0; i < n; ++i)
             JS::TraceRoot(trc, &values[i], "jsb argument");
+    // Barriered cells: a minor collection finds them through the store
+    // buffer, a major one through this tracer.
+    JS::TraceEdge(trc, &t.staged, "jsb staged argument");
+    JS::TraceEdge(trc, &t.lastResult, "jsb call result");
+    for (JS::Heap<JS::Value>& v : t.argValues)
+        JS::TraceEdge(trc, &v, "jsb staged argument");
 }
 
 size_t ArgIdCapacity()
@@ -990,9 +1052,7 @@ extern "C"
         JS::RootedValue element(cx);
         for (int32_t i = 0; i < count; ++i)
         {
-            element.setUndefined();
-            if (i < static_cast<int32_t>(t.argIds.size()))
-                jsb::GetValue(t.argIds[i], &element);
+            ArgValue(i, &element);
             if (!JS_SetElement(cx, array, static_cast<uint32_t>(i), element))
                 jsb::ReportPendingException(cx);
         }
@@ -1119,8 +1179,11 @@ extern "C"
             while (capacity <= static_cast<size_t>(index))
                 capacity *= 2;
             t.argIds.resize(capacity, 0);
+            t.argValues.resize(capacity);
         }
         t.argIds[index] = t.savedId;
+        if (t.savedId == jsb_calls_detail::kStagedId)
+            t.argValues[index] = t.staged;
         t.lastIndex = index;
     }
 
@@ -1147,62 +1210,89 @@ extern "C"
     int32_t jsb_CallFunction(int32_t thisId, int32_t functionId, int32_t argc)
     {
         using namespace jsb_calls_detail;
-        JSContext* cx = Cx();
-        if (!cx)
-            return 0;
         TransferState& t = T();
-        JS::RootedObject self(cx, TargetObject(thisId));
-        JS::RootedValue f(cx);
-        if (!jsb::GetValue(functionId, &f))
+        if (!CallPushed(thisId, functionId, argc))
             return 0;
-        // The arguments come from the argument-id array: more than it can hold
-        // (and more than a pooled buffer) was never pushed.
-        if (argc < 0 || (argc > static_cast<int32_t>(kPooledValues) && argc > static_cast<int32_t>(t.argIds.size())))
-        {
-            LogMessage("A script call was asked for more arguments than were pushed.", 0, "", 0, kLogModeError, 0);
-            return 0;
-        }
-        JS::RootedValue rval(cx);
-        JS::RootedValue entry(cx);
-        bool viaEntry = t.entryFunctionId > 0 && jsb::GetValue(t.entryFunctionId, &entry);
-        size_t n = static_cast<size_t>(argc) + (viaEntry ? 2 : 0);
-        JS::Value* values = n > 0 ? TakeBuffer(n) : nullptr;
-        size_t first = viaEntry ? 2 : 0;
-        if (viaEntry)
-        {
-            values[0].setObject(*self);
-            values[1] = f;
-        }
-        for (int32_t i = 0; i < argc; ++i)
-        {
-            JS::RootedValue arg(cx);
-            if (i < static_cast<int32_t>(t.argIds.size()))
-                jsb::GetValue(t.argIds[i], &arg);
-            values[first + i] = arg;
-        }
-        ReleaseArgIds();
-        bool ok;
-        if (viaEntry)
-        {
-            JS::RootedObject cs(cx, jsb::CsObject());
-            ok = JS_CallFunctionValue(cx, cs, entry, JS::HandleValueArray::fromMarkedLocation(n, values), &rval);
-        }
-        else if (n == 0)
-            ok = JS_CallFunctionValue(cx, self, f, JS::HandleValueArray::empty(), &rval);
-        else
-            ok = JS_CallFunctionValue(cx, self, f, JS::HandleValueArray::fromMarkedLocation(n, values), &rval);
-        if (!ok)
-        {
-            jsb::ReportPendingException(cx);
-            rval.setUndefined();
-        }
-        if (values)
-            ReturnBuffer(values, n);
-        ReleaseArgIds();
-        jsb::RemoveValue(t.lastResultId, false);
-        t.lastResultId = jsb::AddValue(rval);
+        t.lastResultId = jsb::AddValue(t.lastResult.get());
+        t.lastResult = JS::UndefinedValue();
         return t.lastResultId;
     }
+
+    int32_t jsb_InvokeFunction(int32_t thisId, int32_t functionId, int32_t argc)
+    {
+        using namespace jsb_calls_detail;
+        if (!CallPushed(thisId, functionId, argc))
+            return 0;
+        T().lastResultId = kSlotId;
+        return 1;
+    }
+}
+
+namespace jsb_calls_detail
+{
+bool CallPushed(int32_t thisId, int32_t functionId, int32_t argc)
+{
+    JSContext* cx = Cx();
+    if (!cx)
+        return false;
+    TransferState& t = T();
+    JS::RootedObject self(cx, TargetObject(thisId));
+    JS::RootedValue f(cx);
+    if (!jsb::GetValue(functionId, &f))
+        return false;
+    // The arguments come from the argument-id array: more than it can hold
+    // (and more than a pooled buffer) was never pushed.
+    if (argc < 0 || (argc > static_cast<int32_t>(kPooledValues) && argc > static_cast<int32_t>(t.argIds.size())))
+    {
+        LogMessage("A script call was asked for more arguments than were pushed.", 0, "", 0, kLogModeError, 0);
+        return false;
+    }
+    JS::RootedValue rval(cx);
+    JS::RootedValue entry(cx);
+    bool viaEntry = t.entryFunctionId > 0 && jsb::GetValue(t.entryFunctionId, &entry);
+    size_t n = static_cast<size_t>(argc) + (viaEntry ? 2 : 0);
+    JS::Value* values = n > 0 ? TakeBuffer(n) : nullptr;
+    size_t first = viaEntry ? 2 : 0;
+    if (viaEntry)
+    {
+        values[0].setObject(*self);
+        values[1] = f;
+    }
+    JS::RootedValue arg(cx);
+    for (int32_t i = 0; i < argc; ++i)
+    {
+        ArgValue(i, &arg);
+        values[first + i] = arg;
+    }
+    ReleaseArgIds();
+    bool ok;
+    if (viaEntry)
+    {
+        JS::RootedObject cs(cx, jsb::CsObject());
+        ok = JS_CallFunctionValue(cx, cs, entry, JS::HandleValueArray::fromMarkedLocation(n, values), &rval);
+    }
+    else if (n == 0)
+        ok = JS_CallFunctionValue(cx, self, f, JS::HandleValueArray::empty(), &rval);
+    else
+        ok = JS_CallFunctionValue(cx, self, f, JS::HandleValueArray::fromMarkedLocation(n, values), &rval);
+    if (!ok)
+    {
+        jsb::ReportPendingException(cx);
+        rval.setUndefined();
+    }
+    if (values)
+        ReturnBuffer(values, n);
+    ReleaseArgIds();
+    if (t.lastResultId > 0)
+        jsb::RemoveValue(t.lastResultId, false);
+    t.lastResultId = 0;
+    t.lastResult = rval;
+    return true;
+}
+} // namespace jsb_calls_detail
+
+extern "C"
+{
 
     int32_t jsb_CreateJsObjectViaCtor(const char* className)
     {

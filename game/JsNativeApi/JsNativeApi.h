@@ -154,6 +154,11 @@ struct JsNativeApi
     {
         return jsb_CallFunction(thisId, functionId, argc);
     }
+    // A call whose result is read (mode 2) before the next call, without an id.
+    static int32_t InvokeFunction(int32_t thisId, int32_t functionId, int32_t argc)
+    {
+        return jsb_InvokeFunction(thisId, functionId, argc);
+    }
     static int32_t FindEntryFunction() { return jsb_FindEntryFunction(); }
     static int32_t CreateJsObject(System::String* classPath);
     static int32_t CreateJsObjectViaCtor(System::String* className);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/JsScriptDelegates.h"
 #include "game/JsRuntime/JsValueIO.h"
 #include "platform/ro2ded/ClassOf.h"
 #include <limits>

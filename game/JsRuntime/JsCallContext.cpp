@@ -125,7 +125,7 @@ bool CallWith(int32_t thisId, int32_t functionId, System::Object* const* args, i
         JsRuntime::PushValueToJs(2, args[i]);
         JsNativeApi::PushArgId(i);
     }
-    JsNativeApi::CallFunction(thisId, functionId, count);
+    JsNativeApi::InvokeFunction(thisId, functionId, count);
     return true;
 }
 

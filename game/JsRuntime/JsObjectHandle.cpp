@@ -53,3 +53,16 @@ void JsObjectHandle::DefineClass(ro2ded::ClassBuilder<JsObjectHandle>& c)
     c.Name("Assembly-CSharp.dll", "", "JsObjectHandle")
         .Override(System::Object::FinalizeSlot, &JsObjectHandle::FinalizeImpl);
 }
+
+void JsCodeAttribute::DefineClass(ro2ded::ClassBuilder<JsCodeAttribute>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "JsCodeAttribute")
+        .Parent<System::Attribute>()
+        .Constructor<>()
+        .Method("get_Name", &JsCodeAttribute::get_Name)
+        .Method("set_Name", &JsCodeAttribute::set_Name)
+        .Method("get_Note", &JsCodeAttribute::get_Note)
+        .Method("set_Note", &JsCodeAttribute::set_Note)
+        .Method("get_Code", &JsCodeAttribute::get_Code)
+        .Method("set_Code", &JsCodeAttribute::set_Code);
+}

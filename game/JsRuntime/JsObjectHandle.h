@@ -25,3 +25,21 @@ struct JsObjectHandle : System::Object
 
     static void DefineClass(ro2ded::ClassBuilder<JsObjectHandle>& c);
 };
+
+// Carries the script source of a managed method for the script build: the
+// script entry's name, a note and the source. Only read as metadata.
+struct JsCodeAttribute : System::Attribute
+{
+    System::String* name = nullptr;
+    System::String* note = nullptr;
+    System::String* code = nullptr;
+
+    System::String* get_Name() { return name; }
+    void set_Name(System::String* value) { name = value; }
+    System::String* get_Note() { return note; }
+    void set_Note(System::String* value) { note = value; }
+    System::String* get_Code() { return code; }
+    void set_Code(System::String* value) { code = value; }
+
+    static void DefineClass(ro2ded::ClassBuilder<JsCodeAttribute>& c);
+};

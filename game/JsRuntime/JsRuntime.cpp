@@ -9,6 +9,7 @@
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Primitives.h"
 
 namespace js_runtime_maps
@@ -305,7 +306,15 @@ System::String* JsRuntime::GetJsClassName(RuntimeClass* klass)
 {
     if (klass == nullptr)
         return System::String::New("");
-    std::string name = klass->fullName ? klass->fullName : "";
+    // GC-allocated, so the collector sees the names it keeps.
+    static auto* names = new ro2ded::gc_unordered_map<RuntimeClass*, System::String*>();
+    auto cached = names->find(klass);
+    if (cached != names->end())
+        return cached->second;
+    // A closed generic class is mirrored by its definition's script class.
+    RuntimeClass* named =
+        klass->IsGenericInstance() && klass->genericDefinition != nullptr ? klass->genericDefinition : klass;
+    std::string name = named->fullName ? named->fullName : "";
     if (name.empty())
         name = "JsPlaceholder";
     for (char& c : name)
@@ -315,7 +324,9 @@ System::String* JsRuntime::GetJsClassName(RuntimeClass* klass)
         else if (c == '+' || c == '/')
             c = '.';
     }
-    return System::String::New(name);
+    System::String* text = System::String::New(name);
+    names->emplace(klass, text);
+    return text;
 }
 
 int32_t JsRuntime::CreateJsObjectFor(int32_t mode, System::Object* obj)
@@ -334,7 +345,14 @@ int32_t JsRuntime::CreateJsObjectFor(int32_t mode, System::Object* obj)
                 JsNativeApi::SetObject(mode, handle->jsObjectId);
                 return handle->jsObjectId;
             }
-            if (auto* delegate = ro2ded::As<System::Delegate>(obj))
+            if (ro2ded::IsSubclassOf(klass, ro2ded::ClassOf<System::Collections::IEnumerator>()))
+            {
+                id = JsNativeApi::CreateJsObject(System::String::New(kEnumeratorClass));
+                if (id == 0)
+                    js_runtime_maps::LogError(std::string("JsRuntime: no script class ") + kEnumeratorClass +
+                                              " to mirror it");
+            }
+            else if (auto* delegate = ro2ded::As<System::Delegate>(obj))
             {
                 id = FindFunctionIdForDelegate(delegate);
                 if (id != 0)
@@ -342,9 +360,10 @@ int32_t JsRuntime::CreateJsObjectFor(int32_t mode, System::Object* obj)
                     JsNativeApi::SetFunction(mode, id);
                     return id;
                 }
-                id = JsNativeApi::CreateJsObject(System::String::New("JsDelegate"));
+                id = JsNativeApi::CreateJsObject(System::String::New(kDelegateClass));
                 if (id == 0)
-                    js_runtime_maps::LogError("JsRuntime: no script class JsDelegate");
+                    js_runtime_maps::LogError(std::string("JsRuntime: no script class ") + kDelegateClass +
+                                              " to mirror it");
             }
             else
             {

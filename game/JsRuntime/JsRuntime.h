@@ -80,6 +80,27 @@ struct JsCallContext
     System::Object* Receiver(RuntimeClass* declaringClass) const;
 };
 
+// A bound member reached by reflection (members of generic classes, generic
+// methods): what the lookup matches, and where it found it last. Generated
+// callbacks keep one per member in their statics.
+struct JsMemberSignature
+{
+    const char* name;
+    // The managed full name of the declaring class (the generic definition
+    // for a generic class, "Ns.Name`1").
+    const char* declaringType;
+    // Description type names, "ref " or "out " in front for by-reference
+    // parameters; a name without a namespace (other than the primitives and
+    // "string") is a generic parameter and reads as any value. A property's
+    // record lists the property's type after its index parameters.
+    const char* const* parameterTypes;
+    int32_t parameterCount;
+    int32_t genericArity = 0;
+    bool isStatic = false;
+    RuntimeClass* foundOn = nullptr;
+    const ro2ded::MethodInfo* found = nullptr;
+};
+
 // Decides whether script source may run: the bytes of a script read from
 // path. The content loader installs its own check against the digests of its
 // content records; the default passes scripts inside the app's script root.
@@ -130,12 +151,36 @@ struct JsRuntime
     static System::Object* GetAnyValueArg(int32_t mode);
     static void PushValueToJs(int32_t mode, System::Object* value);
     static int32_t CreateJsObjectFor(int32_t mode, System::Object* obj);
+    // The script classes that mirror managed enumerators and delegates that
+    // were not made over a script function.
+    static constexpr const char* kEnumeratorClass = "JsEnumerator";
+    static constexpr const char* kDelegateClass = "JsDelegate";
     // A type named by a script, cached per name (an unresolved name as
     // null); null or empty names give null, unresolved ones the fallback.
     static RuntimeClass* GetTypeByName(System::String* name, RuntimeClass* fallback);
+    // A System.Type argument: the type named by a string argument, or null.
+    static System::Type* GetTypeArg(int32_t mode);
     static inline int32_t typeNameScans = 0;
-    // The script class a managed type's mirror is made of.
+    // The script class a managed type's mirror is made of; worked out once
+    // per type.
     static System::String* GetJsClassName(RuntimeClass* klass);
+
+    // Members reached by reflection. The closed type or method over the type
+    // names the script passes first (one per generic parameter); null when a
+    // name does not resolve or the combination was never instantiated.
+    static RuntimeClass* MakeGenericTypeFromArgs(RuntimeClass* definition);
+    static const ro2ded::MethodInfo* MakeGenericMethodFromArgs(RuntimeClass* type, JsMemberSignature& signature,
+                                                               int32_t count);
+    // The member callbacks of reflected members; a member that cannot be
+    // resolved raises a script error.
+    static bool CallReflectedMethod(JsCallContext& context, JsMemberSignature& signature, int32_t argc);
+    static bool ConstructReflected(JsMemberSignature& signature, int32_t argc);
+    static void AccessReflectedProperty(JsCallContext& context, JsMemberSignature& signature, bool writable);
+    // A public parameterless static method named by strings: resolved through
+    // the type cache (null when there is none), or by walking every opened
+    // assembly (false when none has it).
+    static System::Object* InvokeStatic(System::String* typeName, System::String* methodName);
+    static bool InvokeStaticByTypeName(System::String* typeName, System::String* methodName);
 
     // Delegates made over script functions, one per (function, delegate type).
     static System::Delegate* GetFunctionDelegate(int32_t id, RuntimeClass* delegateType);
@@ -156,6 +201,8 @@ struct JsRuntime
     static bool RequireScript(System::String* name);
     static System::ArrayOf<uint8_t>* ReadScriptBytes(System::String* name);
     static System::String* NormalizeScriptName(System::String* name);
+    // Scripts are read from files: there is no script bundle to unload.
+    static void ReleaseScriptBundle() {}
     static bool VerifyInsideScriptRoot(System::String* path, System::ArrayOf<uint8_t>* bytes);
     static void Shutdown();
     static std::unordered_map<std::string, bool>& loadedScripts();
@@ -184,8 +231,9 @@ struct JsTypeInfo
 // The script folder under the application's data path.
 struct JsScriptPaths
 {
-    static inline std::string dataPath = ".";
-    static std::string ScriptRoot() { return dataPath + "/Scripts"; }
+    // Set by tests and tools; empty means the application's data path.
+    static inline std::string dataPath;
+    static std::string ScriptRoot();
 };
 
 // Work handed to the main thread by other threads (the finalizer releasing

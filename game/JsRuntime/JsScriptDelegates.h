@@ -44,7 +44,7 @@ template <typename R, typename... A> R CallScript(JsObjectHandle* handle, A... a
     }
     int32_t index = 0;
     (PushArg<A>(index++, args), ...);
-    JsNativeApi::CallFunction(0, id, static_cast<int32_t>(sizeof...(A)));
+    JsNativeApi::InvokeFunction(0, id, static_cast<int32_t>(sizeof...(A)));
     return ReadResult<R>();
 }
 

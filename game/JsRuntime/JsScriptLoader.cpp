@@ -10,6 +10,7 @@
 #include "game/JsRuntime/JsBindSupport.h"
 #include "game/JsRuntime/JsObjectHandle.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "managed/engine/Application.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/GC.h"
@@ -84,6 +85,14 @@ void JsMainThreadQueue::RunQueuedActions()
             js_script_loader::LogError(std::string("JsMainThreadQueue: a queued action failed: ") + e.what());
         }
     }
+}
+
+std::string JsScriptPaths::ScriptRoot()
+{
+    if (!dataPath.empty())
+        return dataPath + "/Scripts";
+    System::String* appData = DazazEngine::Application::get_dataPath();
+    return (appData ? appData->ToUtf8() : std::string(".")) + "/Scripts";
 }
 
 std::unordered_map<std::string, bool>& JsRuntime::loadedScripts()

@@ -1,8 +1,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/System/Type.h"
 
 namespace js_type_names
 {
@@ -46,4 +48,10 @@ RuntimeClass* JsRuntime::GetTypeByName(System::String* name, RuntimeClass* fallb
     if (it == cache.end())
         it = cache.emplace(key, js_type_names::Resolve(key)).first;
     return it->second ? it->second : fallback;
+}
+
+System::Type* JsRuntime::GetTypeArg(int32_t mode)
+{
+    RuntimeClass* type = GetTypeByName(JsNativeApi::GetString(mode), nullptr);
+    return type != nullptr ? System::Type::GetTypeObject(type) : nullptr;
 }

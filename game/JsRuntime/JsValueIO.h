@@ -12,6 +12,22 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 
+// Managed arrays cross as script arrays, element by element.
+template <typename T> struct JsArrayTraits : std::false_type
+{
+};
+template <typename E> struct JsArrayTraits<System::ArrayOf<E>*> : std::true_type
+{
+    using Element = E;
+};
+
+template <typename T>
+constexpr bool kIsJsDelegate = std::is_pointer_v<T>&& std::is_base_of_v<System::Delegate, std::remove_pointer_t<T>>;
+
+// A delegate parameter: a script function, or a managed delegate of exactly D
+// coming back through its mirror (JsScriptDelegates.h).
+template <typename D> D* ReadDelegateArg(int32_t mode);
+
 template <typename T> T ReadArg(int32_t mode)
 {
     if constexpr (std::is_same_v<T, bool>)
@@ -54,6 +70,27 @@ template <typename T> T ReadArg(int32_t mode)
     }
     else if constexpr (std::is_same_v<T, System::Object*>)
         return JsRuntime::GetAnyValueArg(mode);
+    else if constexpr (std::is_same_v<T, System::Type*>)
+        return JsRuntime::GetTypeArg(mode);
+    else if constexpr (std::is_same_v<T, System::IntPtr>)
+        return System::IntPtr{reinterpret_cast<void*>(static_cast<intptr_t>(JsNativeApi::GetIntPtr(mode)))};
+    else if constexpr (JsArrayTraits<T>::value)
+    {
+        using E = typename JsArrayTraits<T>::Element;
+        const int32_t id = JsNativeApi::GetObjectId(mode);
+        if (id == 0)
+            return nullptr;
+        const int32_t length = JsNativeApi::GetArrayLength(id);
+        auto* array = System::ArrayOf<E>::New(length);
+        for (int32_t i = 0; i < length; ++i)
+        {
+            JsNativeApi::GetElement(id, i);
+            array->Data()[i] = ReadArg<E>(3);
+        }
+        return array;
+    }
+    else if constexpr (kIsJsDelegate<T>)
+        return ReadDelegateArg<std::remove_pointer_t<T>>(mode);
     else if constexpr (std::is_pointer_v<T>)
     {
         // A class: null passes, anything not of the class raises.
@@ -106,6 +143,21 @@ template <typename T> void WriteResult(int32_t mode, T value)
         JsNativeApi::SetVector3Raw(mode, value.x, value.y, value.z);
     else if constexpr (std::is_same_v<T, System::Object*>)
         JsRuntime::PushValueToJs(mode, value);
+    else if constexpr (std::is_same_v<T, System::IntPtr>)
+        JsNativeApi::SetIntPtr(mode, reinterpret_cast<intptr_t>(value.m_value));
+    else if constexpr (JsArrayTraits<T>::value)
+    {
+        using E = typename JsArrayTraits<T>::Element;
+        // The elements go through the shared argument-id array.
+        static_assert(!JsArrayTraits<E>::value, "arrays of arrays do not cross to scripts");
+        const int32_t count = value != nullptr ? value->get_Length() : 0;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            WriteResult<E>(2, value->Data()[i]);
+            JsNativeApi::PushArgId(i);
+        }
+        JsNativeApi::SetArray(mode, count, 1);
+    }
     else if constexpr (std::is_pointer_v<T>)
         JsRuntime::CreateJsObjectFor(mode, static_cast<System::Object*>(static_cast<Ro2DedObject*>(value)));
     else
@@ -126,6 +178,6 @@ template <typename T> bool JsCallContext::CallJsFunctionWithValue(int32_t thisId
     else
         WriteResult<T>(2, value);
     JsNativeApi::PushArgId(0);
-    JsNativeApi::CallFunction(thisId, functionId, 1);
+    JsNativeApi::InvokeFunction(thisId, functionId, 1);
     return true;
 }

@@ -34,8 +34,10 @@ struct Member
     std::string type; // field/property type or method result
     bool isStatic = false;
     bool readOnly = false;
-    std::vector<Param> params;
+    std::vector<Param> params; // method/constructor parameters; a property's index parameters
     std::string cppName;
+    std::string cppSetter; // a property's C++ setter when named
+    int genericArity = 0;  // of a generic method ("Name`1")
 };
 
 struct ClassDesc
@@ -72,9 +74,64 @@ std::vector<std::string> Words(const std::string& s)
     return out;
 }
 
-// The C++ type of a description type.
+// The described classes by managed full name, for class-typed members.
+std::map<std::string, const ClassDesc*>& ClassesByName()
+{
+    static std::map<std::string, const ClassDesc*> byName;
+    return byName;
+}
+
+std::string CppType(const std::string& t);
+
+// "Name<A,B>" split at its top-level commas; false when t is not of that form.
+bool SplitGeneric(const std::string& t, std::string& name, std::vector<std::string>& args)
+{
+    const size_t open = t.find('<');
+    if (open == std::string::npos || t.back() != '>')
+        return false;
+    name = t.substr(0, open);
+    args.clear();
+    int depth = 0;
+    std::string current;
+    for (size_t i = open + 1; i + 1 < t.size(); ++i)
+    {
+        const char ch = t[i];
+        if (ch == ',' && depth == 0)
+        {
+            args.push_back(current);
+            current.clear();
+            continue;
+        }
+        depth += ch == '<' ? 1 : ch == '>' ? -1 : 0;
+        current += ch;
+    }
+    args.push_back(current);
+    return true;
+}
+
+// The C++ type of a description type: primitives, "T[]" arrays, the
+// framework delegates "Action<..>", "Func<..>", "Predicate<..>",
+// "Comparison<..>", and described classes by managed full name (structs by
+// value, classes by pointer).
 std::string CppType(const std::string& t)
 {
+    if (t.size() > 2 && t.compare(t.size() - 2, 2, "[]") == 0)
+        return "System::ArrayOf<" + CppType(t.substr(0, t.size() - 2)) + ">*";
+    std::string name;
+    std::vector<std::string> args;
+    if (SplitGeneric(t, name, args))
+    {
+        static const std::set<std::string> kDelegates = {"Action", "Func", "Predicate", "Comparison"};
+        if (kDelegates.count(name) == 0)
+            return t;
+        std::string cpp = "System::" + name + "<";
+        for (size_t i = 0; i < args.size(); ++i)
+            cpp += (i ? ", " : "") + CppType(args[i]);
+        return cpp + ">*";
+    }
+    auto described = ClassesByName().find(t);
+    if (described != ClassesByName().end() && !described->second->cppType.empty())
+        return described->second->kind == "struct" ? described->second->cppType : described->second->cppType + "*";
     static const std::map<std::string, std::string> kPrimitive = {{"bool", "bool"},
                                                                   {"char", "char16_t"},
                                                                   {"sbyte", "int8_t"},
@@ -105,8 +162,19 @@ std::vector<Param> ParseParams(const std::string& text, int line)
     inner = Trim(inner.substr(1, inner.size() - 2));
     if (inner.empty())
         return out;
-    std::istringstream in(inner);
-    for (std::string piece; std::getline(in, piece, ',');)
+    std::vector<std::string> pieces(1);
+    int depth = 0;
+    for (char ch : inner)
+    {
+        if (ch == ',' && depth == 0)
+        {
+            pieces.emplace_back();
+            continue;
+        }
+        depth += ch == '<' ? 1 : ch == '>' ? -1 : 0;
+        pieces.back() += ch;
+    }
+    for (std::string piece : pieces)
     {
         Param p;
         std::string def;
@@ -122,8 +190,11 @@ std::vector<Param> ParseParams(const std::string& text, int line)
             p.mode = w[0];
             w.erase(w.begin());
         }
+        // A variable argument list is an ordinary array parameter.
+        else if (!w.empty() && w[0] == "params")
+            w.erase(w.begin());
         if (w.size() != 2)
-            Fail(line, "a parameter is \"[ref|out] <type> <name>[=<default>]\"");
+            Fail(line, "a parameter is \"[ref|out|params] <type> <name>[=<default>]\"");
         p.type = w[0];
         p.name = w[1];
         out.push_back(p);
@@ -137,6 +208,44 @@ std::vector<Param> ParseParams(const std::string& text, int line)
             Fail(line, "a parameter without a default follows one with a default");
     }
     return out;
+}
+
+// The headers a class's callbacks need: its own and those of the described
+// classes its members name.
+void AddTypeHeaders(const std::string& type, std::set<std::string>& headers)
+{
+    if (type.size() > 2 && type.compare(type.size() - 2, 2, "[]") == 0)
+        return AddTypeHeaders(type.substr(0, type.size() - 2), headers);
+    std::string name;
+    std::vector<std::string> args;
+    if (SplitGeneric(type, name, args))
+    {
+        for (const std::string& arg : args)
+            AddTypeHeaders(arg, headers);
+        return;
+    }
+    auto described = ClassesByName().find(type);
+    if (described != ClassesByName().end() && !described->second->header.empty())
+        headers.insert(described->second->header);
+}
+
+void AddHeaders(const ClassDesc& c, std::set<std::string>& headers)
+{
+    if (!c.header.empty())
+        headers.insert(c.header);
+    for (const auto* list : {&c.fields, &c.properties, &c.ctors, &c.methods})
+        for (const Member& m : *list)
+        {
+            AddTypeHeaders(m.type, headers);
+            for (const Param& p : m.params)
+                AddTypeHeaders(p.type, headers);
+        }
+}
+
+// Members of generic classes and generic methods are invoked by reflection.
+bool Reflected(const ClassDesc& c, const Member& m)
+{
+    return c.arity > 0 || m.genericArity > 0;
 }
 
 std::vector<ClassDesc> Parse(const std::string& path)
@@ -178,12 +287,39 @@ std::vector<ClassDesc> Parse(const std::string& path)
         if (classes.empty())
             Fail(lineNo, "a member before the first class");
         ClassDesc& c = classes.back();
-        if (c.cppType.empty())
+        // Members of a generic class are reached by reflection on the closed
+        // type; every other class needs its C++ type.
+        if (c.cppType.empty() && c.arity == 0)
             Fail(lineNo, "members need the class's C++ type");
         Member m;
         m.kind = w[0];
         if (m.kind == "field" || m.kind == "property")
         {
+            // "-> <getter> [<setter>]" names a property's C++ accessors.
+            const size_t arrow = line.find("->");
+            if (arrow != std::string::npos)
+            {
+                if (m.kind != "property")
+                    Fail(lineNo, "only properties name C++ accessors");
+                const auto names = Words(line.substr(arrow + 2));
+                if (names.empty() || names.size() > 2)
+                    Fail(lineNo, "-> <getter> [<setter>]");
+                m.cppName = names[0];
+                m.cppSetter = names.size() == 2 ? names[1] : std::string();
+                line = Trim(line.substr(0, arrow));
+                w = Words(line);
+            }
+            // An indexed property lists its index parameters in parentheses.
+            const size_t open = line.find('(');
+            if (open != std::string::npos)
+            {
+                if (m.kind != "property")
+                    Fail(lineNo, "only properties take index parameters");
+                m.params = ParseParams(line.substr(open), lineNo);
+                if (m.params.empty())
+                    Fail(lineNo, "an indexed property has index parameters");
+                w = Words(line.substr(0, open));
+            }
             if (w.size() < 3)
                 Fail(lineNo, m.kind + " <name> <type> ...");
             m.name = w[1];
@@ -205,6 +341,8 @@ std::vector<ClassDesc> Parse(const std::string& path)
                 else
                     Fail(lineNo, "unknown word " + w[i]);
             }
+            if (c.arity > 0 && (m.kind == "field" || m.isStatic))
+                Fail(lineNo, "a generic class binds instance properties, constructors and methods");
             (m.kind == "field" ? c.fields : c.properties).push_back(m);
             continue;
         }
@@ -220,6 +358,10 @@ std::vector<ClassDesc> Parse(const std::string& path)
         {
             if (c.kind == "static")
                 Fail(lineNo, "a static class has no constructor");
+            if (c.arity > 0)
+                for (const Param& p : m.params)
+                    if (!p.defaultValue.empty())
+                        Fail(lineNo, "members reached by reflection take no default values");
             c.ctors.push_back(m);
             continue;
         }
@@ -228,6 +370,21 @@ std::vector<ClassDesc> Parse(const std::string& path)
         m.name = head[1];
         m.type = head[2];
         m.isStatic = head.size() > 3 && head[3] == "static";
+        // "Name`N": a generic method with N type parameters.
+        const size_t tick = m.name.find('`');
+        if (tick != std::string::npos)
+        {
+            m.genericArity = std::atoi(m.name.c_str() + tick + 1);
+            m.name = m.name.substr(0, tick);
+            if (m.genericArity < 1)
+                Fail(lineNo, "a generic method has at least one type parameter");
+        }
+        if (c.arity > 0 && m.isStatic)
+            Fail(lineNo, "a generic class binds instance properties, constructors and methods");
+        if (Reflected(c, m))
+            for (const Param& p : m.params)
+                if (!p.defaultValue.empty())
+                    Fail(lineNo, "members reached by reflection take no default values");
         if (m.cppName.empty())
             m.cppName = m.name;
         c.methods.push_back(m);
@@ -311,6 +468,24 @@ void EmitStructWriteBack(std::ostream& o, const ClassDesc& c)
         o << "    JsRuntime::ReplaceValueObject(context.thisObjectId, ro2ded::Box(self));\n";
 }
 
+// The signature record of a member reached by reflection: kept in the
+// generated unit's statics, with the lookup's last find.
+void EmitSignature(std::ostream& o, const ClassDesc& c, const Member& m, const std::string& id, const std::string& name)
+{
+    o << "const char* const k" << id << "Parameters[] = {";
+    for (size_t i = 0; i < m.params.size(); ++i)
+        o << (i ? ", " : "") << "\"" << (m.params[i].mode.empty() ? "" : m.params[i].mode + " ") << m.params[i].type
+          << "\"";
+    // A property's type follows its index parameters.
+    if (m.kind == "property")
+        o << (m.params.empty() ? "" : ", ") << "\"" << m.type << "\"";
+    else if (m.params.empty())
+        o << "nullptr";
+    o << "};\nJsMemberSignature k" << id << "Signature{\"" << name << "\", \"" << c.fullName << "\", k" << id
+      << "Parameters, " << m.params.size() << ", " << m.genericArity << ", " << (m.isStatic ? "true" : "false")
+      << "};\n";
+}
+
 void EmitClass(std::ostream& o, const ClassDesc& c)
 {
     const std::string id = Ident(c);
@@ -339,26 +514,46 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
     for (size_t i = 0; i < c.properties.size(); ++i)
     {
         const Member& m = c.properties[i];
+        if (c.arity > 0)
+        {
+            EmitSignature(o, c, m, "Property" + std::to_string(i), m.name);
+            o << "void Property" << i
+              << "(JsCallContext& context)\n{\n    JsRuntime::AccessReflectedProperty(context, kProperty" << i
+              << "Signature, " << (m.readOnly ? "false" : "true") << ");\n}\n";
+            continue;
+        }
         const std::string t = CppType(m.type);
         const std::string owner = m.isStatic ? c.cppType + "::" : SelfAccess(c);
+        // Index arguments come first, then the new value.
+        const std::string index = ArgList(m.params);
         o << "void Property" << i << "(JsCallContext& context)\n{\n";
+        EmitReadParams(o, m.params, "0");
         if (!m.readOnly)
         {
             o << "    if (!context.isGet)\n    {\n        " << t << " value = ReadArg<" << t << ">(0);\n";
             if (!m.isStatic)
                 EmitReceiver(o, c);
-            o << "        " << owner << "set_" << m.name << "(value);\n";
+            o << "        " << owner << (m.cppSetter.empty() ? "set_" + m.name : m.cppSetter) << "(" << index
+              << (index.empty() ? "" : ", ") << "value);\n";
             if (!m.isStatic)
                 EmitStructWriteBack(o, c);
             o << "        return;\n    }\n";
         }
         if (!m.isStatic)
             EmitReceiver(o, c);
-        o << "    WriteResult<" << t << ">(0, " << owner << "get_" << m.name << "());\n}\n";
+        o << "    WriteResult<" << t << ">(0, " << owner << (m.cppName.empty() ? "get_" + m.name : m.cppName) << "("
+          << index << "));\n}\n";
     }
     for (size_t i = 0; i < c.ctors.size(); ++i)
     {
         const Member& m = c.ctors[i];
+        if (c.arity > 0)
+        {
+            EmitSignature(o, c, m, "Ctor" + std::to_string(i), ".ctor");
+            o << "bool Ctor" << i << "(JsCallContext&, int32_t argc)\n{\n    return JsRuntime::ConstructReflected(kCtor"
+              << i << "Signature, argc);\n}\n";
+            continue;
+        }
         o << "bool Ctor" << i << "(JsCallContext&, int32_t argc)\n{\n"
           << "    const int32_t id = JsNativeApi::GetObjectId(0);\n    JsNativeApi::AttachFinalizer(id);\n";
         EmitArgcCheck(o, m.params, c.fullName + " constructor", 1);
@@ -374,6 +569,14 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
     for (size_t i = 0; i < c.methods.size(); ++i)
     {
         const Member& m = c.methods[i];
+        if (Reflected(c, m))
+        {
+            EmitSignature(o, c, m, "Method" + std::to_string(i), m.name);
+            o << "bool Method" << i
+              << "(JsCallContext& context, int32_t argc)\n{\n    return JsRuntime::CallReflectedMethod(context, kMethod"
+              << i << "Signature, argc);\n}\n";
+            continue;
+        }
         o << "bool Method" << i << "(JsCallContext& context, int32_t argc)\n{\n    (void)context;\n";
         EmitArgcCheck(o, m.params, c.fullName + "." + m.name, 0);
         EmitReadParams(o, m.params, "argc");
@@ -412,25 +615,26 @@ void EmitRegistration(std::ostream& o, const ClassDesc& c)
     o << "    JsRuntime::registeredClasses().push_back(std::move(record));\n}\n\n";
 }
 
-// The argument counts a member accepts.
-std::pair<size_t, size_t> Counts(const Member& m)
+// The argument counts a member accepts; a generic method's type names come
+// first and count too.
+std::pair<size_t, size_t> Counts(const Member& m, size_t typeNames)
 {
     size_t required = 0;
     for (const Param& p : m.params)
         if (p.defaultValue.empty())
             ++required;
-    return {required, m.params.size()};
+    return {required + typeNames + m.genericArity, m.params.size() + typeNames + m.genericArity};
 }
 
 // Overloads are told apart by the number of arguments the script passes.
 void EmitOverloadSwitch(std::ostream& o, const std::vector<std::pair<size_t, const Member*>>& entries,
-                        const std::string& callHead, const std::string& callTail)
+                        const std::string& callHead, const std::string& callTail, size_t typeNames = 0)
 {
     o << "function () {\n    var a = Array.prototype.slice.call(arguments);\n    switch (a.length) {\n";
     std::set<size_t> seen;
     for (const auto& [index, m] : entries)
     {
-        auto [lo, hi] = Counts(*m);
+        auto [lo, hi] = Counts(*m, typeNames);
         for (size_t n = lo; n <= hi; ++n)
             if (seen.insert(n).second)
                 o << "    case " << n << ": return CS.Call.apply(CS, " << callHead << index << callTail
@@ -450,10 +654,14 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "  return { owner: o, name: parts[parts.length - 1] };\n}\n";
     for (const ClassDesc& c : classes)
     {
+        // Script class names as the runtime makes them: nesting by '.',
+        // generic arity after '$'.
         std::string path = c.fullName;
         for (char& ch : path)
             if (ch == '/')
                 ch = '.';
+            else if (ch == '`')
+                ch = '$';
         const std::string s = std::to_string(c.slot);
         o << "(function () {\nvar at = ns('" << path << "');\nvar C = function () {\n";
         if (!c.ctors.empty())
@@ -462,7 +670,7 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
             std::vector<std::pair<size_t, const Member*>> entries;
             for (size_t i = 0; i < c.ctors.size(); ++i)
                 entries.push_back({i, &c.ctors[i]});
-            EmitOverloadSwitch(o, entries, "[5, " + s + ", ", ", true, this]");
+            EmitOverloadSwitch(o, entries, "[5, " + s + ", ", ", true, this]", static_cast<size_t>(c.arity));
             o << ";\n  ctor.apply(this, arguments);\n";
         }
         o << "};\nC.prototype._fullname = '" << c.fullName << "';\n";
@@ -480,6 +688,16 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
             const Member& m = c.properties[i];
             const std::string target = m.isStatic ? "C" : "C.prototype";
             const std::string recv = m.isStatic ? "true" : "false, this";
+            if (!m.params.empty())
+            {
+                // An indexed property is read and written through functions
+                // taking the index arguments (then the new value).
+                for (int op : {2, 3})
+                    o << target << "." << (op == 2 ? "get_" : "set_") << m.name
+                      << " = function () { return CS.Call.apply(CS, [" << op << ", " << s << ", " << i << ", " << recv
+                      << "].concat(Array.prototype.slice.call(arguments))); };\n";
+                continue;
+            }
             o << "Object.defineProperty(" << target << ", '" << m.name << "', { get: function () { return CS.Call(2, "
               << s << ", " << i << ", " << recv << "); }, set: function (v) { CS.Call(3, " << s << ", " << i << ", "
               << recv << ", v); } });\n";
@@ -508,6 +726,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::vector<ClassDesc> classes = Parse(argv[1]);
+    for (const ClassDesc& c : classes)
+        ClassesByName()[c.fullName] = &c;
     const std::string out = argv[2];
     const int units = std::max(1, std::atoi(argv[3]));
     const size_t per = (classes.size() + units - 1) / units;
@@ -518,8 +738,7 @@ int main(int argc, char** argv)
              "#include <utility>\n\n#include \"game/JsRuntime/JsBindSupport.h\"\n";
         std::set<std::string> headers;
         for (size_t i = u * per; i < std::min(classes.size(), (u + 1) * per); ++i)
-            if (!classes[i].header.empty())
-                headers.insert(classes[i].header);
+            AddHeaders(classes[i], headers);
         for (const std::string& h : headers)
             o << "#include \"" << h << "\"\n";
         o << "\n";

@@ -28,6 +28,8 @@
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/Shaders/ShaderPropertyLookup.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/ScreenshotQueue.h"
@@ -201,6 +203,25 @@ void StartEngine(const Bundle& bundle)
     ScriptMessageServices services = GetScriptMessageServices();
     services.sendApplicationPauseToAll = &CountPauseBroadcast;
     SetScriptMessageServices(services);
+}
+
+// The graphics start-up reaches the shader runtime's slots: its globals are
+// initialised and the time values written.
+void GraphicsStartUpInitialisesTheShaderGlobalsAndTime()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    CHILD_EXPECT(!ShaderForm::s_GlobalsInitialized);
+    StartEngine(bundle);
+    CHILD_EXPECT(ShaderForm::s_GlobalsInitialized);
+    const float* vectors = reinterpret_cast<const float*>(ShaderForm::GetBuiltinValueBlock());
+    // Time 0: cos(t / 8) is 1 (the block starts zeroed); the delta vector
+    // holds the clamped delta time and its inverse.
+    CHILD_EXPECT(vectors[4 * ShaderForm::kBuiltinVecCosTime] == 1.0f);
+    const float dt = vectors[4 * ShaderForm::kBuiltinVecDeltaTime];
+    CHILD_EXPECT(dt >= 0.005f && dt <= 0.2f);
+    CHILD_EXPECT(vectors[4 * ShaderForm::kBuiltinVecDeltaTime + 1] == 1.0f / dt);
+    FinishChild();
 }
 
 void PauseOnResignBroadcastsOnce()
@@ -575,6 +596,11 @@ TEST_F(EngineEntryPointsTest, GfxDeviceFailureExitsWithItsMessage)
 TEST_F(EngineEntryPointsTest, GraphicsFailureExitsWithItsMessage)
 {
     EXPECT_EXIT(GraphicsFailWithoutManagerAssets(), ::testing::ExitedWithCode(1), "   gfx intialization failed\n");
+}
+
+TEST_F(EngineEntryPointsTest, GraphicsStartUpReachesTheShaderRuntime)
+{
+    EXPECT_EXIT(GraphicsStartUpInitialisesTheShaderGlobalsAndTime(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, PausingOnResignBroadcastsOnceThroughTheDeferredEvent)

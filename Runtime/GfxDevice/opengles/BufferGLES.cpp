@@ -55,8 +55,8 @@ void BufferGLES::EnsureStorage(size_t size)
             pool.Release(m_Data);
             m_Data = nullptr;
         }
-        else if (m_UsageClass == kDataBufferGPUWrittenVertex && m_Data->GetSize() < size)
-            m_Data->Allocate(size, nullptr);
+        else if (m_UsageClass == kDataBufferGPUWrittenVertex)
+            m_Data->EnsureAllocated(size);
     }
     if (m_Data == nullptr)
     {

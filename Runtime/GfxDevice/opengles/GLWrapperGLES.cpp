@@ -126,7 +126,21 @@ void GLWrapperGLES::LoadEntryPoints(GLFunctions& t, int level, bool (*has)(const
     }
 
     if (level >= kGLLevelES31 && level <= kGLLevelES31AEP)
-        Load(t.glTexBuffer, "glTexBufferEXT", has("GL_EXT_texture_buffer"));
+    {
+        // ES 3.2 has the call in core; the suffixed name is for 3.1 contexts
+        // (on a 3.2 context the driver may answer it with a stub that does
+        // nothing).
+        GLint major = 0, minor = 0;
+        if (t.glGetIntegerv)
+        {
+            t.glGetIntegerv(GL_MAJOR_VERSION, &major);
+            t.glGetIntegerv(GL_MINOR_VERSION, &minor);
+        }
+        if (major > 3 || (major == 3 && minor >= 2))
+            Load(t.glTexBuffer, "glTexBuffer");
+        else
+            Load(t.glTexBuffer, "glTexBufferEXT", has("GL_EXT_texture_buffer"));
+    }
     else if (level >= kGLLevelGL43)
         Load(t.glTexBuffer, "glTexBuffer");
 

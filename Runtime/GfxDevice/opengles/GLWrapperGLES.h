@@ -202,6 +202,8 @@ public:
     UInt32 GetUnitTexture(int unit) const { return m_UnitTextures[unit]; }
     UInt32 GetBufferBinding(int slot) const { return m_BufferBindings[slot]; }
     UInt32 GetCurrentProgram() const { return m_CurrentProgram; }
+    // The vertex attributes the wrapper has enabled (bit per location).
+    UInt32 GetEnabledAttributeMask() const { return m_EnabledAttributes; }
 
     // The table itself; public so that tests can put shims in its slots.
     GLFunctions gl;

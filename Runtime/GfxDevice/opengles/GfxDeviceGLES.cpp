@@ -64,6 +64,10 @@ GfxDeviceGLES::~GfxDeviceGLES()
     m_ConstantBuffers.Destroy();
     while (!m_Compute->buffers.empty())
         DestroyComputeBuffer(m_Compute->buffers.begin()->first);
+    for (auto& entry : m_Compute->constantBuffers)
+        DataBufferPoolGLES::Get().Release(entry.second);
+    if (m_Compute->sharedCounters)
+        DataBufferPoolGLES::Get().Release(m_Compute->sharedCounters);
     delete m_Compute;
     delete m_VertexDeclarations;
     ReleaseDynamicVBO();
@@ -615,12 +619,18 @@ void GfxDeviceGLES::BindTextureState(UInt32 name, UInt32 target, int unit, int s
 
 void GfxDeviceGLES::SetProgramState(UInt32 program, bool hasTessellation, int patchVertices, UInt32 clipPlanes)
 {
-    if (m_GL.GetCurrentProgram() != program)
+    // GL keeps uniforms per program, and a program made current may never
+    // have had the built-in matrices: they all go at the next draw. The same
+    // program still holds them; their dirty marks say what changed since.
+    if (m_GL.GetCurrentProgram() != program || !m_GL.IsCaching())
+    {
         m_GL.UseProgram(program, hasTessellation);
+        m_TransformDirty = 1;
+        m_DirtyMask |= kGfxDirtyViewMatrix | kGfxDirtyProjectionMatrix;
+    }
     if (hasTessellation && GetGraphicsCaps().gles.hasTessellationShaders)
         m_GL.SetPatchVertices(patchVertices);
     m_GL.SetClipPlanes(clipPlanes);
-    m_TransformDirty = 1;
 }
 
 UInt32 GfxDeviceGLES::GetGLTexture(TextureID texture) const

@@ -13,6 +13,7 @@
 class FramebufferStateGLES;
 class GlslGpuProgramGLES;
 class VertexDeclarationCacheGLES;
+struct ComputeBufferGLES;
 struct ComputeStateGLES;
 struct RenderSurfaceGLES;
 
@@ -196,6 +197,12 @@ public:
     void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
     void DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
                                  int baseVertex) override;
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int streamCount,
+                             VertexDeclaration* decl, UInt32 channelMask, GfxPrimitiveType topology,
+                             ComputeBufferID argsBuffer, UInt32 argsOffset) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID args, UInt32 offset) override;
+    void DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID args,
+                                         UInt32 offset) override;
     // Points the attributes of the channels in 'channelMask' at the streams;
     // locations are dense in channel order.
     void BindVertexAttributesGLES(UInt32 channelMask, VertexDeclaration* decl, const GfxVertexStream* streams,
@@ -206,6 +213,15 @@ public:
     void SetComputeBufferData(ComputeBufferID id, const void* data, size_t size) override;
     void GetComputeBufferData(ComputeBufferID id, void* destination, size_t size) override;
     void SetComputeBufferCounterValue(ComputeBufferID id, UInt32 value) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, UInt32 offset) override;
+    void ResolveComputeProgramResources(ComputeProgram* program, void* kernel, void* constantBuffers, void* uniforms,
+                                        bool merge) override;
+    void CreateComputeConstantBuffers(unsigned count, const UInt32* sizes, ComputeBufferID* outIDs) override;
+    void DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* ids) override;
+    void UpdateComputeConstantBuffers(unsigned count, const ComputeBufferID* buffers, UInt32 dirtyMask, size_t dataSize,
+                                      const UInt8* data, const UInt32* sizes, const UInt32* offsets,
+                                      const int* bindings) override;
+    void DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID args, UInt32 offset) override;
     void SetRandomWriteTargetTexture(int index, TextureID texture) override;
     void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
     void ClearRandomWriteTargets() override;
@@ -228,6 +244,12 @@ public:
 
     // The GLSL program bound by the last SetShadersThreadable, or null.
     GlslGpuProgramGLES* GetActiveProgram() const { return m_ActiveProgram; }
+    // A program being destroyed stops being the active one.
+    void ForgetProgramGLES(const GlslGpuProgramGLES* program)
+    {
+        if (m_ActiveProgram == program)
+            m_ActiveProgram = nullptr;
+    }
     // Binds a compute buffer to a program's storage binding (with its counter).
     void BindProgramBufferGLES(SInt32 binding, SInt32 counterBinding, SInt32 counterOffset, ComputeBufferID id);
 
@@ -314,7 +336,22 @@ private:
     ConstantBufferSetGLES m_ConstantBuffers;
     void SendBuiltinMatrix(int slot, const Matrix4x4f& matrix);
     void BindRandomWriteTargets();
-    void BindComputeBuffer(ComputeBufferID id, SInt32 binding, bool used, bool write);
+    void BindComputeBuffer(ComputeBufferID id, SInt32 binding, bool used, bool write, SInt32 counterBinding = -1,
+                           SInt32 counterOffset = -1);
+    void BindBufferAsTexture(ComputeBufferGLES& buffer, SInt32 binding);
+    // Binds a texture as a write-only image at 'unit'; it counts as written.
+    void BindImageGLES(TextureID texture, int unit);
+    void TakeCounterSlot(ComputeBufferID id, ComputeBufferGLES& buffer, SInt32 counterBinding, SInt32 counterOffset);
+    void ReturnCounterSlot(ComputeBufferGLES& buffer);
+    // The compute buffer under 'id' holding 'bytes' of indirect arguments at
+    // 'offset', null when none (a bad range is reported); the barrier mask
+    // becomes the indirect one and the command barrier is checked for it.
+    ComputeBufferGLES* FindIndirectArguments(ComputeBufferID id, UInt32 offset, UInt32 bytes);
+    // The topology checks and point-size cap around one draw, and the
+    // bookkeeping after a draw.
+    bool BeginTopologyGLES(GfxPrimitiveType topology);
+    void EndTopologyGLES(bool points);
+    void FinishDrawGLES(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int streamCount);
 
     GlslGpuProgramGLES* m_ActiveProgram = nullptr;
     VertexDeclarationCacheGLES* m_VertexDeclarations;

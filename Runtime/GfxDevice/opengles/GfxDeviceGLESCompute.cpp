@@ -98,10 +98,15 @@ void GfxDeviceGLES::DestroyComputeBuffer(ComputeBufferID id)
     for (ComputeBufferID& target : m_Compute->randomWriteBuffers)
         if (target == id)
             target = 0;
-    if (it->second.data)
-        DataBufferPoolGLES::Get().Release(it->second.data);
-    if (it->second.counter)
-        DataBufferPoolGLES::Get().Release(it->second.counter);
+    ComputeBufferGLES& b = it->second;
+    if (b.texture.IsValid())
+        DeleteTexture(b.texture);
+    if (b.counterSlot >= 0)
+        m_Compute->counterSlotOwners[b.counterSlot] = 0;
+    if (b.data)
+        DataBufferPoolGLES::Get().Release(b.data);
+    if (b.counter)
+        DataBufferPoolGLES::Get().Release(b.counter);
     m_Compute->buffers.erase(it);
 }
 
@@ -153,8 +158,102 @@ void GfxDeviceGLES::GetComputeBufferData(ComputeBufferID id, void* destination, 
 void GfxDeviceGLES::SetComputeBufferCounterValue(ComputeBufferID id, UInt32 value)
 {
     auto it = m_Compute->buffers.find(id);
-    if (it != m_Compute->buffers.end() && it->second.counter != nullptr)
-        it->second.counter->Upload(0, 4, &value);
+    if (it == m_Compute->buffers.end() || it->second.counter == nullptr)
+        return;
+    ComputeBufferGLES& b = it->second;
+    b.counter->Upload(0, 4, &value);
+    if (b.counterSlot >= 0)
+    {
+        ImmediateBarrierGLES(kBarrierAtomicCounter, b.counterStamp);
+        m_Compute->sharedCounters->Upload(UInt64(b.counterSlot) * 4, 4, &value);
+    }
+}
+
+void GfxDeviceGLES::CopyComputeBufferCount(ComputeBufferID sourceId, ComputeBufferID destinationId, UInt32 offset)
+{
+    ComputeStateGLES& c = *m_Compute;
+    auto source = c.buffers.find(sourceId);
+    auto destination = c.buffers.find(destinationId);
+    if (source == c.buffers.end() || destination == c.buffers.end() || source->second.counterBinding < 0 ||
+        c.sharedCounters == nullptr)
+        return;
+    ComputeBufferGLES& from = source->second;
+    ComputeBufferGLES& to = destination->second;
+    if (offset % 4 != 0 || UInt64(offset) + 4 > to.data->GetSize())
+    {
+        ErrorString(
+            FormatString("ComputeBuffer.CopyCount: offset %u is outside the destination buffer", offset).c_str());
+        return;
+    }
+    ImmediateBarrierGLES(kBarrierBufferUpdate, from.writeStamp);
+    ImmediateBarrierGLES(kBarrierAtomicCounter, from.counterStamp);
+    ImmediateBarrierGLES(kBarrierBufferUpdate, to.writeStamp);
+    if (from.counterSlot >= 0)
+        to.data->CopyFrom(*c.sharedCounters, UInt64(from.counterSlot) * 4, offset, 4);
+    else if (from.counter != nullptr)
+        to.data->CopyFrom(*from.counter, 0, offset, 4);
+    to.writeStamp = c.counter;
+    CheckBarrierGLES(kBarrierBufferUpdate, to.writeStamp);
+}
+
+void GfxDeviceGLES::ReturnCounterSlot(ComputeBufferGLES& b)
+{
+    // The count goes home to the buffer's own counter before another buffer
+    // takes the slot.
+    ComputeStateGLES& c = *m_Compute;
+    ImmediateBarrierGLES(kBarrierAtomicCounter, b.counterStamp);
+    if (b.counter != nullptr)
+        b.counter->CopyFrom(*c.sharedCounters, UInt64(b.counterSlot) * 4, 0, 4);
+    c.counterSlotOwners[b.counterSlot] = 0;
+    b.counterSlot = -1;
+}
+
+void GfxDeviceGLES::TakeCounterSlot(ComputeBufferID id, ComputeBufferGLES& b, SInt32 counterBinding,
+                                    SInt32 counterOffset)
+{
+    ComputeStateGLES& c = *m_Compute;
+    const SInt32 slot = counterOffset / 4;
+    if (slot >= ComputeStateGLES::kCounterSlots || b.counter == nullptr)
+    {
+        if (slot >= ComputeStateGLES::kCounterSlots)
+            ErrorString(
+                FormatString("ComputeBuffer: counter offset %i is outside the counter buffer", counterOffset).c_str());
+        return;
+    }
+    b.counterBinding = counterBinding;
+    b.counterOffset = counterOffset;
+    if (c.sharedCounters == nullptr)
+    {
+        c.sharedCounters =
+            DataBufferPoolGLES::Get().Acquire(ComputeStateGLES::kCounterSlots * 4, kDataBufferCompute, true);
+        c.sharedCounters->EnsureAllocated(ComputeStateGLES::kCounterSlots * 4);
+    }
+    const ComputeBufferID owner = c.counterSlotOwners[slot];
+    if (owner != 0 && owner != id)
+    {
+        auto other = c.buffers.find(owner);
+        if (other != c.buffers.end())
+            ReturnCounterSlot(other->second);
+        c.counterSlotOwners[slot] = 0;
+    }
+    if (b.counterSlot != slot)
+    {
+        ImmediateBarrierGLES(kBarrierAtomicCounter, b.counterStamp);
+        if (b.counterSlot >= 0)
+        {
+            c.sharedCounters->CopyFrom(*c.sharedCounters, UInt64(b.counterSlot) * 4, UInt64(slot) * 4, 4);
+            c.counterSlotOwners[b.counterSlot] = 0;
+        }
+        else
+            c.sharedCounters->CopyFrom(*b.counter, 0, UInt64(slot) * 4, 4);
+    }
+    else
+        CheckBarrierGLES(kBarrierAtomicCounter, b.counterStamp);
+    // The next operation counts atomically: later reads need a barrier.
+    b.counterStamp = c.counter + 1;
+    b.counterSlot = slot;
+    c.counterSlotOwners[slot] = id;
+    m_GL.BindAtomicCounterBuffer(counterBinding, c.sharedCounters->GetName());
 }
 
 void GfxDeviceGLES::SetRandomWriteTargetTexture(int index, TextureID texture)
@@ -196,15 +295,48 @@ bool GfxDeviceGLES::HasRandomWriteTargets() const
     return m_Compute->highestRandomWrite != -1;
 }
 
-void GfxDeviceGLES::BindComputeBuffer(ComputeBufferID id, SInt32 binding, bool used, bool write)
+void GfxDeviceGLES::BindBufferAsTexture(ComputeBufferGLES& b, SInt32 binding)
+{
+    const bool sampled = (UInt32(binding) & 0x80000000u) != 0;
+    const int unit = sampled ? int(binding & 0xFFFF) : int(UInt32(binding) & 0x3FFFFFFFu);
+    // Structures of four floats read as RGBA, everything else as R.
+    const GLenum format = b.stride % 16 == 0 ? GL_RGBA32F : GL_R32F;
+    if (!b.texture.IsValid())
+        b.texture = CreateTextureID();
+    TextureRecordGLES* record = GetOrCreateTextureRecordGLES(m_GL, b.texture, GL_TEXTURE_BUFFER);
+    record->internalFormat = format;
+    BindTextureState(record->name, GL_TEXTURE_BUFFER, sampled ? unit : 0, 4);
+    // The buffer's storage may have been replaced since: point the texture at
+    // the current one.
+    if (b.textureBufferName != b.data->GetName())
+    {
+        m_GL.gl.glTexBuffer(GL_TEXTURE_BUFFER, format, b.data->GetName());
+        b.textureBufferName = b.data->GetName();
+    }
+    if (sampled)
+        CheckBarrierGLES(kBarrierTextureFetch, b.writeStamp);
+    else
+    {
+        m_GL.gl.glBindImageTexture(GLuint(unit), record->name, 0, GL_FALSE, 0, GL_READ_WRITE, format);
+        CheckBarrierGLES(kBarrierImageAccess, b.writeStamp);
+    }
+}
+
+void GfxDeviceGLES::BindComputeBuffer(ComputeBufferID id, SInt32 binding, bool used, bool write, SInt32 counterBinding,
+                                      SInt32 counterOffset)
 {
     auto it = m_Compute->buffers.find(id);
-    if (it == m_Compute->buffers.end() || binding < 0)
+    if (it == m_Compute->buffers.end())
         return;
     ComputeBufferGLES& b = it->second;
-    if (binding & (3 << 30))
-        return; // buffers seen as textures need texture buffers, which this device does not make
-    m_GL.BindShaderStorageBuffer(binding, b.data->GetName());
+    const bool asTexture = binding != -1 && (UInt32(binding) & (3u << 30)) != 0;
+    if (asTexture && (!GetGraphicsCaps().gles.hasTextureBuffer || m_GL.gl.glTexBuffer == nullptr))
+        return;
+    // Binding -1: the program reads only the buffer's counter.
+    if (asTexture)
+        BindBufferAsTexture(b, binding);
+    else if (binding != -1)
+        m_GL.BindShaderStorageBuffer(binding, b.data->GetName());
     if (used)
     {
         b.data->RecordUse();
@@ -217,11 +349,14 @@ void GfxDeviceGLES::BindComputeBuffer(ComputeBufferID id, SInt32 binding, bool u
         b.writeStamp = m_Compute->counter + 1;
         b.data->RecordWrite();
     }
+    if (counterBinding >= 0 && counterOffset >= 0)
+        TakeCounterSlot(id, b, counterBinding, counterOffset);
 }
 
-void GfxDeviceGLES::BindProgramBufferGLES(SInt32 binding, SInt32, SInt32, ComputeBufferID id)
+void GfxDeviceGLES::BindProgramBufferGLES(SInt32 binding, SInt32 counterBinding, SInt32 counterOffset,
+                                          ComputeBufferID id)
 {
-    BindComputeBuffer(id, binding, true, false);
+    BindComputeBuffer(id, binding, true, false, counterBinding, counterOffset);
 }
 
 void GfxDeviceGLES::BindRandomWriteTargets()
@@ -230,15 +365,7 @@ void GfxDeviceGLES::BindRandomWriteTargets()
     for (int i = 0; i <= c.highestRandomWrite; ++i)
     {
         if (c.randomWriteTextures[i].IsValid())
-        {
-            TextureRecordGLES* record = FindTextureRecordGLES(c.randomWriteTextures[i]);
-            if (record == nullptr)
-                continue;
-            m_GL.gl.glBindImageTexture(GLuint(i), record->name, 0, GL_TRUE, 0, GL_WRITE_ONLY,
-                                       record->internalFormat != 0 ? record->internalFormat : GL_RGBA8);
-            CheckBarrierGLES(kBarrierImageAccess, SInt64(record->writeStamp));
-            record->writeStamp = UInt64(c.counter + 1);
-        }
+            BindImageGLES(c.randomWriteTextures[i], i);
         else if (c.randomWriteBuffers[i] != 0 && m_ActiveProgram != nullptr)
         {
             const auto& params = m_ActiveProgram->GetParams().GetRandomWriteParams();
@@ -342,15 +469,45 @@ void GfxDeviceGLES::SetComputeUniform(ComputeProgram* program, const void* param
         uploads[p.rows - 2][p.columns - 2](prog, p.location, arraySize, GL_FALSE, f);
 }
 
-void GfxDeviceGLES::UpdateComputeResources(const void*, const void*, const void* buffers,
+void GfxDeviceGLES::BindImageGLES(TextureID texture, int unit)
+{
+    TextureRecordGLES* record = FindTextureRecordGLES(texture);
+    if (record == nullptr)
+        return;
+    m_GL.gl.glBindImageTexture(GLuint(unit), record->name, 0, GL_TRUE, 0, GL_WRITE_ONLY,
+                               record->internalFormat != 0 ? record->internalFormat : GL_RGBA8);
+    CheckBarrierGLES(kBarrierImageAccess, SInt64(record->writeStamp));
+    // Written by the next operation.
+    record->writeStamp = UInt64(m_Compute->counter + 1);
+}
+
+void GfxDeviceGLES::UpdateComputeResources(const void* textures, const void*, const void* buffers,
                                            const void* randomWriteTargets)
 {
+    if (const ComputeTextureListGLES* list = static_cast<const ComputeTextureListGLES*>(textures))
+        for (int i = 0; i < list->count; ++i)
+        {
+            const ComputeTextureBindingGLES& t = list->items[i];
+            TextureRecordGLES* record = FindTextureRecordGLES(t.texture);
+            if (record == nullptr || t.unit < 0 || t.unit >= GLWrapperGLES::kMaxTextureUnits)
+                continue;
+            CheckBarrierGLES(kBarrierTextureFetch, SInt64(record->writeStamp));
+            BindTextureState(record->name, m_GL.GetEnumTables().GetTarget(TextureDimension(t.dimension)), t.unit,
+                             t.samplerKind);
+        }
     if (const ComputeResourceListGLES* list = static_cast<const ComputeResourceListGLES*>(buffers))
         for (int i = 0; i < list->count; ++i)
-            BindComputeBuffer(list->items[i].id, list->items[i].binding, true, false);
+            BindComputeBuffer(list->items[i].id, list->items[i].binding, true, false, list->items[i].counterBinding,
+                              list->items[i].counterOffset);
     if (const ComputeResourceListGLES* list = static_cast<const ComputeResourceListGLES*>(randomWriteTargets))
         for (int i = 0; i < list->count; ++i)
-            BindComputeBuffer(list->items[i].id, list->items[i].binding, true, true);
+        {
+            const ComputeBufferBindingGLES& w = list->items[i];
+            if (w.binding != -1 && (UInt32(w.binding) & 0x80000000u))
+                BindImageGLES(TextureID(UInt32(w.id)), int(UInt32(w.binding) & 0x7FFFFFFFu));
+            else
+                BindComputeBuffer(w.id, w.binding, true, true, w.counterBinding, w.counterOffset);
+        }
 }
 
 void GfxDeviceGLES::DispatchComputeProgram(ComputeProgram* program, unsigned x, unsigned y, unsigned z)
@@ -363,4 +520,203 @@ void GfxDeviceGLES::DispatchComputeProgram(ComputeProgram* program, unsigned x, 
     m_Compute->mask = kBarrierMaskDispatch;
     IssuePendingBarriers();
     m_GL.gl.glDispatchCompute(x, y, z);
+}
+
+ComputeBufferGLES* GfxDeviceGLES::FindIndirectArguments(ComputeBufferID id, UInt32 offset, UInt32 bytes)
+{
+    auto it = m_Compute->buffers.find(id);
+    if (id == 0 || it == m_Compute->buffers.end())
+        return nullptr;
+    ComputeBufferGLES& b = it->second;
+    if (offset % 4 != 0 || UInt64(offset) + bytes > b.data->GetSize())
+    {
+        ErrorString(FormatString("Indirect arguments at offset %u do not fit in the arguments buffer", offset).c_str());
+        return nullptr;
+    }
+    m_Compute->mask = kBarrierMaskIndirectDraw;
+    CheckBarrierGLES(kBarrierCommand, b.writeStamp);
+    return &b;
+}
+
+void GfxDeviceGLES::DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID argsBuffer, UInt32 offset)
+{
+    if (program == nullptr)
+        return;
+    ComputeBufferGLES* args = FindIndirectArguments(argsBuffer, offset, 12);
+    if (args == nullptr)
+        return;
+    SetProgramState(program->program, false, 0, 0);
+    m_ActiveProgram = nullptr;
+    m_Compute->mask = kBarrierMaskDispatch | GetBarrierBitGLES(kBarrierCommand);
+    IssuePendingBarriers();
+    m_GL.DispatchIndirect(args->data->GetName(), offset);
+    args->data->RecordUse();
+}
+
+void GfxDeviceGLES::CreateComputeConstantBuffers(unsigned count, const UInt32* sizes, ComputeBufferID* outIDs)
+{
+    for (unsigned i = 0; i < count; ++i)
+    {
+        outIDs[i] = 0;
+        if (!gfx_device_gles_compute::HasCompute())
+            continue;
+        outIDs[i] = CreateComputeBufferID();
+        DataBufferGLES* buffer = DataBufferPoolGLES::Get().Acquire(sizes[i], kDataBufferConstant, false);
+        buffer->EnsureAllocated(sizes[i]);
+        m_Compute->constantBuffers[outIDs[i]] = buffer;
+    }
+}
+
+void GfxDeviceGLES::DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* ids)
+{
+    for (unsigned i = 0; i < count; ++i)
+    {
+        auto it = m_Compute->constantBuffers.find(ids[i]);
+        if (it == m_Compute->constantBuffers.end())
+            continue;
+        DataBufferPoolGLES::Get().Release(it->second);
+        m_Compute->constantBuffers.erase(it);
+        ids[i] = 0;
+    }
+}
+
+void GfxDeviceGLES::UpdateComputeConstantBuffers(unsigned count, const ComputeBufferID* buffers, UInt32 dirtyMask,
+                                                 size_t dataSize, const UInt8* data, const UInt32* sizes,
+                                                 const UInt32* offsets, const int* bindings)
+{
+    for (unsigned i = 0; i < count; ++i)
+    {
+        if (bindings[i] < 0)
+            continue;
+        auto it = m_Compute->constantBuffers.find(buffers[i]);
+        if (it == m_Compute->constantBuffers.end())
+            continue;
+        DataBufferGLES*& buffer = it->second;
+        if (i < 32 && (dirtyMask & (1u << i)))
+        {
+            if (UInt64(offsets[i]) + sizes[i] > dataSize || sizes[i] > buffer->GetSize())
+            {
+                ErrorString(FormatString("ComputeShader: constant buffer %u of %u bytes at %u does not fit", i,
+                                         sizes[i], offsets[i])
+                                .c_str());
+                continue;
+            }
+            if (buffer->IsInFlight())
+            {
+                // The GPU still reads the old contents: move on to fresh storage.
+                const UInt64 size = buffer->GetSize();
+                DataBufferPoolGLES::Get().Release(buffer);
+                buffer = DataBufferPoolGLES::Get().Acquire(size, kDataBufferConstant, false);
+                buffer->EnsureAllocated(size);
+            }
+            buffer->Upload(0, sizes[i], data + offsets[i]);
+        }
+        m_GL.BindUniformBuffer(bindings[i], buffer->GetName());
+        buffer->RecordUse();
+    }
+}
+
+void GfxDeviceGLES::ResolveComputeProgramResources(ComputeProgram* program, void* kernelRecord,
+                                                   void* constantBufferLayouts, void* uniformList, bool merge)
+{
+    if (program == nullptr || kernelRecord == nullptr)
+        return;
+    ComputeKernelGLES& kernel = *static_cast<ComputeKernelGLES*>(kernelRecord);
+    if (!merge)
+    {
+        kernel.constantBuffers.clear();
+        kernel.textures.clear();
+        kernel.randomWrites.clear();
+        kernel.buffers.clear();
+    }
+    SetProgramState(program->program, false, 0, 0);
+    m_ActiveProgram = nullptr;
+    GpuProgramParameters params;
+    ReflectProgramGLES(*this, program->program, params);
+    GLint size[3] = {0, 0, 0};
+    m_GL.gl.glGetProgramiv(program->program, GL_COMPUTE_WORK_GROUP_SIZE, size);
+    for (int i = 0; i < 3; ++i)
+        kernel.threadGroupSize[i] = UInt32(std::max(size[i], 0));
+
+    auto toUniform = [](const GpuProgramParameters::ValueParameter& v)
+    {
+        // Vectors are one column of 'columns' components; matrices keep both.
+        const SInt32 baseType = v.dataType == GpuProgramParameters::kDataFloat  ? 0
+                                : v.dataType == GpuProgramParameters::kDataUInt ? 2
+                                                                                : 1;
+        return v.IsMatrix() ? ComputeUniformParam{v.name, v.location, v.ElementCount(), baseType, v.rows, v.columns}
+                            : ComputeUniformParam{v.name, v.location, v.ElementCount(), baseType, v.columns, 1};
+    };
+    if (ComputeUniformListGLES* uniforms = static_cast<ComputeUniformListGLES*>(uniformList))
+        for (const GpuProgramParameters::ValueParameter& v : params.GetValueParams())
+            uniforms->push_back(toUniform(v));
+    ComputeConstantBufferLayoutsGLES* layouts = static_cast<ComputeConstantBufferLayoutsGLES*>(constantBufferLayouts);
+    for (const GpuProgramParameters::ConstantBuffer& cb : params.GetConstantBuffers())
+    {
+        if (layouts != nullptr)
+        {
+            auto layout = std::find_if(layouts->begin(), layouts->end(),
+                                       [&](const ComputeConstantBufferLayoutGLES& l) { return l.name == cb.name; });
+            if (layout == layouts->end())
+                layout = layouts->insert(layouts->end(), ComputeConstantBufferLayoutGLES{cb.name, cb.size, {}});
+            if (layout->members.empty())
+                for (const GpuProgramParameters::ValueParameter& v : cb.values)
+                    layout->members.push_back(toUniform(v));
+        }
+        kernel.constantBuffers.push_back(ComputeKernelGLES::ConstantBuffer{cb.name, cb.size, cb.binding});
+    }
+
+    for (const GpuProgramParameters::TextureParameter& t : params.GetTextureParams())
+    {
+        const SInt32 dimension = t.dimension < 0 ? -1 : t.dimension;
+        const SInt32 sampler = t.dimension < 0 ? -1 : SInt32(t.sampler);
+        if (merge)
+        {
+            auto same = [&](const auto& e) { return e.name == t.name; };
+            auto texture = std::find_if(kernel.textures.begin(), kernel.textures.end(), same);
+            if (texture != kernel.textures.end())
+            {
+                texture->unit = t.unit;
+                texture->dimension = dimension;
+                texture->sampler = sampler;
+            }
+            else
+            {
+                auto buffer = std::find_if(kernel.buffers.begin(), kernel.buffers.end(), same);
+                if (buffer != kernel.buffers.end())
+                    buffer->binding = t.unit;
+            }
+        }
+        else
+            kernel.textures.push_back(ComputeKernelGLES::Texture{t.name, t.unit, dimension, sampler});
+    }
+
+    const dynamic_array<GpuProgramParameters::RandomWriteParameter>& writes = params.GetRandomWriteParams();
+    if (merge)
+    {
+        std::vector<ComputeKernelGLES::RandomWrite> kept;
+        for (ComputeKernelGLES::RandomWrite& entry : kernel.randomWrites)
+            for (const GpuProgramParameters::RandomWriteParameter& w : writes)
+                if (w.name == entry.name)
+                {
+                    kept.push_back(ComputeKernelGLES::RandomWrite{entry.name, w.unit});
+                    break;
+                }
+        kernel.randomWrites.swap(kept);
+    }
+    else
+        for (const GpuProgramParameters::RandomWriteParameter& w : writes)
+            kernel.randomWrites.push_back(ComputeKernelGLES::RandomWrite{w.name, w.unit});
+
+    for (const GpuProgramParameters::BufferParameter& b : params.GetBufferParams())
+    {
+        if (merge)
+        {
+            for (ComputeKernelGLES::Buffer& entry : kernel.buffers)
+                if (entry.name == b.name)
+                    entry.binding = b.binding;
+        }
+        else
+            kernel.buffers.push_back(ComputeKernelGLES::Buffer{b.name, b.binding, b.counterBinding, b.counterOffset});
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -64,9 +66,11 @@ void GfxDeviceGLES::BindVertexAttributesGLES(UInt32 channelMask, VertexDeclarati
                                 int(stride), UInt64(info.offset) + UInt64(baseVertex) * stride);
         used |= 1u << index;
     }
-    for (int index = 1; index < limit; ++index)
-        if (!(used & (1u << index)))
-            m_GL.DisableVertexAttribute(index);
+    // Only attributes left enabled need a disable (every one when the wrapper
+    // does not cache); location 0 always stays.
+    UInt32 stale = (m_GL.IsCaching() ? m_GL.GetEnabledAttributeMask() : ~0u) & ~used & ((1u << limit) - 1) & ~1u;
+    for (; stale != 0; stale &= stale - 1)
+        m_GL.DisableVertexAttribute(__builtin_ctz(stale));
 }
 
 void GfxDeviceGLES::SendBuiltinMatrix(int slot, const Matrix4x4f& matrix)
@@ -156,14 +160,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* s
             bound = true;
             boundBaseVertex = r.baseVertex;
         }
-        if (m_ActiveProgram != nullptr && m_ActiveProgram->HasStage(GlslGpuProgramGLES::kStageGeometry) &&
-            int(r.topology) != m_ActiveProgram->GetGeometryInputTopology())
-            LogMessageOnce("The given primitive topology does not match with the topology expected by the geometry "
-                           "shader",
-                           kLogModeError);
-        const bool points = r.topology == kPrimitivePoints && m_Level != kGLLevelES20;
-        if (points)
-            m_GL.Enable(kGLCapProgramPointSize);
+        const bool points = BeginTopologyGLES(r.topology);
         const int instances = r.instanceCount == 0 ? 1 : int(r.instanceCount);
         int n = 0;
         if (indices != nullptr)
@@ -178,18 +175,89 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* s
             m_GL.DrawArrays(r.topology, int(r.firstVertex), int(r.vertexCount), instances);
             n = int(r.vertexCount);
         }
-        if (points)
-            m_GL.Disable(kGLCapProgramPointSize);
+        EndTopologyGLES(points);
         m_Stats.AddDraw(GetPrimitiveCount(n, r.topology), int(r.vertexCount), instances, i == 0);
     }
+    FinishDrawGLES(indexBuffer, streams, streamCount);
+}
 
-    if (indices != nullptr)
-        indices->RecordUse();
+bool GfxDeviceGLES::BeginTopologyGLES(GfxPrimitiveType topology)
+{
+    if (m_ActiveProgram != nullptr && m_ActiveProgram->HasStage(GlslGpuProgramGLES::kStageGeometry) &&
+        int(topology) != m_ActiveProgram->GetGeometryInputTopology())
+        LogMessageOnce("The given primitive topology does not match with the topology expected by the geometry "
+                       "shader",
+                       kLogModeError);
+    const bool points = topology == kPrimitivePoints && m_Level != kGLLevelES20;
+    if (points)
+        m_GL.Enable(kGLCapProgramPointSize);
+    return points;
+}
+
+void GfxDeviceGLES::EndTopologyGLES(bool points)
+{
+    if (points)
+        m_GL.Disable(kGLCapProgramPointSize);
+}
+
+void GfxDeviceGLES::FinishDrawGLES(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int streamCount)
+{
+    if (indexBuffer != nullptr)
+        static_cast<BufferGLES*>(indexBuffer)->RecordUse();
     for (int s = 0; s < streamCount; ++s)
         if (streams[s].buffer != nullptr)
             static_cast<BufferGLES*>(streams[s].buffer)->RecordUse();
     m_ConstantBuffers.MarkUsed();
     AfterDrawCall();
+}
+
+void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int streamCount,
+                                        VertexDeclaration* decl, UInt32 channelMask, GfxPrimitiveType topology,
+                                        ComputeBufferID argsBuffer, UInt32 argsOffset)
+{
+    ComputeBufferGLES* args = FindIndirectArguments(argsBuffer, argsOffset, indexBuffer ? 20 : 16);
+    if (args == nullptr)
+        return;
+    // The arguments carry their own base vertex, so the attributes start at
+    // vertex 0 whether or not the context has base-vertex draws.
+    if (decl != nullptr)
+        BindVertexAttributesGLES(channelMask, decl, streams, 0, streamCount, 0);
+    BeforeDrawCall();
+    const bool points = BeginTopologyGLES(topology);
+    if (indexBuffer != nullptr)
+    {
+        m_GL.BindElementArrayBuffer(static_cast<BufferGLES*>(indexBuffer)->GetGLName());
+        m_GL.DrawElementsIndirect(topology, args->data->GetName(), argsOffset);
+    }
+    else
+        m_GL.DrawArraysIndirect(topology, args->data->GetName(), argsOffset);
+    EndTopologyGLES(points);
+    args->data->RecordUse();
+    FinishDrawGLES(indexBuffer, streams, streamCount);
+}
+
+void GfxDeviceGLES::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, UInt32 offset)
+{
+    ComputeBufferGLES* args = FindIndirectArguments(argsBuffer, offset, 16);
+    if (args == nullptr)
+        return;
+    BeforeDrawCall();
+    m_GL.DrawArraysIndirect(topology, args->data->GetName(), offset);
+    args->data->RecordUse();
+}
+
+void GfxDeviceGLES::DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer,
+                                                    ComputeBufferID argsBuffer, UInt32 offset)
+{
+    if (indexBuffer == nullptr)
+        return;
+    ComputeBufferGLES* args = FindIndirectArguments(argsBuffer, offset, 20);
+    if (args == nullptr)
+        return;
+    BeforeDrawCall();
+    m_GL.BindElementArrayBuffer(static_cast<BufferGLES*>(indexBuffer)->GetGLName());
+    m_GL.DrawElementsIndirect(topology, args->data->GetName(), offset);
+    args->data->RecordUse();
 }
 
 void GfxDeviceGLES::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)

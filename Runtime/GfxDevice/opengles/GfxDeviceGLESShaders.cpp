@@ -31,9 +31,6 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[6], const Gp
     else
         SetProgramState(program->GetGLProgram(), program->HasTessellation(), program->GetPatchSize(),
                         program->GetClipPlaneMask());
-    // New program: its built-in matrices must be sent at the next draw.
-    m_TransformDirty = 1;
-    m_DirtyMask |= kGfxDirtyViewMatrix | kGfxDirtyProjectionMatrix;
 }
 
 void GfxDeviceGLES::SetShaderPropertiesShared(const ShaderPropertySheet* properties)

@@ -311,6 +311,8 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GfxDeviceGLES& device, int programType, c
 
 GlslGpuProgramGLES::~GlslGpuProgramGLES()
 {
+    // A program destroyed while active leaves no program for the next draw.
+    m_Device.ForgetProgramGLES(this);
     GLWrapperGLES& gl = m_Device.GetGL();
     for (UInt32& shader : m_Shaders)
         gl.DeleteShader(shader);

@@ -52,26 +52,29 @@ std::vector<UInt8> RunKernel(int group, int n, const Matrix& matrix, const std::
 
 TEST(VertexTransformKernels, NoBytePastTheLastVertexAndIdentityIsExact)
 {
-    const int count = 7;
-    const std::vector<UInt8> source = MakeSource(count);
-    for (int group = 0; group < 3; ++group)
-        for (int n = 0; n < 6; ++n)
-        {
-            const int dstStride = DestinationStride(group, n);
-            const std::vector<UInt8> out = RunKernel(group, n, Matrix(), source, count);
-            for (size_t i = size_t(dstStride) * count; i < out.size(); ++i)
-                ASSERT_EQ(out[i], kGuard) << "group " << group << " n " << n << " byte " << i;
-            for (int v = 0; v < count; ++v)
+    // One vertex is only the exact last-vertex path; seven run the loop too.
+    for (const int count : {1, 7})
+    {
+        const std::vector<UInt8> source = MakeSource(count);
+        for (int group = 0; group < 3; ++group)
+            for (int n = 0; n < 6; ++n)
             {
-                const UInt8* s = &source[size_t(v) * kSourceStride];
-                const UInt8* d = &out[size_t(v) * dstStride];
-                const int normalBytes = group >= 1 ? 12 : 0;
-                ASSERT_EQ(std::memcmp(d, s, 12 + normalBytes), 0) << group << "/" << n;
-                ASSERT_EQ(std::memcmp(d + 12 + normalBytes, s + kExtraOffset, 4 * n), 0) << group << "/" << n;
-                if (group == 2)
-                    ASSERT_EQ(std::memcmp(d + 24 + 4 * n, s + kTangentOffset, 16), 0) << n;
+                const int dstStride = DestinationStride(group, n);
+                const std::vector<UInt8> out = RunKernel(group, n, Matrix(), source, count);
+                for (size_t i = size_t(dstStride) * count; i < out.size(); ++i)
+                    ASSERT_EQ(out[i], kGuard) << "group " << group << " n " << n << " byte " << i;
+                for (int v = 0; v < count; ++v)
+                {
+                    const UInt8* s = &source[size_t(v) * kSourceStride];
+                    const UInt8* d = &out[size_t(v) * dstStride];
+                    const int normalBytes = group >= 1 ? 12 : 0;
+                    ASSERT_EQ(std::memcmp(d, s, 12 + normalBytes), 0) << group << "/" << n;
+                    ASSERT_EQ(std::memcmp(d + 12 + normalBytes, s + kExtraOffset, 4 * n), 0) << group << "/" << n;
+                    if (group == 2)
+                        ASSERT_EQ(std::memcmp(d + 24 + 4 * n, s + kTangentOffset, 16), 0) << n;
+                }
             }
-        }
+    }
 }
 
 TEST(VertexTransformKernels, TranslationMovesPositionsAndScaleDoublesNormals)

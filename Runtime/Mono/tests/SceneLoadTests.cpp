@@ -97,24 +97,14 @@ TEST_F(SceneLoadTest, LoadedScriptsWakeInExecutionOrderThenRunEachFrame)
     Journal().clear();
     ScriptControl::s_AwokenIDs.clear();
     const SInt64 locals[] = {1, 10, 11, 12, 20, 21, 22};
-    InstanceID ids[7] = {};
-    ASSERT_EQ(0, GetPersistentManager().LoadFileCompletely(m_Path.c_str(), locals, ids, 7, true, nullptr));
-    // What the scene loader does with the objects it takes from the queue.
-    dynamic_array<ExtractedQueuedObject> groups[kWakeUpGroupCount];
-    GetPersistentManager().ExtractQueuedObjects(ids, 7, groups);
-    AwakeFromLoadQueue queue(kMemTempAlloc);
-    for (dynamic_array<ExtractedQueuedObject>& group : groups)
-        for (ExtractedQueuedObject& entry : group)
-            queue.Add(*entry.object, entry.type);
-    queue.RegisterObjects();
-    queue.CheckConsistencyAndAwake(kDidLoadFromDiskAwakeFromLoad, true);
-    for (InstanceID id : ids)
-        if (Object* object = GetInstanceIDMap()->FindObject(id))
+    for (Object* object : ScriptWorld::LoadAndWake(m_Path.c_str(), locals, 7))
+        if (object != nullptr)
             m_Loaded.push_back(object);
     ASSERT_EQ(7u, m_Loaded.size());
 
     // Equal orders: the newer behaviour (higher id) first.
-    EXPECT_EQ((std::vector<int>{ids[6], ids[3]}), ScriptControl::s_AwokenIDs);
+    EXPECT_EQ((std::vector<int>{m_Loaded[6]->GetInstanceID(), m_Loaded[3]->GetInstanceID()}),
+              ScriptControl::s_AwokenIDs);
     EXPECT_EQ((Lines{"Awake", "OnEnable", "Awake", "OnEnable"}), Journal());
     Journal().clear();
     Frame();

@@ -21,17 +21,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/SceneWorld.h"
-
-// The clocks of the test frames.
-struct ScriptTestClock : DelayedCallClock
-{
-    double time = 0.0;
-    SInt32 frame = 0;
-    double GetFixedTime() const override { return time; }
-    double GetFrameTime() const override { return time; }
-    double GetCurTime() const override { return time; }
-    SInt32 GetFrameCount() const override { return frame; }
-};
+#include "tests/support/ScriptWorld.h"
 
 // The managed runtime with the engine assembly and the test scripts, a fresh
 // engine world per test with a delayed-call manager, and frames run in the
@@ -41,34 +31,15 @@ class ScriptBehaviourTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        GetInitCleanupRegistry().RunInitializers();
-        static bool started = false;
-        if (!started)
-        {
-            const char* argv[] = {"mono_tests"};
-            started = InitializeScriptingRuntime("/nowhere/Managed", "/nowhere/Managed", 1, argv);
-            ScriptTests::DefineScriptTestClasses();
-        }
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(ScriptWorld::StartRuntime("mono_tests"));
+        ScriptTests::DefineScriptTestClasses();
     }
 
     void SetUp() override
     {
-        StartObjectWorld([](TypeRegistry&) {});
-        m_Manager = std::make_unique<MonoManager>();
-        SetScriptingManager(m_Manager.get());
-        dynamic_array<core::string> names(kMemTempAlloc);
-        names.push_back(core::string("DazazEngine.dll"));
-        names.push_back(core::string("Assembly-CSharp.dll"));
-        m_Manager->SetAssemblyNames(names);
-        {
-            LogCapture quiet;
-            m_Manager->AwakeAfterLoad();
-        }
-        m_Manager->RebuildNativeTypeTables();
-        SetDelayedCallClock(&m_Clock);
-        m_Delayed = CreateObject<DelayedCallManager>();
-        SetManagerPtrInContext(kDelayedCallManager, m_Delayed);
+        m_World.Start();
+        m_Manager = m_World.m_Manager.get();
+        m_Delayed = m_World.m_Delayed;
         ScriptTests::Journal().clear();
         ScriptTests::ScriptControl::s_Routine = nullptr;
         ScriptTests::ScriptControl::s_AwakeDisables = false;
@@ -79,12 +50,7 @@ protected:
     void TearDown() override
     {
         m_Objects.DeleteAll();
-        SetManagerPtrInContext(kDelayedCallManager, nullptr);
-        Object::Delete(m_Delayed);
-        SetDelayedCallClock(nullptr);
-        SetScriptingManager(nullptr);
-        m_Manager.reset();
-        StopObjectWorld();
+        m_World.Stop();
     }
 
     template <typename T> static ScriptingClassPtr ClassOfScript() { return ro2ded::ClassOf<T>(); }
@@ -98,26 +64,12 @@ protected:
         return GetNativeOrNull<MonoBehaviour>(wrapper);
     }
 
-    // One frame: the startup stage, one fixed step, Update, LateUpdate and the
-    // end of the frame, with the delayed calls of each stage.
-    void Frame(double dt = 0.02)
-    {
-        m_Clock.frame += 1;
-        m_Clock.time += dt;
-        m_Delayed->Update(DelayedCallManager::kRunStartupFrame);
-        GetFixedBehaviourManager().UpdateAll();
-        m_Delayed->Update(DelayedCallManager::kRunFixedFrameRate);
-        GetBehaviourManager().UpdateAll();
-        m_Delayed->Update(DelayedCallManager::kRunDynamicFrameRate);
-        GetLateBehaviourManager().UpdateAll();
-        m_Delayed->Update(DelayedCallManager::kRunDynamicFrameRate);
-        m_Delayed->Update(DelayedCallManager::kEndOfFrame);
-    }
+    void Frame(double dt = 0.02) { m_World.Frame(dt); }
 
     static std::vector<std::string>& Journal() { return ScriptTests::Journal(); }
 
-    std::unique_ptr<MonoManager> m_Manager;
+    ScriptWorld m_World;
+    MonoManager* m_Manager = nullptr;
     DelayedCallManager* m_Delayed = nullptr;
-    ScriptTestClock m_Clock;
     GameObjectFactory m_Objects;
 };

@@ -299,9 +299,9 @@ TEST_F(ScriptBehaviourTest, ScriptWaitsForSecondsThroughThePlayerLoop)
         Frame(0.2);
         const bool started = std::find(Journal().begin(), Journal().end(), "wait:0") != Journal().end();
         if (started && startedAt < 0.0)
-            startedAt = m_Clock.time;
+            startedAt = m_World.m_Clock.time;
         if (std::find(Journal().begin(), Journal().end(), "wait:1") != Journal().end())
-            resumedAt = m_Clock.time;
+            resumedAt = m_World.m_Clock.time;
     }
     EXPECT_EQ((Lines{"Waiting.Start", "wait:0", "wait:1"}), Journal());
     ASSERT_GE(startedAt, 0.0);

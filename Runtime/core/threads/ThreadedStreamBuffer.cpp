@@ -49,6 +49,12 @@ void StartNextLapIfPastEnd(UInt32& pos, UInt32& end, UInt32& sidePos, SInt32& si
 // Wakes a side that has announced that it sleeps.
 void WakeIfSleeping(std::atomic<SInt32>& sleeping, DispatchSemaphore* semaphore)
 {
+    // The callers' fence orders their position store before this load, and a
+    // side going to sleep announces it before it looks at the position again,
+    // so a plain load sees every announced sleep; the locked exchange is only
+    // paid when there is one.
+    if (sleeping.load() == 0)
+        return;
     SInt32 expected = 1;
     if (sleeping.compare_exchange_strong(expected, 0))
         semaphore->Signal();
@@ -198,16 +204,15 @@ UInt32 ThreadedStreamBuffer::ReaderAvailable(SInt32 writtenPosition) const
 
 void ThreadedStreamBuffer::WriteSubmitData()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    m_WritePosition.store(static_cast<SInt32>(static_cast<UInt32>(m_WriteBase) + m_WritePos));
+    m_WritePosition.store(static_cast<SInt32>(static_cast<UInt32>(m_WriteBase) + m_WritePos),
+                          std::memory_order_release);
     std::atomic_thread_fence(std::memory_order_seq_cst);
     SignalReader();
 }
 
 void ThreadedStreamBuffer::ReadReleaseData()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    m_ReadPosition.store(static_cast<SInt32>(static_cast<UInt32>(m_ReadBase) + m_ReadPos));
+    m_ReadPosition.store(static_cast<SInt32>(static_cast<UInt32>(m_ReadBase) + m_ReadPos), std::memory_order_release);
     std::atomic_thread_fence(std::memory_order_seq_cst);
     SignalWriter();
 }

@@ -230,6 +230,34 @@ TEST_F(JsbSession, ArgumentIdsGrowAndArraysCollectThem)
     EXPECT_EQ(0, jsb_GetArrayLength(999999));
 }
 
+// Temporaries pushed as arguments and the result of a call that needs no id
+// stay out of the value table; a collection in between keeps them.
+TEST_F(JsbSession, TemporaryArgumentsAndSlotResultsTakeNoTableEntries)
+{
+    ASSERT_EQ(1, Eval("function join(a, b, c) { return [a, b, c.k].join(','); }"));
+    int32_t join = jsb_GetFunctionProperty(0, "join");
+    jsb_AddRef(join);
+    const int32_t count = jsb_GetValueCount();
+    jsb_SetInt32(2, 7);
+    jsb_PushArgId(0);
+    const char16_t text[] = u"a new string";
+    jsb_SetString(2, text);
+    jsb_PushArgId(1);
+    ASSERT_EQ(1, Eval("var holder = { k: 'obj' };"));
+    jsb_GetProperty(0, "holder");
+    jsb_SetObject(2, jsb_GetObjectId(3));
+    jsb_PushArgId(2);
+    const int32_t afterPush = jsb_GetValueCount();
+    jsb_CollectGarbage();
+    EXPECT_EQ(1, jsb_InvokeFunction(0, join, 3));
+    EXPECT_STREQ("7,a new string,obj", jsb_GetString(2));
+    EXPECT_EQ(afterPush, jsb_GetValueCount());
+    EXPECT_LE(afterPush, count + 1);
+    // A call with an id for its result still hands one out.
+    EXPECT_GT(jsb_CallFunction(0, join, 0), 0);
+    EXPECT_EQ(0, jsb_InvokeFunction(0, 987654321, 0));
+}
+
 TEST_F(JsbSession, CallsGoThroughTheEntryFunctionWhenDefined)
 {
     ASSERT_EQ(1, Eval("var self = { tag: 't' }; var log = [];"

@@ -16,7 +16,9 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "managed/engine/Time.h"
+#include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/Runtime.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "tests/support/LogCapture.h"
 
 namespace js_bindings_tests
@@ -107,6 +109,12 @@ TEST_F(JsBindingsTest, StructReceiversAreWrittenBackAndDefaultsApply)
     EXPECT_EQ("1,0.5,0,1", Text("(function(){ var c = new DazazEngine.Color(1, 0, 0); c.g = 0.5;"
                                 " return [c.r, c.g, c.b, c.a]; })()"));
     EXPECT_EQ("0", Text("new DazazEngine.Color().a"));
+    // The yield instruction that waits a number of seconds is constructed with them.
+    ASSERT_TRUE(Eval("var wait = new DazazEngine.WaitForSeconds(0.5);"));
+    JsNativeApi::GetProperty(0, System::String::New("wait"));
+    auto* wait = ro2ded::As<DazazEngine::WaitForSeconds>(JsRuntime::GetObjectById(JsNativeApi::GetObjectId(3)));
+    ASSERT_NE(nullptr, wait);
+    EXPECT_EQ(0.5f, wait->m_Seconds);
     EXPECT_NE(
         std::string::npos,
         Text("(function(){ try { CS.Call(5, 294, 0, true, {}, 1, 2); return 'none'; } catch (e) { return e; } })()")
@@ -121,5 +129,38 @@ TEST_F(JsBindingsTest, StaticFieldsAndLoggingReachTheGameLog)
     ASSERT_TRUE(Eval("GameLog.muteLog = true;"));
     EXPECT_TRUE(GameLog::muteLog);
     GameLog::muteLog = false;
+}
+// Arrays (a variable argument list is one script array), struct parameters
+// and results, an indexed property of a struct receiver and out parameters.
+TEST_F(JsBindingsTest, ArraysStructsIndexersAndOutParameters)
+{
+    EXPECT_EQ("3.5", Text("DazazEngine.Mathf.Max([1, 3.5, -2])"));
+    EXPECT_EQ("-2", Text("DazazEngine.Mathf.Min([4, -2, 7])"));
+    EXPECT_EQ("0.5", Text("DazazEngine.Color.Lerp(new DazazEngine.Color(0, 0, 0, 0),"
+                          " new DazazEngine.Color(1, 1, 1, 1), 0.5).r"));
+    EXPECT_EQ("1,0.25", Text("(function(){ var c = new DazazEngine.Color(0, 1, 0); c.set_Item(2, 0.25);"
+                             " return [c.get_Item(1), c.b]; })()"));
+    EXPECT_NE(std::string::npos, Text("(function(){ try { new DazazEngine.Color().get_Item(7); return 'none'; }"
+                                      " catch (e) { return e; } })()")
+                                     .find("IndexOutOfRange"));
+    EXPECT_EQ("0,1,1", Text("(function(){ var h = {}, s = {}, v = {};"
+                            " DazazEngine.Color.RGBToHSV(new DazazEngine.Color(1, 0, 0), h, s, v);"
+                            " return [h.Value, s.Value, v.Value]; })()"));
+}
+// A generic class is bound once; scripts close it with type names and reach
+// the members of the closed class by reflection.
+TEST_F(JsBindingsTest, GenericClassMembersOnTheClosedClass)
+{
+    ro2ded::ClassOf<System::Collections::Generic::List<int32_t>>();
+    EXPECT_EQ("2,7,true,false", Text("(function(){ var l = new System.Collections.Generic.List$1('System.Int32', 4);"
+                                     " l.Add(5); l.Add(7); return [l.Count, l.get_Item(1), l.Contains(5),"
+                                     " l.Contains(6)]; })()"));
+    EXPECT_EQ("9", Text("(function(){ var l = new System.Collections.Generic.List$1('System.Int32', 1); l.Add(1);"
+                        " l.set_Item(0, 9); return l.get_Item(0); })()"));
+    EXPECT_EQ("System.Collections.Generic.List$1",
+              JsRuntime::GetJsClassName(ro2ded::ClassOf<System::Collections::Generic::List<int32_t>>())->ToUtf8());
+    EXPECT_NE(std::string::npos, Text("(function(){ try { new System.Collections.Generic.List$1('No.Such', 1);"
+                                      " return 'none'; } catch (e) { return e; } })()")
+                                     .find("no closed class"));
 }
 } // namespace js_bindings_tests

@@ -16,9 +16,12 @@
 #include "game/JsRuntime/JsValueIO.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Delegate.h"
+#include "platform/ro2ded/System/Type.h"
 #include "tests/support/LogCapture.h"
 
 namespace js_runtime_tests
@@ -27,6 +30,69 @@ struct Counter : System::Object
 {
     int32_t value = 0;
     static void DefineClass(ro2ded::ClassBuilder<Counter>& c) { c.Name("Assembly-CSharp.dll", "", "JsrCounter"); }
+};
+
+// An enumerator over nothing, for the mirror of managed enumerators.
+struct Empty : System::Object
+{
+    bool MoveNextImpl() { return false; }
+    System::Object* get_CurrentImpl() { return nullptr; }
+    void ResetImpl() {}
+    static void DefineClass(ro2ded::ClassBuilder<Empty>& c)
+    {
+        using System::Collections::IEnumerator;
+        c.Name("Assembly-CSharp.dll", "", "JsrEmpty")
+            .Implements<IEnumerator>()
+            .Override(IEnumerator::MoveNextSlot, &Empty::MoveNextImpl)
+            .Override(IEnumerator::get_CurrentSlot, &Empty::get_CurrentImpl)
+            .Override(IEnumerator::ResetSlot, &Empty::ResetImpl);
+    }
+};
+
+// A generic class and a generic method that scripts reach by reflection.
+template <typename T> struct Box : System::Object
+{
+    T value{};
+    Box() = default;
+    explicit Box(T v) : value(v) {}
+    T get_Value() { return value; }
+    void set_Value(T v) { value = v; }
+    // Bump(ref int by): value += by; by = value.
+    void Bump(int32_t& by)
+    {
+        if constexpr (std::is_same_v<T, int32_t>)
+        {
+            value += by;
+            by = value;
+        }
+    }
+    static void DefineClass(ro2ded::ClassBuilder<Box>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "JsrBox`1")
+            .template GenericArguments<T>()
+            .template Constructor<T>()
+            .Method("get_Value", &Box::get_Value)
+            .Method("set_Value", &Box::set_Value)
+            .Method("Bump", &Box::Bump);
+    }
+};
+
+struct Names : System::Object
+{
+    template <typename T> static System::String* NameOf(int32_t times)
+    {
+        return System::String::New(std::string(ro2ded::ClassOf<std::remove_pointer_t<T>>()->fullName) + "x" +
+                                   std::to_string(times));
+    }
+    static inline int32_t resets = 0;
+    static void Reset() { ++resets; }
+    static void DefineClass(ro2ded::ClassBuilder<Names>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "JsrGame", "JsrNames")
+            .GenericMethod<int32_t>("NameOf", &Names::NameOf<int32_t>)
+            .GenericMethod<System::String*>("NameOf", &Names::NameOf<System::String*>)
+            .Method("Reset", &Names::Reset);
+    }
 };
 
 struct Pair
@@ -99,7 +165,7 @@ JsObjectHandle* g_handles[2] = {};
 System::Predicate<System::Object*>* g_predicate = nullptr;
 bool TakeAction(JsCallContext&, int32_t)
 {
-    g_action = ReadDelegateArg<System::Action<int32_t>>(0);
+    g_action = ReadArg<System::Action<int32_t>*>(0);
     return true;
 }
 bool TakePredicate(JsCallContext&, int32_t)
@@ -111,6 +177,65 @@ bool ReturnAction(JsCallContext&, int32_t)
 {
     WriteResult<System::Action<int32_t>*>(0, g_action);
     return true;
+}
+
+// Reverses a string array; a null array comes back as an empty one.
+bool Reverse(JsCallContext&, int32_t)
+{
+    auto* in = ReadArg<System::ArrayOf<System::String*>*>(0);
+    System::ArrayOf<System::String*>* out = nullptr;
+    if (in != nullptr)
+    {
+        out = System::ArrayOf<System::String*>::New(in->get_Length());
+        for (int32_t i = 0; i < in->get_Length(); ++i)
+            out->Data()[i] = in->Data()[in->get_Length() - 1 - i];
+    }
+    WriteResult<System::ArrayOf<System::String*>*>(0, out);
+    return true;
+}
+Empty* g_empty = nullptr;
+// The name of the type a script names, or "null".
+bool TypeName(JsCallContext&, int32_t)
+{
+    System::Type* type = ReadArg<System::Type*>(0);
+    RuntimeClass* klass = System::Type::GetClass(type);
+    WriteResult<System::String*>(0, System::String::New(klass ? klass->fullName : "null"));
+    return true;
+}
+bool PushEmpty(JsCallContext&, int32_t)
+{
+    WriteResult<Empty*>(0, g_empty);
+    return true;
+}
+
+const char* const kBoxCtorTypes[] = {"T"};
+JsMemberSignature g_boxCtor{".ctor", "JsrBox`1", kBoxCtorTypes, 1};
+const char* const kBoxValueTypes[] = {"T"};
+JsMemberSignature g_boxValue{"Value", "JsrBox`1", kBoxValueTypes, 0};
+const char* const kBumpTypes[] = {"ref int"};
+JsMemberSignature g_bump{"Bump", "JsrBox`1", kBumpTypes, 1};
+const char* const kNameOfTypes[] = {"int"};
+JsMemberSignature g_nameOf{"NameOf", "JsrGame.JsrNames", kNameOfTypes, 1, 1, true};
+bool NewBox(JsCallContext&, int32_t argc)
+{
+    return JsRuntime::ConstructReflected(g_boxCtor, argc);
+}
+void BoxValue(JsCallContext& context)
+{
+    JsRuntime::AccessReflectedProperty(context, g_boxValue, true);
+}
+bool Bump(JsCallContext& context, int32_t argc)
+{
+    return JsRuntime::CallReflectedMethod(context, g_bump, argc);
+}
+bool NameOf(JsCallContext& context, int32_t argc)
+{
+    return JsRuntime::CallReflectedMethod(context, g_nameOf, argc);
+}
+
+void DefineTestClasses()
+{
+    ro2ded::DefineClasses<Names, Box<int32_t>, Box<System::String*>>();
 }
 
 void Done(bool ok)
@@ -139,9 +264,20 @@ protected:
                            {&AnyValue, "Any"},
                            {&TakeAction, "TakeAction"},
                            {&TakePredicate, "TakePredicate"},
-                           {&ReturnAction, "ReturnAction"}};
+                           {&ReturnAction, "ReturnAction"},
+                           {&Reverse, "Reverse"},
+                           {&PushEmpty, "PushEmpty"},
+                           {&Bump, "Bump"},
+                           {&NameOf, "NameOf"},
+                           {&TypeName, "TypeName"}};
+        counter.constructors.push_back({&NewBox, ".ctor"});
+        counter.properties.push_back(&BoxValue);
         const std::string slot = std::to_string(JsRuntime::registeredClasses().size());
         JsRuntime::registeredClasses().push_back(counter);
+        // The game assembly opened, as the scripting manager opens it: type
+        // names resolve among its classes.
+        ro2ded::RegisterAssembly("Assembly-CSharp.dll", &DefineTestClasses);
+        ro2ded::OpenAssembly("Assembly-CSharp.dll");
         Eval("function JsrCounter() {} function JsrPair() {} var slot = " + slot +
              "; function call(op, i, s) { return CS.Call.apply(null, [op, slot, i, s].concat([].slice.call(arguments, "
              "3))); }");
@@ -379,5 +515,91 @@ TEST_F(JsRuntimeTest, TypeListsThatCannotBeParsedFailStartUp)
     JsRuntime::Init(&Record);
     EXPECT_FALSE(g_started);
     js_test_data::WriteLists("[]", "{}");
+}
+TEST_F(JsRuntimeTest, ArraysCrossElementByElement)
+{
+    EXPECT_EQ("c,b,a", Text("call(4, 8, true, ['a', 'b', 'c']).join()"));
+    EXPECT_EQ("0", Text("call(4, 8, true, null).length"));
+}
+
+TEST_F(JsRuntimeTest, EnumeratorsGetTheirOwnMirror)
+{
+    g_empty = ro2ded::New<Empty>();
+    ASSERT_TRUE(Eval("function JsEnumerator() {} JsEnumerator.ctor = JsEnumerator;"
+                     "JsEnumerator.prototype.kind = 'enumerator';"));
+    EXPECT_EQ("enumerator", Text("call(4, 9, true).kind"));
+    EXPECT_EQ(1, Number("call(4, 9, true) === call(4, 9, true) ? 1 : 0"));
+    EXPECT_NE(0, JsRuntime::FindJsObjectId(g_empty));
+    g_empty = nullptr;
+}
+
+// Members of a generic class on the receiver's closed type, and a generic
+// method closed over the type names the script passes first.
+TEST_F(JsRuntimeTest, GenericMembersAreReachedByReflection)
+{
+    EXPECT_EQ(9, Number("(function(){ var b = {}; call(5, 1, true, b, 'System.Int32', 4);"
+                        " var r = {Value: 5}; call(4, 10, false, b, r); return r.Value; })()"));
+    EXPECT_EQ("abc", Text("(function(){ var b = {}; call(5, 1, true, b, 'System.String', 'ab');"
+                          " call(3, 1, false, b, call(2, 1, false, b) + 'c'); return call(2, 1, false, b); })()"));
+    EXPECT_EQ("System.Int32x3", Text("call(4, 11, true, 'System.Int32', 3)"));
+    struct Case
+    {
+        const char* call;
+        const char* text;
+    } failures[] = {
+        // Never instantiated: no closed class or method.
+        {"call(5, 1, true, {}, 'System.Double', 1)", "no closed class"},
+        {"call(4, 11, true, 'System.Double', 1)", "no generic method"},
+        {"call(4, 11, true, 'System.Int32')", "does not take"},
+        // A receiver without the member.
+        {"(function(){ var o = new JsrCounter(); call(5, 0, true, o); return call(4, 10, false, o, {Value: 1}); })()",
+         "no method"},
+    };
+    for (const Case& c : failures)
+        EXPECT_NE(std::string::npos,
+                  Text(std::string("(function(){ try { ") + c.call + "; return 'none'; } catch (e) { return e; } })()")
+                      .find(c.text))
+            << c.call;
+}
+
+TEST_F(JsRuntimeTest, StaticMethodsNamedByStrings)
+{
+    Names::resets = 0;
+    EXPECT_EQ(nullptr, JsRuntime::InvokeStatic(System::String::New("JsrGame.JsrNames"), System::String::New("Reset")));
+    EXPECT_EQ(1, Names::resets);
+    EXPECT_EQ(nullptr, JsRuntime::InvokeStatic(System::String::New("No.Such"), System::String::New("Reset")));
+    EXPECT_TRUE(
+        JsRuntime::InvokeStaticByTypeName(System::String::New("JsrGame.JsrNames"), System::String::New("Reset")));
+    EXPECT_EQ(2, Names::resets);
+    EXPECT_FALSE(
+        JsRuntime::InvokeStaticByTypeName(System::String::New("JsrGame.JsrNames"), System::String::New("Nope")));
+}
+TEST_F(JsRuntimeTest, TypeArgumentsAreNamedByScripts)
+{
+    EXPECT_EQ("System.String", Text("call(4, 12, true, 'System.String')"));
+    EXPECT_EQ("null", Text("call(4, 12, true, 'No.Such.Type')"));
+}
+
+// A second start logs and never completes; after shut-down CS.Call fails at
+// once and reaches no member.
+bool g_secondDone = false;
+void SecondDone(bool)
+{
+    g_secondDone = true;
+}
+
+TEST_F(JsRuntimeTest, SecondStartAndCallsAfterShutDown)
+{
+    LogCapture log;
+    JsRuntime::Init(&SecondDone);
+    EXPECT_FALSE(g_secondDone);
+    EXPECT_EQ(1, log.CountMessages("already started", kLogTypeError));
+    JsCallContext& context = JsRuntime::callContext();
+    const int32_t calls = context.callCount;
+    JsRuntime::shuttingDown = true;
+    EXPECT_EQ(0, JsRuntime::OnCsCall(4, 0, 0, true, 0));
+    EXPECT_EQ(calls, context.callCount);
+    EXPECT_FALSE(context.CallJsFunction(0, 1));
+    JsRuntime::shuttingDown = false;
 }
 } // namespace js_runtime_tests

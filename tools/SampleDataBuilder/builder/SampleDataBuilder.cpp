@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 #include "Classes/SettingsStandIns/GraphicsSettings.h"
@@ -24,6 +26,8 @@
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/RegisterAllClasses.h"
 #include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/scripting/MonoManager.h"
+#include "Runtime/scripting/ScriptingRuntime.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 
 namespace
@@ -201,6 +205,56 @@ void SetUpWriterWorld()
     ManagerTable::InitializeClasses();
 }
 
+// Script components are written with their managed fields: the managed
+// runtime (once per process) and a scripting manager over the assemblies the
+// player opens.
+std::unique_ptr<MonoManager> StartWriterScripting(std::string& error)
+{
+    const char* argv[] = {"dazaz-sample-data"};
+    static const bool started = InitializeScriptingRuntime("/nowhere/Managed", "/nowhere/Managed", 1, argv);
+    if (!started)
+    {
+        error = "the managed runtime does not start";
+        return nullptr;
+    }
+    auto manager = std::make_unique<MonoManager>();
+    manager->SetAssemblyNames(MonoManager::PlayerAssemblyNames());
+    manager->AwakeAfterLoad();
+    manager->RebuildNativeTypeTables();
+    return manager;
+}
+
+// The data folder's "Scripts": the project's script files (their sources
+// unless precompiled ones are used) and the extra files.
+bool WriteScriptsFolder(const SampleProject& project, const SampleDataFiles& files, const std::string& dataFolder,
+                        std::string& error)
+{
+    namespace fs = std::filesystem;
+    const fs::path target = fs::path(dataFolder) / "Scripts";
+    std::error_code ec;
+    fs::create_directories(target, ec);
+    std::vector<fs::path> sources;
+    for (const fs::directory_entry& entry : fs::directory_iterator(project.scriptsFolder, ec))
+        if (entry.is_regular_file() && !(files.precompiledScripts && entry.path().extension() == ".js"))
+            sources.push_back(entry.path());
+    if (ec)
+    {
+        error = "cannot read " + project.scriptsFolder;
+        return false;
+    }
+    for (const std::string& extra : files.extraScripts)
+        sources.emplace_back(extra);
+    for (const fs::path& source : sources)
+    {
+        if (!fs::copy_file(source, target / source.filename(), fs::copy_options::overwrite_existing, ec))
+        {
+            error = "cannot copy " + source.string() + " into " + target.string();
+            return false;
+        }
+    }
+    return true;
+}
+
 // Back to a bare object core, which an engine start in the same process
 // fills again.
 void TearDownWriterWorld()
@@ -300,8 +354,17 @@ bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, 
         error = "cannot read " + scenePath;
         return false;
     }
-    return ParseProjectSettings(settingsText, project.settings, error) &&
-           ParseSceneText(sceneText, project.level0, error);
+    if (!ParseProjectSettings(settingsText, project.settings, error) ||
+        !ParseSceneText(sceneText, project.level0, error))
+        return false;
+    auto scripts = project.settings.find("startupScripts");
+    if (scripts != project.settings.end())
+    {
+        project.startupScripts = SplitList(scripts->second);
+        project.settings.erase(scripts);
+    }
+    project.scriptsFolder = sampleFolder + "/Scripts";
+    return true;
 }
 
 bool WriteSampleData(const SampleProject& project, const std::string& dataFolder, std::string& error,
@@ -325,9 +388,18 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
             error = "cannot write " + path;
     };
     write(files.globalManagersAssets, "globalgamemanagers.assets", &WriteSamplePreloadList);
-    write(files.level0, "level0", [&](const std::string& path) { return WriteSampleScene(path, project.level0); });
+    SampleScriptHost host{project.startupScripts, files.precompiledScripts};
+    const bool hasHost = files.level0 && !project.startupScripts.empty();
+    std::unique_ptr<MonoManager> scripting;
+    if (ok && hasHost && !(scripting = StartWriterScripting(error)))
+        ok = false;
+    write(files.level0, "level0",
+          [&](const std::string& path) { return WriteSampleScene(path, project.level0, hasHost ? &host : nullptr); });
     write(files.level0, "sharedassets0.assets", &WriteSamplePreloadList);
+    scripting.reset();
     TearDownWriterWorld();
+    if (ok && hasHost)
+        ok = WriteScriptsFolder(project, files, dataFolder, error);
     if (ok && files.archive)
         ok = PackSampleDataArchive(dataFolder, error);
     return ok;

@@ -7,7 +7,10 @@
 // The sample project as read from its text sources, and the writing of the
 // player's data folder from it.
 //
-// "ProjectSettings.txt": lines "key = value" ("#" starts a comment line).
+// "ProjectSettings.txt": lines "key = value" ("#" starts a comment line);
+// "startupScripts" (a list) gives the first scene a script host that requires
+// those scripts from the data folder's "Scripts", which holds the files of
+// the project's "Scripts" folder.
 // "Scenes/level0.txt": one game object a line, "Name x y z", indented by two
 // spaces per level below its parent.
 struct SampleSceneNode
@@ -21,6 +24,8 @@ struct SampleProject
 {
     std::map<std::string, std::string> settings;
     std::vector<SampleSceneNode> level0;
+    std::vector<std::string> startupScripts;
+    std::string scriptsFolder;
 };
 
 // Parses the texts; false with a message naming the file and line.
@@ -37,6 +42,12 @@ struct SampleDataFiles
     // Packs the written files into the player data archive "data.dazaz3d"
     // (LZ4 chunks) and removes the loose copies.
     bool archive = false;
+    // The script host runs precompiled scripts: the project's ".js" files are
+    // left out and the precompiled ones come with extraScripts.
+    bool precompiledScripts = false;
+    // Further files for "Scripts" (the generated script glue, precompiled
+    // scripts).
+    std::vector<std::string> extraScripts;
 };
 
 // Writes the data folder (created when missing). Sets up the object world it

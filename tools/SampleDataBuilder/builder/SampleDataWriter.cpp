@@ -2,9 +2,15 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/SceneManager/PreloadData.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/object/Object.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/String.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -22,7 +28,74 @@ bool WriteSamplePreloadList(const std::string& path)
 }
 
 // Game object i has local identifier 2i + 1, its transform 2i + 2.
-bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode>& nodes)
+namespace sample_data_writer
+{
+// The script host's class in the game's assembly (the tool that runs the
+// builder links it) and the game object name it is looked up by.
+constexpr const char* kHostClass = "JsEngineHost";
+
+template <typename T> bool SetField(System::Object* obj, const char* name, T value)
+{
+    const ro2ded::FieldInfo* field = ro2ded::FindField(ro2ded::GetObjectClass(obj), name);
+    if (field == nullptr || field->offset < 0)
+        return false;
+    *reinterpret_cast<T*>(reinterpret_cast<char*>(obj) + field->offset) = value;
+    return true;
+}
+
+// The host's game object, transform, component and script asset, written
+// after the scene's nodes; null when the host class does not bind.
+struct HostObjects
+{
+    MonoScript* script = nullptr;
+    GameObject* go = nullptr;
+    Transform* transform = nullptr;
+    MonoBehaviour* behaviour = nullptr;
+
+    bool Make(const SampleScriptHost& host)
+    {
+        script = CreateSampleObject<MonoScript>();
+        script->Init(kHostClass, "", "Assembly-CSharp.dll", false);
+        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        go = CreateSampleObject<GameObject>();
+        go->SetName(kHostClass);
+        transform = CreateSampleObject<Transform>();
+        go->AddComponentNoAwake(transform);
+        // Stored active; activated before the host joins, so that the host
+        // does not wake here.
+        go->Activate();
+        behaviour = CreateSampleObject<MonoBehaviour>();
+        go->AddComponentNoAwake(behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        auto* managed = static_cast<System::Object*>(behaviour->GetInstance());
+        if (managed == nullptr)
+            return false;
+        auto* scripts = System::ArrayOf<System::String*>::New(static_cast<int32_t>(host.startupScripts.size()));
+        for (size_t i = 0; i < host.startupScripts.size(); ++i)
+            scripts->Data()[i] = System::String::New(host.startupScripts[i]);
+        return SetField(managed, "usePrecompiledScripts", host.precompiled) &&
+               SetField(managed, "startupScripts", scripts);
+    }
+
+    void Delete()
+    {
+        for (Dazaz::Component* component :
+             {static_cast<Dazaz::Component*>(behaviour), static_cast<Dazaz::Component*>(transform)})
+        {
+            if (component == nullptr)
+                continue;
+            component->SetGameObjectInternal(nullptr);
+            Object::Delete(component);
+        }
+        if (go != nullptr)
+            Object::Delete(go);
+        if (script != nullptr)
+            Object::Delete(script);
+    }
+};
+} // namespace sample_data_writer
+
+bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode>& nodes, const SampleScriptHost* host)
 {
     std::vector<GameObject*> objects;
     std::vector<int> parents;
@@ -58,7 +131,19 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         entries.push_back({SInt64(2 * i + 1), objects[i]});
         entries.push_back({SInt64(2 * i + 2), objects[i]->GetTransform()});
     }
-    const bool written = WriteSampleObjectsFile(path, entries);
+    sample_data_writer::HostObjects hostObjects;
+    bool written = true;
+    if (host != nullptr)
+    {
+        written = hostObjects.Make(*host);
+        const SInt64 next = SInt64(2 * objects.size() + 1);
+        entries.push_back({next, hostObjects.script});
+        entries.push_back({next + 1, hostObjects.go});
+        entries.push_back({next + 2, hostObjects.transform});
+        entries.push_back({next + 3, hostObjects.behaviour});
+    }
+    written = written && WriteSampleObjectsFile(path, entries);
+    hostObjects.Delete();
     for (GameObject* go : objects)
     {
         go->GetTransform()->GetChildrenInternal().clear();

@@ -22,5 +22,15 @@ template <typename T> T* CreateSampleObject()
 bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair<SInt64, Object*>>& objects);
 // A preload list (object 1) alone.
 bool WriteSamplePreloadList(const std::string& path);
-// The scene's game objects with their transforms, parents by indentation.
-bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode>& nodes);
+// The script host a scene carries: a root game object named after the host
+// with the host component, its start-up scripts and their form.
+struct SampleScriptHost
+{
+    std::vector<std::string> startupScripts;
+    bool precompiled = false;
+};
+
+// The scene's game objects with their transforms, parents by indentation,
+// and the script host when one is given (it needs the scripting manager).
+bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode>& nodes,
+                      const SampleScriptHost* host = nullptr);

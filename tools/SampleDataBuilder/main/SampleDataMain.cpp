@@ -3,19 +3,36 @@
 
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 
-// dazaz-sample-data [--archive] <sample folder> <data folder>
+// dazaz-sample-data [--archive] [--precompiled-scripts] [--script <file>]...
+//                   <sample folder> <data folder>
 int main(int argc, char** argv)
 {
     SampleDataFiles files;
-    if (argc == 4 && std::string(argv[1]) == "--archive")
+    const char* program = argv[0];
+    for (;;)
     {
-        files.archive = true;
+        const std::string option = argc > 1 ? argv[1] : "";
+        if (option == "--archive")
+            files.archive = true;
+        else if (option == "--precompiled-scripts")
+            files.precompiledScripts = true;
+        else if (option == "--script" && argc > 2)
+        {
+            files.extraScripts.push_back(argv[2]);
+            ++argv;
+            --argc;
+        }
+        else
+            break;
         ++argv;
         --argc;
     }
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: %s [--archive] <sample folder> <data folder>\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--archive] [--precompiled-scripts] [--script <file>]... <sample folder> <data "
+                     "folder>\n",
+                     program);
         return 2;
     }
     SampleProject project;

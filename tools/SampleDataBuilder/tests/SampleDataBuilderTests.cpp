@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,38 @@ TEST(SampleDataBuilderTest, ReadsTheSampleProject)
     ASSERT_TRUE(ReadSampleProject(DAZAZ_SAMPLE_FOLDER, project, error)) << error;
     EXPECT_FALSE(project.settings["scenes"].empty());
     EXPECT_GE(project.level0.size(), 3u);
+    // The start-up scripts name the script host; they are no player setting.
+    EXPECT_EQ((std::vector<std::string>{"JsBindings", "main"}), project.startupScripts);
+    EXPECT_EQ(0u, project.settings.count("startupScripts"));
     EXPECT_FALSE(ReadSampleProject("/nonexistent-sample", project, error));
     EXPECT_EQ("cannot read /nonexistent-sample/ProjectSettings.txt", error);
+}
+
+// A project with start-up scripts gets a script host in its first scene and
+// a "Scripts" folder: the project's script files, as sources or (precompiled)
+// without them, plus the extra files.
+TEST(SampleDataBuilderTest, ScriptsFolderHoldsSourcesOrPrecompiledScripts)
+{
+    char pattern[] = "/tmp/dazaz-sample-scripts-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string extra = folder + "/extra.jsc";
+    std::ofstream(extra) << "encoded";
+    for (bool precompiled : {false, true})
+    {
+        SampleProject project;
+        std::string error;
+        ASSERT_TRUE(ReadSampleProject(DAZAZ_SAMPLE_FOLDER, project, error)) << error;
+        SampleDataFiles files;
+        files.precompiledScripts = precompiled;
+        files.extraScripts = {extra};
+        const std::string data = folder + (precompiled ? "/Precompiled" : "/Sources");
+        ASSERT_TRUE(WriteSampleData(project, data, error, files)) << error;
+        EXPECT_EQ(!precompiled, std::filesystem::exists(data + "/Scripts/main.js"));
+        EXPECT_TRUE(std::filesystem::exists(data + "/Scripts/ExcludedTypes.json"));
+        EXPECT_TRUE(std::filesystem::exists(data + "/Scripts/extra.jsc"));
+        std::ifstream level0(data + "/level0", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(level0)), std::istreambuf_iterator<char>());
+        EXPECT_NE(std::string::npos, bytes.find("JsEngineHost"));
+    }
+    std::filesystem::remove_all(folder);
 }

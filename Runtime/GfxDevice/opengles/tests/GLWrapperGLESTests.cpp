@@ -328,7 +328,7 @@ TEST_F(GLWrapper, BlendAndStencilDescriptionsTranslate)
         EXPECT_EQ(tables.GetRowForInternalFormat(c.format), c.row) << std::hex << c.format;
 }
 
-TEST_F(GLWrapper, ProgramStateAndElementBufferMarkTransformsDirty)
+TEST_F(GLWrapper, ProgramChangesAndElementBufferMarkTransformsDirty)
 {
     device->ClearTransformDirty();
     UInt32 buffer = wrapper->CreateBuffer(kGLBufferArray, 16, nullptr, GL_STATIC_DRAW);
@@ -340,9 +340,11 @@ TEST_F(GLWrapper, ProgramStateAndElementBufferMarkTransformsDirty)
     wrapper->DeleteBuffer(buffer); // unbinding the element buffer dirties again
     EXPECT_TRUE(device->IsTransformDirty());
 
+    // The program already current keeps the matrices it was sent (another
+    // program marks them: the draw tests show it).
     device->ClearTransformDirty();
     device->SetProgramState(0, false, 3, 1); // clip distances exist on llvmpipe
-    EXPECT_TRUE(device->IsTransformDirty());
+    EXPECT_FALSE(device->IsTransformDirty());
     EXPECT_TRUE(glIsEnabled(GL_CLIP_DISTANCE0_EXT));
     device->SetProgramState(0, false, 3, 0);
     EXPECT_FALSE(glIsEnabled(GL_CLIP_DISTANCE0_EXT));

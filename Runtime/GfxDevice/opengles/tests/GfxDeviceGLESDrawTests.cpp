@@ -249,6 +249,56 @@ TEST_F(GLESDraw, StatisticsAndBaseVertexRebinds)
     device->EndFrame();
 }
 
+const char* kMatrixProgram = "#version 300 es\n"
+                             "#ifdef VERTEX\n"
+                             "in highp vec4 _glesVertex;\n"
+                             "uniform highp mat4 dazaz_ObjectToWorld;\nuniform highp mat4 dazaz_MatrixVP;\n"
+                             "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+                             "#endif\n"
+                             "#ifdef FRAGMENT\nout lowp vec4 o;\nvoid main() { o = vec4(1.0); }\n#endif\n";
+
+// GL keeps uniforms per program: re-selecting the bound program sends no
+// built-in matrix again, a changed world matrix sends only the world slots,
+// and every program made current gets them all (also one that was bound
+// when it was built, before any draw used it).
+TEST_F(GLESDraw, BuiltinMatricesAreSentOnlyWhenStaleForTheProgram)
+{
+    MakeQuad(255, 255, 255);
+    ShaderPropertySheet sheet;
+    UseProgram(kMatrixProgram, sheet);
+    gl_call_counter::Counts counts;
+    gl_call_counter::Install(*wrapper, counts);
+    const GfxDrawRange range = Range(kPrimitiveTriangles, 6, 4);
+    auto select = [&](GlslGpuProgramGLES* p)
+    {
+        GpuProgram* programs[6] = {p};
+        const GpuProgramParameters* params[6] = {&p->GetParams()};
+        const UInt8* prepared[6] = {values.data()};
+        device->SetShadersThreadable(programs, params, prepared);
+    };
+    auto matricesSentByDraw = [&]
+    {
+        const int before = counts.uniformMatrix4fv;
+        Draw(&range, 1);
+        return counts.uniformMatrix4fv - before;
+    };
+    EXPECT_EQ(matricesSentByDraw(), 2);
+    Draw(&range, 1); // the first draw's index-buffer bind marks the transform once more
+    select(program.get());
+    EXPECT_EQ(matricesSentByDraw(), 0);
+    device->SetWorldMatrix(Matrix4x4f::identity);
+    EXPECT_EQ(matricesSentByDraw(), 1); // the program has no world-to-object slot
+
+    SubProgram record;
+    GlslGpuProgramGLES other(*device, 4, core::string(kMatrixProgram), &record);
+    ASSERT_TRUE(other.IsSupported());
+    select(&other);
+    EXPECT_EQ(matricesSentByDraw(), 2);
+    select(program.get());
+    EXPECT_EQ(matricesSentByDraw(), 2);
+    wrapper->gl = realGL;
+}
+
 TEST_F(GLESDraw, BufferWritesMapAndOrphanAsTheirModeSays)
 {
     gl_call_counter::Counts counts;
@@ -415,6 +465,314 @@ TEST_F(GLESComputeDraw, ComputeUniformSizesAndRandomWriteBounds)
     LogCapture linkLog;
     EXPECT_EQ(device->CreateComputeProgram(reinterpret_cast<const UInt8*>(broken), std::strlen(broken)), nullptr);
     device->DestroyComputeProgram(program);
+}
+
+// Draws whose arguments live in compute buffers: indexed and plain, through
+// DrawBuffersIndirect and the null-geometry slots; ids that are not
+// registered and offsets outside the buffer draw nothing.
+const char* kGeneratedTriangle = "#version 310 es\n"
+                                 "#ifdef VERTEX\n"
+                                 "void main() { vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 "
+                                 ": -1.0); gl_Position = vec4(p, 0.0, 1.0); }\n"
+                                 "#endif\n"
+                                 "#ifdef FRAGMENT\nout lowp vec4 o;\nvoid main() { o = vec4(0.0, 1.0, 0.0, 1.0); }\n"
+                                 "#endif\n";
+
+TEST_F(GLESComputeDraw, IndirectDrawsTakeTheirArgumentsFromComputeBuffers)
+{
+    if (!GetGraphicsCaps().supportsComputeShaders)
+        GTEST_SKIP() << "no compute on this context";
+    const float black[4] = {0, 0, 0, 1};
+    auto cleared = [&]
+    {
+        device->Clear(1, black, 1.0f, 0);
+        return Capture();
+    };
+    device->BeginFrame();
+    MakeQuad(255, 255, 255);
+    ShaderPropertySheet sheet;
+    sheet.SetVector(FastPropertyName("_Color"), Vector4f(1.0f, 1.0f, 1.0f, 1.0f));
+    UseProgram(kMeshProgram, sheet);
+    const ComputeBufferID args = device->CreateComputeBufferID();
+    device->CreateComputeBuffer(args, 9, 4, 256);
+    // Elements: count, instances, first index, base vertex, reserved; then
+    // arrays at byte 20: count, instances, first, reserved.
+    const UInt32 commands[9] = {6, 1, 0, 0, 0, 3, 1, 0, 0};
+    device->SetComputeBufferData(args, commands, sizeof(commands));
+    GfxVertexStream stream{vb, sizeof(Vertex)};
+    VertexDeclaration* decl = device->GetVertexDeclaration(PositionColorLayout());
+
+    cleared();
+    LogCapture log;
+    device->DrawBuffersIndirect(ib, &stream, 1, decl, channelMask, kPrimitiveTriangles, ComputeBufferID(999), 0);
+    device->DrawBuffersIndirect(ib, &stream, 1, decl, channelMask, kPrimitiveTriangles, args, 20);
+    EXPECT_EQ(log.CountMessages("Indirect arguments at offset 20 do not fit in the arguments buffer", kLogTypeError),
+              1);
+    EXPECT_EQ(Capture()[0], 0);
+    device->DrawBuffersIndirect(ib, &stream, 1, decl, channelMask, kPrimitiveTriangles, args, 0);
+    std::vector<UInt8> shot = Capture();
+    EXPECT_EQ(shot[0], 255);              // left half covered
+    EXPECT_EQ(shot[(kWidth - 1) * 4], 0); // right half not
+
+    cleared();
+    SubProgram record;
+    GlslGpuProgramGLES triangle(*device, 4, core::string(kGeneratedTriangle), &record);
+    ASSERT_TRUE(triangle.IsSupported());
+    GpuProgram* programs[6] = {&triangle};
+    const GpuProgramParameters* params[6] = {&triangle.GetParams()};
+    const UInt8* prepared[6] = {};
+    device->SetShadersThreadable(programs, params, prepared);
+    device->DrawNullGeometryIndirect(kPrimitiveTriangles, args, 20);
+    shot = Capture();
+    EXPECT_EQ(shot[1], 255);
+    EXPECT_EQ(shot[(kWidth - 1) * 4 + 1], 255); // the whole target
+    cleared();
+    device->DrawIndexedNullGeometryIndirect(kPrimitiveTriangles, nullptr, args, 0);
+    EXPECT_EQ(Capture()[1], 0);
+    device->DrawIndexedNullGeometryIndirect(kPrimitiveTriangles, ib, args, 0); // indices 0,1,2 of the quad's six
+    EXPECT_EQ(Capture()[1], 255);
+    device->DestroyComputeBuffer(args);
+    device->EndFrame();
+}
+
+// Append buffers whose counters use the same offset take the shared counter
+// slot in turn and keep their counts across the switch; a dispatch's atomic
+// increments land in the buffer holding the slot; the count is copied out.
+TEST_F(GLESComputeDraw, CounterBuffersShareSlotsAndKeepTheirCounts)
+{
+    if (!GetGraphicsCaps().supportsComputeShaders)
+        GTEST_SKIP() << "no compute on this context";
+    const char* countSource = "#version 310 es\nlayout(local_size_x = 1) in;\n"
+                              "layout(binding = 0, offset = 0) uniform atomic_uint c;\n"
+                              "void main() { atomicCounterIncrement(c); }\n";
+    ComputeProgram* count =
+        device->CreateComputeProgram(reinterpret_cast<const UInt8*>(countSource), std::strlen(countSource));
+    ASSERT_NE(count, nullptr);
+    const ComputeBufferID a = device->CreateComputeBufferID(), b = device->CreateComputeBufferID();
+    const ComputeBufferID out = device->CreateComputeBufferID();
+    device->CreateComputeBuffer(a, 4, 4, 2);
+    device->CreateComputeBuffer(b, 4, 4, 2);
+    device->CreateComputeBuffer(out, 4, 4, 0);
+    device->SetComputeBufferCounterValue(a, 5);
+    device->SetComputeBufferCounterValue(b, 9);
+    // Without a counter binding yet there is nothing to copy.
+    device->CopyComputeBufferCount(a, out, 0);
+    auto bindCounter = [&](ComputeBufferID id)
+    {
+        // Binding -1: the program uses only the counter.
+        ComputeBufferBindingGLES binding{-1, id, 0, 0};
+        ComputeResourceListGLES list;
+        list.count = 1;
+        list.items = &binding;
+        device->UpdateComputeResources(nullptr, nullptr, nullptr, &list);
+    };
+    bindCounter(a);
+    bindCounter(b);
+    device->DispatchComputeProgram(count, 4, 1, 1); // b counts 9 -> 13
+    bindCounter(a);
+    device->CopyComputeBufferCount(a, out, 0);
+    device->CopyComputeBufferCount(b, out, 4);
+    LogCapture log;
+    device->CopyComputeBufferCount(a, out, 16);
+    EXPECT_EQ(log.CountMessages("ComputeBuffer.CopyCount: offset 16 is outside the destination buffer", kLogTypeError),
+              1);
+    UInt32 counts[4] = {};
+    device->GetComputeBufferData(out, counts, sizeof(counts));
+    EXPECT_EQ(counts[0], 5u);
+    EXPECT_EQ(counts[1], 13u);
+    device->DestroyComputeBuffer(a);
+    device->DestroyComputeBuffer(b);
+    device->DestroyComputeBuffer(out);
+    device->DestroyComputeProgram(count);
+}
+
+// A compute buffer bound as a buffer texture is sampled by a draw.
+TEST_F(GLESComputeDraw, ComputeBufferIsSampledAsATexture)
+{
+    if (!GetGraphicsCaps().supportsComputeShaders || !GetGraphicsCaps().gles.hasTextureBuffer)
+        GTEST_SKIP() << "no texture buffers on this context";
+    const char* sampling = "#version 320 es\n"
+                           "#ifdef VERTEX\nin highp vec4 _glesVertex;\nvoid main() { gl_Position = _glesVertex; }\n"
+                           "#endif\n"
+                           "#ifdef FRAGMENT\nuniform highp samplerBuffer _Values;\nout lowp vec4 o;\n"
+                           "void main() { o = texelFetch(_Values, 0); }\n#endif\n";
+    device->BeginFrame();
+    MakeQuad(255, 255, 255);
+    const ComputeBufferID id = device->CreateComputeBufferID();
+    device->CreateComputeBuffer(id, 1, 16, 0);
+    const float texel[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    device->SetComputeBufferData(id, texel, sizeof(texel));
+    ShaderPropertySheet sheet;
+    sheet.SetComputeBuffer(FastPropertyName("_Values"), SInt32(id));
+    UseProgram(sampling, sheet);
+    ASSERT_EQ(program->GetParams().GetBufferParams().size(), 1u);
+    const GfxDrawRange range = Range(kPrimitiveTriangles, 6, 4);
+    Draw(&range, 1);
+    const std::vector<UInt8> shot = Capture();
+    EXPECT_NEAR(shot[0], 64, 1);
+    EXPECT_NEAR(shot[1], 128, 1);
+    EXPECT_NEAR(shot[2], 191, 1);
+    device->DestroyComputeBuffer(id);
+    device->EndFrame();
+}
+
+// Reflection of a compute program into a kernel record, first whole, then
+// merged into a record that still names a resource the program dropped.
+TEST_F(GLESComputeDraw, ComputeProgramResourcesFillTheKernel)
+{
+    if (!GetGraphicsCaps().supportsComputeShaders)
+        GTEST_SKIP() << "no compute on this context";
+    const char* source = "#version 310 es\nlayout(local_size_x = 4, local_size_y = 2) in;\n"
+                         "uniform vec4 _Scale;\n"
+                         "layout(std140) uniform Params { vec4 _Offset; };\n"
+                         "uniform highp sampler2D _Source;\n"
+                         "layout(rgba8, binding = 2) writeonly uniform highp image2D _Target;\n"
+                         "layout(std430, binding = 3) buffer Items { vec4 items[]; };\n"
+                         "void main() { items[0] = _Scale + _Offset + texture(_Source, vec2(0.0));\n"
+                         "  imageStore(_Target, ivec2(0), vec4(1.0)); }\n";
+    ComputeProgram* program = device->CreateComputeProgram(reinterpret_cast<const UInt8*>(source), std::strlen(source));
+    ASSERT_NE(program, nullptr);
+    ComputeKernelGLES kernel;
+    ComputeConstantBufferLayoutsGLES layouts;
+    ComputeUniformListGLES uniforms;
+    device->ResolveComputeProgramResources(program, &kernel, &layouts, &uniforms, false);
+    EXPECT_EQ(kernel.threadGroupSize[0], 4u);
+    EXPECT_EQ(kernel.threadGroupSize[1], 2u);
+    EXPECT_EQ(kernel.threadGroupSize[2], 1u);
+    const SInt32 scale = FastPropertyName("_Scale").index;
+    ASSERT_EQ(uniforms.size(), 1u);
+    EXPECT_EQ(uniforms[0].name, scale);
+    EXPECT_EQ(uniforms[0].rows, 4);
+    EXPECT_EQ(uniforms[0].columns, 1);
+    ASSERT_EQ(kernel.constantBuffers.size(), 1u);
+    EXPECT_EQ(kernel.constantBuffers[0].name, FastPropertyName("Params").index);
+    EXPECT_EQ(kernel.constantBuffers[0].size, 16);
+    ASSERT_EQ(layouts.size(), 1u);
+    ASSERT_EQ(layouts[0].members.size(), 1u);
+    EXPECT_EQ(layouts[0].members[0].name, FastPropertyName("_Offset").index);
+    ASSERT_EQ(kernel.textures.size(), 1u);
+    EXPECT_EQ(kernel.textures[0].name, FastPropertyName("_Source").index);
+    ASSERT_EQ(kernel.randomWrites.size(), 1u);
+    EXPECT_EQ(kernel.randomWrites[0].unit, 2);
+    ASSERT_EQ(kernel.buffers.size(), 1u);
+    EXPECT_EQ(kernel.buffers[0].binding, 3);
+
+    kernel.randomWrites.push_back(ComputeKernelGLES::RandomWrite{FastPropertyName("_Gone").index, 5});
+    kernel.buffers[0].binding = 7;
+    device->ResolveComputeProgramResources(program, &kernel, &layouts, &uniforms, true);
+    EXPECT_EQ(kernel.randomWrites.size(), 1u);
+    EXPECT_EQ(kernel.buffers[0].binding, 3);
+    EXPECT_EQ(kernel.textures.size(), 1u);
+    EXPECT_EQ(layouts.size(), 1u);
+    device->DestroyComputeProgram(program);
+}
+
+// Compute constant buffers: ids from the device, dirty ones uploaded from
+// their offset of the data block and bound; a range outside the block is
+// refused; destruction zeroes the ids. An indirect dispatch reads its group
+// counts from a compute buffer.
+TEST_F(GLESComputeDraw, ConstantBuffersAndIndirectDispatch)
+{
+    if (!GetGraphicsCaps().supportsComputeShaders)
+        GTEST_SKIP() << "no compute on this context";
+    const UInt32 sizes[2] = {16, 32};
+    ComputeBufferID ids[2] = {};
+    device->CreateComputeConstantBuffers(2, sizes, ids);
+    EXPECT_NE(ids[0], 0u);
+    EXPECT_NE(ids[1], 0u);
+    EXPECT_NE(ids[0], ids[1]);
+    const char* source = "#version 310 es\nlayout(local_size_x = 1) in;\n"
+                         "layout(std140, binding = 4) uniform Params { vec4 value; };\n"
+                         "layout(std430, binding = 0) buffer Out { vec4 o[]; };\n"
+                         "void main() { o[gl_WorkGroupID.x] = value; }\n";
+    ComputeProgram* program = device->CreateComputeProgram(reinterpret_cast<const UInt8*>(source), std::strlen(source));
+    ASSERT_NE(program, nullptr);
+    const float block[8] = {0, 0, 0, 0, 1.5f, 2.5f, 3.5f, 4.5f};
+    const UInt32 uploadSizes[2] = {16, 32};
+    const UInt32 offsets[2] = {16, 0};
+    const int bindings[2] = {4, -1};
+    device->UpdateComputeConstantBuffers(2, ids, 3u, sizeof(block), reinterpret_cast<const UInt8*>(block), uploadSizes,
+                                         offsets, bindings);
+    LogCapture log;
+    const UInt32 tooFar[2] = {32, 0};
+    device->UpdateComputeConstantBuffers(1, ids, 1u, sizeof(block), reinterpret_cast<const UInt8*>(block), uploadSizes,
+                                         tooFar, bindings);
+    EXPECT_EQ(log.CountMessages("ComputeShader: constant buffer 0 of 16 bytes at 32 does not fit", kLogTypeError), 1);
+
+    const ComputeBufferID out = device->CreateComputeBufferID();
+    device->CreateComputeBuffer(out, 2, 16, 0);
+    const float zeros[8] = {};
+    device->SetComputeBufferData(out, zeros, sizeof(zeros));
+    const ComputeBufferID args = device->CreateComputeBufferID();
+    device->CreateComputeBuffer(args, 3, 4, 256);
+    const UInt32 groups[3] = {2, 1, 1};
+    device->SetComputeBufferData(args, groups, sizeof(groups));
+    const ComputeBufferBindingGLES target{0, out};
+    ComputeResourceListGLES writes;
+    writes.count = 1;
+    writes.items = &target;
+    device->UpdateComputeResources(nullptr, nullptr, nullptr, &writes);
+    device->DispatchComputeProgramIndirect(program, args, 4); // 3 words from byte 4 do not fit: nothing
+    float read[8] = {};
+    device->GetComputeBufferData(out, read, sizeof(read));
+    EXPECT_EQ(read[4], 0.0f);
+    device->UpdateComputeResources(nullptr, nullptr, nullptr, &writes);
+    device->DispatchComputeProgramIndirect(program, args, 0);
+    device->GetComputeBufferData(out, read, sizeof(read));
+    EXPECT_EQ(read[0], 1.5f);
+    EXPECT_EQ(read[7], 4.5f);
+
+    device->DestroyComputeConstantBuffers(2, ids);
+    EXPECT_EQ(ids[0], 0u);
+    EXPECT_EQ(ids[1], 0u);
+    device->DestroyComputeBuffer(out);
+    device->DestroyComputeBuffer(args);
+    device->DestroyComputeProgram(program);
+}
+
+// A dispatch samples a texture from the resource list with a shared sampler.
+TEST_F(GLESComputeDraw, DispatchSamplesTexturesFromTheResourceList)
+{
+    if (!GetGraphicsCaps().supportsComputeShaders)
+        GTEST_SKIP() << "no compute on this context";
+    const char* source = "#version 310 es\nlayout(local_size_x = 1) in;\nuniform highp sampler2D _Source;\n"
+                         "layout(std430, binding = 0) buffer Out { vec4 o; };\n"
+                         "void main() { o = texelFetch(_Source, ivec2(0), 0); }\n";
+    ComputeProgram* program = device->CreateComputeProgram(reinterpret_cast<const UInt8*>(source), std::strlen(source));
+    ASSERT_NE(program, nullptr);
+    const TextureID texture = device->CreateTextureID();
+    const UInt8 pixel[4] = {51, 102, 153, 204};
+    device->UploadTexture2D(texture, kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0);
+    const ComputeBufferID out = device->CreateComputeBufferID();
+    device->CreateComputeBuffer(out, 1, 16, 0);
+    const ComputeTextureBindingGLES sampled{texture, 0, kTexDim2D, 0};
+    ComputeTextureListGLES textures;
+    textures.count = 1;
+    textures.items = &sampled;
+    const ComputeBufferBindingGLES target{0, out};
+    ComputeResourceListGLES writes;
+    writes.count = 1;
+    writes.items = &target;
+    device->UpdateComputeResources(&textures, nullptr, nullptr, &writes);
+    device->DispatchComputeProgram(program, 1, 1, 1);
+    float read[4] = {};
+    device->GetComputeBufferData(out, read, sizeof(read));
+    EXPECT_NEAR(read[0], 0.2f, 1e-3f);
+    EXPECT_NEAR(read[3], 0.8f, 1e-3f);
+    device->DestroyComputeBuffer(out);
+    device->DeleteTexture(texture);
+    device->DestroyComputeProgram(program);
+}
+
+// A program destroyed while it is the active one stops being active.
+TEST_F(GLESDraw, DestroyedActiveProgramIsForgotten)
+{
+    ShaderPropertySheet sheet;
+    UseProgram(kMeshProgram, sheet);
+    EXPECT_TRUE(device->IsShaderActive(GlslGpuProgramGLES::kStageVertex));
+    program.reset();
+    EXPECT_EQ(device->GetActiveProgram(), nullptr);
+    EXPECT_FALSE(device->IsShaderActive(GlslGpuProgramGLES::kStageVertex));
 }
 } // namespace
 } // namespace gfx_device_gles_draw_tests

@@ -1,0 +1,1809 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+
+#include <cstring>
+
+#include "Runtime/GfxDevice/GfxAsyncWrites.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ShaderValuePatches.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/MemorySystem.h"
+
+using namespace gfx_stream;
+
+namespace gfx_device_client
+{
+template <class T> bool BytesLess(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) < 0;
+}
+
+ClientRenderSurface* Surface(RenderSurfaceBase* rs)
+{
+    return static_cast<ClientRenderSurface*>(rs);
+}
+
+RenderSurfaceBase* RealSurface(RenderSurfaceBase* rs)
+{
+    return rs != nullptr ? Surface(rs)->real : nullptr;
+}
+
+RenderSurfaceHandle RealHandle(RenderSurfaceHandle h)
+{
+    return RenderSurfaceHandle(RealSurface(h.object));
+}
+
+ClientRenderSurface* NewSurfaceRecord(bool color, MemoryLabel label)
+{
+    void* memory = AllocateWithLabel(sizeof(ClientRenderSurface), 16, label);
+    std::memset(memory, 0, sizeof(ClientRenderSurface));
+    ClientRenderSurface* rs = static_cast<ClientRenderSurface*>(memory);
+    rs->samples = 1;
+    rs->dim = 2;
+    rs->colorSurface = color ? 1 : 0;
+    return rs;
+}
+
+bool GraphicsJobsOff()
+{
+    PlayerSettings* settings = GetPlayerSettingsPointer();
+    return settings == nullptr || !settings->graphicsJobs;
+}
+} // namespace gfx_device_client
+
+using namespace gfx_device_client;
+
+void RecordingLevel::Reset()
+{
+    stencilRefBits = 0;
+    notReusable = shadersSet = false;
+    std::memset(stageActive, 0, sizeof(stageActive));
+    if (stream != nullptr && stream->GetMode() == ThreadedStreamBuffer::kModeGrowable)
+        stream->ResetGrowable();
+    patches.Clear();
+}
+
+GfxDeviceClient::GfxDeviceClient(MemoryLabel label, bool threaded, int creationFlags, UInt32 streamSize)
+    : GfxDevice(label), m_CreationFlags(creationFlags), m_Threaded(threaded), m_Serializing(threaded),
+      m_BlendStates(&BytesLess<GfxBlendState>), m_DepthStates(&BytesLess<GfxDepthState>),
+      m_StencilStates(&BytesLess<GfxStencilState>), m_RasterStates(&BytesLess<GfxRasterState>)
+{
+    m_Levels[0].stream = NewWithLabel<ThreadedStreamBuffer>(kMemGfxThread);
+    if (threaded)
+        m_Levels[0].stream->Create(ThreadedStreamBuffer::kModeThreaded, streamSize, label);
+    m_Levels[1].stream = NewWithLabel<ThreadedStreamBuffer>(kMemGfxThread);
+    m_Levels[1].stream->Create(ThreadedStreamBuffer::kModeGrowable, 0, kMemGfxThread);
+    m_CurrentLevel = &m_Levels[0];
+    m_CurrentStream = m_Levels[0].stream;
+    ResetIdentityMatrices();
+    if (!(creationFlags & 0x28))
+        m_Worker = NewWithLabel<GfxDeviceWorker>(kMemNewDelete, int(kGfxReplayDepthLimit), m_Levels[0].stream);
+    ClientRenderSurface* color = NewSurfaceRecord(true, kMemGfxThread);
+    ClientRenderSurface* depth = NewSurfaceRecord(false, kMemGfxThread);
+    color->backBuffer = depth->backBuffer = 1;
+    m_BackBufferColor = RenderSurfaceHandle(color);
+    m_BackBufferDepth = RenderSurfaceHandle(depth);
+    ThreadedVertexDeclarationCache::Acquire();
+}
+
+GfxDeviceClient::~GfxDeviceClient()
+{
+    if (ThreadedVertexDeclarationCache* cache = ThreadedVertexDeclarationCache::Get())
+        cache->MergePendingDeclarations();
+    ThreadedVertexDeclarationCache::Release();
+    SyncAllAsyncWrites();
+    ReleaseDynamicVBO();
+    ReleaseSharedResources();
+    if (m_Threaded && m_RealDevice != nullptr)
+    {
+        ThreadedStreamBuffer& main = *m_Levels[0].stream;
+        WriteU32(main, kGfxCmd_Quit);
+        main.WriteSubmitData();
+        if (m_Worker != nullptr && !(m_CreationFlags & 0x20))
+            m_Worker->GetAcknowledgeSemaphore().Wait();
+    }
+    // The worker reads the main stream until it is gone.
+    GfxDeviceWorker* worker = m_Worker;
+    m_Worker = nullptr;
+    if (worker != nullptr)
+        DeleteWithLabel(worker, kMemNewDelete);
+    for (RecordingLevel& level : m_Levels)
+        DeleteWithLabel(level.stream, kMemGfxThread);
+    m_CurrentStream = nullptr;
+    m_CurrentLevel = nullptr;
+    for (auto& e : m_BlendStates)
+        DeleteWithLabel(e.second, kMemGfxDevice);
+    for (auto& e : m_DepthStates)
+        DeleteWithLabel(e.second, kMemGfxDevice);
+    for (auto& e : m_StencilStates)
+        DeleteWithLabel(e.second, kMemGfxDevice);
+    for (auto& e : m_RasterStates)
+        DeleteWithLabel(e.second, kMemGfxDevice);
+    FreeWithLabel(m_BackBufferColor.object, kMemGfxThread);
+    FreeWithLabel(m_BackBufferDepth.object, kMemGfxThread);
+}
+
+void GfxDeviceClient::AttachRealDevice(GfxThreadableDevice* real)
+{
+    m_RealDevice = real;
+    if (real == nullptr)
+        return;
+    m_Renderer = real->GetRenderer();
+    m_FrameResourceKey = real->GetFrameResourceKey();
+    Surface(m_BackBufferColor.object)->real = real->GetBackBufferColorSurface().object;
+    Surface(m_BackBufferDepth.object)->real = real->GetBackBufferDepthSurface().object;
+}
+
+void GfxDeviceClient::ResetIdentityMatrices()
+{
+    m_WorldMatrix.SetIdentity();
+    m_ProjectionMatrix.SetIdentity();
+    m_WorldViewMatrix.SetIdentity();
+    m_Builtins.matrices[BuiltinShaderParamValues::kMatView].SetIdentity();
+    m_Builtins.matrices[BuiltinShaderParamValues::kMatProj].SetIdentity();
+    m_Builtins.matrices[BuiltinShaderParamValues::kMatViewProj].SetIdentity();
+    m_WorldViewStale = false;
+}
+
+void GfxDeviceClient::WaitForAcknowledge()
+{
+    if (m_Worker != nullptr)
+        m_Worker->GetAcknowledgeSemaphore().Wait();
+}
+
+void GfxDeviceClient::SubmitAndWait()
+{
+    Submit();
+    WaitForAcknowledge();
+}
+
+void GfxDeviceClient::WriteDataBlock(const void* data, UInt32 size, bool byAddress)
+{
+    if (byAddress)
+    {
+        WritePtr(S(), data);
+    }
+    else if (m_RecordingDepth == 0 && size > 0)
+    {
+        S().WriteStreamingData(data, size, 4, kGfxLargeBlockChunk);
+    }
+    else
+    {
+        Submit();
+        if (size > 0)
+            std::memcpy(S().GetWriteDataPointer(size, 4), data, size);
+    }
+    Submit();
+}
+
+// ---------------------------------------------------------------- state
+
+void GfxDeviceClient::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    ResetIdentityMatrices();
+    if (!m_Serializing)
+        return Real().InvalidateState();
+    WriteCommand(kGfxCmd_InvalidateState);
+}
+
+int GfxDeviceClient::GetNativeRenderingContext()
+{
+    return m_RealDevice != nullptr ? m_RealDevice->GetNativeRenderingContext() : 0;
+}
+
+void GfxDeviceClient::SetMaxBufferedFrames(int count)
+{
+    GfxDevice::SetMaxBufferedFrames(count);
+    if (!m_Serializing)
+        return Real().SetMaxBufferedFrames(count);
+    WriteCommand(kGfxCmd_SetMaxBufferedFrames);
+    WriteI32(S(), count);
+}
+
+void GfxDeviceClient::Clear(int clearFlags, const float color[4], float depth, int stencil)
+{
+    ApplyClearLoadStates(clearFlags);
+    if (!m_Serializing)
+        return Real().Clear(clearFlags, color, depth, stencil);
+    WriteCommand(kGfxCmd_Clear);
+    WriteU32(S(), UInt32(clearFlags));
+    for (int i = 0; i < 4; ++i)
+        WriteF32(S(), color[i]);
+    WriteF32(S(), depth);
+    WriteU32(S(), UInt32(stencil));
+    Submit();
+}
+
+void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
+{
+    if (invert == m_InvertProjectionMatrix)
+        return;
+    GfxDevice::SetInvertProjectionMatrix(invert);
+    if (!m_Serializing)
+        return Real().SetInvertProjectionMatrix(invert);
+    WriteCommand(kGfxCmd_SetInvertProjectionMatrix);
+    WriteU32(S(), invert);
+}
+
+void GfxDeviceClient::RenderTargetBarrier()
+{
+    if (!m_Serializing)
+        return Real().RenderTargetBarrier();
+    WriteCommand(kGfxCmd_RenderTargetBarrier);
+}
+
+int GfxDeviceClient::GetAsyncCommandJobCount()
+{
+    return Real().GetAsyncCommandJobCount();
+}
+
+int GfxDeviceClient::GetMinItemsPerAsyncJob()
+{
+    return Real().GetMinItemsPerAsyncJob();
+}
+
+template <class Record, class Desc, class Device>
+const Device* GfxDeviceClient::CreateState(std::map<Desc, Record*, bool (*)(const Desc&, const Desc&)>& cache,
+                                           const Desc& desc, GfxCommand command,
+                                           const Device* (GfxDevice::*create)(const Desc&))
+{
+    auto found = cache.find(desc);
+    if (found != cache.end())
+        return reinterpret_cast<const Device*>(found->second);
+    Record* record = NewWithLabel<Record>(kMemGfxDevice);
+    record->description = desc;
+    cache.emplace(desc, record);
+    if (!m_Serializing)
+    {
+        record->real = (Real().*create)(desc);
+    }
+    else
+    {
+        WriteCommand(command);
+        WritePtr(S(), record);
+        Submit();
+    }
+    return reinterpret_cast<const Device*>(record);
+}
+
+const DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
+{
+    return CreateState<BlendStateRecord>(m_BlendStates, state, kGfxCmd_CreateBlendState, &GfxDevice::CreateBlendState);
+}
+
+const DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
+{
+    return CreateState<DepthStateRecord>(m_DepthStates, state, kGfxCmd_CreateDepthState, &GfxDevice::CreateDepthState);
+}
+
+const DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
+{
+    return CreateState<StencilStateRecord>(m_StencilStates, state, kGfxCmd_CreateStencilState,
+                                           &GfxDevice::CreateStencilState);
+}
+
+const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
+{
+    return CreateState<RasterStateRecord>(m_RasterStates, state, kGfxCmd_CreateRasterState,
+                                          &GfxDevice::CreateRasterState);
+}
+
+void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
+{
+    if (!m_Serializing)
+        return Real().SetBlendState(state ? reinterpret_cast<const BlendStateRecord*>(state)->real : nullptr);
+    WriteCommand(kGfxCmd_SetBlendState);
+    WritePtr(S(), state);
+}
+
+void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
+{
+    if (!m_Serializing)
+        return Real().SetRasterState(state ? reinterpret_cast<const RasterStateRecord*>(state)->real : nullptr);
+    WriteCommand(kGfxCmd_SetRasterState);
+    WritePtr(S(), state);
+}
+
+void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
+{
+    if (!m_Serializing)
+        return Real().SetDepthState(state ? reinterpret_cast<const DepthStateRecord*>(state)->real : nullptr);
+    WriteCommand(kGfxCmd_SetDepthState);
+    WritePtr(S(), state);
+}
+
+void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    if (!m_Serializing)
+        return Real().SetStencilState(state ? reinterpret_cast<const StencilStateRecord*>(state)->real : nullptr,
+                                      stencilRef);
+    WriteCommand(kGfxCmd_SetStencilState);
+    WritePtr(S(), state);
+    WriteI32(S(), stencilRef);
+}
+
+void GfxDeviceClient::SetStencilRefBits(int bits)
+{
+    GfxDevice::SetStencilRefBits(bits);
+    m_CurrentLevel->stencilRefBits = bits;
+}
+
+void GfxDeviceClient::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+    if (!m_Serializing)
+        return Real().SetSRGBWrite(enable);
+    WriteCommand(kGfxCmd_SetSRGBWrite);
+    WriteU32(S(), enable);
+}
+
+void GfxDeviceClient::SetUserBackfaceMode(bool enable)
+{
+    m_UserBackfaceMode = enable;
+    if (!m_Serializing)
+        return Real().SetUserBackfaceMode(enable);
+    WriteCommand(kGfxCmd_SetUserBackfaceMode);
+    WriteU32(S(), enable);
+}
+
+void GfxDeviceClient::SetForceCullMode(int cullMode)
+{
+    m_ForceCullMode = cullMode;
+    if (!m_Serializing)
+        return Real().SetForceCullMode(cullMode);
+    WriteCommand(kGfxCmd_SetForceCullMode);
+    WriteI32(S(), cullMode);
+}
+
+void GfxDeviceClient::SetWireframe(bool wire)
+{
+    m_Wireframe = wire;
+    if (!m_Serializing)
+        return Real().SetWireframe(wire);
+    WriteCommand(kGfxCmd_SetWireframe);
+    WriteU32(S(), wire);
+}
+
+void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetWorldMatrix(matrix);
+    if (!m_Serializing)
+        return Real().SetWorldMatrix(matrix);
+    WriteCommand(kGfxCmd_SetWorldMatrix);
+    WriteRecord(S(), matrix.GetPtr(), 64, false);
+}
+
+void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetViewMatrix(matrix);
+    if (!m_Serializing)
+        return Real().SetViewMatrix(matrix);
+    WriteCommand(kGfxCmd_SetViewMatrix);
+    WriteRecord(S(), matrix.GetPtr(), 64, false);
+}
+
+void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetProjectionMatrix(matrix);
+    if (!m_Serializing)
+        return Real().SetProjectionMatrix(matrix);
+    WriteCommand(kGfxCmd_SetProjectionMatrix);
+    WriteRecord(S(), matrix.GetPtr(), 64, false);
+}
+
+void GfxDeviceClient::UpdateViewProjectionMatrix()
+{
+    GfxDevice::UpdateViewProjectionMatrix();
+    if (!m_Serializing)
+        return Real().UpdateViewProjectionMatrix();
+    WriteCommand(kGfxCmd_UpdateViewProjectionMatrix);
+}
+
+void GfxDeviceClient::SetNegativeScale(bool negative)
+{
+    if (!m_Serializing)
+        return Real().SetNegativeScale(negative);
+    WriteCommand(kGfxCmd_SetNegativeScale);
+    WriteU32(S(), negative ? 1u : 0u);
+}
+
+void GfxDeviceClient::SetViewport(const GfxRect& rect)
+{
+    m_Viewport = rect;
+    if (!m_Serializing)
+        return Real().SetViewport(rect);
+    WriteCommand(kGfxCmd_SetViewport);
+    WriteRecord(S(), &m_Viewport, sizeof(GfxRect), false);
+}
+
+void GfxDeviceClient::SetScissorRect(const GfxRect& rect)
+{
+    m_Scissor = rect;
+    m_ScissorState = 1;
+    if (!m_Serializing)
+        return Real().SetScissorRect(rect);
+    WriteCommand(kGfxCmd_SetScissorRect);
+    WriteRecord(S(), &m_Scissor, sizeof(GfxRect), false);
+}
+
+void GfxDeviceClient::DisableScissor()
+{
+    m_ScissorState = 0;
+    if (!m_Serializing)
+        return Real().DisableScissor();
+    WriteCommand(kGfxCmd_DisableScissor);
+}
+
+void GfxDeviceClient::SetTextures(int shaderType, int count, const GfxTextureParam* textures)
+{
+    if (!m_Serializing)
+        return Real().SetTextures(shaderType, count, textures);
+    WriteCommand(kGfxCmd_SetTextures);
+    WriteU32(S(), UInt32(shaderType));
+    WriteU32(S(), UInt32(count));
+    if (count > 0)
+        WriteRecord(S(), textures, UInt32(sizeof(GfxTextureParam)) * UInt32(count), false);
+}
+
+void GfxDeviceClient::SetTextureParams(TextureID texture, TextureDimension texDim, TextureFilterMode filter,
+                                       TextureWrapMode wrap, int anisoLevel, float mipBias, bool hasMipMap,
+                                       int colorSpace, int shadowSamplingMode)
+{
+    if (Direct())
+        return Real().SetTextureParams(texture, texDim, filter, wrap, anisoLevel, mipBias, hasMipMap, colorSpace,
+                                       shadowSamplingMode);
+    WriteCommand(kGfxCmd_SetTextureParams);
+    const GfxCmdTextureParams record = {texture.m_ID,        UInt32(texDim),     UInt32(filter),
+                                        UInt32(wrap),        UInt32(anisoLevel), mipBias,
+                                        hasMipMap ? 1u : 0u, UInt32(colorSpace), UInt32(shadowSamplingMode)};
+    WriteRecord(S(), &record, sizeof(record), false);
+    Submit();
+}
+
+void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet* properties)
+{
+    if (properties == nullptr || properties->GetPropertyCount() == 0)
+        return;
+    if (!m_Serializing)
+        return Real().SetShaderPropertiesShared(properties);
+    WriteCommand(kGfxCmd_SetShaderPropertiesShared);
+    const UInt64 size = properties->GetSerializedSize();
+    WriteU64(S(), size);
+    properties->SerializeTo(static_cast<UInt8*>(S().GetWriteDataPointer(UInt32(size), 4)));
+}
+
+void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet* properties)
+{
+    if (properties == nullptr || properties->GetPropertyCount() == 0)
+        return;
+    if (!m_Serializing)
+        return Real().SetShaderPropertiesCopied(properties);
+    WriteCommand(kGfxCmd_SetShaderPropertiesCopied);
+    const_cast<ShaderPropertySheet*>(properties)->Retain();
+    WritePtr(S(), properties);
+}
+
+GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const core::string& source, void* metadata)
+{
+    if (!m_Threaded || IsRealGfxDeviceThreadOwner() || m_Worker == nullptr)
+        return Real().CreateGpuProgram(programType, source, metadata);
+    GpuProgram* result = nullptr;
+    ProgramCreationRequest* request = NewWithLabel<ProgramCreationRequest>(kMemTempJobAlloc);
+    request->programType = programType;
+    request->source = source;
+    request->metadata = metadata;
+    request->result = &result;
+    m_Worker->PushProgramRequest(request);
+    ThreadedStreamBuffer& main = *m_Levels[0].stream;
+    WriteU32(main, kGfxCmd_ServeProgramRequests);
+    main.WriteSubmitData();
+    request->done.Wait();
+    DeleteWithLabel(request, kMemTempJobAlloc);
+    return result;
+}
+
+void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[6], const GpuProgramParameters* const params[6],
+                                           const ShaderPropertySheet* properties)
+{
+    RecordingLevel& level = *m_CurrentLevel;
+    std::memset(level.stageActive, 0, sizeof(level.stageActive));
+    GpuProgram* kept[6] = {};
+    const GpuProgramParameters* keptParams[6] = {};
+    for (int i = 0; i < 6; ++i)
+    {
+        if (programs[i] == nullptr || params[i] == nullptr)
+            continue;
+        kept[i] = programs[i];
+        keptParams[i] = params[i];
+        const int stageType = GetGpuProgramStageType(*programs[i], i);
+        level.stageActive[i] = stageType == i;
+        if (stageType == 6)
+            level.stageActive[1] = level.stageActive[2] = true;
+    }
+    level.shadersSet = true;
+
+    if (!m_Serializing && !Real().IsInitialized())
+    {
+        Real().SetShadersMainThread(kept, keptParams, properties);
+        Real().ClearDirtyMask();
+        return;
+    }
+    if (!m_Serializing)
+    {
+        dynamic_array<UInt8> values[6] = {dynamic_array<UInt8>(kMemTempAlloc), dynamic_array<UInt8>(kMemTempAlloc),
+                                          dynamic_array<UInt8>(kMemTempAlloc), dynamic_array<UInt8>(kMemTempAlloc),
+                                          dynamic_array<UInt8>(kMemTempAlloc), dynamic_array<UInt8>(kMemTempAlloc)};
+        const UInt8* prepared[6] = {};
+        for (int i = 0; i < 6; ++i)
+            if (kept[i] != nullptr)
+            {
+                PrepareValues(*keptParams[i], properties, nullptr, values[i], nullptr);
+                prepared[i] = values[i].data();
+            }
+        Real().SetShadersThreadable(kept, keptParams, prepared);
+        Real().ClearDirtyMask();
+        return;
+    }
+
+    WriteCommand(kGfxCmd_SetShaders);
+    struct
+    {
+        GpuProgram* programs[6];
+        const GpuProgramParameters* params[6];
+    } header;
+    std::memcpy(header.programs, kept, sizeof(kept));
+    std::memcpy(header.params, keptParams, sizeof(keptParams));
+    WriteRecord8(S(), header);
+    dynamic_array<UInt8> values(kMemTempAlloc);
+    for (int i = 0; i < 6; ++i)
+    {
+        if (kept[i] == nullptr)
+            continue;
+        ShaderValuePatchCollector collector;
+        PrepareValuesWithPatches(*keptParams[i], properties, values, m_RecordingDepth > 0 ? &collector : nullptr);
+        const UInt32 size = UInt32(values.size());
+        WriteU32(S(), size);
+        UInt8* at = static_cast<UInt8*>(S().GetWriteDataPointer(size, 4));
+        std::memcpy(at, values.data(), size);
+        if (m_RecordingDepth > 0)
+        {
+            const UInt64 base = UInt64(at - static_cast<UInt8*>(S().GetReadBuffer()));
+            if (!collector.AppendTo(level.patches, base))
+                level.notReusable = true;
+        }
+    }
+    Submit();
+}
+
+bool GfxDeviceClient::IsShaderActive(int shaderType) const
+{
+    return shaderType >= 0 && shaderType < 6 && m_CurrentLevel->stageActive[shaderType];
+}
+
+void GfxDeviceClient::DestroySubProgram(SubProgram* subProgram)
+{
+    MarkNotReusable();
+    if (!m_Serializing)
+        return Real().DestroySubProgram(subProgram);
+    WriteCommand(kGfxCmd_DestroySubProgram);
+    WritePtr(S(), subProgram);
+}
+
+void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
+{
+    MarkNotReusable();
+    if (!m_Threaded || IsRealGfxDeviceThreadOwner())
+        return Real().DestroyGpuProgram(program);
+    WriteCommand(kGfxCmd_DestroyGpuProgram);
+    WritePtr(S(), program);
+}
+
+void GfxDeviceClient::UpdateConstantBuffer(int id, size_t size, const void* data)
+{
+    if (!m_Serializing)
+        return Real().UpdateConstantBuffer(id, size, data);
+    WriteCommand(kGfxCmd_UpdateConstantBuffer);
+    struct
+    {
+        SInt32 id, padding;
+        UInt64 size;
+        UInt8 hasData, padding2[7];
+    } record = {id, 0, size, UInt8(data != nullptr ? 1 : 0), {}};
+    WriteRecord8(S(), record);
+    if (data != nullptr && size > 0)
+        std::memcpy(S().GetWriteDataPointer(UInt32(size), 4), data, size);
+    Submit();
+}
+
+// ---------------------------------------------------------------- buffers
+
+GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, UInt32 flags)
+{
+    ThreadedBuffer* buffer = NewWithLabel<ThreadedBuffer>(kMemGfxThread, desc);
+    RegisterBuffer(buffer);
+    if (!m_Serializing)
+    {
+        buffer->real = Real().CreateBuffer(desc, initialData, flags);
+        return buffer;
+    }
+    WriteCommand(kGfxCmd_CreateBuffer);
+    WritePtr(S(), buffer);
+    WriteU32(S(), initialData != nullptr ? 1u : 0u);
+    WriteU32(S(), flags);
+    if (initialData != nullptr)
+        WriteDataBlock(initialData, desc.size, (flags & 1) != 0);
+    Submit();
+    return buffer;
+}
+
+void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, UInt32 flags)
+{
+    if (!m_Serializing)
+        return Real().UpdateBuffer(RealBuffer(buffer), data, flags);
+    WriteCommand(kGfxCmd_UpdateBuffer);
+    const GfxCmdBufferUpdate record = {buffer, flags, data != nullptr ? 1u : 0u};
+    WriteRecord8(S(), record);
+    if (data != nullptr)
+        WriteDataBlock(data, buffer->GetBufferSize(), (flags & 1) != 0);
+}
+
+void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    if (!m_Serializing)
+        return Real().BeginBufferWrite(RealBuffer(buffer), offset, size);
+    ThreadedBuffer* tb = static_cast<ThreadedBuffer*>(buffer);
+    if (offset == 0 && size == 0)
+        size = tb->GetBufferSize();
+    tb->stagingData = static_cast<UInt8*>(AllocateWithLabel(size > 0 ? size : 1, 32, kMemGfxThread));
+    tb->stagingOffset = offset;
+    tb->stagingSize = size;
+    return tb->stagingData;
+}
+
+void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
+{
+    if (!m_Serializing)
+        return Real().EndBufferWrite(RealBuffer(buffer), bytesWritten);
+    ThreadedBuffer* tb = static_cast<ThreadedBuffer*>(buffer);
+    if (bytesWritten != 0 && tb->stagingData != nullptr)
+    {
+        WriteCommand(kGfxCmd_EndBufferWrite);
+        const GfxCmdBufferWrite record = {buffer, tb->stagingOffset, UInt64(bytesWritten)};
+        WriteRecord8(S(), record);
+        WriteDataBlock(tb->stagingData, UInt32(bytesWritten), false);
+    }
+    if (tb->stagingData != nullptr)
+        FreeWithLabel(tb->stagingData, kMemGfxThread);
+    tb->stagingData = nullptr;
+    tb->stagingOffset = tb->stagingSize = 0;
+}
+
+void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnregisterBuffer(buffer);
+    if (!m_Serializing)
+    {
+        ThreadedBuffer* tb = static_cast<ThreadedBuffer*>(buffer);
+        if (tb->real != nullptr)
+            Real().DeleteBuffer(tb->real);
+        DeleteWithLabel(tb, kMemGfxThread);
+        return;
+    }
+    WriteCommand(kGfxCmd_DeleteBuffer);
+    WritePtr(S(), buffer);
+    Submit();
+}
+
+VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsLayout& layout)
+{
+    return ThreadedVertexDeclarationCache::Get()->GetVertexDeclaration(layout);
+}
+
+void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int streamCount,
+                                  const GfxDrawRange* ranges, int rangeCount, VertexDeclaration* decl,
+                                  UInt32 channelMask)
+{
+    BeforeDrawCall();
+    if (!m_Threaded)
+    {
+        GfxVertexStream real[8];
+        const int n = streamCount < 8 ? streamCount : 8;
+        for (int i = 0; i < n; ++i)
+        {
+            real[i] = streams[i];
+            real[i].buffer = RealBuffer(streams[i].buffer);
+        }
+        return Real().DrawBuffers(RealBuffer(indexBuffer), real, n, ranges, rangeCount,
+                                  GetRealVertexDeclaration(Real(), decl), channelMask);
+    }
+    WriteCommand(kGfxCmd_DrawBuffers);
+    const GfxCmdDrawBuffers record = {indexBuffer, UInt32(streamCount), UInt32(rangeCount), decl, channelMask, 0};
+    WriteRecord8(S(), record);
+    for (int i = 0; i < streamCount; ++i)
+    {
+        const GfxCmdVertexStream s = {streams[i].buffer, streams[i].stride, 0};
+        WriteRecord(S(), &s, sizeof(s), true);
+    }
+    if (rangeCount > 0)
+        WriteRecord(S(), ranges, UInt32(sizeof(GfxDrawRange)) * UInt32(rangeCount), false);
+    Submit();
+}
+
+void GfxDeviceClient::SyncAsyncWrite(int writeFence)
+{
+    if (!m_Threaded)
+        return Real().SyncAsyncWrite(writeFence);
+    if (!IsAsyncWriteHandleLive(writeFence))
+        return;
+    GfxDevice::SyncAsyncWrite(writeFence);
+    WriteCommand(kGfxCmd_SyncAsyncWrite);
+    WriteU32(S(), UInt32(writeFence) & 0xFFFFFFu);
+}
+
+void GfxDeviceClient::SyncAllAsyncWrites()
+{
+    if (!m_Threaded)
+    {
+        if (m_RealDevice != nullptr)
+            Real().SyncAllAsyncWrites();
+        return;
+    }
+    GfxDevice::SyncAllAsyncWrites();
+    if (m_CurrentStream == nullptr || m_RealDevice == nullptr)
+        return;
+    WriteCommand(kGfxCmd_SyncAllAsyncWrites);
+    Submit();
+}
+
+void GfxDeviceClient::AddBatchingStats()
+{
+    if (!m_Threaded)
+        return Real().AddBatchingStats();
+    WriteCommand(kGfxCmd_AddBatchingStats);
+}
+
+void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data)
+{
+    if (!m_Threaded)
+        return Real().ReleaseSharedMeshData(data);
+    WriteCommand(kGfxCmd_ReleaseSharedMeshData);
+    WritePtr(S(), data);
+}
+
+void GfxDeviceClient::ReleaseSharedTextureData(SharedTextureData* data)
+{
+    if (!m_Threaded)
+        return Real().ReleaseSharedTextureData(data);
+    WriteCommand(kGfxCmd_ReleaseSharedTextureData);
+    WritePtr(S(), data);
+}
+
+void GfxDeviceClient::ReleaseAsyncCommandArg(void* arg)
+{
+    if (!m_Threaded)
+        return Real().ReleaseAsyncCommandArg(arg);
+    WriteCommand(kGfxCmd_ReleaseAsyncCommandArg);
+    WritePtr(S(), arg);
+}
+
+GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
+{
+    ThreadedGPUSkinPoseBuffer* pose = NewWithLabel<ThreadedGPUSkinPoseBuffer>(kMemGfxThread);
+    if (!m_Threaded)
+    {
+        pose->real = Real().CreateGPUSkinPoseBuffer();
+    }
+    else
+    {
+        WriteCommand(kGfxCmd_CreateGPUSkinPoseBuffer);
+        WritePtr(S(), pose);
+        Submit();
+    }
+    return reinterpret_cast<GPUSkinPoseBuffer*>(pose);
+}
+
+void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    ThreadedGPUSkinPoseBuffer* pose = reinterpret_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
+    if (!m_Threaded)
+    {
+        if (pose->real != nullptr)
+            Real().DeleteGPUSkinPoseBuffer(pose->real);
+        DeleteWithLabel(pose, kMemGfxThread);
+        return;
+    }
+    WriteCommand(kGfxCmd_DeleteGPUSkinPoseBuffer);
+    WritePtr(S(), pose);
+    Submit();
+}
+
+void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* buffer, const void* poseData)
+{
+    ThreadedGPUSkinPoseBuffer* pose = reinterpret_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
+    if (!m_Threaded)
+        return Real().UpdateSkinPoseBuffer(pose->real, poseData);
+    WriteCommand(kGfxCmd_UpdateSkinPoseBuffer);
+    WritePtr(S(), pose);
+    WritePtr(S(), poseData);
+    Submit();
+}
+
+// ---------------------------------------------------------------- surfaces
+
+void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    if (!m_Serializing)
+        return Real().ResolveColorSurface(RealHandle(source), RealHandle(destination));
+    WriteCommand(kGfxCmd_ResolveColorSurface);
+    WritePtr(S(), source.object);
+    WritePtr(S(), destination.object);
+    Submit();
+}
+
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    if (!m_Serializing)
+        return Real().ResolveDepthIntoTexture(RealHandle(color), RealHandle(depth));
+    WriteCommand(kGfxCmd_ResolveDepthIntoTexture);
+    WritePtr(S(), color.object);
+    WritePtr(S(), depth.object);
+    Submit();
+}
+
+void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& handle)
+{
+    if (handle.object == nullptr)
+        return;
+    ClientRenderSurface* rs = Surface(handle.object);
+    rs->loadState = kClientSurfaceLoadNone;
+    rs->loadStoreFlags = 2;
+    if (!m_Serializing)
+    {
+        RenderSurfaceHandle real(rs->real);
+        Real().DiscardContents(real);
+        return;
+    }
+    WriteCommand(kGfxCmd_DiscardContents);
+    WritePtr(S(), rs);
+    Submit();
+}
+
+void GfxDeviceClient::SetSurfaceLoadState(RenderSurfaceHandle handle, int state)
+{
+    if (handle.object != nullptr)
+        Surface(handle.object)->loadState = state;
+}
+
+void GfxDeviceClient::IgnoreNextUnresolveOnCurrentRenderTarget()
+{
+    for (RenderSurfaceHandle& h : m_ActiveColor)
+        SetSurfaceLoadState(h, kClientSurfaceLoadNone);
+    SetSurfaceLoadState(m_ActiveDepth, kClientSurfaceLoadNone);
+}
+
+void GfxDeviceClient::IgnoreNextUnresolveOnRS(RenderSurfaceHandle handle)
+{
+    SetSurfaceLoadState(handle, kClientSurfaceLoadNone);
+}
+
+RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index) const
+{
+    return index >= 0 && index < kMaxSupportedRenderTargets ? m_ActiveColor[index] : RenderSurfaceHandle();
+}
+
+int GfxDeviceClient::GetCurrentTargetWidth() const
+{
+    const RenderSurfaceBase* rs = m_ActiveColor[0].object;
+    if (rs == nullptr)
+        return 0;
+    if (rs->width != 0)
+        return rs->width;
+    const RenderSurfaceBase* real = static_cast<const ClientRenderSurface*>(rs)->real;
+    return real != nullptr ? real->width : 0;
+}
+
+int GfxDeviceClient::GetCurrentTargetHeight() const
+{
+    const RenderSurfaceBase* rs = m_ActiveColor[0].object;
+    if (rs == nullptr)
+        return 0;
+    if (rs->height != 0)
+        return rs->height;
+    const RenderSurfaceBase* real = static_cast<const ClientRenderSurface*>(rs)->real;
+    return real != nullptr ? real->height : 0;
+}
+
+bool GfxDeviceClient::IsCurrentTargetBackBuffer() const
+{
+    return m_ActiveColor[0].object != nullptr && m_ActiveColor[0].object->backBuffer != 0;
+}
+
+void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (!m_Serializing)
+    {
+        Real().SetBackBufferColorDepthSurface(RealSurface(color), RealSurface(depth));
+    }
+    else
+    {
+        WriteCommand(kGfxCmd_SetBackBufferColorDepthSurface);
+        WritePtr(S(), color);
+        WritePtr(S(), depth);
+        Submit();
+    }
+    RenderSurfaceBase* given[2] = {color, depth};
+    RenderSurfaceBase* own[2] = {m_BackBufferColor.object, m_BackBufferDepth.object};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (given[i] == nullptr)
+            continue;
+        ClientRenderSurface* to = Surface(own[i]);
+        CopySurfaceBaseFields(*to, *given[i]);
+        to->aliasWord = Surface(given[i])->aliasWord;
+        to->loadState = Surface(given[i])->loadState;
+        to->backBuffer = 1;
+    }
+}
+
+RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool colorSurface)
+{
+    ClientRenderSurface* rs = NewSurfaceRecord(colorSurface, kMemGfxThread);
+    if (!m_Serializing)
+    {
+        rs->real = Real().AllocRenderSurface(colorSurface);
+        return rs;
+    }
+    WriteCommand(kGfxCmd_AllocRenderSurface);
+    WritePtr(S(), rs);
+    WriteU32(S(), colorSurface ? 1u : 0u);
+    return rs;
+}
+
+void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* rs)
+{
+    if (rs == nullptr)
+        return;
+    if (!m_Serializing)
+    {
+        if (Surface(rs)->real != nullptr)
+            Real().DeallocRenderSurface(Surface(rs)->real);
+        FreeWithLabel(rs, kMemGfxThread);
+        return;
+    }
+    WriteCommand(kGfxCmd_DeallocRenderSurface);
+    WritePtr(S(), rs);
+    Submit();
+}
+
+bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* rs, RenderTextureFormat format)
+{
+    if (!m_Serializing)
+    {
+        CopySurfaceBaseFields(*Surface(rs)->real, *rs);
+        return Real().CreateColorRenderSurfacePlatform(Surface(rs)->real, format);
+    }
+    WriteCommand(kGfxCmd_CreateColorRenderSurfacePlatform);
+    WritePtr(S(), rs);
+    WriteU32(S(), UInt32(format));
+    Submit();
+    return true;
+}
+
+bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* rs, DepthBufferFormat format)
+{
+    if (!m_Serializing)
+    {
+        CopySurfaceBaseFields(*Surface(rs)->real, *rs);
+        return Real().CreateDepthRenderSurfacePlatform(Surface(rs)->real, format);
+    }
+    WriteCommand(kGfxCmd_CreateDepthRenderSurfacePlatform);
+    WritePtr(S(), rs);
+    WriteU32(S(), UInt32(format));
+    Submit();
+    return true;
+}
+
+void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* rs)
+{
+    if (!m_Serializing)
+        return Real().DestroyRenderSurfacePlatform(RealSurface(rs));
+    WriteCommand(kGfxCmd_DestroyRenderSurfacePlatform);
+    WritePtr(S(), rs);
+    Submit();
+}
+
+void GfxDeviceClient::AliasRenderSurfacePlatform(RenderSurfaceBase* rs, RenderSurfaceBase* source)
+{
+    ClientRenderSurface* to = Surface(rs);
+    const ClientRenderSurface* from = Surface(source);
+    CopySurfaceBaseFields(*to, *from);
+    to->aliasWord = from->aliasWord;
+    to->loadState = from->loadState;
+    if (!m_Serializing)
+        return Real().AliasRenderSurfacePlatform(to->real, from->real);
+    WriteCommand(kGfxCmd_AliasRenderSurfacePlatform);
+    WritePtr(S(), rs);
+    WritePtr(S(), source);
+    Submit();
+}
+
+void GfxDeviceClient::RetainRenderSurfacePlatform(RenderSurfaceBase* rs, TextureID previous)
+{
+    if (!m_Serializing)
+    {
+        CopySurfaceBaseFields(*Surface(rs)->real, *rs);
+        return Real().RetainRenderSurfacePlatform(Surface(rs)->real, previous);
+    }
+    WriteCommand(kGfxCmd_RetainRenderSurfacePlatform);
+    WritePtr(S(), rs);
+    WriteU32(S(), previous.m_ID);
+    Submit();
+}
+
+bool GfxDeviceClient::IsRenderTargetSizeSupported(int width, int height, RenderTextureFormat format,
+                                                  DepthBufferFormat depthFormat)
+{
+    return Real().IsRenderTargetSizeSupported(width, height, format, depthFormat);
+}
+
+void GfxDeviceClient::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
+{
+    if (m_Stats.IsTimingActive())
+    {
+        for (int i = 0; i < kMaxSupportedRenderTargets; ++i)
+        {
+            ClientRenderSurface* old = Surface(m_ActiveColor[i].object);
+            const bool kept = i < setup.colorCount && setup.color[i].object == old;
+            if (old != nullptr && !kept && old->loadState != 0)
+                old->loadState = kClientSurfaceLoadLeft;
+        }
+        ClientRenderSurface* oldDepth = Surface(m_ActiveDepth.object);
+        if (oldDepth != nullptr && setup.depth.object != oldDepth && oldDepth->loadState != 0)
+            oldDepth->loadState = kClientSurfaceLoadLeft;
+    }
+    const int count = setup.colorCount < 0                            ? 0
+                      : setup.colorCount > kMaxSupportedRenderTargets ? int(kMaxSupportedRenderTargets)
+                                                                      : setup.colorCount;
+    for (int i = 0; i < kMaxSupportedRenderTargets; ++i)
+        m_ActiveColor[i] = i < count ? setup.color[i] : RenderSurfaceHandle();
+    m_ActiveDepth = setup.depth;
+    m_ActiveColorCount = setup.colorCount;
+
+    const RenderSurfaceBase* color0 = m_ActiveColor[0].object;
+    const RenderSurfaceBase* depth = m_ActiveDepth.object;
+    if (color0 != nullptr && !color0->backBuffer && depth != nullptr &&
+        (color0->width != depth->width || color0->height != depth->height))
+        ErrorString("Dimensions of color surface does not match dimensions of depth surface");
+
+    if (m_Serializing)
+    {
+        WriteCommand(kGfxCmd_SetRenderTargets);
+        WriteRecord8(S(), setup);
+        Submit();
+        return;
+    }
+    GfxRenderTargetSetup real = setup;
+    for (int i = 0; i < count; ++i)
+    {
+        RenderSurfaceBase* r = RealSurface(setup.color[i].object);
+        real.color[i] = r != nullptr ? RenderSurfaceHandle(r) : Real().GetBackBufferColorSurface();
+    }
+    RenderSurfaceBase* rd = RealSurface(setup.depth.object);
+    real.depth = rd != nullptr ? RenderSurfaceHandle(rd) : Real().GetBackBufferDepthSurface();
+    Real().SetRenderTargets(real);
+}
+
+RenderSurfaceHandle GfxDeviceClient::CreateRenderSurfaceProxy()
+{
+    return RenderSurfaceHandle(NewSurfaceRecord(true, kMemGfxDevice));
+}
+
+void GfxDeviceClient::AliasRenderSurfaceProxy(RenderSurfaceHandle& handle, RenderSurfaceBase* rs)
+{
+    ClientRenderSurface* record = Surface(handle.object);
+    if (record == nullptr || rs == nullptr)
+        return;
+    CopySurfaceBaseFields(*record, *rs);
+    record->real = rs;
+    record->loadState = 0;
+}
+
+void GfxDeviceClient::ReleaseRenderSurfaceProxy(RenderSurfaceHandle& handle)
+{
+    if (handle.object != nullptr)
+        FreeWithLabel(handle.object, kMemGfxDevice);
+    handle.object = nullptr;
+}
+
+void GfxDeviceClient::ApplyClearLoadStates(int clearFlags)
+{
+    if (!m_Stats.IsTimingActive())
+        return;
+    if (clearFlags & 1)
+        for (RenderSurfaceHandle& h : m_ActiveColor)
+            SetSurfaceLoadState(h, kClientSurfaceLoadCleared);
+    if (clearFlags & 6)
+        SetSurfaceLoadState(m_ActiveDepth, kClientSurfaceLoadCleared);
+}
+
+void GfxDeviceClient::BeforeDrawCall()
+{
+    if (!m_Stats.IsTimingActive())
+        return;
+    for (RenderSurfaceHandle& h : m_ActiveColor)
+        SetSurfaceLoadState(h, kClientSurfaceLoadDrawn);
+    SetSurfaceLoadState(m_ActiveDepth, kClientSurfaceLoadDrawn);
+}
+
+// ---------------------------------------------------------------- textures
+
+void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dim, const UInt8* data, int dataSize,
+                                      int width, int height, TextureFormat format, int mipCount, UInt32 uploadFlags,
+                                      int extra, int colorSpace)
+{
+    MarkNotReusable();
+    if (Direct())
+        return Real().UploadTexture2D(texture, dim, data, dataSize, width, height, format, mipCount, uploadFlags, extra,
+                                      colorSpace);
+    WriteCommand(kGfxCmd_UploadTexture2D);
+    const GfxCmdUploadTexture2D record = {texture.m_ID,   UInt32(dim),       UInt32(dataSize), UInt32(width),
+                                          UInt32(height), UInt32(format),    UInt32(mipCount), uploadFlags,
+                                          UInt32(extra),  UInt32(colorSpace)};
+    WriteRecord(S(), &record, sizeof(record), false);
+    WriteDataBlock(data, UInt32(dataSize), (uploadFlags & 1) != 0);
+}
+
+void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const UInt8* data, int dataSize, int mipLevel, int x,
+                                             int y, int width, int height, TextureFormat format, int colorSpace)
+{
+    MarkNotReusable();
+    if (Direct())
+        return Real().UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format,
+                                             colorSpace);
+    WriteCommand(kGfxCmd_UploadTextureSubData2D);
+    const GfxCmdUploadTextureSubData2D record = {texture.m_ID,   UInt32(dataSize), UInt32(mipLevel),
+                                                 UInt32(x),      UInt32(y),        UInt32(width),
+                                                 UInt32(height), UInt32(format),   UInt32(colorSpace)};
+    WriteRecord(S(), &record, sizeof(record), false);
+    WriteDataBlock(data, UInt32(dataSize), false);
+}
+
+void GfxDeviceClient::UploadTextureCube(TextureID texture, const UInt8* data, int dataSize, int faceDataSize, int size,
+                                        TextureFormat format, int mipCount, UInt32 uploadFlags, int colorSpace)
+{
+    MarkNotReusable();
+    if (Direct())
+        return Real().UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags,
+                                        colorSpace);
+    WriteCommand(kGfxCmd_UploadTextureCube);
+    const UInt32 record[8] = {texture.m_ID,   UInt32(dataSize), UInt32(faceDataSize), UInt32(size),
+                              UInt32(format), UInt32(mipCount), uploadFlags,          UInt32(colorSpace)};
+    WriteRecord(S(), record, sizeof(record), false);
+    WriteDataBlock(data, UInt32(dataSize), (uploadFlags & 1) != 0);
+}
+
+void GfxDeviceClient::UploadTexture3D(TextureID texture, const UInt8* data, int dataSize, int width, int height,
+                                      int depth, TextureFormat format, int mipCount, UInt32 uploadFlags)
+{
+    MarkNotReusable();
+    if (Direct())
+        return Real().UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
+    WriteCommand(kGfxCmd_UploadTexture3D);
+    const UInt32 record[8] = {texture.m_ID,  UInt32(dataSize), UInt32(width),    UInt32(height),
+                              UInt32(depth), UInt32(format),   UInt32(mipCount), uploadFlags};
+    WriteRecord(S(), record, sizeof(record), false);
+    WriteDataBlock(data, UInt32(dataSize), (uploadFlags & 1) != 0);
+}
+
+void GfxDeviceClient::DeleteTexture(TextureID texture)
+{
+    GetGfxDevice().ReleaseAsyncWriteResources();
+    if (!m_Serializing)
+        return Real().DeleteTexture(texture);
+    WriteCommand(kGfxCmd_DeleteTexture);
+    WriteU32(S(), texture.m_ID);
+    Submit();
+}
+
+void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
+{
+    MarkNotReusable();
+    if (Direct())
+        return Real().CopyTexture(source, destination);
+    WriteCommand(kGfxCmd_CopyTexture);
+    WriteU32(S(), source.m_ID);
+    WriteU32(S(), destination.m_ID);
+    Submit();
+}
+
+void GfxDeviceClient::WriteNamedRecord(GfxCommand command, void* object, const char* name)
+{
+    MarkNotReusable();
+    WriteCommand(command);
+    const UInt32 length = UInt32(std::strlen(name) + 1);
+    const GfxCmdNamedObject record = {object, length, 0};
+    WriteRecord8(S(), record);
+    std::memcpy(S().GetWriteDataPointer(length, 4), name, length);
+}
+
+void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
+{
+    MarkNotReusable();
+    if (!m_Serializing)
+        return Real().SetTextureName(texture, name);
+    WriteCommand(kGfxCmd_SetTextureName);
+    WriteU32(S(), texture.m_ID);
+    WriteName(S(), name);
+}
+
+void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceHandle rs, const char* name)
+{
+    if (!m_Serializing)
+        return Real().SetRenderSurfaceName(RealHandle(rs), name);
+    WriteNamedRecord(kGfxCmd_SetRenderSurfaceName, rs.object, name);
+}
+
+void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    if (!m_Serializing)
+        return Real().SetBufferName(RealBuffer(buffer), name);
+    WriteNamedRecord(kGfxCmd_SetBufferName, buffer, name);
+}
+
+void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (!m_Serializing)
+        return Real().SetGpuProgramName(program, name);
+    WriteNamedRecord(kGfxCmd_SetGpuProgramName, program, name);
+}
+
+// ---------------------------------------------------------------- frames
+
+bool GfxDeviceClient::IsValidState()
+{
+    return m_Threaded ? true : Real().IsValidState();
+}
+
+void GfxDeviceClient::ReleaseVertexDeclarations()
+{
+    if (ThreadedVertexDeclarationCache* cache = ThreadedVertexDeclarationCache::Get())
+        cache->MergePendingDeclarations();
+}
+
+void GfxDeviceClient::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (m_Serializing)
+    {
+        if (m_PresentPending && m_Worker != nullptr)
+        {
+            m_Worker->GetPresentSemaphore().Wait();
+        }
+        m_PresentPending = false;
+        WriteCommand(kGfxCmd_BeginFrame);
+    }
+    else
+    {
+        Real().BeginFrame();
+    }
+    if (m_RealDevice != nullptr)
+        m_FrameResourceKey = m_RealDevice->GetFrameResourceKey();
+}
+
+void GfxDeviceClient::EndFrame()
+{
+    if (!m_InsideFrame)
+        return;
+    m_InsideFrame = false;
+    if (m_Serializing)
+        WriteCommand(kGfxCmd_EndFrame);
+    else
+        Real().EndFrame();
+    if (GraphicsJobsOff())
+        ReleaseVertexDeclarations();
+}
+
+void GfxDeviceClient::PresentFrameFromWorker(int target)
+{
+    Surface(m_BackBufferColor.object)->loadState = 0;
+    Surface(m_BackBufferDepth.object)->loadState = 0;
+    if (!m_Serializing)
+    {
+        if (target == -1)
+            Real().PresentFrame();
+        else
+            Real().PresentFrameFromWorker(target);
+        return;
+    }
+    const bool wasPending = m_PresentPending;
+    m_PresentPending = true;
+    ++m_PresentCount;
+    WriteCommand(kGfxCmd_PresentFrame);
+    const GfxCmdPresent record = {wasPending ? 0u : 1u, target, m_PresentCount};
+    WriteRecord(S(), &record, sizeof(record), false);
+    Submit();
+}
+
+void GfxDeviceClient::SwapDynamicVBOBuffers(int frameIndex)
+{
+    if (!m_Threaded)
+        return Real().SwapDynamicVBOBuffers(frameIndex);
+    WriteCommand(kGfxCmd_SwapDynamicVBOBuffers);
+    WriteU32(S(), UInt32(frameIndex));
+    Submit();
+}
+
+bool GfxDeviceClient::IsValidFrameState()
+{
+    return m_RealDevice != nullptr ? m_RealDevice->IsValidFrameState() : true;
+}
+
+bool GfxDeviceClient::HandleInvalidState()
+{
+    if (IsValidFrameState())
+        return true;
+    SyncAllAsyncWrites();
+    const bool wasInFrame = m_InsideFrame;
+    if (wasInFrame)
+        EndFrame();
+    AcquireThreadOwnership();
+    const bool ok = Real().HandleInvalidState();
+    ReleaseThreadOwnership();
+    if (wasInFrame && ok)
+    {
+        BeginFrame();
+        return true;
+    }
+    return ok;
+}
+
+void GfxDeviceClient::ResetDynamicResources()
+{
+    GetRealGfxDevice().ResetDynamicResources();
+}
+
+void GfxDeviceClient::Flush()
+{
+    if (!m_Serializing)
+        return Real().Flush();
+    WriteCommand(kGfxCmd_Flush);
+    Submit();
+}
+
+void GfxDeviceClient::FinishRendering()
+{
+    if (!m_Serializing)
+        return Real().FinishRendering();
+    WriteCommand(kGfxCmd_FinishRendering);
+    SubmitAndWait();
+}
+
+UInt32 GfxDeviceClient::InsertCPUFence()
+{
+    if (!m_Threaded)
+        return 0;
+    WriteCommand(kGfxCmd_InsertCPUFence);
+    Submit();
+    m_LastCPUFence = GetNextCPUFence();
+    return m_LastCPUFence;
+}
+
+UInt32 GfxDeviceClient::GetNextCPUFence()
+{
+    if (!m_Threaded)
+        return 0;
+    return AdvanceFence(m_LastCPUFence);
+}
+
+void GfxDeviceClient::WaitOnCPUFence(UInt32 fence)
+{
+    if (!m_Threaded)
+        return;
+    if (SInt32(fence - m_LastCPUFence) > 0)
+    {
+        ErrorString("CPU fence is invalid or very old!");
+        return;
+    }
+    if (m_Worker == nullptr)
+        return;
+    while (SInt32(fence - m_Worker->GetCompletedFence()) > 0)
+        m_Worker->GetFenceSemaphore().Wait();
+}
+
+void GfxDeviceClient::AcquireThreadOwnership()
+{
+    if (!m_Threaded)
+        return;
+    if (m_OwnershipNesting++ != 0)
+        return;
+    WriteCommand(kGfxCmd_ReleaseThreadOwnership);
+    Submit();
+    if (m_Worker != nullptr && !(m_CreationFlags & 0x20))
+        WaitForAcknowledge();
+    if (m_RealDevice != nullptr)
+        m_RealDevice->AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwner();
+    m_Serializing = false;
+}
+
+void GfxDeviceClient::ReleaseThreadOwnership()
+{
+    if (!m_Threaded || m_OwnershipNesting == 0)
+        return;
+    if (--m_OwnershipNesting != 0)
+        return;
+    if (m_RealDevice != nullptr)
+        m_RealDevice->ReleaseThreadOwnership();
+    m_Serializing = true;
+    WriteCommand(kGfxCmd_AcquireThreadOwnership);
+    Submit();
+    if (m_Worker != nullptr && !(m_CreationFlags & 0x20))
+        WaitForAcknowledge();
+}
+
+bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, UInt8* rgba32)
+{
+    if (!m_Serializing)
+        return Real().CaptureScreenshot(x, y, width, height, rgba32);
+    UInt8 result = 0;
+    WriteCommand(kGfxCmd_CaptureScreenshot);
+    const GfxCmdScreenshot record = {UInt32(x), UInt32(y), UInt32(width), UInt32(height), rgba32, &result};
+    WriteRecord8(S(), record);
+    SubmitAndWait();
+    return result != 0;
+}
+
+bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
+{
+    if (!m_Serializing)
+        return Real().ReadbackImage(image, x, y, width, height, destX, destY);
+    UInt8 result = 0;
+    WriteCommand(kGfxCmd_ReadbackImage);
+    const GfxCmdReadback record = {&image,         UInt32(x),     UInt32(y),     UInt32(width),
+                                   UInt32(height), UInt32(destX), UInt32(destY), &result};
+    WriteRecord8(S(), record);
+    SubmitAndWait();
+    return result != 0;
+}
+
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
+                                            int width, int height)
+{
+    if (!m_Serializing)
+        return Real().GrabIntoRenderTexture(RealHandle(color), RealHandle(depth), x, y, width, height);
+    WriteCommand(kGfxCmd_GrabIntoRenderTexture);
+    struct
+    {
+        void* color;
+        void* depth;
+        SInt32 x, y, width, height;
+    } record = {color.object, depth.object, x, y, width, height};
+    WriteRecord8(S(), record);
+    Submit();
+}
+
+// ---------------------------------------------------------------- statistics
+
+void GfxDeviceClient::ResetFrameStats()
+{
+    m_Stats.ResetFrame();
+    if (!m_Serializing)
+        return Real().ResetFrameStats();
+    WriteCommand(kGfxCmd_ResetFrameStats);
+}
+
+void GfxDeviceClient::BeginFrameStats()
+{
+    Surface(m_BackBufferColor.object)->loadState = 0;
+    Surface(m_BackBufferDepth.object)->loadState = 0;
+    m_Stats.BeginTiming();
+    if (!m_Serializing)
+        return Real().BeginFrameStats();
+    S().ResetWaitSeconds();
+    WriteCommand(kGfxCmd_BeginFrameStats);
+}
+
+void GfxDeviceClient::EndFrameStats()
+{
+    m_Stats.EndTiming();
+    if (!m_Serializing)
+        return Real().EndFrameStats();
+    m_Stats.SubtractFrameTime(float(S().GetWriterWaitSeconds()));
+    WriteCommand(kGfxCmd_EndFrameStats);
+}
+
+void GfxDeviceClient::SaveStats()
+{
+    GfxDevice::SaveStats();
+    if (!m_Serializing)
+        return Real().SaveStats();
+    WriteCommand(kGfxCmd_SaveStats);
+}
+
+void GfxDeviceClient::RestoreStats()
+{
+    GfxDevice::RestoreStats();
+    if (!m_Serializing)
+        return Real().RestoreStats();
+    WriteCommand(kGfxCmd_RestoreStats);
+}
+
+void GfxDeviceClient::SynchronizeStats()
+{
+    if (!m_Threaded)
+    {
+        Real().GetFrameStats().CopyCountersTo(m_Stats);
+        return;
+    }
+    if (m_Worker != nullptr)
+        m_Worker->CopyStatsTo(m_Stats);
+    WriteCommand(kGfxCmd_SynchronizeStats);
+}
+
+void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+    if (!m_Serializing)
+        return Real().SetGlobalDepthBias(bias, slopeBias);
+    WriteCommand(kGfxCmd_SetGlobalDepthBias);
+    WriteF32(S(), bias);
+    WriteF32(S(), slopeBias);
+}
+
+// ---------------------------------------------------------------- queries
+
+void GfxDeviceClient::SubmitCommands()
+{
+    S().SignalReader();
+}
+
+RenderTextureFormat GfxDeviceClient::GetDefaultRTFormat(bool linear)
+{
+    return Real().GetDefaultRTFormat(linear);
+}
+
+RenderTextureFormat GfxDeviceClient::GetDefaultHDRRTFormat(bool linear)
+{
+    return Real().GetDefaultHDRRTFormat(linear);
+}
+
+void* GfxDeviceClient::GetNativeGfxDevice()
+{
+    AcquireThreadOwnership();
+    void* answer = Real().GetNativeGfxDevice();
+    ReleaseThreadOwnership();
+    return answer;
+}
+
+void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
+{
+    AcquireThreadOwnership();
+    void* answer = Real().GetNativeTexturePointer(texture);
+    ReleaseThreadOwnership();
+    return answer;
+}
+
+void* GfxDeviceClient::GetNativeVertexBufferPointer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return nullptr;
+    AcquireThreadOwnership();
+    void* answer = Real().GetNativeVertexBufferPointer(RealBuffer(buffer));
+    ReleaseThreadOwnership();
+    return answer;
+}
+
+void* GfxDeviceClient::GetNativeIndexBufferPointer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return nullptr;
+    AcquireThreadOwnership();
+    void* answer = Real().GetNativeIndexBufferPointer(RealBuffer(buffer));
+    ReleaseThreadOwnership();
+    return answer;
+}
+
+void* GfxDeviceClient::GetNativeComputeBufferPointer(ComputeBufferID id)
+{
+    if (id == 0)
+        return nullptr;
+    AcquireThreadOwnership();
+    void* answer = Real().GetNativeComputeBufferPointer(id);
+    ReleaseThreadOwnership();
+    return answer;
+}
+
+void* GfxDeviceClient::GetNativeRenderSurfacePointer(RenderSurfaceHandle rs)
+{
+    return RealSurface(rs.object);
+}
+
+void GfxDeviceClient::InvokeNativePluginCallbacks(void* argument)
+{
+    if (!m_Serializing)
+        return Real().InvokeNativePluginCallbacks(argument);
+    WriteCommand(kGfxCmd_InvokeNativePluginCallbacks);
+    WriteU32(S(), UInt32(reinterpret_cast<uintptr_t>(argument)));
+}
+
+void GfxDeviceClient::IssuePluginEvent(void (*callback)(int), int eventID)
+{
+    if (!m_Serializing)
+        return Real().IssuePluginEvent(callback, eventID);
+    WriteCommand(kGfxCmd_IssuePluginEvent);
+    WritePtr(S(), reinterpret_cast<const void*>(callback));
+    WriteI32(S(), eventID);
+}
+
+bool GfxDeviceClient::ReservedTrueQuery()
+{
+    return Real().ReservedTrueQuery();
+}
+
+int GfxDeviceClient::SetActiveDisplay(int display)
+{
+    if (!m_Serializing)
+        return Real().SetActiveDisplay(display);
+    WriteCommand(kGfxCmd_SetActiveDisplay);
+    WriteI32(S(), display);
+    Submit();
+    return 1;
+}
+
+bool GfxDeviceClient::SwapsDynamicVBOAfterRender() const
+{
+    return GraphicsJobsOff();
+}
+
+void GfxDeviceClient::CopyState(const GfxDevice& source)
+{
+    if (&source == this)
+        return;
+    GfxDevice::CopyState(source);
+    for (RenderSurfaceHandle& h : m_ActiveColor)
+        h = RenderSurfaceHandle();
+    m_ActiveDepth = RenderSurfaceHandle();
+    m_ActiveColorCount = 0;
+    if (const GfxDeviceClient* other = dynamic_cast<const GfxDeviceClient*>(&source))
+        m_SRGBWrite = other->m_SRGBWrite;
+}
+
+DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
+{
+    return NewWithLabel<ThreadedDynamicVBO>(kMemGfxDevice, *this);
+}
+
+void GfxDeviceClient::SetStereoTarget(int eye)
+{
+    if (!m_Serializing)
+        return Real().SetStereoTarget(eye);
+    WriteCommand(kGfxCmd_SetStereoTarget);
+    WriteI32(S(), eye);
+}
+
+void GfxDeviceClient::InvalidateActiveDepthStencil(int flags)
+{
+    if (!m_Serializing)
+        return Real().InvalidateActiveDepthStencil(flags);
+    WriteCommand(kGfxCmd_InvalidateActiveDepthStencil);
+    WriteI32(S(), flags);
+}
+
+void GfxDeviceClient::SetSinglePassStereo(int mode)
+{
+    if (mode == m_SinglePassStereo)
+        return;
+    m_SinglePassStereo = mode;
+    if (!m_Serializing)
+        return Real().SetSinglePassStereo(mode);
+    WriteCommand(kGfxCmd_SetSinglePassStereo);
+    WriteI32(S(), mode);
+}
+
+void GfxDeviceClient::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
+{
+    if (!m_Serializing)
+        return Real().DrawNullGeometry(topology, vertexCount, instanceCount);
+    WriteCommand(kGfxCmd_DrawNullGeometry);
+    WriteU32(S(), UInt32(topology));
+    WriteU32(S(), UInt32(vertexCount));
+    WriteU32(S(), UInt32(instanceCount));
+}
+
+void GfxDeviceClient::DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int indexCount,
+                                              int instanceCount, int baseVertex)
+{
+    if (!m_Serializing)
+        return Real().DrawIndexedNullGeometry(topology, RealBuffer(indexBuffer), indexCount, instanceCount, baseVertex);
+    WriteCommand(kGfxCmd_DrawIndexedNullGeometry);
+    WriteU32(S(), UInt32(topology));
+    WritePtr(S(), indexBuffer);
+    WriteU32(S(), UInt32(indexCount));
+    WriteU32(S(), UInt32(instanceCount));
+    WriteU32(S(), UInt32(baseVertex));
+}
+
+// ---------------------------------------------------------------- recording
+
+bool GfxDeviceClient::BeginRecording()
+{
+    if (m_RecordingDepth != 0)
+    {
+        ErrorString("A display list is already being recorded");
+        return false;
+    }
+    RecordingLevel& left = *m_CurrentLevel;
+    ++m_RecordingDepth;
+    m_Recording = true;
+    m_CurrentLevel = &m_Levels[m_RecordingDepth];
+    std::memcpy(m_CurrentLevel->stageActive, left.stageActive, sizeof(left.stageActive));
+    m_CurrentLevel->shadersSet = false;
+    m_CurrentLevel->stencilRefBits = 0;
+    m_CurrentStream = m_CurrentLevel->stream;
+    m_Serializing = true;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(ThreadedDisplayList** outList, const ShaderPropertySheet* properties)
+{
+    if (m_RecordingDepth == 0)
+    {
+        if (outList != nullptr)
+            *outList = nullptr;
+        return false;
+    }
+    RecordingLevel& level = *m_CurrentLevel;
+    WriteCommand(kGfxCmd_DisplayListEnd);
+    const bool notReusable = level.notReusable;
+    ThreadedDisplayList* list = NewWithLabel<ThreadedDisplayList>(kMemGfxDevice, *this);
+    list->InitFromRecording(level.stream->GetReadBuffer(), UInt32(level.stream->GetCurrentSize()), level.patches);
+    list->shadersSet = level.shadersSet;
+    std::memcpy(list->stageActive, level.stageActive, sizeof(level.stageActive));
+    list->stencilRefBits = level.stencilRefBits;
+    level.Reset();
+
+    --m_RecordingDepth;
+    m_Recording = m_RecordingDepth > 0;
+    m_Serializing = m_RecordingDepth > 0 || (m_Threaded && m_OwnershipNesting == 0);
+    m_CurrentLevel = &m_Levels[m_RecordingDepth];
+    m_CurrentStream = m_CurrentLevel->stream;
+
+    list->Execute(properties);
+    if (notReusable)
+    {
+        ThreadSharedObject::Release(list, kMemGfxDevice);
+        list = nullptr;
+    }
+    if (outList != nullptr)
+        *outList = list;
+    else if (list != nullptr)
+        ThreadSharedObject::Release(list, kMemGfxDevice);
+    return !notReusable;
+}
+
+GfxDeviceClient* CreateGfxDeviceClient(GfxThreadableDevice* real, bool threaded, int creationFlags)
+{
+    GfxDeviceClient* client = NewWithLabel<GfxDeviceClient>(kMemGfxDevice, kMemGfxDevice, threaded, creationFlags,
+                                                            UInt32(GfxDeviceClient::kDefaultStreamSize));
+    if (GfxDeviceWorker* worker = client->GetWorker())
+    {
+        worker->SetRealDevice(real);
+        if (threaded)
+            worker->StartThread();
+    }
+    client->AttachRealDevice(real);
+    client->AcquireThreadOwnership();
+    real->SetRunningOnWorkerThread(false);
+    client->ReleaseThreadOwnership();
+    return client;
+}

@@ -1,0 +1,772 @@
+// Textures beyond 2D, sparse textures, immediate mode, contexts, indirect
+// draws, skinning, compute targets and resource uploads through the client,
+// and their worker side.
+#include <cstring>
+
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/core/memory/MemorySystem.h"
+
+using namespace gfx_stream;
+
+namespace gfx_device_client_more
+{
+struct MemorylessHint
+{
+    void* surface;
+    UInt32 flags, padding;
+};
+struct NativeTexture
+{
+    UInt32 texture, padding;
+    UInt64 native;
+    UInt32 dimension, padding2;
+};
+struct TextureArrayUpload
+{
+    UInt32 texture, padding;
+    UInt64 elementSize;
+    UInt32 width, height, count, format, mipCount, uploadFlags, colorSpace, padding2;
+};
+struct CubeArrayUpload
+{
+    UInt32 texture, padding;
+    UInt64 faceSize;
+    UInt32 width, cubeCount, format, mipCount, uploadFlags, colorSpace;
+};
+struct SparseTexture
+{
+    UInt32 texture, width, height, format, mipCount, colorSpace;
+    GfxDevice::SparseTextureInfo* result;
+};
+struct SparseTile
+{
+    UInt32 texture, x, y, mip, size, rowPitch;
+};
+struct SkinRecord
+{
+    void* sourceBuffer;
+    UInt32 sourceStride, sourcePadding;
+    void* skin;
+    void* pose;
+    void* output;
+    UInt32 vertexCount, bonesPerVertex, channels, flush;
+};
+struct IndirectDraw
+{
+    void* indexBuffer;
+    UInt32 streamCount, padding;
+    void* declaration;
+    UInt32 channelMask, topology, argsBuffer, argsOffset;
+};
+struct ResolveResources
+{
+    void* program;
+    void* kernel;
+    void* constantBuffers;
+    void* uniforms;
+    UInt8 merge, padding[7];
+};
+struct ComputeResources
+{
+    const void* lists[4];
+};
+struct ResourceUploadSync
+{
+    SInt32 stopID, padding;
+    void* request;
+    UInt64 targetState;
+    SInt32 bufferSizeMB, padding2;
+};
+
+ComputeProgram* RealProgram(void* cell)
+{
+    return cell != nullptr ? static_cast<ComputeProgramCell*>(cell)->program : nullptr;
+}
+} // namespace gfx_device_client_more
+
+using namespace gfx_device_client_more;
+
+void GfxDeviceClient::SkinOnGPU(const GfxVertexStream& source, GfxBuffer* skin, GPUSkinPoseBuffer* pose,
+                                GfxBuffer* output, int vertexCount, int bonesPerVertex, UInt32 channels, bool flush)
+{
+    ThreadedGPUSkinPoseBuffer* proxy = reinterpret_cast<ThreadedGPUSkinPoseBuffer*>(pose);
+    if (!m_Threaded)
+    {
+        GfxVertexStream real = source;
+        real.buffer = RealBuffer(source.buffer);
+        return Real().SkinOnGPU(real, RealBuffer(skin), proxy != nullptr ? proxy->real : nullptr, RealBuffer(output),
+                                vertexCount, bonesPerVertex, channels, flush);
+    }
+    WriteCommand(kGfxCmd_SkinOnGPU);
+    const SkinRecord record = {source.buffer,       source.stride,          0,        skin,           pose, output,
+                               UInt32(vertexCount), UInt32(bonesPerVertex), channels, flush ? 1u : 0u};
+    WriteRecord8(S(), record);
+    Submit();
+}
+
+void GfxDeviceClient::SetRenderTargetsMemorylessHint(RenderSurfaceBase* rs, int flags)
+{
+    if (!m_Serializing)
+        return Real().SetRenderTargetsMemorylessHint(RealSurface(rs), flags);
+    WriteCommand(kGfxCmd_SetRenderTargetsMemorylessHint);
+    const MemorylessHint record = {rs, UInt32(flags), 0};
+    WriteRecord8(S(), record);
+    Submit();
+}
+
+void GfxDeviceClient::GenerateRenderSurfaceMips(RenderSurfaceHandle rs)
+{
+    if (!m_Serializing)
+        return Real().GenerateRenderSurfaceMips(RenderSurfaceHandle(RealSurface(rs.object)));
+    WriteCommand(kGfxCmd_GenerateRenderSurfaceMips);
+    WritePtr(S(), rs.object);
+    Submit();
+}
+
+void GfxDeviceClient::RegisterNativeTexture(TextureID texture, std::intptr_t nativeTex, TextureDimension dim)
+{
+    if (!m_Serializing)
+        return Real().RegisterNativeTexture(texture, nativeTex, dim);
+    WriteCommand(kGfxCmd_RegisterNativeTexture);
+    const NativeTexture record = {texture.m_ID, 0, UInt64(nativeTex), UInt32(dim), 0};
+    WriteRecord8(S(), record);
+    Submit();
+}
+
+void GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
+{
+    if (!m_Serializing)
+        return Real().UnregisterNativeTexture(texture);
+    WriteCommand(kGfxCmd_UnregisterNativeTexture);
+    WriteU32(S(), texture.m_ID);
+    Submit();
+}
+
+void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const UInt8* data, UInt64 sliceDataSize, int width,
+                                           int height, int sliceCount, TextureFormat format, int mipCount,
+                                           UInt32 uploadFlags, int colorSpace)
+{
+    MarkNotReusable();
+    if (Direct())
+        return Real().UploadTexture2DArray(texture, data, sliceDataSize, width, height, sliceCount, format, mipCount,
+                                           uploadFlags, colorSpace);
+    WriteCommand(kGfxCmd_UploadTexture2DArray);
+    const TextureArrayUpload record = {texture.m_ID,
+                                       0,
+                                       sliceDataSize,
+                                       UInt32(width),
+                                       UInt32(height),
+                                       UInt32(sliceCount),
+                                       UInt32(format),
+                                       UInt32(mipCount),
+                                       uploadFlags,
+                                       UInt32(colorSpace),
+                                       0};
+    WriteRecord8(S(), record);
+    WriteDataBlock(data, UInt32(sliceDataSize * UInt64(sliceCount)), (uploadFlags & 1) != 0);
+}
+
+void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const UInt8* data, UInt64 faceDataSize, int width,
+                                             int cubeCount, TextureFormat format, int mipCount, UInt32 uploadFlags,
+                                             int colorSpace)
+{
+    MarkNotReusable();
+    if (Direct())
+        return Real().UploadTextureCubeArray(texture, data, faceDataSize, width, cubeCount, format, mipCount,
+                                             uploadFlags, colorSpace);
+    WriteCommand(kGfxCmd_UploadTextureCubeArray);
+    const CubeArrayUpload record = {
+        texture.m_ID,     0,           faceDataSize,      UInt32(width), UInt32(cubeCount), UInt32(format),
+        UInt32(mipCount), uploadFlags, UInt32(colorSpace)};
+    WriteRecord8(S(), record);
+    WriteDataBlock(data, UInt32(faceDataSize * UInt64(cubeCount) * 6), (uploadFlags & 1) != 0);
+}
+
+GfxDevice::SparseTextureInfo GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height,
+                                                                  TextureFormat format, int mipCount, int colorSpace)
+{
+    MarkNotReusable();
+    if (!m_Serializing)
+        return Real().CreateSparseTexture(texture, width, height, format, mipCount, colorSpace);
+    SparseTextureInfo result;
+    WriteCommand(kGfxCmd_CreateSparseTexture);
+    const SparseTexture record = {texture.m_ID,     UInt32(width),      UInt32(height), UInt32(format),
+                                  UInt32(mipCount), UInt32(colorSpace), &result};
+    WriteRecord8(S(), record);
+    SubmitAndWait();
+    return result;
+}
+
+void GfxDeviceClient::UploadSparseTextureTile(TextureID texture, int tileX, int tileY, int mip, const UInt8* data,
+                                              int dataSize, int rowPitch)
+{
+    MarkNotReusable();
+    if (!m_Serializing)
+        return Real().UploadSparseTextureTile(texture, tileX, tileY, mip, data, dataSize, rowPitch);
+    const UInt32 size = data != nullptr && dataSize > 0 ? UInt32(dataSize) : 0;
+    WriteCommand(kGfxCmd_UploadSparseTextureTile);
+    const SparseTile record = {texture.m_ID, UInt32(tileX), UInt32(tileY), UInt32(mip), size, UInt32(rowPitch)};
+    WriteRecord(S(), &record, sizeof(record), false);
+    if (size > 0)
+        WriteDataBlock(data, size, false);
+    else
+        Submit();
+}
+
+void GfxDeviceClient::CopyTextureElement(TextureID source, int sourceElement, int sourceMip, int sourceMipCount,
+                                         TextureID destination, int destinationElement, int destinationMip,
+                                         int destinationMipCount)
+{
+    MarkNotReusable();
+    if (Direct())
+        return Real().CopyTextureElement(source, sourceElement, sourceMip, sourceMipCount, destination,
+                                         destinationElement, destinationMip, destinationMipCount);
+    WriteCommand(kGfxCmd_CopyTextureElement);
+    const UInt32 record[8] = {
+        source.m_ID,      UInt32(sourceElement),      UInt32(sourceMip),      UInt32(sourceMipCount),
+        destination.m_ID, UInt32(destinationElement), UInt32(destinationMip), UInt32(destinationMipCount)};
+    WriteRecord(S(), record, sizeof(record), false);
+    Submit();
+}
+
+void GfxDeviceClient::CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceMipCount,
+                                        int sourceX, int sourceY, int width, int height, TextureID destination,
+                                        int destinationElement, int destinationMip, int destinationMipCount,
+                                        int destinationX, int destinationY)
+{
+    MarkNotReusable();
+    if (Direct())
+        return Real().CopyTextureRegion(source, sourceElement, sourceMip, sourceMipCount, sourceX, sourceY, width,
+                                        height, destination, destinationElement, destinationMip, destinationMipCount,
+                                        destinationX, destinationY);
+    WriteCommand(kGfxCmd_CopyTextureRegion);
+    const UInt32 record[14] = {source.m_ID,
+                               UInt32(sourceElement),
+                               UInt32(sourceMip),
+                               UInt32(sourceMipCount),
+                               UInt32(sourceX),
+                               UInt32(sourceY),
+                               UInt32(width),
+                               UInt32(height),
+                               destination.m_ID,
+                               UInt32(destinationElement),
+                               UInt32(destinationMip),
+                               UInt32(destinationMipCount),
+                               UInt32(destinationX),
+                               UInt32(destinationY)};
+    WriteRecord(S(), record, sizeof(record), false);
+    Submit();
+}
+
+void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
+{
+    if (!m_Serializing)
+        return Real().ImmediateVertex(x, y, z);
+    WriteCommand(kGfxCmd_ImmediateVertex);
+    const float v[3] = {x, y, z};
+    WriteRecord(S(), v, sizeof(v), false);
+    Submit();
+}
+
+void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
+{
+    if (!m_Serializing)
+        return Real().ImmediateNormal(x, y, z);
+    WriteCommand(kGfxCmd_ImmediateNormal);
+    const float v[3] = {x, y, z};
+    WriteRecord(S(), v, sizeof(v), false);
+}
+
+void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
+{
+    if (!m_Serializing)
+        return Real().ImmediateColor(r, g, b, a);
+    WriteCommand(kGfxCmd_ImmediateColor);
+    const float v[4] = {r, g, b, a};
+    WriteRecord(S(), v, sizeof(v), false);
+}
+
+void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
+{
+    if (!m_Serializing)
+        return Real().ImmediateTexCoordAll(x, y, z);
+    WriteCommand(kGfxCmd_ImmediateTexCoordAll);
+    const float v[3] = {x, y, z};
+    WriteRecord(S(), v, sizeof(v), false);
+}
+
+void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (!m_Serializing)
+        return Real().ImmediateTexCoord(unit, x, y, z);
+    WriteCommand(kGfxCmd_ImmediateTexCoord);
+    WriteU32(S(), UInt32(unit));
+    const float v[3] = {x, y, z};
+    WriteRecord(S(), v, sizeof(v), false);
+}
+
+void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, int channelMask)
+{
+    if (!m_Serializing)
+        return Real().ImmediateBegin(type, channelMask);
+    WriteCommand(kGfxCmd_ImmediateBegin);
+    WriteU32(S(), UInt32(type));
+    WriteI32(S(), channelMask);
+    Submit();
+}
+
+void GfxDeviceClient::ImmediateEnd()
+{
+    BeforeDrawCall();
+    if (!m_Serializing)
+        return Real().ImmediateEnd();
+    WriteCommand(kGfxCmd_ImmediateEnd);
+    Submit();
+}
+
+void GfxDeviceClient::SetActiveContext(void* context)
+{
+    if (!m_Serializing)
+    {
+        Real().SetActiveContext(context);
+        static_cast<ClientRenderSurface*>(m_BackBufferColor.object)->real = Real().GetBackBufferColorSurface().object;
+        static_cast<ClientRenderSurface*>(m_BackBufferDepth.object)->real = Real().GetBackBufferDepthSurface().object;
+        return;
+    }
+    WriteCommand(kGfxCmd_SetActiveContext);
+    WritePtr(S(), context);
+    WritePtr(S(), m_BackBufferColor.object);
+    WritePtr(S(), m_BackBufferDepth.object);
+    SubmitAndWait();
+}
+
+void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const GfxVertexStream* streams, int streamCount,
+                                          VertexDeclaration* decl, UInt32 channelMask, GfxPrimitiveType topology,
+                                          ComputeBufferID argsBuffer, UInt32 argsOffset)
+{
+    BeforeDrawCall();
+    if (!m_Threaded)
+    {
+        GfxVertexStream real[8];
+        const int n = streamCount < 8 ? streamCount : 8;
+        for (int i = 0; i < n; ++i)
+        {
+            real[i] = streams[i];
+            real[i].buffer = RealBuffer(streams[i].buffer);
+        }
+        return Real().DrawBuffersIndirect(RealBuffer(indexBuffer), real, n, GetRealVertexDeclaration(Real(), decl),
+                                          channelMask, topology, argsBuffer, argsOffset);
+    }
+    WriteCommand(kGfxCmd_DrawBuffersIndirect);
+    const IndirectDraw record = {indexBuffer, UInt32(streamCount), 0,          decl,
+                                 channelMask, UInt32(topology),    argsBuffer, argsOffset};
+    WriteRecord8(S(), record);
+    for (int i = 0; i < streamCount; ++i)
+    {
+        const GfxCmdVertexStream s = {streams[i].buffer, streams[i].stride, 0};
+        WriteRecord8(S(), s);
+    }
+    Submit();
+}
+
+void GfxDeviceClient::SetComputeBufferCounterValue(ComputeBufferID id, UInt32 value)
+{
+    if (!m_Serializing)
+        return Real().SetComputeBufferCounterValue(id, value);
+    WriteCommand(kGfxCmd_SetComputeBufferCounterValue);
+    WriteU32(S(), id);
+    WriteU32(S(), value);
+}
+
+void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, UInt32 offset)
+{
+    if (!m_Serializing)
+        return Real().CopyComputeBufferCount(source, destination, offset);
+    WriteCommand(kGfxCmd_CopyComputeBufferCount);
+    WriteU32(S(), source);
+    WriteU32(S(), destination);
+    WriteU32(S(), offset);
+}
+
+void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
+{
+    m_RandomWriteBound = true;
+    if (!m_Serializing)
+        return Real().SetRandomWriteTargetTexture(index, texture);
+    WriteCommand(kGfxCmd_SetRandomWriteTargetTexture);
+    WriteU32(S(), UInt32(index));
+    WriteU32(S(), texture.m_ID);
+}
+
+void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
+{
+    m_RandomWriteBound = true;
+    if (!m_Serializing)
+        return Real().SetRandomWriteTargetBuffer(index, id);
+    WriteCommand(kGfxCmd_SetRandomWriteTargetBuffer);
+    WriteU32(S(), UInt32(index));
+    WriteU32(S(), id);
+}
+
+void GfxDeviceClient::ClearRandomWriteTargets()
+{
+    m_RandomWriteBound = false;
+    if (!m_Serializing)
+        return Real().ClearRandomWriteTargets();
+    WriteCommand(kGfxCmd_ClearRandomWriteTargets);
+}
+
+void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgram* program, void* kernel, void* constantBuffers,
+                                                     void* uniforms, bool merge)
+{
+    if (program == nullptr)
+        return;
+    if (!m_Serializing)
+        return Real().ResolveComputeProgramResources(RealProgram(program), kernel, constantBuffers, uniforms, merge);
+    WriteCommand(kGfxCmd_ResolveComputeProgramResources);
+    const ResolveResources record = {program, kernel, constantBuffers, uniforms, UInt8(merge ? 1 : 0), {}};
+    WriteRecord8(S(), record);
+    SubmitAndWait();
+}
+
+void GfxDeviceClient::UpdateComputeResources(const void* textures, const void* samplers, const void* buffers,
+                                             const void* randomWriteTargets)
+{
+    if (!m_Serializing)
+        return Real().UpdateComputeResources(textures, samplers, buffers, randomWriteTargets);
+    // The lists are the back end's own records: they travel by address and
+    // the client waits until the worker has used them.
+    WriteCommand(kGfxCmd_UpdateComputeResources);
+    const ComputeResources record = {{textures, samplers, buffers, randomWriteTargets}};
+    WriteRecord8(S(), record);
+    if (m_RecordingDepth > 0)
+        MarkNotReusable();
+    else
+        SubmitAndWait();
+}
+
+void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgram* program, ComputeBufferID args, UInt32 offset)
+{
+    if (program == nullptr)
+        return;
+    if (!m_Serializing)
+        return Real().DispatchComputeProgramIndirect(RealProgram(program), args, offset);
+    WriteCommand(kGfxCmd_DispatchComputeProgramIndirect);
+    WritePtr(S(), program);
+    WriteU32(S(), args);
+    WriteU32(S(), offset);
+}
+
+void GfxDeviceClient::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID args, UInt32 offset)
+{
+    if (!m_Serializing)
+        return Real().DrawNullGeometryIndirect(topology, args, offset);
+    WriteCommand(kGfxCmd_DrawNullGeometryIndirect);
+    WriteU32(S(), UInt32(topology));
+    WriteU32(S(), args);
+    WriteU32(S(), offset);
+}
+
+void GfxDeviceClient::DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer,
+                                                      ComputeBufferID args, UInt32 offset)
+{
+    if (!m_Serializing)
+        return Real().DrawIndexedNullGeometryIndirect(topology, RealBuffer(indexBuffer), args, offset);
+    WriteCommand(kGfxCmd_DrawIndexedNullGeometryIndirect);
+    WriteU32(S(), UInt32(topology));
+    WritePtr(S(), indexBuffer);
+    WriteU32(S(), args);
+    WriteU32(S(), offset);
+}
+
+void GfxDeviceClient::ForwardToVRModule(void* a, void* b)
+{
+    if (!m_Serializing)
+        return Real().ForwardToVRModule(a, b);
+    WriteCommand(kGfxCmd_ForwardToVRModule);
+    WriteU32(S(), UInt32(reinterpret_cast<uintptr_t>(a)));
+    WriteU32(S(), UInt32(reinterpret_cast<uintptr_t>(b)));
+}
+
+void GfxDeviceClient::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int stopID)
+{
+    if (!m_Serializing)
+        return Real().AsyncResourceUpload(timeSliceMs, bufferSizeMB, stopID);
+    WriteCommand(kGfxCmd_AsyncResourceUpload);
+    WriteI32(S(), timeSliceMs);
+    WriteI32(S(), bufferSizeMB);
+    WriteI32(S(), stopID);
+    Submit();
+}
+
+void GfxDeviceClient::SyncAsyncResourceUpload(int stopID, void* request, int targetState, int bufferSizeMB)
+{
+    if (!m_Serializing)
+        return Real().SyncAsyncResourceUpload(stopID, request, targetState, bufferSizeMB);
+    WriteCommand(kGfxCmd_SyncAsyncResourceUpload);
+    const ResourceUploadSync record = {stopID, 0, request, UInt64(UInt32(targetState)), bufferSizeMB, 0};
+    WriteRecord8(S(), record);
+}
+
+bool GfxDeviceWorker::PerformMoreCommand(UInt32 id, ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    switch (id)
+    {
+    case kGfxCmd_SkinOnGPU:
+    {
+        const SkinRecord r = ReadRecord8<SkinRecord>(s);
+        GfxVertexStream source;
+        source.buffer = RealBuffer(static_cast<GfxBuffer*>(r.sourceBuffer));
+        source.stride = r.sourceStride;
+        ThreadedGPUSkinPoseBuffer* pose = static_cast<ThreadedGPUSkinPoseBuffer*>(r.pose);
+        d.SkinOnGPU(source, RealBuffer(static_cast<GfxBuffer*>(r.skin)), pose != nullptr ? pose->real : nullptr,
+                    RealBuffer(static_cast<GfxBuffer*>(r.output)), int(r.vertexCount), int(r.bonesPerVertex),
+                    r.channels, (r.flush & 0xFF) != 0);
+        s.ReadReleaseData();
+        return true;
+    }
+    case kGfxCmd_SetRenderTargetsMemorylessHint:
+    {
+        const MemorylessHint r = ReadRecord8<MemorylessHint>(s);
+        d.SetRenderTargetsMemorylessHint(RealSurface(r.surface), int(r.flags));
+        s.ReadReleaseData();
+        return true;
+    }
+    case kGfxCmd_GenerateRenderSurfaceMips:
+        d.GenerateRenderSurfaceMips(RenderSurfaceHandle(RealSurface(ReadPtr<void>(s))));
+        s.ReadReleaseData();
+        return true;
+    case kGfxCmd_RegisterNativeTexture:
+    {
+        const NativeTexture r = ReadRecord8<NativeTexture>(s);
+        d.RegisterNativeTexture(TextureID(r.texture), std::intptr_t(r.native), TextureDimension(r.dimension));
+        s.ReadReleaseData();
+        return true;
+    }
+    case kGfxCmd_UnregisterNativeTexture:
+        d.UnregisterNativeTexture(TextureID(ReadU32(s)));
+        s.ReadReleaseData();
+        return true;
+    case kGfxCmd_UploadTexture2DArray:
+    {
+        const TextureArrayUpload r = ReadRecord8<TextureArrayUpload>(s);
+        const UInt8* data = ReadDataBlock(s, UInt32(r.elementSize * r.count), (r.uploadFlags & 1) != 0);
+        d.UploadTexture2DArray(TextureID(r.texture), data, r.elementSize, int(r.width), int(r.height), int(r.count),
+                               TextureFormat(r.format), int(r.mipCount), r.uploadFlags, int(r.colorSpace));
+        s.ReadReleaseData();
+        ReleaseScratchAfterUpload();
+        return true;
+    }
+    case kGfxCmd_UploadTextureCubeArray:
+    {
+        const CubeArrayUpload r = ReadRecord8<CubeArrayUpload>(s);
+        const UInt8* data = ReadDataBlock(s, UInt32(r.faceSize * r.cubeCount * 6), (r.uploadFlags & 1) != 0);
+        d.UploadTextureCubeArray(TextureID(r.texture), data, r.faceSize, int(r.width), int(r.cubeCount),
+                                 TextureFormat(r.format), int(r.mipCount), r.uploadFlags, int(r.colorSpace));
+        s.ReadReleaseData();
+        ReleaseScratchAfterUpload();
+        return true;
+    }
+    case kGfxCmd_CreateSparseTexture:
+    {
+        const SparseTexture r = ReadRecord8<SparseTexture>(s);
+        *r.result = d.CreateSparseTexture(TextureID(r.texture), int(r.width), int(r.height), TextureFormat(r.format),
+                                          int(r.mipCount), int(r.colorSpace));
+        s.ReadReleaseData();
+        Acknowledge();
+        return true;
+    }
+    case kGfxCmd_UploadSparseTextureTile:
+    {
+        const SparseTile r = ReadRecord4<SparseTile>(s);
+        const UInt8* data = r.size > 0 ? ReadDataBlock(s, r.size, false) : nullptr;
+        d.UploadSparseTextureTile(TextureID(r.texture), int(r.x), int(r.y), int(r.mip), data, int(r.size),
+                                  int(r.rowPitch));
+        s.ReadReleaseData();
+        ReleaseScratchAfterUpload();
+        return true;
+    }
+    case kGfxCmd_CopyTextureElement:
+    {
+        UInt32 r[8];
+        std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
+        d.CopyTextureElement(TextureID(r[0]), int(r[1]), int(r[2]), int(r[3]), TextureID(r[4]), int(r[5]), int(r[6]),
+                             int(r[7]));
+        s.ReadReleaseData();
+        return true;
+    }
+    case kGfxCmd_CopyTextureRegion:
+    {
+        UInt32 r[14];
+        std::memcpy(r, s.GetReadDataPointer(sizeof(r), 4), sizeof(r));
+        d.CopyTextureRegion(TextureID(r[0]), int(r[1]), int(r[2]), int(r[3]), int(r[4]), int(r[5]), int(r[6]),
+                            int(r[7]), TextureID(r[8]), int(r[9]), int(r[10]), int(r[11]), int(r[12]), int(r[13]));
+        s.ReadReleaseData();
+        return true;
+    }
+    case kGfxCmd_ImmediateVertex:
+    case kGfxCmd_ImmediateNormal:
+    case kGfxCmd_ImmediateTexCoordAll:
+    {
+        float v[3];
+        std::memcpy(v, s.GetReadDataPointer(sizeof(v), 4), sizeof(v));
+        if (id == kGfxCmd_ImmediateVertex)
+            d.ImmediateVertex(v[0], v[1], v[2]);
+        else if (id == kGfxCmd_ImmediateNormal)
+            d.ImmediateNormal(v[0], v[1], v[2]);
+        else
+            d.ImmediateTexCoordAll(v[0], v[1], v[2]);
+        if (id != kGfxCmd_ImmediateTexCoordAll)
+            s.ReadReleaseData();
+        return true;
+    }
+    case kGfxCmd_ImmediateColor:
+    {
+        float v[4];
+        std::memcpy(v, s.GetReadDataPointer(sizeof(v), 4), sizeof(v));
+        d.ImmediateColor(v[0], v[1], v[2], v[3]);
+        s.ReadReleaseData();
+        return true;
+    }
+    case kGfxCmd_ImmediateTexCoord:
+    {
+        const int unit = ReadI32(s);
+        float v[3];
+        std::memcpy(v, s.GetReadDataPointer(sizeof(v), 4), sizeof(v));
+        d.ImmediateTexCoord(unit, v[0], v[1], v[2]);
+        s.ReadReleaseData();
+        return true;
+    }
+    case kGfxCmd_ImmediateBegin:
+    {
+        const UInt32 type = ReadU32(s);
+        d.ImmediateBegin(GfxPrimitiveType(type), ReadI32(s));
+        return true;
+    }
+    case kGfxCmd_ImmediateEnd:
+        d.ImmediateEnd();
+        s.ReadReleaseData();
+        return true;
+    case kGfxCmd_SetActiveContext:
+    {
+        void* context = ReadPtr<void>(s);
+        ClientRenderSurface* color = ReadPtr<ClientRenderSurface>(s);
+        ClientRenderSurface* depth = ReadPtr<ClientRenderSurface>(s);
+        d.SetActiveContext(context);
+        color->real = d.GetBackBufferColorSurface().object;
+        depth->real = d.GetBackBufferDepthSurface().object;
+        Acknowledge();
+        return true;
+    }
+    case kGfxCmd_DrawBuffersIndirect:
+    {
+        const IndirectDraw r = ReadRecord8<IndirectDraw>(s);
+        GfxVertexStream streams[8];
+        for (UInt32 i = 0; i < r.streamCount; ++i)
+        {
+            const GfxCmdVertexStream v = ReadRecord8<GfxCmdVertexStream>(s);
+            if (i < 8)
+            {
+                streams[i].buffer = RealBuffer(static_cast<GfxBuffer*>(v.buffer));
+                streams[i].stride = v.stride;
+            }
+        }
+        d.DrawBuffersIndirect(RealBuffer(static_cast<GfxBuffer*>(r.indexBuffer)), streams,
+                              int(r.streamCount < 8 ? r.streamCount : 8),
+                              GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)),
+                              r.channelMask, GfxPrimitiveType(r.topology), r.argsBuffer, r.argsOffset);
+        s.ReadReleaseData();
+        return true;
+    }
+    case kGfxCmd_SetComputeBufferCounterValue:
+    {
+        const UInt32 buffer = ReadU32(s);
+        d.SetComputeBufferCounterValue(buffer, ReadU32(s));
+        return true;
+    }
+    case kGfxCmd_CopyComputeBufferCount:
+    {
+        const UInt32 source = ReadU32(s);
+        const UInt32 destination = ReadU32(s);
+        d.CopyComputeBufferCount(source, destination, ReadU32(s));
+        return true;
+    }
+    case kGfxCmd_SetRandomWriteTargetTexture:
+    {
+        const int index = ReadI32(s);
+        d.SetRandomWriteTargetTexture(index, TextureID(ReadU32(s)));
+        return true;
+    }
+    case kGfxCmd_SetRandomWriteTargetBuffer:
+    {
+        const int index = ReadI32(s);
+        d.SetRandomWriteTargetBuffer(index, ReadU32(s));
+        return true;
+    }
+    case kGfxCmd_ClearRandomWriteTargets:
+        d.ClearRandomWriteTargets();
+        return true;
+    case kGfxCmd_ResolveComputeProgramResources:
+    {
+        const ResolveResources r = ReadRecord8<ResolveResources>(s);
+        d.ResolveComputeProgramResources(RealProgram(r.program), r.kernel, r.constantBuffers, r.uniforms, r.merge != 0);
+        Acknowledge();
+        return true;
+    }
+    case kGfxCmd_UpdateComputeResources:
+    {
+        const ComputeResources r = ReadRecord8<ComputeResources>(s);
+        d.UpdateComputeResources(r.lists[0], r.lists[1], r.lists[2], r.lists[3]);
+        s.ReadReleaseData();
+        if (m_ReplayDepth == 0)
+            Acknowledge();
+        return true;
+    }
+    case kGfxCmd_DispatchComputeProgramIndirect:
+    {
+        ComputeProgram* program = RealProgram(ReadPtr<void>(s));
+        const UInt32 args = ReadU32(s);
+        d.DispatchComputeProgramIndirect(program, args, ReadU32(s));
+        return true;
+    }
+    case kGfxCmd_DrawNullGeometryIndirect:
+    {
+        const UInt32 topology = ReadU32(s);
+        const UInt32 args = ReadU32(s);
+        d.DrawNullGeometryIndirect(GfxPrimitiveType(topology), args, ReadU32(s));
+        return true;
+    }
+    case kGfxCmd_DrawIndexedNullGeometryIndirect:
+    {
+        const UInt32 topology = ReadU32(s);
+        GfxBuffer* ib = RealBuffer(ReadPtr<GfxBuffer>(s));
+        const UInt32 args = ReadU32(s);
+        d.DrawIndexedNullGeometryIndirect(GfxPrimitiveType(topology), ib, args, ReadU32(s));
+        return true;
+    }
+    case kGfxCmd_ForwardToVRModule:
+    {
+        const UInt32 a = ReadU32(s);
+        const UInt32 b = ReadU32(s);
+        d.ForwardToVRModule(reinterpret_cast<void*>(uintptr_t(a)), reinterpret_cast<void*>(uintptr_t(b)));
+        return true;
+    }
+    case kGfxCmd_AsyncResourceUpload:
+    {
+        const int slice = ReadI32(s);
+        const int size = ReadI32(s);
+        d.AsyncResourceUpload(slice, size, ReadI32(s));
+        s.ReadReleaseData();
+        return true;
+    }
+    case kGfxCmd_SyncAsyncResourceUpload:
+    {
+        const ResourceUploadSync r = ReadRecord8<ResourceUploadSync>(s);
+        d.SyncAsyncResourceUpload(r.stopID, r.request, int(UInt32(r.targetState)), r.bufferSizeMB);
+        return true;
+    }
+    }
+    return false;
+}

@@ -1,0 +1,377 @@
+// The compute operations of the device client and their worker side.
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/MemorySystem.h"
+
+using namespace gfx_stream;
+
+namespace gfx_device_compute
+{
+// Lists of these commands have fixed room on the worker's side.
+bool CheckListLength(unsigned count, const char* operation)
+{
+    if (count <= unsigned(kGfxMaxCommandListEntries))
+        return true;
+    char text[160];
+    std::snprintf(text, sizeof(text), "%s: %u entries given, at most %d are supported", operation, count,
+                  int(kGfxMaxCommandListEntries));
+    ErrorString(text);
+    return false;
+}
+
+ComputeProgramCell* Cell(ComputeProgram* program)
+{
+    return reinterpret_cast<ComputeProgramCell*>(program);
+}
+
+ComputeProgram* RealProgram(ComputeProgram* program)
+{
+    return program != nullptr ? Cell(program)->program : nullptr;
+}
+
+} // namespace gfx_device_compute
+
+using namespace gfx_device_compute;
+
+ComputeConstantBufferCell* GfxDeviceClient::ConstantBufferCell(ComputeBufferID id) const
+{
+    return id != 0 && id <= m_ConstantBufferCells.size() ? m_ConstantBufferCells[id - 1] : nullptr;
+}
+
+void GfxDeviceClient::SetComputeBufferData(ComputeBufferID id, const void* data, size_t size)
+{
+    MarkNotReusable();
+    if (!m_Serializing)
+        return Real().SetComputeBufferData(id, data, size);
+    WriteCommand(kGfxCmd_SetComputeBufferData);
+    WriteU32(S(), id);
+    WriteU64(S(), size);
+    S().WriteStreamingData(data, UInt32(size), 4, kGfxLargeBlockChunk);
+}
+
+void GfxDeviceClient::GetComputeBufferData(ComputeBufferID id, void* destination, size_t size)
+{
+    if (!m_Serializing)
+        return Real().GetComputeBufferData(id, destination, size);
+    WriteCommand(kGfxCmd_GetComputeBufferData);
+    WriteU32(S(), id);
+    WriteU64(S(), size);
+    WritePtr(S(), destination);
+    SubmitAndWait();
+}
+
+void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, size_t count, size_t stride, UInt32 flags)
+{
+    if (!m_Serializing)
+        return Real().CreateComputeBuffer(id, count, stride, flags);
+    WriteCommand(kGfxCmd_CreateComputeBuffer);
+    WriteU32(S(), id);
+    WriteU64(S(), count);
+    WriteU64(S(), stride);
+    WriteU32(S(), flags);
+}
+
+void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID id)
+{
+    if (id == 0)
+        return;
+    if (!m_Serializing)
+        return Real().DestroyComputeBuffer(id);
+    WriteCommand(kGfxCmd_DestroyComputeBuffer);
+    WriteU32(S(), id);
+}
+
+bool GfxDeviceClient::HasRandomWriteTargets() const
+{
+    return GetGraphicsCaps().supportsComputeShaders && m_RandomWriteBound;
+}
+
+ComputeProgram* GfxDeviceClient::CreateComputeProgram(const UInt8* code, size_t size)
+{
+    MarkNotReusable();
+    ComputeProgramCell* cell = NewWithLabel<ComputeProgramCell>(kMemGfxThread);
+    if (!m_Serializing)
+    {
+        cell->program = Real().CreateComputeProgram(code, size);
+    }
+    else
+    {
+        WriteCommand(kGfxCmd_CreateComputeProgram);
+        WritePtr(S(), cell);
+        WriteU64(S(), size);
+        S().WriteStreamingData(code, UInt32(size), 4, kGfxLargeBlockChunk);
+    }
+    return reinterpret_cast<ComputeProgram*>(cell);
+}
+
+void GfxDeviceClient::DestroyComputeProgram(ComputeProgram*& program)
+{
+    if (program == nullptr)
+        return;
+    if (!m_Serializing)
+    {
+        ComputeProgram* real = Cell(program)->program;
+        if (real != nullptr)
+            Real().DestroyComputeProgram(real);
+        DeleteWithLabel(Cell(program), kMemGfxThread);
+    }
+    else
+    {
+        WriteCommand(kGfxCmd_DestroyComputeProgram);
+        WritePtr(S(), program);
+    }
+    program = nullptr;
+}
+
+void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const UInt32* sizes, ComputeBufferID* outIDs)
+{
+    if (!CheckListLength(count, "CreateComputeConstantBuffers"))
+        return;
+    ComputeConstantBufferCell* cells[kGfxMaxCommandListEntries];
+    for (unsigned i = 0; i < count; ++i)
+    {
+        cells[i] = NewWithLabel<ComputeConstantBufferCell>(kMemGfxThread);
+        cells[i]->size = SInt32(sizes[i]);
+        m_ConstantBufferCells.push_back(cells[i]);
+        outIDs[i] = ComputeBufferID(m_ConstantBufferCells.size());
+    }
+    if (!m_Serializing)
+    {
+        ComputeBufferID ids[kGfxMaxCommandListEntries] = {};
+        Real().CreateComputeConstantBuffers(count, sizes, ids);
+        for (unsigned i = 0; i < count; ++i)
+            cells[i]->id = ids[i];
+        return;
+    }
+    WriteCommand(kGfxCmd_CreateComputeConstantBuffers);
+    WriteU32(S(), count);
+    for (unsigned i = 0; i < count; ++i)
+        WritePtr(S(), cells[i]);
+    Submit();
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, ComputeBufferID* ids)
+{
+    if (!CheckListLength(count, "DestroyComputeConstantBuffers"))
+        return;
+    if (!m_Serializing)
+    {
+        ComputeBufferID real[kGfxMaxCommandListEntries] = {};
+        for (unsigned i = 0; i < count; ++i)
+            if (ComputeConstantBufferCell* cell = ConstantBufferCell(ids[i]))
+            {
+                real[i] = ComputeBufferID(cell->id);
+                DeleteWithLabel(cell, kMemGfxThread);
+                m_ConstantBufferCells[ids[i] - 1] = nullptr;
+            }
+        Real().DestroyComputeConstantBuffers(count, real);
+    }
+    else
+    {
+        WriteCommand(kGfxCmd_DestroyComputeConstantBuffers);
+        WriteU32(S(), count);
+        for (unsigned i = 0; i < count; ++i)
+        {
+            WritePtr(S(), ConstantBufferCell(ids[i]));
+            if (ConstantBufferCell(ids[i]) != nullptr)
+                m_ConstantBufferCells[ids[i] - 1] = nullptr;
+        }
+        Submit();
+    }
+    // Like the real device, the caller's ids are cleared once destroyed.
+    for (unsigned i = 0; i < count; ++i)
+        ids[i] = ComputeBufferID();
+}
+
+void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, const ComputeBufferID* buffers, UInt32 dirtyMask,
+                                                   size_t dataSize, const UInt8* data, const UInt32* sizes,
+                                                   const UInt32* offsets, const int* bindings)
+{
+    if (count == 0 || !CheckListLength(count, "UpdateComputeConstantBuffers"))
+        return;
+    if (!m_Serializing)
+    {
+        ComputeBufferID real[kGfxMaxCommandListEntries] = {};
+        for (unsigned i = 0; i < count; ++i)
+        {
+            const ComputeConstantBufferCell* cell = ConstantBufferCell(buffers[i]);
+            real[i] = cell != nullptr ? ComputeBufferID(cell->id) : 0;
+        }
+        return Real().UpdateComputeConstantBuffers(count, real, dirtyMask, dataSize, data, sizes, offsets, bindings);
+    }
+    WriteCommand(kGfxCmd_UpdateComputeConstantBuffers);
+    WriteU32(S(), count);
+    WriteU32(S(), dirtyMask);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        WritePtr(S(), ConstantBufferCell(buffers[i]));
+        WriteU32(S(), sizes[i]);
+        WriteU32(S(), offsets[i]);
+        WriteI32(S(), bindings[i]);
+    }
+    WriteU64(S(), dataSize);
+    S().WriteStreamingData(data, UInt32(dataSize), 4, kGfxLargeBlockChunk);
+}
+
+void GfxDeviceClient::SetComputeProgram(ComputeProgram* program)
+{
+    if (program == nullptr)
+        return;
+    if (!m_Serializing)
+        return Real().SetComputeProgram(RealProgram(program));
+    WriteCommand(kGfxCmd_SetComputeProgram);
+    WritePtr(S(), program);
+}
+
+void GfxDeviceClient::DispatchComputeProgram(ComputeProgram* program, unsigned x, unsigned y, unsigned z)
+{
+    if (program == nullptr)
+        return;
+    if (!m_Serializing)
+        return Real().DispatchComputeProgram(RealProgram(program), x, y, z);
+    WriteCommand(kGfxCmd_DispatchComputeProgram);
+    WritePtr(S(), program);
+    WriteU32(S(), x);
+    WriteU32(S(), y);
+    WriteU32(S(), z);
+}
+
+bool GfxDeviceWorker::PerformComputeCommand(UInt32 id, ThreadedStreamBuffer& s)
+{
+    GfxThreadableDevice& d = *m_RealDevice;
+    switch (id)
+    {
+    case kGfxCmd_SetComputeBufferData:
+    {
+        const ComputeBufferID buffer = ReadU32(s);
+        const UInt64 size = ReadU64(s);
+        m_Scratch.resize_uninitialized(size_t(size));
+        s.ReadStreamingData(m_Scratch.data(), UInt32(size), 4, kGfxLargeBlockChunk);
+        d.SetComputeBufferData(buffer, m_Scratch.data(), size_t(size));
+        return true;
+    }
+    case kGfxCmd_GetComputeBufferData:
+    {
+        const ComputeBufferID buffer = ReadU32(s);
+        const UInt64 size = ReadU64(s);
+        void* destination = ReadPtr<void>(s);
+        d.GetComputeBufferData(buffer, destination, size_t(size));
+        s.ReadReleaseData();
+        Acknowledge();
+        return true;
+    }
+    case kGfxCmd_CreateComputeBuffer:
+    {
+        const ComputeBufferID buffer = ReadU32(s);
+        const UInt64 count = ReadU64(s);
+        const UInt64 stride = ReadU64(s);
+        d.CreateComputeBuffer(buffer, size_t(count), size_t(stride), ReadU32(s));
+        return true;
+    }
+    case kGfxCmd_DestroyComputeBuffer:
+        d.DestroyComputeBuffer(ReadU32(s));
+        return true;
+    case kGfxCmd_CreateComputeProgram:
+    {
+        ComputeProgramCell* cell = ReadPtr<ComputeProgramCell>(s);
+        const UInt64 size = ReadU64(s);
+        m_Scratch.resize_uninitialized(size_t(size));
+        s.ReadStreamingData(m_Scratch.data(), UInt32(size), 4, kGfxLargeBlockChunk);
+        cell->program = d.CreateComputeProgram(m_Scratch.data(), size_t(size));
+        return true;
+    }
+    case kGfxCmd_DestroyComputeProgram:
+    {
+        ComputeProgramCell* cell = ReadPtr<ComputeProgramCell>(s);
+        if (cell->program != nullptr)
+            d.DestroyComputeProgram(cell->program);
+        DeleteWithLabel(cell, kMemGfxThread);
+        return true;
+    }
+    case kGfxCmd_CreateComputeConstantBuffers:
+    case kGfxCmd_DestroyComputeConstantBuffers:
+    {
+        const UInt32 count = ReadU32(s);
+        ComputeConstantBufferCell* cells[kGfxMaxCommandListEntries] = {};
+        UInt32 sizes[kGfxMaxCommandListEntries] = {};
+        ComputeBufferID ids[kGfxMaxCommandListEntries] = {};
+        for (UInt32 i = 0; i < count; ++i)
+        {
+            ComputeConstantBufferCell* cell = ReadPtr<ComputeConstantBufferCell>(s);
+            if (i < UInt32(kGfxMaxCommandListEntries))
+                cells[i] = cell;
+        }
+        if (!CheckListLength(count, "Compute constant buffers"))
+        {
+            s.ReadReleaseData();
+            return true;
+        }
+        if (id == kGfxCmd_CreateComputeConstantBuffers)
+        {
+            for (UInt32 i = 0; i < count; ++i)
+                sizes[i] = UInt32(cells[i]->size);
+            d.CreateComputeConstantBuffers(count, sizes, ids);
+            for (UInt32 i = 0; i < count; ++i)
+                cells[i]->id = ids[i];
+        }
+        else
+        {
+            for (UInt32 i = 0; i < count; ++i)
+                if (cells[i] != nullptr)
+                {
+                    ids[i] = ComputeBufferID(cells[i]->id);
+                    DeleteWithLabel(cells[i], kMemGfxThread);
+                }
+            d.DestroyComputeConstantBuffers(count, ids);
+        }
+        s.ReadReleaseData();
+        return true;
+    }
+    case kGfxCmd_UpdateComputeConstantBuffers:
+    {
+        const UInt32 count = ReadU32(s);
+        const UInt32 dirtyMask = ReadU32(s);
+        ComputeBufferID ids[kGfxMaxCommandListEntries] = {};
+        UInt32 sizes[kGfxMaxCommandListEntries] = {}, offsets[kGfxMaxCommandListEntries] = {};
+        int bindings[kGfxMaxCommandListEntries] = {};
+        for (UInt32 i = 0; i < count; ++i)
+        {
+            ComputeConstantBufferCell* cell = ReadPtr<ComputeConstantBufferCell>(s);
+            const UInt32 size = ReadU32(s);
+            const UInt32 offset = ReadU32(s);
+            const int binding = ReadI32(s);
+            if (i < UInt32(kGfxMaxCommandListEntries))
+            {
+                ids[i] = cell != nullptr ? ComputeBufferID(cell->id) : 0;
+                sizes[i] = size;
+                offsets[i] = offset;
+                bindings[i] = binding;
+            }
+        }
+        const UInt64 dataSize = ReadU64(s);
+        m_Scratch.resize_uninitialized(size_t(dataSize));
+        s.ReadStreamingData(m_Scratch.data(), UInt32(dataSize), 4, kGfxLargeBlockChunk);
+        if (CheckListLength(count, "UpdateComputeConstantBuffers"))
+            d.UpdateComputeConstantBuffers(count, ids, dirtyMask, size_t(dataSize), m_Scratch.data(), sizes, offsets,
+                                           bindings);
+        return true;
+    }
+    case kGfxCmd_SetComputeProgram:
+        d.SetComputeProgram(RealProgram(ReadPtr<ComputeProgram>(s)));
+        return true;
+    case kGfxCmd_DispatchComputeProgram:
+    {
+        ComputeProgram* program = RealProgram(ReadPtr<ComputeProgram>(s));
+        const UInt32 x = ReadU32(s);
+        const UInt32 y = ReadU32(s);
+        d.DispatchComputeProgram(program, x, y, ReadU32(s));
+        return true;
+    }
+    }
+    return PerformMoreCommand(id, s);
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/strings/CoreString.h"
+#include "Runtime/core/threads/DispatchSemaphore.h"
+#include "Runtime/core/threads/Mutex.h"
+
+class AtomicQueue;
+class GfxThreadableDevice;
+class GpuProgram;
+class Thread;
+class ThreadedDisplayList;
+
+// A program the main thread asks the render thread to create.
+struct ProgramCreationRequest
+{
+    int programType = 0;
+    core::string source;
+    void* metadata = nullptr;
+    GpuProgram** result = nullptr;
+    DispatchSemaphore done;
+};
+
+// Performs the commands of the render command stream on the real device:
+// on the "DazazGfxDeviceWorker" thread when rendering is threaded, else only
+// display lists on the calling thread.
+class GfxDeviceWorker
+{
+public:
+    GfxDeviceWorker(int replayDepthLimit, ThreadedStreamBuffer* liveStream);
+    virtual ~GfxDeviceWorker();
+    GfxDeviceWorker(const GfxDeviceWorker&) = delete;
+    GfxDeviceWorker& operator=(const GfxDeviceWorker&) = delete;
+
+    virtual void ReportUnknownCommand(int lastCommand, int command);
+    virtual int GetThreadAffinityMask() const { return -1; }
+    virtual int GetThreadPriority() const { return 2; }
+    virtual void RunCommandLoop();
+
+    void SetRealDevice(GfxThreadableDevice* device) { m_RealDevice = device; }
+    GfxThreadableDevice* GetRealDevice() const { return m_RealDevice; }
+    // Hands the device's context to a new render thread.
+    void StartThread();
+    bool HasThread() const { return m_Thread != nullptr; }
+
+    // Reads and performs exactly one command of the current stream.
+    void ExecuteCommand(ThreadedStreamBuffer& stream);
+    void ExecuteDisplayListInline(ThreadedDisplayList* list);
+    void ServeProgramRequests();
+    void PushProgramRequest(ProgramCreationRequest* request);
+    // A data block of 'size' bytes in the form the writer chose.
+    const UInt8* ReadDataBlock(ThreadedStreamBuffer& stream, UInt32 size, bool byAddress);
+
+    ThreadedStreamBuffer& GetCurrentStream() { return *m_CurrentStream; }
+    DispatchSemaphore& GetPresentSemaphore() { return m_PresentSemaphore; }
+    DispatchSemaphore& GetFenceSemaphore() { return m_FenceSemaphore; }
+    DispatchSemaphore& GetAcknowledgeSemaphore() { return m_AckSemaphore; }
+    UInt32 GetCompletedFence() const { return m_CompletedFence.load(); }
+    void CopyStatsTo(GfxDeviceStats& target);
+    int GetReplayDepth() const { return m_ReplayDepth; }
+    int GetLastCommand() const { return m_LastCommand; }
+    bool IsQuitting() const { return m_Quit; }
+    const dynamic_array<UInt8>& GetScratch() const { return m_Scratch; }
+
+private:
+    static void* ThreadEntry(void* worker);
+    void BeginReplay(ThreadedDisplayList* list);
+    void EndReplay();
+    bool PerformCommand(UInt32 id, ThreadedStreamBuffer& stream);
+    bool PerformResourceCommand(UInt32 id, ThreadedStreamBuffer& stream);
+    bool PerformComputeCommand(UInt32 id, ThreadedStreamBuffer& stream);
+    bool PerformMoreCommand(UInt32 id, ThreadedStreamBuffer& stream);
+    void Acknowledge() { m_AckSemaphore.Signal(); }
+    // Upload data is held until the frame is presented, so that uploads of
+    // one frame reuse the storage and a frame's end gives it back.
+    void ReleaseScratchAfterUpload() { m_ScratchReleasePending = true; }
+    void ReleasePendingScratch();
+
+    dynamic_array<UInt8> m_Scratch = dynamic_array<UInt8>(kMemGfxThread);
+    DispatchSemaphore m_PresentSemaphore;
+    DispatchSemaphore m_FenceSemaphore;
+    DispatchSemaphore m_AckSemaphore;
+    Mutex m_StatsMutex;
+    GfxDeviceStats m_Stats;
+    int m_LastCommand = 0;
+    GfxThreadableDevice* m_RealDevice = nullptr;
+    Thread* m_Thread = nullptr;
+    ThreadedStreamBuffer* m_CurrentStream;
+    ThreadedStreamBuffer* m_LiveStream;
+    ThreadedStreamBuffer* m_ReplayStreams[kGfxReplayDepthLimit] = {};
+    ThreadedDisplayList* m_ReplayLists[kGfxReplayDepthLimit] = {};
+    int m_ReplayDepth = 0;
+    int m_ReplayDepthLimit;
+    std::atomic<UInt32> m_CompletedFence{0};
+    bool m_Quit = false;
+    AtomicQueue* m_ProgramRequests = nullptr;
+    // The real chunk of the last dynamic-VBO commit, which its draws use.
+    DynamicVBOHandle m_DynamicChunk;
+    bool m_ScratchReleasePending = false;
+    bool m_InlineReplay = false;
+};

@@ -1,0 +1,118 @@
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+
+using namespace gfx_stream;
+
+DynamicVBO& ThreadedDynamicVBO::RealVBO()
+{
+    return m_Client.GetRealDevice()->GetDynamicVBO();
+}
+
+bool ThreadedDynamicVBO::AcquireChunk(UInt32 stride, UInt32 vertexCount, UInt32 indexCount, GfxPrimitiveType type,
+                                      DynamicVBOHandle& out)
+{
+    if (!m_Client.IsSerializing())
+        return RealVBO().AcquireChunk(stride, vertexCount, indexCount, type, out);
+    m_Stride = stride;
+    m_Topology = UInt32(type);
+    // Numbered from the main-thread counters like any chunk taken on this
+    // thread; the worker takes its own chunk of the real VBO.
+    out = NewHandle();
+    bool ok = true;
+    if (vertexCount > 0)
+    {
+        m_VertexStaging.resize_uninitialized(size_t(stride) * vertexCount);
+        out.vertexData = m_VertexStaging.data();
+        ok = out.vertexData != nullptr;
+    }
+    if (indexCount > 0)
+    {
+        m_IndexStaging.resize_uninitialized(indexCount);
+        out.indexData = m_IndexStaging.data();
+        ok = ok && out.indexData != nullptr;
+    }
+    return ok;
+}
+
+void ThreadedDynamicVBO::FinishChunk(DynamicVBOHandle& chunk, UInt32 vertexCount, UInt32 indexCount)
+{
+    if (!m_Client.IsSerializing())
+        return RealVBO().FinishChunk(chunk, vertexCount, indexCount);
+    m_VerticesWritten = vertexCount;
+    m_IndicesWritten = indexCount;
+    // Counts beyond the acquired room would read past the staging memory.
+    const bool fits = size_t(vertexCount) * m_Stride <= m_VertexStaging.size() && indexCount <= m_IndexStaging.size();
+    if (fits && vertexCount != 0 && !(indexCount == 0 && !m_IndexStaging.empty()))
+    {
+        ThreadedStreamBuffer& s = m_Client.GetCurrentStream();
+        WriteU32(s, kGfxCmd_DynVBOChunk);
+        const GfxCmdDynVBOChunk record = {m_Stride, vertexCount, indexCount, m_Topology, chunk};
+        WriteRecord8(s, record);
+        s.WriteStreamingData(m_VertexStaging.data(), m_Stride * vertexCount, 4, kGfxLargeBlockChunk);
+        if (indexCount > 0)
+            s.WriteStreamingData(m_IndexStaging.data(), 2 * indexCount, 4, kGfxLargeBlockChunk);
+        s.WriteSubmitData();
+    }
+    else if (!fits)
+    {
+        m_VerticesWritten = 0;
+    }
+    m_VertexStaging.clear_dealloc();
+    m_IndexStaging.clear_dealloc();
+}
+
+void ThreadedDynamicVBO::DrawChunk(const DynamicVBOHandle& chunk, UInt32 channelMask, UInt32 availableChannels,
+                                   VertexDeclaration* declaration, const DynamicDrawRange* ranges, int rangeCount)
+{
+    if (!m_Client.IsSerializing())
+        return RealVBO().DrawChunk(chunk, channelMask, availableChannels,
+                                   GetRealVertexDeclaration(*m_Client.GetRealDevice(), declaration), ranges,
+                                   rangeCount);
+    m_Client.BeforeDrawCall();
+    if (ranges != nullptr && rangeCount > 0)
+    {
+        if (ranges[0].vertexCount == 0)
+            return;
+    }
+    else if (m_VerticesWritten == 0)
+    {
+        return;
+    }
+    const int count = ranges != nullptr && rangeCount > 0 ? rangeCount : 0;
+    ThreadedStreamBuffer& s = m_Client.GetCurrentStream();
+    WriteU32(s, kGfxCmd_DynVBODraw);
+    const GfxCmdDynVBODraw record = {channelMask, availableChannels, declaration, chunk, UInt32(count), 0};
+    WriteRecord8(s, record);
+    if (count > 0)
+        WriteRecord(s, ranges, UInt32(sizeof(DynamicDrawRange)) * UInt32(count), false);
+    s.WriteSubmitData();
+}
+
+void ThreadedDynamicVBO::ResetFrameCounters(UInt32 frame)
+{
+    // The render thread swaps the real buffers when it performs the swap
+    // command; in direct mode the real VBO swaps at once.
+    if (!m_Client.IsSerializing())
+        RealVBO().ResetFrameCounters(frame);
+}
+
+// Every public step is overridden above, so the base never reaches the
+// back-end steps: staging memory is this class's own and the real VBO does
+// the committing and drawing.
+void* ThreadedDynamicVBO::AllocateVertexMemory(UInt32, DynamicVBOHandle&)
+{
+    return nullptr;
+}
+
+UInt16* ThreadedDynamicVBO::AllocateIndexMemory(UInt32, DynamicVBOHandle&)
+{
+    return nullptr;
+}
+
+void ThreadedDynamicVBO::DrawChunkRanges(const DynamicVBOHandle&, UInt32, UInt32, VertexDeclaration*,
+                                         const GfxDrawRange*, int, UInt32)
+{
+}
+
+void ThreadedDynamicVBO::CommitChunk(DynamicVBOHandle&, UInt32, UInt32) {}

@@ -1,0 +1,441 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/tests/RecordingGfxDevice.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "tests/support/LogCapture.h"
+
+namespace gfx_device_worker_tests
+{
+GfxRect Rect(int x)
+{
+    GfxRect r;
+    r.x = x;
+    return r;
+}
+
+// A stream whose released read position the tests can see.
+class ObservedStream : public ThreadedStreamBuffer
+{
+public:
+    ObservedStream() : ThreadedStreamBuffer(kModeThreaded, 65536, kMemGfxThread) {}
+    SInt32 Released() const { return m_ReadPosition.load(); }
+};
+
+// A worker on the test thread over a stream the test fills.
+struct InlineWorker
+{
+    InlineWorker() : worker(4, &stream)
+    {
+        device = NewWithLabel<RecordingGfxDevice>(kMemGfxDevice);
+        worker.SetRealDevice(device);
+        device->worker = &worker;
+    }
+    void Write(UInt32 word) { gfx_stream::WriteU32(stream, word); }
+    ObservedStream stream;
+    GfxDeviceWorker worker;
+    RecordingGfxDevice* device;
+};
+
+TEST(GfxWorker, UnknownCommandsAreReportedWithTheCommandBefore)
+{
+    InlineWorker w;
+    w.Write(kGfxCmd_DisableScissor);
+    w.Write(10021);
+    w.Write(10300);
+    w.Write(kGfxCmd_Quit);
+    w.stream.WriteSubmitData();
+    LogCapture log;
+    w.worker.RunCommandLoop();
+    EXPECT_EQ(log.CountMessages("Gfx command not handled: 10021 (Last command: 10030)", kLogTypeError), 1);
+    EXPECT_EQ(log.CountMessages("Gfx command not handled: 10300 (Last command: 10021)", kLogTypeError), 1);
+}
+
+TEST(GfxWorker, QuitStopsTheLoopBeforeQueuedCommands)
+{
+    InlineWorker w;
+    w.Write(kGfxCmd_Quit);
+    w.Write(kGfxCmd_SetViewport);
+    for (int i = 0; i < 4; ++i)
+        w.Write(0);
+    w.stream.WriteSubmitData();
+    w.worker.RunCommandLoop();
+    EXPECT_TRUE(w.device->viewports.empty());
+}
+
+TEST(GfxWorker, TheLoopPublishesItsReadsEvery128Commands)
+{
+    InlineWorker w;
+    for (int i = 0; i < 128; ++i)
+        w.Write(kGfxCmd_DisableScissor);
+    w.Write(kGfxCmd_Quit);
+    w.stream.WriteSubmitData();
+    w.worker.RunCommandLoop();
+    EXPECT_EQ(w.stream.Released(), 128 * 4);
+}
+
+TEST(GfxWorker, OneServeCommandServesEveryQueuedProgramRequest)
+{
+    InlineWorker w;
+    GpuProgram* results[2] = {};
+    ProgramCreationRequest requests[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        requests[i].programType = 4 + i;
+        requests[i].source = "src";
+        requests[i].result = &results[i];
+        w.worker.PushProgramRequest(&requests[i]);
+    }
+    w.Write(kGfxCmd_ServeProgramRequests);
+    w.Write(kGfxCmd_Quit);
+    w.stream.WriteSubmitData();
+    w.worker.RunCommandLoop();
+    EXPECT_EQ(results[0], reinterpret_cast<GpuProgram*>(0x1004));
+    EXPECT_EQ(results[1], reinterpret_cast<GpuProgram*>(0x1005));
+    requests[0].done.Wait();
+    requests[1].done.Wait();
+}
+
+TEST(GfxWorker, BufferWritesPastTheEndAreRefused)
+{
+    RecordingClient r(true);
+    GfxBufferDesc desc;
+    desc.size = 64;
+    GfxBuffer* buffer = r.client->CreateBuffer(desc, nullptr, 0);
+    LogCapture log;
+    UInt8* staging = static_cast<UInt8*>(r.client->BeginBufferWrite(buffer, 16, 64));
+    std::memset(staging, 1, 64);
+    r.client->EndBufferWrite(buffer, 64);
+    r.Sync();
+    EXPECT_EQ(log.CountMessages("Illegal offset/size in BeginBufferWrite()", kLogTypeError), 1);
+    EXPECT_TRUE(r.device->endedWrites.empty());
+    // The whole buffer when offset and size are 0.
+    staging = static_cast<UInt8*>(r.client->BeginBufferWrite(buffer, 0, 0));
+    std::memset(staging, 7, 64);
+    r.client->EndBufferWrite(buffer, 64);
+    r.Sync();
+    EXPECT_EQ(r.device->endedWrites, std::vector<size_t>{64});
+    r.client->DeleteBuffer(buffer);
+}
+
+TEST(GfxWorker, A20MiBUploadPassesThroughTheRingWhole)
+{
+    RecordingClient r(true);
+    std::vector<UInt8> data(20u << 20);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = UInt8(i * 31 + (i >> 12));
+    r.client->UploadTexture2D(TextureID(1), kTexDim2D, data.data(), int(data.size()), 2048, 2560, 4, 1, 0, 0, 0);
+    r.Sync();
+    ASSERT_EQ(r.device->uploads.size(), 1u);
+    EXPECT_TRUE(r.device->uploads[0] == data);
+}
+
+TEST(GfxWorker, CommandsWrapAroundASmallRingInStep)
+{
+    RecordingGfxDevice* device = NewWithLabel<RecordingGfxDevice>(kMemGfxDevice);
+    GfxDeviceClient* client = NewWithLabel<GfxDeviceClient>(kMemGfxDevice, kMemGfxDevice, true, 0, 1024u);
+    client->GetWorker()->SetRealDevice(device);
+    client->GetWorker()->StartThread();
+    client->AttachRealDevice(device);
+    const float color[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 500; ++i)
+    {
+        client->SetViewport(Rect(i));
+        client->Clear(1, color, 1.0f, 0); // 36 bytes: ends fall anywhere in the ring
+    }
+    UInt8 shot[4] = {};
+    EXPECT_TRUE(client->CaptureScreenshot(0, 0, 1, 1, shot));
+    EXPECT_EQ(shot[0], 42);
+    ASSERT_EQ(device->viewports.size(), 500u);
+    for (int i = 0; i < 500; ++i)
+        ASSERT_EQ(device->viewports[i], i);
+    DeleteWithLabel(client, kMemGfxDevice);
+}
+
+TEST(GfxWorker, FencesAndPresentsPaceTheMainThread)
+{
+    RecordingClient r(true);
+    const UInt32 fence = r.client->InsertCPUFence();
+    r.client->WaitOnCPUFence(fence);
+    EXPECT_EQ(r.client->GetWorker()->GetCompletedFence(), fence);
+    r.client->BeginFrame();
+    r.client->EndFrame();
+    r.client->PresentFrame();
+    r.client->PresentFrame();
+    r.client->BeginFrame(); // waits once for the one signal
+    r.client->EndFrame();
+    r.Sync();
+}
+
+TEST(GfxWorker, AFailedSurfaceCreationIsFlaggedOnBothRecords)
+{
+    RecordingClient r(true);
+    r.device->platformOk = false;
+    RenderSurfaceHandle rs = r.client->CreateRenderColorSurface(TextureID(5), 8, 8, 1, 1, kTexDim2D, 0, 0);
+    r.Sync();
+    EXPECT_NE(rs.object->flags & kSurfaceCreateFailed, 0u);
+    EXPECT_NE(static_cast<ClientRenderSurface*>(rs.object)->real->flags & kSurfaceCreateFailed, 0u);
+    r.client->DeallocRenderSurface(rs.object);
+}
+
+// Display lists, recorded and replayed.
+class DisplayLists : public ::testing::TestWithParam<bool>
+{
+protected:
+    DisplayLists() : r(GetParam()) {}
+    ThreadedDisplayList* Record(void (*body)(GfxDeviceClient&, void*), void* data = nullptr,
+                                const ShaderPropertySheet* sheet = nullptr)
+    {
+        EXPECT_TRUE(r.client->BeginRecording());
+        body(*r.client, data);
+        ThreadedDisplayList* list = nullptr;
+        r.client->EndRecording(&list, sheet);
+        return list;
+    }
+    void Sync()
+    {
+        if (GetParam())
+            r.Sync();
+    }
+    RecordingClient r;
+};
+
+TEST_P(DisplayLists, AnEmptyRecordingHoldsOnlyTheEndCommand)
+{
+    const bool before = r.client->IsSerializing();
+    ThreadedDisplayList* list = Record([](GfxDeviceClient&, void*) {});
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetSize(), 4u);
+    UInt32 word;
+    std::memcpy(&word, list->GetData(), 4);
+    EXPECT_EQ(word, 10118u);
+    EXPECT_EQ(r.client->IsSerializing(), before);
+    Sync();
+    ThreadSharedObject::Release(list, kMemGfxDevice);
+}
+
+TEST_P(DisplayLists, AListDestroyingAProgramIsNotKeptButTakesEffectOnce)
+{
+    ThreadedDisplayList* list = Record(
+        [](GfxDeviceClient& c, void*)
+        {
+            c.SetViewport(Rect(3));
+            c.DestroyGpuProgram(nullptr);
+        });
+    EXPECT_EQ(list, nullptr);
+    Sync();
+    EXPECT_EQ(r.device->programsDestroyed, 1);
+    EXPECT_EQ(r.device->viewports, std::vector<int>{3});
+}
+
+TEST_P(DisplayLists, AnInnerListReplaysOneLevelDeeperAndReturns)
+{
+    ThreadedDisplayList* inner = Record([](GfxDeviceClient& c, void*) { c.SetViewport(Rect(2)); });
+    ThreadedDisplayList* outer = Record(
+        [](GfxDeviceClient& c, void* data)
+        {
+            c.SetViewport(Rect(1));
+            static_cast<ThreadedDisplayList*>(data)->Execute(nullptr);
+            c.SetViewport(Rect(3));
+        },
+        inner);
+    Sync();
+    r.device->viewports.clear();
+    r.device->depthsAtViewport.clear();
+    outer->Execute(nullptr);
+    Sync();
+    EXPECT_EQ(r.device->viewports, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(r.device->depthsAtViewport, (std::vector<int>{1, 2, 1}));
+    ThreadSharedObject::Release(outer, kMemGfxDevice);
+    ThreadSharedObject::Release(inner, kMemGfxDevice);
+}
+
+TEST_P(DisplayLists, NestingDeeperThanTheReplayLimitIsRefused)
+{
+    ThreadedDisplayList* lists[5] = {};
+    lists[0] = Record([](GfxDeviceClient& c, void*) { c.SetViewport(Rect(5)); });
+    for (int i = 1; i < 5; ++i)
+        lists[i] =
+            Record([](GfxDeviceClient&, void* data) { static_cast<ThreadedDisplayList*>(data)->Execute(nullptr); },
+                   lists[i - 1]);
+    Sync();
+    r.device->viewports.clear();
+    LogCapture log;
+    lists[4]->Execute(nullptr);
+    Sync();
+    EXPECT_TRUE(r.device->viewports.empty());
+    EXPECT_EQ(log.CountMessages("nested deeper than 4", kLogTypeError), 1);
+    // The stream stays in step: later commands still arrive.
+    r.client->SetViewport(Rect(8));
+    Sync();
+    EXPECT_EQ(r.device->viewports, std::vector<int>{8});
+    for (ThreadedDisplayList* l : lists)
+        ThreadSharedObject::Release(l, kMemGfxDevice);
+}
+
+TEST_P(DisplayLists, PatchesReapplyTheSheetOfEachExecution)
+{
+    FastPropertyName::InitializeNameTable();
+    GpuProgramParameters params;
+    const SInt32 floats = FastPropertyName("_PatchFloats").index;
+    const SInt32 matrix = FastPropertyName("_PatchMatrix").index;
+    params.AddValueParameter(floats, 0, 4, 0, 1, -1);
+    params.AddMatrixParameter(matrix, 1, 0, 0, 4, 4, -1);
+    params.FinalizeParameters();
+    GpuProgram program;
+    struct Setup
+    {
+        GpuProgram* program;
+        GpuProgramParameters* params;
+        ShaderPropertySheet* sheet;
+    };
+    ShaderPropertySheet recorded;
+    const float four[4] = {1, 2, 3, 4};
+    recorded.SetArray(FastPropertyName("_PatchFloats"), kShaderPropFloat, four, 4);
+    Matrix4x4f m;
+    m.SetIdentity();
+    m.GetPtr()[1] = 9.0f;
+    recorded.SetMatrix(FastPropertyName("_PatchMatrix"), m);
+    Setup setup = {&program, &params, &recorded};
+    ThreadedDisplayList* list = Record(
+        [](GfxDeviceClient& c, void* data)
+        {
+            Setup& s = *static_cast<Setup*>(data);
+            GpuProgram* programs[6] = {s.program};
+            const GpuProgramParameters* ps[6] = {s.params};
+            c.SetShadersMainThread(programs, ps, s.sheet);
+        },
+        &setup, &recorded);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetPatches().tables[kPatchFloats].size(), 1u);
+    EXPECT_EQ(list->GetPatches().tables[kPatchMatrices].size(), 1u);
+    ShaderPropertySheet later;
+    const float two[2] = {5, 6};
+    later.SetArray(FastPropertyName("_PatchFloats"), kShaderPropFloat, two, 2);
+    list->Execute(&later);
+    Sync();
+    ASSERT_EQ(r.device->preparedValues.size(), 2u);
+    const std::vector<UInt8>& block = r.device->preparedValues[1];
+    // Record of the floats: header, then four floats; then the matrix.
+    float values[4];
+    std::memcpy(values, block.data() + 4, 16);
+    EXPECT_EQ(values[0], 5.0f);
+    EXPECT_EQ(values[1], 6.0f);
+    EXPECT_EQ(values[2], 0.0f);
+    EXPECT_EQ(values[3], 0.0f);
+    float matrixValues[16];
+    std::memcpy(matrixValues, block.data() + 4 + 16 + 4, 64);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    EXPECT_EQ(0, std::memcmp(matrixValues, identity.GetPtr(), 64));
+    EXPECT_TRUE(r.client->IsShaderActive(0));
+    ThreadSharedObject::Release(list, kMemGfxDevice);
+}
+
+TEST_P(DisplayLists, AListReleasedRightAfterExecutionLivesUntilReplayed)
+{
+    ThreadedDisplayList* list = Record([](GfxDeviceClient& c, void*) { c.SetViewport(Rect(4)); });
+    Sync();
+    r.device->viewports.clear();
+    list->Execute(nullptr);
+    ThreadSharedObject::Release(list, kMemGfxDevice);
+    Sync();
+    EXPECT_EQ(r.device->viewports, std::vector<int>{4});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DisplayLists, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Threaded" : "Direct"; });
+} // namespace gfx_device_worker_tests
+
+namespace gfx_device_worker_tests
+{
+TEST(GfxWorker, UploadStorageIsGivenBackWhenTheFrameIsPresented)
+{
+    RecordingClient r(true);
+    std::vector<UInt8> data(100000, 3);
+    r.client->UploadTexture2D(TextureID(1), kTexDim2D, data.data(), int(data.size()), 100, 250, 4, 1, 0, 0, 0);
+    r.Sync();
+    EXPECT_GE(r.client->GetWorker()->GetScratch().capacity(), data.size());
+    r.client->PresentFrame();
+    r.Sync();
+    EXPECT_EQ(r.client->GetWorker()->GetScratch().capacity(), 0u);
+}
+} // namespace gfx_device_worker_tests
+
+namespace gfx_device_worker_tests
+{
+TEST(GfxWorker, TargetsWithoutARealSurfaceBecomeTheBackBuffer)
+{
+    RecordingClient r(true);
+    RenderSurfaceBase backColor = {}, backDepth = {};
+    backColor.colorSurface = 1;
+    r.device->SetBackBuffers(&backColor, &backDepth);
+    RenderSurfaceHandle rt = r.client->CreateRenderColorSurface(TextureID(2), 8, 8, 1, 1, kTexDim2D, 0, 0);
+    GfxRenderTargetSetup setup;
+    setup.colorCount = 2;
+    setup.color[1] = rt;
+    r.client->SetRenderTargets(setup);
+    r.Sync();
+    ASSERT_EQ(r.device->targets.size(), 1u);
+    EXPECT_EQ(r.device->targets[0].color[0].object, &backColor);
+    EXPECT_EQ(r.device->targets[0].color[1].object, static_cast<ClientRenderSurface*>(rt.object)->real);
+    EXPECT_EQ(r.device->targets[0].depth.object, &backDepth);
+    EXPECT_EQ(r.client->GetActiveRenderColorSurface(1).object, rt.object);
+    EXPECT_FALSE(r.client->IsScissorEnabled());
+    r.client->SetScissorRect(Rect(1));
+    EXPECT_TRUE(r.client->IsScissorEnabled());
+    r.client->DisableScissor();
+    EXPECT_FALSE(r.client->IsScissorEnabled());
+    r.client->DeallocRenderSurface(rt.object);
+    r.Sync();
+}
+} // namespace gfx_device_worker_tests
+
+namespace gfx_device_worker_tests
+{
+TEST(DisplayListsDirect, RecordedStateWaitsForTheEndWhileThreadOnlyDrawsGoAtOnce)
+{
+    RecordingClient r(false);
+    ASSERT_TRUE(r.client->BeginRecording());
+    EXPECT_TRUE(r.client->IsSerializing());
+    r.client->SetViewport(Rect(1));
+    r.client->DrawBuffers(nullptr, nullptr, 0, nullptr, 0, nullptr, 0);
+    EXPECT_TRUE(r.device->viewports.empty());
+    EXPECT_EQ(r.device->drawnWith.size(), 1u);
+    ThreadedDisplayList* list = nullptr;
+    EXPECT_TRUE(r.client->EndRecording(&list, nullptr));
+    EXPECT_FALSE(r.client->IsSerializing());
+    EXPECT_EQ(r.device->viewports, std::vector<int>{1});
+    list->Execute(nullptr);
+    EXPECT_EQ(r.device->viewports, (std::vector<int>{1, 1}));
+    ThreadSharedObject::Release(list, kMemGfxDevice);
+}
+} // namespace gfx_device_worker_tests
+
+namespace gfx_device_worker_tests
+{
+TEST(GfxWorker, AListExecutedWhileTheMainThreadOwnsTheDeviceRunsOnTheMainThread)
+{
+    RecordingClient r(true);
+    ASSERT_TRUE(r.client->BeginRecording());
+    r.client->SetViewport(Rect(4));
+    ThreadedDisplayList* list = nullptr;
+    r.client->EndRecording(&list, nullptr);
+    r.Sync();
+    r.device->viewports.clear();
+    r.client->AcquireThreadOwnership();
+    list->Execute(nullptr);
+    EXPECT_EQ(r.device->viewports, std::vector<int>{4});
+    r.client->ReleaseThreadOwnership();
+    r.client->SetViewport(Rect(5));
+    r.Sync();
+    EXPECT_EQ(r.device->viewports, (std::vector<int>{4, 5}));
+    ThreadSharedObject::Release(list, kMemGfxDevice);
+}
+} // namespace gfx_device_worker_tests

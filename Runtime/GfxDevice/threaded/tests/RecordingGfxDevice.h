@@ -1,0 +1,102 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+
+// A real device for the worker that notes what reached it.
+class RecordingGfxDevice : public FakeGfxDevice
+{
+public:
+    struct Declaration : VertexDeclaration
+    {
+    };
+    void SetViewport(const GfxRect& rect) override
+    {
+        viewports.push_back(rect.x);
+        depthsAtViewport.push_back(worker != nullptr ? worker->GetReplayDepth() : -1);
+    }
+    void SetShadersThreadable(GpuProgram* const programs[6], const GpuProgramParameters* const params[6],
+                              const UInt8* const values[6]) override
+    {
+        std::vector<UInt8> block;
+        if (values[0] != nullptr && params[0] != nullptr)
+            block.assign(values[0], values[0] + params[0]->GetValuesSize());
+        preparedValues.push_back(block);
+    }
+    GpuProgram* CreateGpuProgram(int type, const core::string& source, void*) override
+    {
+        programSources.push_back(std::string(source.c_str()));
+        return reinterpret_cast<GpuProgram*>(std::intptr_t(0x1000 + type));
+    }
+    void DestroyGpuProgram(GpuProgram*) override { ++programsDestroyed; }
+    VertexDeclaration* GetVertexDeclaration(const VertexChannelsLayout&) override
+    {
+        ++declarationsMade;
+        return &declaration;
+    }
+    void DrawBuffers(GfxBuffer*, const GfxVertexStream*, int, const GfxDrawRange*, int, VertexDeclaration* decl,
+                     UInt32) override
+    {
+        drawnWith.push_back(decl);
+    }
+    void UploadTexture2D(TextureID, TextureDimension, const UInt8* data, int size, int, int, TextureFormat, int, UInt32,
+                         int, int) override
+    {
+        uploads.push_back(std::vector<UInt8>(data, data + size));
+    }
+    bool CaptureScreenshot(int, int, int, int, UInt8* out) override
+    {
+        out[0] = 42;
+        return true;
+    }
+
+    void SetBackBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+    {
+        m_BackBufferColor = RenderSurfaceHandle(color);
+        m_BackBufferDepth = RenderSurfaceHandle(depth);
+    }
+    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override { targets.push_back(setup); }
+
+    GfxDeviceWorker* worker = nullptr;
+    std::vector<GfxRenderTargetSetup> targets;
+    std::vector<int> viewports;
+    std::vector<int> depthsAtViewport;
+    std::vector<std::vector<UInt8>> preparedValues;
+    std::vector<std::string> programSources;
+    std::vector<std::vector<UInt8>> uploads;
+    std::vector<VertexDeclaration*> drawnWith;
+    int programsDestroyed = 0;
+    int declarationsMade = 0;
+    Declaration declaration;
+};
+
+// A client over a recording device, threaded with its render thread or
+// direct; the device belongs to the client's worker.
+struct RecordingClient
+{
+    explicit RecordingClient(bool threaded)
+    {
+        device = NewWithLabel<RecordingGfxDevice>(kMemGfxDevice);
+        client = CreateGfxDeviceClient(device, threaded);
+        device->worker = client->GetWorker();
+    }
+    ~RecordingClient() { DeleteWithLabel(client, kMemGfxDevice); }
+    // Waits until the worker performed everything written so far.
+    void Sync() { client->FinishRendering(); }
+
+    RecordingGfxDevice* device;
+    GfxDeviceClient* client;
+};
+
+// The words of a stream's storage from its start.
+inline std::vector<UInt32> StreamWords(ThreadedStreamBuffer& stream, size_t count)
+{
+    const UInt32* words = static_cast<const UInt32*>(stream.GetReadBuffer());
+    return std::vector<UInt32>(words, words + count);
+}

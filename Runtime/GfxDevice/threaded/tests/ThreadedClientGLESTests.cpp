@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "platform/gles/EAGLContext.h"
+
+namespace threaded_client_gles_tests
+{
+const int kWidth = 32;
+const int kHeight = 16;
+
+struct Vertex
+{
+    float x, y, z;
+    UInt8 rgba[4];
+};
+
+const char* kProgram = "#version 300 es\n"
+                       "#ifdef VERTEX\n"
+                       "in highp vec4 _glesVertex;\nin lowp vec4 _glesColor;\nout lowp vec4 c;\n"
+                       "void main() { gl_Position = _glesVertex; c = _glesColor; }\n"
+                       "#endif\n"
+                       "#ifdef FRAGMENT\n"
+                       "in lowp vec4 c;\nout lowp vec4 o;\nuniform lowp vec4 _Color;\n"
+                       "void main() { o = c * _Color; }\n"
+                       "#endif\n";
+
+typedef std::function<void(GfxDevice&, GpuProgram*, const ShaderPropertySheet&)> ShaderSetter;
+
+// One frame: a render texture cleared to black, a quad over its left half
+// drawn with a GLSL program and a sheet colour, the texture read back.
+std::vector<UInt8> RenderFrame(GfxDevice& device, const ShaderSetter& setShaders)
+{
+    device.BeginFrame();
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    depth.depthFunc = 8;
+    device.SetDepthState(device.CreateDepthState(depth));
+    GfxRasterState raster;
+    raster.cullMode = 0;
+    device.SetRasterState(device.CreateRasterState(raster));
+
+    RenderSurfaceHandle color =
+        device.CreateRenderColorSurface(device.CreateTextureID(), kWidth, kHeight, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depthRT = device.CreateRenderDepthSurface(TextureID(), kWidth, kHeight, 1, 1, kTexDim2D, 2, 0);
+    GfxRenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depthRT;
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+    const float black[4] = {0, 0, 0, 1};
+    device.Clear(1, black, 1.0f, 0);
+
+    SubProgram record;
+    GpuProgram* program = device.CreateGpuProgram(4, core::string(kProgram), &record);
+    EXPECT_NE(program, nullptr);
+    ShaderPropertySheet sheet;
+    sheet.SetVector(FastPropertyName("_Color"), Vector4f(1.0f, 0.5f, 0.0f, 1.0f));
+    setShaders(device, program, sheet);
+
+    const Vertex v[4] = {{-1, -1, 0, {255, 255, 255, 255}},
+                         {0, -1, 0, {255, 255, 255, 255}},
+                         {0, 1, 0, {255, 255, 255, 255}},
+                         {-1, 1, 0, {255, 255, 255, 255}}};
+    const UInt16 idx[6] = {0, 1, 2, 0, 2, 3};
+    GfxBufferDesc desc;
+    desc.size = sizeof(v);
+    desc.target = kGfxBufferKindVertex;
+    desc.usage = kGfxBufferModeImmutable;
+    GfxBuffer* vb = device.CreateBuffer(desc, v, 0);
+    desc.size = sizeof(idx);
+    desc.target = kGfxBufferKindIndex;
+    GfxBuffer* ib = device.CreateBuffer(desc, idx, 0);
+    VertexChannelsLayout layout{};
+    layout.channels[0] = VertexChannelInfo{0, 0, 0, 3};
+    layout.channels[2] = VertexChannelInfo{0, 12, 2, 4};
+    GfxVertexStream stream;
+    stream.buffer = vb;
+    stream.stride = sizeof(Vertex);
+    GfxDrawRange range;
+    range.indexCount = 6;
+    range.vertexCount = 4;
+    range.instanceCount = 1;
+    device.DrawBuffers(ib, &stream, 1, &range, 1, device.GetVertexDeclaration(layout), record.channelMask);
+
+    std::vector<UInt8> pixels(size_t(kWidth) * kHeight * 4, 0xCD);
+    ImageReference image(4, kWidth, kHeight, kWidth * 4, pixels.data());
+    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
+    device.EndFrame();
+
+    GfxRenderTargetSetup backBuffer;
+    backBuffer.color[0] = device.GetBackBufferColorSurface();
+    backBuffer.depth = device.GetBackBufferDepthSurface();
+    backBuffer.colorCount = 1;
+    device.SetRenderTargets(backBuffer);
+    device.DeleteBuffer(vb);
+    device.DeleteBuffer(ib);
+    device.DestroyRenderSurface(color);
+    device.DestroyRenderSurface(depthRT);
+    device.DestroyGpuProgram(program);
+    return pixels;
+}
+
+void SetShadersDirect(GfxDevice& device, GpuProgram* program, const ShaderPropertySheet& sheet)
+{
+    const GpuProgramParameters& params = static_cast<GlslGpuProgramGLES*>(program)->GetParams();
+    dynamic_array<UInt8> values(kMemTempAlloc);
+    PrepareValues(params, &sheet, nullptr, values, nullptr);
+    GpuProgram* programs[6] = {program};
+    const GpuProgramParameters* ps[6] = {&params};
+    const UInt8* prepared[6] = {values.data()};
+    static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(programs, ps, prepared);
+}
+
+void SetShadersThroughClient(GfxDevice& device, GpuProgram* program, const ShaderPropertySheet& sheet)
+{
+    GpuProgram* programs[6] = {program};
+    const GpuProgramParameters* ps[6] = {&static_cast<GlslGpuProgramGLES*>(program)->GetParams()};
+    device.SetShadersMainThread(programs, ps, &sheet);
+}
+
+class ThreadedClientGLES : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        FastPropertyName::InitializeNameTable();
+        GLESDeviceTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        SetRealGfxDevice(device);
+    }
+    // The client takes over the device; its worker destroys it at the end.
+    GfxDeviceClient* MakeClient(bool threaded)
+    {
+        wrapper->gl = realGL;
+        wrapper = nullptr;
+        GfxDeviceClient* client = CreateGfxDeviceClient(device, threaded);
+        SetGfxDevice(client);
+        device = nullptr;
+        return client;
+    }
+};
+
+TEST_F(ThreadedClientGLES, AFrameThroughTheRenderThreadGivesTheDirectPixels)
+{
+    const std::vector<UInt8> direct = RenderFrame(*device, &SetShadersDirect);
+    ASSERT_NEAR(direct[0], 255, 2);
+    ASSERT_NEAR(direct[1], 128, 2);
+    ASSERT_NEAR(direct[(kWidth - 1) * 4], 0, 2);
+    GfxDeviceClient* client = MakeClient(true);
+    const std::vector<UInt8> threaded = RenderFrame(*client, &SetShadersThroughClient);
+    EXPECT_TRUE(threaded == direct);
+    // The client still works after handing the context back and forth.
+    client->AcquireThreadOwnership();
+    client->ReleaseThreadOwnership();
+    EXPECT_TRUE(RenderFrame(*client, &SetShadersThroughClient) == direct);
+}
+
+TEST_F(ThreadedClientGLES, WithoutARenderThreadTheCallsReachTheDeviceAtOnce)
+{
+    const std::vector<UInt8> direct = RenderFrame(*device, &SetShadersDirect);
+    GfxDeviceClient* client = MakeClient(false);
+    EXPECT_TRUE(RenderFrame(*client, &SetShadersThroughClient) == direct);
+    EXPECT_EQ(client->GetMainStream().GetReadBuffer(), nullptr);
+}
+} // namespace threaded_client_gles_tests

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "managed/engine/Component.h"
+#include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/String.h"
+
+// The component on the one persistent game object that starts the script
+// engine, loads the start-up scripts and drives the three global script entry
+// points every frame, late frame and fixed step. Its handlers carry the
+// engine's message names in its class record.
+struct JsEngineHost : DazazEngine::MonoBehaviour
+{
+    // The game object the host is looked up by when a script component needs
+    // the engine before the host woke.
+    static constexpr const char* kHostObjectName = "JsEngineHost";
+    // The global script functions the host calls.
+    static constexpr const char* kFrameFunction = "jsOnFrame";
+    static constexpr const char* kLateFrameFunction = "jsOnLateFrame";
+    static constexpr const char* kFixedStepFunction = "jsOnFixedStep";
+    static constexpr const char* kQuitFunction = "jsOnQuit";
+
+    // Settings of the component as placed in the scene.
+    bool usePrecompiledScripts = false;
+    bool debuggerWanted = true;
+    int32_t debuggerPort = 5086;
+    bool debuggerActive = true;
+    float gcIntervalSeconds = -1.0f;
+    System::ArrayOf<System::String*>* startupScripts = nullptr;
+    int32_t callsLastFrame = 0;
+    int32_t frameFunctionId = 0;
+    int32_t lateFrameFunctionId = 0;
+    int32_t fixedStepFunctionId = 0;
+    float gcTimer = 0.0f;
+    bool showStatistics = false;
+    DazazEngine::Vector2 statisticsScroll{0.0f, 0.0f};
+
+    static inline JsEngineHost* instance = nullptr;
+    // 0 not started, 1 ready, 2 start failed.
+    static inline int32_t startState = 0;
+
+    static bool IsReady() { return startState == 1; }
+    static bool IsStartFailed() { return startState == 2; }
+    static void SetReady(bool ready)
+    {
+        if (ready)
+            startState = 1;
+    }
+    static void SetStartFailed(bool failed) { startState = failed ? 2 : 0; }
+
+    static void EnsureStarted(JsEngineHost* host);
+    // Safe from any thread: the action runs at the start of the next frame.
+    void QueueOnMainThread(std::function<void()> action);
+
+    void OnWake();
+    void OnFrame();
+    void OnLateFrame();
+    void OnFixedStep();
+    void OnQuitting();
+    void OnHostDestroyed();
+    void OnEngineStarted(bool success);
+
+    static void DefineClass(ro2ded::ClassBuilder<JsEngineHost>& c);
+
+private:
+    bool IsInstance() const;
+    void CallEntryPoint(int32_t functionId);
+};

@@ -1,0 +1,307 @@
+// Members the binding reaches by reflection: members of generic classes on
+// the receiver's closed type, generic methods closed over type names the
+// script passes, and parameterless static methods named by strings.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/JsValueIO.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Invoke.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+
+namespace js_reflected_members
+{
+// Type arguments that do not resolve close over this.
+RuntimeClass* FallbackType()
+{
+    return ro2ded::ClassOf<System::Object>();
+}
+
+[[noreturn]] void Unresolved(const JsMemberSignature& signature, const char* what)
+{
+    const std::string text = std::string("CS.Call: ") + what + " " + signature.declaringType + "." + signature.name +
+                             " taking " + std::to_string(signature.parameterCount) + " arguments";
+    ro2ded::RaiseMissingMethodException(text.c_str());
+}
+
+bool IsByRef(const char* type)
+{
+    return std::strncmp(type, "ref ", 4) == 0 || std::strncmp(type, "out ", 4) == 0;
+}
+
+const char* BareType(const char* type)
+{
+    return IsByRef(type) ? type + 4 : type;
+}
+
+template <typename T> System::Object* Boxed(int32_t mode)
+{
+    return ro2ded::Box(ReadArg<T>(mode));
+}
+
+// One argument as the object the invoker takes, read by its description type.
+System::Object* ReadBoxed(const char* type, int32_t mode)
+{
+    using Reader = System::Object* (*)(int32_t);
+    struct Entry
+    {
+        const char* name;
+        Reader read;
+    };
+    static const Entry kReaders[] = {
+        {"bool", &Boxed<bool>},
+        {"char", &Boxed<char16_t>},
+        {"sbyte", &Boxed<int8_t>},
+        {"byte", &Boxed<uint8_t>},
+        {"short", &Boxed<int16_t>},
+        {"ushort", &Boxed<uint16_t>},
+        {"int", &Boxed<int32_t>},
+        {"uint", &Boxed<uint32_t>},
+        {"long", &Boxed<int64_t>},
+        {"ulong", &Boxed<uint64_t>},
+        {"float", &Boxed<float>},
+        {"double", &Boxed<double>},
+        {"Vector2", &Boxed<DazazEngine::Vector2>},
+        {"Vector3", &Boxed<DazazEngine::Vector3>},
+    };
+    for (const Entry& entry : kReaders)
+        if (std::strcmp(entry.name, type) == 0)
+            return entry.read(mode);
+    if (std::strcmp(type, "string") == 0)
+        return JsNativeApi::GetString(mode);
+    // Declared as object or as a generic parameter: any script value.
+    if (std::strcmp(type, "object") == 0 || std::strchr(type, '.') == nullptr)
+        return JsRuntime::GetAnyValueArg(mode);
+    return JsRuntime::GetObjectArg(mode);
+}
+
+// The method of klass or a parent with that name and parameter count,
+// generic definitions of the given arity only when one is asked for; the
+// last find is tried first.
+const ro2ded::MethodInfo* Find(RuntimeClass* klass, JsMemberSignature& signature, const char* name,
+                               int32_t parameterCount)
+{
+    if (signature.foundOn == klass && signature.found != nullptr && std::strcmp(signature.found->name, name) == 0 &&
+        signature.found->parameterCount == parameterCount)
+        return signature.found;
+    for (RuntimeClass* c = klass; c != nullptr; c = c->parent)
+        for (const ro2ded::MethodInfo* method : c->methods)
+        {
+            const bool generic = method->IsGenericDefinition();
+            if (std::strcmp(method->name, name) != 0 || method->parameterCount != parameterCount ||
+                generic != (signature.genericArity > 0) || (generic && method->genericArity != signature.genericArity))
+                continue;
+            signature.foundOn = klass;
+            signature.found = method;
+            return method;
+        }
+    return nullptr;
+}
+
+// Reads the parameters into an argument array (by-reference ones from their
+// "Value", out ones stepped over), remembering where each by-reference
+// argument stands.
+struct Arguments
+{
+    std::vector<System::Object*> values;
+    std::vector<int32_t> positions;
+
+    void Read(const JsMemberSignature& signature, int32_t count)
+    {
+        values.assign(static_cast<size_t>(count), nullptr);
+        positions.assign(static_cast<size_t>(count), -1);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const char* type = signature.parameterTypes[i];
+            if (std::strncmp(type, "out ", 4) == 0)
+                positions[i] = JsNativeApi::IncArgIndex();
+            else if (std::strncmp(type, "ref ", 4) == 0)
+            {
+                positions[i] = JsNativeApi::GetArgIndex();
+                values[i] = ReadBoxed(BareType(type), 1);
+            }
+            else
+                values[i] = ReadBoxed(type, 0);
+        }
+    }
+
+    void WriteBack() const
+    {
+        for (size_t i = 0; i < values.size(); ++i)
+            if (positions[i] >= 0)
+            {
+                JsNativeApi::SetArgIndex(positions[i]);
+                JsRuntime::PushValueToJs(1, values[i]);
+            }
+    }
+};
+
+// Invokes and surfaces the member's own exception to the script.
+System::Object* Invoke(const ro2ded::MethodInfo* method, System::Object* target, Arguments& args)
+{
+    Ro2DedObject* exception = nullptr;
+    Ro2DedObject* result =
+        ro2ded::RuntimeInvoke(method, target, reinterpret_cast<Ro2DedObject**>(args.values.data()), &exception);
+    if (exception != nullptr)
+        ro2ded::Raise(exception);
+    return static_cast<System::Object*>(result);
+}
+
+void CheckCount(const JsMemberSignature& signature, int32_t argc, int32_t typeNames)
+{
+    if (argc != typeNames + signature.parameterCount)
+        ro2ded::RaiseArgumentException((std::string(signature.declaringType) + "." + signature.name +
+                                        " does not take " + std::to_string(argc) + " arguments")
+                                           .c_str());
+}
+
+RuntimeClass* DeclaringClass(const JsMemberSignature& signature)
+{
+    return JsRuntime::GetTypeByName(System::String::New(signature.declaringType), nullptr);
+}
+} // namespace js_reflected_members
+
+RuntimeClass* JsRuntime::MakeGenericTypeFromArgs(RuntimeClass* definition)
+{
+    if (definition == nullptr)
+        return nullptr;
+    std::vector<RuntimeClass*> arguments;
+    for (int i = 0; i < definition->genericArity; ++i)
+    {
+        RuntimeClass* type = GetTypeByName(JsNativeApi::GetString(0), js_reflected_members::FallbackType());
+        if (type == nullptr)
+            return nullptr;
+        arguments.push_back(type);
+    }
+    return ro2ded::MakeGenericClass(definition, arguments.data(), static_cast<int>(arguments.size()));
+}
+
+const ro2ded::MethodInfo* JsRuntime::MakeGenericMethodFromArgs(RuntimeClass* type, JsMemberSignature& signature,
+                                                               int32_t count)
+{
+    const ro2ded::MethodInfo* definition =
+        js_reflected_members::Find(type, signature, signature.name, signature.parameterCount);
+    std::vector<RuntimeClass*> arguments;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        RuntimeClass* argument = GetTypeByName(JsNativeApi::GetString(0), js_reflected_members::FallbackType());
+        // An open type cannot close a method: its nearest closed base stands in.
+        while (argument != nullptr && argument->IsGenericDefinition())
+            argument = argument->parent != nullptr ? argument->parent : js_reflected_members::FallbackType();
+        if (argument == nullptr)
+            return nullptr;
+        arguments.push_back(argument);
+    }
+    if (definition == nullptr)
+        return nullptr;
+    return ro2ded::MakeGenericMethod(definition, arguments.data(), count);
+}
+
+bool JsRuntime::CallReflectedMethod(JsCallContext& context, JsMemberSignature& signature, int32_t argc)
+{
+    // Taken before the call: a nested CS.Call overwrites the context.
+    System::Object* receiver = signature.isStatic ? nullptr : context.thisObject;
+    if (!signature.isStatic && receiver == nullptr)
+        ro2ded::RaiseNullReferenceException("the receiver's script object has no live managed counterpart");
+    RuntimeClass* type =
+        receiver != nullptr ? ro2ded::GetObjectClass(receiver) : js_reflected_members::DeclaringClass(signature);
+    if (type == nullptr)
+        js_reflected_members::Unresolved(signature, "no class for");
+    const ro2ded::MethodInfo* method = nullptr;
+    if (signature.genericArity > 0)
+    {
+        method = MakeGenericMethodFromArgs(type, signature, signature.genericArity);
+        if (method == nullptr)
+            js_reflected_members::Unresolved(signature, "no generic method closes");
+    }
+    else if (!(method = js_reflected_members::Find(type, signature, signature.name, signature.parameterCount)))
+        js_reflected_members::Unresolved(signature, "no method");
+    js_reflected_members::CheckCount(signature, argc, signature.genericArity);
+    js_reflected_members::Arguments args;
+    args.Read(signature, signature.parameterCount);
+    System::Object* result = js_reflected_members::Invoke(method, receiver, args);
+    if (method->returnType != nullptr)
+        PushValueToJs(0, result);
+    args.WriteBack();
+    return true;
+}
+
+bool JsRuntime::ConstructReflected(JsMemberSignature& signature, int32_t argc)
+{
+    const int32_t id = JsNativeApi::GetObjectId(0);
+    JsNativeApi::AttachFinalizer(id);
+    RuntimeClass* definition = js_reflected_members::DeclaringClass(signature);
+    RuntimeClass* closed = MakeGenericTypeFromArgs(definition);
+    if (closed == nullptr)
+        js_reflected_members::Unresolved(signature, "no closed class for");
+    const ro2ded::MethodInfo* ctor = js_reflected_members::Find(closed, signature, ".ctor", signature.parameterCount);
+    if (ctor == nullptr || ctor->klass != closed)
+        js_reflected_members::Unresolved(signature, "no constructor");
+    js_reflected_members::CheckCount(signature, argc, 1 + definition->genericArity);
+    js_reflected_members::Arguments args;
+    args.Read(signature, signature.parameterCount);
+    auto* obj = static_cast<System::Object*>(ro2ded::NewObject(closed));
+    js_reflected_members::Invoke(ctor, obj, args);
+    AddObjectMapping(id, obj, false);
+    return true;
+}
+
+void JsRuntime::AccessReflectedProperty(JsCallContext& context, JsMemberSignature& signature, bool writable)
+{
+    System::Object* receiver = context.thisObject;
+    const bool isGet = context.isGet || !writable;
+    if (receiver == nullptr)
+        ro2ded::RaiseNullReferenceException("the receiver's script object has no live managed counterpart");
+    const std::string accessor = std::string(isGet ? "get_" : "set_") + signature.name;
+    const ro2ded::MethodInfo* method = js_reflected_members::Find(
+        ro2ded::GetObjectClass(receiver), signature, accessor.c_str(), signature.parameterCount + (isGet ? 0 : 1));
+    if (method == nullptr)
+        js_reflected_members::Unresolved(signature, "no property");
+    js_reflected_members::Arguments args;
+    args.Read(signature, signature.parameterCount);
+    // A property's record lists its type after the index parameters.
+    if (!isGet)
+        args.values.push_back(js_reflected_members::ReadBoxed(signature.parameterTypes[signature.parameterCount], 0));
+    System::Object* result = js_reflected_members::Invoke(method, receiver, args);
+    if (isGet)
+        PushValueToJs(0, result);
+}
+
+System::Object* JsRuntime::InvokeStatic(System::String* typeName, System::String* methodName)
+{
+    RuntimeClass* type = GetTypeByName(typeName, nullptr);
+    if (type == nullptr || methodName == nullptr)
+        return nullptr;
+    const std::string name = methodName->ToUtf8();
+    const ro2ded::MethodInfo* method = ro2ded::FindMethod(type, name.c_str(), 0);
+    if (method == nullptr || !method->IsStatic())
+        return nullptr;
+    js_reflected_members::Arguments none;
+    return js_reflected_members::Invoke(method, nullptr, none);
+}
+
+bool JsRuntime::InvokeStaticByTypeName(System::String* typeName, System::String* methodName)
+{
+    if (typeName == nullptr || methodName == nullptr)
+        return false;
+    const std::string type = typeName->ToUtf8();
+    const std::string name = methodName->ToUtf8();
+    for (ro2ded::Image* image : ro2ded::GetOpenedImages())
+        for (RuntimeClass* klass : ro2ded::GetImageClasses(image))
+        {
+            if (klass->fullName == nullptr || type != klass->fullName)
+                continue;
+            const ro2ded::MethodInfo* method = ro2ded::GetClassMethod(klass, name.c_str(), 0);
+            if (method == nullptr)
+                continue;
+            js_reflected_members::Arguments none;
+            js_reflected_members::Invoke(method, nullptr, none);
+            return true;
+        }
+    return false;
+}

@@ -1,0 +1,191 @@
+// The engine host on a loaded scene: it starts the script engine when it
+// wakes, requires its start-up scripts and calls the three script entry
+// points every frame; a second host destroys its own game object; the host's
+// destruction shuts the binding down.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Misc/MonoScript.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsEngineHost.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsTestData.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Objects.h"
+#include "tests/support/ScriptWorld.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace js_engine_host_tests
+{
+class JsEngineHostTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
+
+    void SetUp() override
+    {
+        ro2ded::ClassOf<JsEngineHost>();
+        m_World.Start();
+        CreatePathNamePersistentManager();
+        JsRuntime::initialized = false;
+        JsRuntime::engineShutdownMode = 0;
+        js_test_data::WriteLists("[]", "{}");
+        std::ofstream(js_test_data::Folder() / "Scripts" / "boot.js")
+            << "var frames = 0, lateFrames = 0, fixedSteps = 0;"
+               "function jsOnFrame() { ++frames; }"
+               "function jsOnLateFrame() { ++lateFrames; }"
+               "function jsOnFixedStep() { ++fixedSteps; }"
+               // The scene's objects through the bound engine classes.
+               "function moveHost(x) { var t = DazazEngine.GameObject.Find('JsEngineHost').transform;"
+               " var p = t.position; p.x = x; t.position = p; return t.position.x + t.childCount; }";
+        m_Path = (js_test_data::Folder() / "level0").string();
+    }
+
+    void TearDown() override
+    {
+        for (size_t i = m_Loaded.size(); i-- > 0;)
+            if (m_Loaded[i] != nullptr && GetInstanceIDMap()->FindObject(m_Loaded[i]->GetInstanceID()) == m_Loaded[i])
+            {
+                if (auto* go = dynamic_cast<GameObject*>(m_Loaded[i]))
+                    DestroyGameObjectHierarchy(*go);
+            }
+        CleanupPersistentManager();
+        m_World.Stop();
+        std::filesystem::remove_all(js_test_data::Folder());
+    }
+
+    // A scene whose host game object carries the host component with the
+    // given start-up scripts, written with the project's writer.
+    void WriteHostScene(const char* objectName, std::vector<std::string> startupScripts)
+    {
+        MonoScript* script = CreateObject<MonoScript>();
+        script->Init("JsEngineHost", "", "Assembly-CSharp.dll", false);
+        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName(objectName);
+        Transform* transform = CreateObject<Transform>();
+        go->AddComponentNoAwake(transform);
+        // Stored active, so that the loaded host wakes; activated before the
+        // host is added, so that this one does not.
+        go->SetActive(true);
+        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+        go->AddComponentNoAwake(behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        auto* host = ro2ded::As<JsEngineHost>(static_cast<System::Object*>(behaviour->GetInstance()));
+        ASSERT_NE(nullptr, host);
+        host->startupScripts = System::ArrayOf<System::String*>::New(static_cast<int32_t>(startupScripts.size()));
+        for (size_t i = 0; i < startupScripts.size(); ++i)
+            host->startupScripts->Data()[i] = System::String::New(startupScripts[i]);
+        ASSERT_EQ(nullptr, JsEngineHost::instance);
+        ASSERT_TRUE(WriteObjectsToFile(core::string(m_Path.c_str()),
+                                       {{1, script}, {10, go}, {11, transform}, {12, behaviour}}));
+        for (Object* made : std::initializer_list<Object*>{behaviour, transform})
+        {
+            static_cast<Dazaz::Component*>(made)->SetGameObjectInternal(nullptr);
+            Object::Delete(made);
+        }
+        Object::Delete(go);
+        Object::Delete(script);
+    }
+
+    void LoadScene()
+    {
+        const SInt64 locals[] = {1, 10, 11, 12};
+        m_Loaded = ScriptWorld::LoadAndWake(m_Path.c_str(), locals, 4);
+        ASSERT_EQ(4u, m_Loaded.size());
+    }
+
+    static double Number(const char* global)
+    {
+        JsNativeApi::GetProperty(0, System::String::New(global));
+        return JsNativeApi::GetDouble(3);
+    }
+
+    ScriptWorld m_World;
+    std::string m_Path;
+    std::vector<Object*> m_Loaded;
+};
+
+TEST_F(JsEngineHostTest, HostInTheSceneStartsScriptsAndDrivesTheEntryPoints)
+{
+    std::ifstream in(DAZAZ_JS_BINDINGS_GLUE);
+    std::ofstream(js_test_data::Folder() / "Scripts" / "JsBindings.js") << in.rdbuf();
+    WriteHostScene(JsEngineHost::kHostObjectName, {"JsBindings", "boot"});
+    LoadScene();
+    ASSERT_TRUE(JsEngineHost::IsReady());
+    ASSERT_NE(nullptr, JsEngineHost::instance);
+    auto& classes = JsRuntime::registeredClasses();
+    ASSERT_EQ(693u, classes.size());
+    EXPECT_STREQ("DazazEngine.Application", classes[0].typeName);
+    EXPECT_STREQ("DazazEngine.Transform", classes[120].typeName);
+    EXPECT_STREQ("DazazEngine.SceneManagement.SceneManager", classes[669].typeName);
+    EXPECT_EQ(1u, JsRuntime::loadedScripts().count("boot"));
+    EXPECT_GT(JsEngineHost::instance->frameFunctionId, 0);
+
+    // A script finds the host's game object and moves its transform.
+    ASSERT_TRUE(
+        JsRuntime::callContext().CallJsFunctionByName(0, System::String::New("moveHost"), ro2ded::Box<int32_t>(4)));
+    EXPECT_EQ(4.0, JsNativeApi::GetDouble(2));
+    auto* go = static_cast<GameObject*>(m_Loaded[1]);
+    EXPECT_EQ(4.0f, go->GetTransform()->GetPosition().x);
+
+    m_World.Frame();
+    m_World.Frame();
+    EXPECT_EQ(2, Number("frames"));
+    EXPECT_EQ(2, Number("lateFrames"));
+    EXPECT_EQ(2, Number("fixedSteps"));
+
+    // The forced collection: never with a negative period; with period 0
+    // once the timer passed it (a collection restarts the timer).
+    JsEngineHost* host = JsEngineHost::instance;
+    host->gcTimer = 1.0f;
+    m_World.Frame();
+    EXPECT_EQ(1.0f, host->gcTimer);
+    host->gcIntervalSeconds = 0.0f;
+    m_World.Frame();
+    EXPECT_EQ(0.0f, host->gcTimer);
+    host->gcIntervalSeconds = -1.0f;
+
+    // A host of a later scene gives way to the running one.
+    GameObject* later = CreateObject<GameObject>();
+    later->SetName("later");
+    later->AddComponentInternal(CreateObject<Transform>());
+    later->Activate();
+    const InstanceID laterId = later->GetInstanceID();
+    JsEngineHost* running = JsEngineHost::instance;
+    AddComponentByScriptingType(*later, GetScriptingTypeObject(ro2ded::ClassOf<JsEngineHost>()));
+    m_World.Frame();
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(laterId));
+    EXPECT_EQ(running, JsEngineHost::instance);
+    EXPECT_EQ(5, Number("frames"));
+
+    // Destroying the host ends the session.
+    const int32_t session = JsRuntime::sessionId;
+    DestroyGameObjectHierarchy(*static_cast<GameObject*>(m_Loaded[1]));
+    m_Loaded.clear();
+    EXPECT_EQ(nullptr, JsEngineHost::instance);
+    EXPECT_FALSE(JsEngineHost::IsReady());
+    EXPECT_EQ(session + 1, JsRuntime::sessionId);
+}
+
+TEST_F(JsEngineHostTest, StartUpWithoutAHostObjectFailsOnceAndForAll)
+{
+    JsEngineHost::startState = 0;
+    JsEngineHost::EnsureStarted(nullptr);
+    EXPECT_TRUE(JsEngineHost::IsStartFailed());
+    JsEngineHost::EnsureStarted(nullptr);
+    EXPECT_TRUE(JsEngineHost::IsStartFailed());
+    EXPECT_TRUE(JsRuntime::registeredClasses().empty());
+    JsEngineHost::startState = 0;
+}
+} // namespace js_engine_host_tests

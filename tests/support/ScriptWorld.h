@@ -1,0 +1,116 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/scripting/MonoManager.h"
+#include "Runtime/scripting/ScriptingRuntime.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
+
+// The clocks of the test frames.
+struct ScriptTestClock : DelayedCallClock
+{
+    double time = 0.0;
+    SInt32 frame = 0;
+    double GetFixedTime() const override { return time; }
+    double GetFrameTime() const override { return time; }
+    double GetCurTime() const override { return time; }
+    SInt32 GetFrameCount() const override { return frame; }
+};
+
+// Script components in a test: the managed runtime (started once per
+// process), a fresh engine world with the scripting manager over the engine
+// and game assemblies and a delayed-call manager, and frames run in the
+// player's order.
+class ScriptWorld
+{
+public:
+    // Once per process; false when the runtime does not start.
+    static bool StartRuntime(const char* program)
+    {
+        GetInitCleanupRegistry().RunInitializers();
+        static bool started = false;
+        if (!started)
+        {
+            const char* argv[] = {program};
+            started = InitializeScriptingRuntime("/nowhere/Managed", "/nowhere/Managed", 1, argv);
+        }
+        return started;
+    }
+
+    void Start()
+    {
+        StartObjectWorld([](TypeRegistry&) {});
+        m_Manager = std::make_unique<MonoManager>();
+        SetScriptingManager(m_Manager.get());
+        m_Manager->SetAssemblyNames(MonoManager::PlayerAssemblyNames());
+        {
+            LogCapture quiet;
+            m_Manager->AwakeAfterLoad();
+        }
+        m_Manager->RebuildNativeTypeTables();
+        SetDelayedCallClock(&m_Clock);
+        m_Delayed = CreateObject<DelayedCallManager>();
+        SetManagerPtrInContext(kDelayedCallManager, m_Delayed);
+    }
+
+    void Stop()
+    {
+        SetManagerPtrInContext(kDelayedCallManager, nullptr);
+        Object::Delete(m_Delayed);
+        m_Delayed = nullptr;
+        SetDelayedCallClock(nullptr);
+        SetScriptingManager(nullptr);
+        m_Manager.reset();
+        StopObjectWorld();
+    }
+
+    // One frame: the startup stage, one fixed step, Update, LateUpdate and the
+    // end of the frame, with the delayed calls of each stage.
+    void Frame(double dt = 0.02)
+    {
+        m_Clock.frame += 1;
+        m_Clock.time += dt;
+        m_Delayed->Update(DelayedCallManager::kRunStartupFrame);
+        GetFixedBehaviourManager().UpdateAll();
+        m_Delayed->Update(DelayedCallManager::kRunFixedFrameRate);
+        GetBehaviourManager().UpdateAll();
+        m_Delayed->Update(DelayedCallManager::kRunDynamicFrameRate);
+        GetLateBehaviourManager().UpdateAll();
+        m_Delayed->Update(DelayedCallManager::kRunDynamicFrameRate);
+        m_Delayed->Update(DelayedCallManager::kEndOfFrame);
+    }
+
+    // Loads every object of a scene file written by the test and wakes them
+    // as the scene loader does; the loaded objects in the order of locals
+    // (null where one did not load).
+    static std::vector<Object*> LoadAndWake(const char* path, const SInt64* locals, int count)
+    {
+        std::vector<InstanceID> ids(static_cast<size_t>(count));
+        std::vector<Object*> loaded;
+        if (GetPersistentManager().LoadFileCompletely(path, locals, ids.data(), count, true, nullptr) != 0)
+            return loaded;
+        dynamic_array<ExtractedQueuedObject> groups[kWakeUpGroupCount];
+        GetPersistentManager().ExtractQueuedObjects(ids.data(), count, groups);
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        for (dynamic_array<ExtractedQueuedObject>& group : groups)
+            for (ExtractedQueuedObject& entry : group)
+                queue.Add(*entry.object, entry.type);
+        queue.RegisterObjects();
+        queue.CheckConsistencyAndAwake(kDidLoadFromDiskAwakeFromLoad, true);
+        for (InstanceID id : ids)
+            loaded.push_back(GetInstanceIDMap()->FindObject(id));
+        return loaded;
+    }
+
+    std::unique_ptr<MonoManager> m_Manager;
+    DelayedCallManager* m_Delayed = nullptr;
+    ScriptTestClock m_Clock;
+};
