@@ -19,6 +19,9 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/StartupClock.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
@@ -28,11 +31,14 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/SendMessageToAllGameObjects.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
+#include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/PathNameUtility.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -60,6 +66,9 @@ bool gSystemVersionAtLeast9_1 = false;
 
 namespace
 {
+// The player-loop slot of the time-sliced texture uploads.
+const int kTextureUploadsSlot = 1;
+
 // The shell's side of the engine's state; main thread only.
 struct ShellEngineState
 {
@@ -418,6 +427,15 @@ void StartEngineGraphics(bool forceDirectRendering)
         FailStartup("gfx device intialization failed");
     if (!PlayerInitEngineGraphics())
         FailStartup("gfx intialization failed");
+    InitializeBuiltinTextures();
+    // Streamed texture pixels: uploaded in time slices every frame and in
+    // every step of a running load.
+    CreateAsyncUploadManager();
+    InstallAsyncUploadDeviceHandlers();
+    SetPlayerLoopHook(kTextureUploadsSlot, &AsyncUploadTimeSlicedUpdate);
+    PreloadManager::SetUpdateStepHook(&AsyncUploadTimeSlicedUpdate);
+    InitRenderBufferManager();
+    GetGlobalCallbacks().sceneLoadCompleted.Register(&GarbageCollectAllTempBuffers);
     // With the global managers loaded, as the scripting manager is one of them.
     if (gManagedRuntimeRunning && gScriptingManager == nullptr)
         StartScriptingManager();
@@ -485,6 +503,11 @@ void ShutdownEngineFromShell()
         gState.pendingFirstSceneOperation = nullptr;
     }
     CleanupPlayer(true);
+    SetPlayerLoopHook(kTextureUploadsSlot, nullptr);
+    PreloadManager::SetUpdateStepHook(nullptr);
+    DestroyAsyncUploadManager();
+    GetGlobalCallbacks().sceneLoadCompleted.Unregister(&GarbageCollectAllTempBuffers);
+    CleanupRenderBufferManager();
     DestroyGfxDevice();
     UnmountAssetCatalogFileSystem();
     CleanupRuntime();

@@ -42,7 +42,6 @@ namespace
 {
 std::atomic<UInt32> gTextureIDCounter{10};
 std::atomic<UInt32> gComputeBufferIDCounter{0};
-std::atomic<int> gDynamicVBOFrameIndex{0};
 std::mutex gDynamicVBOMutex;
 
 GfxDevice* gGfxDevice = nullptr;
@@ -89,11 +88,6 @@ struct ScopedReadLock
     ~ScopedReadLock() { gTextureMapLock.fetch_sub(1, std::memory_order_release); }
 };
 } // namespace
-
-int GetNextDynamicVBOFrameIndex()
-{
-    return ++gDynamicVBOFrameIndex;
-}
 
 void CreateTextureIdMap()
 {
@@ -494,10 +488,32 @@ void GfxDevice::UnregisterNativeTexture(TextureID texture)
         gTextureIdMap->erase(texture.m_ID);
 }
 
+namespace gfx_device_async_upload
+{
+GfxAsyncUploadHandlers gHandlers;
+}
+
+void SetGfxAsyncUploadHandlers(const GfxAsyncUploadHandlers& handlers)
+{
+    gfx_device_async_upload::gHandlers = handlers;
+}
+
+void GfxDevice::AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int stopID)
+{
+    if (gfx_device_async_upload::gHandlers.upload != nullptr)
+        gfx_device_async_upload::gHandlers.upload(*this, timeSliceMs, bufferSizeMB, stopID);
+}
+
+void GfxDevice::SyncAsyncResourceUpload(int stopID, void* request, int targetState, int bufferSizeMB)
+{
+    if (gfx_device_async_upload::gHandlers.sync != nullptr)
+        gfx_device_async_upload::gHandlers.sync(*this, stopID, request, targetState, bufferSizeMB);
+}
+
 void GfxDevice::SwapDynamicVBOBuffers(int frameIndex)
 {
     if (DynamicVBO* vbo = TryGetDynamicVBO())
-        vbo->SwapBuffers(frameIndex);
+        vbo->ResetFrameCounters(UInt32(frameIndex));
 }
 
 void GfxDevice::ImmediateVertex(float x, float y, float z)

@@ -360,23 +360,23 @@ public:
     virtual void DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer,
                                                  ComputeBufferID args, UInt32 offset)
     {
-    }                                                                                                     // 207
-    virtual void SetStereoTarget(int eye) {}                                                              // 208
-    virtual void InvalidateActiveDepthStencil(int flags) {}                                               // 209
-    virtual void SetSinglePassStereo(int mode) {}                                                         // 210
-    virtual void SetSinglePassStereoEyeTargets(const UInt32 a[2], const UInt32 b[2]);                     // 211
-    virtual void ForwardToVRModule(void* a, void* b) {}                                                   // 212
-    virtual bool ReservedTrueQuery() { return true; }                                                     // 213
-    virtual UInt64 GetFrameResourceKey() { return 0; }                                                    // 214
-    virtual void* ReservedNullQuery() { return nullptr; }                                                 // 215
-    virtual int SetActiveDisplay(int display) { return 0; }                                               // 216
-    virtual void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int stopID) {}                    // 217
-    virtual void SyncAsyncResourceUpload(int stopID, void* request, int targetState, int bufferSizeMB) {} // 218
-    virtual bool RequiresJobLocking() const { return false; }                                             // 219
-    virtual bool SwapsDynamicVBOAfterRender() const { return true; }                                      // 220
-    virtual void SaveState(GfxDeviceState& state) const;                                                  // 221
-    virtual void RestoreState(const GfxDeviceState& state);                                               // 222
-    virtual void CopyState(const GfxDevice& source);                                                      // 223
+    }                                                                                                   // 207
+    virtual void SetStereoTarget(int eye) {}                                                            // 208
+    virtual void InvalidateActiveDepthStencil(int flags) {}                                             // 209
+    virtual void SetSinglePassStereo(int mode) {}                                                       // 210
+    virtual void SetSinglePassStereoEyeTargets(const UInt32 a[2], const UInt32 b[2]);                   // 211
+    virtual void ForwardToVRModule(void* a, void* b) {}                                                 // 212
+    virtual bool ReservedTrueQuery() { return true; }                                                   // 213
+    virtual UInt64 GetFrameResourceKey() { return 0; }                                                  // 214
+    virtual void* ReservedNullQuery() { return nullptr; }                                               // 215
+    virtual int SetActiveDisplay(int display) { return 0; }                                             // 216
+    virtual void AsyncResourceUpload(int timeSliceMs, int bufferSizeMB, int stopID);                    // 217
+    virtual void SyncAsyncResourceUpload(int stopID, void* request, int targetState, int bufferSizeMB); // 218
+    virtual bool RequiresJobLocking() const { return false; }                                           // 219
+    virtual bool SwapsDynamicVBOAfterRender() const { return true; }                                    // 220
+    virtual void SaveState(GfxDeviceState& state) const;                                                // 221
+    virtual void RestoreState(const GfxDeviceState& state);                                             // 222
+    virtual void CopyState(const GfxDevice& source);                                                    // 223
     virtual void ExecuteAsync(int count, void (*function)(void*, void*), void** scratch, void* userData,
                               JobFence* dependency)
     {
@@ -527,6 +527,14 @@ public:
     virtual void SetShadersThreadable(GpuProgram* const programs[6], const GpuProgramParameters* const params[6],
                                       const UInt8* const preparedValues[6]) = 0; // 231
 };
+
+// The texture layer's bodies of the asynchronous-upload slots.
+struct GfxAsyncUploadHandlers
+{
+    void (*upload)(GfxDevice& device, int timeSliceMs, int bufferSizeMB, int stopID) = nullptr;
+    void (*sync)(GfxDevice& device, int stopID, void* request, int version, int bufferSizeMB) = nullptr;
+};
+void SetGfxAsyncUploadHandlers(const GfxAsyncUploadHandlers& handlers);
 
 // Global device accessors.
 GfxDevice& GetGfxDevice();

@@ -162,9 +162,9 @@ void GfxDevice::FinishPendingDynamicGeometry()
         return;
     if (!s.geometryFence.IsEmpty())
         SyncJobFence(s.geometryFence);
-    if (s.chunk.bookkeeping != -1)
+    if (s.chunk.HasChunk())
         if (DynamicVBO* vbo = TryGetDynamicVBO())
-            vbo->CommitChunk(s.chunk, UInt32(s.chunkVertices), UInt32(s.chunkIndices));
+            vbo->FinishChunk(s.chunk, UInt32(s.chunkVertices), UInt32(s.chunkIndices));
     s.chunk = DynamicVBOChunk();
     s.chunkVertices = s.chunkIndices = 0;
 }

@@ -183,11 +183,11 @@ void GfxDevice::EndDynamicBatching(int transformType)
     if (!b.chunkValid)
         return;
     DynamicVBO& vbo = GetDynamicVBO();
-    vbo.CommitChunk(b.chunk, UInt32(b.verticesWritten), UInt32(b.indicesWritten));
+    vbo.FinishChunk(b.chunk, UInt32(b.verticesWritten), UInt32(b.indicesWritten));
     Matrix4x4f identity;
     identity.SetIdentity();
     SetWorldMatrixAndType(identity, transformType);
-    vbo.DrawCommittedChunk(b.chunk, b.drawChannels, b.availableChannels, b.declaration, nullptr, 0);
+    vbo.DrawChunk(b.chunk, b.drawChannels, b.availableChannels, b.declaration, nullptr, 0);
     b.chunk = DynamicVBOChunk();
     ++m_Stats.Counter(GfxDeviceStats::kDynamicBatches);
     m_Stats.Counter(GfxDeviceStats::kDynamicBatchedDrawCalls) += UInt32(b.meshes);

@@ -68,6 +68,7 @@ void GfxDeviceStats::ResetFrame()
             m_Counters[i] = 0;
     m_Extra64A = m_Extra64B = m_Extra64C = 0;
     m_Extra32 = 0;
+    m_Grabs = 0;
     std::memset(m_Block, 0, sizeof(m_Block));
 }
 

@@ -46,6 +46,13 @@ public:
     void CopyCountersTo(GfxDeviceStats& target) const;
     void ResetPartial();
 
+    // Device memory of created render textures (kept across frames).
+    void AddRenderTextureBytes(SInt64 bytes) { m_RenderTextureBytes += bytes; }
+    SInt64 GetRenderTextureBytes() const { return m_RenderTextureBytes; }
+    // Copies of the current target into render textures.
+    void CountGrab() { ++m_Grabs; }
+    UInt32 GetGrabCount() const { return m_Grabs; }
+
     int GetScreenWidth() const { return m_ScreenWidth; }
     int GetScreenHeight() const { return m_ScreenHeight; }
     int GetScreenBytes() const { return m_ScreenBytes; }
@@ -56,6 +63,8 @@ public:
     bool IsTimingActive() const { return m_TimingActive != 0; }
 
 private:
+    SInt64 m_RenderTextureBytes = 0;
+    UInt32 m_Grabs = 0;
     UInt32 m_Counters[kWordCount];
     UInt64 m_Extra64A;
     UInt32 m_Extra32;

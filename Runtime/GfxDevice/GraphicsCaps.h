@@ -106,6 +106,9 @@ struct GraphicsCapsValues
     // other devices.
     int glContextLevel, glMajorVersion, glMinorVersion;
     int imageEffectLevel;
+    // Quads drawn natively (else the dynamic VBO emulates them); dynamic chunks
+    // share large buffers (else each chunk gets an exact-size buffer).
+    UInt8 hasNativeQuad, hasSharedDynamicVBO;
     int supportedGLProgramTypes[kMaxSupportedGLProgramTypes];
     int supportedGLProgramTypeCount;
     UInt8 supportsTextureFormat[kTextureFormatCount];

@@ -151,9 +151,9 @@ void ImmediateModeState::End()
     }
     VertexDeclaration* declaration = m_Device.GetVertexDeclaration(GetLayout(m_ChannelMask));
     DynamicVBO& vbo = *m_Device.TryGetDynamicVBO(); // a chunk was acquired from it
-    vbo.CommitChunk(m_Chunk, n, 0);
+    vbo.FinishChunk(m_Chunk, n, 0);
     if (primitives >= 1 && canDraw)
-        vbo.DrawCommittedChunk(m_Chunk, m_ChannelMask, kAllChannels, declaration, nullptr, 0);
+        vbo.DrawChunk(m_Chunk, m_ChannelMask, kAllChannels, declaration, nullptr, 0);
     m_Chunk = DynamicVBOChunk();
     m_Write = nullptr;
     m_VertexCount = 0;

@@ -140,8 +140,20 @@ void PreloadManager::ProcessSingleOperation()
         m_IntegratedSemaphore.Wait();
 }
 
+namespace preload_manager_hooks
+{
+void (*gUpdateStepHook)() = nullptr;
+}
+
+void PreloadManager::SetUpdateStepHook(void (*hook)())
+{
+    preload_manager_hooks::gUpdateStepHook = hook;
+}
+
 bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
 {
+    if (preload_manager_hooks::gUpdateStepHook != nullptr)
+        preload_manager_hooks::gUpdateStepHook();
     if ((flags & kStepSynchronous) == 0 && !m_Thread.IsRunning())
     {
         bool queued;

@@ -35,6 +35,9 @@ public:
 
     // Main thread, once per frame.
     void UpdatePreloading();
+    // Runs at the start of every update step (the texture uploads of the
+    // objects being integrated go on while a load runs).
+    static void SetUpdateStepHook(void (*hook)());
     // True when an operation completed in this step.
     bool UpdatePreloadingSingleStep(int flags, int budgetMs);
     void WaitForAllAsyncOperationsToComplete();

@@ -83,12 +83,8 @@ bool DrawVariant(ShaderForm::Pass& pass, ShaderForm::RuntimeShader& runtime, Sha
     if (channels == -1)
         return false;
     GfxDevice& device = GetGfxDevice();
-    GfxDrawRange range;
-    range.topology = kPrimitiveTriangles;
-    range.vertexCount = 3;
-    range.instanceCount = 1;
-    vbo.DrawCommittedChunk(chunk, UInt32(channels), kWarmupChannelMask, device.GetVertexDeclaration(WarmupLayout()),
-                           &range, 1);
+    const DynamicDrawRange range = {kWarmupVertexStride, 0, 3, 0, 0};
+    vbo.DrawChunk(chunk, UInt32(channels), kWarmupChannelMask, device.GetVertexDeclaration(WarmupLayout()), &range, 1);
     return true;
 }
 } // namespace shader_warmup
@@ -103,7 +99,7 @@ DynamicVBO* PrepareWarmupChunk(DynamicVBOChunk& chunk)
     if (vbo == nullptr || !vbo->AcquireChunk(kWarmupVertexStride, 3, 0, kPrimitiveTriangles, chunk))
         return nullptr;
     std::memset(chunk.vertexData, 0, kWarmupVertexStride * 3);
-    vbo->CommitChunk(chunk, 3, 0);
+    vbo->FinishChunk(chunk, 3, 0);
     return vbo;
 }
 

@@ -8,7 +8,8 @@
 
 class DynamicVBO;
 class Shader;
-struct DynamicVBOChunk;
+struct DynamicVBOHandle;
+typedef DynamicVBOHandle DynamicVBOChunk;
 
 // The variants a collection asks to be warmed: a keyword set and a pass
 // kind (light mode index 0-13).

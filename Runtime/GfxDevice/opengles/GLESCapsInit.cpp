@@ -298,7 +298,9 @@ void InitGLESCaps(GLWrapperGLES& gl, GraphicsCaps& caps, int& level)
     g.isES = !r.Desktop();
     caps.supports3DTextures = level == 1 ? r.Has("GL_OES_texture_3D") : 1;
     caps.supports2DArrayTextures = r.In(2, 12) && !g.isVivanteGpu;
-    caps.supportsCubemapArrayTextures = r.In(7, 12) || r.NC("GL_ARB_texture_cube_map_array");
+    caps.supportsCubemapArrayTextures = r.In(7, 12) || r.NC("GL_ARB_texture_cube_map_array") ||
+                                        r.Has("GL_EXT_texture_cube_map_array") ||
+                                        r.Has("GL_OES_texture_cube_map_array");
     g.hasDirectStateAccess = level == 12 || r.NC("GL_EXT_direct_state_access") || r.NC("GL_ARB_direct_state_access");
     g.hasCopyImage = r.In(10, 12) || level == 4 || r.NC("GL_ARB_copy_image") || r.NC("GL_OES_copy_image") ||
                      r.NC("GL_EXT_copy_image");

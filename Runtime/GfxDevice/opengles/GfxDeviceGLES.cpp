@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 
 #include <algorithm>
 
@@ -656,6 +657,14 @@ void GfxDeviceGLES::UpdateConstantBuffer(int id, size_t size, const void* data)
     const int index = m_ConstantBuffers.Find(id, int(size));
     if (index >= 0)
         m_ConstantBuffers.Update(index, 0, data, int(size));
+}
+
+DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
+{
+    if (GetGraphicsCaps().hasSharedDynamicVBO)
+        return NewWithLabel<GenericDynamicVBO>(kMemGfxDevice, *this, int(GenericDynamicVBO::kUsageSharedBuffers),
+                                               0x100000u, 0x10000u);
+    return NewWithLabel<GenericDynamicVBO>(kMemGfxDevice, *this, int(GenericDynamicVBO::kUsageExactBuffers), 0u, 0u);
 }
 
 GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* initialData, UInt32)

@@ -162,7 +162,7 @@ public:
     RenderTextureFormat GetDefaultRTFormat(bool linear) override { return 0; }
     RenderTextureFormat GetDefaultHDRRTFormat(bool linear) override;
     void* GetNativeTexturePointer(TextureID texture) override;
-    DynamicVBO* CreateDynamicVBO() override { return nullptr; }
+    DynamicVBO* CreateDynamicVBO() override;
 
     // The clear the framebuffer state and the shell use; flags 1 colour,
     // 2 depth, 4 stencil.

@@ -19,8 +19,10 @@ public:
         std::vector<UInt16> indices;
     };
 
+    RecordingDynamicVBO() : DynamicVBO(kCounterSetMain) {}
+
     bool AcquireChunk(UInt32 stride, UInt32 vertexCount, UInt32 indexCount, GfxPrimitiveType,
-                      DynamicVBOChunk& out) override
+                      DynamicVBOHandle& out) override
     {
         if (failAcquire)
             return false;
@@ -29,22 +31,29 @@ public:
         m_Indices.assign(indexCount, 0);
         out.vertexData = m_Storage.data();
         out.indexData = indexCount ? m_Indices.data() : nullptr;
-        out.bookkeeping = 0;
+        out.chunkId = 0;
         return true;
     }
-    void CommitChunk(DynamicVBOChunk& chunk, UInt32 vertexCount, UInt32 indexCount) override
+    void FinishChunk(DynamicVBOHandle& chunk, UInt32 vertexCount, UInt32 indexCount) override
     {
         committed.push_back(
             {std::vector<unsigned char>(m_Storage.begin(), m_Storage.begin() + vertexCount * m_Stride), vertexCount});
         committed.back().indices.assign(m_Indices.begin(), m_Indices.begin() + indexCount);
     }
-    void DrawCommittedChunk(const DynamicVBOChunk&, UInt32 channelMask, UInt32, VertexDeclaration*, const GfxDrawRange*,
-                            int) override
+    void DrawChunk(const DynamicVBOHandle&, UInt32 channelMask, UInt32, VertexDeclaration*, const DynamicDrawRange*,
+                   int) override
     {
         committed.back().drawn = true;
         lastChannelMask = channelMask;
     }
-    void SwapBuffers(int frameIndex) override { swaps.push_back(frameIndex); }
+    void ResetFrameCounters(UInt32 frameIndex) override { swaps.push_back(int(frameIndex)); }
+    void* AllocateVertexMemory(UInt32, DynamicVBOHandle&) override { return nullptr; }
+    UInt16* AllocateIndexMemory(UInt32, DynamicVBOHandle&) override { return nullptr; }
+    void DrawChunkRanges(const DynamicVBOHandle&, UInt32, UInt32, VertexDeclaration*, const GfxDrawRange*, int,
+                         UInt32) override
+    {
+    }
+    void CommitChunk(DynamicVBOHandle&, UInt32, UInt32) override {}
 
     std::vector<Committed> committed;
     std::vector<int> swaps;

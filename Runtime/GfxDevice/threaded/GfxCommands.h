@@ -319,16 +319,16 @@ static_assert(sizeof(GfxDrawRange) == 32, "draw ranges travel whole as 32 bytes"
 struct GfxCmdDynVBOChunk
 {
     UInt32 stride, vertexCount, indexCount, topology;
-    DynamicVBOChunk chunk;
+    DynamicVBOHandle chunk;
 };
-static_assert(sizeof(DynamicVBOChunk) == 24, "chunks are 24 bytes");
+static_assert(sizeof(DynamicVBOHandle) == 24, "chunks are 24 bytes");
 static_assert(sizeof(GfxCmdDynVBOChunk) == 40, "chunk commands are 40 bytes");
 
 struct GfxCmdDynVBODraw
 {
     UInt32 first, second;
     void* declaration;
-    DynamicVBOChunk chunk;
+    DynamicVBOHandle chunk;
     UInt32 rangeCount;
     UInt32 padding;
 };

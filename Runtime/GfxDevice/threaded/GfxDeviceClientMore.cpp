@@ -79,14 +79,6 @@ struct ResourceUploadSync
     SInt32 bufferSizeMB, padding2;
 };
 
-ClientRenderSurface* Surface(void* record)
-{
-    return static_cast<ClientRenderSurface*>(record);
-}
-RenderSurfaceBase* RealSurface(void* record)
-{
-    return record != nullptr ? Surface(record)->real : nullptr;
-}
 ComputeProgram* RealProgram(void* cell)
 {
     return cell != nullptr ? static_cast<ComputeProgramCell*>(cell)->program : nullptr;

@@ -25,16 +25,6 @@ bool IsUnassigned(UInt32 id)
            (id >= 10119 && id <= 10126) || (id >= 10132 && id <= 10140) || id == 10166 || id == 10174;
 }
 
-ClientRenderSurface* Surface(void* record)
-{
-    return static_cast<ClientRenderSurface*>(record);
-}
-
-RenderSurfaceBase* RealSurface(void* record)
-{
-    return record != nullptr ? Surface(record)->real : nullptr;
-}
-
 template <class Record> const typename std::remove_pointer<decltype(Record::real)>::type* RealState(void* record)
 {
     return record != nullptr ? static_cast<Record*>(record)->real : nullptr;
@@ -710,7 +700,7 @@ bool GfxDeviceWorker::PerformResourceCommand(UInt32 id, ThreadedStreamBuffer& s)
             s.ReadStreamingData(r.chunk.indexData, 2 * r.indexCount, 4, kGfxLargeBlockChunk);
         if (acquired)
         {
-            vbo->CommitChunk(r.chunk, r.vertexCount, r.indexCount);
+            vbo->FinishChunk(r.chunk, r.vertexCount, r.indexCount);
             m_DynamicChunk = r.chunk;
         }
         s.ReadReleaseData();
@@ -719,13 +709,13 @@ bool GfxDeviceWorker::PerformResourceCommand(UInt32 id, ThreadedStreamBuffer& s)
     case kGfxCmd_DynVBODraw:
     {
         const GfxCmdDynVBODraw r = ReadRecord8<GfxCmdDynVBODraw>(s);
-        const GfxDrawRange* ranges =
-            r.rangeCount > 0
-                ? static_cast<const GfxDrawRange*>(s.GetReadDataPointer(r.rangeCount * sizeof(GfxDrawRange), 4))
-                : nullptr;
+        const DynamicDrawRange* ranges =
+            r.rangeCount > 0 ? static_cast<const DynamicDrawRange*>(
+                                   s.GetReadDataPointer(r.rangeCount * sizeof(DynamicDrawRange), 4))
+                             : nullptr;
         if (d.IsValidFrameState())
             if (DynamicVBO* vbo = d.TryGetDynamicVBO())
-                vbo->DrawCommittedChunk(m_DynamicChunk, r.first, r.second,
+                vbo->DrawChunk(m_DynamicChunk, r.first, r.second,
                                         GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)),
                                         ranges, int(r.rangeCount));
         s.ReadReleaseData();

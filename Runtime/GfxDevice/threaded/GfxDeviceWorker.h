@@ -97,7 +97,7 @@ private:
     bool m_Quit = false;
     AtomicQueue* m_ProgramRequests = nullptr;
     // The real chunk of the last dynamic-VBO commit, which its draws use.
-    DynamicVBOChunk m_DynamicChunk;
+    DynamicVBOHandle m_DynamicChunk;
     bool m_ScratchReleasePending = false;
     bool m_InlineReplay = false;
 };

@@ -10,15 +10,15 @@ DynamicVBO& ThreadedDynamicVBO::RealVBO()
 }
 
 bool ThreadedDynamicVBO::AcquireChunk(UInt32 stride, UInt32 vertexCount, UInt32 indexCount, GfxPrimitiveType type,
-                                      DynamicVBOChunk& out)
+                                      DynamicVBOHandle& out)
 {
     if (!m_Client.IsSerializing())
         return RealVBO().AcquireChunk(stride, vertexCount, indexCount, type, out);
     m_Stride = stride;
     m_Topology = UInt32(type);
-    out = DynamicVBOChunk();
-    out.bookkeeping = m_NextChunkId++;
-    out.lastWord = GetNextDynamicVBOFrameIndex();
+    // Numbered from the main-thread counters like any chunk taken on this
+    // thread; the worker takes its own chunk of the real VBO.
+    out = NewHandle();
     bool ok = true;
     if (vertexCount > 0)
     {
@@ -35,10 +35,10 @@ bool ThreadedDynamicVBO::AcquireChunk(UInt32 stride, UInt32 vertexCount, UInt32 
     return ok;
 }
 
-void ThreadedDynamicVBO::CommitChunk(DynamicVBOChunk& chunk, UInt32 vertexCount, UInt32 indexCount)
+void ThreadedDynamicVBO::FinishChunk(DynamicVBOHandle& chunk, UInt32 vertexCount, UInt32 indexCount)
 {
     if (!m_Client.IsSerializing())
-        return RealVBO().CommitChunk(chunk, vertexCount, indexCount);
+        return RealVBO().FinishChunk(chunk, vertexCount, indexCount);
     m_VerticesWritten = vertexCount;
     m_IndicesWritten = indexCount;
     // Counts beyond the acquired room would read past the staging memory.
@@ -62,13 +62,13 @@ void ThreadedDynamicVBO::CommitChunk(DynamicVBOChunk& chunk, UInt32 vertexCount,
     m_IndexStaging.clear_dealloc();
 }
 
-void ThreadedDynamicVBO::DrawCommittedChunk(const DynamicVBOChunk& chunk, UInt32 channelMask, UInt32 availableChannels,
-                                            VertexDeclaration* declaration, const GfxDrawRange* ranges, int rangeCount)
+void ThreadedDynamicVBO::DrawChunk(const DynamicVBOHandle& chunk, UInt32 channelMask, UInt32 availableChannels,
+                                   VertexDeclaration* declaration, const DynamicDrawRange* ranges, int rangeCount)
 {
     if (!m_Client.IsSerializing())
-        return RealVBO().DrawCommittedChunk(chunk, channelMask, availableChannels,
-                                            GetRealVertexDeclaration(*m_Client.GetRealDevice(), declaration), ranges,
-                                            rangeCount);
+        return RealVBO().DrawChunk(chunk, channelMask, availableChannels,
+                                   GetRealVertexDeclaration(*m_Client.GetRealDevice(), declaration), ranges,
+                                   rangeCount);
     m_Client.BeforeDrawCall();
     if (ranges != nullptr && rangeCount > 0)
     {
@@ -85,14 +85,34 @@ void ThreadedDynamicVBO::DrawCommittedChunk(const DynamicVBOChunk& chunk, UInt32
     const GfxCmdDynVBODraw record = {channelMask, availableChannels, declaration, chunk, UInt32(count), 0};
     WriteRecord8(s, record);
     if (count > 0)
-        WriteRecord(s, ranges, UInt32(sizeof(GfxDrawRange)) * UInt32(count), false);
+        WriteRecord(s, ranges, UInt32(sizeof(DynamicDrawRange)) * UInt32(count), false);
     s.WriteSubmitData();
 }
 
-void ThreadedDynamicVBO::SwapBuffers(int frameIndex)
+void ThreadedDynamicVBO::ResetFrameCounters(UInt32 frame)
 {
     // The render thread swaps the real buffers when it performs the swap
     // command; in direct mode the real VBO swaps at once.
     if (!m_Client.IsSerializing())
-        RealVBO().SwapBuffers(frameIndex);
+        RealVBO().ResetFrameCounters(frame);
 }
+
+// Every public step is overridden above, so the base never reaches the
+// back-end steps: staging memory is this class's own and the real VBO does
+// the committing and drawing.
+void* ThreadedDynamicVBO::AllocateVertexMemory(UInt32, DynamicVBOHandle&)
+{
+    return nullptr;
+}
+
+UInt16* ThreadedDynamicVBO::AllocateIndexMemory(UInt32, DynamicVBOHandle&)
+{
+    return nullptr;
+}
+
+void ThreadedDynamicVBO::DrawChunkRanges(const DynamicVBOHandle&, UInt32, UInt32, VertexDeclaration*,
+                                         const GfxDrawRange*, int, UInt32)
+{
+}
+
+void ThreadedDynamicVBO::CommitChunk(DynamicVBOHandle&, UInt32, UInt32) {}

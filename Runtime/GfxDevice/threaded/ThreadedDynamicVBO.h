@@ -14,13 +14,21 @@ class ThreadedDynamicVBO : public DynamicVBO
 public:
     explicit ThreadedDynamicVBO(GfxDeviceClient& client) : m_Client(client) {}
     bool AcquireChunk(UInt32 stride, UInt32 vertexCount, UInt32 indexCount, GfxPrimitiveType type,
-                      DynamicVBOChunk& out) override;
-    void CommitChunk(DynamicVBOChunk& chunk, UInt32 vertexCount, UInt32 indexCount) override;
-    void DrawCommittedChunk(const DynamicVBOChunk& chunk, UInt32 channelMask, UInt32 availableChannels,
-                            VertexDeclaration* declaration, const GfxDrawRange* ranges, int rangeCount) override;
-    void SwapBuffers(int frameIndex) override;
+                      DynamicVBOHandle& out) override;
+    void FinishChunk(DynamicVBOHandle& chunk, UInt32 vertexCount, UInt32 indexCount) override;
+    void DrawChunk(const DynamicVBOHandle& chunk, UInt32 channelMask, UInt32 availableChannels,
+                   VertexDeclaration* declaration, const DynamicDrawRange* ranges, int rangeCount) override;
+    void ResetFrameCounters(UInt32 frame) override;
 
     UInt32 GetVerticesWritten() const { return m_VerticesWritten; }
+
+protected:
+    void* AllocateVertexMemory(UInt32 bytes, DynamicVBOHandle& handle) override;
+    UInt16* AllocateIndexMemory(UInt32 bytes, DynamicVBOHandle& handle) override;
+    void DrawChunkRanges(const DynamicVBOHandle& handle, UInt32 requiredChannels, UInt32 availableChannels,
+                         VertexDeclaration* vertexDeclaration, const GfxDrawRange* ranges, int rangeCount,
+                         UInt32 stride) override;
+    void CommitChunk(DynamicVBOHandle& handle, UInt32 vertexCount, UInt32 indexCount) override;
 
 private:
     DynamicVBO& RealVBO();
@@ -29,5 +37,4 @@ private:
     dynamic_array<UInt16> m_IndexStaging = dynamic_array<UInt16>(kMemDynamicGeometry);
     UInt32 m_VerticesWritten = 0, m_IndicesWritten = 0;
     UInt32 m_Stride = 0, m_Topology = 0;
-    int m_NextChunkId = 0;
 };

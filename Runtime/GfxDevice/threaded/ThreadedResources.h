@@ -34,6 +34,13 @@ enum
 };
 static_assert(sizeof(ClientRenderSurface) == 56, "client surface records");
 
+// The real device's surface behind a client surface record read from the
+// command stream (null stays null).
+inline RenderSurfaceBase* RealSurface(void* record)
+{
+    return record != nullptr ? static_cast<ClientRenderSurface*>(record)->real : nullptr;
+}
+
 // Copies the base fields (not the real pointer) of one surface onto another.
 inline void CopySurfaceBaseFields(RenderSurfaceBase& to, const RenderSurfaceBase& from)
 {

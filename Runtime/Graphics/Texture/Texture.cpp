@@ -1,5 +1,11 @@
 #include "Runtime/Graphics/Texture/Texture.h"
 
+#include <cstring>
+
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
+#include "Runtime/core/files/DataFolders.h"
+#include "Runtime/core/files/PathNameUtility.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -216,9 +222,56 @@ bool Texture::ReuploadData()
         map[m_TexID.m_ID] = this;
     // Streamed pixels come only through an upload request queued while
     // loading; without one the texture stays without GPU data.
-    ErrorString("No texture data available. Please mark the texture readable or don't instantiate it.",
-                GetInstanceID());
+    if (m_UploadRequest == nullptr)
+    {
+        ErrorString("No texture data available. Please mark the texture readable or don't instantiate it.",
+                    GetInstanceID());
+        return true;
+    }
+    const AsyncUploadFence fence{static_cast<AsyncUploadRequest*>(m_UploadRequest), m_UploadVersion};
+    if (!AsyncUploadManager::HasCompleted(fence) && IsGfxDeviceActive())
+        GetGfxDevice().SyncAsyncResourceUpload(int(m_TexID.m_ID), m_UploadRequest, int(m_UploadVersion),
+                                               GetAsyncUploadBufferSizeMB());
     return true;
+}
+
+core::string Texture::ResolveStreamPath() const
+{
+    const core::string& path = m_StreamData.path;
+    if (path.empty() || path[0] == '/' || std::strncmp(path.c_str(), "archive:/", 9) == 0)
+        return path;
+    return AppendPathName(GetDataFolder(), path);
+}
+
+void Texture::QueueStreamedUpload(UInt32 uploadFlags)
+{
+    if (m_StreamData.path.empty())
+        return;
+    AsyncUploadManager& manager = GetAsyncUploadManager();
+    AsyncUploadRequest* r = manager.AcquireRequest();
+    r->textureID = m_TexID.m_ID;
+    r->name = GetName();
+    r->imageCount = 1;
+    r->dataWidth = GetDataWidth();
+    r->dataHeight = GetDataHeight();
+    r->uploadFlags = uploadFlags;
+    r->mipBias = m_TextureSettings.mipBias;
+    r->mipCount = m_MipCount;
+    r->anisoLevel = m_TextureSettings.aniso;
+    r->dimension = GetDimension();
+    r->usageMode = m_UsageMode;
+    r->filterMode = m_TextureSettings.filterMode;
+    r->wrapMode = m_TextureSettings.wrapMode;
+    r->colorSpace = GetActiveTextureColorSpace();
+    r->owner = this;
+    r->path = ResolveStreamPath();
+    r->fileOffset = m_StreamData.offset;
+    r->streamSize = m_StreamData.size;
+    r->hasMipMaps = HasMipMap();
+    PrepareUpload(r, 0);
+    const AsyncUploadFence fence = manager.QueueUpload(r);
+    m_UploadRequest = fence.request;
+    m_UploadVersion = fence.version;
 }
 
 void Texture::SetAnisotropicFiltering(int mode)

@@ -99,7 +99,20 @@ protected:
     Vector2f m_TexelSize{1.0f, 1.0f};
     int m_MipCount = 1;
     StreamingInfo m_StreamData;
+    // The streamed-pixel upload queued while loading (request, version).
+    void* m_UploadRequest = nullptr;
+    UInt32 m_UploadVersion = 0;
 
+public:
+    void* GetPendingUploadRequest() const { return m_UploadRequest; }
+    UInt32 GetPendingUploadVersion() const { return m_UploadVersion; }
+    // Fills the request from the texture and queues it (loading thread).
+    void QueueStreamedUpload(UInt32 uploadFlags);
+    // The file that holds the streamed pixels: archive paths and absolute
+    // paths as stored, names relative to the data folder.
+    core::string ResolveStreamPath() const;
+
+protected:
 private:
     static void SetAnisotropicFilteringForced(int mode, bool force);
 };

@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -286,8 +288,24 @@ void Texture2D::CleanupBeforeDestroy()
 
 void Texture2D::AwakeAfterLoadThreaded()
 {
-    // Streamed pixels would be queued for upload here; the asynchronous
-    // upload manager is not part of this engine yet.
+    // Streamed pixels go to the device through the upload manager.
+    if (!m_StreamData.path.empty() && m_TexData == nullptr && m_Width > 0 && m_Height > 0)
+        QueueStreamedUpload(1);
+}
+
+void Texture2D::PrepareUpload(void* requestPointer, int mipsToSkip)
+{
+    AsyncUploadRequest& r = *static_cast<AsyncUploadRequest*>(requestPointer);
+    r.format = m_TextureFormat;
+    r.imageDataSize = UInt64(m_CompleteImageSize);
+    r.imageCount = m_ImageCount;
+    r.width = r.dataWidth = m_Width;
+    r.height = r.dataHeight = m_Height;
+    r.dimension = kTexDim2D;
+    r.mipCount = m_MipCount;
+    r.mipsToSkip = mipsToSkip;
+    r.hasMipMaps = m_MipCount > 1;
+    m_TextureUploaded = true;
 }
 
 void Texture2D::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -723,3 +741,11 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
+
+// Cube maps read their 2D part through these.
+template void Texture2D::Transfer(BinaryWriteTransfer&);
+template void Texture2D::Transfer(BinaryReadTransfer&);
+template void Texture2D::Transfer(PPtrRemapTransfer&);
+template void Texture2D::Transfer(TypeTreeBuildTransfer&);
+template void Texture2D::Transfer(SwappedBinaryReadTransfer&);
+template void Texture2D::Transfer(TypeTreeReadTransfer&);

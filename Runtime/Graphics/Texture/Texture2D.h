@@ -53,6 +53,7 @@ public:
     void UploadToGpu() override;
     bool HasMipMap() const override { return m_MipCount > 1; }
     bool ExtractImage(ImageReference& image, int blitMode, bool useMip, int imageIndex) const override;
+    void PrepareUpload(void* request, int mipsToSkip) override;
 
     virtual void UploadImage();
     virtual TextureFormat GetStoredFormat() const { return m_TextureFormat; }
@@ -113,7 +114,7 @@ public:
     int GetImageCount() const { return m_ImageCount; }
     int GetInitFlags() const { return m_InitFlags; }
 
-private:
+protected:
     bool NeedsNoResize() const;
     SharedTextureData* CreateUploadCopy(TextureFormat format) const;
     void PrepareUploadData(SharedTextureData*& main, SharedTextureData*& second);

@@ -185,9 +185,11 @@ TEST_F(ShaderEndToEndGLES, StoredShaderLoadsAppliesItsPassAndDrawsItsColour)
             ASSERT_NEAR(p[2], inside ? 64 : 0, 2) << x << "," << y;
         }
 
-    // Without a dynamic VBO on this device, warm-up draws nothing.
+    // The device's dynamic VBO takes the warm-up triangle: every variant is
+    // drawn once and reported, without errors.
     LogCapture warm;
     Shader::WarmupAllShaders();
-    EXPECT_EQ(std::string::npos, warm.ConsoleText().find("Shader warmup"));
+    EXPECT_NE(std::string::npos, warm.ConsoleText().find("Shader warmup")) << warm.ConsoleText();
+    EXPECT_EQ(0, warm.CountMessages("", kLogTypeError));
 }
 } // namespace shader_end_to_end_gles_tests

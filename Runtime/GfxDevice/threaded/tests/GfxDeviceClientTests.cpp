@@ -186,13 +186,13 @@ TEST_F(ClientStream, DynamicVBOSendsOnlyWrittenGeometry)
     DynamicVBO& vbo = client.GetDynamicVBO();
     DynamicVBOChunk chunk;
     EXPECT_TRUE(vbo.AcquireChunk(12, 0, 0, kPrimitiveTriangles, chunk));
-    vbo.CommitChunk(chunk, 0, 0);
+    vbo.FinishChunk(chunk, 0, 0);
     // Index room acquired but no index written: nothing either.
     ASSERT_TRUE(vbo.AcquireChunk(12, 3, 3, kPrimitiveTriangles, chunk));
-    vbo.CommitChunk(chunk, 3, 0);
+    vbo.FinishChunk(chunk, 3, 0);
     ASSERT_TRUE(vbo.AcquireChunk(12, 3, 0, kPrimitiveTriangles, chunk));
     std::memset(chunk.vertexData, 0xAB, 36);
-    vbo.CommitChunk(chunk, 3, 0);
+    vbo.FinishChunk(chunk, 3, 0);
     const UInt8* bytes = static_cast<const UInt8*>(client.GetMainStream().GetReadBuffer());
     UInt32 word;
     std::memcpy(&word, bytes, 4);
@@ -205,8 +205,8 @@ TEST_F(ClientStream, DynamicVBOSendsOnlyWrittenGeometry)
     std::memcpy(&word, bytes + 52 + 36, 4);
     EXPECT_EQ(word, 1234u);
     // A draw of a range without vertices writes nothing.
-    GfxDrawRange range;
-    vbo.DrawCommittedChunk(chunk, 1, 1, nullptr, &range, 1);
+    DynamicDrawRange range = {};
+    vbo.DrawChunk(chunk, 1, 1, nullptr, &range, 1);
     Marker(1);
     std::memcpy(&word, bytes + 92, 4);
     EXPECT_EQ(word, 10026u);

@@ -5,6 +5,7 @@
 
 #include "Runtime/Graphics/Image/MipChain.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureFormatRules.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"

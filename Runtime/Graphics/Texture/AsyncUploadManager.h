@@ -1,0 +1,154 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/core/files/AsyncReadManager.h"
+#include "Runtime/core/strings/CoreString.h"
+
+class GfxDevice;
+class Texture;
+
+// A texture's request for its streamed pixel data.
+struct AsyncUploadRequest
+{
+    UInt32 textureID = 0;
+    UInt32 secondaryTextureID = 0;
+    UInt64 imageDataSize = 0;
+    UInt64 faceDataSize = 0;
+    UInt64 elementDataSize = 0;
+    int imageCount = 1;
+    int layerCount = 0;
+    int width = 0, height = 0, depth = 1;
+    int dataWidth = 0, dataHeight = 0;
+    UInt32 uploadFlags = 1;
+    float mipBias = 0.0f;
+    TextureFormat format = 4;
+    int mipCount = 1;
+    int anisoLevel = 1;
+    int dimension = 2;
+    int usageMode = 0;
+    int filterMode = 1;
+    int wrapMode = 0;
+    int colorSpace = 0;
+    bool hasMipMaps = false;
+    UInt8* loadedData = nullptr;
+    Texture* owner = nullptr;
+    UInt64 fileOffset = 0;
+    // Bytes the stream holds for this request (0: unknown).
+    UInt64 streamSize = 0;
+    std::atomic<UInt32> version{1};
+    UInt32 reservedBytes = 0;
+    int mipsToSkip = 0;
+    core::string path{kMemString};
+    core::string name{kMemString};
+
+    void Clear();
+};
+
+// What a caller keeps to wait for its request: the request has completed
+// once its version moved on.
+struct AsyncUploadFence
+{
+    AsyncUploadRequest* request = nullptr;
+    UInt32 version = 0;
+    bool IsEmpty() const { return request == nullptr; }
+};
+
+// One power-of-two block that file data is read into, used as a ring;
+// allocations and frees happen in request order.
+class UploadRingBuffer
+{
+public:
+    explicit UploadRingBuffer(UInt32 capacity);
+    ~UploadRingBuffer();
+    UploadRingBuffer(const UploadRingBuffer&) = delete;
+    UploadRingBuffer& operator=(const UploadRingBuffer&) = delete;
+
+    UInt8* Allocate(UInt32 size);
+    void Free(UInt32 size);
+    UInt32 GetCapacity() const { return m_Capacity; }
+
+private:
+    UInt8* m_Buffer;
+    UInt32 m_Capacity;
+    std::atomic<UInt32> m_Read{0}, m_Write{0}, m_Wrapped{0}, m_End{0};
+};
+
+// Reads streamed texture data on the file thread into one ring buffer and
+// uploads it in time slices on the thread that runs device commands.
+// Requests are read and retired strictly in queue order.
+class AsyncUploadManager
+{
+public:
+    enum
+    {
+        kCommandCount = 32
+    };
+
+    AsyncUploadManager();
+    ~AsyncUploadManager();
+
+    // Any thread.
+    AsyncUploadRequest* AcquireRequest();
+    AsyncUploadFence QueueUpload(AsyncUploadRequest* request);
+    static bool HasCompleted(const AsyncUploadFence& fence)
+    {
+        return fence.request == nullptr || fence.request->version.load() != fence.version;
+    }
+
+    // Device thread.
+    void TimeSlicedUpload(GfxDevice& device, int timeSliceMs, int bufferSizeMB, UInt32 waitTextureID);
+    void SyncUpload(GfxDevice& device, const AsyncUploadFence& fence, int bufferSizeMB);
+    void WaitForCurrentRead();
+
+    UInt32 GetRingCapacity() const { return m_Ring != nullptr ? m_Ring->GetCapacity() : 0; }
+    int GetIssuedCount() const { return m_Issued; }
+    int GetCompletedCount() const { return m_Completed; }
+
+private:
+    void ProcessCompletedReads();
+    void ScheduleReads();
+    // 1 issued, 0 no room yet (stays pending), -1 refused (retired).
+    int IssueRead(AsyncUploadRequest* request, AsyncReadCommand& command);
+    void ResizeBuffer(int bufferSizeMB);
+    bool Upload(GfxDevice& device, AsyncUploadRequest& request);
+    void Retire(AsyncUploadRequest* request);
+    AsyncUploadRequest* PopQueued();
+
+    int m_Issued = 0;
+    int m_Completed = 0;
+    std::atomic<int> m_Queued{0};
+    UInt32 m_Capacity = 0;
+    UInt32 m_LargestNeed = 0;
+    UInt32 m_PeakCapacity = 0;
+    int m_NextToComplete = 0;
+    int m_NextToIssue = 0;
+    std::mutex m_Lock; // guards the queues and the request pool
+    std::deque<AsyncUploadRequest*> m_QueuedRequests;
+    std::deque<AsyncUploadRequest*> m_Ready;
+    std::deque<AsyncUploadRequest*> m_Pool;
+    std::deque<AsyncUploadRequest*> m_All;
+    AsyncUploadRequest* m_Pending = nullptr;
+    AsyncReadCommand m_Commands[kCommandCount];
+    UploadRingBuffer* m_Ring = nullptr;
+};
+
+void CreateAsyncUploadManager();
+void DestroyAsyncUploadManager();
+AsyncUploadManager* GetAsyncUploadManagerPtr();
+AsyncUploadManager& GetAsyncUploadManager();
+
+// The quality settings the per-frame update uses.
+void SetAsyncUploadSettings(int timeSliceMs, int bufferSizeMB);
+int GetAsyncUploadBufferSizeMB();
+// Player-loop slot 1 and every preload-manager update step.
+void AsyncUploadTimeSlicedUpdate();
+// Runs the device slots' bodies (installed into the graphics device).
+void InstallAsyncUploadDeviceHandlers();
+// The pending fence of a texture, else an empty fence.
+AsyncUploadFence GetAsyncUploadFence(class Object* object);
+// Pixel data is read only from inside the data folder or a mounted archive.
+bool IsAllowedStreamDataPath(const core::string& path);

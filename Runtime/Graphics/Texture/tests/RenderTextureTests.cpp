@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace render_texture_tests
+{
+bool Has(const LogCapture& log, const std::string& text)
+{
+    for (const LogCapture::Message& m : log.messages)
+        if (m.text.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Keeps the active target and the resolves; sizes above 'limit' refused.
+class RenderTargetDevice : public TextureRecordingDevice
+{
+public:
+    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override
+    {
+        activeColor = setup.color[0];
+        ++renderTargetSets;
+    }
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override
+    {
+        resolves.push_back({source.object, destination.object});
+    }
+    bool IsRenderTargetSizeSupported(int width, int height, RenderTextureFormat, DepthBufferFormat) override
+    {
+        return width <= limit && height <= limit;
+    }
+    void SetViewport(const GfxRect& rect) override { viewport = rect; }
+    GfxRect GetViewport() const override { return viewport; }
+    std::vector<std::pair<RenderSurfaceBase*, RenderSurfaceBase*>> resolves;
+    GfxRect viewport;
+    int limit = 4096;
+};
+
+class RenderTextureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxRenderBufferSize = 4096;
+        caps.npotRenderTextureSupport = 2;
+        caps.supportsRenderTextureMipmaps = 1;
+        caps.supportsMultisample = 1;
+        caps.gles.maxSamples = 4;
+        caps.supportsNativeDepthTexture = 1;
+        caps.supportsNativeShadowMap = 1;
+        caps.uvStartsAtBottom = 1;
+        for (int f = 0; f < 26; ++f)
+            caps.supportsRenderTextureFormat[f] = 1;
+        SetGfxDevice(&device);
+        StartObjectWorld([](TypeRegistry&) {});
+    }
+    void TearDown() override
+    {
+        CleanupRenderBufferManager();
+        // Their surfaces belong to this test's device.
+        const dynamic_array<RenderTexture*> live = RenderTexture::GetRenderTextureList();
+        for (RenderTexture* rt : live)
+            Object::Delete(rt);
+        StopObjectWorld();
+        SetGfxDevice(nullptr);
+        ResetGraphicsCaps();
+    }
+    RenderTexture* Make(int width, int height)
+    {
+        RenderTexture* rt = CreateObject<RenderTexture>();
+        rt->Reset();
+        rt->SetWidth(width);
+        rt->SetHeight(height);
+        rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        return rt;
+    }
+
+    RenderTargetDevice device;
+};
+
+TEST_F(RenderTextureTest, NewTextureDefaultsAndWakingRules)
+{
+    RenderTexture* rt = Make(256, 256);
+    EXPECT_EQ(256, rt->GetWidth());
+    EXPECT_EQ(1, rt->GetAntiAliasing());
+    EXPECT_EQ(0, rt->GetColorFormat());
+    EXPECT_EQ(2, rt->GetDepthFormat());
+    EXPECT_EQ(2, rt->GetDimension());
+    EXPECT_NE(0u, rt->GetCreationFlags() & RenderTexture::kFlagGenerateMips);
+    EXPECT_EQ(1, rt->GetSettings().wrapMode);
+    EXPECT_FALSE(rt->IsCreated());
+    EXPECT_EQ(524288, GetRenderTextureMemorySize(256, 256, 1, 0, 2, 2, false));
+    rt->SetAntiAliasing(4);
+    EXPECT_EQ(2097152u, rt->GetExtraMemorySize());
+
+    // Cube wakes square; width 0 wakes as 1.
+    RenderTexture* cube = Make(128, 64);
+    RenderTextureDesc d = cube->GetRenderTextureDesc();
+    d.dimension = 4;
+    cube->SetRenderTextureDesc(d);
+    cube->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(128, cube->GetHeight());
+    RenderTexture* empty = Make(0, 5);
+    EXPECT_EQ(1, empty->GetWidth());
+    EXPECT_EQ(RenderTexture::GetRenderTextureList()[0], empty);
+}
+
+TEST_F(RenderTextureTest, CreatedTextureRefusesItsSettersAndDescStoresOnlyAcceptedValues)
+{
+    RenderTexture* rt = Make(64, 64);
+    RenderTextureDesc bad = rt->GetRenderTextureDesc();
+    bad.colorFormat = 30;
+    bad.depthFormat = 5;
+    bad.dimension = 9;
+    bad.antiAliasing = 3;
+    {
+        LogCapture log;
+        rt->SetRenderTextureDesc(bad);
+        EXPECT_TRUE(Has(log, "Invalid RenderTextureFormat!"));
+        EXPECT_TRUE(Has(log, "Invalid DepthBufferFormat!"));
+        EXPECT_TRUE(Has(log, "Invalid antiAliasing value (must be 1, 2, 4 or 8)"));
+    }
+    EXPECT_EQ(0, rt->GetColorFormat());
+    EXPECT_EQ(2, rt->GetDepthFormat());
+    EXPECT_EQ(2, rt->GetDimension());
+    EXPECT_EQ(1, rt->GetAntiAliasing());
+
+    ASSERT_TRUE(rt->Create());
+    LogCapture log;
+    rt->SetWidth(64);
+    EXPECT_TRUE(Has(log, "Setting width of already created render texture is not supported!"));
+    EXPECT_EQ(64, rt->GetWidth());
+    log.messages.clear();
+    rt->SetAntiAliasing(1);
+    EXPECT_TRUE(log.messages.empty());
+    rt->SetAntiAliasing(3);
+    EXPECT_TRUE(Has(log, "Invalid antiAliasing value (must be 1, 2, 4 or 8)"));
+    EXPECT_EQ(rt, RenderTexture::FindByRenderSurface(rt->GetColorSurfaceHandle().object));
+    EXPECT_EQ(rt, TextureIdMap::Find(rt->GetTextureID()));
+    rt->Release();
+    EXPECT_FALSE(rt->IsCreated());
+    EXPECT_EQ(nullptr, RenderTexture::FindByRenderSurface(nullptr));
+}
+
+TEST_F(RenderTextureTest, CreationChecksSizesSamplesAndDepth)
+{
+    RenderTexture* big = Make(8192, 8192);
+    {
+        LogCapture log;
+        ASSERT_TRUE(big->Create());
+        EXPECT_TRUE(log.messages.empty());
+    }
+    EXPECT_EQ(4096, big->GetWidth());
+
+    device.limit = 2048;
+    RenderTexture* npot = Make(3000, 3000);
+    LogCapture log;
+    EXPECT_FALSE(npot->Create());
+    EXPECT_TRUE(Has(log, "RenderTexture.Create failed: requested size is too large."));
+
+    // A device refusing every size: halving stops at 4x4 and fails.
+    device.limit = 2;
+    log.messages.clear();
+    RenderTexture* refused = Make(64, 64);
+    EXPECT_FALSE(refused->Create());
+    EXPECT_TRUE(Has(log, "RenderTexture.Create failed: requested size is too large."));
+    device.limit = 4096;
+
+    RenderTexture* aa = Make(64, 64);
+    aa->SetAntiAliasing(8);
+    RenderTextureDesc d = aa->GetRenderTextureDesc();
+    ASSERT_TRUE(aa->Create());
+    EXPECT_EQ(4, aa->GetCreatedSamples());
+    EXPECT_TRUE(aa->GetResolvedColorSurfaceHandle().IsValid());
+    EXPECT_EQ(1, aa->GetMipCount());
+    (void)d;
+
+    RenderTexture* depth = Make(32, 32);
+    depth->SetColorFormat(1);
+    depth->SetDepthFormat(0);
+    log.messages.clear();
+    ASSERT_TRUE(depth->Create());
+    EXPECT_TRUE(Has(log, "Changing to a 16 bit depth buffer."));
+    EXPECT_EQ(1, depth->GetDepthFormat());
+}
+
+TEST_F(RenderTextureTest, SwitchingAwayFromAMultisampledTargetResolvesOnce)
+{
+    RenderTexture* aa = Make(64, 64);
+    aa->SetAntiAliasing(4);
+    RenderTexture* other = Make(64, 64);
+    RenderTexture::SetActive(aa, 0, -1, 0, 0);
+    EXPECT_EQ(aa, RenderTexture::GetActiveTargetTexture(0));
+    EXPECT_EQ(64, device.GetViewport().width);
+    RenderTexture::SetActive(other, 0, -1, 0, 0);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    ASSERT_EQ(1u, device.resolves.size());
+    EXPECT_EQ(aa->GetColorSurfaceHandle().object, device.resolves[0].first);
+    EXPECT_EQ(aa->GetResolvedColorSurfaceHandle().object, device.resolves[0].second);
+}
+
+TEST_F(RenderTextureTest, GrabRectangleStaysInsideAfterTheOffset)
+{
+    RenderTexture* rt = Make(256, 128);
+    int x = 10, y = -5, w = 300, h = 200;
+    rt->ClampGrabRect(x, y, w, h);
+    EXPECT_EQ(10, x);
+    EXPECT_EQ(0, y);
+    EXPECT_EQ(246, w);
+    EXPECT_EQ(128, h);
+}
+
+namespace
+{
+bool CameraPixels(int& w, int& h)
+{
+    w = 1024;
+    h = 768;
+    return true;
+}
+} // namespace
+
+TEST_F(RenderTextureTest, TemporaryPoolHandsBackAgesOutAndBuildsDescriptions)
+{
+    RenderBufferManager& pool = GetRenderBufferManager();
+    RenderTexture* a = pool.GetTempBufferForSize(256, 256, 2, 0, 0, 0, 1, 0);
+    ASSERT_NE(nullptr, a);
+    EXPECT_STREQ("TempBuffer 1 256x256", a->GetName());
+    EXPECT_TRUE(a->IsCreated());
+    a->GetSettingsMutable().wrapMode = 0;
+    pool.ReleaseTempBuffer(a);
+    RenderTexture* b = pool.GetTempBufferForSize(256, 256, 2, 0, 0, 0, 1, 0);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(1, b->GetSettings().wrapMode);
+
+    {
+        LogCapture log;
+        pool.ReleaseTempBuffer(b);
+        pool.ReleaseTempBuffer(b);
+        EXPECT_TRUE(Has(log, "Attempting to release RenderTexture that were not gotten as a temp buffer"));
+    }
+    const InstanceID id = b->GetInstanceID();
+    for (int frame = 1; frame <= 15; ++frame)
+        pool.GarbageCollect(15);
+    EXPECT_NE(nullptr, FindObjectFromInstanceID(id, kFindObjectDontLoad));
+    pool.GarbageCollect(15);
+    EXPECT_EQ(nullptr, FindObjectFromInstanceID(id, kFindObjectDontLoad));
+
+    RenderTexture* c = pool.GetTempBufferForSize(64, 64, 0, 0, 0, 0, 1, 0);
+    pool.ReleaseTempBuffer(c);
+    pool.GarbageCollect(0);
+    EXPECT_EQ(0u, pool.GetFreeCount());
+
+    // Sizes from the camera; none without one.
+    EXPECT_EQ(nullptr, pool.GetTempBufferForSize(-2, -2, 0, 0, 0, 0, 1, 0));
+    RenderTextureCameraQuery query;
+    query.pixelSize = &CameraPixels;
+    SetRenderTextureCameraQuery(query);
+    RenderTexture* half = pool.GetTempBufferForSize(-2, -2, 0, 0, 0, 0, 1, 0);
+    SetRenderTextureCameraQuery(RenderTextureCameraQuery());
+    ASSERT_NE(nullptr, half);
+    EXPECT_EQ(512, half->GetWidth());
+    EXPECT_EQ(384, half->GetHeight());
+
+    EXPECT_EQ(nullptr, pool.GetTempBufferForSize(100, 100, 0, 0, 1, 0, 1, 0));
+    EXPECT_EQ(nullptr, pool.GetTempBufferForSize(64, 64, 0, 0, 0, 0, 3, 0));
+    EXPECT_EQ(4, RenderBufferManager::BuildDesc(64, 64, 0, 0, 0x1, 1, 0, 1, 0).dimension);
+    EXPECT_EQ(5, RenderBufferManager::BuildDesc(64, 64, 0, 0, 0x20, 1, 0, 1, 0).dimension);
+    const RenderTextureDesc d = RenderBufferManager::BuildDesc(64, 64, 0, 0, 0x2 | 0x4 | 0x10, 1, 0, 1, 0);
+    EXPECT_EQ(0x10u | 0x02u | 0x04u | 0x20u | 0x40u | 0x80u, d.flags);
+}
+} // namespace render_texture_tests
