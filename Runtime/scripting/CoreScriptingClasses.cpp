@@ -1,5 +1,7 @@
 #include "Runtime/scripting/CoreScriptingClasses.h"
 
+#include <atomic>
+#include <mutex>
 #include <new>
 
 #include "Runtime/core/memory/MemorySystem.h"
@@ -8,17 +10,20 @@
 
 namespace
 {
-CoreScriptingClasses* gCoreScriptingClasses = nullptr;
+// Published only once filled, so a thread that finds it set reads a whole
+// record; the first build on demand is serialised by the mutex.
+std::atomic<CoreScriptingClasses*> gCoreScriptingClasses{nullptr};
+std::mutex gCoreScriptingClassesFirstBuild;
 
 void BuildCoreScriptingClasses()
 {
     // The block is reused by later builds; each build starts from a clear one.
-    if (gCoreScriptingClasses == nullptr)
-        gCoreScriptingClasses =
-            new (AllocateWithLabel(sizeof(CoreScriptingClasses), 16, kMemScriptManager)) CoreScriptingClasses();
+    CoreScriptingClasses* block = gCoreScriptingClasses.load(std::memory_order_acquire);
+    if (block == nullptr)
+        block = new (AllocateWithLabel(sizeof(CoreScriptingClasses), 16, kMemScriptManager)) CoreScriptingClasses();
     else
-        *gCoreScriptingClasses = CoreScriptingClasses();
-    char* base = reinterpret_cast<char*>(gCoreScriptingClasses);
+        *block = CoreScriptingClasses();
+    char* base = reinterpret_cast<char*>(block);
     const char* assembly = "DazazEngine.dll";
     for (const CoreScriptingClassEntry& entry : kCoreScriptingClassEntries)
     {
@@ -41,15 +46,16 @@ void BuildCoreScriptingClasses()
             break;
         }
     }
+    gCoreScriptingClasses.store(block, std::memory_order_release);
 }
 
 void CleanupCoreScriptingClasses()
 {
-    if (gCoreScriptingClasses == nullptr)
+    CoreScriptingClasses* block = gCoreScriptingClasses.exchange(nullptr, std::memory_order_acq_rel);
+    if (block == nullptr)
         return;
-    gCoreScriptingClasses->~CoreScriptingClasses();
-    FreeWithLabel(gCoreScriptingClasses, kMemScriptManager);
-    gCoreScriptingClasses = nullptr;
+    block->~CoreScriptingClasses();
+    FreeWithLabel(block, kMemScriptManager);
 }
 } // namespace
 
@@ -60,10 +66,15 @@ void RegisterCoreScriptingClassesBuilder()
 
 const CoreScriptingClasses& GetCoreScriptingClasses()
 {
-    if (gCoreScriptingClasses == nullptr)
+    if (const CoreScriptingClasses* built = gCoreScriptingClasses.load(std::memory_order_acquire))
+        return *built;
+    // Two threads asking first (a serialization job and the main thread)
+    // must not both register and build.
+    std::lock_guard<std::mutex> lock(gCoreScriptingClassesFirstBuild);
+    if (gCoreScriptingClasses.load(std::memory_order_acquire) == nullptr)
     {
         RegisterCoreScriptingClassesBuilder();
         BuildCoreScriptingClasses();
     }
-    return *gCoreScriptingClasses;
+    return *gCoreScriptingClasses.load(std::memory_order_acquire);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -71,18 +72,24 @@ public:
 private:
     static void OnLog(void* userData, const char* text, const char* stackTrace, LogType type, bool isMainThread)
     {
-        static_cast<LogCapture*>(userData)->messages.push_back(Message{text, stackTrace, type, isMainThread});
+        LogCapture& capture = *static_cast<LogCapture*>(userData);
+        std::lock_guard<std::mutex> lock(capture.m_Lock);
+        capture.messages.push_back(Message{text, stackTrace, type, isMainThread});
     }
 
     static bool OnConsole(int channel, const char* format, va_list args)
     {
         char buffer[8192];
         vsnprintf(buffer, sizeof(buffer), format, args);
-        if (s_Current != nullptr)
-            s_Current->console.push_back(ConsoleLine{channel, buffer});
+        if (LogCapture* capture = s_Current)
+        {
+            std::lock_guard<std::mutex> lock(capture->m_Lock);
+            capture->console.push_back(ConsoleLine{channel, buffer});
+        }
         return false;
     }
 
     static inline LogCapture* s_Current = nullptr;
+    std::mutex m_Lock;
     StackTraceLogType m_SavedTypes[kLogStackTraceTableSize];
 };

@@ -331,10 +331,11 @@ TEST_F(ManagedFieldTest, CacheIsBuiltOncePerScriptAndRacesPublishOne)
     {
     }
     {
+        // Both builders log; the capture must outlive the other thread.
         LogCapture quiet;
         seen[0] = GetSerializationCommandList(&cache, {kBinaryWriteBackend, 0});
+        other.join();
     }
-    other.join();
     ASSERT_NE(nullptr, seen[0]);
     EXPECT_EQ(seen[0], seen[1]);
     auto* built = static_cast<SerializationCommandCache*>(cache.serializationLayout.load());
