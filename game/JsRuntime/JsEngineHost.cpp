@@ -9,6 +9,7 @@
 #include "game/JsRuntime/JsExportAttributes.h"
 #include "game/JsRuntime/JsObjectHandle.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/JsScriptDeclarations.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -208,6 +209,7 @@ void DefineGameClasses()
 {
     ro2ded::DefineClasses<JsObjectHandle, JsCodeAttribute, JsEngineHost, ScriptTypeAttribute, ScriptMethodAttribute,
                           ScriptPropertyAttribute, ScriptMemberFlagsAttribute>();
+    JsDeclarations::DefineClasses();
 }
 
 void RegisterGameClasses(void*)

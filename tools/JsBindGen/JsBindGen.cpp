@@ -48,6 +48,7 @@ struct ClassDesc
     int arity = 0;
     std::string cppType;
     std::string header;
+    std::string parent; // managed full name of the base class, when described
     std::vector<Member> fields, properties, ctors, methods;
     int line = 0;
 };
@@ -264,8 +265,15 @@ std::vector<ClassDesc> Parse(const std::string& path)
         auto w = Words(line);
         if (w[0] == "class")
         {
+            // An optional ": <parent>" after the arity names the base class.
+            std::string parent;
+            if (w.size() >= 7 && w[5] == ":")
+            {
+                parent = w[6];
+                w.erase(w.begin() + 5, w.begin() + 7);
+            }
             if (w.size() != 5 && w.size() != 7)
-                Fail(lineNo, "class <slot> <name> <kind> <arity> [<C++ type> <header>]");
+                Fail(lineNo, "class <slot> <name> <kind> <arity> [: <parent>] [<C++ type> <header>]");
             ClassDesc c;
             c.slot = std::atoi(w[1].c_str());
             if (c.slot != static_cast<int>(classes.size()))
@@ -275,6 +283,9 @@ std::vector<ClassDesc> Parse(const std::string& path)
             if (c.kind != "class" && c.kind != "struct" && c.kind != "static")
                 Fail(lineNo, "kind is class, struct or static");
             c.arity = std::atoi(w[4].c_str());
+            c.parent = parent;
+            if (!parent.empty() && c.kind != "class")
+                Fail(lineNo, "only a class has a base class");
             if (w.size() == 7)
             {
                 c.cppType = w[5];
@@ -390,6 +401,27 @@ std::vector<ClassDesc> Parse(const std::string& path)
         c.methods.push_back(m);
     }
     return classes;
+}
+
+// A base class must be a described class, and following the bases from any
+// class must end: the glue chains the script prototypes along them.
+void CheckParents(const std::vector<ClassDesc>& classes)
+{
+    for (const ClassDesc& c : classes)
+    {
+        size_t steps = 0;
+        for (const ClassDesc* at = &c; !at->parent.empty(); ++steps)
+        {
+            auto parent = ClassesByName().find(at->parent);
+            if (parent == ClassesByName().end())
+                Fail(at->line, "the base class " + at->parent + " is not described");
+            if (parent->second->kind != "class")
+                Fail(at->line, "the base class " + at->parent + " is not a class");
+            if (steps > classes.size())
+                Fail(c.line, "the base classes of " + c.fullName + " form a loop");
+            at = parent->second;
+        }
+    }
 }
 
 std::string Ident(const ClassDesc& c)
@@ -651,7 +683,8 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "(function (global) {\n"
          "function ns(path) {\n  var parts = path.split('.'), o = global;\n"
          "  for (var i = 0; i + 1 < parts.length; ++i) o = o[parts[i]] = o[parts[i]] || {};\n"
-         "  return { owner: o, name: parts[parts.length - 1] };\n}\n";
+         "  return { owner: o, name: parts[parts.length - 1] };\n}\n"
+         "var slots = [];\n";
     for (const ClassDesc& c : classes)
     {
         // Script class names as the runtime makes them: nesting by '.',
@@ -711,9 +744,23 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
             EmitOverloadSwitch(o, entries, "[4, " + s + ", ", key.second ? ", true]" : ", false, this]");
             o << ";\n";
         }
-        o << "C.ctor = C;\nat.owner[at.name] = C;\n})();\n";
+        o << "C.ctor = C;\nat.owner[at.name] = C;\nslots[" << s << "] = C;\n})();\n";
     }
-    o << "})(this);\n";
+    // A mirror reaches the members its base classes declare, instance and
+    // static, unless it declares one of the same name itself. Bases may take
+    // later slots, so the chain is made once every class exists.
+    o << "[";
+    bool first = true;
+    for (const ClassDesc& c : classes)
+        if (!c.parent.empty())
+        {
+            o << (first ? "" : ", ") << "[" << c.slot << ", " << ClassesByName().at(c.parent)->slot << "]";
+            first = false;
+        }
+    o << "].forEach(function (link) {\n"
+         "  Object.setPrototypeOf(slots[link[0]].prototype, slots[link[1]].prototype);\n"
+         "  Object.setPrototypeOf(slots[link[0]], slots[link[1]]);\n"
+         "});\n})(this);\n";
 }
 } // namespace js_bind_gen
 
@@ -728,6 +775,7 @@ int main(int argc, char** argv)
     const std::vector<ClassDesc> classes = Parse(argv[1]);
     for (const ClassDesc& c : classes)
         ClassesByName()[c.fullName] = &c;
+    CheckParents(classes);
     const std::string out = argv[2];
     const int units = std::max(1, std::atoi(argv[3]));
     const size_t per = (classes.size() + units - 1) / units;

@@ -2,6 +2,7 @@
 // callbacks over real managed classes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace js_bindings_tests
 {
@@ -162,5 +164,59 @@ TEST_F(JsBindingsTest, GenericClassMembersOnTheClosedClass)
     EXPECT_NE(std::string::npos, Text("(function(){ try { new System.Collections.Generic.List$1('No.Such', 1);"
                                       " return 'none'; } catch (e) { return e; } })()")
                                      .find("no closed class"));
+}
+// Runs the generator on a description; true when it accepted it.
+bool Generate(const TempFolder& folder, const std::string& description)
+{
+    WriteTestFile(folder.path() + "/Api.txt", description);
+    const std::string command =
+        std::string(DAZAZ_JSBINDGEN_TOOL) + " " + folder.path() + "/Api.txt " + folder.path() + " 1 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+// Mirrors chain their prototypes along the described base classes: a member
+// a base declares is reached through a derived mirror (with the base's slot,
+// the derived receiver), an override in the derived class wins, statics are
+// inherited too. The base takes a later slot than its derived class here.
+TEST_F(JsBindingsTest, DerivedMirrorsReachBaseMembersAndOverridesWin)
+{
+    TempFolder folder;
+    ASSERT_TRUE(Generate(folder, "class 0 Fixture.Derived class 0 : Fixture.Base Fixture::Derived d.h\n"
+                                 "  method Describe string ()\n"
+                                 "class 1 Fixture.Base class 0 Fixture::Base b.h\n"
+                                 "  property name string getset\n"
+                                 "  method Describe string ()\n"
+                                 "  method Make Fixture.Base static ()\n"
+                                 "class 2 Fixture.Leaf class 0 : Fixture.Derived Fixture::Leaf l.h\n"));
+    std::ifstream in(folder.path() + "/JsBindings.js");
+    std::stringstream glue;
+    glue << in.rdbuf();
+    ASSERT_TRUE(Eval(glue.str()));
+    // A stand-in CS.Call that answers with the address the glue called.
+    EXPECT_EQ("2:1:0:true,4:0:0:true,4:1:1,4:0:0:true,2:1:0:true,true",
+              Text("(function(){ var real = CS.Call; var seen;"
+                   " CS.Call = function (op, slot, index, isStatic, self) { seen = self;"
+                   " return [op, slot, index].join(':') + (isStatic ? '' : ':' + (self === seen)); };"
+                   " try { var d = new Fixture.Derived(), l = new Fixture.Leaf();"
+                   " return [d.name, d.Describe(), Fixture.Derived.Make(), l.Describe(), l.name,"
+                   " l instanceof Fixture.Base]; } finally { CS.Call = real; } })()"));
+    // The engine classes carry their bases.
+    EXPECT_EQ("true,true", Text("[DazazEngine.Transform.prototype instanceof DazazEngine.Component,"
+                                " new DazazEngine.MonoBehaviour() instanceof DazazEngine.Object]"));
+}
+
+TEST_F(JsBindingsTest, TheGeneratorRefusesBrokenBaseClasses)
+{
+    const char* const kBroken[] = {
+        "class 0 A.B class 0 : A.Missing\n",
+        "class 0 A.B class 0 : A.C\nclass 1 A.C class 0 : A.B\n",
+        "class 0 A.B struct 0 : A.C\nclass 1 A.C class 0\n",
+        "class 0 A.B class 0 : A.C\nclass 1 A.C struct 0\n",
+    };
+    for (const char* description : kBroken)
+    {
+        TempFolder folder;
+        EXPECT_FALSE(Generate(folder, description)) << description;
+    }
 }
 } // namespace js_bindings_tests
