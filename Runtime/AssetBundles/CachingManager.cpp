@@ -1,6 +1,5 @@
 #include "Runtime/AssetBundles/CachingManager.h"
 
-#include <openssl/sha.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/files/PathNameUtility.h"
+#include "Runtime/core/hash/Sha1HexString.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -234,12 +234,7 @@ core::string Cache::GetItemFolderName(const core::string& url, const Hash128& ve
         for (int i = 0; i < 16; ++i)
             text += FormatString("%02x", bytes[i]);
     }
-    unsigned char digest[SHA_DIGEST_LENGTH];
-    SHA1(reinterpret_cast<const unsigned char*>(text.c_str()), text.size(), digest);
-    core::string name;
-    for (unsigned char byte : digest)
-        name += FormatString("%02x", byte);
-    return name;
+    return Sha1HexString(text.c_str(), text.size());
 }
 
 void Cache::AddItem(const core::string& folder, SInt64 size)

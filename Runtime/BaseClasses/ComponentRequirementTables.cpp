@@ -26,16 +26,15 @@ struct Tables
 
 Tables* gTables = nullptr;
 
-struct NamePair
-{
-    const char* type;
-    const char* other;
-};
+typedef ComponentRequirementPair NamePair;
 
-// (class, required class), as the classes register them; a pair may repeat.
-constexpr NamePair kRequiredPairs[] = {
+// (class, required class) in table order; a null class is one this build
+// does not register, and a pair may repeat.
+constexpr ComponentRequirementPair kRequiredPairs[] = {
     {"BillboardRenderer", "Transform"},
     {"Camera", "Transform"},
+    {"FlareLayer", "Camera"},
+    {nullptr, "Transform"},
     {"MeshFilter", "Transform"},
     {"SkinnedMeshRenderer", "Transform"},
     {"Renderer", "Transform"},
@@ -44,11 +43,23 @@ constexpr NamePair kRequiredPairs[] = {
     {"MeshRenderer", "Transform"},
     {"GUIElement", "Transform"},
     {"GUITexture", "Transform"},
+    {"GUILayer", "Camera"},
     {"Light", "Transform"},
     {"SpriteRenderer", "Transform"},
+    {"SpriteRenderer", "Transform"},
+    {nullptr, "Transform"},
     {"ParticleSystem", "Transform"},
     {"ParticleSystemRenderer", "Transform"},
+    {"ParticleSystemRenderer", "Transform"},
+    {nullptr, "Transform"},
     {"Rigidbody", "Transform"},
+    {"Joint", "Rigidbody"},
+    {nullptr, "Rigidbody"},
+    {nullptr, "Rigidbody"},
+    {nullptr, "Rigidbody"},
+    {nullptr, "Rigidbody"},
+    {nullptr, "Rigidbody"},
+    {"ConstantForce", "Rigidbody"},
     {"Collider", "Transform"},
     {"BoxCollider", "Transform"},
     {"SphereCollider", "Transform"},
@@ -61,52 +72,53 @@ constexpr NamePair kRequiredPairs[] = {
     {"BoxCollider2D", "Transform"},
     {"EdgeCollider2D", "Transform"},
     {"CapsuleCollider2D", "Transform"},
+    {"CompositeCollider2D", "Rigidbody2D"},
     {"CompositeCollider2D", "Transform"},
     {"PolygonCollider2D", "Transform"},
     {"Joint2D", "Transform"},
+    {"Joint2D", "Rigidbody2D"},
     {"AnchoredJoint2D", "Transform"},
+    {"AnchoredJoint2D", "Rigidbody2D"},
     {"SpringJoint2D", "Transform"},
+    {"SpringJoint2D", "Rigidbody2D"},
     {"DistanceJoint2D", "Transform"},
+    {"DistanceJoint2D", "Rigidbody2D"},
     {"FrictionJoint2D", "Transform"},
+    {"FrictionJoint2D", "Rigidbody2D"},
     {"HingeJoint2D", "Transform"},
+    {"HingeJoint2D", "Rigidbody2D"},
     {"RelativeJoint2D", "Transform"},
+    {"RelativeJoint2D", "Rigidbody2D"},
     {"SliderJoint2D", "Transform"},
+    {"SliderJoint2D", "Rigidbody2D"},
     {"TargetJoint2D", "Transform"},
+    {"TargetJoint2D", "Rigidbody2D"},
     {"FixedJoint2D", "Transform"},
+    {"FixedJoint2D", "Rigidbody2D"},
     {"WheelJoint2D", "Transform"},
+    {"WheelJoint2D", "Rigidbody2D"},
+    {"ConstantForce2D", "Rigidbody2D"},
     {"WheelCollider", "Transform"},
     {"Cloth", "Transform"},
+    {"Cloth", "SkinnedMeshRenderer"},
     {"AudioListener", "Transform"},
     {"AudioSource", "Transform"},
     {"AudioReverbZone", "Transform"},
-    {"TextMesh", "Transform"},
-    {"ParticleAnimator", "Transform"},
-    {"FlareLayer", "Camera"},
-    {"GUILayer", "Camera"},
-    {"Joint", "Rigidbody"},
-    {"ConstantForce", "Rigidbody"},
-    {"CompositeCollider2D", "Rigidbody2D"},
-    {"Joint2D", "Rigidbody2D"},
-    {"AnchoredJoint2D", "Rigidbody2D"},
-    {"SpringJoint2D", "Rigidbody2D"},
-    {"DistanceJoint2D", "Rigidbody2D"},
-    {"FrictionJoint2D", "Rigidbody2D"},
-    {"HingeJoint2D", "Rigidbody2D"},
-    {"RelativeJoint2D", "Rigidbody2D"},
-    {"SliderJoint2D", "Rigidbody2D"},
-    {"TargetJoint2D", "Rigidbody2D"},
-    {"FixedJoint2D", "Rigidbody2D"},
-    {"WheelJoint2D", "Rigidbody2D"},
-    {"ConstantForce2D", "Rigidbody2D"},
-    {"Cloth", "SkinnedMeshRenderer"},
     {"AudioLowPassFilter", "AudioBehaviour"},
     {"AudioHighPassFilter", "AudioBehaviour"},
     {"AudioDistortionFilter", "AudioBehaviour"},
     {"AudioEchoFilter", "AudioBehaviour"},
     {"AudioChorusFilter", "AudioBehaviour"},
     {"AudioReverbFilter", "AudioBehaviour"},
+    {nullptr, "Transform"},
+    {"TextMesh", "Transform"},
     {"TextMesh", "MeshRenderer"},
     {"Canvas", "RectTransform"},
+    {nullptr, "Transform"},
+    {nullptr, "Transform"},
+    {nullptr, "Transform"},
+    {"ParticleAnimator", "Transform"},
+    {nullptr, "Transform"},
 };
 
 // Conflict rows in the order they are applied: the class and its subclasses
@@ -155,7 +167,7 @@ constexpr const char* kMultipleInstanceOthers[] = {
 // The registered class of that name, or null.
 const TypeRecord* FindRegistered(const char* name)
 {
-    TypeRegistry* registry = GetTypeRegistry();
+    TypeRegistry* registry = name != nullptr ? GetTypeRegistry() : nullptr;
     const TypeRecord* type = registry != nullptr ? registry->FindTypeByName(name) : nullptr;
     return type != nullptr && type->runtimeTypeIndex != kUndefinedRuntimeTypeIndex ? type : nullptr;
 }
@@ -205,6 +217,15 @@ const TypeRecordList* FindIn(const TypeRecordMap& map, const TypeRecord* type)
 }
 } // namespace ComponentRequirementTablesDetail
 
+const TypePairTable* GetTypePairTable()
+{
+    static TypePairTable table;
+    table.rows = ComponentRequirementTablesDetail::kRequiredPairs;
+    table.count = sizeof(ComponentRequirementTablesDetail::kRequiredPairs) /
+                  sizeof(ComponentRequirementTablesDetail::kRequiredPairs[0]);
+    return &table;
+}
+
 void CreateComponentRequirementTables()
 {
     using namespace ComponentRequirementTablesDetail;
@@ -232,8 +253,9 @@ void InitializeComponentRequirementTables()
     tables.conflicting.clear();
     tables.multipleInstance.clear();
 
-    for (const NamePair& pair : kRequiredPairs)
-        InsertForClassAndSubclasses(tables.required, pair);
+    const TypePairTable& required = *GetTypePairTable();
+    for (UInt64 i = 0; i < required.count; ++i)
+        InsertForClassAndSubclasses(tables.required, required.rows[i]);
     for (const NamePair& pair : kConflictsBeforeMultiple)
         InsertForClassAndSubclasses(tables.conflicting, pair);
     for (const char* name : kMultipleInstance2D)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/core/Types.h"
 #include "Runtime/core/containers/dynamic_array.h"
 
 struct TypeRecord;
@@ -11,6 +12,25 @@ struct TypeRecord;
 
 // A sorted (by record address), duplicate-free list of class records.
 typedef dynamic_array<const TypeRecord*> TypeRecordList;
+
+// One row of the built-in requirement table: the component class (null for a
+// class this build does not register; the row is skipped) and the class it
+// requires. The class and every class derived from it get the requirement.
+struct ComponentRequirementPair
+{
+    const char* type;
+    const char* other;
+};
+
+struct TypePairTable
+{
+    const ComponentRequirementPair* rows;
+    UInt64 count;
+};
+
+// The process-wide record of the requirement rows; every call stores both
+// members again and returns the same address.
+const TypePairTable* GetTypePairTable();
 
 // Fills the tables once; later calls do nothing until the tables are
 // destroyed.

@@ -35,6 +35,11 @@ void SetSavedTextureResolver(SavedTextureResolver resolver)
     dazaz_property_sheet::gResolver.store(resolver, std::memory_order_release);
 }
 
+const ShaderSheetTexture* ResolveSavedTexture(InstanceID id)
+{
+    return dazaz_property_sheet::Resolve(PPtr<Object>::FromInstanceID(id));
+}
+
 void DazazPropertySheet::ApplyToSheet(ShaderPropertySheet& sheet) const
 {
     for (const auto& entry : m_Floats)

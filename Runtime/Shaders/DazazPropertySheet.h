@@ -22,6 +22,8 @@ struct DazazTexEnv
 // entries bind no texture.
 typedef const ShaderSheetTexture* (*SavedTextureResolver)(InstanceID id);
 void SetSavedTextureResolver(SavedTextureResolver resolver);
+// What the installed resolver answers for the id (null for 0 or none).
+const ShaderSheetTexture* ResolveSavedTexture(InstanceID id);
 
 // A material's saved property values, keyed by property name id, and their
 // conversions to and from the runtime sheet a material draws with.

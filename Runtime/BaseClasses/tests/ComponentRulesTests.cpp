@@ -81,6 +81,24 @@ TEST_F(ComponentRulesTest, AddingAJointFirstAddsWhatItRequires)
     EXPECT_TRUE(error.empty());
 }
 
+TEST_F(ComponentRulesTest, TheRequirementTableKeepsItsRowsAndAddsWhatTheyRequire)
+{
+    const TypePairTable* table = GetTypePairTable();
+    EXPECT_EQ(table, GetTypePairTable());
+    ASSERT_EQ(88u, table->count);
+    int unregistered = 0;
+    for (UInt64 i = 0; i < table->count; ++i)
+        unregistered += table->rows[i].type == nullptr;
+    EXPECT_EQ(13, unregistered);
+    EXPECT_STREQ("BillboardRenderer", table->rows[0].type);
+    EXPECT_STREQ("RectTransform", table->rows[82].other);
+
+    GameObject* go = Make("Text");
+    core::string error(kMemString);
+    ASSERT_NE(nullptr, AddComponent(*go, TypeOf<TextMesh>(), nullptr, &error));
+    EXPECT_EQ((std::vector<std::string>{"Transform", "MeshRenderer", "TextMesh"}), ClassNames(*go));
+}
+
 TEST_F(ComponentRulesTest, AddRefusalsNameTheirReason)
 {
     struct Case

@@ -24,3 +24,4 @@ IMPLEMENT_REGISTER_CLASS(AudioBehaviour, 180, kClassAbstract);
 IMPLEMENT_REGISTER_CLASS(AudioSource, 82, kClassFlagNone);
 IMPLEMENT_REGISTER_CLASS(AudioFilter, 181, kClassAbstract);
 IMPLEMENT_REGISTER_CLASS(AudioLowPassFilter, 169, kClassFlagNone);
+IMPLEMENT_REGISTER_CLASS(TextMesh, 102, kClassFlagNone);

@@ -37,3 +37,4 @@ DAZAZ_COMPONENT_STAND_IN(AudioBehaviour, Behaviour, Behaviour);
 DAZAZ_COMPONENT_STAND_IN(AudioSource, AudioBehaviour, AudioBehaviour);
 DAZAZ_COMPONENT_STAND_IN(AudioFilter, Behaviour, Behaviour);
 DAZAZ_COMPONENT_STAND_IN(AudioLowPassFilter, AudioFilter, AudioFilter);
+DAZAZ_COMPONENT_STAND_IN(TextMesh, Component, Dazaz::Component);

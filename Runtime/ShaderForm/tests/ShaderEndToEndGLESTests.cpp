@@ -2,18 +2,21 @@
 
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
@@ -112,6 +115,50 @@ protected:
         file->Release();
     }
 
+    // Draws the left half of the target with the applied pass and reads the
+    // frame back.
+    std::vector<UInt8> DrawLeftHalf(std::function<int()> apply)
+    {
+        const float v[4][3] = {{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0}};
+        const UInt16 idx[6] = {0, 1, 2, 0, 2, 3};
+        GfxBuffer* vb = Buffer(kGfxBufferKindVertex, sizeof(v), v);
+        GfxBuffer* ib = Buffer(kGfxBufferKindIndex, sizeof(idx), idx);
+        device->BeginFrame();
+        const float black[4] = {0, 0, 0, 1};
+        device->Clear(1, black, 1.0f, 0);
+        const int channels = apply();
+        EXPECT_NE(-1, channels);
+        EXPECT_EQ(1, channels & 1); // the program reads positions
+        VertexChannelsLayout layout{};
+        layout.channels[0] = VertexChannelInfo{0, 0, 0, 3};
+        GfxVertexStream stream;
+        stream.buffer = vb;
+        stream.stride = 12;
+        GfxDrawRange range;
+        range.topology = kPrimitiveTriangles;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        range.instanceCount = 1;
+        device->DrawBuffers(ib, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), UInt32(channels));
+        std::vector<UInt8> shot(size_t(kWidth) * kHeight * 4);
+        EXPECT_TRUE(device->CaptureScreenshot(0, 0, kWidth, kHeight, shot.data()));
+        device->EndFrame();
+        return shot;
+    }
+
+    static void ExpectLeftHalf(const std::vector<UInt8>& shot, int r, int g, int b)
+    {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const UInt8* p = &shot[(size_t(y) * kWidth + x) * 4];
+                const bool inside = x < kWidth / 2;
+                ASSERT_NEAR(p[0], inside ? r : 0, 2) << x << "," << y;
+                ASSERT_NEAR(p[1], inside ? g : 0, 2) << x << "," << y;
+                ASSERT_NEAR(p[2], inside ? b : 0, 2) << x << "," << y;
+            }
+    }
+
     GfxBuffer* Buffer(int kind, UInt32 size, const void* data)
     {
         GfxBufferDesc desc;
@@ -145,45 +192,13 @@ TEST_F(ShaderEndToEndGLES, StoredShaderLoadsAppliesItsPassAndDrawsItsColour)
     EXPECT_EQ(runtime, shader.GetRuntimeShader());
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError));
 
-    const float v[4][3] = {{-1, -1, 0}, {0, -1, 0}, {0, 1, 0}, {-1, 1, 0}};
-    const UInt16 idx[6] = {0, 1, 2, 0, 2, 3};
-    GfxBuffer* vb = Buffer(kGfxBufferKindVertex, sizeof(v), v);
-    GfxBuffer* ib = Buffer(kGfxBufferKindIndex, sizeof(idx), idx);
-    device->BeginFrame();
-    const float black[4] = {0, 0, 0, 1};
-    device->Clear(1, black, 1.0f, 0);
-
     ShaderPropertySheet* material = shader.CreatePropertySheetFromDefaults(kMemShader);
     material->SetVector(FastPropertyName("_Color"), Vector4f(0.0f, 1.0f, 0.25f, 1.0f));
     Pass& pass = *runtime->GetActiveSubShader().m_Passes[0];
-    const int channels = pass.ApplyPass(0, material, ShaderPassContext::GetGlobal(), &shader, 0, nullptr, nullptr);
-    ASSERT_NE(-1, channels);
-    EXPECT_EQ(1, channels & 1); // the program reads positions
-
-    VertexChannelsLayout layout{};
-    layout.channels[0] = VertexChannelInfo{0, 0, 0, 3};
-    GfxVertexStream stream;
-    stream.buffer = vb;
-    stream.stride = 12;
-    GfxDrawRange range;
-    range.topology = kPrimitiveTriangles;
-    range.indexCount = 6;
-    range.vertexCount = 4;
-    range.instanceCount = 1;
-    device->DrawBuffers(ib, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), UInt32(channels));
-    std::vector<UInt8> shot(size_t(kWidth) * kHeight * 4);
-    ASSERT_TRUE(device->CaptureScreenshot(0, 0, kWidth, kHeight, shot.data()));
-    device->EndFrame();
+    const std::vector<UInt8> shot = DrawLeftHalf(
+        [&] { return pass.ApplyPass(0, material, ShaderPassContext::GetGlobal(), &shader, 0, nullptr, nullptr); });
     ThreadSharedObject::Release(material);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-        {
-            const UInt8* p = &shot[(size_t(y) * kWidth + x) * 4];
-            const bool inside = x < kWidth / 2;
-            ASSERT_NEAR(p[0], 0, 2) << x << "," << y;
-            ASSERT_NEAR(p[1], inside ? 255 : 0, 2) << x << "," << y;
-            ASSERT_NEAR(p[2], inside ? 64 : 0, 2) << x << "," << y;
-        }
+    ExpectLeftHalf(shot, 0, 255, 64);
 
     // The device's dynamic VBO takes the warm-up triangle: every variant is
     // drawn once and reported, without errors.
@@ -191,5 +206,32 @@ TEST_F(ShaderEndToEndGLES, StoredShaderLoadsAppliesItsPassAndDrawsItsColour)
     Shader::WarmupAllShaders();
     EXPECT_NE(std::string::npos, warm.ConsoleText().find("Shader warmup")) << warm.ConsoleText();
     EXPECT_EQ(0, warm.CountMessages("", kLogTypeError));
+}
+
+TEST_F(ShaderEndToEndGLES, StoredMaterialOnItsShaderDrawsItsColour)
+{
+    WriteShader();
+    Shader* shader = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
+    ReadShader(*shader);
+    shader->AwakeAfterLoadThreaded();
+    shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_NE(nullptr, shader->GetRuntimeShader());
+
+    // Written and read back through the material's own transfer slots.
+    Material* source = Material::CreateMaterial(shader, 0);
+    source->SetColor(FastPropertyName("_Color"), ColorRGBA(1.0f, 0.5f, 0.0f, 1.0f));
+    const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*source);
+    Material* loaded =
+        static_cast<Material*>(Object::CreateByType(TypeOf<Material>(), kInstanceIDNone, kMemBaseObject));
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*loaded, bytes));
+    loaded->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(shader, loaded->GetShader());
+    EXPECT_FLOAT_EQ(0.5f, loaded->GetColor(FastPropertyName("_Color")).g);
+
+    const std::vector<UInt8> shot = DrawLeftHalf([&] { return loaded->SetPass(0, ShaderPassContext::GetGlobal(), 0); });
+    ExpectLeftHalf(shot, 255, 128, 0);
+    Object::Delete(loaded);
+    Object::Delete(source);
+    Object::Delete(shader);
 }
 } // namespace shader_end_to_end_gles_tests

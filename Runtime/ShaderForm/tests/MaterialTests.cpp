@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/RuntimeShader.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
+
+namespace material_tests
+{
+using namespace ShaderForm;
+using namespace shader_form_test;
+using namespace serialize_test;
+
+class MaterialTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RebuildGlobalTypeRegistry(true);
+        FastPropertyName::InitializeNameTable();
+        RegisterBuiltinShaderKeywords();
+        RegisterBuiltinShaderTags();
+        SetTestCaps();
+        device = NewWithLabel<RecordingShaderDevice>(kMemGfxDevice);
+        SetRealGfxDevice(device);
+        SetGfxDevice(device);
+        ShaderForm::InitializeGlobals();
+    }
+    void TearDown() override
+    {
+        for (auto it = materials.rbegin(); it != materials.rend(); ++it)
+            Object::Delete(*it);
+        Shader::CleanupDefaults();
+        for (auto it = shaders.rbegin(); it != shaders.rend(); ++it)
+            Object::Delete(*it);
+        ShaderPassContext::DestroyGlobal();
+        DestroyGfxDevice();
+        ResetGraphicsCaps();
+        DestroyShaderKeywordRegistry();
+        DestroyShaderTagRegistry();
+    }
+
+    static SerializedProperty Prop(const char* name, int type, std::initializer_list<float> value)
+    {
+        SerializedProperty p;
+        p.m_Name = name;
+        p.m_Type = type;
+        int i = 0;
+        for (float v : value)
+            p.m_DefValue[i++] = v;
+        return p;
+    }
+
+    // A shader declaring colour "_Color" (0.5, 0.25, 1, 1), float "_Glossiness"
+    // 0.5 and texture "_MainTex", with passes named "A" and "B".
+    Shader* MakeShader(const char* name = "Custom/Lit")
+    {
+        SerializedShader form;
+        form.m_Name = name;
+        form.m_PropInfo.m_Props = {Prop("_Color", 0, {0.5f, 0.25f, 1, 1}), Prop("_Glossiness", 2, {0.5f}),
+                                   Prop("_MainTex", 4, {})};
+        form.m_SubShaders = {SubShaderOf({NormalPass("A"), NormalPass("B")})};
+        Shader* shader = CreateObject<Shader>();
+        shader->GetParsedForm() = form;
+        shader->AwakeAfterLoadThreaded();
+        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        shaders.push_back(shader);
+        return shader;
+    }
+    Material* Make(Shader* shader)
+    {
+        Material* material = Material::CreateMaterial(shader, 0);
+        materials.push_back(material);
+        return material;
+    }
+
+    RecordingShaderDevice* device = nullptr;
+    std::vector<Shader*> shaders;
+    std::vector<Object*> materials;
+};
+
+TEST_F(MaterialTest, SavedAndSheetValuesFollowTheSetters)
+{
+    Material* m = Make(MakeShader());
+    const FastPropertyName color("_Color");
+    ASSERT_EQ(1u, m->m_SavedProperties.m_Colors.count(color));
+    EXPECT_FLOAT_EQ(0.25f, m->m_SavedProperties.m_Colors[color].g);
+    EXPECT_FLOAT_EQ(0.5f, m->m_SavedProperties.m_Floats[FastPropertyName("_Glossiness")]);
+    EXPECT_EQ(1u, m->m_SavedProperties.m_TexEnvs.count(FastPropertyName("_MainTex")));
+
+    m->SetColor(color, ColorRGBA(1, 0, 0, 1));
+    EXPECT_FLOAT_EQ(1, m->m_SavedProperties.m_Colors[color].r);
+    EXPECT_FLOAT_EQ(1, m->GetColor(color).r);
+    // SetVector touches the sheet only.
+    m->SetVector(color, Vector4f(0, 1, 0, 1));
+    EXPECT_FLOAT_EQ(1, m->m_SavedProperties.m_Colors[color].r);
+    EXPECT_FLOAT_EQ(1, m->GetColor(color).g);
+
+    // An undeclared id reads back until the next build.
+    const FastPropertyName extra("_Undeclared");
+    m->SetFloat(extra, 3);
+    EXPECT_FLOAT_EQ(3, m->GetFloat(extra));
+    EXPECT_EQ(0u, m->m_SavedProperties.m_Floats.count(extra));
+    m->SetShader(m->GetShader());
+    EXPECT_FLOAT_EQ(0, m->GetFloat(extra));
+    EXPECT_FALSE(m->HasProperty(extra));
+
+    // Getters of absent ids.
+    EXPECT_EQ(nullptr, m->GetTexture(extra));
+    const Vector4f st = m->GetTextureScaleAndOffset(FastPropertyName("_Nothing"));
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), st);
+    EXPECT_EQ(Matrix4x4f::identity.m_Data[0], m->GetMatrix(extra).m_Data[0]);
+}
+
+TEST_F(MaterialTest, SetShaderResetsQueueAndRenderTypeButKeepsKeywordsAndSaved)
+{
+    Material* m = Make(MakeShader());
+    m->SetCustomRenderQueue(3000);
+    m->SetOverrideTag("RenderType", "Transparent");
+    m->SetOverrideTag("Other", "Kept");
+    m->EnableKeyword("FOO");
+    m->SetColor(FastPropertyName("_Color"), ColorRGBA(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(3000, m->GetRenderQueue());
+    EXPECT_STREQ("Transparent", m->GetTag("RenderType", false, "").c_str());
+
+    Shader* other = MakeShader("Custom/Other");
+    m->SetShader(other);
+    EXPECT_EQ(-1, m->GetCustomRenderQueue());
+    EXPECT_EQ(2000, m->GetRenderQueue());
+    EXPECT_STREQ("none", m->GetTag("RenderType", false, "none").c_str());
+    EXPECT_STREQ("Kept", m->GetTag("Other", false, "").c_str());
+    EXPECT_TRUE(m->IsKeywordEnabled("FOO"));
+    EXPECT_FLOAT_EQ(0.2f, m->GetColor(FastPropertyName("_Color")).g);
+}
+
+TEST_F(MaterialTest, KeywordTextIsRewrittenSortedOnlyWhenTheSetChanges)
+{
+    Material* m = Make(MakeShader());
+    m->SetShaderKeywords({"SPOT", "DIRECTIONAL"});
+    EXPECT_STREQ("DIRECTIONAL SPOT", m->GetShaderKeywordsText().c_str());
+    m->EnableKeyword("POINT");
+    EXPECT_STREQ("DIRECTIONAL POINT SPOT", m->GetShaderKeywordsText().c_str());
+
+    // The same set in another order, or an enabled keyword again: no change.
+    m->EnableKeyword("SPOT");
+    EXPECT_STREQ("DIRECTIONAL POINT SPOT", m->GetShaderKeywordsText().c_str());
+    m->SetShaderKeywords({"SPOT", "POINT", "DIRECTIONAL"});
+    EXPECT_STREQ("DIRECTIONAL POINT SPOT", m->GetShaderKeywordsText().c_str());
+    m->DisableKeyword("POINT");
+    EXPECT_STREQ("DIRECTIONAL SPOT", m->GetShaderKeywordsText().c_str());
+    EXPECT_EQ((std::vector<core::string>{"DIRECTIONAL", "SPOT"}), m->GetShaderKeywords());
+}
+
+TEST_F(MaterialTest, SetPassKeepsTheContextKeywordsAndMissingShadersApplyNothing)
+{
+    Material* m = Make(MakeShader());
+    m->EnableKeyword("MAT_ONLY");
+    ShaderPassContext& context = ShaderPassContext::GetGlobal();
+    context.keywords = Keywords({"GLOBAL_ONE"});
+    const ShaderKeywordSet before = context.keywords;
+    EXPECT_NE(-1, m->SetPass(0, context, 0));
+    EXPECT_EQ(before, context.keywords);
+    EXPECT_EQ(-1, m->SetPass(2, context, 0));
+    EXPECT_EQ(-1, m->SetPass(0, context, 5));
+    EXPECT_EQ(1, m->FindPass("B"));
+    EXPECT_EQ(-1, m->FindPass("b"));
+    {
+        LogCapture log;
+        EXPECT_STREQ("", m->GetPassName(7).c_str());
+        EXPECT_EQ(1, log.CountMessages("Trying to access pass 7, but material 'Custom/Lit' has only 2 passes.",
+                                       kLogTypeError));
+    }
+
+    // No shader and no error shader: no crash, nothing applied.
+    Material* bare = Make(nullptr);
+    EXPECT_EQ(0, bare->GetPassCount());
+    EXPECT_EQ(2000, bare->GetRenderQueue());
+    EXPECT_EQ(-1, bare->SetPass(0, context, 0));
+    EXPECT_FALSE(bare->SetPassChecked(0));
+    EXPECT_FALSE(m->SetPassChecked(2));
+    EXPECT_TRUE(m->SetPassChecked(1));
+    {
+        LogCapture log;
+        EXPECT_EQ(-1, bare->FindPass("A"));
+        EXPECT_EQ(1, log.CountMessages("Trying to find pass A, but material '' has no shader.", kLogTypeError));
+    }
+
+    // With an error shader installed, a material without shader uses it.
+    Shader* error = MakeShader("Internal-ErrorShader");
+    Shader::SetErrorShader(error);
+    EXPECT_EQ(error, bare->GetShader());
+    EXPECT_EQ(2, bare->GetPassCount());
+}
+
+TEST_F(MaterialTest, SnapshotsKeepTheirValuesAndOwnedInstancesAreMadeOnce)
+{
+    Material* m = Make(MakeShader());
+    const FastPropertyName color("_Color");
+    SharedMaterialData* first = m->AcquireSharedDataSnapshot();
+    m->SetColor(color, ColorRGBA(1, 1, 1, 1));
+    SharedMaterialData* second = m->AcquireSharedDataSnapshot();
+    EXPECT_NE(first, second);
+    EXPECT_FLOAT_EQ(0.25f, first->properties.GetGammaVector(first->properties.FindProperty(color, 1)).y);
+    EXPECT_FLOAT_EQ(1, second->properties.GetGammaVector(second->properties.FindProperty(color, 1)).y);
+
+    // A snapshot outlives the material's release of its record.
+    m->CleanupBeforeDestroy();
+    EXPECT_EQ(1, second->GetRefCount());
+    EXPECT_NE(0, second->flags & SharedMaterialData::kPropertiesBuilt);
+    ThreadSharedObject::Release(first, kMemMaterial);
+    ThreadSharedObject::Release(second, kMemMaterial);
+
+    Material* n = Make(MakeShader());
+    n->EnableKeyword("STALE");
+    EXPECT_EQ(nullptr, n->TryAcquireSharedDataSnapshot());
+    SharedMaterialData* fresh = n->AcquireSharedDataSnapshot();
+    SharedMaterialData* again = n->TryAcquireSharedDataSnapshot();
+    EXPECT_EQ(fresh, again);
+    ThreadSharedObject::Release(fresh, kMemMaterial);
+    ThreadSharedObject::Release(again, kMemMaterial);
+
+    Material* owner = Make(MakeShader());
+    Material* instance = Material::GetOrCreateOwnedInstance(n, *owner, 1);
+    materials.push_back(instance);
+    EXPECT_EQ(instance, Material::GetOrCreateOwnedInstance(instance, *owner, 1));
+    EXPECT_STREQ("Custom/Lit (Instance)", instance->GetName());
+    EXPECT_TRUE(instance->IsKeywordEnabled("STALE"));
+}
+
+TEST_F(MaterialTest, PassesSwitchOffAndOnAndDependenciesListShaderAndTextures)
+{
+    Material* m = Make(MakeShader());
+    m->SetShaderPassEnabled("ShadowCaster", false);
+    m->SetShaderPassEnabled("ShadowCaster", false);
+    m->SetShaderPassEnabled("Always", false);
+    EXPECT_FALSE(m->GetShaderPassEnabled("ShadowCaster"));
+    EXPECT_TRUE(m->GetShaderPassEnabled("Never"));
+    m->SetShaderPassEnabled("ShadowCaster", true);
+    EXPECT_TRUE(m->GetShaderPassEnabled("ShadowCaster"));
+    EXPECT_FALSE(m->GetShaderPassEnabled("Always"));
+
+    Material* texture = Make(nullptr);
+    m->m_SavedProperties.m_TexEnvs[FastPropertyName("_Second")].m_Texture.SetInstanceID(texture->GetInstanceID());
+    m->m_SavedProperties.m_TexEnvs[FastPropertyName("_MainTex")].m_Texture.SetInstanceID(texture->GetInstanceID());
+    std::vector<InstanceID> reported;
+    Material::ReportDependencies(
+        *m, [](void* c, InstanceID id) { static_cast<std::vector<InstanceID>*>(c)->push_back(id); }, &reported);
+    ASSERT_EQ(3u, reported.size());
+    EXPECT_EQ(m->GetShaderInstanceID(), reported[0]);
+    // A collector that adds each object once keeps two.
+    EXPECT_EQ(2u, std::set<InstanceID>(reported.begin(), reported.end()).size());
+}
+
+// ---- serialized form ----
+
+class MaterialTransferTest : public MaterialTest
+{
+protected:
+    // A built material whose saved names sort differently from their ids.
+    Material* MakeStored()
+    {
+        Material* m = Make(MakeShader());
+        m->SetFloat(FastPropertyName("_Glossiness"), 0.75f);
+        m->m_SavedProperties.m_Floats[FastPropertyName("_ZLate")] = 1;
+        m->m_SavedProperties.m_Floats[FastPropertyName("_AEarly")] = 2;
+        m->EnableKeyword("B_KEY");
+        m->EnableKeyword("A_KEY");
+        m->SetOverrideTag("RenderType", "Opaque");
+        m->SetOverrideTag("Queue", "Geometry");
+        m->SetShaderPassEnabled("ShadowCaster", false);
+        m->SetShaderPassEnabled("Always", false);
+        m->SetCustomRenderQueue(2450);
+        m->SetEnableInstancing(true);
+        m->SetLightmapFlags(2);
+        return m;
+    }
+    Material* ReadBack(const std::vector<UInt8>& bytes)
+    {
+        Material* copy = CreateObject<Material>();
+        materials.push_back(copy);
+        EXPECT_TRUE(ReadObjectBytes<BinaryReadTransfer>(*copy, bytes));
+        copy->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        return copy;
+    }
+};
+
+TEST_F(MaterialTransferTest, WriteReadWriteIsByteIdenticalAndKeepsEverything)
+{
+    Material* m = MakeStored();
+    const std::vector<UInt8> bytes = WriteObjectBytes(*m);
+    Material* copy = ReadBack(bytes);
+    EXPECT_EQ(bytes, WriteObjectBytes(*copy));
+    EXPECT_STREQ("A_KEY B_KEY", copy->GetShaderKeywordsText().c_str());
+    EXPECT_EQ(2450, copy->GetRenderQueue());
+    EXPECT_TRUE(copy->GetEnableInstancing());
+    EXPECT_EQ(2u, copy->GetLightmapFlags());
+    EXPECT_STREQ("Opaque", copy->GetTag("RenderType", false, "").c_str());
+    EXPECT_STREQ("Geometry", copy->GetTag("Queue", false, "").c_str());
+    ASSERT_EQ(2u, copy->GetSharedData()->disabledPasses.size());
+    EXPECT_EQ(GetShaderTagID("ShadowCaster"), copy->GetSharedData()->disabledPasses[0]);
+    EXPECT_FLOAT_EQ(0.75f, copy->GetFloat(FastPropertyName("_Glossiness")));
+    EXPECT_FLOAT_EQ(2, copy->m_SavedProperties.m_Floats[FastPropertyName("_AEarly")]);
+
+    // Through a type tree: same values.
+    TypeTree tree;
+    GenerateTypeTree(*static_cast<Object*>(m), tree, 0);
+    EXPECT_EQ(6, tree.Root().Node().m_Version);
+    Material* checked = CreateObject<Material>();
+    materials.push_back(checked);
+    const dynamic_array<UInt8> data = Bytes(bytes);
+    MemoryCacheReader cache(data);
+    TypeTreeReadTransfer reader;
+    reader.SetupReadTransfer(tree.Root(), 0, 0, kMemTempAlloc);
+    reader.GetReader().Init(cache, 0, data.size());
+    static_cast<Object*>(checked)->TransferSafeRead(reader);
+    checked->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(bytes, WriteObjectBytes(*checked));
+}
+
+TEST_F(MaterialTransferTest, HandWrittenStreamSortedByNameFirstOfTwiceWins)
+{
+    Material* m = Make(nullptr);
+    m->SetName("M");
+    m->m_SavedProperties.m_Floats[FastPropertyName("_b")] = 2;
+    m->m_SavedProperties.m_Floats[FastPropertyName("_a")] = 1;
+    LittleEndianBytes expected;
+    auto text = [&](const std::string& t)
+    {
+        expected.Put<SInt32>(SInt32(t.size()));
+        expected.bytes.insert(expected.bytes.end(), t.begin(), t.end());
+        while (expected.bytes.size() % 4)
+            expected.bytes.push_back(0);
+    };
+    text("M");
+    expected.Put<SInt32>(0).Put<SInt64>(0); // m_Shader
+    text("");                               // keywords
+    expected.Put<UInt32>(4);                // lightmap flags
+    expected.Put<UInt8>(0).Put<UInt8>(0).Put<UInt8>(0).Put<UInt8>(0);
+    expected.Put<SInt32>(-1);               // queue
+    expected.Put<SInt32>(0).Put<SInt32>(0); // tags, disabled passes
+    expected.Put<SInt32>(0);                // tex envs
+    expected.Put<SInt32>(2);                // floats
+    text("_a");
+    expected.Put<float>(1);
+    text("_b");
+    expected.Put<float>(2);
+    expected.Put<SInt32>(0); // colours
+    EXPECT_EQ(expected.bytes, WriteObjectBytes(*m));
+
+    // The same name twice: the first value stays.
+    std::vector<UInt8> twice = expected.bytes;
+    const size_t floatsAt = twice.size() - 4 - (4 + 4 + 4) * 2 - 4;
+    LittleEndianBytes dup;
+    dup.Put<SInt32>(2);
+    for (float v : {5.0f, 6.0f})
+    {
+        dup.Put<SInt32>(2);
+        dup.bytes.push_back('_');
+        dup.bytes.push_back('a');
+        dup.bytes.push_back(0);
+        dup.bytes.push_back(0);
+        dup.Put<float>(v);
+    }
+    std::copy(dup.bytes.begin(), dup.bytes.end(), twice.begin() + long(floatsAt));
+    Material* copy = CreateObject<Material>();
+    materials.push_back(copy);
+    ASSERT_TRUE(ReadObjectBytes<BinaryReadTransfer>(*copy, twice));
+    EXPECT_EQ(1u, copy->m_SavedProperties.m_Floats.size());
+    EXPECT_FLOAT_EQ(5, copy->m_SavedProperties.m_Floats[FastPropertyName("_a")]);
+}
+} // namespace material_tests
