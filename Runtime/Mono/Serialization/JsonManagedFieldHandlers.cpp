@@ -98,7 +98,7 @@ void ReadString(const SerializationCommandData& data, CommandExecutionContext& c
     const JsonValue& node = *transfer.GetCurrentNode();
     ScriptingStringPtr value;
     if (node.IsString())
-        value = NewScriptingStringWithLength(node.GetString(), std::strlen(node.GetString()));
+        value = NewScriptingStringWithLength(node.GetString(), node.GetStringLength());
     else
     {
         core::string text(kMemString);

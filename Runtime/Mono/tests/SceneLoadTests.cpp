@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Misc/MonoScript.h"
+#include "Runtime/Mono/Serialization/JsonUtility.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/threads/Mutex.h"
@@ -396,5 +397,116 @@ TEST_F(ScriptFieldSceneTest, ThreadedReadPreallocatesAReferencedObjectInsteadOfL
     GetPersistentManager().IntegrateAllQueuedObjects();
     EXPECT_EQ(preallocated, GetInstanceIDMap()->FindObject(id));
     m_Loaded.push_back(preallocated);
+}
+} // namespace scene_load_tests
+
+namespace scene_load_tests
+{
+// A script whose fields print in a known JSON text.
+struct JsonSceneScript : DazazEngine::MonoBehaviour
+{
+    int32_t number = 0;
+    System::String* text = nullptr;
+    System::Collections::Generic::List<float>* values = nullptr;
+    Settings* settings = nullptr;
+    Weather weather = Weather::Sunny;
+    static void DefineClass(ro2ded::ClassBuilder<JsonSceneScript>& c)
+    {
+        c.Name(kGameAssembly, "", "JsonSceneScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Field("number", &JsonSceneScript::number)
+            .Field("text", &JsonSceneScript::text)
+            .Field("values", &JsonSceneScript::values)
+            .Field("settings", &JsonSceneScript::settings)
+            .Field("weather", &JsonSceneScript::weather);
+    }
+};
+
+class JsonSceneTest : public SceneLoadTest
+{
+protected:
+    void SetUp() override
+    {
+        JsonModuleInit();
+        SceneLoadTest::SetUp();
+        ro2ded::DefineClasses<Weather, Settings, JsonSceneScript>();
+    }
+    void TearDown() override
+    {
+        SceneLoadTest::TearDown();
+        JsonModuleCleanup();
+    }
+};
+
+TEST_F(JsonSceneTest, ScriptLoadedFromAWriterMadeScenePrintsAndReadsJson)
+{
+    {
+        MonoScript* script = CreateObject<MonoScript>();
+        script->Init("JsonSceneScript", "", kGameAssembly, false);
+        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName("holder");
+        Transform* transform = CreateObject<Transform>();
+        go->AddComponentNoAwake(transform);
+        MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+        go->AddComponentNoAwake(behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        go->SetActive(true);
+        auto* instance = static_cast<JsonSceneScript*>(behaviour->GetInstance());
+        ASSERT_NE(nullptr, instance);
+        instance->number = 17;
+        instance->text = System::String::New("scene \"text\"");
+        instance->values = ro2ded::New<System::Collections::Generic::List<float>>();
+        instance->values->Add(0.5f);
+        instance->values->Add(-2.0f);
+        instance->settings = ro2ded::New<Settings>();
+        instance->settings->low = 3;
+        instance->settings->high = 30;
+        instance->weather = Weather::Stormy;
+        ASSERT_TRUE(WriteObjectsToFile(core::string(m_Path.c_str()),
+                                       {{1, script}, {10, go}, {11, transform}, {12, behaviour}}));
+        Object* made[] = {behaviour, transform, go, script};
+        for (Object* object : made)
+        {
+            if (Dazaz::Component* component = dynamic_cast<Dazaz::Component*>(object))
+                component->SetGameObjectInternal(nullptr);
+            Object::Delete(object);
+        }
+    }
+    const SInt64 locals[] = {1, 10, 11, 12};
+    for (Object* object : ScriptWorld::LoadAndWake(m_Path.c_str(), locals, 4))
+        if (object != nullptr)
+            m_Loaded.push_back(object);
+    ASSERT_EQ(4u, m_Loaded.size());
+    auto* behaviour = dynamic_cast<MonoBehaviour*>(m_Loaded[3]);
+    ASSERT_NE(nullptr, behaviour);
+    auto* loaded = static_cast<JsonSceneScript*>(behaviour->GetInstance());
+    ASSERT_NE(nullptr, loaded);
+
+    core::string compact;
+    JsonUtility::ToJson(loaded, compact, false, 0);
+    EXPECT_STREQ(R"({"number":17,"text":"scene \"text\"","values":[0.5,-2.0],"settings":{"low":3,"high":30},)"
+                 R"("weather":3})",
+                 compact.c_str());
+    core::string pretty;
+    JsonUtility::ToJson(loaded, pretty, true, 0);
+    EXPECT_STREQ("{\n    \"number\": 17,\n    \"text\": \"scene \\\"text\\\"\",\n    \"values\": [\n        0.5,\n"
+                 "        -2.0\n    ],\n    \"settings\": {\n        \"low\": 3,\n        \"high\": 30\n    },\n"
+                 "    \"weather\": 3\n}",
+                 pretty.c_str());
+
+    // Edited text overwrites the named fields and leaves the others.
+    std::string edited = R"({"number":-4,"values":[1.25],"settings":{"high":99},"weather":0})";
+    core::string error;
+    ASSERT_EQ(1, JsonUtility::FromJsonOverwrite(edited.data(), loaded, error, 0)) << error.c_str();
+    EXPECT_EQ(-4, loaded->number);
+    EXPECT_EQ("scene \"text\"", loaded->text->ToUtf8());
+    ASSERT_EQ(1, loaded->values->get_Count());
+    EXPECT_EQ(1.25f, loaded->values->get_Item(0));
+    EXPECT_EQ(3, loaded->settings->low);
+    EXPECT_EQ(99, loaded->settings->high);
+    EXPECT_EQ(Weather::Sunny, loaded->weather);
+    // The behaviour is still the one the scene loaded.
+    EXPECT_EQ(loaded, behaviour->GetInstance());
 }
 } // namespace scene_load_tests

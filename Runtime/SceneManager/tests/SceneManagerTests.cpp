@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
+#include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/serialize/CopySerialized.h"
@@ -661,4 +662,79 @@ TEST_F(SceneLoadingTest, ATransformItsGameObjectLostIsMergedIntoTheReplacementWi
     LoadFirstScene(false);
     EXPECT_EQ(std::vector<std::string>(), FindBrokenOwnerLinks());
     DeleteAllObjects();
+}
+
+TEST_F(SceneLoadingTest, RectTransformChildrenAreLaidOutAfterLoad)
+{
+    // Panel (1, rect 2) with a rectangle (0, 0, 200, 100); under it Button
+    // (3, rect 4) with the default anchors moved 10 to the right and Fill
+    // (5, rect 6) stretched over the panel. The children are stored with a
+    // stale local position, as a writer may leave them.
+    struct Node
+    {
+        const char* name;
+        Vector2f anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot;
+    };
+    const Node nodes[] = {
+        {"Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {0, 0}},
+        {"Button", {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {100, 100}, {0.5f, 0.5f}},
+        {"Fill", {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}},
+    };
+    std::vector<std::pair<SInt64, Object*>> stored;
+    std::vector<UI::RectTransform*> rects;
+    GameObject* root = nullptr;
+    for (const Node& node : nodes)
+    {
+        GameObject* go = static_cast<GameObject*>(
+            Object::CreateByType(GameObject::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+        go->SetName(node.name);
+        UI::RectTransform* rect = static_cast<UI::RectTransform*>(
+            Object::CreateByType(UI::RectTransform::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+        go->AddComponentInternal(rect);
+        rect->SetAnchorMin(node.anchorMin);
+        rect->SetAnchorMax(node.anchorMax);
+        rect->SetAnchoredPosition(node.anchoredPosition);
+        rect->SetSizeDelta(node.sizeDelta);
+        rect->SetPivot(node.pivot);
+        rect->SetSerializedLocalTRS(Vector3f(0, 0, 0), Quaternionf::identity, Vector3f(1, 1, 1));
+        if (root == nullptr)
+            root = go;
+        else
+        {
+            // Stored links only: the written objects never enter a hierarchy.
+            rects[0]->GetChildrenInternal().push_back(rect);
+            rect->SetParentInternal(rects[0]);
+        }
+        go->SetActive(true);
+        stored.emplace_back(SInt64(2 * rects.size() + 1), go);
+        stored.emplace_back(SInt64(2 * rects.size() + 2), rect);
+        rects.push_back(rect);
+    }
+    ASSERT_TRUE(WriteObjectsToFile((m_Dir + "/level0").c_str(), stored));
+    DestroyGameObjectHierarchy(*root);
+
+    LoadFirstScene(false);
+    ASSERT_EQ(1, Scenes().GetSceneCount());
+    GameObject* panel = FindRoot(*Scenes().GetSceneAt(0), "Panel");
+    ASSERT_NE(nullptr, panel);
+    UI::RectTransform* loaded = dynamic_cast<UI::RectTransform*>(panel->GetTransform());
+    ASSERT_NE(nullptr, loaded);
+    const UI::RectTransform::Rect panelRect = loaded->GetRect();
+    EXPECT_EQ((UI::RectTransform::Rect{0, 0, 200, 100}), panelRect);
+    ASSERT_EQ(2, loaded->GetChildrenCount());
+    UI::RectTransform* button = dynamic_cast<UI::RectTransform*>(&loaded->GetChild(0));
+    UI::RectTransform* fill = dynamic_cast<UI::RectTransform*>(&loaded->GetChild(1));
+    ASSERT_NE(nullptr, button);
+    ASSERT_NE(nullptr, fill);
+    EXPECT_EQ(Vector3f(110, 50, 0), button->GetLocalPosition());
+    EXPECT_EQ((UI::RectTransform::Rect{-50, -50, 100, 100}), button->GetRect());
+    EXPECT_EQ(Vector3f(100, 50, 0), fill->GetLocalPosition());
+    EXPECT_EQ((UI::RectTransform::Rect{-100, -50, 200, 100}), fill->GetRect());
+
+    // The loaded hierarchy keeps laying out: the panel growing widens the
+    // stretched child only.
+    loaded->SetSizeDelta(Vector2f(300, 100));
+    EXPECT_EQ(300.0f, fill->GetRect().width);
+    EXPECT_EQ(100.0f, button->GetRect().width);
+    EXPECT_EQ(160.0f, button->GetLocalPosition().x);
 }

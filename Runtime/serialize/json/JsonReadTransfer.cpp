@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -60,6 +61,30 @@ void HexToInt64Bytes(const char* text, void* out)
 {
     HexStringToBytes(text, 8, out);
 }
+
+// The first member named name. Every field of every object is looked up
+// here, so keys are told apart by length and first byte before any further
+// byte is compared (the generic lookup measures and compares through library
+// calls per member).
+const JsonValue* FindMemberValue(const JsonValue& object, const char* name)
+{
+    const size_t length = std::strlen(name);
+    for (JsonValue::ConstMemberIterator it = object.MemberBegin(); it != object.MemberEnd(); ++it)
+    {
+        const JsonValue& key = it->name;
+        if (key.GetStringLength() != length)
+            continue;
+        const char* text = key.GetString();
+        if (length != 0 && text[0] != name[0])
+            continue;
+        size_t i = 1;
+        while (i < length && text[i] == name[i])
+            ++i;
+        if (i >= length)
+            return &it->value;
+    }
+    return nullptr;
+}
 } // namespace JsonReadDetail
 
 JsonReadTransfer::JsonReadTransfer(char* text, SInt32 flags, MemoryLabel containerLabel, bool inPlace)
@@ -109,8 +134,7 @@ const JsonValue* JsonReadTransfer::GetChild(const JsonValue* node, const char* n
     {
         if (name == nullptr)
             return nullptr;
-        JsonValue::ConstMemberIterator it = node->FindMember(name);
-        return it != node->MemberEnd() ? &it->value : nullptr;
+        return JsonReadDetail::FindMemberValue(*node, name);
     }
     if (node->IsArray())
     {
