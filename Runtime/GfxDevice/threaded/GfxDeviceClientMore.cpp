@@ -664,17 +664,8 @@ bool GfxDeviceWorker::PerformMoreCommand(UInt32 id, ThreadedStreamBuffer& s)
     {
         const IndirectDraw r = ReadRecord8<IndirectDraw>(s);
         GfxVertexStream streams[8];
-        for (UInt32 i = 0; i < r.streamCount; ++i)
-        {
-            const GfxCmdVertexStream v = ReadRecord8<GfxCmdVertexStream>(s);
-            if (i < 8)
-            {
-                streams[i].buffer = RealBuffer(static_cast<GfxBuffer*>(v.buffer));
-                streams[i].stride = v.stride;
-            }
-        }
-        d.DrawBuffersIndirect(RealBuffer(static_cast<GfxBuffer*>(r.indexBuffer)), streams,
-                              int(r.streamCount < 8 ? r.streamCount : 8),
+        const int streamCount = ReadRealVertexStreams(s, r.streamCount, streams);
+        d.DrawBuffersIndirect(RealBuffer(static_cast<GfxBuffer*>(r.indexBuffer)), streams, streamCount,
                               GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)),
                               r.channelMask, GfxPrimitiveType(r.topology), r.argsBuffer, r.argsOffset);
         s.ReadReleaseData();

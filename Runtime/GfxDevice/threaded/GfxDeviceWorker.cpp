@@ -665,22 +665,14 @@ bool GfxDeviceWorker::PerformResourceCommand(UInt32 id, ThreadedStreamBuffer& s)
     {
         const GfxCmdDrawBuffers r = ReadRecord8<GfxCmdDrawBuffers>(s);
         GfxVertexStream streams[8];
-        for (UInt32 i = 0; i < r.streamCount; ++i)
-        {
-            const GfxCmdVertexStream v = ReadRecord8<GfxCmdVertexStream>(s);
-            if (i < 8)
-            {
-                streams[i].buffer = RealBuffer(static_cast<GfxBuffer*>(v.buffer));
-                streams[i].stride = v.stride;
-            }
-        }
+        const int streamCount = ReadRealVertexStreams(s, r.streamCount, streams);
         const GfxDrawRange* ranges =
             r.rangeCount > 0
                 ? static_cast<const GfxDrawRange*>(s.GetReadDataPointer(r.rangeCount * sizeof(GfxDrawRange), 4))
                 : nullptr;
-        d.DrawBuffers(RealBuffer(static_cast<GfxBuffer*>(r.indexBuffer)), streams,
-                      int(r.streamCount < 8 ? r.streamCount : 8), ranges, int(r.rangeCount),
-                      GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)), r.channelMask);
+        d.DrawBuffers(RealBuffer(static_cast<GfxBuffer*>(r.indexBuffer)), streams, streamCount, ranges,
+                      int(r.rangeCount), GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)),
+                      r.channelMask);
         s.ReadReleaseData();
         return true;
     }
@@ -710,14 +702,14 @@ bool GfxDeviceWorker::PerformResourceCommand(UInt32 id, ThreadedStreamBuffer& s)
     {
         const GfxCmdDynVBODraw r = ReadRecord8<GfxCmdDynVBODraw>(s);
         const DynamicDrawRange* ranges =
-            r.rangeCount > 0 ? static_cast<const DynamicDrawRange*>(
-                                   s.GetReadDataPointer(r.rangeCount * sizeof(DynamicDrawRange), 4))
-                             : nullptr;
+            r.rangeCount > 0
+                ? static_cast<const DynamicDrawRange*>(s.GetReadDataPointer(r.rangeCount * sizeof(DynamicDrawRange), 4))
+                : nullptr;
         if (d.IsValidFrameState())
             if (DynamicVBO* vbo = d.TryGetDynamicVBO())
                 vbo->DrawChunk(m_DynamicChunk, r.first, r.second,
-                                        GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)),
-                                        ranges, int(r.rangeCount));
+                               GetRealVertexDeclaration(d, static_cast<VertexDeclaration*>(r.declaration)), ranges,
+                               int(r.rangeCount));
         s.ReadReleaseData();
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
 
 class GfxDevice;
 
@@ -62,6 +63,22 @@ public:
 inline GfxBuffer* RealBuffer(GfxBuffer* buffer)
 {
     return buffer != nullptr ? static_cast<ThreadedBuffer*>(buffer)->real : nullptr;
+}
+
+// Reads a draw's vertex-stream records, keeping the real buffers of the first
+// eight (the most a draw binds); answers how many were kept.
+inline int ReadRealVertexStreams(ThreadedStreamBuffer& s, UInt32 count, GfxVertexStream (&streams)[8])
+{
+    for (UInt32 i = 0; i < count; ++i)
+    {
+        const GfxCmdVertexStream v = gfx_stream::ReadRecord8<GfxCmdVertexStream>(s);
+        if (i < 8)
+        {
+            streams[i].buffer = RealBuffer(static_cast<GfxBuffer*>(v.buffer));
+            streams[i].stride = v.stride;
+        }
+    }
+    return int(count < 8 ? count : 8);
 }
 
 // A skin-pose buffer handed out by the client.

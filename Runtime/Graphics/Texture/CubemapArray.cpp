@@ -64,11 +64,8 @@ bool CubemapArray::InitTexture(int width, int height, int cubemapCount, TextureF
         ErrorString("TextureCubeArray is too large; only support up to 2GB sizes", id);
         return false;
     }
-    UInt8* data = static_cast<UInt8*>(AllocateWithLabel(size_t(total), 32, kMemTexture));
-    if (data == nullptr)
+    if (!AdoptFilledData(width, width, cubemapCount, format, mipCount, total))
         return false;
-    std::memset(data, 0xFF, size_t(total));
-    AdoptData(width, width, cubemapCount, format, mipCount, data, total);
     m_BytesPerFace = bytesPerFace;
     return true;
 }

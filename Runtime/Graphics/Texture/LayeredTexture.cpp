@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Texture/LayeredTexture.h"
 
+#include <cstring>
+
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Image/ImageBlit.h"
@@ -87,6 +89,16 @@ void LayeredTexture::AdoptData(int width, int height, int depth, TextureFormat f
     m_Data = data;
     m_DataSize = size;
     m_TexelSize = Vector2f(1.0f / float(width), 1.0f / float(height));
+}
+
+bool LayeredTexture::AdoptFilledData(int width, int height, int depth, TextureFormat format, int mipCount, UInt64 size)
+{
+    UInt8* data = static_cast<UInt8*>(AllocateWithLabel(size_t(size), 32, kMemTexture));
+    if (data == nullptr)
+        return false;
+    std::memset(data, 0xFF, size_t(size));
+    AdoptData(width, height, depth, format, mipCount, data, size);
+    return true;
 }
 
 void LayeredTexture::ReportCorruptedData(const char* typeName, int byteCount, int width, int height, int depth,

@@ -47,6 +47,9 @@ protected:
     // Replaces the data and the layout in one step, so a failed creation
     // leaves the texture as it was.
     void AdoptData(int width, int height, int depth, TextureFormat format, int mipCount, UInt8* data, UInt64 size);
+    // A new block of size bytes filled with 0xFF, adopted as above; false
+    // (and the texture unchanged) when it cannot be allocated.
+    bool AdoptFilledData(int width, int height, int depth, TextureFormat format, int mipCount, UInt64 size);
     void ReportCorruptedData(const char* typeName, int byteCount, int width, int height, int depth, int format,
                              int mipCount, UInt32 dataSize) const;
     // After the device holds the pixels: register, apply the sampler state

@@ -62,11 +62,8 @@ bool Texture2DArray::InitTexture(int width, int height, int depth, TextureFormat
         ErrorString("Texture2DArray is too large; only support up to 2GB sizes", GetInstanceID());
         return false;
     }
-    UInt8* data = static_cast<UInt8*>(AllocateWithLabel(size_t(total), 32, kMemTexture));
-    if (data == nullptr)
+    if (!AdoptFilledData(width, height, depth, format, mipCount, total))
         return false;
-    std::memset(data, 0xFF, size_t(total));
-    AdoptData(width, height, depth, format, mipCount, data, total);
     m_SliceSize = sliceSize;
     return true;
 }
