@@ -507,6 +507,8 @@ void GfxDeviceClient::SyncAsyncResourceUpload(int stopID, void* request, int tar
     WriteCommand(kGfxCmd_SyncAsyncResourceUpload);
     const ResourceUploadSync record = {stopID, 0, request, UInt64(UInt32(targetState)), bufferSizeMB, 0};
     WriteRecord8(S(), record);
+    // The caller needs the upload now: the worker must see it without a later submit.
+    Submit();
 }
 
 bool GfxDeviceWorker::PerformMoreCommand(UInt32 id, ThreadedStreamBuffer& s)
@@ -756,6 +758,7 @@ bool GfxDeviceWorker::PerformMoreCommand(UInt32 id, ThreadedStreamBuffer& s)
     {
         const ResourceUploadSync r = ReadRecord8<ResourceUploadSync>(s);
         d.SyncAsyncResourceUpload(r.stopID, r.request, int(UInt32(r.targetState)), r.bufferSizeMB);
+        s.ReadReleaseData();
         return true;
     }
     }

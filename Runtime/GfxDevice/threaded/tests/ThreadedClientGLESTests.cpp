@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
@@ -171,5 +174,25 @@ TEST_F(ThreadedClientGLES, WithoutARenderThreadTheCallsReachTheDeviceAtOnce)
     GfxDeviceClient* client = MakeClient(false);
     EXPECT_TRUE(RenderFrame(*client, &SetShadersThroughClient) == direct);
     EXPECT_EQ(client->GetMainStream().GetReadBuffer(), nullptr);
+}
+std::atomic<int> gSyncedStopID{0};
+
+TEST_F(ThreadedClientGLES, AnUploadSyncReachesTheRenderThreadWithoutALaterSubmit)
+{
+    GfxAsyncUploadHandlers handlers;
+    handlers.sync = [](GfxDevice& d, int stopID, void*, int, int)
+    {
+        if (&d == &GetRealGfxDevice())
+            gSyncedStopID = stopID;
+    };
+    SetGfxAsyncUploadHandlers(handlers);
+    gSyncedStopID = 0;
+    GfxDeviceClient* client = MakeClient(true);
+    client->SyncAsyncResourceUpload(42, nullptr, 1, 4);
+    // Nothing else is written: the worker sees the command only if it was published.
+    for (int i = 0; i < 1000 && gSyncedStopID.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(42, gSyncedStopID.load());
+    SetGfxAsyncUploadHandlers(GfxAsyncUploadHandlers());
 }
 } // namespace threaded_client_gles_tests

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "tests/support/ObjectWorld.h"
 
@@ -60,6 +61,53 @@ TEST_F(RenderTextureOnMesa, CreatedActivatedClearedAndReadBack)
     EXPECT_EQ(nullptr, RenderTexture::GetActiveTargetTexture(0));
     rt->Release();
     EXPECT_FALSE(rt->IsCreated());
+}
+
+// A 32 x 16 render texture made, activated and cleared through the current
+// device, read back while active; the texture is released afterwards.
+std::vector<UInt8> ClearedRenderTexturePixels(RenderTexture*& rt, const float color[4])
+{
+    rt = CreateObject<RenderTexture>();
+    rt->Reset();
+    rt->SetWidth(32);
+    rt->SetHeight(16);
+    rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    RenderTexture::SetActive(rt, 0, -1, 0, 0);
+    EXPECT_TRUE(rt->IsCreated());
+    EXPECT_EQ(rt, RenderTexture::GetActiveTargetTexture(0));
+    GfxDevice& device = GetGfxDevice();
+    EXPECT_EQ(32, device.GetViewport().width);
+    EXPECT_EQ(16, device.GetCurrentTargetHeight());
+    device.Clear(1, color, 1.0f, 0);
+    std::vector<UInt8> read(size_t(32) * 16 * 4, 0xCD);
+    ImageReference image(4, 32, 16, 32 * 4, read.data());
+    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, 32, 16, 0, 0));
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    rt->Release();
+    EXPECT_FALSE(rt->IsCreated());
+    Object::Delete(rt);
+    rt = nullptr;
+    return read;
+}
+
+TEST_F(RenderTextureOnMesa, ThroughTheRenderThreadClientGivesTheDirectPixels)
+{
+    const float color[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    const std::vector<UInt8> direct = ClearedRenderTexturePixels(rt, color);
+    ASSERT_NEAR(direct[0], 64, 2);
+    ASSERT_NEAR(direct[1], 128, 2);
+    ASSERT_NEAR(direct[2], 191, 2);
+
+    // The client takes over the device; its worker destroys it at the end.
+    SetRealGfxDevice(device);
+    GfxDeviceClient* client = CreateGfxDeviceClient(device, true);
+    SetGfxDevice(client);
+    device = nullptr;
+    const SInt64 bytesBefore = client->GetFrameStats().GetRenderTextureBytes();
+    const std::vector<UInt8> threaded = ClearedRenderTexturePixels(rt, color);
+    EXPECT_TRUE(threaded == direct);
+    // Created and released on the client: its memory total is back where it was.
+    EXPECT_EQ(bytesBefore, client->GetFrameStats().GetRenderTextureBytes());
 }
 
 TEST_F(RenderTextureOnMesa, AntiAliasingTakesWhatTheDeviceOffers)
