@@ -28,17 +28,6 @@ using namespace ShaderForm;
 const int kWidth = 32;
 const int kHeight = 16;
 
-// One GLSL text carries both stages; the colour comes from "_Color".
-const char* kProgram = "#version 300 es\n"
-                       "#ifdef VERTEX\n"
-                       "in highp vec4 _glesVertex;\n"
-                       "void main() { gl_Position = _glesVertex; }\n"
-                       "#endif\n"
-                       "#ifdef FRAGMENT\n"
-                       "out lowp vec4 o;\nuniform lowp vec4 _Color;\n"
-                       "void main() { o = _Color; }\n"
-                       "#endif\n";
-
 class ShaderEndToEndGLES : public GLESDeviceTest
 {
 protected:
@@ -74,35 +63,7 @@ protected:
     // platform and another platform's range in front of them.
     void WriteShader()
     {
-        stored_shader_test::StoredShader stored;
-        stored.name = "Test/Flat";
-        stored.parsedForm.m_Name = "Test/Flat";
-        SerializedProperty color;
-        color.m_Name = "_Color";
-        color.m_Type = 0;
-        stored.parsedForm.m_PropInfo.m_Props.push_back(color);
-        SerializedPass pass;
-        pass.m_ProgramMask = (1u << 1) | (1u << 2);
-        pass.m_State.m_Name = "FLAT";
-        pass.m_State.zTest = SerializedShaderFloatValue(8.0f);
-        pass.m_State.culling = SerializedShaderFloatValue(0.0f);
-        for (int kind = 1; kind <= 2; ++kind)
-        {
-            SerializedSubProgram sub;
-            sub.m_BlobIndex = UInt32(kind - 1);
-            sub.m_GpuProgramType = 4;
-            pass.m_Programs[kind].m_SubPrograms.push_back(sub);
-        }
-        SerializedSubShader subShader;
-        subShader.m_Passes.push_back(pass);
-        stored.parsedForm.m_SubShaders.push_back(subShader);
-        shader_blob_test::BlobEntry entry;
-        entry.programType = 4;
-        entry.keywords = {};
-        entry.code.assign(kProgram, kProgram + std::strlen(kProgram));
-        stored.blob.AddRange(14, shader_blob_test::BuildProgramData({shader_blob_test::SampleEntry().Encode()}));
-        stored.blob.AddRange(9, shader_blob_test::BuildProgramData({entry.Encode(), entry.Encode()}));
-        stored.baked = true;
+        stored_shader_test::StoredShader stored = stored_shader_test::FlatColourShader();
         ASSERT_TRUE(stored_shader_test::WriteStoredShader(stored, path.c_str(), false));
     }
 

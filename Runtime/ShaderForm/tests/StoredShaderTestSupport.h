@@ -43,6 +43,55 @@ struct StoredShader
     bool baked = true;
 };
 
+// One GLSL text for both stages of the OpenGL ES 3 platform; the colour comes
+// from "_Color".
+inline const char* const kFlatColourProgram = "#version 300 es\n"
+                                              "#ifdef VERTEX\n"
+                                              "in highp vec4 _glesVertex;\n"
+                                              "void main() { gl_Position = _glesVertex; }\n"
+                                              "#endif\n"
+                                              "#ifdef FRAGMENT\n"
+                                              "out lowp vec4 o;\nuniform lowp vec4 _Color;\n"
+                                              "void main() { o = _Color; }\n"
+                                              "#endif\n";
+
+// "Test/Flat": one pass ("FLAT", depth test always, no culling) whose vertex
+// and fragment programs are kFlatColourProgram, stored for the OpenGL ES 3
+// platform behind another platform's range.
+inline StoredShader FlatColourShader()
+{
+    StoredShader stored;
+    stored.name = "Test/Flat";
+    stored.parsedForm.m_Name = "Test/Flat";
+    ShaderForm::SerializedProperty color;
+    color.m_Name = "_Color";
+    color.m_Type = 0;
+    stored.parsedForm.m_PropInfo.m_Props.push_back(color);
+    ShaderForm::SerializedPass pass;
+    pass.m_ProgramMask = (1u << 1) | (1u << 2);
+    pass.m_State.m_Name = "FLAT";
+    pass.m_State.zTest = ShaderForm::SerializedShaderFloatValue(8.0f);
+    pass.m_State.culling = ShaderForm::SerializedShaderFloatValue(0.0f);
+    for (int kind = 1; kind <= 2; ++kind)
+    {
+        ShaderForm::SerializedSubProgram sub;
+        sub.m_BlobIndex = UInt32(kind - 1);
+        sub.m_GpuProgramType = 4;
+        pass.m_Programs[kind].m_SubPrograms.push_back(sub);
+    }
+    ShaderForm::SerializedSubShader subShader;
+    subShader.m_Passes.push_back(pass);
+    stored.parsedForm.m_SubShaders.push_back(subShader);
+    shader_blob_test::BlobEntry entry;
+    entry.programType = 4;
+    entry.keywords = {};
+    entry.code.assign(kFlatColourProgram, kFlatColourProgram + std::strlen(kFlatColourProgram));
+    stored.blob.AddRange(14, shader_blob_test::BuildProgramData({shader_blob_test::SampleEntry().Encode()}));
+    stored.blob.AddRange(9, shader_blob_test::BuildProgramData({entry.Encode(), entry.Encode()}));
+    stored.baked = true;
+    return stored;
+}
+
 // Writes the object as object 1 of a serialized file.
 inline bool WriteStoredShader(StoredShader& stored, const char* path, bool bigEndian)
 {
