@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/serialize/TypeTreeReadTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
@@ -377,5 +379,269 @@ TEST_F(MaterialTransferTest, HandWrittenStreamSortedByNameFirstOfTwiceWins)
     ASSERT_TRUE(ReadObjectBytes<BinaryReadTransfer>(*copy, twice));
     EXPECT_EQ(1u, copy->m_SavedProperties.m_Floats.size());
     EXPECT_FLOAT_EQ(5, copy->m_SavedProperties.m_Floats[FastPropertyName("_a")]);
+}
+
+// ---- older and foreign stored forms ----
+
+// The saved sheet as files store it: version 3 keys properties by their text,
+// version 2 and older by a "FastPropertyName" record holding the text.
+struct OldKeyForm
+{
+    static const char* GetTypeString() { return "FastPropertyName"; }
+    template <class T> void Transfer(T& t) { t.Transfer(name, "name"); }
+    core::string name;
+};
+struct TextureTypeName
+{
+    static constexpr const char* kTypeName = "Texture";
+};
+struct Vector2Form
+{
+    static const char* GetTypeString() { return "Vector2f"; }
+    template <class T> void Transfer(T& t)
+    {
+        t.Transfer(x, "x");
+        t.Transfer(y, "y");
+    }
+    float x, y;
+};
+struct ColorForm
+{
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class T> void Transfer(T& t)
+    {
+        t.Transfer(r, "r");
+        t.Transfer(g, "g");
+        t.Transfer(b, "b");
+        t.Transfer(a, "a");
+    }
+    float r, g, b, a;
+};
+struct TexEnvForm
+{
+    static const char* GetTypeString() { return "DazazTexEnv"; }
+    template <class T> void Transfer(T& t)
+    {
+        t.Transfer(m_Texture, "m_Texture");
+        t.Transfer(m_Scale, "m_Scale");
+        t.Transfer(m_Offset, "m_Offset");
+    }
+    PPtr<TextureTypeName> m_Texture;
+    Vector2Form m_Scale, m_Offset;
+};
+
+template <int Version, class Key> struct SheetForm
+{
+    static const char* GetTypeString() { return "DazazPropertySheet"; }
+    template <class T> void Transfer(T& t)
+    {
+        t.SetVersion(Version);
+        t.Transfer(texEnvs, "m_TexEnvs");
+        t.Transfer(floats, "m_Floats");
+        t.Transfer(colors, "m_Colors");
+    }
+    SerializedMapPairs<Key, TexEnvForm> texEnvs;
+    SerializedMapPairs<Key, float> floats;
+    SerializedMapPairs<Key, ColorForm> colors;
+};
+
+// A material stored with only a name and a saved sheet: no keyword text, no
+// "stringTagMap", no "disabledShaderPasses".
+template <class Sheet> struct BareMaterialForm
+{
+    static const char* GetTypeString() { return "Material"; }
+    template <class T> void Transfer(T& t)
+    {
+        t.SetVersion(6);
+        t.Transfer(name, "m_Name");
+        t.Align();
+        t.Transfer(sheet, "m_SavedProperties");
+    }
+    core::string name = "Old";
+    Sheet sheet;
+};
+
+template <class Sheet, class Key> BareMaterialForm<Sheet> MakeBareForm(Key (*key)(const char*))
+{
+    BareMaterialForm<Sheet> form;
+    TexEnvForm env;
+    env.m_Scale = {2, 3};
+    env.m_Offset = {0.5f, 0.25f};
+    form.sheet.texEnvs.push_back({key("_MainTex"), env});
+    form.sheet.floats.push_back({key("_Glossiness"), 0.75f});
+    form.sheet.floats.push_back({key("_Cutoff"), 0.25f});
+    form.sheet.colors.push_back({key("_Color"), ColorForm{1, 0.5f, 0.25f, 1}});
+    return form;
+}
+
+class MaterialStoredFormTest : public MaterialTransferTest
+{
+protected:
+    // Reads the stored form into the material through its type tree, the way
+    // a file whose layout differs from the current one is read.
+    template <class Form> void SafeRead(Form& form, Material& material)
+    {
+        TypeTree tree;
+        {
+            TypeTreeBuildTransfer builder(tree, 0);
+            builder.TransferRoot(form);
+        }
+        const dynamic_array<UInt8> data = WriteBinary(form);
+        MemoryCacheReader cache(data);
+        TypeTreeReadTransfer reader;
+        reader.SetupReadTransfer(tree.Root(), 0, 0, kMemTempAlloc);
+        reader.GetReader().Init(cache, 0, data.size());
+        static_cast<Object*>(&material)->TransferSafeRead(reader);
+    }
+
+    static void ExpectSavedSheet(Material& m)
+    {
+        const DazazPropertySheet& saved = m.m_SavedProperties;
+        ASSERT_EQ(1u, saved.m_TexEnvs.size());
+        const DazazTexEnv& env = saved.m_TexEnvs.begin()->second;
+        EXPECT_EQ(FastPropertyName("_MainTex").index, saved.m_TexEnvs.begin()->first.index);
+        EXPECT_FLOAT_EQ(2, env.m_Scale[0]);
+        EXPECT_FLOAT_EQ(3, env.m_Scale[1]);
+        EXPECT_FLOAT_EQ(0.5f, env.m_Offset[0]);
+        EXPECT_FLOAT_EQ(0.25f, env.m_Offset[1]);
+        ASSERT_EQ(2u, saved.m_Floats.size());
+        EXPECT_FLOAT_EQ(0.75f, saved.m_Floats.at(FastPropertyName("_Glossiness")));
+        EXPECT_FLOAT_EQ(0.25f, saved.m_Floats.at(FastPropertyName("_Cutoff")));
+        ASSERT_EQ(1u, saved.m_Colors.size());
+        const ColorRGBA c = saved.m_Colors.at(FastPropertyName("_Color"));
+        EXPECT_FLOAT_EQ(0.5f, c.g);
+        EXPECT_FLOAT_EQ(0.25f, c.b);
+    }
+};
+
+TEST_F(MaterialStoredFormTest, VersionTwoSheetWithKeyRecordsReadsLikeVersionThree)
+{
+    auto text = [](const char* name) { return core::string(name); };
+    auto record = [](const char* name)
+    {
+        OldKeyForm key;
+        key.name = name;
+        return key;
+    };
+    auto current = MakeBareForm<SheetForm<3, core::string>>(+text);
+    auto old = MakeBareForm<SheetForm<2, OldKeyForm>>(+record);
+
+    Shader* shader = MakeShader();
+    Material* fromCurrent = Make(shader);
+    SafeRead(current, *fromCurrent);
+    ExpectSavedSheet(*fromCurrent);
+    Material* fromOld = Make(shader);
+    SafeRead(old, *fromOld);
+    ExpectSavedSheet(*fromOld);
+    // Written back, both are the same current form.
+    EXPECT_EQ(WriteObjectBytes(*fromCurrent), WriteObjectBytes(*fromOld));
+    fromOld->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_FLOAT_EQ(0.75f, fromOld->GetFloat(FastPropertyName("_Glossiness")));
+}
+
+TEST_F(MaterialStoredFormTest, AbsentTagMapAndPassListClearTheMaterialsOwn)
+{
+    Material* m = MakeStored();
+    ASSERT_STREQ("Opaque", m->GetTag("RenderType", false, "").c_str());
+    ASSERT_FALSE(m->GetSharedData()->disabledPasses.empty());
+    auto text = [](const char* name) { return core::string(name); };
+    auto bare = MakeBareForm<SheetForm<3, core::string>>(+text);
+    SafeRead(bare, *m);
+    m->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_TRUE(m->GetSharedData()->overrideTags.empty());
+    EXPECT_STREQ("none", m->GetTag("RenderType", false, "none").c_str());
+    EXPECT_TRUE(m->GetSharedData()->disabledPasses.empty());
+    EXPECT_TRUE(m->GetShaderPassEnabled("ShadowCaster"));
+    ExpectSavedSheet(*m);
+}
+
+TEST_F(MaterialStoredFormTest, ScaleAndOffsetCarryTheirTypeTreeFlag)
+{
+    Material* m = MakeStored();
+    TypeTree tree;
+    GenerateTypeTree(*static_cast<Object*>(m), tree, 0);
+    int flagged = 0;
+    for (size_t i = 0; i < tree.GetNodes().size(); ++i)
+    {
+        const TypeTreeIterator node(&tree, i);
+        const std::string name = node.Name();
+        const std::string parent = i > 0 ? node.Parent().Name() : "";
+        // The flag is the field's: the x and y under it carry it too.
+        const bool scaleOrOffset = name == "m_Scale" || name == "m_Offset";
+        const bool flaggedField = scaleOrOffset || parent == "m_Scale" || parent == "m_Offset";
+        EXPECT_EQ(flaggedField, (node.Node().m_MetaFlag & 0x200000u) != 0) << name;
+        flagged += scaleOrOffset;
+    }
+    EXPECT_EQ(2, flagged);
+}
+
+// A material's stored bytes in the given byte order, laid out by hand.
+template <class Out> std::vector<UInt8> HandStoredMaterial()
+{
+    Out out;
+    auto text = [&](const std::string& t)
+    {
+        out.template Put<SInt32>(SInt32(t.size()));
+        out.bytes.insert(out.bytes.end(), t.begin(), t.end());
+        while (out.bytes.size() % 4)
+            out.bytes.push_back(0);
+    };
+    auto floats = [&](std::initializer_list<float> values)
+    {
+        for (float v : values)
+            out.template Put<float>(v);
+    };
+    text("M");
+    out.template Put<SInt32>(0).template Put<SInt64>(0); // m_Shader
+    text("A_KEY B_KEY");
+    out.template Put<UInt32>(2);                                                                     // lightmap flags
+    out.template Put<UInt8>(1).template Put<UInt8>(1).template Put<UInt8>(0).template Put<UInt8>(0); // + align
+    out.template Put<SInt32>(2450);
+    out.template Put<SInt32>(1); // tags
+    text("RenderType");
+    text("Opaque");
+    out.template Put<SInt32>(1); // disabled passes
+    text("Outline");
+    out.template Put<SInt32>(1); // tex envs
+    text("_MainTex");
+    out.template Put<SInt32>(0).template Put<SInt64>(0);
+    floats({2, 3, 0.5f, 0.25f});
+    out.template Put<SInt32>(2); // floats
+    text("_Cutoff");
+    floats({0.25f});
+    text("_Glossiness");
+    floats({0.75f});
+    out.template Put<SInt32>(1); // colours
+    text("_Color");
+    floats({1, 0.5f, 0.25f, 1});
+    return out.bytes;
+}
+
+TEST_F(MaterialStoredFormTest, BigEndianBytesReadSwappedLikeLittleEndianOnes)
+{
+    const std::vector<UInt8> little = HandStoredMaterial<LittleEndianBytes>();
+    const std::vector<UInt8> big = HandStoredMaterial<BigEndianBytes>();
+    Material* plain = Make(nullptr);
+    ASSERT_TRUE(ReadObjectBytes<BinaryReadTransfer>(*plain, little));
+    Material* swapped = Make(nullptr);
+    ASSERT_TRUE(ReadObjectBytes<SwappedBinaryReadTransfer>(*swapped, big));
+    for (Material* m : {plain, swapped})
+    {
+        SCOPED_TRACE(m == plain ? "little-endian" : "big-endian");
+        EXPECT_STREQ("M", m->GetName());
+        EXPECT_STREQ("A_KEY B_KEY", m->GetShaderKeywordsText().c_str());
+        EXPECT_EQ(2u, m->GetLightmapFlags());
+        EXPECT_TRUE(m->GetEnableInstancing());
+        EXPECT_TRUE(m->GetDoubleSidedGI());
+        EXPECT_EQ(2450, m->GetCustomRenderQueue());
+        EXPECT_EQ(GetShaderTagID("Opaque"), m->GetSharedData()->FindOverrideTag(GetShaderTagID("RenderType")));
+        EXPECT_FALSE(m->GetShaderPassEnabled("Outline"));
+        ExpectSavedSheet(*m);
+        // Written back in the native order: the little-endian bytes again.
+        const std::vector<UInt8> written = WriteObjectBytes(*m);
+        EXPECT_EQ(little, written)
+            << "first difference at byte "
+            << std::mismatch(little.begin(), little.end(), written.begin(), written.end()).first - little.begin();
+    }
 }
 } // namespace material_tests
