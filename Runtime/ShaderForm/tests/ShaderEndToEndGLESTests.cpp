@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/tests/ShaderSheetTestSupport.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
@@ -51,6 +52,7 @@ protected:
     {
         for (GfxBuffer* b : buffers)
             device->DeleteBuffer(b);
+        shader_sheet_test::LoadColorSpaceSettings(settings, -1);
         Shader::CleanupDefaults();
         ShaderPassContext::DestroyGlobal();
         GLESDeviceTest::TearDown();
@@ -132,6 +134,7 @@ protected:
 
     std::string path;
     std::vector<GfxBuffer*> buffers;
+    PlayerSettings* settings = nullptr;
 };
 
 TEST_F(ShaderEndToEndGLES, StoredShaderLoadsAppliesItsPassAndDrawsItsColour)
@@ -169,30 +172,44 @@ TEST_F(ShaderEndToEndGLES, StoredShaderLoadsAppliesItsPassAndDrawsItsColour)
     EXPECT_EQ(0, warm.CountMessages("", kLogTypeError));
 }
 
-TEST_F(ShaderEndToEndGLES, StoredMaterialOnItsShaderDrawsItsColour)
+TEST_F(ShaderEndToEndGLES, StoredMaterialOnItsShaderDrawsItsColourInEitherColourSpace)
 {
     WriteShader();
-    Shader* shader = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
-    ReadShader(*shader);
-    shader->AwakeAfterLoadThreaded();
-    shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
-    ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    // The back buffer is not sRGB: a linear project's shader sees, and so
+    // draws, the colour converted to linear (0.5 -> 0.214); alpha never is.
+    struct Case
+    {
+        int colorSpace;
+        int green;
+    };
+    for (const Case c : {Case{0, 128}, Case{1, 55}})
+    {
+        SCOPED_TRACE(c.colorSpace);
+        shader_sheet_test::LoadColorSpaceSettings(settings, c.colorSpace);
+        Shader* shader = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
+        ReadShader(*shader);
+        shader->AwakeAfterLoadThreaded();
+        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        ASSERT_NE(nullptr, shader->GetRuntimeShader());
 
-    // Written and read back through the material's own transfer slots.
-    Material* source = Material::CreateMaterial(shader, 0);
-    source->SetColor(FastPropertyName("_Color"), ColorRGBA(1.0f, 0.5f, 0.0f, 1.0f));
-    const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*source);
-    Material* loaded =
-        static_cast<Material*>(Object::CreateByType(TypeOf<Material>(), kInstanceIDNone, kMemBaseObject));
-    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*loaded, bytes));
-    loaded->AwakeAfterLoad(kDefaultAwakeFromLoad);
-    EXPECT_EQ(shader, loaded->GetShader());
-    EXPECT_FLOAT_EQ(0.5f, loaded->GetColor(FastPropertyName("_Color")).g);
+        // Written and read back through the material's own transfer slots.
+        Material* source = Material::CreateMaterial(shader, 0);
+        source->SetColor(FastPropertyName("_Color"), ColorRGBA(1.0f, 0.5f, 0.0f, 1.0f));
+        const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*source);
+        Material* loaded =
+            static_cast<Material*>(Object::CreateByType(TypeOf<Material>(), kInstanceIDNone, kMemBaseObject));
+        ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*loaded, bytes));
+        loaded->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(shader, loaded->GetShader());
+        // The material's own value is the gamma one in both.
+        EXPECT_FLOAT_EQ(0.5f, loaded->GetColor(FastPropertyName("_Color")).g);
 
-    const std::vector<UInt8> shot = DrawLeftHalf([&] { return loaded->SetPass(0, ShaderPassContext::GetGlobal(), 0); });
-    ExpectLeftHalf(shot, 255, 128, 0);
-    Object::Delete(loaded);
-    Object::Delete(source);
-    Object::Delete(shader);
+        const std::vector<UInt8> shot =
+            DrawLeftHalf([&] { return loaded->SetPass(0, ShaderPassContext::GetGlobal(), 0); });
+        ExpectLeftHalf(shot, 255, c.green, 0);
+        Object::Delete(loaded);
+        Object::Delete(source);
+        Object::Delete(shader);
+    }
 }
 } // namespace shader_end_to_end_gles_tests

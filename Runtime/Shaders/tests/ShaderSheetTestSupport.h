@@ -10,6 +10,23 @@
 
 namespace shader_sheet_test
 {
+// Replaces the loaded player settings manager (settings, made here or null)
+// with one of the given colour space (0 gamma, 1 linear; -1: none loaded).
+inline void LoadColorSpaceSettings(PlayerSettings*& settings, int colorSpace)
+{
+    if (settings != nullptr)
+    {
+        SetManagerPtrInContext(kPlayerSettings, nullptr);
+        Object::Delete(settings);
+        settings = nullptr;
+    }
+    if (colorSpace < 0)
+        return;
+    settings = CreateObject<PlayerSettings>();
+    settings->m_ActiveColorSpace = colorSpace;
+    SetManagerPtrInContext(kPlayerSettings, settings);
+}
+
 // Sheets under a loaded player settings manager of the given colour space
 // (0 gamma, 1 linear; -1: no settings loaded).
 class SheetTest : public ::testing::Test
@@ -22,20 +39,7 @@ protected:
     }
     void TearDown() override { SetColorSpace(-1); }
 
-    void SetColorSpace(int colorSpace)
-    {
-        if (m_Settings != nullptr)
-        {
-            SetManagerPtrInContext(kPlayerSettings, nullptr);
-            Object::Delete(m_Settings);
-            m_Settings = nullptr;
-        }
-        if (colorSpace < 0)
-            return;
-        m_Settings = CreateObject<PlayerSettings>();
-        m_Settings->m_ActiveColorSpace = colorSpace;
-        SetManagerPtrInContext(kPlayerSettings, m_Settings);
-    }
+    void SetColorSpace(int colorSpace) { LoadColorSpaceSettings(m_Settings, colorSpace); }
 
     static FastPropertyName Name(const char* text) { return FastPropertyName(text); }
 
