@@ -25,6 +25,7 @@
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/ValueTypes.h"
+#include "managed/engine/WWW.h"
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
@@ -50,7 +51,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<SerializeField, SerializePrivateVariables, ISerializationCallbackReceiver, GradientColorKey,
                           GradientAlphaKey, Gradient, RectOffset>();
     ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,
-                          AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest, JsonUtility>();
+                          AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest, JsonUtility,
+                          WWW>();
 }
 
 namespace EngineAssemblyDetail

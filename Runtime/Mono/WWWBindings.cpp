@@ -1,0 +1,204 @@
+// The native side of "DazazEngine.WWW": creating the engine request for a
+// URL (or a cached asset-bundle download), its state and data, and letting
+// it go.
+
+#include <cstring>
+
+#include "Runtime/Network/WWW.h"
+#include "Runtime/Network/WWWCached.h"
+#include "Runtime/Network/WWWServices.h"
+#include "Runtime/Network/iPhoneWWW.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/scripting/ScriptingExceptions.h"
+#include "Runtime/scripting/ScriptingManager.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+
+namespace WWWBindingsDetail
+{
+// The managed WWW layout: the object header, then the request.
+struct ManagedWWW
+{
+    void* header[2];
+    WWW* request;
+};
+
+ManagedWWW* Layout(ScriptingObjectPtr managed)
+{
+    return reinterpret_cast<ManagedWWW*>(managed);
+}
+
+const char* const kCachedDataError = "WWWCached data can only be accessed using the assetBundle property!";
+
+WWW& GetRequestOrRaise(ScriptingObjectPtr self)
+{
+    WWW* request = self != nullptr ? Layout(self)->request : nullptr;
+    if (request == nullptr)
+        RaiseNullException("WWW class has already been disposed.");
+    return *request;
+}
+
+ScriptingStringPtr StringOrNull(const char* text)
+{
+    return text != nullptr ? NewScriptingString(text) : nullptr;
+}
+
+// Name, value pairs; an odd last element is left out and a repeated name
+// keeps its last value.
+WWWHeaderMap HeadersFromPairs(ScriptingArrayPtr pairs)
+{
+    WWWHeaderMap headers;
+    const int32_t count = pairs != nullptr ? GetScriptingArrayLength(pairs) : 0;
+    for (int32_t i = 0; i + 1 < count; i += 2)
+        headers[ScriptingStringToCoreString(GetScriptingArrayStringElement(pairs, i))] =
+            ScriptingStringToCoreString(GetScriptingArrayStringElement(pairs, i + 1));
+    return headers;
+}
+
+void InitWWW(ScriptingObjectPtr self, ScriptingStringPtr url, ScriptingArrayPtr postData, ScriptingArrayPtr headers)
+{
+    const core::string urlText = ScriptingStringToCoreString(url);
+    const void* body = nullptr;
+    SInt64 bodyLength = -1;
+    if (postData != nullptr)
+    {
+        bodyLength = GetScriptingArrayLength(postData);
+        body = bodyLength > 0 ? ScriptingArrayElements<UInt8>(postData) : nullptr;
+    }
+    WWW* request = CreateWWW(urlText.c_str(), body, bodyLength, HeadersFromPairs(headers), false, Hash128(), 0);
+    if (self != nullptr)
+        Layout(self)->request = request;
+    else
+        ReleaseWWW(request);
+}
+
+// The managed hash is four 32-bit parts, the same 16 bytes as the engine's
+// two 64-bit halves.
+void InitCachedWWW(ScriptingObjectPtr self, ScriptingStringPtr url, const UInt32* hashParts, UInt32 crc)
+{
+    Hash128 hash;
+    if (hashParts != nullptr)
+        memcpy(hash.u64, hashParts, sizeof(hash.u64));
+    const core::string urlText = ScriptingStringToCoreString(url);
+    WWW* request = new WWWCached(urlText.c_str(), hash, crc);
+    if (self != nullptr)
+        Layout(self)->request = request;
+    else
+        request->Release();
+}
+
+void DestroyWWW(ScriptingObjectPtr self, bool cancel)
+{
+    if (self == nullptr)
+        return;
+    WWW* request = Layout(self)->request;
+    if (request == nullptr)
+        return;
+    // Cleared first so that nothing reaches the request while it goes.
+    Layout(self)->request = nullptr;
+    WWW::Destroy(request, cancel);
+}
+
+ScriptingStringPtr GetResponseHeaders(ScriptingObjectPtr self)
+{
+    return NewScriptingString(GetRequestOrRaise(self).GetResponseHeaders().c_str());
+}
+
+ScriptingArrayPtr GetBytes(ScriptingObjectPtr self)
+{
+    WWW& request = GetRequestOrRaise(self);
+    if (request.GetKind() == kWWWKindCached)
+    {
+        ErrorString(kCachedDataError);
+        return nullptr;
+    }
+    ScriptingClassPtr byteClass = GetCommonScriptingClasses().byteClass;
+    if (request.GetError() == nullptr && !request.IsDownloadDone())
+        return NewScriptingArray(byteClass, 1, 0);
+    const UInt8* data = request.GetData();
+    const size_t size = data != nullptr ? request.GetSize() : 0;
+    ScriptingArrayPtr bytes = NewScriptingArray(byteClass, 1, static_cast<int32_t>(size));
+    if (size > 0)
+        memcpy(ScriptingArrayElements<UInt8>(bytes), data, size);
+    return bytes;
+}
+
+int GetSize(ScriptingObjectPtr self)
+{
+    WWW& request = GetRequestOrRaise(self);
+    return request.IsDownloadDone() ? static_cast<int>(request.GetSize()) : 0;
+}
+ScriptingStringPtr GetError(ScriptingObjectPtr self)
+{
+    return StringOrNull(GetRequestOrRaise(self).GetError());
+}
+bool IsDone(ScriptingObjectPtr self)
+{
+    return GetRequestOrRaise(self).IsDone();
+}
+float GetProgress(ScriptingObjectPtr self)
+{
+    return GetRequestOrRaise(self).GetProgress();
+}
+float GetUploadProgress(ScriptingObjectPtr self)
+{
+    return GetRequestOrRaise(self).GetUploadProgress();
+}
+int GetBytesDownloaded(ScriptingObjectPtr self)
+{
+    return static_cast<int>(GetRequestOrRaise(self).GetSize());
+}
+ScriptingStringPtr GetUrl(ScriptingObjectPtr self)
+{
+    return StringOrNull(GetRequestOrRaise(self).GetUrl());
+}
+
+ScriptingObjectPtr GetAssetBundle(ScriptingObjectPtr self)
+{
+    WWW& request = GetRequestOrRaise(self);
+    Object* bundle = nullptr;
+    if (request.GetKind() == kWWWKindCached)
+        bundle = static_cast<WWWCached&>(request).GetAssetBundle();
+    else if (request.IsDone())
+    {
+        const WWWServices& services = GetWWWServices();
+        if (services.getRequestAssetBundle != nullptr)
+            bundle = services.getRequestAssetBundle(&request);
+    }
+    return bundle != nullptr ? GetScriptingWrapper(bundle) : nullptr;
+}
+
+int GetThreadPriority(ScriptingObjectPtr self)
+{
+    return GetRequestOrRaise(self).GetThreadPriority();
+}
+void SetThreadPriority(ScriptingObjectPtr self, int priority)
+{
+    GetRequestOrRaise(self).SetThreadPriority(priority);
+}
+
+#define WWW_CALL(name, function)                                                                                       \
+    {                                                                                                                  \
+        "DazazEngine.WWW::" name, reinterpret_cast<const void*>(&function)                                             \
+    }
+const ScriptingInternalCall kWWWCalls[] = {
+    WWW_CALL("InitWWW", InitWWW),
+    WWW_CALL("INTERNAL_CALL_WWW", InitCachedWWW),
+    WWW_CALL("DestroyWWW", DestroyWWW),
+    WWW_CALL("get_responseHeadersString", GetResponseHeaders),
+    WWW_CALL("get_bytes", GetBytes),
+    WWW_CALL("get_size", GetSize),
+    WWW_CALL("get_error", GetError),
+    WWW_CALL("get_isDone", IsDone),
+    WWW_CALL("get_progress", GetProgress),
+    WWW_CALL("get_uploadProgress", GetUploadProgress),
+    WWW_CALL("get_bytesDownloaded", GetBytesDownloaded),
+    WWW_CALL("get_url", GetUrl),
+    WWW_CALL("get_assetBundle", GetAssetBundle),
+    WWW_CALL("get_threadPriority", GetThreadPriority),
+    WWW_CALL("set_threadPriority", SetThreadPriority),
+};
+#undef WWW_CALL
+const InternalCallGroup kWWWGroup("DazazEngine.WWW", kWWWCalls);
+} // namespace WWWBindingsDetail
