@@ -86,6 +86,15 @@ void WWW::Retain()
     m_RefCount.fetch_add(1, std::memory_order_seq_cst);
 }
 
+bool WWW::TryRetain()
+{
+    int count = m_RefCount.load(std::memory_order_seq_cst);
+    while (count > 0)
+        if (m_RefCount.compare_exchange_weak(count, count + 1, std::memory_order_seq_cst))
+            return true;
+    return false;
+}
+
 void WWW::Release()
 {
     if (m_RefCount.fetch_sub(1, std::memory_order_seq_cst) == 1)

@@ -94,6 +94,9 @@ public:
     virtual ~WWW();
 
     void Retain();
+    // Takes a reference unless the last one is already gone (the request is
+    // being destroyed and waits for its transfer); answers whether it took one.
+    bool TryRetain();
     // Drops one reference; the last one destroys the request. Any thread may
     // release.
     void Release();

@@ -63,10 +63,14 @@ void iPhoneWWWDownloadBuffer::ReceiveContentLength(UInt64 expectedLength)
 
 void iPhoneWWWDownloadBuffer::CompleteContent()
 {
-    m_Owner.Retain();
+    // When the last reference is already gone the owner's destruction waits
+    // for this transfer, so it lives on without one; taking one then would
+    // destroy it a second time, from this thread.
+    const bool retained = m_Owner.TryRetain();
     m_Owner.FeedStream(true);
     m_Done = true;
-    m_Owner.Release();
+    if (retained)
+        m_Owner.Release();
 }
 
 iPhoneWWW::iPhoneWWW(const char* url, const void* body, SInt64 bodyLength, const WWWHeaderMap& headers,

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -190,4 +192,35 @@ TEST(PlatformWWWEstimate, ElapsedTimeIsAtLeastATenthOfASecond)
     EXPECT_DOUBLE_EQ(EstimateRemainingDownloadTime(100, 1000, 10.0), 18.0);
     EXPECT_DOUBLE_EQ(EstimateRemainingDownloadTime(2000, 1000, 10.0), 0.0);
     SetStartupClock(nullptr);
+}
+
+TEST_F(PlatformWWW, ReleasingARunningDownloadWaitsForItAndReturns)
+{
+    LoopbackHttpServer server;
+    LoopbackHttpReply slow;
+    slow.body = std::string(64, 'x');
+    slow.pieceSize = 16;
+    slow.pieceDelayMs = 20;
+    server.Route("/slow", slow);
+    // The last reference goes while the body still arrives: the destruction
+    // waits for the transfer, whose completion must not take and drop a
+    // reference of its own (that destroyed the request a second time, from
+    // the transfer's thread, and hung).
+    std::atomic<bool> returned{false};
+    std::thread releaser(
+        [&]
+        {
+            WWW* request = Get(server.Url("/slow"));
+            request->Release();
+            returned = true;
+        });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!returned && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!returned)
+    {
+        ADD_FAILURE() << "releasing a running download did not return";
+        std::_Exit(1); // the releasing thread cannot be joined
+    }
+    releaser.join();
 }
