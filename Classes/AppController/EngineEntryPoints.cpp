@@ -436,6 +436,9 @@ void StartEngineGraphics(bool forceDirectRendering)
     PreloadManager::SetUpdateStepHook(&AsyncUploadTimeSlicedUpdate);
     InitRenderBufferManager();
     GetGlobalCallbacks().sceneLoadCompleted.Register(&GarbageCollectAllTempBuffers);
+    // Each frame start returns temporaries idle for longer than the limit.
+    GetPlayerModuleServices().advanceRenderBufferManager = [](int frameLimit)
+    { GetRenderBufferManager().GarbageCollect(frameLimit); };
     // With the global managers loaded, as the scripting manager is one of them.
     if (gManagedRuntimeRunning && gScriptingManager == nullptr)
         StartScriptingManager();
@@ -507,6 +510,7 @@ void ShutdownEngineFromShell()
     PreloadManager::SetUpdateStepHook(nullptr);
     DestroyAsyncUploadManager();
     GetGlobalCallbacks().sceneLoadCompleted.Unregister(&GarbageCollectAllTempBuffers);
+    GetPlayerModuleServices().advanceRenderBufferManager = nullptr;
     CleanupRenderBufferManager();
     DestroyGfxDevice();
     UnmountAssetCatalogFileSystem();

@@ -24,6 +24,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/DazazScene.h"
@@ -221,6 +222,8 @@ void GraphicsStartUpInitialisesTheShaderGlobalsAndTime()
     const float dt = vectors[4 * ShaderForm::kBuiltinVecDeltaTime];
     CHILD_EXPECT(dt >= 0.005f && dt <= 0.2f);
     CHILD_EXPECT(vectors[4 * ShaderForm::kBuiltinVecDeltaTime + 1] == 1.0f / dt);
+    // The frame start's slot for idle temporaries is filled with graphics.
+    CHILD_EXPECT(GetPlayerModuleServices().advanceRenderBufferManager != nullptr);
     FinishChild();
 }
 
