@@ -2,6 +2,7 @@
 // URL (or a cached asset-bundle download), its state and data, and letting
 // it go.
 
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/Network/WWW.h"
@@ -114,10 +115,17 @@ ScriptingArrayPtr GetBytes(ScriptingObjectPtr self)
         return nullptr;
     }
     ScriptingClassPtr byteClass = GetCommonScriptingClasses().byteClass;
-    if (request.GetError() == nullptr && !request.IsDownloadDone())
+    // The buffer may still grow (and move) while the transfer runs, also
+    // after an error was reported: its bytes are read only once it is done.
+    if (!request.IsDownloadDone())
         return NewScriptingArray(byteClass, 1, 0);
     const UInt8* data = request.GetData();
     const size_t size = data != nullptr ? request.GetSize() : 0;
+    if (size > size_t(INT32_MAX))
+    {
+        ErrorString("WWW data is too large for a byte array");
+        return nullptr;
+    }
     ScriptingArrayPtr bytes = NewScriptingArray(byteClass, 1, static_cast<int32_t>(size));
     if (size > 0)
         memcpy(ScriptingArrayElements<UInt8>(bytes), data, size);

@@ -158,6 +158,11 @@ System::ArrayOf<uint8_t>* JsRuntime::ReadScriptBytes(System::String* name)
         return nullptr;
     }
     std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.size() > static_cast<size_t>(INT32_MAX))
+    {
+        js_script_loader::LogError("JsRuntime: script too large: " + path);
+        return nullptr;
+    }
     auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(data.size()));
     if (!data.empty())
         std::memcpy(bytes->Data(), data.data(), data.size());

@@ -47,7 +47,8 @@ UInt64 ExpectedReadSize(const AsyncUploadRequest& r)
     switch (r.dimension)
     {
     case 4:
-        return chain * 6;
+        // Cube faces are square; other data cannot be uploaded as a cube.
+        return r.dataWidth == r.dataHeight ? chain * 6 : 0;
     case 6:
         return r.layerCount > 0 && r.layerCount <= 0x7FFFFFFF / 6 ? chain * UInt64(r.layerCount) * 6 : 0;
     case 3:

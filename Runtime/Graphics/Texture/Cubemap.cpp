@@ -181,10 +181,9 @@ void Cubemap::UploadImage()
     if (GetGpuWidth() != GetGpuHeight() || m_TexData == nullptr || m_TexData->GetImageCount() != 6)
     {
         ErrorString("GetGPUWidth() != GetGPUHeight() || GetImageCount() != 6");
-        // Fewer than six images cannot fill a cube: the upload would read
-        // past them.
-        if (m_TexData == nullptr || m_TexData->GetImageCount() != 6)
-            return;
+        // Fewer than six images, or non-square ones (a loaded file can hold
+        // them), cannot fill a cube: the upload would read past them.
+        return;
     }
     if (!IsGfxDeviceActive())
         return;
@@ -242,7 +241,8 @@ void Cubemap::RebuildMipMaps()
 void Cubemap::FixupEdges(int smoothRegionWidth)
 {
     UnshareTextureData();
-    if (smoothRegionWidth == 0 || GetMipCount() <= 1 || m_TexData == nullptr || m_TexData->GetImageCount() != 6)
+    if (smoothRegionWidth == 0 || GetMipCount() <= 1 || m_TexData == nullptr || m_TexData->GetImageCount() != 6 ||
+        m_TexData->GetWidth() != m_TexData->GetHeight())
         return;
     int size = m_TexData->GetWidth();
     float* faces[6] = {};

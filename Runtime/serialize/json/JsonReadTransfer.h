@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <type_traits>
 
 #include "Runtime/core/containers/dynamic_array.h"
@@ -165,12 +167,17 @@ template <class T> void JsonReadTransfer::ReadScalar(T& data, const JsonValue& n
     }
     else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>)
     {
+        double value = 0.0;
         if (node.IsNumber())
-            data = static_cast<T>(node.GetDouble());
+            value = node.GetDouble();
         else if (node.IsString())
-            data = static_cast<T>(TextToFloat(node.GetString()));
-        else
-            data = 0;
+            value = TextToFloat(node.GetString());
+        // A double beyond float range becomes the float infinity of its sign
+        // (the bare conversion is undefined there).
+        if constexpr (std::is_same_v<T, float>)
+            if (std::isfinite(value) && std::fabs(value) > double(FLT_MAX))
+                value = value > 0.0 ? HUGE_VAL : -HUGE_VAL;
+        data = static_cast<T>(value);
     }
     else if constexpr (sizeof(T) == 8)
     {
