@@ -32,6 +32,7 @@
 #include "Runtime/Player/SendMessageToAllGameObjects.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/SceneManager/LoadOperation.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -434,6 +435,11 @@ void StartEngineGraphics(bool forceDirectRendering)
     InstallAsyncUploadDeviceHandlers();
     SetPlayerLoopHook(kTextureUploadsSlot, &AsyncUploadTimeSlicedUpdate);
     PreloadManager::SetUpdateStepHook(&AsyncUploadTimeSlicedUpdate);
+    // Load operations hand a streamed texture over once its upload completed.
+    TextureUploadQueries uploadQueries;
+    uploadQueries.getRecord = &GetTextureAsyncUploadRecord;
+    uploadQueries.isComplete = &IsTextureUploadComplete;
+    SetTextureUploadQueries(uploadQueries);
     InitRenderBufferManager();
     GetGlobalCallbacks().sceneLoadCompleted.Register(&GarbageCollectAllTempBuffers);
     // Each frame start returns temporaries idle for longer than the limit.
@@ -508,6 +514,7 @@ void ShutdownEngineFromShell()
     CleanupPlayer(true);
     SetPlayerLoopHook(kTextureUploadsSlot, nullptr);
     PreloadManager::SetUpdateStepHook(nullptr);
+    SetTextureUploadQueries(TextureUploadQueries());
     DestroyAsyncUploadManager();
     GetGlobalCallbacks().sceneLoadCompleted.Unregister(&GarbageCollectAllTempBuffers);
     GetPlayerModuleServices().advanceRenderBufferManager = nullptr;

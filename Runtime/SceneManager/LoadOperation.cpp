@@ -9,6 +9,8 @@ static_assert(sizeof(std::atomic<float>) == sizeof(float) && std::atomic<float>:
 
 namespace
 {
+TextureUploadQueries gTextureUploads;
+
 UInt64 ElapsedMilliseconds(UInt64 start)
 {
     return (GetPreloadTicks() - start) / 1000000;
@@ -58,13 +60,15 @@ bool LoadedObjectQueues::Integrate(int budgetMs)
     const UInt64 start = GetPreloadTicks();
     const UInt64 budget = budgetMs > 0 ? static_cast<UInt64>(budgetMs) : 0;
 
-    // No texture module hands out upload records yet: an upload record is
-    // complete when its marker is 0, so textures are taken at once.
+    // A texture is handed over only once its pixels are on the device.
     while (ElapsedMilliseconds(start) < budget)
     {
         const UploadRecord* record = static_cast<const UploadRecord*>(m_Upload.Front());
         if (record == nullptr)
             break;
+        if (record->marker != 0 && gTextureUploads.isComplete != nullptr &&
+            !gTextureUploads.isComplete(record->upload, record->marker))
+            return false;
         if (!manager->TryLockQueue())
             return false;
         manager->TakeCompletedQueuedObject(record->instanceID);
@@ -81,6 +85,11 @@ bool LoadedObjectQueues::Integrate(int budgetMs)
         m_Integration.Pop();
     }
     return IsEmpty();
+}
+
+void SetTextureUploadQueries(const TextureUploadQueries& queries)
+{
+    gTextureUploads = queries;
 }
 
 void CollectQueuedObjectsForIntegration(LoadedObjectQueues& queues)
@@ -102,6 +111,14 @@ void LoadOperation::RecordLoadedObject(Object* object, void* queues)
 {
     if (object == nullptr)
         return;
+    LoadedObjectQueues::UploadRecord record = {};
+    if (gTextureUploads.getRecord != nullptr && gTextureUploads.getRecord(object, record.upload, record.marker) &&
+        record.marker != 0)
+    {
+        record.instanceID = object->GetInstanceID();
+        static_cast<LoadedObjectQueues*>(queues)->PushUpload(record);
+        return;
+    }
     if (NeedsMainThreadIntegration(*object))
         static_cast<LoadedObjectQueues*>(queues)->PushForIntegration(object->GetInstanceID());
 }

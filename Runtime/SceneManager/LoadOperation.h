@@ -73,6 +73,17 @@ protected:
     core::string m_Name;
 };
 
+// How load operations learn about a texture's pending asynchronous upload
+// (the texture module sits above this one; the player installs them): the
+// upload record and marker of an object whose upload is pending (false
+// when none), and whether the upload behind a record and marker completed.
+struct TextureUploadQueries
+{
+    bool (*getRecord)(Object* object, void*& record, SInt32& marker) = nullptr;
+    bool (*isComplete)(void* record, SInt32 marker) = nullptr;
+};
+void SetTextureUploadQueries(const TextureUploadQueries& queries);
+
 // Hands the ids of every object the persistent manager still holds for
 // integration to the queues (loading thread).
 void CollectQueuedObjectsForIntegration(LoadedObjectQueues& queues);

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Texture/TextureFormatRules.h"
 #include "Runtime/Graphics/Texture/TextureSettings.h"
 #include "Runtime/core/files/DataFolders.h"
+#include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -26,6 +27,11 @@ double NowSeconds()
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+bool IsPowerOfTwo(int v)
+{
+    return v > 0 && (v & (v - 1)) == 0;
 }
 
 UInt32 NextPowerOfTwo(UInt32 v)
@@ -58,6 +64,33 @@ UInt64 ExpectedReadSize(const AsyncUploadRequest& r)
         return chain * UInt64(r.imageCount);
     }
 }
+
+// A converted image's layout must be what the format's size math gives for
+// its size and hold as many images as the source, or the job and the upload
+// would write and read past its ring area.
+bool IsConsistentLayout(const UploadImageLayout& layout, const AsyncUploadRequest& r)
+{
+    if (layout.width <= 0 || layout.height <= 0 || layout.width > 16384 || layout.height > 16384 ||
+        layout.mipCount < 1 || layout.mipCount > 15 || layout.imageCount != r.imageCount)
+        return false;
+    return layout.imageSize == GetMipChainByteSize(layout.width, layout.height, layout.format, layout.mipCount);
+}
+
+UInt64 PixelPadding(TextureFormat format)
+{
+    return IsCompressedTextureFormat(format) ? 0 : UInt64(GetBytesPerPixel(format));
+}
+
+void ScheduleJobOrRunInline(JobFence& fence, JobFunc function, void* userData)
+{
+    if (GetJobWorkerThreadCount() < 1)
+    {
+        fence.Clear();
+        function(userData);
+    }
+    else
+        ScheduleJob(fence, function, userData, kJobScheduleImmediate);
+}
 } // namespace async_upload
 
 void AsyncUploadRequest::Clear()
@@ -76,8 +109,11 @@ void AsyncUploadRequest::Clear()
     anisoLevel = 1;
     dimension = 2;
     usageMode = filterMode = wrapMode = colorSpace = 0;
-    hasMipMaps = false;
-    loadedData = nullptr;
+    hasMipMaps = convert = secondTarget = false;
+    loadedData = extraData = nullptr;
+    firstImage = secondImage = UploadImageLayout();
+    jobFence.Clear();
+    jobScheduled = false;
     owner = nullptr;
     fileOffset = streamSize = 0;
     reservedBytes = 0;
@@ -213,6 +249,9 @@ AsyncUploadRequest* AsyncUploadManager::PopQueued()
 
 void AsyncUploadManager::Retire(AsyncUploadRequest* request)
 {
+    if (request->extraData != nullptr)
+        FreeWithLabel(request->extraData, kMemTempJobAlloc);
+    request->extraData = nullptr;
     ++m_Completed;
     request->version.fetch_add(1);
     std::lock_guard<std::mutex> lock(m_Lock);
@@ -225,16 +264,28 @@ void AsyncUploadManager::ProcessCompletedReads()
     {
         AsyncReadCommand& command = m_Commands[m_NextToComplete];
         const int status = command.status.load();
+        AsyncUploadRequest* r = static_cast<AsyncUploadRequest*>(command.userData);
         if (status == kAsyncReadDone)
         {
-            AsyncUploadRequest* r = static_cast<AsyncUploadRequest*>(command.userData);
+            if (r->convert)
+            {
+                if (!r->jobScheduled)
+                {
+                    r->jobScheduled = true;
+                    async_upload::ScheduleJobOrRunInline(r->jobFence, &ConvertUploadImagesJob, r);
+                }
+                // Later reads wait behind it: uploads keep issue order.
+                if (!r->jobFence.IsEmpty() && !IsJobFenceDone(r->jobFence))
+                    return;
+            }
             m_Ready.push_back(r);
         }
         else if (status == kAsyncReadFailed)
         {
-            AsyncUploadRequest* r = static_cast<AsyncUploadRequest*>(command.userData);
             if (m_Ring != nullptr)
                 m_Ring->Free(r->reservedBytes);
+            if (!r->jobFence.IsEmpty())
+                SyncJobFence(r->jobFence);
             PrintToConsole("async texture load: failed to load %s from %s\n", r->name.c_str(), r->path.c_str());
             Retire(r);
         }
@@ -264,8 +315,27 @@ int AsyncUploadManager::IssueRead(AsyncUploadRequest* r, AsyncReadCommand& comma
                         .c_str());
         return -1;
     }
-    UInt64 reservation = readSize + UInt64(IsCompressedTextureFormat(r->format) ? 0 : GetBytesPerPixel(r->format));
+    const bool layoutsOk = !r->convert || (async_upload::IsConsistentLayout(r->firstImage, *r) &&
+                                           async_upload::IsConsistentLayout(r->secondImage, *r));
+    UInt64 reservation = readSize + async_upload::PixelPadding(r->format);
+    const UInt64 secondOffset = reservation;
+    UInt64 firstOffset = 0;
+    if (r->convert && layoutsOk)
+    {
+        reservation +=
+            r->secondImage.imageSize * UInt64(r->imageCount) + async_upload::PixelPadding(r->secondImage.format);
+        firstOffset = reservation;
+        reservation +=
+            r->firstImage.imageSize * UInt64(r->imageCount) + async_upload::PixelPadding(r->firstImage.format);
+    }
     reservation = (reservation + 3) & ~UInt64(3);
+    if (!layoutsOk || reservation > 0x7FFFFFF0ull)
+    {
+        ErrorString(FormatString("async texture load: refusing '%s' from %s (its converted images do not fit)",
+                                 r->name.c_str(), r->path.c_str())
+                        .c_str());
+        return -1;
+    }
     if (reservation >= m_Capacity)
         m_LargestNeed = UInt32(reservation);
     UInt8* data = m_Ring != nullptr ? m_Ring->Allocate(UInt32(reservation)) : nullptr;
@@ -273,6 +343,11 @@ int AsyncUploadManager::IssueRead(AsyncUploadRequest* r, AsyncReadCommand& comma
         return 0;
     r->reservedBytes = UInt32(reservation);
     r->loadedData = data;
+    if (r->convert)
+    {
+        r->secondImage.data = data + secondOffset;
+        r->firstImage.data = data + firstOffset;
+    }
     command.buffer = data;
     command.size = readSize;
     command.offset = r->fileOffset;
@@ -356,21 +431,54 @@ bool AsyncUploadManager::Upload(GfxDevice& device, AsyncUploadRequest& r)
     {
     case 2:
     {
-        const bool npot = (r.width & (r.width - 1)) != 0 || (r.height & (r.height - 1)) != 0;
-        device.DeleteTexture(id);
-        TextureUploadDescriptor upload;
-        upload.texture = id;
-        upload.data = r.loadedData;
-        upload.dataSize = r.imageDataSize;
-        upload.width = r.width;
-        upload.height = r.height;
-        upload.mipCount = r.mipCount;
-        upload.format = r.format;
-        upload.uploadFlags = r.uploadFlags;
-        upload.usageMode = r.usageMode;
-        upload.colorSpace = r.colorSpace;
-        UploadTexture2DData(upload);
-        apply(id, npot);
+        // Deletes the target's old texture, uploads a chain through the 2D
+        // routine and applies the sampler settings.
+        auto upload2D = [&](TextureID target, const UInt8* data, UInt64 size, int width, int height,
+                            TextureFormat format, int mipCount, bool npot)
+        {
+            device.DeleteTexture(target);
+            TextureUploadDescriptor upload;
+            upload.texture = target;
+            upload.data = data;
+            upload.dataSize = size;
+            upload.width = width;
+            upload.height = height;
+            upload.mipCount = mipCount;
+            upload.format = format;
+            upload.uploadFlags = r.uploadFlags;
+            upload.usageMode = r.usageMode;
+            upload.colorSpace = r.colorSpace;
+            upload.device = &device;
+            UploadTexture2DData(upload);
+            apply(target, npot);
+        };
+        // A converted image goes up in its own format and with its own level
+        // count: RGBA32 stands in for compressed data when scaled, and the
+        // GPU size may have more levels than the source.
+        auto uploadImage = [&](TextureID target, const UploadImageLayout& image)
+        {
+            upload2D(target, image.data, image.imageSize * UInt64(image.imageCount), image.width, image.height,
+                     image.format, image.mipCount,
+                     !async_upload::IsPowerOfTwo(image.width) || !async_upload::IsPowerOfTwo(image.height));
+        };
+        if (r.convert)
+        {
+            if (r.usageMode == 6)
+                uploadImage(id, r.firstImage);
+            else
+            {
+                uploadImage(id, r.secondImage);
+                if (r.secondTarget)
+                    uploadImage(TextureID(r.secondaryTextureID), r.firstImage);
+            }
+            return true;
+        }
+        const bool npot = !async_upload::IsPowerOfTwo(r.width) || !async_upload::IsPowerOfTwo(r.height);
+        const UInt8* data = r.extraData != nullptr ? r.extraData : r.loadedData;
+        upload2D(id, data, r.imageDataSize, r.width, r.height, r.format, r.mipCount, npot);
+        if (r.secondTarget)
+            upload2D(TextureID(r.secondaryTextureID), data, r.imageDataSize, r.width, r.height, r.format, r.mipCount,
+                     npot);
         return true;
     }
     case 3:
@@ -383,8 +491,8 @@ bool AsyncUploadManager::Upload(GfxDevice& device, AsyncUploadRequest& r)
         return true;
     case 4:
         device.DeleteTexture(id);
-        device.UploadTextureCube(id, r.loadedData, int(r.imageDataSize), int(r.faceDataSize), r.width, r.format,
-                                 r.mipCount, r.uploadFlags, r.colorSpace);
+        device.UploadTextureCube(id, r.extraData != nullptr ? r.extraData : r.loadedData, int(r.imageDataSize),
+                                 int(r.faceDataSize), r.width, r.format, r.mipCount, r.uploadFlags, r.colorSpace);
         apply(id, false);
         return true;
     case 5:
@@ -420,6 +528,8 @@ void AsyncUploadManager::TimeSlicedUpload(GfxDevice& device, int timeSliceMs, in
         AsyncUploadRequest* r = m_Ready.front();
         m_Ready.pop_front();
         const UInt32 uploaded = r->textureID;
+        if (!r->jobFence.IsEmpty())
+            SyncJobFence(r->jobFence);
         if (!Upload(device, *r))
             ErrorString("AsyncResourceUpload failed.");
         if (!r->name.empty())
@@ -449,6 +559,21 @@ void AsyncUploadManager::SyncUpload(GfxDevice& device, const AsyncUploadFence& f
         TimeSlicedUpload(device, 2, bufferSizeMB, fence.request->textureID);
         WaitForCurrentRead();
     }
+}
+
+void ConvertUploadImagesJob(void* requestPointer)
+{
+    const AsyncUploadRequest& r = *static_cast<const AsyncUploadRequest*>(requestPointer);
+    UploadImageLayout source;
+    source.data = r.loadedData;
+    source.imageSize = r.imageDataSize;
+    source.width = r.dataWidth;
+    source.height = r.dataHeight;
+    source.imageCount = r.imageCount;
+    source.mipCount = r.mipCount;
+    source.format = r.format;
+    // Usage mode 6 uploads the padded image alone.
+    FillTextureUploadCopies(source, r.usageMode == 6 ? nullptr : &r.secondImage, r.firstImage, true);
 }
 
 void CreateAsyncUploadManager()
@@ -523,4 +648,19 @@ AsyncUploadFence GetAsyncUploadFence(Object* object)
     Texture* texture = static_cast<Texture*>(object);
     return AsyncUploadFence{static_cast<AsyncUploadRequest*>(texture->GetPendingUploadRequest()),
                             texture->GetPendingUploadVersion()};
+}
+
+bool GetTextureAsyncUploadRecord(Object* object, void*& record, SInt32& marker)
+{
+    const AsyncUploadFence fence = GetAsyncUploadFence(object);
+    if (fence.IsEmpty() || fence.version == 0 || AsyncUploadManager::HasCompleted(fence))
+        return false;
+    record = fence.request;
+    marker = SInt32(fence.version);
+    return true;
+}
+
+bool IsTextureUploadComplete(void* record, SInt32 marker)
+{
+    return AsyncUploadManager::HasCompleted(AsyncUploadFence{static_cast<AsyncUploadRequest*>(record), UInt32(marker)});
 }

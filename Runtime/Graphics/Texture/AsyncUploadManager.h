@@ -6,10 +6,23 @@
 
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/core/files/AsyncReadManager.h"
+#include "Runtime/core/jobs/JobFence.h"
 #include "Runtime/core/strings/CoreString.h"
 
 class GfxDevice;
 class Texture;
+
+// One chain of images in memory: where it lies, the bytes of one image with
+// all its levels, and its size, count, levels and format.
+struct UploadImageLayout
+{
+    UInt8* data = nullptr;
+    UInt64 imageSize = 0;
+    int width = 0, height = 0;
+    int imageCount = 0;
+    int mipCount = 1;
+    TextureFormat format = 4;
+};
 
 // A texture's request for its streamed pixel data.
 struct AsyncUploadRequest
@@ -34,7 +47,19 @@ struct AsyncUploadRequest
     int wrapMode = 0;
     int colorSpace = 0;
     bool hasMipMaps = false;
+    // The loaded data must first become the converted images.
+    bool convert = false;
+    // The secondary texture id gets an upload too (a texture's unscaled copy).
+    bool secondTarget = false;
     UInt8* loadedData = nullptr;
+    // Owned by the request (label TempJobAlloc): uploaded instead of the
+    // loaded data and freed after the upload.
+    UInt8* extraData = nullptr;
+    // With the convert flag, laid out in the ring after the loaded data (the
+    // second before the first): the first is the source unscaled and padded
+    // out to its size, the second the source resampled to its size.
+    UploadImageLayout firstImage;
+    UploadImageLayout secondImage;
     Texture* owner = nullptr;
     UInt64 fileOffset = 0;
     // Bytes the stream holds for this request (0: unknown).
@@ -42,6 +67,8 @@ struct AsyncUploadRequest
     std::atomic<UInt32> version{1};
     UInt32 reservedBytes = 0;
     int mipsToSkip = 0;
+    JobFence jobFence;
+    bool jobScheduled = false;
     core::string path{kMemString};
     core::string name{kMemString};
 
@@ -152,3 +179,10 @@ void InstallAsyncUploadDeviceHandlers();
 AsyncUploadFence GetAsyncUploadFence(class Object* object);
 // Pixel data is read only from inside the data folder or a mounted archive.
 bool IsAllowedStreamDataPath(const core::string& path);
+// Job body: fills a request's converted images from its loaded data.
+void ConvertUploadImagesJob(void* request);
+// What the load operations ask of a loaded object: the upload record and
+// marker of a texture whose upload is pending (false otherwise), and whether
+// that upload has completed.
+bool GetTextureAsyncUploadRecord(class Object* object, void*& record, SInt32& marker);
+bool IsTextureUploadComplete(void* record, SInt32 marker);

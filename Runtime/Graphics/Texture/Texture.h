@@ -86,11 +86,11 @@ public:
     static int GetMasterTextureLimit();
     static void ReloadAll(bool unload, bool load, bool force);
 
-protected:
     // Blits a level into image; a copy (mode 0) keeps the level's size but
     // never beyond image's own rows: a larger level is cut at its edge.
     static void BlitLevelInto(ImageReference source, ImageReference& image, int blitMode);
 
+protected:
     TextureSettings m_TextureSettings;
     TextureID m_TexID;
     SharedTextureData* m_TexData = nullptr;

@@ -55,7 +55,118 @@ bool DecodeLevel(const UInt8* level, int width, int height, TextureFormat format
     return DecompressNativeTextureFormat(format, 4, std::max(width, 1), std::max(height, 1), level, outWidth, outHeight,
                                          out.data());
 }
+
+UploadImageLayout LayoutOf(const SharedTextureData& data)
+{
+    UploadImageLayout layout;
+    layout.data = const_cast<UInt8*>(data.GetData());
+    layout.imageSize = UInt64(data.GetImageSize());
+    layout.width = data.GetWidth();
+    layout.height = data.GetHeight();
+    layout.imageCount = data.GetImageCount();
+    layout.mipCount = data.GetMipCount();
+    layout.format = data.GetFormat();
+    return layout;
+}
+
+// The source level that best fits a target size, within the source's levels.
+int BestSourceMip(const UploadImageLayout& source, int width, int height)
+{
+    return std::max(
+        0, std::min(source.mipCount - 1, CalculateMipLevelForSize(source.width, source.height, width, height)));
+}
+
+UInt8* LevelData(const UploadImageLayout& layout, int image, int level)
+{
+    return layout.data + UInt64(image) * layout.imageSize +
+           GetMipChainByteSize(layout.width, layout.height, layout.format, level);
+}
+
+// Blits one level of a source image into 'image' (compressed levels decode
+// first); in mode 0 'image' is cut to what was copied. False when the level
+// has no decoder (the image is left as it was).
+bool BlitMipInto(const UploadImageLayout& source, int level, ImageReference& image, int blitMode, int index)
+{
+    const int w = LevelSide(source.width, level), h = LevelSide(source.height, level);
+    const UInt8* levelData = LevelData(source, index, level);
+    ImageReference from;
+    std::vector<UInt8> scratch;
+    if (IsCompressedTextureFormat(source.format))
+    {
+        int sw, sh;
+        if (!DecodeLevel(levelData, w, h, source.format, scratch, sw, sh))
+            return false;
+        from = ImageReference(4, w, h, sw * 4, scratch.data());
+    }
+    else
+        from = ImageReference(source.format, w, h, w * GetBytesPerPixel(source.format), const_cast<UInt8*>(levelData));
+    Texture::BlitLevelInto(from, image, blitMode);
+    return true;
+}
+
+bool LevelReference(const UploadImageLayout& layout, int image, int level, ImageReference& out)
+{
+    if (IsCompressedTextureFormat(layout.format) || layout.data == nullptr)
+        return false;
+    TextureUploadData upload;
+    upload.data = layout.data;
+    upload.imageSize = SInt64(layout.imageSize);
+    upload.width = layout.width;
+    upload.height = layout.height;
+    upload.format = layout.format;
+    out = GetUploadImageReference(upload, image, level);
+    return true;
+}
 } // namespace texture2d
+
+void ComputeGpuImageLayout(UploadImageLayout& layout, TextureFormat format, bool mipmapped, int width, int height)
+{
+    layout.format = format;
+    layout.width = GetGpuTextureSize(width, mipmapped, format);
+    layout.height = GetGpuTextureSize(height, mipmapped, format);
+    layout.mipCount = mipmapped ? GetMipLevelCount(layout.width, layout.height, 1) : 1;
+    layout.imageSize = mipmapped ? GetMipChainByteSize(layout.width, layout.height, format, layout.mipCount)
+                                 : GetImageByteSize(layout.width, layout.height, format);
+}
+
+void FillTextureUploadCopies(const UploadImageLayout& source, const UploadImageLayout* scaled,
+                             const UploadImageLayout& padded, bool repeatBorder)
+{
+    if (source.width <= 0 || source.height <= 0 || source.data == nullptr)
+        return;
+    const bool compressed = IsCompressedTextureFormat(padded.format);
+    for (int image = 0; image < source.imageCount; ++image)
+    {
+        if (scaled != nullptr)
+            for (int level = 0; level < scaled->mipCount; ++level)
+            {
+                ImageReference target;
+                if (texture2d::LevelReference(*scaled, image, level, target))
+                    texture2d::BlitMipInto(source, texture2d::BestSourceMip(source, target.width, target.height),
+                                           target, ImageReference::kBlitBilinear, image);
+            }
+        for (int level = 0; level < padded.mipCount; ++level)
+        {
+            const int dw = texture2d::LevelSide(padded.width, level), dh = texture2d::LevelSide(padded.height, level);
+            const int sourceLevel = texture2d::BestSourceMip(source, dw, dh);
+            if (compressed)
+            {
+                CopyCompressedBlocks(padded.format, texture2d::LevelData(source, image, sourceLevel),
+                                     texture2d::LevelSide(source.width, sourceLevel),
+                                     texture2d::LevelSide(source.height, sourceLevel),
+                                     texture2d::LevelData(padded, image, level), dw, dh, true);
+                continue;
+            }
+            ImageReference target;
+            if (!texture2d::LevelReference(padded, image, level, target))
+                continue;
+            // The unscaled pixels sit at the top left.
+            ImageReference copied = target;
+            if (texture2d::BlitMipInto(source, sourceLevel, copied, ImageReference::kBlitCopy, image) && repeatBorder)
+                PadImageBorder(target, copied.width, copied.height);
+        }
+    }
+}
 
 Texture2D::Texture2D(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode)
 {
@@ -229,27 +340,9 @@ bool Texture2D::ExtractImage(ImageReference& image, int blitMode, bool useMip, i
     const SharedTextureData& data = *m_TexData;
     if (imageIndex < 0 || imageIndex >= data.GetImageCount())
         return false;
-    int level = 0;
-    if (useMip)
-        level = std::min(data.GetMipCount() - 1,
-                         CalculateMipLevelForSize(data.GetWidth(), data.GetHeight(), image.width, image.height));
-    const int w = texture2d::LevelSide(data.GetWidth(), level), h = texture2d::LevelSide(data.GetHeight(), level);
-    const TextureFormat format = data.GetFormat();
-    const UInt8* levelData = data.GetData() + UInt64(imageIndex) * UInt64(data.GetImageSize()) +
-                             GetMipChainByteSize(data.GetWidth(), data.GetHeight(), format, level);
-    ImageReference source;
-    std::vector<UInt8> scratch;
-    if (IsCompressedTextureFormat(format))
-    {
-        int sw, sh;
-        if (!texture2d::DecodeLevel(levelData, w, h, format, scratch, sw, sh))
-            return false;
-        source = ImageReference(4, w, h, sw * 4, scratch.data());
-    }
-    else
-        source = ImageReference(format, w, h, w * GetBytesPerPixel(format), const_cast<UInt8*>(levelData));
-    BlitLevelInto(source, image, blitMode);
-    return true;
+    const UploadImageLayout source = texture2d::LayoutOf(data);
+    const int level = useMip ? texture2d::BestSourceMip(source, image.width, image.height) : 0;
+    return texture2d::BlitMipInto(source, level, image, blitMode, imageIndex);
 }
 
 void Texture2D::DeleteGpuTexture()
@@ -305,6 +398,38 @@ void Texture2D::PrepareUpload(void* requestPointer, int mipsToSkip)
     r.mipCount = m_MipCount;
     r.mipsToSkip = mipsToSkip;
     r.hasMipMaps = m_MipCount > 1;
+    if (m_TextureDimension == 1)
+        m_TextureDimension = kTexDim2D;
+    if (NeedsNoResize())
+        m_TexelSize = Vector2f(1.0f / float(m_Width), 1.0f / float(m_Height));
+    else
+    {
+        // The same copies UploadImage makes, filled by the upload job in the
+        // ring: the scaled one (RGBA32 for compressed data) is the second
+        // image, the padded one the first.
+        const bool mips = HasMipMap();
+        ComputeGpuImageLayout(r.secondImage, IsCompressedTextureFormat(m_TextureFormat) ? 4 : m_TextureFormat, mips,
+                              m_Width, m_Height);
+        ComputeGpuImageLayout(r.firstImage, m_TextureFormat, mips, m_Width, m_Height);
+        r.firstImage.imageCount = r.secondImage.imageCount = m_ImageCount;
+        if (m_UsageMode == 6)
+        {
+            m_GpuWidth = r.secondImage.width;
+            m_GpuHeight = r.secondImage.height;
+        }
+        if (m_GpuWidth != m_Width || m_GpuHeight != m_Height)
+        {
+            r.convert = true;
+            if (m_UsageMode == 6)
+                m_TexelSize = Vector2f(1.0f / float(m_GpuWidth), 1.0f / float(m_GpuHeight));
+            else
+            {
+                m_UnscaledTextureUploaded = true;
+                r.secondTarget = true;
+                r.secondaryTextureID = m_UnscaledTexID.m_ID;
+            }
+        }
+    }
     m_TextureUploaded = true;
 }
 
@@ -421,19 +546,11 @@ bool Texture2D::NeedsNoResize() const
 
 SharedTextureData* Texture2D::CreateUploadCopy(TextureFormat format) const
 {
-    const bool mips = HasMipMap();
-    const int w = GetGpuTextureSize(m_Width, mips, format), h = GetGpuTextureSize(m_Height, mips, format);
-    int mipCount = 1;
-    UInt64 imageSize;
-    if (mips)
-    {
-        mipCount = GetMipLevelCount(w, h, 1);
-        imageSize = GetMipChainByteSize(w, h, format, mipCount);
-    }
-    else
-        imageSize = GetImageByteSize(w, h, format);
-    return NewWithLabel<SharedTextureData>(kMemTexture, kMemTexture, w, h, format, SInt64(imageSize),
-                                           m_TexData->GetImageCount(), mipCount, 0x0101u);
+    UploadImageLayout layout;
+    ComputeGpuImageLayout(layout, format, HasMipMap(), m_Width, m_Height);
+    return NewWithLabel<SharedTextureData>(kMemTexture, kMemTexture, layout.width, layout.height, format,
+                                           SInt64(layout.imageSize), m_TexData->GetImageCount(), layout.mipCount,
+                                           0x0101u);
 }
 
 void Texture2D::PrepareUploadData(SharedTextureData*& main, SharedTextureData*& second)
@@ -454,43 +571,9 @@ void Texture2D::PrepareUploadData(SharedTextureData*& main, SharedTextureData*& 
     if (m_UsageMode != 6)
         main = CreateUploadCopy(compressed ? 4 : format);
     second = CreateUploadCopy(format);
-    const SharedTextureData& data = *m_TexData;
-    for (int image = 0; image < data.GetImageCount(); ++image)
-    {
-        if (main != nullptr)
-            for (int level = 0; level < main->GetMipCount(); ++level)
-            {
-                ImageReference destination;
-                if (main->GetImageReference(destination, image, level))
-                    ExtractImage(destination, ImageReference::kBlitBilinear, true, image);
-            }
-        for (int level = 0; level < second->GetMipCount(); ++level)
-        {
-            const int dw = texture2d::LevelSide(second->GetWidth(), level);
-            const int dh = texture2d::LevelSide(second->GetHeight(), level);
-            if (compressed)
-            {
-                const int sourceLevel = std::min(data.GetMipCount() - 1,
-                                                 CalculateMipLevelForSize(data.GetWidth(), data.GetHeight(), dw, dh));
-                const UInt8* source = data.GetData() + UInt64(image) * UInt64(data.GetImageSize()) +
-                                      GetMipChainByteSize(data.GetWidth(), data.GetHeight(), format, sourceLevel);
-                UInt8* target = second->GetData() + UInt64(image) * UInt64(second->GetImageSize()) +
-                                GetMipChainByteSize(second->GetWidth(), second->GetHeight(), format, level);
-                CopyCompressedBlocks(format, source, texture2d::LevelSide(data.GetWidth(), sourceLevel),
-                                     texture2d::LevelSide(data.GetHeight(), sourceLevel), target, dw, dh, true);
-            }
-            else
-            {
-                ImageReference destination;
-                if (second->GetImageReference(destination, image, level))
-                {
-                    // The unscaled pixels sit at the top left of the padded level.
-                    ImageReference clipped = destination;
-                    ExtractImage(clipped, ImageReference::kBlitCopy, true, image);
-                }
-            }
-        }
-    }
+    const UploadImageLayout scaled = main != nullptr ? texture2d::LayoutOf(*main) : UploadImageLayout();
+    FillTextureUploadCopies(texture2d::LayoutOf(*m_TexData), main != nullptr ? &scaled : nullptr,
+                            texture2d::LayoutOf(*second), false);
     if (m_UsageMode == 6)
     {
         main = second;
@@ -559,7 +642,7 @@ void Texture2D::UploadImage()
 
 void UploadTexture2DData(const TextureUploadDescriptor& d)
 {
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice& device = d.device != nullptr ? *d.device : GetGfxDevice();
     const GraphicsCaps& caps = GetGraphicsCaps();
     int skip = std::min(d.masterTextureLimit, d.mipCount - 1);
     while (skip > 0 && ((d.width >> skip) <= 7 || (d.height >> skip) <= 7))

@@ -155,5 +155,21 @@ struct TextureUploadDescriptor
     int usageMode = 0;
     int colorSpace = 0;
     int masterTextureLimit = 0;
+    // The device that uploads; null: the current one. Code running device
+    // commands (the render thread) passes the real device.
+    GfxDevice* device = nullptr;
 };
 void UploadTexture2DData(const TextureUploadDescriptor& descriptor);
+
+class GfxDevice;
+struct UploadImageLayout;
+// The GPU size, level count and bytes per image of a copy of a width x
+// height image in a format (data pointer and image count untouched).
+void ComputeGpuImageLayout(UploadImageLayout& layout, TextureFormat format, bool mipmapped, int width, int height);
+// Fills the upload copies of a source chain, image by image and level by
+// level from the source's best-fitting level: the scaled copy (when given)
+// resampled bilinearly, the padded copy unscaled at its top left, the rest
+// repeating the last column and row when asked (compressed formats copy
+// whole blocks and zero the rest).
+void FillTextureUploadCopies(const UploadImageLayout& source, const UploadImageLayout* scaled,
+                             const UploadImageLayout& padded, bool repeatBorder);

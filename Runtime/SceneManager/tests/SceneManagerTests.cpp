@@ -1,9 +1,11 @@
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
+#include "Runtime/SceneManager/LoadOperation.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/serialize/CopySerialized.h"
@@ -182,6 +184,50 @@ TEST_F(SceneLoadingTest, UnknownScenesLogTheirErrorAndQueueNothing)
     }
     EXPECT_FALSE(GetPreloadManager().IsLoadingOrQueued());
     EXPECT_EQ(0, Scenes().GetSceneCount());
+}
+
+namespace
+{
+// The game object "Child" stands for a texture whose upload is pending until
+// the test marks it done.
+std::atomic<bool> gChildUploadDone{false};
+std::atomic<int> gChildUploadPolls{0};
+int gChildUploadRecord;
+bool PendingUploadOfChild(Object* object, void*& record, SInt32& marker)
+{
+    if (!object->Is<GameObject>() || strcmp(static_cast<GameObject*>(object)->GetName(), "Child") != 0)
+        return false;
+    record = &gChildUploadRecord;
+    marker = 7;
+    return true;
+}
+bool ChildUploadComplete(void* record, SInt32 marker)
+{
+    ++gChildUploadPolls;
+    return record == &gChildUploadRecord && marker == 7 && gChildUploadDone.load();
+}
+} // namespace
+
+TEST_F(SceneLoadingTest, AnObjectWithAPendingUploadHoldsTheLoadUntilTheUploadCompletes)
+{
+    TextureUploadQueries queries;
+    queries.getRecord = &PendingUploadOfChild;
+    queries.isComplete = &ChildUploadComplete;
+    SetTextureUploadQueries(queries);
+    gChildUploadDone = false;
+    gChildUploadPolls = 0;
+    LoadSceneOperation* operation = LoadFirstScene(true);
+    ASSERT_NE(nullptr, operation);
+    EXPECT_FALSE(RunFramesUntilDone(operation, 100));
+    EXPECT_GT(gChildUploadPolls.load(), 0);
+    EXPECT_EQ(DazazScene::kLoading, operation->GetScene()->GetLoadState());
+    gChildUploadDone = true;
+    EXPECT_TRUE(RunFramesUntilDone(operation));
+    EXPECT_EQ(DazazScene::kLoaded, operation->GetScene()->GetLoadState());
+    GameObject* root = FindRoot(*operation->GetScene(), "Root");
+    ASSERT_NE(nullptr, root);
+    ASSERT_EQ(1, root->GetTransform()->GetChildrenCount());
+    SetTextureUploadQueries(TextureUploadQueries());
 }
 
 TEST_F(SceneLoadingTest, FirstSceneLoadsAndActivatesOnTheLoadingThread)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
@@ -17,17 +19,12 @@ protected:
     void SetUp() override
     {
         TextureTest::SetUp();
-        savedApplication = GetFileSystem().GetApplicationFolder();
-        GetFileSystem().SetApplicationFolder((folder.path() + "/App").c_str());
-        std::filesystem::create_directories(GetDataFolder().c_str());
-        CreateAsyncReadManager();
-        manager = new AsyncUploadManager();
+        streamed = new StreamedTextureData();
+        manager = GetAsyncUploadManagerPtr();
     }
     void TearDown() override
     {
-        delete manager;
-        DestroyAsyncReadManager();
-        GetFileSystem().SetApplicationFolder(savedApplication.c_str());
+        delete streamed;
         TextureTest::TearDown();
     }
     // A file of 'bytes' bytes in the data folder, each byte its index.
@@ -36,9 +33,7 @@ protected:
         std::string content(bytes, '\0');
         for (size_t i = 0; i < bytes; ++i)
             content[i] = char(i & 0xFF);
-        const std::string path = std::string(GetDataFolder().c_str()) + "/" + name;
-        WriteTestFile(path, content);
-        return path;
+        return streamed->Write(name, content);
     }
     // An RGBA32 2D request of width x height, no mips.
     AsyncUploadFence Queue(const std::string& path, int width, int height, UInt32 id, const char* name = "t")
@@ -63,8 +58,7 @@ protected:
         }
     }
 
-    TempFolder folder;
-    core::string savedApplication;
+    StreamedTextureData* streamed = nullptr;
     AsyncUploadManager* manager = nullptr;
 };
 
@@ -103,17 +97,101 @@ TEST_F(AsyncUploadTest, FailuresRetireWithoutBlockingAndCompletionsKeepIssueOrde
     AsyncUploadFence missing = Queue(missingPath, 4, 4, 60, "Missing");
     AsyncUploadFence wrongSize = Queue(good, 64, 64, 61, "Wrong");
     AsyncUploadFence outside = Queue("/etc/passwd", 4, 4, 62, "Outside");
+    AsyncUploadFence badLayout = Queue(good, 2, 2, 65, "BadLayout");
+    badLayout.request->convert = true;
+    ComputeGpuImageLayout(badLayout.request->firstImage, 4, false, 2, 2);
+    ComputeGpuImageLayout(badLayout.request->secondImage, 4, false, 2, 2);
+    badLayout.request->firstImage.imageCount = badLayout.request->secondImage.imageCount = 1;
+    badLayout.request->firstImage.imageSize = 1 << 20; // not what 2 x 2 RGBA32 takes
     AsyncUploadFence first = Queue(good, 4, 4, 63);
     AsyncUploadFence second = Queue(good, 2, 2, 64);
     Pump(1, second);
     EXPECT_TRUE(AsyncUploadManager::HasCompleted(missing));
     EXPECT_TRUE(AsyncUploadManager::HasCompleted(wrongSize));
     EXPECT_TRUE(AsyncUploadManager::HasCompleted(outside));
+    EXPECT_TRUE(AsyncUploadManager::HasCompleted(badLayout));
     EXPECT_TRUE(AsyncUploadManager::HasCompleted(first));
     EXPECT_NE(std::string::npos,
               log.ConsoleText().find("async texture load: failed to load Missing from " + missingPath));
     ASSERT_EQ(2u, device.uploads.size());
     EXPECT_EQ(63u, device.uploads[0].id);
     EXPECT_EQ(64u, device.uploads[1].id);
+}
+
+// A 3 x 2 mipped RGBA32 texture on a device without non-power-of-two mips:
+// its streamed pixels are read, converted by the job and uploaded as a
+// 4 x 2 scaled copy and, to the unscaled id, as the pixels padded out with
+// their last column (usage mode 6: the padded copy alone, to the main id).
+TEST_F(AsyncUploadTest, StreamedTextureOfAnUnsupportedSizeUploadsItsConvertedCopies)
+{
+    GetGraphicsCaps().npotSupport = 1;
+    // Level 0: red 10..60 row by row; levels 1 and 2 (the chain of its GPU
+    // size has three): one pixel (99, 1, 2, 3) each.
+    std::string pixels;
+    for (int i = 1; i <= 6; ++i)
+        pixels += std::string{char(10 * i), 0, 0, char(255)};
+    pixels += std::string{99, 1, 2, 3} + std::string{99, 1, 2, 3};
+    const std::string path = streamed->Write("tex.resS", pixels);
+    for (const int usageMode : {0, 6})
+    {
+        SCOPED_TRACE(usageMode);
+        Texture2D* texture = CreateObject<Texture2D>();
+        ASSERT_TRUE(texture->InitTexture(3, 2, 4, Texture2D::kMipmapMask, 1, -1, 0));
+        texture->SetUsageMode(usageMode);
+        texture->SetName("stone");
+        StreamingInfo& stream = const_cast<StreamingInfo&>(texture->GetStreamData());
+        stream.path = path.c_str();
+        stream.offset = 0;
+        stream.size = UInt32(pixels.size());
+        {
+            // Drops the CPU pixels: a loaded streamed texture has none.
+            LogCapture quiet;
+            texture->ReuploadData();
+        }
+        device.Clear();
+        texture->AwakeAfterLoadThreaded();
+        const AsyncUploadFence fence = GetAsyncUploadFence(texture);
+        ASSERT_FALSE(fence.IsEmpty());
+        Pump(1, fence);
+        ASSERT_TRUE(AsyncUploadManager::HasCompleted(fence));
+
+        const UInt32 mainID = texture->Texture::GetTextureID().m_ID;
+        const TextureRecordingDevice::Upload* padded = nullptr;
+        if (usageMode == 6)
+        {
+            ASSERT_EQ(1u, device.uploads.size());
+            padded = &device.uploads[0];
+            EXPECT_EQ(mainID, padded->id);
+            EXPECT_FLOAT_EQ(0.25f, texture->GetTexelSize().x);
+        }
+        else
+        {
+            ASSERT_EQ(2u, device.uploads.size());
+            const TextureRecordingDevice::Upload& scaled = device.uploads[0];
+            EXPECT_EQ(mainID, scaled.id);
+            EXPECT_EQ(4, scaled.width);
+            EXPECT_EQ(2, scaled.height);
+            EXPECT_EQ(3, scaled.mipCount);
+            for (int p = 0; p < 8; ++p)
+                EXPECT_EQ(255, scaled.bytes[p * 4 + 3]) << p; // level 0 resampled, opaque
+            padded = &device.uploads[1];
+            EXPECT_EQ(texture->GetUnscaledTextureID().m_ID, padded->id);
+            EXPECT_EQ(padded->id, texture->GetTextureID().m_ID);
+            EXPECT_TRUE(texture->IsUnscaledInUse());
+            EXPECT_NE(device.deleted.end(), std::find(device.deleted.begin(), device.deleted.end(), padded->id));
+        }
+        EXPECT_NE(device.deleted.end(), std::find(device.deleted.begin(), device.deleted.end(), mainID));
+        // 4 x 2, 2 x 1 and 1 x 1 levels: 44 bytes.
+        ASSERT_EQ(4, padded->width);
+        ASSERT_EQ(3, padded->mipCount);
+        ASSERT_EQ(44u, padded->bytes.size());
+        const std::vector<UInt8> expectedRed = {10, 20, 30, 30, 40, 50, 60, 60, 99, 99, 99};
+        for (size_t p = 0; p < expectedRed.size(); ++p)
+            EXPECT_EQ(expectedRed[p], padded->bytes[p * 4]) << p;
+        ASSERT_EQ(1u, device.names.size());
+        EXPECT_EQ(mainID, device.names[0].first);
+        EXPECT_EQ("stone", device.names[0].second);
+        Object::Delete(texture);
+    }
 }
 } // namespace async_upload_tests

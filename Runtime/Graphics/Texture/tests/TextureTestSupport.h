@@ -9,8 +9,12 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Image/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/core/files/DataFolders.h"
+#include "Runtime/core/files/FileSystem.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/TempFolder.h"
 
 // A device that keeps the texture calls the texture classes make.
 class TextureRecordingDevice : public FakeGfxDevice
@@ -115,4 +119,40 @@ protected:
     }
 
     TextureRecordingDevice device;
+};
+
+// Streamed pixel data for the upload manager: a data folder in a temporary
+// application folder, the file reading thread and the engine's upload
+// manager, all gone with the object.
+class StreamedTextureData
+{
+public:
+    StreamedTextureData()
+    {
+        m_SavedApplication = GetFileSystem().GetApplicationFolder();
+        GetFileSystem().SetApplicationFolder((m_Folder.path() + "/App").c_str());
+        std::filesystem::create_directories(GetDataFolder().c_str());
+        CreateAsyncReadManager();
+        CreateAsyncUploadManager();
+    }
+    ~StreamedTextureData()
+    {
+        DestroyAsyncUploadManager();
+        DestroyAsyncReadManager();
+        GetFileSystem().SetApplicationFolder(m_SavedApplication.c_str());
+    }
+    StreamedTextureData(const StreamedTextureData&) = delete;
+    StreamedTextureData& operator=(const StreamedTextureData&) = delete;
+
+    // Writes a file into the data folder; returns its path.
+    std::string Write(const char* name, const std::string& content)
+    {
+        const std::string path = std::string(GetDataFolder().c_str()) + "/" + name;
+        WriteTestFile(path, content);
+        return path;
+    }
+
+private:
+    TempFolder m_Folder;
+    core::string m_SavedApplication;
 };
