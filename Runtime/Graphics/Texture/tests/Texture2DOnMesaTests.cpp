@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -11,10 +13,13 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/object/PPtr.h"
 #include "platform/gles/EAGLContext.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -51,20 +56,22 @@ protected:
         ResetGraphicsCaps();
     }
 
-    // The texture's GPU pixels, copied into a render texture and read back.
-    std::vector<UInt8> ReadBack(TextureID id, int size)
+    // The texture's GPU pixels, copied into a render texture and read back
+    // (through the threaded client when one is given).
+    std::vector<UInt8> ReadBack(TextureID id, int size, GfxDevice* through = nullptr)
     {
-        RenderSurfaceHandle target =
-            device->CreateRenderColorSurface(device->CreateTextureID(), size, size, 1, 1, kTexDim2D, 0, 0);
+        GfxDevice& d = through != nullptr ? *through : *device;
+        const TextureID targetID = d.CreateTextureID();
+        RenderSurfaceHandle target = d.CreateRenderColorSurface(targetID, size, size, 1, 1, kTexDim2D, 0, 0);
         EXPECT_TRUE(target.IsValid());
         GfxRenderTargetSetup setup;
         FramebufferStateGLES::InitRenderTargetSetup(setup, target.object, nullptr);
-        device->SetRenderTargets(setup);
-        device->CopyTextureRegion(id, 0, 0, 1, 0, 0, size, size, target.object->textureID, 0, 0, 1, 0, 0);
+        d.SetRenderTargets(setup);
+        d.CopyTextureRegion(id, 0, 0, 1, 0, 0, size, size, targetID, 0, 0, 1, 0, 0);
         std::vector<UInt8> read(size_t(size) * size * 4, 0);
         ImageReference image(4, size, size, size * 4, read.data());
-        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, size, size, 0, 0));
-        device->DestroyRenderSurface(target);
+        EXPECT_TRUE(d.ReadbackImage(image, 0, 0, size, size, 0, 0));
+        d.DestroyRenderSurface(target);
         return read;
     }
 
@@ -120,4 +127,51 @@ TEST_F(Texture2DOnMesaTest, StoredPvrtcTextureIsDecodedAtUploadAndReadsBack)
         ASSERT_NEAR(read[i + 3], 255, 1) << i;
     }
     EXPECT_TRUE(device->GetGL().CheckGLError(nullptr, __FILE__, __LINE__));
+}
+
+// With rendering on its own thread, streamed uploads run there: one through
+// the per-frame time slice (command 10181), one through a texture waiting
+// for its pixels (10182). Both read back through the client.
+TEST_F(Texture2DOnMesaTest, StreamedUploadsRunOnTheRenderThread)
+{
+    StreamedTextureData streamed;
+    InstallAsyncUploadDeviceHandlers();
+    GfxDeviceClient* client = CreateGfxDeviceClient(device, true);
+    SetGfxDevice(client);
+
+    const UInt8 colors[2][4] = {{200, 100, 50, 255}, {20, 40, 240, 255}};
+    Texture2D* textures[2];
+    for (int t = 0; t < 2; ++t)
+    {
+        std::string pixels;
+        for (int p = 0; p < 16; ++p)
+            pixels.append(reinterpret_cast<const char*>(colors[t]), 4);
+        textures[t] = CreateObject<Texture2D>();
+        ASSERT_TRUE(textures[t]->InitTexture(4, 4, 4, 0, 1, -1, 0));
+        StreamingInfo& stream = const_cast<StreamingInfo&>(textures[t]->GetStreamData());
+        stream.path = streamed.Write(t == 0 ? "a.resS" : "b.resS", pixels).c_str();
+        stream.size = UInt32(pixels.size());
+        {
+            LogCapture quiet; // no pending upload yet: drops the CPU pixels
+            textures[t]->ReuploadData();
+        }
+        textures[t]->AwakeAfterLoadThreaded();
+    }
+    const AsyncUploadFence sliced = GetAsyncUploadFence(textures[0]);
+    for (int i = 0; i < 2000 && !AsyncUploadManager::HasCompleted(sliced); ++i)
+    {
+        AsyncUploadTimeSlicedUpdate();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(AsyncUploadManager::HasCompleted(sliced));
+    // The second may still be pending: reuploading waits for it on the worker.
+    textures[1]->ReuploadData();
+
+    for (int t = 0; t < 2; ++t)
+    {
+        const std::vector<UInt8> read = ReadBack(textures[t]->GetTextureID(), 4, client);
+        for (size_t i = 0; i < read.size(); ++i)
+            ASSERT_NEAR(read[i], colors[t][i % 4], 1) << t << " " << i;
+    }
+    SetGfxAsyncUploadHandlers(GfxAsyncUploadHandlers());
 }
