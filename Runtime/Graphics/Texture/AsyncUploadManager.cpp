@@ -552,11 +552,11 @@ void AsyncUploadManager::WaitForCurrentRead()
         reads->WaitForCompletion(m_Commands[m_NextToComplete]);
 }
 
-void AsyncUploadManager::SyncUpload(GfxDevice& device, const AsyncUploadFence& fence, int bufferSizeMB)
+void AsyncUploadManager::SyncUpload(GfxDevice& device, const AsyncUploadFence& fence, int bufferSizeMB, UInt32 stopID)
 {
     while (!HasCompleted(fence))
     {
-        TimeSlicedUpload(device, 2, bufferSizeMB, fence.request->textureID);
+        TimeSlicedUpload(device, 2, bufferSizeMB, stopID);
         WaitForCurrentRead();
     }
 }
@@ -622,10 +622,10 @@ void InstallAsyncUploadDeviceHandlers()
     GfxAsyncUploadHandlers handlers;
     handlers.upload = [](GfxDevice& device, int timeSliceMs, int bufferSizeMB, int stopID)
     { GetAsyncUploadManager().TimeSlicedUpload(device, timeSliceMs, bufferSizeMB, UInt32(stopID)); };
-    handlers.sync = [](GfxDevice& device, int, void* request, int version, int bufferSizeMB)
+    handlers.sync = [](GfxDevice& device, int stopID, void* request, int version, int bufferSizeMB)
     {
         AsyncUploadFence fence{static_cast<AsyncUploadRequest*>(request), UInt32(version)};
-        GetAsyncUploadManager().SyncUpload(device, fence, bufferSizeMB);
+        GetAsyncUploadManager().SyncUpload(device, fence, bufferSizeMB, UInt32(stopID));
     };
     SetGfxAsyncUploadHandlers(handlers);
 }

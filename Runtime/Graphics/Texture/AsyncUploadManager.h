@@ -128,7 +128,9 @@ public:
 
     // Device thread.
     void TimeSlicedUpload(GfxDevice& device, int timeSliceMs, int bufferSizeMB, UInt32 waitTextureID);
-    void SyncUpload(GfxDevice& device, const AsyncUploadFence& fence, int bufferSizeMB);
+    // Time slices of 2 ms, each stopping at stopID's upload, until the fence
+    // completes; between slices it waits for the current read.
+    void SyncUpload(GfxDevice& device, const AsyncUploadFence& fence, int bufferSizeMB, UInt32 stopID);
     void WaitForCurrentRead();
 
     UInt32 GetRingCapacity() const { return m_Ring != nullptr ? m_Ring->GetCapacity() : 0; }

@@ -91,10 +91,11 @@ template <typename T> T* NewTexture(int hideFlags, const char* name)
     return texture;
 }
 
-// The fill-callback path: one call per row of bytes, bottom row first.
+// The fill-callback path: one call per row of bytes, bottom row first (the
+// 16-bit formats step their two bytes per pixel through the same rows).
 template <typename Fill>
-Texture2D* CreateFilled(const char* name, int width, int height, TextureFormat format, bool mipmaps, int colorSpace,
-                        Fill fill)
+Texture2D* CreateBuiltinTexture(const char* name, int width, int height, TextureFormat format, bool mipmaps,
+                                int colorSpace, Fill fill)
 {
     Texture2D* texture = NewTexture<Texture2D>(125, name);
     texture->InitTexture(width, height, format, mipmaps ? Texture2D::kMipmapMask : 0, 1, -1, 0);
@@ -118,17 +119,17 @@ Texture2D* CreateFilled(const char* name, int width, int height, TextureFormat f
 Texture2D* SolidColor(const char* name, UInt8 r, UInt8 g, UInt8 b, UInt8 a, int colorSpace, bool mipmaps = false,
                       int size = 4)
 {
-    return CreateFilled(name, size, size, 4, mipmaps, colorSpace,
-                        [&](UInt8* row, int)
-                        {
-                            for (int x = 0; x < size; ++x)
-                            {
-                                row[x * 4 + 0] = r;
-                                row[x * 4 + 1] = g;
-                                row[x * 4 + 2] = b;
-                                row[x * 4 + 3] = a;
-                            }
-                        });
+    return CreateBuiltinTexture(name, size, size, 4, mipmaps, colorSpace,
+                                [&](UInt8* row, int)
+                                {
+                                    for (int x = 0; x < size; ++x)
+                                    {
+                                        row[x * 4 + 0] = r;
+                                        row[x * 4 + 1] = g;
+                                        row[x * 4 + 2] = b;
+                                        row[x * 4 + 3] = a;
+                                    }
+                                });
 }
 
 void Clamped(Texture2D* texture)
@@ -185,60 +186,61 @@ void InitializeBuiltinTextures()
     gState.white = SolidColor("DazazWhite", 255, 255, 255, 255, 1);
     gState.black = SolidColor("DazazBlack", 0, 0, 0, 0, 1);
     Random random;
-    Texture2D* rotation = CreateFilled("DazazRandomRotation", 16, 16, 4, false, 0,
-                                       [&](UInt8* row, int)
-                                       {
-                                           for (int x = 0; x < 16; ++x)
-                                           {
-                                               const UInt32 r = random.Next();
-                                               const float angle = float(r & 0x7FFFFF) * 1.1920930e-7f * 6.2831855f;
-                                               const float s = std::sin(angle), c = std::cos(angle);
-                                               row[x * 4 + 0] = Byte(Clamp01(c * 0.5f + 0.5f));
-                                               row[x * 4 + 1] = Byte(Clamp01(0.5f - s * 0.5f));
-                                               row[x * 4 + 2] = Byte(Clamp01(s * 0.5f + 0.5f));
-                                               row[x * 4 + 3] = row[x * 4 + 0];
-                                           }
-                                       });
+    Texture2D* rotation = CreateBuiltinTexture("DazazRandomRotation", 16, 16, 4, false, 0,
+                                               [&](UInt8* row, int)
+                                               {
+                                                   for (int x = 0; x < 16; ++x)
+                                                   {
+                                                       const UInt32 r = random.Next();
+                                                       const float angle =
+                                                           float(r & 0x7FFFFF) * 1.1920930e-7f * 6.2831855f;
+                                                       const float s = std::sin(angle), c = std::cos(angle);
+                                                       row[x * 4 + 0] = Byte(Clamp01(c * 0.5f + 0.5f));
+                                                       row[x * 4 + 1] = Byte(Clamp01(0.5f - s * 0.5f));
+                                                       row[x * 4 + 2] = Byte(Clamp01(s * 0.5f + 0.5f));
+                                                       row[x * 4 + 3] = row[x * 4 + 0];
+                                                   }
+                                               });
     Texture2D* red = SolidColor("DazazRed", 255, 0, 0, 0, 1, true);
     Texture2D* grey = SolidColor("DazazGrey", 127, 127, 127, 127, 1);
-    Texture2D* ramp = CreateFilled("DazazGrayscaleRamp", 256, 2, 4, false, 0,
-                                   [](UInt8* row, int)
-                                   {
-                                       for (int x = 0; x < 256; ++x)
-                                           std::memset(row + x * 4, x, 4);
-                                   });
+    Texture2D* ramp = CreateBuiltinTexture("DazazGrayscaleRamp", 256, 2, 4, false, 0,
+                                           [](UInt8* row, int)
+                                           {
+                                               for (int x = 0; x < 256; ++x)
+                                                   std::memset(row + x * 4, x, 4);
+                                           });
     Clamped(ramp);
-    gState.halo = CreateFilled("DazazHalo", 64, 64, 1, false, 0,
-                               [](UInt8* row, int y)
-                               {
-                                   for (int x = 0; x < 64; ++x)
-                                   {
-                                       const float dx = (float(x) - 32 + 0.5f) / 32.0f;
-                                       const float dy = (float(y) - 32 + 0.5f) / 32.0f;
-                                       const float d = std::min(dx * dx + dy * dy, 1.0f);
-                                       row[x] = UInt8((1.0f - d) * 255.0f + 0.5f);
-                                   }
-                               });
+    gState.halo = CreateBuiltinTexture("DazazHalo", 64, 64, 1, false, 0,
+                                       [](UInt8* row, int y)
+                                       {
+                                           for (int x = 0; x < 64; ++x)
+                                           {
+                                               const float dx = (float(x) - 32 + 0.5f) / 32.0f;
+                                               const float dy = (float(y) - 32 + 0.5f) / 32.0f;
+                                               const float d = std::min(dx * dx + dy * dy, 1.0f);
+                                               row[x] = UInt8((1.0f - d) * 255.0f + 0.5f);
+                                           }
+                                       });
     Clamped(gState.halo);
     const int attWidth = 1024;
-    gState.attenuation = CreateFilled("DazazAttenuation", attWidth, 1, sixteen ? 9 : 1, false, 0,
-                                      [&](UInt8* row, int)
-                                      {
-                                          for (int x = 0; x < attWidth; ++x)
-                                          {
-                                              float f = 0.0f;
-                                              if (x < attWidth - 1)
+    gState.attenuation = CreateBuiltinTexture("DazazAttenuation", attWidth, 1, sixteen ? 9 : 1, false, 0,
+                                              [&](UInt8* row, int)
                                               {
-                                                  const float t = float(x) / float(attWidth);
-                                                  f = 1.0f / (25.0f * t + 1.0f);
-                                                  if (t >= 0.64000005f && t <= 1.0f)
-                                                      f *= (t - 0.64000005f) / -0.35999995f + 1.0f;
-                                                  else if (t > 1.0f)
-                                                      f = 0.0f;
-                                              }
-                                              Store16or8(row, x, f, sixteen);
-                                          }
-                                      });
+                                                  for (int x = 0; x < attWidth; ++x)
+                                                  {
+                                                      float f = 0.0f;
+                                                      if (x < attWidth - 1)
+                                                      {
+                                                          const float t = float(x) / float(attWidth);
+                                                          f = 1.0f / (25.0f * t + 1.0f);
+                                                          if (t >= 0.64000005f && t <= 1.0f)
+                                                              f *= (t - 0.64000005f) / -0.35999995f + 1.0f;
+                                                          else if (t > 1.0f)
+                                                              f = 0.0f;
+                                                      }
+                                                      Store16or8(row, x, f, sixteen);
+                                                  }
+                                              });
     Clamped(gState.attenuation);
 
     gState.blackCube = SolidCube("DazazBlackCube", 0);
@@ -310,24 +312,25 @@ void InitializeBuiltinTextures()
         }
     }
 
-    Texture2D* nhx = CreateFilled("DazazNHxRoughness", 256, 64, sixteen ? 9 : 1, false, 0,
-                                  [&](UInt8* row, int y)
-                                  {
-                                      const int w = 256, h = 64;
-                                      for (int x = 0; x < w; ++x)
-                                      {
-                                          const float n = std::pow(float(x) / float(w - 1), 0.25f);
-                                          const float r = float(y) / (float(h) - 0.5f);
-                                          const float l = 10.0f / std::log2((1.0f - r) * 0.968f + 0.03f);
-                                          const float p = l * l * 0.25f;
-                                          float v = std::pow(n, p) * (p + 2.0f) / 6.2831855f / 445.72195f;
-                                          v = Clamp01(v);
-                                          v = v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
-                                          if (x >= w - 1 && r <= 0.05f)
-                                              v *= r / 0.05f;
-                                          Store16or8(row, x, v, sixteen);
-                                      }
-                                  });
+    Texture2D* nhx =
+        CreateBuiltinTexture("DazazNHxRoughness", 256, 64, sixteen ? 9 : 1, false, 0,
+                             [&](UInt8* row, int y)
+                             {
+                                 const int w = 256, h = 64;
+                                 for (int x = 0; x < w; ++x)
+                                 {
+                                     const float n = std::pow(float(x) / float(w - 1), 0.25f);
+                                     const float r = float(y) / (float(h) - 0.5f);
+                                     const float l = 10.0f / std::log2((1.0f - r) * 0.968f + 0.03f);
+                                     const float p = l * l * 0.25f;
+                                     float v = std::pow(n, p) * (p + 2.0f) / 6.2831855f / 445.72195f;
+                                     v = Clamp01(v);
+                                     v = v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+                                     if (x >= w - 1 && r <= 0.05f)
+                                         v *= r / 0.05f;
+                                     Store16or8(row, x, v, sixteen);
+                                 }
+                             });
     Clamped(nhx);
 
     gState.defaultIDs[1] = gState.defaultIDs[2];

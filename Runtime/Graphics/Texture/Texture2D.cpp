@@ -104,6 +104,27 @@ bool BlitMipInto(const UploadImageLayout& source, int level, ImageReference& ima
     return true;
 }
 
+// Fills a destination level from the source mip that best fits it; a copy
+// (mode 0) sits at the top left and, when asked, its last column and row
+// repeat over the rest.
+void BlitBestMipIntoImage(const UploadImageLayout& source, const ImageReference& destination, int blitMode, int image,
+                          bool repeatBorder)
+{
+    ImageReference copied = destination;
+    const int level = BestSourceMip(source, destination.width, destination.height);
+    if (BlitMipInto(source, level, copied, blitMode, image) && blitMode == ImageReference::kBlitCopy && repeatBorder)
+        PadImageBorder(destination, copied.width, copied.height);
+}
+
+// The blocks of the source mip that best fits a width x height level; what
+// they do not cover is zeroed.
+void CopyBlocksFromBestMip(const UploadImageLayout& source, UInt8* destination, int width, int height, int image)
+{
+    const int level = BestSourceMip(source, width, height);
+    CopyCompressedBlocks(source.format, LevelData(source, image, level), LevelSide(source.width, level),
+                         LevelSide(source.height, level), destination, width, height, true);
+}
+
 bool LevelReference(const UploadImageLayout& layout, int image, int level, ImageReference& out)
 {
     if (IsCompressedTextureFormat(layout.format) || layout.data == nullptr)
@@ -142,28 +163,17 @@ void FillTextureUploadCopies(const UploadImageLayout& source, const UploadImageL
             {
                 ImageReference target;
                 if (texture2d::LevelReference(*scaled, image, level, target))
-                    texture2d::BlitMipInto(source, texture2d::BestSourceMip(source, target.width, target.height),
-                                           target, ImageReference::kBlitBilinear, image);
+                    texture2d::BlitBestMipIntoImage(source, target, ImageReference::kBlitBilinear, image, false);
             }
         for (int level = 0; level < padded.mipCount; ++level)
         {
-            const int dw = texture2d::LevelSide(padded.width, level), dh = texture2d::LevelSide(padded.height, level);
-            const int sourceLevel = texture2d::BestSourceMip(source, dw, dh);
-            if (compressed)
-            {
-                CopyCompressedBlocks(padded.format, texture2d::LevelData(source, image, sourceLevel),
-                                     texture2d::LevelSide(source.width, sourceLevel),
-                                     texture2d::LevelSide(source.height, sourceLevel),
-                                     texture2d::LevelData(padded, image, level), dw, dh, true);
-                continue;
-            }
             ImageReference target;
-            if (!texture2d::LevelReference(padded, image, level, target))
-                continue;
-            // The unscaled pixels sit at the top left.
-            ImageReference copied = target;
-            if (texture2d::BlitMipInto(source, sourceLevel, copied, ImageReference::kBlitCopy, image) && repeatBorder)
-                PadImageBorder(target, copied.width, copied.height);
+            if (compressed)
+                texture2d::CopyBlocksFromBestMip(source, texture2d::LevelData(padded, image, level),
+                                                 texture2d::LevelSide(padded.width, level),
+                                                 texture2d::LevelSide(padded.height, level), image);
+            else if (texture2d::LevelReference(padded, image, level, target))
+                texture2d::BlitBestMipIntoImage(source, target, ImageReference::kBlitCopy, image, repeatBorder);
         }
     }
 }
