@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
+#include "Runtime/core/jobs/JobSystem.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -51,10 +54,13 @@ protected:
     }
     void Pump(int bufferMB, const AsyncUploadFence& fence)
     {
-        for (int i = 0; i < 1000 && !AsyncUploadManager::HasCompleted(fence); ++i)
+        // Bounded by time: conversions may wait for a job worker to start.
+        for (int i = 0; i < 10000 && !AsyncUploadManager::HasCompleted(fence); ++i)
         {
             manager->TimeSlicedUpload(device, 1000, bufferMB, 0);
             manager->WaitForCurrentRead();
+            if (i > 100)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
     }
 
@@ -193,5 +199,28 @@ TEST_F(AsyncUploadTest, StreamedTextureOfAnUnsupportedSizeUploadsItsConvertedCop
         EXPECT_EQ("stone", device.names[0].second);
         Object::Delete(texture);
     }
+}
+
+// With job workers the conversion runs off the device thread; a plain
+// request read after it still uploads after it.
+TEST_F(AsyncUploadTest, AConversionOnAJobWorkerKeepsTheUploadOrder)
+{
+    GetGraphicsCaps().npotSupport = 0;
+    CreateJobQueue("Upload Test Jobs", "Worker Thread", 2);
+    const std::string path = DataFile("pixels.resS", 24);
+    AsyncUploadFence converted = Queue(path, 3, 2, 70);
+    AsyncUploadRequest& r = *converted.request;
+    r.convert = true;
+    ComputeGpuImageLayout(r.secondImage, 4, false, 3, 2);
+    ComputeGpuImageLayout(r.firstImage, 4, false, 3, 2);
+    r.firstImage.imageCount = r.secondImage.imageCount = 1;
+    AsyncUploadFence plain = Queue(path, 2, 2, 71);
+    Pump(1, plain);
+    DestroyJobQueue();
+    ASSERT_TRUE(AsyncUploadManager::HasCompleted(converted));
+    ASSERT_EQ(2u, device.uploads.size());
+    EXPECT_EQ(70u, device.uploads[0].id);
+    EXPECT_EQ(4, device.uploads[0].width);
+    EXPECT_EQ(71u, device.uploads[1].id);
 }
 } // namespace async_upload_tests
