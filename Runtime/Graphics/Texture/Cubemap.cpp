@@ -208,8 +208,16 @@ void Cubemap::UploadImage()
 
 void Cubemap::PrepareUpload(void* requestPointer, int mipsToSkip)
 {
-    Texture2D::PrepareUpload(requestPointer, mipsToSkip);
+    // Faces are uploaded as stored: no converted copies, no unscaled target.
     AsyncUploadRequest& r = *static_cast<AsyncUploadRequest*>(requestPointer);
+    r.format = m_TextureFormat;
+    r.width = r.dataWidth = m_Width;
+    r.height = r.dataHeight = m_Height;
+    r.mipCount = m_MipCount;
+    r.mipsToSkip = mipsToSkip;
+    r.hasMipMaps = HasMipMap();
+    r.convert = r.secondTarget = false;
+    m_TextureUploaded = true;
     r.imageDataSize = UInt64(m_CompleteImageSize) * UInt64(m_ImageCount);
     r.faceDataSize = UInt64(m_CompleteImageSize);
     r.imageCount = 1;

@@ -119,6 +119,25 @@ TEST_F(CubemapTest, CompressedAndIncompleteCubesRefuseMips)
     EXPECT_TRUE(cubeDevice.cubes.empty());
 }
 
+// A 2 x 2 DXT1 cube would need a 4 x 4 copy as a 2D texture; streamed faces
+// go up as stored, without converted copies or an unscaled target.
+TEST_F(CubemapTest, StreamedCubeRequestsUploadTheFacesAsStored)
+{
+    Cubemap* cube = CreateObject<Cubemap>();
+    ASSERT_TRUE(cube->InitTexture(2, 2, 10, 0, 6, -1, 0));
+    AsyncUploadRequest request;
+    cube->PrepareUpload(&request, 0);
+    EXPECT_FALSE(request.convert);
+    EXPECT_FALSE(request.secondTarget);
+    EXPECT_FALSE(cube->IsUnscaledInUse());
+    EXPECT_EQ(4, request.dimension);
+    EXPECT_EQ(1, request.imageCount);
+    EXPECT_EQ(8u, request.faceDataSize);
+    EXPECT_EQ(48u, request.imageDataSize);
+    EXPECT_EQ(1, request.wrapMode);
+    EXPECT_TRUE(cube->IsUploaded());
+}
+
 TEST_F(CubemapTest, CubemapArraySizesPixelsAndChecks)
 {
     CubemapArray* array = CreateObject<CubemapArray>();
