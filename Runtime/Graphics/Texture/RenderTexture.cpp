@@ -731,21 +731,21 @@ RenderTexture* RenderTexture::FindByRenderSurface(RenderSurfaceBase* surface)
     return it != render_texture::gSurfaceMap->end() ? it->second : nullptr;
 }
 
-RenderTexture* RenderTexture::GetActiveTargetTexture(int index)
+RenderTexture* Texture::FindTextureByID(int index)
 {
     if (!IsGfxDeviceActive())
         return nullptr;
     GfxDevice& device = GetGfxDevice();
-    if (RenderTexture* rt = FindByRenderSurface(device.GetActiveRenderColorSurface(index).object))
+    if (RenderTexture* rt = RenderTexture::FindByRenderSurface(device.GetActiveRenderColorSurface(index).object))
         return rt;
-    return FindByRenderSurface(device.GetActiveRenderDepthSurface().object);
+    return RenderTexture::FindByRenderSurface(device.GetActiveRenderDepthSurface().object);
 }
 
 void RenderTexture::Release()
 {
     if (!IsCreated())
         return;
-    if (GetActiveTargetTexture(0) == this)
+    if (FindTextureByID(0) == this)
     {
         ErrorString("Releasing render texture that is set to be RenderTexture.active!", GetInstanceID());
         SetActive(nullptr, 0, -1, 0, 0);

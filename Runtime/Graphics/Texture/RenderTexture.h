@@ -112,7 +112,6 @@ public:
     static void ReleaseAll();
     // Null selects the back buffer.
     static void SetActive(RenderTexture* texture, int mipLevel, int cubeFace, int depthSlice, UInt32 flags);
-    static RenderTexture* GetActiveTargetTexture(int index);
     static RenderTexture* FindByRenderSurface(RenderSurfaceBase* surface);
     bool MipMapsAllowed(bool requested) const;
     bool NeedsFlippedProjection() const;

@@ -85,6 +85,9 @@ public:
     static void SetMasterTextureLimit(int limit, bool reload);
     static int GetMasterTextureLimit();
     static void ReloadAll(bool unload, bool load, bool force);
+    // The render texture whose colour surface (or, without one, depth
+    // surface) is active at a render target index, or null.
+    static class RenderTexture* FindTextureByID(int renderTargetIndex);
 
     // Blits a level into image; a copy (mode 0) keeps the level's size but
     // never beyond image's own rows: a larger level is cut at its edge.

@@ -45,7 +45,7 @@ TEST_F(RenderTextureOnMesa, CreatedActivatedClearedAndReadBack)
     rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
     RenderTexture::SetActive(rt, 0, -1, 0, 0);
     ASSERT_TRUE(rt->IsCreated());
-    EXPECT_EQ(rt, RenderTexture::GetActiveTargetTexture(0));
+    EXPECT_EQ(rt, Texture::FindTextureByID(0));
     EXPECT_EQ(32, device->GetViewport().width);
     const float green[4] = {0, 1, 0, 1};
     device->Clear(1, green, 1.0f, 0);
@@ -58,7 +58,7 @@ TEST_F(RenderTextureOnMesa, CreatedActivatedClearedAndReadBack)
         ASSERT_NEAR(read[p + 1], 255, 2) << p;
     }
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-    EXPECT_EQ(nullptr, RenderTexture::GetActiveTargetTexture(0));
+    EXPECT_EQ(nullptr, Texture::FindTextureByID(0));
     rt->Release();
     EXPECT_FALSE(rt->IsCreated());
 }
@@ -74,7 +74,7 @@ std::vector<UInt8> ClearedRenderTexturePixels(RenderTexture*& rt, const float co
     rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
     RenderTexture::SetActive(rt, 0, -1, 0, 0);
     EXPECT_TRUE(rt->IsCreated());
-    EXPECT_EQ(rt, RenderTexture::GetActiveTargetTexture(0));
+    EXPECT_EQ(rt, Texture::FindTextureByID(0));
     GfxDevice& device = GetGfxDevice();
     EXPECT_EQ(32, device.GetViewport().width);
     EXPECT_EQ(16, device.GetCurrentTargetHeight());

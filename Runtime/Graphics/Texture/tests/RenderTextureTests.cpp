@@ -195,7 +195,7 @@ TEST_F(RenderTextureTest, SwitchingAwayFromAMultisampledTargetResolvesOnce)
     aa->SetAntiAliasing(4);
     RenderTexture* other = Make(64, 64);
     RenderTexture::SetActive(aa, 0, -1, 0, 0);
-    EXPECT_EQ(aa, RenderTexture::GetActiveTargetTexture(0));
+    EXPECT_EQ(aa, Texture::FindTextureByID(0));
     EXPECT_EQ(64, device.GetViewport().width);
     RenderTexture::SetActive(other, 0, -1, 0, 0);
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
