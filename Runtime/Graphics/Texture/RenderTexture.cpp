@@ -88,14 +88,6 @@ UInt32 SupportedSampleMask()
     return mask;
 }
 
-void RegisterSurface(RenderSurfaceHandle handle, RenderTexture* owner)
-{
-    if (gSurfaceMap == nullptr)
-        CreateRenderSurfaceMap();
-    if (handle.IsValid())
-        (*gSurfaceMap)[handle.object] = owner;
-}
-
 void UnregisterSurface(RenderSurfaceHandle handle)
 {
     if (handle.IsValid() && gSurfaceMap != nullptr)
@@ -682,9 +674,9 @@ bool RenderTexture::CreateWithSurfaces(RenderSurfaceHandle aliasColor, RenderSur
         const char* name = GetName();
         device.SetRenderSurfaceName(m_ColorHandle, name);
         device.SetRenderSurfaceName(m_DepthHandle, name);
-        render_texture::RegisterSurface(m_ColorHandle, this);
-        render_texture::RegisterSurface(m_DepthHandle, this);
-        render_texture::RegisterSurface(m_ResolvedColorHandle, this);
+        RegisterSurfaceOwner(m_ColorHandle, this);
+        RegisterSurfaceOwner(m_DepthHandle, this);
+        RegisterSurfaceOwner(m_ResolvedColorHandle, this);
         m_ColorSpace = (m_CreationFlags & kFlagSRGB) ? 1 : 0;
         UpdateTexelSize(mips);
         ApplySettings();
@@ -721,6 +713,14 @@ void RenderTexture::DestroySurfaces()
     m_RegisteredMemorySize = 0;
     m_ColorHandle = m_ResolvedColorHandle = m_DepthHandle = RenderSurfaceHandle();
     m_CreatedSamples = 1;
+}
+
+void RenderTexture::RegisterSurfaceOwner(RenderSurfaceHandle handle, RenderTexture* owner)
+{
+    if (render_texture::gSurfaceMap == nullptr)
+        CreateRenderSurfaceMap();
+    if (handle.IsValid())
+        (*render_texture::gSurfaceMap)[handle.object] = owner;
 }
 
 RenderTexture* RenderTexture::FindByRenderSurface(RenderSurfaceBase* surface)

@@ -113,6 +113,8 @@ public:
     // Null selects the back buffer.
     static void SetActive(RenderTexture* texture, int mipLevel, int cubeFace, int depthSlice, UInt32 flags);
     static RenderTexture* FindByRenderSurface(RenderSurfaceBase* surface);
+    // Keeps the render-surface map pointing at the surface's render texture.
+    static void RegisterSurfaceOwner(RenderSurfaceHandle handle, RenderTexture* owner);
     bool MipMapsAllowed(bool requested) const;
     bool NeedsFlippedProjection() const;
     void UpdateTexelSize(bool mipmaps);
