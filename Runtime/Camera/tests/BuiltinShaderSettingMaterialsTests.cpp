@@ -3,61 +3,14 @@
 #include <vector>
 
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/ShaderForm/Material.h"
-#include "Runtime/ShaderForm/Shader.h"
-#include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
-#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/ObjectWorld.h"
 
 namespace builtin_shader_setting_materials_tests
 {
-using namespace shader_form_test;
-
-class BuiltinShaderSettingMaterialsTest : public ::testing::Test
+class BuiltinShaderSettingMaterialsTest : public camera_test::MaterialWorldTest
 {
 protected:
-    void SetUp() override
-    {
-        RebuildGlobalTypeRegistry(true);
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        SetTestCaps();
-        device = NewWithLabel<RecordingShaderDevice>(kMemGfxDevice);
-        SetRealGfxDevice(device);
-        SetGfxDevice(device);
-        ShaderForm::InitializeGlobals();
-    }
-    void TearDown() override
-    {
-        for (Material* material : materials)
-            Object::Delete(material);
-        Shader::CleanupDefaults();
-        for (Shader* shader : shaders)
-            Object::Delete(shader);
-        ShaderPassContext::DestroyGlobal();
-        DestroyGfxDevice();
-        ResetGraphicsCaps();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
-    }
-
-    Shader* MakeShader(int passCount)
-    {
-        ShaderForm::SerializedShader form;
-        form.m_Name = "Custom/Deferred";
-        std::vector<ShaderForm::SerializedPass> passes;
-        for (int i = 0; i < passCount; ++i)
-            passes.push_back(NormalPass("P" + std::to_string(i)));
-        form.m_SubShaders = {SubShaderOf(passes)};
-        Shader* shader = CreateObject<Shader>();
-        shader->GetParsedForm() = form;
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        shaders.push_back(shader);
-        return shader;
-    }
     Material* Ensure(const BuiltinShaderSettings& setting, Material*& slot, int minimumPasses)
     {
         Material* before = slot;
@@ -66,10 +19,6 @@ protected:
             materials.push_back(slot);
         return slot;
     }
-
-    RecordingShaderDevice* device = nullptr;
-    std::vector<Shader*> shaders;
-    std::vector<Material*> materials;
 };
 
 TEST_F(BuiltinShaderSettingMaterialsTest, SlotIsMadeOnceAndRetargetedToTheSettingsShader)
