@@ -1,27 +1,116 @@
 #pragma once
 
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/core/Types.h"
+#include "Runtime/core/memory/PageAllocator.h"
+#include "Runtime/core/object/InstanceID.h"
 #include "Runtime/math/Matrix4x4f.h"
+#include "Runtime/math/Vector4f.h"
 
+class BaseRenderer;
 class ShaderPropertySheet;
+class SharedMaterialData;
+struct RenderNodeQueue;
 
-// The part of a flattened renderer that instanced drawing reads. The render
-// loops own this record; the culling and flattening code that fills it (and
-// the rest of a node) is not built yet.
+// One material of a flattened renderer: a snapshot of the material's shared
+// data (released with the queue) and its custom render queue (-1 when the
+// material is missing and the default one stands in).
+struct RenderNodeMaterial
+{
+    SharedMaterialData* sharedMaterialData;
+    SInt32 customRenderQueue;
+};
+
+// Where a renderer samples the light probes: the tetrahedron and the weights
+// of its probes; the last word is the search hint for the next frame.
+struct LightProbeSamplingCoordinates
+{
+    float weights[4] = {0, 0, 0, 0};
+    SInt32 tetrahedronIndex = -1;
+    SInt32 tetrahedronHint = -1;
+};
+
+typedef void (*RenderNodeDrawCallback)(const RenderNodeQueue& queue, int nodeIndex, int subMesh, const void* passData);
+typedef void (*RenderNodeDrawBatchCallback)(const RenderNodeQueue& queue, const int* nodeIndices, int count,
+                                            const void* passData);
+typedef void (*RenderNodeCleanupCallback)(RenderNodeQueue& queue, int nodeIndex);
+
+// The flattened, job-safe copy of one visible renderer that every render
+// loop, shadow pass and batcher reads instead of the renderer.
 struct RenderNode
 {
+    enum : UInt32
+    {
+        // Renderer flag bits.
+        kRendererTypeMask = 0x3F,
+        kShadowCastingShift = 6,
+        kReceiveShadowsBit = 1u << 8,
+        kMotionVectorShift = 10,
+        kVisibleBit = 1u << 12,
+        kProbesSuppliedBit = 1u << 13,
+        kReflectionProbeUsageShift = 14,
+        kLightProbeUsageShift = 16,
+        kProbeUsageMask = 0xFu << 14,
+        // Transform type bit of an odd negative scale.
+        kOddNegativeScale = 4
+    };
+    static constexpr UInt16 kNoLightmap = 0xFFFF;
+    static constexpr UInt16 kNoProxyVolume = 0xFFFF;
+
     Matrix4x4f worldMatrix;
-    // Bit 2: the transform mirrors (negative scale).
-    UInt32 transformFlags = 0;
-    // Which mesh the node draws; equal keys share draw buffers.
-    UInt32 meshKey = 0;
-    // The renderer's own properties (null: none) and the hash of their layout.
-    const ShaderPropertySheet* properties = nullptr;
-    UInt32 propertyLayoutHash = 0;
-    UInt32 lightingKey = 0;
+    Matrix4x4f previousWorldMatrix;
+    AABB worldAABB;
+    AABB localAABB;
+    UInt32 transformType = 0;
+    // The renderer's own block, copied as it stands.
+    UInt16 staticBatchFirstSubMesh = 0;
+    UInt16 staticBatchSubMeshCount = 0;
+    UInt32 sortingKey = 0x80008000u;
+    UInt32 sortingGroupKey = 0xFFFFF000u;
+    // Retained while the node lives; null: none.
+    const ShaderPropertySheet* customProperties = nullptr;
+    Vector4f lightmapST[2] = {Vector4f(1, 1, 0, 0), Vector4f(1, 1, 0, 0)};
+    UInt16 lightmapIndex[2] = {kNoLightmap, kNoLightmap};
+    SInt32 probeHint = -1;
+    UInt32 rendererFlags = 0;
+    // Filled by flattening.
+    SInt32 reserved = 0;
+    SInt32 layer = 0;
+    SInt32 materialCount = 0;
+    // A per-geometry key of the concrete renderer; equal keys share draw
+    // buffers and sort together.
+    SInt32 batchKey = 0;
     float lodFade = 0.0f;
+    float sortDistanceBias = 0.0f;
+    // The hash and the layout hash of customProperties (0 without them).
+    UInt32 customPropertiesHashes[2] = {0, 0};
+    UInt16 probeProxyVolumeIndex = kNoProxyVolume;
+    UInt16 reserved2 = 0;
+    SInt16 reflectionProbeIndices[2] = {-1, -1};
+    AABB reflectionProbeBounds;
+    LightProbeSamplingCoordinates lightProbeData;
+    RenderNodeMaterial* materials = nullptr;
+    void* customData = nullptr;
+    RenderNodeDrawCallback drawCallback = nullptr;
+    RenderNodeDrawCallback drawCallbackVariant = nullptr;
+    RenderNodeDrawBatchCallback drawBatchCallback = nullptr;
+    RenderNodeCleanupCallback cleanupCallback = nullptr;
+    UInt32 batchFlags[2] = {0, 0};
+    InstanceID rendererInstanceID = 0;
+    BaseRenderer* renderer = nullptr;
+
+    // What instanced sprite drawing reads; kept here until the sprite
+    // renderer flattens its own data into customData.
+    UInt32 lightingKey = 0;
     float spriteColor[4] = {1, 1, 1, 1};
     UInt8 flipX = 0, flipY = 0;
+
+    int GetRendererType() const { return int(rendererFlags & kRendererTypeMask); }
+    int GetLightProbeUsage() const { return int((rendererFlags >> kLightProbeUsageShift) & 3); }
+    int GetReflectionProbeUsage() const { return int((rendererFlags >> kReflectionProbeUsageShift) & 3); }
+    // Clears both probe usages and the probe indices (sprites draw without
+    // probes).
+    void DisableProbes();
 };
 
 // One entry of a run to draw: the node and its sub-mesh.
@@ -29,4 +118,36 @@ struct RenderNodeItem
 {
     int nodeIndex;
     int subMesh;
+};
+
+// The nodes of one frame and the pages their per-node data (material slots,
+// custom data) is carved from; both are released in one piece.
+struct RenderNodeQueue
+{
+    explicit RenderNodeQueue(MemoryLabel label = kMemRenderer);
+    ~RenderNodeQueue();
+    RenderNodeQueue(const RenderNodeQueue&) = delete;
+    RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
+
+    // count default nodes; the previous frame's nodes are cleaned up first.
+    void Reset(int count);
+    // Runs the nodes' clean-up callbacks, releases their property sheets and
+    // material snapshots and returns the pages.
+    void Cleanup();
+
+    RenderNode* nodes = nullptr;
+    int nodeCount = 0;
+    PageAllocator allocator;
+    MemoryLabel label;
+};
+
+// The frame scratch memory one flattening job carves from.
+struct RenderNodeScratch
+{
+    explicit RenderNodeScratch(RenderNodeQueue& queue) { buffer.Init(&queue.allocator); }
+    // bytes from the current page, starting a page of max(bytes, 32768)
+    // when it cannot hold them; null when no page is left.
+    void* Allocate(size_t bytes);
+
+    PageBuffer buffer;
 };

@@ -234,11 +234,11 @@ void InstancingLayout::FillInstanceValues(ShaderPropertySheet& sheet, int first,
                 else
                 {
                     // The range's first node decides where values come from.
-                    const ShaderPropertySheet* own = nodes[items[0].nodeIndex].properties;
+                    const ShaderPropertySheet* own = nodes[items[0].nodeIndex].customProperties;
                     FastPropertyName key;
                     key.index = name;
                     int at = own != nullptr ? own->FindProperty(key, type) : -1;
-                    const ShaderPropertySheet* from = at >= 0 ? node.properties : defaults;
+                    const ShaderPropertySheet* from = at >= 0 ? node.customProperties : defaults;
                     if (at < 0 && defaults != nullptr)
                         at = defaults->FindProperty(key, type);
                     if (at >= 0 && from != nullptr)
@@ -269,7 +269,7 @@ std::vector<InstancedDraw> SplitInstancedRun(const InstancingLayout& layout, con
             draws.push_back({i, 1, 0, true});
             inBlock = 1;
         }
-        else if (node.meshKey != first.meshKey || items[i].subMesh != items[current.firstItem].subMesh)
+        else if (node.batchKey != first.batchKey || items[i].subMesh != items[current.firstItem].subMesh)
         {
             draws.push_back({i, 1, inBlock, false});
             ++inBlock;
@@ -290,7 +290,7 @@ void DrawInstancedNodes(const InstancingLayout& layout, const RenderNode* nodes,
     if (draws.empty())
         return;
     GfxDevice& device = GetGfxDevice();
-    device.SetNegativeScale((nodes[items[0].nodeIndex].transformFlags & 4) != 0);
+    device.SetNegativeScale((nodes[items[0].nodeIndex].transformType & 4) != 0);
     ShaderPropertySheet* base = new ShaderPropertySheet(kMemTempJobAlloc);
     for (const InstancedDraw& draw : draws)
     {
@@ -304,9 +304,10 @@ void DrawInstancedNodes(const InstancingLayout& layout, const RenderNode* nodes,
             for (int i = 1; i <= n; ++i)
             {
                 const RenderNode& a = nodes[items[draw.firstItem + start].nodeIndex];
-                const bool end =
-                    i == n || nodes[items[draw.firstItem + i].nodeIndex].propertyLayoutHash != a.propertyLayoutHash ||
-                    nodes[items[draw.firstItem + i].nodeIndex].lightingKey != a.lightingKey;
+                const bool end = i == n ||
+                                 nodes[items[draw.firstItem + i].nodeIndex].customPropertiesHashes[1] !=
+                                     a.customPropertiesHashes[1] ||
+                                 nodes[items[draw.firstItem + i].nodeIndex].lightingKey != a.lightingKey;
                 if (end)
                 {
                     layout.FillInstanceValues(*sheet, start, nodes, items + draw.firstItem + start, i - start);

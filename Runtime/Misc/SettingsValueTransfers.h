@@ -5,6 +5,7 @@
 #include "Runtime/core/utilities/GUID.h"
 #include "Runtime/math/ColorRGBA.h"
 #include "Runtime/math/Vector2f.h"
+#include "Runtime/math/Vector3f.h"
 #include "Runtime/serialize/CommonStrings.h"
 #include "Runtime/serialize/TransferFlags.h"
 
@@ -59,6 +60,23 @@ struct SerializedVector2f : Vector2f
 };
 static_assert(sizeof(SerializedVector2f) == sizeof(Vector2f), "view of the same bytes");
 
+// "Vector3f": "x", "y", "z".
+struct SerializedVector3f : Vector3f
+{
+    static const char* GetTypeString()
+    {
+        static const char* const name = SettingsTransferDetail::CommonOr("Vector3f");
+        return name;
+    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+    }
+};
+static_assert(sizeof(SerializedVector3f) == sizeof(Vector3f), "view of the same bytes");
+
 // "ColorRGBA": "r", "g", "b", "a", each hidden from editing.
 struct SerializedColorRGBA : ColorRGBA
 {
@@ -84,6 +102,10 @@ inline SerializedSettingsGUID& AsSerialized(GUID& value)
 inline SerializedVector2f& AsSerialized(Vector2f& value)
 {
     return static_cast<SerializedVector2f&>(value);
+}
+inline SerializedVector3f& AsSerialized(Vector3f& value)
+{
+    return static_cast<SerializedVector3f&>(value);
 }
 inline SerializedColorRGBA& AsSerialized(ColorRGBA& value)
 {

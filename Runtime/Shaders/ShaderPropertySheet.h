@@ -120,6 +120,10 @@ public:
     ShaderPropertySheet(const ShaderPropertySheet&) = delete;
     ShaderPropertySheet& operator=(const ShaderPropertySheet&) = delete;
 
+    // Whether properties wait to be filed into the arrays (only a per-draw
+    // sheet queues them).
+    virtual bool HasPendingProperties() const { return false; }
+
     static int GetElementSize(int type);
     static UInt32 DescriptorOffset(UInt32 descriptor) { return descriptor & kOffsetMask; }
     static int DescriptorCount(UInt32 descriptor) { return int((descriptor >> kCountShift) & kCountMask); }
@@ -246,6 +250,7 @@ public:
     int QueueProperty(FastPropertyName name, int type, int count);
     void CommitPending();
     size_t GetPendingCount() const { return m_Pending.size(); }
+    bool HasPendingProperties() const override { return !m_Pending.empty(); }
 
 private:
     struct Pending

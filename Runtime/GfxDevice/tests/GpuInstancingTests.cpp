@@ -98,8 +98,8 @@ TEST_F(GpuInstancingTest, SheetsOfOrdinaryPropertiesAreIncompatibleAndValuesFill
     std::vector<RenderNode> nodes(2);
     nodes[0].lodFade = 0.7f;
     nodes[1].lodFade = -0.3f;
-    nodes[0].properties = &own;
-    nodes[1].properties = &own;
+    nodes[0].customProperties = &own;
+    nodes[1].customProperties = &own;
     nodes[1].worldMatrix.m_Data[12] = 5;
     const RenderNodeItem items[2] = {{0, 0}, {1, 0}};
     ShaderPropertySheet* sheet = layout.CreateInstanceSheet(2);

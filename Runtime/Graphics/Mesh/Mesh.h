@@ -83,12 +83,6 @@ struct BlendShapeData
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
-struct MinMaxAABB
-{
-    Vector3f min;
-    Vector3f max;
-};
-
 // One sub-mesh as a draw sees it.
 struct MeshDrawRange
 {
@@ -216,7 +210,7 @@ public:
     // Skinning data.
     void SetBindposes(const Matrix4x4f* matrices, UInt32 count);
     bool SetBoneWeights(const BoneInfluence* influences, UInt32 count);
-    const dynamic_array<MinMaxAABB>& GetBoneBounds();
+    const dynamic_array<MinMaxBounds>& GetBoneBounds();
 
     // Derived data.
     void RecalculateNormals();
@@ -262,7 +256,7 @@ private:
 
     SharedMeshData* m_SharedData;
     SharedMeshRenderingData* m_RenderData;
-    dynamic_array<MinMaxAABB> m_BoneBounds;
+    dynamic_array<MinMaxBounds> m_BoneBounds;
     SInt32 m_MaxBoneIndex = -1;
     GfxBuffer* m_SkinBuffers[3] = {nullptr, nullptr, nullptr};
     CollisionData m_Collision;

@@ -492,7 +492,7 @@ bool Mesh::SetBoneWeights(const BoneInfluence* influences, UInt32 count)
     return true;
 }
 
-const dynamic_array<MinMaxAABB>& Mesh::GetBoneBounds()
+const dynamic_array<MinMaxBounds>& Mesh::GetBoneBounds()
 {
     const dynamic_array<Matrix4x4f>& bindPoses = m_SharedData->m_BindPoses;
     if (m_BoneBounds.size() == bindPoses.size() && !m_BoneBounds.empty())
@@ -535,8 +535,7 @@ const dynamic_array<MinMaxAABB>& Mesh::GetBoneBounds()
         highs[shape.index] = Max(highs[shape.index], p);
     }
     const bool twoPoints = !m_Shapes.vertices.empty();
-    m_BoneBounds.resize_initialized(bindPoses.size(), MinMaxAABB{Vector3f(INFINITY, INFINITY, INFINITY),
-                                                                 Vector3f(-INFINITY, -INFINITY, -INFINITY)});
+    m_BoneBounds.resize_initialized(bindPoses.size(), MinMaxBounds());
     for (UInt32 v = 0; v < vertexCount && v < skin.size(); ++v)
     {
         for (int k = 0; k < 4; ++k)
@@ -544,16 +543,11 @@ const dynamic_array<MinMaxAABB>& Mesh::GetBoneBounds()
             if (skin[v].weight[k] <= 0.0f)
                 continue;
             const SInt32 bone = skin[v].boneIndex[k];
-            MinMaxAABB& box = m_BoneBounds[bone];
+            MinMaxBounds& box = m_BoneBounds[bone];
             const Vector3f a = bindPoses[bone].MultiplyPoint3(lows[v]);
-            box.min = Min(box.min, a);
-            box.max = Max(box.max, a);
+            box.Encapsulate(a);
             if (twoPoints)
-            {
-                const Vector3f b = bindPoses[bone].MultiplyPoint3(highs[v]);
-                box.min = Min(box.min, b);
-                box.max = Max(box.max, b);
-            }
+                box.Encapsulate(bindPoses[bone].MultiplyPoint3(highs[v]));
         }
     }
     return m_BoneBounds;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/threads/ThreadSharedObject.h"
@@ -9,24 +10,6 @@
 class GfxBuffer;
 class MeshVertexFormat;
 struct GfxBufferDesc;
-
-// An axis-aligned box as centre and half size; stored as "AABB".
-struct AABB
-{
-    Vector3f m_Center = Vector3f(0, 0, 0);
-    Vector3f m_Extent = Vector3f(0, 0, 0);
-
-    Vector3f GetMin() const { return m_Center - m_Extent; }
-    Vector3f GetMax() const { return m_Center + m_Extent; }
-    void FromMinMax(const Vector3f& min, const Vector3f& max)
-    {
-        m_Center = (min + max) * 0.5f;
-        m_Extent = (max - min) * 0.5f;
-    }
-
-    static const char* GetTypeString() { return "AABB"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-};
 
 // Primitives that statistics count for an index count of a topology.
 UInt32 GetPrimitiveCount(UInt32 indexCount, int topology);

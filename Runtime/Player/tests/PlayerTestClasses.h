@@ -6,16 +6,8 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameManager.h"
 
-// The graphics and quality settings managers, built only here until the
-// graphics module provides them: the early manager load requires both.
-class GraphicsSettings : public GlobalGameManager
-{
-    REGISTER_CLASS(GraphicsSettings, GlobalGameManager);
-
-public:
-    GraphicsSettings(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
-};
-
+// The quality settings manager, built only here until its module exists:
+// the early manager load requires it.
 class QualitySettings : public GlobalGameManager
 {
     REGISTER_CLASS(QualitySettings, GlobalGameManager);

@@ -88,6 +88,35 @@ TEST(BuiltinShaderParamNames, NamesPastTheEndAreNoninit)
     EXPECT_STREQ("dazaz_StereoScaleOffset", BuiltinVectorName(112));
 }
 
+TEST(BuiltinShaderParamNames, NamesByIndexAndTableSizes)
+{
+    struct Case
+    {
+        const char* (*name)(int);
+        int index;
+        const char* expected;
+    };
+    // Shaders bind these by name: the spelling must match byte for byte.
+    const Case cases[] = {
+        {&BuiltinVectorName, 113, "dazaz LightIndicesOffsetAndCount"},
+        {&BuiltinVectorName, 0, "dazaz_LightColor0"},
+        {&BuiltinVectorName, 114, "<noninit>"},
+        {&BuiltinMatrixName, 8, "dazaz_WorldToShadow2"},
+        {&BuiltinMatrixName, 18, "dazaz_ProbeVolumeWorldToObject"},
+        {&BuiltinMatrixName, 19, "<noninit>"},
+        {&BuiltinTextureName, 22, "dazaz_ProbeVolumeSH"},
+        {&BuiltinTextureName, 23, "<noninit>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(0, std::strcmp(c.expected, c.name(c.index))) << c.expected;
+    BuiltinShaderParamNames::Build();
+    EXPECT_EQ(114, int(BuiltinShaderParamNames::kVectorCount));
+    EXPECT_EQ(19, int(BuiltinShaderParamNames::kMatrixCount));
+    EXPECT_EQ(23, int(BuiltinShaderParamNames::kTextureCount));
+    EXPECT_EQ(23, int(BuiltinShaderParamNames::Get()->textures.size()));
+    EXPECT_EQ(6 + 2, int(BuiltinShaderParamNames::Get()->instanceMatrices.size()));
+}
+
 TEST(BuiltinShaderParamNames, BuildingTwiceKeepsTheFirstObject)
 {
     BuiltinShaderParamNames::Build();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <vector>
+#include <xxhash.h>
 
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/tests/ShaderSheetTestSupport.h"
@@ -33,6 +34,40 @@ TEST_F(ShaderPropertySheetTest, PropertiesAreGroupedByTypeAndValuesKeptInOrderOf
     // Flag 2 adds without searching.
     sheet.SetFloat(Name("_Cutoff"), 0.25f, ShaderPropertySheet::kSetAlwaysAdd);
     EXPECT_EQ(2, sheet.GetRangeEnd(kShaderPropFloat));
+}
+
+TEST_F(ShaderPropertySheetTest, AFloatAddedAfterVectorsGoesFirstAndNoValueMoves)
+{
+    ShaderPropertySheet sheet;
+    sheet.SetVector(Name("_A"), Vector4f(1, 2, 3, 4));
+    sheet.SetVector(Name("_B"), Vector4f(5, 6, 7, 8));
+    EXPECT_EQ(0, sheet.SetFloat(Name("_F"), 9.0f));
+    EXPECT_EQ(1, sheet.FindProperty(Name("_A"), kShaderPropVector));
+    EXPECT_EQ(2, sheet.FindProperty(Name("_B"), kShaderPropVector));
+    EXPECT_EQ(0u, ShaderPropertySheet::DescriptorOffset(sheet.GetDescriptor(1)));
+    EXPECT_EQ(16u, ShaderPropertySheet::DescriptorOffset(sheet.GetDescriptor(2)));
+    EXPECT_EQ(32u, ShaderPropertySheet::DescriptorOffset(sheet.GetDescriptor(0)));
+    EXPECT_EQ(1, ShaderPropertySheet::DescriptorCount(sheet.GetDescriptor(0)));
+    EXPECT_EQ(Vector4f(5, 6, 7, 8), sheet.GetVector(2));
+    EXPECT_FALSE(sheet.HasPendingProperties());
+}
+
+TEST_F(ShaderPropertySheetTest, HashChainsNamesThenDescriptorsThenValues)
+{
+    ShaderPropertySheet sheet;
+    sheet.SetVector(Name("_Color"), Vector4f(1, 0.5f, 0.25f, 1));
+    sheet.SetFloat(Name("_Glossiness"), 0.75f);
+    const UInt32 names = XXH32(sheet.GetNames().data(), 2 * 4, 0x8F37154Bu);
+    const UInt32 layout = XXH32(sheet.GetDescriptors().data(), 2 * 4, names);
+    const UInt32 all = XXH32(sheet.GetValues().data(), sheet.GetValues().size(), layout);
+    EXPECT_EQ(all, sheet.ComputeHash());
+    EXPECT_EQ(layout, sheet.GetLayoutHash());
+    // Same layout, other values: the layout hash stays.
+    ShaderPropertySheet other;
+    other.SetVector(Name("_Color"), Vector4f(0, 0, 0, 0));
+    other.SetFloat(Name("_Glossiness"), 0.0f);
+    EXPECT_NE(all, other.ComputeHash());
+    EXPECT_EQ(layout, other.GetLayoutHash());
 }
 
 TEST_F(ShaderPropertySheetTest, GammaFlaggedValuesAreStoredLinearInLinearProjects)
@@ -87,6 +122,22 @@ TEST_F(ShaderPropertySheetTest, ArraysAreCappedWithWarnings)
     EXPECT_EQ(size_t(1026 * 4), sheet.GetValues().size());
     EXPECT_EQ(9.0f, reinterpret_cast<const float*>(sheet.GetValueAt(small))[2]);
     EXPECT_EQ(-1, sheet.SetArray(Name("_None"), kShaderPropFloat, nullptr, 0));
+
+    // 1023 values into a property first made 10 long: 10 are copied, the
+    // neighbour behind it is untouched.
+    std::vector<float> many(1023, 4.0f);
+    const int ten = sheet.SetArray(Name("_Ten"), kShaderPropFloat, nullptr, 10);
+    sheet.SetFloat(Name("_Behind"), 6.0f);
+    {
+        LogCapture log;
+        EXPECT_EQ(ten, sheet.SetArray(Name("_Ten"), kShaderPropFloat, many.data(), 1023));
+        EXPECT_EQ(1,
+                  log.CountMessages("Property (_Ten) exceeds previous array size (1023 vs 10). Cap to previous size.",
+                                    kLogTypeWarning));
+    }
+    const float* tenValues = reinterpret_cast<const float*>(sheet.GetValueAt(ten));
+    EXPECT_EQ(4.0f, tenValues[9]);
+    EXPECT_EQ(6.0f, sheet.GetFloat(sheet.FindProperty(Name("_Behind"), kShaderPropFloat)));
     EXPECT_FALSE(sheet.HasProperty(Name("_None")));
 }
 

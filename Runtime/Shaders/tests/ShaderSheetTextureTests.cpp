@@ -97,6 +97,7 @@ TEST_F(ShaderSheetTextureTest, ScaleOffsetSnapsToTheIdentity)
     };
     const Case cases[] = {
         {{1.0000005f, 1}, {0, 0}, Vector4f(1, 1, 0, 0)},
+        {{1.0000005f, 0.9999996f}, {0, 0}, Vector4f(1, 1, 0, 0)},
         {{1.0000005f, 2}, {0, 0}, Vector4f(1.0000005f, 2, 0, 0)},
         {{3, 3}, {0.0000005f, -0.0000005f}, Vector4f(3, 3, 0, 0)},
     };

@@ -10,11 +10,12 @@
 #include <memory>
 #include <sstream>
 
-#include "Classes/SettingsStandIns/GraphicsSettings.h"
+#include "Classes/SettingsStandIns/QualitySettings.h"
 #include "Runtime/Archive/ArchiveStorageWriter.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"

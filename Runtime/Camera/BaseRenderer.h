@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/core/object/PPtr.h"
+
+class GameObject;
+class Material;
+class Transform;
+
+// Everything a camera draws derives from this: renderer components and the
+// one-frame intermediate renderers. It is not an Object; a renderer
+// component embeds it. Flattening copies what the render loops need into a
+// RenderNode so that jobs never touch the renderer again.
+class BaseRenderer
+{
+public:
+    // One renderer to flatten: the node to fill and its LOD fade.
+    struct FlattenRequest
+    {
+        BaseRenderer* renderer;
+        float lodFade;
+        int nodeIndex;
+        RenderNodeScratch* scratch;
+    };
+
+    explicit BaseRenderer(int rendererType);
+    virtual ~BaseRenderer();
+
+    // Fills the common part of a node; concrete renderers then set their
+    // callbacks, custom data and batch key. -1 when nothing can be drawn.
+    virtual int AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request);
+    virtual void RendererBecameVisible() { m_RendererFlags |= RenderNode::kVisibleBit; }
+    virtual void RendererBecameInvisible() { m_RendererFlags &= ~UInt32(RenderNode::kVisibleBit); }
+    virtual int GetLayer() const = 0;
+    virtual int GetMaterialCount() const = 0;
+    virtual InstanceID GetMaterialID(int index) const = 0;
+    virtual int GetSubMeshIndex(int materialIndex) const { return materialIndex; }
+    virtual int GetStaticBatchIndex() const { return 0; }
+    virtual void CopyTransformInfo() { m_PreviousWorldMatrix = m_WorldMatrix; }
+    // The renderer component's instance id (0 for intermediate renderers).
+    virtual InstanceID GetRendererInstanceID() const { return 0; }
+
+    int FlattenCommonData(RenderNodeQueue& queue, const FlattenRequest& request);
+    void FlattenTransformData(RenderNode& node, float lodFade) const;
+    void FlattenLightingData(RenderNode& node);
+    // False when no scratch memory was left for the slots.
+    bool FlattenMaterials(RenderNodeScratch& scratch, RenderNode& node) const;
+
+    // -1 when none.
+    int GetLightmapIndex(int which) const;
+    // -1 stores none; values past 65535 store none with an error.
+    void SetLightmapIndex(int value, int which);
+    void SetLightmapST(int which, const Vector4f& st) { m_LightmapST[which & 1] = st; }
+
+    int GetRendererType() const { return int(m_RendererFlags & RenderNode::kRendererTypeMask); }
+    int GetLightProbeUsage() const { return int((m_RendererFlags >> RenderNode::kLightProbeUsageShift) & 3); }
+    void SetLightProbeUsage(int usage);
+
+    // The material that stands in for a missing one; installed by whoever
+    // owns the default material (null: slots stay empty).
+    static void SetDefaultMaterialFunction(Material* (*function)());
+
+    // The renderer data block.
+    Matrix4x4f m_WorldMatrix;
+    Matrix4x4f m_PreviousWorldMatrix;
+    AABB m_WorldAABB;
+    AABB m_LocalAABB;
+    UInt32 m_TransformType = 0;
+    UInt16 m_StaticBatchFirstSubMesh = 0;
+    UInt16 m_StaticBatchSubMeshCount = 0;
+    UInt32 m_SortingKey = 0x80008000u;
+    UInt32 m_SortingGroupKey = 0xFFFFF000u;
+    ShaderPropertySheet* m_CustomProperties = nullptr;
+    Vector4f m_LightmapST[2] = {Vector4f(1, 1, 0, 0), Vector4f(1, 1, 0, 0)};
+    UInt16 m_LightmapIndex[2] = {RenderNode::kNoLightmap, RenderNode::kNoLightmap};
+    SInt32 m_ProbeHint = -1;
+    UInt32 m_RendererFlags;
+    PPtr<GameObject> m_LightProbeVolumeOverride;
+    PPtr<Transform> m_ProbeAnchor;
+};

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "tests/support/LogCapture.h"
+
+namespace render_node_tests
+{
+// The smallest renderer: a layer and a list of material ids.
+class FakeRenderer : public BaseRenderer
+{
+public:
+    FakeRenderer() : BaseRenderer(3) {}
+    int GetLayer() const override { return 5; }
+    int GetMaterialCount() const override { return int(materialIDs.size()); }
+    InstanceID GetMaterialID(int index) const override { return materialIDs[size_t(index)]; }
+    InstanceID GetRendererInstanceID() const override { return 77; }
+
+    std::vector<InstanceID> materialIDs;
+};
+
+Material* gDefaultMaterial = nullptr;
+
+class RenderNodeTest : public camera_test::MaterialWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        MaterialWorldTest::SetUp();
+        gDefaultMaterial = MakeMaterial(nullptr);
+        BaseRenderer::SetDefaultMaterialFunction([] { return gDefaultMaterial; });
+    }
+    void TearDown() override
+    {
+        queue.Cleanup();
+        BaseRenderer::SetDefaultMaterialFunction(nullptr);
+        MaterialWorldTest::TearDown();
+    }
+
+    RenderNode& Flatten(FakeRenderer& renderer, float lodFade = 0.5f)
+    {
+        queue.Reset(1);
+        RenderNodeScratch scratch(queue);
+        const BaseRenderer::FlattenRequest request{&renderer, lodFade, 0, &scratch};
+        EXPECT_EQ(0, renderer.AddAsRenderNode(queue, request));
+        return queue.nodes[0];
+    }
+
+    RenderNodeQueue queue;
+};
+
+TEST_F(RenderNodeTest, LightmapIndicesOutsideSixteenBitsStoreNoneWithAnError)
+{
+    struct Case
+    {
+        int value;
+        int stored;
+        int errors;
+    };
+    const Case cases[] = {{5, 5, 0}, {0, 0, 0}, {-1, -1, 0}, {65534, 65534, 0}, {70000, -1, 1}, {-2, -1, 1}};
+    for (const Case& c : cases)
+    {
+        FakeRenderer renderer;
+        renderer.SetLightmapIndex(3, 1);
+        LogCapture log;
+        renderer.SetLightmapIndex(c.value, 1);
+        EXPECT_EQ(c.stored, renderer.GetLightmapIndex(1)) << c.value;
+        EXPECT_EQ(-1, renderer.GetLightmapIndex(0));
+        EXPECT_EQ(c.errors, log.CountMessages("Lightmap index must be less than 65535", kLogTypeError)) << c.value;
+    }
+}
+
+TEST_F(RenderNodeTest, TransformBlockAndPropertySheetAreCopiedAndHeld)
+{
+    FakeRenderer renderer;
+    renderer.m_WorldMatrix.SetTranslate(Vector3f(1, 2, 3));
+    renderer.m_WorldAABB = AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1));
+    renderer.m_TransformType = RenderNode::kOddNegativeScale;
+    renderer.m_SortingKey = 0x80018002u;
+    renderer.SetLightmapIndex(4, 0);
+    renderer.m_CustomProperties = new ShaderPropertySheet();
+    renderer.m_CustomProperties->SetFloat(FastPropertyName("_Fade"), 0.25f);
+    renderer.m_CustomProperties->ComputeHash();
+
+    RenderNode& node = Flatten(renderer, 0.75f);
+    EXPECT_EQ(Vector3f(1, 2, 3), node.worldMatrix.GetPosition());
+    EXPECT_EQ(renderer.m_WorldAABB, node.worldAABB);
+    EXPECT_EQ(UInt32(RenderNode::kOddNegativeScale), node.transformType);
+    EXPECT_EQ(0x80018002u, node.sortingKey);
+    EXPECT_EQ(0xFFFFF000u, node.sortingGroupKey);
+    EXPECT_EQ(4, node.lightmapIndex[0]);
+    EXPECT_EQ(RenderNode::kNoLightmap, node.lightmapIndex[1]);
+    EXPECT_EQ(3, node.GetRendererType());
+    EXPECT_EQ(5, node.layer);
+    EXPECT_EQ(77, node.rendererInstanceID);
+    EXPECT_EQ(&renderer, node.renderer);
+    EXPECT_EQ(0.75f, node.lodFade);
+    EXPECT_EQ(renderer.m_CustomProperties->GetHash(), node.customPropertiesHashes[0]);
+    EXPECT_EQ(renderer.m_CustomProperties->GetLayoutHash(), node.customPropertiesHashes[1]);
+    EXPECT_EQ(2, renderer.m_CustomProperties->GetRefCount());
+    EXPECT_EQ(nullptr, node.drawCallback);
+    // A renderer without materials still gets its transform and lighting.
+    EXPECT_EQ(0, node.materialCount);
+    EXPECT_EQ(nullptr, node.materials);
+    queue.Cleanup();
+    EXPECT_EQ(1, renderer.m_CustomProperties->GetRefCount());
+}
+
+TEST_F(RenderNodeTest, MissingMaterialsTakeTheDefaultMaterialWithQueueMinusOne)
+{
+    Material* custom = MakeMaterial(MakeShader(1));
+    custom->SetCustomRenderQueue(2450);
+    FakeRenderer renderer;
+    renderer.materialIDs = {custom->GetInstanceID(), kInstanceIDNone, 123456789};
+    RenderNode& node = Flatten(renderer);
+    ASSERT_EQ(3, node.materialCount);
+    ASSERT_NE(nullptr, node.materials);
+    EXPECT_EQ(custom->GetSharedData(), node.materials[0].sharedMaterialData);
+    EXPECT_EQ(2450, node.materials[0].customRenderQueue);
+    for (int i = 1; i < 3; ++i)
+    {
+        EXPECT_EQ(gDefaultMaterial->GetSharedData(), node.materials[i].sharedMaterialData) << i;
+        EXPECT_EQ(-1, node.materials[i].customRenderQueue) << i;
+    }
+    // The snapshots are held by the node until the queue is cleaned up.
+    EXPECT_EQ(2, custom->GetSharedData()->GetRefCount());
+    queue.Cleanup();
+    EXPECT_EQ(1, custom->GetSharedData()->GetRefCount());
+}
+
+TEST_F(RenderNodeTest, ProbeUsageAnchorsAndDisabling)
+{
+    struct Case
+    {
+        int usage;
+        int flattenedUsage;
+        bool coordinatesWritten;
+    };
+    const Case cases[] = {{0, 0, false}, {1, 1, true}, {2, 1, true}, {3, 3, false}};
+    for (const Case& c : cases)
+    {
+        FakeRenderer renderer;
+        renderer.SetLightProbeUsage(c.usage);
+        renderer.m_ProbeHint = 9;
+        renderer.m_WorldAABB = AABB(Vector3f(4, 0, 0), Vector3f(1, 1, 1));
+        // An anchor that is not in memory counts as none.
+        renderer.m_ProbeAnchor = PPtr<Transform>::FromInstanceID(424242);
+        queue.Reset(1);
+        queue.nodes[0].lightProbeData.tetrahedronHint = -5;
+        RenderNodeScratch scratch(queue);
+        renderer.AddAsRenderNode(queue, BaseRenderer::FlattenRequest{&renderer, 0, 0, &scratch});
+        RenderNode& node = queue.nodes[0];
+        EXPECT_EQ(c.flattenedUsage, node.GetLightProbeUsage()) << c.usage;
+        EXPECT_EQ(c.coordinatesWritten ? 9 : -5, node.lightProbeData.tetrahedronHint) << c.usage;
+        EXPECT_EQ(RenderNode::kNoProxyVolume, node.probeProxyVolumeIndex);
+        EXPECT_EQ(renderer.m_WorldAABB, node.reflectionProbeBounds);
+        // The renderer keeps its own setting.
+        EXPECT_EQ(c.usage, renderer.GetLightProbeUsage());
+    }
+
+    RenderNode node;
+    node.rendererFlags = 3 | (0xFu << 14) | RenderNode::kVisibleBit;
+    node.probeProxyVolumeIndex = 2;
+    node.reflectionProbeIndices[0] = 1;
+    node.reflectionProbeIndices[1] = 4;
+    node.DisableProbes();
+    EXPECT_EQ(3u | RenderNode::kVisibleBit, node.rendererFlags);
+    EXPECT_EQ(RenderNode::kNoProxyVolume, node.probeProxyVolumeIndex);
+    EXPECT_EQ(-1, node.reflectionProbeIndices[0]);
+    EXPECT_EQ(4, node.reflectionProbeIndices[1]);
+
+    FakeRenderer renderer;
+    EXPECT_EQ(0x540u | 3u, renderer.m_RendererFlags);
+    renderer.RendererBecameVisible();
+    EXPECT_NE(0u, renderer.m_RendererFlags & RenderNode::kVisibleBit);
+    renderer.RendererBecameInvisible();
+    EXPECT_EQ(0u, renderer.m_RendererFlags & RenderNode::kVisibleBit);
+}
+
+TEST_F(RenderNodeTest, ScratchStartsAPageBigEnoughForTheRequest)
+{
+    queue.Reset(1);
+    RenderNodeScratch scratch(queue);
+    EXPECT_EQ(1, queue.allocator.GetPageCount());
+    void* small = scratch.Allocate(100);
+    void* big = scratch.Allocate(40000);
+    ASSERT_NE(nullptr, small);
+    ASSERT_NE(nullptr, big);
+    EXPECT_EQ(2, queue.allocator.GetPageCount());
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(scratch.Allocate(8)) % 16);
+}
+} // namespace render_node_tests
