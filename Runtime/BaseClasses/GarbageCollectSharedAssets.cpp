@@ -11,6 +11,7 @@
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/BatchDelete.h"
 #include "Runtime/core/object/EngineClassTable.h"
 #include "Runtime/core/object/GarbageCollectorMarker.h"
@@ -42,6 +43,8 @@ struct InstanceIDHash
 
 typedef google::dense_hash_map<InstanceID, SInt32, InstanceIDHash> EntryIndexMap;
 
+const ScriptingGarbageCollectHooks* gScriptingHooks = nullptr;
+
 struct CollectorState
 {
     dynamic_array<Entry> entries{kMemTempAlloc};
@@ -49,6 +52,8 @@ struct CollectorState
     std::atomic<SInt32> rootCounter{0};
     EntryIndexMap ids;
     bool includeManaged = false;
+    // The managed liveness calculation while managed references are included.
+    void* liveness = nullptr;
 };
 
 // Classes whose references are never followed.
@@ -154,6 +159,13 @@ private:
             const GameObject& go = *static_cast<GameObject*>(object);
             for (int i = 0; i < go.GetComponentCount(); ++i)
                 MarkObject(go.GetComponentPtrAtIndex(i));
+            return;
+        }
+        if (type == ENGINE_CLASS_RECORD(MonoBehaviour) && m_State->liveness != nullptr)
+        {
+            if (persistent)
+                MarkObject(static_cast<Dazaz::Component*>(object)->GetGameObjectPtr());
+            gScriptingHooks->scanScriptComponent(*object, m_State->liveness, *this);
             return;
         }
         if (type == TypeOf<Transform>())
@@ -263,27 +275,69 @@ void CreateObjectMapping(CollectorState& state)
     }
 }
 
+// The memory system's scan hooks, also the liveness calculation's world-stop pair.
+void BeforeScan()
+{
+    GetMemorySystem().BeforeAssetGarbageCollection();
+}
+
+void AfterScan()
+{
+    GetMemorySystem().AfterAssetGarbageCollection();
+}
+
 void MarkObjects(CollectorState& state)
 {
     Marker marker(state);
     for (int slot = 0; slot < kGlobalManagerCount; ++slot)
         marker.MarkObject(GetManagerFromTable(slot));
+    const ScriptingGarbageCollectHooks* hooks = gScriptingHooks;
+    if (state.includeManaged && hooks != nullptr)
+        state.liveness = hooks->begin(marker, static_cast<int>(state.entries.size()), &BeforeScan, &AfterScan);
     state.rootCounter = static_cast<SInt32>(state.roots.size());
+    if (state.includeManaged)
+        BeforeScan();
     GetGlobalCallbacks().garbageCollectSharedAssets.Invoke(&marker);
+    if (state.liveness != nullptr)
+        hooks->walkStatics(state.liveness);
     marker.Run();
+    if (state.includeManaged)
+        AfterScan();
+    if (state.liveness != nullptr)
+        hooks->end(state.liveness);
+    state.liveness = nullptr;
 }
 
 void DeleteObjects(CollectorState& state)
 {
     dynamic_array<InstanceID> unmarked(kMemTempAlloc);
+    dynamic_array<InstanceID> behaviours(kMemTempAlloc);
+    const TypeRecord* behaviourType = ENGINE_CLASS_RECORD(MonoBehaviour);
     for (const Entry& entry : state.entries)
     {
-        if ((entry.flags & kMarkedBit) == 0)
-            unmarked.push_back(entry.object->GetInstanceID());
+        if ((entry.flags & kMarkedBit) != 0)
+            continue;
+        unmarked.push_back(entry.object->GetInstanceID());
+        if (TypeOfEntry(entry) == behaviourType)
+            behaviours.push_back(entry.object->GetInstanceID());
+    }
+    // Scripts get their last call first; one may destroy another, so each id
+    // is looked up again.
+    const ScriptingGarbageCollectHooks* hooks = gScriptingHooks;
+    InstanceIDMap* map = GetInstanceIDMap();
+    for (size_t i = behaviours.size(); hooks != nullptr && map != nullptr && i-- > 0;)
+    {
+        if (Object* behaviour = map->FindObject(behaviours[i]))
+            hooks->beforeUnload(*behaviour);
     }
     BatchDeleteObjects(unmarked.data(), unmarked.size());
 }
 } // namespace GarbageCollectSharedAssetsDetail
+
+void SetScriptingGarbageCollectHooks(const ScriptingGarbageCollectHooks* hooks)
+{
+    GarbageCollectSharedAssetsDetail::gScriptingHooks = hooks;
+}
 
 void GarbageCollectSharedAssets(bool includeManagedReferences)
 {

@@ -14,6 +14,7 @@
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/LazyScriptCache.h"
+#include "Runtime/Mono/MonoBehaviourGarbageCollect.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
@@ -73,9 +74,13 @@ void MonoBehaviour::InitializeClass()
     // Data stored under the fields' former names still loads.
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    InstallScriptingGarbageCollectHooks();
 }
 
-void MonoBehaviour::CleanupClass() {}
+void MonoBehaviour::CleanupClass()
+{
+    RemoveScriptingGarbageCollectHooks();
+}
 
 bool MonoBehaviour::IsInstanceAlive(InstanceID id)
 {

@@ -107,6 +107,16 @@ void CollectGarbage()
     GC_gcollect();
 }
 
+void DisableCollection()
+{
+    GC_disable();
+}
+
+void EnableCollection()
+{
+    GC_enable();
+}
+
 int64_t GetCollectionCount()
 {
     return static_cast<int64_t>(GC_get_gc_no());

@@ -21,6 +21,10 @@ bool IsHeapInitialized();
 
 // A full, stop-the-world collection.
 void CollectGarbage();
+// Holds off collections (nested: each disable needs its enable) while native
+// code walks objects that only its own pointers keep.
+void DisableCollection();
+void EnableCollection();
 int64_t GetCollectionCount();
 // Bytes in use on the managed heap (an estimate, as the collector sees it).
 int64_t GetUsedHeapBytes();

@@ -15,6 +15,7 @@
 #include "Runtime/core/modules/ModuleCallbacks.h"
 #include "Runtime/scripting/CommonScriptingClasses.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
+#include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "Runtime/serialize/json/JsonReadTransfer.h"

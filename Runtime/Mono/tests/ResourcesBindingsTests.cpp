@@ -3,9 +3,11 @@
 #include <cstring>
 #include <functional>
 
+#include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/TextAsset.h"
 #include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/SceneManager/UnloadUnusedAssetsOperation.h"
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/TextAsset.h"
@@ -158,5 +160,81 @@ TEST_F(ResourcesBindingsTest, OperationPriorityRefusesNegativeValues)
     EXPECT_EQ("NullReferenceException", raised.className);
     EXPECT_EQ("GetRef", raised.message);
     DestroyPreloadManager();
+}
+} // namespace resources_bindings_tests
+
+namespace resources_bindings_tests
+{
+void CollectWithMode(int mode)
+{
+    GarbageCollectSharedAssets(mode != 0);
+}
+
+// Unloading through the script call keeps what a script holds in a field, in
+// an array or in a static field, frees it once the script lets go, and frees
+// what nothing holds.
+TEST_F(ResourcesBindingsTest, UnloadUnusedAssetsKeepsWhatManagedFieldsHold)
+{
+    SetGarbageCollectSharedAssetsFunction(&CollectWithMode);
+    auto makeAsset = [](const char* name)
+    {
+        TextAsset* asset = CreateObject<TextAsset>();
+        asset->SetName(name);
+        return asset;
+    };
+    auto wrapper = [](Object* object) { return static_cast<DazazEngine::Object*>(GetScriptingWrapper(object)); };
+    auto alive = [](InstanceID id) { return GetInstanceIDMap()->FindObject(id) != nullptr; };
+    auto unload = []
+    {
+        DazazEngine::AsyncOperation* operation = Resources::UnloadUnusedAssets();
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        ASSERT_TRUE(operation->get_isDone());
+    };
+
+    GameObject* go = MakeObject("Holder");
+    auto* script = static_cast<HolderScript*>(GetScriptingWrapper(AddScript(go, ClassOfScript<HolderScript>())));
+    ASSERT_NE(nullptr, script);
+    const InstanceID inField = makeAsset("InField")->GetInstanceID();
+    const InstanceID inArray = makeAsset("InArray")->GetInstanceID();
+    const InstanceID inStatic = makeAsset("InStatic")->GetInstanceID();
+    const InstanceID unheld = makeAsset("Unheld")->GetInstanceID();
+    script->m_Held = wrapper(GetInstanceIDMap()->FindObject(inField));
+    script->m_Array = System::ArrayOf<DazazEngine::Object*>::New(2);
+    script->m_Array->At(1) = wrapper(GetInstanceIDMap()->FindObject(inArray));
+    HolderScript::s_Held = wrapper(GetInstanceIDMap()->FindObject(inStatic));
+    // Unheld has a managed wrapper too: a wrapper alone keeps nothing.
+    ASSERT_NE(nullptr, wrapper(GetInstanceIDMap()->FindObject(unheld)));
+
+    unload();
+    EXPECT_TRUE(alive(inField));
+    EXPECT_TRUE(alive(inArray));
+    EXPECT_TRUE(alive(inStatic));
+    EXPECT_FALSE(alive(unheld));
+
+    script->m_Held = nullptr;
+    script->m_Array = nullptr;
+    HolderScript::s_Held = nullptr;
+    unload();
+    EXPECT_FALSE(alive(inField));
+    EXPECT_FALSE(alive(inArray));
+    EXPECT_FALSE(alive(inStatic));
+    EXPECT_TRUE(alive(go->GetInstanceID()));
+    SetGarbageCollectSharedAssetsFunction(nullptr);
+    DestroyPreloadManager();
+}
+
+// Without managed references only engine references count: an object held
+// by a static field alone is unloaded.
+TEST_F(ResourcesBindingsTest, CollectingWithoutManagedReferencesIgnoresStaticFields)
+{
+    TextAsset* asset = CreateObject<TextAsset>();
+    const InstanceID id = asset->GetInstanceID();
+    HolderScript::s_Held = static_cast<DazazEngine::Object*>(GetScriptingWrapper(asset));
+    GarbageCollectSharedAssets(true);
+    EXPECT_NE(nullptr, GetInstanceIDMap()->FindObject(id));
+    GarbageCollectSharedAssets(false);
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(id));
+    EXPECT_EQ(nullptr, HolderScript::s_Held->GetCachedPtr());
+    HolderScript::s_Held = nullptr;
 }
 } // namespace resources_bindings_tests

@@ -167,6 +167,14 @@ void Receiver::DefineClass(ro2ded::ClassBuilder<Receiver>& c)
         .Method("Hit915927", &Receiver::Hit915927)
         .Method("Hit1000060", &Receiver::Hit1000060);
 }
+void HolderScript::DefineClass(ro2ded::ClassBuilder<HolderScript>& c)
+{
+    c.Name(kGame, "", "HolderScript")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Field("m_Held", &HolderScript::m_Held)
+        .Field("m_Array", &HolderScript::m_Array)
+        .StaticField("s_Held", &HolderScript::s_Held);
+}
 void WaitingScript::Start()
 {
     Note("Waiting.Start");
@@ -210,7 +218,7 @@ void DefineGameAssembly()
 {
     ro2ded::DefineClasses<Sequence, LifeCycleScript, StartOnlyScript, CoroutineUpdateScript, CoroutineStartScript,
                           RenderImageOne, RenderImageTextures, Receiver, MessageScript, WaitingScript, AbstractScript,
-                          Deep::Receiver>();
+                          Deep::Receiver, HolderScript>();
 }
 struct GameAssemblyRegistration
 {

@@ -117,6 +117,14 @@ struct WaitingScript : DazazEngine::MonoBehaviour
     void Start();
     static void DefineClass(ro2ded::ClassBuilder<WaitingScript>& c);
 };
+// Holds engine objects in a field, in an array and in a static field.
+struct HolderScript : DazazEngine::MonoBehaviour
+{
+    DazazEngine::Object* m_Held = nullptr;
+    System::ArrayOf<DazazEngine::Object*>* m_Array = nullptr;
+    static inline DazazEngine::Object* s_Held = nullptr;
+    static void DefineClass(ro2ded::ClassBuilder<HolderScript>& c);
+};
 // A script class that cannot be instantiated.
 struct AbstractScript : DazazEngine::MonoBehaviour
 {
