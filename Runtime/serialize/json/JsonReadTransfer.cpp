@@ -42,9 +42,11 @@ UInt64 DoubleToUInt64(double value)
     return static_cast<UInt64>(value);
 }
 
+// Leading digits as atol reads them; text beyond the range of long stops at
+// its ends (atol leaves that undefined).
 long TextToLong(const char* text)
 {
-    return std::atol(text);
+    return std::strtol(text, nullptr, 10);
 }
 
 float TextToFloat(const char* text)

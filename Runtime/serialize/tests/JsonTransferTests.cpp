@@ -68,6 +68,13 @@ TEST(JsonReadTransfer, IntegerFieldsFollowTheConversionRules)
     EXPECT_EQ(ReadMember<UInt8>(R"({"v":300})"), 44);
     EXPECT_EQ(ReadMember<SInt16>(R"({"v":70000})"), 4464);
     EXPECT_EQ(ReadMember<UInt32>(R"({"v":-1})"), 0u);
+    // Text is read as a 64-bit integer whose low bits the field keeps; text
+    // beyond the 64-bit range stops at its ends.
+    EXPECT_EQ(ReadMember<SInt32>(R"({"v":"5000000000"})"), 705032704);
+    EXPECT_EQ(ReadMember<SInt32>(R"({"v":" -12"})"), -12);
+    EXPECT_EQ(ReadMember<SInt32>(R"({"v":"99999999999999999999"})"), -1);
+    EXPECT_EQ(ReadMember<UInt32>(R"({"v":"99999999999999999999"})"), 0xFFFFFFFFu);
+    EXPECT_EQ(ReadMember<SInt32>(R"({"v":"-99999999999999999999x"})"), 0);
     // A missing member leaves the field alone.
     EXPECT_EQ(ReadMember<SInt32>(R"({"w":1})", 99), 99);
 }
