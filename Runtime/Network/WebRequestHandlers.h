@@ -72,6 +72,10 @@ public:
     size_t GetDataLength() override;
     // 1 when done, 0 before any length is known, else size / capacity.
     float GetProgress() override;
+    // Holds off appends (which may move the bytes) while a reader uses the
+    // data received so far; the holder may still ask for data and length.
+    void LockData() { m_DataMutex.Lock(); }
+    void UnlockData() { m_DataMutex.Unlock(); }
 
 protected:
     Mutex m_DataMutex; // the queue thread appends while the main thread reads sizes

@@ -57,8 +57,10 @@ public:
     size_t GetSize() override;
     size_t GetPartialSize() override { return GetSize(); }
     double GetEstimatedSecondsLeft() override;
-    void LockPartialData() override {}
-    void UnlockPartialData() override {}
+    // The transfer appends on its own thread: readers of the partial data
+    // hold it still between these two.
+    void LockPartialData() override { m_Download->LockData(); }
+    void UnlockPartialData() override { m_Download->UnlockData(); }
     void Cancel() override { m_Transport.Abort(); }
     float GetProgress() override;
     float GetUploadProgress() override;

@@ -224,3 +224,33 @@ TEST_F(PlatformWWW, ReleasingARunningDownloadWaitsForItAndReturns)
     }
     releaser.join();
 }
+
+// While the partial data is locked the transfer cannot append (an append may
+// move the bytes under the reader); it goes on once unlocked.
+TEST_F(PlatformWWW, LockedPartialDataStaysPutWhileTheTransferRuns)
+{
+    LoopbackHttpServer server;
+    LoopbackHttpReply slow;
+    slow.body = std::string(4096, 'a');
+    slow.pieceSize = 64;
+    slow.pieceDelayMs = 2;
+    server.Route("/slow", slow);
+    WWW* request = Get(server.Url("/slow"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (request->GetPartialSize() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    request->LockPartialData();
+    const UInt8* data = request->GetPartialData();
+    const size_t size = request->GetPartialSize();
+    ASSERT_GT(size, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(size, request->GetPartialSize());
+    EXPECT_EQ(data, request->GetPartialData());
+    EXPECT_EQ(std::string(size, 'a'), std::string(reinterpret_cast<const char*>(data), size));
+    request->UnlockPartialData();
+
+    ASSERT_TRUE(WaitUntilDone(*request));
+    EXPECT_EQ(4096u, request->GetSize());
+    request->Release();
+}
