@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/TextureDimension.h"
@@ -273,6 +274,9 @@ void ReleaseCanvasBatchBuffers(CanvasBatchData& batchData)
         ThreadSharedObject::Release(sub.properties, kMemShader);
         sub.properties = nullptr;
     }
+    if (batchData.writeHandle != 0 && IsGfxDeviceActive())
+        GetGfxDevice().SyncAsyncWrite(batchData.writeHandle);
+    batchData.writeHandle = 0;
     batchData.subBatches.clear();
     batchData.runs.clear();
     batchData.subBatchCount = 0;

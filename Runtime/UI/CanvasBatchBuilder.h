@@ -85,6 +85,9 @@ struct CanvasBatchData
     float boundsMin[3];
     float boundsMax[3];
     bool boundsEmpty = true;
+    // The graphics device's asynchronous write of the batches' geometry
+    // while one is pending (0: none).
+    int writeHandle = 0;
 };
 
 // Sub-batches hold at most this many elements (16-bit indices).
@@ -99,6 +102,7 @@ float CanvasColorChannel(UInt8 value, bool linear);
 void BuildCanvasBatches(CanvasBatchData& batchData, const CanvasDrawItem* items,
                         std::vector<CanvasDrawInstruction>& instructions, size_t count, const UInt8 canvasColor[4],
                         bool linear);
-// Releases the sheets and empties the records.
+// Releases the sheets, waits for the pending geometry write (its buffers must
+// not be written while they go) and empties the records.
 void ReleaseCanvasBatchBuffers(CanvasBatchData& batchData);
 } // namespace UI
