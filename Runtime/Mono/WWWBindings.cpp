@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Network/WWW.h"
+#include "Runtime/Network/WWWAudio.h"
 #include "Runtime/Network/WWWCached.h"
 #include "Runtime/Network/WWWServices.h"
 #include "Runtime/Network/iPhoneWWW.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/IAudio.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingManager.h"
@@ -177,6 +180,84 @@ ScriptingObjectPtr GetAssetBundle(ScriptingObjectPtr self)
     return bundle != nullptr ? GetScriptingWrapper(bundle) : nullptr;
 }
 
+// Formats whose decoded image is compressed again on load.
+bool IsCompressedTargetFormat(TextureFormat format)
+{
+    return format == 10 || format == 11 || format == 12;
+}
+
+// The finished download's bytes into the texture (the error image when they
+// are no image).
+void DecodeInto(WWW& request, Texture2D& texture, bool compress, bool markNonReadable)
+{
+    const UInt8* data = request.GetData();
+    const size_t size = data != nullptr ? request.GetSize() : 0;
+    LoadImageIntoTexture(texture, data, size, compress, markNonReadable);
+}
+
+ScriptingObjectPtr GetTexture(ScriptingObjectPtr self, bool markNonReadable)
+{
+    WWW& request = GetRequestOrRaise(self);
+    if (request.GetKind() == kWWWKindCached)
+    {
+        ErrorString(kCachedDataError);
+        return nullptr;
+    }
+    Texture2D* texture =
+        static_cast<Texture2D*>(Object::CreateByType(Texture2D::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    texture->Reset();
+    texture->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    // Making the texture may run engine callbacks: the request must still be
+    // the one this object holds.
+    WWW* current = self != nullptr ? Layout(self)->request : nullptr;
+    if (current != &request)
+        RaiseNullException("GetRef");
+    // The buffer may still move while the transfer runs: until it is done the
+    // texture is made from no bytes.
+    if (request.IsDownloadDone())
+        DecodeInto(request, *texture, false, markNonReadable);
+    else
+        LoadImageIntoTexture(*texture, nullptr, 0, false, markNonReadable);
+    return GetScriptingWrapper(texture);
+}
+
+void LoadImageIntoTextureFromWWW(ScriptingObjectPtr self, ScriptingObjectPtr textureObject)
+{
+    WWW& request = GetRequestOrRaise(self);
+    Texture2D& texture = GetNativeOrRaise<Texture2D>(textureObject);
+    if (request.GetKind() == kWWWKindCached)
+    {
+        ErrorString(kCachedDataError);
+        return;
+    }
+    if (!request.IsDownloadDone())
+        return;
+    DecodeInto(request, texture, IsCompressedTargetFormat(texture.GetTextureFormat()), false);
+}
+
+// threeD is not used: every clip is made the same way.
+ScriptingObjectPtr GetAudioClipInternal(ScriptingObjectPtr self, bool, bool stream, bool compressed, int audioType)
+{
+    IAudio* audio = GetAudioModule();
+    if (audio == nullptr)
+        return nullptr;
+    WWW& request = GetRequestOrRaise(self);
+    if (request.GetKind() == kWWWKindCached)
+    {
+        ErrorString(kCachedDataError);
+        return nullptr;
+    }
+    WWWAudio* adapter = new WWWAudio(request);
+    Object* clip = audio->CreateAudioClipFromStream(adapter, request.GetUrl(), stream, compressed, audioType);
+    if (clip == nullptr)
+    {
+        delete adapter;
+        return nullptr;
+    }
+    request.SetClientPointer(clip);
+    return GetScriptingWrapper(clip);
+}
+
 int GetThreadPriority(ScriptingObjectPtr self)
 {
     return GetRequestOrRaise(self).GetThreadPriority();
@@ -204,6 +285,9 @@ const ScriptingInternalCall kWWWCalls[] = {
     WWW_CALL("get_bytesDownloaded", GetBytesDownloaded),
     WWW_CALL("get_url", GetUrl),
     WWW_CALL("get_assetBundle", GetAssetBundle),
+    WWW_CALL("GetTexture", GetTexture),
+    WWW_CALL("LoadImageIntoTexture", LoadImageIntoTextureFromWWW),
+    WWW_CALL("GetAudioClipInternal", GetAudioClipInternal),
     WWW_CALL("get_threadPriority", GetThreadPriority),
     WWW_CALL("set_threadPriority", SetThreadPriority),
 };

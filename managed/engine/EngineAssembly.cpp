@@ -22,6 +22,7 @@
 #include "managed/engine/SceneManager.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/TextAsset.h"
+#include "managed/engine/Texture.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/ValueTypes.h"
@@ -52,7 +53,7 @@ void DefineEngineAssembly()
                           GradientAlphaKey, Gradient, RectOffset>();
     ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,
                           AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest, JsonUtility,
-                          WWW>();
+                          WWW, Texture, Texture2D>();
 }
 
 namespace EngineAssemblyDetail

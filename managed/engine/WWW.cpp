@@ -2,6 +2,7 @@
 
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 
@@ -25,6 +26,9 @@ ro2ded::InternalCall<float(WWW*)> uploadProgress(WWW_CALL("get_uploadProgress()"
 ro2ded::InternalCall<int32_t(WWW*)> bytesDownloaded(WWW_CALL("get_bytesDownloaded()"));
 ro2ded::InternalCall<System::String*(WWW*)> url(WWW_CALL("get_url()"));
 ro2ded::InternalCall<AssetBundle*(WWW*)> assetBundle(WWW_CALL("get_assetBundle()"));
+ro2ded::InternalCall<Texture2D*(WWW*, bool)> getTexture(WWW_CALL("GetTexture(System.Boolean)"));
+ro2ded::InternalCall<void(WWW*, Texture2D*)>
+    loadImageIntoTexture(WWW_CALL("LoadImageIntoTexture(DazazEngine.Texture2D)"));
 ro2ded::InternalCall<int32_t(WWW*)> getThreadPriority(WWW_CALL("get_threadPriority()"));
 ro2ded::InternalCall<void(WWW*, int32_t)> setThreadPriority(WWW_CALL("set_threadPriority(DazazEngine.ThreadPriority)"));
 #undef WWW_CALL
@@ -86,6 +90,14 @@ AssetBundle* WWW::get_assetBundle()
 {
     return WWWCalls::assetBundle(this);
 }
+Texture2D* WWW::GetTexture(bool markNonReadable)
+{
+    return WWWCalls::getTexture(this, markNonReadable);
+}
+void WWW::LoadImageIntoTexture(Texture2D* texture)
+{
+    WWWCalls::loadImageIntoTexture(this, texture);
+}
 int32_t WWW::get_threadPriority()
 {
     return WWWCalls::getThreadPriority(this);
@@ -113,6 +125,8 @@ void WWW::DefineClass(ro2ded::ClassBuilder<WWW>& c)
         .Method("get_bytesDownloaded", &WWW::get_bytesDownloaded)
         .Method("get_url", &WWW::get_url)
         .Method("get_assetBundle", &WWW::get_assetBundle)
+        .Method("GetTexture", &WWW::GetTexture)
+        .Method("LoadImageIntoTexture", &WWW::LoadImageIntoTexture)
         .Method("get_threadPriority", &WWW::get_threadPriority)
         .Method("set_threadPriority", &WWW::set_threadPriority)
         .Override(System::Object::FinalizeSlot, &WWW::FinalizeImpl);

@@ -13,6 +13,7 @@
 namespace DazazEngine
 {
 struct AssetBundle;
+struct Texture2D;
 
 struct WWW : System::Object
 {
@@ -39,6 +40,11 @@ struct WWW : System::Object
     int32_t get_bytesDownloaded();
     System::String* get_url();
     AssetBundle* get_assetBundle();
+    // A new texture of the downloaded image (the error image when the bytes
+    // are no image; an empty one while the download runs).
+    Texture2D* GetTexture(bool markNonReadable);
+    // Decodes the finished download into the texture.
+    void LoadImageIntoTexture(Texture2D* texture);
     int32_t get_threadPriority();
     void set_threadPriority(int32_t priority);
 

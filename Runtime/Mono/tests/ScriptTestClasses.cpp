@@ -25,10 +25,6 @@ void Note(const std::string& entry)
     Journal().push_back(entry);
 }
 
-void Texture::DefineClass(ro2ded::ClassBuilder<Texture>& c)
-{
-    c.Name(kEngine, "DazazEngine", "Texture").Parent<DazazEngine::Object>();
-}
 void RenderTexture::DefineClass(ro2ded::ClassBuilder<RenderTexture>& c)
 {
     c.Name(kEngine, "DazazEngine", "RenderTexture").Parent<Texture>();
@@ -209,7 +205,7 @@ void Receiver::DefineClass(ro2ded::ClassBuilder<Receiver>& c)
 
 void DefineScriptTestClasses()
 {
-    ro2ded::DefineClasses<Texture, RenderTexture>();
+    ro2ded::DefineClasses<RenderTexture>();
 }
 
 namespace

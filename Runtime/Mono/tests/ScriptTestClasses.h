@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "managed/engine/Component.h"
+#include "managed/engine/Texture.h"
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Array.h"
@@ -28,10 +29,7 @@ using DazazEngine::WaitForFixedUpdate;
 using DazazEngine::WaitForSeconds;
 
 // Stand-ins for engine classes the engine assembly does not have yet.
-struct Texture : DazazEngine::Object
-{
-    static void DefineClass(ro2ded::ClassBuilder<Texture>& c);
-};
+using DazazEngine::Texture;
 struct RenderTexture : Texture
 {
     static void DefineClass(ro2ded::ClassBuilder<RenderTexture>& c);

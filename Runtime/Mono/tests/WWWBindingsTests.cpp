@@ -5,7 +5,15 @@
 #include <string>
 #include <thread>
 
+#include "Runtime/Graphics/Image/ImageEncoders.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Misc/TextAsset.h"
+#include "Runtime/Network/WWW.h"
+#include "Runtime/Network/WWWAudio.h"
+#include "Runtime/core/modules/IAudio.h"
+#include "managed/engine/Texture.h"
 #include "managed/engine/WWW.h"
+#include "platform/ro2ded/InternalCalls.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 namespace www_bindings_tests
@@ -154,6 +162,8 @@ TEST_F(WWWBindingsTest, EveryCallAfterDisposingRaises)
         {"url", [&] { www->get_url(); }},
         {"assetBundle", [&] { www->get_assetBundle(); }},
         {"threadPriority", [&] { www->get_threadPriority(); }},
+        {"GetTexture", [&] { www->GetTexture(false); }},
+        {"LoadImageIntoTexture", [&] { www->LoadImageIntoTexture(nullptr); }},
         {"set threadPriority", [&] { www->set_threadPriority(1); }},
     };
     for (const auto& call : calls)
@@ -162,6 +172,181 @@ TEST_F(WWWBindingsTest, EveryCallAfterDisposingRaises)
         EXPECT_EQ("NullReferenceException", raised.className) << call.first;
         EXPECT_EQ("WWW class has already been disposed.", raised.message) << call.first;
     }
+    server.Stop();
+}
+
+// A 3 x 2 RGBA image as PNG bytes.
+std::string SmallPng()
+{
+    UInt8 pixels[3 * 2 * 4];
+    for (size_t i = 0; i < sizeof(pixels); ++i)
+        pixels[i] = static_cast<UInt8>(i * 9);
+    dynamic_array<UInt8> png;
+    EXPECT_TRUE(EncodeImageToPNG(ImageReference(4, 3, 2, 3 * 4, pixels), png));
+    return std::string(reinterpret_cast<const char*>(png.data()), png.size());
+}
+
+Texture2D* NativeOf(DazazEngine::Texture2D* texture)
+{
+    return texture != nullptr ? GetNativeOrNull<Texture2D>(texture) : nullptr;
+}
+
+// A downloaded image becomes a new texture of its size; bytes that are no
+// image, and a download still running, give the 8 x 8 error image.
+TEST_F(WWWBindingsTest, GetTextureDecodesTheFinishedDownload)
+{
+    LoopbackHttpServer server;
+    server.Route("/image.png", SmallPng());
+    server.Route("/text", "no image");
+    LoopbackHttpReply stalled;
+    stalled.body = SmallPng();
+    stalled.stall = true;
+    stalled.stallAfter = 10;
+    server.Route("/stall", stalled);
+
+    struct Case
+    {
+        const char* path;
+        bool waitForDone;
+        bool markNonReadable;
+        int width, height;
+    } cases[] = {
+        {"/image.png", true, false, 3, 2},
+        {"/image.png", true, true, 3, 2},
+        {"/text", true, false, 8, 8},
+        {"/stall", false, false, 8, 8},
+    };
+    for (const Case& c : cases)
+    {
+        WWW* www = Open(server.Url(c.path));
+        if (c.waitForDone)
+            ASSERT_TRUE(WaitFor([&] { return www->get_isDone(); })) << c.path;
+        else
+            ASSERT_TRUE(WaitFor([&] { return www->get_bytesDownloaded() == 10; })) << c.path;
+        DazazEngine::Texture2D* managed = www->GetTexture(c.markNonReadable);
+        Texture2D* texture = NativeOf(managed);
+        ASSERT_NE(nullptr, texture) << c.path;
+        EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Texture2D>(), managed->klass) << c.path;
+        EXPECT_EQ(c.width, texture->GetDataWidth()) << c.path;
+        EXPECT_EQ(c.height, texture->GetDataHeight()) << c.path;
+        EXPECT_EQ(!c.markNonReadable, texture->IsReadable()) << c.path;
+        Object::Delete(texture);
+        www->Dispose();
+    }
+    server.Stop();
+}
+
+// Loading into a texture replaces its image once the download is done; a
+// null texture raises, a cached request logs and leaves the texture alone.
+TEST_F(WWWBindingsTest, LoadImageIntoTextureFillsTheGivenTexture)
+{
+    LoopbackHttpServer server;
+    server.Route("/image.png", SmallPng());
+    server.Route("/text", "no image");
+    WWW* text = Open(server.Url("/text"));
+    ASSERT_TRUE(WaitFor([&] { return text->get_isDone(); }));
+    DazazEngine::Texture2D* managed = text->GetTexture(false);
+    Texture2D* texture = NativeOf(managed);
+    ASSERT_EQ(8, texture->GetDataWidth());
+
+    WWW* image = Open(server.Url("/image.png"));
+    ASSERT_TRUE(WaitFor([&] { return image->get_isDone(); }));
+    image->LoadImageIntoTexture(managed);
+    EXPECT_EQ(3, texture->GetDataWidth());
+    EXPECT_EQ(2, texture->GetDataHeight());
+
+    const RaisedException raised = RaisedBy([&] { image->LoadImageIntoTexture(nullptr); });
+    EXPECT_EQ("NullReferenceException", raised.className);
+    EXPECT_EQ("", raised.message);
+
+    WWW* cached = WWW::LoadFromCacheOrDownload(System::String::New(server.Url("/text").c_str()),
+                                               DazazEngine::Hash128{1, 2, 3, 4}, 0);
+    {
+        LogCapture log;
+        cached->LoadImageIntoTexture(managed);
+        EXPECT_EQ(nullptr, cached->GetTexture(false));
+        EXPECT_EQ(
+            2, log.CountMessages("WWWCached data can only be accessed using the assetBundle property!", kLogTypeError));
+    }
+    EXPECT_EQ(3, texture->GetDataWidth());
+    Object::Delete(texture);
+    cached->Dispose();
+    image->Dispose();
+    text->Dispose();
+    server.Stop();
+}
+
+// An audio module that makes a text asset stand for each streamed clip.
+class FakeAudio : public IAudio
+{
+public:
+    Object* CreateAudioClipFromStream(IWWWStream* stream, const char* url, bool streamed, bool compressed,
+                                      int audioType) override
+    {
+        streams.push_back(stream);
+        urls.push_back(url);
+        flags.push_back({streamed, compressed, audioType});
+        clips.push_back(CreateObject<TextAsset>());
+        return clips.back();
+    }
+    struct Flags
+    {
+        bool streamed, compressed;
+        int audioType;
+    };
+    std::vector<IWWWStream*> streams;
+    std::vector<std::string> urls;
+    std::vector<Flags> flags;
+    std::vector<Object*> clips;
+};
+
+ro2ded::InternalCall<System::Object*(WWW*, bool, bool, bool, int32_t)> gGetAudioClip(
+    "DazazEngine.WWW::GetAudioClipInternal(System.Boolean,System.Boolean,System.Boolean,DazazEngine.AudioType)");
+
+// Without the audio module there is no clip; with it the clip streams out of
+// the request, which holds the clip until the stream goes.
+TEST_F(WWWBindingsTest, AudioClipsStreamOutOfTheRequest)
+{
+    LoopbackHttpServer server;
+    server.Route("/sound", "0123456789");
+    WWW* www = Open(server.Url("/sound"));
+    ASSERT_TRUE(WaitFor([&] { return www->get_isDone(); }));
+    EXPECT_EQ(nullptr, gGetAudioClip(www, false, true, false, 13));
+
+    FakeAudio audio;
+    SetAudioModule(&audio);
+    ::WWW* request = reinterpret_cast<::WWW*>(www->m_Ptr.m_value);
+    for (bool threeD : {false, true})
+    {
+        System::Object* clip = gGetAudioClip(www, threeD, true, false, 13);
+        ASSERT_EQ(GetScriptingWrapper(audio.clips.back()), clip);
+        EXPECT_EQ(audio.clips.back(), request->GetClientPointer());
+        EXPECT_EQ(server.Url("/sound"), audio.urls.back());
+        EXPECT_TRUE(audio.flags.back().streamed);
+        EXPECT_FALSE(audio.flags.back().compressed);
+        EXPECT_EQ(13, audio.flags.back().audioType);
+        IWWWStream* stream = audio.streams.back();
+        EXPECT_TRUE(stream->IsDone());
+        EXPECT_EQ(10u, stream->GetPartialSize());
+        EXPECT_EQ(10, stream->GetEstimatedSize());
+    }
+    // The stream keeps the request after the script let it go.
+    www->Dispose();
+    EXPECT_EQ(10u, audio.streams.back()->GetPartialSize());
+    for (IWWWStream* stream : audio.streams)
+        delete stream;
+    for (Object* clip : audio.clips)
+        Object::Delete(clip);
+
+    WWW* cached = WWW::LoadFromCacheOrDownload(System::String::New(server.Url("/sound").c_str()),
+                                               DazazEngine::Hash128{1, 2, 3, 4}, 0);
+    LogCapture log;
+    EXPECT_EQ(nullptr, gGetAudioClip(cached, false, false, false, 0));
+    EXPECT_EQ(1,
+              log.CountMessages("WWWCached data can only be accessed using the assetBundle property!", kLogTypeError));
+    EXPECT_EQ(2u, audio.streams.size());
+    cached->Dispose();
+    SetAudioModule(nullptr);
     server.Stop();
 }
 } // namespace www_bindings_tests
