@@ -2,9 +2,11 @@
 
 #include <functional>
 
+#include "Runtime/AssetBundles/tests/BundleTestSupport.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/AssetBundleManifest.h"
 #include "managed/engine/AssetBundle.h"
+#include "managed/engine/TextAsset.h"
 #include "platform/ro2ded/System/Type.h"
 
 namespace asset_bundle_bindings_tests
@@ -99,5 +101,89 @@ TEST_F(AssetBundleBindingsTest, UnknownManifestEntryGivesTheZeroHashWithOneWarni
     EXPECT_EQ(1, log.CountMessages("AssetBundle with name \"missing\" doesn't exist in the AssetBundleManifest.",
                                    kLogTypeWarning));
     Object::Delete(manifest);
+}
+
+// A bundle archive written by the project's writer, loaded through the
+// script calls: the persistent manager, background jobs and bundle services
+// run as in the player.
+class AssetBundleEndToEndTest : public ScriptBehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptBehaviourTest::SetUp();
+        CreatePathNamePersistentManager();
+        CreateBackgroundJobQueue();
+        InstallAssetBundleServices();
+        bundle_test::BundleSpec spec;
+        m_Archive = bundle_test::MakeBundleArchive(bundle_test::MakeBundleFile(m_Folder.path(), spec), "CAB-heroes");
+        m_Path = m_Folder.path() + "/heroes.bundle";
+        bundle_test::WriteBytes(m_Path, m_Archive);
+    }
+    void TearDown() override
+    {
+        DestroyPreloadManager();
+        DestroyBackgroundJobQueue();
+        dynamic_array<Object*> bundles(kMemTempAlloc);
+        Object::FindAllDerivedObjects(::AssetBundle::GetClassTypeRecord(), bundles, true);
+        for (Object* object : bundles)
+            UnloadAssetBundle(*static_cast<::AssetBundle*>(object), true);
+        CleanupPersistentManager();
+        ScriptBehaviourTest::TearDown();
+    }
+
+    static std::string NameOf(DazazEngine::Object* object)
+    {
+        return object != nullptr ? object->get_name()->ToUtf8() : "<null>";
+    }
+
+    TempFolder m_Folder;
+    std::vector<uint8_t> m_Archive;
+    std::string m_Path;
+};
+
+TEST_F(AssetBundleEndToEndTest, AFileBundleHandsOutItsAssetsByNameAndType)
+{
+    AssetBundle* bundle = AssetBundle::AssetBundleLoadFromFilePath(System::String::New(m_Path.c_str()));
+    ASSERT_NE(nullptr, bundle);
+    EXPECT_FALSE(bundle->get_isStreamedSceneAssetBundle());
+    EXPECT_TRUE(bundle->Contains(System::String::New("Assets/Prefabs/Hero.prefab")));
+    EXPECT_EQ("Hero", NameOf(bundle->get_mainAsset()));
+    System::String* name = System::String::New("assets/prefabs/hero.prefab");
+    EXPECT_EQ("Hero", NameOf(bundle->AssetBundleLoadAsset(name, System::Type::Of<DazazEngine::GameObject>())));
+    // An asset of another type under that name is none.
+    EXPECT_EQ(nullptr, bundle->AssetBundleLoadAsset(name, System::Type::Of<DazazEngine::TextAsset>()));
+    System::ArrayOf<System::String*>* names = bundle->GetAllAssetNames();
+    ASSERT_EQ(1, names->get_Length());
+    EXPECT_EQ("assets/prefabs/hero.prefab", names->At(0)->ToUtf8());
+    AssetBundle::Objects* withSubAssets = bundle->AssetBundleLoadAssetWithSubAssetsAny(name);
+    ASSERT_NE(nullptr, withSubAssets);
+    EXPECT_LE(1, withSubAssets->get_Length());
+    bundle->Unload(true);
+}
+
+// The bundle request of bytes and the asset request both wait for the
+// preload queue when their results are asked for before completion.
+TEST_F(AssetBundleEndToEndTest, RequestsFromMemoryWaitForThePreloadQueue)
+{
+    auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(m_Archive.size()));
+    memcpy(&bytes->At(0), m_Archive.data(), m_Archive.size());
+    DazazEngine::AssetBundleCreateRequest* create = AssetBundle::LoadFromMemoryAsync(bytes, 0);
+    ASSERT_NE(nullptr, create);
+    AssetBundle* bundle = create->get_assetBundle();
+    ASSERT_NE(nullptr, bundle);
+    EXPECT_TRUE(create->get_isDone());
+
+    DazazEngine::AssetBundleRequest* request = bundle->AssetBundleLoadAssetAsync(
+        System::String::New("assets/prefabs/hero.prefab"), System::Type::Of<DazazEngine::GameObject>());
+    ASSERT_NE(nullptr, request);
+    // Nothing has run the queue yet: the asset is asked for early.
+    EXPECT_FALSE(request->get_isDone());
+    EXPECT_EQ("Hero", NameOf(request->get_asset()));
+    EXPECT_TRUE(request->get_isDone());
+    System::ArrayOf<DazazEngine::Object*>* all = request->get_allAssets();
+    ASSERT_NE(nullptr, all);
+    EXPECT_LE(1, all->get_Length());
+    bundle->Unload(true);
 }
 } // namespace asset_bundle_bindings_tests
