@@ -14,6 +14,7 @@
 #include "managed/engine/Events/GenericEvents.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/JsonUtility.h"
+#include "managed/engine/LayerMask.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Random.h"
@@ -53,7 +54,7 @@ void DefineEngineAssembly()
                           GradientAlphaKey, Gradient, RectOffset>();
     ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,
                           AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest, JsonUtility,
-                          WWW, Texture, Texture2D>();
+                          WWW, Texture, Texture2D, LayerMask>();
 }
 
 namespace EngineAssemblyDetail

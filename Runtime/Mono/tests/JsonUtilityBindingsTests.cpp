@@ -6,6 +6,7 @@
 #include "Runtime/Mono/Serialization/JsonUtility.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/JsonUtility.h"
+#include "managed/engine/LayerMask.h"
 #include "platform/ro2ded/ClassBuilder.h"
 
 namespace json_utility_bindings_tests
@@ -32,6 +33,18 @@ struct Settings : DazazEngine::ScriptableObject
         c.Name("Assembly-CSharp.dll", "", "JsonBindingSettings")
             .Parent<DazazEngine::ScriptableObject>()
             .Field("level", &Settings::level, ro2ded::kFieldPublic);
+    }
+};
+
+struct Masks : System::Object
+{
+    DazazEngine::LayerMask mask;
+    static void DefineClass(ro2ded::ClassBuilder<Masks>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "JsonBindingMasks")
+            .Serializable()
+            .Field("mask", &Masks::mask, ro2ded::kFieldPublic)
+            .Constructor<>();
     }
 };
 
@@ -72,6 +85,33 @@ TEST_F(JsonBindingsTest, JsonUtilityConvertsPlainAndScriptObjects)
     JsonUtility::FromJsonOverwrite(Text("{\"level\":12}"), settings);
     EXPECT_EQ(12, settings->level);
     EXPECT_EQ("{\"level\":12}", JsonUtility::ToJson(settings, false)->ToUtf8());
+}
+
+// A layer mask field is one bit field: masks stored before version 2 kept
+// 16 layers, layer 5 standing for all layers above 15.
+TEST_F(JsonBindingsTest, LayerMaskFieldsReadTheirStoredVersion)
+{
+    struct Case
+    {
+        const char* text;
+        UInt32 bits;
+    } cases[] = {
+        {R"({"mask":{"m_Bits":32}})", 0xFFFF0020u},
+        {R"({"mask":{"serializedVersion":"2","m_Bits":32}})", 32u},
+        {R"({"mask":{"m_Bits":16}})", 16u},
+    };
+    for (const Case& c : cases)
+    {
+        auto* read = static_cast<Masks*>(JsonUtility::FromJson(Text(c.text), System::Type::Of<Masks>()));
+        ASSERT_NE(nullptr, read) << c.text;
+        EXPECT_EQ(c.bits, static_cast<UInt32>(read->mask.m_Mask)) << c.text;
+    }
+    Masks* masks = ro2ded::New<Masks>();
+    masks->mask.m_Mask = static_cast<int32_t>(0x80000021u);
+    System::String* text = JsonUtility::ToJson(masks, false);
+    EXPECT_EQ(R"({"mask":{"serializedVersion":"2","m_Bits":2147483681}})", text->ToUtf8());
+    auto* back = static_cast<Masks*>(JsonUtility::FromJson(text, System::Type::Of<Masks>()));
+    EXPECT_EQ(masks->mask.m_Mask, back->mask.m_Mask);
 }
 
 TEST_F(JsonBindingsTest, JsonUtilityChecksItsArgumentsInOrder)
