@@ -117,10 +117,13 @@ template <uint32_t Mask> struct JsBehaviourGroupsOf : JsBehaviour
         int at = 0;
         for (const JsForwardedMessages::Message& m : JsForwardedMessages::kMessages)
             if ((Mask & m.group) != 0)
-                c.AddField(m.idField, ro2ded::TypeOf<int32_t>::Getter(), ids + 4 * at++, ro2ded::kFieldPrivate,
-                           nullptr, sizeof(int32_t), false);
+                c.AddField(m.idField, ro2ded::TypeOf<int32_t>::Getter(), ids + 4 * at++, ro2ded::kFieldPrivate, nullptr,
+                           sizeof(int32_t), false);
         c.Override(JsBehaviour::LookupFunctionsSlot, &JsBehaviourGroupsOf::LookupFunctionsImpl);
-        [&]<int... K>(std::integer_sequence<int, K...>) { (AddHandler<K>(c), ...); }
+        [&]<int... K>(std::integer_sequence<int, K...>)
+        {
+            (AddHandler<K>(c), ...);
+        }
         (std::make_integer_sequence<int, JsForwardedMessages::kMessageCount>{});
     }
 };

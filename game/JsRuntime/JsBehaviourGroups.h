@@ -24,7 +24,8 @@ struct JsForwardedMessages
     };
     static constexpr int kGroupCount = 6;
     static constexpr int kMessageCount = 26;
-    static constexpr const char* kGroupTags[kGroupCount] = {"Gui", "Transform", "App", "Physics", "Render", "Visibility"};
+    static constexpr const char* kGroupTags[kGroupCount] = {"Gui",     "Transform", "App",
+                                                            "Physics", "Render",    "Visibility"};
 
     // How the engine's argument reaches the script.
     enum class Argument : uint8_t

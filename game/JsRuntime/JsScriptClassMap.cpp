@@ -31,7 +31,8 @@ bool ComputeManagedComponent(RuntimeClass* type)
     // The engine's own types: their namespace is the engine's, whole (a
     // namespace below it does not count).
     if (type->namespaze != nullptr && type->namespaze[0] != '\0' &&
-        std::string(type->namespaze) == std::string(monoBehaviour->namespaze != nullptr ? monoBehaviour->namespaze : ""))
+        std::string(type->namespaze) ==
+            std::string(monoBehaviour->namespaze != nullptr ? monoBehaviour->namespaze : ""))
         return true;
     // A game component class that scripts may use.
     return ro2ded::IsAssignableFrom(monoBehaviour, type) &&

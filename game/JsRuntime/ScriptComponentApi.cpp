@@ -18,12 +18,12 @@ int32_t ScriptComponentApi::AddComponent(DazazEngine::GameObject* go, System::St
     }
     System::String* componentName = JsTypeInfo::GetComponentClassName(name);
     if (System::String::IsNullOrEmpty(componentName))
-        GameLog::LogWarning(System::String::New("ScriptComponentApi: no component class is mapped for the script class '" +
-                                                name->ToUtf8() + "'; it gets the plain script component"));
+        GameLog::LogWarning(
+            System::String::New("ScriptComponentApi: no component class is mapped for the script class '" +
+                                name->ToUtf8() + "'; it gets the plain script component"));
     else
         forwarding = JsRuntime::GetTypeByName(componentName, forwarding);
-    auto* behaviour =
-        ro2ded::As<JsBehaviour>(go->GameObjectAddComponent(System::Type::GetTypeObject(forwarding)));
+    auto* behaviour = ro2ded::As<JsBehaviour>(go->GameObjectAddComponent(System::Type::GetTypeObject(forwarding)));
     if (behaviour == nullptr)
         return 0;
     behaviour->scriptClassName = name;
