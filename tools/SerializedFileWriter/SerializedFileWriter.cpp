@@ -263,7 +263,8 @@ int SerializedFileWriter::AddExternal(const core::string& pathName, const Serial
     return static_cast<int>(m_Externals.size());
 }
 
-void SerializedFileWriter::SetTypeHashes(SInt32 classID, const SerializedHash128& scriptID, const SerializedHash128& oldTypeHash)
+void SerializedFileWriter::SetTypeHashes(SInt32 classID, const SerializedHash128& scriptID,
+                                         const SerializedHash128& oldTypeHash)
 {
     m_Hashes.push_back({classID, {scriptID, oldTypeHash}});
     for (TypeEntry& type : m_Types)
