@@ -442,6 +442,18 @@ TEST_F(JsBehaviourTest, LifecycleAndDispatchRules)
              return std::string(any ? "called " : "") + t.TakeCalls();
          },
          ""},
+        {"destroyed while the runtime shuts down: no script call, the mapping goes, the keep-alive mark stays",
+         [](JsBehaviourTest& t)
+         {
+             JsBehaviour* b = t.BoundProbe(JsForwardedMessages::kPhysics);
+             const int32_t id = b->jsObjectId;
+             JsRuntime::shuttingDown = true;
+             DestroyGameObjectHierarchy(*Native(b)->GetGameObjectPtr());
+             JsRuntime::shuttingDown = false;
+             return std::string(JsRuntime::GetObjectById(id) == nullptr ? "unmapped" : "mapped") +
+                    (JsNativeApi::IsKeptAlive(id) ? " kept " : " released ") + t.TakeCalls();
+         },
+         "unmapped kept "},
         {"a null or destroyed argument arrives as undefined",
          [](JsBehaviourTest& t)
          {
