@@ -5,8 +5,8 @@
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/GameLog/GameLog.h"
-#include "game/JsRuntime/JsBehaviourGroups.h"
 #include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsBehaviourGroups.h"
 #include "game/JsRuntime/JsExportAttributes.h"
 #include "game/JsRuntime/JsObjectHandle.h"
 #include "game/JsRuntime/JsRuntime.h"
