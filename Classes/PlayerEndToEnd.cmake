@@ -1,8 +1,14 @@
 # Runs the built player on the sample data for a few frames and checks its
-# exit status, its lifecycle traces, the sample scripts' log line (from
-# sources and precompiled) and a written PNG frame.
+# exit status, its lifecycle traces, the sample scripts' log lines (from
+# sources and precompiled), among them the rotation a script component gave
+# a scene object, and a written PNG frame.
 # Called by CTest with -DPLAYER=<player executable> -DWORK=<scratch folder>
 # -DPRECOMPILED_BUNDLE=<bundle whose scripts are precompiled>.
+# The scene's lighthouse carries a script object that turns it 15 degrees
+# about the world's z axis every frame: after four frames its beacon (local
+# offset -6, 12, 10) has swung from (-12, 12) to (-6 - 6 cos 60 - 12 sin 60,
+# -6 sin 60 + 12 cos 60).
+set(lighthouse "Harbour Lights: the lighthouse turned 60 degrees, its beacon now at x = -19.39, y = 0.80")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
@@ -17,7 +23,8 @@ endif()
 set(previous -1)
 foreach(line "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()"
              "Initialize engine version: 5.6.6f2" "JsEngineHost: waking with script sources"
-             "Harbour Lights: scripts running, 32 lanterns lit" "Harbour Lights: the boat sails, now at z = -1")
+             "Harbour Lights: scripts running, 32 lanterns lit" "Harbour Lights: the boat sails, now at z = -1"
+             "${lighthouse}")
   string(FIND "${out}" "${line}" at)
   if(at LESS 0)
     message(FATAL_ERROR "missing trace '${line}' in:\n${out}")
@@ -58,7 +65,7 @@ if(NOT status STREQUAL "0")
 endif()
 set(previous -1)
 foreach(line "JsEngineHost: waking with precompiled scripts" "Harbour Lights: scripts running, 32 lanterns lit"
-             "Harbour Lights: the boat sails, now at z = -1")
+             "Harbour Lights: the boat sails, now at z = -1" "${lighthouse}")
   string(FIND "${out}" "${line}" at)
   if(at LESS 0 OR at LESS previous)
     message(FATAL_ERROR "trace '${line}' missing or out of order in:\n${out}")

@@ -6,6 +6,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/GameLog/GameLog.h"
 #include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsBehaviourGroups.h"
 #include "game/JsRuntime/JsExportAttributes.h"
 #include "game/JsRuntime/JsObjectHandle.h"
 #include "game/JsRuntime/JsRuntime.h"
@@ -210,6 +211,7 @@ void DefineGameClasses()
     ro2ded::DefineClasses<JsObjectHandle, JsCodeAttribute, JsEngineHost, ScriptTypeAttribute, ScriptMethodAttribute,
                           ScriptPropertyAttribute, ScriptMemberFlagsAttribute>();
     JsDeclarations::DefineClasses();
+    JsForwardedMessages::DefineClasses();
 }
 
 void RegisterGameClasses(void*)

@@ -226,6 +226,25 @@ struct JsTypeInfo
     // False (logged) when a list cannot be read or is not a list of the
     // expected shape; start-up then fails.
     static bool LoadTypeLists();
+
+    // The global script function asked whether a component of one script
+    // class serves a request for another, and the separator of the keys its
+    // answers are remembered under.
+    static constexpr const char* kKindFunction = "jsIsScriptClassKindOf";
+    static constexpr const char* kKindSeparator = "|";
+    // The forwarding component class that serves a script class; empty when
+    // the map has no entry. A null name raises ArgumentNullException.
+    static System::String* GetComponentClassName(System::String* scriptClassName);
+    static bool IsScriptClassName(System::String* name);
+    static bool IsExcludedTypeName(System::String* name);
+    // Whether a type is added to and looked up on game objects as itself
+    // (an engine type or a game component class scripts may use) rather
+    // than as a script class; worked out once per type.
+    static bool IsManagedComponentType(RuntimeClass* type);
+    // The scripts' answer, asked once per pair of names and then kept (also
+    // a false one given because the scripts had no kind function).
+    static bool IsScriptClassKindOf(System::String* requested, System::String* actual);
+    static std::unordered_map<std::string, bool>& kindAnswers();
 };
 
 // The script folder under the application's data path.

@@ -38,6 +38,8 @@ ro2ded::InternalCall<bool(MonoBehaviour*)> getUseGUILayout(BEHAVIOUR_CALL("get_u
 ro2ded::InternalCall<void(MonoBehaviour*, bool)> setUseGUILayout(BEHAVIOUR_CALL("set_useGUILayout(System.Boolean)"));
 #undef BEHAVIOUR_CALL
 
+ro2ded::InternalCall<bool(Behaviour*)> isActiveAndEnabled("DazazEngine.Behaviour::get_isActiveAndEnabled()");
+
 ro2ded::InternalCall<void(ScriptableObject*)> createScriptableObject(
     "DazazEngine.ScriptableObject::Internal_CreateScriptableObject(DazazEngine.ScriptableObject)");
 ro2ded::InternalCall<ScriptableObject*(System::String*)>
@@ -46,9 +48,17 @@ ro2ded::InternalCall<ScriptableObject*(System::Type*)>
     createInstanceFromType("DazazEngine.ScriptableObject::CreateInstanceFromType(System.Type)");
 } // namespace ComponentDetail
 
+bool Behaviour::get_isActiveAndEnabled()
+{
+    return ComponentDetail::isActiveAndEnabled(this);
+}
+
 void Behaviour::DefineClass(ro2ded::ClassBuilder<Behaviour>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "Behaviour").Parent<Component>().Constructor<>();
+    c.Name(kEngineAssembly, kEngineNamespace, "Behaviour")
+        .Parent<Component>()
+        .Constructor<>()
+        .Method("get_isActiveAndEnabled", &Behaviour::get_isActiveAndEnabled);
 }
 
 void MonoBehaviour::Invoke(System::String* methodName, float time)

@@ -60,6 +60,7 @@ struct Component : Object
 
 struct Behaviour : Component
 {
+    bool get_isActiveAndEnabled();
     static void DefineClass(ro2ded::ClassBuilder<Behaviour>& c);
 };
 

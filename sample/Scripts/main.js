@@ -1,7 +1,36 @@
 // The sample's game script. The host calls the three entry points: the first
 // frame says that scripts run, with a value computed by the engine's Mathf;
-// every frame sails the boat of the scene half a unit on.
-var harbour = { frames: 0, fixedSteps: 0, boat: null };
+// every frame sails the boat of the scene half a unit on and turns the
+// scene's script objects.
+var harbour = { frames: 0, fixedSteps: 0, boat: null, turning: [] };
+
+// Script objects the scene binds to its objects, by script class name.
+var scriptClasses = {};
+function jsb_CallObjectCtor(name) {
+    var ScriptClass = scriptClasses[name];
+    return ScriptClass ? new ScriptClass() : undefined;
+}
+
+// The lighthouse's lamp turns the lighthouse 15 degrees about the world's z
+// axis every frame; after 60 degrees it says where the beacon on top went.
+function LighthouseLamp() {
+    this.turned = 0;
+}
+LighthouseLamp.prototype = Object.create(DazazEngine.Component.prototype);
+LighthouseLamp.prototype.Awake = function () {
+    harbour.turning.push(this);
+};
+LighthouseLamp.prototype.update = function () {
+    var transform = this.transform;
+    transform.RotateAround({ x: 0, y: 0, z: 1 }, 15);
+    this.turned += 15;
+    if (this.turned === 60) {
+        var beacon = transform.GetChild(0).position;
+        GameLog.Log('Harbour Lights: the lighthouse turned 60 degrees, its beacon now at x = ' +
+                    beacon.x.toFixed(2) + ', y = ' + beacon.y.toFixed(2));
+    }
+};
+scriptClasses.LighthouseLamp = LighthouseLamp;
 
 function jsOnFrame() {
     harbour.frames += 1;
@@ -9,6 +38,8 @@ function jsOnFrame() {
         GameLog.Log('Harbour Lights: scripts running, ' + DazazEngine.Mathf.ClosestPowerOfTwo(30) + ' lanterns lit');
         harbour.boat = DazazEngine.GameObject.Find('Boat');
     }
+    for (var i = 0; i < harbour.turning.length; ++i)
+        harbour.turning[i].update();
     if (!harbour.boat)
         return;
     var transform = harbour.boat.transform;

@@ -193,7 +193,10 @@ UInt32 SerializedFileWriter::FindOrAddType(SInt32 classID, SInt16 scriptTypeInde
     for (size_t i = 0; i < m_Types.size(); ++i)
     {
         const TypeEntry& type = m_Types[i];
-        if (type.classID == classID && type.scriptTypeIndex == scriptTypeIndex && type.stripped == stripped)
+        // Script components of different classes share a class id but not
+        // their layout: each layout gets its own type.
+        if (type.classID == classID && type.scriptTypeIndex == scriptTypeIndex && type.stripped == stripped &&
+            TypeTreeLayoutEquals(type.tree->Root(), tree.Root()))
             return static_cast<UInt32>(i);
     }
     TypeEntry type;
@@ -260,7 +263,8 @@ int SerializedFileWriter::AddExternal(const core::string& pathName, const Serial
     return static_cast<int>(m_Externals.size());
 }
 
-void SerializedFileWriter::SetTypeHashes(SInt32 classID, const SerializedHash128& scriptID, const SerializedHash128& oldTypeHash)
+void SerializedFileWriter::SetTypeHashes(SInt32 classID, const SerializedHash128& scriptID,
+                                         const SerializedHash128& oldTypeHash)
 {
     m_Hashes.push_back({classID, {scriptID, oldTypeHash}});
     for (TypeEntry& type : m_Types)

@@ -10,6 +10,8 @@
 #include <memory>
 #include <sstream>
 
+#include <rapidjson/document.h>
+
 #include "Classes/SettingsStandIns/QualitySettings.h"
 #include "Runtime/Archive/ArchiveStorageWriter.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
@@ -324,10 +326,11 @@ bool ParseSceneText(const std::string& text, std::vector<SampleSceneNode>& nodes
         std::stringstream fields(trimmed);
         std::string x, y, z, extra;
         fields >> node.name >> x >> y >> z;
+        fields >> node.scriptClass;
         if (!ParseFloat(x, node.position[0]) || !ParseFloat(y, node.position[1]) || !ParseFloat(z, node.position[2]) ||
             (fields >> extra))
         {
-            error = where + "expected 'Name x y z'";
+            error = where + "expected 'Name x y z' or 'Name x y z ScriptClass'";
             return false;
         }
         nodes.push_back(node);
@@ -339,6 +342,38 @@ bool ParseSceneText(const std::string& text, std::vector<SampleSceneNode>& nodes
     }
     return true;
 }
+
+namespace sample_data_builder
+{
+// The script component class of each scene node with a script class, from
+// the project's script-class map; the plain script component when the map
+// has no entry, as at run time.
+bool ResolveComponentClasses(SampleProject& project, std::string& error)
+{
+    bool any = false;
+    for (const SampleSceneNode& node : project.level0)
+        any = any || !node.scriptClass.empty();
+    if (!any)
+        return true;
+    const std::string path = project.scriptsFolder + "/ScriptClassMap.json";
+    std::string text;
+    rapidjson::Document map;
+    if (!ReadFile(path, text) || map.Parse(text.c_str(), text.size()).HasParseError() || !map.IsObject())
+    {
+        error = "cannot read the script-class map " + path;
+        return false;
+    }
+    for (SampleSceneNode& node : project.level0)
+    {
+        if (node.scriptClass.empty())
+            continue;
+        auto found = map.FindMember(node.scriptClass.c_str());
+        node.componentClass =
+            found != map.MemberEnd() && found->value.IsString() ? found->value.GetString() : "JsBehaviour";
+    }
+    return true;
+}
+} // namespace sample_data_builder
 
 bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, std::string& error)
 {
@@ -365,7 +400,7 @@ bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, 
         project.settings.erase(scripts);
     }
     project.scriptsFolder = sampleFolder + "/Scripts";
-    return true;
+    return sample_data_builder::ResolveComponentClasses(project, error);
 }
 
 bool WriteSampleData(const SampleProject& project, const std::string& dataFolder, std::string& error,

@@ -12,12 +12,16 @@
 // those scripts from the data folder's "Scripts", which holds the files of
 // the project's "Scripts" folder.
 // "Scenes/level0.txt": one game object a line, "Name x y z", indented by two
-// spaces per level below its parent.
+// spaces per level below its parent; "Name x y z ScriptClass" also binds a
+// script object of that class to the game object, through the script
+// component class that "Scripts/ScriptClassMap.json" names for it.
 struct SampleSceneNode
 {
     std::string name;
     int depth = 0;
     float position[3] = {0.0f, 0.0f, 0.0f};
+    std::string scriptClass;
+    std::string componentClass;
 };
 
 struct SampleProject

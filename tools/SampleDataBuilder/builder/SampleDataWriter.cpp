@@ -93,6 +93,35 @@ struct HostObjects
             Object::Delete(script);
     }
 };
+
+// A scene object's script component: the component class's script asset and
+// the component, which binds a script object of the node's script class
+// when the scene wakes.
+struct ScriptComponent
+{
+    MonoScript* script = nullptr;
+    MonoBehaviour* behaviour = nullptr;
+
+    bool Make(GameObject& go, const SampleSceneNode& node)
+    {
+        script = CreateSampleObject<MonoScript>();
+        script->Init(node.componentClass.c_str(), "", "Assembly-CSharp.dll", false);
+        script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        behaviour = CreateSampleObject<MonoBehaviour>();
+        go.AddComponentNoAwake(behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        auto* managed = static_cast<System::Object*>(behaviour->GetInstance());
+        return managed != nullptr &&
+               SetField(managed, "scriptClassName", System::String::New(node.scriptClass.c_str()));
+    }
+
+    // After the game object, which takes the component with it.
+    void DeleteScript()
+    {
+        if (script != nullptr)
+            Object::Delete(script);
+    }
+};
 } // namespace sample_data_writer
 
 bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode>& nodes, const SampleScriptHost* host)
@@ -132,15 +161,27 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         entries.push_back({SInt64(2 * i + 2), objects[i]->GetTransform()});
     }
     sample_data_writer::HostObjects hostObjects;
+    std::vector<sample_data_writer::ScriptComponent> scriptComponents;
     bool written = true;
     if (host != nullptr)
     {
         written = hostObjects.Make(*host);
-        const SInt64 next = SInt64(2 * objects.size() + 1);
+        SInt64 next = SInt64(2 * objects.size() + 1);
         entries.push_back({next, hostObjects.script});
         entries.push_back({next + 1, hostObjects.go});
         entries.push_back({next + 2, hostObjects.transform});
         entries.push_back({next + 3, hostObjects.behaviour});
+        next += 4;
+        // Script objects bound to scene objects need the host's scripts.
+        for (size_t i = 0; i < nodes.size() && written; ++i)
+        {
+            if (nodes[i].scriptClass.empty())
+                continue;
+            scriptComponents.emplace_back();
+            written = scriptComponents.back().Make(*objects[i], nodes[i]);
+            entries.push_back({next++, scriptComponents.back().script});
+            entries.push_back({next++, scriptComponents.back().behaviour});
+        }
     }
     written = written && WriteSampleObjectsFile(path, entries);
     hostObjects.Delete();
@@ -151,5 +192,7 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
     }
     for (GameObject* go : objects)
         DestroyGameObjectHierarchy(*go);
+    for (sample_data_writer::ScriptComponent& component : scriptComponents)
+        component.DeleteScript();
     return written;
 }

@@ -52,6 +52,8 @@ TEST_P(SceneTextTest, ParsesOrNamesTheFault)
     }
 }
 
+constexpr const char* kNodeLineError = "level0.txt:1: expected 'Name x y z' or 'Name x y z ScriptClass'";
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, SceneTextTest,
     ::testing::Values(ParseCase{"Hierarchy", "# c\nA 0 0 0\n  B 1 2 3\n    C 0 0 0\n  D 0 0 0\nE 0 0 0\n", nullptr},
@@ -60,9 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 "level0.txt:2: a child must directly follow its parent's level"},
                       ParseCase{"ChildFirst", "  A 0 0 0\n",
                                 "level0.txt:1: a child must directly follow its parent's level"},
-                      ParseCase{"MissingCoordinate", "A 0 0\n", "level0.txt:1: expected 'Name x y z'"},
-                      ParseCase{"ExtraField", "A 0 0 0 9\n", "level0.txt:1: expected 'Name x y z'"},
-                      ParseCase{"NotANumber", "A 0 x 0\n", "level0.txt:1: expected 'Name x y z'"},
+                      ParseCase{"ScriptClass", "A 0 0 0 Lamp\n  B 0 0 0\n", nullptr},
+                      ParseCase{"MissingCoordinate", "A 0 0\n", kNodeLineError},
+                      ParseCase{"ExtraField", "A 0 0 0 Lamp 9\n", kNodeLineError},
+                      ParseCase{"NotANumber", "A 0 x 0\n", kNodeLineError},
                       ParseCase{"Empty", "# nothing\n\n", "level0.txt: the scene has no game object"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
@@ -77,6 +80,39 @@ TEST(SampleDataBuilderTest, SceneDepthsAndPositionsAreKept)
     EXPECT_FLOAT_EQ(-1.5f, nodes[1].position[0]);
     EXPECT_FLOAT_EQ(4.0f, nodes[1].position[2]);
     EXPECT_EQ(0, nodes[2].depth);
+}
+
+// A scene object's script class gets the component class the project's map
+// names, the plain script component without an entry.
+TEST(SampleDataBuilderTest, ScriptClassesOfSceneObjectsFindTheirComponentClass)
+{
+    SampleProject project;
+    std::string error;
+    ASSERT_TRUE(ReadSampleProject(DAZAZ_SAMPLE_FOLDER, project, error)) << error;
+    int bound = 0;
+    for (const SampleSceneNode& node : project.level0)
+        if (node.name == "Lighthouse")
+        {
+            EXPECT_EQ("LighthouseLamp", node.scriptClass);
+            EXPECT_EQ("JsBehaviourVisibility", node.componentClass);
+            ++bound;
+        }
+    EXPECT_EQ(1, bound);
+
+    const std::string folder = TempFolder();
+    std::filesystem::create_directories(folder + "/Scenes");
+    std::filesystem::create_directories(folder + "/Scripts");
+    std::ofstream(folder + "/ProjectSettings.txt") << "productName = T\n";
+    std::ofstream(folder + "/Scenes/level0.txt") << "A 0 0 0 Unmapped\n";
+    std::ofstream(folder + "/Scripts/ScriptClassMap.json") << "{\"Other\": \"JsBehaviourGui\"}";
+    SampleProject unmapped;
+    ASSERT_TRUE(ReadSampleProject(folder, unmapped, error)) << error;
+    EXPECT_EQ("JsBehaviour", unmapped.level0[0].componentClass);
+    std::ofstream(folder + "/Scripts/ScriptClassMap.json") << "[1]";
+    SampleProject broken;
+    EXPECT_FALSE(ReadSampleProject(folder, broken, error));
+    EXPECT_EQ("cannot read the script-class map " + folder + "/Scripts/ScriptClassMap.json", error);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(SampleDataBuilderTest, SettingsLinesNeedAKey)

@@ -1,0 +1,574 @@
+// Script components on game objects: a script object bound to a component
+// by script class name receives its lifecycle, the active state and the
+// messages of the component's groups; the classes over the group
+// combinations look their functions up once, in group order; the script-
+// class map chooses the class a script class gets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Misc/MonoScript.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsBehaviour.h"
+#include "game/JsRuntime/JsBehaviourGroups.h"
+#include "game/JsRuntime/JsEngineHost.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/ScriptComponentApi.h"
+#include "game/JsRuntime/tests/JsTestData.h"
+#include "managed/engine/Component.h"
+#include "managed/engine/Transform.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Type.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScriptWorld.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace js_behaviour_tests
+{
+// A managed object that stands for a physics message's argument.
+struct TriggerFixture : System::Object
+{
+    int32_t tag = 7;
+    static void DefineClass(ro2ded::ClassBuilder<TriggerFixture>& c)
+    {
+        c.Name("JsBehaviourTests.dll", "JsBehaviourTests", "TriggerFixture").Field("tag", &TriggerFixture::tag);
+    }
+};
+
+// Component classes for the managed-component test: a game component, one
+// whose full name scripts may not use, and one in a namespace below the
+// engine's.
+struct GameBehaviour : DazazEngine::MonoBehaviour
+{
+    static void DefineClass(ro2ded::ClassBuilder<GameBehaviour>& c)
+    {
+        c.Name("JsBehaviourTests.dll", "Game", "Wheel").Parent<DazazEngine::MonoBehaviour>();
+    }
+};
+struct ExcludedBehaviour : DazazEngine::MonoBehaviour
+{
+    static void DefineClass(ro2ded::ClassBuilder<ExcludedBehaviour>& c)
+    {
+        c.Name("JsBehaviourTests.dll", "Excluded", "Thing").Parent<DazazEngine::MonoBehaviour>();
+    }
+};
+struct SubEngineBehaviour : DazazEngine::MonoBehaviour
+{
+    static void DefineClass(ro2ded::ClassBuilder<SubEngineBehaviour>& c)
+    {
+        c.Name("JsBehaviourTests.dll", "DazazEngine.UI", "Panel").Parent<DazazEngine::MonoBehaviour>();
+    }
+};
+
+// The fixture script: "Probe" objects write every call they receive into
+// the global list "calls"; "Peek" objects are proxies that list the names
+// looked up on them.
+constexpr const char* kBootScript = R"JS(
+var calls = [], looked = [], lastArg = null, kindAsked = 0;
+var JsBehaviourTests = { TriggerFixture: function () {} };
+var Game = { Wheel: function () {} };
+function note(s) { calls.push(s); }
+function Probe() {}
+Probe.prototype.OnAttach = function () { note('attach'); };
+Probe.prototype.OnDetach = function () { note('detach'); };
+Probe.prototype.OnActiveState = function (a, b) { note('active ' + a + ' ' + b); };
+Probe.prototype.Awake = function () { note('awake'); };
+Probe.prototype.OnEnable = function () { note('enable'); };
+Probe.prototype.Start = function () { note('start'); };
+Probe.prototype.OnDisable = function () { note('disable'); };
+Probe.prototype.OnDestroy = function () { note('destroy'); };
+Probe.prototype.OnGUI = function () { note('gui'); };
+Probe.prototype.OnTriggerEnter = function (c) { lastArg = c; note('trigger ' + typeof c); };
+Probe.prototype.OnApplicationPause = function (p) { note('pause ' + typeof p + ' ' + p); };
+Probe.prototype.OnBecameVisible = function () { note('visible'); };
+function jsb_CallObjectCtor(name) {
+  if (name === 'Probe' || name === 'Unmapped') return new Probe();
+  if (name === 'Peek') return new Proxy({}, { get: function (t, k) { if (typeof k === 'string') looked.push(k); return undefined; } });
+  return undefined;
+}
+function jsIsScriptClassKindOf(a, b) { ++kindAsked; return a === 'Base' && b === 'Probe'; }
+function jsOnFrame() {}
+function jsOnLateFrame() {}
+function jsOnFixedStep() {}
+)JS";
+
+class JsBehaviourTest : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests"));
+        ro2ded::RegisterAssembly(
+            "JsBehaviourTests.dll",
+            [] { ro2ded::DefineClasses<TriggerFixture, GameBehaviour, ExcludedBehaviour, SubEngineBehaviour>(); });
+        ASSERT_NE(nullptr, ro2ded::OpenAssembly("JsBehaviourTests.dll"));
+    }
+
+    void SetUp() override
+    {
+        m_World.Start();
+        CreatePathNamePersistentManager();
+        JsRuntime::initialized = false;
+        JsRuntime::engineShutdownMode = 0;
+        js_test_data::WriteLists("[\"Excluded.Thing\", \"DazazEngine.UI.Panel\", \"DazazEngine.Transform\"]",
+                                 "{\"Probe\": \"JsBehaviourPhysics\", \"Wide\": \"JsBehaviourAppVisibility\"}");
+        std::ofstream(js_test_data::Folder() / "Scripts" / "boot.js") << kBootScript;
+        m_Path = (js_test_data::Folder() / "level0").string();
+        WriteScene();
+        const SInt64 locals[] = {1, 10, 11, 12, 2, 20, 21, 22};
+        m_Loaded = ScriptWorld::LoadAndWake(m_Path.c_str(), locals, 8);
+        ASSERT_EQ(8u, m_Loaded.size());
+        ASSERT_TRUE(JsEngineHost::IsReady());
+        // The scene's probe woke with the scene.
+        ASSERT_EQ("attach, active true true, awake, active true true, enable", TakeCalls());
+    }
+
+    void TearDown() override
+    {
+        for (size_t i = m_Loaded.size(); i-- > 0;)
+            if (m_Loaded[i] != nullptr && GetInstanceIDMap()->FindObject(m_Loaded[i]->GetInstanceID()) == m_Loaded[i])
+                if (auto* go = dynamic_cast<GameObject*>(m_Loaded[i]))
+                    DestroyGameObjectHierarchy(*go);
+        for (GameObject* go : m_Made)
+            if (GetInstanceIDMap()->FindObject(go->GetInstanceID()) == go)
+                DestroyGameObjectHierarchy(*go);
+        CleanupPersistentManager();
+        m_World.Stop();
+        std::filesystem::remove_all(js_test_data::Folder());
+    }
+
+    // The host's game object and a "Probe" game object whose physics
+    // forwarding component is bound to the class "Probe" in the scene data.
+    void WriteScene()
+    {
+        std::vector<std::pair<SInt64, Object*>> entries;
+        std::vector<Object*> made;
+        auto object =
+            [&](SInt64 first, const char* className, const char* name, const std::function<void(System::Object*)>& fill)
+        {
+            MonoScript* script = CreateObject<MonoScript>();
+            script->Init(className, "", "Assembly-CSharp.dll", false);
+            script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+            GameObject* go = CreateObject<GameObject>();
+            go->SetName(name);
+            Transform* transform = CreateObject<Transform>();
+            go->AddComponentNoAwake(transform);
+            go->SetActive(true);
+            MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+            go->AddComponentNoAwake(behaviour);
+            behaviour->SetScript(PPtr<MonoScript>(script));
+            fill(static_cast<System::Object*>(behaviour->GetInstance()));
+            entries.insert(
+                entries.end(),
+                {{first, script}, {first * 10, go}, {first * 10 + 1, transform}, {first * 10 + 2, behaviour}});
+            made.insert(made.end(), {behaviour, transform, go, script});
+        };
+        object(1, "JsEngineHost", JsEngineHost::kHostObjectName,
+               [](System::Object* managed)
+               {
+                   auto* host = ro2ded::As<JsEngineHost>(managed);
+                   host->startupScripts = System::ArrayOf<System::String*>::New(1);
+                   host->startupScripts->Data()[0] = System::String::New("boot");
+               });
+        object(2, "JsBehaviourPhysics", "Probe",
+               [](System::Object* managed)
+               { ro2ded::As<JsBehaviour>(managed)->scriptClassName = System::String::New("Probe"); });
+        ASSERT_TRUE(WriteObjectsToFile(core::string(m_Path.c_str()), entries));
+        for (Object* o : made)
+        {
+            if (auto* component = dynamic_cast<Dazaz::Component*>(o))
+                component->SetGameObjectInternal(nullptr);
+            Object::Delete(o);
+        }
+    }
+
+    static std::string Calls()
+    {
+        JsNativeApi::CallFunction(0, JsNativeApi::GetFunctionProperty(0, System::String::New("takeCalls")), 0);
+        return JsNativeApi::GetString(2) ? JsNativeApi::GetString(2)->ToUtf8() : std::string();
+    }
+
+    static void Run(const std::string& source)
+    {
+        const std::string text = source;
+        auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(text.size()));
+        std::memcpy(bytes->Data(), text.data(), text.size());
+        JsNativeApi::EvaluateScript(bytes, bytes->get_Length(), System::String::New("test.js"));
+    }
+
+    // Calls made since the last look, joined by ", ".
+    std::string TakeCalls()
+    {
+        Run("function takeCalls() { var s = calls.join(', '); calls = []; return s; }");
+        return Calls();
+    }
+
+    static std::string GlobalText(const char* expression)
+    {
+        Run(std::string("function peekValue() { return String(") + expression + "); }");
+        JsNativeApi::CallFunction(0, JsNativeApi::GetFunctionProperty(0, System::String::New("peekValue")), 0);
+        return JsNativeApi::GetString(2)->ToUtf8();
+    }
+
+    // A new active game object with a component of the class, added as
+    // scripts add one (awake and enable before any class name is known).
+    JsBehaviour* AddForwarding(RuntimeClass* klass, bool active = true)
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName("made");
+        go->AddComponentInternal(CreateObject<Transform>());
+        if (active)
+            go->Activate();
+        m_Made.push_back(go);
+        auto* managed = static_cast<System::Object*>(AddComponentByScriptingType(*go, GetScriptingTypeObject(klass)));
+        return ro2ded::As<JsBehaviour>(managed);
+    }
+
+    static JsBehaviour* Behaviour(Object* component)
+    {
+        return ro2ded::As<JsBehaviour>(static_cast<System::Object*>(
+            reinterpret_cast<ScriptingObjectPtr>(static_cast<MonoBehaviour*>(component)->GetInstance())));
+    }
+
+    static MonoBehaviour* Native(JsBehaviour* behaviour)
+    {
+        return GetNativeOrNull<MonoBehaviour>(
+            reinterpret_cast<ScriptingObjectPtr>(static_cast<System::Object*>(behaviour)));
+    }
+
+    static int32_t IdField(JsBehaviour* behaviour, const char* name)
+    {
+        const ro2ded::FieldInfo* field = ro2ded::FindField(ro2ded::GetObjectClass(behaviour), name);
+        return field != nullptr ? *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(behaviour) + field->offset) : -1;
+    }
+
+    // A component of the class bound to "Probe" by its start-up calls.
+    JsBehaviour* BoundProbe(uint32_t groups)
+    {
+        JsBehaviour* behaviour = AddForwarding(JsForwardedMessages::ClassFor(groups));
+        behaviour->scriptClassName = System::String::New("Probe");
+        behaviour->Initialize();
+        TakeCalls();
+        return behaviour;
+    }
+
+    static void Send(JsBehaviour* behaviour, const char* message, System::Object* argument = nullptr)
+    {
+        behaviour->SendMessage(System::String::New(message), argument, 1);
+    }
+
+    ScriptWorld m_World;
+    std::string m_Path;
+    std::vector<Object*> m_Loaded;
+    std::vector<GameObject*> m_Made;
+};
+
+TEST_F(JsBehaviourTest, SceneComponentBindsAtAwakeAndForwardsItsGroupsOnly)
+{
+    JsBehaviour* probe = Behaviour(m_Loaded[7]);
+    ASSERT_NE(nullptr, probe);
+    EXPECT_STREQ("JsBehaviourPhysics", ro2ded::GetObjectClass(probe)->name);
+    EXPECT_TRUE(probe->IsBound());
+    // Bound inside awake (the start-up calls ran in SetUp); the engine's
+    // enable then found the start-up done. The start message comes later.
+    m_World.Frame();
+    EXPECT_EQ("start", TakeCalls());
+
+    // The argument reaches the script as the mirror of the same object.
+    auto* fixture = ro2ded::New<TriggerFixture>();
+    Send(probe, "OnTriggerEnter", fixture);
+    EXPECT_EQ("trigger object", TakeCalls());
+    Run("function lastArgId() { return lastArg; }");
+    JsNativeApi::CallFunction(0, JsNativeApi::GetFunctionProperty(0, System::String::New("lastArgId")), 0);
+    EXPECT_EQ(fixture, JsRuntime::GetObjectById(JsNativeApi::GetObjectId(2)));
+
+    // The script defines a GUI function, but the class has no GUI handler.
+    Send(probe, "OnGUI");
+    EXPECT_EQ("", TakeCalls());
+    EXPECT_EQ(nullptr, ro2ded::GetClassMethod(ro2ded::GetObjectClass(probe), "OnGUI", 0));
+
+    // Disable and enable carry the active state first.
+    auto* native = static_cast<MonoBehaviour*>(m_Loaded[7]);
+    native->SetEnabled(false);
+    native->SetEnabled(true);
+    EXPECT_EQ("active true false, disable, active true true, enable", TakeCalls());
+
+    DestroyGameObjectHierarchy(*static_cast<GameObject*>(m_Loaded[5]));
+    EXPECT_EQ("active false false, disable, destroy, detach", TakeCalls());
+}
+
+TEST_F(JsBehaviourTest, BindingLooksTheFunctionsUpOnceInGroupOrder)
+{
+    // Lazily bound (no awake), so that the lookups are all the proxy sees.
+    JsBehaviour* all = AddForwarding(JsForwardedMessages::ClassFor(JsForwardedMessages::kAllGroups), false);
+    EXPECT_STREQ("JsBehaviourGuiTransformAppPhysicsRenderVisibility", ro2ded::GetObjectClass(all)->name);
+    all->scriptClassName = System::String::New("Peek");
+    EXPECT_NE(0, all->GetJsObjectId());
+    std::string expected = "Awake,Start,OnEnable,OnDisable,OnDestroy,OnActiveState";
+    for (const JsForwardedMessages::Message& m : JsForwardedMessages::kMessages)
+        expected += std::string(",") + m.name;
+    EXPECT_EQ(expected, GlobalText("looked"));
+    EXPECT_EQ(32, static_cast<int>(std::count(expected.begin(), expected.end(), ',')) + 1);
+
+    Run("looked = [];");
+    JsBehaviour* wide = AddForwarding(
+        JsForwardedMessages::ClassFor(JsForwardedMessages::kApp | JsForwardedMessages::kVisibility), false);
+    EXPECT_STREQ("JsBehaviourAppVisibility", ro2ded::GetObjectClass(wide)->name);
+    wide->scriptClassName = System::String::New("Peek");
+    EXPECT_NE(0, wide->GetJsObjectId());
+    EXPECT_EQ("Awake,Start,OnEnable,OnDisable,OnDestroy,OnActiveState,OnApplicationFocus,OnApplicationPause,"
+              "OnApplicationQuit,OnBecameInvisible,OnBecameVisible",
+              GlobalText("looked"));
+
+    // Every class exists under its name, with one id field per message of
+    // its groups.
+    for (uint32_t mask = 1; mask <= JsForwardedMessages::kAllGroups; ++mask)
+    {
+        RuntimeClass* klass = JsForwardedMessages::ClassFor(mask);
+        ASSERT_NE(nullptr, klass);
+        EXPECT_EQ(klass, JsRuntime::GetTypeByName(System::String::New(klass->name), nullptr)) << klass->name;
+        for (const JsForwardedMessages::Message& m : JsForwardedMessages::kMessages)
+        {
+            const bool has = (mask & m.group) != 0;
+            EXPECT_EQ(has, ro2ded::FindField(klass, m.idField) != nullptr) << klass->name << " " << m.idField;
+            EXPECT_EQ(has, ro2ded::GetClassMethod(
+                               klass, m.name, m.argument == JsForwardedMessages::Argument::kNone ? 0 : 1) != nullptr)
+                << klass->name << " " << m.name;
+        }
+    }
+    EXPECT_EQ(nullptr, JsForwardedMessages::ClassFor(0));
+    EXPECT_EQ(nullptr, JsForwardedMessages::ClassFor(64));
+}
+
+TEST_F(JsBehaviourTest, MessageArgumentsReachTheScriptInTheirScriptForm)
+{
+    JsBehaviour* wide = BoundProbe(JsForwardedMessages::kApp | JsForwardedMessages::kVisibility);
+    Send(wide, "OnApplicationPause", ro2ded::Box(false));
+    Send(wide, "OnBecameVisible");
+    // No function: the message ends at the id test.
+    Send(wide, "OnApplicationQuit");
+    EXPECT_EQ("pause boolean false, visible", TakeCalls());
+    EXPECT_EQ(0, IdField(wide, "onApplicationQuitFunctionId"));
+    EXPECT_GT(IdField(wide, "onBecameVisibleFunctionId"), 0);
+
+    // A function the script adds after binding is never called.
+    Run("Probe.prototype.OnApplicationQuit = function () { note('quit'); };");
+    Send(wide, "OnApplicationQuit");
+    EXPECT_EQ("", TakeCalls());
+}
+
+// The start-up and dispatch rules of the script component, one case each.
+TEST_F(JsBehaviourTest, LifecycleAndDispatchRules)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::string(JsBehaviourTest&)> run;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"an enable before binding is delivered once, by the start-up calls",
+         [](JsBehaviourTest& t)
+         {
+             JsBehaviour* b = t.AddForwarding(JsForwardedMessages::ClassFor(JsForwardedMessages::kPhysics));
+             std::string seen = "[" + t.TakeCalls() + "] ";
+             b->scriptClassName = System::String::New("Probe");
+             b->Initialize();
+             seen += t.TakeCalls();
+             b->Initialize();
+             return seen + " | " + t.TakeCalls();
+         },
+         "[] attach, active true true, awake, enable | "},
+        {"an enable then a disable before binding: the enable still comes, after an inactive state",
+         [](JsBehaviourTest& t)
+         {
+             JsBehaviour* b = t.AddForwarding(JsForwardedMessages::ClassFor(JsForwardedMessages::kPhysics));
+             Native(b)->SetEnabled(false);
+             b->scriptClassName = System::String::New("Probe");
+             b->Initialize();
+             return t.TakeCalls();
+         },
+         "attach, active true false, awake, enable"},
+        {"the id asked for binds lazily: no attach, active state or awake",
+         [](JsBehaviourTest& t)
+         {
+             JsBehaviour* b = t.AddForwarding(JsForwardedMessages::ClassFor(JsForwardedMessages::kGui), false);
+             b->scriptClassName = System::String::New("Probe");
+             const bool bound = b->GetJsObjectId() != 0 && b->IsBound() && !b->started;
+             return std::string(bound ? "bound " : "unbound ") + t.TakeCalls();
+         },
+         "bound "},
+        {"an empty class name gives id 0 and leaves the component unbindable",
+         [](JsBehaviourTest& t)
+         {
+             JsBehaviour* b = t.AddForwarding(JsForwardedMessages::ClassFor(JsForwardedMessages::kGui), false);
+             const int32_t first = b->GetJsObjectId();
+             b->scriptClassName = System::String::New("Probe");
+             b->Initialize();
+             return std::to_string(first) + " " + std::to_string(b->GetJsObjectId()) + " " +
+                    std::to_string(b->bindState) + " " + t.TakeCalls();
+         },
+         "0 0 2 "},
+        {"start and destroy of a component that never bound call nothing, not even a global detach",
+         [](JsBehaviourTest& t)
+         {
+             Run("function OnDetach() { note('global detach'); } function OnDestroy() { note('global destroy'); }");
+             JsBehaviour* b = t.AddForwarding(JsForwardedMessages::ClassFor(JsForwardedMessages::kGui), false);
+             b->Start();
+             b->OnDestroy();
+             return t.TakeCalls();
+         },
+         ""},
+        {"function ids of 0 or below never reach the script engine",
+         [](JsBehaviourTest& t)
+         {
+             JsBehaviour* b = t.BoundProbe(JsForwardedMessages::kPhysics);
+             JsCallContext& context = JsRuntime::callContext();
+             const bool any = context.CallJsFunction(b->jsObjectId, 0) || context.CallJsFunction(b->jsObjectId, -4) ||
+                              context.CallJsFunctionWithArg(b->jsObjectId, -1, ro2ded::Box(1));
+             return std::string(any ? "called " : "") + t.TakeCalls();
+         },
+         ""},
+        {"destroyed while the runtime shuts down: no script call, the mapping goes, the keep-alive mark stays",
+         [](JsBehaviourTest& t)
+         {
+             JsBehaviour* b = t.BoundProbe(JsForwardedMessages::kPhysics);
+             const int32_t id = b->jsObjectId;
+             JsRuntime::shuttingDown = true;
+             DestroyGameObjectHierarchy(*Native(b)->GetGameObjectPtr());
+             JsRuntime::shuttingDown = false;
+             return std::string(JsRuntime::GetObjectById(id) == nullptr ? "unmapped" : "mapped") +
+                    (JsNativeApi::IsKeptAlive(id) ? " kept " : " released ") + t.TakeCalls();
+         },
+         "unmapped kept "},
+        {"a null or destroyed argument arrives as undefined",
+         [](JsBehaviourTest& t)
+         {
+             JsBehaviour* b = t.BoundProbe(JsForwardedMessages::kPhysics);
+             const int32_t trigger = IdField(b, "onTriggerEnterFunctionId");
+             GameObject* gone = CreateObject<GameObject>();
+             auto* wrapper = reinterpret_cast<System::Object*>(GetScriptingWrapper(gone));
+             DestroyGameObjectHierarchy(*gone);
+             JsCallContext& context = JsRuntime::callContext();
+             context.CallJsFunctionWithArg(b->jsObjectId, trigger, nullptr);
+             context.CallJsFunctionWithArg(b->jsObjectId, trigger, wrapper);
+             return t.TakeCalls();
+         },
+         "trigger undefined, trigger undefined"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.expected, c.run(*this));
+    }
+}
+
+// A function looked up at binding stays the one called while the component
+// lives, even when the script drops it and collects; detaching lets it go.
+TEST_F(JsBehaviourTest, LookedUpFunctionsAreHeldUntilDetach)
+{
+    JsBehaviour* gui = BoundProbe(JsForwardedMessages::kGui);
+    const int32_t id = IdField(gui, "onGUIFunctionId");
+    ASSERT_GT(id, 0);
+    Run("Probe.prototype.OnGUI = function () { note('replaced gui'); };");
+    JsNativeApi::CollectGarbage();
+    JsNativeApi::CollectGarbage();
+    Send(gui, "OnGUI");
+    EXPECT_EQ("gui", TakeCalls());
+
+    DestroyGameObjectHierarchy(*Native(gui)->GetGameObjectPtr());
+    EXPECT_EQ("active false false, disable, destroy, detach", TakeCalls());
+    // The last reference went with the component: the id names nothing now.
+    EXPECT_EQ(-1, JsNativeApi::AddRef(id));
+    EXPECT_FALSE(JsNativeApi::IsKeptAlive(gui->jsObjectId));
+}
+
+TEST_F(JsBehaviourTest, ScriptClassMapChoosesTheComponentClass)
+{
+    EXPECT_EQ("JsBehaviourPhysics", JsTypeInfo::GetComponentClassName(System::String::New("Probe"))->ToUtf8());
+    EXPECT_EQ("", JsTypeInfo::GetComponentClassName(System::String::New("Nothing"))->ToUtf8());
+    EXPECT_TRUE(JsTypeInfo::IsScriptClassName(System::String::New("Wide")));
+    EXPECT_FALSE(JsTypeInfo::IsScriptClassName(System::String::New("wide")));
+    EXPECT_TRUE(JsTypeInfo::IsExcludedTypeName(System::String::New("Excluded.Thing")));
+    EXPECT_THROW(JsTypeInfo::GetComponentClassName(nullptr), ro2ded::ManagedException);
+
+    GameObject* go = CreateObject<GameObject>();
+    go->SetName("adds");
+    go->AddComponentInternal(CreateObject<Transform>());
+    go->Activate();
+    m_Made.push_back(go);
+    auto* managed = reinterpret_cast<DazazEngine::GameObject*>(GetScriptingWrapper(go));
+    const int32_t id = ScriptComponentApi::AddComponent(managed, System::String::New("Probe"));
+    ASSERT_NE(0, id);
+    auto* added = ro2ded::As<JsBehaviour>(JsRuntime::GetObjectById(id));
+    ASSERT_NE(nullptr, added);
+    EXPECT_STREQ("JsBehaviourPhysics", ro2ded::GetObjectClass(added)->name);
+    EXPECT_EQ("attach, active true true, awake, enable", TakeCalls());
+
+    // A script class the map does not know: the plain script component,
+    // after one warning.
+    {
+        LogCapture log;
+        const int32_t plain = ScriptComponentApi::AddComponent(managed, System::String::New("Unmapped"));
+        ASSERT_NE(0, plain);
+        EXPECT_STREQ("JsBehaviour", ro2ded::GetObjectClass(JsRuntime::GetObjectById(plain))->name);
+        int warnings = 0;
+        for (const auto& m : log.messages)
+            warnings += m.text.find("Unmapped") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(1, warnings);
+    }
+
+    // A managed component type is added as itself.
+    const int32_t wheel = ScriptComponentApi::AddComponent(managed, System::String::New("Game.Wheel"));
+    ASSERT_NE(0, wheel);
+    EXPECT_EQ(ro2ded::ClassOf<GameBehaviour>(), ro2ded::GetObjectClass(JsRuntime::GetObjectById(wheel)));
+}
+
+TEST_F(JsBehaviourTest, ManagedComponentTypesAndKindAnswers)
+{
+    struct Case
+    {
+        RuntimeClass* type;
+        bool expected;
+    };
+    const Case cases[] = {
+        {ro2ded::ClassOf<DazazEngine::Transform>(), true}, // engine namespace, though excluded by name
+        {ro2ded::ClassOf<GameBehaviour>(), true},
+        {ro2ded::ClassOf<ExcludedBehaviour>(), false},
+        {ro2ded::ClassOf<SubEngineBehaviour>(), false}, // only the whole engine namespace counts
+        {ro2ded::ClassOf<TriggerFixture>(), false},
+        {ro2ded::ClassOf<JsBehaviour>(), false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, JsTypeInfo::IsManagedComponentType(c.type)) << (c.type ? c.type->fullName : "null");
+
+    // Asked once per pair; the answer stays, also when the scripts change it.
+    auto kind = [](const char* a, const char* b)
+    { return JsTypeInfo::IsScriptClassKindOf(System::String::New(a), System::String::New(b)); };
+    EXPECT_TRUE(kind("Base", "Probe"));
+    EXPECT_TRUE(kind("Base", "Probe"));
+    EXPECT_EQ("1", GlobalText("kindAsked"));
+    Run("function jsIsScriptClassKindOf() { ++kindAsked; return true; }");
+    EXPECT_TRUE(kind("Base", "Probe"));
+    EXPECT_EQ("1", GlobalText("kindAsked"));
+    // Without a kind function the answer is false for good.
+    Run("delete this.jsIsScriptClassKindOf; var jsIsScriptClassKindOf = undefined;");
+    EXPECT_FALSE(kind("Early", "Probe"));
+    Run("function jsIsScriptClassKindOf() { return true; }");
+    EXPECT_FALSE(kind("Early", "Probe"));
+}
+} // namespace js_behaviour_tests

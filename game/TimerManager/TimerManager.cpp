@@ -1,0 +1,411 @@
+#include "game/TimerManager/TimerManager.h"
+
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "managed/engine/Object.h"
+#include "managed/engine/Time.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Type.h"
+
+namespace timer_manager
+{
+constexpr const char* kAssembly = "Assembly-CSharp.dll";
+
+// Both lists are searched the same way: the first entry of that name, in
+// list order, stopped ones included.
+template <typename E> E* FindByName(System::Collections::Generic::List<E*>* list, System::String* name)
+{
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        E* entry = list->get_Item(i);
+        if (System::String::Equals(entry->name, name))
+            return entry;
+    }
+    return nullptr;
+}
+
+// Removes and then adds, so that a callback is registered once.
+template <typename D> D* Relisten(D*& slot, D* callback)
+{
+    slot = ro2ded::Remove(slot, callback);
+    slot = ro2ded::Combine(slot, callback);
+    return slot;
+}
+
+// Each pass reads its count once, so that timers added by a callback start
+// next frame; it also stops where the list ends, should a callback empty it.
+template <typename E, typename F> void Pass(System::Collections::Generic::List<E*>* list, F&& visit)
+{
+    const int32_t n = list->get_Count();
+    for (int32_t i = 0; i < n && i < list->get_Count(); ++i)
+        visit(list->get_Item(i));
+}
+
+template <typename E, typename F>
+void Purge(System::Collections::Generic::List<E*>* list, System::Collections::Generic::List<E*>* expired, F&& clear)
+{
+    if (expired->get_Count() == 0)
+        return;
+    for (int32_t i = 0; i < expired->get_Count(); ++i)
+    {
+        E* entry = expired->get_Item(i);
+        clear(entry);
+        list->Remove(entry);
+    }
+    expired->Clear();
+}
+} // namespace timer_manager
+
+void TimerEntry::Fire()
+{
+    if (callback != nullptr)
+        callback->Invoke();
+}
+
+CountdownTimerEntry::CountdownTimerEntry(System::String* name, TimerTickCallback* onTick, TimerCallback* onComplete,
+                                         bool useScaledTime, float duration, float interval)
+    : name(name)
+{
+    Reset(onTick, onComplete, useScaledTime, duration, interval);
+}
+
+void CountdownTimerEntry::Reset(TimerTickCallback* tick, TimerCallback* complete, bool scaled, float newDuration,
+                                float newInterval)
+{
+    remaining = newDuration;
+    duration = newDuration;
+    onTick = tick;
+    onComplete = complete;
+    interval = newInterval;
+    elapsed = 0.0f;
+    paused = false;
+    useScaledTime = scaled;
+    active = true;
+}
+
+void CountdownTimerEntry::Tick()
+{
+    if (onTick != nullptr)
+        onTick->Invoke(remaining);
+}
+
+void CountdownTimerEntry::Complete()
+{
+    if (onComplete != nullptr)
+        onComplete->Invoke();
+}
+
+void CountdownTimerEntry::ClearCallbacks()
+{
+    onTick = nullptr;
+    onComplete = nullptr;
+}
+
+TimerManager::TimerManager()
+{
+    countdowns = ro2ded::New<Countdowns>(32);
+    repeaters = ro2ded::New<Repeaters>(32);
+    expiredRepeaters = ro2ded::New<Repeaters>();
+    expiredCountdowns = ro2ded::New<Countdowns>();
+}
+
+TimerManager* TimerManager::get_Instance()
+{
+    if (instance != nullptr && instance->GetCachedPtr() != nullptr)
+        return instance;
+    instance = nullptr;
+    if (shuttingDown)
+        return nullptr;
+    auto* go = ro2ded::New<DazazEngine::GameObject>(System::String::New(kObjectName));
+    instance = ro2ded::As<TimerManager>(go->GameObjectAddComponent(System::Type::Of<TimerManager>()));
+    DazazEngine::Object::DontDestroyOnLoad(go);
+    return instance;
+}
+
+CountdownTimerEntry* TimerManager::AddTimer(System::String* name, float duration, TimerTickCallback* onTick,
+                                            TimerCallback* onComplete, bool useScaledTime, float interval)
+{
+    if (System::String::IsNullOrEmpty(name))
+        return nullptr;
+    if (CountdownTimerEntry* entry = FindTimer(name))
+    {
+        entry->Reset(onTick, onComplete, useScaledTime, duration, interval);
+        return entry;
+    }
+    auto* entry = ro2ded::New<CountdownTimerEntry>(name, onTick, onComplete, useScaledTime, duration, interval);
+    countdowns->Add(entry);
+    return entry;
+}
+
+CountdownTimerEntry* TimerManager::FindTimer(System::String* name)
+{
+    return timer_manager::FindByName(countdowns, name);
+}
+
+bool TimerManager::PauseTimer(System::String* name)
+{
+    CountdownTimerEntry* entry = FindTimer(name);
+    return entry != nullptr && (entry->paused = true);
+}
+
+bool TimerManager::ResumeTimer(System::String* name)
+{
+    CountdownTimerEntry* entry = FindTimer(name);
+    if (entry == nullptr)
+        return false;
+    entry->paused = false;
+    return true;
+}
+
+float TimerManager::GetRemainingTime(System::String* name)
+{
+    CountdownTimerEntry* entry = FindTimer(name);
+    return entry != nullptr ? entry->remaining : 0.0f;
+}
+
+TimerTickCallback* TimerManager::AddTickListener(System::String* name, TimerTickCallback* callback)
+{
+    CountdownTimerEntry* entry = FindTimer(name);
+    return entry != nullptr ? timer_manager::Relisten(entry->onTick, callback) : nullptr;
+}
+
+TimerCallback* TimerManager::AddCompleteListener(System::String* name, TimerCallback* callback)
+{
+    CountdownTimerEntry* entry = FindTimer(name);
+    return entry != nullptr ? timer_manager::Relisten(entry->onComplete, callback) : nullptr;
+}
+
+TimerTickCallback* TimerManager::RemoveTickListener(System::String* name, TimerTickCallback* callback)
+{
+    CountdownTimerEntry* entry = FindTimer(name);
+    return entry != nullptr ? (entry->onTick = ro2ded::Remove(entry->onTick, callback)) : nullptr;
+}
+
+TimerCallback* TimerManager::RemoveCompleteListener(System::String* name, TimerCallback* callback)
+{
+    CountdownTimerEntry* entry = FindTimer(name);
+    return entry != nullptr ? (entry->onComplete = ro2ded::Remove(entry->onComplete, callback)) : nullptr;
+}
+
+TimerEntry* TimerManager::AddRepeatingTimer(System::String* name, TimerCallback* callback, bool useScaledTime,
+                                            float interval)
+{
+    if (System::String::IsNullOrEmpty(name))
+        return nullptr;
+    TimerEntry* entry = FindRepeatingTimer(name);
+    if (entry == nullptr)
+    {
+        entry = ro2ded::New<TimerEntry>();
+        entry->name = name;
+        repeaters->Add(entry);
+    }
+    entry->elapsed = 0.0f;
+    entry->interval = interval;
+    entry->callback = callback;
+    entry->paused = false;
+    entry->useScaledTime = useScaledTime;
+    entry->active = true;
+    return entry;
+}
+
+TimerEntry* TimerManager::FindRepeatingTimer(System::String* name)
+{
+    return timer_manager::FindByName(repeaters, name);
+}
+
+bool TimerManager::HasRepeatingTimer(System::String* name)
+{
+    return FindRepeatingTimer(name) != nullptr;
+}
+
+bool TimerManager::PauseRepeatingTimer(System::String* name)
+{
+    TimerEntry* entry = FindRepeatingTimer(name);
+    return entry != nullptr && (entry->paused = true);
+}
+
+bool TimerManager::ResumeRepeatingTimer(System::String* name)
+{
+    TimerEntry* entry = FindRepeatingTimer(name);
+    if (entry == nullptr)
+        return false;
+    entry->paused = false;
+    return true;
+}
+
+TimerEntry* TimerManager::StopTimer(System::String* name)
+{
+    TimerEntry* entry = FindRepeatingTimer(name);
+    if (entry != nullptr)
+        entry->active = false;
+    return entry;
+}
+
+TimerCallback* TimerManager::AddRepeatingListener(System::String* name, TimerCallback* callback)
+{
+    TimerEntry* entry = FindRepeatingTimer(name);
+    return entry != nullptr ? timer_manager::Relisten(entry->callback, callback) : nullptr;
+}
+
+TimerCallback* TimerManager::RemoveRepeatingListener(System::String* name, TimerCallback* callback)
+{
+    TimerEntry* entry = FindRepeatingTimer(name);
+    return entry != nullptr ? (entry->callback = ro2ded::Remove(entry->callback, callback)) : nullptr;
+}
+
+void TimerManager::Update()
+{
+    UpdateWith(DazazEngine::Time::get_deltaTime(), DazazEngine::Time::get_unscaledDeltaTime());
+}
+
+void TimerManager::UpdateWith(float scaledDeltaTime, float unscaledDeltaTime)
+{
+    timer_manager::Pass(repeaters,
+                        [&](TimerEntry* entry)
+                        {
+                            if (!entry->active)
+                                expiredRepeaters->Add(entry);
+                            else if (!entry->paused)
+                            {
+                                entry->elapsed += entry->useScaledTime ? scaledDeltaTime : unscaledDeltaTime;
+                                if (entry->interval <= entry->elapsed)
+                                {
+                                    // At most once a frame: the rest of elapsed is dropped.
+                                    entry->elapsed = 0.0f;
+                                    entry->Fire();
+                                }
+                            }
+                        });
+    timer_manager::Purge(repeaters, expiredRepeaters, [](TimerEntry* entry) { entry->callback = nullptr; });
+    timer_manager::Pass(countdowns,
+                        [&](CountdownTimerEntry* entry)
+                        {
+                            if (!entry->active)
+                            {
+                                expiredCountdowns->Add(entry);
+                                return;
+                            }
+                            if (entry->paused)
+                                return;
+                            const float dt = entry->useScaledTime ? scaledDeltaTime : unscaledDeltaTime;
+                            entry->remaining -= dt;
+                            if (entry->remaining <= 0.0f)
+                            {
+                                entry->remaining = 0.0f;
+                                entry->active = false;
+                                entry->Tick();
+                                entry->Complete();
+                                return;
+                            }
+                            entry->elapsed += dt;
+                            if (entry->interval <= entry->elapsed)
+                            {
+                                entry->elapsed = 0.0f;
+                                entry->Tick();
+                            }
+                        });
+    timer_manager::Purge(countdowns, expiredCountdowns, [](CountdownTimerEntry* entry) { entry->ClearCallbacks(); });
+}
+
+void TimerManager::ClearAll()
+{
+    countdowns->Clear();
+    repeaters->Clear();
+}
+
+void TimerManager::MarkShuttingDown()
+{
+    shuttingDown = true;
+}
+
+void TimerCallback::DefineClass(ro2ded::ClassBuilder<TimerCallback>& c)
+{
+    DefineDelegate(c, timer_manager::kAssembly, "", "TimerCallback");
+}
+
+void TimerTickCallback::DefineClass(ro2ded::ClassBuilder<TimerTickCallback>& c)
+{
+    DefineDelegate(c, timer_manager::kAssembly, "", "TimerTickCallback");
+}
+
+void TimerEntry::DefineClass(ro2ded::ClassBuilder<TimerEntry>& c)
+{
+    c.Name(timer_manager::kAssembly, "", "TimerEntry")
+        .Field("name", &TimerEntry::name)
+        .Field("interval", &TimerEntry::interval)
+        .Field("elapsed", &TimerEntry::elapsed)
+        .Field("paused", &TimerEntry::paused)
+        .Field("useScaledTime", &TimerEntry::useScaledTime)
+        .Field("active", &TimerEntry::active)
+        .Field("callback", &TimerEntry::callback)
+        .Method("Fire", &TimerEntry::Fire);
+}
+
+void CountdownTimerEntry::DefineClass(ro2ded::ClassBuilder<CountdownTimerEntry>& c)
+{
+    c.Name(timer_manager::kAssembly, "", "CountdownTimerEntry")
+        .Field("name", &CountdownTimerEntry::name)
+        .Field("interval", &CountdownTimerEntry::interval)
+        .Field("elapsed", &CountdownTimerEntry::elapsed)
+        .Field("paused", &CountdownTimerEntry::paused)
+        .Field("useScaledTime", &CountdownTimerEntry::useScaledTime)
+        .Field("active", &CountdownTimerEntry::active)
+        .Field("onTick", &CountdownTimerEntry::onTick)
+        .Field("onComplete", &CountdownTimerEntry::onComplete)
+        .Field("duration", &CountdownTimerEntry::duration)
+        .Field("remaining", &CountdownTimerEntry::remaining)
+        .Method("Reset", &CountdownTimerEntry::Reset)
+        .Method("Tick", &CountdownTimerEntry::Tick)
+        .Method("Complete", &CountdownTimerEntry::Complete)
+        .Method("ClearCallbacks", &CountdownTimerEntry::ClearCallbacks);
+}
+
+void TimerManager::DefineClass(ro2ded::ClassBuilder<TimerManager>& c)
+{
+    c.Name(timer_manager::kAssembly, "", "TimerManager")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Field("countdowns", &TimerManager::countdowns, ro2ded::kFieldPrivate)
+        .Field("repeaters", &TimerManager::repeaters, ro2ded::kFieldPrivate)
+        .Field("expiredRepeaters", &TimerManager::expiredRepeaters, ro2ded::kFieldPrivate)
+        .Field("expiredCountdowns", &TimerManager::expiredCountdowns, ro2ded::kFieldPrivate)
+        .StaticField("shuttingDown", &TimerManager::shuttingDown, ro2ded::kFieldPrivate)
+        .Method("get_Instance", &TimerManager::get_Instance)
+        .Method("AddTimer", &TimerManager::AddTimer)
+        .Method("FindTimer", &TimerManager::FindTimer)
+        .Method("PauseTimer", &TimerManager::PauseTimer)
+        .Method("ResumeTimer", &TimerManager::ResumeTimer)
+        .Method("GetRemainingTime", &TimerManager::GetRemainingTime)
+        .Method("AddTickListener", &TimerManager::AddTickListener)
+        .Method("AddCompleteListener", &TimerManager::AddCompleteListener)
+        .Method("RemoveTickListener", &TimerManager::RemoveTickListener)
+        .Method("RemoveCompleteListener", &TimerManager::RemoveCompleteListener)
+        .Method("AddRepeatingTimer", &TimerManager::AddRepeatingTimer)
+        .Method("FindRepeatingTimer", &TimerManager::FindRepeatingTimer)
+        .Method("HasRepeatingTimer", &TimerManager::HasRepeatingTimer)
+        .Method("PauseRepeatingTimer", &TimerManager::PauseRepeatingTimer)
+        .Method("ResumeRepeatingTimer", &TimerManager::ResumeRepeatingTimer)
+        .Method("StopTimer", &TimerManager::StopTimer)
+        .Method("AddRepeatingListener", &TimerManager::AddRepeatingListener)
+        .Method("RemoveRepeatingListener", &TimerManager::RemoveRepeatingListener)
+        .Method("Update", &TimerManager::Update)
+        .Method("ClearAll", &TimerManager::ClearAll)
+        .Method("OnApplicationQuit", &TimerManager::MarkShuttingDown)
+        .Method("get_Countdowns", &TimerManager::get_Countdowns)
+        .Method("get_Repeaters", &TimerManager::get_Repeaters);
+}
+
+namespace timer_manager
+{
+void DefineTimerClasses()
+{
+    ro2ded::DefineClasses<TimerCallback, TimerTickCallback, TimerEntry, CountdownTimerEntry, TimerManager>();
+}
+
+void RegisterTimerClasses(void*)
+{
+    ro2ded::RegisterAssembly(kAssembly, &DefineTimerClasses);
+}
+
+const InitCleanupRegistration kRegistration(&RegisterTimerClasses, nullptr, 0);
+} // namespace timer_manager

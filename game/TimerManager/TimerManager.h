@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+
+#include "managed/engine/Component.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Delegate.h"
+#include "platform/ro2ded/System/String.h"
+
+struct TimerCallback : ro2ded::DelegateType<TimerCallback, void()>
+{
+    static void DefineClass(ro2ded::ClassBuilder<TimerCallback>& c);
+};
+
+// Takes the remaining seconds.
+struct TimerTickCallback : ro2ded::DelegateType<TimerTickCallback, void(float)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<TimerTickCallback>& c);
+};
+
+// A repeating timer: fires its callback every interval until stopped.
+struct TimerEntry : System::Object
+{
+    System::String* name = nullptr;
+    float interval = 0.1f;
+    float elapsed = 0.0f;
+    bool paused = false;
+    bool useScaledTime = false;
+    // Cleared to stop the timer; the next update removes it.
+    bool active = true;
+    TimerCallback* callback = nullptr;
+
+    void Fire();
+    static void DefineClass(ro2ded::ClassBuilder<TimerEntry>& c);
+};
+
+// A countdown: reports the remaining time every interval and its end once.
+struct CountdownTimerEntry : System::Object
+{
+    System::String* name = nullptr;
+    float interval = 0.1f;
+    float elapsed = 0.0f;
+    bool paused = false;
+    bool useScaledTime = false;
+    bool active = true;
+    TimerTickCallback* onTick = nullptr;
+    TimerCallback* onComplete = nullptr;
+    float duration = 0.0f;
+    float remaining = 0.0f;
+
+    CountdownTimerEntry() = default;
+    CountdownTimerEntry(System::String* name, TimerTickCallback* onTick, TimerCallback* onComplete, bool useScaledTime,
+                        float duration, float interval);
+    // Runs it again from the full duration; the callbacks are replaced.
+    void Reset(TimerTickCallback* onTick, TimerCallback* onComplete, bool useScaledTime, float duration,
+               float interval);
+    void Tick();
+    void Complete();
+    void ClearCallbacks();
+    static void DefineClass(ro2ded::ClassBuilder<CountdownTimerEntry>& c);
+};
+
+// The one timer manager, on its own game object kept across scene loads,
+// advanced by the engine's per-frame update.
+struct TimerManager : DazazEngine::MonoBehaviour
+{
+    using Countdowns = System::Collections::Generic::List<CountdownTimerEntry*>;
+    using Repeaters = System::Collections::Generic::List<TimerEntry*>;
+
+    static constexpr const char* kObjectName = "TimerManager";
+
+    Countdowns* countdowns = nullptr;
+    Repeaters* repeaters = nullptr;
+    Repeaters* expiredRepeaters = nullptr;
+    Countdowns* expiredCountdowns = nullptr;
+
+    static inline TimerManager* instance = nullptr;
+    static inline bool shuttingDown = false;
+
+    TimerManager();
+
+    // The manager, made on first use; null once the application quits.
+    static TimerManager* get_Instance();
+
+    // Countdowns. A null or empty name adds nothing; a countdown of that
+    // name still in the list is reset in place.
+    CountdownTimerEntry* AddTimer(System::String* name, float duration, TimerTickCallback* onTick,
+                                  TimerCallback* onComplete, bool useScaledTime, float interval);
+    CountdownTimerEntry* FindTimer(System::String* name);
+    bool PauseTimer(System::String* name);
+    bool ResumeTimer(System::String* name);
+    float GetRemainingTime(System::String* name);
+    TimerTickCallback* AddTickListener(System::String* name, TimerTickCallback* callback);
+    TimerCallback* AddCompleteListener(System::String* name, TimerCallback* callback);
+    TimerTickCallback* RemoveTickListener(System::String* name, TimerTickCallback* callback);
+    TimerCallback* RemoveCompleteListener(System::String* name, TimerCallback* callback);
+
+    // Repeaters.
+    TimerEntry* AddRepeatingTimer(System::String* name, TimerCallback* callback, bool useScaledTime, float interval);
+    TimerEntry* FindRepeatingTimer(System::String* name);
+    bool HasRepeatingTimer(System::String* name);
+    bool PauseRepeatingTimer(System::String* name);
+    bool ResumeRepeatingTimer(System::String* name);
+    TimerEntry* StopTimer(System::String* name);
+    TimerCallback* AddRepeatingListener(System::String* name, TimerCallback* callback);
+    TimerCallback* RemoveRepeatingListener(System::String* name, TimerCallback* callback);
+
+    // The engine's per-frame update, over the frame's scaled and unscaled
+    // times.
+    void Update();
+    void UpdateWith(float scaledDeltaTime, float unscaledDeltaTime);
+    void ClearAll();
+    void MarkShuttingDown();
+    Countdowns* get_Countdowns() { return countdowns; }
+    Repeaters* get_Repeaters() { return repeaters; }
+
+    static void DefineClass(ro2ded::ClassBuilder<TimerManager>& c);
+};

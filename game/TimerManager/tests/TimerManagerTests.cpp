@@ -1,0 +1,210 @@
+// The timer manager's frame update: repeaters fire at most once a frame,
+// stopped timers are purged by the next update, countdowns tick and end
+// once; lookups by name; the manager made on first use.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "game/TimerManager/TimerManager.h"
+#include "managed/engine/Component.h"
+#include "platform/ro2ded/Objects.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace timer_manager_tests
+{
+System::String* Name(const char* text)
+{
+    return System::String::New(text);
+}
+
+class TimerManagerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("timermanager_tests")); }
+    void SetUp() override { m_Timers = ro2ded::New<TimerManager>(); }
+
+    TimerManager* m_Timers = nullptr;
+};
+
+TEST_F(TimerManagerTest, RepeatersFireAtMostOnceAFrame)
+{
+    struct Case
+    {
+        float interval;
+        float frame;
+        int frames;
+        int expectedFires;
+    };
+    const Case cases[] = {
+        {0.1f, 0.35f, 1, 1},                                           // a long frame fires once, not three times
+        {0.1f, 0.35f, 3, 3}, {0.1f, 0.06f, 1, 0}, {0.1f, 0.06f, 2, 1}, // the remainder beyond the interval is dropped
+        {0.1f, 0.06f, 4, 2}, {0.0f, 0.0f, 2, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.interval) + " every " + std::to_string(c.frame) + " x" +
+                     std::to_string(c.frames));
+        TimerManager* timers = ro2ded::New<TimerManager>();
+        int fires = 0;
+        timers->AddRepeatingTimer(Name("poll"), TimerCallback::FromLambda([&fires] { ++fires; }), false, c.interval);
+        for (int i = 0; i < c.frames; ++i)
+            timers->UpdateWith(0.0f, c.frame);
+        EXPECT_EQ(c.expectedFires, fires);
+    }
+}
+
+TEST_F(TimerManagerTest, StoppedRepeaterIsPurgedByTheNextUpdate)
+{
+    int fires = 0;
+    TimerManager* timers = m_Timers;
+    timers->AddRepeatingTimer(Name("once"),
+                              TimerCallback::FromLambda(
+                                  [&fires, timers]
+                                  {
+                                      ++fires;
+                                      timers->StopTimer(Name("once"));
+                                  }),
+                              true, 0.1f);
+    TimerEntry* entry = timers->FindRepeatingTimer(Name("once"));
+    timers->UpdateWith(0.2f, 0.2f);
+    EXPECT_EQ(1, fires);
+    // Still listed, stopped, until the next update.
+    EXPECT_TRUE(timers->HasRepeatingTimer(Name("once")));
+    EXPECT_FALSE(entry->active);
+    timers->UpdateWith(0.2f, 0.2f);
+    EXPECT_EQ(1, fires);
+    EXPECT_FALSE(timers->HasRepeatingTimer(Name("once")));
+    EXPECT_EQ(nullptr, entry->callback);
+    EXPECT_EQ(0, timers->repeaters->get_Count());
+}
+
+TEST_F(TimerManagerTest, ClearAllFromACallbackEndsThePassCleanly)
+{
+    int first = 0, second = 0, ticks = 0;
+    TimerManager* timers = m_Timers;
+    timers->AddRepeatingTimer(Name("a"),
+                              TimerCallback::FromLambda(
+                                  [&first, timers]
+                                  {
+                                      ++first;
+                                      timers->ClearAll();
+                                  }),
+                              false, 0.0f);
+    timers->AddRepeatingTimer(Name("b"), TimerCallback::FromLambda([&second] { ++second; }), false, 0.0f);
+    timers->AddTimer(Name("c"), 5.0f, TimerTickCallback::FromLambda([&ticks](float) { ++ticks; }), nullptr, false,
+                     0.0f);
+    timers->UpdateWith(0.1f, 0.1f);
+    EXPECT_EQ(1, first);
+    EXPECT_EQ(0, second);
+    EXPECT_EQ(0, ticks);
+    EXPECT_EQ(0, timers->repeaters->get_Count());
+    EXPECT_EQ(0, timers->countdowns->get_Count());
+
+    // A countdown's callback emptying the lists ends its pass the same way.
+    timers->AddTimer(Name("d"), 5.0f, TimerTickCallback::FromLambda([timers](float) { timers->ClearAll(); }), nullptr,
+                     false, 0.0f);
+    timers->AddTimer(Name("e"), 5.0f, TimerTickCallback::FromLambda([&ticks](float) { ++ticks; }), nullptr, false,
+                     0.0f);
+    timers->UpdateWith(0.1f, 0.1f);
+    EXPECT_EQ(0, ticks);
+    EXPECT_EQ(0, timers->countdowns->get_Count());
+}
+
+TEST_F(TimerManagerTest, CountdownTicksPausesAndCompletesOnce)
+{
+    std::string trace;
+    std::string* out = &trace;
+    TimerManager* timers = m_Timers;
+    CountdownTimerEntry* entry =
+        timers->AddTimer(Name("cool"), 1.0f,
+                         TimerTickCallback::FromLambda([out](float left)
+                                                       { *out += "tick " + std::to_string(left).substr(0, 3) + ", "; }),
+                         TimerCallback::FromLambda([out] { *out += "done, "; }), false, 0.25f);
+    timers->UpdateWith(0.0f, 0.3f);
+    EXPECT_EQ("tick 0.7, ", trace);
+    EXPECT_TRUE(timers->PauseTimer(Name("cool")));
+    timers->UpdateWith(0.0f, 5.0f);
+    EXPECT_FLOAT_EQ(0.7f, timers->GetRemainingTime(Name("cool")));
+    EXPECT_TRUE(timers->ResumeTimer(Name("cool")));
+    timers->UpdateWith(0.0f, 0.1f);
+    timers->UpdateWith(0.0f, 0.7f);
+    EXPECT_EQ("tick 0.7, tick 0.0, done, ", trace);
+    // Completed: still listed, inactive, until the next update.
+    EXPECT_EQ(entry, timers->FindTimer(Name("cool")));
+    EXPECT_FALSE(entry->active);
+    // Re-added in the meantime: the same entry runs again.
+    EXPECT_EQ(entry, timers->AddTimer(Name("cool"), 2.0f, nullptr, nullptr, false, 0.1f));
+    EXPECT_TRUE(entry->active);
+    EXPECT_FLOAT_EQ(2.0f, entry->remaining);
+    timers->StopTimer(Name("cool")); // a repeater's stop: no countdown is touched
+    EXPECT_TRUE(entry->active);
+    EXPECT_EQ(nullptr, timers->AddTimer(Name(""), 1.0f, nullptr, nullptr, false, 0.1f));
+    EXPECT_EQ(0.0f, timers->GetRemainingTime(Name("missing")));
+    EXPECT_FALSE(timers->PauseTimer(Name("missing")));
+    EXPECT_EQ(nullptr, timers->AddTickListener(Name("missing"), nullptr));
+}
+
+TEST_F(TimerManagerTest, NamesAreResetInPlaceAndListenersKeptOnce)
+{
+    int old = 0, fresh = 0, ticks = 0;
+    TimerManager* timers = m_Timers;
+    TimerEntry* entry = timers->AddRepeatingTimer(Name("r"), TimerCallback::FromLambda([&old] { ++old; }), false, 0.1f);
+    timers->AddRepeatingTimer(Name("other"), nullptr, false, 1.0f);
+    timers->StopTimer(Name("r"));
+    // Stopped but not yet purged: re-armed in place, its callback replaced.
+    EXPECT_EQ(entry,
+              timers->AddRepeatingTimer(Name("r"), TimerCallback::FromLambda([&fresh] { ++fresh; }), false, 0.1f));
+    EXPECT_EQ(entry, timers->repeaters->get_Item(0));
+    timers->UpdateWith(0.0f, 0.2f);
+    EXPECT_EQ(0, old);
+    EXPECT_EQ(1, fresh);
+
+    auto* tick = TimerTickCallback::FromLambda([&ticks](float) { ++ticks; });
+    timers->AddTimer(Name("c"), 10.0f, nullptr, nullptr, false, 0.0f);
+    timers->AddTickListener(Name("c"), tick);
+    timers->AddTickListener(Name("c"), tick);
+    timers->UpdateWith(0.0f, 0.1f);
+    EXPECT_EQ(1, ticks);
+    EXPECT_EQ(nullptr, timers->RemoveTickListener(Name("c"), tick));
+}
+
+TEST_F(TimerManagerTest, ScaledTimersStandStillAtTimeScaleZero)
+{
+    int scaled = 0, unscaled = 0;
+    m_Timers->AddRepeatingTimer(Name("s"), TimerCallback::FromLambda([&scaled] { ++scaled; }), true, 0.1f);
+    m_Timers->AddRepeatingTimer(Name("u"), TimerCallback::FromLambda([&unscaled] { ++unscaled; }), false, 0.1f);
+    m_Timers->UpdateWith(0.0f, 0.5f);
+    EXPECT_EQ(0, scaled);
+    EXPECT_EQ(1, unscaled);
+}
+
+TEST(TimerManagerInstance, MadeOnFirstUseOnItsOwnObjectAndNotWhileQuitting)
+{
+    ASSERT_TRUE(ScriptWorld::StartRuntime("timermanager_tests"));
+    ScriptWorld world;
+    world.Start();
+    TimerManager::instance = nullptr;
+    TimerManager::shuttingDown = false;
+    TimerManager* timers = TimerManager::get_Instance();
+    ASSERT_NE(nullptr, timers);
+    EXPECT_EQ(timers, TimerManager::get_Instance());
+    ASSERT_NE(nullptr, timers->countdowns);
+    EXPECT_EQ(32, timers->countdowns->get_Capacity());
+    DazazEngine::GameObject* go = timers->get_gameObject();
+    EXPECT_EQ("TimerManager", go->get_name()->ToUtf8());
+
+    // Driven by the engine's frame.
+    int fires = 0;
+    timers->AddRepeatingTimer(Name("frame"), TimerCallback::FromLambda([&fires] { ++fires; }), false, 0.0f);
+    world.Frame();
+    EXPECT_EQ(1, fires);
+
+    timers->MarkShuttingDown();
+    DestroyGameObjectHierarchy(*static_cast<GameObject*>(go->GetCachedPtr()));
+    EXPECT_EQ(nullptr, TimerManager::get_Instance());
+    TimerManager::shuttingDown = false;
+    world.Stop();
+}
+} // namespace timer_manager_tests
