@@ -10,6 +10,7 @@
 class ImmediateModeState;
 struct GfxAsyncWriteState;
 class GfxDevice;
+class GfxThreadableDevice;
 
 // Values of the built-in shader parameters, in the order of their names.
 struct BuiltinShaderParamValues
@@ -449,6 +450,9 @@ public:
     const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_Builtins; }
     BuiltinShaderParamValues& GetBuiltinParamValues() { return m_Builtins; }
     ImmediateModeState& GetImmediateModeState() { return *m_Immediate; }
+    // This device as one that can run on the render thread, or null; pass
+    // application asks per pass, where a cast would cost more than the rest.
+    GfxThreadableDevice* AsThreadableDevice() const { return m_ThreadableSelf; }
 
 protected:
     MemoryLabel m_MemoryLabel;
@@ -500,6 +504,7 @@ protected:
     };
     DynamicBatchState m_Batch;
     GfxAsyncWriteState* m_AsyncWrites = nullptr;
+    GfxThreadableDevice* m_ThreadableSelf = nullptr;
 
 private:
     struct BufferListHead : GfxBuffer
@@ -520,7 +525,7 @@ enum
 class GfxThreadableDevice : public GfxDevice
 {
 public:
-    explicit GfxThreadableDevice(MemoryLabel label) : GfxDevice(label) {}
+    explicit GfxThreadableDevice(MemoryLabel label) : GfxDevice(label) { m_ThreadableSelf = this; }
     void SetShadersMainThread(GpuProgram* const programs[6], const GpuProgramParameters* const params[6],
                               const ShaderPropertySheet* properties) override;
     virtual void SetRunningOnWorkerThread(bool onWorker) {} // 230

@@ -251,8 +251,26 @@ void InstancingLayout::FillInstanceValues(ShaderPropertySheet& sheet, int first,
     }
 }
 
+namespace gpu_instancing
+{
+// Lightmap index and scale-offset (squared distance within 1e-10) as the
+// probe-lit draw loop compares them.
+bool SameLightmap(const RenderNode& a, const RenderNode& b)
+{
+    if (a.lightmapIndex[0] != b.lightmapIndex[0])
+        return false;
+    float distance = 0.0f;
+    for (int c = 0; c < 4; ++c)
+    {
+        const float d = a.lightmapST[0][c] - b.lightmapST[0][c];
+        distance += d * d;
+    }
+    return distance <= 1e-10f;
+}
+} // namespace gpu_instancing
+
 std::vector<InstancedDraw> SplitInstancedRun(const InstancingLayout& layout, const RenderNode* nodes,
-                                             const RenderNodeItem* items, int count)
+                                             const RenderNodeItem* items, int count, bool lightProbes)
 {
     std::vector<InstancedDraw> draws;
     if (count <= 0 || layout.maxInstances <= 0)
@@ -269,7 +287,8 @@ std::vector<InstancedDraw> SplitInstancedRun(const InstancingLayout& layout, con
             draws.push_back({i, 1, 0, true});
             inBlock = 1;
         }
-        else if (node.batchKey != first.batchKey || items[i].subMesh != items[current.firstItem].subMesh)
+        else if (node.batchKey != first.batchKey || items[i].subMesh != items[current.firstItem].subMesh ||
+                 (lightProbes && !gpu_instancing::SameLightmap(node, first)))
         {
             draws.push_back({i, 1, inBlock, false});
             ++inBlock;
@@ -283,10 +302,12 @@ std::vector<InstancedDraw> SplitInstancedRun(const InstancingLayout& layout, con
     return draws;
 }
 
-void DrawInstancedNodes(const InstancingLayout& layout, const RenderNode* nodes, const RenderNodeItem* items, int count,
-                        InstancedDrawCallback drawMesh, void* user)
+namespace gpu_instancing
 {
-    const std::vector<InstancedDraw> draws = SplitInstancedRun(layout, nodes, items, count);
+void DrawSplitRun(const InstancingLayout& layout, const RenderNode* nodes, const RenderNodeItem* items, int count,
+                  InstancedDrawCallback drawMesh, void* user, bool lightProbes)
+{
+    const std::vector<InstancedDraw> draws = SplitInstancedRun(layout, nodes, items, count, lightProbes);
     if (draws.empty())
         return;
     GfxDevice& device = GetGfxDevice();
@@ -322,6 +343,20 @@ void DrawInstancedNodes(const InstancingLayout& layout, const RenderNode* nodes,
         drawMesh(user, nodes[items[draw.firstItem].nodeIndex], items[draw.firstItem].subMesh, draw.count);
     }
     ThreadSharedObject::Release(base);
+}
+} // namespace gpu_instancing
+
+void DrawInstancedNodes(const InstancingLayout& layout, const RenderNode* nodes, const RenderNodeItem* items, int count,
+                        InstancedDrawCallback drawMesh, void* user)
+{
+    gpu_instancing::DrawSplitRun(layout, nodes, items, count, drawMesh, user, false);
+}
+
+void DrawInstancedNodesWithLightProbes(const InstancingLayout& layout, const RenderNode* nodes,
+                                       const RenderNodeItem* items, int count, InstancedDrawCallback drawMesh,
+                                       void* user)
+{
+    gpu_instancing::DrawSplitRun(layout, nodes, items, count, drawMesh, user, true);
 }
 
 std::vector<int> SplitInstanceGroups(int instances, int maxPerDraw)

@@ -62,9 +62,11 @@ struct InstancedDraw
     bool startsBlock;
 };
 
-// Splits a run: a draw ends at a change of mesh or sub-mesh or a full block.
+// Splits a run: a draw ends at a change of mesh or sub-mesh or a full block;
+// for nodes lit by light probes also at a change of lightmap index or
+// lightmap scale-offset.
 std::vector<InstancedDraw> SplitInstancedRun(const InstancingLayout& layout, const RenderNode* nodes,
-                                             const RenderNodeItem* items, int count);
+                                             const RenderNodeItem* items, int count, bool lightProbes = false);
 
 // Draws the split run on the current device; drawMesh is called per draw
 // with the node of its first item, its sub-mesh and instance count, after the
@@ -72,6 +74,12 @@ std::vector<InstancedDraw> SplitInstancedRun(const InstancingLayout& layout, con
 typedef void (*InstancedDrawCallback)(void* user, const RenderNode& node, int subMesh, int instanceCount);
 void DrawInstancedNodes(const InstancingLayout& layout, const RenderNode* nodes, const RenderNodeItem* items, int count,
                         InstancedDrawCallback drawMesh, void* user);
+// The same for nodes whose lighting needs probe data: draws also split at
+// lightmap changes, and drawMesh (which fetches the draw buffers with the
+// probe-occlusion streams) runs before every draw.
+void DrawInstancedNodesWithLightProbes(const InstancingLayout& layout, const RenderNode* nodes,
+                                       const RenderNodeItem* items, int count, InstancedDrawCallback drawMesh,
+                                       void* user);
 
 // Instance counts of the draws of m instances with k per draw (k >= 1).
 std::vector<int> SplitInstanceGroups(int instances, int maxPerDraw);

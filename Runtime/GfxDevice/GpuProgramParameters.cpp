@@ -303,8 +303,10 @@ void PrepareValuesFromSheet(const GpuProgramParameters& params, const ShaderProp
     PrepareValueListFromSheet(params.GetValueParams(), sheet, writer);
     for (const GpuProgramParameters::ConstantBuffer& cb : params.GetConstantBuffers())
     {
-        if (cb.kind == GpuProgramParameters::kBufferInstancing ||
-            cb.kind == GpuProgramParameters::kBufferSkippedPerSheet)
+        // Instancing buffers take what the sheet holds of them: the instance
+        // sheets of instanced draws are the only way their arrays reach the
+        // program (the full form leaves them out, no material holds them).
+        if (cb.kind == GpuProgramParameters::kBufferSkippedPerSheet)
             writer.Word(kPreparedValuesEnd);
         else
             PrepareValueListFromSheet(cb.values, sheet, writer);

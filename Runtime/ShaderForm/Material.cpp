@@ -5,7 +5,9 @@
 
 #include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/Shaders/SerializedMapForm.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -53,6 +55,45 @@ ShaderForm::SubShader* ActiveSubShader(const Shader* shader)
         return nullptr;
     const int index = runtime->m_ActiveSubShader;
     return index >= 0 && index < runtime->GetSubShaderCount() ? &runtime->GetSubShader(index) : nullptr;
+}
+
+// Hidden and never saved or unloaded with unused assets.
+constexpr int kDefaultMaterialHideFlags = 61;
+
+// The defaults are kept by instance id: a destroyed one resolves to null and
+// is made again rather than handed out dangling.
+PPtr<Material> gDefaultMaterial;
+PPtr<Material> gDefaultStandardMaterial;
+PPtr<Material> gDefaultStencilWriteMaterial;
+
+Material* MakeDefaultMaterial()
+{
+    Material* material =
+        static_cast<Material*>(Object::CreateByType(Material::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    if (material != nullptr)
+        material->SetHideFlags(kDefaultMaterialHideFlags);
+    gDefaultMaterial = PPtr<Material>(material);
+    return material;
+}
+
+void CreateDefaultMaterialWithGraphics()
+{
+    if (gDefaultMaterial.Get() == nullptr)
+        MakeDefaultMaterial();
+}
+
+Material* DefaultMaterialOfShader(PPtr<Material>& cache, const char* shaderName)
+{
+    if (Material* cached = cache.Get())
+        return cached;
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
+    if (shader == nullptr)
+        shader = Shader::GetErrorShader();
+    // Neither shader there: a material without passes, which draws nothing.
+    Material* material = Material::CreateMaterial(shader, kDefaultMaterialHideFlags);
+    cache = PPtr<Material>(material);
+    return material;
 }
 
 FastPropertyName NameOf(SInt32 id)
@@ -270,6 +311,41 @@ Material::~Material()
     m_SharedData = nullptr;
 }
 
+void Material::InitializeClass()
+{
+    // Class set-up may run again (a restarted world): one registration only.
+    GlobalCallbacks& callbacks = GetGlobalCallbacks();
+    callbacks.engineGraphicsInitialized.Unregister(&material_detail::CreateDefaultMaterialWithGraphics);
+    callbacks.engineGraphicsInitialized.Register(&material_detail::CreateDefaultMaterialWithGraphics);
+}
+
+void Material::CleanupClass()
+{
+    GetGlobalCallbacks().engineGraphicsInitialized.Unregister(&material_detail::CreateDefaultMaterialWithGraphics);
+    material_detail::gDefaultMaterial = PPtr<Material>();
+    material_detail::gDefaultStandardMaterial = PPtr<Material>();
+    material_detail::gDefaultStencilWriteMaterial = PPtr<Material>();
+}
+
+Material* Material::GetDefaultMaterial()
+{
+    // Asked before graphics start (or after it was destroyed): made now
+    // rather than leaving renderers without one.
+    Material* material = material_detail::gDefaultMaterial.Get();
+    return material != nullptr ? material : material_detail::MakeDefaultMaterial();
+}
+
+Material* Material::GetDefaultStandardMaterial()
+{
+    return material_detail::DefaultMaterialOfShader(material_detail::gDefaultStandardMaterial, "Standard");
+}
+
+Material* Material::GetDefaultStencilWriteMaterial()
+{
+    return material_detail::DefaultMaterialOfShader(material_detail::gDefaultStencilWriteMaterial,
+                                                    "Hidden/Internal-StencilWrite");
+}
+
 Material* Material::CreateMaterial(Shader* shader, int hideFlags)
 {
     Material* material =
@@ -306,7 +382,7 @@ Material* Material::CreateMaterialCopy(Material& source, int hideFlags)
 Material* Material::GetOrCreateOwnedInstance(Material* material, Object& owner, int quietFlags)
 {
     if (material == nullptr)
-        return nullptr;
+        material = GetDefaultStandardMaterial();
     if (material->m_OwnerID == owner.GetInstanceID())
         return material;
     if ((quietFlags & 1) == 0 && !IsWorldPlaying())
@@ -1047,13 +1123,31 @@ void Material::RebindMaterialsToErrorShader(Shader* shader)
 {
     dynamic_array<Object*> materials(kMemTempAlloc);
     Object::FindAllDerivedObjects(GetClassTypeRecord(), materials, false);
-    Shader* error = Shader::GetErrorShader();
+    // Looked up at the first record to change: a shader destroyed at
+    // shut-down with no material built for it asks for nothing.
+    bool looked = false;
+    Shader* error = nullptr;
     for (Object* object : materials)
     {
         Material* material = static_cast<Material*>(object);
+        // Only records that change are made unique; the others (and the
+        // snapshots sharing them) stay as they are.
+        if (material->m_SharedData == nullptr || material->m_SharedData->shader != shader)
+            continue;
+        if (!looked)
+        {
+            looked = true;
+            error = Shader::GetErrorShader();
+            // The error shader itself going: its records point at no shader
+            // rather than at the object being destroyed.
+            if (error == shader)
+                error = nullptr;
+            // No shader given and no error shader: nothing would change.
+            if (error == shader)
+                return;
+        }
         material->MakeSharedDataUnique();
-        if (material->m_SharedData->shader == shader)
-            material->m_SharedData->shader = error;
+        material->m_SharedData->shader = error;
     }
 }
 

@@ -72,6 +72,18 @@ public:
     Material(MemoryLabel label, ObjectCreationMode mode);
     ~Material() override;
 
+    // Class hooks: once engine graphics are up the default material is made;
+    // clean-up forgets the three defaults (the world destroys the objects).
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // Stand-in for empty material slots of renderers: no shader, hidden.
+    static Material* GetDefaultMaterial();
+    // Made on first use from the shader of that name (the error shader when
+    // it is not there), hidden; a destroyed one is made again.
+    static Material* GetDefaultStandardMaterial();
+    static Material* GetDefaultStencilWriteMaterial();
+
     static Material* CreateMaterial(Shader* shader, int hideFlags);
     static Material* CreateMaterialCopy(Material& source, int hideFlags);
     // The material's own instance for the owner (renderer, text); made once.
@@ -156,8 +168,8 @@ public:
     static void ReportDependencies(const Material& material, void (*add)(void* collector, InstanceID id),
                                    void* collector);
 
-    // Points the records built for the shader (null: every record) at the
-    // error shader.
+    // Points the records built for the shader (null: the records without
+    // one) at the error shader; a destroyed shader calls it with itself.
     static void RebindMaterialsToErrorShader(Shader* shader);
 
     InstanceID GetOwnerID() const { return m_OwnerID; }

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
@@ -86,6 +87,8 @@ void Shader::CleanupBeforeDestroy()
 {
     DeleteOwnRuntimeShader();
     m_ParsedForm.reset();
+    // Materials built for this shader must not keep pointing at it.
+    Material::RebindMaterialsToErrorShader(this);
     NamedObject::CleanupBeforeDestroy();
 }
 
@@ -368,6 +371,7 @@ void Shader::ProcessPendingRepairs()
         shader->DeleteOwnRuntimeShader();
         shader->m_RuntimeShader = shader_asset::gDefaultRuntimeShader;
     }
+    Material::RebindMaterialsToErrorShader(nullptr);
 }
 
 std::unique_ptr<ShaderForm::SerializedSubProgram>

@@ -1,6 +1,7 @@
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 
@@ -123,9 +124,30 @@ bool BlendSupported(const GfxBlendState& blend)
     return true;
 }
 
-GfxThreadableDevice* AsThreadable(GfxDevice& device)
+std::atomic<UInt64> gNextStateSerial{1};
+
+// What one pass state chose the last time a thread applied it: the variants
+// for a keyword set (valid while no program dropped variants) and the state
+// objects for a state key. Applying the same pass again, the common case for
+// draws of one material, then skips the variant look-ups and their locks.
+// Per thread, as passes are applied on job threads too; fixed slots, so
+// nothing is allocated.
+struct ResolvedPass
 {
-    return dynamic_cast<GfxThreadableDevice*>(&device);
+    UInt64 serial;
+    UInt32 generation;
+    bool statesKnown;
+    SInt32 stateKey;
+    UInt64 keywords[4];
+    ShaderForm::SubProgram* chosen[ShaderForm::kProgramKindCount];
+    ShaderForm::DeviceStateSet states;
+};
+constexpr UInt64 kResolvedPassSlots = 64;
+thread_local ResolvedPass tResolvedPasses[kResolvedPassSlots];
+
+bool SameKeywords(const UInt64 (&a)[4], const ShaderKeywordSet& b)
+{
+    return a[0] == b.words[0] && a[1] == b.words[1] && a[2] == b.words[2] && a[3] == b.words[3];
 }
 } // namespace shader_form_pass
 
@@ -184,7 +206,8 @@ int RenderPathOfLightMode(int lightMode)
 }
 
 ShaderState::ShaderState()
-    : m_StateObjects(kMemDynamicArray), m_PropertyIDs(kMemDynamicArray), m_RemovedKeywordSets(kMemDynamicArray)
+    : m_StateObjects(kMemDynamicArray), m_PropertyIDs(kMemDynamicArray), m_RemovedKeywordSets(kMemDynamicArray),
+      m_Serial(shader_form_pass::gNextStateSerial.fetch_add(1, std::memory_order_relaxed))
 {
 }
 
@@ -422,8 +445,10 @@ void ShaderState::RemoveUnsupportedVariants()
 }
 
 bool ShaderState::ResolveSubPrograms(Shader* shader, SubProgram* out[kProgramKindCount],
-                                     const ShaderPassContext& context)
+                                     const ShaderPassContext& context, bool* settled)
 {
+    if (settled != nullptr)
+        *settled = false;
     const ShaderKeywordSet wanted = context.keywords;
     ShaderKeywordSet matched;
     int retries = 0;
@@ -486,6 +511,8 @@ bool ShaderState::ResolveSubPrograms(Shader* shader, SubProgram* out[kProgramKin
     // Variants went while drawing: the shader's passes are checked again.
     if (recheck)
         Shader::QueueRecheck(shader);
+    else if (settled != nullptr)
+        *settled = !retried;
     return true;
 }
 
@@ -522,8 +549,28 @@ int ShaderState::ApplyShaderState(SInt32 stateKey, const ShaderPropertySheet* ma
                                   const ShaderPassContext& context, Shader* shader,
                                   SubProgram* result[kProgramKindCount])
 {
+    using shader_form_pass::ResolvedPass;
+    ResolvedPass& remembered = shader_form_pass::tResolvedPasses[m_Serial % shader_form_pass::kResolvedPassSlots];
+    // Read before resolving: variants dropped meanwhile leave the entry stale.
+    const UInt32 generation = GetVariantGeneration();
     SubProgram* chosen[kProgramKindCount] = {};
-    const bool usable = ResolveSubPrograms(shader, chosen, context);
+    bool usable = true;
+    if (remembered.serial == m_Serial && remembered.generation == generation &&
+        shader_form_pass::SameKeywords(remembered.keywords, context.keywords))
+        std::memcpy(chosen, remembered.chosen, sizeof(chosen));
+    else
+    {
+        bool settled = false;
+        usable = ResolveSubPrograms(shader, chosen, context, &settled);
+        remembered.serial = settled ? m_Serial : 0;
+        if (settled)
+        {
+            remembered.generation = generation;
+            std::memcpy(remembered.keywords, context.keywords.words, sizeof(remembered.keywords));
+            std::memcpy(remembered.chosen, chosen, sizeof(chosen));
+            remembered.statesKnown = false;
+        }
+    }
     if (result != nullptr)
         std::memcpy(result, chosen, sizeof(chosen));
     if (!usable)
@@ -539,7 +586,7 @@ int ShaderState::ApplyShaderState(SInt32 stateKey, const ShaderPropertySheet* ma
             programs[k] = chosen[k]->GetGpuProgram();
             params[k] = &chosen[k]->GetParameters();
         }
-    if (GfxThreadableDevice* threadable = shader_form_pass::AsThreadable(device))
+    if (GfxThreadableDevice* threadable = device.AsThreadableDevice())
     {
         // One reused buffer per kind and thread: the common path allocates
         // nothing once the buffers have grown.
@@ -563,8 +610,20 @@ int ShaderState::ApplyShaderState(SInt32 stateKey, const ShaderPropertySheet* ma
     DeviceStateSet states;
     if (m_ReadsUndeclaredProperties)
         CreateDeviceStates(device, material, global, states);
+    else if (remembered.serial == m_Serial && remembered.statesKnown && remembered.stateKey == stateKey)
+        states = remembered.states;
     else
+    {
         states = FindStateObjects(stateKey);
+        // Only an exact find is kept: a key prepared later replaces the
+        // stand-in entry 0.
+        if (remembered.serial == m_Serial && states.key == stateKey)
+        {
+            remembered.states = states;
+            remembered.stateKey = stateKey;
+            remembered.statesKnown = true;
+        }
+    }
     device.SetBlendState(states.blend);
     device.SetDepthState(states.depth);
     device.SetRasterState(states.raster);

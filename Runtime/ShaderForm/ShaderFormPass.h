@@ -111,8 +111,11 @@ public:
     void CollectStatePropertyIDs(const ShaderPropertySheet& defaults, dynamic_array<SInt32>& shaderStateIDs);
 
     // False when nothing can be bound (the variants cannot run and the error
-    // shader is absent).
-    bool ResolveSubPrograms(Shader* shader, SubProgram* out[kProgramKindCount], const ShaderPassContext& context);
+    // shader is absent). 'settled', when given, tells whether the answer came
+    // straight from the variants (no variant failed, nothing stood in), so
+    // the same keywords give it again until variants are dropped.
+    bool ResolveSubPrograms(Shader* shader, SubProgram* out[kProgramKindCount], const ShaderPassContext& context,
+                            bool* settled = nullptr);
     int ApplyShaderState(SInt32 stateKey, const ShaderPropertySheet* material, const ShaderPassContext& context,
                          Shader* shader, SubProgram* result[kProgramKindCount]);
 
@@ -138,6 +141,9 @@ public:
     ReadWriteSpinLock m_RemovedLock;
 
 private:
+    // Process-unique, never reused: a thread's remembered choices for this
+    // state are found by it (an address may come back for another state).
+    const UInt64 m_Serial;
     // The error shader's first variants stand in; the shader is queued for
     // repair.
     bool ApplyErrorFallback(Shader* shader, SubProgram* out[kProgramKindCount], bool recheck);

@@ -85,10 +85,16 @@ bool OverLimit(const char* format, const Shader* shader, int count, int limit)
     LogMessageOnce(text, kLogModeScriptingWarning, InstanceIDOf(shader));
     return true;
 }
+std::atomic<UInt32> gVariantGeneration{0};
 } // namespace shader_form_program
 
 namespace ShaderForm
 {
+UInt32 GetVariantGeneration()
+{
+    return shader_form_program::gVariantGeneration.load(std::memory_order_acquire);
+}
+
 UInt32 HashKeywordSet(const ShaderKeywordSet& keywords)
 {
     return ComputeXXHash32(keywords.words, sizeof(keywords.words), kShaderFormHashSeed);
@@ -381,6 +387,8 @@ void Program::RemoveVariantsIn(const dynamic_array<ShaderKeywordSet>& sets)
         WriteSpinLockScope lock(m_CacheLock);
         m_VariantCache.clear();
     }
+    // Before any variant is destroyed: remembered choices must not be used.
+    shader_form_program::gVariantGeneration.fetch_add(1, std::memory_order_acq_rel);
     for (const ShaderKeywordSet& target : sets)
     {
         size_t k = 0;

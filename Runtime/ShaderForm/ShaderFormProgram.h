@@ -25,6 +25,10 @@ constexpr UInt32 kShaderFormHashSeed = 0x8f37154bu;
 
 UInt32 HashKeywordSet(const ShaderKeywordSet& keywords);
 
+// Changes whenever a program drops variants: earlier answers of any
+// program's variant look-up may be gone then.
+UInt32 GetVariantGeneration();
+
 // Whether the device accepts programs of this type at all.
 bool CheckGpuProgramTypeUsable(int gpuProgramType, const Shader* shader);
 

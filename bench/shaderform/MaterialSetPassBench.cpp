@@ -6,11 +6,17 @@
 // device's own work; argument 1 alternates two materials of different colour,
 // so every draw uploads a uniform and the driver snapshots its fragment state
 // - both sides pay that.
+// The plain side draws under the render state the material's pass sets (it
+// applies the pass once, untimed): the device's state reset between runs
+// leaves culling on, and the quad would be culled, so the baseline would time
+// draws that rasterize nothing. Both sides read back the quad's centre after
+// the timed loop and stop with an error when it does not hold the last colour.
 // Goal for both pairs: the material path within 1.3x of plain GL.
 //   ./build/bench/bench_shaderform --benchmark_min_time=0.5
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -150,28 +156,74 @@ struct MaterialScene
         MakeCurrent();
         return true;
     }
+
+    // Whether the quad's centre holds the colour of the given material index
+    // (colours are (i, 0.5, 0.25, 1) in a gamma project).
+    bool CentreHolds(int materialIndex) const
+    {
+        const GLFunctions& gl = device->GetGL().gl;
+        UInt8 pixel[4] = {};
+        gl.glReadPixels(128, 128, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        const int expected[4] = {materialIndex * 255, 128, 64, 255};
+        for (int c = 0; c < 4; ++c)
+            if (std::abs(int(pixel[c]) - expected[c]) > 2)
+                return false;
+        return true;
+    }
+
+    void ClearTarget() const
+    {
+        const float black[4] = {0, 0, 0, 0};
+        device->Clear(1, black, 1.0f, 0);
+    }
+
+    // Draw i uses material (i & materialMask).
+    void DrawMaterialQuads(int materialMask, int count) const
+    {
+        GfxVertexStream stream{vb, 12};
+        GfxDrawRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        ShaderPassContext& context = ShaderPassContext::GetGlobal();
+        for (int i = 0; i < count; ++i)
+        {
+            materials[i & materialMask]->SetPass(0, context, 0);
+            device->DrawBuffers(ib, &stream, 1, &range, 1, decl, channelMask);
+        }
+    }
+
+    // The same draws as plain GL calls, under the render state GL holds.
+    void DrawPlainQuads(int colorMask, int count) const
+    {
+        const GLFunctions& gl = device->GetGL().gl;
+        for (int i = 0; i < count; ++i)
+        {
+            gl.glUseProgram(program);
+            ::glUniform4f(colorLocation, float(i & colorMask), 0.5f, 0.25f, 1.0f);
+            gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        }
+    }
 };
+
+// A few untimed draws first: the driver builds code for a state combination
+// it meets for the first time, which would land in the first timed batch.
+const int kWarmDraws = 4;
 
 void BM_MaterialSetPassDraws(benchmark::State& state)
 {
     MaterialScene& s = MaterialScene::Get();
     if (!s.Ready(state))
         return;
-    GfxVertexStream stream{s.vb, 12};
-    GfxDrawRange range;
-    range.indexCount = 6;
-    range.vertexCount = 4;
-    ShaderPassContext& context = ShaderPassContext::GetGlobal();
     const int materialMask = int(state.range(0));
+    s.ClearTarget();
+    s.DrawMaterialQuads(materialMask, kWarmDraws);
     for (auto _ : state)
     {
-        for (int i = 0; i < kDraws; ++i)
-        {
-            s.materials[i & materialMask]->SetPass(0, context, 0);
-            s.device->DrawBuffers(s.ib, &stream, 1, &range, 1, s.decl, s.channelMask);
-        }
+        s.DrawMaterialQuads(materialMask, kDraws);
         s.device->GetGL().gl.glFinish();
     }
+    if (!s.CentreHolds((kDraws - 1) & materialMask))
+        state.SkipWithError("the material's quad is not in the target");
     state.SetItemsProcessed(state.iterations() * kDraws);
 }
 BENCHMARK(BM_MaterialSetPassDraws)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -181,23 +233,26 @@ void BM_PlainGLDraws(benchmark::State& state)
     MaterialScene& s = MaterialScene::Get();
     if (!s.Ready(state))
         return;
+    // The material's render state, applied by the device as the material
+    // path has it; the loop below changes only program, uniform and draw.
+    s.ClearTarget();
+    s.DrawMaterialQuads(0, 1);
     const GLFunctions& gl = s.device->GetGL().gl;
     gl.glBindBuffer(GL_ARRAY_BUFFER, static_cast<BufferGLES*>(s.vb)->GetGLName());
     gl.glEnableVertexAttribArray(0);
     gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<BufferGLES*>(s.ib)->GetGLName());
     const int colorMask = int(state.range(0));
+    s.DrawPlainQuads(colorMask, kWarmDraws);
     for (auto _ : state)
     {
-        for (int i = 0; i < kDraws; ++i)
-        {
-            gl.glUseProgram(s.program);
-            ::glUniform4f(s.colorLocation, float(i & colorMask), 0.5f, 0.25f, 1.0f);
-            gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-        }
+        s.DrawPlainQuads(colorMask, kDraws);
         gl.glFinish();
     }
+    const bool drawn = s.CentreHolds((kDraws - 1) & colorMask);
     s.device->InvalidateState();
+    if (!drawn)
+        state.SkipWithError("the plain quad is not in the target");
     state.SetItemsProcessed(state.iterations() * kDraws);
 }
 BENCHMARK(BM_PlainGLDraws)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

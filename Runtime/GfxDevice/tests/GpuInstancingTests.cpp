@@ -80,6 +80,38 @@ TEST_F(GpuInstancingTest, RunsSplitAtFullBlocksAndSubMeshChanges)
     EXPECT_TRUE(SplitInstanceGroups(0, 256).empty());
 }
 
+// Probe-lit nodes also split at a change of lightmap index or of lightmap
+// scale-offset beyond the tolerance; the block and its numbering go on.
+TEST_F(GpuInstancingTest, ProbeLitRunsSplitAtLightmapChanges)
+{
+    InstancingLayout layout;
+    layout.maxInstances = 256;
+    std::vector<RenderNode> nodes(5);
+    nodes[1].lightmapST[0].x += 1e-6f; // squared distance 1e-12: the same
+    nodes[2].lightmapIndex[0] = 3;
+    nodes[3].lightmapIndex[0] = 3;
+    nodes[3].lightmapST[0].w = 0.01f;
+    nodes[4].lightmapIndex[0] = 3;
+    nodes[4].lightmapST[0].w = 0.01f;
+    nodes[4].lightmapIndex[1] = 7; // the realtime index does not split
+    std::vector<RenderNodeItem> items;
+    for (int i = 0; i < 5; ++i)
+        items.push_back({i, 0});
+
+    const std::vector<InstancedDraw> lit = SplitInstancedRun(layout, nodes.data(), items.data(), 5, true);
+    ASSERT_EQ(3u, lit.size());
+    const int expected[3][3] = {{0, 2, 0}, {2, 1, 2}, {3, 2, 3}}; // first item, count, first instance
+    for (size_t d = 0; d < 3; ++d)
+    {
+        EXPECT_EQ(expected[d][0], lit[d].firstItem) << d;
+        EXPECT_EQ(expected[d][1], lit[d].count) << d;
+        EXPECT_EQ(expected[d][2], lit[d].firstInstance) << d;
+        EXPECT_EQ(d == 0, lit[d].startsBlock) << d;
+    }
+    // Without probes the lightmaps do not matter.
+    EXPECT_EQ(1u, SplitInstancedRun(layout, nodes.data(), items.data(), 5).size());
+}
+
 TEST_F(GpuInstancingTest, SheetsOfOrdinaryPropertiesAreIncompatibleAndValuesFillTheirPlaces)
 {
     GpuProgramParameters vs = InstancingParams({256});

@@ -151,6 +151,35 @@ TEST_F(GpuProgramParametersTest, PrepareValuesFromSheetSkipsWhatTheSheetLacks)
     EXPECT_EQ(r.at, block.size());
 }
 
+// An instance sheet's arrays go into the program's instancing buffer; a
+// buffer the per-sheet form skips gets its end marker only.
+TEST_F(GpuProgramParametersTest, PrepareValuesFromSheetFillsInstancingBuffers)
+{
+    GpuProgramParameters params;
+    const int inst = params.AddConstantBuffer(Id("DazazInstancingX"), 64, 0, GpuProgramParameters::kBufferInstancing);
+    params.AddValueParameter(Id("_PerInstance"), 0, 2, 0, 4, inst);
+    const int skipped = params.AddConstantBuffer(Id("_Skipped"), 16, 1, GpuProgramParameters::kBufferSkippedPerSheet);
+    params.AddValueParameter(Id("_InSkipped"), 0, 0, 0, 4, skipped);
+    params.FinalizeParameters();
+
+    ShaderPropertySheet sheet;
+    const float two[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    sheet.SetArray(FastPropertyName("_PerInstance"), kShaderPropVector, two, 2);
+    sheet.SetVector(FastPropertyName("_InSkipped"), Vector4f(9, 9, 9, 9));
+    dynamic_array<UInt8> block;
+    PrepareValuesFromSheet(params, sheet, block);
+    BlockReader r{block};
+    EXPECT_EQ(r.Word(), kPreparedValuesEnd); // no global values
+    EXPECT_EQ(r.Word(), (2u << 16) | 0u);
+    for (float v : two)
+        EXPECT_EQ(r.Float(), v);
+    EXPECT_EQ(r.Word(), kPreparedValuesEnd);
+    EXPECT_EQ(r.Word(), kPreparedValuesEnd); // the skipped buffer
+    EXPECT_EQ(r.Word(), 0u);                 // no textures
+    EXPECT_EQ(r.Word(), 0xFFFFFFFFu);
+    EXPECT_EQ(r.at, block.size());
+}
+
 TEST_F(GpuProgramParametersTest, ValueCacheStartsAsNaNWithComponentOffsets)
 {
     GpuProgramParameters params;

@@ -9,8 +9,10 @@
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
@@ -261,6 +263,119 @@ TEST_F(MaterialTest, PassesSwitchOffAndOnAndDependenciesListShaderAndTextures)
     EXPECT_EQ(m->GetShaderInstanceID(), reported[0]);
     // A collector that adds each object once keeps two.
     EXPECT_EQ(2u, std::set<InstanceID>(reported.begin(), reported.end()).size());
+}
+
+// Every live material, for tests that count what the defaults made.
+std::vector<Material*> LiveMaterials()
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindAllDerivedObjects(Material::GetClassTypeRecord(), objects, false);
+    std::vector<Material*> out;
+    for (Object* object : objects)
+        out.push_back(static_cast<Material*>(object));
+    return out;
+}
+
+TEST_F(MaterialTest, DefaultMaterialsComeFromTheClassHooksAndShaderNames)
+{
+    StartObjectWorld([](TypeRegistry&) {});
+    ScriptMapper* mapper = CreateObject<ScriptMapper>();
+    GetManagerTable().managers[kScriptMapper] = mapper;
+    Shader* standard = MakeShader("Standard");
+    mapper->m_Shaders.Add(PPtr<Shader>(standard), "Standard");
+    Shader* error = MakeShader("Internal-ErrorShader");
+    Shader::SetErrorShader(error);
+    Material* shaderless = Make(nullptr);
+
+    // Set-up run twice registers once: graphics start makes one material.
+    GetTypeRegistry()->InitializeAllClasses();
+    ASSERT_EQ(1u, LiveMaterials().size());
+    GetGlobalCallbacks().engineGraphicsInitialized.Invoke();
+    ASSERT_EQ(2u, LiveMaterials().size());
+    Material* byDefault = Material::GetDefaultMaterial();
+    ASSERT_NE(nullptr, byDefault);
+    EXPECT_NE(shaderless, byDefault);
+    EXPECT_EQ(0, byDefault->GetShaderInstanceID());
+    EXPECT_EQ(61, byDefault->GetHideFlags());
+
+    Material* lit = Material::GetDefaultStandardMaterial();
+    EXPECT_EQ(lit, Material::GetDefaultStandardMaterial());
+    EXPECT_EQ(standard, lit->GetShader());
+    EXPECT_EQ(61, lit->GetHideFlags());
+    Material* stencil = Material::GetDefaultStencilWriteMaterial();
+    EXPECT_EQ(error, stencil->GetShader());
+    EXPECT_NE(lit, stencil);
+
+    // A renderer asking for its own material with an empty slot gets an
+    // instance of the standard default.
+    Material* instance = Material::GetOrCreateOwnedInstance(nullptr, *shaderless, 1);
+    ASSERT_NE(nullptr, instance);
+    EXPECT_STREQ("Standard (Instance)", instance->GetName());
+    EXPECT_EQ(standard, instance->GetShader());
+    EXPECT_EQ(shaderless->GetInstanceID(), instance->GetOwnerID());
+
+    // A destroyed default is made again, not handed out dangling.
+    Object::Delete(lit);
+    Material* remade = Material::GetDefaultStandardMaterial();
+    EXPECT_EQ(standard, remade->GetShader());
+
+    // Clean-up forgets the defaults without destroying them, and graphics
+    // starting again makes nothing.
+    const size_t before = LiveMaterials().size();
+    StopObjectWorld();
+    EXPECT_EQ(before, LiveMaterials().size());
+    GetGlobalCallbacks().engineGraphicsInitialized.Invoke();
+    EXPECT_EQ(before, LiveMaterials().size());
+    EXPECT_NE(nullptr, Material::GetDefaultStandardMaterial());
+    EXPECT_EQ(before + 1, LiveMaterials().size());
+    EXPECT_NE(byDefault, Material::GetDefaultMaterial());
+
+    for (Material* material : LiveMaterials())
+        if (material != shaderless)
+            Object::Delete(material);
+    GetManagerTable().managers[kScriptMapper] = nullptr;
+    Object::Delete(mapper);
+}
+
+TEST_F(MaterialTest, DestroyedShaderLeavesItsMaterialsOnTheErrorShader)
+{
+    Shader* going = MakeShader("Custom/Going");
+    Shader* staying = MakeShader("Custom/Staying");
+    Material* m = Make(going);
+    Material* other = Make(staying);
+    const SharedMaterialData* otherRecord = other->GetSharedData();
+    SharedMaterialData* snapshot = m->AcquireSharedDataSnapshot();
+    Shader* error = MakeShader("Internal-ErrorShader");
+    Shader::SetErrorShader(error);
+
+    shaders.erase(std::find(shaders.begin(), shaders.end(), going));
+    Object::Delete(going);
+    EXPECT_EQ(error, m->GetSharedData()->shader);
+    // Copied before the write: the snapshot's record is untouched.
+    EXPECT_NE(snapshot, m->GetSharedData());
+    EXPECT_EQ(otherRecord, other->GetSharedData());
+    EXPECT_EQ(staying, other->GetSharedData()->shader);
+    EXPECT_EQ(error, m->GetShader());
+    EXPECT_NE(-1, m->SetPass(0, ShaderPassContext::GetGlobal(), 0));
+    ThreadSharedObject::Release(snapshot, kMemMaterial);
+
+    // The error shader itself going leaves no record pointing at it.
+    shaders.erase(std::find(shaders.begin(), shaders.end(), error));
+    Object::Delete(error);
+    EXPECT_EQ(nullptr, m->GetSharedData()->shader);
+    EXPECT_EQ(0, m->GetPassCount());
+    EXPECT_EQ(-1, m->SetPass(0, ShaderPassContext::GetGlobal(), 0));
+
+    // Repairs of shaders point records without a shader at the error shader.
+    Material* bare = Make(nullptr);
+    EXPECT_EQ(nullptr, bare->GetSharedData()->shader);
+    Shader* later = MakeShader("Internal-ErrorShader");
+    Shader::SetErrorShader(later);
+    Shader::QueueResetToDefault(staying);
+    Shader::ProcessPendingRepairs();
+    EXPECT_EQ(later, bare->GetSharedData()->shader);
+    EXPECT_EQ(later, m->GetSharedData()->shader);
+    EXPECT_EQ(staying, other->GetSharedData()->shader);
 }
 
 // ---- serialized form ----

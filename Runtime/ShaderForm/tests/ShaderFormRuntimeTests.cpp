@@ -357,6 +357,55 @@ TEST_F(ShaderFormTest, StateObjectsComeFromThePreparedKeyOrEntryZero)
     EXPECT_EQ(0, device->depth->depthFunc);
 }
 
+// Applying a pass again reuses what it chose before; each case changes one
+// input the choice depends on, and the next application must follow it.
+TEST_F(ShaderFormTest, ReappliedPassFollowsKeywordsStateKeysAndDroppedVariants)
+{
+    SerializedPass pass = NormalPass("P");
+    pass.m_Programs[1].m_SubPrograms.push_back(Variant("fog vs", {"FOG"}));
+    pass.m_State.zTest.name = FastPropertyName("_ZTest");
+    SerializedShader form = Form("S", {SubShaderOf({pass})});
+    SerializedProperty declared;
+    declared.m_Name = "_ZTest";
+    declared.m_Type = 2;
+    form.m_PropInfo.m_Props.push_back(declared);
+    Shader* shader = MakeShader(form);
+    RuntimeShader& rs = *shader->GetRuntimeShader();
+    Pass& p = FirstPass(shader);
+    ShaderPassContext context;
+    context.CopyFrom(ShaderPassContext::GetGlobal());
+    ShaderPropertySheet material(kMemTempAlloc);
+    auto apply = [&](std::initializer_list<const char*> keywords, float zTest, bool prepare)
+    {
+        context.keywords = Keywords(keywords);
+        material.SetFloat(FastPropertyName("_ZTest"), zTest, 0);
+        const SInt32 key = SInt32(ComputeStateKey(rs.m_StatePropertyIDs, &material, nullptr));
+        if (prepare)
+            PrepareStateObjectsForKey(rs, key, &material, nullptr);
+        p.ApplyPass(key, &material, context, shader, 0, nullptr, nullptr);
+        return device->BoundText(1) + " " + std::to_string(device->depth->depthFunc);
+    };
+    EXPECT_EQ("plain vs 6", apply({}, 6.0f, true));
+    EXPECT_EQ("fog vs 6", apply({"FOG"}, 6.0f, true));
+    EXPECT_EQ("plain vs 6", apply({}, 6.0f, true));
+    EXPECT_EQ("plain vs 3", apply({}, 3.0f, true));
+    // A key nobody prepared gets entry 0 until it is prepared.
+    EXPECT_EQ("plain vs 0", apply({}, 5.0f, false));
+    EXPECT_EQ("plain vs 5", apply({}, 5.0f, true));
+    EXPECT_EQ("fog vs 5", apply({"FOG"}, 5.0f, true));
+    // The fog variant is dropped (and destroyed): the next application
+    // chooses again instead of binding what it chose before.
+    dynamic_array<ShaderKeywordSet> dropped(kMemTempAlloc);
+    dropped.push_back(Keywords({"FOG"}));
+    p.m_State.GetProgram(1)->RemoveVariantsIn(dropped);
+    EXPECT_EQ("plain vs 5", apply({"FOG"}, 5.0f, true));
+
+    // Another pass state at the same address is a different pass.
+    Shader* other = MakeShader(Form("O", {SubShaderOf({NormalPass("Q", "other")})}));
+    FirstPass(other).ApplyPass(0, nullptr, context, other, 0, nullptr, nullptr);
+    EXPECT_EQ("other vs", device->BoundText(1));
+}
+
 TEST_F(ShaderFormTest, PassProgramsHashFollowsTheValuesTheVariantsReceive)
 {
     SerializedPass pass = NormalPass("H");
