@@ -7,20 +7,25 @@
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Bounds.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Events/GenericEvents.h"
 #include "managed/engine/Gradient.h"
+#include "managed/engine/Gyroscope.h"
+#include "managed/engine/Input.h"
 #include "managed/engine/JsonUtility.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/SceneManager.h"
+#include "managed/engine/SendMouseEvents.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/TextAsset.h"
 #include "managed/engine/Texture.h"
@@ -55,6 +60,9 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,
                           AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest, JsonUtility,
                           WWW, Texture, Texture2D, LayerMask>();
+    ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationService, Compass, Input, Gyroscope>();
+    ro2ded::DefineClasses<Camera, GUIElement, GUILayer, Screen, SendMouseEvents, HitInfo>();
+    ro2ded::DefineClasses<PlayerPrefsStoreException, PlayerPrefs>();
 }
 
 namespace EngineAssemblyDetail
