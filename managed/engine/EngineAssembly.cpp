@@ -27,9 +27,11 @@
 #include "managed/engine/SceneManager.h"
 #include "managed/engine/SendMouseEvents.h"
 #include "managed/engine/SerializationAttributes.h"
+#include "managed/engine/SystemInfo.h"
 #include "managed/engine/TextAsset.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/Time.h"
+#include "managed/engine/TouchScreenKeyboard.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/ValueTypes.h"
 #include "managed/engine/WWW.h"
@@ -62,7 +64,8 @@ void DefineEngineAssembly()
                           WWW, Texture, Texture2D, LayerMask>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationService, Compass, Input, Gyroscope>();
     ro2ded::DefineClasses<Camera, GUIElement, GUILayer, Screen, SendMouseEvents, HitInfo>();
-    ro2ded::DefineClasses<PlayerPrefsStoreException, PlayerPrefs>();
+    ro2ded::DefineClasses<PlayerPrefsStoreException, PlayerPrefs, SystemInfo, Handheld, iOS::Device,
+                          TouchScreenKeyboard_InternalConstructorHelperArguments, TouchScreenKeyboard>();
 }
 
 namespace EngineAssemblyDetail

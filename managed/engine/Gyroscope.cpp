@@ -54,42 +54,41 @@ Quaternion Gyroscope::GyroscopeAttitudeInternal(int32_t index)
     return GyroscopeCalls::Reading(GyroscopeCalls::attitude, index);
 }
 
-// A call through a null gyroscope reference raises before reading the index.
 Vector3 Gyroscope::GyroscopeGetRotationRate()
 {
-    return GyroscopeRotationRateInternal(ro2ded::NullCheck(this)->gyroIndex);
+    return GyroscopeRotationRateInternal(gyroIndex);
 }
 Vector3 Gyroscope::GyroscopeGetRotationRateUnbiased()
 {
-    return GyroscopeRotationRateUnbiasedInternal(ro2ded::NullCheck(this)->gyroIndex);
+    return GyroscopeRotationRateUnbiasedInternal(gyroIndex);
 }
 Vector3 Gyroscope::GyroscopeGetGravity()
 {
-    return GyroscopeGravityInternal(ro2ded::NullCheck(this)->gyroIndex);
+    return GyroscopeGravityInternal(gyroIndex);
 }
 Vector3 Gyroscope::GyroscopeGetUserAcceleration()
 {
-    return GyroscopeUserAccelerationInternal(ro2ded::NullCheck(this)->gyroIndex);
+    return GyroscopeUserAccelerationInternal(gyroIndex);
 }
 Quaternion Gyroscope::GyroscopeGetAttitude()
 {
-    return GyroscopeAttitudeInternal(ro2ded::NullCheck(this)->gyroIndex);
+    return GyroscopeAttitudeInternal(gyroIndex);
 }
 bool Gyroscope::GyroscopeGetEnabled()
 {
-    return GyroscopeCalls::getEnabled(ro2ded::NullCheck(this)->gyroIndex);
+    return GyroscopeCalls::getEnabled(gyroIndex);
 }
 void Gyroscope::GyroscopeSetEnabled(bool value)
 {
-    GyroscopeCalls::setEnabled(ro2ded::NullCheck(this)->gyroIndex, value);
+    GyroscopeCalls::setEnabled(gyroIndex, value);
 }
 float Gyroscope::GyroscopeGetUpdateInterval()
 {
-    return GyroscopeCalls::getUpdateInterval(ro2ded::NullCheck(this)->gyroIndex);
+    return GyroscopeCalls::getUpdateInterval(gyroIndex);
 }
 void Gyroscope::GyroscopeSetUpdateInterval(float value)
 {
-    GyroscopeCalls::setUpdateInterval(ro2ded::NullCheck(this)->gyroIndex, value);
+    GyroscopeCalls::setUpdateInterval(gyroIndex, value);
 }
 
 void Gyroscope::DefineClass(ro2ded::ClassBuilder<Gyroscope>& c)

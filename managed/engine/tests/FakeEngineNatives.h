@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/core/threads/Thread.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/TouchScreenKeyboard.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -87,6 +89,7 @@ struct FakeEngineFeed
     DazazEngine::Quaternion attitude{0.0f, 0.0f, 0.0f, 1.0f};
 
     FakeKeyboard keyboard;
+    int32_t platform = 8;
     std::string moviePlayed;
     bool moviePlaying = false;
     std::vector<std::string> noBackupFiles;
@@ -309,6 +312,83 @@ inline void SetGyroInterval(int32_t, float seconds)
                                                    : seconds;
 }
 
+// The keyboard: each managed keyboard owns one native object; the state is
+// the platform's one keyboard.
+struct FakeNativeKeyboard
+{
+    int32_t serial = 0;
+};
+inline bool HasNative(DazazEngine::TouchScreenKeyboard* self)
+{
+    return ro2ded::NullCheck(self)->keyboardPtr.m_value != nullptr;
+}
+inline void KeyboardConstruct(DazazEngine::TouchScreenKeyboard* self,
+                              DazazEngine::TouchScreenKeyboard_InternalConstructorHelperArguments* arguments,
+                              System::String* text, System::String* placeholder)
+{
+    FakeKeyboard& keyboard = Feed().keyboard;
+    const uint32_t* fields = &arguments->keyboardType;
+    for (int i = 0; i < 5; ++i)
+        keyboard.args[i] = fields[i];
+    keyboard.text = text != nullptr ? text->ToUtf8() : std::string();
+    keyboard.placeholder = placeholder != nullptr ? placeholder->ToUtf8() : std::string();
+    keyboard.active = true;
+    keyboard.done = keyboard.canceled = false;
+    self->keyboardPtr.m_value = new FakeNativeKeyboard{++keyboard.opened};
+}
+inline void KeyboardDestroy(DazazEngine::TouchScreenKeyboard* self)
+{
+    if (!HasNative(self))
+        return;
+    delete static_cast<FakeNativeKeyboard*>(self->keyboardPtr.m_value);
+    self->keyboardPtr.m_value = nullptr;
+    ++Feed().keyboard.destroyed;
+    Feed().keyboard.destroyedOnMainThread.push_back(Thread::CurrentThreadIsMainThread());
+}
+inline System::String* KeyboardGetText(DazazEngine::TouchScreenKeyboard* self)
+{
+    return System::String::New(HasNative(self) ? Feed().keyboard.text.c_str() : "");
+}
+inline void KeyboardSetText(DazazEngine::TouchScreenKeyboard* self, System::String* text)
+{
+    if (HasNative(self))
+        Feed().keyboard.text = text != nullptr ? text->ToUtf8() : std::string();
+}
+inline void KeyboardSetHideInput(bool hide)
+{
+    Feed().keyboard.hideInput = hide;
+}
+inline bool KeyboardGetActive(DazazEngine::TouchScreenKeyboard* self)
+{
+    return HasNative(self) && Feed().keyboard.active;
+}
+inline void KeyboardSetActive(DazazEngine::TouchScreenKeyboard* self, bool active)
+{
+    if (HasNative(self))
+        Feed().keyboard.active = active;
+}
+inline bool KeyboardGetDone(DazazEngine::TouchScreenKeyboard* self)
+{
+    return HasNative(self) && Feed().keyboard.done;
+}
+inline bool KeyboardGetWasCanceled(DazazEngine::TouchScreenKeyboard* self)
+{
+    return HasNative(self) && Feed().keyboard.canceled;
+}
+inline bool KeyboardGetCanGetSelection(DazazEngine::TouchScreenKeyboard*)
+{
+    return true;
+}
+inline void KeyboardGetSelection(DazazEngine::TouchScreenKeyboard*, int32_t* start, int32_t* length)
+{
+    *start = Feed().keyboard.selectionStart;
+    *length = Feed().keyboard.selectionLength;
+}
+inline int32_t Platform()
+{
+    return Feed().platform;
+}
+
 inline void RegisterFakeEngineNatives()
 {
     static bool registered = false;
@@ -365,6 +445,18 @@ inline void RegisterFakeEngineNatives()
         FAKE("DazazEngine.Gyroscope::setEnabled_Internal", SetGyroEnabled),
         FAKE("DazazEngine.Gyroscope::getUpdateInterval_Internal", GyroInterval),
         FAKE("DazazEngine.Gyroscope::setUpdateInterval_Internal", SetGyroInterval),
+        FAKE("DazazEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper", KeyboardConstruct),
+        FAKE("DazazEngine.TouchScreenKeyboard::Destroy", KeyboardDestroy),
+        FAKE("DazazEngine.Application::get_platform", Platform),
+        FAKE("DazazEngine.TouchScreenKeyboard::get_text", KeyboardGetText),
+        FAKE("DazazEngine.TouchScreenKeyboard::set_text", KeyboardSetText),
+        FAKE("DazazEngine.TouchScreenKeyboard::set_hideInput", KeyboardSetHideInput),
+        FAKE("DazazEngine.TouchScreenKeyboard::get_active", KeyboardGetActive),
+        FAKE("DazazEngine.TouchScreenKeyboard::set_active", KeyboardSetActive),
+        FAKE("DazazEngine.TouchScreenKeyboard::get_done", KeyboardGetDone),
+        FAKE("DazazEngine.TouchScreenKeyboard::get_wasCanceled", KeyboardGetWasCanceled),
+        FAKE("DazazEngine.TouchScreenKeyboard::get_canGetSelection", KeyboardGetCanGetSelection),
+        FAKE("DazazEngine.TouchScreenKeyboard::GetSelectionInternal", KeyboardGetSelection),
     };
 #undef FAKE
     for (const Entry& entry : entries)
