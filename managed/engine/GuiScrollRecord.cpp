@@ -66,7 +66,7 @@ void GuiScrollRecord::GuiScrollRecordScrollFully(Rect target)
 
 void GuiScrollRecord::DefineClass(ro2ded::ClassBuilder<GuiScrollRecord>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "ScrollViewState")
+    c.Name(kEngineAssembly, kEngineNamespace, "GuiScrollRecord")
         .Field("position", &GuiScrollRecord::position, ro2ded::kFieldPublic)
         .Field("visibleRect", &GuiScrollRecord::visibleRect, ro2ded::kFieldPublic)
         .Field("viewRect", &GuiScrollRecord::viewRect, ro2ded::kFieldPublic)

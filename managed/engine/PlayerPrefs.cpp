@@ -81,7 +81,7 @@ void PlayerPrefs::Save()
 
 void PlayerPrefsStoreException::DefineClass(ro2ded::ClassBuilder<PlayerPrefsStoreException>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "PlayerPrefsException")
+    c.Name(kEngineAssembly, kEngineNamespace, "PlayerPrefsStoreException")
         .Parent<System::Exception>()
         .Constructor<System::String*>();
 }

@@ -101,10 +101,10 @@ void FindHits(Camera* camera, Vector3 pointer, int32_t skipRTCameras, HitInfo* c
 }
 } // namespace SendMouseEventsDetail
 
-void HitInfo::HitInfoSendMessage(const char* name) const
+void HitInfo::HitInfoSendMessage(System::String* name) const
 {
     // Options 1: a receiver without the method is not an error.
-    ro2ded::NullCheck(target)->SendMessage(System::String::New(name), nullptr, 1);
+    ro2ded::NullCheck(target)->SendMessage(name, nullptr, 1);
 }
 
 void SendMouseEvents::SendMouseEventsStaticInit()
@@ -113,6 +113,11 @@ void SendMouseEvents::SendMouseEventsStaticInit()
     m_MouseDownHit = System::ArrayOf<HitInfo>::New(kHitSlots);
     m_CurrentHit = System::ArrayOf<HitInfo>::New(kHitSlots);
     s_MouseUsed = false;
+    const char* const names[kMessageRoleCount] = {kPressMessage, kDragMessage, kReleaseMessage, kClickMessage,
+                                                  kEnterMessage, kOverMessage, kExitMessage};
+    s_MessageNames = System::ArrayOf<System::String*>::New(kMessageRoleCount);
+    for (int32_t i = 0; i < kMessageRoleCount; ++i)
+        s_MessageNames->Data()[i] = System::String::New(names[i]);
 }
 
 void SendMouseEvents::SetMouseMoved()
@@ -149,34 +154,34 @@ void SendMouseEvents::SendMouseEventsDispatchSlot(int32_t slot, HitInfo hit)
         if (HitInfo::HitInfoToBool(hit))
         {
             pressed = hit;
-            pressed.HitInfoSendMessage(kPressMessage);
+            pressed.HitInfoSendMessage(Message(kPress));
         }
     }
     else if (Input::GetMouseButton(0))
     {
         if (HitInfo::HitInfoToBool(pressed))
-            pressed.HitInfoSendMessage(kDragMessage);
+            pressed.HitInfoSendMessage(Message(kDrag));
     }
     else if (HitInfo::HitInfoToBool(pressed))
     {
         if (HitInfo::HitInfoCompare(hit, pressed))
-            pressed.HitInfoSendMessage(kClickMessage);
-        pressed.HitInfoSendMessage(kReleaseMessage);
+            pressed.HitInfoSendMessage(Message(kClick));
+        pressed.HitInfoSendMessage(Message(kRelease));
         pressed = HitInfo{nullptr, nullptr};
     }
 
     if (!HitInfo::HitInfoCompare(hit, last))
     {
         if (HitInfo::HitInfoToBool(last))
-            last.HitInfoSendMessage(kExitMessage);
+            last.HitInfoSendMessage(Message(kExit));
         if (HitInfo::HitInfoToBool(hit))
         {
-            hit.HitInfoSendMessage(kEnterMessage);
-            hit.HitInfoSendMessage(kOverMessage);
+            hit.HitInfoSendMessage(Message(kEnter));
+            hit.HitInfoSendMessage(Message(kOver));
         }
     }
     else if (HitInfo::HitInfoToBool(hit))
-        hit.HitInfoSendMessage(kOverMessage);
+        hit.HitInfoSendMessage(Message(kOver));
     last = hit;
 }
 
@@ -194,6 +199,7 @@ void SendMouseEvents::DefineClass(ro2ded::ClassBuilder<SendMouseEvents>& c)
         .StaticField("m_MouseDownHit", &SendMouseEvents::m_MouseDownHit, ro2ded::kFieldPrivate)
         .StaticField("m_CurrentHit", &SendMouseEvents::m_CurrentHit, ro2ded::kFieldPrivate)
         .StaticField("m_Cameras", &SendMouseEvents::m_Cameras, ro2ded::kFieldPrivate)
+        .StaticField("s_MessageNames", &SendMouseEvents::s_MessageNames, ro2ded::kFieldPrivate)
         .Method("SetMouseMoved", &SendMouseEvents::SetMouseMoved)
         .Method("DoSendMouseEvents", &SendMouseEvents::DoSendMouseEvents);
 }

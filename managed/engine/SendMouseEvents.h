@@ -17,7 +17,7 @@ struct HitInfo
     GameObject* target;
     Camera* camera;
 
-    void HitInfoSendMessage(const char* name) const;
+    void HitInfoSendMessage(System::String* name) const;
     static bool HitInfoToBool(const HitInfo& hit)
     {
         return Object::ObjectNotEqual(hit.target, nullptr) && Object::ObjectNotEqual(hit.camera, nullptr);
@@ -47,6 +47,21 @@ struct SendMouseEvents : System::Object
     static inline System::ArrayOf<HitInfo>* m_MouseDownHit = nullptr;
     static inline System::ArrayOf<HitInfo>* m_CurrentHit = nullptr;
     static inline System::ArrayOf<Camera*>* m_Cameras = nullptr;
+    // The message texts, made once so that a frame of messages allocates
+    // nothing.
+    static inline System::ArrayOf<System::String*>* s_MessageNames = nullptr;
+    enum MessageRole
+    {
+        kPress,
+        kDrag,
+        kRelease,
+        kClick,
+        kEnter,
+        kOver,
+        kExit,
+        kMessageRoleCount
+    };
+    static System::String* Message(MessageRole role) { return s_MessageNames->Data()[role]; }
     static inline ro2ded::ClassConstructorState s_ClassConstructor;
     static void SendMouseEventsStaticInit();
     static void EnsureClassConstructed()
