@@ -24,7 +24,7 @@ set(previous -1)
 foreach(line "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()"
              "Initialize engine version: 5.6.6f2" "JsEngineHost: waking with script sources"
              "Harbour Lights: scripts running, 32 lanterns lit" "Harbour Lights: the boat sails, now at z = -1"
-             "${lighthouse}")
+             "Harbour Lights: the boat turns, heading 90 degrees, facing x = 1" "${lighthouse}")
   string(FIND "${out}" "${line}" at)
   if(at LESS 0)
     message(FATAL_ERROR "missing trace '${line}' in:\n${out}")
@@ -65,7 +65,8 @@ if(NOT status STREQUAL "0")
 endif()
 set(previous -1)
 foreach(line "JsEngineHost: waking with precompiled scripts" "Harbour Lights: scripts running, 32 lanterns lit"
-             "Harbour Lights: the boat sails, now at z = -1" "${lighthouse}")
+             "Harbour Lights: the boat sails, now at z = -1"
+             "Harbour Lights: the boat turns, heading 90 degrees, facing x = 1" "${lighthouse}")
   string(FIND "${out}" "${line}" at)
   if(at LESS 0 OR at LESS previous)
     message(FATAL_ERROR "trace '${line}' missing or out of order in:\n${out}")

@@ -80,7 +80,7 @@ void ManagedGetPosition(benchmark::State& state)
 {
     DazazEngine::Transform* managed = GetWorld().managed;
     for (auto _ : state)
-        benchmark::DoNotOptimize(managed->get_position());
+        benchmark::DoNotOptimize(managed->TransformGetPosition());
 }
 void DirectGetPosition(benchmark::State& state)
 {
@@ -93,7 +93,7 @@ void ManagedSetPosition(benchmark::State& state)
     DazazEngine::Transform* managed = GetWorld().managed;
     float x = 0.0f;
     for (auto _ : state)
-        managed->set_position(DazazEngine::Vector3{x += 1.0f, 0.0f, 0.0f});
+        managed->TransformSetPosition(DazazEngine::Vector3{x += 1.0f, 0.0f, 0.0f});
 }
 void DirectSetPosition(benchmark::State& state)
 {

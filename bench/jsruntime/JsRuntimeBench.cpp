@@ -2,7 +2,11 @@
 // run: a bound static method (int in, int out) reached with CS.Call through
 // its generated callback against a plain native doing the same work, and a
 // script function called through a generated delegate against the engine's
-// own call. Read the ratios of the per-call times.
+// own call; a script loop setting a transform's position through the bound
+// Transform against the same number of native Transform::SetPosition calls
+// and a script loop over a bare JSNative that reads the same vector. The
+// binding's share per call is (bound loop - native setter); compare it with
+// the bare loop. Read the ratios of the per-call times.
 #include <benchmark/benchmark.h>
 
 #include <js/CallAndConstruct.h>
@@ -15,10 +19,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/RegisterAllClasses.h"
+#include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/scripting/ScriptingManager.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "bench/jsbinding/ScriptLoopBench.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsBinding/JsbValueTable.h"
@@ -26,7 +38,9 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/JsScriptDelegates.h"
 #include "managed/engine/Mathf.h"
+#include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Runtime.h"
 
 namespace jsruntime_bench
@@ -41,6 +55,55 @@ bool BarePowerOfTwo(JSContext* cx, unsigned argc, JS::Value* vp)
         return false;
     args.rval().setInt32(DazazEngine::Mathf::ClosestPowerOfTwo(value));
     return true;
+}
+
+// What a hand-written setter would do before reaching the engine: read the
+// vector's three numbers.
+bool BareReadVector(JSContext* cx, unsigned argc, JS::Value* vp)
+{
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    if (!args.get(0).isObject())
+        return false;
+    JS::RootedObject v(cx, &args.get(0).toObject());
+    JS::RootedValue x(cx), y(cx), z(cx);
+    double xyz[3] = {};
+    if (!JS_GetProperty(cx, v, "x", &x) || !JS_GetProperty(cx, v, "y", &y) || !JS_GetProperty(cx, v, "z", &z) ||
+        !JS::ToNumber(cx, x, &xyz[0]) || !JS::ToNumber(cx, y, &xyz[1]) || !JS::ToNumber(cx, z, &xyz[2]))
+        return false;
+    benchmark::DoNotOptimize(xyz);
+    args.rval().setUndefined();
+    return true;
+}
+
+// The engine transform the scripts move, with its managed wrapper.
+class BenchAssemblyManager : public ScriptingManager
+{
+public:
+    int GetAssemblyCount() const override { return 1; }
+    ScriptingImagePtr GetAssemblyImage(int index) const override
+    {
+        return index == 0 ? ro2ded::OpenAssembly("DazazEngine.dll") : nullptr;
+    }
+};
+Transform* g_transform = nullptr;
+
+void MakeTransformWorld()
+{
+    ro2ded::OpenAssembly("DazazEngine.dll");
+    InitializeObjectCore();
+    TypeRegistry& registry = *GetTypeRegistry();
+    RegisterAllClasses(registry);
+    registry.BuildTypeIndices();
+    GetMessageHandler().Initialize(&registry, Object::GetClassTypeRecord());
+    registry.InitializeAllClasses();
+    GetMessageHandler().ResolveCallbacks();
+    SetScriptingManager(new BenchAssemblyManager());
+    GetScriptingManager()->RebuildNativeTypeTables();
+    GameObject* go =
+        static_cast<GameObject*>(Object::CreateByType(TypeOf<GameObject>(), kInstanceIDNone, kMemBaseObject));
+    g_transform = static_cast<Transform*>(Object::CreateByType(TypeOf<Transform>(), kInstanceIDNone, kMemBaseObject));
+    go->AddComponentInternal(g_transform);
+    go->Activate();
 }
 
 void Started(bool ok)
@@ -70,12 +133,30 @@ void StartRuntime()
     JsScriptPaths::dataPath = data.string();
     JsRuntime::Init(&Started);
     std::filesystem::remove_all(data);
+    MakeTransformWorld();
     JSContext* cx = jsb::Context();
     JS::RootedObject global(cx, jsb::GlobalObject());
     JS_DefineFunction(cx, global, "bare", BarePowerOfTwo, 1, 0);
+    JS_DefineFunction(cx, global, "bareReadVector", BareReadVector, 1, 0);
+    // The generated glue gives scripts their class mirrors.
+    std::ifstream glueFile(DAZAZ_JS_BINDINGS_GLUE);
+    const std::string glue((std::istreambuf_iterator<char>(glueFile)), std::istreambuf_iterator<char>());
+    auto* glueBytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(glue.size()));
+    std::memcpy(glueBytes->Data(), glue.data(), glue.size());
+    if (JsNativeApi::EvaluateScript(glueBytes, glueBytes->get_Length(), System::String::New("JsBindings.js")) != 1)
+        std::abort();
+    const int32_t transformId =
+        JsRuntime::CreateJsObjectFor(2, static_cast<System::Object*>(GetScriptingWrapper(g_transform)));
+    JS::RootedValue transformValue(cx);
+    jsb::GetValue(transformId, &transformValue);
+    JS_SetProperty(cx, global, "boatTransform", transformValue);
     const std::string source =
         "function loopCs(n) { var s = 0; for (var i = 0; i < n; ++i) s += CS.Call(4, 81, 0, true, i); return s; }"
         "function loopBare(n) { var s = 0; for (var i = 0; i < n; ++i) s += bare(i); return s; }"
+        "function loopSetPosition(n) { var p = { x: 0, y: 1, z: 2 };"
+        "  for (var i = 0; i < n; ++i) { p.x = i; boatTransform.position = p; } return 0; }"
+        "function loopBareVector(n) { var p = { x: 0, y: 1, z: 2 };"
+        "  for (var i = 0; i < n; ++i) { p.x = i; bareReadVector(p); } return 0; }"
         "function twice(a) { return a * 2; }";
     auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(source.size()));
     std::memcpy(bytes->Data(), source.data(), source.size());
@@ -101,6 +182,33 @@ void BareNativeBaseline(benchmark::State& state)
     RunLoop(state, "loopBare");
 }
 BENCHMARK(BareNativeBaseline);
+
+void ScriptSetsTransformPosition(benchmark::State& state)
+{
+    RunLoop(state, "loopSetPosition");
+    if (g_transform->GetPosition().y != 1.0f)
+        state.SkipWithError("the bound setter did not reach the transform");
+}
+BENCHMARK(ScriptSetsTransformPosition);
+
+void NativeTransformSetPosition(benchmark::State& state)
+{
+    StartRuntime();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kCallsPerLoop; ++i)
+            g_transform->SetPosition(Vector3f(static_cast<float>(i), 1.0f, 2.0f));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCallsPerLoop);
+}
+BENCHMARK(NativeTransformSetPosition);
+
+void BareVectorNativeBaseline(benchmark::State& state)
+{
+    RunLoop(state, "loopBareVector");
+}
+BENCHMARK(BareVectorNativeBaseline);
 
 void ScriptFunctionThroughDelegate(benchmark::State& state)
 {

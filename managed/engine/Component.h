@@ -132,6 +132,10 @@ struct Scene
     // objects; a null list raises ArgumentNullException.
     void GetRootGameObjects(System::Object* rootGameObjects) const;
     System::ArrayOf<GameObject*>* SceneGetRootGameObjectsArray() const;
+    static bool SceneEqual(Scene a, Scene b) { return a.m_Handle == b.m_Handle; }
+    static bool SceneNotEqual(Scene a, Scene b) { return a.m_Handle != b.m_Handle; }
+    int32_t SceneGetHashCode() const { return m_Handle; }
+    bool SceneEquals(System::Object* other) const;
 
     static void DefineClass(ro2ded::ClassBuilder<Scene>& c);
 };

@@ -7,25 +7,36 @@
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Bounds.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Debug.h"
+#include "managed/engine/EngineAttributes.h"
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Events/GenericEvents.h"
 #include "managed/engine/Gradient.h"
+#include "managed/engine/GuiScrollRecord.h"
+#include "managed/engine/Gyroscope.h"
+#include "managed/engine/Input.h"
 #include "managed/engine/JsonUtility.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/OcclusionComponents.h"
+#include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/SceneManager.h"
+#include "managed/engine/SendMouseEvents.h"
 #include "managed/engine/SerializationAttributes.h"
+#include "managed/engine/SystemInfo.h"
 #include "managed/engine/TextAsset.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/Time.h"
+#include "managed/engine/TouchScreenKeyboard.h"
 #include "managed/engine/Transform.h"
+#include "managed/engine/UIVertex.h"
 #include "managed/engine/ValueTypes.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/YieldInstructions.h"
@@ -55,6 +66,16 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,
                           AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest, JsonUtility,
                           WWW, Texture, Texture2D, LayerMask>();
+    ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationService, Compass, Input, Gyroscope>();
+    ro2ded::DefineClasses<Camera, GUIElement, GUILayer, Screen, SendMouseEvents, HitInfo>();
+    ro2ded::DefineClasses<PlayerPrefsStoreException, PlayerPrefs, SystemInfo, Handheld, iOS::Device,
+                          TouchScreenKeyboard_InternalConstructorHelperArguments, TouchScreenKeyboard>();
+    ro2ded::DefineClasses<GuiScrollRecord, OcclusionArea, OcclusionPortal, ParticleAnimator, TreePrototype, UIVertex,
+                          PropertyAttribute, IntPropertyAttribute, StringAttribute, StringFlagAttribute,
+                          OptionalStringFlagAttribute, OptionalStringAttribute, PlainAttribute, SecondPlainAttribute,
+                          HeadingAttribute, HoverTextAttribute, HelpURLAttribute, HideInInspector,
+                          DocsExclusionAttribute, ParameterDefaultAttribute,
+                          Serialization::FormerlySerializedAsAttribute>();
 }
 
 namespace EngineAssemblyDetail

@@ -1,10 +1,14 @@
 #include "managed/engine/SceneManager.h"
 
+#include <atomic>
+
+#include "managed/engine/Application.h"
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 
 namespace DazazEngine
@@ -89,17 +93,19 @@ int32_t Scene::get_rootCount() const
 
 void Scene::GetRootGameObjects(System::Object* rootGameObjects) const
 {
-    auto* list = static_cast<System::Collections::Generic::List<GameObject*>*>(rootGameObjects);
-    if (list == nullptr)
-        ro2ded::RaiseArgumentNullException("rootGameObjects");
-    if (!IsValid())
-        ro2ded::RaiseArgumentException("The scene is invalid.");
-    if (!get_isLoaded())
-        ro2ded::RaiseArgumentException("The scene is not loaded.");
+    auto* list = static_cast<System::Collections::Generic::List<GameObject*>*>(ro2ded::NullCheck(rootGameObjects));
     // The engine fills the backing array in place: make it large enough.
     const int32_t count = get_rootCount();
-    if (list->_items == nullptr || list->_items->get_Length() < count)
-        list->_items = System::ArrayOf<GameObject*>::New(count);
+    if (list->get_Capacity() < count)
+        list->set_Capacity(count);
+    list->Clear();
+    if (!IsValid())
+        ro2ded::RaiseArgumentException("The scene is invalid.");
+    // Loaded is asked first: a loaded scene needs no question about play mode.
+    if (!get_isLoaded() && !Application::get_isPlaying())
+        ro2ded::RaiseArgumentException("The scene is not loaded.");
+    if (count == 0)
+        return;
     SceneCalls::getRootGameObjects(m_Handle, list);
 }
 
@@ -108,6 +114,14 @@ System::ArrayOf<GameObject*>* Scene::SceneGetRootGameObjectsArray() const
     auto* list = ro2ded::New<System::Collections::Generic::List<GameObject*>>(get_rootCount());
     GetRootGameObjects(list);
     return list->ToArray();
+}
+
+bool Scene::SceneEquals(System::Object* other) const
+{
+    // Only a boxed scene of exactly this class compares; a boxed handle does not.
+    if (other == nullptr || ro2ded::GetObjectClass(other) != ro2ded::ClassOf<Scene>())
+        return false;
+    return ro2ded::Unbox<Scene>(other).m_Handle == m_Handle;
 }
 
 void Scene::DefineClass(ro2ded::ClassBuilder<Scene>& c)
@@ -123,7 +137,11 @@ void Scene::DefineClass(ro2ded::ClassBuilder<Scene>& c)
         .Method("get_buildIndex", &Scene::get_buildIndex)
         .Method("get_rootCount", &Scene::get_rootCount)
         .Method("GetRootGameObjects", &Scene::GetRootGameObjects)
-        .Method("GetRootGameObjects", &Scene::SceneGetRootGameObjectsArray);
+        .Method("GetRootGameObjects", &Scene::SceneGetRootGameObjectsArray)
+        .Method("op_Equality", &Scene::SceneEqual)
+        .Method("op_Inequality", &Scene::SceneNotEqual)
+        .Method("GetHashCode", &Scene::SceneGetHashCode)
+        .Method("Equals", &Scene::SceneEquals);
 }
 
 int32_t SceneManager::get_sceneCount()
@@ -182,6 +200,22 @@ void SceneManager::LoadSceneByIndex(int32_t sceneBuildIndex, int32_t mode)
 {
     LoadSceneAsyncNameIndexInternal(nullptr, sceneBuildIndex, mode == kLoadSceneAdditive, true);
 }
+void SceneManager::SceneManagerLoadScene(System::String* sceneName)
+{
+    LoadSceneAsyncNameIndexInternal(sceneName, -1, false, true);
+}
+void SceneManager::SceneManagerLoadSceneIndex(int32_t sceneBuildIndex)
+{
+    LoadSceneAsyncNameIndexInternal(nullptr, sceneBuildIndex, false, true);
+}
+AsyncOperation* SceneManager::SceneManagerLoadSceneAsync(System::String* sceneName)
+{
+    return LoadSceneAsyncNameIndexInternal(sceneName, -1, false, false);
+}
+AsyncOperation* SceneManager::SceneManagerLoadSceneAsyncIndex(int32_t sceneBuildIndex)
+{
+    return LoadSceneAsyncNameIndexInternal(nullptr, sceneBuildIndex, false, false);
+}
 AsyncOperation* SceneManager::LoadSceneAsyncByName(System::String* sceneName, int32_t mode)
 {
     return LoadSceneAsyncNameIndexInternal(sceneName, -1, mode == kLoadSceneAdditive, false);
@@ -228,6 +262,51 @@ void SceneManager::MoveGameObjectToScene(GameObject* go, Scene scene)
     SceneManagerCalls::moveGameObjectToScene(go, &scene);
 }
 
+namespace SceneEventsDetail
+{
+// Adds or removes a handler against concurrent changes of the same field:
+// the field moves only from the value this change was computed from.
+template <typename D> void Change(D*& field, D* handler, bool add)
+{
+    std::atomic_ref<D*> slot(field);
+    D* seen = slot.load();
+    for (;;)
+    {
+        System::Delegate* changed =
+            add ? System::Delegate::Combine(seen, handler) : System::Delegate::Remove(seen, handler);
+        if (changed != nullptr && ro2ded::GetObjectClass(changed) != ro2ded::ClassOf<D>())
+            ro2ded::RaiseInvalidCastException(ro2ded::GetObjectClass(changed), ro2ded::ClassOf<D>());
+        if (slot.compare_exchange_weak(seen, static_cast<D*>(changed)))
+            return;
+    }
+}
+} // namespace SceneEventsDetail
+
+void SceneManager::add_sceneLoaded(SceneLoadedHandler* handler)
+{
+    SceneEventsDetail::Change(sceneLoaded, handler, true);
+}
+void SceneManager::remove_sceneLoaded(SceneLoadedHandler* handler)
+{
+    SceneEventsDetail::Change(sceneLoaded, handler, false);
+}
+void SceneManager::add_sceneUnloaded(SceneUnloadedHandler* handler)
+{
+    SceneEventsDetail::Change(sceneUnloaded, handler, true);
+}
+void SceneManager::remove_sceneUnloaded(SceneUnloadedHandler* handler)
+{
+    SceneEventsDetail::Change(sceneUnloaded, handler, false);
+}
+void SceneManager::add_activeSceneChanged(ActiveSceneChangedHandler* handler)
+{
+    SceneEventsDetail::Change(activeSceneChanged, handler, true);
+}
+void SceneManager::remove_activeSceneChanged(ActiveSceneChangedHandler* handler)
+{
+    SceneEventsDetail::Change(activeSceneChanged, handler, false);
+}
+
 void SceneManager::Internal_SceneLoaded(Scene scene, int32_t mode)
 {
     if (sceneLoaded != nullptr)
@@ -259,6 +338,17 @@ void SceneManager::DefineClass(ro2ded::ClassBuilder<SceneManager>& c)
         .Method("GetSceneByBuildIndex", &SceneManager::GetSceneByBuildIndex)
         .Method("GetSceneAt", &SceneManager::GetSceneAt)
         .Method("LoadSceneAsyncNameIndexInternal", &SceneManager::LoadSceneAsyncNameIndexInternal)
+        .Method("LoadScene", &SceneManager::SceneManagerLoadScene)
+        .Method("LoadScene", &SceneManager::SceneManagerLoadSceneIndex)
+        .Method("LoadSceneAsync", &SceneManager::SceneManagerLoadSceneAsync)
+        .Method("LoadSceneAsync", &SceneManager::SceneManagerLoadSceneAsyncIndex)
+        .Method("UnloadScene", &SceneManager::UnloadSceneAsyncScene)
+        .Method("add_sceneLoaded", &SceneManager::add_sceneLoaded)
+        .Method("remove_sceneLoaded", &SceneManager::remove_sceneLoaded)
+        .Method("add_sceneUnloaded", &SceneManager::add_sceneUnloaded)
+        .Method("remove_sceneUnloaded", &SceneManager::remove_sceneUnloaded)
+        .Method("add_activeSceneChanged", &SceneManager::add_activeSceneChanged)
+        .Method("remove_activeSceneChanged", &SceneManager::remove_activeSceneChanged)
         .Method("LoadScene", &SceneManager::LoadSceneByName)
         .Method("LoadScene", &SceneManager::LoadSceneByIndex)
         .Method("LoadSceneAsync", &SceneManager::LoadSceneAsyncByName)

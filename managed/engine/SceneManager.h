@@ -43,6 +43,11 @@ struct SceneManager : System::Object
     static Scene GetSceneAt(int32_t index);
     static AsyncOperation* LoadSceneAsyncNameIndexInternal(System::String* sceneName, int32_t sceneBuildIndex,
                                                            bool isAdditive, bool mustCompleteNextFrame);
+    // Without a mode a load replaces the loaded scenes; only mode 1 adds.
+    static void SceneManagerLoadScene(System::String* sceneName);
+    static void SceneManagerLoadSceneIndex(int32_t sceneBuildIndex);
+    static AsyncOperation* SceneManagerLoadSceneAsync(System::String* sceneName);
+    static AsyncOperation* SceneManagerLoadSceneAsyncIndex(int32_t sceneBuildIndex);
     static void LoadSceneByName(System::String* sceneName, int32_t mode);
     static void LoadSceneByIndex(int32_t sceneBuildIndex, int32_t mode);
     static AsyncOperation* LoadSceneAsyncByName(System::String* sceneName, int32_t mode);
@@ -56,6 +61,13 @@ struct SceneManager : System::Object
     static AsyncOperation* UnloadSceneAsyncScene(Scene scene);
     static void MergeScenes(Scene sourceScene, Scene destinationScene);
     static void MoveGameObjectToScene(GameObject* go, Scene scene);
+
+    static void add_sceneLoaded(SceneLoadedHandler* handler);
+    static void remove_sceneLoaded(SceneLoadedHandler* handler);
+    static void add_sceneUnloaded(SceneUnloadedHandler* handler);
+    static void remove_sceneUnloaded(SceneUnloadedHandler* handler);
+    static void add_activeSceneChanged(ActiveSceneChangedHandler* handler);
+    static void remove_activeSceneChanged(ActiveSceneChangedHandler* handler);
 
     // Called by the engine.
     static void Internal_SceneLoaded(Scene scene, int32_t mode);

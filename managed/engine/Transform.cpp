@@ -1,8 +1,13 @@
 #include "managed/engine/Transform.h"
 
+#include <cstring>
+
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/RuntimeClass.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/String.h"
 
 namespace DazazEngine
@@ -85,96 +90,200 @@ Vector3 Convert(Call<void(Transform*, Vector3*, Vector3*)>& call, Transform* sel
 }
 } // namespace TransformCalls
 
-Vector3 Transform::get_position()
+Vector3 Transform::TransformGetPosition()
 {
     return TransformCalls::Get(TransformCalls::getPosition, this);
 }
-void Transform::set_position(Vector3 value)
+void Transform::TransformSetPosition(Vector3 value)
 {
     TransformCalls::Set(TransformCalls::setPosition, this, value);
 }
-Vector3 Transform::get_localPosition()
+Vector3 Transform::TransformGetLocalPosition()
 {
     return TransformCalls::Get(TransformCalls::getLocalPosition, this);
 }
-void Transform::set_localPosition(Vector3 value)
+void Transform::TransformSetLocalPosition(Vector3 value)
 {
     TransformCalls::Set(TransformCalls::setLocalPosition, this, value);
 }
-Quaternion Transform::get_rotation()
+Quaternion Transform::TransformGetRotation()
 {
     return TransformCalls::Get(TransformCalls::getRotation, this);
 }
-void Transform::set_rotation(Quaternion value)
+void Transform::TransformSetRotation(Quaternion value)
 {
     TransformCalls::Set(TransformCalls::setRotation, this, value);
 }
-Quaternion Transform::get_localRotation()
+Quaternion Transform::TransformGetLocalRotation()
 {
     return TransformCalls::Get(TransformCalls::getLocalRotation, this);
 }
-void Transform::set_localRotation(Quaternion value)
+void Transform::TransformSetLocalRotation(Quaternion value)
 {
     TransformCalls::Set(TransformCalls::setLocalRotation, this, value);
 }
-Vector3 Transform::get_localScale()
+Vector3 Transform::TransformGetLocalScale()
 {
     return TransformCalls::Get(TransformCalls::getLocalScale, this);
 }
-void Transform::set_localScale(Vector3 value)
+void Transform::TransformSetLocalScale(Vector3 value)
 {
     TransformCalls::Set(TransformCalls::setLocalScale, this, value);
 }
-Vector3 Transform::get_lossyScale()
+Vector3 Transform::TransformGetLossyScale()
 {
     return TransformCalls::Get(TransformCalls::getLossyScale, this);
 }
-Matrix4x4 Transform::get_worldToLocalMatrix()
+Matrix4x4 Transform::TransformGetWorldToLocalMatrix()
 {
     return TransformCalls::Get(TransformCalls::getWorldToLocal, this);
 }
-Matrix4x4 Transform::get_localToWorldMatrix()
+Matrix4x4 Transform::TransformGetLocalToWorldMatrix()
 {
     return TransformCalls::Get(TransformCalls::getLocalToWorld, this);
 }
 
-void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation)
+Vector3 Transform::TransformGetEulerAngles()
+{
+    return TransformGetRotation().QuaternionGetEulerAngles();
+}
+void Transform::TransformSetEulerAngles(Vector3 value)
+{
+    TransformSetRotation(Quaternion::QuaternionEulerFromVector(value));
+}
+Vector3 Transform::TransformGetLocalEulerAngles()
+{
+    return TransformGetLocalRotation().QuaternionGetEulerAngles();
+}
+void Transform::TransformSetLocalEulerAngles(Vector3 value)
+{
+    TransformSetLocalRotation(Quaternion::QuaternionEulerFromVector(value));
+}
+Vector3 Transform::TransformGetRight()
+{
+    return Quaternion::QuaternionRotateVector(TransformGetRotation(), Vector3{1.0f, 0.0f, 0.0f});
+}
+void Transform::TransformSetRight(Vector3 value)
+{
+    TransformSetRotation(Quaternion::QuaternionFromToRotation(Vector3{1.0f, 0.0f, 0.0f}, value));
+}
+Vector3 Transform::TransformGetUp()
+{
+    return Quaternion::QuaternionRotateVector(TransformGetRotation(), Vector3{0.0f, 1.0f, 0.0f});
+}
+void Transform::TransformSetUp(Vector3 value)
+{
+    TransformSetRotation(Quaternion::QuaternionFromToRotation(Vector3{0.0f, 1.0f, 0.0f}, value));
+}
+Vector3 Transform::TransformGetForward()
+{
+    return Quaternion::QuaternionRotateVector(TransformGetRotation(), Vector3{0.0f, 0.0f, 1.0f});
+}
+void Transform::TransformSetForward(Vector3 value)
+{
+    TransformSetRotation(Quaternion::QuaternionLookRotation(value));
+}
+
+void Transform::TransformSetPositionAndRotation(Vector3 position, Quaternion rotation)
 {
     TransformCalls::setPositionAndRotation(this, &position, &rotation);
 }
-void Transform::RotateAround(Vector3 axis, float angle)
+void Transform::TransformTranslate(Vector3 translation, int32_t relativeTo)
 {
-    TransformCalls::rotateAround(this, &axis, angle * 0.017453292f);
+    const Vector3 position = TransformGetPosition();
+    if (relativeTo == kSpaceWorld)
+        TransformSetPosition(position + translation);
+    else
+        TransformSetPosition(position + TransformTransformDirection(translation));
 }
-void Transform::LookAt(Vector3 worldPosition, Vector3 worldUp)
+void Transform::TransformTranslateRelative(Vector3 translation, Transform* relativeTo)
+{
+    const Vector3 position = TransformGetPosition();
+    if (Object::ObjectToBool(relativeTo))
+        TransformSetPosition(position + relativeTo->TransformTransformDirection(translation));
+    else
+        TransformSetPosition(position + translation);
+}
+void Transform::TransformRotateEuler(Vector3 eulerAngles, int32_t relativeTo)
+{
+    const Quaternion q = Quaternion::QuaternionEuler(eulerAngles.x, eulerAngles.y, eulerAngles.z);
+    if (relativeTo == kSpaceSelf)
+    {
+        TransformSetLocalRotation(TransformGetLocalRotation() * q);
+        return;
+    }
+    // The world rotation is read once for each of its three uses.
+    const Quaternion inner = Quaternion::QuaternionInverse(TransformGetRotation()) * q;
+    const Quaternion turned = inner * TransformGetRotation();
+    TransformSetRotation(TransformGetRotation() * turned);
+}
+void Transform::TransformRotateAroundAxis(Vector3 axis, float angle, int32_t relativeTo)
+{
+    if (relativeTo == kSpaceSelf)
+        axis = ro2ded::NullCheck(get_transform())->TransformTransformDirection(axis);
+    TransformRotateAroundInternal(axis, angle * 0.017453292f);
+}
+void Transform::TransformRotateAround(Vector3 point, Vector3 axis, float angle)
+{
+    const Vector3 position = TransformGetPosition();
+    const Quaternion q = Quaternion::QuaternionAngleAxis(angle, axis);
+    const Vector3 offset = Quaternion::QuaternionRotateVector(q, position - point);
+    TransformSetPosition(point + offset);
+    TransformRotateAroundInternal(axis, angle * 0.017453292f);
+}
+void Transform::TransformRotateAroundInternal(Vector3 axis, float angle)
+{
+    TransformCalls::rotateAround(this, &axis, angle);
+}
+void Transform::TransformLookAtWithUp(Vector3 worldPosition, Vector3 worldUp)
 {
     TransformCalls::lookAt(this, &worldPosition, &worldUp);
 }
-Vector3 Transform::TransformDirection(Vector3 direction)
+void Transform::TransformLookAtTargetWithUp(Transform* target, Vector3 worldUp)
+{
+    if (Object::ObjectToBool(target))
+        TransformLookAtWithUp(target->TransformGetPosition(), worldUp);
+}
+Vector3 Transform::TransformTransformDirection(Vector3 direction)
 {
     return TransformCalls::Convert(TransformCalls::transformDirection, this, direction);
 }
-Vector3 Transform::InverseTransformDirection(Vector3 direction)
+Vector3 Transform::TransformInverseTransformDirection(Vector3 direction)
 {
     return TransformCalls::Convert(TransformCalls::inverseTransformDirection, this, direction);
 }
-Vector3 Transform::TransformVector(Vector3 vector)
+Vector3 Transform::TransformTransformVector(Vector3 vector)
 {
     return TransformCalls::Convert(TransformCalls::transformVector, this, vector);
 }
-Vector3 Transform::InverseTransformVector(Vector3 vector)
+Vector3 Transform::TransformInverseTransformVector(Vector3 vector)
 {
     return TransformCalls::Convert(TransformCalls::inverseTransformVector, this, vector);
 }
-Vector3 Transform::TransformPoint(Vector3 position)
+Vector3 Transform::TransformTransformPoint(Vector3 position)
 {
     return TransformCalls::Convert(TransformCalls::transformPoint, this, position);
 }
-Vector3 Transform::InverseTransformPoint(Vector3 position)
+Vector3 Transform::TransformInverseTransformPoint(Vector3 position)
 {
     return TransformCalls::Convert(TransformCalls::inverseTransformPoint, this, position);
 }
 
+void Transform::TransformSetParent(Transform* value)
+{
+    // Re-parenting a rect transform through the property keeps its world
+    // position, which is rarely what a layout wants.
+    const RuntimeClass* klass = ro2ded::GetObjectClass(this);
+    if (klass != nullptr && std::strcmp(klass->name, "RectTransform") == 0 &&
+        std::strcmp(klass->namespaze, kEngineNamespace) == 0)
+        Debug::DebugLogWarningWithContext(
+            System::String::New("Parent of RectTransform is being set with parent property. Consider using the "
+                                "SetParent method instead, with the worldPositionStays argument set to false. This "
+                                "will retain local orientation and scale rather than world orientation and scale, "
+                                "which can prevent common UI scaling issues."),
+            this);
+    set_parentInternal(value);
+}
 Transform* Transform::get_parentInternal()
 {
     return TransformCalls::getParentInternal(this);
@@ -248,24 +357,121 @@ int32_t Transform::get_hierarchyCount()
     return TransformCalls::getHierarchyCount(this);
 }
 
+TransformEnumerator* Transform::TransformGetEnumerator()
+{
+    auto* enumerator = ro2ded::New<TransformEnumerator>();
+    enumerator->outer = this;
+    return enumerator;
+}
+
+System::Collections::IEnumerator* Transform::TransformGetEnumeratorAsInterface()
+{
+    return ro2ded::AsInterface<System::Collections::IEnumerator>(TransformGetEnumerator());
+}
+
+bool TransformEnumerator::TransformEnumeratorMoveNext()
+{
+    const int32_t next = ++currentIndex;
+    return next < ro2ded::NullCheck(outer)->get_childCount();
+}
+System::Object* TransformEnumerator::TransformEnumeratorGetCurrent()
+{
+    return ro2ded::NullCheck(outer)->GetChild(currentIndex);
+}
+
 void Transform::DefineClass(ro2ded::ClassBuilder<Transform>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "Transform")
         .Parent<Component>()
-        .Method("get_position", &Transform::get_position)
-        .Method("set_position", &Transform::set_position)
-        .Method("get_localPosition", &Transform::get_localPosition)
-        .Method("set_localPosition", &Transform::set_localPosition)
-        .Method("get_rotation", &Transform::get_rotation)
-        .Method("set_rotation", &Transform::set_rotation)
-        .Method("get_localRotation", &Transform::get_localRotation)
-        .Method("set_localRotation", &Transform::set_localRotation)
-        .Method("get_localScale", &Transform::get_localScale)
-        .Method("set_localScale", &Transform::set_localScale)
-        .Method("get_parent", &Transform::get_parent)
-        .Method("set_parent", &Transform::set_parent)
+        .Implements<System::Collections::IEnumerable>()
+        .Method("get_position", &Transform::TransformGetPosition)
+        .Method("set_position", &Transform::TransformSetPosition)
+        .Method("get_localPosition", &Transform::TransformGetLocalPosition)
+        .Method("set_localPosition", &Transform::TransformSetLocalPosition)
+        .Method("get_rotation", &Transform::TransformGetRotation)
+        .Method("set_rotation", &Transform::TransformSetRotation)
+        .Method("get_localRotation", &Transform::TransformGetLocalRotation)
+        .Method("set_localRotation", &Transform::TransformSetLocalRotation)
+        .Method("get_localScale", &Transform::TransformGetLocalScale)
+        .Method("set_localScale", &Transform::TransformSetLocalScale)
+        .Method("get_lossyScale", &Transform::TransformGetLossyScale)
+        .Method("get_worldToLocalMatrix", &Transform::TransformGetWorldToLocalMatrix)
+        .Method("get_localToWorldMatrix", &Transform::TransformGetLocalToWorldMatrix)
+        .Method("get_eulerAngles", &Transform::TransformGetEulerAngles)
+        .Method("set_eulerAngles", &Transform::TransformSetEulerAngles)
+        .Method("get_localEulerAngles", &Transform::TransformGetLocalEulerAngles)
+        .Method("set_localEulerAngles", &Transform::TransformSetLocalEulerAngles)
+        .Method("get_right", &Transform::TransformGetRight)
+        .Method("set_right", &Transform::TransformSetRight)
+        .Method("get_up", &Transform::TransformGetUp)
+        .Method("set_up", &Transform::TransformSetUp)
+        .Method("get_forward", &Transform::TransformGetForward)
+        .Method("set_forward", &Transform::TransformSetForward)
+        .Method("get_parent", &Transform::TransformGetParent)
+        .Method("set_parent", &Transform::TransformSetParent)
+        .Method("get_parentInternal", &Transform::get_parentInternal)
+        .Method("set_parentInternal", &Transform::set_parentInternal)
+        .Method("SetParent", &Transform::TransformSetParentKeepWorld)
+        .Method("SetParent", &Transform::SetParent)
+        .Method("SetPositionAndRotation", &Transform::TransformSetPositionAndRotation)
+        .Method("Translate", &Transform::TransformTranslateSelf)
+        .Method("Translate", &Transform::TransformTranslate)
+        .Method("Translate", &Transform::TransformTranslateXYZSelf)
+        .Method("Translate", &Transform::TransformTranslateXYZ)
+        .Method("Translate", &Transform::TransformTranslateRelative)
+        .Method("Translate", &Transform::TransformTranslateXYZRelative)
+        .Method("Rotate", &Transform::TransformRotateEulerSelf)
+        .Method("Rotate", &Transform::TransformRotateEuler)
+        .Method("Rotate", &Transform::TransformRotateEulerXYZSelf)
+        .Method("Rotate", &Transform::TransformRotateEulerXYZ)
+        .Method("Rotate", &Transform::TransformRotateAroundAxisSelf)
+        .Method("Rotate", &Transform::TransformRotateAroundAxis)
+        .Method("RotateAround", &Transform::TransformRotateAround)
+        .Method("RotateAround", &Transform::TransformRotateAroundWorldAxis)
+        .Method("RotateAroundInternal", &Transform::TransformRotateAroundInternal)
+        .Method("LookAt", &Transform::TransformLookAt)
+        .Method("LookAt", &Transform::TransformLookAtWithUp)
+        .Method("LookAt", &Transform::TransformLookAtTarget)
+        .Method("LookAt", &Transform::TransformLookAtTargetWithUp)
+        .Method("TransformDirection", &Transform::TransformTransformDirection)
+        .Method("TransformDirection", &Transform::TransformTransformDirectionXYZ)
+        .Method("InverseTransformDirection", &Transform::TransformInverseTransformDirection)
+        .Method("InverseTransformDirection", &Transform::TransformInverseTransformDirectionXYZ)
+        .Method("TransformVector", &Transform::TransformTransformVector)
+        .Method("TransformVector", &Transform::TransformTransformVectorXYZ)
+        .Method("InverseTransformVector", &Transform::TransformInverseTransformVector)
+        .Method("InverseTransformVector", &Transform::TransformInverseTransformVectorXYZ)
+        .Method("TransformPoint", &Transform::TransformTransformPoint)
+        .Method("TransformPoint", &Transform::TransformTransformPointXYZ)
+        .Method("InverseTransformPoint", &Transform::TransformInverseTransformPoint)
+        .Method("InverseTransformPoint", &Transform::TransformInverseTransformPointXYZ)
+        .Method("get_root", &Transform::get_root)
         .Method("get_childCount", &Transform::get_childCount)
         .Method("GetChild", &Transform::GetChild)
-        .Method("Find", &Transform::Find);
+        .Method("DetachChildren", &Transform::DetachChildren)
+        .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
+        .Method("SetAsLastSibling", &Transform::SetAsLastSibling)
+        .Method("SetSiblingIndex", &Transform::SetSiblingIndex)
+        .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
+        .Method("Find", &Transform::Find)
+        .Method("IsChildOf", &Transform::IsChildOf)
+        .Method("get_hasChanged", &Transform::get_hasChanged)
+        .Method("set_hasChanged", &Transform::set_hasChanged)
+        .Method("get_hierarchyCapacity", &Transform::get_hierarchyCapacity)
+        .Method("set_hierarchyCapacity", &Transform::set_hierarchyCapacity)
+        .Method("get_hierarchyCount", &Transform::get_hierarchyCount)
+        .Override(System::Collections::IEnumerable::GetEnumeratorSlot, &Transform::TransformGetEnumeratorAsInterface);
+}
+
+void TransformEnumerator::DefineClass(ro2ded::ClassBuilder<TransformEnumerator>& c)
+{
+    typedef System::Collections::IEnumerator IEnumerator;
+    c.Name(kEngineAssembly, kEngineNamespace, "TransformEnumerator")
+        .Implements<IEnumerator>()
+        .Field("outer", &TransformEnumerator::outer, ro2ded::kFieldPrivate)
+        .Field("currentIndex", &TransformEnumerator::currentIndex, ro2ded::kFieldPrivate)
+        .Override(IEnumerator::MoveNextSlot, &TransformEnumerator::TransformEnumeratorMoveNext)
+        .Override(IEnumerator::get_CurrentSlot, &TransformEnumerator::TransformEnumeratorGetCurrent)
+        .Override(IEnumerator::ResetSlot, &TransformEnumerator::TransformEnumeratorReset);
 }
 } // namespace DazazEngine

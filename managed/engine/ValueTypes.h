@@ -614,6 +614,12 @@ struct Rect
     float RectGetXMax() const { return m_Width + m_XMin; }
     float RectGetYMax() const { return m_Height + m_YMin; }
     Vector2 RectGetMax() const { return {RectGetXMax(), RectGetYMax()}; }
+    // The minimum edges belong to the rectangle, the maximum edges do not.
+    bool RectContains(Vector2 point) const
+    {
+        return point.x >= RectGetXMin() && point.x < RectGetXMax() && point.y >= RectGetYMin() &&
+               point.y < RectGetYMax();
+    }
     Vector2 RectGetCenter() const { return {m_XMin + m_Width * 0.5f, m_YMin + m_Height * 0.5f}; }
     void RectSetCenter(Vector2 c)
     {

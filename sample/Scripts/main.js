@@ -46,8 +46,14 @@ function jsOnFrame() {
     var position = transform.position;
     position.z += 0.5;
     transform.position = position;
-    if (harbour.frames === 2)
+    if (harbour.frames === 2) {
         GameLog.Log('Harbour Lights: the boat sails, now at z = ' + transform.position.z);
+        // The boat turns to face the lighthouse's side of the harbour.
+        transform.rotation = DazazEngine.Quaternion.Euler(0, 90, 0);
+        var heading = transform.eulerAngles;
+        GameLog.Log('Harbour Lights: the boat turns, heading ' + Math.round(heading.y) + ' degrees, facing x = ' +
+                    Math.round(transform.forward.x));
+    }
 }
 
 function jsOnLateFrame() {

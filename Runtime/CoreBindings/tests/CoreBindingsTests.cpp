@@ -28,6 +28,10 @@
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Debug.h"
+#include "managed/engine/Gyroscope.h"
+#include "managed/engine/Input.h"
+#include "managed/engine/PlayerPrefs.h"
+#include "managed/engine/Transform.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ios/AVCaptureDevice.h"
 #include "platform/ios/CrashReporter.h"
@@ -893,5 +897,113 @@ TEST_F(CoreBindingsTest, ReleaseBufferDropsTheWrappersReferenceOnce)
     s_ReleaseBuffer(managed);
     EXPECT_EQ(1, buffer->GetRefCount());
     buffer->Release();
+}
+
+// --- The managed Input, PlayerPrefs and Transform over these natives -------
+
+TEST_F(CoreBindingsTest, ManagedInputReadsTheEnginesRecords)
+{
+    using DazazEngine::Input;
+    // No finger down: an empty array, and the first touch is out of bounds.
+    EXPECT_EQ(0, Input::InputGetTouches()->get_Length());
+    EXPECT_EQ("Index out of bounds.", RaisedMessage([] { Input::InputGetTouch(0); }));
+    EXPECT_EQ("Index out of bounds.", RaisedMessage([] { Input::InputGetAccelerationEvent(0); }));
+
+    iPhoneTouchValue touch;
+    touch.positionX = 10.0f;
+    touch.tapCount = 2;
+    touch.azimuthAngle = 0.25f;
+    ASSERT_TRUE(iPhoneInput::AddTouch(touch));
+    ASSERT_TRUE(iPhoneInput::AddTouch(iPhoneTouchValue()));
+    iPhoneInput::PublishTouches();
+    System::ArrayOf<DazazEngine::Touch>* touches = Input::InputGetTouches();
+    ASSERT_EQ(2, touches->get_Length());
+    EXPECT_EQ(0, std::memcmp(&touch, &touches->At(0), sizeof(touch)));
+    EXPECT_EQ(2, touches->At(0).TouchGetTapCount());
+    EXPECT_EQ(0.25f, touches->At(0).TouchGetAzimuthAngle());
+
+    // Keys by name and by code, unchecked on the managed side.
+    EXPECT_EQ("Input Key named:  is unknown", RaisedMessage([] { Input::InputGetKey(Text("")); }));
+    EXPECT_FALSE(Input::InputGetKeyCode(0));
+    EXPECT_EQ("Invalid mouse button index.", RaisedMessage([] { Input::GetMouseButton(7); }));
+    EXPECT_EQ("Invalid mouse button index.", RaisedMessage([] { Input::GetMouseButton(-1); }));
+    const int space = StringToKey("space");
+    input->SetKeyState(space, true);
+    EXPECT_TRUE(Input::InputGetKey(Text("space")));
+    EXPECT_TRUE(Input::InputGetKeyDownCode(space));
+    EXPECT_FALSE(Input::InputGetKeyUp(Text("space")));
+
+    EXPECT_EQ(0.0f, Input::InputGetMousePosition().z);
+    Input::InputSetCompositionCursorPos(DazazEngine::Vector2{1.5f, -2.25f});
+    const DazazEngine::Vector2 cursor = Input::InputGetCompositionCursorPos();
+    EXPECT_EQ(1.5f, cursor.x);
+    EXPECT_EQ(-2.25f, cursor.y);
+
+    // The sensor objects are made once.
+    DazazEngine::Gyroscope* gyro = Input::InputGetGyro();
+    EXPECT_EQ(gyro, Input::InputGetGyro());
+    EXPECT_EQ(0, gyro->gyroIndex);
+    EXPECT_EQ(Input::InputGetLocation(), Input::InputGetLocation());
+    EXPECT_EQ(Input::InputGetCompass(), Input::InputGetCompass());
+}
+
+TEST_F(CoreBindingsTest, ManagedPreferencesRoundTripThroughTheStore)
+{
+    using DazazEngine::PlayerPrefs;
+    EXPECT_EQ(0, PlayerPrefs::PlayerPrefsGetIntOrZero(Text("missing")));
+    EXPECT_EQ(0.0f, PlayerPrefs::PlayerPrefsGetFloatOrZero(Text("missing")));
+    EXPECT_EQ("", PlayerPrefs::PlayerPrefsGetStringOrDefault(Text("missing"))->ToUtf8());
+
+    PlayerPrefs::PlayerPrefsSetInt(Text("best@score"), 42);
+    EXPECT_EQ(42, PlayerPrefs::PlayerPrefsGetIntOrZero(Text("best_score")));
+    PlayerPrefs::PlayerPrefsSetFloat(Text("volume"), 0.75f);
+    EXPECT_EQ(5, PlayerPrefs::GetInt(Text("volume"), 5));
+    EXPECT_EQ(0.75f, PlayerPrefs::GetFloat(Text("volume"), 1.0f));
+    EXPECT_TRUE(PlayerPrefs::HasKey(Text("volume")));
+    PlayerPrefs::PlayerPrefsSetString(Text("name"), Text("Ada"));
+    EXPECT_EQ("d", PlayerPrefs::GetString(Text("best@score"), Text("d"))->ToUtf8());
+    EXPECT_EQ("Ada", PlayerPrefs::PlayerPrefsGetStringOrDefault(Text("name"))->ToUtf8());
+    PlayerPrefs::DeleteKey(Text("name"));
+    EXPECT_FALSE(PlayerPrefs::HasKey(Text("name")));
+
+    // A write the store refuses raises the preference exception.
+    NSUserDefaults::standardUserDefaults().setRefusesWrites(true);
+    try
+    {
+        PlayerPrefs::PlayerPrefsSetInt(Text("refused"), 1);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_TRUE(e.Is(ro2ded::ClassOf<DazazEngine::PlayerPrefsStoreException>()));
+    }
+    NSUserDefaults::standardUserDefaults().setRefusesWrites(false);
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(PlayerPrefs::HasKey(Text("volume")));
+}
+
+// A managed class named like the engine's rect transform.
+struct RectTransformStandIn : DazazEngine::Transform
+{
+    static void DefineClass(ro2ded::ClassBuilder<RectTransformStandIn>& c)
+    {
+        c.Name("CoreBindingsTests.dll", "DazazEngine", "RectTransform").Parent<DazazEngine::Transform>();
+    }
+};
+
+TEST_F(CoreBindingsTest, ParentPropertyOfARectTransformWarnsOnceAndStillReparents)
+{
+    Transform* parent = Make("parent");
+    Transform* child = Make("child");
+    auto* rect = ro2ded::New<RectTransformStandIn>();
+    rect->m_CachedPtr = Managed(child)->m_CachedPtr;
+    LogCapture log;
+    rect->TransformSetParent(Managed(parent));
+    EXPECT_EQ(1, log.CountMessages("Consider using the SetParent method instead", kLogTypeWarning));
+    EXPECT_EQ(parent, child->GetParent());
+    // A plain transform does not warn.
+    Managed(child)->TransformSetParent(nullptr);
+    EXPECT_EQ(1, log.CountMessages("Consider using the SetParent method instead", kLogTypeWarning));
+    EXPECT_EQ(nullptr, child->GetParent());
 }
 } // namespace core_bindings_tests

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 
+#include <filesystem>
 #include <functional>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -292,5 +293,94 @@ TEST_F(SceneBindingsTest, UnloadByNameFindsBuildPathsAndKeepsTheLastScene)
                                                                                                false, ok);
                                                 })
                                                 .message);
+}
+} // namespace scene_bindings_tests
+
+namespace scene_bindings_tests
+{
+int32_t g_Raised = 0;
+void CountLoaded(Scene, int32_t)
+{
+    ++g_Raised;
+}
+
+// Only mode 1 adds a scene; any other mode replaces the loaded ones.
+TEST_F(SceneBindingsTest, OnlyModeOneLoadsAdditively)
+{
+    for (int32_t mode : {1, 2, 0})
+    {
+        s_Loaded.clear();
+        SceneManager::LoadSceneByName(Text("level1"), mode);
+        for (int i = 0; i < 200 && s_Loaded.empty(); ++i)
+        {
+            GetPreloadManager().UpdatePreloading();
+            Frame();
+            Thread::Sleep(0.001);
+        }
+        ASSERT_EQ(1u, s_Loaded.size()) << mode;
+        EXPECT_EQ(mode == 1 ? 1 : 0, s_Loaded[0].second) << mode;
+    }
+}
+
+TEST_F(SceneBindingsTest, EventHandlersComeAndGoAndScenesCompareByHandle)
+{
+    SceneManager::sceneLoaded = nullptr;
+    // Raising without a subscriber does nothing.
+    SceneManager::Internal_SceneLoaded(Scene{1}, 0);
+    auto* count = DazazEngine::SceneManagement::SceneLoadedHandler::Create(&CountLoaded);
+    auto* record = DazazEngine::SceneManagement::SceneLoadedHandler::Create(&OnSceneLoaded);
+    SceneManager::add_sceneLoaded(count);
+    SceneManager::add_sceneLoaded(record);
+    g_Raised = 0;
+    s_Loaded.clear();
+    SceneManager::Internal_SceneLoaded(Scene{7}, 1);
+    EXPECT_EQ(1, g_Raised);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{7, 1}}), s_Loaded);
+    SceneManager::remove_sceneLoaded(count);
+    SceneManager::Internal_SceneLoaded(Scene{8}, 0);
+    EXPECT_EQ(1, g_Raised);
+    SceneManager::remove_sceneLoaded(record);
+    EXPECT_EQ(nullptr, SceneManager::sceneLoaded);
+
+    const Scene scene{5};
+    EXPECT_FALSE(scene.SceneEquals(ro2ded::Box<int32_t>(5)));
+    EXPECT_TRUE(scene.SceneEquals(ro2ded::Box(Scene{5})));
+    EXPECT_FALSE(scene.SceneEquals(ro2ded::Box(Scene{6})));
+    EXPECT_FALSE(scene.SceneEquals(nullptr));
+    EXPECT_EQ(5, scene.SceneGetHashCode());
+    EXPECT_TRUE(Scene::SceneEqual(scene, Scene{5}));
+    EXPECT_TRUE(Scene::SceneNotEqual(scene, Scene{6}));
+}
+
+TEST_F(SceneBindingsTest, RootGameObjectsOfAnEmptySceneAndANullList)
+{
+    const Scene empty = SceneManager::CreateScene(Text("Empty"));
+    EXPECT_EQ(0, empty.SceneGetRootGameObjectsArray()->get_Length());
+    EXPECT_EQ("NullReferenceException", RaisedBy([&] { empty.GetRootGameObjects(nullptr); }).className);
+    // A list that held something is emptied.
+    auto* list = ro2ded::New<System::Collections::Generic::List<DazazEngine::GameObject*>>();
+    list->Add(nullptr);
+    empty.GetRootGameObjects(list);
+    EXPECT_EQ(0, list->get_Count());
+    EXPECT_EQ("The scene is invalid.", RaisedBy([&] { Scene{424242}.GetRootGameObjects(list); }).message);
+}
+
+// The sample project's first scene, loaded through the managed API: the
+// loaded event fires for it and its roots are the sample's.
+TEST_F(SceneBindingsTest, TheSampleScenesLoadRaisesTheLoadedEvent)
+{
+    for (const char* file : {"level0", "sharedassets0.assets"})
+        std::filesystem::copy_file(std::string(DAZAZ_SAMPLE_DATA) + "/" + file, m_Folder.path() + "/" + file,
+                                   std::filesystem::copy_options::overwrite_existing);
+    s_Loaded.clear();
+    DazazEngine::AsyncOperation* load = SceneManager::SceneManagerLoadSceneAsyncIndex(0);
+    ASSERT_NE(nullptr, load);
+    ASSERT_TRUE(RunFramesUntil(load));
+    const Scene loaded = SceneManager::GetActiveScene();
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{loaded.m_Handle, 0}}), s_Loaded);
+    std::vector<std::string> names;
+    for (DazazEngine::GameObject* root : *loaded.SceneGetRootGameObjectsArray())
+        names.push_back(root->get_name()->ToUtf8());
+    EXPECT_EQ((std::vector<std::string>{"Harbour", "Boat", "MainCamera", "JsEngineHost"}), names);
 }
 } // namespace scene_bindings_tests

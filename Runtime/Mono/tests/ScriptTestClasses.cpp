@@ -171,6 +171,22 @@ void HolderScript::DefineClass(ro2ded::ClassBuilder<HolderScript>& c)
         .Field("m_Array", &HolderScript::m_Array)
         .StaticField("s_Held", &HolderScript::s_Held);
 }
+void MouseReceiver::NoteMessage(const char* message)
+{
+    Note(get_gameObject()->get_name()->ToUtf8() + "." + message);
+}
+void MouseReceiver::DefineClass(ro2ded::ClassBuilder<MouseReceiver>& c)
+{
+    c.Name(kGame, "", "MouseReceiver")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("OnMouseDown", &MouseReceiver::OnMouseDown)
+        .Method("OnMouseDrag", &MouseReceiver::OnMouseDrag)
+        .Method("OnMouseUp", &MouseReceiver::OnMouseUp)
+        .Method("OnMouseUpAsButton", &MouseReceiver::OnMouseUpAsButton)
+        .Method("OnMouseEnter", &MouseReceiver::OnMouseEnter)
+        .Method("OnMouseOver", &MouseReceiver::OnMouseOver)
+        .Method("OnMouseExit", &MouseReceiver::OnMouseExit);
+}
 void WaitingScript::Start()
 {
     Note("Waiting.Start");
@@ -214,7 +230,7 @@ void DefineGameAssembly()
 {
     ro2ded::DefineClasses<Sequence, LifeCycleScript, StartOnlyScript, CoroutineUpdateScript, CoroutineStartScript,
                           RenderImageOne, RenderImageTextures, Receiver, MessageScript, WaitingScript, AbstractScript,
-                          Deep::Receiver, HolderScript>();
+                          Deep::Receiver, HolderScript, MouseReceiver>();
 }
 struct GameAssemblyRegistration
 {

@@ -108,6 +108,19 @@ struct Receiver : DazazEngine::MonoBehaviour
     void Hit1000060() { Note("Hit1000060"); }
     static void DefineClass(ro2ded::ClassBuilder<Receiver>& c);
 };
+// Notes each pointer message as "<game object name>.<message>".
+struct MouseReceiver : DazazEngine::MonoBehaviour
+{
+    void NoteMessage(const char* message);
+    void OnMouseDown() { NoteMessage("Down"); }
+    void OnMouseDrag() { NoteMessage("Drag"); }
+    void OnMouseUp() { NoteMessage("Up"); }
+    void OnMouseUpAsButton() { NoteMessage("Click"); }
+    void OnMouseEnter() { NoteMessage("Enter"); }
+    void OnMouseOver() { NoteMessage("Over"); }
+    void OnMouseExit() { NoteMessage("Exit"); }
+    static void DefineClass(ro2ded::ClassBuilder<MouseReceiver>& c);
+};
 // Starts a coroutine from Start through the managed member; the coroutine
 // yields ScriptControl::s_Routine's values.
 struct WaitingScript : DazazEngine::MonoBehaviour

@@ -1,8 +1,11 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 #include "tests/support/LogCapture.h"
@@ -51,13 +54,13 @@ TEST_F(TransformCallTest, PositionSetThroughWrapperReadsBack)
 {
     MakeFamily();
     DazazEngine::Transform* managed = Managed(b);
-    managed->set_position(Vector3{5.0f, 6.0f, 7.0f});
+    managed->TransformSetPosition(Vector3{5.0f, 6.0f, 7.0f});
     ExpectNear(Vector3f(5, 6, 7), b->GetPosition());
-    ExpectNear(Vector3f(5, 6, 7), managed->get_position());
-    managed->set_localScale(Vector3{2.0f, 2.0f, 2.0f});
-    ExpectNear(Vector3f(2, 2, 2), managed->get_lossyScale());
-    ExpectNear(Vector3f(7, 6, 7), managed->TransformPoint(Vector3{1.0f, 0.0f, 0.0f}));
-    EXPECT_EQ(Managed(root), managed->get_parent());
+    ExpectNear(Vector3f(5, 6, 7), managed->TransformGetPosition());
+    managed->TransformSetLocalScale(Vector3{2.0f, 2.0f, 2.0f});
+    ExpectNear(Vector3f(2, 2, 2), managed->TransformGetLossyScale());
+    ExpectNear(Vector3f(7, 6, 7), managed->TransformTransformPoint(Vector3{1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(Managed(root), managed->TransformGetParent());
     EXPECT_EQ(Managed(root), managed->get_root());
     EXPECT_EQ(3, Managed(root)->get_childCount());
 }
@@ -143,16 +146,16 @@ TEST_F(TransformCallTest, SetParentKeepsWorldOrLocalPose)
     ExpectNear(Vector3f(1, 0, 0), a->GetLocalPosition());
     Managed(b)->SetParent(Managed(other), true);
     ExpectNear(Vector3f(2, 0, 0), b->GetPosition());
-    Managed(c)->set_parent(Managed(other));
+    Managed(c)->TransformSetParent(Managed(other));
     ExpectNear(Vector3f(3, 0, 0), c->GetPosition());
-    Managed(c)->set_parent(nullptr);
+    Managed(c)->TransformSetParent(nullptr);
     EXPECT_EQ(nullptr, c->GetParent());
 }
 
 TEST_F(TransformCallTest, DetachChildrenKeepsWorldPositions)
 {
     MakeFamily();
-    Managed(root)->set_position(Vector3{0.0f, 4.0f, 0.0f});
+    Managed(root)->TransformSetPosition(Vector3{0.0f, 4.0f, 0.0f});
     Managed(root)->DetachChildren();
     EXPECT_EQ(0, root->GetChildrenCount());
     ExpectNear(Vector3f(1, 4, 0), a->GetPosition());
@@ -164,12 +167,12 @@ TEST_F(TransformCallTest, LookAtTurnsForwardAndIgnoresOwnPosition)
 {
     root = Make("root", nullptr, Vector3f(1, 1, 1));
     DazazEngine::Transform* managed = Managed(root);
-    managed->LookAt(Vector3{1.0f, 1.0f, 1.0f});
-    const DazazEngine::Quaternion unchanged = managed->get_rotation();
+    managed->TransformLookAt(Vector3{1.0f, 1.0f, 1.0f});
+    const DazazEngine::Quaternion unchanged = managed->TransformGetRotation();
     EXPECT_EQ(1.0f, unchanged.w);
-    managed->LookAt(Vector3{1.0f, 5.0f, 1.0f});
-    ExpectNear(Vector3f(0, 1, 0), managed->TransformDirection(Vector3{0.0f, 0.0f, 1.0f}));
-    ExpectNear(Vector3f(1, 1, 1), managed->get_position());
+    managed->TransformLookAt(Vector3{1.0f, 5.0f, 1.0f});
+    ExpectNear(Vector3f(0, 1, 0), managed->TransformTransformDirection(Vector3{0.0f, 0.0f, 1.0f}));
+    ExpectNear(Vector3f(1, 1, 1), managed->TransformGetPosition());
 }
 
 TEST_F(TransformCallTest, HierarchyCapacityBelowCountIsRaisedToCount)
@@ -193,17 +196,169 @@ TEST_F(TransformCallTest, HasChangedFlagAndDestroyedReceiver)
     DazazEngine::Transform* managed = Managed(a);
     managed->set_hasChanged(false);
     EXPECT_FALSE(managed->get_hasChanged());
-    managed->set_localPosition(Vector3{0.0f, 0.0f, 9.0f});
+    managed->TransformSetLocalPosition(Vector3{0.0f, 0.0f, 9.0f});
     EXPECT_TRUE(managed->get_hasChanged());
     Destroy(a);
     try
     {
-        managed->get_position();
+        managed->TransformGetPosition();
         FAIL() << "no exception";
     }
     catch (const ro2ded::ManagedException& e)
     {
         EXPECT_TRUE(e.Is(ro2ded::ClassOf<System::NullReferenceException>()));
     }
+}
+
+void ExpectSameRotation(DazazEngine::Quaternion expected, DazazEngine::Quaternion actual)
+{
+    EXPECT_GT(std::fabs(DazazEngine::Quaternion::QuaternionDot(expected, actual)), 0.99999f)
+        << actual.x << " " << actual.y << " " << actual.z << " " << actual.w;
+}
+
+// A child under a turned, scaled parent: world and local space differ.
+TEST_F(TransformCallTest, TranslateAddsTheOffsetInTheAskedSpace)
+{
+    using DazazEngine::Quaternion;
+    struct Case
+    {
+        int32_t space;
+        Vector3f parentScale;
+        bool turned;
+        Vector3f expectedMove;
+    } cases[] = {
+        {DazazEngine::kSpaceWorld, Vector3f(1, 1, 1), true, Vector3f(1, 0, 0)},
+        // The parent turns the child 90 degrees about y: local +x is world -z.
+        {DazazEngine::kSpaceSelf, Vector3f(1, 1, 1), true, Vector3f(0, 0, -1)},
+        // Directions ignore the size of positive scales.
+        {DazazEngine::kSpaceSelf, Vector3f(2, 2, 2), false, Vector3f(1, 0, 0)},
+        {DazazEngine::kSpaceWorld, Vector3f(2, 2, 2), false, Vector3f(1, 0, 0)},
+        // Any value other than world is local space.
+        {7, Vector3f(1, 1, 1), true, Vector3f(0, 0, -1)},
+    };
+    for (const Case& test : cases)
+    {
+        Transform* parent = Make("parent", nullptr, Vector3f(0, 0, 0));
+        parent->SetLocalScale(test.parentScale);
+        if (test.turned)
+            Managed(parent)->TransformSetRotation(Quaternion::QuaternionEuler(0.0f, 90.0f, 0.0f));
+        Transform* child = Make("child", parent, Vector3f(1, 1, 1));
+        const Vector3f before = child->GetPosition();
+        Managed(child)->TransformTranslate(Vector3{1.0f, 0.0f, 0.0f}, test.space);
+        ExpectNear(before + test.expectedMove, child->GetPosition());
+        // The three-float form is the same member.
+        Managed(child)->TransformTranslateXYZ(1.0f, 0.0f, 0.0f, test.space);
+        ExpectNear(before + test.expectedMove * 2.0f, child->GetPosition());
+    }
+    // Relative to a destroyed or missing transform: the raw offset.
+    Transform* mover = Make("mover");
+    Managed(mover)->TransformTranslateRelative(Vector3{0.0f, 2.0f, 0.0f}, nullptr);
+    ExpectNear(Vector3f(0, 2, 0), mover->GetPosition());
+}
+
+TEST_F(TransformCallTest, RotateByEulerAnglesMultipliesInItsOrder)
+{
+    using DazazEngine::Quaternion;
+    Transform* parent = Make("parent");
+    Managed(parent)->TransformSetRotation(Quaternion::QuaternionEuler(30.0f, 0.0f, 0.0f));
+    Transform* child = Make("child", parent);
+    DazazEngine::Transform* managed = Managed(child);
+    managed->TransformSetLocalRotation(Quaternion::QuaternionEuler(0.0f, 45.0f, 0.0f));
+    const Quaternion q = Quaternion::QuaternionEuler(10.0f, 20.0f, 30.0f);
+
+    const Quaternion local = managed->TransformGetLocalRotation();
+    managed->TransformRotateEuler(Vector3{10.0f, 20.0f, 30.0f}, DazazEngine::kSpaceSelf);
+    ExpectSameRotation(local * q, managed->TransformGetLocalRotation());
+
+    const Quaternion r = managed->TransformGetRotation();
+    managed->TransformRotateEulerXYZ(10.0f, 20.0f, 30.0f, DazazEngine::kSpaceWorld);
+    ExpectSameRotation(r * ((Quaternion::QuaternionInverse(r) * q) * r), managed->TransformGetRotation());
+
+    // No turn leaves the rotation in both spaces.
+    for (int32_t space : {DazazEngine::kSpaceWorld, DazazEngine::kSpaceSelf})
+    {
+        const Quaternion before = managed->TransformGetRotation();
+        managed->TransformRotateEuler(Vector3{0.0f, 0.0f, 0.0f}, space);
+        ExpectSameRotation(before, managed->TransformGetRotation());
+    }
+}
+
+TEST_F(TransformCallTest, RotationsAboutAnAxisPassRadiansToTheEngine)
+{
+    using DazazEngine::Quaternion;
+    Transform* turned = Make("turned");
+    Transform* direct = Make("direct");
+    Managed(turned)->TransformRotateAroundAxis(Vector3{0.0f, 1.0f, 0.0f}, 90.0f, DazazEngine::kSpaceWorld);
+    Managed(direct)->TransformRotateAroundInternal(Vector3{0.0f, 1.0f, 0.0f}, 1.5707964f);
+    const Quaternion a = Managed(turned)->TransformGetRotation(), b = Managed(direct)->TransformGetRotation();
+    EXPECT_EQ(0, std::memcmp(&a, &b, sizeof(a)));
+
+    // In local space the axis is turned by the transform first: local y of a
+    // transform lying on its side is world x.
+    Transform* lying = Make("lying");
+    Managed(lying)->TransformSetRotation(Quaternion::QuaternionEuler(0.0f, 0.0f, 90.0f));
+    Managed(lying)->TransformRotateAroundAxisSelf(Vector3{0.0f, 1.0f, 0.0f}, 90.0f);
+    ExpectSameRotation(Quaternion::QuaternionAngleAxis(90.0f, Vector3{-1.0f, 0.0f, 0.0f}) *
+                           Quaternion::QuaternionEuler(0.0f, 0.0f, 90.0f),
+                       Managed(lying)->TransformGetRotation());
+
+    // About a point: the position swings round it.
+    Transform* orbiter = Make("orbiter", nullptr, Vector3f(2, 0, 0));
+    Managed(orbiter)->TransformRotateAround(Vector3{1.0f, 0.0f, 0.0f}, Vector3{0.0f, 1.0f, 0.0f}, 90.0f);
+    ExpectNear(Vector3f(1, 0, -1), orbiter->GetPosition());
+    ExpectNear(Vector3f(0, 0, -1), Managed(orbiter)->TransformGetRight());
+}
+
+TEST_F(TransformCallTest, DirectionPropertiesAndEulerAnglesFollowTheRotation)
+{
+    Transform* t = Make("t");
+    DazazEngine::Transform* managed = Managed(t);
+    managed->TransformSetEulerAngles(Vector3{0.0f, 90.0f, 0.0f});
+    ExpectNear(Vector3f(1, 0, 0), managed->TransformGetForward());
+    ExpectNear(Vector3f(0, 1, 0), managed->TransformGetUp());
+    ExpectNear(Vector3f(0, 90, 0), managed->TransformGetEulerAngles());
+    managed->TransformSetForward(Vector3{0.0f, 0.0f, -1.0f});
+    ExpectNear(Vector3f(0, 180, 0), managed->TransformGetLocalEulerAngles());
+    managed->TransformSetUp(Vector3{1.0f, 0.0f, 0.0f});
+    ExpectNear(Vector3f(1, 0, 0), managed->TransformGetUp());
+    managed->TransformSetRight(Vector3{0.0f, 0.0f, 1.0f});
+    ExpectNear(Vector3f(0, 0, 1), managed->TransformGetRight());
+}
+
+TEST_F(TransformCallTest, LookAtADestroyedTargetDoesNothing)
+{
+    Transform* looker = Make("looker");
+    Transform* target = Make("target", nullptr, Vector3f(0, 5, 0));
+    DazazEngine::Transform* managedTarget = Managed(target);
+    Destroy(target);
+    Managed(looker)->TransformLookAtTarget(managedTarget);
+    ExpectSameRotation(DazazEngine::Quaternion::identity(), Managed(looker)->TransformGetRotation());
+    Transform* alive = Make("alive", nullptr, Vector3f(0, 0, -3));
+    Managed(looker)->TransformLookAtTarget(Managed(alive));
+    ExpectNear(Vector3f(0, 0, -1), Managed(looker)->TransformGetForward());
+}
+
+TEST_F(TransformCallTest, EnumeratorWalksChildrenAndStopsWhenTheyGo)
+{
+    MakeFamily();
+    DazazEngine::TransformEnumerator* walk = Managed(root)->TransformGetEnumerator();
+    EXPECT_EQ(-1, walk->currentIndex);
+    // Current before the first step asks for child -1.
+    EXPECT_THROW(walk->TransformEnumeratorGetCurrent(), ro2ded::ManagedException);
+    std::vector<System::Object*> seen;
+    while (walk->TransformEnumeratorMoveNext())
+    {
+        seen.push_back(walk->TransformEnumeratorGetCurrent());
+        if (seen.size() == 1)
+            Managed(c)->SetParent(nullptr, true);
+    }
+    EXPECT_EQ((std::vector<System::Object*>{Managed(a), Managed(b)}), seen);
+    walk->TransformEnumeratorReset();
+    EXPECT_TRUE(walk->TransformEnumeratorMoveNext());
+    EXPECT_EQ(Managed(a), walk->TransformEnumeratorGetCurrent());
+    // Through the interface, as foreach reaches it.
+    auto* viaInterface = Managed(root)->TransformGetEnumeratorAsInterface();
+    EXPECT_TRUE(viaInterface->MoveNext());
+    EXPECT_EQ(Managed(a), viaInterface->get_Current());
 }
 } // namespace TransformCallTestsDetail

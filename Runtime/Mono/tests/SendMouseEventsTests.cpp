@@ -1,0 +1,177 @@
+#include <cmath>
+
+#include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/SendMouseEvents.h"
+#include "managed/engine/tests/FakeEngineNatives.h"
+
+namespace send_mouse_events_tests
+{
+using DazazEngine::SendMouseEvents;
+using fake_engine_natives::FakeCamera;
+using fake_engine_natives::Feed;
+typedef std::vector<std::string> Lines;
+
+// Pointer messages from cameras of the fake feed to game objects with a
+// script that notes them.
+class SendMouseEventsTest : public ScriptBehaviourTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ScriptBehaviourTest::SetUpTestSuite();
+        fake_engine_natives::RegisterFakeEngineNatives();
+    }
+    void SetUp() override
+    {
+        ScriptBehaviourTest::SetUp();
+        ResetFeed();
+    }
+    static void ResetFeed()
+    {
+        Feed() = fake_engine_natives::FakeEngineFeed{};
+        Feed().mousePosition = DazazEngine::Vector3{50.0f, 50.0f, 0.0f};
+        // Every run starts with nothing recorded.
+        SendMouseEvents::EnsureClassConstructed();
+        SendMouseEvents::SendMouseEventsStaticInit();
+    }
+
+    // A live camera: its wrapper stands on a game object of the world.
+    FakeCamera& AddCamera(const char* name)
+    {
+        auto* camera = ro2ded::New<DazazEngine::Camera>();
+        camera->m_CachedPtr.m_value = MakeObject(name)->GetTransform();
+        return Feed().AddCamera(camera);
+    }
+    DazazEngine::GameObject* Target(const char* name)
+    {
+        GameObject* go = MakeObject(name);
+        AddScript(go, ClassOfScript<ScriptTests::MouseReceiver>());
+        return static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(go));
+    }
+    // One pass with the button pressed this frame, held, or up.
+    enum Button
+    {
+        kPress,
+        kHold,
+        kUp
+    };
+    Lines Pass(Button button)
+    {
+        Journal().clear();
+        Feed().buttonDown = button == kPress;
+        Feed().buttonHeld = button == kHold;
+        SendMouseEvents::DoSendMouseEvents(0);
+        return Journal();
+    }
+};
+
+TEST_F(SendMouseEventsTest, PressDragThenReleaseOverTheSameObjectClicks)
+{
+    FakeCamera& camera = AddCamera("camera");
+    camera.hit3D = Target("ball");
+    EXPECT_EQ((Lines{"ball.Down", "ball.Enter", "ball.Over"}), Pass(kPress));
+    EXPECT_EQ((Lines{"ball.Drag", "ball.Over"}), Pass(kHold));
+    // The drag goes to the pressed object even when the pointer left it.
+    Feed().cameras[0].hit3D = nullptr;
+    EXPECT_EQ((Lines{"ball.Drag", "ball.Exit"}), Pass(kHold));
+    Feed().cameras[0].hit3D = Target("ball2");
+    EXPECT_EQ((Lines{"ball.Up", "ball2.Enter", "ball2.Over"}), Pass(kUp));
+    EXPECT_EQ((Lines{"ball2.Over"}), Pass(kUp));
+}
+
+TEST_F(SendMouseEventsTest, ReleaseOverThePressedObjectClicksBeforeTheRelease)
+{
+    FakeCamera& camera = AddCamera("camera");
+    camera.hit2D = Target("sprite");
+    Pass(kPress);
+    EXPECT_EQ((Lines{"sprite.Click", "sprite.Up", "sprite.Over"}), Pass(kUp));
+}
+
+TEST_F(SendMouseEventsTest, LaterCamerasWinTheirSlotWhenTheyHitOrClear)
+{
+    struct Case
+    {
+        bool laterHits;
+        int32_t laterClearFlags;
+        const char* expected;
+    } cases[] = {
+        {true, 3, "near"}, // a hit of the later camera replaces the earlier one
+        {false, 1, ""},    // clearing with a colour clears the slot
+        {false, 2, ""},    // so does a skybox
+        {false, 3, "far"}, // depth-only or nothing: the earlier hit stays
+        {false, 4, "far"},
+    };
+    for (const Case& test : cases)
+    {
+        ResetFeed();
+        FakeCamera& first = AddCamera("first");
+        first.hit3D = Target("far");
+        FakeCamera& second = AddCamera("second");
+        second.clearFlags = test.laterClearFlags;
+        if (test.laterHits)
+            Feed().cameras[1].hit3D = Target("near");
+        const std::string name = test.expected;
+        const Lines expected = name.empty() ? Lines{} : Lines{name + ".Enter", name + ".Over"};
+        EXPECT_EQ(expected, Pass(kUp)) << test.laterClearFlags;
+        m_Objects.DeleteAll();
+    }
+}
+
+TEST_F(SendMouseEventsTest, AUsedPointerFindsNothingAndReleasesWithoutClick)
+{
+    FakeCamera& camera = AddCamera("camera");
+    camera.hit3D = Target("ball");
+    Pass(kPress);
+    SendMouseEvents::SetMouseMoved();
+    EXPECT_EQ((Lines{"ball.Up", "ball.Exit"}), Pass(kUp));
+    // The flag is clear again: the next pass finds the ball.
+    EXPECT_EQ((Lines{"ball.Enter", "ball.Over"}), Pass(kUp));
+}
+
+TEST_F(SendMouseEventsTest, CamerasAreSkippedByDisplayPointerAndTexture)
+{
+    FakeCamera& camera = AddCamera("camera");
+    camera.hit3D = Target("ball");
+    // Outside the camera's pixel rectangle.
+    Feed().mousePosition = DazazEngine::Vector3{150.0f, 50.0f, 0.0f};
+    EXPECT_EQ(Lines{}, Pass(kUp));
+    // The platform places the pointer on display 1; the camera shows display 0.
+    Feed().relativeX = 10;
+    Feed().relativeY = 10;
+    Feed().relativeDisplay = 1;
+    EXPECT_EQ(Lines{}, Pass(kUp));
+    // On its display but beyond the screen's size.
+    Feed().relativeDisplay = 0;
+    Feed().relativeX = 101;
+    EXPECT_EQ(Lines{}, Pass(kUp));
+    Feed().relativeX = 100;
+    EXPECT_EQ((Lines{"ball.Enter", "ball.Over"}), Pass(kUp));
+    // A camera drawing into a texture is left out when asked.
+    Feed().cameras[0].targetTexture = Feed().cameras[0].managed;
+    Journal().clear();
+    SendMouseEvents::DoSendMouseEvents(1);
+    EXPECT_EQ((Lines{"ball.Exit"}), Journal());
+}
+
+TEST_F(SendMouseEventsTest, RayDistanceAndMaskFollowTheCamera)
+{
+    FakeCamera& camera = AddCamera("camera");
+    camera.eventMask = 0x0F;
+    camera.cullingMask = 0x3C;
+    camera.nearClip = 1.0f;
+    camera.farClip = 11.0f;
+    camera.rayDirection = DazazEngine::Vector3{0.0f, 0.6f, 0.8f};
+    Pass(kUp);
+    EXPECT_EQ(0x0C, Feed().cameras[0].castMask);
+    EXPECT_FLOAT_EQ(10.0f / 0.8f, Feed().cameras[0].castDistance);
+    Feed().cameras[0].rayDirection = DazazEngine::Vector3{1.0f, 0.0f, 0.0f};
+    Pass(kUp);
+    EXPECT_TRUE(std::isinf(Feed().cameras[0].castDistance));
+    // No event mask: no ray at all.
+    Feed().cameras[0].eventMask = 0;
+    Feed().cameras[0].castDistance = -1.0f;
+    Pass(kUp);
+    EXPECT_EQ(-1.0f, Feed().cameras[0].castDistance);
+}
+} // namespace send_mouse_events_tests

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+#include "managed/engine/Component.h"
+#include "managed/engine/ValueTypes.h"
+
+// The camera members that the engine's pointer-event code asks of every
+// camera, the GUI layer's hit test and the screen's size: internal-call
+// wrappers only.
+namespace DazazEngine
+{
+struct Camera : Behaviour
+{
+    static int32_t get_allCamerasCount();
+    // Fills cameras (as far as it is long); answers how many it filled.
+    static int32_t GetAllCameras(System::ArrayOf<Camera*>* cameras);
+    Object* get_targetTexture();
+    int32_t get_targetDisplay();
+    int32_t get_eventMask();
+    int32_t get_cullingMask();
+    float get_nearClipPlane();
+    float get_farClipPlane();
+    int32_t get_clearFlags();
+    Rect CameraGetPixelRect();
+    Ray CameraScreenPointToRay(Vector3 position);
+    // The game object the 3D or 2D physics ray hits within distance on the
+    // layers of mask, or null.
+    GameObject* CameraRaycastTry(Ray ray, float distance, int32_t layerMask);
+    GameObject* CameraRaycastTry2D(Ray ray, float distance, int32_t layerMask);
+
+    static void DefineClass(ro2ded::ClassBuilder<Camera>& c);
+};
+
+struct GUIElement : Behaviour
+{
+    static void DefineClass(ro2ded::ClassBuilder<GUIElement>& c);
+};
+
+struct GUILayer : Behaviour
+{
+    // The GUI element under the screen position, or null.
+    GUIElement* GUILayerHitTest(Vector3 screenPosition);
+
+    static void DefineClass(ro2ded::ClassBuilder<GUILayer>& c);
+};
+
+struct Screen : System::Object
+{
+    static int32_t get_width();
+    static int32_t get_height();
+
+    static void DefineClass(ro2ded::ClassBuilder<Screen>& c);
+};
+} // namespace DazazEngine

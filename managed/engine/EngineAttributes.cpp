@@ -1,0 +1,134 @@
+#include "managed/engine/EngineAttributes.h"
+
+#include "managed/engine/EngineAssembly.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/String.h"
+
+namespace DazazEngine
+{
+ParameterDefaultAttribute::ParameterDefaultAttribute(System::String* text) : defaultValue(text) {}
+
+bool ParameterDefaultAttribute::ParameterDefaultAttributeEquals(System::Object* other)
+{
+    auto* that = ro2ded::As<ParameterDefaultAttribute>(other);
+    if (that == nullptr)
+        return false;
+    if (defaultValue == nullptr)
+        return that->defaultValue == nullptr;
+    return defaultValue->Equals(that->defaultValue);
+}
+int32_t ParameterDefaultAttribute::ParameterDefaultAttributeGetHashCode()
+{
+    if (defaultValue == nullptr)
+        return System::Object::GetHashCodeImpl();
+    return defaultValue->GetHashCode();
+}
+
+void PropertyAttribute::DefineClass(ro2ded::ClassBuilder<PropertyAttribute>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "PropertyAttribute")
+        .Parent<System::Attribute>()
+        .Abstract()
+        .Field("<order>k__BackingField", &PropertyAttribute::m_Order, ro2ded::kFieldPrivate);
+}
+void IntPropertyAttribute::DefineClass(ro2ded::ClassBuilder<IntPropertyAttribute>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "IntPropertyAttribute")
+        .Parent<PropertyAttribute>()
+        .Field("value", &IntPropertyAttribute::value, ro2ded::kFieldPublic)
+        .Constructor<int32_t>();
+}
+void StringAttribute::DefineClass(ro2ded::ClassBuilder<StringAttribute>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "StringAttribute")
+        .Parent<System::Attribute>()
+        .Field("text", &StringAttribute::text, ro2ded::kFieldPrivate)
+        .Constructor<System::String*>()
+        .Method("set_text", &StringAttribute::set_text);
+}
+void StringFlagAttribute::DefineClass(ro2ded::ClassBuilder<StringFlagAttribute>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "StringFlagAttribute")
+        .Parent<System::Attribute>()
+        .Field("text", &StringFlagAttribute::text, ro2ded::kFieldPrivate)
+        .Field("flag", &StringFlagAttribute::flag, ro2ded::kFieldPrivate)
+        .Constructor<System::String*, bool>()
+        .Method("set_text", &StringFlagAttribute::set_text)
+        .Method("set_flag", &StringFlagAttribute::set_flag);
+}
+void OptionalStringFlagAttribute::DefineClass(ro2ded::ClassBuilder<OptionalStringFlagAttribute>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "OptionalStringFlagAttribute")
+        .Parent<System::Attribute>()
+        .Field("text", &OptionalStringFlagAttribute::text, ro2ded::kFieldPrivate)
+        .Field("flag", &OptionalStringFlagAttribute::flag, ro2ded::kFieldPrivate)
+        .Constructor<>()
+        .Constructor<System::String*>()
+        .Method("set_text", &OptionalStringFlagAttribute::set_text)
+        .Method("set_flag", &OptionalStringFlagAttribute::set_flag);
+}
+void OptionalStringAttribute::DefineClass(ro2ded::ClassBuilder<OptionalStringAttribute>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "OptionalStringAttribute")
+        .Parent<System::Attribute>()
+        .Field("text", &OptionalStringAttribute::text, ro2ded::kFieldPrivate)
+        .Constructor<>()
+        .Method("set_text", &OptionalStringAttribute::set_text);
+}
+void PlainAttribute::DefineClass(ro2ded::ClassBuilder<PlainAttribute>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "PlainAttribute").Parent<System::Attribute>().Constructor<>();
+}
+void SecondPlainAttribute::DefineClass(ro2ded::ClassBuilder<SecondPlainAttribute>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "SecondPlainAttribute").Parent<System::Attribute>().Constructor<>();
+}
+void HeadingAttribute::DefineClass(ro2ded::ClassBuilder<HeadingAttribute>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "HeadingAttribute")
+        .Parent<PropertyAttribute>()
+        .Field("heading", &HeadingAttribute::heading, ro2ded::kFieldPublic)
+        .Constructor<System::String*>();
+}
+void HoverTextAttribute::DefineClass(ro2ded::ClassBuilder<HoverTextAttribute>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "HoverTextAttribute")
+        .Parent<PropertyAttribute>()
+        .Field("hoverText", &HoverTextAttribute::hoverText, ro2ded::kFieldPublic)
+        .Constructor<System::String*>();
+}
+void HelpURLAttribute::DefineClass(ro2ded::ClassBuilder<HelpURLAttribute>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "HelpURLAttribute")
+        .Parent<System::Attribute>()
+        .Field("helpUrl", &HelpURLAttribute::helpUrl, ro2ded::kFieldPublic)
+        .Constructor<System::String*>();
+}
+void HideInInspector::DefineClass(ro2ded::ClassBuilder<HideInInspector>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "HideInInspector").Parent<System::Attribute>().Constructor<>();
+}
+void DocsExclusionAttribute::DefineClass(ro2ded::ClassBuilder<DocsExclusionAttribute>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "DocsExclusionAttribute").Parent<System::Attribute>().Constructor<>();
+}
+void ParameterDefaultAttribute::DefineClass(ro2ded::ClassBuilder<ParameterDefaultAttribute>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ParameterDefaultAttribute")
+        .Parent<System::Attribute>()
+        .Field("defaultValue", &ParameterDefaultAttribute::defaultValue, ro2ded::kFieldPublic)
+        .Constructor<System::String*>()
+        .Method("get_DefaultValue", &ParameterDefaultAttribute::ParameterDefaultAttributeGetValue)
+        .Override(System::Object::EqualsSlot, &ParameterDefaultAttribute::ParameterDefaultAttributeEquals)
+        .Override(System::Object::GetHashCodeSlot, &ParameterDefaultAttribute::ParameterDefaultAttributeGetHashCode);
+}
+void Serialization::FormerlySerializedAsAttribute::DefineClass(ro2ded::ClassBuilder<FormerlySerializedAsAttribute>& c)
+{
+    c.Name(kEngineAssembly, "DazazEngine.Serialization", "FormerlySerializedAsAttribute")
+        .Parent<System::Attribute>()
+        .Field("m_oldName", &FormerlySerializedAsAttribute::m_oldName, ro2ded::kFieldPrivate)
+        .Constructor<System::String*>()
+        .Method("get_oldName", &FormerlySerializedAsAttribute::get_oldName);
+}
+} // namespace DazazEngine

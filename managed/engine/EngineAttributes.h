@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Object.h"
+
+namespace System
+{
+struct String;
+}
+
+// Attribute classes of the engine API: metadata only, made by the runtime
+// when code asks for a member's attributes. Constructors store their
+// arguments; setters store one field.
+namespace DazazEngine
+{
+// The base of attributes that decorate how a serialised field is shown.
+struct PropertyAttribute : System::Attribute
+{
+    int32_t m_Order = 0;
+    static void DefineClass(ro2ded::ClassBuilder<PropertyAttribute>& c);
+};
+
+struct IntPropertyAttribute : PropertyAttribute
+{
+    int32_t value = 0;
+    explicit IntPropertyAttribute(int32_t v) : value(v) {}
+    static void DefineClass(ro2ded::ClassBuilder<IntPropertyAttribute>& c);
+};
+
+struct StringAttribute : System::Attribute
+{
+    System::String* text = nullptr;
+    explicit StringAttribute(System::String* t) : text(t) {}
+    void set_text(System::String* t) { text = t; }
+    static void DefineClass(ro2ded::ClassBuilder<StringAttribute>& c);
+};
+
+struct StringFlagAttribute : System::Attribute
+{
+    System::String* text = nullptr;
+    bool flag = false;
+    StringFlagAttribute(System::String* t, bool f) : text(t), flag(f) {}
+    void set_text(System::String* t) { text = t; }
+    void set_flag(bool f) { flag = f; }
+    static void DefineClass(ro2ded::ClassBuilder<StringFlagAttribute>& c);
+};
+
+struct OptionalStringFlagAttribute : System::Attribute
+{
+    System::String* text = nullptr;
+    bool flag = false;
+    OptionalStringFlagAttribute() = default;
+    explicit OptionalStringFlagAttribute(System::String* t) : text(t) {}
+    void set_text(System::String* t) { text = t; }
+    void set_flag(bool f) { flag = f; }
+    static void DefineClass(ro2ded::ClassBuilder<OptionalStringFlagAttribute>& c);
+};
+
+struct OptionalStringAttribute : System::Attribute
+{
+    System::String* text = nullptr;
+    void set_text(System::String* t) { text = t; }
+    static void DefineClass(ro2ded::ClassBuilder<OptionalStringAttribute>& c);
+};
+
+struct PlainAttribute : System::Attribute
+{
+    static void DefineClass(ro2ded::ClassBuilder<PlainAttribute>& c);
+};
+struct SecondPlainAttribute : System::Attribute
+{
+    static void DefineClass(ro2ded::ClassBuilder<SecondPlainAttribute>& c);
+};
+
+// Editor notes on serialised fields and declarations.
+struct HeadingAttribute : PropertyAttribute
+{
+    System::String* heading = nullptr;
+    explicit HeadingAttribute(System::String* text) : heading(text) {}
+    static void DefineClass(ro2ded::ClassBuilder<HeadingAttribute>& c);
+};
+struct HoverTextAttribute : PropertyAttribute
+{
+    System::String* hoverText = nullptr;
+    explicit HoverTextAttribute(System::String* text) : hoverText(text) {}
+    static void DefineClass(ro2ded::ClassBuilder<HoverTextAttribute>& c);
+};
+struct HelpURLAttribute : System::Attribute
+{
+    System::String* helpUrl = nullptr;
+    explicit HelpURLAttribute(System::String* url) : helpUrl(url) {}
+    static void DefineClass(ro2ded::ClassBuilder<HelpURLAttribute>& c);
+};
+struct HideInInspector : System::Attribute
+{
+    static void DefineClass(ro2ded::ClassBuilder<HideInInspector>& c);
+};
+struct DocsExclusionAttribute : System::Attribute
+{
+    static void DefineClass(ro2ded::ClassBuilder<DocsExclusionAttribute>& c);
+};
+
+// The declared default of an optional parameter, as source text
+// ("TouchScreenKeyboardType.Default", "true", "null", ...).
+struct ParameterDefaultAttribute : System::Attribute
+{
+    System::Object* defaultValue = nullptr;
+    explicit ParameterDefaultAttribute(System::String* text);
+    System::Object* ParameterDefaultAttributeGetValue() { return defaultValue; }
+    bool ParameterDefaultAttributeEquals(System::Object* other);
+    int32_t ParameterDefaultAttributeGetHashCode();
+    static void DefineClass(ro2ded::ClassBuilder<ParameterDefaultAttribute>& c);
+};
+
+namespace Serialization
+{
+// The field's name in data written before it was renamed.
+struct FormerlySerializedAsAttribute : System::Attribute
+{
+    System::String* m_oldName = nullptr;
+    explicit FormerlySerializedAsAttribute(System::String* oldName) : m_oldName(oldName) {}
+    System::String* get_oldName() { return m_oldName; }
+    static void DefineClass(ro2ded::ClassBuilder<FormerlySerializedAsAttribute>& c);
+};
+} // namespace Serialization
+} // namespace DazazEngine

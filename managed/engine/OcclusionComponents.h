@@ -1,0 +1,43 @@
+#pragma once
+
+#include "managed/engine/Component.h"
+#include "managed/engine/ValueTypes.h"
+
+// Small engine components and records without a larger class of their own:
+// the occlusion-culling area and portal, the random force of the legacy
+// particle animator and a tree prototype's prefab.
+namespace DazazEngine
+{
+struct OcclusionArea : Component
+{
+    Vector3 OcclusionAreaGetCenter();
+    void OcclusionAreaSetCenter(Vector3 value);
+    Vector3 OcclusionAreaGetSize();
+    void OcclusionAreaSetSize(Vector3 value);
+
+    static void DefineClass(ro2ded::ClassBuilder<OcclusionArea>& c);
+};
+
+struct OcclusionPortal : Component
+{
+    bool get_open();
+    void set_open(bool value);
+
+    static void DefineClass(ro2ded::ClassBuilder<OcclusionPortal>& c);
+};
+
+struct ParticleAnimator : Component
+{
+    Vector3 ParticleAnimatorGetRndForce();
+
+    static void DefineClass(ro2ded::ClassBuilder<ParticleAnimator>& c);
+};
+
+struct TreePrototype : System::Object
+{
+    GameObject* m_Prefab = nullptr;
+    GameObject* TreePrototypeGetPrefab() { return m_Prefab; }
+
+    static void DefineClass(ro2ded::ClassBuilder<TreePrototype>& c);
+};
+} // namespace DazazEngine

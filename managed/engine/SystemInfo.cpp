@@ -1,0 +1,69 @@
+#include "managed/engine/SystemInfo.h"
+
+#include "managed/engine/EngineAssembly.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/System/String.h"
+
+namespace DazazEngine
+{
+#define DAZAZ_SYSTEM_INFO_BODY(T, name)                                                                                \
+    T SystemInfo::get_##name()                                                                                         \
+    {                                                                                                                  \
+        static ro2ded::InternalCall<T()> call("DazazEngine.SystemInfo::get_" #name "()");                              \
+        return call();                                                                                                 \
+    }
+DAZAZ_SYSTEM_INFO_PROPERTIES(DAZAZ_SYSTEM_INFO_BODY)
+#undef DAZAZ_SYSTEM_INFO_BODY
+
+bool SystemInfo::SupportsRenderTextureFormat(int32_t format)
+{
+    static ro2ded::InternalCall<bool(int32_t)> call(
+        "DazazEngine.SystemInfo::SupportsRenderTextureFormat(DazazEngine.RenderTextureFormat)");
+    return call(format);
+}
+bool SystemInfo::SupportsTextureFormat(int32_t format)
+{
+    static ro2ded::InternalCall<bool(int32_t)> call(
+        "DazazEngine.SystemInfo::SupportsTextureFormat(DazazEngine.TextureFormat)");
+    return call(format);
+}
+
+bool Handheld::INTERNAL_CALL_PlayFullScreenMovie(System::String* path, Color* bgColor, int32_t controlMode,
+                                                 int32_t scalingMode)
+{
+    static ro2ded::InternalCall<bool(System::String*, Color*, int32_t, int32_t)> call(
+        "DazazEngine.Handheld::INTERNAL_CALL_PlayFullScreenMovie(System.String,DazazEngine.Color&,"
+        "DazazEngine.FullScreenMovieControlMode,DazazEngine.FullScreenMovieScalingMode)");
+    return call(path, bgColor, controlMode, scalingMode);
+}
+bool Handheld::HandheldPlayFullScreenMovie(System::String* path, Color bgColor, int32_t controlMode)
+{
+    return INTERNAL_CALL_PlayFullScreenMovie(path, &bgColor, controlMode, 1);
+}
+
+void iOS::Device::SetNoBackupFlag(System::String* path)
+{
+    static ro2ded::InternalCall<bool(System::String*)> call("DazazEngine.iOS.Device::SetNoBackupFlag(System.String)");
+    call(path);
+}
+
+void SystemInfo::DefineClass(ro2ded::ClassBuilder<SystemInfo>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "SystemInfo");
+#define DAZAZ_SYSTEM_INFO_METHOD(T, name) c.Method("get_" #name, &SystemInfo::get_##name);
+    DAZAZ_SYSTEM_INFO_PROPERTIES(DAZAZ_SYSTEM_INFO_METHOD)
+#undef DAZAZ_SYSTEM_INFO_METHOD
+    c.Method("SupportsRenderTextureFormat", &SystemInfo::SupportsRenderTextureFormat)
+        .Method("SupportsTextureFormat", &SystemInfo::SupportsTextureFormat);
+}
+void Handheld::DefineClass(ro2ded::ClassBuilder<Handheld>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "Handheld")
+        .Method("PlayFullScreenMovie", &Handheld::HandheldPlayFullScreenMovie);
+}
+void iOS::Device::DefineClass(ro2ded::ClassBuilder<Device>& c)
+{
+    c.Name(kEngineAssembly, "DazazEngine.iOS", "Device").Method("SetNoBackupFlag", &Device::SetNoBackupFlag);
+}
+} // namespace DazazEngine

@@ -1,0 +1,109 @@
+#include <cmath>
+#include <limits>
+
+#include "managed/engine/EngineAttributes.h"
+#include "managed/engine/GuiScrollRecord.h"
+#include "managed/engine/UIVertex.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/System/String.h"
+
+namespace small_records_tests
+{
+using DazazEngine::GuiScrollRecord;
+using DazazEngine::Rect;
+using DazazEngine::Vector2;
+
+class SmallRecordsTest : public EngineWorldTest
+{
+};
+
+// A view 100 x 100 over content 400 x 300, scrolled to (s, 0).
+GuiScrollRecord* Record(float scrollX, Rect view = Rect{0.0f, 0.0f, 400.0f, 300.0f})
+{
+    auto* record = ro2ded::New<GuiScrollRecord>();
+    record->visibleRect = Rect{0.0f, 0.0f, 100.0f, 100.0f};
+    record->viewRect = view;
+    record->scrollPosition = Vector2{scrollX, 0.0f};
+    return record;
+}
+
+TEST_F(SmallRecordsTest, ScrollingBringsTheTargetIntoViewWithinTheContent)
+{
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* what;
+        float scrollX;
+        Rect target;
+        float maxDelta;
+        bool needed;
+        Vector2 scrolledTo;
+        Rect view;
+    } cases[] = {
+        {"inside", 0, {10, 10, 20, 20}, kInfinity, false, {0, 0}, {0, 0, 400, 300}},
+        {"right of the view", 0, {150, 10, 20, 20}, kInfinity, true, {70, 0}, {0, 0, 400, 300}},
+        {"left of the view", 100, {50, 10, 20, 20}, kInfinity, true, {50, 0}, {0, 0, 400, 300}},
+        {"below", 0, {10, 150, 20, 20}, kInfinity, true, {0, 70}, {0, 0, 400, 300}},
+        // Wider than the view: cut to 100 around its centre (x 150..250).
+        {"wider than the view", 0, {100, 10, 200, 20}, kInfinity, true, {150, 0}, {0, 0, 400, 300}},
+        // Beyond the content: stops where the view meets the content's edge.
+        {"beyond the content", 0, {500, 10, 20, 20}, kInfinity, true, {300, 0}, {0, 0, 400, 300}},
+        // Content smaller than the view: the view's size bounds the range.
+        {"small content", 0, {150, 10, 20, 20}, kInfinity, false, {0, 0}, {0, 0, 50, 50}},
+        {"step of 10", 0, {150, 10, 20, 20}, 10, true, {10, 0}, {0, 0, 400, 300}},
+        {"report only", 0, {150, 10, 20, 20}, 0, true, {0, 0}, {0, 0, 400, 300}},
+    };
+    for (const Case& c : cases)
+    {
+        GuiScrollRecord* record = Record(c.scrollX, c.view);
+        EXPECT_EQ(c.needed, record->GuiScrollRecordScrollStep(c.target, c.maxDelta)) << c.what;
+        const Vector2 expected = c.maxDelta == 0.0f || !c.needed ? Vector2{c.scrollX, 0.0f} : c.scrolledTo;
+        EXPECT_FLOAT_EQ(expected.x, record->scrollPosition.x) << c.what;
+        EXPECT_FLOAT_EQ(expected.y, record->scrollPosition.y) << c.what;
+        EXPECT_EQ(c.needed && c.maxDelta != 0.0f, record->apply) << c.what;
+    }
+    GuiScrollRecord* record = Record(0);
+    record->GuiScrollRecordScrollFully(Rect{150, 150, 20, 20});
+    EXPECT_FLOAT_EQ(70.0f, record->scrollPosition.x);
+    EXPECT_FLOAT_EQ(70.0f, record->scrollPosition.y);
+}
+
+TEST_F(SmallRecordsTest, TheSimpleUIVertexFacesBackWithAnOpaqueWhite)
+{
+    const DazazEngine::UIVertex vertex = DazazEngine::UIVertex::UIVertexGetSimpleVert();
+    const float expected[] = {0, 0, 0, 0, 0, -1};
+    const float* floats = &vertex.position.x;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(expected[i], floats[i]) << i;
+    EXPECT_EQ(255, vertex.color.r);
+    EXPECT_EQ(255, vertex.color.a);
+    for (const Vector2& uv : {vertex.uv0, vertex.uv1, vertex.uv2, vertex.uv3})
+        EXPECT_TRUE(uv.x == 0.0f && uv.y == 0.0f);
+    EXPECT_EQ(1.0f, vertex.tangent.x);
+    EXPECT_EQ(0.0f, vertex.tangent.y);
+    EXPECT_EQ(0.0f, vertex.tangent.z);
+    EXPECT_EQ(-1.0f, vertex.tangent.w);
+}
+
+TEST_F(SmallRecordsTest, ParameterDefaultsCompareByTheirText)
+{
+    using DazazEngine::ParameterDefaultAttribute;
+    auto make = [](const char* text)
+    { return ro2ded::New<ParameterDefaultAttribute>(text ? System::String::New(text) : nullptr); };
+    ParameterDefaultAttribute* a = make("Mathf.Infinity");
+    ParameterDefaultAttribute* b = make("Mathf.Infinity");
+    EXPECT_TRUE(a->Equals(b));
+    EXPECT_EQ(a->GetHashCode(), b->GetHashCode());
+    EXPECT_FALSE(a->Equals(make("0")));
+    EXPECT_TRUE(make(nullptr)->Equals(make(nullptr)));
+    EXPECT_FALSE(make(nullptr)->Equals(make("null")));
+    EXPECT_FALSE(make("null")->Equals(make(nullptr)));
+    EXPECT_FALSE(a->Equals(System::String::New("Mathf.Infinity")));
+    EXPECT_FALSE(a->Equals(nullptr));
+    ParameterDefaultAttribute* none = make(nullptr);
+    EXPECT_EQ(none->GetHashCode(), none->GetHashCode());
+
+    auto* renamed = ro2ded::New<DazazEngine::Serialization::FormerlySerializedAsAttribute>(System::String::New("hp"));
+    EXPECT_EQ("hp", renamed->get_oldName()->ToUtf8());
+}
+} // namespace small_records_tests
