@@ -19,8 +19,13 @@ namespace
 // Slots whose owner fills them with a function that does nothing.
 void NoWorkHook() {}
 
+bool (*gCameraPreFrameStepNeeded)() = nullptr;
+void (*gCameraPreFrameStep)() = nullptr;
+
 void UpdateTimeHook()
 {
+    if (gCameraPreFrameStepNeeded != nullptr && gCameraPreFrameStep != nullptr && gCameraPreFrameStepNeeded())
+        gCameraPreFrameStep();
     if (TimeManager* time = GetTimeManager())
         time->Update();
 }
@@ -205,6 +210,12 @@ void AllocatorsFrameMaintenanceHook()
     GetMemorySystem().FrameMaintenance(false);
 }
 } // namespace
+
+void SetCameraPreFrameStep(bool (*isNeeded)(), void (*run)())
+{
+    gCameraPreFrameStepNeeded = isNeeded;
+    gCameraPreFrameStep = run;
+}
 
 void InstallPlayerLoopHooks()
 {

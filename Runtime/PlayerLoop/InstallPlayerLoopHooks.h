@@ -6,3 +6,7 @@
 // The behaviour managers must exist (Behaviour's class initialisation)
 // before the first frame runs.
 void InstallPlayerLoopHooks();
+
+// The camera layer's pre-frame step, run by the time hook (slot 0) before
+// the time update whenever isNeeded answers true. Null entries skip it.
+void SetCameraPreFrameStep(bool (*isNeeded)(), void (*run)());

@@ -1,15 +1,23 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/SceneWorld.h"
 
 namespace camera_test
 {
@@ -72,3 +80,95 @@ protected:
     std::vector<Material*> materials;
 };
 } // namespace camera_test
+
+inline void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance);
+    EXPECT_NEAR(expected.y, actual.y, tolerance);
+    EXPECT_NEAR(expected.z, actual.z, tolerance);
+}
+
+// Keeps the active colour target, so that the active render texture can be
+// looked up.
+class CameraTestDevice : public FakeGfxDevice
+{
+public:
+    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override { activeColor = setup.color[0]; }
+};
+
+// A started object world with a camera manager, a fake device that takes
+// render textures, and a screen of screenWidth x screenHeight pixels.
+class CameraTest : public ::testing::Test
+{
+protected:
+    static inline int screenWidth = 100;
+    static inline int screenHeight = 100;
+
+    void SetUp() override
+    {
+        screenWidth = screenHeight = 100;
+        ResetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxRenderBufferSize = 4096;
+        caps.npotRenderTextureSupport = 2;
+        caps.supportsMultisample = 1;
+        caps.gles.maxSamples = 4;
+        caps.supportsNativeDepthTexture = 1;
+        for (int f = 0; f < kRenderTextureFormatCount; ++f)
+            caps.supportsRenderTextureFormat[f] = caps.supportsRandomWriteFormat[f] = 1;
+        SetGfxDevice(&device);
+        StartObjectWorld([](TypeRegistry&) {});
+        InstallCameraModule();
+        CameraHostServices& host = GetCameraHostServices();
+        host.screenWidth = [] { return screenWidth; };
+        host.screenHeight = [] { return screenHeight; };
+        GetCameraRenderSeams() = CameraRenderSeams();
+    }
+
+    void TearDown() override
+    {
+        GetCameraRenderSeams() = CameraRenderSeams();
+        objects.DeleteAll();
+        UninstallCameraModule();
+        CleanupRenderBufferManager();
+        const dynamic_array<RenderTexture*> live = RenderTexture::GetRenderTextureList();
+        for (RenderTexture* rt : live)
+            Object::Delete(rt);
+        StopObjectWorld();
+        SetGfxDevice(nullptr);
+        GetCameraHostServices() = CameraHostServices();
+        ResetGraphicsCaps();
+    }
+
+    // An enabled camera on an active game object of its own.
+    Camera* MakeCamera(const char* name, float depth = 0.0f, const Vector3f& position = Vector3f::zero)
+    {
+        GameObject* go = objects.Make(name);
+        go->GetTransform()->SetPosition(position);
+        Camera* camera = CreateObject<Camera>();
+        camera->Reset();
+        camera->SetDepth(depth);
+        go->AddComponentInternal(camera);
+        return camera;
+    }
+
+    RenderTexture* MakeTexture(int width, int height, int colorFormat = 0, int antiAliasing = 1)
+    {
+        RenderTexture* rt = CreateObject<RenderTexture>();
+        rt->Reset();
+        rt->SetWidth(width);
+        rt->SetHeight(height);
+        rt->SetColorFormat(colorFormat);
+        rt->SetAntiAliasing(antiAliasing);
+        rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        return rt;
+    }
+
+    static std::vector<InstanceID> Ids(const CameraManager::CameraList& list)
+    {
+        return std::vector<InstanceID>(list.begin(), list.end());
+    }
+
+    CameraTestDevice device;
+    GameObjectFactory objects;
+};

@@ -322,3 +322,33 @@ TEST_F(InstallPlayerLoopHooksTest, ScriptCallbacksAndCoroutinesRunInFrameOrder)
     delayed->ClearAll();
     Object::Delete(script);
 }
+
+namespace
+{
+bool gCameraStepWanted = false;
+std::vector<int> gCameraStepFrames;
+bool CameraStepWanted()
+{
+    return gCameraStepWanted;
+}
+void RecordCameraStep()
+{
+    gCameraStepFrames.push_back(GetTimeManager()->GetFrameCount());
+}
+} // namespace
+
+TEST_F(InstallPlayerLoopHooksTest, TimeHookRunsTheCameraStepFirstAndOnlyWhenAsked)
+{
+    SetCameraPreFrameStep(&CameraStepWanted, &RecordCameraStep);
+    gCameraStepFrames.clear();
+    const int start = GetTimeManager()->GetFrameCount();
+    CallPlayerLoopHook(0);
+    EXPECT_TRUE(gCameraStepFrames.empty());
+    gCameraStepWanted = true;
+    CallPlayerLoopHook(0);
+    // Before the time update of its own frame.
+    EXPECT_EQ(std::vector<int>{start + 1}, gCameraStepFrames);
+    EXPECT_EQ(start + 2, GetTimeManager()->GetFrameCount());
+    SetCameraPreFrameStep(nullptr, nullptr);
+    gCameraStepWanted = false;
+}

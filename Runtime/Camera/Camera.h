@@ -1,0 +1,389 @@
+#pragma once
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Geometry/Plane.h"
+#include "Runtime/Geometry/Ray.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/object/PPtr.h"
+#include "Runtime/core/strings/CoreString.h"
+#include "Runtime/math/ColorRGBA.h"
+#include "Runtime/math/Matrix4x4f.h"
+#include "Runtime/math/Rectf.h"
+#include "Runtime/math/Vector3f.h"
+
+class Camera;
+class RenderTexture;
+class Shader;
+class CameraStackState;
+struct CullResults;
+
+// The matrices and position handed to render set-up.
+struct CameraMatrices
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    Vector3f position;
+};
+
+// The view and projection state saved around rendering with temporary
+// matrices; restoring marks every cached matrix dirty.
+struct CameraMatricesBackup
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    Matrix4x4f nonObliqueProjection;
+    bool implicitWorldToCamera;
+    bool implicitProjection;
+    bool implicitNonObliqueProjection;
+};
+
+// A native callback the render loop runs at a fixed stage.
+struct CameraRenderCallback
+{
+    void (*callback)(Camera& camera, void* userData);
+    void* userData;
+    SInt32 stage;
+};
+
+// Culling and rendering of one camera belong to the culling and render-loop
+// code, which is not part of this module; until it installs these entries a
+// camera culls nothing and draws nothing.
+struct CameraRenderSeams
+{
+    void (*cull)(Camera& camera, CullResults& results, int cullFlags) = nullptr;
+    void (*render)(Camera& camera, CullResults& results, int renderFlags) = nullptr;
+};
+CameraRenderSeams& GetCameraRenderSeams();
+
+// The six planes of a clip matrix, each normalized: left, right, bottom,
+// top, near, far.
+void ExtractProjectionPlanes(const Matrix4x4f& matrix, Plane planes[6]);
+
+// A viewport rectangle rounded to whole pixels: left and bottom to the
+// nearest, right and top truncated after adding one half (never below 0).
+Rectf RoundCameraPixelRect(const Rectf& viewport);
+
+// What culling produces for one camera; empty until culling is built.
+struct CullResults
+{
+};
+
+// Renders the scene from its game object's position and orientation: the
+// viewing parameters, the target, the masks, and the per-camera state the
+// culling and render loops read. While enabled on an active game object it is
+// registered with the camera manager.
+class Camera : public Behaviour
+{
+    REGISTER_CLASS(Camera, Behaviour);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    enum
+    {
+        kStereoEyeCount = 2,
+        kLayerCount = 32,
+        kRenderEventCount = 23,
+    };
+
+    enum ClearFlags
+    {
+        kSkybox = 1,
+        kSolidColor = 2,
+        kDepthOnly = 3,
+        kDontClear = 4,
+    };
+
+    enum RenderingPath
+    {
+        kRenderPathUseGraphicsSettings = -1,
+        kRenderPathVertex = 0,
+        kRenderPathForward = 1,
+        kRenderPathPrePass = 2,
+        kRenderPathDeferred = 3,
+    };
+
+    enum DepthTextureModeBits
+    {
+        kDepthTexDepthBit = 1,
+        kDepthTexDepthNormalsBit = 2,
+        kDepthTexMotionVectorsBit = 4,
+    };
+
+    enum CameraType
+    {
+        kCameraTypeGame = 1,
+        kCameraTypePreview = 4,
+        kCameraTypeVR = 8,
+    };
+
+    Camera(MemoryLabel label, ObjectCreationMode mode);
+    ~Camera() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Every camera constructed and not yet destroyed.
+    static const dynamic_array<Camera*>& GetAllCameras();
+
+    // Properties.
+    float GetFieldOfView();
+    void SetFieldOfView(float fov);
+    float GetNear() const { return m_NearClip; }
+    void SetNear(float value);
+    float GetFar() const { return m_FarClip; }
+    void SetFar(float value);
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    void SetOrthographicSize(float value);
+    bool GetOrthographic() const { return m_Orthographic; }
+    void SetOrthographic(bool value);
+    float GetAspect() const { return m_Aspect; }
+    void SetAspect(float aspect);
+    void ResetAspect();
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    void SetNormalizedViewportRect(const Rectf& rect);
+    // The rounded pixel rectangle's origin and size.
+    Rectf GetPixelRect();
+    void SetPixelRect(const Rectf& rect);
+    int GetPixelWidth();
+    int GetPixelHeight();
+    float GetDepth() const { return m_Depth; }
+    void SetDepth(float depth);
+    int GetTargetDisplay() const { return m_TargetDisplay; }
+    void SetTargetDisplay(int display);
+    UInt32 GetCullingMask() const { return m_CullingMask; }
+    void SetCullingMask(UInt32 mask) { m_CullingMask = mask; }
+    UInt32 GetEventMask() const { return m_EventMask; }
+    void SetEventMask(UInt32 mask) { m_EventMask = mask; }
+    UInt32 GetClearFlags() const { return m_ClearFlags; }
+    void SetClearFlags(UInt32 flags) { m_ClearFlags = flags; }
+    const ColorRGBA& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBA& color) { m_BackGroundColor = color; }
+    int GetStoredRenderingPath() const { return m_RenderingPath; }
+    void SetRenderingPath(int path) { m_RenderingPath = path; }
+    bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool value) { m_HDR = value; }
+    bool GetAllowMSAA() const { return m_AllowMSAA; }
+    void SetAllowMSAA(bool value) { m_AllowMSAA = value; }
+    bool GetForceIntoRT() const { return m_ForceIntoRT; }
+    void SetForceIntoRT(bool value) { m_ForceIntoRT = value; }
+    bool GetUseOcclusionCulling() const { return m_OcclusionCulling; }
+    void SetUseOcclusionCulling(bool value) { m_OcclusionCulling = value; }
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool value) { m_LayerCullSpherical = value; }
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool value) { m_ClearStencilAfterLightingPass = value; }
+    int GetOpaqueSortMode() const { return m_OpaqueSortMode; }
+    void SetOpaqueSortMode(int mode) { m_OpaqueSortMode = mode; }
+    int GetCameraType() const { return m_CameraType; }
+    void SetCameraType(int type) { m_CameraType = type; }
+    bool GetStereoMirrorMode() const { return m_StereoMirrorMode; }
+    void SetStereoMirrorMode(bool value) { m_StereoMirrorMode = value; }
+    float GetStereoSeparation() const;
+    void SetStereoSeparation(float value) { m_StereoSeparation = value; }
+    float GetStereoConvergence() const { return m_StereoConvergence; }
+    void SetStereoConvergence(float value) { m_StereoConvergence = value; }
+    int GetStereoTargetEye() const { return m_TargetEye; }
+    void SetStereoTargetEye(int eye);
+    bool GetUseJitteredProjectionForTransparent() const { return m_UseJitteredProjectionForTransparent; }
+    void SetUseJitteredProjectionForTransparent(bool value) { m_UseJitteredProjectionForTransparent = value; }
+    int GetTransparencySortMode() const;
+    void SetTransparencySortMode(int mode);
+    Vector3f GetTransparencySortAxis() const;
+    void SetTransparencySortAxis(const Vector3f& axis);
+    void ResetTransparencySortSettings() { m_UseGraphicsSettingsTransparencySort = true; }
+    void GetLayerCullDistances(float out[kLayerCount]) const;
+    void SetLayerCullDistances(const float distances[kLayerCount]);
+    const float* GetLayerCullDistancesPtr() const { return m_LayerCullDistances; }
+    int GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(int mode);
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
+    RenderTexture* GetTargetTexture() const;
+    // Null renders to the back buffer; a registered camera moves to the list
+    // its new target belongs to.
+    void SetTargetTexture(RenderTexture* texture);
+    void SetReplacementShader(Shader* shader, const char* tag);
+    void ResetReplacementShader();
+    InstanceID GetReplacementShaderID() const { return m_ReplacementShader.GetInstanceID(); }
+    const core::string& GetReplacementTag() const { return m_ReplacementTag; }
+    void CopyFrom(const Camera* other);
+
+    // Rendering state other code reads.
+    int GetRenderingPath();
+    bool IsValidToRender() const;
+    bool GetImplicitAspect() const { return m_ImplicitAspect; }
+    bool GetStereoEnabled() const;
+    bool IsFieldOfViewFromVR() const;
+    bool GetUsingHDR() const { return m_UsingHDR; }
+    void SetUsingHDR(bool value) { m_UsingHDR = value; }
+    bool HasImageEffects() const { return false; }
+    int GetCommandBufferCount() const { return 0; }
+    bool IsRendering() const { return m_IsRendering; }
+    bool IsCulling() const { return m_IsCulling; }
+    bool IsRenderingStereoEye() const { return m_IsRenderingStereoEye; }
+    bool HasExplicitTargetBuffers() const { return m_HasExplicitTargetBuffers; }
+    const RenderSurfaceHandle* GetTargetColorBuffers() const { return m_TargetColorBuffers; }
+    int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
+    RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+    RenderTexture* GetTargetBufferTexture(int index) const { return m_TargetBufferTextures[index]; }
+
+    // Seams to culling and the render loops (see CameraRenderSeams).
+    void Cull(CullResults& results, int cullFlags);
+    void RenderWithDefaultFunction(CullResults& results, int renderFlags);
+    void UpdateVelocity();
+    void AddRenderCallback(void (*callback)(Camera&, void*), void* userData, int stage);
+    void InvokeRenderCallbacks(int stage);
+    // Releases what one frame's render kept; also at the end of every render.
+    void ClearFrameState();
+
+    // Matrices (all cached, see the dirty and implicit flags).
+    const Matrix4x4f& GetWorldToCameraMatrix();
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    void ResetWorldToCameraMatrix();
+    const Matrix4x4f& GetProjectionMatrix();
+    void SetProjectionMatrix(const Matrix4x4f& matrix);
+    void ResetProjectionMatrix();
+    const Matrix4x4f& GetWorldToClipMatrix();
+    Matrix4x4f GetCameraToWorldMatrix();
+    const Matrix4x4f& GetCullingMatrix();
+    void SetCullingMatrix(const Matrix4x4f& matrix);
+    void ResetCullingMatrix() { m_ImplicitCullingMatrix = true; }
+    Matrix4x4f GetSkyboxProjectionMatrix(float nearPlane);
+    Matrix4x4f GetProjectionMatrixForRange(float nearPlane, float farPlane, float fov, float aspect) const;
+    Matrix4x4f GetNonJitteredProjectionMatrix();
+    void SetNonJitteredProjectionMatrix(const Matrix4x4f& matrix);
+    bool HasExplicitNonJitteredProjection() const { return m_HasExplicitNonJitteredProjection; }
+    const Matrix4x4f& GetPreviousViewProjectionMatrix() const { return m_PreviousViewProjectionMatrix; }
+    void UpdatePreviousViewProjectionMatrix();
+    float GetProjectionNear();
+    float GetProjectionFar();
+    CameraMatrices GetCameraMatrices();
+    Vector3f GetPosition() const;
+    CameraMatricesBackup BackupMatrices() const;
+    void RestoreMatrices(const CameraMatricesBackup& backup);
+    const Matrix4x4f& GetStereoViewMatrix(int eye);
+    const Matrix4x4f& GetStereoProjectionMatrix(int eye);
+    const Matrix4x4f& GetStereoWorldToClipMatrix(int eye);
+    void SetStereoViewMatrix(int eye, const Matrix4x4f& matrix);
+    void SetStereoProjectionMatrix(int eye, const Matrix4x4f& matrix);
+    void ResetStereoViewMatrices() { m_ImplicitStereoViewMatrices = true; }
+    void ResetStereoProjectionMatrices() { m_ImplicitStereoProjectionMatrices = true; }
+
+    // Viewport and target.
+    Rectf GetTargetRect(bool useStereo) const;
+    Rectf GetScreenViewportRect() const;
+    Rectf GetRenderRectangle() const;
+
+    // Frustum planes in the order left, right, bottom, top, near, far.
+    void CalculateFrustumPlanes(Plane planes[6], const Matrix4x4f& matrix, float& baseDistance, bool forceCameraPlanes,
+                                float farPlane);
+
+    // Conversions; those that can fail say so through `ok` (when given).
+    Vector3f WorldToScreenPoint(const Vector3f& p, bool* ok = nullptr);
+    Vector3f ScreenToWorldPoint(const Vector3f& s, bool* ok = nullptr);
+    Vector3f WorldToViewportPoint(const Vector3f& p);
+    Vector3f ViewportToWorldPoint(const Vector3f& v);
+    Vector3f ScreenToViewportPoint(const Vector3f& s) const;
+    Vector3f ViewportToScreenPoint(const Vector3f& v) const;
+    // The ray through a screen point, with a unit direction.
+    Ray ScreenPointToRay(const Vector3f& s);
+    Ray ViewportPointToRay(const Vector3f& v);
+    Vector3f ViewportToCameraPoint(const Vector3f& v);
+    // Corners bottom-left, top-left, top-right, bottom-right.
+    void CalculateFrustumCorners(const Rectf& viewport, float distance, int eye, Vector3f out[4]);
+    float GetFarPlaneWorldWidth();
+    // World-to-screen over many points with the matrices read once; returns
+    // how many failed (those give (0, 0, 0)).
+    size_t WorldToScreenPoints(const Vector3f* in, Vector3f* out, size_t count);
+
+private:
+    void SetProjectionDirty();
+    void OnTransformChanged(int changeFlags);
+    Matrix4x4f ComputeProjection(float fov) const;
+    bool UnprojectScreenPoint(const Vector3f& s, const Rectf& pixelRect, Vector3f& out);
+    void ReRegisterWithManager();
+
+    Matrix4x4f m_WorldToCameraMatrix;
+    Matrix4x4f m_ProjectionMatrix;
+    Matrix4x4f m_WorldToClipMatrix;
+    Matrix4x4f m_NonObliqueProjectionMatrix;
+    float m_FieldOfView;
+    float m_SavedFieldOfView;
+    Matrix4x4f m_StereoViewMatrices[kStereoEyeCount];
+    Matrix4x4f m_StereoProjectionMatrices[kStereoEyeCount];
+    Matrix4x4f m_StereoWorldToClipMatrices[kStereoEyeCount];
+    Matrix4x4f m_CullingMatrix;
+    PPtr<RenderTexture> m_TargetTexture;
+    RenderSurfaceHandle m_TargetColorBuffers[kMaxSupportedRenderTargets];
+    SInt32 m_TargetColorBufferCount;
+    RenderSurfaceHandle m_TargetDepthBuffer;
+    RenderTexture* m_TargetBufferTextures[kMaxSupportedRenderTargets];
+    SInt32 m_TargetDisplay;
+    SInt32 m_TargetEye;
+    PPtr<Shader> m_ReplacementShader;
+    core::string m_ReplacementTag;
+    UInt32 m_ClearFlags;
+    ColorRGBA m_BackGroundColor;
+    Rectf m_NormalizedViewPortRect;
+    UInt32 m_CullingMask;
+    UInt32 m_EventMask;
+    float m_Depth;
+    Vector3f m_Velocity;
+    Vector3f m_LastPosition;
+    float m_OrthographicSize;
+    float m_NearClip;
+    float m_FarClip;
+    SInt32 m_RenderingPath;
+    float m_LayerCullDistances[kLayerCount];
+    float m_Aspect;
+    SInt32 m_OpaqueSortMode;
+    SInt32 m_TransparencySortMode;
+    Vector3f m_TransparencySortAxis;
+    bool m_UseGraphicsSettingsTransparencySort;
+    SInt32 m_DepthTextureMode;
+    bool m_DirtyWorldToCameraMatrix;
+    bool m_DirtyProjectionMatrix;
+    bool m_DirtyWorldToClipMatrix;
+    bool m_DirtyNonObliqueProjectionMatrix;
+    bool m_ImplicitWorldToCameraMatrix;
+    bool m_ImplicitProjectionMatrix;
+    bool m_ImplicitNonObliqueProjectionMatrix;
+    bool m_ImplicitStereoViewMatrices;
+    bool m_ImplicitStereoProjectionMatrices;
+    bool m_ImplicitCullingMatrix;
+    bool m_ImplicitAspect;
+    bool m_Orthographic;
+    bool m_OcclusionCulling;
+    bool m_LayerCullSpherical;
+    bool m_HDR;
+    bool m_UsingHDR;
+    bool m_AllowMSAA;
+    bool m_ForceIntoRT;
+    bool m_ClearStencilAfterLightingPass;
+    float m_StereoSeparation;
+    float m_StereoConvergence;
+    SInt32 m_CameraType;
+    bool m_StereoMirrorMode;
+    bool m_IsRendering;
+    bool m_IsRenderingStereoEye;
+    bool m_IsRenderingFromScript;
+    bool m_IsCulling;
+    bool m_HasExplicitNonJitteredProjection;
+    bool m_UseJitteredProjectionForTransparent;
+    bool m_HasExplicitTargetBuffers;
+    RenderTexture* m_CurrentTargetTexture;
+    RenderTexture* m_DepthTexture;
+    RenderTexture* m_DepthNormalsTexture;
+    dynamic_array<CameraRenderCallback> m_RenderCallbacks;
+    Matrix4x4f m_PreviousViewProjectionMatrix;
+    Matrix4x4f m_NonJitteredProjectionMatrix;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+// What cameras ask of the program around them; the app shell fills it. Null
+// entries answer a 0 x 0 screen and no scripting.
+struct CameraHostServices
+{
+    int (*screenWidth)() = nullptr;
+    int (*screenHeight)() = nullptr;
+    bool (*isScriptingRunning)() = nullptr;
+};
+
+CameraHostServices& GetCameraHostServices();
+
+// The screen size in pixels through the services.
+void GetCameraScreenSize(int& width, int& height);

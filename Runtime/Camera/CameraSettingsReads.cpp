@@ -1,0 +1,55 @@
+#include "Runtime/Camera/CameraSettingsReads.h"
+
+#include <algorithm>
+
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/core/object/Object.h"
+
+int GetTierRenderingPath()
+{
+    return GetActiveTierSettings().renderingPath;
+}
+
+bool GetTierAllowsHDR()
+{
+    return GetActiveTierSettings().useHDR;
+}
+
+int GetTierHDRMode()
+{
+    return GetActiveTierSettings().hdrMode;
+}
+
+int GetGraphicsSettingsTransparencySortMode()
+{
+    const GraphicsSettings* settings = GetGraphicsSettings();
+    return settings != nullptr ? settings->m_TransparencySortMode : 0;
+}
+
+Vector3f GetGraphicsSettingsTransparencySortAxis()
+{
+    const GraphicsSettings* settings = GetGraphicsSettings();
+    return settings != nullptr ? settings->m_TransparencySortAxis : Vector3f(0.0f, 0.0f, 1.0f);
+}
+
+bool IsRenderPipelineActive()
+{
+    const GraphicsSettings* settings = GetGraphicsSettings();
+    if (settings == nullptr ||
+        FindObjectFromInstanceID(settings->GetCustomRenderPipeline(), kFindObjectDontLoad) == nullptr)
+        return false;
+    bool (*scripting)() = GetCameraHostServices().isScriptingRunning;
+    return scripting != nullptr && scripting();
+}
+
+int GetQualityMultisampleCount()
+{
+    if (!GetGraphicsCaps().supportsMultisample)
+        return 1;
+    // The quality settings carry no anti-aliasing value yet: a reset level
+    // holds 0, which clamps to 1.
+    const int qualityAntiAliasing = 0;
+    return std::clamp(qualityAntiAliasing, 1, 8);
+}

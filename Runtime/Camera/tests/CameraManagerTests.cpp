@@ -1,0 +1,244 @@
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/tests/CameraTestSupport.h"
+
+namespace
+{
+// What the render seam saw, and what it does to other cameras on the way.
+struct RenderLog
+{
+    std::vector<std::string> rendered;
+    std::vector<int> kinds;
+    Camera* disableWhenRendering = nullptr;
+    Camera* victim = nullptr;
+    Camera* enableWhenRendering = nullptr;
+    std::vector<size_t> listSizesSeen;
+};
+RenderLog* gLog = nullptr;
+
+void RecordRender(Camera& camera, CullResults&, int renderFlags)
+{
+    EXPECT_EQ(4, renderFlags);
+    gLog->rendered.push_back(camera.GetName());
+    gLog->kinds.push_back(GetCameraManager()->GetCurrentStackState()->GetTargetKind());
+    if (&camera == gLog->disableWhenRendering)
+    {
+        gLog->victim->SetEnabled(false);
+        gLog->listSizesSeen.push_back(GetCameraManager()->GetOnscreenCameras().size());
+    }
+    if (&camera == gLog->enableWhenRendering)
+        gLog->victim->SetEnabled(true);
+}
+
+std::vector<std::string> Names(const CameraManager::CameraList& list)
+{
+    std::vector<std::string> names;
+    for (InstanceID id : list)
+        names.push_back(FindCameraFromID(id)->GetName());
+    return names;
+}
+} // namespace
+
+class CameraManagerTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        gLog = &log;
+        GetCameraRenderSeams().render = &RecordRender;
+    }
+    void TearDown() override
+    {
+        gLog = nullptr;
+        CameraTest::TearDown();
+    }
+    RenderLog log;
+};
+
+TEST_F(CameraManagerTest, CamerasRenderInDepthOrderWithEqualDepthsInAddingOrder)
+{
+    MakeCamera("A", 1.0f);
+    MakeCamera("B", 0.0f);
+    MakeCamera("C", 0.0f);
+    GetCameraManager()->RenderCameras(0);
+    EXPECT_EQ((std::vector<std::string>{"B", "C", "A"}), log.rendered);
+
+    // A new depth takes effect at once on an enabled camera, on enabling for
+    // a disabled one.
+    Camera* a = FindCameraFromID(GetCameraManager()->GetOnscreenCameras().back());
+    a->SetDepth(-1.0f);
+    EXPECT_EQ((std::vector<std::string>{"A", "B", "C"}), Names(GetCameraManager()->GetOnscreenCameras()));
+    a->SetEnabled(false);
+    a->SetDepth(5.0f);
+    EXPECT_EQ((std::vector<std::string>{"B", "C"}), Names(GetCameraManager()->GetOnscreenCameras()));
+    a->SetEnabled(true);
+    EXPECT_EQ((std::vector<std::string>{"B", "C", "A"}), Names(GetCameraManager()->GetOnscreenCameras()));
+}
+
+TEST_F(CameraManagerTest, ChangesDuringRenderingWaitForTheEndOfTheList)
+{
+    Camera* first = MakeCamera("First", 0.0f);
+    Camera* second = MakeCamera("Second", 1.0f);
+    Camera* third = MakeCamera("Third", 2.0f);
+
+    // Disabled by an earlier camera: still listed while the list renders,
+    // skipped at its turn, gone afterwards.
+    log.disableWhenRendering = first;
+    log.victim = third;
+    GetCameraManager()->RenderCameras(0);
+    EXPECT_EQ((std::vector<std::string>{"First", "Second"}), log.rendered);
+    EXPECT_EQ(std::vector<size_t>{3}, log.listSizesSeen);
+    EXPECT_EQ((std::vector<std::string>{"First", "Second"}), Names(GetCameraManager()->GetOnscreenCameras()));
+
+    // Disabled and enabled again before its turn: it renders.
+    third->SetEnabled(true);
+    log = RenderLog();
+    log.disableWhenRendering = first;
+    log.enableWhenRendering = second;
+    log.victim = third;
+    GetCameraManager()->RenderCameras(0);
+    EXPECT_EQ((std::vector<std::string>{"First", "Second", "Third"}), log.rendered);
+    EXPECT_EQ((std::vector<std::string>{"First", "Second", "Third"}), Names(GetCameraManager()->GetOnscreenCameras()));
+}
+
+TEST_F(CameraManagerTest, TargetTexturesMoveCamerasOffscreenAndSplitStacks)
+{
+    Camera* a = MakeCamera("A", 0.0f);
+    Camera* b = MakeCamera("B", 1.0f);
+    Camera* c = MakeCamera("C", 2.0f);
+    dynamic_array<CameraStack> stacks;
+    GetCameraManager()->BuildCameraStacks(GetCameraManager()->GetOnscreenCameras(), stacks);
+    ASSERT_EQ(1u, stacks.size());
+    EXPECT_EQ(3u, stacks[0].cameras.size());
+
+    // Another viewport between two equal ones makes three stacks.
+    b->SetNormalizedViewportRect(Rectf(0, 0, 0.5f, 1));
+    GetCameraManager()->BuildCameraStacks(GetCameraManager()->GetOnscreenCameras(), stacks);
+    ASSERT_EQ(3u, stacks.size());
+    EXPECT_EQ(a->GetInstanceID(), stacks[0].cameras[0]);
+    EXPECT_EQ(c->GetInstanceID(), stacks[2].cameras[0]);
+
+    RenderTexture* target = MakeTexture(32, 32);
+    c->SetTargetTexture(target);
+    EXPECT_EQ((std::vector<std::string>{"C"}), Names(GetCameraManager()->GetOffscreenCameras()));
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), Names(GetCameraManager()->GetOnscreenCameras()));
+    GetCameraManager()->RenderOffscreenCameras();
+    GetCameraManager()->RenderCameras(0);
+    EXPECT_EQ((std::vector<std::string>{"C", "A", "B"}), log.rendered);
+    // The texture camera draws straight into it, the others to the back buffer.
+    EXPECT_EQ((std::vector<int>{1, 2, 2}), log.kinds);
+    EXPECT_EQ(target, c->GetCurrentTargetTexture());
+
+    // Other displays are skipped; only display 0 is active.
+    a->SetTargetDisplay(1);
+    log.rendered.clear();
+    GetCameraManager()->RenderCameras(0);
+    GetCameraManager()->RenderCameras(1);
+    EXPECT_EQ((std::vector<std::string>{"B"}), log.rendered);
+}
+
+TEST_F(CameraManagerTest, CurrentCameraFallsBackAndCountsListBothKinds)
+{
+    Camera* a = MakeCamera("A", 0.0f);
+    Camera* b = MakeCamera("B", 1.0f);
+    Camera* offscreen = MakeCamera("Off", 0.0f);
+    offscreen->SetTargetTexture(MakeTexture(16, 16));
+    CameraManager& manager = *GetCameraManager();
+    manager.SetCurrentCameraOnly(b);
+    b->SetEnabled(false);
+    EXPECT_EQ(a, manager.GetCurrentCamera());
+    a->SetEnabled(false);
+    manager.SetCurrentCameraOnly(a);
+    manager.RemoveCamera(a);
+    EXPECT_EQ(nullptr, manager.GetCurrentCamera());
+
+    b->SetEnabled(true);
+    EXPECT_EQ(2u, manager.GetAllCamerasCount());
+    Camera* all[2] = {};
+    size_t written = 0;
+    ASSERT_TRUE(manager.GetAllCameras(all, 2, written));
+    EXPECT_EQ(b, all[0]);
+    EXPECT_EQ(offscreen, all[1]);
+    LogCapture capture;
+    EXPECT_FALSE(manager.GetAllCameras(all, 1, written));
+    EXPECT_EQ(1, capture.CountMessages("Passed in array to fill with cameras is to small to hold the number of "
+                                       "cameras. Use Camera.allCamerasCount to get the needed size.",
+                                       kLogTypeError));
+}
+
+TEST_F(CameraManagerTest, MotionVectorRequestsRunThePreFrameStep)
+{
+    Camera* camera = MakeCamera("A", 0.0f, Vector3f(0, 0, 0));
+    const Matrix4x4f before = camera->GetPreviousViewProjectionMatrix();
+    camera->GetGameObject().GetTransform()->SetPosition(Vector3f(0, 0, 5));
+    EXPECT_FALSE(CamerasNeedPreFrameStep());
+    camera->SetDepthTextureMode(Camera::kDepthTexDepthBit | Camera::kDepthTexMotionVectorsBit);
+    EXPECT_TRUE(CamerasNeedPreFrameStep());
+    RunCameraPreFrameStep();
+    EXPECT_EQ(1, GetCameraManager()->GetMotionVectorFrameCount());
+    EXPECT_NE(before.Get(2, 3), camera->GetPreviousViewProjectionMatrix().Get(2, 3));
+    camera->SetEnabled(false);
+    EXPECT_FALSE(CamerasNeedPreFrameStep());
+}
+
+TEST_F(CameraManagerTest, StacksReadTheActiveTierAndTheProjectSorting)
+{
+    GraphicsSettings* settings = CreateObject<GraphicsSettings>();
+    settings->Reset();
+    SetManagerPtrInContext(kGraphicsSettings, settings);
+    Camera* camera = MakeCamera("A");
+    GetGraphicsCaps().hasDeferredRenderLoop = 1;
+    // A reset tier: no HDR, vertex-lit path; the camera renders straight to
+    // the back buffer.
+    GetCameraManager()->RenderCameras(0);
+    EXPECT_EQ(0, camera->GetRenderingPath());
+    // The tier allows HDR and asks for deferred shading: both go through the
+    // intermediate.
+    settings->GetTierSettings(GetGraphicsCaps().activeTier).useHDR = true;
+    settings->GetTierSettings(GetGraphicsCaps().activeTier).renderingPath = 3;
+    GetCameraManager()->RenderCameras(0);
+    EXPECT_EQ(3, camera->GetRenderingPath());
+    dynamic_array<CameraStack> stacks;
+    GetCameraManager()->BuildCameraStacks(GetCameraManager()->GetOnscreenCameras(), stacks);
+    ASSERT_EQ(1u, stacks.size());
+    EXPECT_TRUE(stacks[0].hdr);
+    EXPECT_TRUE(stacks[0].deferred);
+    EXPECT_FALSE(stacks[0].msaa);
+    EXPECT_EQ((std::vector<int>{2, 0}), log.kinds);
+
+    settings->m_TransparencySortMode = 2;
+    settings->m_TransparencySortAxis = Vector3f(0, 1, 0);
+    EXPECT_EQ(2, camera->GetTransparencySortMode());
+    EXPECT_EQ(Vector3f(0, 1, 0), camera->GetTransparencySortAxis());
+    camera->SetTransparencySortMode(1);
+    EXPECT_EQ(1, camera->GetTransparencySortMode());
+
+    SetManagerPtrInContext(kGraphicsSettings, nullptr);
+    Object::Delete(settings);
+}
+
+TEST_F(CameraManagerTest, ARenderPipelineTakesOverOnlyTheOnscreenCameras)
+{
+    GraphicsSettings* settings = CreateObject<GraphicsSettings>();
+    settings->Reset();
+    SetManagerPtrInContext(kGraphicsSettings, settings);
+    MakeCamera("Screen");
+    Camera* offscreen = MakeCamera("Texture");
+    offscreen->SetTargetTexture(MakeTexture(16, 16));
+    // The pipeline asset must exist and scripting must run.
+    settings->m_CustomRenderPipeline.instanceID = offscreen->GetGameObject().GetInstanceID();
+    GetCameraManager()->RenderCameras(0);
+    EXPECT_EQ(std::vector<std::string>{"Screen"}, log.rendered);
+    GetCameraHostServices().isScriptingRunning = [] { return true; };
+    log.rendered.clear();
+    GetCameraManager()->RenderOffscreenCameras();
+    GetCameraManager()->RenderCameras(0);
+    EXPECT_EQ(std::vector<std::string>{"Texture"}, log.rendered);
+
+    SetManagerPtrInContext(kGraphicsSettings, nullptr);
+    Object::Delete(settings);
+}

@@ -1,0 +1,224 @@
+#include <cmath>
+
+#include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/serialize/MemoryCacheReader.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/serialize/TypeTreeReadTransfer.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
+
+namespace
+{
+// The stored form as older data has it: the orthographic flag under its
+// former name, with values that differ from the defaults.
+struct OldCamera
+{
+    DECLARE_SERIALIZE(Camera)
+    UInt8 m_Enabled = 1;
+    UInt32 m_ClearFlags = 2;
+    float near = 0.5f;
+    bool ortho = true;
+    float size = 7.0f;
+    float depth = 3.0f;
+};
+template <class TransferFunction> void OldCamera::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Enabled, "m_Enabled");
+    transfer.Align();
+    transfer.Transfer(m_ClearFlags, "m_ClearFlags");
+    transfer.Transfer(near, "near clip plane");
+    transfer.Transfer(ortho, "is ortho graphic");
+    transfer.Align();
+    transfer.Transfer(size, "orthographic size");
+    transfer.Transfer(depth, "m_Depth");
+}
+
+std::vector<std::string> ChildNames(TypeTreeIterator node)
+{
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        names.push_back(child.Name());
+    return names;
+}
+
+} // namespace
+
+TEST_F(CameraTest, FreshCameraHasTheDocumentedDefaults)
+{
+    Camera* camera = MakeCamera("Main");
+    EXPECT_EQ(1u, camera->GetClearFlags());
+    EXPECT_EQ(0xFFFFFFFFu, camera->GetCullingMask());
+    EXPECT_EQ(Rectf(0, 0, 1, 1), camera->GetNormalizedViewportRect());
+    EXPECT_FLOAT_EQ(0.3f, camera->GetNear());
+    EXPECT_FLOAT_EQ(1000.0f, camera->GetFar());
+    EXPECT_FLOAT_EQ(60.0f, camera->GetFieldOfView());
+    const ColorRGBA& c = camera->GetBackgroundColor();
+    EXPECT_EQ(0.19215687f, c.r);
+    EXPECT_EQ(0.3019608f, c.g);
+    EXPECT_EQ(0.4745098f, c.b);
+    EXPECT_EQ(0.0f, c.a);
+    EXPECT_EQ(-1, camera->GetStoredRenderingPath());
+    EXPECT_EQ(3, camera->GetStereoTargetEye());
+    EXPECT_TRUE(camera->IsValidToRender());
+    EXPECT_EQ(1u, Camera::GetAllCameras().size());
+}
+
+TEST_F(CameraTest, StoredFormIsVersionTwoInOrderAndReadsTheFormerOrthographicName)
+{
+    Camera* camera = MakeCamera("Main");
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer builder(tree, 0);
+        camera->TransferBuildTypeTree(builder);
+    }
+    EXPECT_EQ(2, tree.Root().Node().m_Version);
+    const std::vector<std::string> expected = {"m_GameObject",
+                                               "m_Enabled",
+                                               "m_ClearFlags",
+                                               "m_BackGroundColor",
+                                               "m_NormalizedViewPortRect",
+                                               "near clip plane",
+                                               "far clip plane",
+                                               "field of view",
+                                               "orthographic",
+                                               "orthographic size",
+                                               "m_Depth",
+                                               "m_CullingMask",
+                                               "m_RenderingPath",
+                                               "m_TargetTexture",
+                                               "m_TargetDisplay",
+                                               "m_TargetEye",
+                                               "m_HDR",
+                                               "m_AllowMSAA",
+                                               "m_ForceIntoRT",
+                                               "m_OcclusionCulling",
+                                               "m_StereoConvergence",
+                                               "m_StereoSeparation",
+                                               "m_StereoMirrorMode"};
+    EXPECT_EQ(expected, ChildNames(tree.Root()));
+
+    // Written and read back through the binary slots.
+    camera->SetNear(2.0f);
+    camera->SetOrthographic(true);
+    camera->SetTargetDisplay(1);
+    camera->SetCullingMask(0x55u);
+    camera->SetNormalizedViewportRect(Rectf(0.1f, 0.2f, 0.3f, 0.4f));
+    const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*camera);
+    ScopedObject<Camera> copy;
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*copy, bytes));
+    EXPECT_FLOAT_EQ(2.0f, copy->GetNear());
+    EXPECT_TRUE(copy->GetOrthographic());
+    EXPECT_EQ(1, copy->GetTargetDisplay());
+    EXPECT_EQ(0x55u, copy->GetCullingMask());
+    EXPECT_EQ(Rectf(0.1f, 0.2f, 0.3f, 0.4f), copy->GetNormalizedViewportRect());
+
+    // Older data under "is ortho graphic".
+    OldCamera old;
+    TypeTree oldTree;
+    {
+        TypeTreeBuildTransfer builder(oldTree, 0);
+        builder.TransferRoot(old);
+    }
+    const dynamic_array<UInt8> oldBytes = serialize_test::WriteBinary(old);
+    MemoryCacheReader cache(oldBytes);
+    TypeTreeReadTransfer reader;
+    reader.SetupReadTransfer(oldTree.Root(), 0, 0, kMemTempAlloc);
+    reader.GetReader().Init(cache, 0, oldBytes.size());
+    ScopedObject<Camera> loaded;
+    loaded->TransferSafeRead(reader);
+    EXPECT_TRUE(loaded->GetOrthographic());
+    EXPECT_EQ(2u, loaded->GetClearFlags());
+    EXPECT_FLOAT_EQ(0.5f, loaded->GetNear());
+    EXPECT_FLOAT_EQ(7.0f, loaded->GetOrthographicSize());
+    EXPECT_FLOAT_EQ(3.0f, loaded->GetDepth());
+    EXPECT_FLOAT_EQ(1000.0f, loaded->GetFar());
+}
+
+TEST_F(CameraTest, ConsistencyCheckClampsPlanesAndPath)
+{
+    struct Case
+    {
+        bool orthographic;
+        float nearPlane, farPlane;
+        int path;
+        float expectedNear, expectedFar;
+        int expectedPath;
+    };
+    const Case cases[] = {
+        {false, 0.001f, 1000.0f, 7, 0.01f, 1000.0f, 3},
+        {false, 0.5f, 0.5f, -4, 0.5f, 0.51f, -1},
+        {true, -5.0f, 100.0f, 2, -5.0f, 100.0f, 2},
+        {true, -5.0f, -6.0f, 1, -5.0f, -4.99f, 1},
+    };
+    Camera* camera = MakeCamera("Main");
+    for (const Case& c : cases)
+    {
+        camera->SetOrthographic(c.orthographic);
+        camera->SetNear(c.nearPlane);
+        camera->SetFar(c.farPlane);
+        camera->SetRenderingPath(c.path);
+        camera->CheckConsistency();
+        EXPECT_FLOAT_EQ(c.expectedNear, camera->GetNear());
+        EXPECT_FLOAT_EQ(c.expectedFar, camera->GetFar());
+        EXPECT_EQ(c.expectedPath, camera->GetStoredRenderingPath());
+    }
+}
+
+TEST_F(CameraTest, SettersEnforceTheirRules)
+{
+    Camera* camera = MakeCamera("Main");
+    {
+        LogCapture log;
+        camera->SetDepthTextureMode(4);
+        EXPECT_EQ(5, camera->GetDepthTextureMode());
+        camera->SetDepthTextureMode(6);
+        EXPECT_EQ(6, camera->GetDepthTextureMode());
+        camera->SetDepthTextureMode(1 | 2);
+        EXPECT_EQ(3, camera->GetDepthTextureMode());
+        EXPECT_EQ(1, log.CountMessages("Motion vectors require depth texture. Adding this flag to depthTexureMode",
+                                       kLogTypeWarning));
+    }
+    camera->SetTransparencySortAxis(Vector3f(0, 0, 0));
+    EXPECT_EQ(Vector3f(0, 0, 1), camera->GetTransparencySortAxis());
+    camera->SetTransparencySortAxis(Vector3f(0, 3, 4));
+    ExpectNear(Vector3f(0, 0.6f, 0.8f), camera->GetTransparencySortAxis(), 1e-6f);
+    camera->ResetTransparencySortSettings();
+    EXPECT_EQ(Vector3f(0, 0, 1), camera->GetTransparencySortAxis());
+
+    // A zero-size target makes the pixel rectangle empty and the camera
+    // invalid to render.
+    screenWidth = 0;
+    camera->SetPixelRect(Rectf(10, 10, 20, 20));
+    EXPECT_EQ(Rectf(0, 0, 0, 0), camera->GetNormalizedViewportRect());
+    EXPECT_FALSE(camera->IsValidToRender());
+    screenWidth = 200;
+    camera->SetPixelRect(Rectf(20, 10, 100, 50));
+    EXPECT_EQ(Rectf(0.1f, 0.1f, 0.5f, 0.5f), camera->GetNormalizedViewportRect());
+    EXPECT_FLOAT_EQ(2.0f, camera->GetAspect());
+
+    {
+        LogCapture log;
+        camera->CopyFrom(nullptr);
+        EXPECT_EQ(1, log.CountMessages("Camera to copy from must not be null", kLogTypeError));
+    }
+}
+
+TEST_F(CameraTest, RenderingPathFallsBackWithoutCapabilityForOrthographicAndOblique)
+{
+    Camera* camera = MakeCamera("Main");
+    GraphicsCaps& caps = GetGraphicsCaps();
+    camera->SetRenderingPath(3);
+    caps.hasDeferredRenderLoop = 0;
+    EXPECT_EQ(1, camera->GetRenderingPath());
+    caps.hasDeferredRenderLoop = 1;
+    EXPECT_EQ(3, camera->GetRenderingPath());
+    camera->SetRenderingPath(7);
+    EXPECT_EQ(7, camera->GetRenderingPath());
+    camera->SetRenderingPath(3);
+    Matrix4x4f oblique = camera->GetProjectionMatrix();
+    oblique.Get(2, 1) = 0.25f;
+    camera->SetProjectionMatrix(oblique);
+    EXPECT_EQ(1, camera->GetRenderingPath());
+    camera->ResetProjectionMatrix();
+    camera->SetOrthographic(true);
+    EXPECT_EQ(1, camera->GetRenderingPath());
+}
