@@ -17,6 +17,8 @@
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Classes/Shell/ScriptMessageQueue.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
@@ -330,6 +332,13 @@ void SetShaderTimeService(double seconds)
     ShaderForm::SetShaderTime(float(seconds));
 }
 
+// A new screen size changes the aspect of the cameras that follow it.
+void RefreshCameraAspects()
+{
+    if (CameraManager* manager = GetCameraManager())
+        manager->ResetCameraAspects();
+}
+
 // The shader runtime's parts of graphics start-up, the frame and shut-down.
 void InstallShaderServices(PlayerModuleServices& modules)
 {
@@ -410,6 +419,16 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     modules.isScriptingAvailable = &IsManagedRuntimeRunning;
     modules.invokeLowMemoryCallback = &InvokeManagedLowMemoryCallback;
     InstallShaderServices(modules);
+    // Cameras register with the manager as the first scene wakes them.
+    InstallCameraModule();
+    modules.renderOffscreenCameras = &RenderOffscreenCamerasOfManager;
+    modules.renderCameras = &RenderCamerasOfManager;
+    modules.prepareFrameForRendering = &PrepareCamerasForRendering;
+    CameraHostServices& cameraHost = GetCameraHostServices();
+    cameraHost.screenWidth = &ShellScreenWidth;
+    cameraHost.screenHeight = &ShellScreenHeight;
+    cameraHost.isScriptingRunning = &IsManagedRuntimeRunning;
+    SetScreenCameraAspectRefresh(&RefreshCameraAspects);
     SetRuntimeInitializeMethodInvoker(&gStartupMethodInvoker);
     MountAssetCatalogFileSystem();
 
@@ -512,6 +531,13 @@ void ShutdownEngineFromShell()
         gState.pendingFirstSceneOperation = nullptr;
     }
     CleanupPlayer(true);
+    SetScreenCameraAspectRefresh(nullptr);
+    UninstallCameraModule();
+    GetCameraHostServices() = CameraHostServices();
+    PlayerModuleServices& modules = GetPlayerModuleServices();
+    modules.renderOffscreenCameras = nullptr;
+    modules.renderCameras = nullptr;
+    modules.prepareFrameForRendering = nullptr;
     SetPlayerLoopHook(kTextureUploadsSlot, nullptr);
     PreloadManager::SetUpdateStepHook(nullptr);
     SetTextureUploadQueries(TextureUploadQueries());

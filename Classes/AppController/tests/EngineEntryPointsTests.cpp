@@ -21,7 +21,10 @@
 #include "Classes/Shell/ScriptMessageQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -97,7 +100,8 @@ void RemoveChildBundles()
 struct Bundle
 {
     explicit Bundle(const std::string& graphicsApis = "11, 8", const SampleDataFiles& files = SampleDataFiles(),
-                    const std::map<std::string, std::string>& extraSettings = {})
+                    const std::map<std::string, std::string>& extraSettings = {},
+                    const char* sceneText = "Root 0 0 0\n  Child 1 0 0\nOther 2 0 0\n")
     {
         std::string pattern = BundlePrefix(OwnerProcess()) + "XXXXXX";
         path = mkdtemp(pattern.data());
@@ -107,7 +111,7 @@ struct Bundle
         for (const auto& [key, value] : extraSettings)
             project.settings[key] = value;
         std::string error;
-        ParseSceneText("Root 0 0 0\n  Child 1 0 0\nOther 2 0 0\n", project.level0, error);
+        ParseSceneText(sceneText, project.level0, error);
         written = WriteSampleData(project, path + "/Data", error, files);
         if (!written)
             std::fprintf(stderr, "data folder: %s\n", error.c_str());
@@ -572,6 +576,43 @@ void QueuedScreenshotIsWrittenAfterTheFrame()
     FinishChild();
 }
 
+// The cameras of the first scene wake into the manager; every frame walks
+// the off-screen stacks, then the on-screen ones, and the time hook runs the
+// cameras' pre-frame step while one asks for motion vectors.
+std::vector<std::string> gCameraRenders;
+void RecordCameraRender(Camera& camera, CullResults&, int)
+{
+    gCameraRenders.push_back(camera.GetName());
+}
+
+void SceneCamerasRenderEveryFrame()
+{
+    Bundle bundle("11", SampleDataFiles(), {}, "Front 0 2 -10 Camera\nRoot 0 0 0\nBack 0 0 -20 Camera\n");
+    CHILD_EXPECT(bundle.written);
+    StartEngine(bundle);
+    CameraManager* manager = GetCameraManager();
+    CHILD_EXPECT(manager != nullptr);
+    CHILD_EXPECT(manager->GetOnscreenCameras().size() == 2);
+    GetCameraRenderSeams().render = &RecordCameraRender;
+    RunFrameFromShell(false);
+    CHILD_EXPECT((gCameraRenders == std::vector<std::string>{"Front", "Back"}));
+
+    Camera* back = FindCameraFromID(manager->GetOnscreenCameras().back());
+    CHILD_EXPECT(back != nullptr && back->GetPosition().z == -20.0f);
+    RenderTexture* target = static_cast<RenderTexture*>(
+        Object::CreateByType(RenderTexture::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    target->Reset();
+    target->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    back->SetTargetTexture(target);
+    back->SetDepthTextureMode(Camera::kDepthTexDepthBit | Camera::kDepthTexMotionVectorsBit);
+    gCameraRenders.clear();
+    RunFrameFromShell(false);
+    CHILD_EXPECT((gCameraRenders == std::vector<std::string>{"Back", "Front"}));
+    CHILD_EXPECT(back->GetCurrentTargetTexture() == target);
+    CHILD_EXPECT(manager->GetMotionVectorFrameCount() == 1);
+    FinishChild();
+}
+
 class EngineEntryPointsTest : public ::testing::Test
 {
 protected:
@@ -659,4 +700,9 @@ TEST_F(EngineEntryPointsTest, DamagedDataArchiveIsReportedAndTheLooseFilesServe)
 TEST_F(EngineEntryPointsTest, QueuedScreenshotIsWrittenAsPNGAfterTheFrame)
 {
     EXPECT_EXIT(QueuedScreenshotIsWrittenAfterTheFrame(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, SceneCamerasRenderOffscreenFirstEveryFrame)
+{
+    EXPECT_EXIT(SceneCamerasRenderEveryFrame(), ::testing::ExitedWithCode(0), "");
 }

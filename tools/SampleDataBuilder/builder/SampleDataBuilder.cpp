@@ -327,6 +327,12 @@ bool ParseSceneText(const std::string& text, std::vector<SampleSceneNode>& nodes
         std::string x, y, z, extra;
         fields >> node.name >> x >> y >> z;
         fields >> node.scriptClass;
+        // The engine's camera is named like a script class would be.
+        if (node.scriptClass == "Camera")
+        {
+            node.camera = true;
+            node.scriptClass.clear();
+        }
         if (!ParseFloat(x, node.position[0]) || !ParseFloat(y, node.position[1]) || !ParseFloat(z, node.position[2]) ||
             (fields >> extra))
         {

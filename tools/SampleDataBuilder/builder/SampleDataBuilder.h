@@ -14,7 +14,8 @@
 // "Scenes/level0.txt": one game object a line, "Name x y z", indented by two
 // spaces per level below its parent; "Name x y z ScriptClass" also binds a
 // script object of that class to the game object, through the script
-// component class that "Scripts/ScriptClassMap.json" names for it.
+// component class that "Scripts/ScriptClassMap.json" names for it;
+// "Name x y z Camera" gives the game object a camera.
 struct SampleSceneNode
 {
     std::string name;
@@ -22,6 +23,8 @@ struct SampleSceneNode
     float position[3] = {0.0f, 0.0f, 0.0f};
     std::string scriptClass;
     std::string componentClass;
+    // "Camera" in the script class place gives the node a camera.
+    bool camera = false;
 };
 
 struct SampleProject

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/SceneManager/PreloadData.h"
@@ -182,6 +183,16 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
             entries.push_back({next++, scriptComponents.back().script});
             entries.push_back({next++, scriptComponents.back().behaviour});
         }
+    }
+    // Cameras follow, one local identifier each; they wake with the scene.
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        if (!nodes[i].camera)
+            continue;
+        Camera* camera = CreateSampleObject<Camera>();
+        camera->Reset();
+        objects[i]->AddComponentNoAwake(camera);
+        entries.push_back({SInt64(entries.size() + 1), camera});
     }
     written = written && WriteSampleObjectsFile(path, entries);
     hostObjects.Delete();

@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"MissingCoordinate", "A 0 0\n", kNodeLineError},
                       ParseCase{"ExtraField", "A 0 0 0 Lamp 9\n", kNodeLineError},
                       ParseCase{"NotANumber", "A 0 x 0\n", kNodeLineError},
+                      ParseCase{"CameraNode", "A 0 0 0\n  Eye 0 1 0 Camera\n", nullptr},
+                      ParseCase{"FieldAfterCamera", "A 0 0 0 Camera 1\n", kNodeLineError},
                       ParseCase{"Empty", "# nothing\n\n", "level0.txt: the scene has no game object"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
@@ -73,8 +75,10 @@ TEST(SampleDataBuilderTest, SceneDepthsAndPositionsAreKept)
 {
     std::vector<SampleSceneNode> nodes;
     std::string error;
-    ASSERT_TRUE(ParseSceneText("A 1 2 3\n  B -1.5 0 4\nC 0 0 0\n", nodes, error));
+    ASSERT_TRUE(ParseSceneText("A 1 2 3\n  B -1.5 0 4\nC 0 0 0 Camera\n", nodes, error));
     ASSERT_EQ(3u, nodes.size());
+    EXPECT_FALSE(nodes[0].camera);
+    EXPECT_TRUE(nodes[2].camera);
     EXPECT_EQ("B", nodes[1].name);
     EXPECT_EQ(1, nodes[1].depth);
     EXPECT_FLOAT_EQ(-1.5f, nodes[1].position[0]);
