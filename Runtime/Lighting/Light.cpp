@@ -625,6 +625,16 @@ void Light::RemoveAllCommandBuffers()
     m_SharedData->ClearCommandBuffers();
 }
 
+std::vector<ThreadSharedObject*> Light::GetCommandBuffers(int event) const
+{
+    if (event < 0 || event >= SharedLightData::kLightEventCount)
+        return {};
+    std::vector<ThreadSharedObject*> buffers = m_SharedData->m_CommandBuffers[event];
+    for (ThreadSharedObject* buffer : buffers)
+        buffer->Retain();
+    return buffers;
+}
+
 int Light::GetCommandBufferCount() const
 {
     int count = 0;

@@ -203,6 +203,8 @@ public:
     void RemoveCommandBuffer(int event, ThreadSharedObject* buffer);
     void RemoveCommandBuffers(int event);
     void RemoveAllCommandBuffers();
+    // The event's buffers, each with a new count the caller releases.
+    std::vector<ThreadSharedObject*> GetCommandBuffers(int event) const;
     int GetCommandBufferCount() const;
 
     int GetHaloHandle() const { return m_HaloHandle; }

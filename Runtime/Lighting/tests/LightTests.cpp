@@ -280,8 +280,19 @@ TEST_F(LightTest, CommandBuffersRejectNullAndCountOverEvents)
     light->AddCommandBuffer(4, buffer, 0);
     EXPECT_EQ(2, light->GetCommandBufferCount());
     EXPECT_EQ(3, buffer->GetRefCount());
-    light->RemoveCommandBuffer(1, buffer);
+    // A snapshot held by a job keeps its own counts when the light edits.
+    SharedLightData* snapshot = light->AcquireSharedLightData();
+    light->RemoveCommandBuffers(4);
+    EXPECT_EQ(4, buffer->GetRefCount()); // the snapshot's two, the light's one, ours
     EXPECT_EQ(1, light->GetCommandBufferCount());
+    ThreadSharedObject::Release(snapshot, snapshot->m_Label);
+    EXPECT_EQ(2, buffer->GetRefCount());
+    const std::vector<ThreadSharedObject*> listed = light->GetCommandBuffers(1);
+    ASSERT_EQ(1u, listed.size());
+    EXPECT_EQ(3, buffer->GetRefCount());
+    ThreadSharedObject::Release(listed[0], kMemRenderer);
+    light->RemoveCommandBuffer(1, buffer);
+    EXPECT_EQ(0, light->GetCommandBufferCount());
     light->RemoveAllCommandBuffers();
     EXPECT_EQ(1, buffer->GetRefCount());
     ThreadSharedObject::Release(buffer, kMemRenderer);
