@@ -464,18 +464,28 @@ public:
 };
 } // namespace
 
+ScopedLocalIdentifiers::ScopedLocalIdentifiers(const std::vector<std::pair<SInt64, Object*>>& objects)
+    : m_Saved(GetPersistentManagerPtr())
+{
+    LocalIdentifiers* identifiers = new LocalIdentifiers();
+    for (const auto& entry : objects)
+        identifiers->local[entry.second->GetInstanceID()] = entry.first;
+    m_Identifiers = identifiers;
+    SetPersistentManager(identifiers);
+}
+
+ScopedLocalIdentifiers::~ScopedLocalIdentifiers()
+{
+    SetPersistentManager(m_Saved);
+    delete m_Identifiers;
+}
+
 bool WriteObjectsToFile(const core::string& path, const std::vector<std::pair<SInt64, Object*>>& objects,
                         const SerializedFileWriterSettings& settings)
 {
-    LocalIdentifiers identifiers;
-    for (const auto& entry : objects)
-        identifiers.local[entry.second->GetInstanceID()] = entry.first;
-    PersistentManager* saved = GetPersistentManagerPtr();
-    SetPersistentManager(&identifiers);
+    ScopedLocalIdentifiers identifiers(objects);
     SerializedFileWriter writer(settings);
     for (const auto& entry : objects)
         writer.AddObject(entry.first, *entry.second);
-    const bool written = writer.WriteToFile(path);
-    SetPersistentManager(saved);
-    return written;
+    return writer.WriteToFile(path);
 }

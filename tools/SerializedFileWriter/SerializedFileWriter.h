@@ -11,6 +11,7 @@
 #include "Runtime/serialize/TypeTree.h"
 
 class Object;
+class PersistentManager;
 
 // How a file is laid out.
 struct SerializedFileWriterSettings
@@ -92,6 +93,22 @@ private:
 // Turns little-endian object data into big-endian in place, field by field
 // along the layout; false when the data does not match it.
 bool SwapObjectDataByTypeTree(const TypeTreeIterator& root, UInt8* data, size_t size);
+
+// While it lives, references to the listed objects are written as their local
+// identifiers in the file being built (references to anything else as null),
+// for files put together object by object.
+class ScopedLocalIdentifiers
+{
+public:
+    explicit ScopedLocalIdentifiers(const std::vector<std::pair<SInt64, Object*>>& objects);
+    ~ScopedLocalIdentifiers();
+    ScopedLocalIdentifiers(const ScopedLocalIdentifiers&) = delete;
+    ScopedLocalIdentifiers& operator=(const ScopedLocalIdentifiers&) = delete;
+
+private:
+    PersistentManager* m_Saved;
+    PersistentManager* m_Identifiers;
+};
 
 // Writes the objects, each under its local identifier, into one file at path;
 // references between them are stored as local identifiers of that file

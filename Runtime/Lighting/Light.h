@@ -1,0 +1,260 @@
+#pragma once
+
+#include <vector>
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Misc/SettingsValueTransfers.h"
+#include "Runtime/core/threads/ThreadSharedObject.h"
+#include "Runtime/math/ColorRGBA.h"
+#include "Runtime/math/Matrix4x4f.h"
+#include "Runtime/math/Vector2f.h"
+#include "Runtime/math/Vector4f.h"
+
+class Texture;
+class Transform;
+
+inline constexpr char kTextureReferenceTypeName[] = "PPtr<Texture>";
+inline constexpr char kFlareReferenceTypeName[] = "PPtr<Flare>";
+typedef ForeignObjectReference<kTextureReferenceTypeName> TextureReference;
+typedef ForeignObjectReference<kFlareReferenceTypeName> FlareReference;
+
+enum LightType
+{
+    kLightSpot = 0,
+    kLightDirectional = 1,
+    kLightPoint = 2,
+    kLightArea = 3
+};
+
+// Shadow settings of a light, stored as "ShadowSettings".
+struct ShadowSettings
+{
+    SInt32 m_Type = 0;
+    SInt32 m_Resolution = -1;
+    SInt32 m_CustomResolution = -1;
+    float m_Strength = 1.0f;
+    float m_Bias = 0.05f;
+    float m_NormalBias = 0.4f;
+    float m_NearPlane = 0.2f;
+
+    static const char* GetTypeString() { return "ShadowSettings"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+
+// What a bound cookie texture looks like to the shaders.
+struct LightCookieBinding
+{
+    SInt32 textureID = 0;
+    SInt32 dimension = 0;
+    SInt32 renderTargetValue = 0;
+    float texelSize[2] = {0, 0};
+    float size[2] = {0, 0};
+    float decode[4] = {0, 0, 0, 0};
+};
+
+// Colour, position and direction of a light as the shaders take them.
+struct LightShadingData
+{
+    ColorRGBA color = ColorRGBA(0, 0, 0, 0);
+    Vector4f position = Vector4f(0, 0, 0, 1);
+    Vector4f direction = Vector4f(0, 0, 1, 0);
+};
+
+// Everything render code reads of a light. Readers on other threads take
+// their own count; the light writes only a record nobody else holds.
+class SharedLightData : public ThreadSharedObject
+{
+public:
+    enum
+    {
+        kLightEventCount = 6
+    };
+    explicit SharedLightData(MemoryLabel label);
+    SharedLightData(const SharedLightData& other);
+    ~SharedLightData() override;
+    SharedLightData& operator=(const SharedLightData&) = delete;
+
+    void Reset();
+    void CheckConsistency();
+    void Precalc();
+    void SetTransform(const Transform& transform);
+    void SetCookie(Texture* texture);
+    void RefreshCookieBinding();
+    Texture* ResolveCookie() const;
+    void ClearCommandBuffers();
+    // 0x20002 for an area light, else the mask, 0x10001 for a zero mask.
+    int GetLightmappingMask() const;
+    // 2 baked, 1 mixed, 0 realtime.
+    int GetLightBakeType() const;
+    void SetBakingOutput(bool lightmapped);
+
+    MemoryLabel m_Label;
+    InstanceID m_OwnerID = 0;
+    ColorRGBA m_Color = ColorRGBA(1, 1, 1, 1);
+    UInt32 m_CullingMask = 0xFFFFFFFFu;
+    SInt32 m_Type = kLightPoint;
+    float m_Intensity = 1.0f;
+    float m_Range = 10.0f;
+    Vector2f m_AreaSize = Vector2f(1, 1);
+    float m_SpotAngle = 30.0f;
+    float m_CookieSize = 10.0f;
+    float m_CotanHalfSpotAngle = 3.7320507f;
+    float m_InvCosHalfSpotAngle = 1.0352762f;
+    SInt32 m_RenderMode = 0;
+    SInt32 probeOcclusionLightIndex = -1;
+    SInt32 occlusionMaskChannel = -1;
+    SInt32 lightmappingMask = 0;
+    SInt32 m_Lightmapping = 4;
+    bool m_HasCookie = false;
+    bool m_DrawHalo = false;
+    TextureReference m_Cookie;
+    LightCookieBinding m_CookieBinding;
+    float m_ColorTemperature = 6570.0f;
+    bool m_UseColorTemperature = false;
+    ShadowSettings m_Shadows;
+    LightShadingData m_ShadingData;
+    ColorRGBA m_FinalColor = ColorRGBA(1, 1, 1, 1);
+    float m_AreaRange = 7.0533681f;
+    // Per light event: command buffers (one count held each) and their
+    // shadow-map-pass masks.
+    std::vector<ThreadSharedObject*> m_CommandBuffers[kLightEventCount];
+    std::vector<SInt32> m_ShadowPassMasks[kLightEventCount];
+    Matrix4x4f m_LocalToWorld = Matrix4x4f::identity;
+    Matrix4x4f m_WorldToLocal = Matrix4x4f::identity;
+    float m_BounceIntensity = 1.0f;
+};
+
+// Fills a cookie binding from a texture; with useStoredGpuValues the stored
+// GPU id and size, else the texture's id and data size.
+void FillTextureBindingInfo(LightCookieBinding& binding, const Texture* texture, bool useStoredGpuValues);
+
+// A link of the circular light list; both null while not in the list.
+struct LightListNode
+{
+    LightListNode* prev = nullptr;
+    LightListNode* next = nullptr;
+    Light* owner = nullptr;
+};
+
+// A light source in the scene. While enabled on an active game object it sits
+// in the global light list.
+class Light : public Behaviour
+{
+    REGISTER_CLASS(Light, Behaviour);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    static constexpr int kSerializedVersion = 8;
+
+    Light(MemoryLabel label, ObjectCreationMode mode);
+    ~Light() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    void OnTransformChanged(int flags);
+    void Precalc();
+    void SetupHalo();
+    void SetupFlare();
+    // Makes the shared record private before a write.
+    void UnshareLightData();
+
+    // Read access; a holder that keeps it past this frame retains it.
+    const SharedLightData& GetLightData() const { return *m_SharedData; }
+    SharedLightData* AcquireSharedLightData() const
+    {
+        m_SharedData->Retain();
+        return m_SharedData;
+    }
+
+    void SetType(int type);
+    void SetColor(const ColorRGBA& color);
+    void SetIntensity(float intensity);
+    void SetShadows(int type);
+    void SetCookie(Texture* texture);
+    void SetActuallyLightmapped(bool lightmapped);
+    bool GetActuallyLightmapped() const { return m_SharedData->lightmappingMask != 0; }
+    void SetFlare(InstanceID flare);
+    InstanceID GetFlare() const { return m_Flare.instanceID; }
+    void SetRange(float range);
+    void SetSpotAngle(float angle);
+    void SetCookieSize(float size);
+    void SetDrawHalo(bool draw);
+    void SetColorTemperature(float kelvin);
+    void SetBounceIntensity(float intensity);
+    void SetShadowStrength(float value);
+    void SetShadowResolution(int value);
+    void SetShadowCustomResolution(int value);
+    void SetShadowBias(float value);
+    void SetShadowNormalBias(float value);
+    void SetShadowNearPlane(float value);
+    void SetRenderMode(int mode);
+    void SetCullingMask(UInt32 mask);
+
+    // A null buffer is reported and ignored.
+    void AddCommandBuffer(int event, ThreadSharedObject* buffer, int shadowPassMask);
+    void RemoveCommandBuffer(int event, ThreadSharedObject* buffer);
+    void RemoveCommandBuffers(int event);
+    void RemoveAllCommandBuffers();
+    // The event's buffers, each with a new count the caller releases.
+    std::vector<ThreadSharedObject*> GetCommandBuffers(int event) const;
+    int GetCommandBufferCount() const;
+
+    int GetHaloHandle() const { return m_HaloHandle; }
+    int GetFlareHandle() const { return m_FlareHandle; }
+    bool IsInLightList() const { return m_ListNode.prev != nullptr; }
+
+private:
+    friend class LightList;
+    bool WantsHaloOrFlare() const;
+
+    LightListNode m_ListNode;
+    SharedLightData* m_SharedData;
+    FlareReference m_Flare;
+    SInt32 m_HaloHandle = 0;
+    SInt32 m_FlareHandle = -1;
+};
+
+// The registered lights in registration order, oldest first. Exists while
+// the render settings class is initialised.
+class LightList
+{
+public:
+    static void Create();
+    static void Destroy();
+    static bool Exists();
+    static void Append(Light& light);
+    static void Unlink(Light& light);
+    // Snapshot in list order.
+    static std::vector<Light*> GetAll();
+};
+
+// Every registered light of the type whose culling mask has bit (layer mod 32).
+std::vector<Light*> GetLights(int type, int layer);
+// The brightest light (intensity x luminance, x16 with shadows), never render
+// mode 2; the first of equals; -1 when none qualifies.
+int FindMainLightIndex(const Light* const* lights, int count);
+// The main directional light among the registered ones, or null.
+Light* FindBrightestDirectionalLight(bool onlyRenderable);
+
+// One animatable property of lights: getter and setter by value.
+struct LightAnimationBinding
+{
+    const char* path;
+    const char* typeName;
+    float (*get)(const Light& light);
+    void (*set)(Light& light, float value);
+};
+// The 14 animatable properties, in binding order.
+const std::vector<LightAnimationBinding>& GetLightAnimationBindings();
+const LightAnimationBinding* FindLightAnimationBinding(const char* path);
+
+// Colour curves.
+ColorRGBA CorrelatedColorTemperatureToRGB(float kelvin);

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <map>
+
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/core/Types.h"
+#include "Runtime/math/Matrix4x4f.h"
+#include "Runtime/math/Vector4f.h"
+
+class Camera;
+class RenderTexture;
+struct CullResults;
+
+// A shadow map a camera rendered for one light in its current render, kept
+// so later passes (and the second eye) reuse it. The vectors and integers
+// belong to the shadow renderer, which fills and reads them.
+struct CachedShadowMap
+{
+    RenderTexture* shadowMap = nullptr;
+    Matrix4x4f worldToShadow[4];
+    Vector4f splitSphere = Vector4f(0, 0, 0, 0);
+    SInt32 cascadeCount = 0;
+    Vector4f cascadeData[4] = {};
+    SInt32 flags = 0;
+};
+
+// Per camera: light id (the owner id of the light's shared data) to its
+// shadow map. Entries live at most for one render (both eyes of a stereo
+// render).
+class ShadowMapCache
+{
+public:
+    static ShadowMapCache* Create();
+    // Frees the map without releasing textures.
+    static void Destroy(ShadowMapCache* cache);
+
+    const CachedShadowMap* Find(int lightID) const;
+    // Keeps an existing entry for the light; the discarded copy's shadow map
+    // goes back to the temporary pool.
+    void Add(int lightID, const CachedShadowMap& entry);
+    // Returns every shadow map to the temporary pool and empties the map.
+    void ReleaseAll();
+    size_t GetCount() const { return m_Entries.size(); }
+
+private:
+    std::map<int, CachedShadowMap> m_Entries;
+};
+
+// How a camera renders one eye of a stereo pair with its ordinary render
+// function.
+class PerformEyeRenderFunction
+{
+public:
+    virtual ~PerformEyeRenderFunction() {}
+    virtual void operator()(Camera* camera, CullResults* results, int renderFlags) = 0;
+};
+
+// Renders the eye with the camera's default render; nothing without a camera
+// or cull results.
+class DefaultPerformEyeRenderFunction : public PerformEyeRenderFunction
+{
+public:
+    void operator()(Camera* camera, CullResults* results, int renderFlags) override;
+};
+
+// The camera module installs how a camera renders with its current view and
+// projection (its world-to-camera matrix brought up to date first); null
+// renders nothing.
+void SetEyeRenderFunction(void (*render)(Camera& camera, CullResults& results, int renderFlags));
+
+// Lighting values set once at start-up.
+// The property id of "_LightTexture0" (-1 until set).
+int GetLightTexturePropertyID();
+// Centre 0, half extents 0.5: the fallback box of proxy volumes.
+const AABB& GetUnitLightBounds();

@@ -1,0 +1,300 @@
+#include <cmath>
+
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Lighting/tests/LightingTestSupport.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/tests/SettingsTestSupport.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "tests/support/LogCapture.h"
+
+namespace light_tests
+{
+struct StoredBakingOutput
+{
+    SInt32 mask;
+    static const char* GetTypeString() { return "LightBakingOutput"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        SInt32 probe = -1, channel = -1;
+        transfer.Transfer(probe, "probeOcclusionLightIndex");
+        transfer.Transfer(channel, "occlusionMaskChannel");
+        transfer.Transfer(mask, "lightmappingMask");
+    }
+};
+
+// A light as an older version stored it: the fields each test needs.
+struct StoredLight
+{
+    int version = 8;
+    SInt32 type = 0;
+    float intensity = 1.0f;
+    float spotAngle = 30.0f;
+    float cookieSize = 10.0f;
+    bool writeCookieSize = true;
+    bool writeActuallyLightmapped = false;
+    bool actuallyLightmapped = false;
+    SInt32 lightmappingMask = 0;
+    float colorTemperature = 4000.0f;
+
+    static const char* GetTypeString() { return "Light"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(type, "m_Type");
+        transfer.Transfer(intensity, "m_Intensity");
+        transfer.Transfer(spotAngle, "m_SpotAngle");
+        if (writeCookieSize)
+            transfer.Transfer(cookieSize, "m_CookieSize");
+        StoredBakingOutput baking{lightmappingMask};
+        transfer.Transfer(baking, "m_BakingOutput");
+        if (writeActuallyLightmapped)
+        {
+            transfer.Transfer(actuallyLightmapped, "m_ActuallyLightmapped");
+            transfer.Align();
+        }
+        transfer.Transfer(colorTemperature, "m_ColorTemperature");
+    }
+};
+
+class LightTest : public LightingTest
+{
+};
+
+TEST_F(LightTest, ConsistencyClampsAnglesPlanesAndDropsUnfitCookies)
+{
+    Texture2D* wide = CreateObject<Texture2D>();
+    ASSERT_TRUE(wide->InitTexture(256, 128, 4, 0, 1, -1, 0));
+    Texture2D* square = CreateObject<Texture2D>();
+    ASSERT_TRUE(square->InitTexture(64, 64, 4, 0, 1, -1, 0));
+
+    Light* spot = MakeLight("Spot", kLightSpot);
+    {
+        LogCapture log;
+        spot->SetCookie(wide);
+        EXPECT_EQ(
+            1, log.CountMessages("Spotlight cookies must be square (width and height must be equal)", kLogTypeError));
+    }
+    EXPECT_EQ(kInstanceIDNone, spot->GetLightData().m_Cookie.instanceID);
+    spot->SetCookie(square);
+    EXPECT_EQ(square->GetInstanceID(), spot->GetLightData().m_Cookie.instanceID);
+    EXPECT_EQ(SInt32(square->GetTextureID().m_ID), spot->GetLightData().m_CookieBinding.textureID);
+
+    // A point light needs a cube map.
+    Light* point = MakeLight("Point", kLightPoint);
+    point->SetCookie(square);
+    EXPECT_EQ(kInstanceIDNone, point->GetLightData().m_Cookie.instanceID);
+
+    struct Case
+    {
+        float angle, expectedAngle, range, nearPlane, expectedNear;
+    };
+    const Case cases[] = {
+        {0.0f, 1.0f, 5.0f, 0.0f, 0.05f},
+        {200.0f, 179.0f, 50.0f, 0.0f, 0.1f},
+        {45.0f, 45.0f, 10.0f, 20.0f, 10.0f},
+    };
+    for (const Case& c : cases)
+    {
+        spot->SetRange(c.range);
+        spot->SetShadowNearPlane(c.nearPlane);
+        spot->SetSpotAngle(c.angle);
+        EXPECT_FLOAT_EQ(c.expectedAngle, spot->GetLightData().m_SpotAngle);
+        EXPECT_FLOAT_EQ(c.expectedNear, spot->GetLightData().m_Shadows.m_NearPlane);
+    }
+    spot->SetType(kLightArea);
+    EXPECT_EQ(2, spot->GetLightData().m_Lightmapping);
+    objects.DeleteAll();
+    Object::Delete(wide);
+    Object::Delete(square);
+}
+
+TEST_F(LightTest, OlderStoredVersionsUpgradeThroughTheTypeTreeReader)
+{
+    struct Case
+    {
+        const char* name;
+        StoredLight stored;
+        int colorSpace;
+        float intensity, cookieSize, colorTemperature;
+        SInt32 mask;
+    };
+    StoredLight v2;
+    v2.version = 2;
+    v2.spotAngle = 40.0f;
+    v2.writeCookieSize = false;
+    v2.cookieSize = 3.0f;
+    StoredLight v5;
+    v5.version = 5;
+    v5.intensity = 0.25f;
+    StoredLight v6;
+    v6.version = 6;
+    StoredLight v6Lit = v6;
+    v6Lit.writeActuallyLightmapped = true;
+    v6Lit.actuallyLightmapped = true;
+    StoredLight v8;
+    v8.lightmappingMask = 0x20002;
+    const Case cases[] = {
+        {"v2 cookie follows the angle", v2, 0, 2.0f, 80.0f, 6570.0f, 0},
+        {"v5 doubles in gamma", v5, 0, 0.5f, 10.0f, 6570.0f, 0},
+        {"v5 doubles then converts in linear", v5, 1, 0.7353570f, 10.0f, 6570.0f, 0},
+        {"v6 without the old flag", v6, 0, 1.0f, 10.0f, 6570.0f, 0},
+        {"v6 lightmapped", v6Lit, 0, 1.0f, 10.0f, 6570.0f, 0x20002},
+        {"v8 keeps everything", v8, 0, 1.0f, 10.0f, 4000.0f, 0x20002},
+    };
+    PlayerSettings* player = CreateObject<PlayerSettings>();
+    SetManagerPtrInContext(kPlayerSettings, player);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        player->m_ActiveColorSpace = c.colorSpace;
+        ScopedObject<Light> light;
+        light->Reset();
+        StoredLight stored = c.stored;
+        settings_test::ReadThroughTypeTree(stored, *light);
+        EXPECT_NEAR(c.intensity, light->GetLightData().m_Intensity, 1e-5f);
+        EXPECT_FLOAT_EQ(c.cookieSize, light->GetLightData().m_CookieSize);
+        EXPECT_FLOAT_EQ(c.colorTemperature, light->GetLightData().m_ColorTemperature);
+        EXPECT_EQ(c.mask, light->GetLightData().lightmappingMask);
+    }
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    Object::Delete(player);
+}
+
+TEST_F(LightTest, StoredLayoutRoundTripsAndAliasesFindOldNames)
+{
+    Light* light = MakeLight("Stored", kLightSpot);
+    light->SetColor(ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f));
+    light->SetCullingMask(0x5);
+    light->SetBounceIntensity(2.5f);
+    light->SetActuallyLightmapped(true);
+    TypeTree tree;
+    GenerateTypeTree(*light, tree, 0);
+    EXPECT_EQ(8, tree.Root().Node().m_Version);
+    ScopedObject<Light> read;
+    settings_test::ReadThroughTypeTree(*light, *read);
+    EXPECT_EQ(kLightSpot, read->GetLightData().m_Type);
+    EXPECT_FLOAT_EQ(0.5f, read->GetLightData().m_Color.g);
+    EXPECT_EQ(0x5u, read->GetLightData().m_CullingMask);
+    EXPECT_FLOAT_EQ(2.5f, read->GetLightData().m_BounceIntensity);
+    EXPECT_EQ(0x20002, read->GetLightData().lightmappingMask);
+    dynamic_array<const char*> names(kMemTempAlloc);
+    ASSERT_TRUE(GetFormerNameTable().GetFormerNames("Light", "m_BounceIntensity", names));
+    EXPECT_STREQ("m_IndirectIntensity", names[0]);
+}
+
+TEST_F(LightTest, EditingCopiesTheRecordAJobStillHolds)
+{
+    Light* light = MakeLight("Lamp", kLightPoint);
+    light->SetIntensity(2.0f);
+    SharedLightData* snapshot = light->AcquireSharedLightData();
+    light->SetIntensity(3.0f);
+    light->SetColor(ColorRGBA(1, 0, 0, 1));
+    EXPECT_FLOAT_EQ(2.0f, snapshot->m_Intensity);
+    EXPECT_FLOAT_EQ(1.0f, snapshot->m_Color.g);
+    EXPECT_FLOAT_EQ(3.0f, light->GetLightData().m_Intensity);
+    EXPECT_NE(snapshot, &light->GetLightData());
+    ThreadSharedObject::Release(snapshot, snapshot->m_Label);
+    // Nobody else holds it now: edits stay in place.
+    const SharedLightData* own = &light->GetLightData();
+    light->SetIntensity(4.0f);
+    EXPECT_EQ(own, &light->GetLightData());
+}
+
+TEST_F(LightTest, MainLightWeighsShadowsSkipsModeTwoAndKeepsTheFirstOfEquals)
+{
+    Light* a = MakeLight("A", kLightDirectional);
+    Light* b = MakeLight("B", kLightDirectional);
+    Light* modeTwo = MakeLight("C", kLightDirectional);
+    modeTwo->SetIntensity(8.0f);
+    modeTwo->SetRenderMode(2);
+    EXPECT_EQ(a, FindBrightestDirectionalLight(false));
+    b->SetShadows(1);
+    b->SetIntensity(0.1f); // 0.1 x 16 = 1.6 > 1
+    EXPECT_EQ(b, FindBrightestDirectionalLight(false));
+    const Light* onlyModeTwo[] = {modeTwo};
+    EXPECT_EQ(-1, FindMainLightIndex(onlyModeTwo, 1));
+    settings->SetSun(kInstanceIDNone);
+    EXPECT_EQ(b, settings->GetSun());
+    settings->SetSun(a->GetInstanceID());
+    EXPECT_EQ(a, settings->GetSun());
+}
+
+TEST_F(LightTest, ListOrderLayersHalosAndFlaresFollowRegistration)
+{
+    Light* first = MakeLight("First", kLightPoint);
+    Light* second = MakeLight("Second", kLightPoint);
+    second->SetCullingMask(0x2);
+    EXPECT_EQ((std::vector<Light*>{first, second}), LightList::GetAll());
+    EXPECT_EQ((std::vector<Light*>{first, second}), GetLights(kLightPoint, 33));
+    EXPECT_EQ((std::vector<Light*>{first}), GetLights(kLightPoint, 2));
+
+    const LightAnimationBinding* halo = FindLightAnimationBinding("m_DrawHalo");
+    ASSERT_NE(nullptr, halo);
+    halo->set(*first, 0.0005f);
+    EXPECT_EQ(0, first->GetHaloHandle());
+    halo->set(*first, 0.002f);
+    ASSERT_NE(0, first->GetHaloHandle());
+    const HaloManager::Halo* entry = GetHaloManager().Find(first->GetHaloHandle());
+    ASSERT_NE(nullptr, entry);
+    EXPECT_FLOAT_EQ(10.0f * 0.5f, entry->size);
+
+    ScopedObject<Texture2D> flareAsset;
+    first->SetFlare(flareAsset->GetInstanceID());
+    ASSERT_NE(-1, first->GetFlareHandle());
+    EXPECT_EQ(~6u, GetFlareManager().Find(first->GetFlareHandle())->raycastMask);
+
+    // Disabling removes both and leaves the list; enabling appends at the end.
+    first->SetEnabled(false);
+    EXPECT_EQ(0, first->GetHaloHandle());
+    EXPECT_EQ(-1, first->GetFlareHandle());
+    EXPECT_EQ((std::vector<Light*>{second}), LightList::GetAll());
+    first->SetEnabled(true);
+    EXPECT_NE(0, first->GetHaloHandle());
+    EXPECT_EQ((std::vector<Light*>{second, first}), LightList::GetAll());
+    first->SetFlare(kInstanceIDNone);
+    EXPECT_EQ(-1, first->GetFlareHandle());
+}
+
+TEST_F(LightTest, AnimationBindingsReadAreaRangeAndStoreValues)
+{
+    EXPECT_EQ(14u, GetLightAnimationBindings().size());
+    Light* area = MakeLight("Area", kLightArea);
+    const LightAnimationBinding* range = FindLightAnimationBinding("m_Range");
+    ASSERT_NE(nullptr, range);
+    EXPECT_NEAR(std::sqrt(1.0f / 0.005f - 1.0f) * 0.5f, range->get(*area), 1e-4f);
+    range->set(*area, 12.0f);
+    EXPECT_FLOAT_EQ(12.0f, area->GetLightData().m_Range);
+    FindLightAnimationBinding("m_ColorTemperature")->set(*area, 4000.0f);
+    EXPECT_FLOAT_EQ(4000.0f, area->GetLightData().m_ColorTemperature);
+}
+
+TEST_F(LightTest, CommandBuffersRejectNullAndCountOverEvents)
+{
+    Light* light = MakeLight("Buffers", kLightPoint);
+    LogCapture log;
+    light->AddCommandBuffer(0, nullptr, 0);
+    EXPECT_EQ(1, log.CountMessages("null CommandBuffer passed to Light.AddCommandBuffer", kLogTypeError));
+    ThreadSharedObject* buffer = NewWithLabel<ThreadSharedObject>(kMemRenderer);
+    light->AddCommandBuffer(1, buffer, 3);
+    light->AddCommandBuffer(4, buffer, 0);
+    EXPECT_EQ(2, light->GetCommandBufferCount());
+    EXPECT_EQ(3, buffer->GetRefCount());
+    // A snapshot held by a job keeps its own counts when the light edits.
+    SharedLightData* snapshot = light->AcquireSharedLightData();
+    light->RemoveCommandBuffers(4);
+    EXPECT_EQ(4, buffer->GetRefCount()); // the snapshot's two, the light's one, ours
+    EXPECT_EQ(1, light->GetCommandBufferCount());
+    ThreadSharedObject::Release(snapshot, snapshot->m_Label);
+    EXPECT_EQ(2, buffer->GetRefCount());
+    const std::vector<ThreadSharedObject*> listed = light->GetCommandBuffers(1);
+    ASSERT_EQ(1u, listed.size());
+    EXPECT_EQ(3, buffer->GetRefCount());
+    ThreadSharedObject::Release(listed[0], kMemRenderer);
+    light->RemoveCommandBuffer(1, buffer);
+    EXPECT_EQ(0, light->GetCommandBufferCount());
+    light->RemoveAllCommandBuffers();
+    EXPECT_EQ(1, buffer->GetRefCount());
+    ThreadSharedObject::Release(buffer, kMemRenderer);
+}
+} // namespace light_tests

@@ -1,0 +1,235 @@
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Lighting/ShadowMapCache.h"
+#include "Runtime/Lighting/tests/LightingTestSupport.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/tests/SettingsTestSupport.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+namespace render_settings_tests
+{
+class RenderSettingsTest : public LightingTest
+{
+protected:
+    void ExpectBuiltin(const char* name, float x, float y, float z, float w)
+    {
+        SCOPED_TRACE(name);
+        const float* v = Builtin(name);
+        EXPECT_NEAR(x, v[0], 1e-5f);
+        EXPECT_NEAR(y, v[1], 1e-5f);
+        EXPECT_NEAR(z, v[2], 1e-5f);
+        EXPECT_NEAR(w, v[3], 1e-5f);
+    }
+    static bool KeywordOn(const char* name)
+    {
+        return ShaderPassContext::GetGlobal().keywords.IsEnabled(GetShaderKeywordIndex(name));
+    }
+};
+
+TEST_F(RenderSettingsTest, FogWritesItsParametersAndExactlyOneKeyword)
+{
+    settings->m_Fog = true;
+    settings->m_FogMode = 1;
+    settings->m_FogDensity = 0.5f;
+    settings->m_LinearFogStart = 10.0f;
+    settings->m_LinearFogEnd = 110.0f;
+    settings->ApplyFog();
+    ExpectBuiltin("dazaz_FogParams", 0.5f * 1.2011224f, 0.5f * 1.442695f, -0.01f, 1.1f);
+    ExpectBuiltin("dazaz_FogStart", 10, 10, 10, 10);
+    EXPECT_TRUE(KeywordOn("FOG_LINEAR"));
+
+    // Equal start and end give no division.
+    settings->SetLinearFogEnd(10.0f);
+    ExpectBuiltin("dazaz_FogParams", 0.5f * 1.2011224f, 0.5f * 1.442695f, 0.0f, 0.0f);
+
+    settings->SetFogMode(3);
+    EXPECT_FALSE(KeywordOn("FOG_LINEAR"));
+    EXPECT_TRUE(KeywordOn("FOG_EXP2"));
+
+    settings->SetFogColor(ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f));
+    settings->SetUseFog(false);
+    ExpectBuiltin("dazaz_FogStart", 10000, 10000, 10000, 10000);
+    ExpectBuiltin("dazaz_FogEnd", 20000, 20000, 20000, 20000);
+    ExpectBuiltin("dazaz_FogDensity", 0, 0, 0, 0);
+    ExpectBuiltin("dazaz_FogColor", 0.25f, 0.5f, 0.75f, 1.0f);
+    for (const char* keyword : {"FOG_LINEAR", "FOG_EXP", "FOG_EXP2"})
+        EXPECT_FALSE(KeywordOn(keyword)) << keyword;
+}
+
+TEST_F(RenderSettingsTest, FinalAmbientProbeByMode)
+{
+    const float kHalfLinear = 0.2140412f;
+    settings->m_AmbientSkyColor = ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f);
+    for (int mode : {RenderSettings::kAmbientFlat, RenderSettings::kAmbientSkybox})
+    {
+        SCOPED_TRACE(mode);
+        settings->SetAmbientMode(mode);
+        const SphericalHarmonicsL2& probe = settings->GetFinalAmbientProbe();
+        for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+            EXPECT_NEAR(i % 9 == 0 ? kHalfLinear : 0.0f, probe.sh[i], 1e-6f) << i;
+    }
+    SphericalHarmonicsL2 custom;
+    custom.SetZero();
+    custom.sh[4] = 0.75f;
+    settings->SetAmbientProbe(custom);
+    settings->SetAmbientIntensity(2.0f);
+    settings->SetAmbientMode(RenderSettings::kAmbientCustom);
+    EXPECT_FLOAT_EQ(0.75f, settings->GetFinalAmbientProbe().sh[4]);
+
+    // A change below the tolerance is ignored.
+    SphericalHarmonicsL2 nearly = custom;
+    nearly.sh[4] += 0.000005f;
+    settings->SetAmbientProbe(nearly);
+    EXPECT_FLOAT_EQ(0.75f, settings->GetAmbientProbe().sh[4]);
+}
+
+TEST_F(RenderSettingsTest, ConsistencyRulesTable)
+{
+    struct Case
+    {
+        int resolution, expected;
+    };
+    const Case cases[] = {{96, 128}, {80, 64}, {3000, 2048}, {10, 16}, {0, 16}, {128, 128}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, ClosestReflectionResolution(c.resolution)) << c.resolution;
+    settings->m_LinearFogStart = 10.0f;
+    settings->m_LinearFogEnd = 5.0f;
+    settings->m_ReflectionBounces = 9;
+    settings->m_FogDensity = -1.0f;
+    settings->m_HaloStrength = 1.5f;
+    settings->CheckConsistency();
+    EXPECT_FLOAT_EQ(10.01f, settings->m_LinearFogEnd);
+    EXPECT_EQ(5, settings->m_ReflectionBounces);
+    EXPECT_FLOAT_EQ(0.0f, settings->m_FogDensity);
+    EXPECT_FLOAT_EQ(1.0f, settings->m_HaloStrength);
+    // The managed setter stores unclamped.
+    settings->SetHaloStrength(2.0f);
+    EXPECT_FLOAT_EQ(2.0f, settings->m_HaloStrength);
+}
+
+TEST_F(RenderSettingsTest, ApplyWritesTheGlobalStateAndFindsTheBuiltinCookie)
+{
+    GetBuiltinResourceManager().RegisterResource(7, "Soft.psd", TypeOf<Texture2D>());
+    GetBuiltinResourceManager().SortEntries();
+    settings->Reset();
+    settings->ApplyRenderSettings();
+    settings->SetupAmbient();
+    ShaderPropertySheet& sheet = *ShaderPassContext::GetGlobal().properties;
+    const int halo = sheet.FindTextureOffset(FastPropertyName("_HaloFalloff"));
+    ASSERT_GE(halo, 0);
+    EXPECT_EQ(SInt32(GetHaloTexture()->GetTextureID().m_ID), sheet.GetTextureRecordAt(halo)->textureID);
+    const int attenuation = sheet.FindTextureOffset(FastPropertyName("_LightTextureB0"));
+    ASSERT_GE(attenuation, 0);
+    EXPECT_EQ(SInt32(GetAttenuationTexture()->GetTextureID().m_ID), sheet.GetTextureRecordAt(attenuation)->textureID);
+    ExpectBuiltin("dazaz_FogStart", 10000, 10000, 10000, 10000);
+    ExpectBuiltin("glstate_lightmodel_ambient", 0.106f, 0.1135f, 0.1295f, 0.5f);
+    ExpectBuiltin("dazaz_ShadowColor", 0.42f, 0.478f, 0.627f, 1.0f);
+    ExpectBuiltin("dazaz_IndirectSpecColor", 0, 0, 0, 1);
+    EXPECT_EQ(GetBuiltinResourceManager().FindEntry(TypeOf<Texture2D>(), "Soft.psd"), settings->GetDefaultSpotCookie());
+    GetBuiltinResourceManager().DestroyResources();
+}
+
+// Render settings as older versions stored them.
+struct StoredSettings
+{
+    int version;
+    SInt32 mode;
+    float ambientIntensity;
+    float reflectionIntensity;
+    ColorRGBA sky, mixedShadow;
+    static const char* GetTypeString() { return "RenderSettings"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        if (version <= 1)
+            transfer.Transfer(AsSerialized(sky), "m_AmbientLight");
+        else
+        {
+            transfer.Transfer(AsSerialized(sky), "m_AmbientSkyColor");
+            transfer.Transfer(AsSerialized(sky), "m_AmbientEquatorColor");
+            transfer.Transfer(AsSerialized(sky), "m_AmbientGroundColor");
+            transfer.Transfer(ambientIntensity, "m_AmbientIntensity");
+            transfer.Transfer(mode, "m_AmbientMode");
+        }
+        transfer.Transfer(reflectionIntensity, "m_ReflectionIntensity");
+        transfer.Transfer(AsSerialized(mixedShadow), "m_MixedShadowColor");
+    }
+};
+TEST_F(RenderSettingsTest, OlderStoredVersionsUpgradeTheirColours)
+{
+    const ColorRGBA c(0.2f, 0.4f, 0.6f, 1.0f);
+    const ColorRGBA shadow(0.1f, 0.2f, 0.3f, 1.0f);
+    {
+        StoredSettings v1{1, 0, 1.0f, 1.0f, c, shadow};
+        ScopedObject<RenderSettings> read;
+        read->Reset();
+        settings_test::ReadThroughTypeTree(v1, *read);
+        EXPECT_EQ(RenderSettings::kAmbientFlat, read->m_AmbientMode);
+        EXPECT_FLOAT_EQ(0.4f, read->m_AmbientEquatorColor.g);
+        EXPECT_FLOAT_EQ(0.6f, read->m_AmbientGroundColor.b);
+    }
+    {
+        StoredSettings v6{6, RenderSettings::kAmbientTrilight, 2.0f, 1.0f, c, shadow};
+        ScopedObject<RenderSettings> read;
+        read->Reset();
+        settings_test::ReadThroughTypeTree(v6, *read);
+        EXPECT_FLOAT_EQ(0.8f, read->m_AmbientSkyColor.g);
+        EXPECT_FLOAT_EQ(2.0f, read->m_AmbientGroundColor.a);
+        EXPECT_FLOAT_EQ(2.0f, read->m_AmbientIntensity);
+        EXPECT_FLOAT_EQ(0.3f, read->m_SubtractiveShadowColor.b);
+    }
+    {
+        StoredSettings v5{5, RenderSettings::kAmbientTrilight, 0.5f, 0.5f, c, shadow};
+        PlayerSettings* player = CreateObject<PlayerSettings>();
+        player->m_ActiveColorSpace = 1;
+        SetManagerPtrInContext(kPlayerSettings, player);
+        ScopedObject<RenderSettings> read;
+        read->Reset();
+        settings_test::ReadThroughTypeTree(v5, *read);
+        SetManagerPtrInContext(kPlayerSettings, nullptr);
+        Object::Delete(player);
+        EXPECT_FLOAT_EQ(0.5f, read->m_AmbientIntensity);
+        EXPECT_NEAR(0.735357f, read->m_ReflectionIntensity, 1e-5f);
+    }
+}
+
+TEST_F(RenderSettingsTest, ShadowMapCacheKeepsTheFirstEntryAndReturnsTheSecondMap)
+{
+    RenderBufferManager& pool = GetRenderBufferManager();
+    ShadowMapCache* cache = ShadowMapCache::Create();
+    CachedShadowMap first;
+    first.shadowMap = pool.GetTempBufferForSize(64, 64, 2, 0, 0, 0, 1, 0);
+    first.cascadeCount = 1;
+    CachedShadowMap second;
+    second.shadowMap = pool.GetTempBufferForSize(64, 64, 2, 0, 0, 0, 1, 0);
+    second.cascadeCount = 2;
+    ASSERT_NE(first.shadowMap, second.shadowMap);
+    cache->Add(5, first);
+    cache->Add(5, second);
+    ASSERT_NE(nullptr, cache->Find(5));
+    EXPECT_EQ(first.shadowMap, cache->Find(5)->shadowMap);
+    EXPECT_EQ(1, cache->Find(5)->cascadeCount);
+    // The discarded map is free again: the next request of that size gets it.
+    EXPECT_EQ(second.shadowMap, pool.GetTempBufferForSize(64, 64, 2, 0, 0, 0, 1, 0));
+    pool.ReleaseTempBuffer(second.shadowMap);
+
+    CachedShadowMap empty;
+    cache->Add(9, empty);
+    cache->ReleaseAll();
+    EXPECT_EQ(0u, cache->GetCount());
+    EXPECT_EQ(nullptr, cache->Find(9));
+    ShadowMapCache::Destroy(cache);
+
+    // An eye render without cull results renders nothing.
+    static int renders = 0;
+    SetEyeRenderFunction([](Camera&, CullResults&, int) { ++renders; });
+    DefaultPerformEyeRenderFunction eye;
+    eye(reinterpret_cast<Camera*>(&eye), nullptr, 0);
+    EXPECT_EQ(0, renders);
+    SetEyeRenderFunction(nullptr);
+    EXPECT_NEAR(0.5f, GetUnitLightBounds().m_Extent.y, 0.0f);
+    EXPECT_EQ(FastPropertyName("_LightTexture0").index, GetLightTexturePropertyID());
+}
+} // namespace render_settings_tests
