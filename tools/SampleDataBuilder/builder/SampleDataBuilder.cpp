@@ -10,7 +10,6 @@
 #include <memory>
 #include <sstream>
 
-#include <rapidjson/document.h>
 
 #include "Classes/SettingsStandIns/QualitySettings.h"
 #include "Runtime/Archive/ArchiveStorageWriter.h"
@@ -29,6 +28,7 @@
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/RegisterAllClasses.h"
 #include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/serialize/json/JsonDocument.h"
 #include "Runtime/scripting/MonoManager.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
@@ -363,8 +363,8 @@ bool ResolveComponentClasses(SampleProject& project, std::string& error)
         return true;
     const std::string path = project.scriptsFolder + "/ScriptClassMap.json";
     std::string text;
-    rapidjson::Document map;
-    if (!ReadFile(path, text) || map.Parse(text.c_str(), text.size()).HasParseError() || !map.IsObject())
+    JsonDocument map;
+    if (!ReadFile(path, text) || ParseJsonDocument(map, text.data(), false) != 0 || !map.IsObject())
     {
         error = "cannot read the script-class map " + path;
         return false;
