@@ -457,12 +457,12 @@ size_t Camera::WorldToScreenPoints(const Vector3f* in, Vector3f* out, size_t cou
         std::memcpy(&a, source, 16);
         std::memcpy(&b, source + 4, 16);
         std::memcpy(&c, source + 8, 16);
-        const Lanes x01y1z1 = __builtin_shuffle(a, b, LaneMask{0, 3, 4, 5});
-        const Lanes x23y23 = __builtin_shuffle(b, c, LaneMask{2, 3, 5, 6});
-        const Lanes y0z0y1z1 = __builtin_shuffle(a, x01y1z1, LaneMask{1, 2, 6, 7});
-        const Lanes px = __builtin_shuffle(x01y1z1, x23y23, LaneMask{0, 1, 4, 6});
-        const Lanes py = __builtin_shuffle(y0z0y1z1, x23y23, LaneMask{0, 2, 5, 7});
-        const Lanes pz = __builtin_shuffle(y0z0y1z1, c, LaneMask{1, 3, 4, 7});
+        const Lanes x01y1z1 = __builtin_shufflevector(a, b, 0, 3, 4, 5);
+        const Lanes x23y23 = __builtin_shufflevector(b, c, 2, 3, 5, 6);
+        const Lanes y0z0y1z1 = __builtin_shufflevector(a, x01y1z1, 1, 2, 6, 7);
+        const Lanes px = __builtin_shufflevector(x01y1z1, x23y23, 0, 1, 4, 6);
+        const Lanes py = __builtin_shufflevector(y0z0y1z1, x23y23, 0, 2, 5, 7);
+        const Lanes pz = __builtin_shufflevector(y0z0y1z1, c, 1, 3, 4, 7);
 
         const Lanes w = w0 * px + w1 * py + w2 * pz + w3;
         const LaneMask ok = (std::bit_cast<LaneMask>(w) & absMask) > epsilonBits;
@@ -473,13 +473,12 @@ size_t Camera::WorldToScreenPoints(const Vector3f* in, Vector3f* out, size_t cou
         const Lanes sz = std::bit_cast<Lanes>(std::bit_cast<LaneMask>(z0 * px + z1 * py + z2 * pz + z3) & ok);
 
         // And back into four packed results the same way.
-        const LaneMask evens = {0, 2, 4, 6};
-        const Lanes o0 = __builtin_shuffle(__builtin_shuffle(sx, sy, LaneMask{0, 1, 4, 5}),
-                                           __builtin_shuffle(sz, sx, LaneMask{0, 0, 5, 5}), evens);
-        const Lanes o1 = __builtin_shuffle(__builtin_shuffle(sy, sz, LaneMask{1, 1, 5, 5}),
-                                           __builtin_shuffle(sx, sy, LaneMask{2, 2, 6, 6}), evens);
-        const Lanes o2 = __builtin_shuffle(__builtin_shuffle(sz, sx, LaneMask{2, 2, 7, 7}),
-                                           __builtin_shuffle(sy, sz, LaneMask{3, 3, 7, 7}), evens);
+        const Lanes o0 = __builtin_shufflevector(__builtin_shufflevector(sx, sy, 0, 1, 4, 5),
+                                                 __builtin_shufflevector(sz, sx, 0, 0, 5, 5), 0, 2, 4, 6);
+        const Lanes o1 = __builtin_shufflevector(__builtin_shufflevector(sy, sz, 1, 1, 5, 5),
+                                                 __builtin_shufflevector(sx, sy, 2, 2, 6, 6), 0, 2, 4, 6);
+        const Lanes o2 = __builtin_shufflevector(__builtin_shufflevector(sz, sx, 2, 2, 7, 7),
+                                                 __builtin_shufflevector(sy, sz, 3, 3, 7, 7), 0, 2, 4, 6);
         float* target = reinterpret_cast<float*>(out + i);
         std::memcpy(target, &o0, 16);
         std::memcpy(target + 4, &o1, 16);
