@@ -12,6 +12,7 @@
 namespace camera_manager
 {
 CameraManager* gManager = nullptr;
+void (*gRenderObjectRunner)(Behaviour&) = nullptr;
 
 Camera* Resolve(InstanceID id)
 {
@@ -198,6 +199,39 @@ void CameraManager::RemoveProjector(Projector* projector)
 {
     for (auto it = m_Projectors.begin(); it != m_Projectors.end();)
         it = it->second == projector ? m_Projectors.erase(it) : std::next(it);
+}
+
+void SetRenderObjectCallbackRunner(void (*run)(Behaviour& behaviour))
+{
+    camera_manager::gRenderObjectRunner = run;
+}
+
+void CameraManager::AddRenderObjectCallback(Behaviour* behaviour)
+{
+    RemoveRenderObjectCallback(behaviour);
+    m_RenderObjectCallbacks.push_back(behaviour);
+}
+
+void CameraManager::RemoveRenderObjectCallback(Behaviour* behaviour)
+{
+    m_RenderObjectCallbacks.remove(behaviour);
+    for (std::list<Behaviour*>* walk : m_RenderObjectWalks)
+        walk->remove(behaviour);
+}
+
+void CameraManager::InvokeRenderObjectCallbacks()
+{
+    std::list<Behaviour*> remaining;
+    remaining.splice(remaining.end(), m_RenderObjectCallbacks);
+    m_RenderObjectWalks.push_back(&remaining);
+    while (!remaining.empty())
+    {
+        Behaviour* behaviour = remaining.front();
+        m_RenderObjectCallbacks.splice(m_RenderObjectCallbacks.end(), remaining, remaining.begin());
+        if (camera_manager::gRenderObjectRunner != nullptr)
+            camera_manager::gRenderObjectRunner(*behaviour);
+    }
+    m_RenderObjectWalks.pop_back();
 }
 
 void CameraManager::BuildCameraStacks(const CameraList& list, dynamic_array<CameraStack>& stacks) const

@@ -7,6 +7,7 @@
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/InstanceID.h"
 
+class Behaviour;
 class Camera;
 class Projector;
 
@@ -55,6 +56,16 @@ public:
     void RemoveProjector(Projector* projector);
     const std::multimap<int, Projector*>& GetProjectors() const { return m_Projectors; }
 
+    // Script behaviours whose script implements "OnRenderObject", called in
+    // list order after each camera's render.
+    void AddRenderObjectCallback(Behaviour* behaviour);
+    void RemoveRenderObjectCallback(Behaviour* behaviour);
+    // Each entry goes back to the end of the list just before it is called,
+    // so callbacks that enable or disable behaviours neither lose nor repeat
+    // entries.
+    void InvokeRenderObjectCallbacks();
+    const std::list<Behaviour*>& GetRenderObjectCallbacks() const { return m_RenderObjectCallbacks; }
+
     bool IsInsideRenderOrCull() const { return m_InsideRenderOrCull; }
     // Frames in which some enabled camera asked for motion vectors.
     int GetMotionVectorFrameCount() const { return m_MotionVectorFrames; }
@@ -73,7 +84,15 @@ private:
     bool m_InsideRenderOrCull = false;
     std::multimap<int, Projector*> m_Projectors;
     int m_MotionVectorFrames = 0;
+    std::list<Behaviour*> m_RenderObjectCallbacks;
+    // The entries still to call of each invocation in progress (they nest
+    // when a callback renders a camera).
+    dynamic_array<std::list<Behaviour*>*> m_RenderObjectWalks;
 };
+
+// How a behaviour's "OnRenderObject" is called; installed by the scripting
+// side (nothing is called without it).
+void SetRenderObjectCallbackRunner(void (*run)(Behaviour& behaviour));
 
 // The live camera of an instance id; null for 0, for ids of destroyed
 // objects and of other classes (nothing is loaded).

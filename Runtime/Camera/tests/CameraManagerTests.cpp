@@ -242,3 +242,52 @@ TEST_F(CameraManagerTest, ARenderPipelineTakesOverOnlyTheOnscreenCameras)
     SetManagerPtrInContext(kGraphicsSettings, nullptr);
     Object::Delete(settings);
 }
+
+namespace
+{
+// Who was called, and what each call does to the registry.
+struct RenderObjectLog
+{
+    std::vector<std::string> called;
+    Behaviour* caller = nullptr;
+    Behaviour* removed = nullptr;
+    Behaviour* added = nullptr;
+};
+RenderObjectLog* gRenderObjectLog = nullptr;
+
+void RecordRenderObject(Behaviour& behaviour)
+{
+    gRenderObjectLog->called.push_back(behaviour.GetName());
+    if (&behaviour == gRenderObjectLog->caller)
+    {
+        GetCameraManager()->RemoveRenderObjectCallback(gRenderObjectLog->removed);
+        GetCameraManager()->AddRenderObjectCallback(gRenderObjectLog->added);
+    }
+}
+} // namespace
+
+TEST_F(CameraManagerTest, RenderObjectCallbacksChangedDuringTheWalkNeitherRepeatNorGetLost)
+{
+    Camera* a = MakeCamera("A");
+    Camera* b = MakeCamera("B");
+    Camera* c = MakeCamera("C");
+    Camera* d = MakeCamera("D");
+    CameraManager& manager = *GetCameraManager();
+    for (Behaviour* behaviour : {static_cast<Behaviour*>(a), static_cast<Behaviour*>(b), static_cast<Behaviour*>(c)})
+        manager.AddRenderObjectCallback(behaviour);
+    RenderObjectLog calls;
+    calls.caller = a;
+    calls.removed = c; // not yet called: skipped
+    calls.added = d;   // joins after this walk
+    gRenderObjectLog = &calls;
+    SetRenderObjectCallbackRunner(&RecordRenderObject);
+    manager.InvokeRenderObjectCallbacks();
+    EXPECT_EQ((std::vector<std::string>{"A", "B"}), calls.called);
+    EXPECT_EQ((std::list<Behaviour*>{a, d, b}), manager.GetRenderObjectCallbacks());
+
+    calls = RenderObjectLog();
+    manager.InvokeRenderObjectCallbacks();
+    EXPECT_EQ((std::vector<std::string>{"A", "D", "B"}), calls.called);
+    SetRenderObjectCallbackRunner(nullptr);
+    gRenderObjectLog = nullptr;
+}

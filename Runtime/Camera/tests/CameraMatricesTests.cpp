@@ -201,3 +201,34 @@ TEST_F(CameraTest, BatchConversionMatchesSinglePointsAndCountsFailures)
     EXPECT_NEAR(25.0f + (x / w + 1.0f) * 50.0f / 2.0f, batch[0].x, 1e-3f);
     EXPECT_NEAR(13.0f, batch[0].z, 1e-4f);
 }
+
+TEST_F(CameraTest, RenderRectangleIsTheWholeIntermediateElseTheScreenViewport)
+{
+    Camera* camera = MakeCamera("Main");
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    EXPECT_EQ(Rectf(50, 0, 50, 100), camera->GetRenderRectangle());
+    RenderTexture* intermediate = MakeTexture(64, 32);
+    camera->SetCurrentTargetTexture(intermediate);
+    EXPECT_EQ(Rectf(0, 0, 64, 32), camera->GetRenderRectangle());
+    // Rendering into its own target texture keeps the viewport.
+    camera->SetTargetTexture(intermediate);
+    EXPECT_EQ(Rectf(32, 0, 32, 32), camera->GetRenderRectangle());
+    camera->SetCurrentTargetTexture(nullptr);
+    camera->SetTargetTexture(nullptr);
+}
+
+TEST_F(CameraTest, RestoredMatricesAreRecomputedFromTheirImplicitFlags)
+{
+    Camera* camera = MakeCamera("Main");
+    const Matrix4x4f implicitProjection = camera->GetProjectionMatrix();
+    const CameraMatricesBackup backup = camera->BackupMatrices();
+    Matrix4x4f scripted = Matrix4x4f::identity;
+    scripted.Get(0, 0) = 3.0f;
+    camera->SetProjectionMatrix(scripted);
+    EXPECT_EQ(3.0f, camera->GetWorldToClipMatrix().Get(0, 0));
+    camera->RestoreMatrices(backup);
+    // Implicit again, and the cached world-to-clip matrix follows.
+    camera->SetFieldOfView(90.0f);
+    EXPECT_NE(implicitProjection.Get(1, 1), camera->GetProjectionMatrix().Get(1, 1));
+    EXPECT_NEAR(1.0f, camera->GetWorldToClipMatrix().Get(1, 1), 1e-5f);
+}

@@ -129,3 +129,55 @@ TEST_F(CameraTest, SingleCameraScopeRestoresTheManagersCameraAndState)
     EXPECT_EQ(&managerState, manager.GetCurrentStackState());
     EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
 }
+
+TEST_F(CameraTest, TargetKindsForExplicitBuffersAndStereoKeys)
+{
+    struct Case
+    {
+        const char* what;
+        int explicitBuffers;
+        bool stereo;
+        Rectf viewport;
+        bool firstStack, deferred, msaa;
+        int expected;
+    };
+    const Rectf full(0, 0, 1, 1);
+    const Case cases[] = {
+        {"explicit colour buffers", 1, false, full, true, false, false, kStackTargetTexture},
+        {"explicit colour buffers, deferred", 1, false, full, true, true, false, kStackTargetIntermediate},
+        {"stereo, full first stack", 0, true, full, true, false, false, kStackTargetStereoEyeTexture},
+        {"stereo, full first stack, MSAA", 0, true, full, true, false, true, kStackTargetStereoEyeTexture},
+        {"stereo, later stack", 0, true, full, false, false, false, kStackTargetStereoIntermediate},
+        {"stereo, part viewport", 0, true, Rectf(0, 0, 0.5f, 1), true, false, false, kStackTargetStereoIntermediate},
+        {"stereo, deferred", 0, true, full, true, true, false, kStackTargetStereoIntermediate},
+    };
+    for (const Case& c : cases)
+    {
+        CameraStack stack;
+        stack.key.viewport = c.viewport;
+        stack.key.explicitColorBufferCount = c.explicitBuffers;
+        stack.key.stereo = c.stereo;
+        stack.deferred = c.deferred;
+        stack.msaa = c.msaa;
+        CameraStackState state;
+        state.BeginStack(stack, c.firstStack);
+        EXPECT_EQ(c.expected, state.GetTargetKind()) << c.what;
+    }
+
+    // The last camera is an eye camera only for exactly one eye.
+    Camera* first = MakeCamera("First");
+    Camera* last = MakeCamera("Last");
+    CameraStack stack;
+    stack.cameras.push_back(first->GetInstanceID());
+    stack.cameras.push_back(last->GetInstanceID());
+    for (int eye : {0, 1, 2, 3})
+    {
+        last->SetStereoTargetEye(eye);
+        CameraStackState state;
+        state.BeginStack(stack, true);
+        EXPECT_EQ(first, state.GetFirstCamera());
+        EXPECT_EQ(last, state.GetLastCamera());
+        EXPECT_EQ(eye == 1 ? last : nullptr, state.GetLeftEyeCamera()) << eye;
+        EXPECT_EQ(eye == 2 ? last : nullptr, state.GetRightEyeCamera()) << eye;
+    }
+}

@@ -222,3 +222,64 @@ TEST_F(CameraTest, RenderingPathFallsBackWithoutCapabilityForOrthographicAndObli
     camera->SetOrthographic(true);
     EXPECT_EQ(1, camera->GetRenderingPath());
 }
+
+TEST_F(CameraTest, ValidToRenderNeedsAVisibleViewportOrderedPlanesAndANonZeroView)
+{
+    struct Case
+    {
+        Rectf viewport;
+        bool orthographic;
+        float nearPlane, farPlane, fieldOfView, size;
+        bool valid;
+    };
+    const Case cases[] = {
+        {Rectf(0, 0, 1, 1), false, 0.3f, 1000.0f, 60.0f, 5.0f, true},
+        {Rectf(0, 0, 1e-5f, 1), false, 0.3f, 1000.0f, 60.0f, 5.0f, false},    // width not above 1e-5
+        {Rectf(0, 0, 1, 0), false, 0.3f, 1000.0f, 60.0f, 5.0f, false},        // no height
+        {Rectf(1, 0, 0.5f, 1), false, 0.3f, 1000.0f, 60.0f, 5.0f, false},     // starts at the right edge
+        {Rectf(-0.5f, 0, 0.5f, 1), false, 0.3f, 1000.0f, 60.0f, 5.0f, false}, // ends at the left edge
+        {Rectf(-0.5f, 0, 0.6f, 1), false, 0.3f, 1000.0f, 60.0f, 5.0f, true},
+        {Rectf(0, 1, 1, 1), false, 0.3f, 1000.0f, 60.0f, 5.0f, false},
+        {Rectf(0, -1, 1, 1), false, 0.3f, 1000.0f, 60.0f, 5.0f, false},
+        {Rectf(0, 0, 1, 1), false, 5.0f, 5.0f, 60.0f, 5.0f, false},  // far not beyond near
+        {Rectf(0, 0, 1, 1), false, 0.0f, 10.0f, 60.0f, 5.0f, false}, // perspective needs near > 0
+        {Rectf(0, 0, 1, 1), false, 0.3f, 10.0f, 1e-7f, 5.0f, false},
+        {Rectf(0, 0, 1, 1), false, 0.3f, 10.0f, -60.0f, 5.0f, true},
+        {Rectf(0, 0, 1, 1), true, -5.0f, 10.0f, 0.0f, 5.0f, true}, // orthographic: any near, any fov
+        {Rectf(0, 0, 1, 1), true, 0.3f, 10.0f, 60.0f, 1e-7f, false},
+        {Rectf(0, 0, 1, 1), true, 0.3f, 10.0f, 60.0f, -2.0f, true},
+    };
+    Camera* camera = MakeCamera("Main");
+    for (const Case& c : cases)
+    {
+        camera->SetNormalizedViewportRect(c.viewport);
+        camera->SetOrthographic(c.orthographic);
+        camera->SetNear(c.nearPlane);
+        camera->SetFar(c.farPlane);
+        camera->SetFieldOfView(c.fieldOfView);
+        camera->SetOrthographicSize(c.size);
+        EXPECT_EQ(c.valid, camera->IsValidToRender())
+            << c.viewport.x << "," << c.viewport.y << "," << c.viewport.width << "," << c.viewport.height << " ortho "
+            << c.orthographic << " near " << c.nearPlane << " far " << c.farPlane;
+    }
+}
+
+TEST_F(CameraTest, RenderCallbacksRunForTheirStageInListOrder)
+{
+    Camera* camera = MakeCamera("Main");
+    std::vector<int> calls;
+    const auto record = [](Camera&, void* data) { static_cast<std::vector<int>*>(data)->push_back(0); };
+    const auto recordTwice = [](Camera&, void* data)
+    {
+        static_cast<std::vector<int>*>(data)->push_back(1);
+        static_cast<std::vector<int>*>(data)->push_back(1);
+    };
+    camera->AddRenderCallback(recordTwice, &calls, 1);
+    camera->AddRenderCallback(record, &calls, 0);
+    camera->AddRenderCallback(record, &calls, 1);
+    camera->InvokeRenderCallbacks(1);
+    EXPECT_EQ((std::vector<int>{1, 1, 0}), calls);
+    calls.clear();
+    camera->InvokeRenderCallbacks(2);
+    EXPECT_TRUE(calls.empty());
+}
