@@ -19,6 +19,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
@@ -348,6 +349,11 @@ void InstallShaderServices(PlayerModuleServices& modules)
     modules.setShaderTime = &SetShaderTimeService;
     modules.createGlobalShaderProperties = &ShaderPassContext::CreateGlobal;
     modules.shaderEndOfFrame = &Shader::ProcessPendingRepairs;
+    modules.warmUpPreloadedShaders = []
+    {
+        if (GraphicsSettings* settings = GetGraphicsSettings())
+            settings->WarmUpPreloadedShaders();
+    };
     modules.releaseShaderResources = []
     {
         Shader::DestroyDefaultRuntimeShader();

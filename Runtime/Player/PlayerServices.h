@@ -59,6 +59,8 @@ struct PlayerModuleServices
     void (*loadBuiltinResources)() = nullptr;
     void (*findErrorShader)() = nullptr;
     void (*loadAlwaysIncludedShaders)() = nullptr;
+    // Loads the shader-variant collections the graphics settings preload.
+    void (*warmUpPreloadedShaders)() = nullptr;
     void (*releaseShaderResources)() = nullptr;
     // Empty when the device can run the player settings, else the reason.
     core::string (*checkGraphicsSupport)() = nullptr;

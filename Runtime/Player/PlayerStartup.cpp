@@ -260,6 +260,7 @@ bool InitializeEngineGraphics()
     CallService(modules.loadBuiltinResources);
     CallService(modules.findErrorShader);
     CallService(modules.loadAlwaysIncludedShaders);
+    CallService(modules.warmUpPreloadedShaders);
 
     gGraphicsInitialized = true;
     GetGlobalCallbacks().engineGraphicsInitialized.Invoke();

@@ -209,16 +209,24 @@ int ShaderPropertySheet::SetVectorComponent(FastPropertyName name, int component
 int ShaderPropertySheet::SetMatrix(FastPropertyName name, const Matrix4x4f& value, int flags)
 {
     const int p = FindOrAddProperty(name, kShaderPropMatrix, 1, flags);
-    if (p >= 0)
-        std::memcpy(FloatsAt(m_Descriptors[p]), value.GetPtr(), 64);
+    if (p < 0)
+        return -1;
+    // Only floats and vectors are converted, but the flag is kept (it is part
+    // of the layout hash).
+    if (flags & kSetGamma)
+        m_Descriptors[p] |= kGammaBit;
+    std::memcpy(FloatsAt(m_Descriptors[p]), value.GetPtr(), 64);
     return p;
 }
 
 int ShaderPropertySheet::SetComputeBuffer(FastPropertyName name, SInt32 handle, int flags)
 {
     const int p = FindOrAddProperty(name, kShaderPropBuffer, 1, flags);
-    if (p >= 0)
-        std::memcpy(FloatsAt(m_Descriptors[p]), &handle, 4);
+    if (p < 0)
+        return -1;
+    if (flags & kSetGamma)
+        m_Descriptors[p] |= kGammaBit;
+    std::memcpy(FloatsAt(m_Descriptors[p]), &handle, 4);
     return p;
 }
 

@@ -245,14 +245,13 @@ void ShaderPropertySheet::SetTextureByID(FastPropertyName name, SInt32 textureID
         return;
     if (textureID != 0)
     {
+        // A raw id carries no usage mode: the decode values stay as they are.
         AssignTextureRecord(*GetTextureRecordAt(at), textureID, kTexDim2D, 0, name);
         SetCompanion(at, name, kTexelSize, Vector4f(texelX, texelY, float(width), float(height)));
+        return;
     }
-    else
-    {
-        AssignTextureRecord(*GetTextureRecordAt(at), 0, 0, 0, name);
-        SetCompanion(at, name, kTexelSize, Vector4f(1, 1, 1, 1));
-    }
+    AssignTextureRecord(*GetTextureRecordAt(at), 0, 0, 0, name);
+    SetCompanion(at, name, kTexelSize, Vector4f(1, 1, 1, 1));
     SetCompanion(at, name, kHDR, ComputeTextureDecodeVector(0, 0));
 }
 

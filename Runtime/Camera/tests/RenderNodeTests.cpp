@@ -6,6 +6,7 @@
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SceneWorld.h"
 
 namespace render_node_tests
 {
@@ -159,6 +160,19 @@ TEST_F(RenderNodeTest, ProbeUsageAnchorsAndDisabling)
         EXPECT_EQ(renderer.m_WorldAABB, node.reflectionProbeBounds);
         // The renderer keeps its own setting.
         EXPECT_EQ(c.usage, renderer.GetLightProbeUsage());
+    }
+
+    {
+        // An anchor in memory centres the reflection-probe lookup on itself.
+        GameObjectFactory objects;
+        Transform* anchor = objects.Make("Anchor")->GetTransform();
+        anchor->SetPosition(Vector3f(0, 2, 0));
+        FakeRenderer renderer;
+        renderer.m_WorldAABB = AABB(Vector3f(4, 0, 0), Vector3f(1, 1, 1));
+        renderer.m_ProbeAnchor = anchor;
+        const RenderNode& anchored = Flatten(renderer);
+        EXPECT_EQ(AABB(Vector3f(0, 2, 0), Vector3f(1, 1, 1)), anchored.reflectionProbeBounds);
+        queue.Cleanup();
     }
 
     RenderNode node;

@@ -98,6 +98,57 @@ TEST_F(ShaderPropertySheetTest, GammaFlaggedValuesAreStoredLinearInLinearProject
     EXPECT_NEAR(std::pow(2.0f, 2.2f), GammaToLinearSpace(2.0f), 1e-5f);
 }
 
+TEST_F(ShaderPropertySheetTest, VectorComponentsConvertAllButAlphaAndGammaFlagsStayOnEveryType)
+{
+    SetColorSpace(1);
+    const float linearHalf = GammaToLinearSpace(0.5f);
+    struct Case
+    {
+        const char* name;
+        bool exists;
+        int component;
+        int flags;
+        Vector4f expected;
+    };
+    // A new property starts from the default (converted on gamma), an
+    // existing one from its stored value; component 3 is never converted.
+    const Case cases[] = {
+        {"_New", false, 0, 0, Vector4f(0.25f, 0.5f, 0.5f, 0.5f)},
+        {"_NewGamma", false, 0, ShaderPropertySheet::kSetGamma,
+         Vector4f(GammaToLinearSpace(0.25f), linearHalf, linearHalf, 0.5f)},
+        {"_NewGammaAlpha", false, 3, ShaderPropertySheet::kSetGamma, Vector4f(0.5f, 0.5f, 0.5f, 0.25f)},
+        {"_Old", true, 1, 0, Vector4f(2, 0.25f, 2, 2)},
+        {"_OldGamma", true, 2, ShaderPropertySheet::kSetGamma, Vector4f(2, 2, GammaToLinearSpace(0.25f), 2)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ShaderPropertySheet sheet;
+        if (c.exists)
+            sheet.SetVector(Name(c.name), Vector4f(2, 2, 2, 2));
+        const int p =
+            sheet.SetVectorComponent(Name(c.name), c.component, Vector4f(0.5f, 0.5f, 0.5f, 0.5f), c.flags, 0.25f);
+        ASSERT_GE(p, 0);
+        const Vector4f v = sheet.GetVector(p);
+        EXPECT_NEAR(c.expected.x, v.x, 1e-6f);
+        EXPECT_NEAR(c.expected.y, v.y, 1e-6f);
+        EXPECT_NEAR(c.expected.z, v.z, 1e-6f);
+        EXPECT_NEAR(c.expected.w, v.w, 1e-6f);
+    }
+
+    // Matrices and buffers keep the flag (it takes part in the layout hash)
+    // but their values are stored as given.
+    ShaderPropertySheet sheet;
+    Matrix4x4f m;
+    m.SetIdentity();
+    m.m_Data[1] = 0.5f;
+    const int mp = sheet.SetMatrix(Name("_M"), m, ShaderPropertySheet::kSetGamma);
+    const int bp = sheet.SetComputeBuffer(Name("_B"), 5, ShaderPropertySheet::kSetGamma);
+    EXPECT_NE(0u, sheet.GetDescriptor(mp) & ShaderPropertySheet::kGammaBit);
+    EXPECT_NE(0u, sheet.GetDescriptor(bp) & ShaderPropertySheet::kGammaBit);
+    EXPECT_EQ(0.5f, reinterpret_cast<const float*>(sheet.GetValueAt(mp))[1]);
+}
+
 TEST_F(ShaderPropertySheetTest, ArraysAreCappedWithWarnings)
 {
     ShaderPropertySheet sheet;

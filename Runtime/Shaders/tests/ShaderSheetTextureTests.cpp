@@ -161,6 +161,17 @@ TEST_F(ShaderSheetTextureTest, CompanionsFindDeclaredVectorsAndCopyAcrossSheets)
     ids.SetTextureByID(Name("_B"), 7, 16, 8, 0.0625f, 0.125f);
     ids.SetTextureByID(Name("_C"), 9, 16, 8, 0.0625f, 0.125f);
     ExpectVector(Vector4f(0.0625f, 0.125f, 16, 8), Companion(ids, "_A_TexelSize"));
+    // A raw id leaves the decode values of the texture bound before; id 0
+    // resets them with the texel size.
+    FakeTexture hdr;
+    ids.SetTexture(Name("_D"), &hdr);
+    const Vector4f decode = Companion(ids, "_D_HDR");
+    ids.SetTextureByID(Name("_D"), 11, 16, 8, 0.0625f, 0.125f);
+    ExpectVector(decode, Companion(ids, "_D_HDR"));
+    EXPECT_EQ(kTexDim2D, ids.GetTextureRecordAt(ids.FindTextureOffset(Name("_D")))->dimension);
+    ids.SetTextureByID(Name("_D"), 0, 16, 8, 0.0625f, 0.125f);
+    ExpectVector(ComputeTextureDecodeVector(0, 0), Companion(ids, "_D_HDR"));
+    ExpectVector(Vector4f(1, 1, 1, 1), Companion(ids, "_D_TexelSize"));
     ids.ClearTextureID(7);
     EXPECT_EQ(0, ids.GetTextureRecordAt(ids.FindTextureOffset(Name("_A")))->textureID);
     EXPECT_EQ(0, ids.GetTextureRecordAt(ids.FindTextureOffset(Name("_B")))->textureID);
