@@ -192,11 +192,11 @@ AsyncOperation* SceneManager::LoadSceneAsyncNameIndexInternal(System::String* sc
     return SceneManagerCalls::loadSceneAsyncNameIndex(sceneName, sceneBuildIndex, isAdditive, mustCompleteNextFrame);
 }
 // The synchronous forms finish within the next frame.
-void SceneManager::LoadSceneByName(System::String* sceneName, int32_t mode)
+void SceneManager::SceneManagerLoadSceneMode(System::String* sceneName, int32_t mode)
 {
     LoadSceneAsyncNameIndexInternal(sceneName, -1, mode == kLoadSceneAdditive, true);
 }
-void SceneManager::LoadSceneByIndex(int32_t sceneBuildIndex, int32_t mode)
+void SceneManager::SceneManagerLoadSceneIndexMode(int32_t sceneBuildIndex, int32_t mode)
 {
     LoadSceneAsyncNameIndexInternal(nullptr, sceneBuildIndex, mode == kLoadSceneAdditive, true);
 }
@@ -216,11 +216,11 @@ AsyncOperation* SceneManager::SceneManagerLoadSceneAsyncIndex(int32_t sceneBuild
 {
     return LoadSceneAsyncNameIndexInternal(nullptr, sceneBuildIndex, false, false);
 }
-AsyncOperation* SceneManager::LoadSceneAsyncByName(System::String* sceneName, int32_t mode)
+AsyncOperation* SceneManager::SceneManagerLoadSceneAsyncMode(System::String* sceneName, int32_t mode)
 {
     return LoadSceneAsyncNameIndexInternal(sceneName, -1, mode == kLoadSceneAdditive, false);
 }
-AsyncOperation* SceneManager::LoadSceneAsyncByIndex(int32_t sceneBuildIndex, int32_t mode)
+AsyncOperation* SceneManager::SceneManagerLoadSceneAsyncIndexMode(int32_t sceneBuildIndex, int32_t mode)
 {
     return LoadSceneAsyncNameIndexInternal(nullptr, sceneBuildIndex, mode == kLoadSceneAdditive, false);
 }
@@ -239,17 +239,17 @@ AsyncOperation* SceneManager::UnloadSceneNameIndexInternal(System::String* scene
 {
     return SceneManagerCalls::unloadSceneNameIndex(sceneName, sceneBuildIndex, immediately, &outSuccess);
 }
-AsyncOperation* SceneManager::UnloadSceneAsyncByName(System::String* sceneName)
+AsyncOperation* SceneManager::SceneManagerUnloadSceneByName(System::String* sceneName)
 {
     bool success = false;
     return UnloadSceneNameIndexInternal(sceneName, -1, false, success);
 }
-AsyncOperation* SceneManager::UnloadSceneAsyncByIndex(int32_t sceneBuildIndex)
+AsyncOperation* SceneManager::SceneManagerUnloadSceneByIndex(int32_t sceneBuildIndex)
 {
     bool success = false;
     return UnloadSceneNameIndexInternal(System::String::New(""), sceneBuildIndex, false, success);
 }
-AsyncOperation* SceneManager::UnloadSceneAsyncScene(Scene scene)
+AsyncOperation* SceneManager::SceneManagerUnloadScene(Scene scene)
 {
     return UnloadSceneAsyncInternal(scene);
 }
@@ -342,23 +342,23 @@ void SceneManager::DefineClass(ro2ded::ClassBuilder<SceneManager>& c)
         .Method("LoadScene", &SceneManager::SceneManagerLoadSceneIndex)
         .Method("LoadSceneAsync", &SceneManager::SceneManagerLoadSceneAsync)
         .Method("LoadSceneAsync", &SceneManager::SceneManagerLoadSceneAsyncIndex)
-        .Method("UnloadScene", &SceneManager::UnloadSceneAsyncScene)
+        .Method("UnloadScene", &SceneManager::SceneManagerUnloadScene)
         .Method("add_sceneLoaded", &SceneManager::add_sceneLoaded)
         .Method("remove_sceneLoaded", &SceneManager::remove_sceneLoaded)
         .Method("add_sceneUnloaded", &SceneManager::add_sceneUnloaded)
         .Method("remove_sceneUnloaded", &SceneManager::remove_sceneUnloaded)
         .Method("add_activeSceneChanged", &SceneManager::add_activeSceneChanged)
         .Method("remove_activeSceneChanged", &SceneManager::remove_activeSceneChanged)
-        .Method("LoadScene", &SceneManager::LoadSceneByName)
-        .Method("LoadScene", &SceneManager::LoadSceneByIndex)
-        .Method("LoadSceneAsync", &SceneManager::LoadSceneAsyncByName)
-        .Method("LoadSceneAsync", &SceneManager::LoadSceneAsyncByIndex)
+        .Method("LoadScene", &SceneManager::SceneManagerLoadSceneMode)
+        .Method("LoadScene", &SceneManager::SceneManagerLoadSceneIndexMode)
+        .Method("LoadSceneAsync", &SceneManager::SceneManagerLoadSceneAsyncMode)
+        .Method("LoadSceneAsync", &SceneManager::SceneManagerLoadSceneAsyncIndexMode)
         .Method("CreateScene", &SceneManager::CreateScene)
         .Method("UnloadSceneAsyncInternal", &SceneManager::UnloadSceneAsyncInternal)
         .Method("UnloadSceneNameIndexInternal", &SceneManager::UnloadSceneNameIndexInternal)
-        .Method("UnloadSceneAsync", &SceneManager::UnloadSceneAsyncByName)
-        .Method("UnloadSceneAsync", &SceneManager::UnloadSceneAsyncByIndex)
-        .Method("UnloadSceneAsync", &SceneManager::UnloadSceneAsyncScene)
+        .Method("UnloadSceneAsync", &SceneManager::SceneManagerUnloadSceneByName)
+        .Method("UnloadSceneAsync", &SceneManager::SceneManagerUnloadSceneByIndex)
+        .Method("UnloadSceneAsync", &SceneManager::SceneManagerUnloadScene)
         .Method("MergeScenes", &SceneManager::MergeScenes)
         .Method("MoveGameObjectToScene", &SceneManager::MoveGameObjectToScene)
         .Method("Internal_SceneLoaded", &SceneManager::Internal_SceneLoaded)

@@ -48,17 +48,17 @@ struct SceneManager : System::Object
     static void SceneManagerLoadSceneIndex(int32_t sceneBuildIndex);
     static AsyncOperation* SceneManagerLoadSceneAsync(System::String* sceneName);
     static AsyncOperation* SceneManagerLoadSceneAsyncIndex(int32_t sceneBuildIndex);
-    static void LoadSceneByName(System::String* sceneName, int32_t mode);
-    static void LoadSceneByIndex(int32_t sceneBuildIndex, int32_t mode);
-    static AsyncOperation* LoadSceneAsyncByName(System::String* sceneName, int32_t mode);
-    static AsyncOperation* LoadSceneAsyncByIndex(int32_t sceneBuildIndex, int32_t mode);
+    static void SceneManagerLoadSceneMode(System::String* sceneName, int32_t mode);
+    static void SceneManagerLoadSceneIndexMode(int32_t sceneBuildIndex, int32_t mode);
+    static AsyncOperation* SceneManagerLoadSceneAsyncMode(System::String* sceneName, int32_t mode);
+    static AsyncOperation* SceneManagerLoadSceneAsyncIndexMode(int32_t sceneBuildIndex, int32_t mode);
     static Scene CreateScene(System::String* sceneName);
     static AsyncOperation* UnloadSceneAsyncInternal(Scene scene);
     static AsyncOperation* UnloadSceneNameIndexInternal(System::String* sceneName, int32_t sceneBuildIndex,
                                                         bool immediately, bool& outSuccess);
-    static AsyncOperation* UnloadSceneAsyncByName(System::String* sceneName);
-    static AsyncOperation* UnloadSceneAsyncByIndex(int32_t sceneBuildIndex);
-    static AsyncOperation* UnloadSceneAsyncScene(Scene scene);
+    static AsyncOperation* SceneManagerUnloadSceneByName(System::String* sceneName);
+    static AsyncOperation* SceneManagerUnloadSceneByIndex(int32_t sceneBuildIndex);
+    static AsyncOperation* SceneManagerUnloadScene(Scene scene);
     static void MergeScenes(Scene sourceScene, Scene destinationScene);
     static void MoveGameObjectToScene(GameObject* go, Scene scene);
 

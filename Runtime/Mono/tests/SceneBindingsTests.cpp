@@ -124,7 +124,7 @@ System::String* Text(const char* text)
 // became active, and the managed loaded notification ran once for it.
 TEST_F(SceneBindingsTest, CoroutineYieldingLoadSceneAsyncResumesOnceTheSceneIsActive)
 {
-    DazazEngine::AsyncOperation* load = SceneManager::LoadSceneAsyncByName(Text("level1"), 0);
+    DazazEngine::AsyncOperation* load = SceneManager::SceneManagerLoadSceneAsyncMode(Text("level1"), 0);
     ASSERT_NE(nullptr, load);
     load->set_allowSceneActivation(false);
     EXPECT_FALSE(load->get_allowSceneActivation());
@@ -165,7 +165,7 @@ TEST_F(SceneBindingsTest, CoroutineYieldingLoadSceneAsyncResumesOnceTheSceneIsAc
 TEST_F(SceneBindingsTest, LoadOfAnUnknownSceneLogsAndGivesNull)
 {
     LogCapture log;
-    EXPECT_EQ(nullptr, SceneManager::LoadSceneAsyncByName(Text("Nowhere"), 0));
+    EXPECT_EQ(nullptr, SceneManager::SceneManagerLoadSceneAsyncMode(Text("Nowhere"), 0));
     EXPECT_EQ(1, log.CountMessages("Scene 'Nowhere' couldn't be loaded because it has not been added to the build "
                                    "settings or the AssetBundle has not been loaded.\nTo add a scene to the build "
                                    "settings use the menu File->Build Settings...",
@@ -211,7 +211,7 @@ TEST_F(SceneBindingsTest, SceneQueriesAndTheirErrors)
          "The input scene name cannot be empty"},
         {"active of no scene", [] { SceneManager::SetActiveScene(Scene{12345}); }, "ArgumentException",
          "SceneManager.SetActiveScene failed; invalid scene"},
-        {"unload unknown", [] { SceneManager::UnloadSceneAsyncScene(Scene{12345}); }, "ArgumentException",
+        {"unload unknown", [] { SceneManager::SceneManagerUnloadScene(Scene{12345}); }, "ArgumentException",
          "Scene to unload is invalid"},
         {"merge into unknown", [&] { SceneManager::MergeScenes(menus, Scene{12345}); }, "ArgumentException",
          "DestinationScene is invalid"},
@@ -279,7 +279,7 @@ TEST_F(SceneBindingsTest, UnloadByNameFindsBuildPathsAndKeepsTheLastScene)
     GetRuntimeSceneManager().GetLoadedScenes(left);
     ASSERT_EQ(1u, left.size());
     LogCapture log;
-    EXPECT_EQ(nullptr, SceneManager::UnloadSceneAsyncScene(Scene{left[0]->GetHandle()}));
+    EXPECT_EQ(nullptr, SceneManager::SceneManagerUnloadScene(Scene{left[0]->GetHandle()}));
     const std::string warning = "Unloading the last loaded scene " + std::string(left[0]->GetPath().c_str()) +
                                 "(build index: " + std::to_string(left[0]->GetBuildIndex()) +
                                 "), is not supported. Please use SceneManager.LoadScene()/"
@@ -310,7 +310,7 @@ TEST_F(SceneBindingsTest, OnlyModeOneLoadsAdditively)
     for (int32_t mode : {1, 2, 0})
     {
         s_Loaded.clear();
-        SceneManager::LoadSceneByName(Text("level1"), mode);
+        SceneManager::SceneManagerLoadSceneMode(Text("level1"), mode);
         for (int i = 0; i < 200 && s_Loaded.empty(); ++i)
         {
             GetPreloadManager().UpdatePreloading();
