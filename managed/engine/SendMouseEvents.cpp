@@ -27,10 +27,6 @@ Vector3 DisplayRelativeMouseAt(Vector3 position)
     return Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(display)};
 }
 
-// This player drives one display, the main screen: a camera's target display
-// above 0 never names a second entry of the display list.
-constexpr int32_t kDisplayCount = 1;
-
 constexpr int32_t kGuiSlot = 0, kPhysicsSlot = 1, kPhysics2DSlot = 2;
 
 // A hit by the ray of one camera, or the slot cleared when that camera clears
@@ -60,10 +56,10 @@ void FindHits(Camera* camera, Vector3 pointer, int32_t skipRTCameras, HitInfo* c
     {
         if (display != static_cast<int32_t>(relative.z))
             return;
-        float width = static_cast<float>(Screen::get_width());
-        float height = static_cast<float>(Screen::get_height());
-        if (display > 0 && display < kDisplayCount)
-            return; // no second display to measure
+        // A target display above 0 would be measured by its own entry of the
+        // display list; this player's list holds the main screen alone.
+        const float width = static_cast<float>(Screen::get_width());
+        const float height = static_cast<float>(Screen::get_height());
         const float u = relative.x / width, v = relative.y / height;
         if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f)
             return;

@@ -2,12 +2,14 @@
 
 #include "managed/engine/Gyroscope.h"
 #include "managed/engine/Input.h"
+#include "managed/engine/OcclusionComponents.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/TouchScreenKeyboard.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "managed/engine/tests/FakeEngineNatives.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/Threads.h"
 
@@ -89,6 +91,11 @@ TEST_F(DeviceAndKeyboardTest, FormatChecksAndFixedDeviceAnswers)
     EXPECT_TRUE(
         DazazEngine::Handheld::HandheldPlayFullScreenMovie(Text("second.mp4"), DazazEngine::Color{0, 0, 0, 1}, 0));
     EXPECT_EQ("intro.mp4", Feed().moviePlayed);
+    // The colour travels by address and the scaling mode is always 1.
+    DazazEngine::Handheld::HandheldPlayFullScreenMovie(Text("third.mp4"), DazazEngine::Color{0.25f, 0.5f, 0.75f, 1}, 2);
+    EXPECT_EQ(1, Feed().movieScalingMode);
+    EXPECT_EQ(0.5f, Feed().movieColor[1]);
+    EXPECT_EQ(0.75f, Feed().movieColor[2]);
     DazazEngine::iOS::Device::SetNoBackupFlag(Text("save.dat"));
     EXPECT_EQ(std::vector<std::string>{"save.dat"}, Feed().noBackupFiles);
 }
@@ -145,7 +152,7 @@ TEST_F(DeviceAndKeyboardTest, KeyboardOpensWithItsDefaultsAndAnswersForThePlatfo
     for (int32_t code : {8, 11, 23, 26, 30, 31, 32, 0, 18, 22, 24, 25, 27, 29, 33})
     {
         Feed().platform = code;
-        const bool supported = code == 8 || code == 11 || code == 23 || code == 26 || code >= 30 && code <= 32;
+        const bool supported = code == 8 || code == 11 || code == 23 || code == 26 || (code >= 30 && code <= 32);
         EXPECT_EQ(supported, TouchScreenKeyboard::TouchScreenKeyboardIsSupported()) << code;
     }
 }
@@ -179,5 +186,44 @@ TEST_F(DeviceAndKeyboardTest, AForgottenKeyboardIsReleasedOnTheMainThreadByTheFi
     EXPECT_GT(Feed().keyboard.destroyed, 0);
     for (bool onMain : Feed().keyboard.destroyedOnMainThread)
         EXPECT_TRUE(onMain);
+}
+// The occlusion components pass their values by address; one made with its
+// constructor alone has no native object and the engine refuses it.
+TEST_F(DeviceAndKeyboardTest, OcclusionComponentsReachTheirNativeByAddress)
+{
+    using DazazEngine::Vector3;
+    fake_engine_natives::FakeOcclusion native;
+    auto* area = ro2ded::New<DazazEngine::OcclusionArea>();
+    const auto raisedClass = [](auto call) -> std::string
+    {
+        try
+        {
+            call();
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            return ro2ded::GetObjectClass(e.GetException())->name;
+        }
+        return std::string();
+    };
+    EXPECT_EQ("NullReferenceException", raisedClass([&] { area->OcclusionAreaGetCenter(); }));
+    EXPECT_EQ("NullReferenceException", raisedClass([&] { area->OcclusionAreaSetSize(Vector3{1, 1, 1}); }));
+
+    area->m_CachedPtr.m_value = &native;
+    area->OcclusionAreaSetCenter(Vector3{1.0f, -2.0f, 3.5f});
+    area->OcclusionAreaSetSize(Vector3{10.0f, 20.0f, 30.0f});
+    EXPECT_EQ(-2.0f, native.center.y);
+    EXPECT_EQ(3.5f, area->OcclusionAreaGetCenter().z);
+    EXPECT_EQ(20.0f, area->OcclusionAreaGetSize().y);
+    area->m_CachedPtr.m_value = nullptr;
+
+    auto* portal = ro2ded::New<DazazEngine::OcclusionPortal>();
+    portal->m_CachedPtr.m_value = &native;
+    portal->set_open(true);
+    EXPECT_TRUE(portal->get_open());
+    portal->m_CachedPtr.m_value = nullptr;
+
+    auto* tree = ro2ded::New<DazazEngine::TreePrototype>();
+    EXPECT_EQ(nullptr, tree->TreePrototypeGetPrefab());
 }
 } // namespace device_and_keyboard_tests

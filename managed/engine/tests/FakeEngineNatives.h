@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,10 @@ struct FakeEngineFeed
     int32_t platform = 8;
     std::string moviePlayed;
     bool moviePlaying = false;
+    // What the last call handed over: the colour read through its address and
+    // the scaling mode.
+    float movieColor[4] = {};
+    int32_t movieScalingMode = -1;
     std::vector<std::string> noBackupFiles;
 
     FakeCamera& AddCamera(DazazEngine::Camera* managed)
@@ -263,8 +268,10 @@ inline bool SupportsTextureFormat(int32_t format)
         ro2ded::RaiseArgumentException("Failed SupportsTextureFormat; format is not a valid TextureFormat");
     return true;
 }
-inline bool PlayFullScreenMovie(System::String* path, DazazEngine::Color*, int32_t, int32_t)
+inline bool PlayFullScreenMovie(System::String* path, DazazEngine::Color* color, int32_t, int32_t scalingMode)
 {
+    std::memcpy(Feed().movieColor, color, sizeof(Feed().movieColor));
+    Feed().movieScalingMode = scalingMode;
     const std::string file = path != nullptr ? path->ToUtf8() : std::string();
     if (!file.empty() && !Feed().moviePlaying)
     {
@@ -389,6 +396,46 @@ inline int32_t Platform()
     return Feed().platform;
 }
 
+// The occlusion components: the native is a plain record the test points the
+// wrapper at; a wrapper without one reaches the engine, which raises.
+struct FakeOcclusion
+{
+    DazazEngine::Vector3 center{};
+    DazazEngine::Vector3 size{};
+    bool open = false;
+};
+inline FakeOcclusion& OcclusionOf(DazazEngine::Object* self)
+{
+    void* native = ro2ded::NullCheck(self)->GetCachedPtr();
+    if (native == nullptr)
+        ro2ded::RaiseNullReferenceException();
+    return *static_cast<FakeOcclusion*>(native);
+}
+inline void OcclusionGetCenter(DazazEngine::Object* self, DazazEngine::Vector3* out)
+{
+    *out = OcclusionOf(self).center;
+}
+inline void OcclusionSetCenter(DazazEngine::Object* self, DazazEngine::Vector3* value)
+{
+    OcclusionOf(self).center = *value;
+}
+inline void OcclusionGetSize(DazazEngine::Object* self, DazazEngine::Vector3* out)
+{
+    *out = OcclusionOf(self).size;
+}
+inline void OcclusionSetSize(DazazEngine::Object* self, DazazEngine::Vector3* value)
+{
+    OcclusionOf(self).size = *value;
+}
+inline bool PortalGetOpen(DazazEngine::Object* self)
+{
+    return OcclusionOf(self).open;
+}
+inline void PortalSetOpen(DazazEngine::Object* self, bool open)
+{
+    OcclusionOf(self).open = open;
+}
+
 inline void RegisterFakeEngineNatives()
 {
     static bool registered = false;
@@ -457,6 +504,12 @@ inline void RegisterFakeEngineNatives()
         FAKE("DazazEngine.TouchScreenKeyboard::get_wasCanceled", KeyboardGetWasCanceled),
         FAKE("DazazEngine.TouchScreenKeyboard::get_canGetSelection", KeyboardGetCanGetSelection),
         FAKE("DazazEngine.TouchScreenKeyboard::GetSelectionInternal", KeyboardGetSelection),
+        FAKE("DazazEngine.OcclusionArea::INTERNAL_get_center", OcclusionGetCenter),
+        FAKE("DazazEngine.OcclusionArea::INTERNAL_set_center", OcclusionSetCenter),
+        FAKE("DazazEngine.OcclusionArea::INTERNAL_get_size", OcclusionGetSize),
+        FAKE("DazazEngine.OcclusionArea::INTERNAL_set_size", OcclusionSetSize),
+        FAKE("DazazEngine.OcclusionPortal::get_open", PortalGetOpen),
+        FAKE("DazazEngine.OcclusionPortal::set_open", PortalSetOpen),
     };
 #undef FAKE
     for (const Entry& entry : entries)
