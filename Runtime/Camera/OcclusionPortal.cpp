@@ -1,0 +1,3 @@
+#include "Runtime/Camera/OcclusionPortal.h"
+
+void ResetOcclusionPortalIndices() {}
