@@ -246,6 +246,9 @@ PrepareRenderNodesJobData* PrepareRenderNodesMultiThreaded(RenderNodeQueue& queu
         context.scratch = data->scratch[r];
         context.skipped = &data->skipped[r];
         context.jobData = data;
+        context.flags = flags;
+        context.extra = extra;
+        context.perTypeData = data->perTypeData;
     }
     data->startNodeCount = queue.rendererNodeCount;
     if (dependency != nullptr)

@@ -58,6 +58,11 @@ struct PrepareRenderNodesContext
     // (list index, position) of renderers left for the main thread.
     dynamic_array<std::pair<int, int>>* skipped;
     PrepareRenderNodesJobData* jobData;
+    // The preparation's flags, its pass-through argument and what each
+    // type's prepare callback returned.
+    int flags;
+    void* extra;
+    void* const* perTypeData;
 };
 
 // A flatten routine processes the run of renderers of its type from the

@@ -164,4 +164,34 @@ TEST_F(PrepareRenderNodesTest, RefusedRenderersTakeNoIndexAndPassOverNodesAreSki
     ASSERT_EQ(1, queue.nodeCount);
     EXPECT_EQ(&kept, queue.nodes[0].renderer);
 }
+int gPerTypeData = 0;
+int gCleanups = 0;
+int gFlattensSeeingTheirData = 0;
+
+TEST_F(PrepareRenderNodesTest, FlattenRoutinesSeeTheirTypeDataExtraAndFlags)
+{
+    gCleanups = gFlattensSeeingTheirData = 0;
+    const auto flatten = [](PrepareRenderNodesContext& context)
+    {
+        if (context.perTypeData[2] == &gPerTypeData && context.extra == &gCleanups &&
+            context.flags == kPrepareFlattenLighting)
+            ++gFlattensSeeingTheirData;
+        scene_test::FlattenTransformRun(context);
+    };
+    RegisterPrepareRenderNodesCallbacks(
+        2, flatten, flatten, []() -> void* { return &gPerTypeData; },
+        [](void* data)
+        {
+            if (data == &gPerTypeData)
+                ++gCleanups;
+        });
+    const int counts[kCullingListCount] = {0, 300, 0, 0, 0};
+    MakeLists(counts, [](int) { return 2; });
+    FinishPrepareRenderNodes(
+        PrepareRenderNodesMultiThreaded(queue, lists, &gCleanups, kPrepareFlattenLighting, nullptr));
+    UnregisterPrepareRenderNodesCallbacks(2);
+    EXPECT_EQ(300, queue.rendererNodeCount);
+    EXPECT_GE(gFlattensSeeingTheirData, 1);
+    EXPECT_EQ(1, gCleanups);
+}
 } // namespace prepare_render_nodes_tests
