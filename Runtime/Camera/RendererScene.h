@@ -164,5 +164,7 @@ RendererScene* GetRendererScene();
 // Engine start-up and shutdown (run from the init/cleanup registry).
 void InitializeRendererScene();
 void CleanupRendererScene();
-// The player loop's end-of-frame step of the scene.
+// The player loop's end-of-frame step of the scene (installed with the
+// camera module).
 void RendererSceneFrameEndHook();
+const int kRendererSceneFrameEndSlot = 95;

@@ -4,9 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/tests/SceneTestRenderer.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "tests/support/LogCapture.h"
@@ -174,6 +176,25 @@ TEST_F(RendererSceneTest, WithoutOcclusionModuleTheStaticSectionStaysEmpty)
     EXPECT_EQ(0, scene.GetStaticCount());
     EXPECT_EQ(4, scene.GetDynamicCount());
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), NodeIDs());
+}
+
+TEST(RendererSceneFrameEndTest, CameraModuleInstallsTheFrameEndStepThatAppliesQueuedChanges)
+{
+    InitializeRendererScene();
+    InstallCameraModule();
+    RendererScene& scene = *GetRendererScene();
+    EXPECT_EQ(&RendererSceneFrameEndHook, GetPlayerLoopHooks().slots[kRendererSceneFrameEndSlot]);
+    SceneTestRenderer renderer(1, &scene);
+    scene.Lock();
+    renderer.RefreshSceneState();
+    scene.Unlock();
+    EXPECT_EQ(0, scene.GetNodeCount());
+    CallPlayerLoopHook(kRendererSceneFrameEndSlot);
+    EXPECT_EQ(0, renderer.GetSceneHandle());
+    renderer.LeaveScene();
+    UninstallCameraModule();
+    EXPECT_EQ(nullptr, GetPlayerLoopHooks().slots[kRendererSceneFrameEndSlot]);
+    CleanupRendererScene();
 }
 
 // Culling over the real job system: lists split across workers come back as
