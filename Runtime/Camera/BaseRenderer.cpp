@@ -44,31 +44,56 @@ RenderNodeQueue::~RenderNodeQueue()
 void RenderNodeQueue::Reset(int count)
 {
     Cleanup();
-    if (count <= 0)
+    Resize(count);
+}
+
+void RenderNodeQueue::Resize(int count)
+{
+    if (count < 0)
+        count = 0;
+    for (int i = count; i < nodeCount; ++i)
+        CleanupNode(i);
+    if (count == nodeCount)
         return;
-    nodes = static_cast<RenderNode*>(AllocateWithLabel(sizeof(RenderNode) * size_t(count),
-                                                       alignof(RenderNode) > 16 ? alignof(RenderNode) : 16, label));
-    for (int i = 0; i < count; ++i)
-        new (&nodes[i]) RenderNode();
+    RenderNode* grown = nullptr;
+    if (count > 0)
+    {
+        grown = static_cast<RenderNode*>(AllocateWithLabel(sizeof(RenderNode) * size_t(count),
+                                                           alignof(RenderNode) > 16 ? alignof(RenderNode) : 16, label));
+        const int kept = count < nodeCount ? count : nodeCount;
+        if (kept > 0)
+            std::memcpy(static_cast<void*>(grown), nodes, sizeof(RenderNode) * size_t(kept));
+        for (int i = kept; i < count; ++i)
+            new (&grown[i]) RenderNode();
+    }
+    if (nodes != nullptr)
+        FreeWithLabel(nodes, label);
+    nodes = grown;
     nodeCount = count;
+}
+
+void RenderNodeQueue::CleanupNode(int index)
+{
+    RenderNode& node = nodes[index];
+    if (node.cleanupCallback != nullptr)
+        node.cleanupCallback(*this, index);
+    ThreadSharedObject::Release(node.sharedGeometry);
+    ThreadSharedObject::Release(const_cast<ShaderPropertySheet*>(node.customProperties));
+    for (int m = 0; node.materials != nullptr && m < node.materialCount; ++m)
+        ThreadSharedObject::Release(node.materials[m].sharedMaterialData, kMemMaterial);
+    node.~RenderNode();
 }
 
 void RenderNodeQueue::Cleanup()
 {
     for (int i = 0; i < nodeCount; ++i)
-    {
-        RenderNode& node = nodes[i];
-        if (node.cleanupCallback != nullptr)
-            node.cleanupCallback(*this, i);
-        ThreadSharedObject::Release(const_cast<ShaderPropertySheet*>(node.customProperties));
-        for (int m = 0; node.materials != nullptr && m < node.materialCount; ++m)
-            ThreadSharedObject::Release(node.materials[m].sharedMaterialData, kMemMaterial);
-        node.~RenderNode();
-    }
+        CleanupNode(i);
     if (nodes != nullptr)
         FreeWithLabel(nodes, label);
     nodes = nullptr;
     nodeCount = 0;
+    rendererNodeCount = 0;
+    customDrawNodeCount = 0;
     allocator.ReleaseAll();
 }
 

@@ -39,6 +39,15 @@ public:
     virtual void CopyTransformInfo() { m_PreviousWorldMatrix = m_WorldMatrix; }
     // The renderer component's instance id (0 for intermediate renderers).
     virtual InstanceID GetRendererInstanceID() const { return 0; }
+    // Enters the renderer scene when the renderer should be in it (renderer
+    // components); the scene calls it for additions queued while it was
+    // locked.
+    virtual void RefreshSceneState() {}
+
+    // The renderer's node in the renderer scene, -1 when it has none. The
+    // scene keeps it correct when it moves nodes.
+    int GetSceneHandle() const { return m_SceneHandle; }
+    void SetSceneHandle(int handle) { m_SceneHandle = handle; }
 
     int FlattenCommonData(RenderNodeQueue& queue, const FlattenRequest& request);
     void FlattenTransformData(RenderNode& node, float lodFade) const;
@@ -77,4 +86,5 @@ public:
     UInt32 m_RendererFlags;
     PPtr<GameObject> m_LightProbeVolumeOverride;
     PPtr<Transform> m_ProbeAnchor;
+    SInt32 m_SceneHandle = -1;
 };

@@ -4,8 +4,10 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraSettingsReads.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/PlayerLoop/InstallPlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
@@ -392,6 +394,7 @@ void InstallCameraModule()
 {
     CreateCameraManager();
     SetCameraPreFrameStep(&CamerasNeedPreFrameStep, &RunCameraPreFrameStep);
+    SetPlayerLoopHook(kRendererSceneFrameEndSlot, &RendererSceneFrameEndHook);
     RenderTextureCameraQuery query;
     query.isRendering = &camera_manager::QueryIsRendering;
     query.screenViewport = &camera_manager::QueryScreenViewport;
@@ -403,6 +406,7 @@ void InstallCameraModule()
 void UninstallCameraModule()
 {
     SetCameraPreFrameStep(nullptr, nullptr);
+    SetPlayerLoopHook(kRendererSceneFrameEndSlot, nullptr);
     SetRenderTextureCameraQuery(RenderTextureCameraQuery());
     DestroyCameraManager();
 }

@@ -9,6 +9,7 @@
 
 class BaseRenderer;
 class ShaderPropertySheet;
+class ThreadSharedObject;
 class SharedMaterialData;
 struct RenderNodeQueue;
 
@@ -56,6 +57,13 @@ struct RenderNode
     };
     static constexpr UInt16 kNoLightmap = 0xFFFF;
     static constexpr UInt16 kNoProxyVolume = 0xFFFF;
+    enum Kind : UInt8
+    {
+        kRendererNode = 0,
+        // Drawn by its callback alone (projectors); its layer holds its
+        // render queue.
+        kCustomDrawNode = 1
+    };
 
     Matrix4x4f worldMatrix;
     Matrix4x4f previousWorldMatrix;
@@ -95,6 +103,8 @@ struct RenderNode
     RenderNodeDrawCallback drawCallbackVariant = nullptr;
     RenderNodeDrawBatchCallback drawBatchCallback = nullptr;
     RenderNodeCleanupCallback cleanupCallback = nullptr;
+    // Geometry the node draws, held while the node lives; null: none.
+    ThreadSharedObject* sharedGeometry = nullptr;
     UInt32 batchFlags[2] = {0, 0};
     InstanceID rendererInstanceID = 0;
     BaseRenderer* renderer = nullptr;
@@ -104,6 +114,7 @@ struct RenderNode
     UInt32 lightingKey = 0;
     float spriteColor[4] = {1, 1, 1, 1};
     UInt8 flipX = 0, flipY = 0;
+    UInt8 kind = kRendererNode;
 
     int GetRendererType() const { return int(rendererFlags & kRendererTypeMask); }
     int GetLightProbeUsage() const { return int((rendererFlags >> kLightProbeUsageShift) & 3); }
@@ -131,6 +142,9 @@ struct RenderNodeQueue
 
     // count default nodes; the previous frame's nodes are cleaned up first.
     void Reset(int count);
+    // Exactly count nodes: nodes below it are kept, nodes past it are
+    // cleaned up, new ones are default.
+    void Resize(int count);
     // Runs the nodes' clean-up callbacks, releases their property sheets and
     // material snapshots and returns the pages.
     void Cleanup();
@@ -139,6 +153,13 @@ struct RenderNodeQueue
     int nodeCount = 0;
     PageAllocator allocator;
     MemoryLabel label;
+    // Renderer nodes occupy [0, rendererNodeCount); custom-draw nodes
+    // follow them.
+    int rendererNodeCount = 0;
+    int customDrawNodeCount = 0;
+
+private:
+    void CleanupNode(int index);
 };
 
 // The frame scratch memory one flattening job carves from.

@@ -58,7 +58,8 @@ struct GlobalCallbacks
     CallbackArray beforeFirstSceneLoad;      // 35: before the first scene loads
     CallbackArray beforeCameraRender;        // 36: a camera is about to render (camera)
     CallbackArray event37;                   // 37
-    CallbackArray event38;                   // 38
+    // 38: after scene culling (static visible indices, their count, dynamic visible indices, their count).
+    CallbackArray4<const int*, int, const int*, int> afterSceneCulling;
     // 39 + renderer type: visible renderers of that type (renderers, count, camera, view matrix).
     CallbackArray visibleRenderers39; // 39
     CallbackArray visibleRenderers40; // 40

@@ -9,6 +9,7 @@ IAnimationStateNetworkProvider* gAnimationStateNetworkProvider = nullptr;
 IAudio* gAudio = nullptr;
 ICloth* gCloth = nullptr;
 IEnlighten* gEnlighten = nullptr;
+IOcclusion* gOcclusion = nullptr;
 IIMGUI* gIMGUI = nullptr;
 IParticleSystem* gParticleSystem = nullptr;
 IPhysics* gPhysics = nullptr;
@@ -152,4 +153,14 @@ void SetVehiclesModule(IVehicles* module)
 IVRModule* GetVRModule()
 {
     return nullptr;
+}
+
+IOcclusion* GetOcclusionModule()
+{
+    return gOcclusion;
+}
+
+void SetOcclusionModule(IOcclusion* module)
+{
+    gOcclusion = module;
 }

@@ -9,6 +9,7 @@
 #include "Runtime/core/modules/ICloth.h"
 #include "Runtime/core/modules/IEnlighten.h"
 #include "Runtime/core/modules/IIMGUI.h"
+#include "Runtime/core/modules/IOcclusion.h"
 #include "Runtime/core/modules/IParticleSystem.h"
 #include "Runtime/core/modules/IPhysics.h"
 #include "Runtime/core/modules/IPhysics2D.h"

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/jobs/JobFence.h"
+#include "Runtime/core/jobs/JobRanges.h"
+
+struct PrepareRenderNodesJobData;
+
+// Renderer types are the low bits of a renderer's flags; 16 of them can
+// register flatten routines.
+const int kRendererTypeCount = 16;
+
+// Preparation flags.
+enum PrepareRenderNodesFlags
+{
+    kPrepareAppendProjectorNodes = 1 << 0,
+    // Lightmaps, light probes and reflection probes go into the nodes.
+    kPrepareFlattenLighting = 1 << 1,
+};
+
+// One visible list: indices into its scene nodes.
+struct RenderNodeVisibleList
+{
+    const int* visibleIndices = nullptr;
+    int count = 0;
+    const SceneNode* nodes = nullptr;
+    const AABB* bounds = nullptr;
+};
+
+// The five visible lists of a cull, in culling-list order.
+struct RenderNodeVisibleLists
+{
+    RenderNodeVisibleList lists[kCullingListCount];
+};
+// The lists of one finished cull.
+RenderNodeVisibleLists MakeVisibleLists(const SceneCullingInput& input, const SceneCullingOutput& output);
+
+// What one flatten call works on: a run of visible renderers from the
+// current position, written from the next node index on.
+struct PrepareRenderNodesContext
+{
+    // The renderer at the current position.
+    BaseRenderer* GetRenderer() const { return sceneNodes[visibleIndices[position]].renderer; }
+    const SceneNode& GetSceneNode() const { return sceneNodes[visibleIndices[position]]; }
+    // Hands the renderer at the current position to the main thread.
+    void AddSkippedIndex();
+
+    RenderNode* nodes;
+    int nodeIndex;
+    RenderNodeScratch* scratch;
+    int listIndex;
+    int position;
+    int end;
+    const int* visibleIndices;
+    const SceneNode* sceneNodes;
+    // (list index, position) of renderers left for the main thread.
+    dynamic_array<std::pair<int, int>>* skipped;
+    PrepareRenderNodesJobData* jobData;
+    // The preparation's flags, its pass-through argument and what each
+    // type's prepare callback returned.
+    int flags;
+    void* extra;
+    void* const* perTypeData;
+};
+
+// A flatten routine processes the run of renderers of its type from the
+// context's position, advancing the position past them and the node index
+// past the nodes it wrote.
+typedef void (*PrepareRenderNodesFlatten)(PrepareRenderNodesContext& context);
+typedef void* (*PrepareRenderNodesPrepare)();
+typedef void (*PrepareRenderNodesCleanup)(void* perTypeData);
+
+// Once per renderer module at start-up; null entries use the defaults.
+void RegisterPrepareRenderNodesCallbacks(int rendererType, PrepareRenderNodesFlatten mainThreadFlatten,
+                                         PrepareRenderNodesFlatten jobFlatten, PrepareRenderNodesPrepare prepare,
+                                         PrepareRenderNodesCleanup cleanup);
+void UnregisterPrepareRenderNodesCallbacks(int rendererType);
+
+// The projectors that add custom-draw nodes after the renderer nodes;
+// installed by their owner. addRenderNode fills node nodeIndex and answers
+// whether it did.
+struct RenderNodeProjectors
+{
+    int (*count)() = nullptr;
+    bool (*addRenderNode)(int projector, RenderNodeQueue& queue, int nodeIndex, RenderNodeScratch& scratch) = nullptr;
+};
+void SetRenderNodeProjectors(const RenderNodeProjectors& projectors);
+
+// Starts flattening the visible renderers into the queue on the job system;
+// null when nothing is visible.
+PrepareRenderNodesJobData* PrepareRenderNodesMultiThreaded(RenderNodeQueue& queue, const RenderNodeVisibleLists& lists,
+                                                           void* extra, int flags, const JobFence* dependency);
+// Waits for the jobs, flattens the skipped renderers and the projector
+// nodes; true when the node count changed.
+bool FinishPrepareRenderNodes(PrepareRenderNodesJobData* data);
+bool PrepareRenderNodes(const RenderNodeVisibleLists& lists, int flags, RenderNodeQueue& queue);

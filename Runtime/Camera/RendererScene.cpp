@@ -1,0 +1,429 @@
+#include "Runtime/Camera/RendererScene.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/OcclusionPortal.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/jobs/JobRanges.h"
+#include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/IOcclusion.h"
+
+namespace RendererScene_cpp
+{
+RendererScene* gScene = nullptr;
+
+InitCleanupRegistration gSceneLifetime([](void*) { InitializeRendererScene(); }, [](void*) { CleanupRendererScene(); });
+
+constexpr int kMinimumNodesPerCullingJob = 256;
+
+void NotifyVisibleCallback(void* scene, const int* staticIndices, int staticCount, const int* dynamicIndices,
+                           int dynamicCount)
+{
+    static_cast<RendererScene*>(scene)->NotifyVisible(staticIndices, staticCount, dynamicIndices, dynamicCount);
+}
+
+// One range of one list of a cull.
+struct CullingJob
+{
+    int list;
+    int start;
+    int count;
+    int survived;
+};
+
+// Everything one cull's jobs share; freed by the combine step.
+struct CullingJobData
+{
+    SceneCullingInput* input;
+    SceneCullingOutput* output;
+    int jobCount;
+    CullingJob jobs[kCullingListCount * kMaxJobRanges];
+};
+
+bool IsOcclusionList(const SceneCullingInput& input, int list)
+{
+    return list == kCullingListStatic && input.useOcclusion;
+}
+
+void CullRange(void* userData, unsigned index)
+{
+    CullingJobData& data = *static_cast<CullingJobData*>(userData);
+    CullingJob& job = data.jobs[index];
+    const SceneCullingInput& input = *data.input;
+    if (IsOcclusionList(input, job.list))
+        return;
+    const CullingNodeList& list = input.lists[job.list];
+    int* out = data.output->visible[job.list] + job.start;
+    int count = 0;
+    for (int i = job.start; i < job.start + job.count; ++i)
+    {
+        const SceneNode& node = list.nodes[i];
+        if (node.renderer == nullptr && job.list != kCullingListTerrain && job.list != kCullingListCamera)
+            continue;
+        if ((node.flags & SceneNode::kSkipCullingMask) == SceneNode::kSkipCullingMask)
+            continue;
+        if (input.nodeFilter != nullptr && !input.nodeFilter(input, node))
+            continue;
+        out[count++] = i;
+    }
+    // Frustum, then LOD, compacting in place.
+    int kept = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        const int i = out[k];
+        if (input.planes != nullptr && !AABBInPlanes(list.bounds[i], input.planes, input.planeCount))
+            continue;
+        if (input.lodTest != nullptr && !input.lodTest(input, list.nodes[i]))
+            continue;
+        out[kept++] = i;
+    }
+    if (input.userCulling != nullptr && kept > 0)
+        kept = std::clamp(input.userCulling(input.userCullingData, list, out, kept), 0, kept);
+    job.survived = kept;
+}
+
+void CombineCulling(void* userData)
+{
+    CullingJobData* data = static_cast<CullingJobData*>(userData);
+    const SceneCullingInput& input = *data->input;
+    SceneCullingOutput& output = *data->output;
+    for (int list = 0; list < kCullingListCount; ++list)
+    {
+        if (IsOcclusionList(input, list))
+        {
+            // The occlusion jobs wrote the static list; only LOD remains.
+            int kept = 0;
+            for (int k = 0; k < output.visibleCount[list]; ++k)
+            {
+                const int i = output.visible[list][k];
+                if (input.lodTest == nullptr || input.lodTest(input, input.lists[list].nodes[i]))
+                    output.visible[list][kept++] = i;
+            }
+            output.visibleCount[list] = kept;
+            continue;
+        }
+        int total = 0;
+        for (int j = 0; j < data->jobCount; ++j)
+        {
+            const CullingJob& job = data->jobs[j];
+            if (job.list != list)
+                continue;
+            int* first = output.visible[list];
+            if (first + total != first + job.start)
+                std::copy(first + job.start, first + job.start + job.survived, first + total);
+            total += job.survived;
+        }
+        output.visibleCount[list] = total;
+    }
+    FreeWithLabel(data, kMemTempJobAlloc);
+}
+} // namespace RendererScene_cpp
+
+RendererScene::RendererScene()
+    : m_AuxiliaryNodes(kMemDynamicArray), m_AuxiliaryBounds(kMemDynamicArray), m_PendingAdds(kMemDynamicArray),
+      m_PendingRemovals(kMemDynamicArray), m_Nodes(kMemDynamicArray), m_Bounds(kMemDynamicArray),
+      m_Visibility(kMemDynamicArray), m_OcclusionVisibilityState(nullptr), m_OcclusionData(nullptr), m_LockCount(0),
+      m_RebuildStaticSection(false)
+{
+    GetGlobalCallbacks().afterSceneCulling.Register(nullptr, &RendererScene_cpp::NotifyVisibleCallback, this);
+}
+
+RendererScene::~RendererScene()
+{
+    // The scene owns the auxiliary renderers (made under the renderer label).
+    for (SceneNode& node : m_AuxiliaryNodes)
+        if (node.renderer != nullptr)
+            DeleteWithLabel(node.renderer, kMemRenderer);
+    m_AuxiliaryNodes.clear();
+    m_AuxiliaryBounds.clear();
+    ClearStaticSection();
+    GetGlobalCallbacks().afterSceneCulling.Unregister(&RendererScene_cpp::NotifyVisibleCallback, this);
+}
+
+int RendererScene::GetStaticCount() const
+{
+    IOcclusion* occlusion = GetOcclusionModule();
+    if (m_OcclusionData == nullptr || occlusion == nullptr)
+        return 0;
+    return std::min(occlusion->GetStaticRendererCount(m_OcclusionData), GetNodeCount());
+}
+
+int RendererScene::AddRenderer(BaseRenderer* renderer)
+{
+    if (IsLocked())
+    {
+        PendingAdd* entry = nullptr;
+        for (size_t i = m_PendingAdds.size(); i-- > 0;)
+            if (m_PendingAdds[i].renderer == renderer)
+            {
+                entry = &m_PendingAdds[i];
+                break;
+            }
+        if (entry == nullptr)
+        {
+            m_PendingAdds.push_back(PendingAdd{renderer, 1});
+            entry = &m_PendingAdds.back();
+        }
+        entry->renderer = renderer;
+        entry->addEarly = 1;
+        // A renderer removed in this pass comes back after the removals.
+        for (SInt32 handle : m_PendingRemovals)
+            if (m_Nodes[size_t(handle)].renderer == renderer)
+                entry->addEarly = 0;
+        return -1;
+    }
+    m_Nodes.push_back(SceneNode{renderer, UInt32(renderer->GetLayer()), -1, 0, 0});
+    m_Bounds.push_back(AABB());
+    m_Visibility.push_back(0);
+    return GetNodeCount() - 1;
+}
+
+BaseRenderer* RendererScene::RemoveRenderer(int handle)
+{
+    if (handle < 0 || handle >= GetNodeCount())
+    {
+        ErrorString("Invalid SceneHandle");
+        return nullptr;
+    }
+    SceneNode& node = m_Nodes[size_t(handle)];
+    BaseRenderer* renderer = node.renderer;
+    if (!IsLocked())
+    {
+        RemoveUnlocked(handle);
+        return renderer;
+    }
+    for (PendingAdd& entry : m_PendingAdds)
+        if (entry.renderer != nullptr && entry.renderer->GetSceneHandle() == handle)
+        {
+            entry.renderer = nullptr;
+            break;
+        }
+    node.flags |= SceneNode::kPendingRemoval;
+    if (std::find(m_PendingRemovals.begin(), m_PendingRemovals.end(), handle) == m_PendingRemovals.end())
+        m_PendingRemovals.push_back(handle);
+    return renderer;
+}
+
+void RendererScene::RemoveUnlocked(int handle)
+{
+    if (handle < GetStaticCount())
+    {
+        m_Nodes[size_t(handle)].renderer = nullptr;
+        m_Visibility[size_t(handle)] = 0;
+        return;
+    }
+    const int last = GetNodeCount() - 1;
+    if (handle != last)
+    {
+        // Moving an empty last node too keeps the removed node from staying.
+        m_Nodes[size_t(handle)] = m_Nodes[size_t(last)];
+        m_Bounds[size_t(handle)] = m_Bounds[size_t(last)];
+        m_Visibility[size_t(handle)] = m_Visibility[size_t(last)];
+        if (BaseRenderer* moved = m_Nodes[size_t(handle)].renderer)
+            moved->SetSceneHandle(handle);
+    }
+    m_Nodes.resize_uninitialized(size_t(last));
+    m_Bounds.resize_uninitialized(size_t(last));
+    m_Visibility.resize_uninitialized(size_t(last));
+}
+
+void RendererScene::ForgetPendingRenderer(BaseRenderer* renderer)
+{
+    for (PendingAdd& entry : m_PendingAdds)
+        if (entry.renderer == renderer)
+        {
+            entry.renderer = nullptr;
+            return;
+        }
+}
+
+void RendererScene::ApplyPendingChanges()
+{
+    // Taken out first: a renderer entering a still-locked scene queues again.
+    dynamic_array<PendingAdd> adds(std::move(m_PendingAdds));
+    dynamic_array<SInt32> removals(std::move(m_PendingRemovals));
+    m_PendingAdds = dynamic_array<PendingAdd>(kMemDynamicArray);
+    m_PendingRemovals = dynamic_array<SInt32>(kMemDynamicArray);
+
+    for (const PendingAdd& entry : adds)
+        if (entry.addEarly && entry.renderer != nullptr)
+            entry.renderer->RefreshSceneState();
+    std::sort(removals.begin(), removals.end());
+    for (size_t i = removals.size(); i-- > 0;)
+    {
+        if (removals[i] < GetNodeCount())
+            RemoveUnlocked(removals[i]);
+        else
+            ErrorString("Invalid SceneHandle");
+    }
+    for (const PendingAdd& entry : adds)
+        if (!entry.addEarly && entry.renderer != nullptr)
+            entry.renderer->RefreshSceneState();
+}
+
+void RendererScene::NotifyVisible(const int* staticIndices, int staticCount, const int* dynamicIndices,
+                                  int dynamicCount)
+{
+    const int nodeCount = GetNodeCount();
+    const int staticSection = GetStaticCount();
+    for (int i = 0; i < staticCount; ++i)
+        if (staticIndices[i] >= 0 && staticIndices[i] < nodeCount)
+            m_Visibility[size_t(staticIndices[i])] |= 1;
+    for (int i = 0; i < dynamicCount; ++i)
+    {
+        const int index = dynamicIndices[i] + staticSection;
+        if (dynamicIndices[i] >= 0 && index < nodeCount)
+            m_Visibility[size_t(index)] |= 1;
+    }
+    Lock();
+    for (int i = 0; i < GetNodeCount(); ++i)
+    {
+        if (m_Visibility[size_t(i)] != 1)
+            continue;
+        if (BaseRenderer* renderer = m_Nodes[size_t(i)].renderer)
+            renderer->RendererBecameVisible();
+        m_Visibility[size_t(i)] |= 4;
+    }
+    Unlock();
+}
+
+void RendererScene::NotifyInvisibleAndApplyPending()
+{
+    Lock();
+    for (int i = 0; i < GetNodeCount(); ++i)
+    {
+        const UInt8 old = m_Visibility[size_t(i)];
+        if (old == 2)
+            if (BaseRenderer* renderer = m_Nodes[size_t(i)].renderer)
+                renderer->RendererBecameInvisible();
+        m_Visibility[size_t(i)] = UInt8((old & 1) << 1);
+    }
+    Unlock();
+    ApplyPendingChanges();
+}
+
+void RendererScene::ClearStaticSection()
+{
+    m_OcclusionData = nullptr;
+    if (m_OcclusionVisibilityState != nullptr)
+    {
+        if (IOcclusion* occlusion = GetOcclusionModule())
+            occlusion->DestroyVisibilityState(m_OcclusionVisibilityState);
+        m_OcclusionVisibilityState = nullptr;
+    }
+    for (SceneNode& node : m_Nodes)
+        node.targetIndex = -1;
+    ResetOcclusionPortalIndices();
+    for (int i = 0; i < GetNodeCount();)
+    {
+        if (m_Nodes[size_t(i)].renderer == nullptr)
+            RemoveUnlocked(i);
+        else
+            ++i;
+    }
+}
+
+void RendererScene::BuildStaticSection()
+{
+    ClearStaticSection();
+    // Static occlusion data is laid out by the occlusion module; without it
+    // the static section stays empty.
+    if (GetOcclusionModule() == nullptr)
+        return;
+}
+
+void RendererScene::SetPortalOpen(int portalIndex, bool open)
+{
+    IOcclusion* occlusion = GetOcclusionModule();
+    if (occlusion != nullptr && m_OcclusionVisibilityState != nullptr)
+        occlusion->SetPortalOpen(m_OcclusionVisibilityState, portalIndex, open);
+}
+
+void RendererScene::RefreshRendererType(int rendererType)
+{
+    for (SceneNode& node : m_Nodes)
+        if (node.renderer != nullptr && node.renderer->GetRendererType() == rendererType)
+            node.renderer->CopyTransformInfo();
+}
+
+void RendererScene::FillCullingLists(SceneCullingInput& input)
+{
+    input.lists[kCullingListStatic] = CullingNodeList{m_Bounds.data(), m_Nodes.data(), GetStaticCount()};
+    input.lists[kCullingListDynamic] = CullingNodeList{GetDynamicBounds(), GetDynamicNodes(), GetDynamicCount()};
+    input.lists[kCullingListAuxiliary] =
+        CullingNodeList{m_AuxiliaryBounds.data(), m_AuxiliaryNodes.data(), int(m_AuxiliaryNodes.size())};
+}
+
+void RendererScene::ScheduleCullingJobs(JobFence& fence, SceneCullingInput& input, SceneCullingOutput& output)
+{
+    using namespace RendererScene_cpp;
+    // Only the occlusion module can cull by occlusion.
+    if (input.useOcclusion && GetOcclusionModule() == nullptr)
+        input.useOcclusion = false;
+    CullingJobData* data =
+        static_cast<CullingJobData*>(AllocateWithLabel(sizeof(CullingJobData), 16, kMemTempJobAlloc));
+    data->input = &input;
+    data->output = &output;
+    data->jobCount = 0;
+    for (int list = 0; list < kCullingListCount; ++list)
+    {
+        output.visibleCount[list] = 0;
+        const int count = input.lists[list].count;
+        if (count <= 0)
+            continue;
+        if (IsOcclusionList(input, list))
+        {
+            data->jobs[data->jobCount++] = CullingJob{list, 0, count, 0};
+            continue;
+        }
+        JobRange ranges[kMaxJobRanges];
+        const int rangeCount = SplitIntoJobRanges(ranges, count, kMinimumNodesPerCullingJob);
+        for (int r = 0; r < rangeCount; ++r)
+            data->jobs[data->jobCount++] = CullingJob{list, int(ranges[r].start), int(ranges[r].count), 0};
+    }
+    if (data->jobCount == 0)
+    {
+        FreeWithLabel(data, kMemTempJobAlloc);
+        fence.Clear();
+        return;
+    }
+    ScheduleJobForEach(fence, &CullRange, data, data->jobCount, &CombineCulling, kJobScheduleImmediate);
+}
+
+void RendererScene::ScheduleOcclusionJobs(JobFence& fence, SceneCullingInput& input, SceneCullingOutput& output)
+{
+    // No occlusion module offers queries on this platform: the cull falls
+    // back to frustum culling of the static list, as after a failed query.
+    input.useOcclusion = false;
+    output.visibleCount[kCullingListStatic] = 0;
+    fence.Clear();
+}
+
+RendererScene* GetRendererScene()
+{
+    return RendererScene_cpp::gScene;
+}
+
+void InitializeRendererScene()
+{
+    if (RendererScene_cpp::gScene == nullptr)
+        RendererScene_cpp::gScene = NewWithLabel<RendererScene>(kMemRenderer);
+}
+
+void CleanupRendererScene()
+{
+    DeleteWithLabel(RendererScene_cpp::gScene, kMemRenderer);
+    RendererScene_cpp::gScene = nullptr;
+}
+
+void RendererSceneFrameEndHook()
+{
+    if (RendererScene* scene = GetRendererScene())
+        scene->NotifyInvisibleAndApplyPending();
+}
