@@ -432,6 +432,22 @@ TEST_F(JsBehaviourTest, LifecycleAndDispatchRules)
              return t.TakeCalls();
          },
          ""},
+        {"a class that makes no object: one error naming it, failed for good, no retry",
+         [](JsBehaviourTest& t)
+         {
+             LogCapture log;
+             JsBehaviour* b = t.AddForwarding(JsForwardedMessages::ClassFor(JsForwardedMessages::kGui), false);
+             b->scriptClassName = System::String::New("NoSuchScriptClass");
+             b->Initialize();
+             b->Initialize();
+             const int32_t id = b->GetJsObjectId();
+             int errors = 0;
+             for (const auto& m : log.messages)
+                 errors += m.text.find("'NoSuchScriptClass' made no script object") != std::string::npos ? 1 : 0;
+             return std::to_string(id) + " " + std::to_string(b->bindState) + " " + std::to_string(errors) + " " +
+                    t.TakeCalls();
+         },
+         "0 2 1 "},
         {"function ids of 0 or below never reach the script engine",
          [](JsBehaviourTest& t)
          {
