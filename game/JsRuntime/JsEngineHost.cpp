@@ -208,8 +208,8 @@ namespace js_engine_host
 {
 void DefineGameClasses()
 {
-    ro2ded::DefineClasses<JsObjectHandle, JsCodeAttribute, JsEngineHost, ScriptTypeAttribute, ScriptMethodAttribute,
-                          ScriptPropertyAttribute, ScriptMemberFlagsAttribute>();
+    ro2ded::DefineClasses<JsObjectHandle, JsCodeAttribute, JsExcludedAttribute, JsEngineHost, ScriptTypeAttribute,
+                          ScriptMethodAttribute, ScriptPropertyAttribute, ScriptMemberFlagsAttribute>();
     JsDeclarations::DefineClasses();
     JsForwardedMessages::DefineClasses();
 }

@@ -54,6 +54,11 @@ void JsObjectHandle::DefineClass(ro2ded::ClassBuilder<JsObjectHandle>& c)
         .Override(System::Object::FinalizeSlot, &JsObjectHandle::FinalizeImpl);
 }
 
+void JsExcludedAttribute::DefineClass(ro2ded::ClassBuilder<JsExcludedAttribute>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "JsExcludedAttribute").Parent<System::Attribute>().Constructor<>();
+}
+
 void JsCodeAttribute::DefineClass(ro2ded::ClassBuilder<JsCodeAttribute>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "JsCodeAttribute")

@@ -26,6 +26,14 @@ struct JsObjectHandle : System::Object
     static void DefineClass(ro2ded::ClassBuilder<JsObjectHandle>& c);
 };
 
+// Marks a managed type that scripts may not use: type lookups by name find
+// nothing for it and it is never added to game objects as itself. Read on
+// the type alone, not inherited.
+struct JsExcludedAttribute : System::Attribute
+{
+    static void DefineClass(ro2ded::ClassBuilder<JsExcludedAttribute>& c);
+};
+
 // Carries the script source of a managed method for the script build: the
 // script entry's name, a note and the source. Only read as metadata.
 struct JsCodeAttribute : System::Attribute

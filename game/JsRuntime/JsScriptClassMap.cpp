@@ -3,6 +3,7 @@
 
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsBehaviour.h"
+#include "game/JsRuntime/JsObjectHandle.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "managed/engine/Component.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -36,6 +37,7 @@ bool ComputeManagedComponent(RuntimeClass* type)
         return true;
     // A game component class that scripts may use.
     return ro2ded::IsAssignableFrom(monoBehaviour, type) &&
+           !ro2ded::HasCustomAttribute(type, ro2ded::ClassOf<JsExcludedAttribute>()) &&
            (type->fullName == nullptr || JsTypeInfo::excludedTypeNames().count(type->fullName) == 0);
 }
 } // namespace js_script_class_map

@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsObjectHandle.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/System/Type.h"
@@ -32,7 +33,8 @@ RuntimeClass* Resolve(const std::string& name)
         found = ro2ded::FindClassInOpenedImages(ns.c_str(), plain.c_str());
     }
     // Types that scripts may not name resolve to nothing.
-    if (found != nullptr && found->fullName != nullptr && JsTypeInfo::excludedTypeNames().count(found->fullName))
+    if (found != nullptr && (ro2ded::HasCustomAttribute(found, ro2ded::ClassOf<JsExcludedAttribute>()) ||
+                             (found->fullName != nullptr && JsTypeInfo::excludedTypeNames().count(found->fullName))))
         return nullptr;
     return found;
 }

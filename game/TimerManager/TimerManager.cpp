@@ -1,6 +1,7 @@
 #include "game/TimerManager/TimerManager.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/GameLog/GameLog.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -117,17 +118,39 @@ TimerManager* TimerManager::get_Instance()
     instance = nullptr;
     if (shuttingDown)
         return nullptr;
+    // A manager already loaded (from a scene, say) is adopted; further ones
+    // would double every timer, so they go with their game objects.
+    auto* loaded = DazazEngine::Object::FindObjectsOfType(System::Type::Of<TimerManager>());
+    if (loaded != nullptr && loaded->get_Length() > 0)
+    {
+        instance = ro2ded::As<TimerManager>((*loaded)[0]);
+        if (loaded->get_Length() > 1)
+            GameLog::LogWarning(
+                System::String::New("TimerManager: more than one instance is loaded; the extra ones are destroyed"));
+        for (int32_t i = 1; i < loaded->get_Length(); ++i)
+            if (auto* extra = ro2ded::As<TimerManager>((*loaded)[i]))
+                DazazEngine::Object::ObjectDestroyImmediate(extra->get_gameObject());
+        return instance;
+    }
     auto* go = ro2ded::New<DazazEngine::GameObject>(System::String::New(kObjectName));
     instance = ro2ded::As<TimerManager>(go->GameObjectAddComponent(System::Type::Of<TimerManager>()));
     DazazEngine::Object::DontDestroyOnLoad(go);
     return instance;
 }
 
-CountdownTimerEntry* TimerManager::AddTimer(System::String* name, float duration, TimerTickCallback* onTick,
-                                            TimerCallback* onComplete, bool useScaledTime, float interval)
+CountdownTimerEntry* TimerManager::AddTimer(System::String* name, TimerTickCallback* onTick, TimerCallback* onComplete,
+                                            bool useScaledTime, float duration, float interval)
 {
     if (System::String::IsNullOrEmpty(name))
         return nullptr;
+    // Nothing left to count: done at once, a listed entry left as it is (a
+    // NaN duration compares false and arms a timer).
+    if (duration <= 0.0f)
+    {
+        if (onComplete != nullptr)
+            onComplete->Invoke();
+        return nullptr;
+    }
     if (CountdownTimerEntry* entry = FindTimer(name))
     {
         entry->Reset(onTick, onComplete, useScaledTime, duration, interval);

@@ -82,10 +82,11 @@ struct TimerManager : DazazEngine::MonoBehaviour
     // The manager, made on first use; null once the application quits.
     static TimerManager* get_Instance();
 
-    // Countdowns. A null or empty name adds nothing; a countdown of that
+    // Countdowns. A null or empty name adds nothing; a duration of 0 or
+    // less completes at once (onComplete, no entry); a countdown of that
     // name still in the list is reset in place.
-    CountdownTimerEntry* AddTimer(System::String* name, float duration, TimerTickCallback* onTick,
-                                  TimerCallback* onComplete, bool useScaledTime, float interval);
+    CountdownTimerEntry* AddTimer(System::String* name, TimerTickCallback* onTick, TimerCallback* onComplete,
+                                  bool useScaledTime, float duration, float interval);
     CountdownTimerEntry* FindTimer(System::String* name);
     bool PauseTimer(System::String* name);
     bool ResumeTimer(System::String* name);

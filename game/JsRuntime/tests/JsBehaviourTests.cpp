@@ -23,6 +23,7 @@
 #include "game/JsRuntime/JsBehaviour.h"
 #include "game/JsRuntime/JsBehaviourGroups.h"
 #include "game/JsRuntime/JsEngineHost.h"
+#include "game/JsRuntime/JsObjectHandle.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/ScriptComponentApi.h"
 #include "game/JsRuntime/tests/JsTestData.h"
@@ -63,6 +64,23 @@ struct ExcludedBehaviour : DazazEngine::MonoBehaviour
     static void DefineClass(ro2ded::ClassBuilder<ExcludedBehaviour>& c)
     {
         c.Name("JsBehaviourTests.dll", "Excluded", "Thing").Parent<DazazEngine::MonoBehaviour>();
+    }
+};
+// Marked as not for scripts; the mark is not inherited.
+struct MarkedBehaviour : DazazEngine::MonoBehaviour
+{
+    static void DefineClass(ro2ded::ClassBuilder<MarkedBehaviour>& c)
+    {
+        c.Name("JsBehaviourTests.dll", "Game", "Marked")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Attribute<JsExcludedAttribute>();
+    }
+};
+struct FromMarkedBehaviour : MarkedBehaviour
+{
+    static void DefineClass(ro2ded::ClassBuilder<FromMarkedBehaviour>& c)
+    {
+        c.Name("JsBehaviourTests.dll", "Game", "FromMarked").Parent<MarkedBehaviour>();
     }
 };
 struct SubEngineBehaviour : DazazEngine::MonoBehaviour
@@ -111,9 +129,12 @@ public:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests"));
-        ro2ded::RegisterAssembly(
-            "JsBehaviourTests.dll",
-            [] { ro2ded::DefineClasses<TriggerFixture, GameBehaviour, ExcludedBehaviour, SubEngineBehaviour>(); });
+        ro2ded::RegisterAssembly("JsBehaviourTests.dll",
+                                 []
+                                 {
+                                     ro2ded::DefineClasses<TriggerFixture, GameBehaviour, ExcludedBehaviour,
+                                                           SubEngineBehaviour, MarkedBehaviour, FromMarkedBehaviour>();
+                                 });
         ASSERT_NE(nullptr, ro2ded::OpenAssembly("JsBehaviourTests.dll"));
     }
 
@@ -432,6 +453,22 @@ TEST_F(JsBehaviourTest, LifecycleAndDispatchRules)
              return t.TakeCalls();
          },
          ""},
+        {"a class that makes no object: one error naming it, failed for good, no retry",
+         [](JsBehaviourTest& t)
+         {
+             LogCapture log;
+             JsBehaviour* b = t.AddForwarding(JsForwardedMessages::ClassFor(JsForwardedMessages::kGui), false);
+             b->scriptClassName = System::String::New("NoSuchScriptClass");
+             b->Initialize();
+             b->Initialize();
+             const int32_t id = b->GetJsObjectId();
+             int errors = 0;
+             for (const auto& m : log.messages)
+                 errors += m.text.find("'NoSuchScriptClass' made no script object") != std::string::npos ? 1 : 0;
+             return std::to_string(id) + " " + std::to_string(b->bindState) + " " + std::to_string(errors) + " " +
+                    t.TakeCalls();
+         },
+         "0 2 1 "},
         {"function ids of 0 or below never reach the script engine",
          [](JsBehaviourTest& t)
          {
@@ -549,12 +586,18 @@ TEST_F(JsBehaviourTest, ManagedComponentTypesAndKindAnswers)
         {ro2ded::ClassOf<GameBehaviour>(), true},
         {ro2ded::ClassOf<ExcludedBehaviour>(), false},
         {ro2ded::ClassOf<SubEngineBehaviour>(), false}, // only the whole engine namespace counts
+        {ro2ded::ClassOf<MarkedBehaviour>(), false},
+        {ro2ded::ClassOf<FromMarkedBehaviour>(), true}, // the mark is read on the type alone
         {ro2ded::ClassOf<TriggerFixture>(), false},
         {ro2ded::ClassOf<JsBehaviour>(), false},
         {nullptr, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, JsTypeInfo::IsManagedComponentType(c.type)) << (c.type ? c.type->fullName : "null");
+    // Scripts cannot name a marked type either.
+    EXPECT_EQ(nullptr, JsRuntime::GetTypeByName(System::String::New("Game.Marked"), nullptr));
+    EXPECT_EQ(ro2ded::ClassOf<FromMarkedBehaviour>(),
+              JsRuntime::GetTypeByName(System::String::New("Game.FromMarked"), nullptr));
 
     // Asked once per pair; the answer stays, also when the scripts change it.
     auto kind = [](const char* a, const char* b)

@@ -9,7 +9,9 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "game/TimerManager/TimerManager.h"
 #include "managed/engine/Component.h"
+#include "managed/engine/Object.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Type.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace timer_manager_tests
@@ -93,7 +95,7 @@ TEST_F(TimerManagerTest, ClearAllFromACallbackEndsThePassCleanly)
                                   }),
                               false, 0.0f);
     timers->AddRepeatingTimer(Name("b"), TimerCallback::FromLambda([&second] { ++second; }), false, 0.0f);
-    timers->AddTimer(Name("c"), 5.0f, TimerTickCallback::FromLambda([&ticks](float) { ++ticks; }), nullptr, false,
+    timers->AddTimer(Name("c"), TimerTickCallback::FromLambda([&ticks](float) { ++ticks; }), nullptr, false, 5.0f,
                      0.0f);
     timers->UpdateWith(0.1f, 0.1f);
     EXPECT_EQ(1, first);
@@ -103,9 +105,9 @@ TEST_F(TimerManagerTest, ClearAllFromACallbackEndsThePassCleanly)
     EXPECT_EQ(0, timers->countdowns->get_Count());
 
     // A countdown's callback emptying the lists ends its pass the same way.
-    timers->AddTimer(Name("d"), 5.0f, TimerTickCallback::FromLambda([timers](float) { timers->ClearAll(); }), nullptr,
-                     false, 0.0f);
-    timers->AddTimer(Name("e"), 5.0f, TimerTickCallback::FromLambda([&ticks](float) { ++ticks; }), nullptr, false,
+    timers->AddTimer(Name("d"), TimerTickCallback::FromLambda([timers](float) { timers->ClearAll(); }), nullptr, false,
+                     5.0f, 0.0f);
+    timers->AddTimer(Name("e"), TimerTickCallback::FromLambda([&ticks](float) { ++ticks; }), nullptr, false, 5.0f,
                      0.0f);
     timers->UpdateWith(0.1f, 0.1f);
     EXPECT_EQ(0, ticks);
@@ -118,10 +120,10 @@ TEST_F(TimerManagerTest, CountdownTicksPausesAndCompletesOnce)
     std::string* out = &trace;
     TimerManager* timers = m_Timers;
     CountdownTimerEntry* entry =
-        timers->AddTimer(Name("cool"), 1.0f,
+        timers->AddTimer(Name("cool"),
                          TimerTickCallback::FromLambda([out](float left)
                                                        { *out += "tick " + std::to_string(left).substr(0, 3) + ", "; }),
-                         TimerCallback::FromLambda([out] { *out += "done, "; }), false, 0.25f);
+                         TimerCallback::FromLambda([out] { *out += "done, "; }), false, 1.0f, 0.25f);
     timers->UpdateWith(0.0f, 0.3f);
     EXPECT_EQ("tick 0.7, ", trace);
     EXPECT_TRUE(timers->PauseTimer(Name("cool")));
@@ -135,12 +137,18 @@ TEST_F(TimerManagerTest, CountdownTicksPausesAndCompletesOnce)
     EXPECT_EQ(entry, timers->FindTimer(Name("cool")));
     EXPECT_FALSE(entry->active);
     // Re-added in the meantime: the same entry runs again.
-    EXPECT_EQ(entry, timers->AddTimer(Name("cool"), 2.0f, nullptr, nullptr, false, 0.1f));
+    EXPECT_EQ(entry, timers->AddTimer(Name("cool"), nullptr, nullptr, false, 2.0f, 0.1f));
     EXPECT_TRUE(entry->active);
     EXPECT_FLOAT_EQ(2.0f, entry->remaining);
     timers->StopTimer(Name("cool")); // a repeater's stop: no countdown is touched
     EXPECT_TRUE(entry->active);
-    EXPECT_EQ(nullptr, timers->AddTimer(Name(""), 1.0f, nullptr, nullptr, false, 0.1f));
+    EXPECT_EQ(nullptr, timers->AddTimer(Name(""), nullptr, nullptr, false, 1.0f, 0.1f));
+    // Nothing to count down: completed at once, the listed entry untouched.
+    int doneAtOnce = 0;
+    EXPECT_EQ(nullptr, timers->AddTimer(Name("cool"), nullptr,
+                                        TimerCallback::FromLambda([&doneAtOnce] { ++doneAtOnce; }), false, 0.0f, 0.1f));
+    EXPECT_EQ(1, doneAtOnce);
+    EXPECT_FLOAT_EQ(2.0f, entry->remaining);
     EXPECT_EQ(0.0f, timers->GetRemainingTime(Name("missing")));
     EXPECT_FALSE(timers->PauseTimer(Name("missing")));
     EXPECT_EQ(nullptr, timers->AddTickListener(Name("missing"), nullptr));
@@ -162,7 +170,7 @@ TEST_F(TimerManagerTest, NamesAreResetInPlaceAndListenersKeptOnce)
     EXPECT_EQ(1, fresh);
 
     auto* tick = TimerTickCallback::FromLambda([&ticks](float) { ++ticks; });
-    timers->AddTimer(Name("c"), 10.0f, nullptr, nullptr, false, 0.0f);
+    timers->AddTimer(Name("c"), nullptr, nullptr, false, 10.0f, 0.0f);
     timers->AddTickListener(Name("c"), tick);
     timers->AddTickListener(Name("c"), tick);
     timers->UpdateWith(0.0f, 0.1f);
@@ -200,6 +208,17 @@ TEST(TimerManagerInstance, MadeOnFirstUseOnItsOwnObjectAndNotWhileQuitting)
     timers->AddRepeatingTimer(Name("frame"), TimerCallback::FromLambda([&fires] { ++fires; }), false, 0.0f);
     world.Frame();
     EXPECT_EQ(1, fires);
+
+    // Not held (a scene's manager, say): a loaded one is adopted, a second
+    // one is destroyed with its game object.
+    TimerManager::instance = nullptr;
+    auto* other = ro2ded::New<DazazEngine::GameObject>(Name("Other"));
+    other->GameObjectAddComponent(System::Type::Of<TimerManager>());
+    timers = TimerManager::get_Instance();
+    ASSERT_NE(nullptr, timers);
+    EXPECT_EQ(1, DazazEngine::Object::FindObjectsOfType(System::Type::Of<TimerManager>())->get_Length());
+    EXPECT_EQ(timers, TimerManager::get_Instance());
+    go = timers->get_gameObject();
 
     timers->MarkShuttingDown();
     DestroyGameObjectHierarchy(*static_cast<GameObject*>(go->GetCachedPtr()));
