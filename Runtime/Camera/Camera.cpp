@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraSettingsReads.h"
 #include "Runtime/Camera/CameraStackState.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -103,7 +104,7 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
       m_HasExplicitNonJitteredProjection(false), m_UseJitteredProjectionForTransparent(true),
       m_HasExplicitTargetBuffers(false), m_CurrentTargetTexture(nullptr), m_DepthTexture(nullptr),
       m_DepthNormalsTexture(nullptr), m_RenderCallbacks(label), m_PreviousViewProjectionMatrix(Matrix4x4f::identity),
-      m_NonJitteredProjectionMatrix(Matrix4x4f::identity)
+      m_NonJitteredProjectionMatrix(Matrix4x4f::identity), m_ShadowMapCache(ShadowMapCache::Create())
 {
     for (int eye = 0; eye < kStereoEyeCount; ++eye)
     {
@@ -114,7 +115,10 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
     camera_component::AllCameras().push_back(this);
 }
 
-Camera::~Camera() = default;
+Camera::~Camera()
+{
+    ShadowMapCache::Destroy(m_ShadowMapCache);
+}
 
 void Camera::InitializeClass()
 {
@@ -608,6 +612,10 @@ void Camera::RenderWithDefaultFunction(CullResults& results, int renderFlags)
     if (void (*render)(Camera&, CullResults&, int) = camera_component::gSeams.render)
         render(*this, results, renderFlags);
     m_IsRendering = false;
+    // The eyes of a stereo render share their shadow maps; the stereo
+    // render empties the cache after the last eye.
+    if (!m_IsRenderingStereoEye)
+        m_ShadowMapCache->ReleaseAll();
     ClearFrameState();
 }
 

@@ -16,6 +16,7 @@ class Camera;
 class RenderTexture;
 class Shader;
 class CameraStackState;
+class ShadowMapCache;
 struct CullResults;
 
 // The matrices and position handed to render set-up.
@@ -244,6 +245,9 @@ public:
     void InvokeRenderCallbacks(int stage);
     // Releases what one frame's render kept; also at the end of every render.
     void ClearFrameState();
+    // Shadow maps rendered in the current render, per light; emptied at the
+    // end of every render that is not a stereo eye.
+    ShadowMapCache& GetShadowMapCache() { return *m_ShadowMapCache; }
 
     // Matrices (all cached, see the dirty and implicit flags).
     const Matrix4x4f& GetWorldToCameraMatrix();
@@ -386,4 +390,5 @@ private:
     dynamic_array<CameraRenderCallback> m_RenderCallbacks;
     Matrix4x4f m_PreviousViewProjectionMatrix;
     Matrix4x4f m_NonJitteredProjectionMatrix;
+    ShadowMapCache* m_ShadowMapCache;
 };

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
@@ -282,4 +283,48 @@ TEST_F(CameraTest, RenderCallbacksRunForTheirStageInListOrder)
     calls.clear();
     camera->InvokeRenderCallbacks(2);
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(CameraTest, ShadowMapCacheKeepsTheFirstEntryAndLivesForOneRender)
+{
+    Camera* camera = MakeCamera("Main");
+    ShadowMapCache& cache = camera->GetShadowMapCache();
+    EXPECT_EQ(0u, cache.GetCount());
+    RenderBufferManager& pool = GetRenderBufferManager();
+    CachedShadowMap first;
+    first.shadowMap = pool.GetTempBufferForSize(64, 64, 2, 0, 0, 0, 1, 0);
+    first.cascadeCount = 1;
+    CachedShadowMap second;
+    second.shadowMap = pool.GetTempBufferForSize(64, 64, 2, 0, 0, 0, 1, 0);
+    second.cascadeCount = 2;
+    ASSERT_NE(first.shadowMap, second.shadowMap);
+    cache.Add(5, first);
+    cache.Add(5, second);
+    ASSERT_NE(nullptr, cache.Find(5));
+    EXPECT_EQ(first.shadowMap, cache.Find(5)->shadowMap);
+    EXPECT_EQ(1, cache.Find(5)->cascadeCount);
+    // The discarded map is free again: the next request of that size gets it.
+    EXPECT_EQ(second.shadowMap, pool.GetTempBufferForSize(64, 64, 2, 0, 0, 0, 1, 0));
+    pool.ReleaseTempBuffer(second.shadowMap);
+    cache.Add(9, CachedShadowMap());
+
+    static int renders;
+    renders = 0;
+    GetCameraRenderSeams().render = [](Camera&, CullResults&, int) { ++renders; };
+    DefaultPerformEyeRenderFunction eye;
+    eye(camera, nullptr, 4);
+    EXPECT_EQ(0, renders);
+    EXPECT_EQ(2u, cache.GetCount());
+
+    // A render that is not a stereo eye ends with an empty cache, the kept
+    // map back in the pool and the entry without a map simply gone.
+    CullResults results;
+    eye(camera, &results, 4);
+    GetCameraRenderSeams().render = nullptr;
+    EXPECT_EQ(1, renders);
+    EXPECT_EQ(0u, cache.GetCount());
+    EXPECT_EQ(nullptr, cache.Find(9));
+    RenderTexture* again = pool.GetTempBufferForSize(64, 64, 2, 0, 0, 0, 1, 0);
+    EXPECT_TRUE(again == first.shadowMap || again == second.shadowMap);
+    pool.ReleaseTempBuffer(again);
 }

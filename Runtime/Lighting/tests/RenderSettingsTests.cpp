@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
-#include "Runtime/Lighting/ShadowMapCache.h"
+#include "Runtime/Lighting/LightingStartupValues.h"
 #include "Runtime/Lighting/tests/LightingTestSupport.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -195,40 +195,8 @@ TEST_F(RenderSettingsTest, OlderStoredVersionsUpgradeTheirColours)
     }
 }
 
-TEST_F(RenderSettingsTest, ShadowMapCacheKeepsTheFirstEntryAndReturnsTheSecondMap)
+TEST_F(RenderSettingsTest, LightingStartupValues)
 {
-    RenderBufferManager& pool = GetRenderBufferManager();
-    ShadowMapCache* cache = ShadowMapCache::Create();
-    CachedShadowMap first;
-    first.shadowMap = pool.GetTempBufferForSize(64, 64, 2, 0, 0, 0, 1, 0);
-    first.cascadeCount = 1;
-    CachedShadowMap second;
-    second.shadowMap = pool.GetTempBufferForSize(64, 64, 2, 0, 0, 0, 1, 0);
-    second.cascadeCount = 2;
-    ASSERT_NE(first.shadowMap, second.shadowMap);
-    cache->Add(5, first);
-    cache->Add(5, second);
-    ASSERT_NE(nullptr, cache->Find(5));
-    EXPECT_EQ(first.shadowMap, cache->Find(5)->shadowMap);
-    EXPECT_EQ(1, cache->Find(5)->cascadeCount);
-    // The discarded map is free again: the next request of that size gets it.
-    EXPECT_EQ(second.shadowMap, pool.GetTempBufferForSize(64, 64, 2, 0, 0, 0, 1, 0));
-    pool.ReleaseTempBuffer(second.shadowMap);
-
-    CachedShadowMap empty;
-    cache->Add(9, empty);
-    cache->ReleaseAll();
-    EXPECT_EQ(0u, cache->GetCount());
-    EXPECT_EQ(nullptr, cache->Find(9));
-    ShadowMapCache::Destroy(cache);
-
-    // An eye render without cull results renders nothing.
-    static int renders = 0;
-    SetEyeRenderFunction([](Camera&, CullResults&, int) { ++renders; });
-    DefaultPerformEyeRenderFunction eye;
-    eye(reinterpret_cast<Camera*>(&eye), nullptr, 0);
-    EXPECT_EQ(0, renders);
-    SetEyeRenderFunction(nullptr);
     EXPECT_NEAR(0.5f, GetUnitLightBounds().m_Extent.y, 0.0f);
     EXPECT_EQ(FastPropertyName("_LightTexture0").index, GetLightTexturePropertyID());
 }

@@ -1,13 +1,8 @@
-#include "Runtime/Lighting/ShadowMapCache.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/core/memory/MemorySystem.h"
-
-namespace ShadowMapCache_cpp
-{
-void (*gEyeRender)(Camera&, CullResults&, int) = nullptr;
-} // namespace ShadowMapCache_cpp
 
 ShadowMapCache* ShadowMapCache::Create()
 {
@@ -46,23 +41,8 @@ void DefaultPerformEyeRenderFunction::operator()(Camera* camera, CullResults* re
 {
     if (camera == nullptr || results == nullptr)
         return;
-    if (ShadowMapCache_cpp::gEyeRender != nullptr)
-        ShadowMapCache_cpp::gEyeRender(*camera, *results, renderFlags);
-}
-
-void SetEyeRenderFunction(void (*render)(Camera& camera, CullResults& results, int renderFlags))
-{
-    ShadowMapCache_cpp::gEyeRender = render;
-}
-
-int GetLightTexturePropertyID()
-{
-    static const FastPropertyName name("_LightTexture0");
-    return name.index;
-}
-
-const AABB& GetUnitLightBounds()
-{
-    static const AABB bounds(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
-    return bounds;
+    // Brings the cached view and projection up to date before the render
+    // reads them.
+    camera->GetCameraMatrices();
+    camera->RenderWithDefaultFunction(*results, renderFlags);
 }

@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "Runtime/Geometry/AABB.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Vector4f.h"
@@ -55,21 +54,11 @@ public:
     virtual void operator()(Camera* camera, CullResults* results, int renderFlags) = 0;
 };
 
-// Renders the eye with the camera's default render; nothing without a camera
-// or cull results.
+// Renders the eye with the camera's current view and projection (its
+// world-to-camera matrix brought up to date first) through its default
+// render; nothing without a camera or cull results.
 class DefaultPerformEyeRenderFunction : public PerformEyeRenderFunction
 {
 public:
     void operator()(Camera* camera, CullResults* results, int renderFlags) override;
 };
-
-// The camera module installs how a camera renders with its current view and
-// projection (its world-to-camera matrix brought up to date first); null
-// renders nothing.
-void SetEyeRenderFunction(void (*render)(Camera& camera, CullResults& results, int renderFlags));
-
-// Lighting values set once at start-up.
-// The property id of "_LightTexture0" (-1 until set).
-int GetLightTexturePropertyID();
-// Centre 0, half extents 0.5: the fallback box of proxy volumes.
-const AABB& GetUnitLightBounds();
