@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/tests/LightingTestSupport.h"
@@ -107,6 +108,73 @@ TEST_F(LightTest, ConsistencyClampsAnglesPlanesAndDropsUnfitCookies)
     objects.DeleteAll();
     Object::Delete(wide);
     Object::Delete(square);
+}
+
+TEST_F(LightTest, FinalColourBakeTypeAndRemainingClamps)
+{
+    Light* light = MakeLight("Point", kLightPoint);
+    light->SetColor(ColorRGBA(0.5f, 1.0f, 0.02f, 0.5f));
+    light->SetIntensity(2.0f);
+    // Gamma intensity: the colour times the intensity goes to linear space.
+    const ColorRGBA gamma = light->GetLightData().m_FinalColor;
+    EXPECT_NEAR(1.0f, gamma.r, 1e-6f);
+    EXPECT_NEAR(std::pow(2.0f, 2.2f), gamma.g, 1e-4f);
+    EXPECT_NEAR(std::pow((0.04f + 0.055f) / 1.055f, 2.4f), gamma.b, 1e-6f);
+    EXPECT_FLOAT_EQ(1.0f, gamma.a);
+    // Linear intensity: the colour goes to linear space, then the intensity.
+    GraphicsSettings* graphics = CreateObject<GraphicsSettings>();
+    graphics->m_LightsUseLinearIntensity = true;
+    SetManagerPtrInContext(kGraphicsSettings, graphics);
+    light->Precalc();
+    const ColorRGBA linear = light->GetLightData().m_FinalColor;
+    SetManagerPtrInContext(kGraphicsSettings, nullptr);
+    Object::Delete(graphics);
+    EXPECT_NEAR(2.0f * 0.2140411f, linear.r, 1e-5f);
+    EXPECT_NEAR(2.0f, linear.g, 1e-6f);
+    EXPECT_NEAR(2.0f * 0.02f / 12.92f, linear.b, 1e-6f);
+    EXPECT_FLOAT_EQ(1.0f, linear.a);
+
+    struct BakeCase
+    {
+        int type;
+        SInt32 mask;
+        int lightmappingMask, bakeType;
+    };
+    const BakeCase bakeCases[] = {
+        {kLightPoint, 0, 0x10001, 0}, {kLightPoint, 0x20002, 0x20002, 2}, {kLightPoint, 0x4, 0x4, 1},
+        {kLightPoint, 0x8, 0x8, 0},   {kLightPoint, 0x3, 0x3, 0},         {kLightArea, 0, 0x20002, 2},
+    };
+    for (const BakeCase& c : bakeCases)
+    {
+        light->SetType(c.type);
+        light->UnshareLightData();
+        const_cast<SharedLightData&>(light->GetLightData()).lightmappingMask = c.mask;
+        EXPECT_EQ(c.lightmappingMask, light->GetLightData().GetLightmappingMask()) << c.mask;
+        EXPECT_EQ(c.bakeType, light->GetLightData().GetLightBakeType()) << c.mask;
+    }
+
+    // A directional light silently loses a cube-map cookie.
+    Cubemap* cube = CreateObject<Cubemap>();
+    light->SetType(kLightDirectional);
+    {
+        LogCapture log;
+        light->SetCookie(cube);
+        EXPECT_EQ(
+            0, log.CountMessages("Spotlight cookies must be square (width and height must be equal)", kLogTypeError));
+    }
+    EXPECT_EQ(kInstanceIDNone, light->GetLightData().m_Cookie.instanceID);
+    Object::Delete(cube);
+
+    light->SetShadowBias(-1.0f);
+    light->SetShadowNormalBias(5.0f);
+    light->SetShadowStrength(1.5f);
+    light->SetBounceIntensity(-2.0f);
+    light->CheckConsistency();
+    const SharedLightData& d = light->GetLightData();
+    EXPECT_EQ(0.0f, d.m_Shadows.m_Bias);
+    EXPECT_EQ(3.0f, d.m_Shadows.m_NormalBias);
+    EXPECT_EQ(1.0f, d.m_Shadows.m_Strength);
+    EXPECT_EQ(0.0f, d.m_BounceIntensity);
 }
 
 TEST_F(LightTest, OlderStoredVersionsUpgradeThroughTheTypeTreeReader)
