@@ -1,4 +1,6 @@
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
@@ -249,6 +251,46 @@ TEST_F(LightTest, StoredLayoutRoundTripsAndAliasesFindOldNames)
     dynamic_array<const char*> names(kMemTempAlloc);
     ASSERT_TRUE(GetFormerNameTable().GetFormerNames("Light", "m_BounceIntensity", names));
     EXPECT_STREQ("m_IndirectIntensity", names[0]);
+}
+
+TEST_F(LightTest, StoredFieldsFollowTheBehaviourPartInOrder)
+{
+    Light* light = MakeLight("Stored", kLightSpot);
+    TypeTree tree;
+    GenerateTypeTree(*light, tree, 0);
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = tree.Root().FirstChild(); !child.IsNull(); child = child.NextSibling())
+        names.push_back(std::string(child.Name()) + ":" + child.Type());
+    const std::vector<std::string> expected = {"m_Type:int",
+                                               "m_Color:ColorRGBA",
+                                               "m_Intensity:float",
+                                               "m_Range:float",
+                                               "m_SpotAngle:float",
+                                               "m_CookieSize:float",
+                                               "m_Shadows:ShadowSettings",
+                                               "m_Cookie:PPtr<Texture>",
+                                               "m_DrawHalo:bool",
+                                               "m_BakingOutput:LightBakingOutput",
+                                               "m_Flare:PPtr<Flare>",
+                                               "m_RenderMode:int",
+                                               "m_CullingMask:BitField",
+                                               "m_Lightmapping:int",
+                                               "m_AreaSize:Vector2f",
+                                               "m_BounceIntensity:float",
+                                               "m_ColorTemperature:float",
+                                               "m_UseColorTemperature:bool"};
+    ASSERT_GE(names.size(), expected.size());
+    EXPECT_EQ(expected, std::vector<std::string>(names.end() - expected.size(), names.end()));
+    for (TypeTreeIterator child = tree.Root().FirstChild(); !child.IsNull(); child = child.NextSibling())
+    {
+        const std::string name = child.Name();
+        if (name == "m_CullingMask")
+            EXPECT_EQ(0x400001u, child.Node().m_MetaFlag & 0x400001u);
+        if (name == "m_AreaSize")
+            EXPECT_NE(0u, child.Node().m_MetaFlag & 0x200000u);
+        if (name == "m_DrawHalo" || name == "m_UseColorTemperature")
+            EXPECT_EQ(1, child.Node().m_ByteSize) << name;
+    }
 }
 
 TEST_F(LightTest, EditingCopiesTheRecordAJobStillHolds)
