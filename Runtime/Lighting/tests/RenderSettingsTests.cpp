@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Lighting/LightingStartupValues.h"
@@ -7,6 +10,7 @@
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
 
 namespace render_settings_tests
 {
@@ -107,6 +111,58 @@ TEST_F(RenderSettingsTest, ConsistencyRulesTable)
     // The managed setter stores unclamped.
     settings->SetHaloStrength(2.0f);
     EXPECT_FLOAT_EQ(2.0f, settings->m_HaloStrength);
+}
+
+TEST_F(RenderSettingsTest, StoredFieldsInOrderAndResetKeepsSceneReferences)
+{
+    TypeTree tree;
+    GenerateTypeTree(*settings, tree, 0);
+    EXPECT_EQ(8, tree.Root().Node().m_Version);
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = tree.Root().FirstChild(); !child.IsNull(); child = child.NextSibling())
+        names.push_back(child.Name());
+    const std::vector<std::string> expected = {"m_Fog",
+                                               "m_FogColor",
+                                               "m_FogMode",
+                                               "m_FogDensity",
+                                               "m_LinearFogStart",
+                                               "m_LinearFogEnd",
+                                               "m_AmbientSkyColor",
+                                               "m_AmbientEquatorColor",
+                                               "m_AmbientGroundColor",
+                                               "m_AmbientIntensity",
+                                               "m_AmbientMode",
+                                               "m_SubtractiveShadowColor",
+                                               "m_SkyboxMaterial",
+                                               "m_HaloStrength",
+                                               "m_FlareStrength",
+                                               "m_FlareFadeSpeed",
+                                               "m_HaloTexture",
+                                               "m_SpotCookie",
+                                               "m_DefaultReflectionMode",
+                                               "m_DefaultReflectionResolution",
+                                               "m_ReflectionBounces",
+                                               "m_ReflectionIntensity",
+                                               "m_CustomReflection",
+                                               "m_AmbientProbe",
+                                               "m_GeneratedSkyboxReflection",
+                                               "m_Sun",
+                                               "m_IndirectSpecularColor"};
+    EXPECT_EQ(expected, names);
+
+    // Reset leaves what the scene made: skybox, baked probe, generated
+    // reflection and sun.
+    settings->m_SkyboxMaterial.instanceID = 11;
+    settings->m_AmbientProbe.sh[4] = 0.25f;
+    settings->m_GeneratedSkyboxReflection.instanceID = 12;
+    settings->m_Sun.instanceID = 13;
+    settings->m_FogDensity = 0.5f;
+    settings->Reset();
+    EXPECT_EQ(11, settings->m_SkyboxMaterial.instanceID);
+    EXPECT_EQ(0.25f, settings->m_AmbientProbe.sh[4]);
+    EXPECT_EQ(12, settings->m_GeneratedSkyboxReflection.instanceID);
+    EXPECT_EQ(13, settings->m_Sun.instanceID);
+    EXPECT_EQ(0.01f, settings->m_FogDensity);
 }
 
 TEST_F(RenderSettingsTest, ApplyWritesTheGlobalStateAndFindsTheBuiltinCookie)
