@@ -366,6 +366,44 @@ TEST_F(LightTest, ListOrderLayersHalosAndFlaresFollowRegistration)
     EXPECT_EQ(-1, first->GetFlareHandle());
 }
 
+TEST_F(LightTest, HaloColourAndFlarePlacementFollowTheLightAndTheSettings)
+{
+    Light* light = MakeLight("Lamp", kLightPoint);
+    light->GetGameObjectPtr()->GetTransform()->SetPosition(Vector3f(1, 2, 3));
+    light->SetColor(ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f));
+    light->SetDrawHalo(true);
+    ScopedObject<Texture2D> flareAsset;
+    light->SetFlare(flareAsset->GetInstanceID());
+
+    // Gamma space: the shading colour (0.5 to linear) scaled by the halo
+    // strength 0.5 taken to gamma space, in bytes.
+    const HaloManager::Halo* halo = GetHaloManager().Find(light->GetHaloHandle());
+    ASSERT_NE(nullptr, halo);
+    const float scale = LinearToGammaSpace(0.5f);
+    EXPECT_EQ(std::lround(GammaToLinearSpace(0.5f) * scale * 255.0f), halo->color[0]);
+    EXPECT_EQ(std::lround(scale * 255.0f), halo->color[3]);
+    EXPECT_EQ(1u, halo->layerMask);
+    EXPECT_EQ(Vector3f(1, 2, 3), halo->position);
+
+    const FlareManager::Flare* flare = GetFlareManager().Find(light->GetFlareHandle());
+    ASSERT_NE(nullptr, flare);
+    EXPECT_FALSE(flare->directional);
+    EXPECT_EQ(Vector3f(1, 2, 3), flare->position);
+    EXPECT_FLOAT_EQ(1.0f, flare->brightness);
+    EXPECT_FLOAT_EQ(3.0f, flare->fadeSpeed);
+
+    // A directional light hands over its direction; the settings' flare
+    // strength reaches the flare and their halo strength only the halo.
+    light->SetType(kLightDirectional);
+    settings->SetFlareStrength(0.25f);
+    settings->SetHaloStrength(1.0f);
+    flare = GetFlareManager().Find(light->GetFlareHandle());
+    EXPECT_TRUE(flare->directional);
+    EXPECT_EQ(Vector3f(0, 0, 1), flare->position);
+    EXPECT_FLOAT_EQ(0.25f, flare->brightness);
+    EXPECT_FLOAT_EQ(10.0f, GetHaloManager().Find(light->GetHaloHandle())->size);
+}
+
 TEST_F(LightTest, AnimationBindingsReadAreaRangeAndStoreValues)
 {
     EXPECT_EQ(14u, GetLightAnimationBindings().size());
