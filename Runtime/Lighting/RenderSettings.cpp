@@ -6,10 +6,12 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -313,7 +315,7 @@ void RenderSettings::ApplyDefaultReflection()
 void RenderSettings::UpdateFinalAmbientProbe()
 {
     using namespace RenderSettings_cpp;
-    const bool hasSkybox = Resolve<Object>(m_SkyboxMaterial.instanceID) != nullptr;
+    const bool hasSkybox = Resolve<Material>(m_SkyboxMaterial.instanceID) != nullptr;
     m_FinalAmbientProbe.SetZero();
     if (m_AmbientMode == kAmbientSkybox && hasSkybox)
     {
@@ -380,7 +382,7 @@ void RenderSettings::ApplyHaloTexture()
 void RenderSettings::UpdateIndirectSpecularColor()
 {
     using namespace RenderSettings_cpp;
-    if (Resolve<Object>(m_SkyboxMaterial.instanceID) == nullptr)
+    if (Resolve<Material>(m_SkyboxMaterial.instanceID) == nullptr)
     {
         m_IndirectSpecularColor = ColorRGBA(0, 0, 0, 1);
         return;
@@ -490,9 +492,9 @@ void RenderSettings::SetSkyboxMaterial(InstanceID material)
 {
     using namespace RenderSettings_cpp;
     m_SkyboxMaterial.instanceID = material;
-    if (Resolve<Object>(material) == nullptr && m_DefaultReflectionMode != 1)
+    if (Resolve<Material>(material) == nullptr && m_DefaultReflectionMode != 1)
     {
-        if (Resolve<Object>(m_GeneratedSkyboxReflection.instanceID) != nullptr)
+        if (Resolve<Cubemap>(m_GeneratedSkyboxReflection.instanceID) != nullptr)
             m_GeneratedSkyboxReflection.instanceID = kInstanceIDNone;
         ApplyDefaultReflection();
     }
@@ -502,7 +504,7 @@ void RenderSettings::SetSkyboxMaterial(InstanceID material)
 void RenderSettings::UpdateEnvironment()
 {
     using namespace RenderSettings_cpp;
-    if (m_AmbientMode == kAmbientSkybox && Resolve<Object>(m_SkyboxMaterial.instanceID) != nullptr &&
+    if (m_AmbientMode == kAmbientSkybox && Resolve<Material>(m_SkyboxMaterial.instanceID) != nullptr &&
         gHooks.renderSkyboxAmbientProbe != nullptr)
     {
         SphericalHarmonicsL2 probe;

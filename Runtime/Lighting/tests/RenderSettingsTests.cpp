@@ -1,6 +1,8 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Lighting/LightingStartupValues.h"
@@ -8,6 +10,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
@@ -87,6 +90,58 @@ TEST_F(RenderSettingsTest, FinalAmbientProbeByMode)
     nearly.sh[4] += 0.000005f;
     settings->SetAmbientProbe(nearly);
     EXPECT_FLOAT_EQ(0.75f, settings->GetAmbientProbe().sh[4]);
+}
+
+TEST_F(RenderSettingsTest, SkyboxDrivesTheAmbientProbeIndirectSpecularAndDefaultReflection)
+{
+    static InstanceID handedCubemap;
+    static float handedIntensity;
+    handedCubemap = -1;
+    GetRenderSettingsHooks().setDefaultReflection = [](InstanceID cubemap, float intensity)
+    {
+        handedCubemap = cubemap;
+        handedIntensity = intensity;
+    };
+    PlayerSettings* player = CreateObject<PlayerSettings>();
+    player->m_ActiveColorSpace = 0;
+    SetManagerPtrInContext(kPlayerSettings, player);
+    ScopedObject<Material> sky;
+    ScopedObject<Cubemap> generated;
+
+    SphericalHarmonicsL2 probe;
+    probe.SetZero();
+    probe.sh[0] = probe.sh[9] = probe.sh[18] = 0.5f;
+    probe.sh[4] = 0.1f;
+    settings->SetAmbientProbe(probe);
+    settings->SetAmbientIntensity(2.0f);
+    settings->SetAmbientMode(RenderSettings::kAmbientSkybox);
+    settings->SetSkyboxMaterial(sky->GetInstanceID());
+    settings->UpdateFinalAmbientProbe();
+    // The probe scaled by the intensity taken to linear, in any colour space.
+    EXPECT_NEAR(0.1f * GammaToLinearSpace(2.0f), settings->GetFinalAmbientProbe().sh[4], 1e-5f);
+    // Gamma project: the constant terms times the reflection intensity go
+    // to gamma space; linear project: they stay.
+    EXPECT_NEAR(0.735357f, settings->GetIndirectSpecularColor().r, 1e-5f);
+    EXPECT_FLOAT_EQ(1.0f, settings->GetIndirectSpecularColor().a);
+    player->m_ActiveColorSpace = 1;
+    settings->UpdateIndirectSpecularColor();
+    EXPECT_FLOAT_EQ(0.5f, settings->GetIndirectSpecularColor().b);
+
+    // Dropping the skybox clears the generated reflection, hands the default
+    // reflection on and zeroes the indirect specular.
+    settings->m_GeneratedSkyboxReflection.instanceID = generated->GetInstanceID();
+    settings->SetReflectionIntensity(0.75f);
+    EXPECT_EQ(generated->GetInstanceID(), handedCubemap);
+    EXPECT_FLOAT_EQ(0.75f, handedIntensity);
+    settings->SetSkyboxMaterial(kInstanceIDNone);
+    EXPECT_EQ(kInstanceIDNone, settings->m_GeneratedSkyboxReflection.instanceID);
+    EXPECT_EQ(kInstanceIDNone, handedCubemap);
+    EXPECT_EQ(ColorRGBA(0, 0, 0, 1), settings->GetIndirectSpecularColor());
+
+    GetRenderSettingsHooks().setDefaultReflection = nullptr;
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    Object::Delete(player);
+    EXPECT_NEAR(1.0f - std::exp(-1.0f), ComputeExpSquaredFogFactor(0.5f, 2.0f), 1e-6f);
 }
 
 TEST_F(RenderSettingsTest, ConsistencyRulesTable)
