@@ -163,7 +163,7 @@ ShaderPropertySheet* InstancingLayout::CreateInstanceSheet(int n) const
     const gpu_instancing::Names& names = gpu_instancing::GetNames();
     ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemTempJobAlloc);
     sheet->Reserve(perInstanceCount);
-    sheet->ReserveValueBytes(size_t(n) * size_t(bytesPerInstance));
+    sheet->ReserveValues(size_t(n) * size_t(bytesPerInstance));
     for (const auto& p : properties)
         if (p.second != kOrdinary)
         {
@@ -188,7 +188,7 @@ void InstancingLayout::FillInstanceValues(ShaderPropertySheet& sheet, int first,
                                           const RenderNodeItem* items, int n) const
 {
     const gpu_instancing::Names& names = gpu_instancing::GetNames();
-    const int worldToObjectPosition = sheet.FindProperty(names.worldToObject, kShaderPropMatrix);
+    const int worldToObjectPosition = sheet.FindPropertyIndex(names.worldToObject, kShaderPropMatrix);
     for (int type = kShaderPropFloat; type <= kShaderPropMatrix; ++type)
     {
         const int bytes = type == kShaderPropFloat ? 4 : type == kShaderPropVector ? 16 : 64;
@@ -237,10 +237,10 @@ void InstancingLayout::FillInstanceValues(ShaderPropertySheet& sheet, int first,
                     const ShaderPropertySheet* own = nodes[items[0].nodeIndex].customProperties;
                     FastPropertyName key;
                     key.index = name;
-                    int at = own != nullptr ? own->FindProperty(key, type) : -1;
+                    int at = own != nullptr ? own->FindPropertyIndex(key, type) : -1;
                     const ShaderPropertySheet* from = at >= 0 ? node.customProperties : defaults;
                     if (at < 0 && defaults != nullptr)
-                        at = defaults->FindProperty(key, type);
+                        at = defaults->FindPropertyIndex(key, type);
                     if (at >= 0 && from != nullptr)
                         std::memcpy(out, from->GetValueAt(at), size_t(bytes));
                     else

@@ -130,7 +130,7 @@ void PrepareValueListFromSheet(const GpuProgramParameters::ValueList& list, cons
     {
         const GpuProgramParameters::ValueParameter& p = list[i];
         const ValueKind kind = KindOf(p);
-        const int position = sheet.FindProperty(NameOf(p.name), kSheetTypes[kind]);
+        const int position = sheet.FindPropertyIndex(NameOf(p.name), kSheetTypes[kind]);
         if (position < 0)
             continue;
         const int elements =
@@ -333,7 +333,8 @@ void PrepareValuesFromSheet(const GpuProgramParameters& params, const ShaderProp
     const dynamic_array<GpuProgramParameters::BufferParameter>& buffers = params.GetBufferParams();
     for (size_t i = 0; i < buffers.size(); ++i)
     {
-        const int position = sheet.FindProperty(gpu_program_parameters::NameOf(buffers[i].name), kShaderPropBuffer);
+        const int position =
+            sheet.FindPropertyIndex(gpu_program_parameters::NameOf(buffers[i].name), kShaderPropBuffer);
         if (position < 0)
             continue;
         UInt32 id = 0;

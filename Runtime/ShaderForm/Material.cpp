@@ -759,7 +759,7 @@ void Material::SetBuffer(FastPropertyName name, SInt32 handle)
 {
     EnsurePropertiesReady();
     MakeSharedDataUnique();
-    m_SharedData->properties.SetComputeBuffer(name, handle, 0);
+    m_SharedData->properties.SetBuffer(name, handle, 0);
     PropertyChanged(name);
 }
 
@@ -812,7 +812,7 @@ float Material::GetFloat(FastPropertyName name)
 {
     EnsurePropertiesReady();
     const ShaderPropertySheet& sheet = m_SharedData->properties;
-    const int position = sheet.FindProperty(name, kShaderPropFloat);
+    const int position = sheet.FindPropertyIndex(name, kShaderPropFloat);
     return position >= 0 ? sheet.GetGammaFloat(position) : 0.0f;
 }
 
@@ -820,7 +820,7 @@ Vector4f Material::GetVector(FastPropertyName name)
 {
     EnsurePropertiesReady();
     const ShaderPropertySheet& sheet = m_SharedData->properties;
-    const int position = sheet.FindProperty(name, kShaderPropVector);
+    const int position = sheet.FindPropertyIndex(name, kShaderPropVector);
     return position >= 0 ? sheet.GetGammaVector(position) : Vector4f(0, 0, 0, 0);
 }
 
@@ -834,7 +834,7 @@ Matrix4x4f Material::GetMatrix(FastPropertyName name)
 {
     EnsurePropertiesReady();
     const ShaderPropertySheet& sheet = m_SharedData->properties;
-    const int position = sheet.FindProperty(name, kShaderPropMatrix);
+    const int position = sheet.FindPropertyIndex(name, kShaderPropMatrix);
     if (position < 0)
         return Matrix4x4f::identity;
     Matrix4x4f m;

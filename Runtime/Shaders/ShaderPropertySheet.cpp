@@ -83,7 +83,7 @@ bool ShaderPropertySheet::IsLinear() const
     return IsLinearColorSpaceProject();
 }
 
-int ShaderPropertySheet::FindProperty(FastPropertyName name, int type) const
+int ShaderPropertySheet::FindPropertyIndex(FastPropertyName name, int type) const
 {
     for (int p = m_Ranges[type]; p < m_Ranges[type + 1]; ++p)
         if (m_Names[p] == name.index)
@@ -93,19 +93,19 @@ int ShaderPropertySheet::FindProperty(FastPropertyName name, int type) const
 
 int ShaderPropertySheet::FindFloatOffset(FastPropertyName name) const
 {
-    const int p = FindProperty(name, kShaderPropFloat);
+    const int p = FindPropertyIndex(name, kShaderPropFloat);
     return p < 0 ? -1 : int(DescriptorOffset(m_Descriptors[p]));
 }
 
 int ShaderPropertySheet::FindVectorOffset(FastPropertyName name) const
 {
-    const int p = FindProperty(name, kShaderPropVector);
+    const int p = FindPropertyIndex(name, kShaderPropVector);
     return p < 0 ? -1 : int(DescriptorOffset(m_Descriptors[p]));
 }
 
 int ShaderPropertySheet::FindTextureOffset(FastPropertyName name) const
 {
-    const int p = FindProperty(name, kShaderPropTexture);
+    const int p = FindPropertyIndex(name, kShaderPropTexture);
     return p < 0 ? -1 : int(DescriptorOffset(m_Descriptors[p]));
 }
 
@@ -133,7 +133,7 @@ bool ShaderPropertySheet::GrowValues(size_t bytes, FastPropertyName name)
     return true;
 }
 
-int ShaderPropertySheet::AddProperty(FastPropertyName name, int type, int count)
+int ShaderPropertySheet::AddNewProperty(FastPropertyName name, int type, int count)
 {
     const UInt32 offset = UInt32(m_Values.size());
     if (!GrowValues(size_t(count) * GetElementSize(type), name))
@@ -146,20 +146,20 @@ int ShaderPropertySheet::AddProperty(FastPropertyName name, int type, int count)
     return position;
 }
 
-int ShaderPropertySheet::FindOrAddProperty(FastPropertyName name, int type, int count, int flags)
+int ShaderPropertySheet::GetOrAddProperty(FastPropertyName name, int type, int count, int flags)
 {
     if ((flags & kSetAlwaysAdd) == 0)
     {
-        const int found = FindProperty(name, type);
+        const int found = FindPropertyIndex(name, type);
         if (found >= 0)
             return found;
     }
-    return AddProperty(name, type, count);
+    return AddNewProperty(name, type, count);
 }
 
 int ShaderPropertySheet::SetFloat(FastPropertyName name, float value, int flags)
 {
-    const int p = FindOrAddProperty(name, kShaderPropFloat, 1, flags);
+    const int p = GetOrAddProperty(name, kShaderPropFloat, 1, flags);
     if (p < 0)
         return -1;
     if (flags & kSetGamma)
@@ -172,7 +172,7 @@ int ShaderPropertySheet::SetFloat(FastPropertyName name, float value, int flags)
 
 int ShaderPropertySheet::SetVector(FastPropertyName name, const Vector4f& value, int flags)
 {
-    const int p = FindOrAddProperty(name, kShaderPropVector, 1, flags);
+    const int p = GetOrAddProperty(name, kShaderPropVector, 1, flags);
     if (p < 0)
         return -1;
     if (flags & kSetGamma)
@@ -187,14 +187,14 @@ int ShaderPropertySheet::SetVectorComponent(FastPropertyName name, int component
                                             int flags, float value)
 {
     Vector4f current;
-    const int existing = FindProperty(name, kShaderPropVector);
+    const int existing = FindPropertyIndex(name, kShaderPropVector);
     if (existing >= 0)
         current = GetVector(existing);
     else if (component != 3 && (flags & kSetGamma) && IsLinear())
         current = shader_property_sheet::ToLinear(defaultValue);
     else
         current = defaultValue;
-    const int p = FindOrAddProperty(name, kShaderPropVector, 1, flags);
+    const int p = GetOrAddProperty(name, kShaderPropVector, 1, flags);
     if (p < 0)
         return -1;
     if (flags & kSetGamma)
@@ -208,7 +208,7 @@ int ShaderPropertySheet::SetVectorComponent(FastPropertyName name, int component
 
 int ShaderPropertySheet::SetMatrix(FastPropertyName name, const Matrix4x4f& value, int flags)
 {
-    const int p = FindOrAddProperty(name, kShaderPropMatrix, 1, flags);
+    const int p = GetOrAddProperty(name, kShaderPropMatrix, 1, flags);
     if (p < 0)
         return -1;
     // Only floats and vectors are converted, but the flag is kept (it is part
@@ -219,9 +219,9 @@ int ShaderPropertySheet::SetMatrix(FastPropertyName name, const Matrix4x4f& valu
     return p;
 }
 
-int ShaderPropertySheet::SetComputeBuffer(FastPropertyName name, SInt32 handle, int flags)
+int ShaderPropertySheet::SetBuffer(FastPropertyName name, SInt32 handle, int flags)
 {
-    const int p = FindOrAddProperty(name, kShaderPropBuffer, 1, flags);
+    const int p = GetOrAddProperty(name, kShaderPropBuffer, 1, flags);
     if (p < 0)
         return -1;
     if (flags & kSetGamma)
@@ -249,7 +249,7 @@ int ShaderPropertySheet::SetArray(FastPropertyName name, int type, const void* s
     if (count <= 0)
         return -1;
     count = shader_property_sheet::CapArraySize(name, count);
-    const int p = FindOrAddProperty(name, type, count, 0);
+    const int p = GetOrAddProperty(name, type, count, 0);
     if (p < 0)
         return -1;
     const int existing = DescriptorCount(m_Descriptors[p]);
@@ -274,10 +274,10 @@ int ShaderPropertySheet::AddArray(FastPropertyName name, int type, int count)
 {
     if (count <= 0)
         return -1;
-    const int found = FindProperty(name, type);
+    const int found = FindPropertyIndex(name, type);
     if (found >= 0)
         return found;
-    return AddProperty(name, type, shader_property_sheet::CapArraySize(name, count));
+    return AddNewProperty(name, type, shader_property_sheet::CapArraySize(name, count));
 }
 
 int ShaderPropertySheet::CopyVectorProperty(FastPropertyName name, const ShaderPropertySheet& source,
@@ -337,7 +337,7 @@ void ShaderPropertySheet::Reserve(int count)
     m_Descriptors.reserve(size_t(count));
 }
 
-void ShaderPropertySheet::ReserveValueBytes(size_t bytes)
+void ShaderPropertySheet::ReserveValues(size_t bytes)
 {
     m_Values.reserve(bytes);
 }
@@ -363,7 +363,7 @@ void ShaderPropertySheet::Lerp(const ShaderPropertySheet& from, const ShaderProp
     {
         FastPropertyName name;
         name.index = from.m_Names[p];
-        const int other = to.FindProperty(name, kShaderPropFloat);
+        const int other = to.FindPropertyIndex(name, kShaderPropFloat);
         const float b = other >= 0 ? to.GetFloat(other) : 0.0f;
         float v = b * t + from.GetFloat(p) * (1.0f - t);
         const bool gamma = (from.m_Descriptors[p] & kGammaBit) != 0;
@@ -375,7 +375,7 @@ void ShaderPropertySheet::Lerp(const ShaderPropertySheet& from, const ShaderProp
     {
         FastPropertyName name;
         name.index = from.m_Names[p];
-        const int other = to.FindProperty(name, kShaderPropVector);
+        const int other = to.FindPropertyIndex(name, kShaderPropVector);
         const Vector4f b = other >= 0 ? to.GetVector(other) : Vector4f(0, 0, 0, 0);
         const Vector4f a = from.GetVector(p);
         Vector4f v(b.x * t + a.x * (1.0f - t), b.y * t + a.y * (1.0f - t), b.z * t + a.z * (1.0f - t),

@@ -53,7 +53,7 @@ public:
     virtual int GetColorSpace() const = 0;
 };
 
-// Input of SetTextureInfo.
+// Input of SetTextureBinding.
 struct ShaderTextureInfo
 {
     SInt32 textureID;
@@ -142,20 +142,20 @@ public:
     float GetFloat(int position) const { return *reinterpret_cast<const float*>(GetValueAt(position)); }
     Vector4f GetVector(int position) const { return Vector4f(reinterpret_cast<const float*>(GetValueAt(position))); }
 
-    int FindProperty(FastPropertyName name, int type) const;
+    int FindPropertyIndex(FastPropertyName name, int type) const;
     int FindFloatOffset(FastPropertyName name) const;
     int FindVectorOffset(FastPropertyName name) const;
     bool HasProperty(FastPropertyName name) const;
     // -1 (after an error) when the values would pass 1 MiB.
-    int AddProperty(FastPropertyName name, int type, int count);
-    int FindOrAddProperty(FastPropertyName name, int type, int count, int flags);
+    int AddNewProperty(FastPropertyName name, int type, int count);
+    int GetOrAddProperty(FastPropertyName name, int type, int count, int flags);
 
     // Setters return the property's position, -1 when it could not be added.
     int SetFloat(FastPropertyName name, float value, int flags = 0);
     int SetVector(FastPropertyName name, const Vector4f& value, int flags = 0);
     int SetVectorComponent(FastPropertyName name, int component, const Vector4f& defaultValue, int flags, float value);
     int SetMatrix(FastPropertyName name, const Matrix4x4f& value, int flags = 0);
-    int SetComputeBuffer(FastPropertyName name, SInt32 handle, int flags = 0);
+    int SetBuffer(FastPropertyName name, SInt32 handle, int flags = 0);
     // source may be null (zeros). Count 0 gives -1.
     int SetArray(FastPropertyName name, int type, const void* source, int count);
     int AddArray(FastPropertyName name, int type, int count);
@@ -168,7 +168,7 @@ public:
     void CopyFrom(const ShaderPropertySheet& other);
     void Clear(bool keepMemory);
     void Reserve(int count);
-    void ReserveValueBytes(size_t bytes);
+    void ReserveValues(size_t bytes);
     UInt32 ComputeHash();
     UInt32 GetHash() const { return m_Hash; }
     UInt32 GetLayoutHash() const { return m_LayoutHash; }
@@ -201,10 +201,10 @@ public:
                                        const float offset[2]);
     void SetTextureScaleOffset(FastPropertyName name, const float scale[2], const float offset[2]);
     void SetTextureScaleOffsetComponent(FastPropertyName name, int component, float value);
-    void SetTextureInfo(FastPropertyName name, const ShaderTextureInfo* info);
-    void SetTextureByID(FastPropertyName name, SInt32 textureID, int width, int height, float texelX, float texelY);
+    void SetTextureBinding(FastPropertyName name, const ShaderTextureInfo* info);
+    void SetTextureFromID(FastPropertyName name, SInt32 textureID, int width, int height, float texelX, float texelY);
     void SetTextureWithDimension(FastPropertyName name, SInt32 textureID, int dimension, int renderTargetValue);
-    void SetTextureRecord(FastPropertyName name, const ShaderTextureRecord& record);
+    void SetTextureRaw(FastPropertyName name, const ShaderTextureRecord& record);
     void CopyTextureProperty(FastPropertyName name, const ShaderPropertySheet& source);
     void ClearTextureID(SInt32 textureID);
 

@@ -65,7 +65,7 @@ void AssignTextureRecord(ShaderTextureRecord& record, SInt32 textureID, int dime
 
 int ShaderPropertySheet::AddTextureNoCompanions(FastPropertyName name)
 {
-    const int p = AddProperty(name, kShaderPropTexture, 1);
+    const int p = AddNewProperty(name, kShaderPropTexture, 1);
     if (p < 0)
         return -1;
     const int offset = int(DescriptorOffset(m_Descriptors[p]));
@@ -108,7 +108,7 @@ int ShaderPropertySheet::AddCompanionVector(FastPropertyName name, const char* s
     const FastPropertyName companion = FastPropertyName::FromTransientText(text.c_str());
     if (!companion.IsValid())
         return -1;
-    const int p = FindOrAddProperty(companion, kShaderPropVector, 1, 0);
+    const int p = GetOrAddProperty(companion, kShaderPropVector, 1, 0);
     if (p < 0)
         return -1;
     m_Descriptors[p] |= kCompanionBit;
@@ -218,7 +218,7 @@ void ShaderPropertySheet::SetTextureScaleOffsetComponent(FastPropertyName name, 
     SetScaleOffsetAt(at, name, st.x, st.y, st.z, st.w);
 }
 
-void ShaderPropertySheet::SetTextureInfo(FastPropertyName name, const ShaderTextureInfo* info)
+void ShaderPropertySheet::SetTextureBinding(FastPropertyName name, const ShaderTextureInfo* info)
 {
     using namespace shader_property_sheet_textures;
     const int at = GetOrAddTextureOffset(name);
@@ -236,8 +236,8 @@ void ShaderPropertySheet::SetTextureInfo(FastPropertyName name, const ShaderText
     SetCompanion(at, name, kHDR, ComputeTextureDecodeVector(0, 0));
 }
 
-void ShaderPropertySheet::SetTextureByID(FastPropertyName name, SInt32 textureID, int width, int height, float texelX,
-                                         float texelY)
+void ShaderPropertySheet::SetTextureFromID(FastPropertyName name, SInt32 textureID, int width, int height, float texelX,
+                                           float texelY)
 {
     using namespace shader_property_sheet_textures;
     const int at = GetOrAddTextureOffset(name);
@@ -265,7 +265,7 @@ void ShaderPropertySheet::SetTextureWithDimension(FastPropertyName name, SInt32 
         AssignTextureRecord(*GetTextureRecordAt(at), textureID, dimension, renderTargetValue, name);
 }
 
-void ShaderPropertySheet::SetTextureRecord(FastPropertyName name, const ShaderTextureRecord& record)
+void ShaderPropertySheet::SetTextureRaw(FastPropertyName name, const ShaderTextureRecord& record)
 {
     const int at = GetOrAddTextureOffset(name);
     if (at >= 0)

@@ -136,14 +136,14 @@ TEST_F(GpuInstancingTest, SheetsOfOrdinaryPropertiesAreIncompatibleAndValuesFill
     const RenderNodeItem items[2] = {{0, 0}, {1, 0}};
     ShaderPropertySheet* sheet = layout.CreateInstanceSheet(2);
     layout.FillInstanceValues(*sheet, 0, nodes.data(), items, 2);
-    const int fade = sheet->FindProperty(FastPropertyName("dazaz_LODFadeArray"), kShaderPropFloat);
+    const int fade = sheet->FindPropertyIndex(FastPropertyName("dazaz_LODFadeArray"), kShaderPropFloat);
     ASSERT_GE(fade, 0);
     const float* fades = reinterpret_cast<const float*>(sheet->GetValueAt(fade));
     EXPECT_FLOAT_EQ(0.6875f, fades[0]);
     EXPECT_FLOAT_EQ(0.3f, fades[1]);
-    const int world = sheet->FindProperty(FastPropertyName("dazaz_ObjectToWorldArray"), kShaderPropMatrix);
+    const int world = sheet->FindPropertyIndex(FastPropertyName("dazaz_ObjectToWorldArray"), kShaderPropMatrix);
     EXPECT_FLOAT_EQ(5, reinterpret_cast<const float*>(sheet->GetValueAt(world))[16 + 12]);
-    const int arr = sheet->FindProperty(FastPropertyName("_Arr0"), kShaderPropVector);
+    const int arr = sheet->FindPropertyIndex(FastPropertyName("_Arr0"), kShaderPropVector);
     EXPECT_FLOAT_EQ(3, reinterpret_cast<const float*>(sheet->GetValueAt(arr))[4 + 2]);
     ThreadSharedObject::Release(sheet);
 }

@@ -36,7 +36,7 @@ const UInt8* FindSheetValue(const DisplayListPatch& patch, int sheetType, const 
     }
     FastPropertyName name;
     name.index = patch.Name();
-    const int position = sheet->FindProperty(name, sheetType);
+    const int position = sheet->FindPropertyIndex(name, sheetType);
     if (position < 0)
         return nullptr;
     const UInt32 descriptor = sheet->GetDescriptor(position);

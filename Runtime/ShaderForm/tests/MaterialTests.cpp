@@ -214,8 +214,8 @@ TEST_F(MaterialTest, SnapshotsKeepTheirValuesAndOwnedInstancesAreMadeOnce)
     m->SetColor(color, ColorRGBA(1, 1, 1, 1));
     SharedMaterialData* second = m->AcquireSharedDataSnapshot();
     EXPECT_NE(first, second);
-    EXPECT_FLOAT_EQ(0.25f, first->properties.GetGammaVector(first->properties.FindProperty(color, 1)).y);
-    EXPECT_FLOAT_EQ(1, second->properties.GetGammaVector(second->properties.FindProperty(color, 1)).y);
+    EXPECT_FLOAT_EQ(0.25f, first->properties.GetGammaVector(first->properties.FindPropertyIndex(color, 1)).y);
+    EXPECT_FLOAT_EQ(1, second->properties.GetGammaVector(second->properties.FindPropertyIndex(color, 1)).y);
 
     // A snapshot outlives the material's release of its record.
     m->CleanupBeforeDestroy();

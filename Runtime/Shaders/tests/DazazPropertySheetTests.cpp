@@ -33,11 +33,11 @@ TEST_F(DazazPropertySheetTest, SavedValuesApplyOnlyToNamesTheSheetHas)
         const int before = sheet.GetPropertyCount();
         saved.ApplyToSheet(sheet);
         EXPECT_EQ(before, sheet.GetPropertyCount());
-        EXPECT_FLOAT_EQ(0.3f, sheet.GetFloat(sheet.FindProperty(Name("_Cutoff"), kShaderPropFloat)));
-        const Vector4f color = sheet.GetVector(sheet.FindProperty(Name("_Color"), kShaderPropVector));
+        EXPECT_FLOAT_EQ(0.3f, sheet.GetFloat(sheet.FindPropertyIndex(Name("_Cutoff"), kShaderPropFloat)));
+        const Vector4f color = sheet.GetVector(sheet.FindPropertyIndex(Name("_Color"), kShaderPropVector));
         EXPECT_NEAR(colorSpace == 1 ? 0.214f : 0.5f, color.x, 1e-3f);
         EXPECT_EQ(1.0f, color.w);
-        const Vector4f st = sheet.GetVector(sheet.FindProperty(Name("_MainTex_ST"), kShaderPropVector));
+        const Vector4f st = sheet.GetVector(sheet.FindPropertyIndex(Name("_MainTex_ST"), kShaderPropVector));
         EXPECT_EQ(2.0f, st.x);
         EXPECT_EQ(0.5f, st.w);
     }

@@ -157,7 +157,7 @@ TEST_F(GrabPassTexturesTest, CachePreparesOnceAndGrabsAtApplication)
     ASSERT_TRUE(cache.Prepare(-1, m_Camera, global));
     EXPECT_EQ(2u, m_Environment.textures.size());
     EXPECT_GE(global.FindTextureOffset(FastPropertyName("_Behind")), 0);
-    EXPECT_GE(global.FindProperty(FastPropertyName("_Behind_TexelSize"), kShaderPropVector), 0);
+    EXPECT_GE(global.FindPropertyIndex(FastPropertyName("_Behind_TexelSize"), kShaderPropVector), 0);
     EXPECT_TRUE(Texture(0).grabs.empty());
 
     cache.Apply(named, context);

@@ -128,8 +128,8 @@ TEST_F(ShaderPropertyLookupTest, TexturesNeedAnIdAndAMatchingDimension)
 TEST_F(ShaderPropertyLookupTest, BufferHandleZeroFallsThroughToTheGlobalSheet)
 {
     ShaderPropertySheet material, global;
-    material.SetComputeBuffer(Name("_Points"), 0);
-    global.SetComputeBuffer(Name("_Points"), 9);
+    material.SetBuffer(Name("_Points"), 0);
+    global.SetBuffer(Name("_Points"), 9);
     PropertyLookupResult r = FindBufferValue(&material, &global, Name("_Points").index);
     EXPECT_EQ(kLookupSecondSheet, r.source);
     EXPECT_EQ(9, *static_cast<const SInt32*>(r.value));

@@ -42,8 +42,8 @@ TEST_F(ShaderPropertySheetTest, AFloatAddedAfterVectorsGoesFirstAndNoValueMoves)
     sheet.SetVector(Name("_A"), Vector4f(1, 2, 3, 4));
     sheet.SetVector(Name("_B"), Vector4f(5, 6, 7, 8));
     EXPECT_EQ(0, sheet.SetFloat(Name("_F"), 9.0f));
-    EXPECT_EQ(1, sheet.FindProperty(Name("_A"), kShaderPropVector));
-    EXPECT_EQ(2, sheet.FindProperty(Name("_B"), kShaderPropVector));
+    EXPECT_EQ(1, sheet.FindPropertyIndex(Name("_A"), kShaderPropVector));
+    EXPECT_EQ(2, sheet.FindPropertyIndex(Name("_B"), kShaderPropVector));
     EXPECT_EQ(0u, ShaderPropertySheet::DescriptorOffset(sheet.GetDescriptor(1)));
     EXPECT_EQ(16u, ShaderPropertySheet::DescriptorOffset(sheet.GetDescriptor(2)));
     EXPECT_EQ(32u, ShaderPropertySheet::DescriptorOffset(sheet.GetDescriptor(0)));
@@ -143,7 +143,7 @@ TEST_F(ShaderPropertySheetTest, VectorComponentsConvertAllButAlphaAndGammaFlagsS
     m.SetIdentity();
     m.m_Data[1] = 0.5f;
     const int mp = sheet.SetMatrix(Name("_M"), m, ShaderPropertySheet::kSetGamma);
-    const int bp = sheet.SetComputeBuffer(Name("_B"), 5, ShaderPropertySheet::kSetGamma);
+    const int bp = sheet.SetBuffer(Name("_B"), 5, ShaderPropertySheet::kSetGamma);
     EXPECT_NE(0u, sheet.GetDescriptor(mp) & ShaderPropertySheet::kGammaBit);
     EXPECT_NE(0u, sheet.GetDescriptor(bp) & ShaderPropertySheet::kGammaBit);
     EXPECT_EQ(0.5f, reinterpret_cast<const float*>(sheet.GetValueAt(mp))[1]);
@@ -188,7 +188,7 @@ TEST_F(ShaderPropertySheetTest, ArraysAreCappedWithWarnings)
     }
     const float* tenValues = reinterpret_cast<const float*>(sheet.GetValueAt(ten));
     EXPECT_EQ(4.0f, tenValues[9]);
-    EXPECT_EQ(6.0f, sheet.GetFloat(sheet.FindProperty(Name("_Behind"), kShaderPropFloat)));
+    EXPECT_EQ(6.0f, sheet.GetFloat(sheet.FindPropertyIndex(Name("_Behind"), kShaderPropFloat)));
     EXPECT_FALSE(sheet.HasProperty(Name("_None")));
 }
 
@@ -209,7 +209,7 @@ TEST_F(ShaderPropertySheetTest, ValuesPastOneMebibyteAreRefused)
     EXPECT_EQ(1, log.CountMessages("Property (_Overflow) does not fit the property sheet", kLogTypeError));
     EXPECT_FALSE(sheet.HasProperty(Name("_Overflow")));
     // Offsets below the limit stay exact.
-    const int last = sheet.FindProperty(Name("_Bones15"), kShaderPropMatrix);
+    const int last = sheet.FindPropertyIndex(Name("_Bones15"), kShaderPropMatrix);
     EXPECT_EQ(15u * 1023 * 64, ShaderPropertySheet::DescriptorOffset(sheet.GetDescriptor(last)));
 }
 
@@ -226,7 +226,7 @@ TEST_F(ShaderPropertySheetTest, HashFlatFormCopiesAndLerp)
         if (!swapped)
             sheet.SetFloat(FastPropertyName("_B"), 2.0f);
         sheet.SetVector(FastPropertyName("_Color"), Vector4f(1, 2, 3, 4), ShaderPropertySheet::kSetGamma);
-        sheet.SetComputeBuffer(FastPropertyName("_Buffer"), 77);
+        sheet.SetBuffer(FastPropertyName("_Buffer"), 77);
     };
     ShaderPropertySheet a, b, c;
     fill(a, false);
@@ -273,7 +273,7 @@ TEST_F(ShaderPropertySheetTest, HashFlatFormCopiesAndLerp)
     ShaderPropertySheet from, to, result;
     from.SetFloat(FastPropertyName("_Only"), 2.0f);
     result.Lerp(from, to, 0.25f);
-    EXPECT_FLOAT_EQ(1.5f, result.GetFloat(result.FindProperty(FastPropertyName("_Only"), kShaderPropFloat)));
+    EXPECT_FLOAT_EQ(1.5f, result.GetFloat(result.FindPropertyIndex(FastPropertyName("_Only"), kShaderPropFloat)));
 }
 
 TEST_F(ShaderPropertySheetTest, CommitPendingFilesQueuedPropertiesAtTheEndOfTheirRanges)

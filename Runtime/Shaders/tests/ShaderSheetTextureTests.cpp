@@ -37,7 +37,7 @@ protected:
     }
     static Vector4f Companion(const ShaderPropertySheet& sheet, const char* name)
     {
-        const int p = sheet.FindProperty(FastPropertyName(name), kShaderPropVector);
+        const int p = sheet.FindPropertyIndex(FastPropertyName(name), kShaderPropVector);
         EXPECT_GE(p, 0) << name;
         return p >= 0 ? sheet.GetVector(p) : Vector4f(-9, -9, -9, -9);
     }
@@ -132,15 +132,15 @@ TEST_F(ShaderSheetTextureTest, CompanionsFindDeclaredVectorsAndCopyAcrossSheets)
     // UpdateTexture makes texel size and HDR companions, no scale-offset.
     ShaderPropertySheet updated;
     updated.UpdateTexture(Name("_Detail"), nullptr);
-    EXPECT_EQ(-1, updated.FindProperty(Name("_Detail_ST"), kShaderPropVector));
-    EXPECT_GE(updated.FindProperty(Name("_Detail_TexelSize"), kShaderPropVector), 0);
+    EXPECT_EQ(-1, updated.FindPropertyIndex(Name("_Detail_ST"), kShaderPropVector));
+    EXPECT_GE(updated.FindPropertyIndex(Name("_Detail_TexelSize"), kShaderPropVector), 0);
 
     // A vector the shader declares becomes the companion.
     ShaderPropertySheet declared;
     declared.SetVector(Name("_MainTex_ST"), Vector4f(4, 4, 4, 4));
     declared.SetTexture(Name("_MainTex"), nullptr);
     EXPECT_EQ(3, declared.GetRangeEnd(kShaderPropVector));
-    EXPECT_NE(0u, declared.GetDescriptor(declared.FindProperty(Name("_MainTex_ST"), kShaderPropVector)) &
+    EXPECT_NE(0u, declared.GetDescriptor(declared.FindPropertyIndex(Name("_MainTex_ST"), kShaderPropVector)) &
                       ShaderPropertySheet::kCompanionBit);
     const float scale[2] = {2, 3};
     const float offset[2] = {0, 1};
@@ -153,23 +153,23 @@ TEST_F(ShaderSheetTextureTest, CompanionsFindDeclaredVectorsAndCopyAcrossSheets)
     ExpectVector(Vector4f(2, 3, 0, 1), Companion(copy, "_MainTex_ST"));
     const ShaderTextureRecord& record = *copy.GetTextureRecordAt(copy.FindTextureOffset(Name("_MainTex")));
     EXPECT_EQ(-1, record.scaleOffsetIndex);
-    EXPECT_NE(0u, copy.GetDescriptor(copy.FindProperty(Name("_MainTex_HDR"), kShaderPropVector)) &
+    EXPECT_NE(0u, copy.GetDescriptor(copy.FindPropertyIndex(Name("_MainTex_HDR"), kShaderPropVector)) &
                       ShaderPropertySheet::kCompanionBit);
 
     ShaderPropertySheet ids;
-    ids.SetTextureByID(Name("_A"), 7, 16, 8, 0.0625f, 0.125f);
-    ids.SetTextureByID(Name("_B"), 7, 16, 8, 0.0625f, 0.125f);
-    ids.SetTextureByID(Name("_C"), 9, 16, 8, 0.0625f, 0.125f);
+    ids.SetTextureFromID(Name("_A"), 7, 16, 8, 0.0625f, 0.125f);
+    ids.SetTextureFromID(Name("_B"), 7, 16, 8, 0.0625f, 0.125f);
+    ids.SetTextureFromID(Name("_C"), 9, 16, 8, 0.0625f, 0.125f);
     ExpectVector(Vector4f(0.0625f, 0.125f, 16, 8), Companion(ids, "_A_TexelSize"));
     // A raw id leaves the decode values of the texture bound before; id 0
     // resets them with the texel size.
     FakeTexture hdr;
     ids.SetTexture(Name("_D"), &hdr);
     const Vector4f decode = Companion(ids, "_D_HDR");
-    ids.SetTextureByID(Name("_D"), 11, 16, 8, 0.0625f, 0.125f);
+    ids.SetTextureFromID(Name("_D"), 11, 16, 8, 0.0625f, 0.125f);
     ExpectVector(decode, Companion(ids, "_D_HDR"));
     EXPECT_EQ(kTexDim2D, ids.GetTextureRecordAt(ids.FindTextureOffset(Name("_D")))->dimension);
-    ids.SetTextureByID(Name("_D"), 0, 16, 8, 0.0625f, 0.125f);
+    ids.SetTextureFromID(Name("_D"), 0, 16, 8, 0.0625f, 0.125f);
     ExpectVector(ComputeTextureDecodeVector(0, 0), Companion(ids, "_D_HDR"));
     ExpectVector(Vector4f(1, 1, 1, 1), Companion(ids, "_D_TexelSize"));
     ids.ClearTextureID(7);

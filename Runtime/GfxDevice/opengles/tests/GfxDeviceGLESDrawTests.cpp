@@ -393,7 +393,7 @@ TEST_F(GLESComputeDraw, DispatchThenDrawIssuesOneBarrier)
     device->DispatchComputeProgram(fill, 1, 1, 1);
 
     ShaderPropertySheet sheet;
-    sheet.SetComputeBuffer(FastPropertyName("Positions"), SInt32(id));
+    sheet.SetBuffer(FastPropertyName("Positions"), SInt32(id));
     UseProgram(kPullProgram, sheet);
     ASSERT_EQ(program->GetParams().GetBufferParams().size(), 1u);
 
@@ -605,7 +605,7 @@ TEST_F(GLESComputeDraw, ComputeBufferIsSampledAsATexture)
     const float texel[4] = {0.25f, 0.5f, 0.75f, 1.0f};
     device->SetComputeBufferData(id, texel, sizeof(texel));
     ShaderPropertySheet sheet;
-    sheet.SetComputeBuffer(FastPropertyName("_Values"), SInt32(id));
+    sheet.SetBuffer(FastPropertyName("_Values"), SInt32(id));
     UseProgram(sampling, sheet);
     ASSERT_EQ(program->GetParams().GetBufferParams().size(), 1u);
     const GfxDrawRange range = Range(kPrimitiveTriangles, 6, 4);
