@@ -12,7 +12,6 @@
 
 namespace BaseRenderer_cpp
 {
-Material* (*gDefaultMaterial)() = nullptr;
 
 // The renderer component's default flags: shadows cast and received, motion
 // vectors from the camera.
@@ -123,11 +122,6 @@ BaseRenderer::~BaseRenderer()
     ThreadSharedObject::Release(m_CustomProperties);
 }
 
-void BaseRenderer::SetDefaultMaterialFunction(Material* (*function)())
-{
-    BaseRenderer_cpp::gDefaultMaterial = function;
-}
-
 int BaseRenderer::AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request)
 {
     return FlattenCommonData(queue, request);
@@ -235,8 +229,7 @@ bool BaseRenderer::FlattenMaterials(RenderNodeScratch& scratch, RenderNode& node
             slot.customRenderQueue = material->GetCustomRenderQueue();
             continue;
         }
-        Material* fallback =
-            BaseRenderer_cpp::gDefaultMaterial != nullptr ? BaseRenderer_cpp::gDefaultMaterial() : nullptr;
+        Material* fallback = Material::GetDefaultMaterial();
         slot.sharedMaterialData = fallback != nullptr ? fallback->AcquireSharedDataSnapshot() : nullptr;
         slot.customRenderQueue = -1;
     }

@@ -65,10 +65,6 @@ public:
     int GetLightProbeUsage() const { return int((m_RendererFlags >> RenderNode::kLightProbeUsageShift) & 3); }
     void SetLightProbeUsage(int usage);
 
-    // The material that stands in for a missing one; installed by whoever
-    // owns the default material (null: slots stay empty).
-    static void SetDefaultMaterialFunction(Material* (*function)());
-
     // The renderer data block.
     Matrix4x4f m_WorldMatrix;
     Matrix4x4f m_PreviousWorldMatrix;

@@ -23,21 +23,13 @@ public:
     std::vector<InstanceID> materialIDs;
 };
 
-Material* gDefaultMaterial = nullptr;
-
 class RenderNodeTest : public camera_test::MaterialWorldTest
 {
 protected:
-    void SetUp() override
-    {
-        MaterialWorldTest::SetUp();
-        gDefaultMaterial = MakeMaterial(nullptr);
-        BaseRenderer::SetDefaultMaterialFunction([] { return gDefaultMaterial; });
-    }
+    void SetUp() override { MaterialWorldTest::SetUp(); }
     void TearDown() override
     {
         queue.Cleanup();
-        BaseRenderer::SetDefaultMaterialFunction(nullptr);
         MaterialWorldTest::TearDown();
     }
 
@@ -123,7 +115,7 @@ TEST_F(RenderNodeTest, MissingMaterialsTakeTheDefaultMaterialWithQueueMinusOne)
     EXPECT_EQ(2450, node.materials[0].customRenderQueue);
     for (int i = 1; i < 3; ++i)
     {
-        EXPECT_EQ(gDefaultMaterial->GetSharedData(), node.materials[i].sharedMaterialData) << i;
+        EXPECT_EQ(Material::GetDefaultMaterial()->GetSharedData(), node.materials[i].sharedMaterialData) << i;
         EXPECT_EQ(-1, node.materials[i].customRenderQueue) << i;
     }
     // The snapshots are held by the node until the queue is cleaned up.
