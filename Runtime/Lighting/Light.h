@@ -6,6 +6,7 @@
 #include "Runtime/Misc/SettingsValueTransfers.h"
 #include "Runtime/core/threads/ThreadSharedObject.h"
 #include "Runtime/math/ColorRGBA.h"
+#include "Runtime/math/ColorTemperature.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Vector2f.h"
 #include "Runtime/math/Vector4f.h"
@@ -252,9 +253,7 @@ struct LightAnimationBinding
     float (*get)(const Light& light);
     void (*set)(Light& light, float value);
 };
+
 // The 14 animatable properties, in binding order.
 const std::vector<LightAnimationBinding>& GetLightAnimationBindings();
 const LightAnimationBinding* FindLightAnimationBinding(const char* path);
-
-// Colour curves.
-ColorRGBA CorrelatedColorTemperatureToRGB(float kelvin);
