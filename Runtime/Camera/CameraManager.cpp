@@ -390,6 +390,32 @@ void PrepareCamerasForRendering()
     // modules this build does not have.
 }
 
+namespace camera_manager
+{
+// Every managed camera that renders into a released render texture loses
+// it; an enabled one says so, as the texture was still in use.
+void DetachRenderTextureFromCameras(RenderTexture* texture)
+{
+    CameraManager* manager = gManager;
+    if (manager == nullptr || texture == nullptr)
+        return;
+    if (Camera* current = manager->GetCurrentCamera();
+        current != nullptr && current->GetCurrentTargetTexture() == texture)
+        current->SetCurrentTargetTexture(nullptr);
+    std::vector<Camera*> targeting;
+    for (const CameraManager::CameraList* list : {&manager->GetOnscreenCameras(), &manager->GetOffscreenCameras()})
+        for (InstanceID id : *list)
+            if (Camera* camera = FindCameraFromID(id); camera != nullptr && camera->GetTargetTexture() == texture)
+                targeting.push_back(camera);
+    for (Camera* camera : targeting)
+    {
+        if (camera->GetEnabled())
+            ErrorString("Releasing render texture that is set as Camera.targetTexture!", camera->GetInstanceID());
+        camera->SetTargetTexture(nullptr);
+    }
+}
+} // namespace camera_manager
+
 void InstallCameraModule()
 {
     CreateCameraManager();
@@ -400,6 +426,7 @@ void InstallCameraModule()
     query.screenViewport = &camera_manager::QueryScreenViewport;
     query.normalizedViewport = &camera_manager::QueryNormalizedViewport;
     query.pixelSize = &camera_manager::QueryPixelSize;
+    query.detachFromCameras = &camera_manager::DetachRenderTextureFromCameras;
     SetRenderTextureCameraQuery(query);
 }
 

@@ -291,3 +291,25 @@ TEST_F(CameraManagerTest, RenderObjectCallbacksChangedDuringTheWalkNeitherRepeat
     SetRenderObjectCallbackRunner(nullptr);
     gRenderObjectLog = nullptr;
 }
+
+TEST_F(CameraManagerTest, ReleasingATargetTextureDetachesItFromItsCameras)
+{
+    Camera* enabled = MakeCamera("On", 0.0f);
+    Camera* other = MakeCamera("Other", 1.0f);
+    RenderTexture* target = MakeTexture(16, 16);
+    RenderTexture* kept = MakeTexture(16, 16);
+    ASSERT_TRUE(target->Create());
+    enabled->SetTargetTexture(target);
+    other->SetTargetTexture(kept);
+    enabled->SetCurrentTargetTexture(target);
+    GetCameraManager()->SetCurrentCameraOnly(enabled);
+
+    LogCapture capture;
+    target->Release();
+    EXPECT_EQ(nullptr, enabled->GetTargetTexture());
+    EXPECT_EQ(nullptr, enabled->GetCurrentTargetTexture());
+    EXPECT_EQ(kept, other->GetTargetTexture());
+    EXPECT_EQ(1, capture.CountMessages("Releasing render texture that is set as Camera.targetTexture!", kLogTypeError));
+    // Back on screen once its texture is gone.
+    EXPECT_EQ((std::vector<std::string>{"On"}), Names(GetCameraManager()->GetOnscreenCameras()));
+}

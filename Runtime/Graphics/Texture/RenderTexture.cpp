@@ -750,6 +750,8 @@ void RenderTexture::Release()
         ErrorString("Releasing render texture that is set to be RenderTexture.active!", GetInstanceID());
         SetActive(nullptr, 0, -1, 0, 0);
     }
+    if (render_texture::gCameraQuery.detachFromCameras != nullptr)
+        render_texture::gCameraQuery.detachFromCameras(this);
     DestroySurfaces();
 }
 

@@ -181,6 +181,9 @@ struct RenderTextureCameraQuery
     // Pixel size of the current camera, for temporary textures; false with
     // no current camera.
     bool (*pixelSize)(int& width, int& height) = nullptr;
+    // Takes a released render texture away from the cameras that target it
+    // (and from the current camera's target).
+    void (*detachFromCameras)(RenderTexture* texture) = nullptr;
 };
 void SetRenderTextureCameraQuery(const RenderTextureCameraQuery& query);
 const RenderTextureCameraQuery& GetRenderTextureCameraQuery();
