@@ -194,7 +194,7 @@ TEST_F(CameraTest, BatchConversionMatchesSinglePointsAndCountsFailures)
         ExpectNear(single, batch[i], 1e-3f);
     }
     EXPECT_EQ(Vector3f(0, 0, 0), batch[1]);
-    // Through the spec's formula: x = R.x + (clip.x / clip.w + 1) R.w / 2.
+    // The viewport mapping: x = R.x + (clip.x / clip.w + 1) R.w / 2.
     const Matrix4x4f& vp = camera->GetWorldToClipMatrix();
     const float w = vp.Get(3, 0) * 1 + vp.Get(3, 1) * 2 + vp.Get(3, 2) * 3 + vp.Get(3, 3);
     const float x = vp.Get(0, 0) * 1 + vp.Get(0, 1) * 2 + vp.Get(0, 2) * 3 + vp.Get(0, 3);
