@@ -46,8 +46,10 @@ ColorRGBA ToLinearRGB(const ColorRGBA& c)
 
 void SetBuiltinVector(const char* name, const Vector4f& value)
 {
+    // Without a device (tools, a scene made active before graphics start)
+    // there is nothing to write into.
     int index = -1;
-    if (!FindBuiltinVector(name, index))
+    if (!IsGfxDeviceActive() || !FindBuiltinVector(name, index))
         return;
     float* v = GetGfxDevice().GetBuiltinParamValues().vectors[index];
     v[0] = value.x;

@@ -65,6 +65,18 @@ TEST_F(RenderSettingsTest, FogWritesItsParametersAndExactlyOneKeyword)
         EXPECT_FALSE(KeywordOn(keyword)) << keyword;
 }
 
+TEST_F(RenderSettingsTest, ApplyingWithoutADeviceLeavesTheDeviceAlone)
+{
+    // A scene made active before graphics start (or in a tool) applies its
+    // settings with no device to write the built-in values into.
+    GfxDevice* active = &GetGfxDevice();
+    settings->m_Fog = true;
+    SetGfxDevice(nullptr);
+    settings->ApplyRenderSettings();
+    SetGfxDevice(active);
+    EXPECT_TRUE(KeywordOn("FOG_LINEAR") || KeywordOn("FOG_EXP") || KeywordOn("FOG_EXP2"));
+}
+
 TEST_F(RenderSettingsTest, FinalAmbientProbeByMode)
 {
     const float kHalfLinear = 0.2140412f;
