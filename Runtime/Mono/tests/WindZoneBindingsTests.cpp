@@ -1,0 +1,69 @@
+#include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
+
+#include "Runtime/Misc/WindZone.h"
+#include "platform/ro2ded/InternalCalls.h"
+
+namespace wind_zone_bindings_tests
+{
+template <typename F> F* Call(const std::string& name)
+{
+    const void* function = ro2ded::ResolveInternalCall(name.c_str());
+    EXPECT_NE(nullptr, function) << name;
+    return reinterpret_cast<F*>(const_cast<void*>(function));
+}
+
+class WindZoneBindingsTest : public ScriptBehaviourTest
+{
+};
+
+// Each float setting starts at its default, takes any value unclamped
+// (negative included) and reads it back through its own getter only.
+TEST_F(WindZoneBindingsTest, FloatSettingsReadAndWriteTheirOwnField)
+{
+    WindZone* zone = CreateObject<WindZone>();
+    ScriptingObjectPtr managed = GetScriptingWrapper(zone);
+    ASSERT_NE(nullptr, managed);
+    const struct
+    {
+        const char* name;
+        float initial;
+        float (WindZone::*read)() const;
+    } cases[] = {
+        {"radius", 20.0f, &WindZone::GetRadius},
+        {"windMain", 1.0f, &WindZone::GetWindMain},
+        {"windTurbulence", 1.0f, &WindZone::GetWindTurbulence},
+        {"windPulseMagnitude", 0.5f, &WindZone::GetWindPulseMagnitude},
+        {"windPulseFrequency", 0.01f, &WindZone::GetWindPulseFrequency},
+    };
+    float value = -3.5f;
+    for (const auto& c : cases)
+    {
+        const std::string prefix = std::string("DazazEngine.WindZone::");
+        auto get = Call<float(ScriptingObjectPtr)>(prefix + "get_" + c.name + "()");
+        auto set = Call<void(ScriptingObjectPtr, float)>(prefix + "set_" + c.name + "(System.Single)");
+        EXPECT_EQ(c.initial, get(managed)) << c.name;
+        set(managed, value);
+        EXPECT_EQ(value, (zone->*c.read)()) << c.name;
+        EXPECT_EQ(value, get(managed)) << c.name;
+        value -= 1.0f;
+    }
+    // No setter wrote another field.
+    EXPECT_EQ(-3.5f, zone->GetRadius());
+    EXPECT_EQ(-7.5f, zone->GetWindPulseFrequency());
+    Object::Delete(zone);
+}
+
+TEST_F(WindZoneBindingsTest, ModeCrossesAsInt32AndDestroyedZoneRaises)
+{
+    WindZone* zone = CreateObject<WindZone>();
+    ScriptingObjectPtr managed = GetScriptingWrapper(zone);
+    auto get = Call<int(ScriptingObjectPtr)>("DazazEngine.WindZone::get_mode()");
+    auto set = Call<void(ScriptingObjectPtr, int)>("DazazEngine.WindZone::set_mode(DazazEngine.WindZoneMode)");
+    EXPECT_EQ(WindZone::kDirectional, get(managed));
+    set(managed, WindZone::kSpherical);
+    EXPECT_EQ(WindZone::kSpherical, zone->GetMode());
+    Object::Delete(zone);
+    EXPECT_EQ("NullReferenceException", RaisedBy([&] { get(managed); }).className);
+    EXPECT_EQ("NullReferenceException", RaisedBy([&] { set(managed, 0); }).className);
+}
+} // namespace wind_zone_bindings_tests
