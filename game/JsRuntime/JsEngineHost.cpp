@@ -208,8 +208,9 @@ namespace js_engine_host
 {
 void DefineGameClasses()
 {
-    ro2ded::DefineClasses<JsObjectHandle, JsCodeAttribute, JsExcludedAttribute, JsEngineHost, ScriptTypeAttribute,
-                          ScriptMethodAttribute, ScriptPropertyAttribute, ScriptMemberFlagsAttribute>();
+    ro2ded::DefineClasses<JsObjectHandle, JsObjectId, JsCodeAttribute, JsExcludedAttribute, JsEngineHost,
+                          ScriptTypeAttribute, ScriptMethodAttribute, ScriptPropertyAttribute,
+                          ScriptMemberFlagsAttribute>();
     JsDeclarations::DefineClasses();
     JsForwardedMessages::DefineClasses();
 }

@@ -54,6 +54,11 @@ void JsObjectHandle::DefineClass(ro2ded::ClassBuilder<JsObjectHandle>& c)
         .Override(System::Object::FinalizeSlot, &JsObjectHandle::FinalizeImpl);
 }
 
+void JsObjectId::DefineClass(ro2ded::ClassBuilder<JsObjectId>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "JsObjectId").Field("id", &JsObjectId::id);
+}
+
 void JsExcludedAttribute::DefineClass(ro2ded::ClassBuilder<JsExcludedAttribute>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "JsExcludedAttribute").Parent<System::Attribute>().Constructor<>();

@@ -29,6 +29,17 @@ struct JsObjectEntry
     bool weak = false;
 };
 
+// A script value named by its id in the native value table, as a bound
+// member hands it to scripts: the script receives the value itself (0 reads
+// as undefined).
+struct JsObjectId
+{
+    int32_t id = 0;
+    JsObjectId() = default;
+    JsObjectId(int32_t value) : id(value) {}
+    static void DefineClass(ro2ded::ClassBuilder<JsObjectId>& c);
+};
+
 // Member callbacks of a bound class, addressed by (class slot, member index).
 using JsFieldCallback = void (*)(JsCallContext& context);
 using JsPropertyCallback = void (*)(JsCallContext& context);

@@ -18,6 +18,12 @@ std::string Key(System::String* name)
     return name->ToUtf8();
 }
 
+// Kind answers are keyed by both names as text; a null name keys as empty.
+std::string Text(System::String* name)
+{
+    return name != nullptr ? name->ToUtf8() : std::string();
+}
+
 std::unordered_map<RuntimeClass*, bool>& ManagedComponentFacts()
 {
     static auto* facts = new std::unordered_map<RuntimeClass*, bool>();
@@ -71,7 +77,7 @@ bool JsTypeInfo::IsManagedComponentType(RuntimeClass* type)
 
 bool JsTypeInfo::IsScriptClassKindOf(System::String* requested, System::String* actual)
 {
-    const std::string key = js_script_class_map::Key(requested) + kKindSeparator + js_script_class_map::Key(actual);
+    const std::string key = js_script_class_map::Text(requested) + kKindSeparator + js_script_class_map::Text(actual);
     auto found = kindAnswers().find(key);
     if (found != kindAnswers().end())
         return found->second;

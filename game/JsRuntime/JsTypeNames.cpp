@@ -2,6 +2,7 @@
 #include <unordered_map>
 
 #include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsBehaviour.h"
 #include "game/JsRuntime/JsObjectHandle.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -32,6 +33,10 @@ RuntimeClass* Resolve(const std::string& name)
         const std::string plain = dot == std::string::npos ? name : name.substr(dot + 1);
         found = ro2ded::FindClassInOpenedImages(ns.c_str(), plain.c_str());
     }
+    // A type that shares its name with a script class is that script class,
+    // served by the plain script component.
+    if (found != nullptr && found->fullName != nullptr && JsTypeInfo::scriptClassMap().count(found->fullName) != 0)
+        return ro2ded::ClassOf<JsBehaviour>();
     // Types that scripts may not name resolve to nothing.
     if (found != nullptr && (ro2ded::HasCustomAttribute(found, ro2ded::ClassOf<JsExcludedAttribute>()) ||
                              (found->fullName != nullptr && JsTypeInfo::excludedTypeNames().count(found->fullName))))

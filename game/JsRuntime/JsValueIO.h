@@ -70,6 +70,8 @@ template <typename T> T ReadArg(int32_t mode)
     }
     else if constexpr (std::is_same_v<T, System::Object*>)
         return JsRuntime::GetAnyValueArg(mode);
+    else if constexpr (std::is_same_v<T, JsObjectId>)
+        return JsObjectId(JsNativeApi::GetObjectId(mode));
     else if constexpr (std::is_same_v<T, System::Type*>)
         return JsRuntime::GetTypeArg(mode);
     else if constexpr (std::is_same_v<T, System::IntPtr>)
@@ -143,6 +145,8 @@ template <typename T> void WriteResult(int32_t mode, T value)
         JsNativeApi::SetVector3Raw(mode, value.x, value.y, value.z);
     else if constexpr (std::is_same_v<T, System::Object*>)
         JsRuntime::PushValueToJs(mode, value);
+    else if constexpr (std::is_same_v<T, JsObjectId>)
+        JsNativeApi::SetObject(mode, value.id);
     else if constexpr (std::is_same_v<T, System::IntPtr>)
         JsNativeApi::SetIntPtr(mode, reinterpret_cast<intptr_t>(value.m_value));
     else if constexpr (JsArrayTraits<T>::value)

@@ -2,16 +2,30 @@
 
 #include <cstdint>
 
+#include "game/JsRuntime/JsRuntime.h"
 #include "managed/engine/Component.h"
 #include "platform/ro2ded/System/String.h"
 
-// What scripts do with components named by script class.
+// What scripts do with components named by type or script class. A name
+// resolves to a managed component type (added and looked up as itself) or
+// else stands for a script class, served by the forwarding components.
 struct ScriptComponentApi
 {
     // Adds the component a script names to the game object: a managed
     // component type as itself, a script class through the forwarding class
     // the script-class map gives it (the base forwarding class, after a
-    // warning, when the map has none), bound at once. The script object id
-    // of the new component; 0 when none was added or it did not bind.
+    // warning, when the map has none), bound at once. The script object of
+    // the new component (id 0 when it did not bind). A mapped class that is
+    // not a forwarding class raises InvalidCastException once added.
     static int32_t AddComponent(DazazEngine::GameObject* go, System::String* name);
+
+    // Component queries on a game object or a component (owner): a managed
+    // component type gives the engine's query of that kind for the type; a
+    // script class the forwarding components of the same query whose script
+    // class is the name or counts as it for the scripts. The first match (id
+    // 0 when none), or all of them in order.
+    static int32_t GetComponent(System::Object* owner, System::String* name);
+    static System::ArrayOf<JsObjectId>* GetComponents(System::Object* owner, System::String* name);
+    static int32_t GetComponentInChildren(System::Object* owner, System::String* name);
+    static System::ArrayOf<JsObjectId>* GetComponentsInChildren(System::Object* owner, System::String* name);
 };

@@ -58,6 +58,21 @@ void Purge(System::Collections::Generic::List<E*>* list, System::Collections::Ge
 }
 } // namespace timer_manager
 
+TimerEntry::TimerEntry(System::String* name, TimerCallback* callback, bool useScaledTime, float interval) : name(name)
+{
+    Reset(callback, useScaledTime, interval);
+}
+
+void TimerEntry::Reset(TimerCallback* newCallback, bool scaled, float newInterval)
+{
+    elapsed = 0.0f;
+    interval = newInterval;
+    callback = newCallback;
+    paused = false;
+    useScaledTime = scaled;
+    active = true;
+}
+
 void TimerEntry::Fire()
 {
     if (callback != nullptr)
@@ -216,19 +231,13 @@ TimerEntry* TimerManager::AddRepeatingTimer(System::String* name, TimerCallback*
 {
     if (System::String::IsNullOrEmpty(name))
         return nullptr;
-    TimerEntry* entry = FindRepeatingTimer(name);
-    if (entry == nullptr)
+    if (TimerEntry* entry = FindRepeatingTimer(name))
     {
-        entry = ro2ded::New<TimerEntry>();
-        entry->name = name;
-        repeaters->Add(entry);
+        entry->Reset(callback, useScaledTime, interval);
+        return entry;
     }
-    entry->elapsed = 0.0f;
-    entry->interval = interval;
-    entry->callback = callback;
-    entry->paused = false;
-    entry->useScaledTime = useScaledTime;
-    entry->active = true;
+    auto* entry = ro2ded::New<TimerEntry>(name, callback, useScaledTime, interval);
+    repeaters->Add(entry);
     return entry;
 }
 
@@ -261,7 +270,7 @@ TimerEntry* TimerManager::StopTimer(System::String* name)
 {
     TimerEntry* entry = FindRepeatingTimer(name);
     if (entry != nullptr)
-        entry->active = false;
+        entry->Stop();
     return entry;
 }
 
@@ -300,7 +309,7 @@ void TimerManager::UpdateWith(float scaledDeltaTime, float unscaledDeltaTime)
                                 }
                             }
                         });
-    timer_manager::Purge(repeaters, expiredRepeaters, [](TimerEntry* entry) { entry->callback = nullptr; });
+    timer_manager::Purge(repeaters, expiredRepeaters, [](TimerEntry* entry) { entry->ClearCallback(); });
     timer_manager::Pass(countdowns,
                         [&](CountdownTimerEntry* entry)
                         {
@@ -362,7 +371,11 @@ void TimerEntry::DefineClass(ro2ded::ClassBuilder<TimerEntry>& c)
         .Field("useScaledTime", &TimerEntry::useScaledTime)
         .Field("active", &TimerEntry::active)
         .Field("callback", &TimerEntry::callback)
-        .Method("Fire", &TimerEntry::Fire);
+        .Constructor<System::String*, TimerCallback*, bool, float>()
+        .Method("Reset", &TimerEntry::Reset)
+        .Method("Fire", &TimerEntry::Fire)
+        .Method("ClearCallback", &TimerEntry::ClearCallback)
+        .Method("Stop", &TimerEntry::Stop);
 }
 
 void CountdownTimerEntry::DefineClass(ro2ded::ClassBuilder<CountdownTimerEntry>& c)
@@ -378,6 +391,7 @@ void CountdownTimerEntry::DefineClass(ro2ded::ClassBuilder<CountdownTimerEntry>&
         .Field("onComplete", &CountdownTimerEntry::onComplete)
         .Field("duration", &CountdownTimerEntry::duration)
         .Field("remaining", &CountdownTimerEntry::remaining)
+        .Constructor<System::String*, TimerTickCallback*, TimerCallback*, bool, float, float>()
         .Method("Reset", &CountdownTimerEntry::Reset)
         .Method("Tick", &CountdownTimerEntry::Tick)
         .Method("Complete", &CountdownTimerEntry::Complete)

@@ -30,7 +30,13 @@ struct TimerEntry : System::Object
     bool active = true;
     TimerCallback* callback = nullptr;
 
+    TimerEntry() = default;
+    TimerEntry(System::String* name, TimerCallback* callback, bool useScaledTime, float interval);
+    // Runs it again from the start; the callback is replaced.
+    void Reset(TimerCallback* callback, bool useScaledTime, float interval);
     void Fire();
+    void ClearCallback() { callback = nullptr; }
+    void Stop() { active = false; }
     static void DefineClass(ro2ded::ClassBuilder<TimerEntry>& c);
 };
 

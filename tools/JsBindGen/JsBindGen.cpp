@@ -82,6 +82,22 @@ std::map<std::string, const ClassDesc*>& ClassesByName()
     return byName;
 }
 
+// A delegate type the game declares for its own callbacks: it takes no class
+// slot, only gives members a parameter, field or result type that scripts
+// pass their functions as.
+struct DelegateDesc
+{
+    std::string fullName;
+    std::string cppType;
+    std::string header;
+};
+
+std::map<std::string, DelegateDesc>& DelegatesByName()
+{
+    static std::map<std::string, DelegateDesc> byName;
+    return byName;
+}
+
 std::string CppType(const std::string& t);
 
 // "Name<A,B>" split at its top-level commas; false when t is not of that form.
@@ -112,8 +128,9 @@ bool SplitGeneric(const std::string& t, std::string& name, std::vector<std::stri
 
 // The C++ type of a description type: primitives, "T[]" arrays, the
 // framework delegates "Action<..>", "Func<..>", "Predicate<..>",
-// "Comparison<..>", and described classes by managed full name (structs by
-// value, classes by pointer).
+// "Comparison<..>", declared delegates, described classes by managed full
+// name (structs by value, classes by pointer) and "jsobject", a script value
+// named by its id.
 std::string CppType(const std::string& t)
 {
     if (t.size() > 2 && t.compare(t.size() - 2, 2, "[]") == 0)
@@ -133,6 +150,9 @@ std::string CppType(const std::string& t)
     auto described = ClassesByName().find(t);
     if (described != ClassesByName().end() && !described->second->cppType.empty())
         return described->second->kind == "struct" ? described->second->cppType : described->second->cppType + "*";
+    auto declared = DelegatesByName().find(t);
+    if (declared != DelegatesByName().end())
+        return declared->second.cppType + "*";
     static const std::map<std::string, std::string> kPrimitive = {{"bool", "bool"},
                                                                   {"char", "char16_t"},
                                                                   {"sbyte", "int8_t"},
@@ -149,7 +169,8 @@ std::string CppType(const std::string& t)
                                                                   {"object", "System::Object*"},
                                                                   {"void", "void"},
                                                                   {"Vector2", "DazazEngine::Vector2"},
-                                                                  {"Vector3", "DazazEngine::Vector3"}};
+                                                                  {"Vector3", "DazazEngine::Vector3"},
+                                                                  {"jsobject", "JsObjectId"}};
     auto it = kPrimitive.find(t);
     return it == kPrimitive.end() ? t : it->second;
 }
@@ -228,6 +249,9 @@ void AddTypeHeaders(const std::string& type, std::set<std::string>& headers)
     auto described = ClassesByName().find(type);
     if (described != ClassesByName().end() && !described->second->header.empty())
         headers.insert(described->second->header);
+    auto declared = DelegatesByName().find(type);
+    if (declared != DelegatesByName().end())
+        headers.insert(declared->second.header);
 }
 
 void AddHeaders(const ClassDesc& c, std::set<std::string>& headers)
@@ -256,6 +280,8 @@ std::vector<ClassDesc> Parse(const std::string& path)
         Fail(0, "cannot read " + path);
     std::vector<ClassDesc> classes;
     int lineNo = 0;
+    // A delegate line closes the class before it: members cannot follow.
+    bool inClass = false;
     for (std::string raw; std::getline(in, raw);)
     {
         ++lineNo;
@@ -263,8 +289,19 @@ std::vector<ClassDesc> Parse(const std::string& path)
         if (line.empty() || line[0] == '#')
             continue;
         auto w = Words(line);
+        if (w[0] == "delegate")
+        {
+            if (w.size() != 4)
+                Fail(lineNo, "delegate <managed full name> <C++ type> <header>");
+            if (DelegatesByName().count(w[1]) != 0)
+                Fail(lineNo, "the delegate " + w[1] + " is declared twice");
+            DelegatesByName()[w[1]] = DelegateDesc{w[1], w[2], w[3]};
+            inClass = false;
+            continue;
+        }
         if (w[0] == "class")
         {
+            inClass = true;
             // An optional ": <parent>" after the arity names the base class.
             std::string parent;
             if (w.size() >= 7 && w[5] == ":")
@@ -295,8 +332,8 @@ std::vector<ClassDesc> Parse(const std::string& path)
             classes.push_back(c);
             continue;
         }
-        if (classes.empty())
-            Fail(lineNo, "a member before the first class");
+        if (classes.empty() || !inClass)
+            Fail(lineNo, "a member outside a class");
         ClassDesc& c = classes.back();
         // Members of a generic class are reached by reflection on the closed
         // type; every other class needs its C++ type.
@@ -685,6 +722,10 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
          "  for (var i = 0; i + 1 < parts.length; ++i) o = o[parts[i]] = o[parts[i]] || {};\n"
          "  return { owner: o, name: parts[parts.length - 1] };\n}\n"
          "var slots = [];\n";
+    // A declared delegate is made from a script function, which is what
+    // crosses to the managed side as that delegate.
+    for (const auto& [name, d] : DelegatesByName())
+        o << "(function () { var at = ns('" << name << "'); at.owner[at.name] = function (f) { return f; }; })();\n";
     for (const ClassDesc& c : classes)
     {
         // Script class names as the runtime makes them: nesting by '.',
@@ -774,7 +815,11 @@ int main(int argc, char** argv)
     }
     const std::vector<ClassDesc> classes = Parse(argv[1]);
     for (const ClassDesc& c : classes)
+    {
         ClassesByName()[c.fullName] = &c;
+        if (DelegatesByName().count(c.fullName) != 0)
+            Fail(c.line, c.fullName + " is declared as a delegate and described as a class");
+    }
     CheckParents(classes);
     const std::string out = argv[2];
     const int units = std::max(1, std::atoi(argv[3]));

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/ScriptComponentApi.h"
 #include "game/JsRuntime/tests/JsTestData.h"
+#include "game/TimerManager/TimerManager.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -57,6 +59,14 @@ struct GameBehaviour : DazazEngine::MonoBehaviour
     static void DefineClass(ro2ded::ClassBuilder<GameBehaviour>& c)
     {
         c.Name("JsBehaviourTests.dll", "Game", "Wheel").Parent<DazazEngine::MonoBehaviour>();
+    }
+};
+// Shares its full name with a script class of the map.
+struct TwinBehaviour : DazazEngine::MonoBehaviour
+{
+    static void DefineClass(ro2ded::ClassBuilder<TwinBehaviour>& c)
+    {
+        c.Name("JsBehaviourTests.dll", "Game", "Twin").Parent<DazazEngine::MonoBehaviour>();
     }
 };
 struct ExcludedBehaviour : DazazEngine::MonoBehaviour
@@ -129,12 +139,13 @@ public:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests"));
-        ro2ded::RegisterAssembly("JsBehaviourTests.dll",
-                                 []
-                                 {
-                                     ro2ded::DefineClasses<TriggerFixture, GameBehaviour, ExcludedBehaviour,
-                                                           SubEngineBehaviour, MarkedBehaviour, FromMarkedBehaviour>();
-                                 });
+        ro2ded::RegisterAssembly(
+            "JsBehaviourTests.dll",
+            []
+            {
+                ro2ded::DefineClasses<TriggerFixture, GameBehaviour, TwinBehaviour, ExcludedBehaviour,
+                                      SubEngineBehaviour, MarkedBehaviour, FromMarkedBehaviour>();
+            });
         ASSERT_NE(nullptr, ro2ded::OpenAssembly("JsBehaviourTests.dll"));
     }
 
@@ -145,7 +156,8 @@ public:
         JsRuntime::initialized = false;
         JsRuntime::engineShutdownMode = 0;
         js_test_data::WriteLists("[\"Excluded.Thing\", \"DazazEngine.UI.Panel\", \"DazazEngine.Transform\"]",
-                                 "{\"Probe\": \"JsBehaviourPhysics\", \"Wide\": \"JsBehaviourAppVisibility\"}");
+                                 "{\"Probe\": \"JsBehaviourPhysics\", \"Wide\": \"JsBehaviourAppVisibility\","
+                                 " \"Odd\": \"Game.Wheel\", \"Game.Twin\": \"JsBehaviourGui\"}");
         std::ofstream(js_test_data::Folder() / "Scripts" / "boot.js") << kBootScript;
         m_Path = (js_test_data::Folder() / "level0").string();
         WriteScene();
@@ -237,9 +249,18 @@ public:
         return Calls();
     }
 
-    static std::string GlobalText(const char* expression)
+    // Scripts reach the bound classes through the generated glue.
+    static void RunGlue()
     {
-        Run(std::string("function peekValue() { return String(") + expression + "); }");
+        std::ifstream in(DAZAZ_JS_BINDINGS_GLUE);
+        std::stringstream glue;
+        glue << in.rdbuf();
+        Run(glue.str());
+    }
+
+    static std::string GlobalText(const std::string& expression)
+    {
+        Run("function peekValue() { return String(" + expression + "); }");
         JsNativeApi::CallFunction(0, JsNativeApi::GetFunctionProperty(0, System::String::New("peekValue")), 0);
         return JsNativeApi::GetString(2)->ToUtf8();
     }
@@ -284,6 +305,17 @@ public:
         behaviour->Initialize();
         TakeCalls();
         return behaviour;
+    }
+
+    // A new active game object with a transform, which scripts find by name.
+    GameObject* MakeObject(const char* name)
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName(name);
+        go->AddComponentInternal(CreateObject<Transform>());
+        go->Activate();
+        m_Made.push_back(go);
+        return go;
     }
 
     static void Send(JsBehaviour* behaviour, const char* message, System::Object* argument = nullptr)
@@ -574,6 +606,97 @@ TEST_F(JsBehaviourTest, ScriptClassMapChoosesTheComponentClass)
     EXPECT_EQ(ro2ded::ClassOf<GameBehaviour>(), ro2ded::GetObjectClass(JsRuntime::GetObjectById(wheel)));
 }
 
+// The script-side entries: adding by name hands the script its new script
+// object (or the mirror of a managed component); the queries find script
+// components by their class or a class the scripts count them as, in the
+// engine's order, on the object or below it.
+TEST_F(JsBehaviourTest, ScriptsAddAndFindComponentsByName)
+{
+    RunGlue();
+    GameObject* parent = MakeObject("holder");
+    GameObject* child = MakeObject("holderChild");
+    child->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>());
+    Run("function jsIsScriptClassKindOf(a, b) { return a === 'Shape' && b === 'Probe'; }"
+        "var go = DazazEngine.GameObject.Find('holder'), kid = DazazEngine.GameObject.Find('holderChild');"
+        "var probe = ScriptComponentApi.AddComponent(go, 'Probe');");
+    EXPECT_EQ("true", GlobalText("probe instanceof Probe"));
+    EXPECT_EQ("attach, active true true, awake, enable", TakeCalls());
+    Run("var plain = ScriptComponentApi.AddComponent(go, 'Unmapped');"
+        "var below = ScriptComponentApi.AddComponent(kid, 'Probe');"
+        "var wheel = ScriptComponentApi.AddComponent(go, 'Game.Wheel');");
+    TakeCalls();
+    struct Case
+    {
+        const char* expression;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ScriptComponentApi.GetComponent(go, 'Probe') === probe", "true"},
+        // Asked of the scripts: a "Probe" counts as a "Shape".
+        {"ScriptComponentApi.GetComponent(go, 'Shape') === probe", "true"},
+        {"ScriptComponentApi.GetComponent(go, 'Unmapped') === plain", "true"},
+        {"ScriptComponentApi.GetComponent(go, 'Nothing')", "undefined"},
+        {"ScriptComponentApi.GetComponents(go, 'Probe').length", "1"},
+        {"ScriptComponentApi.GetComponents(go, 'Nothing').length", "0"},
+        {"ScriptComponentApi.GetComponentsInChildren(go, 'Probe').map(function (p) { return p === probe ? 'self' :"
+         " p === below ? 'child' : '?'; }).join()",
+         "self,child"},
+        {"ScriptComponentApi.GetComponentInChildren(kid, 'Shape') === below", "true"},
+        // A component asks its game object; a managed type is found as itself.
+        {"ScriptComponentApi.GetComponent(probe, 'Game.Wheel') === wheel", "true"},
+        {"ScriptComponentApi.GetComponents(go, 'Game.Wheel')[0] === wheel", "true"},
+        {"ScriptComponentApi.GetComponentsInChildren(go, 'Game.Wheel').length", "1"},
+        {"ScriptComponentApi.GetComponentInChildren(kid, 'Game.Wheel')", "undefined"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, GlobalText(c.expression)) << c.expression;
+
+    // A map entry that names no script component: added, then refused with
+    // the cast error; a null game object is refused before anything.
+    auto error = [](const char* call) {
+        return GlobalText(std::string("(function () { try { ") + call +
+                          "; return 'none'; } catch (e) { return e; } })()");
+    };
+    EXPECT_NE(std::string::npos, error("ScriptComponentApi.AddComponent(kid, 'Odd')")
+                                     .find("Unable to cast object of type 'Game.Wheel' to type 'JsBehaviour'."));
+    EXPECT_EQ("true", GlobalText("ScriptComponentApi.GetComponents(kid, 'Game.Wheel').length === 1"));
+    EXPECT_NE(std::string::npos, error("ScriptComponentApi.AddComponent(null, 'Probe')").find("NullReference"));
+    EXPECT_EQ("", TakeCalls());
+}
+
+// Scripts add timers whose callbacks are script functions, on the manager
+// they reach as TimerManager.Instance.
+TEST_F(JsBehaviourTest, ScriptsRunTimersWithScriptCallbacks)
+{
+    RunGlue();
+    Run("var timers = TimerManager.Instance, fired = 0, once = 0, late = 0, ticks = [];"
+        "function poll() { ++fired; }"
+        "timers.AddRepeatingTimer('poll', new TimerCallback(poll), false, 0.1);"
+        "timers.AddRepeatingListener('poll', poll);"
+        "var stopper = timers.AddRepeatingTimer('once', function () { ++once; timers.StopTimer('once'); }, false, 0.1);"
+        "timers.AddTimer('count', function (r) { ticks.push(r.toFixed(2)); }, function () { ticks.push('done'); },"
+        " false, 0.5, 0.25);");
+    TimerManager* timers = TimerManager::get_Instance();
+    ASSERT_NE(nullptr, timers);
+    EXPECT_EQ("true", GlobalText("TimerManager.Instance === timers"));
+
+    // A frame of 0.35 against an interval of 0.1 fires once; the listener
+    // added again is the same delegate, kept once.
+    timers->UpdateWith(0.35f, 0.35f);
+    EXPECT_EQ("1 1 0.15 true false", GlobalText("[fired, once, ticks.join(), timers.HasRepeatingTimer('once'),"
+                                                " stopper.active].join(' ')"));
+    timers->UpdateWith(0.35f, 0.35f);
+    EXPECT_EQ("2 1 0.15,0.00,done false 1", GlobalText("[fired, once, ticks.join(), timers.HasRepeatingTimer('once'),"
+                                                       " timers.repeaters.Count].join(' ')"));
+
+    // Emptied from inside a callback: the pass ends there, the timer after
+    // it never fires.
+    Run("timers.AddRepeatingTimer('clear', function () { timers.ClearAll(); }, false, 0);"
+        "timers.AddRepeatingTimer('late', function () { ++late; }, false, 0);");
+    timers->UpdateWith(0.1f, 0.1f);
+    EXPECT_EQ("0 0 0", GlobalText("[late, timers.repeaters.Count, timers.countdowns.Count].join(' ')"));
+}
+
 TEST_F(JsBehaviourTest, ManagedComponentTypesAndKindAnswers)
 {
     struct Case
@@ -594,6 +717,8 @@ TEST_F(JsBehaviourTest, ManagedComponentTypesAndKindAnswers)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, JsTypeInfo::IsManagedComponentType(c.type)) << (c.type ? c.type->fullName : "null");
+    // A type named like a script class is that script class.
+    EXPECT_EQ(ro2ded::ClassOf<JsBehaviour>(), JsRuntime::GetTypeByName(System::String::New("Game.Twin"), nullptr));
     // Scripts cannot name a marked type either.
     EXPECT_EQ(nullptr, JsRuntime::GetTypeByName(System::String::New("Game.Marked"), nullptr));
     EXPECT_EQ(ro2ded::ClassOf<FromMarkedBehaviour>(),

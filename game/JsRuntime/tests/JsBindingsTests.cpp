@@ -205,6 +205,30 @@ TEST_F(JsBindingsTest, DerivedMirrorsReachBaseMembersAndOverridesWin)
                                 " new DazazEngine.MonoBehaviour() instanceof DazazEngine.Object]"));
 }
 
+// A declared delegate takes no slot: members name it as a type (its C++
+// type by pointer, its header included) and scripts make one from a function.
+TEST_F(JsBindingsTest, DeclaredDelegatesTakeNoSlot)
+{
+    TempFolder folder;
+    ASSERT_TRUE(Generate(folder, "class 0 Fixture.Clock class 0 Fixture::Clock clock.h\n"
+                                 "delegate Fixture.Tick Fixture::Tick tick.h\n"
+                                 "class 1 Fixture.Timer class 0 Fixture::Timer timer.h\n"
+                                 "  field onTick Fixture.Tick\n"
+                                 "  method Every Fixture.Tick (float seconds, Fixture.Tick tick)\n"));
+    std::ifstream in(folder.path() + "/JsBindings_0.cpp");
+    std::stringstream unit;
+    unit << in.rdbuf();
+    EXPECT_NE(std::string::npos, unit.str().find("#include \"tick.h\""));
+    EXPECT_NE(std::string::npos, unit.str().find("Fixture::Tick* p1 = ReadArg<Fixture::Tick*>(0);"));
+    EXPECT_EQ(std::string::npos, unit.str().find("JsBind_2"));
+    std::ifstream glueIn(folder.path() + "/JsBindings.js");
+    std::stringstream glue;
+    glue << glueIn.rdbuf();
+    ASSERT_TRUE(Eval(glue.str()));
+    EXPECT_EQ("true,true", Text("(function(){ function f() {} return [new Fixture.Tick(f) === f,"
+                                " typeof Fixture.Timer.prototype.Every === 'function']; })()"));
+}
+
 TEST_F(JsBindingsTest, TheGeneratorRefusesBrokenBaseClasses)
 {
     const char* const kBroken[] = {
@@ -212,6 +236,10 @@ TEST_F(JsBindingsTest, TheGeneratorRefusesBrokenBaseClasses)
         "class 0 A.B class 0 : A.C\nclass 1 A.C class 0 : A.B\n",
         "class 0 A.B struct 0 : A.C\nclass 1 A.C class 0\n",
         "class 0 A.B class 0 : A.C\nclass 1 A.C struct 0\n",
+        // Delegates: members cannot follow one, and a name is declared once.
+        "class 0 A.B class 0 A::B b.h\ndelegate A.D A::D d.h\n  method Run void ()\n",
+        "delegate A.D A::D d.h\ndelegate A.D A::D d.h\nclass 0 A.B class 0\n",
+        "delegate A.B A::B d.h\nclass 0 A.B class 0\n",
     };
     for (const char* description : kBroken)
     {
