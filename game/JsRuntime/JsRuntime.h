@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -233,7 +234,8 @@ struct JsTypeInfo
     static constexpr const char* kScriptClassMapFile = "ScriptClassMap.json";
     static constexpr const char* kExcludedTypesFile = "ExcludedTypes.json";
     static std::unordered_set<std::string>& excludedTypeNames();
-    static std::unordered_map<std::string, std::string>& scriptClassMap();
+    // A key may map to no class name at all (null in the list).
+    static std::unordered_map<std::string, std::optional<std::string>>& scriptClassMap();
     // False (logged) when a list cannot be read or is not a list of the
     // expected shape; start-up then fails.
     static bool LoadTypeLists();
@@ -244,7 +246,8 @@ struct JsTypeInfo
     static constexpr const char* kKindFunction = "jsIsScriptClassKindOf";
     static constexpr const char* kKindSeparator = "|";
     // The forwarding component class that serves a script class; empty when
-    // the map has no entry. A null name raises ArgumentNullException.
+    // the map has no entry, null when it maps to null. A null name raises
+    // ArgumentNullException.
     static System::String* GetComponentClassName(System::String* scriptClassName);
     static bool IsScriptClassName(System::String* name);
     static bool IsExcludedTypeName(System::String* name);

@@ -51,7 +51,9 @@ bool ComputeManagedComponent(RuntimeClass* type)
 System::String* JsTypeInfo::GetComponentClassName(System::String* scriptClassName)
 {
     auto found = scriptClassMap().find(js_script_class_map::Key(scriptClassName));
-    return found == scriptClassMap().end() ? System::String::Empty() : System::String::New(found->second);
+    if (found == scriptClassMap().end())
+        return System::String::Empty();
+    return found->second ? System::String::New(*found->second) : nullptr;
 }
 
 bool JsTypeInfo::IsScriptClassName(System::String* name)

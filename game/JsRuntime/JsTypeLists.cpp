@@ -79,12 +79,13 @@ bool JsTypeInfo::LoadTypeLists()
     else
         for (const auto& member : map.GetObject())
         {
-            if (!member.value.IsString())
+            if (!member.value.IsString() && !member.value.IsNull())
             {
                 js_type_lists::LogError("JsTypeInfo: the script-class map holds a value that is not a name");
                 return false;
             }
-            scriptClassMap()[member.name.GetString()] = member.value.GetString();
+            scriptClassMap()[member.name.GetString()] =
+                member.value.IsNull() ? std::nullopt : std::optional<std::string>(member.value.GetString());
         }
     GameLog::Log(System::String::New("JsTypeInfo: script classes " + std::to_string(scriptClassMap().size())));
     return true;
@@ -96,8 +97,8 @@ std::unordered_set<std::string>& JsTypeInfo::excludedTypeNames()
     return *set;
 }
 
-std::unordered_map<std::string, std::string>& JsTypeInfo::scriptClassMap()
+std::unordered_map<std::string, std::optional<std::string>>& JsTypeInfo::scriptClassMap()
 {
-    static auto* map = new std::unordered_map<std::string, std::string>();
+    static auto* map = new std::unordered_map<std::string, std::optional<std::string>>();
     return *map;
 }

@@ -157,7 +157,7 @@ public:
         JsRuntime::engineShutdownMode = 0;
         js_test_data::WriteLists("[\"Excluded.Thing\", \"DazazEngine.UI.Panel\", \"DazazEngine.Transform\"]",
                                  "{\"Probe\": \"JsBehaviourPhysics\", \"Wide\": \"JsBehaviourAppVisibility\","
-                                 " \"Odd\": \"Game.Wheel\", \"Game.Twin\": \"JsBehaviourGui\"}");
+                                 " \"Odd\": \"Game.Wheel\", \"Game.Twin\": \"JsBehaviourGui\", \"Void\": null}");
         std::ofstream(js_test_data::Folder() / "Scripts" / "boot.js") << kBootScript;
         m_Path = (js_test_data::Folder() / "level0").string();
         WriteScene();
@@ -569,6 +569,9 @@ TEST_F(JsBehaviourTest, ScriptClassMapChoosesTheComponentClass)
 {
     EXPECT_EQ("JsBehaviourPhysics", JsTypeInfo::GetComponentClassName(System::String::New("Probe"))->ToUtf8());
     EXPECT_EQ("", JsTypeInfo::GetComponentClassName(System::String::New("Nothing"))->ToUtf8());
+    // A key the list maps to null: a script class without a component class.
+    EXPECT_EQ(nullptr, JsTypeInfo::GetComponentClassName(System::String::New("Void")));
+    EXPECT_TRUE(JsTypeInfo::IsScriptClassName(System::String::New("Void")));
     EXPECT_TRUE(JsTypeInfo::IsScriptClassName(System::String::New("Wide")));
     EXPECT_FALSE(JsTypeInfo::IsScriptClassName(System::String::New("wide")));
     EXPECT_TRUE(JsTypeInfo::IsExcludedTypeName(System::String::New("Excluded.Thing")));
