@@ -31,8 +31,36 @@ struct LightProbeSamplingCoordinates
     SInt32 tetrahedronHint = -1;
 };
 
+struct InstancingLayout;
+
+// One entry of a run to draw: the node and its sub-mesh.
+struct RenderNodeItem
+{
+    int nodeIndex;
+    int subMesh;
+};
+
+// What draw callbacks receive as passData: the applied pass's vertex channel
+// mask.
+struct RenderNodePass
+{
+    UInt32 channels;
+};
+
+// A run of nodes of one pass handed to the first node's batch-draw callback.
+struct RenderNodeBatch
+{
+    const RenderNodeItem* entries = nullptr;
+    int count = 0;
+    bool dynamicBatching = false;
+    bool instancing = false;
+    bool batchingWithoutGraphicsJobs = false;
+    // Null when the pass is not instanced.
+    const InstancingLayout* instancingLayout = nullptr;
+};
+
 typedef void (*RenderNodeDrawCallback)(const RenderNodeQueue& queue, int nodeIndex, int subMesh, const void* passData);
-typedef void (*RenderNodeDrawBatchCallback)(const RenderNodeQueue& queue, const int* nodeIndices, int count,
+typedef void (*RenderNodeDrawBatchCallback)(const RenderNodeQueue& queue, const RenderNodeBatch& batch,
                                             const void* passData);
 typedef void (*RenderNodeCleanupCallback)(RenderNodeQueue& queue, int nodeIndex);
 
@@ -122,13 +150,6 @@ struct RenderNode
     // Clears both probe usages and the probe indices (sprites draw without
     // probes).
     void DisableProbes();
-};
-
-// One entry of a run to draw: the node and its sub-mesh.
-struct RenderNodeItem
-{
-    int nodeIndex;
-    int subMesh;
 };
 
 // The nodes of one frame and the pages their per-node data (material slots,

@@ -1,0 +1,776 @@
+#include "Runtime/Batching/MeshBatchDrawing.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/GfxDevice/GfxAsyncWrites.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuInstancing.h"
+#include "Runtime/GfxDevice/VertexTransformKernels.h"
+#include "Runtime/core/jobs/JobQueue.h"
+#include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/memory/MemorySystem.h"
+
+namespace mesh_batch_drawing
+{
+constexpr int kMeshRendererKind = 1;
+constexpr int kFirstOtherMeshKind = 9;
+constexpr int kNeverBatchedTopology = 4;
+constexpr UInt32 kMaxFirstIndexCount = 31999;
+constexpr int kMinJobIndices = 4000;
+constexpr UInt32 kOtherChannels = 0x7c;
+
+const SubMesh& SubMeshOf(const SharedMeshData& data, int index)
+{
+    const int last = int(data.m_SubMeshes.size()) - 1;
+    return data.m_SubMeshes[std::min(last, std::max(0, index))];
+}
+
+// Indices a sub-mesh adds to a run's budget; strips reserve room for their
+// joins.
+UInt32 RunIndices(const SubMesh& sm)
+{
+    return sm.indexCount + (sm.topology == kPrimitiveTriangleStrip ? 3 : 0);
+}
+
+bool HasStreams(const MeshNodeData& data)
+{
+    return data.meshBuffers != nullptr && data.meshBuffers->m_VertexFormat != nullptr && data.meshData != nullptr &&
+           data.meshData->m_VertexData.GetVertexCount() > 0;
+}
+
+UInt32 ChannelBytes(const ChannelInfo& c)
+{
+    return UInt32(GetVertexFormatSize(c.format)) * c.dimension;
+}
+
+// Indices an item writes into its chunk.
+UInt32 ItemIndexCount(GfxPrimitiveType topology, UInt32 count, bool firstInChunk)
+{
+    if (topology == kPrimitiveTriangleStrip)
+        return count + (count & 1) + (firstInChunk ? 0 : 2);
+    if (topology == kPrimitiveQuads)
+        return count / 4 * 6;
+    return count;
+}
+
+// One job of a chunk: consecutive items written into one vertex and index
+// range.
+struct DynamicBatchJobRecord
+{
+    GfxPrimitiveType topology;
+    UInt32 baseVertex;
+    int itemCount;
+    DynamicBatchItem items[kDynamicBatchMaxItemsPerJob];
+};
+
+// One block per chunk: the device reads the descriptors, the jobs their
+// records (found through each descriptor's last word).
+struct DynamicBatchBlock
+{
+    GfxDynamicGeometryItem descriptors[kDynamicBatchMaxJobsPerChunk];
+    DynamicBatchJobRecord jobs[kDynamicBatchMaxJobsPerChunk];
+};
+
+void DynamicBatchJob(void* userData, unsigned index)
+{
+    GfxDynamicGeometryItem& descriptor = static_cast<GfxDynamicGeometryItem*>(userData)[index];
+    const DynamicBatchJobRecord& job = *reinterpret_cast<const DynamicBatchJobRecord*>(
+        reinterpret_cast<const UInt8*>(&descriptor) + descriptor.reserved);
+    UInt8* vertexOut = static_cast<UInt8*>(descriptor.vertexData);
+    UInt16* indexOut = static_cast<UInt16*>(descriptor.indexData);
+    if (vertexOut == nullptr || indexOut == nullptr)
+        return;
+    dynamic_array<UInt16> quads(kMemTempJobAlloc);
+    UInt32 base = job.baseVertex;
+    for (int i = 0; i < job.itemCount; ++i)
+    {
+        const DynamicBatchItem& item = job.items[i];
+        const UInt16* indices = item.indices;
+        int count = int(item.indexCount);
+        if (job.topology == kPrimitiveQuads)
+        {
+            quads.resize_uninitialized(size_t(count / 4) * 6);
+            UInt16* q = quads.data();
+            for (int k = 0; k + 4 <= count; k += 4)
+            {
+                const UInt16 a = indices[k], b = indices[k + 1], c = indices[k + 2], d = indices[k + 3];
+                *q++ = a, *q++ = b, *q++ = c, *q++ = a, *q++ = c, *q++ = d;
+            }
+            indices = quads.data();
+            count = count / 4 * 6;
+        }
+        indexOut += CopyRebasedIndices(indexOut, indices, count, int(item.firstVertex), int(base),
+                                       job.topology == kPrimitiveTriangleStrip);
+        vertexOut += size_t(TransformBatchVertices(vertexOut, item)) * descriptor.vertexStride;
+        base += item.vertexCount;
+    }
+}
+
+void FreeDynamicBatchJobs(void* userData)
+{
+    FreeWithLabel(userData, kMemTempJobAlloc);
+}
+
+struct InstancedDrawContext
+{
+    GfxDevice* device;
+    UInt32 channels;
+};
+
+void DrawInstancedMesh(void* user, const RenderNode& node, int subMesh, int instanceCount)
+{
+    const InstancedDrawContext& ctx = *static_cast<const InstancedDrawContext*>(user);
+    const MeshNodeData* data = GetMeshNodeData(node);
+    MeshBuffers streams;
+    if (data == nullptr || !GetMeshNodeStreams(*ctx.device, *data, ctx.channels, streams) ||
+        data->meshData->m_SubMeshes.empty())
+        return;
+    const SubMesh& sm = SubMeshOf(*data->meshData, subMesh);
+    GfxDrawRange range;
+    range.topology = GfxPrimitiveType(sm.topology);
+    range.indexStart = sm.firstByte;
+    range.indexCount = sm.indexCount;
+    range.firstVertex = sm.firstVertex;
+    range.vertexCount = sm.vertexCount;
+    range.instanceCount = UInt32(instanceCount);
+    if (sm.topology == kPrimitiveQuads)
+    {
+        range.topology = kPrimitiveTriangles;
+        range.indexStart = sm.triangleListFirstByte;
+        range.indexCount = sm.triangleListIndexCount;
+    }
+    ctx.device->DrawBuffers(streams.indexBuffer, streams.vertexStreams, streams.vertexStreamCount, &range, 1,
+                            streams.vertexDecl, ctx.channels);
+}
+
+void DrawAlone(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeItem& entry, const void* passData)
+{
+    const RenderNode& node = queue.nodes[entry.nodeIndex];
+    device.SetWorldMatrixAndType(node.worldMatrix, int(node.transformType));
+    if (node.drawCallback != nullptr)
+        node.drawCallback(queue, entry.nodeIndex, entry.subMesh, passData);
+}
+
+void ReleaseRetained(GfxDevice& device, dynamic_array<SharedMeshData*>& retained)
+{
+    for (SharedMeshData* data : retained)
+    {
+        device.ReleaseSharedMeshData(data);
+        ThreadSharedObject::Release(data, data->m_Label);
+    }
+    retained.clear();
+}
+} // namespace mesh_batch_drawing
+
+const MeshNodeData* GetMeshNodeData(const RenderNode& node)
+{
+    const int kind = node.GetRendererType();
+    if (kind != mesh_batch_drawing::kMeshRendererKind && kind < mesh_batch_drawing::kFirstOtherMeshKind)
+        return nullptr;
+    const MeshNodeData* data = static_cast<const MeshNodeData*>(node.customData);
+    return data != nullptr && data->meshData != nullptr ? data : nullptr;
+}
+
+bool GetMeshNodeStreams(GfxDevice& device, const MeshNodeData& data, UInt32 channels, MeshBuffers& out)
+{
+    out.Clear();
+    if (!mesh_batch_drawing::HasStreams(data))
+        return false;
+    out.indexBuffer = data.meshBuffers->m_IndexBuffer;
+    for (const SharedMeshRenderingData::Stream& s : data.meshBuffers->m_VertexStreams)
+        if (s.buffer == nullptr || !out.AddStream(s.buffer, UInt32(s.stride)))
+            break;
+    UInt32 present = data.meshData->m_VertexData.GetChannelMask();
+    const MeshVertexFormat* second = nullptr;
+    if (data.streamsMeshBuffers != nullptr && data.streamsMeshData != nullptr)
+    {
+        const int before = out.vertexStreamCount;
+        for (const SharedMeshRenderingData::Stream& s : data.streamsMeshBuffers->m_VertexStreams)
+            if (s.buffer == nullptr || !out.AddStream(s.buffer, UInt32(s.stride)))
+                break;
+        if (out.vertexStreamCount > before)
+        {
+            present |= data.streamsMeshData->m_VertexData.GetChannelMask();
+            second = data.streamsMeshBuffers->m_VertexFormat;
+        }
+    }
+    AddDefaultVertexStreams(device, out, data.meshData->m_VertexData.GetVertexCount(), channels, present);
+    out.vertexDecl = data.meshBuffers->m_VertexFormat->GetVertexDeclaration(channels, second, false);
+    return out.indexBuffer != nullptr || out.vertexStreamCount > 0;
+}
+
+UInt32 FillChannelMaskGaps(UInt32 mask)
+{
+    const UInt32 others = mask & mesh_batch_drawing::kOtherChannels;
+    if (others == 0)
+        return mask;
+    const int lowest = std::countr_zero(others);
+    const int highest = 31 - std::countl_zero(others);
+    const UInt32 span = ((1u << (highest + 1)) - 1u) & ~((1u << lowest) - 1u);
+    return mask | span;
+}
+
+bool CanDynamicBatchMesh(const SharedMeshData& meshData, UInt32 channelMask, UInt32 vertexCount)
+{
+    if (vertexCount > kDynamicBatchMaxVertices || meshData.m_VertexData.GetDataPtr() == nullptr)
+        return false;
+    if (UInt32(std::popcount(channelMask)) * vertexCount > kDynamicBatchMaxAttributes)
+        return false;
+    return meshData.m_VertexData.IsSimpleLayout();
+}
+
+bool ChannelFormatsMatch(const SharedMeshData& meshData, UInt32 mask, const VertexChannelFormat* formats)
+{
+    for (int c = kShaderChannelColor; c <= kShaderChannelTexCoord3; ++c)
+    {
+        if ((mask & (1u << c)) == 0)
+            continue;
+        const ChannelInfo& info = meshData.m_VertexData.GetChannel(c);
+        if (info.format != formats[c].format || info.dimension != formats[c].dimension)
+            return false;
+    }
+    return true;
+}
+
+void FillBatchItemSource(const SharedMeshData& meshData, BatchVertexSource& out, UInt32 value)
+{
+    const VertexData& v = meshData.m_VertexData;
+    std::memcpy(out.channels, v.GetChannels(), sizeof(out.channels));
+    out.vertexData = v.GetDataPtr();
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        out.streamOffsets[s] = v.GetStream(s).offset;
+        out.streamStrides[s] = v.GetStream(s).stride;
+    }
+    out.value = value;
+}
+
+UInt32 BatchOutputStride(const ChannelInfo* channels, UInt32 outputChannels)
+{
+    UInt32 stride = 0;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        if (outputChannels & (1u << c))
+            stride += mesh_batch_drawing::ChannelBytes(channels[c]);
+    return stride;
+}
+
+int CopyRebasedIndices(UInt16* out, const UInt16* src, int count, int firstVertex, int base, bool isStrip)
+{
+    const UInt16 d = UInt16(base - firstVertex);
+    UInt16* o = out;
+    if (count <= 0)
+        return 0;
+    if (isStrip && base != 0)
+    {
+        *o = o[-1];
+        ++o;
+        *o++ = UInt16(src[0] + d);
+    }
+    for (int i = 0; i < count; ++i)
+        *o++ = UInt16(src[i] + d);
+    if (isStrip && (count & 1))
+    {
+        *o = o[-1];
+        ++o;
+    }
+    return int(o - out);
+}
+
+namespace mesh_batch_drawing
+{
+// The packed kernels read the position at the vertex start with the normal
+// right after it, and the other channels as one block of whole words.
+bool UsesKernel(const DynamicBatchItem& item, int& group, int& extraWords, UInt32& extraOffset)
+{
+    const ChannelInfo* c = item.source.channels;
+    const UInt32 out = item.channels;
+    if (item.flags & DynamicBatchItem::kRenormalize)
+        return false;
+    const UInt8 stream = c[kShaderChannelVertex].stream;
+    if (c[kShaderChannelVertex].offset != 0)
+        return false;
+    const bool normal = (out & (1u << kShaderChannelNormal)) != 0;
+    const bool tangent = (out & (1u << kShaderChannelTangent)) != 0;
+    if (normal && (c[kShaderChannelNormal].stream != stream || c[kShaderChannelNormal].offset != 12))
+        return false;
+    if (tangent && (!normal || c[kShaderChannelTangent].stream != stream))
+        return false;
+    UInt32 bytes = 0, begin = 0xFFFFFFFFu, end = 0;
+    for (int ch = kShaderChannelColor; ch <= kShaderChannelTexCoord3; ++ch)
+        if (out & (1u << ch))
+        {
+            if (c[ch].stream != stream)
+                return false;
+            bytes += ChannelBytes(c[ch]);
+            begin = std::min<UInt32>(begin, c[ch].offset);
+            end = std::max<UInt32>(end, c[ch].offset + ChannelBytes(c[ch]));
+        }
+    if (bytes != 0 && end - begin != bytes)
+        return false;
+    if (bytes % 4 != 0 || bytes / 4 > 5)
+        return false;
+    group = tangent ? 2 : normal ? 1 : 0;
+    extraWords = int(bytes / 4);
+    extraOffset = bytes != 0 ? begin : 0;
+    return true;
+}
+
+void TransformDirection(const float* m, const UInt8* src, float* out, bool renormalize)
+{
+    float v[3];
+    std::memcpy(v, src, 12);
+    for (int r = 0; r < 3; ++r)
+        out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2];
+    if (renormalize)
+    {
+        const float length = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+        if (length > 1e-20f)
+            for (int r = 0; r < 3; ++r)
+                out[r] /= length;
+    }
+}
+} // namespace mesh_batch_drawing
+
+int TransformBatchVertices(UInt8* out, const DynamicBatchItem& item)
+{
+    using namespace mesh_batch_drawing;
+    const BatchVertexSource& s = item.source;
+    const ChannelInfo* c = s.channels;
+    if (item.vertexCount == 0 || s.vertexData == nullptr)
+        return 0;
+    const float* m = item.worldMatrix.m_Data;
+    auto channelAt = [&](int ch, UInt32 vertex)
+    {
+        const ChannelInfo& info = c[ch];
+        return s.vertexData + s.streamOffsets[info.stream] + size_t(vertex) * s.streamStrides[info.stream] +
+               info.offset;
+    };
+    int group = 0, extraWords = 0;
+    UInt32 extraOffset = 0;
+    if (UsesKernel(item, group, extraWords, extraOffset))
+    {
+        const UInt32 stride = s.streamStrides[c[kShaderChannelVertex].stream];
+        const UInt8* first = channelAt(kShaderChannelVertex, item.firstVertex);
+        VertexTransformKernelTable[group * 6 + extraWords](
+            first, first + size_t(item.vertexCount) * stride, first + extraOffset, m, out, int(stride),
+            group == 2 ? channelAt(kShaderChannelTangent, item.firstVertex) : first);
+        return int(item.vertexCount);
+    }
+    const bool renormalize = (item.flags & DynamicBatchItem::kRenormalize) != 0;
+    UInt8* o = out;
+    for (UInt32 v = item.firstVertex; v < item.firstVertex + item.vertexCount; ++v)
+    {
+        float p[3], t[3];
+        std::memcpy(p, channelAt(kShaderChannelVertex, v), 12);
+        for (int r = 0; r < 3; ++r)
+            t[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+        std::memcpy(o, t, 12);
+        o += 12;
+        if (item.channels & (1u << kShaderChannelNormal))
+        {
+            TransformDirection(m, channelAt(kShaderChannelNormal, v), t, renormalize);
+            std::memcpy(o, t, 12);
+            o += 12;
+        }
+        for (int ch = kShaderChannelColor; ch <= kShaderChannelTexCoord3; ++ch)
+            if (item.channels & (1u << ch))
+            {
+                const UInt32 bytes = ChannelBytes(c[ch]);
+                std::memcpy(o, channelAt(ch, v), bytes);
+                o += bytes;
+            }
+        if (item.channels & (1u << kShaderChannelTangent))
+        {
+            const UInt8* tangent = channelAt(kShaderChannelTangent, v);
+            TransformDirection(m, tangent, t, renormalize);
+            std::memcpy(o, t, 12);
+            std::memcpy(o + 12, tangent + 12, 4);
+            o += 16;
+        }
+    }
+    return int(item.vertexCount);
+}
+
+void DrawStaticBatchRanges(GfxDevice& device, const Matrix4x4f& worldMatrix, const SharedMeshData& meshData,
+                           const MeshBuffers& streams, const RenderNodeItem* entries, int count, UInt32 channelMask)
+{
+    if (count <= 0 || meshData.m_SubMeshes.empty())
+        return;
+    const bool tessellating = device.IsShaderActive(4) || device.IsShaderActive(5);
+    dynamic_array<GfxDrawRange> ranges(kMemTempAlloc);
+    ranges.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const SubMesh& sm = mesh_batch_drawing::SubMeshOf(meshData, entries[i].subMesh);
+        GfxDrawRange r;
+        r.topology = GfxPrimitiveType(sm.topology);
+        r.indexStart = sm.firstByte;
+        r.indexCount = sm.indexCount;
+        r.firstVertex = sm.firstVertex;
+        r.vertexCount = sm.vertexCount;
+        if ((!tessellating && sm.topology == kPrimitiveQuads) ||
+            (tessellating && sm.topology == kPrimitiveTriangleStrip))
+        {
+            r.topology = kPrimitiveTriangles;
+            r.indexStart = sm.triangleListFirstByte;
+            r.indexCount = sm.triangleListIndexCount;
+        }
+        if (!ranges.empty())
+        {
+            GfxDrawRange& previous = ranges.back();
+            if (r.indexStart == previous.indexStart + 2 * previous.indexCount && r.topology == previous.topology &&
+                (r.topology == kPrimitiveTriangles || r.topology == kPrimitiveQuads))
+            {
+                const UInt32 begin = std::min(previous.firstVertex, r.firstVertex);
+                const UInt32 end = std::max(previous.firstVertex + previous.vertexCount, r.firstVertex + r.vertexCount);
+                previous.indexCount += r.indexCount;
+                previous.firstVertex = begin;
+                previous.vertexCount = end - begin;
+                continue;
+            }
+        }
+        ranges.push_back(r);
+    }
+    device.SetWorldMatrixAndType(worldMatrix, 0);
+    device.DrawBuffers(streams.indexBuffer, streams.vertexStreams, streams.vertexStreamCount, ranges.data(),
+                       int(ranges.size()), streams.vertexDecl, channelMask);
+}
+
+namespace mesh_batch_drawing
+{
+// Builds the chunks of one dynamic batch and draws each.
+class DynamicBatchWriter
+{
+public:
+    DynamicBatchWriter(GfxDevice& device, const RenderNodeQueue& queue, UInt32 channelMask, UInt32 meshChannels,
+                       const ChannelInfo* layout, GfxPrimitiveType topology)
+        : m_Device(device), m_Queue(queue), m_ChannelMask(channelMask),
+          m_OutputChannels(meshChannels | (1u << kShaderChannelVertex)), m_Topology(topology), m_Retained(kMemTempAlloc)
+    {
+        m_Stride = BatchOutputStride(layout, m_OutputChannels);
+        VertexChannelsLayout out = {};
+        UInt32 offset = 0;
+        const int order[kShaderChannelCount] = {0, 1, 2, 3, 4, 5, 6, 7};
+        for (int ch : order)
+            if (m_OutputChannels & (1u << ch))
+            {
+                out.channels[ch] = {0, UInt8(offset), layout[ch].format, layout[ch].dimension};
+                offset += ChannelBytes(layout[ch]);
+            }
+        m_Declaration = device.GetVertexDeclaration(out);
+        JobQueue* jobs = GetJobQueue();
+        const int workers = jobs != nullptr ? jobs->GetWorkerCount() : 0;
+        m_JobBudget =
+            std::max<UInt32>(kMinJobIndices, UInt32(kDynamicBatchMaxDrawIndices) / UInt32(std::max(1, workers)));
+    }
+    ~DynamicBatchWriter()
+    {
+        if (m_Block != nullptr)
+            FreeWithLabel(m_Block, kMemTempJobAlloc);
+        ReleaseRetained(m_Device, m_Retained);
+    }
+
+    void Add(const RenderNodeItem& entry)
+    {
+        const RenderNode& node = m_Queue.nodes[entry.nodeIndex];
+        const MeshNodeData* data = GetMeshNodeData(node);
+        if (data == nullptr || data->meshData->m_SubMeshes.empty())
+            return;
+        const SharedMeshData& mesh = *data->meshData;
+        const SubMesh& sm = SubMeshOf(mesh, entry.subMesh);
+        if (sm.indexCount == 0 || sm.vertexCount == 0 || mesh.m_VertexData.GetDataPtr() == nullptr ||
+            size_t(sm.firstByte) / 2 + sm.indexCount > mesh.GetIndexCount() ||
+            size_t(sm.firstVertex) + sm.vertexCount > mesh.m_VertexData.GetVertexCount())
+            return;
+        UInt32 indices = ItemIndexCount(m_Topology, sm.indexCount, m_ChunkItems == 0);
+        if (m_ChunkItems > 0 && (m_ChunkIndices + indices >= UInt32(kDynamicBatchMaxDrawIndices) ||
+                                 m_ChunkVertices + sm.vertexCount > 0xFFFFu || m_ChunkClosed))
+        {
+            DrawChunk();
+            indices = ItemIndexCount(m_Topology, sm.indexCount, true);
+        }
+        if (m_Block == nullptr)
+        {
+            m_Block = static_cast<DynamicBatchBlock*>(
+                AllocateWithLabel(sizeof(DynamicBatchBlock), alignof(DynamicBatchBlock), kMemTempJobAlloc));
+            m_JobCount = 0;
+            m_JobOpen = false;
+        }
+        if (!m_JobOpen)
+        {
+            if (m_JobCount == kDynamicBatchMaxJobsPerChunk)
+            {
+                DrawChunk();
+                Add(entry);
+                return;
+            }
+            DynamicBatchJobRecord& job = m_Block->jobs[m_JobCount];
+            job.topology = m_Topology;
+            job.baseVertex = m_ChunkVertices;
+            job.itemCount = 0;
+            GfxDynamicGeometryItem& d = m_Block->descriptors[m_JobCount];
+            d = GfxDynamicGeometryItem();
+            d.vertexStride = SInt32(m_Stride);
+            d.reserved = SInt32(reinterpret_cast<UInt8*>(&job) - reinterpret_cast<UInt8*>(&d));
+            ++m_JobCount;
+            m_JobOpen = true;
+        }
+        DynamicBatchJobRecord& job = m_Block->jobs[m_JobCount - 1];
+        GfxDynamicGeometryItem& d = m_Block->descriptors[m_JobCount - 1];
+        DynamicBatchItem& item = job.items[job.itemCount++];
+        item.flags = (node.transformType & 2) != 0 ? DynamicBatchItem::kRenormalize : 0;
+        item.channels = m_OutputChannels;
+        item.worldMatrix = node.worldMatrix;
+        FillBatchItemSource(mesh, item.source, 0);
+        item.indices = mesh.GetIndices() + sm.firstByte / 2;
+        item.indexCount = sm.indexCount;
+        item.firstVertex = sm.firstVertex;
+        item.vertexCount = sm.vertexCount;
+        Retain(data->meshData);
+        if (m_ChunkItems == 0)
+            m_FirstNode = entry.nodeIndex;
+        ++m_ChunkItems;
+        d.vertexCount += SInt32(sm.vertexCount);
+        d.indexCount += SInt32(indices);
+        m_ChunkVertices += sm.vertexCount;
+        m_ChunkIndices += indices;
+        if (UInt32(d.indexCount) >= m_JobBudget || job.itemCount == kDynamicBatchMaxItemsPerJob)
+        {
+            m_JobOpen = false;
+            // Strips are joined to the previous index, so a chunk of strips
+            // is one job.
+            if (m_Topology == kPrimitiveTriangleStrip)
+                m_ChunkClosed = true;
+        }
+    }
+
+    void DrawChunk()
+    {
+        if (m_Block == nullptr || m_JobCount == 0)
+            return;
+        DynamicBatchBlock* block = m_Block;
+        m_Block = nullptr;
+        DynamicVBOChunk chunk;
+        // The device frees the block once the jobs have run.
+        m_Device.WriteDynamicGeometryAsync(
+            reinterpret_cast<void*>(&DynamicBatchJob), reinterpret_cast<void*>(&FreeDynamicBatchJobs), nullptr,
+            block->descriptors, m_JobCount, m_Topology == kPrimitiveQuads ? kPrimitiveTriangles : m_Topology, &chunk);
+        const RenderNode& first = m_Queue.nodes[m_FirstNode];
+        if (first.customProperties != nullptr)
+            m_Device.SetShaderPropertiesCopied(first.customProperties);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        m_Device.SetWorldMatrixAndType(identity, 0);
+        m_Device.FinishPendingDynamicGeometry();
+        if (chunk.HasChunk())
+            m_Device.GetDynamicVBO().DrawChunk(chunk, m_ChannelMask, m_OutputChannels, m_Declaration, nullptr, 0);
+        m_JobCount = 0;
+        m_JobOpen = false;
+        m_ChunkClosed = false;
+        m_ChunkItems = 0;
+        m_ChunkVertices = m_ChunkIndices = 0;
+    }
+
+private:
+    void Retain(SharedMeshData* data)
+    {
+        for (SharedMeshData* held : m_Retained)
+            if (held == data)
+                return;
+        data->Retain();
+        m_Retained.push_back(data);
+    }
+
+    GfxDevice& m_Device;
+    const RenderNodeQueue& m_Queue;
+    UInt32 m_ChannelMask;
+    UInt32 m_OutputChannels;
+    GfxPrimitiveType m_Topology;
+    UInt32 m_Stride = 0;
+    VertexDeclaration* m_Declaration = nullptr;
+    UInt32 m_JobBudget = kMinJobIndices;
+    dynamic_array<SharedMeshData*> m_Retained;
+    DynamicBatchBlock* m_Block = nullptr;
+    int m_JobCount = 0;
+    bool m_JobOpen = false;
+    bool m_ChunkClosed = false;
+    int m_ChunkItems = 0;
+    int m_FirstNode = 0;
+    UInt32 m_ChunkVertices = 0;
+    UInt32 m_ChunkIndices = 0;
+};
+} // namespace mesh_batch_drawing
+
+void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeItem* entries, int count,
+                      UInt32 channelMask, UInt32 meshChannels, const VertexChannelFormat* firstLayoutFormats,
+                      GfxPrimitiveType topology)
+{
+    if (count <= 0)
+        return;
+    // The output layout takes its formats from the first mesh.
+    ChannelInfo layout[kShaderChannelCount] = {};
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        layout[c].format = firstLayoutFormats[c].format;
+        layout[c].dimension = firstLayoutFormats[c].dimension;
+    }
+    mesh_batch_drawing::DynamicBatchWriter writer(device, queue, channelMask, meshChannels, layout, topology);
+    for (int i = 0; i < count; ++i)
+        writer.Add(entries[i]);
+    writer.DrawChunk();
+}
+
+namespace mesh_batch_drawing
+{
+// The node's mesh and sub-mesh when it has drawable geometry.
+struct NodeGeometry
+{
+    const MeshNodeData* data = nullptr;
+    const SubMesh* subMesh = nullptr;
+};
+
+NodeGeometry GeometryOf(const RenderNode& node, int subMesh)
+{
+    NodeGeometry g;
+    g.data = GetMeshNodeData(node);
+    if (g.data == nullptr || !HasStreams(*g.data) || g.data->meshData->m_SubMeshes.empty())
+        g.data = nullptr;
+    else
+        g.subMesh = &SubMeshOf(*g.data->meshData, subMesh);
+    return g;
+}
+
+// Statically batched nodes after 'first' that continue its run.
+int StaticRunLength(const RenderNodeQueue& queue, const RenderNodeBatch& batch, int first, UInt32 channelMask)
+{
+    const RenderNode& a = queue.nodes[batch.entries[first].nodeIndex];
+    const NodeGeometry ga = GeometryOf(a, batch.entries[first].subMesh);
+    const UInt32 channels = ga.data->meshData->m_VertexData.GetChannelMask() & channelMask;
+    UInt32 running = RunIndices(*ga.subMesh);
+    int end = first + 1;
+    for (; end < batch.count; ++end)
+    {
+        const RenderNode& b = queue.nodes[batch.entries[end].nodeIndex];
+        const NodeGeometry gb = GeometryOf(b, batch.entries[end].subMesh);
+        if (gb.data == nullptr || b.staticBatchSubMeshCount == 0 || b.batchKey != a.batchKey ||
+            gb.subMesh->topology != ga.subMesh->topology || gb.data->meshBuffers != ga.data->meshBuffers ||
+            gb.data->streamsMeshBuffers != ga.data->streamsMeshBuffers ||
+            (gb.data->meshData->m_VertexData.GetChannelMask() & channelMask) != channels ||
+            running + RunIndices(*gb.subMesh) > kStaticBatchMaxIndices)
+            break;
+        running += RunIndices(*gb.subMesh);
+    }
+    return end - first;
+}
+
+bool CanStartDynamicRun(const RenderNode& node, const NodeGeometry& g, const RenderNodeBatch& batch, UInt32 filled)
+{
+    const SubMesh& sm = *g.subMesh;
+    const UInt32 firstIndices = sm.indexCount + (sm.topology == kPrimitiveTriangleStrip ? 1 : 0);
+    return g.data->streamsMeshData == nullptr && sm.topology != kNeverBatchedTopology &&
+           firstIndices <= kMaxFirstIndexCount && batch.dynamicBatching && (node.transformType & 4) == 0 &&
+           CanDynamicBatchMesh(*g.data->meshData, filled, sm.vertexCount);
+}
+
+// Entries after 'first' that join its dynamic run; 'members' counts those
+// with geometry (entries without indices or vertices ride along undrawn).
+int DynamicRunLength(const RenderNodeQueue& queue, const RenderNodeBatch& batch, int first, UInt32 filled, int& members)
+{
+    const NodeGeometry ga = GeometryOf(queue.nodes[batch.entries[first].nodeIndex], batch.entries[first].subMesh);
+    const SharedMeshData& firstMesh = *ga.data->meshData;
+    VertexChannelFormat formats[kShaderChannelCount];
+    firstMesh.m_VertexData.GetChannelFormats(formats);
+    const UInt32 channels = firstMesh.m_VertexData.GetChannelMask() & filled;
+    UInt32 vertices = ga.subMesh->vertexCount;
+    UInt32 indices = RunIndices(*ga.subMesh);
+    members = 1;
+    int end = first + 1;
+    for (; end < batch.count; ++end)
+    {
+        const RenderNode& b = queue.nodes[batch.entries[end].nodeIndex];
+        const NodeGeometry gb = GeometryOf(b, batch.entries[end].subMesh);
+        if (gb.data == nullptr || b.staticBatchSubMeshCount != 0 || (b.transformType & 4) != 0 ||
+            (b.GetRendererType() == kMeshRendererKind && gb.data->streamsMeshData != nullptr))
+            break;
+        const SubMesh& sm = *gb.subMesh;
+        if (sm.indexCount == 0 || sm.vertexCount == 0)
+            continue;
+        const SharedMeshData& mesh = *gb.data->meshData;
+        if (sm.topology != ga.subMesh->topology || !CanDynamicBatchMesh(mesh, filled, sm.vertexCount) ||
+            vertices + sm.vertexCount >= UInt32(kDynamicBatchMaxDrawVertices) ||
+            indices + RunIndices(sm) > UInt32(kDynamicBatchMaxDrawIndices) ||
+            !ChannelFormatsMatch(mesh, filled, formats) || (mesh.m_VertexData.GetChannelMask() & filled) != channels)
+            break;
+        vertices += sm.vertexCount;
+        indices += RunIndices(sm);
+        ++members;
+    }
+    return end - first;
+}
+} // namespace mesh_batch_drawing
+
+void DrawMeshNodeBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, const void* passData)
+{
+    using namespace mesh_batch_drawing;
+    if (batch.count <= 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const UInt32 channelMask = passData != nullptr ? static_cast<const RenderNodePass*>(passData)->channels : 0;
+    if (batch.instancingLayout != nullptr)
+    {
+        InstancedDrawContext ctx = {&device, channelMask};
+        DrawInstancedNodes(*batch.instancingLayout, queue.nodes, batch.entries, batch.count, &DrawInstancedMesh, &ctx);
+        return;
+    }
+    const RenderNode& firstNode = queue.nodes[batch.entries[0].nodeIndex];
+    if (firstNode.customProperties != nullptr)
+        device.SetShaderPropertiesCopied(firstNode.customProperties);
+    const UInt32 filled = FillChannelMaskGaps(channelMask);
+    int i = 0;
+    while (i < batch.count)
+    {
+        const RenderNodeItem& entry = batch.entries[i];
+        const RenderNode& node = queue.nodes[entry.nodeIndex];
+        const NodeGeometry g = GeometryOf(node, entry.subMesh);
+        if (g.data == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        if (node.staticBatchSubMeshCount != 0)
+        {
+            const int length = StaticRunLength(queue, batch, i, channelMask);
+            MeshBuffers streams;
+            if (GetMeshNodeStreams(device, *g.data, channelMask, streams))
+                DrawStaticBatchRanges(device, node.worldMatrix, *g.data->meshData, streams, batch.entries + i, length,
+                                      channelMask);
+            i += length;
+            continue;
+        }
+        if (g.subMesh->indexCount == 0 || g.subMesh->vertexCount == 0)
+        {
+            ++i;
+            continue;
+        }
+        if (CanStartDynamicRun(node, g, batch, filled))
+        {
+            int members = 0;
+            const int length = DynamicRunLength(queue, batch, i, filled, members);
+            if (members >= 2)
+            {
+                VertexChannelFormat formats[kShaderChannelCount];
+                g.data->meshData->m_VertexData.GetChannelFormats(formats);
+                DrawDynamicBatch(device, queue, batch.entries + i, length, channelMask,
+                                 g.data->meshData->m_VertexData.GetChannelMask() & filled, formats,
+                                 GfxPrimitiveType(g.subMesh->topology));
+                i += length;
+                continue;
+            }
+        }
+        DrawAlone(device, queue, entry, passData);
+        ++i;
+    }
+}

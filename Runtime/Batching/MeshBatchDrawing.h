@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
+
+class GfxDevice;
+
+// The leading fields of the customData of every mesh-drawing node (mesh
+// renderers, renderer kind 1, and the other mesh-based kinds from 9 up):
+// counted references held for the node's frame.
+struct MeshNodeData
+{
+    SharedMeshData* meshData;
+    SharedMeshData* streamsMeshData;             // null: no additional streams
+    SharedMeshRenderingData* meshBuffers;        // null: not uploaded
+    SharedMeshRenderingData* streamsMeshBuffers; // null with streamsMeshData
+};
+
+enum
+{
+    kDynamicBatchMaxVertices = 300,
+    kDynamicBatchMaxAttributes = 900,
+    kDynamicBatchMaxDrawVertices = 0x10000,
+    kDynamicBatchMaxDrawIndices = 32000,
+    kDynamicBatchMaxItemsPerJob = 64,
+    kDynamicBatchMaxJobsPerChunk = 88,
+    kStaticBatchMaxIndices = 0xC000
+};
+
+// The node's mesh data, or null for nodes that draw no mesh.
+const MeshNodeData* GetMeshNodeData(const RenderNode& node);
+
+// The device buffers of a mesh node for the channels: index buffer, vertex
+// streams (additional streams after the mesh's own), default data for
+// channels the meshes lack, and the declaration. False when the mesh has no
+// buffers, no format or no vertices.
+bool GetMeshNodeStreams(GfxDevice& device, const MeshNodeData& data, UInt32 channels, MeshBuffers& out);
+
+// The batch-draw callback of mesh nodes.
+void DrawMeshNodeBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, const void* passData);
+
+// Merged index ranges of consecutive sub-meshes of one static batch, drawn
+// with one call.
+void DrawStaticBatchRanges(GfxDevice& device, const Matrix4x4f& worldMatrix, const SharedMeshData& meshData,
+                           const MeshBuffers& streams, const RenderNodeItem* entries, int count, UInt32 channelMask);
+
+// Small meshes transformed into one dynamic draw (per chunk).
+void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeItem* entries, int count,
+                      UInt32 channelMask, UInt32 meshChannels, const VertexChannelFormat* firstLayoutFormats,
+                      GfxPrimitiveType topology);
+
+// Writes src[i] + base - firstVertex (16-bit); a strip after the job's first
+// one (base != 0) is joined by two repeated indices and an odd strip ends
+// with its last index twice. Returns the indices written.
+int CopyRebasedIndices(UInt16* out, const UInt16* src, int count, int firstVertex, int base, bool isStrip);
+
+// Where one mesh's vertices come from and how they are written.
+struct BatchVertexSource
+{
+    ChannelInfo channels[kShaderChannelCount];
+    const UInt8* vertexData = nullptr;
+    UInt32 streamOffsets[kMaxVertexStreams] = {};
+    UInt32 streamStrides[kMaxVertexStreams] = {};
+    UInt32 value = 0;
+};
+struct DynamicBatchItem
+{
+    enum
+    {
+        kRenormalize = 0x10
+    };
+    UInt32 flags = 0;
+    UInt32 channels = 0; // output channels (position always)
+    Matrix4x4f worldMatrix;
+    BatchVertexSource source;
+    const UInt16* indices = nullptr;
+    UInt32 indexCount = 0;
+    UInt32 firstVertex = 0;
+    UInt32 vertexCount = 0;
+};
+// Transforms the item's vertices into the packed output layout (position,
+// normal, the other channels in order, tangent); returns the vertex count.
+int TransformBatchVertices(UInt8* out, const DynamicBatchItem& item);
+// Bytes of one output vertex of the channels (sizes from the source layout).
+UInt32 BatchOutputStride(const ChannelInfo* channels, UInt32 outputChannels);
+
+bool CanDynamicBatchMesh(const SharedMeshData& meshData, UInt32 channelMask, UInt32 vertexCount);
+UInt32 FillChannelMaskGaps(UInt32 mask);
+bool ChannelFormatsMatch(const SharedMeshData& meshData, UInt32 mask, const VertexChannelFormat* formats);
+inline bool IsLayoutBatchable(const ChannelInfo channels[kShaderChannelCount])
+{
+    return IsSimpleVertexLayout(channels);
+}
+void FillBatchItemSource(const SharedMeshData& meshData, BatchVertexSource& out, UInt32 value);

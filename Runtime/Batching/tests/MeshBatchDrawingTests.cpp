@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+
+#include "Runtime/Batching/tests/BatchingTestSupport.h"
+
+namespace mesh_batch_drawing_tests
+{
+using batching_test::DrawLog;
+using Strings = std::vector<std::string>;
+using Indices = std::vector<UInt16>;
+
+constexpr UInt32 kPositionNormalUV = 0x1 | 0x2 | 0x8;
+
+// A mesh's CPU data, its buffers and the node record pointing at both.
+struct TestMesh
+{
+    SharedMeshData* data = new SharedMeshData(kMemVertexData);
+    SharedMeshRenderingData buffers{kMemVertexData};
+    FakeBuffer vertexBuffer{GfxBufferDesc(), nullptr};
+    FakeBuffer indexBuffer{GfxBufferDesc(), nullptr};
+    MeshNodeData node = {};
+
+    ~TestMesh() { ThreadSharedObject::Release(data, kMemVertexData); }
+};
+
+class MeshBatchDrawingTest : public batching_test::BatchingTest
+{
+protected:
+    void TearDown() override
+    {
+        BatchingTest::TearDown();
+        DestroyMeshVertexFormatManager();
+    }
+
+    // Vertex i at (i, 0, 0) with normal (0, 1, 0) and uv (i, 0); sub-meshes
+    // given as (first index, index count, topology) over all vertices.
+    TestMesh& MakeMesh(int vertexCount, const Indices& indices, std::vector<std::array<UInt32, 3>> subMeshes,
+                       UInt32 channels = kPositionNormalUV)
+    {
+        meshes.push_back(std::make_unique<TestMesh>());
+        TestMesh& m = *meshes.back();
+        VertexChannelFormat formats[kShaderChannelCount];
+        GetDefaultChannelFormats(formats);
+        m.data->m_VertexData.Resize(UInt32(vertexCount), channels, 0, kVertexStreamsPlain.channelMasks, formats);
+        for (int i = 0; i < vertexCount; ++i)
+        {
+            const float p[3] = {float(i), 0, 0}, n[3] = {0, 1, 0}, uv[2] = {float(i), 0};
+            std::memcpy(m.data->m_VertexData.GetChannelPointer(0, i).pointer, p, 12);
+            if (channels & 2)
+                std::memcpy(m.data->m_VertexData.GetChannelPointer(1, i).pointer, n, 12);
+            if (channels & 8)
+                std::memcpy(m.data->m_VertexData.GetChannelPointer(3, i).pointer, uv, 8);
+        }
+        m.data->m_IndexBuffer.resize_uninitialized(indices.size() * 2);
+        std::memcpy(m.data->m_IndexBuffer.data(), indices.data(), indices.size() * 2);
+        for (const auto& s : subMeshes)
+        {
+            SubMesh sm;
+            sm.firstByte = s[0] * 2;
+            sm.indexCount = s[1];
+            sm.topology = SInt32(s[2]);
+            sm.firstVertex = 0;
+            sm.vertexCount = UInt32(vertexCount);
+            m.data->m_SubMeshes.push_back(sm);
+        }
+        m.buffers.m_VertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(m.data->m_VertexData.GetChannels());
+        m.buffers.m_VertexStreams[0] = {&m.vertexBuffer, SInt32(m.data->m_VertexData.GetStream(0).stride)};
+        m.buffers.m_IndexBuffer = &m.indexBuffer;
+        m.node = {m.data, nullptr, &m.buffers, nullptr};
+        return m;
+    }
+    void UseMesh(int nodeIndex, TestMesh& mesh, float x = 0)
+    {
+        RenderNode& n = queue.nodes[nodeIndex];
+        n.rendererFlags = 1; // mesh renderer
+        n.customData = &mesh.node;
+        n.drawBatchCallback = &DrawMeshNodeBatch;
+        n.worldMatrix.Get(0, 3) = x;
+    }
+    void Draw(std::vector<RenderNodeItem> entries, UInt32 channels = kPositionNormalUV, bool dynamic = true)
+    {
+        RenderNodeBatch batch;
+        batch.entries = entries.data();
+        batch.count = int(entries.size());
+        batch.dynamicBatching = dynamic;
+        const RenderNodePass pass = {channels};
+        DrawMeshNodeBatch(queue, batch, &pass);
+    }
+    RecordingDynamicVBO& VBO() { return device.VBO(); }
+    float CommittedX(int chunk, int vertex) const
+    {
+        float x = 0;
+        const RecordingDynamicVBO::Committed& c =
+            const_cast<batching_test::RecordingBatchDevice&>(device).VBO().committed.at(chunk);
+        std::memcpy(&x, &c.bytes.at(size_t(vertex) * 32), 4);
+        return x;
+    }
+
+    std::vector<std::unique_ptr<TestMesh>> meshes;
+};
+
+TEST_F(MeshBatchDrawingTest, OnlySmallMeshesWithFewAttributesAreBatched)
+{
+    struct Case
+    {
+        int vertices;
+        UInt32 mask;
+        bool batched;
+    };
+    const Case cases[] = {
+        {300, 0x7, true}, {301, 0x1, false}, {300, 0xF, false}, // 1200 attributes > 900
+        {225, 0xF, true}, {226, 0xF, false}, {4, 0xFF, true},
+    };
+    TestMesh& mesh = MakeMesh(301, {0, 1, 2}, {{0, 3, 0}});
+    for (const Case& c : cases)
+        EXPECT_EQ(c.batched, CanDynamicBatchMesh(*mesh.data, c.mask, UInt32(c.vertices)))
+            << c.vertices << " x " << c.mask;
+    mesh.data->m_VertexData.FreeData();
+    EXPECT_FALSE(CanDynamicBatchMesh(*mesh.data, 0x1, 4)); // no CPU copy
+}
+
+TEST_F(MeshBatchDrawingTest, ChannelMaskGapsAreFilledBetweenTheOtherChannels)
+{
+    const UInt32 cases[][2] = {{0x1, 0x1}, {0x83, 0x83}, {0x4B, 0x7B}, {0x28, 0x38}, {0x89, 0x89}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c[1], FillChannelMaskGaps(c[0])) << c[0];
+}
+
+TEST_F(MeshBatchDrawingTest, RebasedStripsAreJoinedAndOddStripsPadded)
+{
+    struct Case
+    {
+        Indices src;
+        int firstVertex, base;
+        bool strip;
+        Indices expected;
+    };
+    const Case cases[] = {
+        {{0, 1, 2, 3}, 0, 0, true, {0, 1, 2, 3}},
+        {{4, 5, 6}, 4, 10, true, {9, 10, 10, 11, 12, 12}},
+        {{0, 1, 2}, 0, 0, true, {0, 1, 2, 2}},
+        {{2, 3, 4}, 2, 7, false, {7, 8, 9}},
+    };
+    for (const Case& c : cases)
+    {
+        UInt16 out[16] = {9, 9};
+        const int previous = c.base != 0 && c.strip ? 1 : 0;
+        const int n =
+            CopyRebasedIndices(out + previous, c.src.data(), int(c.src.size()), c.firstVertex, c.base, c.strip);
+        EXPECT_EQ(c.expected, Indices(out + previous, out + previous + n));
+    }
+}
+
+TEST_F(MeshBatchDrawingTest, SmallMeshesShareOneDynamicDrawAndAnOddNegativeScaleDrawsAlone)
+{
+    TestMesh& quad = MakeMesh(4, {0, 1, 2, 0, 2, 3}, {{0, 6, 0}});
+    MakeNodes(3);
+    for (int i = 0; i < 3; ++i)
+        UseMesh(i, quad, float(10 * (i + 1)));
+    queue.nodes[2].transformType = RenderNode::kOddNegativeScale;
+    Draw({{0, 0}, {1, 0}, {2, 0}});
+    ASSERT_EQ(1u, VBO().committed.size());
+    EXPECT_TRUE(VBO().committed[0].drawn);
+    EXPECT_EQ(8u, VBO().committed[0].vertexCount);
+    EXPECT_EQ(Indices({0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}), VBO().committed[0].indices);
+    EXPECT_EQ(10.0f, CommittedX(0, 0));
+    EXPECT_EQ(23.0f, CommittedX(0, 7)); // second mesh's vertex 3, moved by its matrix
+    EXPECT_EQ(Strings({"A2/0 pass 11"}), DrawLog());
+}
+
+TEST_F(MeshBatchDrawingTest, MeshesBeyondTheLimitsAreDrawnAlone)
+{
+    Indices big(3 * 100);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = UInt16(i);
+    TestMesh& large = MakeMesh(301, big, {{0, 300, 0}}, 0x1);
+    TestMesh& wide = MakeMesh(300, big, {{0, 300, 0}}, 0xF);
+    MakeNodes(4);
+    UseMesh(0, large);
+    UseMesh(1, large);
+    UseMesh(2, wide);
+    UseMesh(3, wide);
+    Draw({{0, 0}, {1, 0}}, 0x1);
+    Draw({{2, 0}, {3, 0}}, 0xF);
+    EXPECT_TRUE(VBO().committed.empty());
+    EXPECT_EQ(Strings({"A0/0 pass 1", "A1/0 pass 1", "A2/0 pass 15", "A3/0 pass 15"}), DrawLog());
+}
+
+TEST_F(MeshBatchDrawingTest, BatchedStripsAreJoinedByTwoRepeatedIndices)
+{
+    TestMesh& even = MakeMesh(4, {0, 1, 2, 3}, {{0, 4, kPrimitiveTriangleStrip}});
+    TestMesh& odd = MakeMesh(3, {0, 1, 2}, {{0, 3, kPrimitiveTriangleStrip}});
+    MakeNodes(3);
+    UseMesh(0, even);
+    UseMesh(1, odd);
+    UseMesh(2, even);
+    Draw({{0, 0}, {1, 0}, {2, 0}});
+    ASSERT_EQ(1u, VBO().committed.size());
+    EXPECT_EQ(Indices({0, 1, 2, 3, 3, 4, 4, 5, 6, 6, 6, 7, 7, 8, 9, 10}), VBO().committed[0].indices);
+    EXPECT_TRUE(DrawLog().empty());
+}
+
+TEST_F(MeshBatchDrawingTest, TouchingStaticBatchRangesMergeUpToTheRunLimit)
+{
+    // Three sub-meshes back to back, the third after a gap.
+    Indices indices(12);
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = UInt16(i % 6);
+    TestMesh& combined = MakeMesh(6, indices, {{0, 3, 0}, {3, 3, 0}, {9, 3, 0}});
+    MakeNodes(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        UseMesh(i, combined);
+        queue.nodes[i].staticBatchSubMeshCount = 3;
+        queue.nodes[i].batchKey = 5;
+    }
+    Draw({{0, 0}, {1, 1}, {2, 2}});
+    EXPECT_EQ(Strings({"DrawBuffers 0+6@0:6 18+3@0:6"}), device.Calls("DrawBuffers"));
+
+    // Sub-meshes of 0x8000 indices: two fit no run, so each is drawn by
+    // itself.
+    device.calls.clear();
+    TestMesh& huge = MakeMesh(6, indices, {{0, 0x8000, 0}, {0x8000, 0x8000, 0}});
+    for (int i = 0; i < 2; ++i)
+        UseMesh(i, huge);
+    Draw({{0, 0}, {1, 1}});
+    EXPECT_EQ(Strings({"DrawBuffers 0+32768@0:6", "DrawBuffers 65536+32768@0:6"}), device.Calls("DrawBuffers"));
+}
+} // namespace mesh_batch_drawing_tests

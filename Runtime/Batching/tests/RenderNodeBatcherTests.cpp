@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Batching/tests/BatchingTestSupport.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
+
+namespace render_node_batcher_tests
+{
+using batching_test::DrawLog;
+using Strings = std::vector<std::string>;
+
+class RenderNodeBatcherTest : public batching_test::BatchingTest
+{
+};
+
+TEST_F(RenderNodeBatcherTest, NodesAfterAFailedPassAreDroppedUntilTheNextPass)
+{
+    MakeNodes(3);
+    RenderNodeBatcher batcher(device, nullptr, queue, true, false, false);
+    // Applying a pass that does not exist fails: the material path gives -1.
+    SharedMaterialData material;
+    ShaderPassContext context;
+    EXPECT_EQ(-1, batcher.ApplyPass(context, material, nullptr, nullptr, 0, 0, false));
+    batcher.GetDrawProperties().SetVector(FastPropertyName("_Tint"), Vector4f(1, 2, 3, 4));
+    batcher.Add({0, 0});
+    batcher.Add({1, 0});
+    batcher.Flush();
+    EXPECT_TRUE(DrawLog().empty());
+    EXPECT_EQ(0, batcher.GetDrawProperties().GetPropertyCount());
+    EXPECT_TRUE(device.Calls("Shared").empty());
+
+    ApplyBatchablePass(batcher);
+    batcher.Add({2, 0});
+    batcher.Flush();
+    EXPECT_EQ(Strings({"A2/0 pass 25"}), DrawLog());
+}
+
+TEST_F(RenderNodeBatcherTest, RunsBreakAtAChangeOfTheBatchKey)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(RenderNode&);
+        Strings expected;
+    };
+    const Case cases[] = {
+        {"same key", [](RenderNode&) {}, {"batch 0 1 2"}},
+        {"other single-draw callback",
+         [](RenderNode& n) { n.drawCallback = &batching_test::SingleDrawB; },
+         {"batch 0 1", "B2"}},
+        {"other batch flags", [](RenderNode& n) { n.batchFlags[1] = 6; }, {"batch 0 1", "A2/0 pass 25"}},
+        {"other property block",
+         [](RenderNode& n) { n.customPropertiesHashes[0] = 77; },
+         {"batch 0 1", "A2/0 pass 25"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DrawLog().clear();
+        MakeNodes(3);
+        c.change(queue.nodes[2]);
+        RenderNodeBatcher batcher(device, nullptr, queue, true, false, false);
+        ApplyBatchablePass(batcher);
+        for (int i = 0; i < 3; ++i)
+            batcher.Add({i, 0});
+        batcher.Flush();
+        EXPECT_EQ(c.expected, DrawLog());
+    }
+}
+
+TEST_F(RenderNodeBatcherTest, NodesThatCannotBatchAreDrawnAloneThroughTheirSingleDraw)
+{
+    struct Case
+    {
+        const char* name;
+        int passHandle;
+        int lodFadeMode;
+        UInt32 nodeFlags;
+        float lodFade;
+    };
+    const Case cases[] = {
+        {"pass cannot be batched", 0x18, 0, 1, 0.0f},
+        {"node opts out", 0x19, 0, 0, 0.0f},
+        {"LOD fade per object", 0x19, 1, 1, 0.0f},
+        {"LOD fade while fading", 0x19, 2, 1, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DrawLog().clear();
+        MakeNodes(2);
+        for (int i = 0; i < 2; ++i)
+        {
+            queue.nodes[i].batchFlags[0] = c.nodeFlags;
+            queue.nodes[i].lodFade = c.lodFade;
+            queue.nodes[i].worldMatrix.Get(0, 3) = float(i + 1);
+        }
+        RenderNodeBatcher batcher(device, nullptr, queue, true, false, false);
+        ApplyBatchablePass(batcher, c.passHandle, c.lodFadeMode);
+        batcher.Add({0, 3});
+        EXPECT_EQ(1.0f, device.GetWorldMatrix().Get(0, 3));
+        batcher.Add({1, 4});
+        EXPECT_EQ(2.0f, device.GetWorldMatrix().Get(0, 3));
+        batcher.Flush();
+        const std::string pass = " pass " + std::to_string(c.passHandle);
+        EXPECT_EQ(Strings({"A0/3" + pass, "A1/4" + pass}), DrawLog());
+    }
+    // Mode 2 batches nodes that are not fading.
+    DrawLog().clear();
+    MakeNodes(2);
+    RenderNodeBatcher batcher(device, nullptr, queue, true, false, false);
+    ApplyBatchablePass(batcher, 0x19, 2);
+    batcher.Add({0, 0});
+    batcher.Add({1, 0});
+    batcher.Flush();
+    EXPECT_EQ(Strings({"batch 0 1"}), DrawLog());
+}
+
+TEST_F(RenderNodeBatcherTest, DrawPropertiesReachTheDeviceOnceBeforeTheNextNode)
+{
+    MakeNodes(2);
+    RenderNodeBatcher batcher(device, nullptr, queue, true, false, false);
+    ApplyBatchablePass(batcher);
+    batcher.CommitDrawProperties();
+    EXPECT_TRUE(device.Calls("Shared").empty()); // nothing to send
+    batcher.GetDrawProperties().SetVector(FastPropertyName("_Tint"), Vector4f(1, 2, 3, 4));
+    batcher.Add({0, 0});
+    batcher.Add({1, 0});
+    EXPECT_EQ(Strings({"Shared _Tint=1,2,3,4"}), device.Calls("Shared"));
+    EXPECT_EQ(0, batcher.GetDrawProperties().GetPropertyCount());
+}
+
+TEST_F(RenderNodeBatcherTest, ApplyingAPassDrawsTheNodesQueuedUnderThePreviousOne)
+{
+    MakeNodes(3);
+    RenderNodeBatcher batcher(device, nullptr, queue, true, false, false);
+    ApplyBatchablePass(batcher, 0x19);
+    batcher.Add({0, 0});
+    batcher.Add({1, 0});
+    ApplyBatchablePass(batcher, 0x1b);
+    EXPECT_EQ(Strings({"batch 0 1"}), DrawLog());
+    batcher.Add({2, 0});
+    batcher.Flush();
+    EXPECT_EQ(Strings({"batch 0 1", "A2/0 pass 27"}), DrawLog());
+}
+
+TEST_F(RenderNodeBatcherTest, WorldTransformSignFollowsNegativeScale)
+{
+    RenderNodeBatcher batcher(device, nullptr, queue, true, false, false);
+    SetWorldTransformSign(batcher.GetBuiltins(), true);
+    int slot = 0;
+    ASSERT_TRUE(FindBuiltinVector("dazaz_WorldTransformParams", slot));
+    EXPECT_EQ(-1.0f, device.GetBuiltinParamValues().vectors[slot][3]);
+    SetWorldTransformSign(batcher.GetBuiltins(), false);
+    EXPECT_EQ(1.0f, device.GetBuiltinParamValues().vectors[slot][3]);
+}
+} // namespace render_node_batcher_tests
