@@ -56,64 +56,6 @@ UInt32 ItemIndexCount(GfxPrimitiveType topology, UInt32 count, bool firstInChunk
     return count;
 }
 
-// One job of a chunk: consecutive items written into one vertex and index
-// range.
-struct DynamicBatchJobRecord
-{
-    GfxPrimitiveType topology;
-    UInt32 baseVertex;
-    int itemCount;
-    DynamicBatchItem items[kDynamicBatchMaxItemsPerJob];
-};
-
-// One block per chunk: the device reads the descriptors, the jobs their
-// records (found through each descriptor's last word).
-struct DynamicBatchBlock
-{
-    GfxDynamicGeometryItem descriptors[kDynamicBatchMaxJobsPerChunk];
-    DynamicBatchJobRecord jobs[kDynamicBatchMaxJobsPerChunk];
-};
-
-void DynamicBatchJob(void* userData, unsigned index)
-{
-    GfxDynamicGeometryItem& descriptor = static_cast<GfxDynamicGeometryItem*>(userData)[index];
-    const DynamicBatchJobRecord& job = *reinterpret_cast<const DynamicBatchJobRecord*>(
-        reinterpret_cast<const UInt8*>(&descriptor) + descriptor.reserved);
-    UInt8* vertexOut = static_cast<UInt8*>(descriptor.vertexData);
-    UInt16* indexOut = static_cast<UInt16*>(descriptor.indexData);
-    if (vertexOut == nullptr || indexOut == nullptr)
-        return;
-    dynamic_array<UInt16> quads(kMemTempJobAlloc);
-    UInt32 base = job.baseVertex;
-    for (int i = 0; i < job.itemCount; ++i)
-    {
-        const DynamicBatchItem& item = job.items[i];
-        const UInt16* indices = item.indices;
-        int count = int(item.indexCount);
-        if (job.topology == kPrimitiveQuads)
-        {
-            quads.resize_uninitialized(size_t(count / 4) * 6);
-            UInt16* q = quads.data();
-            for (int k = 0; k + 4 <= count; k += 4)
-            {
-                const UInt16 a = indices[k], b = indices[k + 1], c = indices[k + 2], d = indices[k + 3];
-                *q++ = a, *q++ = b, *q++ = c, *q++ = a, *q++ = c, *q++ = d;
-            }
-            indices = quads.data();
-            count = count / 4 * 6;
-        }
-        indexOut += CopyRebasedIndices(indexOut, indices, count, int(item.firstVertex), int(base),
-                                       job.topology == kPrimitiveTriangleStrip);
-        vertexOut += size_t(TransformBatchVertices(vertexOut, item)) * descriptor.vertexStride;
-        base += item.vertexCount;
-    }
-}
-
-void FreeDynamicBatchJobs(void* userData)
-{
-    FreeWithLabel(userData, kMemTempJobAlloc);
-}
-
 struct InstancedDrawContext
 {
     GfxDevice* device;
@@ -269,8 +211,12 @@ int CopyRebasedIndices(UInt16* out, const UInt16* src, int count, int firstVerte
         ++o;
         *o++ = UInt16(src[0] + d);
     }
+    // Source and output never overlap: the loop can work on whole vectors.
+    UInt16* __restrict to = o;
+    const UInt16* __restrict from = src;
     for (int i = 0; i < count; ++i)
-        *o++ = UInt16(src[i] + d);
+        to[i] = UInt16(from[i] + d);
+    o += count;
     if (isStrip && (count & 1))
     {
         *o = o[-1];
@@ -283,6 +229,13 @@ namespace mesh_batch_drawing
 {
 // The packed kernels read the position at the vertex start with the normal
 // right after it, and the other channels as one block of whole words.
+struct KernelChoice
+{
+    bool use = false;
+    int group = 0, extraWords = 0;
+    UInt32 extraOffset = 0;
+};
+
 bool UsesKernel(const DynamicBatchItem& item, int& group, int& extraWords, UInt32& extraOffset)
 {
     const ChannelInfo* c = item.source.channels;
@@ -334,9 +287,25 @@ void TransformDirection(const float* m, const UInt8* src, float* out, bool renor
 }
 } // namespace mesh_batch_drawing
 
+namespace mesh_batch_drawing
+{
+KernelChoice ChooseKernel(const DynamicBatchItem& item)
+{
+    KernelChoice k;
+    k.use = UsesKernel(item, k.group, k.extraWords, k.extraOffset);
+    return k;
+}
+
+int TransformWith(UInt8* out, const DynamicBatchItem& item, const KernelChoice& kernel);
+} // namespace mesh_batch_drawing
+
 int TransformBatchVertices(UInt8* out, const DynamicBatchItem& item)
 {
-    using namespace mesh_batch_drawing;
+    return mesh_batch_drawing::TransformWith(out, item, mesh_batch_drawing::ChooseKernel(item));
+}
+
+int mesh_batch_drawing::TransformWith(UInt8* out, const DynamicBatchItem& item, const KernelChoice& kernel)
+{
     const BatchVertexSource& s = item.source;
     const ChannelInfo* c = s.channels;
     if (item.vertexCount == 0 || s.vertexData == nullptr)
@@ -348,9 +317,9 @@ int TransformBatchVertices(UInt8* out, const DynamicBatchItem& item)
         return s.vertexData + s.streamOffsets[info.stream] + size_t(vertex) * s.streamStrides[info.stream] +
                info.offset;
     };
-    int group = 0, extraWords = 0;
-    UInt32 extraOffset = 0;
-    if (UsesKernel(item, group, extraWords, extraOffset))
+    const int group = kernel.group, extraWords = kernel.extraWords;
+    const UInt32 extraOffset = kernel.extraOffset;
+    if (kernel.use)
     {
         const UInt32 stride = s.streamStrides[c[kShaderChannelVertex].stream];
         const UInt8* first = channelAt(kShaderChannelVertex, item.firstVertex);
@@ -393,6 +362,74 @@ int TransformBatchVertices(UInt8* out, const DynamicBatchItem& item)
     }
     return int(item.vertexCount);
 }
+
+namespace mesh_batch_drawing
+{
+// One job of a chunk: consecutive items written into one vertex and index
+// range.
+struct DynamicBatchJobRecord
+{
+    GfxPrimitiveType topology;
+    UInt32 baseVertex;
+    int itemCount;
+    DynamicBatchItem items[kDynamicBatchMaxItemsPerJob];
+};
+
+// One block per chunk: the device reads the descriptors, the jobs their
+// records (found through each descriptor's last word).
+struct DynamicBatchBlock
+{
+    GfxDynamicGeometryItem descriptors[kDynamicBatchMaxJobsPerChunk];
+    DynamicBatchJobRecord jobs[kDynamicBatchMaxJobsPerChunk];
+};
+
+void DynamicBatchJob(void* userData, unsigned index)
+{
+    GfxDynamicGeometryItem& descriptor = static_cast<GfxDynamicGeometryItem*>(userData)[index];
+    const DynamicBatchJobRecord& job = *reinterpret_cast<const DynamicBatchJobRecord*>(
+        reinterpret_cast<const UInt8*>(&descriptor) + descriptor.reserved);
+    UInt8* vertexOut = static_cast<UInt8*>(descriptor.vertexData);
+    UInt16* indexOut = static_cast<UInt16*>(descriptor.indexData);
+    if (vertexOut == nullptr || indexOut == nullptr)
+        return;
+    dynamic_array<UInt16> quads(kMemTempJobAlloc);
+    UInt32 base = job.baseVertex;
+    KernelChoice kernel;
+    for (int i = 0; i < job.itemCount; ++i)
+    {
+        const DynamicBatchItem& item = job.items[i];
+        const UInt16* indices = item.indices;
+        int count = int(item.indexCount);
+        if (job.topology == kPrimitiveQuads)
+        {
+            quads.resize_uninitialized(size_t(count / 4) * 6);
+            UInt16* q = quads.data();
+            for (int k = 0; k + 4 <= count; k += 4)
+            {
+                const UInt16 a = indices[k], b = indices[k + 1], c = indices[k + 2], d = indices[k + 3];
+                *q++ = a, *q++ = b, *q++ = c, *q++ = a, *q++ = c, *q++ = d;
+            }
+            indices = quads.data();
+            count = count / 4 * 6;
+        }
+        indexOut += CopyRebasedIndices(indexOut, indices, count, int(item.firstVertex), int(base),
+                                       job.topology == kPrimitiveTriangleStrip);
+        // Items of one layout share the kernel choice.
+        if (i == 0 ||
+            std::memcmp(item.source.channels, job.items[i - 1].source.channels, sizeof(item.source.channels)) != 0 ||
+            item.flags != job.items[i - 1].flags || item.channels != job.items[i - 1].channels)
+            kernel = ChooseKernel(item);
+        vertexOut += size_t(TransformWith(vertexOut, item, kernel)) * descriptor.vertexStride;
+        base += item.vertexCount;
+    }
+}
+
+void FreeDynamicBatchJobs(void* userData)
+{
+    FreeWithLabel(userData, kMemTempJobAlloc);
+}
+
+} // namespace mesh_batch_drawing
 
 void DrawStaticBatchRanges(GfxDevice& device, const Matrix4x4f& worldMatrix, const SharedMeshData& meshData,
                            const MeshBuffers& streams, const RenderNodeItem* entries, int count, UInt32 channelMask)
@@ -575,11 +612,12 @@ public:
     }
 
 private:
+    // One reference per run of items of one mesh: cheap for batches of one
+    // mesh and for many meshes alike.
     void Retain(SharedMeshData* data)
     {
-        for (SharedMeshData* held : m_Retained)
-            if (held == data)
-                return;
+        if (!m_Retained.empty() && m_Retained.back() == data)
+            return;
         data->Retain();
         m_Retained.push_back(data);
     }

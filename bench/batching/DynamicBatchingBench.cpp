@@ -1,0 +1,165 @@
+// Dynamic batching of 1000 small meshes (position, normal, uv; 20 vertices
+// and 30 indices each) into one chunk through the mesh batch callback,
+// against a memcpy of the same vertex bytes in the same process. The ratio
+// (batching bytes per second over memcpy bytes per second) is the figure to
+// watch; it should stay at 1/4 or better.
+//   ./build/bench/bench_batching --benchmark_min_time=0.5
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Runtime/Batching/MeshBatchDrawing.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+
+namespace dynamic_batching_bench
+{
+const int kMeshes = 1000;
+const int kVertices = 20;
+const int kIndices = 30;
+const UInt32 kChannels = 0x1 | 0x2 | 0x8;
+
+// A dynamic VBO whose chunk memory is reused from call to call.
+class ReusedVBO : public DynamicVBO
+{
+public:
+    ReusedVBO() : DynamicVBO(kCounterSetMain) {}
+    bool AcquireChunk(UInt32 stride, UInt32 vertexCount, UInt32 indexCount, GfxPrimitiveType,
+                      DynamicVBOHandle& out) override
+    {
+        if (vertices.size() < size_t(stride) * vertexCount)
+            vertices.resize(size_t(stride) * vertexCount);
+        if (indices.size() < indexCount)
+            indices.resize(indexCount);
+        out.vertexData = vertices.data();
+        out.indexData = indices.data();
+        out.chunkId = 0;
+        return true;
+    }
+    void FinishChunk(DynamicVBOHandle&, UInt32, UInt32) override {}
+    void DrawChunk(const DynamicVBOHandle&, UInt32, UInt32, VertexDeclaration*, const DynamicDrawRange*, int) override
+    {
+        ++draws;
+    }
+    void* AllocateVertexMemory(UInt32, DynamicVBOHandle&) override { return nullptr; }
+    UInt16* AllocateIndexMemory(UInt32, DynamicVBOHandle&) override { return nullptr; }
+    void DrawChunkRanges(const DynamicVBOHandle&, UInt32, UInt32, VertexDeclaration*, const GfxDrawRange*, int,
+                         UInt32) override
+    {
+    }
+    void CommitChunk(DynamicVBOHandle&, UInt32, UInt32) override {}
+
+    std::vector<UInt8> vertices;
+    std::vector<UInt16> indices;
+    int draws = 0;
+};
+
+class BenchDevice : public FakeGfxDevice
+{
+public:
+    DynamicVBO* CreateDynamicVBO() override { return NewWithLabel<ReusedVBO>(kMemGfxDevice); }
+};
+
+struct Scene
+{
+    struct Mesh
+    {
+        SharedMeshData* data = new SharedMeshData(kMemVertexData);
+        SharedMeshRenderingData buffers{kMemVertexData};
+        MeshNodeData node = {};
+        ~Mesh() { ThreadSharedObject::Release(data, kMemVertexData); }
+    };
+
+    Scene()
+    {
+        SetGfxDevice(&device);
+        VertexChannelFormat formats[kShaderChannelCount];
+        GetDefaultChannelFormats(formats);
+        std::vector<UInt16> indices(kIndices);
+        for (int i = 0; i < kIndices; ++i)
+            indices[i] = UInt16(i % kVertices);
+        queue.Reset(kMeshes);
+        entries.resize(kMeshes);
+        for (int m = 0; m < kMeshes; ++m)
+        {
+            meshes.push_back(std::make_unique<Mesh>());
+            Mesh& mesh = *meshes.back();
+            VertexData& v = mesh.data->m_VertexData;
+            v.Resize(kVertices, kChannels, 0, kVertexStreamsPlain.channelMasks, formats);
+            for (UInt32 b = 0; b < v.GetDataSize(); ++b)
+                v.GetDataPtr()[b] = UInt8(b * 7 + m);
+            mesh.data->m_IndexBuffer.resize_uninitialized(kIndices * 2);
+            std::memcpy(mesh.data->m_IndexBuffer.data(), indices.data(), kIndices * 2);
+            SubMesh sm;
+            sm.indexCount = kIndices;
+            sm.vertexCount = kVertices;
+            mesh.data->m_SubMeshes.push_back(sm);
+            mesh.buffers.m_VertexFormat = GetMeshVertexFormatManager().GetMeshVertexFormat(v.GetChannels());
+            mesh.buffers.m_VertexStreams[0] = {&buffer, SInt32(v.GetStream(0).stride)};
+            mesh.buffers.m_IndexBuffer = &buffer;
+            mesh.node = {mesh.data, nullptr, &mesh.buffers, nullptr};
+            RenderNode& n = queue.nodes[m];
+            n.rendererFlags = 1;
+            n.customData = &mesh.node;
+            n.worldMatrix.SetIdentity();
+            n.worldMatrix.Get(0, 3) = float(m);
+            entries[m] = {m, 0};
+            source.insert(source.end(), v.GetDataPtr(), v.GetDataPtr() + v.GetDataSize());
+        }
+        copy.resize(source.size());
+    }
+    ~Scene()
+    {
+        queue.Cleanup();
+        SetGfxDevice(nullptr);
+    }
+
+    BenchDevice device;
+    FakeBuffer buffer{GfxBufferDesc(), nullptr};
+    RenderNodeQueue queue;
+    std::vector<std::unique_ptr<Mesh>> meshes;
+    std::vector<RenderNodeItem> entries;
+    std::vector<UInt8> source, copy;
+};
+
+Scene& GetScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+void BM_DynamicBatch1000Meshes(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    RenderNodeBatch batch;
+    batch.entries = s.entries.data();
+    batch.count = kMeshes;
+    batch.dynamicBatching = true;
+    const RenderNodePass pass = {kChannels};
+    ReusedVBO& vbo = static_cast<ReusedVBO&>(s.device.GetDynamicVBO());
+    vbo.draws = 0;
+    for (auto _ : state)
+    {
+        DrawMeshNodeBatch(s.queue, batch, &pass);
+        benchmark::ClobberMemory();
+    }
+    if (vbo.draws != int(state.iterations()))
+        state.SkipWithError("the meshes were not drawn as one chunk per call");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.source.size()));
+}
+BENCHMARK(BM_DynamicBatch1000Meshes);
+
+void BM_MemcpySameVertexBytes(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    for (auto _ : state)
+    {
+        std::memcpy(s.copy.data(), s.source.data(), s.source.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.source.size()));
+}
+BENCHMARK(BM_MemcpySameVertexBytes);
+} // namespace dynamic_batching_bench
