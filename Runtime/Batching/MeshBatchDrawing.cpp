@@ -211,11 +211,19 @@ int CopyRebasedIndices(UInt16* out, const UInt16* src, int count, int firstVerte
         ++o;
         *o++ = UInt16(src[0] + d);
     }
-    // Source and output never overlap: the loop can work on whole vectors.
-    UInt16* __restrict to = o;
-    const UInt16* __restrict from = src;
-    for (int i = 0; i < count; ++i)
-        to[i] = UInt16(from[i] + d);
+    // Eight indices at a time (the compiler's vector extension), then the
+    // rest one by one.
+    typedef UInt16 Lanes8 __attribute__((vector_size(16)));
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        Lanes8 v;
+        std::memcpy(&v, src + i, sizeof(v));
+        v += d;
+        std::memcpy(o + i, &v, sizeof(v));
+    }
+    for (; i < count; ++i)
+        o[i] = UInt16(src[i] + d);
     o += count;
     if (isStrip && (count & 1))
     {

@@ -229,4 +229,48 @@ TEST_F(MeshBatchDrawingTest, TouchingStaticBatchRangesMergeUpToTheRunLimit)
     Draw({{0, 0}, {1, 1}});
     EXPECT_EQ(Strings({"DrawBuffers 0+32768@0:6", "DrawBuffers 65536+32768@0:6"}), device.Calls("DrawBuffers"));
 }
+
+TEST_F(MeshBatchDrawingTest, PackedAndRenormalisingTransformsWriteTheSameLayout)
+{
+    // Position, normal, colour, uv0 and tangent: the packed kernel's widest
+    // case, and the per-vertex path that renormalises.
+    TestMesh& mesh = MakeMesh(3, {0, 1, 2}, {{0, 3, 0}}, 0x8F);
+    const UInt8 color[4] = {10, 20, 30, 40};
+    const float tangent[4] = {1, 0, 0, -1};
+    for (int v = 0; v < 3; ++v)
+    {
+        std::memcpy(mesh.data->m_VertexData.GetChannelPointer(2, v).pointer, color, 4);
+        std::memcpy(mesh.data->m_VertexData.GetChannelPointer(7, v).pointer, tangent, 16);
+    }
+    DynamicBatchItem item;
+    item.channels = 0x8F;
+    item.worldMatrix.SetIdentity();
+    item.worldMatrix.Get(0, 0) = 2.0f; // non-uniform scale
+    item.worldMatrix.Get(1, 3) = 5.0f;
+    FillBatchItemSource(*mesh.data, item.source, 0);
+    item.firstVertex = 1;
+    item.vertexCount = 2;
+    const UInt32 stride = BatchOutputStride(item.source.channels, item.channels);
+    ASSERT_EQ(52u, stride);
+    std::vector<UInt8> packed(stride * 2), renormalised(stride * 2);
+    EXPECT_EQ(2, TransformBatchVertices(packed.data(), item));
+    item.flags = DynamicBatchItem::kRenormalize;
+    EXPECT_EQ(2, TransformBatchVertices(renormalised.data(), item));
+    for (const std::vector<UInt8>* out : {&packed, &renormalised})
+    {
+        float f[13];
+        std::memcpy(f, out->data() + stride, sizeof(f)); // vertex 2
+        EXPECT_EQ(4.0f, f[0]);                           // x 2 scaled
+        EXPECT_EQ(5.0f, f[1]);
+        EXPECT_EQ(1.0f, f[4]); // normal y
+        EXPECT_EQ(0, std::memcmp(out->data() + stride + 24, color, 4));
+        EXPECT_EQ(2.0f, f[7]); // uv u
+        EXPECT_EQ(-1.0f, f[12]);
+    }
+    float t[2];
+    std::memcpy(&t[0], packed.data() + 36, 4);
+    std::memcpy(&t[1], renormalised.data() + 36, 4);
+    EXPECT_EQ(2.0f, t[0]);
+    EXPECT_EQ(1.0f, t[1]);
+}
 } // namespace mesh_batch_drawing_tests

@@ -2,7 +2,9 @@
 
 #include "Runtime/Batching/PerObjectLighting.h"
 #include "Runtime/Batching/tests/BatchingTestSupport.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 namespace per_object_lighting_tests
 {
@@ -204,5 +206,31 @@ TEST_F(PerObjectLightingTest, ProxyVolumeIsSentWhenTheNodesIndexChanges)
     EXPECT_NE(std::string::npos, sent[0].find("dazaz_ProbeVolumeSizeInv=0.5,0.25,0.125,0")) << sent[0];
     EXPECT_NE(std::string::npos, sent[1].find("dazaz_ProbeVolumeSizeInv=1,1,1,0")) << sent[1];
     EXPECT_NE(std::string::npos, sent[1].find("dazaz_ProbeVolumeParams=0,1,1,0")) << sent[1];
+}
+} // namespace per_object_lighting_tests
+
+namespace per_object_lighting_tests
+{
+TEST_F(PerObjectLightingTest, LODFadeKeywordsFollowTheModeAndTheSign)
+{
+    const ShaderKeyword percentage = GetShaderKeywordIndex("LOD_FADE_PERCENTAGE");
+    const ShaderKeyword crossfade = GetShaderKeywordIndex("LOD_FADE_CROSSFADE");
+    ShaderPassContext context;
+    const int modes[][3] = {{-1, 1, 0}, {1, 0, 1}, {0, 0, 0}, {2, 0, 0}};
+    for (const auto& m : modes)
+    {
+        SetLODFadeKeyword(context, m[0]);
+        EXPECT_EQ(m[1] != 0, context.keywords.IsEnabled(percentage)) << m[0];
+        EXPECT_EQ(m[2] != 0, context.keywords.IsEnabled(crossfade)) << m[0];
+    }
+    SetLODFadeDirect(device, context, -0.3f);
+    EXPECT_TRUE(context.keywords.IsEnabled(percentage));
+    int slot = 0;
+    ASSERT_TRUE(FindBuiltinVector("dazaz_LODFade", slot));
+    EXPECT_FLOAT_EQ(0.3f, device.GetBuiltinParamValues().vectors[slot][0]);
+    EXPECT_FLOAT_EQ(0.25f, device.GetBuiltinParamValues().vectors[slot][1]);
+    SetLODFadeDirect(device, context, -0.0f);
+    EXPECT_FALSE(context.keywords.IsEnabled(percentage));
+    EXPECT_FALSE(context.keywords.IsEnabled(crossfade));
 }
 } // namespace per_object_lighting_tests

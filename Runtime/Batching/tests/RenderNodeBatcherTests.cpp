@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Batching/tests/BatchingTestSupport.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
@@ -154,5 +155,55 @@ TEST_F(RenderNodeBatcherTest, WorldTransformSignFollowsNegativeScale)
     EXPECT_EQ(-1.0f, device.GetBuiltinParamValues().vectors[slot][3]);
     SetWorldTransformSign(batcher.GetBuiltins(), false);
     EXPECT_EQ(1.0f, device.GetBuiltinParamValues().vectors[slot][3]);
+}
+} // namespace render_node_batcher_tests
+
+namespace render_node_batcher_tests
+{
+GpuProgramParameters InstancedColorParams()
+{
+    GpuProgramParameters params;
+    const int cb = params.AddConstantBuffer(FastPropertyName("DazazInstancing_Props").index, 0, 0,
+                                            GpuProgramParameters::kBufferInstancing);
+    params.AddValueParameter(FastPropertyName("_Color").index, 0, 64, 0, 4, cb);
+    params.AddMatrixParameter(FastPropertyName("dazaz_ObjectToWorldArray").index, 0, 64, 0, 4, 4, cb);
+    return params;
+}
+
+TEST_F(RenderNodeBatcherTest, InstancedRunsSendABlockThatDoesNotFitTheLayoutDirectly)
+{
+    MakeNodes(3);
+    // Node 0's block holds only an instanced colour; node 2's an array.
+    for (int i : {0, 2})
+    {
+        ShaderPropertySheet* block = new ShaderPropertySheet(kMemShader);
+        const Vector4f colors[2] = {Vector4f(1, 0, 0, 1), Vector4f(0, 1, 0, 1)};
+        if (i == 0)
+            block->SetVector(FastPropertyName("_Color"), colors[0]);
+        else
+            block->SetArray(FastPropertyName("_Color"), kShaderPropVector, colors, 2);
+        queue.nodes[i].customProperties = block;
+        queue.nodes[i].customPropertiesHashes[0] = UInt32(i + 1);
+        queue.nodes[i].customPropertiesHashes[1] = UInt32(i + 10);
+    }
+    const GpuProgramParameters vs = InstancedColorParams();
+    const GpuProgramParameters* programs[6] = {nullptr, &vs, nullptr, nullptr, nullptr, nullptr};
+    RenderNodeBatcher batcher(device, nullptr, queue, true, true, false);
+    batcher.SetAppliedPass(0x19, programs, true, nullptr, false, 0, RenderNodeBatcher::kRequestInstancing);
+    ASSERT_TRUE(batcher.IsInstancing());
+    EXPECT_EQ(64, batcher.GetInstancingLayout().maxInstances);
+    batcher.Add({0, 0});
+    EXPECT_NE(0, batcher.GetInstanceFlags() & RenderNodeBatcher::kInstancingBlockFits);
+    batcher.Add({1, 0}); // instanced runs do not break at another property block
+    batcher.Flush();
+    batcher.Add({2, 0});
+    EXPECT_EQ(0, batcher.GetInstanceFlags() & RenderNodeBatcher::kInstancingBlockFits);
+    batcher.Flush();
+    EXPECT_EQ(Strings({"batch 0 1", "batch 2"}), DrawLog());
+    EXPECT_EQ(1u, device.Calls("Copied").size());
+
+    // A pass without "INSTANCING_ON" drops the layout.
+    batcher.SetAppliedPass(0x19, programs, false, nullptr, false, 0);
+    EXPECT_FALSE(batcher.IsInstancing());
 }
 } // namespace render_node_batcher_tests
