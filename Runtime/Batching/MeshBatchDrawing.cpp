@@ -96,15 +96,6 @@ void DrawAlone(GfxDevice& device, const RenderNodeQueue& queue, const RenderNode
         node.drawCallback(queue, entry.nodeIndex, entry.subMesh, passData);
 }
 
-void ReleaseRetained(GfxDevice& device, dynamic_array<SharedMeshData*>& retained)
-{
-    for (SharedMeshData* data : retained)
-    {
-        device.ReleaseSharedMeshData(data);
-        ThreadSharedObject::Release(data, data->m_Label);
-    }
-    retained.clear();
-}
 } // namespace mesh_batch_drawing
 
 const MeshNodeData* GetMeshNodeData(const RenderNode& node)
@@ -159,7 +150,7 @@ bool CanDynamicBatchMesh(const SharedMeshData& meshData, UInt32 channelMask, UIn
 {
     if (vertexCount > kDynamicBatchMaxVertices || meshData.m_VertexData.GetDataPtr() == nullptr)
         return false;
-    if (UInt32(std::popcount(channelMask)) * vertexCount > kDynamicBatchMaxAttributes)
+    if (UInt32(std::popcount(UInt8(channelMask))) * vertexCount > kDynamicBatchMaxAttributes)
         return false;
     return meshData.m_VertexData.IsSimpleLayout();
 }
@@ -221,6 +212,16 @@ int CopyRebasedIndices(UInt16* out, const UInt16* src, int count, int firstVerte
         std::memcpy(&v, src + i, sizeof(v));
         v += d;
         std::memcpy(o + i, &v, sizeof(v));
+    }
+    if (i < count && count >= 8)
+    {
+        // The last eight again: rewriting a few indices with the same values
+        // is cheaper than a scalar tail.
+        Lanes8 v;
+        std::memcpy(&v, src + count - 8, sizeof(v));
+        v += d;
+        std::memcpy(o + count - 8, &v, sizeof(v));
+        i = count;
     }
     for (; i < count; ++i)
         o[i] = UInt16(src[i] + d);
@@ -490,21 +491,22 @@ namespace mesh_batch_drawing
 class DynamicBatchWriter
 {
 public:
+    // The output layout takes its formats from the first mesh.
     DynamicBatchWriter(GfxDevice& device, const RenderNodeQueue& queue, UInt32 channelMask, UInt32 meshChannels,
-                       const ChannelInfo* layout, GfxPrimitiveType topology)
+                       const VertexChannelFormat* formats, GfxPrimitiveType topology)
         : m_Device(device), m_Queue(queue), m_ChannelMask(channelMask),
-          m_OutputChannels(meshChannels | (1u << kShaderChannelVertex)), m_Topology(topology), m_Retained(kMemTempAlloc)
+          m_OutputChannels(meshChannels | (1u << kShaderChannelVertex)), m_Topology(topology)
     {
-        m_Stride = BatchOutputStride(layout, m_OutputChannels);
+        // Packed in channel order: position, normal, the others, tangent.
         VertexChannelsLayout out = {};
         UInt32 offset = 0;
-        const int order[kShaderChannelCount] = {0, 1, 2, 3, 4, 5, 6, 7};
-        for (int ch : order)
+        for (int ch = 0; ch < kShaderChannelCount; ++ch)
             if (m_OutputChannels & (1u << ch))
             {
-                out.channels[ch] = {0, UInt8(offset), layout[ch].format, layout[ch].dimension};
-                offset += ChannelBytes(layout[ch]);
+                out.channels[ch] = {0, UInt8(offset), formats[ch].format, formats[ch].dimension};
+                offset += UInt32(GetVertexFormatSize(formats[ch].format)) * formats[ch].dimension;
             }
+        m_Stride = offset;
         m_Declaration = device.GetVertexDeclaration(out);
         JobQueue* jobs = GetJobQueue();
         const int workers = jobs != nullptr ? jobs->GetWorkerCount() : 0;
@@ -515,21 +517,25 @@ public:
     {
         if (m_Block != nullptr)
             FreeWithLabel(m_Block, kMemTempJobAlloc);
-        ReleaseRetained(m_Device, m_Retained);
     }
 
-    void Add(const RenderNodeItem& entry)
+    bool Add(const RenderNodeItem& entry)
     {
         const RenderNode& node = m_Queue.nodes[entry.nodeIndex];
         const MeshNodeData* data = GetMeshNodeData(node);
         if (data == nullptr || data->meshData->m_SubMeshes.empty())
-            return;
-        const SharedMeshData& mesh = *data->meshData;
-        const SubMesh& sm = SubMeshOf(mesh, entry.subMesh);
+            return false;
+        return Add(entry, node, *data->meshData, SubMeshOf(*data->meshData, entry.subMesh));
+    }
+
+    // False when the sub-mesh has nothing to draw or its ranges lie outside
+    // the mesh's data.
+    bool Add(const RenderNodeItem& entry, const RenderNode& node, const SharedMeshData& mesh, const SubMesh& sm)
+    {
         if (sm.indexCount == 0 || sm.vertexCount == 0 || mesh.m_VertexData.GetDataPtr() == nullptr ||
             size_t(sm.firstByte) / 2 + sm.indexCount > mesh.GetIndexCount() ||
             size_t(sm.firstVertex) + sm.vertexCount > mesh.m_VertexData.GetVertexCount())
-            return;
+            return false;
         UInt32 indices = ItemIndexCount(m_Topology, sm.indexCount, m_ChunkItems == 0);
         if (m_ChunkItems > 0 && (m_ChunkIndices + indices >= UInt32(kDynamicBatchMaxDrawIndices) ||
                                  m_ChunkVertices + sm.vertexCount > 0xFFFFu || m_ChunkClosed))
@@ -549,8 +555,7 @@ public:
             if (m_JobCount == kDynamicBatchMaxJobsPerChunk)
             {
                 DrawChunk();
-                Add(entry);
-                return;
+                return Add(entry, node, mesh, sm);
             }
             DynamicBatchJobRecord& job = m_Block->jobs[m_JobCount];
             job.topology = m_Topology;
@@ -574,7 +579,6 @@ public:
         item.indexCount = sm.indexCount;
         item.firstVertex = sm.firstVertex;
         item.vertexCount = sm.vertexCount;
-        Retain(data->meshData);
         if (m_ChunkItems == 0)
             m_FirstNode = entry.nodeIndex;
         ++m_ChunkItems;
@@ -590,6 +594,19 @@ public:
             if (m_Topology == kPrimitiveTriangleStrip)
                 m_ChunkClosed = true;
         }
+        return true;
+    }
+
+    // Forgets what was added without drawing it.
+    void Discard()
+    {
+        if (m_Block != nullptr)
+            FreeWithLabel(m_Block, kMemTempJobAlloc);
+        m_Block = nullptr;
+        m_JobCount = 0;
+        m_JobOpen = m_ChunkClosed = false;
+        m_ChunkItems = 0;
+        m_ChunkVertices = m_ChunkIndices = 0;
     }
 
     void DrawChunk()
@@ -609,6 +626,8 @@ public:
         Matrix4x4f identity;
         identity.SetIdentity();
         m_Device.SetWorldMatrixAndType(identity, 0);
+        // The jobs read the meshes only until this returns; the nodes' own
+        // references keep them alive that long, so the batch takes none.
         m_Device.FinishPendingDynamicGeometry();
         if (chunk.HasChunk())
             m_Device.GetDynamicVBO().DrawChunk(chunk, m_ChannelMask, m_OutputChannels, m_Declaration, nullptr, 0);
@@ -620,16 +639,6 @@ public:
     }
 
 private:
-    // One reference per run of items of one mesh: cheap for batches of one
-    // mesh and for many meshes alike.
-    void Retain(SharedMeshData* data)
-    {
-        if (!m_Retained.empty() && m_Retained.back() == data)
-            return;
-        data->Retain();
-        m_Retained.push_back(data);
-    }
-
     GfxDevice& m_Device;
     const RenderNodeQueue& m_Queue;
     UInt32 m_ChannelMask;
@@ -638,7 +647,6 @@ private:
     UInt32 m_Stride = 0;
     VertexDeclaration* m_Declaration = nullptr;
     UInt32 m_JobBudget = kMinJobIndices;
-    dynamic_array<SharedMeshData*> m_Retained;
     DynamicBatchBlock* m_Block = nullptr;
     int m_JobCount = 0;
     bool m_JobOpen = false;
@@ -656,14 +664,8 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const Ren
 {
     if (count <= 0)
         return;
-    // The output layout takes its formats from the first mesh.
-    ChannelInfo layout[kShaderChannelCount] = {};
-    for (int c = 0; c < kShaderChannelCount; ++c)
-    {
-        layout[c].format = firstLayoutFormats[c].format;
-        layout[c].dimension = firstLayoutFormats[c].dimension;
-    }
-    mesh_batch_drawing::DynamicBatchWriter writer(device, queue, channelMask, meshChannels, layout, topology);
+    mesh_batch_drawing::DynamicBatchWriter writer(device, queue, channelMask, meshChannels, firstLayoutFormats,
+                                                  topology);
     for (int i = 0; i < count; ++i)
         writer.Add(entries[i]);
     writer.DrawChunk();
@@ -721,23 +723,28 @@ bool CanStartDynamicRun(const RenderNode& node, const NodeGeometry& g, const Ren
            CanDynamicBatchMesh(*g.data->meshData, filled, sm.vertexCount);
 }
 
-// Entries after 'first' that join its dynamic run; 'members' counts those
-// with geometry (entries without indices or vertices ride along undrawn).
-int DynamicRunLength(const RenderNodeQueue& queue, const RenderNodeBatch& batch, int first, UInt32 filled, int& members)
+// Writes the dynamic run that starts at 'first' and ends before the first
+// entry that cannot join it; returns the entries consumed, 0 when fewer than
+// two meshes were written (nothing is drawn then). Entries without indices
+// or vertices ride along undrawn.
+int DrawDynamicRun(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatch& batch, int first,
+                   const NodeGeometry& ga, UInt32 channelMask, UInt32 filled)
 {
-    const NodeGeometry ga = GeometryOf(queue.nodes[batch.entries[first].nodeIndex], batch.entries[first].subMesh);
     const SharedMeshData& firstMesh = *ga.data->meshData;
     VertexChannelFormat formats[kShaderChannelCount];
     firstMesh.m_VertexData.GetChannelFormats(formats);
     const UInt32 channels = firstMesh.m_VertexData.GetChannelMask() & filled;
+    DynamicBatchWriter writer(device, queue, channelMask, channels, formats, GfxPrimitiveType(ga.subMesh->topology));
+    const RenderNodeItem& firstEntry = batch.entries[first];
+    int members = writer.Add(firstEntry, queue.nodes[firstEntry.nodeIndex], firstMesh, *ga.subMesh) ? 1 : 0;
     UInt32 vertices = ga.subMesh->vertexCount;
     UInt32 indices = RunIndices(*ga.subMesh);
-    members = 1;
     int end = first + 1;
     for (; end < batch.count; ++end)
     {
-        const RenderNode& b = queue.nodes[batch.entries[end].nodeIndex];
-        const NodeGeometry gb = GeometryOf(b, batch.entries[end].subMesh);
+        const RenderNodeItem& entry = batch.entries[end];
+        const RenderNode& b = queue.nodes[entry.nodeIndex];
+        const NodeGeometry gb = GeometryOf(b, entry.subMesh);
         if (gb.data == nullptr || b.staticBatchSubMeshCount != 0 || (b.transformType & 4) != 0 ||
             (b.GetRendererType() == kMeshRendererKind && gb.data->streamsMeshData != nullptr))
             break;
@@ -752,8 +759,14 @@ int DynamicRunLength(const RenderNodeQueue& queue, const RenderNodeBatch& batch,
             break;
         vertices += sm.vertexCount;
         indices += RunIndices(sm);
-        ++members;
+        members += writer.Add(entry, b, mesh, sm) ? 1 : 0;
     }
+    if (members < 2)
+    {
+        writer.Discard();
+        return 0;
+    }
+    writer.DrawChunk();
     return end - first;
 }
 } // namespace mesh_batch_drawing
@@ -803,15 +816,9 @@ void DrawMeshNodeBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batc
         }
         if (CanStartDynamicRun(node, g, batch, filled))
         {
-            int members = 0;
-            const int length = DynamicRunLength(queue, batch, i, filled, members);
-            if (members >= 2)
+            const int length = DrawDynamicRun(device, queue, batch, i, g, channelMask, filled);
+            if (length > 0)
             {
-                VertexChannelFormat formats[kShaderChannelCount];
-                g.data->meshData->m_VertexData.GetChannelFormats(formats);
-                DrawDynamicBatch(device, queue, batch.entries + i, length, channelMask,
-                                 g.data->meshData->m_VertexData.GetChannelMask() & filled, formats,
-                                 GfxPrimitiveType(g.subMesh->topology));
                 i += length;
                 continue;
             }

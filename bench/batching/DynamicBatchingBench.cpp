@@ -1,6 +1,7 @@
 // Dynamic batching of 1000 small meshes (position, normal, uv; 20 vertices
 // and 30 indices each) into one chunk through the mesh batch callback,
-// against a memcpy of the same vertex bytes in the same process. The ratio
+// against a memcpy of the same vertex bytes (mesh by mesh into one buffer)
+// in the same process. The ratio
 // (batching bytes per second over memcpy bytes per second) is the figure to
 // watch; it should stay at 1/4 or better.
 //   ./build/bench/bench_batching --benchmark_min_time=0.5
@@ -106,9 +107,9 @@ struct Scene
             n.worldMatrix.SetIdentity();
             n.worldMatrix.Get(0, 3) = float(m);
             entries[m] = {m, 0};
-            source.insert(source.end(), v.GetDataPtr(), v.GetDataPtr() + v.GetDataSize());
+            vertexBytes += v.GetDataSize();
         }
-        copy.resize(source.size());
+        copy.resize(vertexBytes);
     }
     ~Scene()
     {
@@ -121,7 +122,8 @@ struct Scene
     RenderNodeQueue queue;
     std::vector<std::unique_ptr<Mesh>> meshes;
     std::vector<RenderNodeItem> entries;
-    std::vector<UInt8> source, copy;
+    size_t vertexBytes = 0;
+    std::vector<UInt8> copy;
 };
 
 Scene& GetScene()
@@ -147,19 +149,27 @@ void BM_DynamicBatch1000Meshes(benchmark::State& state)
     }
     if (vbo.draws != int(state.iterations()))
         state.SkipWithError("the meshes were not drawn as one chunk per call");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.source.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.vertexBytes));
 }
 BENCHMARK(BM_DynamicBatch1000Meshes);
 
+// The same bytes gathered from the 1000 meshes into one destination, as a
+// batcher that had nothing to transform would copy them.
 void BM_MemcpySameVertexBytes(benchmark::State& state)
 {
     Scene& s = GetScene();
     for (auto _ : state)
     {
-        std::memcpy(s.copy.data(), s.source.data(), s.source.size());
+        UInt8* out = s.copy.data();
+        for (const std::unique_ptr<Scene::Mesh>& mesh : s.meshes)
+        {
+            const VertexData& v = mesh->data->m_VertexData;
+            std::memcpy(out, v.GetDataPtr(), v.GetDataSize());
+            out += v.GetDataSize();
+        }
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.source.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.vertexBytes));
 }
 BENCHMARK(BM_MemcpySameVertexBytes);
 } // namespace dynamic_batching_bench
