@@ -170,14 +170,7 @@ bool ChannelFormatsMatch(const SharedMeshData& meshData, UInt32 mask, const Vert
 
 void FillBatchItemSource(const SharedMeshData& meshData, BatchVertexSource& out, UInt32 value)
 {
-    const VertexData& v = meshData.m_VertexData;
-    std::memcpy(out.channels, v.GetChannels(), sizeof(out.channels));
-    out.vertexData = v.GetDataPtr();
-    for (int s = 0; s < kMaxVertexStreams; ++s)
-    {
-        out.streamOffsets[s] = v.GetStream(s).offset;
-        out.streamStrides[s] = v.GetStream(s).stride;
-    }
+    out.vertices = &meshData.m_VertexData;
     out.value = value;
 }
 
@@ -247,7 +240,7 @@ struct KernelChoice
 
 bool UsesKernel(const DynamicBatchItem& item, int& group, int& extraWords, UInt32& extraOffset)
 {
-    const ChannelInfo* c = item.source.channels;
+    const ChannelInfo* c = item.source.vertices->GetChannels();
     const UInt32 out = item.channels;
     if (item.flags & DynamicBatchItem::kRenormalize)
         return false;
@@ -315,22 +308,23 @@ int TransformBatchVertices(UInt8* out, const DynamicBatchItem& item)
 
 int mesh_batch_drawing::TransformWith(UInt8* out, const DynamicBatchItem& item, const KernelChoice& kernel)
 {
-    const BatchVertexSource& s = item.source;
-    const ChannelInfo* c = s.channels;
-    if (item.vertexCount == 0 || s.vertexData == nullptr)
+    const VertexData* source = item.source.vertices;
+    if (item.vertexCount == 0 || source == nullptr || source->GetDataPtr() == nullptr)
         return 0;
+    const ChannelInfo* c = source->GetChannels();
+    const UInt8* bytes = source->GetDataPtr();
     const float* m = item.worldMatrix.m_Data;
     auto channelAt = [&](int ch, UInt32 vertex)
     {
         const ChannelInfo& info = c[ch];
-        return s.vertexData + s.streamOffsets[info.stream] + size_t(vertex) * s.streamStrides[info.stream] +
-               info.offset;
+        const StreamInfo& stream = source->GetStream(info.stream);
+        return bytes + stream.offset + size_t(vertex) * stream.stride + info.offset;
     };
     const int group = kernel.group, extraWords = kernel.extraWords;
     const UInt32 extraOffset = kernel.extraOffset;
     if (kernel.use)
     {
-        const UInt32 stride = s.streamStrides[c[kShaderChannelVertex].stream];
+        const UInt32 stride = source->GetStream(c[kShaderChannelVertex].stream).stride;
         const UInt8* first = channelAt(kShaderChannelVertex, item.firstVertex);
         VertexTransformKernelTable[group * 6 + extraWords](
             first, first + size_t(item.vertexCount) * stride, first + extraOffset, m, out, int(stride),
@@ -425,7 +419,9 @@ void DynamicBatchJob(void* userData, unsigned index)
                                        job.topology == kPrimitiveTriangleStrip);
         // Items of one layout share the kernel choice.
         if (i == 0 ||
-            std::memcmp(item.source.channels, job.items[i - 1].source.channels, sizeof(item.source.channels)) != 0 ||
+            (item.source.vertices != job.items[i - 1].source.vertices &&
+             std::memcmp(item.source.vertices->GetChannels(), job.items[i - 1].source.vertices->GetChannels(),
+                         sizeof(ChannelInfo) * kShaderChannelCount) != 0) ||
             item.flags != job.items[i - 1].flags || item.channels != job.items[i - 1].channels)
             kernel = ChooseKernel(item);
         vertexOut += size_t(TransformWith(vertexOut, item, kernel)) * descriptor.vertexStride;

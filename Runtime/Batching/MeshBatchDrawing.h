@@ -55,13 +55,11 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const Ren
 // with its last index twice. Returns the indices written.
 int CopyRebasedIndices(UInt16* out, const UInt16* src, int count, int firstVertex, int base, bool isStrip);
 
-// Where one mesh's vertices come from and how they are written.
+// Where one mesh's vertices come from: its CPU vertex data (layout, streams
+// and bytes), which outlives the jobs that read it.
 struct BatchVertexSource
 {
-    ChannelInfo channels[kShaderChannelCount];
-    const UInt8* vertexData = nullptr;
-    UInt32 streamOffsets[kMaxVertexStreams] = {};
-    UInt32 streamStrides[kMaxVertexStreams] = {};
+    const VertexData* vertices = nullptr;
     UInt32 value = 0;
 };
 struct DynamicBatchItem

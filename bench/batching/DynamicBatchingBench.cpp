@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Runtime/Batching/MeshBatchDrawing.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 
 namespace dynamic_batching_bench

@@ -250,7 +250,7 @@ TEST_F(MeshBatchDrawingTest, PackedAndRenormalisingTransformsWriteTheSameLayout)
     FillBatchItemSource(*mesh.data, item.source, 0);
     item.firstVertex = 1;
     item.vertexCount = 2;
-    const UInt32 stride = BatchOutputStride(item.source.channels, item.channels);
+    const UInt32 stride = BatchOutputStride(mesh.data->m_VertexData.GetChannels(), item.channels);
     ASSERT_EQ(52u, stride);
     std::vector<UInt8> packed(stride * 2), renormalised(stride * 2);
     EXPECT_EQ(2, TransformBatchVertices(packed.data(), item));
