@@ -273,4 +273,25 @@ TEST_F(MeshBatchDrawingTest, PackedAndRenormalisingTransformsWriteTheSameLayout)
     EXPECT_EQ(2.0f, t[0]);
     EXPECT_EQ(1.0f, t[1]);
 }
+
+TEST_F(MeshBatchDrawingTest, SubMeshRangesOutsideTheMeshDataAreNotBatched)
+{
+    TestMesh& quad = MakeMesh(4, {0, 1, 2, 0, 2, 3}, {{0, 6, 0}});
+    // A damaged sub-mesh table: indices past the index data, vertices past
+    // the vertex data.
+    TestMesh& broken = MakeMesh(4, {0, 1, 2, 0, 2, 3}, {{3, 6, 0}, {0, 6, 0}});
+    broken.data->m_SubMeshes[1].vertexCount = 5;
+    MakeNodes(4);
+    UseMesh(0, quad);
+    UseMesh(1, broken);
+    UseMesh(2, broken);
+    UseMesh(3, quad);
+    VertexChannelFormat formats[kShaderChannelCount];
+    quad.data->m_VertexData.GetChannelFormats(formats);
+    const RenderNodeItem entries[4] = {{0, 0}, {1, 0}, {2, 1}, {3, 0}};
+    DrawDynamicBatch(device, queue, entries, 4, kPositionNormalUV, kPositionNormalUV, formats, kPrimitiveTriangles);
+    ASSERT_EQ(1u, VBO().committed.size());
+    EXPECT_EQ(8u, VBO().committed[0].vertexCount);
+    EXPECT_EQ(12u, VBO().committed[0].indices.size());
+}
 } // namespace mesh_batch_drawing_tests
