@@ -135,6 +135,8 @@ void RenderNodeBatcher::Add(const RenderNodeItem& entry)
 {
     if (m_Pass == -1)
     {
+        // Queued entries go too: their values are about to be cleared.
+        m_DrawProperties.CommitPending();
         m_DrawProperties.Clear(true);
         return;
     }

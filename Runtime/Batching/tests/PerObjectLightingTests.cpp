@@ -233,4 +233,29 @@ TEST_F(PerObjectLightingTest, LODFadeKeywordsFollowTheModeAndTheSign)
     EXPECT_FALSE(context.keywords.IsEnabled(percentage));
     EXPECT_FALSE(context.keywords.IsEnabled(crossfade));
 }
+
+TEST_F(PerObjectLightingTest, ReflectionProbeBlendFlushesAndSendsBothProbes)
+{
+    MakeNodes(2);
+    RenderNodeBatcher batcher(device, nullptr, queue, true, false, false);
+    ApplyBatchablePass(batcher);
+    batcher.Add({0, 0});
+    ReflectionProbeBlend blend;
+    blend.probes[0].boxCenter = Vector3f(1, 1, 1);
+    blend.probes[0].boxHalfSize = Vector3f(1, 2, 3);
+    blend.probes[0].textureID = 42;
+    blend.probes[1].boxCenter = Vector3f(5, 5, 5);
+    blend.weight = 0.75f;
+    SetReflectionProbeBlend(batcher, blend);
+    EXPECT_EQ(Strings({"A0/0 pass 25"}), DrawLog());
+    batcher.Add({1, 0});
+    const Strings sent = Sent("SpecCube0_BoxMin");
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_NE(std::string::npos, sent[0].find("dazaz_SpecCube0_BoxMin=0,-1,-2,0.75")) << sent[0];
+    EXPECT_NE(std::string::npos, sent[0].find("dazaz_SpecCube0_BoxMax=2,3,4,1")) << sent[0];
+    EXPECT_NE(std::string::npos, sent[0].find("dazaz_SpecCube1_BoxMin=5,5,5,1")) << sent[0];
+    int slot = 0;
+    ASSERT_TRUE(FindBuiltinTexture("dazaz_SpecCube0", slot));
+    EXPECT_EQ(42, device.GetBuiltinParamValues().textures[slot].textureID);
+}
 } // namespace per_object_lighting_tests
