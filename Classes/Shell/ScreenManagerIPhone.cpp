@@ -9,6 +9,7 @@
 namespace
 {
 ScreenState s_State;
+ScreenManagerIPhone* s_Current = nullptr;
 ScreenCameraAspectRefresh s_CameraAspectRefresh = nullptr;
 
 // A requested resolution follows the orientation's aspect.
@@ -171,11 +172,20 @@ void SetScreenCameraAspectRefresh(ScreenCameraAspectRefresh refresh)
 
 ScreenManagerIPhone* CreateScreenManagerIPhone(MemoryLabel label)
 {
-    return NewWithLabel<ScreenManagerIPhone>(label);
+    s_Current = NewWithLabel<ScreenManagerIPhone>(label);
+    return s_Current;
 }
 
 void ReleaseScreenManagerIPhone(ScreenManagerIPhone* manager, MemoryLabel label)
 {
-    if (manager != nullptr)
-        DeleteWithLabel(manager, label);
+    if (manager == nullptr)
+        return;
+    if (manager == s_Current)
+        s_Current = nullptr;
+    DeleteWithLabel(manager, label);
+}
+
+ScreenManagerIPhone* GetScreenManagerIPhone()
+{
+    return s_Current;
 }

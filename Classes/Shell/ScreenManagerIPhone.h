@@ -125,3 +125,6 @@ void SetScreenCameraAspectRefresh(ScreenCameraAspectRefresh refresh);
 
 ScreenManagerIPhone* CreateScreenManagerIPhone(MemoryLabel label);
 void ReleaseScreenManagerIPhone(ScreenManagerIPhone* manager, MemoryLabel label);
+// The manager created last and not yet released (null when there is none):
+// what the scripts' screen and cursor calls reach.
+ScreenManagerIPhone* GetScreenManagerIPhone();

@@ -66,8 +66,11 @@ bool Bounds::Intersects(Bounds other) const
 // The queries pass copies, so the native side cannot change this box.
 bool Bounds::Contains(Vector3 point) const
 {
-    Bounds copy = *this;
-    return BoundsCalls::contains(&copy, &point);
+    return BoundsInternalContains(*this, point);
+}
+bool Bounds::BoundsInternalContains(Bounds bounds, Vector3 point)
+{
+    return BoundsCalls::contains(&bounds, &point);
 }
 
 float Bounds::SqrDistance(Vector3 point) const
@@ -125,6 +128,8 @@ void Bounds::DefineClass(ro2ded::ClassBuilder<Bounds>& c)
     c.Name(kEngineAssembly, kEngineNamespace, "Bounds")
         .Field("m_Center", &Bounds::m_Center, ro2ded::kFieldPrivate)
         .Field("m_Extents", &Bounds::m_Extents, ro2ded::kFieldPrivate)
+        .ConstructorBody(&Bounds::BoundsConstruct)
+        .Method("Internal_Contains", &Bounds::BoundsInternalContains)
         .Method("Equals", &Bounds::Equals)
         .Method("GetHashCode", &Bounds::GetHashCode);
 }

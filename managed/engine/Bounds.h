@@ -13,6 +13,14 @@ struct Bounds
     Vector3 m_Center;
     Vector3 m_Extents;
 
+    // The constructor's body: the box of that centre and size.
+    void BoundsConstruct(Vector3 center, Vector3 size)
+    {
+        m_Center = center;
+        m_Extents = size * 0.5f;
+    }
+    static bool BoundsInternalContains(Bounds bounds, Vector3 point);
+
     Vector3 get_center() const { return m_Center; }
     void set_center(Vector3 value) { m_Center = value; }
     Vector3 get_extents() const { return m_Extents; }

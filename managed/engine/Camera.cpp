@@ -29,8 +29,6 @@ Call<GameObject*(Camera*, Ray*, float, int32_t)> raycastTry2D(
 #undef CAMERA_CALL
 Call<GUIElement*(GUILayer*, Vector3*)>
     hitTest("DazazEngine.GUILayer::INTERNAL_CALL_HitTest(DazazEngine.GUILayer,DazazEngine.Vector3&)");
-Call<int32_t()> screenWidth("DazazEngine.Screen::get_width()");
-Call<int32_t()> screenHeight("DazazEngine.Screen::get_height()");
 } // namespace CameraCalls
 
 int32_t Camera::get_allCamerasCount()
@@ -95,15 +93,6 @@ GUIElement* GUILayer::GUILayerHitTest(Vector3 screenPosition)
     return CameraCalls::hitTest(this, &screenPosition);
 }
 
-int32_t Screen::get_width()
-{
-    return CameraCalls::screenWidth();
-}
-int32_t Screen::get_height()
-{
-    return CameraCalls::screenHeight();
-}
-
 void Camera::DefineClass(ro2ded::ClassBuilder<Camera>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "Camera")
@@ -133,11 +122,5 @@ void GUILayer::DefineClass(ro2ded::ClassBuilder<GUILayer>& c)
         .Parent<Behaviour>()
         .Constructor<>()
         .Method("HitTest", &GUILayer::GUILayerHitTest);
-}
-void Screen::DefineClass(ro2ded::ClassBuilder<Screen>& c)
-{
-    c.Name(kEngineAssembly, kEngineNamespace, "Screen")
-        .Method("get_width", &Screen::get_width)
-        .Method("get_height", &Screen::get_height);
 }
 } // namespace DazazEngine

@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "managed/engine/Component.h"
+#include "managed/engine/Screen.h"
 #include "managed/engine/ValueTypes.h"
 
 // The camera members that the engine's pointer-event code asks of every
-// camera, the GUI layer's hit test and the screen's size: internal-call
-// wrappers only.
+// camera and the GUI layer's hit test: internal-call wrappers only.
 namespace DazazEngine
 {
 struct Camera : Behaviour
@@ -45,11 +45,4 @@ struct GUILayer : Behaviour
     static void DefineClass(ro2ded::ClassBuilder<GUILayer>& c);
 };
 
-struct Screen : System::Object
-{
-    static int32_t get_width();
-    static int32_t get_height();
-
-    static void DefineClass(ro2ded::ClassBuilder<Screen>& c);
-};
 } // namespace DazazEngine

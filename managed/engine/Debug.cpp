@@ -88,6 +88,53 @@ void EngineLogger::LogWithContext(int32_t logType, System::Object* message, Obje
     ro2ded::NullCheck(m_LogHandler)->LogFormat(logType, context, "{0}"_s, args);
 }
 
+void EngineLogger::LogTaggedWithContext(int32_t logType, System::String* tag, System::Object* message, Object* context)
+{
+    using namespace ro2ded::literals;
+    if (!IsLogTypeAllowed(logType))
+        return;
+    System::ArrayOf<System::Object*>* args = System::ArrayOf<System::Object*>::New(2);
+    args->Data()[0] = tag;
+    args->Data()[1] = GetString(message);
+    ro2ded::NullCheck(m_LogHandler)->LogFormat(logType, context, "{0}: {1}"_s, args);
+}
+void EngineLogger::LogTagged(int32_t logType, System::String* tag, System::Object* message)
+{
+    LogTaggedWithContext(logType, tag, message, nullptr);
+}
+void EngineLogger::LogPlain(System::Object* message)
+{
+    LogWithContext(int32_t(LogType::Log), message, nullptr);
+}
+void EngineLogger::LogTag(System::String* tag, System::Object* message)
+{
+    LogTaggedWithContext(int32_t(LogType::Log), tag, message, nullptr);
+}
+void EngineLogger::LogTagWithContext(System::String* tag, System::Object* message, Object* context)
+{
+    LogTaggedWithContext(int32_t(LogType::Log), tag, message, context);
+}
+void EngineLogger::LogWarning(System::String* tag, System::Object* message)
+{
+    LogTaggedWithContext(int32_t(LogType::Warning), tag, message, nullptr);
+}
+void EngineLogger::LogWarningWithContext(System::String* tag, System::Object* message, Object* context)
+{
+    LogTaggedWithContext(int32_t(LogType::Warning), tag, message, context);
+}
+void EngineLogger::LogError(System::String* tag, System::Object* message)
+{
+    LogTaggedWithContext(int32_t(LogType::Error), tag, message, nullptr);
+}
+void EngineLogger::LogErrorWithContext(System::String* tag, System::Object* message, Object* context)
+{
+    LogTaggedWithContext(int32_t(LogType::Error), tag, message, context);
+}
+void EngineLogger::LogException(System::Exception* exception)
+{
+    LogExceptionImpl(exception, nullptr);
+}
+
 void EngineLogger::LogFormat(int32_t logType, System::String* format, System::ArrayOf<System::Object*>* args)
 {
     LogFormatImpl(logType, nullptr, format, args);
@@ -126,7 +173,19 @@ void EngineLogger::DefineClass(ro2ded::ClassBuilder<EngineLogger>& c)
         .Method("IsLogTypeAllowed", &EngineLogger::IsLogTypeAllowed)
         .Method("Log", &EngineLogger::Log)
         .Method("Log", &EngineLogger::LogWithContext)
-        .Method("LogFormat", &EngineLogger::LogFormat);
+        .Method("Log", &EngineLogger::LogTagged)
+        .Method("Log", &EngineLogger::LogTaggedWithContext)
+        .Method("Log", &EngineLogger::LogPlain)
+        .Method("Log", &EngineLogger::LogTag)
+        .Method("Log", &EngineLogger::LogTagWithContext)
+        .Method("LogWarning", &EngineLogger::LogWarning)
+        .Method("LogWarning", &EngineLogger::LogWarningWithContext)
+        .Method("LogError", &EngineLogger::LogError)
+        .Method("LogError", &EngineLogger::LogErrorWithContext)
+        .Method("LogFormat", &EngineLogger::LogFormat)
+        .Method("LogFormat", &EngineLogger::LogFormatImpl)
+        .Method("LogException", &EngineLogger::LogException)
+        .Method("LogException", &EngineLogger::LogExceptionImpl);
 }
 
 void Debug::ClassConstructor()
@@ -275,6 +334,7 @@ void Debug::DefineClass(ro2ded::ClassBuilder<Debug>& c)
     c.Name(kEngineAssembly, kEngineNamespace, "Debug")
         .Sealed()
         .StaticField("s_Logger", &Debug::s_Logger, ro2ded::kFieldPrivate)
+        .Method("get_logger", &Debug::DebugGetLogger)
         .Method("Log", &Debug::DebugLog)
         .Method("Log", &Debug::DebugLogWithContext)
         .Method("LogFormat", &Debug::DebugLogFormat)

@@ -72,7 +72,17 @@ struct EngineLogger : System::Object
     bool IsLogTypeAllowed(int32_t logType);
     void Log(int32_t logType, System::Object* message);
     void LogWithContext(int32_t logType, System::Object* message, Object* context);
+    void LogTagged(int32_t logType, System::String* tag, System::Object* message);
+    void LogTaggedWithContext(int32_t logType, System::String* tag, System::Object* message, Object* context);
+    void LogPlain(System::Object* message);
+    void LogTag(System::String* tag, System::Object* message);
+    void LogTagWithContext(System::String* tag, System::Object* message, Object* context);
+    void LogWarning(System::String* tag, System::Object* message);
+    void LogWarningWithContext(System::String* tag, System::Object* message, Object* context);
+    void LogError(System::String* tag, System::Object* message);
+    void LogErrorWithContext(System::String* tag, System::Object* message, Object* context);
     void LogFormat(int32_t logType, System::String* format, System::ArrayOf<System::Object*>* args);
+    void LogException(System::Exception* exception);
     // The handler contract, filtered.
     void LogFormatImpl(int32_t logType, Object* context, System::String* format,
                        System::ArrayOf<System::Object*>* args);
@@ -92,6 +102,12 @@ struct Debug : System::Object
     {
         ro2ded::EnsureClassConstructed(s_ClassConstructor, &ClassConstructor);
         return ro2ded::NullCheck(s_Logger);
+    }
+    // The logger as scripts get it (null when a script cleared it).
+    static EngineLogger* DebugGetLogger()
+    {
+        ro2ded::EnsureClassConstructed(s_ClassConstructor, &ClassConstructor);
+        return s_Logger;
     }
 
     static void DebugLog(System::Object* message);

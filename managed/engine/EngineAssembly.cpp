@@ -6,11 +6,13 @@
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/BoneWeight.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Debug.h"
+#include "managed/engine/Display.h"
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Events/GenericEvents.h"
@@ -28,6 +30,7 @@
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/SceneManager.h"
+#include "managed/engine/Screen.h"
 #include "managed/engine/SendMouseEvents.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/SystemInfo.h"
@@ -67,7 +70,9 @@ void DefineEngineAssembly()
                           AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest, JsonUtility,
                           WWW, Texture, Texture2D, LayerMask>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationService, Compass, Input, Gyroscope>();
-    ro2ded::DefineClasses<Camera, GUIElement, GUILayer, Screen, SendMouseEvents, HitInfo>();
+    ro2ded::DefineClasses<Camera, GUIElement, GUILayer, SendMouseEvents, HitInfo>();
+    ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer, Display,
+                          Display::DisplaysUpdatedHandler, BoneWeight, BoundingSphere>();
     ro2ded::DefineClasses<PlayerPrefsStoreException, PlayerPrefs, SystemInfo, Handheld, iOS::Device,
                           TouchScreenKeyboard_InternalConstructorHelperArguments, TouchScreenKeyboard>();
     ro2ded::DefineClasses<GuiScrollRecord, OcclusionArea, OcclusionPortal, ParticleAnimator, TreePrototype, UIVertex,

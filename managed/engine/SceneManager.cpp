@@ -5,6 +5,7 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/StaticEvent.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -262,49 +263,29 @@ void SceneManager::MoveGameObjectToScene(GameObject* go, Scene scene)
     SceneManagerCalls::moveGameObjectToScene(go, &scene);
 }
 
-namespace SceneEventsDetail
-{
-// Adds or removes a handler against concurrent changes of the same field:
-// the field moves only from the value this change was computed from.
-template <typename D> void Change(D*& field, D* handler, bool add)
-{
-    std::atomic_ref<D*> slot(field);
-    D* seen = slot.load();
-    for (;;)
-    {
-        System::Delegate* changed =
-            add ? System::Delegate::Combine(seen, handler) : System::Delegate::Remove(seen, handler);
-        if (changed != nullptr && ro2ded::GetObjectClass(changed) != ro2ded::ClassOf<D>())
-            ro2ded::RaiseInvalidCastException(ro2ded::GetObjectClass(changed), ro2ded::ClassOf<D>());
-        if (slot.compare_exchange_weak(seen, static_cast<D*>(changed)))
-            return;
-    }
-}
-} // namespace SceneEventsDetail
-
 void SceneManager::add_sceneLoaded(SceneLoadedHandler* handler)
 {
-    SceneEventsDetail::Change(sceneLoaded, handler, true);
+    ChangeStaticEvent(sceneLoaded, handler, true);
 }
 void SceneManager::remove_sceneLoaded(SceneLoadedHandler* handler)
 {
-    SceneEventsDetail::Change(sceneLoaded, handler, false);
+    ChangeStaticEvent(sceneLoaded, handler, false);
 }
 void SceneManager::add_sceneUnloaded(SceneUnloadedHandler* handler)
 {
-    SceneEventsDetail::Change(sceneUnloaded, handler, true);
+    ChangeStaticEvent(sceneUnloaded, handler, true);
 }
 void SceneManager::remove_sceneUnloaded(SceneUnloadedHandler* handler)
 {
-    SceneEventsDetail::Change(sceneUnloaded, handler, false);
+    ChangeStaticEvent(sceneUnloaded, handler, false);
 }
 void SceneManager::add_activeSceneChanged(ActiveSceneChangedHandler* handler)
 {
-    SceneEventsDetail::Change(activeSceneChanged, handler, true);
+    ChangeStaticEvent(activeSceneChanged, handler, true);
 }
 void SceneManager::remove_activeSceneChanged(ActiveSceneChangedHandler* handler)
 {
-    SceneEventsDetail::Change(activeSceneChanged, handler, false);
+    ChangeStaticEvent(activeSceneChanged, handler, false);
 }
 
 void SceneManager::Internal_SceneLoaded(Scene scene, int32_t mode)

@@ -270,6 +270,7 @@ struct Vector4
     static constexpr float kEqualityEpsilon = Vector2::kEqualityEpsilon;
     static constexpr float kNormalizeEpsilon = Vector2::kNormalizeEpsilon;
 
+    static Vector4 StaticZeroVector4Getter() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
     static Vector4 Vector4One() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
     static Vector4 Vector4Construct(float x, float y, float z, float w) { return {x, y, z, w}; }
     static Vector4 Vector4ConstructXYZ(float x, float y, float z) { return {x, y, z, 0.0f}; }

@@ -118,6 +118,16 @@ template <typename T> template <typename... Args> ClassBuilder<T>& ClassBuilder<
     return *this;
 }
 
+template <typename T> template <typename F> ClassBuilder<T>& ClassBuilder<T>::ConstructorBody(F body)
+{
+    static_assert(!detail::FunctionTraits<F>::kStatic, "a constructor body is an instance method");
+    static_assert(IsBodyOf<typename detail::FunctionTraits<F>::Class, T>, "constructor of another class");
+    MethodInfo method = detail::MakeMethodPrototype(".ctor", body);
+    method.flags |= kMethodConstructor;
+    AddMethod(method);
+    return *this;
+}
+
 template <typename T>
 template <typename Sig, typename F>
 ClassBuilder<T>& ClassBuilder<T>::Virtual(const char* name, VirtualSlot<Sig>& slot, F body)

@@ -269,6 +269,9 @@ public:
     // A constructor ".ctor" taking Args (a parameterless one is added for
     // every default-constructible class that registers none).
     template <typename... Args> ClassBuilder& Constructor();
+    // A constructor ".ctor" whose body is an instance method that writes the
+    // fields: value types whose arguments are not their fields in order.
+    template <typename F> ClassBuilder& ConstructorBody(F body);
     // A new virtual method bound to slot, with this class's body.
     template <typename Sig, typename F> ClassBuilder& Virtual(const char* name, VirtualSlot<Sig>& slot, F body);
     // A new virtual method without a body (abstract classes, interfaces).

@@ -219,6 +219,36 @@ TEST_F(CoreBindingsTest, LoggerFormatsFiltersAndLetsExceptionsThrough)
     EXPECT_EQ(0, log.CountMessages("logger disabled", kLogTypeException));
 }
 
+// The logger's overloads as scripts reach them through Debug.logger: the
+// type each one tests and the text it hands on.
+TEST_F(CoreBindingsTest, LoggerOverloadsFilterByTheirTypeAndTagTheirText)
+{
+    using DazazEngine::EngineLogger;
+    EngineLogger* logger = Debug::DebugGetLogger();
+    ASSERT_EQ(Debug::Logger(), logger);
+    LogCapture log;
+    logger->set_filterLogType(int32_t(DazazEngine::LogType::Warning));
+    logger->LogPlain(Text("plain dropped"));
+    logger->LogTag(Text("net"), Text("tag dropped"));
+    logger->LogWarning(Text("net"), Text("slow"));
+    logger->LogError(Text("net"), ro2ded::Box(int32_t(7)));
+    logger->LogTagged(int32_t(DazazEngine::LogType::Assert), Text("check"), nullptr);
+    logger->set_filterLogType(int32_t(DazazEngine::LogType::Error));
+    logger->LogException(ro2ded::New<System::Exception>(Text("still logged")));
+    logger->set_logEnabled(false);
+    logger->LogError(Text("net"), Text("disabled"));
+    logger->set_logEnabled(true);
+    logger->set_filterLogType(int32_t(DazazEngine::LogType::Log));
+
+    EXPECT_EQ(0, log.CountMessages("plain dropped", kLogTypeLog));
+    EXPECT_EQ(0, log.CountMessages("net: tag dropped", kLogTypeLog));
+    EXPECT_EQ(1, log.CountMessages("net: slow", kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("net: 7", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("check: Null", kLogTypeAssert));
+    EXPECT_EQ(1, log.CountMessages("still logged", kLogTypeException));
+    EXPECT_EQ(0, log.CountMessages("net: disabled", kLogTypeError));
+}
+
 TEST_F(CoreBindingsTest, DrawRayAndDrawLineMakeNoVisibleChange)
 {
     const DazazEngine::Vector3 start{1, 2, 3}, direction{0, 1, 0};

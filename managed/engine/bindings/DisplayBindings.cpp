@@ -1,6 +1,5 @@
-// The native side of "DazazEngine.Cursor", "DazazEngine.Display" and
-// "DazazEngine.DynamicGI" on this platform: one display (the main screen),
-// no cursor and no realtime GI runtime.
+// The native side of "DazazEngine.Display" and "DazazEngine.DynamicGI" on
+// this platform: one display (the main screen) and no realtime GI runtime.
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -11,14 +10,6 @@
 
 namespace DisplayBindingsDetail
 {
-// Cursor: the iOS screen manager makes every cursor operation empty.
-void SetCursorVisible(bool) {}
-int GetCursorLockState()
-{
-    return 0;
-}
-void SetCursorLockState(int) {}
-
 // Display: the managed display's handle is the system screen.
 bool IsMainScreen(void* display)
 {
@@ -124,11 +115,6 @@ void SetSynchronousMode(bool) {}
     {                                                                                                                  \
         name, reinterpret_cast<const void*>(&function)                                                                 \
     }
-const ScriptingInternalCall kCursorCalls[] = {
-    DISPLAY_ENTRY("DazazEngine.Cursor::set_visible", SetCursorVisible),
-    DISPLAY_ENTRY("DazazEngine.Cursor::get_lockState", GetCursorLockState),
-    DISPLAY_ENTRY("DazazEngine.Cursor::set_lockState", SetCursorLockState),
-};
 const ScriptingInternalCall kDisplayCalls[] = {
     DISPLAY_ENTRY("DazazEngine.Display::GetSystemExtImpl", GetSystemExt),
     DISPLAY_ENTRY("DazazEngine.Display::GetRenderingExtImpl", GetRenderingExt),
@@ -151,7 +137,6 @@ const ScriptingInternalCall kDynamicGICalls[] = {
 };
 #undef DISPLAY_ENTRY
 
-const InternalCallGroup kCursorGroup("DazazEngine.Cursor", kCursorCalls);
 const InternalCallGroup kDisplayGroup("DazazEngine.Display", kDisplayCalls);
 const InternalCallGroup kDynamicGIGroup("DazazEngine.DynamicGI", kDynamicGICalls);
 } // namespace DisplayBindingsDetail

@@ -109,7 +109,7 @@ TEST_F(ColorParseTest, BoundsArithmeticAndQueries)
     EXPECT_EQ((Vector3{-1.0f, -1.0f, -1.0f}), flipped.get_extents());
 }
 
-TEST_F(ColorParseTest, DisplayCursorAndGIStandIns)
+TEST_F(ColorParseTest, DisplayAndGIStandIns)
 {
     void* screen = &UIScreen::mainScreen();
     int w = 0, h = 0;
@@ -136,7 +136,6 @@ TEST_F(ColorParseTest, DisplayCursorAndGIStandIns)
         EXPECT_EQ(0.0f, getScale());
     }
     EXPECT_FALSE(Native<bool()>("DazazEngine.DynamicGI::get_synchronousMode")());
-    EXPECT_EQ(0, Native<int()>("DazazEngine.Cursor::get_lockState")());
 }
 
 // Property-name ids: the result goes back through the out value.

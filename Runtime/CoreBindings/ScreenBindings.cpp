@@ -1,0 +1,157 @@
+// The native side of "DazazEngine.Screen" and "DazazEngine.Cursor": each call
+// forwards to the shell's screen manager. Before the shell made one (or after
+// it released it) getters answer 0 and setters change nothing.
+
+#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/CoreBindings/BindingEntry.h"
+#include "Runtime/scripting/ScriptingLookup.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+
+namespace ScreenBindingsDetail
+{
+ScreenManagerIPhone* Manager()
+{
+    return GetScreenManagerIPhone();
+}
+
+ScriptingArrayPtr GetResolutions()
+{
+    std::vector<ScreenResolution> resolutions;
+    if (ScreenManagerIPhone* manager = Manager())
+        resolutions = manager->GetResolutions();
+    ScriptingClassPtr klass = FindScriptingClass("DazazEngine.dll", "DazazEngine", "ScreenResolution");
+    if (klass == nullptr)
+        return nullptr;
+    ScriptingArrayPtr array =
+        NewScriptingArray(klass, sizeof(ScreenResolution), static_cast<int32_t>(resolutions.size()));
+    ScreenResolution* elements = ScriptingArrayElements<ScreenResolution>(array);
+    for (size_t i = 0; i < resolutions.size(); ++i)
+        elements[i] = resolutions[i];
+    return array;
+}
+ScreenResolution GetCurrentResolution()
+{
+    ScreenManagerIPhone* manager = Manager();
+    return manager != nullptr ? manager->GetCurrentResolution() : ScreenResolution{0, 0, 0};
+}
+int GetWidth()
+{
+    ScreenManagerIPhone* manager = Manager();
+    return manager != nullptr ? manager->GetWidth() : 0;
+}
+int GetHeight()
+{
+    ScreenManagerIPhone* manager = Manager();
+    return manager != nullptr ? manager->GetHeight() : 0;
+}
+float GetDpi()
+{
+    ScreenManagerIPhone* manager = Manager();
+    return manager != nullptr ? manager->GetDPI() : 0.0f;
+}
+bool GetFullScreen()
+{
+    ScreenManagerIPhone* manager = Manager();
+    return manager != nullptr && manager->IsFullscreen();
+}
+// Only a change is requested; the size and refresh rate stay as they are.
+void SetFullScreen(bool fullScreen)
+{
+    ScreenManagerIPhone* manager = Manager();
+    if (manager == nullptr || manager->IsFullscreen() == fullScreen)
+        return;
+    manager->RequestResolution(manager->GetWidth(), manager->GetHeight(), fullScreen ? 1 : 0,
+                               manager->GetCurrentResolution().refreshRate);
+}
+
+template <UInt32 Mask> bool GetAutorotate()
+{
+    ScreenManagerIPhone* manager = Manager();
+    return manager != nullptr && manager->GetIsOrientationEnabled(Mask);
+}
+template <UInt32 Mask> void SetAutorotate(bool enabled)
+{
+    if (ScreenManagerIPhone* manager = Manager())
+        manager->SetIsOrientationEnabled(Mask, enabled);
+}
+
+// While a request is pending scripts read back what they asked for.
+int GetOrientation()
+{
+    return Manager() != nullptr ? GetRequestedOrientation() : 0;
+}
+void SetOrientation(int orientation)
+{
+    if (ScreenManagerIPhone* manager = Manager())
+        manager->RequestOrientation(orientation);
+}
+int GetSleepTimeout()
+{
+    ScreenManagerIPhone* manager = Manager();
+    return manager != nullptr ? manager->GetSleepTimeout() : 0;
+}
+void SetSleepTimeout(int timeout)
+{
+    if (ScreenManagerIPhone* manager = Manager())
+        manager->SetSleepTimeout(timeout);
+}
+void SetResolution(int width, int height, bool fullScreen, int preferredRefreshRate)
+{
+    if (ScreenManagerIPhone* manager = Manager())
+        manager->RequestResolution(width, height, fullScreen ? 1 : 0, preferredRefreshRate);
+}
+
+void SetCursorVisible(bool visible)
+{
+    if (ScreenManagerIPhone* manager = Manager())
+        manager->SetShowCursor(visible);
+}
+int GetCursorLockState()
+{
+    ScreenManagerIPhone* manager = Manager();
+    return manager != nullptr ? manager->GetLockCursor() : 0;
+}
+void SetCursorLockState(int state)
+{
+    if (ScreenManagerIPhone* manager = Manager())
+        manager->SetLockCursor(state);
+}
+
+using Mask = ScreenManagerIPhone;
+const ScriptingInternalCall kScreenCalls[] = {
+    CORE_BINDING("DazazEngine.Screen::get_resolutions", GetResolutions),
+    CORE_BINDING("DazazEngine.Screen::get_currentResolution", GetCurrentResolution),
+    CORE_BINDING("DazazEngine.Screen::get_width", GetWidth),
+    CORE_BINDING("DazazEngine.Screen::get_height", GetHeight),
+    CORE_BINDING("DazazEngine.Screen::get_dpi", GetDpi),
+    CORE_BINDING("DazazEngine.Screen::get_fullScreen", GetFullScreen),
+    CORE_BINDING("DazazEngine.Screen::set_fullScreen", SetFullScreen),
+    CORE_BINDING("DazazEngine.Screen::get_autorotateToPortrait", GetAutorotate<Mask::kOrientationMaskPortrait>),
+    CORE_BINDING("DazazEngine.Screen::set_autorotateToPortrait", SetAutorotate<Mask::kOrientationMaskPortrait>),
+    CORE_BINDING("DazazEngine.Screen::get_autorotateToPortraitUpsideDown",
+                 GetAutorotate<Mask::kOrientationMaskPortraitUpsideDown>),
+    CORE_BINDING("DazazEngine.Screen::set_autorotateToPortraitUpsideDown",
+                 SetAutorotate<Mask::kOrientationMaskPortraitUpsideDown>),
+    CORE_BINDING("DazazEngine.Screen::get_autorotateToLandscapeLeft",
+                 GetAutorotate<Mask::kOrientationMaskLandscapeLeft>),
+    CORE_BINDING("DazazEngine.Screen::set_autorotateToLandscapeLeft",
+                 SetAutorotate<Mask::kOrientationMaskLandscapeLeft>),
+    CORE_BINDING("DazazEngine.Screen::get_autorotateToLandscapeRight",
+                 GetAutorotate<Mask::kOrientationMaskLandscapeRight>),
+    CORE_BINDING("DazazEngine.Screen::set_autorotateToLandscapeRight",
+                 SetAutorotate<Mask::kOrientationMaskLandscapeRight>),
+    CORE_BINDING("DazazEngine.Screen::get_orientation", GetOrientation),
+    CORE_BINDING("DazazEngine.Screen::set_orientation", SetOrientation),
+    CORE_BINDING("DazazEngine.Screen::get_sleepTimeout", GetSleepTimeout),
+    CORE_BINDING("DazazEngine.Screen::set_sleepTimeout", SetSleepTimeout),
+    CORE_BINDING("DazazEngine.Screen::SetResolution", SetResolution),
+};
+const InternalCallGroup kScreenGroup("DazazEngine.Screen", kScreenCalls);
+
+const ScriptingInternalCall kCursorCalls[] = {
+    CORE_BINDING("DazazEngine.Cursor::set_visible", SetCursorVisible),
+    CORE_BINDING("DazazEngine.Cursor::get_lockState", GetCursorLockState),
+    CORE_BINDING("DazazEngine.Cursor::set_lockState", SetCursorLockState),
+};
+const InternalCallGroup kCursorGroup("DazazEngine.Cursor", kCursorCalls);
+} // namespace ScreenBindingsDetail

@@ -1,0 +1,103 @@
+// The managed screen and cursor over the shell's screen manager.
+
+#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "managed/engine/Screen.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ios/UIApplication.h"
+
+namespace screen_bindings_tests
+{
+using DazazEngine::Cursor;
+using DazazEngine::Screen;
+
+class ScreenBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        m_Screen = CreateScreenManagerIPhone(kMemDefault);
+        UIApplication::sharedApplication().setIdleTimerDisabled(false);
+        SetCurrentScreenSize(1024, 768);
+    }
+    void TearDown() override
+    {
+        ReleaseScreenManagerIPhone(m_Screen, kMemDefault);
+        UIApplication::sharedApplication().setIdleTimerDisabled(false);
+        EngineWorldTest::TearDown();
+    }
+    ScreenManagerIPhone* m_Screen = nullptr;
+};
+
+TEST_F(ScreenBindingsTest, SleepTimeoutIsNeverOrTheSystemDefault)
+{
+    const struct
+    {
+        int32_t set;
+        int32_t read;
+    } cases[] = {{-1, -1}, {0, 15}, {30, 15}, {-1, -1}, {-2, 15}};
+    for (const auto& c : cases)
+    {
+        Screen::set_sleepTimeout(c.set);
+        EXPECT_EQ(c.read, Screen::get_sleepTimeout()) << "set " << c.set;
+    }
+}
+
+TEST_F(ScreenBindingsTest, AutorotationFlagsAreOneBitEach)
+{
+    Screen::set_autorotateToPortrait(false);
+    Screen::set_autorotateToPortraitUpsideDown(false);
+    Screen::set_autorotateToLandscapeLeft(true);
+    Screen::set_autorotateToLandscapeRight(false);
+    for (UInt32 bit : {1u, 2u, 4u, 8u})
+        EXPECT_EQ(bit == 4u, m_Screen->GetIsOrientationEnabled(bit)) << bit;
+    EXPECT_TRUE(Screen::get_autorotateToLandscapeLeft());
+    EXPECT_FALSE(Screen::get_autorotateToPortrait());
+}
+
+TEST_F(ScreenBindingsTest, SizesResolutionsAndRequests)
+{
+    EXPECT_EQ(1024, Screen::get_width());
+    EXPECT_EQ(768, Screen::get_height());
+    const DazazEngine::ScreenResolution current = Screen::get_currentResolution();
+    EXPECT_EQ(1024, current.m_Width);
+    EXPECT_EQ(768, current.m_Height);
+    EXPECT_EQ(60, current.m_RefreshRate);
+    ASSERT_NE(nullptr, Screen::get_resolutions());
+    EXPECT_EQ(0, Screen::get_resolutions()->get_Length());
+
+    Screen::ScreenSetResolution(640, 480, true);
+    EXPECT_TRUE(m_Screen->HasPendingResolution());
+    EXPECT_EQ(640, GetScreenState().requestedWidth);
+    EXPECT_TRUE(m_Screen->ApplyRequestedResolution());
+
+    // Only a change of the full-screen state is requested.
+    EXPECT_TRUE(Screen::get_fullScreen());
+    Screen::set_fullScreen(true);
+    EXPECT_FALSE(m_Screen->HasPendingResolution());
+    Screen::set_fullScreen(false);
+    EXPECT_TRUE(m_Screen->HasPendingResolution());
+
+    Screen::set_orientation(DazazEngine::ScreenOrientation::LandscapeRight);
+    EXPECT_EQ(DazazEngine::ScreenOrientation::LandscapeRight, Screen::get_orientation());
+    ClearOrientationRequest();
+
+    // The cursor does nothing on this platform.
+    Cursor::set_visible(false);
+    Cursor::set_lockState(DazazEngine::CursorLockMode::Locked);
+    EXPECT_EQ(DazazEngine::CursorLockMode::None, Cursor::get_lockState());
+}
+
+TEST_F(ScreenBindingsTest, WithoutAScreenManagerEverythingReadsZero)
+{
+    ReleaseScreenManagerIPhone(m_Screen, kMemDefault);
+    m_Screen = nullptr;
+    EXPECT_EQ(nullptr, GetScreenManagerIPhone());
+    Screen::set_sleepTimeout(-1);
+    EXPECT_EQ(0, Screen::get_sleepTimeout());
+    EXPECT_EQ(0, Screen::get_width());
+    EXPECT_EQ(0, Screen::get_currentResolution().m_RefreshRate);
+    Screen::ScreenSetResolution(1, 2, false);
+    EXPECT_FALSE(Screen::get_fullScreen());
+}
+} // namespace screen_bindings_tests

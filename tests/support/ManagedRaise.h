@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/String.h"
+
+// What a managed call raised: the exception class's full name and its
+// message; both empty when nothing was raised. Needs the managed runtime
+// (link ro2ded).
+struct ManagedRaise
+{
+    std::string className;
+    std::string message;
+};
+
+template <typename F> ManagedRaise ManagedRaiseOf(F&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        System::Exception* exception = e.GetException();
+        System::String* message = exception->m_message;
+        return {ro2ded::GetClassFullName(ro2ded::GetObjectClass(exception)),
+                message != nullptr ? message->ToUtf8() : std::string()};
+    }
+    return {};
+}
