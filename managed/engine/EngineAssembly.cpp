@@ -33,6 +33,7 @@
 #include "managed/engine/Screen.h"
 #include "managed/engine/SendMouseEvents.h"
 #include "managed/engine/SerializationAttributes.h"
+#include "managed/engine/StackTraceUtility.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/TextAsset.h"
 #include "managed/engine/Texture.h"
@@ -63,7 +64,7 @@ void DefineEngineAssembly()
                           ObjectStack, DelegateReflection, ReturnTypeRule, ReturnTypeRuleAttribute, FloatRangeAttribute,
                           WebCamDevice>();
     ro2ded::DefineClasses<LogType, LogHandlerInterface, DebugLogHandler, EngineLogger, Debug, ApplicationLogCallback,
-                          Application, Application::AdvertisingIdentifierCallback>();
+                          Application, Application::AdvertisingIdentifierCallback, StackTraceUtility>();
     ro2ded::DefineClasses<SerializeField, SerializePrivateVariables, ISerializationCallbackReceiver, GradientColorKey,
                           GradientAlphaKey, Gradient, RectOffset>();
     ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,

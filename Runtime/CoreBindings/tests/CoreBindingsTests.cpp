@@ -249,6 +249,36 @@ TEST_F(CoreBindingsTest, LoggerOverloadsFilterByTheirTypeAndTagTheirText)
     EXPECT_EQ(0, log.CountMessages("net: disabled", kLogTypeError));
 }
 
+// The engine reaches the managed stack-trace helper by name for exception
+// entries and for every script log entry's stack.
+TEST_F(CoreBindingsTest, ExceptionEntriesAndLogStacksComeFromTheManagedHelper)
+{
+    auto* inner = ro2ded::New<System::InvalidOperationException>(Text("inner broke"));
+    inner->m_stackTrace = Text("Game.Store:Load()");
+    auto* outer = ro2ded::New<System::Exception>(Text("outer broke"), inner);
+    outer->m_stackTrace = Text("  at Game.Boot:Run() [0x0001a] in /project/Boot.cs:4");
+    ScriptingExceptionStrings strings;
+    ExtractExceptionStrings(reinterpret_cast<ScriptingObjectPtr>(outer), strings);
+    EXPECT_EQ("InvalidOperationException: inner broke", std::string(strings.message.c_str()));
+    const std::string raw = strings.stackTrace.c_str();
+    EXPECT_EQ(0u, raw.find("Game.Store:Load()\nRethrow as Exception: outer broke\n  at Game.Boot:Run()")) << raw;
+    const std::string processed = strings.processedStackTrace.c_str();
+    EXPECT_EQ(0u, processed.find("Game.Store:Load()\nRethrow as Exception: outer broke\nGame.Boot:Run() (at "
+                                 "/project/Boot.cs:4)\n"))
+        << processed;
+    {
+        LogCapture log;
+        LogScriptingException(reinterpret_cast<ScriptingObjectPtr>(outer), 0, nullptr);
+        EXPECT_EQ(1, log.CountMessages("InvalidOperationException: inner broke", kLogTypeException));
+    }
+
+    core::string stack, console, file;
+    int line = 0;
+    ManagedStackTraceLogHook("message", stack, console, 0, file, line, kLogModeMayIgnoreLineNumber, 0);
+    EXPECT_NE(std::string::npos, std::string(console.c_str()).find(":TestBody()\n")) << console.c_str();
+    EXPECT_NE(std::string::npos, std::string(stack.c_str()).find(":TestBody()\n")) << stack.c_str();
+}
+
 TEST_F(CoreBindingsTest, DrawRayAndDrawLineMakeNoVisibleChange)
 {
     const DazazEngine::Vector3 start{1, 2, 3}, direction{0, 1, 0};

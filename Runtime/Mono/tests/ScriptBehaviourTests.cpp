@@ -413,7 +413,7 @@ TEST_F(ScriptBehaviourTest, SendMessageRules)
         // InvokeMember finds the method and refuses the argument.
         LogCapture log;
         ScriptingSendMessage(*grandchild, "TakeText", ro2ded::Box<int32_t>(3));
-        EXPECT_EQ(1, log.CountMessages("System.ArgumentException: Object of type 'System.Int32' cannot be converted to "
+        EXPECT_EQ(1, log.CountMessages("ArgumentException: Object of type 'System.Int32' cannot be converted to "
                                        "type 'System.String'.",
                                        kLogTypeException));
     }

@@ -376,15 +376,15 @@ TEST_F(ManagedApiTest, UnhandledExceptionsReachTheEngine)
     {
         LogCapture log;
         System::AppDomain::get_CurrentDomain()->RaiseUnhandledException(outer, true);
-        // Outermost first, each exception once.
+        // One entry per exception of the chain, outermost first; the stack-trace
+        // helper names the innermost exception of what it is given.
         std::vector<std::string> logged;
         for (const LogCapture::Message& m : log.messages)
         {
             if (m.type == kLogTypeException)
-                logged.push_back(m.text.substr(0, m.text.find(':')));
+                logged.push_back(m.text);
         }
-        const std::vector<std::string> expected = {"System.Exception", "System.SystemException",
-                                                   "System.InvalidOperationException"};
+        const std::vector<std::string> expected(3, "InvalidOperationException: innermost");
         EXPECT_EQ(expected, logged);
     }
     ASSERT_EQ(1u, g_Recorded.calls.size());

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The call stack of the current thread as managed stack traces show it: one
+// record per frame whose function has a name the process exports (managed
+// members are C++ functions; their namespaces and classes are the managed
+// ones). Frames without a resolvable name keep an empty method.
+namespace ro2ded
+{
+struct StackFrameInfo
+{
+    // Dotted namespace ("DazazEngine"), possibly empty.
+    std::string namespaze;
+    // Empty for a function outside any class.
+    std::string className;
+    // Empty when the frame's function could not be named.
+    std::string method;
+    std::vector<std::string> parameterTypes;
+    // Source location; this runtime has none to give (empty file, line 0).
+    std::string fileName;
+    int line = 0;
+};
+
+// The frames of the calling thread, innermost first, leaving out the caller
+// itself and skipFrames more.
+std::vector<StackFrameInfo> CaptureStackFrames(int skipFrames);
+
+// Splits a demangled C++ function name ("ns::Class::Method(int, ns::T*)
+// const") into a frame's namespace, class, method and parameter types.
+StackFrameInfo ParseFunctionName(const std::string& demangled);
+} // namespace ro2ded
