@@ -4,6 +4,7 @@
 #include "managed/engine/Resources.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/ManagedException.h"
 
 namespace DazazEngine
 {
@@ -67,14 +68,23 @@ void AsyncOperation::DefineClass(ro2ded::ClassBuilder<AsyncOperation>& c)
 
 Object* ResourceRequest::get_asset()
 {
-    return Resources::Load(m_Path, m_Type);
+    return Resources::Load(m_LoadPath, m_Type);
+}
+
+void ResourceRequest::ResourceRequestToNative(const ResourceRequest*, void*)
+{
+    ro2ded::UnmarshallableRecord{"m_Type", "ResourceRequest"}.MarshalToNative(nullptr, nullptr);
+}
+void ResourceRequest::ResourceRequestFromNative(const void*, ResourceRequest*)
+{
+    ro2ded::UnmarshallableRecord{"m_Type", "ResourceRequest"}.MarshalFromNative(nullptr, nullptr);
 }
 
 void ResourceRequest::DefineClass(ro2ded::ClassBuilder<ResourceRequest>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "ResourceRequest")
         .Parent<AsyncOperation>()
-        .Field("m_Path", &ResourceRequest::m_Path, ro2ded::kFieldPrivate)
+        .Field("m_LoadPath", &ResourceRequest::m_LoadPath, ro2ded::kFieldPrivate)
         .Field("m_Type", &ResourceRequest::m_Type, ro2ded::kFieldPrivate)
         .Method("get_asset", &ResourceRequest::get_asset);
 }

@@ -36,10 +36,15 @@ struct AsyncOperation : YieldInstruction
 // with it, and the asset is looked up again once the load is done.
 struct ResourceRequest : AsyncOperation
 {
-    System::String* m_Path = nullptr;
+    System::String* m_LoadPath = nullptr;
     System::Type* m_Type = nullptr;
 
     DazazEngine::Object* get_asset();
+    // The request holds references, so it never crosses to native code as a
+    // record: both directions raise MarshalDirectiveException.
+    static void ResourceRequestToNative(const ResourceRequest* managed, void* native);
+    static void ResourceRequestFromNative(const void* native, ResourceRequest* managed);
+    static void ResourceRequestCleanUp(void*) {}
 
     static void DefineClass(ro2ded::ClassBuilder<ResourceRequest>& c);
 };

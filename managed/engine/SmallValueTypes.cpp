@@ -69,9 +69,7 @@ namespace SmallValueTypesDetail
 {
 [[noreturn]] void RefuseToMarshal(const char* record)
 {
-    const std::string message = std::string("Cannot marshal field 'm_Collider' of type '") + record +
-                                "': Reference type field marshaling is not supported.";
-    ro2ded::RaiseMarshalDirectiveException(message.c_str());
+    ro2ded::UnmarshallableRecord{"m_Collider", record}.MarshalToNative(nullptr, nullptr);
 }
 } // namespace SmallValueTypesDetail
 

@@ -193,7 +193,8 @@ void RaiseMarshalDirectiveException(const char* message)
 
 void UnmarshallableRecord::MarshalToNative(const void*, void*) const
 {
-    const std::string message = std::string("Cannot marshal field '") + field + "' of type '" + record + "'.";
+    const std::string message = std::string("Cannot marshal field '") + field + "' of type '" + record +
+                                "': Reference type field marshaling is not supported.";
     RaiseMarshalDirectiveException(message.c_str());
 }
 

@@ -79,7 +79,8 @@ Ro2DedObject* CreateExceptionByName(Image* image, const char* namespaze, const c
 // The marshalling entries of a value record that holds a managed reference:
 // such a record cannot cross to native code by value, so both directions
 // raise MarshalDirectiveException "Cannot marshal field '<field>' of type
-// '<record>'." and the clean-up has nothing to free.
+// '<record>': Reference type field marshaling is not supported." and the
+// clean-up has nothing to free.
 struct UnmarshallableRecord
 {
     const char* field;

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <link.h>
 
 #include <cstdlib>
 
@@ -118,9 +119,15 @@ std::vector<StackFrameInfo> CaptureStackFrames(int skipFrames)
     for (int i = 2 + (skipFrames > 0 ? skipFrames : 0); i < count; ++i)
     {
         Dl_info info{};
+        void* entry = nullptr;
         // A return address may sit just past its function's end.
-        void* inside = static_cast<char*>(addresses[i]) - 1;
-        if (dladdr(inside, &info) == 0 || info.dli_sname == nullptr)
+        char* inside = static_cast<char*>(addresses[i]) - 1;
+        // dladdr names the nearest exported symbol below the address; a
+        // function of its own that is not exported lies outside that
+        // symbol's extent and stays unnamed.
+        const bool named =
+            dladdr1(inside, &info, &entry, RTLD_DL_SYMENT) != 0 && info.dli_sname != nullptr && entry != nullptr;
+        if (!named || inside >= static_cast<char*>(info.dli_saddr) + static_cast<const ElfW(Sym)*>(entry)->st_size)
         {
             frames.emplace_back();
             continue;

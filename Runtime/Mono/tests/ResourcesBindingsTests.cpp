@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/TextAsset.h"
 #include "Runtime/SceneManager/PreloadManager.h"
@@ -11,6 +13,7 @@
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/TextAsset.h"
+#include "managed/engine/Texture.h"
 #include "platform/ro2ded/System/Type.h"
 
 namespace resources_bindings_tests
@@ -236,5 +239,70 @@ TEST_F(ResourcesBindingsTest, CollectingWithoutManagedReferencesIgnoresStaticFie
     EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(id));
     EXPECT_EQ(nullptr, HolderScript::s_Held->GetCachedPtr());
     HolderScript::s_Held = nullptr;
+}
+} // namespace resources_bindings_tests
+
+namespace resources_bindings_tests
+{
+// Hands out id 900000 + local id for the built-in file.
+class BuiltinIdLoader : public ManagerFileLoader
+{
+public:
+    InstanceID GetInstanceIDFromPathAndLocalID(const char* path, SInt64 localID) override
+    {
+        return strcmp(path, "Library/dazaz default resources") == 0 ? static_cast<InstanceID>(900000 + localID)
+                                                                    : kInstanceIDNone;
+    }
+    void GetPreloadAssets(Object&, dynamic_array<InstanceID>&) override {}
+    void LoadObjects(const InstanceID*, size_t) override {}
+    int LoadFileCompletely(const char*) override { return 1; }
+};
+
+// Scripts find the engine's built-in assets by type and name.
+TEST_F(ResourcesBindingsTest, BuiltinResourcesAreFoundByTypeAndName)
+{
+    BuiltinIdLoader loader;
+    ManagerFileLoader* previous = GetManagerFileLoader();
+    SetManagerFileLoader(&loader);
+    InitializeBuiltinResources();
+    Object* warning = Object::CreateByType(TypeOf<Texture2D>(), static_cast<InstanceID>(900000 + 10411), kMemTexture);
+    ASSERT_NE(nullptr, warning);
+
+    DazazEngine::Object* found =
+        Resources::GetBuiltinResource(System::Type::Of<DazazEngine::Texture2D>(), Text("WarningSign.psd"));
+    EXPECT_EQ(GetScriptingWrapper(warning), found);
+    EXPECT_EQ(nullptr, Resources::GetBuiltinResource(GameObjectType(), Text("WarningSign.psd")));
+
+    DestroyBuiltinResources();
+    SetManagerFileLoader(previous);
+}
+
+// The request keeps references, so it never crosses to native code as a record.
+TEST_F(ResourcesBindingsTest, RequestsLoadSynchronouslyAndRefuseToMarshal)
+{
+    Store("levels/one", "One");
+    DazazEngine::ResourceRequest* request = Resources::ResourcesLoadAsyncAny(Text("levels/one"));
+    ASSERT_NE(nullptr, request);
+    DazazEngine::Object* asset = request->get_asset();
+    ASSERT_NE(nullptr, asset);
+    EXPECT_EQ(asset, request->get_asset());
+    EXPECT_EQ(asset, Resources::Load(Text("levels/one"), System::Type::Of<DazazEngine::Object>()));
+    for (bool toNative : {true, false})
+    {
+        const RaisedException raised = RaisedBy(
+            [&]
+            {
+                if (toNative)
+                    DazazEngine::ResourceRequest::ResourceRequestToNative(request, nullptr);
+                else
+                    DazazEngine::ResourceRequest::ResourceRequestFromNative(nullptr, request);
+            });
+        EXPECT_EQ("MarshalDirectiveException", raised.className);
+        EXPECT_EQ("Cannot marshal field 'm_Type' of type 'ResourceRequest': Reference type field marshaling is not "
+                  "supported.",
+                  raised.message);
+    }
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    DestroyPreloadManager();
 }
 } // namespace resources_bindings_tests

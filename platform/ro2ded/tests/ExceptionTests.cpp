@@ -67,12 +67,14 @@ TEST(ManagedExceptions, StandardRaisesCarryClassAndText)
              ro2ded::UnmarshallableRecord{"m_Contacts", "Collision2D"}.MarshalToNative(nullptr, nullptr);
          },
          ClassOf<System::Runtime::InteropServices::MarshalDirectiveException>(),
-         "Cannot marshal field 'm_Contacts' of type 'Collision2D'."},
+         "Cannot marshal field 'm_Contacts' of type 'Collision2D': Reference type field marshaling is not "
+         "supported."},
         {[] {
              ro2ded::UnmarshallableRecord{"m_Contacts", "Collision2D"}.MarshalFromNative(nullptr, nullptr);
          },
          ClassOf<System::Runtime::InteropServices::MarshalDirectiveException>(),
-         "Cannot marshal field 'm_Contacts' of type 'Collision2D'."},
+         "Cannot marshal field 'm_Contacts' of type 'Collision2D': Reference type field marshaling is not "
+         "supported."},
     };
     for (const Case& c : cases)
     {
