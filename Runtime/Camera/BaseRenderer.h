@@ -83,4 +83,7 @@ public:
     PPtr<GameObject> m_LightProbeVolumeOverride;
     PPtr<Transform> m_ProbeAnchor;
     SInt32 m_SceneHandle = -1;
+    // The transform update pass that last wrote the world matrix (-1:
+    // none since the renderer entered the scene).
+    SInt32 m_TransformUpdateIndex = -1;
 };

@@ -388,6 +388,7 @@ void PrepareCamerasForRendering()
 {
     // The particle, render-texture and light updates that run here belong to
     // modules this build does not have.
+    RunRendererSceneUpdateStep();
 }
 
 namespace camera_manager

@@ -17,6 +17,7 @@
 namespace RendererScene_cpp
 {
 RendererScene* gScene = nullptr;
+RendererSceneUpdateStep gUpdateStep = nullptr;
 
 InitCleanupRegistration gSceneLifetime([](void*) { InitializeRendererScene(); }, [](void*) { CleanupRendererScene(); });
 
@@ -426,4 +427,15 @@ void RendererSceneFrameEndHook()
 {
     if (RendererScene* scene = GetRendererScene())
         scene->NotifyInvisibleAndApplyPending();
+}
+
+void SetRendererSceneUpdateStep(RendererSceneUpdateStep step)
+{
+    RendererScene_cpp::gUpdateStep = step;
+}
+
+void RunRendererSceneUpdateStep()
+{
+    if (RendererScene_cpp::gUpdateStep != nullptr && RendererScene_cpp::gScene != nullptr)
+        RendererScene_cpp::gUpdateStep(*RendererScene_cpp::gScene);
 }

@@ -167,4 +167,10 @@ void CleanupRendererScene();
 // The player loop's end-of-frame step of the scene (installed with the
 // camera module).
 void RendererSceneFrameEndHook();
+// The renderer module's step that brings world matrices and bounds up to date
+// before cameras read them; null until that module installs it.
+typedef void (*RendererSceneUpdateStep)(RendererScene& scene);
+void SetRendererSceneUpdateStep(RendererSceneUpdateStep step);
+// Runs the installed step on the process's scene (nothing without either).
+void RunRendererSceneUpdateStep();
 const int kRendererSceneFrameEndSlot = 95;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/core/object/InstanceID.h"
+
 // The service of the realtime GI module for code that must not depend on it
 // (lighting and textures). The module installs its EnlightenRuntimeManager at
 // start-up and clears the slot at shutdown; users ask the getter every time
@@ -9,6 +11,13 @@ class IEnlighten
 {
 public:
     virtual ~IEnlighten() {}
+    // The realtime emission colour (r, g, b, a) of a renderer with a realtime
+    // lightmap.
+    virtual void SetEmissive(InstanceID renderer, const float color[4])
+    {
+        (void)renderer;
+        (void)color;
+    }
 };
 
 // Null while the module is absent.

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Runtime/core/Types.h"
+#include "Runtime/core/object/InstanceID.h"
+
+class Renderer;
+
+// Custom binding ids that animation data stores for renderer curves.
+enum RendererBindingID
+{
+    kRendererMaterialReferenceBinding = 21,
+    kRendererMaterialPropertyBinding = 22,
+    kRendererReceiveShadowsBinding = 26
+};
+
+// One animation curve bound to a renderer: the target and the bound value.
+struct RendererBoundCurve
+{
+    Renderer* renderer;
+    UInt32 attribute;
+};
+
+// Material references: "m_Materials.Array.data[N]" object-reference curves.
+// The bound value is the slot N.
+class RendererAnimationBinding
+{
+public:
+    float GetFloatValue(const RendererBoundCurve&) const { return 0.0f; }
+    void SetFloatValue(const RendererBoundCurve&, float) const {}
+    // Slots past the material list are ignored; the list never grows.
+    void SetPPtrValue(const RendererBoundCurve& curve, InstanceID material) const;
+    InstanceID GetPPtrValue(const RendererBoundCurve& curve) const;
+    bool GenerateBinding(const char* path, bool isPPtrCurve, UInt32& attribute) const;
+    // The bound index is the slot.
+    UInt32 ResolveBoundIndex(UInt32 attribute) const { return attribute; }
+};
+
+// Material property values: "material.<name>" (a float) or
+// "material.<name>.<r|g|b|a|x|y|z|w>" (one component of a colour or vector)
+// float curves, written into the renderer's property block. Bound value:
+// bits 0-27 the name (hash once generated, name id once resolved), 28-29 the
+// component, 30-31 the kind.
+class RendererMaterialAnimationBinding
+{
+public:
+    enum Kind
+    {
+        kVectorComponent = 0,
+        kColorComponent = 1,
+        kFloat = 2
+    };
+    static UInt32 GetName(UInt32 attribute) { return attribute & 0x0FFFFFFFu; }
+    static int GetComponent(UInt32 attribute) { return int((attribute >> 28) & 3); }
+    static int GetKind(UInt32 attribute) { return int(attribute >> 30); }
+
+    float GetFloatValue(const RendererBoundCurve& curve) const;
+    void SetFloatValue(const RendererBoundCurve& curve, float value) const;
+    void SetPPtrValue(const RendererBoundCurve&, InstanceID) const {}
+    InstanceID GetPPtrValue(const RendererBoundCurve&) const { return 0; }
+    bool GenerateBinding(const char* path, bool isPPtrCurve, UInt32& attribute) const;
+    // Replaces the name hash by the property's name id.
+    UInt32 ResolveBoundIndex(UInt32 attribute) const;
+};
+
+// The receive-shadows flag as a float.
+class RendererReceiveShadowsBinding
+{
+public:
+    float GetFloatValue(const Renderer& renderer) const;
+    void SetFloatValue(Renderer& renderer, float value) const;
+};
+
+// Made when the Renderer class starts with an animation module present, for
+// that module to hold under the ids above; freed at class clean-up.
+void RegisterRendererAnimationBindings();
+void DestroyRendererAnimationBindings();
+const RendererAnimationBinding* GetRendererAnimationBinding();
+const RendererMaterialAnimationBinding* GetRendererMaterialAnimationBinding();
+const RendererReceiveShadowsBinding* GetRendererReceiveShadowsBinding();

@@ -1,0 +1,159 @@
+#include <vector>
+
+#include "Runtime/Camera/PrepareRenderNodes.h"
+#include "Runtime/Renderers/tests/RendererTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace mesh_renderer_tests
+{
+using renderer_test::RendererWorldTest;
+
+class MeshRendererTest : public RendererWorldTest
+{
+protected:
+    static AABB Union(const Mesh& mesh, UInt32 first, UInt32 count)
+    {
+        Vector3f lo = mesh.GetSubMesh(first).localAABB.GetMin(), hi = mesh.GetSubMesh(first).localAABB.GetMax();
+        for (UInt32 i = first + 1; i < first + count; ++i)
+        {
+            const AABB& box = mesh.GetSubMesh(i).localAABB;
+            for (int a = 0; a < 3; ++a)
+            {
+                lo[a] = std::min(lo[a], box.GetMin()[a]);
+                hi[a] = std::max(hi[a], box.GetMax()[a]);
+            }
+        }
+        return AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f);
+    }
+};
+
+TEST_F(MeshRendererTest, LocalBoundsFollowTheMeshAndTheStaticBatchRange)
+{
+    Mesh* mesh = MakeMesh(6);
+    MeshRenderer* renderer = MakeRenderer("A", mesh);
+    EXPECT_EQ(mesh, renderer->GetCachedMesh());
+    EXPECT_EQ(mesh->GetBounds(), renderer->m_LocalAABB);
+
+    struct Case
+    {
+        UInt16 first;
+        UInt16 count;
+        UInt32 unionFirst;
+        UInt32 unionCount;
+    };
+    // Ranges past the sub-meshes (a mesh that lost sub-meshes since it was
+    // batched) are cut at the last one.
+    const Case cases[] = {{2, 3, 2, 3}, {2, 1, 2, 1}, {4, 5, 4, 2}, {5, 40, 5, 1}};
+    for (const Case& c : cases)
+    {
+        renderer->SetMaterialCount(c.count);
+        renderer->SetStaticBatchInfo(c.first, c.count);
+        renderer->UpdateLocalAABB();
+        EXPECT_EQ(Union(*mesh, c.unionFirst, c.unionCount), renderer->m_LocalAABB) << c.first << " " << c.count;
+    }
+    renderer->SetStaticBatchInfo(9, 2);
+    renderer->UpdateLocalAABB();
+    EXPECT_EQ(AABB(), renderer->m_LocalAABB);
+
+    // Removing the mesh: zero bounds and no node.
+    renderer->GetGameObject().QueryComponent<MeshFilter>()->SetSharedMesh(static_cast<Mesh*>(nullptr));
+    EXPECT_EQ(nullptr, renderer->GetCachedMesh());
+    EXPECT_EQ(AABB(), renderer->m_LocalAABB);
+    RenderNodeQueue queue;
+    queue.Reset(1);
+    RenderNodeScratch scratch(queue);
+    EXPECT_EQ(-1, renderer->AddAsRenderNode(queue, BaseRenderer::FlattenRequest{renderer, 0.0f, 0, &scratch}));
+}
+
+TEST_F(MeshRendererTest, AnotherMeshEndsStaticBatchingButTheFirstAndTheInstanceDoNot)
+{
+    Mesh* mesh = MakeMesh(3);
+    MeshRenderer* renderer = MakeRenderer("A", nullptr);
+    renderer->SetMaterialCount(2);
+    renderer->SetStaticBatchInfo(1, 2);
+    MeshFilter* filter = renderer->GetGameObject().QueryComponent<MeshFilter>();
+    filter->SetSharedMesh(mesh);
+    EXPECT_EQ(2, renderer->m_StaticBatchSubMeshCount);
+    EXPECT_EQ(mesh->GetInstanceID(), renderer->GetStaticBatchIndex());
+
+    Mesh* instance = filter->GetInstantiatedMesh();
+    ASSERT_NE(nullptr, instance);
+    EXPECT_NE(mesh, instance);
+    EXPECT_EQ(instance, renderer->GetCachedMesh());
+    EXPECT_EQ(1, renderer->m_StaticBatchFirstSubMesh);
+    EXPECT_EQ(2, renderer->m_StaticBatchSubMeshCount);
+    EXPECT_EQ(instance, filter->GetInstantiatedMesh());
+
+    filter->SetSharedMesh(MakeMesh(1));
+    EXPECT_EQ(0, renderer->m_StaticBatchSubMeshCount);
+    EXPECT_EQ(0, renderer->GetStaticBatchIndex());
+}
+
+TEST_F(MeshRendererTest, DeletedMeshDropsTheCachedPointers)
+{
+    Mesh* mesh = MakeMesh();
+    MeshRenderer* renderer = MakeRenderer("A", mesh);
+    renderer->SetAdditionalVertexStreams(mesh);
+    EXPECT_EQ(mesh, renderer->GetCachedStreamsMesh());
+    EXPECT_TRUE(renderer->m_MeshNode.IsLinked());
+    EXPECT_TRUE(renderer->m_StreamsMeshNode.IsLinked());
+    Object::Delete(mesh);
+    EXPECT_EQ(nullptr, renderer->GetCachedMesh());
+    EXPECT_EQ(nullptr, renderer->GetCachedStreamsMesh());
+    EXPECT_EQ(AABB(), renderer->m_LocalAABB);
+}
+
+TEST_F(MeshRendererTest, RenderNodeHoldsTheMeshDataAndDrawsItsSubMesh)
+{
+    Mesh* mesh = MakeMesh(2);
+    MeshRenderer* renderer = MakeRenderer("A", mesh);
+    RenderNodeQueue queue;
+    queue.Reset(1);
+    RenderNodeScratch scratch(queue);
+    ASSERT_EQ(0, renderer->AddAsRenderNode(queue, BaseRenderer::FlattenRequest{renderer, 0.0f, 0, &scratch}));
+    const RenderNode& node = queue.nodes[0];
+    EXPECT_EQ(&DrawMeshRenderNode, node.drawCallback);
+    EXPECT_EQ(&ReleaseMeshRenderNode, node.cleanupCallback);
+    EXPECT_NE(nullptr, node.drawBatchCallback);
+    EXPECT_EQ(SInt32(mesh->GetMeshID()), node.batchKey);
+    const MeshRenderingData* data = static_cast<const MeshRenderingData*>(node.customData);
+    ASSERT_NE(nullptr, data);
+    SharedMeshData* shared = data->meshData;
+    EXPECT_EQ(renderer->GetInstanceID(), data->rendererInstanceID);
+    EXPECT_EQ(2, shared->GetRefCount());
+
+    // Sub-mesh 7 of 2 draws the last one.
+    MeshBuffers buffers;
+    GfxDrawRange range;
+    ASSERT_TRUE(data->GetDrawBuffers(mesh->GetAvailableChannels(), 7, buffers, range, false));
+    EXPECT_EQ(mesh->GetSubMesh(1).firstByte / 2, range.indexStart);
+    EXPECT_EQ(3u, range.indexCount);
+
+    // The node keeps the data alive past the mesh.
+    shared->Retain();
+    Object::Delete(mesh);
+    EXPECT_EQ(2, shared->GetRefCount());
+    queue.Cleanup();
+    EXPECT_EQ(1, shared->GetRefCount());
+    ThreadSharedObject::Release(shared);
+}
+
+TEST_F(MeshRendererTest, BulkPreparationFlattensVisibleMeshRenderers)
+{
+    MeshRenderer* a = MakeRenderer("A", MakeMesh());
+    MeshRenderer* b = MakeRenderer("B", nullptr);
+    MeshRenderer* c = MakeRenderer("C", MakeMesh());
+    c->SetStaticBatchInfo(0, 1);
+    int indices[] = {a->GetSceneHandle(), b->GetSceneHandle(), c->GetSceneHandle()};
+    RenderNodeVisibleLists lists;
+    lists.lists[kCullingListDynamic] = RenderNodeVisibleList{indices, 3, Scene().GetNodes(), Scene().GetBounds()};
+    RenderNodeQueue queue;
+    ASSERT_TRUE(PrepareRenderNodes(lists, 0, queue));
+    ASSERT_EQ(2, queue.nodeCount);
+    EXPECT_EQ(a->GetInstanceID(), queue.nodes[0].rendererInstanceID);
+    EXPECT_EQ(3u, queue.nodes[0].batchFlags[0]);
+    EXPECT_EQ(c->GetInstanceID(), queue.nodes[1].rendererInstanceID);
+    EXPECT_EQ(1u, queue.nodes[1].batchFlags[0]);
+    EXPECT_NE(nullptr, queue.nodes[1].customData);
+}
+} // namespace mesh_renderer_tests
