@@ -436,27 +436,39 @@ void MeshRenderer::PrepareRenderNodesJob(PrepareRenderNodesContext& context)
 void MeshRenderer::UpdateTransformInfos(RendererUpdateJobData* data, unsigned first, const TransformAccess* items,
                                         unsigned count)
 {
-    for (unsigned i = first; i < first + count; ++i)
+    // Renderers are found for a block first: the look-ups of a block do not
+    // depend on each other, so their memory reads overlap.
+    constexpr unsigned kBlock = 32;
+    MeshRenderer* renderers[kBlock];
+    for (unsigned start = first; start < first + count; start += kBlock)
     {
-        Transform* transform = items[i].hierarchy->transforms[items[i].index];
-        GameObject* go = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-        MeshRenderer* renderer = go != nullptr ? go->QueryComponent<MeshRenderer>() : nullptr;
-        if (renderer == nullptr)
-            continue;
-        TransformAccess access = items[i];
-        if (renderer->IsPartOfStaticBatch())
+        const unsigned n = std::min(kBlock, first + count - start);
+        for (unsigned k = 0; k < n; ++k)
         {
-            Transform* root = renderer->GetRenderTransform();
-            access = root != nullptr ? root->GetTransformAccess() : TransformAccess::Null();
+            Transform* transform = items[start + k].hierarchy->transforms[items[start + k].index];
+            GameObject* go = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+            renderers[k] = go != nullptr ? go->QueryComponent<MeshRenderer>() : nullptr;
         }
-        Matrix4x4f world = Matrix4x4f::identity;
-        UInt32 type = 0;
-        if (access.hierarchy != nullptr)
+        for (unsigned k = 0; k < n; ++k)
         {
-            ::GetLocalToWorldMatrix(access, world);
-            type = ::GetWorldTransformType(access);
+            MeshRenderer* renderer = renderers[k];
+            if (renderer == nullptr)
+                continue;
+            TransformAccess access = items[start + k];
+            if (renderer->IsPartOfStaticBatch())
+            {
+                Transform* root = renderer->GetRenderTransform();
+                access = root != nullptr ? root->GetTransformAccess() : TransformAccess::Null();
+            }
+            Matrix4x4f world = Matrix4x4f::identity;
+            UInt32 type = 0;
+            if (access.hierarchy != nullptr)
+            {
+                ::GetLocalToWorldMatrix(access, world);
+                type = ::GetWorldTransformType(access);
+            }
+            RendererTransformUpdater::WriteTransformInfo(*renderer, world, type, *data);
         }
-        RendererTransformUpdater::WriteTransformInfo(*renderer, world, type, *data);
     }
 }
 
