@@ -53,6 +53,12 @@ int AppendStreams(MeshBuffers& out, const SharedMeshRenderingData& buffers)
     return added;
 }
 
+void DrawNodesOneByOne(const RenderNodeQueue& queue, const int* nodeIndices, int count, const void* passData)
+{
+    for (int i = 0; i < count; ++i)
+        DrawMeshRenderNode(queue, nodeIndices[i], queue.nodes[nodeIndices[i]].staticBatchFirstSubMesh, passData);
+}
+
 float LODFade(const PrepareRenderNodesContext& context)
 {
     // LOD groups provide the cross-fade once they exist; group 0 has none.
@@ -209,15 +215,6 @@ void DrawMeshRenderNode(const RenderNodeQueue& queue, int nodeIndex, int subMesh
                        buffers.vertexDecl, channels);
 }
 
-void DrawMeshRenderNodesBatched(const RenderNodeQueue& queue, const int* nodeIndices, int count, const void* passData)
-{
-    for (int i = 0; i < count; ++i)
-    {
-        const RenderNode& node = queue.nodes[nodeIndices[i]];
-        DrawMeshRenderNode(queue, nodeIndices[i], node.staticBatchFirstSubMesh, passData);
-    }
-}
-
 void ReleaseMeshRenderNode(RenderNodeQueue& queue, int nodeIndex)
 {
     RenderNode& node = queue.nodes[nodeIndex];
@@ -359,8 +356,8 @@ void MeshRenderer::FillNodeMeshData(RenderNode& node, RenderNodeScratch& scratch
         data->Init(m_CachedMesh, m_CachedStreamsMesh, GetInstanceID(), nullptr, nullptr);
     node.customData = data;
     node.batchKey = SInt32(m_CachedMesh->GetMeshID());
-    node.drawBatchCallback =
-        MeshRenderer_cpp::gBatchedDraw != nullptr ? MeshRenderer_cpp::gBatchedDraw : &DrawMeshRenderNodesBatched;
+    node.drawBatchCallback = MeshRenderer_cpp::gBatchedDraw != nullptr ? MeshRenderer_cpp::gBatchedDraw
+                                                                       : &MeshRenderer_cpp::DrawNodesOneByOne;
     node.drawCallback = &DrawMeshRenderNode;
     node.cleanupCallback = &ReleaseMeshRenderNode;
 }

@@ -45,10 +45,10 @@ struct MeshRenderingData
 // ShaderChannelMask the pass reads; without it every channel the mesh has is
 // bound.
 void DrawMeshRenderNode(const RenderNodeQueue& queue, int nodeIndex, int subMesh, const void* passData);
-void DrawMeshRenderNodesBatched(const RenderNodeQueue& queue, const int* nodeIndices, int count, const void* passData);
 void ReleaseMeshRenderNode(RenderNodeQueue& queue, int nodeIndex);
-// The batching module puts its batched draw here; mesh nodes made afterwards
-// use it (null: one draw per node).
+// The batching module puts its batched draw of mesh nodes here; mesh nodes
+// made afterwards use it (null: each node of a batch is drawn on its own,
+// with its first sub-mesh).
 void SetMeshRenderNodesBatchedDraw(RenderNodeDrawBatchCallback callback);
 
 // Draws the mesh of its game object's MeshFilter with the renderer's

@@ -158,6 +158,15 @@ Renderer::Renderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(0, lab
 
 Renderer::~Renderer()
 {
+    // Owners take renderers out of the scene before deleting them; one that
+    // did not would leave the scene pointing at freed memory.
+    if (RendererScene* scene = GetRendererScene())
+    {
+        if (m_SceneHandle != -1)
+            scene->RemoveRenderer(m_SceneHandle);
+        else
+            scene->ForgetPendingRenderer(this);
+    }
     ClearCustomProperties();
 }
 

@@ -176,6 +176,22 @@ TEST_F(RendererTest, ShadowModeReachesTheSceneEntry)
     EXPECT_EQ(0u, Scene().GetNodes()[renderer->GetSceneHandle()].flags >> 30);
 }
 
+TEST_F(RendererTest, LayerChangesReachTheSceneEntry)
+{
+    MeshRenderer* renderer = MakeRenderer("A", nullptr);
+    renderer->GetGameObject().SetLayer(9);
+    EXPECT_EQ(9u, Scene().GetNodes()[renderer->GetSceneHandle()].layer);
+}
+
+TEST_F(RendererTest, DeletedRendererLeavesNoSceneEntryBehind)
+{
+    MeshRenderer* renderer = MakeRenderer("A", nullptr);
+    GameObject& go = renderer->GetGameObject();
+    go.RemoveComponentAtIndex(go.GetComponentIndex(renderer));
+    Object::Delete(renderer);
+    EXPECT_EQ(0, Scene().GetNodeCount());
+}
+
 TEST_F(RendererTest, BatchedRendererWithoutRootIsPlacedByTheIdentityTransform)
 {
     MeshRenderer* renderer = MakeRenderer("A", nullptr);
