@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/PrepareRenderNodes.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "tests/support/LogCapture.h"
 
 namespace mesh_renderer_tests
@@ -136,6 +137,66 @@ TEST_F(MeshRendererTest, RenderNodeHoldsTheMeshDataAndDrawsItsSubMesh)
     queue.Cleanup();
     EXPECT_EQ(1, shared->GetRefCount());
     ThreadSharedObject::Release(shared);
+}
+
+// Records each draw's ranges and the property sheet applied before it.
+class DrawRecordingDevice : public FakeGfxDevice
+{
+public:
+    void SetShaderPropertiesShared(const ShaderPropertySheet* properties) override { applied = properties; }
+    void DrawBuffers(GfxBuffer*, const GfxVertexStream*, int streamCount, const GfxDrawRange* ranges, int rangeCount,
+                     VertexDeclaration*, UInt32) override
+    {
+        for (int i = 0; i < rangeCount; ++i)
+            draws.push_back(ranges[i]);
+        streams = streamCount;
+    }
+    std::vector<GfxDrawRange> draws;
+    const ShaderPropertySheet* applied = nullptr;
+    int streams = 0;
+};
+
+TEST_F(MeshRendererTest, QuadsAndStripsAreDrawnAsTrianglesUnlessATessellationStageRuns)
+{
+    DrawRecordingDevice recording;
+    SetGfxDevice(&recording);
+    Mesh* mesh = CreateObject<Mesh>();
+    const Vector3f positions[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)};
+    mesh->SetVertices(positions, 4);
+    mesh->SetSubMeshCount(2);
+    const UInt32 quad[4] = {0, 1, 2, 3};
+    ASSERT_TRUE(mesh->SetIndices(quad, 4, 0, kPrimitiveQuads));
+    ASSERT_TRUE(mesh->SetIndices(quad, 4, 1, kPrimitiveTriangleStrip));
+    MeshRenderer* renderer = MakeRenderer("A", mesh);
+    renderer->GetWritablePropertyBlock()->SetFloat(FastPropertyName("_Glossiness"), 1.0f);
+    RenderNodeQueue queue;
+    queue.Reset(1);
+    RenderNodeScratch scratch(queue);
+    ASSERT_EQ(0, renderer->AddAsRenderNode(queue, BaseRenderer::FlattenRequest{renderer, 0.0f, 0, &scratch}));
+
+    struct Case
+    {
+        int subMesh;
+        bool tessellating;
+        GfxPrimitiveType topology;
+    };
+    const Case cases[] = {{0, false, kPrimitiveTriangles},
+                          {0, true, kPrimitiveQuads},
+                          {1, false, kPrimitiveTriangleStrip},
+                          {1, true, kPrimitiveTriangles}};
+    for (const Case& c : cases)
+    {
+        recording.shaderActive = c.tessellating;
+        recording.draws.clear();
+        DrawMeshRenderNode(queue, 0, c.subMesh, nullptr);
+        ASSERT_EQ(1u, recording.draws.size());
+        EXPECT_EQ(c.topology, recording.draws[0].topology) << c.subMesh << " " << c.tessellating;
+    }
+    EXPECT_EQ(queue.nodes[0].customProperties, recording.applied);
+    EXPECT_EQ(1, recording.streams);
+    queue.Cleanup();
+    Object::Delete(mesh);
+    SetGfxDevice(&device);
 }
 
 TEST_F(MeshRendererTest, BulkPreparationFlattensVisibleMeshRenderers)

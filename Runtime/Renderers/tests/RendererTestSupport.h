@@ -26,10 +26,15 @@ class VisibilityProbe : public Dazaz::Component
 
 public:
     VisibilityProbe(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    UInt32 GetMessageMask() override
+    {
+        return wantsWillRenderObject && kWillRenderObject.messageID >= 0 ? 1u << kWillRenderObject.messageID : 0;
+    }
     void OnBecameVisible() { events.push_back(std::string("visible") + Where()); }
     void OnBecameInvisible() { events.push_back(std::string("invisible") + Where()); }
 
     std::vector<std::string> events;
+    bool wantsWillRenderObject = false;
 
 private:
     std::string Where() const

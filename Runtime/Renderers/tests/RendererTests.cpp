@@ -92,6 +92,11 @@ TEST_F(RendererTest, SortingKeyOrdersByLayerThenOrder)
                                    kLogTypeError));
     EXPECT_EQ(0x80008005u, renderer->m_SortingKey);
     EXPECT_EQ(0, renderer->GetSortingLayer());
+
+    // A name no layer has selects the default layer quietly.
+    renderer->SetSortingLayerName("NoSuchLayer");
+    EXPECT_EQ(0, renderer->GetSortingLayer());
+    EXPECT_EQ(1u, log.messages.size());
 }
 
 TEST_F(RendererTest, LightmapIndexOutsideTheRangeBecomesNone)
@@ -174,6 +179,21 @@ TEST_F(RendererTest, ShadowModeReachesTheSceneEntry)
     EXPECT_EQ(3u, Scene().GetNodes()[renderer->GetSceneHandle()].flags >> 30);
     renderer->SetShadowCastingMode(0);
     EXPECT_EQ(0u, Scene().GetNodes()[renderer->GetSceneHandle()].flags >> 30);
+}
+
+TEST_F(RendererTest, WillRenderObjectFlagFollowsTheObjectsMessageMask)
+{
+    MeshRenderer* renderer = MakeRenderer("A", nullptr, true);
+    GameObject& go = renderer->GetGameObject();
+    const auto flag = [&] { return (Scene().GetNodes()[renderer->GetSceneHandle()].flags >> 28) & 1u; };
+    EXPECT_EQ(0u, flag());
+    go.QueryComponent<VisibilityProbe>()->wantsWillRenderObject = true;
+    go.UpdateMessageMask();
+    EXPECT_EQ(1u, flag());
+    // Entering the scene again takes the flag from the mask.
+    renderer->SetEnabled(false);
+    renderer->SetEnabled(true);
+    EXPECT_EQ(1u, flag());
 }
 
 TEST_F(RendererTest, LayerChangesReachTheSceneEntry)
