@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "tests/support/LogCapture.h"
 
@@ -137,6 +138,19 @@ TEST_F(RendererTest, MaterialCountLimitsTheStaticBatchAndSubMeshIndices)
     renderer->SetStaticBatchInfo(0, 3);
     renderer->CheckConsistency();
     EXPECT_EQ(2, renderer->m_StaticBatchSubMeshCount);
+}
+
+TEST_F(RendererTest, InstantiatedMaterialIsMadeOnceAndKeptInItsSlot)
+{
+    MeshRenderer* renderer = MakeRenderer("A", nullptr);
+    renderer->SetMaterialCount(0);
+    Material* instance = renderer->GetAndAssignInstantiatedMaterial(0, true);
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(1, renderer->GetMaterialCount());
+    EXPECT_EQ(instance->GetInstanceID(), renderer->GetMaterialID(0));
+    EXPECT_EQ(renderer->GetInstanceID(), instance->GetOwnerID());
+    EXPECT_EQ(instance, renderer->GetAndAssignInstantiatedMaterial(0, true));
+    EXPECT_EQ(1, renderer->GetMaterialCount());
 }
 
 TEST_F(RendererTest, PropertyBlockIsCopiedOnWriteWhileANodeHoldsIt)
