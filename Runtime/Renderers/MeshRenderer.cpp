@@ -109,10 +109,15 @@ void MeshRenderingData::Init(Mesh* mesh, Mesh* streamsMesh, InstanceID instanceI
 
 void MeshRenderingData::Release()
 {
-    ThreadSharedObject::Release(meshData);
-    ThreadSharedObject::Release(meshBuffers);
-    ThreadSharedObject::Release(streamsMeshData);
-    ThreadSharedObject::Release(streamsMeshBuffers);
+    // Mesh data lives under the label it was made with.
+    if (meshData != nullptr)
+        ThreadSharedObject::Release(meshData, meshData->m_Label);
+    if (meshBuffers != nullptr)
+        ThreadSharedObject::Release(meshBuffers, meshBuffers->m_Label);
+    if (streamsMeshData != nullptr)
+        ThreadSharedObject::Release(streamsMeshData, streamsMeshData->m_Label);
+    if (streamsMeshBuffers != nullptr)
+        ThreadSharedObject::Release(streamsMeshBuffers, streamsMeshBuffers->m_Label);
     ThreadSharedObject::Release(stream0Replacement);
     ThreadSharedObject::Release(extraStream);
     meshData = streamsMeshData = nullptr;

@@ -166,6 +166,12 @@ Renderer::~Renderer()
             scene->RemoveRenderer(m_SceneHandle);
         else
             scene->ForgetPendingRenderer(this);
+        // A locked scene only marks removed nodes; they must not reach this
+        // renderer any more.
+        if (scene->IsLocked())
+            for (int i = 0; i < scene->GetNodeCount(); ++i)
+                if (scene->GetNodes()[i].renderer == this)
+                    scene->GetNodes()[i].renderer = nullptr;
     }
     ClearCustomProperties();
 }
@@ -498,12 +504,14 @@ void Renderer::ResolveSortingGroup()
 
 ShaderPropertySheet* Renderer::GetWritablePropertyBlock()
 {
+    // Made with new: render nodes and the renderer base release sheets with
+    // delete.
     if (m_CustomProperties == nullptr)
-        m_CustomProperties = NewWithLabel<ShaderPropertySheet>(kMemShader, kMemShader);
+        m_CustomProperties = new ShaderPropertySheet(kMemShader);
     else if (m_CustomProperties->GetRefCount() > 1)
     {
         // A node still draws with the old one.
-        ShaderPropertySheet* copy = NewWithLabel<ShaderPropertySheet>(kMemShader, kMemShader, *m_CustomProperties);
+        ShaderPropertySheet* copy = new ShaderPropertySheet(kMemShader, *m_CustomProperties);
         ThreadSharedObject::Release(m_CustomProperties);
         m_CustomProperties = copy;
     }

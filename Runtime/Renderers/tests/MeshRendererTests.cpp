@@ -136,7 +136,7 @@ TEST_F(MeshRendererTest, RenderNodeHoldsTheMeshDataAndDrawsItsSubMesh)
     EXPECT_EQ(2, shared->GetRefCount());
     queue.Cleanup();
     EXPECT_EQ(1, shared->GetRefCount());
-    ThreadSharedObject::Release(shared);
+    ThreadSharedObject::Release(shared, shared->m_Label);
 }
 
 // Records each draw's ranges and the property sheet applied before it.

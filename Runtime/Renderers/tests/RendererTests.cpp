@@ -224,6 +224,19 @@ TEST_F(RendererTest, DeletedRendererLeavesNoSceneEntryBehind)
     go.RemoveComponentAtIndex(go.GetComponentIndex(renderer));
     Object::Delete(renderer);
     EXPECT_EQ(0, Scene().GetNodeCount());
+
+    // While the scene is locked the node waits, without its renderer.
+    MeshRenderer* visible = MakeRenderer("B", nullptr);
+    const int handle = visible->GetSceneHandle();
+    Scene().NotifyVisible(nullptr, 0, &handle, 1);
+    GameObject& other = visible->GetGameObject();
+    Scene().Lock();
+    other.RemoveComponentAtIndex(other.GetComponentIndex(visible));
+    Object::Delete(visible);
+    EXPECT_EQ(nullptr, Scene().GetNodes()[handle].renderer);
+    Scene().Unlock();
+    Scene().NotifyInvisibleAndApplyPending();
+    EXPECT_EQ(0, Scene().GetNodeCount());
 }
 
 TEST_F(RendererTest, BatchedRendererWithoutRootIsPlacedByTheIdentityTransform)
