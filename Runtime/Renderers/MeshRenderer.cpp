@@ -1,12 +1,14 @@
 #include "Runtime/Renderers/MeshRenderer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchy.h"
 #include "Runtime/BaseClasses/transform/TransformQueries.h"
+#include "Runtime/Batching/MeshBatchDrawing.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -18,8 +20,6 @@ IMPLEMENT_REGISTER_CLASS(MeshRenderer, 23, kClassSealed);
 
 namespace MeshRenderer_cpp
 {
-RenderNodeDrawBatchCallback gBatchedDraw = nullptr;
-
 // Batch flag bit 0: the node may be batched; bit 1: not statically batched.
 constexpr UInt32 kBatchableFlag = 1;
 constexpr UInt32 kNotStaticBatchedFlag = 2;
@@ -53,12 +53,6 @@ int AppendStreams(MeshBuffers& out, const SharedMeshRenderingData& buffers)
     return added;
 }
 
-void DrawNodesOneByOne(const RenderNodeQueue& queue, const int* nodeIndices, int count, const void* passData)
-{
-    for (int i = 0; i < count; ++i)
-        DrawMeshRenderNode(queue, nodeIndices[i], queue.nodes[nodeIndices[i]].staticBatchFirstSubMesh, passData);
-}
-
 float LODFade(const PrepareRenderNodesContext& context)
 {
     // LOD groups provide the cross-fade once they exist; group 0 has none.
@@ -85,6 +79,13 @@ void UnionSubMeshBounds(const Mesh& mesh, UInt32 first, UInt32 count, AABB& out)
     out.m_Extent = (hi - lo) * 0.5f;
 }
 } // namespace MeshRenderer_cpp
+
+// The batch drawing reads the leading fields of a mesh node's data.
+static_assert(offsetof(MeshRenderingData, meshData) == offsetof(MeshNodeData, meshData) &&
+                  offsetof(MeshRenderingData, streamsMeshData) == offsetof(MeshNodeData, streamsMeshData) &&
+                  offsetof(MeshRenderingData, meshBuffers) == offsetof(MeshNodeData, meshBuffers) &&
+                  offsetof(MeshRenderingData, streamsMeshBuffers) == offsetof(MeshNodeData, streamsMeshBuffers),
+              "mesh node data starts as the batch drawing expects");
 
 // --- Mesh render data -----------------------------------------------------------
 
@@ -207,7 +208,7 @@ void DrawMeshRenderNode(const RenderNodeQueue& queue, int nodeIndex, int subMesh
     const MeshRenderingData* data = static_cast<const MeshRenderingData*>(node.customData);
     if (data == nullptr || data->meshData == nullptr || !IsGfxDeviceActive())
         return;
-    const ShaderChannelMask channels = passData != nullptr ? *static_cast<const ShaderChannelMask*>(passData)
+    const ShaderChannelMask channels = passData != nullptr ? static_cast<const RenderNodePass*>(passData)->channels
                                                            : data->meshData->m_VertexData.GetChannelMask();
     MeshBuffers buffers;
     GfxDrawRange range;
@@ -226,11 +227,6 @@ void ReleaseMeshRenderNode(RenderNodeQueue& queue, int nodeIndex)
     if (MeshRenderingData* data = static_cast<MeshRenderingData*>(node.customData))
         data->Release();
     node.customData = nullptr;
-}
-
-void SetMeshRenderNodesBatchedDraw(RenderNodeDrawBatchCallback callback)
-{
-    MeshRenderer_cpp::gBatchedDraw = callback;
 }
 
 // --- The component -------------------------------------------------------------
@@ -361,8 +357,7 @@ void MeshRenderer::FillNodeMeshData(RenderNode& node, RenderNodeScratch& scratch
         data->Init(m_CachedMesh, m_CachedStreamsMesh, GetInstanceID(), nullptr, nullptr);
     node.customData = data;
     node.batchKey = SInt32(m_CachedMesh->GetMeshID());
-    node.drawBatchCallback = MeshRenderer_cpp::gBatchedDraw != nullptr ? MeshRenderer_cpp::gBatchedDraw
-                                                                       : &MeshRenderer_cpp::DrawNodesOneByOne;
+    node.drawBatchCallback = &DrawMeshNodeBatch;
     node.drawCallback = &DrawMeshRenderNode;
     node.cleanupCallback = &ReleaseMeshRenderNode;
 }

@@ -41,15 +41,11 @@ struct MeshRenderingData
                         bool keepExisting) const;
 };
 
-// Draw callbacks of mesh nodes. passData, when given, points at the
-// ShaderChannelMask the pass reads; without it every channel the mesh has is
-// bound.
+// Draw callbacks of mesh nodes (batches go to the batching module's
+// DrawMeshNodeBatch). passData, when given, is the RenderNodePass whose
+// channels are bound; without it every channel the mesh has is bound.
 void DrawMeshRenderNode(const RenderNodeQueue& queue, int nodeIndex, int subMesh, const void* passData);
 void ReleaseMeshRenderNode(RenderNodeQueue& queue, int nodeIndex);
-// The batching module puts its batched draw of mesh nodes here; mesh nodes
-// made afterwards use it (null: each node of a batch is drawn on its own,
-// with its first sub-mesh).
-void SetMeshRenderNodesBatchedDraw(RenderNodeDrawBatchCallback callback);
 
 // Draws the mesh of its game object's MeshFilter with the renderer's
 // materials, one sub-mesh per material slot, optionally adding the vertex

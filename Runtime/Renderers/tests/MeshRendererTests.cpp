@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "Runtime/Batching/MeshBatchDrawing.h"
 #include "Runtime/Camera/PrepareRenderNodes.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -115,7 +116,7 @@ TEST_F(MeshRendererTest, RenderNodeHoldsTheMeshDataAndDrawsItsSubMesh)
     const RenderNode& node = queue.nodes[0];
     EXPECT_EQ(&DrawMeshRenderNode, node.drawCallback);
     EXPECT_EQ(&ReleaseMeshRenderNode, node.cleanupCallback);
-    EXPECT_NE(nullptr, node.drawBatchCallback);
+    EXPECT_EQ(&DrawMeshNodeBatch, node.drawBatchCallback);
     EXPECT_EQ(SInt32(mesh->GetMeshID()), node.batchKey);
     const MeshRenderingData* data = static_cast<const MeshRenderingData*>(node.customData);
     ASSERT_NE(nullptr, data);
