@@ -447,6 +447,8 @@ public:
     UInt32 GetDirtyMask() const { return m_DirtyMask; }
     void ClearDirtyMask() { m_DirtyMask = 0; }
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    // The eye being rendered (0 without stereo).
+    int GetActiveStereoEye() const { return m_ActiveEye; }
     const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_Builtins; }
     BuiltinShaderParamValues& GetBuiltinParamValues() { return m_Builtins; }
     ImmediateModeState& GetImmediateModeState() { return *m_Immediate; }

@@ -42,7 +42,7 @@ bool IsLinear()
 
 ColorRGBA HaloFlareColor(const SharedLightData& data)
 {
-    ColorRGBA c = data.m_ShadingData.color;
+    ColorRGBA c = data.m_FinalColor;
     if (IsLinear())
     {
         c.r = LinearToGammaSpace(c.r);
@@ -211,14 +211,8 @@ void SharedLightData::Precalc()
     const float halfAngle = m_SpotAngle * 0.5f * 3.14159265f / 180.0f;
     m_CotanHalfSpotAngle = std::cos(halfAngle) / std::sin(halfAngle);
     m_InvCosHalfSpotAngle = 1.0f / std::cos(halfAngle);
-    // The shaders take the final colour, the position (w 1) and the light's
-    // forward axis.
-    m_ShadingData.color = m_FinalColor;
-    m_ShadingData.position =
-        Vector4f(m_LocalToWorld.Get(0, 3), m_LocalToWorld.Get(1, 3), m_LocalToWorld.Get(2, 3), 1.0f);
-    m_ShadingData.direction =
-        Vector4f(m_LocalToWorld.Get(0, 2), m_LocalToWorld.Get(1, 2), m_LocalToWorld.Get(2, 2), 0.0f);
     m_AreaRange = std::sqrt(i / 0.005f - 1.0f) * std::max(m_AreaSize.x, m_AreaSize.y) * 0.5f;
+    FillShadingData();
 }
 
 void SharedLightData::SetTransform(const Transform& transform)
@@ -794,18 +788,23 @@ std::vector<Light*> GetLights(int type, int layer)
     return result;
 }
 
+float GetMainLightScore(const SharedLightData& data)
+{
+    if (data.m_RenderMode == 2)
+        return -1.0f;
+    const float score = data.m_Intensity * (0.3f * data.m_Color.r + 0.59f * data.m_Color.g + 0.11f * data.m_Color.b);
+    return data.m_Shadows.m_Type != 0 ? score * 16.0f : score;
+}
+
 int FindMainLightIndex(const Light* const* lights, int count)
 {
     int best = -1;
     float bestScore = -1.0f;
     for (int i = 0; i < count; ++i)
     {
-        const SharedLightData& data = lights[i]->GetLightData();
-        if (data.m_RenderMode == 2)
+        const float score = GetMainLightScore(lights[i]->GetLightData());
+        if (score < 0.0f)
             continue;
-        float score = data.m_Intensity * (0.3f * data.m_Color.r + 0.59f * data.m_Color.g + 0.11f * data.m_Color.b);
-        if (data.m_Shadows.m_Type != 0)
-            score *= 16.0f;
         if (score > bestScore)
         {
             bestScore = score;

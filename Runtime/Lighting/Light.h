@@ -11,6 +11,7 @@
 #include "Runtime/math/Vector2f.h"
 #include "Runtime/math/Vector4f.h"
 
+class Light;
 class Texture;
 class Transform;
 
@@ -53,12 +54,19 @@ struct LightCookieBinding
     float decode[4] = {0, 0, 0, 0};
 };
 
-// Colour, position and direction of a light as the shaders take them.
+// A light packed as the per-vertex shader paths take it.
 struct LightShadingData
 {
-    ColorRGBA color = ColorRGBA(0, 0, 0, 0);
+    // Directional: (direction, 0); others (position, 1).
     Vector4f position = Vector4f(0, 0, 0, 1);
-    Vector4f direction = Vector4f(0, 0, 1, 0);
+    Vector4f spotDirection = Vector4f(1, 0, 0, 0);
+    // Final colour, in gamma space when the project renders in gamma.
+    ColorRGBA color = ColorRGBA(0, 0, 0, 0);
+    float range = 0.0f;
+    float quadraticAttenuation = 0.0f;
+    // Degrees; -1 for lights that are not spots.
+    float spotAngle = -1.0f;
+    SInt32 type = kLightPoint;
 };
 
 // Everything render code reads of a light. Readers on other threads take
@@ -78,6 +86,8 @@ public:
     void Reset();
     void CheckConsistency();
     void Precalc();
+    // Refills m_ShadingData from the light's current values.
+    void FillShadingData();
     void SetTransform(const Transform& transform);
     void SetCookie(Texture* texture);
     void RefreshCookieBinding();
@@ -242,6 +252,8 @@ std::vector<Light*> GetLights(int type, int layer);
 // The brightest light (intensity x luminance, x16 with shadows), never render
 // mode 2; the first of equals; -1 when none qualifies.
 int FindMainLightIndex(const Light* const* lights, int count);
+// Intensity x luminance, x16 with shadows; -1 for render mode 2.
+float GetMainLightScore(const SharedLightData& data);
 // The main directional light among the registered ones, or null.
 Light* FindBrightestDirectionalLight(bool onlyRenderable);
 
