@@ -215,3 +215,77 @@ TEST(ForwardLightFunctions, ImportanceAndFalloffCurves)
     const float mid = 0.82f;
     EXPECT_NEAR(1.0f / (25.0f * mid + 1.0f) * 0.5f, LightAttenuationFalloff(mid), 1e-4f);
 }
+
+namespace ForwardLightAssignmentTestsDetail
+{
+// Probe k has SH constant k and occlusion 0.25 for light 1 (1.0 for others);
+// interpolation gives 0.5 occlusion for light 1.
+class FakeProbes : public LightProbeLightingSource
+{
+public:
+    void GetProbeSH(int probeIndex, SphericalHarmonicsL2& out) const override
+    {
+        out.SetZero();
+        out.sh[0] = float(probeIndex);
+    }
+    void InterpolateSH(const LightProbeSamplingCoordinates&, SphericalHarmonicsL2& out) const override
+    {
+        out.SetZero();
+        out.sh[0] = 0.5f;
+    }
+    float GetProbeOcclusion(int, int light) const override { return light == 1 ? 0.25f : 1.0f; }
+    float InterpolateOcclusion(const LightProbeSamplingCoordinates&, int light) const override
+    {
+        return light == 1 ? 0.5f : 1.0f;
+    }
+};
+} // namespace ForwardLightAssignmentTestsDetail
+
+TEST_F(ForwardAssignmentTest, ProbeLightingAddsProbeSHAndOcclusion)
+{
+    AddRecord(MakeLight(kLightDirectional, Vector3f(0, 0, 0))).probeOcclusionLightIndex = 1;
+    AddPointLights(2);
+    list.records[1].probeOcclusionLightIndex = 1;
+    list.hasMainLight = true;
+    FakeProbes probes;
+    ObjectLightingInputs settings;
+    settings.flags = ObjectLightingInputs::kUseLightProbes;
+    settings.pixelLightLimit = 4;
+    settings.probes.probes = &probes;
+    ObjectLightingNode node;
+    node.lightProbeUsage = 1;
+    const auto entries = Entries({3, 2, 1});
+
+    dynamic_array<UInt8> buffer;
+    AssignObjectLights(buffer, entries.data(), 3, list, node, false, settings, 0.25f);
+    const ObjectLightAssignment& interpolated = *reinterpret_cast<const ObjectLightAssignment*>(buffer.data());
+    EXPECT_FLOAT_EQ(0.5f, interpolated.sh.sh[0]);
+    EXPECT_FLOAT_EQ(0.75f, interpolated.mainLightOcclusion);
+    ASSERT_EQ(2, interpolated.pixelLightCount);
+    EXPECT_FLOAT_EQ(0.75f, interpolated.GetLightOcclusion()[0]);
+    EXPECT_FLOAT_EQ(1.0f, interpolated.GetLightOcclusion()[1]);
+    buffer.clear();
+    AssignObjectLights(buffer, entries.data(), 3, list, node, false, settings, 0.75f);
+    EXPECT_FLOAT_EQ(1.0f, reinterpret_cast<const ObjectLightAssignment*>(buffer.data())->mainLightOcclusion);
+
+    buffer.clear();
+    node.useFixedProbe = true;
+    node.fixedProbeIndex = 3;
+    AssignObjectLights(buffer, entries.data(), 3, list, node, false, settings, 0.75f);
+    const ObjectLightAssignment& fixed = *reinterpret_cast<const ObjectLightAssignment*>(buffer.data());
+    EXPECT_FLOAT_EQ(3.0f, fixed.sh.sh[0]);
+    // The fixed probe's occlusion, without the fade.
+    EXPECT_FLOAT_EQ(0.25f, fixed.mainLightOcclusion);
+    EXPECT_FLOAT_EQ(0.25f, fixed.GetLightOcclusion()[0]);
+    EXPECT_FLOAT_EQ(1.0f, fixed.GetLightOcclusion()[1]);
+
+    // Without probe use the ambient SH stands and occlusion is 1.
+    buffer.clear();
+    settings.flags = 0;
+    settings.probes.ambientSH.SetZero();
+    settings.probes.ambientSH.sh[0] = 9.0f;
+    AssignObjectLights(buffer, entries.data(), 3, list, node, false, settings, 0.75f);
+    const ObjectLightAssignment& ambient = *reinterpret_cast<const ObjectLightAssignment*>(buffer.data());
+    EXPECT_FLOAT_EQ(9.0f, ambient.sh.sh[0]);
+    EXPECT_FLOAT_EQ(1.0f, ambient.mainLightOcclusion);
+}

@@ -1,3 +1,4 @@
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Lighting/ObjectLightLists.h"
 #include "Runtime/Lighting/tests/ForwardLightingTestSupport.h"
 #include "Runtime/core/jobs/JobSystem.h"
@@ -180,4 +181,82 @@ TEST_F(ForwardLightingTest, ObjectLightListsRankLightsPerNode)
     ScheduleObjectLightLists(idle, inputs, nodes, 2, empty, none);
     EXPECT_TRUE(idle.IsEmpty());
     EXPECT_TRUE(none.offsets.empty());
+}
+
+TEST_F(ForwardLightingTest, ObjectLightListsTestSpotConesOffScreenGroupsAndDeferredPaths)
+{
+    RenderNode node;
+    node.worldAABB = AABB(Vector3f(0, 0, -10), Vector3f(1, 1, 1));
+    node.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    node.worldMatrix.SetTranslate(Vector3f(0, 0, -10));
+
+    // Two spots beside the node: one aimed at it, one aimed up past it with
+    // a box that still overlaps the node's.
+    SharedLightData* aimed = MakeLight(kLightSpot, Vector3f(3, 0, -10));
+    SharedLightData* upward = MakeLight(kLightSpot, Vector3f(3, 0, -10));
+    const auto orient = [](SharedLightData& light, const Vector3f& right, const Vector3f& up, const Vector3f& forward)
+    {
+        Matrix4x4f& m = light.m_LocalToWorld;
+        for (int r = 0; r < 3; ++r)
+        {
+            m.Get(r, 0) = (&right.x)[r];
+            m.Get(r, 1) = (&up.x)[r];
+            m.Get(r, 2) = (&forward.x)[r];
+        }
+        Matrix4x4f::Invert(m, light.m_WorldToLocal);
+        light.Precalc();
+    };
+    orient(*aimed, Vector3f(0, 0, 1), Vector3f(0, 1, 0), Vector3f(-1, 0, 0));
+    orient(*upward, Vector3f(1, 0, 0), Vector3f(0, 0, -1), Vector3f(0, 1, 0));
+    AddRecord(aimed);
+    AddRecord(upward);
+    ASSERT_TRUE(AABBsOverlap(node.worldAABB, list.records[1].bounds));
+    EXPECT_FALSE(SpotLightMissesObject(list.records[0], 1, false, node));
+    EXPECT_TRUE(SpotLightMissesObject(list.records[1], 1, false, node));
+    list.records[0].cullingMask = 1;
+    EXPECT_TRUE(SpotLightMissesObject(list.records[0], 2, false, node));
+    list.records[0].bakeType = 1;
+    EXPECT_TRUE(SpotLightMissesObject(list.records[0], 1, true, node));
+    list.records[0].bakeType = 0;
+
+    // The off-screen group marks the node.
+    AddRecord(MakeLight(kLightPoint, Vector3f(0, 0, -12), 5.0f));
+    list.visibleSpotCount = 2;
+    list.offScreenPointCount = 1;
+    ObjectLightListInputs inputs;
+    ObjectLightLists out;
+    JobFence fence;
+    ScheduleObjectLightLists(fence, inputs, &node, 1, list, out);
+    SyncJobFence(fence);
+    ASSERT_EQ(2u, out.offsets.size());
+    EXPECT_EQ(2, out.GetCount(0));
+    EXPECT_NE(0u, out.offsets[0] & ObjectLightLists::kOffScreenBit);
+    EXPECT_EQ(2u, out.offsets[1]);
+
+    // Deferred shading lists only nodes that need forward lights.
+    struct Case
+    {
+        int path, renderTargets;
+        UInt16 lightmap;
+        bool forward;
+        int expected;
+    } cases[] = {
+        {3, 8, 0xFFFF, false, 0}, {3, 8, 0xFFFF, true, 2},  {2, 4, 5, false, 2},
+        {2, 8, 5, false, 0},      {1, 8, 0xFFFF, false, 2},
+    };
+    for (const Case& c : cases)
+    {
+        inputs.renderingPath = c.path;
+        inputs.maxSimultaneousRenderTargets = c.renderTargets;
+        inputs.needsForward = [](void* data, const RenderNode&, int) { return *static_cast<bool*>(data); };
+        bool forward = c.forward;
+        inputs.needsForwardData = &forward;
+        node.lightmapIndex[0] = c.lightmap;
+        ObjectLightLists lists;
+        JobFence caseFence;
+        ScheduleObjectLightLists(caseFence, inputs, &node, 1, list, lists);
+        SyncJobFence(caseFence);
+        // A lightmapped node takes only realtime lights; all three are.
+        EXPECT_EQ(c.expected, lists.GetCount(0)) << c.path << " " << c.renderTargets;
+    }
 }
