@@ -2,6 +2,8 @@
 #include "Runtime/Lighting/ForwardLightShaderValues.h"
 #include "Runtime/Lighting/RendererLightingState.h"
 #include "Runtime/Lighting/tests/ForwardLightingTestSupport.h"
+#include "Runtime/Lighting/tests/LightingTestSupport.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "tests/support/LogCapture.h"
@@ -300,4 +302,40 @@ TEST_F(LightShaderValuesTest, ShadowKeywordsShadowMaskAndProbeUse)
     EXPECT_TRUE(NodeUsesLightProbes(node, false, true));
     node.lightmapIndex[0] = 3;
     EXPECT_FALSE(NodeUsesLightProbes(node, true, true));
+}
+
+TEST_F(LightShaderValuesTest, VertexLitLightsScaleByFadeAndOcclusion)
+{
+    AddRecord(MakeLight(kLightPoint, Vector3f(1, 0, 0), 2.0f)).fade = 0.5f;
+    AddRecord(MakeLight(kLightSpot, Vector3f(0, 1, 0), 2.0f));
+    dynamic_array<UInt8> buffer;
+    ObjectLightingInputs settings;
+    settings.flags = ObjectLightingInputs::kVertexLit;
+    const ObjectLightEntry entries[2] = {{0, 2}, {1, 1}};
+    AssignObjectLights(buffer, entries, 2, list, ObjectLightingNode(), false, settings, 0.0f);
+    SetupVertexLitLights(*reinterpret_cast<const ObjectLightAssignment*>(buffer.data()), state);
+    const ColorRGBA c = lights[0]->m_ShadingData.color;
+    ExpectVector(Vector(builtins, "dazaz_LightColor0"), c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, 1.0f);
+    ExpectVector(Vector(builtins, "dazaz_VertexLightParams"), 2, 0, 1, 0);
+    EXPECT_TRUE(keywords.IsEnabled(kSpot));
+}
+
+TEST_F(LightingTest, ShadingColourFollowsTheGammaColourSpace)
+{
+    PlayerSettings* player = CreateObject<PlayerSettings>();
+    player->m_ActiveColorSpace = 0;
+    SetManagerPtrInContext(kPlayerSettings, player);
+    SharedLightData* light = NewWithLabel<SharedLightData>(kMemRenderer, kMemRenderer);
+    light->m_FinalColor = ColorRGBA(2.0f, 0.5f, 0.001f, 0.25f);
+    light->FillShadingData();
+    EXPECT_FLOAT_EQ(std::pow(2.0f, 0.45454547f), light->m_ShadingData.color.r);
+    EXPECT_FLOAT_EQ(1.055f * std::pow(0.5f, 0.41666667f) - 0.055f, light->m_ShadingData.color.g);
+    EXPECT_FLOAT_EQ(12.92f * 0.001f, light->m_ShadingData.color.b);
+    EXPECT_FLOAT_EQ(0.25f, light->m_ShadingData.color.a);
+    player->m_ActiveColorSpace = 1;
+    light->FillShadingData();
+    EXPECT_FLOAT_EQ(2.0f, light->m_ShadingData.color.r);
+    ThreadSharedObject::Release(light, kMemRenderer);
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    Object::Delete(player);
 }
