@@ -102,16 +102,16 @@ void FoldLightIntoSH(const AABB& bounds, const SharedLightData& light, Spherical
     ColorRGBA color = light.m_FinalColor;
     if (light.m_Type == kLightDirectional)
     {
-        const Vector3f forward = NormalizeSafe(Vector3f(m.Get(0, 2), m.Get(1, 2), m.Get(2, 2)));
+        const Vector3f forward = NormalizeSafe(m.GetAxisZ());
         direction = Vector3f(-forward.x, -forward.y, -forward.z);
     }
     else
     {
-        const Vector3f toLight = Vector3f(m.Get(0, 3), m.Get(1, 3), m.Get(2, 3)) - bounds.m_Center;
+        const Vector3f toLight = m.GetPosition() - bounds.m_Center;
         const float d2 = SqrMagnitude(toLight);
         direction = d2 > 1e-5f ? toLight / std::sqrt(d2) : Vector3f(0, 0, 0);
         const float e2 = SqrMagnitude(bounds.m_Extent);
-        const float range = light.m_Type == kLightArea ? light.m_AreaRange : light.m_Range;
+        const float range = GetLightRange(light);
         const float r2 = range * range;
         float attenuation = 1.0f / (1.0f + (25.0f / r2) * std::max(d2, e2));
         if (e2 > r2)

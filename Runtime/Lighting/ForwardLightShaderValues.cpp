@@ -77,11 +77,6 @@ float ToGamma(float x)
     return std::pow(x, 0.45454547f);
 }
 
-Vector3f Column(const Matrix4x4f& m, int c)
-{
-    return Vector3f(m.Get(0, c), m.Get(1, c), m.Get(2, c));
-}
-
 void ClearLightTypeKeywords(ShaderKeywordSet& keywords)
 {
     for (int k = kKeywordSpot; k <= kKeywordPointCookie; ++k)
@@ -98,19 +93,14 @@ ShaderTextureInfo CookieInfo(const LightCookieBinding& cookie)
     info.hdrDecode = Vector4f(cookie.decode[0], cookie.decode[1], cookie.decode[2], cookie.decode[3]);
     return info;
 }
-
-float LightRange(const SharedLightData& light)
-{
-    return light.m_Type == kLightArea ? light.m_AreaRange : light.m_Range;
-}
 } // namespace ForwardLightShaderValuesDetail
 
 void SharedLightData::FillShadingData()
 {
     using namespace ForwardLightShaderValuesDetail;
     LightShadingData& d = m_ShadingData;
-    const Vector3f position = Column(m_LocalToWorld, 3);
-    const Vector3f direction = Column(m_LocalToWorld, 2);
+    const Vector3f position = m_LocalToWorld.GetPosition();
+    const Vector3f direction = m_LocalToWorld.GetAxisZ();
     d.color = m_FinalColor;
     if (GetActiveColorSpace() == 0)
         d.color = ColorRGBA(ToGamma(d.color.r), ToGamma(d.color.g), ToGamma(d.color.b), d.color.a);
@@ -219,12 +209,12 @@ void SetLightPositionAndMatrix(const SharedLightData& light, LightPassState& sta
     const Indices& ix = GetIndices();
     if (light.m_Type == kLightDirectional)
     {
-        const Vector3f d = Column(light.m_LocalToWorld, 2);
+        const Vector3f d = light.m_LocalToWorld.GetAxisZ();
         SetVector(state, ix.worldSpaceLightPos, -d.x, -d.y, -d.z, 0.0f);
     }
     else
     {
-        const Vector3f p = Column(light.m_LocalToWorld, 3);
+        const Vector3f p = light.m_LocalToWorld.GetPosition();
         SetVector(state, ix.worldSpaceLightPos, p.x, p.y, p.z, 1.0f);
     }
     CalculateWorldToLightMatrix(light, state.builtins->matrices[ix.worldToLight]);
@@ -258,9 +248,9 @@ void SetupForwardBaseLights(const ObjectLightAssignment& assignment, LightPassSt
         else if (i == v - 1)
             factor = assignment.vertexFade;
         colors[i] = light.m_ShadingData.color * (factor * occlusion[i]);
-        const Vector3f p = Column(light.m_LocalToWorld, 3);
+        const Vector3f p = light.m_LocalToWorld.GetPosition();
         px[i] = p.x, py[i] = p.y, pz[i] = p.z;
-        const float range = LightRange(light);
+        const float range = GetLightRange(light);
         atten[i] = 25.0f / (range * range);
     }
     if (v >= 1)

@@ -21,16 +21,6 @@ std::vector<LightCullingCallback>& Callbacks()
     return callbacks;
 }
 
-float LightRange(const SharedLightData& light)
-{
-    return light.m_Type == kLightArea ? light.m_AreaRange : light.m_Range;
-}
-
-Vector3f Column(const Matrix4x4f& m, int c)
-{
-    return Vector3f(m.Get(0, c), m.Get(1, c), m.Get(2, c));
-}
-
 // Keeps the part of a convex polygon in front of the plane.
 int ClipPolygon(const Vector3f* in, int count, const Plane& plane, Vector3f* out)
 {
@@ -152,9 +142,9 @@ void SetLightCullCameraInputs(LightCullCameraInputs& inputs, const Matrix4x4f& v
 {
     Matrix4x4f cameraToWorld;
     Matrix4x4f::Invert(view, cameraToWorld);
-    inputs.position = LightCullingDetail::Column(cameraToWorld, 3);
+    inputs.position = cameraToWorld.GetPosition();
     // Views look down their negative z axis.
-    const Vector3f back = LightCullingDetail::Column(cameraToWorld, 2);
+    const Vector3f back = cameraToWorld.GetAxisZ();
     inputs.forward = Vector3f(-back.x, -back.y, -back.z) / Magnitude(back);
     inputs.nearDistance = inputs.projectionNear = nearDistance;
     inputs.farDistance = farDistance;
@@ -199,7 +189,7 @@ void GatherLightCandidates(const std::vector<SharedLightData*>& registered, cons
     {
         if (!IsLightValidToRender(*light, camera.cullingMask))
             continue;
-        const Vector3f position = LightCullingDetail::Column(light->m_LocalToWorld, 3);
+        const Vector3f position = light->m_LocalToWorld.GetPosition();
         if (light->m_Type == kLightDirectional)
             out.directional.push_back(light);
         else if (light->m_Type == kLightSpot || light->m_Type == kLightPoint)
@@ -298,11 +288,11 @@ void AddDirectionalLights(SharedLightData* const* lights, int count, CameraLight
 void GetSpotLightCorners(const SharedLightData& light, Vector3f corners[5])
 {
     const Matrix4x4f& m = light.m_LocalToWorld;
-    const Vector3f position = LightCullingDetail::Column(m, 3);
-    const Vector3f right = NormalizeSafe(LightCullingDetail::Column(m, 0));
-    const Vector3f up = NormalizeSafe(LightCullingDetail::Column(m, 1));
-    const Vector3f forward = NormalizeSafe(LightCullingDetail::Column(m, 2));
-    const float range = LightCullingDetail::LightRange(light);
+    const Vector3f position = m.GetPosition();
+    const Vector3f right = NormalizeSafe(m.GetAxisX());
+    const Vector3f up = NormalizeSafe(m.GetAxisY());
+    const Vector3f forward = NormalizeSafe(m.GetAxisZ());
+    const float range = GetLightRange(light);
     const float half = range / light.m_CotanHalfSpotAngle;
     const Vector3f centre = position + forward * range;
     corners[0] = position;
@@ -315,7 +305,7 @@ void GetSpotLightCorners(const SharedLightData& light, Vector3f corners[5])
 UInt32 ComputeLightScreenRects(const LightCullCameraInputs& camera, const SharedLightData& light, Rectf rects[2])
 {
     using namespace LightCullingDetail;
-    const float range = LightRange(light);
+    const float range = GetLightRange(light);
     Vector3f faces[6][4];
     int faceSizes[6];
     int faceCount = 0;
@@ -334,7 +324,7 @@ UInt32 ComputeLightScreenRects(const LightCullCameraInputs& camera, const Shared
     }
     else
     {
-        const Vector3f p = Column(light.m_LocalToWorld, 3);
+        const Vector3f p = light.m_LocalToWorld.GetPosition();
         const float h = range;
         Vector3f v[8];
         for (int i = 0; i < 8; ++i)
@@ -387,8 +377,8 @@ void FillLocalLightRecord(const LightCullParameters& params, const LightCullCame
     record.screenRects[1] = stereo ? rects[1] : Rectf();
     record.fade = fade;
     record.boundingSphere = Vector4f(sphere.center.x, sphere.center.y, sphere.center.z, sphere.radius);
-    const Vector3f position = LightCullingDetail::Column(light.m_LocalToWorld, 3);
-    record.positionAndRange = Vector4f(position.x, position.y, position.z, LightCullingDetail::LightRange(light));
+    const Vector3f position = light.m_LocalToWorld.GetPosition();
+    record.positionAndRange = Vector4f(position.x, position.y, position.z, GetLightRange(light));
     record.offScreen = !visible;
     record.cookieBinding = light.m_CookieBinding;
 

@@ -174,3 +174,9 @@ void CullCameraLights(const LightCullCameraInputs& camera, const std::vector<Sha
                       CameraLightList& list);
 
 float GetLightImportance(const SharedLightData& light);
+// The range lights use for reach and attenuation: the area range for area
+// lights.
+inline float GetLightRange(const SharedLightData& light)
+{
+    return light.m_Type == kLightArea ? light.m_AreaRange : light.m_Range;
+}
