@@ -33,7 +33,7 @@ protected:
         RegisterBuiltinShaderKeywords();
         RegisterBuiltinShaderTags();
         shader_form_test::SetTestCaps();
-        device = NewWithLabel<shader_form_test::RecordingShaderDevice>(kMemGfxDevice);
+        device = NewDevice();
         SetRealGfxDevice(device);
         SetGfxDevice(device);
         ShaderForm::InitializeGlobals();
@@ -52,11 +52,19 @@ protected:
         DestroyShaderTagRegistry();
     }
 
+    // Fixtures that observe more of the device make their own kind.
+    virtual shader_form_test::RecordingShaderDevice* NewDevice()
+    {
+        return NewWithLabel<shader_form_test::RecordingShaderDevice>(kMemGfxDevice);
+    }
+
     // A shader of one sub-shader with passCount passes.
-    Shader* MakeShader(int passCount)
+    Shader* MakeShader(int passCount, const char* name = "Custom/Test",
+                       const std::vector<ShaderForm::SerializedProperty>& properties = {})
     {
         ShaderForm::SerializedShader form;
-        form.m_Name = "Custom/Test";
+        form.m_Name = name;
+        form.m_PropInfo.m_Props.assign(properties.begin(), properties.end());
         std::vector<ShaderForm::SerializedPass> passes;
         for (int i = 0; i < passCount; ++i)
             passes.push_back(shader_form_test::NormalPass("P" + std::to_string(i)));
