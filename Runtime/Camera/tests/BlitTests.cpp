@@ -3,161 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/ManagerTable.h"
-#include "Runtime/Camera/GraphicsHelper.h"
-#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Camera/tests/CameraTestSupport.h"
-#include "Runtime/Graphics/Texture/RenderBufferManager.h"
-#include "Runtime/ShaderForm/ShaderLookup.h"
-#include "Runtime/core/log/LogMessageOnce.h"
+#include "Runtime/Camera/tests/BlitTestSupport.h"
 
 namespace blit_tests
 {
-// What one immediate-mode vertex carried.
-struct RecordedVertex
-{
-    Vector3f position;
-    Vector2f texCoordAll;
-    std::vector<Vector3f> taps; // unit, u, v
-};
-
-struct RecordedQuad
-{
-    int type = -1;
-    std::vector<RecordedVertex> vertices;
-    bool ended = false;
-};
-
-// Records the immediate-mode geometry, the blit sheets and the targets.
-class BlitDevice : public shader_form_test::RecordingShaderDevice
-{
-public:
-    void ImmediateBegin(GfxPrimitiveType type, int) override
-    {
-        quads.push_back(RecordedQuad());
-        quads.back().type = type;
-    }
-    void ImmediateColor(float, float, float, float) override {}
-    void ImmediateTexCoordAll(float x, float y, float) override { pendingAll = Vector2f(x, y); }
-    void ImmediateTexCoord(int unit, float x, float y, float) override
-    {
-        pendingTaps.push_back(Vector3f(float(unit), x, y));
-    }
-    void ImmediateVertex(float x, float y, float z) override
-    {
-        quads.back().vertices.push_back(RecordedVertex{Vector3f(x, y, z), pendingAll, pendingTaps});
-        pendingTaps.clear();
-    }
-    void ImmediateEnd() override { quads.back().ended = true; }
-    void SetShaderPropertiesShared(const ShaderPropertySheet* sheet) override
-    {
-        const int offset = sheet->FindTextureOffset(FastPropertyName("_MainTex"));
-        mainTextures.push_back(offset < 0 ? -1 : sheet->GetTextureRecordAt(offset)->textureID);
-        const int st = sheet->FindVectorOffset(FastPropertyName("_CameraDepthTexture_ST"));
-        depthST.push_back(st < 0 ? Vector4f(-1, -1, -1, -1)
-                                 : Vector4f(reinterpret_cast<const float*>(sheet->GetValues().data() + st)));
-    }
-    void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override
-    {
-        activeColor = setup.color[0];
-        targets.push_back(setup.color[0].object);
-    }
-
-    std::vector<RecordedQuad> quads;
-    std::vector<SInt32> mainTextures;
-    std::vector<Vector4f> depthST;
-    std::vector<RenderSurfaceBase*> targets;
-    Vector2f pendingAll;
-    std::vector<Vector3f> pendingTaps;
-};
-
-class BlitTest : public camera_test::MaterialWorldTest
-{
-protected:
-    shader_form_test::RecordingShaderDevice* NewDevice() override { return NewWithLabel<BlitDevice>(kMemGfxDevice); }
-    void SetUp() override
-    {
-        MaterialWorldTest::SetUp();
-        blit = static_cast<BlitDevice*>(device);
-        InitRenderBufferManager();
-        mapper = CreateObject<ScriptMapper>();
-        SetManagerPtrInContext(kScriptMapper, mapper);
-        GetGraphicsCaps().imageEffectLevel = 1;
-        for (int f = 0; f < kRenderTextureFormatCount; ++f)
-            GetGraphicsCaps().supportsRenderTextureFormat[f] = 1;
-        ClearLogMessageOnceSet();
-    }
-    void TearDown() override
-    {
-        CleanupBlitMaterials();
-        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-        CleanupRenderBufferManager();
-        for (RenderTexture* rt : textures)
-            Object::Delete(rt);
-        SetManagerPtrInContext(kScriptMapper, nullptr);
-        Object::Delete(mapper);
-        if (settings != nullptr)
-        {
-            SetManagerPtrInContext(kGraphicsSettings, nullptr);
-            Object::Delete(settings);
-        }
-        MaterialWorldTest::TearDown();
-    }
-
-    // A shader of passCount passes, optionally with a "_MainTex" property,
-    // known to the script mapper by its name.
-    Shader* MakeNamedShader(const char* name, int passCount, bool mainTexture)
-    {
-        std::vector<ShaderForm::SerializedProperty> properties;
-        if (mainTexture)
-        {
-            ShaderForm::SerializedProperty property;
-            property.m_Name = "_MainTex";
-            property.m_Type = 4;
-            property.m_DefTexture.m_DefaultName = "white";
-            property.m_DefTexture.m_TexDim = 2;
-            properties.push_back(property);
-        }
-        Shader* shader = MakeShader(passCount, name, properties);
-        mapper->m_Shaders.Add(PPtr<Shader>(shader), name);
-        return shader;
-    }
-    Material* MakeNamedMaterial(const char* materialName, int passCount, bool mainTexture)
-    {
-        Material* material = MakeMaterial(MakeNamedShader(materialName, passCount, mainTexture));
-        material->SetName(materialName);
-        return material;
-    }
-    RenderTexture* MakeTexture(int width, int height, int format = 0)
-    {
-        RenderTexture* rt = CreateObject<RenderTexture>();
-        rt->Reset();
-        rt->SetWidth(width);
-        rt->SetHeight(height);
-        rt->SetColorFormat(format);
-        rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
-        textures.push_back(rt);
-        return rt;
-    }
-    void BlitWith(Material& material, Texture* source, RenderTexture* destination, int pass, UInt32 flags = 1)
-    {
-        GraphicsHelper::Blit(ShaderPassContext::GetGlobal(), source, destination, 0, material, pass, flags, -1,
-                             Vector2f(1, 1), Vector2f(0, 0));
-    }
-    void AllowHDR()
-    {
-        settings = CreateObject<GraphicsSettings>();
-        settings->Reset();
-        SetManagerPtrInContext(kGraphicsSettings, settings);
-        settings->GetTierSettings(GetGraphicsCaps().activeTier).useHDR = true;
-    }
-
-    BlitDevice* blit = nullptr;
-    ScriptMapper* mapper = nullptr;
-    GraphicsSettings* settings = nullptr;
-    std::vector<RenderTexture*> textures;
-};
+using blit_test::BlitTest;
+using blit_test::RecordedQuad;
+using blit_test::RecordedVertex;
 
 TEST_F(BlitTest, InvalidPassIsReportedOnceAndDrawsNothing)
 {
@@ -282,7 +135,7 @@ TEST_F(BlitTest, MissingBuiltinShadersAreErrorsAndFoundOnesAreMadeOnce)
     EXPECT_EQ(3, log.CountMessages("Unable to use Blit. Shader is not yet initialized!", kLogTypeError));
     EXPECT_EQ(
         1, log.CountMessages("Unable to use Blit from Texture Array. Shader is not yet initialized!", kLogTypeError));
-    MakeNamedShader("Hidden/BlitCopy", 1, true);
+    MakeNamedShader("Hidden/BlitCopy", 1, {"_MainTex"});
     Material* copy = GetBlitCopyMaterial(false);
     ASSERT_NE(nullptr, copy);
     materials.push_back(copy);
@@ -309,7 +162,7 @@ template <int N> void RecordFilter(Object*, RenderTexture* source, RenderTexture
 
 TEST_F(BlitTest, OneFilterOnItsOwnSourceDrawsIntoATemporaryAndCopiesBack)
 {
-    MakeNamedShader("Hidden/BlitCopy", 1, true);
+    MakeNamedShader("Hidden/BlitCopy", 1, {"_MainTex"});
     RenderTexture* texture = MakeTexture(16, 16);
     ASSERT_TRUE(texture->Create());
     gFilterCalls.clear();
@@ -366,7 +219,7 @@ TEST_F(BlitTest, ChainPassesTemporariesOnAndLDRFiltersMakeLaterOnesLDR)
 
 TEST_F(BlitTest, NoFiltersCopiesUnlessSourceIsDestinationAndNoSupportDoesNothing)
 {
-    MakeNamedShader("Hidden/BlitCopy", 1, true);
+    MakeNamedShader("Hidden/BlitCopy", 1, {"_MainTex"});
     RenderTexture* a = MakeTexture(8, 8);
     RenderTexture* b = MakeTexture(8, 8);
     ASSERT_TRUE(a->Create());
