@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraStackState.h"
+#include "Runtime/Camera/CubemapConvolution.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TextureSheetBinding.h"
@@ -13,6 +14,7 @@
 #include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/TextureDimension.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/LogMessageOnce.h"
 #include "Runtime/core/object/InstanceIDMap.h"
@@ -29,6 +31,14 @@ InstanceID gBlitCopy = kInstanceIDNone;
 InstanceID gBlitCopyFromArray = kInstanceIDNone;
 InstanceID gBlitCopyDepth = kInstanceIDNone;
 InstanceID gConvertTexture = kInstanceIDNone;
+
+// The built-in materials are forgotten with the module.
+InitCleanupRegistration gBuiltinMaterialsLifetime([](void*) {},
+                                                  [](void*)
+                                                  {
+                                                      CleanupBlitMaterials();
+                                                      CleanupCubemapMaterials();
+                                                  });
 
 Material* BuiltinBlitMaterial(InstanceID& kept, const char* shaderName, const char* missingMessage)
 {

@@ -341,6 +341,17 @@ void CullingGroup::SendEvents()
     SendEventPass(false, events);
 }
 
+CullingGroup* CreateCullingGroup(ScriptingObjectPtr managedSelf)
+{
+    return NewWithLabel<CullingGroup>(kMemCulling, managedSelf);
+}
+
+void DestroyCullingGroup(CullingGroup* group)
+{
+    if (group != nullptr)
+        DeleteWithLabel(group, kMemCulling);
+}
+
 dynamic_array<CullingGroup*>* GetCullingGroups()
 {
     return CullingGroup_cpp::gGroups;

@@ -103,6 +103,11 @@ private:
     ScriptingGCHandle m_SphereArrayHandle;
 };
 
+// What the script object's construction and disposal do: a new enabled
+// group under the "Culling" label, and its destruction (null is ignored).
+CullingGroup* CreateCullingGroup(ScriptingObjectPtr managedSelf);
+void DestroyCullingGroup(CullingGroup* group);
+
 // The enabled groups; created and destroyed by engine start-up and shutdown.
 dynamic_array<CullingGroup*>* GetCullingGroups();
 void InitializeCullingGroups();

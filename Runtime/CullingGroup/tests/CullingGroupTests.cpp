@@ -77,6 +77,13 @@ protected:
 
 TEST_F(CullingGroupTest, EnablingKeepsTheGlobalListCompact)
 {
+    CullingGroup* made = CreateCullingGroup(self);
+    EXPECT_EQ(made, GetCullingGroups()->back());
+    EXPECT_EQ(self, made->GetManagedSelf());
+    DestroyCullingGroup(made);
+    DestroyCullingGroup(nullptr);
+    EXPECT_TRUE(GetCullingGroups()->empty());
+
     CullingGroup a(self), b(self), c(self);
     dynamic_array<CullingGroup*>& list = *GetCullingGroups();
     ASSERT_EQ(3u, list.size());
