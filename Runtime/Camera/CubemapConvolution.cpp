@@ -103,7 +103,7 @@ void MaterialPassWithProperties::SetMaterial(Material* newMaterial)
     if (newMaterial == material)
         return;
     material = newMaterial;
-    setPassResult = material != nullptr ? material->SetPass(passIndex, context) : -1;
+    setPassResult = material != nullptr ? SetMaterialPass(*material, passIndex, context) : -1;
 }
 
 void DrawCubeFaceQuad(GfxDevice& device, MaterialPassWithProperties& pass, RenderTexture* destination, int mipLevel,

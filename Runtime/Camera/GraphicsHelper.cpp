@@ -162,6 +162,13 @@ void CleanupBlitMaterials()
     gBlitCopy = gBlitCopyFromArray = gBlitCopyDepth = gConvertTexture = kInstanceIDNone;
 }
 
+int SetMaterialPass(Material& material, int pass, ShaderPassContext& context)
+{
+    const Shader* shader = material.GetShader();
+    const ShaderForm::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    return material.SetPass(pass, context, runtime != nullptr ? runtime->m_ActiveSubShader : 0);
+}
+
 void LoadFullScreenOrthoMatrices()
 {
     GfxDevice& device = GetGfxDevice();
@@ -353,14 +360,11 @@ void BlitMultiTap(ShaderPassContext& context, Texture* source, RenderTexture* de
     const float top = flipped ? 0.0f : 1.0f;
     const float corners[4][4] = {{0, 0, 0, bottom}, {0, 1, 0, top}, {1, 1, 1, top}, {1, 0, 1, bottom}};
     const int passCount = material.GetPassCount();
-    const Shader* shader = material.GetShader();
-    const int activeSubShader =
-        shader != nullptr && shader->GetRuntimeShader() != nullptr ? shader->GetRuntimeShader()->m_ActiveSubShader : 0;
     for (int p = 0; p < passCount; ++p)
     {
         const Vector2f first = tapCount > 0 && taps != nullptr ? taps[0] : Vector2f(0, 0);
         material.SetColor(FastPropertyName("_BlurOffsets"), ColorRGBA(first.x, first.y, 0, flipped ? 1.0f : 0.0f));
-        const int channels = material.SetPass(p, context, activeSubShader);
+        const int channels = SetMaterialPass(material, p, context);
         device.SetShaderPropertiesShared(&blitSheet);
         device.ImmediateBegin(kPrimitiveQuads, channels < 0 ? 0 : channels);
         for (const auto& corner : corners)

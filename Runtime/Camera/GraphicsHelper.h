@@ -56,6 +56,10 @@ Material* GetOrCreateBuiltinEffectMaterial(InstanceID& kept, const char* shaderN
 // Module clean-up: the cached materials are forgotten.
 void CleanupBlitMaterials();
 
+// Applies the pass of the material's active sub-shader; the vertex channel
+// mask of the applied variant, or -1.
+int SetMaterialPass(Material& material, int pass, ShaderPassContext& context);
+
 // Orthographic projection over (0, 1) x (0, 1), near -1, far 100; identity
 // view.
 void LoadFullScreenOrthoMatrices();
