@@ -13,6 +13,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/tests/CullingTestFrustum.h"
 #include "Runtime/Geometry/Intersection.h"
 
 namespace scene_culling_bench
@@ -30,12 +31,7 @@ struct CullingScene
 
     CullingScene()
     {
-        Matrix4x4f projection;
-        projection.SetPerspective(60.0f, 1.5f, 0.3f, 200.0f);
-        Matrix4x4f view = Matrix4x4f::identity;
-        view.Get(2, 2) = -1.0f;
-        ExtractProjectionPlanes(projection * view, params.cullingPlanes);
-        params.cullingPlaneCount = 6;
+        culling_test::SetLookDownZPlanes(params, 60.0f, 1.5f, 0.3f, 200.0f);
         packedCount = PackPlanes(params.cullingPlanes, 6, packed);
         // Objects on a spiral through and around the frustum: about half
         // are visible.

@@ -21,6 +21,21 @@
 
 namespace camera_test
 {
+// The registries shaders need: engine types, property names, built-in
+// keywords and tags; stopped again in reverse.
+inline void StartShaderRegistries()
+{
+    RebuildGlobalTypeRegistry(true);
+    FastPropertyName::InitializeNameTable();
+    RegisterBuiltinShaderKeywords();
+    RegisterBuiltinShaderTags();
+}
+inline void StopShaderRegistries()
+{
+    DestroyShaderKeywordRegistry();
+    DestroyShaderTagRegistry();
+}
+
 // Shaders and materials over a recording device; everything made through
 // the fixture is destroyed with it.
 class MaterialWorldTest : public ::testing::Test
@@ -28,10 +43,7 @@ class MaterialWorldTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RebuildGlobalTypeRegistry(true);
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
+        StartShaderRegistries();
         shader_form_test::SetTestCaps();
         device = NewDevice();
         SetRealGfxDevice(device);
@@ -48,8 +60,7 @@ protected:
         ShaderPassContext::DestroyGlobal();
         DestroyGfxDevice();
         ResetGraphicsCaps();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
+        StopShaderRegistries();
     }
 
     // Fixtures that observe more of the device make their own kind.

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CubemapConvolution.h"
 #include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -25,55 +26,30 @@
 namespace full_screen_passes_on_mesa_tests
 {
 // Full-screen quads come in as (0..1) positions; the programs place them
-// without matrices.
-const char* const kInvertProgram = "#version 300 es\n"
-                                   "#ifdef VERTEX\n"
-                                   "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord0;\n"
-                                   "out highp vec2 uv;\n"
-                                   "void main() { uv = _glesMultiTexCoord0.xy;"
-                                   " gl_Position = vec4(_glesVertex.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
-                                   "#endif\n"
-                                   "#ifdef FRAGMENT\n"
-                                   "in highp vec2 uv;\nout lowp vec4 o;\nuniform lowp sampler2D _MainTex;\n"
-                                   "void main() { o = vec4(1.0 - texture(_MainTex, uv).rgb, 1.0); }\n"
-                                   "#endif\n";
-const char* const kTintProgram = "#version 300 es\n"
-                                 "#ifdef VERTEX\n"
-                                 "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord0;\n"
-                                 "out highp vec2 uv;\n"
-                                 "void main() { uv = _glesMultiTexCoord0.xy;"
-                                 " gl_Position = vec4(_glesVertex.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
-                                 "#endif\n"
-                                 "#ifdef FRAGMENT\n"
-                                 "in highp vec2 uv;\nout lowp vec4 o;\nuniform lowp sampler2D _MainTex;\n"
-                                 "uniform lowp vec4 _Color;\n"
-                                 "void main() { o = texture(_MainTex, uv) * _Color; }\n"
-                                 "#endif\n";
-const char* const kCopyProgram = "#version 300 es\n"
-                                 "#ifdef VERTEX\n"
-                                 "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord0;\n"
-                                 "out highp vec2 uv;\n"
-                                 "void main() { uv = _glesMultiTexCoord0.xy;"
-                                 " gl_Position = vec4(_glesVertex.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
-                                 "#endif\n"
-                                 "#ifdef FRAGMENT\n"
-                                 "in highp vec2 uv;\nout lowp vec4 o;\nuniform lowp sampler2D _MainTex;\n"
-                                 "void main() { o = texture(_MainTex, uv); }\n"
-                                 "#endif\n";
+// without matrices and hand the texture coordinate on as "coord" (the
+// varying's type given).
+std::string FullScreenProgram(const char* coordType, const char* fragment)
+{
+    return std::string("#version 300 es\n#ifdef VERTEX\n"
+                       "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord0;\nout highp ") +
+           coordType + " coord;\nvoid main() { coord = _glesMultiTexCoord0." + (coordType[3] == '2' ? "xy" : "xyz") +
+           "; gl_Position = vec4(_glesVertex.xy * 2.0 - 1.0, 0.0, 1.0); }\n#endif\n"
+           "#ifdef FRAGMENT\nin highp " +
+           coordType + " coord;\nout lowp vec4 o;\n" + fragment + "\n#endif\n";
+}
+
+const std::string kInvertProgram = FullScreenProgram(
+    "vec2", "uniform lowp sampler2D _MainTex;\nvoid main() { o = vec4(1.0 - texture(_MainTex, coord).rgb, 1.0); }");
+const std::string kTintProgram =
+    FullScreenProgram("vec2", "uniform lowp sampler2D _MainTex;\nuniform lowp vec4 _Color;\n"
+                              "void main() { o = texture(_MainTex, coord) * _Color; }");
+const std::string kCopyProgram =
+    FullScreenProgram("vec2", "uniform lowp sampler2D _MainTex;\nvoid main() { o = texture(_MainTex, coord); }");
 // The blend of two cube maps along the face's corner directions.
-const char* const kCubeBlendProgram = "#version 300 es\n"
-                                      "#ifdef VERTEX\n"
-                                      "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord0;\n"
-                                      "out highp vec3 dir;\n"
-                                      "void main() { dir = _glesMultiTexCoord0.xyz;"
-                                      " gl_Position = vec4(_glesVertex.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
-                                      "#endif\n"
-                                      "#ifdef FRAGMENT\n"
-                                      "in highp vec3 dir;\nout lowp vec4 o;\n"
-                                      "uniform lowp samplerCube _TexA;\nuniform lowp samplerCube _TexB;\n"
-                                      "uniform highp float _value;\n"
-                                      "void main() { o = mix(texture(_TexA, dir), texture(_TexB, dir), _value); }\n"
-                                      "#endif\n";
+const std::string kCubeBlendProgram =
+    FullScreenProgram("vec3", "uniform lowp samplerCube _TexA;\nuniform lowp samplerCube _TexB;\n"
+                              "uniform highp float _value;\n"
+                              "void main() { o = mix(texture(_TexA, coord), texture(_TexB, coord), _value); }");
 
 const int kSize = 16;
 
@@ -100,10 +76,7 @@ class FullScreenPassesOnMesa : public GLESDeviceTest
 protected:
     void SetUp() override
     {
-        RebuildGlobalTypeRegistry(true);
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
+        camera_test::StartShaderRegistries();
         GLESDeviceTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         InitRenderBufferManager();
@@ -132,15 +105,14 @@ protected:
         Object::Delete(mapper);
         ShaderPassContext::DestroyGlobal();
         GLESDeviceTest::TearDown();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
+        camera_test::StopShaderRegistries();
         unlink(path.c_str());
     }
 
-    Shader* LoadShader(const char* name, const char* program,
+    Shader* LoadShader(const char* name, const std::string& program,
                        const std::vector<ShaderForm::SerializedProperty>& properties)
     {
-        stored_shader_test::StoredShader stored = stored_shader_test::GlslShader(name, program, properties);
+        stored_shader_test::StoredShader stored = stored_shader_test::GlslShader(name, program.c_str(), properties);
         EXPECT_TRUE(stored_shader_test::WriteStoredShader(stored, path.c_str(), false));
         Shader* shader = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
         SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
@@ -155,7 +127,7 @@ protected:
         shaders.push_back(shader);
         return shader;
     }
-    Material* BlitMaterial(const char* name, const char* program, bool tint = false)
+    Material* BlitMaterial(const char* name, const std::string& program, bool tint = false)
     {
         std::vector<ShaderForm::SerializedProperty> properties = {TextureProperty("_MainTex", 2)};
         if (tint)

@@ -7,6 +7,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/tests/CullingTestFrustum.h"
 #include "Runtime/Camera/tests/SceneTestRenderer.h"
 #include "Runtime/core/modules/IExternalCulling.h"
 
@@ -19,16 +20,7 @@ using scene_test::SceneTestRenderer;
 class SceneCullingTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Matrix4x4f projection;
-        projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
-        Matrix4x4f view = Matrix4x4f::identity;
-        // Looking down +z: the view matrix flips z.
-        view.Get(2, 2) = -1.0f;
-        ExtractProjectionPlanes(projection * view, params.cullingPlanes);
-        params.cullingPlaneCount = 6;
-    }
+    void SetUp() override { culling_test::SetLookDownZPlanes(params, 60.0f, 1.0f, 0.3f, 100.0f); }
 
     int AddNode(const Vector3f& center, UInt32 layer = 0, UInt32 flags = 0, UInt32 lodWord = 0)
     {
@@ -225,11 +217,7 @@ TEST_F(SceneCullingTest, CasterListsBySphereAndSpotFrustum)
               Filter([&](IndexList& l) { CullCasterListBySphere(l, nodes.data(), bounds.data(), caster); }));
 
     // The spot frustum is the test camera's frustum.
-    Matrix4x4f projection;
-    projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
-    Matrix4x4f view = Matrix4x4f::identity;
-    view.Get(2, 2) = -1.0f;
-    caster.spotViewProjection = projection * view;
+    caster.spotViewProjection = culling_test::LookDownZViewProjection(60.0f, 1.0f, 0.3f, 100.0f);
     for (int p = 0; p < 6; ++p)
         caster.spotPlanes[p] = params.cullingPlanes[p];
     EXPECT_EQ((std::vector<int>{close, far}),
