@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "Runtime/math/Matrix3x3f.h"
 #include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Quaternionf.h"
@@ -278,6 +282,27 @@ bool AABBInPackedPlanes(const AABB& aabb, const PackedPlanes* packed, int packed
 {
     const Vector3f& c = aabb.m_Center;
     const Vector3f& e = aabb.m_Extent;
+#if defined(__SSE2__)
+    // The four planes of a group in one register each; the sums run in the
+    // same order as the scalar form below, so both give the same answers.
+    const __m128 signMask = _mm_set1_ps(-0.0f);
+    const __m128 cx = _mm_set1_ps(c.x), cy = _mm_set1_ps(c.y), cz = _mm_set1_ps(c.z);
+    const __m128 ex = _mm_set1_ps(e.x), ey = _mm_set1_ps(e.y), ez = _mm_set1_ps(e.z);
+    for (int g = 0; g < packedCount / 4; ++g)
+    {
+        const PackedPlanes& p = packed[g];
+        const __m128 nx = _mm_loadu_ps(p.nx), ny = _mm_loadu_ps(p.ny), nz = _mm_loadu_ps(p.nz);
+        __m128 r = _mm_add_ps(_mm_mul_ps(nx, cx), _mm_mul_ps(ny, cy));
+        r = _mm_add_ps(r, _mm_mul_ps(nz, cz));
+        r = _mm_add_ps(r, _mm_loadu_ps(p.d));
+        r = _mm_add_ps(r, _mm_mul_ps(_mm_andnot_ps(signMask, nx), ex));
+        r = _mm_add_ps(r, _mm_mul_ps(_mm_andnot_ps(signMask, ny), ey));
+        r = _mm_add_ps(r, _mm_mul_ps(_mm_andnot_ps(signMask, nz), ez));
+        if (_mm_movemask_ps(_mm_cmplt_ps(r, _mm_setzero_ps())) != 0)
+            return false;
+    }
+    return true;
+#else
     for (int g = 0; g < packedCount / 4; ++g)
     {
         const PackedPlanes& p = packed[g];
@@ -292,11 +317,26 @@ bool AABBInPackedPlanes(const AABB& aabb, const PackedPlanes* packed, int packed
             return false;
     }
     return true;
+#endif
 }
 
 bool SphereInPackedPlanes(const Sphere& sphere, const PackedPlanes* packed, int packedCount)
 {
     const Vector3f& c = sphere.center;
+#if defined(__SSE2__)
+    const __m128 cx = _mm_set1_ps(c.x), cy = _mm_set1_ps(c.y), cz = _mm_set1_ps(c.z);
+    const __m128 limit = _mm_set1_ps(-sphere.radius);
+    for (int g = 0; g < packedCount / 4; ++g)
+    {
+        const PackedPlanes& p = packed[g];
+        __m128 r = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(p.nx), cx), _mm_mul_ps(_mm_loadu_ps(p.ny), cy));
+        r = _mm_add_ps(r, _mm_mul_ps(_mm_loadu_ps(p.nz), cz));
+        r = _mm_add_ps(r, _mm_loadu_ps(p.d));
+        if (_mm_movemask_ps(_mm_cmplt_ps(r, limit)) != 0)
+            return false;
+    }
+    return true;
+#else
     for (int g = 0; g < packedCount / 4; ++g)
     {
         const PackedPlanes& p = packed[g];
@@ -307,6 +347,7 @@ bool SphereInPackedPlanes(const Sphere& sphere, const PackedPlanes* packed, int 
             return false;
     }
     return true;
+#endif
 }
 
 bool SphereTransformedAABBOverlap(const AABB& aabb, const Matrix4x4f& matrix, UInt32 transformType,

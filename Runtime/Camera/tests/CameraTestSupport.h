@@ -21,6 +21,21 @@
 
 namespace camera_test
 {
+// The registries shaders need: engine types, property names, built-in
+// keywords and tags; stopped again in reverse.
+inline void StartShaderRegistries()
+{
+    RebuildGlobalTypeRegistry(true);
+    FastPropertyName::InitializeNameTable();
+    RegisterBuiltinShaderKeywords();
+    RegisterBuiltinShaderTags();
+}
+inline void StopShaderRegistries()
+{
+    DestroyShaderKeywordRegistry();
+    DestroyShaderTagRegistry();
+}
+
 // Shaders and materials over a recording device; everything made through
 // the fixture is destroyed with it.
 class MaterialWorldTest : public ::testing::Test
@@ -28,12 +43,9 @@ class MaterialWorldTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RebuildGlobalTypeRegistry(true);
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
+        StartShaderRegistries();
         shader_form_test::SetTestCaps();
-        device = NewWithLabel<shader_form_test::RecordingShaderDevice>(kMemGfxDevice);
+        device = NewDevice();
         SetRealGfxDevice(device);
         SetGfxDevice(device);
         ShaderForm::InitializeGlobals();
@@ -48,15 +60,22 @@ protected:
         ShaderPassContext::DestroyGlobal();
         DestroyGfxDevice();
         ResetGraphicsCaps();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
+        StopShaderRegistries();
+    }
+
+    // Fixtures that observe more of the device make their own kind.
+    virtual shader_form_test::RecordingShaderDevice* NewDevice()
+    {
+        return NewWithLabel<shader_form_test::RecordingShaderDevice>(kMemGfxDevice);
     }
 
     // A shader of one sub-shader with passCount passes.
-    Shader* MakeShader(int passCount)
+    Shader* MakeShader(int passCount, const char* name = "Custom/Test",
+                       const std::vector<ShaderForm::SerializedProperty>& properties = {})
     {
         ShaderForm::SerializedShader form;
-        form.m_Name = "Custom/Test";
+        form.m_Name = name;
+        form.m_PropInfo.m_Props.assign(properties.begin(), properties.end());
         std::vector<ShaderForm::SerializedPass> passes;
         for (int i = 0; i < passCount; ++i)
             passes.push_back(shader_form_test::NormalPass("P" + std::to_string(i)));

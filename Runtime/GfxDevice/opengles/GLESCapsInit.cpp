@@ -432,6 +432,9 @@ void InitGLESCaps(GLWrapperGLES& gl, GraphicsCaps& caps, int& level)
             g.hasUniformBuffers && (r.Has("GL_NV_draw_instanced") || r.Has("GL_EXT_draw_instanced") ||
                                     r.Has("GL_ARB_draw_instanced") || r.Has("ANGLE_instanced_arrays"));
     g.maxVertexAttributes = std::min(gl.GetInteger(GL_MAX_VERTEX_ATTRIBS), 15);
+    // Every level renders into textures, which is all full-screen image
+    // effects need.
+    caps.imageEffectLevel = 1;
     caps.supportsSeparateTargetBlend = r.In(7, 12) || (r.Desktop() && r.Has("GL_ARB_draw_buffers_blend"));
     caps.supportsBlendMinMax = level == 1 ? r.Has("GL_EXT_blend_minmax") : 1;
     caps.supportsAdvancedBlend =

@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
 // A dynamic VBO that keeps every chunk's vertices and what was drawn.

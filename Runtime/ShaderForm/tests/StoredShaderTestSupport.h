@@ -4,6 +4,9 @@
 // serialized-file writer: the shader object tests and the end-to-end shader
 // test read it back.
 
+#include <cstring>
+#include <vector>
+
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/tests/ShaderBlobTestWriter.h"
@@ -55,18 +58,16 @@ inline const char* const kFlatColourProgram = "#version 300 es\n"
                                               "void main() { o = _Color; }\n"
                                               "#endif\n";
 
-// "Test/Flat": one pass ("FLAT", depth test always, no culling) whose vertex
-// and fragment programs are kFlatColourProgram, stored for the OpenGL ES 3
+// A shader of one pass (depth test always, no culling) whose vertex and
+// fragment programs are the one GLSL text, stored for the OpenGL ES 3
 // platform behind another platform's range.
-inline StoredShader FlatColourShader()
+inline StoredShader GlslShader(const char* name, const char* program,
+                               const std::vector<ShaderForm::SerializedProperty>& properties)
 {
     StoredShader stored;
-    stored.name = "Test/Flat";
-    stored.parsedForm.m_Name = "Test/Flat";
-    ShaderForm::SerializedProperty color;
-    color.m_Name = "_Color";
-    color.m_Type = 0;
-    stored.parsedForm.m_PropInfo.m_Props.push_back(color);
+    stored.name = name;
+    stored.parsedForm.m_Name = name;
+    stored.parsedForm.m_PropInfo.m_Props = properties;
     ShaderForm::SerializedPass pass;
     pass.m_ProgramMask = (1u << 1) | (1u << 2);
     pass.m_State.m_Name = "FLAT";
@@ -85,11 +86,20 @@ inline StoredShader FlatColourShader()
     shader_blob_test::BlobEntry entry;
     entry.programType = 4;
     entry.keywords = {};
-    entry.code.assign(kFlatColourProgram, kFlatColourProgram + std::strlen(kFlatColourProgram));
+    entry.code.assign(program, program + std::strlen(program));
     stored.blob.AddRange(14, shader_blob_test::BuildProgramData({shader_blob_test::SampleEntry().Encode()}));
     stored.blob.AddRange(9, shader_blob_test::BuildProgramData({entry.Encode(), entry.Encode()}));
     stored.baked = true;
     return stored;
+}
+
+// "Test/Flat": one pass ("FLAT") whose programs are kFlatColourProgram.
+inline StoredShader FlatColourShader()
+{
+    ShaderForm::SerializedProperty color;
+    color.m_Name = "_Color";
+    color.m_Type = 0;
+    return GlslShader("Test/Flat", kFlatColourProgram, {color});
 }
 
 // Writes the object as object 1 of a serialized file.

@@ -10,6 +10,7 @@ IAudio* gAudio = nullptr;
 ICloth* gCloth = nullptr;
 IEnlighten* gEnlighten = nullptr;
 IOcclusion* gOcclusion = nullptr;
+IExternalCulling* gExternalCulling = nullptr;
 IIMGUI* gIMGUI = nullptr;
 IParticleSystem* gParticleSystem = nullptr;
 IPhysics* gPhysics = nullptr;
@@ -163,4 +164,14 @@ IOcclusion* GetOcclusionModule()
 void SetOcclusionModule(IOcclusion* module)
 {
     gOcclusion = module;
+}
+
+IExternalCulling* GetExternalCullingModule()
+{
+    return gExternalCulling;
+}
+
+void SetExternalCullingModule(IExternalCulling* module)
+{
+    gExternalCulling = module;
 }

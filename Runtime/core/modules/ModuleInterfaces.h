@@ -8,6 +8,7 @@
 #include "Runtime/core/modules/IAudio.h"
 #include "Runtime/core/modules/ICloth.h"
 #include "Runtime/core/modules/IEnlighten.h"
+#include "Runtime/core/modules/IExternalCulling.h"
 #include "Runtime/core/modules/IIMGUI.h"
 #include "Runtime/core/modules/IOcclusion.h"
 #include "Runtime/core/modules/IParticleSystem.h"

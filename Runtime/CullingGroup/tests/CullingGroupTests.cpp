@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "Runtime/CullingGroup/CullingGroup.h"
+#include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/scripting/ScriptingLookup.h"
+#include "Runtime/scripting/ScriptingRuntime.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Object.h"
+#include "tests/support/LogCapture.h"
+
+namespace culling_group_tests
+{
+// The script side of a group: the static method events are sent to.
+struct ScriptGroup : System::Object
+{
+    struct Call
+    {
+        System::Object* group;
+        std::vector<CullingGroupEvent> events;
+    };
+    static inline std::vector<Call> s_Calls;
+
+    static void SendEvents(System::Object* group, System::IntPtr events, int32_t count)
+    {
+        const CullingGroupEvent* first = static_cast<const CullingGroupEvent*>(events.m_value);
+        s_Calls.push_back(Call{group, std::vector<CullingGroupEvent>(first, first + count)});
+    }
+    static void DefineClass(ro2ded::ClassBuilder<ScriptGroup>& c)
+    {
+        c.Name("CullingGroupTests.dll", "DazazEngine", "CullingGroup").Method("SendEvents", &ScriptGroup::SendEvents);
+    }
+};
+
+// Six planes of a box from -20 to 20 on every axis.
+const Plane kBoxPlanes[6] = {Plane(1, 0, 0, 20),  Plane(-1, 0, 0, 20), Plane(0, 1, 0, 20),
+                             Plane(0, -1, 0, 20), Plane(0, 0, 1, 20),  Plane(0, 0, -1, 20)};
+const InstanceID kCamera = 4242;
+
+class CullingGroupTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        const char* argv[] = {"cullinggroup_tests"};
+        ASSERT_TRUE(InitializeScriptingRuntime("/nowhere/Managed", "/nowhere/Managed", 1, argv));
+    }
+    void SetUp() override
+    {
+        InitializeCullingGroups();
+        ScriptGroup::s_Calls.clear();
+        SetCullingGroupSendEventsMethod(FindScriptingMethodByName(ro2ded::ClassOf<ScriptGroup>(), "SendEvents", 3));
+        self = ro2ded::New<ScriptGroup>();
+    }
+    void TearDown() override
+    {
+        SetCullingGroupSendEventsMethod(ScriptingMethodPtr());
+        CleanupCullingGroups();
+    }
+
+    void Cull(InstanceID camera = kCamera)
+    {
+        CullingGroupCameraInput input;
+        input.planes = kBoxPlanes;
+        input.planeCount = 6;
+        input.camera = camera;
+        CullCullingGroups(input);
+    }
+
+    ScriptGroup* self = nullptr;
+};
+
+TEST_F(CullingGroupTest, EnablingKeepsTheGlobalListCompact)
+{
+    CullingGroup* made = CreateCullingGroup(self);
+    EXPECT_EQ(made, GetCullingGroups()->back());
+    EXPECT_EQ(self, made->GetManagedSelf());
+    DestroyCullingGroup(made);
+    DestroyCullingGroup(nullptr);
+    EXPECT_TRUE(GetCullingGroups()->empty());
+
+    CullingGroup a(self), b(self), c(self);
+    dynamic_array<CullingGroup*>& list = *GetCullingGroups();
+    ASSERT_EQ(3u, list.size());
+    EXPECT_EQ(0, a.GetListIndex());
+    a.SetEnabled(false);
+    EXPECT_FALSE(a.GetEnabled());
+    ASSERT_EQ(2u, list.size());
+    EXPECT_EQ(&c, list[0]);
+    EXPECT_EQ(0, c.GetListIndex());
+    a.SetEnabled(true);
+    EXPECT_EQ(2, a.GetListIndex());
+    b.Dispose();
+    EXPECT_FALSE(b.GetEnabled());
+    EXPECT_EQ(2u, list.size());
+    EXPECT_EQ(&a, list[1]);
+    EXPECT_EQ(1, a.GetListIndex());
+}
+
+TEST_F(CullingGroupTest, SphereCountsAndErasingAreChecked)
+{
+    CullingGroup group(self);
+    Sphere spheres[4] = {Sphere(Vector3f(0, 0, 0), 1), Sphere(Vector3f(1, 0, 0), 1), Sphere(Vector3f(2, 0, 0), 1),
+                         Sphere(Vector3f(3, 0, 0), 1)};
+    group.SetBoundingSpheres(spheres, 4, nullptr);
+    EXPECT_EQ(4, group.GetSphereCount());
+    {
+        LogCapture log;
+        group.SetBoundingSphereCount(5);
+        group.SetBoundingSphereCount(-1);
+        EXPECT_EQ(2, log.CountMessages("Bounding sphere count must be less or equal to the bounding sphere array.",
+                                       kLogTypeWarning));
+        EXPECT_EQ(4, group.GetSphereCount());
+    }
+    group.SetBoundingSphereCount(3);
+    group.GetStates()[2] = 0x85;
+    {
+        LogCapture log;
+        group.EraseSwapBack(3);
+        group.EraseSwapBack(-1);
+        EXPECT_EQ(2, log.CountMessages("CullingGroup index is out of bounds", kLogTypeError));
+        EXPECT_EQ(3, group.GetSphereCount());
+    }
+    group.EraseSwapBack(0);
+    EXPECT_EQ(2, group.GetSphereCount());
+    EXPECT_EQ(2.0f, spheres[0].center.x);
+    EXPECT_EQ(0x85, group.GetStates()[0]);
+    // The last index only shrinks the count.
+    group.EraseSwapBack(1);
+    EXPECT_EQ(1, group.GetSphereCount());
+    EXPECT_EQ(2.0f, spheres[0].center.x);
+    EXPECT_EQ(1.0f, spheres[1].center.x);
+}
+
+TEST_F(CullingGroupTest, BoundingDistancesAreLimitedAndSorted)
+{
+    CullingGroup group(self);
+    std::vector<float> distances(127);
+    for (size_t i = 0; i < distances.size(); ++i)
+        distances[i] = float(i);
+    group.SetBoundingDistances(distances.data(), 127);
+    EXPECT_EQ(127, group.GetBoundingDistanceCount());
+    EXPECT_EQ(126.0f * 126.0f, group.GetBoundingDistances()[126].w);
+
+    distances.push_back(200.0f);
+    const float unsorted[3] = {1, 3, 2};
+    {
+        LogCapture log;
+        group.SetBoundingDistances(distances.data(), 128);
+        EXPECT_EQ(1,
+                  log.CountMessages("CullingGroup only supports a maximum of 127 bounding distances.", kLogTypeError));
+        group.SetBoundingDistances(unsorted, 3);
+        EXPECT_EQ(
+            1, log.CountMessages("CullingGroup bounding distances must be sorted in ascending order.", kLogTypeError));
+    }
+    EXPECT_EQ(127, group.GetBoundingDistanceCount());
+
+    const float equal[3] = {1, 1, std::numeric_limits<float>::infinity()};
+    group.SetBoundingDistances(equal, 3);
+    EXPECT_EQ(3, group.GetBoundingDistanceCount());
+    EXPECT_TRUE(group.IsLastDistanceInfinite());
+    group.SetBoundingDistances(nullptr, 5);
+    EXPECT_EQ(0, group.GetBoundingDistanceCount());
+    EXPECT_FALSE(group.IsLastDistanceInfinite());
+}
+
+TEST_F(CullingGroupTest, DistanceBandsAndVisibilityAfterACull)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        std::vector<float> distances;
+        float x;
+        int band;
+        bool visible;
+    };
+    // Distances from a reference point at x = -9; the frustum box ends at 20,
+    // so x = 16 (distance 25) is inside it: only the band rule hides it.
+    const Case cases[] = {
+        {{10, 20, inf}, 6, 1, true},  {{10, 20}, 9.5f, 1, true}, {{10, 20}, 16, 2, false},
+        {{10, 20, inf}, 16, 2, true}, // an infinite last distance keeps it
+        {{10, 20, inf}, 8, 1, true},  {{10, 20}, -4, 0, true},   {{}, 5, 0, true},
+        {{}, 30, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.x);
+        CullingGroup group(self);
+        group.SetTargetCamera(kCamera);
+        group.SetDistanceReferencePoint(Vector3f(-9, 0, 0));
+        Sphere sphere(Vector3f(c.x, 0, 0), 1.0f);
+        group.SetBoundingSpheres(&sphere, 1, nullptr);
+        group.SetBoundingDistances(c.distances.data(), int(c.distances.size()));
+        Cull();
+        EXPECT_EQ(c.band, group.GetDistance(0));
+        EXPECT_EQ(c.visible, group.IsVisible(0));
+    }
+}
+
+TEST_F(CullingGroupTest, AGroupOfAnotherCameraLosesVisibilityAndSendsNothing)
+{
+    CullingGroup group(self);
+    group.SetTargetCamera(kCamera);
+    Sphere spheres[2] = {Sphere(Vector3f(0, 0, 0), 1), Sphere(Vector3f(3, 0, 0), 1)};
+    group.SetBoundingSpheres(spheres, 2, nullptr);
+    Cull();
+    EXPECT_TRUE(group.IsVisible(0));
+    ScriptGroup::s_Calls.clear();
+    Cull(kCamera + 1);
+    EXPECT_FALSE(group.IsVisible(0));
+    EXPECT_FALSE(group.IsVisible(1));
+    EXPECT_TRUE(ScriptGroup::s_Calls.empty());
+}
+
+TEST_F(CullingGroupTest, EventsGoToTheScriptInTwoPassesEvenWhenNothingChanged)
+{
+    CullingGroup group(self);
+    group.SetTargetCamera(kCamera);
+    Sphere spheres[3] = {Sphere(Vector3f(0, 0, 0), 1), Sphere(Vector3f(50, 0, 0), 1), Sphere(Vector3f(5, 0, 0), 1)};
+    group.SetBoundingSpheres(spheres, 3, nullptr);
+    const float distances[1] = {std::numeric_limits<float>::infinity()};
+    group.SetBoundingDistances(distances, 1);
+    group.SetDistanceReferencePoint(Vector3f(0, 0, 0));
+    Cull();
+    ASSERT_EQ(2u, ScriptGroup::s_Calls.size());
+    EXPECT_EQ(self, ScriptGroup::s_Calls[0].group);
+    // First pass: the spheres that became visible.
+    ASSERT_EQ(2u, ScriptGroup::s_Calls[0].events.size());
+    EXPECT_EQ(0, ScriptGroup::s_Calls[0].events[0].index);
+    EXPECT_EQ(0, ScriptGroup::s_Calls[0].events[0].prevState);
+    EXPECT_EQ(0x80, ScriptGroup::s_Calls[0].events[0].thisState);
+    EXPECT_EQ(2, ScriptGroup::s_Calls[0].events[1].index);
+    // Second pass: the rest (the far sphere stays invisible in band 0: no change).
+    EXPECT_TRUE(ScriptGroup::s_Calls[1].events.empty());
+
+    // Moving a sphere out makes one second-pass event; the next cull with
+    // no change still calls twice with count 0.
+    spheres[0].center = Vector3f(40, 0, 0);
+    ScriptGroup::s_Calls.clear();
+    Cull();
+    ASSERT_EQ(2u, ScriptGroup::s_Calls.size());
+    EXPECT_TRUE(ScriptGroup::s_Calls[0].events.empty());
+    ASSERT_EQ(1u, ScriptGroup::s_Calls[1].events.size());
+    EXPECT_EQ(0x80, ScriptGroup::s_Calls[1].events[0].prevState);
+    EXPECT_EQ(0x00, ScriptGroup::s_Calls[1].events[0].thisState);
+    ScriptGroup::s_Calls.clear();
+    Cull();
+    ASSERT_EQ(2u, ScriptGroup::s_Calls.size());
+    EXPECT_TRUE(ScriptGroup::s_Calls[0].events.empty());
+    EXPECT_TRUE(ScriptGroup::s_Calls[1].events.empty());
+}
+
+TEST_F(CullingGroupTest, QueryIndicesFiltersByVisibilityAndBand)
+{
+    CullingGroup group(self);
+    Sphere spheres[5];
+    group.SetBoundingSpheres(spheres, 5, nullptr);
+    const UInt8 states[5] = {0x80, 0x01, 0x81, 0x00, 0x81};
+    for (int i = 0; i < 5; ++i)
+        group.GetStates()[i] = states[i];
+    int result[5] = {-1, -1, -1, -1, -1};
+    EXPECT_EQ(3, group.QueryIndices(true, 0, CullingGroup::kIgnoreDistance, result, 0, 5));
+    EXPECT_EQ(0, result[0]);
+    EXPECT_EQ(2, result[1]);
+    EXPECT_EQ(4, result[2]);
+    EXPECT_EQ(2, group.QueryIndices(true, 1, 0, nullptr, 0, 0));
+    EXPECT_EQ(2, group.QueryIndices(false, 1, CullingGroup::kIgnoreVisibility, nullptr, 2, 0));
+    // With a result array the scan stops after resultLength indices.
+    EXPECT_EQ(1, group.QueryIndices(false, 0, 3, result, 1, 1));
+    EXPECT_EQ(1, result[0]);
+}
+
+TEST_F(CullingGroupTest, ManySpheresOverWorkerJobsMatchTheSingleThreadAnswer)
+{
+    std::vector<Sphere> spheres(3000);
+    for (size_t i = 0; i < spheres.size(); ++i)
+        spheres[i] = Sphere(Vector3f(float(i % 60) - 30.0f, 0, 0), 0.5f);
+    CullingGroup first(self), second(self);
+    first.SetTargetCamera(kCamera);
+    second.SetTargetCamera(kCamera);
+    first.SetBoundingSpheres(spheres.data(), 1700, nullptr);
+    second.SetBoundingSpheres(spheres.data() + 1700, 1300, nullptr);
+    CreateJobQueue("Culling Group Test Jobs", "Worker Thread", 3);
+    Cull();
+    DestroyJobQueue();
+    for (int i = 0; i < 1700; ++i)
+        ASSERT_EQ(std::fabs(spheres[size_t(i)].center.x) <= 20.5f, first.IsVisible(i)) << i;
+    for (int i = 0; i < 1300; ++i)
+        ASSERT_EQ(std::fabs(spheres[size_t(i) + 1700].center.x) <= 20.5f, second.IsVisible(i)) << i;
+}
+} // namespace culling_group_tests
