@@ -433,8 +433,12 @@ void LightmapSettings::MergeLoadedScene(int sceneHandle, AwakeFromLoadQueue& loa
         {
             for (Object* object : objects)
             {
-                if (UInt16* indices = IsRenderer(*object) ? IndicesOf(*object) : nullptr)
-                    indices[0] = indices[1] = kNoLightmapIndex;
+                UInt16* indices = IsRenderer(*object) ? IndicesOf(*object) : nullptr;
+                for (int half = 0; indices != nullptr && half < 2; ++half)
+                {
+                    if (indices[half] < 0xFFFE)
+                        indices[half] = kNoLightmapIndex;
+                }
             }
         }
         else
