@@ -27,6 +27,7 @@
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/StartupClock.h"
+#include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/ScriptingInvoke.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
@@ -251,9 +252,21 @@ bool SendScriptMessageToTarget(GameObject* target, const char* method, Scripting
     return target != nullptr && ScriptingSendMessage(*target, method, argument);
 }
 
+// A new sample count or sync interval re-creates the back buffer: the
+// screen asks for the resolution it has.
+void ReapplyScreenResolution()
+{
+    if (ScreenManagerIPhone* screen = gState.screenManager)
+    {
+        const ScreenResolution current = screen->GetCurrentResolution();
+        screen->RequestResolution(current.width, current.height, screen->IsFullscreen() ? 1 : 0, current.refreshRate);
+    }
+}
+
 // What the player and the deferred events ask of the shell.
 void InstallShellServices()
 {
+    GetQualitySettingsHooks().screenQualityChanged = &ReapplyScreenResolution;
     PlayerShellServices& shell = GetPlayerShellServices();
     shell.createScreenManager = &CreateShellScreenManager;
     shell.destroyScreenManager = &DestroyShellScreenManager;
