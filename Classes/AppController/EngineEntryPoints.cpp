@@ -263,6 +263,13 @@ void ReapplyScreenResolution()
     }
 }
 
+// After every scene load the current quality level applies again.
+void ApplyCurrentQualityLevel()
+{
+    if (QualitySettings* quality = GetQualitySettings())
+        quality->ApplySettings(-1, false);
+}
+
 // What the player and the deferred events ask of the shell.
 void InstallShellServices()
 {
@@ -443,6 +450,7 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     modules.renderOffscreenCameras = &RenderOffscreenCamerasOfManager;
     modules.renderCameras = &RenderCamerasOfManager;
     modules.prepareFrameForRendering = &PrepareCamerasForRendering;
+    modules.applyQualityLevel = &ApplyCurrentQualityLevel;
     CameraHostServices& cameraHost = GetCameraHostServices();
     cameraHost.screenWidth = &ShellScreenWidth;
     cameraHost.screenHeight = &ShellScreenHeight;
@@ -557,6 +565,7 @@ void ShutdownEngineFromShell()
     modules.renderOffscreenCameras = nullptr;
     modules.renderCameras = nullptr;
     modules.prepareFrameForRendering = nullptr;
+    modules.applyQualityLevel = nullptr;
     SetPlayerLoopHook(kTextureUploadsSlot, nullptr);
     PreloadManager::SetUpdateStepHook(nullptr);
     SetTextureUploadQueries(TextureUploadQueries());

@@ -7,7 +7,6 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Misc/SettingsValueTransfers.h"
-#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
@@ -195,22 +194,6 @@ QualitySettings::QualitySettings(MemoryLabel label, ObjectCreationMode mode) : G
 
 QualitySettings::~QualitySettings() {}
 
-void QualitySettings::InitializeClass()
-{
-    GetGlobalCallbacks().sceneLoadCompleted.Register(&QualitySettings::OnSceneLoadCompleted);
-}
-
-void QualitySettings::CleanupClass()
-{
-    GetGlobalCallbacks().sceneLoadCompleted.Unregister(&QualitySettings::OnSceneLoadCompleted);
-}
-
-void QualitySettings::OnSceneLoadCompleted()
-{
-    if (QualitySettings* settings = GetQualitySettings())
-        settings->ApplySettings(-1, false);
-}
-
 void QualitySettings::Reset()
 {
     Super::Reset();
@@ -356,105 +339,88 @@ template <class T> void QualitySettings::SetAndApply(T QualitySetting::*field, T
     ApplySettings(-1, false);
 }
 
-#define DAZAZ_QUALITY_CURRENT_OR_RETURN()                                                                              \
-    if (m_QualitySettings.empty())                                                                                     \
-        return;                                                                                                        \
-    QualitySetting& q = Current();
+template <class T> void QualitySettings::Store(T QualitySetting::*field, T value)
+{
+    if (!m_QualitySettings.empty())
+        Current().*field = value;
+}
 
 void QualitySettings::SetPixelLightCount(int value)
 {
-    DAZAZ_QUALITY_CURRENT_OR_RETURN()
-    q.pixelLightCount = value;
+    Store(&QualitySetting::pixelLightCount, SInt32(value));
 }
 void QualitySettings::SetShadows(int value)
 {
-    DAZAZ_QUALITY_CURRENT_OR_RETURN()
-    q.shadows = std::clamp(value, 0, 2);
+    Store(&QualitySetting::shadows, std::clamp(value, 0, 2));
 }
 void QualitySettings::SetShadowProjection(int value)
 {
-    DAZAZ_QUALITY_CURRENT_OR_RETURN()
-    q.shadowProjection = std::clamp(value, 0, 1);
+    Store(&QualitySetting::shadowProjection, std::clamp(value, 0, 1));
 }
 void QualitySettings::SetShadowResolution(int value)
 {
-    DAZAZ_QUALITY_CURRENT_OR_RETURN()
-    q.shadowResolution = std::clamp(value, 0, 3);
+    Store(&QualitySetting::shadowResolution, std::clamp(value, 0, 3));
 }
 void QualitySettings::SetShadowCascades(int value)
 {
-    DAZAZ_QUALITY_CURRENT_OR_RETURN()
-    q.shadowCascades = QualitySettings_cpp::ClampShadowCascades(value);
+    Store(&QualitySetting::shadowCascades, QualitySettings_cpp::ClampShadowCascades(value));
 }
 void QualitySettings::SetShadowDistance(float value)
 {
-    DAZAZ_QUALITY_CURRENT_OR_RETURN()
-    q.shadowDistance = std::max(value, 0.0f);
+    Store(&QualitySetting::shadowDistance, std::max(value, 0.0f));
 }
 void QualitySettings::SetShadowNearPlaneOffset(float value)
 {
-    DAZAZ_QUALITY_CURRENT_OR_RETURN()
-    q.shadowNearPlaneOffset = std::max(value, 0.0f);
+    Store(&QualitySetting::shadowNearPlaneOffset, std::max(value, 0.0f));
 }
 void QualitySettings::SetShadowCascade2Split(float value)
 {
-    DAZAZ_QUALITY_CURRENT_OR_RETURN()
-    q.shadowCascade2Split = std::clamp(value, 0.0f, 1.0f);
+    Store(&QualitySetting::shadowCascade2Split, std::clamp(value, 0.0f, 1.0f));
 }
 void QualitySettings::SetShadowCascade4Split(const Vector3f& value)
 {
-    DAZAZ_QUALITY_CURRENT_OR_RETURN()
-    q.shadowCascade4Split =
-        Vector3f(std::clamp(value.x, 0.0f, 1.0f), std::clamp(value.y, 0.0f, 1.0f), std::clamp(value.z, 0.0f, 1.0f));
+    Store(&QualitySetting::shadowCascade4Split,
+          Vector3f(std::clamp(value.x, 0.0f, 1.0f), std::clamp(value.y, 0.0f, 1.0f), std::clamp(value.z, 0.0f, 1.0f)));
 }
 void QualitySettings::SetSoftParticles(bool value)
 {
-    DAZAZ_QUALITY_CURRENT_OR_RETURN()
-    q.softParticles = value;
+    Store(&QualitySetting::softParticles, value);
 }
 void QualitySettings::SetSoftVegetation(bool value)
 {
-    DAZAZ_QUALITY_CURRENT_OR_RETURN()
-    q.softVegetation = value;
+    Store(&QualitySetting::softVegetation, value);
 }
 void QualitySettings::SetRealtimeReflectionProbes(bool value)
 {
-    DAZAZ_QUALITY_CURRENT_OR_RETURN()
-    q.realtimeReflectionProbes = value;
+    Store(&QualitySetting::realtimeReflectionProbes, value);
 }
 void QualitySettings::SetBillboardsFaceCameraPosition(bool value)
 {
-    DAZAZ_QUALITY_CURRENT_OR_RETURN()
-    q.billboardsFaceCameraPosition = value;
+    Store(&QualitySetting::billboardsFaceCameraPosition, value);
 }
 void QualitySettings::SetAsyncUploadTimeSlice(int value)
 {
-    DAZAZ_QUALITY_CURRENT_OR_RETURN()
-    q.asyncUploadTimeSlice = std::clamp(value, 1, 33);
+    Store(&QualitySetting::asyncUploadTimeSlice, std::clamp(value, 1, 33));
 }
 void QualitySettings::SetAsyncUploadBufferSize(int value)
 {
-    DAZAZ_QUALITY_CURRENT_OR_RETURN()
-    q.asyncUploadBufferSize = std::clamp(value, 2, 512);
+    Store(&QualitySetting::asyncUploadBufferSize, std::clamp(value, 2, 512));
 }
 void QualitySettings::SetVSyncCount(int value)
 {
-    DAZAZ_QUALITY_CURRENT_OR_RETURN()
-    if (q.vSyncCount == value)
+    if (m_QualitySettings.empty() || Current().vSyncCount == value)
         return;
-    q.vSyncCount = value;
+    Current().vSyncCount = value;
     CheckConsistency();
     OnScreenQualityChanged();
 }
 void QualitySettings::SetAntiAliasing(int value)
 {
-    DAZAZ_QUALITY_CURRENT_OR_RETURN()
-    if (q.antiAliasing == value)
+    if (m_QualitySettings.empty() || Current().antiAliasing == value)
         return;
-    q.antiAliasing = value;
+    Current().antiAliasing = value;
     CheckConsistency();
 }
-#undef DAZAZ_QUALITY_CURRENT_OR_RETURN
 
 void QualitySettings::SetMasterTextureLimit(int value)
 {

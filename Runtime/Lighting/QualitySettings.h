@@ -61,9 +61,6 @@ public:
     QualitySettings(MemoryLabel label, ObjectCreationMode mode);
     ~QualitySettings() override;
 
-    static void InitializeClass();
-    static void CleanupClass();
-
     void Reset() override;
     void CheckConsistency() override;
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
@@ -114,7 +111,7 @@ private:
     // Writes a field; when it changed, checks the levels and applies them
     // again (the LOD, texture and skinning consumers).
     template <class T> void SetAndApply(T QualitySetting::*field, T value);
-    static void OnSceneLoadCompleted();
+    template <class T> void Store(T QualitySetting::*field, T value);
 
     std::vector<QualitySetting> m_QualitySettings;
     SInt32 m_StrippedMaximumLODLevel = 0;

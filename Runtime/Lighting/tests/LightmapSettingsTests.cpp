@@ -10,6 +10,7 @@
 #include "Runtime/Lighting/tests/LightingTestSupport.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
+#include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/serialize/PPtrRemapTransfer.h"
 #include "tests/support/LogCapture.h"
 
@@ -152,15 +153,29 @@ struct StoredGISettings
         transfer.Align();
     }
 };
+struct StoredLightmapDataV1
+{
+    Texture2DReference color;
+    Texture2DReference indirect;
+    static const char* GetTypeString() { return "LightmapData"; }
+    template <class T> void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(color, "m_Lightmap");
+        transfer.Transfer(indirect, "m_IndirectLightmap");
+    }
+};
 struct StoredLightmapSettings
 {
     int version = 2;
     SInt32 mode = 2;
     StoredGISettings gi;
+    std::vector<StoredLightmapDataV1> lightmaps;
     static const char* GetTypeString() { return "LightmapSettings"; }
     template <class T> void Transfer(T& transfer)
     {
         transfer.SetVersion(version);
+        transfer.Transfer(lightmaps, "m_Lightmaps");
         transfer.Transfer(mode, "m_LightmapsMode");
         transfer.Transfer(gi, "m_GISettings");
     }
@@ -324,6 +339,18 @@ TEST_F(LightmapSettingsTest, OlderVersionsUpgradeModeBakingAndEnvironment)
         if (c.giVersion == 1)
             EXPECT_EQ(c.expectedEnvironment, read->GetGISettings().m_EnvironmentLightingMode);
     }
+
+    // The first lightmap version kept an indirect lightmap where the
+    // directional one is now.
+    StoredLightmapSettings stored;
+    stored.lightmaps.resize(1);
+    stored.lightmaps[0].color.instanceID = 20;
+    stored.lightmaps[0].indirect.instanceID = 22;
+    ScopedObject<LightmapSettings> read;
+    settings_test::ReadThroughTypeTree(stored, *read);
+    ASSERT_EQ(1u, read->GetLightmaps().size());
+    EXPECT_EQ(20, read->GetLightmaps()[0].m_Lightmap.instanceID);
+    EXPECT_EQ(22, read->GetLightmaps()[0].m_DirLightmap.instanceID);
 }
 
 TEST_F(LightmapSettingsTest, HeldSnapshotKeepsItsModeAndTextures)
@@ -504,6 +531,69 @@ TEST_F(LightmapSettingsTest, SingleLoadGivesOneRangeAndDecodeValuesFollowTheColo
     }
     SetManagerPtrInContext(kPlayerSettings, nullptr);
     Object::Delete(player);
+}
+
+int gProbePositions = 0;
+void CountProbes(Object&, int& positions, int& tetrahedra)
+{
+    positions = gProbePositions;
+    tetrahedra = 0;
+}
+
+TEST_F(LightmapSettingsTest, AdditiveSceneWithoutLightmapsOnlyAdoptsProbesWithPositions)
+{
+    lightmaps->SetLightmaps(Lightmaps(2));
+    GetLightmapSettingsHooks().lightProbeCounts = &CountProbes;
+    for (int positions : {0, 4})
+    {
+        SCOPED_TRACE(positions);
+        gProbePositions = positions;
+        ScopedObject<LightmapSettings> other;
+        other->Reset();
+        other->SetLightProbes(lightmaps); // any object stands for the probes asset
+        LightmapTestRenderer* renderer = MakeRenderer(1, 0xFFFF);
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        queue.Add(*other);
+        queue.Add(*renderer);
+        LightmapSettings::OnSceneLoaded(2, queue, 5);
+        EXPECT_EQ(positions > 0 ? lightmaps->GetInstanceID() : kInstanceIDNone, lightmaps->GetLightProbesID());
+        EXPECT_EQ(1, renderer->m_LightmapIndex[0]);
+        EXPECT_EQ(2u, lightmaps->GetLightmaps().size());
+    }
+    GetLightmapSettingsHooks().lightProbeCounts = nullptr;
+    EXPECT_FALSE(lightmaps->HasLightProbePositions());
+}
+
+TEST_F(LightmapSettingsTest, NewActiveSceneTakesOverTheLightmapsButKeepsItsOwnModes)
+{
+    lightmaps->SetLightmaps(Lightmaps(3));
+    lightmaps->ResetSceneRanges(1);
+    FillMapping(lightmaps->GetEnlightenSceneMapping(), 2, 1);
+    const LightmapTextureIDs realtimeIDs[] = {{5, 6, 7}};
+    lightmaps->SetRealtimeLightmapTextures(realtimeIDs, 1);
+    ScopedObject<LightmapSettings> next;
+    next->Reset();
+    next->SetLightmapsMode(0);
+    next->SetShadowMaskMode(1);
+    DazazScene* previousScene =
+        NewWithLabel<DazazScene>(kMemSceneManager, 1, kMemBaseObject, core::string("a"), core::string(""), 0);
+    DazazScene* nextScene =
+        NewWithLabel<DazazScene>(kMemSceneManager, 2, kMemBaseObject, core::string("b"), core::string(""), 1);
+    const int slot = kLightmapSettings - DazazScene::kFirstLevelManagerSlot;
+    previousScene->SetLevelManagerID(slot, lightmaps->GetInstanceID());
+    nextScene->SetLevelManagerID(slot, next->GetInstanceID());
+    LightmapSettings::OnActiveSceneChanged(previousScene, nextScene);
+    EXPECT_EQ(3u, next->GetLightmaps().size());
+    EXPECT_EQ(3u, next->GetSharedData().m_LightmapTextures.size());
+    EXPECT_EQ(1u, next->GetSceneRanges().size());
+    EXPECT_EQ(2u, next->GetEnlightenSceneMapping().m_Systems.size());
+    EXPECT_EQ(1, next->GetEnlightenSceneMapping().FindRendererIndex(102));
+    ASSERT_EQ(1u, next->GetSharedData().m_RealtimeLightmapTextures.size());
+    EXPECT_EQ(6, next->GetSharedData().m_RealtimeLightmapTextures[0].directional);
+    EXPECT_EQ(0, next->GetLightmapsMode());
+    EXPECT_EQ(1, next->GetShadowMaskMode());
+    previousScene->Release();
+    nextScene->Release();
 }
 
 TEST(TriangleWeightsTest, CornersAndCentroidInEveryOrientation)
