@@ -27,6 +27,7 @@
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/StartupClock.h"
+#include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Mono/ScriptingInvoke.h"
 #include "Runtime/Player/PlayerApplicationEvents.h"
@@ -251,9 +252,28 @@ bool SendScriptMessageToTarget(GameObject* target, const char* method, Scripting
     return target != nullptr && ScriptingSendMessage(*target, method, argument);
 }
 
+// A new sample count or sync interval re-creates the back buffer: the
+// screen asks for the resolution it has.
+void ReapplyScreenResolution()
+{
+    if (ScreenManagerIPhone* screen = gState.screenManager)
+    {
+        const ScreenResolution current = screen->GetCurrentResolution();
+        screen->RequestResolution(current.width, current.height, screen->IsFullscreen() ? 1 : 0, current.refreshRate);
+    }
+}
+
+// After every scene load the current quality level applies again.
+void ApplyCurrentQualityLevel()
+{
+    if (QualitySettings* quality = GetQualitySettings())
+        quality->ApplySettings(-1, false);
+}
+
 // What the player and the deferred events ask of the shell.
 void InstallShellServices()
 {
+    GetQualitySettingsHooks().screenQualityChanged = &ReapplyScreenResolution;
     PlayerShellServices& shell = GetPlayerShellServices();
     shell.createScreenManager = &CreateShellScreenManager;
     shell.destroyScreenManager = &DestroyShellScreenManager;
@@ -430,6 +450,7 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     modules.renderOffscreenCameras = &RenderOffscreenCamerasOfManager;
     modules.renderCameras = &RenderCamerasOfManager;
     modules.prepareFrameForRendering = &PrepareCamerasForRendering;
+    modules.applyQualityLevel = &ApplyCurrentQualityLevel;
     CameraHostServices& cameraHost = GetCameraHostServices();
     cameraHost.screenWidth = &ShellScreenWidth;
     cameraHost.screenHeight = &ShellScreenHeight;
@@ -544,6 +565,7 @@ void ShutdownEngineFromShell()
     modules.renderOffscreenCameras = nullptr;
     modules.renderCameras = nullptr;
     modules.prepareFrameForRendering = nullptr;
+    modules.applyQualityLevel = nullptr;
     SetPlayerLoopHook(kTextureUploadsSlot, nullptr);
     PreloadManager::SetUpdateStepHook(nullptr);
     SetTextureUploadQueries(TextureUploadQueries());

@@ -124,6 +124,18 @@ size_t AwakeFromLoadQueue::GetItemCount() const
     return count;
 }
 
+void AwakeFromLoadQueue::GetLiveObjects(dynamic_array<Object*>& objects) const
+{
+    for (const dynamic_array<Item>& bucket : m_Buckets)
+    {
+        for (const Item& item : bucket)
+        {
+            if (Object* object = Resolve(item))
+                objects.push_back(object);
+        }
+    }
+}
+
 void AwakeFromLoadQueue::Clear()
 {
     for (dynamic_array<Item>& bucket : m_Buckets)

@@ -56,6 +56,8 @@ public:
     void RegisterObjects();
 
     size_t GetItemCount() const;
+    // The queued objects still alive, bucket by bucket in queue order.
+    void GetLiveObjects(dynamic_array<Object*>& objects) const;
     void Clear();
 
     // The bucket of a class. Every class wakes in bucket 0 unless it claims

@@ -26,6 +26,7 @@
 #include "managed/engine/Object.h"
 #include "managed/engine/OcclusionComponents.h"
 #include "managed/engine/PlayerPrefs.h"
+#include "managed/engine/QualitySettings.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/Resources.h"
@@ -82,6 +83,8 @@ void DefineEngineAssembly()
                           HeadingAttribute, HoverTextAttribute, HelpURLAttribute, HideInInspector,
                           DocsExclusionAttribute, ParameterDefaultAttribute,
                           Serialization::FormerlySerializedAsAttribute>();
+    ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
+                          BlendWeights, ColorSpace>();
 }
 
 namespace EngineAssemblyDetail

@@ -17,6 +17,7 @@
 #include "Classes/AppController/DisplayList.h"
 #include "Classes/AppController/EngineEntryPoints.h"
 #include "Classes/Shell/DeferredShellEvents.h"
+#include "Classes/Shell/PlayerPrefs.h"
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Classes/Shell/ScriptMessageQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -26,6 +27,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -36,6 +39,8 @@
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "platform/ios/NSRunLoop.h"
+#include "platform/ios/NSSearchPaths.h"
+#include "platform/ios/NSUserDefaults.h"
 #include "platform/ios/ScreenshotQueue.h"
 #include "platform/ios/UIApplication.h"
 #include "platform/ios/iPhoneInput.h"
@@ -613,6 +618,57 @@ void SceneCamerasRenderEveryFrame()
     FinishChild();
 }
 
+// The quality levels come from the global managers and the scene's lightmap
+// settings from its file; a chosen level is remembered in the preferences
+// and chosen again by the next start of the player.
+std::string QualityBundleNote()
+{
+    return BundlePrefix(OwnerProcess()) + "quality-bundle";
+}
+
+void QualityLevelIsChosenAndRemembered()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    std::ofstream(QualityBundleNote()) << bundle.path;
+    SetNSHomeDirectory(bundle.path + "/home");
+    NSUserDefaults::resetStandardUserDefaults();
+    StartEngine(bundle);
+    QualitySettings* quality = GetQualitySettings();
+    CHILD_EXPECT(quality != nullptr && quality->IsPersistent());
+    CHILD_EXPECT(quality != nullptr && quality->GetLevelCount() == 6);
+    CHILD_EXPECT(quality != nullptr && quality->GetCurrentIndex() == 5);
+    CHILD_EXPECT(quality != nullptr && quality->GetCurrent().name == "Fantastic");
+    LightmapSettings* lightmaps = GetLightmapSettings();
+    // Ids from files are positive; a manager made for a scene without one
+    // would have a negative id.
+    CHILD_EXPECT(lightmaps != nullptr && lightmaps->GetInstanceID() > 0);
+    CHILD_EXPECT(lightmaps != nullptr && lightmaps->GetLightmapsMode() == 1);
+    // Fewer samples re-create the back buffer through a resolution request.
+    const bool pendingBefore = GetShellScreenManager()->HasPendingResolution();
+    CHILD_EXPECT(!pendingBefore);
+    quality->SetCurrentIndex(1, true);
+    CHILD_EXPECT(GetShellScreenManager()->HasPendingResolution());
+    PlayerPrefsSave();
+    FinishChild();
+}
+
+void RememberedQualityLevelIsChosenAgain()
+{
+    std::string path;
+    std::ifstream(QualityBundleNote()) >> path;
+    CHILD_EXPECT(!path.empty());
+    SetNSHomeDirectory(path + "/home");
+    NSUserDefaults::resetStandardUserDefaults();
+    StartRuntime();
+    StartEngineWithoutGraphics(path.c_str());
+    StartEngineGraphics(false);
+    QualitySettings* quality = GetQualitySettings();
+    CHILD_EXPECT(quality != nullptr && quality->GetCurrentIndex() == 1);
+    CHILD_EXPECT(quality != nullptr && quality->GetCurrent().name == "Fast");
+    FinishChild();
+}
+
 class EngineEntryPointsTest : public ::testing::Test
 {
 protected:
@@ -705,4 +761,10 @@ TEST_F(EngineEntryPointsTest, QueuedScreenshotIsWrittenAsPNGAfterTheFrame)
 TEST_F(EngineEntryPointsTest, SceneCamerasRenderOffscreenFirstEveryFrame)
 {
     EXPECT_EXIT(SceneCamerasRenderEveryFrame(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, QualityLevelAndLightmapSettingsLoadAndTheChosenLevelSurvivesARestart)
+{
+    EXPECT_EXIT(QualityLevelIsChosenAndRemembered(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(RememberedQualityLevelIsChosenAgain(), ::testing::ExitedWithCode(0), "");
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -44,7 +45,9 @@ bool WriteGlobalManagers(const std::string& path, bool withBuildSettings)
         add(kBuildSettings, build);
     else
         Object::Delete(build);
-    add(kQualitySettings, CreateDataObject<QualitySettings>());
+    QualitySettings* quality = CreateDataObject<QualitySettings>();
+    quality->Reset();
+    add(kQualitySettings, quality);
     add(kResourceManager, CreateDataObject<ResourceManager>());
     // One start-up method for each side of the first scene's load.
     RuntimeInitializeOnLoadManager* startup = CreateDataObject<RuntimeInitializeOnLoadManager>();

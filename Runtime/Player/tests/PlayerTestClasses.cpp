@@ -5,7 +5,6 @@
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/core/object/MessageHandler.h"
 
-IMPLEMENT_REGISTER_CLASS(QualitySettings, 47, 0);
 IMPLEMENT_REGISTER_CLASS(ApplicationProbe, 9871, kClassFlagNone);
 
 void ApplicationProbe::InitializeClass()

@@ -6,16 +6,6 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameManager.h"
 
-// The quality settings manager, built only here until its module exists:
-// the early manager load requires it.
-class QualitySettings : public GlobalGameManager
-{
-    REGISTER_CLASS(QualitySettings, GlobalGameManager);
-
-public:
-    QualitySettings(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
-};
-
 // Records the application messages it receives; may cancel quitting.
 class ApplicationProbe : public Dazaz::Component
 {

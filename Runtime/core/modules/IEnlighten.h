@@ -18,6 +18,14 @@ public:
         (void)renderer;
         (void)color;
     }
+
+    // A scene finished loading: its GI data folder is loaded.
+    virtual void OnSceneLoaded(int sceneHandle) {}
+    // Loads the systems the active lightmap settings name and drops the
+    // others; an empty folder loads nothing new.
+    virtual void UpdateFromFolder(const char* folder) {}
+    // The realtime output textures use the shared-exponent float format.
+    virtual bool IsRealtimeGIOutputRGB9e5() const { return false; }
 };
 
 // Null while the module is absent.

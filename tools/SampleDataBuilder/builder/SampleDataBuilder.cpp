@@ -10,8 +10,6 @@
 #include <memory>
 #include <sstream>
 
-
-#include "Classes/SettingsStandIns/QualitySettings.h"
 #include "Runtime/Archive/ArchiveStorageWriter.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -19,6 +17,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -28,9 +27,9 @@
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/RegisterAllClasses.h"
 #include "Runtime/core/object/TypeRegistry.h"
-#include "Runtime/serialize/json/JsonDocument.h"
 #include "Runtime/scripting/MonoManager.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
+#include "Runtime/serialize/json/JsonDocument.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 
 namespace
@@ -181,7 +180,10 @@ bool WriteGlobalManagers(const std::string& path, const std::map<std::string, st
     add(kTimeManager, CreateSampleObject<TimeManager>());
     add(kDelayedCallManager, CreateSampleObject<DelayedCallManager>());
     add(kBuildSettings, build);
-    add(kQualitySettings, CreateSampleObject<QualitySettings>());
+    // The six default levels, "Fastest" to "Fantastic".
+    QualitySettings* quality = CreateSampleObject<QualitySettings>();
+    quality->Reset();
+    add(kQualitySettings, quality);
     add(kResourceManager, CreateSampleObject<ResourceManager>());
     add(kRuntimeInitializeOnLoadManager, CreateSampleObject<RuntimeInitializeOnLoadManager>());
     bool written = ApplySettings(settings, *player, *build, error);

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/SceneManager/PreloadData.h"
@@ -194,7 +195,12 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         objects[i]->AddComponentNoAwake(camera);
         entries.push_back({SInt64(entries.size() + 1), camera});
     }
+    // The scene's baked lighting: no lightmaps yet, the default modes.
+    LightmapSettings* lightmapSettings = CreateSampleObject<LightmapSettings>();
+    lightmapSettings->Reset();
+    entries.push_back({SInt64(entries.size() + 1), lightmapSettings});
     written = written && WriteSampleObjectsFile(path, entries);
+    Object::Delete(lightmapSettings);
     hostObjects.Delete();
     for (GameObject* go : objects)
     {

@@ -1,0 +1,122 @@
+// The managed quality API as scripts reach it: every member goes through its
+// internal call to the quality settings manager.
+
+#include <string>
+
+#include "Classes/Shell/PlayerPrefs.h"
+#include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
+#include "Runtime/Lighting/QualitySettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "managed/engine/QualitySettings.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ios/NSSearchPaths.h"
+#include "platform/ios/NSUserDefaults.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/String.h"
+#include "tests/support/TempFolder.h"
+
+namespace quality_settings_api_tests
+{
+using ManagedQuality = DazazEngine::QualitySettings;
+
+int gScreenChanges = 0;
+void CountScreenChange()
+{
+    ++gScreenChanges;
+}
+
+class QualitySettingsApiTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        SetGfxDevice(&device);
+        SetNSHomeDirectory(home.path());
+        NSUserDefaults::resetStandardUserDefaults();
+        quality = CreateObject<QualitySettings>();
+        quality->Reset();
+        SetManagerPtrInContext(kQualitySettings, quality);
+        player = CreateObject<PlayerSettings>();
+        SetManagerPtrInContext(kPlayerSettings, player);
+        gScreenChanges = 0;
+        GetQualitySettingsHooks().screenQualityChanged = &CountScreenChange;
+    }
+    void TearDown() override
+    {
+        GetQualitySettingsHooks().screenQualityChanged = nullptr;
+        SetManagerPtrInContext(kQualitySettings, nullptr);
+        SetManagerPtrInContext(kPlayerSettings, nullptr);
+        Object::Delete(quality);
+        Object::Delete(player);
+        NSUserDefaults::resetStandardUserDefaults();
+        SetGfxDevice(nullptr);
+        EngineWorldTest::TearDown();
+    }
+
+    TextureRecordingDevice device;
+    TempFolder home{"quality-api"};
+    QualitySettings* quality = nullptr;
+    PlayerSettings* player = nullptr;
+};
+
+TEST_F(QualitySettingsApiTest, LevelCallsReachTheManagerWithTheirExpensiveFlags)
+{
+    System::ArrayOf<System::String*>* names = ManagedQuality::get_names();
+    ASSERT_EQ(6, names->get_Length());
+    EXPECT_EQ("Fastest", names->Data()[0]->ToUtf8());
+    EXPECT_EQ("Fantastic", names->Data()[5]->ToUtf8());
+
+    // Level 5 has two samples, level 2 none: the one-argument form re-creates
+    // the back buffer.
+    ManagedQuality::QualitySettingsSetQualityLevel(2);
+    EXPECT_EQ(2, ManagedQuality::GetQualityLevel());
+    EXPECT_EQ(2, quality->GetCurrentIndex());
+    EXPECT_EQ(1, gScreenChanges);
+    EXPECT_EQ(2, PlayerPrefsGetInt(QualitySettings::kPrefsKey, -1));
+    // 3 -> 4 adds samples, but the step without arguments is not expensive.
+    ManagedQuality::SetQualityLevel(3, false);
+    ManagedQuality::QualitySettingsIncreaseLevel();
+    EXPECT_EQ(4, ManagedQuality::GetQualityLevel());
+    EXPECT_EQ(1, gScreenChanges);
+    ManagedQuality::IncreaseLevel(true);
+    ManagedQuality::IncreaseLevel(true);
+    EXPECT_EQ(5, ManagedQuality::GetQualityLevel());
+    ManagedQuality::SetQualityLevel(0, false);
+    ManagedQuality::QualitySettingsDecreaseLevel();
+    EXPECT_EQ(0, ManagedQuality::GetQualityLevel());
+}
+
+TEST_F(QualitySettingsApiTest, PropertiesWriteTheCurrentLevelThroughItsClamps)
+{
+    ManagedQuality::set_antiAliasing(3);
+    EXPECT_EQ(2, ManagedQuality::get_antiAliasing());
+    ManagedQuality::set_shadowCascades(3);
+    EXPECT_EQ(2, ManagedQuality::get_shadowCascades());
+    ManagedQuality::set_blendWeights(DazazEngine::BlendWeights(3));
+    EXPECT_EQ(DazazEngine::BlendWeights::TwoBones, ManagedQuality::get_blendWeights());
+    ManagedQuality::set_lodBias(0.0f);
+    EXPECT_FLOAT_EQ(0.01f, ManagedQuality::get_lodBias());
+    ManagedQuality::set_shadows(DazazEngine::ShadowQuality(7));
+    EXPECT_EQ(DazazEngine::ShadowQuality::All, ManagedQuality::get_shadows());
+    ManagedQuality::set_masterTextureLimit(2);
+    EXPECT_EQ(2, quality->GetCurrent().textureQuality);
+    ManagedQuality::set_shadowCascade4Split(DazazEngine::Vector3{0.25f, -1.0f, 3.0f});
+    const DazazEngine::Vector3 split = ManagedQuality::get_shadowCascade4Split();
+    EXPECT_EQ(0.25f, split.x);
+    EXPECT_EQ(0.0f, split.y);
+    EXPECT_EQ(1.0f, split.z);
+    ManagedQuality::set_softParticles(false);
+    EXPECT_FALSE(ManagedQuality::get_softParticles());
+    EXPECT_FALSE(quality->GetCurrent().softParticles);
+
+    ManagedQuality::set_maxQueuedFrames(50);
+    EXPECT_EQ(10, ManagedQuality::get_maxQueuedFrames());
+    ManagedQuality::set_maxQueuedFrames(-5);
+    EXPECT_EQ(-1, ManagedQuality::get_maxQueuedFrames());
+
+    player->m_ActiveColorSpace = 1;
+    EXPECT_EQ(DazazEngine::ColorSpace::Linear, ManagedQuality::get_activeColorSpace());
+    EXPECT_EQ(DazazEngine::ColorSpace::Linear, ManagedQuality::get_desiredColorSpace());
+}
+} // namespace quality_settings_api_tests

@@ -1,0 +1,226 @@
+#include <string>
+#include <vector>
+
+#include "Classes/Shell/PlayerPrefs.h"
+#include "Runtime/Lighting/QualitySettings.h"
+#include "Runtime/Lighting/tests/LightingTestSupport.h"
+#include "Runtime/Misc/tests/SettingsTestSupport.h"
+#include "platform/ios/NSSearchPaths.h"
+#include "platform/ios/NSUserDefaults.h"
+#include "tests/support/TempFolder.h"
+
+namespace quality_settings_tests
+{
+// The manager as an older version stored it.
+struct StoredQualitySettings
+{
+    int version = 4;
+    SInt32 current = 0;
+    std::vector<QualitySetting> levels;
+    bool writeMobile = false;
+    SInt32 mobile = 0;
+
+    static const char* GetTypeString() { return "QualitySettings"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(current, "m_CurrentQuality");
+        transfer.Transfer(levels, "m_QualitySettings");
+        if (writeMobile)
+            transfer.Transfer(mobile, "m_DefaultMobileQuality");
+    }
+};
+
+int gScreenChanges = 0;
+void CountScreenChange()
+{
+    ++gScreenChanges;
+}
+
+class QualitySettingsTest : public LightingTest
+{
+protected:
+    void SetUp() override
+    {
+        LightingTest::SetUp();
+        SetNSHomeDirectory(home.path());
+        NSUserDefaults::resetStandardUserDefaults();
+        quality = CreateObject<QualitySettings>();
+        quality->Reset();
+        SetManagerPtrInContext(kQualitySettings, quality);
+        gScreenChanges = 0;
+        GetQualitySettingsHooks().screenQualityChanged = &CountScreenChange;
+    }
+    void TearDown() override
+    {
+        GetQualitySettingsHooks().screenQualityChanged = nullptr;
+        SetManagerPtrInContext(kQualitySettings, nullptr);
+        Object::Delete(quality);
+        NSUserDefaults::resetStandardUserDefaults();
+        LightingTest::TearDown();
+    }
+
+    TempFolder home{"quality-settings"};
+    QualitySettings* quality = nullptr;
+};
+
+TEST_F(QualitySettingsTest, LevelChoiceIsClampedRememberedAndReadBackAfterARestart)
+{
+    ASSERT_EQ(6, quality->GetLevelCount());
+    EXPECT_EQ(5, quality->GetCurrentIndex());
+    quality->SetCurrentIndex(99, false);
+    EXPECT_EQ(5, quality->GetCurrentIndex());
+    EXPECT_EQ(5, PlayerPrefsGetInt(QualitySettings::kPrefsKey, -1));
+    quality->SetCurrentIndex(-3, false);
+    EXPECT_EQ(0, quality->GetCurrentIndex());
+    EXPECT_EQ(0, PlayerPrefsGetInt(QualitySettings::kPrefsKey, -1));
+
+    struct Case
+    {
+        const char* name;
+        int levels;
+        int serialized;
+        int pref; // -1: none stored
+        int expected;
+    };
+    const Case cases[] = {
+        {"the preference overrides the stored level", 6, 5, 2, 2},
+        {"a preference past the list is clamped", 3, 0, 17, 2},
+        {"without a preference the stored level stays", 6, 4, -1, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayerPrefsDeleteKey(QualitySettings::kPrefsKey);
+        if (c.pref >= 0)
+            PlayerPrefsSetInt(QualitySettings::kPrefsKey, c.pref);
+        std::vector<QualitySetting> levels;
+        CreateDefaultQualityLevels(levels);
+        levels.resize(size_t(c.levels));
+        ScopedObject<QualitySettings> loaded;
+        loaded->SetLevels(levels);
+        StoredQualitySettings stored;
+        stored.version = QualitySettings::kSerializedVersion;
+        stored.current = c.serialized;
+        stored.levels = levels;
+        settings_test::ReadThroughTypeTree(stored, *loaded);
+        loaded->CheckConsistency();
+        loaded->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        EXPECT_EQ(c.expected, loaded->GetCurrentIndex());
+    }
+}
+
+TEST_F(QualitySettingsTest, SettersAndConsistencyClampToTheAcceptedValues)
+{
+    quality->SetAntiAliasing(3);
+    EXPECT_EQ(2, quality->GetCurrent().antiAliasing);
+    quality->SetAntiAliasing(9);
+    EXPECT_EQ(8, quality->GetCurrent().antiAliasing);
+    quality->SetShadowCascades(3);
+    EXPECT_EQ(2, quality->GetCurrent().shadowCascades);
+    quality->SetBlendWeights(3);
+    EXPECT_EQ(2, quality->GetCurrent().blendWeights);
+    quality->SetLODBias(0.0f);
+    EXPECT_FLOAT_EQ(0.01f, quality->GetCurrent().lodBias);
+    quality->SetShadowCascade4Split(Vector3f(-1.0f, 0.5f, 2.0f));
+    EXPECT_EQ(Vector3f(0.0f, 0.5f, 1.0f), quality->GetCurrent().shadowCascade4Split);
+    quality->SetAsyncUploadTimeSlice(0);
+    quality->SetAsyncUploadBufferSize(1000);
+    EXPECT_EQ(1, quality->GetCurrent().asyncUploadTimeSlice);
+    EXPECT_EQ(512, quality->GetCurrent().asyncUploadBufferSize);
+    quality->SetMasterTextureLimit(3);
+    EXPECT_EQ(3, Texture::GetMasterTextureLimit());
+    quality->SetMasterTextureLimit(0);
+
+    // A list emptied by data gets one "Good" level.
+    quality->SetLevels({});
+    quality->CheckConsistency();
+    ASSERT_EQ(1, quality->GetLevelCount());
+    EXPECT_EQ("Good", quality->GetCurrent().name);
+    EXPECT_EQ(0, quality->GetCurrentIndex());
+    EXPECT_EQ(2, quality->GetCurrent().pixelLightCount);
+}
+
+TEST_F(QualitySettingsTest, BackBufferIsRecreatedOnlyForExpensiveChangesOfSamplesOrSync)
+{
+    quality->SetCurrentIndex(3, true); // "Good": no anti-aliasing
+    gScreenChanges = 0;
+    quality->SetCurrentIndex(4, false); // "Beautiful": two samples
+    EXPECT_EQ(0, gScreenChanges);
+    quality->SetCurrentIndex(3, true);
+    EXPECT_EQ(1, gScreenChanges);
+    quality->SetCurrentIndex(2, true); // same samples and sync
+    EXPECT_EQ(1, gScreenChanges);
+    quality->SetVSyncCount(2);
+    EXPECT_EQ(2, gScreenChanges);
+    quality->SetVSyncCount(2);
+    EXPECT_EQ(2, gScreenChanges);
+}
+
+TEST_F(QualitySettingsTest, OlderFilesGetDefaultNamesAndTheMobileDefaultLevel)
+{
+    struct Case
+    {
+        const char* name;
+        bool writeMobile;
+        int mobile;
+        int expected;
+    };
+    const Case cases[] = {
+        {"mobile default absent", false, 0, 2},
+        {"mobile default stored", true, 4, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StoredQualitySettings stored;
+        stored.version = 4;
+        stored.current = 1;
+        stored.levels.assign(6, QualitySetting());
+        for (QualitySetting& level : stored.levels)
+            level.name = "";
+        stored.writeMobile = c.writeMobile;
+        stored.mobile = c.mobile;
+        ScopedObject<QualitySettings> loaded;
+        settings_test::ReadThroughTypeTree(stored, *loaded);
+        ASSERT_EQ(6, loaded->GetLevelCount());
+        const std::vector<core::string> names = loaded->GetQualityNames();
+        const char* expected[] = {"Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(expected[i], names[size_t(i)]);
+        EXPECT_EQ(c.expected, loaded->GetCurrentIndex());
+    }
+}
+
+TEST_F(QualitySettingsTest, StoredFormRoundTripsThroughEveryBackend)
+{
+    quality->SetCurrentIndex(2, false);
+    quality->SetPixelLightCount(7);
+    quality->SetShadowCascade4Split(Vector3f(0.1f, 0.2f, 0.3f));
+    quality->SetStrippedMaximumLODLevel(3);
+    TypeTree tree;
+    GenerateTypeTree(*quality, tree, 0);
+    EXPECT_EQ(QualitySettings::kSerializedVersion, tree.Root().Node().m_Version);
+    const TypeTreeIterator levels = settings_test::FindChild(tree.Root(), "m_QualitySettings");
+    ASSERT_FALSE(levels.IsNull());
+
+    const std::vector<UInt8> bytes = settings_test::WriteObject(*quality);
+    for (bool typeTree : {false, true})
+    {
+        SCOPED_TRACE(typeTree);
+        ScopedObject<QualitySettings> read;
+        if (typeTree)
+            settings_test::ReadThroughTypeTree(*quality, *read);
+        else
+            ASSERT_TRUE(settings_test::ReadObject<BinaryReadTransfer>(*read, bytes));
+        ASSERT_EQ(6, read->GetLevelCount());
+        EXPECT_EQ(2, read->GetCurrentIndex());
+        EXPECT_EQ(3, read->GetStrippedMaximumLODLevel());
+        EXPECT_EQ("Simple", read->GetLevel(2).name);
+        EXPECT_EQ(7, read->GetLevel(2).pixelLightCount);
+        EXPECT_EQ(Vector3f(0.1f, 0.2f, 0.3f), read->GetLevel(2).shadowCascade4Split);
+        EXPECT_FLOAT_EQ(2.0f, read->GetLevel(5).lodBias);
+        EXPECT_TRUE(read->GetLevel(5).billboardsFaceCameraPosition);
+    }
+}
+} // namespace quality_settings_tests
