@@ -4,6 +4,7 @@
 // replay like an unknown one.
 
 #include <cstring>
+#include <optional>
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
@@ -112,6 +113,8 @@ struct CommandBufferExecution
     bool targetsChanged = false;
     RenderTexture* shadowMapToRestore = nullptr;
     int shadowMapFilterMode = 0;
+    // Opened on the first renderer draw: it takes a whole page at once.
+    std::optional<RenderNodeScratch> scratch;
 
     CommandBufferExecution(RenderingCommandBuffer& b, ShaderPassContext& c, RenderNodeQueue& q)
         : buffer(b), context(c), queue(q), device(GetGfxDevice())
@@ -124,6 +127,7 @@ struct CommandBufferExecution
     void DrawRenderer(const UInt8* p);
     bool PassesToDraw(Material* material, int pass, const char* commandName, int& first, int& last);
     void SetRenderTarget(const UInt8* p);
+    void SetRenderTargetMulti(const UInt8* p);
     void Blit(const UInt8* p);
     void GetTempRT(const UInt8* p);
     void SetGlobalTexture(const UInt8* p);
@@ -186,8 +190,9 @@ void CommandBufferExecution::DrawRenderer(const UInt8* p)
         int first = 0, last = 0;
         if (data != nullptr && PassesToDraw(material, pass, "DrawRenderer", first, last))
         {
-            RenderNodeScratch scratch(queue);
-            BaseRenderer::FlattenRequest request{renderer, 0.0f, n, &scratch};
+            if (!scratch)
+                scratch.emplace(queue);
+            BaseRenderer::FlattenRequest request{renderer, 0.0f, n, &*scratch};
             added = renderer->AddAsRenderNode(queue, request);
             if (added != -1)
             {
@@ -224,6 +229,38 @@ void CommandBufferExecution::SetRenderTarget(const UInt8* p)
     if (!buffer.ResolveTarget(target.kind, target.nameID, "SetRenderTarget", texture))
         return;
     RenderTexture::SetActive(texture, Read<SInt32>(p, 12), Read<SInt32>(p, 16), Read<SInt32>(p, 20), 0);
+    targetsChanged = true;
+}
+
+void CommandBufferExecution::SetRenderTargetMulti(const UInt8* p)
+{
+    using namespace RenderingCommandBufferExecuteDetail;
+    // The count was checked against the colour target limit before.
+    const int count = int(Read<UInt32>(p, 0));
+    if (count == 0)
+        return;
+    GfxRenderTargetSetup setup;
+    setup.colorCount = count;
+    for (int i = 0; i < count; ++i)
+    {
+        const TextureTarget target{Read<SInt32>(p, 4 + 4 * i), Read<SInt32>(p, 36 + 4 * i),
+                                   Read<SInt32>(p, 68 + 4 * i)};
+        RenderTexture* texture = FindObject<RenderTexture>(target.instanceID);
+        if (!buffer.ResolveTarget(target.kind, target.nameID, "SetRenderTarget color buffer", texture))
+            return;
+        texture = RenderTexture::CreateIfNeeded(texture);
+        setup.color[i] = texture != nullptr ? texture->GetColorSurfaceHandle() : device.GetBackBufferColorSurface();
+    }
+    const TextureTarget depthTarget = ReadTarget(p, 100);
+    RenderTexture* depth = FindObject<RenderTexture>(depthTarget.instanceID);
+    if (!buffer.ResolveTarget(depthTarget.kind, depthTarget.nameID, "SetRenderTarget depth buffer", depth))
+        return;
+    depth = RenderTexture::CreateIfNeeded(depth);
+    setup.depth = depth != nullptr ? depth->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
+    setup.mipLevel = Read<SInt32>(p, 112);
+    setup.cubemapFace = Read<SInt32>(p, 116);
+    setup.depthSlice = Read<SInt32>(p, 120);
+    device.SetRenderTargets(setup);
     targetsChanged = true;
 }
 
@@ -354,6 +391,7 @@ bool CommandBufferExecution::Perform(UInt32 id, const UInt8* p, size_t size)
     case kRenderCommandSetRenderTargetMulti:
         if (Read<UInt32>(p, 0) > kMaxSupportedRenderTargets)
             return false;
+        SetRenderTargetMulti(p);
         break;
     case kRenderCommandSetViewport:
     {
@@ -462,8 +500,8 @@ bool CommandBufferExecution::Perform(UInt32 id, const UInt8* p, size_t size)
         break;
     }
     default:
-        // Compute, counter copies, multiple targets and texture copies
-        // are read and checked but have nothing to drive here yet.
+        // Compute, counter copies and texture copies are read and checked
+        // but have nothing to drive here yet.
         break;
     }
     (void)size;
@@ -501,6 +539,9 @@ void RenderingCommandBuffer::Execute(RenderingCommandBuffer& buffer, ShaderPassC
     while (offset < streamSize)
     {
         offset = (offset + 3) & ~size_t(3);
+        // Padding after the last payload is not a command.
+        if (offset >= streamSize)
+            break;
         UInt32 id = kRenderCommandCount + 1;
         size_t payload = offset + 4;
         bool valid = offset + 4 <= streamSize;

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderEventCommandBuffers.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
@@ -219,7 +220,14 @@ TEST_F(CommandBufferTest, GlobalValuesGoToTheSheetOrTheBuiltinTable)
     w.Put(0.5f).Put(0.25f);
     w.Command(kRenderCommandSetShaderKeyword).Put(SInt32(200)).Put(UInt8(1)).Zeros(3);
     w.Command(kRenderCommandSetGlobalFloat).Put(FastPropertyName("_CommandFloat").index).Put(9.0f);
+    // A two-byte value ends the stream off the 4-byte grid; the padding a
+    // recorder may add after it is no command.
+    w.Command(kRenderCommandSetComputeValueParam).Put(SInt32(0)).Put(SInt32(1)).Put(UInt32(2)).Put(UInt16(3));
+    w.Align(4);
+    LogCapture log;
     Run(w);
+    EXPECT_EQ(0, log.CountMessages("Unknown RenderingCommandBuffer command: 34 (previous command: 6) in Test buffer",
+                                   kLogTypeError));
 
     const ShaderPropertySheet& sheet = *context.properties;
     const int vectorIndex = sheet.FindPropertyIndex(FastPropertyName("_CommandTint"), kShaderPropVector);
@@ -389,5 +397,109 @@ TEST_F(CommandBufferTest, EventListsRunByMaskAndCountEntries)
     copy.Destroy();
     EXPECT_EQ(1, buffer->GetRefCount());
     EXPECT_EQ(0, camera.GetTotalCount());
+}
+TEST_F(CommandBufferTest, MultipleTargetsAreSetOnlyWhenEveryTargetResolves)
+{
+    auto write = [](StreamWriter& w, SInt32 secondName)
+    {
+        w.Command(kRenderCommandSetRenderTargetMulti).Put(UInt32(2));
+        w.Zeros(32);                                     // instance ids
+        w.Put(SInt32(0)).Put(SInt32(0)).Zeros(24);       // kinds
+        w.Put(SInt32(-1)).Put(secondName).Zeros(24);     // names
+        w.Put(SInt32(0)).Put(SInt32(0)).Put(SInt32(-1)); // depth: the back buffer
+        w.Put(SInt32(0)).Put(SInt32(-1)).Put(SInt32(0));
+    };
+    StreamWriter ok;
+    write(ok, -1);
+    Run(ok);
+    // Set, then put back after the replay.
+    EXPECT_EQ(2, device.renderTargetSets);
+    buffer->CleanupAfterExecute();
+
+    StreamWriter missing;
+    write(missing, FastPropertyName("_NotMade").index);
+    LogCapture log;
+    Run(missing);
+    EXPECT_EQ(2, device.renderTargetSets);
+    EXPECT_EQ(1, log.CountMessages("CommandBuffer: temporary render texture _NotMade not found while executing Test "
+                                   "buffer (SetRenderTarget color buffer)",
+                                   kLogTypeWarning));
+}
+
+// Draw commands against real materials and a renderer that logs its draws.
+std::vector<std::string> g_Draws;
+void LogDraw(const RenderNodeQueue&, int nodeIndex, int subMesh, const void*)
+{
+    g_Draws.push_back("node " + std::to_string(nodeIndex) + " sub " + std::to_string(subMesh));
+}
+
+class DrawingRenderer : public BaseRenderer
+{
+public:
+    DrawingRenderer() : BaseRenderer(1) {}
+    int AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request) override
+    {
+        RenderNode& node = queue.nodes[request.nodeIndex];
+        node.drawCallback = &LogDraw;
+        node.staticBatchFirstSubMesh = 2;
+        node.staticBatchSubMeshCount = 3;
+        node.batchKey = 5;
+        return request.nodeIndex;
+    }
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 1; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+};
+
+DrawingRenderer* g_Renderer = nullptr;
+constexpr InstanceID kRendererID = 77;
+
+class CommandBufferDrawTest : public camera_test::MaterialWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        MaterialWorldTest::SetUp();
+        g_Renderer = &renderer;
+        g_Draws.clear();
+        SetCommandBufferRendererLookup([](InstanceID id) -> BaseRenderer*
+                                       { return id == kRendererID ? g_Renderer : nullptr; });
+        buffer = RenderingCommandBuffer::Create();
+    }
+    void TearDown() override
+    {
+        buffer->CleanupAfterExecute();
+        buffer->Release();
+        queue.Cleanup();
+        SetCommandBufferRendererLookup(nullptr);
+        MaterialWorldTest::TearDown();
+    }
+
+    DrawingRenderer renderer;
+    RenderNodeQueue queue;
+    RenderingCommandBuffer* buffer = nullptr;
+};
+
+TEST_F(CommandBufferDrawTest, DrawRendererDrawsItsPassesAndKeepsNodesInStep)
+{
+    Material* material = MakeMaterial(MakeShader(2));
+    const SInt32 materialID = material->GetInstanceID();
+    StreamWriter w;
+    w.Command(kRenderCommandDrawRenderer).Put(kRendererID).Put(materialID).Put(SInt16(0)).Put(SInt16(-1));
+    w.Command(kRenderCommandDrawRenderer).Put(kRendererID).Put(materialID).Put(SInt16(0)).Put(SInt16(2));
+    w.Command(kRenderCommandDrawRenderer).Put(kRendererID).Put(materialID).Put(SInt16(7)).Put(SInt16(1));
+    w.WriteTo(*buffer, 3);
+    queue.Reset(1);
+    LogCapture log;
+    RenderingCommandBuffer::Execute(*buffer, ShaderPassContext::GetGlobal(), queue);
+    // Both passes of node 1; none for the bad pass (node 2 reset); one pass
+    // of node 3 on the last sub-mesh of its static batch.
+    EXPECT_EQ((std::vector<std::string>{"node 1 sub 2", "node 1 sub 2", "node 3 sub 4"}), g_Draws);
+    EXPECT_EQ(1, log.CountMessages("RenderingCommandBuffer: invalid pass index 2 in DrawRenderer", kLogTypeError));
+    EXPECT_EQ(4, queue.nodeCount);
+    EXPECT_EQ(0, queue.nodes[2].batchKey);
+    EXPECT_EQ(3, buffer->GetAcquiredMaterialDataCount());
+    buffer->CleanupAfterExecute();
+    EXPECT_EQ(0, buffer->GetAcquiredMaterialDataCount());
 }
 } // namespace command_buffer_tests
