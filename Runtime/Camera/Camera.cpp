@@ -112,11 +112,13 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
         m_StereoProjectionMatrices[eye] = Matrix4x4f::identity;
         m_StereoWorldToClipMatrices[eye] = Matrix4x4f::identity;
     }
+    m_RenderEvents.Init(kRenderEventCount);
     camera_component::AllCameras().push_back(this);
 }
 
 Camera::~Camera()
 {
+    m_RenderEvents.Destroy();
     ShadowMapCache::Destroy(m_ShadowMapCache);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/RenderEventCommandBuffers.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -227,7 +228,9 @@ public:
     bool GetUsingHDR() const { return m_UsingHDR; }
     void SetUsingHDR(bool value) { m_UsingHDR = value; }
     bool HasImageEffects() const { return false; }
-    int GetCommandBufferCount() const { return 0; }
+    int GetCommandBufferCount() const { return m_RenderEvents.GetTotalCount(); }
+    // The command buffers scripts attached to this camera's render events.
+    RenderEventCommandBuffers& GetRenderEventCommandBuffers() { return m_RenderEvents; }
     bool IsRendering() const { return m_IsRendering; }
     bool IsCulling() const { return m_IsCulling; }
     bool IsRenderingStereoEye() const { return m_IsRenderingStereoEye; }
@@ -391,4 +394,5 @@ private:
     Matrix4x4f m_PreviousViewProjectionMatrix;
     Matrix4x4f m_NonJitteredProjectionMatrix;
     ShadowMapCache* m_ShadowMapCache;
+    RenderEventCommandBuffers m_RenderEvents;
 };

@@ -1,7 +1,16 @@
-// The native side of "DazazEngine.Rendering.CommandBuffer::ReleaseBuffer".
+// The native side of the managed command buffer: its release, the camera and
+// light event lists scripts attach buffers to, and immediate execution.
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderNode.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
+#include "Runtime/Lighting/Light.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/scripting/CoreScriptingClasses.h"
+#include "Runtime/scripting/ScriptingExceptions.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "Runtime/scripting/ScriptingTypes.h"
 
 namespace CommandBufferBindingsDetail
@@ -10,20 +19,177 @@ namespace CommandBufferBindingsDetail
 // the object header.
 constexpr size_t kNativeBufferOffset = 16;
 
+RenderingCommandBuffer*& NativeField(ScriptingObjectPtr wrapper)
+{
+    return *reinterpret_cast<RenderingCommandBuffer**>(reinterpret_cast<char*>(wrapper) + kNativeBufferOffset);
+}
+
+// The wrapper's native buffer; a null wrapper or a released buffer raises.
+RenderingCommandBuffer& GetRef(ScriptingObjectPtr wrapper)
+{
+    RenderingCommandBuffer* buffer = wrapper != nullptr ? NativeField(wrapper) : nullptr;
+    if (buffer == nullptr)
+        RaiseNullException("GetRef");
+    return *buffer;
+}
+
+template <typename T> T* NativeOf(ScriptingObjectPtr self)
+{
+    Object* native = GetCachedNativePtr(self);
+    return native != nullptr && native->Is<T>() ? static_cast<T*>(native) : nullptr;
+}
+
+// A new managed array with one new wrapper per buffer, each holding one
+// more reference.
+template <typename List> ScriptingArrayPtr WrapBuffers(const List& buffers)
+{
+    ScriptingClassPtr klass = GetCoreScriptingClasses().commandBuffer;
+    if (klass == nullptr)
+        return nullptr;
+    ScriptingArrayPtr array = NewScriptingArray(klass, sizeof(void*), int32_t(buffers.size()));
+    for (size_t i = 0; i < buffers.size(); ++i)
+    {
+        RenderingCommandBuffer* buffer = static_cast<RenderingCommandBuffer*>(buffers[i]);
+        ScriptingObjectPtr wrapper = NewScriptingObject(klass);
+        buffer->Retain();
+        NativeField(wrapper) = buffer;
+        SetScriptingArrayElement(array, int32_t(i), wrapper);
+    }
+    return array;
+}
+
 void ReleaseBuffer(ScriptingObjectPtr self)
 {
     if (self == nullptr)
         return;
-    RenderingCommandBuffer*& field =
-        *reinterpret_cast<RenderingCommandBuffer**>(reinterpret_cast<char*>(self) + kNativeBufferOffset);
+    RenderingCommandBuffer*& field = NativeField(self);
     RenderingCommandBuffer* buffer = field;
     field = nullptr;
     if (buffer != nullptr)
         buffer->Release();
 }
 
+void CameraAddCommandBuffer(ScriptingObjectPtr self, int32_t event, ScriptingObjectPtr wrapper)
+{
+    RenderingCommandBuffer& buffer = GetRef(wrapper);
+    if (Camera* camera = NativeOf<Camera>(self))
+        camera->GetRenderEventCommandBuffers().Add(event, &buffer, -1);
+}
+
+void CameraRemoveCommandBuffer(ScriptingObjectPtr self, int32_t event, ScriptingObjectPtr wrapper)
+{
+    RenderingCommandBuffer& buffer = GetRef(wrapper);
+    if (Camera* camera = NativeOf<Camera>(self))
+        camera->GetRenderEventCommandBuffers().Remove(event, &buffer);
+}
+
+void CameraRemoveCommandBuffers(ScriptingObjectPtr self, int32_t event)
+{
+    if (Camera* camera = NativeOf<Camera>(self))
+        camera->GetRenderEventCommandBuffers().RemoveAllAt(event);
+}
+
+void CameraRemoveAllCommandBuffers(ScriptingObjectPtr self)
+{
+    if (Camera* camera = NativeOf<Camera>(self))
+        camera->GetRenderEventCommandBuffers().RemoveAll();
+}
+
+ScriptingArrayPtr CameraGetCommandBuffers(ScriptingObjectPtr self, int32_t event)
+{
+    Camera* camera = NativeOf<Camera>(self);
+    if (camera == nullptr || !camera->GetRenderEventCommandBuffers().IsValidEvent(event))
+        return WrapBuffers(RenderEventCommandBuffers::BufferList());
+    return WrapBuffers(camera->GetRenderEventCommandBuffers().GetBuffers(event));
+}
+
+int32_t CameraGetCommandBufferCount(ScriptingObjectPtr self)
+{
+    Camera* camera = NativeOf<Camera>(self);
+    return camera != nullptr ? camera->GetCommandBufferCount() : 0;
+}
+
+void LightAddCommandBuffer(ScriptingObjectPtr self, int32_t event, ScriptingObjectPtr wrapper, int32_t shadowPassMask)
+{
+    RenderingCommandBuffer& buffer = GetRef(wrapper);
+    if (Light* light = NativeOf<Light>(self))
+        light->AddCommandBuffer(event, &buffer, shadowPassMask);
+}
+
+void LightRemoveCommandBuffer(ScriptingObjectPtr self, int32_t event, ScriptingObjectPtr wrapper)
+{
+    RenderingCommandBuffer& buffer = GetRef(wrapper);
+    if (Light* light = NativeOf<Light>(self))
+        light->RemoveCommandBuffer(event, &buffer);
+}
+
+void LightRemoveCommandBuffers(ScriptingObjectPtr self, int32_t event)
+{
+    if (Light* light = NativeOf<Light>(self))
+        light->RemoveCommandBuffers(event);
+}
+
+void LightRemoveAllCommandBuffers(ScriptingObjectPtr self)
+{
+    if (Light* light = NativeOf<Light>(self))
+        light->RemoveAllCommandBuffers();
+}
+
+ScriptingArrayPtr LightGetCommandBuffers(ScriptingObjectPtr self, int32_t event)
+{
+    Light* light = NativeOf<Light>(self);
+    std::vector<ThreadSharedObject*> buffers;
+    if (light != nullptr)
+        buffers = light->GetCommandBuffers(event);
+    ScriptingArrayPtr array = WrapBuffers(buffers);
+    // GetCommandBuffers handed us one reference each; the wrappers took theirs.
+    for (ThreadSharedObject* buffer : buffers)
+        ThreadSharedObject::Release(buffer, kMemRenderer);
+    return array;
+}
+
+int32_t LightGetCommandBufferCount(ScriptingObjectPtr self)
+{
+    Light* light = NativeOf<Light>(self);
+    return light != nullptr ? light->GetCommandBufferCount() : 0;
+}
+
+void ExecuteCommandBuffer(ScriptingObjectPtr wrapper)
+{
+    RenderingCommandBuffer& buffer = GetRef(wrapper);
+    RenderNodeQueue queue;
+    RenderingCommandBuffer::Execute(buffer, ShaderPassContext::GetGlobal(), queue);
+    buffer.CleanupAfterExecute();
+    queue.Cleanup();
+}
+
 const ScriptingInternalCall kCommandBufferCalls[] = {
     CORE_BINDING("DazazEngine.Rendering.CommandBuffer::ReleaseBuffer", ReleaseBuffer),
 };
 const InternalCallGroup kCommandBufferGroup("DazazEngine.Rendering.CommandBuffer", kCommandBufferCalls);
+
+const ScriptingInternalCall kCameraCommandBufferCalls[] = {
+    CORE_BINDING("DazazEngine.Camera::AddCommandBuffer", CameraAddCommandBuffer),
+    CORE_BINDING("DazazEngine.Camera::RemoveCommandBuffer", CameraRemoveCommandBuffer),
+    CORE_BINDING("DazazEngine.Camera::RemoveCommandBuffers", CameraRemoveCommandBuffers),
+    CORE_BINDING("DazazEngine.Camera::RemoveAllCommandBuffers", CameraRemoveAllCommandBuffers),
+    CORE_BINDING("DazazEngine.Camera::GetCommandBuffers", CameraGetCommandBuffers),
+    CORE_BINDING("DazazEngine.Camera::get_commandBufferCount", CameraGetCommandBufferCount),
+};
+const InternalCallGroup kCameraCommandBufferGroup("DazazEngine.Camera", kCameraCommandBufferCalls);
+
+const ScriptingInternalCall kLightCommandBufferCalls[] = {
+    CORE_BINDING("DazazEngine.Light::AddCommandBuffer", LightAddCommandBuffer),
+    CORE_BINDING("DazazEngine.Light::RemoveCommandBuffer", LightRemoveCommandBuffer),
+    CORE_BINDING("DazazEngine.Light::RemoveCommandBuffers", LightRemoveCommandBuffers),
+    CORE_BINDING("DazazEngine.Light::RemoveAllCommandBuffers", LightRemoveAllCommandBuffers),
+    CORE_BINDING("DazazEngine.Light::GetCommandBuffers", LightGetCommandBuffers),
+    CORE_BINDING("DazazEngine.Light::get_commandBufferCount", LightGetCommandBufferCount),
+};
+const InternalCallGroup kLightCommandBufferGroup("DazazEngine.Light", kLightCommandBufferCalls);
+
+const ScriptingInternalCall kGraphicsCommandBufferCalls[] = {
+    CORE_BINDING("DazazEngine.Graphics::ExecuteCommandBuffer", ExecuteCommandBuffer),
+};
+const InternalCallGroup kGraphicsCommandBufferGroup("DazazEngine.Graphics", kGraphicsCommandBufferCalls);
 } // namespace CommandBufferBindingsDetail

@@ -11,6 +11,9 @@
 #include "Runtime/math/Vector2f.h"
 #include "Runtime/math/Vector4f.h"
 
+struct ShaderPassContext;
+struct RenderNodeQueue;
+
 class Light;
 class Texture;
 class Transform;
@@ -93,6 +96,11 @@ public:
     void RefreshCookieBinding();
     Texture* ResolveCookie() const;
     void ClearCommandBuffers();
+    // Runs the event's command buffers whose shadow-map-pass mask shares a
+    // bit with mask; entries that are not command buffers are skipped.
+    void ExecuteCommandBuffers(int event, int mask, ShaderPassContext& context, RenderNodeQueue& queue) const;
+    // Hands back what the buffers obtained while this frame executed them.
+    void CleanupCommandBuffersAfterRender() const;
     // 0x20002 for an area light, else the mask, 0x10001 for a zero mask.
     int GetLightmappingMask() const;
     // 2 baked, 1 mixed, 0 realtime.

@@ -10,6 +10,7 @@
 
 #include "Classes/Shell/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/CoreBindings/ApplicationBindings.h"
 #include "Runtime/CoreBindings/DebugBindings.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
@@ -26,6 +27,7 @@
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Gyroscope.h"
@@ -955,6 +957,57 @@ TEST_F(CoreBindingsTest, ReleaseBufferDropsTheWrappersReferenceOnce)
     EXPECT_EQ(nullptr, managed->m_Ptr.m_value);
     EXPECT_EQ(1, buffer->GetRefCount());
     s_ReleaseBuffer(managed);
+    EXPECT_EQ(1, buffer->GetRefCount());
+    buffer->Release();
+}
+
+// A managed engine object: the native pointer right after the header.
+struct ManagedEngineObjectStub : System::Object
+{
+    System::IntPtr m_CachedPtr;
+    static void DefineClass(ro2ded::ClassBuilder<ManagedEngineObjectStub>& c)
+    {
+        c.Name("CoreBindingsTests.dll", "CoreBindingsTests", "EngineObjectStub")
+            .Field("m_CachedPtr", &ManagedEngineObjectStub::m_CachedPtr);
+    }
+};
+
+TEST_F(CoreBindingsTest, CameraEventListsTakeBuffersFromScripts)
+{
+    typedef ManagedEngineObjectStub Stub;
+    static ro2ded::InternalCall<void(Stub*, int32_t, ManagedCommandBuffer*)> s_Add(
+        "DazazEngine.Camera::AddCommandBuffer(DazazEngine.Rendering.CameraEvent,DazazEngine.Rendering.CommandBuffer)");
+    static ro2ded::InternalCall<void(Stub*, int32_t, ManagedCommandBuffer*)> s_Remove(
+        "DazazEngine.Camera::RemoveCommandBuffer(DazazEngine.Rendering.CameraEvent,DazazEngine.Rendering."
+        "CommandBuffer)");
+    static ro2ded::InternalCall<int32_t(Stub*)> s_Count("DazazEngine.Camera::get_commandBufferCount()");
+    static ro2ded::InternalCall<void(ManagedCommandBuffer*)> s_Execute(
+        "DazazEngine.Graphics::ExecuteCommandBuffer(DazazEngine.Rendering.CommandBuffer)");
+    Camera* camera = CreateObject<Camera>();
+    Stub* managedCamera = ro2ded::New<Stub>();
+    SetCachedNativePtr(reinterpret_cast<ScriptingObjectPtr>(managedCamera), camera);
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    ManagedCommandBuffer* managed = ro2ded::New<ManagedCommandBuffer>();
+    managed->m_Ptr.m_value = buffer;
+
+    s_Add(managedCamera, 10, managed);
+    s_Add(managedCamera, 10, managed);
+    s_Add(managedCamera, 20, managed);
+    EXPECT_EQ(3, s_Count(managedCamera));
+    EXPECT_EQ(4, buffer->GetRefCount());
+    s_Remove(managedCamera, 10, managed);
+    EXPECT_EQ(1, s_Count(managedCamera));
+    EXPECT_EQ(2, buffer->GetRefCount());
+    s_Execute(managed); // an empty stream runs nothing
+
+    // A null or released buffer raises and changes nothing.
+    ManagedCommandBuffer* released = ro2ded::New<ManagedCommandBuffer>();
+    EXPECT_EQ("GetRef", RaisedMessage([&] { s_Add(managedCamera, 10, released); }));
+    EXPECT_EQ("GetRef", RaisedMessage([&] { s_Remove(managedCamera, 20, nullptr); }));
+    EXPECT_EQ("GetRef", RaisedMessage([&] { s_Execute(nullptr); }));
+    EXPECT_EQ(1, s_Count(managedCamera));
+
+    Object::Delete(camera);
     EXPECT_EQ(1, buffer->GetRefCount());
     buffer->Release();
 }

@@ -1,0 +1,505 @@
+// Command buffers replayed against the recording device. No recorder exists
+// in the engine, so these tests write streams with a small writer of their
+// own that follows the stream layout.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/RenderEventCommandBuffers.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/core/log/LogMessageOnce.h"
+#include "Runtime/core/strings/FormatString.h"
+#include "tests/support/LogCapture.h"
+
+namespace command_buffer_tests
+{
+// Appends commands in the stream layout: id at a 4-aligned offset, the
+// payload after it (8-aligned for the pointer-carrying commands).
+class StreamWriter
+{
+public:
+    StreamWriter& Command(UInt32 id, bool payload8Aligned = false)
+    {
+        Align(4);
+        Put(id);
+        if (payload8Aligned)
+            Align(8);
+        return *this;
+    }
+    template <typename T> StreamWriter& Put(const T& value)
+    {
+        const size_t at = bytes.size();
+        bytes.resize(at + sizeof(T));
+        std::memcpy(bytes.data() + at, &value, sizeof(T));
+        return *this;
+    }
+    StreamWriter& Zeros(size_t count)
+    {
+        bytes.resize(bytes.size() + count, 0);
+        return *this;
+    }
+    StreamWriter& Matrix(float diagonal)
+    {
+        for (int i = 0; i < 16; ++i)
+            Put(i % 5 == 0 ? diagonal : 0.0f);
+        return *this;
+    }
+    void Align(size_t alignment)
+    {
+        while (bytes.size() % alignment != 0)
+            bytes.push_back(0);
+    }
+    void WriteTo(RenderingCommandBuffer& buffer, int drawNodeCount = 0) const
+    {
+        buffer.GetStream().size = 0;
+        buffer.GetStream().Append(bytes.data(), bytes.size());
+        buffer.SetDrawNodeCount(drawNodeCount);
+    }
+
+    std::vector<UInt8> bytes;
+};
+
+int g_PluginEvents = 0;
+std::vector<int> g_PluginEventIDs;
+void CountPluginEvent(int eventID)
+{
+    ++g_PluginEvents;
+    g_PluginEventIDs.push_back(eventID);
+}
+
+void WritePluginEvent(StreamWriter& w, int eventID)
+{
+    w.Command(kRenderCommandIssuePluginEvent, true);
+    void (*callback)(int) = &CountPluginEvent;
+    w.Put(callback).Put(SInt32(eventID)).Zeros(4);
+}
+
+class CommandBufferTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FastPropertyName::InitializeNameTable();
+        SetGfxDevice(&device);
+        InitRenderBufferManager();
+        buffer = RenderingCommandBuffer::Create();
+        buffer->SetName("Test buffer");
+        g_PluginEvents = 0;
+        g_PluginEventIDs.clear();
+    }
+    void TearDown() override
+    {
+        buffer->CleanupAfterExecute();
+        buffer->Release();
+        queue.Cleanup();
+        CleanupRenderBufferManager();
+        SetGfxDevice(nullptr);
+    }
+    void Run(const StreamWriter& w, int drawNodeCount = 0)
+    {
+        w.WriteTo(*buffer, drawNodeCount);
+        RenderingCommandBuffer::Execute(*buffer, context, queue);
+    }
+
+    FakeGfxDevice device;
+    ShaderPassContext context;
+    RenderNodeQueue queue;
+    RenderingCommandBuffer* buffer = nullptr;
+};
+
+TEST_F(CommandBufferTest, UnknownCommandEndsTheReplayAndStillRestoresState)
+{
+    device.SetGlobalDepthBias(1.0f, 2.0f);
+    Matrix4x4f view;
+    view.SetIdentity();
+    view.m_Data[12] = 5.0f;
+    device.SetViewMatrix(view);
+
+    StreamWriter first;
+    first.Command(40).Zeros(8);
+    LogCapture log;
+    Run(first);
+    EXPECT_EQ(1, log.CountMessages("Unknown RenderingCommandBuffer command: 40 (previous command: 33) in Test buffer",
+                                   kLogTypeError));
+
+    // Commands before the unknown one ran; their device state is put back.
+    StreamWriter later;
+    later.Command(kRenderCommandSetGlobalDepthBias).Put(7.0f).Put(8.0f);
+    later.Command(kRenderCommandSetViewProjectionMatrices)
+        .Matrix(3.0f)
+        .Matrix(4.0f)
+        .Put(UInt8(1))
+        .Put(UInt8(1))
+        .Zeros(2);
+    WritePluginEvent(later, 1);
+    later.Command(41);
+    WritePluginEvent(later, 2);
+    Run(later);
+    EXPECT_EQ(1, log.CountMessages("Unknown RenderingCommandBuffer command: 41 (previous command: 30) in Test buffer",
+                                   kLogTypeError));
+    EXPECT_EQ(std::vector<int>{1}, g_PluginEventIDs);
+    float bias = 0, slope = 0;
+    device.GetGlobalDepthBias(bias, slope);
+    EXPECT_EQ(1.0f, bias);
+    EXPECT_EQ(2.0f, slope);
+    EXPECT_EQ(5.0f, device.GetViewMatrix().m_Data[12]);
+    EXPECT_EQ(1.0f, device.GetViewMatrix().m_Data[0]);
+}
+
+// Every count, index and size in a stream is checked before use; a damaged
+// command is reported like an unknown one and nothing after it runs.
+TEST_F(CommandBufferTest, DamagedPayloadsAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        UInt32 id;
+        std::vector<UInt8> (*payload)();
+    };
+    const Case cases[] = {
+        {"array count past the stream", kRenderCommandSetGlobalFloatArray,
+         [] { return StreamWriter().Put(SInt32(1)).Put(UInt32(1000)).Put(1.0f).bytes; }},
+        {"huge array count", kRenderCommandSetGlobalMatrixArray,
+         [] { return StreamWriter().Put(SInt32(1)).Put(UInt32(0xFFFFFFFFu)).bytes; }},
+        {"value byte count past the stream", kRenderCommandSetComputeValueParam,
+         [] { return StreamWriter().Put(SInt32(0)).Put(SInt32(1)).Put(UInt32(64)).Zeros(4).bytes; }},
+        {"keyword index 256", kRenderCommandSetShaderKeyword,
+         [] { return StreamWriter().Put(SInt32(256)).Put(UInt8(1)).Zeros(3).bytes; }},
+        {"negative keyword index", kRenderCommandSetShaderKeyword,
+         [] { return StreamWriter().Put(SInt32(-1)).Put(UInt8(1)).Zeros(3).bytes; }},
+        {"nine colour targets", kRenderCommandSetRenderTargetMulti,
+         [] { return StreamWriter().Put(UInt32(9)).Zeros(120).bytes; }},
+        {"property block not retained", kRenderCommandDrawMesh,
+         [] { return StreamWriter().Matrix(1.0f).Put(SInt32(0)).Put(SInt32(0)).Zeros(4).Put(SInt32(0)).bytes; }},
+        {"procedural property block below -1", kRenderCommandDrawProcedural,
+         [] { return StreamWriter().Matrix(1.0f).Zeros(20).Put(SInt32(-2)).bytes; }},
+        {"truncated payload", kRenderCommandSetGlobalVector, [] { return StreamWriter().Put(SInt32(1)).bytes; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StreamWriter w;
+        WritePluginEvent(w, 1);
+        w.Command(c.id);
+        const std::vector<UInt8> payload = c.payload();
+        w.bytes.insert(w.bytes.end(), payload.begin(), payload.end());
+        if (c.id != kRenderCommandSetGlobalVector)
+            WritePluginEvent(w, 2);
+        g_PluginEventIDs.clear();
+        LogCapture log;
+        Run(w, c.id == kRenderCommandDrawMesh ? 1 : 0);
+        EXPECT_EQ(1, log.CountMessages(FormatString("Unknown RenderingCommandBuffer command: %u (previous command: 30) "
+                                                    "in Test buffer",
+                                                    c.id)
+                                           .c_str(),
+                                       kLogTypeError));
+        EXPECT_EQ(std::vector<int>{1}, g_PluginEventIDs);
+        EXPECT_FALSE(context.keywords.IsEnabled(255));
+        ClearLogMessageOnceSet();
+    }
+}
+
+TEST_F(CommandBufferTest, GlobalValuesGoToTheSheetOrTheBuiltinTable)
+{
+    const SInt32 tint = FastPropertyName("_CommandTint").index;
+    const SInt32 builtinVector = SInt32(FastPropertyName::kBuiltinVector | 38u);
+    StreamWriter w;
+    w.Command(kRenderCommandSetGlobalVector).Put(tint).Put(1.0f).Put(2.0f).Put(3.0f).Put(4.0f);
+    w.Command(kRenderCommandSetGlobalVector).Put(builtinVector).Put(5.0f).Put(6.0f).Put(7.0f).Put(8.0f);
+    w.Command(kRenderCommandSetGlobalFloatArray).Put(FastPropertyName("_CommandArray").index).Put(UInt32(2));
+    w.Put(0.5f).Put(0.25f);
+    w.Command(kRenderCommandSetShaderKeyword).Put(SInt32(200)).Put(UInt8(1)).Zeros(3);
+    w.Command(kRenderCommandSetGlobalFloat).Put(FastPropertyName("_CommandFloat").index).Put(9.0f);
+    // A two-byte value ends the stream off the 4-byte grid; the padding a
+    // recorder may add after it is no command.
+    w.Command(kRenderCommandSetComputeValueParam).Put(SInt32(0)).Put(SInt32(1)).Put(UInt32(2)).Put(UInt16(3));
+    w.Align(4);
+    LogCapture log;
+    Run(w);
+    EXPECT_EQ(0, log.CountMessages("Unknown RenderingCommandBuffer command: 34 (previous command: 6) in Test buffer",
+                                   kLogTypeError));
+
+    const ShaderPropertySheet& sheet = *context.properties;
+    const int vectorIndex = sheet.FindPropertyIndex(FastPropertyName("_CommandTint"), kShaderPropVector);
+    ASSERT_GE(vectorIndex, 0);
+    EXPECT_EQ(3.0f, sheet.GetVector(vectorIndex).z);
+    EXPECT_EQ(7.0f, device.GetBuiltinParamValues().vectors[38][2]);
+    // The built-in id never lands in the sheet.
+    for (int p = sheet.GetRangeBegin(kShaderPropVector); p < sheet.GetRangeEnd(kShaderPropVector); ++p)
+        EXPECT_NE(builtinVector, sheet.GetName(p));
+    EXPECT_GE(sheet.FindPropertyIndex(FastPropertyName("_CommandArray"), kShaderPropFloat), 0);
+    EXPECT_GE(sheet.FindPropertyIndex(FastPropertyName("_CommandFloat"), kShaderPropFloat), 0);
+    EXPECT_TRUE(context.keywords.IsEnabled(200));
+}
+
+TEST_F(CommandBufferTest, EmptyStreamTouchesNothing)
+{
+    device.SetGlobalDepthBias(3.0f, 4.0f);
+    Run(StreamWriter());
+    EXPECT_FALSE(buffer->IsExecuting());
+    float bias = 0, slope = 0;
+    device.GetGlobalDepthBias(bias, slope);
+    EXPECT_EQ(3.0f, bias);
+}
+
+TEST_F(CommandBufferTest, TargetsResolveBySlotOrTemporaryName)
+{
+    LogCapture log;
+    RenderTexture* texture = nullptr;
+    // Outside execution temporary names cannot be looked up.
+    EXPECT_EQ(nullptr, buffer->FindTempRT(FastPropertyName("_Temp").index));
+    EXPECT_EQ(1, log.CountMessages("CommandBuffer Test buffer FindTempRT _Temp called while command buffer is not "
+                                   "setup for execution (m_ActiveTempRTs is NULL)",
+                                   kLogTypeError));
+
+    // Inside one (no camera current: every built-in slot is empty).
+    StreamWriter w;
+    WritePluginEvent(w, 1);
+    Run(w);
+    EXPECT_TRUE(buffer->IsExecuting());
+    EXPECT_TRUE(buffer->ResolveTarget(0, -1, "x", texture));
+    EXPECT_EQ(nullptr, texture);
+    EXPECT_TRUE(buffer->ResolveTarget(2, -1, "x", texture));
+    EXPECT_EQ(nullptr, texture);
+    EXPECT_FALSE(buffer->ResolveTarget(5, -1, "Blit source", texture));
+    EXPECT_EQ(1, log.CountMessages("CommandBuffer: built-in render texture type 5 not found while executing Test "
+                                   "buffer (Blit source)",
+                                   kLogTypeWarning));
+    EXPECT_FALSE(buffer->ResolveTarget(0, FastPropertyName("_Missing").index, "Shadowmap", texture));
+    EXPECT_EQ(1, log.CountMessages("CommandBuffer: temporary render texture _Missing not found while executing Test "
+                                   "buffer (Shadowmap)",
+                                   kLogTypeWarning));
+    buffer->CleanupAfterExecute();
+    EXPECT_FALSE(buffer->IsExecuting());
+}
+
+TEST_F(CommandBufferTest, TemporaryTextureThePoolCannotMakeIsSkipped)
+{
+    // A screen-relative size with no camera rendering: the pool has nothing.
+    StreamWriter w;
+    w.Command(kRenderCommandGetTempRT).Put(FastPropertyName("_Blur").index);
+    w.Put(SInt32(-2)).Put(SInt32(-2)).Put(SInt32(1)).Put(SInt32(1)).Put(SInt32(0)).Put(SInt32(0)).Put(SInt32(2));
+    w.Put(SInt32(2)).Put(SInt32(0)).Put(UInt32(0)).Put(SInt32(1)).Put(UInt8(0)).Zeros(3);
+    WritePluginEvent(w, 1);
+    LogCapture log;
+    Run(w);
+    EXPECT_EQ(0u, buffer->GetTempRTs().size());
+    EXPECT_EQ(1, log.CountMessages("CommandBuffer: temporary render texture _Blur could not be created while "
+                                   "executing Test buffer",
+                                   kLogTypeWarning));
+    EXPECT_EQ(1, g_PluginEvents);
+}
+
+TEST_F(CommandBufferTest, DrawsWithoutRendererOrMaterialKeepTheirNodeSlots)
+{
+    queue.Reset(2);
+    StreamWriter w;
+    for (int i = 0; i < 2; ++i)
+        w.Command(kRenderCommandDrawRenderer).Put(SInt32(0)).Put(SInt32(0)).Put(SInt16(0)).Put(SInt16(-1));
+    // A third node-consuming draw was not counted by the recorder.
+    w.Command(kRenderCommandDrawRenderer).Put(SInt32(0)).Put(SInt32(0)).Put(SInt16(0)).Put(SInt16(-1));
+    LogCapture log;
+    Run(w, 2);
+    EXPECT_EQ(4, queue.nodeCount);
+    EXPECT_EQ(0, queue.nodes[2].batchKey);
+    EXPECT_EQ(nullptr, queue.nodes[3].cleanupCallback);
+    EXPECT_EQ(1, log.CountMessages("Unknown RenderingCommandBuffer command: 0 (previous command: 0) in Test buffer",
+                                   kLogTypeError));
+}
+
+TEST_F(CommandBufferTest, CopyKeepsStreamAndRetainedObjectsButNotSlots)
+{
+    ThreadSharedObject* block = new ShaderPropertySheet(kMemShader);
+    EXPECT_EQ(0, buffer->AddRetainedObject(block));
+    StreamWriter w;
+    WritePluginEvent(w, 4);
+    w.WriteTo(*buffer, 1);
+    RenderingCommandBuffer* copy = RenderingCommandBuffer::CreateCopy(*buffer);
+    EXPECT_EQ(1, copy->GetRefCount());
+    EXPECT_EQ(3, block->GetRefCount());
+    EXPECT_EQ(buffer->GetStream().size, copy->GetStream().size);
+    EXPECT_EQ(0, std::memcmp(buffer->GetStream().data, copy->GetStream().data, copy->GetStream().size));
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(copy->GetStream().data) % 64);
+    EXPECT_EQ(1, copy->GetDrawNodeCount());
+    EXPECT_EQ("Test buffer", copy->GetName());
+    for (int i = 0; i < RenderingCommandBuffer::kBuiltinSlotCount; ++i)
+        EXPECT_EQ(nullptr, copy->GetBuiltinSlot(i));
+    copy->Release();
+    buffer->Clear();
+    EXPECT_EQ(1, block->GetRefCount());
+    EXPECT_EQ(0u, buffer->GetStream().size);
+    ThreadSharedObject::Release(block);
+}
+
+TEST_F(CommandBufferTest, EventListsRunByMaskAndCountEntries)
+{
+    StreamWriter w;
+    WritePluginEvent(w, 7);
+    w.WriteTo(*buffer);
+    RenderEventCommandBuffers camera;
+    camera.Init(23);
+    camera.Add(10, buffer, -1);
+    camera.Add(10, buffer, -1);
+    camera.Add(20, buffer, -1);
+    EXPECT_EQ(3, camera.GetTotalCount());
+    EXPECT_EQ(4, buffer->GetRefCount());
+    camera.ExecuteEvent(10, -1, context, queue);
+    EXPECT_EQ(2, g_PluginEvents);
+    camera.CleanupAfterRender();
+    EXPECT_FALSE(buffer->IsExecuting());
+    camera.Remove(10, buffer);
+    EXPECT_EQ(1, camera.GetTotalCount());
+    EXPECT_EQ(2, buffer->GetRefCount());
+
+    RenderEventCommandBuffers light;
+    light.Init(6);
+    light.Add(0, buffer, 0);
+    light.Add(4, buffer, 2);
+    light.ExecuteEvent(0, -1, context, queue);
+    light.ExecuteEvent(4, 1, context, queue);
+    EXPECT_EQ(2, g_PluginEvents);
+    light.ExecuteEvent(4, 3, context, queue);
+    EXPECT_EQ(3, g_PluginEvents);
+    light.CleanupAfterRender();
+
+    // A copy takes the very buffers; the source keeps fresh duplicates.
+    RenderEventCommandBuffers copy;
+    copy.CopyFrom(light);
+    EXPECT_EQ(buffer, copy.GetBuffers(4)[0]);
+    EXPECT_EQ(2, copy.GetMasks(4)[0]);
+    ASSERT_EQ(1u, light.GetBuffers(4).size());
+    RenderingCommandBuffer* duplicate = light.GetBuffers(4)[0];
+    EXPECT_NE(buffer, duplicate);
+    EXPECT_EQ(1, duplicate->GetRefCount());
+    EXPECT_EQ(4, buffer->GetRefCount());
+    StreamWriter changed;
+    WritePluginEvent(changed, 9);
+    changed.WriteTo(*buffer);
+    g_PluginEventIDs.clear();
+    copy.ExecuteEvent(4, -1, context, queue);
+    light.ExecuteEvent(4, -1, context, queue);
+    EXPECT_EQ((std::vector<int>{9, 7}), g_PluginEventIDs);
+    copy.CleanupAfterRender();
+    light.CleanupAfterRender();
+
+    camera.RemoveAll();
+    light.Destroy();
+    copy.Destroy();
+    EXPECT_EQ(1, buffer->GetRefCount());
+    EXPECT_EQ(0, camera.GetTotalCount());
+}
+TEST_F(CommandBufferTest, MultipleTargetsAreSetOnlyWhenEveryTargetResolves)
+{
+    auto write = [](StreamWriter& w, SInt32 secondName)
+    {
+        w.Command(kRenderCommandSetRenderTargetMulti).Put(UInt32(2));
+        w.Zeros(32);                                     // instance ids
+        w.Put(SInt32(0)).Put(SInt32(0)).Zeros(24);       // kinds
+        w.Put(SInt32(-1)).Put(secondName).Zeros(24);     // names
+        w.Put(SInt32(0)).Put(SInt32(0)).Put(SInt32(-1)); // depth: the back buffer
+        w.Put(SInt32(0)).Put(SInt32(-1)).Put(SInt32(0));
+    };
+    StreamWriter ok;
+    write(ok, -1);
+    Run(ok);
+    // Set, then put back after the replay.
+    EXPECT_EQ(2, device.renderTargetSets);
+    buffer->CleanupAfterExecute();
+
+    StreamWriter missing;
+    write(missing, FastPropertyName("_NotMade").index);
+    LogCapture log;
+    Run(missing);
+    EXPECT_EQ(2, device.renderTargetSets);
+    EXPECT_EQ(1, log.CountMessages("CommandBuffer: temporary render texture _NotMade not found while executing Test "
+                                   "buffer (SetRenderTarget color buffer)",
+                                   kLogTypeWarning));
+}
+
+// Draw commands against real materials and a renderer that logs its draws.
+std::vector<std::string> g_Draws;
+void LogDraw(const RenderNodeQueue&, int nodeIndex, int subMesh, const void*)
+{
+    g_Draws.push_back("node " + std::to_string(nodeIndex) + " sub " + std::to_string(subMesh));
+}
+
+class DrawingRenderer : public BaseRenderer
+{
+public:
+    DrawingRenderer() : BaseRenderer(1) {}
+    int AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request) override
+    {
+        RenderNode& node = queue.nodes[request.nodeIndex];
+        node.drawCallback = &LogDraw;
+        node.staticBatchFirstSubMesh = 2;
+        node.staticBatchSubMeshCount = 3;
+        node.batchKey = 5;
+        return request.nodeIndex;
+    }
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 1; }
+    InstanceID GetMaterialID(int) const override { return 0; }
+};
+
+DrawingRenderer* g_Renderer = nullptr;
+constexpr InstanceID kRendererID = 77;
+
+class CommandBufferDrawTest : public camera_test::MaterialWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        MaterialWorldTest::SetUp();
+        g_Renderer = &renderer;
+        g_Draws.clear();
+        SetCommandBufferRendererLookup([](InstanceID id) -> BaseRenderer*
+                                       { return id == kRendererID ? g_Renderer : nullptr; });
+        buffer = RenderingCommandBuffer::Create();
+    }
+    void TearDown() override
+    {
+        buffer->CleanupAfterExecute();
+        buffer->Release();
+        queue.Cleanup();
+        SetCommandBufferRendererLookup(nullptr);
+        MaterialWorldTest::TearDown();
+    }
+
+    DrawingRenderer renderer;
+    RenderNodeQueue queue;
+    RenderingCommandBuffer* buffer = nullptr;
+};
+
+TEST_F(CommandBufferDrawTest, DrawRendererDrawsItsPassesAndKeepsNodesInStep)
+{
+    Material* material = MakeMaterial(MakeShader(2));
+    const SInt32 materialID = material->GetInstanceID();
+    StreamWriter w;
+    w.Command(kRenderCommandDrawRenderer).Put(kRendererID).Put(materialID).Put(SInt16(0)).Put(SInt16(-1));
+    w.Command(kRenderCommandDrawRenderer).Put(kRendererID).Put(materialID).Put(SInt16(0)).Put(SInt16(2));
+    w.Command(kRenderCommandDrawRenderer).Put(kRendererID).Put(materialID).Put(SInt16(7)).Put(SInt16(1));
+    w.WriteTo(*buffer, 3);
+    queue.Reset(1);
+    LogCapture log;
+    RenderingCommandBuffer::Execute(*buffer, ShaderPassContext::GetGlobal(), queue);
+    // Both passes of node 1; none for the bad pass (node 2 reset); one pass
+    // of node 3 on the last sub-mesh of its static batch.
+    EXPECT_EQ((std::vector<std::string>{"node 1 sub 2", "node 1 sub 2", "node 3 sub 4"}), g_Draws);
+    EXPECT_EQ(1, log.CountMessages("RenderingCommandBuffer: invalid pass index 2 in DrawRenderer", kLogTypeError));
+    EXPECT_EQ(4, queue.nodeCount);
+    EXPECT_EQ(0, queue.nodes[2].batchKey);
+    EXPECT_EQ(3, buffer->GetAcquiredMaterialDataCount());
+    buffer->CleanupAfterExecute();
+    EXPECT_EQ(0, buffer->GetAcquiredMaterialDataCount());
+}
+} // namespace command_buffer_tests
