@@ -438,22 +438,11 @@ void DetachRenderTextureFromCameras(RenderTexture* texture)
 }
 } // namespace camera_manager
 
-namespace camera_manager
-{
-// One-frame renderers nobody drew (no camera rendered them) go at the end of
-// the frame, before the scene settles its visibility.
-void FrameEndHook()
-{
-    ClearAllIntermediateRenderers();
-    RendererSceneFrameEndHook();
-}
-} // namespace camera_manager
-
 void InstallCameraModule()
 {
     CreateCameraManager();
     SetCameraPreFrameStep(&CamerasNeedPreFrameStep, &RunCameraPreFrameStep);
-    SetPlayerLoopHook(kRendererSceneFrameEndSlot, &camera_manager::FrameEndHook);
+    SetPlayerLoopHook(kRendererSceneFrameEndSlot, &RendererSceneFrameEndHook);
     RenderTextureCameraQuery query;
     query.isRendering = &camera_manager::QueryIsRendering;
     query.screenViewport = &camera_manager::QueryScreenViewport;

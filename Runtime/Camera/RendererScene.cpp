@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
@@ -420,6 +421,8 @@ void CleanupRendererScene()
 
 void RendererSceneFrameEndHook()
 {
+    // One-frame renderers that no camera drew go before the scene settles.
+    ClearAllIntermediateRenderers();
     if (RendererScene* scene = GetRendererScene())
         scene->NotifyInvisibleAndApplyPending();
 }

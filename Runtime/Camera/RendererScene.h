@@ -186,7 +186,8 @@ RendererScene* GetRendererScene();
 void InitializeRendererScene();
 void CleanupRendererScene();
 // The player loop's end-of-frame step of the scene (installed with the
-// camera module).
+// camera module): clears the one-frame renderers, then applies what was
+// queued.
 void RendererSceneFrameEndHook();
 // The renderer module's step that brings world matrices and bounds up to date
 // before cameras read them; null until that module installs it.

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace intermediate_renderer_tests
@@ -283,7 +284,7 @@ TEST_F(IntermediateRendererFrameTest, CameraListsAreClearedAfterTheRenderAndTheG
     EXPECT_EQ(0, camera->GetIntermediateRenderers().GetCount());
     EXPECT_EQ(1, GetRendererScene()->GetIntermediateRenderers().GetCount());
 
-    ClearAllIntermediateRenderers();
+    CallPlayerLoopHook(kRendererSceneFrameEndSlot);
     EXPECT_EQ(0, GetRendererScene()->GetIntermediateRenderers().GetCount());
     // Leaving the manager drops what was submitted for the camera.
     MeshIntermediateRenderer::Create(identity, nullptr, 0, 0, 0, false, 0, camera);

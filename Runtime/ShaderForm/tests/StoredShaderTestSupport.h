@@ -56,9 +56,9 @@ inline const char* const kFlatColourProgram = "#version 300 es\n"
                                               "#endif\n";
 
 // "Test/Flat": one pass ("FLAT", depth test always, no culling) whose vertex
-// and fragment programs are kFlatColourProgram, stored for the OpenGL ES 3
+// and fragment programs are the given text (kFlatColourProgram by default), stored for the OpenGL ES 3
 // platform behind another platform's range.
-inline StoredShader FlatColourShader()
+inline StoredShader FlatColourShader(const char* program = kFlatColourProgram)
 {
     StoredShader stored;
     stored.name = "Test/Flat";
@@ -85,7 +85,7 @@ inline StoredShader FlatColourShader()
     shader_blob_test::BlobEntry entry;
     entry.programType = 4;
     entry.keywords = {};
-    entry.code.assign(kFlatColourProgram, kFlatColourProgram + std::strlen(kFlatColourProgram));
+    entry.code.assign(program, program + std::strlen(program));
     stored.blob.AddRange(14, shader_blob_test::BuildProgramData({shader_blob_test::SampleEntry().Encode()}));
     stored.blob.AddRange(9, shader_blob_test::BuildProgramData({entry.Encode(), entry.Encode()}));
     stored.baked = true;
