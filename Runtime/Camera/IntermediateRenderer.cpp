@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -31,6 +32,8 @@ MemoryPool& GetPool(MemoryPool*& pool, const char* name, size_t blockSize)
 
 void DestroyPools(void*)
 {
+    // Every pooled renderer goes back before its pool does.
+    ClearAllIntermediateRenderers();
     DeleteWithLabel(gMeshPool, kMemRenderer);
     DeleteWithLabel(gCanvasPool, kMemRenderer);
     gMeshPool = gCanvasPool = nullptr;

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/GfxDevice/MatrixStack.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -173,6 +174,33 @@ MeshIntermediateRenderer* DrawMeshForCameras(const DrawMeshRequest& request)
         renderer->SetPropertyBlock(*request.properties);
     }
     return renderer;
+}
+
+void DrawMeshThroughDynamicBuffer(int channelMask, Mesh& mesh)
+{
+    if (mesh.GetSharedData().GetIndexCount() == 0)
+        return;
+    // The devices of this build draw meshes from their own buffers; only the
+    // Metal device would stream them through the dynamic buffer.
+    GfxDevice& device = GetGfxDevice();
+    for (int i = 0; i < int(mesh.GetSubMeshCount()); ++i)
+        ImmediateDrawing_cpp::DrawSubMesh(device, channelMask, mesh, i);
+}
+
+void DrawTexturedQuad(int channels, bool flipY, float x, float y, float width, float height)
+{
+    ImmediateModeState& immediate = GetGfxDevice().GetImmediateModeState();
+    const float y0 = flipY ? y + height : y;
+    const float y1 = flipY ? y : y + height;
+    immediate.Begin(kPrimitiveQuads, channels, false);
+    immediate.SetColor(1, 1, 1, 1);
+    const float corners[4][4] = {{0, 0, x, y0}, {0, 1, x, y1}, {1, 1, x + width, y1}, {1, 0, x + width, y0}};
+    for (const float* c : corners)
+    {
+        immediate.SetTexCoordAll(c[2], c[3], 0);
+        immediate.AddVertex(c[0], c[1], 0.1f);
+    }
+    immediate.End();
 }
 
 void ClearCurrentTarget(int clearFlags, const float color[4], float depth, int stencil)

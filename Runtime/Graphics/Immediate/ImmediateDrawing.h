@@ -48,8 +48,15 @@ struct DrawMeshRequest
 // The one-frame renderer of the request (null when no list can take it).
 MeshIntermediateRenderer* DrawMeshForCameras(const DrawMeshRequest& request);
 
+// Draws the mesh's sub-meshes from its device buffers (text meshes and the
+// immediate GUI); a mesh without indices draws nothing.
+void DrawMeshThroughDynamicBuffer(int channelMask, Mesh& mesh);
+
 // Clears the active target (colour 1, depth 2, stencil 4).
 void ClearCurrentTarget(int clearFlags, const float color[4], float depth, int stencil);
+// One white immediate quad over (0, 0)-(1, 1) at depth 0.1 whose texture
+// coordinates run over the rectangle, mirrored vertically with flipY.
+void DrawTexturedQuad(int channels, bool flipY, float x, float y, float width, float height);
 
 // The GL matrix state of scripts.
 void PushDeviceMatrices();

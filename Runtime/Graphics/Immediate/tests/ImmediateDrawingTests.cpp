@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ImmediateModeState.h"
 #include "Runtime/GfxDevice/MatrixStack.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
@@ -242,5 +243,35 @@ TEST_F(ImmediateDrawingTest, InstancedProceduralDrawsNeedInstancing)
     DrawProceduralIndirect(kPrimitiveTriangles, 0, 0);
     EXPECT_EQ(1, log.CountMessages("Can't do indirect Graphics.DrawProcedural", kLogTypeError));
     caps.supportsInstancing = saved;
+}
+
+TEST_F(ImmediateDrawingTest, TexturedQuadMirrorsItsRectangleWhenFlipped)
+{
+    struct Case
+    {
+        bool flip;
+        float v0, v1;
+    };
+    for (const Case c : {Case{false, 0.5f, 0.75f}, Case{true, 0.75f, 0.5f}})
+    {
+        LogCapture log; // no pass is applied here
+        device.VBO().committed.clear();
+        DrawTexturedQuad(ImmediateModeState::kAllChannels, c.flip, 0.25f, 0.5f, 0.5f, 0.25f);
+        ASSERT_EQ(1u, device.VBO().committed.size());
+        const RecordingDynamicVBO::Committed& quad = device.VBO().committed[0];
+        ASSERT_EQ(4u, quad.vertexCount);
+        const ImmediateModeState::Vertex* v = reinterpret_cast<const ImmediateModeState::Vertex*>(quad.bytes.data());
+        const float expected[4][4] = {
+            {0, 0, 0.25f, c.v0}, {0, 1, 0.25f, c.v1}, {1, 1, 0.75f, c.v1}, {1, 0, 0.75f, c.v0}};
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_FLOAT_EQ(expected[i][0], v[i].position[0]) << i;
+            EXPECT_FLOAT_EQ(expected[i][1], v[i].position[1]) << i;
+            EXPECT_FLOAT_EQ(0.1f, v[i].position[2]) << i;
+            EXPECT_FLOAT_EQ(expected[i][2], v[i].texCoords[0][0]) << i;
+            EXPECT_FLOAT_EQ(expected[i][3], v[i].texCoords[0][1]) << i;
+            EXPECT_FLOAT_EQ(1.0f, v[i].color[3]) << i;
+        }
+    }
 }
 } // namespace immediate_drawing_tests
