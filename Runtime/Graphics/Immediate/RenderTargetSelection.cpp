@@ -102,6 +102,7 @@ void SetRenderTargetsFromBuffers(int count, const ScriptingRenderBuffer* colors,
         setup.depthStoreAction = UInt8(actions->depthStore);
     }
     GfxDevice& device = GetGfxDevice();
+    RenderTexture::ResolveTargetsLeaving(setup);
     device.SetRenderTargets(setup);
     // The whole first target (at the selected mip) becomes the viewport.
     RenderSurfaceBase* first = surfaces[0];
