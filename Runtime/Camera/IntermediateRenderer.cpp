@@ -398,7 +398,7 @@ void CanvasBatchDraw(const RenderNodeQueue& queue, int nodeIndex, int, const voi
     const CanvasBatchNodeData* data = static_cast<const CanvasBatchNodeData*>(queue.nodes[nodeIndex].customData);
     if (data == nullptr)
         return;
-    const UInt32 channels = passData != nullptr ? *static_cast<const UInt32*>(passData) : ~0u;
+    const UInt32 channels = passData != nullptr ? static_cast<const RenderNodePass*>(passData)->channels : ~0u;
     GfxDevice& device = GetGfxDevice();
     GfxVertexStream stream;
     stream.buffer = data->vertexBuffer != nullptr ? data->vertexBuffer->buffer : nullptr;

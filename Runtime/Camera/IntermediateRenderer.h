@@ -177,8 +177,7 @@ private:
     dynamic_array<CanvasDrawRecord> m_Records;
 };
 
-// The node callbacks of canvas batches. passData starts with the applied
-// pass's vertex channel mask.
+// The node callbacks of canvas batches (passData: the RenderNodePass).
 void CanvasBatchDraw(const RenderNodeQueue& queue, int nodeIndex, int subMesh, const void* passData);
 void CanvasBatchCleanup(RenderNodeQueue& queue, int nodeIndex);
 
