@@ -111,10 +111,22 @@ void* RenderNodeScratch::Allocate(size_t bytes)
 }
 
 BaseRenderer::BaseRenderer(int rendererType)
-    : m_RendererFlags((UInt32(rendererType) & RenderNode::kRendererTypeMask) | BaseRenderer_cpp::kDefaultRendererFlags)
 {
     m_WorldMatrix.SetIdentity();
     m_PreviousWorldMatrix.SetIdentity();
+    InitRendererData(rendererType);
+}
+
+void BaseRenderer::InitRendererData(int rendererType)
+{
+    m_StaticBatchFirstSubMesh = m_StaticBatchSubMeshCount = 0;
+    m_SortingKey = 0x80008000u;
+    m_SortingGroupKey = 0xFFFFF000u;
+    m_CustomProperties = nullptr;
+    m_LightmapST[0] = m_LightmapST[1] = Vector4f(1, 1, 0, 0);
+    m_LightmapIndex[0] = m_LightmapIndex[1] = RenderNode::kNoLightmap;
+    m_ProbeHint = -1;
+    m_RendererFlags = (UInt32(rendererType) & RenderNode::kRendererTypeMask) | BaseRenderer_cpp::kDefaultRendererFlags;
 }
 
 BaseRenderer::~BaseRenderer()
@@ -232,6 +244,53 @@ bool BaseRenderer::FlattenMaterials(RenderNodeScratch& scratch, RenderNode& node
         Material* fallback = Material::GetDefaultMaterial();
         slot.sharedMaterialData = fallback != nullptr ? fallback->AcquireSharedDataSnapshot() : nullptr;
         slot.customRenderQueue = -1;
+    }
+    return true;
+}
+
+bool BaseRenderer::FlattenMaterialsNoLoad(RenderNodeScratch& scratch, RenderNode& node) const
+{
+    const int count = GetMaterialCount();
+    node.materialCount = count < 1 ? 0 : count;
+    node.materials = nullptr;
+    if (count < 1)
+        return true;
+    node.materials = static_cast<RenderNodeMaterial*>(scratch.Allocate(sizeof(RenderNodeMaterial) * size_t(count)));
+    if (node.materials == nullptr)
+    {
+        node.materialCount = 0;
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        RenderNodeMaterial& slot = node.materials[i];
+        const InstanceID id = GetMaterialID(i);
+        Object* object = BaseRenderer_cpp::FindLoaded(id);
+        Material* material = object != nullptr && object->IsDerivedFrom(Material::GetClassTypeRecord())
+                                 ? static_cast<Material*>(object)
+                                 : nullptr;
+        slot.sharedMaterialData = nullptr;
+        if (material != nullptr)
+        {
+            slot.sharedMaterialData = material->TryAcquireSharedDataSnapshot();
+            slot.customRenderQueue = material->GetCustomRenderQueue();
+        }
+        else if (id == kInstanceIDNone)
+        {
+            Material* fallback = Material::GetDefaultMaterial();
+            slot.sharedMaterialData = fallback != nullptr ? fallback->AcquireSharedDataSnapshot() : nullptr;
+            slot.customRenderQueue = -1;
+            continue;
+        }
+        if (slot.sharedMaterialData == nullptr)
+        {
+            // The main thread flattens this renderer instead.
+            for (int j = 0; j < i; ++j)
+                ThreadSharedObject::Release(node.materials[j].sharedMaterialData, kMemMaterial);
+            node.materials = nullptr;
+            node.materialCount = 0;
+            return false;
+        }
     }
     return true;
 }

@@ -54,6 +54,11 @@ public:
     void FlattenLightingData(RenderNode& node);
     // False when no scratch memory was left for the slots.
     bool FlattenMaterials(RenderNodeScratch& scratch, RenderNode& node) const;
+    // The same for job threads: nothing is loaded or built. False, with no
+    // reference held, when a material is not in memory or not built.
+    bool FlattenMaterialsNoLoad(RenderNodeScratch& scratch, RenderNode& node) const;
+    // The defaults of the renderer data block for a renderer type (6 bits).
+    void InitRendererData(int rendererType);
 
     // -1 when none.
     int GetLightmapIndex(int which) const;

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraSettingsReads.h"
 #include "Runtime/Camera/CameraStackState.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
@@ -104,7 +105,8 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
       m_HasExplicitNonJitteredProjection(false), m_UseJitteredProjectionForTransparent(true),
       m_HasExplicitTargetBuffers(false), m_CurrentTargetTexture(nullptr), m_DepthTexture(nullptr),
       m_DepthNormalsTexture(nullptr), m_RenderCallbacks(label), m_PreviousViewProjectionMatrix(Matrix4x4f::identity),
-      m_NonJitteredProjectionMatrix(Matrix4x4f::identity), m_ShadowMapCache(ShadowMapCache::Create())
+      m_NonJitteredProjectionMatrix(Matrix4x4f::identity), m_ShadowMapCache(ShadowMapCache::Create()),
+      m_IntermediateRenderers(NewWithLabel<IntermediateRenderers>(kMemRenderer))
 {
     for (int eye = 0; eye < kStereoEyeCount; ++eye)
     {
@@ -119,6 +121,7 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
 Camera::~Camera()
 {
     m_RenderEvents.Destroy();
+    DeleteWithLabel(m_IntermediateRenderers, kMemRenderer);
     ShadowMapCache::Destroy(m_ShadowMapCache);
 }
 
@@ -223,15 +226,19 @@ void Camera::AddToManager()
 
 void Camera::RemoveFromManager()
 {
+    m_IntermediateRenderers->Clear(0);
     if (CameraManager* manager = GetCameraManager())
         manager->RemoveCamera(this);
 }
 
 void Camera::ReRegisterWithManager()
 {
-    RemoveFromManager();
+    // Keeps the renderers submitted for this frame.
     if (CameraManager* manager = GetCameraManager())
+    {
+        manager->RemoveCamera(this);
         manager->AddCamera(this);
+    }
 }
 
 template <class TransferFunction> void Camera::Transfer(TransferFunction& transfer)

@@ -19,6 +19,7 @@ class Shader;
 class CameraStackState;
 class ShadowMapCache;
 struct CullResults;
+struct IntermediateRenderers;
 
 // The matrices and position handed to render set-up.
 struct CameraMatrices
@@ -251,6 +252,9 @@ public:
     // Shadow maps rendered in the current render, per light; emptied at the
     // end of every render that is not a stereo eye.
     ShadowMapCache& GetShadowMapCache() { return *m_ShadowMapCache; }
+    // Renderers made for this camera only, for one frame; cleared after the
+    // camera rendered.
+    IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
 
     // Matrices (all cached, see the dirty and implicit flags).
     const Matrix4x4f& GetWorldToCameraMatrix();
@@ -395,4 +399,5 @@ private:
     Matrix4x4f m_NonJitteredProjectionMatrix;
     ShadowMapCache* m_ShadowMapCache;
     RenderEventCommandBuffers m_RenderEvents;
+    IntermediateRenderers* m_IntermediateRenderers;
 };

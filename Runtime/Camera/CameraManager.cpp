@@ -305,6 +305,11 @@ void CameraManager::RenderStacks(const dynamic_array<CameraStack>& stacks, int d
                     camera->RenderWithDefaultFunction(results, 4);
                 }
             }
+            // What was submitted for this camera was drawn (or never will be).
+            if ((camera = camera_manager::Resolve(id)) != nullptr)
+                camera->GetIntermediateRenderers().Clear(0);
+            if (RendererScene* scene = GetRendererScene())
+                scene->ApplyPendingChanges();
             if (perCamera != nullptr && (camera = camera_manager::Resolve(id)) != nullptr)
                 perCamera(*camera);
         }
@@ -335,6 +340,22 @@ void CameraManager::RenderCameras(int display, void (*perCamera)(Camera&))
     RenderStacks(stacks, display, perCamera);
     m_InsideRenderOrCull = false;
     ProcessPendingCameras();
+}
+
+void CameraManager::ClearIntermediateRenderers()
+{
+    for (CameraList* list : {&m_OffscreenCameras, &m_Cameras})
+        for (InstanceID id : *list)
+            if (Camera* camera = camera_manager::Resolve(id))
+                camera->GetIntermediateRenderers().Clear(0);
+}
+
+void ClearAllIntermediateRenderers()
+{
+    if (RendererScene* scene = GetRendererScene())
+        scene->GetIntermediateRenderers().Clear(0);
+    if (CameraManager* manager = camera_manager::gManager)
+        manager->ClearIntermediateRenderers();
 }
 
 bool CameraManager::AnyCameraNeedsMotionVectors() const

@@ -47,6 +47,8 @@ public:
     void RenderOffscreenCameras();
     void RenderCameras(int display, void (*perCamera)(Camera&) = nullptr);
 
+    // Destroys the one-frame renderers of every camera (off-screen first).
+    void ClearIntermediateRenderers();
     bool AnyCameraNeedsMotionVectors() const;
     void UpdatePreviousMatrices();
     void ResetCameraAspects();
@@ -97,6 +99,10 @@ void SetRenderObjectCallbackRunner(void (*run)(Behaviour& behaviour));
 // The live camera of an instance id; null for 0, for ids of destroyed
 // objects and of other classes (nothing is loaded).
 Camera* FindCameraFromID(InstanceID id);
+
+// The end-of-frame clean-up: the global one-frame renderers, then those of
+// every camera of the manager.
+void ClearAllIntermediateRenderers();
 
 // Null before CreateCameraManager and after DestroyCameraManager.
 CameraManager* GetCameraManager();

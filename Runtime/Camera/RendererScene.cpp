@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
@@ -127,22 +128,16 @@ void CombineCulling(void* userData)
 } // namespace RendererScene_cpp
 
 RendererScene::RendererScene()
-    : m_AuxiliaryNodes(kMemDynamicArray), m_AuxiliaryBounds(kMemDynamicArray), m_PendingAdds(kMemDynamicArray),
-      m_PendingRemovals(kMemDynamicArray), m_Nodes(kMemDynamicArray), m_Bounds(kMemDynamicArray),
-      m_Visibility(kMemDynamicArray), m_OcclusionVisibilityState(nullptr), m_OcclusionData(nullptr), m_LockCount(0),
-      m_RebuildStaticSection(false)
+    : m_PendingAdds(kMemDynamicArray), m_PendingRemovals(kMemDynamicArray), m_Nodes(kMemDynamicArray),
+      m_Bounds(kMemDynamicArray), m_Visibility(kMemDynamicArray), m_OcclusionVisibilityState(nullptr),
+      m_OcclusionData(nullptr), m_LockCount(0), m_RebuildStaticSection(false)
 {
     GetGlobalCallbacks().afterSceneCulling.Register(nullptr, &RendererScene_cpp::NotifyVisibleCallback, this);
 }
 
 RendererScene::~RendererScene()
 {
-    // The scene owns the auxiliary renderers (made under the renderer label).
-    for (SceneNode& node : m_AuxiliaryNodes)
-        if (node.renderer != nullptr)
-            DeleteWithLabel(node.renderer, kMemRenderer);
-    m_AuxiliaryNodes.clear();
-    m_AuxiliaryBounds.clear();
+    m_IntermediateRenderers.Clear(0);
     ClearStaticSection();
     GetGlobalCallbacks().afterSceneCulling.Unregister(&RendererScene_cpp::NotifyVisibleCallback, this);
 }
@@ -358,7 +353,8 @@ void RendererScene::FillCullingLists(SceneCullingInput& input)
     input.lists[kCullingListStatic] = CullingNodeList{m_Bounds.data(), m_Nodes.data(), GetStaticCount()};
     input.lists[kCullingListDynamic] = CullingNodeList{GetDynamicBounds(), GetDynamicNodes(), GetDynamicCount()};
     input.lists[kCullingListAuxiliary] =
-        CullingNodeList{m_AuxiliaryBounds.data(), m_AuxiliaryNodes.data(), int(m_AuxiliaryNodes.size())};
+        CullingNodeList{m_IntermediateRenderers.bounds.data(), m_IntermediateRenderers.nodes.data(),
+                        m_IntermediateRenderers.GetCount()};
 }
 
 void RendererScene::ScheduleCullingJobs(JobFence& fence, SceneCullingInput& input, SceneCullingOutput& output)
@@ -425,6 +421,8 @@ void CleanupRendererScene()
 
 void RendererSceneFrameEndHook()
 {
+    // One-frame renderers that no camera drew go before the scene settles.
+    ClearAllIntermediateRenderers();
     if (RendererScene* scene = GetRendererScene())
         scene->NotifyInvisibleAndApplyPending();
 }

@@ -30,6 +30,25 @@ struct SceneNode
     UInt32 flags;
 };
 
+// Renderers made for one frame (intermediate renderers), culled like the
+// scene's own: a culling record and a world box per renderer, at the same
+// index. The list owns its renderers; clearing destroys them.
+struct IntermediateRenderers
+{
+    IntermediateRenderers();
+    ~IntermediateRenderers();
+    IntermediateRenderers(const IntermediateRenderers&) = delete;
+    IntermediateRenderers& operator=(const IntermediateRenderers&) = delete;
+
+    void Add(BaseRenderer* renderer);
+    // Destroys the renderers from index first on; those before it stay.
+    void Clear(int first);
+    int GetCount() const { return int(nodes.size()); }
+
+    dynamic_array<SceneNode> nodes;
+    dynamic_array<AABB> bounds;
+};
+
 // The culling lists, in the order the culling input and output keep them.
 enum SceneCullingList
 {
@@ -122,8 +141,11 @@ public:
     SceneNode* GetDynamicNodes() { return m_Nodes.data() + GetStaticCount(); }
     const AABB* GetDynamicBounds() const { return m_Bounds.data() + GetStaticCount(); }
     int GetDynamicCount() const { return GetNodeCount() - GetStaticCount(); }
-    dynamic_array<SceneNode>& GetAuxiliaryNodes() { return m_AuxiliaryNodes; }
-    dynamic_array<AABB>& GetAuxiliaryBounds() { return m_AuxiliaryBounds; }
+    dynamic_array<SceneNode>& GetAuxiliaryNodes() { return m_IntermediateRenderers.nodes; }
+    dynamic_array<AABB>& GetAuxiliaryBounds() { return m_IntermediateRenderers.bounds; }
+    // The renderers every camera draws this frame (culled as the auxiliary
+    // list).
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
 
     // The node lists the scene owns (static, dynamic, auxiliary) as culling
     // lists.
@@ -144,8 +166,7 @@ private:
 
     void RemoveUnlocked(int handle);
 
-    dynamic_array<SceneNode> m_AuxiliaryNodes;
-    dynamic_array<AABB> m_AuxiliaryBounds;
+    IntermediateRenderers m_IntermediateRenderers;
     dynamic_array<PendingAdd> m_PendingAdds;
     dynamic_array<SInt32> m_PendingRemovals;
     dynamic_array<SceneNode> m_Nodes;
@@ -165,7 +186,8 @@ RendererScene* GetRendererScene();
 void InitializeRendererScene();
 void CleanupRendererScene();
 // The player loop's end-of-frame step of the scene (installed with the
-// camera module).
+// camera module): clears the one-frame renderers, then applies what was
+// queued.
 void RendererSceneFrameEndHook();
 // The renderer module's step that brings world matrices and bounds up to date
 // before cameras read them; null until that module installs it.

@@ -85,6 +85,10 @@ struct RenderSurfaceBase
     int loadStoreFlags;
     UInt8 colorSurface;
     UInt8 backBuffer;
+    // One-shot load and store actions for the next selection that uses the
+    // surface (0 = default); selecting consumes them.
+    UInt8 loadAction;
+    UInt8 storeAction;
 };
 enum
 {
@@ -113,6 +117,10 @@ struct GfxRenderTargetSetup
     int cubemapFace = -1;
     int depthSlice = 0;
     UInt32 flags = 0;
+    UInt8 colorLoadAction[kMaxSupportedRenderTargets] = {};
+    UInt8 colorStoreAction[kMaxSupportedRenderTargets] = {};
+    UInt8 depthLoadAction = 0;
+    UInt8 depthStoreAction = 0;
 };
 
 struct GfxRect

@@ -588,14 +588,24 @@ int Material::SetPass(int passIndex, ShaderPassContext& context, int subShaderIn
                                                   passIndex, nullptr, nullptr);
 }
 
+ScriptSetPassRecord& GetScriptSetPassRecord()
+{
+    static ScriptSetPassRecord record;
+    return record;
+}
+
 bool Material::SetPassChecked(int passIndex)
 {
     if (passIndex < 0 || passIndex >= GetPassCount())
         return false;
-    return SetPass(passIndex, ShaderPassContext::GetGlobal(),
-                   material_detail::ActiveSubShader(GetShader()) != nullptr
-                       ? GetShader()->GetRuntimeShader()->m_ActiveSubShader
-                       : 0) != -1;
+    const int channels = SetPass(passIndex, ShaderPassContext::GetGlobal(),
+                                 material_detail::ActiveSubShader(GetShader()) != nullptr
+                                     ? GetShader()->GetRuntimeShader()->m_ActiveSubShader
+                                     : 0);
+    ScriptSetPassRecord& record = GetScriptSetPassRecord();
+    record.shader = m_Shader.GetInstanceID();
+    record.channels = channels;
+    return channels != -1;
 }
 
 // ---- building ----

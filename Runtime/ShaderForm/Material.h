@@ -63,6 +63,16 @@ int ApplyMaterialPassFromSnapshot(SharedMaterialData& snapshot, ShaderPassContex
 // The asset that binds a shader to property values, keywords, override tags
 // and a queue. Properties are kept twice: the saved form that is stored, and
 // a sheet built lazily from the shader's defaults plus the saved values.
+// What the last script pass (material.SetPass) left for immediate drawing:
+// its shader and the vertex channel mask of the applied pass (-1 when the
+// pass could not be applied).
+struct ScriptSetPassRecord
+{
+    InstanceID shader = 0;
+    int channels = -1;
+};
+ScriptSetPassRecord& GetScriptSetPassRecord();
+
 class Material : public NamedObject
 {
     REGISTER_CLASS(Material, NamedObject);
@@ -108,7 +118,8 @@ public:
     core::string GetPassName(int passIndex) const;
     int FindPass(const char* name) const;
     int SetPass(int passIndex, ShaderPassContext& context, int subShaderIndex = 0);
-    // The script-facing form: the index is checked against GetPassCount.
+    // The script-facing form: the index is checked against GetPassCount. It
+    // records the shader and the result for immediate drawing.
     bool SetPassChecked(int passIndex);
 
     // Properties.

@@ -449,6 +449,48 @@ int DynamicPropertySheet::QueueProperty(FastPropertyName name, int type, int cou
     return int(offset);
 }
 
+int DynamicPropertySheet::AppendValue(FastPropertyName name, int type, const float* value, int flags)
+{
+    UInt32* descriptor = nullptr;
+    if ((flags & kSetAlwaysAdd) == 0)
+    {
+        const int p = FindPropertyIndex(name, type);
+        if (p >= 0)
+            descriptor = &m_Descriptors[p];
+    }
+    if (descriptor == nullptr)
+    {
+        if (QueueProperty(name, type, 1) < 0)
+            return -1;
+        descriptor = &m_Pending.back().descriptor;
+    }
+    if (flags & kSetGamma)
+        *descriptor |= kGammaBit;
+    float* out = FloatsAt(*descriptor);
+    const int floats = GetElementSize(type) / 4;
+    std::memcpy(out, value, size_t(floats) * 4);
+    // Only floats and vectors are colours; alpha stays as it is.
+    if ((*descriptor & kGammaBit) && type != kShaderPropMatrix && IsLinear())
+        for (int i = 0; i < (floats < 3 ? floats : 3); ++i)
+            out[i] = GammaToLinearSpace(out[i]);
+    return int(DescriptorOffset(*descriptor));
+}
+
+int DynamicPropertySheet::AppendFloat(FastPropertyName name, float value, int flags)
+{
+    return AppendValue(name, kShaderPropFloat, &value, flags);
+}
+
+int DynamicPropertySheet::AppendVector(FastPropertyName name, const Vector4f& value, int flags)
+{
+    return AppendValue(name, kShaderPropVector, value.GetPtr(), flags);
+}
+
+int DynamicPropertySheet::AppendMatrix(FastPropertyName name, const Matrix4x4f& value, int flags)
+{
+    return AppendValue(name, kShaderPropMatrix, value.GetPtr(), flags);
+}
+
 void DynamicPropertySheet::CommitPending()
 {
     if (m_Pending.empty())

@@ -239,20 +239,31 @@ private:
 
 // The sheet render loops fill per draw: properties added through
 // QueueProperty wait in a queue (their values are already in place) until
-// CommitPending files them into the name and descriptor arrays.
+// CommitPending files them into the name and descriptor arrays. It lives for
+// one pass on one thread, so its arrays use the temporary label.
 class DynamicPropertySheet : public ShaderPropertySheet
 {
 public:
-    explicit DynamicPropertySheet(MemoryLabel label = kMemShader) : ShaderPropertySheet(label), m_Pending(label) {}
+    explicit DynamicPropertySheet(MemoryLabel label = kMemTempAlloc) : ShaderPropertySheet(label), m_Pending(label) {}
 
     // Floats, vectors and matrices only; returns the value's byte offset, or
     // -1 when it does not fit.
     int QueueProperty(FastPropertyName name, int type, int count);
+    // Appending setters: unless kSetAlwaysAdd is given, a merged property of
+    // that name is overwritten in place (kSetGamma then marks it); otherwise,
+    // and for names that are only pending, the value is queued, so a pending
+    // name set twice is queued twice. Return the value's byte offset, -1 when
+    // it does not fit.
+    int AppendFloat(FastPropertyName name, float value, int flags = 0);
+    int AppendVector(FastPropertyName name, const Vector4f& value, int flags = 0);
+    int AppendMatrix(FastPropertyName name, const Matrix4x4f& value, int flags = 0);
     void CommitPending();
     size_t GetPendingCount() const { return m_Pending.size(); }
     bool HasPendingProperties() const override { return !m_Pending.empty(); }
 
 private:
+    int AppendValue(FastPropertyName name, int type, const float* value, int flags);
+
     struct Pending
     {
         SInt32 type;

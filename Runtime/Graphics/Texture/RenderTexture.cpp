@@ -795,21 +795,7 @@ void RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int cubeFace
     setup.flags =
         (flags & 0x30) | ((flags & 0x04) ? 0x01 : 0) | ((flags & 0x08) ? 0x02 : 0) | ((flags & 0x02) ? 0x08 : 0);
 
-    // Anti-aliased targets that stop being rendered into are resolved once.
-    if (!(setup.flags & 0x20))
-    {
-        const int active = device.GetActiveRenderTargetCount();
-        for (int i = 0; i < active; ++i)
-        {
-            RenderSurfaceHandle old = device.GetActiveRenderColorSurface(i);
-            if (!old.IsValid() || (!(setup.flags & 0x08) && old.object == color.object))
-                continue;
-            RenderTexture* owner = FindByRenderSurface(old.object);
-            if (owner != nullptr && owner->m_CreatedSamples > 1 && owner->m_ColorHandle.object == old.object &&
-                !(owner->m_CreationFlags & kFlagNoResolvedSurface))
-                owner->ResolveAntiAliasedSurface(owner);
-        }
-    }
+    ResolveTargetsLeaving(setup);
     device.SetRenderTargets(setup);
 
     if (!(flags & 0x01) && color.IsValid())
@@ -845,6 +831,30 @@ void RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int cubeFace
         device.SetViewport(rect);
     }
     device.SetInvertProjectionMatrix(target != nullptr && target->NeedsFlippedProjection());
+}
+
+void RenderTexture::ResolveTargetsLeaving(const GfxRenderTargetSetup& setup)
+{
+    // Anti-aliased targets that stop being rendered into are resolved once.
+    if ((setup.flags & 0x20) || !IsGfxDeviceActive())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const int active = device.GetActiveRenderTargetCount();
+    for (int i = 0; i < active; ++i)
+    {
+        RenderSurfaceHandle old = device.GetActiveRenderColorSurface(i);
+        if (!old.IsValid())
+            continue;
+        bool staying = false;
+        for (int c = 0; c < setup.colorCount && !(setup.flags & 0x08); ++c)
+            staying = staying || old.object == setup.color[c].object;
+        if (staying)
+            continue;
+        RenderTexture* owner = FindByRenderSurface(old.object);
+        if (owner != nullptr && owner->m_CreatedSamples > 1 && owner->m_ColorHandle.object == old.object &&
+            !(owner->m_CreationFlags & kFlagNoResolvedSurface))
+            owner->ResolveAntiAliasedSurface(owner);
+    }
 }
 
 void RenderTexture::ResolveAntiAliasedSurface(RenderTexture* source)

@@ -113,6 +113,9 @@ public:
     // Null selects the back buffer.
     static void SetActive(RenderTexture* texture, int mipLevel, int cubeFace, int depthSlice, UInt32 flags);
     static RenderTexture* FindByRenderSurface(RenderSurfaceBase* surface);
+    // Resolves the anti-aliased render textures that the setup stops
+    // rendering into (flag 0x20 skips it, 0x08 resolves every one).
+    static void ResolveTargetsLeaving(const GfxRenderTargetSetup& setup);
     // Keeps the render-surface map pointing at the surface's render texture.
     static void RegisterSurfaceOwner(RenderSurfaceHandle handle, RenderTexture* owner);
     bool MipMapsAllowed(bool requested) const;

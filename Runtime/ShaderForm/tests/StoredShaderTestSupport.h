@@ -93,13 +93,14 @@ inline StoredShader GlslShader(const char* name, const char* program,
     return stored;
 }
 
-// "Test/Flat": one pass ("FLAT") whose programs are kFlatColourProgram.
-inline StoredShader FlatColourShader()
+// "Test/Flat": one pass ("FLAT") whose programs are the given text
+// (kFlatColourProgram by default).
+inline StoredShader FlatColourShader(const char* program = kFlatColourProgram)
 {
     ShaderForm::SerializedProperty color;
     color.m_Name = "_Color";
     color.m_Type = 0;
-    return GlslShader("Test/Flat", kFlatColourProgram, {color});
+    return GlslShader("Test/Flat", program, {color});
 }
 
 // Writes the object as object 1 of a serialized file.

@@ -309,4 +309,57 @@ TEST_F(ShaderPropertySheetTest, CommitPendingFilesQueuedPropertiesAtTheEndOfThei
     EXPECT_EQ(Name("_M2").index, matrices.GetName(2));
     EXPECT_EQ(128u, ShaderPropertySheet::DescriptorOffset(matrices.GetDescriptor(2)));
 }
+
+TEST_F(ShaderPropertySheetTest, AppendingSettersOverwriteOnlyMergedNames)
+{
+    DynamicPropertySheet sheet;
+    const FastPropertyName light = Name("_LightColor0");
+    // Pending names are not searched: a second set queues a second entry.
+    sheet.AppendVector(light, Vector4f(1, 0, 0, 1));
+    sheet.AppendVector(light, Vector4f(0, 1, 0, 1));
+    EXPECT_EQ(2u, sheet.GetPendingCount());
+    EXPECT_TRUE(sheet.HasPendingProperties());
+    sheet.CommitPending();
+    EXPECT_EQ(2, sheet.GetRangeEnd(kShaderPropVector) - sheet.GetRangeBegin(kShaderPropVector));
+    EXPECT_FALSE(sheet.HasPendingProperties());
+
+    // After the merge the same call overwrites the first entry in place.
+    const int offset = sheet.AppendVector(light, Vector4f(0, 0, 1, 1));
+    EXPECT_EQ(0u, sheet.GetPendingCount());
+    EXPECT_EQ(sheet.FindVectorOffset(light), offset);
+    EXPECT_EQ(Vector4f(0, 0, 1, 1), sheet.GetVector(sheet.GetRangeBegin(kShaderPropVector)));
+    // The append-only flag queues even a merged name.
+    sheet.AppendVector(light, Vector4f(1, 1, 1, 1), ShaderPropertySheet::kSetAlwaysAdd);
+    EXPECT_EQ(1u, sheet.GetPendingCount());
+
+    // Floats and matrices go the same way; the values sit where the offsets say.
+    const int f = sheet.AppendFloat(Name("_Shininess"), 0.75f);
+    Matrix4x4f m;
+    m.SetIdentity();
+    const int mo = sheet.AppendMatrix(Name("_Bone"), m);
+    sheet.CommitPending();
+    EXPECT_EQ(f, sheet.FindFloatOffset(Name("_Shininess")));
+    EXPECT_FLOAT_EQ(0.75f, sheet.GetFloat(sheet.FindPropertyIndex(Name("_Shininess"), kShaderPropFloat)));
+    EXPECT_EQ(mo, int(ShaderPropertySheet::DescriptorOffset(
+                      sheet.GetDescriptor(sheet.FindPropertyIndex(Name("_Bone"), kShaderPropMatrix)))));
+
+    // Clearing keeps the storage for the next draw.
+    const size_t capacity = sheet.GetValues().capacity();
+    sheet.Clear(true);
+    EXPECT_EQ(0, sheet.GetPropertyCount());
+    EXPECT_EQ(capacity, sheet.GetValues().capacity());
+}
+
+TEST_F(ShaderPropertySheetTest, AppendedGammaColoursAreStoredLinearInALinearProject)
+{
+    SetColorSpace(1);
+    DynamicPropertySheet sheet;
+    sheet.AppendVector(Name("_Tint"), Vector4f(0.5f, 1.0f, 0.0f, 0.5f), ShaderPropertySheet::kSetGamma);
+    sheet.CommitPending();
+    const int p = sheet.FindPropertyIndex(Name("_Tint"), kShaderPropVector);
+    EXPECT_NE(0u, sheet.GetDescriptor(p) & ShaderPropertySheet::kGammaBit);
+    EXPECT_NEAR(0.214f, sheet.GetVector(p).x, 0.001f);
+    EXPECT_FLOAT_EQ(1.0f, sheet.GetVector(p).y);
+    EXPECT_FLOAT_EQ(0.5f, sheet.GetVector(p).w); // alpha is never converted
+}
 } // namespace shader_property_sheet_tests

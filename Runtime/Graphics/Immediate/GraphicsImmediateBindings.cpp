@@ -1,0 +1,116 @@
+// The native side of the immediate drawing, GL matrix and render-target
+// calls of "DazazEngine.Graphics" and "DazazEngine.GL".
+
+#include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
+#include "Runtime/Graphics/Immediate/RenderTargetSelection.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/math/Quaternionf.h"
+#include "Runtime/math/Vector3f.h"
+#include "Runtime/scripting/ScriptingExceptions.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+
+namespace GraphicsImmediateBindings_cpp
+{
+void DrawMeshNow1(ScriptingObjectPtr mesh, int subMeshIndex, const Vector3f* position, const Quaternionf* rotation)
+{
+    Matrix4x4f matrix;
+    matrix.SetTR(*position, *rotation);
+    DrawMeshNowChecked(GetNativeOrNull<Mesh>(mesh), subMeshIndex, matrix, 0);
+}
+
+void DrawMeshNow2(ScriptingObjectPtr mesh, int subMeshIndex, const Matrix4x4f* matrix)
+{
+    DrawMeshNowChecked(GetNativeOrNull<Mesh>(mesh), subMeshIndex, *matrix, 1);
+}
+
+void DrawProceduralCall(int topology, int vertexCount, int instanceCount)
+{
+    DrawProcedural(GfxPrimitiveType(topology), vertexCount, instanceCount);
+}
+
+// Every check runs before anything changes.
+void SelectBuffers(int count, const ScriptingRenderBuffer* colors, const ScriptingRenderBuffer* depth, int mip,
+                   int face, int slice, const RenderBufferActions* actions)
+{
+    if (const char* message = ValidateRenderBuffers(count, colors, depth))
+        RaiseArgumentException("%s", message);
+    SetRenderTargetsFromBuffers(count, colors, *depth, mip, face, slice, actions);
+}
+
+void SetRTSimple(const ScriptingRenderBuffer* color, const ScriptingRenderBuffer* depth, int mip, int face, int slice)
+{
+    SelectBuffers(color != nullptr ? 1 : 0, color, depth, mip, face, slice, nullptr);
+}
+
+int ArrayLength(ScriptingArrayPtr array)
+{
+    return array != nullptr ? GetScriptingArrayLength(array) : 0;
+}
+
+const ScriptingRenderBuffer* ArrayBuffers(ScriptingArrayPtr array)
+{
+    return ArrayLength(array) > 0 ? ScriptingArrayElements<ScriptingRenderBuffer>(array) : nullptr;
+}
+
+void SetMRTSimple(ScriptingArrayPtr colors, const ScriptingRenderBuffer* depth, int mip, int face, int slice)
+{
+    SelectBuffers(ArrayLength(colors), ArrayBuffers(colors), depth, mip, face, slice, nullptr);
+}
+
+void SetMRTFullSetup(ScriptingArrayPtr colors, const ScriptingRenderBuffer* depth, int mip, int face, int slice,
+                     ScriptingArrayPtr colorLoad, ScriptingArrayPtr colorStore, int depthLoad, int depthStore)
+{
+    const int count = ArrayLength(colors);
+    const int bound = count < int(kMaxSupportedRenderTargets) ? count : int(kMaxSupportedRenderTargets);
+    // The action arrays come from scripts: too short ones are refused.
+    if (ArrayLength(colorLoad) < bound || ArrayLength(colorStore) < bound)
+        RaiseArgumentException("Graphics.SetRenderTarget called with load or store action arrays shorter than the "
+                               "color RenderBuffer array.");
+    RenderBufferActions actions;
+    actions.colorLoad = bound > 0 ? ScriptingArrayElements<int>(colorLoad) : nullptr;
+    actions.colorStore = bound > 0 ? ScriptingArrayElements<int>(colorStore) : nullptr;
+    actions.depthLoad = depthLoad;
+    actions.depthStore = depthStore;
+    SelectBuffers(count, ArrayBuffers(colors), depth, mip, face, slice, &actions);
+}
+
+void Clear(bool clearDepth, bool clearColor, const float* color, float depth)
+{
+    // Clearing depth clears stencil too.
+    const int flags = (clearColor ? 1 : 0) | (clearDepth ? 2 | 4 : 0);
+    ClearCurrentTarget(flags, color, depth, 0);
+}
+
+void LoadPixelMatrixArgs(float left, float right, float bottom, float top)
+{
+    LoadPixelMatrix(left, right, bottom, top);
+}
+
+void LoadPixelMatrixCall()
+{
+    LoadPixelMatrix();
+}
+
+const ScriptingInternalCall kGraphicsCalls[] = {
+    {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow1", reinterpret_cast<const void*>(&DrawMeshNow1)},
+    {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2", reinterpret_cast<const void*>(&DrawMeshNow2)},
+    {"DazazEngine.Graphics::DrawProcedural", reinterpret_cast<const void*>(&DrawProceduralCall)},
+    {"DazazEngine.Graphics::Internal_SetRTSimple", reinterpret_cast<const void*>(&SetRTSimple)},
+    {"DazazEngine.Graphics::Internal_SetMRTSimple", reinterpret_cast<const void*>(&SetMRTSimple)},
+    {"DazazEngine.Graphics::Internal_SetMRTFullSetup", reinterpret_cast<const void*>(&SetMRTFullSetup)},
+};
+const ScriptingInternalCall kGLCalls[] = {
+    {"DazazEngine.GL::INTERNAL_CALL_Internal_Clear", reinterpret_cast<const void*>(&Clear)},
+    {"DazazEngine.GL::PushMatrix", reinterpret_cast<const void*>(&PushDeviceMatrices)},
+    {"DazazEngine.GL::PopMatrix", reinterpret_cast<const void*>(&PopDeviceMatrices)},
+    {"DazazEngine.GL::InvalidateState", reinterpret_cast<const void*>(&InvalidateDeviceState)},
+    {"DazazEngine.GL::LoadOrtho", reinterpret_cast<const void*>(&LoadOrthoMatrix)},
+    {"DazazEngine.GL::LoadPixelMatrix", reinterpret_cast<const void*>(&LoadPixelMatrixCall)},
+    {"DazazEngine.GL::LoadPixelMatrixArgs", reinterpret_cast<const void*>(&LoadPixelMatrixArgs)},
+    {"DazazEngine.GL::LoadIdentity", reinterpret_cast<const void*>(&LoadIdentityViewMatrix)},
+};
+const InternalCallGroup kGraphicsGroup("DazazEngine.Graphics", kGraphicsCalls);
+const InternalCallGroup kGLGroup("DazazEngine.GL", kGLCalls);
+} // namespace GraphicsImmediateBindings_cpp

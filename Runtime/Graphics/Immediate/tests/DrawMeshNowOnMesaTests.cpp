@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/SerializedFile/SerializedFile.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
+
+namespace draw_mesh_now_on_mesa_tests
+{
+// The flat colour placed by the object and view-projection matrices.
+const char* const kPlacedFlatProgram = "#version 300 es\n"
+                                       "#ifdef VERTEX\n"
+                                       "in highp vec4 _glesVertex;\n"
+                                       "uniform highp mat4 dazaz_ObjectToWorld;\n"
+                                       "uniform highp mat4 dazaz_MatrixVP;\n"
+                                       "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * "
+                                       "_glesVertex); }\n"
+                                       "#endif\n"
+                                       "#ifdef FRAGMENT\n"
+                                       "out lowp vec4 o;\nuniform lowp vec4 _Color;\n"
+                                       "void main() { o = _Color; }\n"
+                                       "#endif\n";
+
+const int kWidth = 32;
+const int kHeight = 16;
+
+class DrawMeshNowOnMesa : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        FastPropertyName::InitializeNameTable();
+        RegisterBuiltinShaderKeywords();
+        RegisterBuiltinShaderTags();
+        GLESDeviceTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        StartObjectWorld([](TypeRegistry&) {});
+        char pattern[] = "/tmp/dazaz-drawmeshnow-XXXXXX";
+        close(mkstemp(pattern));
+        path = pattern;
+    }
+    void TearDown() override
+    {
+        for (Object* object : objects)
+            Object::Delete(object);
+        Shader::CleanupDefaults();
+        ShaderPassContext::DestroyGlobal();
+        StopObjectWorld();
+        GLESDeviceTest::TearDown();
+        DestroyShaderKeywordRegistry();
+        DestroyShaderTagRegistry();
+        unlink(path.c_str());
+    }
+
+    Shader* LoadShader()
+    {
+        stored_shader_test::StoredShader stored = stored_shader_test::FlatColourShader(kPlacedFlatProgram);
+        EXPECT_TRUE(stored_shader_test::WriteStoredShader(stored, path.c_str(), false));
+        Shader* shader = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
+        SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
+        EXPECT_EQ(int(SerializedFile::kReady),
+                  file->InitializeRead(path.c_str(), SerializedFile::kCacheBlockSize, false, 0));
+        file->ReadObject(1, 1, true, nullptr, nullptr, *shader);
+        file->Release();
+        shader->AwakeAfterLoadThreaded();
+        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        objects.push_back(shader);
+        return shader;
+    }
+
+    // A unit quad from (0, 0) to (1, 1) in two sub-meshes of one triangle.
+    Mesh* MakeQuad()
+    {
+        Mesh* mesh = CreateObject<Mesh>();
+        const Vector3f positions[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        mesh->SetVertices(positions, 4);
+        const UInt32 first[3] = {0, 1, 2}, second[3] = {0, 2, 3};
+        EXPECT_TRUE(mesh->SetIndices(first, 3, 0, kPrimitiveTriangles));
+        mesh->SetSubMeshCount(2);
+        EXPECT_TRUE(mesh->SetIndices(second, 3, 1, kPrimitiveTriangles));
+        objects.push_back(mesh);
+        return mesh;
+    }
+
+    std::vector<UInt8> ReadBack()
+    {
+        std::vector<UInt8> read(size_t(kWidth) * kHeight * 4, 0xCD);
+        ImageReference image(4, kWidth, kHeight, kWidth * 4, read.data());
+        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
+        return read;
+    }
+
+    std::string path;
+    std::vector<Object*> objects;
+};
+
+TEST_F(DrawMeshNowOnMesa, AMeshDrawnNowLandsWhereItsMatrixPutsIt)
+{
+    Shader* shader = LoadShader();
+    ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    Material* material = Material::CreateMaterial(shader, 0);
+    objects.push_back(material);
+    material->SetColor(FastPropertyName("_Color"), ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
+    Mesh* mesh = MakeQuad();
+
+    RenderTexture* rt = CreateObject<RenderTexture>();
+    objects.push_back(rt);
+    rt->Reset();
+    rt->SetWidth(kWidth);
+    rt->SetHeight(kHeight);
+    rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    // The frame starts on the back buffer; the texture is selected after.
+    device->BeginFrame();
+    RenderTexture::SetActive(rt, 0, -1, 0, 0);
+    ASSERT_TRUE(rt->IsCreated());
+    const float black[4] = {0, 0, 0, 1};
+    ClearCurrentTarget(1, black, 1.0f, 0);
+
+    LogCapture log;
+    ASSERT_TRUE(material->SetPassChecked(0));
+    // Projection first: the view change folds it into the view-projection.
+    device->SetProjectionMatrix(Matrix4x4f::identity);
+    device->SetViewMatrix(Matrix4x4f::identity);
+    // Both sub-meshes, moved to the lower left quarter of clip space.
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(-1, -1, 0));
+    const Matrix4x4f before = device->GetWorldMatrix();
+    DrawMeshNowChecked(mesh, -1, matrix, 1);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    // The device's world matrix is back.
+    EXPECT_FLOAT_EQ(before.Get(0, 3), device->GetWorldMatrix().Get(0, 3));
+
+    const std::vector<UInt8> read = ReadBack();
+    // Rows come bottom first: the quad covers x < 16 and y < 8.
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const UInt8* p = &read[(size_t(y) * kWidth + x) * 4];
+            const bool inside = x < kWidth / 2 && y < kHeight / 2;
+            ASSERT_NEAR(p[0], inside ? 255 : 0, 2) << x << "," << y;
+            ASSERT_NEAR(p[1], 0, 2) << x << "," << y;
+        }
+
+    // An index past the last sub-mesh draws the last one: the upper left
+    // triangle of the quad.
+    ClearCurrentTarget(1, black, 1.0f, 0);
+    DrawMeshNowChecked(mesh, 5, matrix, 1);
+    const std::vector<UInt8> last = ReadBack();
+    EXPECT_NEAR(last[(size_t(6) * kWidth + 2) * 4], 255, 2);
+    EXPECT_NEAR(last[(size_t(1) * kWidth + 13) * 4], 0, 2);
+    device->EndFrame();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+}
+} // namespace draw_mesh_now_on_mesa_tests
