@@ -5,6 +5,7 @@
 #include "managed/engine/Camera.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
+#include "platform/ro2ded/System/String.h"
 
 // Pointer messages to the game objects under the pointer: the engine calls
 // DoSendMouseEvents once a frame; each call finds, over all cameras, what the
