@@ -135,6 +135,10 @@ TEST_F(GraphicsBindingsTest, PropertyIdsAreStableAndNullIsMinusOne)
     EXPECT_EQ(Id("_Tint"), Id("_Tint"));
     EXPECT_NE(Id("_Tint"), Id("_Other"));
     EXPECT_EQ(-1, DazazEngine::Shader::PropertyToID(nullptr));
+    // A shader made by scripts has no engine shader behind it.
+    auto* unbound = ro2ded::New<DazazEngine::Shader>();
+    ExpectManaged<System::NullReferenceException>([&] { unbound->get_isSupported(); });
+    EXPECT_EQ(nullptr, DazazEngine::Shader::Find("No/Such/Shader"_s));
 }
 
 TEST_F(GraphicsBindingsTest, MaterialNumbersAreFloatsAndColoursShareVectorStorage)
