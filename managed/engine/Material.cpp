@@ -1,6 +1,8 @@
 #include "managed/engine/Material.h"
 
+#include "managed/engine/ComputeBuffer.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 
@@ -339,23 +341,69 @@ void Material::set_doubleSidedGI(bool value)
 
 void Material::DefineClass(ro2ded::ClassBuilder<Material>& c)
 {
+    using Name = System::String*;
+#define MATERIAL_SETTER(member, T)                                                                                     \
+    Method(#member, static_cast<void (Material::*)(int32_t, T)>(&Material::member))                                    \
+        .Method(#member, static_cast<void (Material::*)(Name, T)>(&Material::member))
+#define MATERIAL_GETTER(member, R)                                                                                     \
+    Method(#member, static_cast<R (Material::*)(int32_t)>(&Material::member))                                          \
+        .Method(#member, static_cast<R (Material::*)(Name)>(&Material::member))
     c.Name(kEngineAssembly, kEngineNamespace, "Material")
         .Parent<Object>()
         .Constructor<Shader*>()
         .Method("get_shader", &Material::get_shader)
         .Method("set_shader", &Material::set_shader)
-        .Method("SetFloat", static_cast<void (Material::*)(int32_t, float)>(&Material::SetFloat))
-        .Method("SetFloat", static_cast<void (Material::*)(System::String*, float)>(&Material::SetFloat))
-        .Method("GetFloat", static_cast<float (Material::*)(int32_t)>(&Material::GetFloat))
-        .Method("GetFloat", static_cast<float (Material::*)(System::String*)>(&Material::GetFloat))
-        .Method("SetColor", static_cast<void (Material::*)(System::String*, Color)>(&Material::SetColor))
-        .Method("GetColor", static_cast<Color (Material::*)(System::String*)>(&Material::GetColor))
+        .MATERIAL_SETTER(SetFloat, float)
+        .MATERIAL_SETTER(SetInt, int32_t)
+        .MATERIAL_SETTER(SetColor, Color)
+        .MATERIAL_SETTER(SetVector, Vector4)
+        .MATERIAL_SETTER(SetMatrix, Matrix4x4)
+        .MATERIAL_SETTER(SetTexture, Texture*)
+        .MATERIAL_SETTER(SetBuffer, ComputeBuffer*)
+        .MATERIAL_SETTER(SetTextureOffset, Vector2)
+        .MATERIAL_SETTER(SetTextureScale, Vector2)
+        .MATERIAL_GETTER(GetFloat, float)
+        .MATERIAL_GETTER(GetInt, int32_t)
+        .MATERIAL_GETTER(GetColor, Color)
+        .MATERIAL_GETTER(GetVector, Vector4)
+        .MATERIAL_GETTER(GetMatrix, Matrix4x4)
+        .MATERIAL_GETTER(GetTexture, Texture*)
+        .MATERIAL_GETTER(GetTextureOffset, Vector2)
+        .MATERIAL_GETTER(GetTextureScale, Vector2)
+        .MATERIAL_GETTER(HasProperty, bool)
         .Method("get_color", &Material::get_color)
         .Method("set_color", &Material::set_color)
+        .Method("get_mainTexture", &Material::get_mainTexture)
+        .Method("set_mainTexture", &Material::set_mainTexture)
+        .Method("get_mainTextureOffset", &Material::get_mainTextureOffset)
+        .Method("set_mainTextureOffset", &Material::set_mainTextureOffset)
+        .Method("get_mainTextureScale", &Material::get_mainTextureScale)
+        .Method("set_mainTextureScale", &Material::set_mainTextureScale)
+        .Method("GetTag", static_cast<System::String* (Material::*)(Name, bool, Name)>(&Material::GetTag))
+        .Method("GetTag", static_cast<System::String* (Material::*)(Name, bool)>(&Material::GetTag))
+        .Method("SetOverrideTag", &Material::SetOverrideTag)
+        .Method("SetShaderPassEnabled", &Material::SetShaderPassEnabled)
+        .Method("GetShaderPassEnabled", &Material::GetShaderPassEnabled)
+        .Method("Lerp", &Material::Lerp)
+        .Method("get_passCount", &Material::get_passCount)
+        .Method("SetPass", &Material::SetPass)
+        .Method("GetPassName", &Material::GetPassName)
+        .Method("FindPass", &Material::FindPass)
         .Method("get_renderQueue", &Material::get_renderQueue)
         .Method("set_renderQueue", &Material::set_renderQueue)
+        .Method("CopyPropertiesFromMaterial", &Material::CopyPropertiesFromMaterial)
         .Method("EnableKeyword", &Material::EnableKeyword)
         .Method("DisableKeyword", &Material::DisableKeyword)
-        .Method("IsKeywordEnabled", &Material::IsKeywordEnabled);
+        .Method("IsKeywordEnabled", &Material::IsKeywordEnabled)
+        .Method("get_shaderKeywords", &Material::get_shaderKeywords)
+        .Method("set_shaderKeywords", &Material::set_shaderKeywords)
+        .Method("get_globalIlluminationFlags", &Material::get_globalIlluminationFlags)
+        .Method("set_globalIlluminationFlags", &Material::set_globalIlluminationFlags)
+        .Method("get_enableInstancing", &Material::get_enableInstancing)
+        .Method("set_enableInstancing", &Material::set_enableInstancing)
+        .Method("get_doubleSidedGI", &Material::get_doubleSidedGI)
+        .Method("set_doubleSidedGI", &Material::set_doubleSidedGI);
+#undef MATERIAL_GETTER
+#undef MATERIAL_SETTER
 }
 } // namespace DazazEngine

@@ -1,5 +1,6 @@
 #include "managed/engine/MaterialPropertyBlock.h"
 
+#include "managed/engine/ComputeBuffer.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -144,16 +145,32 @@ BLOCK_ARRAY_BODIES(Matrix, Matrix4x4)
 
 void MaterialPropertyBlock::DefineClass(ro2ded::ClassBuilder<MaterialPropertyBlock>& c)
 {
+    using Block = MaterialPropertyBlock;
+    using Name = System::String*;
+#define BLOCK_SETTER(member, T)                                                                                        \
+    Method(#member, static_cast<void (Block::*)(int32_t, T)>(&Block::member))                                          \
+        .Method(#member, static_cast<void (Block::*)(Name, T)>(&Block::member))
+#define BLOCK_GETTER(member, R)                                                                                        \
+    Method(#member, static_cast<R (Block::*)(int32_t)>(&Block::member))                                                \
+        .Method(#member, static_cast<R (Block::*)(Name)>(&Block::member))
     c.Name(kEngineAssembly, kEngineNamespace, "MaterialPropertyBlock")
         .Parent<System::Object>()
-        .Field("m_Ptr", &MaterialPropertyBlock::m_Ptr, ro2ded::kFieldPrivate)
+        .Field("m_Ptr", &Block::m_Ptr, ro2ded::kFieldPrivate)
         .Constructor<>()
-        .Method("Clear", &MaterialPropertyBlock::Clear)
-        .Method("get_isEmpty", &MaterialPropertyBlock::get_isEmpty)
-        .Method("SetFloat",
-                static_cast<void (MaterialPropertyBlock::*)(System::String*, float)>(&MaterialPropertyBlock::SetFloat))
-        .Method("GetFloat",
-                static_cast<float (MaterialPropertyBlock::*)(System::String*)>(&MaterialPropertyBlock::GetFloat))
-        .Override(System::Object::FinalizeSlot, &MaterialPropertyBlock::FinalizeImpl);
+        .Method("Clear", &Block::Clear)
+        .Method("get_isEmpty", &Block::get_isEmpty)
+        .BLOCK_SETTER(SetFloat, float)
+        .BLOCK_SETTER(SetVector, Vector4)
+        .BLOCK_SETTER(SetColor, Color)
+        .BLOCK_SETTER(SetMatrix, Matrix4x4)
+        .BLOCK_SETTER(SetTexture, Texture*)
+        .BLOCK_SETTER(SetBuffer, ComputeBuffer*)
+        .BLOCK_GETTER(GetFloat, float)
+        .BLOCK_GETTER(GetVector, Vector4)
+        .BLOCK_GETTER(GetMatrix, Matrix4x4)
+        .BLOCK_GETTER(GetTexture, Texture*)
+        .Override(System::Object::FinalizeSlot, &Block::FinalizeImpl);
+#undef BLOCK_GETTER
+#undef BLOCK_SETTER
 }
 } // namespace DazazEngine

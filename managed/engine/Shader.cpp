@@ -1,6 +1,8 @@
 #include "managed/engine/Shader.h"
 
+#include "managed/engine/ComputeBuffer.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 
@@ -210,9 +212,16 @@ SHADER_GLOBAL_ARRAY_MEMBERS(Matrix, Matrix4x4)
 
 void Shader::DefineClass(ro2ded::ClassBuilder<Shader>& c)
 {
-    using ById = void (*)(int32_t, float);
+    using Name = System::String*;
+#define SHADER_GLOBAL_SETTER(member, T)                                                                                \
+    Method(#member, static_cast<void (*)(int32_t, T)>(&Shader::member))                                                \
+        .Method(#member, static_cast<void (*)(Name, T)>(&Shader::member))
+#define SHADER_GLOBAL_GETTER(member, R)                                                                                \
+    Method(#member, static_cast<R (*)(int32_t)>(&Shader::member))                                                      \
+        .Method(#member, static_cast<R (*)(Name)>(&Shader::member))
     c.Name(kEngineAssembly, kEngineNamespace, "Shader")
         .Parent<Object>()
+        .Constructor<>()
         .Method("Find", &Shader::Find)
         .Method("PropertyToID", &Shader::PropertyToID)
         .Method("WarmupAllShaders", &Shader::WarmupAllShaders)
@@ -220,12 +229,28 @@ void Shader::DefineClass(ro2ded::ClassBuilder<Shader>& c)
         .Method("get_maximumLOD", &Shader::get_maximumLOD)
         .Method("set_maximumLOD", &Shader::set_maximumLOD)
         .Method("get_renderQueue", &Shader::get_renderQueue)
+        .Method("get_disableBatching", &Shader::get_disableBatching)
         .Method("EnableKeyword", &Shader::EnableKeyword)
         .Method("DisableKeyword", &Shader::DisableKeyword)
         .Method("IsKeywordEnabled", &Shader::IsKeywordEnabled)
         .Method("get_globalMaximumLOD", &Shader::get_globalMaximumLOD)
         .Method("set_globalMaximumLOD", &Shader::set_globalMaximumLOD)
-        .Method("SetGlobalFloat", static_cast<ById>(&Shader::SetGlobalFloat))
-        .Method("GetGlobalFloat", static_cast<float (*)(int32_t)>(&Shader::GetGlobalFloat));
+        .Method("get_globalRenderPipeline", &Shader::get_globalRenderPipeline)
+        .Method("set_globalRenderPipeline", &Shader::set_globalRenderPipeline)
+        .SHADER_GLOBAL_SETTER(SetGlobalFloat, float)
+        .SHADER_GLOBAL_SETTER(SetGlobalInt, int32_t)
+        .SHADER_GLOBAL_SETTER(SetGlobalVector, Vector4)
+        .SHADER_GLOBAL_SETTER(SetGlobalColor, Color)
+        .SHADER_GLOBAL_SETTER(SetGlobalMatrix, Matrix4x4)
+        .SHADER_GLOBAL_SETTER(SetGlobalTexture, Texture*)
+        .SHADER_GLOBAL_SETTER(SetGlobalBuffer, ComputeBuffer*)
+        .SHADER_GLOBAL_GETTER(GetGlobalFloat, float)
+        .SHADER_GLOBAL_GETTER(GetGlobalInt, int32_t)
+        .SHADER_GLOBAL_GETTER(GetGlobalVector, Vector4)
+        .SHADER_GLOBAL_GETTER(GetGlobalColor, Color)
+        .SHADER_GLOBAL_GETTER(GetGlobalMatrix, Matrix4x4)
+        .SHADER_GLOBAL_GETTER(GetGlobalTexture, Texture*);
+#undef SHADER_GLOBAL_GETTER
+#undef SHADER_GLOBAL_SETTER
 }
 } // namespace DazazEngine
