@@ -1,13 +1,9 @@
 // The native side of "DazazEngine.MaterialPropertyBlock": the managed block
 // owns one reference to a property sheet through its first field.
 
-#include <cstring>
-
 #include "Runtime/GraphicsBindings/ShaderValueBindings.h"
-#include "Runtime/Shaders/DazazPropertySheet.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
-#include "Runtime/scripting/ScriptingObjectWrapper.h"
 
 namespace MaterialPropertyBlockBindingsDetail
 {
@@ -65,12 +61,7 @@ void SetMatrix(ScriptingObjectPtr self, int id, const Matrix4x4f* value)
 }
 void SetTexture(ScriptingObjectPtr self, int id, ScriptingObjectPtr texture)
 {
-    ShaderPropertySheet& sheet = Sheet(self);
-    Object* native = GetNativeOrNull<Object>(texture);
-    sheet.SetTexture(NameOf(id), ResolveSavedTexture(native != nullptr ? native->GetInstanceID() : 0));
-    const int offset = sheet.FindTextureOffset(NameOf(id));
-    if (offset >= 0 && native != nullptr)
-        sheet.GetTextureRecordAt(offset)->textureID = native->GetInstanceID();
+    SetSheetTexture(Sheet(self), id, texture);
 }
 void SetBuffer(ScriptingObjectPtr self, int id, ScriptingObjectPtr buffer)
 {
@@ -78,35 +69,19 @@ void SetBuffer(ScriptingObjectPtr self, int id, ScriptingObjectPtr buffer)
 }
 float GetFloat(ScriptingObjectPtr self, int id)
 {
-    const ShaderPropertySheet& sheet = Sheet(self);
-    const int p = sheet.FindPropertyIndex(NameOf(id), kShaderPropFloat);
-    return p >= 0 ? sheet.GetFloat(p) : 0.0f;
+    return SheetFloat(Sheet(self), id);
 }
 void GetVector(ScriptingObjectPtr self, int id, float* result)
 {
-    const ShaderPropertySheet& sheet = Sheet(self);
-    const int p = sheet.FindPropertyIndex(NameOf(id), kShaderPropVector);
-    const Vector4f value = p >= 0 ? sheet.GetVector(p) : Vector4f(0, 0, 0, 0);
-    std::memcpy(result, value.GetPtr(), 16);
+    SheetVector(Sheet(self), id, result);
 }
 void GetMatrix(ScriptingObjectPtr self, int id, Matrix4x4f* result)
 {
-    const ShaderPropertySheet& sheet = Sheet(self);
-    const int p = sheet.FindPropertyIndex(NameOf(id), kShaderPropMatrix);
-    if (p >= 0)
-        std::memcpy(static_cast<void*>(result), sheet.GetValueAt(p), sizeof(Matrix4x4f));
-    else
-        result->SetIdentity();
+    SheetMatrix(Sheet(self), id, result);
 }
 ScriptingObjectPtr GetTexture(ScriptingObjectPtr self, int id)
 {
-    const ShaderPropertySheet& sheet = Sheet(self);
-    const int offset = sheet.FindTextureOffset(NameOf(id));
-    if (offset < 0)
-        return nullptr;
-    const InstanceID texture = sheet.GetTextureRecordAt(offset)->textureID;
-    return texture != 0 && FindObjectFromInstanceID(texture, 1) != nullptr ? GetScriptingWrapperForInstanceID(texture)
-                                                                           : nullptr;
+    return SheetTexture(Sheet(self), id);
 }
 
 template <int Type> void SetArray(ScriptingObjectPtr self, int id, ScriptingArrayPtr values)

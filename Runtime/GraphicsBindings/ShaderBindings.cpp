@@ -6,7 +6,6 @@
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/ShaderForm/ShaderLookup.h"
-#include "Runtime/Shaders/DazazPropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -117,8 +116,7 @@ void SetGlobalMatrix(int id, const Matrix4x4f* value)
 }
 void SetGlobalTexture(int id, ScriptingObjectPtr texture)
 {
-    Object* native = GetNativeOrNull<Object>(texture);
-    Globals().SetTexture(NameOf(id), ResolveSavedTexture(native != nullptr ? native->GetInstanceID() : 0));
+    SetSheetTexture(Globals(), id, texture);
 }
 void SetGlobalBuffer(int id, ScriptingObjectPtr buffer)
 {
@@ -126,9 +124,7 @@ void SetGlobalBuffer(int id, ScriptingObjectPtr buffer)
 }
 float GetGlobalFloat(int id)
 {
-    const ShaderPropertySheet& sheet = Globals();
-    const int p = sheet.FindPropertyIndex(NameOf(id), kShaderPropFloat);
-    return p >= 0 ? sheet.GetFloat(p) : 0.0f;
+    return SheetFloat(Globals(), id);
 }
 int GetGlobalInt(int id)
 {
@@ -136,29 +132,15 @@ int GetGlobalInt(int id)
 }
 void GetGlobalVector(int id, float* result)
 {
-    const ShaderPropertySheet& sheet = Globals();
-    const int p = sheet.FindPropertyIndex(NameOf(id), kShaderPropVector);
-    const Vector4f value = p >= 0 ? sheet.GetVector(p) : Vector4f(0, 0, 0, 0);
-    std::memcpy(result, value.GetPtr(), 16);
+    SheetVector(Globals(), id, result);
 }
 void GetGlobalMatrix(int id, Matrix4x4f* result)
 {
-    const ShaderPropertySheet& sheet = Globals();
-    const int p = sheet.FindPropertyIndex(NameOf(id), kShaderPropMatrix);
-    if (p >= 0)
-        std::memcpy(static_cast<void*>(result), sheet.GetValueAt(p), sizeof(Matrix4x4f));
-    else
-        result->SetIdentity();
+    SheetMatrix(Globals(), id, result);
 }
 ScriptingObjectPtr GetGlobalTexture(int id)
 {
-    const ShaderPropertySheet& sheet = Globals();
-    const int offset = sheet.FindTextureOffset(NameOf(id));
-    if (offset < 0)
-        return nullptr;
-    const InstanceID texture = sheet.GetTextureRecordAt(offset)->textureID;
-    return texture != 0 && FindObjectFromInstanceID(texture, 1) != nullptr ? GetScriptingWrapperForInstanceID(texture)
-                                                                           : nullptr;
+    return SheetTexture(Globals(), id);
 }
 
 template <int Type> void SetGlobalArray(int id, ScriptingArrayPtr values)

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
+#include "Runtime/Shaders/DazazPropertySheet.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/System/Array.h"
@@ -43,6 +45,49 @@ ScriptingClassPtr ElementClass(ArrayElementKind kind)
 } // namespace ShaderValueBindingsDetail
 using ShaderValueBindingsDetail::ElementClass;
 using ShaderValueBindingsDetail::ElementSize;
+
+float SheetFloat(const ShaderPropertySheet& sheet, int id)
+{
+    const int p = sheet.FindPropertyIndex(NameOf(id), kShaderPropFloat);
+    return p >= 0 ? sheet.GetFloat(p) : 0.0f;
+}
+
+void SheetVector(const ShaderPropertySheet& sheet, int id, float* result)
+{
+    const int p = sheet.FindPropertyIndex(NameOf(id), kShaderPropVector);
+    const Vector4f value = p >= 0 ? sheet.GetVector(p) : Vector4f(0, 0, 0, 0);
+    std::memcpy(result, value.GetPtr(), 16);
+}
+
+void SheetMatrix(const ShaderPropertySheet& sheet, int id, Matrix4x4f* result)
+{
+    const int p = sheet.FindPropertyIndex(NameOf(id), kShaderPropMatrix);
+    if (p >= 0)
+        std::memcpy(static_cast<void*>(result), sheet.GetValueAt(p), sizeof(Matrix4x4f));
+    else
+        result->SetIdentity();
+}
+
+ScriptingObjectPtr SheetTexture(const ShaderPropertySheet& sheet, int id)
+{
+    const int offset = sheet.FindTextureOffset(NameOf(id));
+    if (offset < 0)
+        return nullptr;
+    const InstanceID texture = sheet.GetTextureRecordAt(offset)->textureID;
+    return texture != 0 && FindObjectFromInstanceID(texture, kFindObjectDontLoad) != nullptr
+               ? GetScriptingWrapperForInstanceID(texture)
+               : nullptr;
+}
+
+void SetSheetTexture(ShaderPropertySheet& sheet, int id, ScriptingObjectPtr texture)
+{
+    Object* native = GetNativeOrNull<Object>(texture);
+    sheet.SetTexture(NameOf(id), ResolveSavedTexture(native != nullptr ? native->GetInstanceID() : 0));
+    // The record names the object even where no texture class resolves it.
+    const int offset = sheet.FindTextureOffset(NameOf(id));
+    if (offset >= 0 && native != nullptr)
+        sheet.GetTextureRecordAt(offset)->textureID = native->GetInstanceID();
+}
 
 StoredArray FindStoredArray(const ShaderPropertySheet& sheet, int id, int type)
 {

@@ -18,6 +18,16 @@ inline FastPropertyName NameOf(int id)
     return name;
 }
 
+// Values read from a sheet: 0, zeros, the identity matrix or null when the
+// sheet lacks the property. A texture reads as its wrapper while its object
+// exists.
+float SheetFloat(const ShaderPropertySheet& sheet, int id);
+void SheetVector(const ShaderPropertySheet& sheet, int id, float* result);
+void SheetMatrix(const ShaderPropertySheet& sheet, int id, Matrix4x4f* result);
+ScriptingObjectPtr SheetTexture(const ShaderPropertySheet& sheet, int id);
+// Binds the texture's engine object (none for null or destroyed).
+void SetSheetTexture(ShaderPropertySheet& sheet, int id, ScriptingObjectPtr texture);
+
 // The elements of one array property of the sheet: count and first element,
 // or count 0.
 struct StoredArray
