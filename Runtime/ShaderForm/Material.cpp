@@ -668,7 +668,12 @@ void Material::UpdateStateKeys()
 
 void Material::PropertyChanged(FastPropertyName name)
 {
-    Shader* shader = m_Shader;
+    // Built properties remember the shader they were built from, which
+    // spares a lookup by id on every change while it is still this one's.
+    Shader* shader = m_SharedData != nullptr && m_SharedData->shader != nullptr &&
+                             m_SharedData->shader->GetInstanceID() == m_Shader.GetInstanceID()
+                         ? m_SharedData->shader
+                         : m_Shader.Get();
     ShaderForm::RuntimeShader* runtime = material_detail::RuntimeOf(shader);
     if (runtime == nullptr || (m_SharedData->flags & SharedMaterialData::kPropertiesBuilt) == 0)
         return;

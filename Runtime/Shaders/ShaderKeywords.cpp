@@ -13,6 +13,8 @@ struct ByteLess
 };
 
 ShaderNameRegistry<ByteLess> gKeywords;
+// The first name past the limit is reported; later ones only are ignored.
+bool gOverflowReported = false;
 
 const char* const kBuiltinKeywords[] = {"SPOT",
                                         "DIRECTIONAL",
@@ -50,6 +52,9 @@ static_assert(std::size(kBuiltinKeywords) == 32, "32 builtin keywords");
 
 void LogKeywordOverflow(const char* name)
 {
+    if (gOverflowReported)
+        return;
+    gOverflowReported = true;
     char head[512];
     std::snprintf(head, sizeof(head),
                   "Maximum number (%i) of shader keywords exceeded, keyword %s will be ignored.\nYou will have to "
@@ -79,6 +84,7 @@ void RegisterBuiltinShaderKeywords()
 void DestroyShaderKeywordRegistry()
 {
     ShaderKeywordRegistry::gKeywords.Destroy();
+    ShaderKeywordRegistry::gOverflowReported = false;
 }
 
 ShaderKeyword GetShaderKeywordIndex(const char* name)

@@ -11,6 +11,7 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Component.h"
+#include "managed/engine/ComputeBuffer.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Display.h"
 #include "managed/engine/EngineAttributes.h"
@@ -22,6 +23,8 @@
 #include "managed/engine/Input.h"
 #include "managed/engine/JsonUtility.h"
 #include "managed/engine/LayerMask.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/MaterialPropertyBlock.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/OcclusionComponents.h"
@@ -29,11 +32,13 @@
 #include "managed/engine/QualitySettings.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/RectOffset.h"
+#include "managed/engine/RenderingTypes.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/SceneManager.h"
 #include "managed/engine/Screen.h"
 #include "managed/engine/SendMouseEvents.h"
 #include "managed/engine/SerializationAttributes.h"
+#include "managed/engine/Shader.h"
 #include "managed/engine/StackTraceUtility.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/TextAsset.h"
@@ -75,6 +80,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Camera, GUIElement, GUILayer, SendMouseEvents, HitInfo>();
     ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer, Display,
                           Display::DisplaysUpdatedHandler, BoneWeight, BoundingSphere>();
+    ro2ded::DefineClasses<Shader, Material, MaterialPropertyBlock, ComputeBuffer, ComputeShader, Rendering::CommandBuffer,
+                          Rendering::SphericalHarmonicsL2, Rendering::ReflectionProbeBlendInfo>();
     ro2ded::DefineClasses<PlayerPrefsStoreException, PlayerPrefs, SystemInfo, Handheld, iOS::Device,
                           TouchScreenKeyboard_InternalConstructorHelperArguments, TouchScreenKeyboard>();
     ro2ded::DefineClasses<GuiScrollRecord, OcclusionArea, OcclusionPortal, ParticleAnimator, TreePrototype, UIVertex,

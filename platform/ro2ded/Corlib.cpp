@@ -27,6 +27,7 @@ void DefineCorlibClasses()
                   Text::StringBuilder, Math, AppDomain, UnhandledExceptionEventArgs, UnhandledExceptionEventHandler>();
     DefineClasses<Exception, SystemException, ArgumentException, ArgumentNullException, ArgumentOutOfRangeException,
                   NullReferenceException, IndexOutOfRangeException, InvalidOperationException, InvalidCastException,
+                  ObjectDisposedException,
                   NotSupportedException, NotImplementedException, FormatException, ArithmeticException,
                   OverflowException, DivideByZeroException, MemberAccessException, MissingMemberException,
                   MissingMethodException, Collections::Generic::KeyNotFoundException,

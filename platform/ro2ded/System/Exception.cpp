@@ -204,6 +204,8 @@ RO2DED_SIMPLE_EXCEPTION_BODY(IndexOutOfRangeException, SystemException, "System"
 RO2DED_SIMPLE_EXCEPTION_BODY(InvalidOperationException, SystemException, "System",
                              "Operation is not valid due to the current state of the object.")
 RO2DED_SIMPLE_EXCEPTION_BODY(InvalidCastException, SystemException, "System", "Specified cast is not valid.")
+RO2DED_SIMPLE_EXCEPTION_BODY(ObjectDisposedException, InvalidOperationException, "System",
+                             "Cannot access a disposed object.")
 RO2DED_SIMPLE_EXCEPTION_BODY(NotSupportedException, SystemException, "System", "Specified method is not supported.")
 RO2DED_SIMPLE_EXCEPTION_BODY(NotImplementedException, SystemException, "System",
                              "The method or operation is not implemented.")

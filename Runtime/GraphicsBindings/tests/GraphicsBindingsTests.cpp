@@ -1,0 +1,460 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "Runtime/CoreBindings/RenderingCommandBuffer.h"
+#include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
+#include "Runtime/SerializedFile/SerializedFile.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Shaders/tests/ShaderSheetTestSupport.h"
+#include "managed/engine/ComputeBuffer.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/MaterialPropertyBlock.h"
+#include "managed/engine/RenderingTypes.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace graphics_bindings_tests
+{
+using namespace shader_form_test;
+using System::String;
+using ro2ded::operator""_s;
+using FloatList = System::Collections::Generic::List<float>;
+
+// A shader device that remembers what compute-buffer uploads moved.
+class ComputeRecordingDevice : public RecordingShaderDevice
+{
+public:
+    void SetComputeBufferData(ComputeBufferID, const void*, size_t size) override { lastUploadBytes = size; }
+    size_t lastUploadBytes = 0;
+};
+
+template <typename E, typename F> void ExpectManaged(F body)
+{
+    try
+    {
+        body();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_TRUE(e.Is(ro2ded::ClassOf<E>())) << e.what();
+    }
+}
+
+int CountLogged(const LogCapture& log, const std::string& text)
+{
+    int count = 0;
+    for (const LogCapture::Message& message : log.messages)
+        count += message.text.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+class GraphicsBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        FastPropertyName::InitializeNameTable();
+        RegisterBuiltinShaderKeywords();
+        RegisterBuiltinShaderTags();
+        SetTestCaps();
+        device = NewWithLabel<ComputeRecordingDevice>(kMemGfxDevice);
+        SetRealGfxDevice(device);
+        SetGfxDevice(device);
+        ShaderForm::InitializeGlobals();
+    }
+    void TearDown() override
+    {
+        shader_sheet_test::LoadColorSpaceSettings(settings, -1);
+        for (Material* material : materials)
+            Object::Delete(material);
+        Shader::CleanupDefaults();
+        if (shader != nullptr)
+            Object::Delete(shader);
+        ShaderPassContext::DestroyGlobal();
+        DestroyGfxDevice();
+        ResetGraphicsCaps();
+        DestroyShaderKeywordRegistry();
+        DestroyShaderTagRegistry();
+        EngineWorldTest::TearDown();
+    }
+
+    // A shader declaring colour "_Color" and float "_Glossiness", made once.
+    Shader* GetShader()
+    {
+        if (shader == nullptr)
+        {
+            ShaderForm::SerializedShader form;
+            form.m_Name = "Custom/Lit";
+            ShaderForm::SerializedProperty color;
+            color.m_Name = "_Color";
+            color.m_Type = 0;
+            ShaderForm::SerializedProperty gloss;
+            gloss.m_Name = "_Glossiness";
+            gloss.m_Type = 2;
+            form.m_PropInfo.m_Props = {color, gloss};
+            form.m_SubShaders = {SubShaderOf({NormalPass("A")})};
+            shader = CreateObject<Shader>();
+            shader->GetParsedForm() = form;
+            shader->AwakeAfterLoadThreaded();
+            shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        }
+        return shader;
+    }
+
+    DazazEngine::Material* MakeMaterial()
+    {
+        auto* managed =
+            ro2ded::New<DazazEngine::Material>(static_cast<DazazEngine::Shader*>(GetScriptingWrapper(GetShader())));
+        materials.push_back(static_cast<Material*>(managed->GetCachedPtr()));
+        return managed;
+    }
+
+    static int32_t Id(const char* name) { return DazazEngine::Shader::PropertyToID(String::New(name)); }
+
+    ComputeRecordingDevice* device = nullptr;
+    Shader* shader = nullptr;
+    std::vector<Material*> materials;
+    PlayerSettings* settings = nullptr;
+};
+
+TEST_F(GraphicsBindingsTest, PropertyIdsAreStableAndNullIsMinusOne)
+{
+    EXPECT_EQ(Id("_Tint"), Id("_Tint"));
+    EXPECT_NE(Id("_Tint"), Id("_Other"));
+    EXPECT_EQ(-1, DazazEngine::Shader::PropertyToID(nullptr));
+    // A shader made by scripts has no engine shader behind it.
+    auto* unbound = ro2ded::New<DazazEngine::Shader>();
+    ExpectManaged<System::NullReferenceException>([&] { unbound->get_isSupported(); });
+    EXPECT_EQ(nullptr, DazazEngine::Shader::Find("No/Such/Shader"_s));
+}
+
+TEST_F(GraphicsBindingsTest, MaterialNumbersAreFloatsAndColoursShareVectorStorage)
+{
+    DazazEngine::Material* material = MakeMaterial();
+    material->SetInt(Id("_Glossiness"), 3);
+    EXPECT_EQ(3.0f, material->GetFloat("_Glossiness"_s));
+    const struct
+    {
+        float stored;
+        int32_t read;
+    } cases[] = {{2.9f, 2}, {-2.9f, -2}, {0.5f, 0}};
+    for (const auto& c : cases)
+    {
+        material->SetFloat("_Glossiness"_s, c.stored);
+        EXPECT_EQ(c.read, material->GetInt(Id("_Glossiness"))) << c.stored;
+    }
+    material->SetColor(Id("_Color"), DazazEngine::Color{0.1f, 0.2f, 0.3f, 0.4f});
+    const DazazEngine::Vector4 asVector = material->GetVector("_Color"_s);
+    const DazazEngine::Color asColor = material->GetColor("_Color"_s);
+    EXPECT_EQ(0.2f, asVector.y);
+    EXPECT_EQ(asColor.b, asVector.z);
+    EXPECT_EQ(0.4f, asColor.a);
+}
+
+TEST_F(GraphicsBindingsTest, MaterialCreationAndPassErrorsAreLogged)
+{
+    LogCapture log;
+    DazazEngine::Material* material = MakeMaterial();
+    EXPECT_FALSE(material->SetPass(5));
+    EXPECT_EQ(1, CountLogged(log, "Trying to access pass 5, but material 'Custom/Lit' subshader (0) has only 1 valid "
+                                  "passes."));
+    material->CopyPropertiesFromMaterial(nullptr);
+    EXPECT_EQ(1, CountLogged(log, "Trying to copy properties from null material."));
+    ExpectManaged<System::NullReferenceException>(
+        [] { ro2ded::New<DazazEngine::Material>(static_cast<DazazEngine::Shader*>(nullptr)); });
+}
+
+TEST_F(GraphicsBindingsTest, PropertyBlockColoursConvertOnlyInLinearSpace)
+{
+    const struct
+    {
+        int colorSpace;
+        float given;
+        float stored;
+    } cases[] = {{1, 0.5f, 0.21404f}, {1, 2.0f, 4.5948f}, {1, 1.0f, 1.0f}, {0, 0.5f, 0.5f}, {0, 2.0f, 2.0f}};
+    for (const auto& c : cases)
+    {
+        shader_sheet_test::LoadColorSpaceSettings(settings, c.colorSpace);
+        auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+        block->SetColor("_Tint"_s, DazazEngine::Color{c.given, c.given, c.given, 0.5f});
+        const DazazEngine::Vector4 read = block->GetVector(Id("_Tint"));
+        EXPECT_NEAR(c.stored, read.x, 1e-3f) << c.colorSpace << " " << c.given;
+        EXPECT_EQ(0.5f, read.w);
+        block->DestroyBlock();
+    }
+}
+
+TEST_F(GraphicsBindingsTest, PropertyBlockLifeAndTextureChecks)
+{
+    auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    EXPECT_TRUE(block->get_isEmpty());
+    EXPECT_EQ(0.0f, block->GetFloat("_Never"_s));
+    block->SetFloat("_Value"_s, 2.0f);
+    EXPECT_FALSE(block->get_isEmpty());
+    block->Clear();
+    EXPECT_TRUE(block->get_isEmpty());
+
+    // A wrapper whose engine texture is gone: the block refuses it, a
+    // material takes it as no texture.
+    auto* destroyed = ro2ded::New<DazazEngine::Texture2D>();
+    ExpectManaged<System::ArgumentNullException>([&] { block->SetTexture("_MainTex"_s, destroyed); });
+    EXPECT_TRUE(block->get_isEmpty());
+    DazazEngine::Material* material = MakeMaterial();
+    material->SetTexture("_MainTex"_s, destroyed);
+    EXPECT_EQ(nullptr, material->GetTexture("_MainTex"_s));
+
+    // Releasing twice frees once: the second call finds the pointer cleared.
+    block->DestroyBlock();
+    EXPECT_EQ(nullptr, block->m_Ptr.m_value);
+    block->DestroyBlock();
+    ExpectManaged<System::NullReferenceException>([&] { block->get_isEmpty(); });
+}
+
+TEST_F(GraphicsBindingsTest, ArrayPropertiesKeepTheirFirstSizeAndCapAt1023)
+{
+    LogCapture log;
+    DazazEngine::Material* material = MakeMaterial();
+    auto* three = System::ArrayOf<float>::New(3);
+    auto* five = System::ArrayOf<float>::New(5);
+    for (int i = 0; i < 5; ++i)
+        five->Data()[i] = float(i + 10);
+    material->SetFloatArray("_Weights"_s, three);
+    material->SetFloatArray("_Weights"_s, five);
+    EXPECT_EQ(1, CountLogged(log, "Property (_Weights) exceeds previous array size (5 vs 3). Cap to previous size."));
+    System::ArrayOf<float>* read = material->GetFloatArray("_Weights"_s);
+    ASSERT_NE(nullptr, read);
+    ASSERT_EQ(3, read->get_Length());
+    EXPECT_EQ(12.0f, read->Data()[2]);
+
+    auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    block->SetVectorArray("_Many"_s, System::ArrayOf<DazazEngine::Vector4>::New(2000));
+    EXPECT_EQ(1, CountLogged(log, "Property (_Many) exceeds maximum allowed array size (2000). Cap to (1023)."));
+    EXPECT_EQ(1023, block->GetVectorArray("_Many"_s)->get_Length());
+
+    EXPECT_EQ(nullptr, DazazEngine::Shader::GetGlobalFloatArray("_NeverSet"_s));
+    auto* filled = ro2ded::New<FloatList>();
+    DazazEngine::Shader::GetGlobalFloatArray("_NeverSet"_s, filled);
+    EXPECT_EQ(0, filled->get_Count());
+    auto* small = ro2ded::New<FloatList>(2);
+    material->GetFloatArray("_Weights"_s, small);
+    EXPECT_EQ(3, small->get_Count());
+    EXPECT_EQ(3, small->get_Capacity());
+}
+
+TEST_F(GraphicsBindingsTest, ListSettersSendOnlyTheCountAndRefuseEmptyLists)
+{
+    auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    auto* fresh = ro2ded::New<FloatList>();
+    ExpectManaged<System::ArgumentException>([&] { block->SetFloatArray("_Values"_s, fresh); });
+    // Emptied: capacity above 0, count 0.
+    fresh->Add(1.0f);
+    fresh->RemoveAt(0);
+    ExpectManaged<System::ArgumentException>([&] { block->SetFloatArray("_Values"_s, fresh); });
+    ExpectManaged<System::ArgumentNullException>(
+        [&] { DazazEngine::Shader::SetGlobalFloatArray("_Values"_s, static_cast<FloatList*>(nullptr)); });
+    EXPECT_TRUE(block->get_isEmpty());
+
+    auto* list = ro2ded::New<FloatList>(8);
+    list->Add(4.0f);
+    list->Add(5.0f);
+    block->SetFloatArray("_Values"_s, list);
+    System::ArrayOf<float>* read = block->GetFloatArray("_Values"_s);
+    ASSERT_EQ(2, read->get_Length());
+    EXPECT_EQ(5.0f, read->Data()[1]);
+}
+
+TEST_F(GraphicsBindingsTest, GlobalValuesAndTheKeywordLimit)
+{
+    DazazEngine::Shader::SetGlobalInt("_Frame"_s, 7);
+    EXPECT_EQ(7.0f, DazazEngine::Shader::GetGlobalFloat(Id("_Frame")));
+    DazazEngine::Shader::SetGlobalFloat("_Frame"_s, -2.9f);
+    EXPECT_EQ(-2, DazazEngine::Shader::GetGlobalInt("_Frame"_s));
+    DazazEngine::Shader::SetGlobalColor("_Sky"_s, DazazEngine::Color{0.25f, 0.5f, 0.75f, 1.0f});
+    EXPECT_EQ(0.75f, DazazEngine::Shader::GetGlobalVector("_Sky"_s).z);
+
+    LogCapture log;
+    for (int i = 0; i < 260; ++i)
+        DazazEngine::Shader::EnableKeyword(String::New(("KEYWORD_" + std::to_string(i)).c_str()));
+    EXPECT_EQ(1, CountLogged(log, "Maximum number (256) of shader keywords exceeded"));
+    EXPECT_TRUE(DazazEngine::Shader::IsKeywordEnabled("KEYWORD_0"_s));
+}
+
+TEST_F(GraphicsBindingsTest, ComputeBufferShapeTransfersAndRelease)
+{
+    ExpectManaged<System::ArgumentException>([] { ro2ded::New<DazazEngine::ComputeBuffer>(0, 16); });
+    ExpectManaged<System::ArgumentException>([] { ro2ded::New<DazazEngine::ComputeBuffer>(16, -4); });
+    // Past the managed checks, the engine refuses what it cannot divide by
+    // or allocate.
+    ExpectManaged<System::ArgumentException>([] { ro2ded::New<DazazEngine::ComputeBuffer>(16, 0); });
+    ExpectManaged<System::ArgumentException>(
+        [] { ro2ded::New<DazazEngine::ComputeBuffer>(std::numeric_limits<int32_t>::max(), 16); });
+
+    const size_t liveBefore = ComputeBufferRecords::GetLiveCount();
+    auto* buffer = ro2ded::New<DazazEngine::ComputeBuffer>(4, 8);
+    EXPECT_EQ(4, buffer->get_count());
+    const struct
+    {
+        int32_t floats;
+        size_t bytes;
+    } cases[] = {{10, 32}, {3, 8}, {8, 32}};
+    for (const auto& c : cases)
+    {
+        device->lastUploadBytes = 0;
+        buffer->SetData(System::ArrayOf<float>::New(c.floats));
+        EXPECT_EQ(c.bytes, device->lastUploadBytes) << c.floats;
+    }
+    buffer->Release();
+    buffer->Release();
+    EXPECT_EQ(liveBefore, ComputeBufferRecords::GetLiveCount());
+    ExpectManaged<System::NullReferenceException>([&] { buffer->get_count(); });
+
+    auto* shader = ro2ded::New<DazazEngine::ComputeShader>();
+    ExpectManaged<System::ObjectDisposedException>([&] { shader->DispatchIndirect(0, buffer); });
+    ExpectManaged<System::ArgumentNullException>([&] { shader->DispatchIndirect(0, nullptr); });
+}
+
+TEST_F(GraphicsBindingsTest, FinalizedComputeBufferIsDestroyedWithOneWarning)
+{
+    LogCapture log;
+    const size_t liveBefore = ComputeBufferRecords::GetLiveCount();
+    auto* buffer = ro2ded::New<DazazEngine::ComputeBuffer>(2, 4);
+    EXPECT_EQ(liveBefore + 1, ComputeBufferRecords::GetLiveCount());
+    buffer->FinalizeImpl();
+    EXPECT_EQ(liveBefore, ComputeBufferRecords::GetLiveCount());
+    EXPECT_EQ(nullptr, buffer->m_Ptr.m_value);
+    EXPECT_EQ(1, CountLogged(log, "GarbageCollector disposing of ComputeBuffer"));
+}
+
+TEST_F(GraphicsBindingsTest, SphericalHarmonicsCompareAndHashByValue)
+{
+    DazazEngine::Rendering::SphericalHarmonicsL2 zero{};
+    EXPECT_EQ(-196692169, zero.GetHashCode());
+    DazazEngine::Rendering::SphericalHarmonicsL2 other = zero;
+    other.coefficients[26] = -0.0f;
+    EXPECT_TRUE(zero == other);
+    EXPECT_TRUE(zero.Equals(ro2ded::Box(other)));
+    EXPECT_FALSE(zero.Equals(nullptr));
+    EXPECT_FALSE(zero.Equals(ro2ded::Box(DazazEngine::Vector4{})));
+    other.coefficients[3] = std::nanf("");
+    EXPECT_FALSE(other == other);
+    // The last coefficient's hash is added with weight 1.
+    DazazEngine::Rendering::SphericalHarmonicsL2 last{};
+    last.coefficients[26] = 1.0f;
+    EXPECT_EQ(int32_t(uint32_t(-196692169) + 0x3F800000u), last.GetHashCode());
+}
+TEST_F(GraphicsBindingsTest, CommandBufferReleasesItsReferenceOnce)
+{
+    RenderingCommandBuffer* native = RenderingCommandBuffer::Create();
+    native->Retain();
+    auto* buffer = ro2ded::New<DazazEngine::Rendering::CommandBuffer>();
+    buffer->m_Ptr.m_value = native;
+    buffer->Dispose();
+    EXPECT_EQ(nullptr, buffer->m_Ptr.m_value);
+    EXPECT_EQ(1, native->GetRefCount());
+    buffer->Dispose();
+    EXPECT_EQ(1, native->GetRefCount());
+    native->Release();
+}
+
+TEST_F(GraphicsBindingsTest, ProbeBlendRecordsDoNotMarshal)
+{
+    try
+    {
+        DazazEngine::Rendering::ReflectionProbeBlendInfo::MarshalToNative(nullptr, nullptr);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_EQ("Cannot marshal field 'probe' of type 'ReflectionProbeBlendInfo': Reference type field marshaling is "
+                  "not supported.",
+                  ro2ded::ToUtf8(e.GetException()->get_Message()));
+    }
+}
+
+TEST_F(GraphicsBindingsTest, MaterialTexturesTagsQueueAndBlend)
+{
+    DazazEngine::Material* material = MakeMaterial();
+    EXPECT_EQ(1.0f, material->GetTextureScale("_Missing"_s).y);
+    EXPECT_EQ(0.0f, material->GetTextureOffset("_Missing"_s).x);
+
+    material->set_color(DazazEngine::Color{0.3f, 0.6f, 0.9f, 1.0f});
+    EXPECT_EQ(0.6f, material->GetColor("_Color"_s).g);
+    EXPECT_EQ(System::String::New("fallback")->View(), material->GetTag("NoSuchTag"_s, true, "fallback"_s)->View());
+
+    material->set_renderQueue(3100);
+    EXPECT_EQ(3100, material->get_renderQueue());
+    material->set_renderQueue(-5);
+    EXPECT_EQ(2000, material->get_renderQueue());
+
+    DazazEngine::Material* start = MakeMaterial();
+    DazazEngine::Material* end = MakeMaterial();
+    start->SetFloat("_Glossiness"_s, 1.0f);
+    end->SetFloat("_Glossiness"_s, 3.0f);
+    const struct
+    {
+        float t;
+        float expected;
+    } cases[] = {{2.0f, 3.0f}, {-1.0f, 1.0f}, {0.5f, 2.0f}};
+    for (const auto& c : cases)
+    {
+        material->Lerp(start, end, c.t);
+        EXPECT_EQ(c.expected, material->GetFloat("_Glossiness"_s)) << c.t;
+    }
+
+    LogCapture log;
+    auto* fromText = ro2ded::New<DazazEngine::Material>("Shader \"X\" {}"_s);
+    materials.push_back(static_cast<Material*>(fromText->GetCachedPtr()));
+    EXPECT_NE(nullptr, fromText->GetCachedPtr());
+    EXPECT_EQ(1, CountLogged(log, "Trying to create a material from string - this is no longer supported."));
+}
+
+TEST_F(GraphicsBindingsTest, LoadedMaterialTakesAColourFromScripts)
+{
+    TempFolder folder("dazaz-material");
+    const std::string path = folder.path() + "/material.assets";
+    {
+        Material* source = Material::CreateMaterial(nullptr, 0);
+        source->SetName("Stored");
+        source->m_SavedProperties.m_Colors[FastPropertyName("_Color")] = ColorRGBA(0.1f, 0.2f, 0.3f, 1.0f);
+        SerializedFileWriter writer{SerializedFileWriterSettings()};
+        writer.AddObject(1, *source);
+        ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+        Object::Delete(source);
+    }
+    Material* loaded = CreateObject<Material>();
+    materials.push_back(loaded);
+    SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
+    ASSERT_EQ(int(SerializedFile::kReady),
+              file->InitializeRead(path.c_str(), SerializedFile::kCacheBlockSize, false, 0));
+    file->ReadObject(1, 1, true, nullptr, nullptr, *loaded);
+    file->Release();
+    loaded->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    loaded->SetShader(GetShader());
+    EXPECT_STREQ("Stored", loaded->GetName());
+
+    const FastPropertyName color("_Color");
+    const int before = loaded->GetProperties().FindPropertyIndex(color, kShaderPropVector);
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(0.2f, loaded->GetProperties().GetVector(before).y);
+
+    auto* managed = static_cast<DazazEngine::Material*>(GetScriptingWrapper(loaded));
+    managed->SetColor("_Color"_s, DazazEngine::Color{0.5f, 0.25f, 1.0f, 1.0f});
+    const ShaderPropertySheet& sheet = loaded->GetProperties();
+    const int after = sheet.FindPropertyIndex(color, kShaderPropVector);
+    ASSERT_GE(after, 0);
+    EXPECT_EQ(0.25f, sheet.GetVector(after).y);
+    EXPECT_EQ(1.0f, sheet.GetVector(after).z);
+}
+} // namespace graphics_bindings_tests

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstring>
+
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
+
+// The checks every array-valued property setter and list reader makes, in
+// one order for materials, property blocks and global shader values.
+namespace DazazEngine::ShaderArrays
+{
+template <typename T> using List = System::Collections::Generic::List<T>;
+
+template <typename T> System::ArrayOf<T>* CheckedValues(System::ArrayOf<T>* values)
+{
+    if (values == nullptr)
+        ro2ded::RaiseArgumentNullException("values");
+    if (values->get_Length() == 0)
+        ro2ded::RaiseArgumentException("Zero-sized array is not allowed.", "values");
+    return values;
+}
+
+// The list's elements as an array of exactly its count. The backing array
+// goes as it is when it is full; otherwise its first count elements are
+// copied, so stale elements past the count never reach the engine and an
+// emptied list is refused like an empty array. A null list gives null.
+template <typename T> System::ArrayOf<T>* ValuesOfList(System::Object* backing, List<T>* values)
+{
+    System::ArrayOf<T>* array = ro2ded::Cast<System::ArrayOf<T>>(backing);
+    if (array == nullptr || values == nullptr)
+        return array;
+    const int32_t count = values->get_Count();
+    if (count == 0 || count >= array->get_Length())
+        return count == 0 ? System::ArrayOf<T>::New(0) : array;
+    System::ArrayOf<T>* used = System::ArrayOf<T>::New(count);
+    std::memcpy(static_cast<void*>(used->Data()), array->Data(), sizeof(T) * static_cast<size_t>(count));
+    return used;
+}
+
+template <typename T> List<T>* CheckedList(List<T>* values)
+{
+    if (values == nullptr)
+        ro2ded::RaiseArgumentNullException("values");
+    return values;
+}
+} // namespace DazazEngine::ShaderArrays
