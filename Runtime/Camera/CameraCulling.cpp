@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -21,44 +22,19 @@ namespace CameraCulling_cpp
 {
 MessageIdentifier kOnPreCull("OnPreCull", MessageIdentifier::kSendToScripts);
 
-// Planar mode moves the far plane to the layer's distance; spherical mode
-// measures from the camera, 0 meaning no limit.
-bool IsWithinLayerCullDistance(const SceneNode& node, const AABB& bounds, const CullingParameters& parameters)
-{
-    const float distance = parameters.layerCullDistances[node.layer & 31];
-    if (parameters.layerCullMode == kLayerCullSpherical)
-    {
-        if (distance == 0.0f)
-            return true;
-        const Vector3f d = bounds.m_Center - parameters.position;
-        return Dot(d, d) <= distance * distance;
-    }
-    if (parameters.layerCullMode == kLayerCullPlanar)
-    {
-        const Plane farPlane(parameters.cullingPlanes[kCullingFarPlane].normal, distance);
-        return AABBInPlanes(bounds, &farPlane, 1);
-    }
-    return true;
-}
-
 // Runs in the scene's culling jobs over the nodes that passed the frustum:
-// the layer mask and layer distances, then the caller's own callback.
+// the layer mask, LOD selection and layer distances, then the caller's own
+// callback.
 int CullRangeByCamera(void* userData, const CullingNodeList& list, int* indices, int count)
 {
     const CullResults& results = *static_cast<const CullResults*>(userData);
     const CullingParameters& parameters = results.parameters;
-    bool (*withinDistance)(const SceneNode&, const AABB&, const CullingParameters&) =
-        GetCameraCullingServices().isWithinLayerCullDistance;
-    if (withinDistance == nullptr)
-        withinDistance = &IsWithinLayerCullDistance;
     int kept = 0;
     for (int k = 0; k < count; ++k)
     {
         const int i = indices[k];
         const SceneNode& node = list.nodes[i];
-        if ((parameters.cullingMask & (1u << (node.layer & 31))) == 0)
-            continue;
-        if (!withinDistance(node, list.bounds[i], parameters))
+        if (!IsNodeLayerAndLODVisible(node, parameters) || !IsWithinLayerCullDistance(node, list.bounds[i], parameters))
             continue;
         indices[kept++] = i;
     }

@@ -31,10 +31,6 @@ struct CameraCullingServices
     void (*cullCullingGroups)(Camera& camera, const CullingParameters& parameters) = nullptr;
     // The camera's own one-frame renderers as a culling list.
     void (*fillCameraRendererList)(Camera& camera, CullingNodeList& list) = nullptr;
-    // Whether a node passes its layer cull distance; the culling code's own
-    // test when null.
-    bool (*isWithinLayerCullDistance)(const SceneNode& node, const AABB& bounds,
-                                      const CullingParameters& parameters) = nullptr;
     // The lights of the light list and whether light-culling handlers are
     // registered: with neither, a cull schedules no light work.
     int (*lightCount)() = nullptr;
