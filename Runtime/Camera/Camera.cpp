@@ -602,16 +602,6 @@ bool Camera::IsFieldOfViewFromVR() const
     return false;
 }
 
-void Camera::Cull(CullResults& results, int cullFlags)
-{
-    if (void (*cull)(Camera&, CullResults&, int) = camera_component::gSeams.cull)
-    {
-        m_IsCulling = true;
-        cull(*this, results, cullFlags);
-        m_IsCulling = false;
-    }
-}
-
 void Camera::RenderWithDefaultFunction(CullResults& results, int renderFlags)
 {
     if (CameraManager* manager = GetCameraManager())

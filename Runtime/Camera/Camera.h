@@ -49,12 +49,10 @@ struct CameraRenderCallback
     SInt32 stage;
 };
 
-// Culling and rendering of one camera belong to the culling and render-loop
-// code, which is not part of this module; until it installs these entries a
-// camera culls nothing and draws nothing.
+// Rendering of one camera belongs to the render-loop code, which is not part
+// of this module; until it installs this entry a camera draws nothing.
 struct CameraRenderSeams
 {
-    void (*cull)(Camera& camera, CullResults& results, int cullFlags) = nullptr;
     void (*render)(Camera& camera, CullResults& results, int renderFlags) = nullptr;
 };
 CameraRenderSeams& GetCameraRenderSeams();
@@ -67,9 +65,27 @@ void ExtractProjectionPlanes(const Matrix4x4f& matrix, Plane planes[6]);
 // nearest, right and top truncated after adding one half (never below 0).
 Rectf RoundCameraPixelRect(const Rectf& viewport);
 
-// What culling produces for one camera; empty until culling is built.
-struct CullResults
+struct CullingParameters;
+
+// One cull of a camera as its caller asks for it.
+struct CameraCullingRequest
 {
+    enum Flags
+    {
+        // Cull even when the camera is disabled or its game object inactive.
+        kCullDisabled = 1 << 0,
+        kUseOcclusion = 1 << 1,
+        kCullShadowCasters = 1 << 2,
+        kStereoBothEyes = 1 << 3,
+    };
+
+    Camera* camera = nullptr;
+    Shader* replacementShader = nullptr;
+    // Shader tag id of the replacement tag (with replacementShader).
+    SInt32 replacementTag = 0;
+    SInt32 cullFlags = 0;
+    const void* occlusionOverride = nullptr;
+    SInt32 occlusionOverrideData = 0;
 };
 
 // Renders the scene from its game object's position and orientation: the
@@ -241,8 +257,14 @@ public:
     RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
     RenderTexture* GetTargetBufferTexture(int index) const { return m_TargetBufferTextures[index]; }
 
-    // Seams to culling and the render loops (see CameraRenderSeams).
-    void Cull(CullResults& results, int cullFlags);
+    // Culls the scene for this camera into results (valid only when the
+    // cull ran); Cull always culls shadow casters, CullWithReplacement also
+    // a disabled camera.
+    void Cull(CullResults& results, int extraFlags);
+    void CullWithReplacement(Shader* shader, const char* tag, CullResults& results);
+    void CustomCull(const CameraCullingRequest& request, CullResults& results);
+    void CalculateCullingParameters(CullingParameters& parameters);
+    // The render loop seam (see CameraRenderSeams).
     void RenderWithDefaultFunction(CullResults& results, int renderFlags);
     void UpdateVelocity();
     void AddRenderCallback(void (*callback)(Camera&, void*), void* userData, int stage);
@@ -317,6 +339,9 @@ public:
     size_t WorldToScreenPoints(const Vector3f* in, Vector3f* out, size_t count);
 
 private:
+    void RunCulling(CullResults& results);
+    // Also gives the far-plane offset the planar layer distances add to.
+    void CalculateCullingParametersAndBase(CullingParameters& parameters, float& baseDistance);
     void SetProjectionDirty();
     void OnTransformChanged(int changeFlags);
     Matrix4x4f ComputeProjection(float fov) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+class Camera;
+
 // What cameras ask of the program around them; the app shell fills it. Null
 // entries answer a 0 x 0 screen and no scripting.
 struct CameraHostServices
@@ -7,6 +9,8 @@ struct CameraHostServices
     int (*screenWidth)() = nullptr;
     int (*screenHeight)() = nullptr;
     bool (*isScriptingRunning)() = nullptr;
+    // Raises the scripting side's pre-cull event of a camera.
+    void (*raisePreCull)(Camera& camera) = nullptr;
 };
 
 CameraHostServices& GetCameraHostServices();

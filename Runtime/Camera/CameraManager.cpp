@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraSettingsReads.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/PlayerLoop/InstallPlayerLoopHooks.h"

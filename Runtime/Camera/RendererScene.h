@@ -13,6 +13,8 @@ struct SceneNode
 {
     enum : UInt32
     {
+        // Flags word: the renderer's object hears "OnWillRenderObject".
+        kWillRenderObject = 1u << 28,
         // Flags word: the removal of the node waits for the scene's unlock.
         kPendingRemoval = 1u << 29,
         // Culling kernels skip a node whose flags word has both top bits set.

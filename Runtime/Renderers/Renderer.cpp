@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Renderers/RendererTransformUpdater.h"
@@ -187,6 +188,7 @@ void Renderer::InitializeClass()
         gHierarchySystem =
             dispatch->RegisterSystem(TransformHierarchyChangeDispatch::kMovedInHierarchy, &OnTransformHierarchyChanged);
     SetRendererSceneUpdateStep(&UpdateRendererTransforms);
+    GetCameraCullingServices().updateAllRenderers = &RefreshRendererTransforms;
 }
 
 void Renderer::PostInitializeClass()
@@ -198,6 +200,7 @@ void Renderer::CleanupClass()
 {
     using namespace Renderer_cpp;
     SetRendererSceneUpdateStep(nullptr);
+    GetCameraCullingServices().updateAllRenderers = nullptr;
     if (Object* go = FindLoaded(gIdentityGameObject))
     {
         GameObject* identity = static_cast<GameObject*>(go);

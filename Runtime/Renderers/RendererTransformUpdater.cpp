@@ -296,3 +296,12 @@ void UpdateRendererTransforms(RendererScene& scene)
     updater->RunPreUpdateCallbacks(&scene);
     updater->UpdateAll(&scene);
 }
+
+void RefreshRendererTransforms()
+{
+    RendererTransformUpdater* updater = GetRendererTransformUpdaterPtr();
+    RendererScene* scene = GetRendererScene();
+    if (updater == nullptr || scene == nullptr)
+        return;
+    updater->UpdateAll(scene);
+}

@@ -95,3 +95,6 @@ void DestroyRendererTransformUpdater();
 // camera wants motion vectors, runs the pre-update callbacks, then updates
 // every changed renderer.
 void UpdateRendererTransforms(RendererScene& scene);
+// Updates the renderers changed since within a frame (cameras refresh what
+// scripts moved while they cull); no index advance, no pre-update callbacks.
+void RefreshRendererTransforms();

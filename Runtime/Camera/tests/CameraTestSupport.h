@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"

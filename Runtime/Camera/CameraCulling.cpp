@@ -1,0 +1,275 @@
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/IOcclusion.h"
+#include "Runtime/core/object/MessageData.h"
+#include "Runtime/core/object/MessageIdentifier.h"
+
+namespace CameraCulling_cpp
+{
+MessageIdentifier kOnPreCull("OnPreCull", MessageIdentifier::kSendToScripts);
+
+// Runs in the scene's culling jobs over the nodes that passed the frustum:
+// the layer mask, LOD selection and layer distances, then the caller's own
+// callback.
+int CullRangeByCamera(void* userData, const CullingNodeList& list, int* indices, int count)
+{
+    const CullResults& results = *static_cast<const CullResults*>(userData);
+    const CullingParameters& parameters = results.parameters;
+    int kept = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        const int i = indices[k];
+        const SceneNode& node = list.nodes[i];
+        if (!IsNodeLayerAndLODVisible(node, parameters) || !IsWithinLayerCullDistance(node, list.bounds[i], parameters))
+            continue;
+        indices[kept++] = i;
+    }
+    if (results.userCulling != nullptr && kept > 0)
+        kept = std::clamp(results.userCulling(results.userCullingData, list, indices, kept), 0, kept);
+    return kept;
+}
+
+void FillShadowCullData(Camera& camera, const CullResults& results, float baseDistance, ShadowCullData& data)
+{
+    const CameraCullingServices& services = GetCameraCullingServices();
+    const CullingParameters& parameters = results.parameters;
+    data.cameraToWorld = camera.GetCameraToWorldMatrix();
+    Matrix4x4f::Invert(camera.GetWorldToClipMatrix(), data.clipToWorld);
+    data.cameraCullingMatrix = parameters.cullingMatrix;
+    data.cameraProjection = camera.GetProjectionMatrix();
+    data.cameraPosition = parameters.position;
+    data.viewDir = -data.cameraToWorld.GetAxisZ();
+    const Rectf viewport = camera.GetScreenViewportRect();
+    data.viewWidth = viewport.width;
+    data.viewHeight = viewport.height;
+    data.isStereo = results.stereo;
+    data.isOrthographic = parameters.isOrthographic;
+    std::copy(parameters.cullingPlanes, parameters.cullingPlanes + 6, data.shadowCullPlanes);
+    data.layerCullPlaneBase = baseDistance;
+    const float qualityDistance =
+        services.qualityShadowDistance != nullptr ? services.qualityShadowDistance() : camera.GetFar();
+    data.shadowDistance = std::min(camera.GetFar(), qualityDistance);
+    data.projectionNear = camera.GetProjectionNear();
+    data.projectionFar = camera.GetProjectionFar();
+    data.nearPlaneDistance = camera.GetNear();
+    data.farPlaneDistance = camera.GetFar();
+    data.fieldOfView = camera.GetFieldOfView();
+    data.aspect = camera.GetAspect();
+    camera.GetLayerCullDistances(data.layerCullDistances);
+    data.layerCullSpherical = camera.GetLayerCullSpherical();
+}
+} // namespace CameraCulling_cpp
+
+void InitCullingParametersFromPlanes(CullingParameters& parameters, const CullingParameters& source,
+                                     const Plane* planes, int planeCount, UInt32 cullingMask)
+{
+    parameters.isOrthographic = source.isOrthographic;
+    parameters.lodPosition = source.lodPosition;
+    parameters.position = source.position;
+    parameters.lodFieldOfView = source.lodFieldOfView;
+    parameters.orthographicSize = source.orthographicSize;
+    parameters.viewportPixelHeight = source.viewportPixelHeight;
+    planeCount = std::clamp(planeCount, 0, kMaxCullingPlanes);
+    std::copy(planes, planes + planeCount, parameters.cullingPlanes);
+    parameters.cullingPlaneCount = planeCount;
+    parameters.cullingMask = cullingMask;
+    parameters.layerCullMode = kLayerCullNone;
+}
+
+void Camera::CalculateCullingParameters(CullingParameters& parameters)
+{
+    float baseDistance = 0.0f;
+    CalculateCullingParametersAndBase(parameters, baseDistance);
+}
+
+void Camera::CalculateCullingParametersAndBase(CullingParameters& parameters, float& baseDistance)
+{
+    parameters.isOrthographic = m_Orthographic;
+    parameters.lodPosition = GetPosition();
+    parameters.lodFieldOfView = GetFieldOfView();
+    parameters.orthographicSize = m_OrthographicSize;
+    parameters.viewportPixelHeight = SInt32(GetScreenViewportRect().height);
+    parameters.cullingMatrix = GetCullingMatrix();
+    CalculateFrustumPlanes(parameters.cullingPlanes, parameters.cullingMatrix, baseDistance, false, m_FarClip);
+    parameters.cullingPlaneCount = 6;
+    parameters.cullingMask = m_CullingMask;
+    if (m_LayerCullSpherical)
+    {
+        std::copy(m_LayerCullDistances, m_LayerCullDistances + kLayerCount, parameters.layerCullDistances);
+        parameters.layerCullMode = kLayerCullSpherical;
+    }
+    else
+    {
+        // Each entry is the w of a far plane at the layer's distance.
+        for (int layer = 0; layer < kLayerCount; ++layer)
+        {
+            const float d = m_LayerCullDistances[layer];
+            parameters.layerCullDistances[layer] = baseDistance + (d != 0.0f ? d : m_FarClip);
+        }
+        parameters.layerCullMode = kLayerCullPlanar;
+    }
+    parameters.position = GetPosition();
+}
+
+void Camera::Cull(CullResults& results, int extraFlags)
+{
+    CameraCullingRequest request;
+    request.camera = this;
+    request.cullFlags = extraFlags | CameraCullingRequest::kCullShadowCasters |
+                        (m_OcclusionCulling ? CameraCullingRequest::kUseOcclusion : 0);
+    CustomCull(request, results);
+}
+
+void Camera::CullWithReplacement(Shader* shader, const char* tag, CullResults& results)
+{
+    CameraCullingRequest request;
+    request.camera = this;
+    request.cullFlags = CameraCullingRequest::kCullDisabled | CameraCullingRequest::kCullShadowCasters |
+                        (m_OcclusionCulling ? CameraCullingRequest::kUseOcclusion : 0);
+    if (shader != nullptr)
+    {
+        request.replacementShader = shader;
+        request.replacementTag = GetShaderTagID(tag != nullptr ? tag : "");
+    }
+    CustomCull(request, results);
+}
+
+void Camera::CustomCull(const CameraCullingRequest& request, CullResults& results)
+{
+    using namespace CameraCulling_cpp;
+    if (m_IsCulling)
+    {
+        ErrorString("Recursive culling with the same camera is not possible.", GetInstanceID());
+        return;
+    }
+    if (!IsValidToRender())
+        return;
+
+    CameraManager* manager = GetCameraManager();
+    Camera* previousCamera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    CameraStackState* previousState = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
+
+    if (GameObject* go = GetGameObjectPtr())
+    {
+        MessageData data;
+        go->SendMessageAny(kOnPreCull, data);
+    }
+    const CameraHostServices& host = GetCameraHostServices();
+    if (host.raisePreCull != nullptr && host.isScriptingRunning != nullptr && host.isScriptingRunning())
+        host.raisePreCull(*this);
+
+    // The callbacks may have disabled the camera or deactivated its object.
+    if ((GetGameObjectPtr() == nullptr || !IsActive() || !GetEnabled()) &&
+        (request.cullFlags & CameraCullingRequest::kCullDisabled) == 0)
+        return;
+    if (manager != nullptr && manager->GetCurrentCamera() != previousCamera)
+        manager->SetCurrentCamera(previousCamera, previousState);
+
+    m_IsCulling = true;
+    const CameraCullingServices& services = GetCameraCullingServices();
+    RendererScene* scene = GetRendererScene();
+
+    // No occlusion data exists without the occlusion module.
+    results.useOcclusion =
+        (request.cullFlags & CameraCullingRequest::kUseOcclusion) != 0 && GetOcclusionModule() != nullptr;
+    float baseDistance = 0.0f;
+    CalculateCullingParametersAndBase(results.parameters, baseDistance);
+    results.occlusionOverride = request.occlusionOverride;
+    results.occlusionOverrideData = request.occlusionOverrideData;
+    results.cullShadowCasters = (request.cullFlags & CameraCullingRequest::kCullShadowCasters) != 0;
+    results.stereo = (request.cullFlags & CameraCullingRequest::kStereoBothEyes) != 0;
+    results.lightmapModeOne = services.lightmapMode != nullptr && services.lightmapMode() == 1;
+    results.renderingPath = GetRenderingPath();
+
+    if (services.cullCullingGroups != nullptr)
+        services.cullCullingGroups(*this, results.parameters);
+    if (services.updateAllRenderers != nullptr)
+        services.updateAllRenderers();
+
+    SceneCullingInput& input = results.sceneInput;
+    if (scene != nullptr)
+        scene->FillCullingLists(input);
+    if (services.fillCameraRendererList != nullptr)
+        services.fillCameraRendererList(*this, input.lists[kCullingListCamera]);
+    for (int list = 0; list < kCullingListCount; ++list)
+        if (const int count = input.lists[list].count; count > 0 && results.visible.visible[list] == nullptr)
+            results.visible.visible[list] =
+                static_cast<int*>(AllocateWithLabel(sizeof(int) * size_t(count), 16, kMemTempJobAlloc));
+    input.planes = results.parameters.cullingPlanes;
+    input.planeCount = results.parameters.cullingPlaneCount;
+    input.userCulling = &CullRangeByCamera;
+    input.userCullingData = &results;
+    input.useOcclusion = results.useOcclusion;
+
+    if (request.replacementShader != nullptr)
+    {
+        results.replacementShader = request.replacementShader;
+        results.replacementTag = request.replacementTag;
+    }
+    else if (Shader* own = m_ReplacementShader)
+    {
+        results.replacementShader = own;
+        results.replacementTag = GetShaderTagID(m_ReplacementTag.c_str());
+    }
+
+    if (results.cullShadowCasters)
+    {
+        results.shadowCullData = NewWithLabel<ShadowCullData>(kMemTempJobAlloc);
+        FillShadowCullData(*this, results, baseDistance, *results.shadowCullData);
+    }
+
+    RunCulling(results);
+    results.isValid = true;
+    m_IsCulling = false;
+}
+
+void Camera::RunCulling(CullResults& results)
+{
+    RendererScene* scene = GetRendererScene();
+    // Jobs read the scene's arrays: hold back additions and removals.
+    if (scene != nullptr)
+    {
+        scene->Lock();
+        scene->ScheduleCullingJobs(results.sceneCullingFence, results.sceneInput, results.visible);
+    }
+    results.ScheduleVisibleNodeGathering();
+    if (results.cullShadowCasters)
+    {
+        if (GetGlobalCallbacks().event52.GetCount() > 0)
+            SyncJobFence(results.lightCullingFence);
+        results.ScheduleLightCulling();
+    }
+    SyncJobFence(results.sceneCullingFence);
+    GetGlobalCallbacks().afterSceneCulling.Invoke(
+        results.visible.visible[kCullingListStatic], results.visible.visibleCount[kCullingListStatic],
+        results.visible.visible[kCullingListDynamic], results.visible.visibleCount[kCullingListDynamic]);
+    SyncJobFence(results.lightCullingFence);
+    SyncJobFence(results.gatheringFence);
+    if (scene != nullptr)
+        scene->Unlock();
+    results.SendWillRenderObject();
+    if (GetCameraCullingServices().updateAllRenderers != nullptr)
+        GetCameraCullingServices().updateAllRenderers();
+    for (int type = 0; type < kCullingRendererTypeCount; ++type)
+    {
+        const dynamic_array<BaseRenderer*>& visible = results.visibleByType[type];
+        if (visible.empty())
+            continue;
+        const Matrix4x4f& view = GetWorldToCameraMatrix();
+        GetVisibleRendererCallbacks(type).Invoke(visible.data(), int(visible.size()), this, &view);
+    }
+}

@@ -1,0 +1,332 @@
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/Camera/tests/SceneTestRenderer.h"
+
+namespace camera_culling_tests
+{
+using scene_test::SceneTestRenderer;
+
+// A camera at the origin looking down +z (near 0.3, far 1000) over a scene
+// of small boxes; every hook the cull reaches is reset afterwards.
+class CameraCullingTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        if (GetRendererScene() == nullptr)
+        {
+            InitializeRendererScene();
+            ownsScene = true;
+        }
+        scene = GetRendererScene();
+        GetCameraCullingServices() = CameraCullingServices();
+        camera = MakeCamera("Camera");
+    }
+    void TearDown() override
+    {
+        for (std::unique_ptr<SceneTestRenderer>& renderer : renderers)
+            renderer->LeaveScene();
+        renderers.clear();
+        GetCameraCullingServices() = CameraCullingServices();
+        if (ownsScene)
+            CleanupRendererScene();
+        CameraTest::TearDown();
+    }
+
+    SceneTestRenderer* AddBox(const Vector3f& center, int layer = 0, UInt32 extraFlags = 0, int type = 1)
+    {
+        renderers.push_back(std::make_unique<SceneTestRenderer>(type, scene));
+        SceneTestRenderer* renderer = renderers.back().get();
+        renderer->layer = layer;
+        renderer->id = InstanceID(renderers.size());
+        renderer->RefreshSceneState();
+        const int handle = renderer->GetSceneHandle();
+        scene->GetBounds()[handle] = AABB(center, Vector3f(0.5f, 0.5f, 0.5f));
+        scene->GetNodes()[handle].flags |= extraFlags;
+        return renderer;
+    }
+
+    // The renderers the cull found, over every list in list order.
+    static std::vector<BaseRenderer*> Visible(const CullResults& results)
+    {
+        std::vector<BaseRenderer*> out;
+        for (int list = 0; list < kCullingListCount; ++list)
+            for (int k = 0; k < results.visible.visibleCount[list]; ++k)
+                out.push_back(results.sceneInput.lists[list].nodes[results.visible.visible[list][k]].renderer);
+        return out;
+    }
+    static bool Contains(const std::vector<BaseRenderer*>& list, const BaseRenderer* renderer)
+    {
+        return std::find(list.begin(), list.end(), renderer) != list.end();
+    }
+
+    RendererScene* scene = nullptr;
+    bool ownsScene = false;
+    Camera* camera = nullptr;
+    std::vector<std::unique_ptr<SceneTestRenderer>> renderers;
+};
+
+TEST_F(CameraCullingTest, FindsTheBoxesInsideTheFrustumAndTheCullingMask)
+{
+    SceneTestRenderer* ahead = AddBox(Vector3f(0, 0, 10));
+    SceneTestRenderer* behind = AddBox(Vector3f(0, 0, -10));
+    SceneTestRenderer* aside = AddBox(Vector3f(100, 0, 10));
+    SceneTestRenderer* beyondFar = AddBox(Vector3f(0, 0, 1002));
+    SceneTestRenderer* maskedOut = AddBox(Vector3f(0, 0, 10), 3);
+    camera->SetCullingMask(~(1u << 3));
+
+    LogCapture log;
+    CullResults results;
+    camera->Cull(results, 0);
+
+    ASSERT_TRUE(results.isValid);
+    const std::vector<BaseRenderer*> visible = Visible(results);
+    EXPECT_TRUE(Contains(visible, ahead));
+    EXPECT_FALSE(Contains(visible, behind));
+    EXPECT_FALSE(Contains(visible, aside));
+    EXPECT_FALSE(Contains(visible, beyondFar));
+    EXPECT_FALSE(Contains(visible, maskedOut));
+    // Occlusion culling is asked for by default, but there is no module.
+    EXPECT_FALSE(results.useOcclusion);
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_FALSE(camera->IsCulling());
+    EXPECT_TRUE(results.cullShadowCasters);
+    ASSERT_NE(nullptr, results.shadowCullData);
+    EXPECT_FLOAT_EQ(1000.0f, results.shadowCullData->shadowDistance);
+}
+
+TEST_F(CameraCullingTest, CullingFromInsideItsOwnCullIsRefused)
+{
+    static Camera* target;
+    static CullResults* inner;
+    target = camera;
+    CullResults innerResults;
+    inner = &innerResults;
+    GetCameraCullingServices().cullCullingGroups = [](Camera&, const CullingParameters&) { target->Cull(*inner, 0); };
+    AddBox(Vector3f(0, 0, 10));
+
+    LogCapture log;
+    CullResults results;
+    camera->Cull(results, 0);
+
+    EXPECT_TRUE(results.isValid);
+    EXPECT_EQ(1u, Visible(results).size());
+    EXPECT_FALSE(innerResults.isValid);
+    EXPECT_TRUE(Visible(innerResults).empty());
+    ASSERT_EQ(1u, log.messages.size());
+    EXPECT_EQ("Recursive culling with the same camera is not possible.", log.messages[0].text);
+    EXPECT_EQ(kLogTypeError, log.messages[0].type);
+}
+
+TEST_F(CameraCullingTest, ACameraDisabledByItsPreCullIsCulledOnlyWhenAskedToCullDisabledCameras)
+{
+    static Camera* target;
+    target = camera;
+    GetCameraHostServices().isScriptingRunning = [] { return true; };
+    GetCameraHostServices().raisePreCull = [](Camera& c)
+    {
+        EXPECT_EQ(target, &c);
+        c.SetEnabled(false);
+    };
+    AddBox(Vector3f(0, 0, 10));
+
+    CullResults plain;
+    camera->Cull(plain, 0);
+    EXPECT_FALSE(plain.isValid);
+    EXPECT_TRUE(Visible(plain).empty());
+
+    CullResults forced;
+    camera->Cull(forced, CameraCullingRequest::kCullDisabled);
+    EXPECT_TRUE(forced.isValid);
+    EXPECT_EQ(1u, Visible(forced).size());
+
+    // A camera that is invalid to render culls nothing, silently.
+    camera->SetEnabled(true);
+    camera->SetNormalizedViewportRect(Rectf(0, 0, 0, 0));
+    LogCapture log;
+    CullResults invalid;
+    camera->Cull(invalid, CameraCullingRequest::kCullDisabled);
+    EXPECT_FALSE(invalid.isValid);
+    EXPECT_TRUE(log.messages.empty());
+}
+
+TEST_F(CameraCullingTest, LayerCullDistancesArePlanarFromTheFarPlaneOrSphericalFromTheCamera)
+{
+    // Layer 2 limited to 5 units; every other layer left at 0. A box 4.8
+    // ahead and 2 to the side is within 5 plane-wise but not sphere-wise.
+    struct Case
+    {
+        bool spherical;
+        float layer2Distance;
+        bool nearBoxVisible; // layer 2, 4 ahead
+        bool sideBoxVisible; // layer 2, (2, 0, 4.8): 5.2 from the camera
+        bool farBoxVisible;  // layer 0, 900 ahead: the far plane or no limit
+    };
+    const Case cases[] = {
+        {false, 5.0f, true, true, true},
+        {true, 5.0f, true, false, true},
+        {false, 0.0f, true, true, true},
+        {true, 0.0f, true, true, true},
+    };
+    SceneTestRenderer* nearBox = AddBox(Vector3f(0, 0, 4), 2);
+    SceneTestRenderer* sideBox = AddBox(Vector3f(2, 0, 4.8f), 2);
+    SceneTestRenderer* farBox = AddBox(Vector3f(0, 0, 900), 0);
+    SceneTestRenderer* planarOut = AddBox(Vector3f(0, 0, 20), 2);
+    for (const Case& c : cases)
+    {
+        float distances[Camera::kLayerCount] = {};
+        distances[2] = c.layer2Distance;
+        camera->SetLayerCullDistances(distances);
+        camera->SetLayerCullSpherical(c.spherical);
+        CullResults results;
+        camera->Cull(results, 0);
+        ASSERT_TRUE(results.isValid);
+        const std::vector<BaseRenderer*> visible = Visible(results);
+        SCOPED_TRACE(c.spherical ? "spherical" : "planar");
+        SCOPED_TRACE(c.layer2Distance);
+        EXPECT_EQ(c.nearBoxVisible, Contains(visible, nearBox));
+        EXPECT_EQ(c.sideBoxVisible, Contains(visible, sideBox));
+        EXPECT_EQ(c.farBoxVisible, Contains(visible, farBox));
+        EXPECT_EQ(c.layer2Distance == 0.0f, Contains(visible, planarOut));
+
+        const CullingParameters& p = results.parameters;
+        EXPECT_EQ(c.spherical ? kLayerCullSpherical : kLayerCullPlanar, p.layerCullMode);
+        if (c.spherical)
+            EXPECT_EQ(c.layer2Distance, p.layerCullDistances[2]);
+        else
+        {
+            // The w of a far plane at the distance; 0 means the far plane.
+            const float farW = p.cullingPlanes[kCullingFarPlane].distance;
+            EXPECT_NEAR(farW, p.layerCullDistances[0], 1e-3f);
+            EXPECT_NEAR(c.layer2Distance == 0.0f ? farW : farW - 1000.0f + 5.0f, p.layerCullDistances[2], 1e-3f);
+        }
+    }
+}
+
+TEST_F(CameraCullingTest, ShadowsOnlyNodesAreNeverVisibleButStayInTheCullingLists)
+{
+    AddBox(Vector3f(0, 0, 10));
+    SceneTestRenderer* shadowsOnly = AddBox(Vector3f(0, 0, 12), 0, SceneNode::kSkipCullingMask);
+    CullResults results;
+    camera->Cull(results, 0);
+    ASSERT_TRUE(results.isValid);
+    EXPECT_FALSE(Contains(Visible(results), shadowsOnly));
+    int inLists = 0;
+    for (const CullingNodeList& list : results.sceneInput.lists)
+        for (int i = 0; i < list.count; ++i)
+            inLists += list.nodes[i].renderer == shadowsOnly;
+    EXPECT_EQ(1, inLists);
+}
+
+TEST_F(CameraCullingTest, LightCullingIsScheduledOnlyWithLightsOrHandlers)
+{
+    struct Case
+    {
+        int lights;
+        bool handlers;
+        bool scheduled;
+    };
+    const Case cases[] = {{0, false, false}, {2, false, true}, {0, true, true}};
+    static int lightCount;
+    static bool handlers;
+    static int schedules;
+    static int shadows;
+    CameraCullingServices& services = GetCameraCullingServices();
+    services.lightCount = [] { return lightCount; };
+    services.hasLightCullingHandlers = [] { return handlers; };
+    services.qualityShadows = [] { return shadows; };
+    services.scheduleLightCulling = [](CullResults& results)
+    {
+        ++schedules;
+        EXPECT_EQ(shadows != 0, results.mainLightShadows);
+    };
+    for (const Case& c : cases)
+        for (int quality : {0, 2})
+        {
+            lightCount = c.lights;
+            handlers = c.handlers;
+            shadows = quality;
+            schedules = 0;
+            CullResults results;
+            camera->Cull(results, 0);
+            EXPECT_EQ(c.scheduled ? 1 : 0, schedules) << c.lights << " " << c.handlers;
+            EXPECT_EQ(!c.scheduled, results.hasNoLights);
+        }
+}
+
+TEST_F(CameraCullingTest, GatheringCollectsWillRenderRenderersAndTypeHandlerListsInListOrder)
+{
+    static std::vector<BaseRenderer*> handled;
+    static int handlerCalls;
+    handled.clear();
+    handlerCalls = 0;
+    static Camera* target;
+    target = camera;
+    auto handler = [](BaseRenderer* const* renderers, int count, Camera* c, const Matrix4x4f* view)
+    {
+        ++handlerCalls;
+        EXPECT_EQ(target, c);
+        EXPECT_NE(nullptr, view);
+        handled.assign(renderers, renderers + count);
+    };
+    GetVisibleRendererCallbacks(4).Register(handler);
+
+    SceneTestRenderer* plain = AddBox(Vector3f(0, 0, 10));
+    SceneTestRenderer* wants = AddBox(Vector3f(0, 0, 11), 0, SceneNode::kWillRenderObject);
+    SceneTestRenderer* typed = AddBox(Vector3f(0, 0, 12), 0, 0, 4);
+    SceneTestRenderer* both = AddBox(Vector3f(0, 0, 13), 0, SceneNode::kWillRenderObject, 4);
+    SceneTestRenderer* hidden = AddBox(Vector3f(0, 0, -13), 0, SceneNode::kWillRenderObject, 4);
+
+    CullResults results;
+    camera->Cull(results, 0);
+    GetVisibleRendererCallbacks(4).Unregister(handler);
+
+    ASSERT_TRUE(results.isValid);
+    EXPECT_EQ(std::vector<BaseRenderer*>({wants, both}),
+              std::vector<BaseRenderer*>(results.willRenderObject.begin(), results.willRenderObject.end()));
+    EXPECT_EQ(std::vector<BaseRenderer*>({typed, both}),
+              std::vector<BaseRenderer*>(results.visibleByType[4].begin(), results.visibleByType[4].end()));
+    EXPECT_EQ(1, handlerCalls);
+    EXPECT_EQ(std::vector<BaseRenderer*>({typed, both}), handled);
+    EXPECT_TRUE(results.visibleByType[1].empty()) << "no handler for type 1";
+    (void)plain;
+    (void)hidden;
+}
+
+TEST_F(CameraCullingTest, TheManagersFrameWalkRendersWhatTheCullFound)
+{
+    static std::vector<size_t> visibleCounts;
+    visibleCounts.clear();
+    GetCameraRenderSeams().render = [](Camera&, CullResults& results, int)
+    {
+        EXPECT_TRUE(results.isValid);
+        visibleCounts.push_back(Visible(results).size());
+    };
+    AddBox(Vector3f(0, 0, 10));
+    AddBox(Vector3f(0, 0, 20));
+    AddBox(Vector3f(0, 0, -20));
+    GetCameraManager()->RenderCameras(0);
+    EXPECT_EQ(std::vector<size_t>({2}), visibleCounts);
+}
+
+TEST_F(CameraCullingTest, ParametersFromPlanesKeepTheViewAndDropLayerCulling)
+{
+    CullResults results;
+    camera->Cull(results, 0);
+    Plane planes[2] = {Plane(Vector3f(1, 0, 0), 1.0f), Plane(Vector3f(0, 1, 0), 2.0f)};
+    CullingParameters shadow;
+    InitCullingParametersFromPlanes(shadow, results.parameters, planes, 2, 0x5u);
+    EXPECT_EQ(2, shadow.cullingPlaneCount);
+    EXPECT_EQ(2.0f, shadow.cullingPlanes[1].distance);
+    EXPECT_EQ(0x5u, shadow.cullingMask);
+    EXPECT_EQ(kLayerCullNone, shadow.layerCullMode);
+    EXPECT_EQ(results.parameters.viewportPixelHeight, shadow.viewportPixelHeight);
+    EXPECT_EQ(100, shadow.viewportPixelHeight);
+    EXPECT_EQ(results.parameters.lodFieldOfView, shadow.lodFieldOfView);
+}
+} // namespace camera_culling_tests
