@@ -15,6 +15,8 @@ struct SceneNode
     {
         // Flags word: the removal of the node waits for the scene's unlock.
         kPendingRemoval = 1u << 29,
+        // Flags word: the renderer's LOD group index (0: none).
+        kLODGroupIndexMask = 0x0FFFFFFFu,
         // Culling kernels skip a node whose flags word has both top bits set.
         kSkipCullingMask = 3u << 30,
         // Culling word: render-node preparation passes over the node.
@@ -28,6 +30,10 @@ struct SceneNode
     SInt32 targetIndex;
     UInt32 cullingWord;
     UInt32 flags;
+    // Bit i: the renderer draws in level i of its LOD group.
+    UInt8 lodMask = 0;
+    // The LOD data provider that owns the group (0: the process's manager).
+    UInt16 lodProvider = 0;
 };
 
 // Renderers made for one frame (intermediate renderers), culled like the
