@@ -4,8 +4,11 @@
 
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Graphics/Mesh/MeshSerialize.h"
 #include "Runtime/Renderers/LODGroup.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace lod_group_tests
@@ -182,3 +185,130 @@ TEST_F(LODGroupTest, ContextResetGivesThreeLevelsAndConsistencyCutsToEight)
     Object::Delete(group);
 }
 } // namespace lod_group_tests
+
+namespace lod_group_stored_form_tests
+{
+using lod_group_tests::LODGroupTest;
+
+LODRenderer RendererRef(InstanceID id)
+{
+    LODRenderer entry;
+    entry.renderer.SetInstanceID(id);
+    return entry;
+}
+
+// A level as the first stored version kept it.
+struct OldLevel
+{
+    float screenRelativeHeight = 0.0f;
+    int fadeMode = 0;
+    float fadeTransitionWidth = 0.0f;
+    std::vector<LODRenderer> renderers;
+
+    static const char* GetTypeString() { return "LODStruct50"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(screenRelativeHeight, "screenRelativeHeight");
+        transfer.Transfer(fadeMode, "fadeMode");
+        transfer.Transfer(fadeTransitionWidth, "fadeTransitionWidth");
+        transfer.Transfer(renderers, "renderers");
+    }
+};
+
+// A group as the first stored version kept it.
+struct LODGroupVersion1
+{
+    DECLARE_SERIALIZE(LODGroup)
+    PPtr<Object> m_GameObject;
+    MeshSerializedVector3f m_LocalReferencePoint;
+    float m_Size = 4.0f;
+    int m_FadeMode = 0;
+    bool m_AnimateCrossFading = false;
+    std::vector<OldLevel> m_LODs;
+    bool m_Enabled = true;
+};
+
+template <class TransferFunction> void LODGroupVersion1::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(1);
+    TRANSFER(m_GameObject);
+    TRANSFER(m_LocalReferencePoint);
+    TRANSFER(m_Size);
+    TRANSFER(m_FadeMode);
+    TRANSFER(m_AnimateCrossFading);
+    transfer.Align();
+    TRANSFER(m_LODs);
+    TRANSFER(m_Enabled);
+    transfer.Align();
+}
+
+TEST_F(LODGroupTest, StoredFormRoundTripsItsFields)
+{
+    LODGroup* source = CreateObject<LODGroup>();
+    source->SetLocalReferencePoint(Vector3f(1.0f, 2.0f, 3.0f));
+    source->SetSize(7.0f);
+    source->SetFadeMode(1);
+    source->SetAnimateCrossFading(true);
+    std::vector<LOD> lods(2);
+    lods[0].screenRelativeHeight = 0.5f;
+    lods[1].screenRelativeHeight = 0.2f;
+    lods[1].fadeTransitionWidth = 0.25f;
+    lods[1].renderers.push_back(RendererRef(1234));
+    source->SetLODs(lods);
+
+    TypeTree tree;
+    GenerateTypeTree(static_cast<Object&>(*source), tree, 0);
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = tree.Root().FirstChild(); !child.IsNull(); child = child.NextSibling())
+        names.push_back(child.Name());
+    const std::vector<std::string> expected = {
+        "m_GameObject", "m_LocalReferencePoint", "m_Size", "m_FadeMode", "m_AnimateCrossFading", "m_LODs", "m_Enabled"};
+    EXPECT_EQ(names, expected);
+
+    LODGroup* read = CreateObject<LODGroup>();
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*read, serialize_test::WriteObjectBytes(*source)));
+    EXPECT_EQ(read->GetLocalReferencePoint().z, 3.0f);
+    EXPECT_EQ(read->GetSize(), 7.0f);
+    EXPECT_EQ(read->GetFadeMode(), 1);
+    EXPECT_TRUE(read->GetAnimateCrossFading());
+    ASSERT_EQ(read->GetLODCount(), 2);
+    EXPECT_EQ(read->GetLODs()[1].fadeTransitionWidth, 0.25f);
+    ASSERT_EQ(read->GetLODs()[1].renderers.size(), 1u);
+    EXPECT_EQ(read->GetLODs()[1].renderers[0].renderer.GetInstanceID(), InstanceID(1234));
+    Object::Delete(read);
+    Object::Delete(source);
+}
+
+TEST_F(LODGroupTest, FirstVersionLevelsAreConvertedWithTheFadeModeSwapped)
+{
+    struct Case
+    {
+        int oldMode;
+        int expected;
+    } cases[] = {{1, 2}, {2, 1}, {0, 3}};
+    for (const Case& c : cases)
+    {
+        LODGroupVersion1 old;
+        old.m_FadeMode = 3;
+        old.m_LODs.resize(2);
+        old.m_LODs[0].screenRelativeHeight = 0.4f;
+        old.m_LODs[0].fadeMode = c.oldMode;
+        old.m_LODs[1].fadeTransitionWidth = 0.3f;
+        old.m_LODs[1].renderers.push_back(RendererRef(88));
+        TypeTree tree;
+        GenerateTypeTree(old, tree, 0);
+        const dynamic_array<UInt8> written = serialize_test::WriteBinary(old);
+        LODGroup* read = CreateObject<LODGroup>();
+        ASSERT_TRUE(
+            serialize_test::ReadObjectWithTypeTree(*read, tree, std::vector<UInt8>(written.begin(), written.end())));
+        EXPECT_EQ(read->GetFadeMode(), c.expected) << c.oldMode;
+        EXPECT_EQ(read->GetSize(), 4.0f);
+        ASSERT_EQ(read->GetLODCount(), 2);
+        EXPECT_EQ(read->GetLODs()[0].screenRelativeHeight, 0.4f);
+        EXPECT_EQ(read->GetLODs()[1].fadeTransitionWidth, 0.3f);
+        ASSERT_EQ(read->GetLODs()[1].renderers.size(), 1u);
+        EXPECT_EQ(read->GetLODs()[1].renderers[0].renderer.GetInstanceID(), InstanceID(88));
+        Object::Delete(read);
+    }
+}
+} // namespace lod_group_stored_form_tests
