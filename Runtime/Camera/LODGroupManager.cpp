@@ -519,3 +519,8 @@ float GetSceneNodeLODFade(const SceneNode& node, const LODDataArrays* arrays, in
         return 0.0f;
     return ComputeLODFade(node.lodMask, provider->masks[group], provider->fades[group]);
 }
+
+bool SceneNodeLODTest(const SceneCullingInput& input, const SceneNode& node)
+{
+    return IsSceneNodeLODVisible(node, input.lodData, input.lodDataCount);
+}

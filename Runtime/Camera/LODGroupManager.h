@@ -9,6 +9,7 @@
 
 class Camera;
 class LODGroup;
+struct SceneCullingInput;
 struct SceneNode;
 
 const int kMaximumLODLevels = 8;
@@ -170,3 +171,5 @@ int PrepareCameraLODData(const CameraLODParameters& parameters, const Camera* ca
 bool IsSceneNodeLODVisible(const SceneNode& node, const LODDataArrays* arrays, int providerCount);
 // The LOD fade of a visible entry's render node (0 outside any group).
 float GetSceneNodeLODFade(const SceneNode& node, const LODDataArrays* arrays, int providerCount);
+// The LOD node test of a cull, over the input's LOD results.
+bool SceneNodeLODTest(const SceneCullingInput& input, const SceneNode& node);

@@ -73,6 +73,7 @@ struct CullingNodeList
     int count = 0;
 };
 
+struct LODDataArrays;
 struct SceneCullingInput;
 // A node test of the camera culling code (layer and flag filter, LOD).
 typedef bool (*SceneNodeTest)(const SceneCullingInput& input, const SceneNode& node);
@@ -93,6 +94,9 @@ struct SceneCullingInput
     void* userCullingData = nullptr;
     // Cleared when the occlusion module cannot serve this cull.
     bool useOcclusion = false;
+    // The camera's LOD results per provider number, read by SceneNodeLODTest.
+    const LODDataArrays* lodData = nullptr;
+    int lodDataCount = 0;
 };
 
 // What one cull writes: per list an index array as long as the list.

@@ -284,6 +284,9 @@ TEST(SceneNodeLODTest, EntriesOutsideGroupsAlwaysShowOthersNeedAnActiveLevel)
     arrays.masks = masks;
     arrays.fades = fades;
     arrays.count = 3;
+    SceneCullingInput input;
+    input.lodData = &arrays;
+    input.lodDataCount = 1;
 
     struct Case
     {
@@ -310,6 +313,7 @@ TEST(SceneNodeLODTest, EntriesOutsideGroupsAlwaysShowOthersNeedAnActiveLevel)
         node.lodMask = c.mask;
         node.lodProvider = c.provider;
         EXPECT_EQ(IsSceneNodeLODVisible(node, &arrays, 1), c.visible) << c.group << " " << int(c.mask);
+        EXPECT_EQ(SceneNodeLODTest(input, node), c.visible);
         if (c.visible)
             EXPECT_NEAR(GetSceneNodeLODFade(node, &arrays, 1), c.fade, 1e-6f) << c.group << " " << int(c.mask);
     }
