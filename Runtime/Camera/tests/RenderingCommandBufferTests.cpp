@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RenderEventCommandBuffers.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
