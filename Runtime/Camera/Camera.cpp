@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraSettingsReads.h"
 #include "Runtime/Camera/CameraStackState.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -123,6 +124,9 @@ Camera::~Camera()
     m_RenderEvents.Destroy();
     DeleteWithLabel(m_IntermediateRenderers, kMemRenderer);
     ShadowMapCache::Destroy(m_ShadowMapCache);
+    // Its per-camera LOD results point at it.
+    if (LODGroupManager* lodManager = GetLODGroupManagerPtr())
+        lodManager->RemoveCamera(this);
 }
 
 void Camera::InitializeClass()

@@ -38,8 +38,9 @@ struct CullingParameters
     Matrix4x4f cullingMatrix = Matrix4x4f::identity;
     Vector3f position = Vector3f(0, 0, 0);
 
-    // Filled from the culling results: one selection byte array per LOD
-    // group (indexed by a node's LOD index), whether the external culling
+    // Filled from the culling results: per LOD data provider (a node's
+    // lodProvider) the active-level masks of its groups (indexed by a node's
+    // LOD group index; LODDataArrays::masks), whether the external culling
     // module culls this camera.
     const UInt8* const* lodSelection = nullptr;
     SInt32 lodSelectionCount = 0;

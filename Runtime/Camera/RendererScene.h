@@ -17,6 +17,8 @@ struct SceneNode
         kWillRenderObject = 1u << 28,
         // Flags word: the removal of the node waits for the scene's unlock.
         kPendingRemoval = 1u << 29,
+        // Flags word: the renderer's LOD group index (0: none).
+        kLODGroupIndexMask = 0x0FFFFFFFu,
         // Culling kernels skip a node whose flags word has both top bits set.
         kSkipCullingMask = 3u << 30,
         // Culling word: render-node preparation passes over the node.
@@ -30,6 +32,10 @@ struct SceneNode
     SInt32 targetIndex;
     UInt32 cullingWord;
     UInt32 flags;
+    // Bit i: the renderer draws in level i of its LOD group.
+    UInt8 lodMask = 0;
+    // The LOD data provider that owns the group (0: the process's manager).
+    UInt16 lodProvider = 0;
 };
 
 // Renderers made for one frame (intermediate renderers), culled like the
@@ -69,6 +75,7 @@ struct CullingNodeList
     int count = 0;
 };
 
+struct LODDataArrays;
 struct SceneCullingInput;
 // A node test of the camera culling code (layer and flag filter, LOD).
 typedef bool (*SceneNodeTest)(const SceneCullingInput& input, const SceneNode& node);
@@ -89,6 +96,9 @@ struct SceneCullingInput
     void* userCullingData = nullptr;
     // Cleared when the occlusion module cannot serve this cull.
     bool useOcclusion = false;
+    // The camera's LOD results per provider number, read by SceneNodeLODTest.
+    const LODDataArrays* lodData = nullptr;
+    int lodDataCount = 0;
 };
 
 // What one cull writes: per list an index array as long as the list.

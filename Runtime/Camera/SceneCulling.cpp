@@ -40,13 +40,12 @@ bool IsNodeLayerAndLODVisible(const SceneNode& node, const CullingParameters& pa
     const UInt32 lodIndex = node.flags & kSceneNodeLODIndexMask;
     if (lodIndex == 0)
         return true;
-    const UInt32 group = node.cullingWord & kLODWordGroupMask;
+    const UInt32 provider = node.lodProvider;
     // A node under a LOD group the results know nothing about is not drawn.
-    if (params.lodSelection == nullptr || group >= UInt32(params.lodSelectionCount) ||
-        params.lodSelection[group] == nullptr)
+    if (params.lodSelection == nullptr || provider >= UInt32(params.lodSelectionCount) ||
+        params.lodSelection[provider] == nullptr)
         return false;
-    const UInt8 lodMask = UInt8(node.cullingWord >> kLODWordMaskShift);
-    return (params.lodSelection[group][lodIndex] & lodMask) != 0;
+    return (params.lodSelection[provider][lodIndex] & node.lodMask) != 0;
 }
 
 bool IsWithinLayerCullDistance(const SceneNode& node, const AABB& bounds, const CullingParameters& params)

@@ -23,8 +23,6 @@ enum SceneNodeCullingBits : UInt32
     kSceneNodeLODIndexMask = 0x0FFFFFFFu,
     kSceneNodeNeverVisible = 1u << 29,
     kSceneNodeShadowModeShift = 30,
-    kLODWordGroupMask = 0xFFFFu,
-    kLODWordMaskShift = 16,
 };
 
 // Shadow casting modes kept in the top two bits of a node's flags.

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Renderers/LODGroup.h"
 #include "Runtime/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Renderers/RendererTransformUpdater.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -223,7 +224,8 @@ void Renderer::CleanupClass()
 
 void Renderer::CleanupBeforeDestroy()
 {
-    // The LOD group keeps its own list; it forgets this renderer when told.
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveRenderer(*this);
     m_LODGroup = nullptr;
     Super::CleanupBeforeDestroy();
 }
@@ -602,9 +604,18 @@ void Renderer::UpdateLODGroupInfo()
     SceneNode* entry = Renderer_cpp::SceneEntry(*this);
     if (entry == nullptr)
         return;
-    // No LOD group component exists yet: every renderer reports group 0,
-    // which culling shows regardless of LOD.
-    entry->flags &= ~Renderer_cpp::kLODGroupIndexMask;
+    UInt8 mask = 0;
+    UInt32 index = 0;
+    if (m_LODGroup != nullptr)
+        m_LODGroup->GetRendererLODInfo(*this, mask, index);
+    entry->flags = (entry->flags & ~Renderer_cpp::kLODGroupIndexMask) | (index & Renderer_cpp::kLODGroupIndexMask);
+    entry->lodMask = mask;
+    entry->lodProvider = 0;
+}
+
+SceneNode* Renderer::GetSceneNode() const
+{
+    return Renderer_cpp::SceneEntry(*this);
 }
 
 void Renderer::OnLayersChanged()

@@ -9,6 +9,7 @@
 class LODGroup;
 class Material;
 class RendererScene;
+struct SceneNode;
 class ShaderPropertySheet;
 class Transform;
 
@@ -134,6 +135,8 @@ public:
     void UpdateLODGroupInfo();
     void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
     LODGroup* GetLODGroup() const { return m_LODGroup; }
+    // The renderer's culling record; null while outside the scene.
+    SceneNode* GetSceneNode() const;
 
     // Transform info.
     void BoundsChanged();

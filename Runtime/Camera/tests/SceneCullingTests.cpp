@@ -22,10 +22,13 @@ class SceneCullingTest : public ::testing::Test
 protected:
     void SetUp() override { culling_test::SetLookDownZPlanes(params, 60.0f, 1.0f, 0.3f, 100.0f); }
 
+    // lodWord: the LOD provider in bits 0-15, the LOD mask in bits 16-23.
     int AddNode(const Vector3f& center, UInt32 layer = 0, UInt32 flags = 0, UInt32 lodWord = 0)
     {
         renderers.emplace_back(new SceneTestRenderer());
-        nodes.push_back(SceneNode{renderers.back().get(), layer, -1, lodWord, flags});
+        nodes.push_back(SceneNode{renderers.back().get(), layer, -1, 0, flags});
+        nodes.back().lodProvider = UInt16(lodWord & 0xFFFFu);
+        nodes.back().lodMask = UInt8(lodWord >> 16);
         bounds.push_back(AABB(center, Vector3f(0.5f, 0.5f, 0.5f)));
         return int(nodes.size()) - 1;
     }

@@ -13,6 +13,8 @@
 #include "Runtime/serialize/BinaryWriteTransfer.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
+#include "Runtime/serialize/TypeTree.h"
+#include "Runtime/serialize/TypeTreeReadTransfer.h"
 #include "tests/support/LogCapture.h"
 
 namespace serialize_test
@@ -78,6 +80,22 @@ template <class TReader> bool ReadObjectBytes(Object& object, const std::vector<
         object.TransferReadSwapped(transfer);
     else
         object.TransferRead(transfer);
+    return !transfer.GetReader().HasError();
+}
+
+// Reads an engine object through the type-tree reader from data laid out
+// as tree describes (an older stored version, say); false when the reader
+// flagged the data.
+inline bool ReadObjectWithTypeTree(Object& object, const TypeTree& tree, const std::vector<UInt8>& data,
+                                   SInt32 flags = 0)
+{
+    const dynamic_array<UInt8> bytes = Bytes(data);
+    MemoryCacheReader cache(bytes);
+    TypeTreeReadTransfer transfer;
+    transfer.SetupReadTransfer(tree.Root(), 0, flags, kMemTempAlloc);
+    transfer.GetReader().Init(cache, 0, bytes.size());
+    object.TransferSafeRead(transfer);
+    transfer.GetReader().End();
     return !transfer.GetReader().HasError();
 }
 
