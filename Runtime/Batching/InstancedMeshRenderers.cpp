@@ -1,0 +1,398 @@
+#include "Runtime/Batching/InstancedMeshRenderers.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "Runtime/Batching/MeshBatchDrawing.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuInstancing.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/memory/MemoryPool.h"
+
+namespace InstancedMeshRenderers_cpp
+{
+constexpr int kRendererBlockSize = 352;
+constexpr int kMaxArrayElements = 1023;
+MemoryPool* gInstancedPool = nullptr;
+MemoryPool* gIndirectPool = nullptr;
+
+MemoryPool& GetPool(MemoryPool*& pool, const char* name)
+{
+    if (pool == nullptr)
+        pool = NewWithLabel<MemoryPool>(kMemRenderer, kMemPoolAlloc, false, name, kRendererBlockSize, 64 * 1024, 16);
+    return *pool;
+}
+
+InitCleanupRegistration gPoolLifetime(
+    [](void*)
+    {
+        GetPool(gInstancedPool, "InstancedMeshIntermediateRenderer");
+        GetPool(gIndirectPool, "IndirectMeshIntermediateRenderer");
+    },
+    [](void*)
+    {
+        ClearAllIntermediateRenderers();
+        DeleteWithLabel(gInstancedPool, kMemRenderer);
+        DeleteWithLabel(gIndirectPool, kMemRenderer);
+        gInstancedPool = gIndirectPool = nullptr;
+    });
+
+enum NodeKind
+{
+    kInstancedNode = 2,
+    kIndirectNode = 4
+};
+
+// The node's frame data: the mesh part the batch drawing reads, then ours.
+struct NodeData
+{
+    MeshNodeData mesh;
+    SInt32 kind;
+    ShaderPropertySheet* instanceSheet;
+    SInt32 argumentBuffer;
+    SInt32 argumentOffset;
+};
+
+const FastPropertyName& ObjectToWorldName()
+{
+    static const FastPropertyName name("dazaz_ObjectToWorldArray");
+    return name;
+}
+const FastPropertyName& WorldToObjectName()
+{
+    static const FastPropertyName name("dazaz_WorldToObjectArray");
+    return name;
+}
+const FastPropertyName& BaseInstanceName()
+{
+    static const FastPropertyName name("dazaz_BaseInstanceID");
+    return name;
+}
+
+// Adds the common node and the retained mesh data; -1 without a mesh.
+NodeData* AddMeshNode(BaseRenderer& renderer, Mesh* mesh, int subMesh, RenderNodeQueue& queue,
+                      const BaseRenderer::FlattenRequest& request, int& index)
+{
+    index = -1;
+    if (mesh == nullptr)
+        return nullptr;
+    if ((mesh->m_IsReadable || mesh->m_KeepVertices) &&
+        (mesh->m_Flags & (Mesh::kVertexDataDirty | Mesh::kIndexDataDirty)) != 0)
+        mesh->UploadToGpu();
+    index = renderer.FlattenCommonData(queue, request);
+    RenderNode& node = queue.nodes[index];
+    node.batchKey = SInt32(mesh->GetMeshID());
+    node.staticBatchFirstSubMesh = UInt16(subMesh);
+    NodeData* data = static_cast<NodeData*>(request.scratch->Allocate(sizeof(NodeData)));
+    node.customData = data;
+    if (data == nullptr)
+        return nullptr;
+    data->mesh.meshData = &mesh->GetSharedData();
+    data->mesh.meshBuffers = &mesh->GetRenderingData();
+    data->mesh.streamsMeshData = nullptr;
+    data->mesh.streamsMeshBuffers = nullptr;
+    data->mesh.meshData->Retain();
+    data->mesh.meshBuffers->Retain();
+    data->instanceSheet = nullptr;
+    data->argumentBuffer = data->argumentOffset = 0;
+    return data;
+}
+
+void PrepareDraw(GfxDevice& device)
+{
+    device.SetNegativeScale(false);
+    ShaderPropertySheet base(kMemTempAlloc);
+    base.SetFloat(BaseInstanceName(), 0.0f);
+    device.SetShaderPropertiesShared(&base);
+}
+
+struct DrawContext
+{
+    GfxDevice* device;
+    MeshBuffers buffers;
+    GfxDrawRange range;
+};
+
+bool FetchBuffers(GfxDevice& device, const NodeData& data, int subMesh, UInt32 channels, DrawContext& ctx)
+{
+    ctx.device = &device;
+    if (!GetMeshNodeStreams(device, data.mesh, channels, ctx.buffers) || data.mesh.meshData->m_SubMeshes.empty())
+        return false;
+    const auto& subMeshes = data.mesh.meshData->m_SubMeshes;
+    const SubMesh& sm = subMeshes[size_t(std::min(int(subMeshes.size()) - 1, std::max(0, subMesh)))];
+    ctx.range.topology = GfxPrimitiveType(sm.topology);
+    ctx.range.indexStart = sm.firstByte;
+    ctx.range.indexCount = sm.indexCount;
+    ctx.range.firstVertex = sm.firstVertex;
+    ctx.range.vertexCount = sm.vertexCount;
+    return true;
+}
+
+void DrawGroup(void* user, int instanceCount)
+{
+    DrawContext& ctx = *static_cast<DrawContext*>(user);
+    ctx.range.instanceCount = UInt32(instanceCount);
+    ctx.device->DrawBuffers(ctx.buffers.indexBuffer, ctx.buffers.vertexStreams, ctx.buffers.vertexStreamCount,
+                            &ctx.range, 1, ctx.buffers.vertexDecl, ~0u);
+}
+
+void DrawItem(GfxDevice& device, const RenderNode& node, int subMesh, UInt32 channels, const InstancingLayout* layout)
+{
+    const NodeData* data = static_cast<const NodeData*>(node.customData);
+    if (data == nullptr || data->mesh.meshData == nullptr)
+        return;
+    DrawContext ctx;
+    if (data->kind == kInstancedNode)
+    {
+        PrepareDraw(device);
+        if (data->instanceSheet == nullptr || !FetchBuffers(device, *data, subMesh, channels, ctx))
+            return;
+        const int k = layout != nullptr && layout->maxInstances > 0 ? layout->maxInstances : kMaxArrayElements;
+        DrawInstanceSheet(device, *data->instanceSheet, layout, k, &DrawGroup, &ctx);
+        return;
+    }
+    PrepareDraw(device);
+    if (!FetchBuffers(device, *data, subMesh, channels, ctx))
+        return;
+    if (node.customProperties != nullptr)
+        device.SetShaderPropertiesCopied(node.customProperties);
+    device.DrawBuffersIndirect(ctx.buffers.indexBuffer, ctx.buffers.vertexStreams, ctx.buffers.vertexStreamCount,
+                               ctx.buffers.vertexDecl, channels, ctx.range.topology,
+                               ComputeBufferID(data->argumentBuffer), UInt32(data->argumentOffset));
+}
+
+UInt32 ChannelsOf(const void* passData)
+{
+    return passData != nullptr ? static_cast<const RenderNodePass*>(passData)->channels : ~0u;
+}
+
+void DrawNode(const RenderNodeQueue& queue, int nodeIndex, int subMesh, const void* passData)
+{
+    DrawItem(GetGfxDevice(), queue.nodes[nodeIndex], subMesh, ChannelsOf(passData), nullptr);
+}
+
+void DrawNodeBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, const void* passData)
+{
+    GfxDevice& device = GetGfxDevice();
+    for (int i = 0; i < batch.count; ++i)
+        DrawItem(device, queue.nodes[batch.entries[i].nodeIndex], batch.entries[i].subMesh, ChannelsOf(passData),
+                 batch.instancingLayout);
+}
+
+void CleanupNode(RenderNodeQueue& queue, int nodeIndex)
+{
+    NodeData* data = static_cast<NodeData*>(queue.nodes[nodeIndex].customData);
+    if (data == nullptr)
+        return;
+    if (data->mesh.meshData != nullptr)
+        ThreadSharedObject::Release(data->mesh.meshData, data->mesh.meshData->m_Label);
+    if (data->mesh.meshBuffers != nullptr)
+        ThreadSharedObject::Release(data->mesh.meshBuffers, data->mesh.meshBuffers->m_Label);
+    data->mesh.meshData = nullptr;
+    data->mesh.meshBuffers = nullptr;
+    if (data->instanceSheet != nullptr)
+        ThreadSharedObject::Release(data->instanceSheet, kMemTempJobAlloc);
+    data->instanceSheet = nullptr;
+}
+
+void InstallCallbacks(RenderNode& node)
+{
+    node.drawCallback = &DrawNode;
+    node.drawBatchCallback = &DrawNodeBatch;
+    node.cleanupCallback = &CleanupNode;
+}
+
+// The affine inverses of matrices[first .. first + n - 1].
+std::vector<Matrix4x4f> Inverses(const Matrix4x4f* matrices, int n)
+{
+    std::vector<Matrix4x4f> out(size_t(std::max(n, 0)));
+    for (int i = 0; i < n; ++i)
+        Matrix4x4f::Invert(matrices[i], out[size_t(i)]);
+    return out;
+}
+} // namespace InstancedMeshRenderers_cpp
+
+void DrawInstanceSheet(GfxDevice& device, const ShaderPropertySheet& sheet, const InstancingLayout* layout,
+                       int maxInstances, InstanceGroupDraw drawMesh, void* user)
+{
+    using namespace InstancedMeshRenderers_cpp;
+    const int position = sheet.FindPropertyIndex(ObjectToWorldName(), kShaderPropMatrix);
+    if (position < 0 || maxInstances <= 0)
+        return;
+    const int m = ShaderPropertySheet::DescriptorCount(sheet.GetDescriptor(position));
+    const Matrix4x4f* matrices = reinterpret_cast<const Matrix4x4f*>(sheet.GetValueAt(position));
+    const bool worldToObject = layout != nullptr && layout->usesWorldToObject;
+    for (int g = 0; g < m; g += maxInstances)
+    {
+        const int n = std::min(maxInstances, m - g);
+        if (g == 0 && n == m)
+        {
+            device.SetShaderPropertiesCopied(&sheet);
+            if (worldToObject)
+            {
+                ShaderPropertySheet* inverse = new ShaderPropertySheet(kMemTempAlloc);
+                inverse->SetArray(WorldToObjectName(), kShaderPropMatrix, Inverses(matrices, n).data(), n);
+                device.SetShaderPropertiesCopied(inverse);
+                ThreadSharedObject::Release(inverse);
+            }
+        }
+        else
+        {
+            ShaderPropertySheet* group = new ShaderPropertySheet(kMemTempAlloc);
+            group->SetArray(ObjectToWorldName(), kShaderPropMatrix, matrices + g, n);
+            if (worldToObject)
+                group->SetArray(WorldToObjectName(), kShaderPropMatrix, Inverses(matrices + g, n).data(), n);
+            device.SetShaderPropertiesCopied(group);
+            ThreadSharedObject::Release(group);
+        }
+        drawMesh(user, n);
+    }
+}
+
+// ---- instanced ----
+
+void* InstancedMeshIntermediateRenderer::operator new(size_t size)
+{
+    using namespace InstancedMeshRenderers_cpp;
+    static_assert(sizeof(InstancedMeshIntermediateRenderer) <= size_t(kRendererBlockSize), "fits its pool block");
+    return GetPool(gInstancedPool, "InstancedMeshIntermediateRenderer").Allocate(size);
+}
+
+void InstancedMeshIntermediateRenderer::operator delete(void* memory)
+{
+    InstancedMeshRenderers_cpp::gInstancedPool->Deallocate(memory);
+}
+
+InstancedMeshIntermediateRenderer::~InstancedMeshIntermediateRenderer()
+{
+    m_MeshUser.Unlink();
+    if (m_InstanceSheet != nullptr)
+        ThreadSharedObject::Release(m_InstanceSheet, kMemTempJobAlloc);
+    m_InstanceSheet = nullptr;
+}
+
+InstancedMeshIntermediateRenderer* CreateInstancedMeshRenderer(Mesh* mesh, int subMesh, InstanceID material,
+                                                               const Matrix4x4f* matrices, int count,
+                                                               ShaderPropertySheet* properties, int shadowCasting,
+                                                               bool receiveShadows, int layer,
+                                                               IntermediateRenderers& list)
+{
+    using namespace InstancedMeshRenderers_cpp;
+    count = matrices != nullptr ? std::max(count, 0) : 0;
+    const float inf = std::numeric_limits<float>::infinity();
+    Vector3f lo(inf, inf, inf), hi(-inf, -inf, -inf);
+    const AABB local = mesh != nullptr ? mesh->GetBounds() : AABB();
+    for (int i = 0; i < count; ++i)
+    {
+        const AABB world = TransformAABBAffine(local, matrices[i]);
+        const Vector3f a = world.GetMin(), b = world.m_Center + world.m_Extent;
+        lo = Vector3f(std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z));
+        hi = Vector3f(std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z));
+    }
+    const Vector3f centre = (lo + hi) * 0.5f, extents = (hi - lo) * 0.5f;
+
+    InstancedMeshIntermediateRenderer* renderer = new InstancedMeshIntermediateRenderer();
+    renderer->m_Mesh = mesh;
+    renderer->m_SubMeshIndex = subMesh;
+    if (mesh != nullptr)
+        mesh->AddAssetUser(renderer->m_MeshUser);
+    Matrix4x4f transform;
+    transform.SetTranslate(centre);
+    renderer->Initialize(transform, AABB(Vector3f(0, 0, 0), extents), material, layer, shadowCasting, receiveShadows);
+
+    ShaderPropertySheet* sheet = new ShaderPropertySheet(kMemTempJobAlloc);
+    const int blockCount = properties != nullptr ? properties->GetPropertyCount() : 0;
+    const size_t blockBytes = properties != nullptr ? properties->GetValues().size() : 0;
+    sheet->Reserve(blockCount + 1);
+    sheet->ReserveValues(size_t(count) * sizeof(Matrix4x4f) + blockBytes);
+    if (properties != nullptr)
+        sheet->CopyFrom(*properties);
+    if (count > 0)
+        sheet->SetArray(ObjectToWorldName(), kShaderPropMatrix, matrices, std::min(count, kMaxArrayElements));
+    renderer->m_InstanceSheet = sheet;
+    list.Add(renderer);
+    return renderer;
+}
+
+int InstancedMeshIntermediateRenderer::AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request)
+{
+    using namespace InstancedMeshRenderers_cpp;
+    int index;
+    NodeData* data = AddMeshNode(*this, m_Mesh, m_SubMeshIndex, queue, request, index);
+    if (data != nullptr)
+    {
+        data->kind = kInstancedNode;
+        if (m_InstanceSheet != nullptr)
+            m_InstanceSheet->Retain();
+        data->instanceSheet = m_InstanceSheet;
+        InstallCallbacks(queue.nodes[index]);
+    }
+    return index;
+}
+
+// ---- indirect ----
+
+void* IndirectMeshIntermediateRenderer::operator new(size_t size)
+{
+    using namespace InstancedMeshRenderers_cpp;
+    static_assert(sizeof(IndirectMeshIntermediateRenderer) <= size_t(kRendererBlockSize), "fits its pool block");
+    return GetPool(gIndirectPool, "IndirectMeshIntermediateRenderer").Allocate(size);
+}
+
+void IndirectMeshIntermediateRenderer::operator delete(void* memory)
+{
+    InstancedMeshRenderers_cpp::gIndirectPool->Deallocate(memory);
+}
+
+IndirectMeshIntermediateRenderer::~IndirectMeshIntermediateRenderer()
+{
+    m_MeshUser.Unlink();
+}
+
+IndirectMeshIntermediateRenderer* CreateIndirectMeshRenderer(Mesh* mesh, int subMesh, InstanceID material,
+                                                             const AABB& bounds, ShaderPropertySheet* properties,
+                                                             int shadowCasting, bool receiveShadows, int layer,
+                                                             IntermediateRenderers& list, int argumentBuffer,
+                                                             int argumentOffset)
+{
+    if (argumentBuffer == 0)
+        return nullptr;
+    IndirectMeshIntermediateRenderer* renderer = new IndirectMeshIntermediateRenderer();
+    renderer->m_Mesh = mesh;
+    renderer->m_SubMeshIndex = subMesh;
+    renderer->m_ArgumentBuffer = argumentBuffer;
+    renderer->m_ArgumentOffset = argumentOffset;
+    if (mesh != nullptr)
+        mesh->AddAssetUser(renderer->m_MeshUser);
+    Matrix4x4f transform;
+    transform.SetTranslate(bounds.m_Center);
+    renderer->Initialize(transform, AABB(Vector3f(0, 0, 0), bounds.m_Extent), material, layer, shadowCasting,
+                         receiveShadows);
+    if (properties != nullptr)
+    {
+        properties->ComputeHash();
+        renderer->SetPropertyBlock(*properties);
+    }
+    list.Add(renderer);
+    return renderer;
+}
+
+int IndirectMeshIntermediateRenderer::AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request)
+{
+    using namespace InstancedMeshRenderers_cpp;
+    int index;
+    NodeData* data = AddMeshNode(*this, m_Mesh, m_SubMeshIndex, queue, request, index);
+    if (data != nullptr)
+    {
+        data->kind = kIndirectNode;
+        data->argumentBuffer = m_ArgumentBuffer;
+        data->argumentOffset = m_ArgumentOffset;
+        InstallCallbacks(queue.nodes[index]);
+    }
+    return index;
+}
