@@ -1,4 +1,5 @@
 #include "Runtime/Camera/GraphicsHelper.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
@@ -32,13 +33,40 @@ InstanceID gBlitCopyFromArray = kInstanceIDNone;
 InstanceID gBlitCopyDepth = kInstanceIDNone;
 InstanceID gConvertTexture = kInstanceIDNone;
 
+// Blit commands of command buffers: a copy, or the material's pass(es) with
+// "_MainTex" bound as the command decided.
+void CommandBufferCopy(RenderTexture* source, RenderTexture* destination, int slice)
+{
+    GraphicsHelper::BlitCopy(ShaderPassContext::GetGlobal(), source, destination, slice, false);
+}
+
+void CommandBufferMaterialBlit(RenderTexture* source, RenderTexture* destination, Material* material, int pass,
+                               bool setMainTex, int slice)
+{
+    material->GetProperties();
+    SharedMaterialData* data = const_cast<SharedMaterialData*>(material->GetSharedData());
+    if (data == nullptr)
+        return;
+    const UInt64 flags = kBlitSetRenderTarget | (setMainTex ? kBlitSetMainTexture : 0u) | (UInt64(UInt32(-1)) << 32);
+    GraphicsHelper::BlitMaterialPasses(ShaderPassContext::GetGlobal(), source, destination, slice, *data,
+                                       "(Unknown material)", material->GetShader(), pass, flags, Vector2f(1, 1),
+                                       Vector2f(0, 0));
+}
+
 // The built-in materials are forgotten with the module.
-InitCleanupRegistration gBuiltinMaterialsLifetime([](void*) {},
-                                                  [](void*)
-                                                  {
-                                                      CleanupBlitMaterials();
-                                                      CleanupCubemapMaterials();
-                                                  });
+InitCleanupRegistration gBuiltinMaterialsLifetime(
+    [](void*)
+    {
+        CommandBufferBlitter blitter;
+        blitter.copy = &CommandBufferCopy;
+        blitter.material = &CommandBufferMaterialBlit;
+        SetCommandBufferBlitter(blitter);
+    },
+    [](void*)
+    {
+        CleanupBlitMaterials();
+        CleanupCubemapMaterials();
+    });
 
 Material* BuiltinBlitMaterial(InstanceID& kept, const char* shaderName, const char* missingMessage)
 {

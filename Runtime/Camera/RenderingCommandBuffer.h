@@ -155,6 +155,7 @@ private:
 // components register the look-up of their instance ids (null: none).
 typedef BaseRenderer* (*CommandBufferRendererLookup)(InstanceID id);
 void SetCommandBufferRendererLookup(CommandBufferRendererLookup lookup);
+CommandBufferRendererLookup GetCommandBufferRendererLookup();
 
 // The plain and the material blit a Blit command performs; installed by the
 // blit code (nothing is drawn without it). slice is the destination depth

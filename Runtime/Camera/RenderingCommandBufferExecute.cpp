@@ -97,6 +97,11 @@ void SetCommandBufferRendererLookup(CommandBufferRendererLookup lookup)
     RenderingCommandBufferExecuteDetail::g_RendererLookup = lookup;
 }
 
+CommandBufferRendererLookup GetCommandBufferRendererLookup()
+{
+    return RenderingCommandBufferExecuteDetail::g_RendererLookup;
+}
+
 void SetCommandBufferBlitter(const CommandBufferBlitter& blitter)
 {
     RenderingCommandBufferExecuteDetail::g_Blitter = blitter;

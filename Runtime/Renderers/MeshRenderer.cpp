@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/transform/TransformHierarchy.h"
 #include "Runtime/BaseClasses/transform/TransformQueries.h"
 #include "Runtime/Batching/MeshBatchDrawing.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -229,6 +230,16 @@ void ReleaseMeshRenderNode(RenderNodeQueue& queue, int nodeIndex)
     node.customData = nullptr;
 }
 
+namespace MeshRenderer_cpp
+{
+// DrawMesh nodes carry the same data as a mesh renderer's and draw through the
+// same callbacks, so they batch with them.
+void FillIntermediateNodeData(void* nodeData, Mesh& mesh, InstanceID rendererID)
+{
+    static_cast<MeshRenderingData*>(nodeData)->Init(&mesh, nullptr, rendererID, nullptr, nullptr);
+}
+} // namespace MeshRenderer_cpp
+
 // --- The component -------------------------------------------------------------
 
 MeshRenderer::MeshRenderer(MemoryLabel label, ObjectCreationMode mode)
@@ -249,11 +260,19 @@ void MeshRenderer::InitializeClass()
     GetRendererTransformUpdater().RegisterType(kRendererTypeMesh, &MeshRenderer::UpdateTransformInfos,
                                                &CreateRendererUpdateJobData, &CreateRendererUpdateJobDataForOne,
                                                &DestroyRendererUpdateJobData);
+    MeshNodeCallbacks intermediate;
+    intermediate.nodeDataSize = sizeof(MeshRenderingData);
+    intermediate.fillNodeData = &MeshRenderer_cpp::FillIntermediateNodeData;
+    intermediate.draw = &DrawMeshRenderNode;
+    intermediate.drawBatch = &DrawMeshNodeBatch;
+    intermediate.cleanup = &ReleaseMeshRenderNode;
+    SetMeshNodeCallbacks(intermediate);
 }
 
 void MeshRenderer::CleanupClass()
 {
     UnregisterPrepareRenderNodesCallbacks(kRendererTypeMesh);
+    SetMeshNodeCallbacks(MeshNodeCallbacks());
 }
 
 void MeshRenderer::CleanupBeforeDestroy()

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Renderers/LODGroup.h"
 #include "Runtime/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Renderers/RendererTransformUpdater.h"
@@ -149,6 +150,12 @@ void TransferFlagBits(TransferFunction& transfer, UInt32& flags, int shift, UInt
     if constexpr (TransferFunction::kIsReading)
         flags = (flags & ~(mask << shift)) | ((UInt32(value) & mask) << shift);
 }
+// DrawRenderer commands of command buffers name renderer components by id.
+BaseRenderer* FindRendererForCommandBuffer(InstanceID id)
+{
+    Object* object = id != kInstanceIDNone ? FindObjectFromInstanceID(id) : nullptr;
+    return object != nullptr && object->Is<Renderer>() ? static_cast<Renderer*>(object) : nullptr;
+}
 } // namespace Renderer_cpp
 
 Renderer::Renderer(int rendererType, MemoryLabel label, ObjectCreationMode mode)
@@ -190,6 +197,7 @@ void Renderer::InitializeClass()
             dispatch->RegisterSystem(TransformHierarchyChangeDispatch::kMovedInHierarchy, &OnTransformHierarchyChanged);
     SetRendererSceneUpdateStep(&UpdateRendererTransforms);
     GetCameraCullingServices().updateAllRenderers = &RefreshRendererTransforms;
+    SetCommandBufferRendererLookup(&FindRendererForCommandBuffer);
 }
 
 void Renderer::PostInitializeClass()
@@ -202,6 +210,7 @@ void Renderer::CleanupClass()
     using namespace Renderer_cpp;
     SetRendererSceneUpdateStep(nullptr);
     GetCameraCullingServices().updateAllRenderers = nullptr;
+    SetCommandBufferRendererLookup(nullptr);
     if (Object* go = FindLoaded(gIdentityGameObject))
     {
         GameObject* identity = static_cast<GameObject*>(go);

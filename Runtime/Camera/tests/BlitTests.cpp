@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/tests/BlitTestSupport.h"
 
 namespace blit_tests
@@ -11,6 +14,46 @@ namespace blit_tests
 using blit_test::BlitTest;
 using blit_test::RecordedQuad;
 using blit_test::RecordedVertex;
+
+// A command buffer's Blit draws through the engine's blit: the material's
+// pass with the source bound, or the plain copy with its built-in material.
+TEST_F(BlitTest, CommandBufferBlitsGoThroughTheEngineBlit)
+{
+    MakeNamedShader("Hidden/BlitCopy", 1, {"_MainTex"});
+    Material* material = MakeNamedMaterial("TwoPasses", 2, true);
+    RenderTexture* source = MakeTexture(8, 8);
+    RenderTexture* destination = MakeTexture(8, 8);
+    ASSERT_TRUE(source->Create());
+    for (InstanceID materialID : {material->GetInstanceID(), kInstanceIDNone})
+    {
+        SCOPED_TRACE(materialID);
+        blit->quads.clear();
+        blit->mainTextures.clear();
+        blit->targets.clear();
+        // Command id, source and destination (explicit), material, pass 1.
+        UInt8 stream[36] = {};
+        const UInt32 id = kRenderCommandBlit;
+        const TextureTarget from = {source->GetInstanceID(), 0, -1};
+        const TextureTarget to = {destination->GetInstanceID(), 0, -1};
+        const SInt16 pass = 1;
+        std::memcpy(stream, &id, 4);
+        std::memcpy(stream + 4, &from, 12);
+        std::memcpy(stream + 16, &to, 12);
+        std::memcpy(stream + 28, &materialID, 4);
+        std::memcpy(stream + 32, &pass, 2);
+        RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+        buffer->GetStream().Append(stream, sizeof(stream));
+        RenderNodeQueue queue;
+        RenderingCommandBuffer::Execute(*buffer, ShaderPassContext::GetGlobal(), queue);
+        buffer->CleanupAfterExecute();
+        buffer->Release();
+        ASSERT_EQ(1u, blit->quads.size());
+        ASSERT_FALSE(blit->targets.empty());
+        EXPECT_EQ(destination->GetColorSurfaceHandle().object, blit->targets.front());
+        ASSERT_FALSE(blit->mainTextures.empty());
+        EXPECT_EQ(SInt32(source->GetTextureID().m_ID), blit->mainTextures.back());
+    }
+}
 
 TEST_F(BlitTest, InvalidPassIsReportedOnceAndDrawsNothing)
 {

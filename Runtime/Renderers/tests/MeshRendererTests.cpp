@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "Runtime/Batching/MeshBatchDrawing.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/PrepareRenderNodes.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -196,6 +197,42 @@ TEST_F(MeshRendererTest, QuadsAndStripsAreDrawnAsTrianglesUnlessATessellationSta
     EXPECT_EQ(queue.nodes[0].customProperties, recording.applied);
     EXPECT_EQ(1, recording.streams);
     queue.Cleanup();
+    Object::Delete(mesh);
+    SetGfxDevice(&device);
+}
+
+TEST_F(MeshRendererTest, DrawMeshIntermediateNodeDrawsLikeAMeshRendererNode)
+{
+    DrawRecordingDevice recording;
+    SetGfxDevice(&recording);
+    Mesh* mesh = MakeMesh(2);
+    IntermediateRenderers list;
+    MeshIntermediateRenderer* renderer =
+        MeshIntermediateRenderer::Create(Matrix4x4f::identity, mesh, kInstanceIDNone, 0, 0, false, 1, list);
+    ASSERT_NE(nullptr, renderer);
+    RenderNodeQueue queue;
+    queue.Reset(1);
+    RenderNodeScratch scratch(queue);
+    ASSERT_EQ(0, renderer->AddAsRenderNode(queue, BaseRenderer::FlattenRequest{renderer, 0.0f, 0, &scratch}));
+    const RenderNode& node = queue.nodes[0];
+    EXPECT_EQ(&DrawMeshRenderNode, node.drawCallback);
+    EXPECT_EQ(&DrawMeshNodeBatch, node.drawBatchCallback);
+    EXPECT_EQ(&ReleaseMeshRenderNode, node.cleanupCallback);
+    const MeshRenderingData* data = static_cast<const MeshRenderingData*>(node.customData);
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(&mesh->GetSharedData(), data->meshData);
+    EXPECT_EQ(renderer->GetRendererInstanceID(), data->rendererInstanceID);
+
+    node.drawCallback(queue, 0, node.staticBatchFirstSubMesh, nullptr);
+    ASSERT_EQ(1u, recording.draws.size());
+    EXPECT_EQ(mesh->GetSubMesh(1).firstByte / 2, recording.draws[0].indexStart);
+    EXPECT_EQ(3u, recording.draws[0].indexCount);
+
+    SharedMeshData* shared = data->meshData;
+    const int held = shared->GetRefCount();
+    queue.Cleanup();
+    EXPECT_EQ(held - 1, shared->GetRefCount());
+    list.Clear(0);
     Object::Delete(mesh);
     SetGfxDevice(&device);
 }

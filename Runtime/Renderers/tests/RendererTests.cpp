@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -75,6 +76,20 @@ TEST_F(RendererTest, RendererAddedWhileTheSceneIsLockedEntersWhenItUnlocks)
     Scene().Unlock();
     Scene().ApplyPendingChanges();
     EXPECT_TRUE(renderer->IsInScene());
+}
+
+TEST_F(RendererTest, CommandBuffersFindRendererComponentsByInstanceID)
+{
+    Mesh* mesh = MakeMesh();
+    MeshRenderer* renderer = MakeRenderer("A", mesh);
+    CommandBufferRendererLookup lookup = GetCommandBufferRendererLookup();
+    ASSERT_NE(nullptr, lookup);
+    EXPECT_EQ(static_cast<BaseRenderer*>(renderer), lookup(renderer->GetInstanceID()));
+    // Objects that are not renderers, unknown ids and none find nothing.
+    EXPECT_EQ(nullptr, lookup(mesh->GetInstanceID()));
+    EXPECT_EQ(nullptr, lookup(renderer->GetGameObject().GetInstanceID()));
+    EXPECT_EQ(nullptr, lookup(kInstanceIDNone));
+    EXPECT_EQ(nullptr, lookup(InstanceID(0x7ffffff0)));
 }
 
 TEST_F(RendererTest, SortingKeyOrdersByLayerThenOrder)
