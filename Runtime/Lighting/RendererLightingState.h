@@ -66,6 +66,12 @@ struct LightingQualityValues
     int shadows = 2;
     float shadowDistance = 150.0f;
     bool softVegetation = true;
+    // Additional pixel lights per object (render mode 0).
+    int pixelLightCount = 4;
+    // 1: stable fit (split spheres).
+    int shadowProjection = 1;
+    int shadowCascades = 4;
+    bool softParticles = true;
 };
 bool AreShadowsSupported();
 bool AreShadowsEnabled(const LightingQualityValues& quality, bool requireDistance);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Classes/Shell/PlayerPrefs.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
 #include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/Misc/PlayerSettings.h"

@@ -1,0 +1,160 @@
+#include <vector>
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/LightingQuality.h"
+#include "Runtime/Lighting/QualitySettings.h"
+#include "Runtime/Lighting/tests/ForwardLightingTestSupport.h"
+#include "Runtime/Lighting/tests/LightingTestSupport.h"
+#include "Runtime/Misc/tests/SettingsTestSupport.h"
+#include "platform/ios/NSSearchPaths.h"
+#include "platform/ios/NSUserDefaults.h"
+#include "tests/support/TempFolder.h"
+
+namespace LightingQualityTestsDetail
+{
+enum
+{
+    kQualityShadowsDepth = 5,
+    kQualityShadowsScreen = 6,
+    kQualityShadowsSoft = 8,
+    kQualitySplitSpheres = 9
+};
+
+void EnableShadowCaps()
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportsNativeShadowMap = caps.supportsShadowComparisonSampler = caps.supportsNativeDepthTexture = 1;
+}
+} // namespace LightingQualityTestsDetail
+using namespace LightingQualityTestsDetail;
+
+class LightingQualityLevelTest : public ForwardLightingTest
+{
+protected:
+    void SetUp() override { EnableShadowCaps(); }
+    void TearDown() override
+    {
+        ResetGraphicsCaps();
+        ForwardLightingTest::TearDown();
+    }
+};
+
+// Each default level drives the forward assignment and the shadow keywords
+// through its own values.
+TEST_F(LightingQualityLevelTest, EachLevelDecidesPixelLightsAndShadowKeywords)
+{
+    for (int i = 0; i < 3; ++i)
+        AddRecord(MakeLight(kLightPoint, Vector3f(float(i), 2, 0)));
+    const std::vector<ObjectLightEntry> entries = {{0, 3.0f}, {1, 2.0f}, {2, 1.0f}};
+    std::vector<QualitySetting> levels;
+    CreateDefaultQualityLevels(levels);
+
+    struct Case
+    {
+        int pixel;
+        bool shadowKeywords, soft, split;
+    } cases[] = {
+        {0, false, false, false}, // "Fastest": no pixel lights, no shadows
+        {0, false, false, false}, // "Fast"
+        {1, true, false, true},   // "Simple": hard shadows only
+        {2, true, true, true},    // "Good"
+        {3, true, true, true},    // "Beautiful"
+        {3, true, true, true},    // "Fantastic": limit 4, three lights
+    };
+    ASSERT_EQ(6u, levels.size());
+    for (size_t i = 0; i < levels.size(); ++i)
+    {
+        SCOPED_TRACE(levels[i].name.c_str());
+        const LightingQualityValues quality = GetLightingQualityValues(levels[i]);
+        ObjectLightingInputs inputs;
+        inputs.probes.ambientSH.SetZero();
+        ApplyLightingQuality(quality, inputs);
+        dynamic_array<UInt8> buffer;
+        const size_t offset =
+            AssignObjectLights(buffer, entries.data(), 3, list, ObjectLightingNode(), false, inputs, 0.0f);
+        const ObjectLightAssignment& block = *reinterpret_cast<const ObjectLightAssignment*>(buffer.data() + offset);
+        EXPECT_EQ(cases[i].pixel, block.pixelLightCount);
+        // The rest stay per-vertex (the last pixel light may also be there to fade out).
+        EXPECT_LE(3, block.GetLightCount());
+
+        ShaderKeywordSet keywords;
+        keywords.Enable(kQualityShadowsScreen);
+        SetShadowKeywordsForQuality(keywords, quality, kLightDirectional, 2, false);
+        EXPECT_EQ(cases[i].shadowKeywords, keywords.IsEnabled(kQualityShadowsDepth));
+        EXPECT_EQ(cases[i].shadowKeywords, !keywords.IsEmpty());
+        EXPECT_EQ(cases[i].soft, keywords.IsEnabled(kQualityShadowsSoft));
+        EXPECT_EQ(cases[i].split, keywords.IsEnabled(kQualitySplitSpheres));
+    }
+
+    // A light without shadows clears them under any level.
+    ShaderKeywordSet keywords;
+    keywords.Enable(kQualityShadowsDepth);
+    SetShadowKeywordsForQuality(keywords, GetLightingQualityValues(levels[5]), kLightSpot, 0, false);
+    EXPECT_TRUE(keywords.IsEmpty());
+}
+
+class LightingQualityManagerTest : public LightingTest
+{
+protected:
+    void SetUp() override
+    {
+        LightingTest::SetUp();
+        EnableShadowCaps();
+        SetNSHomeDirectory(home.path());
+        NSUserDefaults::resetStandardUserDefaults();
+        quality = CreateObject<QualitySettings>();
+        quality->Reset();
+        SetManagerPtrInContext(kQualitySettings, quality);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kQualitySettings, nullptr);
+        Object::Delete(quality);
+        NSUserDefaults::resetStandardUserDefaults();
+        LightingTest::TearDown();
+    }
+
+    TempFolder home{"lighting-quality"};
+    QualitySettings* quality = nullptr;
+};
+
+// The values follow the level in use and its setters; the camera's shadow
+// reach follows them into light culling.
+TEST_F(LightingQualityManagerTest, CurrentLevelReachesLightCulling)
+{
+    LightCullCameraInputs camera;
+    camera.farDistance = 100.0f;
+
+    quality->SetCurrentIndex(0, false);
+    LightingQualityValues values = GetCurrentLightingQualityValues();
+    EXPECT_EQ(0, values.pixelLightCount);
+    EXPECT_EQ(0, values.shadows);
+    camera.shadowDistance = 50.0f;
+    ApplyLightingQuality(values, camera);
+    EXPECT_EQ(0.0f, camera.shadowDistance);
+    LightCullParameters params;
+    FillLightCullParameters(camera, params);
+    EXPECT_FALSE(params.shadowsPossible);
+
+    quality->SetCurrentIndex(5, false);
+    values = GetCurrentLightingQualityValues();
+    EXPECT_EQ(4, values.pixelLightCount);
+    EXPECT_EQ(4, values.shadowCascades);
+    EXPECT_TRUE(values.softParticles);
+    ApplyLightingQuality(values, camera);
+    EXPECT_EQ(100.0f, camera.shadowDistance); // the far plane is nearer than the level's 150
+    FillLightCullParameters(camera, params);
+    EXPECT_TRUE(params.shadowsPossible);
+
+    quality->SetShadowDistance(30.0f);
+    quality->SetPixelLightCount(1);
+    values = GetCurrentLightingQualityValues();
+    EXPECT_EQ(1, values.pixelLightCount);
+    EXPECT_EQ(30.0f, GetCameraShadowDistance(values, camera.farDistance));
+    quality->SetShadowDistance(0.0f);
+    EXPECT_EQ(0.0f, GetCameraShadowDistance(GetCurrentLightingQualityValues(), camera.farDistance));
+
+    // Without a quality manager the defaults hold.
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+    EXPECT_EQ(LightingQualityValues().pixelLightCount, GetCurrentLightingQualityValues().pixelLightCount);
+}
