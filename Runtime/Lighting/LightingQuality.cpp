@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/QualitySettings.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
 
 LightingQualityValues GetLightingQualityValues(const QualitySetting& level)
 {
@@ -54,4 +56,46 @@ void SetShadowKeywordsForQuality(ShaderKeywordSet& keywords, const LightingQuali
     }
     SetShadowKeywords(keywords, lightType, shadowType, quality.shadowProjection, screenSpace,
                       AreSoftShadowsEnabled(quality.shadows, quality.shadowDistance));
+}
+
+namespace LightingQuality_cpp
+{
+int CurrentShadows()
+{
+    return GetCurrentLightingQualityValues().shadows;
+}
+float CurrentShadowDistance()
+{
+    return GetCurrentLightingQualityValues().shadowDistance;
+}
+int CurrentShadowProjection()
+{
+    return GetCurrentLightingQualityValues().shadowProjection;
+}
+void Register(void*)
+{
+    RegisterLightingQualityServices();
+}
+void Unregister(void*)
+{
+    UnregisterLightingQualityServices();
+}
+const InitCleanupRegistration gCullingQuality(&Register, &Unregister, 0);
+} // namespace LightingQuality_cpp
+
+void RegisterLightingQualityServices()
+{
+    using namespace LightingQuality_cpp;
+    CameraCullingServices& services = GetCameraCullingServices();
+    services.qualityShadows = &CurrentShadows;
+    services.qualityShadowDistance = &CurrentShadowDistance;
+    services.qualityShadowProjection = &CurrentShadowProjection;
+}
+
+void UnregisterLightingQualityServices()
+{
+    CameraCullingServices& services = GetCameraCullingServices();
+    services.qualityShadows = nullptr;
+    services.qualityShadowDistance = nullptr;
+    services.qualityShadowProjection = nullptr;
 }

@@ -23,3 +23,8 @@ void ApplyLightingQuality(const LightingQualityValues& quality, LightCullCameraI
 // level or the light has no shadows, soft only when the level allows it.
 void SetShadowKeywordsForQuality(ShaderKeywordSet& keywords, const LightingQualityValues& quality, int lightType,
                                  int shadowType, bool screenSpace);
+
+// Camera culling reads the level in use through its services (registered at
+// start-up).
+void RegisterLightingQualityServices();
+void UnregisterLightingQualityServices();

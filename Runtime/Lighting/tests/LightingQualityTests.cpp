@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/LightingQuality.h"
 #include "Runtime/Lighting/QualitySettings.h"
@@ -153,6 +154,16 @@ TEST_F(LightingQualityManagerTest, CurrentLevelReachesLightCulling)
     EXPECT_EQ(30.0f, GetCameraShadowDistance(values, camera.farDistance));
     quality->SetShadowDistance(0.0f);
     EXPECT_EQ(0.0f, GetCameraShadowDistance(GetCurrentLightingQualityValues(), camera.farDistance));
+
+    // Camera culling asks the same level.
+    RegisterLightingQualityServices();
+    const CameraCullingServices& services = GetCameraCullingServices();
+    quality->SetCurrentIndex(2, false);
+    EXPECT_EQ(1, services.qualityShadows());
+    EXPECT_EQ(20.0f, services.qualityShadowDistance());
+    EXPECT_EQ(1, services.qualityShadowProjection());
+    UnregisterLightingQualityServices();
+    EXPECT_EQ(nullptr, services.qualityShadowDistance);
 
     // Without a quality manager the defaults hold.
     SetManagerPtrInContext(kQualitySettings, nullptr);
