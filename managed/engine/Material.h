@@ -117,28 +117,10 @@ struct Material : Object
     static System::String* MainTextureName();
 
     // Array values (float, Vector4, Color and Matrix4x4 elements).
-#define MATERIAL_ARRAY_MEMBERS(Kind, T)                                                                                \
-    void Set##Kind##Array(int32_t id, System::ArrayOf<T>* values);                                                     \
-    void Set##Kind##Array(int32_t id, List<T>* values);                                                                \
-    template <typename V> void Set##Kind##Array(System::String* name, V* values)                                       \
-    {                                                                                                                  \
-        Set##Kind##Array(Shader::PropertyToID(name), values);                                                          \
-    }                                                                                                                  \
-    System::ArrayOf<T>* Get##Kind##Array(int32_t id);                                                                  \
-    System::ArrayOf<T>* Get##Kind##Array(System::String* name)                                                         \
-    {                                                                                                                  \
-        return Get##Kind##Array(Shader::PropertyToID(name));                                                           \
-    }                                                                                                                  \
-    void Get##Kind##Array(int32_t id, List<T>* values);                                                                \
-    void Get##Kind##Array(System::String* name, List<T>* values)                                                       \
-    {                                                                                                                  \
-        Get##Kind##Array(Shader::PropertyToID(name), values);                                                          \
-    }
-    MATERIAL_ARRAY_MEMBERS(Float, float)
-    MATERIAL_ARRAY_MEMBERS(Vector, Vector4)
-    MATERIAL_ARRAY_MEMBERS(Color, Color)
-    MATERIAL_ARRAY_MEMBERS(Matrix, Matrix4x4)
-#undef MATERIAL_ARRAY_MEMBERS
+    SHADER_ARRAY_MEMBERS(Float, float)
+    SHADER_ARRAY_MEMBERS(Vector, Vector4)
+    SHADER_ARRAY_MEMBERS(Color, Color)
+    SHADER_ARRAY_MEMBERS(Matrix, Matrix4x4)
 
     System::String* GetTag(System::String* tag, bool searchFallbacks, System::String* defaultValue);
     System::String* GetTag(System::String* tag, bool searchFallbacks);

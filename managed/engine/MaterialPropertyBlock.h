@@ -72,27 +72,9 @@ struct MaterialPropertyBlock : System::Object
         return GetTexture(Shader::PropertyToID(name));
     }
 
-#define BLOCK_ARRAY_MEMBERS(Kind, T)                                                                                   \
-    void Set##Kind##Array(int32_t id, System::ArrayOf<T>* values);                                                     \
-    void Set##Kind##Array(int32_t id, List<T>* values);                                                                \
-    template <typename V> void Set##Kind##Array(System::String* name, V* values)                                       \
-    {                                                                                                                  \
-        Set##Kind##Array(Shader::PropertyToID(name), values);                                                          \
-    }                                                                                                                  \
-    System::ArrayOf<T>* Get##Kind##Array(int32_t id);                                                                  \
-    System::ArrayOf<T>* Get##Kind##Array(System::String* name)                                                         \
-    {                                                                                                                  \
-        return Get##Kind##Array(Shader::PropertyToID(name));                                                           \
-    }                                                                                                                  \
-    void Get##Kind##Array(int32_t id, List<T>* values);                                                                \
-    void Get##Kind##Array(System::String* name, List<T>* values)                                                       \
-    {                                                                                                                  \
-        Get##Kind##Array(Shader::PropertyToID(name), values);                                                          \
-    }
-    BLOCK_ARRAY_MEMBERS(Float, float)
-    BLOCK_ARRAY_MEMBERS(Vector, Vector4)
-    BLOCK_ARRAY_MEMBERS(Matrix, Matrix4x4)
-#undef BLOCK_ARRAY_MEMBERS
+    SHADER_ARRAY_MEMBERS(Float, float)
+    SHADER_ARRAY_MEMBERS(Vector, Vector4)
+    SHADER_ARRAY_MEMBERS(Matrix, Matrix4x4)
 
     static void DefineClass(ro2ded::ClassBuilder<MaterialPropertyBlock>& c);
 };

@@ -46,3 +46,24 @@ template <typename T> List<T>* CheckedList(List<T>* values)
     return values;
 }
 } // namespace DazazEngine::ShaderArrays
+
+// The by-id and by-name array members that Material and MaterialPropertyBlock
+// declare alike for each element kind; Shader::PropertyToID must be visible
+// where it is used.
+#define SHADER_ARRAY_MEMBERS(Kind, T)                                                                                  \
+    void Set##Kind##Array(int32_t id, System::ArrayOf<T>* values);                                                     \
+    void Set##Kind##Array(int32_t id, List<T>* values);                                                                \
+    template <typename V> void Set##Kind##Array(System::String* name, V* values)                                       \
+    {                                                                                                                  \
+        Set##Kind##Array(Shader::PropertyToID(name), values);                                                          \
+    }                                                                                                                  \
+    System::ArrayOf<T>* Get##Kind##Array(int32_t id);                                                                  \
+    System::ArrayOf<T>* Get##Kind##Array(System::String* name)                                                         \
+    {                                                                                                                  \
+        return Get##Kind##Array(Shader::PropertyToID(name));                                                           \
+    }                                                                                                                  \
+    void Get##Kind##Array(int32_t id, List<T>* values);                                                                \
+    void Get##Kind##Array(System::String* name, List<T>* values)                                                       \
+    {                                                                                                                  \
+        Get##Kind##Array(Shader::PropertyToID(name), values);                                                          \
+    }
