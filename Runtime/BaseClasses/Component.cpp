@@ -16,7 +16,13 @@ Component::Component(MemoryLabel label, ObjectCreationMode mode) : EditorExtensi
 {
 }
 
-Component::~Component() {}
+Component::~Component()
+{
+    // Deleted before its game object (unloading goes in file order): the
+    // game object's list must not keep a dangling entry.
+    if (m_GameObject != nullptr)
+        m_GameObject->ForgetDeletedComponent(this);
+}
 
 void Component::CheckConsistency()
 {

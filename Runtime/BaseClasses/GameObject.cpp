@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
@@ -120,6 +121,13 @@ GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
 
 GameObject::~GameObject()
 {
+    // Components deleted after their game object (unloading goes in file
+    // order) must not point back at it.
+    for (const ComponentPair& pair : m_Component)
+    {
+        if (pair.component != nullptr && pair.component->GetGameObjectPtr() == this)
+            pair.component->SetGameObjectInternal(nullptr);
+    }
     m_ActiveListNode.Unlink();
     m_Name.Release();
 }
@@ -230,6 +238,14 @@ void GameObject::RemoveComponentAtIndex(int index)
     data.SetData(component, TypeOf<Dazaz::Component>());
     SendMessageAny(kOnDidRemoveComponent, data);
     UpdateMessageMask();
+}
+
+void GameObject::ForgetDeletedComponent(const Dazaz::Component* component)
+{
+    // Damaged lists can hold one component more than once.
+    m_Component.erase(std::remove_if(m_Component.begin(), m_Component.end(),
+                                     [component](const ComponentPair& pair) { return pair.component == component; }),
+                      m_Component.end());
 }
 
 void GameObject::ReplaceTransform(Transform* newTransform)

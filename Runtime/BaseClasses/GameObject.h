@@ -97,6 +97,9 @@ public:
     void SetupAddedComponent(Dazaz::Component* component);
     void AddComponentNoAwake(Dazaz::Component* component);
     void RemoveComponentAtIndex(int index);
+    // Drops a component being deleted without going through the game object
+    // (objects unloaded with their file go in any order): no messages.
+    void ForgetDeletedComponent(const Dazaz::Component* component);
     // Puts newTransform (Transform or a subclass) in place of entry 0, which
     // is then deleted.
     void ReplaceTransform(Transform* newTransform);

@@ -1017,4 +1017,29 @@ TEST_F(GameObjectTest, TypeTreeReaderReadsTheCurrentForm)
     EXPECT_TRUE(target->IsSelfActive());
     ForgetSharedComponents(target, source);
 }
+
+// Unloading deletes a file's objects in file order, without the detaching a
+// script destroy does. Whatever goes first, nothing left may point at it.
+TEST_F(GameObjectTest, ObjectsDeletedInAnyOrderLeaveNoPointersBehind)
+{
+    GameObject* owner = CreateObject<GameObject>();
+    ProbeComponent* kept = objects.AddProbe(owner, "kept");
+    ProbeComponent* first = objects.AddProbe(owner, "first");
+    owner->AddComponentNoAwake(first); // damaged: listed twice
+    Object::Delete(first);
+    EXPECT_EQ(-1, owner->GetComponentIndex(first));
+    EXPECT_EQ(1, owner->GetComponentCount());
+    Object::Delete(owner);
+    EXPECT_EQ(nullptr, kept->GetGameObjectPtr());
+    Object::Delete(kept);
+
+    Transform* root = objects.MakeLoaded("Root", nullptr, Vector3f(0, 0, 0));
+    Transform* middle = objects.MakeLoaded("Middle", root, Vector3f(1, 0, 0));
+    Transform* leaf = objects.MakeLoaded("Leaf", middle, Vector3f(2, 0, 0));
+    GameObject* middleOwner = middle->GetGameObjectPtr();
+    middleOwner->RemoveComponentAtIndex(0);
+    Object::Delete(middle);
+    EXPECT_EQ(0, root->GetChildrenCount());
+    EXPECT_EQ(nullptr, leaf->GetParent());
+}
 } // namespace game_object_tests
