@@ -42,3 +42,9 @@ void RenderImageFiltersWithEvents(RenderLoop& renderLoop, bool opaque)
     if (GetRenderLoopEntries().renderImageFilters != nullptr)
         GetRenderLoopEntries().renderImageFilters(renderLoop, opaque);
 }
+
+CameraRenderSteps& GetCameraRenderSteps()
+{
+    static CameraRenderSteps steps;
+    return steps;
+}

@@ -62,6 +62,19 @@ void ReleaseRenderLoopContext(RenderLoop& renderLoop);
 // it after DoRenderLoop.
 void RenderImageFiltersWithEvents(RenderLoop& renderLoop, bool opaque);
 
+// The camera steps the render loops run that belong to camera rendering (filled by it); null
+// entries are skipped.
+struct CameraRenderSteps
+{
+    // Clears the camera's target by its clear flags.
+    void (*clear)(Camera& camera) = nullptr;
+    // The skybox, when the clear flags ask for one (with events 14/15).
+    void (*renderSkybox)(Camera& camera) = nullptr;
+    // Makes the camera's target current again (render-target flags).
+    void (*restoreTarget)(Camera& camera, int flags) = nullptr;
+};
+CameraRenderSteps& GetCameraRenderSteps();
+
 struct RenderLoopEntries
 {
     RenderLoop* (*create)(Camera& camera) = nullptr;
