@@ -1,0 +1,50 @@
+#include "Runtime/Camera/RenderLoop.h"
+
+RenderLoopEntries& GetRenderLoopEntries()
+{
+    static RenderLoopEntries entries;
+    return entries;
+}
+
+RenderLoop* CreateRenderLoop(Camera& camera)
+{
+    RenderLoopEntries& entries = GetRenderLoopEntries();
+    return entries.create != nullptr ? entries.create(camera) : nullptr;
+}
+
+void DeleteRenderLoop(RenderLoop* renderLoop)
+{
+    RenderLoopEntries& entries = GetRenderLoopEntries();
+    if (renderLoop != nullptr && entries.destroy != nullptr)
+        entries.destroy(renderLoop);
+}
+
+void CreateRenderLoopContext(Camera& camera, SharedRendererScene& sharedScene, RenderLoop& renderLoop)
+{
+    if (GetRenderLoopEntries().createContext != nullptr)
+        GetRenderLoopEntries().createContext(camera, sharedScene, renderLoop);
+}
+
+void DoRenderLoop(RenderLoop& renderLoop, int renderingPath, CullResults& cullResults, ShadowMapCache& shadowMapCache)
+{
+    if (GetRenderLoopEntries().doRenderLoop != nullptr)
+        GetRenderLoopEntries().doRenderLoop(renderLoop, renderingPath, cullResults, shadowMapCache);
+}
+
+void ReleaseRenderLoopContext(RenderLoop& renderLoop)
+{
+    if (GetRenderLoopEntries().releaseContext != nullptr)
+        GetRenderLoopEntries().releaseContext(renderLoop);
+}
+
+void RenderImageFiltersWithEvents(RenderLoop& renderLoop, bool opaque)
+{
+    if (GetRenderLoopEntries().renderImageFilters != nullptr)
+        GetRenderLoopEntries().renderImageFilters(renderLoop, opaque);
+}
+
+CameraRenderSteps& GetCameraRenderSteps()
+{
+    static CameraRenderSteps steps;
+    return steps;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/threads/ThreadSharedObject.h"
+
+class Camera;
+class ShadowMapCache;
+struct CullResults;
+
+// The render loop of one camera: its current context and image filters. The
+// loops themselves live in the render-loop module (Runtime/RenderLoops),
+// which depends on this one; it installs RenderLoopEntries at start-up and
+// every call below forwards to them (and does nothing while they are absent).
+struct RenderLoop;
+
+// One sorting group as the loops sort by it: its world bounds (the centre is
+// the sort position of its members) and its sorting key.
+struct SortingGroupEntry
+{
+    AABB bounds;
+    SInt32 sortingKey = 0;
+};
+
+// What one camera render hands the render loops, shared with their jobs: the
+// camera's render nodes (renderer nodes, then the callback nodes in queue
+// order), the node queue the camera-event command buffers draw with, and the
+// sorting-group table. Reference counted; made by the camera render.
+class SharedRendererScene : public ThreadSharedObject
+{
+public:
+    SharedRendererScene() : sortingGroups(kMemTempJobAlloc) {}
+
+    RenderNodeQueue renderNodes;
+    RenderNodeQueue eventNodeQueue;
+    dynamic_array<SortingGroupEntry> sortingGroups;
+};
+
+// Rendering paths DoRenderLoop tells apart.
+enum
+{
+    kRenderLoopPathDeferredLighting = 2,
+    kRenderLoopPathDeferredShading = 3
+};
+
+// Made with the camera, freed with it; null while no render-loop module is
+// installed.
+RenderLoop* CreateRenderLoop(Camera& camera);
+void DeleteRenderLoop(RenderLoop* renderLoop);
+// Before the camera's perform-render step: a fresh context over sharedScene
+// (retained) becomes the loop's current one.
+void CreateRenderLoopContext(Camera& camera, SharedRendererScene& sharedScene, RenderLoop& renderLoop);
+// Draws the camera's render nodes: opaque objects by the rendering path the
+// culling settled on (3 deferred shading, 2 deferred lighting, else forward),
+// skybox, opaque image filters, transparent objects. Restores the device's
+// wireframe state on the way out.
+void DoRenderLoop(RenderLoop& renderLoop, int renderingPath, CullResults& cullResults, ShadowMapCache& shadowMapCache);
+// At the end of the camera render; jobs that still hold the context keep it.
+void ReleaseRenderLoopContext(RenderLoop& renderLoop);
+// The final image filters with their camera events (18/19); the camera calls
+// it after DoRenderLoop.
+void RenderImageFiltersWithEvents(RenderLoop& renderLoop, bool opaque);
+
+// The camera steps the render loops run that belong to camera rendering (filled by it); null
+// entries are skipped.
+struct CameraRenderSteps
+{
+    // Clears the camera's target by its clear flags.
+    void (*clear)(Camera& camera) = nullptr;
+    // The skybox, when the clear flags ask for one (with events 14/15).
+    void (*renderSkybox)(Camera& camera) = nullptr;
+    // Makes the camera's target current again (render-target flags).
+    void (*restoreTarget)(Camera& camera, int flags) = nullptr;
+};
+CameraRenderSteps& GetCameraRenderSteps();
+
+struct RenderLoopEntries
+{
+    RenderLoop* (*create)(Camera& camera) = nullptr;
+    void (*destroy)(RenderLoop* renderLoop) = nullptr;
+    void (*createContext)(Camera& camera, SharedRendererScene& sharedScene, RenderLoop& renderLoop) = nullptr;
+    void (*doRenderLoop)(RenderLoop& renderLoop, int renderingPath, CullResults& cullResults,
+                         ShadowMapCache& shadowMapCache) = nullptr;
+    void (*releaseContext)(RenderLoop& renderLoop) = nullptr;
+    void (*renderImageFilters)(RenderLoop& renderLoop, bool opaque) = nullptr;
+};
+RenderLoopEntries& GetRenderLoopEntries();
