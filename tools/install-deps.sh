@@ -14,6 +14,7 @@ packages=(
     clang libclang-rt-14-dev
     libpng-dev libjpeg-dev libstb-dev libtinyexr-dev
     libastcenc-dev
+    libfreetype-dev libfontconfig-dev fonts-dejavu-core
 )
 
 missing=()

@@ -123,6 +123,9 @@ struct GraphicsCaps : GraphicsCapsValues
 
     // Compressed textures need power-of-two sides unless npotSupport is full.
     bool compressedTexturesNeedPowerOfTwo = false;
+    // Font glyphs go into the texture's CPU image, applied once per request;
+    // clear: each glyph is uploaded as a sub-image.
+    bool fontGlyphsThroughCpuImage = false;
     core::string graphicsDeviceName, graphicsDeviceVendor, apiVersionString, graphicsDeviceVersion, versionDetailString;
 
     bool IsGLProgramTypeSupported(int type) const;

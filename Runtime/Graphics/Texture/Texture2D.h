@@ -76,6 +76,9 @@ public:
         return GetWriteImageReference(image, imageIndex, mipLevel);
     }
     void SetIsReadable(bool readable) override { m_IsReadable = readable; }
+    // GPU contents that CPU data cannot recreate: never unloaded from the
+    // GPU, no CPU data reported.
+    void SetIsUnreloadable(bool unreloadable) { m_IsUnreloadable = unreloadable; }
     bool SupportsCompressedTarget() const override;
 
     void InitTextureInternal(int width, int height, TextureFormat format, SInt64 imageSize, int flags, int imageCount,

@@ -1,0 +1,568 @@
+#include "Runtime/Text/FontFaces.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BITMAP_H
+#include FT_MODULE_H
+
+#include <cmath>
+#include <cstring>
+#include <set>
+
+#include "Runtime/Text/Font.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/memory/MemorySystem.h"
+#include "platform/fonts/SystemFonts.h"
+
+namespace TextRendering
+{
+namespace font_faces
+{
+FT_Library gLibrary = nullptr;
+// The memory record of the library InitFreeTypeLibrary made last.
+FT_Memory gLibraryMemory = nullptr;
+bool gLibraryStarted = false;
+FT_Bitmap gConversionBitmap;
+bool gConversionBitmapInitialized = false;
+
+std::map<FaceKey, SystemFontLocation>* gSystemFontMap = nullptr;
+std::set<core::string>* gScannedFontFiles = nullptr;
+std::vector<core::string>* gFallbackNames = nullptr;
+
+void* FreeTypeAlloc(FT_Memory, long size)
+{
+    return AllocateWithLabel(static_cast<size_t>(size), 16, kMemFont);
+}
+void FreeTypeFree(FT_Memory, void* block)
+{
+    FreeWithLabel(block, kMemFont);
+}
+void* FreeTypeRealloc(FT_Memory, long, long newSize, void* block)
+{
+    return ReallocateWithLabel(block, static_cast<size_t>(newSize), 16, kMemFont);
+}
+
+void EnsureSystemFontMap()
+{
+    if (gSystemFontMap == nullptr)
+    {
+        gSystemFontMap = NewWithLabel<std::map<FaceKey, SystemFontLocation>>(kMemFont);
+        gScannedFontFiles = NewWithLabel<std::set<core::string>>(kMemFont);
+    }
+}
+
+UInt32 StyleOf(bool bold, bool italic)
+{
+    return (bold ? kStyleBold : 0u) | (italic ? kStyleItalic : 0u);
+}
+
+FT_Face OpenFace(const char* path, int faceIndex)
+{
+    FT_Face face = nullptr;
+    if (gLibrary == nullptr || FT_New_Face(gLibrary, path, faceIndex, &face) != 0)
+        return nullptr;
+    return face;
+}
+
+bool ReadFaceInfo(const core::string& path, int faceIndex, core::string& typeface, core::string& styleName,
+                  UInt32& styleFlags, UInt32& faceFlags, int& faceCount)
+{
+    FT_Face face = OpenFace(path.c_str(), faceIndex);
+    if (face == nullptr)
+        return false;
+    faceCount = static_cast<int>(face->num_faces);
+    const bool hasName = face->family_name != nullptr;
+    if (hasName)
+    {
+        typeface = face->family_name;
+        styleName = face->style_name != nullptr ? face->style_name : "";
+        styleFlags = static_cast<UInt32>(face->style_flags);
+        faceFlags = static_cast<UInt32>(face->face_flags);
+    }
+    FT_Done_Face(face);
+    return hasName;
+}
+
+SystemFontLocation RegisterSystemFontAlias(const FaceKey& key, const SystemFontInfo& info)
+{
+    FaceKey target{core::string(info.typefaceName.c_str()), StyleOf(info.bold, info.italic)};
+    auto it = gSystemFontMap->find(target);
+    if (it != gSystemFontMap->end() && it->second.faceIndex != -1)
+    {
+        SystemFontLocation location = it->second;
+        (*gSystemFontMap)[key] = location;
+        return location;
+    }
+    RegisterMissingSystemFont(target);
+    return RegisterMissingSystemFont(key);
+}
+
+bool MapsCharacter(FT_Face face, unsigned code)
+{
+    return face != nullptr && FT_Get_Char_Index(face, code) != 0;
+}
+
+// Removes the first occurrence of a suffix word from a name.
+bool StripWord(core::string& name, const char* word)
+{
+    const size_t at = name.find(word);
+    if (at == core::string::npos)
+        return false;
+    name.erase(at, strlen(word));
+    return true;
+}
+} // namespace font_faces
+
+int InitFreeTypeLibrary(FT_LibraryRec_** library)
+{
+    FT_Memory memory = static_cast<FT_Memory>(AllocateWithLabel(sizeof(FT_MemoryRec_), 16, kMemFont));
+    if (memory == nullptr)
+    {
+        ErrorString("FT_Init_FreeType: cannot allocate memory manager");
+        return 7;
+    }
+    memory->user = nullptr;
+    memory->alloc = &font_faces::FreeTypeAlloc;
+    memory->free = &font_faces::FreeTypeFree;
+    memory->realloc = &font_faces::FreeTypeRealloc;
+    const FT_Error error = FT_New_Library(memory, library);
+    if (error != 0)
+    {
+        FreeWithLabel(memory, kMemFont);
+        return error;
+    }
+    FT_Add_Default_Modules(*library);
+    font_faces::gLibraryMemory = memory;
+    return 0;
+}
+
+void ReleaseFreeType(FT_LibraryRec_* library)
+{
+    if (library == nullptr)
+        return;
+    FT_Done_Library(library);
+    FreeWithLabel(font_faces::gLibraryMemory, kMemFont);
+    font_faces::gLibraryMemory = nullptr;
+}
+
+FT_LibraryRec_* GetFreeTypeLibrary()
+{
+    return font_faces::gLibrary;
+}
+
+void InitializeFontFaces()
+{
+    if (font_faces::gFallbackNames == nullptr)
+        font_faces::gFallbackNames = NewWithLabel<std::vector<core::string>>(kMemFont);
+    if (font_faces::gLibraryStarted)
+        return;
+    if (InitFreeTypeLibrary(&font_faces::gLibrary) != 0)
+    {
+        font_faces::gLibrary = nullptr;
+        ErrorString("Could not initialize FreeType");
+        return;
+    }
+    font_faces::gLibraryStarted = true;
+}
+
+void CleanupFontFaces()
+{
+    if (font_faces::gConversionBitmapInitialized)
+    {
+        FT_Bitmap_Done(font_faces::gLibrary, &font_faces::gConversionBitmap);
+        font_faces::gConversionBitmapInitialized = false;
+    }
+    if (font_faces::gLibraryStarted)
+    {
+        ReleaseFreeType(font_faces::gLibrary);
+        font_faces::gLibrary = nullptr;
+        font_faces::gLibraryStarted = false;
+    }
+    DeleteWithLabel(font_faces::gSystemFontMap, kMemFont);
+    DeleteWithLabel(font_faces::gScannedFontFiles, kMemFont);
+    DeleteWithLabel(font_faces::gFallbackNames, kMemFont);
+    font_faces::gSystemFontMap = nullptr;
+    font_faces::gScannedFontFiles = nullptr;
+    font_faces::gFallbackNames = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// System fonts
+
+const std::map<FaceKey, SystemFontLocation>* GetSystemFontMap()
+{
+    return font_faces::gSystemFontMap;
+}
+
+void RegisterSystemFont(const FaceKey& key, const SystemFontLocation& location)
+{
+    font_faces::EnsureSystemFontMap();
+    auto it = font_faces::gSystemFontMap->find(key);
+    if (it == font_faces::gSystemFontMap->end())
+    {
+        font_faces::gSystemFontMap->emplace(key, location);
+        return;
+    }
+    if (it->second.faceIndex == -1 && (it->second.path != location.path || it->second.faceIndex != location.faceIndex))
+        it->second = location;
+}
+
+SystemFontLocation RegisterMissingSystemFont(const FaceKey& key)
+{
+    font_faces::EnsureSystemFontMap();
+    SystemFontLocation missing;
+    (*font_faces::gSystemFontMap)[key] = missing;
+    return missing;
+}
+
+void ScanFontFile(const core::string& path)
+{
+    int faceCount = 1;
+    for (int i = 0; i < faceCount; ++i)
+    {
+        core::string typeface, styleName;
+        UInt32 styleFlags = 0, faceFlags = 0;
+        if (!font_faces::ReadFaceInfo(path, i, typeface, styleName, styleFlags, faceFlags, faceCount))
+            continue;
+        if ((faceFlags & FT_FACE_FLAG_SCALABLE) == 0)
+            continue;
+        FaceKey key{typeface, font_faces::StyleOf((styleFlags & FT_STYLE_FLAG_BOLD) != 0,
+                                                  (styleFlags & FT_STYLE_FLAG_ITALIC) != 0)};
+        RegisterSystemFont(key, SystemFontLocation{path, i});
+    }
+}
+
+const std::vector<core::string>& GetSystemFallbackFontNames()
+{
+    if (font_faces::gFallbackNames == nullptr)
+        font_faces::gFallbackNames = NewWithLabel<std::vector<core::string>>(kMemFont);
+    std::vector<core::string>& names = *font_faces::gFallbackNames;
+    if (names.empty())
+    {
+        static const char* const kFixed[] = {
+            "Arial",         "Arial Unicode MS", "Helvetica Neue", "Microsoft Sans Serif", "Microsoft YaHei", "Gulim",
+            "Malgun Gothic", "MS Gothic",        "Nirmala UI"};
+        for (const char* name : kFixed)
+            names.push_back(core::string(name));
+        for (const char* const* platform = GetPlatformFallbackFontNames(); platform != nullptr && *platform != nullptr;
+             ++platform)
+            names.push_back(core::string(*platform));
+        names.push_back(core::string("LastResort"));
+    }
+    return names;
+}
+
+std::vector<core::string> GetOSInstalledFontNames()
+{
+    if (font_faces::gSystemFontMap == nullptr)
+    {
+        font_faces::EnsureSystemFontMap();
+        for (const SystemFontInfo& info : GetAllSystemFonts())
+        {
+            if (info.typefaceName.empty())
+                continue;
+            RegisterSystemFont(
+                FaceKey{core::string(info.typefaceName.c_str()), font_faces::StyleOf(info.bold, info.italic)},
+                SystemFontLocation{core::string(info.filePath.c_str()), -1});
+        }
+    }
+    std::vector<core::string> names;
+    for (const auto& entry : *font_faces::gSystemFontMap)
+    {
+        core::string name = entry.first.name;
+        switch (entry.first.style)
+        {
+        case 1:
+            name += " Bold";
+            break;
+        case 2:
+            name += " Italic";
+            break;
+        case 3:
+            name += " Bold Italic";
+            break;
+        default:
+            break;
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+// ---------------------------------------------------------------------------
+// FaceCache
+
+FaceCache::~FaceCache()
+{
+    for (auto& entry : m_Faces)
+    {
+        if (entry.second != nullptr)
+            FT_Done_Face(entry.second);
+    }
+}
+
+bool FaceCache::Lookup(const FaceKey& key, FT_FaceRec_*& face) const
+{
+    auto it = m_Faces.find(key);
+    if (it == m_Faces.end())
+        return false;
+    face = it->second;
+    return true;
+}
+
+FT_FaceRec_* FaceCache::GetFace(const FaceKey& key, const std::vector<PPtr<Font>>& fallbacks)
+{
+    FT_FaceRec_* face = nullptr;
+    if (Lookup(key, face))
+        return face;
+    for (const PPtr<Font>& fallback : fallbacks)
+    {
+        Font* font = fallback.Get();
+        if (font != nullptr && &font->GetImpl().GetFaceCache() != this &&
+            font->GetImpl().GetFaceCache().Lookup(key, face))
+            return face;
+    }
+    return LoadSystemFace(key);
+}
+
+FT_FaceRec_* FaceCache::LoadSystemFace(const FaceKey& key)
+{
+    font_faces::EnsureSystemFontMap();
+    std::map<FaceKey, SystemFontLocation>& map = *font_faces::gSystemFontMap;
+    SystemFontLocation location;
+    auto it = map.find(key);
+    if (it != map.end() && it->second.faceIndex != -1)
+        location = it->second;
+    else
+    {
+        const SystemFontInfo info =
+            FindSystemFontFile(key.name.c_str(), (key.style & kStyleBold) != 0, (key.style & kStyleItalic) != 0);
+        const core::string path(info.filePath.c_str());
+        const bool sameName = key.name == core::string(info.typefaceName.c_str());
+        if (path.empty())
+            location = RegisterMissingSystemFont(key);
+        else if (font_faces::gScannedFontFiles->insert(path).second)
+        {
+            ScanFontFile(path);
+            if (sameName)
+            {
+                auto found = map.find(key);
+                location = found != map.end() && found->second.faceIndex != -1 ? found->second
+                                                                               : RegisterMissingSystemFont(key);
+            }
+            else
+                location = font_faces::RegisterSystemFontAlias(key, info);
+        }
+        else if (sameName)
+            location = RegisterMissingSystemFont(key);
+        else
+            location = font_faces::RegisterSystemFontAlias(key, info);
+    }
+    if (location.path.empty())
+        return nullptr;
+    FT_FaceRec_*& slot = FaceSlot(key);
+    slot = font_faces::OpenFace(location.path.c_str(), location.faceIndex);
+    return slot;
+}
+
+FT_FaceRec_* FaceCache::GetFaceWithCharacter(const FaceKey& key, const std::vector<PPtr<Font>>& fallbacks,
+                                             unsigned code)
+{
+    FT_FaceRec_* face = GetFace(key, fallbacks);
+    if (font_faces::MapsCharacter(face, code))
+        return face;
+    if (key.style != 0)
+    {
+        face = GetFace(FaceKey{key.name, 0}, fallbacks);
+        if (font_faces::MapsCharacter(face, code))
+            return face;
+    }
+    return nullptr;
+}
+
+FT_FaceRec_* FaceCache::FindFaceForCharacter(const std::vector<core::string>& names,
+                                             const std::vector<PPtr<Font>>& fallbacks, UInt32 style, unsigned code)
+{
+    for (const core::string& name : names)
+    {
+        if (FT_FaceRec_* face = GetFaceWithCharacter(FaceKey{name, style}, fallbacks, code))
+            return face;
+        core::string stripped = name;
+        UInt32 strippedStyle = style;
+        if (font_faces::StripWord(stripped, " Bold"))
+            strippedStyle |= kStyleBold;
+        if (font_faces::StripWord(stripped, " Italic"))
+            strippedStyle |= kStyleItalic;
+        if (stripped != name)
+        {
+            if (FT_FaceRec_* face = GetFaceWithCharacter(FaceKey{stripped, strippedStyle}, fallbacks, code))
+                return face;
+        }
+    }
+    for (const core::string& name : GetSystemFallbackFontNames())
+    {
+        if (FT_FaceRec_* face = GetFaceWithCharacter(FaceKey{name, style}, fallbacks, code))
+            return face;
+    }
+    return nullptr;
+}
+
+bool ComputeLineMetrics(FaceCache& cache, const std::vector<core::string>& names, int pixelSize,
+                        const std::vector<PPtr<Font>>& fallbacks, float& ascent, float& lineSpacing)
+{
+    for (const core::string& name : names)
+    {
+        FT_Face face = cache.GetFace(FaceKey{name, 0}, fallbacks);
+        if (face == nullptr)
+            continue;
+        FT_Set_Pixel_Sizes(face, pixelSize, pixelSize);
+        const float ppem = face->size != nullptr ? static_cast<float>(face->size->metrics.y_ppem) : 0.0f;
+        const float unitsPerEm = face->units_per_EM != 0 ? static_cast<float>(face->units_per_EM) : 1.0f;
+        ascent = static_cast<float>(face->ascender) * ppem / unitsPerEm;
+        lineSpacing = static_cast<float>(face->height) * ppem / unitsPerEm;
+        return true;
+    }
+    return false;
+}
+
+int GetFreeTypeLoadFlags(int renderingMode)
+{
+    switch (renderingMode)
+    {
+    case 0:
+        return FT_LOAD_NO_HINTING;
+    case 1:
+        return FT_LOAD_DEFAULT;
+    case 2:
+        return FT_LOAD_TARGET_MONO;
+    case 3:
+        return FT_LOAD_NO_HINTING;
+    default:
+        ErrorString("Unknown font rendering mode.");
+        return FT_LOAD_NO_HINTING;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// FontImpl: faces and glyph rendering
+
+void FontImpl::LoadFaceFromFontData()
+{
+    if (!m_FontData.empty() && m_FaceCache->IsEmpty() && font_faces::gLibrary != nullptr)
+    {
+        FT_Face face = nullptr;
+        if (FT_New_Memory_Face(font_faces::gLibrary, m_FontData.data(), static_cast<FT_Long>(m_FontData.size()), 0,
+                               &face) != 0)
+            ErrorString("Failed to load font from memory");
+        else
+        {
+            static char kUnreadable[] = "Unreadeable font name.";
+            if (face->family_name == nullptr)
+                face->family_name = kUnreadable;
+            const core::string typeface(face->family_name);
+            if (m_FontNames.empty() || m_FontNames.front() != typeface)
+                m_FontNames.insert(m_FontNames.begin(), typeface);
+            const UInt32 style = font_faces::StyleOf((face->style_flags & FT_STYLE_FLAG_BOLD) != 0,
+                                                     (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0);
+            m_FaceCache->FaceSlot(FaceKey{typeface, style}) = face;
+            if (style != 0)
+            {
+                // A bold or italic font also serves regular requests.
+                FT_Face regular = nullptr;
+                if (FT_New_Memory_Face(font_faces::gLibrary, m_FontData.data(), static_cast<FT_Long>(m_FontData.size()),
+                                       0, &regular) == 0)
+                {
+                    if (regular->family_name == nullptr)
+                        regular->family_name = kUnreadable;
+                    m_FaceCache->FaceSlot(FaceKey{typeface, 0}) = regular;
+                }
+            }
+        }
+    }
+    if (m_Ascent != 0.0f)
+        return;
+    float ascent = 0.0f, lineSpacing = 0.0f;
+    const int size = m_Owner.GetFontSize();
+    if (ComputeLineMetrics(*m_FaceCache, m_FontNames, size, m_FallbackFonts, ascent, lineSpacing) ||
+        ComputeLineMetrics(*m_FaceCache, GetSystemFallbackFontNames(), size, m_FallbackFonts, ascent, lineSpacing))
+    {
+        m_Ascent = ascent;
+        m_Owner.SetLineSpacing(lineSpacing);
+        return;
+    }
+    if (Font* builtin = GetBuiltinFont(); builtin != nullptr && builtin != &m_Owner)
+    {
+        m_Ascent = builtin->GetAscent();
+        m_Owner.SetLineSpacing(builtin->GetLineSpacing());
+    }
+}
+
+const UInt8* FontImpl::RenderGlyph(int& width, int& rows, int& pitch, Rectf& vert, float& advance, unsigned code,
+                                   int size, float scale, int style)
+{
+    width = rows = pitch = 0;
+    vert = Rectf();
+    advance = 0.0f;
+    if (size == 0)
+        size = m_Owner.GetFontSize();
+    FT_Face face = m_FaceCache->FindFaceForCharacter(m_FontNames, m_FallbackFonts, static_cast<UInt32>(style), code);
+    if (face == nullptr)
+    {
+        Font* builtin = GetBuiltinFont();
+        if (builtin != nullptr && builtin != &m_Owner)
+        {
+            FontImpl& impl = builtin->GetImpl();
+            face = impl.m_FaceCache->FindFaceForCharacter(impl.m_FontNames, impl.m_FallbackFonts,
+                                                          static_cast<UInt32>(style), code);
+        }
+        if (face == nullptr)
+            return nullptr;
+    }
+    // Synthetic bold stretches, synthetic italic shears.
+    FT_Matrix matrix;
+    matrix.xx = ((style & kStyleBold) != 0 && (face->style_flags & FT_STYLE_FLAG_BOLD) == 0) ? 0x14000 : 0x10000;
+    matrix.xy = ((style & kStyleItalic) != 0 && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0) ? 0x4000 : 0;
+    matrix.yx = 0;
+    matrix.yy = 0x10000;
+    FT_Set_Transform(face, &matrix, nullptr);
+    FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * scale * 64.0f), 72, 72);
+
+    const FT_UInt glyphIndex = FT_Get_Char_Index(face, code);
+    if (glyphIndex == 0)
+        return nullptr;
+    const int loadFlags = GetFreeTypeLoadFlags(m_FontRenderingMode);
+    if (FT_Load_Glyph(face, glyphIndex, loadFlags) != 0)
+        return nullptr;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
+        FT_Render_Glyph(slot, static_cast<FT_Render_Mode>((loadFlags >> 16) & 15)) != 0)
+        return nullptr;
+
+    FT_Bitmap* bitmap = &slot->bitmap;
+    if (bitmap->pixel_mode != FT_PIXEL_MODE_GRAY)
+    {
+        if (!font_faces::gConversionBitmapInitialized)
+        {
+            FT_Bitmap_Init(&font_faces::gConversionBitmap);
+            font_faces::gConversionBitmapInitialized = true;
+        }
+        FT_Bitmap_Convert(font_faces::gLibrary, bitmap, &font_faces::gConversionBitmap, 4);
+        bitmap = &font_faces::gConversionBitmap;
+        const unsigned levels = bitmap->num_grays;
+        if (levels != 256 && levels > 1 && bitmap->buffer != nullptr)
+        {
+            const float factor = 1.0f / static_cast<float>(levels - 1) * 255.0f;
+            const size_t bytes = static_cast<size_t>(bitmap->rows) * static_cast<size_t>(std::abs(bitmap->pitch));
+            for (size_t i = 0; i < bytes; ++i)
+                bitmap->buffer[i] = static_cast<UInt8>(factor * bitmap->buffer[i]);
+        }
+    }
+    const float s = 1.0f / scale;
+    width = static_cast<int>(bitmap->width);
+    rows = static_cast<int>(bitmap->rows);
+    pitch = bitmap->pitch;
+    vert = Rectf(slot->bitmap_left * s, slot->bitmap_top * s, width * s, -rows * s);
+    advance = std::floor(s * (static_cast<float>(slot->metrics.horiAdvance) / 64.0f) + 0.5f);
+    return width * rows != 0 ? bitmap->buffer : nullptr;
+}
+} // namespace TextRendering

@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Text/FontFaces.h"
+#include "Runtime/Text/tests/FontTestSupport.h"
+#include "platform/fonts/SystemFonts.h"
+#include "tests/support/LogCapture.h"
+
+namespace font_dynamic_tests
+{
+using TextRendering::CharacterInfo;
+using TextRendering::Font;
+using TextRendering::FontImpl;
+
+const char* const kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+int gFlushes = 0, gRebuilds = 0, gNotified = 0;
+void CountFlush()
+{
+    ++gFlushes;
+}
+void CountRebuild()
+{
+    ++gRebuilds;
+}
+void CountNotify(Font&)
+{
+    ++gNotified;
+}
+
+class FontDynamicTest : public FontTest
+{
+protected:
+    void SetUp() override
+    {
+        FontTest::SetUp();
+        gFlushes = gRebuilds = gNotified = 0;
+        TextRendering::SetTextMeshRefreshHandlers(&CountFlush, &CountRebuild);
+        TextRendering::SetTextureRebuiltNotifier(&CountNotify);
+    }
+
+    static const CharacterInfo* Find(const FontImpl& impl, unsigned code, int size)
+    {
+        for (const CharacterInfo& c : impl.GetCharacterRects())
+            if (c.index == int(code) && c.size == size)
+                return &c;
+        return nullptr;
+    }
+    // The largest coverage byte inside a glyph's uv rectangle.
+    static int MaxCoverage(Texture2D& texture, const CharacterInfo& glyph)
+    {
+        ImageReference image;
+        if (!texture.GetWriteImageReference(image, 0, 0))
+            return -1;
+        const int x0 = int(std::lround(glyph.uv.x * image.width));
+        const int x1 = int(std::lround((glyph.uv.x + glyph.uv.width) * image.width));
+        const int y1 = int(std::lround(glyph.uv.y * image.height));
+        const int y0 = int(std::lround((glyph.uv.y + glyph.uv.height) * image.height));
+        int best = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                best = std::max(best, int(image.data[size_t(y) * image.rowBytes + x]));
+        return best;
+    }
+    static bool InsideUnitSquare(const CharacterInfo& c)
+    {
+        const float top = c.uv.y + c.uv.height;
+        return c.uv.x >= 0 && c.uv.x + c.uv.width <= 1.0f && top >= 0 && c.uv.y <= 1.0f;
+    }
+};
+
+TEST_F(FontDynamicTest, HelloPacksIntoA256AlphaTexture)
+{
+    Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 16);
+    EXPECT_STREQ(font->GetName(), "DejaVu Sans");
+    EXPECT_TRUE(font->IsDynamic());
+    EXPECT_GT(font->GetAscent(), 10.0f);
+    EXPECT_GT(font->GetLineSpacing(), font->GetAscent());
+    ASSERT_TRUE(Request(*font, "Hello"));
+    Texture2D* texture = TextureOf(*font);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetDataWidth(), 256);
+    EXPECT_EQ(texture->GetDataHeight(), 256);
+    EXPECT_EQ(texture->GetTextureFormat(), 1);
+    EXPECT_EQ(font->GetImpl().GetBlockSize(), 128u);
+
+    const FontImpl& impl = font->GetImpl();
+    EXPECT_EQ(impl.GetCharacterRects().size(), 4u); // H e l o
+    for (char c : {'H', 'e', 'l', 'o'})
+    {
+        const CharacterInfo* glyph = Find(impl, c, 16);
+        ASSERT_NE(glyph, nullptr) << c;
+        EXPECT_GT(glyph->uv.width, 0.0f) << c;
+        EXPECT_LT(glyph->uv.height, 0.0f) << c;
+        EXPECT_GT(glyph->vert.width, 0.0f) << c;
+        EXPECT_GT(glyph->advance, 0.0f) << c;
+        EXPECT_GT(MaxCoverage(*texture, *glyph), 128) << c;
+    }
+    // Already there: nothing is packed again.
+    ASSERT_TRUE(Request(*font, "olleH"));
+    EXPECT_EQ(impl.GetCharacterRects().size(), 4u);
+    EXPECT_EQ(gNotified, 0);
+}
+
+TEST_F(FontDynamicTest, GlyphsGoAsSubImagesWhenTheCpuImageIsOff)
+{
+    GetGraphicsCaps().fontGlyphsThroughCpuImage = false;
+    Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 16);
+    device.subUploads.clear();
+    ASSERT_TRUE(Request(*font, "Hi"));
+    ASSERT_EQ(device.subUploads.size(), 2u);
+    for (const auto& upload : device.subUploads)
+    {
+        EXPECT_EQ(upload.format, 1);
+        // Inside the padding of 1.
+        EXPECT_GE(upload.x, 1);
+        EXPECT_GE(upload.y, 1);
+    }
+    EXPECT_FALSE(TextureOf(*font)->IsDataAvailable());
+}
+
+TEST_F(FontDynamicTest, FirstGlyphUvCoversItsPadding)
+{
+    Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 16);
+    FontImpl& impl = font->GetImpl();
+    int width = 0, rows = 0, pitch = 0;
+    Rectf vert;
+    float advance = 0;
+    ASSERT_NE(impl.RenderGlyph(width, rows, pitch, vert, advance, 'l', 16, 1.0f, 0), nullptr);
+    ASSERT_LT(width, rows);
+    ASSERT_TRUE(Request(*font, "l"));
+    const CharacterInfo* glyph = Find(impl, 'l', 16);
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_FLOAT_EQ(glyph->uv.x, 0.0f);
+    EXPECT_FLOAT_EQ(glyph->uv.y, (rows + 2) / 256.0f);
+    EXPECT_FLOAT_EQ(glyph->uv.width, (width + 2) / 256.0f);
+    EXPECT_FLOAT_EQ(glyph->uv.height, -(rows + 2) / 256.0f);
+    EXPECT_EQ(glyph->vert, Rectf(vert.x - 1, vert.y + 1, vert.width + 2, vert.height - 2));
+    EXPECT_FALSE(glyph->flipped);
+}
+
+TEST_F(FontDynamicTest, WideGlyphsAreStoredRotated)
+{
+    Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 16);
+    FontImpl& impl = font->GetImpl();
+    int width = 0, rows = 0, pitch = 0;
+    Rectf vert;
+    float advance = 0;
+    ASSERT_NE(impl.RenderGlyph(width, rows, pitch, vert, advance, '_', 16, 1.0f, 0), nullptr);
+    ASSERT_GT(width, rows);
+    ASSERT_TRUE(Request(*font, "_"));
+    const CharacterInfo* glyph = Find(impl, '_', 16);
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_TRUE(glyph->flipped);
+    EXPECT_FLOAT_EQ(glyph->uv.width, (rows + 2) / 256.0f);
+    EXPECT_FLOAT_EQ(glyph->uv.height, -(width + 2) / 256.0f);
+    EXPECT_GT(MaxCoverage(*TextureOf(*font), *glyph), 128);
+}
+
+TEST_F(FontDynamicTest, ControlCharactersAndTagCharactersAreNotPacked)
+{
+    Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 16);
+    const std::vector<UInt16> text = Utf16("<size=20>a</size>\t\nb");
+    FormatChange changes[2];
+    changes[0].start = 0;
+    changes[0].length = 9;
+    changes[0].size = 20;
+    changes[0].flags = FormatChange::kSize;
+    changes[1].start = 10;
+    changes[1].length = 7;
+    changes[1].flags = FormatChange::kSize | FormatChange::kClosing;
+    ASSERT_TRUE(font->GetImpl().RequestCharactersInTexture(text.data(), int(text.size()), 0, 0, changes, 2, 1.0f));
+    const FontImpl& impl = font->GetImpl();
+    ASSERT_EQ(impl.GetCharacterRects().size(), 2u);
+    EXPECT_NE(Find(impl, 'a', 20), nullptr);
+    EXPECT_NE(Find(impl, 'b', 16), nullptr);
+}
+
+TEST_F(FontDynamicTest, TextureGrowsHeightFirstUpToTheLimit)
+{
+    Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 16);
+    FontImpl& impl = font->GetImpl();
+    const std::pair<unsigned, unsigned> expected[] = {{256, 512}, {512, 512}, {512, 1024}, {1024, 1024}};
+    for (const auto& size : expected)
+    {
+        impl.GrowTexture(16);
+        EXPECT_EQ(impl.GetTexWidth(), size.first);
+        EXPECT_EQ(impl.GetTexHeight(), size.second);
+    }
+    EXPECT_EQ(impl.GetBlockSize(), 128u);
+    impl.GrowTexture(100); // 4 x 100 -> 512
+    EXPECT_EQ(impl.GetBlockSize(), 512u);
+    ASSERT_TRUE(impl.ResetFontTexture());
+    EXPECT_EQ(TextureOf(*font)->GetDataWidth(), 1024);
+    EXPECT_EQ(TextureOf(*font)->GetDataHeight(), 2048);
+
+    // Past min(device maximum, 4096): the error, false, glyphs kept, and the
+    // packing size stays the texture's real size.
+    ASSERT_TRUE(Request(*font, "A"));
+    LogCapture log;
+    impl.SetPackingSize(4096, 8192);
+    EXPECT_FALSE(impl.ResetFontTexture());
+    EXPECT_EQ(log.CountMessages("Failed to update dynamic font (DejaVu Sans) texture; all the needed characters do not "
+                                "fit onto a single texture (max size 4096). Try using less text or a smaller font "
+                                "size.",
+                                kLogTypeError),
+              1);
+    EXPECT_EQ(impl.GetTexWidth(), 1024u);
+    EXPECT_EQ(impl.GetTexHeight(), 2048u);
+    EXPECT_EQ(impl.GetCharacterRects().size(), 1u);
+
+    GetGraphicsCaps().maxTextureSize = 1024;
+    impl.SetPackingSize(2048, 2048);
+    EXPECT_FALSE(impl.ResetFontTexture());
+    EXPECT_EQ(log.CountMessages("(max size 1024)", kLogTypeError), 1);
+}
+
+TEST_F(FontDynamicTest, OverfullRequestGrowsRefillsAndNotifiesOnce)
+{
+    Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 64);
+    ASSERT_TRUE(Request(*font, "XYZ"));
+    gFlushes = gRebuilds = 0;
+    EXPECT_EQ(gNotified, 0);
+    const char* many = "ABCDEFGHIJKLMNOPQRSTUVWabcdefghijklmnopqrstuvwxyz0123456789";
+    ASSERT_TRUE(Request(*font, many));
+    Texture2D* texture = TextureOf(*font);
+    EXPECT_GT(texture->GetDataWidth() * texture->GetDataHeight(), 256 * 256);
+    EXPECT_EQ(gNotified, 1);
+    EXPECT_EQ(gFlushes, 1);
+    EXPECT_EQ(gRebuilds, 1);
+    const FontImpl& impl = font->GetImpl();
+    // This frame's earlier glyphs were packed again with the new ones.
+    for (const char* c = "XYZ"; *c != '\0'; ++c)
+        EXPECT_NE(Find(impl, *c, 64), nullptr) << *c;
+    for (const char* c = many; *c != '\0'; ++c)
+    {
+        const CharacterInfo* glyph = Find(impl, *c, 64);
+        ASSERT_NE(glyph, nullptr) << *c;
+        EXPECT_TRUE(InsideUnitSquare(*glyph)) << *c;
+        EXPECT_GT(MaxCoverage(*texture, *glyph), 128) << *c;
+    }
+}
+
+TEST_F(FontDynamicTest, RequestPastTheLimitFailsAndKeepsGlyphsInside)
+{
+    GetGraphicsCaps().maxTextureSize = 256;
+    Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 64);
+    LogCapture log;
+    EXPECT_FALSE(Request(*font, "ABCDEFGHIJKLMNOPQRSTUVWabcdefghijklmnopqrstuvwxyz0123456789"));
+    EXPECT_EQ(log.CountMessages("(max size 256)", kLogTypeError), 1);
+    const FontImpl& impl = font->GetImpl();
+    EXPECT_EQ(impl.GetTexWidth(), 256u);
+    EXPECT_EQ(impl.GetTexHeight(), 256u);
+    EXPECT_LE(impl.GetBlockSize(), 256u);
+    // Whatever was placed, and whatever later requests place, stays inside.
+    Request(*font, "!?");
+    for (const CharacterInfo& glyph : impl.GetCharacterRects())
+        EXPECT_TRUE(InsideUnitSquare(glyph)) << glyph.index;
+}
+
+TEST_F(FontDynamicTest, MissingSystemTypefaceIsAskedForOnce)
+{
+    Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 16);
+    TextRendering::FaceCache& cache = font->GetImpl().GetFaceCache();
+    const TextRendering::FaceKey key{core::string("No Such Typeface Qx"), 0};
+    const int before = GetFindSystemFontFileCount();
+    EXPECT_EQ(cache.LoadSystemFace(key), nullptr);
+    EXPECT_EQ(cache.LoadSystemFace(key), nullptr);
+    EXPECT_EQ(cache.GetFace(key, {}), nullptr);
+    EXPECT_EQ(GetFindSystemFontFileCount(), before + 1);
+    const auto* map = TextRendering::GetSystemFontMap();
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->count(key), 1u);
+    EXPECT_TRUE(map->at(key).path.empty());
+
+    // A real typeface opens, and names with " Bold" are retried bold.
+    EXPECT_NE(cache.FindFaceForCharacter({core::string("DejaVu Sans Bold")}, {}, 0, 'A'), nullptr);
+    EXPECT_NE(map->find(TextRendering::FaceKey{core::string("DejaVu Sans"), 1}), map->end());
+}
+
+TEST_F(FontDynamicTest, FontDataFacesServeTheirStyleAndRegular)
+{
+    std::ifstream file(kDejaVuBold, std::ios::binary);
+    ASSERT_TRUE(file.good());
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Font* font = NewFont();
+    font->SetFontSize(20);
+    FontImpl& impl = font->GetImpl();
+    impl.GetFontData().assign(bytes.begin(), bytes.end());
+    impl.LoadFaceFromFontData();
+    ASSERT_FALSE(impl.GetFontNames().empty());
+    EXPECT_EQ(impl.GetFontNames()[0], core::string("DejaVu Sans"));
+    FT_FaceRec_* face = nullptr;
+    EXPECT_TRUE(impl.GetFaceCache().Lookup(TextRendering::FaceKey{core::string("DejaVu Sans"), 1}, face));
+    EXPECT_NE(face, nullptr);
+    EXPECT_TRUE(impl.GetFaceCache().Lookup(TextRendering::FaceKey{core::string("DejaVu Sans"), 0}, face));
+    EXPECT_NE(face, nullptr);
+    EXPECT_GT(impl.GetAscent(), 15.0f);
+}
+
+TEST_F(FontDynamicTest, MonochromeGlyphsArriveAsZeroOr255)
+{
+    Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 16);
+    FontImpl& impl = font->GetImpl();
+    impl.SetFontRenderingMode(2);
+    int width = 0, rows = 0, pitch = 0;
+    Rectf vert;
+    float advance = 0;
+    const UInt8* bitmap = impl.RenderGlyph(width, rows, pitch, vert, advance, 'W', 16, 1.0f, 0);
+    ASSERT_NE(bitmap, nullptr);
+    int on = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const UInt8 b = bitmap[size_t(y) * pitch + x];
+            EXPECT_TRUE(b == 0 || b == 255);
+            on += b == 255;
+        }
+    EXPECT_GT(on, 0);
+
+    // Scale 2 renders at twice the size and reports in 16-pixel units.
+    impl.SetFontRenderingMode(0);
+    int w1 = 0, r1 = 0, w2 = 0, r2 = 0;
+    float a1 = 0, a2 = 0;
+    Rectf v1, v2;
+    impl.RenderGlyph(w1, r1, pitch, v1, a1, 'M', 16, 1.0f, 0);
+    impl.RenderGlyph(w2, r2, pitch, v2, a2, 'M', 16, 2.0f, 0);
+    EXPECT_NEAR(w2, 2 * w1, 2);
+    EXPECT_NEAR(v2.width, v1.width, 1.0f);
+    EXPECT_NEAR(a2, a1, 1.0f);
+}
+
+TEST_F(FontDynamicTest, NamesAndLoadErrors)
+{
+    LogCapture log;
+    Font* plain = NewFont();
+    plain->GetImpl().SetFontNames({core::string("DejaVu Sans")});
+    EXPECT_EQ(log.CountMessages("Font.names can only be set for dynamic fonts.", kLogTypeError), 1);
+    EXPECT_TRUE(plain->GetImpl().GetFontNames().empty());
+
+    Font* nameless = NewDynamicFont({}, 16);
+    nameless->GetImpl().SetFontNames({});
+    nameless->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(log.CountMessages("Font does not contain font names!", kLogTypeError), 1);
+    ASSERT_EQ(nameless->GetImpl().GetFontNames().size(), 1u);
+    EXPECT_EQ(nameless->GetImpl().GetFontNames()[0], core::string("Arial"));
+    // Awake of a dynamic font reports the rebuilt texture (mode 0).
+    EXPECT_EQ(gNotified, 1);
+
+    // Size clamps to 500.
+    Font* huge = NewDynamicFont({core::string("DejaVu Sans")}, 800);
+    EXPECT_EQ(huge->GetFontSize(), 500);
+}
+
+TEST_F(FontDynamicTest, InstalledFontNamesComeFromThePlatformEnumeration)
+{
+    const std::vector<core::string> names = TextRendering::GetOSInstalledFontNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), core::string("DejaVu Sans")), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), core::string("DejaVu Sans Bold")), names.end());
+}
+
+TEST_F(FontDynamicTest, SystemFontLookupMatchesOnlyTheFamilyAskedFor)
+{
+    const SystemFontInfo found = FindSystemFontFile("DejaVu Sans", true, false);
+    EXPECT_EQ(found.typefaceName, "DejaVu Sans");
+    EXPECT_TRUE(found.bold);
+    EXPECT_NE(found.filePath.find("DejaVuSans-Bold"), std::string::npos);
+    const SystemFontInfo missing = FindSystemFontFile("No Such Typeface Qx", false, false);
+    EXPECT_TRUE(missing.filePath.empty());
+    EXPECT_TRUE(missing.typefaceName.empty());
+
+    const std::vector<core::string>& fallbacks = TextRendering::GetSystemFallbackFontNames();
+    ASSERT_GE(fallbacks.size(), 11u);
+    EXPECT_EQ(fallbacks.front(), core::string("Arial"));
+    EXPECT_EQ(fallbacks.back(), core::string("LastResort"));
+    EXPECT_NE(std::find(fallbacks.begin(), fallbacks.end(), core::string("DejaVu Sans")), fallbacks.end());
+}
+} // namespace font_dynamic_tests
