@@ -1,13 +1,18 @@
 // The native side of "DazazEngine.Shader": shader assets, property ids and
 // the global shader state (values, keywords, level of detail, pipeline).
 
+#include <cstring>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsBindings/ShaderValueBindings.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 
@@ -18,6 +23,20 @@ using namespace ShaderValueBindings;
 ShaderPropertySheet& Globals()
 {
     return *ShaderPassContext::GetGlobal().properties;
+}
+
+// The index k of a built-in id k | kind when the device's table has it;
+// else -1, logged (the id comes from a script).
+int BuiltinIndex(int id, int count, const char* what)
+{
+    const int k = int(UInt32(id) & FastPropertyName::kIndexMask);
+    if (k < count)
+        return k;
+    LogMessage(FormatString("Built-in shader %s index %d is out of range (the device has %d); the value is ignored.",
+                            what, k, count)
+                   .c_str(),
+               0, __FILE__, __LINE__, kLogModeError, 0);
+    return -1;
 }
 
 ScriptingObjectPtr Find(ScriptingStringPtr name)
@@ -106,12 +125,41 @@ void SetGlobalInt(int id, int value)
 {
     Globals().SetFloat(NameOf(id), float(value));
 }
+// Ids of the built-in vector and matrix ranges address the device's own
+// values; null when the index is refused or there is no device.
+bool HasKind(int id, UInt32 kind)
+{
+    return (UInt32(id) & FastPropertyName::kKindMask) == kind;
+}
+float* BuiltinVector(int id)
+{
+    const int k = BuiltinIndex(id, BuiltinShaderParamValues::kVectorCount, "vector");
+    return k >= 0 && IsGfxDeviceActive() ? GetGfxDevice().GetBuiltinParamValues().vectors[k] : nullptr;
+}
+Matrix4x4f* BuiltinMatrix(int id)
+{
+    const int k = BuiltinIndex(id, BuiltinShaderParamValues::kMatrixCount, "matrix");
+    return k >= 0 && IsGfxDeviceActive() ? &GetGfxDevice().GetBuiltinParamValues().matrices[k] : nullptr;
+}
+
 void SetGlobalVector(int id, const float* value)
 {
+    if (HasKind(id, FastPropertyName::kBuiltinVector))
+    {
+        if (float* builtin = BuiltinVector(id))
+            std::memcpy(builtin, value, 16);
+        return;
+    }
     Globals().SetVector(NameOf(id), Vector4f(value));
 }
 void SetGlobalMatrix(int id, const Matrix4x4f* value)
 {
+    if (HasKind(id, FastPropertyName::kBuiltinMatrix))
+    {
+        if (Matrix4x4f* builtin = BuiltinMatrix(id))
+            *builtin = *value;
+        return;
+    }
     Globals().SetMatrix(NameOf(id), *value);
 }
 void SetGlobalTexture(int id, ScriptingObjectPtr texture)
@@ -132,10 +180,25 @@ int GetGlobalInt(int id)
 }
 void GetGlobalVector(int id, float* result)
 {
+    if (HasKind(id, FastPropertyName::kBuiltinVector))
+    {
+        const float* builtin = BuiltinVector(id);
+        static const float kZero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        std::memcpy(result, builtin != nullptr ? builtin : kZero, 16);
+        return;
+    }
     SheetVector(Globals(), id, result);
 }
 void GetGlobalMatrix(int id, Matrix4x4f* result)
 {
+    if (HasKind(id, FastPropertyName::kBuiltinMatrix))
+    {
+        if (const Matrix4x4f* builtin = BuiltinMatrix(id))
+            *result = *builtin;
+        else
+            result->SetIdentity();
+        return;
+    }
     SheetMatrix(Globals(), id, result);
 }
 ScriptingObjectPtr GetGlobalTexture(int id)

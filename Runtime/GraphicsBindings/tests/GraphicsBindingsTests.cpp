@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -290,6 +292,47 @@ TEST_F(GraphicsBindingsTest, GlobalValuesAndTheKeywordLimit)
         DazazEngine::Shader::EnableKeyword(String::New(("KEYWORD_" + std::to_string(i)).c_str()));
     EXPECT_EQ(1, CountLogged(log, "Maximum number (256) of shader keywords exceeded"));
     EXPECT_TRUE(DazazEngine::Shader::IsKeywordEnabled("KEYWORD_0"_s));
+}
+
+TEST_F(GraphicsBindingsTest, BuiltinIdsReachTheDeviceValuesWithinTheirTables)
+{
+    using DazazEngine::Shader;
+    ShaderPropertySheet& globals = *ShaderPassContext::GetGlobal().properties;
+    const int sheetPropertiesBefore = globals.GetPropertyCount();
+    BuiltinShaderParamValues& builtins = device->GetBuiltinParamValues();
+
+    const int32_t vectorId = int32_t(0x40000000u | 5u);
+    Shader::SetGlobalVector(vectorId, DazazEngine::Vector4{1.0f, 2.0f, 3.0f, 4.0f});
+    EXPECT_EQ(3.0f, builtins.vectors[5][2]);
+    EXPECT_EQ(4.0f, Shader::GetGlobalVector(vectorId).w);
+    DazazEngine::Matrix4x4 matrix{};
+    matrix.At(1, 2) = 7.0f;
+    const int32_t matrixId = int32_t(0x80000000u | 18u);
+    Shader::SetGlobalMatrix(matrixId, matrix);
+    EXPECT_EQ(7.0f, builtins.matrices[18].Get(1, 2));
+    EXPECT_EQ(7.0f, Shader::GetGlobalMatrix(matrixId).Get(1, 2));
+    EXPECT_EQ(sheetPropertiesBefore, globals.GetPropertyCount());
+
+    // An index past the device's table is refused both ways; nothing of the
+    // table or the sheet changes.
+    const BuiltinShaderParamValues before = builtins;
+    LogCapture log;
+    const int32_t pastVectors = int32_t(0x40000000u | UInt32(BuiltinShaderParamValues::kVectorCount));
+    const int32_t pastMatrices = int32_t(0x80000000u | 0x3FFFFFFFu);
+    Shader::SetGlobalVector(pastVectors, DazazEngine::Vector4{9.0f, 9.0f, 9.0f, 9.0f});
+    Shader::SetGlobalColor(pastVectors, DazazEngine::Color{9.0f, 9.0f, 9.0f, 9.0f});
+    Shader::SetGlobalMatrix(pastMatrices, matrix);
+    EXPECT_EQ(0.0f, Shader::GetGlobalVector(pastVectors).x);
+    EXPECT_EQ(1.0f, Shader::GetGlobalMatrix(pastMatrices).Get(3, 3));
+    EXPECT_EQ(0.0f, Shader::GetGlobalMatrix(pastMatrices).Get(1, 2));
+    EXPECT_EQ(6, CountLogged(log, "is out of range"));
+    EXPECT_EQ(0, std::memcmp(&before, &builtins, sizeof(before)));
+    EXPECT_EQ(sheetPropertiesBefore, globals.GetPropertyCount());
+
+    // Ordinary ids and -1 stay on the sheet; an unset matrix reads as identity.
+    EXPECT_EQ(1.0f, Shader::GetGlobalMatrix(Id("_NeverSet")).Get(2, 2));
+    Shader::SetGlobalVector(-1, DazazEngine::Vector4{1.0f, 1.0f, 1.0f, 1.0f});
+    EXPECT_EQ(0, std::memcmp(&before, &builtins, sizeof(before)));
 }
 
 TEST_F(GraphicsBindingsTest, ComputeBufferShapeTransfersAndRelease)
