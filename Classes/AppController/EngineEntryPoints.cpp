@@ -208,12 +208,12 @@ void SendApplicationPauseToAll(bool paused)
 void CreateShellScreenManager()
 {
     if (gState.screenManager == nullptr)
-        gState.screenManager = CreateScreenManagerIPhone(kMemManager);
+        gState.screenManager = CreateScreenManagerIPhone(kMemNewDelete);
 }
 void DestroyShellScreenManager()
 {
     if (gState.screenManager != nullptr)
-        ReleaseScreenManagerIPhone(gState.screenManager, kMemManager);
+        ReleaseScreenManagerIPhone(gState.screenManager, kMemNewDelete);
     gState.screenManager = nullptr;
 }
 int ShellScreenWidth()
@@ -259,7 +259,8 @@ void ReapplyScreenResolution()
     if (ScreenManagerIPhone* screen = gState.screenManager)
     {
         const ScreenResolution current = screen->GetCurrentResolution();
-        screen->RequestResolution(current.width, current.height, screen->IsFullscreen() ? 1 : 0, current.refreshRate);
+        screen->RequestResolution(current.width, current.height, screen->GetIsFullscreen() ? 1 : 0,
+                                  current.refreshRate);
     }
 }
 
@@ -475,6 +476,8 @@ void StartEngineGraphics(bool forceDirectRendering)
     if (!PlayerInitEngineGraphics())
         FailStartup("gfx intialization failed");
     InitializeBuiltinTextures();
+    if (gState.screenManager != nullptr)
+        gState.screenManager->GetLowerResBlitTexture();
     // Streamed texture pixels: uploaded in time slices every frame and in
     // every step of a running load.
     CreateAsyncUploadManager();
@@ -650,7 +653,7 @@ bool IsOrientationEnabled(int orientation)
 {
     if (gState.screenManager == nullptr || orientation < 1 || orientation > 4)
         return false;
-    return gState.screenManager->GetIsOrientationEnabled(1u << (orientation - 1));
+    return gState.screenManager->GetAllowedOrientation(1u << (orientation - 1));
 }
 
 bool IsOrientationRequestPending()

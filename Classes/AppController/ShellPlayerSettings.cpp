@@ -1,6 +1,6 @@
 #include "Classes/AppController/ShellPlayerSettings.h"
 
-#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
@@ -23,25 +23,20 @@ int ShellApiFromEngineApi(int engineApi)
 }
 } // namespace
 
-void ApplyOrientationSettings(ScreenManagerIPhone& screen)
+void ApplyOrientationSettings(ScreenManager& screen)
 {
     const PlayerSettings* settings = GetPlayerSettingsPointer();
     if (settings == nullptr)
         return;
-    screen.SetIsOrientationEnabled(ScreenManagerIPhone::kOrientationMaskPortrait,
-                                   settings->allowedAutorotateToPortrait);
-    screen.SetIsOrientationEnabled(ScreenManagerIPhone::kOrientationMaskPortraitUpsideDown,
-                                   settings->allowedAutorotateToPortraitUpsideDown);
-    screen.SetIsOrientationEnabled(ScreenManagerIPhone::kOrientationMaskLandscapeRight,
-                                   settings->allowedAutorotateToLandscapeRight);
-    screen.SetIsOrientationEnabled(ScreenManagerIPhone::kOrientationMaskLandscapeLeft,
-                                   settings->allowedAutorotateToLandscapeLeft);
+    screen.ApplyAutorotationSettings();
     // The setting's own numbering: 0 portrait, 1 upside down, 2 landscape
-    // right, 3 landscape left, 4 automatic.
-    static const int kRequests[5] = {1, 2, 4, 3, 5};
+    // right, 3 landscape left, 4 automatic; the shell asks for automatic
+    // rotation itself, the engine maps the four fixed ones.
     const int setting = settings->GetDefaultScreenOrientation();
-    if (setting >= 0 && setting <= 4)
-        screen.RequestOrientation(kRequests[setting]);
+    if (setting == 4)
+        screen.SetRequestedOrientation(5);
+    else
+        screen.SetDefaultOrientation(setting);
 }
 
 bool IsSplashScreenEnabled()

@@ -5,11 +5,11 @@
 // record type of the same name). Each answers a neutral value without the
 // settings loaded.
 
-class ScreenManagerIPhone;
+class ScreenManager;
 
 // The orientation permissions and the default orientation, as requests to
 // the screen manager.
-void ApplyOrientationSettings(ScreenManagerIPhone& screen);
+void ApplyOrientationSettings(ScreenManager& screen);
 bool IsSplashScreenEnabled();
 // 2 or above: the application keeps running in the background.
 int GetBackgroundBehaviorSetting();

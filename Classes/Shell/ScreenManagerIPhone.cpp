@@ -9,7 +9,6 @@
 namespace
 {
 ScreenState s_State;
-ScreenManagerIPhone* s_Current = nullptr;
 ScreenCameraAspectRefresh s_CameraAspectRefresh = nullptr;
 
 // A requested resolution follows the orientation's aspect.
@@ -35,38 +34,20 @@ ScreenState& GetScreenState()
 }
 
 ScreenManagerIPhone::ScreenManagerIPhone()
-    : m_HasPendingResolution(false), m_PendingWidth(-1), m_PendingHeight(-1), m_PendingFullScreen(-1),
-      m_PendingRefreshRate(-1), m_IsFocused(true), m_IsFullscreen(true), m_RequestedOrientation(0),
-      m_EnabledOrientations(kOrientationMaskPortrait | kOrientationMaskPortraitUpsideDown |
-                            kOrientationMaskLandscapeLeft | kOrientationMaskLandscapeRight)
 {
+    m_Focused = true;
+    m_FullScreen = true;
+    m_AllowedOrientations = kOrientationMaskPortrait | kOrientationMaskPortraitUpsideDown |
+                            kOrientationMaskLandscapeLeft | kOrientationMaskLandscapeRight;
 }
 
 void ScreenManagerIPhone::RequestResolution(SInt32 width, SInt32 height, SInt32 fullScreen, SInt32 refreshRate)
 {
-    m_HasPendingResolution = true;
-    m_PendingWidth = width;
-    m_PendingHeight = height;
-    m_PendingFullScreen = fullScreen;
-    m_PendingRefreshRate = refreshRate;
+    ScreenManager::RequestResolution(width, height, fullScreen, refreshRate);
     s_State.requestedWidth = width;
     s_State.requestedHeight = height;
     FitRequestToOrientation(s_State.orientationRequestPending ? s_State.requestedOrientation
                                                               : s_State.currentOrientation);
-}
-
-bool ScreenManagerIPhone::ApplyRequestedResolution()
-{
-    if (!m_HasPendingResolution)
-        return false;
-    SInt32 width = m_PendingWidth == -1 ? GetWidth() : m_PendingWidth;
-    SInt32 height = m_PendingHeight == -1 ? GetHeight() : m_PendingHeight;
-    bool fullScreen = m_PendingFullScreen == -1 ? IsFullscreen() : m_PendingFullScreen != 0;
-    SInt32 refreshRate = m_PendingRefreshRate == -1 ? GetCurrentResolution().refreshRate : m_PendingRefreshRate;
-    SetResolutionImmediate(width, height, fullScreen, refreshRate);
-    m_HasPendingResolution = false;
-    m_PendingWidth = m_PendingHeight = m_PendingFullScreen = m_PendingRefreshRate = -1;
-    return true;
 }
 
 ScreenResolution ScreenManagerIPhone::GetCurrentResolution() const
@@ -74,22 +55,22 @@ ScreenResolution ScreenManagerIPhone::GetCurrentResolution() const
     return {s_State.currentWidth, s_State.currentHeight, 60};
 }
 
-SInt32 ScreenManagerIPhone::GetSleepTimeout() const
+int ScreenManagerIPhone::GetSleepTimeout() const
 {
     return UIApplication::sharedApplication().isIdleTimerDisabled() ? -1 : 15;
 }
 
-void ScreenManagerIPhone::SetSleepTimeout(SInt32 timeout)
+void ScreenManagerIPhone::SetSleepTimeout(int timeout)
 {
     UIApplication::sharedApplication().setIdleTimerDisabled(timeout == -1);
 }
 
-SInt32 ScreenManagerIPhone::GetWidth() const
+int ScreenManagerIPhone::GetWidth() const
 {
     return s_State.currentWidth;
 }
 
-SInt32 ScreenManagerIPhone::GetHeight() const
+int ScreenManagerIPhone::GetHeight() const
 {
     return s_State.currentHeight;
 }
@@ -99,31 +80,28 @@ float ScreenManagerIPhone::GetDPI() const
     return DeviceDpi();
 }
 
-void ScreenManagerIPhone::RequestOrientation(SInt32 orientation)
+void ScreenManagerIPhone::SetRequestedOrientation(int orientation)
 {
-    m_RequestedOrientation = orientation;
+    ScreenManager::SetRequestedOrientation(orientation);
     s_State.requestedOrientation = orientation;
     s_State.autoRotationRequested = orientation == 5;
     s_State.orientationRequestPending = true;
     FitRequestToOrientation(orientation);
 }
 
-SInt32 ScreenManagerIPhone::GetScreenOrientation() const
+int ScreenManagerIPhone::GetScreenOrientation() const
 {
     return s_State.currentOrientation;
 }
 
-void ScreenManagerIPhone::SetScreenOrientation(SInt32 orientation)
+void ScreenManagerIPhone::SetScreenOrientation(int)
 {
     PrintToConsole("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
 }
 
-void ScreenManagerIPhone::SetIsOrientationEnabled(UInt32 maskBit, bool enabled)
+void ScreenManagerIPhone::SetAllowedOrientation(UInt32 bit, bool enabled)
 {
-    if (enabled)
-        m_EnabledOrientations |= maskBit;
-    else
-        m_EnabledOrientations &= ~maskBit;
+    ScreenManager::SetAllowedOrientation(bit, enabled);
     UIViewController::attemptRotationToDeviceOrientation();
 }
 
@@ -172,20 +150,16 @@ void SetScreenCameraAspectRefresh(ScreenCameraAspectRefresh refresh)
 
 ScreenManagerIPhone* CreateScreenManagerIPhone(MemoryLabel label)
 {
-    s_Current = NewWithLabel<ScreenManagerIPhone>(label);
-    return s_Current;
+    ScreenManagerIPhone* manager = NewWithLabel<ScreenManagerIPhone>(label);
+    SetScreenManager(manager);
+    return manager;
 }
 
 void ReleaseScreenManagerIPhone(ScreenManagerIPhone* manager, MemoryLabel label)
 {
     if (manager == nullptr)
         return;
-    if (manager == s_Current)
-        s_Current = nullptr;
+    if (manager == GetScreenManager())
+        SetScreenManager(nullptr);
     DeleteWithLabel(manager, label);
-}
-
-ScreenManagerIPhone* GetScreenManagerIPhone()
-{
-    return s_Current;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <vector>
-
+#include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/core/memory/MemoryLabel.h"
 
@@ -25,85 +24,41 @@ struct ScreenState
 
 ScreenState& GetScreenState();
 
-struct ScreenResolution
-{
-    SInt32 width;
-    SInt32 height;
-    SInt32 refreshRate;
-};
-
 // The screen manager of the app shell. The engine does not own the window
 // here: it records resolution and orientation requests that the shell
-// carries out, and answers sizes and orientation from the screen state.
-// The pending-request, focus, full-screen, requested-orientation and
-// enabled-orientation members are the engine screen manager's own; they are
-// kept here until that base class exists. Main thread.
-class ScreenManagerIPhone
+// carries out, and answers sizes and orientation from the screen state; the
+// pending requests, focus, full-screen and orientation members are the
+// engine base's. Main thread.
+class ScreenManagerIPhone : public ScreenManager
 {
 public:
-    enum
-    {
-        kOrientationMaskPortrait = 1,
-        kOrientationMaskPortraitUpsideDown = 2,
-        kOrientationMaskLandscapeLeft = 4,
-        kOrientationMaskLandscapeRight = 8
-    };
-
+    // The app covers the screen and has focus from the start; every
+    // orientation is allowed until the player settings say otherwise.
     ScreenManagerIPhone();
 
-    // Stores the request as pending and as the requested size, fitted to the
-    // pending requested orientation, else the current one. -1 leaves a value
-    // as it is.
-    void RequestResolution(SInt32 width, SInt32 height, SInt32 fullScreen, SInt32 refreshRate);
-    // Applies a pending request (unset values from the current state); false
-    // when none is pending.
-    bool ApplyRequestedResolution();
+    // Stores the request, then records it as the requested size for the
+    // shell, fitted to the pending requested orientation, else the current
+    // one.
+    void RequestResolution(SInt32 width, SInt32 height, SInt32 fullScreen, SInt32 refreshRate) override;
     // The shell resizes; nothing to do here.
-    bool SetResolutionImmediate(SInt32 width, SInt32 height, bool fullScreen, SInt32 refreshRate) { return true; }
-    std::vector<ScreenResolution> GetResolutions() const { return {}; }
-    ScreenResolution GetCurrentResolution() const;
-
-    bool GetShowCursor() const { return true; }
-    void SetShowCursor(bool) {}
-    SInt32 GetLockCursor() const { return 0; }
-    void SetLockCursor(SInt32) {}
+    bool SetResolutionImmediate(SInt32, SInt32, bool, SInt32) override { return true; }
+    ScreenResolution GetCurrentResolution() const override;
 
     // 15 while the idle timer runs, -1 (never sleep) while it is disabled.
-    SInt32 GetSleepTimeout() const;
+    int GetSleepTimeout() const override;
     // -1 disables the idle timer; any other value enables it.
-    void SetSleepTimeout(SInt32 timeout);
+    void SetSleepTimeout(int timeout) override;
 
-    bool GetIsFocused() const { return m_IsFocused; }
-    void SetIsFocused(bool focused) { m_IsFocused = focused; }
+    int GetWidth() const override;
+    int GetHeight() const override;
+    float GetDPI() const override;
 
-    SInt32 GetWidth() const;
-    SInt32 GetHeight() const;
-    float GetDPI() const;
-    bool IsFullscreen() const { return m_IsFullscreen; }
-
-    void RequestOrientation(SInt32 orientation);
-    SInt32 GetScreenOrientation() const;
+    void SetRequestedOrientation(int orientation) override;
+    int GetScreenOrientation() const override;
     // Not used on this platform: says so and changes nothing.
-    void SetScreenOrientation(SInt32 orientation);
-    SInt32 GetRequestedOrientationValue() const { return m_RequestedOrientation; }
-
-    // Sets or clears maskBit in the enabled orientations, then asks the view
-    // controllers to re-evaluate the interface orientation.
-    void SetIsOrientationEnabled(UInt32 maskBit, bool enabled);
-    bool GetIsOrientationEnabled(UInt32 maskBit) const { return (m_EnabledOrientations & maskBit) != 0; }
-
-    bool HasPendingResolution() const { return m_HasPendingResolution; }
-
-private:
-    bool m_HasPendingResolution;
-    SInt32 m_PendingWidth;
-    SInt32 m_PendingHeight;
-    SInt32 m_PendingFullScreen;
-    SInt32 m_PendingRefreshRate;
-    bool m_IsFocused;
-    bool m_IsFullscreen;
-    SInt32 m_RequestedOrientation;
-    UInt32 m_EnabledOrientations;
+    void SetScreenOrientation(int orientation) override;
+    // Then asks the view controllers to re-evaluate the interface orientation.
+    void SetAllowedOrientation(UInt32 bit, bool enabled) override;
 };
 
 // For the shell: records the view's size and interface orientation and
@@ -123,8 +78,7 @@ void ClearOrientationRequest();
 typedef void (*ScreenCameraAspectRefresh)();
 void SetScreenCameraAspectRefresh(ScreenCameraAspectRefresh refresh);
 
+// Makes the platform screen manager the global one; the release deletes it
+// and clears the global when it is the global one.
 ScreenManagerIPhone* CreateScreenManagerIPhone(MemoryLabel label);
 void ReleaseScreenManagerIPhone(ScreenManagerIPhone* manager, MemoryLabel label);
-// The manager created last and not yet released (null when there is none):
-// what the scripts' screen and cursor calls reach.
-ScreenManagerIPhone* GetScreenManagerIPhone();

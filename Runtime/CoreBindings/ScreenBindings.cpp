@@ -4,20 +4,21 @@
 
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/CoreBindings/BindingEntry.h"
+#include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 
 namespace ScreenBindingsDetail
 {
-ScreenManagerIPhone* Manager()
+ScreenManager* Manager()
 {
-    return GetScreenManagerIPhone();
+    return GetScreenManager();
 }
 
 ScriptingArrayPtr GetResolutions()
 {
     std::vector<ScreenResolution> resolutions;
-    if (ScreenManagerIPhone* manager = Manager())
+    if (ScreenManager* manager = Manager())
         resolutions = manager->GetResolutions();
     ScriptingClassPtr klass = FindScriptingClass("DazazEngine.dll", "DazazEngine", "ScreenResolution");
     if (klass == nullptr)
@@ -31,48 +32,51 @@ ScriptingArrayPtr GetResolutions()
 }
 ScreenResolution GetCurrentResolution()
 {
-    ScreenManagerIPhone* manager = Manager();
+    ScreenManager* manager = Manager();
     return manager != nullptr ? manager->GetCurrentResolution() : ScreenResolution{0, 0, 0};
 }
 int GetWidth()
 {
-    ScreenManagerIPhone* manager = Manager();
+    ScreenManager* manager = Manager();
     return manager != nullptr ? manager->GetWidth() : 0;
 }
 int GetHeight()
 {
-    ScreenManagerIPhone* manager = Manager();
+    ScreenManager* manager = Manager();
     return manager != nullptr ? manager->GetHeight() : 0;
 }
 float GetDpi()
 {
-    ScreenManagerIPhone* manager = Manager();
+    ScreenManager* manager = Manager();
     return manager != nullptr ? manager->GetDPI() : 0.0f;
 }
 bool GetFullScreen()
 {
-    ScreenManagerIPhone* manager = Manager();
-    return manager != nullptr && manager->IsFullscreen();
+    ScreenManager* manager = Manager();
+    return manager != nullptr && manager->GetIsFullscreen();
 }
-// Only a change is requested; the size and refresh rate stay as they are.
+// Only a change is requested, measured against a pending request where
+// there is one; the size and refresh rate stay as they are.
 void SetFullScreen(bool fullScreen)
 {
-    ScreenManagerIPhone* manager = Manager();
-    if (manager == nullptr || manager->IsFullscreen() == fullScreen)
+    ScreenManager* manager = Manager();
+    if (manager == nullptr)
         return;
-    manager->RequestResolution(manager->GetWidth(), manager->GetHeight(), fullScreen ? 1 : 0,
-                               manager->GetCurrentResolution().refreshRate);
+    const int requested = manager->GetRequestedFullScreen();
+    const bool inEffect = requested != -1 ? requested == 1 : manager->GetIsFullscreen();
+    if (inEffect != fullScreen)
+        manager->RequestFullScreen(fullScreen ? 1 : 0);
 }
 
 template <UInt32 Mask> bool GetAutorotate()
 {
-    ScreenManagerIPhone* manager = Manager();
-    return manager != nullptr && manager->GetIsOrientationEnabled(Mask);
+    ScreenManager* manager = Manager();
+    return manager != nullptr && manager->GetAllowedOrientation(Mask);
 }
 template <UInt32 Mask> void SetAutorotate(bool enabled)
 {
-    if (ScreenManagerIPhone* manager = Manager())
-        manager->SetIsOrientationEnabled(Mask, enabled);
+    if (ScreenManager* manager = Manager())
+        manager->SetAllowedOrientation(Mask, enabled);
 }
 
 // While a request is pending scripts read back what they asked for.
@@ -82,42 +86,42 @@ int GetOrientation()
 }
 void SetOrientation(int orientation)
 {
-    if (ScreenManagerIPhone* manager = Manager())
-        manager->RequestOrientation(orientation);
+    if (ScreenManager* manager = Manager())
+        manager->SetRequestedOrientation(orientation);
 }
 int GetSleepTimeout()
 {
-    ScreenManagerIPhone* manager = Manager();
+    ScreenManager* manager = Manager();
     return manager != nullptr ? manager->GetSleepTimeout() : 0;
 }
 void SetSleepTimeout(int timeout)
 {
-    if (ScreenManagerIPhone* manager = Manager())
+    if (ScreenManager* manager = Manager())
         manager->SetSleepTimeout(timeout);
 }
 void SetResolution(int width, int height, bool fullScreen, int preferredRefreshRate)
 {
-    if (ScreenManagerIPhone* manager = Manager())
+    if (ScreenManager* manager = Manager())
         manager->RequestResolution(width, height, fullScreen ? 1 : 0, preferredRefreshRate);
 }
 
 void SetCursorVisible(bool visible)
 {
-    if (ScreenManagerIPhone* manager = Manager())
-        manager->SetShowCursor(visible);
+    if (ScreenManager* manager = Manager())
+        manager->SetCursorVisible(visible);
 }
 int GetCursorLockState()
 {
-    ScreenManagerIPhone* manager = Manager();
-    return manager != nullptr ? manager->GetLockCursor() : 0;
+    ScreenManager* manager = Manager();
+    return manager != nullptr ? manager->GetCursorLockState() : 0;
 }
 void SetCursorLockState(int state)
 {
-    if (ScreenManagerIPhone* manager = Manager())
-        manager->SetLockCursor(state);
+    if (ScreenManager* manager = Manager())
+        manager->SetCursorLockState(state);
 }
 
-using Mask = ScreenManagerIPhone;
+using Mask = ScreenManager;
 const ScriptingInternalCall kScreenCalls[] = {
     CORE_BINDING("DazazEngine.Screen::get_resolutions", GetResolutions),
     CORE_BINDING("DazazEngine.Screen::get_currentResolution", GetCurrentResolution),

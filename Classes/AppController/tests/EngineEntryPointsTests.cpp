@@ -369,7 +369,7 @@ void StartAppliesTheOrientationSettings()
     text << in.rdbuf();
     CHILD_EXPECT(text.str().find("Requesting Native Resolution\n") != std::string::npos);
     CHILD_EXPECT(text.str().find("Requesting Resolution: 640x480\n") != std::string::npos);
-    CHILD_EXPECT(GetShellScreenManager()->HasPendingResolution());
+    CHILD_EXPECT(GetShellScreenManager()->HasRequestedResolution());
     FinishChild();
 }
 
@@ -645,10 +645,10 @@ void QualityLevelIsChosenAndRemembered()
     CHILD_EXPECT(lightmaps != nullptr && lightmaps->GetInstanceID() > 0);
     CHILD_EXPECT(lightmaps != nullptr && lightmaps->GetLightmapsMode() == 1);
     // Fewer samples re-create the back buffer through a resolution request.
-    const bool pendingBefore = GetShellScreenManager()->HasPendingResolution();
+    const bool pendingBefore = GetShellScreenManager()->HasRequestedResolution();
     CHILD_EXPECT(!pendingBefore);
     quality->SetCurrentIndex(1, true);
-    CHILD_EXPECT(GetShellScreenManager()->HasPendingResolution());
+    CHILD_EXPECT(GetShellScreenManager()->HasRequestedResolution());
     PlayerPrefsSave();
     FinishChild();
 }

@@ -59,7 +59,7 @@ protected:
     // A request as scripts make it, carried out by the next frame step.
     void RequestAndRepaint(int orientation)
     {
-        screen->RequestOrientation(orientation);
+        screen->SetRequestedOrientation(orientation);
         controller->repaint();
     }
 
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(ViewOrientationTest, TheFirstRootControllerSetsTheOrientation)
 {
-    screen->RequestOrientation(4);
+    screen->SetRequestedOrientation(4);
     LaunchAndStart();
     EXPECT_EQ(4, controller->interfaceOrientation());
     UIViewController* root = controller->rootViewController();
@@ -85,7 +85,7 @@ TEST_F(ViewOrientationTest, TheFirstRootControllerSetsTheOrientation)
     EXPECT_TRUE(EngineViewUnder(root));
     EXPECT_FALSE(IsOrientationRequestPending());
     // A later root controller leaves the orientation alone.
-    screen->RequestOrientation(2);
+    screen->SetRequestedOrientation(2);
     controller->createRootViewController();
     EXPECT_EQ(4, controller->interfaceOrientation());
 }
@@ -100,7 +100,7 @@ TEST_F(ViewOrientationTest, ShowingTheGameViewRunsTwoFramesTheFirstUnpresented)
 
 TEST_F(ViewOrientationTest, APinnedRequestSwitchesControllersOnlyWhenItChangesSomething)
 {
-    screen->RequestOrientation(3);
+    screen->SetRequestedOrientation(3);
     LaunchAndStart();
     UIViewController* pinned = controller->rootViewController();
     ASSERT_EQ(pinned, controller->viewControllerForOrientation(3));
@@ -131,7 +131,7 @@ TEST_F(ViewOrientationTest, APinnedRequestSwitchesControllersOnlyWhenItChangesSo
 
 TEST_F(ViewOrientationTest, AutoRotationWhileAutoRotatingOnlyClearsTheRequest)
 {
-    screen->RequestOrientation(5);
+    screen->SetRequestedOrientation(5);
     LaunchAndStart();
     UIViewController* automatic = controller->rootViewController();
     ASSERT_EQ(automatic, controller->viewControllerForOrientation(0));
@@ -150,7 +150,7 @@ TEST_F(ViewOrientationTest, AutoRotationWhileAutoRotatingOnlyClearsTheRequest)
 
 TEST_F(ViewOrientationTest, OrientationsAboveFourCountAsPortrait)
 {
-    screen->RequestOrientation(4);
+    screen->SetRequestedOrientation(4);
     LaunchAndStart();
     GetScreenState().requestedOrientation = 7;
     GetScreenState().autoRotationRequested = false;

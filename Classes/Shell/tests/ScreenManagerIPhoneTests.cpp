@@ -74,7 +74,7 @@ TEST_F(ScreenManagerTest, RequestedResolutionFollowsTheOrientationAndWinsOverThe
 TEST_F(ScreenManagerTest, ResolutionRequestFitsAPendingOrientationRequest)
 {
     ReportScreenSizeAndOrientation(750, 1334, 1);
-    m_Manager->RequestOrientation(3);
+    m_Manager->SetRequestedOrientation(3);
     m_Manager->RequestResolution(720, 1280, 1, 60);
     EXPECT_EQ(1280, GetScreenState().requestedWidth);
     EXPECT_EQ(720, GetScreenState().requestedHeight);
@@ -87,13 +87,13 @@ TEST_F(ScreenManagerTest, ResolutionRequestFitsAPendingOrientationRequest)
 TEST_F(ScreenManagerTest, AutoRotationRequestLeavesTheCurrentOrientation)
 {
     ReportScreenSizeAndOrientation(1334, 750, 4);
-    m_Manager->RequestOrientation(5);
+    m_Manager->SetRequestedOrientation(5);
     EXPECT_TRUE(GetScreenState().autoRotationRequested);
     EXPECT_TRUE(GetScreenState().orientationRequestPending);
     EXPECT_EQ(4, m_Manager->GetScreenOrientation());
     EXPECT_EQ(5, GetRequestedOrientation());
-    EXPECT_EQ(5, m_Manager->GetRequestedOrientationValue());
-    m_Manager->RequestOrientation(1);
+    EXPECT_EQ(5, m_Manager->GetRequestedOrientation());
+    m_Manager->SetRequestedOrientation(1);
     EXPECT_FALSE(GetScreenState().autoRotationRequested);
 }
 
@@ -101,9 +101,9 @@ TEST_F(ScreenManagerTest, ApplyRequestedResolutionConsumesThePendingRequest)
 {
     EXPECT_FALSE(m_Manager->ApplyRequestedResolution());
     m_Manager->RequestResolution(-1, 500, -1, -1);
-    EXPECT_TRUE(m_Manager->HasPendingResolution());
+    EXPECT_TRUE(m_Manager->HasRequestedResolution());
     EXPECT_TRUE(m_Manager->ApplyRequestedResolution());
-    EXPECT_FALSE(m_Manager->HasPendingResolution());
+    EXPECT_FALSE(m_Manager->HasRequestedResolution());
     EXPECT_FALSE(m_Manager->ApplyRequestedResolution());
 }
 
@@ -128,8 +128,8 @@ TEST_F(ScreenManagerTest, ConstantAnswers)
     EXPECT_EQ(1136, current.height);
     EXPECT_EQ(60, current.refreshRate);
     EXPECT_TRUE(m_Manager->GetResolutions().empty());
-    EXPECT_TRUE(m_Manager->GetShowCursor());
-    EXPECT_EQ(0, m_Manager->GetLockCursor());
+    EXPECT_TRUE(m_Manager->GetCursorVisible());
+    EXPECT_EQ(0, m_Manager->GetCursorLockState());
     EXPECT_TRUE(m_Manager->SetResolutionImmediate(1, 1, false, 30));
     EXPECT_EQ(640, m_Manager->GetWidth());
 }
@@ -157,11 +157,11 @@ TEST_F(ScreenManagerTest, SetScreenOrientationOnlyComplains)
 TEST_F(ScreenManagerTest, OrientationMaskChangesAskForRotation)
 {
     int before = UIViewController::attemptRotationCount();
-    m_Manager->SetIsOrientationEnabled(ScreenManagerIPhone::kOrientationMaskPortraitUpsideDown, false);
-    EXPECT_FALSE(m_Manager->GetIsOrientationEnabled(ScreenManagerIPhone::kOrientationMaskPortraitUpsideDown));
-    EXPECT_TRUE(m_Manager->GetIsOrientationEnabled(ScreenManagerIPhone::kOrientationMaskPortrait));
-    m_Manager->SetIsOrientationEnabled(ScreenManagerIPhone::kOrientationMaskPortraitUpsideDown, true);
-    EXPECT_TRUE(m_Manager->GetIsOrientationEnabled(ScreenManagerIPhone::kOrientationMaskPortraitUpsideDown));
+    m_Manager->SetAllowedOrientation(ScreenManagerIPhone::kOrientationMaskPortraitUpsideDown, false);
+    EXPECT_FALSE(m_Manager->GetAllowedOrientation(ScreenManagerIPhone::kOrientationMaskPortraitUpsideDown));
+    EXPECT_TRUE(m_Manager->GetAllowedOrientation(ScreenManagerIPhone::kOrientationMaskPortrait));
+    m_Manager->SetAllowedOrientation(ScreenManagerIPhone::kOrientationMaskPortraitUpsideDown, true);
+    EXPECT_TRUE(m_Manager->GetAllowedOrientation(ScreenManagerIPhone::kOrientationMaskPortraitUpsideDown));
     EXPECT_EQ(before + 2, UIViewController::attemptRotationCount());
 }
 

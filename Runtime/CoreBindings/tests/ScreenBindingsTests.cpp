@@ -50,7 +50,7 @@ TEST_F(ScreenBindingsTest, AutorotationFlagsAreOneBitEach)
     Screen::set_autorotateToLandscapeLeft(true);
     Screen::set_autorotateToLandscapeRight(false);
     for (UInt32 bit : {1u, 2u, 4u, 8u})
-        EXPECT_EQ(bit == 4u, m_Screen->GetIsOrientationEnabled(bit)) << bit;
+        EXPECT_EQ(bit == 4u, m_Screen->GetAllowedOrientation(bit)) << bit;
     EXPECT_TRUE(Screen::get_autorotateToLandscapeLeft());
     EXPECT_FALSE(Screen::get_autorotateToPortrait());
 }
@@ -67,16 +67,22 @@ TEST_F(ScreenBindingsTest, SizesResolutionsAndRequests)
     EXPECT_EQ(0, Screen::get_resolutions()->get_Length());
 
     Screen::ScreenSetResolution(640, 480, true);
-    EXPECT_TRUE(m_Screen->HasPendingResolution());
+    EXPECT_TRUE(m_Screen->HasRequestedResolution());
     EXPECT_EQ(640, GetScreenState().requestedWidth);
     EXPECT_TRUE(m_Screen->ApplyRequestedResolution());
 
-    // Only a change of the full-screen state is requested.
+    // Only a change of the full-screen state is requested, measured against
+    // a pending request where there is one.
     EXPECT_TRUE(Screen::get_fullScreen());
     Screen::set_fullScreen(true);
-    EXPECT_FALSE(m_Screen->HasPendingResolution());
+    EXPECT_FALSE(m_Screen->HasRequestedResolution());
     Screen::set_fullScreen(false);
-    EXPECT_TRUE(m_Screen->HasPendingResolution());
+    EXPECT_EQ(0, m_Screen->GetRequestedFullScreen());
+    Screen::set_fullScreen(false);
+    Screen::set_fullScreen(true);
+    EXPECT_EQ(1, m_Screen->GetRequestedFullScreen());
+    EXPECT_TRUE(m_Screen->ApplyRequestedResolution());
+    EXPECT_FALSE(m_Screen->HasRequestedResolution());
 
     Screen::set_orientation(DazazEngine::ScreenOrientation::LandscapeRight);
     EXPECT_EQ(DazazEngine::ScreenOrientation::LandscapeRight, Screen::get_orientation());
@@ -92,7 +98,7 @@ TEST_F(ScreenBindingsTest, WithoutAScreenManagerEverythingReadsZero)
 {
     ReleaseScreenManagerIPhone(m_Screen, kMemDefault);
     m_Screen = nullptr;
-    EXPECT_EQ(nullptr, GetScreenManagerIPhone());
+    EXPECT_EQ(nullptr, GetScreenManager());
     Screen::set_sleepTimeout(-1);
     EXPECT_EQ(0, Screen::get_sleepTimeout());
     EXPECT_EQ(0, Screen::get_width());
