@@ -36,6 +36,8 @@
 #include "Runtime/Player/SendMessageToAllGameObjects.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/Renderers/CustomRenderTextureManager.h"
+#include "Runtime/Renderers/ScriptableRenderContext.h"
 #include "Runtime/SceneManager/LoadOperation.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/PreloadManager.h"
@@ -73,6 +75,8 @@ namespace
 {
 // The player-loop slot of the time-sliced texture uploads.
 const int kTextureUploadsSlot = 1;
+// The per-frame step of material-rendered textures, before rendering.
+const int kCustomRenderTexturesSlot = 80;
 
 // The shell's side of the engine's state; main thread only.
 struct ShellEngineState
@@ -456,6 +460,7 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     cameraHost.screenWidth = &ShellScreenWidth;
     cameraHost.screenHeight = &ShellScreenHeight;
     cameraHost.isScriptingRunning = &IsManagedRuntimeRunning;
+    cameraHost.renderWithCustomPipeline = &RenderCamerasWithCustomPipeline;
     SetScreenCameraAspectRefresh(&RefreshCameraAspects);
     SetRuntimeInitializeMethodInvoker(&gStartupMethodInvoker);
     MountAssetCatalogFileSystem();
@@ -490,6 +495,8 @@ void StartEngineGraphics(bool forceDirectRendering)
     uploadQueries.isComplete = &IsTextureUploadComplete;
     SetTextureUploadQueries(uploadQueries);
     InitRenderBufferManager();
+    CreateCustomRenderTextureManager();
+    SetPlayerLoopHook(kCustomRenderTexturesSlot, &CustomRenderTexturesHook);
     GetGlobalCallbacks().sceneLoadCompleted.Register(&GarbageCollectAllTempBuffers);
     // Each frame start returns temporaries idle for longer than the limit.
     GetPlayerModuleServices().advanceRenderBufferManager = [](int frameLimit)
@@ -570,6 +577,8 @@ void ShutdownEngineFromShell()
     modules.prepareFrameForRendering = nullptr;
     modules.applyQualityLevel = nullptr;
     SetPlayerLoopHook(kTextureUploadsSlot, nullptr);
+    SetPlayerLoopHook(kCustomRenderTexturesSlot, nullptr);
+    DestroyCustomRenderTextureManager();
     PreloadManager::SetUpdateStepHook(nullptr);
     SetTextureUploadQueries(TextureUploadQueries());
     DestroyAsyncUploadManager();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime/core/containers/dynamic_array.h"
+
 class Camera;
 
 // What cameras ask of the program around them; the app shell fills it. Null
@@ -11,6 +13,9 @@ struct CameraHostServices
     bool (*isScriptingRunning)() = nullptr;
     // Raises the scripting side's pre-cull event of a camera.
     void (*raisePreCull)(Camera& camera) = nullptr;
+    // Renders the cameras through the project's render pipeline asset
+    // (while one is active); null renders nothing.
+    void (*renderWithCustomPipeline)(const dynamic_array<Camera*>& cameras) = nullptr;
 };
 
 CameraHostServices& GetCameraHostServices();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraSettingsReads.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -332,9 +333,21 @@ void CameraManager::RenderOffscreenCameras()
 
 void CameraManager::RenderCameras(int display, void (*perCamera)(Camera&))
 {
-    // A scriptable render pipeline renders the on-screen cameras itself.
+    // A scriptable render pipeline renders the display's cameras itself, all
+    // in one call.
     if (IsRenderPipelineActive())
+    {
+        dynamic_array<Camera*> cameras(kMemTempAlloc);
+        for (InstanceID id : m_Cameras)
+            if (Camera* camera = camera_manager::Resolve(id);
+                camera != nullptr && camera->GetTargetDisplay() == display)
+                cameras.push_back(camera);
+        if (auto render = GetCameraHostServices().renderWithCustomPipeline)
+            render(cameras);
+        if (RendererScene* scene = GetRendererScene())
+            scene->ApplyPendingChanges();
         return;
+    }
     m_InsideRenderOrCull = true;
     dynamic_array<CameraStack> stacks;
     BuildCameraStacks(m_Cameras, stacks);

@@ -239,6 +239,22 @@ TEST_F(CameraManagerTest, ARenderPipelineTakesOverOnlyTheOnscreenCameras)
     GetCameraManager()->RenderCameras(0);
     EXPECT_EQ(std::vector<std::string>{"Texture"}, log.rendered);
 
+    // The pipeline gets the display's on-screen cameras in one call.
+    MakeCamera("Second")->SetTargetDisplay(1);
+    static std::vector<std::vector<std::string>> handed;
+    handed.clear();
+    GetCameraHostServices().renderWithCustomPipeline = [](const dynamic_array<Camera*>& cameras)
+    {
+        handed.emplace_back();
+        for (Camera* camera : cameras)
+            handed.back().push_back(camera->GetName());
+    };
+    GetCameraManager()->RenderCameras(0);
+    GetCameraManager()->RenderCameras(1);
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"Screen"}, {"Second"}}), handed);
+    EXPECT_EQ(std::vector<std::string>{"Texture"}, log.rendered);
+    GetCameraHostServices().renderWithCustomPipeline = nullptr;
+
     SetManagerPtrInContext(kGraphicsSettings, nullptr);
     Object::Delete(settings);
 }
