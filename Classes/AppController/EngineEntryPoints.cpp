@@ -257,15 +257,11 @@ bool SendScriptMessageToTarget(GameObject* target, const char* method, Scripting
 }
 
 // A new sample count or sync interval re-creates the back buffer: the
-// screen asks for the resolution it has.
+// screen asks again for what is in effect.
 void ReapplyScreenResolution()
 {
     if (ScreenManagerIPhone* screen = gState.screenManager)
-    {
-        const ScreenResolution current = screen->GetCurrentResolution();
-        screen->RequestResolution(current.width, current.height, screen->GetIsFullscreen() ? 1 : 0,
-                                  current.refreshRate);
-    }
+        screen->RequestCurrentResolution();
 }
 
 // After every scene load the current quality level applies again.

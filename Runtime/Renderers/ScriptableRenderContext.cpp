@@ -1,7 +1,6 @@
 #include "Runtime/Renderers/ScriptableRenderContext.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraSettingsReads.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -105,7 +104,11 @@ ScriptingArrayPtr CameraArray(const dynamic_array<Camera*>& cameras)
 
 bool IsCustomRenderPipelineActive()
 {
-    return GetScriptingManager() != nullptr && IsRenderPipelineActive();
+    if (GetScriptingManager() == nullptr)
+        return false;
+    const GraphicsSettings* settings = GetGraphicsSettings();
+    return settings != nullptr &&
+           FindObjectFromInstanceID(settings->GetCustomRenderPipeline(), kFindObjectDontLoad) != nullptr;
 }
 
 void RenderCamerasWithCustomPipeline(const dynamic_array<Camera*>& cameras)

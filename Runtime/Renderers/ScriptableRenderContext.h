@@ -86,8 +86,8 @@ private:
 };
 
 // Whether cameras go to the project's render pipeline asset instead of the
-// built-in loops: scripting runs and the graphics settings name an asset
-// that exists.
+// built-in loops: the scripting manager exists and the graphics settings
+// name an asset that exists.
 bool IsCustomRenderPipelineActive();
 // Hands the cameras, in order, to the managed pipeline entry together with
 // the asset and a context for the call; afterwards each camera's

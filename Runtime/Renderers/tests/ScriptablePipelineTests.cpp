@@ -2,13 +2,18 @@
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Renderers/CustomRenderTextureManager.h"
 #include "Runtime/Renderers/ScriptableRenderContext.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/scripting/ScriptingManager.h"
 
 namespace scriptable_pipeline_tests
 {
@@ -54,10 +59,16 @@ protected:
 
 TEST_F(ScriptablePipelineTest, CustomTextureStepRunsOncePerFrameAndMakesItsResourcesOnce)
 {
+    ScriptMapper* mapper = CreateObject<ScriptMapper>();
+    SetManagerPtrInContext(kScriptMapper, mapper);
+    Shader* blitShader = CreateObject<Shader>();
+    mapper->m_Shaders.Add(PPtr<Shader>(blitShader), "Hidden/BlitCopy");
+
     CustomRenderTextureManager* manager = GetCustomRenderTextureManager();
     ASSERT_NE(nullptr, manager);
     EXPECT_EQ(-1, manager->GetLastUpdateFrame());
     EXPECT_EQ(nullptr, manager->GetDepthState());
+    EXPECT_EQ(nullptr, manager->GetBlitMaterial());
 
     CustomRenderTexturesHook();
     const int frame = time->GetFrameCount();
@@ -67,6 +78,10 @@ TEST_F(ScriptablePipelineTest, CustomTextureStepRunsOncePerFrameAndMakesItsResou
     EXPECT_EQ(0, depthDevice.last.depthWrite);
     EXPECT_EQ(8, depthDevice.last.depthFunc);
     EXPECT_NE(nullptr, manager->GetDepthState());
+    Material* blit = manager->GetBlitMaterial();
+    ASSERT_NE(nullptr, blit);
+    EXPECT_EQ(blitShader, blit->GetShader());
+    EXPECT_EQ(61, blit->GetHideFlags());
 
     // Again in the same frame: nothing; forced: runs, still one depth state.
     CustomRenderTexturesHook();
@@ -76,6 +91,7 @@ TEST_F(ScriptablePipelineTest, CustomTextureStepRunsOncePerFrameAndMakesItsResou
     EXPECT_EQ(time->GetFrameCount(), manager->GetLastUpdateFrame());
     EXPECT_NE(frame, time->GetFrameCount());
     EXPECT_EQ(1, depthDevice.created);
+    EXPECT_EQ(blit, manager->GetBlitMaterial());
     EXPECT_EQ(0, manager->GetRegisteredCount());
 
     // No step without rendering or a valid frame state.
@@ -97,6 +113,7 @@ TEST_F(ScriptablePipelineTest, CustomTextureStepRunsOncePerFrameAndMakesItsResou
     DestroyCustomRenderTextureManager();
     EXPECT_EQ(nullptr, GetCustomRenderTextureManager());
     CustomRenderTexturesHook();
+    SetManagerPtrInContext(kScriptMapper, nullptr);
 }
 
 TEST_F(ScriptablePipelineTest, ContextTakesItsFirstPageAndGivesBackWhatItOwns)
@@ -124,10 +141,34 @@ TEST_F(ScriptablePipelineTest, ContextTakesItsFirstPageAndGivesBackWhatItOwns)
     CleanupRenderBufferManager();
 }
 
-TEST_F(ScriptablePipelineTest, WithoutScriptingNoPipelineRuns)
+TEST_F(ScriptablePipelineTest, ThePipelineIsActiveOnlyWithScriptingAndAnExistingAsset)
 {
-    EXPECT_FALSE(IsCustomRenderPipelineActive());
+    GraphicsSettings* settings = CreateObject<GraphicsSettings>();
+    settings->Reset();
+    SetManagerPtrInContext(kGraphicsSettings, settings);
+    GameObject* asset = scene_test::MakeGameObject("Pipeline");
+    ScriptingManager scripting;
+
+    const struct
+    {
+        bool scriptingRuns;
+        InstanceID asset;
+        bool active;
+    } cases[] = {
+        {false, asset->GetInstanceID(), false},
+        {true, kInstanceIDNone, false},
+        {true, asset->GetInstanceID() + 1000, false},
+        {true, asset->GetInstanceID(), true},
+    };
+    for (const auto& c : cases)
+    {
+        SetScriptingManager(c.scriptingRuns ? &scripting : nullptr);
+        settings->m_CustomRenderPipeline.instanceID = c.asset;
+        EXPECT_EQ(c.active, IsCustomRenderPipelineActive()) << c.scriptingRuns << " " << c.asset;
+    }
+    SetScriptingManager(nullptr);
     dynamic_array<Camera*> none(kMemTempAlloc);
     RenderCamerasWithCustomPipeline(none);
+    SetManagerPtrInContext(kGraphicsSettings, nullptr);
 }
 } // namespace scriptable_pipeline_tests
