@@ -115,9 +115,15 @@ void RenderCamerasWithCustomPipeline(const dynamic_array<Camera*>& cameras)
 {
     if (GetScriptingManager() == nullptr)
         return;
+    RenderCamerasWithCustomPipeline(cameras, GetCoreScriptingClasses().renderPipelineManager_DoRenderLoop_Internal);
+}
+
+void RenderCamerasWithCustomPipeline(const dynamic_array<Camera*>& cameras, const ScriptingMethodPtr& entry)
+{
+    if (GetScriptingManager() == nullptr)
+        return;
     ScriptingObjectPtr asset = ScriptableRenderContextDetail::PipelineAssetObject();
     ScriptableRenderContext context;
-    ScriptingMethodPtr entry = GetCoreScriptingClasses().renderPipelineManager_DoRenderLoop_Internal;
     if (!entry.IsNull())
     {
         ManagedInvocation call(entry);

@@ -94,3 +94,8 @@ bool IsCustomRenderPipelineActive();
 // intermediate renderers of the frame are dropped. A managed exception is
 // logged and goes no further. Nothing happens without scripting.
 void RenderCamerasWithCustomPipeline(const dynamic_array<Camera*>& cameras);
+
+struct ScriptingMethodPtr;
+// The same through a given static entry taking (asset, camera array, context
+// address); a null entry calls nothing.
+void RenderCamerasWithCustomPipeline(const dynamic_array<Camera*>& cameras, const ScriptingMethodPtr& entry);

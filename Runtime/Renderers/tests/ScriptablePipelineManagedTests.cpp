@@ -1,0 +1,118 @@
+// The managed side of a render through a pipeline asset: what the entry
+// receives and what happens around it.
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Renderers/ScriptableRenderContext.h"
+#include "Runtime/scripting/ScriptingLookup.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "tests/support/LogCapture.h"
+
+namespace scriptable_pipeline_managed_tests
+{
+// Stands for the managed pipeline entry: keeps what it was handed.
+struct PipelineEntryProbe : System::Object
+{
+    static inline System::Object* s_Asset = nullptr;
+    static inline System::Array* s_Cameras = nullptr;
+    static inline void* s_Context = nullptr;
+    static inline int s_Calls = 0;
+    static inline int s_PagesSeen = -1;
+    static inline bool s_Raise = false;
+
+    static void Render(System::Object* asset, System::Array* cameras, System::IntPtr context)
+    {
+        ++s_Calls;
+        s_Asset = asset;
+        s_Cameras = cameras;
+        s_Context = context.m_value;
+        auto* native = static_cast<ScriptableRenderContext*>(context.m_value);
+        if (native != nullptr)
+            s_PagesSeen = native->GetPageAllocator().GetPageCount();
+        if (s_Raise)
+            ro2ded::RaiseInvalidOperationException("pipeline failed");
+    }
+    static void DefineClass(ro2ded::ClassBuilder<PipelineEntryProbe>& c)
+    {
+        c.Name("RendererTests.dll", "RendererTests", "PipelineEntryProbe")
+            .Method("Render", &PipelineEntryProbe::Render);
+    }
+};
+
+class ScriptablePipelineManagedTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        settings = CreateObject<GraphicsSettings>();
+        settings->Reset();
+        SetManagerPtrInContext(kGraphicsSettings, settings);
+        PipelineEntryProbe::s_Calls = 0;
+        PipelineEntryProbe::s_Raise = false;
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kGraphicsSettings, nullptr);
+        Object::Delete(settings);
+        EngineWorldTest::TearDown();
+    }
+    GraphicsSettings* settings = nullptr;
+};
+
+TEST_F(ScriptablePipelineManagedTest, EntryGetsAssetCamerasInOrderAndALiveContextThenFramesAreDropped)
+{
+    GameObject* assetObject = Make("PipelineAsset")->GetGameObjectPtr();
+    settings->m_CustomRenderPipeline.instanceID = assetObject->GetInstanceID();
+    Camera* first = CreateObject<Camera>();
+    Camera* second = CreateObject<Camera>();
+    Mesh* mesh = CreateObject<Mesh>();
+    MeshIntermediateRenderer::Create(Matrix4x4f::identity, mesh, 0, 0, 0, false, 0, first);
+    ASSERT_EQ(1, first->GetIntermediateRenderers().GetCount());
+
+    dynamic_array<Camera*> cameras(kMemTempAlloc);
+    cameras.push_back(second);
+    cameras.push_back(first);
+    const ScriptingMethodPtr entry = FindScriptingMethodByName(ro2ded::ClassOf<PipelineEntryProbe>(), "Render", 3);
+    ASSERT_FALSE(entry.IsNull());
+
+    for (bool raise : {false, true})
+    {
+        PipelineEntryProbe::s_Raise = raise;
+        LogCapture log;
+        RenderCamerasWithCustomPipeline(cameras, entry);
+        bool logged = false;
+        for (const LogCapture::Message& message : log.messages)
+            logged = logged || message.text.find("pipeline failed") != std::string::npos;
+        EXPECT_EQ(raise, logged);
+        EXPECT_EQ(GetScriptingWrapper(assetObject), PipelineEntryProbe::s_Asset);
+        ASSERT_NE(nullptr, PipelineEntryProbe::s_Cameras);
+        ASSERT_EQ(2, PipelineEntryProbe::s_Cameras->get_Length());
+        auto** wrappers = static_cast<ScriptingObjectPtr*>(PipelineEntryProbe::s_Cameras->GetElementAddress(0));
+        EXPECT_EQ(GetScriptingWrapper(second), wrappers[0]);
+        EXPECT_EQ(GetScriptingWrapper(first), wrappers[1]);
+        EXPECT_NE(nullptr, PipelineEntryProbe::s_Context);
+        EXPECT_EQ(1, PipelineEntryProbe::s_PagesSeen);
+        // The cameras' per-frame renderers go also when the entry raised.
+        EXPECT_EQ(0, first->GetIntermediateRenderers().GetCount());
+        MeshIntermediateRenderer::Create(Matrix4x4f::identity, mesh, 0, 0, 0, false, 0, first);
+    }
+    EXPECT_EQ(2, PipelineEntryProbe::s_Calls);
+
+    // Without scripting nothing is called.
+    SetScriptingManager(nullptr);
+    RenderCamerasWithCustomPipeline(cameras, entry);
+    EXPECT_EQ(2, PipelineEntryProbe::s_Calls);
+    first->GetIntermediateRenderers().Clear(0);
+    Object::Delete(first);
+    Object::Delete(second);
+    Object::Delete(mesh);
+}
+} // namespace scriptable_pipeline_managed_tests
