@@ -25,6 +25,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Lighting/LightmapSettings.h"
@@ -33,6 +34,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Renderers/CustomRenderTextureManager.h"
 #include "Runtime/SceneManager/DazazScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
@@ -233,6 +235,18 @@ void GraphicsStartUpInitialisesTheShaderGlobalsAndTime()
     CHILD_EXPECT(vectors[4 * ShaderForm::kBuiltinVecDeltaTime + 1] == 1.0f / dt);
     // The frame start's slot for idle temporaries is filled with graphics.
     CHILD_EXPECT(GetPlayerModuleServices().advanceRenderBufferManager != nullptr);
+    // The custom render-texture step runs with the frames, once each, and
+    // the screen's blit texture was made with graphics.
+    const CustomRenderTextureManager* textures = GetCustomRenderTextureManager();
+    CHILD_EXPECT(textures != nullptr && textures->GetLastUpdateFrame() == -1);
+    RunFrameFromShell(false);
+    CHILD_EXPECT(textures->GetResourcesCreated() && textures->GetLastUpdateFrame() >= 0);
+    const int stepped = textures->GetLastUpdateFrame();
+    RunFrameFromShell(false);
+    CHILD_EXPECT(textures->GetLastUpdateFrame() > stepped);
+    dynamic_array<InstanceID> blitTextures(kMemTempAlloc);
+    Object::FindAllDerivedObjects(LowerResBlitTexture::GetClassTypeRecord(), blitTextures, false);
+    CHILD_EXPECT(blitTextures.size() == 1);
     FinishChild();
 }
 
