@@ -36,6 +36,7 @@
 #include "Runtime/Player/SendMessageToAllGameObjects.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Renderers/CustomRenderTextureManager.h"
 #include "Runtime/Renderers/ScriptableRenderContext.h"
 #include "Runtime/SceneManager/LoadOperation.h"
@@ -448,6 +449,7 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     InstallShaderServices(modules);
     // Cameras register with the manager as the first scene wakes them.
     InstallCameraModule();
+    InstallRenderLoopModule();
     modules.renderOffscreenCameras = &RenderOffscreenCamerasOfManager;
     modules.renderCameras = &RenderCamerasOfManager;
     modules.prepareFrameForRendering = &PrepareCamerasForRendering;
@@ -565,6 +567,7 @@ void ShutdownEngineFromShell()
     }
     CleanupPlayer(true);
     SetScreenCameraAspectRefresh(nullptr);
+    UninstallRenderLoopModule();
     UninstallCameraModule();
     GetCameraHostServices() = CameraHostServices();
     PlayerModuleServices& modules = GetPlayerModuleServices();

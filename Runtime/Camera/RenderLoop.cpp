@@ -48,3 +48,17 @@ CameraRenderSteps& GetCameraRenderSteps()
     static CameraRenderSteps steps;
     return steps;
 }
+
+void RenderDepthTexturePass(SharedRendererScene& sharedScene, const Matrix4x4f& worldToCamera,
+                            ShaderPassContext& passContext)
+{
+    if (GetRenderLoopEntries().depthTexturePass != nullptr)
+        GetRenderLoopEntries().depthTexturePass(sharedScene, worldToCamera, passContext);
+}
+
+void RenderDepthNormalsTexturePass(SharedRendererScene& sharedScene, const Matrix4x4f& worldToCamera, Shader* shader,
+                                   ShaderPassContext& passContext)
+{
+    if (GetRenderLoopEntries().depthNormalsTexturePass != nullptr)
+        GetRenderLoopEntries().depthNormalsTexturePass(sharedScene, worldToCamera, shader, passContext);
+}

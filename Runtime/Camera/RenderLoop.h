@@ -6,7 +6,10 @@
 #include "Runtime/core/threads/ThreadSharedObject.h"
 
 class Camera;
+class Matrix4x4f;
+class Shader;
 class ShadowMapCache;
+struct ShaderPassContext;
 struct CullResults;
 
 // The render loop of one camera: its current context and image filters. The
@@ -62,6 +65,16 @@ void ReleaseRenderLoopContext(RenderLoop& renderLoop);
 // it after DoRenderLoop.
 void RenderImageFiltersWithEvents(RenderLoop& renderLoop, bool opaque);
 
+// The camera's depth texture: opaque-queue objects of sharedScene drawn with
+// their shadow-caster passes.
+void RenderDepthTexturePass(SharedRendererScene& sharedScene, const Matrix4x4f& worldToCamera,
+                            ShaderPassContext& passContext);
+// The camera's depth-normals texture: every object drawn with each pass of
+// the shader's sub-shader that its material's "RenderType" selects (objects
+// without one are left out).
+void RenderDepthNormalsTexturePass(SharedRendererScene& sharedScene, const Matrix4x4f& worldToCamera, Shader* shader,
+                                   ShaderPassContext& passContext);
+
 // The camera steps the render loops run that belong to camera rendering (filled by it); null
 // entries are skipped.
 struct CameraRenderSteps
@@ -84,5 +97,9 @@ struct RenderLoopEntries
                          ShadowMapCache& shadowMapCache) = nullptr;
     void (*releaseContext)(RenderLoop& renderLoop) = nullptr;
     void (*renderImageFilters)(RenderLoop& renderLoop, bool opaque) = nullptr;
+    void (*depthTexturePass)(SharedRendererScene& sharedScene, const Matrix4x4f& worldToCamera,
+                             ShaderPassContext& passContext) = nullptr;
+    void (*depthNormalsTexturePass)(SharedRendererScene& sharedScene, const Matrix4x4f& worldToCamera, Shader* shader,
+                                    ShaderPassContext& passContext) = nullptr;
 };
 RenderLoopEntries& GetRenderLoopEntries();

@@ -1,0 +1,537 @@
+#include "Runtime/RenderLoops/ForwardRenderLoop.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Batching/PerObjectLighting.h"
+#include "Runtime/Batching/RenderNodeBatcher.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/LightingQuality.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/RenderLoops/DepthPass.h"
+#include "Runtime/RenderLoops/RenderLoopSort.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/RuntimeShader.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/Shaders/GrabPassTextures.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+namespace forward_render_loop
+{
+enum LightMode
+{
+    kAlways = 0,
+    kVertex = 1,
+    kVertexLM = 2,
+    kVertexLMRGBM = 3,
+    kForwardBase = 4,
+    kForwardAdd = 5
+};
+
+// Per-object flags of the set-up.
+enum ObjectFlags : UInt8
+{
+    kLightmapped = 1,
+    kVertexLitObject = 2,
+    kUsesLightProbes = 4,
+    kNoAdditionalPixelLights = 8
+};
+
+// Loop flag bits.
+enum LoopFlags : UInt8
+{
+    kLoopShadows = 1,
+    kLoopBatching = 2,
+    kLoopInstancing = 4,
+    kLoopSoftShadows = 8,
+    kLoopGrabPass = 16
+};
+
+const int kForwardPath = 2;
+const int kVertexPath = 0;
+const int kVertexLightmappedPath = 1;
+} // namespace forward_render_loop
+
+// The argument block of one forward loop run.
+class ForwardShaderRenderLoop : public GfxDeviceAsyncCommand::Arg
+{
+public:
+    ForwardShaderRenderLoop() : objects(kMemTempJobAlloc), objectFlags(kMemTempJobAlloc), passes(kMemTempJobAlloc) {}
+
+    RenderLoopContext* context = nullptr;
+    dynamic_array<RenderObjectData> objects;
+    // Per object: lightmapped, vertex lit, probe lit, no additional lights.
+    dynamic_array<UInt8> objectFlags;
+    dynamic_array<ForwardPassKey> passes;
+    UInt8 flags = 0;
+    LightingContext lighting;
+    ReflectionProbeBlend defaultReflection;
+};
+
+// One draw job: its slice of pass keys and where it stands among the
+// callback nodes.
+class ForwardShaderRenderLoopScratch : public GfxDeviceAsyncCommand::ArgScratch
+{
+public:
+    explicit ForwardShaderRenderLoopScratch(RenderLoopContext* retained) : context(retained) { context->Retain(); }
+    ~ForwardShaderRenderLoopScratch() override { JobDone(); }
+    void JobDone() override
+    {
+        ThreadSharedObject::Release(context);
+        context = nullptr;
+    }
+
+    RenderLoopContext* context;
+    int begin = 0;
+    int end = 0;
+    int firstCallbackNode = 0;
+    int currentQueue = 0;
+    int queueBegin = 0;
+    int queueEnd = 0;
+    bool isLastJob = false;
+};
+
+namespace forward_render_loop
+{
+const RenderNode& NodeOf(const ForwardSortInputs& in, const ForwardPassKey& key)
+{
+    return in.nodes[in.objects[key.objectIndex].nodeIndex];
+}
+
+UInt32 LightmapWord(const RenderNode& node)
+{
+    return UInt32(node.lightmapIndex[0]) | (UInt32(node.lightmapIndex[1]) << 16);
+}
+
+InstanceID ShaderID(const Shader* shader)
+{
+    return shader != nullptr ? shader->GetInstanceID() : 0;
+}
+
+// Steps shared by both orders once the leading criteria tie: static batches,
+// distance class, lightmaps, shader, grouping key, pass index. 0 on a tie.
+int CompareBatchingOrder(const ForwardSortInputs& in, const ForwardPassKey& a, const ForwardPassKey& b)
+{
+    const RenderObjectData& oa = in.objects[a.objectIndex];
+    const RenderObjectData& ob = in.objects[b.objectIndex];
+    const RenderNode& na = NodeOf(in, a);
+    const RenderNode& nb = NodeOf(in, b);
+    const bool sa = na.staticBatchSubMeshCount > 0;
+    const bool sb = nb.staticBatchSubMeshCount > 0;
+    if (sa && sb)
+    {
+        if (oa.groupingKey != ob.groupingKey)
+            return oa.groupingKey < ob.groupingKey ? -1 : 1;
+        if ((oa.batchKey >> 16) != (ob.batchKey >> 16))
+            return (oa.batchKey >> 16) < (ob.batchKey >> 16) ? -1 : 1;
+        if (na.staticBatchFirstSubMesh != nb.staticBatchFirstSubMesh)
+            return na.staticBatchFirstSubMesh < nb.staticBatchFirstSubMesh ? -1 : 1;
+    }
+    else if (sa != sb)
+        return sa ? -1 : 1;
+    if (in.distanceSort)
+    {
+        UInt32 da, db;
+        std::memcpy(&da, &oa.sortDistance, 4);
+        std::memcpy(&db, &ob.sortDistance, 4);
+        if ((da >> 24) != (db >> 24))
+            return (da >> 24) < (db >> 24) ? -1 : 1;
+    }
+    if (LightmapWord(na) != LightmapWord(nb))
+        return LightmapWord(na) < LightmapWord(nb) ? -1 : 1;
+    if (oa.shader != ob.shader && ShaderID(oa.shader) != ShaderID(ob.shader))
+        return ShaderID(oa.shader) < ShaderID(ob.shader) ? -1 : 1;
+    if (oa.groupingKey != ob.groupingKey)
+        return oa.groupingKey < ob.groupingKey ? -1 : 1;
+    if (a.PassIndex() != b.PassIndex())
+        return a.PassIndex() < b.PassIndex() ? -1 : 1;
+    return 0;
+}
+} // namespace forward_render_loop
+
+bool ForwardSortOpaque(const ForwardSortInputs& in, const ForwardPassKey& a, const ForwardPassKey& b)
+{
+    using namespace forward_render_loop;
+    const RenderObjectData& oa = in.objects[a.objectIndex];
+    const RenderObjectData& ob = in.objects[b.objectIndex];
+    if (oa.sortingKey != ob.sortingKey)
+        return oa.sortingKey < ob.sortingKey;
+    if (oa.queue != ob.queue)
+        return oa.queue < ob.queue;
+    const bool fa = (a.flags & ForwardPassKey::kFirstPass) != 0;
+    const bool fb = (b.flags & ForwardPassKey::kFirstPass) != 0;
+    if (fa != fb)
+        return fa;
+    if (const int order = CompareBatchingOrder(in, a, b))
+        return order < 0;
+    if (oa.batchKey != ob.batchKey)
+        return oa.batchKey > ob.batchKey;
+    if (oa.sortDistance != ob.sortDistance)
+        return oa.sortDistance > ob.sortDistance;
+    // Nodes carry no canvas order: that step always ties.
+    return a.objectIndex < b.objectIndex;
+}
+
+bool ForwardSortTransparent(const ForwardSortInputs& in, const ForwardPassKey& a, const ForwardPassKey& b)
+{
+    using namespace forward_render_loop;
+    const RenderObjectData& oa = in.objects[a.objectIndex];
+    const RenderObjectData& ob = in.objects[b.objectIndex];
+    if (oa.sortingKey != ob.sortingKey)
+        return oa.sortingKey < ob.sortingKey;
+    if (oa.queue != ob.queue)
+        return oa.queue < ob.queue;
+    if (oa.sortDistance != ob.sortDistance)
+        return oa.sortDistance < ob.sortDistance;
+    const UInt32 kNoGroup = 0xFFFFEFFFu;
+    if ((oa.sortingGroupKey <= kNoGroup || ob.sortingGroupKey <= kNoGroup) && oa.sortingGroupKey != ob.sortingGroupKey)
+        return oa.sortingGroupKey < ob.sortingGroupKey;
+    if (oa.nodeIndex == ob.nodeIndex && oa.groupingKey != ob.groupingKey && oa.materialIndex != ob.materialIndex)
+        return oa.materialIndex < ob.materialIndex;
+    const bool fa = (a.flags & ForwardPassKey::kFirstPass) != 0;
+    const bool fb = (b.flags & ForwardPassKey::kFirstPass) != 0;
+    if (fa != fb)
+        return fa;
+    if (const int order = CompareBatchingOrder(in, a, b))
+        return order < 0;
+    return a.objectIndex < b.objectIndex;
+}
+
+namespace forward_render_loop
+{
+// Whether a pass of the object's sub-shader is drawn for it.
+bool PassAppliesToObject(const ShaderForm::Pass& pass, UInt8 objectFlags, const LightingQualityValues& quality,
+                         const SharedMaterialData& material, int additionalPixelLights)
+{
+    if ((pass.m_PassFlags & 1) != 0 && !quality.softVegetation)
+        return false;
+    const int mode = pass.m_State.m_LightModeIndex;
+    const bool lightmapped = (objectFlags & kLightmapped) != 0;
+    if ((objectFlags & kVertexLitObject) != 0)
+    {
+        // RGBM lightmap decoding is not among this device's capabilities.
+        const bool rgbm = false;
+        if (!(mode == kAlways || (mode == kVertex && !lightmapped) || (mode == kVertexLM && lightmapped && !rgbm) ||
+              (mode == kVertexLMRGBM && lightmapped && rgbm)))
+            return false;
+    }
+    else if (!(mode == kAlways || mode == kForwardBase || (mode == kForwardAdd && additionalPixelLights > 0)))
+        return false;
+    const ShaderTagID modeTag = GetLightModeTagID(mode);
+    for (ShaderTagID disabled : material.disabledPasses)
+        if (disabled == modeTag)
+            return false;
+    return true;
+}
+
+// The sub-shader the object draws with and its flags; -1 when it has none.
+int ChooseSubShader(const RenderObjectData& object, bool vertexLitPath, UInt8& objectFlags)
+{
+    if (object.subShaderIndex >= 0)
+        return object.subShaderIndex;
+    const ShaderForm::RuntimeShader* runtime = object.shader != nullptr ? object.shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr)
+        return -1;
+    int sub = vertexLitPath ? -1 : runtime->m_SubShaderIndexForPath[kForwardPath];
+    if (sub < 0)
+    {
+        sub = runtime->m_SubShaderIndexForPath[(objectFlags & kLightmapped) ? kVertexLightmappedPath : kVertexPath];
+        objectFlags |= kVertexLitObject;
+    }
+    return sub;
+}
+
+void RunCallbackNode(const RenderNodeQueue& queue, int index, ShaderPassContext& passContext)
+{
+    const RenderNode& node = queue.nodes[index];
+    if (node.drawCallback != nullptr)
+        node.drawCallback(queue, index, -1, &passContext);
+}
+
+// Index range of the callback nodes, which lie in queue order after the
+// renderer nodes.
+void CallbackNodeRange(const RenderNodeQueue& queue, int& first, int& end)
+{
+    first = queue.rendererNodeCount;
+    end = queue.rendererNodeCount + queue.customDrawNodeCount;
+    if (queue.rendererNodeCount == 0 && queue.customDrawNodeCount == 0)
+        first = end = queue.nodeCount;
+}
+
+int CallbackQueue(const RenderNodeQueue& queue, int index)
+{
+    return queue.nodes[index].layer;
+}
+
+void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsyncCommand::Arg& baseLoop)
+{
+    ForwardShaderRenderLoopScratch& scratch = static_cast<ForwardShaderRenderLoopScratch&>(baseScratch);
+    ForwardShaderRenderLoop& loop = static_cast<ForwardShaderRenderLoop&>(baseLoop);
+    const RenderNodeQueue& queue = *loop.context->renderNodes;
+    ShaderPassContext& passContext = scratch.passContext;
+    GfxDevice& device = GetGfxDevice();
+    RenderNodeBatcher batcher(device, passContext.properties, queue, (loop.flags & kLoopBatching) != 0,
+                              (loop.flags & kLoopInstancing) != 0, passContext.jobifiedRendering);
+    LightProbeTracker shTracker;
+    InitSHTracker(shTracker, batcher);
+    ProbeVolumeTracker volumeTracker;
+    InitProbeVolumeTracker(volumeTracker);
+    LODFadeTracker lodTracker;
+    InitLODFadeTracker(lodTracker);
+    LightmapTracker lightmapTracker;
+    InitReflectionProbeBlend(loop.defaultReflection, batcher.GetBuiltins());
+
+    int callbackFirst, callbackEnd;
+    CallbackNodeRange(queue, callbackFirst, callbackEnd);
+    int callback = std::max(scratch.firstCallbackNode, callbackFirst);
+    while (callback < callbackEnd && CallbackQueue(queue, callback) < scratch.currentQueue)
+        ++callback;
+    int currentQueue = scratch.currentQueue;
+
+    RenderLoopDrawState previous;
+    bool havePrevious = false;
+    bool passApplied = false;
+    bool previousWasAdd = false;
+    for (int k = scratch.begin; k < scratch.end; ++k)
+    {
+        const ForwardPassKey& key = loop.passes[k];
+        const RenderObjectData& object = loop.objects[key.objectIndex];
+        const RenderNode& node = queue.nodes[object.nodeIndex];
+        if (object.queue > currentQueue)
+        {
+            batcher.Flush();
+            for (; callback < callbackEnd && CallbackQueue(queue, callback) <= object.queue; ++callback)
+            {
+                // The callback draws with state of its own.
+                havePrevious = false;
+                RunCallbackNode(queue, callback, passContext);
+            }
+            currentQueue = object.queue;
+        }
+        SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
+        RenderLoopDrawState state;
+        state.material = &material;
+        state.shader = object.shader;
+        state.pass = key.pass;
+        state.flags = NodeDrawStateFlags(node, object.subShaderIndex);
+        state.lightmapIndices = LightmapWord(node);
+        const int mode = key.LightMode();
+        const bool forceNew = mode == kForwardAdd || previousWasAdd;
+        previousWasAdd = mode == kForwardAdd;
+        if (!forceNew && havePrevious && passApplied && DrawStateChanged(previous, state) == 0)
+        {
+            batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
+            continue;
+        }
+        batcher.Flush();
+        const bool fadeActive = (state.flags & RenderLoopDrawState::kLODFadeActive) != 0;
+        const bool fadeNegative = (state.flags & RenderLoopDrawState::kLODFadeNegative) != 0;
+        SetLODFadeKeyword(passContext, fadeActive ? (fadeNegative ? -1 : 1) : 0);
+        SetWorldTransformSign(batcher.GetBuiltins(), (state.flags & RenderLoopDrawState::kOddNegativeScale) != 0);
+
+        UpdateLightmapScaleOffset(lightmapTracker, node, batcher);
+        UpdateLODFade(lodTracker, node.lodFade, batcher);
+        const bool usesProbes = (loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0;
+        UpdateObjectSH(shTracker, loop.lighting, node, -1, mode == kForwardBase && usesProbes, batcher);
+
+        // Objects get no per-object lights here: FORWARDBASE draws with the
+        // ambient and probe lighting above and its shadow keywords off.
+        if (mode == kForwardBase)
+            ClearShadowKeywords(passContext.keywords);
+        else if (mode == kVertex || mode == kVertexLM || mode == kVertexLMRGBM)
+            device.SetWorldMatrix(Matrix4x4f::identity);
+        const int instancing =
+            (material.flags & SharedMaterialData::kInstancingEnabled) != 0 ? RenderNodeBatcher::kRequestInstancing : 0;
+        const int handle =
+            batcher.ApplyPass(passContext, material, const_cast<Shader*>(object.shader), key.pass, key.PassIndex(),
+                              instancing, (key.flags & ForwardPassKey::kSeveralPasses) != 0);
+        passApplied = handle >= 0;
+        previous = state;
+        havePrevious = true;
+        batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
+    }
+    batcher.Flush();
+    SetWorldTransformSign(batcher.GetBuiltins(), false);
+    ClearShadowKeywords(passContext.keywords);
+    if (scratch.isLastJob)
+        for (; callback < callbackEnd && CallbackQueue(queue, callback) < scratch.queueEnd; ++callback)
+            RunCallbackNode(queue, callback, passContext);
+}
+
+// Gives every job the callback node and queue the keys before it reached.
+void ForwardPrepareJob(ForwardShaderRenderLoop& loop, ForwardShaderRenderLoopScratch* const* scratches, int jobCount)
+{
+    const RenderNodeQueue& queue = *loop.context->renderNodes;
+    int first, end;
+    CallbackNodeRange(queue, first, end);
+    int callback = scratches[0]->firstCallbackNode;
+    int reached = scratches[0]->currentQueue;
+    int job = 0;
+    for (int k = 0; k < int(loop.passes.size()) && job < jobCount; ++k)
+    {
+        if (k == scratches[job]->begin)
+        {
+            scratches[job]->firstCallbackNode = callback;
+            scratches[job]->currentQueue = reached;
+            ++job;
+        }
+        const int objectQueue = loop.objects[loop.passes[k].objectIndex].queue;
+        if (objectQueue > reached)
+        {
+            while (callback < end && CallbackQueue(queue, callback) <= objectQueue)
+                ++callback;
+            reached = objectQueue;
+        }
+    }
+}
+} // namespace forward_render_loop
+
+ForwardJobSplit SplitForwardJobs(int passCount, int deviceJobCount, int minItemsPerJob, bool grabPass)
+{
+    ForwardJobSplit split;
+    split.jobs = grabPass ? 1 : std::max(1, deviceJobCount);
+    split.perJob = std::max(minItemsPerJob, passCount / split.jobs + 1);
+    // Jobs past the last key would draw nothing.
+    split.jobs = std::max(1, std::min(split.jobs, (passCount + split.perJob - 1) / split.perJob));
+    return split;
+}
+
+void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects,
+                               CullResults& cullResults, bool opaque, bool noDynamicBatching, bool clear, UInt8 flags)
+{
+    using namespace forward_render_loop;
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    const LightingQualityValues quality = GetCurrentLightingQualityValues();
+    const bool vertexLitPath = cullResults.renderingPath == Camera::kRenderPathVertex;
+    // Shadows are not drawn by this loop yet: no shadow-light records, so
+    // no receiver bounds, shadow maps or shadow keywords.
+
+    ForwardShaderRenderLoop* loop = NewWithLabel<ForwardShaderRenderLoop>(kMemTempJobAlloc);
+    loop->context = &context;
+    loop->objects.assign(objects.begin(), objects.end());
+    loop->objectFlags.resize_initialized(objects.size(), 0);
+    float ambient[kSHFloatCount] = {};
+    if (const RenderSettings* settings = GetRenderSettings())
+        std::memcpy(ambient, settings->GetAmbientProbe().sh, sizeof(ambient));
+    CaptureLightingContext(loop->lighting, ambient, 1.0f, nullptr);
+    const bool tetrahedra = (loop->lighting.flags & LightingContext::kHasTetrahedra) != 0;
+    const bool probes = (loop->lighting.flags & LightingContext::kHasProbes) != 0;
+
+    const RenderNodeQueue& queue = *context.renderNodes;
+    for (int i = 0; i < int(loop->objects.size()); ++i)
+    {
+        RenderObjectData& object = loop->objects[i];
+        const RenderNode& node = queue.nodes[object.nodeIndex];
+        UInt8 objectFlags = 0;
+        if (node.lightmapIndex[0] < RenderNode::kNoLightmap - 1)
+            objectFlags |= kLightmapped;
+        if (RendererUsesLightProbes(node, -1, tetrahedra, probes))
+            objectFlags |= kUsesLightProbes;
+        const int sub = ChooseSubShader(object, vertexLitPath, objectFlags);
+        loop->objectFlags[i] = objectFlags;
+        if (sub < 0)
+            continue;
+        object.subShaderIndex = SInt16(sub);
+        const ShaderForm::SubShader& subShader = object.shader->GetRuntimeShader()->GetSubShader(sub);
+        if (!(objectFlags & kVertexLitObject) && !subShader.m_HasForwardAddPass)
+            objectFlags |= kNoAdditionalPixelLights;
+        loop->objectFlags[i] = objectFlags;
+        const SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
+        // Without per-object lights no object has a pixel light beyond the
+        // main one.
+        const int additionalPixelLights = 0;
+        int selected = 0;
+        const size_t firstKey = loop->passes.size();
+        for (int p = 0; p < int(subShader.m_Passes.size()); ++p)
+        {
+            ShaderForm::Pass* pass = subShader.m_Passes[p];
+            if (pass == nullptr ||
+                !PassAppliesToObject(*pass, objectFlags, quality, material, vertexLitPath ? 0 : additionalPixelLights))
+                continue;
+            UInt32 keyFlags = UInt32(p & 0xFF) | (UInt32(pass->m_State.m_LightModeIndex & 0xFF) << 8);
+            if (selected == 0)
+                keyFlags |= ForwardPassKey::kFirstPass;
+            if (objectFlags & (kLightmapped | kUsesLightProbes))
+                keyFlags |= ForwardPassKey::kLightmappedOrProbes;
+            if (pass->m_Type == ShaderForm::Pass::kTypeGrab)
+            {
+                keyFlags |= ForwardPassKey::kGrabPass;
+                loop->flags |= kLoopGrabPass;
+            }
+            loop->passes.push_back(ForwardPassKey{pass, UInt32(i), keyFlags});
+            ++selected;
+        }
+        if (selected >= 2)
+            for (size_t k = firstKey; k < loop->passes.size(); ++k)
+                loop->passes[k].flags |= ForwardPassKey::kSeveralPasses;
+    }
+
+    // Opaque distance sorting: on for mode 1, off for 2, and for the default
+    // off on devices with hidden surface removal.
+    const int sortMode = camera.GetOpaqueSortMode();
+    const bool distanceSort = sortMode == 1 || (sortMode == 0 && !GetGraphicsCaps().hasHiddenSurfaceRemoval);
+    const ForwardSortInputs sortInputs{loop->objects.data(), queue.nodes, distanceSort};
+    if (opaque)
+        RenderLoopSort(loop->passes.data(), loop->passes.data() + loop->passes.size(),
+                       [&sortInputs](const ForwardPassKey& a, const ForwardPassKey& b)
+                       { return ForwardSortOpaque(sortInputs, a, b); });
+    else
+        RenderLoopSort(loop->passes.data(), loop->passes.data() + loop->passes.size(),
+                       [&sortInputs](const ForwardPassKey& a, const ForwardPassKey& b)
+                       { return ForwardSortTransparent(sortInputs, a, b); });
+
+    device.SetViewMatrix(context.worldToCamera);
+    if (clear)
+    {
+        if (GetCameraRenderSteps().clear != nullptr)
+            GetCameraRenderSteps().clear(camera);
+    }
+    else
+        device.IgnoreNextUnresolveOnCurrentRenderTarget();
+    if (RenderSettings* settings = GetRenderSettings())
+        settings->ApplyRenderSettings();
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    InvokeCameraEvent(camera, opaque ? 10 : 16, global, *context.eventNodeQueue);
+    if (RenderLoopBatchingAllowed(noDynamicBatching, global))
+        loop->flags |= kLoopBatching;
+    loop->flags |= kLoopInstancing;
+
+    const int passCount = int(loop->passes.size());
+    const ForwardJobSplit split = SplitForwardJobs(passCount, device.GetAsyncCommandJobCount(),
+                                                   device.GetMinItemsPerAsyncJob(), (loop->flags & kLoopGrabPass) != 0);
+    const int jobs = split.jobs;
+    const int perJob = split.perJob;
+    int callbackFirst, callbackEnd;
+    CallbackNodeRange(queue, callbackFirst, callbackEnd);
+    dynamic_array<ForwardShaderRenderLoopScratch*> scratches(kMemTempAlloc);
+    dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> jobScratches(kMemTempAlloc);
+    for (int j = 0; j < jobs; ++j)
+    {
+        ForwardShaderRenderLoopScratch* scratch =
+            NewWithLabel<ForwardShaderRenderLoopScratch>(kMemTempJobAlloc, &context);
+        scratch->begin = std::min(passCount, j * perJob);
+        scratch->end = std::min(passCount, (j + 1) * perJob);
+        scratch->queueBegin = opaque ? 0 : 2501;
+        scratch->queueEnd = opaque ? 2501 : 5000;
+        scratch->firstCallbackNode = callbackFirst;
+        scratch->currentQueue = scratch->queueBegin;
+        scratch->isLastJob = j == jobs - 1;
+        scratches.push_back(scratch);
+        jobScratches.push_back(scratch);
+    }
+    if (jobs > 1 && passCount > 0 && callbackEnd > callbackFirst)
+        ForwardPrepareJob(*loop, scratches.data(), jobs);
+    ExecuteRenderJobs(jobs, &ForwardDrawJob, jobScratches.data(), *loop);
+    for (ForwardShaderRenderLoopScratch* scratch : scratches)
+        ThreadSharedObject::Release(scratch, kMemTempJobAlloc);
+    if (loop->flags & kLoopGrabPass)
+        ReleaseGrabPassTextures();
+
+    device.SetViewMatrix(context.worldToCamera);
+    InvokeCameraEvent(camera, opaque ? 11 : 17, global, *context.eventNodeQueue);
+    ThreadSharedObject::Release(loop, kMemTempJobAlloc);
+}

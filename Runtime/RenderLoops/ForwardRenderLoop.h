@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Runtime/RenderLoops/RenderLoopContext.h"
+
+// Flag bits of DoForwardShaderRenderLoop.
+enum
+{
+    kForwardSkipStereoViewport = 128
+};
+
+// Draws a list of objects pass by pass ("ALWAYS", "VERTEX*", "FORWARDBASE",
+// "FORWARDADD"), sorted for opaque or transparent drawing, with the callback
+// nodes of the list's queue range run between the queues they belong to.
+// clear clears the camera target first; flag 128 skips the stereo viewport.
+void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects,
+                               CullResults& cullResults, bool opaque, bool noDynamicBatching, bool clear, UInt8 flags);
+
+// A pass to draw: the pass, the object and its flags (bits 0-7 pass index,
+// 8-15 light mode, 24 first pass of the object, 25 several passes, 26 grab
+// pass, 27 lightmapped or probe lit).
+struct ForwardPassKey
+{
+    enum : UInt32
+    {
+        kFirstPass = 1u << 24,
+        kSeveralPasses = 1u << 25,
+        kGrabPass = 1u << 26,
+        kLightmappedOrProbes = 1u << 27
+    };
+    ShaderForm::Pass* pass;
+    UInt32 objectIndex;
+    UInt32 flags;
+
+    int PassIndex() const { return int(flags & 0xFF); }
+    int LightMode() const { return int((flags >> 8) & 0xFF); }
+};
+
+// The two sort orders over the pass keys of a list.
+struct ForwardSortInputs
+{
+    const RenderObjectData* objects;
+    const RenderNode* nodes;
+    bool distanceSort;
+};
+bool ForwardSortOpaque(const ForwardSortInputs& in, const ForwardPassKey& a, const ForwardPassKey& b);
+bool ForwardSortTransparent(const ForwardSortInputs& in, const ForwardPassKey& a, const ForwardPassKey& b);
+
+// Draw jobs of a forward run and the pass keys each takes: the device's job
+// count (one with a grab pass, which reads what the draws before it wrote),
+// at least minItemsPerJob keys a job.
+struct ForwardJobSplit
+{
+    int jobs;
+    int perJob;
+};
+ForwardJobSplit SplitForwardJobs(int passCount, int deviceJobCount, int minItemsPerJob, bool grabPass);

@@ -1,0 +1,146 @@
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/RenderLoops/DepthPass.h"
+#include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+namespace render_loop_dispatch
+{
+// Puts the device's wireframe state back however the loop is left.
+class WireframeRestore
+{
+public:
+    explicit WireframeRestore(GfxDevice& device) : m_Device(device), m_Wireframe(device.GetWireframe()) {}
+    ~WireframeRestore() { m_Device.SetWireframe(m_Wireframe); }
+    WireframeRestore(const WireframeRestore&) = delete;
+    WireframeRestore& operator=(const WireframeRestore&) = delete;
+
+private:
+    GfxDevice& m_Device;
+    bool m_Wireframe;
+};
+
+RenderLoop* Create(Camera& camera)
+{
+    RenderLoop* loop = NewWithLabel<RenderLoop>(kMemRenderer);
+    loop->camera = &camera;
+    return loop;
+}
+
+void Destroy(RenderLoop* loop)
+{
+    ThreadSharedObject::Release(loop->context, kMemTempJobAlloc);
+    DeleteWithLabel(loop, kMemRenderer);
+}
+
+void CreateContext(Camera& camera, SharedRendererScene& sharedScene, RenderLoop& renderLoop)
+{
+    // A context left over from a render that never released it goes first.
+    ThreadSharedObject::Release(renderLoop.context, kMemTempJobAlloc);
+    RenderLoopContext* context = NewWithLabel<RenderLoopContext>(kMemTempJobAlloc);
+    sharedScene.Retain();
+    context->camera = &camera;
+    context->renderLoop = &renderLoop;
+    context->sharedScene = &sharedScene;
+    context->renderNodes = &sharedScene.renderNodes;
+    context->eventNodeQueue = &sharedScene.eventNodeQueue;
+    // No stereo device exists here: the stack is always mono.
+    context->stereoMode = 0;
+    renderLoop.context = context;
+}
+
+void ReleaseContext(RenderLoop& renderLoop)
+{
+    ThreadSharedObject::Release(renderLoop.context, kMemTempJobAlloc);
+    renderLoop.context = nullptr;
+}
+
+void RenderFilters(RenderLoop& renderLoop, bool opaque)
+{
+    Camera& camera = *renderLoop.camera;
+    ShaderPassContext& passContext = ShaderPassContext::GetGlobal();
+    RenderNodeQueue* events = renderLoop.context != nullptr ? renderLoop.context->eventNodeQueue : nullptr;
+    RenderNodeQueue empty;
+    RenderNodeQueue& nodeQueue = events != nullptr ? *events : empty;
+    InvokeCameraEvent(camera, opaque ? 12 : 18, passContext, nodeQueue);
+    const ImageFilterList& filters = opaque ? renderLoop.opaqueImageFilters : renderLoop.imageFilters;
+    if (!filters.empty())
+    {
+        RenderTexture* target =
+            opaque ? RenderOpaqueImageFilters(passContext, filters) : RenderFinalImageFilters(passContext, filters);
+        camera.SetCurrentTargetTexture(target);
+    }
+    if (GetCameraRenderSteps().restoreTarget != nullptr)
+        GetCameraRenderSteps().restoreTarget(camera, 4);
+    InvokeCameraEvent(camera, opaque ? 13 : 19, passContext, nodeQueue);
+}
+
+void Run(RenderLoop& renderLoop, int renderingPath, CullResults& cullResults, ShadowMapCache& shadowMapCache)
+{
+    RenderLoopContext* context = renderLoop.context;
+    if (context == nullptr || context->camera == nullptr)
+        return;
+    Camera& camera = *context->camera;
+    GfxDevice& device = GetGfxDevice();
+    if (cullResults.shadowCullData != nullptr)
+        context->shadowCullData = *cullResults.shadowCullData;
+    context->shadowMapCache = &shadowMapCache;
+    WireframeRestore wireframe(device);
+
+    context->SetupSortParameters(cullResults.replacementShader != nullptr);
+    ShaderReplaceData replacement;
+    replacement.shader = cullResults.replacementShader;
+    replacement.tag = cullResults.replacementTag;
+    BuildRenderObjects(*context, replacement);
+    device.SetSRGBWrite(GetActiveColorSpace() == 1);
+
+    // The deferred loops are not available on this device (it reports the
+    // deferred paths unsupported), so every path draws its opaque objects
+    // forward; no depth or depth-normals texture comes back from them.
+    (void)renderingPath;
+    DoForwardShaderRenderLoop(*context, context->opaqueObjects, cullResults, true, false, true, 0);
+    if (GetCameraRenderSteps().renderSkybox != nullptr)
+        GetCameraRenderSteps().renderSkybox(camera);
+    // Motion vectors: no motion-vector loop yet.
+    RenderFilters(renderLoop, true);
+    SetCameraViewProjection(camera, camera.GetUseJitteredProjectionForTransparent());
+    DoForwardShaderRenderLoop(*context, context->transparentObjects, cullResults, false, false, false, 0);
+    SetCameraViewProjection(camera, true);
+}
+
+void DepthTexturePass(SharedRendererScene& sharedScene, const Matrix4x4f& worldToCamera, ShaderPassContext& passContext)
+{
+    RenderDepthPassAllNodes(sharedScene, worldToCamera, ShaderReplaceData(), false, passContext);
+}
+
+void DepthNormalsTexturePass(SharedRendererScene& sharedScene, const Matrix4x4f& worldToCamera, Shader* shader,
+                             ShaderPassContext& passContext)
+{
+    ShaderReplaceData replacement;
+    replacement.shader = shader;
+    replacement.tag = kShaderTagRenderType;
+    RenderReplacementPassAllNodes(sharedScene, worldToCamera, replacement, passContext);
+}
+} // namespace render_loop_dispatch
+
+void InstallRenderLoopModule()
+{
+    using namespace render_loop_dispatch;
+    RenderLoopEntries& entries = GetRenderLoopEntries();
+    entries.create = &Create;
+    entries.destroy = &Destroy;
+    entries.createContext = &CreateContext;
+    entries.doRenderLoop = &Run;
+    entries.releaseContext = &ReleaseContext;
+    entries.renderImageFilters = &RenderFilters;
+    entries.depthTexturePass = &DepthTexturePass;
+    entries.depthNormalsTexturePass = &DepthNormalsTexturePass;
+}
+
+void UninstallRenderLoopModule()
+{
+    GetRenderLoopEntries() = RenderLoopEntries();
+}

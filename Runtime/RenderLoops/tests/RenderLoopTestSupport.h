@@ -1,0 +1,171 @@
+#pragma once
+
+// Render nodes over real shaders and materials on a recording device: each
+// node's draw callback logs "<node>:<vertex program>" so that tests read the
+// draw order and the pass each node was drawn with.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+namespace render_loop_test
+{
+class LoopDevice : public shader_form_test::RecordingShaderDevice
+{
+public:
+    void SetWireframe(bool wire) override { wireframe = wire; }
+    bool GetWireframe() const override { return wireframe; }
+    int GetAsyncCommandJobCount() override { return jobCount; }
+    int GetMinItemsPerAsyncJob() override { return minItemsPerJob; }
+
+    bool wireframe = false;
+    int jobCount = 1;
+    int minItemsPerJob = 128;
+};
+
+inline std::vector<std::string>& Draws()
+{
+    static std::vector<std::string> draws;
+    return draws;
+}
+
+inline LoopDevice*& CurrentDevice()
+{
+    static LoopDevice* device = nullptr;
+    return device;
+}
+
+// The code of the bound vertex program without its " vs" suffix.
+inline std::string BoundProgram()
+{
+    std::string text = CurrentDevice()->BoundText(1);
+    if (text.size() > 3 && text.compare(text.size() - 3, 3, " vs") == 0)
+        text.resize(text.size() - 3);
+    return text;
+}
+
+inline void LogDraw(const RenderNodeQueue&, int nodeIndex, int, const void*)
+{
+    Draws().push_back(std::to_string(nodeIndex) + ":" + BoundProgram());
+}
+
+// A pass whose programs are named code, with a light mode (null: none).
+inline ShaderForm::SerializedPass Pass(const std::string& code, const char* lightMode = nullptr)
+{
+    return shader_form_test::NormalPass(code, code, lightMode);
+}
+
+inline ShaderForm::SerializedSubShader SubShader(std::vector<ShaderForm::SerializedPass> passes,
+                                                 const char* renderType = nullptr, const char* queue = nullptr)
+{
+    ShaderForm::SerializedSubShader sub = shader_form_test::SubShaderOf(std::move(passes));
+    if (renderType != nullptr)
+        sub.m_Tags.tags[kShaderTagRenderType] = GetShaderTagID(renderType);
+    if (queue != nullptr)
+        sub.m_Tags.tags[kShaderTagQueue] = GetShaderTagID(queue);
+    return sub;
+}
+
+class RenderLoopTest : public camera_test::MaterialWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        camera_test::MaterialWorldTest::SetUp();
+        CurrentDevice() = static_cast<LoopDevice*>(device);
+        Draws().clear();
+        InstallRenderLoopModule();
+        camera = CreateObject<Camera>();
+        camera->Reset();
+        scene = new SharedRendererScene();
+    }
+    void TearDown() override
+    {
+        scene->renderNodes.Cleanup();
+        ThreadSharedObject::Release(scene);
+        if (renderLoop != nullptr)
+            DeleteRenderLoop(renderLoop);
+        Object::Delete(camera);
+        UninstallRenderLoopModule();
+        GetCameraRenderSteps() = CameraRenderSteps();
+        CurrentDevice() = nullptr;
+        camera_test::MaterialWorldTest::TearDown();
+    }
+    shader_form_test::RecordingShaderDevice* NewDevice() override { return NewWithLabel<LoopDevice>(kMemGfxDevice); }
+    LoopDevice& Device() { return *static_cast<LoopDevice*>(device); }
+
+    Shader* MakeShaderOf(const char* name, std::vector<ShaderForm::SerializedSubShader> subShaders)
+    {
+        ShaderForm::SerializedShader form;
+        form.m_Name = name;
+        form.m_SubShaders = std::move(subShaders);
+        Shader* shader = CreateObject<Shader>();
+        shader->GetParsedForm() = form;
+        shader->AwakeAfterLoadThreaded();
+        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        shaders.push_back(shader);
+        return shader;
+    }
+    // A shader of one "ALWAYS" pass whose program is named code.
+    Shader* Unlit(const char* code) { return MakeShaderOf(code, {SubShader({Pass(code)})}); }
+
+    // Appends a renderer node at world position with one slot per material
+    // (queue -1: the shader's).
+    int AddNode(const Vector3f& position, std::vector<Material*> slots, std::vector<int> queues = {})
+    {
+        RenderNodeQueue& queue = scene->renderNodes;
+        const int index = queue.nodeCount;
+        queue.Resize(index + 1);
+        RenderNode& node = queue.nodes[index];
+        node.worldMatrix.SetTranslate(position);
+        node.worldAABB = AABB(position, Vector3f(0.5f, 0.5f, 0.5f));
+        node.drawCallback = &LogDraw;
+        node.materialCount = int(slots.size());
+        RenderNodeScratch scratch(queue);
+        node.materials = static_cast<RenderNodeMaterial*>(
+            scratch.Allocate(sizeof(RenderNodeMaterial) * std::max<size_t>(1, slots.size())));
+        for (size_t i = 0; i < slots.size(); ++i)
+            node.materials[i] =
+                RenderNodeMaterial{slots[i]->AcquireSharedDataSnapshot(), i < queues.size() ? queues[i] : -1};
+        queue.rendererNodeCount = index + 1 - queue.customDrawNodeCount;
+        return index;
+    }
+    // Appends a callback node of a render queue; its callback logs "cb<queue>".
+    void AddCallbackNode(int renderQueue, RenderNodeDrawCallback callback)
+    {
+        RenderNodeQueue& queue = scene->renderNodes;
+        const int index = queue.nodeCount;
+        queue.Resize(index + 1);
+        queue.nodes[index].kind = RenderNode::kCustomDrawNode;
+        queue.nodes[index].layer = renderQueue;
+        queue.nodes[index].drawCallback = callback;
+        ++queue.customDrawNodeCount;
+    }
+
+    // One camera render: context, DoRenderLoop, release.
+    void Render(Shader* replacement = nullptr, const char* tag = nullptr, int renderingPath = 1)
+    {
+        if (renderLoop == nullptr)
+            renderLoop = CreateRenderLoop(*camera);
+        CullResults results;
+        results.replacementShader = replacement;
+        results.replacementTag = tag != nullptr ? GetShaderTagID(tag) : 0;
+        results.renderingPath = renderingPath;
+        CreateRenderLoopContext(*camera, *scene, *renderLoop);
+        DoRenderLoop(*renderLoop, renderingPath, results, camera->GetShadowMapCache());
+        ReleaseRenderLoopContext(*renderLoop);
+    }
+
+    Camera* camera = nullptr;
+    SharedRendererScene* scene = nullptr;
+    RenderLoop* renderLoop = nullptr;
+};
+} // namespace render_loop_test

@@ -1,0 +1,401 @@
+#include <algorithm>
+#include <random>
+
+#include "Runtime/RenderLoops/DepthPass.h"
+#include "Runtime/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/RenderLoopSort.h"
+#include "Runtime/RenderLoops/tests/RenderLoopTestSupport.h"
+
+namespace render_loop_tests
+{
+using namespace render_loop_test;
+
+// The context of one render, filled as DoRenderLoop fills it.
+class RenderObjectsTest : public RenderLoopTest
+{
+protected:
+    RenderLoopContext& BuildObjects(Shader* replacement = nullptr, const char* tag = nullptr)
+    {
+        renderLoop = CreateRenderLoop(*camera);
+        CreateRenderLoopContext(*camera, *scene, *renderLoop);
+        RenderLoopContext& context = *renderLoop->context;
+        context.SetupSortParameters(replacement != nullptr);
+        ShaderReplaceData data;
+        data.shader = replacement;
+        data.tag = tag != nullptr ? GetShaderTagID(tag) : 0;
+        BuildRenderObjects(context, data);
+        return context;
+    }
+    void TearDown() override
+    {
+        if (renderLoop != nullptr)
+            ReleaseRenderLoopContext(*renderLoop);
+        RenderLoopTest::TearDown();
+    }
+};
+
+TEST_F(RenderObjectsTest, QueuesSplitAt2500AndShadowsOnlyNodesAreLeftOut)
+{
+    Material* unlit = MakeMaterial(Unlit("a"));
+    Material* shaderQueue = MakeMaterial(MakeShaderOf("q", {SubShader({Pass("q")}, nullptr, "Transparent")}));
+    AddNode(Vector3f(0, 0, 5), {unlit, unlit, shaderQueue, unlit}, {2500, 2501, -1, -1});
+    const int shadowsOnly = AddNode(Vector3f(0, 0, 6), {unlit});
+    scene->renderNodes.nodes[shadowsOnly].rendererFlags |= 3u << RenderNode::kShadowCastingShift;
+
+    RenderLoopContext& context = BuildObjects();
+    ASSERT_EQ(2u, context.opaqueObjects.size());
+    EXPECT_EQ(2500, context.opaqueObjects[0].queue);
+    EXPECT_EQ(0, context.opaqueObjects[0].materialIndex);
+    // No custom queue: the shader's own (Geometry by default).
+    EXPECT_EQ(2000, context.opaqueObjects[1].queue);
+    EXPECT_EQ(3, context.opaqueObjects[1].materialIndex);
+    ASSERT_EQ(2u, context.transparentObjects.size());
+    EXPECT_EQ(2501, context.transparentObjects[0].queue);
+    EXPECT_EQ(3000, context.transparentObjects[1].queue);
+    for (const RenderObjectData& object : context.transparentObjects)
+        EXPECT_EQ(0u, object.nodeIndex);
+}
+
+TEST_F(RenderObjectsTest, SubMeshOfASlotFollowsTheStaticBatchRange)
+{
+    Material* unlit = MakeMaterial(Unlit("a"));
+    const int batched = AddNode(Vector3f(0, 0, 5), {unlit, unlit, unlit, unlit});
+    scene->renderNodes.nodes[batched].staticBatchFirstSubMesh = 10;
+    scene->renderNodes.nodes[batched].staticBatchSubMeshCount = 2;
+    const int plain = AddNode(Vector3f(0, 0, 5), {unlit, unlit});
+    scene->renderNodes.nodes[plain].staticBatchFirstSubMesh = 4;
+
+    RenderLoopContext& context = BuildObjects();
+    std::vector<int> subMeshes;
+    for (const RenderObjectData& object : context.opaqueObjects)
+        subMeshes.push_back(object.subMeshIndex);
+    // Slots past the batch's count reuse its last sub-mesh; without a count
+    // the slot index is added.
+    EXPECT_EQ((std::vector<int>{10, 11, 11, 11, 4, 5}), subMeshes);
+}
+
+TEST_F(RenderObjectsTest, SortingGroupsReplacePositionAndKeyOnlyForIndicesInTheTable)
+{
+    Material* unlit = MakeMaterial(Unlit("a"));
+    SortingGroupEntry group;
+    group.bounds = AABB(Vector3f(0, 0, 20), Vector3f(1, 1, 1));
+    group.sortingKey = 77;
+    scene->sortingGroups.push_back(group);
+    const int inGroup = AddNode(Vector3f(0, 0, 5), {unlit});
+    const int pastTable = AddNode(Vector3f(0, 0, 5), {unlit});
+    scene->renderNodes.nodes[inGroup].sortingGroupKey = (0u << 12) | 0x123;
+    scene->renderNodes.nodes[pastTable].sortingGroupKey = 1u << 12;
+    scene->renderNodes.nodes[pastTable].sortingKey = 5;
+
+    RenderLoopContext& context = BuildObjects();
+    ASSERT_EQ(2u, context.opaqueObjects.size());
+    EXPECT_EQ(77u, context.opaqueObjects[0].sortingKey);
+    EXPECT_FLOAT_EQ(20.0f, context.opaqueObjects[0].viewDepth);
+    EXPECT_EQ(5u, context.opaqueObjects[1].sortingKey);
+    EXPECT_FLOAT_EQ(5.0f, context.opaqueObjects[1].viewDepth);
+    EXPECT_FLOAT_EQ(-25.0f, context.opaqueObjects[1].sortDistance);
+}
+
+TEST_F(RenderObjectsTest, ReplacementDropsSlotsWithoutAMatchingSubShader)
+{
+    Shader* replacement = MakeShaderOf("replace", {SubShader({Pass("r-opaque")}, "Opaque"),
+                                                   SubShader({Pass("r-cutout")}, "TransparentCutout", "AlphaTest")});
+    Material* opaque = MakeMaterial(MakeShaderOf("o", {SubShader({Pass("o")}, "Opaque")}));
+    Material* cutout = MakeMaterial(MakeShaderOf("c", {SubShader({Pass("c")}, "TransparentCutout")}));
+    Material* other = MakeMaterial(MakeShaderOf("t", {SubShader({Pass("t")}, "Transparent")}));
+    Material* untagged = MakeMaterial(Unlit("u"));
+    Material* overridden = MakeMaterial(Unlit("v"));
+    overridden->SetOverrideTag("RenderType", "Opaque");
+    AddNode(Vector3f(0, 0, 5), {opaque, cutout, other, untagged, overridden});
+
+    RenderLoopContext& context = BuildObjects(replacement, "RenderType");
+    ASSERT_EQ(3u, context.opaqueObjects.size());
+    EXPECT_TRUE(context.transparentObjects.empty());
+    const int expectedSlots[3] = {0, 1, 4};
+    const int expectedSubShaders[3] = {0, 1, 0};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(replacement, context.opaqueObjects[i].shader);
+        EXPECT_EQ(expectedSlots[i], context.opaqueObjects[i].materialIndex);
+        EXPECT_EQ(expectedSubShaders[i], context.opaqueObjects[i].subShaderIndex);
+    }
+    // Without a custom queue the replacement sub-shader's queue counts.
+    EXPECT_EQ(2450, context.opaqueObjects[1].queue);
+}
+
+TEST(RenderLoopSortDistances, ModesAndBias)
+{
+    RenderLoopContext context;
+    context.worldToCamera.SetIdentity();
+    context.cameraPosition = Vector3f(0, 0, 0);
+    context.transparencySortAxis = Vector3f(0, 1, 0);
+    struct Case
+    {
+        int mode;
+        Vector3f position;
+        float bias;
+        float sortDistance;
+    };
+    const Case cases[] = {
+        {kTransparencySortPerspective, Vector3f(0, 3, 4), 0.0f, -25.0f},
+        {kTransparencySortPerspective, Vector3f(0, 3, 4), 1.0f, -36.0f},
+        // sqrt(d^2) + b below zero: h^2 with the sign carried over.
+        {kTransparencySortPerspective, Vector3f(0, 3, 4), -7.0f, 4.0f},
+        {kTransparencySortOrthographic, Vector3f(0, 3, 4), 1.5f, 2.5f},
+        {kTransparencySortCustomAxis, Vector3f(0, 3, 4), 0.5f, -3.5f},
+    };
+    for (const Case& c : cases)
+    {
+        context.transparencySortMode = c.mode;
+        float distance = 0, viewZ = 0;
+        context.ComputeSortDistances(c.position, c.bias, distance, viewZ);
+        EXPECT_FLOAT_EQ(c.sortDistance, distance) << "mode " << c.mode << " bias " << c.bias;
+        EXPECT_FLOAT_EQ(4.0f, viewZ);
+    }
+}
+
+TEST(RenderLoopSortOrder, MatchesAFullSortAndKeepsShortRunsStable)
+{
+    std::mt19937 random(7);
+    struct Item
+    {
+        int key;
+        int order;
+    };
+    const auto byKey = [](const Item& a, const Item& b) { return a.key < b.key; };
+    for (int size : {0, 1, 31, 32, 65, 1000, 5000})
+        for (int budget : {-1, 0})
+        {
+            std::vector<Item> items(size);
+            for (int i = 0; i < size; ++i)
+                items[i] = Item{int(random() % 50), i};
+            std::vector<Item> expected = items;
+            std::stable_sort(expected.begin(), expected.end(), byKey);
+            if (budget < 0)
+                RenderLoopSort(items.data(), items.data() + size, byKey);
+            else
+                RenderLoopSort(items.data(), items.data() + size, byKey, budget);
+            for (int i = 0; i < size; ++i)
+                ASSERT_EQ(expected[i].key, items[i].key) << "size " << size << " budget " << budget;
+            if (size <= 31)
+                for (int i = 0; i < size; ++i)
+                    EXPECT_EQ(expected[i].order, items[i].order);
+        }
+}
+
+TEST_F(RenderLoopTest, OpaqueFrontToBackThenTransparentBackToFront)
+{
+    Material* opaque = MakeMaterial(Unlit("opaque"));
+    Material* transparent = MakeMaterial(Unlit("transparent"));
+    camera->SetOpaqueSortMode(1);
+    AddNode(Vector3f(0, 0, 9), {opaque});
+    AddNode(Vector3f(0, 0, 3), {transparent}, {3000});
+    AddNode(Vector3f(0, 0, 2), {opaque});
+    AddNode(Vector3f(0, 0, 8), {transparent}, {3000});
+    AddNode(Vector3f(0, 0, 5), {transparent}, {3000});
+
+    Render();
+    EXPECT_EQ((std::vector<std::string>{"2:opaque", "0:opaque", "3:transparent", "4:transparent", "1:transparent"}),
+              Draws());
+}
+
+TEST_F(RenderLoopTest, EqualTransparentObjectsKeepListOrder)
+{
+    Material* transparent = MakeMaterial(Unlit("t"));
+    for (int i = 0; i < 4; ++i)
+        AddNode(Vector3f(0, 0, 5), {transparent}, {3000});
+    Render();
+    EXPECT_EQ((std::vector<std::string>{"0:t", "1:t", "2:t", "3:t"}), Draws());
+}
+
+void LogCallback(const RenderNodeQueue& queue, int nodeIndex, int, const void*)
+{
+    Draws().push_back("cb" + std::to_string(queue.nodes[nodeIndex].layer));
+}
+
+// Callback nodes run between the queues they lie between, in the opaque or
+// the transparent list, however the passes are split over jobs.
+TEST_F(RenderLoopTest, CallbackNodesRunBetweenQueuesAcrossJobs)
+{
+    Material* m = MakeMaterial(Unlit("m"));
+    const int queues[] = {1000, 2000, 2000, 2450, 3000, 4000};
+    for (int queue : queues)
+        AddNode(Vector3f(0, 0, 5), {m}, {queue});
+    for (int queue : {1500, 2000, 2500, 2501, 3500, 4500})
+        AddCallbackNode(queue, &LogCallback);
+    const std::vector<std::string> expected = {"0:m",    "cb1500", "cb2000", "1:m",    "2:m", "3:m",
+                                               "cb2500", "cb2501", "4:m",    "cb3500", "5:m", "cb4500"};
+    for (int jobs : {1, 3})
+    {
+        Draws().clear();
+        Device().jobCount = jobs;
+        Device().minItemsPerJob = 1;
+        Render();
+        EXPECT_EQ(expected, Draws()) << jobs << " jobs";
+    }
+}
+
+void SetWireframeOn(const RenderNodeQueue&, int, int, const void*)
+{
+    GetGfxDevice().SetWireframe(true);
+}
+
+TEST_F(RenderLoopTest, WireframeStateIsRestored)
+{
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(Unlit("m"))});
+    AddCallbackNode(2000, &SetWireframeOn);
+    for (bool before : {false, true})
+    {
+        Device().wireframe = before;
+        Render();
+        EXPECT_EQ(before, Device().wireframe);
+    }
+}
+
+TEST(ForwardJobSplit, GrabPassForcesOneJob)
+{
+    struct Case
+    {
+        int passes;
+        int deviceJobs;
+        int minPerJob;
+        bool grab;
+        int jobs;
+    };
+    const Case cases[] = {{1000, 4, 128, false, 4},
+                          {100, 4, 128, false, 1},
+                          {1000, 4, 128, true, 1},
+                          {10, 3, 1, false, 3},
+                          {0, 4, 1, false, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.jobs, SplitForwardJobs(c.passes, c.deviceJobs, c.minPerJob, c.grab).jobs) << c.passes;
+}
+
+TEST_F(RenderLoopTest, PassesFollowTheObjectsLightModes)
+{
+    // Unlit passes, the base pass and a pass of another path; no object has
+    // an extra pixel light, so "FORWARDADD" is never drawn.
+    Shader* lit = MakeShaderOf("lit", {SubShader({Pass("always"), Pass("base", "ForwardBase"),
+                                                  Pass("add", "ForwardAdd"), Pass("caster", "ShadowCaster")})});
+    Material* material = MakeMaterial(lit);
+    AddNode(Vector3f(0, 0, 5), {material});
+    Render();
+    EXPECT_EQ((std::vector<std::string>{"0:always", "0:base"}), Draws());
+}
+
+TEST_F(RenderLoopTest, VertexLitPathDrawsTheLightmapPassOfLightmappedObjects)
+{
+    Material* material = MakeMaterial(MakeShaderOf(
+        "vl", {SubShader({Pass("vertex", "Vertex"), Pass("vertexlm", "VertexLM"), Pass("base", "ForwardBase")})}));
+    AddNode(Vector3f(0, 0, 5), {material});
+    const int lightmapped = AddNode(Vector3f(0, 0, 6), {material});
+    scene->renderNodes.nodes[lightmapped].lightmapIndex[0] = 0;
+    struct Case
+    {
+        int path;
+        std::vector<std::string> draws;
+    };
+    const Case cases[] = {{0, {"0:vertex", "1:vertexlm"}}, {1, {"0:base", "1:base"}}};
+    for (const Case& c : cases)
+    {
+        Draws().clear();
+        Render(nullptr, nullptr, c.path);
+        EXPECT_EQ(c.draws, Draws()) << "path " << c.path;
+    }
+}
+
+TEST_F(RenderLoopTest, ReplacementRenderDrawsMatchingSlotsWithTheReplacementShader)
+{
+    Shader* replacement = MakeShaderOf("replace", {SubShader({Pass("r")}, "Opaque")});
+    Material* opaque = MakeMaterial(MakeShaderOf("o", {SubShader({Pass("o")}, "Opaque")}));
+    Material* other = MakeMaterial(MakeShaderOf("t", {SubShader({Pass("t")}, "Transparent")}));
+    AddNode(Vector3f(0, 0, 5), {opaque, other});
+    AddNode(Vector3f(0, 0, 6), {other});
+    Render(replacement, "RenderType");
+    EXPECT_EQ((std::vector<std::string>{"0:r"}), Draws());
+}
+
+class DepthPassTest : public RenderLoopTest
+{
+protected:
+    Shader* CasterShader(const char* code, const char* renderType = "Opaque")
+    {
+        return MakeShaderOf(code,
+                            {SubShader({Pass(code), Pass(std::string(code) + "-caster", "ShadowCaster")}, renderType)});
+    }
+};
+
+TEST_F(DepthPassTest, DepthTextureHoldsOpaqueCastersOnly)
+{
+    Material* caster = MakeMaterial(CasterShader("a"));
+    Material* noCaster = MakeMaterial(Unlit("b"));
+    AddNode(Vector3f(0, 0, 5), {caster, noCaster});
+    AddNode(Vector3f(0, 0, 6), {caster}, {2501});
+    const int shadowsOnly = AddNode(Vector3f(0, 0, 7), {caster});
+    scene->renderNodes.nodes[shadowsOnly].rendererFlags |= 3u << RenderNode::kShadowCastingShift;
+    AddNode(Vector3f(0, 0, 8), {caster}, {2500});
+
+    RenderDepthTexturePass(*scene, Matrix4x4f::identity, ShaderPassContext::GetGlobal());
+    EXPECT_EQ((std::vector<std::string>{"0:a-caster", "3:a-caster"}), Draws());
+
+    // The list form keeps transparent-queue slots out as well.
+    RenderObjectData object = {};
+    object.nodeIndex = 1;
+    dynamic_array<RenderObjectData> objects(kMemTempAlloc);
+    objects.push_back(object);
+    Draws().clear();
+    RenderDepthPassList(objects, *scene, Matrix4x4f::identity, ShaderReplaceData(), false,
+                        ShaderPassContext::GetGlobal());
+    EXPECT_TRUE(Draws().empty());
+}
+
+TEST_F(DepthPassTest, DepthNormalsDrawEveryPassOfTheMatchingSubShader)
+{
+    Shader* depthNormals = MakeShaderOf("dn", {SubShader({Pass("dn-opaque-1"), Pass("dn-opaque-2")}, "Opaque"),
+                                               SubShader({Pass("dn-cutout")}, "TransparentCutout")});
+    Material* opaque = MakeMaterial(CasterShader("a"));
+    Material* cutout = MakeMaterial(CasterShader("c", "TransparentCutout"));
+    Material* other = MakeMaterial(CasterShader("t", "Transparent"));
+    const int shadowsOnly = AddNode(Vector3f(0, 0, 5), {opaque});
+    scene->renderNodes.nodes[shadowsOnly].rendererFlags |= 3u << RenderNode::kShadowCastingShift;
+    AddNode(Vector3f(0, 0, 6), {cutout, other});
+
+    RenderDepthNormalsTexturePass(*scene, Matrix4x4f::identity, depthNormals, ShaderPassContext::GetGlobal());
+    // Shadows-only nodes are drawn here; slots without a match are not.
+    EXPECT_EQ((std::vector<std::string>{"0:dn-opaque-1", "0:dn-opaque-2", "1:dn-cutout"}), Draws());
+}
+
+TEST(DrawStateChanges, ReasonCodes)
+{
+    int materials[2], passes[2];
+    RenderLoopDrawState base;
+    base.material = reinterpret_cast<const SharedMaterialData*>(&materials[0]);
+    base.pass = reinterpret_cast<const ShaderForm::Pass*>(&passes[0]);
+    base.flags = 3;
+    struct Case
+    {
+        const char* what;
+        void (*change)(RenderLoopDrawState&, int*, int*);
+        int reason;
+    };
+    const Case cases[] = {
+        {"same", [](RenderLoopDrawState&, int*, int*) {}, 0},
+        {"material",
+         [](RenderLoopDrawState& s, int* m, int*) { s.material = reinterpret_cast<const SharedMaterialData*>(m + 1); },
+         3},
+        {"pass",
+         [](RenderLoopDrawState& s, int*, int* p) { s.pass = reinterpret_cast<const ShaderForm::Pass*>(p + 1); }, 4},
+        {"lightmaps", [](RenderLoopDrawState& s, int*, int*) { s.lightmapIndices = 9; }, 15},
+        {"negative scale",
+         [](RenderLoopDrawState& s, int*, int*) { s.flags |= RenderLoopDrawState::kOddNegativeScale; }, 5},
+        {"shadows", [](RenderLoopDrawState& s, int*, int*) { s.flags |= RenderLoopDrawState::kReceivesShadows; }, 6},
+        {"lod fade", [](RenderLoopDrawState& s, int*, int*) { s.flags |= RenderLoopDrawState::kLODFadeActive; }, 1},
+    };
+    for (const Case& c : cases)
+    {
+        RenderLoopDrawState changed = base;
+        c.change(changed, materials, passes);
+        EXPECT_EQ(c.reason, DrawStateChanged(base, changed)) << c.what;
+    }
+}
+} // namespace render_loop_tests
