@@ -81,7 +81,8 @@ struct CameraRenderSteps
 {
     // Clears the camera's target by its clear flags.
     void (*clear)(Camera& camera) = nullptr;
-    // The skybox, when the clear flags ask for one (with events 14/15).
+    // The skybox; called only with clear flags 1 (skybox), between camera
+    // events 14 and 15.
     void (*renderSkybox)(Camera& camera) = nullptr;
     // Makes the camera's target current again (render-target flags).
     void (*restoreTarget)(Camera& camera, int flags) = nullptr;

@@ -342,7 +342,11 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
         if (mode == kForwardBase)
             ClearShadowKeywords(passContext.keywords);
         else if (mode == kVertex || mode == kVertexLM || mode == kVertexLMRGBM)
+        {
+            if (mode != kVertex)
+                SetLightmapMatrix(node, device);
             device.SetWorldMatrix(Matrix4x4f::identity);
+        }
         const int instancing =
             (material.flags & SharedMaterialData::kInstancingEnabled) != 0 ? RenderNodeBatcher::kRequestInstancing : 0;
         const int handle =

@@ -102,8 +102,14 @@ void Run(RenderLoop& renderLoop, int renderingPath, CullResults& cullResults, Sh
     // forward; no depth or depth-normals texture comes back from them.
     (void)renderingPath;
     DoForwardShaderRenderLoop(*context, context->opaqueObjects, cullResults, true, false, true, 0);
-    if (GetCameraRenderSteps().renderSkybox != nullptr)
-        GetCameraRenderSteps().renderSkybox(camera);
+    if (camera.GetClearFlags() == Camera::kSkybox)
+    {
+        ShaderPassContext& passContext = ShaderPassContext::GetGlobal();
+        InvokeCameraEvent(camera, 14, passContext, *context->eventNodeQueue);
+        if (GetCameraRenderSteps().renderSkybox != nullptr)
+            GetCameraRenderSteps().renderSkybox(camera);
+        InvokeCameraEvent(camera, 15, passContext, *context->eventNodeQueue);
+    }
     // Motion vectors: no motion-vector loop yet.
     RenderFilters(renderLoop, true);
     SetCameraViewProjection(camera, camera.GetUseJitteredProjectionForTransparent());

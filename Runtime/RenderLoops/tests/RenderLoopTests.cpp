@@ -199,6 +199,67 @@ TEST_F(RenderLoopTest, OpaqueFrontToBackThenTransparentBackToFront)
               Draws());
 }
 
+// Between objects whose distance class differs, distance sorting puts the
+// nearer one first; without it the shader order decides.
+TEST_F(RenderLoopTest, OpaqueSortModeTwoIgnoresTheDistanceClass)
+{
+    Shader* a = Unlit("low");
+    Shader* b = Unlit("high");
+    if (b->GetInstanceID() < a->GetInstanceID())
+        std::swap(a, b);
+    // The shader with the lower id is far away.
+    AddNode(Vector3f(0, 0, 100), {MakeMaterial(a)});
+    AddNode(Vector3f(0, 0, 1), {MakeMaterial(b)});
+    const std::string far = "0:" + std::string(a->GetName()), near = "1:" + std::string(b->GetName());
+    struct Case
+    {
+        int mode;
+        std::vector<std::string> draws;
+    };
+    const Case cases[] = {{1, {near, far}}, {2, {far, near}}};
+    for (const Case& c : cases)
+    {
+        Draws().clear();
+        camera->SetOpaqueSortMode(c.mode);
+        Render();
+        EXPECT_EQ(c.draws, Draws()) << "mode " << c.mode;
+    }
+}
+
+void LogCameraEvent(Camera&, void* text)
+{
+    Draws().push_back(static_cast<const char*>(text));
+}
+
+TEST_F(RenderLoopTest, CameraCallbacksRunAtTheirEventsAndTheSkyboxOnlyForSkyboxClears)
+{
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(Unlit("opaque"))});
+    AddNode(Vector3f(0, 0, 5), {MakeMaterial(Unlit("transparent"))}, {3000});
+    camera->AddRenderCallback(&LogCameraEvent, const_cast<char*>("before opaque"), 1);
+    camera->AddRenderCallback(&LogCameraEvent, const_cast<char*>("before transparent"), 0);
+    camera->AddRenderCallback(&LogCameraEvent, const_cast<char*>("after transparent"), 2);
+    GetCameraRenderSteps().clear = [](Camera&) { Draws().push_back("clear"); };
+    GetCameraRenderSteps().renderSkybox = [](Camera&) { Draws().push_back("skybox"); };
+    struct Case
+    {
+        UInt32 clearFlags;
+        std::vector<std::string> draws;
+    };
+    const Case cases[] = {
+        {Camera::kSkybox,
+         {"clear", "before opaque", "0:opaque", "skybox", "before transparent", "1:transparent", "after transparent"}},
+        {Camera::kSolidColor,
+         {"clear", "before opaque", "0:opaque", "before transparent", "1:transparent", "after transparent"}},
+    };
+    for (const Case& c : cases)
+    {
+        Draws().clear();
+        camera->SetClearFlags(c.clearFlags);
+        Render();
+        EXPECT_EQ(c.draws, Draws()) << "clear flags " << c.clearFlags;
+    }
+}
+
 TEST_F(RenderLoopTest, EqualTransparentObjectsKeepListOrder)
 {
     Material* transparent = MakeMaterial(Unlit("t"));
@@ -278,9 +339,13 @@ TEST_F(RenderLoopTest, PassesFollowTheObjectsLightModes)
     Shader* lit = MakeShaderOf("lit", {SubShader({Pass("always"), Pass("base", "ForwardBase"),
                                                   Pass("add", "ForwardAdd"), Pass("caster", "ShadowCaster")})});
     Material* material = MakeMaterial(lit);
+    Material* baseOff = MakeMaterial(lit);
+    baseOff->SetShaderPassEnabled("ForwardBase", false);
     AddNode(Vector3f(0, 0, 5), {material});
+    AddNode(Vector3f(0, 0, 6), {baseOff});
     Render();
-    EXPECT_EQ((std::vector<std::string>{"0:always", "0:base"}), Draws());
+    // The first selected pass of every object comes before the others.
+    EXPECT_EQ((std::vector<std::string>{"0:always", "1:always", "0:base"}), Draws());
 }
 
 TEST_F(RenderLoopTest, VertexLitPathDrawsTheLightmapPassOfLightmappedObjects)
