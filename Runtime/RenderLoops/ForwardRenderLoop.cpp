@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Lighting/LightingQuality.h"
+#include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/RenderSettings.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/RenderLoopSort.h"
@@ -488,6 +489,10 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
                        [&sortInputs](const ForwardPassKey& a, const ForwardPassKey& b)
                        { return ForwardSortTransparent(sortInputs, a, b); });
 
+    ShaderPassContext& global = ShaderPassContext::GetGlobal();
+    if (const LightmapSettings* lightmaps = GetLightmapSettings())
+        SetLightmapDecodeValues(lightmaps->GetLightmapDecodeValues(), lightmaps->GetRealtimeLightmapDecodeValues(),
+                                global);
     device.SetViewMatrix(context.worldToCamera);
     if (clear)
     {
@@ -498,7 +503,6 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
         device.IgnoreNextUnresolveOnCurrentRenderTarget();
     if (RenderSettings* settings = GetRenderSettings())
         settings->ApplyRenderSettings();
-    ShaderPassContext& global = ShaderPassContext::GetGlobal();
     InvokeCameraEvent(camera, opaque ? 10 : 16, global, *context.eventNodeQueue);
     if (RenderLoopBatchingAllowed(noDynamicBatching, global))
         loop->flags |= kLoopBatching;
