@@ -61,12 +61,16 @@ UInt64 DepthPassSortKey(const RenderNode& node, const SharedMaterialData& materi
     return (UInt64(high) << 32) | low;
 }
 
+int DepthPassJobCount(int recordCount, int deviceJobCount)
+{
+    return std::max(1, std::min(deviceJobCount, recordCount / 256 + 1));
+}
+
 void IssueDepthOrReplacementJobs(int recordCount,
                                  void (*job)(GfxDeviceAsyncCommand::ArgScratch&, GfxDeviceAsyncCommand::Arg&),
                                  GfxDeviceAsyncCommand::Arg& pass)
 {
-    GfxDevice& device = GetGfxDevice();
-    int jobs = std::max(1, std::min(device.GetAsyncCommandJobCount(), recordCount / 256 + 1));
+    const int jobs = DepthPassJobCount(recordCount, GetGfxDevice().GetAsyncCommandJobCount());
     const int perJob = recordCount / jobs;
     dynamic_array<GfxDeviceAsyncCommand::ArgScratch*> scratches(kMemTempAlloc);
     for (int i = 0; i < jobs; ++i)

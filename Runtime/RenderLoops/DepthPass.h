@@ -62,6 +62,9 @@ public:
     UInt32 count = 0;
 };
 
+// Jobs of a depth or replacement pass: the device's count, at most one per
+// 256 records.
+int DepthPassJobCount(int recordCount, int deviceJobCount);
 // Splits recordCount records over the device's jobs (at most one per 256
 // records) and runs job on each slice with pass as the argument block.
 void IssueDepthOrReplacementJobs(int recordCount,

@@ -430,6 +430,13 @@ TEST_F(DepthPassTest, DepthNormalsDrawEveryPassOfTheMatchingSubShader)
     EXPECT_EQ((std::vector<std::string>{"0:dn-opaque-1", "0:dn-opaque-2", "1:dn-cutout"}), Draws());
 }
 
+TEST(DepthPassJobs, OneJobPer256Records)
+{
+    const int cases[][3] = {{0, 4, 1}, {255, 4, 1}, {256, 4, 2}, {2000, 4, 4}, {2000, 0, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c[2], DepthPassJobCount(c[0], c[1])) << c[0] << " records, " << c[1] << " device jobs";
+}
+
 TEST(DrawStateChanges, ReasonCodes)
 {
     int materials[2], passes[2];
