@@ -361,19 +361,6 @@ void Transform::Reset()
 void Transform::CleanupBeforeDestroy()
 {
     Super::CleanupBeforeDestroy();
-    // Objects unloaded with their file are deleted in file order, without the
-    // detaching a script destroy does: no father or child may keep a pointer
-    // to this transform.
-    if (m_Father != nullptr)
-    {
-        TransformComList& siblings = m_Father->m_Children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
-    for (Transform* child : m_Children)
-    {
-        if (child != nullptr && child->m_Father == this)
-            child->m_Father = nullptr;
-    }
     if (m_Father == nullptr)
         RemoveFromSceneRoots();
     if (m_NodeIndex == 0 && m_Hierarchy != nullptr)

@@ -847,6 +847,20 @@ TEST_F(TransformComponentTest, MergeMovesAnUnlistedChildOfTheSourceSoItsFatherCa
     EXPECT_EQ(target->GetHierarchy(), stray->GetHierarchy());
 }
 
+TEST_F(TransformComponentTest, MergeTakesTheSourceOutOfListsThatNameItWithoutBeingItsFather)
+{
+    Transform* source = MakeLoaded("source", nullptr, Vector3f(1, 0, 0));
+    Transform* lister = MakeLoaded("lister", nullptr, Vector3f(0, 2, 0));
+    // Damaged data: a list names the source, which names no father.
+    lister->GetChildrenInternal().push_back(source);
+    Transform* target = MakeLoaded("target", nullptr, Vector3f(5, 0, 0));
+    target->AwakeAfterLoad(AwakeFromLoadMode(2));
+
+    MergeTransformInto(*source, *target, false);
+    // The source is deleted after a merge: no list may keep it.
+    EXPECT_EQ(0, lister->GetChildrenCount());
+}
+
 // ---------------------------------------------------------------------------
 // Class set-up, listeners, hierarchy-change reports
 
