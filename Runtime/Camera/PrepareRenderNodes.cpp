@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
@@ -75,8 +76,9 @@ void DefaultMainThreadFlatten(PrepareRenderNodesContext& context)
     {
         if (BaseRenderer* renderer = context.GetRenderer())
         {
-            // LOD groups provide the cross-fade once they exist.
-            const BaseRenderer::FlattenRequest request{renderer, 0.0f, context.nodeIndex, context.scratch};
+            const RenderNodeVisibleLists& lists = context.jobData->lists;
+            const float fade = GetSceneNodeLODFade(context.GetSceneNode(), lists.lodData, lists.lodDataCount);
+            const BaseRenderer::FlattenRequest request{renderer, fade, context.nodeIndex, context.scratch};
             const int result = renderer->AddAsRenderNode(queue, request);
             if (result != -1)
                 context.nodeIndex = result + 1;
@@ -185,6 +187,8 @@ RenderNodeVisibleLists MakeVisibleLists(const SceneCullingInput& input, const Sc
     for (int i = 0; i < kCullingListCount; ++i)
         lists.lists[i] = RenderNodeVisibleList{output.visible[i], output.visibleCount[i], input.lists[i].nodes,
                                                input.lists[i].bounds};
+    lists.lodData = input.lodData;
+    lists.lodDataCount = input.lodDataCount;
     return lists;
 }
 

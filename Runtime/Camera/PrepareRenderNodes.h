@@ -33,6 +33,10 @@ struct RenderNodeVisibleList
 struct RenderNodeVisibleLists
 {
     RenderNodeVisibleList lists[kCullingListCount];
+    // The cull's LOD selection per provider: a shown node under a LOD group
+    // gets its fade from it.
+    const LODDataArrays* lodData = nullptr;
+    int lodDataCount = 0;
 };
 // The lists of one finished cull.
 RenderNodeVisibleLists MakeVisibleLists(const SceneCullingInput& input, const SceneCullingOutput& output);
