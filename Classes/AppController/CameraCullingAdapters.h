@@ -1,0 +1,17 @@
+#pragma once
+
+class Camera;
+struct CullingParameters;
+struct CullingNodeList;
+
+// The program's side of camera culling: the culling groups, the camera's
+// one-frame renderers, the light list, the lightmap mode and the scripting
+// side's pre-cull event. Installed with the camera module, removed with it.
+void InstallCameraCullingServices();
+void UninstallCameraCullingServices();
+
+// The adapters themselves (the services point at them).
+void CullCullingGroupsForCamera(Camera& camera, const CullingParameters& parameters);
+void FillCameraIntermediateRendererList(Camera& camera, CullingNodeList& list);
+int CurrentLightmapMode();
+void RaiseManagedPreCull(Camera& camera);
