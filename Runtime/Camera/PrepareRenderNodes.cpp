@@ -76,9 +76,8 @@ void DefaultMainThreadFlatten(PrepareRenderNodesContext& context)
     {
         if (BaseRenderer* renderer = context.GetRenderer())
         {
-            const RenderNodeVisibleLists& lists = context.jobData->lists;
-            const float fade = GetSceneNodeLODFade(context.GetSceneNode(), lists.lodData, lists.lodDataCount);
-            const BaseRenderer::FlattenRequest request{renderer, fade, context.nodeIndex, context.scratch};
+            const BaseRenderer::FlattenRequest request{renderer, GetContextLODFade(context), context.nodeIndex,
+                                                       context.scratch};
             const int result = renderer->AddAsRenderNode(queue, request);
             if (result != -1)
                 context.nodeIndex = result + 1;
@@ -179,6 +178,14 @@ void CombineJobs(void* userData)
 void PrepareRenderNodesContext::AddSkippedIndex()
 {
     skipped->push_back(std::make_pair(listIndex, position));
+}
+
+float GetContextLODFade(const PrepareRenderNodesContext& context)
+{
+    if (context.jobData == nullptr)
+        return 0.0f;
+    const RenderNodeVisibleLists& lists = context.jobData->lists;
+    return GetSceneNodeLODFade(context.GetSceneNode(), lists.lodData, lists.lodDataCount);
 }
 
 RenderNodeVisibleLists MakeVisibleLists(const SceneCullingInput& input, const SceneCullingOutput& output)
