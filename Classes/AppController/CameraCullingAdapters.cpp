@@ -3,10 +3,12 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/CullingGroup/CullingGroup.h"
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/QualitySettings.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
@@ -48,6 +50,18 @@ void RaiseManagedPreCull(Camera& camera)
     invocation.Invoke(nullptr);
 }
 
+void ApplyQualityLODBias(float bias)
+{
+    if (LODGroupManager* manager = GetLODGroupManagerPtr())
+        manager->SetLODBias(bias);
+}
+
+void ApplyQualityMaximumLODLevel(int level)
+{
+    if (LODGroupManager* manager = GetLODGroupManagerPtr())
+        manager->SetMaximumLODLevel(level);
+}
+
 void InstallCameraCullingServices()
 {
     CameraCullingServices& services = GetCameraCullingServices();
@@ -58,6 +72,9 @@ void InstallCameraCullingServices()
     services.scheduleLightCulling = &ScheduleCameraLightCulling;
     services.lightmapMode = &CurrentLightmapMode;
     GetCameraHostServices().raisePreCull = &RaiseManagedPreCull;
+    QualitySettingsHooks& quality = GetQualitySettingsHooks();
+    quality.setLODBias = &ApplyQualityLODBias;
+    quality.setMaximumLODLevel = &ApplyQualityMaximumLODLevel;
 }
 
 void UninstallCameraCullingServices()
@@ -70,4 +87,7 @@ void UninstallCameraCullingServices()
     services.scheduleLightCulling = nullptr;
     services.lightmapMode = nullptr;
     GetCameraHostServices().raisePreCull = nullptr;
+    QualitySettingsHooks& quality = GetQualitySettingsHooks();
+    quality.setLODBias = nullptr;
+    quality.setMaximumLODLevel = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "Runtime/CullingGroup/CullingGroup.h"
 #include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/Lighting/QualitySettings.h"
 
 namespace camera_culling_adapters_tests
 {
@@ -137,9 +138,21 @@ TEST_F(CameraCullingAdaptersTest, InstallingAndRemovingCoverEveryCullingSeam)
     EXPECT_NE(nullptr, GetCameraHostServices().raisePreCull);
     // Without lightmap settings the mode is the default, not 1.
     EXPECT_EQ(0, services.lightmapMode());
+    // The quality level's LOD settings reach the LOD group manager.
+    const bool ownsManager = GetLODGroupManagerPtr() == nullptr;
+    InitializeLODGroupManager();
+    GetQualitySettingsHooks().setLODBias(2.0f);
+    GetQualitySettingsHooks().setMaximumLODLevel(1);
+    EXPECT_EQ(2.0f, GetLODGroupManager().GetLODBias());
+    EXPECT_EQ(1, GetLODGroupManager().GetMaximumLODLevel());
+    GetLODGroupManager().SetLODBias(1.0f);
+    GetLODGroupManager().SetMaximumLODLevel(0);
+    if (ownsManager)
+        CleanupLODGroupManager();
     UninstallCameraCullingServices();
     EXPECT_EQ(nullptr, services.cullCullingGroups);
     EXPECT_EQ(nullptr, services.scheduleLightCulling);
     EXPECT_EQ(nullptr, GetCameraHostServices().raisePreCull);
+    EXPECT_EQ(nullptr, GetQualitySettingsHooks().setLODBias);
 }
 } // namespace camera_culling_adapters_tests
