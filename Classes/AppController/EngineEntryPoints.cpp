@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "Classes/AppController/CameraCullingAdapters.h"
 #include "Classes/AppController/DazazAppController.h"
 #include "Classes/AppController/DisplayList.h"
 #include "Classes/AppController/ShellInputFeeds.h"
@@ -450,6 +451,7 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     // Cameras register with the manager as the first scene wakes them.
     InstallCameraModule();
     InstallRenderLoopModule();
+    InstallCameraCullingServices();
     modules.renderOffscreenCameras = &RenderOffscreenCamerasOfManager;
     modules.renderCameras = &RenderCamerasOfManager;
     modules.prepareFrameForRendering = &PrepareCamerasForRendering;
@@ -568,6 +570,7 @@ void ShutdownEngineFromShell()
     CleanupPlayer(true);
     SetScreenCameraAspectRefresh(nullptr);
     UninstallRenderLoopModule();
+    UninstallCameraCullingServices();
     UninstallCameraModule();
     GetCameraHostServices() = CameraHostServices();
     PlayerModuleServices& modules = GetPlayerModuleServices();

@@ -7,6 +7,7 @@
 #include "Runtime/Batching/MeshBatchDrawing.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuInstancing.h"
@@ -133,6 +134,24 @@ bool FetchBuffers(GfxDevice& device, const NodeData& data, int subMesh, UInt32 c
     return true;
 }
 
+// A mesh's own buffers and sub-mesh range (clamped to the last sub-mesh),
+// for draws that come without a render node.
+bool FetchMeshBuffers(GfxDevice& device, Mesh& mesh, int subMesh, UInt32 channels, DrawContext& ctx)
+{
+    ctx.device = &device;
+    const int count = int(mesh.GetSubMeshCount());
+    if (count == 0 || !mesh.GetMeshBuffers(ctx.buffers, ShaderChannelMask(channels)) ||
+        ctx.buffers.indexBuffer == nullptr)
+        return false;
+    const MeshDrawRange range = mesh.GetSubMeshDrawRange(UInt32(std::clamp(subMesh, 0, count - 1)), false);
+    ctx.range.topology = GfxPrimitiveType(range.topology);
+    ctx.range.indexStart = range.firstByte / 2;
+    ctx.range.indexCount = range.indexCount;
+    ctx.range.firstVertex = range.firstVertex;
+    ctx.range.vertexCount = range.vertexCount;
+    return range.indexCount > 0;
+}
+
 void DrawGroup(void* user, int instanceCount)
 {
     DrawContext& ctx = *static_cast<DrawContext*>(user);
@@ -199,6 +218,43 @@ void CleanupNode(RenderNodeQueue& queue, int nodeIndex)
         ThreadSharedObject::Release(data->instanceSheet, kMemTempJobAlloc);
     data->instanceSheet = nullptr;
 }
+
+// Command buffers draw instanced and indirect meshes through the same
+// instance grouping and indirect draw as the one-frame renderers.
+void CommandBufferMeshInstanced(Mesh& mesh, int subMesh, UInt32 channels, const ShaderPropertySheet& instances,
+                                const InstancingLayout& layout)
+{
+    GfxDevice& device = GetGfxDevice();
+    PrepareDraw(device);
+    DrawContext ctx;
+    if (FetchMeshBuffers(device, mesh, subMesh, channels, ctx))
+        DrawInstanceSheet(device, instances, &layout, layout.maxInstances, &DrawGroup, &ctx);
+}
+
+void CommandBufferMeshIndirect(Mesh& mesh, int subMesh, UInt32 channels, int argumentBuffer, UInt32 argumentOffset)
+{
+    GfxDevice& device = GetGfxDevice();
+    DrawContext ctx;
+    if (!FetchMeshBuffers(device, mesh, subMesh, channels, ctx))
+        return;
+    device.DrawBuffersIndirect(ctx.buffers.indexBuffer, ctx.buffers.vertexStreams, ctx.buffers.vertexStreamCount,
+                               ctx.buffers.vertexDecl, channels, ctx.range.topology, ComputeBufferID(argumentBuffer),
+                               argumentOffset);
+}
+
+InitCleanupRegistration gCommandBufferDraws(
+    [](void*)
+    {
+        CommandBufferDrawer& drawer = GetCommandBufferDrawer();
+        drawer.meshInstanced = &CommandBufferMeshInstanced;
+        drawer.meshIndirect = &CommandBufferMeshIndirect;
+    },
+    [](void*)
+    {
+        CommandBufferDrawer& drawer = GetCommandBufferDrawer();
+        drawer.meshInstanced = nullptr;
+        drawer.meshIndirect = nullptr;
+    });
 
 void InstallCallbacks(RenderNode& node)
 {

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
@@ -41,6 +42,28 @@ int CullRangeByCamera(void* userData, const CullingNodeList& list, int* indices,
     if (results.userCulling != nullptr && kept > 0)
         kept = std::clamp(results.userCulling(results.userCullingData, list, indices, kept), 0, kept);
     return kept;
+}
+
+// Every LOD data provider selects its levels for this camera; the node
+// tests read the active masks through the parameters.
+void PrepareLODSelection(Camera& camera, CullResults& results)
+{
+    CullingParameters& parameters = results.parameters;
+    CameraLODParameters lod;
+    lod.orthographic = parameters.isOrthographic;
+    lod.position = parameters.lodPosition;
+    lod.fieldOfView = parameters.lodFieldOfView;
+    lod.orthographicSize = parameters.orthographicSize;
+    const TimeManager* time = GetTimeManager();
+    const float deltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    results.lodDataCount =
+        PrepareCameraLODData(lod, &camera, deltaTime, results.lodData, CullResults::kMaxLODProviders);
+    for (int i = 0; i < results.lodDataCount; ++i)
+        results.lodSelection[i] = results.lodData[i].masks;
+    parameters.lodSelection = results.lodSelection;
+    parameters.lodSelectionCount = results.lodDataCount;
+    results.sceneInput.lodData = results.lodData;
+    results.sceneInput.lodDataCount = results.lodDataCount;
 }
 
 void FillShadowCullData(Camera& camera, const CullResults& results, float baseDistance, ShadowCullData& data)
@@ -214,6 +237,7 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
     input.userCulling = &CullRangeByCamera;
     input.userCullingData = &results;
     input.useOcclusion = results.useOcclusion;
+    PrepareLODSelection(*this, results);
 
     if (request.replacementShader != nullptr)
     {

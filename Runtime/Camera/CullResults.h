@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/core/callbacks/CallbackArray.h"
 #include "Runtime/core/containers/dynamic_array.h"
@@ -112,5 +113,13 @@ struct CullResults
     bool lightmapModeOne = false;
     bool useOcclusion = false;
     SInt32 renderingPath = 0;
+
+    // The LOD selection of the cull's camera per LOD data provider; the
+    // arrays belong to the providers and stay valid until their next
+    // update of this camera.
+    static const int kMaxLODProviders = 8;
+    LODDataArrays lodData[kMaxLODProviders];
+    const UInt8* lodSelection[kMaxLODProviders] = {};
+    int lodDataCount = 0;
     bool isValid = false;
 };

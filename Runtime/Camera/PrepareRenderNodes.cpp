@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
@@ -75,8 +76,8 @@ void DefaultMainThreadFlatten(PrepareRenderNodesContext& context)
     {
         if (BaseRenderer* renderer = context.GetRenderer())
         {
-            // LOD groups provide the cross-fade once they exist.
-            const BaseRenderer::FlattenRequest request{renderer, 0.0f, context.nodeIndex, context.scratch};
+            const BaseRenderer::FlattenRequest request{renderer, GetContextLODFade(context), context.nodeIndex,
+                                                       context.scratch};
             const int result = renderer->AddAsRenderNode(queue, request);
             if (result != -1)
                 context.nodeIndex = result + 1;
@@ -179,12 +180,22 @@ void PrepareRenderNodesContext::AddSkippedIndex()
     skipped->push_back(std::make_pair(listIndex, position));
 }
 
+float GetContextLODFade(const PrepareRenderNodesContext& context)
+{
+    if (context.jobData == nullptr)
+        return 0.0f;
+    const RenderNodeVisibleLists& lists = context.jobData->lists;
+    return GetSceneNodeLODFade(context.GetSceneNode(), lists.lodData, lists.lodDataCount);
+}
+
 RenderNodeVisibleLists MakeVisibleLists(const SceneCullingInput& input, const SceneCullingOutput& output)
 {
     RenderNodeVisibleLists lists;
     for (int i = 0; i < kCullingListCount; ++i)
         lists.lists[i] = RenderNodeVisibleList{output.visible[i], output.visibleCount[i], input.lists[i].nodes,
                                                input.lists[i].bounds};
+    lists.lodData = input.lodData;
+    lists.lodDataCount = input.lodDataCount;
     return lists;
 }
 

@@ -33,6 +33,10 @@ struct RenderNodeVisibleList
 struct RenderNodeVisibleLists
 {
     RenderNodeVisibleList lists[kCullingListCount];
+    // The cull's LOD selection per provider: a shown node under a LOD group
+    // gets its fade from it.
+    const LODDataArrays* lodData = nullptr;
+    int lodDataCount = 0;
 };
 // The lists of one finished cull.
 RenderNodeVisibleLists MakeVisibleLists(const SceneCullingInput& input, const SceneCullingOutput& output);
@@ -68,6 +72,10 @@ struct PrepareRenderNodesContext
 // A flatten routine processes the run of renderers of its type from the
 // context's position, advancing the position past them and the node index
 // past the nodes it wrote.
+// The LOD fade of the context's current scene node under the cull's LOD
+// selection (0 outside any group).
+float GetContextLODFade(const PrepareRenderNodesContext& context);
+
 typedef void (*PrepareRenderNodesFlatten)(PrepareRenderNodesContext& context);
 typedef void* (*PrepareRenderNodesPrepare)();
 typedef void (*PrepareRenderNodesCleanup)(void* perTypeData);

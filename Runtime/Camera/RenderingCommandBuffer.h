@@ -9,6 +9,10 @@ class RenderTexture;
 class SharedMaterialData;
 class Material;
 class BaseRenderer;
+class Matrix4x4f;
+class Mesh;
+class ShaderPropertySheet;
+struct InstancingLayout;
 struct ShaderPassContext;
 struct RenderNodeQueue;
 
@@ -167,3 +171,21 @@ struct CommandBufferBlitter
                      int slice) = nullptr;
 };
 void SetCommandBufferBlitter(const CommandBufferBlitter& blitter);
+
+// The device draws behind the mesh and procedural commands, installed by
+// the drawing modules (a null entry draws nothing). The pass is applied
+// before each call; channels are those of the applied pass.
+struct CommandBufferDrawer
+{
+    // One sub-mesh (clamped to the last) under the world matrix.
+    void (*mesh)(Mesh& mesh, int subMesh, UInt32 channels, const Matrix4x4f& matrix, int transformType) = nullptr;
+    // The instances of the sheet's "dazaz_ObjectToWorldArray" in groups the
+    // pass's instancing layout can hold.
+    void (*meshInstanced)(Mesh& mesh, int subMesh, UInt32 channels, const ShaderPropertySheet& instances,
+                          const InstancingLayout& layout) = nullptr;
+    // Draw arguments from a compute buffer.
+    void (*meshIndirect)(Mesh& mesh, int subMesh, UInt32 channels, int argumentBuffer, UInt32 argumentOffset) = nullptr;
+    void (*procedural)(int topology, int vertexCount, int instanceCount) = nullptr;
+    void (*proceduralIndirect)(int topology, int argumentBuffer, UInt32 argumentOffset) = nullptr;
+};
+CommandBufferDrawer& GetCommandBufferDrawer();

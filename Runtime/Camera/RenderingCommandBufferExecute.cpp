@@ -9,9 +9,12 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuInstancing.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
@@ -19,6 +22,7 @@
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/DazazPropertySheet.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/log/LogMessageOnce.h"
@@ -29,6 +33,9 @@ namespace RenderingCommandBufferExecuteDetail
 {
 CommandBufferRendererLookup g_RendererLookup = nullptr;
 CommandBufferBlitter g_Blitter;
+CommandBufferDrawer g_Drawer;
+// The scale test of a mesh draw's world matrix.
+constexpr float kTransformKindTolerance = 1e-5f;
 
 // Arrays past this many elements are capped by the property sheet; larger
 // counts in a stream cannot be genuine.
@@ -102,6 +109,11 @@ CommandBufferRendererLookup GetCommandBufferRendererLookup()
     return RenderingCommandBufferExecuteDetail::g_RendererLookup;
 }
 
+CommandBufferDrawer& GetCommandBufferDrawer()
+{
+    return RenderingCommandBufferExecuteDetail::g_Drawer;
+}
+
 void SetCommandBufferBlitter(const CommandBufferBlitter& blitter)
 {
     RenderingCommandBufferExecuteDetail::g_Blitter = blitter;
@@ -130,7 +142,17 @@ struct CommandBufferExecution
     // False when the payload is damaged (treated as an unknown command).
     bool Perform(UInt32 id, const UInt8* p, size_t size);
     void DrawRenderer(const UInt8* p);
+    void DrawMesh(const UInt8* p);
+    void DrawProcedural(const UInt8* p, bool indirect);
+    void DrawMeshInstanced(const UInt8* p, bool indirect);
+    void CopyTexture(const UInt8* p);
     bool PassesToDraw(Material* material, int pass, const char* commandName, int& first, int& last);
+    // Applies passes first..last-1 of the material's active sub-shader and
+    // calls draw(channels, programs) for each that applied.
+    template <class Draw>
+    void ForEachAppliedPass(Material* material, SharedMaterialData& data, int first, int last, Draw draw);
+    // The retained property block at index (-1: none).
+    ShaderPropertySheet* PropertyBlock(SInt32 index) const;
     void SetRenderTarget(const UInt8* p);
     void SetRenderTargetMulti(const UInt8* p);
     void Blit(const UInt8* p);
@@ -206,24 +228,216 @@ void CommandBufferExecution::DrawRenderer(const UInt8* p)
                 int subMesh = node.staticBatchFirstSubMesh + subMeshIndex;
                 if (node.staticBatchSubMeshCount != 0 && subMeshIndex >= node.staticBatchSubMeshCount)
                     subMesh = node.staticBatchFirstSubMesh + node.staticBatchSubMeshCount - 1;
-                Shader* shader = material->GetShader();
-                ShaderForm::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-                for (int i = first; i < last && runtime != nullptr; ++i)
-                {
-                    ShaderForm::SubProgram* programs[ShaderForm::kProgramKindCount] = {};
-                    ShaderForm::Pass* passObject = runtime->GetActiveSubShader().m_Passes[i];
-                    const int channels =
-                        ApplyMaterialPassFromSnapshot(*data, context, shader, passObject, i, nullptr, programs);
-                    if (channels == -1 || node.drawCallback == nullptr)
-                        continue;
-                    const RenderNodePass passData{UInt32(channels)};
-                    node.drawCallback(queue, added, subMesh, &passData);
-                }
+                ForEachAppliedPass(material, *data, first, last,
+                                   [&](int channels, ShaderForm::SubProgram* const*)
+                                   {
+                                       if (node.drawCallback == nullptr)
+                                           return;
+                                       const RenderNodePass passData{UInt32(channels)};
+                                       node.drawCallback(queue, added, subMesh, &passData);
+                                   });
             }
         }
     }
     if (added == -1)
         ResetNode(queue, n);
+}
+
+template <class Draw>
+void CommandBufferExecution::ForEachAppliedPass(Material* material, SharedMaterialData& data, int first, int last,
+                                                Draw draw)
+{
+    Shader* shader = material->GetShader();
+    ShaderForm::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr)
+        return;
+    for (int i = first; i < last; ++i)
+    {
+        ShaderForm::SubProgram* programs[ShaderForm::kProgramKindCount] = {};
+        ShaderForm::Pass* passObject = runtime->GetActiveSubShader().m_Passes[i];
+        const int channels = ApplyMaterialPassFromSnapshot(data, context, shader, passObject, i, nullptr, programs);
+        if (channels != -1)
+            draw(channels, programs);
+    }
+}
+
+ShaderPropertySheet* CommandBufferExecution::PropertyBlock(SInt32 index) const
+{
+    // The index was checked against the retained objects before.
+    return index >= 0 ? dynamic_cast<ShaderPropertySheet*>(buffer.GetRetainedObject(index)) : nullptr;
+}
+
+void CommandBufferExecution::DrawMesh(const UInt8* p)
+{
+    using namespace RenderingCommandBufferExecuteDetail;
+    // Meshes draw at once: their reserved node stays empty.
+    ResetNode(queue, nodeIndex++);
+    Mesh* mesh = FindObject<Mesh>(Read<SInt32>(p, 64));
+    Material* material = FindObject<Material>(Read<SInt32>(p, 68));
+    if (mesh == nullptr || material == nullptr)
+        return;
+    SharedMaterialData* data = buffer.AcquireMaterialData(material);
+    int first = 0, last = 0;
+    if (data == nullptr || !PassesToDraw(material, Read<SInt16>(p, 74), "DrawMesh", first, last))
+        return;
+    const Matrix4x4f matrix = ReadMatrix(p, 0);
+    const int kind = GetTransformKind(matrix, kTransformKindTolerance);
+    device.SetWorldMatrixAndType(matrix, kind);
+    const int subMesh = Read<SInt16>(p, 72);
+    ShaderPropertySheet* block = PropertyBlock(Read<SInt32>(p, 76));
+    ForEachAppliedPass(material, *data, first, last,
+                       [&](int channels, ShaderForm::SubProgram* const*)
+                       {
+                           if (block != nullptr)
+                               device.SetShaderPropertiesCopied(block);
+                           if (g_Drawer.mesh != nullptr)
+                               g_Drawer.mesh(*mesh, subMesh, UInt32(channels), matrix, kind);
+                       });
+}
+
+void CommandBufferExecution::DrawProcedural(const UInt8* p, bool indirect)
+{
+    using namespace RenderingCommandBufferExecuteDetail;
+    Material* material = FindObject<Material>(Read<SInt32>(p, 64));
+    if (material == nullptr)
+        return;
+    SharedMaterialData* data = buffer.AcquireMaterialData(material);
+    int first = 0, last = 0;
+    if (data == nullptr || !PassesToDraw(material, Read<SInt32>(p, 68),
+                                         indirect ? "DrawProceduralIndirect" : "DrawProcedural", first, last))
+        return;
+    // Procedural geometry has no bounds to measure: uniform scale is taken.
+    device.SetWorldMatrixAndType(ReadMatrix(p, 0), 1);
+    const int topology = Read<SInt32>(p, 72);
+    ShaderPropertySheet* block = PropertyBlock(Read<SInt32>(p, 84));
+    ForEachAppliedPass(material, *data, first, last,
+                       [&](int, ShaderForm::SubProgram* const*)
+                       {
+                           if (block != nullptr)
+                               device.SetShaderPropertiesCopied(block);
+                           if (!indirect && g_Drawer.procedural != nullptr)
+                               g_Drawer.procedural(topology, Read<SInt32>(p, 76), Read<SInt32>(p, 80));
+                           else if (indirect && g_Drawer.proceduralIndirect != nullptr)
+                               g_Drawer.proceduralIndirect(topology, Read<SInt32>(p, 76), Read<UInt32>(p, 80));
+                       });
+}
+
+void CommandBufferExecution::DrawMeshInstanced(const UInt8* p, bool indirect)
+{
+    using namespace RenderingCommandBufferExecuteDetail;
+    ResetNode(queue, nodeIndex++);
+    Mesh* mesh = FindObject<Mesh>(Read<SInt32>(p, 0));
+    Material* material = FindObject<Material>(Read<SInt32>(p, 4));
+    if (mesh == nullptr || material == nullptr)
+        return;
+    if (!indirect && !material->GetEnableInstancing())
+    {
+        LogMessageOnce(FormatString("CommandBuffer: material '%s' cannot be used with DrawMeshInstanced because it "
+                                    "doesn't enable instancing.",
+                                    material->GetName())
+                           .c_str(),
+                       kLogModeError, material->GetInstanceID());
+        return;
+    }
+    SharedMaterialData* data = buffer.AcquireMaterialData(material);
+    int first = 0, last = 0;
+    if (data == nullptr || !PassesToDraw(material, Read<SInt16>(p, 10),
+                                         indirect ? "DrawMeshInstancedIndirect" : "DrawMeshInstanced", first, last))
+        return;
+    const int subMesh = Read<SInt16>(p, 8);
+    ShaderPropertySheet* block = PropertyBlock(Read<SInt32>(p, indirect ? 20 : 12));
+    const ShaderKeywordSet savedKeywords = context.keywords;
+    context.keywords.Enable(GetShaderKeywordIndex(indirect ? "PROCEDURAL_INSTANCING_ON" : "INSTANCING_ON"));
+    ForEachAppliedPass(
+        material, *data, first, last,
+        [&](int channels, ShaderForm::SubProgram* const* programs)
+        {
+            if (indirect)
+            {
+                if (block != nullptr)
+                    device.SetShaderPropertiesCopied(block);
+                if (g_Drawer.meshIndirect != nullptr)
+                    g_Drawer.meshIndirect(*mesh, subMesh, UInt32(channels), Read<SInt32>(p, 12), Read<UInt32>(p, 16));
+                return;
+            }
+            // The instances live in the property block; a pass without
+            // instanced properties has nowhere to put them.
+            const GpuProgramParameters* parameters[6] = {};
+            for (int stage = 0; stage < ShaderForm::kProgramKindCount && stage < 6; ++stage)
+                parameters[stage] = programs[stage] != nullptr ? &programs[stage]->GetParameters() : nullptr;
+            InstancingLayout layout;
+            layout.Build(parameters);
+            layout.defaults = &data->properties;
+            if (block != nullptr && layout.maxInstances > 0 && g_Drawer.meshInstanced != nullptr)
+                g_Drawer.meshInstanced(*mesh, subMesh, UInt32(channels), *block, layout);
+        });
+    context.keywords = savedKeywords;
+}
+
+void CommandBufferExecution::CopyTexture(const UInt8* p)
+{
+    using namespace RenderingCommandBufferExecuteDetail;
+    const TextureTarget sourceTarget = ReadTarget(p, 0);
+    const TextureTarget destTarget = ReadTarget(p, 36);
+    Texture* source = FindObject<Texture>(sourceTarget.instanceID);
+    Texture* destination = FindObject<Texture>(destTarget.instanceID);
+    RenderTexture* resolved = dynamic_cast<RenderTexture*>(source);
+    if (!buffer.ResolveTarget(sourceTarget.kind, sourceTarget.nameID, "Copy source", resolved))
+        return;
+    if (resolved != source)
+        source = resolved;
+    resolved = dynamic_cast<RenderTexture*>(destination);
+    if (!buffer.ResolveTarget(destTarget.kind, destTarget.nameID, "Copy destination", resolved))
+        return;
+    if (resolved != destination)
+        destination = resolved;
+    const int mode = Read<SInt32>(p, 64);
+    if (mode < 1 || mode > 4)
+        return;
+    if (source == nullptr || destination == nullptr)
+    {
+        ErrorString(source == nullptr ? "Graphics.CopyTexture called with null source texture"
+                                      : "Graphics.CopyTexture called with null destination texture");
+        return;
+    }
+    if (mode == 1 && source == destination)
+    {
+        ErrorString("Graphics.CopyTexture(Texture, Texture) called with identical source and destination texture.");
+        return;
+    }
+    if (source->GetDimension() != destination->GetDimension())
+    {
+        ErrorString(FormatString("Graphics.CopyTexture called with mismatching texture types (src=%i dst=%i)",
+                                 source->GetDimension(), destination->GetDimension())
+                        .c_str());
+        return;
+    }
+    if (RenderTexture* rt = dynamic_cast<RenderTexture*>(source))
+        RenderTexture::CreateIfNeeded(rt);
+    if (RenderTexture* rt = dynamic_cast<RenderTexture*>(destination))
+        RenderTexture::CreateIfNeeded(rt);
+    const TextureID from = source->GetTextureID();
+    const TextureID to = destination->GetTextureID();
+    const int fromMips = source->GetMipCount();
+    const int toMips = destination->GetMipCount();
+    switch (mode)
+    {
+    case 1:
+        device.CopyTexture(from, to);
+        break;
+    case 2:
+        device.CopyTextureElement(from, Read<SInt32>(p, 12), 0, fromMips, to, Read<SInt32>(p, 48), 0, toMips);
+        break;
+    case 3:
+        device.CopyTextureElement(from, Read<SInt32>(p, 12), Read<SInt32>(p, 16), 1, to, Read<SInt32>(p, 48),
+                                  Read<SInt32>(p, 52), 1);
+        break;
+    default:
+        device.CopyTextureRegion(from, Read<SInt32>(p, 12), Read<SInt32>(p, 16), 1, Read<SInt32>(p, 20),
+                                 Read<SInt32>(p, 24), Read<SInt32>(p, 28), Read<SInt32>(p, 32), to, Read<SInt32>(p, 48),
+                                 Read<SInt32>(p, 52), 1, Read<SInt32>(p, 56), Read<SInt32>(p, 60));
+        break;
+    }
 }
 
 void CommandBufferExecution::SetRenderTarget(const UInt8* p)
@@ -377,9 +591,10 @@ bool CommandBufferExecution::Perform(UInt32 id, const UInt8* p, size_t size)
         const SInt32 block = Read<SInt32>(p, blockOffset);
         if (block < -1 || block >= buffer.GetRetainedObjectCount())
             return false;
-        // Mesh drawing is not wired to the device yet: the node stays
-        // reserved and empty so later draws keep their indices.
-        ResetNode(queue, nodeIndex++);
+        if (id == kRenderCommandDrawMesh)
+            DrawMesh(p);
+        else
+            DrawMeshInstanced(p, id == kRenderCommandDrawMeshInstancedIndirect);
         break;
     }
     case kRenderCommandDrawProcedural:
@@ -388,8 +603,12 @@ bool CommandBufferExecution::Perform(UInt32 id, const UInt8* p, size_t size)
         const SInt32 block = Read<SInt32>(p, 84);
         if (block < -1 || block >= buffer.GetRetainedObjectCount())
             return false;
+        DrawProcedural(p, id == kRenderCommandDrawProceduralIndirect);
         break;
     }
+    case kRenderCommandCopyTexture:
+        CopyTexture(p);
+        break;
     case kRenderCommandSetRenderTarget:
         SetRenderTarget(p);
         break;
@@ -505,8 +724,8 @@ bool CommandBufferExecution::Perform(UInt32 id, const UInt8* p, size_t size)
         break;
     }
     default:
-        // Compute, counter copies and texture copies are read and checked
-        // but have nothing to drive here yet.
+        // Compute commands and counter copies are read and checked, but no
+        // compute shaders or compute buffers exist on this platform.
         break;
     }
     (void)size;
@@ -532,6 +751,9 @@ void RenderingCommandBuffer::Execute(RenderingCommandBuffer& buffer, ShaderPassC
     GfxRenderTargetSetup savedTargets;
     savedTargets.colorCount = device.GetActiveRenderSurfaces(savedTargets.color, &savedTargets.depth);
     savedTargets.cubemapFace = device.GetCurrentCubeFace();
+
+    const bool savedExecuting = context.executingCommandBuffer;
+    context.executingCommandBuffer = true;
 
     run.nodeIndex = queue.nodeCount;
     if (buffer.m_DrawNodeCount > 0)
@@ -604,6 +826,7 @@ void RenderingCommandBuffer::Execute(RenderingCommandBuffer& buffer, ShaderPassC
     }
     if (run.targetsChanged && savedTargets.colorCount > 0)
         device.SetRenderTargets(savedTargets);
+    context.executingCommandBuffer = savedExecuting;
     device.SetGlobalDepthBias(savedBias, savedSlopeBias);
     device.SetProjectionMatrix(savedProjection);
     device.SetViewMatrix(savedView);

@@ -54,13 +54,6 @@ int AppendStreams(MeshBuffers& out, const SharedMeshRenderingData& buffers)
     return added;
 }
 
-float LODFade(const PrepareRenderNodesContext& context)
-{
-    // LOD groups provide the cross-fade once they exist; group 0 has none.
-    (void)context;
-    return 0.0f;
-}
-
 void UnionSubMeshBounds(const Mesh& mesh, UInt32 first, UInt32 count, AABB& out)
 {
     Vector3f lo(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
@@ -422,7 +415,7 @@ template <bool kJob> void MeshRenderer::PrepareRun(PrepareRenderNodesContext& co
                 renderer.m_CachedStreamsMesh->UploadToGpu();
         }
         RenderNode& node = context.nodes[context.nodeIndex];
-        renderer.FlattenTransformData(node, LODFade(context));
+        renderer.FlattenTransformData(node, GetContextLODFade(context));
         if ((context.flags & kPrepareFlattenLighting) != 0)
             renderer.FlattenLightingData(node);
         if (!renderer.FlattenMaterials(*context.scratch, node))

@@ -167,6 +167,7 @@ void ShaderPassContext::CopyFrom(const ShaderPassContext& other)
     properties = copy;
     applyStencilState = other.applyStencilState;
     jobifiedRendering = other.jobifiedRendering;
+    executingCommandBuffer = other.executingCommandBuffer;
 }
 
 void ShaderPassContext::CreateGlobal()

@@ -31,6 +31,8 @@ struct ShaderPassContext
     ShaderPropertySheet* properties;
     bool applyStencilState = true;
     bool jobifiedRendering = false;
+    // Set while a command buffer replays into this context.
+    bool executingCommandBuffer = false;
 
     // The one global instance: made at graphics start-up (or on first use),
     // destroyed at shut-down.

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/Camera/tests/SceneTestRenderer.h"
@@ -312,6 +313,58 @@ TEST_F(CameraCullingTest, TheManagersFrameWalkRendersWhatTheCullFound)
     AddBox(Vector3f(0, 0, -20));
     GetCameraManager()->RenderCameras(0);
     EXPECT_EQ(std::vector<size_t>({2}), visibleCounts);
+}
+
+TEST_F(CameraCullingTest, LODGroupsShowTheLevelTheCameraDistanceSelects)
+{
+    // Heights 0.6 / 0.3 / 0.1 with size 1 at fov 60: level 0 up to d ~ 1.443,
+    // level 1 up to ~ 2.887, level 2 up to ~ 8.66, culled beyond.
+    const bool ownsManager = GetLODGroupManagerPtr() == nullptr;
+    InitializeLODGroupManager();
+    LODGroupManager& manager = GetLODGroupManager();
+    LODGroupDesc desc;
+    desc.lodCount = 3;
+    desc.levels[0] = {0.6f, 0.0f};
+    desc.levels[1] = {0.3f, 0.0f};
+    desc.levels[2] = {0.1f, 0.0f};
+    struct Case
+    {
+        float distance;
+        int level; // -1: culled
+    };
+    const Case cases[] = {{1.2f, 0}, {2.0f, 1}, {5.0f, 2}, {9.0f, -1}};
+    camera->SetFar(100.0f);
+    for (const Case& c : cases)
+    {
+        const Vector3f centre(0, 0, c.distance);
+        const int group = manager.AddGroup(nullptr, desc, centre, 1.0f);
+        ASSERT_GT(group, 0);
+        SceneTestRenderer* levels[3];
+        for (int level = 0; level < 3; ++level)
+        {
+            levels[level] = AddBox(centre, 0, UInt32(group));
+            scene->GetNodes()[levels[level]->GetSceneHandle()].lodMask = UInt8(1u << level);
+        }
+        SceneTestRenderer* ungrouped = AddBox(centre);
+        CullResults results;
+        camera->Cull(results, 0);
+        const std::vector<BaseRenderer*> visible = Visible(results);
+        for (int level = 0; level < 3; ++level)
+            EXPECT_EQ(level == c.level, Contains(visible, levels[level])) << c.distance << " level " << level;
+        EXPECT_TRUE(Contains(visible, ungrouped)) << c.distance;
+        ASSERT_GE(results.lodDataCount, 1);
+        // Outside a cross-fade a shown level carries no fade.
+        if (c.level >= 0)
+            EXPECT_EQ(0.0f, GetSceneNodeLODFade(scene->GetNodes()[levels[c.level]->GetSceneHandle()], results.lodData,
+                                                results.lodDataCount));
+        for (SceneTestRenderer* renderer : {levels[0], levels[1], levels[2], ungrouped})
+            renderer->LeaveScene();
+        manager.RemoveGroup(group);
+        // A camera's selection is reused for a millisecond: start afresh.
+        manager.RemoveCamera(camera);
+    }
+    if (ownsManager)
+        CleanupLODGroupManager();
 }
 
 TEST_F(CameraCullingTest, ParametersFromPlanesKeepTheViewAndDropLayerCulling)

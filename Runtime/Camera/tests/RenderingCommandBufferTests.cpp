@@ -13,10 +13,13 @@
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/GfxDevice/GpuInstancing.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/log/LogMessageOnce.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -502,5 +505,133 @@ TEST_F(CommandBufferDrawTest, DrawRendererDrawsItsPassesAndKeepsNodesInStep)
     EXPECT_EQ(3, buffer->GetAcquiredMaterialDataCount());
     buffer->CleanupAfterExecute();
     EXPECT_EQ(0, buffer->GetAcquiredMaterialDataCount());
+}
+
+// What the installed drawer saw: one line per draw, with the context state
+// the command set up around it.
+std::string DrawState()
+{
+    ShaderPassContext& context = ShaderPassContext::GetGlobal();
+    const bool instancing = context.keywords.IsEnabled(GetShaderKeywordIndex("INSTANCING_ON"));
+    const bool procedural = context.keywords.IsEnabled(GetShaderKeywordIndex("PROCEDURAL_INSTANCING_ON"));
+    return std::string(context.executingCommandBuffer ? " executing" : "") + (instancing ? " instancing" : "") +
+           (procedural ? " procedural" : "");
+}
+
+class CommandBufferMeshDrawTest : public CommandBufferDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandBufferDrawTest::SetUp();
+        saved = GetCommandBufferDrawer();
+        CommandBufferDrawer& drawer = GetCommandBufferDrawer();
+        drawer.mesh = [](Mesh&, int subMesh, UInt32, const Matrix4x4f&, int kind)
+        { g_Draws.push_back("mesh sub " + std::to_string(subMesh) + " kind " + std::to_string(kind) + DrawState()); };
+        drawer.meshInstanced = [](Mesh&, int, UInt32, const ShaderPropertySheet&, const InstancingLayout&)
+        { g_Draws.push_back("instanced" + DrawState()); };
+        drawer.meshIndirect = [](Mesh&, int subMesh, UInt32, int buffer, UInt32 offset)
+        {
+            g_Draws.push_back("indirect sub " + std::to_string(subMesh) + " args " + std::to_string(buffer) + "+" +
+                              std::to_string(offset) + DrawState());
+        };
+        drawer.procedural = [](int topology, int vertices, int instances)
+        {
+            g_Draws.push_back("procedural " + std::to_string(topology) + " " + std::to_string(vertices) + "x" +
+                              std::to_string(instances) + " m00 " +
+                              std::to_string(int(GetGfxDevice().GetWorldMatrix().GetPtr()[0])) + DrawState());
+        };
+        mesh = CreateObject<Mesh>();
+    }
+    void TearDown() override
+    {
+        GetCommandBufferDrawer() = saved;
+        Object::Delete(mesh);
+        CommandBufferDrawTest::TearDown();
+    }
+    void Execute(const StreamWriter& w, int drawNodeCount)
+    {
+        w.WriteTo(*buffer, drawNodeCount);
+        queue.Reset(0);
+        RenderingCommandBuffer::Execute(*buffer, ShaderPassContext::GetGlobal(), queue);
+    }
+
+    CommandBufferDrawer saved;
+    Mesh* mesh = nullptr;
+};
+
+TEST_F(CommandBufferMeshDrawTest, MeshAndProceduralCommandsDrawEachPassThroughTheDrawer)
+{
+    Material* material = MakeMaterial(MakeShader(2));
+    const SInt32 materialID = material->GetInstanceID();
+    const SInt32 meshID = mesh->GetInstanceID();
+    StreamWriter w;
+    // Uniform scale 2 on every pass, then a non-uniform matrix on pass 1.
+    w.Command(kRenderCommandDrawMesh).Matrix(2.0f).Put(meshID).Put(materialID).Put(SInt16(1)).Put(SInt16(-1));
+    w.Put(SInt32(-1));
+    w.Command(kRenderCommandDrawMesh).Matrix(1.0f);
+    const float stretched = 3.0f;
+    std::memcpy(&w.bytes[w.bytes.size() - 64], &stretched, 4);
+    w.Put(meshID).Put(materialID).Put(SInt16(0)).Put(SInt16(1)).Put(SInt32(-1));
+    // A pass the shader does not have.
+    w.Command(kRenderCommandDrawMesh).Matrix(1.0f).Put(meshID).Put(materialID).Put(SInt16(0)).Put(SInt16(3));
+    w.Put(SInt32(-1));
+    w.Command(kRenderCommandDrawProcedural).Matrix(5.0f).Put(materialID).Put(SInt32(0)).Put(SInt32(3));
+    w.Put(SInt32(6)).Put(SInt32(2)).Put(SInt32(-1));
+    LogCapture log;
+    Execute(w, 3);
+    EXPECT_EQ((std::vector<std::string>{"mesh sub 1 kind 1 executing", "mesh sub 1 kind 1 executing",
+                                        "mesh sub 0 kind 2 executing", "procedural 3 6x2 m00 5 executing"}),
+              g_Draws);
+    EXPECT_EQ(1, log.CountMessages("RenderingCommandBuffer: invalid pass index 3 in DrawMesh", kLogTypeError));
+    EXPECT_EQ(3, queue.nodeCount);
+    EXPECT_FALSE(ShaderPassContext::GetGlobal().executingCommandBuffer);
+}
+
+TEST_F(CommandBufferMeshDrawTest, InstancedMeshesNeedInstancingAndSetTheirKeywordOnlyWhileDrawing)
+{
+    Material* material = MakeMaterial(MakeShader(1));
+    const SInt32 materialID = material->GetInstanceID();
+    const SInt32 meshID = mesh->GetInstanceID();
+    StreamWriter w;
+    w.Command(kRenderCommandDrawMeshInstanced).Put(meshID).Put(materialID).Put(SInt16(0)).Put(SInt16(0));
+    w.Put(SInt32(-1));
+    w.Command(kRenderCommandDrawMeshInstancedIndirect).Put(meshID).Put(materialID).Put(SInt16(2)).Put(SInt16(-1));
+    w.Put(SInt32(9)).Put(SInt32(16)).Put(SInt32(-1));
+    LogCapture log;
+    Execute(w, 2);
+    // The instanced draw is refused; the indirect one needs no switch.
+    EXPECT_EQ(1, log.CountMessages(FormatString("CommandBuffer: material '%s' cannot be used with DrawMeshInstanced "
+                                                "because it doesn't enable instancing.",
+                                                material->GetName())
+                                       .c_str(),
+                                   kLogTypeError));
+    EXPECT_EQ((std::vector<std::string>{"indirect sub 2 args 9+16 executing procedural"}), g_Draws);
+    EXPECT_FALSE(ShaderPassContext::GetGlobal().keywords.IsEnabled(GetShaderKeywordIndex("PROCEDURAL_INSTANCING_ON")));
+
+    // With instancing on, a pass without instanced properties has no room
+    // for the block's instances: nothing is drawn, and nothing is logged.
+    material->SetEnableInstancing(true);
+    ShaderPropertySheet* block = new ShaderPropertySheet(kMemTempAlloc);
+    const SInt32 blockIndex = buffer->AddRetainedObject(block);
+    ThreadSharedObject::Release(block);
+    g_Draws.clear();
+    StreamWriter again;
+    again.Command(kRenderCommandDrawMeshInstanced).Put(meshID).Put(materialID).Put(SInt16(0)).Put(SInt16(0));
+    again.Put(blockIndex);
+    LogCapture quiet;
+    Execute(again, 1);
+    EXPECT_TRUE(g_Draws.empty());
+    EXPECT_TRUE(quiet.messages.empty());
+}
+
+TEST_F(CommandBufferMeshDrawTest, ACopyWithoutASourceIsAnErrorAndCopiesNothing)
+{
+    StreamWriter w;
+    const TextureTarget none{0, 0, -1};
+    w.Command(kRenderCommandCopyTexture).Put(none).Zeros(24).Put(none).Zeros(16).Put(SInt32(1));
+    LogCapture log;
+    Execute(w, 0);
+    EXPECT_EQ(1, log.CountMessages("Graphics.CopyTexture called with null source texture", kLogTypeError));
 }
 } // namespace command_buffer_tests

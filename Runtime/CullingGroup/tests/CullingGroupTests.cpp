@@ -2,14 +2,17 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "Runtime/CullingGroup/CullingGroup.h"
 #include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Object.h"
 #include "tests/support/LogCapture.h"
@@ -292,5 +295,56 @@ TEST_F(CullingGroupTest, ManySpheresOverWorkerJobsMatchTheSingleThreadAnswer)
         ASSERT_EQ(std::fabs(spheres[size_t(i)].center.x) <= 20.5f, first.IsVisible(i)) << i;
     for (int i = 0; i < 1300; ++i)
         ASSERT_EQ(std::fabs(spheres[size_t(i) + 1700].center.x) <= 20.5f, second.IsVisible(i)) << i;
+}
+
+// A script object of the bound kind: the native group in its first field.
+struct BoundGroup : System::Object
+{
+    System::IntPtr m_Ptr;
+    static void DefineClass(ro2ded::ClassBuilder<BoundGroup>& c)
+    {
+        c.Name("CullingGroupTests.dll", "DazazEngine", "BoundCullingGroup").Field("m_Ptr", &BoundGroup::m_Ptr);
+    }
+};
+
+template <typename Signature> Signature* ScriptCall(const char* name)
+{
+    return reinterpret_cast<Signature*>(
+        FindScriptingInternalCall((std::string("DazazEngine.CullingGroup::") + name).c_str()));
+}
+
+TEST_F(CullingGroupTest, ScriptCallsOwnTheGroupThroughTheObjectAndCheckIndices)
+{
+    RegisterAllInternalCalls();
+    BoundGroup* bound = ro2ded::New<BoundGroup>();
+    ASSERT_EQ(16, reinterpret_cast<char*>(&bound->m_Ptr) - reinterpret_cast<char*>(bound));
+    auto* self = reinterpret_cast<ScriptingObjectPtr>(bound);
+    ScriptCall<void(ScriptingObjectPtr)>("Init")(self);
+    CullingGroup* group = static_cast<CullingGroup*>(bound->m_Ptr.m_value);
+    ASSERT_NE(nullptr, group);
+    EXPECT_TRUE(ScriptCall<bool(ScriptingObjectPtr)>("get_enabled")(self));
+
+    Sphere spheres[2] = {Sphere(Vector3f(0, 0, 0), 1.0f), Sphere(Vector3f(100, 0, 0), 1.0f)};
+    group->SetBoundingSpheres(spheres, 2, nullptr);
+    group->SetTargetCamera(kCamera);
+    ScriptCall<void(ScriptingObjectPtr, Vector3f*)>("INTERNAL_CALL_SetDistanceReferencePoint")(self,
+                                                                                               &spheres[0].center);
+    Cull();
+    EXPECT_TRUE(ScriptCall<bool(ScriptingObjectPtr, int)>("IsVisible")(self, 0));
+    EXPECT_FALSE(ScriptCall<bool(ScriptingObjectPtr, int)>("IsVisible")(self, 1));
+    // Indices from scripts are checked before they reach the state array.
+    for (int index : {-1, 2})
+    {
+        EXPECT_THROW(ScriptCall<bool(ScriptingObjectPtr, int)>("IsVisible")(self, index), ro2ded::ManagedException);
+        EXPECT_THROW(ScriptCall<int(ScriptingObjectPtr, int)>("GetDistance")(self, index), ro2ded::ManagedException);
+    }
+
+    ScriptCall<void(ScriptingObjectPtr)>("Dispose")(self);
+    EXPECT_EQ(nullptr, bound->m_Ptr.m_value);
+    EXPECT_TRUE(GetCullingGroups()->empty());
+    // A disposed group is a null reference to the script.
+    EXPECT_THROW(ScriptCall<bool(ScriptingObjectPtr)>("get_enabled")(self), ro2ded::ManagedException);
+    ScriptCall<void(ScriptingObjectPtr)>("Dispose")(self);
+    ClearScriptingInternalCalls();
 }
 } // namespace culling_group_tests

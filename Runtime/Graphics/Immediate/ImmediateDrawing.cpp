@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateModeState.h"
@@ -14,6 +15,7 @@
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/math/Quaternionf.h"
@@ -64,6 +66,40 @@ void DrawSubMesh(GfxDevice& device, int channelMask, Mesh& mesh, int subMeshInde
     device.DrawBuffers(buffers.indexBuffer, buffers.vertexStreams, buffers.vertexStreamCount, &draw, 1,
                        buffers.vertexDecl, UInt32(channelMask));
 }
+
+// Command buffers draw their meshes and procedural geometry through the
+// same paths as scripts.
+void CommandBufferMesh(Mesh& mesh, int subMesh, UInt32 channels, const Matrix4x4f& matrix, int transformType)
+{
+    // -1 would mean every sub-mesh here; a command names one.
+    DrawMeshNow(int(channels), mesh, std::max(subMesh, 0), matrix, transformType);
+}
+
+void CommandBufferProcedural(int topology, int vertexCount, int instanceCount)
+{
+    DrawProcedural(GfxPrimitiveType(topology), vertexCount, instanceCount);
+}
+
+void CommandBufferProceduralIndirect(int topology, int argumentBuffer, UInt32 argumentOffset)
+{
+    DrawProceduralIndirect(GfxPrimitiveType(topology), ComputeBufferID(argumentBuffer), argumentOffset);
+}
+
+InitCleanupRegistration gCommandBufferDraws(
+    [](void*)
+    {
+        CommandBufferDrawer& drawer = GetCommandBufferDrawer();
+        drawer.mesh = &CommandBufferMesh;
+        drawer.procedural = &CommandBufferProcedural;
+        drawer.proceduralIndirect = &CommandBufferProceduralIndirect;
+    },
+    [](void*)
+    {
+        CommandBufferDrawer& drawer = GetCommandBufferDrawer();
+        drawer.mesh = nullptr;
+        drawer.procedural = nullptr;
+        drawer.proceduralIndirect = nullptr;
+    });
 } // namespace ImmediateDrawing_cpp
 
 void DrawMeshNow(int channelMask, Mesh& mesh, int subMeshIndex, const Matrix4x4f& matrix, int transformType)

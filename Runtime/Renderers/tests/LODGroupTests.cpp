@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Graphics/Mesh/MeshSerialize.h"
 #include "Runtime/Renderers/LODGroup.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -310,5 +312,27 @@ TEST_F(LODGroupTest, FirstVersionLevelsAreConvertedWithTheFadeModeSwapped)
         EXPECT_EQ(read->GetLODs()[1].renderers[0].renderer.GetInstanceID(), InstanceID(88));
         Object::Delete(read);
     }
+}
+
+TEST_F(LODGroupTest, ScriptCallsAreRegisteredUnderTheirManagedNames)
+{
+    RegisterAllInternalCalls();
+    for (const char* name : {"INTERNAL_get_localReferencePoint", "INTERNAL_set_localReferencePoint", "get_size",
+                             "set_size", "get_lodCount", "get_fadeMode", "set_fadeMode", "get_animateCrossFading",
+                             "set_animateCrossFading", "get_enabled", "set_enabled", "RecalculateBounds", "ForceLOD",
+                             "get_crossFadeAnimationDuration", "set_crossFadeAnimationDuration"})
+        EXPECT_NE(nullptr, FindScriptingInternalCall((std::string("DazazEngine.LODGroup::") + name).c_str())) << name;
+    // The static duration reaches the process's manager.
+    auto set = reinterpret_cast<void (*)(float)>(
+        FindScriptingInternalCall("DazazEngine.LODGroup::set_crossFadeAnimationDuration"));
+    auto get = reinterpret_cast<float (*)()>(
+        FindScriptingInternalCall("DazazEngine.LODGroup::get_crossFadeAnimationDuration"));
+    ASSERT_TRUE(set != nullptr && get != nullptr);
+    const float before = get();
+    set(0.25f);
+    EXPECT_EQ(0.25f, GetLODGroupManager().GetCrossFadeAnimationDuration());
+    EXPECT_EQ(0.25f, get());
+    set(before);
+    ClearScriptingInternalCalls();
 }
 } // namespace lod_group_stored_form_tests

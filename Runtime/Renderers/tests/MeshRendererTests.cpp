@@ -255,4 +255,34 @@ TEST_F(MeshRendererTest, BulkPreparationFlattensVisibleMeshRenderers)
     EXPECT_EQ(1u, queue.nodes[1].batchFlags[0]);
     EXPECT_NE(nullptr, queue.nodes[1].customData);
 }
+
+TEST_F(MeshRendererTest, PreparedNodesCarryTheLODFadeOfTheirGroupsSelection)
+{
+    // Group 1 cross-fades between levels 0 and 1 with weight 0.3 on level 0.
+    MeshRenderer* detailed = MakeRenderer("Detailed", MakeMesh());
+    MeshRenderer* coarse = MakeRenderer("Coarse", MakeMesh());
+    MeshRenderer* outside = MakeRenderer("Outside", MakeMesh());
+    SceneNode* nodes = Scene().GetNodes();
+    nodes[detailed->GetSceneHandle()].flags |= 1u;
+    nodes[detailed->GetSceneHandle()].lodMask = 1;
+    nodes[coarse->GetSceneHandle()].flags |= 1u;
+    nodes[coarse->GetSceneHandle()].lodMask = 2;
+    const UInt8 masks[2] = {0, 3};
+    const float fades[2] = {0.0f, 0.3f};
+    LODDataArrays selection;
+    selection.masks = masks;
+    selection.fades = fades;
+    selection.count = 2;
+    int indices[] = {detailed->GetSceneHandle(), coarse->GetSceneHandle(), outside->GetSceneHandle()};
+    RenderNodeVisibleLists lists;
+    lists.lists[kCullingListDynamic] = RenderNodeVisibleList{indices, 3, nodes, Scene().GetBounds()};
+    lists.lodData = &selection;
+    lists.lodDataCount = 1;
+    RenderNodeQueue queue;
+    ASSERT_TRUE(PrepareRenderNodes(lists, 0, queue));
+    ASSERT_EQ(3, queue.nodeCount);
+    EXPECT_FLOAT_EQ(0.3f, queue.nodes[0].lodFade);
+    EXPECT_FLOAT_EQ(0.7f, queue.nodes[1].lodFade);
+    EXPECT_EQ(0.0f, queue.nodes[2].lodFade);
+}
 } // namespace mesh_renderer_tests

@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
@@ -163,6 +166,64 @@ TEST_F(DrawMeshNowOnMesa, AMeshDrawnNowLandsWhereItsMatrixPutsIt)
     const std::vector<UInt8> last = ReadBack();
     EXPECT_NEAR(last[(size_t(6) * kWidth + 2) * 4], 255, 2);
     EXPECT_NEAR(last[(size_t(1) * kWidth + 13) * 4], 0, 2);
+    device->EndFrame();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+}
+
+TEST_F(DrawMeshNowOnMesa, ACommandBufferDrawsItsMeshThroughTheSamePath)
+{
+    Shader* shader = LoadShader();
+    ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    Material* material = Material::CreateMaterial(shader, 0);
+    objects.push_back(material);
+    material->SetColor(FastPropertyName("_Color"), ColorRGBA(0.0f, 1.0f, 0.0f, 1.0f));
+    Mesh* mesh = MakeQuad();
+    RenderTexture* rt = CreateObject<RenderTexture>();
+    objects.push_back(rt);
+    rt->Reset();
+    rt->SetWidth(kWidth);
+    rt->SetHeight(kHeight);
+    rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    device->BeginFrame();
+    RenderTexture::SetActive(rt, 0, -1, 0, 0);
+    const float black[4] = {0, 0, 0, 1};
+    ClearCurrentTarget(1, black, 1.0f, 0);
+    device->SetProjectionMatrix(Matrix4x4f::identity);
+    device->SetViewMatrix(Matrix4x4f::identity);
+
+    // DrawMesh: the second sub-mesh (upper left triangle) moved to the lower
+    // left quarter of clip space, every pass.
+    std::vector<UInt8> stream;
+    auto put = [&stream](const void* bytes, size_t count)
+    { stream.insert(stream.end(), static_cast<const UInt8*>(bytes), static_cast<const UInt8*>(bytes) + count); };
+    const UInt32 id = kRenderCommandDrawMesh;
+    put(&id, 4);
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(-1, -1, 0));
+    put(matrix.GetPtr(), 64);
+    const SInt32 ids[2] = {mesh->GetInstanceID(), material->GetInstanceID()};
+    put(ids, 8);
+    const SInt16 subMeshAndPass[2] = {1, -1};
+    put(subMeshAndPass, 4);
+    const SInt32 noBlock = -1;
+    put(&noBlock, 4);
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    buffer->GetStream().Append(stream.data(), stream.size());
+    buffer->SetDrawNodeCount(1);
+    RenderNodeQueue queue;
+    LogCapture log;
+    RenderingCommandBuffer::Execute(*buffer, ShaderPassContext::GetGlobal(), queue);
+    buffer->CleanupAfterExecute();
+    buffer->Release();
+    queue.Cleanup();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    const std::vector<UInt8> read = ReadBack();
+    EXPECT_NEAR(read[(size_t(6) * kWidth + 2) * 4 + 1], 255, 2);
+    EXPECT_NEAR(read[(size_t(1) * kWidth + 13) * 4 + 1], 0, 2);
+    EXPECT_NEAR(read[(size_t(12) * kWidth + 24) * 4 + 1], 0, 2);
+    // The command's world matrix is not left behind.
+    EXPECT_FLOAT_EQ(0.0f, device->GetWorldMatrix().Get(0, 3));
     device->EndFrame();
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
 }

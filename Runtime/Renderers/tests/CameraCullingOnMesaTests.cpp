@@ -1,0 +1,118 @@
+// A camera over a scene of mesh renderers, on the real OpenGL ES device:
+// culling keeps exactly the renderers inside the frustum. Each of the six
+// planes has one renderer just outside it and one just inside.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxShellServices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Renderers/tests/RendererTestSupport.h"
+
+namespace camera_culling_on_mesa_tests
+{
+// The renderer world's objects over the Mesa device in place of the fake.
+class CameraCullingOnMesa : public renderer_test::RendererWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererWorldTest::SetUp();
+        SetGfxDevice(nullptr);
+        ResetGraphicsCaps();
+        ResetGfxShellServices();
+        ASSERT_NE(nullptr, InitializeGfxDevice(0));
+        CameraHostServices& host = GetCameraHostServices();
+        host.screenWidth = [] { return 64; };
+        host.screenHeight = [] { return 64; };
+    }
+    void TearDown() override
+    {
+        scene_test::DeleteAllObjects();
+        GetCameraHostServices() = CameraHostServices();
+        DestroyGfxDevice();
+        ResetGfxShellServices();
+        ResetGraphicsCaps();
+        SetGfxDevice(&device);
+        RendererWorldTest::TearDown();
+    }
+
+    // A small triangle (about 0.2 across) at the position.
+    MeshRenderer* Place(const std::string& name, const Vector3f& position)
+    {
+        if (mesh == nullptr)
+        {
+            mesh = CreateObject<Mesh>();
+            const Vector3f corners[3] = {Vector3f(-0.1f, -0.1f, 0), Vector3f(0.1f, -0.1f, 0), Vector3f(0, 0.1f, 0.1f)};
+            mesh->SetVertices(corners, 3);
+            mesh->SetSubMeshCount(1);
+            const UInt32 indices[3] = {0, 1, 2};
+            EXPECT_TRUE(mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles));
+        }
+        MeshRenderer* renderer = MakeRenderer(name.c_str(), mesh);
+        renderer->GetGameObject().GetTransform()->SetPosition(position);
+        return renderer;
+    }
+
+    Mesh* mesh = nullptr;
+};
+
+TEST_F(CameraCullingOnMesa, TheCameraKeepsExactlyTheRenderersInsideItsFrustum)
+{
+    // Camera at the origin looking down +z: fov 60, aspect 1, near 0.3,
+    // far 100. At z = 10 the side planes are tan(30) * 10 ~ 5.77 away.
+    GameObject* eye = scene_test::MakeGameObject("Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    camera->SetNear(0.3f);
+    camera->SetFar(100.0f);
+    camera->SetFieldOfView(60.0f);
+
+    const float side = std::tan(30.0f * 3.14159265f / 180.0f) * 10.0f;
+    struct Case
+    {
+        const char* name;
+        Vector3f position;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"centre", Vector3f(0, 0, 10), true},
+        {"inside left", Vector3f(-side + 0.5f, 0, 10), true},
+        {"outside left", Vector3f(-side - 0.5f, 0, 10), false},
+        {"inside right", Vector3f(side - 0.5f, 0, 10), true},
+        {"outside right", Vector3f(side + 0.5f, 0, 10), false},
+        {"inside bottom", Vector3f(0, -side + 0.5f, 10), true},
+        {"outside bottom", Vector3f(0, -side - 0.5f, 10), false},
+        {"inside top", Vector3f(0, side - 0.5f, 10), true},
+        {"outside top", Vector3f(0, side + 0.5f, 10), false},
+        {"inside near", Vector3f(0, 0, 0.6f), true},
+        {"outside near", Vector3f(0, 0, 0.0f), false},
+        {"inside far", Vector3f(0, 0, 99.5f), true},
+        {"outside far", Vector3f(0, 0, 100.5f), false},
+    };
+    std::vector<MeshRenderer*> placed;
+    for (const Case& c : cases)
+    {
+        placed.push_back(Place(c.name, c.position));
+        ASSERT_TRUE(placed.back()->IsInScene()) << c.name;
+    }
+
+    CullResults results;
+    camera->Cull(results, 0);
+    ASSERT_TRUE(results.isValid);
+    std::vector<BaseRenderer*> visible;
+    for (int list = 0; list < kCullingListCount; ++list)
+        for (int k = 0; k < results.visible.visibleCount[list]; ++k)
+            visible.push_back(results.sceneInput.lists[list].nodes[results.visible.visible[list][k]].renderer);
+    EXPECT_EQ(7u, visible.size());
+    for (size_t i = 0; i < placed.size(); ++i)
+        EXPECT_EQ(cases[i].visible, std::count(visible.begin(), visible.end(), placed[i]) == 1) << cases[i].name;
+}
+} // namespace camera_culling_on_mesa_tests
