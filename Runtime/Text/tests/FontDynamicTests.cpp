@@ -334,6 +334,15 @@ TEST_F(FontDynamicTest, MonochromeGlyphsArriveAsZeroOr255)
     EXPECT_NEAR(a2, a1, 1.0f);
 }
 
+TEST_F(FontDynamicTest, RenderingModesPickLoadFlags)
+{
+    LogCapture log;
+    const std::pair<int, int> cases[] = {{0, 2}, {1, 0}, {2, 0x20000}, {3, 2}, {4, 2}, {-1, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TextRendering::GetFreeTypeLoadFlags(c.first), c.second) << c.first;
+    EXPECT_EQ(log.CountMessages("Unknown font rendering mode.", kLogTypeError), 2);
+}
+
 TEST_F(FontDynamicTest, NamesAndLoadErrors)
 {
     LogCapture log;
