@@ -160,6 +160,8 @@ public:
     const dynamic_array<UInt8>& GetFontData() const { return m_FontData; }
     dynamic_array<UInt8>& GetFontData() { return m_FontData; }
     const std::vector<core::string>& GetFontNames() const { return m_FontNames; }
+    // The names as stored, without the texture reset of SetFontNames.
+    std::vector<core::string>& GetFontNames() { return m_FontNames; }
     const std::vector<PPtr<Font>>& GetFallbackFonts() const { return m_FallbackFonts; }
     std::vector<PPtr<Font>>& GetFallbackFonts() { return m_FallbackFonts; }
     unsigned GetDefaultStyle() const { return m_DefaultStyle; }

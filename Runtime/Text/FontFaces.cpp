@@ -5,6 +5,7 @@
 #include FT_BITMAP_H
 #include FT_MODULE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -19,6 +20,8 @@ namespace TextRendering
 namespace font_faces
 {
 FT_Library gLibrary = nullptr;
+// Counts library starts; faces remember the start they were opened under.
+UInt32 gLibraryGeneration = 0;
 // The memory record of the library InitFreeTypeLibrary made last.
 FT_Memory gLibraryMemory = nullptr;
 bool gLibraryStarted = false;
@@ -163,6 +166,7 @@ void InitializeFontFaces()
         return;
     }
     font_faces::gLibraryStarted = true;
+    ++font_faces::gLibraryGeneration;
 }
 
 void CleanupFontFaces()
@@ -294,11 +298,19 @@ std::vector<core::string> GetOSInstalledFontNames()
 
 FaceCache::~FaceCache()
 {
+    if (!font_faces::gLibraryStarted || m_LibraryGeneration != font_faces::gLibraryGeneration)
+        return;
     for (auto& entry : m_Faces)
     {
         if (entry.second != nullptr)
             FT_Done_Face(entry.second);
     }
+}
+
+FT_FaceRec_*& FaceCache::FaceSlot(const FaceKey& key)
+{
+    m_LibraryGeneration = font_faces::gLibraryGeneration;
+    return m_Faces[key];
 }
 
 bool FaceCache::Lookup(const FaceKey& key, FT_FaceRec_*& face) const
@@ -551,10 +563,16 @@ const UInt8* FontImpl::RenderGlyph(int& width, int& rows, int& pitch, Rectf& ver
         const unsigned levels = bitmap->num_grays;
         if (levels != 256 && levels > 1 && bitmap->buffer != nullptr)
         {
+            // Only the pixels of each row: the row padding of the converted
+            // bitmap is not initialised.
             const float factor = 1.0f / static_cast<float>(levels - 1) * 255.0f;
-            const size_t bytes = static_cast<size_t>(bitmap->rows) * static_cast<size_t>(std::abs(bitmap->pitch));
-            for (size_t i = 0; i < bytes; ++i)
-                bitmap->buffer[i] = static_cast<UInt8>(factor * bitmap->buffer[i]);
+            const size_t pitch = static_cast<size_t>(std::abs(bitmap->pitch));
+            for (unsigned row = 0; row < bitmap->rows; ++row)
+            {
+                UInt8* pixels = bitmap->buffer + row * pitch;
+                for (unsigned x = 0; x < bitmap->width; ++x)
+                    pixels[x] = static_cast<UInt8>(std::min(255.0f, factor * pixels[x]));
+            }
         }
     }
     const float s = 1.0f / scale;

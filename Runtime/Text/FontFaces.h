@@ -40,7 +40,7 @@ public:
     bool IsEmpty() const { return m_Faces.empty(); }
     // The entry of the key, null and present when it failed.
     bool Lookup(const FaceKey& key, FT_FaceRec_*& face) const;
-    FT_FaceRec_*& FaceSlot(const FaceKey& key) { return m_Faces[key]; }
+    FT_FaceRec_*& FaceSlot(const FaceKey& key);
 
     FT_FaceRec_* GetFace(const FaceKey& key, const std::vector<PPtr<Font>>& fallbacks);
     FT_FaceRec_* GetFaceWithCharacter(const FaceKey& key, const std::vector<PPtr<Font>>& fallbacks, unsigned code);
@@ -50,6 +50,9 @@ public:
 
 private:
     std::map<FaceKey, FT_FaceRec_*> m_Faces;
+    // The FreeType library the faces belong to; releasing a library closes
+    // its faces, so a cache outliving it must not close them again.
+    UInt32 m_LibraryGeneration = 0;
 };
 
 // Where a system typeface lives; face index -1 is a placeholder not yet

@@ -440,6 +440,9 @@ bool FontImpl::RequestCharactersInTexture(const UInt16* text, int count, int siz
             continue;
         }
         // Full: estimate the room the text of this frame needs, grow, refill.
+        // A refused reset keeps the glyphs, so the packing goes on in the
+        // geometry they were placed in.
+        const unsigned placedWidth = m_TexWidth, placedHeight = m_TexHeight, placedBlockSize = m_BlockSize;
         const int growSize = static_cast<int>(std::floor(request.largestSize * scale + 0.5f));
         if (rebuilt)
             GrowTexture(growSize);
@@ -462,7 +465,12 @@ bool FontImpl::RequestCharactersInTexture(const UInt16* text, int count, int siz
                 GrowTexture(grownSize);
         }
         if (!ResetFontTexture())
+        {
+            m_TexWidth = placedWidth;
+            m_TexHeight = placedHeight;
+            m_BlockSize = placedBlockSize;
             return false;
+        }
         rebuilt = true;
         i = 0;
     }

@@ -17,6 +17,7 @@
 #include "managed/engine/EngineAttributes.h"
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Events/GenericEvents.h"
+#include "managed/engine/Font.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/Gyroscope.h"
@@ -90,6 +91,7 @@ void DefineEngineAssembly()
                           HeadingAttribute, HoverTextAttribute, HelpURLAttribute, HideInInspector,
                           DocsExclusionAttribute, ParameterDefaultAttribute,
                           Serialization::FormerlySerializedAsAttribute>();
+    ro2ded::DefineClasses<FontStyle, CharacterInfo, Font, Font::FontRebuildCallback, Font::TextureRebuiltHandler>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
 }

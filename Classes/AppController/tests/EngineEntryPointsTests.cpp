@@ -39,6 +39,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/core/files/FileSystem.h"
 #include "platform/ios/NSRunLoop.h"
 #include "platform/ios/NSSearchPaths.h"
@@ -247,6 +248,31 @@ void GraphicsStartUpInitialisesTheShaderGlobalsAndTime()
     dynamic_array<InstanceID> blitTextures(kMemTempAlloc);
     Object::FindAllDerivedObjects(LowerResBlitTexture::GetClassTypeRecord(), blitTextures, false);
     CHILD_EXPECT(blitTextures.size() == 1);
+    FinishChild();
+}
+
+// The built-in font "Arial.ttf" of the data folder loads on first need as a
+// dynamic font over its DejaVu Sans bytes and renders into its own texture on
+// the device.
+void BuiltinFontLoadsAndRendersOnTheDevice()
+{
+    Bundle bundle;
+    CHILD_EXPECT(bundle.written);
+    StartEngine(bundle);
+    TextRendering::Font* font = TextRendering::GetBuiltinFont();
+    CHILD_EXPECT(font != nullptr && font->IsDynamic());
+    CHILD_EXPECT(TextRendering::GetFontOrDefault(PPtr<TextRendering::Font>()) == font);
+    const std::vector<core::string>& names = font->GetImpl().GetFontNames();
+    CHILD_EXPECT(names.size() == 2 && names[0] == core::string("DejaVu Sans") && names[1] == core::string("Arial"));
+    CHILD_EXPECT(font->GetAscent() > 10.0f);
+    const UInt16 text[] = {'H', 'i'};
+    CHILD_EXPECT(font->GetImpl().RequestCharactersInTexture(text, 2, 0, 0, nullptr, 0, 1.0f));
+    Rectf vert, uv;
+    bool flipped = false;
+    CHILD_EXPECT(font->GetImpl().GetCharacterRects('H', 0, 0, vert, uv, flipped, nullptr, 1.0f));
+    CHILD_EXPECT(uv.width > 0.0f && vert.width > 0.0f);
+    Texture* texture = font->GetTexture();
+    CHILD_EXPECT(texture != nullptr && texture->GetDataWidth() == 256 && texture->GetDataHeight() == 256);
     FinishChild();
 }
 
@@ -715,6 +741,11 @@ TEST_F(EngineEntryPointsTest, GraphicsFailureExitsWithItsMessage)
 TEST_F(EngineEntryPointsTest, GraphicsStartUpReachesTheShaderRuntime)
 {
     EXPECT_EXIT(GraphicsStartUpInitialisesTheShaderGlobalsAndTime(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineEntryPointsTest, BuiltinFontLoadsAndRendersOnTheDevice)
+{
+    EXPECT_EXIT(BuiltinFontLoadsAndRendersOnTheDevice(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(EngineEntryPointsTest, PausingOnResignBroadcastsOnceThroughTheDeferredEvent)

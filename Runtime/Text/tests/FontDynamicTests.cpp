@@ -256,10 +256,22 @@ TEST_F(FontDynamicTest, RequestPastTheLimitFailsAndKeepsGlyphsInside)
     EXPECT_EQ(impl.GetTexWidth(), 256u);
     EXPECT_EQ(impl.GetTexHeight(), 256u);
     EXPECT_LE(impl.GetBlockSize(), 256u);
-    // Whatever was placed, and whatever later requests place, stays inside.
-    Request(*font, "!?");
-    for (const CharacterInfo& glyph : impl.GetCharacterRects())
-        EXPECT_TRUE(InsideUnitSquare(glyph)) << glyph.index;
+    // Whatever was placed, and whatever later requests place, stays inside
+    // and clear of the glyphs already there.
+    Request(*font, "!?#%&");
+    const dynamic_array<CharacterInfo>& glyphs = impl.GetCharacterRects();
+    for (size_t a = 0; a < glyphs.size(); ++a)
+    {
+        EXPECT_TRUE(InsideUnitSquare(glyphs[a])) << glyphs[a].index;
+        for (size_t b = a + 1; b < glyphs.size(); ++b)
+        {
+            const Rectf& p = glyphs[a].uv;
+            const Rectf& q = glyphs[b].uv;
+            const bool apart =
+                p.x + p.width <= q.x || q.x + q.width <= p.x || p.y <= q.y + q.height || q.y <= p.y + p.height;
+            EXPECT_TRUE(apart) << glyphs[a].index << " and " << glyphs[b].index;
+        }
+    }
 }
 
 TEST_F(FontDynamicTest, MissingSystemTypefaceIsAskedForOnce)
@@ -332,6 +344,15 @@ TEST_F(FontDynamicTest, MonochromeGlyphsArriveAsZeroOr255)
     EXPECT_NEAR(w2, 2 * w1, 2);
     EXPECT_NEAR(v2.width, v1.width, 1.0f);
     EXPECT_NEAR(a2, a1, 1.0f);
+}
+
+TEST_F(FontDynamicTest, RenderingModesPickLoadFlags)
+{
+    LogCapture log;
+    const std::pair<int, int> cases[] = {{0, 2}, {1, 0}, {2, 0x20000}, {3, 2}, {4, 2}, {-1, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TextRendering::GetFreeTypeLoadFlags(c.first), c.second) << c.first;
+    EXPECT_EQ(log.CountMessages("Unknown font rendering mode.", kLogTypeError), 2);
 }
 
 TEST_F(FontDynamicTest, NamesAndLoadErrors)

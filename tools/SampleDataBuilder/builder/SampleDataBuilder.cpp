@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Lighting/QualitySettings.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/object/MessageHandler.h"
@@ -381,6 +383,36 @@ bool ResolveComponentClasses(SampleProject& project, std::string& error)
     }
     return true;
 }
+
+// The typeface the built-in font carries.
+const char* const kBuiltinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The engine's built-in resources the player looks up by name: the dynamic
+// font "Arial.ttf" over the bytes of DejaVu Sans, with the texture its
+// glyphs go to (local identifiers of the built-in resource table).
+bool WriteDefaultResources(const std::string& path)
+{
+    std::string bytes;
+    if (!ReadFile(kBuiltinFontFile, bytes) || bytes.empty())
+        return false;
+    TextRendering::Font* font = CreateSampleObject<TextRendering::Font>();
+    Texture2D* texture = CreateSampleObject<Texture2D>();
+    font->Reset();
+    texture->Reset();
+    font->SetName("Arial");
+    texture->SetName("Font Texture");
+    font->SetFontSize(16);
+    font->SetTexture(PPtr<Texture>(texture));
+    TextRendering::FontImpl& impl = font->GetImpl();
+    impl.SetConvertCase(TextRendering::kDynamicFont);
+    for (char byte : bytes)
+        impl.GetFontData().push_back(static_cast<UInt8>(byte));
+    impl.GetFontNames().push_back(core::string("Arial"));
+    const bool written = WriteSampleObjectsFile(path, {{10100, font}, {10103, texture}});
+    Object::Delete(font);
+    Object::Delete(texture);
+    return written;
+}
 } // namespace sample_data_builder
 
 bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, std::string& error)
@@ -440,6 +472,7 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
     write(files.level0, "level0",
           [&](const std::string& path) { return WriteSampleScene(path, project.level0, hasHost ? &host : nullptr); });
     write(files.level0, "sharedassets0.assets", &WriteSamplePreloadList);
+    write(files.defaultResources, "dazaz default resources", &sample_data_builder::WriteDefaultResources);
     scripting.reset();
     TearDownWriterWorld();
     if (ok && hasHost)

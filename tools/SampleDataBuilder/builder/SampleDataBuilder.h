@@ -46,6 +46,8 @@ struct SampleDataFiles
     bool globalManagers = true;
     bool globalManagersAssets = true;
     bool level0 = true;
+    // "dazaz default resources": the built-in font "Arial.ttf".
+    bool defaultResources = true;
     // Packs the written files into the player data archive "data.dazaz3d"
     // (LZ4 chunks) and removes the loose copies.
     bool archive = false;

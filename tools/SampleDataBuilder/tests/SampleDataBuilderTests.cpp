@@ -139,7 +139,8 @@ TEST(SampleDataBuilderTest, WritesTheDataFolderAsSerializedFiles)
     std::string error;
     ASSERT_TRUE(ParseSceneText("Root 0 0 0\n  Child 1 0 0\n", project.level0, error));
     ASSERT_TRUE(WriteSampleData(project, folder + "/Data", error)) << error;
-    for (const char* name : {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets"})
+    for (const char* name : {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets",
+                             "dazaz default resources"})
     {
         const std::vector<unsigned char> bytes = ReadBytes(folder + "/Data/" + name);
         // The big-endian header: metadata size, file size, format, data offset.

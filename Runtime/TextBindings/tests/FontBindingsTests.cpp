@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/TextBindings/FontScriptingClasses.h"
+#include "managed/engine/Font.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
+
+namespace font_bindings_tests
+{
+using DazazEngine::CharacterInfo;
+using DazazEngine::FontStyle;
+using ManagedFont = DazazEngine::Font;
+using ro2ded::operator""_s;
+
+std::vector<std::string> gCalls;
+void FirstSubscriber(ManagedFont*)
+{
+    gCalls.push_back("first");
+}
+void SecondSubscriber(ManagedFont*)
+{
+    gCalls.push_back("second");
+}
+void RebuildCallback()
+{
+    gCalls.push_back("callback");
+}
+
+template <typename E, typename F> void ExpectManaged(F body)
+{
+    try
+    {
+        body();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_TRUE(e.Is(ro2ded::ClassOf<E>())) << e.what();
+    }
+}
+
+class FontBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        ResetGraphicsCaps();
+        GetGraphicsCaps().maxTextureSize = 4096;
+        for (int f = 1; f <= 23; ++f)
+            GetGraphicsCaps().supportsTextureFormat[f] = 1;
+        GetGraphicsCaps().fontGlyphsThroughCpuImage = true;
+        SetGfxDevice(&device);
+        gCalls.clear();
+        ManagedFont::textureRebuilt = nullptr;
+    }
+    void TearDown() override
+    {
+        for (Object* object : created)
+            Object::Delete(object);
+        ManagedFont::textureRebuilt = nullptr;
+        SetGfxDevice(nullptr);
+        ResetGraphicsCaps();
+        EngineWorldTest::TearDown();
+    }
+    TextRendering::Font& Native(ManagedFont* font)
+    {
+        return *static_cast<TextRendering::Font*>(GetCachedNativePtr(font));
+    }
+    ManagedFont* Dynamic(const char* name, int size)
+    {
+        ManagedFont* font = ManagedFont::FontCreateFromSystemFont(System::String::New(name), size);
+        TextRendering::Font& native = Native(font);
+        created.push_back(native.GetTexture().Get());
+        created.push_back(native.GetDefaultMaterial().Get());
+        created.push_back(&native);
+        return font;
+    }
+
+    FakeGfxDevice device;
+    std::vector<Object*> created;
+};
+
+TEST_F(FontBindingsTest, StaticFontThroughItsInternalCalls)
+{
+    ManagedFont* font = ro2ded::New<ManagedFont>("plain"_s);
+    TextRendering::Font& native = Native(font);
+    created.push_back(&native);
+    EXPECT_STREQ(native.GetName(), "plain");
+    EXPECT_FALSE(font->get_dynamic());
+    EXPECT_EQ(font->get_fontSize(), 0);
+    native.GetImpl().SetAscent(11.7f);
+    native.SetLineSpacing(-3.9f);
+    EXPECT_EQ(font->get_ascent(), 11);
+    EXPECT_EQ(font->get_lineHeight(), -3);
+    EXPECT_EQ(font->get_material(), nullptr);
+
+    // Characters set from script come back with positions for index -1 and
+    // the font's size for size 0.
+    native.SetFontSize(14);
+    native.GetImpl().SetAsciiStartOffset(32);
+    auto* infos = System::ArrayOf<CharacterInfo>::New(2);
+    infos->Data()[0] = CharacterInfo{-1, {0, 0, 0.5f, 0.5f}, {0, 8, 6, -8}, 7.0f, 0, FontStyle::Normal, false};
+    infos->Data()[1] = CharacterInfo{'A' - 32, {0.5f, 0, 0.5f, 0.5f}, {1, 9, 7, -9}, 8.0f, 20, FontStyle::Bold, true};
+    font->set_characterInfo(infos);
+    System::ArrayOf<CharacterInfo>* back = font->get_characterInfo();
+    ASSERT_EQ(back->get_Length(), 2);
+    EXPECT_EQ(back->Data()[0].index, 0);
+    EXPECT_EQ(back->Data()[0].size, 14);
+    EXPECT_EQ(back->Data()[0].advance, 7.0f);
+    EXPECT_EQ(back->Data()[1].index, 'A' - 32);
+    EXPECT_EQ(back->Data()[1].size, 20);
+    EXPECT_EQ(back->Data()[1].style, FontStyle::Bold);
+    EXPECT_TRUE(back->Data()[1].flipped);
+
+    // The record carries the code and size as passed, not the stored index.
+    CharacterInfo info{};
+    EXPECT_TRUE(font->GetCharacterInfo(u' ', info));
+    EXPECT_EQ(info.index, ' ');
+    EXPECT_EQ(info.size, 0);
+    EXPECT_EQ(info.advance, 7.0f);
+    CharacterInfo untouched{};
+    untouched.index = 99;
+    EXPECT_FALSE(font->GetCharacterInfo(u'Q', untouched));
+    EXPECT_EQ(untouched.index, 99);
+    EXPECT_TRUE(font->HasCharacter(u' '));
+    EXPECT_FALSE(font->HasCharacter(u'Q'));
+
+    LogCapture log;
+    auto* names = System::ArrayOf<System::String*>::New(1);
+    names->Data()[0] = "DejaVu Sans"_s;
+    font->set_fontNames(names);
+    EXPECT_EQ(log.CountMessages("Font.names can only be set for dynamic fonts.", kLogTypeError), 1);
+    EXPECT_EQ(font->get_fontNames()->get_Length(), 0);
+}
+
+TEST_F(FontBindingsTest, DynamicFontRequestsAndReportsCharacters)
+{
+    ManagedFont* font = Dynamic("DejaVu Sans", 16);
+    EXPECT_TRUE(font->get_dynamic());
+    EXPECT_EQ(font->get_fontSize(), 16);
+    EXPECT_GT(font->get_ascent(), 10);
+    ASSERT_EQ(font->get_fontNames()->get_Length(), 1);
+    EXPECT_EQ(std::u16string(font->get_fontNames()->Data()[0]->View()), u"DejaVu Sans");
+    EXPECT_NE(font->get_material(), nullptr);
+    EXPECT_TRUE(font->HasCharacter(u'\x4E00'));
+
+    CharacterInfo info{};
+    EXPECT_FALSE(font->GetCharacterInfo(u'H', info));
+    font->RequestCharactersInTexture("Hello"_s);
+    ASSERT_TRUE(font->GetCharacterInfo(u'H', info));
+    EXPECT_EQ(info.index, 'H');
+    EXPECT_GT(info.advance, 0.0f);
+    EXPECT_GT(info.uv.m_Width, 0.0f);
+    EXPECT_FALSE(font->GetCharacterInfo(u'H', info, 30));
+    font->RequestCharactersInTexture("H"_s, 30, FontStyle::Bold);
+    EXPECT_TRUE(font->GetCharacterInfo(u'H', info, 30, FontStyle::Bold));
+    EXPECT_EQ(info.size, 30);
+    EXPECT_EQ(info.style, FontStyle::Bold);
+
+    System::ArrayOf<System::String*>* installed = ManagedFont::GetOSInstalledFontNames();
+    bool found = false;
+    for (int32_t i = 0; i < installed->get_Length(); ++i)
+        found |= installed->Data()[i]->View() == u"DejaVu Sans";
+    EXPECT_TRUE(found);
+}
+
+TEST_F(FontBindingsTest, TextureRebuildReachesSubscribersThenTheCallbackOnce)
+{
+    ManagedFont* font = Dynamic("DejaVu Sans", 64);
+    ManagedFont::FontAddTextureRebuilt(ManagedFont::TextureRebuiltHandler::Create(&FirstSubscriber));
+    ManagedFont::FontAddTextureRebuilt(ManagedFont::TextureRebuiltHandler::Create(&SecondSubscriber));
+    font->m_RebuildCallback = ManagedFont::FontRebuildCallback::Create(&RebuildCallback);
+    font->RequestCharactersInTexture("ABCDEFGHIJKLMNOPQRSTUVWabcdefghijklmnopqrstuvwxyz0123456789"_s);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"first", "second", "callback"}));
+
+    ExpectManaged<System::NullReferenceException>([] { ManagedFont::InvokeTextureRebuilt_Internal(nullptr); });
+}
+
+TEST_F(FontBindingsTest, MaxVertexCountAndNullChecks)
+{
+    EXPECT_EQ(ManagedFont::FontMaxVertexCount(""_s), 4);
+    EXPECT_EQ(ManagedFont::FontMaxVertexCount("abc"_s), 16);
+    ExpectManaged<System::NullReferenceException>([] { ManagedFont::FontMaxVertexCount(nullptr); });
+
+    ManagedFont* font = ro2ded::New<ManagedFont>("gone"_s);
+    Object::Delete(&Native(font));
+    ExpectManaged<System::NullReferenceException>([&] { font->get_fontSize(); });
+    ExpectManaged<System::NullReferenceException>([&] { font->RequestCharactersInTexture("a"_s); });
+}
+} // namespace font_bindings_tests
