@@ -563,4 +563,53 @@ TEST_F(GraphicsBindingsTest, InstancedDrawsQueueOneFrameRenderersForEveryCamera)
     EXPECT_EQ(before + 2, global.GetCount());
     global.Clear(before);
 }
+
+// The record scripts fill for a queued DrawMesh.
+struct DrawMeshArguments
+{
+    int32_t layer;
+    int32_t submeshIndex;
+    DazazEngine::Matrix4x4 matrix;
+    int32_t castShadows;
+    int32_t receiveShadows;
+    int32_t probeAnchorInstanceId;
+    bool useLightProbes;
+};
+
+TEST_F(GraphicsBindingsTest, QueuedMeshDrawsAndIndirectProceduralDrawsTakeTheirRecords)
+{
+    static ro2ded::InternalCall<void(DrawMeshArguments*, DazazEngine::MaterialPropertyBlock*, DazazEngine::Material*,
+                                     DazazEngine::Object*, DazazEngine::Object*)>
+        s_DrawMesh("DazazEngine.Graphics::Internal_DrawMeshMatrix(DazazEngine.Internal_DrawMeshMatrixArguments&,"
+                   "DazazEngine.MaterialPropertyBlock,DazazEngine.Material,DazazEngine.Mesh,DazazEngine.Camera)");
+    static ro2ded::InternalCall<void(int32_t, DazazEngine::ComputeBuffer*, int32_t)> s_Procedural(
+        "DazazEngine.Graphics::DrawProceduralIndirect(DazazEngine.MeshTopology,DazazEngine.ComputeBuffer,System."
+        "Int32)");
+    InitializeRendererScene();
+    IntermediateRenderers& global = GetRendererScene()->GetIntermediateRenderers();
+    const int before = global.GetCount();
+    DazazEngine::Material* material = MakeMaterial();
+    auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    block->SetFloat(Id("_Glossiness"), 0.5f);
+    DrawMeshArguments arguments{};
+    arguments.layer = 9;
+    arguments.submeshIndex = 0;
+    arguments.matrix = DazazEngine::Matrix4x4{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1}};
+    arguments.castShadows = 1;
+    arguments.receiveShadows = 1;
+    arguments.useLightProbes = true;
+    s_DrawMesh(&arguments, block, material, nullptr, nullptr);
+    ASSERT_EQ(before + 1, global.GetCount());
+    BaseRenderer* renderer = global.nodes[size_t(before)].renderer;
+    EXPECT_EQ(9, renderer->GetLayer());
+    EXPECT_EQ(material->GetInstanceID(), renderer->GetMaterialID(0));
+    EXPECT_FLOAT_EQ(5.0f, renderer->m_WorldAABB.m_Center.y);
+    ASSERT_NE(nullptr, renderer->m_CustomProperties);
+    EXPECT_EQ(0.5f, ShaderValueBindings::SheetFloat(*renderer->m_CustomProperties, Id("_Glossiness")));
+    global.Clear(before);
+
+    LogCapture log;
+    s_Procedural(0, nullptr, 0);
+    EXPECT_EQ(1, CountLogged(log, "Graphics.DrawProceduralIndirect with null buffer"));
+}
 } // namespace graphics_bindings_tests
