@@ -142,7 +142,10 @@ void DrawGroup(void* user, int instanceCount)
                             &ctx.range, 1, ctx.buffers.vertexDecl, ~0u);
 }
 
-void DrawItem(GfxDevice& device, const RenderNode& node, int subMesh, UInt32 channels, const InstancingLayout* layout)
+// setupDone: the batched indirect draw set the negative scale and base
+// instance once for all its items.
+void DrawItem(GfxDevice& device, const RenderNode& node, int subMesh, UInt32 channels, const InstancingLayout* layout,
+              bool setupDone = false)
 {
     const NodeData* data = static_cast<const NodeData*>(node.customData);
     if (data == nullptr || data->mesh.meshData == nullptr)
@@ -157,7 +160,8 @@ void DrawItem(GfxDevice& device, const RenderNode& node, int subMesh, UInt32 cha
         DrawInstanceSheet(device, *data->instanceSheet, layout, k, &DrawGroup, &ctx);
         return;
     }
-    PrepareDraw(device);
+    if (!setupDone)
+        PrepareDraw(device);
     if (!FetchBuffers(device, *data, subMesh, channels, ctx))
         return;
     if (node.customProperties != nullptr)
@@ -180,9 +184,15 @@ void DrawNode(const RenderNodeQueue& queue, int nodeIndex, int subMesh, const vo
 void DrawNodeBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, const void* passData)
 {
     GfxDevice& device = GetGfxDevice();
+    if (batch.count <= 0)
+        return;
+    const NodeData* first = static_cast<const NodeData*>(queue.nodes[batch.entries[0].nodeIndex].customData);
+    const bool indirect = first != nullptr && first->kind == kIndirectNode;
+    if (indirect)
+        PrepareDraw(device);
     for (int i = 0; i < batch.count; ++i)
         DrawItem(device, queue.nodes[batch.entries[i].nodeIndex], batch.entries[i].subMesh, ChannelsOf(passData),
-                 batch.instancingLayout);
+                 batch.instancingLayout, indirect);
 }
 
 void CleanupNode(RenderNodeQueue& queue, int nodeIndex)
