@@ -251,18 +251,27 @@ const VertexTransformKernel kFmaTable[18] = {VERTEX_KERNEL_ROW(0), VERTEX_KERNEL
 #undef VERTEX_KERNEL_ROW
 #endif
 
-const VertexTransformKernel* ChooseTable()
+} // namespace vertex_transform_kernels
+
+// Constant-initialised, so it is valid before any dynamic initialisation;
+// processors with FMA switch to their table when this unit is initialised.
+const VertexTransformKernel* VertexTransformKernelTable = vertex_transform_kernels::kPortableTable;
+
+namespace vertex_transform_kernels
+{
+bool ChooseTable()
 {
 #if defined(__x86_64__)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-        return kFmaTable;
+        VertexTransformKernelTable = kFmaTable;
 #endif
-    return kPortableTable;
+    return true;
 }
+const bool gTableChosen = ChooseTable();
 } // namespace vertex_transform_kernels
 
-const VertexTransformKernel* const VertexTransformKernelTable = vertex_transform_kernels::ChooseTable();
+const VertexTransformKernel* const PortableVertexTransformKernelTable = vertex_transform_kernels::kPortableTable;
 
 void TransformSpriteVertices(const void* source, const void* sourceEnd, const float* matrix, void* destination,
                              UInt32 color)
