@@ -1,6 +1,7 @@
 #include "Runtime/Batching/InstancedMeshRenderers.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -160,7 +161,10 @@ void DrawGroup(void* user, int instanceCount)
                             &ctx.range, 1, ctx.buffers.vertexDecl, ~0u);
 }
 
-void DrawItem(GfxDevice& device, const RenderNode& node, int subMesh, UInt32 channels, const InstancingLayout* layout)
+// setupDone: the batched indirect draw set the negative scale and base
+// instance once for all its items.
+void DrawItem(GfxDevice& device, const RenderNode& node, int subMesh, UInt32 channels, const InstancingLayout* layout,
+              bool setupDone = false)
 {
     const NodeData* data = static_cast<const NodeData*>(node.customData);
     if (data == nullptr || data->mesh.meshData == nullptr)
@@ -175,7 +179,8 @@ void DrawItem(GfxDevice& device, const RenderNode& node, int subMesh, UInt32 cha
         DrawInstanceSheet(device, *data->instanceSheet, layout, k, &DrawGroup, &ctx);
         return;
     }
-    PrepareDraw(device);
+    if (!setupDone)
+        PrepareDraw(device);
     if (!FetchBuffers(device, *data, subMesh, channels, ctx))
         return;
     if (node.customProperties != nullptr)
@@ -198,9 +203,15 @@ void DrawNode(const RenderNodeQueue& queue, int nodeIndex, int subMesh, const vo
 void DrawNodeBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, const void* passData)
 {
     GfxDevice& device = GetGfxDevice();
+    if (batch.count <= 0)
+        return;
+    const NodeData* first = static_cast<const NodeData*>(queue.nodes[batch.entries[0].nodeIndex].customData);
+    const bool indirect = first != nullptr && first->kind == kIndirectNode;
+    if (indirect)
+        PrepareDraw(device);
     for (int i = 0; i < batch.count; ++i)
         DrawItem(device, queue.nodes[batch.entries[i].nodeIndex], batch.entries[i].subMesh, ChannelsOf(passData),
-                 batch.instancingLayout);
+                 batch.instancingLayout, indirect);
 }
 
 void CleanupNode(RenderNodeQueue& queue, int nodeIndex)
@@ -263,13 +274,84 @@ void InstallCallbacks(RenderNode& node)
     node.cleanupCallback = &CleanupNode;
 }
 
-// The affine inverses of matrices[first .. first + n - 1].
+// The affine inverses of matrices[0 .. n - 1].
 std::vector<Matrix4x4f> Inverses(const Matrix4x4f* matrices, int n)
 {
     std::vector<Matrix4x4f> out(size_t(std::max(n, 0)));
     for (int i = 0; i < n; ++i)
-        Matrix4x4f::Invert(matrices[i], out[size_t(i)]);
+        matrices[i].InvertAffine(out[size_t(i)]);
     return out;
+}
+
+// A per-instance property of the pass's layout and where the instance sheet
+// holds it (-1: it does not).
+struct InstanceProperty
+{
+    FastPropertyName name;
+    int type;
+    int bytes;
+    int position;
+};
+
+int SheetTypeOf(int kind)
+{
+    return kind == InstancingLayout::kFloat    ? kShaderPropFloat
+           : kind == InstancingLayout::kVector ? kShaderPropVector
+                                               : kShaderPropMatrix;
+}
+
+std::vector<InstanceProperty> PerInstanceProperties(const InstancingLayout* layout, const ShaderPropertySheet& sheet)
+{
+    std::vector<InstanceProperty> out;
+    if (layout == nullptr)
+        return out;
+    for (const std::pair<SInt32, int>& entry : layout->properties)
+    {
+        if (entry.second == InstancingLayout::kOrdinary)
+            continue;
+        InstanceProperty p;
+        p.name.index = entry.first;
+        p.type = SheetTypeOf(entry.second);
+        p.bytes = entry.second == InstancingLayout::kFloat ? 4 : entry.second == InstancingLayout::kVector ? 16 : 64;
+        p.position = sheet.FindPropertyIndex(p.name, p.type);
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The layout's default value of the property, zeros when it has none.
+void DefaultValue(const InstancingLayout* layout, const InstanceProperty& p, UInt8* out)
+{
+    std::memset(out, 0, size_t(p.bytes));
+    const ShaderPropertySheet* defaults = layout != nullptr ? layout->defaults : nullptr;
+    const int at = defaults != nullptr ? defaults->FindPropertyIndex(p.name, p.type) : -1;
+    if (at >= 0)
+        std::memcpy(out, defaults->GetValueAt(at), size_t(p.bytes));
+}
+
+// An n-element array of the property: elements first .. first + n - 1 of
+// the instance sheet's own, the default past its end (or for all of them
+// when the sheet lacks the property).
+void SetSlice(ShaderPropertySheet& out, const ShaderPropertySheet& sheet, const InstancingLayout* layout,
+              const InstanceProperty& p, int first, int n)
+{
+    const int position = out.AddArray(p.name, p.type, n);
+    if (position < 0)
+        return;
+    UInt8* values = const_cast<UInt8*>(out.GetValueAt(position));
+    const int own = p.position >= 0 ? ShaderPropertySheet::DescriptorCount(sheet.GetDescriptor(p.position)) : 0;
+    const int copied = std::clamp(own - first, 0, n);
+    if (copied > 0)
+        std::memcpy(values, sheet.GetValueAt(p.position) + size_t(first) * size_t(p.bytes),
+                    size_t(copied) * size_t(p.bytes));
+    for (int i = copied; i < n; ++i)
+        DefaultValue(layout, p, values + size_t(i) * size_t(p.bytes));
+}
+
+void PassAndRelease(GfxDevice& device, ShaderPropertySheet* sheet)
+{
+    device.SetShaderPropertiesCopied(sheet);
+    ThreadSharedObject::Release(sheet);
 }
 } // namespace InstancedMeshRenderers_cpp
 
@@ -282,29 +364,55 @@ void DrawInstanceSheet(GfxDevice& device, const ShaderPropertySheet& sheet, cons
         return;
     const int m = ShaderPropertySheet::DescriptorCount(sheet.GetDescriptor(position));
     const Matrix4x4f* matrices = reinterpret_cast<const Matrix4x4f*>(sheet.GetValueAt(position));
+    // Without a layout the matrices are all the renderer knows to send.
+    const bool objectToWorld = layout == nullptr || layout->usesObjectToWorld;
     const bool worldToObject = layout != nullptr && layout->usesWorldToObject;
+    const std::vector<InstanceProperty> properties = PerInstanceProperties(layout, sheet);
+
+    // Properties the caller's block did not give read the layout's defaults.
+    int shortest = m;
+    bool lacking = false;
+    for (const InstanceProperty& p : properties)
+    {
+        if (p.position < 0)
+            lacking = true;
+        else
+            shortest = std::min(shortest, ShaderPropertySheet::DescriptorCount(sheet.GetDescriptor(p.position)));
+    }
+    if (lacking && m > 0)
+    {
+        const int n = std::min(maxInstances, m);
+        ShaderPropertySheet* defaults = new ShaderPropertySheet(kMemTempAlloc);
+        for (const InstanceProperty& p : properties)
+            if (p.position < 0)
+                SetSlice(*defaults, sheet, layout, p, 0, n);
+        PassAndRelease(device, defaults);
+    }
+
     for (int g = 0; g < m; g += maxInstances)
     {
         const int n = std::min(maxInstances, m - g);
-        if (g == 0 && n == m)
+        if (g == 0 && shortest >= n)
         {
             device.SetShaderPropertiesCopied(&sheet);
             if (worldToObject)
             {
                 ShaderPropertySheet* inverse = new ShaderPropertySheet(kMemTempAlloc);
                 inverse->SetArray(WorldToObjectName(), kShaderPropMatrix, Inverses(matrices, n).data(), n);
-                device.SetShaderPropertiesCopied(inverse);
-                ThreadSharedObject::Release(inverse);
+                PassAndRelease(device, inverse);
             }
         }
         else
         {
             ShaderPropertySheet* group = new ShaderPropertySheet(kMemTempAlloc);
-            group->SetArray(ObjectToWorldName(), kShaderPropMatrix, matrices + g, n);
+            for (const InstanceProperty& p : properties)
+                if (p.position >= 0)
+                    SetSlice(*group, sheet, layout, p, g, n);
+            if (objectToWorld)
+                group->SetArray(ObjectToWorldName(), kShaderPropMatrix, matrices + g, n);
             if (worldToObject)
                 group->SetArray(WorldToObjectName(), kShaderPropMatrix, Inverses(matrices + g, n).data(), n);
-            device.SetShaderPropertiesCopied(group);
-            ThreadSharedObject::Release(group);
+            PassAndRelease(device, group);
         }
         drawMesh(user, n);
     }

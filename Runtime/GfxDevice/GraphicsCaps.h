@@ -109,6 +109,9 @@ struct GraphicsCapsValues
     // Quads drawn natively (else the dynamic VBO emulates them); dynamic chunks
     // share large buffers (else each chunk gets an exact-size buffer).
     UInt8 hasNativeQuad, hasSharedDynamicVBO;
+    // The device's clear reaches past a partial viewport; every clear must
+    // be drawn as a quad. Both clear on the back ends of this build.
+    UInt8 clearIgnoresViewport, needsQuadClears;
     int supportedGLProgramTypes[kMaxSupportedGLProgramTypes];
     int supportedGLProgramTypeCount;
     UInt8 supportsTextureFormat[kTextureFormatCount];

@@ -14,8 +14,12 @@ typedef void (*VertexTransformKernel)(const void* positionSource, const void* so
                                       const float* matrix, void* destination, int stride, const void* tangentSource);
 
 // Index = group x 6 + n: group 0 positions, 1 with normals, 2 with normals
-// and tangents; n extra words (0-5).
-extern const VertexTransformKernel VertexTransformKernelTable[18];
+// and tangents; n extra words (0-5). 18 entries, chosen for the processor at
+// start-up.
+extern const VertexTransformKernel* VertexTransformKernelTable;
+// The table for any processor (what VertexTransformKernelTable is without
+// FMA).
+extern const VertexTransformKernel* const PortableVertexTransformKernelTable;
 
 // Sprite vertices: position (3 floats) and uv (2 floats), 20 bytes each. The
 // normal is the transform of (0, 0, -1), the tangent that of (1, 0, 0) with

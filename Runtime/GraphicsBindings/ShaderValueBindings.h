@@ -18,6 +18,13 @@ inline FastPropertyName NameOf(int id)
     return name;
 }
 
+// The sheet a managed property block owns through its first field; null for
+// a null block.
+inline ShaderPropertySheet* PropertyBlockSheetOf(ScriptingObjectPtr block)
+{
+    return block != nullptr ? *reinterpret_cast<ShaderPropertySheet**>(reinterpret_cast<char*>(block) + 16) : nullptr;
+}
+
 // Values read from a sheet: 0, zeros, the identity matrix or null when the
 // sheet lacks the property. A texture reads as its wrapper while its object
 // exists.

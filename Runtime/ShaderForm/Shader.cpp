@@ -69,10 +69,21 @@ Shader::~Shader()
     DeleteOwnRuntimeShader();
 }
 
+void Shader::InvalidateScriptSetPass() const
+{
+    // Immediate drawing must not draw with programs that are about to go.
+    ScriptSetPassRecord& record = GetScriptSetPassRecord();
+    if (record.shader == GetInstanceID() && record.shader != kInstanceIDNone)
+        record.channels = -1;
+}
+
 void Shader::DeleteOwnRuntimeShader()
 {
     if (m_RuntimeShader != shader_asset::gDefaultRuntimeShader)
+    {
+        InvalidateScriptSetPass();
         delete m_RuntimeShader;
+    }
     m_RuntimeShader = nullptr;
     ClearShadowCasterCache();
 }
@@ -85,6 +96,7 @@ void Shader::ClearShadowCasterCache()
 
 void Shader::CleanupBeforeDestroy()
 {
+    InvalidateScriptSetPass();
     DeleteOwnRuntimeShader();
     m_ParsedForm.reset();
     // Materials built for this shader must not keep pointing at it.
@@ -120,6 +132,7 @@ void Shader::Parse()
     m_NeedsParse = false;
     if (m_RuntimeShader != shader_asset::gDefaultRuntimeShader)
     {
+        InvalidateScriptSetPass();
         delete m_RuntimeShader;
         m_RuntimeShader = nullptr;
     }

@@ -89,6 +89,8 @@ public:
 
 private:
     void DeleteOwnRuntimeShader();
+    // Marks the last script pass failed when it was one of this shader's.
+    void InvalidateScriptSetPass() const;
     void ClearShadowCasterCache();
 
     ShaderForm::RuntimeShader* m_RuntimeShader = nullptr;

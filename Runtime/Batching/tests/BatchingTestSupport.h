@@ -25,6 +25,17 @@ public:
     void SetShaderPropertiesCopied(const ShaderPropertySheet* sheet) override
     {
         calls.push_back("Copied" + Describe(sheet));
+        if (keepCopiedSheets && sheet != nullptr)
+        {
+            ShaderPropertySheet* copy = new ShaderPropertySheet(kMemTempAlloc);
+            copy->CopyFrom(*sheet);
+            copiedSheets.push_back(copy);
+        }
+    }
+    ~RecordingBatchDevice() override
+    {
+        for (ShaderPropertySheet* sheet : copiedSheets)
+            ThreadSharedObject::Release(sheet);
     }
     void DrawBuffers(GfxBuffer*, const GfxVertexStream*, int, const GfxDrawRange* ranges, int rangeCount,
                      VertexDeclaration*, UInt32) override
@@ -62,6 +73,10 @@ public:
     }
 
     std::vector<std::string> calls;
+    // Copies of the sheets passed with SetShaderPropertiesCopied, kept when
+    // keepCopiedSheets is set.
+    bool keepCopiedSheets = false;
+    std::vector<ShaderPropertySheet*> copiedSheets;
 };
 
 // The log every node callback writes to.

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -13,7 +11,6 @@
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
-#include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
@@ -21,6 +18,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
 #include "tests/support/ObjectWorld.h"
 
 namespace full_screen_passes_on_mesa_tests
@@ -82,9 +80,6 @@ protected:
         InitRenderBufferManager();
         mapper = CreateObject<ScriptMapper>();
         SetManagerPtrInContext(kScriptMapper, mapper);
-        char pattern[] = "/tmp/dazaz-full-screen-XXXXXX";
-        close(mkstemp(pattern));
-        path = pattern;
     }
     void TearDown() override
     {
@@ -106,23 +101,13 @@ protected:
         ShaderPassContext::DestroyGlobal();
         GLESDeviceTest::TearDown();
         camera_test::StopShaderRegistries();
-        unlink(path.c_str());
     }
 
     Shader* LoadShader(const char* name, const std::string& program,
                        const std::vector<ShaderForm::SerializedProperty>& properties)
     {
         stored_shader_test::StoredShader stored = stored_shader_test::GlslShader(name, program.c_str(), properties);
-        EXPECT_TRUE(stored_shader_test::WriteStoredShader(stored, path.c_str(), false));
-        Shader* shader = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
-        SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
-        EXPECT_EQ(int(SerializedFile::kReady),
-                  file->InitializeRead(path.c_str(), SerializedFile::kCacheBlockSize, false, 0));
-        file->ReadObject(1, 1, true, nullptr, nullptr, *shader);
-        file->Release();
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        EXPECT_NE(nullptr, shader->GetRuntimeShader());
+        Shader* shader = mesa_rendering::LoadStoredShader(stored, file.path());
         mapper->m_Shaders.Add(PPtr<Shader>(shader), name);
         shaders.push_back(shader);
         return shader;
@@ -136,12 +121,7 @@ protected:
     }
     RenderTexture* MakeTexture(int dimension = 2, int size = kSize)
     {
-        RenderTexture* rt = CreateObject<RenderTexture>();
-        rt->Reset();
-        rt->SetWidth(size);
-        rt->SetHeight(size);
-        rt->SetDimension(dimension);
-        rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        RenderTexture* rt = mesa_rendering::MakeRenderTexture(size, size, dimension);
         textures.push_back(rt);
         return rt;
     }
@@ -154,9 +134,7 @@ protected:
     void ExpectPixels(RenderTexture* rt, int r, int g, int b, int face = -1)
     {
         RenderTexture::SetActive(rt, 0, face, 0, 0);
-        std::vector<UInt8> read(size_t(kSize) * kSize * 4, 0xCD);
-        ImageReference image(4, kSize, kSize, kSize * 4, read.data());
-        ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+        const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
         for (size_t p = 0; p < read.size(); p += 4)
         {
             ASSERT_NEAR(read[p + 0], r, 3) << p;
@@ -166,7 +144,7 @@ protected:
     }
 
     ScriptMapper* mapper = nullptr;
-    std::string path;
+    mesa_rendering::TempFilePath file{"dazaz-full-screen"};
     std::vector<Shader*> shaders;
     std::vector<RenderTexture*> textures;
 };

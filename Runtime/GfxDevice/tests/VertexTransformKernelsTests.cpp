@@ -40,51 +40,59 @@ struct Matrix
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
-std::vector<UInt8> RunKernel(int group, int n, const Matrix& matrix, const std::vector<UInt8>& source, int count)
+// The table chosen for this processor and the portable one, which differ
+// where the processor has FMA.
+std::vector<const VertexTransformKernel*> Tables()
+{
+    return {VertexTransformKernelTable, PortableVertexTransformKernelTable};
+}
+
+std::vector<UInt8> RunKernel(const VertexTransformKernel* table, int group, int n, const Matrix& matrix,
+                             const std::vector<UInt8>& source, int count)
 {
     const int dstStride = DestinationStride(group, n);
     std::vector<UInt8> out(size_t(dstStride) * count + 32, kGuard);
-    VertexTransformKernelTable[group * 6 + n](source.data(), source.data() + size_t(count) * kSourceStride,
-                                              source.data() + kExtraOffset, matrix.m, out.data(), kSourceStride,
-                                              source.data() + kTangentOffset);
+    table[group * 6 + n](source.data(), source.data() + size_t(count) * kSourceStride, source.data() + kExtraOffset,
+                         matrix.m, out.data(), kSourceStride, source.data() + kTangentOffset);
     return out;
 }
 
 TEST(VertexTransformKernels, NoBytePastTheLastVertexAndIdentityIsExact)
 {
     // One vertex is only the exact last-vertex path; seven run the loop too.
-    for (const int count : {1, 7})
-    {
-        const std::vector<UInt8> source = MakeSource(count);
-        for (int group = 0; group < 3; ++group)
-            for (int n = 0; n < 6; ++n)
-            {
-                const int dstStride = DestinationStride(group, n);
-                const std::vector<UInt8> out = RunKernel(group, n, Matrix(), source, count);
-                for (size_t i = size_t(dstStride) * count; i < out.size(); ++i)
-                    ASSERT_EQ(out[i], kGuard) << "group " << group << " n " << n << " byte " << i;
-                for (int v = 0; v < count; ++v)
+    for (const VertexTransformKernel* table : Tables())
+        for (const int count : {1, 7})
+        {
+            const std::vector<UInt8> source = MakeSource(count);
+            for (int group = 0; group < 3; ++group)
+                for (int n = 0; n < 6; ++n)
                 {
-                    const UInt8* s = &source[size_t(v) * kSourceStride];
-                    const UInt8* d = &out[size_t(v) * dstStride];
-                    const int normalBytes = group >= 1 ? 12 : 0;
-                    ASSERT_EQ(std::memcmp(d, s, 12 + normalBytes), 0) << group << "/" << n;
-                    ASSERT_EQ(std::memcmp(d + 12 + normalBytes, s + kExtraOffset, 4 * n), 0) << group << "/" << n;
-                    if (group == 2)
-                        ASSERT_EQ(std::memcmp(d + 24 + 4 * n, s + kTangentOffset, 16), 0) << n;
+                    const int dstStride = DestinationStride(group, n);
+                    const std::vector<UInt8> out = RunKernel(table, group, n, Matrix(), source, count);
+                    for (size_t i = size_t(dstStride) * count; i < out.size(); ++i)
+                        ASSERT_EQ(out[i], kGuard) << "group " << group << " n " << n << " byte " << i;
+                    for (int v = 0; v < count; ++v)
+                    {
+                        const UInt8* s = &source[size_t(v) * kSourceStride];
+                        const UInt8* d = &out[size_t(v) * dstStride];
+                        const int normalBytes = group >= 1 ? 12 : 0;
+                        ASSERT_EQ(std::memcmp(d, s, 12 + normalBytes), 0) << group << "/" << n;
+                        ASSERT_EQ(std::memcmp(d + 12 + normalBytes, s + kExtraOffset, 4 * n), 0) << group << "/" << n;
+                        if (group == 2)
+                            ASSERT_EQ(std::memcmp(d + 24 + 4 * n, s + kTangentOffset, 16), 0) << n;
+                    }
                 }
-            }
-    }
+        }
 }
 
-TEST(VertexTransformKernels, TranslationMovesPositionsAndScaleDoublesNormals)
+void ExpectTranslationAndScale(const VertexTransformKernel* table)
 {
     const std::vector<UInt8> source = MakeSource(2);
     Matrix translate;
     translate.m[12] = 10;
     translate.m[13] = 20;
     translate.m[14] = 30;
-    std::vector<UInt8> out = RunKernel(2, 5, translate, source, 2);
+    std::vector<UInt8> out = RunKernel(table, 2, 5, translate, source, 2);
     float d[15], s[17];
     std::memcpy(d, out.data() + 60, sizeof(d));
     std::memcpy(s, source.data() + kSourceStride, sizeof(s));
@@ -97,12 +105,18 @@ TEST(VertexTransformKernels, TranslationMovesPositionsAndScaleDoublesNormals)
         EXPECT_EQ(d[11 + i], s[11 + i]); // tangent unchanged, w kept
     Matrix scale;
     scale.m[0] = scale.m[5] = scale.m[10] = 2;
-    out = RunKernel(1, 0, scale, source, 2);
+    out = RunKernel(table, 1, 0, scale, source, 2);
     std::memcpy(d, out.data(), 24);
     float first[6];
     std::memcpy(first, source.data(), sizeof(first));
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(d[i], 2 * first[i]); // normals too: no renormalisation
+}
+
+TEST(VertexTransformKernels, TranslationMovesPositionsAndScaleDoublesNormals)
+{
+    for (const VertexTransformKernel* table : Tables())
+        ExpectTranslationAndScale(table);
 }
 
 TEST(VertexTransformKernels, SpritesMirrorAndKeepColourAndUV)

@@ -13,7 +13,9 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -239,11 +241,62 @@ void DrawTexturedQuad(int channels, bool flipY, float x, float y, float width, f
     immediate.End();
 }
 
-void ClearCurrentTarget(int clearFlags, const float color[4], float depth, int stencil)
+void ClearCurrentTarget(int clearFlags, const float color[4], float depth, int stencil,
+                        const ShaderPropertySheet* properties)
 {
-    // The devices of this build clear within the viewport and never ask for
-    // quad clears.
-    GetGfxDevice().Clear(clearFlags, color, depth, stencil);
+    GfxDevice& device = GetGfxDevice();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.clearIgnoresViewport)
+    {
+        const int mip = device.GetCurrentMipLevel();
+        const int width = std::max(1, device.GetCurrentTargetWidth() >> mip);
+        const int height = std::max(1, device.GetCurrentTargetHeight() >> mip);
+        const GfxRect viewport = device.GetViewport();
+        // A device clear would reach past a partial viewport.
+        if (viewport.x != 0 || viewport.y != 0 || viewport.width != width || viewport.height != height)
+        {
+            ClearWithQuad(clearFlags, color, properties);
+            return;
+        }
+    }
+    if (caps.needsQuadClears)
+    {
+        ClearWithQuad(clearFlags, color, properties);
+        return;
+    }
+    device.Clear(clearFlags, color, depth, stencil);
+}
+
+void ClearWithQuad(int clearFlags, const float color[4], const ShaderPropertySheet* properties, Shader* clearShader)
+{
+    // Passes 0-7 clear every combination of colour, depth and stencil.
+    const int kClearPassCount = 8;
+    Shader* shader = clearShader != nullptr ? clearShader : Shader::GetClearShader();
+    ShaderForm::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0 ||
+        int(runtime->GetActiveSubShader().m_Passes.size()) != kClearPassCount)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f world = device.GetWorldMatrix(), view = device.GetViewMatrix(),
+                     projection = device.GetProjectionMatrix();
+    ImmediateDrawing_cpp::LoadOrthoAndIdentityView(0.0f, 1.0f, 0.0f, 1.0f);
+    const int passIndex = clearFlags & 7;
+    const int channels = runtime->GetActiveSubShader().m_Passes[size_t(passIndex)]->ApplyPass(
+        0, runtime->m_DefaultProperties, ShaderPassContext::GetGlobal(), shader, passIndex, nullptr, nullptr);
+    if (properties != nullptr)
+        device.SetShaderPropertiesShared(properties);
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    device.ImmediateBegin(kPrimitiveQuads, channels < 0 ? 0 : channels);
+    device.ImmediateColor(color[0], color[1], color[2], color[3]);
+    const float corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (const float* c : corners)
+        device.ImmediateVertex(c[0], c[1], -100.0f);
+    device.ImmediateEnd();
+    device.SetWireframe(wireframe);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
+    device.SetWorldMatrix(world);
 }
 
 void PushDeviceMatrices()

@@ -7,6 +7,7 @@
 class Camera;
 class Mesh;
 class Quaternionf;
+class Shader;
 class ShaderPropertySheet;
 class Vector3f;
 class MeshIntermediateRenderer;
@@ -52,8 +53,17 @@ MeshIntermediateRenderer* DrawMeshForCameras(const DrawMeshRequest& request);
 // immediate GUI); a mesh without indices draws nothing.
 void DrawMeshThroughDynamicBuffer(int channelMask, Mesh& mesh);
 
-// Clears the active target (colour 1, depth 2, stencil 4).
-void ClearCurrentTarget(int clearFlags, const float color[4], float depth, int stencil);
+// Clears the active target (colour 1, depth 2, stencil 4): through the
+// device, or with a quad when the device's clear would ignore a viewport
+// smaller than the target or quad clears are asked for. properties (may be
+// null) reach the quad's pass.
+void ClearCurrentTarget(int clearFlags, const float color[4], float depth, int stencil,
+                        const ShaderPropertySheet* properties = nullptr);
+// A quad over the viewport drawn with pass (clearFlags & 7) of the clear
+// shader (the built-in one when null); nothing without a shader of eight
+// passes. Depth and stencil come from the pass.
+void ClearWithQuad(int clearFlags, const float color[4], const ShaderPropertySheet* properties,
+                   Shader* clearShader = nullptr);
 // One white immediate quad over (0, 0)-(1, 1) at depth 0.1 whose texture
 // coordinates run over the rectangle, mirrored vertically with flipY.
 void DrawTexturedQuad(int channels, bool flipY, float x, float y, float width, float height);

@@ -5,15 +5,19 @@
 #include <limits>
 #include <string>
 
+#include "Runtime/Batching/InstancedMeshRenderers.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
+#include "Runtime/GraphicsBindings/ShaderValueBindings.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Shaders/tests/ShaderSheetTestSupport.h"
+#include "managed/engine/Bounds.h"
 #include "managed/engine/ComputeBuffer.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/MaterialPropertyBlock.h"
@@ -499,5 +503,113 @@ TEST_F(GraphicsBindingsTest, LoadedMaterialTakesAColourFromScripts)
     ASSERT_GE(after, 0);
     EXPECT_EQ(0.25f, sheet.GetVector(after).y);
     EXPECT_EQ(1.0f, sheet.GetVector(after).z);
+}
+TEST_F(GraphicsBindingsTest, InstancedDrawsQueueOneFrameRenderersForEveryCamera)
+{
+    typedef System::ArrayOf<DazazEngine::Matrix4x4> Matrices;
+    static ro2ded::InternalCall<void(DazazEngine::Object*, int32_t, DazazEngine::Material*, Matrices*, int32_t,
+                                     DazazEngine::MaterialPropertyBlock*, int32_t, bool, int32_t, DazazEngine::Object*)>
+        s_Instanced("DazazEngine.Graphics::Internal_DrawMeshInstanced(DazazEngine.Mesh,System.Int32,DazazEngine."
+                    "Material,DazazEngine.Matrix4x4[],System.Int32,DazazEngine.MaterialPropertyBlock,DazazEngine."
+                    "Rendering.ShadowCastingMode,System.Boolean,System.Int32,DazazEngine.Camera)");
+    static ro2ded::InternalCall<void(DazazEngine::Object*, int32_t, DazazEngine::Material*, DazazEngine::Bounds*,
+                                     DazazEngine::ComputeBuffer*, int32_t, DazazEngine::MaterialPropertyBlock*, int32_t,
+                                     bool, int32_t, DazazEngine::Object*)>
+        s_Indirect("DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshInstancedIndirect(DazazEngine.Mesh,System."
+                   "Int32,DazazEngine.Material,DazazEngine.Bounds&,DazazEngine.ComputeBuffer,System.Int32,DazazEngine."
+                   "MaterialPropertyBlock,DazazEngine.Rendering.ShadowCastingMode,System.Boolean,System.Int32,"
+                   "DazazEngine.Camera)");
+    InitializeRendererScene();
+    IntermediateRenderers& global = GetRendererScene()->GetIntermediateRenderers();
+    const int before = global.GetCount();
+    DazazEngine::Material* material = MakeMaterial();
+    auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    block->SetFloat(Id("_Glossiness"), 0.75f);
+
+    // A count past the array's end is cut to the array.
+    Matrices* matrices = Matrices::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        matrices->At(i) = DazazEngine::Matrix4x4{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+        matrices->At(i).At(0, 3) = float(i);
+    }
+    s_Instanced(nullptr, 0, material, matrices, 40, block, 1, true, 3, nullptr);
+    ASSERT_EQ(before + 1, global.GetCount());
+    auto* instanced = dynamic_cast<InstancedMeshIntermediateRenderer*>(global.nodes[size_t(before)].renderer);
+    ASSERT_NE(nullptr, instanced);
+    const ShaderPropertySheet& sheet = *instanced->GetInstanceSheet();
+    const int at = sheet.FindPropertyIndex(FastPropertyName("dazaz_ObjectToWorldArray"), kShaderPropMatrix);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(3, ShaderPropertySheet::DescriptorCount(sheet.GetDescriptor(at)));
+    EXPECT_EQ(0.75f, ShaderValueBindings::SheetFloat(sheet, Id("_Glossiness")));
+    EXPECT_EQ(material->GetInstanceID(), instanced->GetMaterialID(0));
+    EXPECT_EQ(3, instanced->GetLayer());
+
+    // Indirect: the buffer must have an engine record; its device buffer
+    // becomes the argument buffer.
+    DazazEngine::Bounds bounds{{1, 2, 3}, {4, 5, 6}};
+    auto* arguments = ro2ded::New<DazazEngine::ComputeBuffer>(5, 4);
+    s_Indirect(nullptr, 0, material, &bounds, arguments, 8, nullptr, 0, false, 0, nullptr);
+    ASSERT_EQ(before + 2, global.GetCount());
+    auto* indirect = dynamic_cast<IndirectMeshIntermediateRenderer*>(global.nodes[size_t(before + 1)].renderer);
+    ASSERT_NE(nullptr, indirect);
+    EXPECT_EQ(SInt32(ComputeBufferRecords::RecordOf(reinterpret_cast<ScriptingObjectPtr>(arguments))->handle),
+              indirect->GetArgumentBuffer());
+    EXPECT_EQ(8, indirect->GetArgumentOffset());
+    EXPECT_FLOAT_EQ(2.0f, indirect->m_WorldAABB.m_Center.y);
+    arguments->Release();
+    ExpectManaged<System::NullReferenceException>(
+        [&] { s_Indirect(nullptr, 0, material, &bounds, arguments, 0, nullptr, 0, false, 0, nullptr); });
+    EXPECT_EQ(before + 2, global.GetCount());
+    global.Clear(before);
+}
+
+// The record scripts fill for a queued DrawMesh.
+struct DrawMeshArguments
+{
+    int32_t layer;
+    int32_t submeshIndex;
+    DazazEngine::Matrix4x4 matrix;
+    int32_t castShadows;
+    int32_t receiveShadows;
+    int32_t probeAnchorInstanceId;
+    bool useLightProbes;
+};
+
+TEST_F(GraphicsBindingsTest, QueuedMeshDrawsAndIndirectProceduralDrawsTakeTheirRecords)
+{
+    static ro2ded::InternalCall<void(DrawMeshArguments*, DazazEngine::MaterialPropertyBlock*, DazazEngine::Material*,
+                                     DazazEngine::Object*, DazazEngine::Object*)>
+        s_DrawMesh("DazazEngine.Graphics::Internal_DrawMeshMatrix(DazazEngine.Internal_DrawMeshMatrixArguments&,"
+                   "DazazEngine.MaterialPropertyBlock,DazazEngine.Material,DazazEngine.Mesh,DazazEngine.Camera)");
+    static ro2ded::InternalCall<void(int32_t, DazazEngine::ComputeBuffer*, int32_t)> s_Procedural(
+        "DazazEngine.Graphics::DrawProceduralIndirect(DazazEngine.MeshTopology,DazazEngine.ComputeBuffer,System."
+        "Int32)");
+    InitializeRendererScene();
+    IntermediateRenderers& global = GetRendererScene()->GetIntermediateRenderers();
+    const int before = global.GetCount();
+    DazazEngine::Material* material = MakeMaterial();
+    auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    block->SetFloat(Id("_Glossiness"), 0.5f);
+    DrawMeshArguments arguments{};
+    arguments.layer = 9;
+    arguments.submeshIndex = 0;
+    arguments.matrix = DazazEngine::Matrix4x4{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 4, 5, 6, 1}};
+    arguments.castShadows = 1;
+    arguments.receiveShadows = 1;
+    arguments.useLightProbes = true;
+    s_DrawMesh(&arguments, block, material, nullptr, nullptr);
+    ASSERT_EQ(before + 1, global.GetCount());
+    BaseRenderer* renderer = global.nodes[size_t(before)].renderer;
+    EXPECT_EQ(9, renderer->GetLayer());
+    EXPECT_EQ(material->GetInstanceID(), renderer->GetMaterialID(0));
+    EXPECT_FLOAT_EQ(5.0f, renderer->m_WorldAABB.m_Center.y);
+    ASSERT_NE(nullptr, renderer->m_CustomProperties);
+    EXPECT_EQ(0.5f, ShaderValueBindings::SheetFloat(*renderer->m_CustomProperties, Id("_Glossiness")));
+    global.Clear(before);
+
+    LogCapture log;
+    s_Procedural(0, nullptr, 0);
+    EXPECT_EQ(1, CountLogged(log, "Graphics.DrawProceduralIndirect with null buffer"));
 }
 } // namespace graphics_bindings_tests

@@ -46,6 +46,23 @@ private:
 
 const SInt32 kVisibilityProbeClassID = 9871;
 
+// An active game object with a transform, a mesh filter of mesh (may be
+// null) and a mesh renderer of one material slot; a probe only where its
+// class is registered.
+inline MeshRenderer* MakeMeshRenderer(const char* name, Mesh* mesh, bool withProbe = false)
+{
+    GameObject* go = scene_test::MakeGameObject(name);
+    if (withProbe)
+        go->AddComponentInternal(CreateObject<VisibilityProbe>());
+    MeshFilter* filter = CreateObject<MeshFilter>();
+    go->AddComponentInternal(filter);
+    MeshRenderer* renderer = CreateObject<MeshRenderer>();
+    go->AddComponentInternal(renderer);
+    renderer->SetMaterialCount(1);
+    filter->SetSharedMesh(mesh);
+    return renderer;
+}
+
 // The object world with the engine classes, the renderer scene, a recording
 // device and helpers for game objects with a mesh filter and renderer.
 class RendererWorldTest : public ::testing::Test
@@ -97,20 +114,9 @@ protected:
         return mesh;
     }
 
-    // An active game object with a transform, a mesh filter of mesh (may be
-    // null) and a mesh renderer.
     MeshRenderer* MakeRenderer(const char* name, Mesh* mesh, bool withProbe = false)
     {
-        GameObject* go = scene_test::MakeGameObject(name);
-        if (withProbe)
-            go->AddComponentInternal(CreateObject<VisibilityProbe>());
-        MeshFilter* filter = CreateObject<MeshFilter>();
-        go->AddComponentInternal(filter);
-        MeshRenderer* renderer = CreateObject<MeshRenderer>();
-        go->AddComponentInternal(renderer);
-        renderer->SetMaterialCount(1);
-        filter->SetSharedMesh(mesh);
-        return renderer;
+        return MakeMeshRenderer(name, mesh, withProbe);
     }
 
     FakeGfxDevice device;

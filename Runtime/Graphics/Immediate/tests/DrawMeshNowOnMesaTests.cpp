@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,36 +7,20 @@
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
-#include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
-#include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
 #include "tests/support/ObjectWorld.h"
 
 namespace draw_mesh_now_on_mesa_tests
 {
-// The flat colour placed by the object and view-projection matrices.
-const char* const kPlacedFlatProgram = "#version 300 es\n"
-                                       "#ifdef VERTEX\n"
-                                       "in highp vec4 _glesVertex;\n"
-                                       "uniform highp mat4 dazaz_ObjectToWorld;\n"
-                                       "uniform highp mat4 dazaz_MatrixVP;\n"
-                                       "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * "
-                                       "_glesVertex); }\n"
-                                       "#endif\n"
-                                       "#ifdef FRAGMENT\n"
-                                       "out lowp vec4 o;\nuniform lowp vec4 _Color;\n"
-                                       "void main() { o = _Color; }\n"
-                                       "#endif\n";
-
 const int kWidth = 32;
 const int kHeight = 16;
 
@@ -53,9 +35,6 @@ protected:
         GLESDeviceTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         StartObjectWorld([](TypeRegistry&) {});
-        char pattern[] = "/tmp/dazaz-drawmeshnow-XXXXXX";
-        close(mkstemp(pattern));
-        path = pattern;
     }
     void TearDown() override
     {
@@ -67,21 +46,13 @@ protected:
         GLESDeviceTest::TearDown();
         DestroyShaderKeywordRegistry();
         DestroyShaderTagRegistry();
-        unlink(path.c_str());
     }
 
     Shader* LoadShader()
     {
-        stored_shader_test::StoredShader stored = stored_shader_test::FlatColourShader(kPlacedFlatProgram);
-        EXPECT_TRUE(stored_shader_test::WriteStoredShader(stored, path.c_str(), false));
-        Shader* shader = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
-        SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
-        EXPECT_EQ(int(SerializedFile::kReady),
-                  file->InitializeRead(path.c_str(), SerializedFile::kCacheBlockSize, false, 0));
-        file->ReadObject(1, 1, true, nullptr, nullptr, *shader);
-        file->Release();
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        stored_shader_test::StoredShader stored =
+            stored_shader_test::FlatColourShader(mesa_rendering::kPlacedFlatColourProgram);
+        Shader* shader = mesa_rendering::LoadStoredShader(stored, file.path());
         objects.push_back(shader);
         return shader;
     }
@@ -100,15 +71,9 @@ protected:
         return mesh;
     }
 
-    std::vector<UInt8> ReadBack()
-    {
-        std::vector<UInt8> read(size_t(kWidth) * kHeight * 4, 0xCD);
-        ImageReference image(4, kWidth, kHeight, kWidth * 4, read.data());
-        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
-        return read;
-    }
+    std::vector<UInt8> ReadBack() { return mesa_rendering::ReadBackActiveTarget(*device, kWidth, kHeight); }
 
-    std::string path;
+    mesa_rendering::TempFilePath file{"dazaz-drawmeshnow"};
     std::vector<Object*> objects;
 };
 
@@ -121,12 +86,8 @@ TEST_F(DrawMeshNowOnMesa, AMeshDrawnNowLandsWhereItsMatrixPutsIt)
     material->SetColor(FastPropertyName("_Color"), ColorRGBA(1.0f, 0.0f, 0.0f, 1.0f));
     Mesh* mesh = MakeQuad();
 
-    RenderTexture* rt = CreateObject<RenderTexture>();
+    RenderTexture* rt = mesa_rendering::MakeRenderTexture(kWidth, kHeight);
     objects.push_back(rt);
-    rt->Reset();
-    rt->SetWidth(kWidth);
-    rt->SetHeight(kHeight);
-    rt->AwakeAfterLoad(kInstantiateAwakeFromLoad);
     // The frame starts on the back buffer; the texture is selected after.
     device->BeginFrame();
     RenderTexture::SetActive(rt, 0, -1, 0, 0);
@@ -168,6 +129,13 @@ TEST_F(DrawMeshNowOnMesa, AMeshDrawnNowLandsWhereItsMatrixPutsIt)
     EXPECT_NEAR(last[(size_t(1) * kWidth + 13) * 4], 0, 2);
     device->EndFrame();
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+
+    // Once the shader's programs are gone the script pass no longer counts.
+    Shader::QueueResetToDefault(shader);
+    Shader::ProcessPendingRepairs();
+    LogCapture after;
+    DrawMeshNowChecked(mesh, -1, matrix, 1);
+    EXPECT_EQ(1, after.CountMessages("DrawMesh requires a successful material.SetPass before!", kLogTypeError));
 }
 
 TEST_F(DrawMeshNowOnMesa, ACommandBufferDrawsItsMeshThroughTheSamePath)

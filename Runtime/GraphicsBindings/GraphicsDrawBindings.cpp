@@ -1,0 +1,106 @@
+// The native side of the "DazazEngine.Graphics" draws that take property
+// blocks or compute buffers: queued mesh draws and instanced draws make
+// one-frame renderers for the camera given (every camera for null), and the
+// indirect procedural draw reads its arguments from a compute buffer. The
+// managed side checked the arguments; what could read past a script's array
+// is still cut here.
+
+#include <algorithm>
+
+#include "Runtime/Batching/InstancedMeshRenderers.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
+#include "Runtime/GraphicsBindings/ShaderValueBindings.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/scripting/ScriptingExceptions.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+
+namespace GraphicsDrawBindingsDetail
+{
+// The record a queued DrawMesh passes by reference, as scripts lay it out.
+struct DrawMeshMatrixArguments
+{
+    SInt32 layer;
+    SInt32 submeshIndex;
+    Matrix4x4f matrix;
+    SInt32 castShadows;
+    SInt32 receiveShadows;
+    SInt32 probeAnchorInstanceId;
+    UInt8 useLightProbes;
+};
+static_assert(sizeof(DrawMeshMatrixArguments) == 88, "the script-side record");
+
+void DrawMeshMatrix(const DrawMeshMatrixArguments* arguments, ScriptingObjectPtr block, ScriptingObjectPtr material,
+                    ScriptingObjectPtr mesh, ScriptingObjectPtr camera)
+{
+    DrawMeshRequest request;
+    request.matrix = arguments->matrix;
+    request.mesh = GetNativeOrNull<Mesh>(mesh);
+    request.material = GetInstanceIDFromScriptingObject(material);
+    request.layer = arguments->layer;
+    request.castShadows = arguments->castShadows;
+    request.receiveShadows = arguments->receiveShadows != 0;
+    request.subMeshIndex = arguments->submeshIndex;
+    request.camera = GetNativeOrNull<Camera>(camera);
+    request.probeAnchor = InstanceID(arguments->probeAnchorInstanceId);
+    request.useLightProbes = arguments->useLightProbes != 0;
+    request.properties = ShaderValueBindings::PropertyBlockSheetOf(block);
+    DrawMeshForCameras(request);
+}
+
+void DrawProceduralIndirectCall(int topology, ScriptingObjectPtr argumentBuffer, int argumentOffset)
+{
+    const ComputeBufferRecord* record = ComputeBufferRecords::RecordOf(argumentBuffer);
+    if (record == nullptr)
+    {
+        ErrorString("Graphics.DrawProceduralIndirect with null buffer");
+        return;
+    }
+    DrawProceduralIndirect(GfxPrimitiveType(topology), record->handle, UInt32(argumentOffset));
+}
+
+void DrawMeshInstanced(ScriptingObjectPtr mesh, int subMeshIndex, ScriptingObjectPtr material,
+                       ScriptingArrayPtr matrices, int count, ScriptingObjectPtr block, int shadowCasting,
+                       bool receiveShadows, int layer, ScriptingObjectPtr camera)
+{
+    IntermediateRenderers* list = GetIntermediateRenderersFor(GetNativeOrNull<Camera>(camera));
+    if (list == nullptr)
+        return;
+    const int length = ShaderValueBindings::ArrayLength(matrices);
+    count = std::clamp(count, 0, length);
+    const Matrix4x4f* first =
+        count > 0 ? static_cast<const Matrix4x4f*>(ShaderValueBindings::ArrayData(matrices)) : nullptr;
+    CreateInstancedMeshRenderer(GetNativeOrNull<Mesh>(mesh), subMeshIndex, GetInstanceIDFromScriptingObject(material),
+                                first, count, ShaderValueBindings::PropertyBlockSheetOf(block), shadowCasting,
+                                receiveShadows, layer, *list);
+}
+
+void DrawMeshInstancedIndirect(ScriptingObjectPtr mesh, int subMeshIndex, ScriptingObjectPtr material,
+                               const AABB* bounds, ScriptingObjectPtr argumentBuffer, int argumentOffset,
+                               ScriptingObjectPtr block, int shadowCasting, bool receiveShadows, int layer,
+                               ScriptingObjectPtr camera)
+{
+    const ComputeBufferRecord* record = ComputeBufferRecords::RecordOf(argumentBuffer);
+    if (record == nullptr)
+        RaiseNullException("GetRef");
+    IntermediateRenderers* list = GetIntermediateRenderersFor(GetNativeOrNull<Camera>(camera));
+    if (list == nullptr)
+        return;
+    CreateIndirectMeshRenderer(GetNativeOrNull<Mesh>(mesh), subMeshIndex, GetInstanceIDFromScriptingObject(material),
+                               *bounds, ShaderValueBindings::PropertyBlockSheetOf(block), shadowCasting, receiveShadows,
+                               layer, *list, int(record->handle), argumentOffset);
+}
+
+const ScriptingInternalCall kCalls[] = {
+    {"DazazEngine.Graphics::Internal_DrawMeshMatrix", reinterpret_cast<const void*>(&DrawMeshMatrix)},
+    {"DazazEngine.Graphics::DrawProceduralIndirect", reinterpret_cast<const void*>(&DrawProceduralIndirectCall)},
+    {"DazazEngine.Graphics::Internal_DrawMeshInstanced", reinterpret_cast<const void*>(&DrawMeshInstanced)},
+    {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshInstancedIndirect",
+     reinterpret_cast<const void*>(&DrawMeshInstancedIndirect)},
+};
+const InternalCallGroup kGroup("DazazEngine.Graphics", kCalls);
+} // namespace GraphicsDrawBindingsDetail
