@@ -33,6 +33,7 @@
 #include "managed/engine/QualitySettings.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/RectOffset.h"
+#include "managed/engine/RectTransform.h"
 #include "managed/engine/RenderingTypes.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/SceneManager.h"
@@ -81,8 +82,9 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Camera, GUIElement, GUILayer, SendMouseEvents, HitInfo>();
     ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer, Display,
                           Display::DisplaysUpdatedHandler, BoneWeight, BoundingSphere>();
-    ro2ded::DefineClasses<Shader, Material, MaterialPropertyBlock, ComputeBuffer, ComputeShader, Rendering::CommandBuffer,
-                          Rendering::SphericalHarmonicsL2, Rendering::ReflectionProbeBlendInfo>();
+    ro2ded::DefineClasses<Shader, Material, MaterialPropertyBlock, ComputeBuffer, ComputeShader,
+                          Rendering::CommandBuffer, Rendering::SphericalHarmonicsL2,
+                          Rendering::ReflectionProbeBlendInfo>();
     ro2ded::DefineClasses<PlayerPrefsStoreException, PlayerPrefs, SystemInfo, Handheld, iOS::Device,
                           TouchScreenKeyboard_InternalConstructorHelperArguments, TouchScreenKeyboard>();
     ro2ded::DefineClasses<GuiScrollRecord, OcclusionArea, OcclusionPortal, ParticleAnimator, TreePrototype, UIVertex,
@@ -92,6 +94,8 @@ void DefineEngineAssembly()
                           DocsExclusionAttribute, ParameterDefaultAttribute,
                           Serialization::FormerlySerializedAsAttribute>();
     ro2ded::DefineClasses<FontStyle, CharacterInfo, Font, Font::FontRebuildCallback, Font::TextureRebuiltHandler>();
+    ro2ded::DefineClasses<RectTransform, RectTransform::DrivenPropertiesHandler, DrivenRectTracker,
+                          RectTransformUtility>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
 }

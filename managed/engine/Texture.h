@@ -1,18 +1,77 @@
 #pragma once
 
-#include "managed/engine/Object.h"
+#include <cstdint>
 
-// Texture assets as scripts see them. Their members come with the scripting
-// side of the texture module; downloads already hand textures out.
+#include "managed/engine/Object.h"
+#include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/System/Array.h"
+
+// Texture assets as scripts see them. Sizes and pixels live in the engine
+// texture; the managed side adds the constructor forms, the default
+// arguments and the whole-level block sizes.
 namespace DazazEngine
 {
 struct Texture : Object
 {
+    // Sizes are fixed when a texture is made; the setters only refuse.
+    int32_t get_width();
+    void set_width(int32_t value);
+    int32_t get_height();
+    void set_height(int32_t value);
+    int32_t get_dimension();
+    void set_dimension(int32_t value);
+
     static void DefineClass(ro2ded::ClassBuilder<Texture>& c);
 };
 
 struct Texture2D : Texture
 {
+    static constexpr int32_t kFormatRGBA32 = 4;
+
+    Texture2D() = default;
+    Texture2D(int32_t width, int32_t height) : Texture2D(width, height, kFormatRGBA32, true, false, System::IntPtr{}) {}
+    Texture2D(int32_t width, int32_t height, int32_t format, bool mipmap)
+        : Texture2D(width, height, format, mipmap, false, System::IntPtr{})
+    {
+    }
+    Texture2D(int32_t width, int32_t height, int32_t format, bool mipmap, bool linear)
+        : Texture2D(width, height, format, mipmap, linear, System::IntPtr{})
+    {
+    }
+    Texture2D(int32_t width, int32_t height, int32_t format, bool mipmap, bool linear, System::IntPtr nativeTex);
+
+    int32_t get_mipmapCount();
+    int32_t get_format();
+    void SetPixel(int32_t x, int32_t y, Color color);
+    Color GetPixel(int32_t x, int32_t y);
+    void SetPixels(System::ArrayOf<Color>* colors) { SetPixelsLevel(colors, 0); }
+    void SetPixelsLevel(System::ArrayOf<Color>* colors, int32_t miplevel);
+    void SetPixelsBlock(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, System::ArrayOf<Color>* colors)
+    {
+        SetPixelsBlockLevel(x, y, blockWidth, blockHeight, colors, 0);
+    }
+    void SetPixelsBlockLevel(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
+                             System::ArrayOf<Color>* colors, int32_t miplevel);
+    System::ArrayOf<Color>* GetPixels() { return GetPixelsLevel(0); }
+    System::ArrayOf<Color>* GetPixelsLevel(int32_t miplevel);
+    System::ArrayOf<Color>* GetPixelsBlock(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight)
+    {
+        return GetPixelsBlockLevel(x, y, blockWidth, blockHeight, 0);
+    }
+    System::ArrayOf<Color>* GetPixelsBlockLevel(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
+                                                int32_t miplevel);
+    void Apply() { ApplyWith(true, false); }
+    void ApplyMipmaps(bool updateMipmaps) { ApplyWith(updateMipmaps, false); }
+    void ApplyWith(bool updateMipmaps, bool makeNoLongerReadable);
+
+    // The size of a whole mip level: each side shifted by the level's low five
+    // bits, at least 1.
+    static int32_t LevelSize(int32_t size, int32_t miplevel)
+    {
+        const int32_t shifted = size >> (miplevel & 31);
+        return shifted > 0 ? shifted : 1;
+    }
+
     static void DefineClass(ro2ded::ClassBuilder<Texture2D>& c);
 };
 } // namespace DazazEngine

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "managed/engine/GUISlider.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Exception.h"
+
+namespace gui_slider_tests
+{
+using namespace DazazEngine;
+
+// The GUI around one control: the event answered for it, the pointer, the
+// hot control, per-id states and a clock the test moves.
+struct FakeGUI : GUISliderServices
+{
+    int32_t eventType = SliderHandler::kMouseDown;
+    Vector2 mouse{0, 0};
+    int32_t hot = 0;
+    std::map<int32_t, SliderState> states;
+    bool changed = false;
+    bool pageScrollbars = true;
+    int used = 0;
+    int repaints = 0;
+    int64_t now = 1000;
+
+    int32_t EventType(int32_t) override { return eventType; }
+    Vector2 MousePosition() override { return mouse; }
+    void UseEvent() override { ++used; }
+    int32_t HotControl() override { return hot; }
+    void SetHotControl(int32_t id) override { hot = id; }
+    SliderState& State(int32_t id) override { return states[id]; }
+    void SetChanged() override { changed = true; }
+    bool UsePageScrollbars() override { return pageScrollbars; }
+    void RequestRepaint() override { ++repaints; }
+    void Draw(const SliderStyleMetrics*, Rect, int32_t) override {}
+    int64_t NowMilliseconds() override { return now; }
+};
+
+class GUISliderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GUIStatics::scrollRepeatSide = 0;
+        GUIStatics::scrollRepeatTime = 0;
+    }
+    // A horizontal slider over (0, 0, 100, 20) whose thumb is 10 pixels wide:
+    // 9 pixels per value on the range 0 to 10.
+    SliderHandler Slider(float value, float thumbSpan = 0.0f, float start = 0.0f, float end = 10.0f)
+    {
+        return SliderHandler{Rect{0, 0, 100, 20}, value, thumbSpan, start, end, &trough, &thumb, true, 7, &gui};
+    }
+    FakeGUI gui;
+    SliderStyleMetrics trough;
+    SliderStyleMetrics thumb{10.0f, 0.0f};
+};
+
+TEST_F(GUISliderTest, PressInTheTroughJumpsThenDragMovesByThePointersTravel)
+{
+    gui.mouse = Vector2{50, 10};
+    EXPECT_FLOAT_EQ(5.0f, Slider(0.0f).SliderHandlerRun());
+    EXPECT_EQ(7, gui.hot);
+    EXPECT_TRUE(gui.states[7].dragging);
+    EXPECT_TRUE(gui.changed);
+
+    gui.eventType = SliderHandler::kMouseDrag;
+    gui.mouse = Vector2{59, 10};
+    EXPECT_FLOAT_EQ(6.0f, Slider(5.0f).SliderHandlerRun());
+    gui.mouse = Vector2{500, 10};
+    EXPECT_FLOAT_EQ(10.0f, Slider(6.0f).SliderHandlerRun());
+
+    gui.eventType = SliderHandler::kMouseUp;
+    EXPECT_FLOAT_EQ(10.0f, Slider(10.0f).SliderHandlerRun());
+    EXPECT_EQ(0, gui.hot);
+}
+
+TEST_F(GUISliderTest, ThinThumbsAreHitThroughATwelvePixelRectangle)
+{
+    thumb.fixedWidth = 4.0f;
+    const Rect hit = Slider(0.0f).SliderHandlerThumbHitRect();
+    EXPECT_FLOAT_EQ(-4.0f, hit.m_XMin);
+    EXPECT_FLOAT_EQ(12.0f, hit.m_Width);
+    EXPECT_FLOAT_EQ(20.0f, hit.m_Height);
+    // A press 3 pixels right of the thumb still grabs it and keeps the value.
+    gui.mouse = Vector2{7, 10};
+    EXPECT_FLOAT_EQ(0.0f, Slider(0.0f).SliderHandlerRun());
+    EXPECT_TRUE(gui.states[7].dragging);
+    EXPECT_FALSE(gui.changed);
+}
+
+TEST_F(GUISliderTest, HeldTroughClickPagesAfter250ThenEvery30Milliseconds)
+{
+    // A scroll bar showing 2 of 10: each page moves 1.8.
+    gui.mouse = Vector2{90, 10};
+    EXPECT_FLOAT_EQ(1.8f, Slider(0.0f, 2.0f).SliderHandlerRun());
+    EXPECT_EQ(1, GUIStatics::scrollRepeatSide);
+    EXPECT_EQ(1250, GUIStatics::scrollRepeatTime);
+
+    gui.eventType = SliderHandler::kRepaint;
+    gui.now = 1249;
+    EXPECT_FLOAT_EQ(1.8f, Slider(1.8f, 2.0f).SliderHandlerRun());
+    gui.now = 1250;
+    EXPECT_FLOAT_EQ(3.6f, Slider(1.8f, 2.0f).SliderHandlerRun());
+    EXPECT_EQ(1280, GUIStatics::scrollRepeatTime);
+    gui.now = 1279;
+    EXPECT_FLOAT_EQ(3.6f, Slider(3.6f, 2.0f).SliderHandlerRun());
+    gui.now = 1280;
+    EXPECT_FLOAT_EQ(5.4f, Slider(3.6f, 2.0f).SliderHandlerRun());
+    EXPECT_GE(gui.repaints, 4);
+}
+
+TEST_F(GUISliderTest, EmptyRangesIgnorePressesAndDrags)
+{
+    gui.mouse = Vector2{50, 10};
+    EXPECT_EQ(3.0f, Slider(3.0f, 0.0f, 3.0f, 3.0f).SliderHandlerRun());
+    EXPECT_EQ(0, gui.hot);
+
+    // A drag that began on a real range which then collapsed.
+    Slider(0.0f).SliderHandlerRun();
+    gui.changed = false;
+    gui.eventType = SliderHandler::kMouseDrag;
+    gui.mouse = Vector2{59, 10};
+    // A thumb as wide as the track makes the pixels per value 0 / 0.
+    thumb.fixedWidth = 100.0f;
+    const float dragged = Slider(3.0f, 0.0f, 3.0f, 3.0f).SliderHandlerRun();
+    EXPECT_FALSE(std::isnan(dragged));
+    EXPECT_EQ(3.0f, dragged);
+    EXPECT_FALSE(gui.changed);
+}
+
+int32_t g_GUIDepth = 0;
+int32_t FakeGUIDepth()
+{
+    return g_GUIDepth;
+}
+
+class GUISkinTest : public EngineWorldTest
+{
+};
+
+TEST_F(GUISkinTest, ReadingTheSkinOutsideGUICodeRaises)
+{
+    static bool registered = false;
+    if (!registered)
+        RegisterScriptingInternalCall("DazazEngine.GUIUtility::Internal_GetGUIDepth",
+                                      reinterpret_cast<const void*>(&FakeGUIDepth));
+    registered = true;
+    g_GUIDepth = 0;
+    try
+    {
+        GUIStatics::GUIGetSkin();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_TRUE(e.Is(ro2ded::ClassOf<System::ArgumentException>())) << e.what();
+    }
+    g_GUIDepth = 1;
+    EXPECT_EQ(nullptr, GUIStatics::GUIGetSkin());
+}
+} // namespace gui_slider_tests
