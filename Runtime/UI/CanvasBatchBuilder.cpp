@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/TextureDimension.h"
+#include "Runtime/core/log/LogMessage.h"
 
 namespace CanvasBatchBuilderDetail
 {
@@ -33,9 +34,19 @@ bool ScreenBoundsOverlap(const UI::CanvasDrawItem& a, const UI::CanvasDrawItem& 
            b.screenMin[1] < a.screenMax[1];
 }
 
+// Items the depth grid places; the others take levels of their own.
 bool IsGeometry(const UI::CanvasDrawItem& item)
 {
-    return item.valid && !item.isBreak;
+    return item.valid && !item.isBreak && item.flat;
+}
+
+bool IsOversized(const UI::CanvasDrawItem& item)
+{
+    if (!item.hasGeometry || item.vertexCount <= UI::kMaxSubBatchVertices)
+        return false;
+    LogMessage("A canvas element has more than 65535 vertices and is not drawn.", 0, "", 0, kLogModeScriptingWarning,
+               0);
+    return true;
 }
 
 struct SortKey
@@ -188,6 +199,7 @@ void BuildCanvasBatches(CanvasBatchData& batchData, const CanvasDrawItem* items,
         batchData.boundsMax[c] = -inf;
     }
     UInt32 elementOffset = 0;
+    UInt32 vertexOffset = 0;
     for (size_t i = 0; i < count;)
     {
         if (items[i].isBreak)
@@ -202,6 +214,13 @@ void BuildCanvasBatches(CanvasBatchData& batchData, const CanvasDrawItem* items,
             ++groupEnd;
         while (i < groupEnd)
         {
+            // Fits no sub-batch: skipping it keeps every sub-batch non-empty
+            // and the walk moving.
+            if (CanvasBatchBuilderDetail::IsOversized(items[i]))
+            {
+                ++i;
+                continue;
+            }
             if (batchData.subBatches.size() <= batchData.subBatchCount)
                 batchData.subBatches.resize(batchData.subBatchCount + 1);
             CanvasSubBatch& sub = batchData.subBatches[batchData.subBatchCount];
@@ -229,14 +248,21 @@ void BuildCanvasBatches(CanvasBatchData& batchData, const CanvasDrawItem* items,
             sub.firstElement = elementOffset;
             sub.elementCount = 0;
             sub.itemCount = 0;
-            // At least one item per sub-batch, so an oversized one still draws.
-            while (i < groupEnd && SameBatchState(first, items[i]) &&
-                   (sub.itemCount == 0 || sub.elementCount + items[i].elementCount <= kMaxSubBatchElements))
+            sub.firstVertex = vertexOffset;
+            sub.vertexCount = 0;
+            while (i < groupEnd && SameBatchState(first, items[i]))
             {
                 const CanvasDrawItem& item = items[i];
-                CanvasDrawInstruction& instruction = instructions[i];
                 if (item.hasGeometry)
                 {
+                    if (sub.itemCount != 0 && CanvasBatchBuilderDetail::IsOversized(item))
+                    {
+                        ++i;
+                        continue;
+                    }
+                    if (sub.vertexCount + item.vertexCount > kMaxSubBatchVertices)
+                        break;
+                    CanvasDrawInstruction& instruction = instructions[i];
                     instruction.geometry = item.geometry;
                     instruction.firstElement = item.firstElement;
                     instruction.elementCount = item.elementCount;
@@ -247,6 +273,7 @@ void BuildCanvasBatches(CanvasBatchData& batchData, const CanvasDrawItem* items,
                         instruction.color[c] = canvas[c] * (linear ? GammaToLinearSpace(item.color[c]) : item.color[c]);
                     instruction.color[3] = canvas[3] * item.color[3] * item.inheritedAlpha;
                     instruction.subBatchStart = sub.firstElement;
+                    instruction.subBatchFirstVertex = sub.firstVertex;
                     instruction.drawn = true;
                     for (int c = 0; c < 3; ++c)
                     {
@@ -255,11 +282,13 @@ void BuildCanvasBatches(CanvasBatchData& batchData, const CanvasDrawItem* items,
                     }
                     batchData.boundsEmpty = false;
                     sub.elementCount += item.elementCount;
+                    sub.vertexCount += item.vertexCount;
                 }
                 ++sub.itemCount;
                 ++i;
             }
             elementOffset += sub.elementCount;
+            vertexOffset += sub.vertexCount;
             ++batchData.subBatchCount;
             ++run.subBatchCount;
         }

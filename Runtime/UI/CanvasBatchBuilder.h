@@ -39,6 +39,8 @@ struct CanvasDrawItem
     bool isBreak = false;
     bool valid = true;
     bool hasGeometry = true;
+    // Lies in the canvas plane; anything else is ordered on its own level.
+    bool flat = true;
 };
 
 // True when the two items cannot share a batch.
@@ -63,6 +65,9 @@ struct CanvasSubBatch
     UInt32 firstElement = 0;
     UInt32 elementCount = 0;
     UInt32 itemCount = 0;
+    // The sub-batch's vertex range in the canvas vertex buffer.
+    UInt32 firstVertex = 0;
+    UInt32 vertexCount = 0;
 };
 struct CanvasDrawInstruction
 {
@@ -74,6 +79,7 @@ struct CanvasDrawInstruction
     Matrix4x4f matrix;
     float color[4] = {0, 0, 0, 0};
     UInt32 subBatchStart = 0;
+    UInt32 subBatchFirstVertex = 0;
     bool drawn = false;
 };
 struct CanvasBatchData
@@ -90,15 +96,17 @@ struct CanvasBatchData
     int writeHandle = 0;
 };
 
-// Sub-batches hold at most this many elements (16-bit indices).
-constexpr UInt32 kMaxSubBatchElements = 0xFFFF;
+// Sub-batches hold at most this many vertices (16-bit indices relative to the
+// sub-batch's first vertex).
+constexpr UInt32 kMaxSubBatchVertices = 0xFFFF;
 
 // The canvas colour byte as the batches use it: /255, then gamma to linear
 // when the project works in linear space.
 float CanvasColorChannel(UInt8 value, bool linear);
 
 // Runs and sub-batches of the sorted items; instructions get one entry per
-// item. linear: the project's colour space is linear.
+// item. linear: the project's colour space is linear. An item of more
+// vertices than a sub-batch holds is left out with a warning.
 void BuildCanvasBatches(CanvasBatchData& batchData, const CanvasDrawItem* items,
                         std::vector<CanvasDrawInstruction>& instructions, size_t count, const UInt8 canvasColor[4],
                         bool linear);

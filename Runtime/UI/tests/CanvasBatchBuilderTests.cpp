@@ -76,7 +76,7 @@ TEST(CanvasBatches, SubBatchesHoldSixteenBitIndexRangesAndCanvasColour)
 {
     std::vector<UI::CanvasDrawItem> items = {Item(1, 1, 0, 0), Item(1, 1, 0, 1), Item(1, 1, 0, 2)};
     for (UI::CanvasDrawItem& item : items)
-        item.elementCount = 30000;
+        item.elementCount = item.vertexCount = 30000;
     items[1].color[0] = 0.5f;
     UI::CanvasBatchData data;
     std::vector<UI::CanvasDrawInstruction> instructions;
