@@ -10,9 +10,9 @@ IMPLEMENT_REGISTER_CLASS(UI::CanvasGroup, 225, kClassSealed);
 
 MessageIdentifier kOnCanvasGroupChanged("OnCanvasGroupChanged");
 
-namespace CanvasGroupDetail
+namespace UI
 {
-void SendBeneath(Transform& transform, const MessageIdentifier& message)
+void SendMessageBeneath(Transform& transform, const MessageIdentifier& message)
 {
     if (GameObject* go = transform.GetGameObjectPtr())
     {
@@ -21,12 +21,9 @@ void SendBeneath(Transform& transform, const MessageIdentifier& message)
     }
     for (Transform* child : transform.GetChildrenInternal())
         if (child != nullptr)
-            SendBeneath(*child, message);
+            SendMessageBeneath(*child, message);
 }
-} // namespace CanvasGroupDetail
 
-namespace UI
-{
 CanvasGroup::CanvasGroup(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode)
 {
     Reset();
@@ -73,7 +70,7 @@ void CanvasGroup::Notify()
     if (go == nullptr || !go->IsActive())
         return;
     if (Transform* transform = go->QueryComponent<Transform>())
-        CanvasGroupDetail::SendBeneath(*transform, kOnCanvasGroupChanged);
+        SendMessageBeneath(*transform, kOnCanvasGroupChanged);
 }
 
 void CanvasGroup::OnHierarchyChanged()

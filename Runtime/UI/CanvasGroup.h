@@ -12,6 +12,10 @@ extern MessageIdentifier kOnCanvasGroupChanged;
 
 namespace UI
 {
+// Sends a message without data to the transform's game object and to every
+// game object beneath it.
+void SendMessageBeneath(Transform& transform, const MessageIdentifier& message);
+
 // One alpha factor and two interaction switches for a subtree of a canvas.
 class CanvasGroup : public Behaviour
 {

@@ -1,0 +1,467 @@
+#include "Runtime/UI/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/serialize/TransferFlags.h"
+
+IMPLEMENT_REGISTER_CLASS(UI::Canvas, 223, kClassSealed);
+
+MessageIdentifier kOnCanvasHierarchyChanged("OnCanvasHierarchyChanged");
+
+namespace CanvasDetail
+{
+UI::CanvasManager* gManager = nullptr;
+
+Transform* TransformOf(const Dazaz::Component& component)
+{
+    GameObject* go = component.GetGameObjectPtr();
+    return go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+}
+
+void FlagCollectRecursively(UI::Canvas& canvas)
+{
+    canvas.SetRebuildFlags(UI::kCanvasRebuildCollect);
+    for (UI::Canvas* child : canvas.GetNestedChildren())
+        FlagCollectRecursively(*child);
+}
+
+bool ManagerOrder(UI::Canvas* a, UI::Canvas* b)
+{
+    const int modeA = a->GetEffectiveRenderMode(), modeB = b->GetEffectiveRenderMode();
+    if (modeA != modeB)
+        return modeA < modeB;
+    if (modeA == UI::kRenderModeScreenSpaceCamera && a->GetPlaneDistance() != b->GetPlaneDistance())
+        return a->GetPlaneDistance() > b->GetPlaneDistance();
+    if (modeA == UI::kRenderModeScreenSpaceOverlay && a->GetSortingOrder() != b->GetSortingOrder())
+        return a->GetSortingOrder() < b->GetSortingOrder();
+    return a->GetInstanceID() < b->GetInstanceID();
+}
+} // namespace CanvasDetail
+
+namespace UI
+{
+CanvasManager* GetCanvasManagerPtr()
+{
+    return CanvasDetail::gManager;
+}
+
+void CanvasManager::AddCanvas(Canvas* canvas)
+{
+    if (std::find(m_Canvases.begin(), m_Canvases.end(), canvas) != m_Canvases.end())
+        return;
+    if (canvas->GetEffectiveRenderMode() != kRenderModeScreenSpaceOverlay)
+    {
+        m_Canvases.push_back(canvas);
+        return;
+    }
+    const SInt16 order = canvas->GetSortingOrder();
+    auto at = std::find_if(m_Canvases.begin(), m_Canvases.end(),
+                           [order](Canvas* listed) { return listed->GetSortingOrder() > order; });
+    m_Canvases.insert(at, canvas);
+}
+
+void CanvasManager::RemoveCanvas(Canvas* canvas)
+{
+    m_Canvases.erase(std::remove(m_Canvases.begin(), m_Canvases.end(), canvas), m_Canvases.end());
+}
+
+int CanvasManager::IndexOf(const Canvas* canvas) const
+{
+    return int(std::find(m_Canvases.begin(), m_Canvases.end(), canvas) - m_Canvases.begin());
+}
+
+void CanvasManager::Sort()
+{
+    std::sort(m_Canvases.begin(), m_Canvases.end(), &CanvasDetail::ManagerOrder);
+}
+
+Canvas::Canvas(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode)
+{
+    Reset();
+}
+
+Canvas::~Canvas()
+{
+    ReleaseBatches();
+    ReleaseCanvasBatchBuffers(m_BatchOutput.batches);
+}
+
+void Canvas::InitializeClass()
+{
+    CanvasDetail::gManager = new CanvasManager();
+    RegisterMessageHandler<&Canvas::OnCanvasHierarchyChanged>(kOnCanvasHierarchyChanged);
+    RegisterMessageHandler<&Canvas::OnTransformChanged>(kOnTransformChanged);
+}
+
+void Canvas::CleanupClass()
+{
+    delete CanvasDetail::gManager;
+    CanvasDetail::gManager = nullptr;
+}
+
+void Canvas::Reset()
+{
+    m_RenderMode = kRenderModeWorldSpace;
+    m_Camera = PPtr<Camera>();
+    m_PlaneDistance = 100;
+    m_PixelPerfect = false;
+    m_ReceivesEvents = true;
+    m_OverrideSorting = false;
+    m_OverridePixelPerfect = false;
+    m_SortingBucketNormalizedSize = 0;
+    m_AdditionalShaderChannelsFlag = 0;
+    m_SortingLayerID = 0;
+    m_SortingOrder = 0;
+    m_TargetDisplay = 0;
+}
+
+Canvas* Canvas::GetRootCanvas()
+{
+    Canvas* canvas = this;
+    while (canvas->m_ParentCanvas != nullptr)
+        canvas = canvas->m_ParentCanvas;
+    return canvas;
+}
+
+int Canvas::GetEffectiveRenderMode()
+{
+    Canvas* root = GetRootCanvas();
+    if (root->m_RenderMode == kRenderModeScreenSpaceCamera && root->m_Camera.Get() == nullptr)
+        return kRenderModeScreenSpaceOverlay;
+    return root->m_RenderMode;
+}
+
+Camera* Canvas::GetRootCamera()
+{
+    return GetRootCanvas()->m_Camera.Get();
+}
+
+void Canvas::SetCamera(Camera* camera)
+{
+    m_Camera = camera;
+}
+
+Canvas* Canvas::GetSortingOwner()
+{
+    Canvas* canvas = this;
+    while (!canvas->m_OverrideSorting && canvas->m_ParentCanvas != nullptr)
+        canvas = canvas->m_ParentCanvas;
+    return canvas;
+}
+
+bool Canvas::GetPixelPerfect()
+{
+    Canvas* canvas = this;
+    while (!canvas->m_OverridePixelPerfect && canvas->m_ParentCanvas != nullptr)
+        canvas = canvas->m_ParentCanvas;
+    return canvas->m_PixelPerfect;
+}
+
+float Canvas::GetInheritedAlpha()
+{
+    Transform* parentTransform = m_ParentCanvas != nullptr ? CanvasDetail::TransformOf(*m_ParentCanvas) : nullptr;
+    const float outer = m_ParentCanvas != nullptr ? m_ParentCanvas->GetInheritedAlpha() : 1.0f;
+    return CanvasGroup::GetGroupAlpha(CanvasDetail::TransformOf(*this), parentTransform, outer);
+}
+
+void Canvas::SendBeneath(const MessageIdentifier& message)
+{
+    if (Transform* transform = CanvasDetail::TransformOf(*this))
+        SendMessageBeneath(*transform, message);
+}
+
+void Canvas::SetScaleFactor(float scale)
+{
+    Canvas* root = GetRootCanvas();
+    if (std::isnan(scale))
+        return;
+    scale = std::max(scale, 0.0001f);
+    if (scale == root->m_ScaleFactor)
+        return;
+    root->m_ScaleFactor = scale;
+    root->SendBeneath(kOnRectTransformDimensionsChange);
+}
+
+void Canvas::SetReferencePixelsPerUnit(float value)
+{
+    Canvas* root = GetRootCanvas();
+    value = std::max(value, 0.0001f);
+    if (value == root->m_ReferencePixelsPerUnit)
+        return;
+    root->m_ReferencePixelsPerUnit = value;
+    root->SendBeneath(kOnRectTransformDimensionsChange);
+}
+
+void Canvas::SetOverrideSorting(bool value)
+{
+    if (m_ParentCanvas == nullptr || value == m_OverrideSorting)
+        return;
+    m_OverrideSorting = value;
+    ApplyOverrideChange();
+}
+
+void Canvas::SetSortingOrder(SInt16 order)
+{
+    if (m_ParentCanvas != nullptr && !m_OverrideSorting)
+        return;
+    m_SortingOrder = order;
+    if (GetEffectiveRenderMode() == kRenderModeScreenSpaceOverlay && CanvasDetail::gManager != nullptr)
+        CanvasDetail::gManager->Sort();
+}
+
+void Canvas::SetSortingLayerID(int id)
+{
+    if (GetEffectiveRenderMode() == kRenderModeScreenSpaceOverlay)
+        return;
+    if (m_ParentCanvas != nullptr && !m_OverrideSorting)
+        return;
+    TagManager* tags = GetTagManagerPtr();
+    if (tags == nullptr || !tags->IsSortingLayerUniqueIDValid(static_cast<UInt32>(id)))
+        id = 0;
+    if (id == m_SortingLayerID)
+        return;
+    m_SortingLayerID = id;
+    RefreshSortingLayerValue();
+}
+
+void Canvas::RefreshSortingLayerValue()
+{
+    TagManager* tags = GetTagManagerPtr();
+    m_SortingLayerValue = static_cast<SInt16>(
+        tags != nullptr ? tags->GetSortingLayerValueFromUniqueID(static_cast<UInt32>(m_SortingLayerID)) : 0);
+}
+
+void Canvas::AddNestedChild(Canvas* child)
+{
+    if (std::find(m_NestedChildren.begin(), m_NestedChildren.end(), child) == m_NestedChildren.end())
+        m_NestedChildren.push_back(child);
+    SetRebuildFlags(kCanvasRebuildCollect);
+}
+
+void Canvas::RemoveNestedChild(Canvas* child)
+{
+    m_NestedChildren.erase(std::remove(m_NestedChildren.begin(), m_NestedChildren.end(), child),
+                           m_NestedChildren.end());
+    SetRebuildFlags(kCanvasRebuildCollect);
+}
+
+void Canvas::LeavePlace(Canvas* parent)
+{
+    if (parent == nullptr || m_OverrideSorting)
+    {
+        if (CanvasDetail::gManager != nullptr)
+            CanvasDetail::gManager->RemoveCanvas(this);
+    }
+    else
+        parent->RemoveNestedChild(this);
+}
+
+void Canvas::JoinPlace(Canvas* parent)
+{
+    if (parent == nullptr || m_OverrideSorting)
+    {
+        if (CanvasDetail::gManager != nullptr)
+            CanvasDetail::gManager->AddCanvas(this);
+    }
+    else
+        parent->AddNestedChild(this);
+}
+
+void Canvas::ApplyOverrideChange()
+{
+    if (m_ParentCanvas != nullptr && IsAddedToManager())
+    {
+        // Leave the place of the old flag, join that of the new one.
+        m_OverrideSorting = !m_OverrideSorting;
+        LeavePlace(m_ParentCanvas);
+        m_OverrideSorting = !m_OverrideSorting;
+        JoinPlace(m_ParentCanvas);
+    }
+    SendBeneath(kOnCanvasHierarchyChanged);
+    SetRebuildFlags(kCanvasRebuildAll);
+}
+
+void Canvas::ResolveParent()
+{
+    Canvas* found = nullptr;
+    Transform* own = CanvasDetail::TransformOf(*this);
+    for (Transform* t = own != nullptr ? own->GetParent() : nullptr; t != nullptr;)
+    {
+        GameObject* go = t->GetGameObjectPtr();
+        Canvas* candidate =
+            go != nullptr ? static_cast<Canvas*>(GetComponentInParent(*go, Canvas::GetClassTypeRecord())) : nullptr;
+        if (candidate == nullptr)
+            break;
+        if ((candidate->GetGameObject().IsActive() || candidate->IsAddedToManager()) && !candidate->m_BeingDisabled)
+        {
+            found = candidate;
+            break;
+        }
+        Transform* above = CanvasDetail::TransformOf(*candidate);
+        t = above != nullptr ? above->GetParent() : nullptr;
+    }
+    if (found == m_ParentCanvas)
+        return;
+    LeavePlace(m_ParentCanvas);
+    m_ParentCanvas = found;
+    JoinPlace(found);
+    SetRebuildFlags(kCanvasRebuildAll);
+}
+
+void Canvas::AddToManager()
+{
+    m_ParentCanvas = nullptr;
+    JoinPlace(nullptr);
+    m_BeingDisabled = false;
+    // Canvases beneath, this one included, find their parents again: a
+    // nested canvas moves from the manager list to its parent.
+    SendBeneath(kOnCanvasHierarchyChanged);
+    SetRebuildFlags(kCanvasRebuildAll);
+    if (m_ParentCanvas != nullptr)
+        m_ParentCanvas->SetRebuildFlags(kCanvasRebuildAll);
+}
+
+void Canvas::RemoveFromManager()
+{
+    LeavePlace(m_ParentCanvas);
+    m_BeingDisabled = true;
+    SendBeneath(kOnCanvasHierarchyChanged);
+    m_ParentCanvas = nullptr;
+    ReleaseBatches();
+}
+
+void Canvas::OnCanvasHierarchyChanged()
+{
+    if (CanvasDetail::gManager != nullptr)
+        for (Canvas* canvas : CanvasDetail::gManager->GetCanvases())
+            CanvasDetail::FlagCollectRecursively(*canvas);
+    if (IsAddedToManager() && !m_BeingDisabled)
+        ResolveParent();
+}
+
+void Canvas::OnTransformChanged(int mask)
+{
+    if (!IsAddedToManager())
+        return;
+    if ((mask & 0x80) != 0)
+        ResolveParent();
+    if ((mask & 0x200) != 0 && m_ParentCanvas != nullptr)
+        m_ParentCanvas->SetRebuildFlags(kCanvasRebuildCollect);
+    SetRebuildFlags(kCanvasRebuildAll);
+}
+
+void Canvas::SetDirty()
+{
+    ReleaseCanvasBatchBuffers(m_BatchOutput.batches);
+    SetRebuildFlags(kCanvasRebuildAll);
+}
+
+void Canvas::ReleaseBatches()
+{
+    for (CanvasRenderEntry& entry : m_Entries)
+        SetCanvasEntryMesh(entry, nullptr);
+    m_Entries.clear();
+}
+
+void Canvas::CleanupBeforeDestroy()
+{
+    Behaviour::CleanupBeforeDestroy();
+    ReleaseBatches();
+    ReleaseCanvasBatchBuffers(m_BatchOutput.batches);
+}
+
+void Canvas::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Behaviour::AwakeAfterLoad(mode);
+    SetRebuildFlags(kCanvasRebuildAll);
+    if ((mode & (0x1 | 0x4 | 0x8)) != 0)
+        RefreshSortingLayerValue();
+    if ((mode & (0x1 | 0x2)) != 0)
+    {
+        m_CopyPixelPerfect = m_PixelPerfect;
+        m_CopyOverrideSorting = m_OverrideSorting;
+        m_CopyPlaneDistance = m_PlaneDistance;
+        m_CopyBucketSize = m_SortingBucketNormalizedSize;
+    }
+    if ((mode & 0x10) == 0)
+        return;
+    // Values written by animation.
+    if (m_CopyPlaneDistance != m_PlaneDistance)
+    {
+        m_CopyPlaneDistance = m_PlaneDistance;
+        if (IsRootCanvas())
+        {
+            if (CanvasDetail::gManager != nullptr)
+                CanvasDetail::gManager->Sort();
+            SetRebuildFlags(kCanvasRebuildAll);
+        }
+    }
+    if (m_CopyPixelPerfect != m_PixelPerfect)
+    {
+        m_CopyPixelPerfect = m_PixelPerfect;
+        SendBeneath(kOnRectTransformDimensionsChange);
+    }
+    if (m_CopyOverrideSorting != m_OverrideSorting)
+    {
+        m_CopyOverrideSorting = m_OverrideSorting;
+        ApplyOverrideChange();
+    }
+    if (m_CopyBucketSize != m_SortingBucketNormalizedSize)
+    {
+        m_SortingBucketNormalizedSize = std::min(1.0f, std::max(0.0f, m_SortingBucketNormalizedSize));
+        if (m_CopyBucketSize != m_SortingBucketNormalizedSize)
+        {
+            m_CopyBucketSize = m_SortingBucketNormalizedSize;
+            SetRebuildFlags(kCanvasRebuildAll);
+        }
+    }
+}
+
+void Canvas::CheckConsistency()
+{
+    m_ScaleFactor = std::max(m_ScaleFactor, 0.001f);
+    if (m_ParentCanvas != nullptr && IsAddedToManager())
+    {
+        // In the parent's nested list exactly when not sorting on its own.
+        m_ParentCanvas->RemoveNestedChild(this);
+        if (CanvasDetail::gManager != nullptr)
+            CanvasDetail::gManager->RemoveCanvas(this);
+        JoinPlace(m_ParentCanvas);
+    }
+    if (GetEffectiveRenderMode() == kRenderModeScreenSpaceOverlay && CanvasDetail::gManager != nullptr)
+        CanvasDetail::gManager->Sort();
+    SetRebuildFlags(kCanvasRebuildAll);
+}
+
+template <class TransferFunction> void Canvas::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(3);
+    Super::Transfer(transfer);
+    transfer.Transfer(m_RenderMode, "m_RenderMode");
+    transfer.Transfer(m_Camera, "m_Camera");
+    transfer.Transfer(m_PlaneDistance, "m_PlaneDistance");
+    transfer.Transfer(m_PixelPerfect, "m_PixelPerfect");
+    transfer.Transfer(m_ReceivesEvents, "m_ReceivesEvents");
+    transfer.Transfer(m_OverrideSorting, "m_OverrideSorting");
+    transfer.Transfer(m_OverridePixelPerfect, "m_OverridePixelPerfect");
+    transfer.Transfer(m_SortingBucketNormalizedSize, "m_SortingBucketNormalizedSize");
+    transfer.Transfer(m_AdditionalShaderChannelsFlag, "m_AdditionalShaderChannelsFlag");
+    // Older data drew uv1, normal and tangent always.
+    if (transfer.IsStoredVersionAtMost(2))
+        m_AdditionalShaderChannelsFlag = 25;
+    transfer.Align();
+    transfer.Transfer(m_SortingLayerID, "m_SortingLayerID", kHideInEditorMask);
+    transfer.Transfer(m_SortingOrder, "m_SortingOrder", kHideInEditorMask);
+    transfer.Transfer(m_TargetDisplay, "m_TargetDisplay", kHideInEditorMask);
+}
+} // namespace UI
+
+IMPLEMENT_OBJECT_SERIALIZE(UI::Canvas)

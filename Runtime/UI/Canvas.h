@@ -1,0 +1,172 @@
+#pragma once
+
+#include <vector>
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/UI/CanvasRenderEntry.h"
+#include "Runtime/core/object/MessageIdentifier.h"
+#include "Runtime/core/object/PPtr.h"
+#include "Runtime/serialize/ObjectSerialize.h"
+
+class Camera;
+class Transform;
+
+// Sent beneath a canvas whose place in the canvas hierarchy changed: the
+// canvases there find their parents again.
+extern MessageIdentifier kOnCanvasHierarchyChanged;
+
+namespace UI
+{
+enum CanvasRenderMode
+{
+    kRenderModeScreenSpaceOverlay = 0,
+    kRenderModeScreenSpaceCamera = 1,
+    kRenderModeWorldSpace = 2,
+};
+
+enum CanvasRebuildFlags
+{
+    kCanvasRebuildGeometry = 2,
+    kCanvasRebuildCollect = 4,
+    kCanvasRebuildAll = 6,
+};
+
+// The root of a canvas user interface. A canvas below another canvas is
+// drawn as part of it unless it sorts on its own (override sorting), in which
+// case it is drawn on its own like a root, from the canvas manager's list.
+class Canvas : public Behaviour
+{
+    REGISTER_CLASS(Canvas, Behaviour);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    Canvas(MemoryLabel label, ObjectCreationMode mode);
+    ~Canvas() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void Reset() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void CleanupBeforeDestroy() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Effective values, read through the parent chain.
+    Canvas* GetRootCanvas();
+    bool IsRootCanvas() const { return m_ParentCanvas == nullptr; }
+    Canvas* GetParentCanvas() const { return m_ParentCanvas; }
+    // The root's mode; camera mode without a camera counts as overlay.
+    int GetEffectiveRenderMode();
+    Camera* GetRootCamera();
+    float GetScaleFactor() { return GetRootCanvas()->m_ScaleFactor; }
+    float GetReferencePixelsPerUnit() { return GetRootCanvas()->m_ReferencePixelsPerUnit; }
+    int GetTargetDisplay() { return GetRootCanvas()->m_TargetDisplay; }
+    // The nearest canvas from this one up with override sorting or no parent.
+    Canvas* GetSortingOwner();
+    SInt16 GetSortingOrder() { return GetSortingOwner()->m_SortingOrder; }
+    int GetSortingLayerID() { return GetSortingOwner()->m_SortingLayerID; }
+    int GetSortingLayerValue() { return GetSortingOwner()->m_SortingLayerValue; }
+    bool GetPixelPerfect();
+    float GetInheritedAlpha();
+
+    int GetRenderMode() const { return m_RenderMode; }
+    void SetRenderMode(int mode) { m_RenderMode = mode; }
+    void SetCamera(Camera* camera);
+    float GetPlaneDistance() const { return m_PlaneDistance; }
+    void SetPlaneDistance(float distance) { m_PlaneDistance = distance; }
+    bool GetOverrideSorting() const { return m_OverrideSorting; }
+    int GetAdditionalShaderChannels() const { return m_AdditionalShaderChannelsFlag; }
+    void SetTargetDisplay(int display) { m_TargetDisplay = static_cast<SInt8>(display); }
+    void SetPixelPerfect(bool value) { m_PixelPerfect = value; }
+    void SetOverridePixelPerfect(bool value) { m_OverridePixelPerfect = value; }
+
+    void SetScaleFactor(float scale);
+    void SetReferencePixelsPerUnit(float value);
+    void SetOverrideSorting(bool value);
+    void SetSortingOrder(SInt16 order);
+    void SetSortingLayerID(int id);
+
+    // Nested children drawn as part of this canvas, in render order.
+    const std::vector<Canvas*>& GetNestedChildren() const { return m_NestedChildren; }
+    UInt16 GetRebuildFlags() const { return m_RebuildFlags; }
+    void SetRebuildFlags(UInt16 flags) { m_RebuildFlags |= flags; }
+    void ClearRebuildFlags(UInt16 flags) { m_RebuildFlags &= ~flags; }
+    // Drops the batches: the next update re-collects.
+    virtual void SetDirty();
+    // Unlinks the entries and empties the batch state.
+    void ReleaseBatches();
+
+    // The batch state: entries in collection order and the built batches.
+    std::vector<CanvasRenderEntry>& GetEntries() { return m_Entries; }
+    CanvasBatchOutput& GetBatchOutput() { return m_BatchOutput; }
+
+private:
+    void OnCanvasHierarchyChanged();
+    void OnTransformChanged(int mask);
+    // Re-resolves the parent canvas and moves between the manager list and
+    // the parent's nested list accordingly.
+    void ResolveParent();
+    void ApplyOverrideChange();
+    void JoinPlace(Canvas* parent);
+    void LeavePlace(Canvas* parent);
+    void AddNestedChild(Canvas* child);
+    void RemoveNestedChild(Canvas* child);
+    void SendBeneath(const MessageIdentifier& message);
+    void RefreshSortingLayerValue();
+
+    // Serialized.
+    int m_RenderMode;
+    PPtr<Camera> m_Camera;
+    float m_PlaneDistance;
+    bool m_PixelPerfect;
+    bool m_ReceivesEvents;
+    bool m_OverrideSorting;
+    bool m_OverridePixelPerfect;
+    float m_SortingBucketNormalizedSize;
+    int m_AdditionalShaderChannelsFlag;
+    int m_SortingLayerID;
+    SInt16 m_SortingOrder;
+    SInt8 m_TargetDisplay;
+
+    // Runtime.
+    Canvas* m_ParentCanvas = nullptr;
+    std::vector<Canvas*> m_NestedChildren;
+    float m_PlacementNumber = 0;
+    float m_ScaleFactor = 1;
+    float m_ReferencePixelsPerUnit = 100;
+    bool m_BeingDisabled = false;
+    SInt16 m_SortingLayerValue = 0;
+    UInt16 m_RebuildFlags = kCanvasRebuildAll;
+    bool m_CopyPixelPerfect = false;
+    bool m_CopyOverrideSorting = false;
+    float m_CopyPlaneDistance = 100;
+    float m_CopyBucketSize = 0;
+    std::vector<CanvasRenderEntry> m_Entries;
+    CanvasBatchOutput m_BatchOutput;
+};
+
+// The canvases drawn on their own (roots and nested canvases that override
+// sorting), in drawing order.
+class CanvasManager
+{
+public:
+    // Keeps the order: overlay canvases by sorting order (after equal ones),
+    // the others appended. A listed canvas is not added again.
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(Canvas* canvas);
+    // The list length when absent.
+    int IndexOf(const Canvas* canvas) const;
+    // Full re-sort: render mode, then farther camera canvases first, overlay
+    // by sorting order, then instance id.
+    void Sort();
+    const std::vector<Canvas*>& GetCanvases() const { return m_Canvases; }
+
+private:
+    std::vector<Canvas*> m_Canvases;
+};
+
+// Null before the canvas class is initialised.
+CanvasManager* GetCanvasManagerPtr();
+} // namespace UI

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "tests/support/SceneWorld.h"
+
+namespace canvas_tests
+{
+class CanvasTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TransformChangeDispatch::Destroy();
+        TransformHierarchyChangeDispatch::Destroy();
+        StartObjectWorld([](TypeRegistry&) {});
+    }
+    void TearDown() override
+    {
+        m_Objects.DeleteAll();
+        StopObjectWorld();
+    }
+    // A canvas on a new game object under parent (null: a root), activated
+    // after the canvas is configured by setup.
+    template <class Setup> UI::Canvas* Make(const char* name, UI::Canvas* parent, Setup setup)
+    {
+        GameObject* go = m_Objects.Make(name, false);
+        Transform* t = go->QueryComponent<Transform>();
+        if (parent != nullptr)
+            t->SetParent(parent->GetGameObject().QueryComponent<Transform>(), false);
+        UI::Canvas* canvas = CreateObject<UI::Canvas>();
+        go->AddComponentInternal(canvas);
+        setup(*canvas);
+        go->Activate();
+        return canvas;
+    }
+    UI::Canvas* Make(const char* name, UI::Canvas* parent = nullptr)
+    {
+        return Make(name, parent, [](UI::Canvas&) {});
+    }
+    const std::vector<UI::Canvas*>& List() { return UI::GetCanvasManagerPtr()->GetCanvases(); }
+    GameObjectFactory m_Objects;
+};
+
+TEST_F(CanvasTest, ANestedCanvasReportsItsRootsValuesButItsOwnOverrideFlag)
+{
+    UI::Canvas* root = Make("root", nullptr, [](UI::Canvas& c) { c.SetRenderMode(UI::kRenderModeWorldSpace); });
+    root->SetScaleFactor(2);
+    root->SetSortingOrder(7);
+    root->SetTargetDisplay(1);
+    UI::Canvas* nested =
+        Make("nested", root, [](UI::Canvas& c) { c.SetRenderMode(UI::kRenderModeScreenSpaceOverlay); });
+    ASSERT_EQ(root, nested->GetParentCanvas());
+    EXPECT_FALSE(nested->IsRootCanvas());
+    EXPECT_EQ(root, nested->GetRootCanvas());
+    EXPECT_EQ(UI::kRenderModeWorldSpace, nested->GetEffectiveRenderMode());
+    EXPECT_EQ(2.0f, nested->GetScaleFactor());
+    EXPECT_EQ(1, nested->GetTargetDisplay());
+    EXPECT_EQ(7, nested->GetSortingOrder());
+    EXPECT_FALSE(nested->GetOverrideSorting());
+    // Without override sorting its own order cannot be set.
+    nested->SetSortingOrder(3);
+    EXPECT_EQ(7, nested->GetSortingOrder());
+    EXPECT_EQ(std::vector<UI::Canvas*>{nested}, root->GetNestedChildren());
+    EXPECT_EQ(1u, List().size());
+    EXPECT_EQ(1, UI::GetCanvasManagerPtr()->IndexOf(nested));
+}
+
+TEST_F(CanvasTest, OverrideSortingMovesANestedCanvasIntoTheManagerListInOrder)
+{
+    auto overlay = [](UI::Canvas& c) { c.SetRenderMode(UI::kRenderModeScreenSpaceOverlay); };
+    UI::Canvas* low = Make("low", nullptr, overlay);
+    UI::Canvas* high = Make("high", nullptr, overlay);
+    high->SetSortingOrder(10);
+    UI::Canvas* nested = Make("nested", low);
+    ASSERT_EQ((std::vector<UI::Canvas*>{low, high}), List());
+
+    nested->SetOverrideSorting(true);
+    nested->SetSortingOrder(5);
+    EXPECT_EQ(5, nested->GetSortingOrder());
+    EXPECT_EQ((std::vector<UI::Canvas*>{low, nested, high}), List());
+    EXPECT_TRUE(low->GetNestedChildren().empty());
+    EXPECT_EQ(1, UI::GetCanvasManagerPtr()->IndexOf(nested));
+
+    nested->SetOverrideSorting(false);
+    EXPECT_EQ((std::vector<UI::Canvas*>{low, high}), List());
+    EXPECT_EQ(std::vector<UI::Canvas*>{nested}, low->GetNestedChildren());
+    EXPECT_EQ(0, nested->GetSortingOrder());
+}
+
+TEST_F(CanvasTest, CameraModeWithoutACameraActsAsOverlay)
+{
+    UI::Canvas* canvas =
+        Make("camera", nullptr, [](UI::Canvas& c) { c.SetRenderMode(UI::kRenderModeScreenSpaceCamera); });
+    EXPECT_EQ(UI::kRenderModeScreenSpaceOverlay, canvas->GetEffectiveRenderMode());
+    EXPECT_EQ(nullptr, canvas->GetRootCamera());
+    // An overlay canvas takes no sorting layer.
+    canvas->SetSortingLayerID(12345);
+    EXPECT_EQ(0, canvas->GetSortingLayerID());
+}
+
+TEST_F(CanvasTest, DisablingACanvasAttachesItsNestedChildrenToTheNextCanvasAbove)
+{
+    UI::Canvas* top = Make("top");
+    UI::Canvas* middle = Make("middle", top);
+    UI::Canvas* bottom = Make("bottom", middle);
+    ASSERT_EQ(middle, bottom->GetParentCanvas());
+    middle->SetEnabled(false);
+    EXPECT_EQ(top, bottom->GetParentCanvas());
+    EXPECT_EQ(std::vector<UI::Canvas*>{bottom}, top->GetNestedChildren());
+    middle->SetEnabled(true);
+    EXPECT_EQ(middle, bottom->GetParentCanvas());
+    EXPECT_EQ(top, middle->GetParentCanvas());
+    EXPECT_EQ(std::vector<UI::Canvas*>{top}, List());
+}
+
+TEST_F(CanvasTest, InheritedAlphaMultipliesGroupsUpToTheParentCanvasUnlessOneIgnoresParents)
+{
+    UI::Canvas* root = Make("root");
+    UI::CanvasGroup* rootGroup = CreateObject<UI::CanvasGroup>();
+    root->GetGameObject().AddComponentInternal(rootGroup);
+    rootGroup->SetAlpha(0.5f);
+    UI::Canvas* nested = Make("nested", root);
+    UI::CanvasGroup* group = CreateObject<UI::CanvasGroup>();
+    nested->GetGameObject().AddComponentInternal(group);
+    group->SetAlpha(0.5f);
+    EXPECT_FLOAT_EQ(0.25f, nested->GetInheritedAlpha());
+    group->SetIgnoreParentGroups(true);
+    EXPECT_FLOAT_EQ(0.5f, nested->GetInheritedAlpha());
+}
+} // namespace canvas_tests
