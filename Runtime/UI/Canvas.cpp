@@ -6,9 +6,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/serialize/TransferFlags.h"
 
@@ -24,6 +27,12 @@ Transform* TransformOf(const Dazaz::Component& component)
 {
     GameObject* go = component.GetGameObjectPtr();
     return go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+}
+
+UI::RectTransform* RectOf(Transform* transform)
+{
+    return transform != nullptr && transform->Is<UI::RectTransform>() ? static_cast<UI::RectTransform*>(transform)
+                                                                      : nullptr;
 }
 
 void FlagCollectRecursively(UI::Canvas& canvas)
@@ -71,6 +80,41 @@ void CanvasManager::AddCanvas(Canvas* canvas)
 void CanvasManager::RemoveCanvas(Canvas* canvas)
 {
     m_Canvases.erase(std::remove(m_Canvases.begin(), m_Canvases.end(), canvas), m_Canvases.end());
+    m_DirtyRenderers.erase(canvas);
+}
+
+void CanvasManager::AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
+{
+    if (canvas != nullptr && canvas->GetGameObjectPtr() != nullptr && canvas->GetGameObject().IsActive())
+        m_DirtyRenderers[canvas].insert(renderer);
+}
+
+void CanvasManager::RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer)
+{
+    if (canvas == nullptr)
+        return;
+    auto it = m_DirtyRenderers.find(canvas);
+    if (it != m_DirtyRenderers.end())
+        it->second.erase(renderer);
+}
+
+void CanvasManager::SyncDirtyRenderers(Canvas* canvas)
+{
+    auto it = m_DirtyRenderers.find(canvas);
+    if (it == m_DirtyRenderers.end())
+        return;
+    // Synchronising never adds to the set being walked.
+    std::set<CanvasRenderer*> renderers;
+    renderers.swap(it->second);
+    for (CanvasRenderer* renderer : renderers)
+        renderer->SyncToEntries();
+}
+
+void CanvasManager::UpdateAllBatches()
+{
+    const std::vector<Canvas*> canvases = m_Canvases;
+    for (Canvas* canvas : canvases)
+        canvas->UpdateBatches(false);
 }
 
 int CanvasManager::IndexOf(const Canvas* canvas) const
@@ -85,7 +129,185 @@ void CanvasManager::Sort()
 
 Canvas::Canvas(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode)
 {
+    m_RootSpaceMatrix.SetIdentity();
     Reset();
+}
+
+void Canvas::RefreshRootSpaceMatrix()
+{
+    Transform* root = CanvasDetail::TransformOf(*GetRootCanvas());
+    if (root != nullptr)
+        m_RootSpaceMatrix = root->GetWorldToLocalMatrix();
+    else
+        m_RootSpaceMatrix.SetIdentity();
+}
+
+void Canvas::AdjustTotals(SInt32 vertexDelta, SInt32 indexDelta)
+{
+    const SInt64 vertices = SInt64(m_TotalVertices) + vertexDelta;
+    const SInt64 indices = SInt64(m_TotalIndices) + indexDelta;
+    m_TotalVertices = UInt32(std::max<SInt64>(vertices, 0));
+    m_TotalIndices = UInt32(std::max<SInt64>(indices, 0));
+}
+
+void Canvas::LinkRenderer(CanvasRendererLink& link)
+{
+    link.canvas = this;
+    link.rendererIndex = SInt32(m_RendererLinks.size());
+    link.entryIndex = SInt32(m_Entries.size());
+    m_Entries.emplace_back();
+    m_Entries.back().entryIndex = link.entryIndex;
+    m_RendererLinks.push_back(&link);
+    SetRebuildFlags(kCanvasRebuildAll);
+}
+
+void Canvas::UnlinkRenderer(CanvasRendererLink& link)
+{
+    if (link.canvas == this && link.entryIndex >= 0 && link.entryIndex < SInt32(m_Entries.size()))
+    {
+        SetCanvasEntryMesh(m_Entries[link.entryIndex], nullptr);
+        if (link.rendererIndex >= 0 && link.rendererIndex < SInt32(m_RendererLinks.size()))
+            m_RendererLinks[link.rendererIndex] = nullptr;
+        link.Reset();
+    }
+    SetRebuildFlags(kCanvasRebuildAll);
+}
+
+void Canvas::CollectFrom(Transform& transform, float& counter)
+{
+    GameObject* go = transform.GetGameObjectPtr();
+    CanvasRenderer* renderer = go != nullptr ? go->QueryComponent<CanvasRenderer>() : nullptr;
+    if (renderer != nullptr && go->IsActive())
+    {
+        Canvas* nearest = static_cast<Canvas*>(GetComponentInParent(*go, Canvas::GetClassTypeRecord()));
+        if (nearest != this)
+        {
+            // The subtree belongs to a nested canvas: one placeholder for it.
+            Canvas* child = nearest;
+            while (child != nullptr && child->m_ParentCanvas != this)
+                child = child->m_ParentCanvas;
+            if (child != nullptr && child->m_PlacementNumber == -1)
+            {
+                m_Entries.emplace_back();
+                CanvasRenderEntry& entry = m_Entries.back();
+                entry.entryIndex = SInt32(m_Entries.size()) - 1;
+                entry.placeholder = true;
+                Transform* childTransform = CanvasDetail::TransformOf(*child);
+                if (childTransform != nullptr)
+                    entry.matrix = m_RootSpaceMatrix * childTransform->GetLocalToWorldMatrix();
+                if (UI::RectTransform* rect = CanvasDetail::RectOf(childTransform))
+                {
+                    const UI::RectTransform::Rect r = rect->GetRect();
+                    entry.localMin[0] = r.x, entry.localMin[1] = r.y, entry.localMin[2] = 0;
+                    entry.localMax[0] = r.x + r.width, entry.localMax[1] = r.y + r.height, entry.localMax[2] = 0;
+                }
+                UpdateCanvasEntryBounds(entry);
+                child->m_PlacementNumber = counter;
+                counter += 1;
+            }
+            return;
+        }
+        renderer->LinkTo(this, false);
+    }
+    for (Transform* child : transform.GetChildrenInternal())
+        if (child != nullptr)
+            CollectFrom(*child, counter);
+    // The pop entry follows everything beneath its renderer.
+    if (renderer != nullptr && go->IsActive() && renderer->GetHasPopInstruction() &&
+        renderer->GetMainLink().canvas == this)
+        renderer->LinkTo(this, true);
+}
+
+void Canvas::NumberDepths(int& counter)
+{
+    size_t nextChild = 0;
+    SInt32 entryPosition = 0;
+    for (CanvasRendererLink* link : m_RendererLinks)
+    {
+        if (link == nullptr)
+            continue;
+        // Placeholders passed on the way number their canvases first.
+        for (; entryPosition < link->entryIndex; ++entryPosition)
+            if (m_Entries[entryPosition].placeholder && nextChild < m_NestedChildren.size())
+                m_NestedChildren[nextChild++]->NumberDepths(counter);
+        entryPosition = link->entryIndex + 1;
+        link->absoluteDepth = counter++;
+    }
+    for (; nextChild < m_NestedChildren.size(); ++nextChild)
+        m_NestedChildren[nextChild]->NumberDepths(counter);
+}
+
+void Canvas::CollectRenderers()
+{
+    ReleaseBatches();
+    for (Canvas* child : m_NestedChildren)
+        child->m_PlacementNumber = -1;
+    RefreshRootSpaceMatrix();
+    float counter = 0;
+    if (Transform* own = CanvasDetail::TransformOf(*this))
+        CollectFrom(*own, counter);
+    // Unplaced (-1) canvases after all placed ones.
+    std::sort(m_NestedChildren.begin(), m_NestedChildren.end(),
+              [](Canvas* a, Canvas* b)
+              {
+                  if (a->GetEffectiveRenderMode() != kRenderModeScreenSpaceOverlay &&
+                      a->m_SortingLayerValue != b->m_SortingLayerValue)
+                      return a->m_SortingLayerValue < b->m_SortingLayerValue;
+                  if (a->GetSortingOrder() != b->GetSortingOrder())
+                      return a->GetSortingOrder() < b->GetSortingOrder();
+                  if (a->m_PlacementNumber == -1)
+                      return false;
+                  return b->m_PlacementNumber == -1 || a->m_PlacementNumber < b->m_PlacementNumber;
+              });
+    Canvas* numberingRoot = this;
+    while (!numberingRoot->m_OverrideSorting && numberingRoot->m_ParentCanvas != nullptr)
+        numberingRoot = numberingRoot->m_ParentCanvas;
+    int depth = 0;
+    numberingRoot->NumberDepths(depth);
+    ClearRebuildFlags(kCanvasRebuildCollect);
+    SetRebuildFlags(kCanvasRebuildGeometry);
+}
+
+void Canvas::StartBatchJobs(float alpha)
+{
+    CanvasBatchParams params;
+    params.screenSpace = GetEffectiveRenderMode() != kRenderModeWorldSpace;
+    const float bucket = GetRootCanvas()->m_SortingBucketNormalizedSize;
+    params.cellFraction = bucket == 0 ? 0.1f : bucket;
+    params.rectCellSize = 120;
+    if (UI::RectTransform* rect = CanvasDetail::RectOf(CanvasDetail::TransformOf(*this)))
+    {
+        const Vector2f size = rect->GetSizeDelta();
+        const float cells = std::max(size.x, size.y) * params.cellFraction;
+        params.rectCellSize = cells < 2 ? 1 : int(std::min(cells, float(1 << 30)));
+    }
+    params.channelFlags = m_AdditionalShaderChannelsFlag;
+    params.alpha = alpha;
+    params.linear = GetActiveColorSpace() == 1;
+    BuildCanvasBatchOutput(m_BatchOutput, m_Entries.data(), m_Entries.size(), params, &IsCanvasMaterialLoaded);
+    // Sized from the records themselves, so the write always fits.
+    const CanvasRecordTotals& totals = m_BatchOutput.totals;
+    m_BatchOutput.vertexData.resize(size_t(totals.vertexCount) * m_BatchOutput.layout.stride);
+    m_BatchOutput.indexData.resize(totals.indexCount);
+    WriteCanvasGeometry(m_BatchOutput.instructions.data(), m_BatchOutput.instructions.size(), m_BatchOutput.layout,
+                        params.linear, m_BatchOutput.vertexData.data(), m_BatchOutput.vertexData.size(),
+                        m_BatchOutput.indexData.data(), m_BatchOutput.indexData.size() * 2);
+    ClearRebuildFlags(kCanvasRebuildGeometry);
+}
+
+void Canvas::UpdateBatches(bool refit)
+{
+    (void)refit;
+    const float alpha = GetInheritedAlpha();
+    if (m_RebuildFlags & kCanvasRebuildCollect)
+        CollectRenderers();
+    if (CanvasDetail::gManager != nullptr)
+        CanvasDetail::gManager->SyncDirtyRenderers(this);
+    if (m_RebuildFlags & kCanvasRebuildGeometry)
+        StartBatchJobs(alpha);
+    const std::vector<Canvas*> children = m_NestedChildren;
+    for (Canvas* child : children)
+        child->UpdateBatches(refit);
 }
 
 Canvas::~Canvas()
@@ -366,9 +588,14 @@ void Canvas::SetDirty()
 
 void Canvas::ReleaseBatches()
 {
+    for (CanvasRendererLink* link : m_RendererLinks)
+        if (link != nullptr && link->canvas == this)
+            link->Reset();
     for (CanvasRenderEntry& entry : m_Entries)
         SetCanvasEntryMesh(entry, nullptr);
+    m_RendererLinks.clear();
     m_Entries.clear();
+    m_TotalVertices = m_TotalIndices = 0;
 }
 
 void Canvas::CleanupBeforeDestroy()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <set>
 #include <vector>
 
 #include "Runtime/BaseClasses/Behaviour.h"
@@ -10,6 +12,11 @@
 
 class Camera;
 class Transform;
+namespace UI
+{
+class CanvasRenderer;
+struct CanvasRendererLink;
+} // namespace UI
 
 // Sent beneath a canvas whose place in the canvas hierarchy changed: the
 // canvases there find their parents again.
@@ -101,6 +108,20 @@ public:
     // The batch state: entries in collection order and the built batches.
     std::vector<CanvasRenderEntry>& GetEntries() { return m_Entries; }
     CanvasBatchOutput& GetBatchOutput() { return m_BatchOutput; }
+    // World to the root canvas's local space, the space of the entries.
+    const Matrix4x4f& GetRootSpaceMatrix() const { return m_RootSpaceMatrix; }
+    void RefreshRootSpaceMatrix();
+    UInt32 GetTotalVertexCount() const { return m_TotalVertices; }
+    UInt32 GetTotalIndexCount() const { return m_TotalIndices; }
+    // A total that would go below zero takes the new contribution.
+    void AdjustTotals(SInt32 vertexDelta, SInt32 indexDelta);
+    void LinkRenderer(CanvasRendererLink& link);
+    void UnlinkRenderer(CanvasRendererLink& link);
+    // The frame's update: re-collect when flagged, copy the dirty
+    // renderers, rebuild the batches and geometry; then the nested children.
+    void UpdateBatches(bool refit);
+    // Renderers beneath in hierarchy order, nested canvases as placeholders.
+    void CollectRenderers();
 
 private:
     void OnCanvasHierarchyChanged();
@@ -115,6 +136,9 @@ private:
     void RemoveNestedChild(Canvas* child);
     void SendBeneath(const MessageIdentifier& message);
     void RefreshSortingLayerValue();
+    void CollectFrom(Transform& transform, float& counter);
+    void NumberDepths(int& counter);
+    void StartBatchJobs(float alpha);
 
     // Serialized.
     int m_RenderMode;
@@ -144,6 +168,10 @@ private:
     float m_CopyPlaneDistance = 100;
     float m_CopyBucketSize = 0;
     std::vector<CanvasRenderEntry> m_Entries;
+    std::vector<CanvasRendererLink*> m_RendererLinks;
+    UInt32 m_TotalVertices = 0;
+    UInt32 m_TotalIndices = 0;
+    Matrix4x4f m_RootSpaceMatrix;
     CanvasBatchOutput m_BatchOutput;
 };
 
@@ -163,8 +191,17 @@ public:
     void Sort();
     const std::vector<Canvas*>& GetCanvases() const { return m_Canvases; }
 
+    // Renderers with changes not yet copied to their canvas's entries; only
+    // for a canvas whose game object is active.
+    void AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
+    void RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
+    void SyncDirtyRenderers(Canvas* canvas);
+    // Each listed canvas's update, in list order.
+    void UpdateAllBatches();
+
 private:
     std::vector<Canvas*> m_Canvases;
+    std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
 };
 
 // Null before the canvas class is initialised.

@@ -109,6 +109,9 @@ struct CanvasBatchOutput
     std::vector<CanvasDrawItem> records;
     std::vector<CanvasDrawItem> sorted;
     std::vector<CanvasDrawInstruction> instructions;
+    // The geometry of the batches, one vertex and one index block.
+    std::vector<UInt8> vertexData;
+    std::vector<UInt16> indexData;
 };
 // Records, depths and order, and batches with their colours; the geometry is
 // then written by WriteCanvasGeometry into buffers of totals' sizes. A
