@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/core/object/MessageHandler.h"
@@ -22,6 +23,15 @@ MessageIdentifier kOnCanvasHierarchyChanged("OnCanvasHierarchyChanged");
 namespace CanvasDetail
 {
 UI::CanvasManager* gManager = nullptr;
+
+// Before the cameras render: every listed canvas's batches.
+void WillRenderAndUpdateHook()
+{
+    if (gManager != nullptr)
+        gManager->UpdateAllBatches();
+}
+
+const int kWillRenderAndUpdateSlot = 112;
 
 Transform* TransformOf(const Dazaz::Component& component)
 {
@@ -321,10 +331,13 @@ void Canvas::InitializeClass()
     CanvasDetail::gManager = new CanvasManager();
     RegisterMessageHandler<&Canvas::OnCanvasHierarchyChanged>(kOnCanvasHierarchyChanged);
     RegisterMessageHandler<&Canvas::OnTransformChanged>(kOnTransformChanged);
+    SetPlayerLoopHook(CanvasDetail::kWillRenderAndUpdateSlot, &CanvasDetail::WillRenderAndUpdateHook);
 }
 
 void Canvas::CleanupClass()
 {
+    if (GetPlayerLoopHooks().slots[CanvasDetail::kWillRenderAndUpdateSlot] == &CanvasDetail::WillRenderAndUpdateHook)
+        SetPlayerLoopHook(CanvasDetail::kWillRenderAndUpdateSlot, nullptr);
     delete CanvasDetail::gManager;
     CanvasDetail::gManager = nullptr;
 }

@@ -2,8 +2,11 @@
 
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/SceneWorld.h"
 
 namespace canvas_tests
@@ -129,5 +132,32 @@ TEST_F(CanvasTest, InheritedAlphaMultipliesGroupsUpToTheParentCanvasUnlessOneIgn
     EXPECT_FLOAT_EQ(0.25f, nested->GetInheritedAlpha());
     group->SetIgnoreParentGroups(true);
     EXPECT_FLOAT_EQ(0.5f, nested->GetInheritedAlpha());
+}
+TEST_F(CanvasTest, StoredVersionTwoDrawsUv1NormalAndTangent)
+{
+    UI::Canvas* source = CreateObject<UI::Canvas>();
+    TypeTree tree;
+    GenerateTypeTree(*source, tree, 0);
+    const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*source);
+    for (SInt16 version : {SInt16(3), SInt16(2)})
+    {
+        tree.NodeAt(tree.Root()).m_Version = version;
+        UI::Canvas* read = CreateObject<UI::Canvas>();
+        ASSERT_TRUE(serialize_test::ReadObjectWithTypeTree(*read, tree, bytes));
+        EXPECT_EQ(version == 2 ? 25 : 0, read->GetAdditionalShaderChannels()) << version;
+        Object::Delete(read);
+    }
+    Object::Delete(source);
+}
+
+TEST_F(CanvasTest, TheFrameHookUpdatesCanvasesAndIsHarmlessWithoutAny)
+{
+    PlayerLoopHook hook = GetPlayerLoopHooks().slots[112];
+    ASSERT_NE(nullptr, hook);
+    hook();
+    UI::Canvas* canvas = Make("root");
+    EXPECT_NE(0, canvas->GetRebuildFlags());
+    hook();
+    EXPECT_EQ(0, canvas->GetRebuildFlags());
 }
 } // namespace canvas_tests
