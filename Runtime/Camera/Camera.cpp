@@ -449,16 +449,6 @@ RenderTexture* Camera::GetTargetTexture() const
     return m_TargetTexture;
 }
 
-void Camera::SetTargetTexture(RenderTexture* texture)
-{
-    m_TargetTexture = PPtr<RenderTexture>(texture);
-    // The manager keeps on-screen and off-screen cameras in separate lists.
-    if (IsAddedToManager())
-        ReRegisterWithManager();
-    if (m_ImplicitAspect)
-        ResetAspect();
-}
-
 void Camera::SetReplacementShader(Shader* shader, const char* tag)
 {
     m_ReplacementShader = PPtr<Shader>(shader);
@@ -604,22 +594,6 @@ bool Camera::GetStereoEnabled() const
 bool Camera::IsFieldOfViewFromVR() const
 {
     return false;
-}
-
-void Camera::RenderWithDefaultFunction(CullResults& results, int renderFlags)
-{
-    if (CameraManager* manager = GetCameraManager())
-        if (CameraStackState* state = manager->GetCurrentStackState())
-            m_CurrentTargetTexture = state->GetCurrentTarget();
-    m_IsRendering = true;
-    if (void (*render)(Camera&, CullResults&, int) = camera_component::gSeams.render)
-        render(*this, results, renderFlags);
-    m_IsRendering = false;
-    // The eyes of a stereo render share their shadow maps; the stereo
-    // render empties the cache after the last eye.
-    if (!m_IsRenderingStereoEye)
-        m_ShadowMapCache->ReleaseAll();
-    ClearFrameState();
 }
 
 void Camera::UpdateVelocity()

@@ -119,7 +119,9 @@ void CameraManager::AddCamera(Camera* camera)
     camera_manager::RemoveAll(m_OffscreenCameras, id);
     if (camera == nullptr)
         return;
-    CameraList& list = camera->GetTargetTexture() != nullptr ? m_OffscreenCameras : m_Cameras;
+    // Explicit buffers of a render texture draw off screen as well.
+    const bool offscreen = camera->GetTargetTexture() != nullptr || camera->GetTargetBufferTexture(0) != nullptr;
+    CameraList& list = offscreen ? m_OffscreenCameras : m_Cameras;
     const float depth = camera->GetDepth();
     // Before the first deeper camera: equal depths keep the order of adding.
     auto it = std::find_if(list.begin(), list.end(),
@@ -426,32 +428,6 @@ void PrepareCamerasForRendering()
     RunRendererSceneUpdateStep();
 }
 
-namespace camera_manager
-{
-// Every managed camera that renders into a released render texture loses
-// it; an enabled one says so, as the texture was still in use.
-void DetachRenderTextureFromCameras(RenderTexture* texture)
-{
-    CameraManager* manager = gManager;
-    if (manager == nullptr || texture == nullptr)
-        return;
-    if (Camera* current = manager->GetCurrentCamera();
-        current != nullptr && current->GetCurrentTargetTexture() == texture)
-        current->SetCurrentTargetTexture(nullptr);
-    std::vector<Camera*> targeting;
-    for (const CameraManager::CameraList* list : {&manager->GetOnscreenCameras(), &manager->GetOffscreenCameras()})
-        for (InstanceID id : *list)
-            if (Camera* camera = FindCameraFromID(id); camera != nullptr && camera->GetTargetTexture() == texture)
-                targeting.push_back(camera);
-    for (Camera* camera : targeting)
-    {
-        if (camera->GetEnabled())
-            ErrorString("Releasing render texture that is set as Camera.targetTexture!", camera->GetInstanceID());
-        camera->SetTargetTexture(nullptr);
-    }
-}
-} // namespace camera_manager
-
 void InstallCameraModule()
 {
     CreateCameraManager();
@@ -462,7 +438,8 @@ void InstallCameraModule()
     query.screenViewport = &camera_manager::QueryScreenViewport;
     query.normalizedViewport = &camera_manager::QueryNormalizedViewport;
     query.pixelSize = &camera_manager::QueryPixelSize;
-    query.detachFromCameras = &camera_manager::DetachRenderTextureFromCameras;
+    query.surfaceReleased = &Camera::OnRenderSurfaceReleased;
+    query.textureDestroyed = &Camera::OnRenderTextureDestroyed;
     SetRenderTextureCameraQuery(query);
 }
 
