@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CameraSettingsReads.h"
 #include "Runtime/Camera/CameraStackState.h"
 #include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -107,7 +108,8 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
       m_HasExplicitTargetBuffers(false), m_CurrentTargetTexture(nullptr), m_DepthTexture(nullptr),
       m_DepthNormalsTexture(nullptr), m_RenderCallbacks(label), m_PreviousViewProjectionMatrix(Matrix4x4f::identity),
       m_NonJitteredProjectionMatrix(Matrix4x4f::identity), m_ShadowMapCache(ShadowMapCache::Create()),
-      m_IntermediateRenderers(NewWithLabel<IntermediateRenderers>(kMemRenderer))
+      m_IntermediateRenderers(NewWithLabel<IntermediateRenderers>(kMemRenderer)), m_RenderLoop(nullptr),
+      m_SharedScene(nullptr)
 {
     for (int eye = 0; eye < kStereoEyeCount; ++eye)
     {
@@ -121,6 +123,8 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
 
 Camera::~Camera()
 {
+    if (m_RenderLoop != nullptr)
+        DeleteRenderLoop(m_RenderLoop);
     m_RenderEvents.Destroy();
     DeleteWithLabel(m_IntermediateRenderers, kMemRenderer);
     ShadowMapCache::Destroy(m_ShadowMapCache);

@@ -22,6 +22,8 @@ class Texture;
 struct ShaderPassContext;
 class CameraStackState;
 class ShadowMapCache;
+class SharedRendererScene;
+struct RenderLoop;
 struct CullResults;
 struct CullingNodeList;
 struct IntermediateRenderers;
@@ -56,27 +58,14 @@ struct CameraRenderCallback
     SInt32 stage;
 };
 
-// The render loop of a camera belongs to the render-loop code, which is not
-// part of this module; it installs these entries. Without `render` a camera
-// sets up, clears nothing and draws nothing.
+// Drawing steps of a camera render that belong to modules not built yet, and
+// a stand-in for the render loop: while `render` is set it replaces
+// DoRenderLoop (tests record camera renders with it).
 struct CameraRenderSeams
 {
-    // The default perform-render function: the render loop of the camera
-    // for the path the cull settled on.
     void (*render)(Camera& camera, CullResults& results, int renderingPath) = nullptr;
-    // Makes the camera's render-loop context for one render, and releases it
-    // once the render is over.
-    void (*beginRenderLoop)(Camera& camera, CullResults& results) = nullptr;
-    void (*endRenderLoop)(Camera& camera) = nullptr;
-    // The camera's final image-effect chain with its events.
-    void (*renderFinalImageFilters)(Camera& camera) = nullptr;
     // Halos and lens flares of the camera.
     void (*renderHalosAndFlares)(Camera& camera) = nullptr;
-    // Every render node's depth into the active depth texture, and every
-    // node through the replacement shader (with the tag) for depth-normals.
-    void (*renderDepthPass)(Camera& camera, CullResults& results, ShaderPassContext& context) = nullptr;
-    void (*renderReplacementPass)(Camera& camera, CullResults& results, Shader* shader, const char* tag,
-                                  ShaderPassContext& context) = nullptr;
     // The camera's GUI layer, when its game object has an enabled one.
     void (*renderGUILayer)(Camera& camera, ShaderPassContext& context) = nullptr;
 };
@@ -84,7 +73,7 @@ CameraRenderSeams& GetCameraRenderSeams();
 
 // What cameras read of the scene's render settings and quality level; the
 // lighting module installs it. Null entries: no skybox, no sun, soft
-// particles on, billboards not facing the camera position.
+// particles on.
 struct CameraRenderSettingsQuery
 {
     Material* (*skyboxMaterial)() = nullptr;
@@ -93,7 +82,6 @@ struct CameraRenderSettingsQuery
     bool (*sunLight)(Vector3f& towardsLight, ColorRGBA& color) = nullptr;
     bool (*isRenderingReflectionProbe)() = nullptr;
     bool (*softParticles)() = nullptr;
-    bool (*linearColorSpace)() = nullptr;
 };
 CameraRenderSettingsQuery& GetCameraRenderSettingsQuery();
 
@@ -409,6 +397,10 @@ public:
     // Renderers made for this camera only, for one frame; cleared after the
     // camera rendered.
     IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
+    // The camera's render loop (made on its first render once the render
+    // loops are installed) and the render nodes of the render in progress.
+    RenderLoop* GetRenderLoop() const { return m_RenderLoop; }
+    SharedRendererScene* GetSharedRendererScene() const { return m_SharedScene; }
 
     // Matrices (all cached, see the dirty and implicit flags).
     const Matrix4x4f& GetWorldToCameraMatrix();
@@ -480,6 +472,8 @@ private:
     bool UnprojectScreenPoint(const Vector3f& s, const Rectf& pixelRect, Vector3f& out);
     void ReRegisterWithManager();
     void BeginRenderLoop(CullResults& results);
+    void PrepareSharedScene(CullResults& results);
+    void ReleaseSharedScene();
     void FinishRender(int renderFlags);
     void CopyTargetIntoIntermediate();
     void ExecuteCameraEvent(int event, ShaderPassContext& context);
@@ -561,4 +555,6 @@ private:
     ShadowMapCache* m_ShadowMapCache;
     RenderEventCommandBuffers m_RenderEvents;
     IntermediateRenderers* m_IntermediateRenderers;
+    RenderLoop* m_RenderLoop;
+    SharedRendererScene* m_SharedScene;
 };

@@ -1,5 +1,9 @@
 #include "Runtime/Camera/CameraManager.h"
 
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+
 #include <algorithm>
 
 #include "Runtime/Camera/Camera.h"
@@ -428,9 +432,31 @@ void PrepareCamerasForRendering()
     RunRendererSceneUpdateStep();
 }
 
+namespace camera_manager
+{
+void ClearCameraTarget(Camera& camera)
+{
+    camera.Clear(false);
+}
+
+void DrawCameraSkybox(Camera& camera)
+{
+    RenderSkybox(camera.GetSkyboxMaterial(), camera, ShaderPassContext::GetGlobal());
+}
+
+void RestoreCameraTarget(Camera& camera, int flags)
+{
+    camera.SetupRender(ShaderPassContext::GetGlobal(), flags);
+}
+} // namespace camera_manager
+
 void InstallCameraModule()
 {
     CreateCameraManager();
+    CameraRenderSteps& steps = GetCameraRenderSteps();
+    steps.clear = &camera_manager::ClearCameraTarget;
+    steps.renderSkybox = &camera_manager::DrawCameraSkybox;
+    steps.restoreTarget = &camera_manager::RestoreCameraTarget;
     SetCameraPreFrameStep(&CamerasNeedPreFrameStep, &RunCameraPreFrameStep);
     SetPlayerLoopHook(kRendererSceneFrameEndSlot, &RendererSceneFrameEndHook);
     RenderTextureCameraQuery query;
@@ -445,6 +471,7 @@ void InstallCameraModule()
 
 void UninstallCameraModule()
 {
+    GetCameraRenderSteps() = CameraRenderSteps();
     SetCameraPreFrameStep(nullptr, nullptr);
     SetPlayerLoopHook(kRendererSceneFrameEndSlot, nullptr);
     SetRenderTextureCameraQuery(RenderTextureCameraQuery());

@@ -8,6 +8,8 @@
 #include "Runtime/Camera/CameraStackState.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/PrepareRenderNodes.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/ShadowMapCache.h"
@@ -15,11 +17,13 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/jobs/JobSystem.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/MessageData.h"
 #include "Runtime/core/object/MessageIdentifier.h"
@@ -188,6 +192,8 @@ void Camera::DefaultPerformRenderFunction::Render(Camera& camera, int renderingP
 {
     if (void (*render)(Camera&, CullResults&, int) = GetCameraRenderSeams().render)
         render(camera, results, renderingPath);
+    else if (RenderLoop* loop = camera.GetRenderLoop())
+        DoRenderLoop(*loop, renderingPath, results, camera.GetShadowMapCache());
 }
 
 void Camera::RenderWithDefaultFunction(CullResults& results, int renderFlags)
@@ -251,6 +257,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     }
 
     PrepareCamerasForRendering();
+    PrepareSharedScene(results);
     m_CurrentTargetTexture = GetTargetTexture();
     const bool enabledOrForced = (renderFlags & kRenderFlagEvenWhenDisabled) != 0 || GetEnabled();
     // A scriptable pipeline renders the on-screen cameras itself (the camera
@@ -272,11 +279,11 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         {
             if (results.replacementShader == nullptr && seams.renderHalosAndFlares != nullptr)
                 seams.renderHalosAndFlares(*this);
-            if (seams.renderFinalImageFilters != nullptr)
-                seams.renderFinalImageFilters(*this);
+            if (m_RenderLoop != nullptr)
+                RenderImageFiltersWithEvents(*m_RenderLoop, false);
         }
-        if (seams.endRenderLoop != nullptr)
-            seams.endRenderLoop(*this);
+        if (m_RenderLoop != nullptr)
+            ReleaseRenderLoopContext(*m_RenderLoop);
     }
     if (!m_IsRenderingStereoEye)
         m_CurrentTargetTexture = GetTargetTexture();
@@ -290,6 +297,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         ExecuteCameraEvent(kCameraEventAfterEverything, context);
     }
     results.SyncAll();
+    ReleaseSharedScene();
     // The eyes of a stereo render share their shadow maps; the stereo render
     // empties the cache after the last eye.
     if (!m_IsRenderingStereoEye)
@@ -305,10 +313,33 @@ void Camera::ExecuteCameraEvent(int event, ShaderPassContext& context)
     m_RenderEvents.ExecuteEvent(event, -1, context, queue);
 }
 
-void Camera::BeginRenderLoop(CullResults& results)
+void Camera::PrepareSharedScene(CullResults& results)
 {
-    if (void (*begin)(Camera&, CullResults&) = GetCameraRenderSeams().beginRenderLoop)
-        begin(*this, results);
+    ReleaseSharedScene();
+    // Plain new: whoever drops the last reference (a render-loop context may)
+    // deletes it.
+    m_SharedScene = new SharedRendererScene();
+    // The scene cull must be done before its visible lists are read.
+    SyncJobFence(results.sceneCullingFence);
+    PrepareRenderNodes(MakeVisibleLists(results.sceneInput, results.visible), kPrepareFlattenLighting,
+                       m_SharedScene->renderNodes);
+}
+
+void Camera::ReleaseSharedScene()
+{
+    if (m_SharedScene == nullptr)
+        return;
+    // Jobs that still read the nodes hold references of their own.
+    ThreadSharedObject::Release(m_SharedScene);
+    m_SharedScene = nullptr;
+}
+
+void Camera::BeginRenderLoop(CullResults&)
+{
+    if (m_RenderLoop == nullptr)
+        m_RenderLoop = CreateRenderLoop(*this);
+    if (m_RenderLoop != nullptr && m_SharedScene != nullptr)
+        CreateRenderLoopContext(*this, *m_SharedScene, *m_RenderLoop);
     CameraManager* manager = GetCameraManager();
     CameraStackState* state = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
     if (state == nullptr)
@@ -518,7 +549,7 @@ void Camera::Clear(bool colorOnly)
         // Clear flags 1 without a sky behave as a solid colour.
         if (kind == kSkybox)
             kind = kSolidColor;
-        if (gSettings.linearColorSpace != nullptr && gSettings.linearColorSpace())
+        if (GetActiveColorSpace() == 1)
             color = ColorRGBA(GammaToLinear(color.r), GammaToLinear(color.g), GammaToLinear(color.b), color.a);
     }
     ClearRect(kind, color, hasSkybox, colorOnly, GetRenderRectangle());

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
@@ -288,7 +289,7 @@ void Camera::RenderDepthTextures(CullResults& results, ShaderPassContext& contex
         RenderTexture::SetActive(m_CurrentTargetTexture, 0, -1, 0, 0);
 }
 
-void Camera::RenderDepthTexture(CullResults& results, ShaderPassContext& context)
+void Camera::RenderDepthTexture(CullResults&, ShaderPassContext& context)
 {
     RenderBufferManager& pool = GetRenderBufferManager();
     if (m_DepthTexture != nullptr)
@@ -307,14 +308,14 @@ void Camera::RenderDepthTexture(CullResults& results, ShaderPassContext& context
     ApplyRenderSetup(context, GetCameraMatrices(), 0);
 
     ExecuteCameraEvent(kCameraEventBeforeDepthTexture, context);
-    if (void (*pass)(Camera&, CullResults&, ShaderPassContext&) = GetCameraRenderSeams().renderDepthPass)
-        pass(*this, results, context);
+    if (m_SharedScene != nullptr)
+        RenderDepthTexturePass(*m_SharedScene, GetWorldToCameraMatrix(), context);
     GetGfxDevice().SetNegativeScale(false);
     CameraTargets_cpp::PublishTexture(context, "_CameraDepthTexture", "_LastCameraDepthTexture", m_DepthTexture);
     ExecuteCameraEvent(kCameraEventAfterDepthTexture, context);
 }
 
-void Camera::RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& context)
+void Camera::RenderDepthNormalsTexture(CullResults&, ShaderPassContext& context)
 {
     const GraphicsSettings* graphics = GetGraphicsSettings();
     if (graphics == nullptr)
@@ -340,9 +341,8 @@ void Camera::RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& 
     ApplyRenderSetup(context, GetCameraMatrices(), 0);
 
     ExecuteCameraEvent(kCameraEventBeforeDepthNormalsTexture, context);
-    if (void (*pass)(Camera&, CullResults&, Shader*, const char*, ShaderPassContext&) =
-            GetCameraRenderSeams().renderReplacementPass)
-        pass(*this, results, shader, "RenderType", context);
+    if (m_SharedScene != nullptr)
+        RenderDepthNormalsTexturePass(*m_SharedScene, GetWorldToCameraMatrix(), shader, context);
     GetGfxDevice().SetNegativeScale(false);
     CameraTargets_cpp::PublishTexture(context, "_CameraDepthNormalsTexture", "_LastCameraDepthNormalsTexture",
                                       m_DepthNormalsTexture);

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStackState.h"
 #include "Runtime/Camera/CombineDepthNormals.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
@@ -85,14 +86,14 @@ protected:
             gSeams->paths.push_back(path);
         };
         s.renderGUILayer = [](Camera&, ShaderPassContext&) { gSeams->calls.push_back("gui"); };
-        s.renderDepthPass = [](Camera&, CullResults&, ShaderPassContext&) { gSeams->calls.push_back("depth"); };
-        s.renderReplacementPass = [](Camera&, CullResults&, Shader*, const char* tag, ShaderPassContext&)
-        { gSeams->calls.push_back(std::string("replacement ") + tag); };
+        GetRenderLoopEntries().depthTexturePass = [](SharedRendererScene&, const Matrix4x4f&, ShaderPassContext&)
+        { gSeams->calls.push_back("depth"); };
         GetCameraRenderSettingsQuery() = CameraRenderSettingsQuery();
     }
     void TearDown() override
     {
         GetCameraRenderSettingsQuery() = CameraRenderSettingsQuery();
+        GetRenderLoopEntries() = RenderLoopEntries();
         RenderProbe::onPostRender = nullptr;
         gSeams = nullptr;
         CameraTest::TearDown();
@@ -361,10 +362,12 @@ TEST_F(CameraRenderTest, DepthTextureIsRenderedAndPublished)
     RenderTexture* rendered = nullptr;
     static RenderTexture** seen;
     seen = &rendered;
-    GetCameraRenderSeams().renderDepthPass = [](Camera& c, CullResults&, ShaderPassContext&)
+    static Camera* depthCamera;
+    depthCamera = camera;
+    GetRenderLoopEntries().depthTexturePass = [](SharedRendererScene&, const Matrix4x4f&, ShaderPassContext&)
     {
         gSeams->calls.push_back("depth");
-        *seen = c.GetDepthTexture();
+        *seen = depthCamera->GetDepthTexture();
     };
     GetCameraRenderSeams().render = [](Camera& c, CullResults&, int)
     {
