@@ -37,9 +37,9 @@ int CurrentLightmapMode()
     return settings != nullptr ? settings->GetLightmapsMode() : 0;
 }
 
-void RaiseManagedPreCull(Camera& camera)
+// The managed camera event behind method, with the camera's wrapper.
+void RaiseManagedCameraEvent(Camera& camera, const ScriptingMethodPtr& method)
 {
-    const ScriptingMethodPtr method = GetCoreScriptingClasses().camera_FireOnPreCull;
     if (method.IsNull())
         return;
     ScriptingObjectPtr wrapper = GetScriptingWrapper(&camera);
@@ -48,6 +48,21 @@ void RaiseManagedPreCull(Camera& camera)
     ManagedInvocation invocation(method);
     invocation.AddObject(wrapper);
     invocation.Invoke(nullptr);
+}
+
+void RaiseManagedPreCull(Camera& camera)
+{
+    RaiseManagedCameraEvent(camera, GetCoreScriptingClasses().camera_FireOnPreCull);
+}
+
+void RaiseManagedPreRender(Camera& camera)
+{
+    RaiseManagedCameraEvent(camera, GetCoreScriptingClasses().camera_FireOnPreRender);
+}
+
+void RaiseManagedPostRender(Camera& camera)
+{
+    RaiseManagedCameraEvent(camera, GetCoreScriptingClasses().camera_FireOnPostRender);
 }
 
 void ApplyQualityLODBias(float bias)
@@ -72,6 +87,8 @@ void InstallCameraCullingServices()
     services.scheduleLightCulling = &ScheduleCameraLightCulling;
     services.lightmapMode = &CurrentLightmapMode;
     GetCameraHostServices().raisePreCull = &RaiseManagedPreCull;
+    GetCameraHostServices().raisePreRender = &RaiseManagedPreRender;
+    GetCameraHostServices().raisePostRender = &RaiseManagedPostRender;
     QualitySettingsHooks& quality = GetQualitySettingsHooks();
     quality.setLODBias = &ApplyQualityLODBias;
     quality.setMaximumLODLevel = &ApplyQualityMaximumLODLevel;
@@ -87,6 +104,8 @@ void UninstallCameraCullingServices()
     services.scheduleLightCulling = nullptr;
     services.lightmapMode = nullptr;
     GetCameraHostServices().raisePreCull = nullptr;
+    GetCameraHostServices().raisePreRender = nullptr;
+    GetCameraHostServices().raisePostRender = nullptr;
     QualitySettingsHooks& quality = GetQualitySettingsHooks();
     quality.setLODBias = nullptr;
     quality.setMaximumLODLevel = nullptr;

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CameraSettingsReads.h"
 #include "Runtime/Camera/CameraStackState.h"
 #include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -107,7 +108,8 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
       m_HasExplicitTargetBuffers(false), m_CurrentTargetTexture(nullptr), m_DepthTexture(nullptr),
       m_DepthNormalsTexture(nullptr), m_RenderCallbacks(label), m_PreviousViewProjectionMatrix(Matrix4x4f::identity),
       m_NonJitteredProjectionMatrix(Matrix4x4f::identity), m_ShadowMapCache(ShadowMapCache::Create()),
-      m_IntermediateRenderers(NewWithLabel<IntermediateRenderers>(kMemRenderer))
+      m_IntermediateRenderers(NewWithLabel<IntermediateRenderers>(kMemRenderer)), m_RenderLoop(nullptr),
+      m_SharedScene(nullptr)
 {
     for (int eye = 0; eye < kStereoEyeCount; ++eye)
     {
@@ -121,6 +123,8 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
 
 Camera::~Camera()
 {
+    if (m_RenderLoop != nullptr)
+        DeleteRenderLoop(m_RenderLoop);
     m_RenderEvents.Destroy();
     DeleteWithLabel(m_IntermediateRenderers, kMemRenderer);
     ShadowMapCache::Destroy(m_ShadowMapCache);
@@ -449,16 +453,6 @@ RenderTexture* Camera::GetTargetTexture() const
     return m_TargetTexture;
 }
 
-void Camera::SetTargetTexture(RenderTexture* texture)
-{
-    m_TargetTexture = PPtr<RenderTexture>(texture);
-    // The manager keeps on-screen and off-screen cameras in separate lists.
-    if (IsAddedToManager())
-        ReRegisterWithManager();
-    if (m_ImplicitAspect)
-        ResetAspect();
-}
-
 void Camera::SetReplacementShader(Shader* shader, const char* tag)
 {
     m_ReplacementShader = PPtr<Shader>(shader);
@@ -604,22 +598,6 @@ bool Camera::GetStereoEnabled() const
 bool Camera::IsFieldOfViewFromVR() const
 {
     return false;
-}
-
-void Camera::RenderWithDefaultFunction(CullResults& results, int renderFlags)
-{
-    if (CameraManager* manager = GetCameraManager())
-        if (CameraStackState* state = manager->GetCurrentStackState())
-            m_CurrentTargetTexture = state->GetCurrentTarget();
-    m_IsRendering = true;
-    if (void (*render)(Camera&, CullResults&, int) = camera_component::gSeams.render)
-        render(*this, results, renderFlags);
-    m_IsRendering = false;
-    // The eyes of a stereo render share their shadow maps; the stereo
-    // render empties the cache after the last eye.
-    if (!m_IsRenderingStereoEye)
-        m_ShadowMapCache->ReleaseAll();
-    ClearFrameState();
 }
 
 void Camera::UpdateVelocity()

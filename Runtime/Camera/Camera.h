@@ -12,14 +12,23 @@
 #include "Runtime/math/Matrix4x4f.h"
 #include "Runtime/math/Rectf.h"
 #include "Runtime/math/Vector3f.h"
+#include "Runtime/math/Vector4f.h"
 
 class Camera;
+class Material;
 class RenderTexture;
 class Shader;
+class Texture;
+struct ShaderPassContext;
 class CameraStackState;
 class ShadowMapCache;
+class SharedRendererScene;
+struct RenderLoop;
 struct CullResults;
+struct CullingNodeList;
 struct IntermediateRenderers;
+// Same as the renderer scene's: a callback over each culled range of nodes.
+typedef int (*SceneUserCulling)(void* userData, const CullingNodeList& list, int* indices, int count);
 
 // The matrices and position handed to render set-up.
 struct CameraMatrices
@@ -49,17 +58,56 @@ struct CameraRenderCallback
     SInt32 stage;
 };
 
-// Rendering of one camera belongs to the render-loop code, which is not part
-// of this module; until it installs this entry a camera draws nothing.
+// Drawing steps of a camera render that belong to modules not built yet, and
+// a stand-in for the render loop: while `render` is set it replaces
+// DoRenderLoop (tests record camera renders with it).
 struct CameraRenderSeams
 {
-    void (*render)(Camera& camera, CullResults& results, int renderFlags) = nullptr;
+    void (*render)(Camera& camera, CullResults& results, int renderingPath) = nullptr;
+    // Halos and lens flares of the camera.
+    void (*renderHalosAndFlares)(Camera& camera) = nullptr;
+    // The camera's GUI layer, when its game object has an enabled one.
+    void (*renderGUILayer)(Camera& camera, ShaderPassContext& context) = nullptr;
 };
 CameraRenderSeams& GetCameraRenderSeams();
+
+// What cameras read of the scene's render settings and quality level; the
+// lighting module installs it. Null entries: no skybox, no sun, soft
+// particles on.
+struct CameraRenderSettingsQuery
+{
+    Material* (*skyboxMaterial)() = nullptr;
+    // The sun's direction towards the light and its final colour; false
+    // without a sun.
+    bool (*sunLight)(Vector3f& towardsLight, ColorRGBA& color) = nullptr;
+    bool (*isRenderingReflectionProbe)() = nullptr;
+    bool (*softParticles)() = nullptr;
+};
+CameraRenderSettingsQuery& GetCameraRenderSettingsQuery();
 
 // The six planes of a clip matrix, each normalized: left, right, bottom,
 // top, near, far.
 void ExtractProjectionPlanes(const Matrix4x4f& matrix, Plane planes[6]);
+
+// The six clip planes of the device's projection x view become the
+// built-in "dazaz_CameraWorldClipPlanes0" .. 5.
+void UpdateDeviceFrustumPlanes();
+// A built-in shader vector or matrix of the device by name (nothing for an
+// unknown name).
+void SetDeviceBuiltinVector(const char* name, const Vector4f& value);
+void SetDeviceBuiltinMatrix(const char* name, const Matrix4x4f& value);
+
+// Camera events of the command buffers the camera runs itself.
+enum
+{
+    kCameraEventBeforeDepthTexture = 0,
+    kCameraEventAfterDepthTexture = 1,
+    kCameraEventBeforeDepthNormalsTexture = 2,
+    kCameraEventAfterDepthNormalsTexture = 3,
+    kCameraEventBeforeSkybox = 14,
+    kCameraEventAfterSkybox = 15,
+    kCameraEventAfterEverything = 20,
+};
 
 // A viewport rectangle rounded to whole pixels: left and bottom to the
 // nearest, right and top truncated after adding one half (never below 0).
@@ -230,6 +278,31 @@ public:
     // Null renders to the back buffer; a registered camera moves to the list
     // its new target belongs to.
     void SetTargetTexture(RenderTexture* texture);
+    // Explicit colour and depth buffers; all from render textures of one
+    // size or all from the screen.
+    struct RenderBuffer
+    {
+        InstanceID renderTexture = 0;
+        RenderSurfaceHandle surface;
+    };
+    void SetTargetBuffers(int colorCount, const RenderBuffer* colors, const RenderBuffer& depth);
+    void SetTargetBuffersInternal(RenderTexture* texture, int colorCount, const RenderSurfaceHandle* colors,
+                                  RenderSurfaceHandle depth, RenderTexture* const* textures);
+    // A render texture's surface is about to go, or the texture itself.
+    static void OnRenderSurfaceReleased(RenderSurfaceBase* surface, RenderTexture* texture);
+    static void OnRenderTextureDestroyed(RenderTexture* texture);
+    // The depth and depth-normals textures the camera's mode asks for.
+    void RenderDepthTextures(CullResults& results, ShaderPassContext& context);
+    void RenderDepthTexture(CullResults& results, ShaderPassContext& context);
+    void RenderDepthNormalsTexture(CullResults& results, ShaderPassContext& context);
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    // A built-in render texture of the current render (command buffers).
+    RenderTexture* GetBuiltinTexture(int type);
+    // Renders the faces of faceMask into a cubemap (Cubemap or cube render
+    // texture); false on errors. The callback may shorten each face's cull.
+    bool RenderToCubemap(Texture* texture, int faceMask, SceneUserCulling cullCallback = nullptr,
+                         void* cullData = nullptr);
     void SetReplacementShader(Shader* shader, const char* tag);
     void ResetReplacementShader();
     InstanceID GetReplacementShaderID() const { return m_ReplacementShader.GetInstanceID(); }
@@ -264,8 +337,55 @@ public:
     void CullWithReplacement(Shader* shader, const char* tag, CullResults& results);
     void CustomCull(const CameraCullingRequest& request, CullResults& results);
     void CalculateCullingParameters(CullingParameters& parameters);
-    // The render loop seam (see CameraRenderSeams).
+    // Render flags.
+    enum
+    {
+        kRenderFlagEvenWhenDisabled = 1 << 0,
+        kRenderFlagSetViewport = 1 << 2,
+        kRenderFlagDontRestoreState = 1 << 4,
+        kRenderFlagNoCallbacks = 1 << 6,
+    };
+
+    // What draws a culled camera between its set-up and its last steps.
+    class PerformRenderFunction
+    {
+    public:
+        virtual ~PerformRenderFunction() {}
+        virtual void Render(Camera& camera, int renderingPath, CullResults& results) = 0;
+    };
+    // The render loop (see CameraRenderSeams).
+    class DefaultPerformRenderFunction : public PerformRenderFunction
+    {
+    public:
+        static DefaultPerformRenderFunction& Instance();
+        void Render(Camera& camera, int renderingPath, CullResults& results) override;
+    };
+
+    // Draws one culled camera: callbacks, depth textures, device set-up, the
+    // render function, the last steps. Without matrices the camera's own.
+    void Render(CullResults& results, ShaderPassContext& context, const CameraMatrices* matrices, int renderFlags,
+                PerformRenderFunction& function);
     void RenderWithDefaultFunction(CullResults& results, int renderFlags);
+    void RenderWithDefaultFunction(CullResults& results, ShaderPassContext& context, int renderFlags);
+    // Script renders: cull and render with the rendering state saved and
+    // restored (unless kRenderFlagDontRestoreState); a replacement shader
+    // skips the callbacks.
+    void StandaloneRender(int renderFlags, Shader* replacement, const char* replacementTag);
+    // Immediate drawing from scripts uses this camera's set-up (null: none).
+    static void SetupCurrent(Camera* camera);
+    void SetupRender(ShaderPassContext& context, int renderFlags);
+    void ApplyRenderSetup(ShaderPassContext& context, const CameraMatrices& matrices, int renderFlags);
+    // True when the back buffer was made active.
+    bool ApplyViewport();
+    bool ApplyTargetBuffers();
+    void SetCameraShaderParams(ShaderPassContext& context, const CameraMatrices& matrices);
+    void Clear(bool colorOnly);
+    static void ClearRect(int clearKind, const ColorRGBA& color, bool hasSkybox, bool colorOnly, const Rectf& rect);
+    // The enabled Skybox component's material, else the render settings'.
+    Material* GetSkyboxMaterial() const;
+    // After the opaque geometry: the sky with its camera events.
+    void RenderSkybox(ShaderPassContext& context);
+    void ClearWithSkybox(bool clearDepth);
     void UpdateVelocity();
     void AddRenderCallback(void (*callback)(Camera&, void*), void* userData, int stage);
     void InvokeRenderCallbacks(int stage);
@@ -277,6 +397,10 @@ public:
     // Renderers made for this camera only, for one frame; cleared after the
     // camera rendered.
     IntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
+    // The camera's render loop (made on its first render once the render
+    // loops are installed) and the render nodes of the render in progress.
+    RenderLoop* GetRenderLoop() const { return m_RenderLoop; }
+    SharedRendererScene* GetSharedRendererScene() const { return m_SharedScene; }
 
     // Matrices (all cached, see the dirty and implicit flags).
     const Matrix4x4f& GetWorldToCameraMatrix();
@@ -347,6 +471,12 @@ private:
     Matrix4x4f ComputeProjection(float fov) const;
     bool UnprojectScreenPoint(const Vector3f& s, const Rectf& pixelRect, Vector3f& out);
     void ReRegisterWithManager();
+    void BeginRenderLoop(CullResults& results);
+    void PrepareSharedScene(CullResults& results);
+    void ReleaseSharedScene();
+    void FinishRender(int renderFlags);
+    void CopyTargetIntoIntermediate();
+    void ExecuteCameraEvent(int event, ShaderPassContext& context);
 
     Matrix4x4f m_WorldToCameraMatrix;
     Matrix4x4f m_ProjectionMatrix;
@@ -425,4 +555,6 @@ private:
     ShadowMapCache* m_ShadowMapCache;
     RenderEventCommandBuffers m_RenderEvents;
     IntermediateRenderers* m_IntermediateRenderers;
+    RenderLoop* m_RenderLoop;
+    SharedRendererScene* m_SharedScene;
 };

@@ -16,6 +16,9 @@ struct CameraHostServices
     // Renders the cameras through the project's render pipeline asset
     // (while one is active); null renders nothing.
     void (*renderWithCustomPipeline)(const dynamic_array<Camera*>& cameras) = nullptr;
+    // The scripting side's pre-render and post-render events of a camera.
+    void (*raisePreRender)(Camera& camera) = nullptr;
+    void (*raisePostRender)(Camera& camera) = nullptr;
 };
 
 CameraHostServices& GetCameraHostServices();

@@ -1,5 +1,9 @@
 #include "Runtime/Camera/CameraManager.h"
 
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+
 #include <algorithm>
 
 #include "Runtime/Camera/Camera.h"
@@ -119,7 +123,9 @@ void CameraManager::AddCamera(Camera* camera)
     camera_manager::RemoveAll(m_OffscreenCameras, id);
     if (camera == nullptr)
         return;
-    CameraList& list = camera->GetTargetTexture() != nullptr ? m_OffscreenCameras : m_Cameras;
+    // Explicit buffers of a render texture draw off screen as well.
+    const bool offscreen = camera->GetTargetTexture() != nullptr || camera->GetTargetBufferTexture(0) != nullptr;
+    CameraList& list = offscreen ? m_OffscreenCameras : m_Cameras;
     const float depth = camera->GetDepth();
     // Before the first deeper camera: equal depths keep the order of adding.
     auto it = std::find_if(list.begin(), list.end(),
@@ -428,33 +434,29 @@ void PrepareCamerasForRendering()
 
 namespace camera_manager
 {
-// Every managed camera that renders into a released render texture loses
-// it; an enabled one says so, as the texture was still in use.
-void DetachRenderTextureFromCameras(RenderTexture* texture)
+void ClearCameraTarget(Camera& camera)
 {
-    CameraManager* manager = gManager;
-    if (manager == nullptr || texture == nullptr)
-        return;
-    if (Camera* current = manager->GetCurrentCamera();
-        current != nullptr && current->GetCurrentTargetTexture() == texture)
-        current->SetCurrentTargetTexture(nullptr);
-    std::vector<Camera*> targeting;
-    for (const CameraManager::CameraList* list : {&manager->GetOnscreenCameras(), &manager->GetOffscreenCameras()})
-        for (InstanceID id : *list)
-            if (Camera* camera = FindCameraFromID(id); camera != nullptr && camera->GetTargetTexture() == texture)
-                targeting.push_back(camera);
-    for (Camera* camera : targeting)
-    {
-        if (camera->GetEnabled())
-            ErrorString("Releasing render texture that is set as Camera.targetTexture!", camera->GetInstanceID());
-        camera->SetTargetTexture(nullptr);
-    }
+    camera.Clear(false);
+}
+
+void DrawCameraSkybox(Camera& camera)
+{
+    RenderSkybox(camera.GetSkyboxMaterial(), camera, ShaderPassContext::GetGlobal());
+}
+
+void RestoreCameraTarget(Camera& camera, int flags)
+{
+    camera.SetupRender(ShaderPassContext::GetGlobal(), flags);
 }
 } // namespace camera_manager
 
 void InstallCameraModule()
 {
     CreateCameraManager();
+    CameraRenderSteps& steps = GetCameraRenderSteps();
+    steps.clear = &camera_manager::ClearCameraTarget;
+    steps.renderSkybox = &camera_manager::DrawCameraSkybox;
+    steps.restoreTarget = &camera_manager::RestoreCameraTarget;
     SetCameraPreFrameStep(&CamerasNeedPreFrameStep, &RunCameraPreFrameStep);
     SetPlayerLoopHook(kRendererSceneFrameEndSlot, &RendererSceneFrameEndHook);
     RenderTextureCameraQuery query;
@@ -462,12 +464,14 @@ void InstallCameraModule()
     query.screenViewport = &camera_manager::QueryScreenViewport;
     query.normalizedViewport = &camera_manager::QueryNormalizedViewport;
     query.pixelSize = &camera_manager::QueryPixelSize;
-    query.detachFromCameras = &camera_manager::DetachRenderTextureFromCameras;
+    query.surfaceReleased = &Camera::OnRenderSurfaceReleased;
+    query.textureDestroyed = &Camera::OnRenderTextureDestroyed;
     SetRenderTextureCameraQuery(query);
 }
 
 void UninstallCameraModule()
 {
+    GetCameraRenderSteps() = CameraRenderSteps();
     SetCameraPreFrameStep(nullptr, nullptr);
     SetPlayerLoopHook(kRendererSceneFrameEndSlot, nullptr);
     SetRenderTextureCameraQuery(RenderTextureCameraQuery());

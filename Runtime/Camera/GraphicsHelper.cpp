@@ -1,4 +1,6 @@
 #include "Runtime/Camera/GraphicsHelper.h"
+
+#include "Runtime/Camera/CombineDepthNormals.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 
 #include "Runtime/Camera/Camera.h"
@@ -66,6 +68,7 @@ InitCleanupRegistration gBuiltinMaterialsLifetime(
     {
         CleanupBlitMaterials();
         CleanupCubemapMaterials();
+        CleanupCombineDepthNormals();
     });
 
 Material* BuiltinBlitMaterial(InstanceID& kept, const char* shaderName, const char* missingMessage)

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/Lighting/QualitySettings.h"
+#include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 
 LightingQualityValues GetLightingQualityValues(const QualitySetting& level)
@@ -72,6 +75,16 @@ int CurrentShadowProjection()
 {
     return GetCurrentLightingQualityValues().shadowProjection;
 }
+Material* SceneSkyboxMaterial()
+{
+    const RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr ? PPtr<Material>::FromInstanceID(settings->m_SkyboxMaterial.instanceID).Get() : nullptr;
+}
+bool CurrentSoftParticles()
+{
+    const QualitySettings* quality = GetQualitySettings();
+    return quality == nullptr || quality->GetCurrent().softParticles;
+}
 void Register(void*)
 {
     RegisterLightingQualityServices();
@@ -90,6 +103,9 @@ void RegisterLightingQualityServices()
     services.qualityShadows = &CurrentShadows;
     services.qualityShadowDistance = &CurrentShadowDistance;
     services.qualityShadowProjection = &CurrentShadowProjection;
+    CameraRenderSettingsQuery& settings = GetCameraRenderSettingsQuery();
+    settings.skyboxMaterial = &SceneSkyboxMaterial;
+    settings.softParticles = &CurrentSoftParticles;
 }
 
 void UnregisterLightingQualityServices()
@@ -98,4 +114,5 @@ void UnregisterLightingQualityServices()
     services.qualityShadows = nullptr;
     services.qualityShadowDistance = nullptr;
     services.qualityShadowProjection = nullptr;
+    GetCameraRenderSettingsQuery() = CameraRenderSettingsQuery();
 }

@@ -19,9 +19,9 @@ struct RenderLog
 };
 RenderLog* gLog = nullptr;
 
-void RecordRender(Camera& camera, CullResults&, int renderFlags)
+void RecordRender(Camera& camera, CullResults&, int renderingPath)
 {
-    EXPECT_EQ(4, renderFlags);
+    EXPECT_EQ(camera.GetRenderingPath(), renderingPath);
     gLog->rendered.push_back(camera.GetName());
     gLog->kinds.push_back(GetCameraManager()->GetCurrentStackState()->GetTargetKind());
     if (&camera == gLog->disableWhenRendering)
@@ -308,22 +308,32 @@ TEST_F(CameraManagerTest, RenderObjectCallbacksChangedDuringTheWalkNeitherRepeat
     gRenderObjectLog = nullptr;
 }
 
-TEST_F(CameraManagerTest, ReleasingATargetTextureDetachesItFromItsCameras)
+TEST_F(CameraManagerTest, ReleasingATargetTextureKeepsItDestroyingItDetachesIt)
 {
     Camera* enabled = MakeCamera("On", 0.0f);
     Camera* other = MakeCamera("Other", 1.0f);
+    Camera* disabled = MakeCamera("Off", 2.0f);
     RenderTexture* target = MakeTexture(16, 16);
     RenderTexture* kept = MakeTexture(16, 16);
     ASSERT_TRUE(target->Create());
     enabled->SetTargetTexture(target);
+    disabled->SetTargetTexture(target);
+    disabled->SetEnabled(false);
     other->SetTargetTexture(kept);
     enabled->SetCurrentTargetTexture(target);
     GetCameraManager()->SetCurrentCameraOnly(enabled);
 
+    // A released texture is made again when the camera next renders.
     LogCapture capture;
     target->Release();
-    EXPECT_EQ(nullptr, enabled->GetTargetTexture());
+    EXPECT_EQ(target, enabled->GetTargetTexture());
     EXPECT_EQ(nullptr, enabled->GetCurrentTargetTexture());
+    EXPECT_EQ(0, capture.CountMessages("Releasing render texture that is set as Camera.targetTexture!", kLogTypeError));
+
+    // Destroyed, it is gone from the cameras; only the enabled one complains.
+    Object::Delete(target);
+    EXPECT_EQ(nullptr, enabled->GetTargetTexture());
+    EXPECT_EQ(nullptr, disabled->GetTargetTexture());
     EXPECT_EQ(kept, other->GetTargetTexture());
     EXPECT_EQ(1, capture.CountMessages("Releasing render texture that is set as Camera.targetTexture!", kLogTypeError));
     // Back on screen once its texture is gone.

@@ -113,7 +113,22 @@ inline void ExpectNear(const Vector3f& expected, const Vector3f& actual, float t
 class CameraTestDevice : public FakeGfxDevice
 {
 public:
+    struct ClearCall
+    {
+        int flags;
+        ColorRGBA color;
+    };
+
     void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override { activeColor = setup.color[0]; }
+    void Clear(int flags, const float color[4], float, int) override
+    {
+        clears.push_back(ClearCall{flags, ColorRGBA(color[0], color[1], color[2], color[3])});
+    }
+    void SetViewport(const GfxRect& rect) override { viewport = rect; }
+    GfxRect GetViewport() const override { return viewport; }
+
+    std::vector<ClearCall> clears;
+    GfxRect viewport;
 };
 
 // A started object world with a camera manager, a fake device that takes
@@ -137,7 +152,8 @@ protected:
         for (int f = 0; f < kRenderTextureFormatCount; ++f)
             caps.supportsRenderTextureFormat[f] = caps.supportsRandomWriteFormat[f] = 1;
         SetGfxDevice(&device);
-        StartObjectWorld([](TypeRegistry&) {});
+        StartObjectWorld([this](TypeRegistry& registry) { RegisterTestClasses(registry); },
+                         [this] { RegisterTestHandlers(); });
         InstallCameraModule();
         CameraHostServices& host = GetCameraHostServices();
         host.screenWidth = [] { return screenWidth; };
@@ -159,6 +175,10 @@ protected:
         GetCameraHostServices() = CameraHostServices();
         ResetGraphicsCaps();
     }
+
+    // Fixtures with test components of their own register them here.
+    virtual void RegisterTestClasses(TypeRegistry&) {}
+    virtual void RegisterTestHandlers() {}
 
     // An enabled camera on an active game object of its own.
     Camera* MakeCamera(const char* name, float depth = 0.0f, const Vector3f& position = Vector3f::zero)

@@ -319,6 +319,7 @@ TEST_F(CameraTest, ShadowMapCacheKeepsTheFirstEntryAndLivesForOneRender)
     // A render that is not a stereo eye ends with an empty cache, the kept
     // map back in the pool and the entry without a map simply gone.
     CullResults results;
+    results.isValid = true;
     eye(camera, &results, 4);
     GetCameraRenderSeams().render = nullptr;
     EXPECT_EQ(1, renders);

@@ -235,6 +235,8 @@ void RenderTexture::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void RenderTexture::CleanupBeforeDestroy()
 {
+    if (render_texture::gCameraQuery.textureDestroyed != nullptr)
+        render_texture::gCameraQuery.textureDestroyed(this);
     Release();
     UnlinkFromList();
     TextureIdMap::RemoveTexture(m_SecondaryTexID);
@@ -750,8 +752,10 @@ void RenderTexture::Release()
         ErrorString("Releasing render texture that is set to be RenderTexture.active!", GetInstanceID());
         SetActive(nullptr, 0, -1, 0, 0);
     }
-    if (render_texture::gCameraQuery.detachFromCameras != nullptr)
-        render_texture::gCameraQuery.detachFromCameras(this);
+    if (render_texture::gCameraQuery.surfaceReleased != nullptr)
+        for (RenderSurfaceHandle handle : {m_ColorHandle, m_ResolvedColorHandle, m_DepthHandle})
+            if (handle.IsValid())
+                render_texture::gCameraQuery.surfaceReleased(handle.object, this);
     DestroySurfaces();
 }
 

@@ -184,9 +184,12 @@ struct RenderTextureCameraQuery
     // Pixel size of the current camera, for temporary textures; false with
     // no current camera.
     bool (*pixelSize)(int& width, int& height) = nullptr;
-    // Takes a released render texture away from the cameras that target it
-    // (and from the current camera's target).
-    void (*detachFromCameras)(RenderTexture* texture) = nullptr;
+    // A surface of the texture is about to be destroyed (colour, resolved
+    // colour, depth, in that order): cameras drawing into it let go.
+    void (*surfaceReleased)(RenderSurfaceBase* surface, RenderTexture* texture) = nullptr;
+    // The texture is about to be destroyed: cameras targeting it go back to
+    // the screen.
+    void (*textureDestroyed)(RenderTexture* texture) = nullptr;
 };
 void SetRenderTextureCameraQuery(const RenderTextureCameraQuery& query);
 const RenderTextureCameraQuery& GetRenderTextureCameraQuery();

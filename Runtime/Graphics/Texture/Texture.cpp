@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image/ImageBlit.h"
 #include "Runtime/Graphics/Image/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/TextureSheetBinding.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/Shaders/DazazPropertySheet.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/log/LogMessage.h"
 
@@ -43,6 +46,18 @@ dynamic_array<Object*> AllTextures()
     dynamic_array<Object*> textures(kMemTempAlloc);
     Object::FindAllDerivedObjects(Texture::GetClassTypeRecord(), textures, false);
     return textures;
+}
+
+// Saved material textures reach property sheets through this: the sheet
+// reads the binding at once, so one slot per thread is enough.
+const ShaderSheetTexture* ResolveSavedTextureBinding(InstanceID id)
+{
+    thread_local std::optional<TextureSheetBinding> binding;
+    Texture* texture = PPtr<Texture>::FromInstanceID(id).Get();
+    if (texture == nullptr)
+        return nullptr;
+    binding.emplace(*texture);
+    return &*binding;
 }
 
 bool IsProceduralTexture(Object* object)
@@ -83,10 +98,12 @@ void Texture::InitializeClass()
     texture::GlobalState& state = texture::Globals();
     state = texture::GlobalState();
     SetGlobalAnisoLimits(1, 16);
+    SetSavedTextureResolver(&texture::ResolveSavedTextureBinding);
 }
 
 void Texture::CleanupClass()
 {
+    SetSavedTextureResolver(nullptr);
     texture::Globals().idMap.clear();
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/core/log/LogMessage.h"
 
 class AwakeFromLoadQueue;
+class Camera;
 class DazazScene;
 class GarbageCollectorMarker;
 
@@ -56,8 +57,9 @@ struct GlobalCallbacks
     CallbackArray event33;                   // 33
     CallbackArray exitPlayMode;              // 34: sound manager's exit-play-mode callback
     CallbackArray beforeFirstSceneLoad;      // 35: before the first scene loads
-    CallbackArray beforeCameraRender;        // 36: a camera is about to render (camera)
-    CallbackArray event37;                   // 37
+    // 36: a camera is about to render; 37: a script is about to render a camera (camera).
+    CallbackArray1<Camera*> beforeCameraRender;
+    CallbackArray1<Camera*> beforeScriptCameraRender;
     // 38: after scene culling (static visible indices, their count, dynamic visible indices, their count).
     CallbackArray4<const int*, int, const int*, int> afterSceneCulling;
     // 39 + renderer type: visible renderers of that type (renderers, count, camera, view matrix).

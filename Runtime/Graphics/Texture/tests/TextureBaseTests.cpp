@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
+#include "Runtime/Shaders/DazazPropertySheet.h"
 #include "tests/support/LogCapture.h"
 
 namespace texture_base_tests
@@ -109,4 +110,20 @@ TEST_F(TextureBaseTest, LowerResBlitTextureStandsForASurface)
     Object::Delete(blit);
     EXPECT_EQ(FindNativeTexture(TextureID(77)), 0);
     DestroyTextureIdMap();
+}
+
+TEST_F(TextureBaseTest, SavedMaterialTexturesResolveToTheirTextures)
+{
+    Texture2D* texture = CreateObject<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(8, 4, 4, 0, 1, -1, 0));
+    const ShaderSheetTexture* binding = ResolveSavedTexture(texture->GetInstanceID());
+    ASSERT_NE(nullptr, binding);
+    EXPECT_EQ(SInt32(texture->GetTextureID().m_ID), binding->GetTextureID());
+    EXPECT_EQ(8, binding->GetDataWidth());
+    EXPECT_EQ(4, binding->GetDataHeight());
+    // A destroyed texture, or none, binds nothing.
+    const InstanceID gone = texture->GetInstanceID();
+    Object::Delete(texture);
+    EXPECT_EQ(nullptr, ResolveSavedTexture(gone));
+    EXPECT_EQ(nullptr, ResolveSavedTexture(0));
 }

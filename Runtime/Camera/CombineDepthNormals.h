@@ -1,0 +1,13 @@
+#pragma once
+
+class RenderTexture;
+struct ShaderPassContext;
+
+// The deferred paths' "_CameraDepthNormalsTexture": one full-screen pass
+// over the depth and normals they already published, into the stack's
+// "Camera DepthNormals" temporary, published on the global sheet. Null when
+// the combine shader or the temporary is missing.
+RenderTexture* CombineDepthNormals(ShaderPassContext& context);
+
+// Forgets the combine material (module clean-up).
+void CleanupCombineDepthNormals();

@@ -1,0 +1,454 @@
+// Rendering one camera: callbacks and re-entrancy, script renders, clearing
+// and the sky, targets, depth textures and cubemap faces, over the recording
+// render-loop seams.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStackState.h"
+#include "Runtime/Camera/CombineDepthNormals.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/MessageIdentifier.h"
+#include "tests/support/LogCapture.h"
+
+namespace camera_render_tests
+{
+// Hears the camera's render messages and runs what a test asks of them.
+class RenderProbe : public Behaviour
+{
+    REGISTER_CLASS(RenderProbe, Behaviour);
+
+public:
+    RenderProbe(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+    void OnPreRender() { events.push_back("pre"); }
+    void OnPostRender()
+    {
+        events.push_back("post");
+        if (onPostRender)
+            onPostRender();
+    }
+
+    static inline std::vector<std::string> events;
+    static inline std::function<void()> onPostRender;
+};
+
+const MessageIdentifier& MessageNamed(const char* name)
+{
+    for (MessageIdentifier* message : GetMessageList())
+        if (std::strcmp(message->messageName, name) == 0)
+            return *message;
+    static MessageIdentifier missing("<missing>");
+    ADD_FAILURE() << "no message " << name;
+    return missing;
+}
+
+struct SeamLog
+{
+    std::vector<std::string> calls;
+    std::vector<int> paths;
+};
+SeamLog* gSeams = nullptr;
+
+int gPluginEvents = 0;
+void CountPluginEvent(int)
+{
+    ++gPluginEvents;
+}
+
+class CameraRenderTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        RenderProbe::events.clear();
+        RenderProbe::onPostRender = nullptr;
+        gSeams = &seams;
+        gPluginEvents = 0;
+        ShaderPassContext::CreateGlobal();
+        CameraRenderSeams& s = GetCameraRenderSeams();
+        s.render = [](Camera& camera, CullResults&, int path)
+        {
+            gSeams->calls.push_back("render " + std::string(camera.GetName()));
+            gSeams->paths.push_back(path);
+        };
+        s.renderGUILayer = [](Camera&, ShaderPassContext&) { gSeams->calls.push_back("gui"); };
+        GetRenderLoopEntries().depthTexturePass = [](SharedRendererScene&, const Matrix4x4f&, ShaderPassContext&)
+        { gSeams->calls.push_back("depth"); };
+        GetCameraRenderSettingsQuery() = CameraRenderSettingsQuery();
+    }
+    void TearDown() override
+    {
+        GetCameraRenderSettingsQuery() = CameraRenderSettingsQuery();
+        GetRenderLoopEntries() = RenderLoopEntries();
+        RenderProbe::onPostRender = nullptr;
+        gSeams = nullptr;
+        CameraTest::TearDown();
+        ShaderPassContext::DestroyGlobal();
+    }
+    void RegisterTestClasses(TypeRegistry& registry) override { RegisterTestClass<RenderProbe>(registry, 9861); }
+    void RegisterTestHandlers() override
+    {
+        RegisterMessageHandler<&RenderProbe::OnPreRender>(MessageNamed("OnPreRender"));
+        RegisterMessageHandler<&RenderProbe::OnPostRender>(MessageNamed("OnPostRender"));
+    }
+
+    RenderProbe* AddProbe(Camera& camera)
+    {
+        RenderProbe* probe = CreateObject<RenderProbe>();
+        camera.GetGameObjectPtr()->AddComponentInternal(probe);
+        return probe;
+    }
+
+    // Culls and renders as the camera manager does.
+    void RenderFrame(Camera& camera)
+    {
+        GetCameraManager()->SetCurrentCameraOnly(&camera);
+        CullResults results;
+        camera.Cull(results, 0);
+        camera.RenderWithDefaultFunction(results, Camera::kRenderFlagSetViewport);
+    }
+
+    size_t Count(const std::string& call) const { return std::count(seams.calls.begin(), seams.calls.end(), call); }
+
+    SeamLog seams;
+};
+
+TEST_F(CameraRenderTest, RenderingFromItsOwnPostRenderWarnsAndDrawsNothing)
+{
+    Camera* camera = MakeCamera("Main");
+    AddProbe(*camera);
+    LogCapture capture;
+    RenderProbe::onPostRender = [&]
+    {
+        RenderProbe::onPostRender = nullptr;
+        RenderFrame(*camera);
+    };
+    RenderFrame(*camera);
+    EXPECT_EQ(1u, Count("render Main"));
+    EXPECT_EQ((std::vector<std::string>{"pre", "post"}), RenderProbe::events);
+    EXPECT_EQ(1, capture.CountMessages("Attempting to render from a camera that is currently rendering. Create a copy "
+                                       "of the camera (Camera.CopyFrom) if you wish to do this.",
+                                       kLogTypeWarning));
+    // Once done it renders again.
+    RenderFrame(*camera);
+    EXPECT_EQ(2u, Count("render Main"));
+    EXPECT_FALSE(camera->IsRendering());
+}
+
+TEST_F(CameraRenderTest, ScriptRenderWithReplacementShaderSkipsCallbacksAndGUILayer)
+{
+    Camera* camera = MakeCamera("Main");
+    AddProbe(*camera);
+    Shader* replacement = CreateObject<Shader>();
+    camera->StandaloneRender(Camera::kRenderFlagSetViewport, replacement, "RenderType");
+    EXPECT_EQ(1u, Count("render Main"));
+    EXPECT_TRUE(RenderProbe::events.empty());
+    EXPECT_EQ(0u, Count("gui"));
+
+    camera->StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, nullptr);
+    EXPECT_EQ(2u, Count("render Main"));
+    EXPECT_EQ((std::vector<std::string>{"pre", "post"}), RenderProbe::events);
+    EXPECT_EQ(1u, Count("gui"));
+    Object::Delete(replacement);
+}
+
+TEST_F(CameraRenderTest, ScriptRenderRestoresTheCurrentCameraUnlessToldNotTo)
+{
+    Camera* main = MakeCamera("Main");
+    Camera* other = MakeCamera("Other");
+    main->SetNormalizedViewportRect(Rectf(0.5f, 0.0f, 0.5f, 1.0f));
+    GetCameraManager()->SetCurrentCamera(other, nullptr);
+    device.viewport = GfxRect{1, 2, 3, 4};
+
+    main->StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, nullptr);
+    EXPECT_EQ(other, GetCameraManager()->GetCurrentCamera());
+    EXPECT_EQ(3, device.viewport.width);
+
+    main->StandaloneRender(Camera::kRenderFlagSetViewport | Camera::kRenderFlagDontRestoreState, nullptr, nullptr);
+    EXPECT_EQ(50, device.viewport.x);
+    EXPECT_EQ(50, device.viewport.width);
+}
+
+TEST_F(CameraRenderTest, DisabledCameraRenderedFromScriptStillRunsItsLastCommandBuffers)
+{
+    Camera* camera = MakeCamera("Main");
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    // One plugin event: id, then (8-aligned) the callback and its event id.
+    std::vector<UInt8> bytes(4 + 4 + sizeof(void*) + 8, 0);
+    const UInt32 id = kRenderCommandIssuePluginEvent;
+    std::memcpy(bytes.data(), &id, 4);
+    void (*callback)(int) = &CountPluginEvent;
+    std::memcpy(bytes.data() + 8, &callback, sizeof(callback));
+    buffer->GetStream().Append(bytes.data(), bytes.size());
+    camera->GetRenderEventCommandBuffers().Add(kCameraEventAfterEverything, buffer, -1);
+    buffer->Release();
+
+    camera->SetEnabled(false);
+    camera->StandaloneRender(Camera::kRenderFlagSetViewport, nullptr, nullptr);
+    EXPECT_EQ(1u, Count("render Main"));
+    EXPECT_EQ(1, gPluginEvents);
+    // A frame render of a disabled camera (not forced) runs none.
+    CullResults results;
+    camera->CullWithReplacement(nullptr, "", results);
+    camera->RenderWithDefaultFunction(results, Camera::kRenderFlagSetViewport);
+    EXPECT_EQ(1, gPluginEvents);
+}
+
+TEST_F(CameraRenderTest, SkyboxClearFallsBackToTheBackgroundColour)
+{
+    static Material* settingsSky;
+    settingsSky = nullptr;
+    GetCameraRenderSettingsQuery().skyboxMaterial = [] { return settingsSky; };
+    Camera* camera = MakeCamera("Main");
+    camera->SetClearFlags(Camera::kSkybox);
+    camera->SetBackgroundColor(ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f));
+    ScopedObject<Material> sky;
+    ScopedObject<Material> own;
+
+    struct Case
+    {
+        const char* what;
+        Material* settings;
+        bool component;
+        bool componentEnabled;
+        Material* expectedSky;
+    };
+    Skybox* skybox = nullptr;
+    const Case cases[] = {
+        {"no sky anywhere", nullptr, false, false, nullptr},
+        {"render settings sky", &*sky, false, false, &*sky},
+        {"own skybox", &*sky, true, true, &*own},
+        {"disabled own skybox", &*sky, true, false, &*sky},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        settingsSky = c.settings;
+        if (c.component && skybox == nullptr)
+        {
+            skybox = CreateObject<Skybox>();
+            skybox->SetMaterial(&*own);
+            camera->GetGameObjectPtr()->AddComponentInternal(skybox);
+        }
+        if (skybox != nullptr)
+            skybox->SetEnabled(c.componentEnabled);
+        EXPECT_EQ(c.expectedSky, camera->GetSkyboxMaterial());
+        device.clears.clear();
+        camera->Clear(false);
+        ASSERT_EQ(1u, device.clears.size());
+        if (c.expectedSky == nullptr)
+        {
+            EXPECT_EQ(7, device.clears[0].flags);
+            EXPECT_EQ(ColorRGBA(0.25f, 0.5f, 0.75f, 1.0f), device.clears[0].color);
+        }
+        else
+            EXPECT_EQ(6, device.clears[0].flags);
+    }
+}
+
+TEST_F(CameraRenderTest, ClearKindsAndColourOnly)
+{
+    struct Case
+    {
+        int kind;
+        bool colorOnly;
+        int expectedFlags; // -1: nothing cleared
+    };
+    const Case cases[] = {{Camera::kSolidColor, false, 7},
+                          {Camera::kDepthOnly, false, 6},
+                          {Camera::kDontClear, false, -1},
+                          {Camera::kSolidColor, true, 1},
+                          {Camera::kDepthOnly, true, -1}};
+    for (const Case& c : cases)
+    {
+        device.clears.clear();
+        Camera::ClearRect(c.kind, ColorRGBA(1, 0, 0, 1), false, c.colorOnly, Rectf(0, 0, 10, 10));
+        if (c.expectedFlags < 0)
+            EXPECT_TRUE(device.clears.empty()) << c.kind;
+        else
+        {
+            ASSERT_EQ(1u, device.clears.size());
+            EXPECT_EQ(c.expectedFlags, device.clears[0].flags) << c.kind;
+        }
+    }
+}
+
+TEST_F(CameraRenderTest, SettingTheSameTargetTwiceChangesNothing)
+{
+    Camera* camera = MakeCamera("Main");
+    RenderTexture* target = MakeTexture(32, 32);
+    camera->SetTargetTexture(target);
+    EXPECT_EQ((std::vector<InstanceID>{camera->GetInstanceID()}), Ids(GetCameraManager()->GetOffscreenCameras()));
+    RenderTexture* other = MakeTexture(32, 32);
+    camera->SetCurrentTargetTexture(other);
+    camera->SetTargetTexture(target);
+    // A second store would have put the target back as the current texture.
+    EXPECT_EQ(other, camera->GetCurrentTargetTexture());
+    EXPECT_EQ((std::vector<InstanceID>{camera->GetInstanceID()}), Ids(GetCameraManager()->GetOffscreenCameras()));
+}
+
+TEST_F(CameraRenderTest, TargetBuffersMustMatchInSizeAndKind)
+{
+    Camera* camera = MakeCamera("Main");
+    RenderTexture* square = MakeTexture(256, 256);
+    RenderTexture* wide = MakeTexture(256, 128);
+    ASSERT_TRUE(square->Create());
+    ASSERT_TRUE(wide->Create());
+    const auto colorOf = [](RenderTexture* rt) {
+        return Camera::RenderBuffer{rt->GetInstanceID(), rt->GetColorSurfaceHandle()};
+    };
+    const Camera::RenderBuffer depthOfSquare{square->GetInstanceID(), square->GetDepthSurfaceHandle()};
+
+    LogCapture capture;
+    const Camera::RenderBuffer mismatched[2] = {colorOf(square), colorOf(wide)};
+    camera->SetTargetBuffers(2, mismatched, depthOfSquare);
+    EXPECT_EQ(1, capture.CountMessages("Camera.SetTargetBuffers can only accept RenderBuffers with same size.",
+                                       kLogTypeError));
+    EXPECT_EQ(1, camera->GetTargetColorBufferCount());
+    EXPECT_FALSE(camera->HasExplicitTargetBuffers());
+
+    const Camera::RenderBuffer color[1] = {colorOf(square)};
+    camera->SetTargetBuffers(1, color, Camera::RenderBuffer());
+    EXPECT_EQ(1,
+              capture.CountMessages("You're trying to mix color and depth buffers from RenderTexture and from screen.",
+                                    kLogTypeError));
+    EXPECT_FALSE(camera->HasExplicitTargetBuffers());
+
+    camera->SetTargetBuffers(1, color, depthOfSquare);
+    EXPECT_TRUE(camera->HasExplicitTargetBuffers());
+    EXPECT_EQ(square, camera->GetTargetBufferTexture(0));
+    // Drawn off screen now.
+    EXPECT_EQ((std::vector<InstanceID>{camera->GetInstanceID()}), Ids(GetCameraManager()->GetOffscreenCameras()));
+
+    // Releasing the texture under the explicit buffers puts them back on the
+    // screen and says so.
+    square->Release();
+    EXPECT_EQ(1, capture.CountMessages("Releasing render texture whose render buffer is set as Camera's target "
+                                       "buffer with Camera.SetTargetBuffers!",
+                                       kLogTypeError));
+    EXPECT_FALSE(camera->GetTargetColorBuffers()[0].IsValid());
+}
+
+TEST_F(CameraRenderTest, DestroyedTargetSendsTheCameraBackToTheScreen)
+{
+    Camera* camera = MakeCamera("Main");
+    RenderTexture* target = MakeTexture(32, 32);
+    camera->SetTargetTexture(target);
+    LogCapture capture;
+    Object::Delete(target);
+    EXPECT_EQ(1, capture.CountMessages("Releasing render texture that is set as Camera.targetTexture!", kLogTypeError));
+    RenderFrame(*camera);
+    EXPECT_EQ(device.GetBackBufferColorSurface().object, device.activeColor.object);
+}
+
+TEST_F(CameraRenderTest, DepthTextureIsRenderedAndPublished)
+{
+    Camera* camera = MakeCamera("Main");
+    camera->SetDepthTextureMode(Camera::kDepthTexDepthBit);
+    RenderTexture* rendered = nullptr;
+    static RenderTexture** seen;
+    seen = &rendered;
+    static Camera* depthCamera;
+    depthCamera = camera;
+    GetRenderLoopEntries().depthTexturePass = [](SharedRendererScene&, const Matrix4x4f&, ShaderPassContext&)
+    {
+        gSeams->calls.push_back("depth");
+        *seen = depthCamera->GetDepthTexture();
+    };
+    GetCameraRenderSeams().render = [](Camera& c, CullResults&, int)
+    {
+        ShaderPassContext& context = ShaderPassContext::GetGlobal();
+        gSeams->calls.push_back(context.keywords.IsEnabled(21) ? "render soft" : "render");
+        gSeams->calls.push_back(c.GetDepthTexture() != nullptr ? c.GetDepthTexture()->GetName() : "none");
+    };
+    RenderFrame(*camera);
+    ASSERT_NE(nullptr, rendered);
+    EXPECT_EQ((std::vector<std::string>{"depth", "render soft", "Camera DepthTexture", "gui"}), seams.calls);
+    const ShaderPropertySheet& sheet = *ShaderPassContext::GetGlobal().properties;
+    for (const char* name : {"_CameraDepthTexture", "_LastCameraDepthTexture"})
+    {
+        const int offset = sheet.FindTextureOffset(FastPropertyName(name));
+        ASSERT_GE(offset, 0) << name;
+        EXPECT_EQ(SInt32(rendered->GetTextureID().m_ID),
+                  reinterpret_cast<const ShaderTextureRecord*>(sheet.GetValues().data() + offset)->textureID);
+    }
+    // The texture goes back to the pool with the frame.
+    EXPECT_EQ(nullptr, camera->GetDepthTexture());
+
+    // Orthographic cameras never turn soft particles on.
+    seams.calls.clear();
+    camera->SetOrthographic(true);
+    RenderFrame(*camera);
+    EXPECT_EQ((std::vector<std::string>{"depth", "render", "Camera DepthTexture", "gui"}), seams.calls);
+}
+
+TEST_F(CameraRenderTest, RenderToCubemapRendersTheMaskedFacesAndRestoresTheCamera)
+{
+    GetGraphicsCaps().supportsRenderToCubemap = 1;
+    Camera* camera = MakeCamera("Main");
+    camera->SetFieldOfView(50.0f);
+    camera->SetAspect(1.5f);
+    camera->SetRenderingPath(Camera::kRenderPathVertex);
+    RenderTexture* target = MakeTexture(32, 32);
+    camera->SetTargetTexture(target);
+    RenderTexture* cube = MakeTexture(16, 16);
+    cube->SetDimension(kTexDimCUBE);
+
+    static std::vector<Matrix4x4f> views;
+    views.clear();
+    GetCameraRenderSeams().render = [](Camera& c, CullResults&, int path)
+    {
+        gSeams->paths.push_back(path);
+        views.push_back(c.GetWorldToCameraMatrix());
+    };
+    for (int mask : {0, 63, 4})
+    {
+        SCOPED_TRACE(mask);
+        seams.paths.clear();
+        views.clear();
+        EXPECT_TRUE(camera->RenderToCubemap(cube, mask));
+        const size_t faces = mask == 63 ? 6 : mask == 4 ? 1 : 0;
+        EXPECT_EQ(faces, seams.paths.size());
+        // A vertex-lit camera renders its faces forward.
+        for (int path : seams.paths)
+            EXPECT_EQ(Camera::kRenderPathForward, path);
+        EXPECT_FLOAT_EQ(50.0f, camera->GetFieldOfView());
+        EXPECT_FLOAT_EQ(1.5f, camera->GetAspect());
+        EXPECT_FALSE(camera->GetImplicitAspect());
+        EXPECT_EQ(Camera::kRenderPathVertex, camera->GetStoredRenderingPath());
+        EXPECT_EQ(target, camera->GetTargetTexture());
+    }
+    // Face 2 looks up: +y comes out along the view's -z.
+    ASSERT_EQ(1u, views.size());
+    const Vector3f up = views[0].MultiplyVector3(Vector3f(0, 1, 0));
+    EXPECT_NEAR(-1.0f, up.z, 1e-5f);
+
+    LogCapture capture;
+    RenderTexture* flat = MakeTexture(16, 16);
+    EXPECT_FALSE(camera->RenderToCubemap(flat, 63));
+    EXPECT_EQ(1, capture.CountMessages("Render texture must be a cubemap", kLogTypeError));
+    EXPECT_FALSE(camera->RenderToCubemap(nullptr, 63));
+    EXPECT_EQ(1, capture.CountMessages("A valid Cubemap texture or render texture must be provided", kLogTypeError));
+}
+TEST_F(CameraRenderTest, MissingCombineShaderLeavesDepthNormalsUnset)
+{
+    SingleCameraRenderScope scope(MakeCamera("Main"));
+    ShaderPassContext& context = ShaderPassContext::GetGlobal();
+    EXPECT_EQ(nullptr, CombineDepthNormals(context));
+    EXPECT_LT(context.properties->FindTextureOffset(FastPropertyName("_CameraDepthNormalsTexture")), 0);
+}
+} // namespace camera_render_tests
