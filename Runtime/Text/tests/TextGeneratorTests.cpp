@@ -8,7 +8,6 @@ namespace text_generator_tests
 class TextGeneratorPopulate : public TextWorldTest
 {
 protected:
-
     void Populate(const char* text)
     {
         params.text = text;

@@ -11,7 +11,6 @@ namespace text_layout_builder_tests
 class TextLayout : public TextWorldTest
 {
 protected:
-
     // Lays text out with the settings the test adjusted; returns whether it
     // fitted.
     bool Run(const std::u16string& text, TextRendering::Font* font = nullptr)
