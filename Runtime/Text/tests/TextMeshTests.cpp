@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -134,6 +136,41 @@ TEST_F(TextMeshComponent, FontTextureRebuildEmptiesTheCacheAndRebuildsTextMeshes
     const StrideIterator uv = text->GetMesh()->GetChannelBegin(kShaderChannelTexCoord0, kVertexFormatFloat, 2);
     ASSERT_NE(nullptr, uv.pointer);
     EXPECT_FLOAT_EQ(float('a') / 128.0f + 0.5f, reinterpret_cast<const float*>(uv.pointer)[0]);
+}
+
+TEST_F(TextMeshComponent, GrowingADynamicFontTextureRefreshesCacheAndTextMeshes)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.maxTextureSize = 4096;
+    caps.npotSupport = 2;
+    for (int f = 1; f <= 23; ++f)
+        caps.supportsTextureFormat[f] = 1;
+    caps.fontGlyphsThroughCpuImage = true;
+    TextRendering::Font* font = TextRendering::CreateDynamicFont({"DejaVu Sans"}, 64);
+    ASSERT_NE(nullptr, font);
+    TextMesh* text = Make("XYZ");
+    TextMeshGenerator::Flush();
+    text->SetFont(font->GetInstanceID());
+    TextMeshRequest unrelated;
+    unrelated.font = font;
+    TextMeshGenerator::Get(unrelated);
+    ASSERT_EQ(2u, TextMeshGenerator::GetCacheSize());
+
+    // More glyphs than the 256 x 256 texture holds at this size: it grows,
+    // is refilled, and everything drawn from it is rebuilt.
+    const std::u16string many = u"ABCDEFGHIJKLMNOPQRSTUVWabcdefghijklmnopqrstuvwxyz0123456789";
+    ASSERT_TRUE(font->GetImpl().RequestCharactersInTexture(reinterpret_cast<const UInt16*>(many.data()),
+                                                           int(many.size()), 64, 0, nullptr, 0, 1.0f));
+    EXPECT_GT(font->GetImpl().GetTexWidth() * font->GetImpl().GetTexHeight(), 256u * 256u);
+    EXPECT_EQ(1u, TextMeshGenerator::GetCacheSize());
+    // The unrelated request is laid out anew.
+    TextMeshGenerator::Get(unrelated);
+    EXPECT_EQ(2u, TextMeshGenerator::GetCacheSize());
+    EXPECT_EQ(12u + 4u, text->GetMesh()->GetVertexCount());
+
+    Object::Delete(font->GetTexture().Get());
+    Object::Delete(font->GetDefaultMaterial().Get());
+    Object::Delete(font);
 }
 
 TEST_F(TextMeshComponent, StoredFormRoundTrips)
