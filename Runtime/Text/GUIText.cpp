@@ -228,7 +228,6 @@ template <class TransferFunction> void GUIText::Transfer(TransferFunction& trans
     TransferTextColor(transfer, m_Color);
     transfer.Transfer(m_PixelCorrect, "m_PixelCorrect");
     transfer.Transfer(m_RichText, "m_RichText");
-    transfer.Align();
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(GUIText)
