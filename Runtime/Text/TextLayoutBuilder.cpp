@@ -190,7 +190,9 @@ void TextLayoutBuilder::ApplyFormatChanges(bool& failed)
             float h = Snap(float(top.size));
             if (h == 0.0f)
                 h = m_Font.GetFontSize() != 0 ? Snap(float(m_Font.GetFontSize())) : Snap(m_Impl.GetAscent());
-            const float w = Snap(h * (top.quadWidth / top.quadHeight));
+            // A quad of no height (from the text's own markup) is drawn with
+            // no width rather than an infinite one.
+            const float w = top.quadHeight != 0.0f ? Snap(h * (top.quadWidth / top.quadHeight)) : 0.0f;
             const int c = m_Char;
             const Vector2f uv[4] = {Vector2f(top.quadX, top.quadY + top.quadHeight),
                                     Vector2f(top.quadX + top.quadWidth, top.quadY + top.quadHeight),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "Runtime/Text/TextLayoutBuilder.h"
@@ -174,6 +175,15 @@ TEST_F(TextLayout, QuadTagDrawsOneQuadOfTheCurrentSize)
     EXPECT_EQ(6u, builder->GetIndices(1).size());
     for (int i = 2; i < int(text.size()); ++i)
         EXPECT_FALSE(HasArea(i)) << i;
+}
+
+TEST_F(TextLayout, QuadOfNoHeightHasNoWidth)
+{
+    settings.richText = true;
+    EXPECT_TRUE(Run(u"<quad height=0>x"));
+    EXPECT_FLOAT_EQ(0.0f, Right(0) - Left(0));
+    EXPECT_TRUE(std::isfinite(builder->GetBounds().width));
+    EXPECT_FLOAT_EQ(0.0f, Left(15));
 }
 
 TEST_F(TextLayout, MaterialIndexAboveSevenWarnsAndUsesZero)
