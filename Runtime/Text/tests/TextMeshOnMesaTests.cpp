@@ -9,6 +9,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "platform/gles/EAGLContext.h"
@@ -191,5 +193,47 @@ TEST_F(TextMeshOnMesa, LabelGlyphsLandInsideTheirQuads)
             if (!inside)
                 ASSERT_LE(brightness(x, y), 2) << x << "," << y;
         }
+}
+// A pixel-correct GUIText at the middle of the screen, anchored by its
+// centre, lands its glyphs around the centre of the target.
+TEST_F(TextMeshOnMesa, GUITextDrawsCentredOnItsViewportPosition)
+{
+    TextRendering::Font* font = TextRendering::CreateDynamicFont({"DejaVu Sans"}, 32);
+    ASSERT_NE(nullptr, font);
+    font->GetDefaultMaterial()->SetShader(LoadTextShader());
+    GameObject* go = objects.Make("label");
+    go->GetTransform()->SetPosition(Vector3f(0.5f, 0.5f, 0.0f));
+    auto* text = static_cast<TextRenderingPrivate::GUIText*>(
+        AddComponent(*go, TypeOf<TextRenderingPrivate::GUIText>(), nullptr, nullptr));
+    text->m_Font = font;
+    text->m_Text = "Hi";
+    text->m_Anchor = 4;
+
+    device->BeginFrame();
+    const float black[4] = {0, 0, 0, 1};
+    device->Clear(7, black, 1.0f, 0);
+    text->RenderGUIElement(Rectf(0.0f, 0.0f, float(kWidth), float(kHeight)), ShaderPassContext::GetGlobal());
+    std::vector<UInt8> shot(size_t(kWidth) * kHeight * 4);
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, kWidth, kHeight, shot.data()));
+    device->EndFrame();
+
+    // The bright pixels' box is about centred and inside the text's size.
+    int minX = kWidth, maxX = -1, minY = kHeight, maxY = -1;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (shot[(size_t(y) * kWidth + x) * 4] > 128)
+            {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    ASSERT_GE(maxX, 0) << "nothing drawn";
+    EXPECT_NEAR(kWidth / 2.0f, (minX + maxX + 1) / 2.0f, 3.0f);
+    EXPECT_NEAR(kHeight / 2.0f, (minY + maxY + 1) / 2.0f, 6.0f);
+    EXPECT_GE(maxX - minX + 1, 16);
+    EXPECT_GE(maxY - minY + 1, 16);
+    EXPECT_LE(maxX - minX + 1, 40);
+    EXPECT_LE(maxY - minY + 1, 32);
 }
 } // namespace text_mesh_on_mesa_tests
