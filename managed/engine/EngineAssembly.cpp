@@ -44,6 +44,8 @@
 #include "managed/engine/StackTraceUtility.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/TextAsset.h"
+#include "managed/engine/TextGenerator.h"
+#include "managed/engine/TextMesh.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/TouchScreenKeyboard.h"
@@ -96,6 +98,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<FontStyle, CharacterInfo, Font, Font::FontRebuildCallback, Font::TextureRebuiltHandler>();
     ro2ded::DefineClasses<RectTransform, RectTransform::DrivenPropertiesHandler, DrivenRectTracker,
                           RectTransformUtility>();
+    ro2ded::DefineClasses<TextAnchor, TextAlignment, UICharInfo, UILineInfo, TextGenerationSettings, TextGenerator,
+                          TextMesh>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
 }

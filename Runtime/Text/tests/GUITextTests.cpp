@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/Text/GUIText.h"
+#include "Runtime/Text/tests/TextTestFonts.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SceneWorld.h"
+
+namespace gui_text_tests
+{
+using TextRenderingPrivate::GUIText;
+
+class GUITextElement : public TextWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        TextWorldTest::SetUp();
+        screen = CreateScreenManagerIPhone(kMemTempAlloc);
+        SetCurrentScreenSize(400, 300);
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        ReleaseScreenManagerIPhone(screen, kMemTempAlloc);
+        TextWorldTest::TearDown();
+    }
+    GUIText* Make(const char* text, const Vector3f& position)
+    {
+        GameObject* go = objects.Make("label");
+        go->GetTransform()->SetPosition(position);
+        GUIText* element = static_cast<GUIText*>(AddComponent(*go, TypeOf<GUIText>(), nullptr, nullptr));
+        element->m_Font = testFont->font;
+        element->m_Text = text;
+        return element;
+    }
+
+    GameObjectFactory objects;
+    ScreenManagerIPhone* screen = nullptr;
+};
+
+TEST_F(GUITextElement, ScreenRectOfALowerLeftAnchorExtendsUpwardsFromThePosition)
+{
+    GUIText* text = Make("abc", Vector3f(0.5f, 0.25f, 0.0f));
+    text->m_Anchor = 6;
+    text->m_PixelOffset = Vector2f(3.0f, 0.0f);
+    const Rectf rect = text->GetScreenRect();
+    EXPECT_FLOAT_EQ(203.0f, rect.x);
+    EXPECT_FLOAT_EQ(75.0f, rect.y);
+    EXPECT_FLOAT_EQ(15.0f, rect.width);
+    EXPECT_FLOAT_EQ(10.0f, rect.height);
+
+    // Upper left: the block hangs below the position.
+    text->m_Anchor = 0;
+    EXPECT_FLOAT_EQ(65.0f, text->GetScreenRect().y);
+
+    text->m_Text = "";
+    EXPECT_TRUE(Rectf() == text->GetScreenRect());
+}
+
+TEST_F(GUITextElement, ScreenRectWithoutPixelCorrectScalesByThePixelScale)
+{
+    GUIText* text = Make("abc", Vector3f(0.5f, 0.5f, 0.0f));
+    text->m_PixelCorrect = false;
+    // Pixel scale 0.1 times 0.05: a 15-unit line is 0.075 of the screen.
+    const Rectf rect = text->GetScreenRect();
+    EXPECT_FLOAT_EQ(200.0f, rect.x);
+    EXPECT_NEAR(15.0f * 0.005f * 400.0f, rect.width, 1e-4f);
+    EXPECT_NEAR(10.0f * 0.005f * 300.0f, rect.height, 1e-4f);
+    EXPECT_NEAR(150.0f - rect.height, rect.y, 1e-4f);
+}
+
+TEST_F(GUITextElement, FontAndMaterialComeTogetherOrNotAtAll)
+{
+    GUIText* text = Make("a", Vector3f(0.0f, 0.0f, 0.0f));
+    Material* material = CreateObject<Material>();
+    material->Reset();
+    TextRendering::Font* font = nullptr;
+    Material* used = nullptr;
+
+    // The font's own material.
+    testFont->font->SetDefaultMaterial(material);
+    EXPECT_TRUE(text->GetFontAndMaterial(font, used));
+    EXPECT_EQ(testFont->font, font);
+    EXPECT_EQ(material, used);
+
+    // No material anywhere and no built-in font: nothing, with the message.
+    testFont->font->SetDefaultMaterial(nullptr);
+    LogCapture log;
+    EXPECT_FALSE(text->GetFontAndMaterial(font, used));
+    EXPECT_EQ(nullptr, font);
+    EXPECT_EQ(nullptr, used);
+    EXPECT_EQ(1, log.CountMessages("Couldn't load default font!", kLogTypeLog));
+    Object::Delete(material);
+}
+
+TEST_F(GUITextElement, StoredFormRoundTrips)
+{
+    GUIText* text = Make("Hi", Vector3f(0.0f, 0.0f, 0.0f));
+    text->m_Anchor = 4;
+    text->m_PixelOffset = Vector2f(1.5f, -2.0f);
+    text->m_Color = ColorRGBA32(9, 8, 7, 6);
+    text->m_PixelCorrect = false;
+    const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*text);
+    GUIText* copy = CreateObject<GUIText>();
+    ASSERT_TRUE(serialize_test::ReadObjectBytes<BinaryReadTransfer>(*copy, bytes));
+    EXPECT_EQ("Hi", std::string(copy->m_Text.c_str()));
+    EXPECT_EQ(4, copy->m_Anchor);
+    EXPECT_EQ(Vector2f(1.5f, -2.0f), copy->m_PixelOffset);
+    EXPECT_TRUE(ColorRGBA32(9, 8, 7, 6) == copy->m_Color);
+    EXPECT_FALSE(copy->m_PixelCorrect);
+    EXPECT_TRUE(copy->m_RichText);
+    EXPECT_EQ(testFont->font->GetInstanceID(), copy->m_Font.GetInstanceID());
+    Object::Delete(copy);
+}
+} // namespace gui_text_tests

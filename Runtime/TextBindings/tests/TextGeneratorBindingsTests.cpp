@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Text/TextMesh.h"
+#include "Runtime/Text/TextMeshGenerator.h"
+#include "Runtime/Text/tests/TextTestFonts.h"
+#include "managed/engine/TextGenerator.h"
+#include "managed/engine/TextMesh.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+
+namespace text_generator_bindings_tests
+{
+using DazazEngine::TextGenerationSettings;
+using ManagedGenerator = DazazEngine::TextGenerator;
+using ManagedFont = DazazEngine::Font;
+using ro2ded::operator""_s;
+
+class TextGeneratorBindings : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        ResetGraphicsCaps();
+        SetGfxDevice(&device);
+        testFont.reset(new TestFont());
+        font = static_cast<ManagedFont*>(GetScriptingWrapper(testFont->font));
+    }
+    void TearDown() override
+    {
+        TextMeshGenerator::Flush();
+        testFont.reset();
+        DestroyMeshVertexFormatManager();
+        SetGfxDevice(nullptr);
+        ResetGraphicsCaps();
+        EngineWorldTest::TearDown();
+    }
+    TextGenerationSettings Settings() const
+    {
+        TextGenerationSettings settings{};
+        settings.font = font;
+        settings.color = DazazEngine::Color{1, 1, 1, 1};
+        settings.lineSpacing = 1.0f;
+        settings.scaleFactor = 1.0f;
+        settings.extents = DazazEngine::Vector2{200.0f, 200.0f};
+        return settings;
+    }
+
+    FakeGfxDevice device;
+    std::unique_ptr<TestFont> testFont;
+    ManagedFont* font = nullptr;
+};
+
+TEST_F(TextGeneratorBindings, NewGeneratorIsEmptyAndDisposesOnce)
+{
+    ManagedGenerator* generator = ro2ded::New<ManagedGenerator>();
+    EXPECT_EQ(204, generator->m_VertexList->get_Capacity());
+    EXPECT_EQ(51, generator->m_CharacterList->get_Capacity());
+    EXPECT_EQ(20, generator->m_LineList->get_Capacity());
+    EXPECT_EQ(0, generator->get_characterCount());
+    EXPECT_EQ(0, generator->get_lineCount());
+    EXPECT_EQ(-1, generator->TextGeneratorVisibleCharacterCount());
+    const DazazEngine::Rect extents = generator->TextGeneratorGetRectExtents();
+    EXPECT_EQ(0.0f, extents.m_Width);
+    EXPECT_EQ(0.0f, extents.m_Height);
+
+    generator->Dispose();
+    generator->Dispose();
+    const ManagedRaise raised = ManagedRaiseOf([&] { generator->get_lineCount(); });
+    EXPECT_EQ("System.NullReferenceException", raised.className);
+    EXPECT_EQ("GetRef", raised.message);
+    // A missing list is reported before the missing record.
+    const ManagedRaise nullList = ManagedRaiseOf([&] { generator->TextGeneratorFillLines(nullptr); });
+    EXPECT_EQ("System.ArgumentException", nullList.className);
+    EXPECT_EQ("The results list cannot be null", nullList.message);
+}
+
+TEST_F(TextGeneratorBindings, LinesCopyIntoAListKeepingItsLongerArray)
+{
+    ManagedGenerator* generator = ro2ded::New<ManagedGenerator>();
+    ASSERT_TRUE(generator->TextGeneratorPopulate("a\nb\nc"_s, Settings()));
+    EXPECT_EQ(3, generator->get_lineCount());
+    EXPECT_EQ(6, generator->get_characterCount());
+
+    auto* lines = ro2ded::New<System::Collections::Generic::List<DazazEngine::UILineInfo>>(10);
+    auto* items = lines->_items;
+    for (int i = 0; i < 10; ++i)
+        items->Data()[i] = DazazEngine::UILineInfo{-7, -7, -7.0f, -7.0f};
+    generator->TextGeneratorFillLines(lines);
+    EXPECT_EQ(items, lines->_items);
+    EXPECT_EQ(3, lines->get_Count());
+    EXPECT_EQ(2, items->Data()[1].startCharIdx);
+    for (int i = 3; i < 10; ++i)
+        EXPECT_EQ(-7, items->Data()[i].startCharIdx) << i;
+
+    // A short array is replaced by one of exactly the count.
+    auto* vertices = ro2ded::New<System::Collections::Generic::List<DazazEngine::UIVertex>>(2);
+    generator->TextGeneratorFillVertices(vertices);
+    EXPECT_EQ(24, vertices->get_Count());
+    EXPECT_EQ(24, vertices->get_Capacity());
+}
+
+TEST_F(TextGeneratorBindings, EqualInputLaysOutOnce)
+{
+    ManagedGenerator* generator = ro2ded::New<ManagedGenerator>();
+    TextGenerationSettings settings = Settings();
+    ASSERT_TRUE(generator->TextGeneratorPopulate("ab"_s, settings));
+    generator->TextGeneratorGetVerts();
+    ASSERT_TRUE(generator->m_VertexListFresh);
+    settings.keepOutOfBounds = true;
+    ASSERT_TRUE(generator->TextGeneratorPopulate("ab"_s, settings));
+    EXPECT_TRUE(generator->m_VertexListFresh);
+    settings.textAnchor = DazazEngine::TextAnchor::MiddleCenter;
+    ASSERT_TRUE(generator->TextGeneratorPopulate("ab"_s, settings));
+    EXPECT_FALSE(generator->m_VertexListFresh);
+    generator->TextGeneratorInvalidate();
+    generator->TextGeneratorGetVerts();
+    ASSERT_TRUE(generator->TextGeneratorPopulate("ab"_s, settings));
+    EXPECT_FALSE(generator->m_VertexListFresh);
+}
+
+TEST_F(TextGeneratorBindings, StaticFontDropsSizeWithOneWarningPerLayout)
+{
+    ManagedGenerator* generator = ro2ded::New<ManagedGenerator>();
+    TextGenerationSettings settings = Settings();
+    settings.fontSize = 20;
+    LogCapture log;
+    EXPECT_TRUE(generator->TextGeneratorPopulate("ab"_s, settings));
+    EXPECT_TRUE(generator->TextGeneratorPopulate("ab"_s, settings));
+    EXPECT_EQ(
+        1, log.CountMessages("Font size and style overrides are only supported for dynamic fonts.", kLogTypeWarning));
+
+    // Without a font: error 4, nothing logged.
+    settings.font = nullptr;
+    LogCapture quiet;
+    EXPECT_FALSE(generator->TextGeneratorPopulateLogged("ab"_s, settings, nullptr));
+    EXPECT_EQ(4, generator->m_LastError);
+    EXPECT_TRUE(quiet.messages.empty());
+}
+
+TEST_F(TextGeneratorBindings, PreferredHeightKeepsTheHorizontalLimit)
+{
+    ManagedGenerator* generator = ro2ded::New<ManagedGenerator>();
+    TextGenerationSettings settings = Settings();
+    settings.extents = DazazEngine::Vector2{22.0f, 5.0f};
+    // "ab cd" wraps into two lines of height 12 within 22 units.
+    EXPECT_FLOAT_EQ(22.0f, generator->TextGeneratorGetPreferredHeight("ab cd"_s, settings));
+    EXPECT_FLOAT_EQ(25.0f, generator->TextGeneratorGetPreferredWidth("ab cd"_s, settings));
+}
+
+TEST_F(TextGeneratorBindings, TextMeshPropertiesRebuildOnlyOnChange)
+{
+    Transform* transform = Make("label");
+    auto* native = static_cast<TextRenderingPrivate::TextMesh*>(
+        AddComponent(transform->GetGameObject(), TypeOf<TextRenderingPrivate::TextMesh>(), nullptr, nullptr));
+    auto* text = static_cast<DazazEngine::TextMesh*>(GetScriptingWrapper(native));
+    text->set_font(font);
+    text->set_text("Hi"_s);
+    EXPECT_EQ("Hi", text->get_text()->ToUtf8());
+    EXPECT_EQ(font, text->get_font());
+    TextMeshGenerator::Flush();
+    text->set_color(DazazEngine::Color{1, 1, 1, 1});
+    EXPECT_EQ(0u, TextMeshGenerator::GetCacheSize());
+    text->set_color(DazazEngine::Color{1, 0, 0, 0.5f});
+    EXPECT_EQ(1u, TextMeshGenerator::GetCacheSize());
+    const DazazEngine::Color color = text->get_color();
+    EXPECT_FLOAT_EQ(128.0f / 255.0f, color.a);
+    text->set_anchor(DazazEngine::TextAnchor::LowerRight);
+    EXPECT_EQ(DazazEngine::TextAnchor::LowerRight, text->get_anchor());
+
+    Object::Delete(native);
+    const ManagedRaise raised = ManagedRaiseOf([&] { text->get_text(); });
+    EXPECT_EQ("System.NullReferenceException", raised.className);
+}
+} // namespace text_generator_bindings_tests
