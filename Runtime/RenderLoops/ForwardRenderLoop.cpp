@@ -15,6 +15,7 @@
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/ObjectLightLists.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/RendererLightingState.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/RenderLoopSort.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -67,8 +68,32 @@ class ForwardShaderRenderLoop : public GfxDeviceAsyncCommand::Arg
 public:
     ForwardShaderRenderLoop()
         : objects(kMemTempJobAlloc), objectFlags(kMemTempJobAlloc), lightBlockOffsets(kMemTempJobAlloc),
-          lightBlocks(kMemTempJobAlloc), passes(kMemTempJobAlloc)
+          lightBlocks(kMemTempJobAlloc), passes(kMemTempJobAlloc), staticLightmaps(kMemTempJobAlloc),
+          dynamicLightmaps(kMemTempJobAlloc)
     {
+    }
+    ~ForwardShaderRenderLoop() override
+    {
+        if (lightmapData != nullptr)
+            lightmapData->Release();
+    }
+
+    // Takes the lightmap settings' snapshot for the loop's life and the
+    // table the draws bind lightmaps from.
+    void CaptureLightmaps(const LightmapSettings* settings)
+    {
+        if (settings == nullptr)
+            return;
+        lightmapData = const_cast<LightmapSettings*>(settings)->AcquireSharedData();
+        for (const LightmapTextureIDs& ids : lightmapData->m_LightmapTextures)
+            staticLightmaps.push_back(LightmapTable::StaticEntry{ids.color, ids.directional, ids.shadowMask});
+        for (const LightmapTextureIDs& ids : lightmapData->m_RealtimeLightmapTextures)
+            dynamicLightmaps.push_back(LightmapTable::DynamicEntry{ids.color, ids.directional, ids.shadowMask});
+        lightmaps.lightmapsMode = lightmapData->m_LightmapsMode;
+        lightmaps.staticEntries = staticLightmaps.data();
+        lightmaps.staticCount = int(staticLightmaps.size());
+        lightmaps.dynamicEntries = dynamicLightmaps.data();
+        lightmaps.dynamicCount = int(dynamicLightmaps.size());
     }
 
     RenderLoopContext* context = nullptr;
@@ -83,6 +108,10 @@ public:
     UInt8 flags = 0;
     LightingContext lighting;
     ReflectionProbeBlend defaultReflection;
+    SharedLightmapSettingsData* lightmapData = nullptr;
+    dynamic_array<LightmapTable::StaticEntry> staticLightmaps;
+    dynamic_array<LightmapTable::DynamicEntry> dynamicLightmaps;
+    LightmapTable lightmaps;
     // The camera's pixel rectangle: additive passes of local lights scissor
     // to the light's part of it.
     Rectf cameraRect;
@@ -474,6 +503,8 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
             if (lights != nullptr)
                 SetupVertexLitLights(*lights, lightState);
         }
+        LightingStateTarget lightmapTarget{&passContext, &batcher.GetBuiltins()};
+        SetupLightmaps(loop.lightmaps, node.lightmapIndex[0], node.lightmapIndex[1], lightmapTarget);
         const int handle =
             batcher.ApplyPass(passContext, material, const_cast<Shader*>(object.shader), key.pass, key.PassIndex(),
                               instancing, (key.flags & ForwardPassKey::kSeveralPasses) != 0);
@@ -551,6 +582,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     const bool tetrahedra = (loop->lighting.flags & LightingContext::kHasTetrahedra) != 0;
     const bool probes = (loop->lighting.flags & LightingContext::kHasProbes) != 0;
     loop->cameraRect = camera.GetPixelRect();
+    loop->CaptureLightmaps(GetLightmapSettings());
 
     const RenderNodeQueue& queue = *context.renderNodes;
     // Every renderer node's lights, best first; callback nodes have none.

@@ -505,18 +505,23 @@ void LogLitDraw(const RenderNodeQueue&, int nodeIndex, int, const void*)
                                  GetGfxDevice().GetScissorRect()});
 }
 
-// A pass with one variant per light type keyword ("<code> <keyword>") and
-// a plain one.
-ShaderForm::SerializedPass LightTypePass(const std::string& code, const char* lightMode)
+// A pass with one variant per keyword ("<code> <keyword>") and a plain one.
+ShaderForm::SerializedPass KeywordPass(const std::string& code, const char* lightMode,
+                                       std::initializer_list<const char*> keywords)
 {
     ShaderForm::SerializedPass pass = render_loop_test::Pass(code, lightMode);
-    for (const char* keyword : {"DIRECTIONAL", "POINT"})
+    for (const char* keyword : keywords)
     {
         const std::string text = code + " " + keyword;
         pass.m_Programs[1].m_SubPrograms.push_back(shader_form_test::Variant(text + " vs", {keyword}));
         pass.m_Programs[2].m_SubPrograms.push_back(shader_form_test::Variant(text + " fs", {keyword}));
     }
     return pass;
+}
+
+ShaderForm::SerializedPass LightTypePass(const std::string& code, const char* lightMode)
+{
+    return KeywordPass(code, lightMode, {"DIRECTIONAL", "POINT"});
 }
 
 class ForwardLightsTest : public render_loop_test::LitRenderLoopTest
@@ -601,6 +606,19 @@ TEST_F(ForwardLightsTest, WithoutAnExtraPixelLightNoAdditivePassIsDrawn)
             draws.push_back(d.draw);
         EXPECT_EQ(c.draws, draws);
     }
+}
+
+TEST_F(ForwardLightsTest, LightmappedObjectsDrawWithTheLightmapKeyword)
+{
+    Material* material =
+        MakeMaterial(MakeShaderOf("lm", {SubShader({KeywordPass("lm", "ForwardBase", {"LIGHTMAP_ON"})})}));
+    AddNode(Vector3f(0, 0, 5), {material});
+    const int lightmapped = AddNode(Vector3f(0, 0, 6), {material});
+    scene->renderNodes.nodes[lightmapped].lightmapIndex[0] = 0;
+    AddNode(Vector3f(0, 0, 7), {material});
+    Render();
+    // The keyword follows each object, also back off after a lightmapped one.
+    EXPECT_EQ((std::vector<std::string>{"0:lm", "1:lm LIGHTMAP_ON", "2:lm"}), Draws());
 }
 
 TEST(ForwardStateChangedTest, LightBlocksCompareByCountsLightsAndFactors)
