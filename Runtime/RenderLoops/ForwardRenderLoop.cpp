@@ -9,9 +9,13 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lighting/ForwardLightAssignment.h"
+#include "Runtime/Lighting/ForwardLightShaderValues.h"
 #include "Runtime/Lighting/LightingQuality.h"
 #include "Runtime/Lighting/LightmapSettings.h"
+#include "Runtime/Lighting/ObjectLightLists.h"
 #include "Runtime/Lighting/RenderSettings.h"
+#include "Runtime/Lighting/RendererLightingState.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/RenderLoopSort.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -19,6 +23,7 @@
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/Shaders/GrabPassTextures.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/core/jobs/JobSystem.h"
 
 namespace forward_render_loop
 {
@@ -38,7 +43,8 @@ enum ObjectFlags : UInt8
     kLightmapped = 1,
     kVertexLitObject = 2,
     kUsesLightProbes = 4,
-    kNoAdditionalPixelLights = 8
+    kNoAdditionalPixelLights = 8,
+    kOnlyMainLight = 16
 };
 
 // Loop flag bits.
@@ -60,16 +66,63 @@ const int kVertexLightmappedPath = 1;
 class ForwardShaderRenderLoop : public GfxDeviceAsyncCommand::Arg
 {
 public:
-    ForwardShaderRenderLoop() : objects(kMemTempJobAlloc), objectFlags(kMemTempJobAlloc), passes(kMemTempJobAlloc) {}
+    ForwardShaderRenderLoop()
+        : objects(kMemTempJobAlloc), objectFlags(kMemTempJobAlloc), lightBlockOffsets(kMemTempJobAlloc),
+          lightBlocks(kMemTempJobAlloc), passes(kMemTempJobAlloc), staticLightmaps(kMemTempJobAlloc),
+          dynamicLightmaps(kMemTempJobAlloc)
+    {
+    }
+    ~ForwardShaderRenderLoop() override
+    {
+        if (lightmapData != nullptr)
+            lightmapData->Release();
+    }
+
+    // Takes the lightmap settings' snapshot for the loop's life and the
+    // table the draws bind lightmaps from.
+    void CaptureLightmaps(const LightmapSettings* settings)
+    {
+        if (settings == nullptr)
+            return;
+        lightmapData = const_cast<LightmapSettings*>(settings)->AcquireSharedData();
+        for (const LightmapTextureIDs& ids : lightmapData->m_LightmapTextures)
+            staticLightmaps.push_back(LightmapTable::StaticEntry{ids.color, ids.directional, ids.shadowMask});
+        for (const LightmapTextureIDs& ids : lightmapData->m_RealtimeLightmapTextures)
+            dynamicLightmaps.push_back(LightmapTable::DynamicEntry{ids.color, ids.directional, ids.shadowMask});
+        lightmaps.lightmapsMode = lightmapData->m_LightmapsMode;
+        lightmaps.staticEntries = staticLightmaps.data();
+        lightmaps.staticCount = int(staticLightmaps.size());
+        lightmaps.dynamicEntries = dynamicLightmaps.data();
+        lightmaps.dynamicCount = int(dynamicLightmaps.size());
+    }
 
     RenderLoopContext* context = nullptr;
     dynamic_array<RenderObjectData> objects;
     // Per object: lightmapped, vertex lit, probe lit, no additional lights.
     dynamic_array<UInt8> objectFlags;
+    // Per object the offset of its light block in lightBlocks; kNoLightBlock
+    // for objects that are not drawn.
+    dynamic_array<UInt32> lightBlockOffsets;
+    dynamic_array<UInt8> lightBlocks;
     dynamic_array<ForwardPassKey> passes;
     UInt8 flags = 0;
     LightingContext lighting;
     ReflectionProbeBlend defaultReflection;
+    SharedLightmapSettingsData* lightmapData = nullptr;
+    dynamic_array<LightmapTable::StaticEntry> staticLightmaps;
+    dynamic_array<LightmapTable::DynamicEntry> dynamicLightmaps;
+    LightmapTable lightmaps;
+    // The camera's pixel rectangle: additive passes of local lights scissor
+    // to the light's part of it.
+    Rectf cameraRect;
+
+    static const UInt32 kNoLightBlock = 0xFFFFFFFFu;
+    const ObjectLightAssignment* LightsOf(UInt32 objectIndex) const
+    {
+        const UInt32 offset = lightBlockOffsets[objectIndex];
+        return offset == kNoLightBlock ? nullptr
+                                       : reinterpret_cast<const ObjectLightAssignment*>(lightBlocks.data() + offset);
+    }
 };
 
 // One draw job: its slice of pass keys and where it stands among the
@@ -94,6 +147,49 @@ public:
     int queueEnd = 0;
     bool isLastJob = false;
 };
+
+namespace forward_render_loop
+{
+ForwardLightSource g_LightSource = nullptr;
+}
+
+void SetForwardLightSource(ForwardLightSource source)
+{
+    forward_render_loop::g_LightSource = source;
+}
+
+ForwardLightSource GetForwardLightSource()
+{
+    return forward_render_loop::g_LightSource;
+}
+
+bool LightBlocksEqual(const ObjectLightAssignment& a, const ObjectLightAssignment& b)
+{
+    const auto near = [](float x, float y) { return std::fabs(x - y) <= 1e-6f; };
+    if (a.pixelLightCount != b.pixelLightCount || a.vertexLightCount != b.vertexLightCount ||
+        a.mainLight != b.mainLight || !near(a.pixelFade, b.pixelFade) || !near(a.vertexFade, b.vertexFade) ||
+        !near(a.mainLightOcclusion, b.mainLightOcclusion))
+        return false;
+    const int count = a.GetLightCount();
+    const CameraLightRecord* const* la = a.GetLights();
+    const CameraLightRecord* const* lb = b.GetLights();
+    const float* fa = a.GetLightOcclusion();
+    const float* fb = b.GetLightOcclusion();
+    for (int i = 0; i < count; ++i)
+        if (la[i] != lb[i] || !near(fa[i], fb[i]))
+            return false;
+    return true;
+}
+
+int ForwardStateChanged(const RenderLoopDrawState& previous, const ObjectLightAssignment* previousLights,
+                        const RenderLoopDrawState& current, const ObjectLightAssignment* currentLights)
+{
+    if (const int reason = DrawStateChanged(previous, current))
+        return reason;
+    if (previousLights == nullptr || currentLights == nullptr || !LightBlocksEqual(*previousLights, *currentLights))
+        return 7;
+    return 0;
+}
 
 namespace forward_render_loop
 {
@@ -292,7 +388,14 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
         ++callback;
     int currentQueue = scratch.currentQueue;
 
+    LightPassState lightState;
+    lightState.builtins = &batcher.GetBuiltins();
+    lightState.keywords = &passContext.keywords;
+    lightState.properties = passContext.properties;
+    const LightTextureFallbacks fallbacks;
+
     RenderLoopDrawState previous;
+    const ObjectLightAssignment* previousLights = nullptr;
     bool havePrevious = false;
     bool passApplied = false;
     bool previousWasAdd = false;
@@ -319,10 +422,12 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
         state.pass = key.pass;
         state.flags = NodeDrawStateFlags(node, object.subShaderIndex);
         state.lightmapIndices = LightmapWord(node);
+        const ObjectLightAssignment* lights = loop.LightsOf(key.objectIndex);
         const int mode = key.LightMode();
         const bool forceNew = mode == kForwardAdd || previousWasAdd;
         previousWasAdd = mode == kForwardAdd;
-        if (!forceNew && havePrevious && passApplied && DrawStateChanged(previous, state) == 0)
+        if (!forceNew && havePrevious && passApplied &&
+            ForwardStateChanged(previous, previousLights, state, lights) == 0)
         {
             batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
             continue;
@@ -336,25 +441,76 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
         UpdateLightmapScaleOffset(lightmapTracker, node, batcher);
         UpdateLODFade(lodTracker, node.lodFade, batcher);
         const bool usesProbes = (loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0;
-        UpdateObjectSH(shTracker, loop.lighting, node, -1, mode == kForwardBase && usesProbes, batcher);
+        if (mode == kForwardBase && lights != nullptr)
+        {
+            // The block's SH holds the ambient lighting (none for probe-lit
+            // objects, whose probes come from the snapshot) with the lights
+            // folded into it.
+            float sh[kSHFloatCount];
+            std::memcpy(sh, lights->sh.sh, sizeof(sh));
+            if (usesProbes)
+            {
+                float probeSH[kSHFloatCount];
+                InterpolateProbeSH(loop.lighting, node.lightProbeData, probeSH);
+                for (int c = 0; c < kSHFloatCount; ++c)
+                    sh[c] += probeSH[c];
+            }
+            if (std::memcmp(shTracker.sh, sh, sizeof(sh)) != 0)
+            {
+                std::memcpy(shTracker.sh, sh, sizeof(sh));
+                SetSHCoefficients(batcher, sh);
+            }
+        }
+        else
+            UpdateObjectSH(shTracker, loop.lighting, node, -1, false, batcher);
 
-        // Objects get no per-object lights here: FORWARDBASE draws with the
-        // ambient and probe lighting above and its shadow keywords off.
-        if (mode == kForwardBase)
+        const int instancing =
+            (material.flags & SharedMaterialData::kInstancingEnabled) != 0 ? RenderNodeBatcher::kRequestInstancing : 0;
+        if (mode == kForwardAdd)
+        {
+            // One additive draw per pixel light beyond the main one; shadows
+            // stay off.
             ClearShadowKeywords(passContext.keywords);
+            const int count = lights != nullptr ? lights->pixelLightCount : 0;
+            for (int l = 0; l < count; ++l)
+            {
+                const CameraLightRecord& light = *lights->GetLights()[l];
+                const float factor = lights->GetLightOcclusion()[l] * (l == count - 1 ? lights->pixelFade : 1.0f);
+                SetupForwardAddLight(*light.lightData, lightState, light.cookieBinding, fallbacks, factor);
+                const bool local = light.lightType != kLightDirectional;
+                if (local)
+                    SetLightScissorRect(light.screenRects, light.stereo, loop.cameraRect, true, device);
+                batcher.RenderSingle(passContext, material, const_cast<Shader*>(object.shader), key.pass,
+                                     key.PassIndex(), int(object.nodeIndex), object.subMeshIndex, false);
+                if (local)
+                    device.DisableScissor();
+            }
+            passApplied = false;
+            havePrevious = false;
+            continue;
+        }
+        if (mode == kForwardBase)
+        {
+            if (lights != nullptr)
+                SetupForwardBaseLights(*lights, lightState, fallbacks);
+            ClearShadowKeywords(passContext.keywords);
+        }
         else if (mode == kVertex || mode == kVertexLM || mode == kVertexLMRGBM)
         {
             if (mode != kVertex)
                 SetLightmapMatrix(node, device);
             device.SetWorldMatrix(Matrix4x4f::identity);
+            if (lights != nullptr)
+                SetupVertexLitLights(*lights, lightState);
         }
-        const int instancing =
-            (material.flags & SharedMaterialData::kInstancingEnabled) != 0 ? RenderNodeBatcher::kRequestInstancing : 0;
+        LightingStateTarget lightmapTarget{&passContext, &batcher.GetBuiltins()};
+        SetupLightmaps(loop.lightmaps, node.lightmapIndex[0], node.lightmapIndex[1], lightmapTarget);
         const int handle =
             batcher.ApplyPass(passContext, material, const_cast<Shader*>(object.shader), key.pass, key.PassIndex(),
                               instancing, (key.flags & ForwardPassKey::kSeveralPasses) != 0);
         passApplied = handle >= 0;
         previous = state;
+        previousLights = lights;
         havePrevious = true;
         batcher.Add(RenderNodeItem{int(object.nodeIndex), object.subMeshIndex});
     }
@@ -425,8 +581,28 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     CaptureLightingContext(loop->lighting, ambient, 1.0f, nullptr);
     const bool tetrahedra = (loop->lighting.flags & LightingContext::kHasTetrahedra) != 0;
     const bool probes = (loop->lighting.flags & LightingContext::kHasProbes) != 0;
+    loop->cameraRect = camera.GetPixelRect();
+    loop->CaptureLightmaps(GetLightmapSettings());
 
     const RenderNodeQueue& queue = *context.renderNodes;
+    // Every renderer node's lights, best first; callback nodes have none.
+    const CameraLightList* cameraLights = g_LightSource != nullptr ? g_LightSource(cullResults) : nullptr;
+    const int lightListNodes = std::max(0, queue.nodeCount - queue.customDrawNodeCount);
+    ObjectLightLists lightLists;
+    if (cameraLights != nullptr)
+    {
+        ObjectLightListInputs listInputs;
+        listInputs.renderingPath = cullResults.renderingPath;
+        JobFence listFence;
+        ScheduleObjectLightLists(listFence, listInputs, queue.nodes, lightListNodes, *cameraLights, lightLists);
+        SyncJobFence(listFence);
+    }
+    const CameraLightList noLights;
+    ObjectLightingInputs lightingInputs;
+    std::memcpy(lightingInputs.probes.ambientSH.sh, ambient, sizeof(ambient));
+    lightingInputs.pixelLightLimit = vertexLitPath ? 0 : quality.pixelLightCount;
+    loop->lightBlockOffsets.resize_initialized(objects.size(), ForwardShaderRenderLoop::kNoLightBlock);
+    loop->lightBlocks.reserve(objects.size() * 168);
     for (int i = 0; i < int(loop->objects.size()); ++i)
     {
         RenderObjectData& object = loop->objects[i];
@@ -444,11 +620,29 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
         const ShaderForm::SubShader& subShader = object.shader->GetRuntimeShader()->GetSubShader(sub);
         if (!(objectFlags & kVertexLitObject) && !subShader.m_HasForwardAddPass)
             objectFlags |= kNoAdditionalPixelLights;
+        if (!(objectFlags & kVertexLitObject) && subShader.m_ForwardBaseOnlyDirectional)
+            objectFlags |= kOnlyMainLight;
         loop->objectFlags[i] = objectFlags;
         const SharedMaterialData& material = *node.materials[object.materialIndex].sharedMaterialData;
-        // Without per-object lights no object has a pixel light beyond the
-        // main one.
-        const int additionalPixelLights = 0;
+
+        ObjectLightingInputs settings = lightingInputs;
+        if (objectFlags & kVertexLitObject)
+            settings.flags |= ObjectLightingInputs::kVertexLit;
+        if (objectFlags & kUsesLightProbes)
+            settings.flags |= ObjectLightingInputs::kUseLightProbes;
+        if (objectFlags & kNoAdditionalPixelLights)
+            settings.flags |= ObjectLightingInputs::kNoAdditionalPixelLights;
+        if (objectFlags & kOnlyMainLight)
+            settings.flags |= ObjectLightingInputs::kOnlyMainLight;
+        const bool listed =
+            cameraLights != nullptr && !lightLists.offsets.empty() && int(object.nodeIndex) < lightListNodes;
+        // Without shadows there is no shadow-mask fade to apply.
+        const UInt32 offset = UInt32(
+            AssignObjectLights(loop->lightBlocks, listed ? lightLists.GetEntries(object.nodeIndex) : nullptr,
+                               listed ? lightLists.GetCount(object.nodeIndex) : 0, listed ? *cameraLights : noLights,
+                               ObjectLightingNode::FromRenderNode(node), true, settings, 0.0f));
+        loop->lightBlockOffsets[i] = offset;
+        const int additionalPixelLights = loop->LightsOf(UInt32(i))->pixelLightCount;
         int selected = 0;
         const size_t firstKey = loop->passes.size();
         for (int p = 0; p < int(subShader.m_Passes.size()); ++p)

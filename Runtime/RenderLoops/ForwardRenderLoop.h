@@ -2,6 +2,9 @@
 
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 
+struct CameraLightList;
+struct ObjectLightAssignment;
+
 // Flag bits of DoForwardShaderRenderLoop.
 enum
 {
@@ -14,6 +17,21 @@ enum
 // clear clears the camera target first; flag 128 skips the stereo viewport.
 void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects,
                                CullResults& cullResults, bool opaque, bool noDynamicBatching, bool clear, UInt8 flags);
+
+// Where the forward loop finds a cull's lights: the light-culling code keeps
+// them in the cull results' light block. Null (the default) or a null answer:
+// objects get ambient lighting only.
+typedef const CameraLightList* (*ForwardLightSource)(const CullResults& results);
+void SetForwardLightSource(ForwardLightSource source);
+ForwardLightSource GetForwardLightSource();
+
+// Reason code of a state change between two draws of the same pass: the
+// draw-state reason, else 7 when the light blocks differ (or one is
+// missing), else 0.
+struct RenderLoopDrawState;
+int ForwardStateChanged(const RenderLoopDrawState& previous, const ObjectLightAssignment* previousLights,
+                        const RenderLoopDrawState& current, const ObjectLightAssignment* currentLights);
+bool LightBlocksEqual(const ObjectLightAssignment& a, const ObjectLightAssignment& b);
 
 // A pass to draw: the pass, the object and its flags (bits 0-7 pass index,
 // 8-15 light mode, 24 first pass of the object, 25 several passes, 26 grab

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Lighting/CameraLightCulling.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
@@ -144,9 +145,12 @@ void InstallRenderLoopModule()
     entries.renderImageFilters = &RenderFilters;
     entries.depthTexturePass = &DepthTexturePass;
     entries.depthNormalsTexturePass = &DepthNormalsTexturePass;
+    // The forward loop lights objects with the lights the camera's cull kept.
+    SetForwardLightSource(&GetCullResultsLights);
 }
 
 void UninstallRenderLoopModule()
 {
     GetRenderLoopEntries() = RenderLoopEntries();
+    SetForwardLightSource(nullptr);
 }

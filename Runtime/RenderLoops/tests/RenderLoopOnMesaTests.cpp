@@ -11,6 +11,8 @@
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/ShaderForm/Material.h"
@@ -116,6 +118,10 @@ protected:
     Shader* LoadFlatShader()
     {
         stored_shader_test::StoredShader stored = stored_shader_test::FlatColourShader();
+        return LoadStoredShader(stored);
+    }
+    Shader* LoadStoredShader(stored_shader_test::StoredShader& stored)
+    {
         EXPECT_TRUE(stored_shader_test::WriteStoredShader(stored, path.c_str(), false));
         Shader* loaded = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
         SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
@@ -183,6 +189,181 @@ TEST_F(RenderLoopOnMesa, ForwardLoopClearsAndDrawsTheMaterialColour)
         EXPECT_NEAR(77, corner[1], 2);
         EXPECT_NEAR(121, corner[2], 2);
     }
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+}
+
+// A unit cube of 24 vertices (position, normal) and its 36 indices.
+struct CubeBuffers
+{
+    GfxBuffer* vertices = nullptr;
+    GfxBuffer* indices = nullptr;
+};
+CubeBuffers& Cube()
+{
+    static CubeBuffers cube;
+    return cube;
+}
+
+void DrawCube(const RenderNodeQueue&, int, int, const void* passData)
+{
+    GfxDevice& device = GetGfxDevice();
+    VertexChannelsLayout layout{};
+    layout.channels[0] = VertexChannelInfo{0, 0, 0, 3};
+    layout.channels[1] = VertexChannelInfo{0, 12, 0, 3};
+    GfxVertexStream stream;
+    stream.buffer = Cube().vertices;
+    stream.stride = 24;
+    GfxDrawRange range;
+    range.topology = kPrimitiveTriangles;
+    range.indexCount = 36;
+    range.vertexCount = 24;
+    range.instanceCount = 1;
+    device.DrawBuffers(Cube().indices, &stream, 1, &range, 1, device.GetVertexDeclaration(layout),
+                       static_cast<const RenderNodePass*>(passData)->channels);
+}
+
+// The cube turned 45 degrees about y and drawn orthographically: its -x face
+// fills the left of the middle, its +z face the right; faces turned away from
+// the viewer are moved out of view (the target has no depth buffer). Lambert lighting from
+// the main light over a little ambient.
+const char* const kLitProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nin highp vec3 _glesNormal;\nout highp vec3 n;\n"
+    "void main() {\n"
+    "  highp float c = 0.70710678;\n"
+    "  highp vec3 p = vec3(_glesVertex.x * c + _glesVertex.z * c, _glesVertex.y, -_glesVertex.x * c + _glesVertex.z * "
+    "c);\n"
+    "  n = _glesNormal;\n"
+    "  gl_Position = vec4(p.x, p.y, -p.z * 0.5, 1.0);\n"
+    "  if (-_glesNormal.x * c + _glesNormal.z * c <= 0.0) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in highp vec3 n;\nout lowp vec4 o;\nuniform lowp vec4 _Color;\n"
+    "uniform highp vec4 _WorldSpaceLightPos0;\nuniform lowp vec4 _LightColor0;\n"
+    "void main() {\n"
+    "  lowp float d = max(0.0, dot(normalize(n), _WorldSpaceLightPos0.xyz));\n"
+    "  o = vec4(_Color.rgb * (0.1 + _LightColor0.rgb * d), 1.0);\n"
+    "}\n"
+    "#endif\n";
+
+const CameraLightList*& MesaLights()
+{
+    static const CameraLightList* lights = nullptr;
+    return lights;
+}
+
+// A cube lit by one directional light through the base pass: the face
+// turned to the light is bright, the face turned away is only ambient.
+TEST_F(RenderLoopOnMesa, DirectionalLightBrightensTheFaceTurnedToIt)
+{
+    LogCapture log;
+    ShaderForm::SerializedProperty color;
+    color.m_Name = "_Color";
+    color.m_Type = 0;
+    stored_shader_test::StoredShader stored = stored_shader_test::GlslShader("Test/Lit", kLitProgram, {color});
+    ShaderForm::SerializedPass& pass = stored.parsedForm.m_SubShaders[0].m_Passes[0];
+    pass.m_State.m_Tags.tags[kShaderTagLightMode] = GetShaderTagID("ForwardBase");
+    shader = LoadStoredShader(stored);
+    ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    material = Material::CreateMaterial(shader, 0);
+    material->SetColor(FastPropertyName("_Color"), ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
+    camera = CreateObject<Camera>();
+    camera->Reset();
+
+    // Faces: +x, -x, +y, -y, +z, -z; four corners each.
+    std::vector<float> vertices;
+    std::vector<UInt16> indices;
+    const Vector3f normals[6] = {Vector3f(1, 0, 0),  Vector3f(-1, 0, 0), Vector3f(0, 1, 0),
+                                 Vector3f(0, -1, 0), Vector3f(0, 0, 1),  Vector3f(0, 0, -1)};
+    for (int f = 0; f < 6; ++f)
+    {
+        const Vector3f n = normals[f];
+        const Vector3f u = std::fabs(n.y) > 0.5f ? Vector3f(1, 0, 0) : Vector3f(0, 1, 0);
+        const Vector3f v = Cross(n, u);
+        const UInt16 base = UInt16(vertices.size() / 6);
+        for (int k = 0; k < 4; ++k)
+        {
+            const float a = (k == 1 || k == 2) ? 0.5f : -0.5f;
+            const float b = k >= 2 ? 0.5f : -0.5f;
+            const Vector3f p = n * 0.5f + u * a + v * b;
+            vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        }
+        indices.insert(indices.end(),
+                       {base, UInt16(base + 1), UInt16(base + 2), base, UInt16(base + 2), UInt16(base + 3)});
+    }
+    Cube().vertices = Buffer(kGfxBufferKindVertex, UInt32(vertices.size() * 4), vertices.data());
+    Cube().indices = Buffer(kGfxBufferKindIndex, UInt32(indices.size() * 2), indices.data());
+
+    scene->renderNodes.Reset(1);
+    scene->renderNodes.rendererNodeCount = 1;
+    RenderNode& node = scene->renderNodes.nodes[0];
+    node.worldMatrix.SetIdentity();
+    node.worldAABB = AABB(Vector3f(0, 0, 5), Vector3f(1, 1, 1));
+    node.drawCallback = &DrawCube;
+    node.materialCount = 1;
+    RenderNodeScratch scratch(scene->renderNodes);
+    node.materials = static_cast<RenderNodeMaterial*>(scratch.Allocate(sizeof(RenderNodeMaterial)));
+    node.materials[0] = RenderNodeMaterial{material->AcquireSharedDataSnapshot(), -1};
+
+    SetForwardLightSource([](const CullResults&) { return MesaLights(); });
+    struct Case
+    {
+        const char* name;
+        Vector3f shinesAlong;
+        bool leftBright;
+    };
+    // Shining along +x lights the -x face (left); along -z the +z face.
+    const Case cases[] = {{"along +x", Vector3f(1, 0, 0), true}, {"along -z", Vector3f(0, 0, -1), false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SharedLightData* sun = NewWithLabel<SharedLightData>(kMemRenderer, kMemRenderer);
+        sun->m_Type = kLightDirectional;
+        sun->m_CullingMask = 0xFFFFFFFFu;
+        sun->m_Color = ColorRGBA(1, 1, 1, 1);
+        Matrix4x4f m;
+        m.SetIdentity();
+        const Vector3f z = c.shinesAlong, y(0, 1, 0), x = Cross(y, z);
+        for (int r = 0; r < 3; ++r)
+            m.Get(r, 0) = x[r], m.Get(r, 1) = y[r], m.Get(r, 2) = z[r];
+        sun->m_LocalToWorld = m;
+        Matrix4x4f::Invert(m, sun->m_WorldToLocal);
+        sun->Precalc();
+        sun->FillShadingData();
+        CameraLightList lights;
+        AddDirectionalLights(&sun, 1, lights);
+        ThreadSharedObject::Release(sun, kMemRenderer);
+        MesaLights() = &lights;
+
+        device->BeginFrame();
+        RenderLoop* loop = CreateRenderLoop(*camera);
+        ASSERT_NE(nullptr, loop);
+        CullResults results;
+        results.renderingPath = 1;
+        CreateRenderLoopContext(*camera, *scene, *loop);
+        DoRenderLoop(*loop, 1, results, camera->GetShadowMapCache());
+        ReleaseRenderLoopContext(*loop);
+        DeleteRenderLoop(loop);
+        std::vector<UInt8> shot(size_t(kWidth) * kHeight * 4);
+        ASSERT_TRUE(device->CaptureScreenshot(0, 0, kWidth, kHeight, shot.data()));
+        device->EndFrame();
+        MesaLights() = nullptr;
+
+        const UInt8* left = &shot[(size_t(kHeight / 2) * kWidth + 10) * 4];
+        const UInt8* right = &shot[(size_t(kHeight / 2) * kWidth + 21) * 4];
+        const UInt8* lit = c.leftBright ? left : right;
+        const UInt8* unlit = c.leftBright ? right : left;
+        // Full light over ambient against ambient alone.
+        EXPECT_GT(lit[0], 200);
+        EXPECT_LT(unlit[0], 60);
+        EXPECT_EQ(lit[0], lit[2]);
+    }
+    SetForwardLightSource(nullptr);
+    device->DeleteBuffer(Cube().vertices);
+    device->DeleteBuffer(Cube().indices);
+    Cube() = CubeBuffers();
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 } // namespace render_loop_on_mesa_tests

@@ -25,7 +25,17 @@ public:
     bool GetWireframe() const override { return wireframe; }
     int GetAsyncCommandJobCount() override { return jobCount; }
     int GetMinItemsPerAsyncJob() override { return minItemsPerJob; }
+    void SetScissorRect(const GfxRect& rect) override
+    {
+        scissor = rect;
+        scissorOn = true;
+    }
+    void DisableScissor() override { scissorOn = false; }
+    bool IsScissorEnabled() const override { return scissorOn; }
+    GfxRect GetScissorRect() const override { return scissor; }
 
+    GfxRect scissor;
+    bool scissorOn = false;
     bool wireframe = false;
     int jobCount = 1;
     int minItemsPerJob = 128;
@@ -167,5 +177,90 @@ protected:
     Camera* camera = nullptr;
     SharedRendererScene* scene = nullptr;
     RenderLoop* renderLoop = nullptr;
+};
+} // namespace render_loop_test
+
+#include "Runtime/Lighting/LightCulling.h"
+#include "Runtime/RenderLoops/ForwardRenderLoop.h"
+
+namespace render_loop_test
+{
+inline const CameraLightList*& CurrentLights()
+{
+    static const CameraLightList* lights = nullptr;
+    return lights;
+}
+
+// A render loop test whose culls find the lights of list.
+class LitRenderLoopTest : public RenderLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        CurrentLights() = &list;
+        SetForwardLightSource([](const CullResults&) { return CurrentLights(); });
+    }
+    void TearDown() override
+    {
+        SetForwardLightSource(nullptr);
+        CurrentLights() = nullptr;
+        list.Clear();
+        for (SharedLightData* light : lights)
+            ThreadSharedObject::Release(light, light->m_Label);
+        RenderLoopTest::TearDown();
+    }
+
+    // forward: the direction a directional light shines along.
+    SharedLightData* MakeLight(int type, const Vector3f& position, const ColorRGBA& color,
+                               const Vector3f& forward = Vector3f(0, 0, 1), float range = 10.0f)
+    {
+        SharedLightData* light = NewWithLabel<SharedLightData>(kMemRenderer, kMemRenderer);
+        light->m_Type = type;
+        light->m_Range = range;
+        light->m_Color = color;
+        light->m_CullingMask = 0xFFFFFFFFu;
+        Matrix4x4f m;
+        m.SetIdentity();
+        const Vector3f z = Normalize(forward);
+        const Vector3f up = std::fabs(z.y) > 0.9f ? Vector3f(1, 0, 0) : Vector3f(0, 1, 0);
+        const Vector3f x = Normalize(Cross(up, z));
+        const Vector3f y = Cross(z, x);
+        for (int r = 0; r < 3; ++r)
+        {
+            m.Get(r, 0) = x[r];
+            m.Get(r, 1) = y[r];
+            m.Get(r, 2) = z[r];
+            m.Get(r, 3) = position[r];
+        }
+        light->m_LocalToWorld = m;
+        Matrix4x4f::Invert(m, light->m_WorldToLocal);
+        light->Precalc();
+        light->FillShadingData();
+        lights.push_back(light);
+        return light;
+    }
+    // Directional lights first (the first is the main light), then the
+    // visible point lights, as light culling orders them.
+    void CullLights(std::vector<SharedLightData*> directional, std::vector<SharedLightData*> points)
+    {
+        list.Clear();
+        AddDirectionalLights(directional.data(), int(directional.size()), list);
+        for (SharedLightData* light : points)
+        {
+            CameraLightRecord record;
+            const Vector3f p = light->m_LocalToWorld.GetPosition();
+            const Rectf rects[2] = {Rectf(0.25f, 0.25f, 0.5f, 0.5f), Rectf()};
+            LightCullParameters params;
+            LightCullCameraInputs inputs;
+            FillLightCullParameters(inputs, params);
+            FillLocalLightRecord(params, inputs, *light, Sphere(p, light->m_Range), rects, false, true, record, 1.0f);
+            list.AddRetained(record);
+            ++list.visiblePointCount;
+        }
+    }
+
+    std::vector<SharedLightData*> lights;
+    CameraLightList list;
 };
 } // namespace render_loop_test

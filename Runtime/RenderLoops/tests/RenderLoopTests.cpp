@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <random>
 
+#include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopSort.h"
 #include "Runtime/RenderLoops/tests/RenderLoopTestSupport.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 
 namespace render_loop_tests
 {
@@ -469,5 +471,194 @@ TEST(DrawStateChanges, ReasonCodes)
         c.change(changed, materials, passes);
         EXPECT_EQ(c.reason, DrawStateChanged(base, changed)) << c.what;
     }
+}
+} // namespace render_loop_tests
+
+namespace render_loop_tests
+{
+// What the device held at each draw: "node:program", the main light's
+// colour and position and whether the draw was scissored.
+struct LitDraw
+{
+    std::string draw;
+    Vector4f lightColor;
+    Vector4f lightPosition;
+    bool scissored;
+    GfxRect scissor;
+};
+std::vector<LitDraw>& LitDraws()
+{
+    static std::vector<LitDraw> draws;
+    return draws;
+}
+
+void LogLitDraw(const RenderNodeQueue&, int nodeIndex, int, const void*)
+{
+    int color = -1, position = -1;
+    FindBuiltinVector("_LightColor0", color);
+    FindBuiltinVector("_WorldSpaceLightPos0", position);
+    const BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    const float* c = values.vectors[color];
+    const float* p = values.vectors[position];
+    LitDraws().push_back(LitDraw{std::to_string(nodeIndex) + ":" + BoundProgram(), Vector4f(c[0], c[1], c[2], c[3]),
+                                 Vector4f(p[0], p[1], p[2], p[3]), GetGfxDevice().IsScissorEnabled(),
+                                 GetGfxDevice().GetScissorRect()});
+}
+
+// A pass with one variant per keyword ("<code> <keyword>") and a plain one.
+ShaderForm::SerializedPass KeywordPass(const std::string& code, const char* lightMode,
+                                       std::initializer_list<const char*> keywords)
+{
+    ShaderForm::SerializedPass pass = render_loop_test::Pass(code, lightMode);
+    for (const char* keyword : keywords)
+    {
+        const std::string text = code + " " + keyword;
+        pass.m_Programs[1].m_SubPrograms.push_back(shader_form_test::Variant(text + " vs", {keyword}));
+        pass.m_Programs[2].m_SubPrograms.push_back(shader_form_test::Variant(text + " fs", {keyword}));
+    }
+    return pass;
+}
+
+ShaderForm::SerializedPass LightTypePass(const std::string& code, const char* lightMode)
+{
+    return KeywordPass(code, lightMode, {"DIRECTIONAL", "POINT"});
+}
+
+class ForwardLightsTest : public render_loop_test::LitRenderLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        LitRenderLoopTest::SetUp();
+        LitDraws().clear();
+        lit = MakeMaterial(MakeShaderOf(
+            "lit", {SubShader({LightTypePass("base", "ForwardBase"), LightTypePass("add", "ForwardAdd")})}));
+    }
+    int AddLitNode(const Vector3f& position)
+    {
+        const int node = AddNode(position, {lit});
+        scene->renderNodes.nodes[node].drawCallback = &LogLitDraw;
+        return node;
+    }
+    Material* lit = nullptr;
+};
+
+TEST_F(ForwardLightsTest, BaseTakesTheMainLightAndEachExtraPixelLightDrawsAnAdditivePass)
+{
+    SharedLightData* sun =
+        MakeLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBA(1, 0.5f, 0.25f, 1), Vector3f(0, -1, 0));
+    SharedLightData* lamp = MakeLight(kLightPoint, Vector3f(0, 1, 5), ColorRGBA(0, 1, 0, 1));
+    SharedLightData* lamp2 = MakeLight(kLightPoint, Vector3f(1, 0, 5), ColorRGBA(0, 0, 1, 1));
+    CullLights({sun}, {lamp, lamp2});
+    AddLitNode(Vector3f(0, 0, 5));
+    Render();
+
+    ASSERT_EQ(3u, LitDraws().size());
+    // Base with the main directional light; its position is the direction
+    // towards the light.
+    EXPECT_EQ("0:base DIRECTIONAL", LitDraws()[0].draw);
+    EXPECT_FLOAT_EQ(sun->m_ShadingData.color.r, LitDraws()[0].lightColor.x);
+    EXPECT_FLOAT_EQ(sun->m_ShadingData.color.g, LitDraws()[0].lightColor.y);
+    EXPECT_FLOAT_EQ(1.0f, LitDraws()[0].lightPosition.y);
+    EXPECT_FLOAT_EQ(0.0f, LitDraws()[0].lightPosition.w);
+    EXPECT_FALSE(LitDraws()[0].scissored);
+    // One additive draw per point light, at its position, scissored to the
+    // light's rectangle; the nearer light first.
+    const SharedLightData* expected[] = {lamp, lamp2};
+    for (int k = 1; k < 3; ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_EQ("0:add POINT", LitDraws()[k].draw);
+        const Vector3f p = expected[k - 1]->m_LocalToWorld.GetPosition();
+        EXPECT_EQ(Vector4f(p.x, p.y, p.z, 1.0f), LitDraws()[k].lightPosition);
+        EXPECT_FLOAT_EQ(expected[k - 1]->m_ShadingData.color.g, LitDraws()[k].lightColor.y);
+        EXPECT_FLOAT_EQ(expected[k - 1]->m_ShadingData.color.b, LitDraws()[k].lightColor.z);
+        EXPECT_TRUE(LitDraws()[k].scissored);
+        // The light's middle half of the camera's pixels.
+        const Rectf pixels = camera->GetPixelRect();
+        EXPECT_EQ(int(std::floor(pixels.width * 0.25f + 0.5f)), LitDraws()[k].scissor.x);
+        EXPECT_EQ(int(std::floor(pixels.width * 0.75f + 0.5f)) - LitDraws()[k].scissor.x, LitDraws()[k].scissor.width);
+    }
+    EXPECT_FALSE(GetGfxDevice().IsScissorEnabled());
+}
+
+TEST_F(ForwardLightsTest, WithoutAnExtraPixelLightNoAdditivePassIsDrawn)
+{
+    SharedLightData* sun = MakeLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBA(1, 1, 1, 1));
+    struct Case
+    {
+        const char* name;
+        bool withSun;
+        std::vector<std::string> draws;
+    };
+    const Case cases[] = {{"main light only", true, {"0:base DIRECTIONAL", "1:base DIRECTIONAL"}},
+                          {"no lights", false, {"0:base", "1:base"}}};
+    AddLitNode(Vector3f(0, 0, 5));
+    AddLitNode(Vector3f(0, 0, 6));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CullLights(c.withSun ? std::vector<SharedLightData*>{sun} : std::vector<SharedLightData*>{}, {});
+        LitDraws().clear();
+        Render();
+        std::vector<std::string> draws;
+        for (const LitDraw& d : LitDraws())
+            draws.push_back(d.draw);
+        EXPECT_EQ(c.draws, draws);
+    }
+}
+
+TEST_F(ForwardLightsTest, LightmappedObjectsDrawWithTheLightmapKeyword)
+{
+    Material* material =
+        MakeMaterial(MakeShaderOf("lm", {SubShader({KeywordPass("lm", "ForwardBase", {"LIGHTMAP_ON"})})}));
+    AddNode(Vector3f(0, 0, 5), {material});
+    const int lightmapped = AddNode(Vector3f(0, 0, 6), {material});
+    scene->renderNodes.nodes[lightmapped].lightmapIndex[0] = 0;
+    AddNode(Vector3f(0, 0, 7), {material});
+    Render();
+    // The keyword follows each object, also back off after a lightmapped one.
+    EXPECT_EQ((std::vector<std::string>{"0:lm", "1:lm LIGHTMAP_ON", "2:lm"}), Draws());
+}
+
+TEST(ForwardStateChangedTest, LightBlocksCompareByCountsLightsAndFactors)
+{
+    CameraLightRecord a, b;
+    struct Block
+    {
+        ObjectLightAssignment head;
+        const CameraLightRecord* lights[2];
+        float factors[2];
+    };
+    const auto block = [&](const CameraLightRecord* second, float factor)
+    {
+        Block out{};
+        out.head.mainLight = nullptr;
+        out.head.mainLightOcclusion = 1.0f;
+        out.head.pixelLightCount = 2;
+        out.head.vertexLightCount = 0;
+        out.head.pixelFade = out.head.vertexFade = 1.0f;
+        out.lights[0] = &a;
+        out.lights[1] = second;
+        out.factors[0] = 1.0f;
+        out.factors[1] = factor;
+        return out;
+    };
+    static_assert(sizeof(ObjectLightAssignment) % alignof(void*) == 0, "lights follow the head directly");
+    const Block base = block(&b, 1.0f);
+    RenderLoopDrawState state;
+    struct Case
+    {
+        const char* name;
+        Block other;
+        int reason;
+    };
+    const Case cases[] = {{"same", block(&b, 1.0f), 0},
+                          {"factor within 1e-6", block(&b, 1.0f + 5e-7f), 0},
+                          {"other light", block(&a, 1.0f), 7},
+                          {"other factor", block(&b, 0.5f), 7}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.reason, ForwardStateChanged(state, &base.head, state, &c.other.head)) << c.name;
+    EXPECT_EQ(7, ForwardStateChanged(state, nullptr, state, &base.head));
 }
 } // namespace render_loop_tests
