@@ -127,11 +127,7 @@ bool FetchBuffers(GfxDevice& device, const NodeData& data, int subMesh, UInt32 c
         return false;
     const auto& subMeshes = data.mesh.meshData->m_SubMeshes;
     const SubMesh& sm = subMeshes[size_t(std::min(int(subMeshes.size()) - 1, std::max(0, subMesh)))];
-    ctx.range.topology = GfxPrimitiveType(sm.topology);
-    ctx.range.indexStart = sm.firstByte;
-    ctx.range.indexCount = sm.indexCount;
-    ctx.range.firstVertex = sm.firstVertex;
-    ctx.range.vertexCount = sm.vertexCount;
+    ctx.range = SubMeshDrawRange(sm, IsTessellating(device));
     return true;
 }
 

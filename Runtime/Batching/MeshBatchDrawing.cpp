@@ -21,6 +21,8 @@ constexpr int kNeverBatchedTopology = 4;
 constexpr UInt32 kMaxFirstIndexCount = 31999;
 constexpr int kMinJobIndices = 4000;
 constexpr UInt32 kOtherChannels = 0x7c;
+constexpr int kHullShaderStage = 4;
+constexpr int kDomainShaderStage = 5;
 
 const SubMesh& SubMeshOf(const SharedMeshData& data, int index)
 {
@@ -71,19 +73,8 @@ void DrawInstancedMesh(void* user, const RenderNode& node, int subMesh, int inst
         data->meshData->m_SubMeshes.empty())
         return;
     const SubMesh& sm = SubMeshOf(*data->meshData, subMesh);
-    GfxDrawRange range;
-    range.topology = GfxPrimitiveType(sm.topology);
-    range.indexStart = sm.firstByte;
-    range.indexCount = sm.indexCount;
-    range.firstVertex = sm.firstVertex;
-    range.vertexCount = sm.vertexCount;
+    GfxDrawRange range = SubMeshDrawRange(sm, IsTessellating(*ctx.device));
     range.instanceCount = UInt32(instanceCount);
-    if (sm.topology == kPrimitiveQuads)
-    {
-        range.topology = kPrimitiveTriangles;
-        range.indexStart = sm.triangleListFirstByte;
-        range.indexCount = sm.triangleListIndexCount;
-    }
     ctx.device->DrawBuffers(streams.indexBuffer, streams.vertexStreams, streams.vertexStreamCount, &range, 1,
                             streams.vertexDecl, ctx.channels);
 }
@@ -436,34 +427,46 @@ void FreeDynamicBatchJobs(void* userData)
 
 } // namespace mesh_batch_drawing
 
+GfxDrawRange SubMeshDrawRange(const SubMesh& subMesh, bool tessellating)
+{
+    GfxDrawRange range;
+    range.topology = GfxPrimitiveType(subMesh.topology);
+    range.indexStart = subMesh.firstByte / 2;
+    range.indexCount = subMesh.indexCount;
+    range.firstVertex = subMesh.firstVertex;
+    range.vertexCount = subMesh.vertexCount;
+    if ((!tessellating && subMesh.topology == kPrimitiveQuads) ||
+        (tessellating && subMesh.topology == kPrimitiveTriangleStrip))
+    {
+        range.topology = kPrimitiveTriangles;
+        range.indexStart = subMesh.triangleListFirstByte / 2;
+        range.indexCount = subMesh.triangleListIndexCount;
+    }
+    return range;
+}
+
+bool IsTessellating(GfxDevice& device)
+{
+    return device.IsShaderActive(mesh_batch_drawing::kHullShaderStage) ||
+           device.IsShaderActive(mesh_batch_drawing::kDomainShaderStage);
+}
+
 void DrawStaticBatchRanges(GfxDevice& device, const Matrix4x4f& worldMatrix, const SharedMeshData& meshData,
                            const MeshBuffers& streams, const RenderNodeItem* entries, int count, UInt32 channelMask)
 {
     if (count <= 0 || meshData.m_SubMeshes.empty())
         return;
-    const bool tessellating = device.IsShaderActive(4) || device.IsShaderActive(5);
+    const bool tessellating = IsTessellating(device);
     dynamic_array<GfxDrawRange> ranges(kMemTempAlloc);
     ranges.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
     {
         const SubMesh& sm = mesh_batch_drawing::SubMeshOf(meshData, entries[i].subMesh);
-        GfxDrawRange r;
-        r.topology = GfxPrimitiveType(sm.topology);
-        r.indexStart = sm.firstByte;
-        r.indexCount = sm.indexCount;
-        r.firstVertex = sm.firstVertex;
-        r.vertexCount = sm.vertexCount;
-        if ((!tessellating && sm.topology == kPrimitiveQuads) ||
-            (tessellating && sm.topology == kPrimitiveTriangleStrip))
-        {
-            r.topology = kPrimitiveTriangles;
-            r.indexStart = sm.triangleListFirstByte;
-            r.indexCount = sm.triangleListIndexCount;
-        }
+        const GfxDrawRange r = SubMeshDrawRange(sm, tessellating);
         if (!ranges.empty())
         {
             GfxDrawRange& previous = ranges.back();
-            if (r.indexStart == previous.indexStart + 2 * previous.indexCount && r.topology == previous.topology &&
+            if (r.indexStart == previous.indexStart + previous.indexCount && r.topology == previous.topology &&
                 (r.topology == kPrimitiveTriangles || r.topology == kPrimitiveQuads))
             {
                 const UInt32 begin = std::min(previous.firstVertex, r.firstVertex);

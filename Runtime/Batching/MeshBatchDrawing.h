@@ -28,6 +28,14 @@ enum
     kStaticBatchMaxIndices = 0xC000
 };
 
+// The device range of a sub-mesh. The device counts the first index in
+// indices, not bytes. Quads are drawn from their triangle-list copy, and so
+// are strips while a tessellation stage is bound.
+GfxDrawRange SubMeshDrawRange(const SubMesh& subMesh, bool tessellating);
+
+// Whether the bound shader has a hull or domain stage.
+bool IsTessellating(GfxDevice& device);
+
 // The node's mesh data, or null for nodes that draw no mesh.
 const MeshNodeData* GetMeshNodeData(const RenderNode& node);
 

@@ -24,9 +24,6 @@ namespace MeshRenderer_cpp
 // Batch flag bit 0: the node may be batched; bit 1: not statically batched.
 constexpr UInt32 kBatchableFlag = 1;
 constexpr UInt32 kNotStaticBatchedFlag = 2;
-// Shader stages whose presence keeps strips and quads as they are stored.
-constexpr int kHullShaderStage = 4;
-constexpr int kDomainShaderStage = 5;
 constexpr int kMaxStreams = 4;
 
 bool HasPendingChanges(const Mesh* mesh)
@@ -178,21 +175,8 @@ bool MeshRenderingData::GetDrawBuffers(ShaderChannelMask channels, int subMesh, 
     if (subMeshes.empty())
         return false;
     subMesh = std::clamp(subMesh, 0, int(subMeshes.size()) - 1);
-    const SubMesh& sm = subMeshes[size_t(subMesh)];
-    range = GfxDrawRange();
-    range.topology = GfxPrimitiveType(sm.topology);
-    range.indexStart = sm.firstByte / 2;
-    range.indexCount = sm.indexCount;
-    range.firstVertex = sm.firstVertex;
-    range.vertexCount = sm.vertexCount;
-    const bool tessellating = IsGfxDeviceActive() && (GetGfxDevice().IsShaderActive(kHullShaderStage) ||
-                                                      GetGfxDevice().IsShaderActive(kDomainShaderStage));
-    if ((tessellating && sm.topology == kPrimitiveTriangleStrip) || (!tessellating && sm.topology == kPrimitiveQuads))
-    {
-        range.topology = kPrimitiveTriangles;
-        range.indexStart = sm.triangleListFirstByte / 2;
-        range.indexCount = sm.triangleListIndexCount;
-    }
+    const bool tessellating = IsGfxDeviceActive() && IsTessellating(GetGfxDevice());
+    range = SubMeshDrawRange(subMeshes[size_t(subMesh)], tessellating);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Runtime/Batching/tests/BatchingTestSupport.h"
+#include "Runtime/GfxDevice/GpuInstancing.h"
 
 namespace mesh_batch_drawing_tests
 {
@@ -218,7 +219,7 @@ TEST_F(MeshBatchDrawingTest, TouchingStaticBatchRangesMergeUpToTheRunLimit)
         queue.nodes[i].batchKey = 5;
     }
     Draw({{0, 0}, {1, 1}, {2, 2}});
-    EXPECT_EQ(Strings({"DrawBuffers 0+6@0:6 18+3@0:6"}), device.Calls("DrawBuffers"));
+    EXPECT_EQ(Strings({"DrawBuffers 0+6@0:6 9+3@0:6"}), device.Calls("DrawBuffers"));
 
     // Sub-meshes of 0x8000 indices: two fit no run, so each is drawn by
     // itself.
@@ -227,7 +228,41 @@ TEST_F(MeshBatchDrawingTest, TouchingStaticBatchRangesMergeUpToTheRunLimit)
     for (int i = 0; i < 2; ++i)
         UseMesh(i, huge);
     Draw({{0, 0}, {1, 1}});
-    EXPECT_EQ(Strings({"DrawBuffers 0+32768@0:6", "DrawBuffers 65536+32768@0:6"}), device.Calls("DrawBuffers"));
+    EXPECT_EQ(Strings({"DrawBuffers 0+32768@0:6", "DrawBuffers 32768+32768@0:6"}), device.Calls("DrawBuffers"));
+}
+
+TEST_F(MeshBatchDrawingTest, InstancedDrawsOfALaterSubMeshStartAtItsFirstIndex)
+{
+    // Sub-mesh 1 starts at byte 6: the device is given index 3. A quad
+    // sub-mesh is drawn from its triangle-list copy, also counted in indices.
+    TestMesh& mesh = MakeMesh(6, {0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 0, 2, 3, 1}, {{0, 3, 0}, {3, 3, 0}, {6, 4, 2}});
+    SubMesh& quad = mesh.data->m_SubMeshes[2];
+    quad.topology = kPrimitiveQuads;
+    quad.triangleListFirstByte = 20;
+    quad.triangleListIndexCount = 6;
+    MakeNodes(2);
+    UseMesh(0, mesh);
+    UseMesh(1, mesh);
+    InstancingLayout layout;
+    layout.maxInstances = 16;
+    const RenderNodePass pass = {kPositionNormalUV};
+    device.shaderActive = false; // no tessellation stage
+    const struct
+    {
+        int subMesh;
+        const char* draw;
+    } cases[] = {{1, "DrawBuffers 3+3@0:6"}, {2, "DrawBuffers 10+6@0:6"}};
+    for (const auto& c : cases)
+    {
+        device.calls.clear();
+        const RenderNodeItem entries[] = {{0, c.subMesh}, {1, c.subMesh}};
+        RenderNodeBatch batch;
+        batch.entries = entries;
+        batch.count = 2;
+        batch.instancingLayout = &layout;
+        DrawMeshNodeBatch(queue, batch, &pass);
+        EXPECT_EQ(Strings({c.draw}), device.Calls("DrawBuffers")) << c.subMesh;
+    }
 }
 
 TEST_F(MeshBatchDrawingTest, PackedAndRenormalisingTransformsWriteTheSameLayout)
