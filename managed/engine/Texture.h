@@ -74,4 +74,59 @@ struct Texture2D : Texture
 
     static void DefineClass(ro2ded::ClassBuilder<Texture2D>& c);
 };
+
+// A texture that cameras and draw calls render into. Unlike a plain
+// texture, its description can change while it has no surfaces.
+struct RenderTexture : Texture
+{
+    static constexpr int32_t kFormatDefault = 7;
+
+    RenderTexture() = default;
+    RenderTexture(int32_t width, int32_t height, int32_t depth) : RenderTexture(width, height, depth, kFormatDefault) {}
+    RenderTexture(int32_t width, int32_t height, int32_t depth, int32_t format);
+
+    int32_t get_width();
+    void set_width(int32_t value);
+    int32_t get_height();
+    void set_height(int32_t value);
+    int32_t get_dimension();
+    void set_dimension(int32_t value);
+    int32_t get_vrUsage();
+    void set_vrUsage(int32_t value);
+
+    int32_t get_depth();
+    void set_depth(int32_t value);
+    bool get_sRGB();
+    int32_t get_format();
+    void set_format(int32_t value);
+    bool get_useMipMap();
+    void set_useMipMap(bool value);
+    bool get_autoGenerateMips();
+    void set_autoGenerateMips(bool value);
+    int32_t get_volumeDepth();
+    void set_volumeDepth(int32_t value);
+    int32_t get_antiAliasing();
+    void set_antiAliasing(int32_t value);
+    bool get_enableRandomWrite();
+    void set_enableRandomWrite(bool value);
+
+    bool Create();
+    void Release();
+    bool IsCreated();
+    void DiscardContents();
+    void DiscardContentsWith(bool discardColor, bool discardDepth);
+    void MarkRestoreExpected();
+    void GenerateMips();
+
+    static RenderTexture* get_active();
+    static void set_active(RenderTexture* value);
+    static bool SupportsStencil(RenderTexture* rt);
+
+    static RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depthBuffer = 0,
+                                       int32_t format = kFormatDefault, int32_t readWrite = 0, int32_t antiAliasing = 1,
+                                       int32_t vrUsage = 0);
+    static void ReleaseTemporary(RenderTexture* temp);
+
+    static void DefineClass(ro2ded::ClassBuilder<RenderTexture>& c);
+};
 } // namespace DazazEngine

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/Objects.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
+
+namespace render_texture_bindings_tests
+{
+using DazazEngine::Color;
+using ManagedRenderTexture = DazazEngine::RenderTexture;
+
+// The managed world over the real device on the Mesa context.
+class RenderTextureBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Device.SetUpDevice();
+        ASSERT_FALSE(HasFatalFailure());
+        EngineWorldTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ManagedRenderTexture::set_active(nullptr);
+        RenderTexture::ReleaseAll();
+        EngineWorldTest::TearDown();
+        m_Device.TearDownDevice();
+    }
+
+    static ::RenderTexture* Native(ManagedRenderTexture* texture)
+    {
+        return static_cast<::RenderTexture*>(GetCachedNativePtr(texture));
+    }
+    GfxDevice& Device() { return *m_Device.Get(); }
+
+    // Scripts clear the active target through the immediate-mode call.
+    static void ClearActive(Color color)
+    {
+        static ro2ded::InternalCall<void(bool, bool, Color*, float)> clear(
+            "DazazEngine.GL::INTERNAL_CALL_Internal_Clear(System.Boolean,System.Boolean,DazazEngine.Color&,System."
+            "Single)");
+        clear(true, true, &color, 1.0f);
+    }
+
+private:
+    struct DeviceFixture : GLESDeviceTest
+    {
+        void TestBody() override {}
+        void SetUpDevice() { SetUp(); }
+        void TearDownDevice() { TearDown(); }
+        GfxDevice* Get() { return device; }
+    } m_Device;
+};
+
+TEST_F(RenderTextureBindingsTest, MadeActiveClearedAndReadBackOnTheDevice)
+{
+    ManagedRenderTexture* rt = ro2ded::New<ManagedRenderTexture>(8, 4, 24);
+    ASSERT_NE(nullptr, Native(rt));
+    EXPECT_EQ(8, rt->get_width());
+    EXPECT_EQ(4, rt->get_height());
+    EXPECT_EQ(24, rt->get_depth());
+    EXPECT_FALSE(rt->IsCreated());
+
+    ManagedRenderTexture::set_active(rt);
+    EXPECT_TRUE(rt->IsCreated());
+    EXPECT_EQ(rt, ManagedRenderTexture::get_active());
+    ClearActive(Color{1.0f, 0.0f, 0.0f, 1.0f});
+
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(Device(), 8, 4);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{7, 3}, std::pair{4, 2}})
+    {
+        const UInt8* pixel = mesa_rendering::PixelAt(read, 8, x, y);
+        EXPECT_EQ(255, pixel[0]) << x << "," << y;
+        EXPECT_EQ(0, pixel[1]) << x << "," << y;
+        EXPECT_EQ(0, pixel[2]) << x << "," << y;
+        EXPECT_EQ(255, pixel[3]) << x << "," << y;
+    }
+
+    ManagedRenderTexture::set_active(nullptr);
+    EXPECT_EQ(nullptr, ManagedRenderTexture::get_active());
+    rt->Release();
+    EXPECT_FALSE(rt->IsCreated());
+    // Released surfaces come back on demand with the same description.
+    EXPECT_TRUE(rt->Create());
+    EXPECT_EQ(8, rt->get_width());
+}
+
+TEST_F(RenderTextureBindingsTest, DescriptionChangesOnlyWithoutSurfaces)
+{
+    ManagedRenderTexture* rt = ro2ded::New<ManagedRenderTexture>(16, 16, 0);
+    EXPECT_EQ(0, rt->get_depth());
+    rt->set_width(32);
+    rt->set_antiAliasing(2);
+    rt->set_depth(16);
+    EXPECT_EQ(32, rt->get_width());
+    EXPECT_EQ(2, rt->get_antiAliasing());
+    EXPECT_EQ(16, rt->get_depth());
+    ASSERT_TRUE(rt->Create());
+
+    LogCapture log;
+    rt->set_width(64);
+    rt->set_height(8);
+    EXPECT_EQ(32, rt->get_width());
+    EXPECT_EQ(16, rt->get_height());
+    EXPECT_EQ(1, log.CountMessages("Setting width of already created render texture is not supported!", kLogTypeError));
+    EXPECT_EQ(1,
+              log.CountMessages("Setting height of already created render texture is not supported!", kLogTypeError));
+}
+
+TEST_F(RenderTextureBindingsTest, TemporaryTexturesComeFromThePoolAndGoBack)
+{
+    RenderBufferManager& pool = GetRenderBufferManager();
+    const size_t takenBefore = pool.GetTakenCount();
+    ManagedRenderTexture* temp = ManagedRenderTexture::GetTemporary(20, 10, 24);
+    ASSERT_NE(nullptr, temp);
+    EXPECT_EQ(20, temp->get_width());
+    EXPECT_EQ(10, temp->get_height());
+    EXPECT_EQ(24, temp->get_depth());
+    EXPECT_EQ(1, temp->get_antiAliasing());
+    EXPECT_EQ(takenBefore + 1, pool.GetTakenCount());
+    ManagedRenderTexture::ReleaseTemporary(temp);
+    EXPECT_EQ(takenBefore, pool.GetTakenCount());
+    // The same description is served from the free list.
+    EXPECT_EQ(temp, ManagedRenderTexture::GetTemporary(20, 10, 24));
+}
+} // namespace render_texture_bindings_tests
