@@ -324,9 +324,9 @@ TEST_F(LODGroupTest, ScriptCallsAreRegisteredUnderTheirManagedNames)
         EXPECT_NE(nullptr, FindScriptingInternalCall((std::string("DazazEngine.LODGroup::") + name).c_str())) << name;
     // The static duration reaches the process's manager.
     auto set = reinterpret_cast<void (*)(float)>(
-        FindScriptingInternalCall("DazazEngine.LODGroup::set_crossFadeAnimationDuration"));
+        const_cast<void*>(FindScriptingInternalCall("DazazEngine.LODGroup::set_crossFadeAnimationDuration")));
     auto get = reinterpret_cast<float (*)()>(
-        FindScriptingInternalCall("DazazEngine.LODGroup::get_crossFadeAnimationDuration"));
+        const_cast<void*>(FindScriptingInternalCall("DazazEngine.LODGroup::get_crossFadeAnimationDuration")));
     ASSERT_TRUE(set != nullptr && get != nullptr);
     const float before = get();
     set(0.25f);
