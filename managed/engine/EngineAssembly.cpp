@@ -9,6 +9,7 @@
 #include "managed/engine/BoneWeight.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/Canvas.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/ComputeBuffer.h"
@@ -100,6 +101,7 @@ void DefineEngineAssembly()
                           RectTransformUtility>();
     ro2ded::DefineClasses<TextAnchor, TextAlignment, UICharInfo, UILineInfo, TextGenerationSettings, TextGenerator,
                           TextMesh>();
+    ro2ded::DefineClasses<Canvas, Canvas::CanvasRenderHook, CanvasGroup, CanvasRenderer>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
 }

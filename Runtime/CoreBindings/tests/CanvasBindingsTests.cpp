@@ -1,0 +1,200 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "managed/engine/Canvas.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Exception.h"
+
+namespace canvas_bindings_tests
+{
+using ManagedCanvas = DazazEngine::Canvas;
+using ManagedRenderer = DazazEngine::CanvasRenderer;
+using ManagedGroup = DazazEngine::CanvasGroup;
+
+std::vector<std::string> gCalls;
+
+class CanvasBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        gCalls.clear();
+        canvasTransform = Make("canvas");
+        canvas = CreateObject<UI::Canvas>();
+        canvasTransform->GetGameObject().AddComponentInternal(canvas);
+        canvas->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
+        canvas->GetGameObject().Deactivate(kNormalDeactivate);
+        canvas->GetGameObject().Activate();
+    }
+    void TearDown() override
+    {
+        ManagedCanvas::willRenderCanvases = nullptr;
+        for (Object* object : owned)
+            Object::Delete(object);
+        EngineWorldTest::TearDown();
+    }
+    template <typename T> T* Add(Transform* at)
+    {
+        T* component = CreateObject<T>();
+        at->GetGameObject().AddComponentInternal(component);
+        return component;
+    }
+    template <typename M, typename T> static M* Wrap(T* native) { return static_cast<M*>(GetScriptingWrapper(native)); }
+
+    // A renderer on a child of the canvas, its mesh of `subMeshes` quads.
+    UI::CanvasRenderer* MakeRenderer(int subMeshes)
+    {
+        UI::CanvasRenderer* renderer = Add<UI::CanvasRenderer>(Make("element", canvasTransform));
+        renderer->FindCanvas();
+        Mesh* mesh = CreateObject<Mesh>();
+        owned.push_back(mesh);
+        std::vector<Vector3f> positions;
+        for (int q = 0; q < subMeshes; ++q)
+            for (int v = 0; v < 4; ++v)
+                positions.push_back(Vector3f((v & 1) ? 10.0f : 0.0f, (v & 2) ? 10.0f : 0.0f, 0));
+        mesh->SetVertices(positions.data(), UInt32(positions.size()));
+        mesh->SetSubMeshCount(subMeshes);
+        for (int q = 0; q < subMeshes; ++q)
+        {
+            const UInt32 base = q * 4;
+            const UInt32 quad[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};
+            mesh->SetIndices(quad, 6, q, kPrimitiveTriangles);
+        }
+        renderer->SetMesh(mesh);
+        return renderer;
+    }
+    Material* MakeMaterial()
+    {
+        Material* material = CreateObject<Material>();
+        owned.push_back(material);
+        return material;
+    }
+    // The material ids the canvas's entries hold, one per drawn sub-mesh.
+    std::vector<SInt32> EntryMaterials()
+    {
+        UI::GetCanvasManagerPtr()->UpdateAllBatches();
+        std::vector<SInt32> ids;
+        for (const UI::CanvasRenderEntry& entry : canvas->GetEntries())
+            for (int s = 0; s < entry.usedSubMeshCount; ++s)
+                ids.push_back(entry.materials[s]);
+        return ids;
+    }
+
+    Transform* canvasTransform = nullptr;
+    UI::Canvas* canvas = nullptr;
+    std::vector<Object*> owned;
+};
+
+TEST_F(CanvasBindingsTest, SetMaterialWithTextureGrowsAnEmptyListToOneAndKeepsLongerOnes)
+{
+    Material* first = MakeMaterial();
+    Material* other = MakeMaterial();
+    ::Texture2D* texture = CreateObject<::Texture2D>();
+    owned.push_back(texture);
+    texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0);
+
+    ManagedRenderer* empty = Wrap<ManagedRenderer>(MakeRenderer(1));
+    EXPECT_EQ(0, empty->get_materialCount());
+    empty->CanvasRendererSetMaterialAndTexture(Wrap<DazazEngine::Material>(first), Wrap<DazazEngine::Texture>(texture));
+    EXPECT_EQ(1, empty->get_materialCount());
+
+    UI::CanvasRenderer* nativeThree = MakeRenderer(3);
+    ManagedRenderer* three = Wrap<ManagedRenderer>(nativeThree);
+    three->set_materialCount(3);
+    for (int s = 0; s < 3; ++s)
+        three->SetMaterial(Wrap<DazazEngine::Material>(other), s);
+    three->CanvasRendererSetMaterialAndTexture(Wrap<DazazEngine::Material>(first), nullptr);
+    EXPECT_EQ(3, three->get_materialCount());
+    const SInt32 a = first->GetInstanceID(), b = other->GetInstanceID();
+    EXPECT_EQ((std::vector<SInt32>{a, a, b, b}), EntryMaterials());
+}
+
+void FirstHook()
+{
+    gCalls.push_back("first");
+}
+void SecondHook()
+{
+    gCalls.push_back("second");
+}
+void ThrowingHook()
+{
+    gCalls.push_back("throws");
+    ro2ded::Raise(ro2ded::New<System::InvalidOperationException>());
+}
+
+TEST_F(CanvasBindingsTest, WillRenderReachesSubscribersInOrderAndStopsAtAnException)
+{
+    ManagedCanvas::CanvasForceUpdate(); // nobody subscribed
+    ManagedCanvas::CanvasAddWillRenderCanvases(ManagedCanvas::CanvasRenderHook::Create(&FirstHook));
+    auto* second = ManagedCanvas::CanvasRenderHook::Create(&SecondHook);
+    ManagedCanvas::CanvasAddWillRenderCanvases(second);
+    ManagedCanvas::SendWillRenderCanvases();
+    EXPECT_EQ((std::vector<std::string>{"first", "second"}), gCalls);
+
+    gCalls.clear();
+    ManagedCanvas::CanvasRemoveWillRenderCanvases(second);
+    ManagedCanvas::CanvasAddWillRenderCanvases(ManagedCanvas::CanvasRenderHook::Create(&ThrowingHook));
+    ManagedCanvas::CanvasAddWillRenderCanvases(second);
+    EXPECT_THROW(ManagedCanvas::CanvasForceUpdate(), ro2ded::ManagedException);
+    EXPECT_EQ((std::vector<std::string>{"first", "throws"}), gCalls);
+}
+
+TEST_F(CanvasBindingsTest, CanvasAndGroupPropertiesReadTheEngineComponents)
+{
+    ManagedCanvas* root = Wrap<ManagedCanvas>(canvas);
+    root->set_scaleFactor(2.0f);
+    root->set_sortingOrder(70000); // cut to 16 bits
+    Transform* nestedAt = Make("nested", canvasTransform);
+    UI::Canvas* nestedNative = Add<UI::Canvas>(nestedAt);
+    nestedAt->GetGameObject().Deactivate(kNormalDeactivate);
+    nestedAt->GetGameObject().Activate();
+    ManagedCanvas* nested = Wrap<ManagedCanvas>(nestedNative);
+
+    EXPECT_TRUE(root->get_isRootCanvas());
+    EXPECT_FALSE(nested->get_isRootCanvas());
+    EXPECT_EQ(root, nested->get_rootCanvas());
+    EXPECT_EQ(2.0f, nested->get_scaleFactor());
+    EXPECT_EQ(SInt16(70000), nested->get_sortingOrder());
+    EXPECT_EQ(nullptr, nested->get_worldCamera());
+    EXPECT_EQ(0, root->get_renderOrder());
+    EXPECT_EQ(int(UI::GetCanvasManagerPtr()->GetCanvases().size()), nested->get_renderOrder());
+
+    UI::CanvasGroup* groupNative = Add<UI::CanvasGroup>(canvasTransform);
+    ManagedGroup* group = Wrap<ManagedGroup>(groupNative);
+    group->set_alpha(1.5f);
+    EXPECT_EQ(1.0f, group->get_alpha());
+    groupNative->SetBlocksRaycasts(false);
+    EXPECT_FALSE(group->CanvasGroupRaycastFilter(DazazEngine::Vector2{1, 2}, nullptr));
+
+    ManagedRenderer* renderer = Wrap<ManagedRenderer>(MakeRenderer(1));
+    renderer->SetColor(DazazEngine::Color{0.25f, 0.5f, 0.75f, 1.0f});
+    EXPECT_EQ(0.75f, renderer->GetColor().b);
+    UI::GetCanvasManagerPtr()->UpdateAllBatches();
+    EXPECT_NE(-1, renderer->get_absoluteDepth()); // linked
+
+    // A destroyed component raises NullReferenceException.
+    Object::Delete(groupNative);
+    try
+    {
+        group->get_alpha();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_TRUE(e.Is(ro2ded::ClassOf<System::NullReferenceException>())) << e.what();
+    }
+}
+} // namespace canvas_bindings_tests
