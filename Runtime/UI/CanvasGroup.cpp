@@ -12,18 +12,6 @@ MessageIdentifier kOnCanvasGroupChanged("OnCanvasGroupChanged");
 
 namespace UI
 {
-void SendMessageBeneath(Transform& transform, const MessageIdentifier& message)
-{
-    if (GameObject* go = transform.GetGameObjectPtr())
-    {
-        MessageData data;
-        go->SendMessageAny(message, data);
-    }
-    for (Transform* child : transform.GetChildrenInternal())
-        if (child != nullptr)
-            SendMessageBeneath(*child, message);
-}
-
 CanvasGroup::CanvasGroup(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode)
 {
     Reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
@@ -12,10 +13,6 @@ extern MessageIdentifier kOnCanvasGroupChanged;
 
 namespace UI
 {
-// Sends a message without data to the transform's game object and to every
-// game object beneath it.
-void SendMessageBeneath(Transform& transform, const MessageIdentifier& message);
-
 // One alpha factor and two interaction switches for a subtree of a canvas.
 class CanvasGroup : public Behaviour
 {

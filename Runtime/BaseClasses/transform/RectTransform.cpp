@@ -31,7 +31,11 @@ const Vector2f kDefaultAnchor(0.5f, 0.5f);
 const Vector2f kDefaultSizeDelta(100.0f, 100.0f);
 const Vector2f kDefaultPivot(0.5f, 0.5f);
 
-void SendToSubtree(Transform& transform, const MessageIdentifier& message)
+} // namespace RectTransformDetail
+
+namespace UI
+{
+void SendMessageBeneath(Transform& transform, const MessageIdentifier& message)
 {
     if (GameObject* go = transform.GetGameObjectPtr())
     {
@@ -40,12 +44,9 @@ void SendToSubtree(Transform& transform, const MessageIdentifier& message)
     }
     for (Transform* child : transform.GetChildrenInternal())
         if (child != nullptr)
-            SendToSubtree(*child, message);
+            SendMessageBeneath(*child, message);
 }
-} // namespace RectTransformDetail
 
-namespace UI
-{
 RectTransform::RectTransform(MemoryLabel label, ObjectCreationMode mode)
     : Transform(label, mode), m_Rect{0, 0, 0, 0}, m_AnchorMin(RectTransformDetail::kDefaultAnchor),
       m_AnchorMax(RectTransformDetail::kDefaultAnchor), m_AnchoredPosition(0.0f, 0.0f),
@@ -204,7 +205,7 @@ void RectTransform::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
     if (operation == kComponentDestroyDeactivate)
-        RectTransformDetail::SendToSubtree(*this, kOnRectTransformRemoved);
+        SendMessageBeneath(*this, kOnRectTransformRemoved);
 }
 
 void RectTransform::Reset()

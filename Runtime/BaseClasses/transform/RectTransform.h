@@ -3,8 +3,14 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/math/Vector2f.h"
 
+class MessageIdentifier;
+
 namespace UI
 {
+// Sends a message without data to the transform's game object and to every
+// game object beneath it, pre-order.
+void SendMessageBeneath(Transform& transform, const MessageIdentifier& message);
+
 // The transform of UI elements: a rectangle relative to the parent's
 // rectangle through two anchors, a pivot, an anchored position and a size
 // delta. The rectangle drives the local x and y; any other move of the
