@@ -116,7 +116,7 @@ public:
     // to the light's part of it.
     Rectf cameraRect;
 
-    static const UInt32 kNoLightBlock = 0xFFFFFFFFu;
+    static constexpr UInt32 kNoLightBlock = 0xFFFFFFFFu;
     const ObjectLightAssignment* LightsOf(UInt32 objectIndex) const
     {
         const UInt32 offset = lightBlockOffsets[objectIndex];
