@@ -26,33 +26,44 @@ namespace render_loop_on_mesa_tests
 const int kWidth = 32;
 const int kHeight = 32;
 
-// The quad every node draws: the middle half of the target in clip space.
-struct QuadBuffers
+// Indexed triangles from one vertex buffer of positions, with normals after
+// them when withNormals.
+struct MeshBuffers
 {
     GfxBuffer* vertices = nullptr;
     GfxBuffer* indices = nullptr;
 };
-QuadBuffers& Quad()
+
+void DrawMeshBuffers(const MeshBuffers& buffers, bool withNormals, UInt32 indexCount, UInt32 vertexCount,
+                     const void* passData)
 {
-    static QuadBuffers quad;
+    GfxDevice& device = GetGfxDevice();
+    VertexChannelsLayout layout{};
+    layout.channels[0] = VertexChannelInfo{0, 0, 0, 3};
+    if (withNormals)
+        layout.channels[1] = VertexChannelInfo{0, 12, 0, 3};
+    GfxVertexStream stream;
+    stream.buffer = buffers.vertices;
+    stream.stride = withNormals ? 24 : 12;
+    GfxDrawRange range;
+    range.topology = kPrimitiveTriangles;
+    range.indexCount = indexCount;
+    range.vertexCount = vertexCount;
+    range.instanceCount = 1;
+    device.DrawBuffers(buffers.indices, &stream, 1, &range, 1, device.GetVertexDeclaration(layout),
+                       static_cast<const RenderNodePass*>(passData)->channels);
+}
+
+// The quad every node draws: the middle half of the target in clip space.
+MeshBuffers& Quad()
+{
+    static MeshBuffers quad;
     return quad;
 }
 
 void DrawQuad(const RenderNodeQueue&, int, int, const void* passData)
 {
-    GfxDevice& device = GetGfxDevice();
-    VertexChannelsLayout layout{};
-    layout.channels[0] = VertexChannelInfo{0, 0, 0, 3};
-    GfxVertexStream stream;
-    stream.buffer = Quad().vertices;
-    stream.stride = 12;
-    GfxDrawRange range;
-    range.topology = kPrimitiveTriangles;
-    range.indexCount = 6;
-    range.vertexCount = 4;
-    range.instanceCount = 1;
-    device.DrawBuffers(Quad().indices, &stream, 1, &range, 1, device.GetVertexDeclaration(layout),
-                       static_cast<const RenderNodePass*>(passData)->channels);
+    DrawMeshBuffers(Quad(), false, 6, 4, passData);
 }
 
 void ClearToBackground(Camera& camera)
@@ -97,7 +108,7 @@ protected:
             Object::Delete(shader);
         device->DeleteBuffer(Quad().vertices);
         device->DeleteBuffer(Quad().indices);
-        Quad() = QuadBuffers();
+        Quad() = MeshBuffers();
         GetCameraRenderSteps() = CameraRenderSteps();
         UninstallRenderLoopModule();
         ShaderPassContext::DestroyGlobal();
@@ -193,33 +204,15 @@ TEST_F(RenderLoopOnMesa, ForwardLoopClearsAndDrawsTheMaterialColour)
 }
 
 // A unit cube of 24 vertices (position, normal) and its 36 indices.
-struct CubeBuffers
+MeshBuffers& Cube()
 {
-    GfxBuffer* vertices = nullptr;
-    GfxBuffer* indices = nullptr;
-};
-CubeBuffers& Cube()
-{
-    static CubeBuffers cube;
+    static MeshBuffers cube;
     return cube;
 }
 
 void DrawCube(const RenderNodeQueue&, int, int, const void* passData)
 {
-    GfxDevice& device = GetGfxDevice();
-    VertexChannelsLayout layout{};
-    layout.channels[0] = VertexChannelInfo{0, 0, 0, 3};
-    layout.channels[1] = VertexChannelInfo{0, 12, 0, 3};
-    GfxVertexStream stream;
-    stream.buffer = Cube().vertices;
-    stream.stride = 24;
-    GfxDrawRange range;
-    range.topology = kPrimitiveTriangles;
-    range.indexCount = 36;
-    range.vertexCount = 24;
-    range.instanceCount = 1;
-    device.DrawBuffers(Cube().indices, &stream, 1, &range, 1, device.GetVertexDeclaration(layout),
-                       static_cast<const RenderNodePass*>(passData)->channels);
+    DrawMeshBuffers(Cube(), true, 36, 24, passData);
 }
 
 // The cube turned 45 degrees about y and drawn orthographically: its -x face
@@ -363,7 +356,7 @@ TEST_F(RenderLoopOnMesa, DirectionalLightBrightensTheFaceTurnedToIt)
     SetForwardLightSource(nullptr);
     device->DeleteBuffer(Cube().vertices);
     device->DeleteBuffer(Cube().indices);
-    Cube() = CubeBuffers();
+    Cube() = MeshBuffers();
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 } // namespace render_loop_on_mesa_tests
