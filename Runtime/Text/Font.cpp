@@ -327,6 +327,15 @@ template <class TransferFunction> void FontImpl::TransferGridFont(TransferFuncti
     }
     m_PixelScale = -static_cast<float>(countX);
     const int total = countX * countY;
+    // Each character's advance, the last kerning entry naming it winning:
+    // one pass over the list, not one per character.
+    std::vector<float> advances(size_t(total), 1.0f);
+    for (const font_asset::PerCharacterKerning& kerning : perCharacter)
+    {
+        const SInt64 index = SInt64(kerning.first) - m_AsciiStartOffset;
+        if (index >= 0 && index < total)
+            advances[size_t(index)] = kerning.second;
+    }
     m_CharacterRects.reserve(m_CharacterRects.size() + total);
     for (int i = 0; i < total; ++i)
     {
@@ -339,12 +348,7 @@ template <class TransferFunction> void FontImpl::TransferGridFont(TransferFuncti
         entry.uv.width = (entry.uv.x + 1.0f / countX) - entry.uv.x;
         entry.uv.height = (1.0f - static_cast<float>(row) / countY) - entry.uv.y;
         entry.vert = Rectf(0.0f, 0.0f, 1.0f, -1.0f);
-        entry.advance = 1.0f;
-        for (const font_asset::PerCharacterKerning& kerning : perCharacter)
-        {
-            if (kerning.first - m_AsciiStartOffset == i)
-                entry.advance = kerning.second;
-        }
+        entry.advance = advances[size_t(i)];
         m_CharacterRects.push_back(entry);
     }
 }
