@@ -4,6 +4,7 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/core/memory/MemoryLabel.h"
+#include "Runtime/math/Matrix4x4f.h"
 
 class Renderer;
 class RendererScene;

@@ -24,6 +24,7 @@
 #include "managed/engine/Gyroscope.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/JsonUtility.h"
+#include "managed/engine/LODGroup.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/MaterialPropertyBlock.h"
@@ -35,6 +36,7 @@
 #include "managed/engine/Random.h"
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/RectTransform.h"
+#include "managed/engine/Renderer.h"
 #include "managed/engine/RenderingTypes.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/SceneManager.h"
@@ -102,6 +104,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<TextAnchor, TextAlignment, UICharInfo, UILineInfo, TextGenerationSettings, TextGenerator,
                           TextMesh>();
     ro2ded::DefineClasses<Canvas, Canvas::CanvasRenderHook, CanvasGroup, CanvasRenderer>();
+    ro2ded::DefineClasses<Mesh, Renderer, RendererExtensions, MeshFilter, MeshRenderer, LOD, LODGroup>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
 }

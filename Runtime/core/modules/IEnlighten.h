@@ -19,6 +19,10 @@ public:
         (void)color;
     }
 
+    // Scripts ask for the renderer's GI materials (its emission) to be
+    // taken again.
+    virtual void UpdateGIMaterials(InstanceID renderer) { (void)renderer; }
+
     // A scene finished loading: its GI data folder is loaded.
     virtual void OnSceneLoaded(int sceneHandle) {}
     // Loads the systems the active lightmap settings name and drops the

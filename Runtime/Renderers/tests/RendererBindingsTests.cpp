@@ -1,0 +1,466 @@
+// The managed renderer, mesh filter, mesh renderer and LOD group over their
+// engine components, called through the managed members.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Renderers/LODGroup.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "managed/engine/LODGroup.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/MaterialPropertyBlock.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
+
+namespace renderer_bindings_tests
+{
+using ManagedRenderer = DazazEngine::Renderer;
+using ManagedMaterial = DazazEngine::Material;
+using MaterialArray = System::ArrayOf<ManagedMaterial*>;
+
+// The managed exception's class and message, or "none".
+template <typename F> std::string Raised(F&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        return e.what();
+    }
+    return "none";
+}
+
+template <typename F> bool RaisesNullReference(F&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        return e.Is(ro2ded::ClassOf<System::NullReferenceException>());
+    }
+    return false;
+}
+
+class RendererBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        SetGfxDevice(&device);
+    }
+    void TearDown() override
+    {
+        for (Object* object : owned)
+            Object::Delete(object);
+        EngineWorldTest::TearDown();
+        DestroyMeshVertexFormatManager();
+        SetGfxDevice(nullptr);
+    }
+
+    MeshRenderer* MakeRenderer(const char* name, Mesh* mesh = nullptr)
+    {
+        GameObject& go = Make(name)->GetGameObject();
+        MeshFilter* filter = CreateObject<MeshFilter>();
+        go.AddComponentInternal(filter);
+        MeshRenderer* renderer = CreateObject<MeshRenderer>();
+        go.AddComponentInternal(renderer);
+        filter->SetSharedMesh(mesh);
+        return renderer;
+    }
+    Material* MakeMaterial(const char* name)
+    {
+        Material* material = CreateObject<Material>();
+        material->SetName(name);
+        owned.push_back(material);
+        return material;
+    }
+    Mesh* MakeMesh()
+    {
+        Mesh* mesh = CreateObject<Mesh>();
+        const Vector3f positions[3] = {Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(0, 2, 0)};
+        mesh->SetVertices(positions, 3);
+        const UInt32 indices[3] = {0, 1, 2};
+        mesh->SetSubMeshCount(1);
+        mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles);
+        owned.push_back(mesh);
+        return mesh;
+    }
+    template <typename M, typename T> static M* Wrap(T* native) { return static_cast<M*>(GetScriptingWrapper(native)); }
+    static MaterialArray* Materials(std::initializer_list<ManagedMaterial*> items)
+    {
+        MaterialArray* array = MaterialArray::New(int32_t(items.size()));
+        int32_t i = 0;
+        for (ManagedMaterial* item : items)
+            (*array)[i++] = item;
+        return array;
+    }
+
+    FakeGfxDevice device;
+    std::vector<Object*> owned;
+};
+
+TEST_F(RendererBindingsTest, InstancedMaterialIsMadeOnceAndSharedSlotsKeepTheirCount)
+{
+    MeshRenderer* native = MakeRenderer("r");
+    ManagedRenderer* renderer = Wrap<ManagedRenderer>(native);
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::MeshRenderer>(), renderer->klass);
+
+    // No slots: the shared material is null, the instanced one grows a slot.
+    EXPECT_EQ(nullptr, renderer->get_sharedMaterial());
+    ManagedMaterial* instance = renderer->get_material();
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(instance, renderer->get_material());
+    EXPECT_EQ(instance, renderer->get_sharedMaterial());
+    EXPECT_EQ(1, native->GetMaterialCount());
+
+    // Setting the shared material keeps a longer list and replaces slot 0.
+    Material* a = MakeMaterial("a");
+    Material* b = MakeMaterial("b");
+    renderer->set_sharedMaterials(Materials({Wrap<ManagedMaterial>(b), nullptr, Wrap<ManagedMaterial>(b)}));
+    renderer->set_sharedMaterial(Wrap<ManagedMaterial>(a));
+    EXPECT_EQ(3, native->GetMaterialCount());
+    EXPECT_EQ(a->GetInstanceID(), native->GetMaterialID(0));
+    EXPECT_EQ(b->GetInstanceID(), native->GetMaterialID(2));
+
+    // Shared reads give null for an empty or dangling slot and make no copies.
+    Material* gone = MakeMaterial("gone");
+    renderer->set_materials(Materials({Wrap<ManagedMaterial>(a), Wrap<ManagedMaterial>(gone), nullptr}));
+    owned.pop_back();
+    Object::Delete(gone);
+    MaterialArray* shared = renderer->get_sharedMaterials();
+    ASSERT_EQ(3, shared->get_Length());
+    EXPECT_EQ(Wrap<ManagedMaterial>(a), shared->At(0));
+    EXPECT_EQ(nullptr, shared->At(1));
+    EXPECT_EQ(nullptr, shared->At(2));
+
+    // The instanced array copies every slot into the renderer's own instances.
+    MaterialArray* instances = renderer->get_materials();
+    ASSERT_EQ(3, instances->get_Length());
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        ASSERT_NE(nullptr, instances->At(i));
+        EXPECT_EQ(GetInstanceIDFromScriptingObject(instances->At(i)), native->GetMaterialID(i));
+    }
+    EXPECT_NE(a->GetInstanceID(), native->GetMaterialID(0));
+    EXPECT_EQ(instances->At(0), renderer->get_material());
+}
+
+TEST_F(RendererBindingsTest, NullArraysAndBlocksRaiseAndChangeNothing)
+{
+    MeshRenderer* native = MakeRenderer("r");
+    ManagedRenderer* renderer = Wrap<ManagedRenderer>(native);
+    Material* a = MakeMaterial("a");
+    renderer->set_sharedMaterials(Materials({Wrap<ManagedMaterial>(a), Wrap<ManagedMaterial>(a)}));
+
+    EXPECT_NE(std::string::npos, Raised([&] { renderer->set_materials(nullptr); }).find("material array is null"));
+    EXPECT_NE(std::string::npos,
+              Raised([&] { renderer->set_sharedMaterials(nullptr); }).find("material array is null"));
+    EXPECT_EQ(2, native->GetMaterialCount());
+    EXPECT_TRUE(RaisesNullReference([&] { renderer->set_materials(nullptr); }));
+
+    EXPECT_NE(std::string::npos,
+              Raised([&] { renderer->GetPropertyBlock(nullptr); }).find("dest property block is null"));
+    auto* released = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    released->DestroyBlock();
+    EXPECT_NE(std::string::npos,
+              Raised([&] { renderer->GetPropertyBlock(released); }).find("dest property block is null"));
+
+    // A destroyed renderer raises NullReferenceException.
+    Object::Delete(native);
+    EXPECT_TRUE(RaisesNullReference([&] { renderer->get_sharedMaterial(); }));
+}
+
+TEST_F(RendererBindingsTest, PropertyBlocksAreCopiedInAndOutAndNullClears)
+{
+    MeshRenderer* native = MakeRenderer("r");
+    ManagedRenderer* renderer = Wrap<ManagedRenderer>(native);
+    auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    block->SetFloat(7, 2.5f);
+    renderer->SetPropertyBlock(block);
+    ASSERT_NE(nullptr, native->GetPropertyBlock());
+    const ShaderPropertySheet* kept = native->GetPropertyBlock();
+
+    // Changing the managed block later does not reach the renderer.
+    block->SetFloat(7, 9.0f);
+    auto* dest = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    dest->SetFloat(8, 1.0f);
+    renderer->GetPropertyBlock(dest);
+    EXPECT_EQ(2.5f, dest->GetFloat(7));
+    EXPECT_EQ(0.0f, dest->GetFloat(8));
+
+    // The same contents again: the renderer's sheet stays as it is.
+    auto* same = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
+    same->SetFloat(7, 2.5f);
+    renderer->SetPropertyBlock(same);
+    EXPECT_EQ(kept, native->GetPropertyBlock());
+
+    renderer->SetPropertyBlock(nullptr);
+    EXPECT_EQ(nullptr, native->GetPropertyBlock());
+    renderer->GetPropertyBlock(dest);
+    EXPECT_TRUE(dest->get_isEmpty());
+}
+
+TEST_F(RendererBindingsTest, ScalarPropertiesStoreWhatTheEngineKeeps)
+{
+    MeshRenderer* native = MakeRenderer("r");
+    ManagedRenderer* renderer = Wrap<ManagedRenderer>(native);
+    LogCapture log;
+
+    renderer->set_sortingOrder(40000);
+    EXPECT_EQ(SInt16(40000), renderer->get_sortingOrder());
+    EXPECT_LT(renderer->get_sortingOrder(), 0);
+
+    renderer->set_sortingLayerID(12345);
+    EXPECT_EQ(1, log.CountMessages("Invalid layer id. Please use the unique id of the layer (which is not the same as "
+                                   "its index in the list).",
+                                   kLogTypeError));
+    EXPECT_EQ(0, native->GetSortingLayer());
+
+    struct LightmapCase
+    {
+        int value;
+        int read;
+        int errors;
+    };
+    const LightmapCase lightmaps[] = {{3, 3, 0}, {65535, -1, 0}, {65536, -1, 1}, {-2, -1, 1}, {-1, -1, 0}};
+    for (const LightmapCase& c : lightmaps)
+    {
+        LogCapture one;
+        renderer->set_lightmapIndex(c.value);
+        renderer->set_realtimeLightmapIndex(c.value);
+        EXPECT_EQ(c.read, renderer->get_lightmapIndex()) << c.value;
+        EXPECT_EQ(c.read, renderer->get_realtimeLightmapIndex()) << c.value;
+        EXPECT_EQ(2 * c.errors, one.CountMessages("Lightmap index must be less than 65535", kLogTypeError)) << c.value;
+    }
+
+    // Only the low two bits of a mode are kept.
+    renderer->set_shadowCastingMode(7);
+    renderer->set_reflectionProbeUsage(6);
+    renderer->set_lightProbeUsage(5);
+    renderer->set_motionVectorGenerationMode(4);
+    EXPECT_EQ(3, renderer->get_shadowCastingMode());
+    EXPECT_EQ(2, renderer->get_reflectionProbeUsage());
+    EXPECT_EQ(1, renderer->get_lightProbeUsage());
+    EXPECT_EQ(0, renderer->get_motionVectorGenerationMode());
+    renderer->set_receiveShadows(false);
+    EXPECT_FALSE(renderer->get_receiveShadows());
+
+    // The baked scale-offset warns on a batched renderer and is still stored;
+    // the realtime one never warns.
+    const DazazEngine::Vector4 st{2, 3, 0.5f, 0.25f};
+    renderer->SetStaticBatchInfo(0, 1);
+    native->SetMaterialCount(1);
+    EXPECT_TRUE(renderer->get_isPartOfStaticBatch());
+    renderer->RendererSetLightmapScaleOffset(st);
+    renderer->RendererSetRealtimeLightmapScaleOffset(st);
+    EXPECT_EQ(1, log.CountMessages("The renderer r is a part of a static batch.", kLogTypeWarning));
+    EXPECT_EQ(3.0f, renderer->RendererGetLightmapScaleOffset().y);
+    EXPECT_EQ(0.25f, renderer->RendererGetRealtimeLightmapScaleOffset().w);
+
+    // Probe references: set, read back, null clears, a destroyed one reads null.
+    Transform* anchor = Make("anchor");
+    renderer->set_probeAnchor(Managed(anchor));
+    EXPECT_EQ(Managed(anchor), renderer->get_probeAnchor());
+    auto* volume = static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(&anchor->GetGameObject()));
+    renderer->set_lightProbeProxyVolumeOverride(volume);
+    EXPECT_EQ(volume, renderer->get_lightProbeProxyVolumeOverride());
+    renderer->set_lightProbeProxyVolumeOverride(nullptr);
+    EXPECT_EQ(nullptr, renderer->get_lightProbeProxyVolumeOverride());
+    Destroy(anchor);
+    EXPECT_EQ(nullptr, renderer->get_probeAnchor());
+}
+
+TEST_F(RendererBindingsTest, EnabledVisibilityMatricesAndBounds)
+{
+    MeshRenderer* native = MakeRenderer("r", MakeMesh());
+    ManagedRenderer* renderer = Wrap<ManagedRenderer>(native);
+    Transform* transform = native->GetGameObject().QueryComponent<Transform>();
+    transform->SetPosition(Vector3f(10, 0, 0));
+    transform->SetLocalScale(Vector3f(2, 2, 2));
+
+    EXPECT_TRUE(renderer->get_enabled());
+    EXPECT_TRUE(native->IsInScene());
+    EXPECT_FALSE(renderer->get_isVisible());
+    native->RendererBecameVisible();
+    EXPECT_TRUE(renderer->get_isVisible());
+
+    const DazazEngine::Bounds bounds = renderer->RendererGetBounds();
+    EXPECT_FLOAT_EQ(10.0f, bounds.m_Center.x);
+    EXPECT_FLOAT_EQ(1.0f, bounds.m_Center.y);
+    EXPECT_FLOAT_EQ(2.0f, bounds.m_Extents.x);
+    EXPECT_FLOAT_EQ(3.0f, bounds.m_Extents.y);
+    EXPECT_FLOAT_EQ(10.0f, renderer->RendererGetLocalToWorldMatrix().Get(0, 3));
+    EXPECT_FLOAT_EQ(-5.0f, renderer->RendererGetWorldToLocalMatrix().Get(0, 3));
+
+    // A managed boolean may carry any non-zero byte.
+    renderer->set_enabled(false);
+    EXPECT_FALSE(native->IsInScene());
+    EXPECT_FALSE(renderer->get_isVisible());
+    bool odd;
+    *reinterpret_cast<unsigned char*>(&odd) = 2;
+    renderer->set_enabled(odd);
+    EXPECT_TRUE(native->IsInScene());
+    EXPECT_TRUE(renderer->get_enabled());
+}
+
+TEST_F(RendererBindingsTest, MeshFilterCopiesItsMeshOnceAndTheListOfProbesEndsEmpty)
+{
+    Mesh* mesh = MakeMesh();
+    MeshRenderer* native = MakeRenderer("r", mesh);
+    MeshFilter* filterNative = native->GetGameObject().QueryComponent<MeshFilter>();
+    auto* filter = Wrap<DazazEngine::MeshFilter>(filterNative);
+    EXPECT_EQ(Wrap<DazazEngine::Mesh>(mesh), filter->get_sharedMesh());
+    EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Mesh>(), filter->get_sharedMesh()->klass);
+
+    DazazEngine::Mesh* copy = filter->get_mesh();
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(Wrap<DazazEngine::Mesh>(mesh), copy);
+    EXPECT_EQ(copy, filter->get_mesh());
+    EXPECT_EQ(copy, filter->get_sharedMesh());
+    owned.push_back(GetNativeOrNull<Mesh>(copy));
+
+    filter->set_sharedMesh(nullptr);
+    EXPECT_EQ(nullptr, filter->get_sharedMesh());
+    auto* meshRenderer = Wrap<DazazEngine::MeshRenderer>(native);
+    meshRenderer->set_additionalVertexStreams(Wrap<DazazEngine::Mesh>(mesh));
+    EXPECT_EQ(Wrap<DazazEngine::Mesh>(mesh), meshRenderer->get_additionalVertexStreams());
+
+    using ProbeList = System::Collections::Generic::List<DazazEngine::Rendering::ReflectionProbeBlendInfo>;
+    auto* probes = ro2ded::New<ProbeList>(0);
+    probes->_size = 0;
+    const int32_t version = probes->_version;
+    meshRenderer->RendererGetClosestReflectionProbes(probes);
+    EXPECT_EQ(0, probes->get_Count());
+    EXPECT_EQ(version + 1, probes->_version);
+
+    // Without a GI service the GI refresh does nothing.
+    DazazEngine::RendererExtensions::RendererExtensionsUpdateGIMaterials(meshRenderer);
+    EXPECT_TRUE(
+        RaisesNullReference([] { DazazEngine::RendererExtensions::RendererExtensionsUpdateGIMaterials(nullptr); }));
+}
+
+// --- LOD groups ------------------------------------------------------------------
+
+class LODGroupBindingsTest : public RendererBindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererBindingsTest::SetUp();
+        groupNative = CreateObject<::LODGroup>();
+        Make("group")->GetGameObject().AddComponentInternal(groupNative);
+        group = Wrap<DazazEngine::LODGroup>(groupNative);
+    }
+    static System::ArrayOf<ManagedRenderer*>* RendererArray(std::initializer_list<ManagedRenderer*> items)
+    {
+        auto* array = System::ArrayOf<ManagedRenderer*>::New(int32_t(items.size()));
+        int32_t i = 0;
+        for (ManagedRenderer* item : items)
+            (*array)[i++] = item;
+        return array;
+    }
+    static System::ArrayOf<DazazEngine::LOD>* Levels(std::initializer_list<DazazEngine::LOD> items)
+    {
+        auto* array = System::ArrayOf<DazazEngine::LOD>::New(int32_t(items.size()));
+        int32_t i = 0;
+        for (const DazazEngine::LOD& item : items)
+            (*array)[i++] = item;
+        return array;
+    }
+    static DazazEngine::LOD Level(float height, float width, System::ArrayOf<ManagedRenderer*>* renderers)
+    {
+        DazazEngine::LOD lod{};
+        lod.LODConstruct(height, renderers);
+        lod.fadeTransitionWidth = width;
+        return lod;
+    }
+
+    ::LODGroup* groupNative = nullptr;
+    DazazEngine::LODGroup* group = nullptr;
+};
+
+TEST_F(LODGroupBindingsTest, LevelsGoInClampedAndComeBackWithTheirRenderers)
+{
+    MeshRenderer* near = MakeRenderer("near", MakeMesh());
+    MeshRenderer* far = MakeRenderer("far", MakeMesh());
+    ManagedRenderer* nearManaged = Wrap<ManagedRenderer>(near);
+    DazazEngine::LOD constructed{};
+    constructed.fadeTransitionWidth = 5.0f;
+    constructed.LODConstruct(0.3f, nullptr);
+    EXPECT_EQ(0.0f, constructed.fadeTransitionWidth);
+
+    group->SetLODs(
+        Levels({Level(1.5f, -0.2f, RendererArray({nearManaged, nullptr})),
+                Level(0.25f, 2.0f, RendererArray({Wrap<ManagedRenderer>(far)})), Level(0.1f, 0.5f, nullptr)}));
+    ASSERT_EQ(3, group->get_lodCount());
+    EXPECT_EQ(1.0f, groupNative->GetLODs()[0].screenRelativeHeight);
+    EXPECT_EQ(0.0f, groupNative->GetLODs()[0].fadeTransitionWidth);
+    EXPECT_EQ(1.0f, groupNative->GetLODs()[1].fadeTransitionWidth);
+    EXPECT_EQ(0, groupNative->GetLODs()[0].renderers[1].renderer.GetInstanceID());
+    EXPECT_GT(group->get_size(), 0.0f); // bounds refitted around the renderers
+
+    Object::Delete(far);
+    System::ArrayOf<DazazEngine::LOD>* levels = group->GetLODs();
+    ASSERT_EQ(3, levels->get_Length());
+    EXPECT_EQ(1.0f, levels->At(0).screenRelativeTransitionHeight);
+    EXPECT_EQ(0.5f, levels->At(2).fadeTransitionWidth);
+    ASSERT_EQ(2, levels->At(0).renderers->get_Length());
+    EXPECT_EQ(nearManaged, levels->At(0).renderers->At(0));
+    EXPECT_EQ(nullptr, levels->At(0).renderers->At(1));
+    ASSERT_EQ(1, levels->At(1).renderers->get_Length());
+    EXPECT_EQ(nullptr, levels->At(1).renderers->At(0)); // destroyed
+    EXPECT_EQ(0, levels->At(2).renderers->get_Length());
+}
+
+TEST_F(LODGroupBindingsTest, BadLevelListsAreRefusedOrCut)
+{
+    group->SetLODs(Levels({Level(0.5f, 0, nullptr)}));
+    {
+        LogCapture log;
+        group->SetLODs(Levels({Level(0.6f, 0, nullptr), Level(0.6f, 0, nullptr)}));
+        EXPECT_EQ(1, log.CountMessages("SetLODs: Attempting to set LOD where the screen relative size is greater then "
+                                       "or equal to a higher detail LOD level.",
+                                       kLogTypeError));
+        EXPECT_EQ(1, group->get_lodCount());
+        EXPECT_EQ(0.5f, groupNative->GetLODs()[0].screenRelativeHeight);
+    }
+    {
+        LogCapture log;
+        std::vector<DazazEngine::LOD> nine;
+        for (int i = 0; i < 9; ++i)
+            nine.push_back(Level(0.9f - 0.1f * float(i), 0, nullptr));
+        auto* array = System::ArrayOf<DazazEngine::LOD>::New(9);
+        for (int32_t i = 0; i < 9; ++i)
+            (*array)[i] = nine[size_t(i)];
+        group->SetLODs(array);
+        EXPECT_EQ(1, log.CountMessages("SetLODs: Attempting to set more then the maximum number of LODS (8) clamping",
+                                       kLogTypeWarning));
+        EXPECT_EQ(8, group->get_lodCount());
+    }
+    EXPECT_EQ(std::string("none"), Raised([] { DazazEngine::LODGroup::get_crossFadeAnimationDuration(); }));
+    EXPECT_NE(
+        std::string::npos,
+        Raised([] { DazazEngine::LODGroup::set_crossFadeAnimationDuration(0.0f); }).find("Duration must be positive."));
+    EXPECT_NE(std::string::npos, Raised([] { DazazEngine::LOD::MarshalToNative(nullptr, nullptr); })
+                                     .find("Cannot marshal field 'renderers' of type 'LOD': Reference type field "
+                                           "marshaling is not supported."));
+}
+} // namespace renderer_bindings_tests
