@@ -1,11 +1,18 @@
 // The native side of the immediate drawing, GL matrix and render-target
 // calls of "DazazEngine.Graphics" and "DazazEngine.GL".
 
+#include <cstddef>
+
+#include "Runtime/Graphics/Image/ColorRGBA32.h"
+#include "Runtime/Graphics/Immediate/DrawGUITexture.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
 #include "Runtime/Graphics/Immediate/RenderTargetSelection.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/math/Quaternionf.h"
+#include "Runtime/math/Rectf.h"
 #include "Runtime/math/Vector3f.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -25,6 +32,29 @@ void DrawMeshNow2(ScriptingObjectPtr mesh, int subMeshIndex, const Matrix4x4f* m
     DrawMeshNowChecked(GetNativeOrNull<Mesh>(mesh), subMeshIndex, *matrix, 1);
 }
 
+// The managed texture-draw record as it lies in memory.
+struct DrawTextureArguments
+{
+    Rectf screenRect;
+    Rectf sourceRect;
+    int leftBorder;
+    int rightBorder;
+    int topBorder;
+    int bottomBorder;
+    ColorRGBA32 color;
+    int pass;
+    ScriptingObjectPtr texture;
+    ScriptingObjectPtr material;
+};
+static_assert(sizeof(DrawTextureArguments) == 72 && offsetof(DrawTextureArguments, texture) == 56,
+              "the managed record's layout");
+
+void DrawTexture(const DrawTextureArguments* arguments)
+{
+    DrawGUITexture(arguments->screenRect, GetNativeOrNull<Texture>(arguments->texture), arguments->sourceRect,
+                   arguments->leftBorder, arguments->rightBorder, arguments->topBorder, arguments->bottomBorder,
+                   arguments->color, 1.0f, GetNativeOrNull<Material>(arguments->material), arguments->pass);
+}
 void DrawProceduralCall(int topology, int vertexCount, int instanceCount)
 {
     DrawProcedural(GfxPrimitiveType(topology), vertexCount, instanceCount);
@@ -97,6 +127,7 @@ const ScriptingInternalCall kGraphicsCalls[] = {
     {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow1", reinterpret_cast<const void*>(&DrawMeshNow1)},
     {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2", reinterpret_cast<const void*>(&DrawMeshNow2)},
     {"DazazEngine.Graphics::DrawProcedural", reinterpret_cast<const void*>(&DrawProceduralCall)},
+    {"DazazEngine.Graphics::Internal_DrawTexture", reinterpret_cast<const void*>(&DrawTexture)},
     {"DazazEngine.Graphics::Internal_SetRTSimple", reinterpret_cast<const void*>(&SetRTSimple)},
     {"DazazEngine.Graphics::Internal_SetMRTSimple", reinterpret_cast<const void*>(&SetMRTSimple)},
     {"DazazEngine.Graphics::Internal_SetMRTFullSetup", reinterpret_cast<const void*>(&SetMRTFullSetup)},
