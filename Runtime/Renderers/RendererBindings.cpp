@@ -1,11 +1,13 @@
 // The native side of "DazazEngine.Renderer", "DazazEngine.RendererExtensions",
-// "DazazEngine.MeshFilter" and "DazazEngine.MeshRenderer" over the engine's
-// renderer components.
+// "DazazEngine.MeshFilter", "DazazEngine.MeshRenderer" and
+// "DazazEngine.Skybox" over the engine's renderer components and the camera's
+// skybox.
 
 #include <algorithm>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
@@ -348,6 +350,15 @@ void SetAdditionalVertexStreams(ScriptingObjectPtr self, ScriptingObjectPtr mesh
     GetNativeOrRaise<MeshRenderer>(self).SetAdditionalVertexStreams(GetNativeOrNull<Mesh>(mesh));
 }
 
+ScriptingObjectPtr GetSkyboxMaterial(ScriptingObjectPtr self)
+{
+    return GetScriptingWrapper(GetNativeOrRaise<Skybox>(self).GetMaterial());
+}
+void SetSkyboxMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material)
+{
+    GetNativeOrRaise<Skybox>(self).SetMaterial(GetNativeOrNull<Material>(material));
+}
+
 #define RENDERER_CALL(name, function)                                                                                  \
     {                                                                                                                  \
         "DazazEngine.Renderer::" name, reinterpret_cast<const void*>(&function)                                        \
@@ -427,4 +438,10 @@ const ScriptingInternalCall kMeshRendererCalls[] = {
      reinterpret_cast<const void*>(&SetAdditionalVertexStreams)},
 };
 const InternalCallGroup kMeshRendererGroup("DazazEngine.MeshRenderer", kMeshRendererCalls);
+
+const ScriptingInternalCall kSkyboxCalls[] = {
+    {"DazazEngine.Skybox::get_material", reinterpret_cast<const void*>(&GetSkyboxMaterial)},
+    {"DazazEngine.Skybox::set_material", reinterpret_cast<const void*>(&SetSkyboxMaterial)},
+};
+const InternalCallGroup kSkyboxGroup("DazazEngine.Skybox", kSkyboxCalls);
 } // namespace RendererBindingsDetail

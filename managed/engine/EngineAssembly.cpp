@@ -104,7 +104,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<TextAnchor, TextAlignment, UICharInfo, UILineInfo, TextGenerationSettings, TextGenerator,
                           TextMesh>();
     ro2ded::DefineClasses<Canvas, Canvas::CanvasRenderHook, CanvasGroup, CanvasRenderer>();
-    ro2ded::DefineClasses<Mesh, Renderer, RendererExtensions, MeshFilter, MeshRenderer, LOD, LODGroup>();
+    ro2ded::DefineClasses<Mesh, Renderer, RendererExtensions, MeshFilter, MeshRenderer, Skybox, LOD, LODGroup>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
 }

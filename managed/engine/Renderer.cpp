@@ -94,6 +94,9 @@ Call<void(MeshFilter*, Mesh*)> setSharedMesh(FILTER_CALL("set_sharedMesh(DazazEn
 
 Call<Mesh*(MeshRenderer*)> getStreams("DazazEngine.MeshRenderer::get_additionalVertexStreams()");
 Call<void(MeshRenderer*, Mesh*)> setStreams("DazazEngine.MeshRenderer::set_additionalVertexStreams(DazazEngine.Mesh)");
+
+Call<Material*(Skybox*)> getSkyboxMaterial("DazazEngine.Skybox::get_material()");
+Call<void(Skybox*, Material*)> setSkyboxMaterial("DazazEngine.Skybox::set_material(DazazEngine.Material)");
 } // namespace RendererCalls
 
 // clang-format off
@@ -150,6 +153,9 @@ void MeshFilter::set_sharedMesh(Mesh* value) { RendererCalls::setSharedMesh(this
 
 Mesh* MeshRenderer::get_additionalVertexStreams() { return RendererCalls::getStreams(this); }
 void MeshRenderer::set_additionalVertexStreams(Mesh* value) { RendererCalls::setStreams(this, value); }
+
+Material* Skybox::get_material() { return RendererCalls::getSkyboxMaterial(this); }
+void Skybox::set_material(Material* value) { RendererCalls::setSkyboxMaterial(this, value); }
 // clang-format on
 
 Matrix4x4 Renderer::RendererGetWorldToLocalMatrix()
@@ -281,5 +287,15 @@ void MeshRenderer::DefineClass(ro2ded::ClassBuilder<MeshRenderer>& c)
         .Constructor<>()
         .Method("get_additionalVertexStreams", &MeshRenderer::get_additionalVertexStreams)
         .Method("set_additionalVertexStreams", &MeshRenderer::set_additionalVertexStreams);
+}
+
+void Skybox::DefineClass(ro2ded::ClassBuilder<Skybox>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "Skybox")
+        .Parent<Behaviour>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_material", &Skybox::get_material)
+        .Method("set_material", &Skybox::set_material);
 }
 } // namespace DazazEngine

@@ -9,7 +9,7 @@
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 
 // The script face of the engine's drawing components: the shared renderer
-// base, the mesh filter and the mesh renderer. Every member is one internal
+// base, the mesh filter, the mesh renderer and the camera's skybox. Every member is one internal
 // call except the by-value forms of the matrices, bounds and lightmap
 // scale-offsets and the reflection-probe list form.
 namespace DazazEngine
@@ -112,5 +112,13 @@ struct MeshRenderer : Renderer
     void set_additionalVertexStreams(Mesh* value);
 
     static void DefineClass(ro2ded::ClassBuilder<MeshRenderer>& c);
+};
+
+struct Skybox : Behaviour
+{
+    Material* get_material();
+    void set_material(Material* value);
+
+    static void DefineClass(ro2ded::ClassBuilder<Skybox>& c);
 };
 } // namespace DazazEngine

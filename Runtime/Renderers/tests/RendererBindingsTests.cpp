@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Renderers/LODGroup.h"
@@ -321,7 +322,7 @@ TEST_F(RendererBindingsTest, EnabledVisibilityMatricesAndBounds)
     EXPECT_TRUE(renderer->get_enabled());
 }
 
-TEST_F(RendererBindingsTest, MeshFilterCopiesItsMeshOnceAndTheListOfProbesEndsEmpty)
+TEST_F(RendererBindingsTest, MeshFilterSkyboxProbesAndGI)
 {
     Mesh* mesh = MakeMesh();
     MeshRenderer* native = MakeRenderer("r", mesh);
@@ -350,6 +351,16 @@ TEST_F(RendererBindingsTest, MeshFilterCopiesItsMeshOnceAndTheListOfProbesEndsEm
     meshRenderer->RendererGetClosestReflectionProbes(probes);
     EXPECT_EQ(0, probes->get_Count());
     EXPECT_EQ(version + 1, probes->_version);
+
+    // The camera's skybox holds a material reference.
+    ::Skybox* skyboxNative = CreateObject<::Skybox>();
+    native->GetGameObject().AddComponentInternal(skyboxNative);
+    auto* skybox = Wrap<DazazEngine::Skybox>(skyboxNative);
+    Material* sky = MakeMaterial("sky");
+    skybox->set_material(Wrap<ManagedMaterial>(sky));
+    EXPECT_EQ(Wrap<ManagedMaterial>(sky), skybox->get_material());
+    skybox->set_material(nullptr);
+    EXPECT_EQ(nullptr, skybox->get_material());
 
     // Without a GI service the GI refresh does nothing.
     DazazEngine::RendererExtensions::RendererExtensionsUpdateGIMaterials(meshRenderer);
