@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/modules/IEnlighten.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -282,6 +283,10 @@ void GetClosestReflectionProbesInternal(ScriptingObjectPtr self, ScriptingObject
     Self(self);
     if (list == nullptr)
         RaiseArgumentNullException("result");
+    // The call takes any object: only a generic list has the fields written
+    // below.
+    if (!IsGenericListClass(GetScriptingObjectClass(list)))
+        RaiseArgumentException("result is not a list");
     ManagedListFields* fields = reinterpret_cast<ManagedListFields*>(list);
     fields->size = 0;
     ++fields->version;

@@ -20,6 +20,7 @@
 #include "managed/engine/MaterialPropertyBlock.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
@@ -351,6 +352,12 @@ TEST_F(RendererBindingsTest, MeshFilterSkyboxProbesAndGI)
     meshRenderer->RendererGetClosestReflectionProbes(probes);
     EXPECT_EQ(0, probes->get_Count());
     EXPECT_EQ(version + 1, probes->_version);
+    // The internal call takes any object: something that is not a list is refused.
+    ro2ded::InternalCall<void(DazazEngine::Renderer*, System::Object*)> closestProbes(
+        "DazazEngine.Renderer::GetClosestReflectionProbesInternal(System.Object)");
+    EXPECT_NE(std::string::npos,
+              Raised([&] { closestProbes(meshRenderer, ro2ded::New<DazazEngine::MaterialPropertyBlock>()); })
+                  .find("result is not a list"));
 
     // The camera's skybox holds a material reference.
     ::Skybox* skyboxNative = CreateObject<::Skybox>();
