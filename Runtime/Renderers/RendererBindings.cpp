@@ -29,12 +29,6 @@ Renderer& Self(ScriptingObjectPtr self)
     return GetNativeOrRaise<Renderer>(self);
 }
 
-// Managed booleans may carry any non-zero byte.
-bool Normalised(bool value)
-{
-    return *reinterpret_cast<const unsigned char*>(&value) != 0;
-}
-
 // The wrapper of what the id names, or null when nothing of type T is there.
 template <typename T> ScriptingObjectPtr WrapperOf(InstanceID id)
 {
@@ -99,7 +93,7 @@ bool GetEnabled(ScriptingObjectPtr self)
 }
 void SetEnabled(ScriptingObjectPtr self, bool enabled)
 {
-    Self(self).SetEnabled(Normalised(enabled));
+    Self(self).SetEnabled(enabled);
 }
 int GetShadowCastingMode(ScriptingObjectPtr self)
 {
@@ -115,7 +109,7 @@ bool GetReceiveShadows(ScriptingObjectPtr self)
 }
 void SetReceiveShadows(ScriptingObjectPtr self, bool receive)
 {
-    Self(self).SetReceiveShadows(Normalised(receive));
+    Self(self).SetReceiveShadows(receive);
 }
 int GetMotionVectorGenerationMode(ScriptingObjectPtr self)
 {

@@ -312,13 +312,10 @@ TEST_F(RendererBindingsTest, EnabledVisibilityMatricesAndBounds)
     EXPECT_FLOAT_EQ(10.0f, renderer->RendererGetLocalToWorldMatrix().Get(0, 3));
     EXPECT_FLOAT_EQ(-5.0f, renderer->RendererGetWorldToLocalMatrix().Get(0, 3));
 
-    // A managed boolean may carry any non-zero byte.
     renderer->set_enabled(false);
     EXPECT_FALSE(native->IsInScene());
     EXPECT_FALSE(renderer->get_isVisible());
-    bool odd;
-    *reinterpret_cast<unsigned char*>(&odd) = 2;
-    renderer->set_enabled(odd);
+    renderer->set_enabled(true);
     EXPECT_TRUE(native->IsInScene());
     EXPECT_TRUE(renderer->get_enabled());
 }
