@@ -9,6 +9,10 @@
 #include "Runtime/UI/CanvasDefaultMaterials.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/scripting/ManagedInvocation.h"
+#include "Runtime/scripting/ScriptingLookup.h"
+#include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 
 namespace CanvasBindingsDetail
@@ -132,4 +136,50 @@ const ScriptingInternalCall kCanvasRendererCalls[] = {
     CORE_BINDING("DazazEngine.CanvasRenderer::get_hasMoved", GetHasMoved),
 };
 const InternalCallGroup kCanvasRendererGroup("DazazEngine.CanvasRenderer", kCanvasRendererCalls);
+// The managed will-render event, raised by the canvas manager before it
+// updates the batches. The method is looked up once and again whenever the
+// scripting caches are rebuilt.
+ScriptingMethodPtr gSendWillRender;
+bool gSendWillRenderLooked = false;
+
+void BuildWillRenderCache()
+{
+    gSendWillRender = FindScriptingMethod("DazazEngine.dll", "DazazEngine", "Canvas", "SendWillRenderCanvases");
+    gSendWillRenderLooked = true;
+}
+
+void CleanupWillRenderCache()
+{
+    gSendWillRender = ScriptingMethodPtr();
+    gSendWillRenderLooked = false;
+}
+
+void CallSendWillRenderCanvases()
+{
+    if (GetScriptingManager() == nullptr)
+        return;
+    if (!gSendWillRenderLooked)
+        BuildWillRenderCache();
+    if (gSendWillRender.IsNull())
+        return;
+    // A managed exception is logged by the invocation, not passed on.
+    ManagedInvocation invocation(gSendWillRender);
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
+void InstallWillRender(void*)
+{
+    RegisterScriptingCacheCallbacks(&BuildWillRenderCache, &CleanupWillRenderCache);
+    UI::SetCanvasWillRenderFunction(&CallSendWillRenderCanvases);
+}
+
+void UninstallWillRender(void*)
+{
+    UI::SetCanvasWillRenderFunction(nullptr);
+    CleanupWillRenderCache();
+}
 } // namespace CanvasBindingsDetail
+
+InitCleanupRegistration gCanvasWillRenderRegistration(&CanvasBindingsDetail::InstallWillRender,
+                                                      &CanvasBindingsDetail::UninstallWillRender);

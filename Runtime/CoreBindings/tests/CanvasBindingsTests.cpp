@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/UI/Canvas.h"
@@ -15,6 +16,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
 
 namespace canvas_bindings_tests
 {
@@ -150,6 +152,29 @@ TEST_F(CanvasBindingsTest, WillRenderReachesSubscribersInOrderAndStopsAtAnExcept
     ManagedCanvas::CanvasAddWillRenderCanvases(second);
     EXPECT_THROW(ManagedCanvas::CanvasForceUpdate(), ro2ded::ManagedException);
     EXPECT_EQ((std::vector<std::string>{"first", "throws"}), gCalls);
+}
+
+// The frame's batch hook raises the managed event first; an exception there
+// is logged and the batches are still updated.
+TEST_F(CanvasBindingsTest, TheBatchHookRaisesWillRenderAndLogsItsExceptions)
+{
+    PlayerLoopHook hook = GetPlayerLoopHooks().slots[112];
+    ASSERT_NE(nullptr, hook);
+    ManagedCanvas::CanvasAddWillRenderCanvases(ManagedCanvas::CanvasRenderHook::Create(&FirstHook));
+    hook();
+    EXPECT_EQ((std::vector<std::string>{"first"}), gCalls);
+    EXPECT_EQ(0, canvas->GetRebuildFlags());
+
+    gCalls.clear();
+    ManagedCanvas::CanvasAddWillRenderCanvases(ManagedCanvas::CanvasRenderHook::Create(&ThrowingHook));
+    canvas->SetRebuildFlags(UI::kCanvasRebuildAll);
+    LogCapture log;
+    EXPECT_NO_THROW(hook());
+    EXPECT_EQ((std::vector<std::string>{"first", "throws"}), gCalls);
+    EXPECT_EQ(1, log.CountMessages("InvalidOperationException", kLogTypeException) +
+                     log.CountMessages("InvalidOperationException", kLogTypeError))
+        << log.ConsoleText();
+    EXPECT_EQ(0, canvas->GetRebuildFlags());
 }
 
 TEST_F(CanvasBindingsTest, CanvasAndGroupPropertiesReadTheEngineComponents)

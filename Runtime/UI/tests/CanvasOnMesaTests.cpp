@@ -4,7 +4,10 @@
 
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -63,7 +66,8 @@ protected:
         GetCameraHostServices() = CameraHostServices();
         m_Objects.DeleteAll();
         for (Object* object : objects)
-            Object::Delete(object);
+            if (object != nullptr)
+                Object::Delete(object);
         Shader::CleanupDefaults();
         ShaderPassContext::DestroyGlobal();
         StopObjectWorld();
@@ -93,12 +97,12 @@ protected:
         objects.push_back(mesh);
         return mesh;
     }
-    UI::Canvas* MakeOverlayCanvas()
+    UI::Canvas* MakeOverlayCanvas(int mode = UI::kRenderModeScreenSpaceOverlay)
     {
         GameObject* go = m_Objects.Make("canvas", false);
         UI::Canvas* canvas = CreateObject<UI::Canvas>();
         go->AddComponentInternal(canvas);
-        canvas->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
+        canvas->SetRenderMode(mode);
         go->Activate();
         return canvas;
     }
@@ -181,6 +185,43 @@ TEST_F(CanvasOnMesa, TwoOverlappingImagesOfOneMaterialDrawAsOneSubDrawOnTheOverl
     }
     device->EndFrame();
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+}
+
+// A camera rendered on request gets one per-frame renderer per batch of a
+// world-space canvas, carrying the canvas buffers, its sub-draws and the
+// sorting word of the canvas's layer and order.
+TEST_F(CanvasOnMesa, AWorldSpaceCanvasHandsItsBatchToACameraRenderedOnRequest)
+{
+    Material* material = MakeMaterial();
+    UI::Canvas* canvas = MakeOverlayCanvas(UI::kRenderModeWorldSpace);
+    canvas->SetSortingOrder(3);
+    MakeRenderer(*canvas, MakeQuad(0, 0, 4, 4), material, Vector4f(1, 1, 1, 1));
+    GameObject* cameraObject = m_Objects.Make("camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    cameraObject->AddComponentInternal(camera);
+    RunHook(112);
+
+    IntermediateRenderers& list = camera->GetIntermediateRenderers();
+    GetGlobalCallbacks().beforeScriptCameraRender.Invoke(camera);
+    ASSERT_EQ(1, list.GetCount());
+    BaseRenderer* base = list.nodes[0].renderer;
+    ASSERT_NE(nullptr, base);
+    CanvasBatchIntermediateRenderer* batch = static_cast<CanvasBatchIntermediateRenderer*>(base);
+    EXPECT_EQ(1, batch->GetDrawRecordCount());
+    EXPECT_EQ(1, batch->GetBatchOrder());
+    EXPECT_EQ(material->GetInstanceID(), batch->GetMaterialID(0));
+    EXPECT_EQ(0xFFFFF000u, batch->m_SortingGroupKey);
+    EXPECT_EQ(0x80008003u, batch->m_SortingKey);
+    // The batch bounds are the canvas's: the quad's box.
+    EXPECT_FLOAT_EQ(2.0f, batch->m_LocalAABB.m_Center.x);
+    EXPECT_FLOAT_EQ(2.0f, batch->m_LocalAABB.m_Extent.y);
+
+    // An overlay canvas is never handed to a camera.
+    list.Clear(0);
+    canvas->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
+    GetGlobalCallbacks().beforeScriptCameraRender.Invoke(camera);
+    EXPECT_EQ(0, list.GetCount());
 }
 
 TEST_F(CanvasOnMesa, TheFrameHooksRunHarmlesslyWithoutCanvases)
