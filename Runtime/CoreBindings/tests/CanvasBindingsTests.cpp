@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
