@@ -175,6 +175,22 @@ UI::RectTransform* RectOf(Transform* transform)
                                                                       : nullptr;
 }
 
+// The renderers beneath a canvas moved with it; subtrees of other canvases
+// are left to them.
+void MarkRenderersMoved(Transform& transform, bool isCanvasRoot)
+{
+    GameObject* go = transform.GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    if (!isCanvasRoot && go->QueryComponent<UI::Canvas>() != nullptr)
+        return;
+    if (UI::CanvasRenderer* renderer = go->QueryComponent<UI::CanvasRenderer>())
+        renderer->MarkMoved();
+    for (Transform* child : transform.GetChildrenInternal())
+        if (child != nullptr)
+            MarkRenderersMoved(*child, false);
+}
+
 void FlagCollectRecursively(UI::Canvas& canvas)
 {
     canvas.SetRebuildFlags(UI::kCanvasRebuildCollect);
@@ -919,6 +935,9 @@ void Canvas::OnTransformChanged(int mask)
         ResolveParent();
     if ((mask & 0x200) != 0 && m_ParentCanvas != nullptr)
         m_ParentCanvas->SetRebuildFlags(kCanvasRebuildCollect);
+    if (Transform* own = CanvasDetail::TransformOf(*this))
+        CanvasDetail::MarkRenderersMoved(*own, true);
+    RefreshRootSpaceMatrix();
     SetRebuildFlags(kCanvasRebuildAll);
 }
 
