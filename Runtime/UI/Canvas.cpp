@@ -1041,6 +1041,10 @@ void Canvas::CheckConsistency()
     }
     if (GetEffectiveRenderMode() == kRenderModeScreenSpaceOverlay && CanvasDetail::gManager != nullptr)
         CanvasDetail::gManager->Sort();
+    // A canvas lays out on a rectangle transform: a plain one is replaced.
+    GameObject* go = GetGameObjectPtr();
+    if (go != nullptr && CanvasDetail::RectOf(go->QueryComponent<Transform>()) == nullptr)
+        AddComponent(*go, UI::RectTransform::GetClassTypeRecord(), nullptr, nullptr);
     SetRebuildFlags(kCanvasRebuildAll);
 }
 

@@ -136,6 +136,18 @@ TEST_F(CanvasTest, InheritedAlphaMultipliesGroupsUpToTheParentCanvasUnlessOneIgn
     group->SetIgnoreParentGroups(true);
     EXPECT_FLOAT_EQ(0.5f, nested->GetInheritedAlpha());
 }
+TEST_F(CanvasTest, ConsistencyGivesACanvasARectangleTransform)
+{
+    UI::Canvas* canvas = Make("root");
+    Transform* child = m_Objects.Make("child")->QueryComponent<Transform>();
+    child->SetParent(canvas->GetGameObject().QueryComponent<Transform>(), false);
+    canvas->CheckConsistency();
+    Transform* now = canvas->GetGameObject().QueryComponent<Transform>();
+    ASSERT_NE(nullptr, now);
+    EXPECT_TRUE(now->Is<UI::RectTransform>());
+    EXPECT_EQ(now, child->GetParent());
+}
+
 TEST_F(CanvasTest, StoredVersionTwoDrawsUv1NormalAndTangent)
 {
     UI::Canvas* source = CreateObject<UI::Canvas>();
