@@ -567,6 +567,8 @@ void Canvas::InitializeClass()
     RegisterMessageHandler<&Canvas::OnTransformChanged>(kOnTransformChanged);
     for (const auto& entry : CanvasDetail::kHooks)
         SetPlayerLoopHook(entry.slot, entry.hook);
+    // Registered once however often the class is initialised.
+    GetGlobalCallbacks().beforeScriptCameraRender.Unregister(&CanvasDetail::EmitForCameraCallback);
     GetGlobalCallbacks().beforeScriptCameraRender.Register(&CanvasDetail::EmitForCameraCallback);
 }
 
