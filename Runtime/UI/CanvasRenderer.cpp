@@ -80,6 +80,32 @@ void CanvasRenderer::CleanupBeforeDestroy()
     Dazaz::Component::CleanupBeforeDestroy();
 }
 
+void CanvasRenderer::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Dazaz::Component::AwakeAfterLoad(mode);
+    GameObject* go = GetGameObjectPtr();
+    const bool active = go != nullptr && go->IsActive();
+    // Loaded (not merely re-awoken) renderers find their canvas; the next
+    // collection links them.
+    if (active && (mode & 0x1) == 0 && !m_MainLink.IsLinked())
+        FindCanvas();
+    if (active && (mode & 0x8) != 0 && m_MainLink.IsLinked())
+        m_MainLink.canvas->SetRebuildFlags(kCanvasRebuildCollect);
+}
+
+void CanvasRenderer::CheckConsistency()
+{
+    Dazaz::Component::CheckConsistency();
+    if (m_MainLink.IsLinked())
+        m_MainLink.canvas->SetRebuildFlags(kCanvasRebuildCollect);
+}
+
+void CanvasRenderer::OnGameObjectDestroying()
+{
+    LeaveCanvas();
+    m_Canvas = nullptr;
+}
+
 void CanvasRenderer::SetDirty(UInt16 bits)
 {
     m_DirtyBits |= bits;

@@ -66,6 +66,9 @@ public:
     static void InitializeClass();
 
     void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void OnGameObjectDestroying() override;
 
     // The bits are set even for the same colour.
     void SetColor(const Vector4f& color);
