@@ -9,6 +9,8 @@
 #include "Runtime/CoreBindings/BindingEntry.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/RectTransformUtility.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 
 namespace RectTransformBindingsDetail
@@ -101,6 +103,18 @@ bool RectangleContainsScreenPoint(ScriptingObjectPtr rectTransform, const Vector
     return QuadContainsPoint(corners, *screenPoint);
 }
 
+void PixelAdjustPoint(const Vector2f* point, ScriptingObjectPtr element, ScriptingObjectPtr canvas, Vector2f* result)
+{
+    *result = UI::PixelAdjustPoint(*point, GetNativeOrNull<Transform>(element), GetNativeOrNull<UI::Canvas>(canvas));
+}
+
+void PixelAdjustRect(ScriptingObjectPtr rectTransform, ScriptingObjectPtr canvas, UI::RectTransform::Rect* result)
+{
+    float out[4];
+    UI::PixelAdjustRect(GetNativeOrNull<UI::RectTransform>(rectTransform), GetNativeOrNull<UI::Canvas>(canvas), out);
+    *result = UI::RectTransform::Rect{out[0], out[1], out[2], out[3]};
+}
+
 const ScriptingInternalCall kRectTransformCalls[] = {
     CORE_BINDING("DazazEngine.RectTransform::INTERNAL_get_rect", GetRect),
     CORE_BINDING("DazazEngine.RectTransform::INTERNAL_get_anchorMin", GetAnchorMin),
@@ -119,6 +133,8 @@ const InternalCallGroup kRectTransformGroup("DazazEngine.RectTransform", kRectTr
 const ScriptingInternalCall kRectTransformUtilityCalls[] = {
     CORE_BINDING("DazazEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint",
                  RectangleContainsScreenPoint),
+    CORE_BINDING("DazazEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint", PixelAdjustPoint),
+    CORE_BINDING("DazazEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustRect", PixelAdjustRect),
 };
 const InternalCallGroup kRectTransformUtilityGroup("DazazEngine.RectTransformUtility", kRectTransformUtilityCalls);
 } // namespace RectTransformBindingsDetail

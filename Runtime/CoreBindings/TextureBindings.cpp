@@ -2,12 +2,27 @@
 // "DazazEngine.RenderTexture" over the engine textures: creation, sizes,
 // CPU-side pixel access, render-texture descriptions, surfaces and the pool.
 
+#include <algorithm>
+#include <cstring>
+
 #include "Runtime/CoreBindings/BindingEntry.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Image/ColorRGBA32.h"
+#include "Runtime/Graphics/Image/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureFormatRules.h"
+#include "Runtime/Graphics/Texture/TextureSheetBinding.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/core/strings/FormatString.h"
+#include "Runtime/scripting/CommonScriptingClasses.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
+#include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -17,6 +32,18 @@ namespace TextureBindingsDetail
 Texture2D& Self2D(ScriptingObjectPtr self)
 {
     return GetNativeOrRaise<Texture2D>(self);
+}
+
+// Pixel access from scripts needs a readable texture; refused before
+// anything changes.
+Texture2D& Readable2D(ScriptingObjectPtr self)
+{
+    Texture2D& texture = Self2D(self);
+    if (!texture.IsReadable())
+        RaiseDazazException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You "
+                            "can make the texture readable in the Texture Import Settings.",
+                            texture.GetName());
+    return texture;
 }
 
 void Create(ScriptingObjectPtr self, int width, int height, int format, bool mipmap, bool linear,
@@ -60,16 +87,16 @@ int GetFormat(ScriptingObjectPtr self)
 }
 void SetPixel(ScriptingObjectPtr self, int x, int y, const ColorRGBA* color)
 {
-    Self2D(self).SetPixel(0, x, y, *color);
+    Readable2D(self).SetPixel(0, x, y, *color);
 }
 void GetPixel(ScriptingObjectPtr self, int x, int y, ColorRGBA* color)
 {
-    *color = Self2D(self).GetPixel(0, x, y);
+    *color = Readable2D(self).GetPixel(0, x, y);
 }
 void SetPixels(ScriptingObjectPtr self, int x, int y, int blockWidth, int blockHeight, ScriptingArrayPtr colors,
                int miplevel)
 {
-    Texture2D& texture = Self2D(self);
+    Texture2D& texture = Readable2D(self);
     if (colors == nullptr)
         RaiseArgumentNullException("colors");
     texture.SetPixels(x, y, blockWidth, blockHeight, GetScriptingArrayLength(colors),
@@ -77,7 +104,7 @@ void SetPixels(ScriptingObjectPtr self, int x, int y, int blockWidth, int blockH
 }
 ScriptingArrayPtr GetPixels(ScriptingObjectPtr self, int x, int y, int blockWidth, int blockHeight, int miplevel)
 {
-    Texture2D& texture = Self2D(self);
+    Texture2D& texture = Readable2D(self);
     ScriptingClassPtr colorClass = ro2ded::FindClassInOpenedImages("DazazEngine", "Color");
     const long long count = blockWidth > 0 && blockHeight > 0 ? (long long)blockWidth * blockHeight : 0;
     if (count > 0x7fffffff / int(sizeof(ColorRGBA)))
@@ -90,10 +117,274 @@ ScriptingArrayPtr GetPixels(ScriptingObjectPtr self, int x, int y, int blockWidt
 }
 void Apply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
 {
-    Self2D(self).ApplyFromScript(updateMipmaps, makeNoLongerReadable);
+    Readable2D(self).ApplyFromScript(updateMipmaps, makeNoLongerReadable);
+}
+
+// Sampler settings and global texture state.
+Texture& SelfTexture(ScriptingObjectPtr self)
+{
+    return GetNativeOrRaise<Texture>(self);
+}
+int GetMasterTextureLimit()
+{
+    return Texture::GetMasterTextureLimit();
+}
+void SetMasterTextureLimit(int limit)
+{
+    Texture::SetMasterTextureLimit(limit, true);
+}
+int GetAnisotropicFiltering()
+{
+    return Texture::GetAnisotropicFiltering();
+}
+void SetAnisotropicFiltering(int mode)
+{
+    Texture::SetAnisotropicFiltering(mode);
+}
+void SetGlobalAnisotropicFilteringLimits(int minAniso, int maxAniso)
+{
+    Texture::SetGlobalAnisotropicFilteringLimits(minAniso, maxAniso);
+}
+int GetFilterMode(ScriptingObjectPtr self)
+{
+    return SelfTexture(self).GetSettings().filterMode;
+}
+void SetFilterMode(ScriptingObjectPtr self, int mode)
+{
+    SelfTexture(self).SetFilterMode(mode);
+}
+int GetAnisoLevel(ScriptingObjectPtr self)
+{
+    return SelfTexture(self).GetSettings().aniso;
+}
+void SetAnisoLevel(ScriptingObjectPtr self, int level)
+{
+    SelfTexture(self).SetAnisoLevel(level);
+}
+int GetWrapMode(ScriptingObjectPtr self)
+{
+    return SelfTexture(self).GetSettings().wrapMode;
+}
+void SetWrapMode(ScriptingObjectPtr self, int mode)
+{
+    SelfTexture(self).SetWrapMode(mode);
+}
+float GetMipMapBias(ScriptingObjectPtr self)
+{
+    return SelfTexture(self).GetSettings().mipBias;
+}
+void SetMipMapBias(ScriptingObjectPtr self, float bias)
+{
+    SelfTexture(self).SetMipMapBias(bias);
+}
+void GetTexelSize(ScriptingObjectPtr self, Vector2f* value)
+{
+    *value = SelfTexture(self).GetTexelSize();
+}
+void GetNativeTexturePtr(ScriptingObjectPtr self, void** value)
+{
+    *value = SelfTexture(self).GetNativeTexturePtr();
+}
+void UpdateExternalTexture(ScriptingObjectPtr self, std::intptr_t nativeTexture)
+{
+    Texture2D& texture = Self2D(self);
+    if (IsGfxDeviceActive())
+        GetGfxDevice().RegisterNativeTexture(texture.GetTextureID(), nativeTexture, kTexDim2D);
+}
+
+ScriptingObjectPtr GetWhiteTexture()
+{
+    return GetScriptingWrapper(::GetWhiteTexture());
+}
+ScriptingObjectPtr GetBlackTexture()
+{
+    return GetScriptingWrapper(::GetBlackTexture());
+}
+void GetPixelBilinear(ScriptingObjectPtr self, float u, float v, ColorRGBA* color)
+{
+    *color = Readable2D(self).GetPixelBilinear(0, u, v);
+}
+
+bool CheckMipLevel(const Texture2D& texture, int miplevel, const char* what)
+{
+    const int count = texture.GetMipmapCount();
+    if (miplevel >= 0 && miplevel < count)
+        return true;
+    ErrorString(FormatString("%s failed: invalid miplevel, must be between 0 and %d", what, count).c_str(),
+                texture.GetInstanceID());
+    return false;
+}
+void SetAllPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, int miplevel)
+{
+    Texture2D& texture = Readable2D(self);
+    if (colors == nullptr)
+        RaiseArgumentNullException("colors");
+    if (!CheckMipLevel(texture, miplevel, "SetPixels32"))
+        return;
+    texture.SetAllPixels32(miplevel, ScriptingArrayElements<ColorRGBA32>(colors), GetScriptingArrayLength(colors));
+}
+void SetBlockOfPixels32(ScriptingObjectPtr self, int x, int y, int blockWidth, int blockHeight,
+                        ScriptingArrayPtr colors, int miplevel)
+{
+    Texture2D& texture = Readable2D(self);
+    if (colors == nullptr)
+        RaiseArgumentNullException("colors");
+    if (!CheckMipLevel(texture, miplevel, "SetPixels32"))
+        return;
+    // The block is read from the array: it must hold every pixel of it.
+    const SInt64 area = SInt64(blockWidth) * SInt64(blockHeight);
+    const int length = GetScriptingArrayLength(colors);
+    if (UInt64(area) > 2147483647u || area > SInt64(length))
+    {
+        ErrorString(FormatString("SetPixels32 failed: array of size %d cannot contain %dx%d area", length, blockWidth,
+                                 blockHeight)
+                        .c_str(),
+                    texture.GetInstanceID());
+        return;
+    }
+    texture.SetBlockOfPixels32(x, y, blockWidth, blockHeight, ScriptingArrayElements<ColorRGBA32>(colors), miplevel);
+}
+ScriptingArrayPtr GetPixels32(ScriptingObjectPtr self, int miplevel)
+{
+    Texture2D& texture = Readable2D(self);
+    if (miplevel < 0 || miplevel >= texture.GetMipmapCount())
+    {
+        ErrorString(
+            FormatString("GetPixels32 failed: invalid miplevel, must be between 0 and %d", texture.GetMipmapCount())
+                .c_str(),
+            texture.GetInstanceID());
+        return nullptr;
+    }
+    const int block = GetMinDecompressBlockSize(texture.GetTextureFormat());
+    const SInt64 width = std::max(texture.GetDataWidth() >> miplevel, block);
+    const SInt64 height = std::max(texture.GetDataHeight() >> miplevel, block);
+    if (width * height > 0x7fffffff / SInt64(sizeof(ColorRGBA32)))
+        RaiseArgumentException("The level of %d x %d pixels is too large", int(width), int(height));
+    ScriptingClassPtr colorClass = ro2ded::FindClassInOpenedImages("DazazEngine", "Color32");
+    const int count = int(width * height);
+    ScriptingArrayPtr result = NewScriptingArray(colorClass, sizeof(ColorRGBA32), count);
+    texture.GetPixels32(miplevel, ScriptingArrayElements<ColorRGBA32>(result), count);
+    return result;
+}
+
+ScriptingArrayPtr NewByteArray(const UInt8* bytes, size_t count)
+{
+    if (count > 0x7fffffff)
+        RaiseArgumentException("The data of %zu bytes is too large", count);
+    ScriptingClassPtr byteClass = GetCommonScriptingClasses().byteClass;
+    if (byteClass == nullptr)
+        byteClass = ro2ded::FindClassInOpenedImages("System", "Byte");
+    ScriptingArrayPtr result = NewScriptingArray(byteClass, 1, int32_t(count));
+    if (count > 0)
+        std::memcpy(ScriptingArrayElements<UInt8>(result), bytes, count);
+    return result;
+}
+bool LoadImage(ScriptingObjectPtr self, ScriptingArrayPtr data, bool markNonReadable)
+{
+    Texture2D& texture = Self2D(self);
+    if (data == nullptr)
+        RaiseArgumentNullException("data");
+    // DXT targets (10-12) stay compressed.
+    const int format = int(texture.GetTextureFormat());
+    const bool compress = format >= 10 && format <= 12;
+    return LoadImageIntoTexture(texture, ScriptingArrayElements<UInt8>(data), size_t(GetScriptingArrayLength(data)),
+                                compress, markNonReadable);
+}
+void LoadRawTextureDataFromBytes(Texture2D& texture, const UInt8* bytes, size_t size)
+{
+    if (bytes == nullptr || size == 0)
+    {
+        ErrorString("No texture data provided to LoadRawTextureData", texture.GetInstanceID());
+        return;
+    }
+    if (texture.LoadRawTextureData(bytes, size))
+        return;
+    const SharedTextureData* data = texture.GetTextureData();
+    if (data != nullptr && UInt64(data->GetImageSize()) > size)
+        RaiseDazazException("LoadRawTextureData: not enough data provided (will result in overread).");
+}
+void LoadRawTextureDataArray(ScriptingObjectPtr self, ScriptingArrayPtr data)
+{
+    Texture2D& texture = Readable2D(self);
+    LoadRawTextureDataFromBytes(texture, data != nullptr ? ScriptingArrayElements<UInt8>(data) : nullptr,
+                                data != nullptr ? size_t(GetScriptingArrayLength(data)) : 0);
+}
+void LoadRawTextureDataPointer(ScriptingObjectPtr self, std::intptr_t data, int size)
+{
+    Texture2D& texture = Readable2D(self);
+    LoadRawTextureDataFromBytes(texture, reinterpret_cast<const UInt8*>(data), size > 0 ? size_t(size) : 0);
+}
+ScriptingArrayPtr GetRawTextureData(ScriptingObjectPtr self)
+{
+    Texture2D& texture = Self2D(self);
+    const SharedTextureData* data = texture.GetTextureData();
+    // The images' bytes, without the spare bytes kept after them.
+    size_t size = 0;
+    if (data != nullptr && data->GetData() != nullptr)
+        size = size_t(std::min<UInt64>(UInt64(data->GetImageSize()) * UInt64(data->GetImageCount()),
+                                       UInt64(data->GetDataSize())));
+    if (size == 0 && !texture.IsReadable())
+        ErrorString("Texture needs to be marked as Read/Write to be able to GetRawTextureData in player",
+                    texture.GetInstanceID());
+    return NewByteArray(size != 0 ? data->GetData() : nullptr, size);
+}
+bool Resize(ScriptingObjectPtr self, int width, int height, int format, bool mipmap)
+{
+    return Self2D(self).Resize(width, height, TextureFormat(format), mipmap);
+}
+bool ResizeWH(ScriptingObjectPtr self, int width, int height)
+{
+    Texture2D& texture = Readable2D(self);
+    return texture.Resize(width, height, texture.GetTextureFormat(), texture.HasMipMap());
+}
+void Compress(ScriptingObjectPtr self, bool highQuality)
+{
+    Self2D(self).Compress(highQuality);
+}
+void ReadPixels(ScriptingObjectPtr self, const float* rect, int destX, int destY, bool recalculateMipMaps)
+{
+    // The low flag byte asks for a vertical flip; render targets of this
+    // device already run from the bottom.
+    Readable2D(self).ReadPixels(0, int(rect[0]), int(rect[1]), int(rect[2]), int(rect[3]), destX, destY,
+                                recalculateMipMaps ? 0x100 : 0);
+}
+ScriptingArrayPtr Encode(ScriptingObjectPtr self, int kind, int flags)
+{
+    Texture2D& texture = Readable2D(self);
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    if (!texture.EncodeTo(bytes, kind, flags))
+        return nullptr;
+    return NewByteArray(bytes.data(), bytes.size());
+}
+ScriptingArrayPtr EncodeToPNG(ScriptingObjectPtr self)
+{
+    return Encode(self, 0, 0);
+}
+ScriptingArrayPtr EncodeToJPG(ScriptingObjectPtr self, int quality)
+{
+    return Encode(self, 1, std::clamp(quality, 0, 100));
+}
+ScriptingArrayPtr EncodeToEXR(ScriptingObjectPtr self, int flags)
+{
+    return Encode(self, 2, flags);
 }
 
 const ScriptingInternalCall kTextureCalls[] = {
+    CORE_BINDING("DazazEngine.Texture::get_masterTextureLimit", GetMasterTextureLimit),
+    CORE_BINDING("DazazEngine.Texture::set_masterTextureLimit", SetMasterTextureLimit),
+    CORE_BINDING("DazazEngine.Texture::get_anisotropicFiltering", GetAnisotropicFiltering),
+    CORE_BINDING("DazazEngine.Texture::set_anisotropicFiltering", SetAnisotropicFiltering),
+    CORE_BINDING("DazazEngine.Texture::SetGlobalAnisotropicFilteringLimits", SetGlobalAnisotropicFilteringLimits),
+    CORE_BINDING("DazazEngine.Texture::get_filterMode", GetFilterMode),
+    CORE_BINDING("DazazEngine.Texture::set_filterMode", SetFilterMode),
+    CORE_BINDING("DazazEngine.Texture::get_anisoLevel", GetAnisoLevel),
+    CORE_BINDING("DazazEngine.Texture::set_anisoLevel", SetAnisoLevel),
+    CORE_BINDING("DazazEngine.Texture::get_wrapMode", GetWrapMode),
+    CORE_BINDING("DazazEngine.Texture::set_wrapMode", SetWrapMode),
+    CORE_BINDING("DazazEngine.Texture::get_mipMapBias", GetMipMapBias),
+    CORE_BINDING("DazazEngine.Texture::set_mipMapBias", SetMipMapBias),
+    CORE_BINDING("DazazEngine.Texture::INTERNAL_get_texelSize", GetTexelSize),
+    CORE_BINDING("DazazEngine.Texture::INTERNAL_CALL_GetNativeTexturePtr", GetNativeTexturePtr),
     CORE_BINDING("DazazEngine.Texture::Internal_GetWidth", GetWidth),
     CORE_BINDING("DazazEngine.Texture::Internal_GetHeight", GetHeight),
     CORE_BINDING("DazazEngine.Texture::Internal_GetDimension", GetDimension),
@@ -109,6 +400,24 @@ const ScriptingInternalCall kTexture2DCalls[] = {
     CORE_BINDING("DazazEngine.Texture2D::SetPixels", SetPixels),
     CORE_BINDING("DazazEngine.Texture2D::GetPixels", GetPixels),
     CORE_BINDING("DazazEngine.Texture2D::Apply", Apply),
+    CORE_BINDING("DazazEngine.Texture2D::UpdateExternalTexture", UpdateExternalTexture),
+    CORE_BINDING("DazazEngine.Texture2D::get_whiteTexture", GetWhiteTexture),
+    CORE_BINDING("DazazEngine.Texture2D::get_blackTexture", GetBlackTexture),
+    CORE_BINDING("DazazEngine.Texture2D::INTERNAL_CALL_GetPixelBilinear", GetPixelBilinear),
+    CORE_BINDING("DazazEngine.Texture2D::SetAllPixels32", SetAllPixels32),
+    CORE_BINDING("DazazEngine.Texture2D::SetBlockOfPixels32", SetBlockOfPixels32),
+    CORE_BINDING("DazazEngine.Texture2D::GetPixels32", GetPixels32),
+    CORE_BINDING("DazazEngine.Texture2D::LoadImage", LoadImage),
+    CORE_BINDING("DazazEngine.Texture2D::LoadRawTextureData_ImplArray", LoadRawTextureDataArray),
+    CORE_BINDING("DazazEngine.Texture2D::LoadRawTextureData_ImplPointer", LoadRawTextureDataPointer),
+    CORE_BINDING("DazazEngine.Texture2D::GetRawTextureData", GetRawTextureData),
+    CORE_BINDING("DazazEngine.Texture2D::Resize", Resize),
+    CORE_BINDING("DazazEngine.Texture2D::Internal_ResizeWH", ResizeWH),
+    CORE_BINDING("DazazEngine.Texture2D::INTERNAL_CALL_Compress", Compress),
+    CORE_BINDING("DazazEngine.Texture2D::INTERNAL_CALL_ReadPixels", ReadPixels),
+    CORE_BINDING("DazazEngine.Texture2D::EncodeToPNG", EncodeToPNG),
+    CORE_BINDING("DazazEngine.Texture2D::EncodeToJPG", EncodeToJPG),
+    CORE_BINDING("DazazEngine.Texture2D::EncodeToEXR", EncodeToEXR),
 };
 const InternalCallGroup kTexture2DGroup("DazazEngine.Texture2D", kTexture2DCalls);
 
@@ -289,6 +598,69 @@ bool RTSupportsStencil(ScriptingObjectPtr rt)
     return RenderTexture::SupportsStencil(GetNativeOrNull<RenderTexture>(rt));
 }
 
+// A colour or depth buffer as scripts see it: the texture's instance id and
+// the surface, both zero when the texture is gone.
+struct RenderBufferRecord
+{
+    SInt32 instanceID;
+    void* surface;
+};
+static_assert(sizeof(RenderBufferRecord) == 16, "instance id, then the pointer at 8");
+
+void FillRenderBuffer(ScriptingObjectPtr self, bool depth, RenderBufferRecord* out)
+{
+    RenderTexture* texture = GetNativeOrNull<RenderTexture>(self);
+    if (texture == nullptr)
+    {
+        *out = RenderBufferRecord{0, nullptr};
+        return;
+    }
+    if (!texture->IsCreated())
+        texture->Create();
+    const RenderSurfaceHandle handle = depth ? texture->GetDepthSurfaceHandle() : texture->GetColorSurfaceHandle();
+    *out = RenderBufferRecord{texture->GetInstanceID(), handle.object};
+}
+void RTGetColorBuffer(ScriptingObjectPtr self, RenderBufferRecord* out)
+{
+    FillRenderBuffer(self, false, out);
+}
+void RTGetDepthBuffer(ScriptingObjectPtr self, RenderBufferRecord* out)
+{
+    FillRenderBuffer(self, true, out);
+}
+void RTGetNativeDepthBufferPtr(ScriptingObjectPtr self, void** out)
+{
+    RenderTexture& texture = SelfRT(self);
+    *out =
+        IsGfxDeviceActive() ? GetGfxDevice().GetNativeRenderSurfacePointer(texture.GetDepthSurfaceHandle()) : nullptr;
+}
+bool IsPowerOfTwoOrZero(int value)
+{
+    return (value & (value - 1)) == 0;
+}
+bool RTGetIsPowerOfTwo(ScriptingObjectPtr self)
+{
+    RenderTexture& texture = SelfRT(self);
+    return IsPowerOfTwoOrZero(texture.GetWidth()) && IsPowerOfTwoOrZero(texture.GetHeight());
+}
+// Kept for scripts that set it; the value is ignored.
+void RTSetIsPowerOfTwo(ScriptingObjectPtr self, bool)
+{
+    SelfRT(self);
+}
+// The texture becomes the global shader texture of that name.
+void RTSetGlobalShaderProperty(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    RenderTexture& texture = SelfRT(self);
+    if (name == nullptr)
+        RaiseArgumentNullException("propertyName");
+    ShaderPassContext& context = ShaderPassContext::GetGlobal();
+    if (context.properties == nullptr)
+        return;
+    const TextureSheetBinding binding(texture);
+    context.properties->SetTexture(FastPropertyName(ScriptingStringToCoreString(name).c_str()), &binding);
+}
+
 #define RT_BINDING(name, fn) CORE_BINDING("DazazEngine.RenderTexture::" name, fn)
 const ScriptingInternalCall kRenderTextureCalls[] = {
     RT_BINDING("Internal_CreateRenderTexture", CreateRenderTexture),
@@ -328,6 +700,12 @@ const ScriptingInternalCall kRenderTextureCalls[] = {
     RT_BINDING("get_active", RTGetActive),
     RT_BINDING("set_active", RTSetActive),
     RT_BINDING("SupportsStencil", RTSupportsStencil),
+    RT_BINDING("get_isPowerOfTwo", RTGetIsPowerOfTwo),
+    RT_BINDING("set_isPowerOfTwo", RTSetIsPowerOfTwo),
+    RT_BINDING("GetColorBuffer", RTGetColorBuffer),
+    RT_BINDING("GetDepthBuffer", RTGetDepthBuffer),
+    RT_BINDING("INTERNAL_CALL_GetNativeDepthBufferPtr", RTGetNativeDepthBufferPtr),
+    RT_BINDING("SetGlobalShaderProperty", RTSetGlobalShaderProperty),
 };
 #undef RT_BINDING
 const InternalCallGroup kRenderTextureGroup("DazazEngine.RenderTexture", kRenderTextureCalls);

@@ -21,14 +21,12 @@ const int kMaxInvalidStateAttempts = 8;
 
 const int kRenderBufferIdleFrameLimit = 15;
 
-int gCurrentHookDisplay = -1;
-
 void CallNestedHookForDisplay(int slot, int display)
 {
-    const int previous = gCurrentHookDisplay;
-    gCurrentHookDisplay = display;
+    const int previous = GetPlayerLoopHookDisplay();
+    SetPlayerLoopHookDisplay(display);
     CallPlayerLoopHook(slot);
-    gCurrentHookDisplay = previous;
+    SetPlayerLoopHookDisplay(previous);
 }
 
 int DisplayCount()
@@ -288,7 +286,7 @@ void CallCanvasHooksB(int argument)
 
 int GetCurrentHookDisplay()
 {
-    return gCurrentHookDisplay;
+    return GetPlayerLoopHookDisplay();
 }
 
 void InstallPlayerFrameHooks()

@@ -4,6 +4,21 @@
 
 PlayerLoopHooks gPlayerLoopHooks = {};
 
+namespace PlayerLoopHooks_cpp
+{
+int gHookDisplay = -1;
+} // namespace PlayerLoopHooks_cpp
+
+int GetPlayerLoopHookDisplay()
+{
+    return PlayerLoopHooks_cpp::gHookDisplay;
+}
+
+void SetPlayerLoopHookDisplay(int display)
+{
+    PlayerLoopHooks_cpp::gHookDisplay = display;
+}
+
 void SetPlayerLoopHook(int slot, PlayerLoopHook hook)
 {
     if (slot < 0 || slot >= kPlayerLoopHookCount)

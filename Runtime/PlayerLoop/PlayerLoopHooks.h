@@ -37,3 +37,9 @@ inline void CallPlayerLoopHook(int slot)
 // Writes a slot; slots outside 0-119 are refused with an error. This is the
 // installer handed to modules below the loop that cannot name the record.
 void SetPlayerLoopHook(int slot, PlayerLoopHook hook);
+
+// The display that a per-display nested hook (the screen-space overlays and
+// the GUI) runs for; -1 outside them. The player's frame sets it around the
+// call, since hooks take no arguments.
+int GetPlayerLoopHookDisplay();
+void SetPlayerLoopHookDisplay(int display);

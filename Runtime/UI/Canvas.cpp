@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -9,10 +10,14 @@
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/GfxDevice/GfxAsyncWrites.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/serialize/TransferFlags.h"
 
@@ -20,18 +25,143 @@ IMPLEMENT_REGISTER_CLASS(UI::Canvas, 223, kClassSealed);
 
 MessageIdentifier kOnCanvasHierarchyChanged("OnCanvasHierarchyChanged");
 
+namespace UI
+{
+// What the asynchronous geometry write of a canvas copies into the mapped
+// buffers. The device hands the job a pointer to `output`, the first member.
+struct Canvas::GeometryWrite
+{
+    GfxAsyncWriteOutput output;
+    const UInt8* vertices;
+    size_t vertexBytes;
+    const UInt16* indices;
+    size_t indexBytes;
+};
+} // namespace UI
+
 namespace CanvasDetail
 {
 UI::CanvasManager* gManager = nullptr;
 
-// Before the cameras render: every listed canvas's batches.
+// The frame's hooks: refits early and after LateUpdate, camera placement
+// and the batch update before rendering, the hand-over to the off-screen and
+// on-screen cameras, and the overlays of each display after its cameras.
+void RefitRootsHook()
+{
+    if (gManager != nullptr)
+        gManager->RefitRoots();
+}
+void PlaceCameraCanvasesHook()
+{
+    if (gManager != nullptr)
+        gManager->PlaceCameraCanvases();
+}
 void WillRenderAndUpdateHook()
 {
     if (gManager != nullptr)
-        gManager->UpdateAllBatches();
+        gManager->WillRenderAndUpdate();
+}
+void EmitOnscreenHook()
+{
+    if (gManager != nullptr)
+        gManager->EmitBatches(false);
+}
+void EmitOffscreenHook()
+{
+    if (gManager != nullptr)
+        gManager->EmitBatches(true);
+}
+void DrawOverlaysHook()
+{
+    if (gManager != nullptr)
+        gManager->DrawOverlays(std::max(0, GetPlayerLoopHookDisplay()));
+}
+void EmitForCameraCallback(Camera* camera)
+{
+    if (gManager != nullptr && camera != nullptr)
+        gManager->EmitBatchesForCamera(*camera);
 }
 
-const int kWillRenderAndUpdateSlot = 112;
+const struct
+{
+    int slot;
+    PlayerLoopHook hook;
+} kHooks[] = {
+    {23, &RefitRootsHook},           {70, &RefitRootsHook},    {111, &PlaceCameraCanvasesHook},
+    {112, &WillRenderAndUpdateHook}, {113, &EmitOnscreenHook}, {114, &EmitOffscreenHook},
+    {115, &DrawOverlaysHook},
+};
+
+// The device buffer of a canvas, deleted with its last reference.
+struct SharedGfxBuffer : public GfxBufferHolder
+{
+    ~SharedGfxBuffer() override
+    {
+        if (buffer != nullptr && IsGfxDeviceActive())
+            GetGfxDevice().DeleteBuffer(buffer);
+    }
+};
+
+// A buffer stays while the canvas alone holds it and it is large enough;
+// otherwise a new one of exactly the size replaces it.
+void PrepareBuffer(GfxDevice& device, GfxBufferHolder*& holder, UInt32 size, int target)
+{
+    if (holder != nullptr && holder->GetRefCount() == 1 && holder->buffer != nullptr &&
+        holder->buffer->GetBufferSize() >= size)
+        return;
+    ThreadSharedObject::Release(holder, kMemGeometry);
+    holder = nullptr;
+    if (size == 0)
+        return;
+    GfxBufferDesc desc;
+    desc.size = size;
+    desc.usage = 1;
+    desc.target = target;
+    SharedGfxBuffer* made = NewWithLabel<SharedGfxBuffer>(kMemGeometry);
+    made->buffer = device.CreateBuffer(desc, nullptr, 0);
+    holder = made;
+}
+
+VertexChannelsLayout ChannelsOf(const UI::CanvasVertexLayout& layout)
+{
+    VertexChannelsLayout out;
+    UInt8 offset = 0;
+    auto put = [&out, &offset](int channel, int format, int dimension, int bytes)
+    {
+        out.channels[channel].stream = 0;
+        out.channels[channel].offset = offset;
+        out.channels[channel].format = UInt8(format);
+        out.channels[channel].dimension = UInt8(dimension);
+        offset = UInt8(offset + bytes);
+    };
+    put(kShaderChannelVertex, kVertexFormatFloat, 3, 12);
+    if (layout.normal)
+        put(kShaderChannelNormal, kVertexFormatFloat, 3, 12);
+    put(kShaderChannelColor, kVertexFormatColor, 4, 4);
+    put(kShaderChannelTexCoord0, kVertexFormatFloat, 2, 8);
+    if (layout.uv1)
+        put(kShaderChannelTexCoord1, kVertexFormatFloat, 2, 8);
+    if (layout.uv2)
+        put(kShaderChannelTexCoord2, kVertexFormatFloat, 2, 8);
+    if (layout.uv3)
+        put(kShaderChannelTexCoord3, kVertexFormatFloat, 2, 8);
+    if (layout.tangent)
+        put(kShaderChannelTangent, kVertexFormatFloat, 4, 16);
+    return out;
+}
+
+// The write job: copies the built geometry into the mapped buffers, never
+// past what the device mapped (the totals may change between the build and
+// the write).
+void WriteGeometryJob(void* userData)
+{
+    UI::Canvas::GeometryWrite* write = static_cast<UI::Canvas::GeometryWrite*>(userData);
+    const GfxAsyncWriteOutput& out = write->output;
+    if (out.vertexData != nullptr && out.vertexSize > 0)
+        std::memcpy(out.vertexData, write->vertices, std::min(write->vertexBytes, size_t(out.vertexSize)));
+    if (out.indexData != nullptr && out.indexSize > 0)
+        std::memcpy(out.indexData, write->indices, std::min(write->indexBytes, size_t(out.indexSize)));
+}
 
 Transform* TransformOf(const Dazaz::Component& component)
 {
@@ -43,6 +173,22 @@ UI::RectTransform* RectOf(Transform* transform)
 {
     return transform != nullptr && transform->Is<UI::RectTransform>() ? static_cast<UI::RectTransform*>(transform)
                                                                       : nullptr;
+}
+
+// The renderers beneath a canvas moved with it; subtrees of other canvases
+// are left to them.
+void MarkRenderersMoved(Transform& transform, bool isCanvasRoot)
+{
+    GameObject* go = transform.GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    if (!isCanvasRoot && go->QueryComponent<UI::Canvas>() != nullptr)
+        return;
+    if (UI::CanvasRenderer* renderer = go->QueryComponent<UI::CanvasRenderer>())
+        renderer->MarkMoved();
+    for (Transform* child : transform.GetChildrenInternal())
+        if (child != nullptr)
+            MarkRenderersMoved(*child, false);
 }
 
 void FlagCollectRecursively(UI::Canvas& canvas)
@@ -139,6 +285,7 @@ void CanvasManager::Sort()
 
 Canvas::Canvas(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode)
 {
+    m_Users.InitializeAsHead();
     m_RootSpaceMatrix.SetIdentity();
     Reset();
 }
@@ -280,6 +427,8 @@ void Canvas::CollectRenderers()
 
 void Canvas::StartBatchJobs(float alpha)
 {
+    // The previous write still reads the geometry about to be rebuilt.
+    SyncGeometryWrite();
     CanvasBatchParams params;
     params.screenSpace = GetEffectiveRenderMode() != kRenderModeWorldSpace;
     const float bucket = GetRootCanvas()->m_SortingBucketNormalizedSize;
@@ -302,12 +451,93 @@ void Canvas::StartBatchJobs(float alpha)
     WriteCanvasGeometry(m_BatchOutput.instructions.data(), m_BatchOutput.instructions.size(), m_BatchOutput.layout,
                         params.linear, m_BatchOutput.vertexData.data(), m_BatchOutput.vertexData.size(),
                         m_BatchOutput.indexData.data(), m_BatchOutput.indexData.size() * 2);
+    UploadGeometry();
     ClearRebuildFlags(kCanvasRebuildGeometry);
+    for (Canvas* canvas = this; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+        canvas->m_BoundsDirty = true;
+}
+
+void Canvas::UploadGeometry()
+{
+    if (!IsGfxDeviceActive())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const UInt32 vertexBytes = UInt32(m_BatchOutput.vertexData.size());
+    const UInt32 indexBytes = UInt32(m_BatchOutput.indexData.size() * 2);
+    CanvasDetail::PrepareBuffer(device, m_VertexBuffer, vertexBytes, 1);
+    CanvasDetail::PrepareBuffer(device, m_IndexBuffer, indexBytes, 2);
+    m_VertexDeclaration = device.GetVertexDeclaration(CanvasDetail::ChannelsOf(m_BatchOutput.layout));
+    if (vertexBytes == 0 || indexBytes == 0 || m_VertexBuffer == nullptr || m_IndexBuffer == nullptr ||
+        m_VertexBuffer->buffer == nullptr || m_IndexBuffer->buffer == nullptr)
+        return;
+    if (m_GeometryWrite == nullptr)
+        m_GeometryWrite = NewWithLabel<GeometryWrite>(kMemGeometry);
+    *m_GeometryWrite = GeometryWrite{{nullptr, nullptr, 0, 0},
+                                     m_BatchOutput.vertexData.data(),
+                                     vertexBytes,
+                                     m_BatchOutput.indexData.data(),
+                                     indexBytes};
+    const int handle = device.AllocateAsyncWriteHandle();
+    GfxAsyncWriteRequest request{handle, &m_GeometryWrite->output, m_VertexBuffer->buffer,
+                                 0,      SInt32(vertexBytes),      m_IndexBuffer->buffer,
+                                 0,      SInt32(indexBytes)};
+    device.WriteBuffersAsync(reinterpret_cast<void*>(&CanvasDetail::WriteGeometryJob), &request, 1);
+    m_BatchOutput.batches.writeHandle = handle;
+}
+
+void Canvas::SyncGeometryWrite()
+{
+    if (m_BatchOutput.batches.writeHandle != 0 && IsGfxDeviceActive())
+        GetGfxDevice().SyncAsyncWrite(m_BatchOutput.batches.writeHandle);
+    m_BatchOutput.batches.writeHandle = 0;
+}
+
+void Canvas::ReleaseDeviceBuffers()
+{
+    SyncGeometryWrite();
+    ThreadSharedObject::Release(m_VertexBuffer, kMemGeometry);
+    ThreadSharedObject::Release(m_IndexBuffer, kMemGeometry);
+    m_VertexBuffer = m_IndexBuffer = nullptr;
+    m_VertexDeclaration = nullptr;
+    if (m_GeometryWrite != nullptr)
+        DeleteWithLabel(m_GeometryWrite, kMemGeometry);
+    m_GeometryWrite = nullptr;
+}
+
+bool Canvas::GetBounds(Vector3f& min, Vector3f& max)
+{
+    if (m_BoundsDirty)
+    {
+        const CanvasBatchData& batches = m_BatchOutput.batches;
+        m_BoundsEmpty = batches.boundsEmpty;
+        for (int c = 0; c < 3; ++c)
+        {
+            m_BoundsMin[c] = batches.boundsEmpty ? 0.0f : batches.boundsMin[c];
+            m_BoundsMax[c] = batches.boundsEmpty ? 0.0f : batches.boundsMax[c];
+        }
+        for (Canvas* child : m_NestedChildren)
+        {
+            Vector3f childMin, childMax;
+            if (!child->GetBounds(childMin, childMax))
+                continue;
+            for (int c = 0; c < 3; ++c)
+            {
+                m_BoundsMin[c] = m_BoundsEmpty ? childMin[c] : std::min(m_BoundsMin[c], childMin[c]);
+                m_BoundsMax[c] = m_BoundsEmpty ? childMax[c] : std::max(m_BoundsMax[c], childMax[c]);
+            }
+            m_BoundsEmpty = false;
+        }
+        m_BoundsDirty = false;
+    }
+    min = Vector3f(m_BoundsMin[0], m_BoundsMin[1], m_BoundsMin[2]);
+    max = Vector3f(m_BoundsMax[0], m_BoundsMax[1], m_BoundsMax[2]);
+    return !m_BoundsEmpty;
 }
 
 void Canvas::UpdateBatches(bool refit)
 {
-    (void)refit;
+    if (refit)
+        UpdateCanvasRectTransform(true);
     const float alpha = GetInheritedAlpha();
     if (m_RebuildFlags & kCanvasRebuildCollect)
         CollectRenderers();
@@ -324,6 +554,10 @@ Canvas::~Canvas()
 {
     ReleaseBatches();
     ReleaseCanvasBatchBuffers(m_BatchOutput.batches);
+    ReleaseDeviceBuffers();
+    while (m_Users.next != &m_Users)
+        m_Users.next->Unlink();
+    m_Users.next = m_Users.prev = nullptr;
 }
 
 void Canvas::InitializeClass()
@@ -331,13 +565,19 @@ void Canvas::InitializeClass()
     CanvasDetail::gManager = new CanvasManager();
     RegisterMessageHandler<&Canvas::OnCanvasHierarchyChanged>(kOnCanvasHierarchyChanged);
     RegisterMessageHandler<&Canvas::OnTransformChanged>(kOnTransformChanged);
-    SetPlayerLoopHook(CanvasDetail::kWillRenderAndUpdateSlot, &CanvasDetail::WillRenderAndUpdateHook);
+    for (const auto& entry : CanvasDetail::kHooks)
+        SetPlayerLoopHook(entry.slot, entry.hook);
+    // Registered once however often the class is initialised.
+    GetGlobalCallbacks().beforeScriptCameraRender.Unregister(&CanvasDetail::EmitForCameraCallback);
+    GetGlobalCallbacks().beforeScriptCameraRender.Register(&CanvasDetail::EmitForCameraCallback);
 }
 
 void Canvas::CleanupClass()
 {
-    if (GetPlayerLoopHooks().slots[CanvasDetail::kWillRenderAndUpdateSlot] == &CanvasDetail::WillRenderAndUpdateHook)
-        SetPlayerLoopHook(CanvasDetail::kWillRenderAndUpdateSlot, nullptr);
+    for (const auto& entry : CanvasDetail::kHooks)
+        if (GetPlayerLoopHooks().slots[entry.slot] == entry.hook)
+            SetPlayerLoopHook(entry.slot, nullptr);
+    GetGlobalCallbacks().beforeScriptCameraRender.Unregister(&CanvasDetail::EmitForCameraCallback);
     delete CanvasDetail::gManager;
     CanvasDetail::gManager = nullptr;
 }
@@ -413,6 +653,112 @@ void Canvas::SendBeneath(const MessageIdentifier& message)
         SendMessageBeneath(*transform, message);
 }
 
+void Canvas::UpdateCanvasRectTransform(bool place)
+{
+    if (m_ParentCanvas == nullptr && m_RenderMode != kRenderModeWorldSpace)
+    {
+        Transform* transform = CanvasDetail::TransformOf(*this);
+        UI::RectTransform* rect = CanvasDetail::RectOf(transform);
+        if (rect != nullptr)
+        {
+            const int mode = GetEffectiveRenderMode();
+            int changed = 0;
+            if (mode == kRenderModeScreenSpaceOverlay)
+            {
+                Vector3f local = rect->GetLocalPosition();
+                if (std::fabs(local.z) > 0.000001f)
+                {
+                    local.z = 0;
+                    rect->SetLocalPositionWithoutNotification(local);
+                    changed |= 0x1;
+                }
+            }
+            rect->SetAnchorMin(Vector2f(0, 0));
+            rect->SetAnchorMax(Vector2f(0, 0));
+            rect->SetPivot(Vector2f(0.5f, 0.5f));
+            float width, height, s;
+            Camera* camera = mode == kRenderModeScreenSpaceCamera ? GetRootCamera() : nullptr;
+            if (camera != nullptr)
+            {
+                const Rectf pixels = camera->GetScreenViewportRect();
+                width = pixels.width;
+                height = pixels.height;
+                const float extent =
+                    camera->GetOrthographic()
+                        ? 2.0f * camera->GetOrthographicSize()
+                        : 2.0f * m_PlaneDistance * std::tan(camera->GetFieldOfView() * 3.1415927f / 180.0f * 0.5f);
+                s = (height == 0 ? 1.0f : extent / height) * m_ScaleFactor;
+            }
+            else
+            {
+                int w = 0, h = 0;
+                GetCanvasDisplaySize(m_TargetDisplay, w, h);
+                width = float(w);
+                height = float(h);
+                s = m_ScaleFactor;
+            }
+            const Vector2f size(width / m_ScaleFactor, height / m_ScaleFactor);
+            if (rect->GetSizeDelta() != size)
+                rect->SetSizeDelta(size);
+            const Vector3f scale(s, s, s);
+            if (mode == kRenderModeScreenSpaceCamera)
+            {
+                if (rect->GetLocalScale() != scale)
+                {
+                    rect->SetLocalScaleWithoutNotification(scale);
+                    changed |= 0x8;
+                }
+                if (place)
+                    changed |= PlaceInFrontOfCamera();
+            }
+            else
+            {
+                const Vector3f centre(width * 0.5f, height * 0.5f, 0);
+                rect->SetAnchoredPositionWithoutNotification(Vector2f(centre.x, centre.y));
+                if (rect->GetLocalScale() != scale)
+                    changed |= 0x8;
+                if (rect->GetRotation() != Quaternionf::identity)
+                    changed |= 0x2;
+                if (rect->GetPosition() != centre)
+                    changed |= 0x1;
+                rect->SetLocalPositionWithoutNotification(centre);
+                rect->SetLocalRotationWithoutNotification(Quaternionf::identity);
+                rect->SetLocalScaleWithoutNotification(scale);
+            }
+            if (changed != 0)
+                rect->SendTransformChanged(changed);
+        }
+    }
+    const std::vector<Canvas*> children = m_NestedChildren;
+    for (Canvas* child : children)
+        child->UpdateCanvasRectTransform(true);
+}
+
+int Canvas::PlaceInFrontOfCamera()
+{
+    if (m_ParentCanvas != nullptr || GetEffectiveRenderMode() != kRenderModeScreenSpaceCamera)
+        return 0;
+    Camera* camera = GetRootCamera();
+    Transform* own = CanvasDetail::TransformOf(*this);
+    Transform* cameraTransform = camera != nullptr ? CanvasDetail::TransformOf(*camera) : nullptr;
+    if (own == nullptr || cameraTransform == nullptr || cameraTransform->IsChildOf(*own))
+        return 0;
+    const Quaternionf q = cameraTransform->GetRotation();
+    const Vector3f target = cameraTransform->GetPosition() + RotateVectorByQuat(q, Vector3f(0, 0, 1)) * m_PlaneDistance;
+    int changed = 0;
+    if (own->GetPosition() != target)
+    {
+        own->SetPositionWithoutNotification(target);
+        changed |= 0x1;
+    }
+    if (own->GetRotation() != q)
+    {
+        own->SetRotationWithoutNotification(q);
+        changed |= 0x2;
+    }
+    return changed;
+}
+
 void Canvas::SetScaleFactor(float scale)
 {
     Canvas* root = GetRootCanvas();
@@ -422,6 +768,7 @@ void Canvas::SetScaleFactor(float scale)
     if (scale == root->m_ScaleFactor)
         return;
     root->m_ScaleFactor = scale;
+    root->UpdateCanvasRectTransform(true);
     root->SendBeneath(kOnRectTransformDimensionsChange);
 }
 
@@ -590,12 +937,16 @@ void Canvas::OnTransformChanged(int mask)
         ResolveParent();
     if ((mask & 0x200) != 0 && m_ParentCanvas != nullptr)
         m_ParentCanvas->SetRebuildFlags(kCanvasRebuildCollect);
+    if (Transform* own = CanvasDetail::TransformOf(*this))
+        CanvasDetail::MarkRenderersMoved(*own, true);
+    RefreshRootSpaceMatrix();
     SetRebuildFlags(kCanvasRebuildAll);
 }
 
 void Canvas::SetDirty()
 {
     ReleaseCanvasBatchBuffers(m_BatchOutput.batches);
+    ReleaseDeviceBuffers();
     SetRebuildFlags(kCanvasRebuildAll);
 }
 
@@ -616,12 +967,26 @@ void Canvas::CleanupBeforeDestroy()
     Behaviour::CleanupBeforeDestroy();
     ReleaseBatches();
     ReleaseCanvasBatchBuffers(m_BatchOutput.batches);
+    ReleaseDeviceBuffers();
+    // The per-frame renderers drawing this canvas let go of it.
+    while (m_Users.next != &m_Users)
+    {
+        ListNode<AssetUser>* user = m_Users.next;
+        user->Unlink();
+        if (user->owner != nullptr)
+            user->owner->OnAssetDeleted();
+    }
 }
 
 void Canvas::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Behaviour::AwakeAfterLoad(mode);
     SetRebuildFlags(kCanvasRebuildAll);
+    if ((mode & (0x1 | 0x4)) != 0 && IsAddedToManager())
+    {
+        UpdateCanvasRectTransform(true);
+        SendBeneath(kOnRectTransformDimensionsChange);
+    }
     if ((mode & (0x1 | 0x4 | 0x8)) != 0)
         RefreshSortingLayerValue();
     if ((mode & (0x1 | 0x2)) != 0)
@@ -678,6 +1043,10 @@ void Canvas::CheckConsistency()
     }
     if (GetEffectiveRenderMode() == kRenderModeScreenSpaceOverlay && CanvasDetail::gManager != nullptr)
         CanvasDetail::gManager->Sort();
+    // A canvas lays out on a rectangle transform: a plain one is replaced.
+    GameObject* go = GetGameObjectPtr();
+    if (go != nullptr && CanvasDetail::RectOf(go->QueryComponent<Transform>()) == nullptr)
+        AddComponent(*go, UI::RectTransform::GetClassTypeRecord(), nullptr, nullptr);
     SetRebuildFlags(kCanvasRebuildAll);
 }
 

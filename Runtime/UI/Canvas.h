@@ -6,12 +6,16 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/UI/CanvasRenderEntry.h"
+#include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
+class AssetUser;
 class Camera;
 class Transform;
+class VertexDeclaration;
+struct GfxBufferHolder;
 namespace UI
 {
 class CanvasRenderer;
@@ -86,6 +90,8 @@ public:
     bool GetOverrideSorting() const { return m_OverrideSorting; }
     int GetAdditionalShaderChannels() const { return m_AdditionalShaderChannelsFlag; }
     void SetTargetDisplay(int display) { m_TargetDisplay = static_cast<SInt8>(display); }
+    // This canvas's own stored display (the effective one is the root's).
+    int GetTargetDisplayOwn() const { return m_TargetDisplay; }
     void SetPixelPerfect(bool value) { m_PixelPerfect = value; }
     void SetOverridePixelPerfect(bool value) { m_OverridePixelPerfect = value; }
 
@@ -123,6 +129,31 @@ public:
     // Renderers beneath in hierarchy order, nested canvases as placeholders.
     void CollectRenderers();
 
+    // The device side of the batches: one vertex and one index buffer for
+    // the whole canvas (null until geometry was built with a device).
+    GfxBufferHolder* GetVertexBuffer() const { return m_VertexBuffer; }
+    GfxBufferHolder* GetIndexBuffer() const { return m_IndexBuffer; }
+    VertexDeclaration* GetVertexDeclaration() const { return m_VertexDeclaration; }
+    UInt32 GetVertexStride() const { return m_BatchOutput.layout.stride; }
+    // Every reader of the batch output on the device waits for this first.
+    void SyncGeometryWrite();
+    struct GeometryWrite;
+    // The per-frame renderers that draw this canvas's batches; they hear of
+    // the canvas's end.
+    ListNode<AssetUser>& GetUsers() { return m_Users; }
+    // Root-space box of the batches and of the nested children's; false when
+    // empty.
+    bool GetBounds(Vector3f& min, Vector3f& max);
+    void MarkBoundsDirty() { m_BoundsDirty = true; }
+
+    // A screen-space root fits its rectangle to the screen or its camera;
+    // place: a camera canvas also moves in front of its camera. Nested and
+    // world-space canvases are left alone.
+    void UpdateCanvasRectTransform(bool place);
+    // Moves a camera canvas's root in front of its camera; returns the
+    // change bits (1 position, 2 rotation) for the caller to dispatch.
+    int PlaceInFrontOfCamera();
+
 private:
     void OnCanvasHierarchyChanged();
     void OnTransformChanged(int mask);
@@ -139,6 +170,8 @@ private:
     void CollectFrom(Transform& transform, float& counter);
     void NumberDepths(int& counter);
     void StartBatchJobs(float alpha);
+    void UploadGeometry();
+    void ReleaseDeviceBuffers();
 
     // Serialized.
     int m_RenderMode;
@@ -173,6 +206,17 @@ private:
     UInt32 m_TotalIndices = 0;
     Matrix4x4f m_RootSpaceMatrix;
     CanvasBatchOutput m_BatchOutput;
+    float m_BoundsMin[3] = {0, 0, 0};
+    float m_BoundsMax[3] = {0, 0, 0};
+    bool m_BoundsEmpty = true;
+    bool m_BoundsDirty = true;
+    GfxBufferHolder* m_VertexBuffer = nullptr;
+    GfxBufferHolder* m_IndexBuffer = nullptr;
+    VertexDeclaration* m_VertexDeclaration = nullptr;
+    // What the asynchronous geometry write copies; lives until the write is
+    // synchronised.
+    GeometryWrite* m_GeometryWrite = nullptr;
+    ListNode<AssetUser> m_Users;
 };
 
 // The canvases drawn on their own (roots and nested canvases that override
@@ -199,6 +243,22 @@ public:
     // Each listed canvas's update, in list order.
     void UpdateAllBatches();
 
+    // The frame's canvas work, from the player-loop hooks.
+    // Every listed canvas refits its rectangle (no placement).
+    void RefitRoots();
+    // Camera canvases move in front of their cameras.
+    void PlaceCameraCanvases();
+    // Tells managed code the canvases are about to render, then updates
+    // every listed canvas's batches.
+    void WillRenderAndUpdate();
+    // Hands camera and world-space canvases to the cameras of one list as
+    // per-frame renderers (offscreen: the cameras with target textures).
+    void EmitBatches(bool offscreen);
+    // The same for one camera rendered on request.
+    void EmitBatchesForCamera(Camera& camera);
+    // Draws the screen-space overlay canvases of a display.
+    void DrawOverlays(int display);
+
 private:
     std::vector<Canvas*> m_Canvases;
     std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
@@ -206,4 +266,11 @@ private:
 
 // Null before the canvas class is initialised.
 CanvasManager* GetCanvasManagerPtr();
+
+// The managed canvases' will-render event; the scripting side installs its
+// caller (nothing is called without it).
+void SetCanvasWillRenderFunction(void (*function)());
+
+// The render size of a display: the screen's while there is one display.
+void GetCanvasDisplaySize(int display, int& width, int& height);
 } // namespace UI

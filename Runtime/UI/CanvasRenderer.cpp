@@ -80,6 +80,32 @@ void CanvasRenderer::CleanupBeforeDestroy()
     Dazaz::Component::CleanupBeforeDestroy();
 }
 
+void CanvasRenderer::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Dazaz::Component::AwakeAfterLoad(mode);
+    GameObject* go = GetGameObjectPtr();
+    const bool active = go != nullptr && go->IsActive();
+    // Loaded (not merely re-awoken) renderers find their canvas; the next
+    // collection links them.
+    if (active && (mode & 0x1) == 0 && !m_MainLink.IsLinked())
+        FindCanvas();
+    if (active && (mode & 0x8) != 0 && m_MainLink.IsLinked())
+        m_MainLink.canvas->SetRebuildFlags(kCanvasRebuildCollect);
+}
+
+void CanvasRenderer::CheckConsistency()
+{
+    Dazaz::Component::CheckConsistency();
+    if (m_MainLink.IsLinked())
+        m_MainLink.canvas->SetRebuildFlags(kCanvasRebuildCollect);
+}
+
+void CanvasRenderer::OnGameObjectDestroying()
+{
+    LeaveCanvas();
+    m_Canvas = nullptr;
+}
+
 void CanvasRenderer::SetDirty(UInt16 bits)
 {
     m_DirtyBits |= bits;
@@ -406,6 +432,19 @@ void CanvasRenderer::OnTransformChanged(int mask)
     GameObject* go = GetGameObjectPtr();
     if ((mask & 0x80) == 0 && (go == nullptr || !go->IsActive()))
         return;
+    const bool snapping = m_Canvas != nullptr && m_Canvas->GetEffectiveRenderMode() != kRenderModeWorldSpace &&
+                          m_Canvas->GetPixelPerfect();
+    if (m_Moved)
+    {
+        m_Moved = false;
+        // Moved with its canvas: the root-space geometry stays, only the
+        // bounds, matrix and clipping are refreshed.
+        if ((mask & 0x10) != 0 && !snapping)
+        {
+            SetDirty(kDirtyRootBounds | kDirtyMatrix | kDirtyClipping);
+            return;
+        }
+    }
     bool update = true;
     if (mask & 0x80)
     {
@@ -416,6 +455,13 @@ void CanvasRenderer::OnTransformChanged(int mask)
     {
         m_MainLink.canvas->SetRebuildFlags(kCanvasRebuildCollect);
         update = false;
+    }
+    // A pixel-perfect element re-snaps after it moved, turned or scaled.
+    if ((mask & (0x1 | 0x2 | 0x8)) != 0 && go != nullptr && m_Canvas != nullptr &&
+        m_Canvas->GetEffectiveRenderMode() != kRenderModeWorldSpace && m_Canvas->GetPixelPerfect())
+    {
+        MessageData data;
+        go->SendMessageAny(kOnRectTransformDimensionsChange, data);
     }
     if (update)
         SetDirty(kDirtyGeometry | kDirtyClipping | kDirtyMatrix | kDirtyRootBounds);

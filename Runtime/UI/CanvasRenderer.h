@@ -66,6 +66,9 @@ public:
     static void InitializeClass();
 
     void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void OnGameObjectDestroying() override;
 
     // The bits are set even for the same colour.
     void SetColor(const Vector4f& color);
@@ -88,6 +91,9 @@ public:
     bool GetHasPopInstruction() const { return m_HasPopInstruction; }
     int GetAbsoluteDepth() const { return m_MainLink.IsLinked() ? m_MainLink.absoluteDepth : -1; }
     bool HasMoved() const { return (m_DirtyBits & 0x407) != 0; }
+    // Set by the canvas when it moved as a whole: the next transform change
+    // of this renderer needs no geometry rebuild unless pixels are snapped.
+    void MarkMoved() { m_Moved = true; }
     UInt16 GetDirtyBits() const { return m_DirtyBits; }
     Canvas* GetCanvas() const { return m_Canvas; }
 
@@ -127,6 +133,7 @@ private:
     bool m_Clipping = false;
     float m_ClipRect[4] = {0, 0, 0, 0};
     bool m_HasPopInstruction = false;
+    bool m_Moved = false;
     Canvas* m_Canvas = nullptr;
     SInt32 m_VertexContribution = 0;
     SInt32 m_IndexContribution = 0;

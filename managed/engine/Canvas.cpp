@@ -68,6 +68,15 @@ Call<bool(CanvasRenderer*)> getCull(RENDERER_CALL("get_cull()"));
 Call<void(CanvasRenderer*, bool)> setCull(RENDERER_CALL("set_cull(System.Boolean)"));
 Call<int32_t(CanvasRenderer*)> getAbsoluteDepth(RENDERER_CALL("get_absoluteDepth()"));
 Call<bool(CanvasRenderer*)> getHasMoved(RENDERER_CALL("get_hasMoved()"));
+using AnyObject = System::Object;
+Call<void(AnyObject*, AnyObject*, AnyObject*, AnyObject*, AnyObject*, AnyObject*, AnyObject*)>
+    splitUIVertexStreams(RENDERER_CALL("SplitUIVertexStreamsInternal(System.Object,System.Object,System.Object,"
+                                       "System.Object,System.Object,System.Object,System.Object)"));
+Call<void(AnyObject*, AnyObject*)>
+    splitIndicesStreams(RENDERER_CALL("SplitIndiciesStreamsInternal(System.Object,System.Object)"));
+Call<void(AnyObject*, AnyObject*, AnyObject*, AnyObject*, AnyObject*, AnyObject*, AnyObject*, AnyObject*)>
+    createUIVertexStream(RENDERER_CALL("CreateUIVertexStreamInternal(System.Object,System.Object,System.Object,"
+                                       "System.Object,System.Object,System.Object,System.Object,System.Object)"));
 #undef RENDERER_CALL
 } // namespace CanvasCalls
 
@@ -183,6 +192,25 @@ void Canvas::DefineClass(ro2ded::ClassBuilder<Canvas>& c)
         .Method("ForceUpdateCanvases", &Canvas::CanvasForceUpdate);
 }
 
+void CanvasRenderer::CanvasRendererSplitStreams(
+    System::Collections::Generic::List<UIVertex>* verts, System::Collections::Generic::List<Vector3>* positions,
+    System::Collections::Generic::List<Color32>* colors, System::Collections::Generic::List<Vector2>* uv0S,
+    System::Collections::Generic::List<Vector2>* uv1S, System::Collections::Generic::List<Vector3>* normals,
+    System::Collections::Generic::List<Vector4>* tangents, System::Collections::Generic::List<int32_t>* indices)
+{
+    CanvasCalls::splitUIVertexStreams(verts, positions, colors, uv0S, uv1S, normals, tangents);
+    CanvasCalls::splitIndicesStreams(verts, indices);
+}
+
+void CanvasRenderer::CanvasRendererJoinStreams(
+    System::Collections::Generic::List<UIVertex>* verts, System::Collections::Generic::List<Vector3>* positions,
+    System::Collections::Generic::List<Color32>* colors, System::Collections::Generic::List<Vector2>* uv0S,
+    System::Collections::Generic::List<Vector2>* uv1S, System::Collections::Generic::List<Vector3>* normals,
+    System::Collections::Generic::List<Vector4>* tangents, System::Collections::Generic::List<int32_t>* indices)
+{
+    CanvasCalls::createUIVertexStream(verts, positions, colors, uv0S, uv1S, normals, tangents, indices);
+}
+
 void CanvasGroup::DefineClass(ro2ded::ClassBuilder<CanvasGroup>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "CanvasGroup")
@@ -220,6 +248,8 @@ void CanvasRenderer::DefineClass(ro2ded::ClassBuilder<CanvasRenderer>& c)
         .Method("SetPopMaterial", &CanvasRenderer::SetPopMaterial)
         .Method("SetTexture", &CanvasRenderer::SetTexture)
         .Method("SetAlphaTexture", &CanvasRenderer::SetAlphaTexture)
-        .Method("Clear", &CanvasRenderer::Clear);
+        .Method("Clear", &CanvasRenderer::Clear)
+        .Method("SplitUIVertexStreams", &CanvasRenderer::CanvasRendererSplitStreams)
+        .Method("CreateUIVertexStream", &CanvasRenderer::CanvasRendererJoinStreams);
 }
 } // namespace DazazEngine

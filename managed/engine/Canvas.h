@@ -3,7 +3,9 @@
 #include <cstdint>
 
 #include "managed/engine/Component.h"
+#include "managed/engine/UIVertex.h"
 #include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Delegate.h"
 
 // The script face of the UI canvas components: every member is one internal
@@ -87,6 +89,19 @@ struct CanvasRenderer : Component
     void SetTexture(Texture* texture);
     void SetAlphaTexture(Texture* texture);
     void Clear();
+
+    // UI vertices to per-attribute lists and an index list 0 .. n - 1, and
+    // back (one vertex per index).
+    static void CanvasRendererSplitStreams(
+        System::Collections::Generic::List<UIVertex>* verts, System::Collections::Generic::List<Vector3>* positions,
+        System::Collections::Generic::List<Color32>* colors, System::Collections::Generic::List<Vector2>* uv0S,
+        System::Collections::Generic::List<Vector2>* uv1S, System::Collections::Generic::List<Vector3>* normals,
+        System::Collections::Generic::List<Vector4>* tangents, System::Collections::Generic::List<int32_t>* indices);
+    static void CanvasRendererJoinStreams(
+        System::Collections::Generic::List<UIVertex>* verts, System::Collections::Generic::List<Vector3>* positions,
+        System::Collections::Generic::List<Color32>* colors, System::Collections::Generic::List<Vector2>* uv0S,
+        System::Collections::Generic::List<Vector2>* uv1S, System::Collections::Generic::List<Vector3>* normals,
+        System::Collections::Generic::List<Vector4>* tangents, System::Collections::Generic::List<int32_t>* indices);
 
     static void DefineClass(ro2ded::ClassBuilder<CanvasRenderer>& c);
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "managed/engine/Camera.h"
+#include "managed/engine/Canvas.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/StaticEvent.h"
@@ -33,6 +34,11 @@ Call<void(RectTransform*, Rect*)> getRect(RECT_TRANSFORM_CALL("INTERNAL_get_rect
 #define RECT_UTILITY_CALL(name) "DazazEngine.RectTransformUtility::" name
 Call<bool(RectTransform*, Vector2*, Camera*)> containsScreenPoint(RECT_UTILITY_CALL(
     "INTERNAL_CALL_RectangleContainsScreenPoint(DazazEngine.RectTransform,DazazEngine.Vector2&,DazazEngine.Camera)"));
+Call<void(Vector2*, Transform*, Canvas*, Vector2*)>
+    pixelAdjustPoint(RECT_UTILITY_CALL("INTERNAL_CALL_PixelAdjustPoint(DazazEngine.Vector2&,DazazEngine.Transform,"
+                                       "DazazEngine.Canvas,DazazEngine.Vector2&)"));
+Call<void(RectTransform*, Canvas*, Rect*)> pixelAdjustRect(
+    RECT_UTILITY_CALL("INTERNAL_CALL_PixelAdjustRect(DazazEngine.RectTransform,DazazEngine.Canvas,DazazEngine.Rect&)"));
 #undef RECT_UTILITY_CALL
 } // namespace RectTransformCalls
 
@@ -243,6 +249,21 @@ bool RectTransformUtility::RectTransformUtilityRectangleContainsScreenPoint(Rect
     return RectTransformCalls::containsScreenPoint(rect, &screenPoint, cam);
 }
 
+Vector2 RectTransformUtility::RectTransformUtilityPixelAdjustPoint(Vector2 point, Transform* elementTransform,
+                                                                   Canvas* canvas)
+{
+    Vector2 result{};
+    RectTransformCalls::pixelAdjustPoint(&point, elementTransform, canvas, &result);
+    return result;
+}
+
+Rect RectTransformUtility::RectTransformUtilityPixelAdjustRect(RectTransform* rectTransform, Canvas* canvas)
+{
+    Rect result{};
+    RectTransformCalls::pixelAdjustRect(rectTransform, canvas, &result);
+    return result;
+}
+
 namespace RectTransformDetail
 {
 // Children first, each flipped the same way without keeping its positioning;
@@ -308,6 +329,8 @@ void RectTransformUtility::DefineClass(ro2ded::ClassBuilder<RectTransformUtility
         .Method("ScreenPointToLocalPointInRectangle",
                 &RectTransformUtility::RectTransformUtilityScreenPointToLocalPointInRectangle)
         .Method("RectangleContainsScreenPoint", &RectTransformUtility::RectTransformUtilityRectangleContainsScreenPoint)
+        .Method("PixelAdjustPoint", &RectTransformUtility::RectTransformUtilityPixelAdjustPoint)
+        .Method("PixelAdjustRect", &RectTransformUtility::RectTransformUtilityPixelAdjustRect)
         .Method("FlipLayoutOnAxis", &RectTransformUtility::RectTransformUtilityFlipLayoutOnAxis)
         .Method("FlipLayoutAxes", &RectTransformUtility::RectTransformUtilityFlipLayoutAxes)
         .Method("GetTransposed", &RectTransformUtility::RectTransformUtilityGetTransposed);

@@ -15,6 +15,7 @@
 namespace DazazEngine
 {
 struct Camera;
+struct Canvas;
 
 enum RectEdge : int32_t
 {
@@ -83,6 +84,10 @@ struct RectTransformUtility : System::Object
     static bool RectTransformUtilityScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint,
                                                                        Camera* cam, Vector2& localPoint);
     static bool RectTransformUtilityRectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, Camera* cam);
+    // The point or the rectangle snapped to the pixels of a pixel-perfect
+    // screen-space canvas (unchanged otherwise).
+    static Vector2 RectTransformUtilityPixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas);
+    static Rect RectTransformUtilityPixelAdjustRect(RectTransform* rectTransform, Canvas* canvas);
     static void RectTransformUtilityFlipLayoutOnAxis(RectTransform* rect, int32_t axis, bool keepPositioning,
                                                      bool recursive);
     static void RectTransformUtilityFlipLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive);

@@ -5,6 +5,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -17,6 +18,23 @@ template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
 Call<int32_t(Texture*)> getWidth(TEXTURE_CALL("Internal_GetWidth(DazazEngine.Texture)"));
 Call<int32_t(Texture*)> getHeight(TEXTURE_CALL("Internal_GetHeight(DazazEngine.Texture)"));
 Call<int32_t(Texture*)> getDimension(TEXTURE_CALL("Internal_GetDimension(DazazEngine.Texture)"));
+Call<int32_t()> getMasterTextureLimit(TEXTURE_CALL("get_masterTextureLimit()"));
+Call<void(int32_t)> setMasterTextureLimit(TEXTURE_CALL("set_masterTextureLimit(System.Int32)"));
+Call<int32_t()> getAnisotropicFiltering(TEXTURE_CALL("get_anisotropicFiltering()"));
+Call<void(int32_t)> setAnisotropicFiltering(TEXTURE_CALL("set_anisotropicFiltering(DazazEngine.AnisotropicFiltering)"));
+Call<void(int32_t, int32_t)>
+    setAnisoLimits(TEXTURE_CALL("SetGlobalAnisotropicFilteringLimits(System.Int32,System.Int32)"));
+Call<int32_t(Texture*)> getFilterMode(TEXTURE_CALL("get_filterMode()"));
+Call<void(Texture*, int32_t)> setFilterMode(TEXTURE_CALL("set_filterMode(DazazEngine.FilterMode)"));
+Call<int32_t(Texture*)> getAnisoLevel(TEXTURE_CALL("get_anisoLevel()"));
+Call<void(Texture*, int32_t)> setAnisoLevel(TEXTURE_CALL("set_anisoLevel(System.Int32)"));
+Call<int32_t(Texture*)> getWrapMode(TEXTURE_CALL("get_wrapMode()"));
+Call<void(Texture*, int32_t)> setWrapMode(TEXTURE_CALL("set_wrapMode(DazazEngine.TextureWrapMode)"));
+Call<float(Texture*)> getMipMapBias(TEXTURE_CALL("get_mipMapBias()"));
+Call<void(Texture*, float)> setMipMapBias(TEXTURE_CALL("set_mipMapBias(System.Single)"));
+Call<void(Texture*, Vector2*)> getTexelSize(TEXTURE_CALL("INTERNAL_get_texelSize(DazazEngine.Vector2&)"));
+Call<void(Texture*, System::IntPtr*)>
+    getNativeTexturePtr(TEXTURE_CALL("INTERNAL_CALL_GetNativeTexturePtr(DazazEngine.Texture,System.IntPtr&)"));
 #undef TEXTURE_CALL
 
 #define TEXTURE2D_CALL(name) "DazazEngine.Texture2D::" name
@@ -35,6 +53,38 @@ Call<void(Texture2D*, int32_t, int32_t, int32_t, int32_t, System::ArrayOf<Color>
 Call<System::ArrayOf<Color>*(Texture2D*, int32_t, int32_t, int32_t, int32_t, int32_t)>
     getPixels(TEXTURE2D_CALL("GetPixels(System.Int32,System.Int32,System.Int32,System.Int32,System.Int32)"));
 Call<void(Texture2D*, bool, bool)> apply(TEXTURE2D_CALL("Apply(System.Boolean,System.Boolean)"));
+Call<Texture2D*()> getWhiteTexture(TEXTURE2D_CALL("get_whiteTexture()"));
+Call<Texture2D*()> getBlackTexture(TEXTURE2D_CALL("get_blackTexture()"));
+Call<void(Texture2D*, System::IntPtr)> updateExternalTexture(TEXTURE2D_CALL("UpdateExternalTexture(System.IntPtr)"));
+Call<void(Texture2D*, float, float, Color*)> getPixelBilinear(TEXTURE2D_CALL(
+    "INTERNAL_CALL_GetPixelBilinear(DazazEngine.Texture2D,System.Single,System.Single,DazazEngine.Color&)"));
+Call<void(Texture2D*, System::ArrayOf<Color32>*, int32_t)>
+    setAllPixels32(TEXTURE2D_CALL("SetAllPixels32(DazazEngine.Color32[],System.Int32)"));
+Call<void(Texture2D*, int32_t, int32_t, int32_t, int32_t, System::ArrayOf<Color32>*, int32_t)>
+    setBlockOfPixels32(TEXTURE2D_CALL("SetBlockOfPixels32(System.Int32,System.Int32,System.Int32,System.Int32,"
+                                      "DazazEngine.Color32[],System.Int32)"));
+Call<System::ArrayOf<Color32>*(Texture2D*, int32_t)> getPixels32(TEXTURE2D_CALL("GetPixels32(System.Int32)"));
+Call<bool(Texture2D*, System::ArrayOf<uint8_t>*, bool)>
+    loadImage(TEXTURE2D_CALL("LoadImage(System.Byte[],System.Boolean)"));
+Call<void(Texture2D*, System::ArrayOf<uint8_t>*)>
+    loadRawArray(TEXTURE2D_CALL("LoadRawTextureData_ImplArray(System.Byte[])"));
+Call<void(Texture2D*, System::IntPtr, int32_t)>
+    loadRawPointer(TEXTURE2D_CALL("LoadRawTextureData_ImplPointer(System.IntPtr,System.Int32)"));
+Call<System::ArrayOf<uint8_t>*(Texture2D*)> getRawTextureData(TEXTURE2D_CALL("GetRawTextureData()"));
+Call<bool(Texture2D*, int32_t, int32_t, int32_t, bool)>
+    resize(TEXTURE2D_CALL("Resize(System.Int32,System.Int32,DazazEngine.TextureFormat,System.Boolean)"));
+Call<bool(Texture2D*, int32_t, int32_t)> resizeWH(TEXTURE2D_CALL("Internal_ResizeWH(System.Int32,System.Int32)"));
+Call<void(Texture2D*, bool)> compress(TEXTURE2D_CALL("INTERNAL_CALL_Compress(DazazEngine.Texture2D,System.Boolean)"));
+Call<System::ArrayOf<Rect>*(Texture2D*, System::ArrayOf<Texture2D*>*, int32_t, int32_t, bool)>
+    packTextures(TEXTURE2D_CALL("PackTextures(DazazEngine.Texture2D[],System.Int32,System.Int32,System.Boolean)"));
+Call<bool(System::ArrayOf<Vector2>*, int32_t, int32_t, System::Object*)> generateAtlas(
+    TEXTURE2D_CALL("GenerateAtlasInternal(DazazEngine.Vector2[],System.Int32,System.Int32,System.Object)"));
+Call<void(Texture2D*, Rect*, int32_t, int32_t, bool)> readPixels(TEXTURE2D_CALL(
+    "INTERNAL_CALL_ReadPixels(DazazEngine.Texture2D,DazazEngine.Rect&,System.Int32,System.Int32,System.Boolean)"));
+Call<System::ArrayOf<uint8_t>*(Texture2D*)> encodeToPNG(TEXTURE2D_CALL("EncodeToPNG()"));
+Call<System::ArrayOf<uint8_t>*(Texture2D*, int32_t)> encodeToJPG(TEXTURE2D_CALL("EncodeToJPG(System.Int32)"));
+Call<System::ArrayOf<uint8_t>*(Texture2D*, int32_t)>
+    encodeToEXR(TEXTURE2D_CALL("EncodeToEXR(DazazEngine.Texture2D/EXRFlags)"));
 #undef TEXTURE2D_CALL
 
 #define RT_CALL(name) "DazazEngine.RenderTexture::" name
@@ -83,6 +133,13 @@ Call<bool(RenderTexture*)> rtSupportsStencil(RT_CALL("SupportsStencil(DazazEngin
 RT_PROPERTIES(RT_PROPERTY_CALLS)
 #undef RT_PROPERTY_CALLS
 Call<bool(RenderTexture*)> get_sRGB(RT_CALL("get_sRGB()"));
+Call<bool(RenderTexture*)> get_isPowerOfTwo(RT_CALL("get_isPowerOfTwo()"));
+Call<void(RenderTexture*, bool)> set_isPowerOfTwo(RT_CALL("set_isPowerOfTwo(System.Boolean)"));
+Call<void(RenderTexture*, RenderBuffer*)> getColorBuffer(RT_CALL("GetColorBuffer(DazazEngine.RenderBuffer&)"));
+Call<void(RenderTexture*, RenderBuffer*)> getDepthBuffer(RT_CALL("GetDepthBuffer(DazazEngine.RenderBuffer&)"));
+Call<void(RenderTexture*, System::IntPtr*)>
+    getNativeDepthBufferPtr(RT_CALL("INTERNAL_CALL_GetNativeDepthBufferPtr(DazazEngine.RenderTexture,System.IntPtr&)"));
+Call<void(RenderTexture*, System::String*)> setGlobalShaderProperty(RT_CALL("SetGlobalShaderProperty(System.String)"));
 #undef RT_CALL
 
 [[noreturn]] void RaiseSizeIsFixed()
@@ -117,10 +174,53 @@ void Texture::set_dimension(int32_t)
     TextureCalls::RaiseSizeIsFixed();
 }
 
+// clang-format off
+int32_t Texture::get_masterTextureLimit() { return TextureCalls::getMasterTextureLimit(); }
+void Texture::set_masterTextureLimit(int32_t value) { TextureCalls::setMasterTextureLimit(value); }
+int32_t Texture::get_anisotropicFiltering() { return TextureCalls::getAnisotropicFiltering(); }
+void Texture::set_anisotropicFiltering(int32_t value) { TextureCalls::setAnisotropicFiltering(value); }
+void Texture::SetGlobalAnisotropicFilteringLimits(int32_t forcedMin, int32_t globalMax) { TextureCalls::setAnisoLimits(forcedMin, globalMax); }
+int32_t Texture::get_filterMode() { return TextureCalls::getFilterMode(this); }
+void Texture::set_filterMode(int32_t value) { TextureCalls::setFilterMode(this, value); }
+int32_t Texture::get_anisoLevel() { return TextureCalls::getAnisoLevel(this); }
+void Texture::set_anisoLevel(int32_t value) { TextureCalls::setAnisoLevel(this, value); }
+int32_t Texture::get_wrapMode() { return TextureCalls::getWrapMode(this); }
+void Texture::set_wrapMode(int32_t value) { TextureCalls::setWrapMode(this, value); }
+float Texture::get_mipMapBias() { return TextureCalls::getMipMapBias(this); }
+void Texture::set_mipMapBias(float value) { TextureCalls::setMipMapBias(this, value); }
+// clang-format on
+Vector2 Texture::get_texelSize()
+{
+    Vector2 value{};
+    TextureCalls::getTexelSize(this, &value);
+    return value;
+}
+System::IntPtr Texture::GetNativeTexturePtr()
+{
+    System::IntPtr value{};
+    TextureCalls::getNativeTexturePtr(this, &value);
+    return value;
+}
+
 void Texture::DefineClass(ro2ded::ClassBuilder<Texture>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "Texture")
         .Parent<Object>()
+        .Method("get_masterTextureLimit", &Texture::get_masterTextureLimit)
+        .Method("set_masterTextureLimit", &Texture::set_masterTextureLimit)
+        .Method("get_anisotropicFiltering", &Texture::get_anisotropicFiltering)
+        .Method("set_anisotropicFiltering", &Texture::set_anisotropicFiltering)
+        .Method("SetGlobalAnisotropicFilteringLimits", &Texture::SetGlobalAnisotropicFilteringLimits)
+        .Method("get_filterMode", &Texture::get_filterMode)
+        .Method("set_filterMode", &Texture::set_filterMode)
+        .Method("get_anisoLevel", &Texture::get_anisoLevel)
+        .Method("set_anisoLevel", &Texture::set_anisoLevel)
+        .Method("get_wrapMode", &Texture::get_wrapMode)
+        .Method("set_wrapMode", &Texture::set_wrapMode)
+        .Method("get_mipMapBias", &Texture::get_mipMapBias)
+        .Method("set_mipMapBias", &Texture::set_mipMapBias)
+        .Method("get_texelSize", &Texture::get_texelSize)
+        .Method("GetNativeTexturePtr", &Texture::GetNativeTexturePtr)
         .Method("get_width", &Texture::get_width)
         .Method("set_width", &Texture::set_width)
         .Method("get_height", &Texture::get_height)
@@ -179,6 +279,110 @@ void Texture2D::ApplyWith(bool updateMipmaps, bool makeNoLongerReadable)
     TextureCalls::apply(this, updateMipmaps, makeNoLongerReadable);
 }
 
+Texture2D* Texture2D::Texture2DCreateExternal(int32_t width, int32_t height, int32_t format, bool mipmap, bool linear,
+                                              System::IntPtr nativeTex)
+{
+    return ro2ded::New<Texture2D>(width, height, format, mipmap, linear, nativeTex);
+}
+void Texture2D::UpdateExternalTexture(System::IntPtr nativeTex)
+{
+    TextureCalls::updateExternalTexture(this, nativeTex);
+}
+Texture2D* Texture2D::get_whiteTexture()
+{
+    return TextureCalls::getWhiteTexture();
+}
+Texture2D* Texture2D::get_blackTexture()
+{
+    return TextureCalls::getBlackTexture();
+}
+Color Texture2D::GetPixelBilinear(float u, float v)
+{
+    Color color{};
+    TextureCalls::getPixelBilinear(this, u, v, &color);
+    return color;
+}
+void Texture2D::SetPixels32Level(System::ArrayOf<Color32>* colors, int32_t miplevel)
+{
+    TextureCalls::setAllPixels32(this, colors, miplevel);
+}
+void Texture2D::SetPixels32BlockLevel(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
+                                      System::ArrayOf<Color32>* colors, int32_t miplevel)
+{
+    TextureCalls::setBlockOfPixels32(this, x, y, blockWidth, blockHeight, colors, miplevel);
+}
+System::ArrayOf<Color32>* Texture2D::GetPixels32Level(int32_t miplevel)
+{
+    return TextureCalls::getPixels32(this, miplevel);
+}
+bool Texture2D::LoadImageWith(System::ArrayOf<uint8_t>* data, bool markNonReadable)
+{
+    return TextureCalls::loadImage(this, data, markNonReadable);
+}
+void Texture2D::LoadRawTextureData(System::ArrayOf<uint8_t>* data)
+{
+    TextureCalls::loadRawArray(this, data);
+}
+void Texture2D::LoadRawTextureDataPointer(System::IntPtr data, int32_t size)
+{
+    TextureCalls::loadRawPointer(this, data, size);
+}
+System::ArrayOf<uint8_t>* Texture2D::GetRawTextureData()
+{
+    return TextureCalls::getRawTextureData(this);
+}
+bool Texture2D::Resize(int32_t width, int32_t height)
+{
+    return TextureCalls::resizeWH(this, width, height);
+}
+bool Texture2D::ResizeWith(int32_t width, int32_t height, int32_t format, bool hasMipMap)
+{
+    return TextureCalls::resize(this, width, height, format, hasMipMap);
+}
+void Texture2D::Compress(bool highQuality)
+{
+    TextureCalls::compress(this, highQuality);
+}
+System::ArrayOf<Rect>* Texture2D::PackTexturesWith(System::ArrayOf<Texture2D*>* textures, int32_t padding,
+                                                   int32_t maximumAtlasSize, bool makeNoLongerReadable)
+{
+    return TextureCalls::packTextures(this, textures, padding, maximumAtlasSize, makeNoLongerReadable);
+}
+bool Texture2D::Texture2DGenerateAtlas(System::ArrayOf<Vector2>* sizes, int32_t padding, int32_t atlasMaximumSize,
+                                       System::Collections::Generic::List<Rect>* results)
+{
+    using ro2ded::operator""_s;
+    if (sizes == nullptr)
+        ro2ded::Raise(ro2ded::New<System::ArgumentException>("sizes array can not be null"_s));
+    if (results == nullptr)
+        ro2ded::Raise(ro2ded::New<System::ArgumentException>("results list cannot be null"_s));
+    if (padding < 0)
+        ro2ded::Raise(ro2ded::New<System::ArgumentException>("padding can not be negative"_s));
+    if (atlasMaximumSize <= 0)
+        ro2ded::Raise(ro2ded::New<System::ArgumentException>("atlas maximum size must be positive"_s));
+    results->Clear();
+    if (sizes->get_Length() == 0)
+        return true;
+    TextureCalls::generateAtlas(sizes, padding, atlasMaximumSize, results);
+    return results->get_Count() != 0;
+}
+void Texture2D::ReadPixelsWith(Rect source, int32_t destX, int32_t destY, bool recalculateMipMaps)
+{
+    TextureCalls::readPixels(this, &source, destX, destY, recalculateMipMaps);
+}
+System::ArrayOf<uint8_t>* Texture2D::EncodeToPNG()
+{
+    return TextureCalls::encodeToPNG(this);
+}
+System::ArrayOf<uint8_t>* Texture2D::EncodeToJPGQuality(int32_t quality)
+{
+    return TextureCalls::encodeToJPG(this, quality);
+}
+System::ArrayOf<uint8_t>* Texture2D::EncodeToEXRFlags(int32_t flags)
+{
+    return TextureCalls::encodeToEXR(this, flags);
+}
+
 void Texture2D::DefineClass(ro2ded::ClassBuilder<Texture2D>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "Texture2D")
@@ -201,7 +405,37 @@ void Texture2D::DefineClass(ro2ded::ClassBuilder<Texture2D>& c)
         .Method("GetPixels", &Texture2D::GetPixelsBlockLevel)
         .Method("Apply", &Texture2D::Apply)
         .Method("Apply", &Texture2D::ApplyMipmaps)
-        .Method("Apply", &Texture2D::ApplyWith);
+        .Method("Apply", &Texture2D::ApplyWith)
+        .Method("CreateExternalTexture", &Texture2D::Texture2DCreateExternal)
+        .Method("UpdateExternalTexture", &Texture2D::UpdateExternalTexture)
+        .Method("get_whiteTexture", &Texture2D::get_whiteTexture)
+        .Method("get_blackTexture", &Texture2D::get_blackTexture)
+        .Method("GetPixelBilinear", &Texture2D::GetPixelBilinear)
+        .Method("SetPixels32", &Texture2D::SetPixels32)
+        .Method("SetPixels32", &Texture2D::SetPixels32Level)
+        .Method("SetPixels32", &Texture2D::SetPixels32Block)
+        .Method("SetPixels32", &Texture2D::SetPixels32BlockLevel)
+        .Method("GetPixels32", &Texture2D::GetPixels32)
+        .Method("GetPixels32", &Texture2D::GetPixels32Level)
+        .Method("LoadImage", &Texture2D::LoadImage)
+        .Method("LoadImage", &Texture2D::LoadImageWith)
+        .Method("LoadRawTextureData", &Texture2D::LoadRawTextureData)
+        .Method("LoadRawTextureData", &Texture2D::LoadRawTextureDataPointer)
+        .Method("GetRawTextureData", &Texture2D::GetRawTextureData)
+        .Method("Resize", &Texture2D::Resize)
+        .Method("Resize", &Texture2D::ResizeWith)
+        .Method("Compress", &Texture2D::Compress)
+        .Method("PackTextures", &Texture2D::PackTextures)
+        .Method("PackTextures", &Texture2D::PackTexturesSized)
+        .Method("PackTextures", &Texture2D::PackTexturesWith)
+        .Method("GenerateAtlas", &Texture2D::Texture2DGenerateAtlas)
+        .Method("ReadPixels", &Texture2D::ReadPixels)
+        .Method("ReadPixels", &Texture2D::ReadPixelsWith)
+        .Method("EncodeToPNG", &Texture2D::EncodeToPNG)
+        .Method("EncodeToJPG", &Texture2D::EncodeToJPG)
+        .Method("EncodeToJPG", &Texture2D::EncodeToJPGQuality)
+        .Method("EncodeToEXR", &Texture2D::EncodeToEXR)
+        .Method("EncodeToEXR", &Texture2D::EncodeToEXRFlags);
 }
 
 RenderTexture::RenderTexture(int32_t width, int32_t height, int32_t depth, int32_t format)
@@ -261,6 +495,37 @@ RT_PROPERTIES(RT_PROPERTY_MEMBERS)
 bool RenderTexture::get_sRGB()
 {
     return TextureCalls::get_sRGB(this);
+}
+
+bool RenderTexture::get_isPowerOfTwo()
+{
+    return TextureCalls::get_isPowerOfTwo(this);
+}
+void RenderTexture::set_isPowerOfTwo(bool value)
+{
+    TextureCalls::set_isPowerOfTwo(this, value);
+}
+RenderBuffer RenderTexture::RenderTextureGetColorBuffer()
+{
+    RenderBuffer buffer{};
+    TextureCalls::getColorBuffer(this, &buffer);
+    return buffer;
+}
+RenderBuffer RenderTexture::RenderTextureGetDepthBuffer()
+{
+    RenderBuffer buffer{};
+    TextureCalls::getDepthBuffer(this, &buffer);
+    return buffer;
+}
+System::IntPtr RenderTexture::GetNativeDepthBufferPtr()
+{
+    System::IntPtr value{};
+    TextureCalls::getNativeDepthBufferPtr(this, &value);
+    return value;
+}
+void RenderTexture::SetGlobalShaderProperty(System::String* propertyName)
+{
+    TextureCalls::setGlobalShaderProperty(this, propertyName);
 }
 
 bool RenderTexture::Create()
@@ -338,8 +603,19 @@ void RenderTexture::DefineClass(ro2ded::ClassBuilder<RenderTexture>& c)
         .Method("get_active", &RenderTexture::get_active)
         .Method("set_active", &RenderTexture::set_active)
         .Method("SupportsStencil", &RenderTexture::SupportsStencil)
+        .Method("GetTemporary", &RenderTexture::GetTemporary2)
+        .Method("GetTemporary", &RenderTexture::GetTemporary3)
+        .Method("GetTemporary", &RenderTexture::GetTemporary4)
+        .Method("GetTemporary", &RenderTexture::GetTemporary5)
+        .Method("GetTemporary", &RenderTexture::GetTemporary6)
         .Method("GetTemporary", &RenderTexture::GetTemporary)
-        .Method("ReleaseTemporary", &RenderTexture::ReleaseTemporary);
+        .Method("ReleaseTemporary", &RenderTexture::ReleaseTemporary)
+        .Method("get_isPowerOfTwo", &RenderTexture::get_isPowerOfTwo)
+        .Method("set_isPowerOfTwo", &RenderTexture::set_isPowerOfTwo)
+        .Method("get_colorBuffer", &RenderTexture::RenderTextureGetColorBuffer)
+        .Method("get_depthBuffer", &RenderTexture::RenderTextureGetDepthBuffer)
+        .Method("GetNativeDepthBufferPtr", &RenderTexture::GetNativeDepthBufferPtr)
+        .Method("SetGlobalShaderProperty", &RenderTexture::SetGlobalShaderProperty);
 #define RT_PROPERTY_METHODS(T, name, managedType)                                                                      \
     c.Method("get_" #name, &RenderTexture::get_##name).Method("set_" #name, &RenderTexture::set_##name);
     RT_PROPERTIES(RT_PROPERTY_METHODS)

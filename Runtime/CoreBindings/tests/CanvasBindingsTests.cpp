@@ -5,6 +5,7 @@
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
@@ -15,6 +16,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
 
 namespace canvas_bindings_tests
 {
@@ -150,6 +152,91 @@ TEST_F(CanvasBindingsTest, WillRenderReachesSubscribersInOrderAndStopsAtAnExcept
     ManagedCanvas::CanvasAddWillRenderCanvases(second);
     EXPECT_THROW(ManagedCanvas::CanvasForceUpdate(), ro2ded::ManagedException);
     EXPECT_EQ((std::vector<std::string>{"first", "throws"}), gCalls);
+}
+
+// The frame's batch hook raises the managed event first; an exception there
+// is logged and the batches are still updated.
+TEST_F(CanvasBindingsTest, TheBatchHookRaisesWillRenderAndLogsItsExceptions)
+{
+    PlayerLoopHook hook = GetPlayerLoopHooks().slots[112];
+    ASSERT_NE(nullptr, hook);
+    ManagedCanvas::CanvasAddWillRenderCanvases(ManagedCanvas::CanvasRenderHook::Create(&FirstHook));
+    hook();
+    EXPECT_EQ((std::vector<std::string>{"first"}), gCalls);
+    EXPECT_EQ(0, canvas->GetRebuildFlags());
+
+    gCalls.clear();
+    ManagedCanvas::CanvasAddWillRenderCanvases(ManagedCanvas::CanvasRenderHook::Create(&ThrowingHook));
+    canvas->SetRebuildFlags(UI::kCanvasRebuildAll);
+    LogCapture log;
+    EXPECT_NO_THROW(hook());
+    EXPECT_EQ((std::vector<std::string>{"first", "throws"}), gCalls);
+    EXPECT_EQ(1, log.CountMessages("InvalidOperationException", kLogTypeException) +
+                     log.CountMessages("InvalidOperationException", kLogTypeError))
+        << log.ConsoleText();
+    EXPECT_EQ(0, canvas->GetRebuildFlags());
+}
+
+// Splitting gives one element per vertex in each list and indices 0..n-1;
+// joining builds one vertex per index and leaves uv2 and uv3 empty.
+TEST_F(CanvasBindingsTest, UIVertexStreamsSplitAndJoin)
+{
+    using System::Collections::Generic::List;
+    using namespace DazazEngine;
+    auto* verts = ro2ded::New<List<UIVertex>>();
+    for (int i = 0; i < 4; ++i)
+    {
+        UIVertex v{};
+        v.position = Vector3{float(i), 1, 2};
+        v.normal = Vector3{0, 0, -1};
+        v.color = Color32{UInt8(10 * i), 0, 0, 255};
+        v.uv0 = Vector2{0.5f, float(i)};
+        v.uv2 = Vector2{7, 7};
+        v.tangent = Vector4{1, 0, 0, float(-i)};
+        verts->Add(v);
+    }
+    auto* positions = ro2ded::New<List<Vector3>>();
+    auto* colors = ro2ded::New<List<Color32>>();
+    auto* uv0s = ro2ded::New<List<Vector2>>();
+    auto* uv1s = ro2ded::New<List<Vector2>>();
+    auto* normals = ro2ded::New<List<Vector3>>();
+    auto* tangents = ro2ded::New<List<Vector4>>();
+    auto* indices = ro2ded::New<List<int32_t>>();
+    indices->Add(99);
+    ManagedRenderer::CanvasRendererSplitStreams(verts, positions, colors, uv0s, uv1s, normals, tangents, indices);
+    ASSERT_EQ(4, indices->get_Count());
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(i, indices->get_Item(i));
+        EXPECT_FLOAT_EQ(float(i), positions->get_Item(i).x);
+        EXPECT_EQ(10 * i, colors->get_Item(i).r);
+        EXPECT_FLOAT_EQ(float(i), uv0s->get_Item(i).y);
+        EXPECT_FLOAT_EQ(-1.0f, normals->get_Item(i).z);
+        EXPECT_FLOAT_EQ(float(-i), tangents->get_Item(i).w);
+    }
+    EXPECT_EQ(4, uv1s->get_Count());
+
+    auto* order = ro2ded::New<List<int32_t>>();
+    order->Add(3);
+    order->Add(0);
+    ManagedRenderer::CanvasRendererJoinStreams(verts, positions, colors, uv0s, uv1s, normals, tangents, order);
+    ASSERT_EQ(2, verts->get_Count());
+    EXPECT_FLOAT_EQ(3.0f, verts->get_Item(0).position.x);
+    EXPECT_EQ(30, verts->get_Item(0).color.r);
+    EXPECT_FLOAT_EQ(0.0f, verts->get_Item(1).position.x);
+    EXPECT_FLOAT_EQ(0.0f, verts->get_Item(0).uv2.x);
+
+    // An index past the lists, or a list of another element type, is refused
+    // before anything changes.
+    order->Add(4);
+    EXPECT_THROW(
+        ManagedRenderer::CanvasRendererJoinStreams(verts, positions, colors, uv0s, uv1s, normals, tangents, order),
+        ro2ded::ManagedException);
+    EXPECT_EQ(2, verts->get_Count());
+    EXPECT_THROW(ManagedRenderer::CanvasRendererSplitStreams(verts, reinterpret_cast<List<Vector3>*>(uv0s), colors,
+                                                             uv0s, uv1s, normals, tangents, indices),
+                 ro2ded::ManagedException);
+    EXPECT_EQ(4, uv0s->get_Count());
 }
 
 TEST_F(CanvasBindingsTest, CanvasAndGroupPropertiesReadTheEngineComponents)

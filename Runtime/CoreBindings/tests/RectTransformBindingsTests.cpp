@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/transform/RectTransform.h"
+#include "Runtime/UI/Canvas.h"
+#include "managed/engine/Canvas.h"
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -234,5 +236,44 @@ TEST_F(RectTransformBindingsTest, ReapplyRunsTheHandlersInTheOrderAdded)
     ManagedRect::RectTransformRemoveDrivenPropertiesHandler(first);
     ManagedRect::SendReapplyDrivenProperties(rect);
     EXPECT_EQ((std::vector<int>{1, 2, 2}), calls);
+}
+// Snapping acts in the space of the outermost canvas of a pixel-perfect
+// chain, at the root's scale factor; anything else comes back unchanged.
+TEST_F(RectTransformBindingsTest, PixelSnappingAtScaleTwoPutsTenPointThreeAtTenPointFive)
+{
+    UI::RectTransform* root = MakeRect("canvas");
+    UI::Canvas* canvas = CreateObject<UI::Canvas>();
+    root->GetGameObject().AddComponentInternal(canvas);
+    canvas->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
+    canvas->SetPixelPerfect(true);
+    canvas->SetScaleFactor(2);
+    UI::RectTransform* element = MakeRect("element", root);
+    element->SetSizeDelta(Vector2f(10.2f, 10));
+    auto* managedCanvas = static_cast<DazazEngine::Canvas*>(GetScriptingWrapper(canvas));
+    auto* managedElement = Wrap(element);
+    const float left = root->GetRect().x;
+
+    const Vector2 snapped =
+        Utility::RectTransformUtilityPixelAdjustPoint({left + 10.3f, 1.2f}, managedElement, managedCanvas);
+    EXPECT_NEAR(left + 10.5f, snapped.x, 1e-4f);
+    EXPECT_NEAR(root->GetRect().y + std::floor(2 * (1.2f - root->GetRect().y) + 0.5f) / 2, snapped.y, 1e-4f);
+    const DazazEngine::Rect rect = Utility::RectTransformUtilityPixelAdjustRect(managedElement, managedCanvas);
+    EXPECT_NEAR(10.0f, rect.m_Width, 1e-4f);
+    EXPECT_NEAR(10.0f, rect.m_Height, 1e-4f);
+    EXPECT_NEAR(left + std::floor(2 * (-5.1f - left) + 0.5f) / 2, rect.m_XMin, 1e-4f);
+
+    // Pixel perfect off, a world-space canvas, no canvas: unchanged.
+    for (int step = 0; step < 3; ++step)
+    {
+        canvas->SetPixelPerfect(step != 0);
+        canvas->SetRenderMode(step == 1 ? UI::kRenderModeWorldSpace : UI::kRenderModeScreenSpaceOverlay);
+        DazazEngine::Canvas* given = step == 2 ? nullptr : managedCanvas;
+        const Vector2 same = Utility::RectTransformUtilityPixelAdjustPoint({10.3f, 1.2f}, managedElement, given);
+        EXPECT_FLOAT_EQ(10.3f, same.x) << step;
+        const DazazEngine::Rect unchanged = Utility::RectTransformUtilityPixelAdjustRect(managedElement, given);
+        EXPECT_FLOAT_EQ(10.2f, unchanged.m_Width) << step;
+    }
+    EXPECT_FLOAT_EQ(0.0f, Utility::RectTransformUtilityPixelAdjustRect(nullptr, managedCanvas).m_Width);
+    Object::Delete(canvas);
 }
 } // namespace rect_transform_bindings_tests

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/RenderBuffer.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -84,6 +85,23 @@ TEST_F(RenderTextureBindingsTest, MadeActiveClearedAndReadBackOnTheDevice)
         EXPECT_EQ(0, pixel[2]) << x << "," << y;
         EXPECT_EQ(255, pixel[3]) << x << "," << y;
     }
+
+    // The same pixels through the managed API: copied into a readable
+    // texture from the active target and read there.
+    auto* copy = ro2ded::New<DazazEngine::Texture2D>(8, 4, DazazEngine::Texture2D::kFormatRGBA32, false);
+    LogCapture readLog;
+    copy->ReadPixels(DazazEngine::Rect{0, 0, 8, 4}, 0, 0);
+    EXPECT_EQ(0, readLog.CountMessages("", kLogTypeError)) << readLog.ConsoleText();
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{7, 3}})
+    {
+        const Color pixel = copy->GetPixel(x, y);
+        EXPECT_FLOAT_EQ(1.0f, pixel.r) << x << "," << y;
+        EXPECT_FLOAT_EQ(0.0f, pixel.g) << x << "," << y;
+    }
+    const DazazEngine::RenderBuffer colour = rt->RenderTextureGetColorBuffer();
+    EXPECT_EQ(Native(rt)->GetInstanceID(), colour.m_RenderTextureInstanceID);
+    EXPECT_NE(nullptr, colour.m_BufferPtr.m_value);
+    EXPECT_TRUE(rt->get_isPowerOfTwo());
 
     ManagedRenderTexture::set_active(nullptr);
     EXPECT_EQ(nullptr, ManagedRenderTexture::get_active());

@@ -8,6 +8,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
 
@@ -113,5 +114,90 @@ TEST_F(TextureBindingsTest, InvalidParametersDestroyTheHalfMadeTexture)
     EXPECT_NE(std::string::npos, message.find("Failed to create texture because of invalid parameters."));
     ExpectManaged<DazazEngine::DazazException>([] { ro2ded::New<ManagedTexture2D>(8, 8, 9999, false); });
     EXPECT_EQ(before, CountTextures());
+}
+TEST_F(TextureBindingsTest, Color32BlocksCheckTheirLevelAndArraySize)
+{
+    ManagedTexture2D* texture = ro2ded::New<ManagedTexture2D>(4, 4);
+    using DazazEngine::Color32;
+    auto* block = System::ArrayOf<Color32>::New(4);
+    for (int i = 0; i < 4; ++i)
+        block->Data()[i] = Color32{200, 10, 20, 255};
+    texture->SetPixels32Block(1, 1, 2, 2, block);
+    auto* level0 = texture->GetPixels32();
+    ASSERT_EQ(16, level0->get_Length());
+    EXPECT_EQ(200, level0->Data()[1 * 4 + 1].r);
+    EXPECT_NE(200, level0->Data()[0].r);
+
+    LogCapture log;
+    auto* eight = System::ArrayOf<Color32>::New(8);
+    texture->SetPixels32Block(0, 0, 3, 3, eight);
+    EXPECT_EQ(1, log.CountMessages("SetPixels32 failed: array of size 8 cannot contain 3x3 area", kLogTypeError));
+    texture->SetPixels32Level(block, texture->get_mipmapCount());
+    EXPECT_EQ(1, log.CountMessages("SetPixels32 failed: invalid miplevel, must be between 0 and 3", kLogTypeError));
+    EXPECT_EQ(nullptr, texture->GetPixels32Level(3));
+    EXPECT_EQ(1, log.CountMessages("GetPixels32 failed: invalid miplevel, must be between 0 and 3", kLogTypeError));
+    EXPECT_EQ(200, texture->GetPixels32()->Data()[5].r);
+    // The whole of level 1 (2 x 2) from the same four colours.
+    texture->SetPixels32Level(block, 1);
+    EXPECT_EQ(200, texture->GetPixels32Level(1)->Data()[3].r);
+}
+
+TEST_F(TextureBindingsTest, EncodedPixelsLoadBackAndRawDataIsChecked)
+{
+    ManagedTexture2D* texture = ro2ded::New<ManagedTexture2D>(4, 2, ManagedTexture2D::kFormatRGBA32, false);
+    texture->SetPixel(3, 1, Color{0.0f, 0.0f, 1.0f, 1.0f});
+    texture->Apply();
+    System::ArrayOf<uint8_t>* png = texture->EncodeToPNG();
+    ASSERT_NE(nullptr, png);
+    ASSERT_GT(png->get_Length(), 8);
+    EXPECT_EQ(0x89, png->Data()[0]);
+    EXPECT_EQ('P', png->Data()[1]);
+
+    ManagedTexture2D* loaded = ro2ded::New<ManagedTexture2D>(1, 1);
+    EXPECT_TRUE(loaded->LoadImage(png));
+    EXPECT_EQ(4, loaded->get_width());
+    EXPECT_FLOAT_EQ(1.0f, loaded->GetPixel(3, 1).b);
+
+    System::ArrayOf<uint8_t>* raw = texture->GetRawTextureData();
+    ASSERT_EQ(4 * 2 * 4, raw->get_Length());
+    auto* shortData = System::ArrayOf<uint8_t>::New(5);
+    ExpectManaged<DazazEngine::DazazException>([&] { texture->LoadRawTextureData(shortData); });
+    LogCapture log;
+    texture->LoadRawTextureData(nullptr);
+    EXPECT_EQ(1, log.CountMessages("No texture data provided to LoadRawTextureData", kLogTypeError));
+    raw->Data()[0] = 77;
+    texture->LoadRawTextureData(raw);
+    EXPECT_EQ(77, texture->GetRawTextureData()->Data()[0]);
+
+    // Once no longer readable, pixel access is refused before anything runs.
+    texture->ApplyWith(false, true);
+    const std::string message = ExpectManaged<DazazEngine::DazazException>([&] { texture->GetPixel(0, 0); });
+    EXPECT_NE(std::string::npos, message.find("is not readable, the texture memory can not be accessed from scripts"));
+    ExpectManaged<DazazEngine::DazazException>([&] { texture->EncodeToPNG(); });
+}
+
+TEST_F(TextureBindingsTest, SamplerSettingsAndAtlasArguments)
+{
+    ManagedTexture2D* texture = ro2ded::New<ManagedTexture2D>(16, 8);
+    texture->set_filterMode(0);
+    texture->set_wrapMode(1);
+    texture->set_anisoLevel(4);
+    EXPECT_EQ(0, texture->get_filterMode());
+    EXPECT_EQ(1, texture->get_wrapMode());
+    EXPECT_EQ(4, texture->get_anisoLevel());
+    EXPECT_FLOAT_EQ(1.0f / 16, texture->get_texelSize().x);
+    EXPECT_FLOAT_EQ(1.0f / 8, texture->get_texelSize().y);
+
+    using System::Collections::Generic::List;
+    auto* results = ro2ded::New<List<DazazEngine::Rect>>();
+    results->Add(DazazEngine::Rect{1, 2, 3, 4});
+    ExpectManaged<System::ArgumentException>([&]
+                                             { ManagedTexture2D::Texture2DGenerateAtlas(nullptr, 0, 64, results); });
+    EXPECT_EQ(1, results->get_Count());
+    auto* none = System::ArrayOf<DazazEngine::Vector2>::New(0);
+    ExpectManaged<System::ArgumentException>([&] { ManagedTexture2D::Texture2DGenerateAtlas(none, -1, 64, results); });
+    ExpectManaged<System::ArgumentException>([&] { ManagedTexture2D::Texture2DGenerateAtlas(none, 0, 0, results); });
+    EXPECT_TRUE(ManagedTexture2D::Texture2DGenerateAtlas(none, 0, 64, results));
+    EXPECT_EQ(0, results->get_Count());
 }
 } // namespace texture_bindings_tests

@@ -156,4 +156,16 @@ TEST_F(CanvasRendererTest, APopInstructionDoublesTheTotalsAndItsEntryFollowsTheS
     EXPECT_EQ(12u, canvas->GetTotalVertexCount());
     EXPECT_EQ(3u, canvas->GetBatchOutput().sorted.size());
 }
+// Moving the canvas moves its renderers with it: they report having moved
+// until the next update, and a pixel-perfect canvas has them re-snap.
+TEST_F(CanvasRendererTest, RenderersMoveWithTheirCanvas)
+{
+    UI::CanvasRenderer* renderer = MakeRenderer("a", CanvasTransform(), MakeMesh(1));
+    Update();
+    EXPECT_FALSE(renderer->HasMoved());
+    CanvasTransform()->SetPosition(Vector3f(5, 0, 0));
+    EXPECT_TRUE(renderer->HasMoved());
+    Update();
+    EXPECT_FALSE(renderer->HasMoved());
+}
 } // namespace canvas_renderer_tests

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
@@ -133,6 +136,18 @@ TEST_F(CanvasTest, InheritedAlphaMultipliesGroupsUpToTheParentCanvasUnlessOneIgn
     group->SetIgnoreParentGroups(true);
     EXPECT_FLOAT_EQ(0.5f, nested->GetInheritedAlpha());
 }
+TEST_F(CanvasTest, ConsistencyGivesACanvasARectangleTransform)
+{
+    UI::Canvas* canvas = Make("root");
+    Transform* child = m_Objects.Make("child")->QueryComponent<Transform>();
+    child->SetParent(canvas->GetGameObject().QueryComponent<Transform>(), false);
+    canvas->CheckConsistency();
+    Transform* now = canvas->GetGameObject().QueryComponent<Transform>();
+    ASSERT_NE(nullptr, now);
+    EXPECT_TRUE(now->Is<UI::RectTransform>());
+    EXPECT_EQ(now, child->GetParent());
+}
+
 TEST_F(CanvasTest, StoredVersionTwoDrawsUv1NormalAndTangent)
 {
     UI::Canvas* source = CreateObject<UI::Canvas>();
@@ -159,5 +174,82 @@ TEST_F(CanvasTest, TheFrameHookUpdatesCanvasesAndIsHarmlessWithoutAny)
     EXPECT_NE(0, canvas->GetRebuildFlags());
     hook();
     EXPECT_EQ(0, canvas->GetRebuildFlags());
+}
+// Root canvases on a rectangle transform fitted to a 200 x 100 screen.
+class CanvasFitTest : public CanvasTest
+{
+protected:
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        GetCameraHostServices().screenWidth = [] { return 200; };
+        GetCameraHostServices().screenHeight = [] { return 100; };
+    }
+    void TearDown() override
+    {
+        GetCameraHostServices() = CameraHostServices();
+        CanvasTest::TearDown();
+    }
+    UI::Canvas* MakeRectCanvas(int mode, UI::RectTransform*& rect)
+    {
+        GameObject* go = m_Objects.Make("root", false, false);
+        rect = CreateObject<UI::RectTransform>();
+        go->AddComponentInternal(rect);
+        UI::Canvas* canvas = CreateObject<UI::Canvas>();
+        go->AddComponentInternal(canvas);
+        canvas->SetRenderMode(mode);
+        go->Activate();
+        return canvas;
+    }
+};
+
+TEST_F(CanvasFitTest, AnOverlayRootCoversTheScreenAtItsScaleFactor)
+{
+    UI::RectTransform* rect = nullptr;
+    UI::Canvas* canvas = MakeRectCanvas(UI::kRenderModeScreenSpaceOverlay, rect);
+    rect->SetLocalPosition(Vector3f(3, 4, 5));
+    canvas->SetScaleFactor(2);
+    EXPECT_EQ(Vector2f(100, 50), rect->GetSizeDelta());
+    EXPECT_EQ(Vector3f(2, 2, 2), rect->GetLocalScale());
+    EXPECT_EQ(Vector3f(100, 50, 0), rect->GetLocalPosition());
+    EXPECT_EQ(Vector2f(0, 0), rect->GetAnchorMax());
+    EXPECT_EQ(Vector2f(0.5f, 0.5f), rect->GetPivot());
+    // The rectangle spans the screen in canvas units.
+    EXPECT_FLOAT_EQ(-50.0f, rect->GetRect().x);
+    EXPECT_FLOAT_EQ(100.0f, rect->GetRect().width);
+
+    // The early frame hook refits after the screen changes.
+    GetCameraHostServices().screenWidth = [] { return 300; };
+    GetPlayerLoopHooks().slots[23]();
+    EXPECT_EQ(Vector2f(150, 50), rect->GetSizeDelta());
+    EXPECT_EQ(Vector3f(150, 50, 0), rect->GetLocalPosition());
+}
+
+TEST_F(CanvasFitTest, ACameraRootSitsAtItsPlaneDistanceScaledToTheFrustum)
+{
+    GameObject* cameraObject = m_Objects.Make("camera");
+    cameraObject->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -10));
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    cameraObject->AddComponentInternal(camera);
+    UI::RectTransform* rect = nullptr;
+    UI::Canvas* canvas = MakeRectCanvas(UI::kRenderModeScreenSpaceCamera, rect);
+    canvas->SetCamera(camera);
+    canvas->UpdateCanvasRectTransform(true);
+    EXPECT_EQ(Vector2f(200, 100), rect->GetSizeDelta());
+    const float s = 2 * 100 * std::tan(camera->GetFieldOfView() * 3.1415927f / 360.0f) / 100;
+    EXPECT_NEAR(s, rect->GetLocalScale().x, 1e-5f);
+    EXPECT_NEAR(90.0f, rect->GetPosition().z, 1e-4f);
+
+    // Moving the camera: the placement hook follows it.
+    cameraObject->QueryComponent<Transform>()->SetPosition(Vector3f(5, 0, -10));
+    GetPlayerLoopHooks().slots[111]();
+    EXPECT_NEAR(5.0f, rect->GetPosition().x, 1e-4f);
+
+    // Without its camera the canvas fits as an overlay.
+    canvas->SetCamera(nullptr);
+    canvas->UpdateCanvasRectTransform(true);
+    EXPECT_EQ(Vector3f(1, 1, 1), rect->GetLocalScale());
+    EXPECT_EQ(Vector3f(100, 50, 0), rect->GetLocalPosition());
 }
 } // namespace canvas_tests
