@@ -82,6 +82,28 @@ TEST_F(TextGeneratorBindings, NewGeneratorIsEmptyAndDisposesOnce)
     EXPECT_EQ("The results list cannot be null", nullList.message);
 }
 
+// A generator passed to native code by value is refused both ways.
+TEST_F(TextGeneratorBindings, GeneratorDoesNotMarshalByValue)
+{
+    ManagedGenerator* generator = ro2ded::New<ManagedGenerator>();
+    for (bool toNative : {true, false})
+    {
+        const ManagedRaise raised = ManagedRaiseOf(
+            [&]
+            {
+                if (toNative)
+                    ManagedGenerator::TextGeneratorToNative(generator, nullptr);
+                else
+                    ManagedGenerator::TextGeneratorFromNative(nullptr, generator);
+            });
+        EXPECT_EQ("System.Runtime.InteropServices.MarshalDirectiveException", raised.className);
+        EXPECT_EQ("Cannot marshal field 'm_LastSettings' of type 'TextGenerator': Reference type field marshaling is "
+                  "not supported.",
+                  raised.message);
+    }
+    ManagedGenerator::TextGeneratorCleanUpNative(nullptr);
+}
+
 TEST_F(TextGeneratorBindings, LinesCopyIntoAListKeepingItsLongerArray)
 {
     ManagedGenerator* generator = ro2ded::New<ManagedGenerator>();
