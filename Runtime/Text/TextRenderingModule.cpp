@@ -79,6 +79,9 @@ void InitializeTextRenderingModule()
     global.beforeWorldDestroyed.Register(&text_rendering_module::PurgeAllTextMeshes);
     global.lowMemory.Unregister(&text_rendering_module::PurgeAllTextMeshes);
     global.lowMemory.Register(&text_rendering_module::PurgeAllTextMeshes);
+    // Font textures made before the graphics were up are made again on it.
+    global.engineGraphicsInitialized.Unregister(&ResetAllFontTextures);
+    global.engineGraphicsInitialized.Register(&ResetAllFontTextures);
 }
 
 void CleanupTextRenderingModule()
@@ -87,6 +90,7 @@ void CleanupTextRenderingModule()
     global.previousSceneObjectsDestroyed.Unregister(&text_rendering_module::PurgeAllTextMeshes);
     global.beforeWorldDestroyed.Unregister(&text_rendering_module::PurgeAllTextMeshes);
     global.lowMemory.Unregister(&text_rendering_module::PurgeAllTextMeshes);
+    global.engineGraphicsInitialized.Unregister(&ResetAllFontTextures);
     if (GetPlayerLoopHooks().slots[text_rendering_module::kTextCacheFrameSlot] ==
         &text_rendering_module::PurgeUnusedTextMeshes)
         SetPlayerLoopHook(text_rendering_module::kTextCacheFrameSlot, nullptr);

@@ -18,8 +18,9 @@ public:
 };
 
 // The module's start-up: installs the module object, the per-frame clean-up
-// of the text mesh cache (player-loop slot 119) and the cache's full purge on
-// scene reset and engine shut-down.
+// of the text mesh cache (player-loop slot 119), the cache's full purge on
+// scene reset, low memory and engine shut-down, and the reset of every font
+// texture once the engine graphics are up.
 void InitializeTextRenderingModule();
 // The module's shut-down: undoes the start-up and empties the cache.
 void CleanupTextRenderingModule();

@@ -200,8 +200,12 @@ TEST_F(TextMeshCache, ModuleRunsTheCacheFrameStepFromThePlayerLoop)
     EXPECT_EQ(held->GetCursorPosition(box, 1), cursor);
     EXPECT_EQ(held->GetCursorIndexAtPosition(box, cursor), module->GetCursorIndexAtPosition(*held, box, cursor));
 
-    // Scene resets and engine shut-down drop every record.
+    // Scene resets and engine shut-down drop every record, and so does the
+    // font texture reset when the engine graphics come up.
     GetGlobalCallbacks().previousSceneObjectsDestroyed.Invoke();
+    EXPECT_EQ(0u, TextMeshGenerator::GetCacheSize());
+    module->GetGenerator(white);
+    GetGlobalCallbacks().engineGraphicsInitialized.Invoke();
     EXPECT_EQ(0u, TextMeshGenerator::GetCacheSize());
     module->GetGenerator(white);
     module->FlushGenerators();
