@@ -5,6 +5,7 @@
 #include "managed/engine/Mathf.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/GC.h"
 
 namespace DazazEngine
@@ -284,6 +285,16 @@ void TextGenerationSettings::DefineClass(ro2ded::ClassBuilder<TextGenerationSett
         .Field("pivot", &S::pivot, ro2ded::kFieldPublic)
         .Field("keepOutOfBounds", &S::keepOutOfBounds, ro2ded::kFieldPublic)
         .Method("Equals", &S::TextGenerationSettingsEquals);
+}
+
+void TextGenerator::TextGeneratorToNative(const TextGenerator*, void*)
+{
+    ro2ded::UnmarshallableRecord{"m_LastSettings", "TextGenerator"}.MarshalToNative(nullptr, nullptr);
+}
+
+void TextGenerator::TextGeneratorFromNative(const void*, TextGenerator*)
+{
+    ro2ded::UnmarshallableRecord{"m_LastSettings", "TextGenerator"}.MarshalFromNative(nullptr, nullptr);
 }
 
 void TextGenerator::DefineClass(ro2ded::ClassBuilder<TextGenerator>& c)

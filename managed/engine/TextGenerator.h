@@ -136,6 +136,13 @@ struct TextGenerator : System::Object
     // with a warning.
     static TextGenerationSettings TextGeneratorValidateSettings(TextGenerationSettings settings);
 
+    // A generator holds managed references (its text, the settings' font):
+    // it cannot cross to native code by value, either way both raise
+    // MarshalDirectiveException; a marshalled copy has nothing to release.
+    static void TextGeneratorToNative(const TextGenerator* managed, void* native);
+    static void TextGeneratorFromNative(const void* native, TextGenerator* managed);
+    static void TextGeneratorCleanUpNative(void* native) { (void)native; }
+
     static void DefineClass(ro2ded::ClassBuilder<TextGenerator>& c);
 };
 } // namespace DazazEngine

@@ -3,9 +3,14 @@
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Text/GUIText.h"
+#include "Runtime/Text/TextMeshGenerator.h"
+#include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Text/tests/TextTestFonts.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -61,6 +66,43 @@ TEST_F(GUITextElement, ScreenRectOfALowerLeftAnchorExtendsUpwardsFromThePosition
 
     text->m_Text = "";
     EXPECT_TRUE(Rectf() == text->GetScreenRect());
+}
+
+// Frame by frame through the text module's player-loop step: the same
+// GUIText keeps one cached mesh; after a colour change the old mesh goes 6
+// frames later.
+TEST_F(GUITextElement, EachFrameReusesOneCachedMeshAndAColourChangeRetiresTheOld)
+{
+    TimeManager* time = CreateObject<TimeManager>();
+    time->Reset();
+    SetManagerPtrInContext(kTimeManager, time);
+    TextRendering::InitializeTextRenderingModule();
+    GUIText* text = Make("Hi", Vector3f(0.5f, 0.5f, 0.0f));
+    auto frame = [&]
+    {
+        time->Update();
+        CallPlayerLoopHook(119);
+        text->GetScreenRect();
+    };
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_EQ(1u, TextMeshGenerator::GetCacheSize());
+
+    text->m_Color = ColorRGBA32(255, 0, 0, 255);
+    text->GetScreenRect();
+    EXPECT_EQ(2u, TextMeshGenerator::GetCacheSize());
+    int frames = 0;
+    while (TextMeshGenerator::GetCacheSize() == 2 && frames < 20)
+    {
+        frame();
+        ++frames;
+    }
+    EXPECT_EQ(6, frames);
+    EXPECT_EQ(1u, TextMeshGenerator::GetCacheSize());
+
+    TextRendering::CleanupTextRenderingModule();
+    SetManagerPtrInContext(kTimeManager, nullptr);
+    Object::Delete(time);
 }
 
 TEST_F(GUITextElement, ScreenRectWithoutPixelCorrectScalesByThePixelScale)

@@ -7,8 +7,12 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/Text/TextMeshGenerator.h"
+#include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Text/tests/TextTestFonts.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/modules/ModuleInterfaces.h"
 #include "tests/support/LogCapture.h"
 
 namespace text_mesh_generator_tests
@@ -159,5 +163,59 @@ TEST_F(TextMeshCache, CursorQueries)
     TextMeshGenerator* placed = TextMeshGenerator::Get(lowerRight);
     EXPECT_EQ(Vector2f(200.0f, 100.0f - placed->GetBounds().height),
               placed->GetRawTextOffset(Rectf(100.0f, 0.0f, 100.0f, 100.0f)));
+}
+// The module's start-up puts the cache's frame step into the player loop:
+// driven only by the loop's hook, a record not asked for any more goes 6
+// frames later; the module's slots reach the same cache; shut-down takes the
+// hook out again and empties the cache.
+TEST_F(TextMeshCache, ModuleRunsTheCacheFrameStepFromThePlayerLoop)
+{
+    TextRendering::InitializeTextRenderingModule();
+    TextRendering::ITextRendering* module = GetTextRenderingModule();
+    ASSERT_NE(nullptr, module);
+    ASSERT_NE(nullptr, GetPlayerLoopHooks().slots[119]);
+
+    TextMeshRequest white = Request(u"Hi");
+    TextMeshRequest red = white;
+    red.color = ColorRGBA32(255, 0, 0, 255);
+    TextMeshGenerator* first = module->GetGenerator(white);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, TextMeshGenerator::Get(white));
+    int framesUntilGone = 0;
+    module->GetGenerator(red);
+    while (TextMeshGenerator::GetCacheSize() == 2 && framesUntilGone < 20)
+    {
+        time->Update();
+        CallPlayerLoopHook(119);
+        module->GetGenerator(red);
+        ++framesUntilGone;
+    }
+    EXPECT_EQ(6, framesUntilGone);
+    EXPECT_EQ(1u, TextMeshGenerator::GetCacheSize());
+
+    Vector2f cursor(-1.0f, -1.0f);
+    TextMeshGenerator* held = module->GetGenerator(red);
+    const Rectf box(0.0f, 0.0f, 100.0f, 50.0f);
+    module->GetCursorPosition(*held, box, 1, cursor);
+    EXPECT_EQ(held->GetCursorPosition(box, 1), cursor);
+    EXPECT_EQ(held->GetCursorIndexAtPosition(box, cursor), module->GetCursorIndexAtPosition(*held, box, cursor));
+
+    // Scene resets and engine shut-down drop every record, and so does the
+    // font texture reset when the engine graphics come up.
+    GetGlobalCallbacks().previousSceneObjectsDestroyed.Invoke();
+    EXPECT_EQ(0u, TextMeshGenerator::GetCacheSize());
+    module->GetGenerator(white);
+    GetGlobalCallbacks().engineGraphicsInitialized.Invoke();
+    EXPECT_EQ(0u, TextMeshGenerator::GetCacheSize());
+    module->GetGenerator(white);
+    module->FlushGenerators();
+    EXPECT_EQ(0u, TextMeshGenerator::GetCacheSize());
+
+    module->GetGenerator(white);
+    TextRendering::CleanupTextRenderingModule();
+    EXPECT_EQ(nullptr, GetTextRenderingModule());
+    EXPECT_EQ(nullptr, GetPlayerLoopHooks().slots[119]);
+    EXPECT_EQ(0u, TextMeshGenerator::GetCacheSize());
+    GetGlobalCallbacks().beforeWorldDestroyed.Invoke();
 }
 } // namespace text_mesh_generator_tests

@@ -10,10 +10,15 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
@@ -27,6 +32,7 @@
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "platform/gles/EAGLContext.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 #include "tests/support/SceneWorld.h"
 
@@ -235,5 +241,115 @@ TEST_F(TextMeshOnMesa, GUITextDrawsCentredOnItsViewportPosition)
     EXPECT_GE(maxY - minY + 1, 16);
     EXPECT_LE(maxX - minX + 1, 40);
     EXPECT_LE(maxY - minY + 1, 32);
+}
+// The scene road: a camera renders the label's MeshRenderer through the
+// forward loop, with the material the TextMesh handed to the renderer.
+class TextMeshCameraOnMesa : public TextMeshOnMesa
+{
+protected:
+    void SetUp() override
+    {
+        TextMeshOnMesa::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        InstallCameraModule();
+        InstallRenderLoopModule();
+        CameraHostServices& host = GetCameraHostServices();
+        host.screenWidth = [] { return kWidth; };
+        host.screenHeight = [] { return kHeight; };
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        UninstallRenderLoopModule();
+        UninstallCameraModule();
+        GetCameraHostServices() = CameraHostServices();
+        TextMeshOnMesa::TearDown();
+    }
+};
+
+// A white "Hi" in DejaVu Sans 32 on a black camera background: each glyph's
+// quad, projected by the camera to pixels, holds bright pixels, and nothing
+// outside the label's projected bounds is brighter than the background.
+TEST_F(TextMeshCameraOnMesa, CameraRendersTheLabelGlyphsInsideTheirQuads)
+{
+    LogCapture log;
+    TextRendering::Font* font = TextRendering::CreateDynamicFont({"DejaVu Sans"}, 32);
+    ASSERT_NE(nullptr, font);
+    font->GetDefaultMaterial()->SetShader(LoadTextShader());
+
+    // The renderer's one material slot is empty: loading the label puts the
+    // font's material there and the label's mesh into the renderer.
+    GameObject* label = objects.Make("label");
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(*label, TypeOf<MeshRenderer>(), nullptr, nullptr));
+    ASSERT_NE(nullptr, renderer);
+    renderer->SetMaterialCount(1);
+    TextMesh* text = static_cast<TextMesh*>(AddComponent(*label, TypeOf<TextMesh>(), nullptr, nullptr));
+    ASSERT_NE(nullptr, text);
+    text->SetFont(font->GetInstanceID());
+    text->SetText("Hi");
+    text->SetColor(ColorRGBA32(255, 255, 255, 255));
+    text->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_EQ(font->GetDefaultMaterialID(), renderer->GetMaterialID(0));
+    Mesh* mesh = text->GetMesh();
+    ASSERT_EQ(12u, mesh->GetVertexCount());
+    std::vector<Vector3f> positions(mesh->GetVertexCount());
+    mesh->GetVertices(positions.data());
+
+    // An orthographic camera in front of the label, its view the label's
+    // bounds with a margin (the target is twice as wide as high).
+    const AABB bounds = mesh->GetBounds();
+    const Vector3f centre = bounds.m_Center, extent = bounds.m_Extent;
+    GameObject* eye = objects.Make("Main Camera");
+    eye->GetTransform()->SetPosition(Vector3f(centre.x, centre.y, -10.0f));
+    Camera* camera = static_cast<Camera*>(AddComponent(*eye, TypeOf<Camera>(), nullptr, nullptr));
+    ASSERT_NE(nullptr, camera);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBA(0.0f, 0.0f, 0.0f, 1.0f));
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(std::max(extent.y, extent.x / 2.0f) + 1.0f);
+
+    device->BeginFrame();
+    PrepareCamerasForRendering();
+    RenderCamerasOfManager(0);
+    std::vector<UInt8> shot(size_t(kWidth) * kHeight * 4);
+    ASSERT_TRUE(device->CaptureScreenshot(0, 0, kWidth, kHeight, shot.data()));
+    device->EndFrame();
+    auto brightness = [&](int x, int y) { return int(shot[(size_t(y) * kWidth + x) * 4]); };
+
+    int labelLeft = kWidth, labelRight = 0, labelBottom = kHeight, labelTop = 0;
+    for (int glyph = 0; glyph < 2; ++glyph)
+    {
+        int x0 = kWidth, x1 = 0, y0 = kHeight, y1 = 0;
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const Vector3f p = camera->WorldToScreenPoint(positions[size_t(4 * glyph + corner)]);
+            x0 = std::min(x0, int(std::floor(p.x)));
+            x1 = std::max(x1, int(std::ceil(p.x)));
+            y0 = std::min(y0, int(std::floor(p.y)));
+            y1 = std::max(y1, int(std::ceil(p.y)));
+        }
+        int bright = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, kHeight); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, kWidth); ++x)
+                bright += brightness(x, y) > 128 ? 1 : 0;
+        EXPECT_GT(bright, 0) << "glyph " << glyph;
+        labelLeft = std::min(labelLeft, x0);
+        labelRight = std::max(labelRight, x1);
+        labelBottom = std::min(labelBottom, y0);
+        labelTop = std::max(labelTop, y1);
+    }
+    // The label sits well inside the target, so the outside is not empty.
+    EXPECT_GT(labelLeft, 0);
+    EXPECT_LT(labelRight, kWidth);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const bool inside = x >= labelLeft && x < labelRight && y >= labelBottom && y < labelTop;
+            if (!inside)
+            {
+                ASSERT_LE(brightness(x, y), 2) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 } // namespace text_mesh_on_mesa_tests

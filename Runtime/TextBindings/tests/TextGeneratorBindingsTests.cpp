@@ -6,9 +6,12 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/TextMesh.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Text/tests/TextTestFonts.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "managed/engine/TextGenerator.h"
 #include "managed/engine/TextMesh.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -80,6 +83,28 @@ TEST_F(TextGeneratorBindings, NewGeneratorIsEmptyAndDisposesOnce)
     const ManagedRaise nullList = ManagedRaiseOf([&] { generator->TextGeneratorFillLines(nullptr); });
     EXPECT_EQ("System.ArgumentException", nullList.className);
     EXPECT_EQ("The results list cannot be null", nullList.message);
+}
+
+// A generator passed to native code by value is refused both ways.
+TEST_F(TextGeneratorBindings, GeneratorDoesNotMarshalByValue)
+{
+    ManagedGenerator* generator = ro2ded::New<ManagedGenerator>();
+    for (bool toNative : {true, false})
+    {
+        const ManagedRaise raised = ManagedRaiseOf(
+            [&]
+            {
+                if (toNative)
+                    ManagedGenerator::TextGeneratorToNative(generator, nullptr);
+                else
+                    ManagedGenerator::TextGeneratorFromNative(nullptr, generator);
+            });
+        EXPECT_EQ("System.Runtime.InteropServices.MarshalDirectiveException", raised.className);
+        EXPECT_EQ("Cannot marshal field 'm_LastSettings' of type 'TextGenerator': Reference type field marshaling is "
+                  "not supported.",
+                  raised.message);
+    }
+    ManagedGenerator::TextGeneratorCleanUpNative(nullptr);
 }
 
 TEST_F(TextGeneratorBindings, LinesCopyIntoAListKeepingItsLongerArray)
@@ -178,5 +203,49 @@ TEST_F(TextGeneratorBindings, TextMeshPropertiesRebuildOnlyOnChange)
     Object::Delete(native);
     const ManagedRaise raised = ManagedRaiseOf([&] { text->get_text(); });
     EXPECT_EQ("System.NullReferenceException", raised.className);
+}
+// The GUIText calls reached by their managed names: reading the material of
+// a GUIText whose material belongs to another owner makes the component's
+// own instance once; colours are clamped on the way in.
+TEST_F(TextGeneratorBindings, GUITextMaterialBecomesItsOwnInstanceOnce)
+{
+    using GetObject = ScriptingObjectPtr (*)(ScriptingObjectPtr);
+    using SetColor = void (*)(ScriptingObjectPtr, const ColorRGBA*);
+    using GetColor = void (*)(ScriptingObjectPtr, ColorRGBA*);
+    auto getMaterial = reinterpret_cast<GetObject>(FindScriptingInternalCall("DazazEngine.GUIText::get_material"));
+    auto setColor = reinterpret_cast<SetColor>(FindScriptingInternalCall("DazazEngine.GUIText::INTERNAL_set_color"));
+    auto getColor = reinterpret_cast<GetColor>(FindScriptingInternalCall("DazazEngine.GUIText::INTERNAL_get_color"));
+    ASSERT_NE(nullptr, getMaterial);
+    ASSERT_NE(nullptr, setColor);
+    ASSERT_NE(nullptr, getColor);
+
+    Transform* transform = Make("label");
+    auto* native = static_cast<TextRenderingPrivate::GUIText*>(
+        AddComponent(transform->GetGameObject(), TypeOf<TextRenderingPrivate::GUIText>(), nullptr, nullptr));
+    ASSERT_NE(nullptr, native);
+    ScriptingObjectPtr text = GetScriptingWrapper(native);
+    ASSERT_NE(nullptr, text);
+    Material* shared = CreateObject<Material>();
+    shared->SetName("Shared");
+    native->m_Font = testFont->font;
+    native->m_Material = shared;
+
+    ScriptingObjectPtr first = getMaterial(text);
+    auto* instance = static_cast<Material*>(GetCachedNativePtr(first));
+    ASSERT_NE(nullptr, instance);
+    EXPECT_NE(shared, instance);
+    EXPECT_STREQ("Shared (Instance)", instance->GetName());
+    EXPECT_EQ(instance, native->m_Material.Get());
+    EXPECT_EQ(first, getMaterial(text));
+
+    const ColorRGBA bright(1.5f, 0.5f, -1.0f, 1.0f);
+    setColor(text, &bright);
+    ColorRGBA back;
+    getColor(text, &back);
+    EXPECT_FLOAT_EQ(1.0f, back.r);
+    EXPECT_FLOAT_EQ(128.0f / 255.0f, back.g);
+    EXPECT_FLOAT_EQ(0.0f, back.b);
+    Object::Delete(instance);
+    Object::Delete(shared);
 }
 } // namespace text_generator_bindings_tests

@@ -1,0 +1,369 @@
+// The native side of "DazazEngine.Cubemap", "DazazEngine.Texture3D",
+// "DazazEngine.Texture2DArray" and "DazazEngine.CubemapArray" over the engine
+// textures: creation, per-face, per-slice and per-volume pixel access and
+// upload. Pixel calls refuse textures that are not readable.
+
+#include <cstdint>
+
+#include "Runtime/CoreBindings/BindingEntry.h"
+#include "Runtime/Graphics/Image/ColorRGBA32.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/CubemapArray.h"
+#include "Runtime/Graphics/Texture/Texture2DArray.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
+#include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/math/ColorRGBA.h"
+#include "Runtime/scripting/ScriptingExceptions.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "platform/ro2ded/ClassRegistry.h"
+
+namespace CubemapVolumeArrayBindingsDetail
+{
+// Texture colour spaces: 1 samples as sRGB.
+const int kColorSpaceSRGB = 1;
+
+// The pixel calls' common refusal.
+template <typename T> T& Readable(ScriptingObjectPtr self)
+{
+    T& texture = GetNativeOrRaise<T>(self);
+    if (!texture.IsReadable())
+        RaiseDazazException("Texture '%s' is not readable, the texture memory can not be accessed from scripts. You "
+                            "can make the texture readable in the Texture Import Settings.",
+                            texture.GetName());
+    return texture;
+}
+
+// An edge at a mip level: halved per level, never below 1. Levels outside
+// the chain are refused by the texture itself; they only must not shift out
+// of range here.
+int MipEdge(int edge, int mip)
+{
+    if (mip < 0 || mip > 30)
+        return 1;
+    const int shifted = edge >> mip;
+    return shifted > 0 ? shifted : 1;
+}
+
+// A new managed array of count colours (Color or Color32); a count that no
+// managed array can hold is refused before allocation.
+template <typename Pixel> ScriptingArrayPtr NewPixelArray(long long count)
+{
+    if (count < 0 || count > 0x7fffffffLL / (long long)sizeof(Pixel))
+        RaiseArgumentException("%lld pixels do not fit a managed array", count);
+    const char* name = sizeof(Pixel) == sizeof(ColorRGBA) ? "Color" : "Color32";
+    return NewScriptingArray(ro2ded::FindClassInOpenedImages("DazazEngine", name), sizeof(Pixel), int32_t(count));
+}
+
+template <typename Pixel> const Pixel* PixelsOrRaise(ScriptingArrayPtr colors, int& count)
+{
+    if (colors == nullptr)
+        RaiseArgumentNullException("colors");
+    count = GetScriptingArrayLength(colors);
+    return ScriptingArrayElements<Pixel>(colors);
+}
+
+// Makes the engine texture of a new managed wrapper; a refused description
+// leaves no half-made texture behind.
+template <typename T, typename Init> void CreateFor(ScriptingObjectPtr self, const char* failure, Init&& init)
+{
+    T* texture = static_cast<T*>(Object::CreateByType(::TypeOf<T>(), kInstanceIDNone, kMemBaseObject));
+    texture->Reset();
+    if (!init(*texture))
+    {
+        Object::Delete(texture);
+        RaiseDazazException("%s", failure);
+    }
+    ConnectScriptingWrapper(self, texture);
+    texture->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+}
+
+const char* const kInvalidParameters = "Failed to create texture because of invalid parameters.";
+
+// Cubemap: six square faces stored as the images of a 2D texture.
+void CubemapCreate(ScriptingObjectPtr self, int size, int format, bool mipmap)
+{
+    CreateFor<Cubemap>(
+        self, kInvalidParameters,
+        [&](Cubemap& cube)
+        { return cube.InitTexture(size, size, TextureFormat(format), mipmap ? Texture2D::kMipmapMask : 0, 6, -1, 0); });
+}
+void CubemapSetPixel(ScriptingObjectPtr self, int face, int x, int y, const ColorRGBA* color)
+{
+    Readable<Cubemap>(self).SetPixel(face, x, y, *color);
+}
+void CubemapGetPixel(ScriptingObjectPtr self, int face, int x, int y, ColorRGBA* color)
+{
+    *color = Readable<Cubemap>(self).GetPixel(face, x, y);
+}
+ScriptingArrayPtr CubemapGetPixels(ScriptingObjectPtr self, int face, int mip)
+{
+    Cubemap& cube = Readable<Cubemap>(self);
+    const int edge = MipEdge(cube.GetDataWidth(), mip);
+    ScriptingArrayPtr result = NewPixelArray<ColorRGBA>((long long)edge * edge);
+    cube.GetPixels(0, 0, edge, edge, mip, face, ScriptingArrayElements<ColorRGBA>(result));
+    return result;
+}
+void CubemapSetPixels(ScriptingObjectPtr self, ScriptingArrayPtr colors, int face, int mip)
+{
+    Cubemap& cube = Readable<Cubemap>(self);
+    int count = 0;
+    const ColorRGBA* pixels = PixelsOrRaise<ColorRGBA>(colors, count);
+    const int edge = MipEdge(cube.GetDataWidth(), mip);
+    cube.SetPixels(0, 0, edge, edge, count, pixels, mip, face);
+}
+int CubemapGetMipmapCount(ScriptingObjectPtr self)
+{
+    return GetNativeOrRaise<Cubemap>(self).GetMipmapCount();
+}
+int CubemapGetFormat(ScriptingObjectPtr self)
+{
+    return int(GetNativeOrRaise<Cubemap>(self).GetTextureFormat());
+}
+void CubemapApply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
+{
+    Readable<Cubemap>(self).ApplyFromScript(updateMipmaps, makeNoLongerReadable);
+}
+void CubemapSmoothEdges(ScriptingObjectPtr self, int smoothRegionWidth)
+{
+    GetNativeOrRaise<Cubemap>(self).FixupEdges(smoothRegionWidth);
+}
+
+// The upload of a volume or an array from script: with makeNoLongerReadable
+// the CPU copy goes once the device holds the pixels.
+void ApplyLayered(LayeredTexture& texture, bool updateMipmaps, bool makeNoLongerReadable)
+{
+    if (makeNoLongerReadable)
+        texture.SetReadableFromScript(false);
+    texture.Apply(updateMipmaps);
+}
+
+// Texture3D: one volume with its mip chain.
+void Texture3DCreate(ScriptingObjectPtr self, int width, int height, int depth, int format, bool mipmap)
+{
+    CreateFor<Texture3D>(self, kInvalidParameters,
+                         [&](Texture3D& volume)
+                         { return volume.InitTexture(width, height, depth, TextureFormat(format), mipmap); });
+}
+int Texture3DGetDepth(ScriptingObjectPtr self)
+{
+    return GetNativeOrRaise<Texture3D>(self).GetLayerCount();
+}
+int Texture3DGetFormat(ScriptingObjectPtr self)
+{
+    return int(GetNativeOrRaise<Texture3D>(self).GetFormat());
+}
+template <typename Pixel> ScriptingArrayPtr Texture3DGet(ScriptingObjectPtr self, int mip)
+{
+    Texture3D& volume = Readable<Texture3D>(self);
+    const long long count = (long long)MipEdge(volume.GetDataWidth(), mip) * MipEdge(volume.GetDataHeight(), mip) *
+                            MipEdge(volume.GetDepth(), mip);
+    ScriptingArrayPtr result = NewPixelArray<Pixel>(count);
+    if constexpr (sizeof(Pixel) == sizeof(ColorRGBA))
+        volume.GetPixels(ScriptingArrayElements<ColorRGBA>(result), mip);
+    else
+        volume.GetPixels32(ScriptingArrayElements<ColorRGBA32>(result), mip);
+    return result;
+}
+ScriptingArrayPtr Texture3DGetPixels(ScriptingObjectPtr self, int mip)
+{
+    return Texture3DGet<ColorRGBA>(self, mip);
+}
+ScriptingArrayPtr Texture3DGetPixels32(ScriptingObjectPtr self, int mip)
+{
+    return Texture3DGet<ColorRGBA32>(self, mip);
+}
+void Texture3DSetPixels(ScriptingObjectPtr self, ScriptingArrayPtr colors, int mip)
+{
+    Texture3D& volume = Readable<Texture3D>(self);
+    int count = 0;
+    const ColorRGBA* pixels = PixelsOrRaise<ColorRGBA>(colors, count);
+    volume.SetPixels(count, pixels, mip);
+}
+void Texture3DSetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, int mip)
+{
+    Texture3D& volume = Readable<Texture3D>(self);
+    int count = 0;
+    const ColorRGBA32* pixels = PixelsOrRaise<ColorRGBA32>(colors, count);
+    volume.SetPixels32(count, pixels, mip);
+}
+void Texture3DApply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
+{
+    ApplyLayered(Readable<Texture3D>(self), updateMipmaps, makeNoLongerReadable);
+}
+
+// Texture2DArray: equally sized slices.
+void Texture2DArrayCreate(ScriptingObjectPtr self, int width, int height, int depth, int format, bool mipmap,
+                          bool linear)
+{
+    CreateFor<Texture2DArray>(self, "Failed to create 2D array texture because of invalid parameters.",
+                              [&](Texture2DArray& array)
+                              {
+                                  if (!array.InitTexture(width, height, depth, TextureFormat(format), mipmap))
+                                      return false;
+                                  array.SetStoredColorSpaceNoApply(linear ? 0 : kColorSpaceSRGB);
+                                  return true;
+                              });
+}
+int Texture2DArrayGetDepth(ScriptingObjectPtr self)
+{
+    return GetNativeOrRaise<Texture2DArray>(self).GetLayerCount();
+}
+int Texture2DArrayGetFormat(ScriptingObjectPtr self)
+{
+    return int(GetNativeOrRaise<Texture2DArray>(self).GetFormat());
+}
+template <typename Pixel> ScriptingArrayPtr Texture2DArrayGet(ScriptingObjectPtr self, int element, int mip)
+{
+    Texture2DArray& array = Readable<Texture2DArray>(self);
+    const long long count = (long long)MipEdge(array.GetDataWidth(), mip) * MipEdge(array.GetDataHeight(), mip);
+    ScriptingArrayPtr result = NewPixelArray<Pixel>(count);
+    if constexpr (sizeof(Pixel) == sizeof(ColorRGBA))
+        array.GetPixels(int(count), ScriptingArrayElements<ColorRGBA>(result), element, mip);
+    else
+        array.GetPixels32(int(count), ScriptingArrayElements<ColorRGBA32>(result), element, mip);
+    return result;
+}
+ScriptingArrayPtr Texture2DArrayGetPixels(ScriptingObjectPtr self, int element, int mip)
+{
+    return Texture2DArrayGet<ColorRGBA>(self, element, mip);
+}
+ScriptingArrayPtr Texture2DArrayGetPixels32(ScriptingObjectPtr self, int element, int mip)
+{
+    return Texture2DArrayGet<ColorRGBA32>(self, element, mip);
+}
+void Texture2DArraySetPixels(ScriptingObjectPtr self, ScriptingArrayPtr colors, int element, int mip)
+{
+    Texture2DArray& array = Readable<Texture2DArray>(self);
+    int count = 0;
+    const ColorRGBA* pixels = PixelsOrRaise<ColorRGBA>(colors, count);
+    array.SetPixels(count, pixels, element, mip);
+}
+void Texture2DArraySetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, int element, int mip)
+{
+    Texture2DArray& array = Readable<Texture2DArray>(self);
+    int count = 0;
+    const ColorRGBA32* pixels = PixelsOrRaise<ColorRGBA32>(colors, count);
+    array.SetPixels32(count, pixels, element, mip);
+}
+void Texture2DArrayApply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
+{
+    ApplyLayered(Readable<Texture2DArray>(self), updateMipmaps, makeNoLongerReadable);
+}
+
+// CubemapArray: cube maps of one size, six faces each.
+void CubemapArrayCreate(ScriptingObjectPtr self, int faceSize, int cubemapCount, int format, bool mipmap, bool linear)
+{
+    CreateFor<CubemapArray>(self, "Failed to create cubemap array texture because of invalid parameters.",
+                            [&](CubemapArray& array)
+                            {
+                                if (!array.InitTexture(faceSize, faceSize, cubemapCount, TextureFormat(format), mipmap))
+                                    return false;
+                                array.SetStoredColorSpaceNoApply(linear ? 0 : kColorSpaceSRGB);
+                                return true;
+                            });
+}
+int CubemapArrayGetCubemapCount(ScriptingObjectPtr self)
+{
+    return GetNativeOrRaise<CubemapArray>(self).GetCubemapCount();
+}
+int CubemapArrayGetFormat(ScriptingObjectPtr self)
+{
+    return int(GetNativeOrRaise<CubemapArray>(self).GetFormat());
+}
+template <typename Pixel> ScriptingArrayPtr CubemapArrayGet(ScriptingObjectPtr self, int face, int element, int mip)
+{
+    CubemapArray& array = Readable<CubemapArray>(self);
+    const int edge = MipEdge(array.GetDataWidth(), mip);
+    const long long count = (long long)edge * edge;
+    ScriptingArrayPtr result = NewPixelArray<Pixel>(count);
+    if constexpr (sizeof(Pixel) == sizeof(ColorRGBA))
+        array.GetPixels(int(count), ScriptingArrayElements<ColorRGBA>(result), face, element, mip);
+    else
+        array.GetPixels32(int(count), ScriptingArrayElements<ColorRGBA32>(result), face, element, mip);
+    return result;
+}
+ScriptingArrayPtr CubemapArrayGetPixels(ScriptingObjectPtr self, int face, int element, int mip)
+{
+    return CubemapArrayGet<ColorRGBA>(self, face, element, mip);
+}
+ScriptingArrayPtr CubemapArrayGetPixels32(ScriptingObjectPtr self, int face, int element, int mip)
+{
+    return CubemapArrayGet<ColorRGBA32>(self, face, element, mip);
+}
+void CubemapArraySetPixels(ScriptingObjectPtr self, ScriptingArrayPtr colors, int face, int element, int mip)
+{
+    CubemapArray& array = Readable<CubemapArray>(self);
+    int count = 0;
+    const ColorRGBA* pixels = PixelsOrRaise<ColorRGBA>(colors, count);
+    array.SetPixels(count, pixels, face, element, mip);
+}
+void CubemapArraySetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, int face, int element, int mip)
+{
+    CubemapArray& array = Readable<CubemapArray>(self);
+    int count = 0;
+    const ColorRGBA32* pixels = PixelsOrRaise<ColorRGBA32>(colors, count);
+    array.SetPixels32(count, pixels, face, element, mip);
+}
+void CubemapArrayApply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
+{
+    Readable<CubemapArray>(self).ApplyFromScript(updateMipmaps, makeNoLongerReadable);
+}
+
+#define CUBEMAP_BINDING(name, fn) CORE_BINDING("DazazEngine.Cubemap::" name, fn)
+const ScriptingInternalCall kCubemapCalls[] = {
+    CUBEMAP_BINDING("Internal_Create", CubemapCreate),
+    CUBEMAP_BINDING("INTERNAL_CALL_SetPixel", CubemapSetPixel),
+    CUBEMAP_BINDING("INTERNAL_CALL_GetPixel", CubemapGetPixel),
+    CUBEMAP_BINDING("GetPixels", CubemapGetPixels),
+    CUBEMAP_BINDING("SetPixels", CubemapSetPixels),
+    CUBEMAP_BINDING("get_mipmapCount", CubemapGetMipmapCount),
+    CUBEMAP_BINDING("Apply", CubemapApply),
+    CUBEMAP_BINDING("get_format", CubemapGetFormat),
+    CUBEMAP_BINDING("SmoothEdges", CubemapSmoothEdges),
+};
+#undef CUBEMAP_BINDING
+const InternalCallGroup kCubemapGroup("DazazEngine.Cubemap", kCubemapCalls);
+
+#define TEXTURE3D_BINDING(name, fn) CORE_BINDING("DazazEngine.Texture3D::" name, fn)
+const ScriptingInternalCall kTexture3DCalls[] = {
+    TEXTURE3D_BINDING("Internal_Create", Texture3DCreate),
+    TEXTURE3D_BINDING("get_depth", Texture3DGetDepth),
+    TEXTURE3D_BINDING("GetPixels", Texture3DGetPixels),
+    TEXTURE3D_BINDING("GetPixels32", Texture3DGetPixels32),
+    TEXTURE3D_BINDING("SetPixels", Texture3DSetPixels),
+    TEXTURE3D_BINDING("SetPixels32", Texture3DSetPixels32),
+    TEXTURE3D_BINDING("Apply", Texture3DApply),
+    TEXTURE3D_BINDING("get_format", Texture3DGetFormat),
+};
+#undef TEXTURE3D_BINDING
+const InternalCallGroup kTexture3DGroup("DazazEngine.Texture3D", kTexture3DCalls);
+
+#define TEXTURE2DARRAY_BINDING(name, fn) CORE_BINDING("DazazEngine.Texture2DArray::" name, fn)
+const ScriptingInternalCall kTexture2DArrayCalls[] = {
+    TEXTURE2DARRAY_BINDING("Internal_Create", Texture2DArrayCreate),
+    TEXTURE2DARRAY_BINDING("get_depth", Texture2DArrayGetDepth),
+    TEXTURE2DARRAY_BINDING("get_format", Texture2DArrayGetFormat),
+    TEXTURE2DARRAY_BINDING("Apply", Texture2DArrayApply),
+    TEXTURE2DARRAY_BINDING("SetPixels", Texture2DArraySetPixels),
+    TEXTURE2DARRAY_BINDING("SetPixels32", Texture2DArraySetPixels32),
+    TEXTURE2DARRAY_BINDING("GetPixels", Texture2DArrayGetPixels),
+    TEXTURE2DARRAY_BINDING("GetPixels32", Texture2DArrayGetPixels32),
+};
+#undef TEXTURE2DARRAY_BINDING
+const InternalCallGroup kTexture2DArrayGroup("DazazEngine.Texture2DArray", kTexture2DArrayCalls);
+
+#define CUBEMAPARRAY_BINDING(name, fn) CORE_BINDING("DazazEngine.CubemapArray::" name, fn)
+const ScriptingInternalCall kCubemapArrayCalls[] = {
+    CUBEMAPARRAY_BINDING("Internal_Create", CubemapArrayCreate),
+    CUBEMAPARRAY_BINDING("get_cubemapCount", CubemapArrayGetCubemapCount),
+    CUBEMAPARRAY_BINDING("get_format", CubemapArrayGetFormat),
+    CUBEMAPARRAY_BINDING("Apply", CubemapArrayApply),
+    CUBEMAPARRAY_BINDING("SetPixels", CubemapArraySetPixels),
+    CUBEMAPARRAY_BINDING("SetPixels32", CubemapArraySetPixels32),
+    CUBEMAPARRAY_BINDING("GetPixels", CubemapArrayGetPixels),
+    CUBEMAPARRAY_BINDING("GetPixels32", CubemapArrayGetPixels32),
+};
+#undef CUBEMAPARRAY_BINDING
+const InternalCallGroup kCubemapArrayGroup("DazazEngine.CubemapArray", kCubemapArrayCalls);
+} // namespace CubemapVolumeArrayBindingsDetail

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/CubemapArray.h"
+#include "Runtime/Graphics/Texture/Texture2DArray.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Cubemap.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
+
+namespace cubemap_volume_array_bindings_tests
+{
+using DazazEngine::Color;
+using DazazEngine::Color32;
+using DazazEngine::CubemapFace;
+constexpr int32_t kRGBA32 = 4;
+
+class CubemapVolumeArrayBindings : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        ResetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supports2DArrayTextures = true;
+        caps.supportsCubemapArrayTextures = true;
+        caps.npotSupport = 2;
+        caps.maxTextureArraySlices = 16;
+        caps.maxTextureSize = 4096;
+    }
+    void TearDown() override
+    {
+        ResetGraphicsCaps();
+        EngineWorldTest::TearDown();
+    }
+    template <typename T> static T* Native(DazazEngine::Object* managed)
+    {
+        return static_cast<T*>(GetCachedNativePtr(managed));
+    }
+    template <typename T> static size_t Count()
+    {
+        dynamic_array<Object*> found;
+        Object::FindAllDerivedObjects(::TypeOf<T>(), found, false);
+        return found.size();
+    }
+    // The exception's message; empty (and a failure) when nothing is raised.
+    template <typename E, typename F> static std::string Raised(F body)
+    {
+        try
+        {
+            body();
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            EXPECT_TRUE(e.Is(ro2ded::ClassOf<E>())) << e.what();
+            return e.what();
+        }
+        return {};
+    }
+};
+
+// Whole faces come back with the mip level's edge, never below one pixel;
+// each face keeps its own pixels.
+TEST_F(CubemapVolumeArrayBindings, CubemapFacesAndMipEdges)
+{
+    auto* cube = ro2ded::New<DazazEngine::Cubemap>(16, kRGBA32, true);
+    ASSERT_NE(nullptr, Native<::Cubemap>(cube));
+    EXPECT_EQ(kRGBA32, cube->get_format());
+    EXPECT_EQ(5, cube->get_mipmapCount());
+    EXPECT_EQ(16, cube->get_width());
+    EXPECT_EQ(256, cube->GetPixels(CubemapFace::PositiveX)->get_Length());
+    EXPECT_EQ(4, cube->GetPixelsLevel(CubemapFace::NegativeZ, 3)->get_Length());
+    EXPECT_EQ(1, cube->GetPixelsLevel(CubemapFace::NegativeZ, 4)->get_Length());
+    {
+        LogCapture log; // the engine reports the level the cube does not have
+        EXPECT_EQ(1, cube->GetPixelsLevel(CubemapFace::NegativeZ, 5)->get_Length());
+    }
+
+    cube->SetPixel(CubemapFace::PositiveY, 3, 4, Color{1.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(1.0f, cube->GetPixel(CubemapFace::PositiveY, 3, 4).r);
+    EXPECT_NE(1.0f, cube->GetPixel(CubemapFace::NegativeY, 3, 4).r);
+
+    auto* green = System::ArrayOf<Color>::New(4);
+    for (int i = 0; i < 4; ++i)
+        green->Data()[i] = Color{0.0f, 1.0f, 0.0f, 1.0f};
+    cube->SetPixelsLevel(green, CubemapFace::PositiveZ, 3);
+    EXPECT_EQ(1.0f, cube->GetPixelsLevel(CubemapFace::PositiveZ, 3)->Data()[3].g);
+    cube->Apply();
+    EXPECT_EQ(1.0f, cube->GetPixel(CubemapFace::PositiveY, 3, 4).r);
+}
+
+// SmoothEdges() blends the borders of neighbouring faces and leaves the
+// middle of each face alone.
+TEST_F(CubemapVolumeArrayBindings, CubemapSmoothEdgesBlendsOnlyTheBorder)
+{
+    auto* cube = ro2ded::New<DazazEngine::Cubemap>(8, kRGBA32, true);
+    const Color colours[6] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}};
+    for (int f = 0; f < 6; ++f)
+    {
+        auto* face = System::ArrayOf<Color>::New(64);
+        for (int i = 0; i < 64; ++i)
+            face->Data()[i] = colours[f];
+        cube->SetPixels(face, CubemapFace(f));
+    }
+    cube->SmoothEdges();
+    const Color middle = cube->GetPixel(CubemapFace::PositiveX, 4, 4);
+    EXPECT_EQ(1.0f, middle.r);
+    EXPECT_EQ(0.0f, middle.g);
+    const Color corner = cube->GetPixel(CubemapFace::PositiveX, 0, 0);
+    EXPECT_TRUE(corner.g > 0.0f || corner.b > 0.0f) << corner.r << " " << corner.g << " " << corner.b;
+}
+
+// Arrays made without the linear argument sample as sRGB; Texture3D has no
+// linear option and keeps the default colour space.
+TEST_F(CubemapVolumeArrayBindings, ArraysAreSRGBUnlessLinear)
+{
+    auto* slices = ro2ded::New<DazazEngine::Texture2DArray>(4, 4, 3, kRGBA32, false);
+    auto* linearSlices = ro2ded::New<DazazEngine::Texture2DArray>(4, 4, 3, kRGBA32, false, true);
+    auto* cubes = ro2ded::New<DazazEngine::CubemapArray>(4, 2, kRGBA32, false);
+    auto* linearCubes = ro2ded::New<DazazEngine::CubemapArray>(4, 2, kRGBA32, false, true);
+    auto* volume = ro2ded::New<DazazEngine::Texture3D>(4, 4, 4, kRGBA32, false);
+    EXPECT_EQ(1, Native<::Texture2DArray>(slices)->GetStoredColorSpace());
+    EXPECT_EQ(0, Native<::Texture2DArray>(linearSlices)->GetStoredColorSpace());
+    EXPECT_EQ(1, Native<::CubemapArray>(cubes)->GetStoredColorSpace());
+    EXPECT_EQ(0, Native<::CubemapArray>(linearCubes)->GetStoredColorSpace());
+    EXPECT_EQ(0, Native<::Texture3D>(volume)->GetStoredColorSpace());
+    EXPECT_EQ(3, slices->get_depth());
+    EXPECT_EQ(2, cubes->get_cubemapCount());
+    EXPECT_EQ(kRGBA32, cubes->get_format());
+    EXPECT_EQ(kRGBA32, slices->get_format());
+}
+
+// Pixel arrays have exactly the product of the level's edges; 32-bit pixels
+// written to one slice, face or level come back from it alone.
+TEST_F(CubemapVolumeArrayBindings, PixelArraysFollowTheLevelEdges)
+{
+    auto* volume = ro2ded::New<DazazEngine::Texture3D>(8, 4, 2, kRGBA32, true);
+    EXPECT_EQ(2, volume->get_depth());
+    EXPECT_EQ(kRGBA32, volume->get_format());
+    EXPECT_EQ(64, volume->GetPixels()->get_Length());
+    EXPECT_EQ(8, volume->GetPixelsLevel(1)->get_Length());
+    auto* level1 = System::ArrayOf<Color32>::New(8);
+    for (int i = 0; i < 8; ++i)
+        level1->Data()[i] = Color32{10, 20, 30, 40};
+    volume->SetPixels32Level(level1, 1);
+    auto* volumeBack = volume->GetPixels32Level(1);
+    ASSERT_EQ(8, volumeBack->get_Length());
+    EXPECT_EQ(30, volumeBack->Data()[7].b);
+
+    auto* slices = ro2ded::New<DazazEngine::Texture2DArray>(4, 2, 3, kRGBA32, true);
+    auto* slice = System::ArrayOf<Color32>::New(8);
+    for (int i = 0; i < 8; ++i)
+        slice->Data()[i] = Color32{200, 0, 0, 255};
+    slices->SetPixels32(slice, 2);
+    EXPECT_EQ(200, slices->GetPixels32(2)->Data()[5].r);
+    EXPECT_NE(200, slices->GetPixels32(1)->Data()[5].r);
+    EXPECT_EQ(2, slices->GetPixelsLevel(0, 1)->get_Length());
+
+    auto* cubes = ro2ded::New<DazazEngine::CubemapArray>(4, 2, kRGBA32, true);
+    auto* face = System::ArrayOf<Color>::New(16);
+    for (int i = 0; i < 16; ++i)
+        face->Data()[i] = Color{0.0f, 0.0f, 1.0f, 1.0f};
+    cubes->SetPixels(face, CubemapFace::NegativeX, 1);
+    // New faces are white: the write shows in element 1 only.
+    EXPECT_EQ(0.0f, cubes->GetPixels(CubemapFace::NegativeX, 1)->Data()[15].r);
+    EXPECT_EQ(1.0f, cubes->GetPixels(CubemapFace::NegativeX, 0)->Data()[15].r);
+    EXPECT_EQ(4, cubes->GetPixels32Level(CubemapFace::PositiveX, 0, 1)->get_Length());
+
+    // A null pixel array is refused before the engine is reached.
+    Raised<System::ArgumentNullException>([&] { volume->SetPixels(nullptr); });
+}
+
+// Apply() keeps every kind readable; Apply(false, true) makes the next pixel
+// call raise the readable message.
+TEST_F(CubemapVolumeArrayBindings, ApplyNoLongerReadableRefusesPixelAccess)
+{
+    auto* cube = ro2ded::New<DazazEngine::Cubemap>(4, kRGBA32, false);
+    auto* cubes = ro2ded::New<DazazEngine::CubemapArray>(4, 1, kRGBA32, false);
+    auto* slices = ro2ded::New<DazazEngine::Texture2DArray>(4, 4, 2, kRGBA32, false);
+    auto* volume = ro2ded::New<DazazEngine::Texture3D>(4, 4, 2, kRGBA32, false);
+    cube->Apply();
+    cubes->Apply();
+    slices->Apply();
+    volume->Apply();
+    EXPECT_EQ(16, cube->GetPixels(CubemapFace::PositiveX)->get_Length());
+    EXPECT_EQ(16, cubes->GetPixels(CubemapFace::PositiveX, 0)->get_Length());
+    EXPECT_EQ(16, slices->GetPixels(1)->get_Length());
+    EXPECT_EQ(32, volume->GetPixels()->get_Length());
+
+    Native<::Cubemap>(cube)->SetName("sky");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> apply, read;
+    };
+    const Case cases[] = {
+        {"sky", [&] { cube->ApplyWith(false, true); }, [&] { cube->GetPixel(CubemapFace::PositiveX, 0, 0); }},
+        {"", [&] { cubes->ApplyWith(false, true); }, [&] { cubes->GetPixels(CubemapFace::PositiveX, 0); }},
+        {"", [&] { slices->ApplyWith(false, true); }, [&] { slices->GetPixels32(0); }},
+        {"", [&] { volume->ApplyWith(false, true); }, [&] { volume->GetPixels(); }},
+    };
+    for (const Case& c : cases)
+    {
+        c.apply();
+        const std::string message = Raised<DazazEngine::DazazException>(c.read);
+        EXPECT_NE(std::string::npos,
+                  message.find(std::string("Texture '") + c.name +
+                               "' is not readable, the texture memory can not be accessed from scripts. You can make "
+                               "the texture readable in the Texture Import Settings."))
+            << message;
+    }
+}
+
+// A refused description raises the kind's message and leaves no engine
+// texture behind.
+TEST_F(CubemapVolumeArrayBindings, RefusedCreationsRaiseTheirMessages)
+{
+    LogCapture log;
+    const size_t before = Count<::Texture>();
+    struct Case
+    {
+        const char* message;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"Failed to create texture because of invalid parameters.",
+         [] { ro2ded::New<DazazEngine::Cubemap>(-4, kRGBA32, false); }},
+        {"Failed to create texture because of invalid parameters.",
+         [] { ro2ded::New<DazazEngine::Texture3D>(4, 4, 4, 9999, false); }},
+        {"Failed to create 2D array texture because of invalid parameters.",
+         [] { ro2ded::New<DazazEngine::Texture2DArray>(0, 4, 2, kRGBA32, false); }},
+        {"Failed to create cubemap array texture because of invalid parameters.",
+         [] { ro2ded::New<DazazEngine::CubemapArray>(4, 2, 9999, false); }},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string message = Raised<DazazEngine::DazazException>(c.make);
+        EXPECT_NE(std::string::npos, message.find(c.message)) << message;
+    }
+    GetGraphicsCaps().supportsCubemapArrayTextures = false;
+    const std::string unsupported =
+        Raised<DazazEngine::DazazException>([] { ro2ded::New<DazazEngine::CubemapArray>(4, 2, kRGBA32, false); });
+    EXPECT_NE(std::string::npos, unsupported.find("Failed to create cubemap array texture")) << unsupported;
+    EXPECT_EQ(before, Count<::Texture>());
+}
+} // namespace cubemap_volume_array_bindings_tests
