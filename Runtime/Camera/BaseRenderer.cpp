@@ -4,6 +4,9 @@
 #include <new>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -319,4 +322,19 @@ void BaseRenderer::SetLightProbeUsage(int usage)
 {
     m_RendererFlags = (m_RendererFlags & ~(3u << RenderNode::kLightProbeUsageShift)) |
                       (UInt32(usage & 3) << RenderNode::kLightProbeUsageShift);
+}
+
+void BaseRenderer::InvokeRendererCallbacks()
+{
+    const int type = GetRendererType();
+    if (type < 0 || type >= kCullingRendererTypeCount)
+        return;
+    CameraManager* manager = GetCameraManager();
+    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    Matrix4x4f view;
+    view.SetIdentity();
+    if (camera != nullptr)
+        view = camera->GetWorldToCameraMatrix();
+    BaseRenderer* self = this;
+    GetVisibleRendererCallbacks(type).Invoke(&self, 1, camera, &view);
 }

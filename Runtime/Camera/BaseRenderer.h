@@ -29,6 +29,10 @@ public:
     // Fills the common part of a node; concrete renderers then set their
     // callbacks, custom data and batch key. -1 when nothing can be drawn.
     virtual int AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& request);
+    // Runs the visible-renderer handlers of this renderer's type for this
+    // renderer alone, as a draw outside culling needs (the current camera
+    // and its view, or none and the identity).
+    virtual void InvokeRendererCallbacks();
     virtual void RendererBecameVisible() { m_RendererFlags |= RenderNode::kVisibleBit; }
     virtual void RendererBecameInvisible() { m_RendererFlags &= ~UInt32(RenderNode::kVisibleBit); }
     virtual int GetLayer() const = 0;

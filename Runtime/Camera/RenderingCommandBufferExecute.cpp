@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuInstancing.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/GraphicsCopyTexture.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
@@ -219,6 +220,7 @@ void CommandBufferExecution::DrawRenderer(const UInt8* p)
         {
             if (!scratch)
                 scratch.emplace(queue);
+            renderer->InvokeRendererCallbacks();
             BaseRenderer::FlattenRequest request{renderer, 0.0f, n, &*scratch};
             added = renderer->AddAsRenderNode(queue, request);
             if (added != -1)
@@ -394,48 +396,27 @@ void CommandBufferExecution::CopyTexture(const UInt8* p)
     const int mode = Read<SInt32>(p, 64);
     if (mode < 1 || mode > 4)
         return;
-    if (source == nullptr || destination == nullptr)
-    {
-        ErrorString(source == nullptr ? "Graphics.CopyTexture called with null source texture"
-                                      : "Graphics.CopyTexture called with null destination texture");
-        return;
-    }
-    if (mode == 1 && source == destination)
-    {
-        ErrorString("Graphics.CopyTexture(Texture, Texture) called with identical source and destination texture.");
-        return;
-    }
-    if (source->GetDimension() != destination->GetDimension())
-    {
-        ErrorString(FormatString("Graphics.CopyTexture called with mismatching texture types (src=%i dst=%i)",
-                                 source->GetDimension(), destination->GetDimension())
-                        .c_str());
-        return;
-    }
+    // Render textures get their GPU texture before the copy names it.
     if (RenderTexture* rt = dynamic_cast<RenderTexture*>(source))
         RenderTexture::CreateIfNeeded(rt);
     if (RenderTexture* rt = dynamic_cast<RenderTexture*>(destination))
         RenderTexture::CreateIfNeeded(rt);
-    const TextureID from = source->GetTextureID();
-    const TextureID to = destination->GetTextureID();
-    const int fromMips = source->GetMipCount();
-    const int toMips = destination->GetMipCount();
     switch (mode)
     {
     case 1:
-        device.CopyTexture(from, to);
+        Graphics::CopyTextureFull(source, destination);
         break;
     case 2:
-        device.CopyTextureElement(from, Read<SInt32>(p, 12), 0, fromMips, to, Read<SInt32>(p, 48), 0, toMips);
+        Graphics::CopyTextureSliceAllMips(source, Read<SInt32>(p, 12), destination, Read<SInt32>(p, 48));
         break;
     case 3:
-        device.CopyTextureElement(from, Read<SInt32>(p, 12), Read<SInt32>(p, 16), 1, to, Read<SInt32>(p, 48),
-                                  Read<SInt32>(p, 52), 1);
+        Graphics::CopyTextureSlice(source, Read<SInt32>(p, 12), Read<SInt32>(p, 16), destination, Read<SInt32>(p, 48),
+                                   Read<SInt32>(p, 52));
         break;
     default:
-        device.CopyTextureRegion(from, Read<SInt32>(p, 12), Read<SInt32>(p, 16), 1, Read<SInt32>(p, 20),
-                                 Read<SInt32>(p, 24), Read<SInt32>(p, 28), Read<SInt32>(p, 32), to, Read<SInt32>(p, 48),
-                                 Read<SInt32>(p, 52), 1, Read<SInt32>(p, 56), Read<SInt32>(p, 60));
+        Graphics::CopyTextureRegion(source, Read<SInt32>(p, 12), Read<SInt32>(p, 16), Read<SInt32>(p, 20),
+                                    Read<SInt32>(p, 24), Read<SInt32>(p, 28), Read<SInt32>(p, 32), destination,
+                                    Read<SInt32>(p, 48), Read<SInt32>(p, 52), Read<SInt32>(p, 56), Read<SInt32>(p, 60));
         break;
     }
 }
@@ -698,6 +679,7 @@ bool CommandBufferExecution::Perform(UInt32 id, const UInt8* p, size_t size)
         }
         else if (hasView)
             device.SetViewMatrix(ReadMatrix(p, 64));
+        UpdateDeviceFrustumPlanes();
         break;
     }
     case kRenderCommandSetShadowSamplingMode:
@@ -831,4 +813,5 @@ void RenderingCommandBuffer::Execute(RenderingCommandBuffer& buffer, ShaderPassC
     device.SetProjectionMatrix(savedProjection);
     device.SetViewMatrix(savedView);
     device.SetWorldMatrix(savedWorld);
+    UpdateDeviceFrustumPlanes();
 }

@@ -150,11 +150,17 @@ void TransferFlagBits(TransferFunction& transfer, UInt32& flags, int shift, UInt
     if constexpr (TransferFunction::kIsReading)
         flags = (flags & ~(mask << shift)) | ((UInt32(value) & mask) << shift);
 }
-// DrawRenderer commands of command buffers name renderer components by id.
+// DrawRenderer commands of command buffers name renderer components by id;
+// the renderer found draws from up-to-date transform data.
 BaseRenderer* FindRendererForCommandBuffer(InstanceID id)
 {
     Object* object = id != kInstanceIDNone ? FindObjectFromInstanceID(id) : nullptr;
-    return object != nullptr && object->Is<Renderer>() ? static_cast<Renderer*>(object) : nullptr;
+    if (object == nullptr || !object->Is<Renderer>())
+        return nullptr;
+    Renderer* renderer = static_cast<Renderer*>(object);
+    if (RendererTransformUpdater* updater = GetRendererTransformUpdaterPtr())
+        updater->UpdateRenderer(*renderer, GetRendererScene());
+    return renderer;
 }
 } // namespace Renderer_cpp
 

@@ -55,6 +55,36 @@ TEST_F(BlitTest, CommandBufferBlitsGoThroughTheEngineBlit)
     }
 }
 
+// A source named as the active target is found only as the blit runs: the
+// material never gets it as "_MainTex", though it has that property.
+TEST_F(BlitTest, CommandBufferBlitFromTheActiveTargetLeavesMainTexUnbound)
+{
+    Material* material = MakeNamedMaterial("TwoPasses", 2, true);
+    RenderTexture* source = MakeTexture(8, 8);
+    RenderTexture* destination = MakeTexture(8, 8);
+    RenderTexture::SetActive(source, 0, -1, 0, 0);
+    UInt8 stream[36] = {};
+    const UInt32 id = kRenderCommandBlit;
+    const TextureTarget from = {0, kBuiltinRTCurrentActive, -1};
+    const TextureTarget to = {destination->GetInstanceID(), 0, -1};
+    const InstanceID materialID = material->GetInstanceID();
+    const SInt16 pass = 0;
+    std::memcpy(stream, &id, 4);
+    std::memcpy(stream + 4, &from, 12);
+    std::memcpy(stream + 16, &to, 12);
+    std::memcpy(stream + 28, &materialID, 4);
+    std::memcpy(stream + 32, &pass, 2);
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    buffer->GetStream().Append(stream, sizeof(stream));
+    RenderNodeQueue queue;
+    RenderingCommandBuffer::Execute(*buffer, ShaderPassContext::GetGlobal(), queue);
+    buffer->CleanupAfterExecute();
+    buffer->Release();
+    ASSERT_EQ(1u, blit->quads.size());
+    for (SInt32 bound : blit->mainTextures)
+        EXPECT_NE(SInt32(source->GetTextureID().m_ID), bound);
+}
+
 TEST_F(BlitTest, InvalidPassIsReportedOnceAndDrawsNothing)
 {
     Material* material = MakeNamedMaterial("OnePass", 1, true);

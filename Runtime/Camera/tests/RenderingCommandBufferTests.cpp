@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderEventCommandBuffers.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -73,12 +75,24 @@ public:
     std::vector<UInt8> bytes;
 };
 
+// The device's first world clip plane.
+Vector4f FirstClipPlane()
+{
+    int index = -1;
+    if (!FindBuiltinVector("dazaz_CameraWorldClipPlanes0", index))
+        return Vector4f(0, 0, 0, 0);
+    const float* v = GetGfxDevice().GetBuiltinParamValues().vectors[index];
+    return Vector4f(v[0], v[1], v[2], v[3]);
+}
+
 int g_PluginEvents = 0;
 std::vector<int> g_PluginEventIDs;
+std::vector<Vector4f> g_PlanesAtEvents;
 void CountPluginEvent(int eventID)
 {
     ++g_PluginEvents;
     g_PluginEventIDs.push_back(eventID);
+    g_PlanesAtEvents.push_back(FirstClipPlane());
 }
 
 void WritePluginEvent(StreamWriter& w, int eventID)
@@ -100,6 +114,7 @@ protected:
         buffer->SetName("Test buffer");
         g_PluginEvents = 0;
         g_PluginEventIDs.clear();
+        g_PlanesAtEvents.clear();
     }
     void TearDown() override
     {
@@ -158,6 +173,44 @@ TEST_F(CommandBufferTest, UnknownCommandEndsTheReplayAndStillRestoresState)
     EXPECT_EQ(2.0f, slope);
     EXPECT_EQ(5.0f, device.GetViewMatrix().m_Data[12]);
     EXPECT_EQ(1.0f, device.GetViewMatrix().m_Data[0]);
+}
+
+// Clip planes follow the matrices a stream sets, and the saved matrices'
+// planes are back after the replay.
+TEST_F(CommandBufferTest, ClipPlanesFollowTheStreamMatricesAndAreRecomputedOnRestore)
+{
+    Matrix4x4f view;
+    view.SetIdentity();
+    view.m_Data[12] = 5.0f;
+    device.SetViewMatrix(view);
+    UpdateDeviceFrustumPlanes();
+    const Vector4f saved = FirstClipPlane();
+    // Planes left stale by earlier work must not survive the replay.
+    int index = -1;
+    ASSERT_TRUE(FindBuiltinVector("dazaz_CameraWorldClipPlanes0", index));
+    std::memset(device.GetBuiltinParamValues().vectors[index], 0, 16);
+
+    StreamWriter w;
+    Matrix4x4f projection;
+    projection.SetOrtho(-2, 2, -2, 2, 0.1f, 10);
+    w.Command(kRenderCommandSetViewProjectionMatrices);
+    for (int i = 0; i < 16; ++i)
+        w.Put(projection.m_Data[i]);
+    w.Matrix(1.0f).Put(UInt8(1)).Put(UInt8(1)).Zeros(2);
+    WritePluginEvent(w, 1);
+    Run(w);
+
+    ASSERT_EQ(1u, g_PlanesAtEvents.size());
+    // Left plane of the orthographic box: x >= -2, normal +x.
+    const Vector4f during = g_PlanesAtEvents[0];
+    EXPECT_NEAR(1.0f, during.x, 1e-4f);
+    EXPECT_NEAR(2.0f, during.w, 1e-4f);
+    const Vector4f after = FirstClipPlane();
+    EXPECT_EQ(saved.x, after.x);
+    EXPECT_EQ(saved.y, after.y);
+    EXPECT_EQ(saved.z, after.z);
+    EXPECT_EQ(saved.w, after.w);
+    EXPECT_NE(0.0f, after.x * after.x + after.y * after.y + after.z * after.z);
 }
 
 // Every count, index and size in a stream is checked before use; a damaged
@@ -494,8 +547,19 @@ TEST_F(CommandBufferDrawTest, DrawRendererDrawsItsPassesAndKeepsNodesInStep)
     w.Command(kRenderCommandDrawRenderer).Put(kRendererID).Put(materialID).Put(SInt16(7)).Put(SInt16(1));
     w.WriteTo(*buffer, 3);
     queue.Reset(1);
+    // The renderer's type handlers hear of each draw, one renderer at a time.
+    static std::vector<int> handled;
+    handled.clear();
+    auto handler = [](BaseRenderer* const* renderers, int count, Camera* camera, const Matrix4x4f* view)
+    {
+        handled.push_back(count == 1 && renderers[0] == g_Renderer && camera == nullptr && view != nullptr &&
+                          view->IsIdentity(1e-6f));
+    };
+    GetVisibleRendererCallbacks(1).Register(handler);
     LogCapture log;
     RenderingCommandBuffer::Execute(*buffer, ShaderPassContext::GetGlobal(), queue);
+    GetVisibleRendererCallbacks(1).Unregister(handler);
+    EXPECT_EQ((std::vector<int>{1, 1}), handled);
     // Both passes of node 1; none for the bad pass (node 2 reset); one pass
     // of node 3 on the last sub-mesh of its static batch.
     EXPECT_EQ((std::vector<std::string>{"node 1 sub 2", "node 1 sub 2", "node 3 sub 4"}), g_Draws);

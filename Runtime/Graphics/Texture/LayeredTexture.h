@@ -39,6 +39,8 @@ public:
     TextureFormat GetFormat() const { return m_Format; }
     int GetDepth() const { return m_Depth; }
     const UInt8* GetData() const { return m_Data; }
+    // The CPU pixels for in-place changes (GPU copies mirrored on the CPU).
+    UInt8* GetWritableData() { return m_Data; }
     UInt64 GetDataSize() const { return m_DataSize; }
     bool IsUploaded() const { return m_Uploaded; }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CullResults.h"
@@ -14,6 +15,9 @@
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace camera_culling_on_mesa_tests
 {
@@ -112,6 +116,117 @@ TEST_F(CameraCullingOnMesa, TheCameraKeepsExactlyTheRenderersInsideItsFrustum)
         for (int k = 0; k < results.visible.visibleCount[list]; ++k)
             visible.push_back(results.sceneInput.lists[list].nodes[results.visible.visible[list][k]].renderer);
     EXPECT_EQ(7u, visible.size());
+    for (size_t i = 0; i < placed.size(); ++i)
+        EXPECT_EQ(cases[i].visible, std::count(visible.begin(), visible.end(), placed[i]) == 1) << cases[i].name;
+}
+// The same frustum over a scene read back from a written level file: the
+// camera, the mesh and the renderers are the loaded objects, woken as a load
+// wakes them.
+TEST_F(CameraCullingOnMesa, ACameraOfALoadedSceneKeepsExactlyTheRenderersInsideItsFrustum)
+{
+    // Loaded objects go before the manager that knows their file.
+    struct PersistentScope
+    {
+        PersistentScope() { CreatePathNamePersistentManager(); }
+        ~PersistentScope()
+        {
+            scene_test::DeleteAllObjects();
+            CleanupPersistentManager();
+        }
+    } persistent;
+    TempFolder folder;
+    const std::string path = folder.path() + "/level0";
+
+    const float side = std::tan(30.0f * 3.14159265f / 180.0f) * 10.0f;
+    struct Case
+    {
+        const char* name;
+        Vector3f position;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"centre", Vector3f(0, 0, 10), true},
+        {"outside left", Vector3f(-side - 0.5f, 0, 10), false},
+        {"inside left", Vector3f(-side + 0.5f, 0, 10), true},
+        {"outside right", Vector3f(side + 0.5f, 0, 10), false},
+        {"outside bottom", Vector3f(0, -side - 0.5f, 10), false},
+        {"outside top", Vector3f(0, side + 0.5f, 10), false},
+        {"inside top", Vector3f(0, side - 0.5f, 10), true},
+        {"outside near", Vector3f(0, 0, 0.0f), false},
+        {"inside near", Vector3f(0, 0, 0.6f), true},
+        {"outside far", Vector3f(0, 0, 100.5f), false},
+        {"inside far", Vector3f(0, 0, 99.5f), true},
+    };
+    {
+        // Written from runtime objects that are destroyed again afterwards.
+        GameObject* eye = scene_test::MakeGameObject("Camera");
+        Camera* camera = CreateObject<Camera>();
+        camera->Reset();
+        eye->AddComponentInternal(camera);
+        camera->SetNear(0.3f);
+        camera->SetFar(100.0f);
+        camera->SetFieldOfView(60.0f);
+        std::vector<std::pair<SInt64, Object*>> stored{{1, eye}, {2, eye->GetTransform()}, {3, camera}};
+        std::vector<GameObject*> made{eye};
+        SInt64 local = 10;
+        for (const Case& c : cases)
+        {
+            MeshRenderer* renderer = Place(c.name, c.position);
+            GameObject& go = renderer->GetGameObject();
+            stored.push_back({local, &go});
+            stored.push_back({local + 1, go.GetTransform()});
+            stored.push_back({local + 2, go.QueryComponent<MeshFilter>()});
+            stored.push_back({local + 3, renderer});
+            made.push_back(&go);
+            local += 10;
+        }
+        stored.push_back({5, mesh});
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), stored));
+        for (GameObject* go : made)
+            DestroyGameObjectHierarchy(*go);
+        Object::Delete(mesh);
+        mesh = nullptr;
+    }
+
+    std::vector<SInt64> locals{1, 2, 3, 5};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        for (SInt64 k = 0; k < 4; ++k)
+            locals.push_back(SInt64(10 * (i + 1)) + k);
+    std::vector<InstanceID> ids(locals.size());
+    ASSERT_EQ(0, GetPersistentManager().LoadFileCompletely(core::string(path.c_str()), locals.data(), ids.data(),
+                                                           int(locals.size()), true, nullptr));
+    {
+        dynamic_array<ExtractedQueuedObject> groups[kWakeUpGroupCount];
+        GetPersistentManager().ExtractQueuedObjects(ids.data(), int(ids.size()), groups);
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        for (dynamic_array<ExtractedQueuedObject>& group : groups)
+            for (ExtractedQueuedObject& entry : group)
+                queue.Add(*entry.object, entry.type);
+        queue.RegisterObjects();
+        queue.CheckConsistencyAndAwake(kDidLoadFromDiskAwakeFromLoad, true);
+    }
+    Object* loadedCamera = GetInstanceIDMap()->FindObject(ids[2]);
+    ASSERT_TRUE(loadedCamera != nullptr && loadedCamera->Is<Camera>());
+    Camera* camera = static_cast<Camera*>(loadedCamera);
+    EXPECT_FLOAT_EQ(60.0f, camera->GetFieldOfView());
+    std::vector<BaseRenderer*> placed;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        Object* object = GetInstanceIDMap()->FindObject(ids[4 + 4 * i + 3]);
+        ASSERT_TRUE(object != nullptr && object->Is<MeshRenderer>()) << cases[i].name;
+        MeshRenderer* renderer = static_cast<MeshRenderer*>(object);
+        ASSERT_TRUE(renderer->IsInScene()) << cases[i].name;
+        placed.push_back(renderer);
+    }
+
+    CullResults results;
+    camera->Cull(results, 0);
+    ASSERT_TRUE(results.isValid);
+    std::vector<BaseRenderer*> visible;
+    for (int list = 0; list < kCullingListCount; ++list)
+        for (int k = 0; k < results.visible.visibleCount[list]; ++k)
+            visible.push_back(results.sceneInput.lists[list].nodes[results.visible.visible[list][k]].renderer);
+    EXPECT_EQ(5u, visible.size());
     for (size_t i = 0; i < placed.size(); ++i)
         EXPECT_EQ(cases[i].visible, std::count(visible.begin(), visible.end(), placed[i]) == 1) << cases[i].name;
 }

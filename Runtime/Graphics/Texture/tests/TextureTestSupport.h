@@ -66,6 +66,26 @@ public:
             std::memset(image.data + size_t(destY + row) * image.rowBytes + size_t(destX) * 4, 0x11, size_t(width) * 4);
         return true;
     }
+    // Copies as {kind (0 whole, 1 element, 2 region), then the arguments}.
+    void CopyTexture(TextureID source, TextureID destination) override
+    {
+        copies.push_back({0, int(source.m_ID), int(destination.m_ID)});
+    }
+    void CopyTextureElement(TextureID source, int sourceElement, int sourceMip, int sourceMipCount,
+                            TextureID destination, int destinationElement, int destinationMip,
+                            int destinationMipCount) override
+    {
+        copies.push_back({1, int(source.m_ID), sourceElement, sourceMip, sourceMipCount, int(destination.m_ID),
+                          destinationElement, destinationMip, destinationMipCount});
+    }
+    void CopyTextureRegion(TextureID source, int sourceElement, int sourceMip, int sourceMipCount, int sourceX,
+                           int sourceY, int width, int height, TextureID destination, int destinationElement,
+                           int destinationMip, int destinationMipCount, int destinationX, int destinationY) override
+    {
+        copies.push_back({2, int(source.m_ID), sourceElement, sourceMip, sourceMipCount, sourceX, sourceY, width,
+                          height, int(destination.m_ID), destinationElement, destinationMip, destinationMipCount,
+                          destinationX, destinationY});
+    }
     void SetTextureName(TextureID id, const char* name) override { names.push_back({id.m_ID, name}); }
     void DeleteTexture(TextureID id) override { deleted.push_back(id.m_ID); }
     void ReleaseSharedTextureData(SharedTextureData*) override { ++released; }
@@ -77,6 +97,7 @@ public:
         names.clear();
         deleted.clear();
         readbacks.clear();
+        copies.clear();
         released = 0;
     }
 
@@ -85,6 +106,7 @@ public:
     std::vector<std::pair<UInt32, std::string>> names;
     std::vector<UInt32> deleted;
     std::vector<std::vector<int>> readbacks;
+    std::vector<std::vector<int>> copies;
     int released = 0;
 };
 
