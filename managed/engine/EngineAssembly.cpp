@@ -19,6 +19,7 @@
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Events/GenericEvents.h"
 #include "managed/engine/Font.h"
+#include "managed/engine/GUI.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/Gyroscope.h"
@@ -102,6 +103,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<TextAnchor, TextAlignment, UICharInfo, UILineInfo, TextGenerationSettings, TextGenerator,
                           TextMesh>();
     ro2ded::DefineClasses<Canvas, Canvas::CanvasRenderHook, CanvasGroup, CanvasRenderer>();
+    ro2ded::DefineClasses<GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip, GUI>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
 }

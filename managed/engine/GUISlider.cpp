@@ -2,28 +2,10 @@
 
 #include <cmath>
 
-#include "platform/ro2ded/InternalCalls.h"
-#include "platform/ro2ded/ManagedException.h"
+#include "managed/engine/GUI.h"
 
 namespace DazazEngine
 {
-namespace GUISliderCalls
-{
-ro2ded::InternalCall<int32_t()> getGUIDepth("DazazEngine.GUIUtility::Internal_GetGUIDepth()");
-} // namespace GUISliderCalls
-
-void GUIStatics::GUIUtilityRequireGUIDepth()
-{
-    if (GUISliderCalls::getGUIDepth() <= 0)
-        ro2ded::RaiseArgumentException("You can only call GUI functions from inside OnGUI.");
-}
-
-Object* GUIStatics::GUIGetSkin()
-{
-    GUIUtilityRequireGUIDepth();
-    return currentSkin;
-}
-
 float SliderHandler::SliderHandlerClampValue(float v) const
 {
     const float low = std::fmin(start, end);
@@ -144,7 +126,7 @@ float SliderHandler::OnMouseDown()
 {
     if (!area.RectContains(gui->MousePosition()) || SliderHandlerIsEmptyRange())
         return value;
-    GUIStatics::scrollRepeatSide = 0;
+    GUI::GUISetScrollRepeatSide(0);
     gui->SetHotControl(controlId);
     gui->UseEvent();
     if (SliderHandlerThumbHitRect().RectContains(gui->MousePosition()))
@@ -156,8 +138,8 @@ float SliderHandler::OnMouseDown()
     if (SliderHandlerCanPage())
     {
         gui->State(controlId).dragging = false;
-        GUIStatics::scrollRepeatTime = gui->NowMilliseconds() + kFirstRepeatDelay;
-        GUIStatics::scrollRepeatSide = SliderHandlerTroughSide();
+        GUI::GUISetScrollRepeatTime(gui->Now().AddMilliseconds(double(kFirstRepeatDelay)));
+        GUI::GUISetScrollRepeatSide(SliderHandlerTroughSide());
         return SliderHandlerPageStep();
     }
     const float v = SliderHandlerValueAtPointer();
@@ -201,23 +183,23 @@ float SliderHandler::OnRepaint()
         return value;
     if (SliderHandlerThumbRect().RectContains(gui->MousePosition()))
     {
-        if (GUIStatics::scrollRepeatSide != 0)
+        if (GUI::GUIGetScrollRepeatSide() != 0)
             gui->SetHotControl(0);
         return value;
     }
     gui->RequestRepaint();
-    const int64_t now = gui->NowMilliseconds();
-    if (now < GUIStatics::scrollRepeatTime)
+    const System::DateTime now = gui->Now();
+    if (System::DateTime::op_LessThan(now, GUI::GUIGetScrollRepeatTime()))
         return value;
-    if (SliderHandlerTroughSide() != GUIStatics::scrollRepeatSide)
+    if (SliderHandlerTroughSide() != GUI::GUIGetScrollRepeatSide())
         return value;
-    GUIStatics::scrollRepeatTime = now + kRepeatInterval;
+    GUI::GUISetScrollRepeatTime(now.AddMilliseconds(double(kRepeatInterval)));
     if (SliderHandlerCanPage())
     {
         gui->State(controlId).dragging = false;
         gui->SetChanged();
         return SliderHandlerPageStep();
     }
-    return value;
+    return SliderHandlerClampedValue();
 }
 } // namespace DazazEngine
