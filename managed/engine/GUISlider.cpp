@@ -2,10 +2,22 @@
 
 #include <cmath>
 
+#include "managed/engine/EngineAssembly.h"
 #include "managed/engine/GUI.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
 
 namespace DazazEngine
 {
+void SliderState::DefineClass(ro2ded::ClassBuilder<SliderState>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "SliderState")
+        .Field("dragStartOffset", &SliderState::dragStartOffset, ro2ded::kFieldPublic)
+        .Field("dragStartValue", &SliderState::dragStartValue, ro2ded::kFieldPublic)
+        .Field("dragging", &SliderState::dragging, ro2ded::kFieldPublic)
+        .Constructor<>();
+}
+
 float SliderHandler::SliderHandlerClampValue(float v) const
 {
     const float low = std::fmin(start, end);
@@ -97,7 +109,7 @@ float SliderHandler::SliderHandlerValueAtPointer() const
 
 void SliderHandler::SliderHandlerBeginDrag(float v)
 {
-    SliderState& state = gui->State(controlId);
+    SliderState& state = *ro2ded::NullCheck(gui->State(controlId));
     state.dragStartOffset = SliderHandlerPointerOffset();
     state.dragStartValue = v;
     state.dragging = true;
@@ -137,7 +149,7 @@ float SliderHandler::OnMouseDown()
     gui->SetChanged();
     if (SliderHandlerCanPage())
     {
-        gui->State(controlId).dragging = false;
+        ro2ded::NullCheck(gui->State(controlId))->dragging = false;
         GUI::GUISetScrollRepeatTime(gui->Now().AddMilliseconds(double(kFirstRepeatDelay)));
         GUI::GUISetScrollRepeatSide(SliderHandlerTroughSide());
         return SliderHandlerPageStep();
@@ -151,7 +163,7 @@ float SliderHandler::OnMouseDrag()
 {
     if (gui->HotControl() != controlId)
         return value;
-    SliderState& state = gui->State(controlId);
+    SliderState& state = *ro2ded::NullCheck(gui->State(controlId));
     if (!state.dragging)
         return value;
     // A range that collapsed while dragging has no pixels per value: the
@@ -196,7 +208,7 @@ float SliderHandler::OnRepaint()
     GUI::GUISetScrollRepeatTime(now.AddMilliseconds(double(kRepeatInterval)));
     if (SliderHandlerCanPage())
     {
-        gui->State(controlId).dragging = false;
+        ro2ded::NullCheck(gui->State(controlId))->dragging = false;
         gui->SetChanged();
         return SliderHandlerPageStep();
     }

@@ -5,6 +5,7 @@
 #include "managed/engine/Object.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/System/DateTime.h"
+#include "platform/ro2ded/System/Object.h"
 
 // The slider logic of the immediate-mode GUI. The held-click repeat state is
 // the GUI's (GUI::scrollTroughSide, GUI::nextScrollStepTime); the event,
@@ -12,12 +13,15 @@
 // proper and the handler reaches them through GUISliderServices.
 namespace DazazEngine
 {
-// A slider's memory between events, kept by the GUI per control id.
-struct SliderState
+// A slider's memory between events, kept by the GUI per control id (the
+// engine looks the class up by its name).
+struct SliderState : System::Object
 {
     float dragStartOffset = 0.0f;
     float dragStartValue = 0.0f;
     bool dragging = false;
+
+    static void DefineClass(ro2ded::ClassBuilder<SliderState>& c);
 };
 
 // Style metrics the handler reads: the fixed thumb size (0 when free) and the
@@ -39,7 +43,8 @@ struct GUISliderServices
     virtual void UseEvent() = 0;
     virtual int32_t HotControl() = 0;
     virtual void SetHotControl(int32_t id) = 0;
-    virtual SliderState& State(int32_t controlId) = 0;
+    // The control's state object, made on first request.
+    virtual SliderState* State(int32_t controlId) = 0;
     virtual void SetChanged() = 0;
     virtual bool UsePageScrollbars() = 0;
     virtual void RequestRepaint() = 0;

@@ -7,6 +7,7 @@
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUISlider.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -22,7 +23,7 @@ struct FakeGUI : GUISliderServices
     int32_t eventType = SliderHandler::kMouseDown;
     Vector2 mouse{0, 0};
     int32_t hot = 0;
-    std::map<int32_t, SliderState> states;
+    ro2ded::gc_map<int32_t, SliderState*> states;
     bool changed = false;
     bool pageScrollbars = true;
     int used = 0;
@@ -35,7 +36,13 @@ struct FakeGUI : GUISliderServices
     void UseEvent() override { ++used; }
     int32_t HotControl() override { return hot; }
     void SetHotControl(int32_t id) override { hot = id; }
-    SliderState& State(int32_t id) override { return states[id]; }
+    SliderState* State(int32_t id) override
+    {
+        SliderState*& state = states[id];
+        if (state == nullptr)
+            state = ro2ded::New<SliderState>();
+        return state;
+    }
     void SetChanged() override { changed = true; }
     bool UsePageScrollbars() override { return pageScrollbars; }
     void RequestRepaint() override { ++repaints; }
@@ -76,7 +83,7 @@ TEST_F(GUISliderTest, PressInTheTroughJumpsThenDragMovesByThePointersTravel)
     gui.mouse = Vector2{50, 10};
     EXPECT_FLOAT_EQ(5.0f, Slider(0.0f).SliderHandlerRun());
     EXPECT_EQ(7, gui.hot);
-    EXPECT_TRUE(gui.states[7].dragging);
+    EXPECT_TRUE(gui.State(7)->dragging);
     EXPECT_TRUE(gui.changed);
 
     gui.eventType = SliderHandler::kMouseDrag;
@@ -100,7 +107,7 @@ TEST_F(GUISliderTest, ThinThumbsAreHitThroughATwelvePixelRectangle)
     // A press 3 pixels right of the thumb still grabs it and keeps the value.
     gui.mouse = Vector2{7, 10};
     EXPECT_FLOAT_EQ(0.0f, Slider(0.0f).SliderHandlerRun());
-    EXPECT_TRUE(gui.states[7].dragging);
+    EXPECT_TRUE(gui.State(7)->dragging);
     EXPECT_FALSE(gui.changed);
 }
 
