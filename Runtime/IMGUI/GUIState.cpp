@@ -117,6 +117,66 @@ void EndObjectGUI(GUIDisplayState& state)
     --state.guiDepth;
 }
 
+SInt32 GetControlID(GUIDisplayState& state, SInt32 hint, SInt32 focusType)
+{
+    constexpr int kEventUsed = 12, kKeyDown = 4, kPassive = 2;
+    GUISharedState& shared = GetGUISharedState();
+    GUIControlIDList* list = state.currentIDList;
+    if (list == nullptr)
+        return shared.nextControlID++;
+    if (state.event.type == kEventUsed)
+        return -1;
+    const bool focusable = focusType == 1 || focusType > 2;
+    SInt32 id = 0;
+    const SInt32 count = static_cast<SInt32>(list->entries.size());
+    SInt32 found = -1;
+    for (SInt32 i = std::max(list->position, 0); i < count; ++i)
+        if (list->entries[size_t(i)].hint == hint)
+        {
+            found = i;
+            break;
+        }
+    if (found >= 0)
+    {
+        list->position = found + 1;
+        id = list->entries[size_t(found)].id;
+    }
+    else
+    {
+        id = shared.nextControlID++;
+        list->entries.push_back(GUIControlIDEntry{hint, id, focusable});
+        list->position = static_cast<SInt32>(list->entries.size());
+    }
+    if (state.event.type == kKeyDown && state.enabled && focusable)
+    {
+        if (list->searchState == 2)
+        {
+            list->nextKeyControl = id;
+            list->searchState = 3;
+        }
+        else if (list->searchState == 1)
+        {
+            if (list->firstKeyControl == -1)
+                list->firstKeyControl = id;
+            if (id == state.keyboardControl)
+            {
+                list->searchState = 2;
+                list->hasKeyboardFocus = true;
+            }
+            else
+                list->previousKeyControl = id;
+        }
+        list->lastKeyControl = id;
+    }
+    if (focusType != kPassive && state.nextControlName.has_value())
+    {
+        // Outside windows: no window id.
+        SetNameForControl(state, *state.nextControlName, id, -1);
+        state.nextControlName.reset();
+    }
+    return id;
+}
+
 void SetNameForControl(GUIDisplayState& state, const core::string& name, SInt32 controlID, SInt32 windowID)
 {
     state.GetOrCreateNamedControls().SetName(name, controlID, windowID);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/NamedControlRegistry.h"
@@ -28,8 +29,17 @@ GUISharedState& GetGUISharedState();
 
 // One object's (or window's) control ids and its keyboard-focus bookkeeping,
 // kept across passes.
+struct GUIControlIDEntry
+{
+    SInt32 hint;
+    SInt32 id;
+    bool keyboardFocusable;
+};
+
 struct GUIControlIDList
 {
+    // The ids handed out, in the order the GUI code asked for them.
+    std::vector<GUIControlIDEntry> entries;
     SInt32 searchState = 1;
     SInt32 firstKeyControl = -1, lastKeyControl = -1, previousKeyControl = -1, nextKeyControl = -1;
     bool hasKeyboardFocus = false;
@@ -100,6 +110,12 @@ void PopGUIDisplay();
 // Starts and ends one object's or window's GUI code on the state.
 void BeginObjectGUI(GUIDisplayState& state, GUIControlIDList* idList);
 void EndObjectGUI(GUIDisplayState& state);
+
+// The id of the next control of the running GUI code: the same sequence of
+// hints gets the same ids in every pass; -1 while the event is used. Focus
+// types 1 and above 2 make the control keyboard-focusable; type 2 (passive)
+// takes no pending control name.
+SInt32 GetControlID(GUIDisplayState& state, SInt32 hint, SInt32 focusType);
 
 // Named controls. The window is that of the running window code, -1 outside.
 void SetNameForControl(GUIDisplayState& state, const core::string& name, SInt32 controlID, SInt32 windowID);

@@ -84,6 +84,10 @@ void FocusControl(ScriptingStringPtr name)
     ::FocusControl(Current(), ScriptingStringToCoreString(name));
 }
 
+int GetControlIDOf(int hint, int focusType)
+{
+    return ::GetControlID(Current(), hint, focusType);
+}
 int GetHotControl()
 {
     return GetGUISharedState().hotControl;
@@ -110,6 +114,7 @@ const ScriptingInternalCall kGUIUtilityCalls[] = {
     IMGUI_BINDING("DazazEngine.GUIUtility::Internal_GetGUIDepth", GetGUIDepth),
     IMGUI_BINDING("DazazEngine.GUIUtility::Internal_GetDefaultSkin", GetDefaultSkin),
     IMGUI_BINDING("DazazEngine.GUIUtility::Internal_ExitGUI", ExitGUI),
+    IMGUI_BINDING("DazazEngine.GUIUtility::GetControlID", GetControlIDOf),
     IMGUI_BINDING("DazazEngine.GUIUtility::Internal_GetHotControl", GetHotControl),
     IMGUI_BINDING("DazazEngine.GUIUtility::Internal_SetHotControl", SetHotControl),
     IMGUI_BINDING("DazazEngine.GUIUtility::Internal_GetKeyboardControl", GetKeyboardControl),

@@ -21,6 +21,15 @@ Call<void(Matrix4x4*)> setMatrix("DazazEngine.GUIClip::INTERNAL_CALL_SetMatrix(D
 Call<System::String*()> getTooltip("DazazEngine.GUI::Internal_GetTooltip()");
 Call<bool()> getChanged("DazazEngine.GUI::get_changed()");
 Call<void(bool)> setChanged("DazazEngine.GUI::set_changed(System.Boolean)");
+Call<void(System::String*)> setNextControlName("DazazEngine.GUI::SetNextControlName(System.String)");
+Call<System::String*()> getNameOfFocusedControl("DazazEngine.GUI::GetNameOfFocusedControl()");
+Call<void(System::String*)> focusControl("DazazEngine.GUI::FocusControl(System.String)");
+Call<int32_t(int32_t, int32_t)>
+    getControlID("DazazEngine.GUIUtility::GetControlID(System.Int32,DazazEngine.FocusType)");
+Call<int32_t()> getHotControl("DazazEngine.GUIUtility::Internal_GetHotControl()");
+Call<void(int32_t)> setHotControl("DazazEngine.GUIUtility::Internal_SetHotControl(System.Int32)");
+Call<int32_t()> getKeyboardControl("DazazEngine.GUIUtility::Internal_GetKeyboardControl()");
+Call<void(int32_t)> setKeyboardControl("DazazEngine.GUIUtility::Internal_SetKeyboardControl(System.Int32)");
 
 // The names behind the control-kind hints, in the order of the hint fields.
 constexpr const char* kControlNames[GUI::kControlNameHashCount] = {"Box",    "repeatButton", "Toggle",    "ButtonGrid",
@@ -136,6 +145,27 @@ void GUIUtility::ExitGUI()
     ro2ded::Raise(ro2ded::New<ExitGUIException>());
 }
 
+int32_t GUIUtility::GetControlID(int32_t hint, int32_t focus)
+{
+    return GUICalls::getControlID(hint, focus);
+}
+int32_t GUIUtility::get_hotControl()
+{
+    return GUICalls::getHotControl();
+}
+void GUIUtility::set_hotControl(int32_t id)
+{
+    GUICalls::setHotControl(id);
+}
+int32_t GUIUtility::get_keyboardControl()
+{
+    return GUICalls::getKeyboardControl();
+}
+void GUIUtility::set_keyboardControl(int32_t id)
+{
+    GUICalls::setKeyboardControl(id);
+}
+
 void GUIUtility::DefineClass(ro2ded::ClassBuilder<GUIUtility>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "GUIUtility")
@@ -151,7 +181,13 @@ void GUIUtility::DefineClass(ro2ded::ClassBuilder<GUIUtility>& c)
         .Method("EndContainerGUIFromException", &GUIUtility::EndContainerGUIFromException)
         .Method("ProcessEvent", &GUIUtility::ProcessEvent)
         .Method("IsExitGUIException", &GUIUtility::IsExitGUIException)
-        .Method("ExitGUI", &GUIUtility::ExitGUI);
+        .Method("ExitGUI", &GUIUtility::ExitGUI)
+        .Method("GetControlID", static_cast<int32_t (*)(int32_t, int32_t)>(&GUIUtility::GetControlID))
+        .Method("GetControlID", static_cast<int32_t (*)(int32_t)>(&GUIUtility::GetControlID))
+        .Method("get_hotControl", &GUIUtility::get_hotControl)
+        .Method("set_hotControl", &GUIUtility::set_hotControl)
+        .Method("get_keyboardControl", &GUIUtility::get_keyboardControl)
+        .Method("set_keyboardControl", &GUIUtility::set_keyboardControl);
 }
 
 // ---------------------------------------------------------------- GUIClip
@@ -262,6 +298,19 @@ void GUI::GUISetChanged(bool changed)
     GUICalls::setChanged(changed);
 }
 
+void GUI::SetNextControlName(System::String* name)
+{
+    GUICalls::setNextControlName(name);
+}
+System::String* GUI::GetNameOfFocusedControl()
+{
+    return GUICalls::getNameOfFocusedControl();
+}
+void GUI::FocusControl(System::String* name)
+{
+    GUICalls::focusControl(name);
+}
+
 void GUI::DefineClass(ro2ded::ClassBuilder<GUI>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "GUI")
@@ -290,6 +339,9 @@ void GUI::DefineClass(ro2ded::ClassBuilder<GUI>& c)
         .Method("set_matrix", &GUI::GUISetMatrix)
         .Method("get_tooltip", &GUI::GUIGetTooltip)
         .Method("get_changed", &GUI::GUIGetChanged)
-        .Method("set_changed", &GUI::GUISetChanged);
+        .Method("set_changed", &GUI::GUISetChanged)
+        .Method("SetNextControlName", &GUI::SetNextControlName)
+        .Method("GetNameOfFocusedControl", &GUI::GetNameOfFocusedControl)
+        .Method("FocusControl", &GUI::FocusControl);
 }
 } // namespace DazazEngine

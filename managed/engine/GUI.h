@@ -67,6 +67,15 @@ struct GUIUtility : System::Object
     static bool IsExitGUIException(System::Exception* exception);
     [[noreturn]] static void ExitGUI();
 
+    // Focus types: 1 (keyboard) and above 2 take keyboard focus; 2 (passive)
+    // takes no control name.
+    static int32_t GetControlID(int32_t hint, int32_t focus);
+    static int32_t GetControlID(int32_t focus) { return GetControlID(0, focus); }
+    static int32_t get_hotControl();
+    static void set_hotControl(int32_t id);
+    static int32_t get_keyboardControl();
+    static void set_keyboardControl(int32_t id);
+
     static void DefineClass(ro2ded::ClassBuilder<GUIUtility>& c);
 };
 
@@ -118,6 +127,11 @@ struct GUI : System::Object
     static System::String* GUIGetTooltip();
     static bool GUIGetChanged();
     static void GUISetChanged(bool changed);
+
+    // The name the next control id takes; keyboard focus by name.
+    static void SetNextControlName(System::String* name);
+    static System::String* GetNameOfFocusedControl();
+    static void FocusControl(System::String* name);
 
     static void DefineClass(ro2ded::ClassBuilder<GUI>& c);
 };

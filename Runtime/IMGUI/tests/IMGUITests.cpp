@@ -50,6 +50,41 @@ TEST(GUINamedControlsTest, ANameAndAControlBelongToOneAnother)
     EXPECT_EQ(-1, state.focusedWindow);
 }
 
+TEST(GUIControlIDsTest, EveryPassGivesTheSameControlsTheSameIds)
+{
+    GUIDisplayState state;
+    GUIControlIDList ids;
+    auto pass = [&](std::vector<SInt32> hints)
+    {
+        std::vector<SInt32> result;
+        BeginObjectGUI(state, &ids);
+        for (SInt32 hint : hints)
+            result.push_back(GetControlID(state, hint, 1));
+        EndObjectGUI(state);
+        return result;
+    };
+    const std::vector<SInt32> first = pass({10, 20, 10});
+    EXPECT_EQ(first, pass({10, 20, 10}));
+    EXPECT_NE(first[0], first[2]);
+    // A control left out is skipped; a new hint renews every id after it.
+    const std::vector<SInt32> changed = pass({10, 30, 10});
+    EXPECT_EQ(first[0], changed[0]);
+    EXPECT_NE(first[2], changed[2]);
+    EXPECT_EQ(changed, pass({10, 30, 10}));
+
+    // A used event gets no id; a passive control takes no pending name.
+    BeginObjectGUI(state, &ids);
+    state.event.type = 12;
+    EXPECT_EQ(-1, GetControlID(state, 10, 1));
+    state.event.type = 0;
+    state.nextControlName = core::string("field");
+    GetControlID(state, 10, 2);
+    EXPECT_EQ(nullptr, state.GetNamedControls());
+    const SInt32 named = GetControlID(state, 30, 1);
+    EXPECT_EQ("field", state.GetNamedControls()->GetName(named));
+    EndObjectGUI(state);
+}
+
 // ---------------------------------------------------------------- script GUI calls
 
 // A script whose GUI method does what the test asks.
@@ -61,7 +96,10 @@ struct GUITestScript : MonoBehaviour
         kUseEvent,
         kThrow,
         kExit,
+        kNameAndFocus,
     };
+    static inline int32_t namedId = 0;
+    static inline std::string focusedName;
     static inline int mode = kReadSkin;
     static inline int calls = 0;
     static inline int depthSeen = -1;
@@ -85,6 +123,13 @@ struct GUITestScript : MonoBehaviour
             ro2ded::RaiseArgumentException("broken GUI code");
         case kExit:
             GUIUtility::ExitGUI();
+        case kNameAndFocus:
+            GUIUtility::GetControlID(1, 1);
+            GUI::SetNextControlName(System::String::New("name field"));
+            namedId = GUIUtility::GetControlID(2, 1);
+            GUI::FocusControl(System::String::New("name field"));
+            focusedName = ro2ded::ToUtf8(GUI::GetNameOfFocusedControl());
+            break;
         }
     }
 
@@ -165,6 +210,20 @@ TEST_F(ScriptGUICallTest, AnExceptionTheGUIDoesNotAcceptIsLoggedAndTheEventNotUs
     EXPECT_FALSE(Run());
     EXPECT_TRUE(log.messages.empty()) << log.messages[0].text;
     EXPECT_TRUE(GUIUtility::guiIsExiting);
+}
+
+TEST_F(ScriptGUICallTest, ScriptsNameControlsAndFocusThemByName)
+{
+    GUITestScript::mode = GUITestScript::kNameAndFocus;
+    Run();
+    const int32_t id = GUITestScript::namedId;
+    EXPECT_GT(id, 0);
+    EXPECT_EQ("name field", GUITestScript::focusedName);
+    EXPECT_EQ(id, GetGUIDisplayState(2).keyboardControl);
+    // The next pass gives the control the same id.
+    Run();
+    EXPECT_EQ(id, GUITestScript::namedId);
+    EXPECT_EQ(id, GetGUIDisplayState(2).GetNamedControls()->Find("name field")->controlID);
 }
 
 TEST_F(ScriptGUICallTest, NothingRunsWhileTheGUIIsSuspended)
