@@ -15,6 +15,7 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/LazyScriptCache.h"
 #include "Runtime/Mono/MonoBehaviourGarbageCollect.h"
+#include "Runtime/Mono/RectTransformScripting.h"
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
@@ -75,11 +76,13 @@ void MonoBehaviour::InitializeClass()
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     InstallScriptingGarbageCollectHooks();
+    InstallRectTransformScriptingHook();
 }
 
 void MonoBehaviour::CleanupClass()
 {
     RemoveScriptingGarbageCollectHooks();
+    RemoveRectTransformScriptingHook();
 }
 
 bool MonoBehaviour::IsInstanceAlive(InstanceID id)

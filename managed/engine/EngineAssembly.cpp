@@ -20,6 +20,8 @@
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Events/GenericEvents.h"
 #include "managed/engine/Font.h"
+#include "managed/engine/GUI.h"
+#include "managed/engine/GUISlider.h"
 #include "managed/engine/Gradient.h"
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/Gyroscope.h"
@@ -107,6 +109,8 @@ void DefineEngineAssembly()
                           TextMesh>();
     ro2ded::DefineClasses<Canvas, Canvas::CanvasRenderHook, CanvasGroup, CanvasRenderer>();
     ro2ded::DefineClasses<Mesh, Renderer, RendererExtensions, MeshFilter, MeshRenderer, Skybox, LOD, LODGroup>();
+    ro2ded::DefineClasses<GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip, GUI,
+                          SliderState>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
 }

@@ -2,26 +2,20 @@
 
 #include <cmath>
 
-#include "platform/ro2ded/InternalCalls.h"
+#include "managed/engine/EngineAssembly.h"
+#include "managed/engine/GUI.h"
+#include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 
 namespace DazazEngine
 {
-namespace GUISliderCalls
+void SliderState::DefineClass(ro2ded::ClassBuilder<SliderState>& c)
 {
-ro2ded::InternalCall<int32_t()> getGUIDepth("DazazEngine.GUIUtility::Internal_GetGUIDepth()");
-} // namespace GUISliderCalls
-
-void GUIStatics::GUIUtilityRequireGUIDepth()
-{
-    if (GUISliderCalls::getGUIDepth() <= 0)
-        ro2ded::RaiseArgumentException("You can only call GUI functions from inside OnGUI.");
-}
-
-Object* GUIStatics::GUIGetSkin()
-{
-    GUIUtilityRequireGUIDepth();
-    return currentSkin;
+    c.Name(kEngineAssembly, kEngineNamespace, "SliderState")
+        .Field("dragStartOffset", &SliderState::dragStartOffset, ro2ded::kFieldPublic)
+        .Field("dragStartValue", &SliderState::dragStartValue, ro2ded::kFieldPublic)
+        .Field("dragging", &SliderState::dragging, ro2ded::kFieldPublic)
+        .Constructor<>();
 }
 
 float SliderHandler::SliderHandlerClampValue(float v) const
@@ -115,7 +109,7 @@ float SliderHandler::SliderHandlerValueAtPointer() const
 
 void SliderHandler::SliderHandlerBeginDrag(float v)
 {
-    SliderState& state = gui->State(controlId);
+    SliderState& state = *ro2ded::NullCheck(gui->State(controlId));
     state.dragStartOffset = SliderHandlerPointerOffset();
     state.dragStartValue = v;
     state.dragging = true;
@@ -144,7 +138,7 @@ float SliderHandler::OnMouseDown()
 {
     if (!area.RectContains(gui->MousePosition()) || SliderHandlerIsEmptyRange())
         return value;
-    GUIStatics::scrollRepeatSide = 0;
+    GUI::GUISetScrollRepeatSide(0);
     gui->SetHotControl(controlId);
     gui->UseEvent();
     if (SliderHandlerThumbHitRect().RectContains(gui->MousePosition()))
@@ -155,9 +149,9 @@ float SliderHandler::OnMouseDown()
     gui->SetChanged();
     if (SliderHandlerCanPage())
     {
-        gui->State(controlId).dragging = false;
-        GUIStatics::scrollRepeatTime = gui->NowMilliseconds() + kFirstRepeatDelay;
-        GUIStatics::scrollRepeatSide = SliderHandlerTroughSide();
+        ro2ded::NullCheck(gui->State(controlId))->dragging = false;
+        GUI::GUISetScrollRepeatTime(gui->Now().AddMilliseconds(double(kFirstRepeatDelay)));
+        GUI::GUISetScrollRepeatSide(SliderHandlerTroughSide());
         return SliderHandlerPageStep();
     }
     const float v = SliderHandlerValueAtPointer();
@@ -169,7 +163,7 @@ float SliderHandler::OnMouseDrag()
 {
     if (gui->HotControl() != controlId)
         return value;
-    SliderState& state = gui->State(controlId);
+    SliderState& state = *ro2ded::NullCheck(gui->State(controlId));
     if (!state.dragging)
         return value;
     // A range that collapsed while dragging has no pixels per value: the
@@ -201,23 +195,23 @@ float SliderHandler::OnRepaint()
         return value;
     if (SliderHandlerThumbRect().RectContains(gui->MousePosition()))
     {
-        if (GUIStatics::scrollRepeatSide != 0)
+        if (GUI::GUIGetScrollRepeatSide() != 0)
             gui->SetHotControl(0);
         return value;
     }
     gui->RequestRepaint();
-    const int64_t now = gui->NowMilliseconds();
-    if (now < GUIStatics::scrollRepeatTime)
+    const System::DateTime now = gui->Now();
+    if (System::DateTime::op_LessThan(now, GUI::GUIGetScrollRepeatTime()))
         return value;
-    if (SliderHandlerTroughSide() != GUIStatics::scrollRepeatSide)
+    if (SliderHandlerTroughSide() != GUI::GUIGetScrollRepeatSide())
         return value;
-    GUIStatics::scrollRepeatTime = now + kRepeatInterval;
+    GUI::GUISetScrollRepeatTime(now.AddMilliseconds(double(kRepeatInterval)));
     if (SliderHandlerCanPage())
     {
-        gui->State(controlId).dragging = false;
+        ro2ded::NullCheck(gui->State(controlId))->dragging = false;
         gui->SetChanged();
         return SliderHandlerPageStep();
     }
-    return value;
+    return SliderHandlerClampedValue();
 }
 } // namespace DazazEngine

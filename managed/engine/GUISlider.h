@@ -4,34 +4,24 @@
 
 #include "managed/engine/Object.h"
 #include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/System/DateTime.h"
+#include "platform/ro2ded/System/Object.h"
 
-// The immediate-mode GUI's static state that sliders and scroll bars share,
-// the guard that keeps skin access inside GUI code, and the slider logic.
-// The event, hot-control, style and state-object services belong to the GUI
-// classes proper; the handler reaches them through GUISliderServices.
+// The slider logic of the immediate-mode GUI. The held-click repeat state is
+// the GUI's (GUI::scrollTroughSide, GUI::nextScrollStepTime); the event,
+// hot-control, style and state-object services belong to the GUI classes
+// proper and the handler reaches them through GUISliderServices.
 namespace DazazEngine
 {
-struct GUIStatics
-{
-    static inline float scrollButtonStep = 10.0f;
-    static inline int32_t lastTextControlId = -1;
-    // -1 or 1: the trough side of a held click; 0 none.
-    static inline int32_t scrollRepeatSide = 0;
-    // Local time in milliseconds of the next repeat step of a held click.
-    static inline int64_t scrollRepeatTime = 0;
-    static inline Object* currentSkin = nullptr;
-
-    // Raises ArgumentException unless GUI code is running (GUI depth above 0).
-    static void GUIUtilityRequireGUIDepth();
-    static Object* GUIGetSkin();
-};
-
-// A slider's memory between events, kept by the GUI per control id.
-struct SliderState
+// A slider's memory between events, kept by the GUI per control id (the
+// engine looks the class up by its name).
+struct SliderState : System::Object
 {
     float dragStartOffset = 0.0f;
     float dragStartValue = 0.0f;
     bool dragging = false;
+
+    static void DefineClass(ro2ded::ClassBuilder<SliderState>& c);
 };
 
 // Style metrics the handler reads: the fixed thumb size (0 when free) and the
@@ -53,12 +43,14 @@ struct GUISliderServices
     virtual void UseEvent() = 0;
     virtual int32_t HotControl() = 0;
     virtual void SetHotControl(int32_t id) = 0;
-    virtual SliderState& State(int32_t controlId) = 0;
+    // The control's state object, made on first request.
+    virtual SliderState* State(int32_t controlId) = 0;
     virtual void SetChanged() = 0;
     virtual bool UsePageScrollbars() = 0;
     virtual void RequestRepaint() = 0;
     virtual void Draw(const SliderStyleMetrics* style, Rect area, int32_t controlId) = 0;
-    virtual int64_t NowMilliseconds() = 0;
+    // The local date and time.
+    virtual System::DateTime Now() = 0;
 };
 
 struct SliderHandler

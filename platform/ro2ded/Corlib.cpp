@@ -3,6 +3,7 @@
 #include "platform/ro2ded/System/AppDomain.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
+#include "platform/ro2ded/System/DateTime.h"
 #include "platform/ro2ded/System/Delegate.h"
 #include "platform/ro2ded/System/Enum.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -24,13 +25,13 @@ void DefineCorlibClasses()
                   IntPtr, bool, char16_t, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t,
                   float, double, StringSplitOptions, Delegate, MulticastDelegate, GC, WeakReference, Threading::Monitor,
                   Threading::Interlocked, IDisposable, Collections::IEnumerator, Collections::IEnumerable,
-                  Text::StringBuilder, Math, AppDomain, UnhandledExceptionEventArgs, UnhandledExceptionEventHandler>();
+                  Text::StringBuilder, Math, DateTime, AppDomain, UnhandledExceptionEventArgs,
+                  UnhandledExceptionEventHandler>();
     DefineClasses<Exception, SystemException, ArgumentException, ArgumentNullException, ArgumentOutOfRangeException,
                   NullReferenceException, IndexOutOfRangeException, InvalidOperationException, InvalidCastException,
-                  ObjectDisposedException,
-                  NotSupportedException, NotImplementedException, FormatException, ArithmeticException,
-                  OverflowException, DivideByZeroException, MemberAccessException, MissingMemberException,
-                  MissingMethodException, Collections::Generic::KeyNotFoundException,
+                  ObjectDisposedException, NotSupportedException, NotImplementedException, FormatException,
+                  ArithmeticException, OverflowException, DivideByZeroException, MemberAccessException,
+                  MissingMemberException, MissingMethodException, Collections::Generic::KeyNotFoundException,
                   Threading::SynchronizationLockException, Runtime::InteropServices::MarshalDirectiveException>();
 }
 

@@ -31,6 +31,8 @@ const Vector2f kDefaultAnchor(0.5f, 0.5f);
 const Vector2f kDefaultSizeDelta(100.0f, 100.0f);
 const Vector2f kDefaultPivot(0.5f, 0.5f);
 
+UI::RectTransform::ReapplyDrivenPropertiesFunction g_ReapplyDrivenProperties = nullptr;
+
 } // namespace RectTransformDetail
 
 namespace UI
@@ -199,6 +201,7 @@ void RectTransform::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
     UpdateRectTransform((static_cast<int>(mode) & 0xD) == 0);
+    SendReapplyDrivenProperties();
 }
 
 void RectTransform::Deactivate(DeactivateOperation operation)
@@ -206,11 +209,24 @@ void RectTransform::Deactivate(DeactivateOperation operation)
     Super::Deactivate(operation);
     if (operation == kComponentDestroyDeactivate)
         SendMessageBeneath(*this, kOnRectTransformRemoved);
+    SendReapplyDrivenProperties();
+}
+
+void RectTransform::SendReapplyDrivenProperties()
+{
+    if (RectTransformDetail::g_ReapplyDrivenProperties != nullptr)
+        RectTransformDetail::g_ReapplyDrivenProperties(*this);
+}
+
+void RectTransform::SetReapplyDrivenPropertiesFunction(ReapplyDrivenPropertiesFunction function)
+{
+    RectTransformDetail::g_ReapplyDrivenProperties = function;
 }
 
 void RectTransform::Reset()
 {
     Super::Reset();
+    m_Rect = Rect{0, 0, 0, 0};
     m_AnchoredPosition = Vector2f(0.0f, 0.0f);
     ResetLayoutValues();
 }

@@ -75,6 +75,13 @@ public:
     ReparentState SaveForReparent();
     void RestoreAfterReparent(const ReparentState& state, bool sendMessages);
 
+    // Asks scripts to re-apply the properties they drive on this transform
+    // (through the function the scripting layer installs; nothing without).
+    void SendReapplyDrivenProperties();
+    typedef void (*ReapplyDrivenPropertiesFunction)(RectTransform& transform);
+    // Null removes it.
+    static void SetReapplyDrivenPropertiesFunction(ReapplyDrivenPropertiesFunction function);
+
     // The player keeps no record of driving objects.
     Object* GetDrivenByObject() const { return nullptr; }
     void SetDrivenByObject(Object*) {}

@@ -1,5 +1,7 @@
 #include "Runtime/core/utilities/ObjectLinkList.h"
 
+#include <algorithm>
+
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "Runtime/core/object/Object.h"
@@ -54,6 +56,7 @@ void ObjectLinkList::RemoveAt(SInt32 index)
             static_cast<ObjectLinkList*>(moved.target)->m_Entries[moved.backIndex].backIndex = index;
     }
     m_Entries.pop_back();
+    ++m_Removals;
 }
 
 void ObjectLinkList::Clear()
@@ -76,6 +79,7 @@ void ObjectLinkList::Clear()
     }
     m_Entries.clear();
     m_Entries.shrink_to_fit();
+    ++m_Removals;
 }
 
 void ObjectLinkList::Reserve(size_t count)
@@ -87,11 +91,19 @@ void ObjectLinkList::Reserve(size_t count)
 void ObjectLinkList::SendMessage(const MessageIdentifier& message, MessageData& data)
 {
     MessageHandler& handler = GetMessageHandler();
+    // A receiver that removes an entry below the current position makes the
+    // removal swap the last entry, already visited, into an unvisited place:
+    // once anything was removed, targets already visited are skipped.
+    const UInt32 removalsAtStart = m_Removals;
+    dynamic_array<const void*> visited(kMemTempAlloc);
     size_t position = m_Entries.size();
     while (position > 0)
     {
         --position;
-        const Entry& entry = m_Entries[position];
+        const Entry entry = m_Entries[position];
+        if (m_Removals != removalsAtStart && std::find(visited.begin(), visited.end(), entry.target) != visited.end())
+            continue;
+        visited.push_back(entry.target);
         Object* owner = entry.backIndex == -1 ? static_cast<ObjectLinkNode*>(entry.target)->GetOwner()
                                               : static_cast<ObjectLinkList*>(entry.target)->GetOwner();
         if (owner != nullptr && handler.HasMessageCallback(owner->GetRuntimeTypeIndex(), message.messageID))

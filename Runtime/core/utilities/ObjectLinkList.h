@@ -72,4 +72,6 @@ private:
 
     Object* m_Owner;
     dynamic_array<Entry> m_Entries;
+    // Counts removals, so that a message send notices receivers removing.
+    UInt32 m_Removals = 0;
 };

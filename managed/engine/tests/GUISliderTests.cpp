@@ -4,9 +4,12 @@
 #include <map>
 
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "managed/engine/GUI.h"
 #include "managed/engine/GUISlider.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
 
 namespace gui_slider_tests
@@ -20,11 +23,12 @@ struct FakeGUI : GUISliderServices
     int32_t eventType = SliderHandler::kMouseDown;
     Vector2 mouse{0, 0};
     int32_t hot = 0;
-    std::map<int32_t, SliderState> states;
+    ro2ded::gc_map<int32_t, SliderState*> states;
     bool changed = false;
     bool pageScrollbars = true;
     int used = 0;
     int repaints = 0;
+    // Milliseconds on a clock the test moves.
     int64_t now = 1000;
 
     int32_t EventType(int32_t) override { return eventType; }
@@ -32,27 +36,42 @@ struct FakeGUI : GUISliderServices
     void UseEvent() override { ++used; }
     int32_t HotControl() override { return hot; }
     void SetHotControl(int32_t id) override { hot = id; }
-    SliderState& State(int32_t id) override { return states[id]; }
+    SliderState* State(int32_t id) override
+    {
+        SliderState*& state = states[id];
+        if (state == nullptr)
+            state = ro2ded::New<SliderState>();
+        return state;
+    }
     void SetChanged() override { changed = true; }
     bool UsePageScrollbars() override { return pageScrollbars; }
     void RequestRepaint() override { ++repaints; }
     void Draw(const SliderStyleMetrics*, Rect, int32_t) override {}
-    int64_t NowMilliseconds() override { return now; }
+    System::DateTime Now() override
+    {
+        return System::DateTime{now * System::DateTime::kTicksPerMillisecond, System::DateTime::kLocal};
+    }
 };
 
-class GUISliderTest : public ::testing::Test
+// The GUI statics live in the managed runtime: the world starts it.
+class GUISliderTest : public EngineWorldTest
 {
 protected:
     void SetUp() override
     {
-        GUIStatics::scrollRepeatSide = 0;
-        GUIStatics::scrollRepeatTime = 0;
+        EngineWorldTest::SetUp();
+        GUI::GUISetScrollRepeatSide(0);
+        GUI::GUISetScrollRepeatTime(System::DateTime{});
     }
     // A horizontal slider over (0, 0, 100, 20) whose thumb is 10 pixels wide:
     // 9 pixels per value on the range 0 to 10.
     SliderHandler Slider(float value, float thumbSpan = 0.0f, float start = 0.0f, float end = 10.0f)
     {
         return SliderHandler{Rect{0, 0, 100, 20}, value, thumbSpan, start, end, &trough, &thumb, true, 7, &gui};
+    }
+    static int64_t RepeatMilliseconds()
+    {
+        return GUI::GUIGetScrollRepeatTime().m_Ticks / System::DateTime::kTicksPerMillisecond;
     }
     FakeGUI gui;
     SliderStyleMetrics trough;
@@ -64,7 +83,7 @@ TEST_F(GUISliderTest, PressInTheTroughJumpsThenDragMovesByThePointersTravel)
     gui.mouse = Vector2{50, 10};
     EXPECT_FLOAT_EQ(5.0f, Slider(0.0f).SliderHandlerRun());
     EXPECT_EQ(7, gui.hot);
-    EXPECT_TRUE(gui.states[7].dragging);
+    EXPECT_TRUE(gui.State(7)->dragging);
     EXPECT_TRUE(gui.changed);
 
     gui.eventType = SliderHandler::kMouseDrag;
@@ -88,7 +107,7 @@ TEST_F(GUISliderTest, ThinThumbsAreHitThroughATwelvePixelRectangle)
     // A press 3 pixels right of the thumb still grabs it and keeps the value.
     gui.mouse = Vector2{7, 10};
     EXPECT_FLOAT_EQ(0.0f, Slider(0.0f).SliderHandlerRun());
-    EXPECT_TRUE(gui.states[7].dragging);
+    EXPECT_TRUE(gui.State(7)->dragging);
     EXPECT_FALSE(gui.changed);
 }
 
@@ -97,20 +116,33 @@ TEST_F(GUISliderTest, HeldTroughClickPagesAfter250ThenEvery30Milliseconds)
     // A scroll bar showing 2 of 10: each page moves 1.8.
     gui.mouse = Vector2{90, 10};
     EXPECT_FLOAT_EQ(1.8f, Slider(0.0f, 2.0f).SliderHandlerRun());
-    EXPECT_EQ(1, GUIStatics::scrollRepeatSide);
-    EXPECT_EQ(1250, GUIStatics::scrollRepeatTime);
+    EXPECT_EQ(1, GUI::GUIGetScrollRepeatSide());
+    EXPECT_EQ(RepeatMilliseconds(), 1250);
 
     gui.eventType = SliderHandler::kRepaint;
     gui.now = 1249;
     EXPECT_FLOAT_EQ(1.8f, Slider(1.8f, 2.0f).SliderHandlerRun());
     gui.now = 1250;
     EXPECT_FLOAT_EQ(3.6f, Slider(1.8f, 2.0f).SliderHandlerRun());
-    EXPECT_EQ(1280, GUIStatics::scrollRepeatTime);
+    EXPECT_EQ(RepeatMilliseconds(), 1280);
     gui.now = 1279;
     EXPECT_FLOAT_EQ(3.6f, Slider(3.6f, 2.0f).SliderHandlerRun());
     gui.now = 1280;
     EXPECT_FLOAT_EQ(5.4f, Slider(3.6f, 2.0f).SliderHandlerRun());
     EXPECT_GE(gui.repaints, 4);
+}
+
+TEST_F(GUISliderTest, HeldTroughClickWithoutPagingKeepsTheValueInRange)
+{
+    gui.mouse = Vector2{90, 10};
+    Slider(0.0f, 2.0f).SliderHandlerRun();
+    ASSERT_EQ(1, GUI::GUIGetScrollRepeatSide());
+    // Paging turned off while the click is held: the repeat step only clamps.
+    gui.pageScrollbars = false;
+    gui.eventType = SliderHandler::kRepaint;
+    gui.now = 1300;
+    EXPECT_FLOAT_EQ(0.0f, Slider(-5.0f, 2.0f).SliderHandlerRun());
+    EXPECT_EQ(RepeatMilliseconds(), 1330);
 }
 
 TEST_F(GUISliderTest, EmptyRangesIgnorePressesAndDrags)
@@ -152,7 +184,7 @@ TEST_F(GUISkinTest, ReadingTheSkinOutsideGUICodeRaises)
     g_GUIDepth = 0;
     try
     {
-        GUIStatics::GUIGetSkin();
+        GUI::GUIGetSkin();
         ADD_FAILURE() << "no exception";
     }
     catch (const ro2ded::ManagedException& e)
@@ -160,6 +192,57 @@ TEST_F(GUISkinTest, ReadingTheSkinOutsideGUICodeRaises)
         EXPECT_TRUE(e.Is(ro2ded::ClassOf<System::ArgumentException>())) << e.what();
     }
     g_GUIDepth = 1;
-    EXPECT_EQ(nullptr, GUIStatics::GUIGetSkin());
+    EXPECT_EQ(nullptr, GUI::GUIGetSkin());
 }
+GUISkin* g_DefaultSkin = nullptr;
+int g_DefaultSkinMode = -1;
+GUISkin* FakeDefaultSkin(int mode)
+{
+    g_DefaultSkinMode = mode;
+    return g_DefaultSkin;
+}
+Font* g_DefaultFont = nullptr;
+void FakeSetFont(Font* font)
+{
+    g_DefaultFont = font;
+}
+int g_SkinChanges = 0;
+void OnSkinChanged()
+{
+    ++g_SkinChanges;
+}
+
+TEST_F(GUISkinTest, ADeadOrMissingSkinGivesWayToTheModesDefaultSkin)
+{
+    // The player ships no built-in skin; this test brings one.
+    RegisterScriptingInternalCall("DazazEngine.GUIUtility::Internal_GetDefaultSkin",
+                                  reinterpret_cast<const void*>(&FakeDefaultSkin));
+    RegisterScriptingInternalCall("DazazEngine.GUIStyle::SetDefaultFont", reinterpret_cast<const void*>(&FakeSetFont));
+    int nativeBlock[4] = {};
+    auto skinWith = [](void* native)
+    {
+        auto* skin = static_cast<GUISkin*>(ro2ded::AllocObject(ro2ded::ClassOf<GUISkin>()));
+        skin->m_CachedPtr.m_value = native;
+        return skin;
+    };
+    g_DefaultSkin = skinWith(nativeBlock);
+    g_DefaultSkin->m_Font = static_cast<Font*>(ro2ded::AllocObject(ro2ded::ClassOf<Font>()));
+    GUISkin* destroyed = skinWith(nullptr);
+    GUISkin::m_SkinChanged = GUISkin::SkinChangedDelegate::Create(&OnSkinChanged);
+    GUIUtility::s_SkinMode = 3;
+
+    GUI::GUIApplySkin(destroyed);
+    EXPECT_EQ(g_DefaultSkin, GUI::s_Skin);
+    EXPECT_EQ(g_DefaultSkin, GUISkin::current);
+    EXPECT_EQ(3, g_DefaultSkinMode);
+    EXPECT_EQ(1, g_SkinChanges);
+    EXPECT_EQ(g_DefaultSkin->m_Font, g_DefaultFont);
+
+    GUI::s_Skin = nullptr;
+    GUI::GUIApplySkin(nullptr);
+    EXPECT_EQ(g_DefaultSkin, GUI::s_Skin);
+    EXPECT_EQ(2, g_SkinChanges);
+    GUISkin::m_SkinChanged = nullptr;
+}
+
 } // namespace gui_slider_tests

@@ -127,6 +127,26 @@ TEST(ObjectLinkList, ReceiversUnlinkingDuringSendAreNeverVisitedTwiceOrAfterRemo
     EXPECT_EQ(expected, LinkReceiver::s_Visits);
     EXPECT_EQ(2u, list.GetSize());
     ExpectConsistent(list);
+
+    // The first receiver visited unlinks the entry at the front: the removal
+    // swaps that already visited receiver into the front place.
+    for (int i = 0; i < 3; ++i)
+        list.AddNode(*nodes[i]);
+    ASSERT_EQ(3u, list.GetSize());
+    LinkReceiver* last = static_cast<LinkReceiver*>(
+        list.GetEntry(2).backIndex == -1 ? static_cast<ObjectLinkNode*>(list.GetEntry(2).target)->GetOwner() : nullptr);
+    ObjectLinkNode* front = static_cast<ObjectLinkNode*>(list.GetEntry(0).target);
+    LinkReceiver::s_Visits.clear();
+    LinkReceiver::s_Remover = last;
+    LinkReceiver::s_ToUnlink = {front};
+    list.SendMessage(notify, data);
+    std::vector<LinkReceiver*> visits = LinkReceiver::s_Visits;
+    std::sort(visits.begin(), visits.end());
+    EXPECT_EQ(visits.end(), std::adjacent_find(visits.begin(), visits.end())) << "a receiver was visited twice";
+    EXPECT_EQ(2u, visits.size());
+    EXPECT_EQ(visits.end(), std::find(visits.begin(), visits.end(), front->GetOwner()));
+    ExpectConsistent(list);
+
     for (ObjectLinkNode* node : nodes)
         delete node;
     for (LinkReceiver* receiver : receivers)

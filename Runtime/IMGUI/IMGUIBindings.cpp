@@ -1,0 +1,150 @@
+// The native side of the managed GUI's static state, skin, matrix, tooltip
+// and named-control calls, over the GUI state of the current display.
+
+#include "Runtime/IMGUI/IMGUIBindings.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+
+namespace IMGUIBindingsDetail
+{
+InstanceID g_DefaultFont = InstanceID();
+
+GUIDisplayState& Current()
+{
+    return GetCurrentGUIDisplayState();
+}
+
+int GetGUIDepth()
+{
+    return Current().guiDepth;
+}
+// No built-in skin ships with the player: every mode answers none.
+ScriptingObjectPtr GetDefaultSkin(int)
+{
+    return nullptr;
+}
+void ExitGUI() {}
+void SetDefaultFont(ScriptingObjectPtr font)
+{
+    g_DefaultFont = GetInstanceIDFromScriptingObject(font);
+}
+
+void GetMatrix(Matrix4x4f* matrix)
+{
+    *matrix = Current().matrix;
+}
+void SetMatrix(const Matrix4x4f* matrix)
+{
+    Matrix4x4f inverse;
+    if (!Matrix4x4f::Invert(*matrix, inverse))
+    {
+        ErrorString("Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be invertible. Did you "
+                    "scale by 0 on Z-axis?");
+        return;
+    }
+    Current().matrix = *matrix;
+}
+
+ScriptingStringPtr GetTooltip()
+{
+    const GUIDisplayState& state = Current();
+    if (state.mouseTooltip.has_value())
+        return NewScriptingString(state.mouseTooltip->c_str());
+    if (state.keyboardTooltip.has_value())
+        return NewScriptingString(state.keyboardTooltip->c_str());
+    return nullptr;
+}
+bool GetChanged()
+{
+    return Current().changed;
+}
+void SetChanged(bool changed)
+{
+    Current().changed = changed;
+}
+bool GetUsePageScrollbars()
+{
+    return true;
+}
+void RepaintEditorWindow() {}
+
+void SetNextControlName(ScriptingStringPtr name)
+{
+    Current().nextControlName = ScriptingStringToCoreString(name);
+}
+ScriptingStringPtr GetNameOfFocusedControl()
+{
+    return NewScriptingString(::GetNameOfFocusedControl(Current()).c_str());
+}
+void FocusControl(ScriptingStringPtr name)
+{
+    ::FocusControl(Current(), ScriptingStringToCoreString(name));
+}
+
+int GetControlIDOf(int hint, int focusType)
+{
+    return ::GetControlID(Current(), hint, focusType);
+}
+int GetHotControl()
+{
+    return GetGUISharedState().hotControl;
+}
+void SetHotControl(int id)
+{
+    GetGUISharedState().hotControl = id;
+}
+int GetKeyboardControl()
+{
+    return Current().keyboardControl;
+}
+void SetKeyboardControl(int id)
+{
+    Current().keyboardControl = id;
+}
+
+#define IMGUI_BINDING(name, function)                                                                                  \
+    ScriptingInternalCall                                                                                              \
+    {                                                                                                                  \
+        name, reinterpret_cast<const void*>(&function)                                                                 \
+    }
+const ScriptingInternalCall kGUIUtilityCalls[] = {
+    IMGUI_BINDING("DazazEngine.GUIUtility::Internal_GetGUIDepth", GetGUIDepth),
+    IMGUI_BINDING("DazazEngine.GUIUtility::Internal_GetDefaultSkin", GetDefaultSkin),
+    IMGUI_BINDING("DazazEngine.GUIUtility::Internal_ExitGUI", ExitGUI),
+    IMGUI_BINDING("DazazEngine.GUIUtility::GetControlID", GetControlIDOf),
+    IMGUI_BINDING("DazazEngine.GUIUtility::Internal_GetHotControl", GetHotControl),
+    IMGUI_BINDING("DazazEngine.GUIUtility::Internal_SetHotControl", SetHotControl),
+    IMGUI_BINDING("DazazEngine.GUIUtility::Internal_GetKeyboardControl", GetKeyboardControl),
+    IMGUI_BINDING("DazazEngine.GUIUtility::Internal_SetKeyboardControl", SetKeyboardControl),
+};
+const ScriptingInternalCall kGUIStyleCalls[] = {
+    IMGUI_BINDING("DazazEngine.GUIStyle::SetDefaultFont", SetDefaultFont),
+};
+const ScriptingInternalCall kGUIClipCalls[] = {
+    IMGUI_BINDING("DazazEngine.GUIClip::INTERNAL_CALL_GetMatrix", GetMatrix),
+    IMGUI_BINDING("DazazEngine.GUIClip::INTERNAL_CALL_SetMatrix", SetMatrix),
+};
+const ScriptingInternalCall kGUICalls[] = {
+    IMGUI_BINDING("DazazEngine.GUI::Internal_GetTooltip", GetTooltip),
+    IMGUI_BINDING("DazazEngine.GUI::get_changed", GetChanged),
+    IMGUI_BINDING("DazazEngine.GUI::set_changed", SetChanged),
+    IMGUI_BINDING("DazazEngine.GUI::get_usePageScrollbars", GetUsePageScrollbars),
+    IMGUI_BINDING("DazazEngine.GUI::InternalRepaintEditorWindow", RepaintEditorWindow),
+    IMGUI_BINDING("DazazEngine.GUI::SetNextControlName", SetNextControlName),
+    IMGUI_BINDING("DazazEngine.GUI::GetNameOfFocusedControl", GetNameOfFocusedControl),
+    IMGUI_BINDING("DazazEngine.GUI::FocusControl", FocusControl),
+};
+#undef IMGUI_BINDING
+const InternalCallGroup kGUIUtilityGroup("DazazEngine.GUIUtility", kGUIUtilityCalls);
+const InternalCallGroup kGUIStyleGroup("DazazEngine.GUIStyle", kGUIStyleCalls);
+const InternalCallGroup kGUIClipGroup("DazazEngine.GUIClip", kGUIClipCalls);
+const InternalCallGroup kGUIGroup("DazazEngine.GUI", kGUICalls);
+} // namespace IMGUIBindingsDetail
+
+InstanceID GetGUIDefaultFont()
+{
+    return IMGUIBindingsDetail::g_DefaultFont;
+}

@@ -1,0 +1,347 @@
+#include "managed/engine/GUI.h"
+
+#include "managed/engine/EngineAssembly.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
+
+namespace DazazEngine
+{
+namespace GUICalls
+{
+template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+Call<int32_t()> getGUIDepth("DazazEngine.GUIUtility::Internal_GetGUIDepth()");
+Call<GUISkin*(int32_t)> getDefaultSkin("DazazEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)");
+Call<void()> exitGUI("DazazEngine.GUIUtility::Internal_ExitGUI()");
+Call<void(Font*)> setDefaultFont("DazazEngine.GUIStyle::SetDefaultFont(DazazEngine.Font)");
+Call<void(Matrix4x4*)> getMatrix("DazazEngine.GUIClip::INTERNAL_CALL_GetMatrix(DazazEngine.Matrix4x4&)");
+Call<void(Matrix4x4*)> setMatrix("DazazEngine.GUIClip::INTERNAL_CALL_SetMatrix(DazazEngine.Matrix4x4&)");
+Call<System::String*()> getTooltip("DazazEngine.GUI::Internal_GetTooltip()");
+Call<bool()> getChanged("DazazEngine.GUI::get_changed()");
+Call<void(bool)> setChanged("DazazEngine.GUI::set_changed(System.Boolean)");
+Call<void(System::String*)> setNextControlName("DazazEngine.GUI::SetNextControlName(System.String)");
+Call<System::String*()> getNameOfFocusedControl("DazazEngine.GUI::GetNameOfFocusedControl()");
+Call<void(System::String*)> focusControl("DazazEngine.GUI::FocusControl(System.String)");
+Call<int32_t(int32_t, int32_t)>
+    getControlID("DazazEngine.GUIUtility::GetControlID(System.Int32,DazazEngine.FocusType)");
+Call<int32_t()> getHotControl("DazazEngine.GUIUtility::Internal_GetHotControl()");
+Call<void(int32_t)> setHotControl("DazazEngine.GUIUtility::Internal_SetHotControl(System.Int32)");
+Call<int32_t()> getKeyboardControl("DazazEngine.GUIUtility::Internal_GetKeyboardControl()");
+Call<void(int32_t)> setKeyboardControl("DazazEngine.GUIUtility::Internal_SetKeyboardControl(System.Int32)");
+
+// The names behind the control-kind hints, in the order of the hint fields.
+constexpr const char* kControlNames[GUI::kControlNameHashCount] = {"Box",    "repeatButton", "Toggle",    "ButtonGrid",
+                                                                   "Slider", "BeginGroup",   "scrollView"};
+int32_t NameHash(const char* name)
+{
+    return System::String::New(name)->GetHashCode();
+}
+} // namespace GUICalls
+
+// ---------------------------------------------------------------- GUISkin
+
+void GUISkin::GUISkinActivate()
+{
+    current = this;
+    GUICalls::setDefaultFont(m_Font);
+    if (SkinChangedDelegate* changed = m_SkinChanged)
+        changed->Invoke();
+}
+
+void GUISkin::SkinChangedDelegate::DefineClass(ro2ded::ClassBuilder<SkinChangedDelegate>& c)
+{
+    c.NestedIn<GUISkin>("SkinChangedDelegate").Parent<System::MulticastDelegate>().Sealed();
+    c.AddFlags(ro2ded::kClassDelegate);
+    c.Method("Invoke", &SkinChangedDelegate::Invoke);
+}
+
+void GUISkin::DefineClass(ro2ded::ClassBuilder<GUISkin>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "GUISkin")
+        .Parent<ScriptableObject>()
+        .Field("m_Font", &GUISkin::m_Font, ro2ded::kFieldPrivate)
+        .StaticField("current", &GUISkin::current, ro2ded::kFieldPrivate)
+        .StaticField("m_SkinChanged", &GUISkin::m_SkinChanged, ro2ded::kFieldPrivate)
+        .Constructor<>()
+        .Method("get_font", &GUISkin::get_font)
+        .Method("MakeCurrent", &GUISkin::GUISkinActivate);
+}
+
+// ---------------------------------------------------------------- GUIUtility
+
+void ExitGUIException::DefineClass(ro2ded::ClassBuilder<ExitGUIException>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ExitGUIException").Parent<System::Exception>().Constructor<>();
+}
+
+void GUIUtility::GUIUtilityRequireGUIDepth()
+{
+    if (GUICalls::getGUIDepth() <= 0)
+        ro2ded::RaiseArgumentException("You can only call GUI functions from inside OnGUI.");
+}
+
+GUISkin* GUIUtility::GUIUtilityDefaultSkin()
+{
+    return GUICalls::getDefaultSkin(s_SkinMode);
+}
+
+void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
+{
+    s_SkinMode = skinMode;
+    s_OwnerInstanceId = instanceID;
+    // A null skin falls back to the default skin of the new mode.
+    GUI::GUISetSkin(nullptr);
+    guiIsExiting = false;
+    // Automatic layout (useGUILayout) has no layout cache to start yet.
+    (void)useGUILayout;
+    GUI::GUISetChanged(false);
+}
+
+void GUIUtility::EndGUI(int32_t layoutType)
+{
+    // The layout pass and the content cache are not kept yet; only the exit
+    // notice remains, which runs whatever happened.
+    (void)layoutType;
+    GUICalls::exitGUI();
+}
+
+bool GUIUtility::EndGUIFromException(System::Exception* exception)
+{
+    GUICalls::exitGUI();
+    return IsExitGUIException(exception);
+}
+
+bool GUIUtility::EndContainerGUIFromException(System::Exception* exception)
+{
+    return IsExitGUIException(exception);
+}
+
+bool GUIUtility::ProcessEvent(int32_t, System::IntPtr)
+{
+    return false;
+}
+
+bool GUIUtility::IsExitGUIException(System::Exception* exception)
+{
+    if (exception == nullptr)
+        return false;
+    // Exceptions thrown inside a reflective call arrive wrapped once per call.
+    static ::RuntimeClass* const wrapper =
+        ro2ded::FindClassInOpenedImages("System.Reflection", "TargetInvocationException");
+    while (wrapper != nullptr && ro2ded::GetObjectClass(exception) == wrapper)
+    {
+        exception = exception->get_InnerException();
+        if (exception == nullptr)
+            return false;
+    }
+    return ro2ded::GetObjectClass(exception) == ro2ded::ClassOf<ExitGUIException>();
+}
+
+void GUIUtility::ExitGUI()
+{
+    guiIsExiting = true;
+    ro2ded::Raise(ro2ded::New<ExitGUIException>());
+}
+
+int32_t GUIUtility::GetControlID(int32_t hint, int32_t focus)
+{
+    return GUICalls::getControlID(hint, focus);
+}
+int32_t GUIUtility::get_hotControl()
+{
+    return GUICalls::getHotControl();
+}
+void GUIUtility::set_hotControl(int32_t id)
+{
+    GUICalls::setHotControl(id);
+}
+int32_t GUIUtility::get_keyboardControl()
+{
+    return GUICalls::getKeyboardControl();
+}
+void GUIUtility::set_keyboardControl(int32_t id)
+{
+    GUICalls::setKeyboardControl(id);
+}
+
+void GUIUtility::DefineClass(ro2ded::ClassBuilder<GUIUtility>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "GUIUtility")
+        .StaticField("s_SkinMode", &GUIUtility::s_SkinMode, ro2ded::kFieldPrivate)
+        .StaticField("s_OwnerInstanceId", &GUIUtility::s_OwnerInstanceId, ro2ded::kFieldPrivate)
+        .StaticField("guiIsExiting", &GUIUtility::guiIsExiting, ro2ded::kFieldPrivate)
+        .Constructor<>()
+        .Method("CheckOnGUI", &GUIUtility::GUIUtilityRequireGUIDepth)
+        .Method("GetDefaultSkin", &GUIUtility::GUIUtilityDefaultSkin)
+        .Method("BeginGUI", &GUIUtility::BeginGUI)
+        .Method("EndGUI", &GUIUtility::EndGUI)
+        .Method("EndGUIFromException", &GUIUtility::EndGUIFromException)
+        .Method("EndContainerGUIFromException", &GUIUtility::EndContainerGUIFromException)
+        .Method("ProcessEvent", &GUIUtility::ProcessEvent)
+        .Method("IsExitGUIException", &GUIUtility::IsExitGUIException)
+        .Method("ExitGUI", &GUIUtility::ExitGUI)
+        .Method("GetControlID", static_cast<int32_t (*)(int32_t, int32_t)>(&GUIUtility::GetControlID))
+        .Method("GetControlID", static_cast<int32_t (*)(int32_t)>(&GUIUtility::GetControlID))
+        .Method("get_hotControl", &GUIUtility::get_hotControl)
+        .Method("set_hotControl", &GUIUtility::set_hotControl)
+        .Method("get_keyboardControl", &GUIUtility::get_keyboardControl)
+        .Method("set_keyboardControl", &GUIUtility::set_keyboardControl);
+}
+
+// ---------------------------------------------------------------- GUIClip
+
+Matrix4x4 GUIClip::GetMatrix()
+{
+    Matrix4x4 matrix{};
+    GUICalls::getMatrix(&matrix);
+    return matrix;
+}
+
+void GUIClip::SetMatrix(Matrix4x4 matrix)
+{
+    GUICalls::setMatrix(&matrix);
+}
+
+void GUIClip::DefineClass(ro2ded::ClassBuilder<GUIClip>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "GUIClip")
+        .Method("GetMatrix", &GUIClip::GetMatrix)
+        .Method("SetMatrix", &GUIClip::SetMatrix);
+}
+
+// ---------------------------------------------------------------- GUI
+
+void GUI::GUIStaticInit()
+{
+    scrollStepSize = 10.0f;
+    touchKeyboardFieldId = -1;
+    int32_t* const hashes[kControlNameHashCount] = {&boxHash,    &repeatButtonHash, &toggleHash,    &buttonGridHash,
+                                                    &sliderHash, &beginGroupHash,   &scrollViewHash};
+    for (int i = 0; i < kControlNameHashCount; ++i)
+        *hashes[i] = GUICalls::NameHash(GUICalls::kControlNames[i]);
+    scrollViewStates = ro2ded::New<ObjectStack>();
+    nextScrollStepTime = System::DateTime::get_Now();
+}
+
+int32_t GUI::GUIGetScrollRepeatSide()
+{
+    EnsureStatics();
+    return scrollTroughSide;
+}
+void GUI::GUISetScrollRepeatSide(int32_t side)
+{
+    EnsureStatics();
+    scrollTroughSide = side;
+}
+System::DateTime GUI::GUIGetScrollRepeatTime()
+{
+    EnsureStatics();
+    return nextScrollStepTime;
+}
+void GUI::GUISetScrollRepeatTime(System::DateTime time)
+{
+    EnsureStatics();
+    nextScrollStepTime = time;
+}
+
+GUISkin* GUI::GUIGetSkin()
+{
+    EnsureStatics();
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    return s_Skin;
+}
+
+void GUI::GUISetSkin(GUISkin* skin)
+{
+    EnsureStatics();
+    GUIUtility::GUIUtilityRequireGUIDepth();
+    GUIApplySkin(skin);
+}
+
+void GUI::GUIApplySkin(GUISkin* skin)
+{
+    EnsureStatics();
+    if (!DazazEngine::Object::ObjectToBool(skin))
+        skin = GUIUtility::GUIUtilityDefaultSkin();
+    s_Skin = skin;
+    // A mode without a built-in skin leaves no skin to activate.
+    if (skin != nullptr)
+        skin->GUISkinActivate();
+}
+
+Matrix4x4 GUI::GUIGetMatrix()
+{
+    return GUIClip::GetMatrix();
+}
+
+void GUI::GUISetMatrix(Matrix4x4 matrix)
+{
+    Matrix4x4 copy = matrix;
+    GUICalls::setMatrix(&copy);
+}
+
+System::String* GUI::GUIGetTooltip()
+{
+    System::String* tooltip = GUICalls::getTooltip();
+    return tooltip != nullptr ? tooltip : System::String::New("");
+}
+
+bool GUI::GUIGetChanged()
+{
+    return GUICalls::getChanged();
+}
+
+void GUI::GUISetChanged(bool changed)
+{
+    GUICalls::setChanged(changed);
+}
+
+void GUI::SetNextControlName(System::String* name)
+{
+    GUICalls::setNextControlName(name);
+}
+System::String* GUI::GetNameOfFocusedControl()
+{
+    return GUICalls::getNameOfFocusedControl();
+}
+void GUI::FocusControl(System::String* name)
+{
+    GUICalls::focusControl(name);
+}
+
+void GUI::DefineClass(ro2ded::ClassBuilder<GUI>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "GUI")
+        .StaticField("scrollStepSize", &GUI::scrollStepSize, ro2ded::kFieldPrivate)
+        .StaticField("touchKeyboardFieldId", &GUI::touchKeyboardFieldId, ro2ded::kFieldPrivate)
+        .StaticField("boxHash", &GUI::boxHash, ro2ded::kFieldPrivate)
+        .StaticField("repeatButtonHash", &GUI::repeatButtonHash, ro2ded::kFieldPrivate)
+        .StaticField("toggleHash", &GUI::toggleHash, ro2ded::kFieldPrivate)
+        .StaticField("buttonGridHash", &GUI::buttonGridHash, ro2ded::kFieldPrivate)
+        .StaticField("sliderHash", &GUI::sliderHash, ro2ded::kFieldPrivate)
+        .StaticField("beginGroupHash", &GUI::beginGroupHash, ro2ded::kFieldPrivate)
+        .StaticField("scrollViewHash", &GUI::scrollViewHash, ro2ded::kFieldPrivate)
+        .StaticField("scrollTroughSide", &GUI::scrollTroughSide, ro2ded::kFieldPrivate)
+        .StaticField("nextScrollStepTime", &GUI::nextScrollStepTime, ro2ded::kFieldPrivate)
+        .StaticField("s_Skin", &GUI::s_Skin, ro2ded::kFieldPrivate)
+        .StaticField("scrollViewStates", &GUI::scrollViewStates, ro2ded::kFieldPrivate)
+        .Constructor<>()
+        .Method("get_scrollTroughSide", &GUI::GUIGetScrollRepeatSide)
+        .Method("set_scrollTroughSide", &GUI::GUISetScrollRepeatSide)
+        .Method("get_nextScrollStepTime", &GUI::GUIGetScrollRepeatTime)
+        .Method("set_nextScrollStepTime", &GUI::GUISetScrollRepeatTime)
+        .Method("get_skin", &GUI::GUIGetSkin)
+        .Method("set_skin", &GUI::GUISetSkin)
+        .Method("DoSetSkin", &GUI::GUIApplySkin)
+        .Method("get_matrix", &GUI::GUIGetMatrix)
+        .Method("set_matrix", &GUI::GUISetMatrix)
+        .Method("get_tooltip", &GUI::GUIGetTooltip)
+        .Method("get_changed", &GUI::GUIGetChanged)
+        .Method("set_changed", &GUI::GUISetChanged)
+        .Method("SetNextControlName", &GUI::SetNextControlName)
+        .Method("GetNameOfFocusedControl", &GUI::GetNameOfFocusedControl)
+        .Method("FocusControl", &GUI::FocusControl);
+}
+} // namespace DazazEngine
