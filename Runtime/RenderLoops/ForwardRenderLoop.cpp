@@ -345,7 +345,8 @@ void SortForwardPassKeys(const ForwardSortInputs& in, ForwardPassKey* keys, size
         RenderLoopSort(keys, keys + count,
                        [&in](const ForwardPassKey& a, const ForwardPassKey& b) { return ForwardSortOpaque(in, a, b); });
     else
-        RenderLoopSort(keys, keys + count, [&in](const ForwardPassKey& a, const ForwardPassKey& b)
+        RenderLoopSort(keys, keys + count,
+                       [&in](const ForwardPassKey& a, const ForwardPassKey& b)
                        { return ForwardSortTransparent(in, a, b); });
 }
 

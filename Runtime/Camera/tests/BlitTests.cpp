@@ -6,10 +6,10 @@
 
 #include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/tests/BlitTestSupport.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 
 namespace blit_tests
 {

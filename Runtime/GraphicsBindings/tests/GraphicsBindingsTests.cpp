@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/Batching/InstancedMeshRenderers.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,13 +18,12 @@
 #include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Shaders/tests/ShaderSheetTestSupport.h"
-#include "Runtime/Camera/Camera.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Camera.h"
-#include "managed/engine/RenderBuffer.h"
 #include "managed/engine/ComputeBuffer.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/MaterialPropertyBlock.h"
+#include "managed/engine/RenderBuffer.h"
 #include "managed/engine/RenderingTypes.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
