@@ -112,7 +112,7 @@ void RemoveImageFilter(ImageFilterList& list, const Object* owner, ImageFilterCa
 
 RenderTexture* GetImageEffectTemporary(const RenderTextureDesc* source, bool hdr)
 {
-    const int colorFormat = ChooseCameraTargetColorFormat(hdr, false, true);
+    const int colorFormat = ChooseCameraTargetFormat(hdr, false, 1);
     RenderTextureDesc desc;
     if (source != nullptr)
     {
