@@ -243,6 +243,11 @@ void SetShellMouseOnScreen(bool onScreen)
     if (gState.screenManager != nullptr)
         gState.screenManager->SetIsFocused(onScreen);
 }
+void BeginShellDisplayRender(int display)
+{
+    if (gState.screenManager != nullptr)
+        gState.screenManager->BeginDisplayRender(display);
+}
 bool ApplyShellScreenChange()
 {
     return gState.screenManager && gState.screenManager->ApplyRequestedResolution();
@@ -283,6 +288,7 @@ void InstallShellServices()
     shell.screenWidth = &ShellScreenWidth;
     shell.screenHeight = &ShellScreenHeight;
     shell.setMouseOnScreen = &SetShellMouseOnScreen;
+    shell.activateDisplay = &BeginShellDisplayRender;
     shell.applyScreenChange = &ApplyShellScreenChange;
     shell.synchronizePlayerPrefs = &PlayerPrefsSave;
     shell.deliverApplicationEvents = &ProcessDeferredShellEvents;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderEventCommandBuffers.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Geometry/Ray.h"
@@ -400,6 +401,12 @@ public:
     // The camera's render loop (made on its first render once the render
     // loops are installed) and the render nodes of the render in progress.
     RenderLoop* GetRenderLoop() const { return m_RenderLoop; }
+    // Image effects of the camera's render loop: Add first removes the
+    // owner's filter with the same callback from both chains, then puts the
+    // filter into the opaque chain (its opaque byte set) or the final one, in
+    // component order. Nothing while no render-loop module is installed.
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(const ImageFilter& filter);
     SharedRendererScene* GetSharedRendererScene() const { return m_SharedScene; }
 
     // Matrices (all cached, see the dirty and implicit flags).

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CameraRenderingState.h"
+#include "Runtime/Camera/CameraSettingsReads.h"
 #include "Runtime/Camera/CameraStackState.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -260,8 +261,16 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     PrepareSharedScene(results);
     m_CurrentTargetTexture = GetTargetTexture();
     const bool enabledOrForced = (renderFlags & kRenderFlagEvenWhenDisabled) != 0 || GetEnabled();
-    // A scriptable pipeline renders the on-screen cameras itself (the camera
-    // manager skips them); cameras rendered here take the built-in path.
+    // With a scriptable pipeline named in the graphics settings, the pipeline
+    // renders this camera on its own (preview cameras keep the built-in path).
+    void (*pipeline)(const dynamic_array<Camera*>&) = GetCameraHostServices().renderWithCustomPipeline;
+    if (m_CameraType != kCameraTypePreview && pipeline != nullptr && IsRenderPipelineActive())
+    {
+        dynamic_array<Camera*> cameras(kMemTempAlloc);
+        cameras.push_back(this);
+        pipeline(cameras);
+    }
+    else
     {
         RenderDepthTextures(results, context);
         if (CameraManager* manager = GetCameraManager())
@@ -303,6 +312,26 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     if (!m_IsRenderingStereoEye)
         m_ShadowMapCache->ReleaseAll();
     ClearFrameState();
+}
+
+void Camera::RemoveImageFilter(const ImageFilter& filter)
+{
+    if (m_RenderLoop == nullptr)
+        return;
+    for (bool opaque : {true, false})
+        if (ImageFilterList* list = GetRenderLoopImageFilters(*m_RenderLoop, opaque))
+            ImageFilters::RemoveImageFilter(*list, filter.owner, filter.callback);
+}
+
+void Camera::AddImageFilter(const ImageFilter& filter)
+{
+    if (m_RenderLoop == nullptr)
+        m_RenderLoop = CreateRenderLoop(*this);
+    if (m_RenderLoop == nullptr)
+        return;
+    RemoveImageFilter(filter);
+    if (ImageFilterList* list = GetRenderLoopImageFilters(*m_RenderLoop, filter.opaque != 0))
+        ImageFilters::AddImageFilter(*list, filter);
 }
 
 void Camera::ExecuteCameraEvent(int event, ShaderPassContext& context)

@@ -83,8 +83,9 @@ void StereoRenderTexture::Release()
     allocated = false;
 }
 
-int ChooseCameraTargetColorFormat(bool hdr, bool deferred, bool noDefaultFormat)
+int ChooseCameraTargetFormat(bool hdr, bool deferred, int flags)
 {
+    const bool noDefaultFormat = (flags & 1) != 0;
     using camera_stack_state::SupportsRTFormat;
     const bool gles2Deferred =
         deferred && IsGfxDeviceActive() && GetGfxDevice().GetRenderer() == kGfxRendererOpenGLES20;
@@ -183,7 +184,7 @@ RenderTextureDesc CameraStackState::IntermediateDesc() const
     desc.width = -1;
     desc.height = -1;
     desc.antiAliasing = m_MSAA ? GetQualityMultisampleCount() : 1;
-    desc.colorFormat = ChooseCameraTargetColorFormat(m_HDR, m_Deferred, true);
+    desc.colorFormat = ChooseCameraTargetFormat(m_HDR, m_Deferred, 1);
     desc.depthFormat = 2;
     desc.flags = 0x86;
     return desc;

@@ -142,8 +142,9 @@ private:
     UInt8 m_HasCommandBuffers;
 };
 
-// The colour format of a camera's intermediate target.
-int ChooseCameraTargetColorFormat(bool hdr, bool deferred, bool noDefaultFormat);
+// The colour format of a camera target or intermediate; flags bit 0 skips
+// the 10-bit default.
+int ChooseCameraTargetFormat(bool hdr, bool deferred, int flags);
 
 // Renders one camera outside the manager's pass with a stack state of its
 // own, restoring the manager's camera and state afterwards.

@@ -240,6 +240,16 @@ void SetMultisampleMemorylessHint(RenderSurfaceBase* color, RenderSurfaceBase* d
         device.SetRenderTargetsMemorylessHint(depth, on ? 4 : 0);
 }
 
+void SetRenderTextureMemorylessHint(RenderTexture* texture, bool on)
+{
+    GfxDevice& device = GetGfxDevice();
+    const RenderSurfaceHandle color =
+        texture != nullptr ? texture->GetColorSurfaceHandle() : device.GetBackBufferColorSurface();
+    const RenderSurfaceHandle depth =
+        texture != nullptr ? texture->GetDepthSurfaceHandle() : device.GetBackBufferDepthSurface();
+    SetMultisampleMemorylessHint(color.object, depth.object, on);
+}
+
 void SetupBlitProperties(const ShaderPropertySheet& materialSheet, ShaderPropertySheet& blitSheet, bool hasMainTexture,
                          const Vector2f& scale, const Vector2f& offset, int sourceRenderTargetValue)
 {

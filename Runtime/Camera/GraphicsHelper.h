@@ -67,6 +67,9 @@ void LoadFullScreenOrthoMatrices();
 // that a full write does not load the old contents.
 void PrepareTargetForFullWrite(RenderTexture* target);
 void SetMultisampleMemorylessHint(RenderSurfaceBase* color, RenderSurfaceBase* depth, bool on);
+// The same hint on a render texture's colour and depth surfaces, or on the
+// back buffer's for null.
+void SetRenderTextureMemorylessHint(RenderTexture* texture, bool on);
 // The blit sheet's texture scale and offset companions.
 void SetupBlitProperties(const ShaderPropertySheet& materialSheet, ShaderPropertySheet& blitSheet, bool hasMainTexture,
                          const Vector2f& scale, const Vector2f& offset, int sourceRenderTargetValue);

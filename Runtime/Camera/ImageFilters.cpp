@@ -93,10 +93,13 @@ int GetComponentIndex(const Object* owner)
 
 void AddImageFilter(ImageFilterList& list, const ImageFilter& filter)
 {
+    // After the last filter, searching from the end, whose owner comes no
+    // later among the components; at the front when there is none.
     const int index = GetComponentIndex(filter.owner);
-    auto position = std::find_if(list.begin(), list.end(),
-                                 [&](const ImageFilter& other) { return GetComponentIndex(other.owner) > index; });
-    list.insert(position, filter);
+    size_t position = list.size();
+    while (position > 0 && GetComponentIndex(list[position - 1].owner) > index)
+        --position;
+    list.insert(list.begin() + std::ptrdiff_t(position), filter);
 }
 
 void RemoveImageFilter(ImageFilterList& list, const Object* owner, ImageFilterCallback callback)
@@ -109,7 +112,7 @@ void RemoveImageFilter(ImageFilterList& list, const Object* owner, ImageFilterCa
 
 RenderTexture* GetImageEffectTemporary(const RenderTextureDesc* source, bool hdr)
 {
-    const int colorFormat = ChooseCameraTargetColorFormat(hdr, false, true);
+    const int colorFormat = ChooseCameraTargetFormat(hdr, false, 1);
     RenderTextureDesc desc;
     if (source != nullptr)
     {

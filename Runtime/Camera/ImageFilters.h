@@ -29,8 +29,9 @@ namespace ImageFilters
 {
 // The owner's index among its GameObject's components; -1 without one.
 int GetComponentIndex(const Object* owner);
-// Keeps the list in component order: the new filter goes after every
-// filter whose owner's index is not greater.
+// Keeps the list in component order: the new filter goes after the last
+// filter, searching from the end, whose owner's index is not greater (at the
+// front when there is none).
 void AddImageFilter(ImageFilterList& list, const ImageFilter& filter);
 // Drops the owner's filter with that callback.
 void RemoveImageFilter(ImageFilterList& list, const Object* owner, ImageFilterCallback callback);

@@ -43,6 +43,12 @@ void RenderImageFiltersWithEvents(RenderLoop& renderLoop, bool opaque)
         GetRenderLoopEntries().renderImageFilters(renderLoop, opaque);
 }
 
+ImageFilterList* GetRenderLoopImageFilters(RenderLoop& renderLoop, bool opaque)
+{
+    RenderLoopEntries& entries = GetRenderLoopEntries();
+    return entries.imageFilters != nullptr ? entries.imageFilters(renderLoop, opaque) : nullptr;
+}
+
 CameraRenderSteps& GetCameraRenderSteps()
 {
     static CameraRenderSteps steps;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/core/containers/dynamic_array.h"
@@ -64,6 +65,9 @@ void ReleaseRenderLoopContext(RenderLoop& renderLoop);
 // The final image filters with their camera events (18/19); the camera calls
 // it after DoRenderLoop.
 void RenderImageFiltersWithEvents(RenderLoop& renderLoop, bool opaque);
+// The loop's image-filter chain run after opaque geometry (opaque) or at the
+// end; null while no render-loop module is installed.
+ImageFilterList* GetRenderLoopImageFilters(RenderLoop& renderLoop, bool opaque);
 
 // The camera's depth texture: opaque-queue objects of sharedScene drawn with
 // their shadow-caster passes.
@@ -98,6 +102,7 @@ struct RenderLoopEntries
                          ShadowMapCache& shadowMapCache) = nullptr;
     void (*releaseContext)(RenderLoop& renderLoop) = nullptr;
     void (*renderImageFilters)(RenderLoop& renderLoop, bool opaque) = nullptr;
+    ImageFilterList* (*imageFilters)(RenderLoop& renderLoop, bool opaque) = nullptr;
     void (*depthTexturePass)(SharedRendererScene& sharedScene, const Matrix4x4f& worldToCamera,
                              ShaderPassContext& passContext) = nullptr;
     void (*depthNormalsTexturePass)(SharedRendererScene& sharedScene, const Matrix4x4f& worldToCamera, Shader* shader,

@@ -70,6 +70,9 @@ bool MakeFrameStateValid(GfxDevice& device)
 void RenderDisplay(GfxDevice& device, int display)
 {
     const PlayerModuleServices& modules = GetPlayerModuleServices();
+    // The screen manager, then the device, select the display.
+    if (void (*activate)(int) = GetPlayerShellServices().activateDisplay)
+        activate(display);
     device.SetActiveDisplay(display);
     if (modules.renderCameras != nullptr)
         modules.renderCameras(display);

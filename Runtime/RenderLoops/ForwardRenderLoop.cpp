@@ -272,6 +272,84 @@ bool ForwardSortOpaque(const ForwardSortInputs& in, const ForwardPassKey& a, con
     return a.objectIndex < b.objectIndex;
 }
 
+namespace forward_render_loop
+{
+// A pass key with the opaque order's fields copied in, for lists without
+// static batches: the leading criteria packed into three words compared in
+// turn, then the descending batch key and distance, then the object index.
+// Compares exactly as ForwardSortOpaque does, without reading the objects
+// and nodes on every comparison.
+struct OpaqueSortRecord
+{
+    UInt64 words[3];
+    UInt32 batchKey;
+    float sortDistance;
+    ForwardPassKey key;
+};
+
+bool OpaqueRecordLess(const OpaqueSortRecord& a, const OpaqueSortRecord& b)
+{
+    for (int i = 0; i < 3; ++i)
+        if (a.words[i] != b.words[i])
+            return a.words[i] < b.words[i];
+    if (a.batchKey != b.batchKey)
+        return a.batchKey > b.batchKey;
+    if (a.sortDistance != b.sortDistance)
+        return a.sortDistance > b.sortDistance;
+    return a.key.objectIndex < b.key.objectIndex;
+}
+
+// False (nothing sorted) when a node of the list is statically batched.
+bool SortOpaqueByRecords(const ForwardSortInputs& in, ForwardPassKey* keys, size_t count)
+{
+    dynamic_array<OpaqueSortRecord> records(kMemTempAlloc);
+    records.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ForwardPassKey& key = keys[i];
+        const RenderObjectData& object = in.objects[key.objectIndex];
+        const RenderNode& node = in.nodes[object.nodeIndex];
+        if (node.staticBatchSubMeshCount > 0)
+            return false;
+        UInt32 distanceClass = 0;
+        if (in.distanceSort)
+        {
+            std::memcpy(&distanceClass, &object.sortDistance, 4);
+            distanceClass >>= 24;
+        }
+        const UInt32 notFirst = (key.flags & ForwardPassKey::kFirstPass) != 0 ? 0 : 1;
+        const UInt32 queue = UInt32(UInt16(object.queue)) ^ 0x8000u;
+        const UInt32 shader = UInt32(ShaderID(object.shader)) ^ 0x80000000u;
+        OpaqueSortRecord& record = records[i];
+        record.words[0] = (UInt64(object.sortingKey) << 32) | (queue << 16) | (notFirst << 8) | distanceClass;
+        record.words[1] = (UInt64(LightmapWord(node)) << 32) | shader;
+        record.words[2] = (UInt64(object.groupingKey) << 32) | UInt32(key.PassIndex());
+        record.batchKey = object.batchKey;
+        record.sortDistance = object.sortDistance;
+        record.key = key;
+    }
+    RenderLoopSort(records.data(), records.data() + count,
+                   [](const OpaqueSortRecord& a, const OpaqueSortRecord& b) { return OpaqueRecordLess(a, b); });
+    for (size_t i = 0; i < count; ++i)
+        keys[i] = records[i].key;
+    return true;
+}
+} // namespace forward_render_loop
+
+void SortForwardPassKeys(const ForwardSortInputs& in, ForwardPassKey* keys, size_t count, bool opaque)
+{
+    using namespace forward_render_loop;
+    if (opaque && SortOpaqueByRecords(in, keys, count))
+        return;
+    if (opaque)
+        RenderLoopSort(keys, keys + count,
+                       [&in](const ForwardPassKey& a, const ForwardPassKey& b) { return ForwardSortOpaque(in, a, b); });
+    else
+        RenderLoopSort(keys, keys + count,
+                       [&in](const ForwardPassKey& a, const ForwardPassKey& b)
+                       { return ForwardSortTransparent(in, a, b); });
+}
+
 bool ForwardSortTransparent(const ForwardSortInputs& in, const ForwardPassKey& a, const ForwardPassKey& b)
 {
     using namespace forward_render_loop;
@@ -674,14 +752,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     const int sortMode = camera.GetOpaqueSortMode();
     const bool distanceSort = sortMode == 1 || (sortMode == 0 && !GetGraphicsCaps().hasHiddenSurfaceRemoval);
     const ForwardSortInputs sortInputs{loop->objects.data(), queue.nodes, distanceSort};
-    if (opaque)
-        RenderLoopSort(loop->passes.data(), loop->passes.data() + loop->passes.size(),
-                       [&sortInputs](const ForwardPassKey& a, const ForwardPassKey& b)
-                       { return ForwardSortOpaque(sortInputs, a, b); });
-    else
-        RenderLoopSort(loop->passes.data(), loop->passes.data() + loop->passes.size(),
-                       [&sortInputs](const ForwardPassKey& a, const ForwardPassKey& b)
-                       { return ForwardSortTransparent(sortInputs, a, b); });
+    SortForwardPassKeys(sortInputs, loop->passes.data(), loop->passes.size(), opaque);
 
     ShaderPassContext& global = ShaderPassContext::GetGlobal();
     if (const LightmapSettings* lightmaps = GetLightmapSettings())

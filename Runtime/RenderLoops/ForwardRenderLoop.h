@@ -62,6 +62,8 @@ struct ForwardSortInputs
 };
 bool ForwardSortOpaque(const ForwardSortInputs& in, const ForwardPassKey& a, const ForwardPassKey& b);
 bool ForwardSortTransparent(const ForwardSortInputs& in, const ForwardPassKey& a, const ForwardPassKey& b);
+// Sorts a list's pass keys by the opaque or the transparent order.
+void SortForwardPassKeys(const ForwardSortInputs& in, ForwardPassKey* keys, size_t count, bool opaque);
 
 // Draw jobs of a forward run and the pass keys each takes: the device's job
 // count (one with a grab pass, which reads what the draws before it wrote),

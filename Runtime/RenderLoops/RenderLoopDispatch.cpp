@@ -118,6 +118,11 @@ void Run(RenderLoop& renderLoop, int renderingPath, CullResults& cullResults, Sh
     SetCameraViewProjection(camera, true);
 }
 
+ImageFilterList* LoopImageFilters(RenderLoop& renderLoop, bool opaque)
+{
+    return opaque ? &renderLoop.opaqueImageFilters : &renderLoop.imageFilters;
+}
+
 void DepthTexturePass(SharedRendererScene& sharedScene, const Matrix4x4f& worldToCamera, ShaderPassContext& passContext)
 {
     RenderDepthPassAllNodes(sharedScene, worldToCamera, ShaderReplaceData(), false, passContext);
@@ -143,6 +148,7 @@ void InstallRenderLoopModule()
     entries.doRenderLoop = &Run;
     entries.releaseContext = &ReleaseContext;
     entries.renderImageFilters = &RenderFilters;
+    entries.imageFilters = &LoopImageFilters;
     entries.depthTexturePass = &DepthTexturePass;
     entries.depthNormalsTexturePass = &DepthNormalsTexturePass;
     // The forward loop lights objects with the lights the camera's cull kept.

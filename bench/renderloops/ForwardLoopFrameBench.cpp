@@ -1,32 +1,46 @@
-// One frame of 1000 mesh renderers: the frustum cull over their bounds, then
-// the camera's render loop (context, opaque forward loop with sorting, pass
-// selection, per-object lights and the node batcher) drawing every node as a
-// small indexed quad with one material, then glFinish. Beside it, the same
-// clear and 1000 draws as plain GL calls (glUseProgram, glDrawElements) with
-// the program the material's pass uses and the same buffers, in the same
-// process. Goal: the engine frame at least 0.6x the plain one in items per
-// second. Both sides read back the middle pixel after the timed loop and stop
-// with an error when it does not hold the material's colour.
+// One frame of 1000 mesh renderers (game objects with a transform, a mesh
+// filter of one small quad mesh and a mesh renderer of one material) seen by
+// one camera: the camera's cull (Camera::Cull: the renderer scene's frustum
+// cull and the light cull) and its render (Camera::RenderWithDefaultFunction
+// as the camera manager calls it: set-up, render-node preparation, the
+// render-loop context, the opaque forward loop with sorting, pass selection,
+// per-object lights and the node batcher, the transparent loop, image-filter
+// events and clean-up), then glFinish. Beside it the same clear and 1000
+// draws as plain GL calls with the program the material's pass uses and the
+// mesh's own vertex and index buffers: per draw the object's matrix uniform
+// and glDrawElements, as the least a renderer placing 1000 objects does.
+// Goal: the engine frame at least 0.6x the plain one in items per second.
+// Both sides read back the middle pixel after the timed loop and stop with an
+// error when it does not hold the material's colour.
 //   ./build/bench/bench_renderloops --benchmark_min_time=0.5
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/RenderLoop.h"
-#include "Runtime/Camera/SceneCulling.h"
-#include "Runtime/Camera/tests/CullingTestFrustum.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/RendererTransformUpdater.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
@@ -42,61 +56,59 @@ namespace forward_loop_frame_bench
 const int kRenderers = 1000;
 const int kSize = 256;
 
+// A flat "_Color" placed by the object and view-projection matrices.
+const char* const kPlacedFlatColourProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\n"
+    "uniform highp mat4 dazaz_MatrixVP;\n"
+    "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out lowp vec4 o;\nuniform lowp vec4 _Color;\n"
+    "void main() { o = _Color; }\n"
+    "#endif\n";
+
 struct FrameScene
 {
     GfxDeviceGLES* device = nullptr;
     Shader* shader = nullptr;
     Material* material = nullptr;
+    Mesh* mesh = nullptr;
     Camera* camera = nullptr;
-    SharedRendererScene* scene = nullptr;
-    GfxBuffer* vb = nullptr;
-    GfxBuffer* ib = nullptr;
-    VertexDeclaration* decl = nullptr;
-    CullingParameters cullingParameters;
-    std::vector<AABB> bounds;
-    std::vector<int> visible;
+    std::vector<Matrix4x4f> worldMatrices;
     GLuint program = 0;
+    GLint objectToWorld = -1;
+    int lastVisible = 0;
+    UInt32 lastDraws = 0;
 
     static FrameScene& Get()
     {
         static FrameScene scene;
         return scene;
     }
-    // The scene the draw callbacks read; set before the warm-up frame the
-    // constructor draws, while Get() is still waiting for it.
-    static FrameScene*& Current()
-    {
-        static FrameScene* current = nullptr;
-        return current;
-    }
 
-    static void DrawQuad(const RenderNodeQueue&, int, int, const void* passData)
+    static GameObject* MakeObject(const char* name, const Vector3f& position)
     {
-        FrameScene& s = *Current();
-        GfxVertexStream stream{s.vb, 12};
-        GfxDrawRange range;
-        range.indexCount = 6;
-        range.vertexCount = 4;
-        s.device->DrawBuffers(s.ib, &stream, 1, &range, 1, s.decl,
-                              static_cast<const RenderNodePass*>(passData)->channels);
-    }
-    static void ClearToBackground(Camera& camera)
-    {
-        const ColorRGBA& c = camera.GetBackgroundColor();
-        const float color[4] = {c.r, c.g, c.b, c.a};
-        GetGfxDevice().Clear(1 | 2, color, 1.0f, 0);
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName(name);
+        Transform* transform = CreateObject<Transform>();
+        go->AddComponentInternal(transform);
+        transform->SetLocalPosition(position);
+        go->Activate();
+        return go;
     }
 
     FrameScene()
     {
         // Keep the driver's per-frame memory mapped between frames, so both
         // sides pay the same for it.
-        Current() = this;
         mallopt(M_TRIM_THRESHOLD, 256 << 20);
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        // The loop's sort and draw jobs run on the job system.
+        // The cull's and the loop's jobs run on the job system.
         CreateJobQueue("Bench Jobs", "Worker Thread", 3);
-        RebuildGlobalTypeRegistry(true);
+        StartObjectWorld([](TypeRegistry&) {});
         FastPropertyName::InitializeNameTable();
         RegisterBuiltinShaderKeywords();
         RegisterBuiltinShaderTags();
@@ -105,10 +117,13 @@ struct FrameScene
             return;
         static_cast<eagl::Context*>(GetDefaultMasterContext())->RenderbufferStorage(kSize, kSize);
         device->SetBackBufferSize(kSize, kSize);
+        CameraHostServices& host = GetCameraHostServices();
+        host.screenWidth = [] { return kSize; };
+        host.screenHeight = [] { return kSize; };
 
         char path[] = "/tmp/dazaz-forward-bench-XXXXXX";
         close(mkstemp(path));
-        stored_shader_test::StoredShader stored = stored_shader_test::FlatColourShader();
+        stored_shader_test::StoredShader stored = stored_shader_test::FlatColourShader(kPlacedFlatColourProgram);
         const bool written = stored_shader_test::WriteStoredShader(stored, path, false);
         shader = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
         SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
@@ -127,56 +142,58 @@ struct FrameScene
         material = Material::CreateMaterial(shader, 0);
         material->SetColor(FastPropertyName("_Color"), ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f));
 
-        const float v[12] = {-0.05f, -0.05f, 0, 0.05f, -0.05f, 0, 0.05f, 0.05f, 0, -0.05f, 0.05f, 0};
-        const UInt16 idx[6] = {0, 1, 2, 0, 2, 3};
-        GfxBufferDesc desc;
-        desc.size = sizeof(v);
-        desc.target = kGfxBufferKindVertex;
-        vb = device->CreateBuffer(desc, v, 0);
-        desc.size = sizeof(idx);
-        desc.target = kGfxBufferKindIndex;
-        ib = device->CreateBuffer(desc, idx, 0);
-        VertexChannelsLayout layout{};
-        layout.channels[0] = VertexChannelInfo{0, 0, 0, 3};
-        decl = device->GetVertexDeclaration(layout);
+        mesh = CreateObject<Mesh>();
+        const Vector3f corners[4] = {{-0.4f, -0.4f, 0}, {0.4f, -0.4f, 0}, {0.4f, 0.4f, 0}, {-0.4f, 0.4f, 0}};
+        mesh->SetVertices(corners, 4);
+        const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+        if (!mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles))
+            return;
 
+        InstallCameraModule();
         InstallRenderLoopModule();
-        GetCameraRenderSteps().clear = &ClearToBackground;
+        GameObject* eye = MakeObject("Camera", Vector3f(0, 0, 0));
         camera = CreateObject<Camera>();
         camera->Reset();
-        culling_test::SetLookDownZPlanes(cullingParameters, 60.0f, 1.0f, 0.3f, 1000.0f);
+        eye->AddComponentInternal(camera);
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetNear(0.3f);
+        camera->SetFar(1000.0f);
+        camera->SetFieldOfView(60.0f);
 
-        // Renderers on a grid in front of the camera, all in view.
-        scene = new SharedRendererScene();
-        RenderNodeQueue& queue = scene->renderNodes;
-        queue.Reset(kRenderers);
-        queue.rendererNodeCount = kRenderers;
-        RenderNodeScratch scratch(queue);
+        // Renderers on a 10 x 10 grid of layers in front of the camera, all
+        // in view; the middle of the screen falls inside a quad.
         for (int i = 0; i < kRenderers; ++i)
         {
-            RenderNode& node = queue.nodes[i];
-            const Vector3f position(float(i % 10) - 4.5f, float((i / 10) % 10) - 4.5f, 20.0f + float(i / 100));
-            node.worldMatrix.SetTranslate(position);
-            node.worldAABB = AABB(position, Vector3f(0.5f, 0.5f, 0.5f));
-            node.drawCallback = &DrawQuad;
-            node.materialCount = 1;
-            node.materials = static_cast<RenderNodeMaterial*>(scratch.Allocate(sizeof(RenderNodeMaterial)));
-            node.materials[0] = RenderNodeMaterial{material->AcquireSharedDataSnapshot(), -1};
-            bounds.push_back(node.worldAABB);
+            const Vector3f position(float(i % 10) - 5.0f, float((i / 10) % 10) - 5.0f, 20.0f + float(i / 100));
+            GameObject* go = MakeObject("Quad", position);
+            MeshFilter* filter = CreateObject<MeshFilter>();
+            go->AddComponentInternal(filter);
+            MeshRenderer* renderer = CreateObject<MeshRenderer>();
+            go->AddComponentInternal(renderer);
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterial(material->GetInstanceID(), 0);
+            filter->SetSharedMesh(mesh);
+            Matrix4x4f world;
+            world.SetTranslate(position);
+            worldMatrices.push_back(world);
         }
-        visible.resize(kRenderers);
+        GetRendererTransformUpdater().UpdateAll(GetRendererScene());
 
-        // Warm the loop once: variants, state objects and the driver's code.
+        // Warm the frame once: variants, state objects and the driver's code.
+        device->BeginFrame();
         EngineFrame();
+        device->EndFrame();
         const GLFunctions& gl = device->GetGL().gl;
         GLint current = 0;
         gl.glGetIntegerv(GL_CURRENT_PROGRAM, &current);
         program = GLuint(current);
+        if (program != 0)
+            objectToWorld = gl.glGetUniformLocation(program, "dazaz_ObjectToWorld");
     }
 
     bool Ready(benchmark::State& state) const
     {
-        if (!device || material == nullptr || program == 0)
+        if (!device || material == nullptr || camera == nullptr || program == 0 || objectToWorld < 0)
         {
             state.SkipWithError("no OpenGL ES device or the material's pass did not apply");
             return false;
@@ -184,21 +201,66 @@ struct FrameScene
         return true;
     }
 
-    // Cull, then one camera render through the render loop; the number of
-    // visible renderers.
-    int EngineFrame()
+    // The camera's cull and render as the camera manager runs them for one
+    // camera; the number of renderers the cull kept.
+    void EngineFrame()
     {
-        IndexList list(visible.data(), kRenderers);
-        CullNodeRangeByPlanes(list, cullingParameters, bounds.data(), 0, kRenderers);
-        RenderLoop* loop = CreateRenderLoop(*camera);
+        const UInt32 drawsBefore = device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls);
         CullResults results;
-        results.renderingPath = 1;
-        CreateRenderLoopContext(*camera, *scene, *loop);
-        DoRenderLoop(*loop, 1, results, camera->GetShadowMapCache());
-        ReleaseRenderLoopContext(*loop);
-        DeleteRenderLoop(loop);
-        return list.size;
+        camera->Cull(results, 0);
+        if (results.isValid)
+        {
+            SyncJobFence(results.sceneCullingFence);
+            lastVisible = 0;
+            for (int list = 0; list < kCullingListCount; ++list)
+                lastVisible += results.visible.visibleCount[list];
+        }
+        camera->RenderWithDefaultFunction(results, 4);
+        lastDraws = device->GetFrameStats().Counter(GfxDeviceStats::kDrawCalls) - drawsBefore;
     }
+
+    // One engine frame as the benchmark times it.
+    void TimedEngineFrame()
+    {
+        device->BeginFrame();
+        EngineFrame();
+        device->GetGL().gl.glFinish();
+        device->EndFrame();
+    }
+
+    // The material's render state and the view-projection uniform as an
+    // engine frame leaves them; plain frames set only what plain drawing
+    // needs on top.
+    void BeginPlain()
+    {
+        device->BeginFrame();
+        EngineFrame();
+        device->EndFrame();
+        const GLFunctions& gl = device->GetGL().gl;
+        const SharedMeshRenderingData& buffers = mesh->GetRenderingData();
+        gl.glBindVertexArray(0);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, static_cast<BufferGLES*>(buffers.m_VertexStreams[0].buffer)->GetGLName());
+        gl.glEnableVertexAttribArray(0);
+        gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(buffers.m_VertexStreams[0].stride), nullptr);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<BufferGLES*>(buffers.m_IndexBuffer)->GetGLName());
+    }
+    void PlainFrame()
+    {
+        const GLFunctions& gl = device->GetGL().gl;
+        const ColorRGBA& c = camera->GetBackgroundColor();
+        gl.glClearColor(c.r, c.g, c.b, c.a);
+        gl.glClearDepthf(1.0f);
+        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl.glUseProgram(program);
+        for (int i = 0; i < kRenderers; ++i)
+        {
+            gl.glUniformMatrix4fv(objectToWorld, 1, GL_FALSE, worldMatrices[size_t(i)].m_Data);
+            gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        }
+        gl.glFinish();
+    }
+    // The device caches no GL state across plain frames.
+    void EndPlain() { device->InvalidateState(); }
 
     // The middle pixel holds the material's colour (1, 0.5, 0.25).
     bool MiddleHoldsMaterial() const
@@ -218,16 +280,12 @@ void BM_ForwardLoopFrame(benchmark::State& state)
     FrameScene& s = FrameScene::Get();
     if (!s.Ready(state))
         return;
-    int visible = 0;
     for (auto _ : state)
-    {
-        s.device->BeginFrame();
-        visible = s.EngineFrame();
-        s.device->GetGL().gl.glFinish();
-        s.device->EndFrame();
-    }
-    if (visible != kRenderers)
+        s.TimedEngineFrame();
+    if (s.lastVisible != kRenderers)
         state.SkipWithError("the cull did not keep every renderer");
+    else if (s.lastDraws != UInt32(kRenderers))
+        state.SkipWithError("the frame did not draw every renderer once");
     else if (!s.MiddleHoldsMaterial())
         state.SkipWithError("the quads are not in the target");
     state.SetItemsProcessed(state.iterations() * kRenderers);
@@ -239,34 +297,60 @@ void BM_PlainGLFrame(benchmark::State& state)
     FrameScene& s = FrameScene::Get();
     if (!s.Ready(state))
         return;
-    // The material's render state as the engine frame leaves it; the loop
-    // below changes only what plain drawing needs.
-    s.device->BeginFrame();
-    s.EngineFrame();
-    s.device->EndFrame();
-    const GLFunctions& gl = s.device->GetGL().gl;
-    gl.glBindBuffer(GL_ARRAY_BUFFER, static_cast<BufferGLES*>(s.vb)->GetGLName());
-    gl.glEnableVertexAttribArray(0);
-    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<BufferGLES*>(s.ib)->GetGLName());
-    const ColorRGBA& c = s.camera->GetBackgroundColor();
+    s.BeginPlain();
     for (auto _ : state)
-    {
-        gl.glClearColor(c.r, c.g, c.b, c.a);
-        gl.glClearDepthf(1.0f);
-        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (int i = 0; i < kRenderers; ++i)
-        {
-            gl.glUseProgram(s.program);
-            gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-        }
-        gl.glFinish();
-    }
+        s.PlainFrame();
     const bool drawn = s.MiddleHoldsMaterial();
-    s.device->InvalidateState();
+    s.EndPlain();
     if (!drawn)
         state.SkipWithError("the plain quads are not in the target");
     state.SetItemsProcessed(state.iterations() * kRenderers);
 }
 BENCHMARK(BM_PlainGLFrame)->Unit(benchmark::kMillisecond);
+
+// The two frames in alternating bursts, so that both meet the same load on a
+// shared machine: per round the engine's speed over the plain one (plain
+// time / engine time) in wall time and in this thread's CPU time; the
+// counters are the medians over the rounds (goal: both at least 0.6).
+void BM_EngineOverPlainRatio(benchmark::State& state)
+{
+    FrameScene& s = FrameScene::Get();
+    if (!s.Ready(state))
+        return;
+    const int kBurst = 8;
+    struct Times
+    {
+        double wall, cpu;
+    };
+    const auto measure = [](auto&& frame)
+    {
+        timespec cpu0, cpu1;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+        const auto wall0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBurst; ++i)
+            frame();
+        const auto wall1 = std::chrono::steady_clock::now();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+        return Times{std::chrono::duration<double>(wall1 - wall0).count(),
+                     double(cpu1.tv_sec - cpu0.tv_sec) + double(cpu1.tv_nsec - cpu0.tv_nsec) * 1e-9};
+    };
+    std::vector<double> wallRatios, cpuRatios;
+    for (auto _ : state)
+    {
+        const Times engine = measure([&] { s.TimedEngineFrame(); });
+        s.BeginPlain();
+        const Times plain = measure([&] { s.PlainFrame(); });
+        s.EndPlain();
+        wallRatios.push_back(plain.wall / engine.wall);
+        cpuRatios.push_back(plain.cpu / engine.cpu);
+    }
+    const auto median = [](std::vector<double>& v)
+    {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["wall_ratio"] = median(wallRatios);
+    state.counters["cpu_ratio"] = median(cpuRatios);
+}
+BENCHMARK(BM_EngineOverPlainRatio)->Unit(benchmark::kMillisecond)->Iterations(40);
 } // namespace forward_loop_frame_bench

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/GraphicsHelper.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/tests/BlitTestSupport.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 
 namespace blit_tests
 {
@@ -308,5 +310,42 @@ TEST_F(BlitTest, NoFiltersCopiesUnlessSourceIsDestinationAndNoSupportDoesNothing
     EXPECT_TRUE(gFilterCalls.empty());
     EXPECT_EQ(1u, blit->quads.size());
     materials.push_back(GetBlitCopyMaterial(false));
+}
+
+// Hears the memoryless hints set on surfaces; its back buffer is two plain
+// surfaces.
+class HintDevice : public FakeGfxDevice
+{
+public:
+    RenderSurfaceHandle GetBackBufferColorSurface() override { return RenderSurfaceHandle(&color); }
+    RenderSurfaceHandle GetBackBufferDepthSurface() override { return RenderSurfaceHandle(&depth); }
+    void SetRenderTargetsMemorylessHint(RenderSurfaceBase* surface, int flags) override
+    {
+        hints.push_back({surface, flags});
+    }
+    std::vector<std::pair<RenderSurfaceBase*, int>> hints;
+    RenderSurfaceBase color{};
+    RenderSurfaceBase depth{};
+};
+
+TEST(RenderTextureMemorylessHint, MultisampledBackBufferSurfacesTakeTheHintOthersDoNot)
+{
+    HintDevice device;
+    GfxDevice* before = IsGfxDeviceActive() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(&device);
+    RenderSurfaceBase* color = &device.color;
+    RenderSurfaceBase* depth = &device.depth;
+    color->samples = 4;
+    depth->samples = 4;
+    SetRenderTextureMemorylessHint(nullptr, true);
+    SetRenderTextureMemorylessHint(nullptr, false);
+    const std::vector<std::pair<RenderSurfaceBase*, int>> expected = {{color, 4}, {depth, 4}, {color, 0}, {depth, 0}};
+    EXPECT_EQ(expected, device.hints);
+    // A single-sampled target needs no hint.
+    device.hints.clear();
+    color->samples = 1;
+    SetRenderTextureMemorylessHint(nullptr, true);
+    EXPECT_TRUE(device.hints.empty());
+    SetGfxDevice(before);
 }
 } // namespace blit_tests

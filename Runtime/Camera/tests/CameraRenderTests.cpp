@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStackState.h"
 #include "Runtime/Camera/CombineDepthNormals.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Skybox.h"
@@ -206,6 +207,53 @@ TEST_F(CameraRenderTest, DisabledCameraRenderedFromScriptStillRunsItsLastCommand
     camera->CullWithReplacement(nullptr, "", results);
     camera->RenderWithDefaultFunction(results, Camera::kRenderFlagSetViewport);
     EXPECT_EQ(1, gPluginEvents);
+}
+
+TEST_F(CameraRenderTest, ANamedPipelineRendersTheCameraAloneAndPreviewCamerasStayBuiltIn)
+{
+    Camera* camera = MakeCamera("Main");
+    AddProbe(*camera);
+    static std::vector<std::vector<std::string>> handed;
+    handed.clear();
+    GetCameraHostServices().renderWithCustomPipeline = [](const dynamic_array<Camera*>& cameras)
+    {
+        handed.emplace_back();
+        for (Camera* c : cameras)
+            handed.back().push_back(c->GetName());
+    };
+    GetCameraHostServices().isScriptingRunning = [] { return true; };
+    // No settings, then settings naming no pipeline: the built-in path.
+    RenderFrame(*camera);
+    GraphicsSettings* settings = CreateObject<GraphicsSettings>();
+    settings->Reset();
+    SetManagerPtrInContext(kGraphicsSettings, settings);
+    RenderFrame(*camera);
+    EXPECT_EQ(2u, Count("render Main"));
+    EXPECT_TRUE(handed.empty());
+
+    // A pipeline asset named: the camera goes to the pipeline on its own, its
+    // pre-render message still sent, the built-in loop (and with it the
+    // post-render message) not run.
+    settings->m_CustomRenderPipeline.instanceID = camera->GetGameObject().GetInstanceID();
+    // The GUI layer still draws after it.
+    RenderProbe::events.clear();
+    const size_t guiBefore = Count("gui");
+    RenderFrame(*camera);
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"Main"}}), handed);
+    EXPECT_EQ(2u, Count("render Main"));
+    EXPECT_EQ(guiBefore + 1, Count("gui"));
+    EXPECT_EQ((std::vector<std::string>{"pre"}), RenderProbe::events);
+    EXPECT_FALSE(camera->IsRendering());
+
+    camera->SetCameraType(Camera::kCameraTypePreview);
+    RenderFrame(*camera);
+    EXPECT_EQ(1u, handed.size());
+    EXPECT_EQ(3u, Count("render Main"));
+
+    GetCameraHostServices().renderWithCustomPipeline = nullptr;
+    GetCameraHostServices().isScriptingRunning = nullptr;
+    SetManagerPtrInContext(kGraphicsSettings, nullptr);
+    Object::Delete(settings);
 }
 
 TEST_F(CameraRenderTest, SkyboxClearFallsBackToTheBackgroundColour)

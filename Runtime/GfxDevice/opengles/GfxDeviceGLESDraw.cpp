@@ -101,17 +101,18 @@ void GfxDeviceGLES::SendBuiltinMatrix(int slot, const Matrix4x4f& matrix)
 void GfxDeviceGLES::BeforeDrawCall()
 {
     GetFramebufferState().Prepare();
-    if (m_WorldViewStale)
-    {
-        MultiplyMatrices4x4(GetViewMatrix(), m_WorldMatrix, m_WorldViewMatrix);
-        m_WorldViewStale = false;
-    }
+    // The world-view matrix is made when read (GetWorldViewMatrix); the
+    // inverse world matrix only for a program that reads it.
     if (m_TransformDirty)
     {
         SendBuiltinMatrix(GpuProgramParameters::kBuiltinObjectToWorld, m_WorldMatrix);
-        Matrix4x4f inverse;
-        m_WorldMatrix.InvertAffine(inverse);
-        SendBuiltinMatrix(GpuProgramParameters::kBuiltinWorldToObject, inverse);
+        if (m_ActiveProgram != nullptr &&
+            m_ActiveProgram->GetParams().GetBuiltinMatrix(GpuProgramParameters::kBuiltinWorldToObject).location >= 0)
+        {
+            Matrix4x4f inverse;
+            m_WorldMatrix.InvertAffine(inverse);
+            SendBuiltinMatrix(GpuProgramParameters::kBuiltinWorldToObject, inverse);
+        }
     }
     const UInt32 dirty = m_DirtyMask & (kGfxDirtyViewMatrix | kGfxDirtyProjectionMatrix);
     if (dirty & kGfxDirtyViewMatrix)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Runtime/Batching/InstancedMeshRenderers.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -18,9 +19,11 @@
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Shaders/tests/ShaderSheetTestSupport.h"
 #include "managed/engine/Bounds.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/ComputeBuffer.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/MaterialPropertyBlock.h"
+#include "managed/engine/RenderBuffer.h"
 #include "managed/engine/RenderingTypes.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -611,5 +614,48 @@ TEST_F(GraphicsBindingsTest, QueuedMeshDrawsAndIndirectProceduralDrawsTakeTheirR
     LogCapture log;
     s_Procedural(0, nullptr, 0);
     EXPECT_EQ(1, CountLogged(log, "Graphics.DrawProceduralIndirect with null buffer"));
+}
+
+TEST_F(GraphicsBindingsTest, CameraTargetBufferAndCubemapCallsCheckTheirArguments)
+{
+    using DazazEngine::RenderBuffer;
+    static ro2ded::InternalCall<void(DazazEngine::Camera*, RenderBuffer*, RenderBuffer*)> s_Single(
+        "DazazEngine.Camera::SetTargetBuffersImpl(DazazEngine.RenderBuffer&,DazazEngine.RenderBuffer&)");
+    static ro2ded::InternalCall<void(DazazEngine::Camera*, System::ArrayOf<RenderBuffer>*, RenderBuffer*)> s_Many(
+        "DazazEngine.Camera::SetTargetBuffersMRTImpl(DazazEngine.RenderBuffer[],DazazEngine.RenderBuffer&)");
+    static ro2ded::InternalCall<bool(DazazEngine::Camera*, System::Object*, int32_t)> s_CubeRT(
+        "DazazEngine.Camera::Internal_RenderToCubemapRT(DazazEngine.RenderTexture,System.Int32)");
+    static ro2ded::InternalCall<bool(DazazEngine::Camera*, System::Object*, int32_t)> s_CubeTexture(
+        "DazazEngine.Camera::Internal_RenderToCubemapTexture(DazazEngine.Cubemap,System.Int32)");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    auto* managed = static_cast<DazazEngine::Camera*>(GetScriptingWrapper(camera));
+    ASSERT_NE(nullptr, managed);
+
+    // Screen buffers (no texture, no surface): the camera takes them as its
+    // explicit target.
+    RenderBuffer screen{};
+    s_Single(managed, &screen, &screen);
+    EXPECT_TRUE(camera->HasExplicitTargetBuffers());
+    EXPECT_EQ(1, camera->GetTargetColorBufferCount());
+
+    LogCapture log;
+    auto* two = System::ArrayOf<RenderBuffer>::New(2);
+    s_Many(managed, two, &screen);
+    EXPECT_EQ(2, camera->GetTargetColorBufferCount());
+    // No buffer, nine buffers or no array: the error, and the target stays.
+    for (System::ArrayOf<RenderBuffer>* colors :
+         {System::ArrayOf<RenderBuffer>::New(0), System::ArrayOf<RenderBuffer>::New(9),
+          static_cast<System::ArrayOf<RenderBuffer>*>(nullptr)})
+        s_Many(managed, colors, &screen);
+    EXPECT_EQ(3, log.CountMessages("Invalid color buffer count for SetTargetBuffers", kLogTypeError));
+    EXPECT_EQ(2, camera->GetTargetColorBufferCount());
+
+    EXPECT_FALSE(s_CubeRT(managed, nullptr, 63));
+    EXPECT_FALSE(s_CubeTexture(managed, nullptr, 63));
+    EXPECT_EQ(2, log.CountMessages("Cubemap must not be null", kLogTypeError));
+
+    Object::Delete(camera);
+    ExpectManaged<System::NullReferenceException>([&] { s_Single(managed, &screen, &screen); });
 }
 } // namespace graphics_bindings_tests

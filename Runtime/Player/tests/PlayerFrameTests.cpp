@@ -132,6 +132,15 @@ TEST_F(PlayerFrameTest, OnlyDisplayZeroIsRenderedWhateverTheDisplayCount)
     }
 }
 
+TEST_F(PlayerFrameTest, TheScreenSelectsEachRenderedDisplayAndDisplayZeroAfterTheLast)
+{
+    GetPlayerShellServices().activateDisplay = [](int display)
+    { gEvents.push_back("screen display " + std::to_string(display)); };
+    GetPlayerLoopHooks().slots[115] = &RecordOverlayHook;
+    PlayerRender(false);
+    EXPECT_EQ((std::vector<std::string>{"screen display 0", "overlay display 0", "screen display 0"}), gEvents);
+}
+
 TEST_F(PlayerFrameTest, DeviceThatStaysLostSkipsEachFrameWithOneLineAndLaterHooksStillRun)
 {
     struct Case

@@ -185,6 +185,55 @@ TEST(RenderLoopSortOrder, MatchesAFullSortAndKeepsShortRunsStable)
         }
 }
 
+TEST_F(RenderLoopTest, OpaqueListsSortAsTheOpaqueOrderWithAndWithoutStaticBatches)
+{
+    // Random objects over few values per field, so every step of the order
+    // decides somewhere: sorting key, queue, first pass, distance class,
+    // lightmaps, shader, grouping key, pass, batch key and distance.
+    std::mt19937 random(11);
+    const std::vector<Shader*> shaders = {nullptr, Unlit("a"), Unlit("b"), Unlit("c")};
+    const float distances[] = {-0.0f, 0.0f, 1.0f, 1.5f, 300.0f, -2.0f, 1e20f};
+    for (bool distanceSort : {false, true})
+        for (bool staticBatches : {false, true})
+        {
+            const int count = 700;
+            std::vector<RenderNode> nodes(static_cast<size_t>(count));
+            std::vector<RenderObjectData> objects(static_cast<size_t>(count));
+            std::vector<ForwardPassKey> keys;
+            for (int i = 0; i < count; ++i)
+            {
+                RenderNode& node = nodes[size_t(i)];
+                node.lightmapIndex[0] = UInt16(random() % 2);
+                node.staticBatchSubMeshCount = staticBatches && random() % 3 == 0 ? 1 : 0;
+                node.staticBatchFirstSubMesh = UInt16(random() % 2);
+                RenderObjectData& object = objects[size_t(i)];
+                std::memset(&object, 0, sizeof(object));
+                object.nodeIndex = UInt32(i);
+                object.sortingKey = UInt32(random() % 2);
+                object.queue = SInt16(int(random() % 3) * 1000 - 1000);
+                object.shader = shaders[random() % shaders.size()];
+                object.groupingKey = UInt32(random() % 3) << 30;
+                object.batchKey = UInt32(random() % 3) << 16 | UInt32(random() % 2);
+                object.sortDistance = distances[random() % (sizeof(distances) / sizeof(distances[0]))];
+                const int passes = 1 + int(random() % 2);
+                for (int p = 0; p < passes; ++p)
+                    keys.push_back(ForwardPassKey{nullptr, UInt32(i),
+                                                  UInt32(p) | (p == 0 ? UInt32(ForwardPassKey::kFirstPass) : 0u)});
+            }
+            std::shuffle(keys.begin(), keys.end(), random);
+            const ForwardSortInputs in{objects.data(), nodes.data(), distanceSort};
+            std::vector<ForwardPassKey> expected = keys;
+            std::sort(expected.begin(), expected.end(),
+                      [&](const ForwardPassKey& a, const ForwardPassKey& b) { return ForwardSortOpaque(in, a, b); });
+            SortForwardPassKeys(in, keys.data(), keys.size(), true);
+            for (size_t i = 0; i < keys.size(); ++i)
+            {
+                ASSERT_EQ(expected[i].objectIndex, keys[i].objectIndex) << i << " distance " << distanceSort;
+                ASSERT_EQ(expected[i].flags, keys[i].flags) << i;
+            }
+        }
+}
+
 TEST_F(RenderLoopTest, OpaqueFrontToBackThenTransparentBackToFront)
 {
     Material* opaque = MakeMaterial(Unlit("opaque"));
@@ -313,6 +362,39 @@ TEST_F(RenderLoopTest, WireframeStateIsRestored)
         Render();
         EXPECT_EQ(before, Device().wireframe);
     }
+}
+
+void FilterA(Object*, RenderTexture*, RenderTexture*) {}
+void FilterB(Object*, RenderTexture*, RenderTexture*) {}
+
+TEST_F(RenderLoopTest, CameraImageFiltersGoToOneChainAndAddingAgainMovesThem)
+{
+    Camera* owner = CreateObject<Camera>();
+    // The camera's loop is made by the first filter.
+    ASSERT_EQ(nullptr, camera->GetRenderLoop());
+    camera->AddImageFilter(ImageFilter{owner, &FilterA, 0, 1});
+    ASSERT_NE(nullptr, camera->GetRenderLoop());
+    ImageFilterList& opaque = *GetRenderLoopImageFilters(*camera->GetRenderLoop(), true);
+    ImageFilterList& final = *GetRenderLoopImageFilters(*camera->GetRenderLoop(), false);
+    camera->AddImageFilter(ImageFilter{owner, &FilterB, 0, 0});
+    ASSERT_EQ(1u, opaque.size());
+    ASSERT_EQ(1u, final.size());
+    EXPECT_EQ(&FilterA, opaque[0].callback);
+    EXPECT_EQ(&FilterB, final[0].callback);
+
+    // The same owner and callback added again (now not opaque) leaves the
+    // opaque chain; removing takes it out of whichever chain holds it.
+    camera->AddImageFilter(ImageFilter{owner, &FilterA, 1, 0});
+    EXPECT_TRUE(opaque.empty());
+    ASSERT_EQ(2u, final.size());
+    EXPECT_EQ(&FilterA, final[1].callback);
+    EXPECT_EQ(1, final[1].transformsToLDR);
+    camera->RemoveImageFilter(ImageFilter{owner, &FilterB, 0, 1});
+    ASSERT_EQ(1u, final.size());
+    EXPECT_EQ(&FilterA, final[0].callback);
+    camera->RemoveImageFilter(ImageFilter{owner, &FilterA, 0, 0});
+    EXPECT_TRUE(final.empty());
+    Object::Delete(owner);
 }
 
 TEST(ForwardJobSplit, GrabPassForcesOneJob)

@@ -6,10 +6,7 @@
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/strings/FormatString.h"
 
-PageAllocator::PageAllocator(const char* name, MemoryLabel label)
-    : m_Label(label), m_Name(name), m_Pages{}, m_PageCount(0)
-{
-}
+PageAllocator::PageAllocator(const char* name, MemoryLabel label) : m_Label(label), m_Name(name), m_PageCount(0) {}
 
 PageAllocator::~PageAllocator()
 {

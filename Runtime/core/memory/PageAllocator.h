@@ -32,6 +32,8 @@ public:
 private:
     MemoryLabel m_Label;
     const char* m_Name;
+    // Only the first m_PageCount entries are ever read, so the table is not
+    // cleared on construction (it is 64 KB, made for every render-node queue).
     void* m_Pages[kMaxPages];
     std::atomic<SInt32> m_PageCount;
 };

@@ -1,0 +1,132 @@
+// One frame of a camera over a mesh renderer on the real OpenGL ES device,
+// the way the camera manager renders it: Camera::Cull, then Camera::Render
+// through the installed render loops (forward loop, clear by the camera's
+// clear flags) into the back buffer.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxShellServices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Renderers/tests/RendererTestSupport.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "platform/gles/EAGLContext.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
+
+namespace camera_frame_on_mesa_tests
+{
+const int kSize = 64;
+
+class CameraFrameOnMesa : public renderer_test::RendererWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererWorldTest::SetUp();
+        FastPropertyName::InitializeNameTable();
+        RegisterBuiltinShaderKeywords();
+        RegisterBuiltinShaderTags();
+        SetGfxDevice(nullptr);
+        ResetGraphicsCaps();
+        ResetGfxShellServices();
+        gles = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
+        ASSERT_NE(nullptr, gles);
+        eagl::Context* context = static_cast<eagl::Context*>(GetDefaultMasterContext());
+        ASSERT_NE(nullptr, context);
+        ASSERT_TRUE(context->RenderbufferStorage(kSize, kSize));
+        gles->SetBackBufferSize(kSize, kSize);
+        CameraHostServices& host = GetCameraHostServices();
+        host.screenWidth = [] { return kSize; };
+        host.screenHeight = [] { return kSize; };
+        InstallCameraModule();
+        InstallRenderLoopModule();
+    }
+    void TearDown() override
+    {
+        scene_test::DeleteAllObjects();
+        UninstallRenderLoopModule();
+        UninstallCameraModule();
+        Shader::CleanupDefaults();
+        ShaderPassContext::DestroyGlobal();
+        GetCameraHostServices() = CameraHostServices();
+        DestroyGfxDevice();
+        ResetGfxShellServices();
+        ResetGraphicsCaps();
+        DestroyShaderKeywordRegistry();
+        DestroyShaderTagRegistry();
+        SetGfxDevice(&device);
+        RendererWorldTest::TearDown();
+    }
+
+    static void ExpectPixel(const std::vector<UInt8>& read, int x, int y, int r, int g, int b)
+    {
+        const UInt8* p = mesa_rendering::PixelAt(read, kSize, x, y);
+        EXPECT_NEAR(r, p[0], 1) << x << "," << y;
+        EXPECT_NEAR(g, p[1], 1) << x << "," << y;
+        EXPECT_NEAR(b, p[2], 1) << x << "," << y;
+    }
+
+    GfxDeviceGLES* gles = nullptr;
+    mesa_rendering::TempFilePath file{"dazaz-camera-frame"};
+};
+
+TEST_F(CameraFrameOnMesa, SolidColourCameraDrawsTheMeshInItsMaterialColourOverTheDefaultBackground)
+{
+    stored_shader_test::StoredShader stored =
+        stored_shader_test::FlatColourShader(mesa_rendering::kPlacedFlatColourProgram);
+    Shader* shader = mesa_rendering::LoadStoredShader(stored, file.path());
+    ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    Material* material = Material::CreateMaterial(shader, 0);
+    material->SetColor(FastPropertyName("_Color"), ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f));
+
+    // A unit quad 5 in front of the camera: about a fifth of the view.
+    Mesh* quad = CreateObject<Mesh>();
+    const Vector3f corners[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    quad->SetVertices(corners, 4);
+    const UInt32 indices[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_TRUE(quad->SetIndices(indices, 6, 0, kPrimitiveTriangles));
+    MeshRenderer* renderer = MakeRenderer("Quad", quad);
+    renderer->SetMaterial(material->GetInstanceID(), 0);
+    renderer->GetGameObject().GetTransform()->SetPosition(Vector3f(0, 0, 5));
+
+    GameObject* eye = scene_test::MakeGameObject("Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    camera->SetClearFlags(Camera::kSolidColor);
+
+    LogCapture log;
+    gles->BeginFrame();
+    CullResults results;
+    camera->Cull(results, 0);
+    ASSERT_TRUE(results.isValid);
+    camera->RenderWithDefaultFunction(results, Camera::kRenderFlagSetViewport);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+    gles->EndFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    // The middle holds the material's colour, the corners the camera's
+    // default background (0.19215687, 0.3019608, 0.4745098).
+    ExpectPixel(read, kSize / 2, kSize / 2, 255, 128, 64);
+    for (int x : {0, kSize - 1})
+        for (int y : {0, kSize - 1})
+            ExpectPixel(read, x, y, 49, 77, 121);
+    Object::Delete(material);
+    Object::Delete(shader);
+}
+} // namespace camera_frame_on_mesa_tests
