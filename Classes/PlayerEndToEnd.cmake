@@ -3,12 +3,38 @@
 # sources and precompiled), among them the rotation a script component gave
 # a scene object, and a written PNG frame.
 # Called by CTest with -DPLAYER=<player executable> -DWORK=<scratch folder>
-# -DPRECOMPILED_BUNDLE=<bundle whose scripts are precompiled>.
+# -DPRECOMPILED_BUNDLE=<bundle whose scripts are precompiled>
+# -DFRAME_CHECK=<the frame statistics tool>.
 # The scene's lighthouse carries a script object that turns it 15 degrees
 # about the world's z axis every frame: after four frames its beacon (local
 # offset -6, 12, 10) has swung from (-12, 12) to (-6 - 6 cos 60 - 12 sin 60,
 # -6 sin 60 + 12 cos 60).
 set(lighthouse "Harbour Lights: the lighthouse turned 60 degrees, its beacon now at x = -19.39, y = 0.80")
+# Runs the frame statistics tool; its printed words go into the variable.
+function(frame_check variable)
+  execute_process(COMMAND ${FRAME_CHECK} ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE error RESULT_VARIABLE status)
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "dazaz-frame-check ${ARGN} failed with '${status}': ${error}")
+  endif()
+  string(STRIP "${output}" output)
+  separate_arguments(output)
+  set(${variable} ${output} PARENT_SCOPE)
+endfunction()
+
+# Fails unless the pixel is within 2 of the colour in every channel.
+function(expect_pixel frame x y r g b)
+  frame_check(pixel pixel ${frame} ${x} ${y})
+  set(want ${r} ${g} ${b})
+  foreach(channel 0 1 2)
+    list(GET pixel ${channel} have)
+    list(GET want ${channel} expected)
+    math(EXPR delta "${have} - ${expected}")
+    if(delta GREATER 2 OR delta LESS -2)
+      message(FATAL_ERROR "${frame} at ${x},${y}: expected ${want}, found ${pixel}")
+    endif()
+  endforeach()
+endfunction()
+
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
@@ -52,6 +78,13 @@ file(READ ${WORK}/frames/frame_00001.png head LIMIT 24 HEX)
 if(NOT head STREQUAL "89504e470d0a1a0a0000000d49484452000002ee00000536")
   message(FATAL_ERROR "frame_00001.png is not the expected PNG: ${head}")
 endif()
+# The scene's camera clears to the default background and draws the crate
+# through its flat-colour material in the middle of the screen.
+expect_pixel(${WORK}/frames/frame_00005.png 375 667 255 128 0)
+foreach(corner "0 0" "749 0" "0 1333" "749 1333")
+  separate_arguments(corner)
+  expect_pixel(${WORK}/frames/frame_00005.png ${corner} 49 77 121)
+endforeach()
 
 # The same scripts, precompiled, from a second bundle.
 execute_process(
