@@ -38,11 +38,11 @@ endfunction()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
-  COMMAND ${PLAYER} --frames 6 --png-dir ${WORK}/frames --png-every 2
+  COMMAND ${PLAYER} --frames 62 --png-dir ${WORK}/frames --png-every 60
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   RESULT_VARIABLE status
-  TIMEOUT 50)
+  TIMEOUT 100)
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "player exited with '${status}'\n${out}\n${err}")
 endif()
@@ -60,31 +60,79 @@ foreach(line "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive
   endif()
   set(previous ${at})
 endforeach()
-foreach(failure "intialization failed" "Internal error")
-  string(FIND "${out}" "${failure}" at)
+# The script's start line once; no error lines.
+string(REGEX MATCHALL "Harbour Lights: scripts running" starts "${out}")
+list(LENGTH starts count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected the script's start line once, found it ${count} times:\n${out}")
+endif()
+foreach(failure "intialization failed" "Internal error" "rror" "xception" "could not be loaded" "Failed")
+  string(FIND "${out}${err}" "${failure}" at)
   if(NOT at LESS 0)
-    message(FATAL_ERROR "unexpected '${failure}' in:\n${out}")
+    message(FATAL_ERROR "unexpected '${failure}' in:\n${out}\n${err}")
   endif()
 endforeach()
-# Frames 2 to 6 are presented (the first is not), every second one written:
-# presents 1, 3 and 5.
+# Frames 2 to 62 are presented (the first is not), every 60th written:
+# presents 1 and 61, as the README's command writes them.
 file(GLOB frames ${WORK}/frames/*.png)
 list(LENGTH frames count)
-if(NOT count EQUAL 3)
-  message(FATAL_ERROR "expected 3 PNG frames, found ${count}: ${frames}")
+if(NOT count EQUAL 2)
+  message(FATAL_ERROR "expected 2 PNG frames, found ${count}: ${frames}")
 endif()
 file(READ ${WORK}/frames/frame_00001.png head LIMIT 24 HEX)
 # Signature, IHDR length and type, then the 375x667 points screen at scale 2.
 if(NOT head STREQUAL "89504e470d0a1a0a0000000d49484452000002ee00000536")
   message(FATAL_ERROR "frame_00001.png is not the expected PNG: ${head}")
 endif()
-# The scene's camera clears to the default background and draws the crate
-# through its flat-colour material in the middle of the screen.
-expect_pixel(${WORK}/frames/frame_00005.png 375 667 255 128 0)
-foreach(corner "0 0" "749 0" "0 1333" "749 1333")
-  separate_arguments(corner)
-  expect_pixel(${WORK}/frames/frame_00005.png ${corner} 49 77 121)
+
+# What a person sees, as pixel statistics. The crate (turned 2 degrees a
+# frame by the script) lies within the cube rectangle in both frames, the
+# label within the label rectangle; the sun shines from the right.
+set(first ${WORK}/frames/frame_00001.png)
+set(last ${WORK}/frames/frame_00061.png)
+set(cube_rect 210 630 545 970)
+set(label_rect 180 385 470 450)
+foreach(frame ${first} ${last})
+  foreach(corner "0 0" "749 0" "0 1333" "749 1333")
+    separate_arguments(corner)
+    expect_pixel(${frame} ${corner} 49 77 121)
+  endforeach()
 endforeach()
+# In the first frame the crate shows its lit right face and its shaded left
+# face.
+frame_check(lit mean ${first} inside 405 720 515 860)
+frame_check(shaded mean ${first} inside 240 720 365 860)
+list(GET lit 0 lit_mean)
+list(GET shaded 0 shaded_mean)
+if(NOT lit_mean GREATER 90 OR NOT shaded_mean LESS 60)
+  message(FATAL_ERROR "crate faces: lit mean ${lit_mean}, shaded mean ${shaded_mean} (expected above 90 and below 60)")
+endif()
+# The crate turned between the frames; nothing else changed but the label.
+frame_check(inside_cube differ ${first} ${last} inside ${cube_rect})
+frame_check(elsewhere differ ${first} ${last} outside ${cube_rect} ${label_rect})
+list(GET inside_cube 0 inside_percent)
+list(GET elsewhere 0 elsewhere_percent)
+if(NOT inside_percent GREATER 2 OR NOT elsewhere_percent LESS 0.5)
+  message(FATAL_ERROR "frames 1 and 61 differ by ${inside_percent}% inside the crate's rectangle (expected more than 2) "
+                      "and ${elsewhere_percent}% elsewhere (expected less than 0.5)")
+endif()
+# The label's cyan glyphs lie inside its rectangle only, and its digits
+# changed.
+foreach(frame ${first} ${last})
+  frame_check(glyphs near ${frame} 77 255 255 60 inside ${label_rect})
+  frame_check(strays near ${frame} 77 255 255 60 outside ${label_rect})
+  list(GET glyphs 0 glyph_pixels)
+  list(GET strays 0 stray_pixels)
+  if(glyph_pixels LESS 500 OR NOT stray_pixels EQUAL 0)
+    message(FATAL_ERROR "${frame}: ${glyph_pixels} label pixels inside its rectangle (expected 500 or more), "
+                        "${stray_pixels} outside (expected none)")
+  endif()
+endforeach()
+frame_check(label_change differ ${first} ${last} inside ${label_rect})
+list(GET label_change 0 label_percent)
+if(NOT label_percent GREATER 1)
+  message(FATAL_ERROR "the label did not change between frames 1 and 61 (${label_percent}% differ)")
+endif()
 
 # The same scripts, precompiled, from a second bundle.
 execute_process(

@@ -114,7 +114,7 @@ bool ReadFile(const std::string& path, std::string& text)
 
 // The settings the player reads, applied from the project's keys.
 bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSettings& player, BuildSettings& build,
-                   std::string& error)
+                   GraphicsSettings& graphics, std::string& error)
 {
     player.GetSplashScreen().m_ShowDazazSplashScreen = false;
     build.m_Version = "5.6.6f2";
@@ -143,6 +143,14 @@ bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSet
             ok = ParseBool(value, player.GetSplashScreen().m_ShowDazazSplashScreen);
         else if (key == "version")
             build.m_Version = value.c_str();
+        else if (key == "renderingPath")
+        {
+            // Every graphics tier's path: 0 vertex lit, 1 forward.
+            int path = 0;
+            ok = ParseInt(value, path) && (path == 0 || path == 1);
+            for (int tier = 0; ok && tier < GraphicsSettings::kTierCount; ++tier)
+                graphics.GetTierSettings(tier).renderingPath = path;
+        }
         else if (key == "scenes")
         {
             for (const std::string& scene : SplitList(value))
@@ -187,7 +195,8 @@ bool WriteGlobalManagers(const std::string& path, const std::map<std::string, st
     add(kPlayerSettings, player);
     add(kInputManager, CreateSampleObject<InputManager>());
     add(kTagManager, CreateSampleObject<TagManager>());
-    add(kGraphicsSettings, CreateSampleObject<GraphicsSettings>());
+    GraphicsSettings* graphics = CreateSampleObject<GraphicsSettings>();
+    add(kGraphicsSettings, graphics);
     add(kTimeManager, CreateSampleObject<TimeManager>());
     add(kDelayedCallManager, CreateSampleObject<DelayedCallManager>());
     add(kBuildSettings, build);
@@ -197,7 +206,7 @@ bool WriteGlobalManagers(const std::string& path, const std::map<std::string, st
     add(kQualitySettings, quality);
     add(kResourceManager, CreateSampleObject<ResourceManager>());
     add(kRuntimeInitializeOnLoadManager, CreateSampleObject<RuntimeInitializeOnLoadManager>());
-    bool written = ApplySettings(settings, *player, *build, error);
+    bool written = ApplySettings(settings, *player, *build, *graphics, error);
     if (written && !(written = WriteSampleObjectsFile(path, objects)))
         error = "cannot write " + path;
     for (const auto& entry : objects)

@@ -106,8 +106,8 @@ Texture2D* SampleSceneAssets::LoadTexture(const std::string& file, std::string& 
     }
     MemoryImageSource source{reinterpret_cast<const UInt8*>(bytes.data()), bytes.size()};
     PngDecoder decoder;
-    if (!decoder.SetSource(&source, &MemoryImageRead) || !decoder.ReadHeader() || decoder.GetWidth() < 1 ||
-        decoder.GetHeight() < 1 || decoder.GetWidth() > sample_scene_assets::kMaxTextureSize ||
+    if (!decoder.SetSource(&source, &MemoryImageRead) || decoder.GetWidth() < 1 || decoder.GetHeight() < 1 ||
+        decoder.GetWidth() > sample_scene_assets::kMaxTextureSize ||
         decoder.GetHeight() > sample_scene_assets::kMaxTextureSize)
     {
         error = path + ": not a PNG image of 1 to 2048 pixels a side";
@@ -207,8 +207,9 @@ Mesh* MakeSampleMesh(const std::string& name)
             uvs.push_back(c[0] * 0.5f + 0.5f);
             uvs.push_back(c[1] * 0.5f + 0.5f);
         }
-        // Counter-clockwise seen from outside (u x v = n).
-        indices.insert(indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+        // Front faces wind clockwise seen from outside (u x v = n), as the
+        // engine's left-handed view culls.
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     };
     if (name == "Cube")
     {
