@@ -4,7 +4,8 @@
 # a scene object, and a written PNG frame.
 # Called by CTest with -DPLAYER=<player executable> -DWORK=<scratch folder>
 # -DPRECOMPILED_BUNDLE=<bundle whose scripts are precompiled>
-# -DFRAME_CHECK=<the frame statistics tool>.
+# -DFRAME_CHECK=<the frame statistics tool> -DSAMPLE_DATA_TOOL=<the data
+# builder> -DSAMPLE_FOLDER=<the sample project>.
 # The scene's lighthouse carries a script object that turns it 15 degrees
 # about the world's z axis every frame: after four frames its beacon (local
 # offset -6, 12, 10) has swung from (-12, 12) to (-6 - 6 cos 60 - 12 sin 60,
@@ -240,3 +241,113 @@ foreach(case "level0|-1|Failed to load 'level0': the file does not exist."
     message(FATAL_ERROR "damaged ${name}: expected status 0 and '${expected}', got '${status}':\n${out}\n${err}")
   endif()
 endforeach()
+
+# Runs the player on a bundle for 62 frames, writing frames 1 and 61; fails
+# unless it exits normally, wrote both and printed the expected text.
+function(run_damaged bundle expected)
+  execute_process(
+    COMMAND ${PLAYER} -bundle ${bundle} --frames 62 --png-dir ${bundle}/frames --png-every 60
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE err
+    RESULT_VARIABLE status
+    TIMEOUT 100)
+  string(FIND "${out}${err}" "${expected}" at)
+  if(NOT status STREQUAL "0" OR at LESS 0)
+    message(FATAL_ERROR "${bundle}: expected status 0 and '${expected}', got '${status}':\n${out}\n${err}")
+  endif()
+  foreach(frame frame_00001.png frame_00061.png)
+    if(NOT EXISTS ${bundle}/frames/${frame})
+      message(FATAL_ERROR "${bundle}: the player wrote no ${frame}:\n${out}")
+    endif()
+  endforeach()
+endfunction()
+
+# Fails unless the region's count of pixels near the colour is at least min
+# (or, with min -1, zero).
+function(expect_colour_count frame r g b min)
+  frame_check(found near ${frame} ${r} ${g} ${b} 60 ${ARGN})
+  list(GET found 0 pixels)
+  if((min EQUAL -1 AND NOT pixels EQUAL 0) OR (NOT min EQUAL -1 AND pixels LESS min))
+    message(FATAL_ERROR "${frame}: ${pixels} pixels near ${r},${g},${b} in ${ARGN} (expected at least ${min}, -1: none)")
+  endif()
+endfunction()
+
+# A project built from the sample with some files changed: the data folder
+# of a bundle, built by the data builder; its messages go into the variable.
+function(build_variant bundle messages)
+  file(REMOVE_RECURSE ${bundle})
+  file(COPY ${SAMPLE_FOLDER} DESTINATION ${bundle}/project)
+  cmake_parse_arguments(V "" "" "REMOVE;WRITE" ${ARGN})
+  foreach(name ${V_REMOVE})
+    file(REMOVE ${bundle}/project/sample/${name})
+  endforeach()
+  while(V_WRITE)
+    list(POP_FRONT V_WRITE name text)
+    file(WRITE ${bundle}/project/sample/${name} "${text}")
+  endwhile()
+  execute_process(
+    COMMAND ${SAMPLE_DATA_TOOL} --script ${player_folder}/Data/Scripts/JsBindings.js ${bundle}/project/sample
+            ${bundle}/Data
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE err
+    RESULT_VARIABLE status
+    TIMEOUT 100)
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "the data builder failed on ${bundle}: '${status}'\n${out}\n${err}")
+  endif()
+  set(${messages} "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+# The crate through a flat-colour material: the frame shows the material's
+# colour on the crate and the default background at the corners.
+build_variant(${WORK}/flat-crate messages WRITE Materials/Crate.txt "shader = Harbour/Flat\n_Color = 1 0.5 0 1\n")
+run_damaged(${WORK}/flat-crate "Harbour Lights: scripts running")
+expect_pixel(${WORK}/flat-crate/frames/frame_00001.png 376 800 255 128 0)
+foreach(corner "0 0" "749 0" "0 1333" "749 1333")
+  separate_arguments(corner)
+  expect_pixel(${WORK}/flat-crate/frames/frame_00001.png ${corner} 49 77 121)
+endforeach()
+
+# A damaged script: the syntax error names the file and line; the scene
+# still draws (the crate lit, the label as stored), the crate stays still.
+set(bundle ${WORK}/broken-script)
+file(REMOVE_RECURSE ${bundle})
+file(COPY ${player_folder}/Data DESTINATION ${bundle})
+file(APPEND ${bundle}/Data/Scripts/main.js "\nfunction broken( {\n")
+run_damaged(${bundle} "main.js:75: SyntaxError")
+frame_check(lit mean ${bundle}/frames/frame_00001.png inside 405 720 515 860)
+list(GET lit 0 lit_mean)
+if(NOT lit_mean GREATER 90)
+  message(FATAL_ERROR "broken script: the crate's lit face is not drawn (mean ${lit_mean})")
+endif()
+expect_colour_count(${bundle}/frames/frame_00061.png 77 255 255 500 inside ${label_rect})
+frame_check(moved differ ${bundle}/frames/frame_00001.png ${bundle}/frames/frame_00061.png outside 0 0 1 1)
+list(GET moved 0 moved_percent)
+if(NOT moved_percent LESS 0.5)
+  message(FATAL_ERROR "broken script: frames 1 and 61 differ by ${moved_percent}%")
+endif()
+
+# A missing font: the built-in resources are gone; the missing font is
+# named, the crate still drawn, the label not.
+set(bundle ${WORK}/missing-font)
+file(REMOVE_RECURSE ${bundle})
+file(COPY ${player_folder}/Data DESTINATION ${bundle})
+file(REMOVE "${bundle}/Data/dazaz default resources")
+run_damaged(${bundle} "The resource Arial.ttf could not be loaded from the resource file!")
+frame_check(lit mean ${bundle}/frames/frame_00001.png inside 405 720 515 860)
+list(GET lit 0 lit_mean)
+if(NOT lit_mean GREATER 90)
+  message(FATAL_ERROR "missing font: the crate's lit face is not drawn (mean ${lit_mean})")
+endif()
+expect_colour_count(${bundle}/frames/frame_00061.png 77 255 255 -1 inside ${label_rect})
+
+# A missing shader: the builder names the material that lost it; the player
+# draws those objects with the error shader (magenta) and the label as ever.
+build_variant(${WORK}/missing-shader messages REMOVE Shaders/Lit.shader)
+string(FIND "${messages}" "Materials/Crate.txt: no shader named 'Harbour/Lit' in Shaders/" at)
+if(at LESS 0)
+  message(FATAL_ERROR "missing shader: the data builder did not name the material:\n${messages}")
+endif()
+run_damaged(${WORK}/missing-shader "Harbour Lights: scripts running")
+expect_colour_count(${WORK}/missing-shader/frames/frame_00001.png 255 0 255 5000 inside ${cube_rect})
+expect_colour_count(${WORK}/missing-shader/frames/frame_00061.png 77 255 255 500 inside ${label_rect})
