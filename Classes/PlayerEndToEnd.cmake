@@ -137,11 +137,11 @@ endif()
 
 # The same scripts, precompiled, from a second bundle.
 execute_process(
-  COMMAND ${PLAYER} -bundle ${PRECOMPILED_BUNDLE} --frames 4
+  COMMAND ${PLAYER} -bundle ${PRECOMPILED_BUNDLE} --frames 62 --png-dir ${WORK}/precompiled-frames --png-every 60
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   RESULT_VARIABLE status
-  TIMEOUT 50)
+  TIMEOUT 100)
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "player on precompiled scripts exited with '${status}'\n${out}\n${err}")
 endif()
@@ -155,6 +155,13 @@ foreach(line "JsEngineHost: waking with precompiled scripts" "Harbour Lights: sc
   endif()
   set(previous ${at})
 endforeach()
+# The precompiled script turns the crate too.
+frame_check(inside_cube differ ${WORK}/precompiled-frames/frame_00001.png ${WORK}/precompiled-frames/frame_00061.png
+            inside ${cube_rect})
+list(GET inside_cube 0 inside_percent)
+if(NOT inside_percent GREATER 2)
+  message(FATAL_ERROR "precompiled scripts: the crate did not turn (${inside_percent}% differ)")
+endif()
 
 # Lifecycle events on the virtual clock: resign and become active again,
 # then terminate; each step leaves its trace.
