@@ -99,7 +99,7 @@ void MeasureFrames(benchmark::State& state, const std::string& bundle)
         state.SkipWithError("the bundle could not be built");
         return;
     }
-    double frameSeconds = 0.0;
+    double frameSeconds = 0.0, total = 0.0;
     for (auto _ : state)
     {
         bool ok = true;
@@ -112,8 +112,10 @@ void MeasureFrames(benchmark::State& state, const std::string& bundle)
         }
         frameSeconds = std::max(1e-6, (longRun - shortRun) / double(kLongRun - kShortRun));
         state.SetIterationTime(frameSeconds);
+        total += frameSeconds;
     }
-    state.counters["fps"] = 1.0 / frameSeconds;
+    // Frames per second over the mean frame time.
+    state.counters["fps"] = double(state.iterations()) / total;
 }
 
 void BM_SampleSceneFrames(benchmark::State& state)
