@@ -3,20 +3,47 @@
 # sources and precompiled), among them the rotation a script component gave
 # a scene object, and a written PNG frame.
 # Called by CTest with -DPLAYER=<player executable> -DWORK=<scratch folder>
-# -DPRECOMPILED_BUNDLE=<bundle whose scripts are precompiled>.
+# -DPRECOMPILED_BUNDLE=<bundle whose scripts are precompiled>
+# -DFRAME_CHECK=<the frame statistics tool> -DSAMPLE_DATA_TOOL=<the data
+# builder> -DSAMPLE_FOLDER=<the sample project>.
 # The scene's lighthouse carries a script object that turns it 15 degrees
 # about the world's z axis every frame: after four frames its beacon (local
 # offset -6, 12, 10) has swung from (-12, 12) to (-6 - 6 cos 60 - 12 sin 60,
 # -6 sin 60 + 12 cos 60).
 set(lighthouse "Harbour Lights: the lighthouse turned 60 degrees, its beacon now at x = -19.39, y = 0.80")
+# Runs the frame statistics tool; its printed words go into the variable.
+function(frame_check variable)
+  execute_process(COMMAND ${FRAME_CHECK} ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE error RESULT_VARIABLE status)
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "dazaz-frame-check ${ARGN} failed with '${status}': ${error}")
+  endif()
+  string(STRIP "${output}" output)
+  separate_arguments(output)
+  set(${variable} ${output} PARENT_SCOPE)
+endfunction()
+
+# Fails unless the pixel is within 2 of the colour in every channel.
+function(expect_pixel frame x y r g b)
+  frame_check(pixel pixel ${frame} ${x} ${y})
+  set(want ${r} ${g} ${b})
+  foreach(channel 0 1 2)
+    list(GET pixel ${channel} have)
+    list(GET want ${channel} expected)
+    math(EXPR delta "${have} - ${expected}")
+    if(delta GREATER 2 OR delta LESS -2)
+      message(FATAL_ERROR "${frame} at ${x},${y}: expected ${want}, found ${pixel}")
+    endif()
+  endforeach()
+endfunction()
+
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(
-  COMMAND ${PLAYER} --frames 6 --png-dir ${WORK}/frames --png-every 2
+  COMMAND ${PLAYER} --frames 62 --png-dir ${WORK}/frames --png-every 60
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   RESULT_VARIABLE status
-  TIMEOUT 50)
+  TIMEOUT 100)
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "player exited with '${status}'\n${out}\n${err}")
 endif()
@@ -34,18 +61,24 @@ foreach(line "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive
   endif()
   set(previous ${at})
 endforeach()
-foreach(failure "intialization failed" "Internal error")
-  string(FIND "${out}" "${failure}" at)
+# The script's start line once; no error lines.
+string(REGEX MATCHALL "Harbour Lights: scripts running" starts "${out}")
+list(LENGTH starts count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "expected the script's start line once, found it ${count} times:\n${out}")
+endif()
+foreach(failure "intialization failed" "Internal error" "rror" "xception" "could not be loaded" "Failed")
+  string(FIND "${out}${err}" "${failure}" at)
   if(NOT at LESS 0)
-    message(FATAL_ERROR "unexpected '${failure}' in:\n${out}")
+    message(FATAL_ERROR "unexpected '${failure}' in:\n${out}\n${err}")
   endif()
 endforeach()
-# Frames 2 to 6 are presented (the first is not), every second one written:
-# presents 1, 3 and 5.
+# Frames 2 to 62 are presented (the first is not), every 60th written:
+# presents 1 and 61, as the README's command writes them.
 file(GLOB frames ${WORK}/frames/*.png)
 list(LENGTH frames count)
-if(NOT count EQUAL 3)
-  message(FATAL_ERROR "expected 3 PNG frames, found ${count}: ${frames}")
+if(NOT count EQUAL 2)
+  message(FATAL_ERROR "expected 2 PNG frames, found ${count}: ${frames}")
 endif()
 file(READ ${WORK}/frames/frame_00001.png head LIMIT 24 HEX)
 # Signature, IHDR length and type, then the 375x667 points screen at scale 2.
@@ -53,13 +86,62 @@ if(NOT head STREQUAL "89504e470d0a1a0a0000000d49484452000002ee00000536")
   message(FATAL_ERROR "frame_00001.png is not the expected PNG: ${head}")
 endif()
 
+# What a person sees, as pixel statistics. The crate (turned 2 degrees a
+# frame by the script) lies within the cube rectangle in both frames, the
+# label within the label rectangle; the sun shines from the right.
+set(first ${WORK}/frames/frame_00001.png)
+set(last ${WORK}/frames/frame_00061.png)
+set(cube_rect 210 630 545 970)
+set(label_rect 180 385 470 450)
+foreach(frame ${first} ${last})
+  foreach(corner "0 0" "749 0" "0 1333" "749 1333")
+    separate_arguments(corner)
+    expect_pixel(${frame} ${corner} 49 77 121)
+  endforeach()
+endforeach()
+# In the first frame the crate shows its lit right face and its shaded left
+# face.
+frame_check(lit mean ${first} inside 405 720 515 860)
+frame_check(shaded mean ${first} inside 240 720 365 860)
+list(GET lit 0 lit_mean)
+list(GET shaded 0 shaded_mean)
+if(NOT lit_mean GREATER 90 OR NOT shaded_mean LESS 60)
+  message(FATAL_ERROR "crate faces: lit mean ${lit_mean}, shaded mean ${shaded_mean} (expected above 90 and below 60)")
+endif()
+# The crate turned between the frames; nothing else changed but the label.
+frame_check(inside_cube differ ${first} ${last} inside ${cube_rect})
+frame_check(elsewhere differ ${first} ${last} outside ${cube_rect} ${label_rect})
+list(GET inside_cube 0 inside_percent)
+list(GET elsewhere 0 elsewhere_percent)
+if(NOT inside_percent GREATER 2 OR NOT elsewhere_percent LESS 0.5)
+  message(FATAL_ERROR "frames 1 and 61 differ by ${inside_percent}% inside the crate's rectangle (expected more than 2) "
+                      "and ${elsewhere_percent}% elsewhere (expected less than 0.5)")
+endif()
+# The label's cyan glyphs lie inside its rectangle only, and its digits
+# changed.
+foreach(frame ${first} ${last})
+  frame_check(glyphs near ${frame} 77 255 255 60 inside ${label_rect})
+  frame_check(strays near ${frame} 77 255 255 60 outside ${label_rect})
+  list(GET glyphs 0 glyph_pixels)
+  list(GET strays 0 stray_pixels)
+  if(glyph_pixels LESS 500 OR NOT stray_pixels EQUAL 0)
+    message(FATAL_ERROR "${frame}: ${glyph_pixels} label pixels inside its rectangle (expected 500 or more), "
+                        "${stray_pixels} outside (expected none)")
+  endif()
+endforeach()
+frame_check(label_change differ ${first} ${last} inside ${label_rect})
+list(GET label_change 0 label_percent)
+if(NOT label_percent GREATER 1)
+  message(FATAL_ERROR "the label did not change between frames 1 and 61 (${label_percent}% differ)")
+endif()
+
 # The same scripts, precompiled, from a second bundle.
 execute_process(
-  COMMAND ${PLAYER} -bundle ${PRECOMPILED_BUNDLE} --frames 4
+  COMMAND ${PLAYER} -bundle ${PRECOMPILED_BUNDLE} --frames 62 --png-dir ${WORK}/precompiled-frames --png-every 60
   OUTPUT_VARIABLE out
   ERROR_VARIABLE err
   RESULT_VARIABLE status
-  TIMEOUT 50)
+  TIMEOUT 100)
 if(NOT status STREQUAL "0")
   message(FATAL_ERROR "player on precompiled scripts exited with '${status}'\n${out}\n${err}")
 endif()
@@ -73,6 +155,13 @@ foreach(line "JsEngineHost: waking with precompiled scripts" "Harbour Lights: sc
   endif()
   set(previous ${at})
 endforeach()
+# The precompiled script turns the crate too.
+frame_check(inside_cube differ ${WORK}/precompiled-frames/frame_00001.png ${WORK}/precompiled-frames/frame_00061.png
+            inside ${cube_rect})
+list(GET inside_cube 0 inside_percent)
+if(NOT inside_percent GREATER 2)
+  message(FATAL_ERROR "precompiled scripts: the crate did not turn (${inside_percent}% differ)")
+endif()
 
 # Lifecycle events on the virtual clock: resign and become active again,
 # then terminate; each step leaves its trace.
@@ -159,3 +248,113 @@ foreach(case "level0|-1|Failed to load 'level0': the file does not exist."
     message(FATAL_ERROR "damaged ${name}: expected status 0 and '${expected}', got '${status}':\n${out}\n${err}")
   endif()
 endforeach()
+
+# Runs the player on a bundle for 62 frames, writing frames 1 and 61; fails
+# unless it exits normally, wrote both and printed the expected text.
+function(run_damaged bundle expected)
+  execute_process(
+    COMMAND ${PLAYER} -bundle ${bundle} --frames 62 --png-dir ${bundle}/frames --png-every 60
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE err
+    RESULT_VARIABLE status
+    TIMEOUT 100)
+  string(FIND "${out}${err}" "${expected}" at)
+  if(NOT status STREQUAL "0" OR at LESS 0)
+    message(FATAL_ERROR "${bundle}: expected status 0 and '${expected}', got '${status}':\n${out}\n${err}")
+  endif()
+  foreach(frame frame_00001.png frame_00061.png)
+    if(NOT EXISTS ${bundle}/frames/${frame})
+      message(FATAL_ERROR "${bundle}: the player wrote no ${frame}:\n${out}")
+    endif()
+  endforeach()
+endfunction()
+
+# Fails unless the region's count of pixels near the colour is at least min
+# (or, with min -1, zero).
+function(expect_colour_count frame r g b min)
+  frame_check(found near ${frame} ${r} ${g} ${b} 60 ${ARGN})
+  list(GET found 0 pixels)
+  if((min EQUAL -1 AND NOT pixels EQUAL 0) OR (NOT min EQUAL -1 AND pixels LESS min))
+    message(FATAL_ERROR "${frame}: ${pixels} pixels near ${r},${g},${b} in ${ARGN} (expected at least ${min}, -1: none)")
+  endif()
+endfunction()
+
+# A project built from the sample with some files changed: the data folder
+# of a bundle, built by the data builder; its messages go into the variable.
+function(build_variant bundle messages)
+  file(REMOVE_RECURSE ${bundle})
+  file(COPY ${SAMPLE_FOLDER} DESTINATION ${bundle}/project)
+  cmake_parse_arguments(V "" "" "REMOVE;WRITE" ${ARGN})
+  foreach(name ${V_REMOVE})
+    file(REMOVE ${bundle}/project/sample/${name})
+  endforeach()
+  while(V_WRITE)
+    list(POP_FRONT V_WRITE name text)
+    file(WRITE ${bundle}/project/sample/${name} "${text}")
+  endwhile()
+  execute_process(
+    COMMAND ${SAMPLE_DATA_TOOL} --script ${player_folder}/Data/Scripts/JsBindings.js ${bundle}/project/sample
+            ${bundle}/Data
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE err
+    RESULT_VARIABLE status
+    TIMEOUT 100)
+  if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "the data builder failed on ${bundle}: '${status}'\n${out}\n${err}")
+  endif()
+  set(${messages} "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+# The crate through a flat-colour material: the frame shows the material's
+# colour on the crate and the default background at the corners.
+build_variant(${WORK}/flat-crate messages WRITE Materials/Crate.txt "shader = Harbour/Flat\n_Color = 1 0.5 0 1\n")
+run_damaged(${WORK}/flat-crate "Harbour Lights: scripts running")
+expect_pixel(${WORK}/flat-crate/frames/frame_00001.png 376 800 255 128 0)
+foreach(corner "0 0" "749 0" "0 1333" "749 1333")
+  separate_arguments(corner)
+  expect_pixel(${WORK}/flat-crate/frames/frame_00001.png ${corner} 49 77 121)
+endforeach()
+
+# A damaged script: the syntax error names the file and line; the scene
+# still draws (the crate lit, the label as stored), the crate stays still.
+set(bundle ${WORK}/broken-script)
+file(REMOVE_RECURSE ${bundle})
+file(COPY ${player_folder}/Data DESTINATION ${bundle})
+file(APPEND ${bundle}/Data/Scripts/main.js "\nfunction broken( {\n")
+run_damaged(${bundle} "main.js:75: SyntaxError")
+frame_check(lit mean ${bundle}/frames/frame_00001.png inside 405 720 515 860)
+list(GET lit 0 lit_mean)
+if(NOT lit_mean GREATER 90)
+  message(FATAL_ERROR "broken script: the crate's lit face is not drawn (mean ${lit_mean})")
+endif()
+expect_colour_count(${bundle}/frames/frame_00061.png 77 255 255 500 inside ${label_rect})
+frame_check(moved differ ${bundle}/frames/frame_00001.png ${bundle}/frames/frame_00061.png outside 0 0 1 1)
+list(GET moved 0 moved_percent)
+if(NOT moved_percent LESS 0.5)
+  message(FATAL_ERROR "broken script: frames 1 and 61 differ by ${moved_percent}%")
+endif()
+
+# A missing font: the built-in resources are gone; the missing font is
+# named, the crate still drawn, the label not.
+set(bundle ${WORK}/missing-font)
+file(REMOVE_RECURSE ${bundle})
+file(COPY ${player_folder}/Data DESTINATION ${bundle})
+file(REMOVE "${bundle}/Data/dazaz default resources")
+run_damaged(${bundle} "The resource Arial.ttf could not be loaded from the resource file!")
+frame_check(lit mean ${bundle}/frames/frame_00001.png inside 405 720 515 860)
+list(GET lit 0 lit_mean)
+if(NOT lit_mean GREATER 90)
+  message(FATAL_ERROR "missing font: the crate's lit face is not drawn (mean ${lit_mean})")
+endif()
+expect_colour_count(${bundle}/frames/frame_00061.png 77 255 255 -1 inside ${label_rect})
+
+# A missing shader: the builder names the material that lost it; the player
+# draws those objects with the error shader (magenta) and the label as ever.
+build_variant(${WORK}/missing-shader messages REMOVE Shaders/Lit.shader)
+string(FIND "${messages}" "Materials/Crate.txt: no shader named 'Harbour/Lit' in Shaders/" at)
+if(at LESS 0)
+  message(FATAL_ERROR "missing shader: the data builder did not name the material:\n${messages}")
+endif()
+run_damaged(${WORK}/missing-shader "Harbour Lights: scripts running")
+expect_colour_count(${WORK}/missing-shader/frames/frame_00001.png 255 0 255 5000 inside ${cube_rect})
+expect_colour_count(${WORK}/missing-shader/frames/frame_00061.png 77 255 255 500 inside ${label_rect})

@@ -35,7 +35,7 @@ if [ ! -f "$SANITIZE_BUILD_DIR/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$SANITIZE_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DDAZAZ_SANITIZE=ON -DDAZAZ_BUILD_BENCH=OFF
 fi
-targets=(dazaz-player)
+targets=(dazaz-player dazaz-frame-check)
 for module in $SANITIZE_MODULES; do
     targets+=("${module}_tests")
 done

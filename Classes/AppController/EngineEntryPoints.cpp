@@ -444,6 +444,9 @@ void StartEngineWithoutGraphics(const char* bundlePath)
 {
     const core::string bundle(bundlePath);
     const core::string dataFolder = AppendPathName(bundle, core::string("Data"));
+    // The application's folders (Application.dataPath, the scripts' folder)
+    // follow the bundle, whatever the process's working folder is.
+    GetFileSystem().SetApplicationFolder(bundle.c_str());
     const core::string managedFolder = AppendPathName(dataFolder, core::string("Managed"));
     if (!gStartupServices.startManagedRuntime(managedFolder.c_str()))
         FailStartup("RO2DED intialization failed");

@@ -612,8 +612,11 @@ bool Material::SetPassChecked(int passIndex)
 
 bool Material::PropertiesReady() const
 {
+    // Records built for the error shader while the material's own shader
+    // could not be resolved yet (a scene's materials may wake before their
+    // shader is reachable) are rebuilt once it is.
     return m_SharedData != nullptr && (m_SharedData->flags & SharedMaterialData::kPropertiesBuilt) != 0 &&
-           m_SharedData->shader != nullptr;
+           m_SharedData->shader != nullptr && m_SharedData->shader == GetShader();
 }
 
 void Material::EnsurePropertiesReady()

@@ -72,6 +72,15 @@ public:
     void SetRichText(bool richText);
     ColorRGBA32 GetColor() const { return m_Color; }
     void SetColor(const ColorRGBA32& color);
+    // Stores the values as loading does, without building the mesh: the data
+    // builder writes text meshes in a process that has no fonts.
+    void SetStoredValues(const core::string& text, float characterSize, int fontSize, const ColorRGBA32& color)
+    {
+        m_Text = text;
+        m_CharacterSize = characterSize;
+        m_FontSize = fontSize;
+        m_Color = color;
+    }
 
 private:
     core::string m_Text;

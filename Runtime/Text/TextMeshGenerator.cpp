@@ -39,7 +39,7 @@ TextMeshGenerator::TextMeshGenerator() : m_Text(kMemFont), m_CursorPositions(kMe
 
 TextMeshGenerator::~TextMeshGenerator()
 {
-    if (m_Mesh != nullptr)
+    if (m_Mesh != nullptr && FindObjectFromInstanceID(m_MeshID, kFindObjectDontLoad) == m_Mesh)
         Object::Delete(m_Mesh);
 }
 
@@ -143,6 +143,7 @@ void TextMeshGenerator::Generate(Font& font)
         m_Mesh->Reset();
         m_Mesh->AwakeAfterLoad(kInstantiateAwakeFromLoad);
         m_Mesh->SetHideFlags(text_mesh_generator::kHideAndDontSave);
+        m_MeshID = m_Mesh->GetInstanceID();
     }
 
     const UInt32 count = UInt32(std::min<size_t>(output.size(), text_mesh_generator::kMaxMeshVertices));

@@ -75,6 +75,9 @@ private:
     void Generate(TextRendering::Font& font);
 
     Mesh* m_Mesh = nullptr;
+    // The mesh's id: engine shut-down destroys every object, hidden meshes
+    // included, before the cache is flushed.
+    InstanceID m_MeshID = kInstanceIDNone;
     InstanceID m_Font = kInstanceIDNone;
     Rectf m_Bounds;
     int m_Anchor = 0;

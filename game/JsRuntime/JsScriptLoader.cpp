@@ -204,8 +204,11 @@ bool JsRuntime::RequireScript(System::String* name)
         return false;
     }
     const bool precompiled = js_script_loader::EndsWith(path->ToUtf8(), js_script_loader::kPrecompiledSuffix);
+    // Source errors name the script's file ("main.js:12: SyntaxError ...").
+    const std::string file = std::filesystem::path(path->ToUtf8()).filename().string();
     const int32_t result = precompiled ? JsNativeApi::ExecuteBytecode(bytes, bytes->get_Length(), name)
-                                       : JsNativeApi::EvaluateScript(bytes, bytes->get_Length(), name);
+                                       : JsNativeApi::EvaluateScript(bytes, bytes->get_Length(),
+                                                                     System::String::New(file));
     // Recorded only once it ran, so a missing or failing script fails on
     // every require instead of reporting success after the first.
     if (result != 1)

@@ -1,8 +1,9 @@
 // The sample's game script. The host calls the three entry points: the first
 // frame says that scripts run, with a value computed by the engine's Mathf;
-// every frame sails the boat of the scene half a unit on and turns the
-// scene's script objects.
-var harbour = { frames: 0, fixedSteps: 0, boat: null, turning: [] };
+// every frame sails the boat of the scene half a unit on, turns the scene's
+// script objects, turns the crate on the quay two degrees and writes the
+// frame count into the label.
+var harbour = { frames: 0, fixedSteps: 0, boat: null, turning: [], crate: null, label: null };
 
 // Script objects the scene binds to its objects, by script class name.
 var scriptClasses = {};
@@ -37,7 +38,14 @@ function jsOnFrame() {
     if (harbour.frames === 1) {
         GameLog.Log('Harbour Lights: scripts running, ' + DazazEngine.Mathf.ClosestPowerOfTwo(30) + ' lanterns lit');
         harbour.boat = DazazEngine.GameObject.Find('Boat');
+        harbour.crate = DazazEngine.GameObject.Find('Crate');
+        var label = DazazEngine.GameObject.Find('FrameLabel');
+        harbour.label = label ? label.transform.GetComponent('TextMesh') : null;
     }
+    if (harbour.crate)
+        harbour.crate.transform.Rotate(0, 2, 0);
+    if (harbour.label)
+        harbour.label.text = 'Frame ' + harbour.frames;
     for (var i = 0; i < harbour.turning.length; ++i)
         harbour.turning[i].update();
     if (!harbour.boat)

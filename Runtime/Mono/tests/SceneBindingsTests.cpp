@@ -381,6 +381,6 @@ TEST_F(SceneBindingsTest, TheSampleScenesLoadRaisesTheLoadedEvent)
     std::vector<std::string> names;
     for (DazazEngine::GameObject* root : *loaded.SceneGetRootGameObjectsArray())
         names.push_back(root->get_name()->ToUtf8());
-    EXPECT_EQ((std::vector<std::string>{"Harbour", "Boat", "MainCamera", "JsEngineHost"}), names);
+    EXPECT_EQ((std::vector<std::string>{"Harbour", "Boat", "Quay", "Crate", "Sun", "FrameLabel", "MainCamera", "JsEngineHost"}), names);
 }
 } // namespace scene_bindings_tests

@@ -444,6 +444,39 @@ TEST_F(MaterialTransferTest, WriteReadWriteIsByteIdenticalAndKeepsEverything)
     EXPECT_EQ(bytes, WriteObjectBytes(*checked));
 }
 
+// A material that woke while its shader could not be resolved yet (a scene's
+// material woken before its shader is reachable) is built for the error
+// shader; once the shader resolves, the next snapshot is built for it.
+TEST_F(MaterialTransferTest, MaterialWokenBeforeItsShaderResolvesIsRebuiltForIt)
+{
+    Shader* error = MakeShader("Internal-ErrorShader");
+    Shader::SetErrorShader(error);
+    Shader* late = MakeShader("Custom/Late");
+    const InstanceID id = late->GetInstanceID();
+    const std::vector<UInt8> bytes = WriteObjectBytes(*Make(late));
+    shaders.erase(std::find(shaders.begin(), shaders.end(), late));
+    Object::Delete(late);
+
+    Material* copy = ReadBack(bytes);
+    EXPECT_EQ(error, copy->GetSharedData()->shader);
+
+    Shader* again = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), id, kMemBaseObject));
+    ASSERT_NE(nullptr, again);
+    shaders.push_back(again);
+    SerializedShader form;
+    form.m_Name = "Custom/Late";
+    form.m_PropInfo.m_Props = {Prop("_Color", 0, {0.5f, 0.25f, 1, 1})};
+    form.m_SubShaders = {SubShaderOf({NormalPass("A")})};
+    again->GetParsedForm() = form;
+    again->AwakeAfterLoadThreaded();
+    again->AwakeAfterLoad(kDefaultAwakeFromLoad);
+
+    SharedMaterialData* snapshot = copy->AcquireSharedDataSnapshot();
+    EXPECT_EQ(again, snapshot->shader);
+    EXPECT_EQ(again, copy->GetShader());
+    ThreadSharedObject::Release(snapshot, kMemMaterial);
+}
+
 TEST_F(MaterialTransferTest, HandWrittenStreamSortedByNameFirstOfTwiceWins)
 {
     Material* m = Make(nullptr);

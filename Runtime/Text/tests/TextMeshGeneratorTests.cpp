@@ -141,6 +141,20 @@ TEST_F(TextMeshCache, MeshHoldsTheLaidOutQuads)
     EXPECT_EQ(0u, TextMeshGenerator::GetCacheSize());
 }
 
+// Engine shut-down destroys every object, the cache's hidden meshes among
+// them, before the cache is flushed: the flush leaves a destroyed mesh alone.
+TEST_F(TextMeshCache, FlushAfterTheMeshWasDestroyedDeletesNothingTwice)
+{
+    TextMeshRequest request = Request(u"ab");
+    Mesh* mesh = TextMeshGenerator::Get(request)->GetMesh();
+    ASSERT_NE(nullptr, mesh);
+    const InstanceID id = mesh->GetInstanceID();
+    Object::Delete(mesh);
+    TextMeshGenerator::Flush();
+    EXPECT_EQ(0u, TextMeshGenerator::GetCacheSize());
+    EXPECT_EQ(nullptr, FindObjectFromInstanceID(id, kFindObjectDontLoad));
+}
+
 TEST_F(TextMeshCache, CursorQueries)
 {
     TextMeshRequest request = Request(u"ab\ncd");

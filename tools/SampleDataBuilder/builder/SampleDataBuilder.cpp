@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +26,9 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/object/InstanceIDMap.h"
@@ -33,9 +39,12 @@
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "Runtime/serialize/json/JsonDocument.h"
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
+#include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
 
 namespace
 {
+constexpr const char* kNodeLineError = "expected 'Name x y z [ScriptClass|Camera] [key=value]...'";
+
 std::string Trim(const std::string& text)
 {
     const size_t first = text.find_first_not_of(" \t\r");
@@ -105,7 +114,7 @@ bool ReadFile(const std::string& path, std::string& text)
 
 // The settings the player reads, applied from the project's keys.
 bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSettings& player, BuildSettings& build,
-                   std::string& error)
+                   GraphicsSettings& graphics, std::string& error)
 {
     player.GetSplashScreen().m_ShowDazazSplashScreen = false;
     build.m_Version = "5.6.6f2";
@@ -134,6 +143,14 @@ bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSet
             ok = ParseBool(value, player.GetSplashScreen().m_ShowDazazSplashScreen);
         else if (key == "version")
             build.m_Version = value.c_str();
+        else if (key == "renderingPath")
+        {
+            // Every graphics tier's path: 0 vertex lit, 1 forward.
+            int path = 0;
+            ok = ParseInt(value, path) && (path == 0 || path == 1);
+            for (int tier = 0; ok && tier < GraphicsSettings::kTierCount; ++tier)
+                graphics.GetTierSettings(tier).renderingPath = path;
+        }
         else if (key == "scenes")
         {
             for (const std::string& scene : SplitList(value))
@@ -178,7 +195,8 @@ bool WriteGlobalManagers(const std::string& path, const std::map<std::string, st
     add(kPlayerSettings, player);
     add(kInputManager, CreateSampleObject<InputManager>());
     add(kTagManager, CreateSampleObject<TagManager>());
-    add(kGraphicsSettings, CreateSampleObject<GraphicsSettings>());
+    GraphicsSettings* graphics = CreateSampleObject<GraphicsSettings>();
+    add(kGraphicsSettings, graphics);
     add(kTimeManager, CreateSampleObject<TimeManager>());
     add(kDelayedCallManager, CreateSampleObject<DelayedCallManager>());
     add(kBuildSettings, build);
@@ -188,7 +206,7 @@ bool WriteGlobalManagers(const std::string& path, const std::map<std::string, st
     add(kQualitySettings, quality);
     add(kResourceManager, CreateSampleObject<ResourceManager>());
     add(kRuntimeInitializeOnLoadManager, CreateSampleObject<RuntimeInitializeOnLoadManager>());
-    bool written = ApplySettings(settings, *player, *build, error);
+    bool written = ApplySettings(settings, *player, *build, *graphics, error);
     if (written && !(written = WriteSampleObjectsFile(path, objects)))
         error = "cannot write " + path;
     for (const auto& entry : objects)
@@ -278,6 +296,99 @@ void TearDownWriterWorld()
 }
 } // namespace
 
+namespace sample_data_builder
+{
+// Splits at spaces; a double-quoted stretch (in a value) keeps its spaces and
+// loses the quotes. False for an unclosed quote.
+bool SplitFields(const std::string& line, std::vector<std::string>& fields)
+{
+    std::string field;
+    bool quoted = false, any = false;
+    for (char c : line)
+    {
+        if (c == '"')
+        {
+            quoted = !quoted;
+            any = true;
+        }
+        else if ((c == ' ' || c == '\t') && !quoted)
+        {
+            if (any)
+                fields.push_back(field);
+            field.clear();
+            any = false;
+        }
+        else
+        {
+            field += c;
+            any = true;
+        }
+    }
+    if (any)
+        fields.push_back(field);
+    return !quoted;
+}
+
+// "a,b,c" into between min and max numbers.
+bool ParseFloats(const std::string& text, float* values, size_t min, size_t max)
+{
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, ','))
+        parts.push_back(part);
+    if (parts.size() < min || parts.size() > max)
+        return false;
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (!ParseFloat(parts[i], values[i]))
+            return false;
+    return true;
+}
+
+bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::string& problem)
+{
+    const size_t equals = field.find('=');
+    if (equals == std::string::npos || equals == 0)
+    {
+        problem = kNodeLineError;
+        return false;
+    }
+    const std::string key = field.substr(0, equals);
+    const std::string value = field.substr(equals + 1);
+    bool ok = true;
+    if (key == "rotation")
+        ok = ParseFloats(value, node.rotation, 3, 3);
+    else if (key == "scale")
+        ok = ParseFloats(value, node.scale, 3, 3);
+    else if (key == "mesh")
+        ok = value == "Cube" || value == "Plane", node.mesh = value;
+    else if (key == "material")
+        ok = !value.empty(), node.material = value;
+    else if (key == "light")
+        ok = value == "Directional", node.light = value;
+    else if (key == "color")
+        ok = ParseFloats(value, node.color, 3, 4);
+    else if (key == "intensity")
+        ok = ParseFloat(value, node.intensity);
+    else if (key == "background")
+        ok = ParseFloats(value, node.background, 3, 4), node.solidClear = true;
+    else if (key == "text")
+        node.text = value, node.hasText = true;
+    else if (key == "size")
+        ok = ParseFloat(value, node.characterSize);
+    else if (key == "fontSize")
+        ok = ParseInt(value, node.fontSize) && node.fontSize >= 0 && node.fontSize <= 500;
+    else
+    {
+        problem = "unknown attribute '" + key + "'";
+        return false;
+    }
+    if (!ok)
+        problem = "bad value '" + value + "' for '" + key + "'";
+    return ok;
+}
+} // namespace sample_data_builder
+
 bool ParseProjectSettings(const std::string& text, std::map<std::string, std::string>& settings, std::string& error)
 {
     std::stringstream stream(text);
@@ -327,21 +438,37 @@ bool ParseSceneText(const std::string& text, std::vector<SampleSceneNode>& nodes
             error = where + "a child must directly follow its parent's level";
             return false;
         }
-        std::stringstream fields(trimmed);
-        std::string x, y, z, extra;
-        fields >> node.name >> x >> y >> z;
-        fields >> node.scriptClass;
-        // The engine's camera is named like a script class would be.
-        if (node.scriptClass == "Camera")
+        std::vector<std::string> fields;
+        if (!sample_data_builder::SplitFields(trimmed, fields) || fields.size() < 4)
         {
-            node.camera = true;
-            node.scriptClass.clear();
-        }
-        if (!ParseFloat(x, node.position[0]) || !ParseFloat(y, node.position[1]) || !ParseFloat(z, node.position[2]) ||
-            (fields >> extra))
-        {
-            error = where + "expected 'Name x y z' or 'Name x y z ScriptClass'";
+            error = where + kNodeLineError;
             return false;
+        }
+        node.name = fields[0];
+        size_t next = 4;
+        // The engine's camera is named like a script class would be.
+        if (fields.size() > 4 && fields[4].find('=') == std::string::npos)
+        {
+            node.scriptClass = fields[4];
+            node.camera = node.scriptClass == "Camera";
+            if (node.camera)
+                node.scriptClass.clear();
+            next = 5;
+        }
+        if (!ParseFloat(fields[1], node.position[0]) || !ParseFloat(fields[2], node.position[1]) ||
+            !ParseFloat(fields[3], node.position[2]))
+        {
+            error = where + kNodeLineError;
+            return false;
+        }
+        for (; next < fields.size(); ++next)
+        {
+            std::string problem;
+            if (!sample_data_builder::ApplyNodeAttribute(fields[next], node, problem))
+            {
+                error = where + problem;
+                return false;
+            }
         }
         nodes.push_back(node);
     }
@@ -387,31 +514,172 @@ bool ResolveComponentClasses(SampleProject& project, std::string& error)
 // The typeface the built-in font carries.
 const char* const kBuiltinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// The engine's built-in resources the player looks up by name: the dynamic
-// font "Arial.ttf" over the bytes of DejaVu Sans, with the texture its
-// glyphs go to (local identifiers of the built-in resource table).
-bool WriteDefaultResources(const std::string& path)
+// The engine's built-in resources the player looks up by name (local
+// identifiers of the built-in resource table): the dynamic font "Arial.ttf"
+// over the bytes of DejaVu Sans with the texture its glyphs go to, its
+// material over "Font.shader", the error shader
+// "Internal-ErrorShader.shader" (the project's shader sources of those names,
+// compiled) and the soft halo texture "Soft.psd".
+bool WriteDefaultResources(const SampleProject& project, const std::string& path, std::string& error)
 {
     std::string bytes;
     if (!ReadFile(kBuiltinFontFile, bytes) || bytes.empty())
+    {
+        error = std::string("cannot read ") + kBuiltinFontFile;
+        return false;
+    }
+    SampleSceneAssets assets(project);
+    Shader* fontShader = assets.GetShaderOfFile("Shaders/Font.shader", error);
+    Shader* errorShader =
+        error.empty() ? assets.GetShaderOfFile("Shaders/Internal-ErrorShader.shader", error) : nullptr;
+    if (!error.empty())
         return false;
     TextRendering::Font* font = CreateSampleObject<TextRendering::Font>();
     Texture2D* texture = CreateSampleObject<Texture2D>();
+    Material* material = CreateSampleObject<Material>();
+    Texture2D* soft = CreateSampleObject<Texture2D>();
     font->Reset();
     texture->Reset();
+    material->Reset();
+    soft->Reset();
     font->SetName("Arial");
     texture->SetName("Font Texture");
+    material->SetName("Font Material");
+    soft->SetName("Soft");
     font->SetFontSize(16);
     font->SetTexture(PPtr<Texture>(texture));
+    std::vector<std::pair<SInt64, Object*>> objects = {{10100, font}, {10103, texture}, {10001, soft}};
+    if (fontShader != nullptr)
+    {
+        material->SetShader(fontShader);
+        material->m_SavedProperties.m_TexEnvs[FastPropertyName("_MainTex")].m_Texture = PPtr<Object>(texture);
+        font->SetDefaultMaterial(PPtr<Material>(material));
+        objects.push_back({10101, fontShader});
+        objects.push_back({10102, material});
+    }
+    if (errorShader != nullptr)
+        objects.push_back({17, errorShader});
     TextRendering::FontImpl& impl = font->GetImpl();
     impl.SetConvertCase(TextRendering::kDynamicFont);
     for (char byte : bytes)
         impl.GetFontData().push_back(static_cast<UInt8>(byte));
     impl.GetFontNames().push_back(core::string("Arial"));
-    const bool written = WriteSampleObjectsFile(path, {{10100, font}, {10103, texture}});
+    // A 16 x 16 round fall-off in alpha.
+    ImageReference image;
+    if (soft->InitTexture(16, 16, kTexFormatAlpha8, 0, 1) && soft->GetImageReference(image, 0, 0))
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                const float dx = (x + 0.5f) / 8.0f - 1.0f, dy = (y + 0.5f) / 8.0f - 1.0f;
+                const float fall = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+                image.data[y * image.rowBytes + x] = UInt8(fall * 255.0f + 0.5f);
+            }
+    const bool written = WriteSampleObjectsFileWithStoredShaders(path, objects, assets);
+    if (!written)
+        error = "cannot write " + path;
+    font->SetDefaultMaterial(PPtr<Material>());
     Object::Delete(font);
     Object::Delete(texture);
+    Object::Delete(material);
+    Object::Delete(soft);
     return written;
+}
+} // namespace sample_data_builder
+
+bool ParseMaterialText(const std::string& text, const std::string& file, SampleMaterial& material, std::string& error)
+{
+    std::stringstream stream(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(stream, line))
+    {
+        ++number;
+        const std::string trimmed = Trim(line);
+        if (trimmed.empty() || trimmed[0] == '#')
+            continue;
+        const size_t equals = trimmed.find('=');
+        const std::string key = equals == std::string::npos ? std::string() : Trim(trimmed.substr(0, equals));
+        const std::string value = equals == std::string::npos ? std::string() : Trim(trimmed.substr(equals + 1));
+        const std::string where = file + ":" + std::to_string(number) + ": ";
+        if (key.empty() || value.empty())
+        {
+            error = where + "expected 'key = value'";
+            return false;
+        }
+        if (key == "shader")
+        {
+            material.shader = value;
+            continue;
+        }
+        std::vector<float> numbers;
+        std::stringstream fields(value);
+        std::string field;
+        bool numeric = true;
+        while (fields >> field)
+        {
+            float number = 0.0f;
+            numeric = numeric && ParseFloat(field, number);
+            numbers.push_back(number);
+        }
+        if (numeric && (numbers.size() == 1 || numbers.size() == 4))
+            material.values[key] = numbers;
+        else if (!numeric && value.size() > 4 && value.substr(value.size() - 4) == ".png" &&
+                 value.find("..") == std::string::npos && value[0] != '/')
+            material.textures[key] = value;
+        else
+        {
+            error = where + "expected one number, four numbers or a PNG file under Textures/";
+            return false;
+        }
+    }
+    if (material.shader.empty())
+    {
+        error = file + ": the material names no shader";
+        return false;
+    }
+    return true;
+}
+
+namespace sample_data_builder
+{
+// The ".txt" materials and ".shader" sources of the project, in name order;
+// a missing folder holds none.
+bool ReadProjectAssets(SampleProject& project, std::string& error)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const char* folder : {"Materials", "Shaders"})
+    {
+        const fs::path path = fs::path(project.folder) / folder;
+        if (!fs::is_directory(path, ec))
+            continue;
+        for (const fs::directory_entry& entry : fs::directory_iterator(path, ec))
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& path : files)
+    {
+        const std::string relative = path.parent_path().filename().string() + "/" + path.filename().string();
+        std::string text;
+        if (!ReadFile(path.string(), text))
+        {
+            error = "cannot read " + path.string();
+            return false;
+        }
+        if (path.extension() == ".shader")
+            project.shaders.push_back({relative, text});
+        else if (path.extension() == ".txt")
+        {
+            SampleMaterial material;
+            material.name = path.stem().string();
+            if (!ParseMaterialText(text, relative, material, error))
+                return false;
+            project.materials.push_back(material);
+        }
+    }
+    return true;
 }
 } // namespace sample_data_builder
 
@@ -440,7 +708,9 @@ bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, 
         project.settings.erase(scripts);
     }
     project.scriptsFolder = sampleFolder + "/Scripts";
-    return sample_data_builder::ResolveComponentClasses(project, error);
+    project.folder = sampleFolder;
+    return sample_data_builder::ReadProjectAssets(project, error) &&
+           sample_data_builder::ResolveComponentClasses(project, error);
 }
 
 bool WriteSampleData(const SampleProject& project, const std::string& dataFolder, std::string& error,
@@ -469,10 +739,16 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
     std::unique_ptr<MonoManager> scripting;
     if (ok && hasHost && !(scripting = StartWriterScripting(error)))
         ok = false;
-    write(files.level0, "level0",
-          [&](const std::string& path) { return WriteSampleScene(path, project.level0, hasHost ? &host : nullptr); });
+    if (ok && files.level0)
+    {
+        SampleSceneAssets assets(project);
+        ok = WriteSampleScene(dataFolder + "/level0", project.level0, assets, error, hasHost ? &host : nullptr);
+        for (const std::string& warning : assets.GetWarnings())
+            std::fprintf(stderr, "dazaz-sample-data: warning: %s\n", warning.c_str());
+    }
     write(files.level0, "sharedassets0.assets", &WriteSamplePreloadList);
-    write(files.defaultResources, "dazaz default resources", &sample_data_builder::WriteDefaultResources);
+    if (ok && files.defaultResources)
+        ok = sample_data_builder::WriteDefaultResources(project, dataFolder + "/dazaz default resources", error);
     scripting.reset();
     TearDownWriterWorld();
     if (ok && hasHost)

@@ -15,16 +15,58 @@
 // spaces per level below its parent; "Name x y z ScriptClass" also binds a
 // script object of that class to the game object, through the script
 // component class that "Scripts/ScriptClassMap.json" names for it;
-// "Name x y z Camera" gives the game object a camera.
+// "Name x y z Camera" gives the game object a camera. Attributes
+// "key=value" follow (a value with spaces in double quotes):
+//   rotation=x,y,z   Euler angles in degrees      scale=x,y,z
+//   mesh=Cube|Plane  a mesh filter and renderer   material=<Materials/ name>
+//   light=Directional a light                     color=r,g,b[,a] intensity=v
+//   text="..."       a text mesh over the built-in font, drawn through the
+//                    font's material; size=<character size> fontSize=<pixels>
+//   background=r,g,b  a camera's solid clear colour
+// "Materials/<Name>.txt": "shader = <shader name>", then "<property> = r g b a"
+// for colours and vectors, "<property> = v" for floats and
+// "<property> = <file under Textures/>" for PNG textures.
+// "Shaders/*.shader": the project's shaders (SampleShaderCompiler.h); the one
+// named "Font.shader" becomes the built-in font shader.
 struct SampleSceneNode
 {
     std::string name;
     int depth = 0;
     float position[3] = {0.0f, 0.0f, 0.0f};
+    float rotation[3] = {0.0f, 0.0f, 0.0f};
+    float scale[3] = {1.0f, 1.0f, 1.0f};
     std::string scriptClass;
     std::string componentClass;
     // "Camera" in the script class place gives the node a camera.
     bool camera = false;
+    bool solidClear = false;
+    float background[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::string mesh;
+    std::string material;
+    std::string light;
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float intensity = 1.0f;
+    bool hasText = false;
+    std::string text;
+    float characterSize = 1.0f;
+    int fontSize = 0;
+};
+
+struct SampleMaterial
+{
+    std::string name;
+    // The shader's name, as its source declares it.
+    std::string shader;
+    std::map<std::string, std::vector<float>> values;
+    // Property name -> PNG file under the project's "Textures".
+    std::map<std::string, std::string> textures;
+};
+
+struct SampleShaderFile
+{
+    // Relative to the project folder ("Shaders/Lit.shader").
+    std::string path;
+    std::string text;
 };
 
 struct SampleProject
@@ -33,11 +75,16 @@ struct SampleProject
     std::vector<SampleSceneNode> level0;
     std::vector<std::string> startupScripts;
     std::string scriptsFolder;
+    // The project folder (textures are read from its "Textures").
+    std::string folder;
+    std::vector<SampleMaterial> materials;
+    std::vector<SampleShaderFile> shaders;
 };
 
 // Parses the texts; false with a message naming the file and line.
 bool ParseProjectSettings(const std::string& text, std::map<std::string, std::string>& settings, std::string& error);
 bool ParseSceneText(const std::string& text, std::vector<SampleSceneNode>& nodes, std::string& error);
+bool ParseMaterialText(const std::string& text, const std::string& file, SampleMaterial& material, std::string& error);
 bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, std::string& error);
 
 // Which files WriteSampleData writes (tests leave some out).

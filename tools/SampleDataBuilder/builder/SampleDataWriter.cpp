@@ -3,17 +3,25 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
 #include "Runtime/SceneManager/PreloadData.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/Text/TextMesh.h"
 #include "Runtime/core/object/Object.h"
+#include "Runtime/math/Quaternionf.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/String.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
+#include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 bool WriteSampleObjectsFile(const std::string& path, const std::vector<std::pair<SInt64, Object*>>& objects)
@@ -126,7 +134,8 @@ struct ScriptComponent
 };
 } // namespace sample_data_writer
 
-bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode>& nodes, const SampleScriptHost* host)
+bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode>& nodes, SampleSceneAssets& assets,
+                      std::string& error, const SampleScriptHost* host)
 {
     std::vector<GameObject*> objects;
     std::vector<int> parents;
@@ -136,8 +145,11 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
         GameObject* go = CreateSampleObject<GameObject>();
         go->SetName(node.name.c_str());
         Transform* transform = CreateSampleObject<Transform>();
-        transform->SetSerializedLocalTRS(Vector3f(node.position[0], node.position[1], node.position[2]),
-                                         Quaternionf::identity, Vector3f(1.0f, 1.0f, 1.0f));
+        const float toRadians = 3.14159265f / 180.0f;
+        const Quaternionf rotation = EulerToQuaternion(
+            Vector3f(node.rotation[0] * toRadians, node.rotation[1] * toRadians, node.rotation[2] * toRadians));
+        transform->SetSerializedLocalTRS(Vector3f(node.position[0], node.position[1], node.position[2]), rotation,
+                                         Vector3f(node.scale[0], node.scale[1], node.scale[2]));
         go->AddComponentInternal(transform);
         // Scene objects are stored active, as a scene saves them.
         go->Activate();
@@ -185,21 +197,84 @@ bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode
             entries.push_back({next++, scriptComponents.back().behaviour});
         }
     }
-    // Cameras follow, one local identifier each; they wake with the scene.
-    for (size_t i = 0; i < objects.size(); ++i)
+    // Cameras, lights, renderers and text meshes follow, one local identifier
+    // each; they wake with the scene.
+    auto add = [&entries](Object* object) { entries.push_back({SInt64(entries.size() + 1), object}); };
+    for (size_t i = 0; i < objects.size() && written; ++i)
     {
-        if (!nodes[i].camera)
-            continue;
-        Camera* camera = CreateSampleObject<Camera>();
-        camera->Reset();
-        objects[i]->AddComponentNoAwake(camera);
-        entries.push_back({SInt64(entries.size() + 1), camera});
+        const SampleSceneNode& node = nodes[i];
+        if (node.camera)
+        {
+            Camera* camera = CreateSampleObject<Camera>();
+            camera->Reset();
+            if (node.solidClear)
+            {
+                camera->SetClearFlags(Camera::kSolidColor);
+                camera->SetBackgroundColor(
+                    ColorRGBA(node.background[0], node.background[1], node.background[2], node.background[3]));
+            }
+            objects[i]->AddComponentNoAwake(camera);
+            add(camera);
+        }
+        if (!node.light.empty())
+        {
+            Light* light = CreateSampleObject<Light>();
+            light->Reset();
+            light->SetType(kLightDirectional);
+            light->SetColor(ColorRGBA(node.color[0], node.color[1], node.color[2], node.color[3]));
+            light->SetIntensity(node.intensity);
+            objects[i]->AddComponentNoAwake(light);
+            add(light);
+        }
+        if (!node.mesh.empty())
+        {
+            Mesh* mesh = assets.GetMesh(node.mesh);
+            Material* material = node.material.empty() ? nullptr : assets.GetMaterial(node.material, error);
+            if (!node.material.empty() && material == nullptr)
+            {
+                error = "level0.txt: " + node.name + ": " + error;
+                written = false;
+                break;
+            }
+            MeshFilter* filter = CreateSampleObject<MeshFilter>();
+            objects[i]->AddComponentNoAwake(filter);
+            filter->SetSharedMesh(mesh->GetInstanceID());
+            MeshRenderer* renderer = CreateSampleObject<MeshRenderer>();
+            renderer->Reset();
+            objects[i]->AddComponentNoAwake(renderer);
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterial(material != nullptr ? material->GetInstanceID() : kInstanceIDNone, 0);
+            add(filter);
+            add(renderer);
+        }
+        if (node.hasText)
+        {
+            // Without a material of its own the renderer draws with the
+            // font's; the font is the built-in one.
+            MeshRenderer* renderer = CreateSampleObject<MeshRenderer>();
+            renderer->Reset();
+            objects[i]->AddComponentNoAwake(renderer);
+            renderer->SetMaterialCount(1);
+            auto* text = CreateSampleObject<TextRenderingPrivate::TextMesh>();
+            text->Reset();
+            objects[i]->AddComponentNoAwake(text);
+            text->SetStoredValues(
+                node.text.c_str(), node.characterSize, node.fontSize,
+                ColorRGBA32(UInt8(node.color[0] * 255.0f + 0.5f), UInt8(node.color[1] * 255.0f + 0.5f),
+                            UInt8(node.color[2] * 255.0f + 0.5f), UInt8(node.color[3] * 255.0f + 0.5f)));
+            add(renderer);
+            add(text);
+        }
     }
+    // The assets the components use.
+    for (Object* object : assets.GetObjects())
+        add(object);
     // The scene's baked lighting: no lightmaps yet, the default modes.
     LightmapSettings* lightmapSettings = CreateSampleObject<LightmapSettings>();
     lightmapSettings->Reset();
     entries.push_back({SInt64(entries.size() + 1), lightmapSettings});
-    written = written && WriteSampleObjectsFile(path, entries);
+    if (written && !(written = WriteSampleObjectsFileWithStoredShaders(path, entries, assets)))
+        error = "cannot write " + path;
     Object::Delete(lightmapSettings);
     hostObjects.Delete();
     for (GameObject* go : objects)

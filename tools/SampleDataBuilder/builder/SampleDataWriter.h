@@ -8,6 +8,7 @@
 #include "Runtime/core/object/Object.h"
 
 struct SampleSceneNode;
+class SampleSceneAssets;
 
 // The file-writing half of the builder, kept apart from the settings headers.
 
@@ -31,6 +32,8 @@ struct SampleScriptHost
 };
 
 // The scene's game objects with their transforms, parents by indentation,
-// and the script host when one is given (it needs the scripting manager).
-bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode>& nodes,
-                      const SampleScriptHost* host = nullptr);
+// cameras, lights, mesh renderers over the assets' meshes and materials, text
+// meshes, and the script host when one is given (it needs the scripting
+// manager). False with a message.
+bool WriteSampleScene(const std::string& path, const std::vector<SampleSceneNode>& nodes, SampleSceneAssets& assets,
+                      std::string& error, const SampleScriptHost* host = nullptr);

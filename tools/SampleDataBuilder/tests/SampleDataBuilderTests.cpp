@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
+#include "tools/SampleDataBuilder/builder/SampleShaderCompiler.h"
 
 namespace
 {
@@ -52,7 +53,7 @@ TEST_P(SceneTextTest, ParsesOrNamesTheFault)
     }
 }
 
-constexpr const char* kNodeLineError = "level0.txt:1: expected 'Name x y z' or 'Name x y z ScriptClass'";
+constexpr const char* kNodeLineError = "level0.txt:1: expected 'Name x y z [ScriptClass|Camera] [key=value]...'";
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, SceneTextTest,
@@ -68,8 +69,114 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"NotANumber", "A 0 x 0\n", kNodeLineError},
                       ParseCase{"CameraNode", "A 0 0 0\n  Eye 0 1 0 Camera\n", nullptr},
                       ParseCase{"FieldAfterCamera", "A 0 0 0 Camera 1\n", kNodeLineError},
-                      ParseCase{"Empty", "# nothing\n\n", "level0.txt: the scene has no game object"}),
+                      ParseCase{"Empty", "# nothing\n\n", "level0.txt: the scene has no game object"},
+                      ParseCase{"Attributes",
+                                "Crate 0 1 0 mesh=Cube material=Crate rotation=0,30,0 scale=2,2,2\n"
+                                "Sun 0 9 0 light=Directional color=1,0.9,0.8 intensity=1.2\n"
+                                "Label 0 3 0 text=\"Frame 0\" size=0.2 fontSize=40\n"
+                                "Eye 0 2 -9 Camera background=0.1,0.2,0.3\n",
+                                nullptr},
+                      ParseCase{"UnknownAttribute", "A 0 0 0 colour=red\n", "level0.txt:1: unknown attribute 'colour'"},
+                      ParseCase{"UnknownMesh", "A 0 0 0 mesh=Teapot\n", "level0.txt:1: bad value 'Teapot' for 'mesh'"},
+                      ParseCase{"ShortVector", "A 0 0 0 scale=1,2\n", "level0.txt:1: bad value '1,2' for 'scale'"},
+                      ParseCase{"UnclosedQuote", "A 0 0 0 text=\"open\n", kNodeLineError}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+TEST(SampleDataBuilderTest, AttributesReachTheNode)
+{
+    std::vector<SampleSceneNode> nodes;
+    std::string error;
+    ASSERT_TRUE(ParseSceneText("Label 1 2 3 Lamp text=\"Frame  0\" color=1,0.5,0 size=0.25\n", nodes, error)) << error;
+    EXPECT_EQ("Lamp", nodes[0].scriptClass);
+    EXPECT_TRUE(nodes[0].hasText);
+    EXPECT_EQ("Frame  0", nodes[0].text);
+    EXPECT_FLOAT_EQ(0.5f, nodes[0].color[1]);
+    EXPECT_FLOAT_EQ(1.0f, nodes[0].color[3]);
+    EXPECT_FLOAT_EQ(0.25f, nodes[0].characterSize);
+}
+
+// Shader sources compile into one pass each with their state, or name the
+// file and line of the fault.
+TEST(SampleDataBuilderTest, ShaderSourcesCompileOrNameTheFault)
+{
+    const std::string program = "GLSLPROGRAM\n#ifdef VERTEX\nvoid main() {}\n#endif\n#ifdef FRAGMENT\nvoid main() "
+                                "{}\n#endif\nENDGLSL\n";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Good",
+         "Shader A/B\nProperty _Color Color 1 1 1 1\nProperty _MainTex 2D white\nQueue Transparent\nPass P\n"
+         "LightMode ForwardBase\nZTest Always\nBlend SrcAlpha OneMinusSrcAlpha\n" +
+             program,
+         nullptr},
+        {"NoName", "Pass P\n" + program, "S.shader:1: the file must start with 'Shader <name>'"},
+        {"BadProperty", "Shader A\nProperty _C Colour 1\n",
+         "S.shader:2: expected 'Property <name> Color|Vector x y z w', 'Property <name> Float v' or 'Property <name> "
+         "2D white|black|grey|bump'"},
+        {"StateOutsidePass", "Shader A\nZTest Always\n", "S.shader:2: 'ZTest' belongs inside a pass"},
+        {"BadCompare", "Shader A\nPass P\nZTest Sometimes\n", "S.shader:3: unknown or malformed directive 'ZTest'"},
+        {"BadBlend", "Shader A\nPass P\nBlend One Lots\n", "S.shader:3: unknown blend factor"},
+        {"Unclosed", "Shader A\nPass P\nGLSLPROGRAM\nvoid main() {}\n", "S.shader:3: GLSLPROGRAM without ENDGLSL"},
+        {"OneStage", "Shader A\nPass P\nGLSLPROGRAM\n#ifdef VERTEX\n#endif\nENDGLSL\n",
+         "S.shader:3: the program needs both '#ifdef VERTEX' and '#ifdef FRAGMENT'"},
+        {"NoProgram", "Shader A\nPass P\n", "S.shader:2: a shader needs a name and at least one pass with a program"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        stored_shader_writer::StoredShader shader;
+        std::string error;
+        const bool compiled = CompileSampleShader(c.text, "S.shader", shader, error);
+        if (c.error != nullptr)
+        {
+            EXPECT_FALSE(compiled);
+            EXPECT_EQ(c.error, error);
+            continue;
+        }
+        ASSERT_TRUE(compiled) << error;
+        ASSERT_EQ(1u, shader.parsedForm.m_SubShaders.size());
+        const ShaderForm::SerializedPass& pass = shader.parsedForm.m_SubShaders[0].m_Passes.at(0);
+        EXPECT_FLOAT_EQ(8.0f, pass.m_State.zTest.val);
+        EXPECT_FLOAT_EQ(5.0f, pass.m_State.rtBlend[0].srcBlend.val);
+        EXPECT_FLOAT_EQ(10.0f, pass.m_State.rtBlend[0].destBlend.val);
+        EXPECT_FLOAT_EQ(2.0f, pass.m_State.culling.val);
+        EXPECT_EQ(2u, shader.parsedForm.m_PropInfo.m_Props.size());
+        // Both stages of the pass in the OpenGL ES 3 range.
+        ASSERT_EQ(1u, shader.blob.platforms.size());
+        EXPECT_EQ(stored_shader_writer::kGles3Platform, shader.blob.platforms[0]);
+        EXPECT_EQ(1u, pass.m_Programs[2].m_SubPrograms.at(0).m_BlobIndex);
+    }
+}
+
+TEST(SampleDataBuilderTest, MaterialTextsParseOrNameTheFault)
+{
+    SampleMaterial material;
+    std::string error;
+    ASSERT_TRUE(ParseMaterialText("# c\nshader = A/B\n_Color = 1 0.5 0 1\n_Glossiness = 0.5\n_MainTex = Planks.png\n",
+                                  "Materials/M.txt", material, error))
+        << error;
+    EXPECT_EQ("A/B", material.shader);
+    EXPECT_EQ((std::vector<float>{1, 0.5f, 0, 1}), material.values["_Color"]);
+    EXPECT_EQ("Planks.png", material.textures["_MainTex"]);
+    const std::pair<const char*, const char*> bad[] = {
+        {"_Color = 1 2\nshader = A\n",
+         "Materials/M.txt:1: expected one number, four numbers or a PNG file under Textures/"},
+        {"shader = A\n_MainTex = ../secret.png\n",
+         "Materials/M.txt:2: expected one number, four numbers or a PNG file under Textures/"},
+        {"_Color = 1 1 1 1\n", "Materials/M.txt: the material names no shader"},
+        {"shader\n", "Materials/M.txt:1: expected 'key = value'"},
+    };
+    for (const auto& [text, expected] : bad)
+    {
+        SampleMaterial other;
+        EXPECT_FALSE(ParseMaterialText(text, "Materials/M.txt", other, error));
+        EXPECT_EQ(expected, error);
+    }
+}
 
 TEST(SampleDataBuilderTest, SceneDepthsAndPositionsAreKept)
 {

@@ -1,0 +1,133 @@
+// Frames per second of the player on the sample scene (player loop, the
+// game's script, the text label, the lit scene's render; no frame read-back)
+// against the player on an empty scene (one camera, no renderers, no
+// scripts: the camera clears the screen) in the same run. Each measurement runs the player twice on the
+// virtual clock, for 30 and for 630 frames, and takes the difference, so
+// that start-up and shut-down cancel out.
+//   ./build/bench/bench_appshell --benchmark_filter=SampleScene
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace sample_scene_bench
+{
+constexpr int kShortRun = 30;
+constexpr int kLongRun = 630;
+
+// Runs a program to its end with its output discarded; false when it fails.
+bool Run(std::vector<std::string> arguments)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double Seconds(const std::string& bundle, int frames, bool& ok)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ok = ok && Run({DAZAZ_PLAYER, "-bundle", bundle, "-virtual-time", "--frames", std::to_string(frames)});
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A temporary folder, removed with the process.
+struct TemporaryFolder
+{
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("dazaz-empty-scene-" + std::to_string(getpid()));
+    ~TemporaryFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+// The empty scene's bundle, built once by the data builder from a project
+// with the sample's settings and shaders and a scene of one camera.
+const std::string& EmptyBundle()
+{
+    static TemporaryFolder folder;
+    static const std::string bundle = []
+    {
+        namespace fs = std::filesystem;
+        const fs::path root = folder.path;
+        fs::remove_all(root);
+        fs::create_directories(root / "project" / "Scenes");
+        fs::copy(fs::path(DAZAZ_SAMPLE_FOLDER) / "Shaders", root / "project" / "Shaders");
+        std::ifstream settings(fs::path(DAZAZ_SAMPLE_FOLDER) / "ProjectSettings.txt");
+        std::ofstream out(root / "project" / "ProjectSettings.txt");
+        for (std::string line; std::getline(settings, line);)
+            if (line.rfind("startupScripts", 0) != 0)
+                out << line << "\n";
+        out.close();
+        std::ofstream(root / "project" / "Scenes" / "level0.txt") << "Eye 0 0 0 Camera\n";
+        const bool built = Run({DAZAZ_SAMPLE_DATA_TOOL, (root / "project").string(), (root / "Data").string()});
+        return built ? root.string() : std::string();
+    }();
+    return bundle;
+}
+
+void MeasureFrames(benchmark::State& state, const std::string& bundle)
+{
+    if (bundle.empty())
+    {
+        state.SkipWithError("the bundle could not be built");
+        return;
+    }
+    double frameSeconds = 0.0, total = 0.0;
+    for (auto _ : state)
+    {
+        bool ok = true;
+        const double longRun = Seconds(bundle, kLongRun, ok);
+        const double shortRun = Seconds(bundle, kShortRun, ok);
+        if (!ok)
+        {
+            state.SkipWithError("the player failed");
+            return;
+        }
+        frameSeconds = std::max(1e-6, (longRun - shortRun) / double(kLongRun - kShortRun));
+        state.SetIterationTime(frameSeconds);
+        total += frameSeconds;
+    }
+    // Frames per second over the mean frame time.
+    state.counters["fps"] = double(state.iterations()) / total;
+}
+
+void BM_SampleSceneFrames(benchmark::State& state)
+{
+    MeasureFrames(state, DAZAZ_SAMPLE_BUNDLE);
+}
+
+void BM_EmptySceneFrames(benchmark::State& state)
+{
+    MeasureFrames(state, EmptyBundle());
+}
+
+BENCHMARK(BM_SampleSceneFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptySceneFrames)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+} // namespace sample_scene_bench

@@ -1,0 +1,36 @@
+// The built-in font's shader: the text colour (vertex colour) with the glyph
+// coverage of the font texture as alpha, blended over the scene, drawn after
+// the opaque objects and never hidden by them.
+Shader GUI/Text
+Property _MainTex 2D white
+Queue Transparent
+Pass TEXT
+ZTest Always
+ZWrite Off
+Cull Off
+Blend SrcAlpha OneMinusSrcAlpha
+GLSLPROGRAM
+#version 300 es
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+in lowp vec4 _glesColor;
+in highp vec4 _glesMultiTexCoord0;
+uniform highp mat4 dazaz_ObjectToWorld;
+uniform highp mat4 dazaz_MatrixVP;
+out lowp vec4 colour;
+out highp vec2 uv;
+void main()
+{
+    colour = _glesColor;
+    uv = _glesMultiTexCoord0.xy;
+    gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex);
+}
+#endif
+#ifdef FRAGMENT
+in lowp vec4 colour;
+in highp vec2 uv;
+uniform lowp sampler2D _MainTex;
+out lowp vec4 result;
+void main() { result = vec4(colour.rgb, colour.a * texture(_MainTex, uv).a); }
+#endif
+ENDGLSL

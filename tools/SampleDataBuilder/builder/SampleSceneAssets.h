@@ -1,0 +1,67 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/core/Types.h"
+#include "tools/StoredShaderWriter/StoredShaderWriter.h"
+
+class Object;
+class Material;
+class Mesh;
+class Shader;
+class Texture2D;
+struct SampleProject;
+
+// The assets a scene's renderers use, made on first use: the project's
+// compiled shaders (stand-in shader objects that references point at, written
+// as their stored form), its materials with their PNG textures, and the
+// built-in meshes "Cube" and "Plane". The objects belong to this record.
+class SampleSceneAssets
+{
+public:
+    explicit SampleSceneAssets(const SampleProject& project);
+    ~SampleSceneAssets();
+    SampleSceneAssets(const SampleSceneAssets&) = delete;
+    SampleSceneAssets& operator=(const SampleSceneAssets&) = delete;
+
+    // Null with a message for a shader source that does not compile or a
+    // texture that does not decode. A material whose shader the project
+    // lacks is made without one, with a warning naming the material file.
+    Material* GetMaterial(const std::string& name, std::string& error);
+    Mesh* GetMesh(const std::string& name);
+    // The project's shader of that name, compiled; null with a message when
+    // it does not compile, null without one when there is none.
+    Shader* GetShader(const std::string& name, std::string& error);
+    // The shader the source file at that project path declares.
+    Shader* GetShaderOfFile(const std::string& path, std::string& error);
+    // The stored form of a stand-in shader object, or null.
+    stored_shader_writer::StoredShader* StoredFormOf(Object* object);
+
+    // Every object made, in the order made.
+    const std::vector<Object*>& GetObjects() const { return m_Objects; }
+    const std::vector<std::string>& GetWarnings() const { return m_Warnings; }
+
+private:
+    Texture2D* LoadTexture(const std::string& file, std::string& error);
+
+    const SampleProject& m_Project;
+    std::vector<Object*> m_Objects;
+    std::map<std::string, Material*> m_Materials;
+    std::map<std::string, Mesh*> m_Meshes;
+    std::map<std::string, Shader*> m_Shaders;
+    std::map<std::string, Texture2D*> m_Textures;
+    std::vector<std::pair<Object*, std::unique_ptr<stored_shader_writer::StoredShader>>> m_StoredShaders;
+    std::vector<std::string> m_Warnings;
+};
+
+// A file of objects of which some are stand-ins written as stored forms.
+bool WriteSampleObjectsFileWithStoredShaders(const std::string& path,
+                                             const std::vector<std::pair<SInt64, Object*>>& objects,
+                                             SampleSceneAssets& assets);
+// The cube mesh (24 vertices with normals and uvs, unit size, centred) and the
+// plane (10 x 10 units in x and z, facing +y), made fresh.
+Mesh* MakeSampleMesh(const std::string& name);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "tools/StoredShaderWriter/StoredShaderWriter.h"
+
+// The sample project's shader sources ("Shaders/*.shader") compiled into the
+// stored shader form the player loads: the parsed passes with their states
+// and the GLSL programs in the OpenGL ES 3 blob range.
+//
+// One directive a line ("//" starts a comment line outside the programs):
+//   Shader <name>
+//   Property <name> Color|Vector <x> <y> <z> <w>   a colour or vector property
+//   Property <name> Float <value>
+//   Property <name> 2D <default texture>           white, black, grey, bump
+//   Queue <queue name>                             the sub-shader's "Queue" tag
+//   Pass <name>                                    starts a pass
+//   LightMode <mode>                               the pass's "LightMode" tag
+//   ZTest Never|Less|Equal|LEqual|Greater|NotEqual|GEqual|Always
+//   ZWrite On|Off
+//   Cull Off|Front|Back
+//   Blend <source factor> <destination factor>     One, Zero, SrcAlpha, ...
+//   GLSLPROGRAM ... ENDGLSL                        the pass's program: both
+//                                                  stages, between "#ifdef
+//                                                  VERTEX" and "#ifdef FRAGMENT"
+// Errors name the file and line.
+bool CompileSampleShader(const std::string& text, const std::string& file, stored_shader_writer::StoredShader& shader,
+                         std::string& error);

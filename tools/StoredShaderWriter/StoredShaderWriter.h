@@ -1,0 +1,130 @@
+#pragma once
+
+// A shader object as the build pipeline stores it: the parsed form with its
+// passes and the per-platform program blob. The engine's own shader writer
+// always stores the blob lists empty, so data that must run on a device (the
+// sample project's compiled shaders, shader test fixtures) is written with
+// this record instead.
+
+#include <string>
+#include <vector>
+
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/serialize/BinaryWriteTransfer.h"
+#include "Runtime/serialize/MemoryCacheWriter.h"
+#include "Runtime/serialize/TypeTree.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "tools/StoredShaderWriter/ShaderBlobWriter.h"
+
+namespace stored_shader_writer
+{
+constexpr SInt32 kShaderClassID = 48;
+// The OpenGL ES 3 platform's range in the blob, and the program type of its
+// GLSL texts.
+constexpr UInt32 kGles3Platform = 9;
+constexpr SInt32 kGles3ProgramType = 4;
+
+struct StoredShader
+{
+    static const char* GetTypeString() { return "Shader"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "m_Name", 1);
+        transfer.Align();
+        transfer.Transfer(parsedForm, "m_ParsedForm");
+        transfer.Transfer(blob.platforms, "platforms");
+        transfer.Transfer(blob.offsets, "offsets");
+        transfer.Transfer(blob.compressedLengths, "compressedLengths");
+        transfer.Transfer(blob.decompressedLengths, "decompressedLengths");
+        transfer.Transfer(blob.compressedBlob, "compressedBlob");
+        transfer.Align();
+        transfer.Transfer(dependencies, "m_Dependencies");
+        transfer.Transfer(baked, "m_ShaderIsBaked");
+        transfer.Align();
+    }
+
+    core::string name;
+    ShaderForm::SerializedShader parsedForm;
+    shader_blob_writer::StoredBlob blob;
+    dynamic_array<PPtr<Shader>> dependencies = dynamic_array<PPtr<Shader>>(kMemTempAlloc);
+    bool baked = true;
+};
+
+// One pass of a GLSL shader: its fixed-function state (name, tests, blending,
+// light-mode tag) and one GLSL text holding both stages between
+// "#ifdef VERTEX" and "#ifdef FRAGMENT".
+struct GlslPassSource
+{
+    ShaderForm::SerializedShaderState state;
+    std::string program;
+};
+
+// A shader of one sub-shader with the given passes, their programs stored
+// for the OpenGL ES 3 platform (two blob entries per pass: vertex, fragment).
+inline StoredShader BuildGlslShader(const std::string& name,
+                                    const std::vector<ShaderForm::SerializedProperty>& properties,
+                                    const std::vector<GlslPassSource>& passes,
+                                    const ShaderForm::SerializedTagMap& subShaderTags = ShaderForm::SerializedTagMap())
+{
+    StoredShader stored;
+    stored.name = name.c_str();
+    stored.parsedForm.m_Name = name.c_str();
+    stored.parsedForm.m_PropInfo.m_Props = properties;
+    ShaderForm::SerializedSubShader subShader;
+    subShader.m_Tags = subShaderTags;
+    std::vector<std::vector<UInt8>> entries;
+    for (const GlslPassSource& source : passes)
+    {
+        ShaderForm::SerializedPass pass;
+        pass.m_State = source.state;
+        pass.m_ProgramMask = (1u << 1) | (1u << 2);
+        shader_blob_writer::BlobEntry entry;
+        entry.programType = kGles3ProgramType;
+        entry.code.assign(source.program.begin(), source.program.end());
+        for (int kind = 1; kind <= 2; ++kind)
+        {
+            ShaderForm::SerializedSubProgram sub;
+            sub.m_BlobIndex = UInt32(entries.size());
+            sub.m_GpuProgramType = kGles3ProgramType;
+            pass.m_Programs[kind].m_SubPrograms.push_back(sub);
+            entries.push_back(entry.Encode());
+        }
+        subShader.m_Passes.push_back(pass);
+    }
+    stored.parsedForm.m_SubShaders.push_back(subShader);
+    stored.blob.AddRange(kGles3Platform, shader_blob_writer::BuildProgramData(entries));
+    stored.baked = true;
+    return stored;
+}
+
+// The object's little-endian bytes and the layout that describes them, for
+// a file put together with other objects.
+inline bool StoredShaderData(StoredShader& stored, TypeTree& tree, dynamic_array<UInt8>& bytes)
+{
+    {
+        TypeTreeBuildTransfer builder(tree, 0);
+        builder.TransferRoot(stored);
+    }
+    MemoryCacheWriter cache(bytes);
+    BinaryWriteTransfer transfer(0);
+    transfer.GetWriter().Init(cache);
+    transfer.TransferRoot(stored);
+    return transfer.GetWriter().CompleteWriting();
+}
+
+// Writes the object as object 1 of a serialized file.
+inline bool WriteStoredShader(StoredShader& stored, const char* path, bool bigEndian)
+{
+    TypeTree tree(kMemTypeTree);
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    if (!StoredShaderData(stored, tree, bytes))
+        return false;
+    SerializedFileWriterSettings settings;
+    settings.bigEndian = bigEndian;
+    SerializedFileWriter writer(settings);
+    writer.AddObjectData(1, kShaderClassID, bytes.data(), bytes.size(), tree);
+    return writer.WriteToFile(path);
+}
+} // namespace stored_shader_writer
