@@ -300,6 +300,46 @@ TEST_F(MeshRendererTest, BulkPreparationFlattensVisibleMeshRenderers)
     EXPECT_NE(nullptr, queue.nodes[1].customData);
 }
 
+// The job pass leaves to the main thread what it cannot do without loading:
+// a material that is not in memory (or a mesh with pending changes).
+TEST_F(MeshRendererTest, TheJobPassHandsRenderersItCannotFlattenToTheMainThread)
+{
+    MeshRenderer* ready = MakeRenderer("Ready", MakeMesh());
+    MeshRenderer* unloaded = MakeRenderer("Unloaded", MakeMesh());
+    unloaded->SetMaterial(987654321, 0);
+    int indices[] = {ready->GetSceneHandle(), unloaded->GetSceneHandle()};
+    // The main-thread pass first: it uploads the new meshes, whose pending
+    // changes would also keep them from the job.
+    for (const bool job : {false, true})
+    {
+        RenderNodeQueue queue;
+        queue.Reset(2);
+        RenderNodeScratch scratch(queue);
+        dynamic_array<std::pair<int, int>> skipped(kMemTempAlloc);
+        PrepareRenderNodesContext context = {};
+        context.nodes = queue.nodes;
+        context.scratch = &scratch;
+        context.end = 2;
+        context.visibleIndices = indices;
+        context.sceneNodes = Scene().GetNodes();
+        context.skipped = &skipped;
+        if (job)
+            MeshRenderer::PrepareRenderNodesJob(context);
+        else
+            MeshRenderer::PrepareRenderNodes(context);
+        queue.nodeCount = context.nodeIndex;
+        // The main thread flattens the missing material as the default one.
+        ASSERT_EQ(job ? 1 : 2, context.nodeIndex) << job;
+        EXPECT_EQ(ready->GetInstanceID(), queue.nodes[0].rendererInstanceID);
+        ASSERT_EQ(job ? 1u : 0u, skipped.size()) << job;
+        if (job)
+            EXPECT_EQ(1, skipped[0].second);
+        else
+            EXPECT_EQ(-1, queue.nodes[1].materials[0].customRenderQueue);
+        queue.Cleanup();
+    }
+}
+
 TEST_F(MeshRendererTest, PreparedNodesCarryTheLODFadeOfTheirGroupsSelection)
 {
     // Group 1 cross-fades between levels 0 and 1 with weight 0.3 on level 0.
