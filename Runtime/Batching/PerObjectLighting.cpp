@@ -7,7 +7,9 @@
 
 #include "Runtime/Batching/BatchingNames.h"
 #include "Runtime/Batching/RenderNodeBatcher.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/math/SphericalHarmonicsL2.h"
 
@@ -263,6 +265,16 @@ ProbeVolumeData::ProbeVolumeData()
 void InitProbeVolumeTracker(ProbeVolumeTracker& tracker)
 {
     tracker.index = -1;
+}
+
+bool ProxyVolumesEnabled(bool lightProbesPresent, const TierGraphicsSettings& tier)
+{
+    return lightProbesPresent && GetGraphicsCaps().supports3DTextures != 0 && tier.enableLPPV;
+}
+
+bool ProxyVolumesEnabled(bool lightProbesPresent)
+{
+    return ProxyVolumesEnabled(lightProbesPresent, GetActiveTierSettings());
 }
 
 void GetProbeVolumeData(const ProbeVolumeData* volumes, int count, int index, ProbeVolumeData& out)

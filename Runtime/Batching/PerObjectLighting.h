@@ -6,6 +6,7 @@
 #include "Runtime/math/Vector4f.h"
 
 class GfxDevice;
+struct TierGraphicsSettings;
 class RenderNodeBatcher;
 class ShaderPropertySheet;
 struct BuiltinShaderParamValues;
@@ -115,6 +116,10 @@ struct ProbeVolumeTracker
     int index = -1;
 };
 void InitProbeVolumeTracker(ProbeVolumeTracker& tracker);
+// Proxy volumes are sampled when the scene has light probes, the device has
+// volume textures and the graphics tier switches them on.
+bool ProxyVolumesEnabled(bool lightProbesPresent, const TierGraphicsSettings& tier);
+bool ProxyVolumesEnabled(bool lightProbesPresent);
 // The default record for index -1 (or 0xFFFF) and for indices past count.
 void GetProbeVolumeData(const ProbeVolumeData* volumes, int count, int index, ProbeVolumeData& out);
 void SetProbeVolume(RenderNodeBatcher& batcher, const ProbeVolumeData& record, bool enabled);

@@ -148,7 +148,16 @@ void ClearNativeTextures(void (*release)(std::intptr_t native, void* user), void
             release(entry.second, user);
 }
 
-GfxDevice::GfxDevice(MemoryLabel label) : m_MemoryLabel(label)
+namespace GfxDevice_cpp
+{
+UInt32 NextDeviceSerial()
+{
+    static std::atomic<UInt32> counter{0};
+    return ++counter;
+}
+} // namespace GfxDevice_cpp
+
+GfxDevice::GfxDevice(MemoryLabel label) : m_MemoryLabel(label), m_DeviceSerial(GfxDevice_cpp::NextDeviceSerial())
 {
     m_WorldMatrix.SetIdentity();
     m_ProjectionMatrix.SetIdentity();

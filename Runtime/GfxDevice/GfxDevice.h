@@ -436,6 +436,10 @@ public:
     // State readers.
     MemoryLabel GetMemoryLabel() const { return m_MemoryLabel; }
     GfxRendererCode GetRenderer() const { return m_Renderer; }
+    // Unique per device made in this process (never reused, unlike the
+    // address): caches of device objects such as vertex declarations
+    // compare it to tell that they were built by another device.
+    UInt32 GetDeviceSerial() const { return m_DeviceSerial; }
     int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
     bool IsInsideFrame() const { return m_InsideFrame; }
     bool IsInitialized() const { return m_Initialized; }
@@ -458,6 +462,7 @@ public:
 
 protected:
     MemoryLabel m_MemoryLabel;
+    UInt32 m_DeviceSerial;
     BuiltinShaderParamValues m_Builtins;
     Matrix4x4f m_WorldMatrix;
     Matrix4x4f m_ProjectionMatrix;

@@ -402,7 +402,11 @@ template <bool kJob> void MeshRenderer::PrepareRun(PrepareRenderNodesContext& co
         renderer.FlattenTransformData(node, GetContextLODFade(context));
         if ((context.flags & kPrepareFlattenLighting) != 0)
             renderer.FlattenLightingData(node);
-        if (!renderer.FlattenMaterials(*context.scratch, node))
+        // A job never loads or builds a material: one that is not ready sends
+        // the renderer to the main thread.
+        const bool flattened = kJob ? renderer.FlattenMaterialsNoLoad(*context.scratch, node)
+                                    : renderer.FlattenMaterials(*context.scratch, node);
+        if (!flattened)
         {
             ThreadSharedObject::Release(const_cast<ShaderPropertySheet*>(node.customProperties));
             node.customProperties = nullptr;

@@ -2,6 +2,8 @@
 
 #include "Runtime/Batching/PerObjectLighting.h"
 #include "Runtime/Batching/tests/BatchingTestSupport.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -211,6 +213,31 @@ TEST_F(PerObjectLightingTest, ProxyVolumeIsSentWhenTheNodesIndexChanges)
 
 namespace per_object_lighting_tests
 {
+TEST_F(PerObjectLightingTest, ProxyVolumesNeedProbesVolumeTexturesAndTheTiersSwitch)
+{
+    struct Case
+    {
+        bool probes;
+        UInt8 volumeTextures;
+        bool tierSwitch;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {true, 1, true, true}, {false, 1, true, false}, {true, 0, true, false}, {true, 1, false, false}};
+    const UInt8 saved = GetGraphicsCaps().supports3DTextures;
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().supports3DTextures = c.volumeTextures;
+        TierGraphicsSettings tier;
+        tier.enableLPPV = c.tierSwitch;
+        EXPECT_EQ(c.enabled, ProxyVolumesEnabled(c.probes, tier)) << c.probes << int(c.volumeTextures) << c.tierSwitch;
+    }
+    // Without loaded settings the active tier is a reset block: off.
+    GetGraphicsCaps().supports3DTextures = 1;
+    EXPECT_FALSE(ProxyVolumesEnabled(true));
+    GetGraphicsCaps().supports3DTextures = saved;
+}
+
 TEST_F(PerObjectLightingTest, LODFadeKeywordsFollowTheModeAndTheSign)
 {
     const ShaderKeyword percentage = GetShaderKeywordIndex("LOD_FADE_PERCENTAGE");

@@ -67,6 +67,12 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(ShaderChannelMask chan
                                                           bool useFloatDefaults)
 {
     using namespace mesh_vertex_format;
+    GfxDevice& device = m_DeviceChoice == 0 ? GetGfxDevice() : GetRealGfxDevice();
+    if (device.GetDeviceSerial() != m_DeclarationsDevice)
+    {
+        m_Declarations.clear();
+        m_DeclarationsDevice = device.GetDeviceSerial();
+    }
     const ShaderChannelMask defaultData = DefaultDataChannels();
     const ShaderChannelMask mask = channels & (m_ChannelMask | defaultData | kTexCoordChannelsMask);
     const UInt64 key = UInt64(mask) | (UInt64(useFloatDefaults ? 1 : 0) << 24) |
@@ -141,7 +147,6 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(ShaderChannelMask chan
         std::memcpy(&table.channels[c], &out, sizeof(out));
     }
 
-    GfxDevice& device = m_DeviceChoice == 0 ? GetGfxDevice() : GetRealGfxDevice();
     VertexDeclaration* declaration = device.GetVertexDeclaration(table);
     m_Declarations.insert(found, std::make_pair(key, declaration));
     return declaration;

@@ -30,6 +30,8 @@ class MeshVertexFormat
 public:
     MeshVertexFormat(int id, const ChannelInfo channels[kShaderChannelCount]);
 
+    // Declarations belong to the device that made them: when another device
+    // is current (a new one, or one swapped in) the cache starts over.
     VertexDeclaration* GetVertexDeclaration(ShaderChannelMask channels, const MeshVertexFormat* additionalFormat,
                                             bool useFloatDefaults);
     int GetStreamCount() const;
@@ -44,6 +46,8 @@ private:
     ShaderChannelMask m_ChannelMask;
     ChannelInfo m_Channels[kShaderChannelCount];
     dynamic_array<std::pair<UInt64, VertexDeclaration*>> m_Declarations;
+    // The device whose declarations m_Declarations holds (0: none yet).
+    UInt32 m_DeclarationsDevice = 0;
     UInt8 m_DeviceChoice = 0;
 };
 

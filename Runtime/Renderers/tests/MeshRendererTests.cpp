@@ -1,10 +1,12 @@
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Batching/MeshBatchDrawing.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/PrepareRenderNodes.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/serialize/TypeTreeConverters.h"
 #include "tests/support/LogCapture.h"
 
 namespace mesh_renderer_tests
@@ -90,6 +92,48 @@ TEST_F(MeshRendererTest, AnotherMeshEndsStaticBatchingButTheFirstAndTheInstanceD
     filter->SetSharedMesh(MakeMesh(1));
     EXPECT_EQ(0, renderer->m_StaticBatchSubMeshCount);
     EXPECT_EQ(0, renderer->GetStaticBatchIndex());
+}
+
+// The filter hands its mesh to the renderer whenever either side changes and
+// tells the game object each time.
+TEST_F(MeshRendererTest, TheFilterPushesItsMeshToTheRendererAndAnnouncesIt)
+{
+    Mesh* mesh = MakeMesh();
+    GameObject* go = scene_test::MakeGameObject("F");
+    renderer_test::VisibilityProbe* probe = CreateObject<renderer_test::VisibilityProbe>();
+    go->AddComponentInternal(probe);
+    MeshFilter* filter = CreateObject<MeshFilter>();
+    go->AddComponentInternal(filter);
+    // Every added component ("OnDidAddComponent") and every change counts.
+    const int added = probe->filterChanges;
+    filter->SetSharedMesh(mesh);
+    EXPECT_EQ(added + 1, probe->filterChanges);
+
+    // A renderer added later learns the mesh from "OnDidAddComponent".
+    core::string error;
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponent(*go, TypeOf<MeshRenderer>(), nullptr, &error));
+    ASSERT_NE(nullptr, renderer) << error.c_str();
+    EXPECT_EQ(mesh->GetInstanceID(), renderer->GetFilterMeshID());
+    EXPECT_EQ(mesh, renderer->GetCachedMesh());
+    EXPECT_EQ(mesh->GetBounds(), renderer->m_LocalAABB);
+    EXPECT_TRUE(renderer->m_MeshNode.IsLinked());
+    EXPECT_EQ(added + 2, probe->filterChanges);
+
+    // The filter's wake-up pushes the id again; an unchanged id changes nothing.
+    filter->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(mesh, renderer->GetCachedMesh());
+    EXPECT_EQ(added + 3, probe->filterChanges);
+
+    // A dying game object takes the mesh from the renderer.
+    filter->OnGameObjectDestroying();
+    EXPECT_EQ(kInstanceIDNone, renderer->GetFilterMeshID());
+    EXPECT_EQ(nullptr, renderer->GetCachedMesh());
+    EXPECT_FALSE(renderer->m_MeshNode.IsLinked());
+    EXPECT_EQ(AABB(), renderer->m_LocalAABB);
+    EXPECT_EQ(added + 4, probe->filterChanges);
+
+    // Files of the former layout name the field "m_LodMesh".
+    EXPECT_TRUE(GetFormerNameTable().IsFormerName("MeshFilter", "m_Mesh", "m_LodMesh"));
 }
 
 TEST_F(MeshRendererTest, DeletedMeshDropsTheCachedPointers)
@@ -254,6 +298,46 @@ TEST_F(MeshRendererTest, BulkPreparationFlattensVisibleMeshRenderers)
     EXPECT_EQ(c->GetInstanceID(), queue.nodes[1].rendererInstanceID);
     EXPECT_EQ(1u, queue.nodes[1].batchFlags[0]);
     EXPECT_NE(nullptr, queue.nodes[1].customData);
+}
+
+// The job pass leaves to the main thread what it cannot do without loading:
+// a material that is not in memory (or a mesh with pending changes).
+TEST_F(MeshRendererTest, TheJobPassHandsRenderersItCannotFlattenToTheMainThread)
+{
+    MeshRenderer* ready = MakeRenderer("Ready", MakeMesh());
+    MeshRenderer* unloaded = MakeRenderer("Unloaded", MakeMesh());
+    unloaded->SetMaterial(987654321, 0);
+    int indices[] = {ready->GetSceneHandle(), unloaded->GetSceneHandle()};
+    // The main-thread pass first: it uploads the new meshes, whose pending
+    // changes would also keep them from the job.
+    for (const bool job : {false, true})
+    {
+        RenderNodeQueue queue;
+        queue.Reset(2);
+        RenderNodeScratch scratch(queue);
+        dynamic_array<std::pair<int, int>> skipped(kMemTempAlloc);
+        PrepareRenderNodesContext context = {};
+        context.nodes = queue.nodes;
+        context.scratch = &scratch;
+        context.end = 2;
+        context.visibleIndices = indices;
+        context.sceneNodes = Scene().GetNodes();
+        context.skipped = &skipped;
+        if (job)
+            MeshRenderer::PrepareRenderNodesJob(context);
+        else
+            MeshRenderer::PrepareRenderNodes(context);
+        queue.nodeCount = context.nodeIndex;
+        // The main thread flattens the missing material as the default one.
+        ASSERT_EQ(job ? 1 : 2, context.nodeIndex) << job;
+        EXPECT_EQ(ready->GetInstanceID(), queue.nodes[0].rendererInstanceID);
+        ASSERT_EQ(job ? 1u : 0u, skipped.size()) << job;
+        if (job)
+            EXPECT_EQ(1, skipped[0].second);
+        else
+            EXPECT_EQ(-1, queue.nodes[1].materials[0].customRenderQueue);
+        queue.Cleanup();
+    }
 }
 
 TEST_F(MeshRendererTest, PreparedNodesCarryTheLODFadeOfTheirGroupsSelection)

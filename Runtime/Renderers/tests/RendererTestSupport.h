@@ -32,8 +32,10 @@ public:
     }
     void OnBecameVisible() { events.push_back(std::string("visible") + Where()); }
     void OnBecameInvisible() { events.push_back(std::string("invisible") + Where()); }
+    void OnMeshFilterChanged() { ++filterChanges; }
 
     std::vector<std::string> events;
+    int filterChanges = 0;
     bool wantsWillRenderObject = false;
 
 private:
@@ -76,6 +78,7 @@ protected:
                          {
                              RegisterMessageHandler<&VisibilityProbe::OnBecameVisible>(kBecameVisible);
                              RegisterMessageHandler<&VisibilityProbe::OnBecameInvisible>(kBecameInvisible);
+                             RegisterMessageHandler<&VisibilityProbe::OnMeshFilterChanged>(kMeshFilterChanged);
                          });
         SetGfxDevice(&device);
     }

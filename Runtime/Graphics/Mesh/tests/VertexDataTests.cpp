@@ -296,6 +296,37 @@ TEST_F(VertexFormatTest, IdenticalTablesShareOneFormatAndMissingUvsReuseTheFirst
     EXPECT_EQ(1u, device.declarations.size());
 }
 
+// Declarations are device objects: a format keeps no declaration made by a
+// device other than the one now drawing (another device swapped in, or a
+// device made after the one that built them was destroyed).
+TEST_F(VertexFormatTest, DeclarationsComeFromTheDeviceThatDraws)
+{
+    ChannelInfo table[kShaderChannelCount] = {};
+    VertexChannelFormat formats[kShaderChannelCount];
+    GetDefaultChannelFormats(formats);
+    BuildPackedChannels(0x09, formats, table);
+    MeshVertexFormat* format = GetMeshVertexFormatManager().GetMeshVertexFormat(table);
+    VertexDeclaration* first = format->GetVertexDeclaration(0x09, nullptr, false);
+    ASSERT_EQ(1u, device.declarations.size());
+
+    VertexDeclaration* fromOther = nullptr;
+    {
+        MeshRecordingDevice other;
+        SetGfxDevice(&other);
+        fromOther = format->GetVertexDeclaration(0x09, nullptr, false);
+        ASSERT_EQ(1u, other.declarations.size());
+        EXPECT_EQ(other.declarations[0], fromOther);
+        EXPECT_EQ(fromOther, format->GetVertexDeclaration(0x09, nullptr, false));
+        SetGfxDevice(&device);
+    }
+    // Back on the first device: a declaration of its own, not the destroyed
+    // device's.
+    VertexDeclaration* again = format->GetVertexDeclaration(0x09, nullptr, false);
+    ASSERT_EQ(2u, device.declarations.size());
+    EXPECT_EQ(device.declarations[1], again);
+    EXPECT_NE(first, nullptr);
+}
+
 TEST_F(VertexFormatTest, MissingDefaultDataChannelsComeFromDefaultStreams)
 {
     GetGraphicsCaps().supportedVertexChannels = 0x86;
