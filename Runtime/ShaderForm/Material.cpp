@@ -1123,7 +1123,13 @@ SharedMaterialData* Material::AcquireSharedDataSnapshot()
 SharedMaterialData* Material::TryAcquireSharedDataSnapshot()
 {
     if (m_SharedData == nullptr || (m_SharedData->flags & SharedMaterialData::kPropertiesBuilt) == 0 ||
-        (m_SharedData->flags & SharedMaterialData::kStateStale) != 0)
+        (m_SharedData->flags & SharedMaterialData::kStateStale) != 0 || m_SharedData->shader == nullptr)
+        return nullptr;
+    // A record built for the error shader while the material's own shader was
+    // not reachable yet is rebuilt on the main thread. Compared by id: a job
+    // must not resolve the shader reference.
+    const InstanceID ownShader = m_Shader.GetInstanceID();
+    if (ownShader != kInstanceIDNone && m_SharedData->shader->GetInstanceID() != ownShader)
         return nullptr;
     m_SharedData->Retain();
     return m_SharedData;

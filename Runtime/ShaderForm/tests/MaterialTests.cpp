@@ -67,14 +67,14 @@ protected:
 
     // A shader declaring colour "_Color" (0.5, 0.25, 1, 1), float "_Glossiness"
     // 0.5 and texture "_MainTex", with passes named "A" and "B".
-    Shader* MakeShader(const char* name = "Custom/Lit")
+    Shader* MakeShader(const char* name = "Custom/Lit", InstanceID id = kInstanceIDNone)
     {
         SerializedShader form;
         form.m_Name = name;
         form.m_PropInfo.m_Props = {Prop("_Color", 0, {0.5f, 0.25f, 1, 1}), Prop("_Glossiness", 2, {0.5f}),
                                    Prop("_MainTex", 4, {})};
         form.m_SubShaders = {SubShaderOf({NormalPass("A"), NormalPass("B")})};
-        Shader* shader = CreateObject<Shader>();
+        Shader* shader = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), id, kMemBaseObject));
         shader->GetParsedForm() = form;
         shader->AwakeAfterLoadThreaded();
         shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
@@ -791,5 +791,32 @@ TEST_F(MaterialStoredFormTest, BigEndianBytesReadSwappedLikeLittleEndianOnes)
             << "first difference at byte "
             << std::mismatch(little.begin(), little.end(), written.begin(), written.end()).first - little.begin();
     }
+}
+
+// A scene's material may wake before its shader can be resolved: its record is
+// built for the error shader. Once the shader is there, the main thread rebuilds
+// the record and jobs, which must not resolve references, refuse the old one.
+TEST_F(MaterialTest, ARecordBuiltForTheErrorShaderIsRebuiltOnceTheOwnShaderResolves)
+{
+    Shader* error = MakeShader("Internal-ErrorShader");
+    Shader::SetErrorShader(error);
+    Shader* early = MakeShader();
+    const InstanceID shaderID = early->GetInstanceID();
+    Material* m = Make(early);
+    shaders.erase(std::find(shaders.begin(), shaders.end(), early));
+    Object::Delete(early);
+
+    SharedMaterialData* stale = m->AcquireSharedDataSnapshot();
+    EXPECT_EQ(error, stale->shader);
+
+    Shader* own = MakeShader("Custom/Lit", shaderID);
+
+    EXPECT_EQ(nullptr, m->TryAcquireSharedDataSnapshot());
+    SharedMaterialData* rebuilt = m->AcquireSharedDataSnapshot();
+    EXPECT_EQ(own, rebuilt->shader);
+    SharedMaterialData* fromJob = m->TryAcquireSharedDataSnapshot();
+    EXPECT_EQ(rebuilt, fromJob);
+    for (SharedMaterialData* data : {stale, rebuilt, fromJob})
+        ThreadSharedObject::Release(data, kMemMaterial);
 }
 } // namespace material_tests
