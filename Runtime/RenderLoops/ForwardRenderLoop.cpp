@@ -656,11 +656,14 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     float ambient[kSHFloatCount] = {};
     if (const RenderSettings* settings = GetRenderSettings())
         std::memcpy(ambient, settings->GetAmbientProbe().sh, sizeof(ambient));
-    CaptureLightingContext(loop->lighting, ambient, 1.0f, nullptr);
+    const LightmapSettings* lightmaps = GetLightmapSettings();
+    const float indirectScale =
+        lightmaps != nullptr ? lightmaps->GetGISettings().m_IndirectOutputScale : GISettings().m_IndirectOutputScale;
+    CaptureLightingContext(loop->lighting, ambient, indirectScale, nullptr);
     const bool tetrahedra = (loop->lighting.flags & LightingContext::kHasTetrahedra) != 0;
     const bool probes = (loop->lighting.flags & LightingContext::kHasProbes) != 0;
     loop->cameraRect = camera.GetPixelRect();
-    loop->CaptureLightmaps(GetLightmapSettings());
+    loop->CaptureLightmaps(lightmaps);
 
     const RenderNodeQueue& queue = *context.renderNodes;
     // Every renderer node's lights, best first; callback nodes have none.
