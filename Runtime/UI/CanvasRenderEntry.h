@@ -113,9 +113,10 @@ struct CanvasBatchOutput
     std::vector<UInt8> vertexData;
     std::vector<UInt16> indexData;
 };
-// Records, depths and order, and batches with their colours; the geometry is
-// then written by WriteCanvasGeometry into buffers of totals' sizes. A
-// transparent canvas (alpha 0) gets no batches.
+// Records, depths and order, and batches with their colours, on the calling
+// thread (the canvas runs the same passes as jobs, see CanvasBatchJobs.h);
+// the geometry is then written by WriteCanvasGeometry. A transparent canvas
+// (alpha 0) gets no batches.
 void BuildCanvasBatchOutput(CanvasBatchOutput& output, const CanvasRenderEntry* entries, size_t count,
                             const CanvasBatchParams& params, CanvasMaterialCheck materialLoaded);
 } // namespace UI
