@@ -107,6 +107,8 @@ void CollectRangeJob(void* userData, unsigned index)
 {
     UI::CanvasBatchJob& job = *static_cast<UI::CanvasBatchJob*>(userData);
     const JobRange& range = job.ranges[index];
+    // Most entries make one record.
+    job.rangeRecords[index].reserve(size_t(range.count));
     UI::CollectCanvasSortRecords(job.entries + range.start, size_t(range.count), job.params.screenSpace,
                                  job.materialLoaded, job.rangeRecords[index], job.rangeTotals[index]);
 }
