@@ -441,8 +441,8 @@ void Canvas::StartBatchJobs(float alpha)
     const UInt64 indexBytes = UInt64(m_TotalIndices) * 2;
     const bool tooLarge = vertexBytes > 0x7FFFFFFF || indexBytes > 0x7FFFFFFF;
     if (tooLarge)
-        LogMessage("Canvas geometry is too large for its buffers and is not drawn.", 0, "", 0,
-                   kLogModeScriptingWarning, 0);
+        LogMessage("Canvas geometry is too large for its buffers and is not drawn.", 0, "", 0, kLogModeScriptingWarning,
+                   0);
     const bool onDevice = !tooLarge && PrepareDeviceBuffers(UInt32(vertexBytes), UInt32(indexBytes));
 
     if (entryCount > 0 && m_TotalVertices > 0 && m_TotalIndices > 0 && !tooLarge)
@@ -454,9 +454,14 @@ void Canvas::StartBatchJobs(float alpha)
         {
             GfxDevice& device = GetGfxDevice();
             const int handle = device.AllocateAsyncWriteHandle();
-            GfxAsyncWriteRequest request{handle, GetCanvasBatchJobWriteOutput(job), m_VertexBuffer->buffer,
-                                         0,      SInt32(vertexBytes),               m_IndexBuffer->buffer,
-                                         0,      SInt32(indexBytes)};
+            GfxAsyncWriteRequest request{handle,
+                                         GetCanvasBatchJobWriteOutput(job),
+                                         m_VertexBuffer->buffer,
+                                         0,
+                                         SInt32(vertexBytes),
+                                         m_IndexBuffer->buffer,
+                                         0,
+                                         SInt32(indexBytes)};
             device.WriteBuffersAsync(reinterpret_cast<void*>(&CanvasBatchJobWriteCallback), &request, 1);
             batches.writeHandle = handle;
         }
@@ -504,6 +509,8 @@ bool Canvas::GetBounds(Vector3f& min, Vector3f& max)
 {
     if (m_BoundsDirty)
     {
+        // Job C writes the batch bounds.
+        SyncBatchJobs();
         const CanvasBatchData& batches = m_BatchOutput.batches;
         m_BoundsEmpty = batches.boundsEmpty;
         for (int c = 0; c < 3; ++c)

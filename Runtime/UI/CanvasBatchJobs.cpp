@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include "Runtime/core/jobs/JobRanges.h"
@@ -135,8 +136,10 @@ void CombineRangesJob(void* userData)
         {
             for (int c = 0; c < 3; ++c)
             {
-                totals.boundsMin[c] = totals.boundsEmpty ? part.boundsMin[c] : std::min(totals.boundsMin[c], part.boundsMin[c]);
-                totals.boundsMax[c] = totals.boundsEmpty ? part.boundsMax[c] : std::max(totals.boundsMax[c], part.boundsMax[c]);
+                totals.boundsMin[c] =
+                    totals.boundsEmpty ? part.boundsMin[c] : std::min(totals.boundsMin[c], part.boundsMin[c]);
+                totals.boundsMax[c] =
+                    totals.boundsEmpty ? part.boundsMax[c] : std::max(totals.boundsMax[c], part.boundsMax[c]);
             }
             totals.boundsEmpty = false;
         }
@@ -189,8 +192,7 @@ int ComputeCanvasCellSize(const CanvasBatchParams& params, const CanvasRecordTot
     int cellSize = params.rectCellSize;
     if (totals.boundsEmpty)
         return std::max(cellSize, 120);
-    const float extent =
-        std::max(totals.boundsMax[0] - totals.boundsMin[0], totals.boundsMax[1] - totals.boundsMin[1]);
+    const float extent = std::max(totals.boundsMax[0] - totals.boundsMin[0], totals.boundsMax[1] - totals.boundsMin[1]);
     const float fromBounds = params.cellFraction * extent;
     if (fromBounds < float(1 << 30))
         cellSize = std::max(cellSize, static_cast<int>(fromBounds));
@@ -275,9 +277,11 @@ UInt32 WriteCanvasBatchJobGeometry(CanvasBatchJob* job, void* vertices, size_t v
 
 void CanvasBatchJobWriteCallback(void* output)
 {
-    CanvasBatchJob::WriteSlot* slot = reinterpret_cast<CanvasBatchJob::WriteSlot*>(static_cast<GfxAsyncWriteOutput*>(output));
+    CanvasBatchJob::WriteSlot* slot =
+        reinterpret_cast<CanvasBatchJob::WriteSlot*>(static_cast<GfxAsyncWriteOutput*>(output));
     const GfxAsyncWriteOutput out = slot->output;
-    WriteCanvasBatchJobGeometry(slot->job, out.vertexData, out.vertexData != nullptr ? size_t(std::max(out.vertexSize, 0)) : 0,
-                                out.indexData, out.indexData != nullptr ? size_t(std::max(out.indexSize, 0)) : 0);
+    WriteCanvasBatchJobGeometry(slot->job, out.vertexData,
+                                out.vertexData != nullptr ? size_t(std::max(out.vertexSize, 0)) : 0, out.indexData,
+                                out.indexData != nullptr ? size_t(std::max(out.indexSize, 0)) : 0);
 }
 } // namespace UI

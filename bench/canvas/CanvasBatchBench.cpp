@@ -93,9 +93,8 @@ void BM_BuildCanvasBatchesAsJobs(benchmark::State& state)
         for (auto _ : state)
         {
             JobFence fence;
-            UI::CanvasBatchJob* job = UI::ScheduleCanvasBatchJobs(fence, output, canvas.entries.data(),
-                                                                  canvas.entries.size(), params, &AnyMaterial, false,
-                                                                  0, 0);
+            UI::CanvasBatchJob* job = UI::ScheduleCanvasBatchJobs(
+                fence, output, canvas.entries.data(), canvas.entries.size(), params, &AnyMaterial, false, 0, 0);
             // No memory: waits for the jobs and gives the meshes back.
             UI::WriteCanvasBatchJobGeometry(job, nullptr, 0, nullptr, 0);
             SyncJobFence(fence);

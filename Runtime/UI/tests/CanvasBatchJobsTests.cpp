@@ -225,8 +225,8 @@ TEST_F(CanvasBatchJobsTest, TheWriteChecksItsPositionAgainstTheBufferSize)
     const int references = e.mesh->GetRefCount();
     LogCapture log;
     JobFence fence;
-    UI::CanvasBatchJob* job =
-        UI::ScheduleCanvasBatchJobs(fence, actual, e.entries.data(), e.entries.size(), params, &MaterialLoaded, false, 8, 12);
+    UI::CanvasBatchJob* job = UI::ScheduleCanvasBatchJobs(fence, actual, e.entries.data(), e.entries.size(), params,
+                                                          &MaterialLoaded, false, 8, 12);
     const UInt32 stride = UI::GetCanvasVertexLayout(params.channelFlags).stride;
     // Room for one quad and a half.
     std::vector<UInt8> vertices(6 * stride + 64, 0xCD);
