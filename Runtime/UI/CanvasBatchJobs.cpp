@@ -27,7 +27,6 @@ struct CanvasBatchJob
     CanvasMaterialCheck materialLoaded = nullptr;
     JobRange ranges[kMaxJobRanges];
     int rangeCount = 0;
-    std::vector<CanvasDrawItem> rangeRecords[kMaxJobRanges];
     CanvasRecordTotals rangeTotals[kMaxJobRanges];
     // One reference per entry mesh, dropped once the geometry is written.
     std::vector<SharedMeshData*> meshes;
@@ -108,10 +107,11 @@ void CollectRangeJob(void* userData, unsigned index)
 {
     UI::CanvasBatchJob& job = *static_cast<UI::CanvasBatchJob*>(userData);
     const JobRange& range = job.ranges[index];
+    std::vector<UI::CanvasDrawItem>& records = job.output->rangeRecords[index];
     // Most entries make one record.
-    job.rangeRecords[index].reserve(size_t(range.count));
+    records.reserve(size_t(range.count));
     UI::CollectCanvasSortRecords(job.entries + range.start, size_t(range.count), job.params.screenSpace,
-                                 job.materialLoaded, job.rangeRecords[index], job.rangeTotals[index]);
+                                 job.materialLoaded, records, job.rangeTotals[index]);
 }
 
 // Job A's combine step: the ranges in order, totals summed, bounds united,
@@ -124,7 +124,7 @@ void CombineRangesJob(void* userData)
     totals = UI::CanvasRecordTotals();
     size_t recordCount = 0;
     for (int r = 0; r < job.rangeCount; ++r)
-        recordCount += job.rangeRecords[r].size();
+        recordCount += output.rangeRecords[r].size();
     output.records.clear();
     output.records.reserve(recordCount);
     for (int r = 0; r < job.rangeCount; ++r)
@@ -143,12 +143,11 @@ void CombineRangesJob(void* userData)
             }
             totals.boundsEmpty = false;
         }
-        for (UI::CanvasDrawItem& record : job.rangeRecords[r])
+        for (UI::CanvasDrawItem& record : output.rangeRecords[r])
         {
             record.listPosition = static_cast<UInt32>(output.records.size());
             output.records.push_back(record);
         }
-        std::vector<UI::CanvasDrawItem>().swap(job.rangeRecords[r]);
     }
     if (totals.boundsEmpty)
     {
@@ -237,6 +236,8 @@ CanvasBatchJob* ScheduleCanvasBatchJobs(JobFence& fence, CanvasBatchOutput& outp
             job->meshes.push_back(mesh);
         }
     job->rangeCount = SplitIntoJobRanges(job->ranges, int(std::min<size_t>(used, 0x7FFFFFFF)), kMinCanvasEntriesPerJob);
+    if (output.rangeRecords.size() < size_t(job->rangeCount))
+        output.rangeRecords.resize(size_t(job->rangeCount));
     JobFence collected;
     JobFence sorted;
     JobFence batched;

@@ -107,6 +107,9 @@ struct CanvasBatchOutput
     CanvasVertexLayout layout{};
     CanvasRecordTotals totals;
     std::vector<CanvasDrawItem> records;
+    // The records of each range of entries while the batch jobs run; kept
+    // from pass to pass so that their memory is reused.
+    std::vector<std::vector<CanvasDrawItem>> rangeRecords;
     std::vector<CanvasDrawItem> sorted;
     std::vector<CanvasDrawInstruction> instructions;
     // The geometry of the batches, one vertex and one index block.
