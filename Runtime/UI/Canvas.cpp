@@ -15,29 +15,18 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/UI/CanvasBatchJobs.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/serialize/TransferFlags.h"
 
 IMPLEMENT_REGISTER_CLASS(UI::Canvas, 223, kClassSealed);
 
 MessageIdentifier kOnCanvasHierarchyChanged("OnCanvasHierarchyChanged");
-
-namespace UI
-{
-// What the asynchronous geometry write of a canvas copies into the mapped
-// buffers. The device hands the job a pointer to `output`, the first member.
-struct Canvas::GeometryWrite
-{
-    GfxAsyncWriteOutput output;
-    const UInt8* vertices;
-    size_t vertexBytes;
-    const UInt16* indices;
-    size_t indexBytes;
-};
-} // namespace UI
 
 namespace CanvasDetail
 {
@@ -148,19 +137,6 @@ VertexChannelsLayout ChannelsOf(const UI::CanvasVertexLayout& layout)
     if (layout.tangent)
         put(kShaderChannelTangent, kVertexFormatFloat, 4, 16);
     return out;
-}
-
-// The write job: copies the built geometry into the mapped buffers, never
-// past what the device mapped (the totals may change between the build and
-// the write).
-void WriteGeometryJob(void* userData)
-{
-    UI::Canvas::GeometryWrite* write = static_cast<UI::Canvas::GeometryWrite*>(userData);
-    const GfxAsyncWriteOutput& out = write->output;
-    if (out.vertexData != nullptr && out.vertexSize > 0)
-        std::memcpy(out.vertexData, write->vertices, std::min(write->vertexBytes, size_t(out.vertexSize)));
-    if (out.indexData != nullptr && out.indexSize > 0)
-        std::memcpy(out.indexData, write->indices, std::min(write->indexBytes, size_t(out.indexSize)));
 }
 
 Transform* TransformOf(const Dazaz::Component& component)
@@ -309,6 +285,7 @@ void Canvas::AdjustTotals(SInt32 vertexDelta, SInt32 indexDelta)
 
 void Canvas::LinkRenderer(CanvasRendererLink& link)
 {
+    SyncBatchJobs();
     link.canvas = this;
     link.rendererIndex = SInt32(m_RendererLinks.size());
     link.entryIndex = SInt32(m_Entries.size());
@@ -320,6 +297,7 @@ void Canvas::LinkRenderer(CanvasRendererLink& link)
 
 void Canvas::UnlinkRenderer(CanvasRendererLink& link)
 {
+    SyncBatchJobs();
     if (link.canvas == this && link.entryIndex >= 0 && link.entryIndex < SInt32(m_Entries.size()))
     {
         SetCanvasEntryMesh(m_Entries[link.entryIndex], nullptr);
@@ -427,8 +405,6 @@ void Canvas::CollectRenderers()
 
 void Canvas::StartBatchJobs(float alpha)
 {
-    // The previous write still reads the geometry about to be rebuilt.
-    SyncGeometryWrite();
     CanvasBatchParams params;
     params.screenSpace = GetEffectiveRenderMode() != kRenderModeWorldSpace;
     const float bucket = GetRootCanvas()->m_SortingBucketNormalizedSize;
@@ -443,50 +419,78 @@ void Canvas::StartBatchJobs(float alpha)
     params.channelFlags = m_AdditionalShaderChannelsFlag;
     params.alpha = alpha;
     params.linear = GetActiveColorSpace() == 1;
-    BuildCanvasBatchOutput(m_BatchOutput, m_Entries.data(), m_Entries.size(), params, &IsCanvasMaterialLoaded);
-    // Sized from the records themselves, so the write always fits.
-    const CanvasRecordTotals& totals = m_BatchOutput.totals;
-    m_BatchOutput.vertexData.resize(size_t(totals.vertexCount) * m_BatchOutput.layout.stride);
-    m_BatchOutput.indexData.resize(totals.indexCount);
-    WriteCanvasGeometry(m_BatchOutput.instructions.data(), m_BatchOutput.instructions.size(), m_BatchOutput.layout,
-                        params.linear, m_BatchOutput.vertexData.data(), m_BatchOutput.vertexData.size(),
-                        m_BatchOutput.indexData.data(), m_BatchOutput.indexData.size() * 2);
-    UploadGeometry();
+    // A fully transparent canvas draws nothing but keeps its entries.
+    const size_t entryCount = alpha > 0 ? m_Entries.size() : 0;
+
+    // The previous jobs and write still use what is about to be rebuilt.
+    SyncGeometryWrite();
+    CanvasBatchData& batches = m_BatchOutput.batches;
+    batches.runs.clear();
+    batches.subBatchCount = 0;
+    batches.boundsEmpty = true;
+    m_BatchOutput.records.clear();
+    m_BatchOutput.sorted.clear();
+    m_BatchOutput.instructions.clear();
+    m_BatchOutput.vertexData.clear();
+    m_BatchOutput.indexData.clear();
+
+    // The buffers follow the renderers' running totals; the write checks
+    // every position against them.
+    m_BatchOutput.layout = GetCanvasVertexLayout(params.channelFlags);
+    const UInt64 vertexBytes = UInt64(m_TotalVertices) * m_BatchOutput.layout.stride;
+    const UInt64 indexBytes = UInt64(m_TotalIndices) * 2;
+    const bool tooLarge = vertexBytes > 0x7FFFFFFF || indexBytes > 0x7FFFFFFF;
+    if (tooLarge)
+        LogMessage("Canvas geometry is too large for its buffers and is not drawn.", 0, "", 0, kLogModeScriptingWarning,
+                   0);
+    const bool onDevice = !tooLarge && PrepareDeviceBuffers(UInt32(vertexBytes), UInt32(indexBytes));
+
+    if (entryCount > 0 && m_TotalVertices > 0 && m_TotalIndices > 0 && !tooLarge)
+    {
+        CanvasBatchJob* job =
+            ScheduleCanvasBatchJobs(m_JobFence, m_BatchOutput, m_Entries.data(), m_Entries.size(), params,
+                                    &IsCanvasMaterialLoaded, !onDevice, m_TotalVertices, m_TotalIndices);
+        if (onDevice)
+        {
+            GfxDevice& device = GetGfxDevice();
+            const int handle = device.AllocateAsyncWriteHandle();
+            GfxAsyncWriteRequest request{handle,
+                                         GetCanvasBatchJobWriteOutput(job),
+                                         m_VertexBuffer->buffer,
+                                         0,
+                                         SInt32(vertexBytes),
+                                         m_IndexBuffer->buffer,
+                                         0,
+                                         SInt32(indexBytes)};
+            device.WriteBuffersAsync(reinterpret_cast<void*>(&CanvasBatchJobWriteCallback), &request, 1);
+            batches.writeHandle = handle;
+        }
+    }
     ClearRebuildFlags(kCanvasRebuildGeometry);
     for (Canvas* canvas = this; canvas != nullptr; canvas = canvas->m_ParentCanvas)
         canvas->m_BoundsDirty = true;
 }
 
-void Canvas::UploadGeometry()
+bool Canvas::PrepareDeviceBuffers(UInt32 vertexBytes, UInt32 indexBytes)
 {
     if (!IsGfxDeviceActive())
-        return;
+        return false;
     GfxDevice& device = GetGfxDevice();
-    const UInt32 vertexBytes = UInt32(m_BatchOutput.vertexData.size());
-    const UInt32 indexBytes = UInt32(m_BatchOutput.indexData.size() * 2);
     CanvasDetail::PrepareBuffer(device, m_VertexBuffer, vertexBytes, 1);
     CanvasDetail::PrepareBuffer(device, m_IndexBuffer, indexBytes, 2);
     m_VertexDeclaration = device.GetVertexDeclaration(CanvasDetail::ChannelsOf(m_BatchOutput.layout));
-    if (vertexBytes == 0 || indexBytes == 0 || m_VertexBuffer == nullptr || m_IndexBuffer == nullptr ||
-        m_VertexBuffer->buffer == nullptr || m_IndexBuffer->buffer == nullptr)
-        return;
-    if (m_GeometryWrite == nullptr)
-        m_GeometryWrite = NewWithLabel<GeometryWrite>(kMemGeometry);
-    *m_GeometryWrite = GeometryWrite{{nullptr, nullptr, 0, 0},
-                                     m_BatchOutput.vertexData.data(),
-                                     vertexBytes,
-                                     m_BatchOutput.indexData.data(),
-                                     indexBytes};
-    const int handle = device.AllocateAsyncWriteHandle();
-    GfxAsyncWriteRequest request{handle, &m_GeometryWrite->output, m_VertexBuffer->buffer,
-                                 0,      SInt32(vertexBytes),      m_IndexBuffer->buffer,
-                                 0,      SInt32(indexBytes)};
-    device.WriteBuffersAsync(reinterpret_cast<void*>(&CanvasDetail::WriteGeometryJob), &request, 1);
-    m_BatchOutput.batches.writeHandle = handle;
+    return m_VertexBuffer != nullptr && m_IndexBuffer != nullptr && m_VertexBuffer->buffer != nullptr &&
+           m_IndexBuffer->buffer != nullptr;
+}
+
+void Canvas::SyncBatchJobs()
+{
+    SyncJobFence(m_JobFence);
 }
 
 void Canvas::SyncGeometryWrite()
 {
+    SyncBatchJobs();
     if (m_BatchOutput.batches.writeHandle != 0 && IsGfxDeviceActive())
         GetGfxDevice().SyncAsyncWrite(m_BatchOutput.batches.writeHandle);
     m_BatchOutput.batches.writeHandle = 0;
@@ -499,15 +503,14 @@ void Canvas::ReleaseDeviceBuffers()
     ThreadSharedObject::Release(m_IndexBuffer, kMemGeometry);
     m_VertexBuffer = m_IndexBuffer = nullptr;
     m_VertexDeclaration = nullptr;
-    if (m_GeometryWrite != nullptr)
-        DeleteWithLabel(m_GeometryWrite, kMemGeometry);
-    m_GeometryWrite = nullptr;
 }
 
 bool Canvas::GetBounds(Vector3f& min, Vector3f& max)
 {
     if (m_BoundsDirty)
     {
+        // Job C writes the batch bounds.
+        SyncBatchJobs();
         const CanvasBatchData& batches = m_BatchOutput.batches;
         m_BoundsEmpty = batches.boundsEmpty;
         for (int c = 0; c < 3; ++c)
@@ -536,6 +539,7 @@ bool Canvas::GetBounds(Vector3f& min, Vector3f& max)
 
 void Canvas::UpdateBatches(bool refit)
 {
+    SyncBatchJobs();
     if (refit)
         UpdateCanvasRectTransform(true);
     const float alpha = GetInheritedAlpha();
@@ -552,6 +556,7 @@ void Canvas::UpdateBatches(bool refit)
 
 Canvas::~Canvas()
 {
+    SyncGeometryWrite();
     ReleaseBatches();
     ReleaseCanvasBatchBuffers(m_BatchOutput.batches);
     ReleaseDeviceBuffers();
@@ -945,6 +950,7 @@ void Canvas::OnTransformChanged(int mask)
 
 void Canvas::SetDirty()
 {
+    SyncGeometryWrite();
     ReleaseCanvasBatchBuffers(m_BatchOutput.batches);
     ReleaseDeviceBuffers();
     SetRebuildFlags(kCanvasRebuildAll);
@@ -952,6 +958,7 @@ void Canvas::SetDirty()
 
 void Canvas::ReleaseBatches()
 {
+    SyncBatchJobs();
     for (CanvasRendererLink* link : m_RendererLinks)
         if (link != nullptr && link->canvas == this)
             link->Reset();
@@ -965,6 +972,7 @@ void Canvas::ReleaseBatches()
 void Canvas::CleanupBeforeDestroy()
 {
     Behaviour::CleanupBeforeDestroy();
+    SyncGeometryWrite();
     ReleaseBatches();
     ReleaseCanvasBatchBuffers(m_BatchOutput.batches);
     ReleaseDeviceBuffers();

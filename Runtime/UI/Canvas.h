@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/UI/CanvasRenderEntry.h"
 #include "Runtime/core/containers/ListNode.h"
+#include "Runtime/core/jobs/JobFence.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/serialize/ObjectSerialize.h"
@@ -112,8 +113,21 @@ public:
     void ReleaseBatches();
 
     // The batch state: entries in collection order and the built batches.
-    std::vector<CanvasRenderEntry>& GetEntries() { return m_Entries; }
-    CanvasBatchOutput& GetBatchOutput() { return m_BatchOutput; }
+    // Both wait for the batch jobs first: the jobs read the entries and
+    // write the output.
+    std::vector<CanvasRenderEntry>& GetEntries()
+    {
+        SyncBatchJobs();
+        return m_Entries;
+    }
+    CanvasBatchOutput& GetBatchOutput()
+    {
+        SyncBatchJobs();
+        return m_BatchOutput;
+    }
+    // Waits for the batch jobs of the last update (not for the geometry
+    // write: SyncGeometryWrite waits for both).
+    void SyncBatchJobs();
     // World to the root canvas's local space, the space of the entries.
     const Matrix4x4f& GetRootSpaceMatrix() const { return m_RootSpaceMatrix; }
     void RefreshRootSpaceMatrix();
@@ -135,9 +149,9 @@ public:
     GfxBufferHolder* GetIndexBuffer() const { return m_IndexBuffer; }
     VertexDeclaration* GetVertexDeclaration() const { return m_VertexDeclaration; }
     UInt32 GetVertexStride() const { return m_BatchOutput.layout.stride; }
-    // Every reader of the batch output on the device waits for this first.
+    // Every reader of the batch output on the device waits for this first:
+    // the batch jobs and the asynchronous write of their geometry.
     void SyncGeometryWrite();
-    struct GeometryWrite;
     // The per-frame renderers that draw this canvas's batches; they hear of
     // the canvas's end.
     ListNode<AssetUser>& GetUsers() { return m_Users; }
@@ -170,7 +184,9 @@ private:
     void CollectFrom(Transform& transform, float& counter);
     void NumberDepths(int& counter);
     void StartBatchJobs(float alpha);
-    void UploadGeometry();
+    // Sizes the device buffers for the running totals; false when there is
+    // no device or a buffer could not be made.
+    bool PrepareDeviceBuffers(UInt32 vertexBytes, UInt32 indexBytes);
     void ReleaseDeviceBuffers();
 
     // Serialized.
@@ -213,9 +229,8 @@ private:
     GfxBufferHolder* m_VertexBuffer = nullptr;
     GfxBufferHolder* m_IndexBuffer = nullptr;
     VertexDeclaration* m_VertexDeclaration = nullptr;
-    // What the asynchronous geometry write copies; lives until the write is
-    // synchronised.
-    GeometryWrite* m_GeometryWrite = nullptr;
+    // The last batch job of the last update (the one building the batches).
+    JobFence m_JobFence;
     ListNode<AssetUser> m_Users;
 };
 

@@ -82,6 +82,14 @@ struct DepthGrid
                 f((static_cast<UInt64>(static_cast<UInt32>(x)) << 32) | static_cast<UInt32>(y));
     }
 };
+// Made at start-up on the main thread: the batches are built on worker
+// threads, which must not register names.
+const FastPropertyName kMainTex("_MainTex");
+const FastPropertyName kMainTexTexelSize("_MainTex_TexelSize");
+const FastPropertyName kAlphaTex("_AlphaTex");
+const FastPropertyName kTextureSampleAdd("_TextureSampleAdd");
+const FastPropertyName kUseClipRect("_UseClipRect");
+const FastPropertyName kClipRect("_ClipRect");
 } // namespace CanvasBatchBuilderDetail
 
 namespace UI
@@ -175,13 +183,7 @@ void BuildCanvasBatches(CanvasBatchData& batchData, const CanvasDrawItem* items,
                         std::vector<CanvasDrawInstruction>& instructions, size_t count, const UInt8 canvasColor[4],
                         bool linear)
 {
-    using CanvasBatchBuilderDetail::SameBatchState;
-    static const FastPropertyName kMainTex("_MainTex");
-    static const FastPropertyName kMainTexTexelSize("_MainTex_TexelSize");
-    static const FastPropertyName kAlphaTex("_AlphaTex");
-    static const FastPropertyName kTextureSampleAdd("_TextureSampleAdd");
-    static const FastPropertyName kUseClipRect("_UseClipRect");
-    static const FastPropertyName kClipRect("_ClipRect");
+    using namespace CanvasBatchBuilderDetail;
     const float inf = std::numeric_limits<float>::infinity();
 
     float canvas[4];
@@ -298,14 +300,15 @@ void BuildCanvasBatches(CanvasBatchData& batchData, const CanvasDrawItem* items,
 
 void ReleaseCanvasBatchBuffers(CanvasBatchData& batchData)
 {
+    // The write still reads the records the sheets belong to.
+    if (batchData.writeHandle != 0 && IsGfxDeviceActive())
+        GetGfxDevice().SyncAsyncWrite(batchData.writeHandle);
+    batchData.writeHandle = 0;
     for (CanvasSubBatch& sub : batchData.subBatches)
     {
         ThreadSharedObject::Release(sub.properties, kMemShader);
         sub.properties = nullptr;
     }
-    if (batchData.writeHandle != 0 && IsGfxDeviceActive())
-        GetGfxDevice().SyncAsyncWrite(batchData.writeHandle);
-    batchData.writeHandle = 0;
     batchData.subBatches.clear();
     batchData.runs.clear();
     batchData.subBatchCount = 0;

@@ -32,9 +32,12 @@ const float kGUIZTestCamera = 4;
 
 void SetGUIZTestMode(float value)
 {
+    // Static: a name made before the name table exists is answered later
+    // through its address, which must still be there then.
+    static const FastPropertyName kGUIZTestMode("dazaz_GUIZTestMode");
     ShaderPassContext& context = ShaderPassContext::GetGlobal();
     if (context.properties != nullptr)
-        context.properties->SetFloat(FastPropertyName("dazaz_GUIZTestMode"), value);
+        context.properties->SetFloat(kGUIZTestMode, value);
 }
 
 Transform* TransformOf(Dazaz::Component& component)

@@ -9,6 +9,8 @@
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/object/Object.h"
+#include "Runtime/core/threads/Mutex.h"
+#include "Runtime/core/threads/Thread.h"
 
 namespace CanvasRenderEntryDetail
 {
@@ -201,7 +203,17 @@ void UpdateCanvasEntryBounds(CanvasRenderEntry& entry)
 bool IsCanvasMaterialLoaded(SInt32 materialID)
 {
     InstanceIDMap* map = GetInstanceIDMap();
-    return materialID != 0 && map != nullptr && map->FindObject(materialID) != nullptr;
+    if (materialID == 0 || map == nullptr)
+        return false;
+    // The batch jobs ask from worker threads: only the main thread reads the
+    // map without the object lock.
+    if (Thread::CurrentThreadIsMainThread())
+        return map->FindObject(materialID) != nullptr;
+    Mutex& lock = GetObjectLock();
+    lock.Lock();
+    const bool found = map->FindObject(materialID) != nullptr;
+    lock.Unlock();
+    return found;
 }
 
 void CollectCanvasSortRecords(const CanvasRenderEntry* entries, size_t count, bool screenSpace,
@@ -335,38 +347,5 @@ UInt32 WriteCanvasGeometry(const CanvasDrawInstruction* instructions, size_t cou
         indexPosition += draw.elementCount;
     }
     return static_cast<UInt32>(vertexPosition);
-}
-
-void BuildCanvasBatchOutput(CanvasBatchOutput& output, const CanvasRenderEntry* entries, size_t count,
-                            const CanvasBatchParams& params, CanvasMaterialCheck materialLoaded)
-{
-    output.layout = GetCanvasVertexLayout(params.channelFlags);
-    // A fully transparent canvas draws nothing but keeps its entries.
-    const size_t used = params.alpha > 0 ? count : 0;
-    CollectCanvasSortRecords(entries, used, params.screenSpace, materialLoaded, output.records, output.totals);
-    int cellSize = params.rectCellSize;
-    if (!output.totals.boundsEmpty)
-    {
-        const float extent = std::max(output.totals.boundsMax[0] - output.totals.boundsMin[0],
-                                      output.totals.boundsMax[1] - output.totals.boundsMin[1]);
-        const float fromBounds = params.cellFraction * extent;
-        if (fromBounds < float(1 << 30))
-            cellSize = std::max(cellSize, static_cast<int>(fromBounds));
-    }
-    else
-        cellSize = std::max(cellSize, 120);
-    if (output.records.empty() || output.totals.vertexCount == 0 || output.totals.indexCount == 0)
-    {
-        output.sorted.clear();
-        output.instructions.clear();
-        const UInt8 none[4] = {255, 255, 255, 0};
-        BuildCanvasBatches(output.batches, nullptr, output.instructions, 0, none, params.linear);
-        return;
-    }
-    SortCanvasItems(output.records.data(), output.records.size(), output.sorted, static_cast<float>(cellSize));
-    const float alpha = std::min(1.0f, std::max(0.0f, params.alpha));
-    const UInt8 canvasColor[4] = {255, 255, 255, static_cast<UInt8>(std::floor(alpha * 255.0f + 0.5f))};
-    BuildCanvasBatches(output.batches, output.sorted.data(), output.instructions, output.sorted.size(), canvasColor,
-                       params.linear);
 }
 } // namespace UI

@@ -107,15 +107,19 @@ struct CanvasBatchOutput
     CanvasVertexLayout layout{};
     CanvasRecordTotals totals;
     std::vector<CanvasDrawItem> records;
+    // The records of each range of entries while the batch jobs run; kept
+    // from pass to pass so that their memory is reused.
+    std::vector<std::vector<CanvasDrawItem>> rangeRecords;
     std::vector<CanvasDrawItem> sorted;
     std::vector<CanvasDrawInstruction> instructions;
     // The geometry of the batches, one vertex and one index block.
     std::vector<UInt8> vertexData;
     std::vector<UInt16> indexData;
 };
-// Records, depths and order, and batches with their colours; the geometry is
-// then written by WriteCanvasGeometry into buffers of totals' sizes. A
-// transparent canvas (alpha 0) gets no batches.
+// Records, depths and order, and batches with their colours, on the calling
+// thread (the canvas runs the same passes as jobs, see CanvasBatchJobs.h);
+// the geometry is then written by WriteCanvasGeometry. A transparent canvas
+// (alpha 0) gets no batches.
 void BuildCanvasBatchOutput(CanvasBatchOutput& output, const CanvasRenderEntry* entries, size_t count,
                             const CanvasBatchParams& params, CanvasMaterialCheck materialLoaded);
 } // namespace UI

@@ -2,7 +2,8 @@
 // order, batches and sub-draws with their property sheets) against a
 // std::sort of keys of the same entries by depth, material and texture in
 // the same process. The ratio (build entries per second over sort entries
-// per second) is the figure to watch.
+// per second) is the figure to watch. The same build also runs as the
+// canvas runs it: as jobs on three worker threads.
 //   ./build/bench/bench_canvas --benchmark_min_time=0.5
 
 #include <benchmark/benchmark.h>
@@ -10,7 +11,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "Runtime/UI/CanvasBatchJobs.h"
 #include "Runtime/UI/CanvasRenderEntry.h"
+#include "Runtime/core/jobs/JobSystem.h"
 
 namespace canvas_batch_bench
 {
@@ -79,6 +82,30 @@ void BM_BuildCanvasBatches(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 BENCHMARK(BM_BuildCanvasBatches)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildCanvasBatchesAsJobs(benchmark::State& state)
+{
+    CreateJobQueue("Canvas Bench Jobs", "Worker Thread", 3);
+    {
+        Canvas canvas;
+        UI::CanvasBatchOutput output;
+        UI::CanvasBatchParams params;
+        for (auto _ : state)
+        {
+            JobFence fence;
+            UI::CanvasBatchJob* job = UI::ScheduleCanvasBatchJobs(
+                fence, output, canvas.entries.data(), canvas.entries.size(), params, &AnyMaterial, false, 0, 0);
+            // No memory: waits for the jobs and gives the meshes back.
+            UI::WriteCanvasBatchJobGeometry(job, nullptr, 0, nullptr, 0);
+            SyncJobFence(fence);
+            benchmark::DoNotOptimize(output.batches.subBatchCount);
+        }
+        UI::ReleaseCanvasBatchBuffers(output.batches);
+    }
+    DestroyJobQueue();
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_BuildCanvasBatchesAsJobs)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 struct Key
 {

@@ -74,6 +74,7 @@ TEST(CanvasBatches, BreaksSplitTheOrderAndOverlapsKeepIt)
 
 TEST(CanvasBatches, SubBatchesHoldSixteenBitIndexRangesAndCanvasColour)
 {
+    FastPropertyName::InitializeNameTable();
     std::vector<UI::CanvasDrawItem> items = {Item(1, 1, 0, 0), Item(1, 1, 0, 1), Item(1, 1, 0, 2)};
     for (UI::CanvasDrawItem& item : items)
         item.elementCount = item.vertexCount = 30000;
@@ -91,7 +92,10 @@ TEST(CanvasBatches, SubBatchesHoldSixteenBitIndexRangesAndCanvasColour)
     EXPECT_NEAR(128.0f / 255.0f, instructions[1].color[3], 1e-6f);
     ShaderPropertySheet* sheet = data.subBatches[0].properties;
     ASSERT_NE(nullptr, sheet);
-    EXPECT_TRUE(sheet->HasProperty(FastPropertyName("_ClipRect")));
+    // A name made before the table exists is filled in later through its
+    // address: only names of static lifetime may be made that early.
+    static const FastPropertyName kClipRect("_ClipRect");
+    EXPECT_TRUE(sheet->HasProperty(kClipRect));
     // Sheets are kept for the next build unless somebody else holds them.
     UI::BuildCanvasBatches(data, items.data(), instructions, items.size(), colour, true);
     EXPECT_EQ(sheet, data.subBatches[0].properties);

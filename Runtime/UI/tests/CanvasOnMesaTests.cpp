@@ -20,6 +20,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/jobs/JobSystem.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/SceneWorld.h"
@@ -127,13 +128,17 @@ protected:
         SetPlayerLoopHookDisplay(-1);
     }
 
+    // Two overlapping red images of one material and texture, drawn by the
+    // overlay hook into an off-screen target and read back.
+    void DrawTwoOverlappingImages();
+
     mesa_rendering::TempFilePath file{"dazaz-canvas-mesa"};
     GameObjectFactory m_Objects;
     std::vector<Object*> objects;
     Texture* texture = nullptr;
 };
 
-TEST_F(CanvasOnMesa, TwoOverlappingImagesOfOneMaterialDrawAsOneSubDrawOnTheOverlay)
+void CanvasOnMesa::DrawTwoOverlappingImages()
 {
     Material* material = MakeMaterial();
     ASSERT_NE(nullptr, material->GetShader()->GetRuntimeShader());
@@ -185,6 +190,23 @@ TEST_F(CanvasOnMesa, TwoOverlappingImagesOfOneMaterialDrawAsOneSubDrawOnTheOverl
     }
     device->EndFrame();
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+}
+
+TEST_F(CanvasOnMesa, TwoOverlappingImagesOfOneMaterialDrawAsOneSubDrawOnTheOverlay)
+{
+    DrawTwoOverlappingImages();
+}
+
+// The same with worker threads: the batch jobs and the geometry write run
+// there while the frame goes on, and drawing waits for both.
+TEST_F(CanvasOnMesa, TwoOverlappingImagesDrawTheSameWhenTheBatchJobsRunOnWorkers)
+{
+    struct Workers
+    {
+        Workers() { CreateJobQueue("Canvas Test Jobs", "Worker Thread", 3); }
+        ~Workers() { DestroyJobQueue(); }
+    } workers;
+    DrawTwoOverlappingImages();
 }
 
 // A camera rendered on request gets one per-frame renderer per batch of a

@@ -7,6 +7,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/core/jobs/JobSystem.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 
@@ -156,6 +157,36 @@ TEST_F(CanvasRendererTest, APopInstructionDoublesTheTotalsAndItsEntryFollowsTheS
     EXPECT_EQ(12u, canvas->GetTotalVertexCount());
     EXPECT_EQ(3u, canvas->GetBatchOutput().sorted.size());
 }
+// With worker threads the batches are built by jobs. The buffers follow the
+// renderers' running totals, which can fall behind the records (a patched
+// total); the geometry write then stops at the buffer's end.
+TEST_F(CanvasRendererTest, BatchJobsOnWorkersAndTotalsBehindTheRecords)
+{
+    struct Workers
+    {
+        Workers() { CreateJobQueue("Canvas Test Jobs", "Worker Thread", 3); }
+        ~Workers() { DestroyJobQueue(); }
+    } workers;
+    MakeRenderer("a", CanvasTransform(), MakeMesh(1, 0));
+    MakeRenderer("b", CanvasTransform(), MakeMesh(1, 5));
+    Update();
+    const UI::CanvasBatchOutput& output = canvas->GetBatchOutput();
+    ASSERT_EQ(1u, output.batches.runs.size());
+    EXPECT_EQ(1u, output.batches.subBatchCount);
+    EXPECT_EQ(8u * output.layout.stride, output.vertexData.size());
+
+    LogCapture log;
+    canvas->AdjustTotals(-4, -6);
+    canvas->SetRebuildFlags(UI::kCanvasRebuildGeometry);
+    Update();
+    const UI::CanvasBatchOutput& patched = canvas->GetBatchOutput();
+    EXPECT_EQ(8u, patched.batches.subBatches[0].vertexCount);
+    EXPECT_EQ(4u * patched.layout.stride, patched.vertexData.size());
+    EXPECT_EQ(6u, patched.indexData.size());
+    EXPECT_EQ(1, log.CountMessages("Canvas geometry does not fit its buffers; elements are left out this frame.",
+                                   kLogTypeWarning));
+}
+
 // Moving the canvas moves its renderers with it: they report having moved
 // until the next update, and a pixel-perfect canvas has them re-snap.
 TEST_F(CanvasRendererTest, RenderersMoveWithTheirCanvas)
