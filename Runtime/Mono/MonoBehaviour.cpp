@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/LazyScriptCache.h"
@@ -54,7 +55,14 @@ bool IsMonoBehaviour(const Object* object)
 {
     return object != nullptr && object->IsDerivedFrom(MonoBehaviour::GetClassTypeRecord());
 }
+
+const ScriptImageEffectHooks* gImageEffectHooks = nullptr;
 } // namespace MonoBehaviourDetail
+
+void SetScriptImageEffectHooks(const ScriptImageEffectHooks* hooks)
+{
+    MonoBehaviourDetail::gImageEffectHooks = hooks;
+}
 
 MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_Name(kMemString), m_ScriptCache(nullptr), m_Methods(nullptr), m_UpdateNode(this),
@@ -569,7 +577,52 @@ void MonoBehaviour::AddToManager()
             return;
     }
     if (HasMethod(kOnEnableSlot) && GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActive())
+    {
         CallLogged(kOnEnableSlot);
+        if (!IsInstanceAlive(id) || !GetEnabled())
+            return;
+    }
+    AddImageEffect();
+}
+
+void MonoBehaviour::AddImageEffect()
+{
+    const ScriptImageEffectHooks* hooks = MonoBehaviourDetail::gImageEffectHooks;
+    if (!HasMethod(kRenderImageSlot) || GetGameObjectPtr() == nullptr || hooks == nullptr || hooks->add == nullptr)
+        return;
+    const ScriptingMethodPtr method = m_Methods[kRenderImageSlot].method;
+    const CoreScriptingClasses& classes = GetCoreScriptingClasses();
+    hooks->add(*GetGameObjectPtr(), *this, &MonoBehaviour::RenderImageFilter,
+               ScriptingMethodHasAttribute(method, classes.imageEffectTransformsToLDR),
+               ScriptingMethodHasAttribute(method, classes.imageEffectOpaque));
+}
+
+void MonoBehaviour::RemoveImageEffect()
+{
+    const ScriptImageEffectHooks* hooks = MonoBehaviourDetail::gImageEffectHooks;
+    if (!HasMethod(kRenderImageSlot) || GetGameObjectPtr() == nullptr || hooks == nullptr || hooks->remove == nullptr)
+        return;
+    hooks->remove(*GetGameObjectPtr(), *this, &MonoBehaviour::RenderImageFilter);
+}
+
+void MonoBehaviour::RenderImageFilter(Object* owner, RenderTexture* source, RenderTexture* destination)
+{
+    if (!MonoBehaviourDetail::IsMonoBehaviour(owner))
+        return;
+    MonoBehaviour& self = *static_cast<MonoBehaviour*>(owner);
+    if (self.GetInstance() == nullptr || self.m_Methods == nullptr)
+        return;
+    const InstanceID id = self.GetInstanceID();
+    self.CallStart();
+    // Start may have destroyed the behaviour.
+    if (!IsInstanceAlive(id) || !self.HasMethod(kRenderImageSlot))
+        return;
+    ManagedInvocation invocation(self.GetInstance(), self.m_Methods[kRenderImageSlot].method);
+    invocation.AddObject(GetScriptingWrapper(source));
+    invocation.AddObject(GetScriptingWrapper(destination));
+    invocation.contextInstanceID = id;
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
 }
 
 void MonoBehaviour::RemoveFromManager()
@@ -581,6 +634,7 @@ void MonoBehaviour::RemoveFromManager()
     m_RenderObjectNode.Unlink();
     if (GetInstance() == nullptr || m_Methods == nullptr)
         return;
+    RemoveImageEffect();
     const InstanceID id = GetInstanceID();
     if (m_AwakeCalled)
     {
