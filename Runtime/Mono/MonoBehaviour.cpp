@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/CameraImageEffects.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -55,14 +56,7 @@ bool IsMonoBehaviour(const Object* object)
 {
     return object != nullptr && object->IsDerivedFrom(MonoBehaviour::GetClassTypeRecord());
 }
-
-const ScriptImageEffectHooks* gImageEffectHooks = nullptr;
 } // namespace MonoBehaviourDetail
-
-void SetScriptImageEffectHooks(const ScriptImageEffectHooks* hooks)
-{
-    MonoBehaviourDetail::gImageEffectHooks = hooks;
-}
 
 MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_Name(kMemString), m_ScriptCache(nullptr), m_Methods(nullptr), m_UpdateNode(this),
@@ -587,22 +581,22 @@ void MonoBehaviour::AddToManager()
 
 void MonoBehaviour::AddImageEffect()
 {
-    const ScriptImageEffectHooks* hooks = MonoBehaviourDetail::gImageEffectHooks;
-    if (!HasMethod(kRenderImageSlot) || GetGameObjectPtr() == nullptr || hooks == nullptr || hooks->add == nullptr)
+    const CameraImageEffectHooks& hooks = GetCameraImageEffectHooks();
+    if (!HasMethod(kRenderImageSlot) || GetGameObjectPtr() == nullptr || hooks.add == nullptr)
         return;
     const ScriptingMethodPtr method = m_Methods[kRenderImageSlot].method;
     const CoreScriptingClasses& classes = GetCoreScriptingClasses();
-    hooks->add(*GetGameObjectPtr(), *this, &MonoBehaviour::RenderImageFilter,
-               ScriptingMethodHasAttribute(method, classes.imageEffectTransformsToLDR),
-               ScriptingMethodHasAttribute(method, classes.imageEffectOpaque));
+    hooks.add(*GetGameObjectPtr(), *this, &MonoBehaviour::RenderImageFilter,
+              ScriptingMethodHasAttribute(method, classes.imageEffectTransformsToLDR),
+              ScriptingMethodHasAttribute(method, classes.imageEffectOpaque));
 }
 
 void MonoBehaviour::RemoveImageEffect()
 {
-    const ScriptImageEffectHooks* hooks = MonoBehaviourDetail::gImageEffectHooks;
-    if (!HasMethod(kRenderImageSlot) || GetGameObjectPtr() == nullptr || hooks == nullptr || hooks->remove == nullptr)
+    const CameraImageEffectHooks& hooks = GetCameraImageEffectHooks();
+    if (!HasMethod(kRenderImageSlot) || GetGameObjectPtr() == nullptr || hooks.remove == nullptr)
         return;
-    hooks->remove(*GetGameObjectPtr(), *this, &MonoBehaviour::RenderImageFilter);
+    hooks.remove(*GetGameObjectPtr(), *this, &MonoBehaviour::RenderImageFilter);
 }
 
 void MonoBehaviour::RenderImageFilter(Object* owner, RenderTexture* source, RenderTexture* destination)
@@ -890,6 +884,21 @@ bool ScriptInstanceOf(Object& object, const void*& instance, SInt32& size)
     return true;
 }
 
+// A camera made on a game object takes the image effects of the enabled
+// script behaviours already there.
+void RegisterImageEffectsOf(GameObject& gameObject)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Dazaz::Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (!IsMonoBehaviour(component))
+            continue;
+        MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(*component);
+        if (behaviour.GetEnabled() && behaviour.IsAddedToManager() && behaviour.GetInstance() != nullptr)
+            behaviour.AddImageEffect();
+    }
+}
+
 ComponentScriptingServices MakeComponentServices()
 {
     ComponentScriptingServices services;
@@ -927,6 +936,7 @@ void InstallScriptBehaviourServices()
     SetScriptExecutionOrderQuery(&MonoBehaviourDetail::ExecutionOrderOf);
     SetScriptInstanceQuery(&MonoBehaviourDetail::ScriptInstanceOf);
     SetComponentScriptingServices(&MonoBehaviourDetail::kComponentServices);
+    GetCameraImageEffectHooks().registerEffectsOf = &MonoBehaviourDetail::RegisterImageEffectsOf;
     InstallSceneManagerScriptingCallbacks();
     // Script fields move through command providers filled from the managed
     // classes, so they are made each time the scripting manager wakes.

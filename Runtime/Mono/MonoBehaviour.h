@@ -5,26 +5,9 @@
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/strings/CoreString.h"
 
-class GameObject;
 class MonoScript;
 class RenderTexture;
 struct Coroutine;
-
-// A script's image effect as the camera calls it: the owning behaviour, the
-// texture to read and the texture to write (null = back buffer).
-typedef void (*ScriptImageEffectCallback)(Object* owner, RenderTexture* source, RenderTexture* destination);
-
-// The camera module is not linked by script components: the program installs
-// how a behaviour's image effect reaches the Camera on its game object.
-// Without them (or without a Camera there) nothing is registered.
-struct ScriptImageEffectHooks
-{
-    void (*add)(GameObject& gameObject, Object& owner, ScriptImageEffectCallback callback, bool transformsToLDR,
-                bool opaque) = nullptr;
-    void (*remove)(GameObject& gameObject, Object& owner, ScriptImageEffectCallback callback) = nullptr;
-};
-// Null removes them.
-void SetScriptImageEffectHooks(const ScriptImageEffectHooks* hooks);
 
 // The links of a behaviour's list of active coroutines (a circular list
 // through the sentinel inside the behaviour; new ones at the tail).
@@ -123,6 +106,9 @@ public:
     // The camera's image-effect callback: the start sequence, then
     // OnRenderImage with the managed wrappers of both textures.
     static void RenderImageFilter(Object* owner, RenderTexture* source, RenderTexture* destination);
+    // With OnRenderImage: adds the effect to the Camera of the game object,
+    // flagged by the method's attributes (an effect already there moves).
+    void AddImageEffect();
 
     // The start sequence and the deferred start call.
     void CallStart();
@@ -142,7 +128,6 @@ private:
     bool IsScriptValidForBehaviour(MonoScript* script) const;
     void InvokeCachedMethod(int slot);
     void AddBehaviourToManagers();
-    void AddImageEffect();
     void RemoveImageEffect();
     bool CallLogged(int slot);
 

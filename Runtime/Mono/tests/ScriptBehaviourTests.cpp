@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/CameraImageEffects.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
@@ -71,7 +72,7 @@ struct ImageEffectCall
     std::string op;
     GameObject* gameObject;
     Object* owner;
-    ScriptImageEffectCallback callback;
+    CameraImageEffectCallback callback;
     bool transformsToLDR;
     bool opaque;
     bool operator==(const ImageEffectCall& o) const
@@ -94,21 +95,21 @@ protected:
         ScriptBehaviourTest::SetUp();
         ImageEffectCalls().clear();
         ScriptControl::s_RenderImageThrows = false;
-        m_Hooks.add = [](GameObject& go, Object& owner, ScriptImageEffectCallback callback, bool ldr, bool opaque) {
+        CameraImageEffectHooks& hooks = GetCameraImageEffectHooks();
+        hooks.add = [](GameObject& go, Object& owner, CameraImageEffectCallback callback, bool ldr, bool opaque) {
             ImageEffectCalls().push_back({"add", &go, &owner, callback, ldr, opaque});
         };
-        m_Hooks.remove = [](GameObject& go, Object& owner, ScriptImageEffectCallback callback) {
+        hooks.remove = [](GameObject& go, Object& owner, CameraImageEffectCallback callback) {
             ImageEffectCalls().push_back({"remove", &go, &owner, callback, false, false});
         };
-        SetScriptImageEffectHooks(&m_Hooks);
     }
     void TearDown() override
     {
-        SetScriptImageEffectHooks(nullptr);
+        GetCameraImageEffectHooks().add = nullptr;
+        GetCameraImageEffectHooks().remove = nullptr;
         ScriptControl::s_RenderImageThrows = false;
         ScriptBehaviourTest::TearDown();
     }
-    ScriptImageEffectHooks m_Hooks;
 };
 
 TEST_F(ScriptImageEffectTest, OnRenderImageJoinsTheCameraWithItsAttributeFlagsWhileEnabled)
@@ -123,7 +124,7 @@ TEST_F(ScriptImageEffectTest, OnRenderImageJoinsTheCameraWithItsAttributeFlagsWh
                           {ClassOfScript<OpaqueImageEffect>(), false, true},
                           {ClassOfScript<LDRImageEffect>(), true, false},
                           {ClassOfScript<OpaqueLDRImageEffect>(), true, true}};
-    const ScriptImageEffectCallback callback = &MonoBehaviour::RenderImageFilter;
+    const CameraImageEffectCallback callback = &MonoBehaviour::RenderImageFilter;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(GetScriptingClassName(c.klass));
