@@ -136,6 +136,25 @@ TEST_F(ScriptImageEffectCameraTest, CameraAddedLaterTakesTheEffectsAlreadyOnItsO
     EXPECT_TRUE(Filters(*camera, false).empty());
 }
 
+TEST_F(ScriptImageEffectCameraTest, DestroyedEffectLeavesTheChainBeforeTheNextRender)
+{
+    Camera* camera = MakeCamera("Main");
+    RenderTexture* target = MakeTexture(32, 32);
+    target->SetName("target");
+    camera->SetTargetTexture(target);
+    MonoBehaviour* gone = AddScript<ScriptTests::LDRImageEffect>(camera->GetGameObject());
+    AddScript<ScriptTests::ImageEffectScript>(camera->GetGameObject());
+    ASSERT_EQ(2u, Filters(*camera, false).size());
+    DestroyObjectChecked(gone, false);
+    ASSERT_EQ(1u, Filters(*camera, false).size());
+    EXPECT_NE(gone, Filters(*camera, false)[0].owner);
+    RenderFrame();
+    EXPECT_EQ((Lines{"ImageEffect.Start", "ImageEffect.OnRenderImage:target/ImageEffects Temp"}),
+              ScriptTests::Journal());
+    camera->SetTargetTexture(nullptr);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+}
+
 TEST_F(ScriptImageEffectCameraTest, CameraRenderRunsTheEffectsInOrderAndAThrowingOneDoesNotStopTheChain)
 {
     Camera* camera = MakeCamera("Main");
