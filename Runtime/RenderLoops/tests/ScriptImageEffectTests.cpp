@@ -11,25 +11,119 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/tests/ScriptTestClasses.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/Component.h"
+#include "managed/engine/EngineAttributes.h"
+#include "managed/engine/Texture.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "tests/support/ScriptWorld.h"
 
-namespace script_image_effect_camera_tests
+namespace script_image_effect_tests
 {
 typedef std::vector<std::string> Lines;
+
+// Test scripts: Start notes "<name>.Start", OnRenderImage notes
+// "<name>.OnRenderImage:<source>/<destination>" with the textures' names
+// ("null" for none) and then throws while gThrows is set.
+Lines& Journal()
+{
+    static Lines journal;
+    return journal;
+}
+bool gThrows = false;
+
+void NoteRenderImage(const char* name, DazazEngine::Texture* source, DazazEngine::Texture* destination)
+{
+    auto nameOf = [](DazazEngine::Texture* texture)
+    {
+        Object* native = GetNativeOrNull<Object>(reinterpret_cast<ScriptingObjectPtr>(texture));
+        return native != nullptr ? std::string(native->GetName()) : std::string("null");
+    };
+    Journal().push_back(std::string(name) + ".OnRenderImage:" + nameOf(source) + "/" + nameOf(destination));
+    if (gThrows)
+        ro2ded::RaiseArgumentException("effect failed");
+}
+
+constexpr const char* kGame = "Assembly-CSharp.dll";
+
+struct ImageEffectScript : DazazEngine::MonoBehaviour
+{
+    void Start() { Journal().push_back("ImageEffect.Start"); }
+    void OnRenderImage(DazazEngine::Texture* source, DazazEngine::Texture* destination)
+    {
+        NoteRenderImage("ImageEffect", source, destination);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<ImageEffectScript>& c)
+    {
+        c.Name(kGame, "", "ImageEffectScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("Start", &ImageEffectScript::Start)
+            .Method("OnRenderImage", &ImageEffectScript::OnRenderImage);
+    }
+};
+struct OpaqueImageEffect : DazazEngine::MonoBehaviour
+{
+    void OnRenderImage(DazazEngine::Texture* source, DazazEngine::Texture* destination)
+    {
+        NoteRenderImage("Opaque", source, destination);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<OpaqueImageEffect>& c)
+    {
+        c.Name(kGame, "", "OpaqueImageEffect")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnRenderImage", &OpaqueImageEffect::OnRenderImage)
+            .MemberAttribute<DazazEngine::ImageEffectOpaque>();
+    }
+};
+struct LDRImageEffect : DazazEngine::MonoBehaviour
+{
+    void OnRenderImage(DazazEngine::Texture* source, DazazEngine::Texture* destination)
+    {
+        NoteRenderImage("LDR", source, destination);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<LDRImageEffect>& c)
+    {
+        c.Name(kGame, "", "LDRImageEffect")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnRenderImage", &LDRImageEffect::OnRenderImage)
+            .MemberAttribute<DazazEngine::ImageEffectTransformsToLDR>();
+    }
+};
+struct OpaqueLDRImageEffect : DazazEngine::MonoBehaviour
+{
+    void OnRenderImage(DazazEngine::Texture* source, DazazEngine::Texture* destination)
+    {
+        NoteRenderImage("OpaqueLDR", source, destination);
+    }
+    static void DefineClass(ro2ded::ClassBuilder<OpaqueLDRImageEffect>& c)
+    {
+        c.Name(kGame, "", "OpaqueLDRImageEffect")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnRenderImage", &OpaqueLDRImageEffect::OnRenderImage)
+            .MemberAttribute<DazazEngine::ImageEffectTransformsToLDR>()
+            .MemberAttribute<DazazEngine::ImageEffectOpaque>();
+    }
+};
+
+struct GameAssemblyRegistration
+{
+    GameAssemblyRegistration()
+    {
+        ro2ded::RegisterAssembly(
+            kGame, []
+            { ro2ded::DefineClasses<ImageEffectScript, OpaqueImageEffect, LDRImageEffect, OpaqueLDRImageEffect>(); });
+    }
+} gGameAssemblyRegistration;
 
 class ScriptImageEffectCameraTest : public CameraTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(ScriptWorld::StartRuntime("mono_tests"));
-        ScriptTests::DefineScriptTestClasses();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("renderloops_tests")); }
 
     void SetUp() override
     {
@@ -38,13 +132,13 @@ protected:
         ShaderPassContext::CreateGlobal();
         InstallRenderLoopModule();
         m_Scripts.StartScripting();
-        ScriptTests::Journal().clear();
-        ScriptTests::ScriptControl::s_RenderImageThrows = false;
+        Journal().clear();
+        gThrows = false;
     }
 
     void TearDown() override
     {
-        ScriptTests::ScriptControl::s_RenderImageThrows = false;
+        gThrows = false;
         objects.DeleteAll();
         m_Scripts.StopScripting();
         UninstallRenderLoopModule();
@@ -81,7 +175,6 @@ protected:
 
 TEST_F(ScriptImageEffectCameraTest, EffectJoinsTheChainItsAttributesNameAndLeavesWhileDisabled)
 {
-    using namespace ScriptTests;
     struct Case
     {
         const char* name;
@@ -122,7 +215,7 @@ TEST_F(ScriptImageEffectCameraTest, EffectJoinsTheChainItsAttributesNameAndLeave
 TEST_F(ScriptImageEffectCameraTest, CameraAddedLaterTakesTheEffectsAlreadyOnItsObject)
 {
     GameObject* go = objects.Make("late");
-    MonoBehaviour* effect = AddScript<ScriptTests::ImageEffectScript>(*go);
+    MonoBehaviour* effect = AddScript<ImageEffectScript>(*go);
     ASSERT_NE(nullptr, effect);
     // A script on an object without camera registers nothing.
     Camera* camera = static_cast<Camera*>(AddComponent(*go, TypeOf<Camera>(), nullptr, nullptr));
@@ -142,15 +235,14 @@ TEST_F(ScriptImageEffectCameraTest, DestroyedEffectLeavesTheChainBeforeTheNextRe
     RenderTexture* target = MakeTexture(32, 32);
     target->SetName("target");
     camera->SetTargetTexture(target);
-    MonoBehaviour* gone = AddScript<ScriptTests::LDRImageEffect>(camera->GetGameObject());
-    AddScript<ScriptTests::ImageEffectScript>(camera->GetGameObject());
+    MonoBehaviour* gone = AddScript<LDRImageEffect>(camera->GetGameObject());
+    AddScript<ImageEffectScript>(camera->GetGameObject());
     ASSERT_EQ(2u, Filters(*camera, false).size());
     DestroyObjectChecked(gone, false);
     ASSERT_EQ(1u, Filters(*camera, false).size());
     EXPECT_NE(gone, Filters(*camera, false)[0].owner);
     RenderFrame();
-    EXPECT_EQ((Lines{"ImageEffect.Start", "ImageEffect.OnRenderImage:target/ImageEffects Temp"}),
-              ScriptTests::Journal());
+    EXPECT_EQ((Lines{"ImageEffect.Start", "ImageEffect.OnRenderImage:target/ImageEffects Temp"}), Journal());
     camera->SetTargetTexture(nullptr);
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
 }
@@ -162,12 +254,12 @@ TEST_F(ScriptImageEffectCameraTest, CameraRenderRunsTheEffectsInOrderAndAThrowin
     target->SetName("target");
     camera->SetTargetTexture(target);
     GameObject& go = camera->GetGameObject();
-    AddScript<ScriptTests::LDRImageEffect>(go);
-    MonoBehaviour* last = AddScript<ScriptTests::ImageEffectScript>(go);
+    AddScript<LDRImageEffect>(go);
+    MonoBehaviour* last = AddScript<ImageEffectScript>(go);
     ASSERT_EQ(2u, Filters(*camera, false).size());
 
     RenderFrame();
-    const Lines once = ScriptTests::Journal();
+    const Lines once = Journal();
     ASSERT_EQ(3u, once.size());
     // Start runs before the first OnRenderImage; the first effect writes a
     // temporary that the last one reads and the last writes the target.
@@ -176,15 +268,15 @@ TEST_F(ScriptImageEffectCameraTest, CameraRenderRunsTheEffectsInOrderAndAThrowin
     EXPECT_EQ("ImageEffect.OnRenderImage:ImageEffects Temp/target", once[2]);
     EXPECT_TRUE(last->IsStartCalled());
 
-    ScriptTests::Journal().clear();
-    ScriptTests::ScriptControl::s_RenderImageThrows = true;
+    Journal().clear();
+    gThrows = true;
     LogCapture log;
     RenderFrame();
     EXPECT_EQ(
         (Lines{"LDR.OnRenderImage:target/ImageEffects Temp", "ImageEffect.OnRenderImage:ImageEffects Temp/target"}),
-        ScriptTests::Journal());
+        Journal());
     EXPECT_EQ(2, log.CountMessages("ArgumentException: effect failed", kLogTypeException));
     camera->SetTargetTexture(nullptr);
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
 }
-} // namespace script_image_effect_camera_tests
+} // namespace script_image_effect_tests
