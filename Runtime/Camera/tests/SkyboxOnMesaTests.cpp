@@ -90,7 +90,7 @@ TEST_F(SkyboxOnMesa, SkyCoversTheTargetWhateverTheClipPlanes)
         camera->SetFar(c.farClip);
 
         RenderTexture::SetActive(target, 0, -1, 0, 0);
-        device->SetViewport(GfxRect(0, 0, kSize, kSize));
+        device->SetViewport(GfxRect{0, 0, kSize, kSize});
         const float red[4] = {1, 0, 0, 1};
         device->Clear(7, red, 1.0f, 0);
         Matrix4x4f view;
