@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/BaseClasses/CameraImageEffects.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Camera/CameraManager.h"
@@ -215,6 +216,11 @@ void Camera::AwakeAfterLoad(AwakeFromLoadMode mode)
     // A load may have changed the depth: take the new place in the order.
     if ((mode & 1) == 0 && IsAddedToManager())
         ReRegisterWithManager();
+    // A camera made at run time picks up the image effects of the scripts
+    // already on its game object.
+    if ((mode & kInstantiateAwakeFromLoad) != 0 && GetGameObjectPtr() != nullptr &&
+        GetCameraImageEffectHooks().registerEffectsOf != nullptr)
+        GetCameraImageEffectHooks().registerEffectsOf(*GetGameObjectPtr());
     m_DirtyWorldToCameraMatrix = m_DirtyProjectionMatrix = true;
     m_DirtyWorldToClipMatrix = m_DirtyNonObliqueProjectionMatrix = true;
     if (m_ImplicitAspect)

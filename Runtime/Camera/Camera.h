@@ -318,7 +318,8 @@ public:
     bool IsFieldOfViewFromVR() const;
     bool GetUsingHDR() const { return m_UsingHDR; }
     void SetUsingHDR(bool value) { m_UsingHDR = value; }
-    bool HasImageEffects() const { return false; }
+    // Some image filter (opaque or final) is registered.
+    bool HasImageEffects() const;
     int GetCommandBufferCount() const { return m_RenderEvents.GetTotalCount(); }
     // The command buffers scripts attached to this camera's render events.
     RenderEventCommandBuffers& GetRenderEventCommandBuffers() { return m_RenderEvents; }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "Runtime/BaseClasses/CameraImageEffects.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraSettingsReads.h"
@@ -448,6 +450,19 @@ void RestoreCameraTarget(Camera& camera, int flags)
 {
     camera.SetupRender(ShaderPassContext::GetGlobal(), flags);
 }
+
+void AddImageEffect(GameObject& gameObject, Object& owner, CameraImageEffectCallback callback, bool transformsToLDR,
+                    bool opaque)
+{
+    if (Camera* camera = gameObject.QueryComponent<Camera>())
+        camera->AddImageFilter(ImageFilter{&owner, callback, UInt8(transformsToLDR), UInt8(opaque)});
+}
+
+void RemoveImageEffect(GameObject& gameObject, Object& owner, CameraImageEffectCallback callback)
+{
+    if (Camera* camera = gameObject.QueryComponent<Camera>())
+        camera->RemoveImageFilter(ImageFilter{&owner, callback, 0, 0});
+}
 } // namespace camera_manager
 
 void InstallCameraModule()
@@ -467,6 +482,9 @@ void InstallCameraModule()
     query.surfaceReleased = &Camera::OnRenderSurfaceReleased;
     query.textureDestroyed = &Camera::OnRenderTextureDestroyed;
     SetRenderTextureCameraQuery(query);
+    CameraImageEffectHooks& effects = GetCameraImageEffectHooks();
+    effects.add = &camera_manager::AddImageEffect;
+    effects.remove = &camera_manager::RemoveImageEffect;
 }
 
 void UninstallCameraModule()
@@ -475,6 +493,8 @@ void UninstallCameraModule()
     SetCameraPreFrameStep(nullptr, nullptr);
     SetPlayerLoopHook(kRendererSceneFrameEndSlot, nullptr);
     SetRenderTextureCameraQuery(RenderTextureCameraQuery());
+    GetCameraImageEffectHooks().add = nullptr;
+    GetCameraImageEffectHooks().remove = nullptr;
     DestroyCameraManager();
 }
 

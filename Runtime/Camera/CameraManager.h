@@ -118,8 +118,9 @@ void RunCameraPreFrameStep();
 void PrepareCamerasForRendering();
 void RenderOffscreenCamerasOfManager();
 void RenderCamerasOfManager(int display);
-// Creates the manager, installs the time hook's pre-frame step and answers
-// the render-texture pool's questions about the current camera; Uninstall
-// undoes it.
+// Creates the manager, installs the time hook's pre-frame step, answers
+// the render-texture pool's questions about the current camera and lets
+// components of other modules add image effects to their game object's
+// camera; Uninstall undoes it.
 void InstallCameraModule();
 void UninstallCameraModule();

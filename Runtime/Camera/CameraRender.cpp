@@ -314,6 +314,19 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     ClearFrameState();
 }
 
+bool Camera::HasImageEffects() const
+{
+    if (m_RenderLoop == nullptr)
+        return false;
+    for (bool opaque : {true, false})
+    {
+        const ImageFilterList* list = GetRenderLoopImageFilters(*m_RenderLoop, opaque);
+        if (list != nullptr && !list->empty())
+            return true;
+    }
+    return false;
+}
+
 void Camera::RemoveImageFilter(const ImageFilter& filter)
 {
     if (m_RenderLoop == nullptr)

@@ -8,9 +8,11 @@
 #include <type_traits>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/CameraImageEffects.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/LazyScriptCache.h"
@@ -569,7 +571,52 @@ void MonoBehaviour::AddToManager()
             return;
     }
     if (HasMethod(kOnEnableSlot) && GetGameObjectPtr() != nullptr && GetGameObjectPtr()->IsActive())
+    {
         CallLogged(kOnEnableSlot);
+        if (!IsInstanceAlive(id) || !GetEnabled())
+            return;
+    }
+    AddImageEffect();
+}
+
+void MonoBehaviour::AddImageEffect()
+{
+    const CameraImageEffectHooks& hooks = GetCameraImageEffectHooks();
+    if (!HasMethod(kRenderImageSlot) || GetGameObjectPtr() == nullptr || hooks.add == nullptr)
+        return;
+    const ScriptingMethodPtr method = m_Methods[kRenderImageSlot].method;
+    const CoreScriptingClasses& classes = GetCoreScriptingClasses();
+    hooks.add(*GetGameObjectPtr(), *this, &MonoBehaviour::RenderImageFilter,
+              ScriptingMethodHasAttribute(method, classes.imageEffectTransformsToLDR),
+              ScriptingMethodHasAttribute(method, classes.imageEffectOpaque));
+}
+
+void MonoBehaviour::RemoveImageEffect()
+{
+    const CameraImageEffectHooks& hooks = GetCameraImageEffectHooks();
+    if (!HasMethod(kRenderImageSlot) || GetGameObjectPtr() == nullptr || hooks.remove == nullptr)
+        return;
+    hooks.remove(*GetGameObjectPtr(), *this, &MonoBehaviour::RenderImageFilter);
+}
+
+void MonoBehaviour::RenderImageFilter(Object* owner, RenderTexture* source, RenderTexture* destination)
+{
+    if (!MonoBehaviourDetail::IsMonoBehaviour(owner))
+        return;
+    MonoBehaviour& self = *static_cast<MonoBehaviour*>(owner);
+    if (self.GetInstance() == nullptr || self.m_Methods == nullptr)
+        return;
+    const InstanceID id = self.GetInstanceID();
+    self.CallStart();
+    // Start may have destroyed the behaviour.
+    if (!IsInstanceAlive(id) || !self.HasMethod(kRenderImageSlot))
+        return;
+    ManagedInvocation invocation(self.GetInstance(), self.m_Methods[kRenderImageSlot].method);
+    invocation.AddObject(GetScriptingWrapper(source));
+    invocation.AddObject(GetScriptingWrapper(destination));
+    invocation.contextInstanceID = id;
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
 }
 
 void MonoBehaviour::RemoveFromManager()
@@ -581,6 +628,7 @@ void MonoBehaviour::RemoveFromManager()
     m_RenderObjectNode.Unlink();
     if (GetInstance() == nullptr || m_Methods == nullptr)
         return;
+    RemoveImageEffect();
     const InstanceID id = GetInstanceID();
     if (m_AwakeCalled)
     {
@@ -836,6 +884,21 @@ bool ScriptInstanceOf(Object& object, const void*& instance, SInt32& size)
     return true;
 }
 
+// A camera made on a game object takes the image effects of the enabled
+// script behaviours already there.
+void RegisterImageEffectsOf(GameObject& gameObject)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Dazaz::Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (!IsMonoBehaviour(component))
+            continue;
+        MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(*component);
+        if (behaviour.GetEnabled() && behaviour.IsAddedToManager() && behaviour.GetInstance() != nullptr)
+            behaviour.AddImageEffect();
+    }
+}
+
 ComponentScriptingServices MakeComponentServices()
 {
     ComponentScriptingServices services;
@@ -873,6 +936,7 @@ void InstallScriptBehaviourServices()
     SetScriptExecutionOrderQuery(&MonoBehaviourDetail::ExecutionOrderOf);
     SetScriptInstanceQuery(&MonoBehaviourDetail::ScriptInstanceOf);
     SetComponentScriptingServices(&MonoBehaviourDetail::kComponentServices);
+    GetCameraImageEffectHooks().registerEffectsOf = &MonoBehaviourDetail::RegisterImageEffectsOf;
     InstallSceneManagerScriptingCallbacks();
     // Script fields move through command providers filled from the managed
     // classes, so they are made each time the scripting manager wakes.

@@ -6,6 +6,7 @@
 #include "Runtime/core/strings/CoreString.h"
 
 class MonoScript;
+class RenderTexture;
 struct Coroutine;
 
 // The links of a behaviour's list of active coroutines (a circular list
@@ -102,6 +103,13 @@ public:
     CoroutineLinks& GetActiveCoroutines() { return m_ActiveCoroutines; }
     bool HasActiveCoroutines() const;
 
+    // The camera's image-effect callback: the start sequence, then
+    // OnRenderImage with the managed wrappers of both textures.
+    static void RenderImageFilter(Object* owner, RenderTexture* source, RenderTexture* destination);
+    // With OnRenderImage: adds the effect to the Camera of the game object,
+    // flagged by the method's attributes (an effect already there moves).
+    void AddImageEffect();
+
     // The start sequence and the deferred start call.
     void CallStart();
     static int DeferredStart(Object* object, void* userData);
@@ -120,6 +128,7 @@ private:
     bool IsScriptValidForBehaviour(MonoScript* script) const;
     void InvokeCachedMethod(int slot);
     void AddBehaviourToManagers();
+    void RemoveImageEffect();
     bool CallLogged(int slot);
 
     PPtr<MonoScript> m_Script;

@@ -2,6 +2,7 @@
 
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Type.h"
 
 const char* GetScriptingClassName(ScriptingClassPtr klass)
@@ -59,6 +60,12 @@ ScriptingTypePtr GetScriptingMethodParamType(ScriptingMethodPtr method, int inde
     if (index < 0 || index >= method.method->parameterCount)
         return nullptr;
     return method.method->parameters[index].type;
+}
+
+bool ScriptingMethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass)
+{
+    return method.method != nullptr && attributeClass != nullptr &&
+           ro2ded::HasCustomAttribute(method.method->customAttributes, attributeClass);
 }
 
 void GetScriptingClassMethods(ScriptingClassPtr klass, dynamic_array<ScriptingMethodPtr>& result)

@@ -27,6 +27,9 @@ const char* GetScriptingMethodName(ScriptingMethodPtr method);
 int GetScriptingMethodParamCount(ScriptingMethodPtr method);
 // Null outside 0 .. count - 1.
 ScriptingTypePtr GetScriptingMethodParamType(ScriptingMethodPtr method, int index);
+// The method carries an attribute of attributeClass or of a subclass; false
+// for a null method or class.
+bool ScriptingMethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass);
 
 // Append what the class itself declares, in declaration order.
 void GetScriptingClassMethods(ScriptingClassPtr klass, dynamic_array<ScriptingMethodPtr>& result);

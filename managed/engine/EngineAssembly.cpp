@@ -100,8 +100,8 @@ void DefineEngineAssembly()
                           PropertyAttribute, IntPropertyAttribute, StringAttribute, StringFlagAttribute,
                           OptionalStringFlagAttribute, OptionalStringAttribute, PlainAttribute, SecondPlainAttribute,
                           HeadingAttribute, HoverTextAttribute, HelpURLAttribute, HideInInspector,
-                          DocsExclusionAttribute, ParameterDefaultAttribute,
-                          Serialization::FormerlySerializedAsAttribute>();
+                          DocsExclusionAttribute, ImageEffectOpaque, ImageEffectTransformsToLDR,
+                          ParameterDefaultAttribute, Serialization::FormerlySerializedAsAttribute>();
     ro2ded::DefineClasses<FontStyle, CharacterInfo, Font, Font::FontRebuildCallback, Font::TextureRebuiltHandler>();
     ro2ded::DefineClasses<RectTransform, RectTransform::DrivenPropertiesHandler, DrivenRectTracker,
                           RectTransformUtility>();

@@ -113,6 +113,14 @@ void DocsExclusionAttribute::DefineClass(ro2ded::ClassBuilder<DocsExclusionAttri
 {
     c.Name(kEngineAssembly, kEngineNamespace, "DocsExclusionAttribute").Parent<System::Attribute>().Constructor<>();
 }
+void ImageEffectOpaque::DefineClass(ro2ded::ClassBuilder<ImageEffectOpaque>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ImageEffectOpaque").Parent<System::Attribute>().Constructor<>();
+}
+void ImageEffectTransformsToLDR::DefineClass(ro2ded::ClassBuilder<ImageEffectTransformsToLDR>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ImageEffectTransformsToLDR").Parent<System::Attribute>().Constructor<>();
+}
 void ParameterDefaultAttribute::DefineClass(ro2ded::ClassBuilder<ParameterDefaultAttribute>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "ParameterDefaultAttribute")

@@ -102,6 +102,18 @@ struct DocsExclusionAttribute : System::Attribute
     static void DefineClass(ro2ded::ClassBuilder<DocsExclusionAttribute>& c);
 };
 
+// On a script's OnRenderImage: the effect runs right after opaque geometry
+// instead of at the end of the camera's frame.
+struct ImageEffectOpaque : System::Attribute
+{
+    static void DefineClass(ro2ded::ClassBuilder<ImageEffectOpaque>& c);
+};
+// On a script's OnRenderImage: the effect's output is no longer HDR.
+struct ImageEffectTransformsToLDR : System::Attribute
+{
+    static void DefineClass(ro2ded::ClassBuilder<ImageEffectTransformsToLDR>& c);
+};
+
 // The declared default of an optional parameter, as source text
 // ("TouchScreenKeyboardType.Default", "true", "null", ...).
 struct ParameterDefaultAttribute : System::Attribute

@@ -48,6 +48,19 @@ public:
     void Start()
     {
         StartObjectWorld([](TypeRegistry&) {});
+        StartScripting();
+    }
+
+    void Stop()
+    {
+        StopScripting();
+        StopObjectWorld();
+    }
+
+    // The scripting manager and the delayed calls alone, for fixtures that
+    // start the object world themselves.
+    void StartScripting()
+    {
         m_Manager = std::make_unique<MonoManager>();
         SetScriptingManager(m_Manager.get());
         m_Manager->SetAssemblyNames(MonoManager::PlayerAssemblyNames());
@@ -61,7 +74,7 @@ public:
         SetManagerPtrInContext(kDelayedCallManager, m_Delayed);
     }
 
-    void Stop()
+    void StopScripting()
     {
         SetManagerPtrInContext(kDelayedCallManager, nullptr);
         Object::Delete(m_Delayed);
@@ -69,7 +82,6 @@ public:
         SetDelayedCallClock(nullptr);
         SetScriptingManager(nullptr);
         m_Manager.reset();
-        StopObjectWorld();
     }
 
     // One frame: the startup stage, one fixed step, Update, LateUpdate and the

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/CameraImageEffects.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
 #include "Runtime/Mono/ScriptingInvoke.h"
@@ -60,6 +62,137 @@ TEST_F(ScriptBehaviourTest, RenderImageNeedsTwoTextureParameters)
                                    kLogTypeError));
     MonoBehaviour* two = AddScript(MakeObject("two"), ClassOfScript<RenderImageTextures>());
     EXPECT_TRUE(two->HasMethod(kRenderImageSlot));
+}
+
+// ---------------------------------------------------------------- image effects
+
+// What the camera side was asked: "add" or "remove" with its arguments.
+struct ImageEffectCall
+{
+    std::string op;
+    GameObject* gameObject;
+    Object* owner;
+    CameraImageEffectCallback callback;
+    bool transformsToLDR;
+    bool opaque;
+    bool operator==(const ImageEffectCall& o) const
+    {
+        return op == o.op && gameObject == o.gameObject && owner == o.owner && callback == o.callback &&
+               transformsToLDR == o.transformsToLDR && opaque == o.opaque;
+    }
+};
+std::vector<ImageEffectCall>& ImageEffectCalls()
+{
+    static std::vector<ImageEffectCall> calls;
+    return calls;
+}
+
+class ScriptImageEffectTest : public ScriptBehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptBehaviourTest::SetUp();
+        ImageEffectCalls().clear();
+        ScriptControl::s_RenderImageThrows = false;
+        CameraImageEffectHooks& hooks = GetCameraImageEffectHooks();
+        hooks.add = [](GameObject& go, Object& owner, CameraImageEffectCallback callback, bool ldr, bool opaque) {
+            ImageEffectCalls().push_back({"add", &go, &owner, callback, ldr, opaque});
+        };
+        hooks.remove = [](GameObject& go, Object& owner, CameraImageEffectCallback callback) {
+            ImageEffectCalls().push_back({"remove", &go, &owner, callback, false, false});
+        };
+    }
+    void TearDown() override
+    {
+        GetCameraImageEffectHooks().add = nullptr;
+        GetCameraImageEffectHooks().remove = nullptr;
+        ScriptControl::s_RenderImageThrows = false;
+        ScriptBehaviourTest::TearDown();
+    }
+};
+
+TEST_F(ScriptImageEffectTest, OnRenderImageJoinsTheCameraWithItsAttributeFlagsWhileEnabled)
+{
+    struct Case
+    {
+        ScriptingClassPtr klass;
+        bool transformsToLDR;
+        bool opaque;
+    };
+    const Case cases[] = {{ClassOfScript<ImageEffectScript>(), false, false},
+                          {ClassOfScript<OpaqueImageEffect>(), false, true},
+                          {ClassOfScript<LDRImageEffect>(), true, false},
+                          {ClassOfScript<OpaqueLDRImageEffect>(), true, true}};
+    const CameraImageEffectCallback callback = &MonoBehaviour::RenderImageFilter;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(GetScriptingClassName(c.klass));
+        ImageEffectCalls().clear();
+        GameObject* go = MakeObject("camera");
+        MonoBehaviour* effect = AddScript(go, c.klass);
+        ASSERT_NE(nullptr, effect);
+        const ImageEffectCall added{"add", go, effect, callback, c.transformsToLDR, c.opaque};
+        const ImageEffectCall removed{"remove", go, effect, callback, false, false};
+        EXPECT_EQ(std::vector<ImageEffectCall>{added}, ImageEffectCalls());
+        effect->SetEnabled(false);
+        EXPECT_EQ((std::vector<ImageEffectCall>{added, removed}), ImageEffectCalls());
+        effect->SetEnabled(true);
+        EXPECT_EQ((std::vector<ImageEffectCall>{added, removed, added}), ImageEffectCalls());
+        // Deactivating the game object takes the effect out as well.
+        go->SetActive(false);
+        EXPECT_EQ((std::vector<ImageEffectCall>{added, removed, added, removed}), ImageEffectCalls());
+    }
+    // A script without OnRenderImage never reaches the camera side.
+    ImageEffectCalls().clear();
+    MonoBehaviour* plain = AddScript(MakeObject("plain"), ClassOfScript<LifeCycleScript>());
+    plain->SetEnabled(false);
+    EXPECT_TRUE(ImageEffectCalls().empty());
+}
+
+TEST_F(ScriptImageEffectTest, EffectOfAnInactiveObjectJoinsWhenTheObjectIsActivated)
+{
+    GameObject* go = MakeObject("camera", false);
+    MonoBehaviour* effect = AddScript(go, ClassOfScript<ImageEffectScript>());
+    ASSERT_NE(nullptr, effect);
+    EXPECT_TRUE(ImageEffectCalls().empty());
+    go->SetActive(true);
+    ASSERT_EQ(1u, ImageEffectCalls().size());
+    EXPECT_EQ("add", ImageEffectCalls()[0].op);
+    EXPECT_EQ(effect, ImageEffectCalls()[0].owner);
+}
+
+TEST_F(ScriptImageEffectTest, CameraCallbackRunsStartOnceThenOnRenderImageWithBothTextures)
+{
+    MonoBehaviour* effect = AddScript(MakeObject("camera"), ClassOfScript<ImageEffectScript>());
+    ScopedObject<::RenderTexture> source;
+    ScopedObject<::RenderTexture> destination;
+    source->SetName("src");
+    destination->SetName("dst");
+    MonoBehaviour::RenderImageFilter(effect, source.object, destination.object);
+    MonoBehaviour::RenderImageFilter(effect, source.object, nullptr);
+    EXPECT_EQ((Lines{"ImageEffect.Start", "ImageEffect.OnRenderImage:src/dst", "ImageEffect.OnRenderImage:src/null"}),
+              Journal());
+    EXPECT_TRUE(effect->IsStartCalled());
+    // The deferred start finds Start done.
+    Frame();
+    EXPECT_EQ(3u, Journal().size());
+    // Not a script behaviour, or one without instance: nothing is called.
+    MonoBehaviour::RenderImageFilter(source.object, source.object, destination.object);
+    MonoBehaviour::RenderImageFilter(nullptr, source.object, destination.object);
+    EXPECT_EQ(3u, Journal().size());
+}
+
+TEST_F(ScriptImageEffectTest, ExceptionInOnRenderImageIsLoggedWithTheBehaviourAndReturns)
+{
+    LogCapture log;
+    MonoBehaviour* effect = AddScript(MakeObject("camera"), ClassOfScript<OpaqueImageEffect>());
+    ScriptControl::s_RenderImageThrows = true;
+    MonoBehaviour::RenderImageFilter(effect, nullptr, nullptr);
+    MonoBehaviour::RenderImageFilter(effect, nullptr, nullptr);
+    EXPECT_EQ((Lines{"Opaque.OnRenderImage:null/null", "Opaque.OnRenderImage:null/null"}), Journal());
+    EXPECT_EQ(2, log.CountMessages("ArgumentException: effect failed", kLogTypeException));
+    EXPECT_TRUE(effect->GetEnabled());
 }
 
 TEST_F(ScriptBehaviourTest, BehavioursOfOneClassShareOneCacheFreedWithTheLast)

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/EngineAttributes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
@@ -131,6 +132,47 @@ void RenderImageTextures::DefineClass(ro2ded::ClassBuilder<RenderImageTextures>&
         .Method("OnRenderImage", &RenderImageTextures::OnRenderImage);
 }
 
+void NoteRenderImage(const char* name, Texture* source, Texture* destination)
+{
+    auto nameOf = [](Texture* texture)
+    {
+        ::Object* native = GetNativeOrNull<::Object>(reinterpret_cast<ScriptingObjectPtr>(texture));
+        return native != nullptr ? std::string(native->GetName()) : std::string("null");
+    };
+    Note(std::string(name) + ".OnRenderImage:" + nameOf(source) + "/" + nameOf(destination));
+    if (ScriptControl::s_RenderImageThrows)
+        ro2ded::RaiseArgumentException("effect failed");
+}
+void ImageEffectScript::DefineClass(ro2ded::ClassBuilder<ImageEffectScript>& c)
+{
+    c.Name(kGame, "", "ImageEffectScript")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("Start", &ImageEffectScript::Start)
+        .Method("OnRenderImage", &ImageEffectScript::OnRenderImage);
+}
+void OpaqueImageEffect::DefineClass(ro2ded::ClassBuilder<OpaqueImageEffect>& c)
+{
+    c.Name(kGame, "", "OpaqueImageEffect")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("OnRenderImage", &OpaqueImageEffect::OnRenderImage)
+        .MemberAttribute<DazazEngine::ImageEffectOpaque>();
+}
+void LDRImageEffect::DefineClass(ro2ded::ClassBuilder<LDRImageEffect>& c)
+{
+    c.Name(kGame, "", "LDRImageEffect")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("OnRenderImage", &LDRImageEffect::OnRenderImage)
+        .MemberAttribute<DazazEngine::ImageEffectTransformsToLDR>();
+}
+void OpaqueLDRImageEffect::DefineClass(ro2ded::ClassBuilder<OpaqueLDRImageEffect>& c)
+{
+    c.Name(kGame, "", "OpaqueLDRImageEffect")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("OnRenderImage", &OpaqueLDRImageEffect::OnRenderImage)
+        .MemberAttribute<DazazEngine::ImageEffectTransformsToLDR>()
+        .MemberAttribute<DazazEngine::ImageEffectOpaque>();
+}
+
 void Receiver::Ping()
 {
     Note("Ping");
@@ -230,7 +272,8 @@ void DefineGameAssembly()
 {
     ro2ded::DefineClasses<Sequence, LifeCycleScript, StartOnlyScript, CoroutineUpdateScript, CoroutineStartScript,
                           RenderImageOne, RenderImageTextures, Receiver, MessageScript, WaitingScript, AbstractScript,
-                          Deep::Receiver, HolderScript, MouseReceiver>();
+                          Deep::Receiver, HolderScript, MouseReceiver, ImageEffectScript, OpaqueImageEffect,
+                          LDRImageEffect, OpaqueLDRImageEffect>();
 }
 struct GameAssemblyRegistration
 {

@@ -56,6 +56,7 @@ struct ScriptControl
     static inline bool s_AwakeDisables = false;
     static inline bool s_AwakeThrows = false;
     static inline bool s_DestroyOnPing = false;
+    static inline bool s_RenderImageThrows = false;
     // Instance ids of the behaviours whose Awake ran, in order.
     static inline std::vector<int> s_AwokenIDs;
 };
@@ -96,6 +97,32 @@ struct RenderImageTextures : DazazEngine::MonoBehaviour
 {
     void OnRenderImage(Texture*, Texture*) {}
     static void DefineClass(ro2ded::ClassBuilder<RenderImageTextures>& c);
+};
+// Image effects, one class per attribute set of OnRenderImage. Start notes
+// "<name>.Start"; OnRenderImage notes "<name>.OnRenderImage:<source>/<destination>"
+// with the engine textures' names ("null" for none), then throws when
+// ScriptControl::s_RenderImageThrows is set.
+void NoteRenderImage(const char* name, Texture* source, Texture* destination);
+struct ImageEffectScript : DazazEngine::MonoBehaviour
+{
+    void Start() { Note("ImageEffect.Start"); }
+    void OnRenderImage(Texture* source, Texture* destination) { NoteRenderImage("ImageEffect", source, destination); }
+    static void DefineClass(ro2ded::ClassBuilder<ImageEffectScript>& c);
+};
+struct OpaqueImageEffect : DazazEngine::MonoBehaviour
+{
+    void OnRenderImage(Texture* source, Texture* destination) { NoteRenderImage("Opaque", source, destination); }
+    static void DefineClass(ro2ded::ClassBuilder<OpaqueImageEffect>& c);
+};
+struct LDRImageEffect : DazazEngine::MonoBehaviour
+{
+    void OnRenderImage(Texture* source, Texture* destination) { NoteRenderImage("LDR", source, destination); }
+    static void DefineClass(ro2ded::ClassBuilder<LDRImageEffect>& c);
+};
+struct OpaqueLDRImageEffect : DazazEngine::MonoBehaviour
+{
+    void OnRenderImage(Texture* source, Texture* destination) { NoteRenderImage("OpaqueLDR", source, destination); }
+    static void DefineClass(ro2ded::ClassBuilder<OpaqueLDRImageEffect>& c);
 };
 // Receives messages and runs coroutines by name.
 struct Receiver : DazazEngine::MonoBehaviour

@@ -1,0 +1,7 @@
+#include "Runtime/BaseClasses/CameraImageEffects.h"
+
+CameraImageEffectHooks& GetCameraImageEffectHooks()
+{
+    static CameraImageEffectHooks hooks;
+    return hooks;
+}
