@@ -319,9 +319,15 @@ TEST_F(JsonUtilityTest, NativeBackedFieldsReadIntoTheirObjectFromDefaults)
     EXPECT_EQ(0, native->GetKeyCount());
     EXPECT_EQ(2, native->GetPreInfinityInternal());
     EXPECT_EQ(4, native->GetRotationOrder());
-    const std::string text = ToJson(target);
+    std::string text = ToJson(target);
     EXPECT_NE(std::string::npos, text.find(R"("padding":{"m_Left":3,"m_Right":0,"m_Top":0,"m_Bottom":4})")) << text;
     EXPECT_NE(std::string::npos, text.find(R"("curve":{"serializedVersion":"2","m_Curve":[],)")) << text;
+    // Every key announces its own version first.
+    EXPECT_EQ("", Overwrite(target, R"({"curve":{"m_Curve":[{"time":1,"value":2}]}})"));
+    text = ToJson(target);
+    EXPECT_NE(std::string::npos,
+              text.find(R"("m_Curve":[{"serializedVersion":"2","time":1.0,"value":2.0,"inSlope":0.0,"outSlope":0.0}],)"))
+        << text;
 }
 
 TEST(JsonValueForms, GradientsBeforeVersionTwoKeepByteKeysAndRepairTheirCounts)

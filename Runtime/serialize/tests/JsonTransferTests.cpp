@@ -158,6 +158,12 @@ TEST(JsonWriteTransfer, NumbersPrintInTheirJsonForms)
     EXPECT_EQ(WriteMember(0.1f), R"({"v":0.10000000149011612})");
     EXPECT_EQ(WriteMember(0.1), R"({"v":0.1})");
     EXPECT_EQ(WriteMember(3.0f), R"({"v":3.0})");
+    EXPECT_EQ(WriteMember(-0.0f), R"({"v":0.0})");
+    EXPECT_EQ(WriteMember(-0.0), R"({"v":0.0})");
+    EXPECT_EQ(WriteMember(1e-6), R"({"v":0.000001})");
+    EXPECT_EQ(WriteMember(1e21), R"({"v":1e21})");
+    EXPECT_EQ(WriteMember(1.5e-7), R"({"v":1.5e-7})");
+    EXPECT_EQ(WriteMember(SInt64(256), 0x1000000), R"({"v":"0001000000000000"})");
     EXPECT_EQ(WriteMember(SInt64(1), 0x1000000), R"({"v":"0100000000000000"})");
     EXPECT_EQ(WriteMember(SInt64(1)), R"({"v":1})");
     EXPECT_EQ(WriteMember(UInt8(7), 0x100), R"({"v":true})");
