@@ -183,6 +183,33 @@ TEST(JsonWriteTransfer, NumbersPrintInTheirJsonForms)
     EXPECT_STREQ(out.c_str(), R"({"b":1})");
 }
 
+struct Reference
+{
+    InstanceID id = 0;
+    static const char* GetTypeString() { return "PPtr<$>"; }
+    template <class T> void Transfer(T& transfer) { transfer.TransferPPtr(id); }
+};
+
+TEST(JsonWriteTransfer, ReferencesWriteTheInstanceIdOrTheFileIdentifiers)
+{
+    // An id that belongs to no file writes 0 and 0 as file identifiers.
+    for (SInt32 flags : {0, 1})
+    {
+        JsonWriteTransfer writer(flags);
+        Reference reference;
+        reference.id = 123456;
+        writer.Transfer(reference, "r");
+        core::string out;
+        writer.OutputToString(out, 0);
+        EXPECT_STREQ(out.c_str(), flags == 0 ? R"({"r":{"m_FileID":123456,"m_PathID":0}})"
+                                             : R"({"r":{"m_FileID":0,"m_PathID":0}})");
+    }
+    Reference read;
+    read.id = 9;
+    read = ReadMember(R"({"v":{"m_FileID":77,"m_PathID":5}})", read);
+    EXPECT_EQ(77, read.id);
+}
+
 TEST(JsonWriteTransfer, VersionedObjectsArraysAndPrettyLayout)
 {
     Point point;
