@@ -171,6 +171,7 @@ TEST(JsonWriteTransfer, NumbersPrintInTheirJsonForms)
     EXPECT_EQ(WriteMember(std::numeric_limits<float>::quiet_NaN()), R"({"v":NaN})");
     EXPECT_EQ(WriteMember(std::numeric_limits<double>::infinity()), R"({"v":Infinity})");
     EXPECT_EQ(WriteMember(-std::numeric_limits<float>::infinity()), R"({"v":-Infinity})");
+    EXPECT_EQ(WriteMember(std::numeric_limits<float>::quiet_NaN(), 0, 1), "{\n    \"v\": NaN\n}");
     EXPECT_EQ(WriteMember(core::string("a\0b", 3)), R"({"v":"a"})");
     EXPECT_EQ(WriteMember(core::string("q\"\\\x01\n/")), R"({"v":"q\"\\\u0001\n/"})");
     // Skipped fields leave no trace under transfer flag 2.
