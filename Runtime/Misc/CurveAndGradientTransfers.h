@@ -31,7 +31,7 @@ struct RectOffset
     }
 };
 
-// "Keyframe": "time", "value", "inSlope", "outSlope".
+// "Keyframe", version 2: "time", "value", "inSlope", "outSlope".
 struct SerializedKeyframe : AnimationCurveTpl<float>::Keyframe
 {
     static const char* GetTypeString()
@@ -41,6 +41,7 @@ struct SerializedKeyframe : AnimationCurveTpl<float>::Keyframe
     }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
+        transfer.SetVersion(2);
         transfer.Transfer(time, "time");
         transfer.Transfer(value, "value");
         transfer.Transfer(inSlope, "inSlope");

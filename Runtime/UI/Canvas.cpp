@@ -897,10 +897,25 @@ void Canvas::ResolveParent()
     }
     if (found == m_ParentCanvas)
         return;
+    MarkBoundsDirtyOnMove(m_ParentCanvas, found);
     LeavePlace(m_ParentCanvas);
     m_ParentCanvas = found;
     JoinPlace(found);
+    RefreshRootSpaceMatrix();
     SetRebuildFlags(kCanvasRebuildAll);
+}
+
+void Canvas::MarkBoundsDirtyOnMove(Canvas* oldParent, Canvas* newParent)
+{
+    // The merged bounds of both chains held (or must now hold) this canvas.
+    if (oldParent != nullptr)
+    {
+        m_BoundsDirty = true;
+        for (Canvas* canvas = oldParent; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+            canvas->m_BoundsDirty = true;
+    }
+    for (Canvas* canvas = newParent; canvas != nullptr; canvas = canvas->m_ParentCanvas)
+        canvas->m_BoundsDirty = true;
 }
 
 void Canvas::AddToManager()

@@ -159,6 +159,9 @@ public:
     // empty.
     bool GetBounds(Vector3f& min, Vector3f& max);
     void MarkBoundsDirty() { m_BoundsDirty = true; }
+    // A change of parent canvas: the cached bounds of the old and the new
+    // parent chains are stale.
+    void MarkBoundsDirtyOnMove(Canvas* oldParent, Canvas* newParent);
 
     // A screen-space root fits its rectangle to the screen or its camera;
     // place: a camera canvas also moves in front of its camera. Nested and

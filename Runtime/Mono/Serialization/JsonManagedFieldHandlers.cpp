@@ -99,7 +99,11 @@ void ReadString(const SerializationCommandData& data, CommandExecutionContext& c
     const JsonValue& node = *transfer.GetCurrentNode();
     ScriptingStringPtr value;
     if (node.IsString())
-        value = NewScriptingStringWithLength(node.GetString(), node.GetStringLength());
+    {
+        // The text ends at its first NUL, as the engine string reader has it.
+        const char* text = node.GetString();
+        value = NewScriptingStringWithLength(text, strnlen(text, node.GetStringLength()));
+    }
     else
     {
         core::string text(kMemString);

@@ -32,6 +32,12 @@ struct Inner : System::Object
     }
 };
 
+// No serialized fields at all.
+struct Empty : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<Empty>& c) { c.Name(kGame, "", "JsonEmpty").Constructor<>(); }
+};
+
 // Three fields with exact printed forms.
 struct Small : System::Object
 {
@@ -132,7 +138,7 @@ protected:
     {
         JsonModuleInit();
         ScriptBehaviourTest::SetUp();
-        ro2ded::DefineClasses<Inner, Small, Sample>();
+        ro2ded::DefineClasses<Inner, Empty, Small, Sample>();
         Sample::s_Before = 0;
         Sample::s_After = 0;
     }
@@ -182,6 +188,9 @@ TEST_F(JsonUtilityTest, DocumentsThatAreRefusedCreateAndChangeNothing)
 TEST_F(JsonUtilityTest, WritesExactCompactAndPrettyTexts)
 {
     EXPECT_EQ("untouched", ToJson(nullptr));
+    Empty* empty = ro2ded::New<Empty>();
+    EXPECT_EQ("{}", ToJson(empty));
+    EXPECT_EQ("{}", ToJson(empty, true));
     Small* small = ro2ded::New<Small>();
     small->count = 3;
     small->ratio = 0.1f;
@@ -236,6 +245,10 @@ TEST_F(JsonUtilityTest, ManagedFieldsRoundTripAndCallbacksRunOncePerCall)
     EXPECT_TRUE(copy->flag);
     EXPECT_EQ(9007199254740993LL, copy->big);
     EXPECT_EQ("h\xC3\xA9llo", copy->text->ToUtf8());
+    // A string member ends at its first NUL, in a field and in an array.
+    EXPECT_EQ("", Overwrite(copy, R"({"text":"a\u0000b","names":["c\u0000d"]})"));
+    EXPECT_EQ("a", copy->text->ToUtf8());
+    EXPECT_EQ("c", (*static_cast<System::String**>(copy->names->GetElementAddress(0)))->ToUtf8());
     EXPECT_EQ(4.0f, copy->area.m_Height);
     EXPECT_EQ(128, copy->tint.g);
     ASSERT_NE(nullptr, copy->list);
@@ -319,9 +332,15 @@ TEST_F(JsonUtilityTest, NativeBackedFieldsReadIntoTheirObjectFromDefaults)
     EXPECT_EQ(0, native->GetKeyCount());
     EXPECT_EQ(2, native->GetPreInfinityInternal());
     EXPECT_EQ(4, native->GetRotationOrder());
-    const std::string text = ToJson(target);
+    std::string text = ToJson(target);
     EXPECT_NE(std::string::npos, text.find(R"("padding":{"m_Left":3,"m_Right":0,"m_Top":0,"m_Bottom":4})")) << text;
     EXPECT_NE(std::string::npos, text.find(R"("curve":{"serializedVersion":"2","m_Curve":[],)")) << text;
+    // Every key announces its own version first.
+    EXPECT_EQ("", Overwrite(target, R"({"curve":{"m_Curve":[{"time":1,"value":2}]}})"));
+    text = ToJson(target);
+    EXPECT_NE(std::string::npos,
+              text.find(R"("m_Curve":[{"serializedVersion":"2","time":1.0,"value":2.0,"inSlope":0.0,"outSlope":0.0}],)"))
+        << text;
 }
 
 TEST(JsonValueForms, GradientsBeforeVersionTwoKeepByteKeysAndRepairTheirCounts)

@@ -122,6 +122,33 @@ TEST_F(CanvasTest, DisablingACanvasAttachesItsNestedChildrenToTheNextCanvasAbove
     EXPECT_EQ(std::vector<UI::Canvas*>{top}, List());
 }
 
+TEST_F(CanvasTest, BoundsOfBothParentChainsFollowANestedCanvasThatMoves)
+{
+    UI::Canvas* first = Make("first");
+    UI::Canvas* second = Make("second");
+    UI::Canvas* nested = Make("nested", first);
+    UI::CanvasBatchData& batches = nested->GetBatchOutput().batches;
+    batches.boundsEmpty = false;
+    for (int c = 0; c < 3; ++c)
+    {
+        batches.boundsMin[c] = 1;
+        batches.boundsMax[c] = 2;
+    }
+    nested->MarkBoundsDirty();
+    first->MarkBoundsDirty();
+    Vector3f min, max;
+    ASSERT_TRUE(first->GetBounds(min, max));
+    EXPECT_EQ(2.0f, max.x);
+    EXPECT_FALSE(second->GetBounds(min, max));
+    // Moving the nested canvas leaves neither cached union stale.
+    nested->GetGameObject().QueryComponent<Transform>()->SetParent(second->GetGameObject().QueryComponent<Transform>(),
+                                                                  false);
+    ASSERT_EQ(second, nested->GetParentCanvas());
+    EXPECT_FALSE(first->GetBounds(min, max));
+    ASSERT_TRUE(second->GetBounds(min, max));
+    EXPECT_EQ(1.0f, min.y);
+}
+
 TEST_F(CanvasTest, InheritedAlphaMultipliesGroupsUpToTheParentCanvasUnlessOneIgnoresParents)
 {
     UI::Canvas* root = Make("root");

@@ -194,6 +194,9 @@ void JsonWriteTransfer::WriteUInt64(UInt64 value)
 
 void JsonWriteTransfer::WriteDouble(double value)
 {
+    // Negative zero prints as 0.0 like zero.
+    if (value == 0)
+        value = 0;
     if (m_Impl->BeginScalar())
         m_Impl->writer.Double(value);
 }

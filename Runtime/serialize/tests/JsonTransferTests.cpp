@@ -158,6 +158,12 @@ TEST(JsonWriteTransfer, NumbersPrintInTheirJsonForms)
     EXPECT_EQ(WriteMember(0.1f), R"({"v":0.10000000149011612})");
     EXPECT_EQ(WriteMember(0.1), R"({"v":0.1})");
     EXPECT_EQ(WriteMember(3.0f), R"({"v":3.0})");
+    EXPECT_EQ(WriteMember(-0.0f), R"({"v":0.0})");
+    EXPECT_EQ(WriteMember(-0.0), R"({"v":0.0})");
+    EXPECT_EQ(WriteMember(1e-6), R"({"v":0.000001})");
+    EXPECT_EQ(WriteMember(1e21), R"({"v":1e21})");
+    EXPECT_EQ(WriteMember(1.5e-7), R"({"v":1.5e-7})");
+    EXPECT_EQ(WriteMember(SInt64(256), 0x1000000), R"({"v":"0001000000000000"})");
     EXPECT_EQ(WriteMember(SInt64(1), 0x1000000), R"({"v":"0100000000000000"})");
     EXPECT_EQ(WriteMember(SInt64(1)), R"({"v":1})");
     EXPECT_EQ(WriteMember(UInt8(7), 0x100), R"({"v":true})");
@@ -165,6 +171,7 @@ TEST(JsonWriteTransfer, NumbersPrintInTheirJsonForms)
     EXPECT_EQ(WriteMember(std::numeric_limits<float>::quiet_NaN()), R"({"v":NaN})");
     EXPECT_EQ(WriteMember(std::numeric_limits<double>::infinity()), R"({"v":Infinity})");
     EXPECT_EQ(WriteMember(-std::numeric_limits<float>::infinity()), R"({"v":-Infinity})");
+    EXPECT_EQ(WriteMember(std::numeric_limits<float>::quiet_NaN(), 0, 1), "{\n    \"v\": NaN\n}");
     EXPECT_EQ(WriteMember(core::string("a\0b", 3)), R"({"v":"a"})");
     EXPECT_EQ(WriteMember(core::string("q\"\\\x01\n/")), R"({"v":"q\"\\\u0001\n/"})");
     // Skipped fields leave no trace under transfer flag 2.
@@ -175,6 +182,33 @@ TEST(JsonWriteTransfer, NumbersPrintInTheirJsonForms)
     core::string out;
     writer.OutputToString(out, 0);
     EXPECT_STREQ(out.c_str(), R"({"b":1})");
+}
+
+struct Reference
+{
+    InstanceID id = 0;
+    static const char* GetTypeString() { return "PPtr<$>"; }
+    template <class T> void Transfer(T& transfer) { transfer.TransferPPtr(id); }
+};
+
+TEST(JsonWriteTransfer, ReferencesWriteTheInstanceIdOrTheFileIdentifiers)
+{
+    // An id that belongs to no file writes 0 and 0 as file identifiers.
+    for (SInt32 flags : {0, 1})
+    {
+        JsonWriteTransfer writer(flags);
+        Reference reference;
+        reference.id = 123456;
+        writer.Transfer(reference, "r");
+        core::string out;
+        writer.OutputToString(out, 0);
+        EXPECT_STREQ(out.c_str(), flags == 0 ? R"({"r":{"m_FileID":123456,"m_PathID":0}})"
+                                             : R"({"r":{"m_FileID":0,"m_PathID":0}})");
+    }
+    Reference read;
+    read.id = 9;
+    read = ReadMember(R"({"v":{"m_FileID":77,"m_PathID":5}})", read);
+    EXPECT_EQ(77, read.id);
 }
 
 TEST(JsonWriteTransfer, VersionedObjectsArraysAndPrettyLayout)

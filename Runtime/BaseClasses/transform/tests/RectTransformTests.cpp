@@ -2,7 +2,9 @@
 
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/BaseClasses/transform/tests/TransformTestWorld.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
+#include "Runtime/serialize/tests/SerializeTestSupport.h"
 
 namespace rect_transform_tests
 {
@@ -149,6 +151,26 @@ TEST_F(RectTransformTest, StoredPositionUnderItsFormerNameFillsTheAnchoredPositi
     ASSERT_TRUE(GetFormerNameTable().GetFormerNames("RectTransform", "m_AnchoredPosition", names));
     ASSERT_EQ(1u, names.size());
     EXPECT_STREQ("m_Position", names[0]);
+
+    // Data stored under the former name fills the anchored position.
+    UI::RectTransform* source = Make("source");
+    source->SetAnchoredPositionWithoutNotification(Vector2f(3, 4));
+    TypeTree tree;
+    GenerateTypeTree(static_cast<Object&>(*source), tree, 0);
+    bool renamed = false;
+    for (TypeTreeIterator it = tree.Root().FirstChild(); !it.IsNull(); it = it.NextSibling())
+        if (std::strcmp(it.Name(), "m_AnchoredPosition") == 0)
+        {
+            tree.SetFieldName(it, "m_Position");
+            renamed = true;
+        }
+    ASSERT_TRUE(renamed);
+    const std::vector<UInt8> bytes = serialize_test::WriteObjectBytes(*source);
+    UI::RectTransform* read = CreateObject<UI::RectTransform>();
+    ASSERT_TRUE(serialize_test::ReadObjectWithTypeTree(*read, tree, bytes));
+    EXPECT_EQ(3.0f, read->GetAnchoredPosition().x);
+    EXPECT_EQ(4.0f, read->GetAnchoredPosition().y);
+    Object::Delete(read);
 }
 
 TEST_F(RectTransformTest, ReplacingATransformKeepsItsPositionAsTheAnchoredPosition)
