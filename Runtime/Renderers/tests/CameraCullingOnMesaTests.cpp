@@ -21,6 +21,17 @@
 
 namespace camera_culling_on_mesa_tests
 {
+// Both scenes place renderers around a camera at the origin looking down +z:
+// fov 60, aspect 1, near 0.3, far 100. At z = 10 the kSide planes are
+// tan(30) * 10 ~ 5.77 away.
+const float kSide = std::tan(30.0f * 3.14159265f / 180.0f) * 10.0f;
+struct Case
+{
+    const char* name;
+    Vector3f position;
+    bool visible;
+};
+
 // The renderer world's objects over the Mesa device in place of the fake.
 class CameraCullingOnMesa : public renderer_test::RendererWorldTest
 {
@@ -64,38 +75,48 @@ protected:
         return renderer;
     }
 
+    // The camera the cases are placed around, on a game object of its own.
+    static Camera* MakeCamera()
+    {
+        GameObject* eye = scene_test::MakeGameObject("Camera");
+        Camera* camera = CreateObject<Camera>();
+        camera->Reset();
+        eye->AddComponentInternal(camera);
+        camera->SetNear(0.3f);
+        camera->SetFar(100.0f);
+        camera->SetFieldOfView(60.0f);
+        return camera;
+    }
+
+    // The renderers the camera's culling keeps, over all culling lists.
+    static std::vector<BaseRenderer*> Visible(Camera& camera)
+    {
+        CullResults results;
+        camera.Cull(results, 0);
+        EXPECT_TRUE(results.isValid);
+        std::vector<BaseRenderer*> visible;
+        for (int list = 0; list < kCullingListCount; ++list)
+            for (int k = 0; k < results.visible.visibleCount[list]; ++k)
+                visible.push_back(results.sceneInput.lists[list].nodes[results.visible.visible[list][k]].renderer);
+        return visible;
+    }
+
     Mesh* mesh = nullptr;
 };
 
 TEST_F(CameraCullingOnMesa, TheCameraKeepsExactlyTheRenderersInsideItsFrustum)
 {
-    // Camera at the origin looking down +z: fov 60, aspect 1, near 0.3,
-    // far 100. At z = 10 the side planes are tan(30) * 10 ~ 5.77 away.
-    GameObject* eye = scene_test::MakeGameObject("Camera");
-    Camera* camera = CreateObject<Camera>();
-    camera->Reset();
-    eye->AddComponentInternal(camera);
-    camera->SetNear(0.3f);
-    camera->SetFar(100.0f);
-    camera->SetFieldOfView(60.0f);
-
-    const float side = std::tan(30.0f * 3.14159265f / 180.0f) * 10.0f;
-    struct Case
-    {
-        const char* name;
-        Vector3f position;
-        bool visible;
-    };
+    Camera* camera = MakeCamera();
     const Case cases[] = {
         {"centre", Vector3f(0, 0, 10), true},
-        {"inside left", Vector3f(-side + 0.5f, 0, 10), true},
-        {"outside left", Vector3f(-side - 0.5f, 0, 10), false},
-        {"inside right", Vector3f(side - 0.5f, 0, 10), true},
-        {"outside right", Vector3f(side + 0.5f, 0, 10), false},
-        {"inside bottom", Vector3f(0, -side + 0.5f, 10), true},
-        {"outside bottom", Vector3f(0, -side - 0.5f, 10), false},
-        {"inside top", Vector3f(0, side - 0.5f, 10), true},
-        {"outside top", Vector3f(0, side + 0.5f, 10), false},
+        {"inside left", Vector3f(-kSide + 0.5f, 0, 10), true},
+        {"outside left", Vector3f(-kSide - 0.5f, 0, 10), false},
+        {"inside right", Vector3f(kSide - 0.5f, 0, 10), true},
+        {"outside right", Vector3f(kSide + 0.5f, 0, 10), false},
+        {"inside bottom", Vector3f(0, -kSide + 0.5f, 10), true},
+        {"outside bottom", Vector3f(0, -kSide - 0.5f, 10), false},
+        {"inside top", Vector3f(0, kSide - 0.5f, 10), true},
+        {"outside top", Vector3f(0, kSide + 0.5f, 10), false},
         {"inside near", Vector3f(0, 0, 0.6f), true},
         {"outside near", Vector3f(0, 0, 0.0f), false},
         {"inside far", Vector3f(0, 0, 99.5f), true},
@@ -108,13 +129,7 @@ TEST_F(CameraCullingOnMesa, TheCameraKeepsExactlyTheRenderersInsideItsFrustum)
         ASSERT_TRUE(placed.back()->IsInScene()) << c.name;
     }
 
-    CullResults results;
-    camera->Cull(results, 0);
-    ASSERT_TRUE(results.isValid);
-    std::vector<BaseRenderer*> visible;
-    for (int list = 0; list < kCullingListCount; ++list)
-        for (int k = 0; k < results.visible.visibleCount[list]; ++k)
-            visible.push_back(results.sceneInput.lists[list].nodes[results.visible.visible[list][k]].renderer);
+    const std::vector<BaseRenderer*> visible = Visible(*camera);
     EXPECT_EQ(7u, visible.size());
     for (size_t i = 0; i < placed.size(); ++i)
         EXPECT_EQ(cases[i].visible, std::count(visible.begin(), visible.end(), placed[i]) == 1) << cases[i].name;
@@ -137,21 +152,14 @@ TEST_F(CameraCullingOnMesa, ACameraOfALoadedSceneKeepsExactlyTheRenderersInsideI
     TempFolder folder;
     const std::string path = folder.path() + "/level0";
 
-    const float side = std::tan(30.0f * 3.14159265f / 180.0f) * 10.0f;
-    struct Case
-    {
-        const char* name;
-        Vector3f position;
-        bool visible;
-    };
     const Case cases[] = {
         {"centre", Vector3f(0, 0, 10), true},
-        {"outside left", Vector3f(-side - 0.5f, 0, 10), false},
-        {"inside left", Vector3f(-side + 0.5f, 0, 10), true},
-        {"outside right", Vector3f(side + 0.5f, 0, 10), false},
-        {"outside bottom", Vector3f(0, -side - 0.5f, 10), false},
-        {"outside top", Vector3f(0, side + 0.5f, 10), false},
-        {"inside top", Vector3f(0, side - 0.5f, 10), true},
+        {"outside left", Vector3f(-kSide - 0.5f, 0, 10), false},
+        {"inside left", Vector3f(-kSide + 0.5f, 0, 10), true},
+        {"outside right", Vector3f(kSide + 0.5f, 0, 10), false},
+        {"outside bottom", Vector3f(0, -kSide - 0.5f, 10), false},
+        {"outside top", Vector3f(0, kSide + 0.5f, 10), false},
+        {"inside top", Vector3f(0, kSide - 0.5f, 10), true},
         {"outside near", Vector3f(0, 0, 0.0f), false},
         {"inside near", Vector3f(0, 0, 0.6f), true},
         {"outside far", Vector3f(0, 0, 100.5f), false},
@@ -159,13 +167,8 @@ TEST_F(CameraCullingOnMesa, ACameraOfALoadedSceneKeepsExactlyTheRenderersInsideI
     };
     {
         // Written from runtime objects that are destroyed again afterwards.
-        GameObject* eye = scene_test::MakeGameObject("Camera");
-        Camera* camera = CreateObject<Camera>();
-        camera->Reset();
-        eye->AddComponentInternal(camera);
-        camera->SetNear(0.3f);
-        camera->SetFar(100.0f);
-        camera->SetFieldOfView(60.0f);
+        Camera* camera = MakeCamera();
+        GameObject* eye = &camera->GetGameObject();
         std::vector<std::pair<SInt64, Object*>> stored{{1, eye}, {2, eye->GetTransform()}, {3, camera}};
         std::vector<GameObject*> made{eye};
         SInt64 local = 10;
@@ -219,13 +222,7 @@ TEST_F(CameraCullingOnMesa, ACameraOfALoadedSceneKeepsExactlyTheRenderersInsideI
         placed.push_back(renderer);
     }
 
-    CullResults results;
-    camera->Cull(results, 0);
-    ASSERT_TRUE(results.isValid);
-    std::vector<BaseRenderer*> visible;
-    for (int list = 0; list < kCullingListCount; ++list)
-        for (int k = 0; k < results.visible.visibleCount[list]; ++k)
-            visible.push_back(results.sceneInput.lists[list].nodes[results.visible.visible[list][k]].renderer);
+    const std::vector<BaseRenderer*> visible = Visible(*camera);
     EXPECT_EQ(5u, visible.size());
     for (size_t i = 0; i < placed.size(); ++i)
         EXPECT_EQ(cases[i].visible, std::count(visible.begin(), visible.end(), placed[i]) == 1) << cases[i].name;
