@@ -17,6 +17,7 @@
 #include "Runtime/math/Rectf.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/RecordingShaderWorld.h"
 
 namespace draw_gui_texture_tests
 {
@@ -30,28 +31,13 @@ struct Vertex
 class DrawGUITextureTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        RebuildGlobalTypeRegistry(true);
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        shader_form_test::SetTestCaps();
-        device = NewWithLabel<shader_form_test::RecordingShaderDevice>(kMemGfxDevice);
-        SetRealGfxDevice(device);
-        SetGfxDevice(device);
-        ShaderForm::InitializeGlobals();
-    }
+    void SetUp() override { device = StartRecordingShaderWorld(); }
     void TearDown() override
     {
         for (Object* object : owned)
             Object::Delete(object);
         Shader::CleanupDefaults();
-        ShaderPassContext::DestroyGlobal();
-        DestroyGfxDevice();
-        ResetGraphicsCaps();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
+        StopRecordingShaderWorld();
     }
 
     Material* MakeMaterial(int passCount)
