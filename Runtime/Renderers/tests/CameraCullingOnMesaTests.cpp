@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CullResults.h"
@@ -16,6 +15,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "tests/support/LoadedScene.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -195,27 +195,16 @@ TEST_F(CameraCullingOnMesa, ACameraOfALoadedSceneKeepsExactlyTheRenderersInsideI
     for (size_t i = 0; i < std::size(cases); ++i)
         for (SInt64 k = 0; k < 4; ++k)
             locals.push_back(SInt64(10 * (i + 1)) + k);
-    std::vector<InstanceID> ids(locals.size());
-    ASSERT_EQ(0, GetPersistentManager().LoadFileCompletely(core::string(path.c_str()), locals.data(), ids.data(),
-                                                           int(locals.size()), true, nullptr));
-    {
-        dynamic_array<ExtractedQueuedObject> groups[kWakeUpGroupCount];
-        GetPersistentManager().ExtractQueuedObjects(ids.data(), int(ids.size()), groups);
-        AwakeFromLoadQueue queue(kMemTempAlloc);
-        for (dynamic_array<ExtractedQueuedObject>& group : groups)
-            for (ExtractedQueuedObject& entry : group)
-                queue.Add(*entry.object, entry.type);
-        queue.RegisterObjects();
-        queue.CheckConsistencyAndAwake(kDidLoadFromDiskAwakeFromLoad, true);
-    }
-    Object* loadedCamera = GetInstanceIDMap()->FindObject(ids[2]);
+    const std::vector<Object*> loaded = LoadAndWakeSceneObjects(path.c_str(), locals.data(), int(locals.size()));
+    ASSERT_EQ(locals.size(), loaded.size());
+    Object* loadedCamera = loaded[2];
     ASSERT_TRUE(loadedCamera != nullptr && loadedCamera->Is<Camera>());
     Camera* camera = static_cast<Camera*>(loadedCamera);
     EXPECT_FLOAT_EQ(60.0f, camera->GetFieldOfView());
     std::vector<BaseRenderer*> placed;
     for (size_t i = 0; i < std::size(cases); ++i)
     {
-        Object* object = GetInstanceIDMap()->FindObject(ids[4 + 4 * i + 3]);
+        Object* object = loaded[4 + 4 * i + 3];
         ASSERT_TRUE(object != nullptr && object->Is<MeshRenderer>()) << cases[i].name;
         MeshRenderer* renderer = static_cast<MeshRenderer*>(object);
         ASSERT_TRUE(renderer->IsInScene()) << cases[i].name;
