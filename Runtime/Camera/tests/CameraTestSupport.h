@@ -74,10 +74,7 @@ protected:
         for (int i = 0; i < passCount; ++i)
             passes.push_back(shader_form_test::NormalPass("P" + std::to_string(i)));
         form.m_SubShaders = {shader_form_test::SubShaderOf(passes)};
-        Shader* shader = CreateObject<Shader>();
-        shader->GetParsedForm() = form;
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        Shader* shader = shader_form_test::NewParsedShader(form);
         shaders.push_back(shader);
         return shader;
     }

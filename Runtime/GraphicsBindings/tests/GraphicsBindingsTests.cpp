@@ -103,10 +103,7 @@ protected:
             gloss.m_Type = 2;
             form.m_PropInfo.m_Props = {color, gloss};
             form.m_SubShaders = {SubShaderOf({NormalPass("A")})};
-            shader = CreateObject<Shader>();
-            shader->GetParsedForm() = form;
-            shader->AwakeAfterLoadThreaded();
-            shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+            shader = NewParsedShader(form);
         }
         return shader;
     }

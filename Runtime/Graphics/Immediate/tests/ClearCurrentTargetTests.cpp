@@ -60,16 +60,8 @@ protected:
     // A clear shader whose pass i runs the programs "pass<i>".
     Shader* MakeClearShader(int passCount)
     {
-        ShaderForm::SerializedShader form;
-        form.m_Name = "Hidden/Internal-Clear";
-        std::vector<ShaderForm::SerializedPass> passes;
-        for (int i = 0; i < passCount; ++i)
-            passes.push_back(shader_form_test::NormalPass("P" + std::to_string(i), "pass" + std::to_string(i)));
-        form.m_SubShaders = {shader_form_test::SubShaderOf(passes)};
-        shader = CreateObject<Shader>();
-        shader->GetParsedForm() = form;
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        shader =
+            shader_form_test::NewParsedShader(shader_form_test::NumberedPassesForm("Hidden/Internal-Clear", passCount));
         return shader;
     }
 

@@ -42,16 +42,7 @@ protected:
 
     Material* MakeMaterial(int passCount)
     {
-        ShaderForm::SerializedShader form;
-        form.m_Name = "GUI Test";
-        std::vector<ShaderForm::SerializedPass> passes;
-        for (int i = 0; i < passCount; ++i)
-            passes.push_back(shader_form_test::NormalPass("P" + std::to_string(i), "pass" + std::to_string(i)));
-        form.m_SubShaders = {shader_form_test::SubShaderOf(passes)};
-        Shader* shader = CreateObject<Shader>();
-        shader->GetParsedForm() = form;
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        Shader* shader = shader_form_test::NewParsedShader(shader_form_test::NumberedPassesForm("GUI Test", passCount));
         Material* material = Material::CreateMaterial(shader, 0);
         material->SetName("gui");
         owned.push_back(material);
