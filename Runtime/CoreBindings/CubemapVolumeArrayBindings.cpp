@@ -78,6 +78,33 @@ template <typename T, typename Init> void CreateFor(ScriptingObjectPtr self, con
     texture->AwakeAfterLoad(kInstantiateAwakeFromLoad);
 }
 
+// Hands a managed colour array to the texture's SetPixels (Color) or
+// SetPixels32 (Color32) at the given slice, face or mip level.
+template <typename T, typename Pixel, typename... Where>
+void SetPixelsFrom(ScriptingObjectPtr self, ScriptingArrayPtr colors, Where... where)
+{
+    T& texture = Readable<T>(self);
+    int count = 0;
+    const Pixel* pixels = PixelsOrRaise<Pixel>(colors, count);
+    if constexpr (sizeof(Pixel) == sizeof(ColorRGBA))
+        texture.SetPixels(count, pixels, where...);
+    else
+        texture.SetPixels32(count, pixels, where...);
+}
+
+// A new managed array of count pixels filled by an array texture's GetPixels
+// (Color) or GetPixels32 (Color32) at the given face, element and mip level.
+template <typename Pixel, typename T, typename... Where>
+ScriptingArrayPtr GetArrayPixels(const T& array, long long count, Where... where)
+{
+    ScriptingArrayPtr result = NewPixelArray<Pixel>(count);
+    if constexpr (sizeof(Pixel) == sizeof(ColorRGBA))
+        array.GetPixels(int(count), ScriptingArrayElements<ColorRGBA>(result), where...);
+    else
+        array.GetPixels32(int(count), ScriptingArrayElements<ColorRGBA32>(result), where...);
+    return result;
+}
+
 const char* const kInvalidParameters = "Failed to create texture because of invalid parameters.";
 
 // Cubemap: six square faces stored as the images of a 2D texture.
@@ -175,35 +202,38 @@ ScriptingArrayPtr Texture3DGetPixels32(ScriptingObjectPtr self, int mip)
 }
 void Texture3DSetPixels(ScriptingObjectPtr self, ScriptingArrayPtr colors, int mip)
 {
-    Texture3D& volume = Readable<Texture3D>(self);
-    int count = 0;
-    const ColorRGBA* pixels = PixelsOrRaise<ColorRGBA>(colors, count);
-    volume.SetPixels(count, pixels, mip);
+    SetPixelsFrom<Texture3D, ColorRGBA>(self, colors, mip);
 }
 void Texture3DSetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, int mip)
 {
-    Texture3D& volume = Readable<Texture3D>(self);
-    int count = 0;
-    const ColorRGBA32* pixels = PixelsOrRaise<ColorRGBA32>(colors, count);
-    volume.SetPixels32(count, pixels, mip);
+    SetPixelsFrom<Texture3D, ColorRGBA32>(self, colors, mip);
 }
 void Texture3DApply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
 {
     ApplyLayered(Readable<Texture3D>(self), updateMipmaps, makeNoLongerReadable);
 }
 
+// An array texture of layers: stored as sRGB unless asked for linear.
+template <typename T>
+void CreateArrayFor(ScriptingObjectPtr self, const char* failure, int width, int height, int layers, int format,
+                    bool mipmap, bool linear)
+{
+    CreateFor<T>(self, failure,
+                 [&](T& array)
+                 {
+                     if (!array.InitTexture(width, height, layers, TextureFormat(format), mipmap))
+                         return false;
+                     array.SetStoredColorSpaceNoApply(linear ? 0 : kColorSpaceSRGB);
+                     return true;
+                 });
+}
+
 // Texture2DArray: equally sized slices.
 void Texture2DArrayCreate(ScriptingObjectPtr self, int width, int height, int depth, int format, bool mipmap,
                           bool linear)
 {
-    CreateFor<Texture2DArray>(self, "Failed to create 2D array texture because of invalid parameters.",
-                              [&](Texture2DArray& array)
-                              {
-                                  if (!array.InitTexture(width, height, depth, TextureFormat(format), mipmap))
-                                      return false;
-                                  array.SetStoredColorSpaceNoApply(linear ? 0 : kColorSpaceSRGB);
-                                  return true;
-                              });
+    CreateArrayFor<Texture2DArray>(self, "Failed to create 2D array texture because of invalid parameters.", width,
+                                   height, depth, format, mipmap, linear);
 }
 int Texture2DArrayGetDepth(ScriptingObjectPtr self)
 {
@@ -217,12 +247,7 @@ template <typename Pixel> ScriptingArrayPtr Texture2DArrayGet(ScriptingObjectPtr
 {
     Texture2DArray& array = Readable<Texture2DArray>(self);
     const long long count = (long long)MipEdge(array.GetDataWidth(), mip) * MipEdge(array.GetDataHeight(), mip);
-    ScriptingArrayPtr result = NewPixelArray<Pixel>(count);
-    if constexpr (sizeof(Pixel) == sizeof(ColorRGBA))
-        array.GetPixels(int(count), ScriptingArrayElements<ColorRGBA>(result), element, mip);
-    else
-        array.GetPixels32(int(count), ScriptingArrayElements<ColorRGBA32>(result), element, mip);
-    return result;
+    return GetArrayPixels<Pixel>(array, count, element, mip);
 }
 ScriptingArrayPtr Texture2DArrayGetPixels(ScriptingObjectPtr self, int element, int mip)
 {
@@ -234,17 +259,11 @@ ScriptingArrayPtr Texture2DArrayGetPixels32(ScriptingObjectPtr self, int element
 }
 void Texture2DArraySetPixels(ScriptingObjectPtr self, ScriptingArrayPtr colors, int element, int mip)
 {
-    Texture2DArray& array = Readable<Texture2DArray>(self);
-    int count = 0;
-    const ColorRGBA* pixels = PixelsOrRaise<ColorRGBA>(colors, count);
-    array.SetPixels(count, pixels, element, mip);
+    SetPixelsFrom<Texture2DArray, ColorRGBA>(self, colors, element, mip);
 }
 void Texture2DArraySetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, int element, int mip)
 {
-    Texture2DArray& array = Readable<Texture2DArray>(self);
-    int count = 0;
-    const ColorRGBA32* pixels = PixelsOrRaise<ColorRGBA32>(colors, count);
-    array.SetPixels32(count, pixels, element, mip);
+    SetPixelsFrom<Texture2DArray, ColorRGBA32>(self, colors, element, mip);
 }
 void Texture2DArrayApply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
 {
@@ -254,14 +273,8 @@ void Texture2DArrayApply(ScriptingObjectPtr self, bool updateMipmaps, bool makeN
 // CubemapArray: cube maps of one size, six faces each.
 void CubemapArrayCreate(ScriptingObjectPtr self, int faceSize, int cubemapCount, int format, bool mipmap, bool linear)
 {
-    CreateFor<CubemapArray>(self, "Failed to create cubemap array texture because of invalid parameters.",
-                            [&](CubemapArray& array)
-                            {
-                                if (!array.InitTexture(faceSize, faceSize, cubemapCount, TextureFormat(format), mipmap))
-                                    return false;
-                                array.SetStoredColorSpaceNoApply(linear ? 0 : kColorSpaceSRGB);
-                                return true;
-                            });
+    CreateArrayFor<CubemapArray>(self, "Failed to create cubemap array texture because of invalid parameters.",
+                                 faceSize, faceSize, cubemapCount, format, mipmap, linear);
 }
 int CubemapArrayGetCubemapCount(ScriptingObjectPtr self)
 {
@@ -275,13 +288,7 @@ template <typename Pixel> ScriptingArrayPtr CubemapArrayGet(ScriptingObjectPtr s
 {
     CubemapArray& array = Readable<CubemapArray>(self);
     const int edge = MipEdge(array.GetDataWidth(), mip);
-    const long long count = (long long)edge * edge;
-    ScriptingArrayPtr result = NewPixelArray<Pixel>(count);
-    if constexpr (sizeof(Pixel) == sizeof(ColorRGBA))
-        array.GetPixels(int(count), ScriptingArrayElements<ColorRGBA>(result), face, element, mip);
-    else
-        array.GetPixels32(int(count), ScriptingArrayElements<ColorRGBA32>(result), face, element, mip);
-    return result;
+    return GetArrayPixels<Pixel>(array, (long long)edge * edge, face, element, mip);
 }
 ScriptingArrayPtr CubemapArrayGetPixels(ScriptingObjectPtr self, int face, int element, int mip)
 {
@@ -293,17 +300,11 @@ ScriptingArrayPtr CubemapArrayGetPixels32(ScriptingObjectPtr self, int face, int
 }
 void CubemapArraySetPixels(ScriptingObjectPtr self, ScriptingArrayPtr colors, int face, int element, int mip)
 {
-    CubemapArray& array = Readable<CubemapArray>(self);
-    int count = 0;
-    const ColorRGBA* pixels = PixelsOrRaise<ColorRGBA>(colors, count);
-    array.SetPixels(count, pixels, face, element, mip);
+    SetPixelsFrom<CubemapArray, ColorRGBA>(self, colors, face, element, mip);
 }
 void CubemapArraySetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors, int face, int element, int mip)
 {
-    CubemapArray& array = Readable<CubemapArray>(self);
-    int count = 0;
-    const ColorRGBA32* pixels = PixelsOrRaise<ColorRGBA32>(colors, count);
-    array.SetPixels32(count, pixels, face, element, mip);
+    SetPixelsFrom<CubemapArray, ColorRGBA32>(self, colors, face, element, mip);
 }
 void CubemapArrayApply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoLongerReadable)
 {

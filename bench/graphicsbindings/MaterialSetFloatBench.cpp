@@ -70,10 +70,7 @@ struct World
         gloss.m_Type = 2;
         form.m_PropInfo.m_Props = {gloss};
         form.m_SubShaders = {shader_form_test::SubShaderOf({shader_form_test::NormalPass("A")})};
-        Shader* shader = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
-        shader->GetParsedForm() = form;
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        Shader* shader = shader_form_test::NewParsedShader(form);
         managed = static_cast<DazazEngine::Material*>(GetScriptingWrapper(Material::CreateMaterial(shader, 0)));
         id = DazazEngine::Shader::PropertyToID(System::String::New("_Glossiness"));
     }

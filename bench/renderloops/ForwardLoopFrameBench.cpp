@@ -56,20 +56,6 @@ namespace forward_loop_frame_bench
 const int kRenderers = 1000;
 const int kSize = 256;
 
-// A flat "_Color" placed by the object and view-projection matrices.
-const char* const kPlacedFlatColourProgram =
-    "#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "in highp vec4 _glesVertex;\n"
-    "uniform highp mat4 dazaz_ObjectToWorld;\n"
-    "uniform highp mat4 dazaz_MatrixVP;\n"
-    "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "out lowp vec4 o;\nuniform lowp vec4 _Color;\n"
-    "void main() { o = _Color; }\n"
-    "#endif\n";
-
 struct FrameScene
 {
     GfxDeviceGLES* device = nullptr;
@@ -123,7 +109,8 @@ struct FrameScene
 
         char path[] = "/tmp/dazaz-forward-bench-XXXXXX";
         close(mkstemp(path));
-        stored_shader_test::StoredShader stored = stored_shader_test::FlatColourShader(kPlacedFlatColourProgram);
+        stored_shader_test::StoredShader stored =
+            stored_shader_test::FlatColourShader(stored_shader_test::kPlacedFlatColourProgram);
         const bool written = stored_shader_test::WriteStoredShader(stored, path, false);
         shader = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
         SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);

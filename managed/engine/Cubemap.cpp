@@ -78,6 +78,28 @@ Call<void(Texture3D*, Colors32*, int32_t)>
 Call<void(Texture3D*, bool, bool)> volumeApply(TEXTURE3D_CALL("Apply(System.Boolean,System.Boolean)"));
 Call<int32_t(Texture3D*)> volumeGetFormat(TEXTURE3D_CALL("get_format()"));
 #undef TEXTURE3D_CALL
+
+// The registrations the texture kinds share: Apply with its defaults, and the
+// array and volume kinds' Color and Color32 pixel forms (level 0 or a given
+// mip level).
+template <typename T> void DefineApply(ro2ded::ClassBuilder<T>& c)
+{
+    c.Method("Apply", &T::Apply).Method("Apply", &T::ApplyMipmaps).Method("Apply", &T::ApplyWith);
+}
+template <typename T> void DefineSetPixels(ro2ded::ClassBuilder<T>& c)
+{
+    c.Method("SetPixels", &T::SetPixels)
+        .Method("SetPixels", &T::SetPixelsLevel)
+        .Method("SetPixels32", &T::SetPixels32)
+        .Method("SetPixels32", &T::SetPixels32Level);
+}
+template <typename T> void DefineGetPixels(ro2ded::ClassBuilder<T>& c)
+{
+    c.Method("GetPixels", &T::GetPixels)
+        .Method("GetPixels", &T::GetPixelsLevel)
+        .Method("GetPixels32", &T::GetPixels32)
+        .Method("GetPixels32", &T::GetPixels32Level);
+}
 } // namespace CubemapCalls
 
 void DefineClass(ro2ded::ClassBuilder<CubemapFace>& c)
@@ -145,12 +167,9 @@ void Cubemap::DefineClass(ro2ded::ClassBuilder<Cubemap>& c)
         .Method("GetPixels", &T::GetPixels)
         .Method("GetPixels", &T::GetPixelsLevel)
         .Method("SetPixels", &T::SetPixels)
-        .Method("SetPixels", &T::SetPixelsLevel)
-        .Method("Apply", &T::Apply)
-        .Method("Apply", &T::ApplyMipmaps)
-        .Method("Apply", &T::ApplyWith)
-        .Method("SmoothEdges", &T::SmoothEdges)
-        .Method("SmoothEdges", &T::SmoothEdgesWidth);
+        .Method("SetPixels", &T::SetPixelsLevel);
+    CubemapCalls::DefineApply(c);
+    c.Method("SmoothEdges", &T::SmoothEdges).Method("SmoothEdges", &T::SmoothEdgesWidth);
 }
 
 // CubemapArray.
@@ -197,18 +216,10 @@ void CubemapArray::DefineClass(ro2ded::ClassBuilder<CubemapArray>& c)
         .Constructor<int32_t, int32_t, int32_t, bool>()
         .Constructor<int32_t, int32_t, int32_t, bool, bool>()
         .Method("get_cubemapCount", &T::get_cubemapCount)
-        .Method("get_format", &T::get_format)
-        .Method("SetPixels", &T::SetPixels)
-        .Method("SetPixels", &T::SetPixelsLevel)
-        .Method("SetPixels32", &T::SetPixels32)
-        .Method("SetPixels32", &T::SetPixels32Level)
-        .Method("GetPixels", &T::GetPixels)
-        .Method("GetPixels", &T::GetPixelsLevel)
-        .Method("GetPixels32", &T::GetPixels32)
-        .Method("GetPixels32", &T::GetPixels32Level)
-        .Method("Apply", &T::Apply)
-        .Method("Apply", &T::ApplyMipmaps)
-        .Method("Apply", &T::ApplyWith);
+        .Method("get_format", &T::get_format);
+    CubemapCalls::DefineSetPixels(c);
+    CubemapCalls::DefineGetPixels(c);
+    CubemapCalls::DefineApply(c);
 }
 
 // Texture2DArray.
@@ -253,18 +264,10 @@ void Texture2DArray::DefineClass(ro2ded::ClassBuilder<Texture2DArray>& c)
         .Constructor<int32_t, int32_t, int32_t, int32_t, bool>()
         .Constructor<int32_t, int32_t, int32_t, int32_t, bool, bool>()
         .Method("get_depth", &T::get_depth)
-        .Method("get_format", &T::get_format)
-        .Method("SetPixels", &T::SetPixels)
-        .Method("SetPixels", &T::SetPixelsLevel)
-        .Method("SetPixels32", &T::SetPixels32)
-        .Method("SetPixels32", &T::SetPixels32Level)
-        .Method("GetPixels", &T::GetPixels)
-        .Method("GetPixels", &T::GetPixelsLevel)
-        .Method("GetPixels32", &T::GetPixels32)
-        .Method("GetPixels32", &T::GetPixels32Level)
-        .Method("Apply", &T::Apply)
-        .Method("Apply", &T::ApplyMipmaps)
-        .Method("Apply", &T::ApplyWith);
+        .Method("get_format", &T::get_format);
+    CubemapCalls::DefineSetPixels(c);
+    CubemapCalls::DefineGetPixels(c);
+    CubemapCalls::DefineApply(c);
 }
 
 // Texture3D.
@@ -308,17 +311,9 @@ void Texture3D::DefineClass(ro2ded::ClassBuilder<Texture3D>& c)
         .Parent<Texture>()
         .Constructor<int32_t, int32_t, int32_t, int32_t, bool>()
         .Method("get_depth", &T::get_depth)
-        .Method("get_format", &T::get_format)
-        .Method("GetPixels", &T::GetPixels)
-        .Method("GetPixels", &T::GetPixelsLevel)
-        .Method("GetPixels32", &T::GetPixels32)
-        .Method("GetPixels32", &T::GetPixels32Level)
-        .Method("SetPixels", &T::SetPixels)
-        .Method("SetPixels", &T::SetPixelsLevel)
-        .Method("SetPixels32", &T::SetPixels32)
-        .Method("SetPixels32", &T::SetPixels32Level)
-        .Method("Apply", &T::Apply)
-        .Method("Apply", &T::ApplyMipmaps)
-        .Method("Apply", &T::ApplyWith);
+        .Method("get_format", &T::get_format);
+    CubemapCalls::DefineGetPixels(c);
+    CubemapCalls::DefineSetPixels(c);
+    CubemapCalls::DefineApply(c);
 }
 } // namespace DazazEngine

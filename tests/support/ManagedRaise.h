@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "platform/ro2ded/ClassRegistry.h"
@@ -29,6 +31,24 @@ template <typename F> ManagedRaise ManagedRaiseOf(F&& call)
         System::String* message = exception->m_message;
         return {ro2ded::GetClassFullName(ro2ded::GetObjectClass(exception)),
                 message != nullptr ? message->ToUtf8() : std::string()};
+    }
+    return {};
+}
+
+// Runs body expecting it to raise the managed exception class E; a test
+// failure when it raises nothing or another class. The exception's what(),
+// empty when nothing was raised.
+template <typename E, typename F> std::string ExpectManagedRaise(F&& body)
+{
+    try
+    {
+        body();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_TRUE(e.Is(ro2ded::ClassOf<E>())) << e.what();
+        return e.what();
     }
     return {};
 }

@@ -22,20 +22,6 @@
 
 namespace mesa_rendering
 {
-// A flat "_Color" placed by the object and view-projection matrices.
-inline const char* const kPlacedFlatColourProgram =
-    "#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "in highp vec4 _glesVertex;\n"
-    "uniform highp mat4 dazaz_ObjectToWorld;\n"
-    "uniform highp mat4 dazaz_MatrixVP;\n"
-    "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "out lowp vec4 o;\nuniform lowp vec4 _Color;\n"
-    "void main() { o = _Color; }\n"
-    "#endif\n";
-
 // A fresh file under /tmp for a stored shader, removed with the object.
 class TempFilePath
 {

@@ -11,6 +11,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/scripting/MonoManager.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
+#include "tests/support/LoadedScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
 
@@ -105,21 +106,7 @@ public:
     // (null where one did not load).
     static std::vector<Object*> LoadAndWake(const char* path, const SInt64* locals, int count)
     {
-        std::vector<InstanceID> ids(static_cast<size_t>(count));
-        std::vector<Object*> loaded;
-        if (GetPersistentManager().LoadFileCompletely(path, locals, ids.data(), count, true, nullptr) != 0)
-            return loaded;
-        dynamic_array<ExtractedQueuedObject> groups[kWakeUpGroupCount];
-        GetPersistentManager().ExtractQueuedObjects(ids.data(), count, groups);
-        AwakeFromLoadQueue queue(kMemTempAlloc);
-        for (dynamic_array<ExtractedQueuedObject>& group : groups)
-            for (ExtractedQueuedObject& entry : group)
-                queue.Add(*entry.object, entry.type);
-        queue.RegisterObjects();
-        queue.CheckConsistencyAndAwake(kDidLoadFromDiskAwakeFromLoad, true);
-        for (InstanceID id : ids)
-            loaded.push_back(GetInstanceIDMap()->FindObject(id));
-        return loaded;
+        return LoadAndWakeSceneObjects(path, locals, count);
     }
 
     std::unique_ptr<MonoManager> m_Manager;

@@ -17,6 +17,25 @@ using blit_test::BlitTest;
 using blit_test::RecordedQuad;
 using blit_test::RecordedVertex;
 
+// Runs a command buffer holding one Blit command: command id, source and
+// destination targets, material and pass.
+void ExecuteBlitCommand(const TextureTarget& from, const TextureTarget& to, InstanceID materialID, SInt16 pass)
+{
+    UInt8 stream[36] = {};
+    const UInt32 id = kRenderCommandBlit;
+    std::memcpy(stream, &id, 4);
+    std::memcpy(stream + 4, &from, 12);
+    std::memcpy(stream + 16, &to, 12);
+    std::memcpy(stream + 28, &materialID, 4);
+    std::memcpy(stream + 32, &pass, 2);
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    buffer->GetStream().Append(stream, sizeof(stream));
+    RenderNodeQueue queue;
+    RenderingCommandBuffer::Execute(*buffer, ShaderPassContext::GetGlobal(), queue);
+    buffer->CleanupAfterExecute();
+    buffer->Release();
+}
+
 // A command buffer's Blit draws through the engine's blit: the material's
 // pass with the source bound, or the plain copy with its built-in material.
 TEST_F(BlitTest, CommandBufferBlitsGoThroughTheEngineBlit)
@@ -32,23 +51,8 @@ TEST_F(BlitTest, CommandBufferBlitsGoThroughTheEngineBlit)
         blit->quads.clear();
         blit->mainTextures.clear();
         blit->targets.clear();
-        // Command id, source and destination (explicit), material, pass 1.
-        UInt8 stream[36] = {};
-        const UInt32 id = kRenderCommandBlit;
-        const TextureTarget from = {source->GetInstanceID(), 0, -1};
-        const TextureTarget to = {destination->GetInstanceID(), 0, -1};
-        const SInt16 pass = 1;
-        std::memcpy(stream, &id, 4);
-        std::memcpy(stream + 4, &from, 12);
-        std::memcpy(stream + 16, &to, 12);
-        std::memcpy(stream + 28, &materialID, 4);
-        std::memcpy(stream + 32, &pass, 2);
-        RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
-        buffer->GetStream().Append(stream, sizeof(stream));
-        RenderNodeQueue queue;
-        RenderingCommandBuffer::Execute(*buffer, ShaderPassContext::GetGlobal(), queue);
-        buffer->CleanupAfterExecute();
-        buffer->Release();
+        // Source and destination named explicitly, pass 1.
+        ExecuteBlitCommand({source->GetInstanceID(), 0, -1}, {destination->GetInstanceID(), 0, -1}, materialID, 1);
         ASSERT_EQ(1u, blit->quads.size());
         ASSERT_FALSE(blit->targets.empty());
         EXPECT_EQ(destination->GetColorSurfaceHandle().object, blit->targets.front());
@@ -65,23 +69,8 @@ TEST_F(BlitTest, CommandBufferBlitFromTheActiveTargetLeavesMainTexUnbound)
     RenderTexture* source = MakeTexture(8, 8);
     RenderTexture* destination = MakeTexture(8, 8);
     RenderTexture::SetActive(source, 0, -1, 0, 0);
-    UInt8 stream[36] = {};
-    const UInt32 id = kRenderCommandBlit;
-    const TextureTarget from = {0, kBuiltinRTCurrentActive, -1};
-    const TextureTarget to = {destination->GetInstanceID(), 0, -1};
-    const InstanceID materialID = material->GetInstanceID();
-    const SInt16 pass = 0;
-    std::memcpy(stream, &id, 4);
-    std::memcpy(stream + 4, &from, 12);
-    std::memcpy(stream + 16, &to, 12);
-    std::memcpy(stream + 28, &materialID, 4);
-    std::memcpy(stream + 32, &pass, 2);
-    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
-    buffer->GetStream().Append(stream, sizeof(stream));
-    RenderNodeQueue queue;
-    RenderingCommandBuffer::Execute(*buffer, ShaderPassContext::GetGlobal(), queue);
-    buffer->CleanupAfterExecute();
-    buffer->Release();
+    ExecuteBlitCommand({0, kBuiltinRTCurrentActive, -1}, {destination->GetInstanceID(), 0, -1},
+                       material->GetInstanceID(), 0);
     ASSERT_EQ(1u, blit->quads.size());
     for (SInt32 bound : blit->mainTextures)
         EXPECT_NE(SInt32(source->GetTextureID().m_ID), bound);

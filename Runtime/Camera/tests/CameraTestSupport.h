@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/RecordingShaderWorld.h"
 #include "tests/support/SceneWorld.h"
 
 namespace camera_test
@@ -44,12 +45,7 @@ class MaterialWorldTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        StartShaderRegistries();
-        shader_form_test::SetTestCaps();
-        device = NewDevice();
-        SetRealGfxDevice(device);
-        SetGfxDevice(device);
-        ShaderForm::InitializeGlobals();
+        device = StartRecordingShaderWorld([this] { return NewDevice(); });
     }
     void TearDown() override
     {
@@ -58,10 +54,7 @@ protected:
         Shader::CleanupDefaults();
         for (Shader* shader : shaders)
             Object::Delete(shader);
-        ShaderPassContext::DestroyGlobal();
-        DestroyGfxDevice();
-        ResetGraphicsCaps();
-        StopShaderRegistries();
+        StopRecordingShaderWorld();
     }
 
     // Fixtures that observe more of the device make their own kind.
@@ -81,10 +74,7 @@ protected:
         for (int i = 0; i < passCount; ++i)
             passes.push_back(shader_form_test::NormalPass("P" + std::to_string(i)));
         form.m_SubShaders = {shader_form_test::SubShaderOf(passes)};
-        Shader* shader = CreateObject<Shader>();
-        shader->GetParsedForm() = form;
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        Shader* shader = shader_form_test::NewParsedShader(form);
         shaders.push_back(shader);
         return shader;
     }

@@ -15,6 +15,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace cubemap_volume_array_bindings_tests
 {
@@ -51,21 +52,6 @@ protected:
         dynamic_array<Object*> found;
         Object::FindAllDerivedObjects(::TypeOf<T>(), found, false);
         return found.size();
-    }
-    // The exception's message; empty (and a failure) when nothing is raised.
-    template <typename E, typename F> static std::string Raised(F body)
-    {
-        try
-        {
-            body();
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const ro2ded::ManagedException& e)
-        {
-            EXPECT_TRUE(e.Is(ro2ded::ClassOf<E>())) << e.what();
-            return e.what();
-        }
-        return {};
     }
 };
 
@@ -177,7 +163,7 @@ TEST_F(CubemapVolumeArrayBindings, PixelArraysFollowTheLevelEdges)
     EXPECT_EQ(4, cubes->GetPixels32Level(CubemapFace::PositiveX, 0, 1)->get_Length());
 
     // A null pixel array is refused before the engine is reached.
-    Raised<System::ArgumentNullException>([&] { volume->SetPixels(nullptr); });
+    ExpectManagedRaise<System::ArgumentNullException>([&] { volume->SetPixels(nullptr); });
 }
 
 // Apply() keeps every kind readable; Apply(false, true) makes the next pixel
@@ -212,7 +198,7 @@ TEST_F(CubemapVolumeArrayBindings, ApplyNoLongerReadableRefusesPixelAccess)
     for (const Case& c : cases)
     {
         c.apply();
-        const std::string message = Raised<DazazEngine::DazazException>(c.read);
+        const std::string message = ExpectManagedRaise<DazazEngine::DazazException>(c.read);
         EXPECT_NE(std::string::npos,
                   message.find(std::string("Texture '") + c.name +
                                "' is not readable, the texture memory can not be accessed from scripts. You can make "
@@ -244,12 +230,12 @@ TEST_F(CubemapVolumeArrayBindings, RefusedCreationsRaiseTheirMessages)
     };
     for (const Case& c : cases)
     {
-        const std::string message = Raised<DazazEngine::DazazException>(c.make);
+        const std::string message = ExpectManagedRaise<DazazEngine::DazazException>(c.make);
         EXPECT_NE(std::string::npos, message.find(c.message)) << message;
     }
     GetGraphicsCaps().supportsCubemapArrayTextures = false;
-    const std::string unsupported =
-        Raised<DazazEngine::DazazException>([] { ro2ded::New<DazazEngine::CubemapArray>(4, 2, kRGBA32, false); });
+    const std::string unsupported = ExpectManagedRaise<DazazEngine::DazazException>(
+        [] { ro2ded::New<DazazEngine::CubemapArray>(4, 2, kRGBA32, false); });
     EXPECT_NE(std::string::npos, unsupported.find("Failed to create cubemap array texture")) << unsupported;
     EXPECT_EQ(before, Count<::Texture>());
 }

@@ -11,6 +11,7 @@
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace texture_bindings_tests
 {
@@ -29,20 +30,6 @@ protected:
         dynamic_array<Object*> found;
         Object::FindAllDerivedObjects(::TypeOf<::Texture2D>(), found, false);
         return found.size();
-    }
-    template <typename E, typename F> static std::string ExpectManaged(F body)
-    {
-        try
-        {
-            body();
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const ro2ded::ManagedException& e)
-        {
-            EXPECT_TRUE(e.Is(ro2ded::ClassOf<E>())) << e.what();
-            return e.what();
-        }
-        return {};
     }
 };
 
@@ -98,9 +85,9 @@ TEST_F(TextureBindingsTest, WholeLevelWritesUseTheLevelSizeAtLeastOne)
 TEST_F(TextureBindingsTest, SizeSettersAlwaysRaise)
 {
     ManagedTexture2D* texture = ro2ded::New<ManagedTexture2D>(16, 8);
-    ExpectManaged<System::Exception>([&] { texture->set_width(16); });
-    ExpectManaged<System::Exception>([&] { texture->set_height(3); });
-    ExpectManaged<System::Exception>([&] { texture->set_dimension(2); });
+    ExpectManagedRaise<System::Exception>([&] { texture->set_width(16); });
+    ExpectManagedRaise<System::Exception>([&] { texture->set_height(3); });
+    ExpectManagedRaise<System::Exception>([&] { texture->set_dimension(2); });
     EXPECT_EQ(16, texture->get_width());
     EXPECT_EQ(8, texture->get_height());
 }
@@ -110,9 +97,9 @@ TEST_F(TextureBindingsTest, InvalidParametersDestroyTheHalfMadeTexture)
     LogCapture log;
     const size_t before = CountTextures();
     const std::string message =
-        ExpectManaged<DazazEngine::DazazException>([] { ro2ded::New<ManagedTexture2D>(-1, 8); });
+        ExpectManagedRaise<DazazEngine::DazazException>([] { ro2ded::New<ManagedTexture2D>(-1, 8); });
     EXPECT_NE(std::string::npos, message.find("Failed to create texture because of invalid parameters."));
-    ExpectManaged<DazazEngine::DazazException>([] { ro2ded::New<ManagedTexture2D>(8, 8, 9999, false); });
+    ExpectManagedRaise<DazazEngine::DazazException>([] { ro2ded::New<ManagedTexture2D>(8, 8, 9999, false); });
     EXPECT_EQ(before, CountTextures());
 }
 TEST_F(TextureBindingsTest, Color32BlocksCheckTheirLevelAndArraySize)
@@ -161,7 +148,7 @@ TEST_F(TextureBindingsTest, EncodedPixelsLoadBackAndRawDataIsChecked)
     System::ArrayOf<uint8_t>* raw = texture->GetRawTextureData();
     ASSERT_EQ(4 * 2 * 4, raw->get_Length());
     auto* shortData = System::ArrayOf<uint8_t>::New(5);
-    ExpectManaged<DazazEngine::DazazException>([&] { texture->LoadRawTextureData(shortData); });
+    ExpectManagedRaise<DazazEngine::DazazException>([&] { texture->LoadRawTextureData(shortData); });
     LogCapture log;
     texture->LoadRawTextureData(nullptr);
     EXPECT_EQ(1, log.CountMessages("No texture data provided to LoadRawTextureData", kLogTypeError));
@@ -171,9 +158,9 @@ TEST_F(TextureBindingsTest, EncodedPixelsLoadBackAndRawDataIsChecked)
 
     // Once no longer readable, pixel access is refused before anything runs.
     texture->ApplyWith(false, true);
-    const std::string message = ExpectManaged<DazazEngine::DazazException>([&] { texture->GetPixel(0, 0); });
+    const std::string message = ExpectManagedRaise<DazazEngine::DazazException>([&] { texture->GetPixel(0, 0); });
     EXPECT_NE(std::string::npos, message.find("is not readable, the texture memory can not be accessed from scripts"));
-    ExpectManaged<DazazEngine::DazazException>([&] { texture->EncodeToPNG(); });
+    ExpectManagedRaise<DazazEngine::DazazException>([&] { texture->EncodeToPNG(); });
 }
 
 TEST_F(TextureBindingsTest, SamplerSettingsAndAtlasArguments)
@@ -191,12 +178,14 @@ TEST_F(TextureBindingsTest, SamplerSettingsAndAtlasArguments)
     using System::Collections::Generic::List;
     auto* results = ro2ded::New<List<DazazEngine::Rect>>();
     results->Add(DazazEngine::Rect{1, 2, 3, 4});
-    ExpectManaged<System::ArgumentException>([&]
-                                             { ManagedTexture2D::Texture2DGenerateAtlas(nullptr, 0, 64, results); });
+    ExpectManagedRaise<System::ArgumentException>(
+        [&] { ManagedTexture2D::Texture2DGenerateAtlas(nullptr, 0, 64, results); });
     EXPECT_EQ(1, results->get_Count());
     auto* none = System::ArrayOf<DazazEngine::Vector2>::New(0);
-    ExpectManaged<System::ArgumentException>([&] { ManagedTexture2D::Texture2DGenerateAtlas(none, -1, 64, results); });
-    ExpectManaged<System::ArgumentException>([&] { ManagedTexture2D::Texture2DGenerateAtlas(none, 0, 0, results); });
+    ExpectManagedRaise<System::ArgumentException>([&]
+                                                  { ManagedTexture2D::Texture2DGenerateAtlas(none, -1, 64, results); });
+    ExpectManagedRaise<System::ArgumentException>([&]
+                                                  { ManagedTexture2D::Texture2DGenerateAtlas(none, 0, 0, results); });
     EXPECT_TRUE(ManagedTexture2D::Texture2DGenerateAtlas(none, 0, 64, results));
     EXPECT_EQ(0, results->get_Count());
 }

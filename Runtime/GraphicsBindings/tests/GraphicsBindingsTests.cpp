@@ -30,6 +30,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -47,19 +48,6 @@ public:
     void SetComputeBufferData(ComputeBufferID, const void*, size_t size) override { lastUploadBytes = size; }
     size_t lastUploadBytes = 0;
 };
-
-template <typename E, typename F> void ExpectManaged(F body)
-{
-    try
-    {
-        body();
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const ro2ded::ManagedException& e)
-    {
-        EXPECT_TRUE(e.Is(ro2ded::ClassOf<E>())) << e.what();
-    }
-}
 
 int CountLogged(const LogCapture& log, const std::string& text)
 {
@@ -115,10 +103,7 @@ protected:
             gloss.m_Type = 2;
             form.m_PropInfo.m_Props = {color, gloss};
             form.m_SubShaders = {SubShaderOf({NormalPass("A")})};
-            shader = CreateObject<Shader>();
-            shader->GetParsedForm() = form;
-            shader->AwakeAfterLoadThreaded();
-            shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+            shader = NewParsedShader(form);
         }
         return shader;
     }
@@ -146,7 +131,7 @@ TEST_F(GraphicsBindingsTest, PropertyIdsAreStableAndNullIsMinusOne)
     EXPECT_EQ(-1, DazazEngine::Shader::PropertyToID(nullptr));
     // A shader made by scripts has no engine shader behind it.
     auto* unbound = ro2ded::New<DazazEngine::Shader>();
-    ExpectManaged<System::NullReferenceException>([&] { unbound->get_isSupported(); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { unbound->get_isSupported(); });
     EXPECT_EQ(nullptr, DazazEngine::Shader::Find("No/Such/Shader"_s));
 }
 
@@ -182,7 +167,7 @@ TEST_F(GraphicsBindingsTest, MaterialCreationAndPassErrorsAreLogged)
                                   "passes."));
     material->CopyPropertiesFromMaterial(nullptr);
     EXPECT_EQ(1, CountLogged(log, "Trying to copy properties from null material."));
-    ExpectManaged<System::NullReferenceException>(
+    ExpectManagedRaise<System::NullReferenceException>(
         [] { ro2ded::New<DazazEngine::Material>(static_cast<DazazEngine::Shader*>(nullptr)); });
 }
 
@@ -219,7 +204,7 @@ TEST_F(GraphicsBindingsTest, PropertyBlockLifeAndTextureChecks)
     // A wrapper whose engine texture is gone: the block refuses it, a
     // material takes it as no texture.
     auto* destroyed = ro2ded::New<DazazEngine::Texture2D>();
-    ExpectManaged<System::ArgumentNullException>([&] { block->SetTexture("_MainTex"_s, destroyed); });
+    ExpectManagedRaise<System::ArgumentNullException>([&] { block->SetTexture("_MainTex"_s, destroyed); });
     EXPECT_TRUE(block->get_isEmpty());
     DazazEngine::Material* material = MakeMaterial();
     material->SetTexture("_MainTex"_s, destroyed);
@@ -229,7 +214,7 @@ TEST_F(GraphicsBindingsTest, PropertyBlockLifeAndTextureChecks)
     block->DestroyBlock();
     EXPECT_EQ(nullptr, block->m_Ptr.m_value);
     block->DestroyBlock();
-    ExpectManaged<System::NullReferenceException>([&] { block->get_isEmpty(); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { block->get_isEmpty(); });
 }
 
 TEST_F(GraphicsBindingsTest, ArrayPropertiesKeepTheirFirstSizeAndCapAt1023)
@@ -267,12 +252,12 @@ TEST_F(GraphicsBindingsTest, ListSettersSendOnlyTheCountAndRefuseEmptyLists)
 {
     auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
     auto* fresh = ro2ded::New<FloatList>();
-    ExpectManaged<System::ArgumentException>([&] { block->SetFloatArray("_Values"_s, fresh); });
+    ExpectManagedRaise<System::ArgumentException>([&] { block->SetFloatArray("_Values"_s, fresh); });
     // Emptied: capacity above 0, count 0.
     fresh->Add(1.0f);
     fresh->RemoveAt(0);
-    ExpectManaged<System::ArgumentException>([&] { block->SetFloatArray("_Values"_s, fresh); });
-    ExpectManaged<System::ArgumentNullException>(
+    ExpectManagedRaise<System::ArgumentException>([&] { block->SetFloatArray("_Values"_s, fresh); });
+    ExpectManagedRaise<System::ArgumentNullException>(
         [&] { DazazEngine::Shader::SetGlobalFloatArray("_Values"_s, static_cast<FloatList*>(nullptr)); });
     EXPECT_TRUE(block->get_isEmpty());
 
@@ -344,12 +329,12 @@ TEST_F(GraphicsBindingsTest, BuiltinIdsReachTheDeviceValuesWithinTheirTables)
 
 TEST_F(GraphicsBindingsTest, ComputeBufferShapeTransfersAndRelease)
 {
-    ExpectManaged<System::ArgumentException>([] { ro2ded::New<DazazEngine::ComputeBuffer>(0, 16); });
-    ExpectManaged<System::ArgumentException>([] { ro2ded::New<DazazEngine::ComputeBuffer>(16, -4); });
+    ExpectManagedRaise<System::ArgumentException>([] { ro2ded::New<DazazEngine::ComputeBuffer>(0, 16); });
+    ExpectManagedRaise<System::ArgumentException>([] { ro2ded::New<DazazEngine::ComputeBuffer>(16, -4); });
     // Past the managed checks, the engine refuses what it cannot divide by
     // or allocate.
-    ExpectManaged<System::ArgumentException>([] { ro2ded::New<DazazEngine::ComputeBuffer>(16, 0); });
-    ExpectManaged<System::ArgumentException>(
+    ExpectManagedRaise<System::ArgumentException>([] { ro2ded::New<DazazEngine::ComputeBuffer>(16, 0); });
+    ExpectManagedRaise<System::ArgumentException>(
         [] { ro2ded::New<DazazEngine::ComputeBuffer>(std::numeric_limits<int32_t>::max(), 16); });
 
     const size_t liveBefore = ComputeBufferRecords::GetLiveCount();
@@ -369,11 +354,11 @@ TEST_F(GraphicsBindingsTest, ComputeBufferShapeTransfersAndRelease)
     buffer->Release();
     buffer->Release();
     EXPECT_EQ(liveBefore, ComputeBufferRecords::GetLiveCount());
-    ExpectManaged<System::NullReferenceException>([&] { buffer->get_count(); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { buffer->get_count(); });
 
     auto* shader = ro2ded::New<DazazEngine::ComputeShader>();
-    ExpectManaged<System::ObjectDisposedException>([&] { shader->DispatchIndirect(0, buffer); });
-    ExpectManaged<System::ArgumentNullException>([&] { shader->DispatchIndirect(0, nullptr); });
+    ExpectManagedRaise<System::ObjectDisposedException>([&] { shader->DispatchIndirect(0, buffer); });
+    ExpectManagedRaise<System::ArgumentNullException>([&] { shader->DispatchIndirect(0, nullptr); });
 }
 
 TEST_F(GraphicsBindingsTest, FinalizedComputeBufferIsDestroyedWithOneWarning)
@@ -561,7 +546,7 @@ TEST_F(GraphicsBindingsTest, InstancedDrawsQueueOneFrameRenderersForEveryCamera)
     EXPECT_EQ(8, indirect->GetArgumentOffset());
     EXPECT_FLOAT_EQ(2.0f, indirect->m_WorldAABB.m_Center.y);
     arguments->Release();
-    ExpectManaged<System::NullReferenceException>(
+    ExpectManagedRaise<System::NullReferenceException>(
         [&] { s_Indirect(nullptr, 0, material, &bounds, arguments, 0, nullptr, 0, false, 0, nullptr); });
     EXPECT_EQ(before + 2, global.GetCount());
     global.Clear(before);
@@ -656,6 +641,6 @@ TEST_F(GraphicsBindingsTest, CameraTargetBufferAndCubemapCallsCheckTheirArgument
     EXPECT_EQ(2, log.CountMessages("Cubemap must not be null", kLogTypeError));
 
     Object::Delete(camera);
-    ExpectManaged<System::NullReferenceException>([&] { s_Single(managed, &screen, &screen); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { s_Single(managed, &screen, &screen); });
 }
 } // namespace graphics_bindings_tests

@@ -117,10 +117,7 @@ protected:
         ShaderForm::SerializedShader form;
         form.m_Name = name;
         form.m_SubShaders = std::move(subShaders);
-        Shader* shader = CreateObject<Shader>();
-        shader->GetParsedForm() = form;
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        Shader* shader = shader_form_test::NewParsedShader(form);
         shaders.push_back(shader);
         return shader;
     }

@@ -91,7 +91,7 @@ protected:
 TEST_F(BatchedRenderersOnMesa, TwoRenderersOfOneMeshDrawAsOneBatchBesideAMeshDrawnNow)
 {
     stored_shader_test::StoredShader stored =
-        stored_shader_test::FlatColourShader(mesa_rendering::kPlacedFlatColourProgram);
+        stored_shader_test::FlatColourShader(stored_shader_test::kPlacedFlatColourProgram);
     Shader* shader = mesa_rendering::LoadStoredShader(stored, file.path());
     ASSERT_NE(nullptr, shader->GetRuntimeShader());
     Material* red = FlatMaterial(shader, ColorRGBA(1, 0, 0, 1));

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CullResults.h"
@@ -16,11 +15,23 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "tests/support/LoadedScene.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace camera_culling_on_mesa_tests
 {
+// Both scenes place renderers around a camera at the origin looking down +z:
+// fov 60, aspect 1, near 0.3, far 100. At z = 10 the kSide planes are
+// tan(30) * 10 ~ 5.77 away.
+const float kSide = std::tan(30.0f * 3.14159265f / 180.0f) * 10.0f;
+struct Case
+{
+    const char* name;
+    Vector3f position;
+    bool visible;
+};
+
 // The renderer world's objects over the Mesa device in place of the fake.
 class CameraCullingOnMesa : public renderer_test::RendererWorldTest
 {
@@ -64,38 +75,48 @@ protected:
         return renderer;
     }
 
+    // The camera the cases are placed around, on a game object of its own.
+    static Camera* MakeCamera()
+    {
+        GameObject* eye = scene_test::MakeGameObject("Camera");
+        Camera* camera = CreateObject<Camera>();
+        camera->Reset();
+        eye->AddComponentInternal(camera);
+        camera->SetNear(0.3f);
+        camera->SetFar(100.0f);
+        camera->SetFieldOfView(60.0f);
+        return camera;
+    }
+
+    // The renderers the camera's culling keeps, over all culling lists.
+    static std::vector<BaseRenderer*> Visible(Camera& camera)
+    {
+        CullResults results;
+        camera.Cull(results, 0);
+        EXPECT_TRUE(results.isValid);
+        std::vector<BaseRenderer*> visible;
+        for (int list = 0; list < kCullingListCount; ++list)
+            for (int k = 0; k < results.visible.visibleCount[list]; ++k)
+                visible.push_back(results.sceneInput.lists[list].nodes[results.visible.visible[list][k]].renderer);
+        return visible;
+    }
+
     Mesh* mesh = nullptr;
 };
 
 TEST_F(CameraCullingOnMesa, TheCameraKeepsExactlyTheRenderersInsideItsFrustum)
 {
-    // Camera at the origin looking down +z: fov 60, aspect 1, near 0.3,
-    // far 100. At z = 10 the side planes are tan(30) * 10 ~ 5.77 away.
-    GameObject* eye = scene_test::MakeGameObject("Camera");
-    Camera* camera = CreateObject<Camera>();
-    camera->Reset();
-    eye->AddComponentInternal(camera);
-    camera->SetNear(0.3f);
-    camera->SetFar(100.0f);
-    camera->SetFieldOfView(60.0f);
-
-    const float side = std::tan(30.0f * 3.14159265f / 180.0f) * 10.0f;
-    struct Case
-    {
-        const char* name;
-        Vector3f position;
-        bool visible;
-    };
+    Camera* camera = MakeCamera();
     const Case cases[] = {
         {"centre", Vector3f(0, 0, 10), true},
-        {"inside left", Vector3f(-side + 0.5f, 0, 10), true},
-        {"outside left", Vector3f(-side - 0.5f, 0, 10), false},
-        {"inside right", Vector3f(side - 0.5f, 0, 10), true},
-        {"outside right", Vector3f(side + 0.5f, 0, 10), false},
-        {"inside bottom", Vector3f(0, -side + 0.5f, 10), true},
-        {"outside bottom", Vector3f(0, -side - 0.5f, 10), false},
-        {"inside top", Vector3f(0, side - 0.5f, 10), true},
-        {"outside top", Vector3f(0, side + 0.5f, 10), false},
+        {"inside left", Vector3f(-kSide + 0.5f, 0, 10), true},
+        {"outside left", Vector3f(-kSide - 0.5f, 0, 10), false},
+        {"inside right", Vector3f(kSide - 0.5f, 0, 10), true},
+        {"outside right", Vector3f(kSide + 0.5f, 0, 10), false},
+        {"inside bottom", Vector3f(0, -kSide + 0.5f, 10), true},
+        {"outside bottom", Vector3f(0, -kSide - 0.5f, 10), false},
+        {"inside top", Vector3f(0, kSide - 0.5f, 10), true},
+        {"outside top", Vector3f(0, kSide + 0.5f, 10), false},
         {"inside near", Vector3f(0, 0, 0.6f), true},
         {"outside near", Vector3f(0, 0, 0.0f), false},
         {"inside far", Vector3f(0, 0, 99.5f), true},
@@ -108,13 +129,7 @@ TEST_F(CameraCullingOnMesa, TheCameraKeepsExactlyTheRenderersInsideItsFrustum)
         ASSERT_TRUE(placed.back()->IsInScene()) << c.name;
     }
 
-    CullResults results;
-    camera->Cull(results, 0);
-    ASSERT_TRUE(results.isValid);
-    std::vector<BaseRenderer*> visible;
-    for (int list = 0; list < kCullingListCount; ++list)
-        for (int k = 0; k < results.visible.visibleCount[list]; ++k)
-            visible.push_back(results.sceneInput.lists[list].nodes[results.visible.visible[list][k]].renderer);
+    const std::vector<BaseRenderer*> visible = Visible(*camera);
     EXPECT_EQ(7u, visible.size());
     for (size_t i = 0; i < placed.size(); ++i)
         EXPECT_EQ(cases[i].visible, std::count(visible.begin(), visible.end(), placed[i]) == 1) << cases[i].name;
@@ -137,21 +152,14 @@ TEST_F(CameraCullingOnMesa, ACameraOfALoadedSceneKeepsExactlyTheRenderersInsideI
     TempFolder folder;
     const std::string path = folder.path() + "/level0";
 
-    const float side = std::tan(30.0f * 3.14159265f / 180.0f) * 10.0f;
-    struct Case
-    {
-        const char* name;
-        Vector3f position;
-        bool visible;
-    };
     const Case cases[] = {
         {"centre", Vector3f(0, 0, 10), true},
-        {"outside left", Vector3f(-side - 0.5f, 0, 10), false},
-        {"inside left", Vector3f(-side + 0.5f, 0, 10), true},
-        {"outside right", Vector3f(side + 0.5f, 0, 10), false},
-        {"outside bottom", Vector3f(0, -side - 0.5f, 10), false},
-        {"outside top", Vector3f(0, side + 0.5f, 10), false},
-        {"inside top", Vector3f(0, side - 0.5f, 10), true},
+        {"outside left", Vector3f(-kSide - 0.5f, 0, 10), false},
+        {"inside left", Vector3f(-kSide + 0.5f, 0, 10), true},
+        {"outside right", Vector3f(kSide + 0.5f, 0, 10), false},
+        {"outside bottom", Vector3f(0, -kSide - 0.5f, 10), false},
+        {"outside top", Vector3f(0, kSide + 0.5f, 10), false},
+        {"inside top", Vector3f(0, kSide - 0.5f, 10), true},
         {"outside near", Vector3f(0, 0, 0.0f), false},
         {"inside near", Vector3f(0, 0, 0.6f), true},
         {"outside far", Vector3f(0, 0, 100.5f), false},
@@ -159,13 +167,8 @@ TEST_F(CameraCullingOnMesa, ACameraOfALoadedSceneKeepsExactlyTheRenderersInsideI
     };
     {
         // Written from runtime objects that are destroyed again afterwards.
-        GameObject* eye = scene_test::MakeGameObject("Camera");
-        Camera* camera = CreateObject<Camera>();
-        camera->Reset();
-        eye->AddComponentInternal(camera);
-        camera->SetNear(0.3f);
-        camera->SetFar(100.0f);
-        camera->SetFieldOfView(60.0f);
+        Camera* camera = MakeCamera();
+        GameObject* eye = &camera->GetGameObject();
         std::vector<std::pair<SInt64, Object*>> stored{{1, eye}, {2, eye->GetTransform()}, {3, camera}};
         std::vector<GameObject*> made{eye};
         SInt64 local = 10;
@@ -192,40 +195,23 @@ TEST_F(CameraCullingOnMesa, ACameraOfALoadedSceneKeepsExactlyTheRenderersInsideI
     for (size_t i = 0; i < std::size(cases); ++i)
         for (SInt64 k = 0; k < 4; ++k)
             locals.push_back(SInt64(10 * (i + 1)) + k);
-    std::vector<InstanceID> ids(locals.size());
-    ASSERT_EQ(0, GetPersistentManager().LoadFileCompletely(core::string(path.c_str()), locals.data(), ids.data(),
-                                                           int(locals.size()), true, nullptr));
-    {
-        dynamic_array<ExtractedQueuedObject> groups[kWakeUpGroupCount];
-        GetPersistentManager().ExtractQueuedObjects(ids.data(), int(ids.size()), groups);
-        AwakeFromLoadQueue queue(kMemTempAlloc);
-        for (dynamic_array<ExtractedQueuedObject>& group : groups)
-            for (ExtractedQueuedObject& entry : group)
-                queue.Add(*entry.object, entry.type);
-        queue.RegisterObjects();
-        queue.CheckConsistencyAndAwake(kDidLoadFromDiskAwakeFromLoad, true);
-    }
-    Object* loadedCamera = GetInstanceIDMap()->FindObject(ids[2]);
+    const std::vector<Object*> loaded = LoadAndWakeSceneObjects(path.c_str(), locals.data(), int(locals.size()));
+    ASSERT_EQ(locals.size(), loaded.size());
+    Object* loadedCamera = loaded[2];
     ASSERT_TRUE(loadedCamera != nullptr && loadedCamera->Is<Camera>());
     Camera* camera = static_cast<Camera*>(loadedCamera);
     EXPECT_FLOAT_EQ(60.0f, camera->GetFieldOfView());
     std::vector<BaseRenderer*> placed;
     for (size_t i = 0; i < std::size(cases); ++i)
     {
-        Object* object = GetInstanceIDMap()->FindObject(ids[4 + 4 * i + 3]);
+        Object* object = loaded[4 + 4 * i + 3];
         ASSERT_TRUE(object != nullptr && object->Is<MeshRenderer>()) << cases[i].name;
         MeshRenderer* renderer = static_cast<MeshRenderer*>(object);
         ASSERT_TRUE(renderer->IsInScene()) << cases[i].name;
         placed.push_back(renderer);
     }
 
-    CullResults results;
-    camera->Cull(results, 0);
-    ASSERT_TRUE(results.isValid);
-    std::vector<BaseRenderer*> visible;
-    for (int list = 0; list < kCullingListCount; ++list)
-        for (int k = 0; k < results.visible.visibleCount[list]; ++k)
-            visible.push_back(results.sceneInput.lists[list].nodes[results.visible.visible[list][k]].renderer);
+    const std::vector<BaseRenderer*> visible = Visible(*camera);
     EXPECT_EQ(5u, visible.size());
     for (size_t i = 0; i < placed.size(); ++i)
         EXPECT_EQ(cases[i].visible, std::count(visible.begin(), visible.end(), placed[i]) == 1) << cases[i].name;

@@ -87,7 +87,7 @@ protected:
 TEST_F(CameraFrameOnMesa, SolidColourCameraDrawsTheMeshInItsMaterialColourOverTheDefaultBackground)
 {
     stored_shader_test::StoredShader stored =
-        stored_shader_test::FlatColourShader(mesa_rendering::kPlacedFlatColourProgram);
+        stored_shader_test::FlatColourShader(stored_shader_test::kPlacedFlatColourProgram);
     Shader* shader = mesa_rendering::LoadStoredShader(stored, file.path());
     ASSERT_NE(nullptr, shader->GetRuntimeShader());
     Material* material = Material::CreateMaterial(shader, 0);

@@ -18,6 +18,7 @@
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/RecordingShaderWorld.h"
 
 namespace material_tests
 {
@@ -28,18 +29,7 @@ using namespace serialize_test;
 class MaterialTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        RebuildGlobalTypeRegistry(true);
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        SetTestCaps();
-        device = NewWithLabel<RecordingShaderDevice>(kMemGfxDevice);
-        SetRealGfxDevice(device);
-        SetGfxDevice(device);
-        ShaderForm::InitializeGlobals();
-    }
+    void SetUp() override { device = StartRecordingShaderWorld(); }
     void TearDown() override
     {
         for (auto it = materials.rbegin(); it != materials.rend(); ++it)
@@ -47,11 +37,7 @@ protected:
         Shader::CleanupDefaults();
         for (auto it = shaders.rbegin(); it != shaders.rend(); ++it)
             Object::Delete(*it);
-        ShaderPassContext::DestroyGlobal();
-        DestroyGfxDevice();
-        ResetGraphicsCaps();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
+        StopRecordingShaderWorld();
     }
 
     static SerializedProperty Prop(const char* name, int type, std::initializer_list<float> value)

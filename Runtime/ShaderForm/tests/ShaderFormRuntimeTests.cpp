@@ -17,6 +17,7 @@
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/RecordingShaderWorld.h"
 
 namespace shader_form_runtime_tests
 {
@@ -27,18 +28,7 @@ using namespace shader_form_test;
 class ShaderFormTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        RebuildGlobalTypeRegistry(true);
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        SetTestCaps();
-        device = NewWithLabel<RecordingShaderDevice>(kMemGfxDevice);
-        SetRealGfxDevice(device);
-        SetGfxDevice(device);
-        ShaderForm::InitializeGlobals();
-    }
+    void SetUp() override { device = StartRecordingShaderWorld(); }
     void TearDown() override
     {
         if (mapper != nullptr)
@@ -46,11 +36,7 @@ protected:
         Shader::CleanupDefaults();
         for (auto it = shaders.rbegin(); it != shaders.rend(); ++it)
             Object::Delete(*it);
-        ShaderPassContext::DestroyGlobal();
-        DestroyGfxDevice();
-        ResetGraphicsCaps();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
+        StopRecordingShaderWorld();
     }
 
     // A shader loaded the way the loader does it: flagged, then parsed.

@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/core/object/TypeRegistry.h"
 
 namespace shader_form_test
 {
@@ -204,6 +205,30 @@ inline ShaderForm::SerializedSubShader SubShaderOf(std::vector<ShaderForm::Seria
 }
 
 // Caps of an OpenGL ES 3 device that takes program type 4.
+// A new Shader of the parsed form, woken as loading wakes it. The caller
+// deletes it.
+inline Shader* NewParsedShader(const ShaderForm::SerializedShader& form)
+{
+    Shader* shader = static_cast<Shader*>(Object::CreateByType(TypeOf<Shader>(), kInstanceIDNone, kMemBaseObject));
+    shader->GetParsedForm() = form;
+    shader->AwakeAfterLoadThreaded();
+    shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    return shader;
+}
+
+// A named shader of one sub-shader whose pass i is "P<i>" running the
+// programs "pass<i>".
+inline ShaderForm::SerializedShader NumberedPassesForm(const char* name, int passCount)
+{
+    ShaderForm::SerializedShader form;
+    form.m_Name = name;
+    std::vector<ShaderForm::SerializedPass> passes;
+    for (int i = 0; i < passCount; ++i)
+        passes.push_back(NormalPass("P" + std::to_string(i), "pass" + std::to_string(i)));
+    form.m_SubShaders = {SubShaderOf(passes)};
+    return form;
+}
+
 inline void SetTestCaps()
 {
     ResetGraphicsCaps();

@@ -28,6 +28,20 @@ inline const char* const kFlatColourProgram = "#version 300 es\n"
                                               "void main() { o = _Color; }\n"
                                               "#endif\n";
 
+// A flat "_Color" placed by the object and view-projection matrices.
+inline const char* const kPlacedFlatColourProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\n"
+    "uniform highp mat4 dazaz_MatrixVP;\n"
+    "void main() { gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out lowp vec4 o;\nuniform lowp vec4 _Color;\n"
+    "void main() { o = _Color; }\n"
+    "#endif\n";
+
 // A shader of one pass (depth test always, no culling) whose vertex and
 // fragment programs are the one GLSL text, stored for the OpenGL ES 3
 // platform behind another platform's range.

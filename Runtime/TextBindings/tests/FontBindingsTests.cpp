@@ -14,6 +14,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace font_bindings_tests
 {
@@ -34,19 +35,6 @@ void SecondSubscriber(ManagedFont*)
 void RebuildCallback()
 {
     gCalls.push_back("callback");
-}
-
-template <typename E, typename F> void ExpectManaged(F body)
-{
-    try
-    {
-        body();
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const ro2ded::ManagedException& e)
-    {
-        EXPECT_TRUE(e.Is(ro2ded::ClassOf<E>())) << e.what();
-    }
 }
 
 class FontBindingsTest : public EngineWorldTest
@@ -184,18 +172,18 @@ TEST_F(FontBindingsTest, TextureRebuildReachesSubscribersThenTheCallbackOnce)
     font->RequestCharactersInTexture("ABCDEFGHIJKLMNOPQRSTUVWabcdefghijklmnopqrstuvwxyz0123456789"_s);
     EXPECT_EQ(gCalls, (std::vector<std::string>{"first", "second", "callback"}));
 
-    ExpectManaged<System::NullReferenceException>([] { ManagedFont::InvokeTextureRebuilt_Internal(nullptr); });
+    ExpectManagedRaise<System::NullReferenceException>([] { ManagedFont::InvokeTextureRebuilt_Internal(nullptr); });
 }
 
 TEST_F(FontBindingsTest, MaxVertexCountAndNullChecks)
 {
     EXPECT_EQ(ManagedFont::FontMaxVertexCount(""_s), 4);
     EXPECT_EQ(ManagedFont::FontMaxVertexCount("abc"_s), 16);
-    ExpectManaged<System::NullReferenceException>([] { ManagedFont::FontMaxVertexCount(nullptr); });
+    ExpectManagedRaise<System::NullReferenceException>([] { ManagedFont::FontMaxVertexCount(nullptr); });
 
     ManagedFont* font = ro2ded::New<ManagedFont>("gone"_s);
     Object::Delete(&Native(font));
-    ExpectManaged<System::NullReferenceException>([&] { font->get_fontSize(); });
-    ExpectManaged<System::NullReferenceException>([&] { font->RequestCharactersInTexture("a"_s); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { font->get_fontSize(); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { font->RequestCharactersInTexture("a"_s); });
 }
 } // namespace font_bindings_tests

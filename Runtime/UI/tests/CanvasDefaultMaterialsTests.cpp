@@ -11,6 +11,7 @@
 #include "Runtime/UI/CanvasBatchBuilder.h"
 #include "Runtime/UI/CanvasDefaultMaterials.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/RecordingShaderWorld.h"
 
 namespace canvas_default_materials_tests
 {
@@ -21,15 +22,7 @@ class CanvasDefaultMaterialsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RebuildGlobalTypeRegistry(true);
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        SetTestCaps();
-        device = NewWithLabel<RecordingShaderDevice>(kMemGfxDevice);
-        SetRealGfxDevice(device);
-        SetGfxDevice(device);
-        ShaderForm::InitializeGlobals();
+        device = StartRecordingShaderWorld();
         mapper = CreateObject<ScriptMapper>();
         SetManagerPtrInContext(kScriptMapper, mapper);
     }
@@ -41,11 +34,7 @@ protected:
         Object::Delete(mapper);
         Shader::CleanupDefaults();
         Object::Delete(shader);
-        ShaderPassContext::DestroyGlobal();
-        DestroyGfxDevice();
-        ResetGraphicsCaps();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
+        StopRecordingShaderWorld();
     }
 
     RecordingShaderDevice* device = nullptr;

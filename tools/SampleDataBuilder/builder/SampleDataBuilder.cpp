@@ -345,6 +345,38 @@ bool ParseFloats(const std::string& text, float* values, size_t min, size_t max)
     return true;
 }
 
+// Walks the "key = value" lines of a text, passing over blank lines and '#'
+// comments. A line with no key (or, when a value is required, no value) is
+// refused as "<file>:<line>: expected 'key = value'"; onPair(key, value,
+// where) refuses a pair by returning false with the error set.
+template <typename OnPair>
+bool ForEachKeyValue(const std::string& text, const std::string& file, bool valueRequired, std::string& error,
+                     OnPair onPair)
+{
+    std::stringstream stream(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(stream, line))
+    {
+        ++number;
+        const std::string trimmed = Trim(line);
+        if (trimmed.empty() || trimmed[0] == '#')
+            continue;
+        const size_t equals = trimmed.find('=');
+        const std::string key = equals == std::string::npos ? std::string() : Trim(trimmed.substr(0, equals));
+        const std::string value = equals == std::string::npos ? std::string() : Trim(trimmed.substr(equals + 1));
+        const std::string where = file + ":" + std::to_string(number) + ": ";
+        if (key.empty() || (valueRequired && value.empty()))
+        {
+            error = where + "expected 'key = value'";
+            return false;
+        }
+        if (!onPair(key, value, where))
+            return false;
+    }
+    return true;
+}
+
 bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::string& problem)
 {
     const size_t equals = field.find('=');
@@ -391,25 +423,13 @@ bool ApplyNodeAttribute(const std::string& field, SampleSceneNode& node, std::st
 
 bool ParseProjectSettings(const std::string& text, std::map<std::string, std::string>& settings, std::string& error)
 {
-    std::stringstream stream(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(stream, line))
-    {
-        ++number;
-        const std::string trimmed = Trim(line);
-        if (trimmed.empty() || trimmed[0] == '#')
-            continue;
-        const size_t equals = trimmed.find('=');
-        const std::string key = equals == std::string::npos ? std::string() : Trim(trimmed.substr(0, equals));
-        if (key.empty())
+    return sample_data_builder::ForEachKeyValue(
+        text, "ProjectSettings.txt", false, error,
+        [&](const std::string& key, const std::string& value, const std::string&)
         {
-            error = "ProjectSettings.txt:" + std::to_string(number) + ": expected 'key = value'";
-            return false;
-        }
-        settings[key] = Trim(trimmed.substr(equals + 1));
-    }
-    return true;
+            settings[key] = value;
+            return true;
+        });
 }
 
 bool ParseSceneText(const std::string& text, std::vector<SampleSceneNode>& nodes, std::string& error)
@@ -588,50 +608,39 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
 
 bool ParseMaterialText(const std::string& text, const std::string& file, SampleMaterial& material, std::string& error)
 {
-    std::stringstream stream(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(stream, line))
-    {
-        ++number;
-        const std::string trimmed = Trim(line);
-        if (trimmed.empty() || trimmed[0] == '#')
-            continue;
-        const size_t equals = trimmed.find('=');
-        const std::string key = equals == std::string::npos ? std::string() : Trim(trimmed.substr(0, equals));
-        const std::string value = equals == std::string::npos ? std::string() : Trim(trimmed.substr(equals + 1));
-        const std::string where = file + ":" + std::to_string(number) + ": ";
-        if (key.empty() || value.empty())
+    const bool read = sample_data_builder::ForEachKeyValue(
+        text, file, true, error,
+        [&](const std::string& key, const std::string& value, const std::string& where)
         {
-            error = where + "expected 'key = value'";
-            return false;
-        }
-        if (key == "shader")
-        {
-            material.shader = value;
-            continue;
-        }
-        std::vector<float> numbers;
-        std::stringstream fields(value);
-        std::string field;
-        bool numeric = true;
-        while (fields >> field)
-        {
-            float number = 0.0f;
-            numeric = numeric && ParseFloat(field, number);
-            numbers.push_back(number);
-        }
-        if (numeric && (numbers.size() == 1 || numbers.size() == 4))
-            material.values[key] = numbers;
-        else if (!numeric && value.size() > 4 && value.substr(value.size() - 4) == ".png" &&
-                 value.find("..") == std::string::npos && value[0] != '/')
-            material.textures[key] = value;
-        else
-        {
-            error = where + "expected one number, four numbers or a PNG file under Textures/";
-            return false;
-        }
-    }
+            if (key == "shader")
+            {
+                material.shader = value;
+                return true;
+            }
+            std::vector<float> numbers;
+            std::stringstream fields(value);
+            std::string field;
+            bool numeric = true;
+            while (fields >> field)
+            {
+                float number = 0.0f;
+                numeric = numeric && ParseFloat(field, number);
+                numbers.push_back(number);
+            }
+            if (numeric && (numbers.size() == 1 || numbers.size() == 4))
+                material.values[key] = numbers;
+            else if (!numeric && value.size() > 4 && value.substr(value.size() - 4) == ".png" &&
+                     value.find("..") == std::string::npos && value[0] != '/')
+                material.textures[key] = value;
+            else
+            {
+                error = where + "expected one number, four numbers or a PNG file under Textures/";
+                return false;
+            }
+            return true;
+        });
+    if (!read)
+        return false;
     if (material.shader.empty())
     {
         error = file + ": the material names no shader";

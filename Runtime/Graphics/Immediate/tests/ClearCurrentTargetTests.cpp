@@ -8,10 +8,11 @@
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
-#include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/RecordingShaderWorld.h"
 
 namespace clear_current_target_tests
 {
@@ -47,43 +48,20 @@ public:
 class ClearCurrentTargetTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        RebuildGlobalTypeRegistry(true);
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        shader_form_test::SetTestCaps();
-        device = NewWithLabel<ClearDevice>(kMemGfxDevice);
-        SetRealGfxDevice(device);
-        SetGfxDevice(device);
-        ShaderForm::InitializeGlobals();
-    }
+    void SetUp() override { device = StartRecordingShaderWorld<ClearDevice>(); }
     void TearDown() override
     {
         if (shader != nullptr)
             Object::Delete(shader);
         Shader::CleanupDefaults();
-        ShaderPassContext::DestroyGlobal();
-        DestroyGfxDevice();
-        ResetGraphicsCaps();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
+        StopRecordingShaderWorld();
     }
 
     // A clear shader whose pass i runs the programs "pass<i>".
     Shader* MakeClearShader(int passCount)
     {
-        ShaderForm::SerializedShader form;
-        form.m_Name = "Hidden/Internal-Clear";
-        std::vector<ShaderForm::SerializedPass> passes;
-        for (int i = 0; i < passCount; ++i)
-            passes.push_back(shader_form_test::NormalPass("P" + std::to_string(i), "pass" + std::to_string(i)));
-        form.m_SubShaders = {shader_form_test::SubShaderOf(passes)};
-        shader = CreateObject<Shader>();
-        shader->GetParsedForm() = form;
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        shader =
+            shader_form_test::NewParsedShader(shader_form_test::NumberedPassesForm("Hidden/Internal-Clear", passCount));
         return shader;
     }
 

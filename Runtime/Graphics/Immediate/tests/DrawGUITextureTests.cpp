@@ -17,6 +17,7 @@
 #include "Runtime/math/Rectf.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/RecordingShaderWorld.h"
 
 namespace draw_gui_texture_tests
 {
@@ -30,42 +31,18 @@ struct Vertex
 class DrawGUITextureTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        RebuildGlobalTypeRegistry(true);
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        shader_form_test::SetTestCaps();
-        device = NewWithLabel<shader_form_test::RecordingShaderDevice>(kMemGfxDevice);
-        SetRealGfxDevice(device);
-        SetGfxDevice(device);
-        ShaderForm::InitializeGlobals();
-    }
+    void SetUp() override { device = StartRecordingShaderWorld(); }
     void TearDown() override
     {
         for (Object* object : owned)
             Object::Delete(object);
         Shader::CleanupDefaults();
-        ShaderPassContext::DestroyGlobal();
-        DestroyGfxDevice();
-        ResetGraphicsCaps();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
+        StopRecordingShaderWorld();
     }
 
     Material* MakeMaterial(int passCount)
     {
-        ShaderForm::SerializedShader form;
-        form.m_Name = "GUI Test";
-        std::vector<ShaderForm::SerializedPass> passes;
-        for (int i = 0; i < passCount; ++i)
-            passes.push_back(shader_form_test::NormalPass("P" + std::to_string(i), "pass" + std::to_string(i)));
-        form.m_SubShaders = {shader_form_test::SubShaderOf(passes)};
-        Shader* shader = CreateObject<Shader>();
-        shader->GetParsedForm() = form;
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        Shader* shader = shader_form_test::NewParsedShader(shader_form_test::NumberedPassesForm("GUI Test", passCount));
         Material* material = Material::CreateMaterial(shader, 0);
         material->SetName("gui");
         owned.push_back(material);

@@ -51,7 +51,7 @@ protected:
     Shader* LoadShader()
     {
         stored_shader_test::StoredShader stored =
-            stored_shader_test::FlatColourShader(mesa_rendering::kPlacedFlatColourProgram);
+            stored_shader_test::FlatColourShader(stored_shader_test::kPlacedFlatColourProgram);
         Shader* shader = mesa_rendering::LoadStoredShader(stored, file.path());
         objects.push_back(shader);
         return shader;
