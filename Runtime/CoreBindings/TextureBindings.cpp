@@ -458,7 +458,8 @@ void GenerateAtlasInternal(ScriptingArrayPtr sizes, int padding, int atlasMaximu
     if (items == nullptr || items->get_Length() < total)
     {
         System::Array* grown = System::Array::CreateInstance(
-            items != nullptr ? items->GetElementClass() : static_cast<System::Object*>(results)->klass->genericArguments[0],
+            items != nullptr ? items->GetElementClass()
+                             : static_cast<System::Object*>(results)->klass->genericArguments[0],
             total);
         if (items != nullptr && start > 0)
             std::memcpy(grown->GetElementAddress(0), items->GetElementAddress(0), size_t(start) * sizeof(Rectf));
@@ -467,8 +468,8 @@ void GenerateAtlasInternal(ScriptingArrayPtr sizes, int padding, int atlasMaximu
     }
     Rectf* out = static_cast<Rectf*>(items->GetElementAddress(0)) + start;
     for (int i = 0; i < count; ++i)
-        out[i] = Rectf(positions[size_t(i)].x, positions[size_t(i)].y, packedSizes[size_t(i)].x,
-                       packedSizes[size_t(i)].y);
+        out[i] =
+            Rectf(positions[size_t(i)].x, positions[size_t(i)].y, packedSizes[size_t(i)].x, packedSizes[size_t(i)].y);
     list._size = total;
     ++list._version;
 }

@@ -312,6 +312,8 @@ TEST_F(TextureBindingsTest, GenerateAtlasAcceptsOnlyOneBin)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (Vector2 bad : {Vector2{nan, 4}, Vector2{4, -1}, Vector2{std::numeric_limits<float>::infinity(), 4}})
         ExpectManaged<System::ArgumentException>(
-            [&] { ManagedTexture2D::Texture2DGenerateAtlas(sizesOf({{8, 8}, bad}), 0, 64, results); });
+            [&] {
+                ManagedTexture2D::Texture2DGenerateAtlas(sizesOf({{8, 8}, bad}), 0, 64, results);
+            });
 }
 } // namespace texture_bindings_tests

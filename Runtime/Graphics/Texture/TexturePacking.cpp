@@ -142,8 +142,7 @@ void CopyUncompressed(Texture2D& atlas, const Texture2D& texture, const PackItem
         ImageReference whole;
         if (!atlas.GetWriteImageReference(whole, 0, level))
             continue;
-        ImageReference destination =
-            whole.ClipImage(x >> level, y >> level, item.width >> level, item.height >> level);
+        ImageReference destination = whole.ClipImage(x >> level, y >> level, item.width >> level, item.height >> level);
         if (destination.data == nullptr)
             continue;
         ImageReference sourceLevel;
@@ -183,8 +182,7 @@ PackingNode* PackingNode::Insert(float& inOutWidth, float& inOutHeight, bool ali
 
     if (fit)
     {
-        const float fx =
-            (edges & kEdgeLeft) && (edges & kEdgeRight) && inOutWidth > width ? width / inOutWidth : 1.0f;
+        const float fx = (edges & kEdgeLeft) && (edges & kEdgeRight) && inOutWidth > width ? width / inOutWidth : 1.0f;
         const float fy =
             (edges & kEdgeBottom) && (edges & kEdgeTop) && inOutHeight > height ? height / inOutHeight : 1.0f;
         const float k = std::min(fx, fy);
@@ -267,35 +265,37 @@ bool PackRects(dynamic_array<Vector2f>& sizes, float binWidth, float binHeight, 
             delete bin;
         bins.clear();
     };
+    auto stop = [&]
+    {
+        freeBins();
+        positions.clear();
+        binIndices.clear();
+        return false;
+    };
+    auto cancelled = [cancel] { return cancel != nullptr && *cancel != 0; };
     positions.resize_uninitialized(sizes.size());
     binIndices.resize_uninitialized(sizes.size());
     for (size_t i = 0; i < sizes.size(); ++i)
     {
-        if (cancel != nullptr && *cancel != 0)
-        {
-            freeBins();
-            positions.clear();
-            binIndices.clear();
-            return false;
-        }
         PackingNode* leaf = nullptr;
         size_t bin = 0;
         for (; bin < bins.size() && leaf == nullptr; ++bin)
+        {
+            if (cancelled())
+                return stop();
             leaf = bins[bin]->Insert(sizes[i].x, sizes[i].y, false, true, padding, padding);
+        }
         if (leaf == nullptr)
         {
+            if (cancelled())
+                return stop();
             bins.push_back(new PackingNode(0.0f, 0.0f, binWidth, binHeight, PackingNode::kAllEdges));
             bin = bins.size();
             leaf = bins.back()->Insert(sizes[i].x, sizes[i].y, false, true, padding, padding);
             // Only a size that is not a number fails an empty bin; it would
             // open new bins for ever.
             if (leaf == nullptr)
-            {
-                freeBins();
-                positions.clear();
-                binIndices.clear();
-                return false;
-            }
+                return stop();
         }
         positions[i] = Vector2f(leaf->x, leaf->y);
         binIndices[i] = int(bin) - 1;
