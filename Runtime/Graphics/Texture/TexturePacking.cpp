@@ -116,7 +116,7 @@ void CopyCompressed(SharedTextureData& atlas, const Texture2D& texture, const Pa
                 else
                     std::memcpy(target, block, sourceBlock);
             }
-        const int leafWidth = item.width >> level, leafHeight = item.height >> level;
+        const int leafWidth = int(item.leaf->width) >> level, leafHeight = int(item.leaf->height) >> level;
         x /= 2;
         y /= 2;
         if ((x & 3) != 0 || (y & 3) != 0 || leafWidth < 8 || leafHeight < 8)

@@ -31,9 +31,9 @@ protected:
         return texture;
     }
     // A block texture whose every block holds the byte pattern value.
-    Texture2D* Blocks(int width, int height, TextureFormat format, UInt8 value)
+    Texture2D* Blocks(int width, int height, TextureFormat format, UInt8 value, bool mips = false)
     {
-        Texture2D* texture = Make(width, height, format);
+        Texture2D* texture = Make(width, height, format, mips);
         SharedTextureData* data = texture->GetTextureData();
         std::memset(data->GetData(), value, size_t(data->GetImageSize()));
         return texture;
@@ -288,6 +288,27 @@ TEST_F(TexturePackingTest, BlockCompressedSourcesMakeABlockAtlas)
     Texture2D* withRGBA[] = {dxt1, dxt5, Make(4, 4)};
     ASSERT_TRUE(PackTextures(*atlas, 64, withRGBA, 3, rects, 0, false, false));
     EXPECT_EQ(kTexFormatARGB32, atlas->GetTextureFormat());
+
+    // Mip levels are copied block by block while the leaf keeps 8 pixels
+    // and the position stays on whole blocks: levels 0-2 of 16 x 16 sources
+    // in a 32 x 16 atlas, level 3 left clear.
+    Texture2D* mippedA = Blocks(16, 16, kTexFormatDXT1, 0x11, true);
+    Texture2D* mippedB = Blocks(16, 16, kTexFormatDXT1, 0x22, true);
+    Texture2D* mipped[] = {mippedA, mippedB};
+    ASSERT_TRUE(PackTextures(*atlas, 64, mipped, 2, rects, 0, false, false));
+    ASSERT_EQ(32, atlas->GetDataWidth());
+    ASSERT_EQ(16, atlas->GetDataHeight());
+    ASSERT_TRUE(atlas->HasMipMap());
+    const UInt8* chain = atlas->GetTextureData()->GetData();
+    const bool aFirst = rects[0].x == 0.0f;
+    const UInt8 left = aFirst ? 0x11 : 0x22, right = aFirst ? 0x22 : 0x11;
+    // Level 1 (16 x 8: 4 x 2 blocks) at byte 256, level 2 (8 x 4: 2 blocks)
+    // at 320, level 3 at 336.
+    EXPECT_EQ(left, chain[256]);
+    EXPECT_EQ(right, chain[256 + 2 * 8]);
+    EXPECT_EQ(left, chain[320]);
+    EXPECT_EQ(right, chain[328]);
+    EXPECT_EQ(0, chain[336]);
 
     // A block source without pixel data is reported by name and skipped.
     Texture2D* empty = Make(8, 8, kTexFormatDXT1);
