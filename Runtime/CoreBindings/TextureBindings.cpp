@@ -3,7 +3,9 @@
 // CPU-side pixel access, render-texture descriptions, surfaces and the pool.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/CoreBindings/BindingEntry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -14,6 +16,7 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureFormatRules.h"
+#include "Runtime/Graphics/Texture/TexturePacking.h"
 #include "Runtime/Graphics/Texture/TextureSheetBinding.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -26,6 +29,9 @@
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/RuntimeClass.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 
 namespace TextureBindingsDetail
 {
@@ -369,6 +375,105 @@ ScriptingArrayPtr EncodeToEXR(ScriptingObjectPtr self, int flags)
     return Encode(self, 2, flags);
 }
 
+// The textures go into this atlas; unreadable ones are reported and left
+// out (their rectangle is empty). Null when the textures cannot be packed.
+ScriptingArrayPtr PackTexturesFromScript(ScriptingObjectPtr self, ScriptingArrayPtr textures, int padding,
+                                         int maximumAtlasSize, bool makeNoLongerReadable)
+{
+    Texture2D& atlas = Self2D(self);
+    if (textures == nullptr)
+        RaiseArgumentNullException("textures");
+    if (padding < 0)
+        RaiseArgumentException("The padding of %d pixels is negative", padding);
+    const int count = GetScriptingArrayLength(textures);
+    ScriptingObjectPtr* elements = ScriptingArrayElements<ScriptingObjectPtr>(textures);
+    std::vector<Texture2D*> natives(size_t(count), nullptr);
+    for (int i = 0; i < count; ++i)
+    {
+        Texture2D* texture = GetNativeOrNull<Texture2D>(elements[i]);
+        if (texture != nullptr && !texture->IsReadable())
+        {
+            ErrorString("Texture atlas needs textures to have Readable flag set!", texture->GetInstanceID());
+            texture = nullptr;
+        }
+        natives[size_t(i)] = texture;
+    }
+    std::vector<Rectf> rects(static_cast<size_t>(count));
+    if (!PackTextures(atlas, maximumAtlasSize, natives.data(), count, rects.data(), padding, true,
+                      makeNoLongerReadable))
+        return nullptr;
+    ScriptingClassPtr rectClass = ro2ded::FindClassInOpenedImages("DazazEngine", "Rect");
+    ScriptingArrayPtr result = NewScriptingArray(rectClass, sizeof(Rectf), count);
+    if (count > 0)
+        std::memcpy(ScriptingArrayElements<Rectf>(result), rects.data(), sizeof(Rectf) * size_t(count));
+    return result;
+}
+
+// The list argument is typed object: only a list of Rect is accepted.
+System::Collections::Generic::List<float>& RectListOf(ScriptingObjectPtr object)
+{
+    using AnyList = System::Collections::Generic::List<float>;
+    if (object == nullptr)
+        RaiseArgumentNullException("results");
+    RuntimeClass* klass = static_cast<System::Object*>(object)->klass;
+    RuntimeClass* definition = klass != nullptr ? klass->genericDefinition : nullptr;
+    if (definition == nullptr || std::strcmp(definition->name, "List`1") != 0 ||
+        std::strcmp(definition->namespaze, "System.Collections.Generic") != 0 || klass->genericArguments.size() != 1 ||
+        std::strcmp(klass->genericArguments[0]->name, "Rect") != 0 ||
+        std::strcmp(klass->genericArguments[0]->namespaze, "DazazEngine") != 0 ||
+        klass->genericArguments[0]->valueSize != sizeof(Rectf))
+        RaiseArgumentException("results is not a list of Rect");
+    return *reinterpret_cast<AnyList*>(object);
+}
+
+// Lays the sizes out in one bin of the maximum size; the placements are
+// appended only when every size fits that one bin.
+void GenerateAtlasInternal(ScriptingArrayPtr sizes, int padding, int atlasMaximumSize, ScriptingObjectPtr results)
+{
+    if (sizes == nullptr)
+        RaiseArgumentNullException("sizes");
+    System::Collections::Generic::List<float>& list = RectListOf(results);
+    const int count = GetScriptingArrayLength(sizes);
+    const Vector2f* input = ScriptingArrayElements<Vector2f>(sizes);
+    dynamic_array<Vector2f> packedSizes(kMemTempAlloc);
+    packedSizes.resize_uninitialized(size_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const Vector2f size = input[i];
+        if (!std::isfinite(size.x) || !std::isfinite(size.y) || size.x < 0.0f || size.y < 0.0f)
+            RaiseArgumentException("sizes[%d] (%g, %g) is not a valid size", i, double(size.x), double(size.y));
+        packedSizes[size_t(i)] = size;
+    }
+    dynamic_array<Vector2f> positions(kMemTempAlloc);
+    dynamic_array<int> bins(kMemTempAlloc);
+    int binCount = 0;
+    if (!PackRects(packedSizes, float(atlasMaximumSize), float(atlasMaximumSize), positions, bins, binCount, nullptr,
+                   float(padding)) ||
+        binCount != 1)
+        return;
+
+    System::Array* items = reinterpret_cast<System::Array*>(list._items);
+    const int start = std::max(list._size, 0);
+    const int total = start + count;
+    if (items == nullptr || items->get_Length() < total)
+    {
+        System::Array* grown = System::Array::CreateInstance(
+            items != nullptr ? items->GetElementClass()
+                             : static_cast<System::Object*>(results)->klass->genericArguments[0],
+            total);
+        if (items != nullptr && start > 0)
+            std::memcpy(grown->GetElementAddress(0), items->GetElementAddress(0), size_t(start) * sizeof(Rectf));
+        list._items = reinterpret_cast<System::ArrayOf<float>*>(grown);
+        items = grown;
+    }
+    Rectf* out = static_cast<Rectf*>(items->GetElementAddress(0)) + start;
+    for (int i = 0; i < count; ++i)
+        out[i] =
+            Rectf(positions[size_t(i)].x, positions[size_t(i)].y, packedSizes[size_t(i)].x, packedSizes[size_t(i)].y);
+    list._size = total;
+    ++list._version;
+}
+
 const ScriptingInternalCall kTextureCalls[] = {
     CORE_BINDING("DazazEngine.Texture::get_masterTextureLimit", GetMasterTextureLimit),
     CORE_BINDING("DazazEngine.Texture::set_masterTextureLimit", SetMasterTextureLimit),
@@ -415,6 +520,8 @@ const ScriptingInternalCall kTexture2DCalls[] = {
     CORE_BINDING("DazazEngine.Texture2D::Internal_ResizeWH", ResizeWH),
     CORE_BINDING("DazazEngine.Texture2D::INTERNAL_CALL_Compress", Compress),
     CORE_BINDING("DazazEngine.Texture2D::INTERNAL_CALL_ReadPixels", ReadPixels),
+    CORE_BINDING("DazazEngine.Texture2D::PackTextures", PackTexturesFromScript),
+    CORE_BINDING("DazazEngine.Texture2D::GenerateAtlasInternal", GenerateAtlasInternal),
     CORE_BINDING("DazazEngine.Texture2D::EncodeToPNG", EncodeToPNG),
     CORE_BINDING("DazazEngine.Texture2D::EncodeToJPG", EncodeToJPG),
     CORE_BINDING("DazazEngine.Texture2D::EncodeToEXR", EncodeToEXR),

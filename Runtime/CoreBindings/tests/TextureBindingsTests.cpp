@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <limits>
 #include <string>
 
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -188,5 +190,119 @@ TEST_F(TextureBindingsTest, SamplerSettingsAndAtlasArguments)
                                                   { ManagedTexture2D::Texture2DGenerateAtlas(none, 0, 0, results); });
     EXPECT_TRUE(ManagedTexture2D::Texture2DGenerateAtlas(none, 0, 64, results));
     EXPECT_EQ(0, results->get_Count());
+}
+
+TEST_F(TextureBindingsTest, PackTexturesBuildsTheAtlasThroughTheManagedCall)
+{
+    using DazazEngine::Color32;
+    using DazazEngine::Rect;
+    auto solid = [](int size, Color32 color)
+    {
+        ManagedTexture2D* texture = ro2ded::New<ManagedTexture2D>(size, size);
+        auto* pixels = System::ArrayOf<Color32>::New(size * size);
+        for (int i = 0; i < size * size; ++i)
+            pixels->Data()[i] = color;
+        texture->SetPixels32(pixels);
+        texture->Apply();
+        return texture;
+    };
+    const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    ManagedTexture2D* r = solid(4, red);
+    ManagedTexture2D* g = solid(2, green);
+    ManagedTexture2D* atlas = ro2ded::New<ManagedTexture2D>(1, 1);
+
+    auto* inputs = System::ArrayOf<ManagedTexture2D*>::New(3);
+    inputs->Data()[0] = r;
+    inputs->Data()[1] = g;
+    inputs->Data()[2] = r;
+    System::ArrayOf<Rect>* rects = atlas->PackTextures(inputs, 0);
+    ASSERT_NE(nullptr, rects);
+    ASSERT_EQ(3, rects->get_Length());
+    const int w = atlas->get_width(), h = atlas->get_height();
+    auto* pixels = atlas->GetPixels32();
+    ASSERT_EQ(w * h, pixels->get_Length());
+    const Color32 expected[] = {red, green};
+    const int sizes[] = {4, 2};
+    for (int i = 0; i < 2; ++i)
+    {
+        const Rect& rect = rects->Data()[i];
+        EXPECT_FLOAT_EQ(float(sizes[i]) / float(w), rect.m_Width);
+        const int x0 = int(rect.m_XMin * float(w) + 0.5f), y0 = int(rect.m_YMin * float(h) + 0.5f);
+        for (int y = y0; y < y0 + sizes[i]; ++y)
+            for (int x = x0; x < x0 + sizes[i]; ++x)
+            {
+                const Color32 p = pixels->Data()[y * w + x];
+                EXPECT_EQ(expected[i].r, p.r) << i;
+                EXPECT_EQ(expected[i].g, p.g) << i;
+                EXPECT_EQ(255, p.a) << i;
+            }
+    }
+    EXPECT_EQ(rects->Data()[0].m_XMin, rects->Data()[2].m_XMin);
+    EXPECT_EQ(rects->Data()[0].m_YMin, rects->Data()[2].m_YMin);
+    EXPECT_TRUE(Native(atlas)->IsReadable());
+
+    // An unreadable texture is reported and gets an empty rectangle; the
+    // atlas is made unreadable when asked.
+    g->ApplyWith(false, true);
+    auto* two = System::ArrayOf<ManagedTexture2D*>::New(2);
+    two->Data()[0] = r;
+    two->Data()[1] = g;
+    {
+        LogCapture log;
+        rects = atlas->PackTexturesWith(two, 2, 64, true);
+        ASSERT_NE(nullptr, rects);
+        EXPECT_EQ(1, log.CountMessages("Texture atlas needs textures to have Readable flag set!", kLogTypeError));
+    }
+    EXPECT_EQ(0.0f, rects->Data()[1].m_Width);
+    EXPECT_EQ(0.0f, rects->Data()[1].m_XMin);
+    EXPECT_LT(0.0f, rects->Data()[0].m_Width);
+    EXPECT_FALSE(Native(atlas)->IsReadable());
+
+    ExpectManaged<System::ArgumentException>([&] { atlas->PackTextures(nullptr, 0); });
+    ExpectManaged<System::ArgumentException>([&] { atlas->PackTextures(two, -1); });
+}
+
+TEST_F(TextureBindingsTest, GenerateAtlasAcceptsOnlyOneBin)
+{
+    using DazazEngine::Rect;
+    using DazazEngine::Vector2;
+    using System::Collections::Generic::List;
+    auto sizesOf = [](std::initializer_list<Vector2> values)
+    {
+        auto* sizes = System::ArrayOf<Vector2>::New(int(values.size()));
+        int i = 0;
+        for (const Vector2& v : values)
+            sizes->Data()[i++] = v;
+        return sizes;
+    };
+    auto* results = ro2ded::New<List<Rect>>();
+    results->Add(Rect{9, 9, 9, 9});
+
+    // The second size fits only without its gap, at the right edge.
+    ASSERT_TRUE(ManagedTexture2D::Texture2DGenerateAtlas(sizesOf({{30, 30}, {30, 30}}), 3, 64, results));
+    ASSERT_EQ(2, results->get_Count());
+    const Rect second = results->get_Item(1);
+    EXPECT_EQ(33.0f, second.m_XMin);
+    EXPECT_EQ(0.0f, second.m_YMin);
+    EXPECT_EQ(30.0f, second.m_Width);
+    EXPECT_EQ(30.0f, second.m_Height);
+
+    // A wider gap needs a second bin: no placements at all.
+    EXPECT_FALSE(ManagedTexture2D::Texture2DGenerateAtlas(sizesOf({{30, 30}, {30, 30}}), 5, 64, results));
+    EXPECT_EQ(0, results->get_Count());
+
+    // A size beyond the bin is scaled into it.
+    ASSERT_TRUE(ManagedTexture2D::Texture2DGenerateAtlas(sizesOf({{128, 32}}), 0, 64, results));
+    ASSERT_EQ(1, results->get_Count());
+    EXPECT_EQ(64.0f, results->get_Item(0).m_Width);
+    EXPECT_EQ(16.0f, results->get_Item(0).m_Height);
+
+    // Sizes that are not sizes are refused.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (Vector2 bad : {Vector2{nan, 4}, Vector2{4, -1}, Vector2{std::numeric_limits<float>::infinity(), 4}})
+        ExpectManaged<System::ArgumentException>(
+            [&] {
+                ManagedTexture2D::Texture2DGenerateAtlas(sizesOf({{8, 8}, bad}), 0, 64, results);
+            });
 }
 } // namespace texture_bindings_tests
