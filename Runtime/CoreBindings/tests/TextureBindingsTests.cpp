@@ -258,8 +258,8 @@ TEST_F(TextureBindingsTest, PackTexturesBuildsTheAtlasThroughTheManagedCall)
     EXPECT_LT(0.0f, rects->Data()[0].m_Width);
     EXPECT_FALSE(Native(atlas)->IsReadable());
 
-    ExpectManaged<System::ArgumentException>([&] { atlas->PackTextures(nullptr, 0); });
-    ExpectManaged<System::ArgumentException>([&] { atlas->PackTextures(two, -1); });
+    ExpectManagedRaise<System::ArgumentException>([&] { atlas->PackTextures(nullptr, 0); });
+    ExpectManagedRaise<System::ArgumentException>([&] { atlas->PackTextures(two, -1); });
 }
 
 TEST_F(TextureBindingsTest, GenerateAtlasAcceptsOnlyOneBin)
@@ -300,7 +300,7 @@ TEST_F(TextureBindingsTest, GenerateAtlasAcceptsOnlyOneBin)
     // Sizes that are not sizes are refused.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (Vector2 bad : {Vector2{nan, 4}, Vector2{4, -1}, Vector2{std::numeric_limits<float>::infinity(), 4}})
-        ExpectManaged<System::ArgumentException>(
+        ExpectManagedRaise<System::ArgumentException>(
             [&] {
                 ManagedTexture2D::Texture2DGenerateAtlas(sizesOf({{8, 8}, bad}), 0, 64, results);
             });
