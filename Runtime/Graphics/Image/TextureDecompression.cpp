@@ -198,6 +198,14 @@ AstcContexts& GetAstcContexts()
     return contexts;
 }
 
+// PVRTC 1 stores its blocks in Morton order over a power-of-two grid; another
+// grid would index blocks past the image's data.
+bool PVRTCGridIsPowerOfTwo(int width, int height, bool twoBitsPerPixel)
+{
+    const int gridX = std::max(2, width / (twoBitsPerPixel ? 8 : 4)), gridY = std::max(2, height / 4);
+    return (gridX & (gridX - 1)) == 0 && (gridY & (gridY - 1)) == 0;
+}
+
 int AstcFootprintIndex(int side)
 {
     static const int kSides[6] = {4, 5, 6, 8, 10, 12};
@@ -364,10 +372,14 @@ bool DecompressNativeTextureFormat(TextureFormat format, TextureFormat targetFor
     {
     case 30:
     case 31:
+        if (!texturedecompression::PVRTCGridIsPowerOfTwo(width, height, true))
+            return false;
         DecompressPVRTC(source, width, height, true, destinationWidth, destinationHeight, destination);
         return true;
     case 32:
     case 33:
+        if (!texturedecompression::PVRTCGridIsPowerOfTwo(width, height, false))
+            return false;
         DecompressPVRTC(source, width, height, false, destinationWidth, destinationHeight, destination);
         return true;
     case 34:

@@ -55,6 +55,26 @@ TEST(TextureDecompression, SolidPvrtcDecodesToItsColourAtBothRates)
     }
 }
 
+// PVRTC blocks lie in Morton order over a power-of-two grid: a stored size
+// whose grid is not one (12 x 12 at 4 bits is 3 x 3 blocks, the data 72 bytes)
+// is refused instead of reading blocks past the data.
+TEST(TextureDecompression, PvrtcRefusesGridsThatAreNotPowersOfTwo)
+{
+    struct Case
+    {
+        int format, width, height;
+    };
+    for (const Case c : {Case{32, 12, 12}, Case{33, 16, 12}, Case{30, 24, 8}, Case{31, 16, 20}})
+    {
+        std::vector<UInt8> data(size_t(c.width) * c.height / 2, 0x5A);
+        std::vector<UInt8> out(size_t(c.width) * c.height * 4, 7);
+        EXPECT_FALSE(DecompressNativeTextureFormat(c.format, 4, c.width, c.height, data.data(), c.width, c.height,
+                                                   out.data()))
+            << c.format << " " << c.width << "x" << c.height;
+        EXPECT_EQ(std::vector<UInt8>(out.size(), 7), out);
+    }
+}
+
 TEST(TextureDecompression, PvrtcTranslucentColoursAndPunchThrough)
 {
     // 8 x 8 at 4 bits a pixel: 2 x 2 blocks, all the same. Translucent A = B:
