@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/CameraImageEffects.h"
+#include "Runtime/BaseClasses/CameraRenderObjects.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHostServices.h"
@@ -22,7 +23,6 @@
 namespace camera_manager
 {
 CameraManager* gManager = nullptr;
-void (*gRenderObjectRunner)(Behaviour&) = nullptr;
 
 Camera* Resolve(InstanceID id)
 {
@@ -215,7 +215,7 @@ void CameraManager::RemoveProjector(Projector* projector)
 
 void SetRenderObjectCallbackRunner(void (*run)(Behaviour& behaviour))
 {
-    camera_manager::gRenderObjectRunner = run;
+    GetCameraRenderObjectHooks().call = run;
 }
 
 void CameraManager::AddRenderObjectCallback(Behaviour* behaviour)
@@ -240,8 +240,8 @@ void CameraManager::InvokeRenderObjectCallbacks()
     {
         Behaviour* behaviour = remaining.front();
         m_RenderObjectCallbacks.splice(m_RenderObjectCallbacks.end(), remaining, remaining.begin());
-        if (camera_manager::gRenderObjectRunner != nullptr)
-            camera_manager::gRenderObjectRunner(*behaviour);
+        if (void (*run)(Behaviour&) = GetCameraRenderObjectHooks().call)
+            run(*behaviour);
     }
     m_RenderObjectWalks.pop_back();
 }
@@ -463,6 +463,18 @@ void RemoveImageEffect(GameObject& gameObject, Object& owner, CameraImageEffectC
     if (Camera* camera = gameObject.QueryComponent<Camera>())
         camera->RemoveImageFilter(ImageFilter{&owner, callback, 0, 0});
 }
+
+void AddRenderObject(Behaviour& behaviour)
+{
+    if (gManager != nullptr)
+        gManager->AddRenderObjectCallback(&behaviour);
+}
+
+void RemoveRenderObject(Behaviour& behaviour)
+{
+    if (gManager != nullptr)
+        gManager->RemoveRenderObjectCallback(&behaviour);
+}
 } // namespace camera_manager
 
 void InstallCameraModule()
@@ -485,6 +497,9 @@ void InstallCameraModule()
     CameraImageEffectHooks& effects = GetCameraImageEffectHooks();
     effects.add = &camera_manager::AddImageEffect;
     effects.remove = &camera_manager::RemoveImageEffect;
+    CameraRenderObjectHooks& renderObjects = GetCameraRenderObjectHooks();
+    renderObjects.add = &camera_manager::AddRenderObject;
+    renderObjects.remove = &camera_manager::RemoveRenderObject;
 }
 
 void UninstallCameraModule()
@@ -495,6 +510,8 @@ void UninstallCameraModule()
     SetRenderTextureCameraQuery(RenderTextureCameraQuery());
     GetCameraImageEffectHooks().add = nullptr;
     GetCameraImageEffectHooks().remove = nullptr;
+    GetCameraRenderObjectHooks().add = nullptr;
+    GetCameraRenderObjectHooks().remove = nullptr;
     DestroyCameraManager();
 }
 

@@ -92,8 +92,9 @@ private:
     dynamic_array<std::list<Behaviour*>*> m_RenderObjectWalks;
 };
 
-// How a behaviour's "OnRenderObject" is called; installed by the scripting
-// side (nothing is called without it).
+// How a behaviour's "OnRenderObject" is called: sets the call of the
+// render-object hooks, which the scripting side installs (nothing is called
+// without it).
 void SetRenderObjectCallbackRunner(void (*run)(Behaviour& behaviour));
 
 // The live camera of an instance id; null for 0, for ids of destroyed
@@ -121,6 +122,6 @@ void RenderCamerasOfManager(int display);
 // Creates the manager, installs the time hook's pre-frame step, answers
 // the render-texture pool's questions about the current camera and lets
 // components of other modules add image effects to their game object's
-// camera; Uninstall undoes it.
+// camera and behaviours to the render-object list; Uninstall undoes it.
 void InstallCameraModule();
 void UninstallCameraModule();

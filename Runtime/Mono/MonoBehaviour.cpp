@@ -9,6 +9,7 @@
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/CameraImageEffects.h"
+#include "Runtime/BaseClasses/CameraRenderObjects.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -548,9 +549,34 @@ void MonoBehaviour::AddBehaviourToManagers()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (HasMethod(kLateUpdateSlot))
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
-    if (HasMethod(kGUISlot) && GetIMGUIModule() == nullptr)
-        PrintToConsole("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is "
-                       "stripped.\n");
+    if (HasMethod(kRenderObjectSlot))
+    {
+        if (void (*add)(Behaviour&) = GetCameraRenderObjectHooks().add)
+            add(*this);
+    }
+    if (HasMethod(kGUISlot))
+    {
+        if (IIMGUI* gui = GetIMGUIModule())
+        {
+            m_GUIClassInfo = gui->GetGUIClassInfo(GetScriptClass());
+            gui->AddGUIBehaviour(m_GUINode);
+        }
+        else
+            PrintToConsole("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is "
+                           "stripped.\n");
+    }
+}
+
+void MonoBehaviour::RemoveRenderObject()
+{
+    m_RenderObjectNode.Unlink();
+    if (void (*remove)(Behaviour&) = GetCameraRenderObjectHooks().remove)
+        remove(*this);
+}
+
+void MonoBehaviour::CallOnRenderObject()
+{
+    InvokeCachedMethod(kRenderObjectSlot);
 }
 
 void MonoBehaviour::AddToManager()
@@ -625,7 +651,7 @@ void MonoBehaviour::RemoveFromManager()
     m_FixedUpdateNode.Unlink();
     m_LateUpdateNode.Unlink();
     m_GUINode.Unlink();
-    m_RenderObjectNode.Unlink();
+    RemoveRenderObject();
     if (GetInstance() == nullptr || m_Methods == nullptr)
         return;
     RemoveImageEffect();
@@ -743,7 +769,7 @@ void MonoBehaviour::CleanupBeforeDestroy()
     m_FixedUpdateNode.Unlink();
     m_LateUpdateNode.Unlink();
     m_GUINode.Unlink();
-    m_RenderObjectNode.Unlink();
+    RemoveRenderObject();
     StopAllCoroutines(*this);
     ReleaseScriptCache();
 }
@@ -886,6 +912,12 @@ bool ScriptInstanceOf(Object& object, const void*& instance, SInt32& size)
 
 // A camera made on a game object takes the image effects of the enabled
 // script behaviours already there.
+void RunOnRenderObject(Behaviour& behaviour)
+{
+    if (IsMonoBehaviour(&behaviour))
+        static_cast<MonoBehaviour&>(behaviour).CallOnRenderObject();
+}
+
 void RegisterImageEffectsOf(GameObject& gameObject)
 {
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
@@ -937,6 +969,7 @@ void InstallScriptBehaviourServices()
     SetScriptInstanceQuery(&MonoBehaviourDetail::ScriptInstanceOf);
     SetComponentScriptingServices(&MonoBehaviourDetail::kComponentServices);
     GetCameraImageEffectHooks().registerEffectsOf = &MonoBehaviourDetail::RegisterImageEffectsOf;
+    GetCameraRenderObjectHooks().call = &MonoBehaviourDetail::RunOnRenderObject;
     InstallSceneManagerScriptingCallbacks();
     // Script fields move through command providers filled from the managed
     // classes, so they are made each time the scripting manager wakes.

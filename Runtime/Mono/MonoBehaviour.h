@@ -83,6 +83,9 @@ public:
     bool IsAwakeCalled() const { return m_AwakeCalled; }
     bool IsStartCalled() const { return m_StartCalled; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
+    // What the immediate-mode GUI module keeps for the script class (0
+    // until the behaviour joined the module's list).
+    UInt32 GetGUIClassInfo() const { return m_GUIClassInfo; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
 
     // Calls into the script (the behaviour is the log context).
@@ -109,6 +112,10 @@ public:
     // With OnRenderImage: adds the effect to the Camera of the game object,
     // flagged by the method's attributes (an effect already there moves).
     void AddImageEffect();
+    // Called by the camera manager for every behaviour of its render-object
+    // list: the start sequence, then OnRenderObject while the game object is
+    // active.
+    void CallOnRenderObject();
 
     // The start sequence and the deferred start call.
     void CallStart();
@@ -129,6 +136,7 @@ private:
     void InvokeCachedMethod(int slot);
     void AddBehaviourToManagers();
     void RemoveImageEffect();
+    void RemoveRenderObject();
     bool CallLogged(int slot);
 
     PPtr<MonoScript> m_Script;

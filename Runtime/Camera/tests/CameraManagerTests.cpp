@@ -1,6 +1,8 @@
+#include <list>
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/CameraRenderObjects.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
@@ -296,6 +298,7 @@ TEST_F(CameraManagerTest, RenderObjectCallbacksChangedDuringTheWalkNeitherRepeat
     calls.removed = c; // not yet called: skipped
     calls.added = d;   // joins after this walk
     gRenderObjectLog = &calls;
+    void (*const previousRunner)(Behaviour&) = GetCameraRenderObjectHooks().call;
     SetRenderObjectCallbackRunner(&RecordRenderObject);
     manager.InvokeRenderObjectCallbacks();
     EXPECT_EQ((std::vector<std::string>{"A", "B"}), calls.called);
@@ -304,8 +307,26 @@ TEST_F(CameraManagerTest, RenderObjectCallbacksChangedDuringTheWalkNeitherRepeat
     calls = RenderObjectLog();
     manager.InvokeRenderObjectCallbacks();
     EXPECT_EQ((std::vector<std::string>{"A", "D", "B"}), calls.called);
-    SetRenderObjectCallbackRunner(nullptr);
+    SetRenderObjectCallbackRunner(previousRunner);
     gRenderObjectLog = nullptr;
+}
+
+// Script behaviours reach the list through the render-object hooks, which
+// the installed module answers: an added behaviour goes to the end.
+TEST_F(CameraManagerTest, RenderObjectHooksMoveBehavioursToTheEndOfTheManagersList)
+{
+    Camera* a = MakeCamera("A");
+    Camera* b = MakeCamera("B");
+    const CameraRenderObjectHooks& hooks = GetCameraRenderObjectHooks();
+    ASSERT_NE(nullptr, hooks.add);
+    ASSERT_NE(nullptr, hooks.remove);
+    hooks.add(*a);
+    hooks.add(*b);
+    hooks.add(*a);
+    EXPECT_EQ((std::list<Behaviour*>{b, a}), GetCameraManager()->GetRenderObjectCallbacks());
+    hooks.remove(*b);
+    EXPECT_EQ((std::list<Behaviour*>{a}), GetCameraManager()->GetRenderObjectCallbacks());
+    hooks.remove(*a);
 }
 
 TEST_F(CameraManagerTest, ReleasingATargetTextureKeepsItDestroyingItDetachesIt)

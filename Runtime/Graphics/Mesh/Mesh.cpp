@@ -379,6 +379,8 @@ void Mesh::UploadToGpu()
 
 bool Mesh::GetMeshBuffers(MeshBuffers& buffers, ShaderChannelMask channels, Mesh* additionalStreamsMesh, UInt32 flags)
 {
+    if (m_UploadPending && IsGfxDeviceActive())
+        UploadMeshData(false);
     if ((m_IsReadable || m_KeepVertices) && (m_Flags & (kVertexDataDirty | kIndexDataDirty)) != 0)
         UploadToGpu();
     if (m_RenderData->m_VertexFormat == nullptr || GetVertexCount() == 0)
@@ -448,6 +450,14 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
 {
     if (markNoLongerReadable)
         m_IsReadable = false;
+    // A mesh loaded (or uploaded by a script) in a process without graphics:
+    // keep the CPU data, which the later upload needs.
+    if (!IsGfxDeviceActive())
+    {
+        m_UploadPending = true;
+        return;
+    }
+    m_UploadPending = false;
     ClearSkinCaches();
     ConvertUnsupportedChannelFormats();
     if ((m_Flags & (kVertexDataDirty | kIndexDataDirty)) != 0)

@@ -136,6 +136,9 @@ public:
     bool GetMeshBuffers(MeshBuffers& buffers, ShaderChannelMask channels, Mesh* additionalStreamsMesh = nullptr,
                         UInt32 flags = 0);
     void ReleaseGpuData();
+    // Without a graphics device nothing is uploaded and no CPU data is
+    // dropped: the upload is kept pending and runs in the first
+    // GetMeshBuffers once a device exists.
     void UploadMeshData(bool markNoLongerReadable);
     void MarkDynamic();
     void MarkModified(ShaderChannelMask channels, bool indicesChanged);
@@ -230,6 +233,10 @@ public:
     UInt32 m_RootBoneNameHash = 0;
     SInt32 m_MeshUsageFlags = 0;
     InstanceID m_Owner = 0;
+
+    // An explicit upload (or the one after loading) asked for while no
+    // graphics device existed; not stored.
+    bool m_UploadPending = false;
 
     // Collision data: physics handles, or the stored bytes kept as they came
     // while no physics module is registered.

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/CameraImageEffects.h"
+#include "Runtime/BaseClasses/CameraRenderObjects.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
 #include "Runtime/Mono/ScriptingInvoke.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/core/hash/xxHash32.h"
+#include "Runtime/core/modules/IIMGUI.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -193,6 +197,126 @@ TEST_F(ScriptImageEffectTest, ExceptionInOnRenderImageIsLoggedWithTheBehaviourAn
     EXPECT_EQ((Lines{"Opaque.OnRenderImage:null/null", "Opaque.OnRenderImage:null/null"}), Journal());
     EXPECT_EQ(2, log.CountMessages("ArgumentException: effect failed", kLogTypeException));
     EXPECT_TRUE(effect->GetEnabled());
+}
+
+// ---------------------------------------------------------------- render objects and GUI
+
+// The camera manager's render-object list, kept as its hooks are asked.
+std::list<Behaviour*>& RenderObjectList()
+{
+    static std::list<Behaviour*> list;
+    return list;
+}
+
+class ScriptRenderObjectTest : public ScriptBehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptBehaviourTest::SetUp();
+        RenderObjectList().clear();
+        CameraRenderObjectHooks& hooks = GetCameraRenderObjectHooks();
+        hooks.add = [](Behaviour& behaviour)
+        {
+            RenderObjectList().remove(&behaviour);
+            RenderObjectList().push_back(&behaviour);
+        };
+        hooks.remove = [](Behaviour& behaviour) { RenderObjectList().remove(&behaviour); };
+    }
+    void TearDown() override
+    {
+        GetCameraRenderObjectHooks().add = nullptr;
+        GetCameraRenderObjectHooks().remove = nullptr;
+        ScriptBehaviourTest::TearDown();
+        RenderObjectList().clear();
+    }
+};
+
+TEST_F(ScriptRenderObjectTest, OnRenderObjectKeepsItsBehaviourListedWhileEnabledAndStartsItFirst)
+{
+    LogCapture log;
+    GameObject* go = MakeObject("a");
+    MonoBehaviour* a = AddScript(go, ClassOfScript<RenderObjectGUIScript>());
+    AddScript(MakeObject("plain"), ClassOfScript<LifeCycleScript>());
+    MonoBehaviour* b = AddScript(MakeObject("b"), ClassOfScript<RenderObjectGUIScript>());
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ((std::list<Behaviour*>{a, b}), RenderObjectList());
+
+    a->SetEnabled(false);
+    EXPECT_EQ((std::list<Behaviour*>{b}), RenderObjectList());
+    a->SetEnabled(true);
+    EXPECT_EQ((std::list<Behaviour*>{b, a}), RenderObjectList()) << "enabled again: to the end";
+
+    // The camera manager's call: the start sequence first, once.
+    void (*const call)(Behaviour&) = GetCameraRenderObjectHooks().call;
+    ASSERT_NE(nullptr, call);
+    Journal().clear();
+    call(*a);
+    call(*a);
+    EXPECT_EQ((Lines{"RenderObjectGUI.Start", "OnRenderObject", "OnRenderObject"}), Journal());
+
+    DestroyObjectChecked(b, true);
+    EXPECT_EQ((std::list<Behaviour*>{a}), RenderObjectList()) << "a destroyed behaviour leaves the list";
+    go->SetActive(false);
+    EXPECT_TRUE(RenderObjectList().empty());
+}
+
+// An immediate-mode GUI module that lists the behaviours it is given.
+class RecordingGUIModule : public IIMGUI
+{
+public:
+    RecordingGUIModule() { head.InitializeAsHead(); }
+    ~RecordingGUIModule() override
+    {
+        while (head.next != &head)
+            head.next->Unlink();
+    }
+    UInt32 GetGUIClassInfo(RuntimeClass* scriptClass) override
+    {
+        asked.push_back(scriptClass);
+        return 0x5A5Au;
+    }
+    void AddGUIBehaviour(ListNode<Behaviour>& node) override { node.InsertBefore(head); }
+    std::vector<Behaviour*> Listed() const
+    {
+        std::vector<Behaviour*> owners;
+        for (const ListNode<Behaviour>* n = head.next; n != &head; n = n->next)
+            owners.push_back(n->owner);
+        return owners;
+    }
+
+    ListNode<Behaviour> head;
+    std::vector<RuntimeClass*> asked;
+};
+
+TEST_F(ScriptBehaviourTest, OnGUIJoinsThePresentGUIModuleOrIsReportedStripped)
+{
+    const std::string stripped = "OnGUI function detected on MonoBehaviour, but not called, because IMGUI module "
+                                 "is stripped.\n";
+    IIMGUI* const previous = GetIMGUIModule();
+    {
+        SetIMGUIModule(nullptr);
+        LogCapture log;
+        MonoBehaviour* alone = AddScript(MakeObject("alone"), ClassOfScript<RenderObjectGUIScript>());
+        ASSERT_NE(nullptr, alone);
+        EXPECT_EQ(stripped, log.ConsoleText());
+        EXPECT_EQ(0u, alone->GetGUIClassInfo());
+    }
+
+    RecordingGUIModule gui;
+    SetIMGUIModule(&gui);
+    LogCapture log;
+    MonoBehaviour* a = AddScript(MakeObject("a"), ClassOfScript<RenderObjectGUIScript>());
+    AddScript(MakeObject("plain"), ClassOfScript<LifeCycleScript>());
+    SetIMGUIModule(previous);
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(std::vector<RuntimeClass*>{ClassOfScript<RenderObjectGUIScript>()}, gui.asked);
+    EXPECT_EQ(0x5A5Au, a->GetGUIClassInfo());
+    EXPECT_EQ(std::vector<Behaviour*>{a}, gui.Listed());
+    EXPECT_EQ("", log.ConsoleText());
+    a->SetEnabled(false);
+    EXPECT_TRUE(gui.Listed().empty());
 }
 
 TEST_F(ScriptBehaviourTest, BehavioursOfOneClassShareOneCacheFreedWithTheLast)

@@ -253,6 +253,15 @@ void MessageScript::DefineClass(ro2ded::ClassBuilder<MessageScript>& c)
         .Method("OnLevelWasLoaded", &MessageScript::OnLevelWasLoaded);
 }
 
+void RenderObjectGUIScript::DefineClass(ro2ded::ClassBuilder<RenderObjectGUIScript>& c)
+{
+    c.Name(kGame, "", "RenderObjectGUIScript")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("Start", &RenderObjectGUIScript::Start)
+        .Method("OnRenderObject", &RenderObjectGUIScript::OnRenderObject)
+        .Method("OnGUI", &RenderObjectGUIScript::OnGUI);
+}
+
 namespace Deep
 {
 void Receiver::DefineClass(ro2ded::ClassBuilder<Receiver>& c)
@@ -273,7 +282,7 @@ void DefineGameAssembly()
     ro2ded::DefineClasses<Sequence, LifeCycleScript, StartOnlyScript, CoroutineUpdateScript, CoroutineStartScript,
                           RenderImageOne, RenderImageTextures, Receiver, MessageScript, WaitingScript, AbstractScript,
                           Deep::Receiver, HolderScript, MouseReceiver, ImageEffectScript, OpaqueImageEffect,
-                          LDRImageEffect, OpaqueLDRImageEffect>();
+                          LDRImageEffect, OpaqueLDRImageEffect, RenderObjectGUIScript>();
 }
 struct GameAssemblyRegistration
 {

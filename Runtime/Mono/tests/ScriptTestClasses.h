@@ -124,6 +124,14 @@ struct OpaqueLDRImageEffect : DazazEngine::MonoBehaviour
     void OnRenderImage(Texture* source, Texture* destination) { NoteRenderImage("OpaqueLDR", source, destination); }
     static void DefineClass(ro2ded::ClassBuilder<OpaqueLDRImageEffect>& c);
 };
+// Draws after the cameras and has an immediate-mode GUI.
+struct RenderObjectGUIScript : DazazEngine::MonoBehaviour
+{
+    void Start() { Note("RenderObjectGUI.Start"); }
+    void OnRenderObject() { Note("OnRenderObject"); }
+    void OnGUI() { Note("OnGUI"); }
+    static void DefineClass(ro2ded::ClassBuilder<RenderObjectGUIScript>& c);
+};
 // Receives messages and runs coroutines by name.
 struct Receiver : DazazEngine::MonoBehaviour
 {

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "Runtime/core/Types.h"
+#include "Runtime/core/containers/ListNode.h"
+
+class Behaviour;
+struct RuntimeClass;
+
 // The service of the immediate-mode GUI module for code that must not depend
 // on it (serialization, scripting and the immediate-mode GUI). The module
 // installs its IMGUIModule at start-up and clears the slot at shutdown; users
@@ -14,6 +20,17 @@ public:
     virtual void ClearDeveloperConsole() {}
     virtual bool GetDeveloperConsoleVisible() const { return false; }
     virtual void SetDeveloperConsoleVisible(int visible) { (void)visible; }
+
+    // Script behaviours with OnGUI: the value the module keeps for a script
+    // class (stored by each behaviour of that class), and the listing of a
+    // behaviour's GUI node; the module calls the behaviour's DoGUI for every
+    // listed behaviour during GUI events.
+    virtual UInt32 GetGUIClassInfo(RuntimeClass* scriptClass)
+    {
+        (void)scriptClass;
+        return 0;
+    }
+    virtual void AddGUIBehaviour(ListNode<Behaviour>& node) { (void)node; }
 };
 
 // Null while the module is absent.

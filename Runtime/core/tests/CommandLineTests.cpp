@@ -17,7 +17,6 @@ std::vector<std::string> Values(const char* name)
     return r;
 }
 
-// The arguments must outlive the queries, as the process's own do.
 class CommandLine : public ::testing::Test
 {
 protected:
@@ -52,6 +51,25 @@ TEST_F(CommandLine, OptionsHaveOneDashAndIgnoreAsciiCase)
     static const char* const first[] = {"-batchmode"};
     InitCommandLine(1, first);
     EXPECT_TRUE(IsBatchMode()) << "argv[0] is searched too";
+}
+
+// The caller's array may be a temporary: the stored arguments are copies, so
+// rewriting (or dropping) the array afterwards changes no answer.
+TEST_F(CommandLine, StoredArgumentsDoNotDependOnTheCallersArray)
+{
+    char program[] = "prog";
+    char option[] = "-foo";
+    char value[] = "bar";
+    const char* args[] = {program, option, value};
+    InitCommandLine(3, args);
+    std::vector<core::string> values = GetCommandLineOptionValues("foo");
+    option[1] = 'x';
+    value[0] = 'z';
+    args[1] = nullptr;
+    EXPECT_TRUE(HasCommandLineOption("foo"));
+    EXPECT_EQ("bar", std::string(GetCommandLineOptionValue("foo").c_str()));
+    ASSERT_EQ(1u, values.size());
+    EXPECT_EQ("bar", std::string(values[0].c_str()));
 }
 
 TEST_F(CommandLine, NoArgumentsBeforeInit)

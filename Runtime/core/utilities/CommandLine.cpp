@@ -1,15 +1,24 @@
 #include "Runtime/core/utilities/CommandLine.h"
 
-#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "Runtime/core/init/StaticObjectHolder.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/StringUtility.h"
 
-namespace
+namespace command_line
 {
-int gArgc = 0;
-const char* const* gArgv = nullptr;
+// Own copies of the arguments: callers (the shell, tools, tests) may hand in
+// arrays that do not outlive the call, and a later query must never read
+// through them.
+std::vector<std::string>& Arguments()
+{
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+
 bool gBatchMode = false;
 bool gTestRun = false;
 bool gAutomated = false;
@@ -24,10 +33,11 @@ bool IsOption(const char* argument, const char* name)
 
 int FindOption(const char* name)
 {
-    for (int i = 0; i < gArgc; ++i)
+    const std::vector<std::string>& arguments = Arguments();
+    for (size_t i = 0; i < arguments.size(); ++i)
     {
-        if (IsOption(gArgv[i], name))
-            return i;
+        if (IsOption(arguments[i].c_str(), name))
+            return int(i);
     }
     return -1;
 }
@@ -38,12 +48,17 @@ bool StartsOption(const char* argument)
 {
     return argument == nullptr || (argument[0] == '-' && argument[1] != '\0');
 }
-} // namespace
+} // namespace command_line
+
+using namespace command_line;
 
 void InitCommandLine(int argc, const char* const* argv)
 {
-    gArgc = argv != nullptr && argc > 0 ? argc : 0;
-    gArgv = argv;
+    std::vector<std::string>& arguments = Arguments();
+    arguments.clear();
+    const int count = argv != nullptr && argc > 0 ? argc : 0;
+    for (int i = 0; i < count; ++i)
+        arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
     gBatchMode = HasCommandLineOption("batchmode");
     gTestRun = HasCommandLineOption("runTests") || HasCommandLineOption("runEditorTests");
     gAutomated = HasCommandLineOption("automated");
@@ -70,21 +85,17 @@ std::vector<core::string> GetCommandLineOptionValues(const char* name)
     int option = FindOption(name);
     if (option < 0)
         return values;
-    for (int i = option + 1; i < gArgc && !StartsOption(gArgv[i]); ++i)
-    {
-        // The arguments outlive every query: refer to them instead of copying.
-        values.push_back(core::string::create_from_external(gArgv[i], strlen(gArgv[i]), kMemString));
-    }
+    const std::vector<std::string>& arguments = Arguments();
+    // Copies: a later InitCommandLine replaces the stored arguments.
+    for (size_t i = size_t(option) + 1; i < arguments.size() && !StartsOption(arguments[i].c_str()); ++i)
+        values.push_back(core::string(std::string_view(arguments[i]), kMemString));
     return values;
 }
 
 core::string GetCommandLineOptionValue(const char* name)
 {
-    int option = FindOption(name);
-    if (option < 0 || option + 1 >= gArgc || StartsOption(gArgv[option + 1]))
-        return core::string(kMemString);
-    const char* value = gArgv[option + 1];
-    return core::string::create_from_external(value, strlen(value), kMemString);
+    std::vector<core::string> values = GetCommandLineOptionValues(name);
+    return values.empty() ? core::string(kMemString) : values.front();
 }
 
 bool IsBatchMode()

@@ -6,8 +6,8 @@
 
 // The process arguments and the option queries over them. Options are written
 // with one leading dash ("-batchmode") and matched ignoring ASCII case; names
-// are given without the dash. The arguments are not copied: they must live as
-// long as the process (they are the process's own).
+// are given without the dash. The arguments are copied when stored, so the
+// caller's array need not outlive the call.
 
 // Stores the arguments and reads "batchmode", "runTests"/"runEditorTests",
 // "automated" and "stackTraceLogType" ("None", "ScriptOnly", "Full"). Runs

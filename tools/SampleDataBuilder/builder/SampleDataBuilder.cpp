@@ -41,7 +41,7 @@
 #include "tools/SampleDataBuilder/builder/SampleDataWriter.h"
 #include "tools/SampleDataBuilder/builder/SampleSceneAssets.h"
 
-namespace
+namespace sample_data_builder
 {
 constexpr const char* kNodeLineError = "expected 'Name x y z [ScriptClass|Camera] [key=value]...'";
 
@@ -294,10 +294,7 @@ void TearDownWriterWorld()
     DestroyTypeRegistry();
     InitializeObjectCore();
 }
-} // namespace
 
-namespace sample_data_builder
-{
 // Splits at spaces; a double-quoted stretch (in a value) keeps its spaces and
 // loses the quotes. False for an unclosed quote.
 bool SplitFields(const std::string& line, std::vector<std::string>& fields)
@@ -441,7 +438,7 @@ bool ParseSceneText(const std::string& text, std::vector<SampleSceneNode>& nodes
     {
         ++number;
         const std::string where = "level0.txt:" + std::to_string(number) + ": ";
-        const std::string trimmed = Trim(line);
+        const std::string trimmed = sample_data_builder::Trim(line);
         if (trimmed.empty() || trimmed[0] == '#')
             continue;
         const size_t indent = line.find_first_not_of(' ');
@@ -461,7 +458,7 @@ bool ParseSceneText(const std::string& text, std::vector<SampleSceneNode>& nodes
         std::vector<std::string> fields;
         if (!sample_data_builder::SplitFields(trimmed, fields) || fields.size() < 4)
         {
-            error = where + kNodeLineError;
+            error = where + sample_data_builder::kNodeLineError;
             return false;
         }
         node.name = fields[0];
@@ -475,10 +472,11 @@ bool ParseSceneText(const std::string& text, std::vector<SampleSceneNode>& nodes
                 node.scriptClass.clear();
             next = 5;
         }
-        if (!ParseFloat(fields[1], node.position[0]) || !ParseFloat(fields[2], node.position[1]) ||
-            !ParseFloat(fields[3], node.position[2]))
+        if (!sample_data_builder::ParseFloat(fields[1], node.position[0]) ||
+            !sample_data_builder::ParseFloat(fields[2], node.position[1]) ||
+            !sample_data_builder::ParseFloat(fields[3], node.position[2]))
         {
-            error = where + kNodeLineError;
+            error = where + sample_data_builder::kNodeLineError;
             return false;
         }
         for (; next < fields.size(); ++next)
@@ -624,7 +622,7 @@ bool ParseMaterialText(const std::string& text, const std::string& file, SampleM
             while (fields >> field)
             {
                 float number = 0.0f;
-                numeric = numeric && ParseFloat(field, number);
+                numeric = numeric && sample_data_builder::ParseFloat(field, number);
                 numbers.push_back(number);
             }
             if (numeric && (numbers.size() == 1 || numbers.size() == 4))
@@ -697,12 +695,12 @@ bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, 
     std::string settingsText, sceneText;
     const std::string settingsPath = sampleFolder + "/ProjectSettings.txt";
     const std::string scenePath = sampleFolder + "/Scenes/level0.txt";
-    if (!ReadFile(settingsPath, settingsText))
+    if (!sample_data_builder::ReadFile(settingsPath, settingsText))
     {
         error = "cannot read " + settingsPath;
         return false;
     }
-    if (!ReadFile(scenePath, sceneText))
+    if (!sample_data_builder::ReadFile(scenePath, sceneText))
     {
         error = "cannot read " + scenePath;
         return false;
@@ -713,7 +711,7 @@ bool ReadSampleProject(const std::string& sampleFolder, SampleProject& project, 
     auto scripts = project.settings.find("startupScripts");
     if (scripts != project.settings.end())
     {
-        project.startupScripts = SplitList(scripts->second);
+        project.startupScripts = sample_data_builder::SplitList(scripts->second);
         project.settings.erase(scripts);
     }
     project.scriptsFolder = sampleFolder + "/Scripts";
@@ -730,10 +728,10 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
         error = "cannot create " + dataFolder;
         return false;
     }
-    SetUpWriterWorld();
+    sample_data_builder::SetUpWriterWorld();
     bool ok = true;
     if (files.globalManagers)
-        ok = WriteGlobalManagers(dataFolder + "/globalgamemanagers", project.settings, error);
+        ok = sample_data_builder::WriteGlobalManagers(dataFolder + "/globalgamemanagers", project.settings, error);
     auto write = [&](bool wanted, const std::string& name, const std::function<bool(const std::string&)>& writer)
     {
         if (!ok || !wanted)
@@ -746,7 +744,7 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
     SampleScriptHost host{project.startupScripts, files.precompiledScripts};
     const bool hasHost = files.level0 && !project.startupScripts.empty();
     std::unique_ptr<MonoManager> scripting;
-    if (ok && hasHost && !(scripting = StartWriterScripting(error)))
+    if (ok && hasHost && !(scripting = sample_data_builder::StartWriterScripting(error)))
         ok = false;
     if (ok && files.level0)
     {
@@ -759,9 +757,9 @@ bool WriteSampleData(const SampleProject& project, const std::string& dataFolder
     if (ok && files.defaultResources)
         ok = sample_data_builder::WriteDefaultResources(project, dataFolder + "/dazaz default resources", error);
     scripting.reset();
-    TearDownWriterWorld();
+    sample_data_builder::TearDownWriterWorld();
     if (ok && hasHost)
-        ok = WriteScriptsFolder(project, files, dataFolder, error);
+        ok = sample_data_builder::WriteScriptsFolder(project, files, dataFolder, error);
     if (ok && files.archive)
         ok = PackSampleDataArchive(dataFolder, error);
     return ok;
@@ -783,7 +781,7 @@ bool PackSampleDataArchive(const std::string& dataFolder, std::string& error)
     for (const char* name : kFiles)
     {
         std::string bytes;
-        if (!ReadFile(dataFolder + "/" + name, bytes))
+        if (!sample_data_builder::ReadFile(dataFolder + "/" + name, bytes))
             continue;
         if (!writer.AddData(bytes.data(), bytes.size()) ||
             !writer.AddNode(name, kArchiveNodeSerializedFile, offset, bytes.size()))

@@ -144,6 +144,28 @@ TEST_F(MeshTest, NonReadableMeshDropsItsCpuDataAndStillDraws)
     EXPECT_EQ(3u, mesh->GetSubMesh(0).indexCount);
 }
 
+// Loading a non-readable mesh in a process without graphics uploads nothing
+// and keeps the CPU data; the first draw once a device exists uploads it and
+// only then drops the CPU copy.
+TEST_F(MeshTest, UploadWithoutADeviceWaitsForTheFirstDraw)
+{
+    Mesh* mesh = NewTriangleMesh(3);
+    mesh->m_IsReadable = false;
+    SetGfxDevice(nullptr);
+    mesh->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_NE(nullptr, mesh->GetVertexData().GetDataPtr());
+    EXPECT_EQ(3u, mesh->GetSharedData().GetIndexCount());
+    EXPECT_EQ(0, device.buffersCreated);
+
+    SetGfxDevice(&device);
+    MeshBuffers buffers;
+    EXPECT_TRUE(mesh->GetMeshBuffers(buffers, 0x1));
+    EXPECT_EQ(1, buffers.vertexStreamCount);
+    EXPECT_NE(nullptr, buffers.indexBuffer);
+    EXPECT_EQ(nullptr, mesh->GetVertexData().GetDataPtr());
+    EXPECT_EQ(0u, mesh->GetSharedData().GetIndexCount());
+}
+
 TEST_F(MeshTest, VertexCountLimitIs65535)
 {
     Mesh* mesh = NewMesh();

@@ -1,0 +1,7 @@
+#include "Runtime/BaseClasses/CameraRenderObjects.h"
+
+CameraRenderObjectHooks& GetCameraRenderObjectHooks()
+{
+    static CameraRenderObjectHooks hooks;
+    return hooks;
+}
