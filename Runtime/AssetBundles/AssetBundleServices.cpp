@@ -9,6 +9,7 @@
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/jobs/BackgroundJobQueue.h"
 #include "Runtime/core/strings/FormatString.h"
 
 namespace asset_bundle_services
@@ -77,6 +78,10 @@ bool CacheStoresDownloads()
 
 AssetBundleCacheLoadOperation* StartCacheLoad(const char* url, const Hash128& hash, UInt32 crc)
 {
+    // Without the background queue (before start-up or after shut-down) the
+    // cache cannot be read: the request downloads instead.
+    if (GetBackgroundJobQueue() == nullptr)
+        return nullptr;
     AssetBundleLoadFromCacheAsyncOperation* operation =
         new AssetBundleLoadFromCacheAsyncOperation(core::string(url), hash);
     operation->SetCrc(crc);

@@ -5,6 +5,7 @@
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/AssetBundleManifest.h"
+#include "Runtime/Network/WWWServices.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/TextAsset.h"
 #include "platform/ro2ded/System/Type.h"
@@ -141,6 +142,15 @@ protected:
     std::vector<uint8_t> m_Archive;
     std::string m_Path;
 };
+
+TEST_F(AssetBundleEndToEndTest, CacheLoadsWithoutTheBackgroundQueueFallBackToTheDownload)
+{
+    DestroyBackgroundJobQueue();
+    const WWWServices& services = GetWWWServices();
+    ASSERT_NE(nullptr, services.startCacheLoad);
+    EXPECT_EQ(nullptr, services.startCacheLoad(("file://" + m_Path).c_str(), Hash128(), 0));
+    CreateBackgroundJobQueue();
+}
 
 TEST_F(AssetBundleEndToEndTest, AFileBundleHandsOutItsAssetsByNameAndType)
 {
