@@ -88,4 +88,21 @@ inline const UInt8* PixelAt(const std::vector<UInt8>& read, int width, int x, in
 {
     return &read[(size_t(y) * width + x) * 4];
 }
+
+// The centre pixel has colour (r, g, b) and the four corners the default
+// camera background (49, 77, 121), each channel within 2.
+inline void ExpectCentreOnDefaultBackground(const std::vector<UInt8>& read, int width, int height, int r, int g, int b)
+{
+    const UInt8* centre = PixelAt(read, width, width / 2, height / 2);
+    EXPECT_NEAR(r, centre[0], 2);
+    EXPECT_NEAR(g, centre[1], 2);
+    EXPECT_NEAR(b, centre[2], 2);
+    for (const UInt8* corner : {PixelAt(read, width, 0, 0), PixelAt(read, width, width - 1, 0),
+                                PixelAt(read, width, 0, height - 1), PixelAt(read, width, width - 1, height - 1)})
+    {
+        EXPECT_NEAR(49, corner[0], 2);
+        EXPECT_NEAR(77, corner[1], 2);
+        EXPECT_NEAR(121, corner[2], 2);
+    }
+}
 } // namespace mesa_rendering

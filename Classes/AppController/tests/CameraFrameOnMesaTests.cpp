@@ -31,6 +31,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
 #include "tests/support/ObjectWorld.h"
 
 namespace camera_frame_on_mesa_tests
@@ -136,18 +137,7 @@ TEST_F(CameraFrameOnMesa, CameraDrawsAMeshRendererOverItsBackground)
     ASSERT_TRUE(device->CaptureScreenshot(0, 0, kWidth, kHeight, shot.data()));
     device->EndFrame();
 
-    const auto pixel = [&](int x, int y) { return &shot[(size_t(y) * kWidth + x) * 4]; };
-    const UInt8* centre = pixel(kWidth / 2, kHeight / 2);
-    EXPECT_NEAR(255, centre[0], 2);
-    EXPECT_NEAR(128, centre[1], 2);
-    EXPECT_NEAR(0, centre[2], 2);
-    for (const UInt8* corner :
-         {pixel(0, 0), pixel(kWidth - 1, 0), pixel(0, kHeight - 1), pixel(kWidth - 1, kHeight - 1)})
-    {
-        EXPECT_NEAR(49, corner[0], 2);
-        EXPECT_NEAR(77, corner[1], 2);
-        EXPECT_NEAR(121, corner[2], 2);
-    }
+    mesa_rendering::ExpectCentreOnDefaultBackground(shot, kWidth, kHeight, 255, 128, 0);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
     Object::Delete(material);
     Object::Delete(shader);

@@ -20,6 +20,7 @@
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
 #include "platform/gles/EAGLContext.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
 
 namespace render_loop_on_mesa_tests
 {
@@ -117,6 +118,23 @@ protected:
         unlink(path.c_str());
     }
 
+    // One forward frame of the camera over the scene's nodes, read back.
+    void RenderForwardFrame(Camera& eye, SharedRendererScene& nodes, std::vector<UInt8>& shot)
+    {
+        device->BeginFrame();
+        RenderLoop* loop = CreateRenderLoop(eye);
+        ASSERT_NE(nullptr, loop);
+        CullResults results;
+        results.renderingPath = 1;
+        CreateRenderLoopContext(eye, nodes, *loop);
+        DoRenderLoop(*loop, 1, results, eye.GetShadowMapCache());
+        ReleaseRenderLoopContext(*loop);
+        DeleteRenderLoop(loop);
+        shot.assign(size_t(kWidth) * kHeight * 4, 0);
+        ASSERT_TRUE(device->CaptureScreenshot(0, 0, kWidth, kHeight, shot.data()));
+        device->EndFrame();
+    }
+
     GfxBuffer* Buffer(int kind, UInt32 size, const void* data)
     {
         GfxBufferDesc desc;
@@ -175,31 +193,11 @@ TEST_F(RenderLoopOnMesa, ForwardLoopClearsAndDrawsTheMaterialColour)
     node.materials = static_cast<RenderNodeMaterial*>(scratch.Allocate(sizeof(RenderNodeMaterial)));
     node.materials[0] = RenderNodeMaterial{material->AcquireSharedDataSnapshot(), -1};
 
-    device->BeginFrame();
-    RenderLoop* loop = CreateRenderLoop(*camera);
-    ASSERT_NE(nullptr, loop);
-    CullResults results;
-    results.renderingPath = 1;
-    CreateRenderLoopContext(*camera, *scene, *loop);
-    DoRenderLoop(*loop, 1, results, camera->GetShadowMapCache());
-    ReleaseRenderLoopContext(*loop);
-    DeleteRenderLoop(loop);
-    std::vector<UInt8> shot(size_t(kWidth) * kHeight * 4);
-    ASSERT_TRUE(device->CaptureScreenshot(0, 0, kWidth, kHeight, shot.data()));
-    device->EndFrame();
+    std::vector<UInt8> shot;
+    RenderForwardFrame(*camera, *scene, shot);
+    ASSERT_FALSE(HasFatalFailure());
 
-    const auto pixel = [&](int x, int y) { return &shot[(size_t(y) * kWidth + x) * 4]; };
-    const UInt8* centre = pixel(kWidth / 2, kHeight / 2);
-    EXPECT_NEAR(255, centre[0], 2);
-    EXPECT_NEAR(128, centre[1], 2);
-    EXPECT_NEAR(0, centre[2], 2);
-    for (const UInt8* corner :
-         {pixel(0, 0), pixel(kWidth - 1, 0), pixel(0, kHeight - 1), pixel(kWidth - 1, kHeight - 1)})
-    {
-        EXPECT_NEAR(49, corner[0], 2);
-        EXPECT_NEAR(77, corner[1], 2);
-        EXPECT_NEAR(121, corner[2], 2);
-    }
+    mesa_rendering::ExpectCentreOnDefaultBackground(shot, kWidth, kHeight, 255, 128, 0);
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
 
@@ -330,18 +328,9 @@ TEST_F(RenderLoopOnMesa, DirectionalLightBrightensTheFaceTurnedToIt)
         ThreadSharedObject::Release(sun, kMemRenderer);
         MesaLights() = &lights;
 
-        device->BeginFrame();
-        RenderLoop* loop = CreateRenderLoop(*camera);
-        ASSERT_NE(nullptr, loop);
-        CullResults results;
-        results.renderingPath = 1;
-        CreateRenderLoopContext(*camera, *scene, *loop);
-        DoRenderLoop(*loop, 1, results, camera->GetShadowMapCache());
-        ReleaseRenderLoopContext(*loop);
-        DeleteRenderLoop(loop);
-        std::vector<UInt8> shot(size_t(kWidth) * kHeight * 4);
-        ASSERT_TRUE(device->CaptureScreenshot(0, 0, kWidth, kHeight, shot.data()));
-        device->EndFrame();
+        std::vector<UInt8> shot;
+        RenderForwardFrame(*camera, *scene, shot);
+        ASSERT_FALSE(HasFatalFailure());
         MesaLights() = nullptr;
 
         const UInt8* left = &shot[(size_t(kHeight / 2) * kWidth + 10) * 4];
