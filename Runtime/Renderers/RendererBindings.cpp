@@ -21,6 +21,7 @@
 #include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
 
 namespace RendererBindingsDetail
 {
@@ -260,16 +261,6 @@ void SetReflectionProbeUsage(ScriptingObjectPtr self, int usage)
     Self(self).SetReflectionProbeUsage(usage);
 }
 
-// The list's fields as native code fills them: the backing array, the count
-// and the version after the object header.
-struct ManagedListFields
-{
-    void* header[2];
-    ScriptingArrayPtr items;
-    SInt32 size;
-    SInt32 version;
-};
-
 // The engine has no reflection probes, so no probe blends into a renderer:
 // the list ends empty, its version bumped as after any fill.
 void GetClosestReflectionProbesInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
@@ -281,9 +272,10 @@ void GetClosestReflectionProbesInternal(ScriptingObjectPtr self, ScriptingObject
     // below.
     if (!IsGenericListClass(GetScriptingObjectClass(list)))
         RaiseArgumentException("result is not a list");
-    ManagedListFields* fields = reinterpret_cast<ManagedListFields*>(list);
-    fields->size = 0;
-    ++fields->version;
+    // Any element type: only the count and the version are written.
+    auto* fields = reinterpret_cast<System::Collections::Generic::List<float>*>(list);
+    fields->_size = 0;
+    ++fields->_version;
 }
 
 // --- Sorting -------------------------------------------------------------------
