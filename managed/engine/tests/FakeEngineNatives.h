@@ -450,7 +450,7 @@ inline void RegisterFakeEngineNatives()
 #define FAKE(name, function)                                                                                           \
     Entry                                                                                                              \
     {                                                                                                                  \
-        name, reinterpret_cast<const void*>(&function)                                                                 \
+        name, &function                                                                                                \
     }
     const Entry entries[] = {
         FAKE("DazazEngine.Input::INTERNAL_get_mousePosition", GetMousePosition),
@@ -513,6 +513,6 @@ inline void RegisterFakeEngineNatives()
     };
 #undef FAKE
     for (const Entry& entry : entries)
-        RegisterScriptingInternalCall(entry.name, entry.function);
+        RegisterScriptingInternalCallWithSignature(entry.name, entry.function, entry.signature);
 }
 } // namespace fake_engine_natives

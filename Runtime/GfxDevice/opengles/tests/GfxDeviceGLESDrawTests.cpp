@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "Runtime/GfxDevice/GpuInstancing.h"
+#include "Runtime/Batching/InstancedNodes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/ComputeGLES.h"
