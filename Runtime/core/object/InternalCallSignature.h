@@ -15,11 +15,14 @@
 //   b               bool
 //   i1 i2 i4 i8     integers, characters and enums, by size
 //   f4 f8           float, double
-//   sN              a value record of N bytes passed by value
-//   p               a pointer or reference to anything else (objects,
-//                   strings, arrays, records, opaque handles)
-//   pb pi4 pf4 ...  a pointer or reference to a number, with its code
+//   sN              a value record of N bytes passed by value (a record that
+//                   names an `InternalCallPassesAs` scalar is that scalar)
+//   p               a pointer or reference (objects, strings, arrays, the
+//                   address of a record or of a number, opaque handles)
 //
+// A pointer's target is left out on purpose: a body may take a record's
+// address as the address of its first float, as the managed side never
+// reads the pointer's type.
 // "v(p,pf4,i4)" is a call taking a receiver, the address of a float and an
 // int, and returning nothing.
 namespace internal_call_signature
@@ -85,17 +88,13 @@ template <typename T> constexpr auto TypeCode()
 {
     using Bare = std::remove_cv_t<std::remove_reference_t<T>>;
     if constexpr (std::is_reference_v<T> || std::is_pointer_v<Bare>)
-    {
-        using Pointee = std::remove_cv_t<std::conditional_t<std::is_reference_v<T>, Bare, std::remove_pointer_t<Bare>>>;
-        if constexpr (std::is_arithmetic_v<Pointee> || std::is_enum_v<Pointee>)
-            return Join(Literal("p"), ScalarCode<Pointee>());
-        else
-            return Literal("p");
-    }
+        return Literal("p");
     else if constexpr (std::is_void_v<Bare>)
         return Literal("v");
     else if constexpr (std::is_arithmetic_v<Bare> || std::is_enum_v<Bare>)
         return ScalarCode<Bare>();
+    else if constexpr (requires { typename Bare::InternalCallPassesAs; })
+        return ScalarCode<typename Bare::InternalCallPassesAs>();
     else
     {
         static_assert(std::is_trivially_copyable_v<Bare>,

@@ -157,7 +157,7 @@ static_assert(std::string_view(InternalCallSignatureOf<void()>()) == "v()");
 static_assert(std::string_view(InternalCallSignatureOf<int32_t(Ro2DedObject*, float, double)>()) == "i4(p,f4,f8)");
 static_assert(std::string_view(InternalCallSignatureOf<bool(void*, unsigned char, int64_t)>()) == "b(p,i1,i8)");
 static_assert(std::string_view(InternalCallSignatureOf<void(float*, bool*, const int16_t&, char16_t)>()) ==
-              "v(pf4,pb,pi2,i2)");
+              "v(p,p,p,i2)");
 struct ThreeFloats
 {
     float x, y, z;
