@@ -4,7 +4,9 @@
 Reads each module's dazaz_module(...) call (its folders and its DEPS,
 PRIVATE_DEPS and TEST_DEPS), maps every quoted include written from the
 repository root to the module whose folder holds it, and reports an include
-of another module that the including module does not name. A module's tests
+of another module that the including module does not declare: the modules it
+names in DEPS or PRIVATE_DEPS and those they name in turn (CMake links a
+module's DEPS with it, so they are part of what it declares). A module's tests
 may use whatever their executable links (the module, TEST_DEPS and all they
 use in turn) and the shared test support (tests/support).
 Prints one line per offending include and exits 1 when there is any.
@@ -106,7 +108,7 @@ def main():
                     if owner_of(rel, pairs) != name:
                         continue
                     in_tests = (os.sep + "tests" + os.sep) in (os.sep + rel)
-                    allowed = set(module["deps"]) | {name}
+                    allowed = linked_closure(modules, {name})
                     if in_tests:
                         allowed = linked_closure(modules, {name} | module["test_deps"])
                     text = open(os.path.join(ROOT, rel), encoding="utf-8", errors="replace").read()

@@ -232,9 +232,10 @@ TEST_F(InstallPlayerLoopHooksTest, NestedSlotsRunFromTheirCallers)
         bool rendering;
         std::vector<int> expected;
     };
+    // 119 runs from the player's slot 21 (its frame tests).
     const Case cases[] = {
-        {true, {119, 117, 111, 112, 114, 113, 118, 96}},
-        {false, {119, 117, 111, 112, 114, 113}},
+        {true, {117, 111, 112, 114, 113, 118, 96}},
+        {false, {117, 111, 112, 114, 113}},
     };
     for (const Case& c : cases)
     {

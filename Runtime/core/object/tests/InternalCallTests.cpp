@@ -84,10 +84,14 @@ TEST(InternalCalls, SingleRegistrationsReplaceAndIgnoreNull)
     RegisterScriptingInternalCall("DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject", &FirstBinding);
     RegisterScriptingInternalCall("DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject", &SecondBinding);
     RegisterScriptingInternalCall(nullptr, &FirstBinding);
-    RegisterScriptingInternalCall("DazazEngine.Object::Nothing", nullptr);
+    RegisterScriptingInternalCall("DazazEngine.Object::Nothing", static_cast<SInt32 (*)()>(nullptr));
+    RegisterScriptingInternalCallWithSignature("DazazEngine.Object::NoShape",
+                                               reinterpret_cast<const void*>(&FirstBinding), nullptr);
     EXPECT_EQ(1u, GetScriptingInternalCallCount());
     EXPECT_EQ(reinterpret_cast<const void*>(&SecondBinding),
               FindScriptingInternalCall("DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject"));
+    EXPECT_STREQ(InternalCallSignatureOf<decltype(SecondBinding)>(),
+                 FindScriptingInternalCallSignature("DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject"));
     ClearScriptingInternalCalls();
 }
 } // namespace
