@@ -140,6 +140,8 @@ int RecordCount(const JobGroup* group)
 }
 
 const int kMainThreadPollsBeforeSleep = 1000;
+// Most free records taken off their list in one step.
+const int kFreeRecordRun = 256;
 
 // Yields the processor while waiting for other threads' progress. A plain
 // sleep of 0 costs tens of microseconds on this platform (timer slack), so
@@ -264,14 +266,28 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
 
     JobRecord* first = nullptr;
     JobRecord* last = nullptr;
-    for (UInt32 i = 0; i < count; ++i)
+    // Free records come off their list in runs, one step per run.
+    UInt32 made = 0;
+    while (made < count)
     {
-        JobRecord* record = AllocateRecord();
+        const int want = count - made < kFreeRecordRun ? static_cast<int>(count - made) : kFreeRecordRun;
+        AtomicNode* runLast;
+        int taken;
+        AtomicNode* run = want > 1
+                              ? s_FreeRecords->PopRun([want](AtomicNode*) { return want; },
+                                                      [](AtomicNode*, AtomicNode*) { return true; }, &runLast, &taken)
+                              : nullptr;
+        if (run == nullptr)
+        {
+            run = runLast = AllocateRecord();
+            taken = 1;
+        }
         if (last != nullptr)
-            last->SetNextRecord(record);
+            last->SetNextRecord(static_cast<JobRecord*>(run));
         else
-            first = record;
-        last = record;
+            first = static_cast<JobRecord*>(run);
+        last = static_cast<JobRecord*>(runLast);
+        made += static_cast<UInt32>(taken);
     }
     if (last != nullptr)
         last->SetNextRecord(nullptr);
@@ -571,13 +587,74 @@ void JobQueue::HelpUntilDone(JobGroup* group, UInt32 fenceTag)
             StartPendingGroup(group, first, tag, false, false, &finished);
     }
     int spins = 0;
+    bool finished = false;
     while (!group->IsDone(fenceTag))
     {
-        if (ExecuteOneReadyJob())
+        if (ExecuteReadyJobs(nullptr, &finished))
             spins = 0;
         else
             YieldWhileWaiting(spins);
     }
+}
+
+bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
+{
+    // Tiny for-each jobs cost little next to the step that takes them from
+    // the shared stack: a thread takes a run of one group's jobs in one step,
+    // a quarter of an even share of what is left, and ends them together.
+    const UInt32 shares = 4u * static_cast<UInt32>(m_WorkerCount + 1);
+    AtomicNode* lastNode;
+    int count;
+    AtomicNode* firstNode = m_ReadyStack->PopRun(
+        [shares](AtomicNode* top)
+        {
+            const JobRecord* first = static_cast<const JobRecord*>(top);
+            if ((first->word & JobRecord::kMultiJobBit) == 0)
+                return 1;
+            UInt32 left = first->Group()->jobCount.load(std::memory_order_relaxed) & JobGroup::kCountMask;
+            UInt32 run = left / shares;
+            return run < 1 ? 1 : (run > kMaxJobRun ? static_cast<int>(kMaxJobRun) : static_cast<int>(run));
+        },
+        [](AtomicNode* top, AtomicNode* node)
+        { return static_cast<const JobRecord*>(node)->Group() == static_cast<const JobRecord*>(top)->Group(); },
+        &lastNode, &count);
+    if (firstNode == nullptr)
+        return false;
+    JobRecord* first = static_cast<JobRecord*>(firstNode);
+    JobGroup* group = first->Group();
+    if (count == 1)
+    {
+        if (ExecuteJob(first, 1) && group == watched)
+            *finished = true;
+        return true;
+    }
+
+    struct Job
+    {
+        void* function;
+        void* userData;
+        UInt32 word;
+    };
+    Job jobs[kMaxJobRun];
+    JobRecord* record = first;
+    for (int i = 0; i < count; ++i, record = record->NextRecord())
+        jobs[i] = Job{record->Function(), record->UserData(), record->word};
+    group->queue->m_PendingJobs.fetch_sub(count, std::memory_order_relaxed);
+    // The records are not referenced any more (see ExecuteJob).
+    s_FreeRecords->PushRange(firstNode, lastNode);
+
+    if (group->dependency != nullptr && !group->dependency->IsDone(group->dependencyTag))
+        HelpUntilDone(group->dependency, group->dependencyTag);
+    for (int i = 0; i < count; ++i)
+    {
+        if (jobs[i].word & JobRecord::kPassIndexBit)
+            reinterpret_cast<JobForEachFunc>(jobs[i].function)(jobs[i].userData, jobs[i].word & JobRecord::kIndexMask);
+        else
+            reinterpret_cast<JobFunc>(jobs[i].function)(jobs[i].userData);
+    }
+    if (FinishJob(group, static_cast<UInt32>(count), true) && group == watched)
+        *finished = true;
+    return true;
 }
 
 bool JobQueue::ExecuteOneReadyJob()
@@ -657,11 +734,10 @@ void JobQueue::WaitForGroup(JobGroup* group, UInt32 fenceTag)
     int spins = 0;
     while (static_cast<UInt32>(group->LoadTag()) == fenceTag - 1)
     {
-        if (AtomicNode* node = m_ReadyStack->Pop())
+        bool finished = false;
+        if (ExecuteReadyJobs(group, &finished))
         {
-            JobRecord* record = static_cast<JobRecord*>(node);
-            JobGroup* owner = record->Group();
-            if (ExecuteJob(record, 1) && owner == group)
+            if (finished)
                 return;
             spins = 0;
             continue;
@@ -700,7 +776,8 @@ void JobQueue::WorkerLoop()
         SInt32 quitMode = m_QuitMode.load(std::memory_order_acquire);
         if (quitMode == kQuitImmediately)
             break;
-        if (ExecuteOneReadyJob() || StartOnePendingGroup(true))
+        bool finished = false;
+        if (ExecuteReadyJobs(nullptr, &finished) || StartOnePendingGroup(true))
         {
             spins = 0;
             continue;
