@@ -600,8 +600,10 @@ void JobQueue::HelpUntilDone(JobGroup* group, UInt32 fenceTag)
 bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
 {
     // Tiny for-each jobs cost little next to the step that takes them from
-    // the shared stack: a thread takes a run of one group's jobs in one step,
-    // a quarter of an even share of what is left, and ends them together.
+    // the shared stack: a thread takes a run of one for-each group's jobs in
+    // one step (a quarter of an even share of what is left) and hands their
+    // records back in one step. Runs never mix groups: a job may wait for
+    // another group's jobs, which must then not be held back in the same run.
     const UInt32 shares = 4u * static_cast<UInt32>(m_WorkerCount + 1);
     AtomicNode* lastNode;
     int count;
@@ -609,7 +611,7 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
         [shares](AtomicNode* top)
         {
             const JobRecord* first = static_cast<const JobRecord*>(top);
-            if ((first->word & JobRecord::kMultiJobBit) == 0)
+            if ((first->word & JobRecord::kPassIndexBit) == 0)
                 return 1;
             UInt32 left = first->Group()->jobCount.load(std::memory_order_relaxed) & JobGroup::kCountMask;
             UInt32 run = left / shares;
@@ -621,9 +623,9 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
     if (firstNode == nullptr)
         return false;
     JobRecord* first = static_cast<JobRecord*>(firstNode);
-    JobGroup* group = first->Group();
     if (count == 1)
     {
+        JobGroup* group = first->Group();
         if (ExecuteJob(first, 1) && group == watched)
             *finished = true;
         return true;
@@ -631,6 +633,7 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
 
     struct Job
     {
+        JobGroup* group;
         void* function;
         void* userData;
         UInt32 word;
@@ -638,22 +641,32 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
     Job jobs[kMaxJobRun];
     JobRecord* record = first;
     for (int i = 0; i < count; ++i, record = record->NextRecord())
-        jobs[i] = Job{record->Function(), record->UserData(), record->word};
-    group->queue->m_PendingJobs.fetch_sub(count, std::memory_order_relaxed);
+        jobs[i] = Job{record->Group(), record->Function(), record->UserData(), record->word};
+    // Every job on this queue's stack was scheduled on this queue.
+    m_PendingJobs.fetch_sub(count, std::memory_order_relaxed);
     // The records are not referenced any more (see ExecuteJob).
     s_FreeRecords->PushRange(firstNode, lastNode);
 
+    JobGroup* group = jobs[0].group;
     if (group->dependency != nullptr && !group->dependency->IsDone(group->dependencyTag))
         HelpUntilDone(group->dependency, group->dependencyTag);
+    int groupJobs = 0;
     for (int i = 0; i < count; ++i)
     {
         if (jobs[i].word & JobRecord::kPassIndexBit)
             reinterpret_cast<JobForEachFunc>(jobs[i].function)(jobs[i].userData, jobs[i].word & JobRecord::kIndexMask);
         else
             reinterpret_cast<JobFunc>(jobs[i].function)(jobs[i].userData);
+        ++groupJobs;
+        // A group's jobs end together, as soon as the last of them in the run
+        // has run.
+        if (i + 1 == count || jobs[i + 1].group != jobs[i].group)
+        {
+            if (FinishJob(jobs[i].group, static_cast<UInt32>(groupJobs), true) && jobs[i].group == watched)
+                *finished = true;
+            groupJobs = 0;
+        }
     }
-    if (FinishJob(group, static_cast<UInt32>(count), true) && group == watched)
-        *finished = true;
     return true;
 }
 
