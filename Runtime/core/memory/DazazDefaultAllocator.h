@@ -114,9 +114,17 @@ private:
     bool Register(const void* user, size_t size);
     // Under the shard's lock; false when the second-level node is missing.
     bool InsertBelowSecond(Shard& shard, SecondNode* second, uintptr_t address);
-    // Under the shard's lock. False when the pointer was not recorded (the
-    // counters change anyway).
-    bool UnregisterLocked(Shard& shard, const void* user, size_t size);
+    // Under the shard's lock. False when the pointer was not recorded; the
+    // counters change anyway unless onlyIfRecorded (then the size comes from
+    // the block's header).
+    bool UnregisterLocked(Shard& shard, const void* user, size_t size, bool onlyIfRecorded = false);
+    static void CountRelease(Shard& shard, size_t size)
+    {
+        --shard.liveBlocks;
+        shard.bytesInUse -= size;
+        shard.bytesReserved -= size + kBlockOverhead;
+        shard.bookkeeping -= kBlockOverhead;
+    }
     bool ContainsLocked(uintptr_t address);
     void LockAll() const;
     void UnlockAll() const;
@@ -195,9 +203,9 @@ template <class LL> bool DazazDefaultAllocator<LL>::TryDeallocate(void* user)
     Shard& shard = ShardOf(m_Shards, reinterpret_cast<uintptr_t>(user));
     {
         ScopedSpinMutexLock lock(shard.lock);
-        if (!ContainsLocked(reinterpret_cast<uintptr_t>(user)))
+        // One walk answers Contains and clears the bit.
+        if (!UnregisterLocked(shard, user, 0, true))
             return false;
-        UnregisterLocked(shard, user, PaddedBlockHeader::Size(user));
     }
     LL::Free(PaddedBlockHeader::Raw(user));
     return true;
@@ -405,12 +413,11 @@ template <class LL> bool DazazDefaultAllocator<LL>::Register(const void* user, s
     return recorded;
 }
 
-template <class LL> bool DazazDefaultAllocator<LL>::UnregisterLocked(Shard& shard, const void* user, size_t size)
+template <class LL>
+bool DazazDefaultAllocator<LL>::UnregisterLocked(Shard& shard, const void* user, size_t size, bool onlyIfRecorded)
 {
-    --shard.liveBlocks;
-    shard.bytesInUse -= size;
-    shard.bytesReserved -= size + kBlockOverhead;
-    shard.bookkeeping -= kBlockOverhead;
+    if (!onlyIfRecorded)
+        CountRelease(shard, size);
 
     uintptr_t address = reinterpret_cast<uintptr_t>(user);
     SecondNode* second = FindSecond(address);
@@ -427,6 +434,8 @@ template <class LL> bool DazazDefaultAllocator<LL>::UnregisterLocked(Shard& shar
     if ((word & bit) == 0)
         return false;
     word &= ~bit;
+    if (onlyIfRecorded)
+        CountRelease(shard, PaddedBlockHeader::Size(user));
     // Nodes left empty stay until the next sweep (FreeEmptyNodesLocked).
     --leaf->count;
     --third->count;
