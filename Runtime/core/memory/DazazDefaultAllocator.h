@@ -92,7 +92,9 @@ private:
         SInt64 bytesReserved;
         SInt64 bookkeeping;
         SInt64 tableNodes;
-        UInt8 padding[128 - 6 * sizeof(SInt64)];
+        // A node of the shard became empty since the last sweep.
+        bool emptied;
+        UInt8 padding[128 - 7 * sizeof(SInt64)];
     };
     static_assert(sizeof(Shard) == 128, "a shard fills two cache lines");
     struct Sums
@@ -163,6 +165,7 @@ DazazDefaultAllocator<LL>::DazazDefaultAllocator(const char* name)
         shard.bytesReserved = 0;
         shard.bookkeeping = 0;
         shard.tableNodes = 0;
+        shard.emptied = false;
     }
     memset(m_Regions, 0, sizeof(m_Regions));
 }
@@ -437,7 +440,8 @@ bool DazazDefaultAllocator<LL>::UnregisterLocked(Shard& shard, const void* user,
     if (onlyIfRecorded)
         CountRelease(shard, PaddedBlockHeader::Size(user));
     // Nodes left empty stay until the next sweep (FreeEmptyNodesLocked).
-    --leaf->count;
+    if (--leaf->count == 0)
+        shard.emptied = true;
     --third->count;
     --second->count;
     return true;
@@ -455,8 +459,11 @@ template <class LL> void DazazDefaultAllocator<LL>::FreeEmptyNodesLocked()
             SecondNode* second = root->children[s];
             if (second == nullptr)
                 continue;
-            // Every node under one second-level node counts in one shard.
+            // Every node under one second-level node counts in one shard; a
+            // shard where nothing emptied has nothing to free.
             Shard* shard = &m_Shards[(s >> 1) & (kShardCount - 1)];
+            if (!shard->emptied)
+                continue;
             for (ThirdNode*& third : second->children)
             {
                 if (third == nullptr)
@@ -490,6 +497,8 @@ template <class LL> void DazazDefaultAllocator<LL>::FreeEmptyNodesLocked()
         sweepRegion(region);
     for (int i = 0; i < m_ExtraRegionCount; ++i)
         sweepRegion(m_ExtraRegions[i]);
+    for (Shard& shard : m_Shards)
+        shard.emptied = false;
     if (m_ExtraRegions != nullptr)
         ReleaseEmptyExtraRegions();
 }
