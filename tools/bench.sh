@@ -21,7 +21,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-    sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,/^set /p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'
     exit "${1:-0}"
 }
 
@@ -166,14 +166,24 @@ if [ ${#POSITIONAL[@]} -gt 0 ]; then
     [ -x "$BUILD_DIR/bench/$exe" ] || { echo "bench.sh: no $BUILD_DIR/bench/$exe" >&2; exit 2; }
     mapfile -t names < <("$BUILD_DIR/bench/$exe" --benchmark_list_tests=true --benchmark_filter="$FILTER")
     for name in "${names[@]}"; do
-        read -r t cv load < <(measure "$exe" "$name")
+        t=""
+        read -r t cv load < <(measure "$exe" "$name") || true
+        if [ -z "$t" ]; then
+            echo "$name: no figure (the benchmark failed or was skipped)"
+            continue
+        fi
         printf '%-60s %14s  cv %5.1f%%  load %s\n' "$name" "$(human "$t")" "$(awk -v c="$cv" 'BEGIN{print c*100}')" "$load"
         note_load "$load"
     done
 else
     for row in "${RATIOS[@]}"; do
         IFS='|' read -r label exe engine base <<<"$row"
-        read -r te cve tb cvb load < <(measure "$exe" "$engine" "$base")
+        te=""
+        read -r te cve tb cvb load < <(measure "$exe" "$engine" "$base") || true
+        if [ -z "$te" ] || [ -z "$tb" ]; then
+            echo "$label: no figure (a benchmark failed or was skipped)"
+            continue
+        fi
         printf '%-52s %6.2fx  (%s / %s, cv %.1f%% / %.1f%%)  load %s\n' "$label" \
             "$(awk -v a="$te" -v b="$tb" 'BEGIN{print a/b}')" "$(human "$te")" "$(human "$tb")" \
             "$(awk -v c="$cve" 'BEGIN{print c*100}')" "$(awk -v c="$cvb" 'BEGIN{print c*100}')" "$load"
