@@ -47,8 +47,10 @@ template <class T> T* AllocateCacheAligned(int count)
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlockCount, const char* name)
     : BaseAllocator(name), m_Blocks(nullptr), m_Serial(s_NextLinearAllocatorSerial.fetch_add(1)), m_Epoch(0),
       m_FreedBlocks(0), m_BlockCount(0), m_OverflowCount(0), m_BlockSize(blockSize), m_MaxBlockCount(maxBlockCount),
-      m_FrameIndex(0), m_FrameCounts(nullptr)
+      m_FrameIndex(0), m_FrameCounts(nullptr), m_ReportedOld{}
 {
+    if (m_BlockSize > kMaxBlockSize)
+        m_BlockSize = kMaxBlockSize;
     m_FrameCounts = AllocateCacheAligned<FrameCounts>(kFrameCountStripes);
     m_Blocks = maxBlockCount > 0 ? AllocateCacheAligned<Block>(maxBlockCount) : nullptr;
     if (m_Blocks == nullptr)
@@ -88,7 +90,7 @@ int ThreadsafeLinearAllocator::TakeBlock(int previous, SInt32 epoch)
     if (previous >= 0 && previous < count && m_Blocks[previous].ownerEpoch.load() != epoch)
     {
         Block& block = m_Blocks[previous];
-        if (block.liveCount.load() == 0)
+        if (block.liveCounts.load() == 0)
             block.usedBytes.store(0);
         if (block.usedBytes.load() < m_BlockSize)
         {
@@ -99,7 +101,7 @@ int ThreadsafeLinearAllocator::TakeBlock(int previous, SInt32 epoch)
     for (int i = 0; i < count; ++i)
     {
         Block& block = m_Blocks[i];
-        if (block.ownerEpoch.load() == epoch || block.liveCount.load() != 0)
+        if (block.ownerEpoch.load() == epoch || block.liveCounts.load() != 0)
             continue;
         block.usedBytes.store(0);
         block.ownerEpoch.store(epoch);
@@ -113,7 +115,7 @@ int ThreadsafeLinearAllocator::TakeBlock(int previous, SInt32 epoch)
         Block& block = m_Blocks[count];
         block.memory = memory;
         block.usedBytes.store(0);
-        block.liveCount.store(0);
+        block.liveCounts.store(0);
         block.ownerEpoch.store(epoch);
         m_BlockCount.store(count + 1);
         return count;
@@ -128,6 +130,8 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
     int blockIndex = -1;
     bool overflow = need >= static_cast<size_t>(m_BlockSize) || need < size || m_Blocks == nullptr;
     ThreadBlockRecord& mine = ThreadBlockRecordFor(m_Serial);
+    int frame = m_FrameIndex.load(std::memory_order_relaxed);
+    const UInt64 liveUnit = UInt64(1) << (16 * frame);
     while (!overflow)
     {
         SInt32 epoch = m_Epoch.load();
@@ -136,23 +140,25 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
         if (mine.epoch == epoch && index >= 0)
         {
             Block& block = m_Blocks[index];
-            block.liveCount.fetch_add(1);
+            block.liveCounts.fetch_add(liveUnit);
             // The block stays this thread's while the epoch holds; once it
             // moved on, another thread may take the block as soon as it sees
             // no live allocation, so the room is claimed only after our count
             // is visible and the epoch is seen unchanged.
             if (m_Epoch.load() == epoch)
             {
-                SInt32 used = block.usedBytes.fetch_add(static_cast<SInt32>(need)) + static_cast<SInt32>(need);
+                // Only the owner moves the block's fill mark.
+                SInt32 used = block.usedBytes.load(std::memory_order_relaxed) + static_cast<SInt32>(need);
                 if (used <= m_BlockSize)
                 {
+                    block.usedBytes.store(used, std::memory_order_relaxed);
                     reservedStart = block.memory + used - need;
                     blockIndex = index;
                     break;
                 }
                 full = true;
             }
-            block.liveCount.fetch_sub(1);
+            block.liveCounts.fetch_sub(liveUnit);
         }
         else if (mine.epoch == epoch && mine.freedBlocksSeen == m_FreedBlocks.load())
         {
@@ -179,12 +185,11 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
 
     UInt8* result = static_cast<UInt8*>(AlignPointer(reservedStart + sizeof(Header), alignment));
     UInt64 distance = static_cast<UInt64>(result - reservedStart);
-    int frame = m_FrameIndex.load(std::memory_order_relaxed);
     Header* header = HeaderOf(result);
     header->size = size;
     header->word = (overflow ? (UInt64(1) << 8) : static_cast<UInt64>(blockIndex & 0xFF)) | (distance << 9) |
                    (static_cast<UInt64>(kLiveTag) << 32) | (static_cast<UInt64>(frame) << 60);
-    if (m_FrameCounts != nullptr)
+    if (overflow && m_FrameCounts != nullptr)
         m_FrameCounts[FrameCountStripe()].live[frame].fetch_add(1, std::memory_order_relaxed);
     return result;
 }
@@ -202,12 +207,12 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
         return;
     }
     header->word = (word & ~(UInt64(0xFFFFFFF) << 32)) | (static_cast<UInt64>(kFreedTag) << 32);
-    if (m_FrameCounts != nullptr)
-        m_FrameCounts[FrameCountStripe()].live[word >> 60].fetch_sub(1, std::memory_order_relaxed);
-
+    const int frame = static_cast<int>(word >> 60) & 3;
     UInt64 distance = (word >> 9) & 0x7FFFFF;
     if ((word & (UInt64(1) << 8)) != 0)
     {
+        if (m_FrameCounts != nullptr)
+            m_FrameCounts[FrameCountStripe()].live[frame].fetch_sub(1, std::memory_order_relaxed);
         FreeWithLabel(static_cast<UInt8*>(pointer) - distance, kMemTempOverflow);
         m_OverflowCount.fetch_sub(1);
         return;
@@ -216,7 +221,8 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
     Block& block = m_Blocks[index];
     // A block emptied after its owner left it can be taken again: threads
     // that found every block in use look once more.
-    if (block.liveCount.fetch_sub(1) == 1 &&
+    const UInt64 liveUnit = UInt64(1) << (16 * frame);
+    if (block.liveCounts.fetch_sub(liveUnit) == liveUnit &&
         block.ownerEpoch.load(std::memory_order_relaxed) != m_Epoch.load(std::memory_order_relaxed))
         m_FreedBlocks.fetch_add(1);
 }
@@ -270,7 +276,7 @@ size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
     size_t total = 0;
     int count = m_BlockCount.load();
     for (int i = 0; i < count; ++i)
-        if (m_Blocks[i].liveCount.load() > 0)
+        if (m_Blocks[i].liveCounts.load() != 0)
         {
             SInt32 used = m_Blocks[i].usedBytes.load();
             total += static_cast<size_t>(used < m_BlockSize ? used : m_BlockSize);
@@ -286,11 +292,18 @@ size_t ThreadsafeLinearAllocator::GetReservedMemorySize() const
 void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
 {
     int next = (m_FrameIndex.load() + 1) % 4;
-    SInt32 oldLive = 0;
+    // What still lives from the frame index about to be reused is at least
+    // 4 frames old; what was reported before is not reported again.
+    SInt64 oldLive = 0;
+    int count = m_BlockCount.load();
+    for (int i = 0; i < count; ++i)
+        oldLive += static_cast<SInt64>((m_Blocks[i].liveCounts.load() >> (16 * next)) & 0xFFFF);
     if (m_FrameCounts != nullptr)
         for (int stripe = 0; stripe < kFrameCountStripes; ++stripe)
-            oldLive += m_FrameCounts[stripe].live[next].exchange(0);
-    if (oldLive > 0)
+            oldLive += m_FrameCounts[stripe].live[next].load();
+    bool fresh = oldLive > m_ReportedOld[next];
+    m_ReportedOld[next] = oldLive;
+    if (fresh)
         LogMessage("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and "
                    "likely a leak",
                    0, __FILE__, __LINE__, kLogModeScriptingWarning, 0);
@@ -304,9 +317,8 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
     }
     if (cleanup)
     {
-        int count = m_BlockCount.load();
         for (int i = 0; i < count; ++i)
-            if (m_Blocks[i].liveCount.load() > 0)
+            if (m_Blocks[i].liveCounts.load() != 0)
             {
                 LogMessage("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will "
                            "impact performance",

@@ -48,8 +48,12 @@ private:
     struct alignas(64) Block
     {
         UInt8* memory;
+        // Written by the block's owner only (and reset under the mutex when
+        // the block changes hands).
         std::atomic<SInt32> usedBytes;
-        std::atomic<SInt32> liveCount;
+        // Live allocations per frame index, 16 bits each (frame f at bit
+        // 16 * f): one add counts an allocation for the block and its frame.
+        std::atomic<UInt64> liveCounts;
         // The epoch in which a thread took the block as its current one (-1:
         // none took it); free to take when that is not the running epoch and
         // nothing in the block lives.
@@ -58,6 +62,9 @@ private:
     enum
     {
         kFrameCountStripes = 16,
+        // Keeps a block's per-frame counts within 16 bits (every allocation
+        // takes at least 17 bytes of its block).
+        kMaxBlockSize = 1 << 20,
     };
     struct alignas(64) FrameCounts
     {
@@ -97,5 +104,9 @@ private:
     int m_MaxBlockCount;
     Mutex m_Mutex;
     std::atomic<int> m_FrameIndex;
+    // Live overflow allocations per frame index, striped by thread.
     FrameCounts* m_FrameCounts;
+    // Old allocations already reported per frame index, so that each is
+    // reported once (touched by FrameMaintenance only).
+    SInt64 m_ReportedOld[4];
 };

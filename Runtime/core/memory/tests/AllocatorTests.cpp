@@ -260,6 +260,37 @@ TEST(ThreadsafeLinearAllocator, ReportsAllocationsOlderThanFourFrames)
     allocator.Deallocate(old);
 }
 
+TEST(ThreadsafeLinearAllocator, EachOldAllocationIsReportedOnceAndLaterOnesToo)
+{
+    LogCapture log;
+    ThreadsafeLinearAllocator allocator(65536, 4, "job");
+    const char* warning = "Internal: JobTempAlloc has allocations that are more than 4 frames old";
+    std::vector<void*> kept;
+    // Two rounds of the four frame indices: a block kept from each round's
+    // first frame is reported at the end of that round, and only then.
+    for (int round = 0; round < 2; ++round)
+    {
+        kept.push_back(allocator.Allocate(64, 16));
+        // Freed in time: never reported.
+        void* brief = allocator.Allocate(64, 16);
+        allocator.FrameMaintenance(false);
+        allocator.Deallocate(brief);
+        for (int frame = 1; frame < 4; ++frame)
+            allocator.FrameMaintenance(false);
+        EXPECT_EQ(round + 1, log.CountMessages(warning, kLogTypeWarning)) << round;
+    }
+    for (void* block : kept)
+        allocator.Deallocate(block);
+    for (int frame = 0; frame < 8; ++frame)
+        allocator.FrameMaintenance(false);
+    EXPECT_EQ(2, log.CountMessages(warning, kLogTypeWarning));
+    void* late = allocator.Allocate(64, 16);
+    for (int frame = 0; frame < 4; ++frame)
+        allocator.FrameMaintenance(false);
+    EXPECT_EQ(3, log.CountMessages(warning, kLogTypeWarning));
+    allocator.Deallocate(late);
+}
+
 TEST(ThreadsafeLinearAllocator, RejectsPointersWithoutTheLiveTag)
 {
     LogCapture log;
