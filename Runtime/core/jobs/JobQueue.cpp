@@ -73,9 +73,60 @@ JobRecord* AllocateRecord()
     return new (AllocateWithLabel(sizeof(JobRecord), 16, kMemThread)) JobRecord();
 }
 
+// A worker hands records and groups back to the shared free lists in runs:
+// every push there is a compare-and-swap on a line all threads use. Workers
+// hand theirs over whenever they run out of work and when they stop, so
+// nothing stays behind once a queue's workers are joined.
+struct LocalFreeList
+{
+    AtomicNode* first;
+    AtomicNode* last;
+    int count;
+};
+const int kLocalFreeRun = 32;
+thread_local bool t_WorkerFreesInRuns = false;
+thread_local LocalFreeList t_LocalFreeRecords = {nullptr, nullptr, 0};
+thread_local LocalFreeList t_LocalFreeHolders = {nullptr, nullptr, 0};
+
+void FlushLocalFreeList(LocalFreeList& list, AtomicStack* shared)
+{
+    if (list.first == nullptr)
+        return;
+    shared->PushRange(list.first, list.last);
+    list = LocalFreeList{nullptr, nullptr, 0};
+}
+
+// Gives back the chain first..last (count nodes).
+void GiveBack(LocalFreeList& list, AtomicStack* shared, AtomicNode* first, AtomicNode* last, int count)
+{
+    if (!t_WorkerFreesInRuns)
+    {
+        shared->PushRange(first, last);
+        return;
+    }
+    last->next.store(list.first, std::memory_order_relaxed);
+    if (list.first == nullptr)
+        list.last = last;
+    list.first = first;
+    list.count += count;
+    if (list.count >= kLocalFreeRun)
+        FlushLocalFreeList(list, shared);
+}
+
 void FreeRecord(JobRecord* record)
 {
-    s_FreeRecords->Push(record);
+    GiveBack(t_LocalFreeRecords, s_FreeRecords, record, record, 1);
+}
+
+void FreeHolder(AtomicNode* holder)
+{
+    GiveBack(t_LocalFreeHolders, s_FreeHolders, holder, holder, 1);
+}
+
+void FlushLocalFreeLists()
+{
+    FlushLocalFreeList(t_LocalFreeRecords, s_FreeRecords);
+    FlushLocalFreeList(t_LocalFreeHolders, s_FreeHolders);
 }
 
 // The body of a wake-up record: it is recognised by this address and never
@@ -477,7 +528,7 @@ void JobQueue::ReleaseQueuedBit(JobGroup* group)
     int spins = 0;
     while (group->LoadTag() & 1)
         YieldWhileWaiting(spins);
-    s_FreeHolders->Push(group->holder);
+    FreeHolder(group->holder);
 }
 
 bool JobQueue::ExecuteJob(JobRecord* record, UInt32 amount)
@@ -572,7 +623,7 @@ bool JobQueue::FinishJob(JobGroup* group, UInt32 amount, bool runCompletion)
         chainQueue->PushReadyAndWake(chainFirst, chainLast, chainCount);
 
     if (holder != nullptr)
-        s_FreeHolders->Push(holder);
+        FreeHolder(holder);
     return true;
 }
 
@@ -645,7 +696,7 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
     // Every job on this queue's stack was scheduled on this queue.
     m_PendingJobs.fetch_sub(count, std::memory_order_relaxed);
     // The records are not referenced any more (see ExecuteJob).
-    s_FreeRecords->PushRange(firstNode, lastNode);
+    GiveBack(t_LocalFreeRecords, s_FreeRecords, firstNode, lastNode, count);
 
     JobGroup* group = jobs[0].group;
     if (group->dependency != nullptr && !group->dependency->IsDone(group->dependencyTag))
@@ -782,6 +833,7 @@ void* JobQueue::WorkerEntry(void* queue)
 
 void JobQueue::WorkerLoop()
 {
+    t_WorkerFreesInRuns = true;
     m_AwakeWorkers.fetch_add(1, std::memory_order_relaxed);
     int spins = 0;
     for (;;)
@@ -795,6 +847,8 @@ void JobQueue::WorkerLoop()
             spins = 0;
             continue;
         }
+        // Out of work: what this worker freed goes back for others to reuse.
+        FlushLocalFreeLists();
         if (quitMode == kQuitWhenIdle)
         {
             // Work is left while jobs are counted that no thread started:
@@ -820,5 +874,7 @@ void JobQueue::WorkerLoop()
             YieldWhileWaiting(spins);
         }
     }
+    FlushLocalFreeLists();
+    t_WorkerFreesInRuns = false;
     m_AwakeWorkers.fetch_sub(1, std::memory_order_relaxed);
 }
