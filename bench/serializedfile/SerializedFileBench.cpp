@@ -88,6 +88,14 @@ struct BenchFile
         }
         writer.WriteToFile(path.c_str());
         size = GetFileSize(path.c_str());
+        // Written back before anything is timed: a read racing the page
+        // cache's write-back of a fresh file is many times slower.
+        const int fd = open(path.c_str(), O_RDONLY);
+        if (fd >= 0)
+        {
+            fsync(fd);
+            close(fd);
+        }
     }
     ~BenchFile() { unlink(path.c_str()); }
 };

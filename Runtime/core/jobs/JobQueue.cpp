@@ -73,9 +73,60 @@ JobRecord* AllocateRecord()
     return new (AllocateWithLabel(sizeof(JobRecord), 16, kMemThread)) JobRecord();
 }
 
+// A worker hands records and groups back to the shared free lists in runs:
+// every push there is a compare-and-swap on a line all threads use. Workers
+// hand theirs over whenever they run out of work and when they stop, so
+// nothing stays behind once a queue's workers are joined.
+struct LocalFreeList
+{
+    AtomicNode* first;
+    AtomicNode* last;
+    int count;
+};
+const int kLocalFreeRun = 32;
+thread_local bool t_WorkerFreesInRuns = false;
+thread_local LocalFreeList t_LocalFreeRecords = {nullptr, nullptr, 0};
+thread_local LocalFreeList t_LocalFreeHolders = {nullptr, nullptr, 0};
+
+void FlushLocalFreeList(LocalFreeList& list, AtomicStack* shared)
+{
+    if (list.first == nullptr)
+        return;
+    shared->PushRange(list.first, list.last);
+    list = LocalFreeList{nullptr, nullptr, 0};
+}
+
+// Gives back the chain first..last (count nodes).
+void GiveBack(LocalFreeList& list, AtomicStack* shared, AtomicNode* first, AtomicNode* last, int count)
+{
+    if (!t_WorkerFreesInRuns)
+    {
+        shared->PushRange(first, last);
+        return;
+    }
+    last->next.store(list.first, std::memory_order_relaxed);
+    if (list.first == nullptr)
+        list.last = last;
+    list.first = first;
+    list.count += count;
+    if (list.count >= kLocalFreeRun)
+        FlushLocalFreeList(list, shared);
+}
+
 void FreeRecord(JobRecord* record)
 {
-    s_FreeRecords->Push(record);
+    GiveBack(t_LocalFreeRecords, s_FreeRecords, record, record, 1);
+}
+
+void FreeHolder(AtomicNode* holder)
+{
+    GiveBack(t_LocalFreeHolders, s_FreeHolders, holder, holder, 1);
+}
+
+void FlushLocalFreeLists()
+{
+    FlushLocalFreeList(t_LocalFreeRecords, s_FreeRecords);
+    FlushLocalFreeList(t_LocalFreeHolders, s_FreeHolders);
 }
 
 // The body of a wake-up record: it is recognised by this address and never
@@ -140,6 +191,8 @@ int RecordCount(const JobGroup* group)
 }
 
 const int kMainThreadPollsBeforeSleep = 1000;
+// Most free records taken off their list in one step.
+const int kFreeRecordRun = 256;
 
 // Yields the processor while waiting for other threads' progress. A plain
 // sleep of 0 costs tens of microseconds on this platform (timer slack), so
@@ -264,14 +317,28 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
 
     JobRecord* first = nullptr;
     JobRecord* last = nullptr;
-    for (UInt32 i = 0; i < count; ++i)
+    // Free records come off their list in runs, one step per run.
+    UInt32 made = 0;
+    while (made < count)
     {
-        JobRecord* record = AllocateRecord();
+        const int want = count - made < kFreeRecordRun ? static_cast<int>(count - made) : kFreeRecordRun;
+        AtomicNode* runLast;
+        int taken;
+        AtomicNode* run = want > 1
+                              ? s_FreeRecords->PopRun([want](AtomicNode*) { return want; },
+                                                      [](AtomicNode*, AtomicNode*) { return true; }, &runLast, &taken)
+                              : nullptr;
+        if (run == nullptr)
+        {
+            run = runLast = AllocateRecord();
+            taken = 1;
+        }
         if (last != nullptr)
-            last->SetNextRecord(record);
+            last->SetNextRecord(static_cast<JobRecord*>(run));
         else
-            first = record;
-        last = record;
+            first = static_cast<JobRecord*>(run);
+        last = static_cast<JobRecord*>(runLast);
+        made += static_cast<UInt32>(taken);
     }
     if (last != nullptr)
         last->SetNextRecord(nullptr);
@@ -461,7 +528,7 @@ void JobQueue::ReleaseQueuedBit(JobGroup* group)
     int spins = 0;
     while (group->LoadTag() & 1)
         YieldWhileWaiting(spins);
-    s_FreeHolders->Push(group->holder);
+    FreeHolder(group->holder);
 }
 
 bool JobQueue::ExecuteJob(JobRecord* record, UInt32 amount)
@@ -556,7 +623,7 @@ bool JobQueue::FinishJob(JobGroup* group, UInt32 amount, bool runCompletion)
         chainQueue->PushReadyAndWake(chainFirst, chainLast, chainCount);
 
     if (holder != nullptr)
-        s_FreeHolders->Push(holder);
+        FreeHolder(holder);
     return true;
 }
 
@@ -571,13 +638,87 @@ void JobQueue::HelpUntilDone(JobGroup* group, UInt32 fenceTag)
             StartPendingGroup(group, first, tag, false, false, &finished);
     }
     int spins = 0;
+    bool finished = false;
     while (!group->IsDone(fenceTag))
     {
-        if (ExecuteOneReadyJob())
+        if (ExecuteReadyJobs(nullptr, &finished))
             spins = 0;
         else
             YieldWhileWaiting(spins);
     }
+}
+
+bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
+{
+    // Tiny for-each jobs cost little next to the step that takes them from
+    // the shared stack: a thread takes a run of one for-each group's jobs in
+    // one step (a quarter of an even share of what is left) and hands their
+    // records back in one step. Runs never mix groups: a job may wait for
+    // another group's jobs, which must then not be held back in the same run.
+    const UInt32 shares = 4u * static_cast<UInt32>(m_WorkerCount + 1);
+    AtomicNode* lastNode;
+    int count;
+    AtomicNode* firstNode = m_ReadyStack->PopRun(
+        [shares](AtomicNode* top)
+        {
+            const JobRecord* first = static_cast<const JobRecord*>(top);
+            if ((first->word & JobRecord::kPassIndexBit) == 0)
+                return 1;
+            UInt32 left = first->Group()->jobCount.load(std::memory_order_relaxed) & JobGroup::kCountMask;
+            UInt32 run = left / shares;
+            return run < 1 ? 1 : (run > kMaxJobRun ? static_cast<int>(kMaxJobRun) : static_cast<int>(run));
+        },
+        [](AtomicNode* top, AtomicNode* node)
+        { return static_cast<const JobRecord*>(node)->Group() == static_cast<const JobRecord*>(top)->Group(); },
+        &lastNode, &count);
+    if (firstNode == nullptr)
+        return false;
+    JobRecord* first = static_cast<JobRecord*>(firstNode);
+    if (count == 1)
+    {
+        JobGroup* group = first->Group();
+        if (ExecuteJob(first, 1) && group == watched)
+            *finished = true;
+        return true;
+    }
+
+    struct Job
+    {
+        JobGroup* group;
+        void* function;
+        void* userData;
+        UInt32 word;
+    };
+    Job jobs[kMaxJobRun];
+    JobRecord* record = first;
+    for (int i = 0; i < count; ++i, record = record->NextRecord())
+        jobs[i] = Job{record->Group(), record->Function(), record->UserData(), record->word};
+    // Every job on this queue's stack was scheduled on this queue.
+    m_PendingJobs.fetch_sub(count, std::memory_order_relaxed);
+    // The records are not referenced any more (see ExecuteJob).
+    GiveBack(t_LocalFreeRecords, s_FreeRecords, firstNode, lastNode, count);
+
+    JobGroup* group = jobs[0].group;
+    if (group->dependency != nullptr && !group->dependency->IsDone(group->dependencyTag))
+        HelpUntilDone(group->dependency, group->dependencyTag);
+    int groupJobs = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        if (jobs[i].word & JobRecord::kPassIndexBit)
+            reinterpret_cast<JobForEachFunc>(jobs[i].function)(jobs[i].userData, jobs[i].word & JobRecord::kIndexMask);
+        else
+            reinterpret_cast<JobFunc>(jobs[i].function)(jobs[i].userData);
+        ++groupJobs;
+        // A group's jobs end together, as soon as the last of them in the run
+        // has run.
+        if (i + 1 == count || jobs[i + 1].group != jobs[i].group)
+        {
+            if (FinishJob(jobs[i].group, static_cast<UInt32>(groupJobs), true) && jobs[i].group == watched)
+                *finished = true;
+            groupJobs = 0;
+        }
+    }
+    return true;
 }
 
 bool JobQueue::ExecuteOneReadyJob()
@@ -657,11 +798,10 @@ void JobQueue::WaitForGroup(JobGroup* group, UInt32 fenceTag)
     int spins = 0;
     while (static_cast<UInt32>(group->LoadTag()) == fenceTag - 1)
     {
-        if (AtomicNode* node = m_ReadyStack->Pop())
+        bool finished = false;
+        if (ExecuteReadyJobs(group, &finished))
         {
-            JobRecord* record = static_cast<JobRecord*>(node);
-            JobGroup* owner = record->Group();
-            if (ExecuteJob(record, 1) && owner == group)
+            if (finished)
                 return;
             spins = 0;
             continue;
@@ -693,6 +833,7 @@ void* JobQueue::WorkerEntry(void* queue)
 
 void JobQueue::WorkerLoop()
 {
+    t_WorkerFreesInRuns = true;
     m_AwakeWorkers.fetch_add(1, std::memory_order_relaxed);
     int spins = 0;
     for (;;)
@@ -700,11 +841,14 @@ void JobQueue::WorkerLoop()
         SInt32 quitMode = m_QuitMode.load(std::memory_order_acquire);
         if (quitMode == kQuitImmediately)
             break;
-        if (ExecuteOneReadyJob() || StartOnePendingGroup(true))
+        bool finished = false;
+        if (ExecuteReadyJobs(nullptr, &finished) || StartOnePendingGroup(true))
         {
             spins = 0;
             continue;
         }
+        // Out of work: what this worker freed goes back for others to reuse.
+        FlushLocalFreeLists();
         if (quitMode == kQuitWhenIdle)
         {
             // Work is left while jobs are counted that no thread started:
@@ -730,5 +874,7 @@ void JobQueue::WorkerLoop()
             YieldWhileWaiting(spins);
         }
     }
+    FlushLocalFreeLists();
+    t_WorkerFreesInRuns = false;
     m_AwakeWorkers.fetch_sub(1, std::memory_order_relaxed);
 }

@@ -88,6 +88,10 @@ private:
     void WorkerLoop();
 
     bool ExecuteOneReadyJob();
+    // Takes a run of ready jobs of one for-each group in one step (a single
+    // job otherwise) and runs them; false when none was ready. *finished is
+    // set when the run ended the group `watched`.
+    bool ExecuteReadyJobs(const JobGroup* watched, bool* finished);
     // Dequeues one holder and starts its group (see StartPendingGroup);
     // false when the pending queue is empty.
     bool StartOnePendingGroup(bool runFirst);
@@ -115,6 +119,13 @@ private:
                                      UInt32 dependencyTag);
     static bool IsRealDependency(const JobGroup* dependency);
     static void SleepUntilDone(JobGroup* group, UInt32 fenceTag);
+
+    enum
+    {
+        // Most jobs of one group taken in one step; fewer as the group runs
+        // out, so that every worker keeps a share.
+        kMaxJobRun = 64,
+    };
 
     AtomicStack* m_ReadyStack;
     AtomicQueue* m_PendingQueue;

@@ -12,6 +12,16 @@
 // alignment, the block's size from its header, usage counters, and an exact
 // answer to whether it handed out a pointer (a radix table of 16-byte granules
 // per 4 GiB address region). Thread-safe.
+//
+// Threads must not queue on one lock per allocation: the table is split into
+// shards by 64 MiB address span (the C library gives each thread arena spans
+// of its own), each with its own lock and counters. A shard's lock guards the
+// nodes below its second-level nodes and its counters; regions, roots and
+// second-level nodes change only with every shard's lock held, so any one of
+// them keeps that part of the table still. Reads of the counters take every
+// lock and sum the shards, so they are exact. Nodes that became empty are
+// freed when the counters are read and at frame maintenance, so a span
+// emptied and filled again does not rebuild its nodes each time.
 template <class LLAllocator> class DazazDefaultAllocator : public BaseAllocator
 {
 public:
@@ -26,6 +36,13 @@ public:
     bool Contains(const void* pointer) override;
     size_t GetPtrSize(const void* pointer) override;
 
+    size_t GetAllocatedMemorySize() const override { return Totals().bytesInUse; }
+    size_t GetReservedMemorySize() const override { return Totals().bytesReserved; }
+    size_t GetPeakAllocatedMemorySize() const override { return Totals().peak; }
+    size_t GetOverheadSize() const override { return Totals().bookkeeping; }
+    int GetNumberOfAllocations() const override { return static_cast<int>(Totals().liveBlocks); }
+    void FrameMaintenance(bool cleanup) override;
+
     // Regions in use and table nodes allocated (for tests of the address table).
     int GetRegionCount();
     int GetTableNodeCount();
@@ -36,6 +53,7 @@ public:
         // Bookkeeping counted per block: the header plus the padding that
         // alignment 16 can need.
         kBlockOverhead = 23,
+        kShardCount = 32,
     };
 
 private:
@@ -56,6 +74,7 @@ private:
     };
     struct RootNode
     {
+        // Second-level nodes in use (they change under every lock only).
         UInt64 count;
         SecondNode* children[128];
     };
@@ -64,23 +83,64 @@ private:
         UInt32 key; // the high 32 bits of the addresses the region covers
         RootNode* root;
     };
+    // One shard's lock and counters, apart from its neighbours' cache lines.
+    struct alignas(64) Shard
+    {
+        SpinMutex lock;
+        SInt64 liveBlocks;
+        SInt64 bytesInUse;
+        SInt64 bytesReserved;
+        SInt64 bookkeeping;
+        SInt64 tableNodes;
+        // A node of the shard became empty since the last sweep.
+        bool emptied;
+        UInt8 padding[128 - 7 * sizeof(SInt64)];
+    };
+    static_assert(sizeof(Shard) == 128, "a shard fills two cache lines");
+    struct Sums
+    {
+        SInt64 liveBlocks;
+        size_t bytesInUse;
+        size_t bytesReserved;
+        size_t bookkeeping;
+        size_t peak;
+        SInt64 tableNodes;
+    };
 
+    static Shard& ShardOf(Shard* shards, uintptr_t address) { return shards[(address >> 26) & (kShardCount - 1)]; }
     Region* FindRegion(uintptr_t address);
     Region* FindOrClaimRegion(uintptr_t address);
+    SecondNode* FindSecond(uintptr_t address);
     void RegisterAllocation(const void* user, size_t size);
-    // Takes the lock; false when no region could take the pointer.
-    bool RegisterLocked(const void* user, size_t size);
-    void UnregisterAllocation(const void* user, size_t size);
-    // Under the lock. False when the pointer was not recorded (the counters
-    // change anyway).
-    bool UnregisterLocked(const void* user, size_t size);
+    // False when no region could take the pointer.
+    bool Register(const void* user, size_t size);
+    // Under the shard's lock; false when the second-level node is missing.
+    bool InsertBelowSecond(Shard& shard, SecondNode* second, uintptr_t address);
+    // Under the shard's lock. False when the pointer was not recorded; the
+    // counters change anyway unless onlyIfRecorded (then the size comes from
+    // the block's header).
+    bool UnregisterLocked(Shard& shard, const void* user, size_t size, bool onlyIfRecorded = false);
+    static void CountRelease(Shard& shard, size_t size)
+    {
+        --shard.liveBlocks;
+        shard.bytesInUse -= size;
+        shard.bytesReserved -= size + kBlockOverhead;
+        shard.bookkeeping -= kBlockOverhead;
+    }
     bool ContainsLocked(uintptr_t address);
+    void LockAll() const;
+    void UnlockAll() const;
+    // Under every lock: frees empty nodes, then sums the shards.
+    Sums SumLocked();
+    Sums Totals() const;
+    void FreeEmptyNodesLocked();
     // Frees the table of regions past the first five once none is in use.
     void ReleaseEmptyExtraRegions();
-    template <class T> T* NewNode();
-    template <class T> void FreeNode(T* node);
+    template <class T> T* NewNode(Shard* shard);
+    template <class T> void FreeNode(Shard* shard, T* node);
 
-    // Table nodes allocated and not yet freed (for tests of the table).
+    mutable Shard m_Shards[kShardCount];
+    // Root and second-level nodes allocated (under every lock).
     int m_TableNodeCount;
 
     Region m_Regions[kInlineRegionCount];
@@ -89,9 +149,6 @@ private:
     Region* m_ExtraRegions;
     int m_ExtraRegionCount;
     int m_ExtraRegionCapacity;
-    // Taken twice per allocate-free pair; nothing under it calls back into an
-    // engine allocator (messages are logged after it is let go).
-    SpinMutex m_Lock;
 };
 
 // The member definitions follow the class so that tests can run the table over
@@ -101,6 +158,15 @@ template <class LL>
 DazazDefaultAllocator<LL>::DazazDefaultAllocator(const char* name)
     : BaseAllocator(name), m_TableNodeCount(0), m_ExtraRegions(nullptr), m_ExtraRegionCount(0), m_ExtraRegionCapacity(0)
 {
+    for (Shard& shard : m_Shards)
+    {
+        shard.liveBlocks = 0;
+        shard.bytesInUse = 0;
+        shard.bytesReserved = 0;
+        shard.bookkeeping = 0;
+        shard.tableNodes = 0;
+        shard.emptied = false;
+    }
     memset(m_Regions, 0, sizeof(m_Regions));
 }
 
@@ -124,7 +190,12 @@ template <class LL> void DazazDefaultAllocator<LL>::Deallocate(void* user)
     if (user == nullptr)
         return;
     void* raw = PaddedBlockHeader::Raw(user);
-    UnregisterAllocation(user, PaddedBlockHeader::Size(user));
+    size_t size = PaddedBlockHeader::Size(user);
+    Shard& shard = ShardOf(m_Shards, reinterpret_cast<uintptr_t>(user));
+    {
+        ScopedSpinMutexLock lock(shard.lock);
+        UnregisterLocked(shard, user, size);
+    }
     LL::Free(raw);
 }
 
@@ -132,11 +203,12 @@ template <class LL> bool DazazDefaultAllocator<LL>::TryDeallocate(void* user)
 {
     if (user == nullptr || (reinterpret_cast<uintptr_t>(user) & 7) != 0)
         return false;
+    Shard& shard = ShardOf(m_Shards, reinterpret_cast<uintptr_t>(user));
     {
-        ScopedSpinMutexLock lock(m_Lock);
-        if (!ContainsLocked(reinterpret_cast<uintptr_t>(user)))
+        ScopedSpinMutexLock lock(shard.lock);
+        // One walk answers Contains and clears the bit.
+        if (!UnregisterLocked(shard, user, 0, true))
             return false;
-        UnregisterLocked(user, PaddedBlockHeader::Size(user));
     }
     LL::Free(PaddedBlockHeader::Raw(user));
     return true;
@@ -148,7 +220,11 @@ template <class LL> void* DazazDefaultAllocator<LL>::Reallocate(void* user, size
         return Allocate(size, alignment);
     size_t oldPad = PaddedBlockHeader::Pad(user);
     size_t oldSize = PaddedBlockHeader::Size(user);
-    UnregisterAllocation(user, oldSize);
+    {
+        Shard& shard = ShardOf(m_Shards, reinterpret_cast<uintptr_t>(user));
+        ScopedSpinMutexLock lock(shard.lock);
+        UnregisterLocked(shard, user, oldSize);
+    }
     UInt8* raw = static_cast<UInt8*>(
         LL::Realloc(static_cast<UInt8*>(user) - 8 - oldPad, PaddedBlockHeader::RawSize(size, alignment)));
     if (raw == nullptr)
@@ -170,10 +246,17 @@ template <class LL> size_t DazazDefaultAllocator<LL>::GetPtrSize(const void* use
     return PaddedBlockHeader::Size(user);
 }
 
-template <class LL> template <class T> T* DazazDefaultAllocator<LL>::NewNode()
+template <class LL> template <class T> T* DazazDefaultAllocator<LL>::NewNode(Shard* shard)
 {
     T* node = static_cast<T*>(ZeroAllocateGuarded(1, sizeof(T)));
-    if (node != nullptr)
+    if (node == nullptr)
+        return nullptr;
+    if (shard != nullptr)
+    {
+        shard->bookkeeping += sizeof(T);
+        ++shard->tableNodes;
+    }
+    else
     {
         m_BookkeepingBytes += sizeof(T);
         ++m_TableNodeCount;
@@ -181,11 +264,31 @@ template <class LL> template <class T> T* DazazDefaultAllocator<LL>::NewNode()
     return node;
 }
 
-template <class LL> template <class T> void DazazDefaultAllocator<LL>::FreeNode(T* node)
+template <class LL> template <class T> void DazazDefaultAllocator<LL>::FreeNode(Shard* shard, T* node)
 {
-    m_BookkeepingBytes -= sizeof(T);
-    --m_TableNodeCount;
+    if (shard != nullptr)
+    {
+        shard->bookkeeping -= sizeof(T);
+        --shard->tableNodes;
+    }
+    else
+    {
+        m_BookkeepingBytes -= sizeof(T);
+        --m_TableNodeCount;
+    }
     free(node);
+}
+
+template <class LL> void DazazDefaultAllocator<LL>::LockAll() const
+{
+    for (Shard& shard : m_Shards)
+        shard.lock.Lock();
+}
+
+template <class LL> void DazazDefaultAllocator<LL>::UnlockAll() const
+{
+    for (int i = kShardCount - 1; i >= 0; --i)
+        m_Shards[i].lock.Unlock();
 }
 
 template <class LL> typename DazazDefaultAllocator<LL>::Region* DazazDefaultAllocator<LL>::FindRegion(uintptr_t address)
@@ -200,6 +303,13 @@ template <class LL> typename DazazDefaultAllocator<LL>::Region* DazazDefaultAllo
         if (m_ExtraRegions[i].root != nullptr && m_ExtraRegions[i].key == key)
             return &m_ExtraRegions[i];
     return nullptr;
+}
+
+template <class LL>
+typename DazazDefaultAllocator<LL>::SecondNode* DazazDefaultAllocator<LL>::FindSecond(uintptr_t address)
+{
+    Region* region = FindRegion(address);
+    return region != nullptr ? region->root->children[(address >> 25) & 127] : nullptr;
 }
 
 template <class LL>
@@ -245,31 +355,18 @@ typename DazazDefaultAllocator<LL>::Region* DazazDefaultAllocator<LL>::FindOrCla
 
 template <class LL> void DazazDefaultAllocator<LL>::RegisterAllocation(const void* user, size_t size)
 {
-    if (!RegisterLocked(user, size))
+    if (!Register(user, size))
         LogMessage("Using memoryadresses from more that 16GB of memory", 0, __FILE__, 120, kLogModeError, 0);
 }
 
-template <class LL> bool DazazDefaultAllocator<LL>::RegisterLocked(const void* user, size_t size)
+template <class LL>
+bool DazazDefaultAllocator<LL>::InsertBelowSecond(Shard& shard, SecondNode* second, uintptr_t address)
 {
-    ScopedSpinMutexLock lock(m_Lock);
-    RegisterAllocationData(size, kBlockOverhead);
-    m_BytesReserved += size + kBlockOverhead;
-
-    uintptr_t address = reinterpret_cast<uintptr_t>(user);
-    Region* region = FindOrClaimRegion(address);
-    if (region == nullptr)
-        return false;
-    if (region->root == nullptr && (region->root = NewNode<RootNode>()) == nullptr)
-        return true;
-    RootNode* root = region->root;
-    SecondNode*& second = root->children[(address >> 25) & 127];
-    if (second == nullptr && (second = NewNode<SecondNode>()) == nullptr)
-        return true;
     ThirdNode*& third = second->children[(address >> 18) & 127];
-    if (third == nullptr && (third = NewNode<ThirdNode>()) == nullptr)
+    if (third == nullptr && (third = NewNode<ThirdNode>(&shard)) == nullptr)
         return true;
     LeafNode*& leaf = third->children[(address >> 13) & 31];
-    if (leaf == nullptr && (leaf = NewNode<LeafNode>()) == nullptr)
+    if (leaf == nullptr && (leaf = NewNode<LeafNode>(&shard)) == nullptr)
         return true;
     UInt32& word = leaf->bits[(address >> 9) & 15];
     UInt32 bit = 1u << ((address >> 4) & 31);
@@ -279,33 +376,60 @@ template <class LL> bool DazazDefaultAllocator<LL>::RegisterLocked(const void* u
     ++leaf->count;
     ++third->count;
     ++second->count;
-    ++root->count;
     return true;
 }
 
-template <class LL> void DazazDefaultAllocator<LL>::UnregisterAllocation(const void* user, size_t size)
+template <class LL> bool DazazDefaultAllocator<LL>::Register(const void* user, size_t size)
 {
-    ScopedSpinMutexLock lock(m_Lock);
-    UnregisterLocked(user, size);
+    uintptr_t address = reinterpret_cast<uintptr_t>(user);
+    Shard& shard = ShardOf(m_Shards, address);
+    {
+        ScopedSpinMutexLock lock(shard.lock);
+        ++shard.liveBlocks;
+        shard.bytesInUse += size;
+        shard.bytesReserved += size + kBlockOverhead;
+        shard.bookkeeping += kBlockOverhead;
+        if (SecondNode* second = FindSecond(address))
+            return InsertBelowSecond(shard, second, address);
+    }
+
+    // The span's second-level node (or its region) is missing: build it with
+    // every lock held. Another thread may have built it meanwhile.
+    LockAll();
+    bool recorded = false;
+    Region* region = FindOrClaimRegion(address);
+    if (region != nullptr)
+    {
+        recorded = true;
+        if (region->root == nullptr)
+            region->root = NewNode<RootNode>(nullptr);
+        if (region->root != nullptr)
+        {
+            SecondNode*& second = region->root->children[(address >> 25) & 127];
+            if (second == nullptr && (second = NewNode<SecondNode>(nullptr)) != nullptr)
+                ++region->root->count;
+            if (second != nullptr)
+                InsertBelowSecond(shard, second, address);
+        }
+    }
+    UnlockAll();
+    return recorded;
 }
 
-template <class LL> bool DazazDefaultAllocator<LL>::UnregisterLocked(const void* user, size_t size)
+template <class LL>
+bool DazazDefaultAllocator<LL>::UnregisterLocked(Shard& shard, const void* user, size_t size, bool onlyIfRecorded)
 {
-    RegisterDeallocationData(size, kBlockOverhead);
-    m_BytesReserved -= size + kBlockOverhead;
+    if (!onlyIfRecorded)
+        CountRelease(shard, size);
 
     uintptr_t address = reinterpret_cast<uintptr_t>(user);
-    Region* region = FindRegion(address);
-    if (region == nullptr)
-        return false;
-    RootNode* root = region->root;
-    SecondNode*& second = root->children[(address >> 25) & 127];
+    SecondNode* second = FindSecond(address);
     if (second == nullptr)
         return false;
-    ThirdNode*& third = second->children[(address >> 18) & 127];
+    ThirdNode* third = second->children[(address >> 18) & 127];
     if (third == nullptr)
         return false;
-    LeafNode*& leaf = third->children[(address >> 13) & 31];
+    LeafNode* leaf = third->children[(address >> 13) & 31];
     if (leaf == nullptr)
         return false;
     UInt32& word = leaf->bits[(address >> 9) & 15];
@@ -313,29 +437,70 @@ template <class LL> bool DazazDefaultAllocator<LL>::UnregisterLocked(const void*
     if ((word & bit) == 0)
         return false;
     word &= ~bit;
+    if (onlyIfRecorded)
+        CountRelease(shard, PaddedBlockHeader::Size(user));
+    // Nodes left empty stay until the next sweep (FreeEmptyNodesLocked).
     if (--leaf->count == 0)
-    {
-        FreeNode(leaf);
-        leaf = nullptr;
-    }
-    if (--third->count == 0)
-    {
-        FreeNode(third);
-        third = nullptr;
-    }
-    if (--second->count == 0)
-    {
-        FreeNode(second);
-        second = nullptr;
-    }
-    if (--root->count == 0)
-    {
-        FreeNode(root);
-        region->root = nullptr;
-        if (region >= m_ExtraRegions && region < m_ExtraRegions + m_ExtraRegionCount)
-            ReleaseEmptyExtraRegions();
-    }
+        shard.emptied = true;
+    --third->count;
+    --second->count;
     return true;
+}
+
+template <class LL> void DazazDefaultAllocator<LL>::FreeEmptyNodesLocked()
+{
+    auto sweepRegion = [this](Region& region)
+    {
+        RootNode* root = region.root;
+        if (root == nullptr)
+            return;
+        for (int s = 0; s < 128; ++s)
+        {
+            SecondNode* second = root->children[s];
+            if (second == nullptr)
+                continue;
+            // Every node under one second-level node counts in one shard; a
+            // shard where nothing emptied has nothing to free.
+            Shard* shard = &m_Shards[(s >> 1) & (kShardCount - 1)];
+            if (!shard->emptied)
+                continue;
+            for (ThirdNode*& third : second->children)
+            {
+                if (third == nullptr)
+                    continue;
+                for (LeafNode*& leaf : third->children)
+                    if (leaf != nullptr && leaf->count == 0)
+                    {
+                        FreeNode(shard, leaf);
+                        leaf = nullptr;
+                    }
+                if (third->count == 0)
+                {
+                    FreeNode(shard, third);
+                    third = nullptr;
+                }
+            }
+            if (second->count == 0)
+            {
+                FreeNode<SecondNode>(nullptr, second);
+                root->children[s] = nullptr;
+                --root->count;
+            }
+        }
+        if (root->count == 0)
+        {
+            FreeNode<RootNode>(nullptr, root);
+            region.root = nullptr;
+        }
+    };
+    for (Region& region : m_Regions)
+        sweepRegion(region);
+    for (int i = 0; i < m_ExtraRegionCount; ++i)
+        sweepRegion(m_ExtraRegions[i]);
+    for (Shard& shard : m_Shards)
+        shard.emptied = false;
+    if (m_ExtraRegions != nullptr)
+        ReleaseEmptyExtraRegions();
 }
 
 template <class LL> void DazazDefaultAllocator<LL>::ReleaseEmptyExtraRegions()
@@ -350,6 +515,45 @@ template <class LL> void DazazDefaultAllocator<LL>::ReleaseEmptyExtraRegions()
     m_ExtraRegionCapacity = 0;
 }
 
+template <class LL> typename DazazDefaultAllocator<LL>::Sums DazazDefaultAllocator<LL>::SumLocked()
+{
+    FreeEmptyNodesLocked();
+    Sums sums{};
+    SInt64 inUse = 0, reserved = 0, bookkeeping = static_cast<SInt64>(m_BookkeepingBytes);
+    sums.tableNodes = m_TableNodeCount;
+    for (const Shard& shard : m_Shards)
+    {
+        sums.liveBlocks += shard.liveBlocks;
+        inUse += shard.bytesInUse;
+        reserved += shard.bytesReserved;
+        bookkeeping += shard.bookkeeping;
+        sums.tableNodes += shard.tableNodes;
+    }
+    sums.bytesInUse = static_cast<size_t>(inUse);
+    sums.bytesReserved = static_cast<size_t>(reserved);
+    sums.bookkeeping = static_cast<size_t>(bookkeeping);
+    // The peak is the highest total seen by a read or a frame's maintenance:
+    // a running total would put every allocation back on one cache line.
+    if (sums.bytesInUse > m_PeakBytesInUse)
+        m_PeakBytesInUse = sums.bytesInUse;
+    sums.peak = m_PeakBytesInUse;
+    return sums;
+}
+
+template <class LL> typename DazazDefaultAllocator<LL>::Sums DazazDefaultAllocator<LL>::Totals() const
+{
+    DazazDefaultAllocator* self = const_cast<DazazDefaultAllocator*>(this);
+    LockAll();
+    Sums sums = self->SumLocked();
+    UnlockAll();
+    return sums;
+}
+
+template <class LL> void DazazDefaultAllocator<LL>::FrameMaintenance(bool)
+{
+    Totals();
+}
+
 template <class LL> bool DazazDefaultAllocator<LL>::Contains(const void* user)
 {
     // Blocks start 8 bytes after an address of the C library's 16-byte grid
@@ -357,16 +561,13 @@ template <class LL> bool DazazDefaultAllocator<LL>::Contains(const void* user)
     uintptr_t address = reinterpret_cast<uintptr_t>(user);
     if (user == nullptr || (address & 7) != 0)
         return false;
-    ScopedSpinMutexLock lock(m_Lock);
+    ScopedSpinMutexLock lock(ShardOf(m_Shards, address).lock);
     return ContainsLocked(address);
 }
 
 template <class LL> bool DazazDefaultAllocator<LL>::ContainsLocked(uintptr_t address)
 {
-    Region* region = FindRegion(address);
-    if (region == nullptr)
-        return false;
-    SecondNode* second = region->root->children[(address >> 25) & 127];
+    SecondNode* second = FindSecond(address);
     if (second == nullptr)
         return false;
     ThirdNode* third = second->children[(address >> 18) & 127];
@@ -380,19 +581,20 @@ template <class LL> bool DazazDefaultAllocator<LL>::ContainsLocked(uintptr_t add
 
 template <class LL> int DazazDefaultAllocator<LL>::GetRegionCount()
 {
-    ScopedSpinMutexLock lock(m_Lock);
+    LockAll();
+    FreeEmptyNodesLocked();
     int count = 0;
     for (const Region& region : m_Regions)
         count += region.root != nullptr;
     for (int i = 0; i < m_ExtraRegionCount; ++i)
         count += m_ExtraRegions[i].root != nullptr;
+    UnlockAll();
     return count;
 }
 
 template <class LL> int DazazDefaultAllocator<LL>::GetTableNodeCount()
 {
-    ScopedSpinMutexLock lock(m_Lock);
-    return m_TableNodeCount;
+    return static_cast<int>(Totals().tableNodes);
 }
 
 extern template class DazazDefaultAllocator<LowLevelAllocator>;

@@ -26,7 +26,7 @@ namespace
 // bump pointer. Nothing placed here is ever freed; the allocators set up by
 // the main thread are placed after the reset mark, which a full shut-down
 // moves the pointer back to.
-const size_t kArenaSize = 16384;
+const size_t kArenaSize = 65536;
 alignas(64) unsigned char s_Arena[kArenaSize];
 size_t s_ArenaUsed = 0;
 size_t s_ArenaResetMark = 0;

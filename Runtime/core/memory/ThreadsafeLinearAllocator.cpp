@@ -1,24 +1,66 @@
 #include "Runtime/core/memory/ThreadsafeLinearAllocator.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
-ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlockCount, const char* name)
-    : BaseAllocator(name), m_Blocks(nullptr), m_CurrentBlock(-1), m_BlockCount(0), m_OverflowCount(0),
-      m_BlockSize(blockSize), m_MaxBlockCount(maxBlockCount), m_FrameIndex(0)
+namespace
 {
-    for (std::atomic<SInt32>& count : m_FrameLiveCounts)
-        count.store(0);
-    m_Blocks = static_cast<Block*>(calloc(maxBlockCount, sizeof(Block)));
+// Each thread's record of its current block in the allocators it used last.
+struct ThreadBlockRecord
+{
+    UInt64 serial; // 0 = unused
+    SInt32 epoch;
+    SInt32 block;
+    SInt32 freedBlocksSeen;
+};
+const int kThreadBlockRecords = 4;
+thread_local ThreadBlockRecord t_ThreadBlocks[kThreadBlockRecords];
+thread_local int t_NextThreadBlockRecord = 0;
+thread_local int t_FrameCountStripe = -1;
+std::atomic<UInt64> s_NextLinearAllocatorSerial{1};
+std::atomic<int> s_NextFrameCountStripe{0};
+
+ThreadBlockRecord& ThreadBlockRecordFor(UInt64 serial)
+{
+    for (ThreadBlockRecord& record : t_ThreadBlocks)
+        if (record.serial == serial)
+            return record;
+    ThreadBlockRecord& record = t_ThreadBlocks[t_NextThreadBlockRecord];
+    t_NextThreadBlockRecord = (t_NextThreadBlockRecord + 1) % kThreadBlockRecords;
+    record = ThreadBlockRecord{serial, -1, -1, -1};
+    return record;
+}
+
+template <class T> T* AllocateCacheAligned(int count)
+{
+    size_t bytes = (static_cast<size_t>(count) * sizeof(T) + 63) & ~size_t(63);
+    void* memory = aligned_alloc(64, bytes);
+    if (memory != nullptr)
+        memset(memory, 0, bytes);
+    return static_cast<T*>(memory);
+}
+} // namespace
+
+ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlockCount, const char* name)
+    : BaseAllocator(name), m_Blocks(nullptr), m_Serial(s_NextLinearAllocatorSerial.fetch_add(1)), m_Epoch(0),
+      m_FreedBlocks(0), m_BlockCount(0), m_OverflowCount(0), m_BlockSize(blockSize), m_MaxBlockCount(maxBlockCount),
+      m_FrameIndex(0), m_FrameCounts(nullptr), m_ReportedOld{}
+{
+    if (m_BlockSize > kMaxBlockSize)
+        m_BlockSize = kMaxBlockSize;
+    m_FrameCounts = AllocateCacheAligned<FrameCounts>(kFrameCountStripes);
+    m_Blocks = maxBlockCount > 0 ? AllocateCacheAligned<Block>(maxBlockCount) : nullptr;
     if (m_Blocks == nullptr)
         return;
+    for (int i = 0; i < maxBlockCount; ++i)
+        m_Blocks[i].ownerEpoch.store(-1);
     m_Blocks[0].memory = static_cast<UInt8*>(malloc(blockSize));
     if (m_Blocks[0].memory == nullptr)
         return;
     m_BlockCount.store(1);
-    m_CurrentBlock.store(0);
 }
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
@@ -27,35 +69,58 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
     for (int i = 0; i < m_BlockCount.load(); ++i)
         free(m_Blocks[i].memory);
     free(m_Blocks);
+    free(m_FrameCounts);
     m_Blocks = nullptr;
+    m_FrameCounts = nullptr;
     m_BlockCount.store(0);
-    m_CurrentBlock.store(-1);
 }
 
-bool ThreadsafeLinearAllocator::FindNewBlock()
+int ThreadsafeLinearAllocator::FrameCountStripe()
 {
-    int current = m_CurrentBlock.load();
+    if (t_FrameCountStripe < 0)
+        t_FrameCountStripe = s_NextFrameCountStripe.fetch_add(1, std::memory_order_relaxed) % kFrameCountStripes;
+    return t_FrameCountStripe;
+}
+
+int ThreadsafeLinearAllocator::TakeBlock(int previous, SInt32 epoch)
+{
     int count = m_BlockCount.load();
-    for (int i = 0; i < count; ++i)
-        if (i != current && m_Blocks[i].liveCount.load() == 0)
+    // A block kept from the last epoch is taken again while nobody took it:
+    // its room stays usable.
+    if (previous >= 0 && previous < count && m_Blocks[previous].ownerEpoch.load() != epoch)
+    {
+        Block& block = m_Blocks[previous];
+        if (block.liveCounts.load() == 0)
+            block.usedBytes.store(0);
+        if (block.usedBytes.load() < m_BlockSize)
         {
-            m_Blocks[i].usedBytes.store(0);
-            m_CurrentBlock.store(i);
-            return true;
+            block.ownerEpoch.store(epoch);
+            return previous;
         }
-    if (count < m_MaxBlockCount)
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        Block& block = m_Blocks[i];
+        if (block.ownerEpoch.load() == epoch || block.liveCounts.load() != 0)
+            continue;
+        block.usedBytes.store(0);
+        block.ownerEpoch.store(epoch);
+        return i;
+    }
+    if (count < m_MaxBlockCount && m_Blocks != nullptr)
     {
         UInt8* memory = static_cast<UInt8*>(malloc(m_BlockSize));
         if (memory == nullptr)
-            return false;
-        m_Blocks[count].memory = memory;
-        m_Blocks[count].usedBytes.store(0);
-        m_Blocks[count].liveCount.store(0);
+            return -1;
+        Block& block = m_Blocks[count];
+        block.memory = memory;
+        block.usedBytes.store(0);
+        block.liveCounts.store(0);
+        block.ownerEpoch.store(epoch);
         m_BlockCount.store(count + 1);
-        m_CurrentBlock.store(count);
-        return true;
+        return count;
     }
-    return false;
+    return -1;
 }
 
 void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
@@ -63,36 +128,52 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
     size_t need = size + alignment + 15;
     UInt8* reservedStart = nullptr;
     int blockIndex = -1;
-    bool overflow = need >= static_cast<size_t>(m_BlockSize) || need < size;
+    bool overflow = need >= static_cast<size_t>(m_BlockSize) || need < size || m_Blocks == nullptr;
+    ThreadBlockRecord& mine = ThreadBlockRecordFor(m_Serial);
+    int frame = m_FrameIndex.load(std::memory_order_relaxed);
+    const UInt64 liveUnit = UInt64(1) << (16 * frame);
     while (!overflow)
     {
-        int index = m_CurrentBlock.load();
-        if (index < 0)
+        SInt32 epoch = m_Epoch.load();
+        int index = mine.block;
+        bool full = false;
+        if (mine.epoch == epoch && index >= 0)
         {
+            Block& block = m_Blocks[index];
+            block.liveCounts.fetch_add(liveUnit);
+            // The block stays this thread's while the epoch holds; once it
+            // moved on, another thread may take the block as soon as it sees
+            // no live allocation, so the room is claimed only after our count
+            // is visible and the epoch is seen unchanged.
+            if (m_Epoch.load() == epoch)
+            {
+                // Only the owner moves the block's fill mark.
+                SInt32 used = block.usedBytes.load(std::memory_order_relaxed) + static_cast<SInt32>(need);
+                if (used <= m_BlockSize)
+                {
+                    block.usedBytes.store(used, std::memory_order_relaxed);
+                    reservedStart = block.memory + used - need;
+                    blockIndex = index;
+                    break;
+                }
+                full = true;
+            }
+            block.liveCounts.fetch_sub(liveUnit);
+        }
+        else if (mine.epoch == epoch && mine.freedBlocksSeen == m_FreedBlocks.load())
+        {
+            // Every block was in use when this thread last looked.
             overflow = true;
             break;
         }
-        Block& block = m_Blocks[index];
-        block.liveCount.fetch_add(1);
-        // A block stops being current when it is full and may then be reset
-        // by whoever finds it without live allocations: claim room only in a
-        // block that is still current after our count is visible.
-        if (m_CurrentBlock.load() != index)
-        {
-            block.liveCount.fetch_sub(1);
-            continue;
-        }
-        SInt32 used = block.usedBytes.fetch_add(static_cast<SInt32>(need)) + static_cast<SInt32>(need);
-        if (used <= m_BlockSize)
-        {
-            reservedStart = block.memory + used - need;
-            blockIndex = index;
-            break;
-        }
-        block.liveCount.fetch_sub(1);
         ScopedMutexLock lock(m_Mutex);
-        if (m_CurrentBlock.load() == index && !FindNewBlock())
-            m_CurrentBlock.store(-1);
+        SInt32 current = m_Epoch.load();
+        // A full block is left to whoever finds it empty later.
+        if (full && m_Blocks[index].ownerEpoch.load() == current)
+            m_Blocks[index].ownerEpoch.store(-1);
+        mine.freedBlocksSeen = m_FreedBlocks.load();
+        mine.block = TakeBlock(full ? -1 : index, current);
+        mine.epoch = current;
     }
     if (overflow)
     {
@@ -104,12 +185,12 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
 
     UInt8* result = static_cast<UInt8*>(AlignPointer(reservedStart + sizeof(Header), alignment));
     UInt64 distance = static_cast<UInt64>(result - reservedStart);
-    int frame = m_FrameIndex.load(std::memory_order_relaxed);
     Header* header = HeaderOf(result);
     header->size = size;
     header->word = (overflow ? (UInt64(1) << 8) : static_cast<UInt64>(blockIndex & 0xFF)) | (distance << 9) |
                    (static_cast<UInt64>(kLiveTag) << 32) | (static_cast<UInt64>(frame) << 60);
-    m_FrameLiveCounts[frame].fetch_add(1);
+    if (overflow && m_FrameCounts != nullptr)
+        m_FrameCounts[FrameCountStripe()].live[frame].fetch_add(1, std::memory_order_relaxed);
     return result;
 }
 
@@ -126,28 +207,24 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
         return;
     }
     header->word = (word & ~(UInt64(0xFFFFFFF) << 32)) | (static_cast<UInt64>(kFreedTag) << 32);
-    m_FrameLiveCounts[word >> 60].fetch_sub(1);
-
+    const int frame = static_cast<int>(word >> 60) & 3;
     UInt64 distance = (word >> 9) & 0x7FFFFF;
     if ((word & (UInt64(1) << 8)) != 0)
     {
+        if (m_FrameCounts != nullptr)
+            m_FrameCounts[FrameCountStripe()].live[frame].fetch_sub(1, std::memory_order_relaxed);
         FreeWithLabel(static_cast<UInt8*>(pointer) - distance, kMemTempOverflow);
         m_OverflowCount.fetch_sub(1);
         return;
     }
     int index = static_cast<int>(word & 0xFF);
     Block& block = m_Blocks[index];
-    if (block.liveCount.fetch_sub(1) == 1 && m_CurrentBlock.load() < 0)
-    {
-        ScopedMutexLock lock(m_Mutex);
-        // An allocation may have reached the block meanwhile; reset it only
-        // while it is still empty.
-        if (m_CurrentBlock.load() < 0 && block.liveCount.load() == 0)
-        {
-            block.usedBytes.store(0);
-            m_CurrentBlock.store(index);
-        }
-    }
+    // A block emptied after its owner left it can be taken again: threads
+    // that found every block in use look once more.
+    const UInt64 liveUnit = UInt64(1) << (16 * frame);
+    if (block.liveCounts.fetch_sub(liveUnit) == liveUnit &&
+        block.ownerEpoch.load(std::memory_order_relaxed) != m_Epoch.load(std::memory_order_relaxed))
+        m_FreedBlocks.fetch_add(1);
 }
 
 bool ThreadsafeLinearAllocator::TryDeallocate(void* pointer)
@@ -199,7 +276,7 @@ size_t ThreadsafeLinearAllocator::GetAllocatedMemorySize() const
     size_t total = 0;
     int count = m_BlockCount.load();
     for (int i = 0; i < count; ++i)
-        if (m_Blocks[i].liveCount.load() > 0)
+        if (m_Blocks[i].liveCounts.load() != 0)
         {
             SInt32 used = m_Blocks[i].usedBytes.load();
             total += static_cast<size_t>(used < m_BlockSize ? used : m_BlockSize);
@@ -215,16 +292,33 @@ size_t ThreadsafeLinearAllocator::GetReservedMemorySize() const
 void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
 {
     int next = (m_FrameIndex.load() + 1) % 4;
-    if (m_FrameLiveCounts[next].exchange(0) > 0)
+    // What still lives from the frame index about to be reused is at least
+    // 4 frames old; what was reported before is not reported again.
+    SInt64 oldLive = 0;
+    int count = m_BlockCount.load();
+    for (int i = 0; i < count; ++i)
+        oldLive += static_cast<SInt64>((m_Blocks[i].liveCounts.load() >> (16 * next)) & 0xFFFF);
+    if (m_FrameCounts != nullptr)
+        for (int stripe = 0; stripe < kFrameCountStripes; ++stripe)
+            oldLive += m_FrameCounts[stripe].live[next].load();
+    bool fresh = oldLive > m_ReportedOld[next];
+    m_ReportedOld[next] = oldLive;
+    if (fresh)
         LogMessage("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and "
                    "likely a leak",
                    0, __FILE__, __LINE__, kLogModeScriptingWarning, 0);
     m_FrameIndex.store(next);
+    {
+        // Every thread's block lapses with the frame; blocks of threads that
+        // ended come back this way.
+        ScopedMutexLock lock(m_Mutex);
+        m_Epoch.fetch_add(1);
+        m_FreedBlocks.fetch_add(1);
+    }
     if (cleanup)
     {
-        int count = m_BlockCount.load();
         for (int i = 0; i < count; ++i)
-            if (m_Blocks[i].liveCount.load() > 0)
+            if (m_Blocks[i].liveCounts.load() != 0)
             {
                 LogMessage("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will "
                            "impact performance",

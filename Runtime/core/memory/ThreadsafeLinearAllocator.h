@@ -9,6 +9,14 @@
 // from any thread are atomic adds on fixed blocks; a block is reused once all
 // of its allocations are freed. Every allocation must be freed within 4
 // frames (FrameMaintenance calls); older ones are reported.
+//
+// Each thread allocates from a block of its own (its current block), so the
+// adds of threads allocating at once land on different cache lines; the
+// per-frame live counts are striped by thread for the same reason and summed
+// by the frame's maintenance. A thread holds its block until the block is
+// full or the frame ends (ownership lapses at every FrameMaintenance, so the
+// block of a thread that ended comes back); the mutex is taken only to
+// change a thread's block.
 class ThreadsafeLinearAllocator : public BaseAllocator
 {
 public:
@@ -37,11 +45,30 @@ public:
     };
 
 private:
-    struct Block
+    struct alignas(64) Block
     {
         UInt8* memory;
+        // Written by the block's owner only (and reset under the mutex when
+        // the block changes hands).
         std::atomic<SInt32> usedBytes;
-        std::atomic<SInt32> liveCount;
+        // Live allocations per frame index, 16 bits each (frame f at bit
+        // 16 * f): one add counts an allocation for the block and its frame.
+        std::atomic<UInt64> liveCounts;
+        // The epoch in which a thread took the block as its current one (-1:
+        // none took it); free to take when that is not the running epoch and
+        // nothing in the block lives.
+        std::atomic<SInt32> ownerEpoch;
+    };
+    enum
+    {
+        kFrameCountStripes = 16,
+        // Keeps a block's per-frame counts within 16 bits (every allocation
+        // takes at least 17 bytes of its block).
+        kMaxBlockSize = 1 << 20,
+    };
+    struct alignas(64) FrameCounts
+    {
+        std::atomic<SInt32> live[4];
     };
     // The 16 bytes before each allocation: size, then bits 0-7 block index,
     // bit 8 overflow, bits 9-31 distance from the reserved start, bits 32-59
@@ -55,15 +82,31 @@ private:
     {
         return reinterpret_cast<Header*>(const_cast<UInt8*>(static_cast<const UInt8*>(pointer)) - sizeof(Header));
     }
-    bool FindNewBlock();
+    // Under the mutex: gives the calling thread a block for the epoch (its
+    // previous one when nobody took it, else an empty one, else a new one);
+    // -1 when every block is in use.
+    int TakeBlock(int previous, SInt32 epoch);
+    static int FrameCountStripe();
 
     Block* m_Blocks;
-    std::atomic<SInt32> m_CurrentBlock;
+    // Tells this instance from an earlier one at the same address in the
+    // threads' records of their current blocks.
+    UInt64 m_Serial;
+    // Moves on at every FrameMaintenance; a thread's block is its own for one
+    // epoch.
+    std::atomic<SInt32> m_Epoch;
+    // Bumped whenever a block left by its owner is emptied, so that threads
+    // that found no block try again.
+    std::atomic<SInt32> m_FreedBlocks;
     std::atomic<SInt32> m_BlockCount;
     std::atomic<SInt32> m_OverflowCount;
     int m_BlockSize;
     int m_MaxBlockCount;
     Mutex m_Mutex;
     std::atomic<int> m_FrameIndex;
-    std::atomic<SInt32> m_FrameLiveCounts[4];
+    // Live overflow allocations per frame index, striped by thread.
+    FrameCounts* m_FrameCounts;
+    // Old allocations already reported per frame index, so that each is
+    // reported once (touched by FrameMaintenance only).
+    SInt64 m_ReportedOld[4];
 };

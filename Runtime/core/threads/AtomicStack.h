@@ -26,6 +26,14 @@ public:
     // Takes the whole chain at once (null when empty); the tag grows even
     // when the stack was empty.
     AtomicNode* PopAll();
+    // Takes up to limitFor(top) nodes from the top in one step, each after
+    // the first only while belongs(top, node) holds. Returns the top (null
+    // when empty); *last is the last node taken and *count how many. The
+    // nodes taken stay linked through next; last's link is left as it was.
+    // Both functions may see nodes that another thread is taking at the same
+    // time (the step then fails and is tried again).
+    template <class Limit, class Belongs>
+    AtomicNode* PopRun(Limit limitFor, Belongs belongs, AtomicNode** last, int* count);
 
     bool IsEmpty() const { return TaggedWord::LoadPointer(m_Top) == nullptr; }
     UInt64 GetTag() const { return TaggedWord::LoadTag(m_Top); }
@@ -34,3 +42,37 @@ private:
     AtomicTaggedWord m_Top;
 };
 static_assert(sizeof(AtomicStack) == 16, "AtomicStack is one tagged word");
+
+template <class Limit, class Belongs>
+AtomicNode* AtomicStack::PopRun(Limit limitFor, Belongs belongs, AtomicNode** last, int* count)
+{
+    unsigned __int128 seen = TaggedWord::LoadForCompare(m_Top);
+    for (;;)
+    {
+        AtomicNode* top = static_cast<AtomicNode*>(TaggedWord::PointerOf(seen));
+        if (top == nullptr)
+            return nullptr;
+        // Nodes are changed only by whoever popped them, and every pop or
+        // push moves the tag on: when the compare-and-swap below succeeds,
+        // nothing here was popped meanwhile and the walk read a true chain.
+        AtomicNode* end = top;
+        int taken = 1;
+        int maxCount = limitFor(top);
+        AtomicNode* next = top->next.load(std::memory_order_relaxed);
+        while (taken < maxCount && next != nullptr && belongs(top, next))
+        {
+            end = next;
+            ++taken;
+            next = next->next.load(std::memory_order_relaxed);
+        }
+        unsigned __int128 found =
+            __sync_val_compare_and_swap(&m_Top.bits, seen, TaggedWord::Pack(next, TaggedWord::TagOf(seen) + 1));
+        if (found == seen)
+        {
+            *last = end;
+            *count = taken;
+            return top;
+        }
+        seen = found;
+    }
+}

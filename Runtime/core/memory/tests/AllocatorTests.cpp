@@ -260,6 +260,37 @@ TEST(ThreadsafeLinearAllocator, ReportsAllocationsOlderThanFourFrames)
     allocator.Deallocate(old);
 }
 
+TEST(ThreadsafeLinearAllocator, EachOldAllocationIsReportedOnceAndLaterOnesToo)
+{
+    LogCapture log;
+    ThreadsafeLinearAllocator allocator(65536, 4, "job");
+    const char* warning = "Internal: JobTempAlloc has allocations that are more than 4 frames old";
+    std::vector<void*> kept;
+    // Two rounds of the four frame indices: a block kept from each round's
+    // first frame is reported at the end of that round, and only then.
+    for (int round = 0; round < 2; ++round)
+    {
+        kept.push_back(allocator.Allocate(64, 16));
+        // Freed in time: never reported.
+        void* brief = allocator.Allocate(64, 16);
+        allocator.FrameMaintenance(false);
+        allocator.Deallocate(brief);
+        for (int frame = 1; frame < 4; ++frame)
+            allocator.FrameMaintenance(false);
+        EXPECT_EQ(round + 1, log.CountMessages(warning, kLogTypeWarning)) << round;
+    }
+    for (void* block : kept)
+        allocator.Deallocate(block);
+    for (int frame = 0; frame < 8; ++frame)
+        allocator.FrameMaintenance(false);
+    EXPECT_EQ(2, log.CountMessages(warning, kLogTypeWarning));
+    void* late = allocator.Allocate(64, 16);
+    for (int frame = 0; frame < 4; ++frame)
+        allocator.FrameMaintenance(false);
+    EXPECT_EQ(3, log.CountMessages(warning, kLogTypeWarning));
+    allocator.Deallocate(late);
+}
+
 TEST(ThreadsafeLinearAllocator, RejectsPointersWithoutTheLiveTag)
 {
     LogCapture log;
@@ -341,6 +372,76 @@ TEST(ThreadsafeLinearAllocator, ThreadsNeverShareRoom)
         thread.join();
     EXPECT_EQ(0, broken.load());
     EXPECT_EQ(0, allocator.GetOverflowCount());
+}
+
+TEST(ThreadsafeLinearAllocator, ABlockHeldByAThreadThatEndedComesBackWithTheFrame)
+{
+    ThreadsafeLinearAllocator allocator(4096, 1, "job");
+    std::thread([&] { allocator.Deallocate(allocator.Allocate(64, 16)); }).join();
+    // The only block is still the ended thread's for this frame.
+    void* meanwhile = allocator.Allocate(64, 16);
+    EXPECT_TRUE(ThreadsafeLinearAllocator::IsOverflowBlock(meanwhile));
+    allocator.Deallocate(meanwhile);
+    allocator.FrameMaintenance(false);
+    void* next = allocator.Allocate(64, 16);
+    EXPECT_FALSE(ThreadsafeLinearAllocator::IsOverflowBlock(next));
+    allocator.Deallocate(next);
+    EXPECT_EQ(1, allocator.GetBlockCount());
+    EXPECT_EQ(0, allocator.GetOverflowCount());
+}
+
+TEST(ThreadsafeLinearAllocator, ThreadsNeverShareRoomWhileFramesEnd)
+{
+    // Blocks change hands at every frame's end while threads allocate, free
+    // each other's blocks and check their stamps.
+    ThreadsafeLinearAllocator allocator(16384, 8, "job");
+    std::atomic<bool> done{false};
+    std::atomic<int> broken{0};
+    std::thread frames(
+        [&]
+        {
+            while (!done.load())
+            {
+                allocator.FrameMaintenance(false);
+                std::this_thread::yield();
+            }
+        });
+    const int kThreads = 4;
+    std::vector<std::atomic<UInt8*>> handOff(kThreads);
+    for (std::atomic<UInt8*>& slot : handOff)
+        slot.store(nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < 20000; ++i)
+                {
+                    size_t size = 32 + (i * 7 + t) % 200;
+                    UInt8* block = static_cast<UInt8*>(allocator.Allocate(size, 16));
+                    memset(block, static_cast<UInt8>(t * 40 + i), size);
+                    bool intact = true;
+                    for (size_t b = 1; b < size; ++b)
+                        intact = intact && block[b] == block[0];
+                    if (!intact)
+                        broken++;
+                    // Every other block is freed by the next thread.
+                    if (i % 2 == 0)
+                        allocator.Deallocate(block);
+                    else if (UInt8* previous = handOff[(t + 1) % kThreads].exchange(block))
+                        allocator.Deallocate(previous);
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    done = true;
+    frames.join();
+    for (std::atomic<UInt8*>& slot : handOff)
+        if (UInt8* block = slot.exchange(nullptr))
+            allocator.Deallocate(block);
+    EXPECT_EQ(0, broken.load());
+    EXPECT_EQ(0, allocator.GetOverflowCount());
+    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
 }
 
 // --- DebugAllocator ---------------------------------------------------------

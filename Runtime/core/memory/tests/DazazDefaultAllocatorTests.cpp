@@ -336,3 +336,60 @@ TEST(DazazDefaultAllocator, ThreadsAllocateAndFreeConcurrently)
     EXPECT_EQ(0, allocator.GetNumberOfAllocations());
     EXPECT_EQ(0u, allocator.GetOverheadSize());
 }
+
+TEST(DazazDefaultAllocator, CountersReadWhileThreadsBuildAndEmptySpansStayExact)
+{
+    // Large blocks are mapped one by one, so most of them open a span of the
+    // table of their own while other threads read the counters and free.
+    DefaultAllocator allocator("spans");
+    std::atomic<bool> done{false};
+    std::atomic<int> failures{0};
+    std::atomic<int> readFailures{0};
+    std::thread reader(
+        [&]
+        {
+            while (!done.load())
+            {
+                // Each read sums every shard at one moment; the peak covers
+                // what an earlier read saw.
+                size_t bytes = allocator.GetAllocatedMemorySize();
+                if (allocator.GetNumberOfAllocations() < 0 || allocator.GetPeakAllocatedMemorySize() < bytes)
+                    readFailures++;
+                allocator.FrameMaintenance(false);
+            }
+        });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int round = 0; round < 40; ++round)
+                {
+                    std::vector<UInt8*> blocks;
+                    for (int i = 0; i < 12; ++i)
+                    {
+                        size_t size = (i % 3 == 0) ? 300000 + 4096 * i : 48;
+                        UInt8* block = static_cast<UInt8*>(allocator.Allocate(size, 16));
+                        block[0] = static_cast<UInt8>(t);
+                        blocks.push_back(block);
+                    }
+                    for (UInt8* block : blocks)
+                        if (!allocator.Contains(block) || block[0] != t)
+                            failures++;
+                    for (UInt8* block : blocks)
+                        allocator.Deallocate(block);
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(0, failures.load());
+    EXPECT_EQ(0, readFailures.load());
+    EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(0u, allocator.GetReservedMemorySize());
+    EXPECT_EQ(0u, allocator.GetOverheadSize());
+    EXPECT_EQ(0, allocator.GetTableNodeCount());
+    EXPECT_EQ(0, allocator.GetRegionCount());
+}

@@ -126,6 +126,100 @@ TEST(AtomicStack, SurvivesManyPushersAndPoppers)
     EXPECT_GT(pops.load(), 0);
 }
 
+TEST(AtomicStack, PopRunTakesTheTopRunInOneStep)
+{
+    // Payload 1 marks one run; the run ends at the limit, at the first node
+    // outside it, or at the bottom.
+    AtomicStack stack;
+    AtomicNode nodes[6];
+    const uintptr_t runs[6] = {2, 1, 1, 1, 1, 1}; // bottom first
+    for (int i = 0; i < 6; ++i)
+    {
+        SetPayload(&nodes[i], runs[i]);
+        stack.Push(&nodes[i]);
+    }
+    auto sameRun = [](AtomicNode* top, AtomicNode* node) { return PayloadOf(node) == PayloadOf(top); };
+    struct Case
+    {
+        int limit;
+        AtomicNode* first;
+        AtomicNode* last;
+        int count;
+    };
+    const Case cases[] = {
+        {3, &nodes[5], &nodes[3], 3}, // the limit
+        {8, &nodes[2], &nodes[1], 2}, // the node of another run
+        {8, &nodes[0], &nodes[0], 1}, // the bottom
+    };
+    UInt64 tag = stack.GetTag();
+    for (const Case& c : cases)
+    {
+        AtomicNode* last = nullptr;
+        int count = 0;
+        AtomicNode* first = stack.PopRun([&](AtomicNode*) { return c.limit; }, sameRun, &last, &count);
+        EXPECT_EQ(c.first, first);
+        EXPECT_EQ(c.last, last);
+        EXPECT_EQ(c.count, count);
+        EXPECT_EQ(++tag, stack.GetTag());
+    }
+    AtomicNode* last = nullptr;
+    int count = 0;
+    EXPECT_EQ(nullptr, stack.PopRun([](AtomicNode*) { return 4; }, sameRun, &last, &count));
+    EXPECT_EQ(tag, stack.GetTag());
+}
+
+TEST(AtomicStack, PopRunSurvivesManyPushersAndPoppers)
+{
+    // Threads take runs and give them back as ranges; a run read from a chain
+    // that changed meanwhile would lose or duplicate nodes.
+    const int kNodes = 256;
+    const int kThreads = 6;
+    const int kRounds = 30000;
+    std::vector<AtomicNode> nodes(kNodes);
+    AtomicStack stack;
+    for (int i = 0; i < kNodes; ++i)
+    {
+        SetPayload(&nodes[i], i % 3);
+        stack.Push(&nodes[i]);
+    }
+    std::vector<std::thread> threads;
+    std::atomic<int> broken{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int round = 0; round < kRounds; ++round)
+                {
+                    AtomicNode* last;
+                    int count;
+                    AtomicNode* first =
+                        stack.PopRun([&](AtomicNode*) { return 1 + (round + t) % 6; },
+                                     [](AtomicNode*, AtomicNode* node) { return PayloadOf(node) != 2; }, &last, &count);
+                    if (first == nullptr)
+                        continue;
+                    int walked = 1;
+                    for (AtomicNode* node = first; node != last; node = node->Next())
+                    {
+                        if (!PayloadIsWhole(node) || (node != first && PayloadOf(node) == 2))
+                            broken++;
+                        ++walked;
+                    }
+                    if (walked != count)
+                        broken++;
+                    stack.PushRange(first, last);
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::vector<AtomicNode*> seen;
+    for (AtomicNode* node = stack.PopAll(); node != nullptr; node = node->Next())
+        seen.push_back(node);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(0, broken.load());
+    EXPECT_EQ(kNodes, static_cast<int>(seen.size()));
+    EXPECT_EQ(seen.end(), std::adjacent_find(seen.begin(), seen.end()));
+}
+
 TEST(AtomicQueue, IsFirstInFirstOutAndHandsBackTheOldDummy)
 {
     AtomicQueue* queue = AtomicQueue::Create();

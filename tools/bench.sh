@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# Runs the benchmarks the way their figures are meant: a Release build in its
+# own folder, pinned to a core set, several repetitions with the median kept,
+# the machine's load average printed beside every figure. A figure taken while
+# the load is above half the pinned cores is marked as not quiet.
+#
+#   tools/bench.sh                      the ratio table (engine over baseline)
+#   tools/bench.sh --cores 4-7 --reps 5 the same on chosen cores
+#   tools/bench.sh bench_core 'Alloc'   every benchmark of bench_core whose name
+#                                       matches the regular expression
+#
+# Options:
+#   --cores LIST     CPU list for taskset (default 4-7 on 8 or more CPUs, else
+#                    all of them)
+#   --reps N         repetitions per benchmark; the median is shown (default 5)
+#   --min-time S     minimum seconds per repetition (default 0.2)
+#   --build-dir DIR  Release build folder (default build-release)
+#   --jobs N         build parallelism (default 3)
+#   --no-build       use the executables as they are
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+usage() {
+    sed -n '2,/^set /p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'
+    exit "${1:-0}"
+}
+
+CPUS=$(nproc)
+if [ "$CPUS" -ge 8 ]; then CORES=4-7; else CORES=0-$((CPUS - 1)); fi
+REPS=5
+MIN_TIME=0.2
+BUILD_DIR=build-release
+JOBS=3
+BUILD=1
+POSITIONAL=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --cores) CORES=$2; shift 2 ;;
+    --reps) REPS=$2; shift 2 ;;
+    --min-time) MIN_TIME=$2; shift 2 ;;
+    --build-dir) BUILD_DIR=$2; shift 2 ;;
+    --jobs) JOBS=$2; shift 2 ;;
+    --no-build) BUILD=0; shift ;;
+    -h | --help) usage 0 ;;
+    -*) echo "bench.sh: unknown option $1" >&2; usage 2 ;;
+    *) POSITIONAL+=("$1"); shift ;;
+    esac
+done
+case "$REPS" in '' | *[!0-9]* | 0) echo "bench.sh: --reps needs a positive number" >&2; exit 2 ;; esac
+
+# Number of CPUs in a taskset list such as "4-7" or "0,2,4-5".
+count_cores() {
+    local total=0 part first last
+    IFS=',' read -ra parts <<<"$1"
+    for part in "${parts[@]}"; do
+        if [[ "$part" =~ ^([0-9]+)-([0-9]+)$ ]]; then
+            first=${BASH_REMATCH[1]} last=${BASH_REMATCH[2]}
+            [ "$last" -ge "$first" ] || { echo "bench.sh: bad core range $part" >&2; exit 2; }
+            total=$((total + last - first + 1))
+        elif [[ "$part" =~ ^[0-9]+$ ]]; then
+            total=$((total + 1))
+        else
+            echo "bench.sh: bad core list $1" >&2
+            exit 2
+        fi
+    done
+    echo "$total"
+}
+PINNED=$(count_cores "$CORES")
+taskset -c "$CORES" true 2>/dev/null || { echo "bench.sh: cannot pin to cores $CORES" >&2; exit 2; }
+
+# The ratio table: label | executable | engine benchmark | baseline benchmark.
+# Both run in the same invocation of this script, on the same cores.
+RATIOS=(
+    "default-label alloc+free 64 B, 4 threads / malloc|bench_core|BM_DefaultLabel/64/threads:4|BM_MallocFreeReference/64/threads:4"
+    "temp job allocator 64 B, 4 threads / malloc|bench_core|BM_TempJobAlloc/64/threads:4|BM_MallocFreeReference/64/threads:4"
+    "default label 16 B, 1 thread / malloc|bench_core|BM_DefaultLabel/16|BM_MallocFreeReference/16"
+    "object create+delete / new+delete|bench_core|BM_ObjectCreateDelete|BM_ReferenceNewDelete"
+    "10k single jobs / plain fan-out|bench_core|BM_JobSystem_ManySmallJobs/10000/real_time|BM_StdThread_ManySmallJobs/10000/real_time"
+    "ForEach 100k / plain fan-out|bench_core|BM_JobSystem_ForEach/100000/real_time|BM_StdThread_ForEach/100000/real_time"
+    "serialized file 52 MB / one read()|bench_serializedfile|BM_OpenAndReadAllObjects|BM_ReadFileBytesOnce"
+)
+
+if [ ${#POSITIONAL[@]} -gt 0 ]; then
+    TARGETS=("${POSITIONAL[0]}")
+    FILTER=${POSITIONAL[1]:-.}
+else
+    TARGETS=()
+    for row in "${RATIOS[@]}"; do
+        IFS='|' read -r _ exe _ _ <<<"$row"
+        [[ " ${TARGETS[*]} " == *" $exe "* ]] || TARGETS+=("$exe")
+    done
+fi
+
+if [ "$BUILD" = 1 ]; then
+    if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+        CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release ${CMAKE_ARGS:-}" BUILD_DIR=$BUILD_DIR bash tools/build.sh -j"$JOBS" \
+            --target "${TARGETS[@]}" >&2
+    else
+        BUILD_DIR=$BUILD_DIR bash tools/build.sh -j"$JOBS" --target "${TARGETS[@]}" >&2
+    fi
+fi
+BUILD_TYPE=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null || true)
+if [ "$BUILD_TYPE" != Release ]; then
+    echo "bench.sh: warning: $BUILD_DIR is a '$BUILD_TYPE' build, not Release" >&2
+fi
+
+load1() { cut -d' ' -f1 /proc/loadavg; }
+max_load() { awk -v a="$1" -v b="$2" 'BEGIN { print (a > b) ? a : b }'; }
+above_half() { awk -v l="$1" -v c="$PINNED" 'BEGIN { exit !(l > c / 2) }'; }
+NOISY=0
+
+# Reads Google Benchmark's JSON on stdin; prints, for each benchmark named in
+# the arguments after the load, its median real time in ns and coefficient of
+# variation, then the load.
+SUMMARY='
+import json, sys
+load, names = sys.argv[1], sys.argv[2:]
+scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+median, cv = {}, {}
+for b in json.load(sys.stdin).get("benchmarks", []):
+    name = b.get("run_name", b["name"])
+    unit = scale[b.get("time_unit", "ns")]
+    kind = b.get("aggregate_name")
+    if kind == "median" or (kind is None and name not in median):
+        median[name] = b["real_time"] * unit
+    elif kind == "cv":
+        cv[name] = b["real_time"]
+out = []
+for name in names:
+    if name not in median:
+        sys.exit("bench.sh: no figure for " + name)
+    out += [f"{median[name]:.6g}", f"{cv.get(name, 0):.4f}"]
+print(" ".join(out + [load]))
+'
+
+# Runs the named benchmarks of one executable in one process (so a ratio's two
+# sides share the process and its files) and prints, per name, "median_ns cv",
+# then the higher of the load averages read before and after.
+measure() {
+    local exe=$1 before after json pattern="" name
+    shift
+    for name in "$@"; do
+        pattern+="${pattern:+|}$(printf '%s' "$name" | sed 's/[][\.*^$+?(){}|]/\\&/g')"
+    done
+    before=$(load1)
+    json=$(taskset -c "$CORES" "$BUILD_DIR/bench/$exe" --benchmark_filter="^($pattern)\$" \
+        --benchmark_repetitions="$REPS" --benchmark_report_aggregates_only=true \
+        --benchmark_min_time="$MIN_TIME" --benchmark_format=json 2>/dev/null)
+    after=$(load1)
+    python3 -c "$SUMMARY" "$(max_load "$before" "$after")" "$@" <<<"$json"
+}
+
+human() { awk -v t="$1" 'BEGIN { if (t >= 1e6) printf "%.3f ms", t / 1e6; else if (t >= 1e3) printf "%.3f us", t / 1e3; else printf "%.1f ns", t }'; }
+
+note_load() {
+    if above_half "$1"; then
+        NOISY=1
+        echo "  WARNING: load $1 is above half the $PINNED pinned cores: not a quiet figure"
+    fi
+}
+
+echo "bench.sh: $(date -u '+%Y-%m-%d %H:%M UTC'), build $BUILD_DIR ($BUILD_TYPE), cores $CORES ($PINNED), $REPS repetitions, medians"
+if [ ${#POSITIONAL[@]} -gt 0 ]; then
+    exe=${TARGETS[0]}
+    [ -x "$BUILD_DIR/bench/$exe" ] || { echo "bench.sh: no $BUILD_DIR/bench/$exe" >&2; exit 2; }
+    mapfile -t names < <("$BUILD_DIR/bench/$exe" --benchmark_list_tests=true --benchmark_filter="$FILTER")
+    for name in "${names[@]}"; do
+        t=""
+        read -r t cv load < <(measure "$exe" "$name") || true
+        if [ -z "$t" ]; then
+            echo "$name: no figure (the benchmark failed or was skipped)"
+            continue
+        fi
+        printf '%-60s %14s  cv %5.1f%%  load %s\n' "$name" "$(human "$t")" "$(awk -v c="$cv" 'BEGIN{print c*100}')" "$load"
+        note_load "$load"
+    done
+else
+    for row in "${RATIOS[@]}"; do
+        IFS='|' read -r label exe engine base <<<"$row"
+        te=""
+        read -r te cve tb cvb load < <(measure "$exe" "$engine" "$base") || true
+        if [ -z "$te" ] || [ -z "$tb" ]; then
+            echo "$label: no figure (a benchmark failed or was skipped)"
+            continue
+        fi
+        printf '%-52s %6.2fx  (%s / %s, cv %.1f%% / %.1f%%)  load %s\n' "$label" \
+            "$(awk -v a="$te" -v b="$tb" 'BEGIN{print a/b}')" "$(human "$te")" "$(human "$tb")" \
+            "$(awk -v c="$cve" 'BEGIN{print c*100}')" "$(awk -v c="$cvb" 'BEGIN{print c*100}')" "$load"
+        note_load "$load"
+    done
+fi
+if [ "$NOISY" = 1 ]; then
+    echo "bench.sh: some figures were taken on a loaded machine; measure again when it is quiet"
+fi
