@@ -163,6 +163,21 @@ if(NOT inside_percent GREATER 2)
   message(FATAL_ERROR "precompiled scripts: the crate did not turn (${inside_percent}% differ)")
 endif()
 
+# A bundle named by a path relative to the current directory.
+get_filename_component(precompiled_parent ${PRECOMPILED_BUNDLE} DIRECTORY)
+get_filename_component(precompiled_name ${PRECOMPILED_BUNDLE} NAME)
+execute_process(
+  COMMAND ${PLAYER} -bundle ${precompiled_name} --frames 3 -virtual-time
+  WORKING_DIRECTORY ${precompiled_parent}
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 100)
+string(FIND "${out}" "Harbour Lights: scripts running" at)
+if(NOT status STREQUAL "0" OR at LESS 0)
+  message(FATAL_ERROR "player on the relative bundle path '${precompiled_name}' exited with '${status}':\n${out}\n${err}")
+endif()
+
 # Lifecycle events on the virtual clock: resign and become active again,
 # then terminate; each step leaves its trace.
 execute_process(
@@ -202,7 +217,9 @@ endif()
 file(WRITE ${WORK}/not-a-folder "")
 foreach(case "-screen-width 20000 -screen-height 20000 -screen-scale 1|the graphics driver allows at most"
              "-screen-scale nan|Refusing -screen-scale 'nan'" "-run-seconds -|Refusing -run-seconds '-'"
-             "--png-dir ${WORK}/not-a-folder|--png-dir '${WORK}/not-a-folder' is not a folder")
+             "--png-dir ${WORK}/not-a-folder|--png-dir '${WORK}/not-a-folder' is not a folder"
+             "-events|-events needs a value" "-device-model|-device-model needs a value"
+             "-events 1:active -device-model|-device-model needs a value" "-zzz|unknown option '-zzz'")
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 options)
   list(GET parts 1 expected)
