@@ -1,5 +1,6 @@
 // The native side of "DazazEngine.Material" over the engine material.
 
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/GraphicsBindings/ShaderValueBindings.h"
@@ -69,6 +70,23 @@ int GetInt(ScriptingObjectPtr self, int id)
 void SetVector(ScriptingObjectPtr self, int id, const float* value)
 {
     Self(self).SetVector(NameOf(id), Vector4f(value));
+}
+// A colour from a script that is not finite would reach every pixel the
+// material draws: it is refused with a warning naming the material.
+void SetColor(ScriptingObjectPtr self, int id, const float* value)
+{
+    Material& material = Self(self);
+    if (!std::isfinite(value[0]) || !std::isfinite(value[1]) || !std::isfinite(value[2]) || !std::isfinite(value[3]))
+    {
+        const char* name = NameOf(id).GetName();
+        WarningString(FormatString("Material '%s': the colour %s is left unchanged: (%g, %g, %g, %g) is not finite",
+                                   material.GetName(), name != nullptr ? name : "", double(value[0]), double(value[1]),
+                                   double(value[2]), double(value[3]))
+                          .c_str(),
+                      material.GetInstanceID());
+        return;
+    }
+    material.SetVector(NameOf(id), Vector4f(value));
 }
 void GetVector(ScriptingObjectPtr self, int id, float* result)
 {
@@ -317,7 +335,7 @@ const ScriptingInternalCall kMaterialCalls[] = {
     MATERIAL_BINDING("SetIntImpl", SetInt),
     MATERIAL_BINDING("GetFloatImpl", GetFloat),
     MATERIAL_BINDING("GetIntImpl", GetInt),
-    MATERIAL_BINDING("INTERNAL_CALL_SetColorImpl", SetVector),
+    MATERIAL_BINDING("INTERNAL_CALL_SetColorImpl", SetColor),
     MATERIAL_BINDING("INTERNAL_CALL_SetVectorImpl", SetVector),
     MATERIAL_BINDING("INTERNAL_CALL_SetMatrixImpl", SetMatrix),
     MATERIAL_BINDING("INTERNAL_CALL_GetColorImpl", GetVector),

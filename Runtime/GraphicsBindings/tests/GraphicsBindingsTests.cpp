@@ -158,6 +158,21 @@ TEST_F(GraphicsBindingsTest, MaterialNumbersAreFloatsAndColoursShareVectorStorag
     EXPECT_EQ(0.4f, asColor.a);
 }
 
+// A colour that is not finite is refused with a warning naming the
+// material and the property; the stored colour stays.
+TEST_F(GraphicsBindingsTest, NonFiniteMaterialColoursAreRefusedWithAWarning)
+{
+    DazazEngine::Material* material = MakeMaterial();
+    material->set_name(String::New("Hull"));
+    material->SetColor(Id("_Color"), DazazEngine::Color{0.1f, 0.2f, 0.3f, 0.4f});
+    LogCapture log;
+    material->SetColor(Id("_Color"), DazazEngine::Color{std::nanf(""), 0.2f, 0.3f, 0.4f});
+    EXPECT_EQ(0.1f, material->GetColor("_Color"_s).r);
+    EXPECT_EQ(1, log.CountMessages("Material 'Hull': the colour _Color is left unchanged: (nan, 0.2, 0.3, 0.4) is not "
+                                   "finite",
+                                   kLogTypeWarning));
+}
+
 TEST_F(GraphicsBindingsTest, MaterialCreationAndPassErrorsAreLogged)
 {
     LogCapture log;
