@@ -601,6 +601,8 @@ TEST_F(JsRuntimeTest, GenericMembersAreReachedByReflection)
         {"call(5, 1, true, {}, 'System.Double', 1)", "no closed class"},
         {"call(4, 11, true, 'System.Double', 1)", "no generic method"},
         {"call(4, 11, true, 'System.Int32')", "does not take"},
+        // A wrong-typed argument, named by its position.
+        {"call(4, 11, true, 'System.Int32', 'three')", "argument '1' is a string, not a number"},
         // A receiver without the member.
         {"(function(){ var o = new JsrCounter(); call(5, 0, true, o); return call(4, 10, false, o, {Value: 1}); })()",
          "no method"},
