@@ -365,6 +365,19 @@ if(NOT lit_mean GREATER 90)
 endif()
 expect_colour_count(${bundle}/frames/frame_00061.png 77 255 255 -1 inside ${label_rect})
 
+# A missing or a second font shader: the builder says so, naming the files.
+build_variant(${WORK}/missing-font-shader messages REMOVE Shaders/Font.shader)
+string(FIND "${messages}" "Shaders/Font.shader is missing: the built-in font is written without a material" at)
+if(at LESS 0)
+  message(FATAL_ERROR "missing font shader: the data builder said nothing:\n${messages}")
+endif()
+file(READ ${SAMPLE_FOLDER}/Shaders/Font.shader font_shader)
+build_variant(${WORK}/second-font-shader messages WRITE Shaders/Text.shader "${font_shader}")
+string(FIND "${messages}" "Shaders/Text.shader: declares the shader 'GUI/Text' again; Shaders/Font.shader is used" at)
+if(at LESS 0)
+  message(FATAL_ERROR "second font shader: the data builder did not name it:\n${messages}")
+endif()
+
 # A missing shader: the builder names the material that lost it; the player
 # draws those objects with the error shader (magenta) and the label as ever.
 build_variant(${WORK}/missing-shader messages REMOVE Shaders/Lit.shader)
