@@ -332,6 +332,18 @@ TEST_F(Texture2DTest, PixelsOfSmallPvrtcLevelsReadOnlyTheirOwnBlocks)
             }
     }
     Object::Delete(pvrtc);
+
+    // Without an image there are no blocks to read at all.
+    Texture2D* empty = Make();
+    ASSERT_TRUE(empty->InitTexture(16, 16, 32, 0, 0, -1, 0));
+    std::vector<ColorRGBA32> pixels(256, ColorRGBA32(9, 9, 9, 9));
+    LogCapture log;
+    EXPECT_FALSE(empty->GetPixels32(0, pixels.data(), 256));
+    EXPECT_EQ(1, log.CountMessages("GetPixels32 failed: mip 0 of the texture holds 0 bytes, fewer than its 16 x 16 "
+                                   "pixels need",
+                                   kLogTypeError));
+    EXPECT_EQ(ColorRGBA32(9, 9, 9, 9), pixels[0]);
+    Object::Delete(empty);
 }
 
 TEST_F(Texture2DTest, PixelAccessOnPlainTextures)
