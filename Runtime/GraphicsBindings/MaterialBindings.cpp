@@ -1,6 +1,5 @@
 // The native side of "DazazEngine.Material" over the engine material.
 
-#include <cmath>
 #include <cstring>
 
 #include "Runtime/GraphicsBindings/ShaderValueBindings.h"
@@ -71,22 +70,12 @@ void SetVector(ScriptingObjectPtr self, int id, const float* value)
 {
     Self(self).SetVector(NameOf(id), Vector4f(value));
 }
-// A colour from a script that is not finite would reach every pixel the
-// material draws: it is refused with a warning naming the material.
 void SetColor(ScriptingObjectPtr self, int id, const float* value)
 {
     Material& material = Self(self);
-    if (!std::isfinite(value[0]) || !std::isfinite(value[1]) || !std::isfinite(value[2]) || !std::isfinite(value[3]))
-    {
-        const char* name = NameOf(id).GetName();
-        WarningString(FormatString("Material '%s': the colour %s is left unchanged: (%g, %g, %g, %g) is not finite",
-                                   material.GetName(), name != nullptr ? name : "", double(value[0]), double(value[1]),
-                                   double(value[2]), double(value[3]))
-                          .c_str(),
-                      material.GetInstanceID());
-        return;
-    }
-    material.SetVector(NameOf(id), Vector4f(value));
+    const core::string owner = FormatString("Material '%s'", material.GetName());
+    if (IsFiniteColor(owner.c_str(), id, value, material.GetInstanceID()))
+        material.SetVector(NameOf(id), Vector4f(value));
 }
 void GetVector(ScriptingObjectPtr self, int id, float* result)
 {
