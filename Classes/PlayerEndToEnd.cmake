@@ -163,6 +163,21 @@ if(NOT inside_percent GREATER 2)
   message(FATAL_ERROR "precompiled scripts: the crate did not turn (${inside_percent}% differ)")
 endif()
 
+# A bundle named by a path relative to the current directory.
+get_filename_component(precompiled_parent ${PRECOMPILED_BUNDLE} DIRECTORY)
+get_filename_component(precompiled_name ${PRECOMPILED_BUNDLE} NAME)
+execute_process(
+  COMMAND ${PLAYER} -bundle ${precompiled_name} --frames 3 -virtual-time
+  WORKING_DIRECTORY ${precompiled_parent}
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  RESULT_VARIABLE status
+  TIMEOUT 100)
+string(FIND "${out}" "Harbour Lights: scripts running" at)
+if(NOT status STREQUAL "0" OR at LESS 0)
+  message(FATAL_ERROR "player on the relative bundle path '${precompiled_name}' exited with '${status}':\n${out}\n${err}")
+endif()
+
 # Lifecycle events on the virtual clock: resign and become active again,
 # then terminate; each step leaves its trace.
 execute_process(
@@ -202,7 +217,9 @@ endif()
 file(WRITE ${WORK}/not-a-folder "")
 foreach(case "-screen-width 20000 -screen-height 20000 -screen-scale 1|the graphics driver allows at most"
              "-screen-scale nan|Refusing -screen-scale 'nan'" "-run-seconds -|Refusing -run-seconds '-'"
-             "--png-dir ${WORK}/not-a-folder|--png-dir '${WORK}/not-a-folder' is not a folder")
+             "--png-dir ${WORK}/not-a-folder|--png-dir '${WORK}/not-a-folder' is not a folder"
+             "-events|-events needs a value" "-device-model|-device-model needs a value"
+             "-events 1:active -device-model|-device-model needs a value" "-zzz|unknown option '-zzz'")
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 options)
   list(GET parts 1 expected)
@@ -347,6 +364,19 @@ if(NOT lit_mean GREATER 90)
   message(FATAL_ERROR "missing font: the crate's lit face is not drawn (mean ${lit_mean})")
 endif()
 expect_colour_count(${bundle}/frames/frame_00061.png 77 255 255 -1 inside ${label_rect})
+
+# A missing or a second font shader: the builder says so, naming the files.
+build_variant(${WORK}/missing-font-shader messages REMOVE Shaders/Font.shader)
+string(FIND "${messages}" "Shaders/Font.shader is missing: the built-in font is written without a material" at)
+if(at LESS 0)
+  message(FATAL_ERROR "missing font shader: the data builder said nothing:\n${messages}")
+endif()
+file(READ ${SAMPLE_FOLDER}/Shaders/Font.shader font_shader)
+build_variant(${WORK}/second-font-shader messages WRITE Shaders/Text.shader "${font_shader}")
+string(FIND "${messages}" "Shaders/Text.shader: declares the shader 'GUI/Text' again; Shaders/Font.shader is used" at)
+if(at LESS 0)
+  message(FATAL_ERROR "second font shader: the data builder did not name it:\n${messages}")
+endif()
 
 # A missing shader: the builder names the material that lost it; the player
 # draws those objects with the error shader (magenta) and the label as ever.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "Classes/AppController/DazazAppController.h"
@@ -38,7 +39,56 @@ const char kUsage[] = "usage: dazaz-player [options]\n"
                       "  -run-seconds S     terminate the application after S seconds\n"
                       "  -events LIST       lifecycle events \"<seconds>:<event>\", event one of active,\n"
                       "                     resign, background, foreground, memory, terminate, url=<url>\n"
-                      "  -screen-width W, -screen-height H, -screen-scale S   the screen (points, scale)\n";
+                      "  -screen-width W, -screen-height H, -screen-scale S   the screen (points, scale)\n"
+                      "  -device-model M    the hardware model the device reports\n";
+
+// The options of the engine and the platform stand-in, written with one dash
+// and matched ignoring case; whatever else is refused before anything starts,
+// so that a mistyped option is not silently ignored.
+enum OptionValue
+{
+    kNoValue,
+    kOptionalValue, // read when present, or checked by the option's owner
+    kNeedsValue,
+};
+
+struct KnownOption
+{
+    const char* name;
+    OptionValue value;
+};
+
+const KnownOption kKnownOptions[] = {
+    {"batchmode", kNoValue},
+    {"runTests", kNoValue},
+    {"runEditorTests", kNoValue},
+    {"automated", kNoValue},
+    {"stackTraceLogType", kNeedsValue},
+    {"debugallocator", kOptionalValue},
+    {"force-gfx-direct", kNoValue},
+    {"force-gfx-st", kNoValue},
+    {"force-gfx-mt", kNoValue},
+    {"force-gfx-jobs", kOptionalValue},
+    {"no-extensions", kNoValue},
+    {"force-clamped", kNoValue},
+    {"force-desktop-glcontext", kNoValue},
+    {"fmodprofiler", kNoValue},
+    {"bundle", kNeedsValue},
+    {"app-home", kNeedsValue},
+    {"virtual-time", kNoValue},
+    {"run-seconds", kOptionalValue},
+    {"events", kNeedsValue},
+    {"screen-width", kOptionalValue},
+    {"screen-height", kOptionalValue},
+    {"screen-scale", kOptionalValue},
+    {"device-model", kNeedsValue},
+    {"device-orientation", kNeedsValue},
+    {"multi-touch", kOptionalValue},
+    {"acceleration", kNeedsValue},
+    {"touch", kNeedsValue},
+    {"controller", kNeedsValue},
+    {"capture-devices", kNeedsValue},
+};
 
 struct ProgramOptions
 {
@@ -125,6 +175,44 @@ int ParseProgramOptions(int& argc, char** argv)
     return -1;
 }
 
+// An argument the engine reads as an option: a dash and more. A negative
+// number is a value (that its option's owner refuses when it must).
+bool IsOptionArgument(const char* text)
+{
+    if (text[0] != '-' || text[1] == 0)
+        return false;
+    char* end = nullptr;
+    std::strtod(text, &end);
+    return *end != 0;
+}
+
+// Refuses, naming it, an option nobody reads and one given without the value
+// it needs. Returns -1 to go on, else the exit status.
+int CheckEngineOptions(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* option = argv[i];
+        if (!IsOptionArgument(option))
+            continue;
+        const KnownOption* known = nullptr;
+        for (const KnownOption& candidate : kKnownOptions)
+            if (strcasecmp(candidate.name, option + 1) == 0)
+                known = &candidate;
+        if (known == nullptr)
+        {
+            std::fprintf(stderr, "dazaz-player: unknown option '%s' (see --help)\n", option);
+            return 2;
+        }
+        if (known->value == kNeedsValue && (i + 1 >= argc || IsOptionArgument(argv[i + 1])))
+        {
+            std::fprintf(stderr, "dazaz-player: %s needs a value\n", option);
+            return 2;
+        }
+    }
+    return -1;
+}
+
 // Before each frame: attach the PNG writer to the display once it exists,
 // and ask for the quit in the last frame of a counted run.
 void ObserveFrame(int frameNumber, void*)
@@ -146,7 +234,9 @@ void ObserveFrame(int frameNumber, void*)
 
 int main(int argc, char** argv)
 {
-    const int status = ParseProgramOptions(argc, argv);
+    int status = ParseProgramOptions(argc, argv);
+    if (status < 0)
+        status = CheckEngineOptions(argc, argv);
     if (status >= 0)
         return status;
     if (!gOptions.pngFolder.empty())

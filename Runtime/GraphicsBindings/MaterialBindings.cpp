@@ -70,6 +70,13 @@ void SetVector(ScriptingObjectPtr self, int id, const float* value)
 {
     Self(self).SetVector(NameOf(id), Vector4f(value));
 }
+void SetColor(ScriptingObjectPtr self, int id, const float* value)
+{
+    Material& material = Self(self);
+    const core::string owner = FormatString("Material '%s'", material.GetName());
+    if (IsFiniteColor(owner.c_str(), id, value, material.GetInstanceID()))
+        material.SetVector(NameOf(id), Vector4f(value));
+}
 void GetVector(ScriptingObjectPtr self, int id, float* result)
 {
     const Vector4f value = Self(self).GetVector(NameOf(id));
@@ -317,7 +324,7 @@ const ScriptingInternalCall kMaterialCalls[] = {
     MATERIAL_BINDING("SetIntImpl", SetInt),
     MATERIAL_BINDING("GetFloatImpl", GetFloat),
     MATERIAL_BINDING("GetIntImpl", GetInt),
-    MATERIAL_BINDING("INTERNAL_CALL_SetColorImpl", SetVector),
+    MATERIAL_BINDING("INTERNAL_CALL_SetColorImpl", SetColor),
     MATERIAL_BINDING("INTERNAL_CALL_SetVectorImpl", SetVector),
     MATERIAL_BINDING("INTERNAL_CALL_SetMatrixImpl", SetMatrix),
     MATERIAL_BINDING("INTERNAL_CALL_GetColorImpl", GetVector),

@@ -53,7 +53,9 @@ void SetVector(ScriptingObjectPtr self, int id, const float* value)
 }
 void SetColor(ScriptingObjectPtr self, int id, const float* value)
 {
-    Sheet(self).SetVector(NameOf(id), Vector4f(value), ShaderPropertySheet::kSetGamma);
+    ShaderPropertySheet& sheet = Sheet(self);
+    if (IsFiniteColor("MaterialPropertyBlock", id, value))
+        sheet.SetVector(NameOf(id), Vector4f(value), ShaderPropertySheet::kSetGamma);
 }
 void SetMatrix(ScriptingObjectPtr self, int id, const Matrix4x4f* value)
 {

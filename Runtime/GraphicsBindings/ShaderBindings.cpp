@@ -152,6 +152,11 @@ void SetGlobalVector(int id, const float* value)
     }
     Globals().SetVector(NameOf(id), Vector4f(value));
 }
+void SetGlobalColor(int id, const float* value)
+{
+    if (IsFiniteColor("Shader.SetGlobalColor", id, value))
+        SetGlobalVector(id, value);
+}
 void SetGlobalMatrix(int id, const Matrix4x4f* value)
 {
     if (HasKind(id, FastPropertyName::kBuiltinMatrix))
@@ -242,7 +247,7 @@ const ScriptingInternalCall kShaderCalls[] = {
     SHADER_BINDING("SetGlobalFloatImpl", SetGlobalFloat),
     SHADER_BINDING("SetGlobalIntImpl", SetGlobalInt),
     SHADER_BINDING("INTERNAL_CALL_SetGlobalVectorImpl", SetGlobalVector),
-    SHADER_BINDING("INTERNAL_CALL_SetGlobalColorImpl", SetGlobalVector),
+    SHADER_BINDING("INTERNAL_CALL_SetGlobalColorImpl", SetGlobalColor),
     SHADER_BINDING("INTERNAL_CALL_SetGlobalMatrixImpl", SetGlobalMatrix),
     SHADER_BINDING("SetGlobalTextureImpl", SetGlobalTexture),
     SHADER_BINDING("SetGlobalBuffer", SetGlobalBuffer),

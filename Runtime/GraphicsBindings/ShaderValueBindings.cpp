@@ -1,9 +1,12 @@
 #include "Runtime/GraphicsBindings/ShaderValueBindings.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
 #include "Runtime/Shaders/DazazPropertySheet.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -12,6 +15,19 @@
 
 namespace ShaderValueBindings
 {
+bool IsFiniteColor(const char* owner, int id, const float* value, int instanceID)
+{
+    if (std::isfinite(value[0]) && std::isfinite(value[1]) && std::isfinite(value[2]) && std::isfinite(value[3]))
+        return true;
+    const char* name = NameOf(id).GetName();
+    WarningString(FormatString("%s: the colour %s is left unchanged: (%g, %g, %g, %g) is not finite", owner,
+                               name != nullptr ? name : "", double(value[0]), double(value[1]), double(value[2]),
+                               double(value[3]))
+                      .c_str(),
+                  instanceID);
+    return false;
+}
+
 namespace ShaderValueBindingsDetail
 {
 // Any closed list type has the same layout: backing array, count, version.

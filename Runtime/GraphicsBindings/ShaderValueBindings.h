@@ -18,6 +18,11 @@ inline FastPropertyName NameOf(int id)
     return name;
 }
 
+// False, with a warning naming the owner and the property, for a colour
+// from a script with a component that is not finite: it would reach every
+// pixel drawn with it, so the stored colour stays.
+bool IsFiniteColor(const char* owner, int id, const float* value, int instanceID = 0);
+
 // The sheet a managed property block owns through its first field; null for
 // a null block.
 inline ShaderPropertySheet* PropertyBlockSheetOf(ScriptingObjectPtr block)

@@ -15,6 +15,18 @@ namespace JS
 class Value;
 }
 
+// Why a read of a script value gave a neutral result instead of the value.
+enum JsbArgumentFault : int32_t
+{
+    kJsbFaultNone = 0,
+    kJsbFaultString = 1,      // a string where a number was read
+    kJsbFaultObject = 2,      // an object or function where a number was read
+    kJsbFaultOtherKind = 3,   // a symbol or big integer where a number was read
+    kJsbFaultNotAnObject = 4, // a number, boolean or string where a vector was read
+    kJsbFaultComponent = 5,   // a vector component that is not a number
+    kJsbFaultScriptThrew = 6, // script code run by the read threw; the exception is pending
+};
+
 extern "C"
 {
     // Callbacks handed over at start.
@@ -81,6 +93,9 @@ extern "C"
     int32_t jsb_IsFunction(int32_t mode);
     int32_t jsb_GetObjectId(int32_t mode);
     int32_t jsb_GetFunctionId(int32_t mode);
+    // What went wrong in the reads of the running CS.Call since the last
+    // call (a JsbArgumentFault), then forgets it; 0 when nothing did.
+    int32_t jsb_TakeArgumentFault();
 
     // Writing values. A mode picks the target: 0 the return value of the running
     // CS.Call, 2 a new saved value with an id, anything else the "Value" property

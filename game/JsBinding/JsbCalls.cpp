@@ -78,6 +78,9 @@ struct TransferState
     // Larger argument lists, rooted while a call runs.
     std::vector<std::pair<JS::Value*, size_t>> largeBuffers;
     std::string path;
+    // The first fault of the reads since the running CS.Call began or the
+    // managed side last asked.
+    int32_t argumentFault = kJsbFaultNone;
 };
 
 TransferState gTransfer;
@@ -85,6 +88,37 @@ TransferState gTransfer;
 inline TransferState& T()
 {
     return gTransfer;
+}
+
+// Faults are kept for the running CS.Call only: nothing else asks for them.
+void NoteFault(int32_t fault)
+{
+    if (T().argumentFault == kJsbFaultNone && jsb::InCsCall())
+        T().argumentFault = fault;
+}
+
+// Script code run while reading an argument (a getter, a Proxy trap) threw:
+// inside a CS.Call the exception stays pending for the calling script, which
+// the managed side then stops for; elsewhere nobody can catch it.
+void KeepPendingForScript(JSContext* cx)
+{
+    if (jsb::InCsCall())
+        NoteFault(kJsbFaultScriptThrew);
+    else
+        jsb::ReportPendingException(cx);
+}
+
+// The fault of a value that a numeric read cannot take; none for the kinds
+// it can (numbers, booleans, undefined and null).
+int32_t NumberFault(const JS::Value& v)
+{
+    if (v.isString())
+        return kJsbFaultString;
+    if (v.isObject())
+        return kJsbFaultObject;
+    if (v.isSymbol() || v.isBigInt())
+        return kJsbFaultOtherKind;
+    return kJsbFaultNone;
 }
 
 JS::Value* TakeBuffer(size_t n)
@@ -195,7 +229,7 @@ void ReadValueProperty(JSContext* cx, const JS::Value& holder, JS::MutableHandle
     JS::RootedObject obj(cx, &holder.toObject());
     if (!JS_GetProperty(cx, obj, "Value", out))
     {
-        jsb::ReportPendingException(cx);
+        KeepPendingForScript(cx);
         out.setUndefined();
     }
 }
@@ -308,13 +342,10 @@ Number ReadNumber(int32_t mode)
         return {true, v.toBoolean() ? 1 : 0, v.toBoolean() ? 1.0 : 0.0};
     if (v.isNullOrUndefined())
         return {true, 0, 0.0};
-    double d = 0;
-    if (!JS::ToNumber(cx, v, &d))
-    {
-        JS_ClearPendingException(cx);
-        d = 0;
-    }
-    return {false, 0, d};
+    // A string or an object is a script's mistake: the managed side raises
+    // it, naming the member and the argument, instead of converting.
+    NoteFault(NumberFault(v));
+    return {true, 0, 0.0};
 }
 
 template <typename I> I Saturate(double d)
@@ -357,7 +388,7 @@ bool ReadNumberProperty(JSContext* cx, JS::HandleObject obj, const char* name, f
     out = 0;
     if (!JS_GetProperty(cx, obj, name, &v))
     {
-        JS_ClearPendingException(cx);
+        KeepPendingForScript(cx);
         return false;
     }
     if (v.isInt32())
@@ -366,6 +397,8 @@ bool ReadNumberProperty(JSContext* cx, JS::HandleObject obj, const char* name, f
         out = static_cast<float>(v.toDouble());
     else if (v.isBoolean())
         out = v.toBoolean() ? 1.0f : 0.0f;
+    else if (NumberFault(v) != kJsbFaultNone)
+        NoteFault(kJsbFaultComponent);
     return true;
 }
 
@@ -379,11 +412,16 @@ void FetchVector(int32_t mode, int components)
     JS::RootedValue v(cx);
     Fetch(mode, true, &v);
     if (!v.isObject())
+    {
+        if (!v.isNullOrUndefined())
+            NoteFault(kJsbFaultNotAnObject);
         return;
+    }
     JS::RootedObject obj(cx, &v.toObject());
     static const char* const kNames[3] = {"x", "y", "z"};
     for (int i = 0; i < components; ++i)
-        ReadNumberProperty(cx, obj, kNames[i], vec[i]);
+        if (!ReadNumberProperty(cx, obj, kNames[i], vec[i]))
+            return;
 }
 
 int32_t IsVector(int32_t mode, const char* fullName)
@@ -399,7 +437,7 @@ int32_t IsVector(int32_t mode, const char* fullName)
     JS::RootedValue name(cx);
     if (!JS_GetProperty(cx, obj, "_fullname", &name))
     {
-        JS_ClearPendingException(cx);
+        KeepPendingForScript(cx);
         return 0;
     }
     if (!name.isString())
@@ -561,19 +599,19 @@ bool DispatchBool(const JS::Value& v)
     return !v.isNullOrUndefined();
 }
 
-int32_t DispatchInt(JSContext* cx, const JS::CallArgs& args, unsigned i)
+// False, with the exception pending, when converting the value ran script
+// code (valueOf, toString) that threw.
+bool DispatchInt(JSContext* cx, const JS::CallArgs& args, unsigned i, int32_t& out)
 {
+    out = 0;
     if (i >= args.length())
-        return 0;
+        return true;
     if (args[i].isInt32())
-        return args[i].toInt32();
-    int32_t out = 0;
-    if (!JS::ToInt32(cx, args[i], &out))
     {
-        JS_ClearPendingException(cx);
-        return 0;
+        out = args[i].toInt32();
+        return true;
     }
-    return out;
+    return JS::ToInt32(cx, args[i], &out);
 }
 } // namespace jsb_calls_detail
 
@@ -590,6 +628,7 @@ void ResetTransferState()
     t.lastIndex = -1;
     t.tempIds.clear();
     t.frames.clear();
+    t.argumentFault = kJsbFaultNone;
 }
 
 void FreeBufferPool()
@@ -652,15 +691,17 @@ bool jsb_CsCall(JSContext* cx, unsigned argc, JS::Value* vp)
 {
     using namespace jsb_calls_detail;
     JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-    int32_t op = DispatchInt(cx, args, 0);
-    int32_t classSlot = DispatchInt(cx, args, 1);
-    int32_t memberIndex = DispatchInt(cx, args, 2);
+    int32_t op = 0, classSlot = 0, memberIndex = 0;
+    if (!DispatchInt(cx, args, 0, op) || !DispatchInt(cx, args, 1, classSlot) || !DispatchInt(cx, args, 2, memberIndex))
+        return false;
     bool isStatic = argc > 3 && DispatchBool(args[3]);
     // The slot holds the callee until something is stored: a member that
     // stores nothing returns undefined.
     args.rval().setUndefined();
     TransferState& t = T();
     t.frames.push_back(Frame{vp, argc, 4});
+    const int32_t outerFault = t.argumentFault;
+    t.argumentFault = kJsbFaultNone;
     int32_t result = 0;
     if (t.csCall)
     {
@@ -678,11 +719,21 @@ bool jsb_CsCall(JSContext* cx, unsigned argc, JS::Value* vp)
         jsb::RemoveValue(id, false);
     t.tempIds.clear();
     t.frames.pop_back();
-    return result == 1;
+    t.argumentFault = outerFault;
+    // An exception a read left pending reaches the script even when the
+    // managed side went on.
+    return result == 1 && !JS_IsExceptionPending(cx);
 }
 
 extern "C"
 {
+    int32_t jsb_TakeArgumentFault()
+    {
+        const int32_t fault = jsb_calls_detail::T().argumentFault;
+        jsb_calls_detail::T().argumentFault = kJsbFaultNone;
+        return fault;
+    }
+
     int32_t jsb_GetArgIndex()
     {
         auto* frame = jsb_calls_detail::CurrentFrame();
@@ -1124,7 +1175,7 @@ extern "C"
         JS::RootedValue v(cx);
         if (!JS_GetElement(cx, obj, static_cast<uint32_t>(index), &v))
         {
-            jsb::ReportPendingException(cx);
+            jsb_calls_detail::KeepPendingForScript(cx);
             return;
         }
         jsb_calls_detail::T().savedId = jsb::AddValue(v);
@@ -1142,7 +1193,7 @@ extern "C"
         uint32_t length = 0;
         if (!JS::GetArrayLength(cx, obj, &length))
         {
-            jsb::ReportPendingException(cx);
+            jsb_calls_detail::KeepPendingForScript(cx);
             return 0;
         }
         return static_cast<int32_t>(std::min<uint32_t>(length, INT32_MAX));

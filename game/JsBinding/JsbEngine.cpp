@@ -599,7 +599,10 @@ extern "C"
         JSContext* cx = jsb_engine_detail::State().cx;
         if (!cx)
             return;
-        JS_ReportErrorUTF8(cx, "%s", text ? text : "");
+        // An exception a script threw while its arguments were read is the
+        // one the script sees; the managed report only says the call stopped.
+        if (!(jsb::InCsCall() && JS_IsExceptionPending(cx)))
+            JS_ReportErrorUTF8(cx, "%s", text ? text : "");
         // Outside a running CS.Call nothing can catch it: report it now.
         if (!jsb::InCsCall())
             jsb::ReportPendingException(cx);

@@ -14,6 +14,14 @@
 namespace js_bind_support
 {
 [[noreturn]] void WrongArgumentCount(const char* member, int32_t argc);
+[[noreturn]] void WrongArgument(const char* member, const char* argument, int32_t fault);
+// Raises when reading the argument just read went wrong: a string or an
+// object where a number was expected, or script code that threw.
+inline void CheckArgument(const char* member, const char* argument)
+{
+    if (const int32_t fault = JsNativeApi::TakeArgumentFault())
+        WrongArgument(member, argument, fault);
+}
 // Logs an error when classes are registered already; registration goes on.
 void WarnIfRegistered();
 } // namespace js_bind_support

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsBindSupport.h"
 #include "game/JsRuntime/JsRuntime.h"
 #include "game/JsRuntime/JsValueIO.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -127,7 +128,17 @@ struct Arguments
             }
             else
                 values[i] = ReadBoxed(type, 0);
+            CheckRead(signature, std::to_string(i + 1).c_str());
         }
+    }
+
+    // As the generated members do: a wrong-typed argument stops the call,
+    // named by the member and its position.
+    static void CheckRead(const JsMemberSignature& signature, const char* argument)
+    {
+        if (const int32_t fault = JsNativeApi::TakeArgumentFault())
+            js_bind_support::WrongArgument((std::string(signature.declaringType) + "." + signature.name).c_str(),
+                                           argument, fault);
     }
 
     void WriteBack() const
@@ -266,7 +277,10 @@ void JsRuntime::AccessReflectedProperty(JsCallContext& context, JsMemberSignatur
     args.Read(signature, signature.parameterCount);
     // A property's record lists its type after the index parameters.
     if (!isGet)
+    {
         args.values.push_back(js_reflected_members::ReadBoxed(signature.parameterTypes[signature.parameterCount], 0));
+        js_reflected_members::Arguments::CheckRead(signature, "value");
+    }
     System::Object* result = js_reflected_members::Invoke(method, receiver, args);
     if (isGet)
         PushValueToJs(0, result);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "game/GameLog/GameLog.h"
@@ -12,8 +13,79 @@ void LogError(const std::string& text)
     GameLog::LogError(System::String::New(text));
 }
 
-// The list file's text parsed; false (logged) when it cannot be read or is
-// not JSON. Empty text or the JSON null leaves the document null.
+void LogWarning(const std::string& text)
+{
+    GameLog::LogWarning(System::String::New(text));
+}
+
+// The offset of the first byte that does not belong to a well-formed UTF-8
+// sequence (overlong forms and surrogates included); npos when there is none.
+size_t FirstInvalidUtf8(const std::string& text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    for (size_t i = 0; i < size;)
+    {
+        const unsigned char lead = bytes[i];
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead < 0x80)
+            length = 1;
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        else
+            return i;
+        for (size_t k = 1; k < length; ++k)
+        {
+            const unsigned char next = i + k < size ? bytes[i + k] : 0;
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+                return i;
+        }
+        i += length;
+    }
+    return std::string::npos;
+}
+
+// The quoted text around a byte offset of a list file, with bytes that are
+// not printable ASCII written as \xNN, and its line: what names the entry.
+std::string EntryAround(const std::string& text, size_t at)
+{
+    size_t begin = text.rfind('"', at);
+    begin = begin == std::string::npos ? 0 : begin + 1;
+    size_t end = text.find('"', at);
+    end = end == std::string::npos ? text.size() : end;
+    std::string entry = "\"";
+    for (size_t i = begin; i < end && i < begin + 80; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F)
+            entry += static_cast<char>(c);
+        else
+        {
+            static const char kHex[] = "0123456789ABCDEF";
+            entry += "\\x";
+            entry += kHex[c >> 4];
+            entry += kHex[c & 15];
+        }
+    }
+    const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + at, '\n'));
+    return entry + "\" (line " + std::to_string(line) + ")";
+}
+
+// The list file's text parsed; false (logged) when it cannot be read, is not
+// UTF-8 or is not JSON. Empty text or the JSON null leaves the document null.
 bool ReadDocument(const char* file, rapidjson::Document& document)
 {
     System::ArrayOf<uint8_t>* bytes =
@@ -27,6 +99,15 @@ bool ReadDocument(const char* file, rapidjson::Document& document)
     document.SetNull();
     if (text.empty())
         return true;
+    // Decoding would turn the bad bytes into replacement characters and a
+    // name nobody can match.
+    const size_t bad = FirstInvalidUtf8(text);
+    if (bad != std::string::npos)
+    {
+        LogError(std::string("JsTypeInfo: the type list ") + file + " is not valid UTF-8 in the entry " +
+                 EntryAround(text, bad));
+        return false;
+    }
     try
     {
         JsonTextUtility::Parse(System::String::New(text), document);
@@ -61,7 +142,9 @@ bool JsTypeInfo::LoadTypeLists()
                 js_type_lists::LogError("JsTypeInfo: the excluded-type list holds a value that is not a name");
                 return false;
             }
-            excludedTypeNames().insert(name.GetString());
+            if (!excludedTypeNames().insert(name.GetString()).second)
+                js_type_lists::LogWarning(std::string("JsTypeInfo: the type list ") + kExcludedTypesFile + " names \"" +
+                                          name.GetString() + "\" twice");
         }
     GameLog::Log(System::String::New("JsTypeInfo: excluded types " + std::to_string(excludedTypeNames().size())));
 
@@ -84,8 +167,17 @@ bool JsTypeInfo::LoadTypeLists()
                 js_type_lists::LogError("JsTypeInfo: the script-class map holds a value that is not a name");
                 return false;
             }
-            scriptClassMap()[member.name.GetString()] =
+            std::optional<std::string> value =
                 member.value.IsNull() ? std::nullopt : std::optional<std::string>(member.value.GetString());
+            auto [entry, added] = scriptClassMap().emplace(member.name.GetString(), value);
+            if (!added)
+            {
+                // As a dictionary read from the file would: the later entry wins.
+                js_type_lists::LogWarning(std::string("JsTypeInfo: the type list ") + kScriptClassMapFile +
+                                          " maps the script class \"" + member.name.GetString() +
+                                          "\" twice; its later entry \"" + value.value_or("null") + "\" is used");
+                entry->second = std::move(value);
+            }
         }
     GameLog::Log(System::String::New("JsTypeInfo: script classes " + std::to_string(scriptClassMap().size())));
     return true;

@@ -98,8 +98,13 @@ int32_t ScriptComponentApi::AddComponent(DazazEngine::GameObject* go, System::St
         GameLog::LogWarning(
             System::String::New("ScriptComponentApi: no component class is mapped for the script class '" +
                                 name->ToUtf8() + "'; it gets the plain script component"));
+    else if (RuntimeClass* mapped = JsRuntime::GetTypeByName(componentName, nullptr))
+        forwarding = mapped;
     else
-        forwarding = JsRuntime::GetTypeByName(componentName, forwarding);
+        GameLog::LogWarning(System::String::New(std::string("ScriptComponentApi: ") + JsTypeInfo::kScriptClassMapFile +
+                                                " maps the script class '" + name->ToUtf8() +
+                                                "' to the unknown component class '" + componentName->ToUtf8() +
+                                                "'; it gets the plain script component"));
     // A map entry naming a class that is no script component: the component
     // is added all the same, and the script gets the cast error.
     DazazEngine::Component* added = go->GameObjectAddComponent(System::Type::GetTypeObject(forwarding));

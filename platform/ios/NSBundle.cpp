@@ -42,6 +42,11 @@ NSBundle& NSBundle::mainBundle()
     {
         core::string option = GetCommandLineOptionValue("bundle");
         std::string path = option.empty() ? ExecutableFolder() : std::string(option.c_str(), option.size());
+        // The player makes the data folder its current directory: a relative
+        // bundle path is taken from where the program started.
+        char folder[PATH_MAX];
+        if (!path.empty() && path[0] != '/' && getcwd(folder, sizeof(folder)) != nullptr)
+            path = std::string(folder) + "/" + path;
         s_Main.reset(new NSBundle(path));
     }
     return *s_Main;

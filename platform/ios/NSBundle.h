@@ -7,7 +7,8 @@
 // The application bundle: its folder and the Info values read from the file
 // "Info.plist" in it. The file holds one value a line, "Key = value"; lines
 // "Key[] = item" build a list; blank lines and lines starting with '#' are
-// skipped. The folder is the "-bundle" command-line value, else the folder of
+// skipped. The folder is the "-bundle" command-line value (a relative one taken
+// from the current directory at the first call), else the folder of
 // the running executable, unless a test set it with setMainBundlePath.
 class NSBundle
 {

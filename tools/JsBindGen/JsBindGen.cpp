@@ -466,9 +466,18 @@ std::string Ident(const ClassDesc& c)
     return "JsBind_" + std::to_string(c.slot);
 }
 
+// A wrong-typed argument (or script code that threw while it was read)
+// stops the call with an exception naming the member and the argument.
+void EmitCheckArgument(std::ostream& o, const std::string& member, const std::string& argument,
+                       const std::string& indent = "    ")
+{
+    o << indent << "js_bind_support::CheckArgument(\"" << member << "\", \"" << argument << "\");\n";
+}
+
 // Reads the parameters into locals p0.. as many as argc passes; ref values
 // come from "Value", out arguments are stepped over.
-void EmitReadParams(std::ostream& o, const std::vector<Param>& params, const std::string& argc)
+void EmitReadParams(std::ostream& o, const std::vector<Param>& params, const std::string& argc,
+                    const std::string& member)
 {
     for (size_t i = 0; i < params.size(); ++i)
     {
@@ -485,6 +494,8 @@ void EmitReadParams(std::ostream& o, const std::vector<Param>& params, const std
               << p.defaultValue << ");\n";
         else
             o << "    " << t << " " << v << " = ReadArg<" << t << ">(0);\n";
+        if (p.mode != "out")
+            EmitCheckArgument(o, member, p.name);
     }
 }
 
@@ -567,15 +578,20 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
         std::string target = m.isStatic ? c.cppType + "::" + m.name : SelfAccess(c) + m.name;
         if (!m.isStatic && !m.readOnly)
         {
-            o << "    if (!context.isGet)\n    {\n        " << t << " value = ReadArg<" << t << ">(0);\n    ";
+            o << "    if (!context.isGet)\n    {\n        " << t << " value = ReadArg<" << t << ">(0);\n";
+            EmitCheckArgument(o, c.fullName + "." + m.name, "value", "        ");
+            o << "    ";
             EmitReceiver(o, c);
             o << "        " << target << " = value;\n    ";
             EmitStructWriteBack(o, c);
             o << "        return;\n    }\n";
         }
         else if (m.isStatic && !m.readOnly)
-            o << "    if (!context.isGet)\n    {\n        " << target << " = ReadArg<" << t
-              << ">(0);\n        return;\n    }\n";
+        {
+            o << "    if (!context.isGet)\n    {\n        " << t << " value = ReadArg<" << t << ">(0);\n";
+            EmitCheckArgument(o, c.fullName + "." + m.name, "value", "        ");
+            o << "        " << target << " = value;\n        return;\n    }\n";
+        }
         if (!m.isStatic)
             EmitReceiver(o, c);
         o << "    WriteResult<" << t << ">(0, " << target << ");\n}\n";
@@ -596,10 +612,11 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
         // Index arguments come first, then the new value.
         const std::string index = ArgList(m.params);
         o << "void Property" << i << "(JsCallContext& context)\n{\n";
-        EmitReadParams(o, m.params, "0");
+        EmitReadParams(o, m.params, "0", c.fullName + "." + m.name);
         if (!m.readOnly)
         {
             o << "    if (!context.isGet)\n    {\n        " << t << " value = ReadArg<" << t << ">(0);\n";
+            EmitCheckArgument(o, c.fullName + "." + m.name, "value", "        ");
             if (!m.isStatic)
                 EmitReceiver(o, c);
             o << "        " << owner << (m.cppSetter.empty() ? "set_" + m.name : m.cppSetter) << "(" << index
@@ -626,7 +643,7 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
         o << "bool Ctor" << i << "(JsCallContext&, int32_t argc)\n{\n"
           << "    const int32_t id = JsNativeApi::GetObjectId(0);\n    JsNativeApi::AttachFinalizer(id);\n";
         EmitArgcCheck(o, m.params, c.fullName + " constructor", 1);
-        EmitReadParams(o, m.params, "(argc - 1)");
+        EmitReadParams(o, m.params, "(argc - 1)", c.fullName + " constructor");
         if (c.kind == "struct")
             o << "    JsRuntime::AddObjectMapping(id, ro2ded::Box(" << c.cppType << "{" << ArgList(m.params)
               << "}), false);\n";
@@ -648,7 +665,7 @@ void EmitClass(std::ostream& o, const ClassDesc& c)
         }
         o << "bool Method" << i << "(JsCallContext& context, int32_t argc)\n{\n    (void)context;\n";
         EmitArgcCheck(o, m.params, c.fullName + "." + m.name, 0);
-        EmitReadParams(o, m.params, "argc");
+        EmitReadParams(o, m.params, "argc", c.fullName + "." + m.name);
         if (!m.isStatic)
             EmitReceiver(o, c);
         std::string call = (m.isStatic ? c.cppType + "::" : SelfAccess(c)) + m.cppName + "(" + ArgList(m.params) + ")";

@@ -404,6 +404,37 @@ bool DecompressNativeTextureFormat(TextureFormat format, TextureFormat targetFor
     return false;
 }
 
+UInt64 GetDecompressSourceByteSize(TextureFormat format, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    const auto blocks = [&](int side)
+    { return UInt64((width + side - 1) / side) * UInt64((height + side - 1) / side); };
+    switch (format)
+    {
+    case 30:
+    case 31:
+        return UInt64(std::max(2, width / 8)) * UInt64(std::max(2, height / 4)) * 8;
+    case 32:
+    case 33:
+        return UInt64(std::max(2, width / 4)) * UInt64(std::max(2, height / 4)) * 8;
+    case 34:
+    case 45:
+    case 46:
+        return blocks(4) * 8;
+    case 47:
+        return blocks(4) * 16;
+    default:
+        break;
+    }
+    if (format >= 48 && format <= 59)
+    {
+        static const int kSides[6] = {4, 5, 6, 8, 10, 12};
+        return blocks(kSides[(format - 48) % 6]) * 16;
+    }
+    return 0;
+}
+
 bool DecompressNativeTextureFormatEx(TextureFormat format, TextureFormat targetFormat, int width, int height,
                                      const UInt8* source, int destinationWidth, int destinationHeight,
                                      UInt8* destination, int unused)

@@ -16,6 +16,10 @@ bool DecompressNativeTextureFormatEx(TextureFormat format, TextureFormat targetF
                                      const UInt8* source, int destinationWidth, int destinationHeight,
                                      UInt8* destination, int unused);
 
+// The bytes DecompressNativeTextureFormat reads for a level of width x height;
+// 0 for a format without a decoder. Callers check it against the level's data.
+UInt64 GetDecompressSourceByteSize(TextureFormat format, int width, int height);
+
 // PVRTC 1 at 2 (8 x 4 texel blocks) or 4 (4 x 4) bits a pixel.
 void DecompressPVRTC(const UInt8* source, int width, int height, bool twoBitsPerPixel, int destinationWidth,
                      int destinationHeight, UInt8* destination);

@@ -206,14 +206,41 @@ bool Texture2D::GetPixels32(int mip, ColorRGBA32* colors, int length) const
     const UInt8* source = texture2dpixelaccess::Level(m_TexData, 0, mip, lw, lh);
     if (source == nullptr)
         return false;
+    // The decoder reads the level as w x h, which can hold more blocks than
+    // the level stores (a 2 bpp PVRTC level is stored at least 16 x 8, not
+    // 16 x 16): then it reads only the rows stored, or the level at its own
+    // size; a level whose data is still short is refused, never read past.
+    const UInt64 levelStart = UInt64(source - data.GetData());
+    const UInt64 stored = data.GetImageCount() < 1 || UInt64(data.GetImageSize()) < levelStart
+                              ? 0
+                              : std::min(UInt64(data.GetImageSize()) - levelStart,
+                                         GetMipLevelByteSize(data.GetWidth(), data.GetHeight(), format, mip));
+    int sw = w, sh = h;
+    if (GetDecompressSourceByteSize(format, sw, sh) > stored)
+        sh = std::max(lh, h / 2);
+    if (GetDecompressSourceByteSize(format, sw, sh) > stored)
+    {
+        sw = lw;
+        sh = lh;
+    }
+    if (GetDecompressSourceByteSize(format, sw, sh) > stored)
+    {
+        ErrorString(FormatString("GetPixels32 failed: mip %d of the texture holds %llu bytes, fewer than its %d x %d "
+                                 "pixels need",
+                                 mip, static_cast<unsigned long long>(stored), lw, lh)
+                        .c_str(),
+                    GetInstanceID());
+        return false;
+    }
     bool decoded;
-    if (w % m == 0 && h % m == 0)
+    if (sw == w && sh == h && w % m == 0 && h % m == 0)
         decoded = DecompressNativeTextureFormat(format, 4, w, h, source, w, h, reinterpret_cast<UInt8*>(colors));
     else
     {
+        // Whatever the level does not cover stays transparent black.
         const int tw = (w + m - 1) / m * m, th = (h + m - 1) / m * m;
         std::vector<UInt8> temporary(size_t(tw) * th * 4);
-        decoded = DecompressNativeTextureFormat(format, 4, w, h, source, tw, th, temporary.data());
+        decoded = DecompressNativeTextureFormat(format, 4, sw, sh, source, tw, th, temporary.data());
         if (decoded)
             for (int y = 0; y < h; ++y)
                 std::memcpy(reinterpret_cast<UInt8*>(colors) + size_t(y) * w * 4, temporary.data() + size_t(y) * tw * 4,

@@ -314,6 +314,35 @@ TEST_F(FontDynamicTest, FontDataFacesServeTheirStyleAndRegular)
     EXPECT_GT(impl.GetAscent(), 15.0f);
 }
 
+// Damaged font data (cut short, or not a font at all) is reported once; its
+// glyphs are asked for all the same, and nothing reads past the data.
+TEST_F(FontDynamicTest, DamagedFontDataIsReportedAndTheFontStillServes)
+{
+    std::ifstream file(kDejaVuBold, std::ios::binary);
+    ASSERT_TRUE(file.good());
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 4096u);
+    const std::vector<std::vector<char>> damaged = {std::vector<char>(bytes.begin(), bytes.begin() + 12),
+                                                    std::vector<char>(4096, '\x5A'),
+                                                    std::vector<char>(bytes.begin(), bytes.begin() + 4096)};
+    for (const std::vector<char>& data : damaged)
+    {
+        Font* font = NewFont();
+        font->SetFontSize(16);
+        FontImpl& impl = font->GetImpl();
+        impl.GetFontData().assign(data.begin(), data.end());
+        LogCapture log;
+        impl.LoadFaceFromFontData();
+        int width = 0, rows = 0, pitch = 0;
+        Rectf vert;
+        float advance = 0;
+        impl.RenderGlyph(width, rows, pitch, vert, advance, 'H', 16, 1.0f, 0);
+        EXPECT_LE(log.CountMessages("Failed to load font from memory", kLogTypeError), 1);
+        if (data.size() != 4096 || data[0] == '\x5A')
+            EXPECT_EQ(1, log.CountMessages("Failed to load font from memory", kLogTypeError)) << data.size();
+    }
+}
+
 TEST_F(FontDynamicTest, MonochromeGlyphsArriveAsZeroOr255)
 {
     Font* font = NewDynamicFont({core::string("DejaVu Sans")}, 16);

@@ -4,16 +4,17 @@
 // made before the memory system starts come from its fallback allocator and
 // are found again by the ownership search when they are freed.
 //
-// Sanitizer builds keep the sanitizer's own checked new and delete.
+// Sanitizer and fuzz builds keep the sanitizer's own checked new and delete.
 
 #include <new>
 
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/memory/SanitizerBuild.h"
 
 // Referenced by the memory system so that this file is always linked.
 int g_NewDeleteOverrideAnchor = 0;
 
-#if !defined(DAZAZ_SANITIZE)
+#if !defined(DAZAZ_SANITIZE) && !DAZAZ_ADDRESS_SANITIZER
 
 namespace
 {

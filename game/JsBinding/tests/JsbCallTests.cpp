@@ -64,7 +64,7 @@ TEST_F(JsbSession, TypedGettersConvertBySaturatingAndTruncating)
         {"true", "Int32", 1},
         {"undefined", "Int32", 0},
         {"null", "Double", 0},
-        {"'12'", "Int32", 12},
+        {"'12'", "Int32", 0},
         {"2", "Boolean", 1},
         {"0", "Boolean", 0},
         {"''", "Boolean", 1},
@@ -83,6 +83,122 @@ TEST_F(JsbSession, TypedGettersConvertBySaturatingAndTruncating)
         else
             EXPECT_EQ(c.expected, got) << c.getter << "(" << c.expression << ")";
     }
+}
+
+// Numbers, booleans, undefined and null are read; a string or an object where
+// a number (or a vector's component) is read gives 0 and a fault the managed
+// side raises, never a silent conversion.
+TEST_F(JsbSession, WrongKindsOfValuesLeaveAFault)
+{
+    struct Case
+    {
+        const char* expression;
+        const char* getter;
+        int32_t fault;
+    };
+    const Case cases[] = {
+        {"7", "Int32", kJsbFaultNone},
+        {"null", "Single", kJsbFaultNone},
+        {"undefined", "Double", kJsbFaultNone},
+        {"true", "Int64", kJsbFaultNone},
+        {"'12'", "Int32", kJsbFaultString},
+        {"'a'", "Single", kJsbFaultString},
+        {"({ valueOf: function () { return 3; } })", "Double", kJsbFaultObject},
+        {"[1]", "Byte", kJsbFaultObject},
+        {"(function () {})", "UInt32", kJsbFaultObject},
+        {"Symbol('s')", "Int16", kJsbFaultOtherKind},
+        {"'a'", "Boolean", kJsbFaultNone},
+        {"({ x: 1, y: 2, z: 3 })", "Vector3", kJsbFaultNone},
+        {"null", "Vector3", kJsbFaultNone},
+        {"5", "Vector3", kJsbFaultNotAnObject},
+        {"'v'", "Vector2", kJsbFaultNotAnObject},
+        {"({ x: 1, y: 'a' })", "Vector2", kJsbFaultComponent},
+        {"({ x: 1, y: 2, z: {} })", "Vector3", kJsbFaultComponent},
+    };
+    for (const Case& c : cases)
+    {
+        double got = -1;
+        int32_t fault = -1;
+        Calls().csCall = [&](int32_t, int32_t, int32_t, bool, int32_t)
+        {
+            if (std::string(c.getter) == "Vector3")
+                jsb_GetVector3(0);
+            else if (std::string(c.getter) == "Vector2")
+                jsb_GetVector2(0);
+            else
+            {
+                jsb_GetProperty(0, "__v");
+                got = ReadSaved(c.getter);
+            }
+            fault = jsb_TakeArgumentFault();
+            EXPECT_EQ(kJsbFaultNone, jsb_TakeArgumentFault());
+            return 1;
+        };
+        ASSERT_EQ(1, Eval((std::string("var __v = ") + c.expression + "; CS.Call(0, 0, 0, false, __v);").c_str()));
+        EXPECT_EQ(c.fault, fault) << c.getter << "(" << c.expression << ")";
+        if (c.fault != kJsbFaultNone && got != -1)
+        {
+            EXPECT_EQ(0, got) << c.expression;
+        }
+    }
+    Calls().csCall = nullptr;
+    // Outside a call nothing is kept.
+    ASSERT_EQ(1, Eval("var __v = 'a';"));
+    jsb_GetProperty(0, "__v");
+    EXPECT_EQ(0, jsb_GetInt32(3));
+    EXPECT_EQ(kJsbFaultNone, jsb_TakeArgumentFault());
+}
+
+// Script code that throws while a CS.Call's arguments are converted (a Proxy
+// trap, a getter, valueOf) throws to the calling script, even when the
+// managed side goes on; outside a call it is reported.
+TEST_F(JsbSession, ExceptionsDuringArgumentConversionReachTheScript)
+{
+    std::vector<int32_t> faults;
+    Calls().csCall = [&](int32_t op, int32_t, int32_t, bool, int32_t)
+    {
+        if (op == 1)
+            jsb_GetInt32(1);
+        else if (op == 2)
+            jsb_GetVector3(0);
+        else if (op == 3)
+        {
+            const int32_t id = jsb_GetObjectId(0);
+            jsb_GetArrayLength(id);
+        }
+        faults.push_back(jsb_TakeArgumentFault());
+        return 1;
+    };
+    const char* const calls[] = {
+        "CS.Call(1, 0, 0, false, new Proxy({}, { get: function () { throw 'trap'; } }))",
+        "CS.Call(2, 0, 0, false, { get x() { throw 'trap'; } })",
+        "CS.Call(3, 0, 0, false, new Proxy([], { get: function () { throw 'trap'; } }))",
+        "CS.Call({ valueOf: function () { throw 'trap'; } }, 0, 0, false)",
+    };
+    for (const char* call : calls)
+    {
+        ASSERT_EQ(1,
+                  Eval((std::string("var caught = 'none'; try { ") + call + "; } catch (e) { caught = e; }").c_str()));
+        jsb_GetProperty(0, "caught");
+        EXPECT_STREQ("trap", jsb_GetString(3)) << call;
+    }
+    EXPECT_EQ((std::vector<int32_t>{kJsbFaultScriptThrew, kJsbFaultScriptThrew, kJsbFaultScriptThrew}), faults);
+    // A managed report after such a fault leaves the script's own exception.
+    Calls().csCall = [](int32_t, int32_t, int32_t, bool, int32_t)
+    {
+        jsb_GetSingle(1);
+        jsb_ReportError("the managed side stopped");
+        return 0;
+    };
+    ASSERT_EQ(1, Eval("var caught = 'none'; try { CS.Call(0, 0, 0, false, new Proxy({}, { get: function () {"
+                      " throw 'trap'; } })); } catch (e) { caught = e; }"));
+    jsb_GetProperty(0, "caught");
+    EXPECT_STREQ("trap", jsb_GetString(3));
+    Calls().errors.clear();
+    ASSERT_EQ(1, Eval("var outside = new Proxy([], { get: function () { throw 'trap'; } });"));
+    jsb_GetProperty(0, "outside");
+    EXPECT_EQ(0, jsb_GetArrayLength(jsb_GetObjectId(3)));
+    EXPECT_EQ(1u, Calls().errors.size());
 }
 
 TEST_F(JsbSession, ConsumingSavedReadReleasesTheEntry)

@@ -123,7 +123,7 @@ Probe.prototype.OnTriggerEnter = function (c) { lastArg = c; note('trigger ' + t
 Probe.prototype.OnApplicationPause = function (p) { note('pause ' + typeof p + ' ' + p); };
 Probe.prototype.OnBecameVisible = function () { note('visible'); };
 function jsb_CallObjectCtor(name) {
-  if (name === 'Probe' || name === 'Unmapped') return new Probe();
+  if (name === 'Probe' || name === 'Unmapped' || name === 'Ghost') return new Probe();
   if (name === 'Peek') return new Proxy({}, { get: function (t, k) { if (typeof k === 'string') looked.push(k); return undefined; } });
   return undefined;
 }
@@ -157,7 +157,8 @@ public:
         JsRuntime::engineShutdownMode = 0;
         js_test_data::WriteLists("[\"Excluded.Thing\", \"DazazEngine.UI.Panel\", \"DazazEngine.Transform\"]",
                                  "{\"Probe\": \"JsBehaviourPhysics\", \"Wide\": \"JsBehaviourAppVisibility\","
-                                 " \"Odd\": \"Game.Wheel\", \"Game.Twin\": \"JsBehaviourGui\", \"Void\": null}");
+                                 " \"Odd\": \"Game.Wheel\", \"Game.Twin\": \"JsBehaviourGui\", \"Void\": null,"
+                                 " \"Ghost\": \"Game.NoSuchBehaviour\"}");
         std::ofstream(js_test_data::Folder() / "Scripts" / "boot.js") << kBootScript;
         m_Path = (js_test_data::Folder() / "level0").string();
         WriteScene();
@@ -601,6 +602,19 @@ TEST_F(JsBehaviourTest, ScriptClassMapChoosesTheComponentClass)
         for (const auto& m : log.messages)
             warnings += m.text.find("Unmapped") != std::string::npos ? 1 : 0;
         EXPECT_EQ(1, warnings);
+    }
+
+    // A script class mapped to a class that does not exist: the plain script
+    // component, after a warning naming the map file and the entry.
+    {
+        LogCapture log;
+        const int32_t ghost = ScriptComponentApi::AddComponent(managed, System::String::New("Ghost"));
+        ASSERT_NE(0, ghost);
+        EXPECT_STREQ("JsBehaviour", ro2ded::GetObjectClass(JsRuntime::GetObjectById(ghost))->name);
+        EXPECT_EQ(1, log.CountMessages("ScriptComponentApi: ScriptClassMap.json maps the script class 'Ghost' to the "
+                                       "unknown component class 'Game.NoSuchBehaviour'; it gets the plain script "
+                                       "component",
+                                       kLogTypeWarning));
     }
 
     // A managed component type is added as itself.

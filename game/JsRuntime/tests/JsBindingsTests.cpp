@@ -123,6 +123,44 @@ TEST_F(JsBindingsTest, StructReceiversAreWrittenBackAndDefaultsApply)
             .find("does not take"));
 }
 
+// A string or an object where a number is expected stops the call with an
+// exception naming the member and the argument; undefined and null still
+// read as 0, and an exception a script throws while its argument is read
+// is the one it catches.
+TEST_F(JsBindingsTest, WrongTypedArgumentsRaiseNamingMemberAndArgument)
+{
+    struct Case
+    {
+        const char* call;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"DazazEngine.Mathf.ClosestPowerOfTwo('a')",
+         "DazazEngine.Mathf.ClosestPowerOfTwo: argument 'value' is a string, not a number"},
+        {"DazazEngine.Mathf.ClosestPowerOfTwo({})",
+         "DazazEngine.Mathf.ClosestPowerOfTwo: argument 'value' is an object, not a number"},
+        {"DazazEngine.Mathf.Max([1, 'b', 2])", "DazazEngine.Mathf.Max: argument 'values' is a string, not a number"},
+        {"new DazazEngine.Color(1, {}, 0)", "DazazEngine.Color constructor: argument 'g' is an object, not a number"},
+        {"new DazazEngine.Color(1, 0, 0).r = 'x'", "DazazEngine.Color.r: argument 'value' is a string, not a number"},
+        {"new DazazEngine.Color(0, 1, 0).set_Item('2', 0.25)",
+         "DazazEngine.Color.Item: argument 'index' is a string, not a number"},
+        {"new DazazEngine.Color(0, 1, 0).set_Item(2, [])",
+         "DazazEngine.Color.Item: argument 'value' is an object, not a number"},
+        {"DazazEngine.Mathf.SmoothDamp(0, 10, new Proxy({}, { get: function () { throw 'trap in Value'; } }), 0.3,"
+         " 100, 0.1)",
+         "trap in Value"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string caught =
+            Text(std::string("(function(){ try { ") + c.call + "; return 'none'; } catch (e) { return e; } })()");
+        EXPECT_NE(std::string::npos, caught.find(c.message)) << c.call << ": " << caught;
+    }
+    EXPECT_EQ("0,0,1,1", Text("(function(){ var c = new DazazEngine.Color(null, undefined, 1);"
+                              " return [c.r, c.g, c.b, c.a]; })()"));
+    EXPECT_EQ("0", Text("(function(){ var c = new DazazEngine.Color(1, 1, 1); c.r = null; return c.r; })()"));
+}
+
 TEST_F(JsBindingsTest, StaticFieldsAndLoggingReachTheGameLog)
 {
     LogCapture log;

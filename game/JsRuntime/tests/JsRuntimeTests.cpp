@@ -516,6 +516,56 @@ TEST_F(JsRuntimeTest, TypeListsThatCannotBeParsedFailStartUp)
     EXPECT_FALSE(g_started);
     js_test_data::WriteLists("[]", "{}");
 }
+// Entries that are wrong are named with their list file: a duplicate is
+// warned about (the later one of a map wins), bytes that are not UTF-8 end
+// start-up like text that is not JSON.
+TEST_F(JsRuntimeTest, WrongTypeListEntriesAreNamedWithTheirFile)
+{
+    struct Case
+    {
+        const char* excluded;
+        const char* classMap;
+        bool starts;
+        const char* message;
+        LogType type;
+    } cases[] = {
+        {"[\"A\", \"B\", \"A\"]", "{}", true, "JsTypeInfo: the type list ExcludedTypes.json names \"A\" twice",
+         kLogTypeWarning},
+        {"[]", "{\"Hud\": \"First\", \"Hud\": \"Second\"}", true,
+         "JsTypeInfo: the type list ScriptClassMap.json maps the script class \"Hud\" twice; its later entry "
+         "\"Second\" is used",
+         kLogTypeWarning},
+        {"[\"Good\", \"Bad\xff\"]", "{}", false,
+         "JsTypeInfo: the type list ExcludedTypes.json is not valid UTF-8 in the entry \"Bad\\xFF\" (line 1)",
+         kLogTypeError},
+        {"[]",
+         "{\"Hud\": \"A\",\n \"Hu\xc3\x28"
+         "d\": \"B\"}",
+         false, "JsTypeInfo: the type list ScriptClassMap.json is not valid UTF-8 in the entry \"Hu\\xC3(d\" (line 2)",
+         kLogTypeError},
+        {"[\"\xed\xa0\x80\"]", "{}", false,
+         "JsTypeInfo: the type list ExcludedTypes.json is not valid UTF-8 in the entry \"\\xED\\xA0\\x80\" (line 1)",
+         kLogTypeError},
+    };
+    for (const Case& c : cases)
+    {
+        JsRuntime::Shutdown();
+        js_test_data::WriteLists(c.excluded, c.classMap);
+        JsRuntime::initialized = false;
+        g_started = !c.starts;
+        LogCapture log;
+        JsRuntime::Init(&Record);
+        EXPECT_EQ(c.starts, g_started) << c.message;
+        EXPECT_EQ(1, log.CountMessages(c.message, c.type)) << c.message;
+    }
+    JsRuntime::Shutdown();
+    js_test_data::WriteLists("[]", "{\"Hud\": \"First\", \"Hud\": \"Second\"}");
+    JsRuntime::initialized = false;
+    JsRuntime::Init(&Record);
+    EXPECT_EQ("Second", JsTypeInfo::scriptClassMap()["Hud"]);
+    js_test_data::WriteLists("[]", "{}");
+}
+
 TEST_F(JsRuntimeTest, ArraysCrossElementByElement)
 {
     EXPECT_EQ("c,b,a", Text("call(4, 8, true, ['a', 'b', 'c']).join()"));
@@ -551,6 +601,8 @@ TEST_F(JsRuntimeTest, GenericMembersAreReachedByReflection)
         {"call(5, 1, true, {}, 'System.Double', 1)", "no closed class"},
         {"call(4, 11, true, 'System.Double', 1)", "no generic method"},
         {"call(4, 11, true, 'System.Int32')", "does not take"},
+        // A wrong-typed argument, named by its position.
+        {"call(4, 11, true, 'System.Int32', 'three')", "argument '1' is a string, not a number"},
         // A receiver without the member.
         {"(function(){ var o = new JsrCounter(); call(5, 0, true, o); return call(4, 10, false, o, {Value: 1}); })()",
          "no method"},

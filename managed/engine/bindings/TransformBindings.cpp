@@ -1,6 +1,8 @@
 // The native side of "DazazEngine.Transform": thin adapters from managed
 // arguments to the engine Transform.
 
+#include <cmath>
+
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -24,13 +26,43 @@ ScriptingObjectPtr Wrap(Transform* transform)
     return GetScriptingWrapper(transform);
 }
 
+// A NaN or an infinity from a script would spread through the hierarchy and
+// every renderer below it: the value is refused with a warning naming the
+// object, and the transform keeps what it had.
+bool IsFiniteValue(Transform& transform, const char* property, const float* components, int count)
+{
+    bool finite = true;
+    for (int i = 0; i < count; ++i)
+        finite = finite && std::isfinite(components[i]);
+    if (finite)
+        return true;
+    core::string values;
+    for (int i = 0; i < count; ++i)
+        values += FormatString(i == 0 ? "%g" : ", %g", double(components[i]));
+    WarningString(FormatString("Transform.%s of '%s' is left unchanged: (%s) is not finite", property,
+                               transform.GetName(), values.c_str())
+                      .c_str(),
+                  transform.GetInstanceID());
+    return false;
+}
+bool IsFiniteValue(Transform& transform, const char* property, const Vector3f& value)
+{
+    return IsFiniteValue(transform, property, &value.x, 3);
+}
+bool IsFiniteValue(Transform& transform, const char* property, const Quaternionf& value)
+{
+    return IsFiniteValue(transform, property, value.GetPtr(), 4);
+}
+
 void GetPosition(ScriptingObjectPtr self, Vector3f* value)
 {
     *value = Self(self).GetPosition();
 }
 void SetPosition(ScriptingObjectPtr self, Vector3f* value)
 {
-    Self(self).SetPosition(*value);
+    Transform& transform = Self(self);
+    if (IsFiniteValue(transform, "position", *value))
+        transform.SetPosition(*value);
 }
 void GetLocalPosition(ScriptingObjectPtr self, Vector3f* value)
 {
@@ -38,7 +70,9 @@ void GetLocalPosition(ScriptingObjectPtr self, Vector3f* value)
 }
 void SetLocalPosition(ScriptingObjectPtr self, Vector3f* value)
 {
-    Self(self).SetLocalPosition(*value);
+    Transform& transform = Self(self);
+    if (IsFiniteValue(transform, "localPosition", *value))
+        transform.SetLocalPosition(*value);
 }
 void GetRotation(ScriptingObjectPtr self, Quaternionf* value)
 {
@@ -46,7 +80,9 @@ void GetRotation(ScriptingObjectPtr self, Quaternionf* value)
 }
 void SetRotation(ScriptingObjectPtr self, Quaternionf* value)
 {
-    Self(self).SetRotation(*value);
+    Transform& transform = Self(self);
+    if (IsFiniteValue(transform, "rotation", *value))
+        transform.SetRotation(*value);
 }
 void GetLocalRotation(ScriptingObjectPtr self, Quaternionf* value)
 {
@@ -54,7 +90,9 @@ void GetLocalRotation(ScriptingObjectPtr self, Quaternionf* value)
 }
 void SetLocalRotation(ScriptingObjectPtr self, Quaternionf* value)
 {
-    Self(self).SetLocalRotation(*value);
+    Transform& transform = Self(self);
+    if (IsFiniteValue(transform, "localRotation", *value))
+        transform.SetLocalRotation(*value);
 }
 void GetLocalScale(ScriptingObjectPtr self, Vector3f* value)
 {
@@ -62,7 +100,9 @@ void GetLocalScale(ScriptingObjectPtr self, Vector3f* value)
 }
 void SetLocalScale(ScriptingObjectPtr self, Vector3f* value)
 {
-    Self(self).SetLocalScale(*value);
+    Transform& transform = Self(self);
+    if (IsFiniteValue(transform, "localScale", *value))
+        transform.SetLocalScale(*value);
 }
 void GetLossyScale(ScriptingObjectPtr self, Vector3f* value)
 {
@@ -78,7 +118,9 @@ void GetLocalToWorldMatrix(ScriptingObjectPtr self, Matrix4x4f* value)
 }
 void SetPositionAndRotation(ScriptingObjectPtr self, Vector3f* position, Quaternionf* rotation)
 {
-    Self(self).SetPositionAndRotation(*position, *rotation);
+    Transform& transform = Self(self);
+    if (IsFiniteValue(transform, "position", *position) && IsFiniteValue(transform, "rotation", *rotation))
+        transform.SetPositionAndRotation(*position, *rotation);
 }
 void RotateAroundInternal(ScriptingObjectPtr self, Vector3f* axis, float angle)
 {

@@ -65,6 +65,25 @@ TEST_F(TransformCallTest, PositionSetThroughWrapperReadsBack)
     EXPECT_EQ(3, Managed(root)->get_childCount());
 }
 
+// A position or scale from a script that is not finite is refused with a
+// warning naming the object; the transform keeps its pose.
+TEST_F(TransformCallTest, NonFiniteValuesAreRefusedWithAWarning)
+{
+    MakeFamily();
+    DazazEngine::Transform* managed = Managed(b);
+    LogCapture log;
+    managed->TransformSetPosition(Vector3{std::nanf(""), 0.0f, 0.0f});
+    managed->TransformSetLocalScale(Vector3{1.0f, INFINITY, 1.0f});
+    ExpectNear(Vector3f(2, 0, 0), b->GetPosition());
+    ExpectNear(Vector3f(1, 1, 1), b->GetLocalScale());
+    EXPECT_EQ(1, log.CountMessages("Transform.position of 'b' is left unchanged: (nan, 0, 0) is not finite",
+                                   kLogTypeWarning));
+    EXPECT_EQ(1, log.CountMessages("Transform.localScale of 'b' is left unchanged: (1, inf, 1) is not finite",
+                                   kLogTypeWarning));
+    managed->TransformSetPosition(Vector3{4.0f, 0.0f, 0.0f});
+    ExpectNear(Vector3f(4, 0, 0), b->GetPosition());
+}
+
 TEST_F(TransformCallTest, SiblingIndexOutOfRangeGoesLast)
 {
     for (int index : {-1, 99, 2147483647})

@@ -552,6 +552,14 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
         error.empty() ? assets.GetShaderOfFile("Shaders/Internal-ErrorShader.shader", error) : nullptr;
     if (!error.empty())
         return false;
+    for (const std::string& warning : assets.GetWarnings())
+        std::fprintf(stderr, "dazaz-sample-data: warning: %s\n", warning.c_str());
+    if (fontShader == nullptr)
+        std::fprintf(stderr, "dazaz-sample-data: warning: Shaders/Font.shader is missing: the built-in font is "
+                             "written without a material, so its text is not drawn\n");
+    if (errorShader == nullptr)
+        std::fprintf(stderr, "dazaz-sample-data: warning: Shaders/Internal-ErrorShader.shader is missing: "
+                             "objects whose shader fails are not drawn\n");
     TextRendering::Font* font = CreateSampleObject<TextRendering::Font>();
     Texture2D* texture = CreateSampleObject<Texture2D>();
     Material* material = CreateSampleObject<Material>();

@@ -59,6 +59,18 @@ Shader* SampleSceneAssets::GetShader(const std::string& name, std::string& error
     auto found = m_Shaders.find(name);
     if (found != m_Shaders.end())
         return found->second;
+    // Two sources declaring one name: the first in the project's order is
+    // used, and the others are named so that nobody wonders which one runs.
+    const SampleShaderFile* first = nullptr;
+    for (const SampleShaderFile& file : m_Project.shaders)
+    {
+        if (sample_scene_assets::DeclaredName(file.text) != name)
+            continue;
+        if (first == nullptr)
+            first = &file;
+        else
+            m_Warnings.push_back(file.path + ": declares the shader '" + name + "' again; " + first->path + " is used");
+    }
     for (const SampleShaderFile& file : m_Project.shaders)
     {
         if (sample_scene_assets::DeclaredName(file.text) != name)

@@ -5,6 +5,7 @@
 
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Image/MipChain.h"
+#include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureFormatRules.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
@@ -295,6 +296,54 @@ TEST_F(Texture2DTest, PixelsOfCompressedLevelsDecodeOrFail)
               2);
     Object::Delete(dxt);
     Object::Delete(pvrtc);
+}
+
+// A 2 bpp PVRTC level is stored at least 16 x 8 but read back at least
+// 16 x 16: the pixels come from the level's own blocks only, never from the
+// next level or past the end of the data.
+TEST_F(Texture2DTest, PixelsOfSmallPvrtcLevelsReadOnlyTheirOwnBlocks)
+{
+    Texture2D* pvrtc = Make();
+    ASSERT_TRUE(pvrtc->InitTexture(16, 8, 30, Texture2D::kMipmapMask, 1, -1, 0));
+    ASSERT_EQ(5, pvrtc->GetMipCount());
+    UInt8* data = pvrtc->GetTextureData()->GetData();
+    const size_t size = size_t(pvrtc->GetTextureData()->GetImageSize());
+    ASSERT_EQ(5u * 32u, size);
+    FillSolidPvrtc(data, 32);
+    // Every later level decodes to another colour.
+    for (size_t i = 32; i < size; i += 8)
+    {
+        const UInt32 modulation = 0, color = (0x83E0u << 16) | 0x83E0u;
+        std::memcpy(data + i, &modulation, 4);
+        std::memcpy(data + i + 4, &color, 4);
+    }
+    for (int mip : {0, 4})
+    {
+        std::vector<UInt8> level(16 * 8 * 4);
+        ASSERT_TRUE(DecompressNativeTextureFormat(30, 4, 16, 8, data + (mip == 0 ? 0 : 128), 16, 8, level.data()));
+        std::vector<ColorRGBA32> pixels(256, ColorRGBA32(9, 9, 9, 9));
+        ASSERT_TRUE(pvrtc->GetPixels32(mip, pixels.data(), 256)) << mip;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                const UInt8* e = level.data() + (size_t(y) * 16 + x) * 4;
+                const ColorRGBA32 expected = y < 8 ? ColorRGBA32(e[0], e[1], e[2], e[3]) : ColorRGBA32(0, 0, 0, 0);
+                ASSERT_EQ(expected, pixels[size_t(y) * 16 + x]) << mip << " at " << x << "," << y;
+            }
+    }
+    Object::Delete(pvrtc);
+
+    // Without an image there are no blocks to read at all.
+    Texture2D* empty = Make();
+    ASSERT_TRUE(empty->InitTexture(16, 16, 32, 0, 0, -1, 0));
+    std::vector<ColorRGBA32> pixels(256, ColorRGBA32(9, 9, 9, 9));
+    LogCapture log;
+    EXPECT_FALSE(empty->GetPixels32(0, pixels.data(), 256));
+    EXPECT_EQ(1, log.CountMessages("GetPixels32 failed: mip 0 of the texture holds 0 bytes, fewer than its 16 x 16 "
+                                   "pixels need",
+                                   kLogTypeError));
+    EXPECT_EQ(ColorRGBA32(9, 9, 9, 9), pixels[0]);
+    Object::Delete(empty);
 }
 
 TEST_F(Texture2DTest, PixelAccessOnPlainTextures)

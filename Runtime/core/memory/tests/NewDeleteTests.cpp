@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "Runtime/core/memory/BaseAllocator.h"
+#include "Runtime/core/memory/SanitizerBuild.h"
 #include "Runtime/core/memory/tests/MemorySystemTestSupport.h"
 #include "tests/support/LogCapture.h"
 
-#if !defined(DAZAZ_SANITIZE)
+#if !defined(DAZAZ_SANITIZE) && !DAZAZ_ADDRESS_SANITIZER
 
 namespace
 {
@@ -133,4 +134,19 @@ TEST(NewDelete, BlocksMadeBeforeStartUpAreDeletedAfterIt)
         });
 }
 
+#endif
+
+#if DAZAZ_ADDRESS_SANITIZER
+// Sanitized builds, the fuzz build among them, keep the sanitizer's operator
+// new: a read just past a block is reported, where a pool would hide it.
+TEST(NewDeleteSanitized, AReadPastANewBlockIsReported)
+{
+    EXPECT_DEATH(
+        {
+            char* volatile block = new char[24];
+            volatile char past = block[24];
+            (void)past;
+        },
+        "heap-buffer-overflow");
+}
 #endif
