@@ -5,6 +5,7 @@
 #include "Runtime/Archive/ArchiveStorageReader.h"
 #include "Runtime/Archive/AssetBundleFileSystem.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromAsyncOperation.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
@@ -616,7 +617,26 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllObjects)
         for (const core::string& file : files)
             persistent->CollectLoadedObjectsOfFile(file, objects);
         objects.erase(bundle.GetInstanceID());
+        // A component the load check added to one of the bundle's game
+        // objects (a missing Transform) comes from no file of the bundle: it
+        // goes with its game object.
+        dynamic_array<InstanceID> added(kMemTempAlloc);
         for (InstanceID id : objects)
+        {
+            Object* object = FindObjectFromInstanceID(id, kFindObjectDontLoad);
+            if (object == nullptr || !object->Is<GameObject>())
+                continue;
+            const GameObject& gameObject = *static_cast<GameObject*>(object);
+            for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+            {
+                const Dazaz::Component* component = gameObject.GetComponentPtrAtIndex(i);
+                if (component != nullptr && objects.count(component->GetInstanceID()) == 0)
+                    added.push_back(component->GetInstanceID());
+            }
+        }
+        for (InstanceID id : objects)
+            DestroyObjectByInstanceID(id);
+        for (InstanceID id : added)
             DestroyObjectByInstanceID(id);
     }
     DestroyObjectByInstanceID(bundle.GetInstanceID());

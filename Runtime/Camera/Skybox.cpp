@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStackState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/Shader.h"
@@ -268,7 +269,7 @@ void RenderSkybox(Material* material, Camera& camera, ShaderPassContext& context
         projection.SetIdentity();
     else
         projection = camera.GetSkyboxProjectionMatrix(skyNear);
-    const float epsilon = 1e-6f;
+    const float epsilon = 1e-6f * GetGraphicsCaps().skyboxDepthFactor;
     projection.Get(2, 2) = epsilon - 1.0f;
     projection.Get(2, 3) = skyNear * (epsilon - 2.0f);
     projection.Get(3, 2) = -1.0f;

@@ -22,10 +22,13 @@ void GrowEntries(GfxAsyncWriteState& s, size_t count)
 
 void FinishEntry(GfxDevice& device, GfxAsyncWriteState::Entry& e)
 {
-    if (e.vertexBuffer == nullptr && e.indexBuffer == nullptr)
-        return;
+    // The write job runs even when no buffer could be mapped (it gets null
+    // pointers) and writes its output: it must be over before the handle is
+    // given back.
     if (!e.fence.IsEmpty())
         SyncJobFence(e.fence);
+    if (e.vertexBuffer == nullptr && e.indexBuffer == nullptr)
+        return;
     if (e.vertexBuffer != nullptr)
         device.EndBufferWrite(e.vertexBuffer, size_t(e.vertexBytes));
     if (e.indexBuffer != nullptr)

@@ -124,6 +124,9 @@ struct GraphicsCaps : GraphicsCapsValues
 {
     GraphicsCaps();
 
+    // Scales the depth epsilon of the skybox's far-plane-free projection, for
+    // depth buffers that need a wider margin to keep the sky inside.
+    float skyboxDepthFactor = 1.0f;
     // Compressed textures need power-of-two sides unless npotSupport is full.
     bool compressedTexturesNeedPowerOfTwo = false;
     // Font glyphs go into the texture's CPU image, applied once per request;

@@ -232,6 +232,23 @@ void Fill(BuiltinShaderParamNames::Table& table, const char* const* names, int c
               { return std::strcmp(a.name, b.name) < 0; });
 }
 
+bool Scan(const char* const* names, int count, const Alias* aliases, int aliasCount, const char* name, int& index)
+{
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(names[i], name) == 0)
+        {
+            index = i;
+            return true;
+        }
+    for (int i = 0; i < aliasCount; ++i)
+        if (std::strcmp(aliases[i].name, name) == 0)
+        {
+            index = aliases[i].index;
+            return true;
+        }
+    return false;
+}
+
 BuiltinShaderParamNames* Tables()
 {
     BuiltinShaderParamNames::Build();
@@ -294,6 +311,26 @@ bool FindBuiltinMatrix(const char* name, int& index)
 bool FindBuiltinTexture(const char* name, int& index)
 {
     return BuiltinShaderParamNames::Find(BuiltinShaderParamTables::Tables()->textures, name, index);
+}
+
+bool ScanBuiltinVector(const char* name, int& index)
+{
+    using namespace BuiltinShaderParamTables;
+    return Scan(kVectorNames, BuiltinShaderParamNames::kVectorCount, kVectorAliases, int(std::size(kVectorAliases)),
+                name, index);
+}
+
+bool ScanBuiltinMatrix(const char* name, int& index)
+{
+    using namespace BuiltinShaderParamTables;
+    return Scan(kMatrixNames, BuiltinShaderParamNames::kMatrixCount, kMatrixAliases, int(std::size(kMatrixAliases)),
+                name, index);
+}
+
+bool ScanBuiltinTexture(const char* name, int& index)
+{
+    using namespace BuiltinShaderParamTables;
+    return Scan(kTextureNames, BuiltinShaderParamNames::kTextureCount, nullptr, 0, name, index);
 }
 
 int BuiltinVectorArraySize(int index)

@@ -51,6 +51,12 @@ bool FindBuiltinVector(const char* name, int& index);
 bool FindBuiltinMatrix(const char* name, int& index);
 bool FindBuiltinTexture(const char* name, int& index);
 
+// The same three lookups over the constant lists, without building the tables
+// (for names resolved before the memory system runs).
+bool ScanBuiltinVector(const char* name, int& index);
+bool ScanBuiltinMatrix(const char* name, int& index);
+bool ScanBuiltinTexture(const char* name, int& index);
+
 int BuiltinVectorArraySize(int index);
 int BuiltinMatrixArraySize(int index);
 

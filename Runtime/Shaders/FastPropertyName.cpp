@@ -31,35 +31,47 @@ Table* gTable = nullptr;
 SInt32 gCounter = 0;
 ReadWriteSpinLock gLock;
 
-// Requests made before the table exists, answered in order when it is made.
-// Static initialisers fill it before the memory system runs, so the first
-// block is static and larger queues move to malloc'ed storage.
-struct QueuedName
-{
-    SInt32* id;
-    const char* name;
-};
-constexpr int kStaticQueueSize = 500;
-QueuedName gStaticQueue[kStaticQueueSize];
-QueuedName* gQueue = gStaticQueue;
-int gQueueCapacity = kStaticQueueSize;
+// Names asked for before the table exists. Each gets its final id at once:
+// the table, when made, numbers "" first and then these names in this order,
+// so the id of the k-th queued name is k + 1. The queue keeps its own copy of
+// the text and no address of the caller's, which may be a stack slot long
+// gone by then. Static initialisers fill it before the memory system runs,
+// so it lives in malloc'ed storage and lasts as long as the process: a table
+// made again after a clean-up gives the same names the same ids.
+char** gQueue = nullptr;
+int gQueueCapacity = 0;
 int gQueueCount = 0;
 
-void Enqueue(SInt32* id, const char* name)
+SInt32 QueueName(const char* name)
 {
+    if (std::strcmp(name, "<noninit>") == 0)
+        return -1;
+    if (*name == '\0')
+        return 0;
+    int builtin = 0;
+    if (ScanBuiltinVector(name, builtin))
+        return SInt32(FastPropertyName::kBuiltinVector | UInt32(builtin));
+    if (ScanBuiltinMatrix(name, builtin))
+        return SInt32(FastPropertyName::kBuiltinMatrix | UInt32(builtin));
+    if (ScanBuiltinTexture(name, builtin))
+        return SInt32(FastPropertyName::kBuiltinTexture | UInt32(builtin));
+    for (int i = 0; i < gQueueCount; ++i)
+        if (std::strcmp(gQueue[i], name) == 0)
+            return i + 1;
     if (gQueueCount == gQueueCapacity)
     {
-        const int capacity = gQueueCapacity * 2;
-        QueuedName* grown = static_cast<QueuedName*>(std::malloc(sizeof(QueuedName) * capacity));
+        const int capacity = gQueueCapacity == 0 ? 512 : gQueueCapacity * 2;
+        char** grown = static_cast<char**>(std::realloc(gQueue, sizeof(char*) * capacity));
         if (grown == nullptr)
             std::abort(); // static initialisation cannot carry on without its names
-        std::memcpy(grown, gQueue, sizeof(QueuedName) * gQueueCount);
-        if (gQueue != gStaticQueue)
-            std::free(gQueue);
         gQueue = grown;
         gQueueCapacity = capacity;
     }
-    gQueue[gQueueCount++] = QueuedName{id, name};
+    char* copy = strdup(name);
+    if (copy == nullptr)
+        std::abort();
+    gQueue[gQueueCount++] = copy;
+    return gQueueCount;
 }
 
 char* CopyName(const char* name)
@@ -86,7 +98,7 @@ void FastPropertyName::Init(const char* name)
     using namespace FastPropertyNameTable;
     if (gTable == nullptr)
     {
-        Enqueue(&index, name);
+        index = QueueName(name);
         return;
     }
     if (std::strcmp(name, "<noninit>") == 0)
@@ -181,8 +193,7 @@ void FastPropertyName::InitializeNameTable()
     for (int i = 0; i < gQueueCount; ++i)
     {
         FastPropertyName name;
-        name.Init(gQueue[i].name);
-        *gQueue[i].id = name.index;
+        name.Init(gQueue[i]);
     }
 }
 

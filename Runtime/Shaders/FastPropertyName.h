@@ -22,15 +22,15 @@ struct FastPropertyName
     explicit FastPropertyName(const char* name) : index(-1) { Init(name); }
 
     // Fills the index with the id of the name, registering a new name. Before
-    // the table exists the request is queued (name pointer kept, so only
-    // names of static lifetime) and answered by InitializeNameTable.
+    // the table exists the name is queued (a copy of its text) and the index
+    // gets at once the id the table will give it when made.
     void Init(const char* name);
     // The id of the registered name whose GetPropertyNameHash is hash (the
     // last such name in byte order), else -1.
     void InitFromNameHash(UInt32 hash);
     // For text that does not live as long as the process (built names,
     // names from files): the id of the name, or -1 while no table exists,
-    // since queuing would keep the addresses of the text and of the id.
+    // since the queue of early names lasts as long as the process.
     static FastPropertyName FromTransientText(const char* name)
     {
         FastPropertyName result;

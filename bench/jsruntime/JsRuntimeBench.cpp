@@ -115,12 +115,15 @@ void Started(bool ok)
 // Func<int, int> over a script function; kept in a global the collector scans.
 System::Func<int32_t, int32_t>* g_delegate = nullptr;
 
+// Set by the first benchmark that runs; a run that only lists the
+// benchmarks never starts the runtime and has nothing to shut down.
+bool g_started = false;
+
 void StartRuntime()
 {
-    static bool started = false;
-    if (started)
+    if (g_started)
         return;
-    started = true;
+    g_started = true;
     GetInitCleanupRegistry().RunInitializers();
     if (GetScriptingInternalCallCount() == 0)
         RegisterAllInternalCalls();
@@ -247,6 +250,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     jsruntime_bench::g_delegate = nullptr;
-    JsRuntime::Shutdown();
+    if (jsruntime_bench::g_started)
+        JsRuntime::Shutdown();
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -62,10 +63,13 @@ struct Catalogue : System::Object
     }
 };
 
+// Lives in malloc'ed memory, which the collector does not scan: the source
+// objects are held through a strong GC handle.
 struct Fixture
 {
     std::string text;
     Catalogue* source = nullptr;
+    uint32_t sourceHandle = 0;
 };
 
 Fixture& GetFixture()
@@ -79,6 +83,7 @@ Fixture& GetFixture()
         // About 120 bytes a record.
         const int count = static_cast<int>(kTextBytes / 120);
         f->source = ro2ded::New<Catalogue>();
+        f->sourceHandle = ro2ded::GCHandleNew(f->source);
         f->source->records = System::ArrayOf<Record*>::New(count);
         for (int i = 0; i < count; ++i)
         {
@@ -140,6 +145,11 @@ void JsonToJsonManagedObjects(benchmark::State& state)
         core::string out;
         JsonUtility::ToJson(f.source, out, false, 0);
         benchmark::DoNotOptimize(out.c_str());
+        if (out.size() != f.text.size())
+        {
+            state.SkipWithError("the source objects no longer print the document");
+            break;
+        }
     }
     state.SetBytesProcessed(state.iterations() * int64_t(f.text.size()));
 }

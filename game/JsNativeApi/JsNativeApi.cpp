@@ -59,22 +59,23 @@ System::String* JsNativeApi::GetErrorFileName(intptr_t report)
     return jsnativeapi_detail::FromUtf8(reinterpret_cast<const char*>(GetErrorFileNamePtr(report)));
 }
 
+JsDebuggerDirectories::JsDebuggerDirectories(System::ArrayOf<System::String*>* directories, uint32_t requested)
+{
+    // Marshalled from the array's own length.
+    const int32_t length = directories ? directories->get_Length() : 0;
+    texts.reserve(size_t(length));
+    for (int32_t i = 0; i < length; ++i)
+        texts.push_back((*directories)[i] ? (*directories)[i]->ToUtf8() : std::string());
+    for (int32_t i = 0; i < length; ++i)
+        pointers.push_back((*directories)[i] ? texts[size_t(i)].c_str() : nullptr);
+    pointers.push_back(nullptr);
+    count = requested < uint32_t(length) ? requested : uint32_t(length);
+}
+
 void JsNativeApi::EnableDebugger(System::ArrayOf<System::String*>* directories, uint32_t count, int32_t port)
 {
-    if (!directories)
-    {
-        jsb_EnableDebugger(nullptr, count, port);
-        return;
-    }
-    // Marshalled from the array's own length; count passes as given.
-    std::vector<std::string> texts;
-    std::vector<const char*> pointers;
-    for (int32_t i = 0; i < directories->get_Length(); ++i)
-        texts.push_back((*directories)[i] ? (*directories)[i]->ToUtf8() : std::string());
-    for (int32_t i = 0; i < directories->get_Length(); ++i)
-        pointers.push_back((*directories)[i] ? texts[i].c_str() : nullptr);
-    pointers.push_back(nullptr);
-    jsb_EnableDebugger(pointers.data(), count, port);
+    JsDebuggerDirectories list(directories, count);
+    jsb_EnableDebugger(directories ? list.pointers.data() : nullptr, list.count, port);
 }
 
 System::String* JsNativeApi::GetString(int32_t mode)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "game/JsBinding/JsbApi.h"
 #include "platform/ro2ded/System/Array.h"
@@ -13,6 +15,21 @@ using JsErrorReporterCallback = JsbErrorReporter;
 using JsCsCallCallback = JsbCsCallCallback;
 using JsNativeCallback = JsbNativeCallback;
 using JsFinalizeCallback = JsbFinalizeCallback;
+
+// The debugger's directory list as the native layer takes it: a text per
+// array element (null for a null element or a null array), a null after
+// the last, and the count clamped to the entries there are, so the native
+// side never reads past the list.
+struct JsDebuggerDirectories
+{
+    std::vector<std::string> texts;
+    std::vector<const char*> pointers;
+    uint32_t count = 0;
+
+    JsDebuggerDirectories(System::ArrayOf<System::String*>* directories, uint32_t requested);
+    JsDebuggerDirectories(const JsDebuggerDirectories&) = delete;
+    JsDebuggerDirectories& operator=(const JsDebuggerDirectories&) = delete;
+};
 
 // Tests on the mask that JsNativeApi::GetValueType returns.
 struct JsValueType

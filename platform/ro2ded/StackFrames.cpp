@@ -115,8 +115,19 @@ std::vector<StackFrameInfo> CaptureStackFrames(int skipFrames)
     void* addresses[kMaxFrames];
     const int count = backtrace(addresses, kMaxFrames);
     std::vector<StackFrameInfo> frames;
-    // This function and its caller are not part of the trace.
-    for (int i = 2 + (skipFrames > 0 ? skipFrames : 0); i < count; ++i)
+    // This function and its caller are not part of the trace, nor what lies
+    // above this function's own frame (a sanitizer's wrapper of backtrace).
+    int self = 0;
+    for (int i = 0; i < count && i < 4; ++i)
+    {
+        Dl_info info{};
+        if (dladdr(addresses[i], &info) != 0 && info.dli_saddr == reinterpret_cast<void*>(&CaptureStackFrames))
+        {
+            self = i;
+            break;
+        }
+    }
+    for (int i = self + 2 + (skipFrames > 0 ? skipFrames : 0); i < count; ++i)
     {
         Dl_info info{};
         void* entry = nullptr;

@@ -53,6 +53,7 @@
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 
 // Every scenario starts the engine of a fresh process (start-up runs once
@@ -86,14 +87,18 @@ int OwnerProcess()
 {
     return GTEST_FLAG_GET(internal_run_death_test).empty() ? int(getpid()) : int(getppid());
 }
+std::string BundleFolderPrefix(int owner)
+{
+    return "dazaz-shell-" + std::to_string(owner);
+}
 std::string BundlePrefix(int owner)
 {
-    return "/tmp/dazaz-shell-" + std::to_string(owner) + "-";
+    return (std::filesystem::temp_directory_path() / (BundleFolderPrefix(owner) + "-")).string();
 }
 void RemoveChildBundles()
 {
     const std::string prefix = BundlePrefix(int(getpid()));
-    for (const auto& entry : std::filesystem::directory_iterator("/tmp"))
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
     {
         if (entry.path().string().compare(0, prefix.size(), prefix) == 0)
         {
@@ -110,9 +115,8 @@ struct Bundle
     explicit Bundle(const std::string& graphicsApis = "11, 8", const SampleDataFiles& files = SampleDataFiles(),
                     const std::map<std::string, std::string>& extraSettings = {},
                     const char* sceneText = "Root 0 0 0\n  Child 1 0 0\nOther 2 0 0\n")
+        : folder(BundleFolderPrefix(OwnerProcess()).c_str()), path(folder.path())
     {
-        std::string pattern = BundlePrefix(OwnerProcess()) + "XXXXXX";
-        path = mkdtemp(pattern.data());
         SampleProject project;
         project.settings = {
             {"scenes", "Assets/Scenes/Test.dazaz"}, {"graphicsAPIs", graphicsApis}, {"showSplashScreen", "false"}};
@@ -124,6 +128,9 @@ struct Bundle
         if (!written)
             std::fprintf(stderr, "data folder: %s\n", error.c_str());
     }
+    // A death test's child may end without removing it: the parent removes
+    // what is left by the prefix.
+    TempFolder folder;
     std::string path;
     bool written = false;
 };

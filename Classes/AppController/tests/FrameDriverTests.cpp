@@ -11,6 +11,7 @@
 #include "Classes/AppController/FrameDriver.h"
 #include "Classes/AppController/PNGFrameWriter.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "tests/support/TempFolder.h"
 
 namespace
 {
@@ -131,8 +132,8 @@ TEST(PNGFrameWriterTest, RefusesEmptyImages)
 // sink without pixels and are counted, the others are written.
 TEST(PNGFrameWriterTest, WantsOnlyTheFramesItWrites)
 {
-    char pattern[] = "/tmp/dazaz-png-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
+    const TempFolder temp("dazaz-png");
+    const std::string folder = temp.path();
     PNGFrameWriter writer(folder, 3);
     const std::uint8_t pixel[4] = {10, 20, 30, 255};
     std::vector<int> wanted;
@@ -159,13 +160,12 @@ TEST(PNGFrameWriterTest, WantsOnlyTheFramesItWrites)
     EXPECT_EQ(10, writer.presentedCount());
     EXPECT_EQ(3, writer.writtenCount());
     EXPECT_TRUE(writer.failed());
-    rmdir(folder.c_str());
 }
 
 TEST(PNGFrameWriterTest, WritesTheFirstAndEveryNthPresentedFrame)
 {
-    char pattern[] = "/tmp/dazaz-png-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
+    const TempFolder temp("dazaz-png");
+    const std::string folder = temp.path();
     PNGFrameWriter writer(folder, 3);
     const std::uint8_t pixel[4] = {10, 20, 30, 255};
     for (int i = 0; i < 7; ++i)
@@ -179,5 +179,4 @@ TEST(PNGFrameWriterTest, WritesTheFirstAndEveryNthPresentedFrame)
         unlink((folder + name).c_str());
     }
     EXPECT_NE(0, access((folder + "/frame_00002.png").c_str(), R_OK));
-    rmdir(folder.c_str());
 }

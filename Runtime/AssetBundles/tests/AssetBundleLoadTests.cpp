@@ -89,6 +89,29 @@ TEST_F(BundleLoad, SameBundleTwiceIsRefusedUntilTheFirstIsUnloaded)
     EXPECT_NE(nullptr, LoadAssetBundleFromFile(core::string(path.c_str()), 0, 0));
 }
 
+// The load check gives the hero the Transform its file lacks; that
+// component belongs to the bundle's game object and is unloaded with it.
+TEST_F(BundleLoad, ATransformTheLoadCheckAddedIsUnloadedWithTheBundle)
+{
+    BundleSpec spec;
+    spec.heroTransformMissing = true;
+    const std::string path = WriteBundle("added.bundle", spec, "CAB-added");
+    AssetBundle* bundle = LoadAssetBundleFromFile(core::string(path.c_str()), 0, 0);
+    ASSERT_NE(nullptr, bundle);
+    LogCapture log;
+    Object* asset = AssetBundleLoadAsset(*bundle, core::string("hero"), GameObject::GetClassTypeRecord());
+    ASSERT_NE(nullptr, asset);
+    EXPECT_EQ(1,
+              log.CountMessages("Transform component could not be found on game object. Adding one!", kLogTypeError));
+    Transform* added = static_cast<GameObject*>(asset)->GetTransform();
+    ASSERT_NE(nullptr, added);
+    const InstanceID addedID = added->GetInstanceID();
+    const InstanceID heroID = asset->GetInstanceID();
+    UnloadAssetBundle(*bundle, true);
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(heroID));
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(addedID));
+}
+
 TEST_F(BundleLoad, WithoutABundleObjectChecksRefuseAndNoChecksGiveAnEmptyBundle)
 {
     BundleSpec spec;

@@ -49,6 +49,9 @@ struct BundleSpec
     bool sceneBundle = false;
     std::vector<std::string> scenePaths;
     UInt32 runtimeCompatibility = 1;
+    // The file lacks the hero's transform (Arm is then a root of its own):
+    // loading the hero makes it one.
+    bool heroTransformMissing = false;
 };
 
 // The serialized file of a fixture bundle: 1 the table, 2/3 Hero and its
@@ -59,8 +62,11 @@ inline std::vector<uint8_t> MakeBundleFile(const std::string& folder, const Bund
     GameObject* arm = scene_test::MakeGameObject("Arm");
     Transform* heroT = hero->GetTransform();
     Transform* armT = arm->GetTransform();
-    heroT->GetChildrenInternal().push_back(armT);
-    armT->SetParentInternal(heroT);
+    if (!spec.heroTransformMissing)
+    {
+        heroT->GetChildrenInternal().push_back(armT);
+        armT->SetParentInternal(heroT);
+    }
     AssetBundle* bundle = static_cast<AssetBundle*>(
         Object::CreateByType(AssetBundle::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
     bundle->SetName(spec.bundleName.c_str());
@@ -80,21 +86,26 @@ inline std::vector<uint8_t> MakeBundleFile(const std::string& folder, const Bund
     else
     {
         for (Object* object : std::initializer_list<Object*>{hero, heroT, arm, armT})
-            bundle->m_PreloadTable.push_back(PPtr<Object>(object));
+            if (object != heroT || !spec.heroTransformMissing)
+                bundle->m_PreloadTable.push_back(PPtr<Object>(object));
         AssetInfo info;
         info.preloadIndex = 0;
-        info.preloadSize = 4;
+        info.preloadSize = int(bundle->m_PreloadTable.size());
         info.asset = PPtr<Object>(hero);
         bundle->m_Container.emplace(core::string("assets/prefabs/hero.prefab"), info);
         bundle->m_MainAsset = info;
     }
     std::vector<std::pair<SInt64, Object*>> stored{{2, hero}, {3, heroT}, {4, arm}, {5, armT}};
+    if (spec.heroTransformMissing)
+        stored.erase(stored.begin() + 1);
     if (spec.withBundleObject)
         stored.insert(stored.begin(), {1, bundle});
     const std::string path = folder + "/bundle.serialized";
     const bool written = WriteObjectsToFile(core::string(path.c_str()), stored);
     Object::Delete(bundle);
     DestroyGameObjectHierarchy(*hero);
+    if (spec.heroTransformMissing)
+        DestroyGameObjectHierarchy(*arm);
     EXPECT_TRUE(written);
     return ReadBytes(path);
 }

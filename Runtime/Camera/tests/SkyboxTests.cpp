@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 
 namespace skybox_tests
@@ -83,5 +84,32 @@ TEST_F(SkyboxTest, SixPassMaterialDrawsCubeFacesOthersTheSphere)
     Sky().draws.clear();
     RenderSkybox(nullptr, *camera, ShaderPassContext::GetGlobal());
     EXPECT_TRUE(Sky().draws.empty());
+}
+
+// The margin that keeps the sky inside the clip volume comes from the
+// device: a coarser depth buffer asks for a larger one.
+TEST_F(SkyboxTest, DepthEpsilonScalesWithTheDevicesSkyboxFactor)
+{
+    ScopedObject<Camera> camera;
+    camera->Reset();
+    camera->SetNear(0.5f);
+    Material* procedural = MakeMaterial(MakeShader(1, "Skybox/Procedural"));
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const float saved = caps.skyboxDepthFactor;
+    struct Case
+    {
+        float factor;
+        float epsilon;
+    } cases[] = {{1.0f, 1e-6f}, {1000.0f, 1e-3f}, {4.0f, 4e-6f}};
+    for (const Case& c : cases)
+    {
+        caps.skyboxDepthFactor = c.factor;
+        RenderSkybox(procedural, *camera, ShaderPassContext::GetGlobal());
+        const Matrix4x4f& projection = Sky().projections.back();
+        EXPECT_FLOAT_EQ(c.epsilon - 1.0f, projection.Get(2, 2)) << c.factor;
+        EXPECT_FLOAT_EQ(0.005f * (c.epsilon - 2.0f), projection.Get(2, 3)) << c.factor;
+        EXPECT_EQ(-1.0f, projection.Get(3, 2));
+    }
+    caps.skyboxDepthFactor = saved;
 }
 } // namespace skybox_tests

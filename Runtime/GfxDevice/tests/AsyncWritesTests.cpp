@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxAsyncWrites.h"
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/core/jobs/JobSystem.h"
 
 namespace async_writes_tests
 {
@@ -51,6 +55,42 @@ TEST(AsyncWrites, EntriesGrowToTheWriteIdAndSyncOnce)
     EXPECT_EQ(device.endedWrites.size(), 2u);
     EXPECT_FALSE(device.IsAsyncWriteHandleLive(0));
     device.DeleteBuffer(vb);
+}
+
+struct SlowWrite
+{
+    GfxAsyncWriteOutput out{};
+    std::atomic<bool> done{false};
+    static void Run(void* userData)
+    {
+        // The output is the first member: the job gets its address.
+        SlowWrite* write = reinterpret_cast<SlowWrite*>(static_cast<GfxAsyncWriteOutput*>(userData));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        write->done.store(true);
+    }
+};
+
+// The job runs even when there was no buffer to map, and it writes to its
+// output: giving the handle back waits for it all the same.
+TEST(AsyncWrites, SyncWaitsForTheJobWhenNoBufferWasMapped)
+{
+    CreateJobQueue("Async Write Jobs", "Async Write Worker", 2);
+    FakeGfxDevice device;
+    SlowWrite write;
+    const int handle = device.AllocateAsyncWriteHandle();
+    GfxAsyncWriteRequest request{handle, &write.out, nullptr, 0, 0, nullptr, 0, 0};
+    device.WriteBuffersAsync(reinterpret_cast<void*>(&SlowWrite::Run), &request, 1);
+    device.SyncAsyncWrite(handle);
+    EXPECT_TRUE(write.done.load());
+    EXPECT_TRUE(device.endedWrites.empty());
+
+    SlowWrite second;
+    request.handle = device.AllocateAsyncWriteHandle();
+    request.output = &second.out;
+    device.WriteBuffersAsync(reinterpret_cast<void*>(&SlowWrite::Run), &request, 1);
+    device.SyncAllAsyncWrites();
+    EXPECT_TRUE(second.done.load());
+    DestroyJobQueue();
 }
 
 TEST(AsyncWrites, DynamicGeometryChunkLayout)

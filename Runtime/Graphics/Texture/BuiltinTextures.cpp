@@ -374,6 +374,19 @@ void CleanupBuiltinTextures()
         ShaderForm::SetDefaultTextureIDForDimension(d, 0);
 }
 
+void ForgetBuiltinTexture(const Texture* texture)
+{
+    using namespace builtin_textures;
+    if (!gState.initialized)
+        return;
+    for (const auto& entry : gState.byName)
+        if (entry.second == texture)
+        {
+            CleanupBuiltinTextures();
+            return;
+        }
+}
+
 Texture2D* GetWhiteTexture()
 {
     return builtin_textures::gState.white;

@@ -13,6 +13,10 @@ void InitializeBuiltinTextures();
 // Forgets the textures (the object registry owns them) so a new device can
 // make its own.
 void CleanupBuiltinTextures();
+// Called as any texture goes: when it is one of the built-in textures (whose
+// owner, the object registry, may delete them), all of them are forgotten,
+// so the getters answer null until InitializeBuiltinTextures makes new ones.
+void ForgetBuiltinTexture(const class Texture* texture);
 
 Texture2D* GetWhiteTexture();
 Texture2D* GetBlackTexture();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/PathNameUtility.h"
 
@@ -91,7 +92,10 @@ Texture::Texture(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label
         m_TexID = GetRealGfxDevice().CreateTextureID();
 }
 
-Texture::~Texture() = default;
+Texture::~Texture()
+{
+    ForgetBuiltinTexture(this);
+}
 
 void Texture::InitializeClass()
 {

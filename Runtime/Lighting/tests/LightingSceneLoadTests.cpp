@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "tests/support/TempFolder.h"
 
 namespace lighting_scene_load_tests
 {
@@ -109,8 +110,7 @@ protected:
         SetGfxDevice(&device);
         scene_test::SetUpSceneWorld();
         InitializeBuiltinTextures();
-        char pattern[] = "/tmp/dazaz-lighting-XXXXXX";
-        m_Dir = mkdtemp(pattern);
+        m_Dir = m_Folder.path();
         m_PreviousDirectory = GetFileSystem().SetCurrentDirectory(m_Dir.c_str());
         SetBuildSceneList(&m_List);
         CreatePathNamePersistentManager();
@@ -124,8 +124,6 @@ protected:
         CleanupPersistentManager();
         SetBuildSceneList(nullptr);
         GetFileSystem().SetCurrentDirectory(m_PreviousDirectory.c_str());
-        unlink((m_Dir + "/level0").c_str());
-        rmdir(m_Dir.c_str());
         CleanupBuiltinTextures();
         scene_test::TearDownSceneWorld();
         SetGfxDevice(nullptr);
@@ -172,6 +170,7 @@ protected:
 
     FakeGfxDevice device;
     scene_test::TestSceneList m_List{{"Assets/Scenes/Main.dazaz"}};
+    TempFolder m_Folder{"dazaz-lighting"};
     std::string m_Dir;
     core::string m_PreviousDirectory;
 };

@@ -5,6 +5,7 @@
 #include "Runtime/Misc/MonoScript.h"
 #include "Runtime/Misc/tests/ResourcesTestSupport.h"
 #include "Runtime/core/object/PersistentManager.h"
+#include "tests/support/ObjectWorld.h"
 
 // Kept apart from the other test files of its executable (jumbo units).
 namespace builtin_resource_manager_tests
@@ -92,17 +93,15 @@ class BuiltinResourceManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        GetInitCleanupRegistry().RunInitializers();
-        DestroyTypeRegistry();
-        InitializeObjectCore();
-        TypeRegistry& registry = *GetTypeRegistry();
-        RegisterAllClasses(registry);
-        registry.RegisterClass(MakeClassDescriptor<Shader>(48, kClassFlagNone));
-        registry.RegisterClass(MakeClassDescriptor<Texture>(27, kClassAbstract));
-        registry.RegisterClass(MakeClassDescriptor<Texture2D>(28, kClassFlagNone));
-        registry.RegisterClass(MakeClassDescriptor<Font>(128, kClassFlagNone));
-        registry.RegisterClass(MakeClassDescriptor<Material>(21, kClassFlagNone));
-        registry.BuildTypeIndices();
+        RebuildGlobalTypeRegistry(true,
+                                  [](TypeRegistry& registry)
+                                  {
+                                      registry.RegisterClass(MakeClassDescriptor<Shader>(48, kClassFlagNone));
+                                      registry.RegisterClass(MakeClassDescriptor<Texture>(27, kClassAbstract));
+                                      registry.RegisterClass(MakeClassDescriptor<Texture2D>(28, kClassFlagNone));
+                                      registry.RegisterClass(MakeClassDescriptor<Font>(128, kClassFlagNone));
+                                      registry.RegisterClass(MakeClassDescriptor<Material>(21, kClassFlagNone));
+                                  });
 
         previousLoader = GetManagerFileLoader();
         SetManagerFileLoader(&loader);

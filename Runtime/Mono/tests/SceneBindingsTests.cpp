@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Mono/bindings/SceneManagerBindings.h"
@@ -10,6 +11,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/files/FileSystem.h"
+#include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/core/threads/Thread.h"
 #include "managed/engine/AsyncOperation.h"
 #include "managed/engine/SceneManager.h"
@@ -68,6 +70,15 @@ protected:
         }
         DestroyRuntimeSceneManager();
         CleanupPersistentManager();
+        // So do the assets they read from files (positive ids): the next
+        // test's persistent manager numbers its objects from 2 again, and a
+        // leftover would answer for one of them.
+        std::vector<Object*> loaded;
+        for (InstanceIDMap::iterator it = GetInstanceIDMap()->begin(); it != GetInstanceIDMap()->end(); ++it)
+            if (it->key > 0)
+                loaded.push_back(it->value);
+        for (Object* object : loaded)
+            Object::DeleteLocked(object);
         SetBuildSceneList(nullptr);
         GetFileSystem().SetCurrentDirectory(m_PreviousDirectory.c_str());
         ScriptBehaviourTest::TearDown();

@@ -22,6 +22,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "tests/support/TempFolder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace scene_load_tests
@@ -35,8 +36,7 @@ protected:
     void SetUp() override
     {
         ScriptBehaviourTest::SetUp();
-        char pattern[] = "/tmp/dazaz-mono-XXXXXX";
-        m_Dir = mkdtemp(pattern);
+        m_Dir = m_Folder.path();
         m_Path = m_Dir + "/level0";
         CreatePathNamePersistentManager();
     }
@@ -47,8 +47,6 @@ protected:
             if (GetInstanceIDMap()->FindObject(object->GetInstanceID()) == object)
                 Object::Delete(object);
         CleanupPersistentManager();
-        unlink(m_Path.c_str());
-        rmdir(m_Dir.c_str());
         ScriptBehaviourTest::TearDown();
     }
 
@@ -87,6 +85,7 @@ protected:
         }
     }
 
+    TempFolder m_Folder{"dazaz-mono"};
     std::string m_Dir;
     std::string m_Path;
     std::vector<Object*> m_Loaded;

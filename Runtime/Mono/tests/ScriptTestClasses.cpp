@@ -7,13 +7,15 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
 
-namespace ScriptTests
-{
-namespace
+// This file's own helpers; the classes themselves belong to ScriptTests.
+namespace script_test_classes
 {
 constexpr const char* kEngine = "DazazEngine.dll";
 constexpr const char* kGame = "Assembly-CSharp.dll";
-} // namespace
+} // namespace script_test_classes
+
+namespace ScriptTests
+{
 
 std::vector<std::string>& Journal()
 {
@@ -28,7 +30,7 @@ void Note(const std::string& entry)
 
 void RenderTexture::DefineClass(ro2ded::ClassBuilder<RenderTexture>& c)
 {
-    c.Name(kEngine, "DazazEngine", "RenderTexture").Parent<Texture>();
+    c.Name(script_test_classes::kEngine, "DazazEngine", "RenderTexture").Parent<Texture>();
 }
 
 bool Sequence::MoveNextImpl()
@@ -56,7 +58,7 @@ Sequence* Sequence::Make(const char* name, std::vector<System::Object*> values)
 void Sequence::DefineClass(ro2ded::ClassBuilder<Sequence>& c)
 {
     using System::Collections::IEnumerator;
-    c.Name(kGame, "", "Sequence")
+    c.Name(script_test_classes::kGame, "", "Sequence")
         .Implements<IEnumerator>()
         .Field("m_Values", &Sequence::m_Values)
         .Field("m_Name", &Sequence::m_Name)
@@ -78,7 +80,7 @@ void LifeCycleScript::Awake()
 
 void LifeCycleScript::DefineClass(ro2ded::ClassBuilder<LifeCycleScript>& c)
 {
-    c.Name(kGame, "", "LifeCycleScript")
+    c.Name(script_test_classes::kGame, "", "LifeCycleScript")
         .Parent<DazazEngine::MonoBehaviour>()
         .Method("Awake", &LifeCycleScript::Awake)
         .Method("OnEnable", &LifeCycleScript::OnEnable)
@@ -92,7 +94,9 @@ void LifeCycleScript::DefineClass(ro2ded::ClassBuilder<LifeCycleScript>& c)
 
 void StartOnlyScript::DefineClass(ro2ded::ClassBuilder<StartOnlyScript>& c)
 {
-    c.Name(kGame, "", "StartOnlyScript").Parent<DazazEngine::MonoBehaviour>().Method("Start", &StartOnlyScript::Start);
+    c.Name(script_test_classes::kGame, "", "StartOnlyScript")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("Start", &StartOnlyScript::Start);
 }
 
 System::Collections::IEnumerator* CoroutineUpdateScript::Update()
@@ -102,7 +106,7 @@ System::Collections::IEnumerator* CoroutineUpdateScript::Update()
 }
 void CoroutineUpdateScript::DefineClass(ro2ded::ClassBuilder<CoroutineUpdateScript>& c)
 {
-    c.Name(kGame, "", "CoroutineUpdateScript")
+    c.Name(script_test_classes::kGame, "", "CoroutineUpdateScript")
         .Parent<DazazEngine::MonoBehaviour>()
         .Method("Update", &CoroutineUpdateScript::Update);
 }
@@ -114,20 +118,20 @@ System::Collections::IEnumerator* CoroutineStartScript::Start()
 }
 void CoroutineStartScript::DefineClass(ro2ded::ClassBuilder<CoroutineStartScript>& c)
 {
-    c.Name(kGame, "", "CoroutineStartScript")
+    c.Name(script_test_classes::kGame, "", "CoroutineStartScript")
         .Parent<DazazEngine::MonoBehaviour>()
         .Method("Start", &CoroutineStartScript::Start);
 }
 
 void RenderImageOne::DefineClass(ro2ded::ClassBuilder<RenderImageOne>& c)
 {
-    c.Name(kGame, "", "RenderImageOne")
+    c.Name(script_test_classes::kGame, "", "RenderImageOne")
         .Parent<DazazEngine::MonoBehaviour>()
         .Method("OnRenderImage", &RenderImageOne::OnRenderImage);
 }
 void RenderImageTextures::DefineClass(ro2ded::ClassBuilder<RenderImageTextures>& c)
 {
-    c.Name(kGame, "", "RenderImageTextures")
+    c.Name(script_test_classes::kGame, "", "RenderImageTextures")
         .Parent<DazazEngine::MonoBehaviour>()
         .Method("OnRenderImage", &RenderImageTextures::OnRenderImage);
 }
@@ -145,28 +149,28 @@ void NoteRenderImage(const char* name, Texture* source, Texture* destination)
 }
 void ImageEffectScript::DefineClass(ro2ded::ClassBuilder<ImageEffectScript>& c)
 {
-    c.Name(kGame, "", "ImageEffectScript")
+    c.Name(script_test_classes::kGame, "", "ImageEffectScript")
         .Parent<DazazEngine::MonoBehaviour>()
         .Method("Start", &ImageEffectScript::Start)
         .Method("OnRenderImage", &ImageEffectScript::OnRenderImage);
 }
 void OpaqueImageEffect::DefineClass(ro2ded::ClassBuilder<OpaqueImageEffect>& c)
 {
-    c.Name(kGame, "", "OpaqueImageEffect")
+    c.Name(script_test_classes::kGame, "", "OpaqueImageEffect")
         .Parent<DazazEngine::MonoBehaviour>()
         .Method("OnRenderImage", &OpaqueImageEffect::OnRenderImage)
         .MemberAttribute<DazazEngine::ImageEffectOpaque>();
 }
 void LDRImageEffect::DefineClass(ro2ded::ClassBuilder<LDRImageEffect>& c)
 {
-    c.Name(kGame, "", "LDRImageEffect")
+    c.Name(script_test_classes::kGame, "", "LDRImageEffect")
         .Parent<DazazEngine::MonoBehaviour>()
         .Method("OnRenderImage", &LDRImageEffect::OnRenderImage)
         .MemberAttribute<DazazEngine::ImageEffectTransformsToLDR>();
 }
 void OpaqueLDRImageEffect::DefineClass(ro2ded::ClassBuilder<OpaqueLDRImageEffect>& c)
 {
-    c.Name(kGame, "", "OpaqueLDRImageEffect")
+    c.Name(script_test_classes::kGame, "", "OpaqueLDRImageEffect")
         .Parent<DazazEngine::MonoBehaviour>()
         .Method("OnRenderImage", &OpaqueLDRImageEffect::OnRenderImage)
         .MemberAttribute<DazazEngine::ImageEffectTransformsToLDR>()
@@ -196,7 +200,7 @@ System::Collections::IEnumerator* Receiver::Routine()
 }
 void Receiver::DefineClass(ro2ded::ClassBuilder<Receiver>& c)
 {
-    c.Name(kGame, "", "Receiver")
+    c.Name(script_test_classes::kGame, "", "Receiver")
         .Parent<DazazEngine::MonoBehaviour>()
         .Method("Ping", &Receiver::Ping)
         .Method("TakeFloat", &Receiver::TakeFloat)
@@ -207,7 +211,7 @@ void Receiver::DefineClass(ro2ded::ClassBuilder<Receiver>& c)
 }
 void HolderScript::DefineClass(ro2ded::ClassBuilder<HolderScript>& c)
 {
-    c.Name(kGame, "", "HolderScript")
+    c.Name(script_test_classes::kGame, "", "HolderScript")
         .Parent<DazazEngine::MonoBehaviour>()
         .Field("m_Held", &HolderScript::m_Held)
         .Field("m_Array", &HolderScript::m_Array)
@@ -219,7 +223,7 @@ void MouseReceiver::NoteMessage(const char* message)
 }
 void MouseReceiver::DefineClass(ro2ded::ClassBuilder<MouseReceiver>& c)
 {
-    c.Name(kGame, "", "MouseReceiver")
+    c.Name(script_test_classes::kGame, "", "MouseReceiver")
         .Parent<DazazEngine::MonoBehaviour>()
         .Method("OnMouseDown", &MouseReceiver::OnMouseDown)
         .Method("OnMouseDrag", &MouseReceiver::OnMouseDrag)
@@ -236,16 +240,18 @@ void WaitingScript::Start()
 }
 void WaitingScript::DefineClass(ro2ded::ClassBuilder<WaitingScript>& c)
 {
-    c.Name(kGame, "", "WaitingScript").Parent<DazazEngine::MonoBehaviour>().Method("Start", &WaitingScript::Start);
+    c.Name(script_test_classes::kGame, "", "WaitingScript")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .Method("Start", &WaitingScript::Start);
 }
 void AbstractScript::DefineClass(ro2ded::ClassBuilder<AbstractScript>& c)
 {
-    c.Name(kGame, "", "AbstractScript").Parent<DazazEngine::MonoBehaviour>().Abstract();
+    c.Name(script_test_classes::kGame, "", "AbstractScript").Parent<DazazEngine::MonoBehaviour>().Abstract();
 }
 
 void MessageScript::DefineClass(ro2ded::ClassBuilder<MessageScript>& c)
 {
-    c.Name(kGame, "", "MessageScript")
+    c.Name(script_test_classes::kGame, "", "MessageScript")
         .Parent<DazazEngine::MonoBehaviour>()
         .Method("OnTestInt", &MessageScript::OnTestInt)
         .Method("OnTestTwo", &MessageScript::OnTestTwo)
@@ -255,7 +261,7 @@ void MessageScript::DefineClass(ro2ded::ClassBuilder<MessageScript>& c)
 
 void RenderObjectGUIScript::DefineClass(ro2ded::ClassBuilder<RenderObjectGUIScript>& c)
 {
-    c.Name(kGame, "", "RenderObjectGUIScript")
+    c.Name(script_test_classes::kGame, "", "RenderObjectGUIScript")
         .Parent<DazazEngine::MonoBehaviour>()
         .Method("Start", &RenderObjectGUIScript::Start)
         .Method("OnRenderObject", &RenderObjectGUIScript::OnRenderObject)
@@ -266,7 +272,7 @@ namespace Deep
 {
 void Receiver::DefineClass(ro2ded::ClassBuilder<Receiver>& c)
 {
-    c.Name(kGame, "Deep", "Receiver").Parent<DazazEngine::MonoBehaviour>();
+    c.Name(script_test_classes::kGame, "Deep", "Receiver").Parent<DazazEngine::MonoBehaviour>();
 }
 } // namespace Deep
 
@@ -274,11 +280,13 @@ void DefineScriptTestClasses()
 {
     ro2ded::DefineClasses<RenderTexture>();
 }
+} // namespace ScriptTests
 
-namespace
+namespace script_test_classes
 {
 void DefineGameAssembly()
 {
+    using namespace ScriptTests;
     ro2ded::DefineClasses<Sequence, LifeCycleScript, StartOnlyScript, CoroutineUpdateScript, CoroutineStartScript,
                           RenderImageOne, RenderImageTextures, Receiver, MessageScript, WaitingScript, AbstractScript,
                           Deep::Receiver, HolderScript, MouseReceiver, ImageEffectScript, OpaqueImageEffect,
@@ -288,5 +296,4 @@ struct GameAssemblyRegistration
 {
     GameAssemblyRegistration() { ro2ded::RegisterAssembly(kGame, &DefineGameAssembly); }
 } gGameAssemblyRegistration;
-} // namespace
-} // namespace ScriptTests
+} // namespace script_test_classes

@@ -14,6 +14,7 @@
 #include "Runtime/core/object/RegisterAllClasses.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
 
 namespace
 {
@@ -68,15 +69,7 @@ class UnloadSceneObjectsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        GetInitCleanupRegistry().RunInitializers();
-        DestroyTypeRegistry();
-        InitializeObjectCore();
-        TypeRegistry& registry = *GetTypeRegistry();
-        RegisterAllClasses(registry);
-        registry.BuildTypeIndices();
-        GetMessageHandler().Initialize(&registry, Object::GetClassTypeRecord());
-        registry.InitializeAllClasses();
-        GetMessageHandler().ResolveCallbacks();
+        StartObjectWorld([](TypeRegistry&) {});
 
         gSteps.clear();
         gChildren.clear();

@@ -16,6 +16,7 @@
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/RegisterAllClasses.h"
 #include "Runtime/core/object/TypeRegistry.h"
+#include "tests/support/ObjectWorld.h"
 
 namespace player_test
 {
@@ -99,24 +100,14 @@ bool WritePlayerDataFolder(const std::string& dataFolder, const DataFolderConten
 
 void SetUpWriterWorld()
 {
-    GetInitCleanupRegistry().RunInitializers();
-    DestroyTypeRegistry();
-    InitializeObjectCore();
-    TypeRegistry& registry = *GetTypeRegistry();
-    RegisterAllClasses(registry);
-    registry.BuildTypeIndices();
-    MessageHandler& handler = GetMessageHandler();
-    handler.Initialize(&registry, Object::GetClassTypeRecord());
-    registry.InitializeAllClasses();
-    handler.ResolveCallbacks();
+    StartObjectWorld([](TypeRegistry&) {});
     ManagerTable::InitializeClasses();
 }
 
 void TearDownWriterWorld()
 {
     DeleteAllObjects();
-    GetTypeRegistry()->CleanupAllClasses();
-    GetMessageHandler().Cleanup();
+    StopObjectWorld();
     DestroyTypeRegistry();
     InitializeObjectCore();
 }

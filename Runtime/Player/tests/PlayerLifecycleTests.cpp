@@ -33,6 +33,7 @@
 #include "Runtime/core/threads/Thread.h"
 #include "Runtime/core/utilities/CommandLine.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 // Every scenario starts the engine of a fresh process: start-up runs once
 // per process and its clean-up cannot be undone. Each runs in a child that
@@ -69,9 +70,8 @@ int CountOccurrences(const std::string& text, const std::string& part)
 struct BundleFolder
 {
     explicit BundleFolder(const player_test::DataFolderContents& contents = player_test::DataFolderContents())
+        : folder("dazaz-player"), bundle(folder.path())
     {
-        char pattern[] = "/tmp/dazaz-player-XXXXXX";
-        bundle = mkdtemp(pattern);
         data = bundle + "/Data";
         mkdir(data.c_str(), 0755);
         player_test::SetUpWriterWorld();
@@ -79,14 +79,9 @@ struct BundleFolder
         player_test::TearDownWriterWorld();
     }
     ~BundleFolder() { Remove(); }
-    void Remove()
-    {
-        for (const char* name : {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets"})
-            unlink((data + "/" + name).c_str());
-        rmdir(data.c_str());
-        rmdir(bundle.c_str());
-    }
+    void Remove() { folder.Remove(); }
 
+    TempFolder folder;
     std::string bundle;
     std::string data;
     bool written = false;

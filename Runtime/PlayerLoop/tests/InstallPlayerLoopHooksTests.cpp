@@ -12,6 +12,7 @@
 #include "Runtime/PlayerLoop/tests/PlayerLoopTestSupport.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/utilities/CommandLine.h"
+#include "tests/support/ObjectWorld.h"
 
 namespace
 {
@@ -105,17 +106,12 @@ class InstallPlayerLoopHooksTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        GetInitCleanupRegistry().RunInitializers();
-        DestroyTypeRegistry();
-        InitializeObjectCore();
-        TypeRegistry& registry = *GetTypeRegistry();
-        RegisterAllClasses(registry);
-        registry.RegisterClass(MakeClassDescriptor<TestNamedAsset>(9701, kClassFlagNone));
-        registry.RegisterClass(MakeClassDescriptor<ScriptStageBehaviour>(9851, kClassFlagNone));
-        registry.BuildTypeIndices();
-        GetMessageHandler().Initialize(&registry, Object::GetClassTypeRecord());
-        registry.InitializeAllClasses();
-        GetMessageHandler().ResolveCallbacks();
+        StartObjectWorld(
+            [](TypeRegistry& registry)
+            {
+                RegisterTestClass<TestNamedAsset>(registry, 9701);
+                RegisterTestClass<ScriptStageBehaviour>(registry, 9851);
+            });
 
         time = std::make_unique<TimeManagerScope>(false);
         delayed = CreateObject<DelayedCallManager>();

@@ -12,6 +12,7 @@
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedInternalCalls.h"
 
 namespace lod_group_tests
 {
@@ -316,23 +317,31 @@ TEST_F(LODGroupTest, FirstVersionLevelsAreConvertedWithTheFadeModeSwapped)
 
 TEST_F(LODGroupTest, ScriptCallsAreRegisteredUnderTheirManagedNames)
 {
-    RegisterAllInternalCalls();
-    for (const char* name : {"INTERNAL_get_localReferencePoint", "INTERNAL_set_localReferencePoint", "get_size",
-                             "set_size", "get_lodCount", "get_fadeMode", "set_fadeMode", "get_animateCrossFading",
-                             "set_animateCrossFading", "get_enabled", "set_enabled", "RecalculateBounds", "ForceLOD",
-                             "get_crossFadeAnimationDuration", "set_crossFadeAnimationDuration"})
-        EXPECT_NE(nullptr, FindScriptingInternalCall((std::string("DazazEngine.LODGroup::") + name).c_str())) << name;
-    // The static duration reaches the process's manager.
-    auto set = reinterpret_cast<void (*)(float)>(
-        const_cast<void*>(FindScriptingInternalCall("DazazEngine.LODGroup::set_crossFadeAnimationDuration")));
-    auto get = reinterpret_cast<float (*)()>(
-        const_cast<void*>(FindScriptingInternalCall("DazazEngine.LODGroup::get_crossFadeAnimationDuration")));
-    ASSERT_TRUE(set != nullptr && get != nullptr);
-    const float before = get();
-    set(0.25f);
-    EXPECT_EQ(0.25f, GetLODGroupManager().GetCrossFadeAnimationDuration());
-    EXPECT_EQ(0.25f, get());
-    set(before);
-    ClearScriptingInternalCalls();
+    // The outer scope stands for a script world already running in the
+    // process: the test's own registration must leave it as it was.
+    ScopedInternalCalls running;
+    const size_t registered = GetScriptingInternalCallCount();
+    {
+        ScopedInternalCalls calls;
+        for (const char* name : {"INTERNAL_get_localReferencePoint", "INTERNAL_set_localReferencePoint", "get_size",
+                                 "set_size", "get_lodCount", "get_fadeMode", "set_fadeMode", "get_animateCrossFading",
+                                 "set_animateCrossFading", "get_enabled", "set_enabled", "RecalculateBounds",
+                                 "ForceLOD", "get_crossFadeAnimationDuration", "set_crossFadeAnimationDuration"})
+            EXPECT_NE(nullptr, FindScriptingInternalCall((std::string("DazazEngine.LODGroup::") + name).c_str()))
+                << name;
+        // The static duration reaches the process's manager.
+        auto set = reinterpret_cast<void (*)(float)>(
+            const_cast<void*>(FindScriptingInternalCall("DazazEngine.LODGroup::set_crossFadeAnimationDuration")));
+        auto get = reinterpret_cast<float (*)()>(
+            const_cast<void*>(FindScriptingInternalCall("DazazEngine.LODGroup::get_crossFadeAnimationDuration")));
+        ASSERT_TRUE(set != nullptr && get != nullptr);
+        const float before = get();
+        set(0.25f);
+        EXPECT_EQ(0.25f, GetLODGroupManager().GetCrossFadeAnimationDuration());
+        EXPECT_EQ(0.25f, get());
+        set(before);
+    }
+    EXPECT_EQ(registered, GetScriptingInternalCallCount());
+    EXPECT_NE(nullptr, FindScriptingInternalCall("DazazEngine.LODGroup::get_size"));
 }
 } // namespace lod_group_stored_form_tests

@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace renderer_scene_load_tests
 {
@@ -15,8 +16,7 @@ protected:
     {
         SetGfxDevice(&device);
         scene_test::SetUpSceneWorld();
-        char pattern[] = "/tmp/dazaz-renderers-XXXXXX";
-        m_Dir = mkdtemp(pattern);
+        m_Dir = m_Folder.path();
         m_PreviousDirectory = GetFileSystem().SetCurrentDirectory(m_Dir.c_str());
         SetBuildSceneList(&m_List);
         CreatePathNamePersistentManager();
@@ -30,8 +30,6 @@ protected:
         CleanupPersistentManager();
         SetBuildSceneList(nullptr);
         GetFileSystem().SetCurrentDirectory(m_PreviousDirectory.c_str());
-        unlink((m_Dir + "/level0").c_str());
-        rmdir(m_Dir.c_str());
         DestroyMeshVertexFormatManager();
         scene_test::TearDownSceneWorld();
         SetGfxDevice(nullptr);
@@ -72,6 +70,7 @@ protected:
 
     FakeGfxDevice device;
     scene_test::TestSceneList m_List{{"Assets/Scenes/Main.dazaz"}};
+    TempFolder m_Folder{"dazaz-renderers"};
     std::string m_Dir;
     core::string m_PreviousDirectory;
 };

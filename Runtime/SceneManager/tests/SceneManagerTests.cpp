@@ -9,6 +9,7 @@
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/serialize/CopySerialized.h"
+#include "tests/support/TempFolder.h"
 
 using namespace scene_test;
 
@@ -25,8 +26,7 @@ protected:
     void SetUp() override
     {
         SetUpSceneWorld();
-        char pattern[] = "/tmp/dazaz-scene-XXXXXX";
-        m_Dir = mkdtemp(pattern);
+        m_Dir = m_Folder.path();
         ASSERT_TRUE(WriteLevelFile(m_Dir + "/level0", {{"Root", -1}, {"Child", 0}, {"Other", -1}}));
         ASSERT_TRUE(WriteSharedAssetsFile(m_Dir + "/sharedassets0.assets"));
         ASSERT_TRUE(WriteLevelFile(m_Dir + "/level1", {{"Second", -1}}));
@@ -43,9 +43,6 @@ protected:
         CleanupPersistentManager();
         SetBuildSceneList(nullptr);
         GetFileSystem().SetCurrentDirectory(m_PreviousDirectory.c_str());
-        for (const char* name : {"level0", "level1", "sharedassets0.assets"})
-            unlink((m_Dir + "/" + name).c_str());
-        rmdir(m_Dir.c_str());
         TearDownSceneWorld();
     }
 
@@ -75,6 +72,7 @@ protected:
     }
 
     TestSceneList m_List{kScenePaths};
+    TempFolder m_Folder{"dazaz-scene"};
     std::string m_Dir;
     core::string m_PreviousDirectory;
 };

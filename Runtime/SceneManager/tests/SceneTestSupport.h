@@ -24,6 +24,7 @@
 #include "Runtime/core/object/RegisterAllClasses.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 // Records the level indices it was told about.
@@ -78,19 +79,13 @@ struct FixtureNode
 
 inline void SetUpSceneWorld()
 {
-    GetInitCleanupRegistry().RunInitializers();
-    DestroyTypeRegistry();
-    InitializeObjectCore();
-    TypeRegistry& registry = *GetTypeRegistry();
-    RegisterAllClasses(registry);
-    registry.RegisterClass(MakeClassDescriptor<LevelProbe>(kLevelProbeClassID, kClassFlagNone));
-    registry.RegisterClass(MakeClassDescriptor<SceneTestLevelManager>(kSceneTestLevelManagerClassID, kClassFlagNone));
-    registry.BuildTypeIndices();
-    MessageHandler& handler = GetMessageHandler();
-    handler.Initialize(&registry, Object::GetClassTypeRecord());
-    registry.InitializeAllClasses();
-    RegisterMessageHandler<&LevelProbe::OnLevelWasLoaded>(kOnLevelWasLoaded);
-    handler.ResolveCallbacks();
+    StartObjectWorld(
+        [](TypeRegistry& registry)
+        {
+            RegisterTestClass<LevelProbe>(registry, kLevelProbeClassID);
+            RegisterTestClass<SceneTestLevelManager>(registry, kSceneTestLevelManagerClassID);
+        },
+        [] { RegisterMessageHandler<&LevelProbe::OnLevelWasLoaded>(kOnLevelWasLoaded); });
     ManagerTable::InitializeClasses();
 }
 
@@ -121,8 +116,7 @@ inline void DeleteAllObjects()
 inline void TearDownSceneWorld()
 {
     DeleteAllObjects();
-    GetTypeRegistry()->CleanupAllClasses();
-    GetMessageHandler().Cleanup();
+    StopObjectWorld();
 }
 
 // A runtime game object with a transform (and optionally a probe), active.

@@ -15,6 +15,8 @@
 #include "Runtime/core/utilities/AssetReference.h"
 #include "Runtime/serialize/TransferBase.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "tests/support/ObjectWorld.h"
+#include "tests/support/TempFolder.h"
 
 using namespace sfile_test;
 
@@ -106,23 +108,20 @@ class PersistentManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        GetInitCleanupRegistry().RunInitializers();
-        DestroyTypeRegistry();
-        InitializeObjectCore();
-        TypeRegistry& registry = *GetTypeRegistry();
-        RegisterAllClasses(registry);
-        registry.RegisterClass(MakeClassDescriptor<SFTestAsset>(kAssetClassID, kClassFlagNone));
-        registry.RegisterClass(MakeClassDescriptor<SFTestOther>(kOtherClassID, kClassFlagNone));
-        registry.RegisterClass(MakeClassDescriptor<PMTestRef>(kRefClassID, kClassFlagNone));
-        registry.BuildTypeIndices();
+        RebuildGlobalTypeRegistry(true,
+                                  [](TypeRegistry& registry)
+                                  {
+                                      RegisterTestClass<SFTestAsset>(registry, kAssetClassID);
+                                      RegisterTestClass<SFTestOther>(registry, kOtherClassID);
+                                      RegisterTestClass<PMTestRef>(registry, kRefClassID);
+                                  });
         ManagerTable::InitializeClasses();
 
         PMTestRef::sDereferenceWhileReading = false;
         PMTestRef::sDereferenced = false;
         PMTestRef::sDereferenceResult = nullptr;
 
-        char pattern[] = "/tmp/dazaz-pm-XXXXXX";
-        m_Dir = mkdtemp(pattern);
+        m_Dir = m_Folder.path();
         CreatePathNamePersistentManager();
     }
     void TearDown() override
@@ -134,9 +133,6 @@ protected:
             live.push_back(it->value);
         for (Object* object : live)
             Object::DeleteLocked(object);
-        for (const std::string& path : m_Files)
-            unlink(path.c_str());
-        rmdir(m_Dir.c_str());
     }
 
     std::string PathOf(const std::string& name)
@@ -181,6 +177,7 @@ protected:
 
     PathNamePersistentManager& Manager() { return GetPersistentManager(); }
 
+    TempFolder m_Folder{"dazaz-pm"};
     std::string m_Dir;
     std::vector<std::string> m_Files;
 };

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
@@ -9,6 +10,8 @@
 #include "Runtime/serialize/ResourceImage.h"
 #include "Runtime/serialize/ResourceImageGroup.h"
 #include "Runtime/serialize/StreamingInfo.h"
+#include "tests/support/ObjectWorld.h"
+#include "tests/support/TempFolder.h"
 
 using namespace sfile_test;
 
@@ -88,20 +91,16 @@ class ResourceImageFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        GetInitCleanupRegistry().RunInitializers();
-        DestroyTypeRegistry();
-        InitializeObjectCore();
-        TypeRegistry& registry = *GetTypeRegistry();
-        RegisterAllClasses(registry);
-        registry.RegisterClass(MakeClassDescriptor<SFResAsset>(kResAssetClassID, kClassFlagNone));
-        registry.BuildTypeIndices();
+        RebuildGlobalTypeRegistry(true, [](TypeRegistry& registry)
+                                  { RegisterTestClass<SFResAsset>(registry, kResAssetClassID); });
         ManagerTable::InitializeClasses();
         SFResAsset::sWriteExtra = false;
         SFResAsset::sTakeBytes = true;
 
-        char pattern[] = "/tmp/dazaz-resimage-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        m_Dir = pattern;
+        // A test that starts over (TearDown, SetUp) gets an empty folder.
+        m_Folder = std::make_unique<TempFolder>("dazaz-resimage");
+        ASSERT_FALSE(m_Folder->path().empty());
+        m_Dir = m_Folder->path();
         m_Path = m_Dir + "/sharedassets0.assets";
         CreatePathNamePersistentManager();
     }
@@ -115,8 +114,7 @@ protected:
             Object::DeleteLocked(object);
         SFResAsset::sWriteExtra = false;
         SFResAsset::sTakeBytes = true;
-        const std::string command = "rm -rf '" + m_Dir + "'";
-        ASSERT_EQ(0, system(command.c_str()));
+        m_Folder.reset();
     }
 
     void WriteCompanion(const char* extension, const std::vector<UInt8>& bytes)
@@ -150,6 +148,7 @@ protected:
         return object != nullptr && object->Is<SFResAsset>() ? static_cast<SFResAsset*>(object) : nullptr;
     }
 
+    std::unique_ptr<TempFolder> m_Folder;
     std::string m_Dir;
     std::string m_Path;
 };

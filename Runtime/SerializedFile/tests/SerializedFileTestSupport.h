@@ -19,6 +19,7 @@
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 // An asset with fields of every width, an aligned bool, a string and arrays,
@@ -105,14 +106,12 @@ const SInt32 kOtherClassID = 9802;
 
 inline void SetUpRegistry()
 {
-    GetInitCleanupRegistry().RunInitializers();
-    DestroyTypeRegistry();
-    InitializeObjectCore();
-    TypeRegistry& registry = *GetTypeRegistry();
-    RegisterAllClasses(registry);
-    registry.RegisterClass(MakeClassDescriptor<SFTestAsset>(kAssetClassID, kClassFlagNone));
-    registry.RegisterClass(MakeClassDescriptor<SFTestOther>(kOtherClassID, kClassFlagNone));
-    registry.BuildTypeIndices();
+    RebuildGlobalTypeRegistry(true,
+                              [](TypeRegistry& registry)
+                              {
+                                  RegisterTestClass<SFTestAsset>(registry, kAssetClassID);
+                                  RegisterTestClass<SFTestOther>(registry, kOtherClassID);
+                              });
 }
 
 // A scratch file path that the holder removes.

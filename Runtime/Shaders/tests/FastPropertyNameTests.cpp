@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -9,7 +10,7 @@
 
 namespace fast_property_name_tests
 {
-// Queued before the table exists: the queue keeps their addresses.
+// Made before the table exists.
 FastPropertyName gEarlyColor;
 FastPropertyName gEarlyFirst;
 FastPropertyName gEarlySecond;
@@ -38,9 +39,12 @@ TEST_F(FastPropertyNameTest, EarlyNamesAreAnsweredInQueueOrderWhenTheTableIsMade
         gEarlyMany[i].index = -1;
         gEarlyMany[i].Init(names[i]);
     }
-    EXPECT_EQ(-1, gEarlyColor.index);
+    const SInt32 earlyColor = gEarlyColor.index;
+    const SInt32 earlyLast = gEarlyMany[1199].index;
 
     FastPropertyName::InitializeNameTable();
+    EXPECT_EQ(earlyColor, gEarlyColor.index);
+    EXPECT_EQ(earlyLast, gEarlyMany[1199].index);
     EXPECT_EQ(FastPropertyName("_Color").index, gEarlyColor.index);
     EXPECT_EQ(gEarlyColor.index + 1, gEarlyFirst.index);
     EXPECT_EQ(gEarlyFirst.index + 1, gEarlySecond.index);
@@ -149,5 +153,40 @@ TEST_F(FastPropertyNameTest, TransientTextIsNeverQueued)
     FastPropertyName::InitializeNameTable();
     EXPECT_EQ(FastPropertyName("_Built_ST").index, FastPropertyName::FromTransientText("_Built_ST").index);
     EXPECT_NE(-1, FastPropertyName::FromTransientText("_Built_ST").index);
+}
+
+// A name made on the stack before the table exists: it holds its final id at
+// once, and nothing writes to its slot or reads its text once it is gone.
+SInt32 EarlyStackNameId(const char* name)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%s", name);
+    const FastPropertyName early(text);
+    std::memset(text, 'x', sizeof(text) - 1);
+    return early.index;
+}
+
+TEST_F(FastPropertyNameTest, NamesMadeOnTheStackBeforeTheTableGetTheirIdsAtOnce)
+{
+    FastPropertyName::CleanupNameTable();
+    const SInt32 ordinary = EarlyStackNameId("fast_property_name_tests_on_stack");
+    const SInt32 again = EarlyStackNameId("fast_property_name_tests_on_stack");
+    const SInt32 next = EarlyStackNameId("fast_property_name_tests_on_stack_next");
+    const SInt32 white = EarlyStackNameId("white");
+    const SInt32 shadow = EarlyStackNameId("_World2Shadow2");
+    const SInt32 empty = EarlyStackNameId("");
+    const SInt32 noninit = EarlyStackNameId("<noninit>");
+    FastPropertyName::InitializeNameTable();
+
+    EXPECT_NE(-1, ordinary);
+    EXPECT_EQ(ordinary, again);
+    EXPECT_EQ(ordinary + 1, next);
+    EXPECT_EQ(FastPropertyName("fast_property_name_tests_on_stack").index, ordinary);
+    EXPECT_EQ(FastPropertyName("fast_property_name_tests_on_stack_next").index, next);
+    EXPECT_STREQ("fast_property_name_tests_on_stack", FastPropertyName::GetName(ordinary));
+    EXPECT_EQ(SInt32(0xC0000000u), white);
+    EXPECT_EQ(SInt32(0x80000008u), shadow);
+    EXPECT_EQ(0, empty);
+    EXPECT_EQ(-1, noninit);
 }
 } // namespace fast_property_name_tests

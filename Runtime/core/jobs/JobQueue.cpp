@@ -33,6 +33,8 @@ namespace
 AtomicStack* s_FreeHolders = nullptr;
 AtomicStack* s_FreeRecords = nullptr;
 int s_LiveQueues = 0;
+// Moves on each time the groups are freed, so fences made before read as done.
+std::atomic<UInt32> s_FenceEpoch{1};
 // Only queue creation and destruction take it; no job path does.
 std::mutex s_FreeListLock;
 
@@ -64,8 +66,18 @@ void ReleaseFreeLists()
     AtomicStack::Destroy(s_FreeRecords);
     s_FreeHolders = nullptr;
     s_FreeRecords = nullptr;
+    s_FenceEpoch.fetch_add(1, std::memory_order_release);
 }
 
+} // namespace
+
+UInt32 GetJobFenceEpoch()
+{
+    return s_FenceEpoch.load(std::memory_order_acquire);
+}
+
+namespace
+{
 JobRecord* AllocateRecord()
 {
     if (AtomicNode* node = s_FreeRecords->Pop())
@@ -223,6 +235,7 @@ JobQueue::JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor
     m_RootGroup = CreateJobGroup(0, JobFence(), &noRecords);
     m_RootFence.group = m_RootGroup;
     m_RootFence.tag = static_cast<UInt32>(m_RootGroup->LoadTag() + 2);
+    m_RootFence.epoch = GetJobFenceEpoch();
 
     m_Threads = new Thread[m_WorkerCount];
     for (int i = 0; i < m_WorkerCount; ++i)
@@ -348,7 +361,7 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     group->jobCount.store(count, std::memory_order_relaxed);
     group->completion = nullptr;
     group->completionUserData = nullptr;
-    group->dependency = dependency.group == m_RootGroup ? nullptr : dependency.group;
+    group->dependency = dependency.group == m_RootGroup || IsJobFenceStale(dependency) ? nullptr : dependency.group;
     group->dependencyTag = dependency.tag;
     group->mode = kJobScheduleDeferred;
     group->queue = this;
@@ -376,6 +389,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
     JobRecord* first = static_cast<JobRecord*>(TaggedWord::LoadAcquire(group->head, tag));
     fence.group = group;
     fence.tag = static_cast<UInt32>(tag + 2);
+    fence.epoch = GetJobFenceEpoch();
     // From the push or enqueue below on, the group may finish and be reused
     // at any time: nothing of it is read after that.
     if (mode == kJobScheduleImmediate)
@@ -404,6 +418,7 @@ JobFence JobQueue::PrepareBatchedGroup(JobGroup* group)
     JobFence fence;
     fence.group = group;
     fence.tag = static_cast<UInt32>(group->LoadTag() + 2);
+    fence.epoch = GetJobFenceEpoch();
     return fence;
 }
 

@@ -189,7 +189,7 @@ void SyncJobFence(JobFence& fence)
 
 void SyncJobFenceNoClear(const JobFence& fence)
 {
-    if (fence.IsEmpty() || fence.group->IsDone(fence.tag))
+    if (fence.IsEmpty() || IsJobFenceStale(fence) || fence.group->IsDone(fence.tag))
         return;
     if (JobQueue* queue = GetJobQueue())
     {
@@ -203,7 +203,7 @@ void SyncJobFenceNoClear(const JobFence& fence)
 
 bool IsJobFenceDone(const JobFence& fence)
 {
-    return fence.IsEmpty() || fence.group->IsDone(fence.tag);
+    return fence.IsEmpty() || IsJobFenceStale(fence) || fence.group->IsDone(fence.tag);
 }
 
 bool HelpExecuteOneJob()

@@ -129,24 +129,57 @@ void CachedStreamReader::ReadSlow(void* destination, UInt64 size)
         return;
     }
     SetPosition(position);
+    if (m_HasError)
+    {
+        // The block failed to load.
+        memset(out, 0, size);
+        return;
+    }
 
     // The part in the block holding the start.
     const UInt64 available = m_CacheEnd > m_Cursor ? static_cast<UInt64>(m_CacheEnd - m_Cursor) : 0;
     const UInt64 first = std::min(size, available);
-    memcpy(out, m_Cursor, first);
-    m_Cursor += size;
+    if (first > 0)
+        memcpy(out, m_Cursor, first);
     if (first == size)
+    {
+        m_Cursor += size;
         return;
+    }
 
-    // The rest in the block holding the end.
+    // The rest in the block holding the end, which must start right where
+    // the first part stopped and hold the rest.
+    const UInt64 rest = size - first;
     SetPosition(position + size);
     const UInt64 blockStart = static_cast<UInt64>(m_Block) * m_BlockSize;
-    memcpy(out + (blockStart - position), m_CacheStart, position + size - blockStart);
+    if (m_HasError || blockStart != position + first || static_cast<UInt64>(m_CacheEnd - m_CacheStart) < rest)
+    {
+        memset(out + first, 0, rest);
+        ReportCorruptedData();
+        return;
+    }
+    memcpy(out + first, m_CacheStart, rest);
+}
+
+void CachedStreamReader::ReadAtSlow(void* destination, UInt64 position, size_t width)
+{
+    // The bounds are checked before the cursor moves: a position outside the
+    // locked block is not formed as a pointer into it.
+    CheckBounds(position, width);
+    if (m_HasError)
+    {
+        memset(destination, 0, width);
+        return;
+    }
+    SetPosition(position);
+    ReadSlow(destination, width);
 }
 
 void CachedStreamReader::Read(void* destination, UInt64 size)
 {
     char* out = static_cast<char*>(destination);
+    if (size == 0)
+        return;
     if (m_Cursor <= m_CacheEnd && size <= static_cast<UInt64>(m_CacheEnd - m_Cursor))
     {
         memcpy(out, m_Cursor, size);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -28,7 +29,8 @@ public:
     template <typename T> void ReadValue(T& value)
     {
         static_assert(std::is_trivially_copyable_v<T>, "plain values only");
-        if (m_Cursor + sizeof(T) <= m_CacheEnd)
+        // Measured as a difference: an empty source locks no bytes (null).
+        if (m_CacheEnd - m_Cursor >= static_cast<ptrdiff_t>(sizeof(T)))
         {
             memcpy(&value, m_Cursor, sizeof(T));
             m_Cursor += sizeof(T);
@@ -41,7 +43,7 @@ public:
     template <typename T> void ReadByte(T& value)
     {
         static_assert(sizeof(T) == 1, "one byte");
-        if (m_Cursor + 1 <= m_CacheEnd)
+        if (m_CacheEnd - m_Cursor >= 1)
         {
             memcpy(&value, m_Cursor, 1);
             ++m_Cursor;
@@ -107,15 +109,16 @@ private:
     {
         const SInt64 offset =
             static_cast<SInt64>(position) - static_cast<SInt64>(static_cast<UInt64>(m_Block) * m_BlockSize);
-        m_Cursor = m_CacheStart + offset;
         if (offset >= 0 && offset + static_cast<SInt64>(width) <= m_CacheEnd - m_CacheStart)
         {
+            m_Cursor = m_CacheStart + offset;
             memcpy(destination, m_Cursor, width);
             m_Cursor += width;
         }
         else
-            ReadSlow(destination, width);
+            ReadAtSlow(destination, position, width);
     }
+    void ReadAtSlow(void* destination, UInt64 position, size_t width);
     void LockBlock(int block);
 
     char* m_Cursor;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/MessageIdentifier.h"
 #include "Runtime/core/object/Object.h"
@@ -34,6 +35,14 @@ void ObjectLinkList::AddNode(ObjectLinkNode& node)
 
 void ObjectLinkList::Link(ObjectLinkList& other)
 {
+    // Both entries would land in this list and each would name the same
+    // position as its partner, so every later removal would repair the
+    // wrong entry.
+    if (&other == this)
+    {
+        ErrorString("ObjectLinkList::Link: a list cannot be linked to itself");
+        return;
+    }
     const SInt32 mySize = static_cast<SInt32>(m_Entries.size());
     const SInt32 otherSize = static_cast<SInt32>(other.m_Entries.size());
     Append(&other, otherSize);
@@ -61,8 +70,8 @@ void ObjectLinkList::RemoveAt(SInt32 index)
 
 void ObjectLinkList::Clear()
 {
-    // From the last entry: removing the partner's entry may move one of this
-    // list's entries (a list linked to itself), never one before the current.
+    // From the last entry: removing the partner's entry never moves one of
+    // this list's entries (a list is never linked to itself).
     while (!m_Entries.empty())
     {
         const SInt32 last = static_cast<SInt32>(m_Entries.size()) - 1;

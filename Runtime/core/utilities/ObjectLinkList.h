@@ -53,7 +53,8 @@ public:
 
     // Moves the node here (out of any list it was in).
     void AddNode(ObjectLinkNode& node);
-    // Links this list and other both ways.
+    // Links this list and other both ways; a list is not linked to itself
+    // (refused with an error).
     void Link(ObjectLinkList& other);
     void RemoveAt(SInt32 index);
     // Detaches every node and removes this list from every linked list.

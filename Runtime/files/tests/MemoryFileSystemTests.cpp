@@ -14,6 +14,7 @@
 #include "Runtime/files/MemoryFileSystemMount.h"
 #include "Runtime/files/MultiBlocksMemoryFileData.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace
 {
@@ -24,16 +25,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(GetFileSystem().Mount(&memory));
-        char pattern[] = "/tmp/dazaz-files-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        disk = pattern;
+        ASSERT_FALSE(tempFolder.path().empty());
+        disk = tempFolder.path();
     }
-    void TearDown() override
-    {
-        GetFileSystem().Unmount(&memory);
-        std::string command = "rm -rf '" + disk + "'";
-        ASSERT_EQ(0, system(command.c_str()));
-    }
+    void TearDown() override { GetFileSystem().Unmount(&memory); }
 
     static bool WriteText(const std::string& path, const std::string& text, int mode = kFileOpenWrite)
     {
@@ -66,6 +61,7 @@ protected:
     }
 
     MemoryFileSystem memory;
+    TempFolder tempFolder{"dazaz-files"};
     std::string disk;
 };
 

@@ -17,6 +17,7 @@
 #include "Runtime/serialize/TypeTreeReadTransfer.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 // Kept apart from the other test files of its executable (jumbo units).
 namespace resource_image_group_tests
@@ -56,17 +57,11 @@ class ResourceImageGroupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/resgroupXXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        root = pattern;
+        ASSERT_FALSE(tempFolder.path().empty());
+        root = tempFolder.path();
         base = root + "/sharedassets0.assets";
     }
-    void TearDown() override
-    {
-        group.Release();
-        const std::string command = "rm -rf '" + root + "'";
-        ASSERT_EQ(0, system(command.c_str()));
-    }
+    void TearDown() override { group.Release(); }
     std::string Write(const std::string& path, const std::vector<UInt8>& bytes) const
     {
         FILE* file = fopen(path.c_str(), "wb");
@@ -80,6 +75,7 @@ protected:
         return path;
     }
 
+    TempFolder tempFolder{"resgroup"};
     std::string root;
     std::string base;
     ResourceImageGroup group;

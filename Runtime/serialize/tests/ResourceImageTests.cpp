@@ -9,6 +9,7 @@
 
 #include "Runtime/serialize/ResourceImage.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace
 {
@@ -19,14 +20,8 @@ class ResourceImageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/resimageXXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        root = pattern;
-    }
-    void TearDown() override
-    {
-        const std::string command = "rm -rf '" + root + "'";
-        ASSERT_EQ(0, system(command.c_str()));
+        ASSERT_FALSE(tempFolder.path().empty());
+        root = tempFolder.path();
     }
     core::string Write(const std::string& name, const std::vector<UInt8>& bytes) const
     {
@@ -42,6 +37,7 @@ protected:
         return core::string(path.c_str());
     }
 
+    TempFolder tempFolder{"resimage"};
     std::string root;
 };
 } // namespace

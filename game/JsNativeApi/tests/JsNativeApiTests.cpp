@@ -98,4 +98,28 @@ TEST_F(JsNativeApiTest, ScriptBuffersAreCheckedAgainstTheirLength)
     EXPECT_TRUE(JsValueType::IsNullOrUndefined(2));
     EXPECT_FALSE(JsValueType::IsNumber(128));
 }
+
+TEST_F(JsNativeApiTest, DebuggerDirectoryCountNeverExceedsTheList)
+{
+    auto* directories = System::ArrayOf<System::String*>::New(2);
+    (*directories)[0] = S(u"scripts");
+    struct Case
+    {
+        System::ArrayOf<System::String*>* array;
+        uint32_t requested;
+        uint32_t passed;
+    } cases[] = {
+        {directories, 1, 1}, {directories, 2, 2}, {directories, 5, 2}, {directories, 0xFFFFFFFFu, 2}, {nullptr, 3, 0}};
+    for (const Case& c : cases)
+    {
+        const JsDebuggerDirectories list(c.array, c.requested);
+        EXPECT_EQ(c.passed, list.count) << c.requested;
+        ASSERT_EQ(c.array ? 3u : 1u, list.pointers.size()) << c.requested;
+        EXPECT_EQ(nullptr, list.pointers.back());
+    }
+    const JsDebuggerDirectories list(directories, 9);
+    EXPECT_STREQ("scripts", list.pointers[0]);
+    EXPECT_EQ(nullptr, list.pointers[1]);
+    JsNativeApi::EnableDebugger(directories, 9, 0);
+}
 } // namespace js_native_api_tests

@@ -39,6 +39,9 @@ TEST(StackFrames, DemangledNamesSplitIntoScopesAndParameters)
 [[gnu::noinline]] std::vector<ro2ded::StackFrameInfo> CaptureFromHelper()
 {
     std::vector<ro2ded::StackFrameInfo> frames = ro2ded::CaptureStackFrames(0);
+    // Keeps the call out of tail position: an optimiser would otherwise jump
+    // to the capture and leave this frame off the stack.
+    asm volatile("" ::: "memory");
     return frames;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
 #include "tools/SampleDataBuilder/builder/SampleDataBuilder.h"
 #include "tools/SampleDataBuilder/builder/SampleShaderCompiler.h"
 
@@ -24,12 +25,6 @@ struct ParseCase
 class SceneTextTest : public ::testing::TestWithParam<ParseCase>
 {
 };
-
-std::string TempFolder()
-{
-    char pattern[] = "/tmp/dazaz-sample-XXXXXX";
-    return mkdtemp(pattern);
-}
 
 std::vector<unsigned char> ReadBytes(const std::string& path)
 {
@@ -210,7 +205,8 @@ TEST(SampleDataBuilderTest, ScriptClassesOfSceneObjectsFindTheirComponentClass)
         }
     EXPECT_EQ(1, bound);
 
-    const std::string folder = TempFolder();
+    const TempFolder temp("dazaz-sample");
+    const std::string folder = temp.path();
     std::filesystem::create_directories(folder + "/Scenes");
     std::filesystem::create_directories(folder + "/Scripts");
     std::ofstream(folder + "/ProjectSettings.txt") << "productName = T\n";
@@ -223,7 +219,6 @@ TEST(SampleDataBuilderTest, ScriptClassesOfSceneObjectsFindTheirComponentClass)
     SampleProject broken;
     EXPECT_FALSE(ReadSampleProject(folder, broken, error));
     EXPECT_EQ("cannot read the script-class map " + folder + "/Scripts/ScriptClassMap.json", error);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(SampleDataBuilderTest, SettingsLinesNeedAKey)
@@ -240,7 +235,8 @@ TEST(SampleDataBuilderTest, SettingsLinesNeedAKey)
 
 TEST(SampleDataBuilderTest, WritesTheDataFolderAsSerializedFiles)
 {
-    const std::string folder = TempFolder();
+    const TempFolder temp("dazaz-sample");
+    const std::string folder = temp.path();
     SampleProject project;
     project.settings = {{"scenes", "Assets/Scenes/A.dazaz"}, {"graphicsAPIs", "11, 8"}, {"productName", "Test"}};
     std::string error;
@@ -256,8 +252,6 @@ TEST(SampleDataBuilderTest, WritesTheDataFolderAsSerializedFiles)
         EXPECT_EQ(bytes.size(), fileSize) << name;
         unlink((folder + "/Data/" + name).c_str());
     }
-    rmdir((folder + "/Data").c_str());
-    rmdir(folder.c_str());
 }
 
 TEST(SampleDataBuilderTest, BadSettingsWriteNothingAndSayWhy)
@@ -275,7 +269,8 @@ TEST(SampleDataBuilderTest, BadSettingsWriteNothingAndSayWhy)
     };
     for (const Case& c : cases)
     {
-        const std::string folder = TempFolder();
+        const TempFolder temp("dazaz-sample");
+        const std::string folder = temp.path();
         SampleProject project;
         project.settings = c.settings;
         std::string error;
@@ -283,8 +278,6 @@ TEST(SampleDataBuilderTest, BadSettingsWriteNothingAndSayWhy)
         EXPECT_FALSE(WriteSampleData(project, folder + "/Data", error));
         EXPECT_EQ(c.error, error);
         EXPECT_NE(0, access((folder + "/Data/globalgamemanagers").c_str(), F_OK));
-        rmdir((folder + "/Data").c_str());
-        rmdir(folder.c_str());
     }
 }
 
@@ -307,8 +300,8 @@ TEST(SampleDataBuilderTest, ReadsTheSampleProject)
 // without them, plus the extra files.
 TEST(SampleDataBuilderTest, ScriptsFolderHoldsSourcesOrPrecompiledScripts)
 {
-    char pattern[] = "/tmp/dazaz-sample-scripts-XXXXXX";
-    const std::string folder = mkdtemp(pattern);
+    const TempFolder temp("dazaz-sample-scripts");
+    const std::string folder = temp.path();
     const std::string extra = folder + "/extra.jsc";
     std::ofstream(extra) << "encoded";
     for (bool precompiled : {false, true})
@@ -328,5 +321,4 @@ TEST(SampleDataBuilderTest, ScriptsFolderHoldsSourcesOrPrecompiledScripts)
         const std::string bytes((std::istreambuf_iterator<char>(level0)), std::istreambuf_iterator<char>());
         EXPECT_NE(std::string::npos, bytes.find("JsEngineHost"));
     }
-    std::filesystem::remove_all(folder);
 }

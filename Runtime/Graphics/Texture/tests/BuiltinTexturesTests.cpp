@@ -67,6 +67,30 @@ TEST_F(BuiltinTexturesTest, DitherLayersDefaultsAndSlots)
     }
 }
 
+// A world that deletes every object takes the built-in textures with it: the
+// getters must not keep answering with the deleted objects, and the next
+// start makes new ones.
+TEST_F(BuiltinTexturesTest, DeletingABuiltinTextureForgetsThemAll)
+{
+    InitializeBuiltinTextures();
+    Texture2D* white = GetWhiteTexture();
+    ASSERT_NE(nullptr, white);
+    ASSERT_EQ(white, FindBuiltinTexture("DazazWhite"));
+    Object::Delete(GetBlackTexture());
+    EXPECT_EQ(nullptr, GetWhiteTexture());
+    EXPECT_EQ(nullptr, GetBlackCubeTexture());
+    EXPECT_EQ(nullptr, FindBuiltinTexture("DazazWhite"));
+    EXPECT_EQ(0, GetBuiltinDefaultTextureIDForDimension(2));
+
+    InitializeBuiltinTextures();
+    ASSERT_NE(nullptr, GetBlackTexture());
+    EXPECT_EQ(GetBlackTexture(), FindBuiltinTexture("DazazBlack"));
+    // Deleting a texture that is not built in changes nothing.
+    Texture2D* other = CreateObject<Texture2D>();
+    Object::Delete(other);
+    EXPECT_NE(nullptr, GetWhiteTexture());
+}
+
 TEST(BuiltinTexturesOnMesa, CubeArrayDefaultExistsAfterStart)
 {
     ResetGraphicsCaps();

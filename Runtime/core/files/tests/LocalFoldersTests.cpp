@@ -3,6 +3,7 @@
 #include "Runtime/core/files/FileSystem.h"
 #include "Runtime/core/files/LocalFileSystemiPhone.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -19,9 +20,8 @@ class LocalFolders : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/localfoldersXXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        root = pattern;
+        ASSERT_FALSE(tempFolder.path().empty());
+        root = tempFolder.path();
         const char* home = getenv("HOME");
         hadHome = home != nullptr;
         if (hadHome)
@@ -40,8 +40,6 @@ protected:
         GetFileSystem().SetApplicationFolder(savedApplication.c_str());
         local().SetPersistentDataFolder("");
         local().SetTemporaryCacheFolder("");
-        std::string command = "rm -rf '" + root + "'";
-        ASSERT_EQ(0, system(command.c_str()));
     }
     static LocalFileSystemiPhone& local() { return GetFileSystem().GetLocalFileSystem(); }
     static bool IsDir(const std::string& path, mode_t* mode = nullptr)
@@ -54,6 +52,7 @@ protected:
         return true;
     }
 
+    TempFolder tempFolder{"localfolders"};
     std::string root;
     std::string savedHome;
     bool hadHome = false;

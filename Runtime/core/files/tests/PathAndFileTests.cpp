@@ -5,6 +5,7 @@
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/files/PathNameUtility.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -29,17 +30,11 @@ class FilesOnDisk : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/enginefilesXXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(pattern));
-        root = pattern;
+        ASSERT_FALSE(tempFolder.path().empty());
+        root = tempFolder.path();
         savedCwd = GetFileSystem().GetCurrentDirectory();
     }
-    void TearDown() override
-    {
-        GetFileSystem().SetCurrentDirectory(savedCwd.c_str());
-        std::string command = "chmod -R u+w '" + root + "' 2>/dev/null; rm -rf '" + root + "'";
-        ASSERT_EQ(0, system(command.c_str()));
-    }
+    void TearDown() override { GetFileSystem().SetCurrentDirectory(savedCwd.c_str()); }
     core::string P(const char* relative) const { return core::string((root + "/" + relative).c_str()); }
     static bool IsDir(const core::string& path)
     {
@@ -54,6 +49,7 @@ protected:
         fclose(f);
     }
 
+    TempFolder tempFolder{"enginefiles"};
     std::string root;
     core::string savedCwd;
 };

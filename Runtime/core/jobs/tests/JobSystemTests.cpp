@@ -2,6 +2,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <pthread.h>
+#include <sched.h>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -52,10 +54,37 @@ INSTANTIATE_TEST_SUITE_P(Table, JobWorkerCount,
                                            WorkerCountCase{500, 8, 128},  //
                                            WorkerCountCase{-7, 8, 1}));   // other negatives clamp to 0
 
+// The count follows the affinity mask: a process or thread pinned to fewer
+// processors than are online counts only those it may run on.
 TEST(ProcessorCount, MatchesTheOnlineProcessors)
 {
-    long online = sysconf(_SC_NPROCESSORS_ONLN);
-    EXPECT_EQ(online > 0 ? online : 1, GetProcessorCount());
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(allowed), &allowed));
+    const int usable = std::min<long>(online > 0 ? online : CPU_COUNT(&allowed), CPU_COUNT(&allowed));
+    EXPECT_EQ(usable, CountUsableProcessors());
+    EXPECT_EQ(std::max(usable, 1), GetProcessorCount());
+    EXPECT_LE(GetProcessorCount(), std::max(online, 1L));
+
+    // A thread pinned to one of the allowed processors counts one.
+    int pinnedCount = -1;
+    std::thread pinned(
+        [&]
+        {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                if (CPU_ISSET(cpu, &allowed))
+                {
+                    CPU_SET(cpu, &one);
+                    break;
+                }
+            if (pthread_setaffinity_np(pthread_self(), sizeof(one), &one) == 0)
+                pinnedCount = CountUsableProcessors();
+        });
+    pinned.join();
+    EXPECT_EQ(1, pinnedCount);
 }
 
 class JobSystemLifecycle : public JobSystemFixture
@@ -377,6 +406,37 @@ TEST_P(JobScheduling, MainThreadWaitingOnALongJobIsWokenByItsEnd)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     SyncJobFence(fence);
     EXPECT_TRUE(slow.done.load());
+}
+
+// The groups are freed with the last queue: a fence kept from before reads
+// as done, and waiting on it or depending on it never reads its group.
+TEST_P(JobScheduling, AFenceKeptPastTheQueuesEndReadsDone)
+{
+    std::atomic<int> counter{0};
+    JobFence kept;
+    ScheduleJob(kept, &Increment, &counter, Mode());
+    JobFence old = kept;
+    SyncJobFence(kept);
+    DestroyJobQueue();
+    ASSERT_FALSE(JobSystemExists());
+    EXPECT_TRUE(IsJobFenceDone(old));
+    SyncJobFenceNoClear(old);
+
+    // A new queue's groups may take the old group's place.
+    StartMainQueue(2);
+    Blocker blocker;
+    JobFence held;
+    ScheduleJob(held, &Blocker::Run, &blocker, Mode());
+    EXPECT_TRUE(IsJobFenceDone(old));
+    JobFence after;
+    ScheduleJobDepends(after, &Increment, &counter, old, Mode());
+    SyncJobFence(after);
+    EXPECT_EQ(2, counter.load());
+    JobFence waiting = old;
+    SyncJobFence(waiting);
+    EXPECT_TRUE(waiting.IsEmpty());
+    blocker.release.store(true);
+    SyncJobFence(held);
 }
 
 TEST(JobFenceBasics, AnEmptyFenceIsDone)

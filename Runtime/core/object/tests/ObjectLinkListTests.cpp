@@ -6,6 +6,7 @@
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/tests/ObjectTestClasses.h"
 #include "Runtime/core/utilities/ObjectLinkList.h"
+#include "tests/support/LogCapture.h"
 
 namespace object_link_list_tests
 {
@@ -67,6 +68,24 @@ TEST(ObjectLinkList, RemovalsAndClearsKeepBothSidesConsistent)
     b.Clear();
     EXPECT_EQ(1u, c.GetSize());
     ExpectConsistent(c);
+}
+
+TEST(ObjectLinkList, LinkingAListToItselfIsRefused)
+{
+    LogCapture log;
+    ObjectLinkList a, b;
+    ObjectLinkNode node;
+    a.AddNode(node);
+    a.Link(b);
+    a.Link(a);
+    EXPECT_EQ(2u, a.GetSize());
+    ASSERT_EQ(1u, log.messages.size());
+    EXPECT_NE(std::string::npos, log.messages[0].text.find("cannot be linked to itself"));
+    ExpectConsistent(a);
+    ExpectConsistent(b);
+    a.Clear();
+    EXPECT_EQ(0u, b.GetSize());
+    EXPECT_FALSE(node.IsLinked());
 }
 
 class LinkReceiver : public TestBaseObject

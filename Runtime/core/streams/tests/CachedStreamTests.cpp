@@ -34,6 +34,13 @@ public:
         *end = *start + std::min<UInt64>(blockSize, data.size() - begin);
         ++locks;
         ++locked;
+        failed = block == failBlock;
+    }
+    bool TakeReadFailure() override
+    {
+        const bool was = failed;
+        failed = false;
+        return was;
     }
     void UnlockCacheBlock(int) override { --locked; }
     UInt64 GetCacheSize() const override { return blockSize; }
@@ -50,6 +57,8 @@ public:
     int locks = 0;
     int locked = 0;
     mutable int lengthQueries = 0;
+    int failBlock = -1; // this block's loads fail
+    bool failed = false;
 };
 
 // A growing block sink.
@@ -413,4 +422,64 @@ TEST(BinaryStrings, LengthsBeyondTheRemainingBytesAreRefused)
         EXPECT_TRUE(reader.HasError()) << i;
         EXPECT_GE(CountCorrupted(log), 1u) << i;
     }
+}
+
+// An empty source locks no bytes at all (its block is null): every kind of
+// read is refused and yields zeros, reported once.
+TEST(CachedStreamReader, EmptySourceRefusesEveryRead)
+{
+    LogCapture log;
+    VectorSource source({}, 16);
+    CachedStreamReader reader;
+    reader.Init(source, 0, 0);
+    EXPECT_FALSE(reader.HasError());
+    EXPECT_EQ(0u, reader.GetRemainingBytes());
+    char none[1] = {'x'};
+    reader.Read(none, 0);
+    EXPECT_EQ('x', none[0]);
+    reader.Align();
+    EXPECT_FALSE(reader.HasError());
+
+    UInt32 value = 0xFFFFFFFF;
+    reader.ReadValue(value);
+    EXPECT_EQ(0u, value);
+    EXPECT_TRUE(reader.HasError());
+    const size_t reports = CountCorrupted(log); // the file end and the range end
+    EXPECT_GE(reports, 1u);
+    UInt8 byte = 0xFF;
+    reader.ReadByte(byte);
+    EXPECT_EQ(0u, byte);
+    value = 0xFFFFFFFF;
+    reader.ReadUInt32At(&value, 8);
+    EXPECT_EQ(0u, value);
+    char bytes[40];
+    std::fill(std::begin(bytes), std::end(bytes), 'x');
+    reader.Read(bytes, sizeof(bytes));
+    EXPECT_EQ(0, bytes[39]);
+    reader.Skip(4);
+    EXPECT_EQ(reports, log.messages.size());
+    EXPECT_EQ(0u, reader.End());
+}
+
+// A positional read into a block that fails to load yields zeros and writes
+// nothing outside the value.
+TEST(CachedStreamReader, PositionalReadIntoAFailedBlockStaysInsideTheValue)
+{
+    VectorSource source(Counting(64), 16);
+    source.failBlock = 2;
+    CachedStreamReader reader;
+    reader.Init(source, 0, 64);
+    struct
+    {
+        UInt32 before = 0xA5A5A5A5;
+        UInt32 value = 0xFFFFFFFF;
+        UInt32 after = 0x5A5A5A5A;
+    } guarded;
+    reader.ReadUInt32At(&guarded.value, 34);
+    EXPECT_EQ(0u, guarded.value);
+    EXPECT_EQ(0xA5A5A5A5u, guarded.before);
+    EXPECT_EQ(0x5A5A5A5Au, guarded.after);
+    EXPECT_TRUE(reader.HasError());
+    reader.End();
+    EXPECT_EQ(0, source.locked);
 }
