@@ -26,6 +26,7 @@
 #include "Runtime/Graphics/Texture/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/StartupClock.h"
 #include "Runtime/Lighting/QualitySettings.h"
@@ -485,6 +486,7 @@ void StartEngineGraphics(bool forceDirectRendering)
 {
     if (forceDirectRendering)
         SetRequestedGfxThreadingMode(kGfxThreadingModeDirect);
+    RenderTexture::InstallBackBufferActivation();
     if (InitializeGfxDevice(0) == nullptr)
         FailStartup("gfx device intialization failed");
     if (!PlayerInitEngineGraphics())

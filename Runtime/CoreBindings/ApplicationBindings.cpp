@@ -18,6 +18,7 @@
 #include "Runtime/Player/PlayerApplicationEvents.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/SceneManager/PreloadManager.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/PathNameUtility.h"
@@ -266,7 +267,10 @@ int GetStreamedBytes()
 bool CanStreamedLevelBeLoadedByName(ScriptingStringPtr name)
 {
     const BuildSettings* settings = GetBuildSettingsPointer();
-    return settings != nullptr && settings->GetBuildIndexOfScene(ScriptingStringToCoreString(name)) >= 0;
+    const core::string scene = ScriptingStringToCoreString(name);
+    if (settings != nullptr && settings->GetBuildIndexOfScene(scene) >= 0)
+        return true;
+    return IsSceneInLoadedBundle(scene);
 }
 bool CanStreamedLevelBeLoaded(int index)
 {

@@ -16,6 +16,7 @@ namespace
 {
 GfxThreadingMode gRequestedMode = kGfxThreadingModeAuto;
 PlayerLoopHookInstaller gHookInstaller = nullptr;
+BackBufferActivation gBackBufferActivation = nullptr;
 } // namespace
 
 void ParseGfxThreadingOptions()
@@ -39,6 +40,10 @@ void SetRequestedGfxThreadingMode(GfxThreadingMode mode)
 void SetPlayerLoopHookInstaller(PlayerLoopHookInstaller installer)
 {
     gHookInstaller = installer;
+}
+void SetBackBufferActivation(BackBufferActivation activate)
+{
+    gBackBufferActivation = activate;
 }
 void ApplyGfxJobsOption(bool& graphicsJobs, SInt32& graphicsJobMode)
 {
@@ -134,6 +139,8 @@ GfxDevice* InitializeGfxDevice(int extra)
         SetGfxDevice(device);
         GetGraphicsCaps().SetupAfterDeviceCreation();
         CreateTextureIdMap();
+        if (gBackBufferActivation)
+            gBackBufferActivation();
         if (gHookInstaller)
             gHookInstaller(kPlayerLoopBufferSwapSlot, &GfxDevice::CallPlayerLoopBufferSwap);
     }

@@ -51,6 +51,11 @@ enum
     kPlayerLoopBufferSwapSlot = 66
 };
 
+// Render textures live above the device: their layer installs the step
+// that makes the back buffer the active target once a device is created.
+typedef void (*BackBufferActivation)();
+void SetBackBufferActivation(BackBufferActivation activate);
+
 // Applies the "force-gfx-jobs" option, when given, to the player settings
 // graphics-jobs flag and mode (0 native, 1 legacy).
 void ApplyGfxJobsOption(bool& graphicsJobs, SInt32& graphicsJobMode);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/strings/CoreString.h"
 
 // One compiled shader program of a back end; owned by its sub-program.
@@ -37,6 +38,9 @@ struct SubProgram
     // Set by back ends whose programs reflect their own parameters: the
     // program's parameter block, which replaces the serialized one.
     const GpuProgramParameters* reflectedParameters = nullptr;
+    // Set by back ends that reflect: the property name ids the program
+    // reads, ascending.
+    dynamic_array<SInt32> usedPropertyIDs = dynamic_array<SInt32>(kMemTempAlloc);
 };
 
 enum GpuProgramTypeCode

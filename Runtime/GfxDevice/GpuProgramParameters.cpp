@@ -229,6 +229,22 @@ int GpuProgramParameters::AddConstantBuffer(SInt32 name, SInt32 size, SInt32 bin
     return int(m_ConstantBuffers.size() - 1);
 }
 
+void GpuProgramParameters::CollectNames(NameSet& names) const
+{
+    using gpu_program_parameters::AddName;
+    for (const ValueParameter& value : m_Values)
+        AddName(&names, value.name);
+    for (const ConstantBuffer& buffer : m_ConstantBuffers)
+        for (const ValueParameter& value : buffer.values)
+            AddName(&names, value.name);
+    for (const TextureParameter& texture : m_Textures)
+        AddName(&names, texture.name);
+    for (const RandomWriteParameter& target : m_RandomWrites)
+        AddName(&names, target.name);
+    for (const BufferParameter& buffer : m_Buffers)
+        AddName(&names, buffer.name);
+}
+
 void GpuProgramParameters::FinalizeParameters()
 {
     using namespace gpu_program_parameters;

@@ -111,6 +111,10 @@ public:
     // Appends a constant buffer and returns its index.
     int AddConstantBuffer(SInt32 name, SInt32 size, SInt32 binding, SInt32 kind);
 
+    // Adds the property name of every value (constant-buffer members too),
+    // texture, random-write target and buffer, built-in names left out.
+    void CollectNames(NameSet& names) const;
+
     // Sorts every value list scalars, vectors, matrices; counts them; sizes
     // the prepared-values block.
     void FinalizeParameters();

@@ -100,6 +100,19 @@ bool MonoBehaviour::HasActiveCoroutines() const
     return m_ActiveCoroutines.next != nullptr;
 }
 
+void MonoBehaviour::GetHeldManagedObjects(dynamic_array<ScriptingObjectPtr>& objects) const
+{
+    const Coroutine* sentinel = reinterpret_cast<const Coroutine*>(&m_ActiveCoroutines);
+    for (const Coroutine* c = m_ActiveCoroutines.next; c != nullptr && c != sentinel; c = c->next)
+    {
+        ScriptingObjectPtr held = c->enumerator.GetCachedStrongTarget();
+        if (held == nullptr && c->enumerator.HasHandle())
+            held = c->enumerator.Resolve();
+        if (held != nullptr)
+            objects.push_back(held);
+    }
+}
+
 // ---------------------------------------------------------------- names
 
 const char* MonoBehaviour::GetName() const

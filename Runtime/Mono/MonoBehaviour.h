@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/strings/CoreString.h"
 
@@ -105,6 +106,10 @@ public:
     // Coroutines.
     CoroutineLinks& GetActiveCoroutines() { return m_ActiveCoroutines; }
     bool HasActiveCoroutines() const;
+    // The managed objects the behaviour keeps through handles besides its
+    // own instance (the enumerators of its active coroutines), appended to
+    // objects; what they reach is as live as the behaviour.
+    void GetHeldManagedObjects(dynamic_array<ScriptingObjectPtr>& objects) const;
 
     // The camera's image-effect callback: the start sequence, then
     // OnRenderImage with the managed wrappers of both textures.

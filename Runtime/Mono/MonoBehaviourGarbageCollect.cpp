@@ -34,7 +34,12 @@ void ScanScriptComponent(Object& object, void* liveness, GarbageCollectorMarker&
 {
     MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(object);
     marker.MarkInstanceID(behaviour.GetScript().GetInstanceID());
-    ScriptingLivenessFromRoot(behaviour.GetInstance(), static_cast<ScriptingLivenessState*>(liveness));
+    ScriptingLivenessState* state = static_cast<ScriptingLivenessState*>(liveness);
+    ScriptingLivenessFromRoot(behaviour.GetInstance(), state);
+    dynamic_array<ScriptingObjectPtr> held(kMemTempAlloc);
+    behaviour.GetHeldManagedObjects(held);
+    for (ScriptingObjectPtr object : held)
+        ScriptingLivenessFromRoot(object, state);
 }
 
 void End(void* liveness)

@@ -306,7 +306,9 @@ void LoadSceneOperation::IntegrateMainThread()
     }
 
     manager.SceneLoaded(m_Scene, m_Mode);
-    if (m_Mode == kLoadSceneFirst && GetSceneManagerServices().executeInitializeOnLoad != nullptr)
+    // The runner picks the modes whose loads run the lists, as the hook
+    // before the objects awake does.
+    if (GetSceneManagerServices().executeInitializeOnLoad != nullptr)
         GetSceneManagerServices().executeInitializeOnLoad(m_Mode);
     ClearAwakeGroups();
     SetProgress(1.0f);

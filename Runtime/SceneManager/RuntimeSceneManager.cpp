@@ -284,6 +284,19 @@ Object* RuntimeSceneManager::GetLevelManager(DazazScene* scene, int index)
     return PPtr<Object>::Dereference(scene->GetLevelManagerID(index));
 }
 
+bool FindSceneInLoadedBundle(const core::string& name, core::string& scenePath, core::string& levelPath)
+{
+    PathNamePersistentManager* files = GetPersistentManagerIfExists();
+    return gServices.getSceneArchivePath != nullptr && gServices.getSceneArchivePath(name, scenePath, levelPath) &&
+           files != nullptr && files->IsExternalStream(levelPath);
+}
+
+bool IsSceneInLoadedBundle(const core::string& name)
+{
+    core::string scenePath, levelPath;
+    return FindSceneInLoadedBundle(name, scenePath, levelPath);
+}
+
 bool RuntimeSceneManager::FindSceneLookupInfo(const core::string& name, int buildIndex, SceneLookupInfo& info)
 {
     info = SceneLookupInfo();
@@ -292,9 +305,7 @@ bool RuntimeSceneManager::FindSceneLookupInfo(const core::string& name, int buil
     if (buildIndex == -1)
     {
         core::string scenePath, levelPath;
-        PathNamePersistentManager* files = GetPersistentManagerIfExists();
-        if (gServices.getSceneArchivePath != nullptr && gServices.getSceneArchivePath(name, scenePath, levelPath) &&
-            files != nullptr && files->IsExternalStream(levelPath))
+        if (FindSceneInLoadedBundle(name, scenePath, levelPath))
         {
             info.scenePath = scenePath;
             info.levelPath = levelPath;

@@ -135,6 +135,10 @@ void DestroyRuntimeSceneManager();
 // "sharedassets0.assets") as the first scene. The asynchronous form returns
 // the operation with the caller's reference; the synchronous form completes
 // the load and returns null.
+// A scene of that name in a loaded scene bundle whose level file the
+// persistent manager can read: its path and level file.
+bool FindSceneInLoadedBundle(const core::string& name, core::string& scenePath, core::string& levelPath);
+bool IsSceneInLoadedBundle(const core::string& name);
 LoadSceneOperation* LoadFirstScene(bool async);
 
 // The scene manager's own world destruction for single loads: destroys the

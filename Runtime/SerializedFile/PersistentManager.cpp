@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/core/files/AsyncReadManager.h"
+#include "Runtime/core/files/EngineFile.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
@@ -85,13 +86,18 @@ Object* FindLiveObject(InstanceID id)
     return map != nullptr ? map->FindObject(id) : nullptr;
 }
 
-// Why a file cannot be opened before it is tried: absent, or not a file (a
-// folder). Unreadable bytes show when the file is read.
+// Why a file cannot be opened before it is tried: absent, not a file (a
+// folder), or there but not to be opened (its size alone would otherwise
+// make it look truncated). Unreadable bytes show when the file is read.
 SerializedFileLoadFailure FindMissingFileFailure(const core::string& path)
 {
-    if (FileExists(path))
-        return kLoadFailureNone;
-    return PathExists(path) ? kLoadFailureNotAFile : kLoadFailureMissing;
+    if (!FileExists(path))
+        return PathExists(path) ? kLoadFailureNotAFile : kLoadFailureMissing;
+    EngineFile probe;
+    if (!probe.Open(path, 0, 0))
+        return kLoadFailureUnreadable;
+    probe.Close();
+    return kLoadFailureNone;
 }
 
 bool IsLive(InstanceID id)

@@ -685,7 +685,7 @@ void Material::PropertyChanged(FastPropertyName name)
     bool stale = false;
     int casterIndex = 0;
     if (ShaderForm::Pass* caster = shader->GetShadowCasterPass(shader->GetActiveSubShaderIndex(), casterIndex))
-        stale = std::binary_search(caster->m_UsedPropertyIDs.begin(), caster->m_UsedPropertyIDs.end(), name.index);
+        stale = ShaderForm::HasUsedPropertyID(caster->m_UsedPropertyIDs, name.index);
     if (!stale)
         stale = std::find(runtime->m_StatePropertyIDs.begin(), runtime->m_StatePropertyIDs.end(), name.index) !=
                 runtime->m_StatePropertyIDs.end();

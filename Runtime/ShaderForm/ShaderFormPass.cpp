@@ -149,6 +149,13 @@ bool SameKeywords(const UInt64 (&a)[4], const ShaderKeywordSet& b)
 {
     return a[0] == b.words[0] && a[1] == b.words[1] && a[2] == b.words[2] && a[3] == b.words[3];
 }
+
+// The global sheet without making the context (a texture destroyed after
+// shut-down finds none).
+ShaderPropertySheet* GlobalSheetIfExists()
+{
+    return gGlobalContext != nullptr ? gGlobalContext->properties : nullptr;
+}
 } // namespace shader_form_pass
 
 ShaderPassContext::ShaderPassContext() : properties(new ShaderPropertySheet(kMemShader)) {}
@@ -174,6 +181,7 @@ void ShaderPassContext::CreateGlobal()
 {
     if (shader_form_pass::gGlobalContext == nullptr)
         shader_form_pass::gGlobalContext = new ShaderPassContext();
+    SetGlobalShaderPropertySheetGetter(&shader_form_pass::GlobalSheetIfExists);
 }
 
 void ShaderPassContext::DestroyGlobal()
@@ -654,6 +662,10 @@ Pass* Pass::CreateFromSerialized(const SerializedPass& record, Shader* shader)
         return nullptr;
     Pass* pass = new Pass(kTypeNormal);
     pass->m_State.InitFromSerialized(state, pass->m_UsedPropertyIDs);
+    // Kept sorted from here on (programs merge their ids into it).
+    std::sort(pass->m_UsedPropertyIDs.begin(), pass->m_UsedPropertyIDs.end());
+    pass->m_UsedPropertyIDs.erase(std::unique(pass->m_UsedPropertyIDs.begin(), pass->m_UsedPropertyIDs.end()),
+                                  pass->m_UsedPropertyIDs.end());
     pass->m_Tags = state.m_Tags.tags;
     if (state.lighting && pass->m_Tags.find(kShaderTagLightMode) == pass->m_Tags.end())
         pass->m_Tags[kShaderTagLightMode] = kShaderTagVertex;

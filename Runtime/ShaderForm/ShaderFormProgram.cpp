@@ -1,5 +1,6 @@
 #include "Runtime/ShaderForm/ShaderFormProgram.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdio>
@@ -140,6 +141,8 @@ void SubProgram::EnsureGpuProgram()
         device.SetGpuProgramName(program, m_Name.c_str());
     if (program != nullptr)
         std::memcpy(program->m_MetadataWords, m_Channels, sizeof(m_Channels));
+    if (m_UsedPropertyIDs != nullptr && !request.usedPropertyIDs.empty())
+        AddUsedPropertyIDs(*m_UsedPropertyIDs, request.usedPropertyIDs.data(), request.usedPropertyIDs.size());
     if (request.reflectedParameters != nullptr)
         *m_Parameters = *request.reflectedParameters;
     if (request.channelMask != 0xFFFFFFFFu)
@@ -248,9 +251,35 @@ SubProgram* SubProgram::CreateFromSerialized(const SerializedSubProgram& record,
         params.AddBufferParameter(PropertyID(b.m_Name), b.m_Index, -1, -1, &names);
     params.FinalizeParameters();
     if (usedIDs != nullptr)
-        for (SInt32 id : names)
-            usedIDs->push_back(id);
+    {
+        dynamic_array<SInt32> ids(kMemTempAlloc);
+        ids.assign(names.begin(), names.end());
+        AddUsedPropertyIDs(*usedIDs, ids.data(), ids.size());
+    }
     return sub;
+}
+
+std::mutex& UsedPropertyIDsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+void AddUsedPropertyIDs(dynamic_array<SInt32>& list, const SInt32* ids, size_t count)
+{
+    std::lock_guard<std::mutex> lock(UsedPropertyIDsMutex());
+    for (size_t i = 0; i < count; ++i)
+    {
+        SInt32* at = std::lower_bound(list.begin(), list.end(), ids[i]);
+        if (at == list.end() || *at != ids[i])
+            list.insert(at, ids[i]);
+    }
+}
+
+bool HasUsedPropertyID(const dynamic_array<SInt32>& list, SInt32 id)
+{
+    std::lock_guard<std::mutex> lock(UsedPropertyIDsMutex());
+    return std::binary_search(list.begin(), list.end(), id);
 }
 
 Program::Program(int reserveCount, int kind)

@@ -32,6 +32,12 @@ UInt32 GetVariantGeneration();
 // Whether the device accepts programs of this type at all.
 bool CheckGpuProgramTypeUsable(int gpuProgramType, const Shader* shader);
 
+// A pass's list of the property ids its programs read stays sorted and free
+// of repeats; it grows when a device reports what a new program reads,
+// possibly on a render thread, so it is read and changed under one lock.
+void AddUsedPropertyIDs(dynamic_array<SInt32>& list, const SInt32* ids, size_t count);
+bool HasUsedPropertyID(const dynamic_array<SInt32>& list, SInt32 id);
+
 // One variant. Its device program is made on first use; the code and name
 // it was made from are dropped then.
 class SubProgram : public ::SubProgram

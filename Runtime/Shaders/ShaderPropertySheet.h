@@ -206,7 +206,8 @@ public:
     void SetTextureWithDimension(FastPropertyName name, SInt32 textureID, int dimension, int renderTargetValue);
     void SetTextureRaw(FastPropertyName name, const ShaderTextureRecord& record);
     void CopyTextureProperty(FastPropertyName name, const ShaderPropertySheet& source);
-    void ClearTextureID(SInt32 textureID);
+    // Sets every texture property holding that id to no texture.
+    void ClearTextureReferences(SInt32 textureID);
 
 protected:
     float* FloatsAt(UInt32 descriptor)
@@ -272,3 +273,10 @@ private:
     };
     dynamic_array<Pending> m_Pending;
 };
+
+// The global shader properties, as the shader pass layer keeps them: a
+// destroyed texture clears its id from them so that no later pass binds a
+// freed texture name. Null until that layer installs its getter.
+typedef ShaderPropertySheet* (*GlobalShaderPropertySheetGetter)();
+void SetGlobalShaderPropertySheetGetter(GlobalShaderPropertySheetGetter getter);
+ShaderPropertySheet* GetGlobalShaderPropertySheetIfExists();

@@ -295,7 +295,7 @@ void ShaderPropertySheet::CopyTextureProperty(FastPropertyName name, const Shade
     }
 }
 
-void ShaderPropertySheet::ClearTextureID(SInt32 textureID)
+void ShaderPropertySheet::ClearTextureReferences(SInt32 textureID)
 {
     for (int p = m_Ranges[kShaderPropTexture]; p < m_Ranges[kShaderPropTexture + 1]; ++p)
     {
@@ -303,4 +303,21 @@ void ShaderPropertySheet::ClearTextureID(SInt32 textureID)
         if (record.textureID == textureID)
             record.textureID = 0;
     }
+}
+
+namespace shader_property_sheet_textures
+{
+GlobalShaderPropertySheetGetter gGlobalSheetGetter = nullptr;
+} // namespace shader_property_sheet_textures
+
+void SetGlobalShaderPropertySheetGetter(GlobalShaderPropertySheetGetter getter)
+{
+    shader_property_sheet_textures::gGlobalSheetGetter = getter;
+}
+
+ShaderPropertySheet* GetGlobalShaderPropertySheetIfExists()
+{
+    return shader_property_sheet_textures::gGlobalSheetGetter != nullptr
+               ? shader_property_sheet_textures::gGlobalSheetGetter()
+               : nullptr;
 }

@@ -1,6 +1,7 @@
 #include "managed/engine/Application.h"
 
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/StaticEvent.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/Objects.h"
@@ -10,6 +11,11 @@ namespace DazazEngine
 void ApplicationLogCallback::DefineClass(ro2ded::ClassBuilder<ApplicationLogCallback>& c)
 {
     DefineDelegate(c, kEngineAssembly, kEngineNamespace, "ApplicationLogCallback");
+}
+
+void ApplicationLowMemoryCallback::DefineClass(ro2ded::ClassBuilder<ApplicationLowMemoryCallback>& c)
+{
+    DefineDelegate(c, kEngineAssembly, kEngineNamespace, "ApplicationLowMemoryCallback");
 }
 
 void Application::AdvertisingIdentifierCallback::DefineClass(ro2ded::ClassBuilder<AdvertisingIdentifierCallback>& c)
@@ -27,6 +33,20 @@ ApplicationLogCallback* AsLogCallback(System::Delegate* combined)
     return ro2ded::Cast<ApplicationLogCallback>(combined);
 }
 } // namespace ApplicationDetail
+
+void Application::ApplicationAddLowMemory(ApplicationLowMemoryCallback* handler)
+{
+    ChangeStaticEvent(s_LowMemoryHandler, handler, true);
+}
+void Application::ApplicationRemoveLowMemory(ApplicationLowMemoryCallback* handler)
+{
+    ChangeStaticEvent(s_LowMemoryHandler, handler, false);
+}
+void Application::CallLowMemory()
+{
+    if (ApplicationLowMemoryCallback* handler = s_LowMemoryHandler)
+        handler->Invoke();
+}
 
 void Application::ApplicationAddLogHandler(ApplicationLogCallback* handler)
 {
@@ -233,8 +253,12 @@ void Application::DefineClass(ro2ded::ClassBuilder<Application>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "Application")
         .Sealed()
+        .StaticField("s_LowMemoryHandler", &Application::s_LowMemoryHandler, ro2ded::kFieldPrivate)
         .StaticField("s_LogCallbackHandler", &Application::s_LogCallbackHandler, ro2ded::kFieldPrivate)
         .StaticField("s_LogCallbackHandlerThreaded", &Application::s_LogCallbackHandlerThreaded, ro2ded::kFieldPrivate)
+        .Method("add_lowMemory", &Application::ApplicationAddLowMemory)
+        .Method("remove_lowMemory", &Application::ApplicationRemoveLowMemory)
+        .Method("CallLowMemory", &Application::CallLowMemory)
         .Method("add_logMessageReceived", &Application::ApplicationAddLogHandler)
         .Method("remove_logMessageReceived", &Application::ApplicationRemoveLogHandler)
         .Method("add_logMessageReceivedThreaded", &Application::ApplicationAddThreadedLogHandler)

@@ -18,6 +18,12 @@ struct ApplicationLogCallback
     static void DefineClass(ro2ded::ClassBuilder<ApplicationLogCallback>& c);
 };
 
+// Handlers of the system's memory warning.
+struct ApplicationLowMemoryCallback : ro2ded::DelegateType<ApplicationLowMemoryCallback, void()>
+{
+    static void DefineClass(ro2ded::ClassBuilder<ApplicationLowMemoryCallback>& c);
+};
+
 struct Application : System::Object
 {
     // (advertising id, tracking enabled, error message).
@@ -27,9 +33,14 @@ struct Application : System::Object
         static void DefineClass(ro2ded::ClassBuilder<AdvertisingIdentifierCallback>& c);
     };
 
+    static inline ApplicationLowMemoryCallback* s_LowMemoryHandler = nullptr;
     static inline ApplicationLogCallback* s_LogCallbackHandler = nullptr;
     static inline ApplicationLogCallback* s_LogCallbackHandlerThreaded = nullptr;
 
+    static void ApplicationAddLowMemory(ApplicationLowMemoryCallback* handler);
+    static void ApplicationRemoveLowMemory(ApplicationLowMemoryCallback* handler);
+    // Called by the engine after the system's memory warning.
+    static void CallLowMemory();
     static void ApplicationAddLogHandler(ApplicationLogCallback* handler);
     static void ApplicationRemoveLogHandler(ApplicationLogCallback* handler);
     static void ApplicationAddThreadedLogHandler(ApplicationLogCallback* handler);

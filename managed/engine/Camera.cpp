@@ -93,11 +93,38 @@ GUIElement* GUILayer::GUILayerHitTest(Vector3 screenPosition)
     return CameraCalls::hitTest(this, &screenPosition);
 }
 
+void Camera::FireOnPreCull(Camera* camera)
+{
+    if (CameraRenderCallback* handler = preCullCallback)
+        handler->Invoke(camera);
+}
+void Camera::FireOnPreRender(Camera* camera)
+{
+    if (CameraRenderCallback* handler = preRenderCallback)
+        handler->Invoke(camera);
+}
+void Camera::FireOnPostRender(Camera* camera)
+{
+    if (CameraRenderCallback* handler = postRenderCallback)
+        handler->Invoke(camera);
+}
+
+void CameraRenderCallback::DefineClass(ro2ded::ClassBuilder<CameraRenderCallback>& c)
+{
+    DefineDelegate(c, kEngineAssembly, kEngineNamespace, "CameraRenderCallback");
+}
+
 void Camera::DefineClass(ro2ded::ClassBuilder<Camera>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "Camera")
         .Parent<Behaviour>()
         .Constructor<>()
+        .StaticField("preCullCallback", &Camera::preCullCallback)
+        .StaticField("preRenderCallback", &Camera::preRenderCallback)
+        .StaticField("postRenderCallback", &Camera::postRenderCallback)
+        .Method("FireOnPreCull", &Camera::FireOnPreCull)
+        .Method("FireOnPreRender", &Camera::FireOnPreRender)
+        .Method("FireOnPostRender", &Camera::FireOnPostRender)
         .Method("get_allCamerasCount", &Camera::get_allCamerasCount)
         .Method("GetAllCameras", &Camera::GetAllCameras)
         .Method("get_targetTexture", &Camera::get_targetTexture)

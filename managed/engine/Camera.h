@@ -5,13 +5,25 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/Screen.h"
 #include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/System/Delegate.h"
 
 // The camera members that the engine's pointer-event code asks of every
 // camera and the GUI layer's hit test: internal-call wrappers only.
 namespace DazazEngine
 {
+struct CameraRenderCallback;
+
 struct Camera : Behaviour
 {
+    // Plain public fields that their users assign and combine.
+    static inline CameraRenderCallback* preCullCallback = nullptr;
+    static inline CameraRenderCallback* preRenderCallback = nullptr;
+    static inline CameraRenderCallback* postRenderCallback = nullptr;
+    // Called by the engine around each camera's culling and rendering.
+    static void FireOnPreCull(Camera* camera);
+    static void FireOnPreRender(Camera* camera);
+    static void FireOnPostRender(Camera* camera);
+
     static int32_t get_allCamerasCount();
     // Fills cameras (as far as it is long); answers how many it filled.
     static int32_t GetAllCameras(System::ArrayOf<Camera*>* cameras);
@@ -30,6 +42,12 @@ struct Camera : Behaviour
     GameObject* CameraRaycastTry2D(Ray ray, float distance, int32_t layerMask);
 
     static void DefineClass(ro2ded::ClassBuilder<Camera>& c);
+};
+
+// The render events' handler type.
+struct CameraRenderCallback : ro2ded::DelegateType<CameraRenderCallback, void(Camera*)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<CameraRenderCallback>& c);
 };
 
 struct GUIElement : Behaviour

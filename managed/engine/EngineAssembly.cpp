@@ -80,7 +80,8 @@ void DefineEngineAssembly()
                           ObjectStack, DelegateReflection, ReturnTypeRule, ReturnTypeRuleAttribute, FloatRangeAttribute,
                           WebCamDevice>();
     ro2ded::DefineClasses<LogType, LogHandlerInterface, DebugLogHandler, EngineLogger, Debug, ApplicationLogCallback,
-                          Application, Application::AdvertisingIdentifierCallback, StackTraceUtility>();
+                          ApplicationLowMemoryCallback, Application, Application::AdvertisingIdentifierCallback,
+                          StackTraceUtility>();
     ro2ded::DefineClasses<SerializeField, SerializePrivateVariables, ISerializationCallbackReceiver, GradientColorKey,
                           GradientAlphaKey, Gradient, RectOffset>();
     ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,
@@ -88,7 +89,7 @@ void DefineEngineAssembly()
                           WWW, Texture, Texture2D, RenderTexture, LayerMask>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationService, Compass, Input, Gyroscope>();
-    ro2ded::DefineClasses<Camera, GUIElement, GUILayer, SendMouseEvents, HitInfo>();
+    ro2ded::DefineClasses<Camera, CameraRenderCallback, GUIElement, GUILayer, SendMouseEvents, HitInfo>();
     ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer, Display,
                           Display::DisplaysUpdatedHandler, BoneWeight, BoundingSphere>();
     ro2ded::DefineClasses<Shader, Material, MaterialPropertyBlock, ComputeBuffer, ComputeShader,

@@ -2,9 +2,11 @@
 #include <vector>
 
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
+#include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/core/files/PathNameUtility.h"
 #include "Runtime/core/hash/CRC32.h"
+#include "Runtime/core/object/InstanceIDMap.h"
 #include "Runtime/files/MemoryFileSystemMount.h"
 
 namespace asset_bundle_load_tests
@@ -218,6 +220,27 @@ TEST_F(BundleLoad, RequestsOfLoadedAssetsAreDoneAtOnceAndOthersWaitForTheQueue)
     none->GetAllAssets(all);
     EXPECT_TRUE(all.empty());
     none->Release();
+}
+
+TEST_F(BundleLoad, CompletedRequestsKeepTheirAssetsThroughUnusedAssetCollection)
+{
+    const std::string path = WriteBundle("held.bundle", BundleSpec(), "CAB-held");
+    AssetBundle* bundle = LoadAssetBundleFromFile(core::string(path.c_str()), 0, 0);
+    ASSERT_NE(nullptr, bundle);
+    AssetBundleLoadAssetOperation* request =
+        CreateAssetBundleLoadAssetOperation(*bundle, core::string("hero"), GameObject::GetClassTypeRecord(), false);
+    Object* asset = request->GetAsset();
+    ASSERT_NE(nullptr, asset);
+    ASSERT_TRUE(request->IsDone());
+    const InstanceID id = asset->GetInstanceID();
+
+    // Nothing but the uncollected request refers to the asset.
+    GarbageCollectSharedAssets(false);
+    EXPECT_EQ(asset, GetInstanceIDMap()->FindObject(id));
+
+    request->Release();
+    GarbageCollectSharedAssets(false);
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(id));
 }
 
 TEST_F(BundleLoad, DependencyChainIsFollowedLinkByLink)

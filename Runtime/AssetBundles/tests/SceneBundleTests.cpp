@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "Runtime/AssetBundles/tests/BundleTestSupport.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/threads/Thread.h"
 
 namespace scene_bundle_tests
@@ -51,6 +52,11 @@ TEST_F(SceneBundle, SceneLoadsByNameFromTheBundleArchive)
     ASSERT_NE(nullptr, bundle);
     EXPECT_TRUE(bundle->m_IsStreamedSceneAssetBundle);
 
+    // Scene availability (the scripts' streamed-level question) sees the
+    // bundle's scene; an unknown name stays unavailable.
+    EXPECT_TRUE(IsSceneInLoadedBundle(core::string("Level")));
+    EXPECT_FALSE(IsSceneInLoadedBundle(core::string("Elsewhere")));
+
     core::string scenePath, archivePath;
     ASSERT_TRUE(GetAssetBundleManager().GetSceneArchivePath(core::string("Level"), scenePath, archivePath));
     EXPECT_STREQ("assets/Level.dazaz", scenePath.c_str());
@@ -69,5 +75,8 @@ TEST_F(SceneBundle, SceneLoadsByNameFromTheBundleArchive)
     EXPECT_STREQ("assets/Level.dazaz", scene->GetPath().c_str());
     EXPECT_EQ((std::vector<std::string>{"Root", "Other"}), scene_test::RootNames(*scene));
     operation->Release();
+
+    UnloadAssetBundle(*bundle, false);
+    EXPECT_FALSE(IsSceneInLoadedBundle(core::string("Level")));
 }
 } // namespace scene_bundle_tests

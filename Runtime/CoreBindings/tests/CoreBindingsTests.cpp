@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "Classes/Shell/PlayerPrefs.h"
@@ -27,8 +28,11 @@
 #include "Runtime/scripting/CoreScriptingClasses.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
+#include "Runtime/scripting/ScriptingLookup.h"
+#include "Runtime/scripting/ScriptingManager.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Gyroscope.h"
 #include "managed/engine/Input.h"
@@ -333,6 +337,93 @@ TEST_F(CoreBindingsTest, LogEntriesReachManagedHandlersByThread)
     Application::ApplicationRemoveLogHandler(main);
     Debug::DebugLog(Text("after one removal"));
     EXPECT_EQ(3, gMainHandlerCalls);
+}
+
+// What the core class cache reports names something the engine assembly
+// lacks: a required class it does not define, or a method of such a class.
+TEST_F(CoreBindingsTest, CoreClassCacheReportsOnlyWhatTheEngineAssemblyLacks)
+{
+    LogCapture log;
+    RunScriptingCacheBuilders();
+    const std::string typePrefix = "Unable to find type [DazazEngine.dll]";
+    const std::string methodMarker = " in [DazazEngine.dll]";
+    std::set<std::string> seen;
+    for (const LogCapture::Message& message : log.messages)
+    {
+        std::string qualified;
+        if (message.text.rfind(typePrefix, 0) == 0)
+            qualified = message.text.substr(typePrefix.size());
+        else if (message.text.rfind("Unable to find method ", 0) == 0 &&
+                 message.text.find(methodMarker) != std::string::npos)
+            qualified = message.text.substr(message.text.find(methodMarker) + methodMarker.size());
+        else
+            continue;
+        EXPECT_TRUE(seen.insert(message.text).second) << "reported twice: " << message.text;
+        const size_t dot = qualified.rfind('.');
+        ASSERT_NE(std::string::npos, dot) << message.text;
+        EXPECT_EQ(nullptr, FindScriptingClass("DazazEngine.dll", qualified.substr(0, dot).c_str(),
+                                              qualified.substr(dot + 1).c_str()))
+            << message.text;
+    }
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    EXPECT_FALSE(core.application_CallLowMemory.IsNull());
+    EXPECT_FALSE(core.camera_FireOnPreCull.IsNull());
+    EXPECT_FALSE(core.camera_FireOnPreRender.IsNull());
+    EXPECT_FALSE(core.camera_FireOnPostRender.IsNull());
+}
+
+int gLowMemoryCalls = 0;
+void CountLowMemory()
+{
+    ++gLowMemoryCalls;
+}
+std::vector<std::pair<int, DazazEngine::Camera*>> gCameraEvents;
+template <int kEvent> void RecordCameraEvent(DazazEngine::Camera* camera)
+{
+    gCameraEvents.emplace_back(kEvent, camera);
+}
+
+TEST_F(CoreBindingsTest, EngineCallbacksReachTheScriptsHandlers)
+{
+    gLowMemoryCalls = 0;
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    auto invoke = [](ScriptingMethodPtr method, Ro2DedObject* argument)
+    {
+        ManagedInvocation call(method);
+        if (argument != nullptr)
+            call.AddObject(reinterpret_cast<ScriptingObjectPtr>(argument));
+        ScriptingObjectPtr exception = nullptr;
+        call.Invoke(&exception);
+        EXPECT_EQ(nullptr, exception);
+    };
+    // No handler: nothing to call.
+    invoke(core.application_CallLowMemory, nullptr);
+    auto* handler = DazazEngine::ApplicationLowMemoryCallback::Create(&CountLowMemory);
+    Application::ApplicationAddLowMemory(handler);
+    Application::ApplicationAddLowMemory(handler);
+    invoke(core.application_CallLowMemory, nullptr);
+    EXPECT_EQ(2, gLowMemoryCalls);
+    Application::ApplicationRemoveLowMemory(handler);
+    invoke(core.application_CallLowMemory, nullptr);
+    EXPECT_EQ(3, gLowMemoryCalls);
+    Application::ApplicationRemoveLowMemory(handler);
+    EXPECT_EQ(nullptr, Application::s_LowMemoryHandler);
+
+    gCameraEvents.clear();
+    using DazazEngine::CameraRenderCallback;
+    auto* camera = ro2ded::New<DazazEngine::Camera>();
+    invoke(core.camera_FireOnPreCull, camera);
+    DazazEngine::Camera::preCullCallback = CameraRenderCallback::Create(&RecordCameraEvent<0>);
+    DazazEngine::Camera::preRenderCallback = CameraRenderCallback::Create(&RecordCameraEvent<1>);
+    DazazEngine::Camera::postRenderCallback = CameraRenderCallback::Create(&RecordCameraEvent<2>);
+    invoke(core.camera_FireOnPreCull, camera);
+    invoke(core.camera_FireOnPreRender, camera);
+    invoke(core.camera_FireOnPostRender, camera);
+    DazazEngine::Camera::preCullCallback = nullptr;
+    DazazEngine::Camera::preRenderCallback = nullptr;
+    DazazEngine::Camera::postRenderCallback = nullptr;
+    EXPECT_EQ((std::vector<std::pair<int, DazazEngine::Camera*>>{{0, camera}, {1, camera}, {2, camera}}),
+              gCameraEvents);
 }
 
 TEST_F(CoreBindingsTest, LogCallbackIsRegisteredOnce)

@@ -355,6 +355,8 @@ void InitGLESCaps(GLWrapperGLES& gl, GraphicsCaps& caps, int& level)
     g.hasMapBufferRange = r.Desktop() || r.ES3x() || r.NC("GL_EXT_map_buffer_range") || r.NC("GL_ARB_map_buffer_range");
     g.hasCopyBuffer = r.Desktop() || r.ES3x() || r.NC("GL_ARB_copy_buffer");
     caps.supportsHalfFloatVertex = r.Desktop() || r.ES3x() || r.NC("GL_OES_vertex_half_float");
+    // Normalised signed bytes are core attribute data on every level.
+    caps.supportsSNormVertex = 1;
     g.hasLevel31Features = r.In(3, 12);
     caps.activeTier = GetGfxShellServices().getDeviceGeneration() > 17 ? 1 : 0;
     g.hasES3Compatibility = r.Desktop() && r.Has("GL_ARB_ES3_compatibility");

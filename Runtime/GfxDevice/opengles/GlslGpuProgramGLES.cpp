@@ -297,7 +297,12 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(GfxDeviceGLES& device, int programType, c
     // Values are prepared for this program's own layout, so the caller takes
     // the reflected block.
     if (record != nullptr)
+    {
         record->reflectedParameters = &m_Params;
+        GpuProgramParameters::NameSet names;
+        m_Params.CollectNames(names);
+        record->usedPropertyIDs.assign(names.begin(), names.end());
+    }
     BuildValueCacheLayout(m_Params, m_ValueCache);
     for (const GpuProgramParameters::ConstantBuffer& cb : m_Params.GetConstantBuffers())
         m_Device.UpdateConstantBuffer(cb.name, size_t(cb.size), nullptr);

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Image/ETCDecompression.h"
 #include "Runtime/Graphics/Image/PixelKernels.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
+#include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
@@ -477,7 +478,35 @@ bool DecompressImageRegion(const UInt8* data, int width, int height, TextureForm
 {
     if (data == nullptr || width <= 0 || height <= 0)
         return false;
-    if ((format >= 30 && format <= 33) || (format >= 48 && format <= 59))
+    if (format >= 48 && format <= 59)
+    {
+        // Each ASTC block decodes alone: only the blocks under the region.
+        static const int kSides[6] = {4, 5, 6, 8, 10, 12};
+        const int s = kSides[(format - 48) % 6];
+        const int blocksPerRow = (width + s - 1) / s;
+        const int blockRows = (height + s - 1) / s;
+        const int bx0 = std::clamp(x, 0, width - 1) / s;
+        const int by0 = std::clamp(y, 0, height - 1) / s;
+        const int bx1 = std::clamp((x + rectWidth + s - 1) / s, bx0 + 1, blocksPerRow);
+        const int by1 = std::clamp((y + rectHeight + s - 1) / s, by0 + 1, blockRows);
+        const int columns = bx1 - bx0;
+        const int rows = by1 - by0;
+        dynamic_array<UInt8> blocks(kMemTempAlloc);
+        blocks.resize_uninitialized(size_t(columns) * rows * 16);
+        for (int by = 0; by < rows; ++by)
+            std::memcpy(blocks.data() + size_t(by) * columns * 16, data + (size_t(by0 + by) * blocksPerRow + bx0) * 16,
+                        size_t(columns) * 16);
+        region.blockSize = s;
+        region.originX = bx0 * s;
+        region.originY = by0 * s;
+        region.width = columns * s;
+        region.height = rows * s;
+        region.buffer =
+            static_cast<UInt8*>(AllocateWithLabel(size_t(region.width) * region.height * 4, 16, kMemTempAlloc));
+        return DecompressAstc(blocks.data(), region.width, region.height, region.width, region.height, region.buffer, s,
+                              s);
+    }
+    if (format >= 30 && format <= 33)
     {
         region.buffer = static_cast<UInt8*>(AllocateWithLabel(size_t(width) * height * 4, 16, kMemTempAlloc));
         region.width = width;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/MipChain.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -765,6 +766,11 @@ void RenderTexture::ReleaseAll()
     dynamic_array<RenderTexture*> copy = render_texture::List();
     for (RenderTexture* rt : copy)
         rt->Release();
+}
+
+void RenderTexture::InstallBackBufferActivation()
+{
+    SetBackBufferActivation([] { SetActive(nullptr, 0, -1, 0, 0); });
 }
 
 void RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int cubeFace, int depthSlice, UInt32 flags)

@@ -110,6 +110,9 @@ public:
     void DestroySurfaces();
     void Release();
     static void ReleaseAll();
+    // Has every device created from now on start with the back buffer as
+    // its active target.
+    static void InstallBackBufferActivation();
     // Null selects the back buffer.
     static void SetActive(RenderTexture* texture, int mipLevel, int cubeFace, int depthSlice, UInt32 flags);
     static RenderTexture* FindByRenderSurface(RenderSurfaceBase* surface);

@@ -19,6 +19,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Shaders/DazazPropertySheet.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/log/LogMessage.h"
 
@@ -123,6 +124,11 @@ void Texture::SetName(const char* name)
 void Texture::CleanupBeforeDestroy()
 {
     TextureIdMap::RemoveTexture(m_TexID);
+    if (m_TexID.IsValid())
+    {
+        if (ShaderPropertySheet* globals = GetGlobalShaderPropertySheetIfExists())
+            globals->ClearTextureReferences(SInt32(m_TexID.m_ID));
+    }
     if (m_TexID.IsValid() && IsGfxDeviceActive())
         GetRealGfxDevice().FreeTextureID(m_TexID);
     m_TexID = TextureID();

@@ -10,6 +10,8 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureSheetBinding.h"
 #include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
 #include "Runtime/GraphicsBindings/ShaderValueBindings.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
@@ -313,6 +315,32 @@ TEST_F(GraphicsBindingsTest, GlobalValuesAndTheKeywordLimit)
         DazazEngine::Shader::EnableKeyword(String::New(("KEYWORD_" + std::to_string(i)).c_str()));
     EXPECT_EQ(1, CountLogged(log, "Maximum number (256) of shader keywords exceeded"));
     EXPECT_TRUE(DazazEngine::Shader::IsKeywordEnabled("KEYWORD_0"_s));
+}
+
+TEST_F(GraphicsBindingsTest, DestroyedTextureLeavesNoIdInTheGlobalProperties)
+{
+    ShaderPropertySheet& globals = *ShaderPassContext::GetGlobal().properties;
+    auto makeTexture = []
+    { return static_cast<Texture2D*>(Object::CreateByType(TypeOf<Texture2D>(), kInstanceIDNone, kMemTexture)); };
+    Texture2D* kept = makeTexture();
+    Texture2D* destroyed = makeTexture();
+    ASSERT_TRUE(destroyed->GetTextureID().IsValid());
+    const TextureSheetBinding keptBinding(*kept);
+    const TextureSheetBinding destroyedBinding(*destroyed);
+    globals.SetTexture(FastPropertyName("_KeptTex"), &keptBinding);
+    globals.SetTexture(FastPropertyName("_GoneTex"), &destroyedBinding);
+    globals.SetTexture(FastPropertyName("_GoneTexToo"), &destroyedBinding);
+    const SInt32 keptID = SInt32(kept->GetTextureID().m_ID);
+    auto idOf = [&](const char* name)
+    { return globals.GetTextureRecordAt(globals.FindTextureOffset(FastPropertyName(name)))->textureID; };
+    ASSERT_EQ(SInt32(destroyed->GetTextureID().m_ID), idOf("_GoneTex"));
+
+    // A later texture may get the freed id; the global names must not bind it.
+    Object::Delete(destroyed);
+    EXPECT_EQ(0, idOf("_GoneTex"));
+    EXPECT_EQ(0, idOf("_GoneTexToo"));
+    EXPECT_EQ(keptID, idOf("_KeptTex"));
+    Object::Delete(kept);
 }
 
 TEST_F(GraphicsBindingsTest, BuiltinIdsReachTheDeviceValuesWithinTheirTables)

@@ -8,6 +8,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/TextAsset.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/UnloadUnusedAssetsOperation.h"
 #include "managed/engine/AsyncOperation.h"
@@ -224,6 +225,28 @@ TEST_F(ResourcesBindingsTest, UnloadUnusedAssetsKeepsWhatManagedFieldsHold)
     EXPECT_TRUE(alive(go->GetInstanceID()));
     SetGarbageCollectSharedAssetsFunction(nullptr);
     DestroyPreloadManager();
+}
+
+// A running coroutine's enumerator keeps what it holds for as long as the
+// coroutine runs.
+TEST_F(ResourcesBindingsTest, RunningCoroutinesKeepWhatTheirEnumeratorsHold)
+{
+    GameObject* go = MakeObject("Runner");
+    MonoBehaviour* behaviour = AddScript(go, ClassOfScript<HolderScript>());
+    ASSERT_NE(nullptr, behaviour);
+    TextAsset* asset = CreateObject<TextAsset>();
+    const InstanceID id = asset->GetInstanceID();
+    // Waits a frame on the first step; the asset is its next value.
+    StartCoroutineManaged2(
+        *behaviour, Sequence::Make("holding", {nullptr, static_cast<System::Object*>(GetScriptingWrapper(asset))}));
+    ASSERT_TRUE(behaviour->HasActiveCoroutines());
+
+    GarbageCollectSharedAssets(true);
+    EXPECT_NE(nullptr, GetInstanceIDMap()->FindObject(id));
+
+    StopAllCoroutines(*behaviour);
+    GarbageCollectSharedAssets(true);
+    EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(id));
 }
 
 // Without managed references only engine references count: an object held

@@ -6,7 +6,9 @@
 #include "Runtime/BaseClasses/GarbageCollectSharedAssets.h"
 #include "Runtime/BaseClasses/transform/RectTransform.h"
 #include "Runtime/SceneManager/LoadOperation.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SceneManager/tests/SceneTestSupport.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/FileUtilities.h"
 #include "Runtime/serialize/CopySerialized.h"
 #include "tests/support/TempFolder.h"
@@ -261,6 +263,49 @@ TEST_F(SceneLoadingTest, FirstSceneLoadsAndActivatesOnTheLoadingThread)
     EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("level0"));
     EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("sharedassets0.assets"));
     operation->Release();
+}
+
+namespace
+{
+std::vector<int> gModesBeforeAwake;
+std::vector<int> gModesAfterLoad;
+void RecordModeBeforeAwake(int, AwakeFromLoadQueue&, int mode)
+{
+    gModesBeforeAwake.push_back(mode);
+}
+void RecordModeAfterLoad(int mode)
+{
+    gModesAfterLoad.push_back(mode);
+}
+} // namespace
+
+TEST_F(SceneLoadingTest, StartUpMethodRunnersSeeEveryLoadModeBeforeAndAfter)
+{
+    gModesBeforeAwake.clear();
+    gModesAfterLoad.clear();
+    const SceneManagerServices saved = GetSceneManagerServices();
+    SceneManagerServices services = saved;
+    services.executeInitializeOnLoad = &RecordModeAfterLoad;
+    SetSceneManagerServices(services);
+    GetGlobalCallbacks().beforeSceneAwake.Register(&RecordModeBeforeAwake);
+
+    // The runners decide which modes run the start-up lists (2 and 4), so
+    // both hear of every load, whatever its mode.
+    LoadSceneOperation* first = LoadFirstScene(true);
+    ASSERT_TRUE(RunFramesUntilDone(first));
+    first->Release();
+    for (int mode : {4, 1, 0})
+    {
+        LoadSceneOperation* operation = Scenes().LoadSceneAsync("Assets/Scenes/Level1.dazaz", "level1", "",
+                                                                DazazScene::Identifier(), 1, mode, false);
+        ASSERT_NE(nullptr, operation);
+        ASSERT_TRUE(RunFramesUntilDone(operation)) << mode;
+        operation->Release();
+    }
+    GetGlobalCallbacks().beforeSceneAwake.Unregister(&RecordModeBeforeAwake);
+    SetSceneManagerServices(saved);
+    EXPECT_EQ((std::vector<int>{2, 4, 1, 0}), gModesBeforeAwake);
+    EXPECT_EQ(gModesBeforeAwake, gModesAfterLoad);
 }
 
 TEST_F(SceneLoadingTest, HeldActivationStaysAtNinetyPercentAndHoldsLaterLoads)

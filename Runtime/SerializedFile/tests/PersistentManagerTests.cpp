@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -606,6 +607,38 @@ TEST_F(PersistentManagerTest, ExternalStreamReadsAByteRangeOfItsFile)
     EXPECT_FALSE(Manager().LoadExternalStream("archive:/CAB-3/CAB-3", path.c_str(), 0, 50, bytes.size()));
     EXPECT_FALSE(Manager().IsExternalStream("archive:/CAB-3/CAB-3"));
     EXPECT_NE(0, Manager().GetStreamSlot(Manager().FindOrAddStreamForPath("archive:/CAB-3/CAB-3", false)).loadResult);
+}
+
+// A file that is there but cannot be opened is named unreadable, whatever its
+// size says.
+TEST_F(PersistentManagerTest, FileThatCannotBeOpenedIsUnreadable)
+{
+    // Shorter than a header: read, it would look truncated.
+    const std::string locked = PathOf("locked");
+    const UInt8 bytes[6] = {0, 0, 0, 1, 0, 0};
+    ASSERT_TRUE(WriteFileBytes(bytes, sizeof(bytes), locked.c_str()));
+    ASSERT_EQ(0, chmod(locked.c_str(), 0));
+    auto reported = [&]
+    {
+        const std::string text(Manager().GetLoadErrorMessage(locked.c_str()).c_str());
+        return text == "Failed to load '" + locked + "': the file could not be read." &&
+               Manager().LoadFileCompletely(locked.c_str()) == 1;
+    };
+    if (geteuid() != 0)
+        EXPECT_TRUE(reported());
+    else
+    {
+        // Privileged processes open any file: the check runs in a child that
+        // gives up its privileges (the folder must stay reachable for it).
+        ASSERT_EQ(0, chmod(m_Dir.c_str(), 0755));
+        EXPECT_EXIT(
+            {
+                if (setgid(65534) != 0 || setuid(65534) != 0)
+                    _exit(2);
+                _exit(reported() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST_F(PersistentManagerTest, LoadErrorMessagesNameThePath)

@@ -2,16 +2,20 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderFormProgram.h"
 #include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -170,6 +174,29 @@ TEST_F(ShaderEndToEndGLES, StoredShaderLoadsAppliesItsPassAndDrawsItsColour)
     Shader::WarmupAllShaders();
     EXPECT_NE(std::string::npos, warm.ConsoleText().find("Shader warmup")) << warm.ConsoleText();
     EXPECT_EQ(0, warm.CountMessages("", kLogTypeError));
+}
+
+// A program made from code that declares no parameters: the device reports
+// what it reads, and the pass's sorted list takes it in.
+TEST_F(ShaderEndToEndGLES, DeviceReportsThePropertiesAProgramReads)
+{
+    const SInt32 colorID = FastPropertyName("_Color").index;
+    const SInt32 low = std::min(colorID, FastPropertyName("_Other").index) - 1;
+    dynamic_array<SInt32> used(kMemDynamicArray);
+    used.push_back(low);
+    const char* text = stored_shader_test::kFlatColourProgram;
+    dynamic_array<UInt8> code(kMemTempAlloc);
+    code.assign(reinterpret_cast<const UInt8*>(text), reinterpret_cast<const UInt8*>(text) + std::strlen(text));
+    ShaderKeywordSet keywords;
+    ShaderForm::SubProgram* sub = new ShaderForm::SubProgram("Test/Direct", 4, code, &used, keywords);
+    EXPECT_FALSE(HasUsedPropertyID(used, colorID));
+    sub->EnsureGpuProgram();
+    ASSERT_NE(nullptr, sub->GetGpuProgram());
+    EXPECT_TRUE(sub->GetGpuProgram()->IsSupported());
+    EXPECT_TRUE(HasUsedPropertyID(used, colorID));
+    EXPECT_TRUE(HasUsedPropertyID(used, low));
+    EXPECT_TRUE(std::is_sorted(used.begin(), used.end()));
+    delete sub;
 }
 
 TEST_F(ShaderEndToEndGLES, StoredMaterialOnItsShaderDrawsItsColourInEitherColourSpace)

@@ -172,7 +172,7 @@ TEST_F(ShaderSheetTextureTest, CompanionsFindDeclaredVectorsAndCopyAcrossSheets)
     ids.SetTextureFromID(Name("_D"), 0, 16, 8, 0.0625f, 0.125f);
     ExpectVector(ComputeTextureDecodeVector(0, 0), Companion(ids, "_D_HDR"));
     ExpectVector(Vector4f(1, 1, 1, 1), Companion(ids, "_D_TexelSize"));
-    ids.ClearTextureID(7);
+    ids.ClearTextureReferences(7);
     EXPECT_EQ(0, ids.GetTextureRecordAt(ids.FindTextureOffset(Name("_A")))->textureID);
     EXPECT_EQ(0, ids.GetTextureRecordAt(ids.FindTextureOffset(Name("_B")))->textureID);
     EXPECT_EQ(9, ids.GetTextureRecordAt(ids.FindTextureOffset(Name("_C")))->textureID);

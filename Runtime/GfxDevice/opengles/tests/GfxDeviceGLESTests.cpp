@@ -131,6 +131,7 @@ TEST_F(GLESDevice, InitializationFillsCapsInstallsTheHookAndTellsTheShell)
     EXPECT_EQ(caps.supportsTextureFormat[41], 1); // ETC2
     EXPECT_EQ(caps.supportsNativeShadowMap, 0);   // no GL_EXT_shadow_samplers
     EXPECT_EQ(caps.uvStartsAtBottom, 1);
+    EXPECT_EQ(caps.supportsSNormVertex, 1); // meshes keep 8-bit signed channels
     // The requirement check reads the context level and version the caps keep.
     EXPECT_EQ(caps.glContextLevel, kGLLevelES30);
     EXPECT_EQ(caps.glMajorVersion * 10 + caps.glMinorVersion, 32);

@@ -68,8 +68,8 @@ TEST(TextureDecompression, PvrtcRefusesGridsThatAreNotPowersOfTwo)
     {
         std::vector<UInt8> data(size_t(c.width) * c.height / 2, 0x5A);
         std::vector<UInt8> out(size_t(c.width) * c.height * 4, 7);
-        EXPECT_FALSE(DecompressNativeTextureFormat(c.format, 4, c.width, c.height, data.data(), c.width, c.height,
-                                                   out.data()))
+        EXPECT_FALSE(
+            DecompressNativeTextureFormat(c.format, 4, c.width, c.height, data.data(), c.width, c.height, out.data()))
             << c.format << " " << c.width << "x" << c.height;
         EXPECT_EQ(std::vector<UInt8>(out.size(), 7), out);
     }
@@ -142,6 +142,32 @@ TEST(TextureDecompression, AstcVoidExtentBlocksDecodeAndCopyTheImageRows)
     std::vector<ColorRGBA32> read(36);
     ASSERT_TRUE(GetImagePixels32(data.data(), 6, 6, 54, 0, 0, 6, 6, read.data()));
     EXPECT_EQ(read[35], ColorRGBA32(64, 64, 64, 255));
+}
+
+TEST(TextureDecompression, AstcRegionDecodesOnlyTheBlocksUnderIt)
+{
+    // 12 x 12 texels of 4 x 4 blocks, block k of one grey level 20 k.
+    std::vector<UInt8> data(9 * 16);
+    for (int k = 0; k < 9; ++k)
+    {
+        const UInt16 v = UInt16(20 * k * 257);
+        PutAstcVoidExtent(data.data() + k * 16, v, v, v, 0xFFFF);
+    }
+    auto grey = [](int block) { return ColorRGBA32(UInt8(20 * block), UInt8(20 * block), UInt8(20 * block), 255); };
+    {
+        DecompressedRegion region;
+        ASSERT_TRUE(DecompressImageRegion(data.data(), 12, 12, 48, 5, 6, 2, 2, region));
+        EXPECT_EQ(4, region.originX);
+        EXPECT_EQ(4, region.originY);
+        EXPECT_EQ(4, region.width);
+        EXPECT_EQ(4, region.height);
+        EXPECT_EQ(grey(4), region.Pixel(5, 6));
+    }
+    // A rectangle across four blocks, and single texels at the far corner.
+    std::vector<ColorRGBA32> read(4);
+    ASSERT_TRUE(GetImagePixels32(data.data(), 12, 12, 54, 7, 3, 2, 2, read.data()));
+    EXPECT_EQ((std::vector<ColorRGBA32>{grey(1), grey(2), grey(4), grey(5)}), read);
+    EXPECT_EQ(grey(8).ToColorRGBA(), GetImagePixel(data.data(), 12, 12, 48, false, 11, 11));
 }
 
 TEST(TextureDecompression, FormatsWithoutADecoderWriteNothing)

@@ -36,6 +36,27 @@ protected:
     RenderTexture* rt = nullptr;
 };
 
+TEST(RenderTextureBackBuffer, NewDeviceStartsWithTheBackBufferActive)
+{
+    ResetGraphicsCaps();
+    ResetGfxShellServices();
+    RenderTexture::InstallBackBufferActivation();
+    GfxDevice* device = InitializeGfxDevice(0);
+    SetBackBufferActivation(nullptr);
+    ASSERT_NE(device, nullptr);
+    const RenderSurfaceHandle back = device->GetBackBufferColorSurface();
+    ASSERT_TRUE(back.IsValid());
+    const GfxRect viewport = device->GetViewport();
+    EXPECT_EQ(0, viewport.x);
+    EXPECT_EQ(0, viewport.y);
+    EXPECT_EQ(back.object->width, viewport.width);
+    EXPECT_EQ(back.object->height, viewport.height);
+    EXPECT_GT(viewport.width, 0);
+    DestroyGfxDevice();
+    ResetGfxShellServices();
+    ResetGraphicsCaps();
+}
+
 TEST_F(RenderTextureOnMesa, CreatedActivatedClearedAndReadBack)
 {
     rt = CreateObject<RenderTexture>();
