@@ -275,8 +275,13 @@ bool ArchiveStorageConverter::Finish(UInt32* crc)
     }
     if (!m_Reader->IsDirectoryRead())
         return false;
+    // A refused node would be missing from the converted archive: fail the
+    // conversion instead (the writer has logged why).
     for (const ArchiveNode& node : m_Reader->GetNodes())
-        m_Writer->AddNode(node.path.c_str(), node.flags, node.offset, node.size);
+    {
+        if (!m_Writer->AddNode(node.path.c_str(), node.flags, node.offset, node.size))
+            return false;
+    }
     return m_Writer->Finalise(crc);
 }
 

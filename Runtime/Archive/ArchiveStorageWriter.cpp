@@ -302,9 +302,12 @@ bool ArchiveStorageWriter::AddNode(const char* path, UInt32 flags, UInt64 offset
     }
     for (const ArchiveNode& node : m_BlockInfo.nodes)
     {
-        // Half-open ranges; compared without forming an end that could wrap.
-        const bool overlaps = (node.offset >= offset && node.offset - offset < size) ||
-                              (offset >= node.offset && offset - node.offset < node.size);
+        // o < offset + size and offset < o + s, compared without forming an
+        // end that could wrap; a zero-size node at another node's start
+        // overlaps nothing.
+        const bool startsBeforeEnd = node.offset < offset || node.offset - offset < size;
+        const bool endsAfterStart = offset < node.offset || offset - node.offset < node.size;
+        const bool overlaps = startsBeforeEnd && endsAfterStart;
         if (overlaps)
         {
             ArchiveError("Node '%s' overlaps with existing node '%s' in the archive", path, node.path.c_str());

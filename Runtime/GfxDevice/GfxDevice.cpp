@@ -710,7 +710,7 @@ void GfxDevice::CallPlayerLoopBufferSwap()
 }
 
 void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const[6], const GpuProgramParameters* const[6],
-                                               const ShaderPropertySheet*)
+                                               const ShaderPropertySheet*, const ShaderPropertySheet*)
 {
     ErrorString("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }

@@ -133,8 +133,10 @@ public:
         SetShaderPropertiesShared(properties);
     }                                                                                                  // 49
     virtual GpuProgram* CreateGpuProgram(int programType, const core::string& source, void* metadata); // 50
+    // properties is the draw's sheet; values it lacks come from globalProperties.
     virtual void SetShadersMainThread(GpuProgram* const programs[6], const GpuProgramParameters* const params[6],
-                                      const ShaderPropertySheet* properties) = 0;                           // 51
+                                      const ShaderPropertySheet* properties,
+                                      const ShaderPropertySheet* globalProperties = nullptr) = 0;           // 51
     virtual bool IsShaderActive(int shaderType) const = 0;                                                  // 52
     virtual void DestroySubProgram(SubProgram* subProgram) = 0;                                             // 53
     virtual void DestroyGpuProgram(GpuProgram* program);                                                    // 54
@@ -534,7 +536,8 @@ class GfxThreadableDevice : public GfxDevice
 public:
     explicit GfxThreadableDevice(MemoryLabel label) : GfxDevice(label) { m_ThreadableSelf = this; }
     void SetShadersMainThread(GpuProgram* const programs[6], const GpuProgramParameters* const params[6],
-                              const ShaderPropertySheet* properties) override;
+                              const ShaderPropertySheet* properties,
+                              const ShaderPropertySheet* globalProperties = nullptr) override;
     virtual void SetRunningOnWorkerThread(bool onWorker) {} // 230
     virtual void SetShadersThreadable(GpuProgram* const programs[6], const GpuProgramParameters* const params[6],
                                       const UInt8* const preparedValues[6]) = 0; // 231

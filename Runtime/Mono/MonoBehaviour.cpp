@@ -365,11 +365,12 @@ bool MonoBehaviour::IsScriptValidForBehaviour(MonoScript* script) const
 
 void MonoBehaviour::SetScript(const PPtr<MonoScript>& scriptPtr, ScriptingObjectPtr instance)
 {
-    if (scriptPtr == m_Script && (m_ScriptCache != nullptr || instance == nullptr))
+    // The same script is only checked; a behaviour whose script was read
+    // before the script's class was known binds when it wakes.
+    if (scriptPtr == m_Script)
     {
         LogMissingScript();
-        if (m_ScriptCache != nullptr)
-            return;
+        return;
     }
     MonoScript* script = scriptPtr.Get();
     if (!IsScriptValidForBehaviour(script))
@@ -394,6 +395,11 @@ void MonoBehaviour::RebindWithClass(ScriptingClassPtr klass, ScriptingObjectPtr 
 
 void MonoBehaviour::RebuildMonoInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script)
 {
+    // The old class's object lets go of this behaviour first: connecting or
+    // creating the new instance would otherwise find the old one still bound
+    // and run the new class's methods on it.
+    if (GetCachedScriptingObject() != nullptr)
+        SetCachedScriptingObject(nullptr);
     ReleaseScriptCache();
     MonoScriptCache* cache = script != nullptr ? MonoScriptCache::GetOrCreate(klass, script->IsEditorScript(), this,
                                                                               script->GetExecutionOrder())

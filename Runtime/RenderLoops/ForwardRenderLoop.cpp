@@ -9,8 +9,11 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/Lighting/ForwardLightShaderValues.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightingQuality.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/ObjectLightLists.h"
@@ -24,6 +27,7 @@
 #include "Runtime/Shaders/GrabPassTextures.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/core/jobs/JobSystem.h"
+#include "Runtime/core/object/PPtr.h"
 
 namespace forward_render_loop
 {
@@ -56,6 +60,9 @@ enum LoopFlags : UInt8
     kLoopSoftShadows = 8,
     kLoopGrabPass = 16
 };
+
+// The built-in keyword "SHADOWS_SHADOWMASK".
+const int kShadowMaskKeyword = 15;
 
 const int kForwardPath = 2;
 const int kVertexPath = 0;
@@ -115,6 +122,39 @@ public:
     // The camera's pixel rectangle: additive passes of local lights scissor
     // to the light's part of it.
     Rectf cameraRect;
+    // "_LightTexture0" of spot and point lights without a cookie: the render
+    // settings' default spot cookie and the attenuation texture.
+    ShaderTextureInfo spotFallback{};
+    ShaderTextureInfo pointFallback{};
+    bool hasSpotFallback = false;
+    bool hasPointFallback = false;
+    // Lights mixed by shadow mask (mixed lighting mode 1).
+    bool shadowMaskMixing = false;
+    // Renderers sample their light-probe proxy volume.
+    bool proxyVolumes = false;
+
+    void CaptureLightTextureFallbacks(const Texture* spot, const Texture* point)
+    {
+        hasSpotFallback = spot != nullptr && FillFallback(*spot, spotFallback);
+        hasPointFallback = point != nullptr && FillFallback(*point, pointFallback);
+    }
+    LightTextureFallbacks GetLightTextureFallbacks() const
+    {
+        return LightTextureFallbacks{hasSpotFallback ? &spotFallback : nullptr,
+                                     hasPointFallback ? &pointFallback : nullptr};
+    }
+
+    static bool FillFallback(const Texture& texture, ShaderTextureInfo& out)
+    {
+        LightCookieBinding binding;
+        FillTextureBindingInfo(binding, &texture, false);
+        out.textureID = binding.textureID;
+        out.dimension = binding.dimension;
+        out.renderTargetValue = binding.renderTargetValue;
+        out.texelSize = Vector4f(binding.texelSize[0], binding.texelSize[1], binding.size[0], binding.size[1]);
+        out.hdrDecode = Vector4f(binding.decode[0], binding.decode[1], binding.decode[2], binding.decode[3]);
+        return true;
+    }
 
     static constexpr UInt32 kNoLightBlock = 0xFFFFFFFFu;
     const ObjectLightAssignment* LightsOf(UInt32 objectIndex) const
@@ -198,6 +238,13 @@ const RenderNode& NodeOf(const ForwardSortInputs& in, const ForwardPassKey& key)
     return in.nodes[in.objects[key.objectIndex].nodeIndex];
 }
 
+// A canvas batch's running number inside its canvas, stored in the node's
+// second reserved word (0 for other nodes).
+UInt16 CanvasOrder(const RenderNode& node)
+{
+    return node.reserved2;
+}
+
 UInt32 LightmapWord(const RenderNode& node)
 {
     return UInt32(node.lightmapIndex[0]) | (UInt32(node.lightmapIndex[1]) << 16);
@@ -268,7 +315,10 @@ bool ForwardSortOpaque(const ForwardSortInputs& in, const ForwardPassKey& a, con
         return oa.batchKey > ob.batchKey;
     if (oa.sortDistance != ob.sortDistance)
         return oa.sortDistance > ob.sortDistance;
-    // Nodes carry no canvas order: that step always ties.
+    const UInt16 ca = CanvasOrder(NodeOf(in, a));
+    const UInt16 cb = CanvasOrder(NodeOf(in, b));
+    if (ca != cb)
+        return ca > cb;
     return a.objectIndex < b.objectIndex;
 }
 
@@ -284,6 +334,7 @@ struct OpaqueSortRecord
     UInt64 words[3];
     UInt32 batchKey;
     float sortDistance;
+    UInt16 canvasOrder;
     ForwardPassKey key;
 };
 
@@ -296,6 +347,8 @@ bool OpaqueRecordLess(const OpaqueSortRecord& a, const OpaqueSortRecord& b)
         return a.batchKey > b.batchKey;
     if (a.sortDistance != b.sortDistance)
         return a.sortDistance > b.sortDistance;
+    if (a.canvasOrder != b.canvasOrder)
+        return a.canvasOrder > b.canvasOrder;
     return a.key.objectIndex < b.key.objectIndex;
 }
 
@@ -326,6 +379,7 @@ bool SortOpaqueByRecords(const ForwardSortInputs& in, ForwardPassKey* keys, size
         record.words[2] = (UInt64(object.groupingKey) << 32) | UInt32(key.PassIndex());
         record.batchKey = object.batchKey;
         record.sortDistance = object.sortDistance;
+        record.canvasOrder = CanvasOrder(node);
         record.key = key;
     }
     RenderLoopSort(records.data(), records.data() + count,
@@ -364,6 +418,10 @@ bool ForwardSortTransparent(const ForwardSortInputs& in, const ForwardPassKey& a
     const UInt32 kNoGroup = 0xFFFFEFFFu;
     if ((oa.sortingGroupKey <= kNoGroup || ob.sortingGroupKey <= kNoGroup) && oa.sortingGroupKey != ob.sortingGroupKey)
         return oa.sortingGroupKey < ob.sortingGroupKey;
+    const UInt16 ca = CanvasOrder(NodeOf(in, a));
+    const UInt16 cb = CanvasOrder(NodeOf(in, b));
+    if (ca != cb)
+        return ca < cb;
     if (oa.nodeIndex == ob.nodeIndex && oa.groupingKey != ob.groupingKey && oa.materialIndex != ob.materialIndex)
         return oa.materialIndex < ob.materialIndex;
     const bool fa = (a.flags & ForwardPassKey::kFirstPass) != 0;
@@ -470,7 +528,12 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
     lightState.builtins = &batcher.GetBuiltins();
     lightState.keywords = &passContext.keywords;
     lightState.properties = passContext.properties;
-    const LightTextureFallbacks fallbacks;
+    const LightTextureFallbacks fallbacks = loop.GetLightTextureFallbacks();
+    LightingStateTarget maskTarget{&passContext, &batcher.GetBuiltins()};
+    // What an additive pass of a local light changes on the sheet, put back
+    // after its draw.
+    static const FastPropertyName kLightTexture("_LightTexture0");
+    ShaderPropertySheet savedLightTexture(kMemTempJobAlloc);
 
     RenderLoopDrawState previous;
     const ObjectLightAssignment* previousLights = nullptr;
@@ -518,6 +581,8 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
 
         UpdateLightmapScaleOffset(lightmapTracker, node, batcher);
         UpdateLODFade(lodTracker, node.lodFade, batcher);
+        if (loop.proxyVolumes)
+            UpdateProbeVolume(volumeTracker, nullptr, 0, node, batcher);
         const bool usesProbes = (loop.objectFlags[key.objectIndex] & kUsesLightProbes) != 0;
         if (mode == kForwardBase && lights != nullptr)
         {
@@ -554,14 +619,25 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
             {
                 const CameraLightRecord& light = *lights->GetLights()[l];
                 const float factor = lights->GetLightOcclusion()[l] * (l == count - 1 ? lights->pixelFade : 1.0f);
-                SetupForwardAddLight(*light.lightData, lightState, light.cookieBinding, fallbacks, factor);
                 const bool local = light.lightType != kLightDirectional;
+                const bool restoreTexture = local && lightState.properties != nullptr &&
+                                            lightState.properties->FindTextureOffset(kLightTexture) >= 0;
+                if (restoreTexture)
+                {
+                    savedLightTexture.Clear(true);
+                    savedLightTexture.CopyTextureProperty(kLightTexture, *lightState.properties);
+                }
+                SetupForwardAddLight(*light.lightData, lightState, light.cookieBinding, fallbacks, factor);
+                SetupLightShadowMask(loop.shadowMaskMixing, *light.lightData, loop.lightmaps, node.lightmapIndex[0],
+                                     node.lightmapIndex[1], maskTarget);
                 if (local)
                     SetLightScissorRect(light.screenRects, light.stereo, loop.cameraRect, true, device);
                 batcher.RenderSingle(passContext, material, const_cast<Shader*>(object.shader), key.pass,
                                      key.PassIndex(), int(object.nodeIndex), object.subMeshIndex, false);
                 if (local)
                     device.DisableScissor();
+                if (restoreTexture)
+                    lightState.properties->CopyTextureProperty(kLightTexture, savedLightTexture);
             }
             passApplied = false;
             havePrevious = false;
@@ -572,6 +648,11 @@ void ForwardDrawJob(GfxDeviceAsyncCommand::ArgScratch& baseScratch, GfxDeviceAsy
             if (lights != nullptr)
                 SetupForwardBaseLights(*lights, lightState, fallbacks);
             ClearShadowKeywords(passContext.keywords);
+            if (lights != nullptr && lights->mainLight != nullptr && lights->mainLight->lightData != nullptr)
+                SetupLightShadowMask(loop.shadowMaskMixing, *lights->mainLight->lightData, loop.lightmaps,
+                                     node.lightmapIndex[0], node.lightmapIndex[1], maskTarget);
+            else
+                passContext.keywords.Disable(kShadowMaskKeyword);
         }
         else if (mode == kVertex || mode == kVertexLM || mode == kVertexLMRGBM)
         {
@@ -769,8 +850,17 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     }
     else
         device.IgnoreNextUnresolveOnCurrentRenderTarget();
+    const Texture* spotCookie = nullptr;
     if (RenderSettings* settings = GetRenderSettings())
+    {
         settings->ApplyRenderSettings();
+        const InstanceID spot = settings->GetDefaultSpotCookie();
+        if (spot != kInstanceIDNone)
+            spotCookie = dynamic_cast<Texture*>(PPtr<Object>::Dereference(spot));
+    }
+    loop->CaptureLightTextureFallbacks(spotCookie, GetAttenuationTexture());
+    loop->shadowMaskMixing = lightmaps != nullptr && lightmaps->GetShadowMaskMode() == 1;
+    loop->proxyVolumes = ProxyVolumesEnabled(probes);
     InvokeCameraEvent(camera, opaque ? 10 : 16, global, *context.eventNodeQueue);
     if (RenderLoopBatchingAllowed(noDynamicBatching, global))
         loop->flags |= kLoopBatching;

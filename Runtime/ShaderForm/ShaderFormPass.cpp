@@ -612,7 +612,7 @@ int ShaderState::ApplyShaderState(SInt32 stateKey, const ShaderPropertySheet* ma
         threadable->SetShadersThreadable(programs, params, prepared);
     }
     else
-        device.SetShadersMainThread(programs, params, material);
+        device.SetShadersMainThread(programs, params, material, global);
 
     const int channels = chosen[1] != nullptr ? chosen[1]->m_SourceMap : -1;
 

@@ -584,11 +584,9 @@ struct Rect
     float m_XMin, m_YMin, m_Width, m_Height;
 
     static Rect RectConstruct(float x, float y, float width, float height) { return {x, y, width, height}; }
-    static Rect RectFromPositionSize(Vector2 position, Vector2 size)
-    {
-        return {position.x, position.y, size.x, size.y};
-    }
-    static Rect RectCopy(const Rect& source) { return source; }
+    // Constructor bodies, run on the value in place.
+    void RectFromPositionSize(Vector2 position, Vector2 size) { *this = {position.x, position.y, size.x, size.y}; }
+    void RectCopy(Rect source) { *this = source; }
     static Rect RectZero() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
     static Rect RectFromMinMax(float xmin, float ymin, float xmax, float ymax)
     {

@@ -8,6 +8,7 @@
 #include "Runtime/Archive/ArchiveStorageConverter.h"
 #include "Runtime/Archive/tests/ArchiveTestBuilder.h"
 #include "Runtime/Archive/tests/ArchiveTestFiles.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace archive_converter_tests
@@ -155,6 +156,34 @@ TEST_P(ArchiveConverter, RefusalsAndDamageFailTheConversion)
     std::vector<uint8_t> cut = b.Build();
     cut.resize(30);
     EXPECT_FALSE(Convert(cut, listener, GetParam()));
+}
+
+TEST_P(ArchiveConverter, ZeroSizeNodesAreKeptAndARefusedNodeFailsTheConversion)
+{
+    Builder b;
+    b.Block(archive_test::kLzma, archive_test::SampleBytes(60000, 3))
+        .Node("CAB-z", 0, 60000)
+        .Node("CAB-z.resS", 0, 0, 0);
+    Listener listener;
+    listener.path = folder.path() + "/zero";
+    ASSERT_TRUE(Convert(b.Build(), listener, GetParam()));
+    archive_test::OpenedReader reader(listener.path);
+    ASSERT_EQ(0, reader.result);
+    ASSERT_EQ(2u, reader->GetNodes().size());
+    EXPECT_EQ("CAB-z.resS", std::string(reader->GetNodes()[1].path.c_str()));
+    EXPECT_EQ(0u, reader->GetNodes()[1].size);
+
+    // Two nodes of one name cannot both be written: the result says so
+    // instead of an archive that lacks one of them.
+    Builder twice;
+    twice.Block(archive_test::kLzma, archive_test::SampleBytes(60000, 4))
+        .Node("CAB-d", 0, 30000)
+        .Node("CAB-d", 30000, 30000);
+    Listener duplicate;
+    duplicate.path = folder.path() + "/duplicate";
+    LogCapture log;
+    EXPECT_FALSE(Convert(twice.Build(), duplicate, GetParam()));
+    EXPECT_EQ(1, log.CountMessages("Node 'CAB-d' already exists in the archive", kLogTypeError));
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadedOrNot, ArchiveConverter, ::testing::Bool());

@@ -136,6 +136,12 @@ TEST(ArchiveStorageWriter, RefusesDuplicateAndOverlappingNodesAndDataBeforeABloc
     EXPECT_TRUE(writer.AddNode("c", 0, 100, 100));
     // A range whose end would pass 2^64 still overlaps.
     EXPECT_FALSE(writer.AddNode("d", 0, 150, ~0ull));
+    // Zero-size nodes overlap only a node that holds their offset inside it.
+    EXPECT_TRUE(writer.AddNode("e", 0, 100, 0));
+    EXPECT_TRUE(writer.AddNode("f", 0, 100, 0));
+    EXPECT_TRUE(writer.AddNode("g", 0, 200, 0));
+    EXPECT_FALSE(writer.AddNode("h", 0, 150, 0));
+    EXPECT_EQ(1, log.CountMessages("Node 'h' overlaps with existing node 'c' in the archive", kLogTypeError));
 }
 
 TEST(ArchiveStorageWriter, UnsupportedCompressionFailsTheBlock)

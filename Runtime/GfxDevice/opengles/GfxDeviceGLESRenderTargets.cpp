@@ -70,6 +70,16 @@ enum
 
 void GfxDeviceGLES::SetRenderTargetsImpl(const GfxRenderTargetSetup& setup)
 {
+    // A "don't care" load the setup carries is kept on its surface, where
+    // binding the framebuffer reads it.
+    const int count = std::min(setup.colorCount, int(kMaxSupportedRenderTargets));
+    for (int i = 0; i < count; ++i)
+    {
+        if (setup.colorLoadAction[i] == kSurfaceLoadDontCare && setup.color[i].object != nullptr)
+            setup.color[i].object->loadAction = kSurfaceLoadDontCare;
+    }
+    if (setup.depthLoadAction == kSurfaceLoadDontCare && setup.depth.object != nullptr)
+        setup.depth.object->loadAction = kSurfaceLoadDontCare;
     FramebufferStateGLES& fb = GetFramebufferState();
     const GfxRenderTargetSetup& current = fb.IsSetupPending() ? fb.GetRequestedSetup() : fb.GetBoundSetup();
     if (SetupComparison(setup) == SetupComparison(current) && !(setup.flags & kSetupApplyNow))
@@ -114,10 +124,14 @@ int GfxDeviceGLES::RenderSurfaceStructMemorySize(bool)
 bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* rs, RenderTextureFormat format)
 {
     const int row = m_GL.GetEnumTables().GetRenderTextureFormatRow(format, (rs->flags & kSurfaceSRGB) != 0);
-    // A format this context cannot render to leaves the surface unattached.
-    if (row <= kGLFormatNone)
+    // A surface marked as needing no storage (the colour surface of a
+    // depth-only texture) is set up without any; otherwise a format this
+    // context cannot render to leaves the surface unattached.
+    const bool noStorage = (rs->flags & kSurfaceCreateFailed) != 0;
+    if (row <= kGLFormatNone && !noStorage)
         return false;
-    CreateRenderSurfaceGLES(*this, static_cast<RenderSurfaceGLES*>(rs), row, false);
+    CreateRenderSurfaceGLES(*this, static_cast<RenderSurfaceGLES*>(rs), row < kGLFormatNone ? kGLFormatNone : row,
+                            false);
     return true;
 }
 

@@ -509,7 +509,8 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const core::strin
 }
 
 void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[6], const GpuProgramParameters* const params[6],
-                                           const ShaderPropertySheet* properties)
+                                           const ShaderPropertySheet* properties,
+                                           const ShaderPropertySheet* globalProperties)
 {
     RecordingLevel& level = *m_CurrentLevel;
     std::memset(level.stageActive, 0, sizeof(level.stageActive));
@@ -530,7 +531,7 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[6], const 
 
     if (!m_Serializing && !Real().IsInitialized())
     {
-        Real().SetShadersMainThread(kept, keptParams, properties);
+        Real().SetShadersMainThread(kept, keptParams, properties, globalProperties);
         Real().ClearDirtyMask();
         return;
     }
@@ -543,7 +544,7 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[6], const 
         for (int i = 0; i < 6; ++i)
             if (kept[i] != nullptr)
             {
-                PrepareValues(*keptParams[i], properties, nullptr, values[i], nullptr);
+                PrepareValues(*keptParams[i], properties, globalProperties, values[i], nullptr);
                 prepared[i] = values[i].data();
             }
         Real().SetShadersThreadable(kept, keptParams, prepared);
@@ -566,7 +567,8 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[6], const 
         if (kept[i] == nullptr)
             continue;
         ShaderValuePatchCollector collector;
-        PrepareValuesWithPatches(*keptParams[i], properties, values, m_RecordingDepth > 0 ? &collector : nullptr);
+        PrepareValuesWithPatches(*keptParams[i], properties, globalProperties, values,
+                                 m_RecordingDepth > 0 ? &collector : nullptr);
         const UInt32 size = UInt32(values.size());
         WriteU32(S(), size);
         UInt8* at = static_cast<UInt8*>(S().GetWriteDataPointer(size, 4));

@@ -94,7 +94,8 @@ public:
     void SetShaderPropertiesCopied(const ShaderPropertySheet* properties) override;
     GpuProgram* CreateGpuProgram(int programType, const core::string& source, void* metadata) override;
     void SetShadersMainThread(GpuProgram* const programs[6], const GpuProgramParameters* const params[6],
-                              const ShaderPropertySheet* properties) override;
+                              const ShaderPropertySheet* properties,
+                              const ShaderPropertySheet* globalProperties = nullptr) override;
     bool IsShaderActive(int shaderType) const override;
     void DestroySubProgram(SubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;

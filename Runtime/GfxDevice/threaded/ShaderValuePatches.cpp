@@ -28,8 +28,8 @@ const int kElementBytes[3] = {4, 16, 64};
 
 // Patches for one list of value records; false when the block is not laid
 // out as the list says.
-bool CollectList(const GpuProgramParameters::ValueList& list, const ShaderPropertySheet* sheet, BlockReader& block,
-                 ShaderValuePatchCollector& collector)
+bool CollectList(const GpuProgramParameters::ValueList& list, const ShaderPropertySheet* sheet,
+                 const ShaderPropertySheet* globalSheet, BlockReader& block, ShaderValuePatchCollector& collector)
 {
     for (;;)
     {
@@ -45,9 +45,9 @@ bool CollectList(const GpuProgramParameters::ValueList& list, const ShaderProper
         const GpuProgramParameters::ValueParameter& p = list[index];
         const int kind = p.IsMatrix() ? kPatchMatrices : p.columns == 1 ? kPatchFloats : kPatchVectors;
         const ShaderForm::PropertyLookupResult found =
-            kind == kPatchFloats    ? ShaderForm::FindFloatValue(sheet, nullptr, p.name)
-            : kind == kPatchVectors ? ShaderForm::FindVectorValue(sheet, nullptr, p.name)
-                                    : ShaderForm::FindMatrixValue(sheet, nullptr, p.name);
+            kind == kPatchFloats    ? ShaderForm::FindFloatValue(sheet, globalSheet, p.name)
+            : kind == kPatchVectors ? ShaderForm::FindVectorValue(sheet, globalSheet, p.name)
+                                    : ShaderForm::FindMatrixValue(sheet, globalSheet, p.name);
         DisplayListPatch patch = {};
         patch.offset = block.pos;
         patch.elementCount = UInt16(elements);
@@ -98,14 +98,15 @@ bool ShaderValuePatchCollector::AppendTo(DisplayListPatchTables& tables, UInt64 
 }
 
 void PrepareValuesWithPatches(const GpuProgramParameters& params, const ShaderPropertySheet* sheet,
-                              dynamic_array<UInt8>& out, ShaderValuePatchCollector* collector)
+                              const ShaderPropertySheet* globalSheet, dynamic_array<UInt8>& out,
+                              ShaderValuePatchCollector* collector)
 {
     using namespace shader_value_patches;
-    PrepareValues(params, sheet, nullptr, out, nullptr);
+    PrepareValues(params, sheet, globalSheet, out, nullptr);
     if (collector == nullptr)
         return;
     BlockReader block = {out.data(), out.size(), 0};
-    bool ok = CollectList(params.GetValueParams(), sheet, block, *collector);
+    bool ok = CollectList(params.GetValueParams(), sheet, globalSheet, block, *collector);
     for (const GpuProgramParameters::ConstantBuffer& cb : params.GetConstantBuffers())
     {
         if (!ok)
@@ -116,7 +117,7 @@ void PrepareValuesWithPatches(const GpuProgramParameters& params, const ShaderPr
             ok = block.Word(end);
         }
         else
-            ok = CollectList(cb.values, sheet, block, *collector);
+            ok = CollectList(cb.values, sheet, globalSheet, block, *collector);
     }
     UInt32 textureCount = 0;
     if (ok)
@@ -126,7 +127,7 @@ void PrepareValuesWithPatches(const GpuProgramParameters& params, const ShaderPr
     {
         const GpuProgramParameters::TextureParameter& t = textures[i];
         const ShaderForm::PropertyLookupResult found =
-            ShaderForm::FindTextureValue(sheet, nullptr, t.name, t.dimension);
+            ShaderForm::FindTextureValue(sheet, globalSheet, t.name, t.dimension);
         DisplayListPatch patch = {};
         patch.offset = block.pos;
         patch.elementCount = 1;

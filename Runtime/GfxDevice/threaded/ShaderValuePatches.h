@@ -24,7 +24,9 @@ private:
     bool m_Unpatchable = false;
 };
 
-// Prepares a program's values from a sheet (then the built-ins) and, given a
-// collector, notes where each value sits so it can be fetched again.
+// Prepares a program's values from a sheet (then the global sheet, then the
+// built-ins) and, given a collector, notes where each value sits so it can be
+// fetched again.
 void PrepareValuesWithPatches(const GpuProgramParameters& params, const ShaderPropertySheet* sheet,
-                              dynamic_array<UInt8>& out, ShaderValuePatchCollector* collector);
+                              const ShaderPropertySheet* globalSheet, dynamic_array<UInt8>& out,
+                              ShaderValuePatchCollector* collector);

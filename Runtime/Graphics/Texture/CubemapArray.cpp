@@ -96,7 +96,9 @@ void CubemapArray::PrepareUpload(void* requestPointer, int mipsToSkip)
     r.width = r.height = r.dataWidth = r.dataHeight = m_Width;
     r.layerCount = m_Depth;
     r.depth = m_Depth * 6;
-    r.imageDataSize = r.elementDataSize * UInt64(m_Depth) * 6;
+    // Crunched data has no fixed size per face: the stream holds it whole.
+    r.imageDataSize =
+        m_Format == 28 || m_Format == 29 ? UInt64(m_StreamData.size) : r.elementDataSize * UInt64(m_Depth) * 6;
     r.dimension = kTexDimCubeArray;
     r.mipCount = m_MipCount;
     r.mipsToSkip = mipsToSkip;
@@ -251,10 +253,15 @@ template <class TransferFunction> void CubemapArray::Transfer(TransferFunction& 
         transfer.TransferTypeless(&byteCount, "image data");
         if constexpr (TransferFunction::kIsReading)
         {
-            // The data must be exactly the faces' mip chains, count x 6 of
-            // them, before a buffer is sized from it or pixels are addressed.
+            // The data size is the in-line byte count: a file whose pixels
+            // were streamed out keeps the full size in m_DataSize and none
+            // in-line. In-line data must be exactly the faces' mip chains,
+            // count x 6 of them, before a buffer is sized from it or pixels
+            // are addressed.
+            const UInt32 storedDataSize = dataSize;
+            dataSize = UInt32(byteCount);
             bool consistent = width >= 0 && width <= 16384 && count >= 0 && count <= 0x7FFFFFFF / 6 && mipCount >= 1 &&
-                              mipCount <= 15 && UInt32(byteCount) == dataSize;
+                              mipCount <= 15 && byteCount >= 0;
             if (consistent && dataSize != 0)
                 consistent =
                     UInt64(dataSize) == GetMipChainByteSize(width, width, format, mipCount) * UInt64(count) * 6ull;
@@ -262,7 +269,7 @@ template <class TransferFunction> void CubemapArray::Transfer(TransferFunction& 
                 consistent = false;
             if (!consistent)
             {
-                ReportCorruptedData(kTypeName, byteCount, width, width, count, format, mipCount, dataSize);
+                ReportCorruptedData(kTypeName, byteCount, width, width, count, format, mipCount, storedDataSize);
                 width = count = 0;
                 mipCount = 1;
                 dataSize = 0;

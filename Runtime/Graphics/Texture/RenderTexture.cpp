@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/MipChain.h"
+#include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -581,7 +582,7 @@ bool RenderTexture::CreateWithSurfaces(RenderSurfaceHandle aliasColor, RenderSur
 
     // Samples: the largest count at most the request that the device takes.
     int samples = 1;
-    if (caps.supportsMultisample && (m_Dimension == 2))
+    if (caps.supportsMultisample && (m_Dimension == 2 || (m_Dimension == 5 && caps.supportsMultiviewMultisample)))
     {
         const UInt32 mask = render_texture::SupportedSampleMask();
         samples = std::clamp(m_AntiAliasing, 1, 8);
@@ -638,7 +639,7 @@ bool RenderTexture::CreateWithSurfaces(RenderSurfaceHandle aliasColor, RenderSur
         m_ColorHandle = aliasColor;
     else
         m_ColorHandle = device.CreateRenderColorSurface(colorID, m_Width, m_Height, samples, m_VolumeDepth, dim,
-                                                        depthOnly ? 0 : resolvedFormat, colorFlags);
+                                                        resolvedFormat, colorFlags);
     if (needsResolve && !(m_CreationFlags & kFlagNoResolvedSurface))
         m_ResolvedColorHandle = device.CreateRenderColorSurface(resolveID, m_Width, m_Height, 1, m_VolumeDepth, dim,
                                                                 resolvedFormat, colorFlags);
@@ -798,6 +799,23 @@ void RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int cubeFace
     setup.color[0] = color;
     setup.colorCount = 1;
     setup.depth = depth;
+    // The surfaces' one-shot actions belong to this selection.
+    if (RenderSurfaceBase* surface = color.object)
+    {
+        setup.colorLoadAction[0] = surface->loadAction;
+        setup.colorStoreAction[0] = surface->storeAction;
+        surface->loadAction = surface->storeAction = 0;
+    }
+    if (RenderSurfaceBase* surface = depth.object)
+    {
+        setup.depthLoadAction = surface->loadAction;
+        setup.depthStoreAction = surface->storeAction;
+        surface->loadAction = surface->storeAction = 0;
+    }
+    if (flags & 0x04)
+        setup.colorLoadAction[0] = 2;
+    if (flags & 0x08)
+        setup.depthLoadAction = 2;
     const int surfaceMips = target != nullptr ? target->GetMipCount() : 1;
     setup.mipLevel = std::clamp(mipLevel, 0, std::max(0, surfaceMips - 1));
     setup.cubemapFace = cubeFace;
@@ -833,8 +851,13 @@ void RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int cubeFace
         }
         else if (mode == 0)
         {
-            RenderSurfaceHandle back = device.GetBackBufferColorSurface();
-            rect = back.IsValid() ? GfxRect{0, 0, back.object->width, back.object->height} : GfxRect{0, 0, w, h};
+            if (const ScreenManager* screen = GetScreenManager())
+                rect = GfxRect{0, 0, screen->GetWidth(), screen->GetHeight()};
+            else
+            {
+                RenderSurfaceHandle back = device.GetBackBufferColorSurface();
+                rect = back.IsValid() ? GfxRect{0, 0, back.object->width, back.object->height} : GfxRect{0, 0, w, h};
+            }
         }
         else
             rect = target != nullptr ? GfxRect{0, 0, target->m_Width, target->m_Height} : GfxRect{0, 0, w, h};

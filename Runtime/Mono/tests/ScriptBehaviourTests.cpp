@@ -807,6 +807,45 @@ TEST_F(ScriptBehaviourTest, ScriptComponentThatCannotBindLeavesTheObject)
                                    kLogTypeWarning));
 }
 
+TEST_F(ScriptBehaviourTest, RebindingToAnotherClassLetsGoOfTheOldObject)
+{
+    GameObject* go = MakeObject("a");
+    MonoBehaviour* behaviour = AddScript(go, ClassOfScript<Receiver>());
+    ASSERT_NE(nullptr, behaviour);
+    ScriptingObjectPtr old = behaviour->GetInstance();
+    ASSERT_NE(nullptr, old);
+    behaviour->SetScriptClass(ClassOfScript<LifeCycleScript>());
+    ScriptingObjectPtr now = behaviour->GetInstance();
+    ASSERT_NE(nullptr, now);
+    EXPECT_NE(old, now);
+    EXPECT_EQ(ClassOfScript<LifeCycleScript>(), GetScriptingObjectClass(now));
+    EXPECT_EQ(behaviour, GetNativeOrNull<MonoBehaviour>(now));
+    EXPECT_EQ(nullptr, GetNativeOrNull<MonoBehaviour>(old));
+    EXPECT_EQ(ClassOfScript<LifeCycleScript>(), behaviour->GetScriptClass());
+    Frame();
+    EXPECT_NE(Journal().end(), std::find(Journal().begin(), Journal().end(), "Update"));
+}
+
+TEST_F(ScriptBehaviourTest, BindingTheSameScriptOnlyChecks)
+{
+    GameObject* go = MakeObject("a");
+    MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+    go->AddComponentNoAwake(behaviour);
+    LogCapture log;
+    behaviour->SetScript(PPtr<MonoScript>());
+    EXPECT_EQ(nullptr, behaviour->GetScriptCache());
+    EXPECT_EQ(nullptr, behaviour->GetInstance());
+
+    MonoBehaviour* bound = AddScript(MakeObject("b"), ClassOfScript<Receiver>());
+    MonoScriptCache* cache = bound->GetScriptCache();
+    ScriptingObjectPtr instance = bound->GetInstance();
+    const int references = cache->refCount.load();
+    bound->SetScript(bound->GetScript());
+    EXPECT_EQ(cache, bound->GetScriptCache());
+    EXPECT_EQ(instance, bound->GetInstance());
+    EXPECT_EQ(references, cache->refCount.load());
+}
+
 TEST(ScriptTypeErrorMessage, TextsOfTheScriptTypes)
 {
     struct Case

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Lighting/LightCulling.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
@@ -74,7 +75,16 @@ void ClearToBackground(Camera& camera)
     GetGfxDevice().Clear(1 | 2, color, 1.0f, 0);
 }
 
-class RenderLoopOnMesa : public GLESDeviceTest
+// How the frame reaches the device: directly, through the device client
+// calling it at once, or through the client and its render thread.
+enum DeviceRoute
+{
+    kDirect,
+    kClient,
+    kRenderThread
+};
+
+class RenderLoopOnMesa : public GLESDeviceTest, public ::testing::WithParamInterface<DeviceRoute>
 {
 protected:
     void SetUp() override
@@ -86,6 +96,15 @@ protected:
         ASSERT_NE(context, nullptr);
         ASSERT_TRUE(context->RenderbufferStorage(kWidth, kHeight));
         device->SetBackBufferSize(kWidth, kHeight);
+        if (GetParam() != kDirect)
+        {
+            // The client takes over the device; its worker destroys it.
+            SetRealGfxDevice(device);
+            wrapper->gl = realGL;
+            wrapper = nullptr;
+            SetGfxDevice(CreateGfxDeviceClient(device, GetParam() == kRenderThread));
+            device = nullptr;
+        }
         InstallRenderLoopModule();
         GetCameraRenderSteps().clear = &ClearToBackground;
         const float v[4][3] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
@@ -107,8 +126,8 @@ protected:
         Shader::CleanupDefaults();
         if (shader != nullptr)
             Object::Delete(shader);
-        device->DeleteBuffer(Quad().vertices);
-        device->DeleteBuffer(Quad().indices);
+        GetGfxDevice().DeleteBuffer(Quad().vertices);
+        GetGfxDevice().DeleteBuffer(Quad().indices);
         Quad() = MeshBuffers();
         GetCameraRenderSteps() = CameraRenderSteps();
         UninstallRenderLoopModule();
@@ -121,7 +140,8 @@ protected:
     // One forward frame of the camera over the scene's nodes, read back.
     void RenderForwardFrame(Camera& eye, SharedRendererScene& nodes, std::vector<UInt8>& shot)
     {
-        device->BeginFrame();
+        GfxDevice& target = GetGfxDevice();
+        target.BeginFrame();
         RenderLoop* loop = CreateRenderLoop(eye);
         ASSERT_NE(nullptr, loop);
         CullResults results;
@@ -131,8 +151,8 @@ protected:
         ReleaseRenderLoopContext(*loop);
         DeleteRenderLoop(loop);
         shot.assign(size_t(kWidth) * kHeight * 4, 0);
-        ASSERT_TRUE(device->CaptureScreenshot(0, 0, kWidth, kHeight, shot.data()));
-        device->EndFrame();
+        ASSERT_TRUE(target.CaptureScreenshot(0, 0, kWidth, kHeight, shot.data()));
+        target.EndFrame();
     }
 
     GfxBuffer* Buffer(int kind, UInt32 size, const void* data)
@@ -141,7 +161,7 @@ protected:
         desc.size = size;
         desc.target = kind;
         desc.usage = kGfxBufferModeImmutable;
-        return device->CreateBuffer(desc, data, 0);
+        return GetGfxDevice().CreateBuffer(desc, data, 0);
     }
 
     Shader* LoadFlatShader()
@@ -172,7 +192,7 @@ protected:
 
 // One camera render through the loop on the real device: the target is
 // cleared to the camera's background and the node drawn with its material.
-TEST_F(RenderLoopOnMesa, ForwardLoopClearsAndDrawsTheMaterialColour)
+TEST_P(RenderLoopOnMesa, ForwardLoopClearsAndDrawsTheMaterialColour)
 {
     LogCapture log;
     shader = LoadFlatShader();
@@ -247,7 +267,7 @@ const CameraLightList*& MesaLights()
 
 // A cube lit by one directional light through the base pass: the face
 // turned to the light is bright, the face turned away is only ambient.
-TEST_F(RenderLoopOnMesa, DirectionalLightBrightensTheFaceTurnedToIt)
+TEST_P(RenderLoopOnMesa, DirectionalLightBrightensTheFaceTurnedToIt)
 {
     LogCapture log;
     ShaderForm::SerializedProperty color;
@@ -343,9 +363,17 @@ TEST_F(RenderLoopOnMesa, DirectionalLightBrightensTheFaceTurnedToIt)
         EXPECT_EQ(lit[0], lit[2]);
     }
     SetForwardLightSource(nullptr);
-    device->DeleteBuffer(Cube().vertices);
-    device->DeleteBuffer(Cube().indices);
+    GetGfxDevice().DeleteBuffer(Cube().vertices);
+    GetGfxDevice().DeleteBuffer(Cube().indices);
     Cube() = MeshBuffers();
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
 }
+
+std::string RouteName(const ::testing::TestParamInfo<DeviceRoute>& info)
+{
+    const char* const names[] = {"Direct", "Client", "RenderThread"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, RenderLoopOnMesa, ::testing::Values(kDirect, kClient, kRenderThread), RouteName);
 } // namespace render_loop_on_mesa_tests

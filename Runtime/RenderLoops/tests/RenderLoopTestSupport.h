@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/tests/CameraTestSupport.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 namespace render_loop_test
@@ -33,7 +36,28 @@ public:
     void DisableScissor() override { scissorOn = false; }
     bool IsScissorEnabled() const override { return scissorOn; }
     GfxRect GetScissorRect() const override { return scissor; }
+    // Keeps the first texture a fragment program that declares only
+    // textures was given: its values are the end of the (empty) value list,
+    // the texture count and the bindings.
+    void SetShadersThreadable(GpuProgram* const programs[6], const GpuProgramParameters* const params[6],
+                              const UInt8* const values[6]) override
+    {
+        RecordingShaderDevice::SetShadersThreadable(programs, params, values);
+        fragmentTexture = -1;
+        const GpuProgramParameters* fragment = params[2];
+        if (fragment == nullptr || values[2] == nullptr || !fragment->GetValueParams().empty() ||
+            !fragment->GetConstantBuffers().empty() || fragment->GetTextureParams().empty())
+            return;
+        UInt32 count = 0;
+        std::memcpy(&count, values[2] + 4, 4);
+        if (count == 0)
+            return;
+        ShaderForm::TextureBinding binding;
+        std::memcpy(&binding, values[2] + 8, sizeof(binding));
+        fragmentTexture = binding.textureID;
+    }
 
+    SInt32 fragmentTexture = -1;
     GfxRect scissor;
     bool scissorOn = false;
     bool wireframe = false;

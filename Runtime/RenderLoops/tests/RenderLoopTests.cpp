@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <random>
 
+#include "Runtime/Graphics/Texture/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Lighting/ForwardLightAssignment.h"
 #include "Runtime/RenderLoops/DepthPass.h"
 #include "Runtime/RenderLoops/ForwardRenderLoop.h"
@@ -206,6 +208,7 @@ TEST_F(RenderLoopTest, OpaqueListsSortAsTheOpaqueOrderWithAndWithoutStaticBatche
                 node.lightmapIndex[0] = UInt16(random() % 2);
                 node.staticBatchSubMeshCount = staticBatches && random() % 3 == 0 ? 1 : 0;
                 node.staticBatchFirstSubMesh = UInt16(random() % 2);
+                node.reserved2 = UInt16(random() % 2);
                 RenderObjectData& object = objects[size_t(i)];
                 std::memset(&object, 0, sizeof(object));
                 object.nodeIndex = UInt32(i);
@@ -232,6 +235,38 @@ TEST_F(RenderLoopTest, OpaqueListsSortAsTheOpaqueOrderWithAndWithoutStaticBatche
                 ASSERT_EQ(expected[i].flags, keys[i].flags) << i;
             }
         }
+}
+
+// Canvas batches that tie on everything else draw in their canvas order:
+// opaque from the highest, transparent from the lowest.
+TEST(ForwardSortCanvasOrder, OpaqueDescendingTransparentAscending)
+{
+    const UInt16 orders[] = {1, 3, 2};
+    std::vector<RenderNode> nodes(3);
+    std::vector<RenderObjectData> objects(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        nodes[size_t(i)].reserved2 = orders[i];
+        std::memset(&objects[size_t(i)], 0, sizeof(RenderObjectData));
+        objects[size_t(i)].nodeIndex = UInt32(i);
+        objects[size_t(i)].sortingGroupKey = 0xFFFFF000u;
+    }
+    const ForwardSortInputs in{objects.data(), nodes.data(), false};
+    struct Case
+    {
+        bool opaque;
+        UInt32 order[3];
+    };
+    const Case cases[] = {{true, {1, 2, 0}}, {false, {0, 2, 1}}};
+    for (const Case& c : cases)
+    {
+        std::vector<ForwardPassKey> keys;
+        for (UInt32 i = 0; i < 3; ++i)
+            keys.push_back(ForwardPassKey{nullptr, i, UInt32(ForwardPassKey::kFirstPass)});
+        SortForwardPassKeys(in, keys.data(), keys.size(), c.opaque);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(c.order[i], keys[size_t(i)].objectIndex) << (c.opaque ? "opaque " : "transparent ") << i;
+    }
 }
 
 TEST_F(RenderLoopTest, OpaqueFrontToBackThenTransparentBackToFront)
@@ -567,6 +602,8 @@ struct LitDraw
     Vector4f lightPosition;
     bool scissored;
     GfxRect scissor;
+    Vector4f maskSelector;
+    SInt32 lightTexture;
 };
 std::vector<LitDraw>& LitDraws()
 {
@@ -576,15 +613,18 @@ std::vector<LitDraw>& LitDraws()
 
 void LogLitDraw(const RenderNodeQueue&, int nodeIndex, int, const void*)
 {
-    int color = -1, position = -1;
+    int color = -1, position = -1, selector = -1;
     FindBuiltinVector("_LightColor0", color);
     FindBuiltinVector("_WorldSpaceLightPos0", position);
+    FindBuiltinVector("dazaz_OcclusionMaskSelector", selector);
     const BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
     const float* c = values.vectors[color];
     const float* p = values.vectors[position];
+    const float* m = values.vectors[selector];
     LitDraws().push_back(LitDraw{std::to_string(nodeIndex) + ":" + BoundProgram(), Vector4f(c[0], c[1], c[2], c[3]),
                                  Vector4f(p[0], p[1], p[2], p[3]), GetGfxDevice().IsScissorEnabled(),
-                                 GetGfxDevice().GetScissorRect()});
+                                 GetGfxDevice().GetScissorRect(), Vector4f(m[0], m[1], m[2], m[3]),
+                                 render_loop_test::CurrentDevice()->fragmentTexture});
 }
 
 // A pass with one variant per keyword ("<code> <keyword>") and a plain one.
@@ -701,6 +741,69 @@ TEST_F(ForwardLightsTest, LightmappedObjectsDrawWithTheLightmapKeyword)
     Render();
     // The keyword follows each object, also back off after a lightmapped one.
     EXPECT_EQ((std::vector<std::string>{"0:lm", "1:lm LIGHTMAP_ON", "2:lm"}), Draws());
+}
+
+// A pass whose fragment variants read "_LightTexture0".
+ShaderForm::SerializedPass LightTexturePass(const std::string& code, const char* lightMode)
+{
+    ShaderForm::SerializedPass pass = LightTypePass(code, lightMode);
+    ShaderForm::TextureParameter texture;
+    texture.m_Name = "_LightTexture0";
+    texture.m_Dim = 2;
+    for (ShaderForm::SerializedSubProgram& sub : pass.m_Programs[2].m_SubPrograms)
+        sub.m_TextureParams.push_back(texture);
+    return pass;
+}
+
+// Additive passes of local lights without a cookie read the attenuation
+// texture, and the sheet holds its earlier texture again for later draws;
+// each light draws with its own shadow-mask channel.
+TEST_F(ForwardLightsTest, AdditivePassesBindTheFallbackTextureAndShadowMaskOfTheirLight)
+{
+    InitializeBuiltinTextures();
+    ASSERT_NE(nullptr, GetAttenuationTexture());
+    ASSERT_NE(nullptr, GetWhiteTexture());
+    const SInt32 attenuation = SInt32(GetAttenuationTexture()->GetTextureID().m_ID);
+    const SInt32 white = SInt32(GetWhiteTexture()->GetTextureID().m_ID);
+    ShaderPassContext::GetGlobal().properties->SetTextureWithDimension(FastPropertyName("_LightTexture0"), white, 2, 0);
+    Material* textured = MakeMaterial(MakeShaderOf(
+        "textured", {SubShader({LightTexturePass("base", "ForwardBase"), LightTexturePass("add", "ForwardAdd")})}));
+    SharedLightData* sun = MakeLight(kLightDirectional, Vector3f(0, 0, 0), ColorRGBA(1, 1, 1, 1));
+    sun->lightmappingMask = 4;
+    sun->occlusionMaskChannel = 1;
+    SharedLightData* lamp = MakeLight(kLightPoint, Vector3f(0, 1, 5), ColorRGBA(0, 1, 0, 1));
+    lamp->lightmappingMask = 8 | 4;
+    lamp->occlusionMaskChannel = 2;
+    CullLights({sun}, {lamp});
+    // Transparent: each object's base and additive pass before the nearer
+    // object's.
+    for (float z : {5.0f, 6.0f})
+    {
+        const int node = AddNode(Vector3f(0, 0, z), {textured}, {3000});
+        scene->renderNodes.nodes[node].drawCallback = &LogLitDraw;
+    }
+    Render();
+    CleanupBuiltinTextures();
+
+    ASSERT_EQ(4u, LitDraws().size());
+    struct Expected
+    {
+        const char* draw;
+        SInt32 texture;
+        Vector4f selector;
+    };
+    // A mixed light that is not a shadow-mask light selects the first channel.
+    const Expected expected[] = {{"1:base DIRECTIONAL", white, Vector4f(1, 0, 0, 0)},
+                                 {"1:add POINT", attenuation, Vector4f(0, 0, 1, 0)},
+                                 {"0:base DIRECTIONAL", white, Vector4f(1, 0, 0, 0)},
+                                 {"0:add POINT", attenuation, Vector4f(0, 0, 1, 0)}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(expected[i].draw, LitDraws()[i].draw);
+        EXPECT_EQ(expected[i].texture, LitDraws()[i].lightTexture);
+        EXPECT_EQ(expected[i].selector, LitDraws()[i].maskSelector);
+    }
 }
 
 TEST(ForwardStateChangedTest, LightBlocksCompareByCountsLightsAndFactors)

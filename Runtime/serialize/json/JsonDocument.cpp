@@ -87,7 +87,9 @@ template <unsigned kFlags, class Stream> int Parse(JsonDocument& document, Strea
 
 int ParseJsonDocument(JsonDocument& document, char* text, bool inPlace)
 {
-    constexpr unsigned kFlags = rapidjson::kParseNanAndInfFlag;
+    // Numbers are read exactly: a double printed with its shortest digits
+    // reads back as the same double.
+    constexpr unsigned kFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag;
     if (inPlace)
         return JsonDocumentDetail::Parse<kFlags | rapidjson::kParseInsituFlag>(
             document, rapidjson::GenericInsituStringStream<rapidjson::UTF8<>>(text));

@@ -202,8 +202,8 @@ TEST(JsonWriteTransfer, ReferencesWriteTheInstanceIdOrTheFileIdentifiers)
         writer.Transfer(reference, "r");
         core::string out;
         writer.OutputToString(out, 0);
-        EXPECT_STREQ(out.c_str(), flags == 0 ? R"({"r":{"m_FileID":123456,"m_PathID":0}})"
-                                             : R"({"r":{"m_FileID":0,"m_PathID":0}})");
+        EXPECT_STREQ(out.c_str(),
+                     flags == 0 ? R"({"r":{"m_FileID":123456,"m_PathID":0}})" : R"({"r":{"m_FileID":0,"m_PathID":0}})");
     }
     Reference read;
     read.id = 9;
@@ -232,6 +232,55 @@ TEST(JsonTransfers, WrittenNonFiniteNumbersReadBack)
     const std::string text = WriteMember(-std::numeric_limits<double>::infinity());
     EXPECT_TRUE(std::isinf(ReadMember<double>(text.c_str())));
     EXPECT_TRUE(std::isnan(ReadMember<float>(WriteMember(std::nanf("")).c_str())));
+}
+
+TEST(JsonTransfers, DoublesAndFloatsReadBackExactlyInBothLayouts)
+{
+    // Values whose shortest digits need the full 17 places, and values next
+    // to them, are where a fast approximate decimal parse lands one unit off.
+    const double doubles[] = {0.1,
+                              1.0 / 3.0,
+                              2.0 / 3.0,
+                              0.30000000000000004,
+                              std::nextafter(0.1, 1.0),
+                              std::nextafter(1.0, 0.0),
+                              5e-324,
+                              2.2250738585072014e-308,
+                              1.7976931348623157e308,
+                              123456789.12345678,
+                              -9.8765432109876543e-5,
+                              0.84551240822557006,
+                              0.0062051245998060179,
+                              0.76370734013651624,
+                              4.9406564584124654e-310};
+    const float floats[] = {0.1f,
+                            1.0f / 3.0f,
+                            std::nextafter(1.0f, 0.0f),
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(),
+                            -7.0064923e-45f,
+                            16777217.0f,
+                            0.3f};
+    for (int pretty : {0, 1})
+    {
+        for (double d : doubles)
+            EXPECT_EQ(ReadMember<double>(WriteMember(d, 0, pretty).c_str()), d)
+                << WriteMember(d, 0, pretty) << " pretty " << pretty;
+        for (float f : floats)
+            EXPECT_EQ(ReadMember<float>(WriteMember(f, 0, pretty).c_str()), f)
+                << WriteMember(f, 0, pretty) << " pretty " << pretty;
+        // A deterministic sweep over (0, 1), the range the loss showed in.
+        UInt64 state = 0x9E3779B97F4A7C15ull;
+        int mismatches = 0;
+        for (int i = 0; i < 2000; ++i)
+        {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            const double d = static_cast<double>(state >> 11) * (1.0 / 9007199254740992.0);
+            if (ReadMember<double>(WriteMember(d, 0, pretty).c_str()) != d)
+                ++mismatches;
+        }
+        EXPECT_EQ(mismatches, 0) << "pretty " << pretty;
+    }
 }
 
 TEST(JsonDocument, ParseErrorsAndDepthLimit)

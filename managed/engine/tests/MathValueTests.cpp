@@ -7,6 +7,7 @@
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/Invoke.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
@@ -384,6 +385,39 @@ TEST(SmallValueTypes, RectanglesRaysAndRanges)
     EXPECT_EQ(1.0f, Ray::RayConstruct({}, {0, 0, 2}).m_Direction.z);
     EXPECT_EQ(5.0f, Ray::RayConstruct({0, 0, 1}, {0, 0, 2}).RayGetPoint(4).z);
     EXPECT_EQ(INT32_MIN, IntRange::IntRangeConstruct(INT32_MAX, 1).IntRangeGetEnd());
+}
+
+// The class record's constructors, run as managed code runs them on a value
+// in place: four floats, position and size, and a copy.
+TEST_F(ManagedMathTest, RectConstructorsOfTheClassRecord)
+{
+    const ro2ded::MethodInfo* constructors[3] = {};
+    for (int count = 1; count <= 4; ++count)
+    {
+        const ro2ded::MethodInfo* method = ro2ded::FindMethod(ro2ded::ClassOf<Rect>(), ".ctor", count);
+        if (count == 3)
+            EXPECT_EQ(nullptr, method);
+        else
+            constructors[count == 4 ? 0 : 3 - count] = method;
+    }
+    for (const ro2ded::MethodInfo* method : constructors)
+        ASSERT_NE(nullptr, method);
+    const Rect source{1, 2, -3, 4};
+    Ro2DedObject* fourArgs[] = {ro2ded::Box(1.0f), ro2ded::Box(2.0f), ro2ded::Box(-3.0f), ro2ded::Box(4.0f)};
+    Ro2DedObject* pairArgs[] = {ro2ded::Box(Vector2{1, 2}), ro2ded::Box(Vector2{-3, 4})};
+    Ro2DedObject* copyArgs[] = {ro2ded::Box(source)};
+    Ro2DedObject** args[] = {fourArgs, pairArgs, copyArgs};
+    for (int i = 0; i < 3; ++i)
+    {
+        Rect made{9, 9, 9, 9};
+        Ro2DedObject* raised = nullptr;
+        ro2ded::RuntimeInvokeOnValue(constructors[i], &made, args[i], &raised);
+        EXPECT_EQ(nullptr, raised) << i;
+        EXPECT_EQ(1.0f, made.m_XMin) << i;
+        EXPECT_EQ(2.0f, made.m_YMin) << i;
+        EXPECT_EQ(-3.0f, made.m_Width) << i;
+        EXPECT_EQ(4.0f, made.m_Height) << i;
+    }
 }
 
 TEST_F(ManagedMathTest, RayHitRecords)

@@ -338,6 +338,40 @@ TEST_P(DisplayLists, PatchesReapplyTheSheetOfEachExecution)
     ThreadSharedObject::Release(list, kMemGfxDevice);
 }
 
+// Values the draw's sheet lacks come from the global sheet, on every route
+// from the client to the device.
+TEST_P(DisplayLists, ValuesOnlyTheGlobalSheetHoldsReachTheProgram)
+{
+    FastPropertyName::InitializeNameTable();
+    r.device->MarkInitialized();
+    GpuProgramParameters params;
+    params.AddValueParameter(FastPropertyName("_OwnScale").index, 0, 0, 0, 1, -1);
+    params.AddValueParameter(FastPropertyName("_GlobalTint").index, 1, 0, 0, 4, -1);
+    params.FinalizeParameters();
+    ShaderPropertySheet material, global;
+    material.SetFloat(FastPropertyName("_OwnScale"), 3.0f);
+    global.SetFloat(FastPropertyName("_OwnScale"), 7.0f);
+    global.SetVector(FastPropertyName("_GlobalTint"), Vector4f(1, 2, 3, 4));
+    GpuProgram program;
+    GpuProgram* programs[6] = {&program};
+    const GpuProgramParameters* ps[6] = {&params};
+    r.client->SetShadersMainThread(programs, ps, &material, &global);
+    Sync();
+    ASSERT_EQ(r.device->preparedValues.size(), 1u);
+    const std::vector<UInt8>& block = r.device->preparedValues[0];
+    ASSERT_GE(block.size(), 28u);
+    // The scalar record (header, one float), then the vector record.
+    float scale = 0;
+    std::memcpy(&scale, block.data() + 4, 4);
+    EXPECT_EQ(scale, 3.0f);
+    float tint[4] = {};
+    std::memcpy(tint, block.data() + 12, 16);
+    EXPECT_EQ(tint[0], 1.0f);
+    EXPECT_EQ(tint[1], 2.0f);
+    EXPECT_EQ(tint[2], 3.0f);
+    EXPECT_EQ(tint[3], 4.0f);
+}
+
 TEST_P(DisplayLists, AListReleasedRightAfterExecutionLivesUntilReplayed)
 {
     ThreadedDisplayList* list = Record([](GfxDeviceClient& c, void*) { c.SetViewport(Rect(4)); });

@@ -21,6 +21,8 @@ public:
         viewports.push_back(rect.x);
         depthsAtViewport.push_back(worker != nullptr ? worker->GetReplayDepth() : -1);
     }
+    // As the back ends say once their start-up has finished.
+    void MarkInitialized() { m_Initialized = true; }
     void SetShadersThreadable(GpuProgram* const programs[6], const GpuProgramParameters* const params[6],
                               const UInt8* const values[6]) override
     {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/ScreenManager.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -22,7 +23,13 @@ public:
     void SetRenderTargetsImpl(const GfxRenderTargetSetup& setup) override
     {
         activeColor = setup.color[0];
+        lastSetup = setup;
         ++renderTargetSets;
+    }
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, RenderTextureFormat format) override
+    {
+        colorFormats.push_back({surface, int(format)});
+        return platformOk;
     }
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override
     {
@@ -32,9 +39,20 @@ public:
     {
         return width <= limit && height <= limit;
     }
+    RenderSurfaceHandle GetBackBufferColorSurface() override
+    {
+        return backColor.IsValid() ? backColor : TextureRecordingDevice::GetBackBufferColorSurface();
+    }
+    RenderSurfaceHandle GetBackBufferDepthSurface() override
+    {
+        return backDepth.IsValid() ? backDepth : TextureRecordingDevice::GetBackBufferDepthSurface();
+    }
     void SetViewport(const GfxRect& rect) override { viewport = rect; }
     GfxRect GetViewport() const override { return viewport; }
     std::vector<std::pair<RenderSurfaceBase*, RenderSurfaceBase*>> resolves;
+    std::vector<std::pair<RenderSurfaceBase*, int>> colorFormats;
+    GfxRenderTargetSetup lastSetup;
+    RenderSurfaceHandle backColor, backDepth;
     GfxRect viewport;
     int limit = 4096;
 };
@@ -202,6 +220,95 @@ TEST_F(RenderTextureTest, SwitchingAwayFromAMultisampledTargetResolvesOnce)
     ASSERT_EQ(1u, device.resolves.size());
     EXPECT_EQ(aa->GetColorSurfaceHandle().object, device.resolves[0].first);
     EXPECT_EQ(aa->GetResolvedColorSurfaceHandle().object, device.resolves[0].second);
+}
+
+TEST_F(RenderTextureTest, DepthOnlyColourSurfacesKeepTheirFormatAndArraysTakeSamples)
+{
+    RenderTexture* depth = Make(32, 32);
+    depth->SetColorFormat(1);
+    ASSERT_TRUE(depth->Create());
+    int format = -1;
+    for (const auto& [surface, f] : device.colorFormats)
+        if (surface == depth->GetColorSurfaceHandle().object)
+            format = f;
+    EXPECT_EQ(1, format);
+
+    GetGraphicsCaps().supports2DArrayTextures = 1;
+    struct Case
+    {
+        UInt8 multisampledArrays;
+        int samples;
+    };
+    for (const Case& c : {Case{1, 4}, Case{0, 1}})
+    {
+        GetGraphicsCaps().supportsMultiviewMultisample = c.multisampledArrays;
+        RenderTexture* array = Make(64, 64);
+        RenderTextureDesc d = array->GetRenderTextureDesc();
+        d.dimension = 5;
+        d.volumeDepth = 2;
+        d.antiAliasing = 4;
+        array->SetRenderTextureDesc(d);
+        ASSERT_TRUE(array->Create());
+        EXPECT_EQ(c.samples, array->GetCreatedSamples()) << int(c.multisampledArrays);
+    }
+}
+
+TEST_F(RenderTextureTest, ActivationTakesTheSurfacesPendingActions)
+{
+    RenderTexture* rt = Make(64, 64);
+    ASSERT_TRUE(rt->Create());
+    RenderSurfaceBase* color = rt->GetColorSurfaceHandle().object;
+    RenderSurfaceBase* depth = rt->GetDepthSurfaceHandle().object;
+    color->loadAction = 2;
+    color->storeAction = 1;
+    depth->loadAction = 1;
+    depth->storeAction = 1;
+    RenderTexture::SetActive(rt, 0, -1, 0, 0);
+    EXPECT_EQ(2, device.lastSetup.colorLoadAction[0]);
+    EXPECT_EQ(1, device.lastSetup.colorStoreAction[0]);
+    EXPECT_EQ(1, device.lastSetup.depthLoadAction);
+    EXPECT_EQ(1, device.lastSetup.depthStoreAction);
+    EXPECT_EQ(0u, device.lastSetup.flags);
+    EXPECT_EQ(0, color->loadAction + color->storeAction + depth->loadAction + depth->storeAction);
+
+    // Taken once; "don't load" flags force the load actions.
+    struct Case
+    {
+        UInt32 flags;
+        UInt8 colorLoad, depthLoad;
+        UInt32 setupFlags;
+    };
+    for (const Case& c : {Case{0, 0, 0, 0}, Case{0x04, 2, 0, 0x01}, Case{0x08, 0, 2, 0x02}, Case{0x0C, 2, 2, 0x03}})
+    {
+        RenderTexture::SetActive(rt, 0, -1, 0, c.flags);
+        EXPECT_EQ(c.colorLoad, device.lastSetup.colorLoadAction[0]) << c.flags;
+        EXPECT_EQ(c.depthLoad, device.lastSetup.depthLoadAction) << c.flags;
+        EXPECT_EQ(0, device.lastSetup.colorStoreAction[0]) << c.flags;
+        EXPECT_EQ(c.setupFlags, device.lastSetup.flags) << c.flags;
+    }
+}
+
+// A screen whose size differs from the back buffer's.
+class WideScreen : public ScreenManager
+{
+public:
+    int GetWidth() const override { return 800; }
+    int GetHeight() const override { return 600; }
+};
+
+TEST_F(RenderTextureTest, BackBufferWithoutACameraTakesTheScreenSize)
+{
+    device.backColor = device.CreateRenderColorSurface(TextureID(), 320, 200, 1, 1, kTexDim2D, 0, 0);
+    device.backDepth = device.CreateRenderDepthSurface(TextureID(), 320, 200, 1, 1, kTexDim2D, 2, 0);
+    WideScreen screen;
+    ScreenManager* previous = GetScreenManager();
+    SetScreenManager(&screen);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    SetScreenManager(previous);
+    EXPECT_EQ(800, device.GetViewport().width);
+    EXPECT_EQ(600, device.GetViewport().height);
+    device.DestroyRenderSurface(device.backColor);
+    device.DestroyRenderSurface(device.backDepth);
 }
 
 TEST_F(RenderTextureTest, GrabRectangleStaysInsideAfterTheOffset)

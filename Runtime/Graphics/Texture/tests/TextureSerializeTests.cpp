@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "Runtime/Graphics/Image/MipChain.h"
+#include "Runtime/Graphics/Texture/AsyncUploadManager.h"
+#include "Runtime/Graphics/Texture/CubemapArray.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Graphics/Texture/TextureFormatRules.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
+#include "Runtime/Graphics/Texture/TextureFormatRules.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
 #include "Runtime/serialize/TransferFlags.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
@@ -260,4 +262,72 @@ TEST_F(TextureSerializeTest, ArraysAndVolumesRoundTripAndRejectBadSizes)
     Object::Delete(arrayRead);
     Object::Delete(volume);
     Object::Delete(array);
+}
+
+TEST_F(TextureSerializeTest, CubemapArrayWithStreamedPixelsKeepsItsShape)
+{
+    GetGraphicsCaps().supportsCubemapArrayTextures = 1;
+    CubemapArray* source = CreateObject<CubemapArray>();
+    ASSERT_TRUE(source->InitTexture(2, 2, 1, 4, false));
+    ASSERT_EQ(source->GetDataSize(), 96u);
+    const std::vector<UInt8> inlineBytes = WriteObjectBytes(*source);
+
+    // The same object as a build with its pixels streamed out writes it: not
+    // readable, no in-line bytes, m_DataSize still the full size and the
+    // stream info naming the pixels. Layout from the end: readable flag
+    // (aligned to 4), byte count, 96 bytes, stream offset, size and path.
+    const size_t streamAt = inlineBytes.size() - 12, dataAt = streamAt - 96, countAt = dataAt - 4;
+    std::vector<UInt8> streamed(inlineBytes.begin(), inlineBytes.begin() + dataAt);
+    streamed[countAt - 4] = 0;
+    const SInt32 none = 0;
+    std::memcpy(streamed.data() + countAt, &none, 4);
+    const std::string path = "archive:/CAB-c/CAB-c.resS";
+    const UInt32 info[] = {64, 96, UInt32(path.size())};
+    streamed.insert(streamed.end(), reinterpret_cast<const UInt8*>(info), reinterpret_cast<const UInt8*>(info + 3));
+    streamed.insert(streamed.end(), path.begin(), path.end());
+    streamed.resize((streamed.size() + 3) & ~size_t(3), 0);
+
+    struct Case
+    {
+        SInt32 format;
+        UInt32 streamSize;
+        UInt64 imageDataSize;
+    };
+    // Crunched formats take the stream's size; others the faces' mip chains.
+    const Case cases[] = {{4, 96, 96}, {28, 40, 40}, {29, 72, 72}};
+    for (const Case& c : cases)
+    {
+        std::vector<UInt8> bytes = streamed;
+        std::memcpy(bytes.data() + 12, &c.format, 4);
+        std::memcpy(bytes.data() + bytes.size() - 8 - ((path.size() + 3) & ~size_t(3)), &c.streamSize, 4);
+        CubemapArray* read = CreateObject<CubemapArray>();
+        LogCapture log;
+        ASSERT_TRUE(ReadObjectBytes<BinaryReadTransfer>(*read, bytes));
+        EXPECT_TRUE(log.messages.empty()) << log.messages.front().text;
+        EXPECT_EQ(read->GetDataWidth(), 2) << c.format;
+        EXPECT_EQ(read->GetCubemapCount(), 1);
+        EXPECT_EQ(read->GetFormat(), c.format);
+        EXPECT_EQ(read->GetData(), nullptr);
+        EXPECT_EQ(read->GetDataSize(), 0u);
+        EXPECT_EQ(read->GetStreamData().size, c.streamSize);
+        EXPECT_EQ(std::string(read->GetStreamData().path.c_str()), path);
+        AsyncUploadRequest request;
+        read->PrepareUpload(&request, 0);
+        EXPECT_EQ(request.imageDataSize, c.imageDataSize) << c.format;
+        EXPECT_EQ(request.layerCount, 1);
+        EXPECT_EQ(request.depth, 6);
+        Object::Delete(read);
+    }
+
+    // In-line bytes that are not the faces' mip chains are still refused.
+    std::vector<UInt8> damaged = inlineBytes;
+    const SInt32 wide = 4;
+    std::memcpy(damaged.data() + 4, &wide, 4);
+    CubemapArray* bad = CreateObject<CubemapArray>();
+    LogCapture log;
+    ReadObjectBytes<BinaryReadTransfer>(*bad, damaged);
+    EXPECT_EQ(bad->GetData(), nullptr);
+    EXPECT_EQ(bad->GetCubemapCount(), 0);
+    Object::Delete(bad);
+    Object::Delete(source);
 }
