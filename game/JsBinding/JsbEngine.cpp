@@ -14,6 +14,7 @@
 #include <jsapi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -96,6 +97,7 @@ struct EngineState
     JsbFinalizeCallback finalizeNotify = nullptr;
     JsbNativeCallback require = nullptr;
     JsbNativeCallback print = nullptr;
+    uint32_t heapLimitBytes = jsb::kDefaultHeapLimitBytes;
     int32_t nextId = 1;
     int32_t firstId = 1;
     // Hashed by id; the reverse map is keyed by the value's bits and rebuilt
@@ -254,6 +256,20 @@ void DestroyContext(EngineState& s)
 namespace jsb
 {
 
+void SetHeapLimitBytes(uint32_t bytes)
+{
+    jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
+    // Below a few MiB the engine cannot even start its standard classes.
+    s.heapLimitBytes = std::max<uint32_t>(bytes, kMinimumHeapLimitBytes);
+    if (s.cx)
+        JS_SetGCParameter(s.cx, JSGC_MAX_BYTES, s.heapLimitBytes);
+}
+
+uint32_t HeapLimitBytes()
+{
+    return jsb_engine_detail::State().heapLimitBytes;
+}
+
 void InstallBuildIdOp()
 {
     JS::SetProcessBuildIdOp(jsb_engine_detail::BuildIdOp);
@@ -355,6 +371,33 @@ void ReportPendingException(JSContext* cx)
 {
     if (!JS_IsExceptionPending(cx))
         return;
+    if (JS_IsThrowingOutOfMemory(cx))
+    {
+        // Describing it would need the memory that ran out: a fixed text.
+        // The engine tries its own last-ditch collection at most once a
+        // minute: collect now, so that what the ended call held is free for
+        // the next frame's calls.
+        JS_ClearPendingException(cx);
+        JS_GC(cx);
+        char message[160];
+        snprintf(message, sizeof(message),
+                 "out of memory: the script heap reached its limit of %u bytes; the script's call was ended",
+                 jsb_engine_detail::State().heapLimitBytes);
+        if (JsbErrorReporter reporter = jsb_engine_detail::State().errorReporter)
+        {
+            try
+            {
+                reporter(cx, message, nullptr);
+            }
+            catch (...)
+            {
+                ErrorString("The script error reporter raised an exception.");
+            }
+        }
+        else
+            ErrorString(message);
+        return;
+    }
     JS::ExceptionStack stack(cx);
     if (!JS::StealPendingExceptionStack(cx, &stack))
     {
@@ -413,7 +456,9 @@ extern "C"
         s.cx = JS_NewContext(0x800000);
         if (!s.cx)
             return 1;
-        JS_SetGCParameter(s.cx, JSGC_MAX_BYTES, 0xFFFFFFFFu);
+        // Bounded so that a script allocating without end fails its own call
+        // with an out-of-memory error instead of taking the device's memory.
+        JS_SetGCParameter(s.cx, JSGC_MAX_BYTES, s.heapLimitBytes);
         JS_SetGCParameter(s.cx, JSGC_MAX_NURSERY_BYTES, 0x1000000u);
         if (!JS::InitSelfHostedCode(s.cx))
         {
