@@ -6,6 +6,7 @@
 #include <js/Exception.h>
 #include <js/GlobalObject.h>
 #include <js/Initialization.h>
+#include <js/Interrupt.h>
 #include <js/Object.h>
 #include <js/PropertyAndElement.h>
 #include <js/Realm.h>
@@ -98,6 +99,8 @@ struct EngineState
     JsbNativeCallback require = nullptr;
     JsbNativeCallback print = nullptr;
     uint32_t heapLimitBytes = jsb::kDefaultHeapLimitBytes;
+    // Set by a full collection that left the heap close to its bound.
+    bool heapNearlyFull = false;
     int32_t nextId = 1;
     int32_t firstId = 1;
     // Hashed by id; the reverse map is keyed by the value's bits and rebuilt
@@ -153,10 +156,41 @@ void SweepWeakValues(JSTracer* trc, void*)
         s.ids.erase(id);
 }
 
-void OnGc(JSContext*, JSGCStatus status, JS::GCReason, void*)
+// Past this share of the heap bound after a full collection, the running
+// script is ended as out of memory: the engine would otherwise collect the
+// whole heap again for every new arena until the bound itself is reached,
+// which takes minutes on a large heap.
+constexpr uint64_t kHeapNearlyFullNumerator = 7;
+constexpr uint64_t kHeapNearlyFullDenominator = 8;
+
+bool HeapNearlyFull(JSContext* cx)
 {
-    if (status == JSGC_END)
-        RebuildReverseMap();
+    const uint64_t used = JS_GetGCParameter(cx, JSGC_BYTES);
+    return used * kHeapNearlyFullDenominator > uint64_t(State().heapLimitBytes) * kHeapNearlyFullNumerator;
+}
+
+void OnGc(JSContext* cx, JSGCStatus status, JS::GCReason, void*)
+{
+    if (status != JSGC_END)
+        return;
+    RebuildReverseMap();
+    if (HeapNearlyFull(cx))
+    {
+        State().heapNearlyFull = true;
+        JS_RequestInterruptCallback(cx);
+    }
+}
+
+bool OnInterrupt(JSContext* cx)
+{
+    EngineState& s = State();
+    if (!s.heapNearlyFull)
+        return true;
+    s.heapNearlyFull = false;
+    if (!HeapNearlyFull(cx))
+        return true;
+    JS_ReportOutOfMemory(cx);
+    return false;
 }
 
 void OnNurseryCollection(JSContext*, JS::GCNurseryProgress progress, JS::GCReason)
@@ -486,6 +520,7 @@ extern "C"
         JS_AddExtraGCRootsTracer(s.cx, TraceValues, nullptr);
         JS_AddWeakPointerZonesCallback(s.cx, SweepWeakValues, nullptr);
         JS_SetGCCallback(s.cx, OnGc, nullptr);
+        JS_AddInterruptCallback(s.cx, OnInterrupt);
         JS::SetGCNurseryCollectionCallback(s.cx, OnNurseryCollection);
 
         JSContext* cx = s.cx;
