@@ -106,7 +106,10 @@ TextMeshGenerator* TextMeshGenerator::Get(const TextMeshRequest& original)
 
 void TextMeshGenerator::Generate(Font& font)
 {
-    const int length = int(m_Text.size());
+    // The layout keeps at most kMaxCharacters characters and reports a cut:
+    // one character more is all it needs to see, however long the text is
+    // (a script may hand over millions, four vertices each).
+    const int length = int(std::min<size_t>(m_Text.size(), size_t(TextLayoutBuilder::kMaxCharacters) + 1));
     dynamic_array<UIVertex> output(kMemTempAlloc);
     output.resize_initialized(size_t(length) * 4 + 4, UIVertex());
 

@@ -6,6 +6,7 @@
 #include <js/Exception.h>
 #include <js/GlobalObject.h>
 #include <js/Initialization.h>
+#include <js/Interrupt.h>
 #include <js/Object.h>
 #include <js/PropertyAndElement.h>
 #include <js/Realm.h>
@@ -14,6 +15,7 @@
 #include <jsapi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -96,6 +98,9 @@ struct EngineState
     JsbFinalizeCallback finalizeNotify = nullptr;
     JsbNativeCallback require = nullptr;
     JsbNativeCallback print = nullptr;
+    uint32_t heapLimitBytes = jsb::kDefaultHeapLimitBytes;
+    // Set by a full collection that left the heap close to its bound.
+    bool heapNearlyFull = false;
     int32_t nextId = 1;
     int32_t firstId = 1;
     // Hashed by id; the reverse map is keyed by the value's bits and rebuilt
@@ -151,10 +156,41 @@ void SweepWeakValues(JSTracer* trc, void*)
         s.ids.erase(id);
 }
 
-void OnGc(JSContext*, JSGCStatus status, JS::GCReason, void*)
+// Past this share of the heap bound after a full collection, the running
+// script is ended as out of memory: the engine would otherwise collect the
+// whole heap again for every new arena until the bound itself is reached,
+// which takes minutes on a large heap.
+constexpr uint64_t kHeapNearlyFullNumerator = 7;
+constexpr uint64_t kHeapNearlyFullDenominator = 8;
+
+bool HeapNearlyFull(JSContext* cx)
 {
-    if (status == JSGC_END)
-        RebuildReverseMap();
+    const uint64_t used = JS_GetGCParameter(cx, JSGC_BYTES);
+    return used * kHeapNearlyFullDenominator > uint64_t(State().heapLimitBytes) * kHeapNearlyFullNumerator;
+}
+
+void OnGc(JSContext* cx, JSGCStatus status, JS::GCReason, void*)
+{
+    if (status != JSGC_END)
+        return;
+    RebuildReverseMap();
+    if (HeapNearlyFull(cx))
+    {
+        State().heapNearlyFull = true;
+        JS_RequestInterruptCallback(cx);
+    }
+}
+
+bool OnInterrupt(JSContext* cx)
+{
+    EngineState& s = State();
+    if (!s.heapNearlyFull)
+        return true;
+    s.heapNearlyFull = false;
+    if (!HeapNearlyFull(cx))
+        return true;
+    JS_ReportOutOfMemory(cx);
+    return false;
 }
 
 void OnNurseryCollection(JSContext*, JS::GCNurseryProgress progress, JS::GCReason)
@@ -253,6 +289,20 @@ void DestroyContext(EngineState& s)
 
 namespace jsb
 {
+
+void SetHeapLimitBytes(uint32_t bytes)
+{
+    jsb_engine_detail::EngineState& s = jsb_engine_detail::State();
+    // Below a few MiB the engine cannot even start its standard classes.
+    s.heapLimitBytes = std::max<uint32_t>(bytes, kMinimumHeapLimitBytes);
+    if (s.cx)
+        JS_SetGCParameter(s.cx, JSGC_MAX_BYTES, s.heapLimitBytes);
+}
+
+uint32_t HeapLimitBytes()
+{
+    return jsb_engine_detail::State().heapLimitBytes;
+}
 
 void InstallBuildIdOp()
 {
@@ -355,6 +405,33 @@ void ReportPendingException(JSContext* cx)
 {
     if (!JS_IsExceptionPending(cx))
         return;
+    if (JS_IsThrowingOutOfMemory(cx))
+    {
+        // Describing it would need the memory that ran out: a fixed text.
+        // The engine tries its own last-ditch collection at most once a
+        // minute: collect now, so that what the ended call held is free for
+        // the next frame's calls.
+        JS_ClearPendingException(cx);
+        JS_GC(cx);
+        char message[160];
+        snprintf(message, sizeof(message),
+                 "out of memory: the script heap reached its limit of %u bytes; the script's call was ended",
+                 jsb_engine_detail::State().heapLimitBytes);
+        if (JsbErrorReporter reporter = jsb_engine_detail::State().errorReporter)
+        {
+            try
+            {
+                reporter(cx, message, nullptr);
+            }
+            catch (...)
+            {
+                ErrorString("The script error reporter raised an exception.");
+            }
+        }
+        else
+            ErrorString(message);
+        return;
+    }
     JS::ExceptionStack stack(cx);
     if (!JS::StealPendingExceptionStack(cx, &stack))
     {
@@ -413,7 +490,9 @@ extern "C"
         s.cx = JS_NewContext(0x800000);
         if (!s.cx)
             return 1;
-        JS_SetGCParameter(s.cx, JSGC_MAX_BYTES, 0xFFFFFFFFu);
+        // Bounded so that a script allocating without end fails its own call
+        // with an out-of-memory error instead of taking the device's memory.
+        JS_SetGCParameter(s.cx, JSGC_MAX_BYTES, s.heapLimitBytes);
         JS_SetGCParameter(s.cx, JSGC_MAX_NURSERY_BYTES, 0x1000000u);
         if (!JS::InitSelfHostedCode(s.cx))
         {
@@ -441,6 +520,7 @@ extern "C"
         JS_AddExtraGCRootsTracer(s.cx, TraceValues, nullptr);
         JS_AddWeakPointerZonesCallback(s.cx, SweepWeakValues, nullptr);
         JS_SetGCCallback(s.cx, OnGc, nullptr);
+        JS_AddInterruptCallback(s.cx, OnInterrupt);
         JS::SetGCNurseryCollectionCallback(s.cx, OnNurseryCollection);
 
         JSContext* cx = s.cx;

@@ -28,6 +28,14 @@ JSContext* Context();
 JSObject* GlobalObject();
 JSObject* CsObject();
 
+// The bound of the script heap in bytes (a phone's share by default), taken
+// by every session at its start; a script allocating past it ends its call
+// with an out-of-memory error. Values below the minimum are raised to it.
+constexpr uint32_t kDefaultHeapLimitBytes = 64u << 20;
+constexpr uint32_t kMinimumHeapLimitBytes = 8u << 20;
+void SetHeapLimitBytes(uint32_t bytes);
+uint32_t HeapLimitBytes();
+
 // Hands the pending exception, if any, to the error reporter and clears it.
 void ReportPendingException(JSContext* cx);
 

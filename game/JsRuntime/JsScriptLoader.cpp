@@ -1,5 +1,10 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -28,6 +33,71 @@ void LogError(const std::string& text)
 bool EndsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Reads a whole script file with plain POSIX calls: a stream would throw on a
+// folder's read error, and a FIFO or device must not be opened at all.
+bool ReadRegularFile(const std::string& path, std::vector<char>& data)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+    {
+        LogError("JsRuntime: cannot read " + path);
+        return false;
+    }
+    if (S_ISDIR(status.st_mode))
+    {
+        LogError("JsRuntime: " + path + " is a folder, not a script file");
+        return false;
+    }
+    if (!S_ISREG(status.st_mode))
+    {
+        LogError("JsRuntime: " + path + " is not a regular file");
+        return false;
+    }
+    if (status.st_size > static_cast<off_t>(INT32_MAX))
+    {
+        LogError("JsRuntime: script too large: " + path);
+        return false;
+    }
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        if (descriptor >= 0)
+            close(descriptor);
+        LogError("JsRuntime: cannot read " + path);
+        return false;
+    }
+    data.clear();
+    char chunk[65536];
+    bool failed = false;
+    for (;;)
+    {
+        const ssize_t got = read(descriptor, chunk, sizeof(chunk));
+        if (got == 0)
+            break;
+        if (got < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            failed = true;
+            break;
+        }
+        if (data.size() + static_cast<size_t>(got) > static_cast<size_t>(INT32_MAX))
+        {
+            close(descriptor);
+            LogError("JsRuntime: script too large: " + path);
+            return false;
+        }
+        data.insert(data.end(), chunk, chunk + got);
+    }
+    close(descriptor);
+    if (failed)
+    {
+        LogError("JsRuntime: cannot read " + path);
+        return false;
+    }
+    return true;
 }
 
 struct Queue
@@ -140,7 +210,8 @@ System::String* JsRuntime::NormalizeScriptName(System::String* name)
     const std::string base = JsScriptPaths::ScriptRoot() + "/" + text;
     const std::string first =
         base + (usePrecompiledScripts ? js_script_loader::kPrecompiledSuffix : js_script_loader::kScriptSuffix);
-    if (std::filesystem::exists(first))
+    std::error_code missing;
+    if (std::filesystem::exists(first, missing))
         return System::String::New(first);
     return System::String::New(
         base + (usePrecompiledScripts ? js_script_loader::kScriptSuffix : js_script_loader::kPrecompiledSuffix));
@@ -151,18 +222,9 @@ System::ArrayOf<uint8_t>* JsRuntime::ReadScriptBytes(System::String* name)
     if (scriptBundleReleased)
         js_script_loader::LogError("JsRuntime: a script is read after the script bundle was released");
     const std::string path = NormalizeScriptName(name)->ToUtf8();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        js_script_loader::LogError("JsRuntime: cannot read " + path);
+    std::vector<char> data;
+    if (!js_script_loader::ReadRegularFile(path, data))
         return nullptr;
-    }
-    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (data.size() > static_cast<size_t>(INT32_MAX))
-    {
-        js_script_loader::LogError("JsRuntime: script too large: " + path);
-        return nullptr;
-    }
     auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(data.size()));
     if (!data.empty())
         std::memcpy(bytes->Data(), data.data(), data.size());
@@ -206,9 +268,9 @@ bool JsRuntime::RequireScript(System::String* name)
     const bool precompiled = js_script_loader::EndsWith(path->ToUtf8(), js_script_loader::kPrecompiledSuffix);
     // Source errors name the script's file ("main.js:12: SyntaxError ...").
     const std::string file = std::filesystem::path(path->ToUtf8()).filename().string();
-    const int32_t result = precompiled ? JsNativeApi::ExecuteBytecode(bytes, bytes->get_Length(), name)
-                                       : JsNativeApi::EvaluateScript(bytes, bytes->get_Length(),
-                                                                     System::String::New(file));
+    const int32_t result = precompiled
+                               ? JsNativeApi::ExecuteBytecode(bytes, bytes->get_Length(), name)
+                               : JsNativeApi::EvaluateScript(bytes, bytes->get_Length(), System::String::New(file));
     // Recorded only once it ran, so a missing or failing script fails on
     // every require instead of reporting success after the first.
     if (result != 1)

@@ -4,6 +4,7 @@
 // member callbacks of CS.Call and the delegates over script functions.
 
 #include <cstdint>
+#include <cstdio>
 #include <type_traits>
 
 #include "game/JsNativeApi/JsNativeApi.h"
@@ -11,6 +12,9 @@
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+
+// The longest script array converted to a managed one.
+constexpr int32_t kMaxScriptArrayLength = 1 << 24;
 
 // Managed arrays cross as script arrays, element by element.
 template <typename T> struct JsArrayTraits : std::false_type
@@ -83,6 +87,15 @@ template <typename T> T ReadArg(int32_t mode)
         if (id == 0)
             return nullptr;
         const int32_t length = JsNativeApi::GetArrayLength(id);
+        // A script's length is only a number ([].length = 4e9, {length: 1e9}):
+        // checked before a managed array of that size is made.
+        if (length > kMaxScriptArrayLength)
+        {
+            char message[128];
+            snprintf(message, sizeof(message), "An array of %d elements is longer than the %d a script may pass.",
+                     length, kMaxScriptArrayLength);
+            ro2ded::RaiseArgumentException(message);
+        }
         auto* array = System::ArrayOf<E>::New(length);
         for (int32_t i = 0; i < length; ++i)
         {

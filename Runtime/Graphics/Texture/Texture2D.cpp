@@ -265,8 +265,16 @@ bool Texture2D::InitTexture(int width, int height, TextureFormat format, int fla
     if (imageCount < 0)
         return false;
     const UInt64 total = UInt64(imageCount) * imageSize;
-    if (total > 0xFFFFFFFFull || total + UInt64(GetExtraPixelBytes(format)) > 0xFFFFFFFFull)
+    // Image sizes are kept as int: a texture past 2 GiB is refused, not
+    // wrapped to a negative size.
+    if (total + UInt64(GetExtraPixelBytes(format)) > UInt64(INT32_MAX))
+    {
+        ErrorString(FormatString("Texture is too large: %dx%d of format %d needs %llu bytes, more than 2 GiB", width,
+                                 height, int(format), static_cast<unsigned long long>(total))
+                        .c_str(),
+                    GetInstanceID());
         return false;
+    }
     if (nativeTexture != 0 && IsGfxDeviceActive())
     {
         GetGfxDevice().RegisterNativeTexture(m_TexID, nativeTexture, kTexDim2D);

@@ -122,6 +122,23 @@ TEST_F(TextMeshCache, SizeOnAStaticFontWarnsOnceAndIsCachedUnderSizeZero)
         1, log.CountMessages("Font size and style overrides are only supported for dynamic fonts.", kLogTypeWarning));
 }
 
+// A text far longer than a mesh can hold (as a script may set) is cut with
+// the error; the layout never sees more than it can keep.
+TEST_F(TextMeshCache, HugeTextIsCutWithAnErrorNotLaidOutWhole)
+{
+    const size_t kLength = size_t(64) << 20;
+    LogCapture log;
+    TextMeshGenerator* record = TextMeshGenerator::Get(Request(std::u16string(kLength, u'a')));
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(1, log.CountMessages("String too long for TextMeshGenerator. Cutting off characters.", kLogTypeError));
+    Mesh* mesh = record->GetMesh();
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_LE(mesh->GetVertexCount(), 65532u);
+    EXPECT_GT(mesh->GetVertexCount(), 0u);
+    TextMeshGenerator::Flush();
+    texts.clear();
+}
+
 TEST_F(TextMeshCache, MeshHoldsTheLaidOutQuads)
 {
     TextMeshRequest request = Request(u"ab");

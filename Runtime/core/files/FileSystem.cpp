@@ -296,10 +296,16 @@ FileSystem::FileSystem()
 
 FileSystem::~FileSystem()
 {
-    if (m_State->chain != nullptr)
-        DeleteWithLabel(m_State->chain, kMemFile);
+    // The archive's files were opened through the chain and close through it
+    // while the archive goes: the chain outlives the archive, and paths
+    // resolved meanwhile go to the local disk.
+    m_State->defaultHandler = m_Local;
     if (m_State->playerDataArchive != nullptr)
         m_State->archiveOwner->DestroyArchiveFileSystem(m_State->playerDataArchive);
+    m_State->playerDataArchive = nullptr;
+    if (m_State->chain != nullptr)
+        DeleteWithLabel(m_State->chain, kMemFile);
+    m_State->chain = nullptr;
     DeleteWithLabel(m_Local, kMemFile);
     DeleteWithLabel(m_State, kMemFile);
 }
@@ -360,7 +366,8 @@ bool FileSystem::MountPlayerDataArchive(const char* mountPoint, const char* arch
     }
     if (entry.handler == nullptr || !entry.Exists())
     {
-        PrintToConsole("Player data archive not found at `%s`, using local filesystem\n", archivePath ? archivePath : "");
+        PrintToConsole("Player data archive not found at `%s`, using local filesystem\n",
+                       archivePath ? archivePath : "");
         return false;
     }
 

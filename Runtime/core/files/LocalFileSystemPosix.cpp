@@ -1,6 +1,7 @@
 #include "Runtime/core/files/LocalFileSystemPosix.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,6 +28,14 @@ namespace
 FILE* Stream(FileEntry& file)
 {
     return static_cast<FILE*>(file.nativeHandle);
+}
+
+void LogLocalFileRefused(const char* path)
+{
+    char message[FileEntry::kMaxPathLength + 96];
+    snprintf(message, sizeof(message), "'%s' is not a regular file (a folder, FIFO or device); it is not opened.",
+             path);
+    LogMessage(message, 0, "", 0, kLogModeError, 0);
 }
 
 FileError ErrorFromErrno(int error)
@@ -71,7 +80,42 @@ bool LocalFileSystemPosix::Open(FileEntry& file, int mode, int)
         file.error = kFileErrorFailure;
         return false;
     }
-    FILE* stream = fopen(file.path, kModes[mode]);
+    // A FIFO, device or folder is refused before it is opened: opening a
+    // FIFO for reading blocks until a writer comes, a device may never end.
+    struct stat status;
+    if (stat(file.path, &status) == 0 && !S_ISREG(status.st_mode))
+    {
+        LogLocalFileRefused(file.path);
+        file.error = kFileErrorNotSupported;
+        return false;
+    }
+    FILE* stream = nullptr;
+    if (mode == kFileOpenRead)
+    {
+        // Opened without blocking and checked again: the path may have
+        // become a FIFO since the test above.
+        int descriptor = open(file.path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor >= 0)
+        {
+            if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+            {
+                close(descriptor);
+                LogLocalFileRefused(file.path);
+                file.error = kFileErrorNotSupported;
+                return false;
+            }
+            const int flags = fcntl(descriptor, F_GETFL);
+            if (flags != -1)
+                fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+            stream = fdopen(descriptor, "rb");
+            if (stream == nullptr)
+                close(descriptor);
+        }
+    }
+    else
+    {
+        stream = fopen(file.path, kModes[mode]);
+    }
     if (stream == nullptr && mode == kFileOpenReadWrite)
         stream = fopen(file.path, "w+b");
     if (stream != nullptr && mode == kFileOpenAppend)

@@ -423,6 +423,16 @@ void MemorySystem::FreeByOwner(void* pointer)
 void MemorySystem::ReportOutOfMemory(size_t size, size_t alignment, MemoryLabel label, int line, const char* file)
 {
     static const char kHeadline[] = "Could not allocate memory: System out of memory!\n";
+    // A report made while this thread reports (its buffer or its log line
+    // ran out of memory too, or a log handler did) only prints the headline:
+    // the log would call the same handlers again.
+    static thread_local bool reporting = false;
+    if (reporting)
+    {
+        PrintToConsole("%s", kHeadline);
+        return;
+    }
+    reporting = true;
     const size_t kBufferSize = 32768;
     char stackBuffer[512];
     char* buffer =
@@ -476,6 +486,7 @@ void MemorySystem::ReportOutOfMemory(size_t size, size_t alignment, MemoryLabel 
     }
     if (!onStack)
         Deallocate(buffer, kMemTempAlloc);
+    reporting = false;
 }
 
 void MemoryThreadCleanup()

@@ -177,7 +177,10 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
     }
     if (overflow)
     {
-        reservedStart = static_cast<UInt8*>(AllocateWithLabel(need, 16, kMemTempOverflow));
+        // Quietly: the caller reports a failure once. A report from here
+        // would ask this allocator for its buffer again and recurse.
+        reservedStart =
+            static_cast<UInt8*>(AllocateWithLabel(need, 16, kMemTempOverflow, kAllocateOptionReturnNullIfOutOfMemory));
         if (reservedStart == nullptr)
             return nullptr;
         m_OverflowCount.fetch_add(1);

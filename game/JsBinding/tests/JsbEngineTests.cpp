@@ -235,4 +235,44 @@ TEST_F(JsbSession, SessionsContinueTheIdCounter)
     ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
     EXPECT_EQ(next, jsb_GetFirstId());
 }
+// A script that allocates without end meets the heap bound: its call ends
+// with an out-of-memory error at the reporter, and the engine goes on, for
+// a function called by id as for evaluated source, once per call.
+TEST_F(JsbSession, AllocationPastTheHeapLimitEndsTheCallWithAnOutOfMemoryError)
+{
+    EXPECT_EQ(jsb::kDefaultHeapLimitBytes, jsb::HeapLimitBytes());
+    struct RestoreLimit
+    {
+        ~RestoreLimit() { jsb::SetHeapLimitBytes(jsb::kDefaultHeapLimitBytes); }
+    } restore;
+    jsb_ShutdownEngine(0);
+    jsb::SetHeapLimitBytes(jsb::kMinimumHeapLimitBytes);
+    ASSERT_EQ(0, jsb_InitEngine(OnError, OnCsCall, OnRequire, OnFinalize, OnPrint));
+    ASSERT_EQ(1, Eval("var calls = 0; function hog() { ++calls; var keep = [];"
+                      " for (var i = 0; i < 4e6; ++i) keep.push({a: calls, b: [1, 2, 3]}); }"));
+    const int32_t hog = IdOfGlobal("hog");
+    ASSERT_GT(hog, 0);
+    struct Case
+    {
+        const char* how;
+        std::function<void()> call;
+    } cases[] = {
+        {"evaluated", [] { EXPECT_EQ(0, Eval("hog();", "hog.js")); }},
+        {"by id", [hog] { jsb_CallFunction(0, hog, 0); }},
+        {"by id again", [hog] { jsb_CallFunction(0, hog, 0); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        Calls().errors.clear();
+        c.call();
+        ASSERT_EQ(1u, Calls().errors.size());
+        EXPECT_EQ(0u, Calls().errors[0].message.find("out of memory"));
+        EXPECT_NE(std::string::npos, Calls().errors[0].message.find(std::to_string(jsb::kMinimumHeapLimitBytes)));
+        // The engine still runs scripts that allocate.
+        EXPECT_EQ(6, Number("[1, 2, 3].map(function (x) { return {v: x}; }).reduce(function (s, o) {"
+                            " return s + o.v; }, 0)"));
+    }
+    EXPECT_EQ(3, Number("calls"));
+}
 } // namespace JsbTests

@@ -3,6 +3,9 @@
 // the main-thread queue and script loading.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -451,6 +454,36 @@ TEST_F(JsRuntimeTest, RequireRunsOnceVerifiesAndRetriesMissing)
     std::filesystem::remove_all(dir);
 }
 
+// A folder or FIFO where a script is expected: a line naming it, no
+// exception and no blocked read; the loader goes on with the next script.
+TEST_F(JsRuntimeTest, ScriptPathsThatAreNotFilesAreRefusedByName)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("jsr_special_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Scripts" / "folder.js");
+    ASSERT_EQ(0, ::mkfifo((dir / "Scripts" / "pipe.js").c_str(), 0644));
+    std::ofstream(dir / "Scripts" / "fine.js") << "var fineRan = 1;";
+    JsScriptPaths::dataPath = dir.string();
+    struct Case
+    {
+        const char* name;
+        std::string line;
+    } cases[] = {
+        {"folder", (dir / "Scripts" / "folder.js").string() + " is a folder, not a script file"},
+        {"pipe", (dir / "Scripts" / "pipe.js").string() + " is not a regular file"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_FALSE(JsRuntime::RequireScript(System::String::New(c.name)));
+        EXPECT_EQ(1, log.CountMessages(c.line, kLogTypeError)) << c.name;
+        EXPECT_EQ(1, log.CountMessages(std::string(c.name) + ": the script could not be read", kLogTypeError));
+    }
+    EXPECT_TRUE(JsRuntime::RequireScript(System::String::New("fine")));
+    EXPECT_EQ(1, Number("fineRan"));
+    js_test_data::WriteLists("[]", "{}");
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(JsRuntimeTest, TypeNamesResolveOnceAndEmptyNamesGiveNull)
 {
     RuntimeClass* fallback = ro2ded::ClassOf<Counter>();
@@ -570,6 +603,13 @@ TEST_F(JsRuntimeTest, ArraysCrossElementByElement)
 {
     EXPECT_EQ("c,b,a", Text("call(4, 8, true, ['a', 'b', 'c']).join()"));
     EXPECT_EQ("0", Text("call(4, 8, true, null).length"));
+    // Lengths a script makes up are refused before a managed array is made.
+    for (const char* array :
+         {"{length: 1e9}", "(function(){ var a = []; a.length = 4e9; return a; })()", "{length: 16777217}"})
+        EXPECT_NE(std::string::npos, Text(std::string("(function(){ try { call(4, 8, true, ") + array +
+                                          "); return 'none'; } catch (e) { return e; } })()")
+                                         .find("longer than the 16777216 a script may pass"))
+            << array;
 }
 
 TEST_F(JsRuntimeTest, EnumeratorsGetTheirOwnMirror)

@@ -10,8 +10,9 @@
 #include <js/experimental/JSStencil.h>
 #include <jsapi.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "Runtime/core/log/LogMessage.h"
@@ -72,13 +73,22 @@ bool EncodeScript(JSContext* cx, const char* source, size_t length, const char* 
 
 int PrecompileFile(const char* inputPath, const char* outputPath)
 {
+    // Only a regular file is read: a folder's read error would throw out of
+    // the stream, and a FIFO would block.
+    std::error_code status;
+    if (std::filesystem::exists(inputPath, status) && !std::filesystem::is_regular_file(inputPath, status))
+    {
+        ErrorString((std::string("Cannot read the script '") + inputPath + "': not a regular file.").c_str());
+        return 1;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(inputPath, status);
     std::ifstream in(inputPath, std::ios::binary);
-    if (!in)
+    std::string source(status ? 0 : static_cast<size_t>(size), '\0');
+    if (status || !in || !in.read(source.data(), static_cast<std::streamsize>(source.size())))
     {
         ErrorString((std::string("Cannot read the script '") + inputPath + "'.").c_str());
         return 1;
     }
-    std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     jsb::InstallBuildIdOp();
     if (!JS_Init())
         return 1;

@@ -55,9 +55,17 @@ TEST_F(JsbSession, ThePrecompileToolWritesWhatTheLayerRuns)
     ASSERT_EQ(1, jsb_ExecuteBytecode(bytes.data(), static_cast<int32_t>(bytes.size()), "out.bin"));
     jsb_GetProperty(0, "fromTool");
     EXPECT_STREQ("tool42", jsb_GetString(3));
-    EXPECT_NE(0, std::system((std::string(DAZAZ_JSPRECOMPILE_TOOL) + " /nonexistent.js " + (dir / "x.bin").string() +
-                              " 2>/dev/null")
-                                 .c_str()));
+    // A missing script and a folder fail the tool with a message, not an
+    // exception from the stream.
+    for (const std::string input : {std::string("/nonexistent.js"), dir.string()})
+    {
+        const std::string command = std::string(DAZAZ_JSPRECOMPILE_TOOL) + " " + input + " " +
+                                    (dir / "x.bin").string() + " >" + (dir / "err.txt").string() + " 2>&1";
+        EXPECT_EQ(1, WEXITSTATUS(std::system(command.c_str()))) << input;
+        std::ifstream err(dir / "err.txt");
+        const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+        EXPECT_NE(std::string::npos, text.find("Cannot read the script '" + input + "'")) << text;
+    }
     std::filesystem::remove_all(dir);
 }
 } // namespace JsbTests

@@ -56,6 +56,18 @@ TEST_F(Texture2DTest, CreationChecksSizeAndFormatAndChangesNothingOnFailure)
         EXPECT_EQ(texture->GetDataWidth(), 8);
         EXPECT_EQ(texture->GetTextureFormat(), 4);
     }
+    // Sizes whose bytes do not fit the image size (a script may ask for any).
+    GetGraphicsCaps().supportsTextureFormat[17] = 1;
+    GetGraphicsCaps().supportsTextureFormat[20] = 1;
+    for (int format : {17, 20})
+    {
+        LogCapture log;
+        EXPECT_FALSE(texture->InitTexture(16384, 16384, format, 0, 1, -1, 0));
+        EXPECT_EQ(
+            log.CountMessages("Texture is too large: 16384x16384 of format " + std::to_string(format), kLogTypeError),
+            1);
+        EXPECT_EQ(texture->GetDataWidth(), 8);
+    }
     GetGraphicsCaps().supportsTextureFormat[17] = 0;
     LogCapture log;
     EXPECT_FALSE(texture->InitTexture(4, 4, 17, 0, 1, -1, 0));

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "Runtime/core/files/FileSystem.h"
@@ -259,7 +261,14 @@ namespace
 class FakeArchiveFileSystem : public LocalFileSystemPosix
 {
 public:
+    ~FakeArchiveFileSystem() override
+    {
+        if (onDestroy)
+            onDestroy();
+    }
     std::map<std::string, std::string> files;
+    // Runs while the archive goes, as a reader closing its archive file does.
+    std::function<void()> onDestroy;
 
     const char* GetName() const override { return "Archive"; }
     bool Open(FileEntry& file, int mode, int) override
@@ -402,6 +411,42 @@ TEST_F(FileEntryOnDisk, PlayerDataArchiveIsAskedBeforeTheLocalDisk)
     EXPECT_EQ(1, module.destroyed);
 }
 
+// The archive goes first: while it closes its files, the handlers they were
+// opened through still exist and new paths go to the local disk.
+TEST_F(FileEntryOnDisk, ShutDownDestroysTheArchiveBeforeTheChainItWasOpenedThrough)
+{
+    Write(P("data.dazaz3d"), "DazazFS");
+    Write(P("level0"), "from disk");
+    FakeArchiveModule module;
+    module.contents[P("level0")] = "from archive";
+    bool ranOnDestroy = false;
+    {
+        FileSystem fs;
+        fs.SetArchiveMountHook(&module);
+        ASSERT_TRUE(fs.MountPlayerDataArchive(root.c_str(), P("data.dazaz3d").c_str()));
+        auto* archive = static_cast<FakeArchiveFileSystem*>(fs.GetPlayerDataArchive());
+        FileSystemHandler* chain = &fs.GetHandlerForPath(P("level0").c_str());
+        ASSERT_STREQ("Chain", chain->GetName());
+        // A file whose open failed in every handler stays bound to the chain.
+        auto open = std::make_shared<FileAccessor>();
+        FileEntry entry;
+        strcpy(entry.path, P("nowhere").c_str());
+        chain->Resolve(entry);
+        ASSERT_FALSE(open->Open(entry, kFileOpenRead, 0));
+        ASSERT_EQ(chain, open->GetEntry().accessorHandler);
+        archive->onDestroy = [&, open]()
+        {
+            ranOnDestroy = true;
+            EXPECT_EQ(&fs.GetLocalFileSystem(), &fs.GetHandlerForPath(P("level0").c_str()));
+            if (&fs.GetLocalFileSystem() == &fs.GetHandlerForPath(P("level0").c_str()))
+                EXPECT_EQ("from disk", ReadThrough(fs, P("level0")));
+            EXPECT_TRUE(open->Close());
+        };
+    }
+    EXPECT_TRUE(ranOnDestroy);
+    EXPECT_EQ(1, module.destroyed);
+}
+
 TEST_F(FileEntryOnDisk, UnmountableArchiveKeepsTheChainOverAnEmptyArchive)
 {
     Write(P("data.dazaz3d"), "not an archive");
@@ -445,4 +490,36 @@ TEST_F(FileEntryOnDisk, PositionedReadsSeeWritesAndLeaveThePositionAfterThem)
     EXPECT_EQ(0, memcmp("ab", bytes, 2));
     ASSERT_TRUE(file.Read(3, bytes, got));
     EXPECT_EQ(0, memcmp("567", bytes, 3));
+}
+
+// A folder, a FIFO or a device where a file is expected is refused with a
+// line naming it, before anything is opened (a FIFO would block the reader).
+TEST_F(FileEntryOnDisk, SpecialFilesAreRefusedBeforeTheyAreOpened)
+{
+    ASSERT_EQ(0, mkdir(P("folder").c_str(), 0755));
+    ASSERT_EQ(0, mkfifo(P("fifo").c_str(), 0644));
+    struct Case
+    {
+        std::string path;
+        int mode;
+    };
+    const Case cases[] = {{P("folder"), kFileOpenRead}, {P("fifo"), kFileOpenRead},   {P("fifo"), kFileOpenReadWrite},
+                          {P("fifo"), kFileOpenWrite},  {P("fifo"), kFileOpenAppend}, {"/dev/zero", kFileOpenRead}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path + " mode " + std::to_string(c.mode));
+        LogCapture capture;
+        FileAccessor file;
+        EXPECT_FALSE(file.Open(c.path.c_str(), c.mode, 0));
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(kFileErrorNotSupported, file.GetEntry().error);
+        EXPECT_EQ(1, capture.CountMessages("'" + c.path + "' is not a regular file", kLogTypeError));
+    }
+    // A regular file still opens; one that is not there still reports so.
+    Write(P("plain"), "x");
+    FileAccessor plain;
+    EXPECT_TRUE(plain.Open(P("plain").c_str(), kFileOpenRead, 0));
+    FileAccessor missing;
+    EXPECT_FALSE(missing.Open(P("missing").c_str(), kFileOpenRead, 0));
+    EXPECT_EQ(kFileErrorNotFound, missing.GetEntry().error);
 }

@@ -150,6 +150,31 @@ TEST_F(MemorySystemTest, OutOfMemoryIsReportedWithTheOverviewAndGivesNull)
     EXPECT_TRUE(std::regex_match(lines, std::regex(pattern))) << lines;
 }
 
+// A request the heap refuses is reported once, by the call that was asked,
+// whichever allocators it passed through ("TempAlloc" goes through the stack
+// and the job allocator to "TempOverflow"), and not at all when the caller
+// accepts null. An inner report would ask the same chain for its buffer and
+// recurse.
+TEST_F(MemorySystemTest, OutOfMemoryThroughTemporaryAllocatorsIsReportedOnceOrNotAtAll)
+{
+#if defined(DAZAZ_SANITIZE)
+    GTEST_SKIP() << "the address sanitizer stops the process on impossible requests";
+#endif
+    const size_t huge = size_t(1) << 46;
+    for (MemoryLabel label : {kMemTempAlloc, kMemTempJobAlloc, kMemTempOverflow, kMemDefault})
+    {
+        SCOPED_TRACE(GetMemoryLabelName(label));
+        {
+            LogCapture log;
+            EXPECT_EQ(nullptr, AllocateWithLabel(huge, 16, label, kAllocateOptionReturnNullIfOutOfMemory));
+            EXPECT_EQ(0, log.CountMessages("Could not allocate memory", kLogTypeError));
+        }
+        LogCapture log;
+        EXPECT_EQ(nullptr, AllocateWithLabel(huge, 16, label, kAllocateOptionNone, "Job.cpp", 7));
+        EXPECT_EQ(1, log.CountMessages("Could not allocate memory", kLogTypeError));
+    }
+}
+
 TEST_F(MemorySystemTest, TempAllocIsTheThreadsStackOrTempOverflow)
 {
     StackAllocator* mainStack = TLSAllocator<StackAllocator>::GetCurrentAllocator();
