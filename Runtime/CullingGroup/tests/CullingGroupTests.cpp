@@ -310,7 +310,7 @@ struct BoundGroup : System::Object
 template <typename Signature> Signature* ScriptCall(const char* name)
 {
     return reinterpret_cast<Signature*>(
-        FindScriptingInternalCall((std::string("DazazEngine.CullingGroup::") + name).c_str()));
+        const_cast<void*>(FindScriptingInternalCall((std::string("DazazEngine.CullingGroup::") + name).c_str())));
 }
 
 TEST_F(CullingGroupTest, ScriptCallsOwnTheGroupThroughTheObjectAndCheckIndices)

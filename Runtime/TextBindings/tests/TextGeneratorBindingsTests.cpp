@@ -212,9 +212,12 @@ TEST_F(TextGeneratorBindings, GUITextMaterialBecomesItsOwnInstanceOnce)
     using GetObject = ScriptingObjectPtr (*)(ScriptingObjectPtr);
     using SetColor = void (*)(ScriptingObjectPtr, const ColorRGBA*);
     using GetColor = void (*)(ScriptingObjectPtr, ColorRGBA*);
-    auto getMaterial = reinterpret_cast<GetObject>(FindScriptingInternalCall("DazazEngine.GUIText::get_material"));
-    auto setColor = reinterpret_cast<SetColor>(FindScriptingInternalCall("DazazEngine.GUIText::INTERNAL_set_color"));
-    auto getColor = reinterpret_cast<GetColor>(FindScriptingInternalCall("DazazEngine.GUIText::INTERNAL_get_color"));
+    auto getMaterial =
+        reinterpret_cast<GetObject>(const_cast<void*>(FindScriptingInternalCall("DazazEngine.GUIText::get_material")));
+    auto setColor = reinterpret_cast<SetColor>(
+        const_cast<void*>(FindScriptingInternalCall("DazazEngine.GUIText::INTERNAL_set_color")));
+    auto getColor = reinterpret_cast<GetColor>(
+        const_cast<void*>(FindScriptingInternalCall("DazazEngine.GUIText::INTERNAL_get_color")));
     ASSERT_NE(nullptr, getMaterial);
     ASSERT_NE(nullptr, setColor);
     ASSERT_NE(nullptr, getColor);

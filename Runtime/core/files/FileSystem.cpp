@@ -296,10 +296,12 @@ FileSystem::FileSystem()
 
 FileSystem::~FileSystem()
 {
-    if (m_State->chain != nullptr)
-        DeleteWithLabel(m_State->chain, kMemFile);
+    // The archive's own file entries were resolved through the chain: it
+    // goes while the chain still stands.
     if (m_State->playerDataArchive != nullptr)
         m_State->archiveOwner->DestroyArchiveFileSystem(m_State->playerDataArchive);
+    if (m_State->chain != nullptr)
+        DeleteWithLabel(m_State->chain, kMemFile);
     DeleteWithLabel(m_Local, kMemFile);
     DeleteWithLabel(m_State, kMemFile);
 }
