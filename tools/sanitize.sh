@@ -5,6 +5,12 @@
 # player test with leak checking on. Any sanitizer report fails the run.
 #   bash tools/sanitize.sh            # SANITIZE_BUILD_DIR=build-asan
 # Without clang the step is skipped with a message.
+# Only a subset runs here: a second whole-tree compile with the sanitizers
+# and the whole suite under them would not fit CI's time next to the normal
+# build and tests. The whole suite is run by hand in the same way:
+#   CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DDAZAZ_SANITIZE=ON \
+#       -DDAZAZ_BUILD_BENCH=OFF && cmake --build build-asan && \
+#       ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SANITIZE_BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}

@@ -222,7 +222,7 @@ void CleanupNode(RenderNodeQueue& queue, int nodeIndex)
     data->mesh.meshData = nullptr;
     data->mesh.meshBuffers = nullptr;
     if (data->instanceSheet != nullptr)
-        ThreadSharedObject::Release(data->instanceSheet, kMemTempJobAlloc);
+        ThreadSharedObject::Release(data->instanceSheet);
     data->instanceSheet = nullptr;
 }
 
@@ -432,7 +432,7 @@ InstancedMeshIntermediateRenderer::~InstancedMeshIntermediateRenderer()
 {
     m_MeshUser.Unlink();
     if (m_InstanceSheet != nullptr)
-        ThreadSharedObject::Release(m_InstanceSheet, kMemTempJobAlloc);
+        ThreadSharedObject::Release(m_InstanceSheet);
     m_InstanceSheet = nullptr;
 }
 

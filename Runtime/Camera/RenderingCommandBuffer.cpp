@@ -24,6 +24,9 @@ void RenderingCommandBuffer::CommandStream::Reserve(size_t bytes)
 
 void RenderingCommandBuffer::CommandStream::Append(const void* bytes, size_t count)
 {
+    // An empty append may come with no source; the stream may not exist yet.
+    if (count == 0)
+        return;
     if (size + count > capacity)
         Reserve(std::max(size + count, capacity * 2));
     std::memcpy(data + size, bytes, count);

@@ -20,6 +20,8 @@ namespace shader_asset
 {
 ShaderForm::RuntimeShader* gDefaultRuntimeShader = nullptr;
 Shader* gErrorShader = nullptr;
+// The shader whose own runtime form became the default, while it lives.
+Shader* gDefaultRuntimeShaderOwner = nullptr;
 Shader* gClearShader = nullptr;
 core::string* gGlobalRenderPipeline = nullptr;
 
@@ -64,6 +66,8 @@ Shader::~Shader()
 {
     if (shader_asset::gErrorShader == this)
         shader_asset::gErrorShader = nullptr;
+    if (shader_asset::gDefaultRuntimeShaderOwner == this)
+        shader_asset::gDefaultRuntimeShaderOwner = nullptr;
     if (shader_asset::gClearShader == this)
         shader_asset::gClearShader = nullptr;
     DeleteOwnRuntimeShader();
@@ -272,8 +276,27 @@ void Shader::SetGlobalRenderPipeline(const char* pipeline)
 void Shader::SetErrorShader(Shader* shader)
 {
     shader_asset::gErrorShader = shader;
-    if (shader != nullptr && shader->m_RuntimeShader != nullptr)
-        shader_asset::gDefaultRuntimeShader = shader->m_RuntimeShader;
+    ShaderForm::RuntimeShader* previous = shader_asset::gDefaultRuntimeShader;
+    if (shader == nullptr || shader->m_RuntimeShader == nullptr || shader->m_RuntimeShader == previous)
+        return;
+    Shader* previousOwner = shader_asset::gDefaultRuntimeShaderOwner;
+    shader_asset::gDefaultRuntimeShader = shader->m_RuntimeShader;
+    shader_asset::gDefaultRuntimeShaderOwner = shader;
+    if (previous == nullptr)
+        return;
+    // Shaders that fell back to the previous default move to the new one.
+    // The previous default goes back to the shader that built it, or is
+    // deleted when that shader is gone.
+    shader_asset::ForEachLiveShader(
+        [previous, previousOwner](Shader* other)
+        {
+            if (other->m_RuntimeShader != previous || other == previousOwner)
+                return;
+            other->m_RuntimeShader = shader_asset::gDefaultRuntimeShader;
+            other->PostLoad();
+        });
+    if (previousOwner == nullptr || previousOwner->m_RuntimeShader != previous)
+        delete previous;
 }
 
 Shader* Shader::GetErrorShader()
@@ -316,6 +339,7 @@ void Shader::DestroyDefaultRuntimeShader()
             }
         });
     shader_asset::gDefaultRuntimeShader = nullptr;
+    shader_asset::gDefaultRuntimeShaderOwner = nullptr;
     delete doomed;
 }
 

@@ -68,7 +68,7 @@ struct Scene
 {
     struct Mesh
     {
-        SharedMeshData* data = new SharedMeshData(kMemVertexData);
+        SharedMeshData* data = NewWithLabel<SharedMeshData>(kMemVertexData, kMemVertexData);
         SharedMeshRenderingData buffers{kMemVertexData};
         MeshNodeData node = {};
         ~Mesh() { ThreadSharedObject::Release(data, kMemVertexData); }

@@ -151,3 +151,13 @@ int GetFindSystemFontFileCount()
 {
     return system_fonts::gFindCount.load();
 }
+
+#if defined(DAZAZ_SANITIZE)
+// Leak checking: fontconfig's start-up leaves a few blocks of its own
+// configuration parse unreachable (inside the library, not through any
+// pattern handed to us), and they cannot be freed from outside.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif

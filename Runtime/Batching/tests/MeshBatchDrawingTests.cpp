@@ -18,7 +18,7 @@ constexpr UInt32 kPositionNormalUV = 0x1 | 0x2 | 0x8;
 // A mesh's CPU data, its buffers and the node record pointing at both.
 struct TestMesh
 {
-    SharedMeshData* data = new SharedMeshData(kMemVertexData);
+    SharedMeshData* data = NewWithLabel<SharedMeshData>(kMemVertexData, kMemVertexData);
     SharedMeshRenderingData buffers{kMemVertexData};
     FakeBuffer vertexBuffer{GfxBufferDesc(), nullptr};
     FakeBuffer indexBuffer{GfxBufferDesc(), nullptr};

@@ -136,6 +136,24 @@ protected:
     RenderingCommandBuffer* buffer = nullptr;
 };
 
+// An empty append may come with no source bytes, also before the stream
+// has any storage.
+TEST_F(CommandBufferTest, EmptyAppendsLeaveTheStreamAsItIs)
+{
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create();
+    StreamWriter().WriteTo(*buffer);
+    buffer->GetStream().Append(nullptr, 0);
+    EXPECT_EQ(0u, buffer->GetStream().size);
+    EXPECT_EQ(nullptr, buffer->GetStream().data);
+    StreamWriter w;
+    WritePluginEvent(w, 3);
+    w.WriteTo(*buffer);
+    buffer->GetStream().Append(nullptr, 0);
+    EXPECT_EQ(w.bytes.size(), buffer->GetStream().size);
+    EXPECT_EQ(0, std::memcmp(w.bytes.data(), buffer->GetStream().data, w.bytes.size()));
+    buffer->Release();
+}
+
 TEST_F(CommandBufferTest, UnknownCommandEndsTheReplayAndStillRestoresState)
 {
     device.SetGlobalDepthBias(1.0f, 2.0f);

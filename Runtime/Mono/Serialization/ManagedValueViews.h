@@ -3,6 +3,7 @@
 // Serialized forms over the managed storage of the engine value types: the
 // bodies every managed-field backend runs on a field's bytes in place.
 
+#include <cstring>
 #include <type_traits>
 
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
@@ -123,22 +124,25 @@ struct MatrixView
                 t.Transfer(m[4 * column + row], kNames[4 * row + column]);
     }
 };
-// The four bytes keep their stream order in files of either byte order.
+// The four bytes keep their stream order in files of either byte order. The
+// managed struct is four bytes, so a field of it may sit at any offset: the
+// view has byte alignment and reads the packed word through a copy.
 struct Color32View
 {
-    UInt32 rgba;
+    UInt8 channels[4];
     MANAGED_VIEW_TYPE("ColorRGBA")
     template <class T> void Transfer(T& t)
     {
         if constexpr (kIsJsonTransfer<T>)
         {
-            UInt8* channels = reinterpret_cast<UInt8*>(&rgba);
             t.Transfer(channels[0], "r");
             t.Transfer(channels[1], "g");
             t.Transfer(channels[2], "b");
             t.Transfer(channels[3], "a");
             return;
         }
+        UInt32 rgba;
+        std::memcpy(&rgba, channels, sizeof(rgba));
         t.SetVersion(2);
         t.Transfer(rgba, "rgba", kHideInEditorMask);
         if constexpr (std::is_same_v<T, SwappedBinaryReadTransfer>)
@@ -148,8 +152,10 @@ struct Color32View
             if (t.DidReadLastProperty() && t.ShouldSwap())
                 rgba = SwapBytes(rgba);
         }
+        std::memcpy(channels, &rgba, sizeof(rgba));
     }
 };
+static_assert(alignof(Color32View) == 1 && sizeof(Color32View) == 4);
 struct LayerMaskView
 {
     UInt32 bits;

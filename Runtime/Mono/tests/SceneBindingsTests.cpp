@@ -97,7 +97,6 @@ protected:
         go->SetActive(true);
         std::vector<std::pair<SInt64, Object*>> stored{{1, go}, {2, transform}};
         ASSERT_TRUE(WriteObjectsToFile(core::string((m_Folder.path() + "/" + file).c_str()), stored));
-        transform->SetGameObjectInternal(nullptr);
         Object::Delete(transform);
         Object::Delete(go);
     }

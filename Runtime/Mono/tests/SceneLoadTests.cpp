@@ -78,11 +78,7 @@ protected:
         }
         ASSERT_TRUE(WriteObjectsToFile(core::string(m_Path.c_str()), objects));
         for (size_t i = made.size(); i-- > 0;)
-        {
-            if (Dazaz::Component* component = dynamic_cast<Dazaz::Component*>(made[i]))
-                component->SetGameObjectInternal(nullptr);
             Object::Delete(made[i]);
-        }
     }
 
     TempFolder m_Folder{"dazaz-mono"};
@@ -292,11 +288,7 @@ TEST_F(ScriptFieldSceneTest, WriterMadeSceneLoadsScriptFieldsAndAFormerLayoutRea
                                        {{1, script}, {10, go}, {11, transform}, {12, behaviour}}));
         Object* made[] = {behaviour, transform, go, script};
         for (Object* object : made)
-        {
-            if (Dazaz::Component* component = dynamic_cast<Dazaz::Component*>(object))
-                component->SetGameObjectInternal(nullptr);
             Object::Delete(object);
-        }
     }
 
     const SInt64 locals[] = {1, 10, 11, 12};
@@ -466,11 +458,7 @@ TEST_F(JsonSceneTest, ScriptLoadedFromAWriterMadeScenePrintsAndReadsJson)
                                        {{1, script}, {10, go}, {11, transform}, {12, behaviour}}));
         Object* made[] = {behaviour, transform, go, script};
         for (Object* object : made)
-        {
-            if (Dazaz::Component* component = dynamic_cast<Dazaz::Component*>(object))
-                component->SetGameObjectInternal(nullptr);
             Object::Delete(object);
-        }
     }
     const SInt64 locals[] = {1, 10, 11, 12};
     for (Object* object : ScriptWorld::LoadAndWake(m_Path.c_str(), locals, 4))

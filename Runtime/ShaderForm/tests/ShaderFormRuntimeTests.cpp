@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <string>
@@ -91,7 +92,9 @@ TEST_F(ShaderFormTest, VariantChoiceScoresKeywordsAndKeepsTheFirstOfATie)
 {
     struct Case
     {
-        std::vector<std::initializer_list<const char*>> variants;
+        // Lists held directly by the aggregate live as long as it does; inside
+        // a vector they would die with the braced initializer.
+        std::initializer_list<const char*> variants[2];
         std::initializer_list<const char*> enabled;
         int expected;
     };
@@ -579,6 +582,39 @@ TEST_F(ShaderFormTest, FallbackChainUsePassAndUnsupportedShaders)
     EXPECT_NE(std::string::npos, log.ConsoleText().find("WARNING: Shader Unsupported: 'Bad' - Setting to default "
                                                         "shader.\n"));
     EXPECT_NE(std::string::npos, log.ConsoleText().find("ERROR: Shader Shader is not supported on this GPU"));
+}
+
+// A new error shader takes the shaders that fell back to the old one; the
+// old runtime form stays with a live owner and goes with a dead one.
+TEST_F(ShaderFormTest, NewErrorShaderTakesOverTheFallbacks)
+{
+    const SerializedShader errorForm = Form("Internal-ErrorShader", {SubShaderOf({NormalPass("E", "error")})});
+    Shader* first = MakeShader(errorForm);
+    Shader::SetErrorShader(first);
+    ShaderForm::RuntimeShader* firstForm = first->GetRuntimeShader();
+    SerializedPass broken = NormalPass("broken", "UNSUPPORTED");
+    LogCapture log;
+    Shader* fallback = MakeShader(Form("Bad", {SubShaderOf({broken})}));
+    ASSERT_EQ(firstForm, fallback->GetRuntimeShader());
+
+    // The first error shader lives on: it keeps its own form.
+    Shader* second = MakeShader(errorForm);
+    Shader::SetErrorShader(second);
+    EXPECT_EQ(second->GetRuntimeShader(), Shader::GetDefaultRuntimeShader());
+    EXPECT_EQ(second->GetRuntimeShader(), fallback->GetRuntimeShader());
+    EXPECT_EQ(firstForm, first->GetRuntimeShader());
+    EXPECT_EQ(1, first->GetRuntimeShader()->GetSubShaderCount());
+
+    // Deleted while it is the default, its form stays the default until a
+    // new error shader comes.
+    shaders.erase(std::find(shaders.begin(), shaders.end(), second));
+    Object::Delete(second);
+    EXPECT_EQ(fallback->GetRuntimeShader(), Shader::GetDefaultRuntimeShader());
+    Shader* third = MakeShader(errorForm);
+    Shader::SetErrorShader(third);
+    EXPECT_EQ(third->GetRuntimeShader(), Shader::GetDefaultRuntimeShader());
+    EXPECT_EQ(third->GetRuntimeShader(), fallback->GetRuntimeShader());
+    EXPECT_EQ(1, fallback->GetRuntimeShader()->GetSubShaderCount());
 }
 
 TEST_F(ShaderFormTest, RenderQueueTextsParseAgainstTheQueueTable)

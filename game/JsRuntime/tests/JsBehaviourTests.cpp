@@ -222,11 +222,7 @@ public:
                { ro2ded::As<JsBehaviour>(managed)->scriptClassName = System::String::New("Probe"); });
         ASSERT_TRUE(WriteObjectsToFile(core::string(m_Path.c_str()), entries));
         for (Object* o : made)
-        {
-            if (auto* component = dynamic_cast<Dazaz::Component*>(o))
-                component->SetGameObjectInternal(nullptr);
             Object::Delete(o);
-        }
     }
 
     static std::string Calls()

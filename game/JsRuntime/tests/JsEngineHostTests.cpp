@@ -89,12 +89,9 @@ protected:
         ASSERT_EQ(nullptr, JsEngineHost::instance);
         ASSERT_TRUE(WriteObjectsToFile(core::string(m_Path.c_str()),
                                        {{1, script}, {10, go}, {11, transform}, {12, behaviour}}));
-        for (Object* made : std::initializer_list<Object*>{behaviour, transform})
-        {
-            static_cast<Dazaz::Component*>(made)->SetGameObjectInternal(nullptr);
+        // Components leave their game object's list as they go.
+        for (Object* made : std::initializer_list<Object*>{behaviour, transform, go})
             Object::Delete(made);
-        }
-        Object::Delete(go);
         Object::Delete(script);
     }
 

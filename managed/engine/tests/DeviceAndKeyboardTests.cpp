@@ -125,7 +125,8 @@ TEST_F(DeviceAndKeyboardTest, KeyboardOpensWithItsDefaultsAndAnswersForThePlatfo
     EXPECT_EQ((std::vector<uint32_t>{3, 1, 0, 0, 0}),
               std::vector<uint32_t>(Feed().keyboard.args, Feed().keyboard.args + 5));
     EXPECT_EQ("", Feed().keyboard.placeholder);
-    TouchScreenKeyboard::TouchScreenKeyboardOpen(Text("pin"), 4, true, false, true, false, Text("PIN"));
+    TouchScreenKeyboard* pin =
+        TouchScreenKeyboard::TouchScreenKeyboardOpen(Text("pin"), 4, true, false, true, false, Text("PIN"));
     EXPECT_EQ((std::vector<uint32_t>{4, 1, 0, 1, 0}),
               std::vector<uint32_t>(Feed().keyboard.args, Feed().keyboard.args + 5));
     EXPECT_EQ("PIN", Feed().keyboard.placeholder);
@@ -155,6 +156,7 @@ TEST_F(DeviceAndKeyboardTest, KeyboardOpensWithItsDefaultsAndAnswersForThePlatfo
         const bool supported = code == 8 || code == 11 || code == 23 || code == 26 || (code >= 30 && code <= 32);
         EXPECT_EQ(supported, TouchScreenKeyboard::TouchScreenKeyboardIsSupported()) << code;
     }
+    pin->Destroy();
 }
 
 // Keyboards nobody holds any more: made in a frame of their own so that no
