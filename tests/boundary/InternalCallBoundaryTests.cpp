@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -100,6 +101,8 @@ TEST(InternalCallBoundary, EveryDeclarationResolvesToABodyOfItsShape)
     EXPECT_TRUE(mismatched.empty()) << "calling shapes differ:" << Lines(mismatched);
     EXPECT_TRUE(errors.empty()) << Lines(errors);
     EXPECT_GT(declarations, 0u);
+    std::printf("%zu managed declarations checked against %zu registered bodies, %zu listed without one\n",
+                declarations, GetScriptingInternalCallCount(), listed.size());
 }
 
 // Two bodies under one name would leave one of them unreachable, decided by
