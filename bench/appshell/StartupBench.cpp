@@ -7,7 +7,10 @@
 // spawn to the file's close, so neither side's shut-down counts. Each
 // iteration runs both, one after the other; the counters are the medians
 // and their ratio, with the load average.
+// The peak memory benchmark runs the player on the sample scene for 600
+// frames and the baseline once, and reports both peak resident sizes.
 //   ./build/bench/bench_appshell --benchmark_filter=StartUp
+//   ./build/bench/bench_appshell --benchmark_filter=PeakMemory
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +18,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,8 +38,10 @@ constexpr const char kFrameName[] = "frame_00001.png";
 
 // Spawns the program with its output discarded, waits for it to close the
 // first frame's file in the folder, then for its end. The seconds to the
-// frame, or a negative value when there was no frame or the program failed.
-double SecondsToFirstFrame(std::vector<std::string> arguments, const std::string& folder)
+// frame, or a negative value when there was no frame or the program failed;
+// the program's peak resident size goes into peakKilobytes when given.
+double SecondsToFirstFrame(std::vector<std::string> arguments, const std::string& folder,
+                           double* peakKilobytes = nullptr)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -73,8 +79,11 @@ double SecondsToFirstFrame(std::vector<std::string> arguments, const std::string
             }
         }
         int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             seconds = -1.0;
+        if (peakKilobytes != nullptr)
+            *peakKilobytes = double(usage.ru_maxrss);
     }
     close(watch);
     fs::remove_all(folder, ec);
@@ -118,5 +127,37 @@ void BM_StartUpToFirstPresent(benchmark::State& state)
         state.counters["load"] = load[0];
 }
 
+void BM_PeakMemory(benchmark::State& state)
+{
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("dazaz-peak-" + std::to_string(getpid()))).string();
+    std::vector<double> player, baseline;
+    for (auto _ : state)
+    {
+        double base = 0.0, own = 0.0;
+        // The player writes its first frame only, so that the timing of the
+        // run does not matter and read-backs add nothing.
+        const bool ok = SecondsToFirstFrame({DAZAZ_STARTUP_BASELINE, folder}, folder, &base) >= 0.0 &&
+                        SecondsToFirstFrame({DAZAZ_PLAYER, "-bundle", DAZAZ_SAMPLE_BUNDLE, "-virtual-time", "--frames",
+                                             "600", "--png-dir", folder, "--png-every", "1000"},
+                                            folder, &own) >= 0.0;
+        if (!ok)
+        {
+            state.SkipWithError("a program failed");
+            return;
+        }
+        baseline.push_back(base / 1024.0);
+        player.push_back(own / 1024.0);
+        state.SetIterationTime(1.0);
+    }
+    state.counters["player_MB"] = Median(player);
+    state.counters["baseline_MB"] = Median(baseline);
+    state.counters["ratio"] = Median(baseline) > 0.0 ? Median(player) / Median(baseline) : 0.0;
+    double load[1] = {0.0};
+    if (getloadavg(load, 1) == 1)
+        state.counters["load"] = load[0];
+}
+
 BENCHMARK(BM_StartUpToFirstPresent)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemory)->UseManualTime()->Iterations(3);
 } // namespace startup_bench
