@@ -73,8 +73,8 @@ foreach(failure "intialization failed" "Internal error" "rror" "xception" "could
     message(FATAL_ERROR "unexpected '${failure}' in:\n${out}\n${err}")
   endif()
 endforeach()
-# Frames 2 to 62 are presented (the first is not), every 60th written:
-# presents 1 and 61, as the README's command writes them.
+# 62 frames are presented, every 60th written: presents 1 and 61, as the
+# README's command writes them.
 file(GLOB frames ${WORK}/frames/*.png)
 list(LENGTH frames count)
 if(NOT count EQUAL 2)
@@ -198,6 +198,25 @@ foreach(line "-> applicationDidFinishLaunching()" "Initialize engine version" "-
     message(FATAL_ERROR "trace '${line}' missing or out of order in:\n${out}")
   endif()
   set(previous ${at})
+endforeach()
+
+# A counted run presents exactly its count of frames, one frame too.
+foreach(count 1 3)
+  execute_process(
+    COMMAND ${PLAYER} --frames ${count} -virtual-time --png-dir ${WORK}/counted-${count}
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE err
+    RESULT_VARIABLE status
+    TIMEOUT 50)
+  file(GLOB frames RELATIVE ${WORK}/counted-${count} ${WORK}/counted-${count}/*.png)
+  list(SORT frames)
+  set(expected frame_00001.png)
+  if(count EQUAL 3)
+    list(APPEND expected frame_00002.png frame_00003.png)
+  endif()
+  if(NOT status STREQUAL "0" OR NOT frames STREQUAL expected)
+    message(FATAL_ERROR "--frames ${count}: expected status 0 and ${expected}, got '${status}' and ${frames}:\n${out}\n${err}")
+  endif()
 endforeach()
 
 # A bundle without a data folder: the engine cannot start.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -29,7 +30,7 @@ const char kUsage[] = "usage: dazaz-player [options]\n"
                       "\n"
                       "Options of the program:\n"
                       "  --help             show this text and exit\n"
-                      "  --frames N         run N frames, then quit as a script quit does\n"
+                      "  --frames N         present N frames, then quit as a script quit does\n"
                       "  --png-dir D        write presented frames as PNG files into folder D\n"
                       "  --png-every N      with --png-dir: write every Nth presented frame (default 1)\n"
                       "\n"
@@ -213,18 +214,40 @@ int CheckEngineOptions(int argc, char** argv)
     return -1;
 }
 
-// Before each frame: attach the PNG writer to the display once it exists,
-// and ask for the quit in the last frame of a counted run.
-void ObserveFrame(int frameNumber, void*)
+// Every present of the display passes here: the PNG writer gets it, and a
+// counted run asks for the quit in the frame of its last present, so that
+// --frames N shows N frames whatever frames the shell runs without showing
+// them (the first one after launch is drawn but not shown).
+int gPresentedFrames = 0;
+
+void OnPresent(const std::uint8_t* rgba, int width, int height, void*)
 {
     if (gFrameWriter)
+        PNGFrameWriter::Sink(rgba, width, height, gFrameWriter.get());
+    ++gPresentedFrames;
+    if (gOptions.frames > 0 && gPresentedFrames == gOptions.frames)
     {
-        DazazAppController* controller = GetAppController();
-        if (controller != nullptr && controller->mainDisplayContext() != nullptr)
-            controller->mainDisplayContext()->SetFrameSink(&PNGFrameWriter::Sink, gFrameWriter.get(),
-                                                           &PNGFrameWriter::WantsFrame);
+        if (InputManager* input = GetInputManager())
+            input->RequestQuit();
     }
-    if (gOptions.frames > 0 && frameNumber == gOptions.frames)
+}
+
+// Only frames the writer keeps are read back.
+bool WantsPixels(void*)
+{
+    return gFrameWriter && PNGFrameWriter::WantsFrame(gFrameWriter.get());
+}
+
+// Before each frame: attach the present observer to the display once it
+// exists. Without a display nothing is presented, and a counted run counts
+// the frames themselves.
+void ObserveFrame(int frameNumber, void*)
+{
+    DazazAppController* controller = GetAppController();
+    eagl::Context* display = controller != nullptr ? controller->mainDisplayContext() : nullptr;
+    if (display != nullptr)
+        display->SetFrameSink(&OnPresent, nullptr, &WantsPixels);
+    else if (gOptions.frames > 0 && frameNumber >= gOptions.frames)
     {
         if (InputManager* input = GetInputManager())
             input->RequestQuit();

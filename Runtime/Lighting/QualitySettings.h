@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -69,6 +70,9 @@ public:
     // applies it; the back buffer is re-created only with applyExpensive.
     void SetCurrentIndex(int level, bool applyExpensiveChanges);
     int GetCurrentIndex() const { return m_CurrentQuality; }
+    // The level a data file starts the player with, for the data writers:
+    // clamped, not remembered, not applied.
+    void SetStoredIndex(int level) { m_CurrentQuality = level < 0 ? 0 : std::min(level, GetLevelCount() - 1); }
     void ApplySettings(int previousIndex, bool applyExpensiveChanges);
 
     int GetLevelCount() const { return int(m_QualitySettings.size()); }

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -74,6 +75,12 @@ void OpenDisplay()
 int gMaxSurfaceWidth = 0;
 int gMaxSurfaceHeight = 0;
 std::once_flag gLimitsOnce;
+// The GL limits need a current context. The one made for the query is kept
+// and handed to the first CreateContext that can use it, so that start-up
+// makes no context only to throw it away.
+std::mutex gSpareMutex;
+EGLContext gSpareContext = EGL_NO_CONTEXT;
+const EGLint kSpareMajorVersion = 3;
 
 void QueryLimits()
 {
@@ -81,16 +88,26 @@ void QueryLimits()
     EGLint height = 0;
     eglGetConfigAttrib(gDisplay, gConfig, EGL_MAX_PBUFFER_WIDTH, &width);
     eglGetConfigAttrib(gDisplay, gConfig, EGL_MAX_PBUFFER_HEIGHT, &height);
-    // The GL limits need a current context: a throw-away one on a 1 x 1
-    // surface, with the caller's context restored afterwards.
-    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-    const EGLint surfaceAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, kSpareMajorVersion, EGL_CONTEXT_MINOR_VERSION, 0,
+                                        EGL_NONE};
     EGLContext context = eglCreateContext(gDisplay, gConfig, EGL_NO_CONTEXT, contextAttributes);
-    EGLSurface surface = eglCreatePbufferSurface(gDisplay, gConfig, surfaceAttributes);
+    // Made current without a surface where the driver allows it: a context
+    // first made current on a surface takes that surface's size as its
+    // viewport, and the kept one must take its display surface's.
+    const char* extensions = eglQueryString(gDisplay, EGL_EXTENSIONS);
+    const bool surfaceless = extensions != nullptr && std::strstr(extensions, "EGL_KHR_surfaceless_context") != nullptr;
+    EGLSurface surface = EGL_NO_SURFACE;
+    if (!surfaceless)
+    {
+        const EGLint surfaceAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+        surface = eglCreatePbufferSurface(gDisplay, gConfig, surfaceAttributes);
+    }
     const EGLContext previousContext = eglGetCurrentContext();
     const EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW);
     const EGLSurface previousRead = eglGetCurrentSurface(EGL_READ);
-    if (context != EGL_NO_CONTEXT && surface != EGL_NO_SURFACE && eglMakeCurrent(gDisplay, surface, surface, context))
+    bool queried = false;
+    if (context != EGL_NO_CONTEXT && (surfaceless || surface != EGL_NO_SURFACE) &&
+        eglMakeCurrent(gDisplay, surface, surface, context))
     {
         GLint renderbuffer = 0;
         GLint viewport[2] = {0, 0};
@@ -106,13 +123,35 @@ void QueryLimits()
         if (viewport[1] > 0 && (height <= 0 || height > viewport[1]))
             height = viewport[1];
         eglMakeCurrent(gDisplay, previousDraw, previousRead, previousContext);
+        queried = true;
     }
-    if (surface != EGL_NO_SURFACE)
-        eglDestroySurface(gDisplay, surface);
-    if (context != EGL_NO_CONTEXT)
-        eglDestroyContext(gDisplay, context);
+    if (queried && surfaceless)
+    {
+        std::lock_guard<std::mutex> lock(gSpareMutex);
+        gSpareContext = context;
+    }
+    else
+    {
+        if (surface != EGL_NO_SURFACE)
+            eglDestroySurface(gDisplay, surface);
+        if (context != EGL_NO_CONTEXT)
+            eglDestroyContext(gDisplay, context);
+    }
     gMaxSurfaceWidth = width > 0 ? width : 0;
     gMaxSurfaceHeight = height > 0 ? height : 0;
+}
+
+// The limits query's context when it fits a new context of this version
+// outside any share group; null otherwise. Taken once.
+EGLContext TakeSpareContext(EGLint majorVersion, bool shared)
+{
+    std::call_once(gLimitsOnce, QueryLimits);
+    std::lock_guard<std::mutex> lock(gSpareMutex);
+    if (gSpareContext == EGL_NO_CONTEXT || shared || majorVersion != kSpareMajorVersion)
+        return EGL_NO_CONTEXT;
+    const EGLContext spare = gSpareContext;
+    gSpareContext = EGL_NO_CONTEXT;
+    return spare;
 }
 } // namespace
 
@@ -140,9 +179,11 @@ Context* CreateContext(RenderingAPI api, ShareGroup* share)
         return nullptr;
     // ES 3.0 semantics are asked for either way: Mesa answers an ES 2 request
     // with a 3.x context too.
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, api == kRenderingAPIOpenGLES2 ? 2 : 3,
-                                 EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-    EGLContext native = eglCreateContext(gDisplay, gConfig, share ? share->root : EGL_NO_CONTEXT, attributes);
+    const EGLint majorVersion = api == kRenderingAPIOpenGLES2 ? 2 : 3;
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, majorVersion, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    EGLContext native = TakeSpareContext(majorVersion, share != nullptr);
+    if (native == EGL_NO_CONTEXT)
+        native = eglCreateContext(gDisplay, gConfig, share ? share->root : EGL_NO_CONTEXT, attributes);
     if (native == EGL_NO_CONTEXT)
         return nullptr;
     Context* context = new Context();

@@ -85,6 +85,11 @@ bool InitializeHeap(size_t initialHeapBytes)
                        GC_set_finalize_on_demand(1);
                        GC_set_oom_fn(&OnOutOfMemory);
                        GC_set_warn_proc(&OnCollectorWarning);
+                       // No collection at start-up: it would scan the data of
+                       // every library loaded by then (the graphics driver's
+                       // among them) to find nothing, before the heap holds
+                       // any object.
+                       GC_set_dont_precollect(1);
                        GC_INIT();
                        GC_allow_register_threads();
                        if (initialHeapBytes != 0 && GC_expand_hp(initialHeapBytes) == 0)

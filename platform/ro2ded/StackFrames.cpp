@@ -5,7 +5,10 @@
 #include <execinfo.h>
 #include <link.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <mutex>
+#include <unordered_map>
 
 namespace ro2ded
 {
@@ -109,8 +112,60 @@ StackFrameInfo ParseFunctionName(const std::string& demangled)
     return frame;
 }
 
+namespace StackFramesDetail
+{
+StackFrameInfo DescribeReturnAddress(void* address)
+{
+    Dl_info info{};
+    void* entry = nullptr;
+    // A return address may sit just past its function's end.
+    char* inside = static_cast<char*>(address) - 1;
+    // dladdr names the nearest exported symbol below the address; a
+    // function of its own that is not exported lies outside that symbol's
+    // extent and stays unnamed.
+    const bool named =
+        dladdr1(inside, &info, &entry, RTLD_DL_SYMENT) != 0 && info.dli_sname != nullptr && entry != nullptr;
+    if (!named || inside >= static_cast<char*>(info.dli_saddr) + static_cast<const ElfW(Sym)*>(entry)->st_size)
+        return StackFrameInfo();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+    StackFrameInfo frame = ParseFunctionName(status == 0 && demangled != nullptr ? demangled : info.dli_sname);
+    std::free(demangled);
+    return frame;
+}
+
+// Names of return addresses already looked up: dladdr walks a symbol table
+// on every call, and logged messages capture the same few stacks over and
+// over. The names hold while no object is loaded or unloaded; the loader's
+// counts of both tell when they change, and the cache starts afresh.
+struct FrameNameCache
+{
+    std::mutex mutex;
+    unsigned long long loads = 0;
+    unsigned long long unloads = 0;
+    std::unordered_map<void*, StackFrameInfo> frames;
+};
+
+FrameNameCache& GetFrameNameCache()
+{
+    static FrameNameCache* cache = new FrameNameCache();
+    return *cache;
+}
+
+int ReadLoaderCounts(dl_phdr_info* info, size_t size, void* counts)
+{
+    if (size < offsetof(dl_phdr_info, dlpi_subs) + sizeof(info->dlpi_subs))
+        return 1;
+    static_cast<unsigned long long*>(counts)[0] = info->dlpi_adds;
+    static_cast<unsigned long long*>(counts)[1] = info->dlpi_subs;
+    // The counts are the same in every entry: the first will do.
+    return 1;
+}
+} // namespace StackFramesDetail
+
 std::vector<StackFrameInfo> CaptureStackFrames(int skipFrames)
 {
+    using namespace StackFramesDetail;
     constexpr int kMaxFrames = 64;
     void* addresses[kMaxFrames];
     const int count = backtrace(addresses, kMaxFrames);
@@ -127,26 +182,36 @@ std::vector<StackFrameInfo> CaptureStackFrames(int skipFrames)
             break;
         }
     }
-    for (int i = self + 2 + (skipFrames > 0 ? skipFrames : 0); i < count; ++i)
+    const int first = self + 2 + (skipFrames > 0 ? skipFrames : 0);
+    if (first < count)
+        frames.reserve(size_t(count - first));
+    unsigned long long counts[2] = {0, 0};
+    dl_iterate_phdr(&ReadLoaderCounts, counts);
+    FrameNameCache& cache = GetFrameNameCache();
     {
-        Dl_info info{};
-        void* entry = nullptr;
-        // A return address may sit just past its function's end.
-        char* inside = static_cast<char*>(addresses[i]) - 1;
-        // dladdr names the nearest exported symbol below the address; a
-        // function of its own that is not exported lies outside that
-        // symbol's extent and stays unnamed.
-        const bool named =
-            dladdr1(inside, &info, &entry, RTLD_DL_SYMENT) != 0 && info.dli_sname != nullptr && entry != nullptr;
-        if (!named || inside >= static_cast<char*>(info.dli_saddr) + static_cast<const ElfW(Sym)*>(entry)->st_size)
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        if (counts[0] != cache.loads || counts[1] != cache.unloads)
         {
-            frames.emplace_back();
-            continue;
+            cache.frames.clear();
+            cache.loads = counts[0];
+            cache.unloads = counts[1];
         }
-        int status = 0;
-        char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-        frames.push_back(ParseFunctionName(status == 0 && demangled != nullptr ? demangled : info.dli_sname));
-        std::free(demangled);
+    }
+    for (int i = first; i < count; ++i)
+    {
+        void* address = addresses[i];
+        {
+            std::lock_guard<std::mutex> lock(cache.mutex);
+            auto found = cache.frames.find(address);
+            if (found != cache.frames.end())
+            {
+                frames.push_back(found->second);
+                continue;
+            }
+        }
+        StackFrameInfo frame = DescribeReturnAddress(address);
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        frames.push_back(cache.frames.emplace(address, std::move(frame)).first->second);
     }
     return frames;
 }

@@ -675,7 +675,8 @@ std::string QualityBundleNote()
 
 void QualityLevelIsChosenAndRemembered()
 {
-    Bundle bundle;
+    // The project starts the player on the level its settings name.
+    Bundle bundle("11, 8", SampleDataFiles(), {{"qualityLevel", "Simple"}});
     CHILD_EXPECT(bundle.written);
     std::ofstream(QualityBundleNote()) << bundle.path;
     SetNSHomeDirectory(bundle.path + "/home");
@@ -684,8 +685,10 @@ void QualityLevelIsChosenAndRemembered()
     QualitySettings* quality = GetQualitySettings();
     CHILD_EXPECT(quality != nullptr && quality->IsPersistent());
     CHILD_EXPECT(quality != nullptr && quality->GetLevelCount() == 6);
-    CHILD_EXPECT(quality != nullptr && quality->GetCurrentIndex() == 5);
-    CHILD_EXPECT(quality != nullptr && quality->GetCurrent().name == "Fantastic");
+    CHILD_EXPECT(quality != nullptr && quality->GetCurrentIndex() == 2);
+    CHILD_EXPECT(quality != nullptr && quality->GetCurrent().name == "Simple");
+    // Anisotropic filtering only where a texture asks for it.
+    CHILD_EXPECT(Texture::GetAnisotropicFiltering() == 1);
     LightmapSettings* lightmaps = GetLightmapSettings();
     // Ids from files are positive; a manager made for a scene without one
     // would have a negative id.
@@ -694,8 +697,9 @@ void QualityLevelIsChosenAndRemembered()
     // Fewer samples re-create the back buffer through a resolution request.
     const bool pendingBefore = GetShellScreenManager()->HasRequestedResolution();
     CHILD_EXPECT(!pendingBefore);
-    quality->SetCurrentIndex(1, true);
+    quality->SetCurrentIndex(4, true);
     CHILD_EXPECT(GetShellScreenManager()->HasRequestedResolution());
+    CHILD_EXPECT(Texture::GetAnisotropicFiltering() == 2);
     PlayerPrefsSave();
     FinishChild();
 }
@@ -711,8 +715,8 @@ void RememberedQualityLevelIsChosenAgain()
     StartEngineWithoutGraphics(path.c_str());
     StartEngineGraphics(false);
     QualitySettings* quality = GetQualitySettings();
-    CHILD_EXPECT(quality != nullptr && quality->GetCurrentIndex() == 1);
-    CHILD_EXPECT(quality != nullptr && quality->GetCurrent().name == "Fast");
+    CHILD_EXPECT(quality != nullptr && quality->GetCurrentIndex() == 4);
+    CHILD_EXPECT(quality != nullptr && quality->GetCurrent().name == "Beautiful");
     FinishChild();
 }
 

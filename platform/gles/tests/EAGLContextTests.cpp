@@ -24,6 +24,33 @@ void RecordFrame(const std::uint8_t* rgba, int width, int height, void* userData
 }
 } // namespace
 
+// The limits query needs a current context, and the first context made
+// after it may be that very one: it still starts with its display surface's
+// viewport and renders.
+TEST(EAGLContext, TheFirstContextAfterTheLimitsQueryStartsWithItsSurfacesViewport)
+{
+    int maxWidth = 0;
+    int maxHeight = 0;
+    ASSERT_TRUE(eagl::MaxSurfaceSize(maxWidth, maxHeight));
+    EXPECT_GE(maxWidth, 16);
+    EXPECT_GE(maxHeight, 16);
+    eagl::Context* context = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(eagl::SetCurrentContext(context));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], context->SurfaceWidth());
+    EXPECT_EQ(viewport[3], context->SurfaceHeight());
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Frame frame;
+    context->SetFrameSink(&RecordFrame, &frame);
+    EXPECT_TRUE(context->PresentRenderbuffer());
+    EXPECT_EQ(frame.firstPixel[1], 255);
+    eagl::SetCurrentContext(nullptr);
+    eagl::DestroyContext(context);
+}
+
 TEST(EAGLContext, AnEs2RequestStillYieldsAnEs3ContextThatRenders)
 {
     eagl::Context* context = eagl::CreateContext(eagl::kRenderingAPIOpenGLES2);

@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
+#include "Runtime/core/threads/Thread.h"
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/System/GC.h"
 #include "platform/ro2ded/Threads.h"
 #include "platform/ro2ded/tests/TestClasses.h"
-#include "Runtime/core/threads/Thread.h"
 
 namespace
 {
@@ -283,6 +284,15 @@ TEST(Heap, AttachIsCountedAndDetachUnregisters)
     // Collections still work once the thread is gone.
     ro2ded::CollectGarbage();
     EXPECT_GT(ro2ded::GetCollectionCount(), 0);
+}
+
+// Starting the runtime (heap and every class record) collects nothing: a
+// collection then would scan the data of every loaded library for no object.
+// Checked in a fresh process, where only the test environment has run.
+TEST(Heap, StartingTheRuntimeRunsNoCollection)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(ro2ded::GetCollectionCount() == 0 ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Heap, AllocationOnAnUnattachedThreadStopsWithAMessage)

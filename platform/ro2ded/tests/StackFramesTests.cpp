@@ -52,5 +52,15 @@ TEST(StackFrames, CaptureStartsAtTheCallersCaller)
     EXPECT_EQ("TestBody", frames[0].method);
     EXPECT_EQ("StackFrames_CaptureStartsAtTheCallersCaller_Test", frames[0].className);
     EXPECT_EQ("stack_frames_tests", frames[0].namespaze);
+    // The same stack again, now from the names already looked up.
+    const std::vector<ro2ded::StackFrameInfo> again = CaptureFromHelper();
+    ASSERT_EQ(frames.size(), again.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        EXPECT_EQ(frames[i].namespaze, again[i].namespaze) << i;
+        EXPECT_EQ(frames[i].className, again[i].className) << i;
+        EXPECT_EQ(frames[i].method, again[i].method) << i;
+        EXPECT_EQ(frames[i].parameterTypes, again[i].parameterTypes) << i;
+    }
 }
 } // namespace stack_frames_tests

@@ -114,7 +114,7 @@ bool ReadFile(const std::string& path, std::string& text)
 
 // The settings the player reads, applied from the project's keys.
 bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSettings& player, BuildSettings& build,
-                   GraphicsSettings& graphics, std::string& error)
+                   GraphicsSettings& graphics, QualitySettings& quality, std::string& error)
 {
     player.GetSplashScreen().m_ShowDazazSplashScreen = false;
     build.m_Version = "5.6.6f2";
@@ -150,6 +150,14 @@ bool ApplySettings(const std::map<std::string, std::string>& settings, PlayerSet
             ok = ParseInt(value, path) && (path == 0 || path == 1);
             for (int tier = 0; ok && tier < GraphicsSettings::kTierCount; ++tier)
                 graphics.GetTierSettings(tier).renderingPath = path;
+        }
+        else if (key == "qualityLevel")
+        {
+            // The level the player starts with, by its name.
+            const std::vector<core::string> names = quality.GetQualityNames();
+            const auto found = std::find(names.begin(), names.end(), core::string(value.c_str()));
+            if ((ok = found != names.end()))
+                quality.SetStoredIndex(int(found - names.begin()));
         }
         else if (key == "scenes")
         {
@@ -206,7 +214,7 @@ bool WriteGlobalManagers(const std::string& path, const std::map<std::string, st
     add(kQualitySettings, quality);
     add(kResourceManager, CreateSampleObject<ResourceManager>());
     add(kRuntimeInitializeOnLoadManager, CreateSampleObject<RuntimeInitializeOnLoadManager>());
-    bool written = ApplySettings(settings, *player, *build, *graphics, error);
+    bool written = ApplySettings(settings, *player, *build, *graphics, *quality, error);
     if (written && !(written = WriteSampleObjectsFile(path, objects)))
         error = "cannot write " + path;
     for (const auto& entry : objects)

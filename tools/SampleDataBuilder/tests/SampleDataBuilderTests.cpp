@@ -265,6 +265,7 @@ TEST(SampleDataBuilderTest, BadSettingsWriteNothingAndSayWhy)
         {{{"scenes", "A"}, {"colour", "red"}}, "unknown setting 'colour'"},
         {{{"scenes", "A"}, {"graphicsAPIs", "11, x"}}, "bad value '11, x' for setting 'graphicsAPIs'"},
         {{{"scenes", "A"}, {"runInBackground", "maybe"}}, "bad value 'maybe' for setting 'runInBackground'"},
+        {{{"scenes", "A"}, {"qualityLevel", "Ultra"}}, "bad value 'Ultra' for setting 'qualityLevel'"},
         {{{"productName", "No scenes"}}, "the setting 'scenes' lists no scene"},
     };
     for (const Case& c : cases)
