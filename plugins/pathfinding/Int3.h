@@ -113,14 +113,8 @@ struct Int2
     static Int2 Subtract(Int2 a, Int2 b) { return {WrapSub(a.x, b.x), WrapSub(a.y, b.y)}; }
     static bool Equal(Int2 a, Int2 b) { return a.x == b.x && a.y == b.y; }
     static bool NotEqual(Int2 a, Int2 b) { return !Equal(a, b); }
-    int64_t get_sqrMagnitudeLong() const
-    {
-        return static_cast<int64_t>(x) * x + static_cast<int64_t>(y) * y;
-    }
-    static int64_t DotLong(Int2 a, Int2 b)
-    {
-        return static_cast<int64_t>(a.x) * b.x + static_cast<int64_t>(a.y) * b.y;
-    }
+    int64_t get_sqrMagnitudeLong() const { return static_cast<int64_t>(x) * x + static_cast<int64_t>(y) * y; }
+    static int64_t DotLong(Int2 a, Int2 b) { return static_cast<int64_t>(a.x) * b.x + static_cast<int64_t>(a.y) * b.y; }
     static Int2 Min(Int2 a, Int2 b) { return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y}; }
     static Int2 Max(Int2 a, Int2 b) { return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y}; }
     static Int2 FromInt3XZ(Int3 o) { return {o.x, o.z}; }

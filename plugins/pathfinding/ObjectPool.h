@@ -11,11 +11,14 @@ namespace Pathfinding
 // An object that an ObjectPool recycles resets itself in OnEnterPool, called
 // just before the pool stores it.
 template <typename T>
-concept IPooledObject = requires(T* obj) { obj->OnEnterPool(); };
+concept IPooledObject = requires(T* obj)
+{
+    obj->OnEnterPool();
+};
 
 // Process-wide pool of T objects. No lock: one thread uses it at a time.
 template <typename T>
-    requires IPooledObject<T>
+requires IPooledObject<T>
 struct ObjectPool
 {
     using PoolType = System::Collections::Generic::List<T*>;

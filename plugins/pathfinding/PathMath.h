@@ -37,8 +37,7 @@ struct PathMath
     [[deprecated("Use VectorMath.SqrDistancePointSegmentApproximate instead")]] static float
     DistancePointSegment(Int3 a, Int3 b, Int3 p);
     [[deprecated("Use AstarSplines.CubicBezier instead")]] static Vector3 CubicBezier(Vector3 p0, Vector3 p1,
-                                                                                       Vector3 p2, Vector3 p3,
-                                                                                       float t);
+                                                                                      Vector3 p2, Vector3 p3, float t);
     [[deprecated("Use VectorMath.SqrDistanceXZ instead")]] static float SqrMagnitudeXZ(Vector3 a, Vector3 b);
 };
 
@@ -50,7 +49,7 @@ struct AstarSplines
     // Uniform Catmull-Rom between start (t = 0) and end (t = 1); t unclamped.
     static Vector3 CatmullRom(Vector3 previous, Vector3 start, Vector3 end, Vector3 next, float t);
     [[deprecated("Use CatmullRom")]] static Vector3 CatmullRomOLD(Vector3 previous, Vector3 start, Vector3 end,
-                                                                 Vector3 next, float t);
+                                                                  Vector3 next, float t);
     // t clamped to 0..1.
     static Vector3 CubicBezier(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t);
 };

@@ -3,16 +3,15 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
-#include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
+#include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/IntRect.h"
 
 namespace pathfinding_assembly
 {
 void DefinePathfindingClasses()
 {
-    ro2ded::DefineClasses<Pathfinding::Int3, Pathfinding::Int2, Pathfinding::IntRect,
-                           Pathfinding::GraphDebugColors>();
+    ro2ded::DefineClasses<Pathfinding::Int3, Pathfinding::Int2, Pathfinding::IntRect, Pathfinding::GraphDebugColors>();
 }
 
 void RegisterPathfindingClasses(void*)

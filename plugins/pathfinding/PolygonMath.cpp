@@ -31,8 +31,7 @@ bool PolygonMath::ContainsPoint2D(Int2 a, Int2 b, Int2 c, Int2 p)
 }
 
 // Crossing-number test over the coordinates u (across) and v (along).
-template <typename V, typename U, typename W>
-bool CrossingNumberContains(System::ArrayOf<V>* polygon, V p, U u, W v)
+template <typename V, typename U, typename W> bool CrossingNumberContains(System::ArrayOf<V>* polygon, V p, U u, W v)
 {
     const int32_t n = ro2ded::NullCheck(polygon)->get_Length();
     const V* pts = polygon->Data();

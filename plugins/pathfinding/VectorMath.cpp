@@ -187,8 +187,8 @@ bool VectorMath::LineIntersectionFactorXZ(Int3 start1, Int3 end1, Int3 start2, I
     return true;
 }
 
-bool VectorMath::LineIntersectionFactorXZ(Vector3 start1, Vector3 end1, Vector3 start2, Vector3 end2,
-                                          float& factor1, float& factor2)
+bool VectorMath::LineIntersectionFactorXZ(Vector3 start1, Vector3 end1, Vector3 start2, Vector3 end2, float& factor1,
+                                          float& factor2)
 {
     const LineFactorsXZ l(end1 - start1, end2 - start2, start1 - start2);
     if (l.den >= -0.00001f && l.den <= 0.00001f)
@@ -243,8 +243,7 @@ Vector2 VectorMath::LineIntersectionPoint(Vector2 start1, Vector2 end1, Vector2 
     return LineIntersectionPoint(start1, end1, start2, end2, intersects);
 }
 
-Vector2 VectorMath::LineIntersectionPoint(Vector2 start1, Vector2 end1, Vector2 start2, Vector2 end2,
-                                          bool& intersects)
+Vector2 VectorMath::LineIntersectionPoint(Vector2 start1, Vector2 end1, Vector2 start2, Vector2 end2, bool& intersects)
 {
     const Vector2 d1 = Vector2::Vector2Subtract(end1, start1), d2 = Vector2::Vector2Subtract(end2, start2);
     const Vector2 w = Vector2::Vector2Subtract(start1, start2);
@@ -396,8 +395,7 @@ float VectorMath::SqrDistancePointSegmentApproximate(int32_t x, int32_t z, int32
     const float dx = static_cast<float>(WrapSub(qx, px));
     const float dz = static_cast<float>(WrapSub(qz, pz));
     const float l = dx * dx + dz * dz;
-    const float numerator =
-        static_cast<float>(WrapSub(x, px)) * dx + static_cast<float>(WrapSub(z, pz)) * dz;
+    const float numerator = static_cast<float>(WrapSub(x, px)) * dx + static_cast<float>(WrapSub(z, pz)) * dz;
     float t = l > 0.0f ? numerator / l : numerator;
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
     const float ex = t * dx + static_cast<float>(px) - static_cast<float>(x);

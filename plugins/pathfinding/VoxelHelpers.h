@@ -18,8 +18,8 @@ struct VoxelHelpers
     // points are rounded half to even. Calls must not overlap: the distances
     // live in one class-wide table. n above the table's size or beyond either
     // array is refused with an argument error instead of writing past them.
-    static int32_t ClipPolygon(System::ArrayOf<Int3>* vIn, int32_t n, System::ArrayOf<Int3>* vOut,
-                               int32_t multiplier, int32_t offset, int32_t axis);
+    static int32_t ClipPolygon(System::ArrayOf<Int3>* vIn, int32_t n, System::ArrayOf<Int3>* vOut, int32_t multiplier,
+                               int32_t offset, int32_t axis);
 
 private:
     static inline int32_t clipPolygonIntCache[kMaxClipCorners] = {};
