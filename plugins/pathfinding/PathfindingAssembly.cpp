@@ -6,12 +6,15 @@
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/IntRect.h"
+#include "plugins/pathfinding/LockedPathStack.h"
+#include "plugins/pathfinding/TagMaskPair.h"
 
 namespace pathfinding_assembly
 {
 void DefinePathfindingClasses()
 {
-    ro2ded::DefineClasses<Pathfinding::Int3, Pathfinding::Int2, Pathfinding::IntRect, Pathfinding::GraphDebugColors>();
+    ro2ded::DefineClasses<Pathfinding::Int3, Pathfinding::Int2, Pathfinding::IntRect, Pathfinding::GraphDebugColors,
+                          Pathfinding::Path, Pathfinding::LockedPathStack, Pathfinding::TagMaskPair>();
 }
 
 void RegisterPathfindingClasses(void*)
