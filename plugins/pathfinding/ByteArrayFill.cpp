@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "plugins/pathfinding/PathfindingAssembly.h"
 
 namespace Pathfinding
 {
@@ -18,5 +20,10 @@ void ByteArrayFill::Fill(System::ArrayOf<uint8_t>* bytes, uint8_t value)
         data[i] = value;
     for (int32_t filled = block; filled < length; filled += block, block *= 2)
         std::memcpy(data + filled, data, static_cast<size_t>(std::min(block, length - filled)));
+}
+
+void ByteArrayFill::DefineClass(ro2ded::ClassBuilder<ByteArrayFill>& c)
+{
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "ByteArrayFill").Method("Fill", &Fill);
 }
 } // namespace Pathfinding

@@ -4,6 +4,11 @@
 
 #include "platform/ro2ded/System/Array.h"
 
+namespace ro2ded
+{
+template <typename T> class ClassBuilder;
+}
+
 namespace Pathfinding
 {
 // Fills a byte array with one value: 32 bytes one by one, then block copies
@@ -11,5 +16,7 @@ namespace Pathfinding
 struct ByteArrayFill
 {
     static void Fill(System::ArrayOf<uint8_t>* bytes, uint8_t value);
+
+    static void DefineClass(ro2ded::ClassBuilder<ByteArrayFill>& c);
 };
 } // namespace Pathfinding

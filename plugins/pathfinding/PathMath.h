@@ -6,6 +6,11 @@
 #include "platform/ro2ded/System/String.h"
 #include "plugins/pathfinding/Int3.h"
 
+namespace ro2ded
+{
+template <typename T> class ClassBuilder;
+}
+
 namespace Pathfinding
 {
 // Numeric conveniences of the library, and older entry points that forward to
@@ -39,6 +44,36 @@ struct PathMath
     [[deprecated("Use AstarSplines.CubicBezier instead")]] static Vector3 CubicBezier(Vector3 p0, Vector3 p1,
                                                                                       Vector3 p2, Vector3 p3, float t);
     [[deprecated("Use VectorMath.SqrDistanceXZ instead")]] static float SqrMagnitudeXZ(Vector3 a, Vector3 b);
+
+    // Retired: each raises NotImplementedException.
+    [[deprecated("Obsolete")]] static float Hermite(float start, float end, float value);
+    [[deprecated("Obsolete")]] static float MapToRange(float targetMin, float targetMax, float value);
+    [[deprecated("Use Int3.GetHashCode instead")]] static int32_t ComputeVertexHash(int32_t x, int32_t y, int32_t z);
+    [[deprecated("Obsolete")]] static float Sinerp(float start, float end, float value);
+    [[deprecated("Obsolete")]] static float Coserp(float start, float end, float value);
+    [[deprecated("Obsolete")]] static float Berp(float start, float end, float value);
+    [[deprecated("Obsolete")]] static float SmoothStep(float x, float min, float max);
+    [[deprecated("Obsolete")]] static float Bounce(float x);
+    [[deprecated("Use Mathf.Abs instead")]] static int32_t Abs(int32_t a);
+    [[deprecated("Use Mathf.Abs instead")]] static float Abs(float a);
+    [[deprecated("Use Mathf.Min instead")]] static int32_t Min(int32_t a, int32_t b);
+    [[deprecated("Use Mathf.Min instead")]] static float Min(float a, float b);
+    [[deprecated("Use Mathf.Min instead")]] static uint32_t Min(uint32_t a, uint32_t b);
+    [[deprecated("Use Mathf.Max instead")]] static int32_t Max(int32_t a, int32_t b);
+    [[deprecated("Use Mathf.Max instead")]] static float Max(float a, float b);
+    [[deprecated("Use Mathf.Max instead")]] static uint32_t Max(uint32_t a, uint32_t b);
+    [[deprecated("Use Mathf.Max instead")]] static int64_t Max(int64_t a, int64_t b);
+    [[deprecated("Use Mathf.Sign instead")]] static int32_t Sign(int32_t a);
+    [[deprecated("Use Mathf.Sign instead")]] static float Sign(float a);
+    [[deprecated("Use Mathf.Clamp instead")]] static int32_t Clamp(int32_t a, int32_t b, int32_t c);
+    [[deprecated("Use Mathf.Clamp instead")]] static float Clamp(float a, float b, float c);
+    [[deprecated("Use Mathf.Clamp01 instead")]] static float Clamp01(float a);
+    [[deprecated("Use Mathf.Clamp01 instead")]] static int32_t Clamp01(int32_t a);
+    [[deprecated("Use Mathf.Lerp instead")]] static float Lerp(float a, float b, float t);
+    [[deprecated("Use Mathf.RoundToInt instead")]] static int32_t RoundToInt(float v);
+    [[deprecated("Use Mathf.RoundToInt instead")]] static int32_t RoundToInt(double v);
+
+    static void DefineClass(ro2ded::ClassBuilder<PathMath>& c);
 };
 
 // Curve evaluations for smoothing and drawing.
@@ -52,5 +87,7 @@ struct AstarSplines
                                                                   Vector3 next, float t);
     // t clamped to 0..1.
     static Vector3 CubicBezier(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t);
+
+    static void DefineClass(ro2ded::ClassBuilder<AstarSplines>& c);
 };
 } // namespace Pathfinding

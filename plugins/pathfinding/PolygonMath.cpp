@@ -3,8 +3,10 @@
 #include <limits>
 
 #include "game/GameLog/GameLog.h"
+#include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "plugins/pathfinding/ListPool.h"
+#include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/VectorMath.h"
 
 namespace Pathfinding
@@ -237,5 +239,24 @@ Vector3 PolygonMath::ClosestPointOnTriangle(System::ArrayOf<Vector3>* triangle, 
         ro2ded::RaiseIndexOutOfRangeException();
     const Vector3* t = triangle->Data();
     return ClosestPointOnTriangle(t[0], t[1], t[2], p);
+}
+
+void PolygonMath::DefineClass(ro2ded::ClassBuilder<PolygonMath>& c)
+{
+    using V3 = Vector3;
+    using B = bool;
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "PolygonMath")
+        .Method("ContainsPointXZ", static_cast<B (*)(V3, V3, V3, V3)>(&ContainsPointXZ))
+        .Method("ContainsPointXZ", static_cast<B (*)(Int3, Int3, Int3, Int3)>(&ContainsPointXZ))
+        .Method("ContainsPoint2D", static_cast<B (*)(Int2, Int2, Int2, Int2)>(&ContainsPoint2D))
+        .Method("ContainsPointXZ", static_cast<B (*)(System::ArrayOf<V3>*, V3)>(&ContainsPointXZ))
+        .Method("ContainsPoint2D", static_cast<B (*)(System::ArrayOf<Vector2>*, Vector2)>(&ContainsPoint2D))
+        .Method("TriangleArea2", static_cast<int64_t (*)(Int3, Int3, Int3)>(&TriangleArea2))
+        .Method("TriangleArea2", static_cast<float (*)(V3, V3, V3)>(&TriangleArea2))
+        .Method("PointsStraddleLineXZ", &PointsStraddleLineXZ)
+        .Method("ConvexHullXZ", &ConvexHullXZ)
+        .Method("SubdivideSmooth", &SubdivideSmooth)
+        .Method("ClosestPointOnTriangle", static_cast<V3 (*)(V3, V3, V3, V3)>(&ClosestPointOnTriangle))
+        .Method("ClosestPointOnTriangle", static_cast<V3 (*)(System::ArrayOf<V3>*, V3)>(&ClosestPointOnTriangle));
 }
 } // namespace Pathfinding

@@ -6,6 +6,11 @@
 #include "platform/ro2ded/System/Array.h"
 #include "plugins/pathfinding/Int3.h"
 
+namespace ro2ded
+{
+template <typename T> class ClassBuilder;
+}
+
 namespace Pathfinding
 {
 // Point-in-triangle and point-in-polygon tests, convex hull, closest point of
@@ -29,5 +34,7 @@ struct PolygonMath
     static System::ArrayOf<Vector3>* SubdivideSmooth(System::ArrayOf<Vector3>* path, int32_t subdivisions);
     static Vector3 ClosestPointOnTriangle(Vector3 a, Vector3 b, Vector3 c, Vector3 p);
     static Vector3 ClosestPointOnTriangle(System::ArrayOf<Vector3>* triangle, Vector3 p);
+
+    static void DefineClass(ro2ded::ClassBuilder<PolygonMath>& c);
 };
 } // namespace Pathfinding

@@ -5,8 +5,10 @@
 #include <cstdio>
 
 #include "game/GameLog/GameLog.h"
+#include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/GC.h"
 #include "plugins/pathfinding/PathMath.h"
+#include "plugins/pathfinding/PathfindingAssembly.h"
 
 namespace Pathfinding
 {
@@ -179,5 +181,19 @@ void SectionProfiler::PrintFastResults()
 void SectionProfiler::PrintResults()
 {
     GameLog::Log(System::String::New(ResultsText()));
+}
+
+void SectionProfiler::DefineClass(ro2ded::ClassBuilder<SectionProfiler>& c)
+{
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "SectionProfiler")
+        .Method("InitializeFastProfile", &InitializeFastProfile)
+        .Method("StartFastProfile", &StartFastProfile)
+        .Method("EndFastProfile", &EndFastProfile)
+        .Method("EndEngineSample", &EndEngineSample)
+        .Method("StartProfile", &StartProfile)
+        .Method("EndProfile", &EndProfile)
+        .Method("Reset", &Reset)
+        .Method("PrintFastResults", &PrintFastResults)
+        .Method("PrintResults", &PrintResults);
 }
 } // namespace Pathfinding

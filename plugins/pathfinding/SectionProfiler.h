@@ -9,6 +9,11 @@
 #include "platform/ro2ded/System/String.h"
 #include "plugins/pathfinding/ProfileStopwatch.h"
 
+namespace ro2ded
+{
+template <typename T> class ClassBuilder;
+}
+
 namespace Pathfinding
 {
 // One timed section.
@@ -39,6 +44,8 @@ struct SectionProfiler
     static std::string FastResultsText();
     static std::string ResultsText();
     static int32_t FastEntryCount() { return static_cast<int32_t>(fastProfiles.size()); }
+
+    static void DefineClass(ro2ded::ClassBuilder<SectionProfiler>& c);
 
 private:
     static ProfileEntry* Named(const std::string& tag);

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/ro2ded/ClassBuilder.h"
+#include "plugins/pathfinding/PathfindingAssembly.h"
+
 namespace Pathfinding
 {
 using DazazEngine::Vector2;
@@ -420,5 +423,60 @@ bool VectorMath::MatrixFlipsWinding(DazazEngine::Matrix4x4 matrix)
     const Vector3 y = matrix.Matrix4x4MultiplyDirection({0.0f, 1.0f, 0.0f});
     const Vector3 z = matrix.Matrix4x4MultiplyDirection({0.0f, 0.0f, 1.0f});
     return Vector3::Vector3Dot(Vector3::Vector3Cross(x, y), z) < 0.0f;
+}
+
+void VectorMath::DefineClass(ro2ded::ClassBuilder<VectorMath>& c)
+{
+    using V3 = Vector3;
+    using B = bool;
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "VectorMath")
+        .Method("SignedTriangleAreaTimes2XZ", static_cast<int64_t (*)(Int3, Int3, Int3)>(&SignedTriangleAreaTimes2XZ))
+        .Method("SignedTriangleAreaTimes2XZ", static_cast<float (*)(V3, V3, V3)>(&SignedTriangleAreaTimes2XZ))
+        .Method("RightXZ", static_cast<B (*)(V3, V3, V3)>(&RightXZ))
+        .Method("RightXZ", static_cast<B (*)(Int3, Int3, Int3)>(&RightXZ))
+        .Method("RightOrColinear", static_cast<B (*)(Vector2, Vector2, Vector2)>(&RightOrColinear))
+        .Method("RightOrColinear", static_cast<B (*)(Int2, Int2, Int2)>(&RightOrColinear))
+        .Method("RightOrColinearXZ", static_cast<B (*)(V3, V3, V3)>(&RightOrColinearXZ))
+        .Method("RightOrColinearXZ", static_cast<B (*)(Int3, Int3, Int3)>(&RightOrColinearXZ))
+        .Method("IsClockwiseMarginXZ", &IsClockwiseMarginXZ)
+        .Method("IsClockwiseXZ", static_cast<B (*)(V3, V3, V3)>(&IsClockwiseXZ))
+        .Method("IsClockwiseXZ", static_cast<B (*)(Int3, Int3, Int3)>(&IsClockwiseXZ))
+        .Method("IsClockwiseOrColinearXZ", &IsClockwiseOrColinearXZ)
+        .Method("IsClockwiseOrColinear", &IsClockwiseOrColinear)
+        .Method("IsColinearXZ", static_cast<B (*)(Int3, Int3, Int3)>(&IsColinearXZ))
+        .Method("IsColinearXZ", static_cast<B (*)(V3, V3, V3)>(&IsColinearXZ))
+        .Method("IsColinearAlmostXZ", &IsColinearAlmostXZ)
+        .Method("SegmentsIntersect", &SegmentsIntersect)
+        .Method("SegmentsIntersectXZ", static_cast<B (*)(Int3, Int3, Int3, Int3)>(&SegmentsIntersectXZ))
+        .Method("SegmentsIntersectXZ", static_cast<B (*)(V3, V3, V3, V3)>(&SegmentsIntersectXZ))
+        .Method("LineDirIntersectionPointXZ", static_cast<V3 (*)(V3, V3, V3, V3)>(&LineDirIntersectionPointXZ))
+        .Method("LineDirIntersectionPointXZ", static_cast<V3 (*)(V3, V3, V3, V3, bool&)>(&LineDirIntersectionPointXZ))
+        .Method("RaySegmentIntersectXZ", &RaySegmentIntersectXZ)
+        .Method("LineIntersectionFactorXZ",
+                static_cast<B (*)(Int3, Int3, Int3, Int3, float&, float&)>(&LineIntersectionFactorXZ))
+        .Method("LineIntersectionFactorXZ",
+                static_cast<B (*)(V3, V3, V3, V3, float&, float&)>(&LineIntersectionFactorXZ))
+        .Method("LineRayIntersectionFactorXZ", &LineRayIntersectionFactorXZ)
+        .Method("LineIntersectionFactorXZ", static_cast<float (*)(V3, V3, V3, V3)>(&LineIntersectionFactorXZ))
+        .Method("LineIntersectionPointXZ", static_cast<V3 (*)(V3, V3, V3, V3)>(&LineIntersectionPointXZ))
+        .Method("LineIntersectionPointXZ", static_cast<V3 (*)(V3, V3, V3, V3, bool&)>(&LineIntersectionPointXZ))
+        .Method("LineIntersectionPoint",
+                static_cast<Vector2 (*)(Vector2, Vector2, Vector2, Vector2)>(&LineIntersectionPoint))
+        .Method("LineIntersectionPoint",
+                static_cast<Vector2 (*)(Vector2, Vector2, Vector2, Vector2, bool&)>(&LineIntersectionPoint))
+        .Method("SegmentIntersectionPointXZ", &SegmentIntersectionPointXZ)
+        .Method("SegmentIntersectsBounds", &SegmentIntersectsBounds)
+        .Method("SqrDistanceSegmentSegment", &SqrDistanceSegmentSegment)
+        .Method("ClosestPointOnLine", &ClosestPointOnLine)
+        .Method("ClosestPointOnLineFactor", static_cast<float (*)(V3, V3, V3)>(&ClosestPointOnLineFactor))
+        .Method("ClosestPointOnLineFactor", static_cast<float (*)(Int2, Int2, Int2)>(&ClosestPointOnLineFactor))
+        .Method("ClosestPointOnSegmentXZ", &ClosestPointOnSegmentXZ)
+        .Method("SqrDistancePointSegmentApproximate",
+                static_cast<float (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)>(
+                    &SqrDistancePointSegmentApproximate))
+        .Method("SqrDistancePointSegmentApproximate",
+                static_cast<float (*)(Int3, Int3, Int3)>(&SqrDistancePointSegmentApproximate))
+        .Method("SqrDistanceXZ", &SqrDistanceXZ)
+        .Method("MatrixFlipsWinding", &MatrixFlipsWinding);
 }
 } // namespace Pathfinding

@@ -6,6 +6,11 @@
 #include "managed/engine/ValueTypes.h"
 #include "plugins/pathfinding/Int3.h"
 
+namespace ro2ded
+{
+template <typename T> class ClassBuilder;
+}
+
 namespace Pathfinding
 {
 // Small geometric routines shared by graphs, modifiers and movement code.
@@ -70,5 +75,7 @@ struct VectorMath
     static float SqrDistanceXZ(Vector3 a, Vector3 b);
     // True when the matrix mirrors space (and so reverses triangle winding).
     static bool MatrixFlipsWinding(DazazEngine::Matrix4x4 matrix);
+
+    static void DefineClass(ro2ded::ClassBuilder<VectorMath>& c);
 };
 } // namespace Pathfinding

@@ -1,6 +1,8 @@
 #include "plugins/pathfinding/VoxelHelpers.h"
 
+#include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
+#include "plugins/pathfinding/PathfindingAssembly.h"
 
 namespace Pathfinding
 {
@@ -37,5 +39,10 @@ int32_t VoxelHelpers::ClipPolygon(System::ArrayOf<Int3>* vIn, int32_t n, System:
         }
     }
     return k;
+}
+
+void VoxelHelpers::DefineClass(ro2ded::ClassBuilder<VoxelHelpers>& c)
+{
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "VoxelHelpers").Method("ClipPolygon", &ClipPolygon);
 }
 } // namespace Pathfinding

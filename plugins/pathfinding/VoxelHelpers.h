@@ -5,6 +5,11 @@
 #include "platform/ro2ded/System/Array.h"
 #include "plugins/pathfinding/Int3.h"
 
+namespace ro2ded
+{
+template <typename T> class ClassBuilder;
+}
+
 namespace Pathfinding
 {
 // Polygon clipping used by navmesh building and cutting.
@@ -20,6 +25,8 @@ struct VoxelHelpers
     // array is refused with an argument error instead of writing past them.
     static int32_t ClipPolygon(System::ArrayOf<Int3>* vIn, int32_t n, System::ArrayOf<Int3>* vOut, int32_t multiplier,
                                int32_t offset, int32_t axis);
+
+    static void DefineClass(ro2ded::ClassBuilder<VoxelHelpers>& c);
 
 private:
     static inline int32_t clipPolygonIntCache[kMaxClipCorners] = {};

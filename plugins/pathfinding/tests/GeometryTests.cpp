@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/pathfinding/PathMath.h"
 #include "plugins/pathfinding/PolygonMath.h"
 #include "plugins/pathfinding/VectorMath.h"
@@ -70,7 +71,9 @@ TEST_F(GeometryTest, IntegerOrientationIsExactForLargeCoordinates)
         EXPECT_EQ(static_cast<int64_t>(s), VectorMath::SignedTriangleAreaTimes2XZ(a, b, c));
         // Swapping two corners flips a strict answer.
         if (s != 0)
+        {
             EXPECT_NE(VectorMath::IsClockwiseXZ(a, b, c), VectorMath::IsClockwiseXZ(a, c, b));
+        }
     }
     EXPECT_EQ(1000000, VectorMath::SignedTriangleAreaTimes2XZ(Int3(0, 5, 0), Int3(1000, -7, 0), Int3(0, 9, 1000)));
 }
@@ -421,5 +424,23 @@ TEST_F(GeometryTest, PathMathAndSplines)
     EXPECT_EQ(p0, AstarSplines::CubicBezier(p0, p1, p2, p3, -1));
     EXPECT_EQ(p1, AstarSplines::CatmullRom(p0, p1, p2, p3, 0));
     EXPECT_EQ(p2, AstarSplines::CatmullRom(p0, p1, p2, p3, 1));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    // Older entry points forward; retired ones only raise.
+    EXPECT_EQ(AstarSplines::CubicBezier(p0, p1, p2, p3, 0.3f), PathMath::CubicBezier(p0, p1, p2, p3, 0.3f));
+    EXPECT_EQ(9.0f, PathMath::DistancePointSegment(Int3(0, 0, 0), Int3(10, 0, 0), Int3(4, 0, 3)));
+    const ManagedRaise retired = ManagedRaiseOf([] { PathMath::Clamp(1, 2, 3); });
+    EXPECT_EQ("System.NotImplementedException", retired.className);
+    EXPECT_EQ(retired.message, ManagedRaiseOf([] { PathMath::RoundToInt(1.5); }).message);
+#pragma GCC diagnostic pop
+}
+
+TEST_F(GeometryTest, TheAssemblyListsItsClassesByName)
+{
+    ASSERT_NE(nullptr, ro2ded::OpenAssembly("Pathfinding.dll"));
+    for (const char* name : {"Int3", "Int2", "IntRect", "VectorMath", "PolygonMath", "VoxelHelpers", "PathMath",
+                             "AstarSplines", "GraphDebugColors", "LockedPathStack", "TagMaskPair", "SectionProfiler",
+                             "StopwatchProfile", "ScanProgress", "FieldMarkerAttribute"})
+        EXPECT_NE(nullptr, ro2ded::FindClassInOpenedImages("Pathfinding", name)) << name;
 }
 } // namespace geometry_tests
