@@ -241,6 +241,199 @@ Vector3 PolygonMath::ClosestPointOnTriangle(System::ArrayOf<Vector3>* triangle, 
     return ClosestPointOnTriangle(t[0], t[1], t[2], p);
 }
 
+// The retired entry points only forward.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+int64_t PolygonMath::TriangleArea(Int3 a, Int3 b, Int3 c)
+{
+    return TriangleArea2(a, b, c);
+}
+
+float PolygonMath::TriangleArea(Vector3 a, Vector3 b, Vector3 c)
+{
+    return TriangleArea2(a, b, c);
+}
+
+bool PolygonMath::ContainsPoint(Vector3 a, Vector3 b, Vector3 c, Vector3 p)
+{
+    return ContainsPointXZ(a, b, c, p);
+}
+
+bool PolygonMath::ContainsPoint(Int3 a, Int3 b, Int3 c, Int3 p)
+{
+    return ContainsPointXZ(a, b, c, p);
+}
+
+bool PolygonMath::ContainsPoint(System::ArrayOf<Vector3>* polygon, Vector3 p)
+{
+    return ContainsPointXZ(polygon, p);
+}
+
+bool PolygonMath::RightXZ(Vector3 a, Vector3 b, Vector3 p)
+{
+    return VectorMath::RightXZ(a, b, p);
+}
+
+bool PolygonMath::RightXZ(Int3 a, Int3 b, Int3 p)
+{
+    return VectorMath::RightXZ(a, b, p);
+}
+
+bool PolygonMath::RightOrColinearXZ(Vector3 a, Vector3 b, Vector3 p)
+{
+    return VectorMath::RightOrColinearXZ(a, b, p);
+}
+
+bool PolygonMath::RightOrColinearXZ(Int3 a, Int3 b, Int3 p)
+{
+    return VectorMath::RightOrColinearXZ(a, b, p);
+}
+
+bool PolygonMath::RightOrColinear(Vector2 a, Vector2 b, Vector2 p)
+{
+    return VectorMath::RightOrColinear(a, b, p);
+}
+
+bool PolygonMath::RightOrColinear(Int2 a, Int2 b, Int2 p)
+{
+    return VectorMath::RightOrColinear(a, b, p);
+}
+
+bool PolygonMath::IsClockwiseMarginXZ(Vector3 a, Vector3 b, Vector3 c)
+{
+    return VectorMath::IsClockwiseMarginXZ(a, b, c);
+}
+
+bool PolygonMath::IsClockwiseXZ(Vector3 a, Vector3 b, Vector3 c)
+{
+    return VectorMath::IsClockwiseXZ(a, b, c);
+}
+
+bool PolygonMath::IsClockwiseXZ(Int3 a, Int3 b, Int3 c)
+{
+    return VectorMath::IsClockwiseXZ(a, b, c);
+}
+
+bool PolygonMath::IsClockwiseOrColinearXZ(Int3 a, Int3 b, Int3 c)
+{
+    return VectorMath::IsClockwiseOrColinearXZ(a, b, c);
+}
+
+bool PolygonMath::IsClockwiseOrColinear(Int2 a, Int2 b, Int2 c)
+{
+    return VectorMath::IsClockwiseOrColinear(a, b, c);
+}
+
+bool PolygonMath::IsColinearXZ(Int3 a, Int3 b, Int3 c)
+{
+    return VectorMath::IsColinearXZ(a, b, c);
+}
+
+bool PolygonMath::IsColinearXZ(Vector3 a, Vector3 b, Vector3 c)
+{
+    return VectorMath::IsColinearXZ(a, b, c);
+}
+
+bool PolygonMath::IsColinearAlmostXZ(Int3 a, Int3 b, Int3 c)
+{
+    return VectorMath::IsColinearAlmostXZ(a, b, c);
+}
+
+bool PolygonMath::SegmentsIntersect(Int2 start1, Int2 end1, Int2 start2, Int2 end2)
+{
+    return VectorMath::SegmentsIntersect(start1, end1, start2, end2);
+}
+
+bool PolygonMath::SegmentsIntersectXZ(Int3 start1, Int3 end1, Int3 start2, Int3 end2)
+{
+    return VectorMath::SegmentsIntersectXZ(start1, end1, start2, end2);
+}
+
+bool PolygonMath::SegmentsIntersectXZ(Vector3 start1, Vector3 end1, Vector3 start2, Vector3 end2)
+{
+    return VectorMath::SegmentsIntersectXZ(start1, end1, start2, end2);
+}
+
+Vector3 PolygonMath::LineDirIntersectionPointXZ(Vector3 start1, Vector3 dir1, Vector3 start2, Vector3 dir2)
+{
+    return VectorMath::LineDirIntersectionPointXZ(start1, dir1, start2, dir2);
+}
+
+Vector3 PolygonMath::LineDirIntersectionPointXZ(Vector3 start1, Vector3 dir1, Vector3 start2, Vector3 dir2,
+                                                bool& intersects)
+{
+    return VectorMath::LineDirIntersectionPointXZ(start1, dir1, start2, dir2, intersects);
+}
+
+bool PolygonMath::RaySegmentIntersectXZ(Int3 start1, Int3 end1, Int3 start2, Int3 end2)
+{
+    return VectorMath::RaySegmentIntersectXZ(start1, end1, start2, end2);
+}
+
+bool PolygonMath::LineIntersectionFactorXZ(Int3 start1, Int3 end1, Int3 start2, Int3 end2, float& factor1,
+                                           float& factor2)
+{
+    return VectorMath::LineIntersectionFactorXZ(start1, end1, start2, end2, factor1, factor2);
+}
+
+bool PolygonMath::LineIntersectionFactorXZ(Vector3 start1, Vector3 end1, Vector3 start2, Vector3 end2, float& factor1,
+                                           float& factor2)
+{
+    return VectorMath::LineIntersectionFactorXZ(start1, end1, start2, end2, factor1, factor2);
+}
+
+float PolygonMath::LineIntersectionFactorXZ(Vector3 start1, Vector3 end1, Vector3 start2, Vector3 end2)
+{
+    return VectorMath::LineIntersectionFactorXZ(start1, end1, start2, end2);
+}
+
+float PolygonMath::LineRayIntersectionFactorXZ(Int3 start1, Int3 end1, Int3 start2, Int3 end2)
+{
+    return VectorMath::LineRayIntersectionFactorXZ(start1, end1, start2, end2);
+}
+
+Vector3 PolygonMath::LineIntersectionPointXZ(Vector3 start1, Vector3 end1, Vector3 start2, Vector3 end2)
+{
+    return VectorMath::LineIntersectionPointXZ(start1, end1, start2, end2);
+}
+
+Vector3 PolygonMath::LineIntersectionPointXZ(Vector3 start1, Vector3 end1, Vector3 start2, Vector3 end2,
+                                             bool& intersects)
+{
+    return VectorMath::LineIntersectionPointXZ(start1, end1, start2, end2, intersects);
+}
+
+Vector2 PolygonMath::LineIntersectionPoint(Vector2 start1, Vector2 end1, Vector2 start2, Vector2 end2)
+{
+    return VectorMath::LineIntersectionPoint(start1, end1, start2, end2);
+}
+
+Vector2 PolygonMath::LineIntersectionPoint(Vector2 start1, Vector2 end1, Vector2 start2, Vector2 end2, bool& intersects)
+{
+    return VectorMath::LineIntersectionPoint(start1, end1, start2, end2, intersects);
+}
+
+Vector3 PolygonMath::SegmentIntersectionPointXZ(Vector3 start1, Vector3 end1, Vector3 start2, Vector3 end2,
+                                                bool& intersects)
+{
+    return VectorMath::SegmentIntersectionPointXZ(start1, end1, start2, end2, intersects);
+}
+
+bool PolygonMath::SegmentIntersectsBounds(DazazEngine::Bounds bounds, Vector3 a, Vector3 b)
+{
+    return VectorMath::SegmentIntersectsBounds(bounds, a, b);
+}
+
+float PolygonMath::SqrDistanceSegmentSegment(Vector3 s1, Vector3 e1, Vector3 s2, Vector3 e2)
+{
+    return VectorMath::SqrDistanceSegmentSegment(s1, e1, s2, e2);
+}
+
+System::ArrayOf<Vector3>* PolygonMath::ConvexHull(System::ArrayOf<Vector3>* points)
+{
+    return ConvexHullXZ(points);
+}
+
 void PolygonMath::DefineClass(ro2ded::ClassBuilder<PolygonMath>& c)
 {
     using V3 = Vector3;
@@ -257,6 +450,57 @@ void PolygonMath::DefineClass(ro2ded::ClassBuilder<PolygonMath>& c)
         .Method("ConvexHullXZ", &ConvexHullXZ)
         .Method("SubdivideSmooth", &SubdivideSmooth)
         .Method("ClosestPointOnTriangle", static_cast<V3 (*)(V3, V3, V3, V3)>(&ClosestPointOnTriangle))
-        .Method("ClosestPointOnTriangle", static_cast<V3 (*)(System::ArrayOf<V3>*, V3)>(&ClosestPointOnTriangle));
+        .Method("ClosestPointOnTriangle", static_cast<V3 (*)(System::ArrayOf<V3>*, V3)>(&ClosestPointOnTriangle))
+        .Method("TriangleArea", static_cast<int64_t (*)(Int3, Int3, Int3)>(&TriangleArea))
+        .Method("TriangleArea", static_cast<float (*)(Vector3, Vector3, Vector3)>(&TriangleArea))
+        .Method("ContainsPoint", static_cast<bool (*)(Vector3, Vector3, Vector3, Vector3)>(&ContainsPoint))
+        .Method("ContainsPoint", static_cast<bool (*)(Int3, Int3, Int3, Int3)>(&ContainsPoint))
+        .Method("ContainsPoint", static_cast<bool (*)(System::ArrayOf<Vector3>*, Vector3)>(&ContainsPoint))
+        .Method("RightXZ", static_cast<bool (*)(Vector3, Vector3, Vector3)>(&RightXZ))
+        .Method("RightXZ", static_cast<bool (*)(Int3, Int3, Int3)>(&RightXZ))
+        .Method("RightOrColinearXZ", static_cast<bool (*)(Vector3, Vector3, Vector3)>(&RightOrColinearXZ))
+        .Method("RightOrColinearXZ", static_cast<bool (*)(Int3, Int3, Int3)>(&RightOrColinearXZ))
+        .Method("RightOrColinear", static_cast<bool (*)(Vector2, Vector2, Vector2)>(&RightOrColinear))
+        .Method("RightOrColinear", static_cast<bool (*)(Int2, Int2, Int2)>(&RightOrColinear))
+        .Method("IsClockwiseMarginXZ", static_cast<bool (*)(Vector3, Vector3, Vector3)>(&IsClockwiseMarginXZ))
+        .Method("IsClockwiseXZ", static_cast<bool (*)(Vector3, Vector3, Vector3)>(&IsClockwiseXZ))
+        .Method("IsClockwiseXZ", static_cast<bool (*)(Int3, Int3, Int3)>(&IsClockwiseXZ))
+        .Method("IsClockwiseOrColinearXZ", static_cast<bool (*)(Int3, Int3, Int3)>(&IsClockwiseOrColinearXZ))
+        .Method("IsClockwiseOrColinear", static_cast<bool (*)(Int2, Int2, Int2)>(&IsClockwiseOrColinear))
+        .Method("IsColinearXZ", static_cast<bool (*)(Int3, Int3, Int3)>(&IsColinearXZ))
+        .Method("IsColinearXZ", static_cast<bool (*)(Vector3, Vector3, Vector3)>(&IsColinearXZ))
+        .Method("IsColinearAlmostXZ", static_cast<bool (*)(Int3, Int3, Int3)>(&IsColinearAlmostXZ))
+        .Method("SegmentsIntersect", static_cast<bool (*)(Int2, Int2, Int2, Int2)>(&SegmentsIntersect))
+        .Method("SegmentsIntersectXZ", static_cast<bool (*)(Int3, Int3, Int3, Int3)>(&SegmentsIntersectXZ))
+        .Method("SegmentsIntersectXZ", static_cast<bool (*)(Vector3, Vector3, Vector3, Vector3)>(&SegmentsIntersectXZ))
+        .Method("LineDirIntersectionPointXZ",
+                static_cast<Vector3 (*)(Vector3, Vector3, Vector3, Vector3)>(&LineDirIntersectionPointXZ))
+        .Method("LineDirIntersectionPointXZ",
+                static_cast<Vector3 (*)(Vector3, Vector3, Vector3, Vector3, bool&)>(&LineDirIntersectionPointXZ))
+        .Method("RaySegmentIntersectXZ", static_cast<bool (*)(Int3, Int3, Int3, Int3)>(&RaySegmentIntersectXZ))
+        .Method("LineIntersectionFactorXZ",
+                static_cast<bool (*)(Int3, Int3, Int3, Int3, float&, float&)>(&LineIntersectionFactorXZ))
+        .Method("LineIntersectionFactorXZ",
+                static_cast<bool (*)(Vector3, Vector3, Vector3, Vector3, float&, float&)>(&LineIntersectionFactorXZ))
+        .Method("LineIntersectionFactorXZ",
+                static_cast<float (*)(Vector3, Vector3, Vector3, Vector3)>(&LineIntersectionFactorXZ))
+        .Method("LineRayIntersectionFactorXZ",
+                static_cast<float (*)(Int3, Int3, Int3, Int3)>(&LineRayIntersectionFactorXZ))
+        .Method("LineIntersectionPointXZ",
+                static_cast<Vector3 (*)(Vector3, Vector3, Vector3, Vector3)>(&LineIntersectionPointXZ))
+        .Method("LineIntersectionPointXZ",
+                static_cast<Vector3 (*)(Vector3, Vector3, Vector3, Vector3, bool&)>(&LineIntersectionPointXZ))
+        .Method("LineIntersectionPoint",
+                static_cast<Vector2 (*)(Vector2, Vector2, Vector2, Vector2)>(&LineIntersectionPoint))
+        .Method("LineIntersectionPoint",
+                static_cast<Vector2 (*)(Vector2, Vector2, Vector2, Vector2, bool&)>(&LineIntersectionPoint))
+        .Method("SegmentIntersectionPointXZ",
+                static_cast<Vector3 (*)(Vector3, Vector3, Vector3, Vector3, bool&)>(&SegmentIntersectionPointXZ))
+        .Method("SegmentIntersectsBounds",
+                static_cast<bool (*)(DazazEngine::Bounds, Vector3, Vector3)>(&SegmentIntersectsBounds))
+        .Method("SqrDistanceSegmentSegment",
+                static_cast<float (*)(Vector3, Vector3, Vector3, Vector3)>(&SqrDistanceSegmentSegment))
+        .Method("ConvexHull", static_cast<System::ArrayOf<Vector3>* (*)(System::ArrayOf<Vector3>*)>(&ConvexHull));
 }
+#pragma GCC diagnostic pop
 } // namespace Pathfinding

@@ -432,6 +432,9 @@ TEST_F(GeometryTest, PathMathAndSplines)
     const ManagedRaise retired = ManagedRaiseOf([] { PathMath::Clamp(1, 2, 3); });
     EXPECT_EQ("System.NotImplementedException", retired.className);
     EXPECT_EQ(retired.message, ManagedRaiseOf([] { PathMath::RoundToInt(1.5); }).message);
+    EXPECT_EQ(1000000, PolygonMath::TriangleArea(Int3(0, 0, 0), Int3(1000, 0, 0), Int3(0, 0, 1000)));
+    EXPECT_TRUE(PolygonMath::IsColinearXZ(Vector3{0, 0, 0}, Vector3{1, 0, 0}, Vector3{0, 0, 5e-8f}));
+    EXPECT_EQ(4, PolygonMath::ConvexHull(Array({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}))->get_Length());
 #pragma GCC diagnostic pop
 }
 
