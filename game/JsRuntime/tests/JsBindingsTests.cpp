@@ -285,4 +285,29 @@ TEST_F(JsBindingsTest, TheGeneratorRefusesBrokenBaseClasses)
         EXPECT_FALSE(Generate(folder, description)) << description;
     }
 }
+
+// The pathfinding library's integer vectors: a script builds one, converts it
+// to a Vector3 and back, and logs what it got.
+TEST_F(JsBindingsTest, IntegerVectorsRoundTripThroughVector3)
+{
+    LogCapture log;
+    ASSERT_TRUE(Eval("var p = new Pathfinding.Int3(1500, -2500, 3);"
+                     "var v = Pathfinding.Int3.op_Explicit(p);"
+                     "var back = new Pathfinding.Int3(v);"
+                     "var line = 'int3 ' + [p.x, p.y, p.z].join(',') + ' vector ' + [v.x, v.y, v.z].join(',') +"
+                     " ' back ' + back.ToString() + ' equal ' + Pathfinding.Int3.op_Equality(p, back);"
+                     "GameLog.Log(line);"));
+    const std::string line = Text("line");
+    // 1500 x 0.001f in single precision is 1.5000001f.
+    EXPECT_EQ("int3 1500,-2500,3 vector 1.5000001192092896,-2.5,0.003000000026077032 back ( 1500, -2500, 3) equal true",
+              line);
+    EXPECT_EQ(1, log.CountMessages(line, kLogTypeLog));
+    EXPECT_EQ("73856093", Text("new Pathfinding.Int3(1, 0, 0).GetHashCode()"));
+    EXPECT_EQ("147474", Text("new Pathfinding.Int2(1, 1).GetHashCode()"));
+    EXPECT_EQ("1410065408", Text("Pathfinding.Int3.Dot(new Pathfinding.Int3(100000, 0, 0),"
+                                 " new Pathfinding.Int3(100000, 0, 0))"));
+    EXPECT_EQ("5000", Text("new Pathfinding.Int3(3000, 4000, 0).costMagnitude"));
+    EXPECT_EQ("4,5", Text("(function(){ var q = Pathfinding.Int2.FromInt3XZ(new Pathfinding.Int3(4, 9, 5));"
+                          " return [q.x, q.y]; })()"));
+}
 } // namespace js_bindings_tests

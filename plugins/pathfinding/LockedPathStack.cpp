@@ -1,0 +1,54 @@
+#include "plugins/pathfinding/LockedPathStack.h"
+
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Threading/Monitor.h"
+#include "plugins/pathfinding/PathfindingAssembly.h"
+
+namespace Pathfinding
+{
+// Holds an object's monitor for one scope; released when an exception leaves.
+struct MonitorScope
+{
+    explicit MonitorScope(System::Object* obj) : m_Object(obj) { System::Threading::Monitor::Enter(obj); }
+    ~MonitorScope() { System::Threading::Monitor::Exit(m_Object); }
+    MonitorScope(const MonitorScope&) = delete;
+    MonitorScope& operator=(const MonitorScope&) = delete;
+
+private:
+    System::Object* m_Object;
+};
+
+LockedPathStack::LockedPathStack() : lockObject(ro2ded::New<System::Object>()) {}
+
+void LockedPathStack::Push(Path* path)
+{
+    MonitorScope lock(lockObject);
+    ro2ded::NullCheck(path)->next = head;
+    head = path;
+}
+
+Path* LockedPathStack::PopAll()
+{
+    MonitorScope lock(lockObject);
+    Path* chain = head;
+    head = nullptr;
+    return chain;
+}
+
+void Path::DefineClass(ro2ded::ClassBuilder<Path>& c)
+{
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "Path").Field("next", &Path::next, ro2ded::kFieldPublic);
+}
+
+void LockedPathStack::DefineClass(ro2ded::ClassBuilder<LockedPathStack>& c)
+{
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "LockedPathStack")
+        .Field("head", &LockedPathStack::head, ro2ded::kFieldPrivate)
+        .Field("lockObject", &LockedPathStack::lockObject, ro2ded::kFieldPrivate)
+        .Constructor<>()
+        .Method("Push", &LockedPathStack::Push)
+        .Method("PopAll", &LockedPathStack::PopAll);
+}
+} // namespace Pathfinding

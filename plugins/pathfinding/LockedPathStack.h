@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/ro2ded/System/Object.h"
+#include "plugins/pathfinding/Path.h"
+
+namespace Pathfinding
+{
+// Where path threads leave finished paths for the main thread. The chain is
+// made of the paths' own next links; any thread may push or pop.
+struct LockedPathStack : System::Object
+{
+    Path* head = nullptr;
+    System::Object* lockObject = nullptr;
+
+    LockedPathStack();
+    void Push(Path* path);
+    // The whole chain, most recently pushed first; the stack is left empty.
+    Path* PopAll();
+
+    static void DefineClass(ro2ded::ClassBuilder<LockedPathStack>& c);
+};
+} // namespace Pathfinding

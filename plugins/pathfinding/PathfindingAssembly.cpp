@@ -1,0 +1,38 @@
+#include "plugins/pathfinding/PathfindingAssembly.h"
+
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/pathfinding/ByteArrayFill.h"
+#include "plugins/pathfinding/FieldMarkerAttribute.h"
+#include "plugins/pathfinding/GraphDebugColors.h"
+#include "plugins/pathfinding/Int3.h"
+#include "plugins/pathfinding/IntRect.h"
+#include "plugins/pathfinding/LockedPathStack.h"
+#include "plugins/pathfinding/PathMath.h"
+#include "plugins/pathfinding/PolygonMath.h"
+#include "plugins/pathfinding/SectionProfiler.h"
+#include "plugins/pathfinding/StopwatchProfile.h"
+#include "plugins/pathfinding/TagMaskPair.h"
+#include "plugins/pathfinding/VectorMath.h"
+#include "plugins/pathfinding/VoxelHelpers.h"
+
+namespace pathfinding_assembly
+{
+void DefinePathfindingClasses()
+{
+    ro2ded::DefineClasses<Pathfinding::Int3, Pathfinding::Int2, Pathfinding::IntRect, Pathfinding::GraphDebugColors,
+                          Pathfinding::Path, Pathfinding::LockedPathStack, Pathfinding::TagMaskPair,
+                          Pathfinding::VectorMath, Pathfinding::PolygonMath, Pathfinding::VoxelHelpers,
+                          Pathfinding::PathMath, Pathfinding::AstarSplines, Pathfinding::FieldMarkerAttribute,
+                          Pathfinding::ValueFieldMarkerAttribute, Pathfinding::ByteArrayFill,
+                          Pathfinding::SectionProfiler, Pathfinding::StopwatchProfile, Pathfinding::ScanProgress>();
+}
+
+void RegisterPathfindingClasses(void*)
+{
+    ro2ded::RegisterAssembly(Pathfinding::kPathfindingAssembly, &DefinePathfindingClasses);
+}
+
+const InitCleanupRegistration kRegistration(&RegisterPathfindingClasses, nullptr, 0);
+} // namespace pathfinding_assembly

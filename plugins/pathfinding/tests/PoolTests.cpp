@@ -1,0 +1,190 @@
+// List, stack and object pools: which pooled list a claim with a capacity
+// takes, double releases, and claims from several threads at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Threads.h"
+#include "plugins/pathfinding/ListPool.h"
+#include "plugins/pathfinding/ObjectPool.h"
+#include "plugins/pathfinding/StackPool.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace pool_tests
+{
+using Pathfinding::ListPool;
+using Pathfinding::ObjectPool;
+using Pathfinding::StackPool;
+using IntList = System::Collections::Generic::List<int32_t>;
+
+struct PooledThing : System::Object
+{
+    int32_t entered = 0;
+    void OnEnterPool() { ++entered; }
+
+    static void DefineClass(ro2ded::ClassBuilder<PooledThing>& c)
+    {
+        c.Name("PathfindingTests.dll", "PathfindingTests", "PooledThing").Constructor<>();
+    }
+};
+
+class PoolTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests")); }
+    void SetUp() override
+    {
+        ListPool<int32_t>::Clear();
+        StackPool<int32_t>::Clear();
+        ObjectPool<PooledThing>::Clear();
+    }
+
+    // Releases fresh lists of these capacities, oldest first.
+    static std::vector<IntList*> Pooled(std::initializer_list<int32_t> capacities)
+    {
+        std::vector<IntList*> lists;
+        for (int32_t c : capacities)
+            lists.push_back(ro2ded::New<IntList>(c));
+        for (IntList* l : lists)
+            ListPool<int32_t>::Release(l);
+        return lists;
+    }
+    // The pooled lists, oldest first, as claimed back one by one.
+    static std::vector<IntList*> Drain()
+    {
+        std::vector<IntList*> lists;
+        while (ListPool<int32_t>::GetSize() > 0)
+            lists.insert(lists.begin(), ListPool<int32_t>::Claim());
+        return lists;
+    }
+};
+
+TEST_F(PoolTest, ClaimWithCapacitySearchesTheNewestEightLists)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<int32_t> capacities;
+        int32_t request;
+        int32_t takenIndex;
+        std::vector<int32_t> leftIndices;
+    };
+    const Case cases[] = {
+        {"first fit from the newest", {4, 16, 8}, 10, 1, {0, 2}},
+        {"enlarge the biggest; the last takes its place", {4, 16, 8}, 100, 1, {0, 2}},
+        {"the newer of two equal candidates", {16, 16, 8}, 100, 1, {0, 2}},
+        {"zero takes the newest", {4, 16, 8}, 0, 2, {0, 1}},
+        {"the ninth list is never seen", {64, 4, 4, 4, 4, 4, 4, 4, 4}, 32, 8, {0, 1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const Case& c : cases)
+    {
+        ListPool<int32_t>::Clear();
+        const std::vector<IntList*> lists = Pooled(c.capacities);
+        IntList* taken = ListPool<int32_t>::Claim(c.request);
+        EXPECT_EQ(lists[c.takenIndex], taken) << c.name;
+        EXPECT_GE(taken->get_Capacity(), c.request) << c.name;
+        std::vector<IntList*> expectedLeft;
+        for (int32_t i : c.leftIndices)
+            expectedLeft.push_back(lists[i]);
+        EXPECT_EQ(expectedLeft, Drain()) << c.name;
+    }
+    // The enlarging path moves the newest list into the taken one's place.
+    ListPool<int32_t>::Clear();
+    const std::vector<IntList*> lists = Pooled({8, 4, 16, 2});
+    ListPool<int32_t>::Claim(100);
+    EXPECT_EQ((std::vector<IntList*>{lists[0], lists[1], lists[3]}), Drain());
+}
+
+TEST_F(PoolTest, ListsComeBackEmptyAndWarmupFillsThePool)
+{
+    IntList* list = ListPool<int32_t>::Claim();
+    list->Add(5);
+    ListPool<int32_t>::Release(list);
+    EXPECT_EQ(1, ListPool<int32_t>::GetSize());
+    IntList* again = ListPool<int32_t>::Claim();
+    EXPECT_EQ(list, again);
+    EXPECT_EQ(0, again->get_Count());
+    ListPool<int32_t>::Warmup(5, 32);
+    EXPECT_EQ(5, ListPool<int32_t>::GetSize());
+    for (IntList* l : Drain())
+        EXPECT_GE(l->get_Capacity(), 32);
+    Pooled({1, 1, 1, 1, 1, 1, 1});
+    ListPool<int32_t>::Warmup(5, 32);
+    EXPECT_EQ(7, ListPool<int32_t>::GetSize());
+    ListPool<int32_t>::Clear();
+    EXPECT_EQ(0, ListPool<int32_t>::GetSize());
+    EXPECT_NE(list, ListPool<int32_t>::Claim());
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([] { ListPool<int32_t>::Release(nullptr); }).className);
+    EXPECT_EQ("System.ArgumentOutOfRangeException", ManagedRaiseOf([] { ListPool<int32_t>::Claim(-1); }).className);
+}
+
+TEST_F(PoolTest, ASecondReleaseNeverPoolsAContainerTwice)
+{
+    LogCapture log;
+    Pathfinding::ListPoolChecks::releaseCheck = true;
+    IntList* list = ListPool<int32_t>::Claim();
+    ListPool<int32_t>::Release(list);
+    ListPool<int32_t>::Release(list);
+    EXPECT_EQ(1, ListPool<int32_t>::GetSize());
+    EXPECT_EQ(1, log.CountMessages("released to its pool twice", kLogTypeError));
+
+    auto* stack = StackPool<int32_t>::Claim();
+    stack->Push(3);
+    StackPool<int32_t>::Release(stack);
+    StackPool<int32_t>::Release(stack);
+    EXPECT_EQ(1, StackPool<int32_t>::GetSize());
+    EXPECT_EQ(2, log.CountMessages("released to its pool twice", kLogTypeError));
+    EXPECT_EQ(stack, StackPool<int32_t>::Claim());
+    EXPECT_EQ(0, stack->get_Count());
+    EXPECT_NE(stack, StackPool<int32_t>::Claim());
+
+    PooledThing* thing = ObjectPool<PooledThing>::Claim();
+    ObjectPool<PooledThing>::Release(thing);
+    EXPECT_EQ("System.InvalidOperationException",
+              ManagedRaiseOf([&] { ObjectPool<PooledThing>::Release(thing); }).className);
+    EXPECT_EQ(1, ObjectPool<PooledThing>::GetSize());
+    EXPECT_EQ(1, thing->entered);
+    EXPECT_EQ(thing, ObjectPool<PooledThing>::Claim());
+    EXPECT_EQ(1, thing->entered);
+}
+
+TEST_F(PoolTest, ConcurrentClaimsNeverShareAList)
+{
+    constexpr int kThreads = 4, kRounds = 2000;
+    std::atomic<int> shared{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                ro2ded::ThreadAttachScope attach;
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    IntList* list = (i & 1) ? ListPool<int32_t>::Claim(8 + t) : ListPool<int32_t>::Claim();
+                    // A list given to two claimers at once shows the other's mark.
+                    if (list->get_Count() != 0)
+                        shared.fetch_add(1);
+                    list->Add(t);
+                    std::this_thread::yield();
+                    if (list->get_Count() != 1 || list->At(0) != t)
+                        shared.fetch_add(1);
+                    ListPool<int32_t>::Release(list);
+                }
+            });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(0, shared.load());
+    EXPECT_LE(ListPool<int32_t>::GetSize(), kThreads);
+    std::set<IntList*> distinct;
+    for (IntList* l : Drain())
+        EXPECT_TRUE(distinct.insert(l).second);
+}
+} // namespace pool_tests
