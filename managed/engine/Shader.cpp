@@ -189,20 +189,20 @@ Texture* Shader::ShaderGetGlobalTexture(int32_t id)
 }
 
 #define SHADER_GLOBAL_ARRAY_MEMBERS(Kind, T)                                                                           \
-    void Shader::ShaderSetGlobal##Kind##Array(int32_t id, System::ArrayOf<T>* values)                                  \
+    void Shader::SetGlobal##Kind##Array(int32_t id, System::ArrayOf<T>* values)                                  \
     {                                                                                                                  \
         ShaderCalls::setGlobal##Kind##Array(id, ShaderArrays::CheckedValues(values));                                  \
     }                                                                                                                  \
-    void Shader::ShaderSetGlobal##Kind##Array(int32_t id, List<T>* values)                                             \
+    void Shader::SetGlobal##Kind##Array(int32_t id, List<T>* values)                                             \
     {                                                                                                                  \
-        ShaderSetGlobal##Kind##Array(id,                                                                               \
+        SetGlobal##Kind##Array(id,                                                                               \
                                      ShaderArrays::ValuesOfList(ShaderCalls::extractArrayFromList(values), values));   \
     }                                                                                                                  \
-    System::ArrayOf<T>* Shader::ShaderGetGlobal##Kind##Array(int32_t id)                                               \
+    System::ArrayOf<T>* Shader::GetGlobal##Kind##Array(int32_t id)                                               \
     {                                                                                                                  \
         return static_cast<System::ArrayOf<T>*>(ShaderCalls::getGlobal##Kind##Array(id));                              \
     }                                                                                                                  \
-    void Shader::ShaderGetGlobal##Kind##Array(int32_t id, List<T>* values)                                             \
+    void Shader::GetGlobal##Kind##Array(int32_t id, List<T>* values)                                             \
     {                                                                                                                  \
         ShaderCalls::getGlobal##Kind##ArrayList(id, ShaderArrays::CheckedList(values));                                \
     }
