@@ -105,13 +105,25 @@ Call<void(Material*, bool)> setDoubleSidedGI(MATERIAL_CALL("set_doubleSidedGI(Sy
 
 Material::Material(System::String* contents)
 {
-    MaterialCalls::createWithString(this, contents);
+    MaterialConstructFromText(contents);
 }
 Material::Material(Shader* shader)
 {
-    MaterialCalls::createWithShader(this, shader);
+    MaterialConstruct(shader);
 }
 Material::Material(Material* source)
+{
+    MaterialConstructCopy(source);
+}
+void Material::MaterialConstructFromText(System::String* contents)
+{
+    MaterialCalls::createWithString(this, contents);
+}
+void Material::MaterialConstruct(Shader* shader)
+{
+    MaterialCalls::createWithShader(this, shader);
+}
+void Material::MaterialConstructCopy(Material* source)
 {
     MaterialCalls::createWithMaterial(this, source);
 }
@@ -135,103 +147,103 @@ void Material::set_shader(Shader* value)
 {
     MaterialCalls::setShader(this, value);
 }
-void Material::SetFloat(int32_t id, float value)
+void Material::MaterialSetFloat(int32_t id, float value)
 {
     MaterialCalls::setFloat(this, id, value);
 }
-void Material::SetInt(int32_t id, int32_t value)
+void Material::MaterialSetInt(int32_t id, int32_t value)
 {
     MaterialCalls::setInt(this, id, value);
 }
-void Material::SetColor(int32_t id, Color value)
+void Material::MaterialSetColor(int32_t id, Color value)
 {
     MaterialCalls::setColor(this, id, &value);
 }
-void Material::SetVector(int32_t id, Vector4 value)
+void Material::MaterialSetVector(int32_t id, Vector4 value)
 {
     MaterialCalls::setVector(this, id, &value);
 }
-void Material::SetMatrix(int32_t id, Matrix4x4 value)
+void Material::MaterialSetMatrix(int32_t id, Matrix4x4 value)
 {
     MaterialCalls::setMatrix(this, id, &value);
 }
-void Material::SetTexture(int32_t id, Texture* value)
+void Material::MaterialSetTexture(int32_t id, Texture* value)
 {
     MaterialCalls::setTexture(this, id, value);
 }
-void Material::SetBuffer(int32_t id, ComputeBuffer* value)
+void Material::MaterialSetBuffer(int32_t id, ComputeBuffer* value)
 {
     MaterialCalls::setBuffer(this, id, value);
 }
-void Material::SetTextureOffset(int32_t id, Vector2 value)
+void Material::MaterialSetTextureOffset(int32_t id, Vector2 value)
 {
     MaterialCalls::setTextureOffset(this, id, &value);
 }
-void Material::SetTextureScale(int32_t id, Vector2 value)
+void Material::MaterialSetTextureScale(int32_t id, Vector2 value)
 {
     MaterialCalls::setTextureScale(this, id, &value);
 }
-float Material::GetFloat(int32_t id)
+float Material::MaterialGetFloat(int32_t id)
 {
     return MaterialCalls::getFloat(this, id);
 }
-int32_t Material::GetInt(int32_t id)
+int32_t Material::MaterialGetInt(int32_t id)
 {
     return MaterialCalls::getInt(this, id);
 }
-Color Material::GetColor(int32_t id)
+Color Material::MaterialGetColor(int32_t id)
 {
     Color value{};
     MaterialCalls::getColor(this, id, &value);
     return value;
 }
-Vector4 Material::GetVector(int32_t id)
+Vector4 Material::MaterialGetVector(int32_t id)
 {
     Vector4 value{};
     MaterialCalls::getVector(this, id, &value);
     return value;
 }
-Matrix4x4 Material::GetMatrix(int32_t id)
+Matrix4x4 Material::MaterialGetMatrix(int32_t id)
 {
     Matrix4x4 value{};
     MaterialCalls::getMatrix(this, id, &value);
     return value;
 }
-Texture* Material::GetTexture(int32_t id)
+Texture* Material::MaterialGetTexture(int32_t id)
 {
     return MaterialCalls::getTexture(this, id);
 }
-Vector2 Material::GetTextureOffset(int32_t id)
+Vector2 Material::MaterialGetTextureOffset(int32_t id)
 {
     Vector4 scaleOffset{};
     MaterialCalls::getTextureScaleAndOffset(this, id, &scaleOffset);
     return Vector2{scaleOffset.z, scaleOffset.w};
 }
-Vector2 Material::GetTextureScale(int32_t id)
+Vector2 Material::MaterialGetTextureScale(int32_t id)
 {
     Vector4 scaleOffset{};
     MaterialCalls::getTextureScaleAndOffset(this, id, &scaleOffset);
     return Vector2{scaleOffset.x, scaleOffset.y};
 }
-bool Material::HasProperty(int32_t id)
+bool Material::MaterialHasProperty(int32_t id)
 {
     return MaterialCalls::hasProperty(this, id);
 }
 
 #define MATERIAL_ARRAY_BODIES(Kind, T)                                                                                 \
-    void Material::Set##Kind##Array(int32_t id, System::ArrayOf<T>* values)                                            \
+    void Material::MaterialSet##Kind##Array(int32_t id, System::ArrayOf<T>* values)                                    \
     {                                                                                                                  \
         MaterialCalls::set##Kind##Array(this, id, ShaderArrays::CheckedValues(values));                                \
     }                                                                                                                  \
-    void Material::Set##Kind##Array(int32_t id, List<T>* values)                                                       \
+    void Material::MaterialSet##Kind##Array(int32_t id, List<T>* values)                                               \
     {                                                                                                                  \
-        Set##Kind##Array(id, ShaderArrays::ValuesOfList(MaterialCalls::extractArrayFromList(values), values));         \
+        MaterialSet##Kind##Array(id, ShaderArrays::ValuesOfList(MaterialCalls::extractArrayFromList(values), values)); \
     }                                                                                                                  \
-    System::ArrayOf<T>* Material::Get##Kind##Array(int32_t id)                                                         \
+    System::ArrayOf<T>* Material::MaterialGet##Kind##Array(int32_t id)                                                 \
     {                                                                                                                  \
         return static_cast<System::ArrayOf<T>*>(MaterialCalls::get##Kind##Array(this, id));                            \
     }                                                                                                                  \
-    void Material::Get##Kind##Array(int32_t id, List<T>* values)                                                       \
+    void Material::MaterialGet##Kind##Array(int32_t id, List<T>* values)                                               \
     {                                                                                                                  \
         MaterialCalls::get##Kind##ArrayList(this, id, ShaderArrays::CheckedList(values));                              \
     }
@@ -343,11 +355,11 @@ void Material::DefineClass(ro2ded::ClassBuilder<Material>& c)
 {
     using Name = System::String*;
 #define MATERIAL_SETTER(member, T)                                                                                     \
-    Method(#member, static_cast<void (Material::*)(int32_t, T)>(&Material::member))                                    \
-        .Method(#member, static_cast<void (Material::*)(Name, T)>(&Material::member))
+    Method(#member, static_cast<void (Material::*)(int32_t, T)>(&Material::Material##member))                          \
+        .Method(#member, static_cast<void (Material::*)(Name, T)>(&Material::Material##member))
 #define MATERIAL_GETTER(member, R)                                                                                     \
-    Method(#member, static_cast<R (Material::*)(int32_t)>(&Material::member))                                          \
-        .Method(#member, static_cast<R (Material::*)(Name)>(&Material::member))
+    Method(#member, static_cast<R (Material::*)(int32_t)>(&Material::Material##member))                                \
+        .Method(#member, static_cast<R (Material::*)(Name)>(&Material::Material##member))
     c.Name(kEngineAssembly, kEngineNamespace, "Material")
         .Parent<Object>()
         .Constructor<Shader*>()
@@ -371,14 +383,14 @@ void Material::DefineClass(ro2ded::ClassBuilder<Material>& c)
         .MATERIAL_GETTER(GetTextureOffset, Vector2)
         .MATERIAL_GETTER(GetTextureScale, Vector2)
         .MATERIAL_GETTER(HasProperty, bool)
-        .Method("get_color", &Material::get_color)
-        .Method("set_color", &Material::set_color)
-        .Method("get_mainTexture", &Material::get_mainTexture)
-        .Method("set_mainTexture", &Material::set_mainTexture)
-        .Method("get_mainTextureOffset", &Material::get_mainTextureOffset)
-        .Method("set_mainTextureOffset", &Material::set_mainTextureOffset)
-        .Method("get_mainTextureScale", &Material::get_mainTextureScale)
-        .Method("set_mainTextureScale", &Material::set_mainTextureScale)
+        .Method("get_color", &Material::MaterialGetMainColor)
+        .Method("set_color", &Material::MaterialSetMainColor)
+        .Method("get_mainTexture", &Material::MaterialGetMainTexture)
+        .Method("set_mainTexture", &Material::MaterialSetMainTexture)
+        .Method("get_mainTextureOffset", &Material::MaterialGetMainTextureOffset)
+        .Method("set_mainTextureOffset", &Material::MaterialSetMainTextureOffset)
+        .Method("get_mainTextureScale", &Material::MaterialGetMainTextureScale)
+        .Method("set_mainTextureScale", &Material::MaterialSetMainTextureScale)
         .Method("GetTag", static_cast<System::String* (Material::*)(Name, bool, Name)>(&Material::GetTag))
         .Method("GetTag", static_cast<System::String* (Material::*)(Name, bool)>(&Material::GetTag))
         .Method("SetOverrideTag", &Material::SetOverrideTag)

@@ -26,6 +26,9 @@ struct Material : Object
     explicit Material(System::String* contents);
     explicit Material(Shader* shader);
     explicit Material(Material* source);
+    void MaterialConstructFromText(System::String* contents);
+    void MaterialConstruct(Shader* shader);
+    void MaterialConstructCopy(Material* source);
 
     Shader* get_shader();
     void set_shader(Shader* value);
@@ -35,24 +38,24 @@ struct Material : Object
     {                                                                                                                  \
         return Member(Shader::PropertyToID(name), value);                                                              \
     }
-    void SetFloat(int32_t id, float value);
-    MATERIAL_BY_NAME(void, SetFloat, float)
-    void SetInt(int32_t id, int32_t value);
-    MATERIAL_BY_NAME(void, SetInt, int32_t)
-    void SetColor(int32_t id, Color value);
-    MATERIAL_BY_NAME(void, SetColor, Color)
-    void SetVector(int32_t id, Vector4 value);
-    MATERIAL_BY_NAME(void, SetVector, Vector4)
-    void SetMatrix(int32_t id, Matrix4x4 value);
-    MATERIAL_BY_NAME(void, SetMatrix, Matrix4x4)
-    void SetTexture(int32_t id, Texture* value);
-    MATERIAL_BY_NAME(void, SetTexture, Texture*)
-    void SetBuffer(int32_t id, ComputeBuffer* value);
-    MATERIAL_BY_NAME(void, SetBuffer, ComputeBuffer*)
-    void SetTextureOffset(int32_t id, Vector2 value);
-    MATERIAL_BY_NAME(void, SetTextureOffset, Vector2)
-    void SetTextureScale(int32_t id, Vector2 value);
-    MATERIAL_BY_NAME(void, SetTextureScale, Vector2)
+    void MaterialSetFloat(int32_t id, float value);
+    MATERIAL_BY_NAME(void, MaterialSetFloat, float)
+    void MaterialSetInt(int32_t id, int32_t value);
+    MATERIAL_BY_NAME(void, MaterialSetInt, int32_t)
+    void MaterialSetColor(int32_t id, Color value);
+    MATERIAL_BY_NAME(void, MaterialSetColor, Color)
+    void MaterialSetVector(int32_t id, Vector4 value);
+    MATERIAL_BY_NAME(void, MaterialSetVector, Vector4)
+    void MaterialSetMatrix(int32_t id, Matrix4x4 value);
+    MATERIAL_BY_NAME(void, MaterialSetMatrix, Matrix4x4)
+    void MaterialSetTexture(int32_t id, Texture* value);
+    MATERIAL_BY_NAME(void, MaterialSetTexture, Texture*)
+    void MaterialSetBuffer(int32_t id, ComputeBuffer* value);
+    MATERIAL_BY_NAME(void, MaterialSetBuffer, ComputeBuffer*)
+    void MaterialSetTextureOffset(int32_t id, Vector2 value);
+    MATERIAL_BY_NAME(void, MaterialSetTextureOffset, Vector2)
+    void MaterialSetTextureScale(int32_t id, Vector2 value);
+    MATERIAL_BY_NAME(void, MaterialSetTextureScale, Vector2)
 #undef MATERIAL_BY_NAME
 
 #define MATERIAL_GET_BY_NAME(R, Member)                                                                                \
@@ -60,67 +63,67 @@ struct Material : Object
     {                                                                                                                  \
         return Member(Shader::PropertyToID(name));                                                                     \
     }
-    float GetFloat(int32_t id);
-    MATERIAL_GET_BY_NAME(float, GetFloat)
-    int32_t GetInt(int32_t id);
-    MATERIAL_GET_BY_NAME(int32_t, GetInt)
-    Color GetColor(int32_t id);
-    MATERIAL_GET_BY_NAME(Color, GetColor)
-    Vector4 GetVector(int32_t id);
-    MATERIAL_GET_BY_NAME(Vector4, GetVector)
-    Matrix4x4 GetMatrix(int32_t id);
-    MATERIAL_GET_BY_NAME(Matrix4x4, GetMatrix)
-    Texture* GetTexture(int32_t id);
-    MATERIAL_GET_BY_NAME(Texture*, GetTexture)
-    Vector2 GetTextureOffset(int32_t id);
-    MATERIAL_GET_BY_NAME(Vector2, GetTextureOffset)
-    Vector2 GetTextureScale(int32_t id);
-    MATERIAL_GET_BY_NAME(Vector2, GetTextureScale)
-    bool HasProperty(int32_t id);
-    MATERIAL_GET_BY_NAME(bool, HasProperty)
+    float MaterialGetFloat(int32_t id);
+    MATERIAL_GET_BY_NAME(float, MaterialGetFloat)
+    int32_t MaterialGetInt(int32_t id);
+    MATERIAL_GET_BY_NAME(int32_t, MaterialGetInt)
+    Color MaterialGetColor(int32_t id);
+    MATERIAL_GET_BY_NAME(Color, MaterialGetColor)
+    Vector4 MaterialGetVector(int32_t id);
+    MATERIAL_GET_BY_NAME(Vector4, MaterialGetVector)
+    Matrix4x4 MaterialGetMatrix(int32_t id);
+    MATERIAL_GET_BY_NAME(Matrix4x4, MaterialGetMatrix)
+    Texture* MaterialGetTexture(int32_t id);
+    MATERIAL_GET_BY_NAME(Texture*, MaterialGetTexture)
+    Vector2 MaterialGetTextureOffset(int32_t id);
+    MATERIAL_GET_BY_NAME(Vector2, MaterialGetTextureOffset)
+    Vector2 MaterialGetTextureScale(int32_t id);
+    MATERIAL_GET_BY_NAME(Vector2, MaterialGetTextureScale)
+    bool MaterialHasProperty(int32_t id);
+    MATERIAL_GET_BY_NAME(bool, MaterialHasProperty)
 #undef MATERIAL_GET_BY_NAME
 
     // The main colour and texture under the engine's built-in names.
-    Color get_color()
+    Color MaterialGetMainColor()
     {
-        return GetColor(MainColorName());
+        return MaterialGetColor(MainColorName());
     }
-    void set_color(Color value)
+    void MaterialSetMainColor(Color value)
     {
-        SetColor(MainColorName(), value);
+        MaterialSetColor(MainColorName(), value);
     }
-    Texture* get_mainTexture()
+    Texture* MaterialGetMainTexture()
     {
-        return GetTexture(MainTextureName());
+        return MaterialGetTexture(MainTextureName());
     }
-    void set_mainTexture(Texture* value)
+    void MaterialSetMainTexture(Texture* value)
     {
-        SetTexture(MainTextureName(), value);
+        MaterialSetTexture(MainTextureName(), value);
     }
-    Vector2 get_mainTextureOffset()
+    Vector2 MaterialGetMainTextureOffset()
     {
-        return GetTextureOffset(MainTextureName());
+        return MaterialGetTextureOffset(MainTextureName());
     }
-    void set_mainTextureOffset(Vector2 value)
+    void MaterialSetMainTextureOffset(Vector2 value)
     {
-        SetTextureOffset(MainTextureName(), value);
+        MaterialSetTextureOffset(MainTextureName(), value);
     }
-    Vector2 get_mainTextureScale()
+    Vector2 MaterialGetMainTextureScale()
     {
-        return GetTextureScale(MainTextureName());
+        return MaterialGetTextureScale(MainTextureName());
     }
-    void set_mainTextureScale(Vector2 value)
+    void MaterialSetMainTextureScale(Vector2 value)
     {
-        SetTextureScale(MainTextureName(), value);
+        MaterialSetTextureScale(MainTextureName(), value);
     }
     static System::String* MainColorName();
     static System::String* MainTextureName();
 
     // Array values (float, Vector4, Color and Matrix4x4 elements).
-    SHADER_ARRAY_MEMBERS(Float, float)
-    SHADER_ARRAY_MEMBERS(Vector, Vector4)
-    SHADER_ARRAY_MEMBERS(Color, Color)
-    SHADER_ARRAY_MEMBERS(Matrix, Matrix4x4)
+    SHADER_ARRAY_MEMBERS(Material, Float, float)
+    SHADER_ARRAY_MEMBERS(Material, Vector, Vector4)
+    SHADER_ARRAY_MEMBERS(Material, Color, Color)
+    SHADER_ARRAY_MEMBERS(Material, Matrix, Matrix4x4)
 
     System::String* GetTag(System::String* tag, bool searchFallbacks, System::String* defaultValue);
     System::String* GetTag(System::String* tag, bool searchFallbacks);

@@ -55,9 +55,13 @@ Call<System::Object*(System::Object*)> extractArrayFromList(BLOCK_CALL("ExtractA
 
 MaterialPropertyBlock::MaterialPropertyBlock()
 {
+    MaterialPropertyBlockConstruct();
+}
+void MaterialPropertyBlock::MaterialPropertyBlockConstruct()
+{
     MaterialPropertyBlockCalls::initBlock(this);
 }
-void MaterialPropertyBlock::FinalizeImpl()
+void MaterialPropertyBlock::MaterialPropertyBlockFinalize()
 {
     DestroyBlock();
 }
@@ -73,68 +77,68 @@ bool MaterialPropertyBlock::get_isEmpty()
 {
     return MaterialPropertyBlockCalls::isEmpty(this);
 }
-void MaterialPropertyBlock::SetFloat(int32_t id, float value)
+void MaterialPropertyBlock::MaterialPropertyBlockSetFloat(int32_t id, float value)
 {
     MaterialPropertyBlockCalls::setFloat(this, id, value);
 }
-void MaterialPropertyBlock::SetVector(int32_t id, Vector4 value)
+void MaterialPropertyBlock::MaterialPropertyBlockSetVector(int32_t id, Vector4 value)
 {
     MaterialPropertyBlockCalls::setVector(this, id, &value);
 }
-void MaterialPropertyBlock::SetColor(int32_t id, Color value)
+void MaterialPropertyBlock::MaterialPropertyBlockSetColor(int32_t id, Color value)
 {
     MaterialPropertyBlockCalls::setColor(this, id, &value);
 }
-void MaterialPropertyBlock::SetMatrix(int32_t id, Matrix4x4 value)
+void MaterialPropertyBlock::MaterialPropertyBlockSetMatrix(int32_t id, Matrix4x4 value)
 {
     MaterialPropertyBlockCalls::setMatrix(this, id, &value);
 }
-void MaterialPropertyBlock::SetTexture(int32_t id, Texture* value)
+void MaterialPropertyBlock::MaterialPropertyBlockSetTexture(int32_t id, Texture* value)
 {
     if (DazazEngine::Object::ObjectEqual(value, nullptr))
         ro2ded::RaiseArgumentNullException("value");
     MaterialPropertyBlockCalls::setTexture(this, id, value);
 }
-void MaterialPropertyBlock::SetBuffer(int32_t id, ComputeBuffer* value)
+void MaterialPropertyBlock::MaterialPropertyBlockSetBuffer(int32_t id, ComputeBuffer* value)
 {
     MaterialPropertyBlockCalls::setBuffer(this, id, value);
 }
-float MaterialPropertyBlock::GetFloat(int32_t id)
+float MaterialPropertyBlock::MaterialPropertyBlockGetFloat(int32_t id)
 {
     return MaterialPropertyBlockCalls::getFloat(this, id);
 }
-Vector4 MaterialPropertyBlock::GetVector(int32_t id)
+Vector4 MaterialPropertyBlock::MaterialPropertyBlockGetVector(int32_t id)
 {
     Vector4 value{};
     MaterialPropertyBlockCalls::getVector(this, id, &value);
     return value;
 }
-Matrix4x4 MaterialPropertyBlock::GetMatrix(int32_t id)
+Matrix4x4 MaterialPropertyBlock::MaterialPropertyBlockGetMatrix(int32_t id)
 {
     Matrix4x4 value{};
     MaterialPropertyBlockCalls::getMatrix(this, id, &value);
     return value;
 }
-Texture* MaterialPropertyBlock::GetTexture(int32_t id)
+Texture* MaterialPropertyBlock::MaterialPropertyBlockGetTexture(int32_t id)
 {
     return MaterialPropertyBlockCalls::getTexture(this, id);
 }
 
 #define BLOCK_ARRAY_BODIES(Kind, T)                                                                                    \
-    void MaterialPropertyBlock::Set##Kind##Array(int32_t id, System::ArrayOf<T>* values)                               \
+    void MaterialPropertyBlock::MaterialPropertyBlockSet##Kind##Array(int32_t id, System::ArrayOf<T>* values)          \
     {                                                                                                                  \
         MaterialPropertyBlockCalls::set##Kind##Array(this, id, ShaderArrays::CheckedValues(values));                   \
     }                                                                                                                  \
-    void MaterialPropertyBlock::Set##Kind##Array(int32_t id, List<T>* values)                                          \
+    void MaterialPropertyBlock::MaterialPropertyBlockSet##Kind##Array(int32_t id, List<T>* values)                     \
     {                                                                                                                  \
-        Set##Kind##Array(                                                                                              \
+        MaterialPropertyBlockSet##Kind##Array(                                                                         \
             id, ShaderArrays::ValuesOfList(MaterialPropertyBlockCalls::extractArrayFromList(values), values));         \
     }                                                                                                                  \
-    System::ArrayOf<T>* MaterialPropertyBlock::Get##Kind##Array(int32_t id)                                            \
+    System::ArrayOf<T>* MaterialPropertyBlock::MaterialPropertyBlockGet##Kind##Array(int32_t id)                       \
     {                                                                                                                  \
         return static_cast<System::ArrayOf<T>*>(MaterialPropertyBlockCalls::get##Kind##Array(this, id));               \
     }                                                                                                                  \
-    void MaterialPropertyBlock::Get##Kind##Array(int32_t id, List<T>* values)                                          \
+    void MaterialPropertyBlock::MaterialPropertyBlockGet##Kind##Array(int32_t id, List<T>* values)                     \
     {                                                                                                                  \
         MaterialPropertyBlockCalls::get##Kind##ArrayList(this, id, ShaderArrays::CheckedList(values));                 \
     }
@@ -148,11 +152,11 @@ void MaterialPropertyBlock::DefineClass(ro2ded::ClassBuilder<MaterialPropertyBlo
     using Block = MaterialPropertyBlock;
     using Name = System::String*;
 #define BLOCK_SETTER(member, T)                                                                                        \
-    Method(#member, static_cast<void (Block::*)(int32_t, T)>(&Block::member))                                          \
-        .Method(#member, static_cast<void (Block::*)(Name, T)>(&Block::member))
+    Method(#member, static_cast<void (Block::*)(int32_t, T)>(&Block::MaterialPropertyBlock##member))                   \
+        .Method(#member, static_cast<void (Block::*)(Name, T)>(&Block::MaterialPropertyBlock##member))
 #define BLOCK_GETTER(member, R)                                                                                        \
-    Method(#member, static_cast<R (Block::*)(int32_t)>(&Block::member))                                                \
-        .Method(#member, static_cast<R (Block::*)(Name)>(&Block::member))
+    Method(#member, static_cast<R (Block::*)(int32_t)>(&Block::MaterialPropertyBlock##member))                         \
+        .Method(#member, static_cast<R (Block::*)(Name)>(&Block::MaterialPropertyBlock##member))
     c.Name(kEngineAssembly, kEngineNamespace, "MaterialPropertyBlock")
         .Parent<System::Object>()
         .Field("m_Ptr", &Block::m_Ptr, ro2ded::kFieldPrivate)
@@ -169,7 +173,7 @@ void MaterialPropertyBlock::DefineClass(ro2ded::ClassBuilder<MaterialPropertyBlo
         .BLOCK_GETTER(GetVector, Vector4)
         .BLOCK_GETTER(GetMatrix, Matrix4x4)
         .BLOCK_GETTER(GetTexture, Texture*)
-        .Override(System::Object::FinalizeSlot, &Block::FinalizeImpl);
+        .Override(System::Object::FinalizeSlot, &Block::MaterialPropertyBlockFinalize);
 #undef BLOCK_GETTER
 #undef BLOCK_SETTER
 }

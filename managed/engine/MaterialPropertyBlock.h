@@ -24,7 +24,8 @@ struct MaterialPropertyBlock : System::Object
     System::IntPtr m_Ptr;
 
     MaterialPropertyBlock();
-    void FinalizeImpl();
+    void MaterialPropertyBlockConstruct();
+    void MaterialPropertyBlockFinalize();
     void DestroyBlock();
     void Clear();
     bool get_isEmpty();
@@ -34,47 +35,47 @@ struct MaterialPropertyBlock : System::Object
     {                                                                                                                  \
         Member(Shader::PropertyToID(name), value);                                                                     \
     }
-    void SetFloat(int32_t id, float value);
-    BLOCK_BY_NAME(SetFloat, float)
-    void SetVector(int32_t id, Vector4 value);
-    BLOCK_BY_NAME(SetVector, Vector4)
+    void MaterialPropertyBlockSetFloat(int32_t id, float value);
+    BLOCK_BY_NAME(MaterialPropertyBlockSetFloat, float)
+    void MaterialPropertyBlockSetVector(int32_t id, Vector4 value);
+    BLOCK_BY_NAME(MaterialPropertyBlockSetVector, Vector4)
     // Marks the value as a colour: stored in linear space when the project
     // renders in linear space.
-    void SetColor(int32_t id, Color value);
-    BLOCK_BY_NAME(SetColor, Color)
-    void SetMatrix(int32_t id, Matrix4x4 value);
-    BLOCK_BY_NAME(SetMatrix, Matrix4x4)
+    void MaterialPropertyBlockSetColor(int32_t id, Color value);
+    BLOCK_BY_NAME(MaterialPropertyBlockSetColor, Color)
+    void MaterialPropertyBlockSetMatrix(int32_t id, Matrix4x4 value);
+    BLOCK_BY_NAME(MaterialPropertyBlockSetMatrix, Matrix4x4)
     // ArgumentNullException for null or a destroyed texture.
-    void SetTexture(int32_t id, Texture* value);
-    BLOCK_BY_NAME(SetTexture, Texture*)
-    void SetBuffer(int32_t id, ComputeBuffer* value);
-    BLOCK_BY_NAME(SetBuffer, ComputeBuffer*)
+    void MaterialPropertyBlockSetTexture(int32_t id, Texture* value);
+    BLOCK_BY_NAME(MaterialPropertyBlockSetTexture, Texture*)
+    void MaterialPropertyBlockSetBuffer(int32_t id, ComputeBuffer* value);
+    BLOCK_BY_NAME(MaterialPropertyBlockSetBuffer, ComputeBuffer*)
 #undef BLOCK_BY_NAME
 
-    float GetFloat(int32_t id);
-    float GetFloat(System::String* name)
+    float MaterialPropertyBlockGetFloat(int32_t id);
+    float MaterialPropertyBlockGetFloat(System::String* name)
     {
-        return GetFloat(Shader::PropertyToID(name));
+        return MaterialPropertyBlockGetFloat(Shader::PropertyToID(name));
     }
-    Vector4 GetVector(int32_t id);
-    Vector4 GetVector(System::String* name)
+    Vector4 MaterialPropertyBlockGetVector(int32_t id);
+    Vector4 MaterialPropertyBlockGetVector(System::String* name)
     {
-        return GetVector(Shader::PropertyToID(name));
+        return MaterialPropertyBlockGetVector(Shader::PropertyToID(name));
     }
-    Matrix4x4 GetMatrix(int32_t id);
-    Matrix4x4 GetMatrix(System::String* name)
+    Matrix4x4 MaterialPropertyBlockGetMatrix(int32_t id);
+    Matrix4x4 MaterialPropertyBlockGetMatrix(System::String* name)
     {
-        return GetMatrix(Shader::PropertyToID(name));
+        return MaterialPropertyBlockGetMatrix(Shader::PropertyToID(name));
     }
-    Texture* GetTexture(int32_t id);
-    Texture* GetTexture(System::String* name)
+    Texture* MaterialPropertyBlockGetTexture(int32_t id);
+    Texture* MaterialPropertyBlockGetTexture(System::String* name)
     {
-        return GetTexture(Shader::PropertyToID(name));
+        return MaterialPropertyBlockGetTexture(Shader::PropertyToID(name));
     }
 
-    SHADER_ARRAY_MEMBERS(Float, float)
-    SHADER_ARRAY_MEMBERS(Vector, Vector4)
-    SHADER_ARRAY_MEMBERS(Matrix, Matrix4x4)
+    SHADER_ARRAY_MEMBERS(MaterialPropertyBlock, Float, float)
+    SHADER_ARRAY_MEMBERS(MaterialPropertyBlock, Vector, Vector4)
+    SHADER_ARRAY_MEMBERS(MaterialPropertyBlock, Matrix, Matrix4x4)
 
     static void DefineClass(ro2ded::ClassBuilder<MaterialPropertyBlock>& c);
 };

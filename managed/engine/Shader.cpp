@@ -129,79 +129,80 @@ void Shader::set_globalRenderPipeline(System::String* value)
     ShaderCalls::setGlobalRenderPipeline(value);
 }
 
-void Shader::SetGlobalFloat(int32_t id, float value)
+void Shader::ShaderSetGlobalFloat(int32_t id, float value)
 {
     ShaderCalls::setGlobalFloat(id, value);
 }
-void Shader::SetGlobalInt(int32_t id, int32_t value)
+void Shader::ShaderSetGlobalInt(int32_t id, int32_t value)
 {
     ShaderCalls::setGlobalInt(id, value);
 }
-void Shader::SetGlobalVector(int32_t id, Vector4 value)
+void Shader::ShaderSetGlobalVector(int32_t id, Vector4 value)
 {
     ShaderCalls::setGlobalVector(id, &value);
 }
-void Shader::SetGlobalColor(int32_t id, Color value)
+void Shader::ShaderSetGlobalColor(int32_t id, Color value)
 {
     ShaderCalls::setGlobalColor(id, &value);
 }
-void Shader::SetGlobalMatrix(int32_t id, Matrix4x4 value)
+void Shader::ShaderSetGlobalMatrix(int32_t id, Matrix4x4 value)
 {
     ShaderCalls::setGlobalMatrix(id, &value);
 }
-void Shader::SetGlobalTexture(int32_t id, Texture* value)
+void Shader::ShaderSetGlobalTexture(int32_t id, Texture* value)
 {
     ShaderCalls::setGlobalTexture(id, value);
 }
-void Shader::SetGlobalBuffer(int32_t id, ComputeBuffer* value)
+void Shader::ShaderSetGlobalBuffer(int32_t id, ComputeBuffer* value)
 {
     ShaderCalls::setGlobalBuffer(id, value);
 }
-float Shader::GetGlobalFloat(int32_t id)
+float Shader::ShaderGetGlobalFloat(int32_t id)
 {
     return ShaderCalls::getGlobalFloat(id);
 }
-int32_t Shader::GetGlobalInt(int32_t id)
+int32_t Shader::ShaderGetGlobalInt(int32_t id)
 {
     return ShaderCalls::getGlobalInt(id);
 }
-Vector4 Shader::GetGlobalVector(int32_t id)
+Vector4 Shader::ShaderGetGlobalVector(int32_t id)
 {
     Vector4 value{};
     ShaderCalls::getGlobalVector(id, &value);
     return value;
 }
-Color Shader::GetGlobalColor(int32_t id)
+Color Shader::ShaderGetGlobalColor(int32_t id)
 {
     Color value{};
     ShaderCalls::getGlobalColor(id, &value);
     return value;
 }
-Matrix4x4 Shader::GetGlobalMatrix(int32_t id)
+Matrix4x4 Shader::ShaderGetGlobalMatrix(int32_t id)
 {
     Matrix4x4 value{};
     ShaderCalls::getGlobalMatrix(id, &value);
     return value;
 }
-Texture* Shader::GetGlobalTexture(int32_t id)
+Texture* Shader::ShaderGetGlobalTexture(int32_t id)
 {
     return ShaderCalls::getGlobalTexture(id);
 }
 
 #define SHADER_GLOBAL_ARRAY_MEMBERS(Kind, T)                                                                           \
-    void Shader::SetGlobal##Kind##Array(int32_t id, System::ArrayOf<T>* values)                                        \
+    void Shader::SetGlobal##Kind##Array(int32_t id, System::ArrayOf<T>* values)                                  \
     {                                                                                                                  \
         ShaderCalls::setGlobal##Kind##Array(id, ShaderArrays::CheckedValues(values));                                  \
     }                                                                                                                  \
-    void Shader::SetGlobal##Kind##Array(int32_t id, List<T>* values)                                                   \
+    void Shader::SetGlobal##Kind##Array(int32_t id, List<T>* values)                                             \
     {                                                                                                                  \
-        SetGlobal##Kind##Array(id, ShaderArrays::ValuesOfList(ShaderCalls::extractArrayFromList(values), values));     \
+        SetGlobal##Kind##Array(id,                                                                               \
+                                     ShaderArrays::ValuesOfList(ShaderCalls::extractArrayFromList(values), values));   \
     }                                                                                                                  \
-    System::ArrayOf<T>* Shader::GetGlobal##Kind##Array(int32_t id)                                                     \
+    System::ArrayOf<T>* Shader::GetGlobal##Kind##Array(int32_t id)                                               \
     {                                                                                                                  \
         return static_cast<System::ArrayOf<T>*>(ShaderCalls::getGlobal##Kind##Array(id));                              \
     }                                                                                                                  \
-    void Shader::GetGlobal##Kind##Array(int32_t id, List<T>* values)                                                   \
+    void Shader::GetGlobal##Kind##Array(int32_t id, List<T>* values)                                             \
     {                                                                                                                  \
         ShaderCalls::getGlobal##Kind##ArrayList(id, ShaderArrays::CheckedList(values));                                \
     }
@@ -214,11 +215,11 @@ void Shader::DefineClass(ro2ded::ClassBuilder<Shader>& c)
 {
     using Name = System::String*;
 #define SHADER_GLOBAL_SETTER(member, T)                                                                                \
-    Method(#member, static_cast<void (*)(int32_t, T)>(&Shader::member))                                                \
-        .Method(#member, static_cast<void (*)(Name, T)>(&Shader::member))
+    Method(#member, static_cast<void (*)(int32_t, T)>(&Shader::Shader##member))                                        \
+        .Method(#member, static_cast<void (*)(Name, T)>(&Shader::Shader##member))
 #define SHADER_GLOBAL_GETTER(member, R)                                                                                \
-    Method(#member, static_cast<R (*)(int32_t)>(&Shader::member))                                                      \
-        .Method(#member, static_cast<R (*)(Name)>(&Shader::member))
+    Method(#member, static_cast<R (*)(int32_t)>(&Shader::Shader##member))                                              \
+        .Method(#member, static_cast<R (*)(Name)>(&Shader::Shader##member))
     c.Name(kEngineAssembly, kEngineNamespace, "Shader")
         .Parent<Object>()
         .Constructor<>()

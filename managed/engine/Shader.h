@@ -41,36 +41,54 @@ struct Shader : Object
     static System::String* get_globalRenderPipeline();
     static void set_globalRenderPipeline(System::String* value);
 
-    static void SetGlobalFloat(int32_t id, float value);
-    static void SetGlobalFloat(System::String* name, float value) { SetGlobalFloat(PropertyToID(name), value); }
-    static void SetGlobalInt(int32_t id, int32_t value);
-    static void SetGlobalInt(System::String* name, int32_t value) { SetGlobalInt(PropertyToID(name), value); }
-    static void SetGlobalVector(int32_t id, Vector4 value);
-    static void SetGlobalVector(System::String* name, Vector4 value) { SetGlobalVector(PropertyToID(name), value); }
-    static void SetGlobalColor(int32_t id, Color value);
-    static void SetGlobalColor(System::String* name, Color value) { SetGlobalColor(PropertyToID(name), value); }
-    static void SetGlobalMatrix(int32_t id, Matrix4x4 value);
-    static void SetGlobalMatrix(System::String* name, Matrix4x4 value) { SetGlobalMatrix(PropertyToID(name), value); }
-    static void SetGlobalTexture(int32_t id, Texture* value);
-    static void SetGlobalTexture(System::String* name, Texture* value) { SetGlobalTexture(PropertyToID(name), value); }
-    static void SetGlobalBuffer(int32_t id, ComputeBuffer* value);
-    static void SetGlobalBuffer(System::String* name, ComputeBuffer* value)
+    static void ShaderSetGlobalFloat(int32_t id, float value);
+    static void ShaderSetGlobalFloat(System::String* name, float value)
     {
-        SetGlobalBuffer(PropertyToID(name), value);
+        ShaderSetGlobalFloat(PropertyToID(name), value);
+    }
+    static void ShaderSetGlobalInt(int32_t id, int32_t value);
+    static void ShaderSetGlobalInt(System::String* name, int32_t value)
+    {
+        ShaderSetGlobalInt(PropertyToID(name), value);
+    }
+    static void ShaderSetGlobalVector(int32_t id, Vector4 value);
+    static void ShaderSetGlobalVector(System::String* name, Vector4 value)
+    {
+        ShaderSetGlobalVector(PropertyToID(name), value);
+    }
+    static void ShaderSetGlobalColor(int32_t id, Color value);
+    static void ShaderSetGlobalColor(System::String* name, Color value)
+    {
+        ShaderSetGlobalColor(PropertyToID(name), value);
+    }
+    static void ShaderSetGlobalMatrix(int32_t id, Matrix4x4 value);
+    static void ShaderSetGlobalMatrix(System::String* name, Matrix4x4 value)
+    {
+        ShaderSetGlobalMatrix(PropertyToID(name), value);
+    }
+    static void ShaderSetGlobalTexture(int32_t id, Texture* value);
+    static void ShaderSetGlobalTexture(System::String* name, Texture* value)
+    {
+        ShaderSetGlobalTexture(PropertyToID(name), value);
+    }
+    static void ShaderSetGlobalBuffer(int32_t id, ComputeBuffer* value);
+    static void ShaderSetGlobalBuffer(System::String* name, ComputeBuffer* value)
+    {
+        ShaderSetGlobalBuffer(PropertyToID(name), value);
     }
 
-    static float GetGlobalFloat(int32_t id);
-    static float GetGlobalFloat(System::String* name) { return GetGlobalFloat(PropertyToID(name)); }
-    static int32_t GetGlobalInt(int32_t id);
-    static int32_t GetGlobalInt(System::String* name) { return GetGlobalInt(PropertyToID(name)); }
-    static Vector4 GetGlobalVector(int32_t id);
-    static Vector4 GetGlobalVector(System::String* name) { return GetGlobalVector(PropertyToID(name)); }
-    static Color GetGlobalColor(int32_t id);
-    static Color GetGlobalColor(System::String* name) { return GetGlobalColor(PropertyToID(name)); }
-    static Matrix4x4 GetGlobalMatrix(int32_t id);
-    static Matrix4x4 GetGlobalMatrix(System::String* name) { return GetGlobalMatrix(PropertyToID(name)); }
-    static Texture* GetGlobalTexture(int32_t id);
-    static Texture* GetGlobalTexture(System::String* name) { return GetGlobalTexture(PropertyToID(name)); }
+    static float ShaderGetGlobalFloat(int32_t id);
+    static float ShaderGetGlobalFloat(System::String* name) { return ShaderGetGlobalFloat(PropertyToID(name)); }
+    static int32_t ShaderGetGlobalInt(int32_t id);
+    static int32_t ShaderGetGlobalInt(System::String* name) { return ShaderGetGlobalInt(PropertyToID(name)); }
+    static Vector4 ShaderGetGlobalVector(int32_t id);
+    static Vector4 ShaderGetGlobalVector(System::String* name) { return ShaderGetGlobalVector(PropertyToID(name)); }
+    static Color ShaderGetGlobalColor(int32_t id);
+    static Color ShaderGetGlobalColor(System::String* name) { return ShaderGetGlobalColor(PropertyToID(name)); }
+    static Matrix4x4 ShaderGetGlobalMatrix(int32_t id);
+    static Matrix4x4 ShaderGetGlobalMatrix(System::String* name) { return ShaderGetGlobalMatrix(PropertyToID(name)); }
+    static Texture* ShaderGetGlobalTexture(int32_t id);
+    static Texture* ShaderGetGlobalTexture(System::String* name) { return ShaderGetGlobalTexture(PropertyToID(name)); }
 
     // Array values (float, Vector4 and Matrix4x4 elements).
     static void SetGlobalFloatArray(int32_t id, System::ArrayOf<float>* values);

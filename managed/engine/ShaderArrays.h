@@ -50,20 +50,20 @@ template <typename T> List<T>* CheckedList(List<T>* values)
 // The by-id and by-name array members that Material and MaterialPropertyBlock
 // declare alike for each element kind; Shader::PropertyToID must be visible
 // where it is used.
-#define SHADER_ARRAY_MEMBERS(Kind, T)                                                                                  \
-    void Set##Kind##Array(int32_t id, System::ArrayOf<T>* values);                                                     \
-    void Set##Kind##Array(int32_t id, List<T>* values);                                                                \
-    template <typename V> void Set##Kind##Array(System::String* name, V* values)                                       \
+#define SHADER_ARRAY_MEMBERS(Owner, Kind, T)                                                                           \
+    void Owner##Set##Kind##Array(int32_t id, System::ArrayOf<T>* values);                                              \
+    void Owner##Set##Kind##Array(int32_t id, List<T>* values);                                                         \
+    template <typename V> void Owner##Set##Kind##Array(System::String* name, V* values)                                \
     {                                                                                                                  \
-        Set##Kind##Array(Shader::PropertyToID(name), values);                                                          \
+        Owner##Set##Kind##Array(Shader::PropertyToID(name), values);                                                   \
     }                                                                                                                  \
-    System::ArrayOf<T>* Get##Kind##Array(int32_t id);                                                                  \
-    System::ArrayOf<T>* Get##Kind##Array(System::String* name)                                                         \
+    System::ArrayOf<T>* Owner##Get##Kind##Array(int32_t id);                                                           \
+    System::ArrayOf<T>* Owner##Get##Kind##Array(System::String* name)                                                  \
     {                                                                                                                  \
-        return Get##Kind##Array(Shader::PropertyToID(name));                                                           \
+        return Owner##Get##Kind##Array(Shader::PropertyToID(name));                                                    \
     }                                                                                                                  \
-    void Get##Kind##Array(int32_t id, List<T>* values);                                                                \
-    void Get##Kind##Array(System::String* name, List<T>* values)                                                       \
+    void Owner##Get##Kind##Array(int32_t id, List<T>* values);                                                         \
+    void Owner##Get##Kind##Array(System::String* name, List<T>* values)                                                \
     {                                                                                                                  \
-        Get##Kind##Array(Shader::PropertyToID(name), values);                                                          \
+        Owner##Get##Kind##Array(Shader::PropertyToID(name), values);                                                   \
     }

@@ -140,8 +140,8 @@ TEST_F(GraphicsBindingsTest, PropertyIdsAreStableAndNullIsMinusOne)
 TEST_F(GraphicsBindingsTest, MaterialNumbersAreFloatsAndColoursShareVectorStorage)
 {
     DazazEngine::Material* material = MakeMaterial();
-    material->SetInt(Id("_Glossiness"), 3);
-    EXPECT_EQ(3.0f, material->GetFloat("_Glossiness"_s));
+    material->MaterialSetInt(Id("_Glossiness"), 3);
+    EXPECT_EQ(3.0f, material->MaterialGetFloat("_Glossiness"_s));
     const struct
     {
         float stored;
@@ -149,12 +149,12 @@ TEST_F(GraphicsBindingsTest, MaterialNumbersAreFloatsAndColoursShareVectorStorag
     } cases[] = {{2.9f, 2}, {-2.9f, -2}, {0.5f, 0}};
     for (const auto& c : cases)
     {
-        material->SetFloat("_Glossiness"_s, c.stored);
-        EXPECT_EQ(c.read, material->GetInt(Id("_Glossiness"))) << c.stored;
+        material->MaterialSetFloat("_Glossiness"_s, c.stored);
+        EXPECT_EQ(c.read, material->MaterialGetInt(Id("_Glossiness"))) << c.stored;
     }
-    material->SetColor(Id("_Color"), DazazEngine::Color{0.1f, 0.2f, 0.3f, 0.4f});
-    const DazazEngine::Vector4 asVector = material->GetVector("_Color"_s);
-    const DazazEngine::Color asColor = material->GetColor("_Color"_s);
+    material->MaterialSetColor(Id("_Color"), DazazEngine::Color{0.1f, 0.2f, 0.3f, 0.4f});
+    const DazazEngine::Vector4 asVector = material->MaterialGetVector("_Color"_s);
+    const DazazEngine::Color asColor = material->MaterialGetColor("_Color"_s);
     EXPECT_EQ(0.2f, asVector.y);
     EXPECT_EQ(asColor.b, asVector.z);
     EXPECT_EQ(0.4f, asColor.a);
@@ -214,8 +214,8 @@ TEST_F(GraphicsBindingsTest, PropertyBlockColoursConvertOnlyInLinearSpace)
     {
         shader_sheet_test::LoadColorSpaceSettings(settings, c.colorSpace);
         auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
-        block->SetColor("_Tint"_s, DazazEngine::Color{c.given, c.given, c.given, 0.5f});
-        const DazazEngine::Vector4 read = block->GetVector(Id("_Tint"));
+        block->MaterialPropertyBlockSetColor("_Tint"_s, DazazEngine::Color{c.given, c.given, c.given, 0.5f});
+        const DazazEngine::Vector4 read = block->MaterialPropertyBlockGetVector(Id("_Tint"));
         EXPECT_NEAR(c.stored, read.x, 1e-3f) << c.colorSpace << " " << c.given;
         EXPECT_EQ(0.5f, read.w);
         block->DestroyBlock();
@@ -226,8 +226,8 @@ TEST_F(GraphicsBindingsTest, PropertyBlockLifeAndTextureChecks)
 {
     auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
     EXPECT_TRUE(block->get_isEmpty());
-    EXPECT_EQ(0.0f, block->GetFloat("_Never"_s));
-    block->SetFloat("_Value"_s, 2.0f);
+    EXPECT_EQ(0.0f, block->MaterialPropertyBlockGetFloat("_Never"_s));
+    block->MaterialPropertyBlockSetFloat("_Value"_s, 2.0f);
     EXPECT_FALSE(block->get_isEmpty());
     block->Clear();
     EXPECT_TRUE(block->get_isEmpty());
@@ -235,11 +235,11 @@ TEST_F(GraphicsBindingsTest, PropertyBlockLifeAndTextureChecks)
     // A wrapper whose engine texture is gone: the block refuses it, a
     // material takes it as no texture.
     auto* destroyed = ro2ded::New<DazazEngine::Texture2D>();
-    ExpectManagedRaise<System::ArgumentNullException>([&] { block->SetTexture("_MainTex"_s, destroyed); });
+    ExpectManagedRaise<System::ArgumentNullException>([&] { block->MaterialPropertyBlockSetTexture("_MainTex"_s, destroyed); });
     EXPECT_TRUE(block->get_isEmpty());
     DazazEngine::Material* material = MakeMaterial();
-    material->SetTexture("_MainTex"_s, destroyed);
-    EXPECT_EQ(nullptr, material->GetTexture("_MainTex"_s));
+    material->MaterialSetTexture("_MainTex"_s, destroyed);
+    EXPECT_EQ(nullptr, material->MaterialGetTexture("_MainTex"_s));
 
     // Releasing twice frees once: the second call finds the pointer cleared.
     block->DestroyBlock();
@@ -256,25 +256,25 @@ TEST_F(GraphicsBindingsTest, ArrayPropertiesKeepTheirFirstSizeAndCapAt1023)
     auto* five = System::ArrayOf<float>::New(5);
     for (int i = 0; i < 5; ++i)
         five->Data()[i] = float(i + 10);
-    material->SetFloatArray("_Weights"_s, three);
-    material->SetFloatArray("_Weights"_s, five);
+    material->MaterialSetFloatArray("_Weights"_s, three);
+    material->MaterialSetFloatArray("_Weights"_s, five);
     EXPECT_EQ(1, CountLogged(log, "Property (_Weights) exceeds previous array size (5 vs 3). Cap to previous size."));
-    System::ArrayOf<float>* read = material->GetFloatArray("_Weights"_s);
+    System::ArrayOf<float>* read = material->MaterialGetFloatArray("_Weights"_s);
     ASSERT_NE(nullptr, read);
     ASSERT_EQ(3, read->get_Length());
     EXPECT_EQ(12.0f, read->Data()[2]);
 
     auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
-    block->SetVectorArray("_Many"_s, System::ArrayOf<DazazEngine::Vector4>::New(2000));
+    block->MaterialPropertyBlockSetVectorArray("_Many"_s, System::ArrayOf<DazazEngine::Vector4>::New(2000));
     EXPECT_EQ(1, CountLogged(log, "Property (_Many) exceeds maximum allowed array size (2000). Cap to (1023)."));
-    EXPECT_EQ(1023, block->GetVectorArray("_Many"_s)->get_Length());
+    EXPECT_EQ(1023, block->MaterialPropertyBlockGetVectorArray("_Many"_s)->get_Length());
 
     EXPECT_EQ(nullptr, DazazEngine::Shader::GetGlobalFloatArray("_NeverSet"_s));
     auto* filled = ro2ded::New<FloatList>();
     DazazEngine::Shader::GetGlobalFloatArray("_NeverSet"_s, filled);
     EXPECT_EQ(0, filled->get_Count());
     auto* small = ro2ded::New<FloatList>(2);
-    material->GetFloatArray("_Weights"_s, small);
+    material->MaterialGetFloatArray("_Weights"_s, small);
     EXPECT_EQ(3, small->get_Count());
     EXPECT_EQ(3, small->get_Capacity());
 }
@@ -283,11 +283,11 @@ TEST_F(GraphicsBindingsTest, ListSettersSendOnlyTheCountAndRefuseEmptyLists)
 {
     auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
     auto* fresh = ro2ded::New<FloatList>();
-    ExpectManagedRaise<System::ArgumentException>([&] { block->SetFloatArray("_Values"_s, fresh); });
+    ExpectManagedRaise<System::ArgumentException>([&] { block->MaterialPropertyBlockSetFloatArray("_Values"_s, fresh); });
     // Emptied: capacity above 0, count 0.
     fresh->Add(1.0f);
     fresh->RemoveAt(0);
-    ExpectManagedRaise<System::ArgumentException>([&] { block->SetFloatArray("_Values"_s, fresh); });
+    ExpectManagedRaise<System::ArgumentException>([&] { block->MaterialPropertyBlockSetFloatArray("_Values"_s, fresh); });
     ExpectManagedRaise<System::ArgumentNullException>(
         [&] { DazazEngine::Shader::SetGlobalFloatArray("_Values"_s, static_cast<FloatList*>(nullptr)); });
     EXPECT_TRUE(block->get_isEmpty());
@@ -295,20 +295,20 @@ TEST_F(GraphicsBindingsTest, ListSettersSendOnlyTheCountAndRefuseEmptyLists)
     auto* list = ro2ded::New<FloatList>(8);
     list->Add(4.0f);
     list->Add(5.0f);
-    block->SetFloatArray("_Values"_s, list);
-    System::ArrayOf<float>* read = block->GetFloatArray("_Values"_s);
+    block->MaterialPropertyBlockSetFloatArray("_Values"_s, list);
+    System::ArrayOf<float>* read = block->MaterialPropertyBlockGetFloatArray("_Values"_s);
     ASSERT_EQ(2, read->get_Length());
     EXPECT_EQ(5.0f, read->Data()[1]);
 }
 
 TEST_F(GraphicsBindingsTest, GlobalValuesAndTheKeywordLimit)
 {
-    DazazEngine::Shader::SetGlobalInt("_Frame"_s, 7);
-    EXPECT_EQ(7.0f, DazazEngine::Shader::GetGlobalFloat(Id("_Frame")));
-    DazazEngine::Shader::SetGlobalFloat("_Frame"_s, -2.9f);
-    EXPECT_EQ(-2, DazazEngine::Shader::GetGlobalInt("_Frame"_s));
-    DazazEngine::Shader::SetGlobalColor("_Sky"_s, DazazEngine::Color{0.25f, 0.5f, 0.75f, 1.0f});
-    EXPECT_EQ(0.75f, DazazEngine::Shader::GetGlobalVector("_Sky"_s).z);
+    DazazEngine::Shader::ShaderSetGlobalInt("_Frame"_s, 7);
+    EXPECT_EQ(7.0f, DazazEngine::Shader::ShaderGetGlobalFloat(Id("_Frame")));
+    DazazEngine::Shader::ShaderSetGlobalFloat("_Frame"_s, -2.9f);
+    EXPECT_EQ(-2, DazazEngine::Shader::ShaderGetGlobalInt("_Frame"_s));
+    DazazEngine::Shader::ShaderSetGlobalColor("_Sky"_s, DazazEngine::Color{0.25f, 0.5f, 0.75f, 1.0f});
+    EXPECT_EQ(0.75f, DazazEngine::Shader::ShaderGetGlobalVector("_Sky"_s).z);
 
     LogCapture log;
     for (int i = 0; i < 260; ++i)
@@ -351,15 +351,15 @@ TEST_F(GraphicsBindingsTest, BuiltinIdsReachTheDeviceValuesWithinTheirTables)
     BuiltinShaderParamValues& builtins = device->GetBuiltinParamValues();
 
     const int32_t vectorId = int32_t(0x40000000u | 5u);
-    Shader::SetGlobalVector(vectorId, DazazEngine::Vector4{1.0f, 2.0f, 3.0f, 4.0f});
+    Shader::ShaderSetGlobalVector(vectorId, DazazEngine::Vector4{1.0f, 2.0f, 3.0f, 4.0f});
     EXPECT_EQ(3.0f, builtins.vectors[5][2]);
-    EXPECT_EQ(4.0f, Shader::GetGlobalVector(vectorId).w);
+    EXPECT_EQ(4.0f, Shader::ShaderGetGlobalVector(vectorId).w);
     DazazEngine::Matrix4x4 matrix{};
     matrix.At(1, 2) = 7.0f;
     const int32_t matrixId = int32_t(0x80000000u | 18u);
-    Shader::SetGlobalMatrix(matrixId, matrix);
+    Shader::ShaderSetGlobalMatrix(matrixId, matrix);
     EXPECT_EQ(7.0f, builtins.matrices[18].Get(1, 2));
-    EXPECT_EQ(7.0f, Shader::GetGlobalMatrix(matrixId).Get(1, 2));
+    EXPECT_EQ(7.0f, Shader::ShaderGetGlobalMatrix(matrixId).Get(1, 2));
     EXPECT_EQ(sheetPropertiesBefore, globals.GetPropertyCount());
 
     // An index past the device's table is refused both ways; nothing of the
@@ -368,19 +368,19 @@ TEST_F(GraphicsBindingsTest, BuiltinIdsReachTheDeviceValuesWithinTheirTables)
     LogCapture log;
     const int32_t pastVectors = int32_t(0x40000000u | UInt32(BuiltinShaderParamValues::kVectorCount));
     const int32_t pastMatrices = int32_t(0x80000000u | 0x3FFFFFFFu);
-    Shader::SetGlobalVector(pastVectors, DazazEngine::Vector4{9.0f, 9.0f, 9.0f, 9.0f});
-    Shader::SetGlobalColor(pastVectors, DazazEngine::Color{9.0f, 9.0f, 9.0f, 9.0f});
-    Shader::SetGlobalMatrix(pastMatrices, matrix);
-    EXPECT_EQ(0.0f, Shader::GetGlobalVector(pastVectors).x);
-    EXPECT_EQ(1.0f, Shader::GetGlobalMatrix(pastMatrices).Get(3, 3));
-    EXPECT_EQ(0.0f, Shader::GetGlobalMatrix(pastMatrices).Get(1, 2));
+    Shader::ShaderSetGlobalVector(pastVectors, DazazEngine::Vector4{9.0f, 9.0f, 9.0f, 9.0f});
+    Shader::ShaderSetGlobalColor(pastVectors, DazazEngine::Color{9.0f, 9.0f, 9.0f, 9.0f});
+    Shader::ShaderSetGlobalMatrix(pastMatrices, matrix);
+    EXPECT_EQ(0.0f, Shader::ShaderGetGlobalVector(pastVectors).x);
+    EXPECT_EQ(1.0f, Shader::ShaderGetGlobalMatrix(pastMatrices).Get(3, 3));
+    EXPECT_EQ(0.0f, Shader::ShaderGetGlobalMatrix(pastMatrices).Get(1, 2));
     EXPECT_EQ(6, CountLogged(log, "is out of range"));
     EXPECT_EQ(0, std::memcmp(&before, &builtins, sizeof(before)));
     EXPECT_EQ(sheetPropertiesBefore, globals.GetPropertyCount());
 
     // Ordinary ids and -1 stay on the sheet; an unset matrix reads as identity.
-    EXPECT_EQ(1.0f, Shader::GetGlobalMatrix(Id("_NeverSet")).Get(2, 2));
-    Shader::SetGlobalVector(-1, DazazEngine::Vector4{1.0f, 1.0f, 1.0f, 1.0f});
+    EXPECT_EQ(1.0f, Shader::ShaderGetGlobalMatrix(Id("_NeverSet")).Get(2, 2));
+    Shader::ShaderSetGlobalVector(-1, DazazEngine::Vector4{1.0f, 1.0f, 1.0f, 1.0f});
     EXPECT_EQ(0, std::memcmp(&before, &builtins, sizeof(before)));
 }
 
@@ -478,11 +478,11 @@ TEST_F(GraphicsBindingsTest, ProbeBlendRecordsDoNotMarshal)
 TEST_F(GraphicsBindingsTest, MaterialTexturesTagsQueueAndBlend)
 {
     DazazEngine::Material* material = MakeMaterial();
-    EXPECT_EQ(1.0f, material->GetTextureScale("_Missing"_s).y);
-    EXPECT_EQ(0.0f, material->GetTextureOffset("_Missing"_s).x);
+    EXPECT_EQ(1.0f, material->MaterialGetTextureScale("_Missing"_s).y);
+    EXPECT_EQ(0.0f, material->MaterialGetTextureOffset("_Missing"_s).x);
 
-    material->set_color(DazazEngine::Color{0.3f, 0.6f, 0.9f, 1.0f});
-    EXPECT_EQ(0.6f, material->GetColor("_Color"_s).g);
+    material->MaterialSetMainColor(DazazEngine::Color{0.3f, 0.6f, 0.9f, 1.0f});
+    EXPECT_EQ(0.6f, material->MaterialGetColor("_Color"_s).g);
     EXPECT_EQ(System::String::New("fallback")->View(), material->GetTag("NoSuchTag"_s, true, "fallback"_s)->View());
 
     material->set_renderQueue(3100);
@@ -492,8 +492,8 @@ TEST_F(GraphicsBindingsTest, MaterialTexturesTagsQueueAndBlend)
 
     DazazEngine::Material* start = MakeMaterial();
     DazazEngine::Material* end = MakeMaterial();
-    start->SetFloat("_Glossiness"_s, 1.0f);
-    end->SetFloat("_Glossiness"_s, 3.0f);
+    start->MaterialSetFloat("_Glossiness"_s, 1.0f);
+    end->MaterialSetFloat("_Glossiness"_s, 3.0f);
     const struct
     {
         float t;
@@ -502,7 +502,7 @@ TEST_F(GraphicsBindingsTest, MaterialTexturesTagsQueueAndBlend)
     for (const auto& c : cases)
     {
         material->Lerp(start, end, c.t);
-        EXPECT_EQ(c.expected, material->GetFloat("_Glossiness"_s)) << c.t;
+        EXPECT_EQ(c.expected, material->MaterialGetFloat("_Glossiness"_s)) << c.t;
     }
 
     LogCapture log;
@@ -542,7 +542,7 @@ TEST_F(GraphicsBindingsTest, LoadedMaterialTakesAColourFromScripts)
     EXPECT_EQ(0.2f, loaded->GetProperties().GetVector(before).y);
 
     auto* managed = static_cast<DazazEngine::Material*>(GetScriptingWrapper(loaded));
-    managed->SetColor("_Color"_s, DazazEngine::Color{0.5f, 0.25f, 1.0f, 1.0f});
+    managed->MaterialSetColor("_Color"_s, DazazEngine::Color{0.5f, 0.25f, 1.0f, 1.0f});
     const ShaderPropertySheet& sheet = loaded->GetProperties();
     const int after = sheet.FindPropertyIndex(color, kShaderPropVector);
     ASSERT_GE(after, 0);
@@ -569,7 +569,7 @@ TEST_F(GraphicsBindingsTest, InstancedDrawsQueueOneFrameRenderersForEveryCamera)
     const int before = global.GetCount();
     DazazEngine::Material* material = MakeMaterial();
     auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
-    block->SetFloat(Id("_Glossiness"), 0.75f);
+    block->MaterialPropertyBlockSetFloat(Id("_Glossiness"), 0.75f);
 
     // A count past the array's end is cut to the array.
     Matrices* matrices = Matrices::New(3);
@@ -635,7 +635,7 @@ TEST_F(GraphicsBindingsTest, QueuedMeshDrawsAndIndirectProceduralDrawsTakeTheirR
     const int before = global.GetCount();
     DazazEngine::Material* material = MakeMaterial();
     auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
-    block->SetFloat(Id("_Glossiness"), 0.5f);
+    block->MaterialPropertyBlockSetFloat(Id("_Glossiness"), 0.5f);
     DrawMeshArguments arguments{};
     arguments.layer = 9;
     arguments.submeshIndex = 0;
