@@ -189,11 +189,11 @@ ValueArray* ValueArrayCreate(const ValueArrayConstant* constant, memory::Allocat
     memory::InPlaceAllocator carver(block, size);
     ValueArray* values = new (carver.Allocate(sizeof(ValueArray), 8)) ValueArray();
     CarveArray(carver, counts.positions, 16, values->m_PositionCount, values->m_PositionValues,
-               math::float4(0.0f, 0.0f, 0.0f, 0.0f));
+               math::float3(0.0f, 0.0f, 0.0f, 0.0f));
     CarveArray(carver, counts.quaternions, 16, values->m_QuaternionCount, values->m_QuaternionValues,
                math::float4(0.0f, 0.0f, 0.0f, 1.0f));
     CarveArray(carver, counts.scales, 16, values->m_ScaleCount, values->m_ScaleValues,
-               math::float4(1.0f, 1.0f, 1.0f, 0.0f));
+               math::float3(1.0f, 1.0f, 1.0f, 0.0f));
     CarveArray(carver, counts.floats, 4, values->m_FloatCount, values->m_FloatValues, 0.0f);
     CarveArray(carver, counts.ints, 4, values->m_IntCount, values->m_IntValues, SInt32(0));
     CarveArray(carver, counts.bools, 1, values->m_BoolCount, values->m_BoolValues, false);

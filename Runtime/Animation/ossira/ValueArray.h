@@ -19,8 +19,17 @@ enum ValueType
     kLastType = 10
 };
 
+// Records transfer through the blob backends (ValueArrayTransfer.h).
+#define OSSIRA_BLOB_RECORD(TYPE_NAME)                                                                                  \
+    static const char* GetTypeString()                                                                                 \
+    {                                                                                                                  \
+        return TYPE_NAME;                                                                                              \
+    }                                                                                                                  \
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
 struct ValueConstant
 {
+    OSSIRA_BLOB_RECORD("ValueConstant")
     UInt32 m_ID = 0;
     UInt32 m_Type = kLastType;
     UInt32 m_Index = 0;
@@ -28,6 +37,7 @@ struct ValueConstant
 
 struct ValueArrayConstant
 {
+    OSSIRA_BLOB_RECORD("ValueArrayConstant")
     UInt32 m_Count = 0;
     OffsetPtr<ValueConstant> m_ValueArray;
 };
@@ -35,12 +45,13 @@ struct ValueArrayConstant
 // One relocatable block: a header of six counted arrays and their storage.
 struct ValueArray
 {
+    OSSIRA_BLOB_RECORD("ValueArray")
     UInt32 m_PositionCount = 0;
-    OffsetPtr<math::float4> m_PositionValues;
+    OffsetPtr<math::float3> m_PositionValues;
     UInt32 m_QuaternionCount = 0;
     OffsetPtr<math::float4> m_QuaternionValues;
     UInt32 m_ScaleCount = 0;
-    OffsetPtr<math::float4> m_ScaleValues;
+    OffsetPtr<math::float3> m_ScaleValues;
     UInt32 m_FloatCount = 0;
     OffsetPtr<float> m_FloatValues;
     UInt32 m_IntCount = 0;

@@ -30,6 +30,21 @@ struct alignas(16) float4
     bool operator==(const float4& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
 };
 
+// Three lanes of meaning in a float4 slot; the fourth lane is never stored.
+struct float3 : float4
+{
+    float3() = default;
+    constexpr float3(float x_, float y_, float z_, float w_ = 0.0f) : float4(x_, y_, z_, w_) {}
+    constexpr float3(const float4& v) : float4(v) {}
+};
+
+struct xform
+{
+    float3 t = float3(0.0f, 0.0f, 0.0f);
+    float4 q = float4(0.0f, 0.0f, 0.0f, 1.0f);
+    float3 s = float3(1.0f, 1.0f, 1.0f);
+};
+
 inline float dot(const float4& a, const float4& b)
 {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
