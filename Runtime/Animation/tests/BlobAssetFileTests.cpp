@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Runtime/Animation/ossira/ValueArrayTransfer.h"
+#include "Runtime/Animation/tests/BlobTestRecords.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/object/PPtr.h"
@@ -26,6 +26,10 @@ public:
     TestBlobAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), arena(4096, label) {}
 
     ossira::memory::ChainedAllocator arena;
+    BlobTestRecords::TestRoot* records = nullptr;
+    UInt32 recordsSize = 0;
+    ossira::ValueArrayConstant* table = nullptr;
+    UInt32 tableSize = 0;
     ossira::ValueArray* root = nullptr;
     UInt32 rootSize = 0;
     UInt32 tail = 0;
@@ -34,6 +38,8 @@ public:
 template <class TransferFunction> void TestBlobAsset::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    ossira::TransferBlobRoot(transfer, arena, records, "m_Records", recordsSize, "m_RecordsSize");
+    ossira::TransferBlobRoot(transfer, arena, table, "m_Table", tableSize, "m_TableSize");
     ossira::TransferBlobRoot(transfer, arena, root, "m_Values", rootSize, "m_ValuesSize");
     transfer.Transfer(tail, "m_Tail");
 }
@@ -72,6 +78,9 @@ TEST_F(BlobAssetFileTest, LoadsFromBothByteOrdersWithAndWithoutTypeTrees)
     source->root->m_IntValues[0] = -9;
     source->root->m_BoolValues[1] = true;
     source->rootSize = 256;
+    source->records = BlobTestRecords::MakeFilledRoot(source->arena);
+    source->recordsSize = 2000;
+    source->table = &constant;
     source->tail = 0xC0FFEE;
 
     int file = 0;
@@ -95,7 +104,15 @@ TEST_F(BlobAssetFileTest, LoadsFromBothByteOrdersWithAndWithoutTypeTrees)
             EXPECT_TRUE(log.messages.empty()) << log.messages[0].text;
             ASSERT_NE(nullptr, loaded->root);
             EXPECT_EQ(256u, loaded->rootSize);
-            EXPECT_EQ(256u, loaded->arena.GetFirstBlock()->capacity);
+            // Each reader reserved the stored size as a block before the root.
+            EXPECT_EQ(2000u, loaded->arena.GetFirstBlock()->capacity);
+            EXPECT_EQ(reinterpret_cast<UInt8*>(loaded->records), loaded->arena.GetFirstBlock()->dataStart);
+            ASSERT_NE(nullptr, loaded->records);
+            BlobTestRecords::ExpectFilled(*loaded->records);
+            ASSERT_NE(nullptr, loaded->table);
+            ASSERT_EQ(6u, loaded->table->m_Count);
+            EXPECT_EQ(ossira::kTriggerType, loaded->table->m_ValueArray[5].m_Type);
+            EXPECT_EQ(1u, loaded->table->m_ValueArray[5].m_Index);
             EXPECT_EQ(ossira::math::float4(1, -2, 3, 0), loaded->root->m_PositionValues[0]);
             EXPECT_EQ(ossira::math::float4(0, 0.6f, 0, 0.8f), loaded->root->m_QuaternionValues[0]);
             EXPECT_EQ(2.5f, loaded->root->m_FloatValues[0]);
@@ -106,5 +123,6 @@ TEST_F(BlobAssetFileTest, LoadsFromBothByteOrdersWithAndWithoutTypeTrees)
             EXPECT_EQ(0xC0FFEEu, loaded->tail);
             Object::Delete(object);
         }
+    source->table = nullptr;
 }
 } // namespace BlobAssetFileTests
