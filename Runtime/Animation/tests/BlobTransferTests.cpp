@@ -273,6 +273,13 @@ TEST(BlobTransfer, EmptyArraysMissingRootAndDamagedCounts)
         EXPECT_TRUE(copy.root->m_LeafPointers.IsNull());
     }
 
+    // Reference remapping visits no part of a blob: nothing is completed.
+    Owner<TestRoot> untouched;
+    PPtrRemapTransfer remap(0, true);
+    remap.TransferRoot(untouched);
+    EXPECT_EQ(nullptr, untouched.root);
+    EXPECT_EQ(nullptr, untouched.arena.GetFirstBlock());
+
     // Stored data without the blob: the safe reader gives a default root and
     // keeps the size.
     OwnerWithoutBlob old;
