@@ -97,7 +97,13 @@ public:
                 data.resize(static_cast<size_t>(count));
             if (count == 0)
                 return;
-            m_Reader.Read(data.data(), static_cast<UInt64>(count) * sizeof(Element));
+            // A container that could not take every element (arena storage
+            // refused) keeps what it has; the rest is passed over.
+            const UInt64 kept = data.size() < static_cast<size_t>(count) ? data.size() : static_cast<size_t>(count);
+            if (kept != 0)
+                m_Reader.Read(data.data(), kept * sizeof(Element));
+            if (kept < static_cast<UInt64>(count))
+                m_Reader.Skip((static_cast<UInt64>(count) - kept) * sizeof(Element));
             if constexpr (kSwap && sizeof(Element) > 1)
             {
                 for (auto& element : data)

@@ -33,6 +33,9 @@ public:
     // Advances the innermost region's cursor so that start + cursor is a
     // multiple of alignment.
     void AlignCursor(UInt64 alignment);
+    // Moves the innermost region's cursor to a position inside the region.
+    void SeekCursor(UInt64 cursor) { m_Regions.back().cursor = cursor; }
+    UInt64 GetBlobSize() const { return m_Blob->size(); }
 
     bool IsNewRegionPending() const { return m_NewRegionPending; }
     bool HasWideOffsets() const { return m_WideOffsets; }

@@ -67,6 +67,9 @@ public:
     void BeginArrayTransfer(const char* name, const char* typeName, SInt32* size, UInt32 metaFlags);
     void EndArrayTransfer();
     void SetVersion(int version) { m_Tree->NodeAt(m_Current).m_Version = static_cast<SInt16>(version); }
+    // Adds meta flags to the open node (its later children inherit them), for
+    // types that mark their own node whatever flags the field passed.
+    void AddMetaFlags(UInt32 metaFlags) { m_Tree->NodeAt(m_Current).m_MetaFlag |= metaFlags; }
     void Align();
     void TransferTypeless(SInt32* size, const char* name, UInt32 metaFlags = 0);
     void TransferTypelessData(UInt32, const void*) {}

@@ -310,8 +310,10 @@ template <class TContainer> void TypeTreeReadTransfer::TransferSTLStyleArray(TCo
                 if (elementSize == static_cast<SInt32>(sizeof(Element)))
                 {
                     // One block of equal-width values: one bulk read.
+                    // The container may keep fewer elements than stored
+                    // (fixed capacity); the rest are passed over.
                     m_Reader.SetPosition(first);
-                    m_Reader.Read(data.data(), UInt64(count) * sizeof(Element));
+                    m_Reader.Read(data.data(), UInt64(data.size()) * sizeof(Element));
                     if (ShouldSwap() && sizeof(Element) > 1)
                     {
                         for (auto& element : data)
