@@ -32,7 +32,8 @@ inline Tweening::TweenHandler* Recorder(const char* name)
     return Tweening::TweenHandler::FromLambda([name]() { HandlerLog().emplace_back(name); });
 }
 
-struct RecordingTween : Tweening::TweenBase
+// A value tween, so it waits for its delay as value tweens do.
+struct RecordingTween : Tweening::ValueTween
 {
     int32_t applyCount = 0;
     bool lastInverse = false;
@@ -60,7 +61,7 @@ struct RecordingTween : Tweening::TweenBase
     static void DefineClass(ro2ded::ClassBuilder<RecordingTween>& c)
     {
         c.Name("tweening_tests.dll", "TweeningTests", "RecordingTween")
-            .Parent<Tweening::TweenBase>()
+            .Parent<Tweening::ValueTween>()
             .Override(ResetStateSlot, &RecordingTween::ResetStateImpl)
             .Override(CheckTargetSlot, &RecordingTween::RecordingCheckTarget)
             .Override(InitializeSlot, &RecordingTween::RecordingInitialize)
