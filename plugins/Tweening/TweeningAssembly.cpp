@@ -6,6 +6,7 @@
 #include "plugins/Tweening/EaseEvaluator.h"
 #include "plugins/Tweening/TweenBase.h"
 #include "plugins/Tweening/TweenDebug.h"
+#include "plugins/Tweening/TweenDriver.h"
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenMath.h"
 #include "plugins/Tweening/TweenScheduler.h"
@@ -172,7 +173,7 @@ void DefineTweeningClasses()
                           TweenIndexHandler, TweenValueHandler<float>, TweenValueHandler<System::Object*>,
                           CustomEaseFunction, SequenceItem, TweenBase, ValueTween, TweenSequence, SequenceCallbackItem,
                           TweenFactory, TweenDebug, TweenSettingsAsset, ColorPair, TweenMath, EaseEvaluator, BounceEase,
-                          BlinkEase, TweenScheduler, TweenSetup, TweenControl>();
+                          BlinkEase, TweenScheduler, TweenSetup, TweenControl, TweenDriver, TweenWait>();
 }
 
 void RegisterTweeningClasses(void*)
