@@ -58,12 +58,13 @@ void TweenScheduler::GrowCapacity(GrowthMode mode)
     EnsureTables();
     const int32_t valueStep = std::max(static_cast<int32_t>(static_cast<float>(valueTweenCapacity) * 1.5f), 200);
     const int32_t sequenceStep = std::max(static_cast<int32_t>(static_cast<float>(sequenceCapacity) * 1.5f), 50);
-    if (mode == GrowthMode::ValueTweensOnly || mode == GrowthMode::Both)
+    // Any value other than the two single modes grows both.
+    if (mode != GrowthMode::SequencesOnly)
     {
         valueTweenCapacity += valueStep;
         ResizeSlots(valueTweenPool, valueTweenCapacity);
     }
-    if (mode == GrowthMode::SequencesOnly || mode == GrowthMode::Both)
+    if (mode != GrowthMode::ValueTweensOnly)
         sequenceCapacity += sequenceStep;
     activeCapacity = valueTweenCapacity + sequenceCapacity;
     ResizeSlots(activeSlots, activeCapacity);
