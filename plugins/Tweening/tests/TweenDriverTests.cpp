@@ -1,16 +1,20 @@
-// The driver on its persistent object, ticked by script frames over a time
-// manager on a scripted clock: a float tween made through the creation steps
+// The driver on its persistent object, ticked by player-loop frames over a
+// time manager on a scripted clock: a float tween made through the creation steps
 // reaches its end value and returns to its pool; global and engine time
 // scales; duplicates; the wait coroutines.
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/PlayerLoop/InstallPlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Object.h"
 #include "platform/ro2ded/System/Type.h"
 #include "plugins/Tweening/TweenDriver.h"
 #include "plugins/Tweening/tests/TweenTestSupport.h"
+#include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
 #include "tests/support/ScriptedClock.h"
 
@@ -21,8 +25,6 @@ using Tweening::TweenDriver;
 using Tweening::TweenFactory;
 using Tweening::TweenScheduler;
 using Tweening::UpdateChannel;
-
-float g_Target = 0.0f;
 
 class TweenDriverTest : public ::testing::Test
 {
@@ -42,33 +44,37 @@ protected:
             ScriptedClock::now += 0.1;
             m_Time->Update();
         }
+        m_SavedHooks = GetPlayerLoopHooks();
+        m_SavedRendering = IsFrameRenderingEnabled();
+        InstallPlayerLoopHooks();
+        SetFrameRenderingEnabled(false);
         TweenFactory::driver = nullptr;
         TweenDriver::Install();
-        g_Target = 0.0f;
     }
     void TearDown() override
     {
         TweenDriver::Uninstall();
         Frame();
+        GetPlayerLoopHooks() = m_SavedHooks;
+        SetFrameRenderingEnabled(m_SavedRendering);
         SetManagerPtrInContext(kTimeManager, nullptr);
         Object::Delete(m_Time);
         m_World.Stop();
         ResetLibraryState();
     }
 
-    // One player frame of dt seconds on the wall clock.
+    // One player frame, dt seconds later on the wall clock.
     void Frame(double dt = 0.02)
     {
         ScriptedClock::now += dt;
-        m_Time->Update();
-        m_World.Frame(dt);
+        PlayerLoop();
     }
 
-    static FloatTween* MakeFloatTween(float end, float duration)
+    // Through the two creation steps: taken from the pool, then set up.
+    static FloatTween* MakeTween(Tweening::ValueReader<float>* reader, Tweening::ValueWriter<float>* writer, float end,
+                                 float duration)
     {
         FloatTween* t = TweenScheduler::AcquireValueTween<float, float, TestFloatOptions>();
-        auto* reader = Tweening::ValueReader<float>::FromLambda([]() { return g_Target; });
-        auto* writer = Tweening::ValueWriter<float>::FromLambda([](float v) { g_Target = v; });
         TestFloatPlugin* plugin = ro2ded::New<TestFloatPlugin>();
         auto setup = &Tweening::ValueTween::Setup<float, float, TestFloatOptions>;
         EXPECT_TRUE(setup(t, reader, writer, end, duration, static_cast<FloatTween::Plugin*>(plugin)));
@@ -77,24 +83,38 @@ protected:
     }
 
     ScriptedClock m_Clock{10.0};
+    PlayerLoopHooks m_SavedHooks{};
+    bool m_SavedRendering = true;
     ScriptWorld m_World;
     TimeManager* m_Time = nullptr;
 };
 
-TEST_F(TweenDriverTest, FramesCarryAFloatTweenToItsEndAndBackToThePool)
+TEST_F(TweenDriverTest, FramesCarryATransformsXToItsEndAndTheTweenBackToThePool)
 {
     ASSERT_NE(TweenFactory::driver, nullptr);
     EXPECT_STREQ(TweenFactory::driver->get_gameObject()->get_name()->ToUtf8().c_str(), TweenDriver::kObjectName);
+    GameObjectFactory objects;
+    Transform* transform = objects.Make("Moved")->GetTransform();
+    transform->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    auto* reader = Tweening::ValueReader<float>::FromLambda([transform]() { return transform->GetLocalPosition().x; });
+    auto* writer = Tweening::ValueWriter<float>::FromLambda(
+        [transform](float x)
+        {
+            Vector3f p = transform->GetLocalPosition();
+            p.x = x;
+            transform->SetLocalPosition(p);
+        });
     TweenFactory::defaultPoolable = true;
-    FloatTween* t = MakeFloatTween(5.0f, 1.0f);
+    FloatTween* t = MakeTween(reader, writer, 5.0f, 1.0f);
     t->completeHandler = Recorder("complete");
     for (int i = 0; i < 25; ++i)
         Frame();
-    EXPECT_NEAR(g_Target, 2.5f, 0.01f);
+    EXPECT_NEAR(transform->GetLocalPosition().x, 3.0f, 0.02f);
     EXPECT_TRUE(t->alive);
     for (int i = 0; i < 30; ++i)
         Frame();
-    EXPECT_FLOAT_EQ(g_Target, 5.0f);
+    EXPECT_FLOAT_EQ(transform->GetLocalPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(transform->GetLocalPosition().y, 2.0f);
     EXPECT_EQ(JoinedLog(), "complete");
     EXPECT_FALSE(t->alive);
     EXPECT_EQ(TweenScheduler::activeCount, 0);
