@@ -152,6 +152,14 @@ TEST_F(TweenRecordTest, ChainedCallbacksRunOldestFirst)
     HandlerLog().clear();
     EXPECT_FLOAT_EQ(ro2ded::Combine(first, second)->Invoke(), 2.0f);
     EXPECT_EQ(JoinedLog(), "read 1,read 2");
+
+    auto* writeA =
+        Tweening::ValueWriter<float>::FromLambda([](float v) { HandlerLog().push_back("A" + std::to_string(int(v))); });
+    auto* writeB =
+        Tweening::ValueWriter<float>::FromLambda([](float v) { HandlerLog().push_back("B" + std::to_string(int(v))); });
+    HandlerLog().clear();
+    ro2ded::Combine(writeA, writeB)->Invoke(7.0f);
+    EXPECT_EQ(JoinedLog(), "A7,B7");
 }
 
 TEST_F(TweenRecordTest, SettingsDefaultsAndDiagnostics)

@@ -353,6 +353,14 @@ TEST_F(TweenSchedulerTest, ZeroDurationTweensCompleteOnTheirFirstTick)
     EXPECT_EQ(finite->loopsDone, 2);
     TweenScheduler::Tick(UpdateChannel::Frame, 0.01f, 0.01f);
     EXPECT_EQ(infinite->loopsDone, 2);
+
+    // A step that is not a number of seconds moves nothing (and must not
+    // spin in the loop count).
+    RecordingTween* endless = MakeRecordingTween(-1, false);
+    TweenScheduler::Tick(UpdateChannel::Frame, std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::infinity());
+    EXPECT_EQ(endless->loopsDone, 0);
+    EXPECT_FLOAT_EQ(endless->loopPosition, 0.0f);
 }
 
 TEST_F(TweenSchedulerTest, ControlStepsAndFilteredOperations)
