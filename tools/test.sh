@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
+# Every module includes only the modules it declares.
+python3 tools/check-module-includes.py
 bash tools/build.sh
 jobs=$(nproc)
 # The readers of outside data, their tests and the end-to-end player test,

@@ -496,7 +496,7 @@ void StartEngineGraphics(bool forceDirectRendering)
     // every step of a running load.
     CreateAsyncUploadManager();
     InstallAsyncUploadDeviceHandlers();
-    SetPlayerLoopHook(kTextureUploadsSlot, &AsyncUploadTimeSlicedUpdate);
+    SetPlayerLoopHook(kTextureUploadsSlot, &AsyncUploadTimeSlicedUpdate, "texture uploads");
     PreloadManager::SetUpdateStepHook(&AsyncUploadTimeSlicedUpdate);
     // Load operations hand a streamed texture over once its upload completed.
     TextureUploadQueries uploadQueries;
@@ -505,7 +505,7 @@ void StartEngineGraphics(bool forceDirectRendering)
     SetTextureUploadQueries(uploadQueries);
     InitRenderBufferManager();
     CreateCustomRenderTextureManager();
-    SetPlayerLoopHook(kCustomRenderTexturesSlot, &CustomRenderTexturesHook);
+    SetPlayerLoopHook(kCustomRenderTexturesSlot, &CustomRenderTexturesHook, "custom render textures");
     GetGlobalCallbacks().sceneLoadCompleted.Register(&GarbageCollectAllTempBuffers);
     // Each frame start returns temporaries idle for longer than the limit.
     GetPlayerModuleServices().advanceRenderBufferManager = [](int frameLimit)
@@ -587,8 +587,8 @@ void ShutdownEngineFromShell()
     modules.renderCameras = nullptr;
     modules.prepareFrameForRendering = nullptr;
     modules.applyQualityLevel = nullptr;
-    SetPlayerLoopHook(kTextureUploadsSlot, nullptr);
-    SetPlayerLoopHook(kCustomRenderTexturesSlot, nullptr);
+    SetPlayerLoopHook(kTextureUploadsSlot, nullptr, "texture uploads");
+    SetPlayerLoopHook(kCustomRenderTexturesSlot, nullptr, "custom render textures");
     DestroyCustomRenderTextureManager();
     PreloadManager::SetUpdateStepHook(nullptr);
     SetTextureUploadQueries(TextureUploadQueries());

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Batching/InstancedNodes.h"
 #include "Runtime/GfxDevice/GfxAsyncWrites.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GpuInstancing.h"
 #include "Runtime/GfxDevice/VertexTransformKernels.h"
 #include "Runtime/core/jobs/JobQueue.h"
 #include "Runtime/core/jobs/JobSystem.h"

@@ -485,7 +485,7 @@ void InstallCameraModule()
     steps.renderSkybox = &camera_manager::DrawCameraSkybox;
     steps.restoreTarget = &camera_manager::RestoreCameraTarget;
     SetCameraPreFrameStep(&CamerasNeedPreFrameStep, &RunCameraPreFrameStep);
-    SetPlayerLoopHook(kRendererSceneFrameEndSlot, &RendererSceneFrameEndHook);
+    SetPlayerLoopHook(kRendererSceneFrameEndSlot, &RendererSceneFrameEndHook, "camera manager");
     RenderTextureCameraQuery query;
     query.isRendering = &camera_manager::QueryIsRendering;
     query.screenViewport = &camera_manager::QueryScreenViewport;
@@ -506,7 +506,7 @@ void UninstallCameraModule()
 {
     GetCameraRenderSteps() = CameraRenderSteps();
     SetCameraPreFrameStep(nullptr, nullptr);
-    SetPlayerLoopHook(kRendererSceneFrameEndSlot, nullptr);
+    SetPlayerLoopHook(kRendererSceneFrameEndSlot, nullptr, "camera manager");
     SetRenderTextureCameraQuery(RenderTextureCameraQuery());
     GetCameraImageEffectHooks().add = nullptr;
     GetCameraImageEffectHooks().remove = nullptr;

@@ -284,10 +284,6 @@ bool GetFalse()
 {
     return false;
 }
-bool GetIsWebPlayer()
-{
-    return IsPlatformInWebRange(GetRuntimePlatform());
-}
 int GetPlatform()
 {
     return GetRuntimePlatform();
@@ -515,7 +511,6 @@ const ScriptingInternalCall kApplicationCalls[] = {
     CORE_BINDING("DazazEngine.Application::get_isPlaying", GetIsPlaying),
     CORE_BINDING("DazazEngine.Application::get_isFocused", GetIsFocused),
     CORE_BINDING("DazazEngine.Application::get_isEditor", GetFalse),
-    CORE_BINDING("DazazEngine.Application::get_isWebPlayer", GetIsWebPlayer),
     CORE_BINDING("DazazEngine.Application::get_platform", GetPlatform),
     CORE_BINDING("DazazEngine.Application::GetBuildTags", GetBuildTags),
     CORE_BINDING("DazazEngine.Application::get_buildGUID", GetBuildGUID),

@@ -6,5 +6,5 @@
 #define CORE_BINDING(name, function)                                                                                   \
     ScriptingInternalCall                                                                                              \
     {                                                                                                                  \
-        name, reinterpret_cast<const void*>(&function)                                                                 \
+        name, &function                                                                                                \
     }

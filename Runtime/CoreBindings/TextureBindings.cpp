@@ -427,8 +427,8 @@ System::Collections::Generic::List<float>& RectListOf(ScriptingObjectPtr object)
 }
 
 // Lays the sizes out in one bin of the maximum size; the placements are
-// appended only when every size fits that one bin.
-void GenerateAtlasInternal(ScriptingArrayPtr sizes, int padding, int atlasMaximumSize, ScriptingObjectPtr results)
+// appended only when every size fits that one bin, which the result tells.
+bool GenerateAtlasInternal(ScriptingArrayPtr sizes, int padding, int atlasMaximumSize, ScriptingObjectPtr results)
 {
     if (sizes == nullptr)
         RaiseArgumentNullException("sizes");
@@ -450,7 +450,7 @@ void GenerateAtlasInternal(ScriptingArrayPtr sizes, int padding, int atlasMaximu
     if (!PackRects(packedSizes, float(atlasMaximumSize), float(atlasMaximumSize), positions, bins, binCount, nullptr,
                    float(padding)) ||
         binCount != 1)
-        return;
+        return false;
 
     System::Array* items = reinterpret_cast<System::Array*>(list._items);
     const int start = std::max(list._size, 0);
@@ -472,6 +472,7 @@ void GenerateAtlasInternal(ScriptingArrayPtr sizes, int padding, int atlasMaximu
             Rectf(positions[size_t(i)].x, positions[size_t(i)].y, packedSizes[size_t(i)].x, packedSizes[size_t(i)].y);
     list._size = total;
     ++list._version;
+    return true;
 }
 
 const ScriptingInternalCall kTextureCalls[] = {

@@ -75,10 +75,10 @@ bool RenderToCubemapTexture(ScriptingObjectPtr self, ScriptingObjectPtr cubemap,
 }
 
 const ScriptingInternalCall kCalls[] = {
-    {"DazazEngine.Camera::SetTargetBuffersImpl", reinterpret_cast<const void*>(&SetTargetBuffers)},
-    {"DazazEngine.Camera::SetTargetBuffersMRTImpl", reinterpret_cast<const void*>(&SetTargetBuffersMRT)},
-    {"DazazEngine.Camera::Internal_RenderToCubemapRT", reinterpret_cast<const void*>(&RenderToCubemapRT)},
-    {"DazazEngine.Camera::Internal_RenderToCubemapTexture", reinterpret_cast<const void*>(&RenderToCubemapTexture)},
+    {"DazazEngine.Camera::SetTargetBuffersImpl", &SetTargetBuffers},
+    {"DazazEngine.Camera::SetTargetBuffersMRTImpl", &SetTargetBuffersMRT},
+    {"DazazEngine.Camera::Internal_RenderToCubemapRT", &RenderToCubemapRT},
+    {"DazazEngine.Camera::Internal_RenderToCubemapTexture", &RenderToCubemapTexture},
 };
 const InternalCallGroup kGroup("DazazEngine.Camera", kCalls);
 } // namespace CameraTargetBindingsDetail

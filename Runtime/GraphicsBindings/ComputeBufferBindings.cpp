@@ -109,15 +109,15 @@ void GetNativeBufferPtr(ScriptingObjectPtr buffer, void** result)
 }
 
 const ScriptingInternalCall kComputeBufferCalls[] = {
-    {"DazazEngine.ComputeBuffer::InitBuffer", reinterpret_cast<const void*>(&InitBuffer)},
-    {"DazazEngine.ComputeBuffer::DestroyBuffer", reinterpret_cast<const void*>(&DestroyBuffer)},
-    {"DazazEngine.ComputeBuffer::get_count", reinterpret_cast<const void*>(&GetCount)},
-    {"DazazEngine.ComputeBuffer::get_stride", reinterpret_cast<const void*>(&GetStride)},
-    {"DazazEngine.ComputeBuffer::InternalSetData", reinterpret_cast<const void*>(&InternalSetData)},
-    {"DazazEngine.ComputeBuffer::InternalGetData", reinterpret_cast<const void*>(&InternalGetData)},
-    {"DazazEngine.ComputeBuffer::SetCounterValue", reinterpret_cast<const void*>(&SetCounterValue)},
-    {"DazazEngine.ComputeBuffer::CopyCount", reinterpret_cast<const void*>(&CopyCount)},
-    {"DazazEngine.ComputeBuffer::INTERNAL_CALL_GetNativeBufferPtr", reinterpret_cast<const void*>(&GetNativeBufferPtr)},
+    {"DazazEngine.ComputeBuffer::InitBuffer", &InitBuffer},
+    {"DazazEngine.ComputeBuffer::DestroyBuffer", &DestroyBuffer},
+    {"DazazEngine.ComputeBuffer::get_count", &GetCount},
+    {"DazazEngine.ComputeBuffer::get_stride", &GetStride},
+    {"DazazEngine.ComputeBuffer::InternalSetData", &InternalSetData},
+    {"DazazEngine.ComputeBuffer::InternalGetData", &InternalGetData},
+    {"DazazEngine.ComputeBuffer::SetCounterValue", &SetCounterValue},
+    {"DazazEngine.ComputeBuffer::CopyCount", &CopyCount},
+    {"DazazEngine.ComputeBuffer::INTERNAL_CALL_GetNativeBufferPtr", &GetNativeBufferPtr},
 };
 const InternalCallGroup kComputeBufferGroup("DazazEngine.ComputeBuffer", kComputeBufferCalls);
 } // namespace ComputeBufferBindingsDetail

@@ -96,11 +96,10 @@ void DrawMeshInstancedIndirect(ScriptingObjectPtr mesh, int subMeshIndex, Script
 }
 
 const ScriptingInternalCall kCalls[] = {
-    {"DazazEngine.Graphics::Internal_DrawMeshMatrix", reinterpret_cast<const void*>(&DrawMeshMatrix)},
-    {"DazazEngine.Graphics::DrawProceduralIndirect", reinterpret_cast<const void*>(&DrawProceduralIndirectCall)},
-    {"DazazEngine.Graphics::Internal_DrawMeshInstanced", reinterpret_cast<const void*>(&DrawMeshInstanced)},
-    {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshInstancedIndirect",
-     reinterpret_cast<const void*>(&DrawMeshInstancedIndirect)},
+    {"DazazEngine.Graphics::Internal_DrawMeshMatrix", &DrawMeshMatrix},
+    {"DazazEngine.Graphics::DrawProceduralIndirect", &DrawProceduralIndirectCall},
+    {"DazazEngine.Graphics::Internal_DrawMeshInstanced", &DrawMeshInstanced},
+    {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshInstancedIndirect", &DrawMeshInstancedIndirect},
 };
 const InternalCallGroup kGroup("DazazEngine.Graphics", kCalls);
 } // namespace GraphicsDrawBindingsDetail

@@ -305,7 +305,7 @@ void SetDoubleSidedGI(ScriptingObjectPtr self, bool value)
 
 #define MATERIAL_BINDING(name, function)                                                                               \
     {                                                                                                                  \
-        "DazazEngine.Material::" name, reinterpret_cast<const void*>(&function)                                        \
+        "DazazEngine.Material::" name, &function                                                                       \
     }
 const ScriptingInternalCall kMaterialCalls[] = {
     MATERIAL_BINDING("Internal_CreateWithString", CreateWithString),

@@ -99,7 +99,7 @@ template <int Type, ArrayElementKind Kind> void GetArrayList(ScriptingObjectPtr 
 
 #define BLOCK_BINDING(name, function)                                                                                  \
     {                                                                                                                  \
-        "DazazEngine.MaterialPropertyBlock::" name, reinterpret_cast<const void*>(&function)                           \
+        "DazazEngine.MaterialPropertyBlock::" name, &function                                                          \
     }
 const ScriptingInternalCall kBlockCalls[] = {
     BLOCK_BINDING("InitBlock", InitBlock),

@@ -221,7 +221,7 @@ template <int Type, ArrayElementKind Kind> void GetGlobalArrayList(int id, Scrip
 
 #define SHADER_BINDING(name, function)                                                                                 \
     {                                                                                                                  \
-        "DazazEngine.Shader::" name, reinterpret_cast<const void*>(&function)                                          \
+        "DazazEngine.Shader::" name, &function                                                                         \
     }
 const ScriptingInternalCall kShaderCalls[] = {
     SHADER_BINDING("Find", Find),

@@ -1,5 +1,5 @@
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/SceneManagerBindings.h"
+#include "Runtime/Mono/bindings/SceneManagerBindings.h"
 
 #include <cmath>
 #include <cstdarg>

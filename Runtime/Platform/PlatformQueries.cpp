@@ -1,7 +1,5 @@
 #include "Runtime/Platform/PlatformQueries.h"
 
-#include "Runtime/core/object/InternalCallRegistration.h"
-
 SInt32 GetRuntimePlatform()
 {
     return kRuntimePlatformIPhonePlayer;
@@ -37,11 +35,3 @@ bool Application_get_isWebPlayer()
     const SInt32 platform = GetRuntimePlatform();
     return platform == 3 || platform == 5;
 }
-
-namespace
-{
-const ScriptingInternalCall kApplicationCalls[] = {
-    {"DazazEngine.Application::get_isWebPlayer", reinterpret_cast<const void*>(&Application_get_isWebPlayer)},
-};
-InternalCallGroup gApplicationCalls("DazazEngine.Application", kApplicationCalls);
-} // namespace

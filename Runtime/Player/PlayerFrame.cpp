@@ -166,12 +166,6 @@ void PresentHook()
     PresentFrameIfRequested(state);
 }
 
-void RendererSceneEndOfFrameHook()
-{
-    if (void (*cleanup)() = GetPlayerModuleServices().rendererSceneEndOfFrame)
-        cleanup();
-}
-
 void ScreenChangeHook()
 {
     bool (*apply)() = GetPlayerShellServices().applyScreenChange;
@@ -295,18 +289,27 @@ int GetCurrentHookDisplay()
 void InstallPlayerFrameHooks()
 {
     InstallPlayerLoopHooks();
-    PlayerLoopHook* slots = GetPlayerLoopHooks().slots;
-    slots[13] = &MouseOnScreenHook;
-    slots[16] = &PresentPendingFrameHook;
-    slots[18] = &ReleaseFinishedDownloadsHook;
-    slots[19] = &UpdatePreloadingHook;
-    slots[21] = &RendererFrameStartHook;
-    slots[29] = &DeliverApplicationEventsHook;
-    slots[81] = &CameraManagerUpdateHook;
-    slots[84] = &DeliverQueuedScriptMessagesHook;
-    slots[90] = &PlayerRenderHook;
-    slots[94] = &PresentHook;
-    slots[95] = &RendererSceneEndOfFrameHook;
-    slots[97] = &ScreenChangeHook;
-    slots[100] = &ShaderEndOfFrameHook;
+    // The player owns the present of a pending frame (16), the renderers'
+    // frame start (21) and the present step (94): its forms do what the
+    // loop's own did and the player's part of each besides.
+    const struct
+    {
+        int slot;
+        PlayerLoopHook hook;
+    } hooks[] = {
+        {13, &MouseOnScreenHook},
+        {16, &PresentPendingFrameHook},
+        {18, &ReleaseFinishedDownloadsHook},
+        {19, &UpdatePreloadingHook},
+        {21, &RendererFrameStartHook},
+        {29, &DeliverApplicationEventsHook},
+        {81, &CameraManagerUpdateHook},
+        {84, &DeliverQueuedScriptMessagesHook},
+        {90, &PlayerRenderHook},
+        {94, &PresentHook},
+        {97, &ScreenChangeHook},
+        {100, &ShaderEndOfFrameHook},
+    };
+    for (const auto& entry : hooks)
+        SetPlayerLoopHook(entry.slot, entry.hook, "player");
 }

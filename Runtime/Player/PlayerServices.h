@@ -87,7 +87,6 @@ struct PlayerModuleServices
     // The camera manager's per-frame update before rendering (slot 81, and
     // once after a scene load).
     void (*prepareFrameForRendering)() = nullptr;
-    void (*rendererSceneEndOfFrame)() = nullptr;
 };
 
 PlayerShellServices& GetPlayerShellServices();

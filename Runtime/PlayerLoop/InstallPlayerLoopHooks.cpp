@@ -36,11 +36,6 @@ void RunMainThreadJobCallbacksHook()
         queue->ExecuteMainThreadJobs();
 }
 
-void RendererFrameStartHook()
-{
-    CallPlayerLoopHook(119);
-}
-
 void MergeInputAxesHook()
 {
     if (!IsWorldPlayingThisFrame())
@@ -169,34 +164,10 @@ int GetDeviceFrameState()
     return GetGfxDevice().IsValidFrameState() ? 1 : 0;
 }
 
-void PresentFrame()
-{
-    GetGfxDevice().PresentFrame();
-    SetFramePresentPending(false);
-}
-
-void PresentPendingFrameHook()
-{
-    if (!IsBatchMode() && GetDeviceFrameState() == 0 && IsFramePresentPending())
-        PresentFrame();
-}
-
 void ResetFrameStatsAtStartHook()
 {
     if (GetDeviceFrameState() == 0)
         GetGfxDevice().ResetFrameStats();
-}
-
-void PresentStepHook()
-{
-    if (!IsFrameRenderingEnabled() || IsBatchMode())
-        return;
-    // No device of this build renders on a thread of its own, so there is
-    // never a threaded frame to end here.
-    const int state = GetDeviceFrameState();
-    if (state == 1 || (state == 0 && IsPresentForced()))
-        PresentFrame();
-    SetPresentForced(false);
 }
 
 void ResetFrameStatsAtEndHook()
@@ -209,6 +180,19 @@ void AllocatorsFrameMaintenanceHook()
 {
     GetMemorySystem().FrameMaintenance(false);
 }
+
+const char* const kPlayerLoopHooksOwner = "player loop";
+
+void InstallLoopHook(int slot, PlayerLoopHook hook)
+{
+    SetPlayerLoopHook(slot, hook, kPlayerLoopHooksOwner);
+}
+
+// The graphics device installs its buffer-swap hook through this.
+void InstallGraphicsDeviceHook(int slot, PlayerLoopHook hook)
+{
+    SetPlayerLoopHook(slot, hook, "graphics device");
+}
 } // namespace
 
 void SetCameraPreFrameStep(bool (*isNeeded)(), void (*run)())
@@ -219,39 +203,35 @@ void SetCameraPreFrameStep(bool (*isNeeded)(), void (*run)())
 
 void InstallPlayerLoopHooks()
 {
-    PlayerLoopHook* slots = GetPlayerLoopHooks().slots;
-    slots[0] = &UpdateTimeHook;
-    slots[7] = &NoWorkHook;
-    slots[12] = &RunMainThreadJobCallbacksHook;
-    slots[15] = &NoWorkHook;
-    slots[16] = &PresentPendingFrameHook;
-    slots[17] = &ResetFrameStatsAtStartHook;
-    slots[21] = &RendererFrameStartHook;
-    slots[24] = &MergeInputAxesHook;
-    slots[27] = &RunStartupFrameDelayedCallsHook;
-    slots[34] = &NoWorkHook;
-    slots[37] = &FixedBehaviourUpdateHook;
-    slots[44] = &RunFixedDelayedCallsHook;
-    slots[49] = &RememberInputResetFlagHook;
-    slots[56] = &BehaviourUpdateHook;
-    slots[58] = &RunDynamicDelayedCallsHook;
-    slots[63] = &NetworkUpdateHook<kNetworkManager>;
-    slots[64] = &NetworkUpdateHook<kMasterServerInterface>;
-    slots[68] = &LateBehaviourUpdateHook;
-    slots[69] = &LateUpdateNestedHook;
-    slots[71] = &CanvasPreRenderNestedHooks;
+    InstallLoopHook(0, &UpdateTimeHook);
+    InstallLoopHook(7, &NoWorkHook);
+    InstallLoopHook(12, &RunMainThreadJobCallbacksHook);
+    InstallLoopHook(15, &NoWorkHook);
+    InstallLoopHook(17, &ResetFrameStatsAtStartHook);
+    InstallLoopHook(24, &MergeInputAxesHook);
+    InstallLoopHook(27, &RunStartupFrameDelayedCallsHook);
+    InstallLoopHook(34, &NoWorkHook);
+    InstallLoopHook(37, &FixedBehaviourUpdateHook);
+    InstallLoopHook(44, &RunFixedDelayedCallsHook);
+    InstallLoopHook(49, &RememberInputResetFlagHook);
+    InstallLoopHook(56, &BehaviourUpdateHook);
+    InstallLoopHook(58, &RunDynamicDelayedCallsHook);
+    InstallLoopHook(63, &NetworkUpdateHook<kNetworkManager>);
+    InstallLoopHook(64, &NetworkUpdateHook<kMasterServerInterface>);
+    InstallLoopHook(68, &LateBehaviourUpdateHook);
+    InstallLoopHook(69, &LateUpdateNestedHook);
+    InstallLoopHook(71, &CanvasPreRenderNestedHooks);
     // Again, for calls started during LateUpdate.
-    slots[75] = &RunDynamicDelayedCallsHook;
-    slots[89] = &CanvasBatchNestedHooks;
-    slots[91] = &NoWorkHook;
-    slots[92] = &EndOfFrameHook;
-    slots[94] = &PresentStepHook;
-    slots[98] = &ClearFrameInputHook;
-    slots[99] = &InputEventsFrameEndHook;
-    slots[101] = &ResetInputStateHook;
-    slots[104] = &AllocatorsFrameMaintenanceHook;
-    slots[106] = &ResetFrameStatsAtEndHook;
-    slots[107] = &AfterPresentNestedHook;
+    InstallLoopHook(75, &RunDynamicDelayedCallsHook);
+    InstallLoopHook(89, &CanvasBatchNestedHooks);
+    InstallLoopHook(91, &NoWorkHook);
+    InstallLoopHook(92, &EndOfFrameHook);
+    InstallLoopHook(98, &ClearFrameInputHook);
+    InstallLoopHook(99, &InputEventsFrameEndHook);
+    InstallLoopHook(101, &ResetInputStateHook);
+    InstallLoopHook(104, &AllocatorsFrameMaintenanceHook);
+    InstallLoopHook(106, &ResetFrameStatsAtEndHook);
+    InstallLoopHook(107, &AfterPresentNestedHook);
 
-    SetPlayerLoopHookInstaller(&SetPlayerLoopHook);
+    SetPlayerLoopHookInstaller(&InstallGraphicsDeviceHook);
 }

@@ -13,11 +13,13 @@ enum
 };
 
 // The process-wide hook record, zero at program start. Each slot has one
-// installer: the module that owns the work writes its function at start-up
-// and null at shut-down. Main thread only, no lock.
+// owner: the module that owns the work installs its function at start-up
+// under its name and clears the slot at shut-down. Main thread only, no lock.
 struct PlayerLoopHooks
 {
     PlayerLoopHook slots[kPlayerLoopHookCount];
+    // The name of the module that installed each slot; null while free.
+    const char* owners[kPlayerLoopHookCount];
 };
 
 extern PlayerLoopHooks gPlayerLoopHooks;
@@ -34,9 +36,13 @@ inline void CallPlayerLoopHook(int slot)
         hook();
 }
 
-// Writes a slot; slots outside 0-119 are refused with an error. This is the
-// installer handed to modules below the loop that cannot name the record.
-void SetPlayerLoopHook(int slot, PlayerLoopHook hook);
+// Installs a hook into a slot for its owner, or clears it (null hook). A slot
+// that another owner holds is refused with an error naming both, as are slots
+// outside 0-119: two modules writing one slot would silently drop one's work.
+// Answers whether the slot now holds what was asked.
+bool SetPlayerLoopHook(int slot, PlayerLoopHook hook, const char* owner);
+// The owner of a slot, or null while it is free.
+const char* GetPlayerLoopHookOwner(int slot);
 
 // The display that a per-display nested hook (the screen-space overlays and
 // the GUI) runs for; -1 outside them. The player's frame sets it around the

@@ -2,12 +2,12 @@
 
 #include <atomic>
 
-#include "Runtime/SerializedFile/SerializedFileTables.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/memory/MemoryLabel.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/serialize/ResourceImageGroup.h"
+#include "Runtime/serialize/SerializedFileTables.h"
 
 class Object;
 class FileCacherRead;

@@ -71,7 +71,8 @@ void InitializeTextRenderingModule()
 {
     if (GetTextRenderingModule() == nullptr)
         SetTextRenderingModule(NewWithLabel<TextRenderingModule>(kMemFont));
-    SetPlayerLoopHook(text_rendering_module::kTextCacheFrameSlot, &text_rendering_module::PurgeUnusedTextMeshes);
+    SetPlayerLoopHook(text_rendering_module::kTextCacheFrameSlot, &text_rendering_module::PurgeUnusedTextMeshes,
+                      "text rendering");
     GlobalCallbacks& global = GetGlobalCallbacks();
     global.previousSceneObjectsDestroyed.Unregister(&text_rendering_module::PurgeAllTextMeshes);
     global.previousSceneObjectsDestroyed.Register(&text_rendering_module::PurgeAllTextMeshes);
@@ -93,7 +94,7 @@ void CleanupTextRenderingModule()
     global.engineGraphicsInitialized.Unregister(&ResetAllFontTextures);
     if (GetPlayerLoopHooks().slots[text_rendering_module::kTextCacheFrameSlot] ==
         &text_rendering_module::PurgeUnusedTextMeshes)
-        SetPlayerLoopHook(text_rendering_module::kTextCacheFrameSlot, nullptr);
+        SetPlayerLoopHook(text_rendering_module::kTextCacheFrameSlot, nullptr, "text rendering");
     if (TextRenderingModule* module = static_cast<TextRenderingModule*>(GetTextRenderingModule()))
     {
         SetTextRenderingModule(nullptr);

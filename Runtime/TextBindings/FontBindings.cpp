@@ -175,7 +175,7 @@ int GetFontSize(ScriptingObjectPtr self)
 
 #define FONT_BINDING(name, function)                                                                                   \
     {                                                                                                                  \
-        "DazazEngine.Font::" name, reinterpret_cast<const void*>(&function)                                            \
+        "DazazEngine.Font::" name, &function                                                                           \
     }
 const ScriptingInternalCall kFontCalls[] = {
     FONT_BINDING("GetOSInstalledFontNames", GetOSInstalledFontNames),

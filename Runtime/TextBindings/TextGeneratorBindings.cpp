@@ -160,7 +160,7 @@ void GetLines(ScriptingObjectPtr self, ScriptingObjectPtr list)
 
 #define TEXT_GENERATOR_BINDING(name, function)                                                                         \
     {                                                                                                                  \
-        "DazazEngine.TextGenerator::" name, reinterpret_cast<const void*>(&function)                                   \
+        "DazazEngine.TextGenerator::" name, &function                                                                  \
     }
 const ScriptingInternalCall kTextGeneratorCalls[] = {
     TEXT_GENERATOR_BINDING("Init", Init),

@@ -246,7 +246,7 @@ void TextMeshSetColor(ScriptingObjectPtr self, const ColorRGBA* value)
 
 #define TEXT_BINDING(className, name, function)                                                                        \
     {                                                                                                                  \
-        "DazazEngine." className "::" name, reinterpret_cast<const void*>(&function)                                   \
+        "DazazEngine." className "::" name, &function                                                                  \
     }
 const ScriptingInternalCall kGUITextCalls[] = {
     TEXT_BINDING("GUIText", "get_text", GUITextGetText),

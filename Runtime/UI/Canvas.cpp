@@ -571,7 +571,7 @@ void Canvas::InitializeClass()
     RegisterMessageHandler<&Canvas::OnCanvasHierarchyChanged>(kOnCanvasHierarchyChanged);
     RegisterMessageHandler<&Canvas::OnTransformChanged>(kOnTransformChanged);
     for (const auto& entry : CanvasDetail::kHooks)
-        SetPlayerLoopHook(entry.slot, entry.hook);
+        SetPlayerLoopHook(entry.slot, entry.hook, "canvas");
     // Registered once however often the class is initialised.
     GetGlobalCallbacks().beforeScriptCameraRender.Unregister(&CanvasDetail::EmitForCameraCallback);
     GetGlobalCallbacks().beforeScriptCameraRender.Register(&CanvasDetail::EmitForCameraCallback);
@@ -581,7 +581,7 @@ void Canvas::CleanupClass()
 {
     for (const auto& entry : CanvasDetail::kHooks)
         if (GetPlayerLoopHooks().slots[entry.slot] == entry.hook)
-            SetPlayerLoopHook(entry.slot, nullptr);
+            SetPlayerLoopHook(entry.slot, nullptr, "canvas");
     GetGlobalCallbacks().beforeScriptCameraRender.Unregister(&CanvasDetail::EmitForCameraCallback);
     delete CanvasDetail::gManager;
     CanvasDetail::gManager = nullptr;

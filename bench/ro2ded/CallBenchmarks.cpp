@@ -36,7 +36,7 @@ void EnsureCallRuntime()
 {
     static bool started = []
     {
-        RegisterScriptingInternalCall("Bench.Transform::get_childCount", reinterpret_cast<const void*>(&GetChildCount));
+        RegisterScriptingInternalCall("Bench.Transform::get_childCount", &GetChildCount);
         return ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727") != nullptr;
     }();
     if (!started)

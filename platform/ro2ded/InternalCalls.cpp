@@ -5,19 +5,71 @@
 
 #include "Runtime/core/object/InternalCallRegistration.h"
 
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
+
 namespace ro2ded
 {
-const void* ResolveInternalCall(const char* fullName)
+namespace internal_call_detail
+{
+// The registered name a full call name resolves to: itself, else the name cut
+// at its first "("; empty when neither is registered.
+std::string RegisteredNameOf(const char* fullName)
 {
     if (fullName == nullptr)
-        return nullptr;
-    if (const void* function = FindScriptingInternalCall(fullName))
-        return function;
+        return std::string();
+    if (FindScriptingInternalCall(fullName) != nullptr)
+        return fullName;
     const char* parenthesis = strchr(fullName, '(');
     if (parenthesis == nullptr)
-        return nullptr;
+        return std::string();
     std::string name(fullName, static_cast<size_t>(parenthesis - fullName));
+    return FindScriptingInternalCall(name.c_str()) != nullptr ? name : std::string();
+}
+
+std::atomic<const InternalCallDeclaration*> gFirstDeclaration{nullptr};
+} // namespace internal_call_detail
+
+const void* ResolveInternalCall(const char* fullName)
+{
+    std::string name = internal_call_detail::RegisteredNameOf(fullName);
+    return name.empty() ? nullptr : FindScriptingInternalCall(name.c_str());
+}
+
+const char* ResolveInternalCallSignature(const char* fullName)
+{
+    std::string name = internal_call_detail::RegisteredNameOf(fullName);
+    return name.empty() ? nullptr : FindScriptingInternalCallSignature(name.c_str());
+}
+
+const void* ResolveCheckedInternalCall(const char* fullName, const char* signature)
+{
+    std::string name = internal_call_detail::RegisteredNameOf(fullName);
+    if (name.empty())
+        return nullptr;
+    const char* registered = FindScriptingInternalCallSignature(name.c_str());
+    if (signature == nullptr || registered == nullptr || strcmp(signature, registered) != 0)
+    {
+        ErrorString(FormatString("Internal call %s is declared as %s but its native body takes %s", fullName,
+                                 signature != nullptr ? signature : "?", registered != nullptr ? registered : "?")
+                        .c_str());
+        return nullptr;
+    }
     return FindScriptingInternalCall(name.c_str());
+}
+
+void LinkInternalCallDeclaration(InternalCallDeclaration* declaration)
+{
+    const InternalCallDeclaration* head = internal_call_detail::gFirstDeclaration.load(std::memory_order_relaxed);
+    do
+        declaration->next = head;
+    while (!internal_call_detail::gFirstDeclaration.compare_exchange_weak(head, declaration, std::memory_order_release,
+                                                                          std::memory_order_relaxed));
+}
+
+const InternalCallDeclaration* FirstInternalCallDeclaration()
+{
+    return internal_call_detail::gFirstDeclaration.load(std::memory_order_acquire);
 }
 } // namespace ro2ded
 

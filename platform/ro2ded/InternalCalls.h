@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/core/object/InternalCallSignature.h"
 #include "platform/ro2ded/ManagedException.h"
 
 // Internal calls: native functions that managed methods bind to by name.
@@ -18,6 +19,32 @@ namespace ro2ded
 {
 // The function for a full call name, or null.
 const void* ResolveInternalCall(const char* fullName);
+// The calling shape registered for what a full call name resolves to, or null.
+const char* ResolveInternalCallSignature(const char* fullName);
+// The function for a full call name when it is registered with the given
+// calling shape; null when it is missing or has another shape (which is
+// logged as an error: the two sides disagree on what is passed).
+const void* ResolveCheckedInternalCall(const char* fullName, const char* signature);
+
+// Every managed declaration of an internal call, in one process-wide list
+// (linked by construction, no allocation), so a check can resolve them all.
+struct InternalCallDeclaration
+{
+    const char* fullName;
+    const char* signature;
+    const InternalCallDeclaration* next;
+};
+void LinkInternalCallDeclaration(InternalCallDeclaration* declaration);
+const InternalCallDeclaration* FirstInternalCallDeclaration();
+
+// The body of a full call name as a function of the given type, checked
+// against the registered calling shape; null when missing or of another
+// shape. For callers that reach a body once, without a cached slot.
+template <typename Sig> Sig* ResolveTypedInternalCall(const char* fullName)
+{
+    return reinterpret_cast<Sig*>(
+        const_cast<void*>(ResolveCheckedInternalCall(fullName, InternalCallSignatureOf<Sig>())));
+}
 
 // The runtime operations every internal-call wrapper is made of.
 //
@@ -55,8 +82,10 @@ void run_method_metadata_init(std::atomic<uint8_t>& flag, void (*init)());
 
 // The cached binding of one managed member to its internal call: one slot,
 // zero until the first successful resolution, then never cleared. A name
-// nobody registered raises MissingMethodException (with the full name) on
-// every call; a failure is never cached.
+// nobody registered, or registered with another calling shape than the one
+// this declaration passes, raises MissingMethodException (with the full name)
+// on every call; a failure is never cached. Declare slots at namespace scope
+// or as static locals: each links itself into the declaration list for good.
 //
 // The three shapes: plain (receiver, then the arguments as they are);
 // INTERNAL_get_/INTERNAL_set_ (receiver, then the address of a stack local of
@@ -81,7 +110,13 @@ template <typename R, typename... A> class InternalCall<R(A...)>
 public:
     typedef R (*Function)(A...);
 
-    explicit constexpr InternalCall(const char* fullName) : m_FullName(fullName), m_Function(nullptr) {}
+    explicit InternalCall(const char* fullName)
+        : m_Declaration{fullName, InternalCallSignatureOf<R(A...)>(), nullptr}, m_Function(nullptr)
+    {
+        LinkInternalCallDeclaration(&m_Declaration);
+    }
+    InternalCall(const InternalCall&) = delete;
+    InternalCall& operator=(const InternalCall&) = delete;
 
     // The body is reached by name: it agrees with this declaration on layout
     // (managed wrappers and value types against the engine's own types, or
@@ -95,20 +130,22 @@ public:
         return function(args...);
     }
 
-    const char* GetFullName() const { return m_FullName; }
+    const char* GetFullName() const { return m_Declaration.fullName; }
+    const char* GetSignature() const { return m_Declaration.signature; }
     bool IsResolved() const { return m_Function.load(std::memory_order_acquire) != nullptr; }
 
 private:
     Function Resolve()
     {
-        Function function = reinterpret_cast<Function>(const_cast<void*>(resolve_internal_call(m_FullName)));
+        Function function = reinterpret_cast<Function>(
+            const_cast<void*>(ResolveCheckedInternalCall(m_Declaration.fullName, m_Declaration.signature)));
         if (function == nullptr)
-            raise_managed_exception(new_missing_method_exception(m_FullName));
+            raise_managed_exception(new_missing_method_exception(m_Declaration.fullName));
         m_Function.store(function, std::memory_order_release);
         return function;
     }
 
-    const char* m_FullName;
+    InternalCallDeclaration m_Declaration;
     std::atomic<Function> m_Function;
 };
 } // namespace ro2ded

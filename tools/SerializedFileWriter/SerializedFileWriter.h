@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/SerializedFile/SerializedFileTables.h"
 #include "Runtime/core/Types.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/strings/CoreString.h"
+#include "Runtime/serialize/SerializedFileTables.h"
 #include "Runtime/serialize/TransferFlags.h"
 #include "Runtime/serialize/TypeTree.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "Runtime/BaseClasses/transform/Transform.h"
-#include "Runtime/Mono/SceneManagerBindings.h"
+#include "Runtime/Mono/bindings/SceneManagerBindings.h"
 #include "Runtime/SceneManager/BuildSceneList.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -381,6 +381,8 @@ TEST_F(SceneBindingsTest, TheSampleScenesLoadRaisesTheLoadedEvent)
     std::vector<std::string> names;
     for (DazazEngine::GameObject* root : *loaded.SceneGetRootGameObjectsArray())
         names.push_back(root->get_name()->ToUtf8());
-    EXPECT_EQ((std::vector<std::string>{"Harbour", "Boat", "Quay", "Crate", "Sun", "FrameLabel", "MainCamera", "JsEngineHost"}), names);
+    EXPECT_EQ((std::vector<std::string>{"Harbour", "Boat", "Quay", "Crate", "Sun", "FrameLabel", "MainCamera",
+                                        "JsEngineHost"}),
+              names);
 }
 } // namespace scene_bindings_tests

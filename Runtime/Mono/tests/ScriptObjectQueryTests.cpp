@@ -70,9 +70,9 @@ std::string ExceptionClassOf(const ro2ded::ManagedException& e)
 // A registered internal call as a typed function.
 template <typename Sig> Sig* Call(const char* name)
 {
-    const void* function = ro2ded::ResolveInternalCall(name);
+    Sig* function = ro2ded::ResolveTypedInternalCall<Sig>(name);
     EXPECT_NE(nullptr, function) << name;
-    return reinterpret_cast<Sig*>(const_cast<void*>(function));
+    return function;
 }
 
 ScriptingStringPtr Text(const char* text)
@@ -533,12 +533,12 @@ TEST_F(ScriptObjectQueryTest, DetachedComponentsAndEnabledFlags)
     MonoBehaviour* behaviour = AddScript(go, ro2ded::ClassOf<ProbeScript>());
     EXPECT_EQ(Wrap(go->GetTransform()),
               Call<ScriptingObjectPtr(ScriptingObjectPtr)>("DazazEngine.Component::get_transform")(Wrap(behaviour)));
-    auto setEnabled = Call<void(ScriptingObjectPtr, uint8_t)>("DazazEngine.Behaviour::set_enabled");
+    auto setEnabled = Call<void(ScriptingObjectPtr, bool)>("DazazEngine.Behaviour::set_enabled");
     auto getEnabled = Call<bool(ScriptingObjectPtr)>("DazazEngine.Behaviour::get_enabled");
-    setEnabled(Wrap(behaviour), 0);
+    setEnabled(Wrap(behaviour), false);
     EXPECT_FALSE(getEnabled(Wrap(behaviour)));
     EXPECT_FALSE(Call<bool(ScriptingObjectPtr)>("DazazEngine.Behaviour::get_isActiveAndEnabled")(Wrap(behaviour)));
-    setEnabled(Wrap(behaviour), 0x80);
+    setEnabled(Wrap(behaviour), true);
     EXPECT_TRUE(getEnabled(Wrap(behaviour)));
     EXPECT_TRUE(Call<bool(ScriptingObjectPtr)>("DazazEngine.Behaviour::get_isActiveAndEnabled")(Wrap(behaviour)));
 }

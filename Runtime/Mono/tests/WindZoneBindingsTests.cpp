@@ -7,9 +7,9 @@ namespace wind_zone_bindings_tests
 {
 template <typename F> F* Call(const std::string& name)
 {
-    const void* function = ro2ded::ResolveInternalCall(name.c_str());
+    F* function = ro2ded::ResolveTypedInternalCall<F>(name.c_str());
     EXPECT_NE(nullptr, function) << name;
-    return reinterpret_cast<F*>(const_cast<void*>(function));
+    return function;
 }
 
 class WindZoneBindingsTest : public ScriptBehaviourTest

@@ -272,6 +272,59 @@ TEST_F(PlayerFrameTest, RenderedFrameIsPresentedAtTheStartOfTheNextFrameWhileThe
     EXPECT_EQ(1, device.Count("PresentFrame"));
 }
 
+// Slot 16 presents the pending frame of a lost device early in the frame,
+// then the present step (94) decides again at its end.
+TEST_F(PlayerFrameTest, PresentDecisionsOfOneFrameFollowTheStateAndFlags)
+{
+    struct Case
+    {
+        const char* name;
+        bool valid, rendering, batch, pending, forced;
+        int presents;
+        bool pendingAfter, forcedAfter;
+    };
+    const Case cases[] = {
+        {"valid frame presents", true, true, false, true, false, 1, false, false},
+        {"valid frame presents without a pending frame", true, true, false, false, false, 1, false, false},
+        {"invalid, pending and forced", false, true, false, true, true, 2, false, false},
+        {"invalid, forced only", false, true, false, false, true, 1, false, false},
+        {"invalid, nothing asked", false, true, false, false, false, 0, false, false},
+        {"invalid, pending only", false, true, false, true, false, 1, false, false},
+        // No present decision: the forced flag stays.
+        {"rendering off", true, false, false, true, true, 0, true, true},
+        {"batch mode", false, true, true, true, true, 0, true, true},
+    };
+    PlayerLoopHook* slots = InstalledSlots();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        device.calls.clear();
+        device.validState = c.valid;
+        SetFrameRenderingEnabled(c.rendering);
+        SetBatchMode(c.batch);
+        SetFramePresentPending(c.pending);
+        SetPresentForced(c.forced);
+        slots[16]();
+        slots[94]();
+        EXPECT_EQ(c.presents, device.Count("PresentFrame"));
+        EXPECT_EQ(c.pendingAfter, IsFramePresentPending());
+        EXPECT_EQ(c.forcedAfter, IsPresentForced());
+    }
+}
+
+// The player installs its slots once; they are its own, so nothing else may
+// write them afterwards.
+TEST_F(PlayerFrameTest, ThePlayerOwnsItsSlots)
+{
+    LogCapture log;
+    InstalledSlots();
+    for (int slot : {13, 16, 18, 19, 21, 29, 81, 84, 90, 94, 97, 100})
+        EXPECT_STREQ("player", GetPlayerLoopHookOwner(slot)) << slot;
+    EXPECT_STREQ("player loop", GetPlayerLoopHookOwner(0));
+    EXPECT_EQ(nullptr, GetPlayerLoopHookOwner(95));
+    EXPECT_TRUE(log.messages.empty());
+}
+
 TEST_F(PlayerFrameTest, BatchFramesNeverRender)
 {
     PlayerLoopHook* slots = InstalledSlots();

@@ -232,9 +232,10 @@ TEST_F(InstallPlayerLoopHooksTest, NestedSlotsRunFromTheirCallers)
         bool rendering;
         std::vector<int> expected;
     };
+    // 119 runs from the player's slot 21 (its frame tests).
     const Case cases[] = {
-        {true, {119, 117, 111, 112, 114, 113, 118, 96}},
-        {false, {119, 117, 111, 112, 114, 113}},
+        {true, {117, 111, 112, 114, 113, 118, 96}},
+        {false, {117, 111, 112, 114, 113}},
     };
     for (const Case& c : cases)
     {
@@ -261,47 +262,25 @@ public:
 };
 } // namespace
 
-TEST_F(InstallPlayerLoopHooksTest, PresentDecisionFollowsFrameStateAndFlags)
+// The loop resets the device's frame statistics at the frame start while the
+// device is lost (17) and at the frame end while it is valid (106); the
+// presents of slots 16 and 94 belong to the player (its frame tests).
+TEST_F(InstallPlayerLoopHooksTest, FrameStatisticsResetFollowsTheFrameState)
 {
-    struct Case
-    {
-        const char* name;
-        bool valid, rendering, batch, pending, forced;
-        int presents, statResets;
-        bool pendingAfter, forcedAfter;
-    };
-    const Case cases[] = {
-        {"valid frame presents", true, true, false, true, false, 1, 1, false, false},
-        {"valid frame presents without a pending frame", true, true, false, false, false, 1, 1, false, false},
-        // Slot 16 presents the pending frame, then the forced present step
-        // presents again.
-        {"invalid, pending and forced", false, true, false, true, true, 2, 1, false, false},
-        {"invalid, forced only", false, true, false, false, true, 1, 1, false, false},
-        {"invalid, nothing asked", false, true, false, false, false, 0, 1, false, false},
-        {"invalid, pending only", false, true, false, true, false, 1, 1, false, false},
-        // No present decision: the forced flag stays.
-        {"rendering off", true, false, false, true, true, 0, 1, true, true},
-        {"batch mode", false, true, true, true, true, 0, 1, true, true},
-    };
     CountingGfxDevice device;
     SetGfxDevice(&device);
-    for (const Case& c : cases)
+    for (bool valid : {true, false})
     {
-        SCOPED_TRACE(c.name);
-        device.valid = c.valid;
+        SCOPED_TRACE(valid ? "valid" : "lost");
+        device.valid = valid;
         device.presents = device.statResets = 0;
-        SetFrameRenderingEnabled(c.rendering);
-        SetBatchMode(c.batch);
-        SetFramePresentPending(c.pending);
-        SetPresentForced(c.forced);
-
         PlayerLoop();
-
-        EXPECT_EQ(c.presents, device.presents);
-        EXPECT_EQ(c.statResets, device.statResets);
-        EXPECT_EQ(c.pendingAfter, IsFramePresentPending());
-        EXPECT_EQ(c.forcedAfter, IsPresentForced());
+        EXPECT_EQ(1, device.statResets);
+        EXPECT_EQ(0, device.presents);
     }
+    EXPECT_EQ(nullptr, GetPlayerLoopHooks().slots[16]);
+    EXPECT_EQ(nullptr, GetPlayerLoopHooks().slots[21]);
+    EXPECT_EQ(nullptr, GetPlayerLoopHooks().slots[94]);
     SetGfxDevice(nullptr);
 }
 

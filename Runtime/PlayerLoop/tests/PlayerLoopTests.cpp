@@ -239,11 +239,35 @@ TEST(PlayerLoopHookRecord, SetterRefusesSlotsOutsideTheRecord)
 {
     PlayerLoopStateScope state;
     LogCapture log;
-    SetPlayerLoopHook(119, &RecordSlotCall<119>);
+    EXPECT_TRUE(SetPlayerLoopHook(119, &RecordSlotCall<119>, "text"));
     EXPECT_EQ(&RecordSlotCall<119>, GetPlayerLoopHooks().slots[119]);
-    SetPlayerLoopHook(120, &RecordSlotCall<0>);
-    SetPlayerLoopHook(-1, &RecordSlotCall<0>);
+    EXPECT_FALSE(SetPlayerLoopHook(120, &RecordSlotCall<0>, "text"));
+    EXPECT_FALSE(SetPlayerLoopHook(-1, &RecordSlotCall<0>, "text"));
     EXPECT_EQ(2u, log.messages.size());
     for (PlayerLoopHook hook : GetPlayerLoopHooks().slots)
         EXPECT_TRUE(hook == nullptr || hook == &RecordSlotCall<119>);
+}
+
+// A slot has one owner: another module can neither replace its hook nor
+// clear it, and the refusal names both; the owner may replace and clear it.
+TEST(PlayerLoopHookRecord, AnOwnedSlotRefusesOtherOwners)
+{
+    PlayerLoopStateScope state;
+    LogCapture log;
+    ASSERT_TRUE(SetPlayerLoopHook(21, &RecordSlotCall<21>, "player"));
+    EXPECT_FALSE(SetPlayerLoopHook(21, &RecordSlotCall<0>, "player loop"));
+    EXPECT_FALSE(SetPlayerLoopHook(21, nullptr, "player loop"));
+    EXPECT_EQ(&RecordSlotCall<21>, GetPlayerLoopHooks().slots[21]);
+    EXPECT_STREQ("player", GetPlayerLoopHookOwner(21));
+    ASSERT_EQ(2u, log.messages.size());
+    EXPECT_EQ("Player loop slot 21 belongs to player; player loop cannot install a hook into it", log.messages[0].text);
+    EXPECT_EQ("Player loop slot 21 belongs to player; player loop cannot clear it", log.messages[1].text);
+
+    EXPECT_TRUE(SetPlayerLoopHook(21, &RecordSlotCall<1>, "player"));
+    EXPECT_EQ(&RecordSlotCall<1>, GetPlayerLoopHooks().slots[21]);
+    EXPECT_TRUE(SetPlayerLoopHook(21, nullptr, "player"));
+    EXPECT_EQ(nullptr, GetPlayerLoopHookOwner(21));
+    // Freed, the slot takes a new owner.
+    EXPECT_TRUE(SetPlayerLoopHook(21, &RecordSlotCall<21>, "player loop"));
+    EXPECT_EQ(2u, log.messages.size());
 }

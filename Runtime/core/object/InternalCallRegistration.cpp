@@ -11,7 +11,12 @@ namespace
 {
 const InternalCallGroup* gFirstGroup = nullptr;
 
-typedef PointerHashMap<const char*, const void, TextKeyTraits> InternalCallMap;
+struct RegisteredCall
+{
+    const void* function;
+    const char* signature;
+};
+typedef PointerHashMap<const char*, RegisteredCall, TextKeyTraits> InternalCallMap;
 InternalCallMap* gInternalCalls = nullptr;
 } // namespace
 
@@ -26,27 +31,38 @@ const InternalCallGroup* InternalCallGroup::GetFirst()
     return gFirstGroup;
 }
 
-void RegisterScriptingInternalCall(const char* name, const void* function)
+void RegisterScriptingInternalCallWithSignature(const char* name, const void* function, const char* signature)
 {
-    if (name == nullptr || function == nullptr)
+    if (name == nullptr || function == nullptr || signature == nullptr)
         return;
     if (gInternalCalls == nullptr)
         gInternalCalls = NewWithLabel<InternalCallMap>(kMemScriptingNativeRuntime, kMemScriptingNativeRuntime);
-    if (gInternalCalls->Find(name) != nullptr)
+    if (RegisteredCall* present = gInternalCalls->Find(name))
     {
-        gInternalCalls->Set(name, function);
+        present->function = function;
+        present->signature = signature;
         return;
     }
     // The table keeps its own copy: callers may pass a name built on the fly.
     size_t length = strlen(name);
     char* key = static_cast<char*>(AllocateWithLabel(length + 1, 1, kMemScriptingNativeRuntime));
     memcpy(key, name, length + 1);
-    gInternalCalls->Set(key, function);
+    RegisteredCall* call = NewWithLabel<RegisteredCall>(kMemScriptingNativeRuntime);
+    call->function = function;
+    call->signature = signature;
+    gInternalCalls->Set(key, call);
 }
 
 const void* FindScriptingInternalCall(const char* name)
 {
-    return gInternalCalls != nullptr ? gInternalCalls->Find(name) : nullptr;
+    const RegisteredCall* call = gInternalCalls != nullptr ? gInternalCalls->Find(name) : nullptr;
+    return call != nullptr ? call->function : nullptr;
+}
+
+const char* FindScriptingInternalCallSignature(const char* name)
+{
+    const RegisteredCall* call = gInternalCalls != nullptr ? gInternalCalls->Find(name) : nullptr;
+    return call != nullptr ? call->signature : nullptr;
 }
 
 size_t GetScriptingInternalCallCount()
@@ -57,8 +73,12 @@ size_t GetScriptingInternalCallCount()
 void ClearScriptingInternalCalls()
 {
     if (gInternalCalls != nullptr)
-        gInternalCalls->ForEach([](const char* key, const void*)
-                                { FreeWithLabel(const_cast<char*>(key), kMemScriptingNativeRuntime); });
+        gInternalCalls->ForEach(
+            [](const char* key, RegisteredCall* call)
+            {
+                FreeWithLabel(const_cast<char*>(key), kMemScriptingNativeRuntime);
+                DeleteWithLabel(call, kMemScriptingNativeRuntime);
+            });
     DeleteWithLabel(gInternalCalls, kMemScriptingNativeRuntime);
     gInternalCalls = nullptr;
 }
@@ -75,6 +95,6 @@ void RegisterAllInternalCalls()
     {
         const ScriptingInternalCall* calls = groups[i]->GetCalls();
         for (size_t j = 0; j < groups[i]->GetCount(); ++j)
-            RegisterScriptingInternalCall(calls[j].name, calls[j].function);
+            RegisterScriptingInternalCallWithSignature(calls[j].name, calls[j].function, calls[j].signature);
     }
 }

@@ -2,14 +2,27 @@
 
 #include <cstddef>
 
+#include "Runtime/core/object/InternalCallSignature.h"
+
 // Internal calls: managed methods implemented natively, bound by name
 // ("DazazEngine.Transform::INTERNAL_get_position"; a nested class follows its
 // outer class after "/"; no parameter signature) before any managed code
 // runs, and resolved by name on first use.
+//
+// An entry takes the native body as a typed function pointer and keeps its
+// calling shape (InternalCallSignature.h); the managed declaration of the
+// same name must have the same shape, or it does not bind.
 struct ScriptingInternalCall
 {
+    template <typename R, typename... A>
+    ScriptingInternalCall(const char* callName, R (*body)(A...))
+        : name(callName), function(reinterpret_cast<const void*>(body)), signature(InternalCallSignatureOf<R(A...)>())
+    {
+    }
+
     const char* name;
     const void* function;
+    const char* signature;
 };
 
 // The internal calls of one managed class, in that class's own order.
@@ -38,12 +51,19 @@ private:
     const InternalCallGroup* m_Next;
 };
 
-// Enters one native implementation under its managed name (a later
-// registration of the same name replaces the earlier one). The name is
-// copied.
-void RegisterScriptingInternalCall(const char* name, const void* function);
+// Enters one native implementation under its managed name with its calling
+// shape (a later registration of the same name replaces the earlier one). The
+// name is copied; the shape text must have static storage.
+void RegisterScriptingInternalCallWithSignature(const char* name, const void* function, const char* signature);
+template <typename R, typename... A> void RegisterScriptingInternalCall(const char* name, R (*function)(A...))
+{
+    RegisterScriptingInternalCallWithSignature(name, reinterpret_cast<const void*>(function),
+                                               InternalCallSignatureOf<R(A...)>());
+}
 // The function registered under the name, or null.
 const void* FindScriptingInternalCall(const char* name);
+// The calling shape registered with the name, or null.
+const char* FindScriptingInternalCallSignature(const char* name);
 // Number of names registered.
 size_t GetScriptingInternalCallCount();
 // Forgets every registration (scripting runtime shutdown).

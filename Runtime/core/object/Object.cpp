@@ -4,7 +4,6 @@
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/core/log/LogMessage.h"
-#include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/object/ObjectEventPool.h"
 #include "Runtime/core/object/PersistentManager.h"
 #include "Runtime/core/object/TypeRegistry.h"
@@ -55,17 +54,6 @@ void CleanupEventPoolEntry(void*)
 
 InitCleanupRegistration gObjectCoreRegistration(&InitializeObjectCoreEntry, &CleanupObjectCoreEntry, 0);
 InitCleanupRegistration gEventPoolRegistration(&InitializeEventPoolEntry, &CleanupEventPoolEntry, 0);
-
-// The managed wrapper reads the instance id straight out of the native object.
-SInt32 Object_GetOffsetOfInstanceIDInCPlusPlusObject()
-{
-    return static_cast<SInt32>(Object::GetOffsetOfInstanceIDInCPlusPlusObject());
-}
-const ScriptingInternalCall kObjectCalls[] = {
-    {"DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject",
-     reinterpret_cast<const void*>(&Object_GetOffsetOfInstanceIDInCPlusPlusObject)},
-};
-InternalCallGroup gObjectCalls("DazazEngine.Object", kObjectCalls);
 } // namespace
 
 TypeRecord* Object::GetClassTypeRecordMutable()

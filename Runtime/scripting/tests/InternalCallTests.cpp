@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -12,6 +13,7 @@
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
 
 namespace
 {
@@ -38,7 +40,7 @@ void RaisingCall(int32_t value)
 
 // Registered through the engine's registration groups, before start-up.
 const ScriptingInternalCall kGroupCalls[] = {
-    {"Tests.Grouped::Call", reinterpret_cast<const void*>(&CutForm)},
+    {"Tests.Grouped::Call", &CutForm},
 };
 InternalCallGroup gGroup("Tests.Grouped", kGroupCalls);
 
@@ -87,15 +89,15 @@ TEST(ScriptingStartUp, CleanupShutsDownAndTheRuntimeStartsAgain)
 
 TEST(InternalCalls, FullNamesResolveExactlyThenCutAtTheParenthesis)
 {
-    RegisterScriptingInternalCall("DazazEngine.Transform::get_childCount", reinterpret_cast<const void*>(&ChildCountA));
+    RegisterScriptingInternalCall("DazazEngine.Transform::get_childCount", &ChildCountA);
     EXPECT_EQ(reinterpret_cast<const void*>(&ChildCountA),
               ro2ded::ResolveInternalCall("DazazEngine.Transform::get_childCount()"));
     EXPECT_EQ(reinterpret_cast<const void*>(&ChildCountA),
               ro2ded::ResolveInternalCall("DazazEngine.Transform::get_childCount"));
 
     // A name registered with its argument list is found before any cutting.
-    RegisterScriptingInternalCall("Tests.Exact::Call(System.Int32)", reinterpret_cast<const void*>(&ExactForm));
-    RegisterScriptingInternalCall("Tests.Exact::Call", reinterpret_cast<const void*>(&CutForm));
+    RegisterScriptingInternalCall("Tests.Exact::Call(System.Int32)", &ExactForm);
+    RegisterScriptingInternalCall("Tests.Exact::Call", &CutForm);
     EXPECT_EQ(reinterpret_cast<const void*>(&ExactForm),
               ro2ded::ResolveInternalCall("Tests.Exact::Call(System.Int32)"));
     EXPECT_EQ(reinterpret_cast<const void*>(&CutForm), ro2ded::ResolveInternalCall("Tests.Exact::Call(System.Single)"));
@@ -107,8 +109,8 @@ TEST(InternalCalls, FullNamesResolveExactlyThenCutAtTheParenthesis)
 
 TEST(InternalCalls, TheLaterRegistrationWins)
 {
-    RegisterScriptingInternalCall("Tests.Twice::Call", reinterpret_cast<const void*>(&ChildCountA));
-    RegisterScriptingInternalCall("Tests.Twice::Call", reinterpret_cast<const void*>(&ChildCountB));
+    RegisterScriptingInternalCall("Tests.Twice::Call", &ChildCountA);
+    RegisterScriptingInternalCall("Tests.Twice::Call", &ChildCountB);
     static ro2ded::InternalCall<int32_t(Ro2DedObject*)> call("Tests.Twice::Call(DazazEngine.Object)");
     EXPECT_EQ(2, call(nullptr));
 }
@@ -130,13 +132,13 @@ TEST(InternalCalls, AnUnregisteredNameRaisesMissingMethodOnEveryCall)
         }
     }
     // Registered later, it binds on the next call.
-    RegisterScriptingInternalCall("Tests.Missing::Call", reinterpret_cast<const void*>(&ExactForm));
+    RegisterScriptingInternalCall("Tests.Missing::Call", &ExactForm);
     EXPECT_EQ(30, missing(3));
 }
 
 TEST(InternalCalls, ExceptionsRaisedNativelyReachTheManagedHandler)
 {
-    RegisterScriptingInternalCall("Tests.Raising::Call", reinterpret_cast<const void*>(&RaisingCall));
+    RegisterScriptingInternalCall("Tests.Raising::Call", &RaisingCall);
     static ro2ded::InternalCall<void(int32_t)> call("Tests.Raising::Call(System.Int32)");
     std::string caught;
     try
@@ -149,5 +151,80 @@ TEST(InternalCalls, ExceptionsRaisedNativelyReachTheManagedHandler)
             caught = ro2ded::ToUtf8(argument->get_Message());
     }
     EXPECT_EQ("Value 5 is not allowed for layer", caught);
+}
+// The calling shape reduces each type to what the machine passes.
+static_assert(std::string_view(InternalCallSignatureOf<void()>()) == "v()");
+static_assert(std::string_view(InternalCallSignatureOf<int32_t(Ro2DedObject*, float, double)>()) == "i4(p,f4,f8)");
+static_assert(std::string_view(InternalCallSignatureOf<bool(void*, unsigned char, int64_t)>()) == "b(p,i1,i8)");
+static_assert(std::string_view(InternalCallSignatureOf<void(float*, bool*, const int16_t&, char16_t)>()) ==
+              "v(p,p,p,i2)");
+struct ThreeFloats
+{
+    float x, y, z;
+};
+enum class SmallEnum : uint8_t
+{
+};
+static_assert(std::string_view(InternalCallSignatureOf<ThreeFloats(ThreeFloats*, ThreeFloats, SmallEnum)>()) ==
+              "s12(p,s12,i1)");
+
+bool TakesBool(Ro2DedObject*, bool value)
+{
+    return value;
+}
+
+TEST(InternalCalls, ADeclarationOfAnotherShapeDoesNotBindAndSaysWhy)
+{
+    RegisterScriptingInternalCall("Tests.Shape::SetEnabled", &TakesBool);
+    const struct
+    {
+        const char* name;
+        bool (*call)();
+    } cases[] = {
+        // A byte where the body takes a bool, as a hand-written slot might.
+        {"byte for bool",
+         []
+         {
+             static ro2ded::InternalCall<bool(Ro2DedObject*, unsigned char)> call(
+                 "Tests.Shape::SetEnabled(System.Boolean)");
+             return call(nullptr, 1);
+         }},
+        // One argument too few.
+        {"missing argument",
+         []
+         {
+             static ro2ded::InternalCall<bool(Ro2DedObject*)> call("Tests.Shape::SetEnabled()");
+             return call(nullptr);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        try
+        {
+            c.call();
+            ADD_FAILURE() << c.name << ": the call ran";
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            EXPECT_NE(nullptr, e.As<System::MissingMethodException>()) << c.name;
+        }
+        ASSERT_EQ(1u, log.messages.size()) << c.name;
+        EXPECT_NE(std::string::npos, log.messages[0].text.find("its native body takes b(p,b)")) << c.name;
+    }
+    // The declaration of the same shape binds.
+    static ro2ded::InternalCall<bool(Ro2DedObject*, bool)> right("Tests.Shape::SetEnabled(System.Boolean)");
+    EXPECT_TRUE(right(nullptr, true));
+    EXPECT_EQ(nullptr, ro2ded::ResolveTypedInternalCall<bool(Ro2DedObject*, int32_t)>("Tests.Shape::SetEnabled"));
+    EXPECT_EQ(&TakesBool, ro2ded::ResolveTypedInternalCall<bool(Ro2DedObject*, bool)>("Tests.Shape::SetEnabled"));
+}
+
+TEST(InternalCalls, EveryStaticDeclarationIsListed)
+{
+    static ro2ded::InternalCall<void(int32_t)> listed("Tests.Listed::Call(System.Int32)");
+    bool found = false;
+    for (const ro2ded::InternalCallDeclaration* d = ro2ded::FirstInternalCallDeclaration(); d != nullptr; d = d->next)
+        found |= d->fullName == listed.GetFullName() && std::string(d->signature) == "v(i4)";
+    EXPECT_TRUE(found);
 }
 } // namespace

@@ -157,7 +157,7 @@ void SetPostWrapMode(ScriptingObjectPtr self, int mode)
 
 #define CURVE_ENTRY(name, function)                                                                                    \
     {                                                                                                                  \
-        "DazazEngine.AnimationCurve::" name, reinterpret_cast<const void*>(&function)                                  \
+        "DazazEngine.AnimationCurve::" name, &function                                                                 \
     }
 const ScriptingInternalCall kCurveCalls[] = {
     CURVE_ENTRY("Init", Init),

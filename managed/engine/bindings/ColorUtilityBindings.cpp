@@ -15,7 +15,7 @@ bool DoTryParseHtmlColor(ScriptingStringPtr text, HtmlColor32* color)
 }
 
 const ScriptingInternalCall kColorUtilityCalls[] = {
-    {"DazazEngine.ColorUtility::DoTryParseHtmlColor", reinterpret_cast<const void*>(&DoTryParseHtmlColor)},
+    {"DazazEngine.ColorUtility::DoTryParseHtmlColor", &DoTryParseHtmlColor},
 };
 const InternalCallGroup kColorUtilityGroup("DazazEngine.ColorUtility", kColorUtilityCalls);
 } // namespace ColorUtilityBindingsDetail

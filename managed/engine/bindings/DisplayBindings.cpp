@@ -113,7 +113,7 @@ void SetSynchronousMode(bool) {}
 
 #define DISPLAY_ENTRY(name, function)                                                                                  \
     {                                                                                                                  \
-        name, reinterpret_cast<const void*>(&function)                                                                 \
+        name, &function                                                                                                \
     }
 const ScriptingInternalCall kDisplayCalls[] = {
     DISPLAY_ENTRY("DazazEngine.Display::GetSystemExtImpl", GetSystemExt),

@@ -11,8 +11,7 @@ void GetGlobalEventQueue(void** queue)
 }
 
 const ScriptingInternalCall kEventQueueCalls[] = {
-    {"DazazEngine.DazazEventQueueSystem::INTERNAL_CALL_GetGlobalEventQueue",
-     reinterpret_cast<const void*>(&GetGlobalEventQueue)},
+    {"DazazEngine.DazazEventQueueSystem::INTERNAL_CALL_GetGlobalEventQueue", &GetGlobalEventQueue},
 };
 const InternalCallGroup kEventQueueGroup("DazazEngine.DazazEventQueueSystem", kEventQueueCalls);
 } // namespace EventQueueBindingsDetail

@@ -79,17 +79,17 @@ void CleanupRectOffset(ScriptingObjectPtr self)
 }
 
 const ScriptingInternalCall kGradientCalls[] = {
-    {"DazazEngine.Gradient::Init", reinterpret_cast<const void*>(&Init)},
-    {"DazazEngine.Gradient::Cleanup", reinterpret_cast<const void*>(&Cleanup)},
-    {"DazazEngine.Gradient::set_colorKeys", reinterpret_cast<const void*>(&SetColorKeys)},
-    {"DazazEngine.Gradient::set_alphaKeys", reinterpret_cast<const void*>(&SetAlphaKeys)},
-    {"DazazEngine.Gradient::SetKeys", reinterpret_cast<const void*>(&SetKeys)},
+    {"DazazEngine.Gradient::Init", &Init},
+    {"DazazEngine.Gradient::Cleanup", &Cleanup},
+    {"DazazEngine.Gradient::set_colorKeys", &SetColorKeys},
+    {"DazazEngine.Gradient::set_alphaKeys", &SetAlphaKeys},
+    {"DazazEngine.Gradient::SetKeys", &SetKeys},
 };
 const InternalCallGroup kGradientGroup("DazazEngine.Gradient", kGradientCalls);
 
 const ScriptingInternalCall kRectOffsetCalls[] = {
-    {"DazazEngine.RectOffset::Init", reinterpret_cast<const void*>(&InitRectOffset)},
-    {"DazazEngine.RectOffset::Cleanup", reinterpret_cast<const void*>(&CleanupRectOffset)},
+    {"DazazEngine.RectOffset::Init", &InitRectOffset},
+    {"DazazEngine.RectOffset::Cleanup", &CleanupRectOffset},
 };
 const InternalCallGroup kRectOffsetGroup("DazazEngine.RectOffset", kRectOffsetCalls);
 } // namespace GradientBindingsDetail

@@ -31,8 +31,8 @@ void Parse(ScriptingStringPtr text, Hash128* out)
 }
 
 const ScriptingInternalCall kHash128Calls[] = {
-    {"DazazEngine.Hash128::Internal_Hash128ToString", reinterpret_cast<const void*>(&Hash128ToText)},
-    {"DazazEngine.Hash128::INTERNAL_CALL_Parse", reinterpret_cast<const void*>(&Parse)},
+    {"DazazEngine.Hash128::Internal_Hash128ToString", &Hash128ToText},
+    {"DazazEngine.Hash128::INTERNAL_CALL_Parse", &Parse},
 };
 const InternalCallGroup kHash128Group("DazazEngine.Hash128", kHash128Calls);
 } // namespace Hash128BindingsDetail

@@ -321,7 +321,7 @@ float HalfToFloat(UInt16 h)
 
 #define MATH_ENTRY(name, function)                                                                                     \
     {                                                                                                                  \
-        name, reinterpret_cast<const void*>(&function)                                                                 \
+        name, &function                                                                                                \
     }
 const ScriptingInternalCall kVector3Calls[] = {
     MATH_ENTRY("DazazEngine.Vector3::INTERNAL_CALL_Slerp", Vector3Slerp),

@@ -13,8 +13,7 @@ void PropertyNameFromString_Injected(ScriptingStringPtr name, int32_t* result)
 }
 
 const ScriptingInternalCall kPropertyNameCalls[] = {
-    {"DazazEngine.PropertyNameUtils::PropertyNameFromString_Injected",
-     reinterpret_cast<const void*>(&PropertyNameFromString_Injected)},
+    {"DazazEngine.PropertyNameUtils::PropertyNameFromString_Injected", &PropertyNameFromString_Injected},
 };
 const InternalCallGroup kPropertyNameGroup("DazazEngine.PropertyNameUtils", kPropertyNameCalls);
 } // namespace PropertyNameBindingsDetail

@@ -111,7 +111,7 @@ void RotationUniform(Quaternionf* out)
 
 #define RANDOM_ENTRY(name, function)                                                                                   \
     {                                                                                                                  \
-        "DazazEngine.Random::" name, reinterpret_cast<const void*>(&function)                                          \
+        "DazazEngine.Random::" name, &function                                                                         \
     }
 const ScriptingInternalCall kRandomCalls[] = {
     RANDOM_ENTRY("InitState", InitState),

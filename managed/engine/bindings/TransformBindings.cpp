@@ -204,7 +204,7 @@ int GetHierarchyCount(ScriptingObjectPtr self)
 
 #define TRANSFORM_ENTRY(name, function)                                                                                \
     {                                                                                                                  \
-        "DazazEngine.Transform::" name, reinterpret_cast<const void*>(&function)                                       \
+        "DazazEngine.Transform::" name, &function                                                                      \
     }
 const ScriptingInternalCall kTransformCalls[] = {
     TRANSFORM_ENTRY("INTERNAL_get_position", GetPosition),

@@ -17,9 +17,9 @@ using namespace DazazEngine;
 
 template <typename F> F* Native(const char* name)
 {
-    const void* function = ro2ded::ResolveInternalCall(name);
+    F* function = ro2ded::ResolveTypedInternalCall<F>(name);
     EXPECT_NE(nullptr, function) << name;
-    return reinterpret_cast<F*>(const_cast<void*>(function));
+    return function;
 }
 
 // Colours and bounds.

@@ -442,17 +442,12 @@ inline void RegisterFakeEngineNatives()
     if (registered)
         return;
     registered = true;
-    struct Entry
-    {
-        const char* name;
-        const void* function;
-    };
 #define FAKE(name, function)                                                                                           \
-    Entry                                                                                                              \
+    ScriptingInternalCall                                                                                              \
     {                                                                                                                  \
-        name, reinterpret_cast<const void*>(&function)                                                                 \
+        name, &function                                                                                                \
     }
-    const Entry entries[] = {
+    const ScriptingInternalCall entries[] = {
         FAKE("DazazEngine.Input::INTERNAL_get_mousePosition", GetMousePosition),
         FAKE("DazazEngine.Input::GetMouseButtonDown", GetMouseButtonDown),
         FAKE("DazazEngine.Input::GetMouseButton", GetMouseButton),
@@ -512,7 +507,7 @@ inline void RegisterFakeEngineNatives()
         FAKE("DazazEngine.OcclusionPortal::set_open", PortalSetOpen),
     };
 #undef FAKE
-    for (const Entry& entry : entries)
-        RegisterScriptingInternalCall(entry.name, entry.function);
+    for (const ScriptingInternalCall& entry : entries)
+        RegisterScriptingInternalCallWithSignature(entry.name, entry.function, entry.signature);
 }
 } // namespace fake_engine_natives

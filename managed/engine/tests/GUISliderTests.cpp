@@ -178,8 +178,7 @@ TEST_F(GUISkinTest, ReadingTheSkinOutsideGUICodeRaises)
 {
     static bool registered = false;
     if (!registered)
-        RegisterScriptingInternalCall("DazazEngine.GUIUtility::Internal_GetGUIDepth",
-                                      reinterpret_cast<const void*>(&FakeGUIDepth));
+        RegisterScriptingInternalCall("DazazEngine.GUIUtility::Internal_GetGUIDepth", &FakeGUIDepth);
     registered = true;
     g_GUIDepth = 0;
     try
@@ -215,9 +214,8 @@ void OnSkinChanged()
 TEST_F(GUISkinTest, ADeadOrMissingSkinGivesWayToTheModesDefaultSkin)
 {
     // The player ships no built-in skin; this test brings one.
-    RegisterScriptingInternalCall("DazazEngine.GUIUtility::Internal_GetDefaultSkin",
-                                  reinterpret_cast<const void*>(&FakeDefaultSkin));
-    RegisterScriptingInternalCall("DazazEngine.GUIStyle::SetDefaultFont", reinterpret_cast<const void*>(&FakeSetFont));
+    RegisterScriptingInternalCall("DazazEngine.GUIUtility::Internal_GetDefaultSkin", &FakeDefaultSkin);
+    RegisterScriptingInternalCall("DazazEngine.GUIStyle::SetDefaultFont", &FakeSetFont);
     int nativeBlock[4] = {};
     auto skinWith = [](void* native)
     {

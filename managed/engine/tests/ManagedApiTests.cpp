@@ -96,20 +96,17 @@ void FakeNativeUnhandled(System::String* type, System::String* message, System::
 void RegisterFakes()
 {
     static const ScriptingInternalCall kFakes[] = {
-        {"DazazEngine.Object::Internal_CloneSingle", reinterpret_cast<const void*>(&FakeCloneSingle)},
-        {"DazazEngine.Object::Internal_CloneSingleWithParent",
-         reinterpret_cast<const void*>(&FakeCloneSingleWithParent)},
-        {"DazazEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
-         reinterpret_cast<const void*>(&FakeInstantiateSingle)},
-        {"DazazEngine.Object::FindObjectsOfType", reinterpret_cast<const void*>(&FakeFindObjectsOfType)},
-        {"DazazEngine.Motion::INTERNAL_get_averageSpeed", reinterpret_cast<const void*>(&FakeAverageSpeed)},
-        {"DazazEngine.Time::get_realtimeSinceStartup", reinterpret_cast<const void*>(&FakeRealtime)},
-        {"DazazEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler",
-         reinterpret_cast<const void*>(&FakeNativeUnhandled)},
+        {"DazazEngine.Object::Internal_CloneSingle", &FakeCloneSingle},
+        {"DazazEngine.Object::Internal_CloneSingleWithParent", &FakeCloneSingleWithParent},
+        {"DazazEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", &FakeInstantiateSingle},
+        {"DazazEngine.Object::FindObjectsOfType", &FakeFindObjectsOfType},
+        {"DazazEngine.Motion::INTERNAL_get_averageSpeed", &FakeAverageSpeed},
+        {"DazazEngine.Time::get_realtimeSinceStartup", &FakeRealtime},
+        {"DazazEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler", &FakeNativeUnhandled},
     };
     // The fakes take the place of the engine's own calls where those exist.
     for (const ScriptingInternalCall& fake : kFakes)
-        RegisterScriptingInternalCall(fake.name, fake.function);
+        RegisterScriptingInternalCallWithSignature(fake.name, fake.function, fake.signature);
 }
 
 template <typename E> void ExpectRaises(const std::function<void()>& body, const char* message = nullptr)
@@ -229,14 +226,14 @@ TEST_F(ManagedApiTest, MissingInternalCallRaisesEveryTimeThenResolves)
     for (int i = 0; i < 2; ++i)
         ExpectRaises<System::MissingMethodException>([] { missing(nullptr, 0.0f); },
                                                      "DazazEngine.Object::NotRegistered(System.Single)");
-    RegisterScriptingInternalCall("DazazEngine.Object::NotRegistered", reinterpret_cast<const void*>(&FakeDestroy));
+    RegisterScriptingInternalCall("DazazEngine.Object::NotRegistered", &FakeDestroy);
     missing(nullptr, 1.0f);
     // The engine's Destroy is replaced before the managed member first uses it.
-    RegisterScriptingInternalCall("DazazEngine.Object::Destroy", reinterpret_cast<const void*>(&FakeDestroy));
+    RegisterScriptingInternalCall("DazazEngine.Object::Destroy", &FakeDestroy);
     Object* target = Wrapper<DazazEngine::Component>(nullptr);
     Object::ObjectDestroy(target);
     // Resolved once: a later registration under the name is not looked up.
-    RegisterScriptingInternalCall("DazazEngine.Object::Destroy", reinterpret_cast<const void*>(&FakeDestroyAgain));
+    RegisterScriptingInternalCall("DazazEngine.Object::Destroy", &FakeDestroyAgain);
     Object::Destroy(target, 2.5f);
     const std::vector<std::string> expected = {"Destroy", "Destroy", "Destroy"};
     EXPECT_EQ(expected, g_Recorded.calls);

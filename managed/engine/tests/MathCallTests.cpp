@@ -26,9 +26,9 @@ template <typename F> F* Native(const char* name)
             RegisterAllInternalCalls();
         registered = true;
     }
-    const void* function = ro2ded::ResolveInternalCall(name);
+    F* function = ro2ded::ResolveTypedInternalCall<F>(name);
     EXPECT_NE(nullptr, function) << name;
-    return reinterpret_cast<F*>(const_cast<void*>(function));
+    return function;
 }
 
 TEST(MathCalls, PowersOfTwo)

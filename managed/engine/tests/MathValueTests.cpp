@@ -50,8 +50,7 @@ protected:
     {
         EngineWorldTest::SetUpTestSuite();
         if (FindScriptingInternalCall("DazazEngine.Time::get_deltaTime") == nullptr)
-            RegisterScriptingInternalCall("DazazEngine.Time::get_deltaTime",
-                                          reinterpret_cast<const void*>(&FakeDeltaTime));
+            RegisterScriptingInternalCall("DazazEngine.Time::get_deltaTime", &FakeDeltaTime);
     }
 };
 

@@ -134,7 +134,7 @@ std::string MessageOf(const ro2ded::ManagedException& e)
 
 TEST_F(ObjectWrapperTest, CallRegisteredWithoutParametersResolves)
 {
-    RegisterScriptingInternalCall("Tests.Scheme::Doubled", reinterpret_cast<const void*>(&CutNameCall));
+    RegisterScriptingInternalCall("Tests.Scheme::Doubled", &CutNameCall);
     static ro2ded::InternalCall<int32_t(int32_t)> call("Tests.Scheme::Doubled(System.Int32)");
     EXPECT_EQ(14, call(7));
     EXPECT_TRUE(call.IsResolved());
@@ -157,13 +157,13 @@ TEST_F(ObjectWrapperTest, UnregisteredCallRaisesEveryTimeAndCachesNoFailure)
         }
         EXPECT_FALSE(call.IsResolved());
     }
-    RegisterScriptingInternalCall("Tests.Scheme::Later", reinterpret_cast<const void*>(&CutNameCall));
+    RegisterScriptingInternalCall("Tests.Scheme::Later", &CutNameCall);
     EXPECT_EQ(4, call(2));
 }
 
 TEST_F(ObjectWrapperTest, ValueSetterWritesOnlyItsCopy)
 {
-    RegisterScriptingInternalCall("Tests.Scheme::INTERNAL_set_center", reinterpret_cast<const void*>(&WritingSetter));
+    RegisterScriptingInternalCall("Tests.Scheme::INTERNAL_set_center", &WritingSetter);
     static ro2ded::InternalCall<void(ScriptingObjectPtr, Box*)> call(
         "Tests.Scheme::INTERNAL_set_center(DazazEngine.Vector3&)");
     // The setter shape: the managed property copies the value into a local.

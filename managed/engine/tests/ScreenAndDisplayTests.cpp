@@ -52,7 +52,7 @@ void LeaveBuffersAlone(void*, DazazEngine::RenderBuffer*, DazazEngine::RenderBuf
     ++g_Recorded.calls;
 }
 
-void Register(const char* name, const void* function)
+template <typename F> void Register(const char* name, F* function)
 {
     RegisterScriptingInternalCall(name, function);
 }
@@ -77,7 +77,7 @@ protected:
 
 TEST_F(ScreenAndDisplayTest, ShortSetResolutionAsksForNoRefreshRate)
 {
-    Register("DazazEngine.Screen::SetResolution", reinterpret_cast<const void*>(&RecordResolution));
+    Register("DazazEngine.Screen::SetResolution", &RecordResolution);
     Screen::ScreenSetResolution(640, 480, true);
     EXPECT_EQ((std::vector<int>{640, 480, 1, 0}), g_Recorded.ints);
     Screen::SetResolution(320, 200, false, 30);
@@ -102,8 +102,8 @@ TEST_F(ScreenAndDisplayTest, PlaceholderDisplayStandsUntilTheEngineListsItsOwn)
     recreate.Invoke(&raised);
     EXPECT_EQ(nullptr, raised);
     ASSERT_EQ(2, Display::displays->get_Length());
-    EXPECT_EQ(&first, Display::DisplayGetMain()->nativeDisplay.m_value);
-    EXPECT_EQ(&second, Display::displays->Data()[1]->nativeDisplay.m_value);
+    EXPECT_EQ(reinterpret_cast<const void*>(&first), Display::DisplayGetMain()->nativeDisplay.m_value);
+    EXPECT_EQ(reinterpret_cast<const void*>(&second), Display::displays->Data()[1]->nativeDisplay.m_value);
     // An earlier display object keeps its pointer.
     EXPECT_EQ(nullptr, main->nativeDisplay.m_value);
 }
@@ -127,15 +127,15 @@ TEST_F(ScreenAndDisplayTest, RecreateDisplayListRefusesNullAndEmptyLists)
 
 TEST_F(ScreenAndDisplayTest, DisplayMembersPassTheirDefaultsAndTruncatedCoordinates)
 {
-    Register("DazazEngine.Display::ActivateDisplayImpl", reinterpret_cast<const void*>(&RecordActivate));
-    Register("DazazEngine.Display::RelativeMouseAtImpl", reinterpret_cast<const void*>(&RecordRelativeMouse));
-    Register("DazazEngine.Display::GetRenderingBuffersImpl", reinterpret_cast<const void*>(&LeaveBuffersAlone));
+    Register("DazazEngine.Display::ActivateDisplayImpl", &RecordActivate);
+    Register("DazazEngine.Display::RelativeMouseAtImpl", &RecordRelativeMouse);
+    Register("DazazEngine.Display::GetRenderingBuffersImpl", &LeaveBuffersAlone);
     int screen = 0;
     Display* display = ro2ded::New<Display>(System::IntPtr{&screen});
 
     display->DisplayActivate();
     EXPECT_EQ((std::vector<int>{0, 0, 60}), g_Recorded.ints);
-    EXPECT_EQ(&screen, g_Recorded.pointers[0]);
+    EXPECT_EQ(reinterpret_cast<const void*>(&screen), g_Recorded.pointers[0]);
     display->DisplayActivateWith(800, 600, 30);
     EXPECT_EQ((std::vector<int>{800, 600, 30}), g_Recorded.ints);
 

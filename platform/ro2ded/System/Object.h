@@ -62,6 +62,9 @@ struct SerializableAttribute : Attribute
 // System.IntPtr: a native pointer as a managed value.
 struct IntPtr
 {
+    // Native bodies take it as the pointer-sized integer it is.
+    using InternalCallPassesAs = std::intptr_t;
+
     void* m_value = nullptr;
 
     bool operator==(const IntPtr& other) const { return m_value == other.m_value; }

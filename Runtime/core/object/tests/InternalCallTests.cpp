@@ -24,12 +24,12 @@ int OtherBinding()
 // case-insensitive order (apple < Banana). Both bind the same name, so the
 // class registered last decides what stays bound.
 const ScriptingInternalCall kBananaCalls[] = {
-    {"DazazEngine.Shared::Method", reinterpret_cast<const void*>(&SecondBinding)},
-    {"DazazEngine.Banana::Peel", reinterpret_cast<const void*>(&OtherBinding)},
+    {"DazazEngine.Shared::Method", &SecondBinding},
+    {"DazazEngine.Banana::Peel", &OtherBinding},
 };
 const ScriptingInternalCall kAppleCalls[] = {
-    {"DazazEngine.Shared::Method", reinterpret_cast<const void*>(&FirstBinding)},
-    {"DazazEngine.apple/Core::get_seeds", reinterpret_cast<const void*>(&OtherBinding)},
+    {"DazazEngine.Shared::Method", &FirstBinding},
+    {"DazazEngine.apple/Core::get_seeds", &OtherBinding},
 };
 InternalCallGroup gBananaGroup("DazazEngine.Banana", kBananaCalls);
 InternalCallGroup gAppleGroup("DazazEngine.apple", kAppleCalls);
@@ -70,7 +70,7 @@ TEST(InternalCalls, TheNameNeedNotOutliveTheRegistration)
     ClearScriptingInternalCalls();
     {
         std::string name = "DazazEngine.Transform::get_childCount";
-        RegisterScriptingInternalCall(name.c_str(), reinterpret_cast<const void*>(&FirstBinding));
+        RegisterScriptingInternalCall(name.c_str(), &FirstBinding);
         name.assign(name.size(), 'x');
     }
     EXPECT_EQ(reinterpret_cast<const void*>(&FirstBinding),
@@ -81,15 +81,17 @@ TEST(InternalCalls, TheNameNeedNotOutliveTheRegistration)
 TEST(InternalCalls, SingleRegistrationsReplaceAndIgnoreNull)
 {
     ClearScriptingInternalCalls();
-    RegisterScriptingInternalCall("DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject",
-                                  reinterpret_cast<const void*>(&FirstBinding));
-    RegisterScriptingInternalCall("DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject",
-                                  reinterpret_cast<const void*>(&SecondBinding));
-    RegisterScriptingInternalCall(nullptr, reinterpret_cast<const void*>(&FirstBinding));
-    RegisterScriptingInternalCall("DazazEngine.Object::Nothing", nullptr);
+    RegisterScriptingInternalCall("DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject", &FirstBinding);
+    RegisterScriptingInternalCall("DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject", &SecondBinding);
+    RegisterScriptingInternalCall(nullptr, &FirstBinding);
+    RegisterScriptingInternalCall("DazazEngine.Object::Nothing", static_cast<SInt32 (*)()>(nullptr));
+    RegisterScriptingInternalCallWithSignature("DazazEngine.Object::NoShape",
+                                               reinterpret_cast<const void*>(&FirstBinding), nullptr);
     EXPECT_EQ(1u, GetScriptingInternalCallCount());
     EXPECT_EQ(reinterpret_cast<const void*>(&SecondBinding),
               FindScriptingInternalCall("DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject"));
+    EXPECT_STREQ(InternalCallSignatureOf<decltype(SecondBinding)>(),
+                 FindScriptingInternalCallSignature("DazazEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject"));
     ClearScriptingInternalCalls();
 }
 } // namespace

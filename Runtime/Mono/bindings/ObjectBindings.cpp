@@ -119,7 +119,7 @@ namespace
 {
 #define OBJECT_ENTRY(name, function)                                                                                   \
     {                                                                                                                  \
-        "DazazEngine.Object::" name, reinterpret_cast<const void*>(&function)                                          \
+        "DazazEngine.Object::" name, &function                                                                         \
     }
 const ScriptingInternalCall kObjectCalls[] = {
     OBJECT_ENTRY("Internal_CloneSingle", CloneSingle),

@@ -20,10 +20,9 @@ template <typename T, T (WindZone::*Get)() const, void (WindZone::*Set)(T)> void
 }
 
 #define WIND_ZONE_PROPERTY(type, name, Getter, Setter)                                                                 \
-    {"DazazEngine.WindZone::get_" name, reinterpret_cast<const void*>(&Read<type, &WindZone::Getter>)},                \
+    {"DazazEngine.WindZone::get_" name, &Read<type, &WindZone::Getter>},                                               \
     {                                                                                                                  \
-        "DazazEngine.WindZone::set_" name,                                                                             \
-            reinterpret_cast<const void*>(&Write<type, &WindZone::Getter, &WindZone::Setter>)                          \
+        "DazazEngine.WindZone::set_" name, &Write<type, &WindZone::Getter, &WindZone::Setter>                          \
     }
 
 const ScriptingInternalCall kWindZoneCalls[] = {

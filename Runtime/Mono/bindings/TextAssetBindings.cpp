@@ -29,8 +29,8 @@ ScriptingArrayPtr GetBytes(ScriptingObjectPtr self)
 }
 
 const ScriptingInternalCall kTextAssetCalls[] = {
-    {"DazazEngine.TextAsset::get_text", reinterpret_cast<const void*>(&GetText)},
-    {"DazazEngine.TextAsset::get_bytes", reinterpret_cast<const void*>(&GetBytes)},
+    {"DazazEngine.TextAsset::get_text", &GetText},
+    {"DazazEngine.TextAsset::get_bytes", &GetBytes},
 };
 const InternalCallGroup kTextAssetGroup("DazazEngine.TextAsset", kTextAssetCalls);
 } // namespace TextAssetBindingsDetail

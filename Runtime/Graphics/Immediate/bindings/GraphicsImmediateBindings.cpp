@@ -124,23 +124,23 @@ void LoadPixelMatrixCall()
 }
 
 const ScriptingInternalCall kGraphicsCalls[] = {
-    {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow1", reinterpret_cast<const void*>(&DrawMeshNow1)},
-    {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2", reinterpret_cast<const void*>(&DrawMeshNow2)},
-    {"DazazEngine.Graphics::DrawProcedural", reinterpret_cast<const void*>(&DrawProceduralCall)},
-    {"DazazEngine.Graphics::Internal_DrawTexture", reinterpret_cast<const void*>(&DrawTexture)},
-    {"DazazEngine.Graphics::Internal_SetRTSimple", reinterpret_cast<const void*>(&SetRTSimple)},
-    {"DazazEngine.Graphics::Internal_SetMRTSimple", reinterpret_cast<const void*>(&SetMRTSimple)},
-    {"DazazEngine.Graphics::Internal_SetMRTFullSetup", reinterpret_cast<const void*>(&SetMRTFullSetup)},
+    {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow1", &DrawMeshNow1},
+    {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2", &DrawMeshNow2},
+    {"DazazEngine.Graphics::DrawProcedural", &DrawProceduralCall},
+    {"DazazEngine.Graphics::Internal_DrawTexture", &DrawTexture},
+    {"DazazEngine.Graphics::Internal_SetRTSimple", &SetRTSimple},
+    {"DazazEngine.Graphics::Internal_SetMRTSimple", &SetMRTSimple},
+    {"DazazEngine.Graphics::Internal_SetMRTFullSetup", &SetMRTFullSetup},
 };
 const ScriptingInternalCall kGLCalls[] = {
-    {"DazazEngine.GL::INTERNAL_CALL_Internal_Clear", reinterpret_cast<const void*>(&Clear)},
-    {"DazazEngine.GL::PushMatrix", reinterpret_cast<const void*>(&PushDeviceMatrices)},
-    {"DazazEngine.GL::PopMatrix", reinterpret_cast<const void*>(&PopDeviceMatrices)},
-    {"DazazEngine.GL::InvalidateState", reinterpret_cast<const void*>(&InvalidateDeviceState)},
-    {"DazazEngine.GL::LoadOrtho", reinterpret_cast<const void*>(&LoadOrthoMatrix)},
-    {"DazazEngine.GL::LoadPixelMatrix", reinterpret_cast<const void*>(&LoadPixelMatrixCall)},
-    {"DazazEngine.GL::LoadPixelMatrixArgs", reinterpret_cast<const void*>(&LoadPixelMatrixArgs)},
-    {"DazazEngine.GL::LoadIdentity", reinterpret_cast<const void*>(&LoadIdentityViewMatrix)},
+    {"DazazEngine.GL::INTERNAL_CALL_Internal_Clear", &Clear},
+    {"DazazEngine.GL::PushMatrix", &PushDeviceMatrices},
+    {"DazazEngine.GL::PopMatrix", &PopDeviceMatrices},
+    {"DazazEngine.GL::InvalidateState", &InvalidateDeviceState},
+    {"DazazEngine.GL::LoadOrtho", &LoadOrthoMatrix},
+    {"DazazEngine.GL::LoadPixelMatrix", &LoadPixelMatrixCall},
+    {"DazazEngine.GL::LoadPixelMatrixArgs", &LoadPixelMatrixArgs},
+    {"DazazEngine.GL::LoadIdentity", &LoadIdentityViewMatrix},
 };
 const InternalCallGroup kGraphicsGroup("DazazEngine.Graphics", kGraphicsCalls);
 const InternalCallGroup kGLGroup("DazazEngine.GL", kGLCalls);

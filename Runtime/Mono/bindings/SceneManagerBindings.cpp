@@ -5,14 +5,14 @@
 // objects between scenes. Also forwards the scene manager's loaded,
 // unloaded and active-scene notifications to the managed SceneManager.
 
-#include "Runtime/Mono/SceneManagerBindings.h"
+#include "Runtime/Mono/bindings/SceneManagerBindings.h"
 
 #include <cstring>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
-#include "Runtime/Mono/AsyncOperationBindings.h"
 #include "Runtime/Mono/ScriptingObjectQueries.h"
+#include "Runtime/Mono/bindings/AsyncOperationBindings.h"
 #include "Runtime/SceneManager/BuildSceneList.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -253,7 +253,7 @@ void MoveGameObjectToScene(ScriptingObjectPtr gameObject, const int* handle)
 
 #define SCENE_CALL(name, function)                                                                                     \
     {                                                                                                                  \
-        "DazazEngine.SceneManagement.Scene::" name, reinterpret_cast<const void*>(&function)                           \
+        "DazazEngine.SceneManagement.Scene::" name, &function                                                          \
     }
 const ScriptingInternalCall kSceneCalls[] = {
     SCENE_CALL("IsValidInternal", IsValidInternal),
@@ -270,7 +270,7 @@ const InternalCallGroup kSceneGroup("DazazEngine.SceneManagement.Scene", kSceneC
 
 #define SCENE_MANAGER_CALL(name, function)                                                                             \
     {                                                                                                                  \
-        "DazazEngine.SceneManagement.SceneManager::" name, reinterpret_cast<const void*>(&function)                    \
+        "DazazEngine.SceneManagement.SceneManager::" name, &function                                                   \
     }
 const ScriptingInternalCall kSceneManagerCalls[] = {
     SCENE_MANAGER_CALL("get_sceneCount", GetSceneCount),

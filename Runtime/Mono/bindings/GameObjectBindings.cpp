@@ -2,7 +2,7 @@
 // additions, creation, activation, layer and tag, searches by name and tag,
 // messages and the scene of a game object.
 
-#include "Runtime/Mono/GameObjectBindings.h"
+#include "Runtime/Mono/bindings/GameObjectBindings.h"
 
 #include <cstring>
 
@@ -372,7 +372,7 @@ namespace
 {
 #define GAME_OBJECT_ENTRY(name, function)                                                                              \
     {                                                                                                                  \
-        "DazazEngine.GameObject::" name, reinterpret_cast<const void*>(&function)                                      \
+        "DazazEngine.GameObject::" name, &function                                                                     \
     }
 const ScriptingInternalCall kGameObjectCalls[] = {
     GAME_OBJECT_ENTRY("CreatePrimitive", CreatePrimitiveCall),

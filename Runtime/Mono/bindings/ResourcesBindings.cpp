@@ -2,13 +2,13 @@
 // resource paths (at once, for a whole folder, or as an operation), built-in
 // engine assets, and the unloading of assets.
 
-#include "Runtime/Mono/ResourcesBindings.h"
+#include "Runtime/Mono/bindings/ResourcesBindings.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Mono/AsyncOperationBindings.h"
 #include "Runtime/Mono/ScriptingObjectQueries.h"
+#include "Runtime/Mono/bindings/AsyncOperationBindings.h"
 #include "Runtime/SceneManager/LoadResourceOperation.h"
 #include "Runtime/SceneManager/UnloadUnusedAssetsOperation.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -157,7 +157,7 @@ ScriptingObjectPtr UnloadUnusedAssets()
 
 #define RESOURCES_CALL(name, function)                                                                                 \
     {                                                                                                                  \
-        "DazazEngine.Resources::" name, reinterpret_cast<const void*>(&function)                                       \
+        "DazazEngine.Resources::" name, &function                                                                      \
     }
 const ScriptingInternalCall kResourcesCalls[] = {
     RESOURCES_CALL("FindObjectsOfTypeAll", FindObjectsOfTypeAll),

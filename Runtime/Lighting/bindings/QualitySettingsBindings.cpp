@@ -121,7 +121,7 @@ int GetColorSpace()
 #define DAZAZ_QUALITY_BINDING(name, function)                                                                          \
     ScriptingInternalCall                                                                                              \
     {                                                                                                                  \
-        "DazazEngine.QualitySettings::" name, reinterpret_cast<const void*>(&function)                                 \
+        "DazazEngine.QualitySettings::" name, &function                                                                \
     }
 #define DAZAZ_QUALITY_PROPERTY(property, field)                                                                        \
     DAZAZ_QUALITY_BINDING("get_" #property, Get_##field), DAZAZ_QUALITY_BINDING("set_" #property, Set_##field)

@@ -352,7 +352,7 @@ void SetSkyboxMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material)
 
 #define RENDERER_CALL(name, function)                                                                                  \
     {                                                                                                                  \
-        "DazazEngine.Renderer::" name, reinterpret_cast<const void*>(&function)                                        \
+        "DazazEngine.Renderer::" name, &function                                                                       \
     }
 const ScriptingInternalCall kRendererCalls[] = {
     RENDERER_CALL("set_staticBatchRootTransform", SetStaticBatchRootTransform),
@@ -409,30 +409,27 @@ const ScriptingInternalCall kRendererCalls[] = {
 const InternalCallGroup kRendererGroup("DazazEngine.Renderer", kRendererCalls);
 
 const ScriptingInternalCall kRendererExtensionsCalls[] = {
-    {"DazazEngine.RendererExtensions::UpdateGIMaterialsForRenderer",
-     reinterpret_cast<const void*>(&UpdateGIMaterialsForRenderer)},
+    {"DazazEngine.RendererExtensions::UpdateGIMaterialsForRenderer", &UpdateGIMaterialsForRenderer},
 };
 const InternalCallGroup kRendererExtensionsGroup("DazazEngine.RendererExtensions", kRendererExtensionsCalls);
 
 const ScriptingInternalCall kMeshFilterCalls[] = {
-    {"DazazEngine.MeshFilter::get_mesh", reinterpret_cast<const void*>(&GetMesh)},
-    {"DazazEngine.MeshFilter::set_mesh", reinterpret_cast<const void*>(&SetMesh)},
-    {"DazazEngine.MeshFilter::get_sharedMesh", reinterpret_cast<const void*>(&GetSharedMesh)},
-    {"DazazEngine.MeshFilter::set_sharedMesh", reinterpret_cast<const void*>(&SetMesh)},
+    {"DazazEngine.MeshFilter::get_mesh", &GetMesh},
+    {"DazazEngine.MeshFilter::set_mesh", &SetMesh},
+    {"DazazEngine.MeshFilter::get_sharedMesh", &GetSharedMesh},
+    {"DazazEngine.MeshFilter::set_sharedMesh", &SetMesh},
 };
 const InternalCallGroup kMeshFilterGroup("DazazEngine.MeshFilter", kMeshFilterCalls);
 
 const ScriptingInternalCall kMeshRendererCalls[] = {
-    {"DazazEngine.MeshRenderer::get_additionalVertexStreams",
-     reinterpret_cast<const void*>(&GetAdditionalVertexStreams)},
-    {"DazazEngine.MeshRenderer::set_additionalVertexStreams",
-     reinterpret_cast<const void*>(&SetAdditionalVertexStreams)},
+    {"DazazEngine.MeshRenderer::get_additionalVertexStreams", &GetAdditionalVertexStreams},
+    {"DazazEngine.MeshRenderer::set_additionalVertexStreams", &SetAdditionalVertexStreams},
 };
 const InternalCallGroup kMeshRendererGroup("DazazEngine.MeshRenderer", kMeshRendererCalls);
 
 const ScriptingInternalCall kSkyboxCalls[] = {
-    {"DazazEngine.Skybox::get_material", reinterpret_cast<const void*>(&GetSkyboxMaterial)},
-    {"DazazEngine.Skybox::set_material", reinterpret_cast<const void*>(&SetSkyboxMaterial)},
+    {"DazazEngine.Skybox::get_material", &GetSkyboxMaterial},
+    {"DazazEngine.Skybox::set_material", &SetSkyboxMaterial},
 };
 const InternalCallGroup kSkyboxGroup("DazazEngine.Skybox", kSkyboxCalls);
 } // namespace RendererBindingsDetail

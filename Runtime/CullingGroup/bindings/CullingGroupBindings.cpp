@@ -122,7 +122,7 @@ void SetDistanceReferencePointTransform(ScriptingObjectPtr self, ScriptingObject
 
 #define CULLING_GROUP_CALL(name, function)                                                                             \
     {                                                                                                                  \
-        "DazazEngine.CullingGroup::" name, reinterpret_cast<const void*>(&function)                                    \
+        "DazazEngine.CullingGroup::" name, &function                                                                   \
     }
 const ScriptingInternalCall kCullingGroupCalls[] = {
     CULLING_GROUP_CALL("Init", Init),

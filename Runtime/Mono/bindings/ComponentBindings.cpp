@@ -4,9 +4,9 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/Coroutine.h"
-#include "Runtime/Mono/GameObjectBindings.h"
 #include "Runtime/Mono/ScriptingInvoke.h"
 #include "Runtime/Mono/ScriptingObjectQueries.h"
+#include "Runtime/Mono/bindings/GameObjectBindings.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/object/ScriptingGCHandle.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
@@ -152,7 +152,7 @@ namespace
 {
 #define CALL_ENTRY(klass, name, function)                                                                              \
     {                                                                                                                  \
-        "DazazEngine." klass "::" name, reinterpret_cast<const void*>(&function)                                       \
+        "DazazEngine." klass "::" name, &function                                                                      \
     }
 const ScriptingInternalCall kComponentCalls[] = {
     CALL_ENTRY("Component", "get_transform", GetTransform),

@@ -184,7 +184,7 @@ void SetLODs(ScriptingObjectPtr self, ScriptingArrayPtr lods)
 
 #define LOD_GROUP_CALL(name, function)                                                                                 \
     {                                                                                                                  \
-        "DazazEngine.LODGroup::" name, reinterpret_cast<const void*>(&function)                                        \
+        "DazazEngine.LODGroup::" name, &function                                                                       \
     }
 const ScriptingInternalCall kLODGroupCalls[] = {
     LOD_GROUP_CALL("INTERNAL_get_localReferencePoint", GetLocalReferencePoint),

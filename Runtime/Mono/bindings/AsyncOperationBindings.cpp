@@ -2,7 +2,7 @@
 // activation of any engine operation a script holds, and the release of the
 // script's reference on it.
 
-#include "Runtime/Mono/AsyncOperationBindings.h"
+#include "Runtime/Mono/bindings/AsyncOperationBindings.h"
 
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -67,7 +67,7 @@ void SetAllowSceneActivation(ScriptingObjectPtr self, bool allow)
 
 #define ASYNC_OPERATION_CALL(name, function)                                                                           \
     {                                                                                                                  \
-        "DazazEngine.AsyncOperation::" name, reinterpret_cast<const void*>(&function)                                  \
+        "DazazEngine.AsyncOperation::" name, &function                                                                 \
     }
 const ScriptingInternalCall kAsyncOperationCalls[] = {
     ASYNC_OPERATION_CALL("InternalDestroy", InternalDestroy),

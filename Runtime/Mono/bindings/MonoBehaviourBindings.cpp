@@ -1,4 +1,4 @@
-#include "Runtime/Mono/MonoBehaviourBindings.h"
+#include "Runtime/Mono/bindings/MonoBehaviourBindings.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -132,7 +132,7 @@ namespace
 {
 #define MONO_BEHAVIOUR_ENTRY(name, function)                                                                           \
     {                                                                                                                  \
-        "DazazEngine.MonoBehaviour::" name, reinterpret_cast<const void*>(&function)                                   \
+        "DazazEngine.MonoBehaviour::" name, &function                                                                  \
     }
 const ScriptingInternalCall kMonoBehaviourCalls[] = {
     MONO_BEHAVIOUR_ENTRY("Internal_CancelInvokeAll", CancelInvokeAll),
@@ -154,8 +154,7 @@ const ScriptingInternalCall kMonoBehaviourCalls[] = {
 const InternalCallGroup kMonoBehaviourGroup("DazazEngine.MonoBehaviour", kMonoBehaviourCalls);
 
 const ScriptingInternalCall kPlayableHandleCalls[] = {
-    {"DazazEngine.Experimental.Director.PlayableHandle::INTERNAL_CALL_IsValidInternal",
-     reinterpret_cast<const void*>(&IsPlayableHandleValid)},
+    {"DazazEngine.Experimental.Director.PlayableHandle::INTERNAL_CALL_IsValidInternal", &IsPlayableHandleValid},
 };
 const InternalCallGroup kPlayableHandleGroup("DazazEngine.Experimental.Director.PlayableHandle", kPlayableHandleCalls);
 } // namespace

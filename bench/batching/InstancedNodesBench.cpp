@@ -11,10 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "Runtime/Batching/InstancedNodes.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxShellServices.h"
-#include "Runtime/GfxDevice/GpuInstancing.h"
+#include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Shaders/FastPropertyName.h"

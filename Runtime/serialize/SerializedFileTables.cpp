@@ -1,4 +1,4 @@
-#include "Runtime/SerializedFile/SerializedFileTables.h"
+#include "Runtime/serialize/SerializedFileTables.h"
 
 #include <algorithm>
 #include <cstring>

@@ -269,7 +269,7 @@ void SetThreadPriority(ScriptingObjectPtr self, int priority)
 
 #define WWW_CALL(name, function)                                                                                       \
     {                                                                                                                  \
-        "DazazEngine.WWW::" name, reinterpret_cast<const void*>(&function)                                             \
+        "DazazEngine.WWW::" name, &function                                                                            \
     }
 const ScriptingInternalCall kWWWCalls[] = {
     WWW_CALL("InitWWW", InitWWW),

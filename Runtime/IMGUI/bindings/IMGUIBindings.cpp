@@ -1,7 +1,7 @@
 // The native side of the managed GUI's static state, skin, matrix, tooltip
 // and named-control calls, over the GUI state of the current display.
 
-#include "Runtime/IMGUI/IMGUIBindings.h"
+#include "Runtime/IMGUI/bindings/IMGUIBindings.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -108,7 +108,7 @@ void SetKeyboardControl(int id)
 #define IMGUI_BINDING(name, function)                                                                                  \
     ScriptingInternalCall                                                                                              \
     {                                                                                                                  \
-        name, reinterpret_cast<const void*>(&function)                                                                 \
+        name, &function                                                                                                \
     }
 const ScriptingInternalCall kGUIUtilityCalls[] = {
     IMGUI_BINDING("DazazEngine.GUIUtility::Internal_GetGUIDepth", GetGUIDepth),

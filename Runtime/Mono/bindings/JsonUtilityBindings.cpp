@@ -77,9 +77,9 @@ void FromJsonOverwrite(ScriptingStringPtr json, ScriptingObjectPtr object)
 }
 
 const ScriptingInternalCall kJsonUtilityCalls[] = {
-    {"DazazEngine.JsonUtility::ToJson", reinterpret_cast<const void*>(&ToJson)},
-    {"DazazEngine.JsonUtility::FromJson", reinterpret_cast<const void*>(&FromJson)},
-    {"DazazEngine.JsonUtility::FromJsonOverwrite", reinterpret_cast<const void*>(&FromJsonOverwrite)},
+    {"DazazEngine.JsonUtility::ToJson", &ToJson},
+    {"DazazEngine.JsonUtility::FromJson", &FromJson},
+    {"DazazEngine.JsonUtility::FromJsonOverwrite", &FromJsonOverwrite},
 };
 const InternalCallGroup kJsonUtilityGroup("DazazEngine.JsonUtility", kJsonUtilityCalls);
 } // namespace JsonUtilityBindingsDetail

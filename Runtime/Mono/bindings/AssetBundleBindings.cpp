@@ -8,8 +8,8 @@
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/AssetBundleManifest.h"
-#include "Runtime/Mono/AsyncOperationBindings.h"
 #include "Runtime/Mono/ScriptingObjectQueries.h"
+#include "Runtime/Mono/bindings/AsyncOperationBindings.h"
 #include "Runtime/SceneManager/PreloadManager.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/core/strings/StringUtility.h"
@@ -246,7 +246,7 @@ ScriptingArrayPtr GetAllDependencies(ScriptingObjectPtr self, ScriptingStringPtr
 
 #define BUNDLE_CALL(klass, name, function)                                                                             \
     {                                                                                                                  \
-        "DazazEngine." klass "::" name, reinterpret_cast<const void*>(&function)                                       \
+        "DazazEngine." klass "::" name, &function                                                                      \
     }
 const ScriptingInternalCall kAssetBundleCalls[] = {
     BUNDLE_CALL("AssetBundle", "LoadFromFileAsync", LoadFromFileAsync),
