@@ -8,20 +8,7 @@
 #include "Runtime/serialize/MemoryCacheWriter.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
-
-// A wall clock that only moves when a test moves it.
-struct ScriptedClock
-{
-    static inline double now = 0.0;
-    static double Read() { return now; }
-
-    ScriptedClock(double start = 0.0)
-    {
-        now = start;
-        SetStartupClock(&Read);
-    }
-    ~ScriptedClock() { SetStartupClock(nullptr); }
-};
+#include "tests/support/ScriptedClock.h"
 
 inline std::vector<UInt8> WriteObject(Object& object, SInt32 flags = 0)
 {

@@ -1,0 +1,317 @@
+#include "plugins/Tweening/TweenBase.h"
+
+#include <limits>
+
+#include "platform/ro2ded/ClassBuilder.h"
+
+namespace Tweening
+{
+void TweenBase::ResetStateImpl()
+{
+    speedFactor = 1.0f;
+    playsBackward = false;
+    tag = nullptr;
+    targetObject = nullptr;
+    ignoresTimeScale = false;
+    startHandler = nullptr;
+    playHandler = nullptr;
+    pauseHandler = nullptr;
+    rewindHandler = nullptr;
+    updateHandler = nullptr;
+    loopCompleteHandler = nullptr;
+    completeHandler = nullptr;
+    killHandler = nullptr;
+    waypointHandler = nullptr;
+    fromMode = false;
+    blendable = false;
+    durationIsSpeed = false;
+    loopDuration = 0.0f;
+    loopCount = 1;
+    startDelay = 0.0f;
+    relative = false;
+    easeFunction = nullptr;
+    inSequence = false;
+    parentSequence = nullptr;
+    startupSpecial = StartupSpecial::None;
+    settingsLocked = false;
+    initialized = false;
+    hasPlayed = false;
+    loopPosition = 0.0f;
+    totalDuration = 0.0f;
+    loopsDone = 0;
+    playing = false;
+    completed = false;
+    delayElapsed = 0.0f;
+    delayDone = true;
+    waypointIndex = -1;
+}
+
+bool TweenBase::MoveTo(TweenBase* t, float position, int32_t loops, GotoMode mode)
+{
+    if (!t->initialized && !t->Initialize())
+        return true;
+    if (mode == GotoMode::Tick && !t->hasPlayed)
+    {
+        t->hasPlayed = true;
+        if (t->startHandler != nullptr)
+        {
+            InvokeHandler(t->startHandler);
+            if (!t->alive)
+                return true;
+        }
+        if (t->playHandler != nullptr)
+        {
+            InvokeHandler(t->playHandler);
+            if (!t->alive)
+                return true;
+        }
+    }
+
+    const float previousPosition = t->loopPosition;
+    const int32_t previousLoops = t->loopsDone;
+    const bool wasCompleted = t->completed;
+    const bool wasRewound = previousPosition <= 0.0f && previousLoops <= 0;
+    t->loopsDone = loops;
+    if (t->loopCount != -1)
+        t->completed = loops == t->loopCount;
+
+    int32_t completedSteps = 0;
+    if (mode == GotoMode::Tick)
+    {
+        if (!t->playsBackward)
+            completedSteps = loops > previousLoops ? loops - previousLoops : 0;
+        else
+        {
+            if (previousLoops > loops)
+                completedSteps = previousLoops - loops;
+            else
+                completedSteps = (position <= 0.0f && !wasRewound) ? 1 : 0;
+            if (wasCompleted)
+                completedSteps -= 1;
+        }
+    }
+    else if (t->kind == TweenKind::Sequence)
+        completedSteps = previousLoops > loops ? previousLoops - loops : loops - previousLoops;
+
+    if (position > t->loopDuration)
+        position = t->loopDuration;
+    else if (position <= 0.0f)
+        position = (t->loopsDone > 0 || t->completed) ? t->loopDuration : 0.0f;
+    t->loopPosition = position;
+
+    const bool wasPlaying = t->playing;
+    if (wasPlaying)
+    {
+        if (!t->playsBackward)
+            t->playing = !t->completed;
+        else
+            t->playing = !(t->loopsDone == 0 && t->loopPosition <= 0.0f);
+    }
+
+    bool inverse = false;
+    if (t->loopMode == LoopMode::PingPong)
+    {
+        const bool odd = t->loopsDone % 2 != 0;
+        inverse = t->loopPosition < t->loopDuration ? odd : !odd;
+    }
+
+    StepNotice notice = StepNotice::None;
+    if (!wasRewound && ((t->loopMode == LoopMode::FromStart && t->loopsDone != previousLoops) ||
+                        (t->loopPosition <= 0.0f && t->loopsDone <= 0)))
+        notice = StepNotice::LoopRestart;
+
+    if (t->ApplyPosition(previousPosition, previousLoops, completedSteps, inverse, mode, notice))
+        return true;
+
+    if (mode != GotoMode::Silent && t->updateHandler != nullptr)
+        InvokeHandler(t->updateHandler);
+    if (t->loopPosition <= 0.0f && t->loopsDone <= 0 && !wasRewound && t->rewindHandler != nullptr)
+        InvokeHandler(t->rewindHandler);
+    if (mode == GotoMode::Tick)
+    {
+        // Read again before each call: a handler may clear it.
+        for (int32_t i = 0; i < completedSteps && t->loopCompleteHandler != nullptr; ++i)
+            InvokeHandler(t->loopCompleteHandler);
+    }
+    if (t->completed && !wasCompleted && t->completeHandler != nullptr)
+        InvokeHandler(t->completeHandler);
+    if (wasPlaying && !t->playing && (!t->completed || !t->killOnComplete) && t->pauseHandler != nullptr)
+        InvokeHandler(t->pauseHandler);
+    return t->killOnComplete && t->completed;
+}
+
+std::string TweenBase::HandlerFailureText(const ro2ded::ManagedException& failure, bool withStackTrace)
+{
+    System::Exception* exception = failure.GetException();
+    std::string text = "a tween handler raised an exception: ";
+    if (exception != nullptr)
+        text += ro2ded::ToUtf8(exception->get_Message());
+    if (withStackTrace)
+    {
+        const char* separator = "\n---\n";
+        text += separator;
+        if (exception != nullptr)
+            text += ro2ded::ToUtf8(exception->get_StackTrace());
+        text += separator;
+    }
+    return text;
+}
+
+bool TweenBase::InvokeHandler(TweenHandler* handler)
+{
+    if (!TweenFactory::safeMode)
+    {
+        handler->Invoke();
+        return true;
+    }
+    try
+    {
+        handler->Invoke();
+        return true;
+    }
+    catch (const ro2ded::ManagedException& failure)
+    {
+        TweenDebug::LogWarning(HandlerFailureText(failure, true));
+        return false;
+    }
+}
+
+float ValueTween::RunDelay(float elapsed)
+{
+    if (elapsed > startDelay)
+    {
+        delayElapsed = startDelay;
+        delayDone = true;
+        return elapsed - startDelay;
+    }
+    delayElapsed = elapsed;
+    return 0.0f;
+}
+
+TweenSequence::TweenSequence()
+{
+    childTweens = ro2ded::New<System::Collections::Generic::List<TweenBase*>>();
+    timelineItems = ro2ded::New<System::Collections::Generic::List<SequenceItem*>>();
+    kind = TweenKind::Sequence;
+    TweenSequenceResetState();
+}
+
+void TweenSequence::TweenSequenceResetState()
+{
+    ResetStateImpl();
+    childTweens->Clear();
+    timelineItems->Clear();
+    lastInsertTime = 0.0f;
+}
+
+bool TweenSequence::TweenSequenceInitialize()
+{
+    initialized = true;
+    totalDuration =
+        loopCount < 0 ? std::numeric_limits<float>::infinity() : loopDuration * static_cast<float>(loopCount);
+    return true;
+}
+
+void SequenceItem::DefineClass(ro2ded::ClassBuilder<SequenceItem>& c)
+{
+    c.Name(kAssembly, kNamespace, "SequenceItem")
+        .Field("kind", &SequenceItem::kind)
+        .Field("sequenceStart", &SequenceItem::sequenceStart)
+        .Field("sequenceEnd", &SequenceItem::sequenceEnd)
+        .Field("startHandler", &SequenceItem::startHandler);
+}
+
+void TweenBase::DefineClass(ro2ded::ClassBuilder<TweenBase>& c)
+{
+    typedef TweenBase T;
+    c.Name(kAssembly, kNamespace, "TweenBase")
+        .Parent<SequenceItem>()
+        .Abstract()
+        .Field("speedFactor", &T::speedFactor)
+        .Field("playsBackward", &T::playsBackward)
+        .Field("tag", &T::tag)
+        .Field("targetObject", &T::targetObject)
+        .Field("updateChannel", &T::updateChannel)
+        .Field("ignoresTimeScale", &T::ignoresTimeScale)
+        .Field("playHandler", &T::playHandler)
+        .Field("pauseHandler", &T::pauseHandler)
+        .Field("rewindHandler", &T::rewindHandler)
+        .Field("updateHandler", &T::updateHandler)
+        .Field("loopCompleteHandler", &T::loopCompleteHandler)
+        .Field("completeHandler", &T::completeHandler)
+        .Field("killHandler", &T::killHandler)
+        .Field("waypointHandler", &T::waypointHandler)
+        .Field("fromMode", &T::fromMode)
+        .Field("blendable", &T::blendable)
+        .Field("poolable", &T::poolable)
+        .Field("durationIsSpeed", &T::durationIsSpeed)
+        .Field("killOnComplete", &T::killOnComplete)
+        .Field("loopDuration", &T::loopDuration)
+        .Field("loopCount", &T::loopCount)
+        .Field("loopMode", &T::loopMode)
+        .Field("startDelay", &T::startDelay)
+        .Field("relative", &T::relative)
+        .Field("ease", &T::ease)
+        .Field("easeFunction", &T::easeFunction)
+        .Field("easeStrength", &T::easeStrength)
+        .Field("easeWavePeriod", &T::easeWavePeriod)
+        .Field("alive", &T::alive)
+        .Field("inSequence", &T::inSequence)
+        .Field("parentSequence", &T::parentSequence)
+        .Field("activeSlot", &T::activeSlot)
+        .Field("startupSpecial", &T::startupSpecial)
+        .Field("settingsLocked", &T::settingsLocked)
+        .Field("initialized", &T::initialized)
+        .Field("hasPlayed", &T::hasPlayed)
+        .Field("loopPosition", &T::loopPosition)
+        .Field("totalDuration", &T::totalDuration)
+        .Field("loopsDone", &T::loopsDone)
+        .Field("playing", &T::playing)
+        .Field("completed", &T::completed)
+        .Field("delayElapsed", &T::delayElapsed)
+        .Field("delayDone", &T::delayDone)
+        .Field("waypointIndex", &T::waypointIndex)
+        .Virtual("ResetState", ResetStateSlot, &T::ResetStateImpl)
+        .AbstractMethod("CheckTarget", CheckTargetSlot)
+        .Virtual("AdvanceDelay", AdvanceDelaySlot, &T::AdvanceDelayImpl)
+        .AbstractMethod("Initialize", InitializeSlot)
+        .AbstractMethod("ApplyPosition", ApplyPositionSlot)
+        .Method("MoveTo", &T::MoveTo)
+        .Method("InvokeHandler", &T::InvokeHandler);
+}
+
+void ValueTween::DefineClass(ro2ded::ClassBuilder<ValueTween>& c)
+{
+    c.Name(kAssembly, kNamespace, "ValueTween")
+        .Parent<TweenBase>()
+        .Abstract()
+        .Field("startValueFixed", &ValueTween::startValueFixed)
+        .Field("fromAllowed", &ValueTween::fromAllowed)
+        .Override(AdvanceDelaySlot, &ValueTween::RunDelay)
+        .AbstractMethod("ReplaceStartValue", ReplaceStartValueSlot)
+        .AbstractMethod("ReplaceEndValue", ReplaceEndValueSlot)
+        .AbstractMethod("ReplaceEndValue", ReplaceEndValueSnapSlot)
+        .AbstractMethod("ReplaceValues", ReplaceValuesSlot)
+        .AbstractMethod("ConvertToFrom", ConvertToFromSlot);
+}
+
+void TweenSequence::DefineClass(ro2ded::ClassBuilder<TweenSequence>& c)
+{
+    typedef TweenSequence S;
+    c.Name(kAssembly, kNamespace, "TweenSequence")
+        .Parent<TweenBase>()
+        .Sealed()
+        .Field("childTweens", &S::childTweens)
+        .Field("timelineItems", &S::timelineItems)
+        .Field("lastInsertTime", &S::lastInsertTime)
+        .Override(ResetStateSlot, &S::TweenSequenceResetState)
+        .Override(CheckTargetSlot, &S::TweenSequenceCheckTarget)
+        .Override(InitializeSlot, &S::TweenSequenceInitialize)
+        .Override(ApplyPositionSlot, &S::TweenSequenceApplyPosition);
+}
+
+void SequenceCallbackItem::DefineClass(ro2ded::ClassBuilder<SequenceCallbackItem>& c)
+{
+    c.Name(kAssembly, kNamespace, "SequenceCallbackItem").Parent<SequenceItem>().Sealed();
+}
+} // namespace Tweening

@@ -1,0 +1,206 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/Object.h"
+#include "platform/ro2ded/System/String.h"
+#include "plugins/Tweening/TweenDebug.h"
+#include "plugins/Tweening/TweenFactory.h"
+#include "plugins/Tweening/TweenTypes.h"
+
+// The tween record tree: anything on a sequence timeline, the abstract tween
+// with its timing, easing, state and handlers, the value tween, the sequence
+// and the timeline callback.
+namespace Tweening
+{
+struct TweenSequence;
+template <typename TValue, typename TStore, typename TOptions> struct TypedTween;
+template <typename TValue, typename TStore, typename TOptions> struct TweenPlugin;
+
+struct SequenceItem : System::Object
+{
+    TweenKind kind = TweenKind::Value;
+    float sequenceStart = 0.0f;
+    float sequenceEnd = 0.0f;
+    TweenHandler* startHandler = nullptr;
+
+    static void DefineClass(ro2ded::ClassBuilder<SequenceItem>& c);
+};
+
+struct TweenBase : SequenceItem
+{
+    float speedFactor = 0.0f;
+    bool playsBackward = false;
+    System::Object* tag = nullptr;
+    System::Object* targetObject = nullptr;
+    UpdateChannel updateChannel = UpdateChannel::Frame;
+    bool ignoresTimeScale = false;
+    TweenHandler* playHandler = nullptr;
+    TweenHandler* pauseHandler = nullptr;
+    TweenHandler* rewindHandler = nullptr;
+    TweenHandler* updateHandler = nullptr;
+    TweenHandler* loopCompleteHandler = nullptr;
+    TweenHandler* completeHandler = nullptr;
+    TweenHandler* killHandler = nullptr;
+    TweenIndexHandler* waypointHandler = nullptr;
+    bool fromMode = false;
+    bool blendable = false;
+    bool poolable = false;
+    bool durationIsSpeed = false;
+    bool killOnComplete = false;
+    float loopDuration = 0.0f;
+    int32_t loopCount = 0;
+    LoopMode loopMode = LoopMode::FromStart;
+    float startDelay = 0.0f;
+    bool relative = false;
+    EaseKind ease = EaseKind::Unspecified;
+    CustomEaseFunction* easeFunction = nullptr;
+    float easeStrength = 0.0f;
+    float easeWavePeriod = 0.0f;
+    TypeIdentity valueTypeId = nullptr;
+    TypeIdentity storeTypeId = nullptr;
+    TypeIdentity optionsTypeId = nullptr;
+    bool alive = false;
+    bool inSequence = false;
+    TweenSequence* parentSequence = nullptr;
+    int32_t activeSlot = -1;
+    StartupSpecial startupSpecial = StartupSpecial::None;
+    bool settingsLocked = false;
+    bool initialized = false;
+    bool hasPlayed = false;
+    float loopPosition = 0.0f;
+    float totalDuration = 0.0f;
+    int32_t loopsDone = 0;
+    bool playing = false;
+    bool completed = false;
+    float delayElapsed = 0.0f;
+    bool delayDone = true;
+    int32_t waypointIndex = -1;
+
+    // Virtual operations, in slot order.
+    static inline ro2ded::VirtualSlot<void()> ResetStateSlot;
+    static inline ro2ded::VirtualSlot<bool()> CheckTargetSlot;
+    static inline ro2ded::VirtualSlot<float(float)> AdvanceDelaySlot;
+    static inline ro2ded::VirtualSlot<bool()> InitializeSlot;
+    static inline ro2ded::VirtualSlot<bool(float, int32_t, int32_t, bool, GotoMode, StepNotice)> ApplyPositionSlot;
+
+    void ResetState() { ResetStateSlot(this); }
+    bool CheckTarget() { return CheckTargetSlot(this); }
+    float AdvanceDelay(float elapsedDelay) { return AdvanceDelaySlot(this, elapsedDelay); }
+    bool Initialize() { return InitializeSlot(this); }
+    bool ApplyPosition(float previousPosition, int32_t previousLoops, int32_t completedSteps, bool inversePosition,
+                       GotoMode mode, StepNotice notice)
+    {
+        return ApplyPositionSlot(this, previousPosition, previousLoops, completedSteps, inversePosition, mode, notice);
+    }
+
+    void ResetStateImpl();
+    // Sequences wait for nothing themselves.
+    float AdvanceDelayImpl(float) { return 0.0f; }
+
+    // Places the tween at (position, loops done), fires its handlers in their
+    // fixed order and tells whether the caller must kill it.
+    static bool MoveTo(TweenBase* tween, float position, int32_t loops, GotoMode mode);
+    // False when safe mode caught an exception of the handler.
+    static bool InvokeHandler(TweenHandler* handler);
+    template <typename T> static bool InvokeValueHandler(TweenValueHandler<T>* handler, T value);
+    // Lead-in and message of a caught handler exception.
+    static std::string HandlerFailureText(const ro2ded::ManagedException& failure, bool withStackTrace);
+
+    static void DefineClass(ro2ded::ClassBuilder<TweenBase>& c);
+};
+
+struct ValueTween : TweenBase
+{
+    bool startValueFixed = false;
+    bool fromAllowed = true;
+
+    static inline ro2ded::VirtualSlot<ValueTween*(System::Object*, float)> ReplaceStartValueSlot;
+    static inline ro2ded::VirtualSlot<ValueTween*(System::Object*, float, bool)> ReplaceEndValueSlot;
+    static inline ro2ded::VirtualSlot<ValueTween*(System::Object*, bool)> ReplaceEndValueSnapSlot;
+    static inline ro2ded::VirtualSlot<ValueTween*(System::Object*, System::Object*, float)> ReplaceValuesSlot;
+    static inline ro2ded::VirtualSlot<ValueTween*(bool)> ConvertToFromSlot;
+
+    ValueTween* ReplaceStartValue(System::Object* value, float newDuration = -1.0f)
+    {
+        return ReplaceStartValueSlot(this, value, newDuration);
+    }
+    ValueTween* ReplaceEndValue(System::Object* value, float newDuration = -1.0f, bool snapBegin = false)
+    {
+        return ReplaceEndValueSlot(this, value, newDuration, snapBegin);
+    }
+    ValueTween* ReplaceEndValue(System::Object* value, bool snapBegin)
+    {
+        return ReplaceEndValueSnapSlot(this, value, snapBegin);
+    }
+    ValueTween* ReplaceValues(System::Object* begin, System::Object* end, float newDuration = -1.0f)
+    {
+        return ReplaceValuesSlot(this, begin, end, newDuration);
+    }
+    ValueTween* ConvertToFrom(bool isRelative) { return ConvertToFromSlot(this, isRelative); }
+
+    // The value tween's delay step: the excess once the delay is over, else 0.
+    float RunDelay(float elapsed);
+
+    // Generic steps of typed tweens (defined with TypedTween).
+    template <typename V, typename S, typename O>
+    static bool Setup(TypedTween<V, S, O>* tween, ValueReader<V>* reader, ValueWriter<V>* writer, S finalValue,
+                      float duration, TweenPlugin<V, S, O>* plugin);
+    template <typename V, typename S, typename O> static bool RunStartup(TypedTween<V, S, O>* tween);
+    template <typename V, typename S, typename O> static bool RunSpecialStartup(TypedTween<V, S, O>* tween);
+    template <typename V, typename S, typename O> static void ApplySpeedBasedDuration(TypedTween<V, S, O>* tween);
+
+    static void DefineClass(ro2ded::ClassBuilder<ValueTween>& c);
+};
+
+struct TweenSequence : TweenBase
+{
+    System::Collections::Generic::List<TweenBase*>* childTweens = nullptr;
+    System::Collections::Generic::List<SequenceItem*>* timelineItems = nullptr;
+    float lastInsertTime = 0.0f;
+
+    TweenSequence();
+    void TweenSequenceResetState();
+    bool TweenSequenceInitialize();
+    bool TweenSequenceCheckTarget() { return true; }
+    // The timeline is driven by the sequence operations; here nothing moves.
+    bool TweenSequenceApplyPosition(float, int32_t, int32_t, bool, GotoMode, StepNotice) { return false; }
+
+    static void DefineClass(ro2ded::ClassBuilder<TweenSequence>& c);
+};
+
+struct SequenceCallbackItem : SequenceItem
+{
+    SequenceCallbackItem(float time, TweenHandler* handler)
+    {
+        kind = TweenKind::Callback;
+        sequenceStart = time;
+        startHandler = handler;
+    }
+    static void DefineClass(ro2ded::ClassBuilder<SequenceCallbackItem>& c);
+};
+
+template <typename T> bool TweenBase::InvokeValueHandler(TweenValueHandler<T>* handler, T value)
+{
+    if (!TweenFactory::safeMode)
+    {
+        handler->Invoke(value);
+        return true;
+    }
+    try
+    {
+        handler->Invoke(value);
+        return true;
+    }
+    catch (const ro2ded::ManagedException& failure)
+    {
+        TweenDebug::LogWarning(HandlerFailureText(failure, false));
+        return false;
+    }
+}
+} // namespace Tweening

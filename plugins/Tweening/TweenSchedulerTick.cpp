@@ -1,0 +1,444 @@
+#include <cmath>
+#include <limits>
+
+#include "platform/ro2ded/ClassBuilder.h"
+#include "plugins/Tweening/TweenScheduler.h"
+
+// The per-frame advance and the control steps of the scheduler.
+namespace Tweening
+{
+void TweenScheduler::Tick(UpdateChannel channel, float delta, float unscaledDelta)
+{
+    EnsureTables();
+    if (needsCompaction)
+        Compact();
+    inTick = true;
+    const int32_t count = highestActiveSlot + 1;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        // A handler may grow the table; read it again for every slot.
+        if (i >= activeSlots->get_Length())
+            break;
+        TweenBase* t = activeSlots->Data()[i];
+        if (t == nullptr || t->updateChannel != channel)
+            continue;
+        if (!t->alive)
+        {
+            QueueKill(t);
+            continue;
+        }
+        if (!t->playing)
+            continue;
+        t->settingsLocked = true;
+        float d = (t->ignoresTimeScale ? unscaledDelta : delta) * t->speedFactor;
+        // A non-finite step would never leave the loop counting below.
+        if (!std::isfinite(d))
+            continue;
+        if (!t->delayDone)
+        {
+            d = t->AdvanceDelay(t->delayElapsed + d);
+            if (d <= -1.0f)
+            {
+                QueueKill(t);
+                continue;
+            }
+            if (d <= 0.0f)
+                continue;
+            if (t->hasPlayed && t->playHandler != nullptr)
+                TweenBase::InvokeHandler(t->playHandler);
+        }
+        if (!t->initialized && !t->Initialize())
+        {
+            QueueKill(t);
+            continue;
+        }
+        const float duration = t->loopDuration;
+        const float previous = t->loopPosition;
+        int32_t loops = t->loopsDone;
+        float position = 0.0f;
+        if (duration <= 0.0f)
+            loops = t->loopCount == -1 ? loops + 1 : t->loopCount;
+        else
+        {
+            if (!t->playsBackward)
+            {
+                position = previous + d;
+                while (position >= duration && (t->loopCount == -1 || loops < t->loopCount))
+                {
+                    position -= duration;
+                    ++loops;
+                }
+            }
+            else
+            {
+                position = previous - d;
+                if (loops >= 1)
+                {
+                    while (position < 0.0f && loops > 0)
+                    {
+                        position += duration;
+                        --loops;
+                    }
+                }
+            }
+            // The boundary the tween stood on was counted already.
+            if (previous >= duration)
+                --loops;
+            if (t->loopCount != -1 && loops >= t->loopCount)
+                position = duration;
+        }
+        if (TweenBase::MoveTo(t, position, loops, GotoMode::Tick))
+            QueueKill(t);
+    }
+    if (killList->get_Count() > 0)
+    {
+        if (releaseAllInTick)
+        {
+            releaseAllInTick = false;
+            killList->Clear();
+        }
+        else
+        {
+            ReleaseList(killList, false);
+            DeactivateKillListBackwards();
+        }
+    }
+    releaseAllInTick = false;
+    inTick = false;
+}
+
+bool TweenScheduler::Finish(TweenBase* t, bool updateActiveTable, GotoMode mode)
+{
+    if (t->loopCount == -1 || t->completed)
+        return false;
+    TweenBase::MoveTo(t, t->loopDuration, t->loopCount, mode);
+    t->playing = false;
+    if (t->killOnComplete)
+    {
+        if (inTick)
+            t->alive = false;
+        else
+            Release(t, updateActiveTable);
+    }
+    return true;
+}
+
+bool TweenScheduler::Reverse(TweenBase* t)
+{
+    t->playsBackward = !t->playsBackward;
+    return true;
+}
+
+bool TweenScheduler::Seek(TweenBase* t, float time, bool andPlay, GotoMode mode)
+{
+    const bool wasPlaying = t->playing;
+    t->playing = andPlay;
+    t->delayDone = true;
+    t->delayElapsed = t->startDelay;
+    const float duration = t->loopDuration;
+    int32_t loops = 0;
+    float position = 0.0f;
+    if (!(duration > 0.0f))
+    {
+        // A tween without length only has its end; an infinite one stays where it is.
+        loops = t->loopCount != -1 ? t->loopCount : t->loopsDone;
+        position = duration;
+    }
+    else
+    {
+        const double whole = std::floor(static_cast<double>(time) / static_cast<double>(duration));
+        if (std::isnan(whole))
+            loops = 0;
+        else if (whole >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+            loops = std::numeric_limits<int32_t>::max();
+        else if (whole <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+            loops = std::numeric_limits<int32_t>::min();
+        else
+            loops = static_cast<int32_t>(whole);
+        position = std::isfinite(time) ? std::fmod(time, duration) : 0.0f;
+        if (t->loopCount != -1 && loops >= t->loopCount)
+        {
+            loops = t->loopCount;
+            position = duration;
+        }
+        else if (position >= duration)
+            position = 0.0f;
+    }
+    const bool kill = TweenBase::MoveTo(t, position, loops, mode);
+    if (!andPlay && wasPlaying && !kill && t->pauseHandler != nullptr)
+        TweenBase::InvokeHandler(t->pauseHandler);
+    return kill;
+}
+
+bool TweenScheduler::Pause(TweenBase* t)
+{
+    if (!t->playing)
+        return false;
+    t->playing = false;
+    if (t->pauseHandler != nullptr)
+        TweenBase::InvokeHandler(t->pauseHandler);
+    return true;
+}
+
+bool TweenScheduler::Play(TweenBase* t)
+{
+    if (t->playing || (!t->playsBackward && t->completed) ||
+        (t->playsBackward && t->loopsDone <= 0 && t->loopPosition <= 0.0f))
+        return false;
+    t->playing = true;
+    if (t->hasPlayed && t->delayDone && t->playHandler != nullptr)
+        TweenBase::InvokeHandler(t->playHandler);
+    return true;
+}
+
+bool TweenScheduler::RunBackward(TweenBase* t)
+{
+    if (!t->playsBackward)
+    {
+        t->playsBackward = true;
+        Play(t);
+        return true;
+    }
+    return Play(t);
+}
+
+bool TweenScheduler::RunForward(TweenBase* t)
+{
+    if (t->playsBackward)
+    {
+        t->playsBackward = false;
+        Play(t);
+        return true;
+    }
+    return Play(t);
+}
+
+bool TweenScheduler::GoToStart(TweenBase* t, bool includeDelay)
+{
+    const bool wasPlaying = t->playing;
+    t->playing = false;
+    bool result = false;
+    if (t->startDelay > 0.0f)
+    {
+        if (includeDelay)
+        {
+            result = t->delayElapsed > 0.0f;
+            t->delayElapsed = 0.0f;
+            t->delayDone = false;
+        }
+        else
+        {
+            result = t->delayElapsed < t->startDelay;
+            t->delayElapsed = t->startDelay;
+            t->delayDone = true;
+        }
+    }
+    if (t->loopPosition > 0.0f || t->loopsDone > 0 || !t->initialized)
+    {
+        const bool kill = TweenBase::MoveTo(t, 0.0f, 0, GotoMode::Jump);
+        if (wasPlaying && !kill && t->pauseHandler != nullptr)
+            TweenBase::InvokeHandler(t->pauseHandler);
+        return true;
+    }
+    return result;
+}
+
+bool TweenScheduler::Replay(TweenBase* t, bool includeDelay)
+{
+    const bool wasPlaying = t->playing;
+    t->playsBackward = false;
+    GoToStart(t, includeDelay);
+    t->playing = true;
+    if (!wasPlaying && t->hasPlayed && t->delayDone && t->playHandler != nullptr)
+        TweenBase::InvokeHandler(t->playHandler);
+    return true;
+}
+
+bool TweenScheduler::ReturnToStart(TweenBase* t)
+{
+    bool result = false;
+    if (t->startDelay > 0.0f)
+    {
+        result = t->delayElapsed < t->startDelay;
+        t->delayElapsed = t->startDelay;
+        t->delayDone = true;
+    }
+    if (t->loopPosition > 0.0f || t->loopsDone > 0 || !t->initialized)
+    {
+        if (t->loopMode != LoopMode::Cumulative)
+        {
+            // Into the first loop at the point the tween visibly shows.
+            float fraction = t->loopDuration > 0.0f ? t->loopPosition / t->loopDuration : 1.0f;
+            if (t->loopMode == LoopMode::PingPong)
+            {
+                const bool odd = t->loopsDone % 2 != 0;
+                if (t->loopPosition < t->loopDuration ? odd : !odd)
+                    fraction = 1.0f - fraction;
+            }
+            Seek(t, fraction * t->loopDuration);
+        }
+        RunBackward(t);
+        return true;
+    }
+    t->playing = false;
+    return result;
+}
+
+bool TweenScheduler::PauseOrResume(TweenBase* t)
+{
+    return t->playing ? Pause(t) : Play(t);
+}
+
+void TweenScheduler::InitializeNow(TweenBase* t, bool nested)
+{
+    if (t->initialized)
+        return;
+    if (!t->Initialize() && !nested)
+    {
+        if (inTick)
+            t->alive = false;
+        else
+            Deactivate(t);
+    }
+}
+
+namespace
+{
+bool FilterEquals(System::Object* given, System::Object* field)
+{
+    return ro2ded::NullCheck(given)->Equals(field);
+}
+
+bool PassesFilter(TweenBase* t, TweenFilter filter, System::Object* tag, System::Object* second,
+                  System::ArrayOf<System::Object*>* objects)
+{
+    switch (filter)
+    {
+    case TweenFilter::All:
+        return true;
+    case TweenFilter::TagOrTarget:
+        return FilterEquals(tag, t->tag) || FilterEquals(tag, t->targetObject);
+    case TweenFilter::TagAndTarget:
+        return FilterEquals(tag, t->tag) && second != nullptr && second->Equals(t->targetObject);
+    case TweenFilter::AllExceptTagsOrTargets:
+    {
+        const int32_t length = objects != nullptr ? objects->get_Length() : 0;
+        for (int32_t i = 0; i < length; ++i)
+        {
+            System::Object* o = objects->Data()[i];
+            if (o != nullptr && (o->Equals(t->tag) || o->Equals(t->targetObject)))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+} // namespace
+
+int32_t TweenScheduler::ApplyOperation(TweenOperation operation, TweenFilter filter, System::Object* tag, bool flag,
+                                       float number, System::Object* second, System::ArrayOf<System::Object*>* objects)
+{
+    EnsureTables();
+    int32_t count = 0;
+    bool anyRemoved = false;
+    if (static_cast<int32_t>(filter) < 0 || static_cast<int32_t>(filter) > 3)
+        return 0;
+    for (int32_t i = highestActiveSlot; i >= 0; --i)
+    {
+        if (i >= activeSlots->get_Length())
+            continue;
+        TweenBase* t = activeSlots->Data()[i];
+        if (t == nullptr || !t->alive || !PassesFilter(t, filter, tag, second, objects))
+            continue;
+        switch (operation)
+        {
+        case TweenOperation::Finish:
+        {
+            const bool kills = t->killOnComplete;
+            if (Finish(t, false, number > 0.0f ? GotoMode::Tick : GotoMode::Jump))
+            {
+                count += flag ? (kills ? 1 : 0) : 1;
+                if (kills)
+                {
+                    if (inTick)
+                        t->alive = false;
+                    else
+                    {
+                        killList->Add(t);
+                        anyRemoved = true;
+                    }
+                }
+            }
+            break;
+        }
+        case TweenOperation::Kill:
+            ++count;
+            if (inTick)
+                t->alive = false;
+            else
+            {
+                Release(t, false);
+                killList->Add(t);
+                anyRemoved = true;
+            }
+            break;
+        case TweenOperation::Reverse:
+            t->playsBackward = !t->playsBackward;
+            ++count;
+            break;
+        case TweenOperation::Seek:
+            Seek(t, number, flag, GotoMode::Jump);
+            ++count;
+            break;
+        case TweenOperation::Pause:
+            count += Pause(t) ? 1 : 0;
+            break;
+        case TweenOperation::Play:
+            count += Play(t) ? 1 : 0;
+            break;
+        case TweenOperation::RunForward:
+            count += RunForward(t) ? 1 : 0;
+            break;
+        case TweenOperation::RunBackward:
+            count += RunBackward(t) ? 1 : 0;
+            break;
+        case TweenOperation::ReturnToStart:
+            count += ReturnToStart(t) ? 1 : 0;
+            break;
+        case TweenOperation::PauseOrResume:
+            count += PauseOrResume(t) ? 1 : 0;
+            break;
+        case TweenOperation::GoToStart:
+            count += GoToStart(t, flag) ? 1 : 0;
+            break;
+        case TweenOperation::Replay:
+            Replay(t, flag);
+            ++count;
+            break;
+        case TweenOperation::CountRunning:
+            if (!(t->completed && t->killOnComplete))
+                ++count;
+            break;
+        }
+    }
+    if (anyRemoved)
+        DeactivateKillListBackwards();
+    return count;
+}
+
+void TweenScheduler::DefineClass(ro2ded::ClassBuilder<TweenScheduler>& c)
+{
+    c.Name(kAssembly, kNamespace, "TweenScheduler")
+        .StaticField("activeCount", &activeCount)
+        .StaticField("anyActive", &anyActive)
+        .StaticField("anyActiveFrame", &anyActiveFrame)
+        .StaticField("anyActiveLate", &anyActiveLate)
+        .StaticField("anyActiveFixed", &anyActiveFixed)
+        .Method("Tick", &TweenScheduler::Tick)
+        .Method("ReleaseAll", &TweenScheduler::ReleaseAll)
+        .Method("Purge", &TweenScheduler::Purge)
+        .Method("ConfigureCapacity", &TweenScheduler::ConfigureCapacity);
+}
+} // namespace Tweening

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+#include "plugins/Tweening/EaseEvaluator.h"
+#include "plugins/Tweening/TweenScheduler.h"
+
+// Chained settings and control calls on one tween: each takes the tween
+// first and returns it; a call on a null, killed or locked tween does nothing.
+namespace Tweening
+{
+struct TweenSetup : System::Object
+{
+    static ValueTween* DisallowFrom(ValueTween* t)
+    {
+        ro2ded::NullCheck(t)->fromAllowed = false;
+        return t;
+    }
+    template <typename T> static T* SetStartupSpecial(T* t, StartupSpecial special)
+    {
+        ro2ded::NullCheck(t)->startupSpecial = special;
+        return t;
+    }
+    template <typename T> static T* SetLoopCompleteHandler(T* t, TweenHandler* handler)
+    {
+        if (t != nullptr && t->alive)
+            t->loopCompleteHandler = handler;
+        return t;
+    }
+    template <typename T> static T* SetUpdateHandler(T* t, TweenHandler* handler)
+    {
+        if (t != nullptr && t->alive)
+            t->updateHandler = handler;
+        return t;
+    }
+    template <typename T> static T* SetKillOnComplete(T* t, bool kill)
+    {
+        if (t != nullptr && t->alive && !t->settingsLocked)
+            t->killOnComplete = kill;
+        return t;
+    }
+    template <typename T> static T* SetUpdateChannel(T* t, UpdateChannel channel, bool ignoresTimeScale)
+    {
+        if (t != nullptr && t->alive)
+            TweenScheduler::SetUpdateChannel(t, channel, ignoresTimeScale);
+        return t;
+    }
+    template <typename T> static T* SetTarget(T* t, System::Object* target)
+    {
+        if (t != nullptr && t->alive)
+            t->targetObject = target;
+        return t;
+    }
+    template <typename T> static T* SetEase(T* t, EaseKind kind)
+    {
+        if (t == nullptr || !t->alive)
+            return t;
+        t->ease = kind;
+        if (EaseEvaluator::IsBlink(kind))
+            t->easeStrength = std::trunc(t->easeStrength);
+        t->easeFunction = nullptr;
+        return t;
+    }
+    template <typename T> static T* SetLoops(T* t, int32_t count, LoopMode mode)
+    {
+        if (t == nullptr || !t->alive || t->settingsLocked)
+            return t;
+        const int32_t given = count;
+        if (count < -1)
+            count = -1;
+        else if (count == 0)
+            count = 1;
+        t->loopCount = count;
+        t->loopMode = mode;
+        if (t->kind == TweenKind::Value)
+            t->totalDuration =
+                given < 0 ? std::numeric_limits<float>::infinity() : t->loopDuration * static_cast<float>(count);
+        return t;
+    }
+    template <typename T> static T* SetRelative(T* t)
+    {
+        if (t != nullptr && t->alive && !t->settingsLocked && !t->fromMode && !t->blendable)
+            t->relative = true;
+        return t;
+    }
+    template <typename T> static T* SetBlendable(T* t)
+    {
+        ro2ded::NullCheck(t)->blendable = true;
+        return t;
+    }
+    // Sequences take their delay as a gap on the timeline, which the sequence
+    // operations add; here only value tweens are delayed.
+    template <typename T> static T* SetDelay(T* t, float delay)
+    {
+        if (t == nullptr || !t->alive || t->settingsLocked || t->kind == TweenKind::Sequence)
+            return t;
+        t->startDelay = delay;
+        t->delayDone = delay <= 0.0f;
+        return t;
+    }
+    template <typename T> static T* MakeFrom(T* t, bool isRelative = false)
+    {
+        if (t == nullptr || !t->alive || t->settingsLocked || !t->fromAllowed)
+            return t;
+        t->fromMode = true;
+        t->ConvertToFrom(isRelative && !t->blendable);
+        return t;
+    }
+
+    static void DefineClass(ro2ded::ClassBuilder<TweenSetup>& c);
+};
+
+struct TweenControl : System::Object
+{
+    template <typename T> static T* Pause(T* t) { return Control(t, &TweenScheduler::Pause); }
+    template <typename T> static T* Play(T* t) { return Control(t, &TweenScheduler::Play); }
+
+    static void DefineClass(ro2ded::ClassBuilder<TweenControl>& c);
+
+private:
+    template <typename T> static T* Control(T* t, bool (*step)(TweenBase*))
+    {
+        if (t == nullptr)
+        {
+            if (TweenDebug::verbosity > 1)
+                TweenDebug::WarnNull();
+        }
+        else if (!t->alive)
+        {
+            if (TweenDebug::verbosity > 1)
+                TweenDebug::WarnInactive();
+        }
+        else if (t->inSequence)
+        {
+            if (TweenDebug::verbosity > 1)
+                TweenDebug::WarnNested();
+        }
+        else
+            step(t);
+        return t;
+    }
+};
+} // namespace Tweening

@@ -1,0 +1,186 @@
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/Tweening/ColorPair.h"
+#include "plugins/Tweening/EaseEvaluator.h"
+#include "plugins/Tweening/TweenBase.h"
+#include "plugins/Tweening/TweenDebug.h"
+#include "plugins/Tweening/TweenDriver.h"
+#include "plugins/Tweening/TweenFactory.h"
+#include "plugins/Tweening/TweenMath.h"
+#include "plugins/Tweening/TweenScheduler.h"
+#include "plugins/Tweening/TweenSettingsAsset.h"
+#include "plugins/Tweening/TweenSetup.h"
+
+namespace Tweening
+{
+void DefineClass(ro2ded::ClassBuilder<TweenKind>& c)
+{
+    c.Name(kAssembly, kNamespace, "TweenKind")
+        .Value("Value", TweenKind::Value)
+        .Value("Sequence", TweenKind::Sequence)
+        .Value("Callback", TweenKind::Callback);
+}
+
+void DefineClass(ro2ded::ClassBuilder<UpdateChannel>& c)
+{
+    c.Name(kAssembly, kNamespace, "UpdateChannel")
+        .Value("Frame", UpdateChannel::Frame)
+        .Value("Late", UpdateChannel::Late)
+        .Value("Fixed", UpdateChannel::Fixed);
+}
+
+void DefineClass(ro2ded::ClassBuilder<LoopMode>& c)
+{
+    c.Name(kAssembly, kNamespace, "LoopMode")
+        .Value("FromStart", LoopMode::FromStart)
+        .Value("PingPong", LoopMode::PingPong)
+        .Value("Cumulative", LoopMode::Cumulative);
+}
+
+void DefineClass(ro2ded::ClassBuilder<EaseKind>& c)
+{
+    static const char* const kNames[] = {
+        "Unspecified", "Linear",       "InSine",     "OutSine",     "InOutSine",    "InQuad",    "OutQuad",
+        "InOutQuad",   "InCubic",      "OutCubic",   "InOutCubic",  "InQuart",      "OutQuart",  "InOutQuart",
+        "InQuint",     "OutQuint",     "InOutQuint", "InExpo",      "OutExpo",      "InOutExpo", "InCirc",
+        "OutCirc",     "InOutCirc",    "InElastic",  "OutElastic",  "InOutElastic", "InBack",    "OutBack",
+        "InOutBack",   "InBounce",     "OutBounce",  "InOutBounce", "Blink",        "InBlink",   "OutBlink",
+        "InOutBlink",  "ZeroDuration", "Custom"};
+    c.Name(kAssembly, kNamespace, "EaseKind");
+    for (int32_t i = 0; i < static_cast<int32_t>(sizeof(kNames) / sizeof(kNames[0])); ++i)
+        c.Value(kNames[i], static_cast<EaseKind>(i));
+}
+
+void DefineClass(ro2ded::ClassBuilder<AutoPlayMode>& c)
+{
+    c.Name(kAssembly, kNamespace, "AutoPlayMode")
+        .Value("None", AutoPlayMode::None)
+        .Value("Sequences", AutoPlayMode::Sequences)
+        .Value("ValueTweens", AutoPlayMode::ValueTweens)
+        .Value("All", AutoPlayMode::All);
+}
+
+void DefineClass(ro2ded::ClassBuilder<GotoMode>& c)
+{
+    c.Name(kAssembly, kNamespace, "GotoMode")
+        .Value("Tick", GotoMode::Tick)
+        .Value("Jump", GotoMode::Jump)
+        .Value("Silent", GotoMode::Silent);
+}
+
+void DefineClass(ro2ded::ClassBuilder<StepNotice>& c)
+{
+    c.Name(kAssembly, kNamespace, "StepNotice")
+        .Value("None", StepNotice::None)
+        .Value("LoopRestart", StepNotice::LoopRestart);
+}
+
+void DefineClass(ro2ded::ClassBuilder<StartupSpecial>& c)
+{
+    c.Name(kAssembly, kNamespace, "StartupSpecial")
+        .Value("None", StartupSpecial::None)
+        .Value("LookAt", StartupSpecial::LookAt)
+        .Value("Shake", StartupSpecial::Shake)
+        .Value("Punch", StartupSpecial::Punch)
+        .Value("CameraShake", StartupSpecial::CameraShake);
+}
+
+void DefineClass(ro2ded::ClassBuilder<LogMode>& c)
+{
+    c.Name(kAssembly, kNamespace, "LogMode")
+        .Value("Standard", LogMode::Standard)
+        .Value("Detailed", LogMode::Detailed)
+        .Value("OnlyErrors", LogMode::OnlyErrors);
+}
+
+void DefineClass(ro2ded::ClassBuilder<GrowthMode>& c)
+{
+    c.Name(kAssembly, kNamespace, "GrowthMode")
+        .Value("Both", GrowthMode::Both)
+        .Value("ValueTweensOnly", GrowthMode::ValueTweensOnly)
+        .Value("SequencesOnly", GrowthMode::SequencesOnly);
+}
+
+void DefineClass(ro2ded::ClassBuilder<TweenFilter>& c)
+{
+    c.Name(kAssembly, kNamespace, "TweenFilter")
+        .Value("All", TweenFilter::All)
+        .Value("TagOrTarget", TweenFilter::TagOrTarget)
+        .Value("TagAndTarget", TweenFilter::TagAndTarget)
+        .Value("AllExceptTagsOrTargets", TweenFilter::AllExceptTagsOrTargets);
+}
+
+void DefineClass(ro2ded::ClassBuilder<TweenOperation>& c)
+{
+    static const char* const kNames[] = {"Finish", "Kill",          "Reverse",     "Seek",      "Pause",
+                                         "Play",   "RunForward",    "RunBackward", "GoToStart", "ReturnToStart",
+                                         "Replay", "PauseOrResume", "CountRunning"};
+    c.Name(kAssembly, kNamespace, "TweenOperation");
+    for (int32_t i = 0; i < static_cast<int32_t>(sizeof(kNames) / sizeof(kNames[0])); ++i)
+        c.Value(kNames[i], static_cast<TweenOperation>(i));
+}
+
+void TweenHandler::DefineClass(ro2ded::ClassBuilder<TweenHandler>& c)
+{
+    DefineDelegate(c, kAssembly, kNamespace, "TweenHandler");
+}
+
+void CustomEaseFunction::DefineClass(ro2ded::ClassBuilder<CustomEaseFunction>& c)
+{
+    DefineDelegate(c, kAssembly, kNamespace, "CustomEaseFunction");
+}
+
+System::Collections::Generic::List<TweenHandler*>* TweenFactory::GizmoHandlers()
+{
+    if (s_GizmoHandlers == nullptr)
+        s_GizmoHandlers = ro2ded::New<System::Collections::Generic::List<TweenHandler*>>();
+    return s_GizmoHandlers;
+}
+
+void TweenFactory::DefineClass(ro2ded::ClassBuilder<TweenFactory>& c)
+{
+    c.Name(kAssembly, kNamespace, "TweenFactory")
+        .StaticField("safeMode", &safeMode)
+        .StaticField("timeScale", &timeScale)
+        .StaticField("defaultAutoPlay", &defaultAutoPlay)
+        .StaticField("defaultEase", &defaultEase);
+}
+
+void TweenSetup::DefineClass(ro2ded::ClassBuilder<TweenSetup>& c)
+{
+    c.Name(kAssembly, kNamespace, "TweenSetup")
+        .Method("DisallowFrom", &TweenSetup::DisallowFrom)
+        .Method("SetEase", &TweenSetup::SetEase<TweenBase>)
+        .Method("SetLoops", &TweenSetup::SetLoops<TweenBase>)
+        .Method("SetTarget", &TweenSetup::SetTarget<TweenBase>);
+}
+
+void TweenControl::DefineClass(ro2ded::ClassBuilder<TweenControl>& c)
+{
+    c.Name(kAssembly, kNamespace, "TweenControl")
+        .Method("Pause", &TweenControl::Pause<TweenBase>)
+        .Method("Play", &TweenControl::Play<TweenBase>);
+}
+
+namespace tweening_assembly
+{
+void DefineTweeningClasses()
+{
+    ro2ded::DefineClasses<TweenKind, UpdateChannel, LoopMode, EaseKind, AutoPlayMode, GotoMode, StepNotice,
+                          StartupSpecial, LogMode, GrowthMode, TweenFilter, TweenOperation, TweenHandler,
+                          TweenIndexHandler, TweenValueHandler<float>, TweenValueHandler<System::Object*>,
+                          CustomEaseFunction, SequenceItem, TweenBase, ValueTween, TweenSequence, SequenceCallbackItem,
+                          TweenFactory, TweenDebug, TweenSettingsAsset, ColorPair, TweenMath, EaseEvaluator, BounceEase,
+                          BlinkEase, TweenScheduler, TweenSetup, TweenControl, TweenDriver, TweenWait>();
+}
+
+void RegisterTweeningClasses(void*)
+{
+    ro2ded::RegisterAssembly(kAssembly, &DefineTweeningClasses);
+}
+
+const InitCleanupRegistration kTweeningRegistration(&RegisterTweeningClasses, nullptr, 0);
+} // namespace tweening_assembly
+} // namespace Tweening

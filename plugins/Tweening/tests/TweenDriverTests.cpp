@@ -1,0 +1,182 @@
+// The driver on its persistent object, ticked by player-loop frames over a
+// time manager on a scripted clock: a float tween made through the creation steps
+// reaches its end value and returns to its pool; global and engine time
+// scales; duplicates; the wait coroutines.
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/PlayerLoop/InstallPlayerLoopHooks.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "managed/engine/Component.h"
+#include "managed/engine/Object.h"
+#include "platform/ro2ded/System/Type.h"
+#include "plugins/Tweening/TweenDriver.h"
+#include "plugins/Tweening/tests/TweenTestSupport.h"
+#include "tests/support/SceneWorld.h"
+#include "tests/support/ScriptWorld.h"
+#include "tests/support/ScriptedClock.h"
+
+namespace tween_driver_tests
+{
+using namespace tween_test_support;
+using Tweening::TweenDriver;
+using Tweening::TweenFactory;
+using Tweening::TweenScheduler;
+using Tweening::UpdateChannel;
+
+class TweenDriverTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("tweening_tests")); }
+    void SetUp() override
+    {
+        ResetLibraryState();
+        m_World.Start();
+        m_Time = CreateObject<TimeManager>();
+        m_Time->Reset();
+        m_Time->ResetTime(true);
+        SetManagerPtrInContext(kTimeManager, m_Time);
+        // Past the skipped first frame and the default-delta frame.
+        for (int i = 0; i < 2; ++i)
+        {
+            ScriptedClock::now += 0.1;
+            m_Time->Update();
+        }
+        m_SavedHooks = GetPlayerLoopHooks();
+        m_SavedRendering = IsFrameRenderingEnabled();
+        InstallPlayerLoopHooks();
+        SetFrameRenderingEnabled(false);
+        TweenFactory::driver = nullptr;
+        TweenDriver::Install();
+    }
+    void TearDown() override
+    {
+        TweenDriver::Uninstall();
+        Frame();
+        GetPlayerLoopHooks() = m_SavedHooks;
+        SetFrameRenderingEnabled(m_SavedRendering);
+        SetManagerPtrInContext(kTimeManager, nullptr);
+        Object::Delete(m_Time);
+        m_World.Stop();
+        ResetLibraryState();
+    }
+
+    // One player frame, dt seconds later on the wall clock.
+    void Frame(double dt = 0.02)
+    {
+        ScriptedClock::now += dt;
+        PlayerLoop();
+    }
+
+    // Through the two creation steps: taken from the pool, then set up.
+    static FloatTween* MakeTween(Tweening::ValueReader<float>* reader, Tweening::ValueWriter<float>* writer, float end,
+                                 float duration)
+    {
+        FloatTween* t = TweenScheduler::AcquireValueTween<float, float, TestFloatOptions>();
+        TestFloatPlugin* plugin = ro2ded::New<TestFloatPlugin>();
+        auto setup = &Tweening::ValueTween::Setup<float, float, TestFloatOptions>;
+        EXPECT_TRUE(setup(t, reader, writer, end, duration, static_cast<FloatTween::Plugin*>(plugin)));
+        t->ease = Tweening::EaseKind::Linear;
+        return t;
+    }
+
+    ScriptedClock m_Clock{10.0};
+    PlayerLoopHooks m_SavedHooks{};
+    bool m_SavedRendering = true;
+    ScriptWorld m_World;
+    TimeManager* m_Time = nullptr;
+};
+
+TEST_F(TweenDriverTest, FramesCarryATransformsXToItsEndAndTheTweenBackToThePool)
+{
+    ASSERT_NE(TweenFactory::driver, nullptr);
+    EXPECT_STREQ(TweenFactory::driver->get_gameObject()->get_name()->ToUtf8().c_str(), TweenDriver::kObjectName);
+    GameObjectFactory objects;
+    Transform* transform = objects.Make("Moved")->GetTransform();
+    transform->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    auto* reader = Tweening::ValueReader<float>::FromLambda([transform]() { return transform->GetLocalPosition().x; });
+    auto* writer = Tweening::ValueWriter<float>::FromLambda(
+        [transform](float x)
+        {
+            Vector3f p = transform->GetLocalPosition();
+            p.x = x;
+            transform->SetLocalPosition(p);
+        });
+    TweenFactory::defaultPoolable = true;
+    FloatTween* t = MakeTween(reader, writer, 5.0f, 1.0f);
+    t->completeHandler = Recorder("complete");
+    for (int i = 0; i < 25; ++i)
+        Frame();
+    EXPECT_NEAR(transform->GetLocalPosition().x, 3.0f, 0.02f);
+    EXPECT_TRUE(t->alive);
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    EXPECT_FLOAT_EQ(transform->GetLocalPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(transform->GetLocalPosition().y, 2.0f);
+    EXPECT_EQ(JoinedLog(), "complete");
+    EXPECT_FALSE(t->alive);
+    EXPECT_EQ(TweenScheduler::activeCount, 0);
+    EXPECT_EQ(TweenScheduler::pooledValueTweenCount, 1);
+    FloatTween* again = TweenScheduler::AcquireValueTween<float, float, TestFloatOptions>();
+    EXPECT_EQ(again, t);
+}
+
+TEST_F(TweenDriverTest, GlobalAndEngineTimeScales)
+{
+    TweenFactory::timeScale = 0.5f;
+    RecordingTween* scaled = MakeRecordingTween(-1, false);
+    RecordingTween* unscaled = MakeRecordingTween(-1, false);
+    unscaled->ignoresTimeScale = true;
+    Frame(0.02);
+    EXPECT_NEAR(scaled->loopPosition, 0.01f, 1e-4f);
+    EXPECT_NEAR(unscaled->loopPosition, 0.01f, 1e-4f);
+
+    TweenFactory::timeScale = 1.0f;
+    RecordingTween* fixed = MakeRecordingTween(-1, false);
+    TweenScheduler::SetUpdateChannel(fixed, UpdateChannel::Fixed, true);
+    m_Time->SetTimeScale(0.0f);
+    const float before = unscaled->loopPosition;
+    const float scaledBefore = scaled->loopPosition;
+    Frame(0.02);
+    EXPECT_NEAR(unscaled->loopPosition - before, 0.02f, 1e-4f);
+    EXPECT_FLOAT_EQ(scaled->loopPosition, scaledBefore);
+    EXPECT_FLOAT_EQ(fixed->loopPosition, 0.0f);
+    m_Time->SetTimeScale(1.0f);
+}
+
+TEST_F(TweenDriverTest, ASecondDriverDestroysItselfAndLeavesTheRegistration)
+{
+    TweenDriver* registered = TweenFactory::driver;
+    auto* other = ro2ded::New<DazazEngine::GameObject>(System::String::New("Other"));
+    auto* second = ro2ded::As<TweenDriver>(other->GameObjectAddComponent(System::Type::Of<TweenDriver>()));
+    ASSERT_NE(second, nullptr);
+    Frame();
+    EXPECT_TRUE(second->duplicate);
+    EXPECT_EQ(TweenFactory::driver, registered);
+    TweenDriver::Install();
+    EXPECT_EQ(TweenFactory::driver, registered);
+}
+
+TEST_F(TweenDriverTest, WaitsEndWhenTheirConditionIsOver)
+{
+    RecordingTween* t = MakeRecordingTween(3, false);
+    System::Collections::IEnumerator* position = TweenFactory::driver->AwaitPosition(t, 1.5f);
+    System::Collections::IEnumerator* completion = TweenFactory::driver->AwaitCompletion(t);
+    System::Collections::IEnumerator* kill = TweenFactory::driver->AwaitKill(t);
+    t->loopsDone = 1;
+    t->loopPosition = 0.7f;
+    EXPECT_TRUE(position->MoveNext());
+    EXPECT_EQ(position->get_Current(), nullptr);
+    // 0.75 into the second loop counts as 1.5.
+    t->loopPosition = 0.75f;
+    EXPECT_FALSE(position->MoveNext());
+    EXPECT_TRUE(completion->MoveNext());
+    t->completed = true;
+    EXPECT_FALSE(completion->MoveNext());
+    EXPECT_TRUE(kill->MoveNext());
+    TweenScheduler::Release(t);
+    EXPECT_FALSE(kill->MoveNext());
+}
+} // namespace tween_driver_tests

@@ -1,0 +1,409 @@
+// The scheduler: the tick table of positions, loops and handler order, kills
+// deferred to the end of a tick, release of everything from a handler, pools
+// by type triple, capacities, compaction, purge and seek edge cases.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "plugins/Tweening/TweenScheduler.h"
+#include "plugins/Tweening/tests/TweenTestSupport.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace tween_scheduler_tests
+{
+using namespace tween_test_support;
+using Tweening::GotoMode;
+using Tweening::GrowthMode;
+using Tweening::TweenFilter;
+using Tweening::TweenOperation;
+using Tweening::TweenScheduler;
+using Tweening::UpdateChannel;
+
+class TweenSchedulerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("tweening_tests")); }
+    void SetUp() override { ResetLibraryState(); }
+    void TearDown() override { ResetLibraryState(); }
+};
+
+TEST_F(TweenSchedulerTest, TickMovesLoopsAndFiresHandlersInOrder)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t loops;
+        bool killOnComplete;
+        bool backward;
+        bool fresh;
+        float position;
+        float delta;
+        int32_t wantLoops;
+        float wantPosition;
+        bool wantCompleted;
+        bool wantPlaying;
+        const char* wantLog;
+    };
+    const Case cases[] = {
+        {"three loops", 3, false, false, false, 0.9f, 2.5f, 3, 1.0f, true, false,
+         "update,loop,loop,loop,complete,pause"},
+        {"three loops killed", 3, true, false, false, 0.9f, 2.5f, -1, 0.0f, false, false,
+         "update,loop,loop,loop,complete,kill"},
+        {"infinite", -1, false, false, false, 0.0f, 10.25f, 10, 0.25f, false, true,
+         "update,loop,loop,loop,loop,loop,loop,loop,loop,loop,loop"},
+        {"backwards to the start", 3, false, true, false, 0.2f, 1.0f, 0, 0.0f, false, false,
+         "update,rewind,loop,pause"},
+        {"first tick", 3, false, false, true, 0.0f, 0.5f, 0, 0.5f, false, true, "start,play,update"},
+        {"into the next loop", 3, false, false, false, 0.9f, 0.2f, 1, 0.1f, false, true, "update,loop"},
+    };
+    for (const Case& c : cases)
+    {
+        ResetLibraryState();
+        RecordingTween* t = MakeRecordingTween(c.loops, c.killOnComplete);
+        t->playsBackward = c.backward;
+        t->hasPlayed = !c.fresh;
+        t->initialized = true;
+        t->loopPosition = c.position;
+        TweenScheduler::Tick(UpdateChannel::Frame, c.delta, c.delta);
+        EXPECT_EQ(JoinedLog(), c.wantLog) << c.name;
+        if (c.wantLoops < 0)
+        {
+            EXPECT_FALSE(t->alive) << c.name;
+            EXPECT_EQ(t->activeSlot, -1) << c.name;
+            EXPECT_EQ(TweenScheduler::activeCount, 0) << c.name;
+            continue;
+        }
+        EXPECT_EQ(t->loopsDone, c.wantLoops) << c.name;
+        EXPECT_FLOAT_EQ(t->loopPosition, c.wantPosition) << c.name;
+        EXPECT_EQ(t->completed, c.wantCompleted) << c.name;
+        EXPECT_EQ(t->playing, c.wantPlaying) << c.name;
+        EXPECT_TRUE(t->alive) << c.name;
+    }
+}
+
+TEST_F(TweenSchedulerTest, TickHonoursChannelDelaySpeedAndUnscaledTime)
+{
+    RecordingTween* frame = MakeRecordingTween(-1, false);
+    RecordingTween* late = MakeRecordingTween(-1, false);
+    TweenScheduler::SetUpdateChannel(late, UpdateChannel::Late, false);
+    RecordingTween* unscaled = MakeRecordingTween(-1, false);
+    unscaled->ignoresTimeScale = true;
+    unscaled->speedFactor = 2.0f;
+    RecordingTween* delayed = MakeRecordingTween(-1, false);
+    delayed->startDelay = 0.3f;
+    delayed->delayDone = false;
+    EXPECT_EQ(TweenScheduler::activeFrameCount, 3);
+    EXPECT_TRUE(TweenScheduler::anyActiveLate);
+
+    TweenScheduler::Tick(UpdateChannel::Frame, 0.2f, 0.1f);
+    EXPECT_FLOAT_EQ(frame->loopPosition, 0.2f);
+    EXPECT_FLOAT_EQ(late->loopPosition, 0.0f);
+    EXPECT_FLOAT_EQ(unscaled->loopPosition, 0.2f);
+    EXPECT_FLOAT_EQ(delayed->loopPosition, 0.0f);
+    EXPECT_FALSE(delayed->initialized);
+    HandlerLog().clear();
+    // The delay ends during this tick; what is left over moves the tween and
+    // the play handler marks the resumption.
+    TweenScheduler::Tick(UpdateChannel::Frame, 0.2f, 0.1f);
+    EXPECT_NEAR(delayed->loopPosition, 0.1f, 1e-6f);
+    EXPECT_TRUE(delayed->delayDone);
+    TweenScheduler::Tick(UpdateChannel::Late, 0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(late->loopPosition, 0.5f);
+}
+
+TEST_F(TweenSchedulerTest, KillsFromHandlersWaitForTheEndOfTheWalk)
+{
+    RecordingTween* a = MakeRecordingTween(-1, false);
+    RecordingTween* b = MakeRecordingTween(-1, false);
+    RecordingTween* c = MakeRecordingTween(-1, false);
+    a->tag = System::String::New("a");
+    b->tag = System::String::New("b");
+    c->tag = System::String::New("c");
+    a->killHandler = Recorder("kill a");
+    b->killHandler = Recorder("kill b");
+    // a kills b (later in the walk), c kills a (earlier in the walk).
+    a->updateHandler = Tweening::TweenHandler::FromLambda(
+        []()
+        {
+            HandlerLog().emplace_back("update a");
+            TweenScheduler::ApplyOperation(TweenOperation::Kill, TweenFilter::TagOrTarget, System::String::New("b"),
+                                           false, 0.0f);
+        });
+    c->updateHandler = Tweening::TweenHandler::FromLambda(
+        []()
+        {
+            HandlerLog().emplace_back("update c");
+            TweenScheduler::ApplyOperation(TweenOperation::Kill, TweenFilter::TagOrTarget, System::String::New("a"),
+                                           false, 0.0f);
+        });
+    TweenScheduler::Tick(UpdateChannel::Frame, 0.1f, 0.1f);
+    EXPECT_EQ(JoinedLog(), "update a,update c,kill b");
+    EXPECT_EQ(b->activeSlot, -1);
+    EXPECT_FALSE(a->alive);
+    EXPECT_GE(a->activeSlot, 0);
+    EXPECT_EQ(TweenScheduler::activeCount, 2);
+
+    HandlerLog().clear();
+    TweenScheduler::Tick(UpdateChannel::Frame, 0.1f, 0.1f);
+    EXPECT_EQ(JoinedLog(), "update c,kill a");
+    EXPECT_EQ(a->activeSlot, -1);
+    EXPECT_EQ(TweenScheduler::activeCount, 1);
+    // The hole closes lazily, before the next walk.
+    EXPECT_EQ(TweenScheduler::PlayingCount(), 1);
+    EXPECT_EQ(TweenScheduler::activeSlots->Data()[0], c);
+}
+
+TEST_F(TweenSchedulerTest, ReleaseAllFromAHandlerMidTick)
+{
+    RecordingTween* dying = MakeRecordingTween(-1, false);
+    dying->alive = false;
+    RecordingTween* first = MakeRecordingTween(-1, false);
+    RecordingTween* second = MakeRecordingTween(-1, false);
+    first->updateHandler = Tweening::TweenHandler::FromLambda(
+        []()
+        {
+            HandlerLog().emplace_back("update first");
+            EXPECT_EQ(TweenScheduler::ReleaseAll(), 3);
+        });
+    second->updateHandler = Recorder("update second");
+    TweenScheduler::Tick(UpdateChannel::Frame, 0.1f, 0.1f);
+    // Every tween released once; the queued one is not released again.
+    EXPECT_EQ(JoinedLog(), "update first,kill,kill,kill");
+    EXPECT_EQ(TweenScheduler::activeCount, 0);
+    EXPECT_FALSE(TweenScheduler::anyActiveFrame);
+    EXPECT_EQ(TweenScheduler::killList->get_Count(), 0);
+    EXPECT_FALSE(TweenScheduler::releaseAllInTick);
+    EXPECT_FALSE(TweenScheduler::inTick);
+    HandlerLog().clear();
+    TweenScheduler::Tick(UpdateChannel::Frame, 0.1f, 0.1f);
+    EXPECT_EQ(JoinedLog(), "");
+}
+
+struct OtherOptions
+{
+    int32_t unused = 0;
+    static void DefineClass(ro2ded::ClassBuilder<OtherOptions>& c)
+    {
+        c.Name("tweening_tests.dll", "TweeningTests", "OtherOptions").Field("unused", &OtherOptions::unused);
+    }
+};
+
+TEST_F(TweenSchedulerTest, PoolsRecycleByTypeTriple)
+{
+    FloatTween* first = TweenScheduler::AcquireValueTween<float, float, TestFloatOptions>();
+    first->poolable = true;
+    first->killHandler = Recorder("kill");
+    TweenScheduler::Release(first);
+    EXPECT_EQ(JoinedLog(), "kill");
+    EXPECT_EQ(TweenScheduler::pooledValueTweenCount, 1);
+    EXPECT_EQ(TweenScheduler::valueTweenCount, 1);
+    // Reset on release: handlers gone, the pooling flag kept.
+    EXPECT_EQ(first->killHandler, nullptr);
+    EXPECT_TRUE(first->poolable);
+
+    auto* other = TweenScheduler::AcquireValueTween<float, float, OtherOptions>();
+    EXPECT_NE(static_cast<Tweening::TweenBase*>(other), static_cast<Tweening::TweenBase*>(first));
+    EXPECT_EQ(TweenScheduler::pooledValueTweenCount, 1);
+    FloatTween* again = TweenScheduler::AcquireValueTween<float, float, TestFloatOptions>();
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(again->alive);
+    EXPECT_EQ(TweenScheduler::pooledValueTweenCount, 0);
+    EXPECT_EQ(TweenScheduler::valueTweenCount, 2);
+    EXPECT_EQ(TweenScheduler::activeValueTweenCount, 2);
+
+    Tweening::TweenSequence* sequence = TweenScheduler::AcquireSequence();
+    sequence->poolable = true;
+    TweenScheduler::Release(sequence);
+    EXPECT_EQ(TweenScheduler::pooledSequenceCount, 1);
+    EXPECT_EQ(TweenScheduler::AcquireSequence(), sequence);
+    EXPECT_EQ(TweenScheduler::activeSequenceCount, 1);
+}
+
+TEST_F(TweenSchedulerTest, CapacitiesConfigureAndGrow)
+{
+    TweenScheduler::ConfigureCapacity(10, 50);
+    EXPECT_EQ(TweenScheduler::valueTweenCapacity, 50);
+    EXPECT_EQ(TweenScheduler::sequenceCapacity, 50);
+    EXPECT_EQ(TweenScheduler::activeCapacity, 100);
+    EXPECT_EQ(TweenScheduler::activeSlots->get_Length(), 100);
+    EXPECT_EQ(TweenScheduler::valueTweenPool->get_Length(), 50);
+
+    TweenScheduler::RestoreDefaultCapacity();
+    TweenScheduler::GrowCapacity(GrowthMode::Both);
+    EXPECT_EQ(TweenScheduler::valueTweenCapacity, 500);
+    EXPECT_EQ(TweenScheduler::sequenceCapacity, 125);
+    EXPECT_EQ(TweenScheduler::activeCapacity, 625);
+    EXPECT_EQ(TweenScheduler::activeSlots->get_Length(), 625);
+    EXPECT_EQ(TweenScheduler::valueTweenPool->get_Length(), 500);
+
+    TweenScheduler::ConfigureCapacity(10, 10);
+    TweenScheduler::GrowCapacity(GrowthMode::SequencesOnly);
+    EXPECT_EQ(TweenScheduler::sequenceCapacity, 60);
+    EXPECT_EQ(TweenScheduler::activeCapacity, 70);
+}
+
+TEST_F(TweenSchedulerTest, CapacityNeverShrinksBelowLiveOrPooledTweens)
+{
+    RecordingTween* live[12];
+    for (RecordingTween*& t : live)
+        t = MakeRecordingTween(-1, false);
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        FloatTween* pooled = TweenScheduler::AcquireValueTween<float, float, TestFloatOptions>();
+        pooled->poolable = true;
+        TweenScheduler::Release(pooled);
+    }
+    EXPECT_EQ(TweenScheduler::poolHigh, 199);
+    TweenScheduler::ConfigureCapacity(2, 2);
+    EXPECT_GE(TweenScheduler::activeSlots->get_Length(), 12);
+    EXPECT_GE(TweenScheduler::valueTweenPool->get_Length(), 200);
+    TweenScheduler::Tick(UpdateChannel::Frame, 0.5f, 0.5f);
+    for (RecordingTween* t : live)
+        EXPECT_FLOAT_EQ(t->loopPosition, 0.5f);
+    // The pooled tweens are still there to be taken.
+    for (int32_t i = 0; i < 5; ++i)
+        TweenScheduler::AcquireValueTween<float, float, TestFloatOptions>();
+    EXPECT_EQ(TweenScheduler::pooledValueTweenCount, 0);
+    EXPECT_EQ(TweenScheduler::activeCount, 17);
+}
+
+TEST_F(TweenSchedulerTest, ActivationAfterARemovalCompactsFirst)
+{
+    RecordingTween* a = MakeRecordingTween(-1, false);
+    RecordingTween* b = MakeRecordingTween(-1, false);
+    RecordingTween* c = MakeRecordingTween(-1, false);
+    TweenScheduler::Release(b);
+    EXPECT_TRUE(TweenScheduler::needsCompaction);
+    RecordingTween* d = MakeRecordingTween(-1, false);
+    EXPECT_EQ(a->activeSlot, 0);
+    EXPECT_EQ(c->activeSlot, 1);
+    EXPECT_EQ(d->activeSlot, 2);
+    EXPECT_EQ(TweenScheduler::highestActiveSlot, 2);
+    EXPECT_EQ(TweenScheduler::activeSlots->Data()[1], c);
+    EXPECT_EQ(TweenScheduler::activeSlots->Data()[3], nullptr);
+}
+
+TEST_F(TweenSchedulerTest, PurgeFiresEveryLiveKillHandlerOnceEvenWithHoles)
+{
+    RecordingTween* a = MakeRecordingTween(-1, false);
+    RecordingTween* b = MakeRecordingTween(-1, false);
+    RecordingTween* c = MakeRecordingTween(-1, false);
+    a->killHandler = Recorder("kill a");
+    b->killHandler = Recorder("kill b");
+    c->killHandler = Recorder("kill c");
+    TweenScheduler::Release(a);
+    TweenScheduler::Purge();
+    EXPECT_EQ(JoinedLog(), "kill a,kill b,kill c");
+    EXPECT_EQ(TweenScheduler::activeCount, 0);
+    EXPECT_EQ(TweenScheduler::valueTweenCount, 0);
+    EXPECT_EQ(TweenScheduler::valueTweenCapacity, 200);
+}
+
+TEST_F(TweenSchedulerTest, SeekAndFinish)
+{
+    RecordingTween* t = MakeRecordingTween(3, false);
+    t->hasPlayed = false;
+    // A jump fires neither start nor play; reaching the end completes.
+    EXPECT_FALSE(TweenScheduler::Seek(t, 10.0f));
+    EXPECT_EQ(JoinedLog(), "update,complete,pause");
+    EXPECT_TRUE(t->completed);
+    EXPECT_EQ(t->loopsDone, 3);
+    EXPECT_FLOAT_EQ(t->loopPosition, 1.0f);
+
+    HandlerLog().clear();
+    EXPECT_FALSE(TweenScheduler::Seek(t, 1.5f, true));
+    EXPECT_EQ(t->loopsDone, 1);
+    EXPECT_FLOAT_EQ(t->loopPosition, 0.5f);
+    EXPECT_TRUE(t->playing);
+
+    RecordingTween* killed = MakeRecordingTween(2, true);
+    HandlerLog().clear();
+    EXPECT_TRUE(TweenScheduler::Finish(killed));
+    EXPECT_EQ(JoinedLog(), "update,complete,kill");
+    EXPECT_FALSE(TweenScheduler::Finish(MakeRecordingTween(-1, false)));
+}
+
+TEST_F(TweenSchedulerTest, SeekOnTweensWithoutLengthGoesToTheEnd)
+{
+    RecordingTween* finite = MakeRecordingTween(2, false);
+    finite->loopDuration = 0.0f;
+    EXPECT_FALSE(TweenScheduler::Seek(finite, 0.5f));
+    EXPECT_TRUE(finite->completed);
+    EXPECT_EQ(finite->loopsDone, 2);
+
+    RecordingTween* infinite = MakeRecordingTween(-1, false);
+    infinite->loopDuration = 0.0f;
+    EXPECT_FALSE(TweenScheduler::Seek(infinite, 3.0f));
+    EXPECT_EQ(infinite->loopsDone, 0);
+    EXPECT_FALSE(infinite->completed);
+
+    RecordingTween* far = MakeRecordingTween(-1, false);
+    EXPECT_FALSE(TweenScheduler::Seek(far, std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(far->loopsDone, std::numeric_limits<int32_t>::max());
+}
+
+TEST_F(TweenSchedulerTest, ZeroDurationTweensCompleteOnTheirFirstTick)
+{
+    RecordingTween* finite = MakeRecordingTween(2, false);
+    finite->loopDuration = 0.0f;
+    RecordingTween* infinite = MakeRecordingTween(-1, false);
+    infinite->loopDuration = 0.0f;
+    TweenScheduler::Tick(UpdateChannel::Frame, 0.01f, 0.01f);
+    EXPECT_TRUE(finite->completed);
+    EXPECT_EQ(finite->loopsDone, 2);
+    TweenScheduler::Tick(UpdateChannel::Frame, 0.01f, 0.01f);
+    EXPECT_EQ(infinite->loopsDone, 2);
+
+    // A step that is not a number of seconds moves nothing (and must not
+    // spin in the loop count).
+    RecordingTween* endless = MakeRecordingTween(-1, false);
+    TweenScheduler::Tick(UpdateChannel::Frame, std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::infinity());
+    EXPECT_EQ(endless->loopsDone, 0);
+    EXPECT_FLOAT_EQ(endless->loopPosition, 0.0f);
+}
+
+TEST_F(TweenSchedulerTest, ControlStepsAndFilteredOperations)
+{
+    RecordingTween* t = MakeRecordingTween(3, false);
+    EXPECT_TRUE(TweenScheduler::Pause(t));
+    EXPECT_FALSE(TweenScheduler::Pause(t));
+    EXPECT_TRUE(TweenScheduler::Play(t));
+    EXPECT_EQ(JoinedLog(), "pause,play");
+    // Backwards at the very start there is nothing to play.
+    TweenScheduler::Pause(t);
+    t->playsBackward = true;
+    EXPECT_FALSE(TweenScheduler::Play(t));
+    EXPECT_TRUE(TweenScheduler::RunForward(t));
+    EXPECT_FALSE(t->playsBackward);
+
+    RecordingTween* u = MakeRecordingTween(3, true);
+    u->targetObject = System::String::New("target");
+    EXPECT_EQ(TweenScheduler::ApplyOperation(TweenOperation::CountRunning, TweenFilter::All, nullptr, false, 0.0f), 2);
+    // Finish with the flag counts only those killed by finishing.
+    EXPECT_EQ(TweenScheduler::ApplyOperation(TweenOperation::Finish, TweenFilter::All, nullptr, true, 0.0f), 1);
+    EXPECT_EQ(TweenScheduler::activeCount, 1);
+    EXPECT_TRUE(t->completed);
+    EXPECT_EQ(TweenScheduler::ListByTag(nullptr, false)->get_Count(), 1);
+    EXPECT_EQ(TweenScheduler::ListActive(true), nullptr);
+}
+
+TEST_F(TweenSchedulerTest, ReplayAndGoToStart)
+{
+    RecordingTween* t = MakeRecordingTween(3, false);
+    t->startDelay = 0.5f;
+    t->delayDone = false;
+    TweenScheduler::Tick(UpdateChannel::Frame, 1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(t->loopPosition, 0.5f);
+    HandlerLog().clear();
+    EXPECT_TRUE(TweenScheduler::GoToStart(t));
+    EXPECT_EQ(JoinedLog(), "update,rewind,pause");
+    EXPECT_FALSE(t->delayDone);
+    EXPECT_FLOAT_EQ(t->delayElapsed, 0.0f);
+    HandlerLog().clear();
+    EXPECT_TRUE(TweenScheduler::Replay(t, false));
+    EXPECT_TRUE(t->playing);
+    EXPECT_TRUE(t->delayDone);
+    EXPECT_EQ(JoinedLog(), "play");
+}
+} // namespace tween_scheduler_tests
