@@ -88,10 +88,10 @@ void ManagedMaterialSetFloat(benchmark::State& state)
     float value = 0.0f;
     for (auto _ : state)
     {
-        world.managed->SetFloat(world.id, value);
+        world.managed->MaterialSetFloat(world.id, value);
         value += 1.0f;
     }
-    benchmark::DoNotOptimize(world.managed->GetFloat(world.id));
+    benchmark::DoNotOptimize(world.managed->MaterialGetFloat(world.id));
 }
 BENCHMARK(ManagedMaterialSetFloat);
 

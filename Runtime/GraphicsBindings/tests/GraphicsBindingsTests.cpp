@@ -166,24 +166,24 @@ TEST_F(GraphicsBindingsTest, NonFiniteMaterialColoursAreRefusedWithAWarning)
 {
     DazazEngine::Material* material = MakeMaterial();
     material->set_name(String::New("Hull"));
-    material->SetColor(Id("_Color"), DazazEngine::Color{0.1f, 0.2f, 0.3f, 0.4f});
+    material->MaterialSetColor(Id("_Color"), DazazEngine::Color{0.1f, 0.2f, 0.3f, 0.4f});
     LogCapture log;
-    material->SetColor(Id("_Color"), DazazEngine::Color{std::nanf(""), 0.2f, 0.3f, 0.4f});
-    EXPECT_EQ(0.1f, material->GetColor("_Color"_s).r);
+    material->MaterialSetColor(Id("_Color"), DazazEngine::Color{std::nanf(""), 0.2f, 0.3f, 0.4f});
+    EXPECT_EQ(0.1f, material->MaterialGetColor("_Color"_s).r);
     EXPECT_EQ(1, log.CountMessages("Material 'Hull': the colour _Color is left unchanged: (nan, 0.2, 0.3, 0.4) is not "
                                    "finite",
                                    kLogTypeWarning));
 
     auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
-    block->SetColor("_Tint"_s, DazazEngine::Color{1.0f, 1.0f, 1.0f, INFINITY});
+    block->MaterialPropertyBlockSetColor("_Tint"_s, DazazEngine::Color{1.0f, 1.0f, 1.0f, INFINITY});
     EXPECT_TRUE(block->get_isEmpty());
     EXPECT_EQ(1, log.CountMessages("MaterialPropertyBlock: the colour _Tint is left unchanged: (1, 1, 1, inf) is not "
                                    "finite",
                                    kLogTypeWarning));
     block->DestroyBlock();
-    DazazEngine::Shader::SetGlobalColor("_Haze"_s, DazazEngine::Color{0.5f, 0.5f, 0.5f, 1.0f});
-    DazazEngine::Shader::SetGlobalColor("_Haze"_s, DazazEngine::Color{0.5f, -INFINITY, 0.5f, 1.0f});
-    EXPECT_EQ(0.5f, DazazEngine::Shader::GetGlobalColor("_Haze"_s).g);
+    DazazEngine::Shader::ShaderSetGlobalColor("_Haze"_s, DazazEngine::Color{0.5f, 0.5f, 0.5f, 1.0f});
+    DazazEngine::Shader::ShaderSetGlobalColor("_Haze"_s, DazazEngine::Color{0.5f, -INFINITY, 0.5f, 1.0f});
+    EXPECT_EQ(0.5f, DazazEngine::Shader::ShaderGetGlobalColor("_Haze"_s).g);
     EXPECT_EQ(1, log.CountMessages("Shader.SetGlobalColor: the colour _Haze is left unchanged: (0.5, -inf, 0.5, 1) is "
                                    "not finite",
                                    kLogTypeWarning));

@@ -195,22 +195,22 @@ TEST_F(RendererBindingsTest, PropertyBlocksAreCopiedInAndOutAndNullClears)
     MeshRenderer* native = MakeRenderer("r");
     ManagedRenderer* renderer = Wrap<ManagedRenderer>(native);
     auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
-    block->SetFloat(7, 2.5f);
+    block->MaterialPropertyBlockSetFloat(7, 2.5f);
     renderer->SetPropertyBlock(block);
     ASSERT_NE(nullptr, native->GetPropertyBlock());
     const ShaderPropertySheet* kept = native->GetPropertyBlock();
 
     // Changing the managed block later does not reach the renderer.
-    block->SetFloat(7, 9.0f);
+    block->MaterialPropertyBlockSetFloat(7, 9.0f);
     auto* dest = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
-    dest->SetFloat(8, 1.0f);
+    dest->MaterialPropertyBlockSetFloat(8, 1.0f);
     renderer->GetPropertyBlock(dest);
-    EXPECT_EQ(2.5f, dest->GetFloat(7));
-    EXPECT_EQ(0.0f, dest->GetFloat(8));
+    EXPECT_EQ(2.5f, dest->MaterialPropertyBlockGetFloat(7));
+    EXPECT_EQ(0.0f, dest->MaterialPropertyBlockGetFloat(8));
 
     // The same contents again: the renderer's sheet stays as it is.
     auto* same = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
-    same->SetFloat(7, 2.5f);
+    same->MaterialPropertyBlockSetFloat(7, 2.5f);
     renderer->SetPropertyBlock(same);
     EXPECT_EQ(kept, native->GetPropertyBlock());
 
