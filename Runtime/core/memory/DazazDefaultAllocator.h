@@ -172,7 +172,13 @@ DazazDefaultAllocator<LL>::DazazDefaultAllocator(const char* name)
 
 template <class LL> DazazDefaultAllocator<LL>::~DazazDefaultAllocator()
 {
-    // The tables stay: blocks may outlive the allocator.
+    // Nodes that still describe live blocks stay (blocks may outlive the
+    // allocator); the empty ones the lazy sweep has not reached yet go now.
+    LockAll();
+    for (Shard& shard : m_Shards)
+        shard.emptied = true;
+    FreeEmptyNodesLocked();
+    UnlockAll();
 }
 
 template <class LL> void* DazazDefaultAllocator<LL>::Allocate(size_t size, int alignment)

@@ -176,8 +176,9 @@ public:
             if (m_Loaded[i] != nullptr && GetInstanceIDMap()->FindObject(m_Loaded[i]->GetInstanceID()) == m_Loaded[i])
                 if (auto* go = dynamic_cast<GameObject*>(m_Loaded[i]))
                     DestroyGameObjectHierarchy(*go);
-        for (GameObject* go : m_Made)
-            if (GetInstanceIDMap()->FindObject(go->GetInstanceID()) == go)
+        // A made object may be gone already: found by its id, never read first.
+        for (const auto& [go, id] : m_Made)
+            if (GetInstanceIDMap()->FindObject(id) == go)
                 DestroyGameObjectHierarchy(*go);
         CleanupPersistentManager();
         m_World.Stop();
@@ -271,7 +272,7 @@ public:
         go->AddComponentInternal(CreateObject<Transform>());
         if (active)
             go->Activate();
-        m_Made.push_back(go);
+        m_Made.emplace_back(go, go->GetInstanceID());
         auto* managed = static_cast<System::Object*>(AddComponentByScriptingType(*go, GetScriptingTypeObject(klass)));
         return ro2ded::As<JsBehaviour>(managed);
     }
@@ -311,7 +312,7 @@ public:
         go->SetName(name);
         go->AddComponentInternal(CreateObject<Transform>());
         go->Activate();
-        m_Made.push_back(go);
+        m_Made.emplace_back(go, go->GetInstanceID());
         return go;
     }
 
@@ -323,7 +324,7 @@ public:
     ScriptWorld m_World;
     std::string m_Path;
     std::vector<Object*> m_Loaded;
-    std::vector<GameObject*> m_Made;
+    std::vector<std::pair<GameObject*, InstanceID>> m_Made;
 };
 
 TEST_F(JsBehaviourTest, SceneComponentBindsAtAwakeAndForwardsItsGroupsOnly)
@@ -578,7 +579,7 @@ TEST_F(JsBehaviourTest, ScriptClassMapChoosesTheComponentClass)
     go->SetName("adds");
     go->AddComponentInternal(CreateObject<Transform>());
     go->Activate();
-    m_Made.push_back(go);
+    m_Made.emplace_back(go, go->GetInstanceID());
     auto* managed = reinterpret_cast<DazazEngine::GameObject*>(GetScriptingWrapper(go));
     const int32_t id = ScriptComponentApi::AddComponent(managed, System::String::New("Probe"));
     ASSERT_NE(0, id);

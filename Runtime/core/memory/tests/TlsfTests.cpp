@@ -35,9 +35,12 @@ std::vector<WalkedBlock> Walk(tlsf_t tlsf)
 class PoolMemory
 {
 public:
-    explicit PoolMemory(size_t size, size_t offsetFrom64 = 0) : m_Storage(size + 128)
+    // The pool starts on a 4096-byte boundary (plus the offset), so the
+    // block layout the tests expect does not depend on where the heap put
+    // the storage.
+    explicit PoolMemory(size_t size, size_t offsetFrom64 = 0) : m_Storage(size + 4096 + 128)
     {
-        uintptr_t base = (reinterpret_cast<uintptr_t>(m_Storage.data()) + 63) & ~uintptr_t(63);
+        uintptr_t base = (reinterpret_cast<uintptr_t>(m_Storage.data()) + 4095) & ~uintptr_t(4095);
         m_Memory = reinterpret_cast<void*>(base + offsetFrom64);
         m_Size = size;
     }
