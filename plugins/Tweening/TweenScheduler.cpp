@@ -35,13 +35,15 @@ void TweenScheduler::GrowKillList(int32_t by)
 void TweenScheduler::ConfigureCapacity(int32_t valueTweens, int32_t sequences)
 {
     EnsureTables();
-    if (valueTweens < sequences)
-        valueTweens = sequences;
     // Never below what is held: tweens would be dropped from the tables while
-    // still counted. The pool keeps its window, the active table its live tweens.
+    // still counted. The pool keeps its window, each kind its live tweens, the
+    // active table every occupied slot.
     if (needsCompaction)
         Compact();
-    valueTweens = std::max(valueTweens, poolHigh + 1);
+    sequences = std::max({sequences, activeSequenceCount, 0});
+    if (valueTweens < sequences)
+        valueTweens = sequences;
+    valueTweens = std::max({valueTweens, poolHigh + 1, activeValueTweenCount, 0});
     const int32_t liveSlots = std::max(activeCount, highestActiveSlot + 1);
     if (valueTweens + sequences < liveSlots)
         valueTweens = liveSlots - sequences;
@@ -113,6 +115,14 @@ void TweenScheduler::Activate(TweenBase* t)
     t->alive = true;
     t->updateChannel = TweenFactory::defaultUpdateChannel;
     t->ignoresTimeScale = TweenFactory::defaultIgnoresTimeScale;
+    // The table may have been configured down to exactly the live tweens.
+    if (activeCount >= activeSlots->get_Length())
+    {
+        const int32_t oldValueTweens = valueTweenCapacity;
+        const int32_t oldSequences = sequenceCapacity;
+        GrowCapacity(t->kind == TweenKind::Sequence ? GrowthMode::SequencesOnly : GrowthMode::ValueTweensOnly);
+        WarnCapacityGrowth(oldValueTweens, oldSequences);
+    }
     highestActiveSlot = activeCount;
     t->activeSlot = activeCount;
     activeSlots->Data()[activeCount] = t;
@@ -410,6 +420,11 @@ void TweenScheduler::Purge()
     activeValueTweenCount = activeSequenceCount = 0;
     highestActiveSlot = compactFrom = -1;
     needsCompaction = false;
+    // Every kill handler fired above; mid-tick, the tick's end must not
+    // release the tweens it queued a second time.
+    killList->Clear();
+    if (inTick)
+        releaseAllInTick = true;
     EmptyPools();
     RestoreDefaultCapacity();
     valueTweenCount = sequenceCount = 0;

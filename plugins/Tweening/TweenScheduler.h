@@ -99,6 +99,7 @@ private:
     static void ResizeSlots(Slots*& slots, int32_t length);
     static void GrowKillList(int32_t by);
     static void DeactivateKillListBackwards();
+    static void EndTick();
 };
 
 template <typename V, typename S, typename O> TypedTween<V, S, O>* TweenScheduler::AcquireValueTween()

@@ -13,6 +13,28 @@ void TweenScheduler::Tick(UpdateChannel channel, float delta, float unscaledDelt
     if (needsCompaction)
         Compact();
     inTick = true;
+    // A handler that throws (safe mode off) must not leave the tick open or
+    // its queued kills to be released a second time by the next tick.
+    struct UnwindGuard
+    {
+        bool armed = true;
+        ~UnwindGuard()
+        {
+            if (!armed)
+                return;
+            try
+            {
+                EndTick();
+            }
+            catch (...)
+            {
+                TweenDebug::LogWarning("a kill handler failed while an interrupted tick was closed");
+            }
+            killList->Clear();
+            releaseAllInTick = false;
+            inTick = false;
+        }
+    } guard;
     const int32_t count = highestActiveSlot + 1;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -90,6 +112,12 @@ void TweenScheduler::Tick(UpdateChannel channel, float delta, float unscaledDelt
         if (TweenBase::MoveTo(t, position, loops, GotoMode::Tick))
             QueueKill(t);
     }
+    guard.armed = false;
+    EndTick();
+}
+
+void TweenScheduler::EndTick()
+{
     if (killList->get_Count() > 0)
     {
         if (releaseAllInTick)

@@ -113,7 +113,7 @@ TEST_F(TweenRecordTest, HandlerExceptionsAreWarningsInSafeMode)
     Tweening::TweenFactory::safeMode = false;
     EXPECT_THROW(Tweening::TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.25f, 0.25f),
                  ro2ded::ManagedException);
-    Tweening::TweenScheduler::inTick = false;
+    EXPECT_FALSE(Tweening::TweenScheduler::inTick);
 }
 
 TEST_F(TweenRecordTest, ChainedCallbacksRunOldestFirst)

@@ -3,7 +3,10 @@
 // by type triple, capacities, compaction, purge and seek edge cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "plugins/Tweening/TweenScheduler.h"
 #include "plugins/Tweening/tests/TweenTestSupport.h"
@@ -267,6 +270,46 @@ TEST_F(TweenSchedulerTest, CapacityNeverShrinksBelowLiveOrPooledTweens)
     EXPECT_EQ(TweenScheduler::activeCount, 17);
 }
 
+TEST_F(TweenSchedulerTest, CapacityKeepsEachKindAboveItsLiveCountAndTheTableGrowsWhenFull)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t liveValues;
+        int32_t liveSequences;
+        int32_t valueTweens;
+        int32_t sequences;
+    };
+    const Case cases[] = {
+        {"many value tweens, small request", 100, 0, 10, 10},
+        {"many sequences, small request", 0, 60, 10, 10},
+        {"negative request, nothing live", 0, 0, -5, -5},
+        {"negative request, both live", 3, 2, -1, -1},
+        {"exactly the live tweens", 4, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ResetLibraryState();
+        for (int32_t i = 0; i < c.liveValues; ++i)
+            MakeRecordingTween(-1, false);
+        for (int32_t i = 0; i < c.liveSequences; ++i)
+            TweenScheduler::AcquireSequence();
+        TweenScheduler::ConfigureCapacity(c.valueTweens, c.sequences);
+        EXPECT_GE(TweenScheduler::valueTweenCapacity, c.liveValues) << c.name;
+        EXPECT_GE(TweenScheduler::sequenceCapacity, c.liveSequences) << c.name;
+        EXPECT_GE(TweenScheduler::activeSlots->get_Length(), c.liveValues + c.liveSequences) << c.name;
+        // Activating past the configured size grows the table first.
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            RecordingTween* added = MakeRecordingTween(-1, false);
+            ASSERT_LT(added->activeSlot, TweenScheduler::activeSlots->get_Length()) << c.name;
+            EXPECT_EQ(TweenScheduler::activeSlots->Data()[added->activeSlot], added) << c.name;
+        }
+        EXPECT_EQ(TweenScheduler::activeCount, c.liveValues + c.liveSequences + 3) << c.name;
+        EXPECT_EQ(TweenScheduler::activeSlots->get_Length(), TweenScheduler::activeCapacity) << c.name;
+    }
+}
+
 TEST_F(TweenSchedulerTest, ActivationAfterARemovalCompactsFirst)
 {
     RecordingTween* a = MakeRecordingTween(-1, false);
@@ -297,6 +340,85 @@ TEST_F(TweenSchedulerTest, PurgeFiresEveryLiveKillHandlerOnceEvenWithHoles)
     EXPECT_EQ(TweenScheduler::activeCount, 0);
     EXPECT_EQ(TweenScheduler::valueTweenCount, 0);
     EXPECT_EQ(TweenScheduler::valueTweenCapacity, 200);
+}
+
+TEST_F(TweenSchedulerTest, PurgeFromACompleteHandlerReleasesEachTweenOnce)
+{
+    RecordingTween* finishing = MakeRecordingTween(1, true);
+    RecordingTween* b = MakeRecordingTween(-1, false);
+    RecordingTween* c = MakeRecordingTween(-1, false);
+    finishing->killHandler = Recorder("kill finishing");
+    b->killHandler = Recorder("kill b");
+    c->killHandler = Recorder("kill c");
+    finishing->completeHandler = Tweening::TweenHandler::FromLambda([]() { TweenScheduler::Purge(); });
+    TweenScheduler::Tick(UpdateChannel::Frame, 1.5f, 1.5f);
+    for (const char* kill : {"kill finishing", "kill b", "kill c"})
+        EXPECT_EQ(std::count(HandlerLog().begin(), HandlerLog().end(), kill), 1) << kill;
+    EXPECT_EQ(TweenScheduler::activeCount, 0);
+    EXPECT_EQ(TweenScheduler::activeFrameCount, 0);
+    EXPECT_EQ(TweenScheduler::activeValueTweenCount, 0);
+    EXPECT_EQ(TweenScheduler::valueTweenCount, 0);
+    EXPECT_EQ(TweenScheduler::sequenceCount, 0);
+    EXPECT_EQ(TweenScheduler::killList->get_Count(), 0);
+    EXPECT_FALSE(TweenScheduler::releaseAllInTick);
+    EXPECT_FALSE(TweenScheduler::inTick);
+    HandlerLog().clear();
+    TweenScheduler::Tick(UpdateChannel::Frame, 0.1f, 0.1f);
+    EXPECT_EQ(JoinedLog(), "");
+}
+
+TEST_F(TweenSchedulerTest, AThrowingHandlerWithoutSafeModeLeavesTheSchedulerConsistent)
+{
+    struct Case
+    {
+        const char* name;
+        bool releaseAllFirst;
+        const char* wantLog;
+        int32_t wantActive;
+    };
+    const Case cases[] = {
+        {"queued kill before the throw", false, "kill dying,throw", 1},
+        {"release of everything before the throw", true, "kill dying,kill thrower,throw", 0},
+    };
+    for (const Case& c : cases)
+    {
+        ResetLibraryState();
+        Tweening::TweenFactory::safeMode = false;
+        RecordingTween* dying = MakeRecordingTween(-1, false);
+        dying->alive = false;
+        dying->killHandler = Recorder("kill dying");
+        RecordingTween* thrower = MakeRecordingTween(-1, false);
+        thrower->killHandler = Recorder("kill thrower");
+        const bool releaseAllFirst = c.releaseAllFirst;
+        bool thrown = false;
+        thrower->updateHandler = Tweening::TweenHandler::FromLambda(
+            [releaseAllFirst, &thrown]()
+            {
+                if (thrown)
+                    return;
+                thrown = true;
+                if (releaseAllFirst)
+                    TweenScheduler::ReleaseAll();
+                HandlerLog().emplace_back("throw");
+                ro2ded::RaiseInvalidOperationException("handler failure");
+            });
+        EXPECT_THROW(TweenScheduler::Tick(UpdateChannel::Frame, 0.1f, 0.1f), ro2ded::ManagedException) << c.name;
+        // The queued kill is released when the interrupted tick closes.
+        std::vector<std::string> log = HandlerLog();
+        std::sort(log.begin(), log.end());
+        std::string joined;
+        for (const std::string& entry : log)
+            joined += (joined.empty() ? "" : ",") + entry;
+        EXPECT_EQ(joined, c.wantLog) << c.name;
+        EXPECT_FALSE(TweenScheduler::inTick) << c.name;
+        EXPECT_FALSE(TweenScheduler::releaseAllInTick) << c.name;
+        EXPECT_EQ(TweenScheduler::killList->get_Count(), 0) << c.name;
+        EXPECT_EQ(TweenScheduler::activeCount, c.wantActive) << c.name;
+        HandlerLog().clear();
+        TweenScheduler::Tick(UpdateChannel::Frame, 0.1f, 0.1f);
+        EXPECT_EQ(std::count(HandlerLog().begin(), HandlerLog().end(), "kill dying"), 0) << c.name;
+        EXPECT_EQ(TweenScheduler::activeCount, c.wantActive) << c.name;
+    }
 }
 
 TEST_F(TweenSchedulerTest, SeekAndFinish)

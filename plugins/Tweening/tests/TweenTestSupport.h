@@ -138,9 +138,6 @@ struct TestFloatPlugin : Tweening::TweenPlugin<float, float, TestFloatOptions>
 inline void ResetLibraryState()
 {
     Tweening::TweenScheduler::Purge();
-    Tweening::TweenScheduler::inTick = false;
-    Tweening::TweenScheduler::releaseAllInTick = false;
-    Tweening::TweenScheduler::killList->Clear();
     Tweening::TweenFactory::safeMode = true;
     Tweening::TweenFactory::timeScale = 1.0f;
     Tweening::TweenFactory::defaultPoolable = false;
