@@ -3,6 +3,11 @@
 #include <chrono>
 #include <cstdint>
 
+namespace ro2ded
+{
+template <typename T> class ClassBuilder;
+}
+
 namespace Pathfinding
 {
 // A monotonic stopwatch that accumulates across start/stop pairs.
@@ -33,6 +38,8 @@ struct ProfileStopwatch
             total += Clock::now() - m_Started;
         return std::chrono::duration<double, std::milli>(total).count();
     }
+
+    static void DefineClass(ro2ded::ClassBuilder<ProfileStopwatch>& c);
 
 private:
     Clock::duration m_Elapsed{};

@@ -47,8 +47,6 @@ void SectionProfiler::InitializeFastProfile(System::ArrayOf<System::String*>* pr
     fastProfileNames.push_back("__Control2__");
     fastProfiles.assign(fastProfileNames.size(), ProfileEntry{});
     fastInitialized = true;
-    if (startTime == 0)
-        startTime = ProfilerUtcNowTicks();
 }
 
 void SectionProfiler::StartFastProfile(int32_t tag)
@@ -85,8 +83,6 @@ void SectionProfiler::StartProfile(System::String* tag)
         profiles.emplace_back(key, ProfileEntry{});
         entry = &profiles.back().second;
     }
-    if (startTime == 0)
-        startTime = ProfilerUtcNowTicks();
     entry->memorySnapshot = System::GC::GetTotalMemory(false);
     entry->watch.Start();
 }

@@ -16,6 +16,9 @@ template <typename T> class ClassBuilder;
 
 namespace Pathfinding
 {
+// Wall-clock microseconds since the epoch.
+int64_t ProfilerUtcNowTicks();
+
 // One timed section.
 struct ProfileEntry
 {
@@ -53,7 +56,9 @@ private:
 
     // In the order the tags were first started.
     static inline std::vector<std::pair<std::string, ProfileEntry>> profiles;
-    static inline int64_t startTime = 0;
+    // Runtime is reported from start-up, so a report before any section has
+    // run still measures from when the profiler came to be.
+    static inline int64_t startTime = ProfilerUtcNowTicks();
     static inline std::vector<ProfileEntry> fastProfiles;
     static inline std::vector<std::string> fastProfileNames;
     static inline bool fastInitialized = false;

@@ -66,10 +66,17 @@ void StopwatchProfile::ConsoleLog() const
     std::fflush(stdout);
 }
 
+// Opaque to the runtime: only the profile's own members read it.
+void ProfileStopwatch::DefineClass(ro2ded::ClassBuilder<ProfileStopwatch>& c)
+{
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "ProfileStopwatch");
+}
+
 void StopwatchProfile::DefineClass(ro2ded::ClassBuilder<StopwatchProfile>& c)
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "StopwatchProfile")
         .Field("name", &StopwatchProfile::name, ro2ded::kFieldPrivate)
+        .Field("watch", &StopwatchProfile::watch, ro2ded::kFieldPrivate)
         .Field("stopCount", &StopwatchProfile::stopCount, ro2ded::kFieldPrivate)
         .Field("control", &StopwatchProfile::control, ro2ded::kFieldPrivate)
         .Constructor<System::String*>()

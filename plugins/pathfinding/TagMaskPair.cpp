@@ -28,6 +28,7 @@ void TagMaskPair::DefineClass(ro2ded::ClassBuilder<TagMaskPair>& c)
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "TagMaskPair")
         .Field("first", &TagMaskPair::first, ro2ded::kFieldPublic)
         .Field("second", &TagMaskPair::second, ro2ded::kFieldPublic)
+        .Constructor<>()
         .Constructor<int32_t, int32_t>()
         .Method("ToString", &TagMaskPair::ToString);
 }

@@ -712,19 +712,56 @@ std::pair<size_t, size_t> Counts(const Member& m, size_t typeNames)
     return {required + typeNames + m.genericArity, m.params.size() + typeNames + m.genericArity};
 }
 
-// Overloads are told apart by the number of arguments the script passes.
+// A script test that an argument can stand for a parameter of that type.
+std::string ArgumentTest(const std::string& type, const std::string& v)
+{
+    static const std::set<std::string> kWhole = {"sbyte", "byte", "short", "ushort", "int", "uint", "long", "ulong"};
+    if (kWhole.count(type))
+        return "(typeof " + v + " === 'number' && " + v + " % 1 === 0)";
+    if (type == "float" || type == "double")
+        return "typeof " + v + " === 'number'";
+    if (type == "bool")
+        return "typeof " + v + " === 'boolean'";
+    if (type == "string")
+        return "(" + v + " === null || typeof " + v + " === 'string')";
+    if (type == "object")
+        return "true";
+    return "(" + v + " === null || typeof " + v + " === 'object')";
+}
+
+// Overloads are told apart by the number of arguments the script passes;
+// several of one count by the types of those arguments, the first that fits
+// in declaration order (the last of them takes whatever is left).
 void EmitOverloadSwitch(std::ostream& o, const std::vector<std::pair<size_t, const Member*>>& entries,
                         const std::string& callHead, const std::string& callTail, size_t typeNames = 0)
 {
     o << "function () {\n    var a = Array.prototype.slice.call(arguments);\n    switch (a.length) {\n";
-    std::set<size_t> seen;
+    std::map<size_t, std::vector<std::pair<size_t, const Member*>>> byCount;
     for (const auto& [index, m] : entries)
     {
         auto [lo, hi] = Counts(*m, typeNames);
         for (size_t n = lo; n <= hi; ++n)
-            if (seen.insert(n).second)
-                o << "    case " << n << ": return CS.Call.apply(CS, " << callHead << index << callTail
-                  << ".concat(a));\n";
+            byCount[n].push_back({index, m});
+    }
+    for (const auto& [n, candidates] : byCount)
+    {
+        o << "    case " << n << ":\n";
+        for (size_t k = 0; k < candidates.size(); ++k)
+        {
+            const auto& [index, m] = candidates[k];
+            std::string test;
+            if (k + 1 < candidates.size())
+            {
+                const size_t first = typeNames + static_cast<size_t>(m->genericArity);
+                for (size_t p = 0; p < m->params.size() && first + p < n; ++p)
+                    test += (test.empty() ? "" : " && ") +
+                            ArgumentTest(m->params[p].type, "a[" + std::to_string(first + p) + "]");
+            }
+            o << "        " << (test.empty() ? "" : "if (" + test + ") ") << "return CS.Call.apply(CS, " << callHead
+              << index << callTail << ".concat(a));\n";
+            if (test.empty())
+                break;
+        }
     }
     o << "    default: return CS.Call.apply(CS, " << callHead << entries.front().first << callTail
       << ".concat(a));\n    }\n}";

@@ -307,6 +307,24 @@ TEST_F(JsBindingsTest, IntegerVectorsRoundTripThroughVector3)
     EXPECT_EQ("1410065408", Text("Pathfinding.Int3.Dot(new Pathfinding.Int3(100000, 0, 0),"
                                  " new Pathfinding.Int3(100000, 0, 0))"));
     EXPECT_EQ("5000", Text("new Pathfinding.Int3(3000, 4000, 0).costMagnitude"));
+    // Same-count overloads go by the argument: whole number, fraction, vector.
+    const struct
+    {
+        const char* factor;
+        const char* product;
+    } multiplies[] = {
+        {"3", "( 30, -60, 90)"},
+        {"2.5", "( 25, -50, 75)"},
+        {"{x: 2, y: 0.5, z: -1}", "( 20, -10, -30)"},
+    };
+    for (const auto& m : multiplies)
+    {
+        const std::string script = std::string("(function(){ var r = Pathfinding.Int3.op_Multiply("
+                                               "new Pathfinding.Int3(10, -20, 30), ") +
+                                   m.factor + "); return r.ToString() + ' ' + r.Equals(Pathfinding.Int3.op_Multiply(" +
+                                   "new Pathfinding.Int3(10, -20, 30), " + m.factor + ")); })()";
+        EXPECT_EQ(std::string(m.product) + " true", Text(script.c_str())) << m.factor;
+    }
     EXPECT_EQ("4,5", Text("(function(){ var q = Pathfinding.Int2.FromInt3XZ(new Pathfinding.Int3(4, 9, 5));"
                           " return [q.x, q.y]; })()"));
 }

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "plugins/pathfinding/PathMath.h"
 #include "plugins/pathfinding/PolygonMath.h"
 #include "plugins/pathfinding/VectorMath.h"
@@ -445,5 +446,34 @@ TEST_F(GeometryTest, TheAssemblyListsItsClassesByName)
                              "AstarSplines", "GraphDebugColors", "LockedPathStack", "TagMaskPair", "SectionProfiler",
                              "StopwatchProfile", "ScanProgress", "FieldMarkerAttribute"})
         EXPECT_NE(nullptr, ro2ded::FindClassInOpenedImages("Pathfinding", name)) << name;
+}
+
+TEST_F(GeometryTest, ClassRecordsCarryTheirConstructorsAndFields)
+{
+    ASSERT_NE(nullptr, ro2ded::OpenAssembly("Pathfinding.dll"));
+    struct Case
+    {
+        const char* className;
+        const char* member;
+        int parameterCount; // -1: a field
+    };
+    const Case cases[] = {
+        {"Int3", ".ctor", 3},
+        {"Int3", ".ctor", 1},
+        {"TagMaskPair", ".ctor", 0},
+        {"TagMaskPair", ".ctor", 2},
+        {"StopwatchProfile", "watch", -1},
+        {"StopwatchProfile", "stopCount", -1},
+    };
+    for (const Case& c : cases)
+    {
+        const RuntimeClass* klass = ro2ded::FindClassInOpenedImages("Pathfinding", c.className);
+        ASSERT_NE(nullptr, klass) << c.className;
+        if (c.parameterCount < 0)
+            EXPECT_NE(nullptr, ro2ded::FindField(klass, c.member)) << c.className << "." << c.member;
+        else
+            EXPECT_NE(nullptr, ro2ded::GetClassMethod(klass, c.member, c.parameterCount))
+                << c.className << "." << c.member << "/" << c.parameterCount;
+    }
 }
 } // namespace geometry_tests

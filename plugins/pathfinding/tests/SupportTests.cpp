@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -157,9 +158,34 @@ TEST_F(SupportTest, StopwatchProfileControlValuesAndReport)
     EXPECT_EQ("Scanning graph 1 of 2", progress.description->ToUtf8());
 }
 
+// The seconds a report gives as the total runtime.
+double ReportedRuntime(const std::string& report)
+{
+    const size_t at = report.find("Total runtime: ");
+    return at == std::string::npos ? -1.0 : std::atof(report.c_str() + at + 15);
+}
+
+// The bytes the report line of a tag gives, from its last column.
+double ReportedBytes(const std::string& report, const std::string& tag)
+{
+    const size_t line = report.find("\n" + tag + " | ");
+    if (line == std::string::npos)
+        return -1.0;
+    const std::string row = report.substr(line + 1, report.find('\n', line + 1) - line - 1);
+    const size_t unit = row.find_last_of(' ');
+    const size_t number = row.find_last_of(' ', unit - 1);
+    const double value = std::atof(row.c_str() + number + 1);
+    const std::string name = row.substr(unit + 1);
+    return value * (name == "kb" ? 1024.0 : name == "mb" ? 1048576.0 : name == "gb" ? 1073741824.0 : 1.0);
+}
+
 TEST_F(SupportTest, SectionProfilerReports)
 {
     LogCapture log;
+    // Before anything was timed, the runtime counts from start-up.
+    const double early = ReportedRuntime(SectionProfiler::ResultsText());
+    EXPECT_LE(0.0, early);
+    EXPECT_GT(3600.0, early);
     SectionProfiler::Reset();
     SectionProfiler::EndProfile(Text("never"));
     EXPECT_EQ(1, log.CountMessages("never", kLogTypeError));
@@ -167,7 +193,7 @@ TEST_F(SupportTest, SectionProfilerReports)
 
     const std::string longTag = "a-rather-long-section-name";
     SectionProfiler::StartProfile(Text(longTag.c_str()));
-    auto* garbage = System::ArrayOf<uint8_t>::New(1 << 16);
+    auto* volatile garbage = System::ArrayOf<uint8_t>::New(1 << 16);
     SectionProfiler::EndProfile(Text(longTag.c_str()));
     EXPECT_NE(nullptr, garbage);
     SectionProfiler::StartProfile(Text("short"));
@@ -176,6 +202,8 @@ TEST_F(SupportTest, SectionProfilerReports)
     // The name column is as wide as the longest tag.
     EXPECT_NE(std::string::npos, results.find("\nshort" + std::string(longTag.size() - 5, ' ') + " | "));
     EXPECT_NE(std::string::npos, results.find("\n" + longTag + " | "));
+    EXPECT_LE(65536.0, ReportedBytes(results, longTag));
+    EXPECT_EQ(1 << 16, garbage->get_Length());
 
     auto* names = System::ArrayOf<System::String*>::New(3);
     names->Data()[0] = Text("alpha");
