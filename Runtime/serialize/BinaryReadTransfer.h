@@ -84,8 +84,7 @@ public:
         typedef ContainerElement<TContainer> Element;
         SInt32 count;
         TransferBasicData(count);
-        const UInt64 elementBytes = SerializeTraits<Element>::kIsBasicType ? sizeof(Element) : 1;
-        if (!AcceptCount(count, elementBytes))
+        if (!AcceptCount(count, MinimumStoredSize<Element>::value))
             return;
         if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool>)
         {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Runtime/core/log/LogMessage.h"
+
 namespace
 {
 UInt64 RoundUp(UInt64 value, UInt64 alignment)
@@ -64,6 +66,14 @@ void OffsetBlobWriter::WritePointer(bool nonNull, UInt64 alignment)
 void OffsetBlobWriter::WriteData(const void* data, UInt64 size)
 {
     Region& region = m_Regions.back();
+    // The region's bytes are all the blob holds for it; anything beyond
+    // belongs to the next region or past the end.
+    if (region.cursor > region.size || size > region.size - region.cursor ||
+        region.start + region.cursor + size > m_Blob->size())
+    {
+        ErrorString("Blob write outside its region refused.");
+        return;
+    }
     memcpy(m_Blob->data() + region.start + region.cursor, data, size);
     region.cursor += size;
 }

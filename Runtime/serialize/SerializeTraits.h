@@ -160,6 +160,24 @@ template <class T> struct SerializeTraits<dynamic_array<PPtr<T>>> : SerializeTra
 // The stored size of one reference: int32 file ID then int64 path ID.
 constexpr UInt32 kPPtrStoredSize = 12;
 
+// The fewest stream bytes one stored T takes, against which a stored count
+// is checked before anything is allocated for it. Fixed-width values take
+// their width; a record may state its own floor as kMinimumStoredBytes (the
+// sum of its fixed members); other types take at least one byte. Types
+// stored wider than that specialise it.
+template <class T> struct MinimumStoredSize
+{
+    static constexpr UInt64 value = []
+    {
+        if constexpr (SerializeTraits<T>::kIsBasicType)
+            return static_cast<UInt64>(sizeof(T));
+        else if constexpr (requires { T::kMinimumStoredBytes; })
+            return static_cast<UInt64>(T::kMinimumStoredBytes);
+        else
+            return static_cast<UInt64>(1);
+    }();
+};
+
 // An array of references read from a count: exactly count elements, new ones
 // null, capacity never shrunk; storage made now takes the transfer's label.
 template <class T> void ResizePPtrArray(dynamic_array<PPtr<T>>& data, SInt32 count, MemoryLabel label)

@@ -119,15 +119,18 @@ public:
 
     template <class T> void TransferBlobArray(BlobArrayView<T>& view)
     {
-        WriteField(&view.GetCount(), sizeof(UInt32));
         OffsetPtr<T>& pointer = view.GetPointer();
+        // A count without elements is stored as an empty array, so a reader
+        // of the image never walks a null pointer.
         const UInt32 count = pointer.IsNull() ? 0 : view.GetCount();
+        SeekToField(&view.GetCount());
+        WriteData(&count, sizeof(UInt32));
         SeekToField(&pointer);
         WritePointer(count != 0, alignof(T));
         if (count == 0)
             return;
         T* elements = pointer.Get();
-        PushRegion(BlobSizeCounter::Count(elements[0]) * count, elements, alignof(T));
+        PushRegion(BlockSize(elements[0]) * count, elements, alignof(T));
         // Elements live in the array's block; their own targets follow it.
         for (UInt32 i = 0; i < count; ++i)
             WriteInPlace(elements[i]);
@@ -145,9 +148,16 @@ public:
 private:
     template <class T> void TransferTarget(T& target)
     {
-        PushRegion(BlobSizeCounter::Count(target), &target, alignof(T));
+        PushRegion(BlockSize(target), &target, alignof(T));
         WriteInPlace(target);
         PopRegion();
+    }
+    // Fields are written at their in-memory offsets, so a block is never
+    // smaller than the record even when some members are not transferred.
+    template <class T> static UInt64 BlockSize(T& record)
+    {
+        const UInt64 counted = BlobSizeCounter::Count(record);
+        return counted > sizeof(T) ? counted : sizeof(T);
     }
     template <class T> void WriteInPlace(T& value)
     {
@@ -173,17 +183,20 @@ private:
 };
 
 // Copies a record and all it reaches into one block of destination (16-byte
-// aligned) and reports the block's size; null when destination refuses it.
+// aligned) and reports the block's size, also when destination refuses it
+// (then the result is null).
 template <class T> T* CopyBlob(T& root, memory::Allocator& destination, UInt32& size)
 {
     dynamic_array<UInt8> buffer(kMemTempAlloc);
     BlobCopyTransfer transfer(buffer);
     transfer.TransferRoot(root);
+    // Reported before allocating, so a caller whose allocator refuses knows
+    // how much to grow it by.
+    size = static_cast<UInt32>(buffer.size());
     void* memory = destination.Allocate(buffer.size(), 16);
     if (memory == nullptr)
         return nullptr;
     std::memcpy(memory, buffer.data(), buffer.size());
-    size = static_cast<UInt32>(buffer.size());
     return static_cast<T*>(memory);
 }
 
@@ -225,4 +238,8 @@ void TransferBlobRoot(TransferFunction& transfer, memory::ChainedAllocator& aren
         transfer.SetUserData(previous);
     }
 }
+
+// The writer of a blob image: one relocatable block holding a record and
+// everything it reaches.
+using BlobImageWriter = BlobCopyTransfer;
 } // namespace ossira

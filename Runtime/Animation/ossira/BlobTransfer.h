@@ -174,6 +174,25 @@ template <> struct SerializeTraits<ossira::math::xform>
     }
 };
 
+// Stored widths: float3 and float4 as their lanes, xform as t, q and s; a
+// pointer as its target, which the writer always completes.
+template <> struct MinimumStoredSize<ossira::math::float3>
+{
+    static constexpr UInt64 value = 12;
+};
+template <> struct MinimumStoredSize<ossira::math::float4>
+{
+    static constexpr UInt64 value = 16;
+};
+template <> struct MinimumStoredSize<ossira::math::xform>
+{
+    static constexpr UInt64 value = 40;
+};
+template <class T> struct MinimumStoredSize<ossira::OffsetPtr<T>>
+{
+    static constexpr UInt64 value = MinimumStoredSize<T>::value > 4 ? MinimumStoredSize<T>::value : 4;
+};
+
 template <class T> struct SerializeTraits<ossira::OffsetPtr<T>>
 {
     static constexpr bool kIsBasicType = false;
@@ -236,7 +255,7 @@ template <class T> struct SerializeTraits<ossira::FixedArrayView<T>>
             // following fields are read from their own place.
             SInt32 count = 0;
             transfer.TransferBasicData(count);
-            const UInt64 minimumBytes = SerializeTraits<T>::kIsBasicType ? sizeof(T) : 1;
+            const UInt64 minimumBytes = MinimumStoredSize<T>::value;
             if (count < 0)
             {
                 transfer.GetReader().ReportCorruptedData();

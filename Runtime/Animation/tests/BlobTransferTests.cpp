@@ -368,6 +368,124 @@ TEST(BlobCopy, LaysOutOneRelocatableBlock)
     EXPECT_EQ(nullptr, ossira::CopyBlob(*owner.root, tooSmall, size));
 }
 
+// Counted arrays of wide elements, for counts checked against the stream.
+struct WideArrays
+{
+    OSSIRA_BLOB_RECORD("WideArrays")
+    UInt32 m_PointCount = 0;
+    OffsetPtr<float3> m_Points;
+    UInt32 m_LeafCount = 0;
+    OffsetPtr<OffsetPtr<TestLeaf>> m_Leaves;
+};
+template <class TransferFunction> void WideArrays::Transfer(TransferFunction& transfer)
+{
+    ossira::TransferBlobArray(transfer, m_Points, m_PointCount, "m_Points");
+    ossira::TransferBlobArray(transfer, m_Leaves, m_LeafCount, "m_Leaves");
+}
+
+TEST(BlobTransfer, WideElementCountsAreCheckedByTheirStoredSize)
+{
+    Owner<WideArrays> owner;
+    owner.root = ossira::BlobNew<WideArrays>(owner.arena);
+    ossira::BlobArrayView<float3> points(owner.root->m_Points, owner.root->m_PointCount, &owner.arena);
+    points.resize(2);
+    points.data()[1] = float3(1, 2, 3);
+    ossira::BlobArrayView<OffsetPtr<TestLeaf>> leaves(owner.root->m_Leaves, owner.root->m_LeafCount, &owner.arena);
+    leaves.resize(2);
+    for (OffsetPtr<TestLeaf>& leaf : leaves)
+        leaf = ossira::BlobNew<TestLeaf>(owner.arena);
+    const std::vector<UInt8> bytes = Write(owner);
+
+    Owner<WideArrays> intact;
+    ASSERT_TRUE(Read(kPlain, TypeTree(), bytes, intact));
+    ASSERT_EQ(2u, intact.root->m_PointCount);
+    EXPECT_EQ(float4(1, 2, 3, 0), intact.root->m_Points[1]);
+    ASSERT_EQ(2u, intact.root->m_LeafCount);
+    EXPECT_EQ(7u, intact.root->m_Leaves[1]->m_Id);
+
+    // Each count is small enough for one byte per element to fit in what
+    // follows it, but not the elements' real stored size.
+    struct Case
+    {
+        size_t position;
+        UInt32 count;
+    };
+    // Before, size, then the point count; the leaf count after two points.
+    const Case cases[] = {{8, 20}, {8 + 4 + 2 * 12, 12}};
+    for (const Case& c : cases)
+    {
+        std::vector<UInt8> damaged = bytes;
+        UInt32 stored = 0;
+        std::memcpy(&stored, damaged.data() + c.position, 4);
+        ASSERT_EQ(2u, stored) << c.position;
+        ASSERT_LE(c.count, damaged.size() - c.position - 4) << c.position;
+        std::memcpy(damaged.data() + c.position, &c.count, 4);
+        LogCapture log;
+        Owner<WideArrays> copy;
+        EXPECT_FALSE(Read(kPlain, TypeTree(), damaged, copy)) << c.position;
+        ASSERT_NE(nullptr, copy.root);
+        EXPECT_NE(c.count, copy.root->m_PointCount) << c.position;
+        EXPECT_NE(c.count, copy.root->m_LeafCount) << c.position;
+    }
+}
+
+TEST(BlobCopy, ReportsTheSizeAlsoWhenTheDestinationRefuses)
+{
+    ossira::memory::ChainedAllocator arena(4096, kMemAnimation);
+    TestRoot* root = MakeFilledRoot(arena);
+    ossira::memory::OssiraAllocator heap(kMemAnimation);
+    UInt32 needed = 0;
+    TestRoot* fitted = ossira::CopyBlob(*root, heap, needed);
+    ASSERT_NE(nullptr, fitted);
+    heap.Deallocate(fitted);
+
+    alignas(16) UInt8 small[32];
+    ossira::memory::InPlaceAllocator tooSmall(small, sizeof(small));
+    UInt32 size = 0;
+    EXPECT_EQ(nullptr, ossira::CopyBlob(*root, tooSmall, size));
+    EXPECT_EQ(needed, size);
+}
+
+// A record with members its Transfer leaves out, ahead of one it writes.
+struct PartlyTransferred
+{
+    OSSIRA_BLOB_RECORD("PartlyTransferred")
+    UInt32 m_Cache[6] = {};
+    float m_Value = 2.5f;
+};
+template <class TransferFunction> void PartlyTransferred::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Value);
+}
+
+TEST(BlobCopy, BlocksHoldTheWholeRecord)
+{
+    PartlyTransferred record;
+    record.m_Value = -6.0f;
+    ossira::memory::OssiraAllocator heap(kMemAnimation);
+    UInt32 size = 0;
+    PartlyTransferred* copy = ossira::CopyBlob(record, heap, size);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(sizeof(PartlyTransferred), size);
+    EXPECT_EQ(-6.0f, copy->m_Value);
+    heap.Deallocate(copy);
+}
+
+TEST(BlobCopy, CountWithoutElementsIsStoredEmpty)
+{
+    TestRoot root;
+    root.m_ValueCount = 5;
+    root.m_LeafCount = 2;
+    dynamic_array<UInt8> buffer(kMemTempAlloc);
+    ossira::BlobImageWriter writer(buffer);
+    writer.TransferRoot(root);
+    const TestRoot* image = reinterpret_cast<const TestRoot*>(buffer.data());
+    EXPECT_EQ(0u, image->m_ValueCount);
+    EXPECT_TRUE(image->m_Values.IsNull());
+    EXPECT_EQ(0u, image->m_LeafCount);
+    EXPECT_TRUE(image->m_Leaves.IsNull());
+}
+
 TEST(ValueArrayRecords, RoundTripAndStoredForm)
 {
     ossira::memory::ChainedAllocator arena(4096, kMemAnimation);

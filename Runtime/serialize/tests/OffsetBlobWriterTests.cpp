@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/serialize/OffsetBlobWriter.h"
+#include "tests/support/LogCapture.h"
 
 TEST(OffsetBlobWriter, RegionsAreAlignedAndZeroed)
 {
@@ -56,5 +57,31 @@ TEST(OffsetBlobWriter, PointerSlotsHoldDistancesToTheirTargets)
         writer.PopRegion();
         EXPECT_EQ(0u, writer.GetRegionDepth());
         EXPECT_EQ(56u, blob.size());
+    }
+}
+
+TEST(OffsetBlobWriter, WritesPastTheRegionAreRefused)
+{
+    dynamic_array<UInt8> blob(kMemTempAlloc);
+    OffsetBlobWriter writer(blob, 0, kTargetPlatformRunningPlayer);
+    writer.PushRegion(8, nullptr, 8);
+    const UInt8 bytes[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    struct Case
+    {
+        UInt64 cursor;
+        UInt64 size;
+        bool written;
+    };
+    const Case cases[] = {{0, 8, true}, {0, 12, false}, {4, 4, true}, {6, 4, false}, {12, 1, false}};
+    for (const Case& c : cases)
+    {
+        std::memset(blob.data(), 0, blob.size());
+        writer.SeekCursor(c.cursor);
+        LogCapture log;
+        writer.WriteData(bytes, c.size);
+        EXPECT_EQ(8u, blob.size()) << c.cursor << "+" << c.size;
+        EXPECT_EQ(c.written ? c.cursor + c.size : c.cursor, writer.GetInnermostRegion().cursor)
+            << c.cursor << "+" << c.size;
+        EXPECT_EQ(c.written ? 1 : 0, c.cursor < 8 ? blob[c.cursor] : (c.written ? 1 : 0)) << c.cursor << "+" << c.size;
     }
 }
