@@ -2,6 +2,14 @@
 
 #include <rapidjson/error/error.h>
 
+#include <locale.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include "Runtime/core/memory/MemorySystem.h"
 
 void* JsonTempAllocator::Malloc(size_t size)
@@ -43,10 +51,65 @@ struct DepthLimitedHandler
     bool Int64(int64_t i) { return document.Int64(i); }
     bool Uint64(uint64_t i) { return document.Uint64(i); }
     bool Double(double d) { return document.Double(d); }
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy)
+    // Numbers arrive as their text (the reader only checks the syntax) and
+    // are converted here: integers keep rapidjson's int/uint/int64/uint64
+    // choice, everything else is read correctly rounded by the C library.
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) { return Number(text, length); }
+
+    bool Number(const char* text, size_t length)
     {
-        return document.RawNumber(text, length, copy);
+        const bool minus = length != 0 && text[0] == '-';
+        const char* digits = text + (minus ? 1 : 0);
+        const size_t digitCount = length - (minus ? 1 : 0);
+        if (digitCount != 0 && (digits[0] == 'N' || digits[0] == 'I'))
+        {
+            if (digits[0] == 'N')
+                return document.Double(std::numeric_limits<double>::quiet_NaN());
+            const double infinity = std::numeric_limits<double>::infinity();
+            return document.Double(minus ? -infinity : infinity);
+        }
+        if (memchr(text, '.', length) == nullptr && memchr(text, 'e', length) == nullptr &&
+            memchr(text, 'E', length) == nullptr)
+        {
+            uint64_t value = 0;
+            bool fits = true;
+            for (size_t i = 0; i < digitCount && fits; ++i)
+            {
+                const unsigned digit = static_cast<unsigned>(digits[i] - '0');
+                if (value > (UINT64_MAX - digit) / 10)
+                    fits = false;
+                else
+                    value = value * 10 + digit;
+            }
+            if (fits && !minus)
+                return value <= UINT32_MAX ? document.Uint(static_cast<unsigned>(value)) : document.Uint64(value);
+            if (fits && value <= uint64_t(1) << 31)
+                return document.Int(static_cast<int>(-static_cast<int64_t>(value)));
+            if (fits && value <= uint64_t(1) << 63)
+                return document.Int64(static_cast<int64_t>(~value + 1));
+        }
+        return document.Double(ReadDouble(text, length));
     }
+
+    static double ReadDouble(const char* text, size_t length)
+    {
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+        char small[64];
+        std::string large;
+        const char* terminated = small;
+        if (length < sizeof(small))
+        {
+            memcpy(small, text, length);
+            small[length] = '\0';
+        }
+        else
+        {
+            large.assign(text, length);
+            terminated = large.c_str();
+        }
+        return strtod_l(terminated, nullptr, cLocale);
+    }
+
     bool String(const char* text, rapidjson::SizeType length, bool copy) { return document.String(text, length, copy); }
     bool Key(const char* text, rapidjson::SizeType length, bool copy) { return document.Key(text, length, copy); }
     bool StartObject() { return ++depth <= kMaxJsonNestingDepth && document.StartObject(); }
@@ -87,9 +150,10 @@ template <unsigned kFlags, class Stream> int Parse(JsonDocument& document, Strea
 
 int ParseJsonDocument(JsonDocument& document, char* text, bool inPlace)
 {
-    // Numbers are read exactly: a double printed with its shortest digits
-    // reads back as the same double.
-    constexpr unsigned kFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag;
+    // Numbers are read exactly (a double printed with its shortest digits
+    // reads back as the same double): the reader hands them over as text and
+    // the handler converts them.
+    constexpr unsigned kFlags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseNumbersAsStringsFlag;
     if (inPlace)
         return JsonDocumentDetail::Parse<kFlags | rapidjson::kParseInsituFlag>(
             document, rapidjson::GenericInsituStringStream<rapidjson::UTF8<>>(text));

@@ -283,6 +283,65 @@ TEST(JsonTransfers, DoublesAndFloatsReadBackExactlyInBothLayouts)
     }
 }
 
+TEST(JsonDocument, NumbersKeepTheirKindAndValueInPlaceAndCopied)
+{
+    enum Kind
+    {
+        kUint,
+        kInt,
+        kUint64,
+        kInt64,
+        kDouble
+    };
+    struct Case
+    {
+        const char* text;
+        Kind kind;
+        double value;
+    } cases[] = {
+        {"0", kUint, 0},
+        {"-0", kUint, 0},
+        {"4294967295", kUint, 4294967295.0},
+        {"4294967296", kUint64, 4294967296.0},
+        {"-2147483648", kInt, -2147483648.0},
+        {"-2147483649", kInt64, -2147483649.0},
+        {"18446744073709551615", kUint64, 18446744073709551615.0},
+        {"18446744073709551616", kDouble, 18446744073709551616.0},
+        {"-9223372036854775808", kInt64, -9223372036854775808.0},
+        {"-9223372036854775809", kDouble, -9223372036854775809.0},
+        {"0.1", kDouble, 0.1},
+        {"-2.5e-3", kDouble, -2.5e-3},
+        // Zero significands with large exponents (a fuzzer found the
+        // library's exact path mishandling them).
+        {"0e194", kDouble, 0},
+        {"100e194", kDouble, 1e196},
+        {"0.000e300", kDouble, 0},
+        {"1e-400", kDouble, 0},
+        {"4.9406564584124654e-324", kDouble, 5e-324},
+        {"Infinity", kDouble, std::numeric_limits<double>::infinity()},
+        {"-Infinity", kDouble, -std::numeric_limits<double>::infinity()},
+    };
+    for (bool inPlace : {true, false})
+        for (const Case& c : cases)
+        {
+            // A trailing member shows the in-place text is not cut short.
+            std::string text = std::string("[") + c.text + ",7]";
+            JsonDocument document;
+            ASSERT_EQ(ParseJsonDocument(document, text.data(), inPlace), 0) << c.text;
+            const JsonDocument::ValueType& v = document[0];
+            EXPECT_EQ(v.IsUint(), c.kind == kUint) << c.text;
+            EXPECT_EQ(v.IsInt64() && !v.IsInt() && !v.IsUint64(), c.kind == kInt64) << c.text;
+            EXPECT_EQ(v.IsUint64() && !v.IsUint(), c.kind == kUint64) << c.text;
+            EXPECT_EQ(v.IsDouble(), c.kind == kDouble) << c.text;
+            EXPECT_EQ(v.GetDouble(), c.value) << c.text;
+            EXPECT_EQ(document[1].GetInt(), 7) << c.text;
+        }
+    std::string nan = "[NaN]";
+    JsonDocument document;
+    ASSERT_EQ(ParseJsonDocument(document, nan.data(), true), 0);
+    EXPECT_TRUE(std::isnan(document[0].GetDouble()));
+}
+
 TEST(JsonDocument, ParseErrorsAndDepthLimit)
 {
     struct Case
