@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/Tweening/TweenBase.h"
@@ -292,6 +293,11 @@ CustomEaseFunction* EaseEvaluator::ToFunction(EaseKind kind)
             { return Evaluate(evaluated, nullptr, time, duration, strength, wavePeriod); });
     }
     return g_EaseFunctions[index];
+}
+
+void EaseEvaluator::ForgetCachedFunctions()
+{
+    std::fill(std::begin(g_EaseFunctions), std::end(g_EaseFunctions), nullptr);
 }
 
 float BounceEase::Out(float time, float duration)
