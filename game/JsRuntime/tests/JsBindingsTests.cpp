@@ -20,6 +20,8 @@
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "plugins/Tweening/TweenFactory.h"
+#include "plugins/Tweening/TweenScheduler.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -327,5 +329,56 @@ TEST_F(JsBindingsTest, IntegerVectorsRoundTripThroughVector3)
     }
     EXPECT_EQ("4,5", Text("(function(){ var q = Pathfinding.Int2.FromInt3XZ(new Pathfinding.Int3(4, 9, 5));"
                           " return [q.x, q.y]; })()"));
+}
+// The tweening library's records and settings: a script given a tween sets
+// its handlers and tag and reads its state as the scheduler moves it; the
+// state itself stays the scheduler's. Timeline callbacks are made from script
+// functions, and the global settings are read and written.
+TEST_F(JsBindingsTest, TweensReachScriptsWithHandlersStateAndSettings)
+{
+    using Tweening::TweenScheduler;
+    TweenScheduler::Purge();
+    Tweening::TweenSequence* sequence = TweenScheduler::AcquireSequence();
+    sequence->loopDuration = 2.0f;
+    sequence->loopCount = 1;
+    sequence->playing = true;
+    ASSERT_TRUE(Eval("var events = [], tween = null;"
+                     "function take(t) { tween = t; t.tag = 'enemy'; t.speedFactor = 2;"
+                     " t.completeHandler = function () { events.push('complete ' + tween.loopsDone); };"
+                     " t.updateHandler = function () { events.push('update ' + tween.loopPosition.toFixed(2)); }; }"));
+    const int32_t take = JsNativeApi::GetFunctionProperty(0, System::String::New("take"));
+    ASSERT_TRUE(JsRuntime::callContext().CallJsFunctionWithValue<Tweening::TweenBase*>(0, take, sequence));
+    EXPECT_EQ(2.0f, sequence->speedFactor);
+    ASSERT_NE(nullptr, sequence->tag);
+    EXPECT_EQ("enemy", static_cast<System::String*>(sequence->tag)->ToUtf8());
+    EXPECT_EQ("true,true,true", Text("[tween instanceof Tweening.TweenSequence, tween instanceof Tweening.TweenBase,"
+                                     " tween instanceof Tweening.SequenceItem]"));
+
+    TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.6f, 0.6f);
+    TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.5f, 0.5f);
+    EXPECT_EQ("update 1.20,update 2.00,complete 1", Text("events.join()"));
+    EXPECT_EQ("true,false,true", Text("[tween.completed, tween.playing, tween.alive]"));
+    // State is read only: a script write leaves what the scheduler set.
+    ASSERT_TRUE(Eval("tween.loopsDone = 7; tween.playing = true;"));
+    EXPECT_EQ(1, sequence->loopsDone);
+    EXPECT_FALSE(sequence->playing);
+
+    ASSERT_TRUE(Eval("var item = new Tweening.SequenceCallbackItem(1.5, function () { events.push('item'); });"));
+    JsNativeApi::GetProperty(0, System::String::New("item"));
+    auto* item = ro2ded::As<Tweening::SequenceCallbackItem>(JsRuntime::GetObjectById(JsNativeApi::GetObjectId(3)));
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(1.5f, item->sequenceStart);
+    EXPECT_EQ(Tweening::TweenKind::Callback, item->kind);
+    ASSERT_NE(nullptr, item->startHandler);
+    item->startHandler->Invoke();
+    EXPECT_EQ("item", Text("events[events.length - 1]"));
+
+    ASSERT_TRUE(Eval("Tweening.TweenFactory.timeScale = 0.5; Tweening.TweenFactory.safeMode = false;"));
+    EXPECT_EQ(0.5f, Tweening::TweenFactory::timeScale);
+    EXPECT_FALSE(Tweening::TweenFactory::safeMode);
+    EXPECT_EQ("1.70158", Text("Tweening.TweenFactory.defaultEaseStrength.toFixed(5)"));
+    Tweening::TweenFactory::timeScale = 1.0f;
+    Tweening::TweenFactory::safeMode = true;
+    TweenScheduler::Purge();
 }
 } // namespace js_bindings_tests
