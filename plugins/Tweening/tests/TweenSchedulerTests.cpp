@@ -201,6 +201,44 @@ TEST_F(TweenSchedulerTest, RuntimeShutDownLetsGoOfEveryManagedReference)
     EXPECT_EQ(1, TweenScheduler::activeFrameCount);
 }
 
+// A step far longer than the loop (a large time scale or speed from a
+// script) crosses its loops at once: counted one by one, the position would
+// stop changing in float and the tick would never end.
+TEST_F(TweenSchedulerTest, HugeStepsCrossTheirLoopsAtOnce)
+{
+    RecordingTween* forward = MakeRecordingTween(-1, false);
+    forward->loopDuration = 0.5f;
+    forward->loopCompleteHandler = nullptr;
+    RecordingTween* finite = MakeRecordingTween(3, false);
+    RecordingTween* backward = MakeRecordingTween(-1, false);
+    backward->loopDuration = 0.5f;
+    backward->loopCompleteHandler = nullptr;
+    TweenScheduler::SetUpdateChannel(backward, UpdateChannel::Late, false);
+
+    TweenScheduler::Tick(UpdateChannel::Frame, 1.0e9f, 1.0e9f);
+    EXPECT_EQ(2000000000, forward->loopsDone);
+    EXPECT_GE(forward->loopPosition, 0.0f);
+    EXPECT_LE(forward->loopPosition, 0.5f);
+    EXPECT_EQ(3, finite->loopsDone);
+    EXPECT_TRUE(finite->completed);
+    // An infinite tween's count stops at the largest it can hold (less the
+    // loop end it stood on), without wrapping.
+    TweenScheduler::Tick(UpdateChannel::Frame, 1.0e9f, 1.0e9f);
+    EXPECT_GE(forward->loopsDone, std::numeric_limits<int32_t>::max() - 1);
+
+    // Backwards the loops run out at the start.
+    backward->loopsDone = 5000;
+    backward->loopPosition = 0.25f;
+    backward->playsBackward = true;
+    TweenScheduler::Tick(UpdateChannel::Late, 1000.0f, 1000.0f);
+    EXPECT_EQ(3000, backward->loopsDone);
+    EXPECT_NEAR(backward->loopPosition, 0.25f, 1e-3f);
+    TweenScheduler::Tick(UpdateChannel::Late, 1.0e9f, 1.0e9f);
+    EXPECT_EQ(0, backward->loopsDone);
+    EXPECT_FLOAT_EQ(0.0f, backward->loopPosition);
+    EXPECT_FALSE(backward->playing);
+}
+
 TEST_F(TweenSchedulerTest, KillsFromHandlersWaitForTheEndOfTheWalk)
 {
     RecordingTween* a = MakeRecordingTween(-1, false);
