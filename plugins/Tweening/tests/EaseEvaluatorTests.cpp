@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "managed/engine/AnimationCurve.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -268,6 +269,23 @@ TEST_F(EaseEvaluatorTest, BlinkSteps)
     // Weighted: S = 2, P = 1 at time 0.25: step 1 becomes 2 (even strength),
     // tail 0, eased = r * 0 / 2, result r + (0 - r) * 1 = 0.
     EXPECT_FLOAT_EQ(EaseEvaluator::Evaluate(EaseKind::Blink, nullptr, 0.25f, 1.0f, 2.0f, 1.0f), 0.0f);
+    // Degenerate blinks (no duration, no steps, a strength past int32, not a
+    // number) give float results as they come, never an undefined conversion.
+    struct Degenerate
+    {
+        float time, duration, strength, period;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Degenerate& d : {Degenerate{0.5f, 0.0f, 2.0f, 1.0f}, Degenerate{0.5f, 1.0f, 0.0f, 1.0f},
+                                Degenerate{0.5f, 1.0f, 1.0e20f, 1.0f}, Degenerate{0.5f, 1.0f, -1.0e20f, -1.0f},
+                                Degenerate{0.5f, 1.0f, nan, 1.0f}, Degenerate{nan, 1.0f, 3.0f, 1.0f}})
+    {
+        for (EaseKind k : {EaseKind::Blink, EaseKind::InBlink, EaseKind::OutBlink, EaseKind::InOutBlink})
+        {
+            const float v = EaseEvaluator::Evaluate(k, nullptr, d.time, d.duration, d.strength, d.period);
+            EXPECT_TRUE(std::isnan(v) || v <= 1.0f) << v;
+        }
+    }
     // A custom function is called with the tween's arguments.
     Tweening::CustomEaseFunction* custom = Tweening::CustomEaseFunction::FromLambda(
         [](float time, float duration, float strength, float period) { return time + duration + strength + period; });
