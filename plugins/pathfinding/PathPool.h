@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/Objects.h"
@@ -11,6 +12,7 @@
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/Path.h"
+#include "plugins/pathfinding/PathfindingAssembly.h"
 
 namespace Pathfinding
 {
@@ -57,42 +59,50 @@ private:
 };
 
 // The older generic face of PathPool, forwarding by the type argument.
+// clang-format off
 template <typename T>
 struct [[deprecated("Genric version is now obsolete to trade an extremely tiny performance decrease for a large "
-                    "decrease in boilerplate for Path classes")]] PathPoolOf{
-    [[deprecated("Use PathPool.GetPath<T> instead of PathPool<T>.GetPath")]] static T *
-    GetPath(){return PathPool::GetPath<T>();
-} // namespace Pathfinding
-static void Recycle(T* path)
+                    "decrease in boilerplate for Path classes")]] PathPoolOf
 {
-    PathPool::ReturnPath(path);
-}
-static int32_t GetTotalCreated()
-{
-    return PathPool::CreatedCount(ro2ded::ClassOf<T>());
-}
-static int32_t GetSize()
-{
-    return PathPool::PooledCount(ro2ded::ClassOf<T>());
-}
-
-// Fills the node and point list pools, then leaves at least count paths
-// of type T in the path pool: each is claimed by a holder array and
-// released by it.
-static void Warmup(int32_t count, int32_t length)
-{
-    ListPool<GraphNode*>::Warmup(count, length);
-    ListPool<DazazEngine::Vector3>::Warmup(count, length);
-    auto* holder = System::ArrayOf<Path*>::New(count);
-    for (int32_t i = 0; i < count; ++i)
+    [[deprecated("Use PathPool.GetPath<T> instead of PathPool<T>.GetPath")]] static T* GetPath()
     {
-        Path* path = PathPool::GetPath<T>();
-        holder->Data()[i] = path;
-        path->AddClaim(holder);
+        return PathPool::GetPath<T>();
     }
-    for (int32_t i = 0; i < count; ++i)
-        holder->Data()[i]->Release(holder, false);
-}
-}
-;
+    static void Recycle(T* path) { PathPool::ReturnPath(path); }
+    static int32_t GetTotalCreated() { return PathPool::CreatedCount(ro2ded::ClassOf<T>()); }
+    static int32_t GetSize() { return PathPool::PooledCount(ro2ded::ClassOf<T>()); }
+
+    // Fills the node and point list pools, then leaves at least count paths
+    // of type T in the path pool: each is claimed by a holder array and
+    // released by it.
+    static void Warmup(int32_t count, int32_t length)
+    {
+        ListPool<GraphNode*>::Warmup(count, length);
+        ListPool<DazazEngine::Vector3>::Warmup(count, length);
+        auto* holder = System::ArrayOf<Path*>::New(count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            Path* path = PathPool::GetPath<T>();
+            holder->Data()[i] = path;
+            path->AddClaim(holder);
+        }
+        for (int32_t i = 0; i < count; ++i)
+            holder->Data()[i]->Release(holder, false);
+    }
+
+    static void DefineClass(ro2ded::ClassBuilder<PathPoolOf>& c)
+    {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        c.Name(kPathfindingAssembly, kPathfindingNamespace, "PathPool`1")
+            .template GenericArguments<T>()
+            .Method("GetPath", &PathPoolOf::GetPath)
+            .Method("Recycle", &PathPoolOf::Recycle)
+            .Method("GetTotalCreated", &PathPoolOf::GetTotalCreated)
+            .Method("GetSize", &PathPoolOf::GetSize)
+            .Method("Warmup", &PathPoolOf::Warmup);
+#pragma GCC diagnostic pop
+    }
+};
+// clang-format on
 } // namespace Pathfinding

@@ -283,6 +283,12 @@ TEST_F(PoolTest, PathsComeBackOncePerTypeAfterTheirLastLoudRelease)
     const int32_t before = PathPoolOf<OtherTestPath>::GetSize();
     PathPoolOf<OtherTestPath>::Recycle(recycled);
     EXPECT_EQ(before + 1, PathPoolOf<OtherTestPath>::GetSize());
+    // Its managed record is one closed type of the generic class.
+    const RuntimeClass* closed = ro2ded::ClassOf<PathPoolOf<OtherTestPath>>();
+    EXPECT_STREQ("PathPool`1", closed->name);
+    ASSERT_EQ(1u, closed->genericArguments.size());
+    EXPECT_EQ(other, closed->genericArguments[0]);
+    EXPECT_NE(nullptr, ro2ded::FindMethod(closed, "Warmup", 2));
 }
 #pragma GCC diagnostic pop
 
