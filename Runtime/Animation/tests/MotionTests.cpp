@@ -157,7 +157,18 @@ TEST_F(MotionUsersTest, DeliveryStartedByAHandlerLeavesTheOuterOneWhole)
     const int expected[] = {2, 0, 2, 2, 2};
     for (size_t i = 0; i < users.size(); ++i)
         EXPECT_EQ(expected[i], users[i]->motionMessages) << i;
-    EXPECT_EQ(4u, motion->GetObjectUsers().GetLinkCount());
+    // The links moved while deliveries ran still pair up both ways.
+    const UserList& links = motion->GetObjectUsers();
+    ASSERT_EQ(4u, links.GetLinkCount());
+    for (size_t i = 0; i < links.GetLinkCount(); ++i)
+    {
+        const UserList::Link& link = links.GetLink(i);
+        ASSERT_FALSE(link.IsNode());
+        const UserList* peer = static_cast<const UserList*>(link.peer);
+        ASSERT_LT(static_cast<size_t>(link.backIndex), peer->GetLinkCount());
+        EXPECT_EQ(&links, peer->GetLink(link.backIndex).peer);
+        EXPECT_EQ(static_cast<SInt32>(i), peer->GetLink(link.backIndex).backIndex);
+    }
 }
 
 TEST_F(MotionUsersTest, DestroyedMotionLeavesNoLinks)

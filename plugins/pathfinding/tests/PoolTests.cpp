@@ -66,6 +66,7 @@ struct UnpooledThing : System::Object
 // Path types: counted apart by their exact run-time type.
 struct TestPath : Pathfinding::Path
 {
+    int32_t holder = 0;
     int32_t resets = 0;
     int32_t pooledCalls = 0;
     void ResetForReuseOwn()
@@ -324,5 +325,37 @@ TEST_F(PoolTest, ConcurrentClaimsNeverShareAList)
     std::set<IntList*> distinct;
     for (IntList* l : Drain())
         EXPECT_TRUE(distinct.insert(l).second);
+}
+TEST_F(PoolTest, PathsClaimedFromSeveralThreadsGoToOneClaimerEach)
+{
+    using Pathfinding::PathPool;
+    constexpr int kThreads = 4, kRounds = 1000;
+    std::atomic<int> shared{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                ro2ded::ThreadAttachScope attach;
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    TestPath* path = PathPool::GetPath<TestPath>();
+                    // A path handed to two claimers at once shows the other's mark.
+                    if (path->pooled || path->holder != 0)
+                        shared.fetch_add(1);
+                    path->holder = t + 1;
+                    std::this_thread::yield();
+                    if (path->holder != t + 1)
+                        shared.fetch_add(1);
+                    path->holder = 0;
+                    PathPool::ReturnPath(path);
+                }
+            });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(0, shared.load());
+    EXPECT_LE(PathPool::PooledCount(ro2ded::ClassOf<TestPath>()), PathPool::CreatedCount(ro2ded::ClassOf<TestPath>()));
 }
 } // namespace pool_tests
