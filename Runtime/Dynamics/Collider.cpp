@@ -87,6 +87,9 @@ void Collider::CleanupBeforeDestroy()
     for (Collider* other : peers)
         other->SetIgnoreCollisionWith(*this, false);
     m_IgnoreList.clear();
+    // A collider destroyed without deactivation must not leave a shape that
+    // names it behind in the scene.
+    ReleaseShape();
     Super::CleanupBeforeDestroy();
 }
 
