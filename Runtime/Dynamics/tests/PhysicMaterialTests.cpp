@@ -170,8 +170,8 @@ TEST_F(PhysicMaterialTest, StoredValuesAreKeptAndTheKitGetsThemClamped)
     GenerateTypeTree(stored, tree, 0);
     TempFolder folder;
     const std::string path = folder.path() + "/sharedassets0.assets";
-    ASSERT_TRUE(physics_file::WriteObjectsFile(
-        path, {}, {{3, 134, std::vector<UInt8>(bytes.begin(), bytes.end()), &tree}}));
+    ASSERT_TRUE(
+        physics_file::WriteObjectsFile(path, {}, {{3, 134, std::vector<UInt8>(bytes.begin(), bytes.end()), &tree}}));
 
     physics_file::FileReader file;
     ASSERT_EQ(0, file.Open(path));
