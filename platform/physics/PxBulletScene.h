@@ -86,6 +86,23 @@ struct PxSceneImpl
     btDiscreteDynamicsWorld world;
 };
 
+inline PxActorImpl* ActorOf(const btCollisionObject* object)
+{
+    return object != nullptr ? static_cast<PxActorImpl*>(object->getUserPointer()) : nullptr;
+}
+
+inline bool IsDynamicActor(const PxActorImpl& actor)
+{
+    return actor.owner->getConcreteType() == PxConcreteType::eRIGID_DYNAMIC;
+}
+
+// Passes an error to the foundation's callback, when there is a foundation.
+void ReportError(PxErrorCode::Enum code, const char* message);
+
+// A Bullet convex shape of the geometry, grown by inflation; its margin is
+// thin enough to keep box corners sharp for queries.
+std::unique_ptr<btConvexShape> MakeQueryShape(const PxGeometry& geometry, PxReal inflation = 0.0f);
+
 inline btVector3 ToBullet(const PxVec3& v)
 {
     return btVector3(v.x, v.y, v.z);

@@ -158,17 +158,35 @@ typedef PxU16 PxHitFlags;
 class PxRigidActor;
 class PxShape;
 
-// One ray hit: the parties, and the values the hit flags asked for.
-struct PxRaycastHit
+// What every query hit names: the actor and shape hit.
+struct PxQueryHit
 {
     PxRigidActor* actor = nullptr;
     PxShape* shape = nullptr;
     PxU32 faceIndex = 0xFFFFFFFFu;
+};
+
+// A hit at a place along a ray or sweep, with the values the hit flags
+// asked for.
+struct PxLocationHit : PxQueryHit
+{
     PxHitFlags flags = 0;
     PxVec3 position;
     PxVec3 normal;
     PxReal distance = 0;
+};
+
+struct PxRaycastHit : PxLocationHit
+{
     PxReal u = 0, v = 0;
+};
+
+struct PxSweepHit : PxLocationHit
+{
+};
+
+struct PxOverlapHit : PxQueryHit
+{
 };
 
 // Queries against one geometry at a pose, outside any scene.
@@ -182,5 +200,21 @@ public:
                          const PxTransform& pose, PxReal maxDist, PxHitFlags hitFlags, PxU32 maxHits,
                          PxRaycastHit* rayHits, bool anyHit = false);
     static PxBounds3 getWorldBounds(const PxGeometry& geometry, const PxTransform& pose, float inflation = 1.01f);
+    // Sweeps geometry0 from pose0 along unitDir up to maxDist against
+    // geometry1 at pose1. Shapes overlapping at the start hit at distance 0
+    // with the reversed direction as normal.
+    static bool sweep(const PxVec3& unitDir, PxReal maxDist, const PxGeometry& geometry0, const PxTransform& pose0,
+                      const PxGeometry& geometry1, const PxTransform& pose1, PxSweepHit& sweepHit,
+                      PxHitFlags hitFlags = PxHitFlag::eDEFAULT, PxReal inflation = 0.0f);
+    static bool overlap(const PxGeometry& geometry0, const PxTransform& pose0, const PxGeometry& geometry1,
+                        const PxTransform& pose1);
+    // For overlapping geometries: the direction to move geometry0 by depth to
+    // separate them.
+    static bool computePenetration(PxVec3& direction, PxReal& depth, const PxGeometry& geometry0,
+                                   const PxTransform& pose0, const PxGeometry& geometry1, const PxTransform& pose1);
+    // The squared distance from point to the geometry (0 inside), and the
+    // closest point on it.
+    static PxReal pointDistance(const PxVec3& point, const PxGeometry& geometry, const PxTransform& pose,
+                                PxVec3* closestPoint = nullptr);
 };
 } // namespace physx

@@ -406,38 +406,51 @@ public:
     virtual ~PxQueryFilterCallback() {}
     virtual PxQueryHitType::Enum preFilter(const PxFilterData& filterData, const PxShape* shape,
                                            const PxRigidActor* actor, PxHitFlags& queryFlags) = 0;
-    virtual PxQueryHitType::Enum postFilter(const PxFilterData& filterData, const PxRaycastHit& hit) = 0;
+    virtual PxQueryHitType::Enum postFilter(const PxFilterData& filterData, const PxQueryHit& hit) = 0;
 };
 
 // Receives the closest blocking hit and the touching hits closer than it;
-// touches arrive in batches of at most maxNbTouches (processTouches answers
-// whether to go on).
-class PxRaycastCallback
+// touches arrive in batches of at most maxNbTouches (and at most 128);
+// processTouches answers whether to go on. Without a touch buffer touches
+// are dropped.
+template <class HitType> class PxHitCallback
 {
 public:
-    PxRaycastCallback(PxRaycastHit* touchBuffer, PxU32 touchBufferSize)
-        : touches(touchBuffer), maxNbTouches(touchBufferSize)
-    {
-    }
-    virtual ~PxRaycastCallback() {}
-    virtual bool processTouches(const PxRaycastHit* buffer, PxU32 nbHits) { return false; }
+    PxHitCallback(HitType* touchBuffer, PxU32 touchBufferSize) : touches(touchBuffer), maxNbTouches(touchBufferSize) {}
+    virtual ~PxHitCallback() {}
+    virtual bool processTouches(const HitType* buffer, PxU32 nbHits) { return false; }
     virtual void finalizeQuery() {}
-    PxRaycastHit block;
+    bool hasAnyHits() const { return hasBlock || nbTouches > 0; }
+    HitType block;
     bool hasBlock = false;
-    PxRaycastHit* touches;
+    HitType* touches;
     PxU32 maxNbTouches;
     PxU32 nbTouches = 0;
 };
 
-template <PxU32 N> struct PxRaycastBufferN : PxRaycastCallback
+template <class HitType> struct PxHitBuffer : PxHitCallback<HitType>
 {
-    PxRaycastBufferN() : PxRaycastCallback(hits, N) {}
-    PxRaycastHit hits[N > 0 ? N : 1];
+    PxHitBuffer(HitType* touchBuffer = nullptr, PxU32 touchBufferSize = 0)
+        : PxHitCallback<HitType>(touchBuffer, touchBufferSize)
+    {
+    }
 };
-struct PxRaycastBuffer : PxRaycastCallback
+
+template <class HitType, PxU32 N> struct PxHitBufferN : PxHitCallback<HitType>
 {
-    PxRaycastBuffer() : PxRaycastCallback(nullptr, 0) {}
+    PxHitBufferN() : PxHitCallback<HitType>(hits, N) {}
+    HitType hits[N > 0 ? N : 1];
 };
+
+typedef PxHitCallback<PxRaycastHit> PxRaycastCallback;
+typedef PxHitCallback<PxSweepHit> PxSweepCallback;
+typedef PxHitCallback<PxOverlapHit> PxOverlapCallback;
+typedef PxHitBuffer<PxRaycastHit> PxRaycastBuffer;
+typedef PxHitBuffer<PxSweepHit> PxSweepBuffer;
+typedef PxHitBuffer<PxOverlapHit> PxOverlapBuffer;
+template <PxU32 N> using PxRaycastBufferN = PxHitBufferN<PxRaycastHit, N>;
+template <PxU32 N> using PxSweepBufferN = PxHitBufferN<PxSweepHit, N>;
+template <PxU32 N> using PxOverlapBufferN = PxHitBufferN<PxOverlapHit, N>;
 
 class PxScene
 {
@@ -466,6 +479,15 @@ public:
     bool fetchResults(bool block = false, PxU32* errorState = nullptr);
     bool raycast(const PxVec3& origin, const PxVec3& unitDir, PxReal distance, PxRaycastCallback& hitCall,
                  PxHitFlags hitFlags = PxHitFlag::eDEFAULT, const PxQueryFilterData& filterData = PxQueryFilterData(),
+                 PxQueryFilterCallback* filterCall = nullptr) const;
+    // The geometry swept from pose along unitDir up to distance.
+    bool sweep(const PxGeometry& geometry, const PxTransform& pose, const PxVec3& unitDir, PxReal distance,
+               PxSweepCallback& hitCall, PxHitFlags hitFlags = PxHitFlag::eDEFAULT,
+               const PxQueryFilterData& filterData = PxQueryFilterData(), PxQueryFilterCallback* filterCall = nullptr,
+               const void* cache = nullptr, PxReal inflation = 0.0f) const;
+    // Every shape the geometry at pose overlaps.
+    bool overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hitCall,
+                 const PxQueryFilterData& filterData = PxQueryFilterData(),
                  PxQueryFilterCallback* filterCall = nullptr) const;
     void release();
 

@@ -203,7 +203,7 @@ struct HidingFilter : PxQueryFilterCallback
         ++preCalls;
         return actor == hidden ? PxQueryHitType::eNONE : PxQueryHitType::eBLOCK;
     }
-    PxQueryHitType::Enum postFilter(const PxFilterData&, const PxRaycastHit&) override
+    PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit&) override
     {
         ++postCalls;
         return PxQueryHitType::eBLOCK;
@@ -267,10 +267,11 @@ TEST_F(PhysicsKitTest, TouchesArriveInBatchesCloserThanTheBlock)
         {
             return PxQueryHitType::eTOUCH;
         }
-        PxQueryHitType::Enum postFilter(const PxFilterData&, const PxRaycastHit& hit) override
+        PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit& hit) override
         {
             // The fourth box blocks.
-            return hit.distance > 17.0f ? PxQueryHitType::eBLOCK : PxQueryHitType::eTOUCH;
+            return static_cast<const PxLocationHit&>(hit).distance > 17.0f ? PxQueryHitType::eBLOCK
+                                                                           : PxQueryHitType::eTOUCH;
         }
     } filter;
     TouchCollector collector;
@@ -340,5 +341,86 @@ TEST(PhysicsKitGeometryTest, CapsuleLiesAlongLocalX)
     ASSERT_EQ(1u, PxGeometryQuery::raycast(PxVec3(0, 0, 0), PxVec3(0, 1, 0), PxSphereGeometry(1.0f), PxTransform(),
                                            10.0f, PxHitFlag::eDEFAULT, 1, &hit));
     EXPECT_EQ(0.0f, hit.distance);
+}
+
+TEST(PhysicsKitGeometryTest, ConvexPairsOverlapPenetrateAndSweep)
+{
+    const PxBoxGeometry unitBox(1, 1, 1);
+    const PxTransform origin;
+    // Near the corner: the sphere must reach the corner itself.
+    EXPECT_FALSE(
+        PxGeometryQuery::overlap(PxSphereGeometry(0.5f), PxTransform(PxVec3(1.5f, 1.5f, 1.5f)), unitBox, origin));
+    EXPECT_TRUE(
+        PxGeometryQuery::overlap(PxSphereGeometry(0.9f), PxTransform(PxVec3(1.5f, 1.5f, 1.5f)), unitBox, origin));
+    EXPECT_TRUE(
+        PxGeometryQuery::overlap(PxCapsuleGeometry(0.25f, 2.0f), PxTransform(PxVec3(2.5f, 0, 0)), unitBox, origin));
+
+    PxVec3 direction;
+    PxReal depth = 0;
+    ASSERT_TRUE(PxGeometryQuery::computePenetration(direction, depth, PxSphereGeometry(1.0f), origin,
+                                                    PxSphereGeometry(1.0f), PxTransform(PxVec3(1.5f, 0, 0))));
+    EXPECT_NEAR(0.5f, depth, 1e-3f);
+    EXPECT_NEAR(-1.0f, direction.x, 1e-3f);
+    EXPECT_FALSE(PxGeometryQuery::computePenetration(direction, depth, PxSphereGeometry(1.0f), origin,
+                                                     PxSphereGeometry(1.0f), PxTransform(PxVec3(2.5f, 0, 0))));
+
+    PxVec3 closest;
+    EXPECT_FLOAT_EQ(4.0f, PxGeometryQuery::pointDistance(PxVec3(3, 0.5f, 0), unitBox, origin, &closest));
+    EXPECT_EQ(PxVec3(1, 0.5f, 0), closest);
+    EXPECT_FLOAT_EQ(0.0f, PxGeometryQuery::pointDistance(PxVec3(0.5f, 0.5f, 0), unitBox, origin));
+    EXPECT_FLOAT_EQ(1.0f, PxGeometryQuery::pointDistance(PxVec3(3, 0, 0), PxCapsuleGeometry(0.5f, 1.5f), origin));
+
+    PxSweepHit hit;
+    ASSERT_TRUE(PxGeometryQuery::sweep(PxVec3(0, -1, 0), 10.0f, PxSphereGeometry(0.5f), PxTransform(PxVec3(0.2f, 5, 0)),
+                                       unitBox, origin, hit));
+    EXPECT_NEAR(3.5f, hit.distance, 1e-3f);
+    EXPECT_NEAR(1.0f, hit.normal.y, 1e-3f);
+    EXPECT_FALSE(PxGeometryQuery::sweep(PxVec3(0, -1, 0), 3.0f, PxSphereGeometry(0.5f), PxTransform(PxVec3(0.2f, 5, 0)),
+                                        unitBox, origin, hit));
+    // Overlapping at the start: distance 0 against the direction.
+    ASSERT_TRUE(PxGeometryQuery::sweep(PxVec3(0, -1, 0), 3.0f, PxSphereGeometry(0.5f), PxTransform(PxVec3(0, 1.2f, 0)),
+                                       unitBox, origin, hit));
+    EXPECT_EQ(0.0f, hit.distance);
+    EXPECT_EQ(PxVec3(0, 1, 0), hit.normal);
+}
+
+TEST_F(PhysicsKitTest, SceneSweepsAndOverlapsFilterShapesLikeRays)
+{
+    PxRigidStatic* near = AddStaticBox(PxTransform(PxVec3(0, 0, 5)), PxVec3(0.5f, 0.5f, 0.5f));
+    PxRigidStatic* far = AddStaticBox(PxTransform(PxVec3(0, 0, 10)), PxVec3(0.5f, 0.5f, 0.5f));
+    AddStaticBox(PxTransform(PxVec3(20, 0, 0)), PxVec3(0.5f, 0.5f, 0.5f));
+
+    PxSweepBuffer sweep;
+    ASSERT_TRUE(scene->sweep(PxSphereGeometry(0.25f), PxTransform(), PxVec3(0, 0, 1), 50.0f, sweep));
+    EXPECT_EQ(near, sweep.block.actor);
+    EXPECT_NEAR(4.25f, sweep.block.distance, 1e-3f);
+    EXPECT_NEAR(-1.0f, sweep.block.normal.z, 1e-3f);
+    HidingFilter filter;
+    filter.hidden = near;
+    ASSERT_TRUE(scene->sweep(PxSphereGeometry(0.25f), PxTransform(), PxVec3(0, 0, 1), 50.0f, sweep, PxHitFlag::eDEFAULT,
+                             PxQueryFilterData(PxQueryFlag::eSTATIC | PxQueryFlag::ePREFILTER), &filter));
+    EXPECT_EQ(far, sweep.block.actor);
+
+    // Everything a long box meets, as touches.
+    struct TouchAll : PxQueryFilterCallback
+    {
+        PxQueryHitType::Enum preFilter(const PxFilterData&, const PxShape*, const PxRigidActor*, PxHitFlags&) override
+        {
+            return PxQueryHitType::eTOUCH;
+        }
+        PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit&) override
+        {
+            return PxQueryHitType::eTOUCH;
+        }
+    } touchAll;
+    PxOverlapBufferN<4> overlap;
+    ASSERT_TRUE(scene->overlap(PxBoxGeometry(0.1f, 0.1f, 6.0f), PxTransform(PxVec3(0, 0, 6)), overlap,
+                               PxQueryFilterData(PxQueryFlag::eSTATIC | PxQueryFlag::ePREFILTER), &touchAll));
+    EXPECT_FALSE(overlap.hasBlock);
+    ASSERT_EQ(2u, overlap.nbTouches);
+    EXPECT_TRUE((overlap.touches[0].actor == near && overlap.touches[1].actor == far) ||
+                (overlap.touches[0].actor == far && overlap.touches[1].actor == near));
+    PxOverlapBuffer none;
+    EXPECT_FALSE(scene->overlap(PxSphereGeometry(1.0f), PxTransform(PxVec3(10, 0, 0)), none));
 }
 } // namespace physics_kit_tests
