@@ -217,6 +217,29 @@ TEST_F(PhysicsManagerTest, AFixedStepMovesDynamicBodiesOnly)
     EXPECT_LT(body->getGlobalPose().p.y, 10.0f);
 }
 
+
+TEST_F(PhysicsManagerTest, AnEmptiedSceneIsRemadeWithTheSettingsFlagsAfterAnUnload)
+{
+    manager->SetEnablePCM(false);
+    manager->SetEnableAdaptiveForce(true);
+    manager->SetGravity(Vector3f(0, -2, 0));
+    // A surviving actor keeps the scene and its flags.
+    PxRigidActor* survivor = AddBox(false, 0, PxVec3(0, 0, 0));
+    PxScene* before = GetDynamicsScene();
+    PhysicsManager::ResetSceneAfterUnload();
+    EXPECT_EQ(before, GetDynamicsScene());
+    EXPECT_EQ(static_cast<PxU32>(PxSceneFlag::eENABLE_CCD | PxSceneFlag::eENABLE_PCM), Scene().getFlags());
+
+    survivor->release();
+    PhysicsManager::ResetSceneAfterUnload();
+    ASSERT_NE(nullptr, GetDynamicsScene());
+    EXPECT_EQ(static_cast<PxU32>(PxSceneFlag::eENABLE_CCD | PxSceneFlag::eADAPTIVE_FORCE), Scene().getFlags());
+    EXPECT_EQ(manager, Scene().getSimulationEventCallback());
+    EXPECT_EQ(PxVec3(0, -2, 0), Scene().getGravity());
+    // The kit's first material is the default one again, with the defaults.
+    EXPECT_EQ(0.6f, GetFirstKitMaterial()->getDynamicFriction());
+}
+
 // Settings as a build of the current layout stores them, with values the
 // setters would refuse.
 struct StoredSettingsV3
