@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsSerialize.h"
+#include "Runtime/Renderers/Renderer.h"
+#include "Runtime/Renderers/RendererBounds.h"
 
 IMPLEMENT_REGISTER_CLASS(BoxCollider, 65, kClassSealed);
 IMPLEMENT_REGISTER_CLASS(SphereCollider, 135, kClassSealed);
@@ -110,9 +112,23 @@ void BoxCollider::Reset()
 
 void BoxCollider::ResetFromContext()
 {
-    // Without renderer bounds the box takes its unit size.
-    SetSize(Vector3f(1, 1, 1));
-    SetCenter(Vector3f(0, 0, 0));
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !GameObjectRendererLocalBounds(GetGameObject(), bounds))
+    {
+        SetSize(Vector3f(1, 1, 1));
+        SetCenter(Vector3f(0, 0, 0));
+        return;
+    }
+    SetSize(bounds.m_Extent * 2.0f);
+    SetCenter(bounds.m_Center);
+    m_StaticBatchingWarning.Unlink();
+    const Renderer* renderer = GetGameObject().QueryComponent<Renderer>();
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (renderer != nullptr && m_Shape != nullptr && renderer->GetStaticBatchIndex() != 0 && manager != nullptr)
+    {
+        m_StaticBatchingWarning.severity = 1;
+        manager->QueueDeferredWarning(m_StaticBatchingWarning);
+    }
 }
 
 Vector3f BoxCollider::GetScaledHalfExtents(const Vector3f& extraScale)
@@ -253,8 +269,16 @@ void SphereCollider::Reset()
 
 void SphereCollider::ResetFromContext()
 {
-    SetRadius(0.5f);
-    SetCenter(Vector3f(0, 0, 0));
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !GameObjectRendererLocalBounds(GetGameObject(), bounds))
+    {
+        SetRadius(0.5f);
+        SetCenter(Vector3f(0, 0, 0));
+        return;
+    }
+    const Vector3f& e = bounds.m_Extent;
+    SetRadius(std::max(e.x, std::max(e.y, e.z)));
+    SetCenter(bounds.m_Center);
 }
 
 float SphereCollider::GetScaledRadius(const Vector3f& extraScale) const
@@ -369,9 +393,19 @@ void CapsuleCollider::Reset()
 
 void CapsuleCollider::ResetFromContext()
 {
-    SetRadius(0.5f);
-    SetHeight(1.0f);
-    SetCenter(Vector3f(0, 0, 0));
+    AABB bounds;
+    if (GetGameObjectPtr() != nullptr && GameObjectRendererLocalBounds(GetGameObject(), bounds))
+    {
+        SetRadius(std::max(bounds.m_Extent.x, bounds.m_Extent.z));
+        SetHeight(2.0f * bounds.m_Extent.y);
+        SetCenter(bounds.m_Center);
+    }
+    else
+    {
+        SetRadius(0.5f);
+        SetHeight(1.0f);
+        SetCenter(Vector3f(0, 0, 0));
+    }
     m_Direction = 1;
     OnTransformChanged(kColliderOwnChange);
 }

@@ -217,7 +217,6 @@ TEST_F(PhysicsManagerTest, AFixedStepMovesDynamicBodiesOnly)
     EXPECT_LT(body->getGlobalPose().p.y, 10.0f);
 }
 
-
 TEST_F(PhysicsManagerTest, AnEmptiedSceneIsRemadeWithTheSettingsFlagsAfterAnUnload)
 {
     manager->SetEnablePCM(false);
