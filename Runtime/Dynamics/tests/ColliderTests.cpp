@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
+#include "Runtime/core/modules/ModuleMessages.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 
@@ -13,9 +14,26 @@ namespace collider_tests
 {
 using namespace physx;
 
+// A component whose scripts want collision messages.
+class CollisionListener : public Dazaz::Component
+{
+    REGISTER_CLASS(CollisionListener, Component);
+
+public:
+    CollisionListener(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    UInt32 GetMessageMask() override { return mask; }
+    UInt32 mask = 0;
+};
+
+UInt32 MessageBit(const MessageIdentifier& message)
+{
+    return 1u << (message.messageID % 32);
+}
+
 class ColliderTest : public PhysicsWorldTest
 {
 protected:
+    void RegisterTestClasses(TypeRegistry& registry) override { RegisterTestClass<CollisionListener>(registry, 9881); }
     void TearDown() override
     {
         objects.DeleteAll();
@@ -87,6 +105,25 @@ TEST_F(ColliderTest, ABoxWithoutRigidbodyGetsAStaticActorOfItsOwn)
     go->SetLayer(9);
     EXPECT_EQ(9u, shape->getSimulationFilterData().word0);
     EXPECT_EQ(9u, shape->getQueryFilterData().word0);
+}
+
+TEST_F(ColliderTest, CollisionHandlersRequestContactReportsKeepingTheLayer)
+{
+    GameObject* go = objects.Make("listener");
+    go->SetLayer(6);
+    CollisionListener* listener = CreateObject<CollisionListener>();
+    listener->mask = MessageBit(kOnCollisionEnter);
+    go->AddComponentInternal(listener);
+    BoxCollider* box = CreateObject<BoxCollider>();
+    go->AddComponentInternal(box);
+    EXPECT_EQ(0x21406u, box->GetShape()->getSimulationFilterData().word0);
+
+    listener->mask = MessageBit(kOnCollisionStay);
+    go->UpdateMessageMask();
+    EXPECT_EQ(0x21C06u, box->GetShape()->getSimulationFilterData().word0);
+    listener->mask = 0;
+    go->UpdateMessageMask();
+    EXPECT_EQ(6u, box->GetShape()->getSimulationFilterData().word0);
 }
 
 TEST_F(ColliderTest, NegativeBoxScaleIsForcedPositiveAndWarnedOnceAShapeExists)

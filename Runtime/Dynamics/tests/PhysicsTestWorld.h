@@ -14,7 +14,7 @@ class PhysicsWorldTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        StartObjectWorld([](TypeRegistry&) {});
+        StartObjectWorld([this](TypeRegistry& registry) { RegisterTestClasses(registry); });
         manager = CreateObject<PhysicsManager>();
         SetManagerPtrInContext(kPhysicsManager, manager);
         manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
@@ -25,6 +25,9 @@ protected:
         Object::Delete(manager);
         StopObjectWorld();
     }
+
+    // Classes a test adds to the world.
+    virtual void RegisterTestClasses(TypeRegistry& registry) {}
 
     physx::PxScene& Scene() { return *GetDynamicsScene(); }
 
