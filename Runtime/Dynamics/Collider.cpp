@@ -167,6 +167,12 @@ void Collider::ReleaseShape()
 {
     if (m_Shape == nullptr)
         return;
+    // The kit took its actors with it when it went.
+    if (GetPhysicsSDK() == nullptr)
+    {
+        m_Shape = nullptr;
+        return;
+    }
     physx::PxRigidActor& actor = m_Shape->getActor();
     if (actor.userData != nullptr)
         actor.detachShape(*m_Shape, true);

@@ -176,6 +176,7 @@ protected:
     friend class PxScene;
     friend class PxShape;
     friend struct PxSceneImpl;
+    PxPhysics* m_Physics;
     PxConcreteType::Enum m_Type;
     PxActorImpl* m_Impl;
     PxU8 m_ActorFlags = 0;
@@ -533,6 +534,10 @@ private:
     PxTolerancesScale m_Scale;
     std::vector<PxMaterial*> m_Materials;
     std::vector<PxScene*> m_Scenes;
+    // Every live actor: those still alive when the physics object goes are
+    // released with it.
+    std::vector<PxActor*> m_Actors;
+    friend class PxActor;
 };
 
 PxPhysics* PxCreatePhysics(PxU32 version, PxFoundation& foundation, const PxTolerancesScale& scale,

@@ -375,8 +375,10 @@ void PxActorImpl::UpdateMassProperties()
     body->updateInertiaTensor();
 }
 
-PxActor::PxActor(PxPhysics&, PxConcreteType::Enum type, const PxTransform& pose) : m_Type(type)
+PxActor::PxActor(PxPhysics& physics, PxConcreteType::Enum type, const PxTransform& pose)
+    : m_Physics(&physics), m_Type(type)
 {
+    physics.m_Actors.push_back(this);
     m_Impl = new PxActorImpl();
     m_Impl->owner = this;
     if (type == PxConcreteType::eRIGID_DYNAMIC)
@@ -402,6 +404,8 @@ PxActor::PxActor(PxPhysics&, PxConcreteType::Enum type, const PxTransform& pose)
 
 PxActor::~PxActor()
 {
+    auto& actors = m_Physics->m_Actors;
+    actors.erase(std::remove(actors.begin(), actors.end(), this), actors.end());
     for (PxShape* shape : m_Impl->shapes)
         delete shape;
     delete m_Impl;
@@ -815,6 +819,8 @@ void PxPhysics::release()
 {
     while (!m_Scenes.empty())
         m_Scenes.back()->release();
+    while (!m_Actors.empty())
+        m_Actors.back()->release();
     while (!m_Materials.empty())
         m_Materials.back()->release();
     delete this;

@@ -10,14 +10,21 @@ namespace physics_kit_tests
 {
 using namespace physx;
 
+// Counts the blocks it has out.
 class MallocAllocator : public PxAllocatorCallback
 {
 public:
     void* allocate(size_t size, const char*, const char*, int) override
     {
+        ++live;
         return std::aligned_alloc(16, (size + 15) / 16 * 16);
     }
-    void deallocate(void* ptr) override { std::free(ptr); }
+    void deallocate(void* ptr) override
+    {
+        --live;
+        std::free(ptr);
+    }
+    int live = 0;
 };
 
 class RecordingErrors : public PxErrorCallback
@@ -76,8 +83,10 @@ protected:
     }
     void TearDown() override
     {
+        // Actors left in the scene go with the physics object.
         if (physics != nullptr)
             physics->release();
+        EXPECT_EQ(0, allocator.live);
         if (foundation != nullptr)
             foundation->release();
     }
