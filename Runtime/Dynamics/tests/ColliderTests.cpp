@@ -307,5 +307,12 @@ TEST_F(ColliderTest, BoundsAndRaysUseTheShapeInTheWorld)
 
     box->SetEnabled(false);
     EXPECT_EQ(AABB(Vector3f(0, 0, 10), Vector3f::zero), box->GetBounds());
+
+    // A sphere's bounds are its own: the world centre and the scaled radius.
+    SphereCollider* sphere = AddCollider<SphereCollider>("orb", Vector3f(1, 4, 1));
+    sphere->SetCenter(Vector3f(0, 1, 0));
+    const AABB orb = sphere->GetBounds();
+    EXPECT_TRUE(CompareApproximately(Vector3f(0, 4, 0), orb.m_Center));
+    EXPECT_TRUE(CompareApproximately(Vector3f(2, 2, 2), orb.m_Extent));
 }
 } // namespace collider_tests

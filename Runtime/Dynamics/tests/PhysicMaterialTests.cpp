@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsSerialize.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/tests/PhysicsFileAccess.h"
 #include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
@@ -190,5 +191,54 @@ TEST_F(PhysicMaterialTest, StoredValuesAreKeptAndTheKitGetsThemClamped)
 
     ReleaseAllKitMaterials();
     EXPECT_EQ(nullptr, material->GetKitMaterial());
+}
+
+// A box stored by an old build: half sizes as "m_Extents".
+struct OldStoredBox
+{
+    static const char* GetTypeString() { return "BoxCollider"; }
+    bool m_IsTrigger = true;
+    bool m_Enabled = true;
+    PhysicsStoredVector3f m_Extents;
+    PhysicsStoredVector3f m_Center;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        TRANSFER(m_IsTrigger);
+        TRANSFER(m_Enabled);
+        transfer.Align();
+        TRANSFER(m_Extents);
+        TRANSFER(m_Center);
+    }
+};
+
+TEST_F(PhysicMaterialTest, AnOldBoxReadsItsExtentsAsHalfTheSize)
+{
+    OldStoredBox stored;
+    stored.m_Extents.x = 1.5f;
+    stored.m_Extents.y = 2.0f;
+    stored.m_Extents.z = 0.25f;
+    stored.m_Center = {};
+    stored.m_Center.y = 3.0f;
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryWriteTransfer writer;
+    writer.GetWriter().Init(sink);
+    writer.TransferRoot(stored);
+    writer.GetWriter().CompleteWriting();
+    TypeTree tree(kMemTypeTree);
+    GenerateTypeTree(stored, tree, 0);
+    TempFolder folder;
+    const std::string path = folder.path() + "/level0";
+    ASSERT_TRUE(
+        physics_file::WriteObjectsFile(path, {}, {{4, 65, std::vector<UInt8>(bytes.begin(), bytes.end()), &tree}}));
+
+    physics_file::FileReader file;
+    ASSERT_EQ(0, file.Open(path));
+    ScopedObject<BoxCollider> box;
+    file.Read(4, *box);
+    EXPECT_EQ(Vector3f(3, 4, 0.5f), box->GetSize());
+    EXPECT_EQ(Vector3f(0, 3, 0), box->GetCenter());
+    EXPECT_TRUE(box->GetIsTrigger());
 }
 } // namespace physic_material_tests
