@@ -6,6 +6,8 @@
 
 #include "managed/engine/Mathf.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Type.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 
 using DazazEngine::Mathf;
@@ -124,6 +126,42 @@ UIWidgetPivot UIMath::OffsetToPivot(Vector2 offset)
     return static_cast<UIWidgetPivot>(row * 3 + column);
 }
 
+DazazEngine::Bounds UIMath::RelativeWidgetBounds(DazazEngine::Transform* relativeTo, DazazEngine::Transform* content,
+                                                 bool considerInactive, bool considerChildren)
+{
+    ro2ded::NullCheck(content);
+    ro2ded::NullCheck(relativeTo);
+    System::ArrayOf<DazazEngine::Component*>* widgets =
+        considerChildren ? content->ComponentGetComponentsInChildren(System::Type::Of<UIWidget>(), considerInactive)
+                         : content->ComponentGetComponents(System::Type::Of<UIWidget>());
+    DazazEngine::Bounds bounds{};
+    bool any = false;
+    if (widgets != nullptr)
+    {
+        for (DazazEngine::Component* component : *widgets)
+        {
+            UIWidget* w = ro2ded::Cast<UIWidget>(component);
+            if (!considerInactive && !w->get_enabled())
+                continue;
+            Vector3 corners[4];
+            w->GetLocalCorners(corners);
+            DazazEngine::Transform* t = w->get_transform();
+            for (const Vector3& corner : corners)
+            {
+                const Vector3 p = relativeTo->TransformInverseTransformPoint(t->TransformTransformPoint(corner));
+                if (!any)
+                {
+                    bounds.BoundsConstruct(p, Vector3{0.0f, 0.0f, 0.0f});
+                    any = true;
+                }
+                else
+                    bounds.Encapsulate(p);
+            }
+        }
+    }
+    return bounds;
+}
+
 void UIMath::DefineClass(ro2ded::ClassBuilder<UIMath>& c)
 {
     c.Name(uitoolkit::kAssembly, "", "UIMath")
@@ -137,5 +175,6 @@ void UIMath::DefineClass(ro2ded::ClassBuilder<UIMath>& c)
         .Method("SpringTowards", &UIMath::SpringTowards3)
         .Method("SpringTowards", &UIMath::SpringTowardsRotation)
         .Method("PivotToOffset", &UIMath::PivotToOffset)
-        .Method("OffsetToPivot", &UIMath::OffsetToPivot);
+        .Method("OffsetToPivot", &UIMath::OffsetToPivot)
+        .Method("RelativeWidgetBounds", &UIMath::RelativeWidgetBounds);
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "managed/engine/Bounds.h"
+#include "managed/engine/Transform.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/System/Object.h"
 #include "plugins/UIToolkit/UIWidget.h"
@@ -28,6 +30,12 @@ struct UIMath : System::Object
 
     static DazazEngine::Vector2 PivotToOffset(UIWidgetPivot pivot);
     static UIWidgetPivot OffsetToPivot(DazazEngine::Vector2 offset);
+
+    // The box around the widgets of content (and of its children when asked)
+    // in the space of relativeTo; an empty box at the origin when there are
+    // none.
+    static DazazEngine::Bounds RelativeWidgetBounds(DazazEngine::Transform* relativeTo, DazazEngine::Transform* content,
+                                                    bool considerInactive, bool considerChildren);
 
     static void DefineClass(ro2ded::ClassBuilder<UIMath>& c);
 };

@@ -77,7 +77,23 @@ void UITools::DefineClass(ro2ded::ClassBuilder<UITools>& c)
         .Method("SnapToPixels", &UITools::SnapToPixels)
         .Method("PremultiplyAlpha", &UITools::PremultiplyAlpha)
         .Method("ToLinearColor", &UITools::ToLinearColor)
-        .Method("GetScreenSize", &UITools::GetScreenSize);
+        .Method("GetScreenSize", &UITools::GetScreenSize)
+        .Method("GetCameraSides", &UITools::GetCameraSides)
+        .Method("GetCameraSides", &UITools::GetCameraSidesAt)
+        .Method("GetCameraSides", &UITools::GetCameraSidesIn)
+        .Method("GetCameraSides", &UITools::GetCameraSidesAtIn)
+        .Method("GetCameraCorners", &UITools::GetCameraCorners)
+        .Method("GetCameraCorners", &UITools::GetCameraCornersAt)
+        .Method("GetCameraCorners", &UITools::GetCameraCornersIn)
+        .Method("GetCameraCorners", &UITools::GetCameraCornersAtIn)
+        .Method("KeepOnScreen", &UITools::KeepOnScreen)
+        .Method("KeepOnScreen", &UITools::KeepOnScreenContent)
+        .Method("KeepOnScreen", &UITools::KeepOnScreenBounds)
+        .Method("GetSoundVolume", &UITools::GetSoundVolume)
+        .Method("SetSoundVolume", &UITools::SetSoundVolume)
+        .Method("PlayClip", &UITools::PlayClip)
+        .Method("PlayClip", &UITools::PlayClipVolume)
+        .Method("PlayClip", &UITools::PlayClipAt);
 }
 
 namespace uitoolkit_assembly
@@ -85,10 +101,10 @@ namespace uitoolkit_assembly
 void DefineToolkitClasses()
 {
     ro2ded::DefineClasses<UIAnchoredRect, UIWidget, UIPanel, UIRoot, UIAnchor, UICamera, UISpriteData, UIAtlas,
-                          UISprite, UIWidgetPivot, UIMath, UITools, UIToolsInitCallback, GrowableList<int32_t>,
-                          GrowableList<float>, GrowableList<System::String*>, GrowableList<DazazEngine::Color>,
-                          GrowableList<DazazEngine::Vector2>, GrowableList<DazazEngine::Vector3>,
-                          GrowableList<DazazEngine::Vector4>>();
+                          UISprite, UIWidgetPivot, UIMath, UITools, RealTime, UIToolsInitCallback,
+                          GrowableList<int32_t>, GrowableList<float>, GrowableList<System::String*>,
+                          GrowableList<DazazEngine::Color>, GrowableList<DazazEngine::Vector2>,
+                          GrowableList<DazazEngine::Vector3>, GrowableList<DazazEngine::Vector4>>();
 }
 
 void RegisterToolkitClasses(void*)

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "managed/engine/Bounds.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/ValueTypes.h"
@@ -122,6 +124,32 @@ struct UITools : System::Object
 
     // Camera view geometry and screen fitting.
     static DazazEngine::Vector2 GetScreenSize();
+    // Both write into viewPoints and return it: the next call overwrites it.
+    static System::ArrayOf<DazazEngine::Vector3>* GetCameraSides(DazazEngine::Camera* camera);
+    static System::ArrayOf<DazazEngine::Vector3>* GetCameraSidesAt(DazazEngine::Camera* camera, float depth);
+    static System::ArrayOf<DazazEngine::Vector3>* GetCameraSidesIn(DazazEngine::Camera* camera,
+                                                                   DazazEngine::Transform* relativeTo);
+    static System::ArrayOf<DazazEngine::Vector3>* GetCameraSidesAtIn(DazazEngine::Camera* camera, float depth,
+                                                                     DazazEngine::Transform* relativeTo);
+    static System::ArrayOf<DazazEngine::Vector3>* GetCameraCorners(DazazEngine::Camera* camera);
+    static System::ArrayOf<DazazEngine::Vector3>* GetCameraCornersAt(DazazEngine::Camera* camera, float depth);
+    static System::ArrayOf<DazazEngine::Vector3>* GetCameraCornersIn(DazazEngine::Camera* camera,
+                                                                     DazazEngine::Transform* relativeTo);
+    static System::ArrayOf<DazazEngine::Vector3>* GetCameraCornersAtIn(DazazEngine::Camera* camera, float depth,
+                                                                       DazazEngine::Transform* relativeTo);
+    static void KeepOnScreen(DazazEngine::Camera* camera, DazazEngine::Transform* target, DazazEngine::Vector3 position)
+    {
+        KeepOnScreenContent(camera, target, target, position);
+    }
+    static void KeepOnScreenContent(DazazEngine::Camera* camera, DazazEngine::Transform* target,
+                                    DazazEngine::Transform* content, DazazEngine::Vector3 position)
+    {
+        DazazEngine::Bounds bounds{};
+        KeepOnScreenBounds(camera, target, content, position, bounds);
+    }
+    static void KeepOnScreenBounds(DazazEngine::Camera* camera, DazazEngine::Transform* target,
+                                   DazazEngine::Transform* content, DazazEngine::Vector3 position,
+                                   DazazEngine::Bounds& bounds);
 
     // Interface sounds.
     static float GetSoundVolume();

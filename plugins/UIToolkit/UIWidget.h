@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "managed/engine/ValueTypes.h"
 #include "plugins/UIToolkit/UIAnchoredRect.h"
 
 // The widget pivots, numbered from the top left, row by row.
@@ -29,6 +30,7 @@ struct UIWidget : UIAnchoredRect
     int32_t mWidth = 100;
     int32_t mHeight = 100;
     int32_t mDepth = 0;
+    UIWidgetPivot mPivot = UIWidgetPivot::Center;
 
     int32_t get_width() { return mWidth; }
     void set_width(int32_t value) { mWidth = value; }
@@ -36,6 +38,12 @@ struct UIWidget : UIAnchoredRect
     void set_height(int32_t value) { mHeight = value; }
     int32_t get_depth() { return mDepth; }
     void set_depth(int32_t value) { mDepth = value; }
+    UIWidgetPivot get_pivot() { return mPivot; }
+    void set_pivot(UIWidgetPivot value) { mPivot = value; }
+    DazazEngine::Vector2 get_pivotOffset();
+    // The four corners in the widget's own space: bottom left, top left,
+    // top right, bottom right.
+    void GetLocalCorners(DazazEngine::Vector3 corners[4]);
 
     // Finds or creates the panel that draws this widget.
     static inline ro2ded::VirtualSlot<void()> CreatePanelSlot;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "managed/engine/Component.h"
+#include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
@@ -143,8 +144,18 @@ protected:
         m_World.Start();
         CallLog().clear();
     }
+    // The engine keeps game objects across tests: each test leaves none.
     void TearDown() override
     {
+        if (System::ArrayOf<DazazEngine::Object*>* all =
+                DazazEngine::Resources::FindObjectsOfTypeAll(System::Type::Of<DazazEngine::GameObject>()))
+        {
+            for (DazazEngine::Object* go : *all)
+            {
+                if (DazazEngine::Object::ObjectToBool(go))
+                    DazazEngine::Object::DestroyImmediate(go, false);
+            }
+        }
         m_World.Stop();
         CallLog().clear();
     }
