@@ -2,7 +2,9 @@
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/UIToolkit/ByteLineReader.h"
 #include "plugins/UIToolkit/GrowableList.h"
+#include "plugins/UIToolkit/Localization.h"
 #include "plugins/UIToolkit/UIAnchor.h"
 #include "plugins/UIToolkit/UIAnchoredRect.h"
 #include "plugins/UIToolkit/UIAtlas.h"
@@ -104,7 +106,8 @@ void DefineToolkitClasses()
                           UISprite, UIWidgetPivot, UIMath, UITools, RealTime, UIToolsInitCallback,
                           GrowableList<int32_t>, GrowableList<float>, GrowableList<System::String*>,
                           GrowableList<DazazEngine::Color>, GrowableList<DazazEngine::Vector2>,
-                          GrowableList<DazazEngine::Vector3>, GrowableList<DazazEngine::Vector4>>();
+                          GrowableList<DazazEngine::Vector3>, GrowableList<DazazEngine::Vector4>, ByteLineReader,
+                          Localization, LocalizationLoaderCallback, LocalizationChangedCallback>();
 }
 
 void RegisterToolkitClasses(void*)
