@@ -24,8 +24,8 @@ ro2ded::ClassConstructorState s_ClassConstructor;
 // joystick buttons.
 System::ArrayOf<int32_t>* MakeKeyTable()
 {
-    static const int32_t kRanges[][2] = {{8, 9},    {12, 13},   {19, 19},   {27, 27},   {32, 36},   {38, 64},
-                                         {91, 122}, {127, 127}, {256, 296}, {300, 308}, {323, 330}, {350, 350}};
+    static const int32_t kRanges[][2] = {{8, 9},    {12, 13},   {19, 19},   {27, 27},   {32, 36},  {38, 64},
+                                         {91, 122}, {127, 127}, {256, 296}, {300, 308}, {323, 346}};
     int32_t count = 0;
     for (const auto& range : kRanges)
         count += range[1] - range[0] + 1;

@@ -39,6 +39,11 @@ class UIToolsUtilityTest : public ToolkitWorldTest
 
 TEST_F(UIToolsUtilityTest, KeyCaptions)
 {
+    // Every polled key has a caption.
+    UITools::EnsureInitialized();
+    ASSERT_EQ(UITools::keyTable->get_Length(), 145);
+    for (int32_t key : *UITools::keyTable)
+        EXPECT_NE(Caption(key), "<null>") << key;
     for (int32_t key : {0, 1, 37, 128, 297, 299, 309, 322, 350, 400})
         EXPECT_EQ(Caption(key), "<null>") << key;
     // The symbol prefixes, password mask, separators, minus and decimal
