@@ -28,8 +28,8 @@ float RealTime::real_time_unscaled_delta()
 void RealTime::DefineClass(ro2ded::ClassBuilder<RealTime>& c)
 {
     c.Name(uitoolkit::kAssembly, "", "RealTime")
-        .Method("get_time", &RealTime::real_time_unscaled_time)
-        .Method("get_deltaTime", &RealTime::real_time_unscaled_delta);
+        .Method("real_time_unscaled_time", &RealTime::real_time_unscaled_time)
+        .Method("real_time_unscaled_delta", &RealTime::real_time_unscaled_delta);
 }
 
 float UITools::GetSoundVolume()

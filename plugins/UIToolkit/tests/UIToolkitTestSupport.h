@@ -72,6 +72,15 @@ struct RecordingPanel : UIPanel
     }
 };
 
+// A widget class the engine refuses to add.
+struct AbstractWidget : UIWidget
+{
+    static void DefineClass(ro2ded::ClassBuilder<AbstractWidget>& c)
+    {
+        c.Name("UIToolkitTests.dll", "UIToolkitTests", "AbstractWidget").Parent<UIWidget>().Abstract();
+    }
+};
+
 // Widgets and panels with the handlers a freshly built UI is forced through.
 struct HandlerWidget : UIWidget
 {
@@ -126,7 +135,7 @@ struct MessageProbe : DazazEngine::MonoBehaviour
 
 inline void DefineTestClasses()
 {
-    ro2ded::DefineClasses<RecordingWidget, RecordingPanel, HandlerWidget, HandlerPanel, SilentBehaviour,
+    ro2ded::DefineClasses<RecordingWidget, RecordingPanel, AbstractWidget, HandlerWidget, HandlerPanel, SilentBehaviour,
                           MessageProbe>();
 }
 

@@ -62,11 +62,13 @@ TEST_F(UIToolsHierarchyTest, AddWidgetTakesTheNextFreeDepthAndTheDefaultSize)
 
 TEST_F(UIToolsHierarchyTest, AddWidgetOfAClassTheEngineRefusesGivesNullAfterTheLoggedError)
 {
-    // An abstract class cannot be added: the engine logs and adds nothing.
+    // An abstract class cannot be added: the engine logs and adds nothing,
+    // and the widget's size is not set on nothing.
     GameObject* parent = MakeObject("parent");
     LogCapture log;
-    UIAnchoredRect* refused = UIToolsGeneric::AddChild<UIAnchoredRect>(parent);
-    EXPECT_FALSE(Object::ObjectToBool(refused));
+    AbstractWidget* refused = nullptr;
+    EXPECT_NO_THROW(refused = UIToolsGeneric::AddWidget<AbstractWidget>(parent, UIToolsGeneric::kNextFreeDepth));
+    EXPECT_EQ(refused, nullptr);
     EXPECT_FALSE(log.messages.empty());
 }
 
