@@ -300,4 +300,26 @@ TEST_F(UIToolsSoundAndViewTest, KeepOnScreenWithoutACameraMovesContentInside)
     UITools::KeepOnScreen(nullptr, tip->get_transform(), Vector3{100.0f, 400.0f, 2.0f});
     ExpectPoint(tip->get_transform()->TransformGetLocalPosition(), -412.0f, 16.0f, 2.0f);
 }
+TEST_F(UIToolsSoundAndViewTest, KeepOnScreenThroughACameraKeepsTheContentInsideTheViewport)
+{
+    // Size 384 on a 768-high screen: one unit a pixel, so the content spans
+    // 200 / 1024 of the width and 50 / 768 of the height.
+    Camera* camera = Add<Camera>(MakeObject("camera"));
+    View().size = 384.0f;
+    GameObject* holder = MakeObject("holder");
+    GameObject* tip = MakeObject("tip", holder);
+    UIWidget* w = Add<UIWidget>(tip);
+    w->set_width(200);
+    w->set_height(50);
+    w->set_pivot(UIWidgetPivot::TopLeft);
+    UITools::KeepOnScreen(camera, tip->get_transform(), Vector3{1000.0f, 10.0f, 0.0f});
+    // Viewport (1 - 200/1024, 50/768) through the stand-in conversion
+    // (ten units a viewport unit), rounded to whole units.
+    ExpectPoint(tip->get_transform()->TransformGetLocalPosition(), 8.0f, 1.0f, 0.0f);
+
+    // The camera branch reads the parent's scale: without a parent it fails.
+    GameObject* orphan = MakeObject("orphan");
+    EXPECT_THROW(UITools::KeepOnScreen(camera, orphan->get_transform(), Vector3{0.0f, 0.0f, 0.0f}),
+                 ro2ded::ManagedException);
+}
 } // namespace ui_tools_sound_and_view_tests
