@@ -155,6 +155,14 @@ TEST_F(GrowableListTest, FloatAndVectorSearchTreatsNaNAsEqual)
     // Exact, not the engine's approximate vector equality.
     EXPECT_FALSE(vectors->Contains(Vector3{1.0f, 2.0f, 3.000001f}));
 
+    GrowableList<DazazEngine::Vector2>* uvs = Make<DazazEngine::Vector2>();
+    uvs->Add(DazazEngine::Vector2{nan, 1.0f});
+    EXPECT_TRUE(uvs->Contains(DazazEngine::Vector2{nan, 1.0f}));
+    GrowableList<DazazEngine::Vector4>* extras = Make<DazazEngine::Vector4>();
+    extras->Add(DazazEngine::Vector4{0.0f, 0.0f, 0.0f, nan});
+    EXPECT_EQ(extras->IndexOf(DazazEngine::Vector4{0.0f, 0.0f, 0.0f, nan}), 0);
+    EXPECT_EQ(extras->IndexOf(DazazEngine::Vector4{0.0f, 0.0f, 0.0f, 0.0f}), -1);
+
     GrowableList<Color>* colors = Make<Color>();
     colors->Add(Color{0.1f, 0.2f, 0.3f, nan});
     EXPECT_EQ(colors->IndexOf(Color{0.1f, 0.2f, 0.3f, nan}), 0);

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/core/files/DataFolders.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
@@ -241,22 +243,32 @@ TEST_F(UIToolsUtilityTest, PremultiplyAndLinearColours)
     const Color opaque = UITools::PremultiplyAlpha(Color{0.3f, 0.4f, 0.5f, 1.0f});
     EXPECT_EQ(opaque.r, 0.3f);
 
+    // The colour space is read from the player settings once, then kept.
+    PlayerSettings* player = CreateObject<PlayerSettings>();
+    SetManagerPtrInContext(kPlayerSettings, player);
     const Color half{0.5f, 0.5f, 0.5f, 0.5f};
     UITools::EnsureInitialized();
     UITools::colorSpace = -1;
-    // Without player settings the engine reports no linear space.
+    player->m_ActiveColorSpace = 0;
     const Color gamma = UITools::ToLinearColor(half);
-    EXPECT_NE(UITools::colorSpace, 1);
+    EXPECT_EQ(UITools::colorSpace, 0);
     EXPECT_EQ(gamma.r, 0.5f);
     EXPECT_EQ(gamma.a, 0.5f);
+    player->m_ActiveColorSpace = 1;
+    EXPECT_EQ(UITools::ToLinearColor(half).r, 0.5f) << "read once per run";
+
     // A linear project converts all four components, alpha included.
-    UITools::colorSpace = 1;
+    UITools::colorSpace = -1;
     const Color linear = UITools::ToLinearColor(half);
+    EXPECT_EQ(UITools::colorSpace, 1);
     const float expected = DazazEngine::Mathf::GammaToLinearSpace(0.5f);
     EXPECT_LT(expected, 0.5f);
     EXPECT_FLOAT_EQ(linear.r, expected);
+    EXPECT_FLOAT_EQ(linear.b, expected);
     EXPECT_FLOAT_EQ(linear.a, expected);
     UITools::colorSpace = -1;
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
+    ::Object::Delete(player);
 }
 
 TEST_F(UIToolsUtilityTest, SnapToPixelsRoundsBelowAndSparesRoots)
