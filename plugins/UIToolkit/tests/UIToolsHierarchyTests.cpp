@@ -139,6 +139,33 @@ TEST_F(UIToolsHierarchyTest, SetActiveDescendsOnlyThroughLevelsWhoseChildrenAreA
     EXPECT_FALSE(a->get_activeSelf());
 }
 
+TEST_F(UIToolsHierarchyTest, ChildrenAndOwnFlags)
+{
+    GameObject* root = MakeObject("root");
+    GameObject* a = MakeObject("a", root);
+    GameObject* a1 = MakeObject("a1", a);
+    GameObject* b = MakeObject("b", root);
+    for (GameObject* go : {a, a1, b})
+        go->SetActive(false);
+    // Each direct child is switched on alone, never its own children.
+    UITools::SetChildrenActive(root, true);
+    EXPECT_TRUE(a->get_activeSelf());
+    EXPECT_TRUE(b->get_activeSelf());
+    EXPECT_FALSE(a1->get_activeSelf());
+    UITools::SetChildrenActive(root, false);
+    EXPECT_FALSE(a->get_activeSelf());
+    EXPECT_TRUE(root->get_activeSelf());
+    UITools::SetSelfActive(a1, true);
+    EXPECT_TRUE(a1->get_activeSelf());
+    UITools::DeactivateObject(a1->get_transform());
+    EXPECT_FALSE(a1->get_activeSelf());
+    // A missing object is ignored by SetActive and a null reference for the
+    // others.
+    UITools::SetActive(nullptr, true);
+    EXPECT_THROW(UITools::SetSelfActive(nullptr, true), ro2ded::ManagedException);
+    EXPECT_THROW(UITools::DestroyChildren(nullptr), ro2ded::ManagedException);
+}
+
 TEST_F(UIToolsHierarchyTest, SetActiveAsksEveryWidgetBelowForItsPanelParentFirst)
 {
     GameObject* root = MakeObject("root");
