@@ -3,21 +3,21 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 
-System::Collections::Generic::List<UISpriteData*>* UIAtlas::get_spriteList()
+System::Collections::Generic::List<UISpriteData*>* UIAtlas::get_spriteRecords()
 {
-    if (mSprites == nullptr)
-        mSprites = ro2ded::New<System::Collections::Generic::List<UISpriteData*>>();
-    return mSprites;
+    if (sprites == nullptr)
+        sprites = ro2ded::New<System::Collections::Generic::List<UISpriteData*>>();
+    return sprites;
 }
 
 UISpriteData* UIAtlas::GetSprite(System::String* name)
 {
     if (System::String::IsNullOrEmpty(name))
         return nullptr;
-    System::Collections::Generic::List<UISpriteData*>* sprites = get_spriteList();
-    for (int32_t i = 0; i < sprites->get_Count(); ++i)
+    System::Collections::Generic::List<UISpriteData*>* records = get_spriteRecords();
+    for (int32_t i = 0; i < records->get_Count(); ++i)
     {
-        UISpriteData* sprite = sprites->get_Item(i);
+        UISpriteData* sprite = records->get_Item(i);
         if (sprite != nullptr && System::String::Equals(sprite->name, name))
             return sprite;
     }
@@ -28,8 +28,8 @@ void UIAtlas::DefineClass(ro2ded::ClassBuilder<UIAtlas>& c)
 {
     c.Name(uitoolkit::kAssembly, "", "UIAtlas")
         .Parent<DazazEngine::MonoBehaviour>()
-        .Field("mSprites", &UIAtlas::mSprites, ro2ded::kFieldPrivate)
-        .Method("get_spriteList", &UIAtlas::get_spriteList)
+        .Field("sprites", &UIAtlas::sprites, ro2ded::kFieldPrivate)
+        .Method("get_spriteRecords", &UIAtlas::get_spriteRecords)
         .Method("GetSprite", &UIAtlas::GetSprite);
 }
 
@@ -41,6 +41,5 @@ void UISpriteData::DefineClass(ro2ded::ClassBuilder<UISpriteData>& c)
         .Field("borderRight", &UISpriteData::borderRight)
         .Field("borderTop", &UISpriteData::borderTop)
         .Field("borderBottom", &UISpriteData::borderBottom)
-        .Constructor<>()
-        .Method("get_hasBorder", &UISpriteData::get_hasBorder);
+        .Constructor<>();
 }

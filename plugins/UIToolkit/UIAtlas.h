@@ -15,7 +15,7 @@ struct UISpriteData : System::Object
     int32_t borderTop = 0;
     int32_t borderBottom = 0;
 
-    bool get_hasBorder() { return (borderLeft | borderRight | borderTop | borderBottom) != 0; }
+    UISpriteData() : name(System::String::New("")) {}
 
     static void DefineClass(ro2ded::ClassBuilder<UISpriteData>& c);
 };
@@ -23,9 +23,9 @@ struct UISpriteData : System::Object
 // A texture holding many sprites, found by name.
 struct UIAtlas : DazazEngine::MonoBehaviour
 {
-    System::Collections::Generic::List<UISpriteData*>* mSprites = nullptr;
+    System::Collections::Generic::List<UISpriteData*>* sprites = nullptr;
 
-    System::Collections::Generic::List<UISpriteData*>* get_spriteList();
+    System::Collections::Generic::List<UISpriteData*>* get_spriteRecords();
     // The first sprite of that name, or null.
     UISpriteData* GetSprite(System::String* name);
 

@@ -143,10 +143,8 @@ DazazEngine::Bounds UIMath::RelativeWidgetBounds(DazazEngine::Transform* relativ
             UIWidget* w = ro2ded::Cast<UIWidget>(component);
             if (!considerInactive && !w->get_enabled())
                 continue;
-            Vector3 corners[4];
-            w->GetLocalCorners(corners);
             DazazEngine::Transform* t = w->get_transform();
-            for (const Vector3& corner : corners)
+            for (const Vector3& corner : *w->get_localCorners())
             {
                 const Vector3 p = relativeTo->TransformInverseTransformPoint(t->TransformTransformPoint(corner));
                 if (!any)

@@ -147,7 +147,9 @@ UISprite* UITools::AddSpriteWidget(GameObject* parent, UIAtlas* atlas, System::S
     UISprite* sprite = UIToolsGeneric::AddWidget<UISprite>(parent, depth);
     if (sprite == nullptr)
         return nullptr;
-    sprite->set_type(entry != nullptr && entry->get_hasBorder() ? 1 : 0);
+    sprite->set_type(
+        entry != nullptr && (entry->borderLeft | entry->borderRight | entry->borderTop | entry->borderBottom) != 0 ? 1
+                                                                                                                   : 0);
     sprite->set_atlas(atlas);
     sprite->set_spriteName(spriteName);
     return sprite;

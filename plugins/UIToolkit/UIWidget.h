@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/System/Array.h"
 #include "plugins/UIToolkit/UIAnchoredRect.h"
 
 // The widget pivots, numbered from the top left, row by row.
@@ -27,23 +28,25 @@ struct UIWidget : UIAnchoredRect
 {
     typedef UIWidgetPivot Pivot;
 
-    int32_t mWidth = 100;
-    int32_t mHeight = 100;
-    int32_t mDepth = 0;
-    UIWidgetPivot mPivot = UIWidgetPivot::Center;
+    UIWidgetPivot pivot = UIWidgetPivot::Center;
+    int32_t width = 100;
+    int32_t height = 100;
+    int32_t depth = 0;
+    // Scratch array returned by get_localCorners; overwritten by each call.
+    System::ArrayOf<DazazEngine::Vector3>* corners = nullptr;
 
-    int32_t get_width() { return mWidth; }
-    void set_width(int32_t value) { mWidth = value; }
-    int32_t get_height() { return mHeight; }
-    void set_height(int32_t value) { mHeight = value; }
-    int32_t get_depth() { return mDepth; }
-    void set_depth(int32_t value) { mDepth = value; }
-    UIWidgetPivot get_pivot() { return mPivot; }
-    void set_pivot(UIWidgetPivot value) { mPivot = value; }
+    int32_t get_width() { return width; }
+    void set_width(int32_t value) { width = value; }
+    int32_t get_height() { return height; }
+    void set_height(int32_t value) { height = value; }
+    int32_t get_depth() { return depth; }
+    void set_depth(int32_t value) { depth = value; }
+    UIWidgetPivot get_pivot() { return pivot; }
+    void set_pivot(UIWidgetPivot value) { pivot = value; }
     DazazEngine::Vector2 get_pivotOffset();
-    // The four corners in the widget's own space: bottom left, top left,
-    // top right, bottom right.
-    void GetLocalCorners(DazazEngine::Vector3 corners[4]);
+    // The four corners in the widget's own space: lower left, upper left,
+    // upper right, lower right.
+    System::ArrayOf<DazazEngine::Vector3>* get_localCorners();
 
     // Finds or creates the panel that draws this widget.
     static inline ro2ded::VirtualSlot<void()> CreatePanelSlot;

@@ -296,7 +296,7 @@ TEST_F(UIToolsHierarchyTest, AddSpriteWidgetWithAndWithoutAtlas)
     UISpriteData* framed = ro2ded::New<UISpriteData>();
     framed->name = Text("frame");
     framed->borderTop = 2;
-    atlas->get_spriteList()->Add(framed);
+    atlas->get_spriteRecords()->Add(framed);
     UISprite* sliced = UITools::AddSpriteWidget(parent, atlas, Text("frame"), UIToolsGeneric::kNextFreeDepth);
     EXPECT_EQ(sliced->get_type(), 1);
     EXPECT_EQ(sliced->get_atlas(), atlas);
