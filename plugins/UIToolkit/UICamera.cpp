@@ -7,6 +7,7 @@ void UICamera::DefineClass(ro2ded::ClassBuilder<UICamera>& c)
 {
     c.Name(uitoolkit::kAssembly, "", "UICamera")
         .Parent<DazazEngine::MonoBehaviour>()
-        .StaticField("currentScheme", &UICamera::currentScheme)
-        .Method("GetControlScheme", &UICamera::GetControlScheme);
+        .StaticField("storedScheme", &UICamera::storedScheme, ro2ded::kFieldPrivate)
+        .Method("GetControlScheme", &UICamera::GetControlScheme)
+        .Method("SetControlScheme", &UICamera::SetControlScheme);
 }

@@ -114,7 +114,7 @@ protected:
         ToolkitWorldTest::SetUp();
         Localization::ResetStatics();
         PlayerPrefs::DeleteKey(Text(uitoolkit::kLanguageKey));
-        UICamera::currentScheme = 0;
+        UICamera::SetControlScheme(0);
         Files().clear();
         Localization::loader = Localization::LoaderCallback::FromLambda(
             [](System::String* name) -> System::ArrayOf<uint8_t>*
@@ -128,7 +128,7 @@ protected:
     void TearDown() override
     {
         Localization::ResetStatics();
-        UICamera::currentScheme = 0;
+        UICamera::SetControlScheme(0);
         UIRoot::list = nullptr;
         ToolkitWorldTest::TearDown();
     }
@@ -192,10 +192,10 @@ TEST_F(LocalizationTest, SchemeVariantsWinEvenWhenEmpty)
     TableFile(std::string("title,English\nTap,Click\nTap") + uitoolkit::kTouchSuffix + ",\"\"\nPress,Press\nPress" +
               uitoolkit::kControllerSuffix + ",Press A\n");
     EXPECT_EQ(Get("Tap"), "Click");
-    UICamera::currentScheme = 1;
+    UICamera::SetControlScheme(1);
     EXPECT_EQ(Get("Tap"), "");
     EXPECT_EQ(Get("Press"), "Press");
-    UICamera::currentScheme = 2;
+    UICamera::SetControlScheme(2);
     EXPECT_EQ(Get("Press"), "Press A");
     EXPECT_EQ(Get("Tap"), "Click");
 }
