@@ -161,6 +161,19 @@ struct UITools : System::Object
     }
     static DazazEngine::Component* PlayClipAt(DazazEngine::Object* clip, float volume, float pitch);
 
+    // The generic members; their bodies are in UIToolsGeneric.h, which their
+    // callers include.
+    static constexpr int32_t kNextFreeDepth = 2147483647;
+    template <typename T> static T* AddChild(DazazEngine::GameObject* parent);
+    template <typename T> static T* AddChild(DazazEngine::GameObject* parent, bool recordUndo);
+    template <typename T> static T* AddWidget(DazazEngine::GameObject* go, int32_t depth);
+    template <typename T> static T* AddMissingComponent(DazazEngine::GameObject* go);
+    template <typename T> static T* FindInParents(DazazEngine::GameObject* go);
+    template <typename T> static T* FindInParents(DazazEngine::Transform* t);
+    template <typename T> static System::ArrayOf<T*>* FindActive();
+    template <typename T> static void CallOnComponents(DazazEngine::GameObject* go, System::String* name);
+    template <typename T> static void CallInHierarchy(DazazEngine::GameObject* go, System::String* name);
+
     static void DefineClass(ro2ded::ClassBuilder<UITools>& c);
 };
 

@@ -144,7 +144,7 @@ int32_t UITools::NextFreeDepth(GameObject* go)
 UISprite* UITools::AddSpriteWidget(GameObject* parent, UIAtlas* atlas, System::String* spriteName, int32_t depth)
 {
     UISpriteData* entry = DazazEngine::Object::ObjectToBool(atlas) ? atlas->GetSprite(spriteName) : nullptr;
-    UISprite* sprite = UIToolsGeneric::AddWidget<UISprite>(parent, depth);
+    UISprite* sprite = UITools::AddWidget<UISprite>(parent, depth);
     if (sprite == nullptr)
         return nullptr;
     sprite->set_type(

@@ -201,11 +201,11 @@ void UITools::ForceDrawCallsNow(GameObject* root)
 {
     System::String* one = System::String::New(uitoolkit::kForceHandlerOne);
     System::String* two = System::String::New(uitoolkit::kForceHandlerTwo);
-    UIToolsGeneric::CallInHierarchy<UIWidget>(root, one);
-    UIToolsGeneric::CallInHierarchy<UIPanel>(root, one);
-    UIToolsGeneric::CallInHierarchy<UIWidget>(root, two);
-    UIToolsGeneric::CallInHierarchy<UIPanel>(root, two);
-    UIToolsGeneric::CallInHierarchy<UIPanel>(root, System::String::New(uitoolkit::kForceHandlerThree));
+    UITools::CallInHierarchy<UIWidget>(root, one);
+    UITools::CallInHierarchy<UIPanel>(root, one);
+    UITools::CallInHierarchy<UIWidget>(root, two);
+    UITools::CallInHierarchy<UIPanel>(root, two);
+    UITools::CallInHierarchy<UIPanel>(root, System::String::New(uitoolkit::kForceHandlerThree));
 }
 
 void UITools::NotifyParentChanged(GameObject* go)

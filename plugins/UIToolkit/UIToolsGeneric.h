@@ -1,6 +1,5 @@
 #pragma once
 
-#include <climits>
 #include <cstdint>
 
 #include "managed/engine/Component.h"
@@ -18,7 +17,7 @@
 // child carrying a component, add a widget at the next free depth, add a
 // component only when missing, find a component upwards, find every loaded
 // object of a type, and call a method by name across a hierarchy.
-namespace UIToolsGeneric
+namespace ui_tools_generic
 {
 template <typename T> T* AddComponentOf(DazazEngine::GameObject* go)
 {
@@ -30,28 +29,28 @@ template <typename T> T* GetComponentOf(DazazEngine::GameObject* go)
     return ro2ded::As<T>(ro2ded::NullCheck(go)->GetComponent(System::Type::Of<T>()));
 }
 
+} // namespace ui_tools_generic
+
 // A new child of parent named after T, carrying a new T.
-template <typename T> T* AddChild(DazazEngine::GameObject* parent)
+template <typename T> T* UITools::AddChild(DazazEngine::GameObject* parent)
 {
-    DazazEngine::GameObject* child = UITools::CreateChild(parent);
-    child->set_name(UITools::ShortTypeNameOf(System::Type::Of<T>()));
-    return AddComponentOf<T>(child);
+    DazazEngine::GameObject* child = CreateChild(parent);
+    child->set_name(ShortTypeNameOf(System::Type::Of<T>()));
+    return ui_tools_generic::AddComponentOf<T>(child);
 }
 
 // The bool of the managed overload has no effect.
-template <typename T> T* AddChild(DazazEngine::GameObject* parent, bool)
+template <typename T> T* UITools::AddChild(DazazEngine::GameObject* parent, bool)
 {
     return AddChild<T>(parent);
 }
 
-inline constexpr int32_t kNextFreeDepth = INT_MAX;
-
 // A 100 x 100 widget under go; kNextFreeDepth puts it above every widget
 // already there. A refused add gives null (the engine has logged why).
-template <typename T> T* AddWidget(DazazEngine::GameObject* go, int32_t depth)
+template <typename T> T* UITools::AddWidget(DazazEngine::GameObject* go, int32_t depth)
 {
     if (depth == kNextFreeDepth)
-        depth = UITools::NextFreeDepth(go);
+        depth = NextFreeDepth(go);
     T* w = AddChild<T>(go);
     if (!DazazEngine::Object::ObjectToBool(w))
         return nullptr;
@@ -61,26 +60,26 @@ template <typename T> T* AddWidget(DazazEngine::GameObject* go, int32_t depth)
     return w;
 }
 
-template <typename T> T* AddMissingComponent(DazazEngine::GameObject* go)
+template <typename T> T* UITools::AddMissingComponent(DazazEngine::GameObject* go)
 {
-    T* c = GetComponentOf<T>(go);
+    T* c = ui_tools_generic::GetComponentOf<T>(go);
     if (DazazEngine::Object::ObjectEqual(c, nullptr))
-        c = AddComponentOf<T>(go);
+        c = ui_tools_generic::AddComponentOf<T>(go);
     return c;
 }
 
 // The nearest T on go or one of its ancestors.
-template <typename T> T* FindInParents(DazazEngine::GameObject* go)
+template <typename T> T* UITools::FindInParents(DazazEngine::GameObject* go)
 {
     if (!DazazEngine::Object::ObjectToBool(go))
         return nullptr;
-    T* c = GetComponentOf<T>(go);
+    T* c = ui_tools_generic::GetComponentOf<T>(go);
     if (DazazEngine::Object::ObjectNotEqual(c, nullptr))
         return c;
     DazazEngine::Transform* parent = go->get_transform()->TransformGetParent();
     while (DazazEngine::Object::ObjectNotEqual(parent, nullptr) && DazazEngine::Object::ObjectEqual(c, nullptr))
     {
-        c = GetComponentOf<T>(parent->get_gameObject());
+        c = ui_tools_generic::GetComponentOf<T>(parent->get_gameObject());
         parent = parent->TransformGetParent();
     }
     return DazazEngine::Object::ObjectToBool(c) ? c : nullptr;
@@ -88,21 +87,21 @@ template <typename T> T* FindInParents(DazazEngine::GameObject* go)
 
 // The Transform form looks on the object and then upwards, as the game
 // object form does.
-template <typename T> T* FindInParents(DazazEngine::Transform* t)
+template <typename T> T* UITools::FindInParents(DazazEngine::Transform* t)
 {
     if (!DazazEngine::Object::ObjectToBool(t))
         return nullptr;
     return FindInParents<T>(t->get_gameObject());
 }
 
-template <typename T> System::ArrayOf<T*>* FindActive()
+template <typename T> System::ArrayOf<T*>* UITools::FindActive()
 {
     return ro2ded::As<System::ArrayOf<T*>>(DazazEngine::Object::FindObjectsOfType(System::Type::Of<T>()));
 }
 
 // Calls the parameterless instance method name on every T of go (its own
 // components) whose class has one; an exception from a call stops the walk.
-template <typename T> void CallOnComponents(DazazEngine::GameObject* go, System::String* name)
+template <typename T> void UITools::CallOnComponents(DazazEngine::GameObject* go, System::String* name)
 {
     System::ArrayOf<DazazEngine::Component*>* components =
         ro2ded::NullCheck(go)->GameObjectGetComponents(System::Type::Of<T>());
@@ -124,11 +123,10 @@ template <typename T> void CallOnComponents(DazazEngine::GameObject* go, System:
 
 // Depth first, the parent's components before its children, children in
 // index order.
-template <typename T> void CallInHierarchy(DazazEngine::GameObject* go, System::String* name)
+template <typename T> void UITools::CallInHierarchy(DazazEngine::GameObject* go, System::String* name)
 {
     CallOnComponents<T>(go, name);
     DazazEngine::Transform* t = go->get_transform();
     for (int32_t i = 0; i < t->get_childCount(); ++i)
         CallInHierarchy<T>(t->GetChild(i)->get_gameObject(), name);
 }
-} // namespace UIToolsGeneric

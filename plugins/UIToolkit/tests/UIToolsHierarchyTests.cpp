@@ -35,7 +35,7 @@ TEST_F(UIToolsHierarchyTest, CallInHierarchyVisitsDepthFirstAndSkipsComponentsWi
         Add<SilentBehaviour>(go);
         Add<RecordingWidget>(go);
     }
-    UIToolsGeneric::CallInHierarchy<DazazEngine::MonoBehaviour>(root, Text("Ping"));
+    UITools::CallInHierarchy<DazazEngine::MonoBehaviour>(root, Text("Ping"));
     EXPECT_EQ(JoinedLog(), "ping:root,ping:a,ping:a1,ping:b,ping:b1");
 }
 
@@ -47,7 +47,7 @@ TEST_F(UIToolsHierarchyTest, AddWidgetTakesTheNextFreeDepthAndTheDefaultSize)
     Add<RecordingWidget>(inactive)->set_depth(7);
     inactive->SetActive(false);
 
-    UIWidget* w = UIToolsGeneric::AddWidget<UIWidget>(parent, UIToolsGeneric::kNextFreeDepth);
+    UIWidget* w = UITools::AddWidget<UIWidget>(parent, UITools::kNextFreeDepth);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->get_depth(), 8);
     EXPECT_EQ(w->get_width(), 100);
@@ -56,8 +56,8 @@ TEST_F(UIToolsHierarchyTest, AddWidgetTakesTheNextFreeDepthAndTheDefaultSize)
     EXPECT_EQ(w->get_transform()->TransformGetParent(), parent->get_transform());
 
     GameObject* empty = MakeObject("empty");
-    EXPECT_EQ(UIToolsGeneric::AddWidget<UIWidget>(empty, UIToolsGeneric::kNextFreeDepth)->get_depth(), 0);
-    EXPECT_EQ(UIToolsGeneric::AddWidget<UIWidget>(empty, 42)->get_depth(), 42);
+    EXPECT_EQ(UITools::AddWidget<UIWidget>(empty, UITools::kNextFreeDepth)->get_depth(), 0);
+    EXPECT_EQ(UITools::AddWidget<UIWidget>(empty, 42)->get_depth(), 42);
 }
 
 TEST_F(UIToolsHierarchyTest, AddWidgetOfAClassTheEngineRefusesGivesNullAfterTheLoggedError)
@@ -67,7 +67,7 @@ TEST_F(UIToolsHierarchyTest, AddWidgetOfAClassTheEngineRefusesGivesNullAfterTheL
     GameObject* parent = MakeObject("parent");
     LogCapture log;
     AbstractWidget* refused = nullptr;
-    EXPECT_NO_THROW(refused = UIToolsGeneric::AddWidget<AbstractWidget>(parent, UIToolsGeneric::kNextFreeDepth));
+    EXPECT_NO_THROW(refused = UITools::AddWidget<AbstractWidget>(parent, UITools::kNextFreeDepth));
     EXPECT_EQ(refused, nullptr);
     EXPECT_FALSE(log.messages.empty());
 }
@@ -78,23 +78,23 @@ TEST_F(UIToolsHierarchyTest, FindInParentsWalksUpToTheGrandparent)
     GameObject* mid = MakeObject("mid", top);
     GameObject* leaf = MakeObject("leaf", mid);
     RecordingPanel* panel = Add<RecordingPanel>(top);
-    EXPECT_EQ(UIToolsGeneric::FindInParents<UIPanel>(leaf), panel);
-    EXPECT_EQ(UIToolsGeneric::FindInParents<UIPanel>(leaf->get_transform()), panel);
-    EXPECT_EQ(UIToolsGeneric::FindInParents<UIWidget>(leaf), nullptr);
-    EXPECT_EQ(UIToolsGeneric::FindInParents<UIPanel>(static_cast<GameObject*>(nullptr)), nullptr);
+    EXPECT_EQ(UITools::FindInParents<UIPanel>(leaf), panel);
+    EXPECT_EQ(UITools::FindInParents<UIPanel>(leaf->get_transform()), panel);
+    EXPECT_EQ(UITools::FindInParents<UIWidget>(leaf), nullptr);
+    EXPECT_EQ(UITools::FindInParents<UIPanel>(static_cast<GameObject*>(nullptr)), nullptr);
 
-    UIPanel* own = UIToolsGeneric::AddMissingComponent<UIPanel>(mid);
-    EXPECT_EQ(UIToolsGeneric::AddMissingComponent<UIPanel>(mid), own);
-    EXPECT_EQ(UIToolsGeneric::FindInParents<UIPanel>(leaf), own);
+    UIPanel* own = UITools::AddMissingComponent<UIPanel>(mid);
+    EXPECT_EQ(UITools::AddMissingComponent<UIPanel>(mid), own);
+    EXPECT_EQ(UITools::FindInParents<UIPanel>(leaf), own);
 
-    System::ArrayOf<UIPanel*>* all = UIToolsGeneric::FindActive<UIPanel>();
+    System::ArrayOf<UIPanel*>* all = UITools::FindActive<UIPanel>();
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(all->get_Length(), 2);
 }
 
 TEST_F(UIToolsHierarchyTest, AddChildWithoutParentMakesARootNamedAfterTheType)
 {
-    RecordingPanel* panel = UIToolsGeneric::AddChild<RecordingPanel>(nullptr);
+    RecordingPanel* panel = UITools::AddChild<RecordingPanel>(nullptr);
     ASSERT_TRUE(Object::ObjectToBool(panel));
     EXPECT_EQ(panel->get_transform()->TransformGetParent(), nullptr);
     // The full name loses the toolkit prefix "UI".
@@ -297,7 +297,7 @@ TEST_F(UIToolsHierarchyTest, AddSpriteWidgetWithAndWithoutAtlas)
     framed->name = Text("frame");
     framed->borderTop = 2;
     atlas->get_spriteRecords()->Add(framed);
-    UISprite* sliced = UITools::AddSpriteWidget(parent, atlas, Text("frame"), UIToolsGeneric::kNextFreeDepth);
+    UISprite* sliced = UITools::AddSpriteWidget(parent, atlas, Text("frame"), UITools::kNextFreeDepth);
     EXPECT_EQ(sliced->get_type(), 1);
     EXPECT_EQ(sliced->get_atlas(), atlas);
     EXPECT_EQ(sliced->get_depth(), 5);
