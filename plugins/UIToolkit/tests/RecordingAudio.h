@@ -8,6 +8,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Type.h"
 #include "plugins/UIToolkit/UIAudio.h"
 
