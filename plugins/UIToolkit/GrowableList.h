@@ -154,9 +154,15 @@ template <typename T> struct GrowableList : System::Object
 
     void Add(T item)
     {
-        if (buffer == nullptr || size == buffer->get_Length())
+        System::ArrayOf<T>* storage = buffer;
+        const int32_t count = size;
+        if (storage == nullptr || count == storage->get_Length()) [[unlikely]]
+        {
             Grow();
-        buffer->Data()[size++] = item;
+            storage = buffer;
+        }
+        storage->Data()[count] = item;
+        size = count + 1;
     }
 
     // An index outside [0, size) appends.
