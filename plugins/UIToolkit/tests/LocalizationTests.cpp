@@ -306,6 +306,25 @@ TEST_F(LocalizationTest, RepeatedKeysWarnAndTheLastRowWins)
     EXPECT_EQ(log.CountMessages("Hello", kLogTypeWarning), 1);
 }
 
+TEST_F(LocalizationTest, HasKeyLooksForTheTouchVariantToo)
+{
+    TableFile(std::string("title,English\nOnlyTouch") + uitoolkit::kTouchSuffix + ",Tap\n");
+    EXPECT_TRUE(Localization::HasKey(Text("OnlyTouch")));
+    EXPECT_FALSE(Localization::HasKey(Text("Nothing")));
+    EXPECT_EQ(Stored(), "English") << "the first check selects the stored or default language";
+}
+
+TEST_F(LocalizationTest, ANullTableLeavesAnEmptyOneAndTheNextUseLoadsAgain)
+{
+    TableFile("title,English\nHello,Hi\n");
+    EXPECT_EQ(Get("Hello"), "Hi");
+    Localization::SetTable(nullptr);
+    EXPECT_FALSE(Localization::loaded);
+    ASSERT_NE(Localization::table, nullptr);
+    EXPECT_EQ(Localization::table->get_Count(), 0);
+    EXPECT_EQ(Get("Hello"), "Hi");
+}
+
 TEST_F(LocalizationTest, FormatFillsNumberedPlaceholders)
 {
     TableFile("title,English\nScore,\"{0} of {1}\"\n");

@@ -164,6 +164,12 @@ TEST_F(UIToolsUtilityTest, RandomInclusiveCanDrawItsMaximum)
         sawTwo |= v == 2;
     }
     EXPECT_TRUE(sawOne && sawTwo);
+    // The top of the int range: no overflow past the maximum.
+    for (int i = 0; i < 20; ++i)
+    {
+        const int32_t v = UITools::RandomInclusive(2147483646, 2147483647);
+        EXPECT_TRUE(v == 2147483646 || v == 2147483647);
+    }
 }
 
 TEST_F(UIToolsUtilityTest, ParentChangeNoticesReachActiveRectanglesBelow)
