@@ -109,7 +109,10 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<TextAnchor, TextAlignment, UICharInfo, UILineInfo, TextGenerationSettings, TextGenerator,
                           TextMesh>();
     ro2ded::DefineClasses<Canvas, Canvas::CanvasRenderHook, CanvasGroup, CanvasRenderer>();
-    ro2ded::DefineClasses<Mesh, Renderer, RendererExtensions, MeshFilter, MeshRenderer, Skybox, LOD, LODGroup>();
+    ro2ded::DefineClasses<Mesh, Mesh::InternalShaderChannel, Mesh::InternalVertexChannelType, MeshTopology,
+                          CombineInstance>();
+    ro2ded::DefineClasses<Renderer, RendererExtensions, MeshFilter, MeshRenderer, SkinQuality, SkinnedMeshRenderer,
+                          Skybox, LOD, LODGroup>();
     ro2ded::DefineClasses<GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip, GUI,
                           SliderState>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
