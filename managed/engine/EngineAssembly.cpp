@@ -14,6 +14,7 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/ComputeBuffer.h"
 #include "managed/engine/Cubemap.h"
+#include "managed/engine/CullingGroup.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Display.h"
 #include "managed/engine/EngineAttributes.h"
@@ -89,7 +90,8 @@ void DefineEngineAssembly()
                           WWW, Texture, Texture2D, RenderTexture, LayerMask>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationService, Compass, Input, Gyroscope>();
-    ro2ded::DefineClasses<Camera, CameraRenderCallback, GUIElement, GUILayer, SendMouseEvents, HitInfo>();
+    ro2ded::DefineClasses<Camera, Camera::StereoscopicEye, Camera::MonoOrStereoscopicEye, CameraRenderCallback,
+                          GUIElement, GUILayer, SendMouseEvents, HitInfo>();
     ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer, Display,
                           Display::DisplaysUpdatedHandler, BoneWeight, BoundingSphere>();
     ro2ded::DefineClasses<Shader, Material, MaterialPropertyBlock, ComputeBuffer, ComputeShader,
@@ -111,6 +113,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Canvas, Canvas::CanvasRenderHook, CanvasGroup, CanvasRenderer>();
     ro2ded::DefineClasses<Mesh, Mesh::InternalShaderChannel, Mesh::InternalVertexChannelType, MeshTopology,
                           CombineInstance>();
+    ro2ded::DefineClasses<CullingGroup, CullingStateEvent, CullingQueryOptions, CullingStateChangedHandler>();
     ro2ded::DefineClasses<Renderer, RendererExtensions, MeshFilter, MeshRenderer, SkinQuality, SkinnedMeshRenderer,
                           Skybox, LOD, LODGroup>();
     ro2ded::DefineClasses<GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip, GUI,
