@@ -731,6 +731,97 @@ void CombineMeshesImpl(ScriptingObjectPtr self, ScriptingArrayPtr instances, boo
     CombineMeshes(records.data(), records.size(), destination, mergeSubMeshes, useMatrices);
 }
 
+// The static-batching utility's records as scripts hold them.
+struct ScriptMeshInstance
+{
+    SInt32 meshInstanceID;
+    SInt32 rendererInstanceID;
+    SInt32 additionalStreamsMeshInstanceID;
+    Matrix4x4f transform;
+    Vector4f lightmapScaleOffset;
+    Vector4f realtimeLightmapScaleOffset;
+};
+static_assert(sizeof(ScriptMeshInstance) == 108, "the script-side mesh instance");
+struct ScriptSubMeshInstance
+{
+    SInt32 meshInstanceID;
+    SInt32 vertexOffset;
+    SInt32 gameObjectInstanceID;
+    SInt32 subMeshIndex;
+    Matrix4x4f transform;
+};
+static_assert(sizeof(ScriptSubMeshInstance) == 80, "the script-side sub-mesh instance");
+
+Mesh* MeshOfID(SInt32 id)
+{
+    return dynamic_cast<Mesh*>(FindObjectFromInstanceID(id, kFindObjectDontLoad));
+}
+
+// The records of a script array whose elements must have the record's size.
+template <typename Record> const Record* RecordsOf(ScriptingArrayPtr array, const char* name)
+{
+    if (array == nullptr)
+        RaiseArgumentNullException(name);
+    if (array->get_Length() == 0)
+        return nullptr;
+    if (array->GetElementSize() != sizeof(Record))
+        RaiseArgumentException("%s does not hold the expected records", name);
+    return static_cast<const Record*>(array->GetElementAddress(0));
+}
+
+ScriptingObjectPtr InternalCombineVertices(ScriptingArrayPtr meshes, ScriptingStringPtr name)
+{
+    const ScriptMeshInstance* in = RecordsOf<ScriptMeshInstance>(meshes, "meshes");
+    const int count = meshes->get_Length();
+    std::vector<CombineRecord> records(static_cast<size_t>(count));
+    size_t total = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        CombineRecord& record = records[size_t(i)];
+        record.mesh = MeshOfID(in[i].meshInstanceID);
+        record.additionalStreamsMesh = MeshOfID(in[i].additionalStreamsMeshInstanceID);
+        record.transform = in[i].transform;
+        record.lightmapScaleOffset = in[i].lightmapScaleOffset;
+        record.realtimeLightmapScaleOffset = in[i].realtimeLightmapScaleOffset;
+        if (record.mesh == nullptr || (record.additionalStreamsMesh != nullptr &&
+                                       record.additionalStreamsMesh->GetVertexCount() != record.mesh->GetVertexCount()))
+            RaiseArgumentException("Mesh instance %d has no usable mesh", i);
+        total += record.mesh->GetVertexCount();
+    }
+    // The batch's indices are 16 bits wide.
+    if (total > kMaxCombinedVertexCount)
+        RaiseArgumentException("The batch would have %zu vertices, more than %zu", total, kMaxCombinedVertexCount);
+    Mesh* mesh = static_cast<Mesh*>(Object::CreateByType(Mesh::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    mesh->Reset();
+    mesh->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    const core::string meshName = ScriptingStringToCoreString(name);
+    CombineMeshVertices(records.data(), records.size(), meshName.c_str(), *mesh, true);
+    return GetScriptingWrapper(mesh);
+}
+
+void InternalCombineIndices(ScriptingArrayPtr subMeshes, ScriptingObjectPtr combinedMesh)
+{
+    Mesh& mesh = Self(combinedMesh);
+    const ScriptSubMeshInstance* in = RecordsOf<ScriptSubMeshInstance>(subMeshes, "submeshes");
+    const int count = subMeshes->get_Length();
+    std::vector<CombineRecord> records(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        CombineRecord& record = records[size_t(i)];
+        record.mesh = MeshOfID(in[i].meshInstanceID);
+        record.vertexOffset = in[i].vertexOffset;
+        record.subMeshIndex = in[i].subMeshIndex;
+        record.transform = in[i].transform;
+        const UInt32 vertices = record.mesh != nullptr ? record.mesh->GetVertexCount() : 0;
+        if (record.vertexOffset < 0 || UInt64(record.vertexOffset) + vertices > mesh.GetVertexCount())
+            RaiseArgumentException("Sub-mesh instance %d lies outside the combined mesh's vertices", i);
+    }
+    CombineMeshIndices(records.data(), records.size(), mesh, false, true);
+    mesh.m_IsReadable = false;
+    mesh.m_KeepIndices = true;
+    mesh.AwakeAfterLoad(kDefaultAwakeFromLoad);
+}
+
 ScriptingObjectPtr CombineInstanceGetMesh(int instanceID)
 {
     Object* object = FindObjectFromInstanceID(instanceID, kFindObjectDontLoad);
@@ -802,4 +893,10 @@ const ScriptingInternalCall kCombineInstanceCalls[] = {
     {"DazazEngine.CombineInstance::InternalGetMesh", &CombineInstanceGetMesh},
 };
 const InternalCallGroup kCombineInstanceGroup("DazazEngine.CombineInstance", kCombineInstanceCalls);
+
+const ScriptingInternalCall kStaticBatchingCalls[] = {
+    {"DazazEngine.StaticBatchingHelper::InternalCombineVertices", &InternalCombineVertices},
+    {"DazazEngine.StaticBatchingHelper::InternalCombineIndices", &InternalCombineIndices},
+};
+const InternalCallGroup kStaticBatchingGroup("DazazEngine.StaticBatchingHelper", kStaticBatchingCalls);
 } // namespace MeshBindingsDetail

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/String.h"
@@ -45,6 +46,28 @@ template <typename T> Array<T>* ArrayOf(std::initializer_list<T> items)
         (*array)[i++] = item;
     return array;
 }
+
+// The static-batching utility's records as the engine side reads them.
+struct MeshInstanceRecord
+{
+    int32_t mesh, renderer, streams;
+    DazazEngine::Matrix4x4 transform;
+    Vector4 lightmap, realtime;
+    static void DefineClass(ro2ded::ClassBuilder<MeshInstanceRecord>& c)
+    {
+        c.Name("MeshBindingsTests.dll", "Tests", "MeshInstanceRecord");
+    }
+};
+struct SubMeshInstanceRecord
+{
+    int32_t mesh, vertexOffset, gameObject, subMesh;
+    DazazEngine::Matrix4x4 transform;
+    static void DefineClass(ro2ded::ClassBuilder<SubMeshInstanceRecord>& c)
+    {
+        c.Name("MeshBindingsTests.dll", "Tests", "SubMeshInstanceRecord");
+    }
+};
+static_assert(sizeof(MeshInstanceRecord) == 108 && sizeof(SubMeshInstanceRecord) == 80, "the script records");
 
 class MeshBindingsTest : public EngineWorldTest
 {
@@ -320,5 +343,51 @@ TEST_F(MeshBindingsTest, CombineMeshesThroughTheManagedRecords)
     target->CombineMeshes(inputs, false);
     EXPECT_EQ(1, CountLogged(log, "Cannot combine into a mesh that is also in the CombineInstances input"));
     EXPECT_EQ(6, target->get_vertexCount());
+}
+// The static-batching utility's two halves: vertices into a new mesh, then
+// one sub-mesh per record at the record's own vertex offset.
+TEST_F(MeshBindingsTest, StaticBatchingCombinesVerticesThenIndicesAtTheRecordOffsets)
+{
+    auto* combineVertices = ro2ded::ResolveTypedInternalCall<ManagedMesh*(System::Array*, System::String*)>(
+        "DazazEngine.StaticBatchingHelper::InternalCombineVertices");
+    auto* combineIndices = ro2ded::ResolveTypedInternalCall<void(System::Array*, ManagedMesh*)>(
+        "DazazEngine.StaticBatchingHelper::InternalCombineIndices");
+    ASSERT_NE(nullptr, combineVertices);
+    ASSERT_NE(nullptr, combineIndices);
+
+    ManagedMesh* a = NewMesh(3);
+    a->MeshSetTriangles(ArrayOf<int32_t>({0, 1, 2}));
+    ManagedMesh* b = NewMesh(3);
+    b->MeshSetTriangles(ArrayOf<int32_t>({2, 1, 0}));
+    const DazazEngine::Matrix4x4 identity = DazazEngine::Matrix4x4::Matrix4x4Identity();
+    auto* instances = Array<MeshInstanceRecord>::New(2);
+    auto* subMeshes = Array<SubMeshInstanceRecord>::New(2);
+    int32_t offset = 0;
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        ManagedMesh* source = i == 0 ? a : b;
+        instances->At(i) = MeshInstanceRecord{source->GetInstanceID(), 0, 0, identity, {1, 1, 0, 0}, {1, 1, 0, 0}};
+        subMeshes->At(i) = SubMeshInstanceRecord{source->GetInstanceID(), offset, 0, 0, identity};
+        offset += 3;
+    }
+    ManagedMesh* batch = combineVertices(instances, "Batch"_s);
+    ASSERT_NE(nullptr, batch);
+    meshes.push_back(batch);
+    EXPECT_STREQ("Batch", Native(batch).GetName());
+    EXPECT_EQ(6, batch->get_vertexCount());
+
+    // A record whose vertices lie past the batch is refused before anything
+    // changes.
+    subMeshes->At(1).vertexOffset = 4;
+    ExpectManagedRaise<System::ArgumentException>([&] { combineIndices(subMeshes, batch); });
+    EXPECT_TRUE(batch->get_isReadable());
+    subMeshes->At(1).vertexOffset = 3;
+
+    combineIndices(subMeshes, batch);
+    EXPECT_FALSE(batch->get_isReadable());
+    ASSERT_EQ(2u, Native(batch).GetSubMeshCount());
+    dynamic_array<UInt32> second(kMemTempAlloc);
+    Native(batch).GetIndices(second, 1);
+    EXPECT_EQ((std::vector<UInt32>{5, 4, 3}), std::vector<UInt32>(second.begin(), second.end()));
 }
 } // namespace mesh_bindings_tests
