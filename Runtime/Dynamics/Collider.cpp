@@ -367,6 +367,8 @@ void Collider::SetIgnoreCollisionWith(Collider& other, bool ignore)
 {
     if (&other == this)
         return;
+    // The kit filters the shape's pairs again at its next step, by which
+    // time the list below is up to date.
     if (m_Shape != nullptr)
         m_Shape->setSimulationFilterData(m_Shape->getSimulationFilterData());
     Collider* key = &other;

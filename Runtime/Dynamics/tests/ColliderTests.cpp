@@ -258,6 +258,40 @@ TEST_F(ColliderTest, IgnoredColliderPairsAreSuppressed)
     EXPECT_FALSE(a->IsIgnoringCollisionWith(*gone));
 }
 
+TEST_F(ColliderTest, IgnoringAPairStopsABodyRestingOnTheCollider)
+{
+    BoxCollider* floor = AddCollider<BoxCollider>("floor");
+    BoxCollider* other = AddCollider<BoxCollider>("other");
+    other->GetGameObject().GetTransform()->SetPosition(Vector3f(100, 0, 0));
+    // A kit body whose shape carries the other collider's filter words, as
+    // a rigidbody's shape would.
+    PxPhysics& physics = *GetPhysicsSDK();
+    PxRigidDynamic* body = physics.createRigidDynamic(PxTransform(PxVec3(0, 1.0f, 0)));
+    PxMaterial* material = GetFirstKitMaterial();
+    PxShape* shape = body->createShape(PxBoxGeometry(0.5f, 0.5f, 0.5f), &material, 1);
+    PxFilterData data = other->GetShape()->getSimulationFilterData();
+    data.word2 = kFilterDynamicActor;
+    shape->setSimulationFilterData(data);
+    body->setMassSpaceInertiaTensor(PxVec3(1 / 6.0f, 1 / 6.0f, 1 / 6.0f));
+    Scene().addActor(*body);
+    auto step = [this](int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            Scene().simulate(0.02f);
+            Scene().fetchResults(true);
+        }
+    };
+    step(30);
+    EXPECT_NEAR(1.0f, body->getGlobalPose().p.y, 0.05f);
+
+    manager->IgnoreCollision(*floor, *other, true);
+    body->wakeUp();
+    step(50);
+    EXPECT_LT(body->getGlobalPose().p.y, 0.0f);
+    body->release();
+}
+
 TEST_F(ColliderTest, MaterialsOfTheColliderReachTheShape)
 {
     PhysicMaterial* ice = CreateObject<PhysicMaterial>();
