@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
+#include "Runtime/core/modules/IPhysics.h"
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
@@ -348,5 +351,113 @@ TEST_F(ColliderTest, BoundsAndRaysUseTheShapeInTheWorld)
     const AABB orb = sphere->GetBounds();
     EXPECT_TRUE(CompareApproximately(Vector3f(0, 4, 0), orb.m_Center));
     EXPECT_TRUE(CompareApproximately(Vector3f(2, 2, 2), orb.m_Extent));
+}
+} // namespace collider_tests
+
+namespace collider_tests
+{
+class PhysicsModuleTest : public ColliderTest
+{
+protected:
+    IPhysics& Module() { return *GetPhysicsModule(); }
+    static Vector3f Vec(const float v[3]) { return Vector3f(v[0], v[1], v[2]); }
+    static Vector3f Turn(const float q[4], const Vector3f& v)
+    {
+        return RotateVectorByQuat(Quaternionf(q[0], q[1], q[2], q[3]), v);
+    }
+};
+
+TEST_F(PhysicsModuleTest, ShapeDescriptionsOfThePrimitivesInTheWorld)
+{
+    BoxCollider* box = AddCollider<BoxCollider>("box", Vector3f(1, -1, 1));
+    box->SetSize(Vector3f(2, 4, 6));
+    box->GetGameObject().GetTransform()->SetPosition(Vector3f(1, 0, 0));
+    box->SetCenter(Vector3f(0, 1, 0));
+    ColliderShapeDescription description;
+    ASSERT_TRUE(Module().GetColliderShapeDescription(box, description));
+    EXPECT_EQ(box, description.collider);
+    EXPECT_EQ(ColliderShapeDescription::kBox, description.kind);
+    EXPECT_TRUE(CompareApproximately(Vector3f(1, -1, 0), Vec(description.position)));
+    EXPECT_TRUE(CompareApproximately(Vector3f(2, 4, 6), Vec(description.size)));
+
+    SphereCollider* sphere = AddCollider<SphereCollider>("sphere", Vector3f(1, 3, 2));
+    ASSERT_TRUE(Module().GetColliderShapeDescription(sphere, description));
+    EXPECT_EQ(ColliderShapeDescription::kSphere, description.kind);
+    EXPECT_TRUE(CompareApproximately(Vector3f(3, 3, 3), Vec(description.size)));
+
+    // A capsule along X or Z is turned so that its axis is the record's Y.
+    CapsuleCollider* capsule = AddCollider<CapsuleCollider>("capsule", Vector3f(2, 1, 1));
+    capsule->SetHeight(4);
+    for (int direction : {0, 1, 2})
+    {
+        capsule->SetDirection(direction);
+        ASSERT_TRUE(Module().GetColliderShapeDescription(capsule, description)) << direction;
+        EXPECT_EQ(ColliderShapeDescription::kCapsule, description.kind);
+        Vector3f axis = Vector3f::zero;
+        axis[direction] = 1;
+        EXPECT_TRUE(CompareApproximately(axis, Turn(description.rotation, Vector3f(0, 1, 0)))) << direction;
+        float radius = 0, length = 0;
+        capsule->GetScaledDimensions(Vector3f::one, radius, length);
+        EXPECT_TRUE(CompareApproximately(Vector3f(2 * radius, length + 2 * radius, 2 * radius), Vec(description.size)))
+            << direction;
+    }
+    // Along X under scale 2 in X: height 8, radius 0.5.
+    capsule->SetDirection(0);
+    ASSERT_TRUE(Module().GetColliderShapeDescription(capsule, description));
+    EXPECT_TRUE(CompareApproximately(Vector3f(1, 8, 1), Vec(description.size)));
+
+    // Not a collider.
+    EXPECT_FALSE(Module().GetColliderShapeDescription(&box->GetGameObject(), description));
+    EXPECT_FALSE(Module().GetColliderShapeDescription(nullptr, description));
+}
+
+TEST_F(PhysicsModuleTest, CollidersInChildrenSkipDisabledAndInactiveUnlessAsked)
+{
+    BoxCollider* root = AddCollider<BoxCollider>("root");
+    SphereCollider* child = AddCollider<SphereCollider>("child");
+    CapsuleCollider* hidden = AddCollider<CapsuleCollider>("hidden");
+    child->GetGameObject().GetTransform()->SetParent(root->GetGameObject().GetTransform());
+    hidden->GetGameObject().GetTransform()->SetParent(child->GetGameObject().GetTransform());
+    hidden->GetGameObject().Deactivate(kNormalDeactivate);
+    child->SetEnabled(false);
+    EXPECT_FALSE(Module().IsColliderEnabled(*child));
+    EXPECT_TRUE(Module().IsColliderEnabled(*root));
+
+    struct Case
+    {
+        bool inactive, disabled;
+        std::vector<Collider*> expected;
+    } cases[] = {
+        {false, false, {root}},
+        {false, true, {root, child}},
+        {true, false, {root, hidden}},
+        {true, true, {root, child, hidden}},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<Collider*> found(kMemTempAlloc);
+        Module().GetCollidersInChildren(root->GetGameObject(), c.inactive, c.disabled, found);
+        std::vector<Collider*> got(found.begin(), found.end());
+        std::sort(got.begin(), got.end());
+        std::vector<Collider*> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, got) << c.inactive << c.disabled;
+    }
+}
+
+TEST_F(PhysicsModuleTest, GravityAndCapsuleHeightGoThroughTheManagerAndTheCollider)
+{
+    manager->SetGravity(Vector3f(0, -3, 1));
+    float gravity[3] = {};
+    Module().GetGravity(gravity);
+    EXPECT_EQ(Vector3f(0, -3, 1), Vec(gravity));
+
+    CapsuleCollider* capsule = AddCollider<CapsuleCollider>("capsule");
+    Module().SetCapsuleHeight(*capsule, 4);
+    EXPECT_EQ(4.0f, capsule->GetHeight());
+    EXPECT_FLOAT_EQ(1.5f, Capsule(*capsule).halfHeight);
+
+    Module().FreeBytes(nullptr);
+    Module().FreeBytes(::operator new(16));
 }
 } // namespace collider_tests

@@ -1,0 +1,138 @@
+#include "Runtime/Dynamics/PhysicsModule.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/core/containers/dynamic_array.h"
+
+namespace PhysicsModuleDetail
+{
+void Store(const Vector3f& value, float out[3])
+{
+    out[0] = value.x;
+    out[1] = value.y;
+    out[2] = value.z;
+}
+
+void Store(const Quaternionf& value, float out[4])
+{
+    out[0] = value.x;
+    out[1] = value.y;
+    out[2] = value.z;
+    out[3] = value.w;
+}
+
+// The game object first, then its children depth first; inactive branches
+// only when asked for.
+void CollectColliders(GameObject& gameObject, bool includeInactive, dynamic_array<Collider*>& colliders)
+{
+    if (!includeInactive && !gameObject.IsActive())
+        return;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Dazaz::Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component != nullptr && component->Is<Collider>())
+            colliders.push_back(static_cast<Collider*>(component));
+    }
+    Transform* transform = gameObject.GetTransform();
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+            CollectColliders(*child, includeInactive, colliders);
+}
+} // namespace PhysicsModuleDetail
+
+bool PhysicsModule::GetColliderShapeDescription(Object* object, ColliderShapeDescription& description)
+{
+    using namespace PhysicsModuleDetail;
+    if (object == nullptr || !object->Is<Collider>())
+        return false;
+    Collider* collider = static_cast<Collider*>(object);
+    Transform* transform = collider->GetTransformPtr();
+    if (transform == nullptr)
+        return false;
+    description.collider = collider;
+    description.mesh = nullptr;
+    const Vector3f one(1, 1, 1);
+    if (collider->Is<BoxCollider>())
+    {
+        BoxCollider* box = static_cast<BoxCollider*>(collider);
+        description.kind = ColliderShapeDescription::kBox;
+        Store(box->GetWorldCenter(), description.position);
+        Store(transform->GetRotation(), description.rotation);
+        Store(box->GetScaledHalfExtents(one) * 2.0f, description.size);
+        return true;
+    }
+    if (collider->Is<SphereCollider>())
+    {
+        SphereCollider* sphere = static_cast<SphereCollider*>(collider);
+        description.kind = ColliderShapeDescription::kSphere;
+        Store(sphere->GetWorldCenter(), description.position);
+        Store(transform->GetRotation(), description.rotation);
+        const float diameter = 2.0f * sphere->GetScaledRadius(one);
+        Store(Vector3f(diameter, diameter, diameter), description.size);
+        return true;
+    }
+    if (collider->Is<CapsuleCollider>())
+    {
+        CapsuleCollider* capsule = static_cast<CapsuleCollider*>(collider);
+        description.kind = ColliderShapeDescription::kCapsule;
+        Store(capsule->GetWorldCenter(), description.position);
+        // The record's capsule runs along its Y axis.
+        Quaternionf rotation = transform->GetRotation();
+        const float half = 0.70710677f;
+        if (capsule->GetDirection() == 0)
+            rotation = rotation * Quaternionf(0, 0, -half, half);
+        else if (capsule->GetDirection() == 2)
+            rotation = rotation * Quaternionf(half, 0, 0, half);
+        Store(rotation, description.rotation);
+        float radius = 0, length = 0;
+        capsule->GetScaledDimensions(one, radius, length);
+        Store(Vector3f(2 * radius, length + 2 * radius, 2 * radius), description.size);
+        return true;
+    }
+    // Mesh colliders and the rest have no description yet.
+    return false;
+}
+
+void PhysicsModule::GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled,
+                                           dynamic_array<Collider*>& colliders)
+{
+    PhysicsModuleDetail::CollectColliders(gameObject, includeInactive, colliders);
+    if (includeDisabled)
+        return;
+    for (size_t i = 0; i < colliders.size();)
+    {
+        if (colliders[i]->GetEnabled())
+        {
+            ++i;
+            continue;
+        }
+        colliders[i] = colliders.back();
+        colliders.pop_back();
+    }
+}
+
+void PhysicsModule::GetGravity(float gravity[3])
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    PhysicsModuleDetail::Store(manager != nullptr ? manager->GetGravity() : Vector3f(0, -9.81f, 0), gravity);
+}
+
+void PhysicsModule::SetCapsuleHeight(CapsuleCollider& collider, float height)
+{
+    collider.SetHeight(height);
+}
+
+bool PhysicsModule::IsColliderEnabled(Collider& collider)
+{
+    return collider.GetEnabled();
+}
+
+void PhysicsModule::FreeBytes(void* bytes)
+{
+    ::operator delete(bytes);
+}
