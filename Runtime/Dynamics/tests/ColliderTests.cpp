@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Runtime/Dynamics/Collider.h"
@@ -143,7 +144,9 @@ TEST_F(ColliderTest, NegativeBoxScaleIsForcedPositiveAndWarnedOnceAShapeExists)
     EXPECT_EQ(PxVec3(1, 2, 3), HalfExtents(*box));
     EXPECT_FALSE(manager->HasDeferredWarning(box->GetNegativeScaleWarning()));
 
-    box->SetSize(Vector3f(2, 4, 6));
+    // A changed size rebuilds the geometry and queues it again.
+    box->SetSize(Vector3f(2, 4, 8));
+    EXPECT_EQ(PxVec3(1, 2, 4), HalfExtents(*box));
     EXPECT_TRUE(manager->HasDeferredWarning(box->GetNegativeScaleWarning()));
     box->GetGameObject().GetTransform()->SetLocalScale(Vector3f(1, 1, 1));
     EXPECT_FALSE(manager->HasDeferredWarning(box->GetNegativeScaleWarning()));
@@ -172,8 +175,8 @@ TEST_F(ColliderTest, PrimitiveSizesFollowTheLossyScale)
     capsule->SetRadius(1.0f);
     EXPECT_FLOAT_EQ(1.0f, Capsule(*capsule).radius);
     EXPECT_FLOAT_EQ(1.5f, Capsule(*capsule).halfHeight);
-    capsule->SetHeight(4.0f);
-    EXPECT_FLOAT_EQ(1.0f, Capsule(*capsule).halfHeight);
+    capsule->SetHeight(6.0f);
+    EXPECT_FLOAT_EQ(2.0f, Capsule(*capsule).halfHeight);
     // Along Y: the kit capsule's X axis turned onto world Y.
     const PxTransform pose = capsule->GetShape()->getActor().getGlobalPose();
     const PxVec3 axis = pose.q.rotate(PxVec3(1, 0, 0));
@@ -293,6 +296,116 @@ TEST_F(ColliderTest, IgnoringAPairStopsABodyRestingOnTheCollider)
     step(50);
     EXPECT_LT(body->getGlobalPose().p.y, 0.0f);
     body->release();
+}
+
+TEST_F(ColliderTest, ForceRecreateMessageMakesAFreshShapeOnlyForLiveColliders)
+{
+    BoxCollider* live = AddCollider<BoxCollider>("live");
+    SphereCollider* off = AddCollider<SphereCollider>("off");
+    off->SetEnabled(false);
+    // Marks the old shape: a new one takes the collider's own offset.
+    live->GetShape()->setContactOffset(0.3f);
+    for (Collider* collider : {static_cast<Collider*>(live), static_cast<Collider*>(off)})
+    {
+        MessageData data;
+        collider->GetGameObject().SendMessageAny(kForceRecreateCollider, data);
+    }
+    ASSERT_NE(nullptr, live->GetShape());
+    EXPECT_EQ(0.01f, live->GetShape()->getContactOffset());
+    EXPECT_EQ(nullptr, off->GetShape());
+    EXPECT_EQ(1u, Scene().getNbActors(PxActorTypeFlag::eRIGID_STATIC));
+}
+
+TEST_F(ColliderTest, PrimitiveSettersActOnlyOnAChangedValue)
+{
+    BoxCollider* box = AddCollider<BoxCollider>("box");
+    SphereCollider* sphere = AddCollider<SphereCollider>("sphere");
+    CapsuleCollider* capsule = AddCollider<CapsuleCollider>("capsule");
+    // Each case marks the kit state the setter would rewrite, then sets the
+    // value the collider already has.
+    const PxVec3 marked(7, 7, 7);
+    auto markPose = [&](Collider* c) { c->GetShape()->getActor().setGlobalPose(PxTransform(marked)); };
+    auto poseMarked = [&](Collider* c) { return c->GetShape()->getActor().getGlobalPose().p == marked; };
+    auto radius = [](Collider* c)
+    {
+        return c->GetShape()->getGeometry().any().getType() == PxGeometryType::eSPHERE
+                   ? c->GetShape()->getGeometry().sphere().radius
+                   : c->GetShape()->getGeometry().capsule().radius;
+    };
+    struct Case
+    {
+        const char* name;
+        Collider* collider;
+        std::function<void()> mark, setSame, setOther;
+        std::function<bool()> marked;
+    } cases[] = {
+        {"box size", box, [&] { box->GetShape()->setGeometry(PxBoxGeometry(3, 3, 3)); },
+         [&] { box->SetSize(box->GetSize()); }, [&] { box->SetSize(Vector3f(2, 2, 2)); },
+         [&] { return HalfExtents(*box) == PxVec3(3, 3, 3); }},
+        {"box center", box, [&] { markPose(box); }, [&] { box->SetCenter(box->GetCenter()); },
+         [&] { box->SetCenter(Vector3f(0, 1, 0)); }, [&] { return poseMarked(box); }},
+        {"sphere radius", sphere, [&] { sphere->GetShape()->setGeometry(PxSphereGeometry(3)); },
+         [&] { sphere->SetRadius(sphere->GetRadius()); }, [&] { sphere->SetRadius(1); },
+         [&] { return radius(sphere) == 3; }},
+        {"sphere center", sphere, [&] { markPose(sphere); }, [&] { sphere->SetCenter(sphere->GetCenter()); },
+         [&] { sphere->SetCenter(Vector3f(0, 1, 0)); }, [&] { return poseMarked(sphere); }},
+        {"capsule radius", capsule, [&] { capsule->GetShape()->setGeometry(PxCapsuleGeometry(3, 1)); },
+         [&] { capsule->SetRadius(capsule->GetRadius()); }, [&] { capsule->SetRadius(0.25f); },
+         [&] { return radius(capsule) == 3; }},
+        {"capsule height", capsule, [&] { capsule->GetShape()->setGeometry(PxCapsuleGeometry(3, 1)); },
+         [&] { capsule->SetHeight(capsule->GetHeight()); }, [&] { capsule->SetHeight(4); },
+         [&] { return Capsule(*capsule).halfHeight == 1; }},
+        {"capsule direction", capsule, [&] { markPose(capsule); },
+         [&] { capsule->SetDirection(capsule->GetDirection()); }, [&] { capsule->SetDirection(2); },
+         [&] { return poseMarked(capsule); }},
+        {"capsule center", capsule, [&] { markPose(capsule); }, [&] { capsule->SetCenter(capsule->GetCenter()); },
+         [&] { capsule->SetCenter(Vector3f(0, 1, 0)); }, [&] { return poseMarked(capsule); }},
+    };
+    for (Case& c : cases)
+    {
+        c.mark();
+        c.setSame();
+        EXPECT_TRUE(c.marked()) << c.name;
+        c.setOther();
+        EXPECT_FALSE(c.marked()) << c.name;
+    }
+
+    // Loading re-applies the fields as they are, equal or not.
+    box->GetShape()->setGeometry(PxBoxGeometry(3, 3, 3));
+    box->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(PxVec3(1, 1, 1), HalfExtents(*box));
+}
+
+TEST_F(ColliderTest, RestartingTheKitLeavesNoColliderWithAStaleShape)
+{
+    BoxCollider* box = AddCollider<BoxCollider>("box");
+    CapsuleCollider* capsule = AddCollider<CapsuleCollider>("capsule");
+    box->GetGameObject().GetTransform()->SetPosition(Vector3f(0, 0, 5));
+    ASSERT_NE(nullptr, box->GetShape());
+
+    PhysicsManager::CleanupClass();
+    EXPECT_EQ(nullptr, GetPhysicsSDK());
+    EXPECT_EQ(nullptr, box->GetShape());
+    EXPECT_EQ(nullptr, capsule->GetShape());
+    // What read the shape now takes the path without one.
+    EXPECT_EQ(AABB(Vector3f(0, 0, 5), Vector3f::zero), box->GetBounds());
+    PxRaycastHit hit;
+    EXPECT_FALSE(box->Raycast(Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)), INFINITY, hit));
+    box->SetSize(Vector3f(2, 2, 2));
+    box->SetCenter(Vector3f(0, 1, 0));
+    box->OnLayersChanged();
+    box->SetMaterial(0);
+    capsule->SetRadius(1);
+    capsule->SetHeight(5);
+    capsule->SetDirection(0);
+
+    PhysicsManager::InitializeClass();
+    ASSERT_NE(nullptr, GetDynamicsScene());
+    box->SetEnabled(false);
+    box->SetEnabled(true);
+    ASSERT_NE(nullptr, box->GetShape());
+    EXPECT_EQ(PxVec3(1, 1, 1), HalfExtents(*box));
+    EXPECT_EQ(1u, Scene().getNbActors(PxActorTypeFlag::eRIGID_STATIC));
 }
 
 TEST_F(ColliderTest, MaterialsOfTheColliderReachTheShape)
