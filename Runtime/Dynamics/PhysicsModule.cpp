@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/core/containers/dynamic_array.h"
@@ -43,7 +44,61 @@ void CollectColliders(GameObject& gameObject, bool includeInactive, dynamic_arra
         if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
             CollectColliders(*child, includeInactive, colliders);
 }
+// Lets through the shapes the layer mask and trigger rule accept and hands
+// each to the caller's function; the kit collects nothing.
+class OverlapCallbackFilter : public physx::PxQueryFilterCallback
+{
+public:
+    OverlapCallbackFilter(int layerMask, bool hitTriggers, IPhysics::OverlapCallback callback, void* userData)
+        : m_LayerMask(static_cast<UInt32>(layerMask)), m_HitTriggers(hitTriggers), m_Callback(callback),
+          m_UserData(userData)
+    {
+    }
+    physx::PxQueryHitType::Enum preFilter(const physx::PxFilterData&, const physx::PxShape* shape,
+                                          const physx::PxRigidActor*, physx::PxHitFlags&) override
+    {
+        if (!m_HitTriggers && (shape->getFlags() & physx::PxShapeFlag::eTRIGGER_SHAPE) != 0)
+            return physx::PxQueryHitType::eNONE;
+        const UInt32 layer = shape->getQueryFilterData().word0 & kFilterLayerMask;
+        if ((m_LayerMask & (1u << (layer % 32))) == 0)
+            return physx::PxQueryHitType::eNONE;
+        return physx::PxQueryHitType::eTOUCH;
+    }
+    physx::PxQueryHitType::Enum postFilter(const physx::PxFilterData&, const physx::PxQueryHit& hit) override
+    {
+        if (m_Callback != nullptr && hit.shape != nullptr)
+            m_Callback(static_cast<Collider*>(hit.shape->userData), &hit, m_UserData);
+        return physx::PxQueryHitType::eNONE;
+    }
+
+private:
+    UInt32 m_LayerMask;
+    bool m_HitTriggers;
+    IPhysics::OverlapCallback m_Callback;
+    void* m_UserData;
+};
 } // namespace PhysicsModuleDetail
+
+void PhysicsModule::OverlapBoxWithCallback(const float center[3], const float halfExtents[3], const float rotation[4],
+                                           int layerMask, int triggerInteraction, OverlapCallback callback,
+                                           void* userData)
+{
+    physx::PxScene* scene = GetDynamicsScene();
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (scene == nullptr)
+        return;
+    const bool hitTriggers =
+        triggerInteraction == 2 || (triggerInteraction == 0 && manager != nullptr && manager->GetQueriesHitTriggers());
+    PhysicsModuleDetail::OverlapCallbackFilter filter(layerMask, hitTriggers, callback, userData);
+    const physx::PxTransform pose(physx::PxVec3(center[0], center[1], center[2]),
+                                  physx::PxQuat(rotation[0], rotation[1], rotation[2], rotation[3]));
+    physx::PxOverlapBuffer buffer;
+    const physx::PxQueryFilterData filterData(
+        static_cast<physx::PxQueryFlags>(physx::PxQueryFlag::eSTATIC | physx::PxQueryFlag::eDYNAMIC |
+                                         physx::PxQueryFlag::ePREFILTER | physx::PxQueryFlag::ePOSTFILTER));
+    scene->overlap(physx::PxBoxGeometry(halfExtents[0], halfExtents[1], halfExtents[2]), pose, buffer, filterData,
+                   &filter);
+}
 
 bool PhysicsModule::GetColliderShapeDescription(Object* object, ColliderShapeDescription& description)
 {

@@ -10,6 +10,9 @@
 class PhysicsModule : public IPhysics
 {
 public:
+    void OverlapBoxWithCallback(const float center[3], const float halfExtents[3], const float rotation[4],
+                                int layerMask, int triggerInteraction, OverlapCallback callback,
+                                void* userData) override;
     bool GetColliderShapeDescription(Object* collider, ColliderShapeDescription& description) override;
     void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled,
                                 dynamic_array<Collider*>& colliders) override;

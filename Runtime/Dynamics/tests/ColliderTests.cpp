@@ -524,6 +524,46 @@ TEST_F(PhysicsModuleTest, ShapeDescriptionsOfThePrimitivesInTheWorld)
     EXPECT_FALSE(Module().GetColliderShapeDescription(nullptr, description));
 }
 
+TEST_F(PhysicsModuleTest, OverlapBoxCallsBackForEveryColliderTheMaskAndTriggerRuleLetThrough)
+{
+    BoxCollider* near = AddCollider<BoxCollider>("near", Vector3f::one, 3);
+    BoxCollider* zone = AddCollider<BoxCollider>("zone", Vector3f::one, 3);
+    zone->SetIsTrigger(true);
+    BoxCollider* other = AddCollider<BoxCollider>("other", Vector3f::one, 5);
+    BoxCollider* far = AddCollider<BoxCollider>("far", Vector3f::one, 3);
+    far->GetGameObject().GetTransform()->SetPosition(Vector3f(10, 0, 0));
+
+    struct Found
+    {
+        std::vector<Collider*> colliders;
+        static void Add(Collider* collider, const void* hit, void* self)
+        {
+            EXPECT_NE(nullptr, hit);
+            static_cast<Found*>(self)->colliders.push_back(collider);
+        }
+    };
+    const float center[3] = {0, 0, 0}, half[3] = {1, 1, 1}, rotation[4] = {0, 0, 0, 1};
+    struct Case
+    {
+        int mask, trigger;
+        bool globalHitsTriggers;
+        std::vector<Collider*> expected;
+    } cases[] = {
+        {1 << 3, 0, true, {near, zone}},  {1 << 3, 0, false, {near}},   {1 << 3, 1, true, {near}},
+        {1 << 3, 2, false, {near, zone}}, {-1, 1, true, {near, other}}, {1 << 4, 2, true, {}},
+    };
+    for (const Case& c : cases)
+    {
+        manager->SetQueriesHitTriggers(c.globalHitsTriggers);
+        Found found;
+        Module().OverlapBoxWithCallback(center, half, rotation, c.mask, c.trigger, &Found::Add, &found);
+        std::sort(found.colliders.begin(), found.colliders.end());
+        std::vector<Collider*> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, found.colliders) << c.mask << " " << c.trigger;
+    }
+}
+
 TEST_F(PhysicsModuleTest, CollidersInChildrenSkipDisabledAndInactiveUnlessAsked)
 {
     BoxCollider* root = AddCollider<BoxCollider>("root");
