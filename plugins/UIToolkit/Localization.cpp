@@ -107,15 +107,17 @@ StringArray* CopyFields(GrowableList<String*>* fields, int32_t from)
 }
 } // namespace localization_detail
 
+// Allocates nothing: it also runs at runtime shut-down, after the last
+// managed call; the first use afterwards creates the tables.
 void Localization::ResetStatics()
 {
     loader = nullptr;
     onChanged = nullptr;
     loaded = false;
     languages = nullptr;
-    singleTable = ro2ded::New<TextTable>();
-    table = ro2ded::New<LanguageTable>();
-    overrides = ro2ded::New<TextTable>();
+    singleTable = nullptr;
+    table = nullptr;
+    overrides = nullptr;
     languageIndex = -1;
     currentLanguage = nullptr;
     notifying = false;
@@ -123,10 +125,16 @@ void Localization::ResetStatics()
 
 namespace localization_detail
 {
+// The dictionaries only: a loader or change callback set before the first
+// use stays.
 void EnsureTables()
 {
+    if (Localization::singleTable == nullptr)
+        Localization::singleTable = ro2ded::New<Localization::TextTable>();
     if (Localization::table == nullptr)
-        Localization::ResetStatics();
+        Localization::table = ro2ded::New<Localization::LanguageTable>();
+    if (Localization::overrides == nullptr)
+        Localization::overrides = ro2ded::New<Localization::TextTable>();
 }
 } // namespace localization_detail
 

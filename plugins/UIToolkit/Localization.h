@@ -64,6 +64,11 @@ struct Localization : System::Object
     static void SetText(System::String* language, System::String* key, System::String* text);
     static void SetOverride(System::String* key, System::String* text);
     static void ClearOverrides();
+    // Obsolete members: the runtime's class records carry no obsolete marker,
+    // so their notices are kept here, once.
+    static constexpr const char* kAlwaysActiveObsolete =
+        "Localization is now always active. You no longer need to check this property.";
+    static constexpr const char* kTranslateObsolete = "Use Localization.Get instead";
     static bool AlwaysActive() { return true; }
     static System::String* Translate(System::String* key) { return Get(key); }
 

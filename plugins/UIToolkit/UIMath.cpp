@@ -41,11 +41,16 @@ void DampFactors(float strength, float deltaTime, float& total, float& distance)
 }
 } // namespace ui_math_detail
 
+// The remainder first: stepping by 360 never ends for infinities or for
+// angles whose spacing exceeds 360. Turns made of no number turn by 0.
 float UIMath::NormalizeAngle(float angle)
 {
-    while (angle > 180.0f)
+    if (!std::isfinite(angle))
+        return 0.0f;
+    angle = std::fmod(angle, 360.0f);
+    if (angle > 180.0f)
         angle -= 360.0f;
-    while (angle < -180.0f)
+    else if (angle < -180.0f)
         angle += 360.0f;
     return angle;
 }

@@ -1,3 +1,4 @@
+#include "plugins/UIToolkit/UIToolkitAssembly.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -17,6 +18,9 @@
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
 
+// IsEnabledAndActive (obsolete) and the activation steps only the class
+// itself calls (ActivateTree, DeactivateObject, CreatePanelsBelow) stay out
+// of the record: scripts are not offered them.
 void UITools::DefineClass(ro2ded::ClassBuilder<UITools>& c)
 {
     c.Name(uitoolkit::kAssembly, "", "UITools")
@@ -35,15 +39,10 @@ void UITools::DefineClass(ro2ded::ClassBuilder<UITools>& c)
         .StaticField("colorSpace", &UITools::colorSpace, ro2ded::kFieldPrivate)
         .Method("GetActive", &UITools::GetActive)
         .Method("GetActive", &UITools::GetActiveBehaviour)
-        .Method("IsEnabledAndActive", &UITools::IsEnabledAndActive)
         .Method("SetActive", &UITools::SetActive)
         .Method("SetActive", &UITools::SetActiveCompatible)
-        .Method("ActivateTree", &UITools::ActivateTree)
-        .Method("ActivateTree", &UITools::ActivateTreeCompatible)
-        .Method("DeactivateObject", &UITools::DeactivateObject)
         .Method("SetSelfActive", &UITools::SetSelfActive)
         .Method("SetChildrenActive", &UITools::SetChildrenActive)
-        .Method("CreatePanelsBelow", &UITools::CreatePanelsBelow)
         .Method("GetTopmostObject", &UITools::GetTopmostObject)
         .Method("IsDescendant", &UITools::IsDescendant)
         .Method("CreateChild", &UITools::CreateChild)
@@ -115,5 +114,17 @@ void RegisterToolkitClasses(void*)
     ro2ded::RegisterAssembly(uitoolkit::kAssembly, &DefineToolkitClasses);
 }
 
-const InitCleanupRegistration kRegistration(&RegisterToolkitClasses, nullptr, 0);
+void ForgetRuntimeState(void*)
+{
+    Localization::ResetStatics();
+    UITools::ForgetStatics();
+    UIRoot::list = nullptr;
+    ByteLineReader::csvFields = nullptr;
+    UICamera::storedScheme = 0;
+}
+
+// Runtime shut-down lets go of the dictionaries, the chosen language, the
+// sound state, the caches, the roots and the reader's buffer without running
+// managed code, so that a runtime started afterwards begins without them.
+const InitCleanupRegistration kRegistration(&RegisterToolkitClasses, &ForgetRuntimeState, 0);
 } // namespace uitoolkit_assembly

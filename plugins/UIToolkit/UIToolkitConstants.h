@@ -21,6 +21,16 @@ inline constexpr const char* kSharedTopPanelName = "_UIDrawPanel";
 inline constexpr const char* kTweenAddFailedText = "Unable to add ";
 inline constexpr const char* kTweenAddFailedOnText = " to ";
 
+// The obsolete notice of UITools::IsEnabledAndActive.
+inline constexpr const char* kIsEnabledAndActiveObsolete = "Use UITools.GetActive instead";
+
+// Files in the persistent folder: the refusal, then the path and the
+// system's own error text.
+inline constexpr const char* kFileNameRefusedText = "Refused file name outside the persistent folder: ";
+inline constexpr const char* kFileCreateFailedText = "Could not create ";
+inline constexpr const char* kFileWriteFailedText = "Could not write ";
+inline constexpr const char* kFileErrorSeparator = ": ";
+
 // Interface sounds.
 inline constexpr const char* kSoundVolumeKey = "UISoundVolume";
 

@@ -58,6 +58,25 @@ void UITools::EnsureInitialized()
     ro2ded::EnsureClassConstructed(ui_tools_statics::s_ClassConstructor, &InitializeStatics);
 }
 
+void UITools::ForgetStatics()
+{
+    uiSoundsEnabled = true;
+    cachedListener = nullptr;
+    volumeLoaded = false;
+    volume = 1.0f;
+    lastSoundTime = 0.0f;
+    lastClip = nullptr;
+    typeNameCache = nullptr;
+    viewPoints = nullptr;
+    keyTable = nullptr;
+    drawnWidgets = nullptr;
+    drawPanel = nullptr;
+    drawObject = nullptr;
+    colorSpace = -1;
+    ui_tools_statics::s_ClassConstructor.runner.store(nullptr, std::memory_order_relaxed);
+    ui_tools_statics::s_ClassConstructor.state.store(0, std::memory_order_release);
+}
+
 // Activation and hierarchy.
 
 bool UITools::GetActive(GameObject* go)

@@ -39,6 +39,8 @@ struct UITools : System::Object
     static inline DazazEngine::Object* lastClip = nullptr;
     static inline System::Collections::Generic::Dictionary<System::Type*, System::String*>* typeNameCache = nullptr;
     static inline System::ArrayOf<DazazEngine::Vector3>* viewPoints = nullptr;
+    // Read and replaced through GetKeyTable/SetKeyTable, which run the class
+    // set-up first (a set-up after a replacement would undo it).
     static inline System::ArrayOf<int32_t>* keyTable = nullptr;
     static inline System::Collections::Generic::Dictionary<System::String*, DazazEngine::Component*>* drawnWidgets =
         nullptr;
@@ -49,10 +51,25 @@ struct UITools : System::Object
     // The class initialisation; runs once before the first use.
     static void InitializeStatics();
     static void EnsureInitialized();
+    // Back to the state before the set-up, allocating nothing (runtime
+    // shut-down); the next use runs the set-up again.
+    static void ForgetStatics();
+    static System::ArrayOf<int32_t>* GetKeyTable()
+    {
+        EnsureInitialized();
+        return keyTable;
+    }
+    static void SetKeyTable(System::ArrayOf<int32_t>* table)
+    {
+        EnsureInitialized();
+        keyTable = table;
+    }
 
     // Activation and hierarchy.
     static bool GetActive(DazazEngine::GameObject* go);
     static bool GetActiveBehaviour(DazazEngine::Behaviour* behaviour);
+    // Obsolete (uitoolkit::kIsEnabledAndActiveObsolete: the runtime's class
+    // records carry no obsolete marker); kept from scripts.
     static bool IsEnabledAndActive(DazazEngine::Behaviour* behaviour) { return GetActiveBehaviour(behaviour); }
     static void SetActive(DazazEngine::GameObject* go, bool state) { SetActiveCompatible(go, state, true); }
     static void SetActiveCompatible(DazazEngine::GameObject* go, bool state, bool compatibility);

@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 
@@ -99,10 +101,16 @@ std::string PersistentPath(System::String* fileName)
     const std::string name = ro2ded::ToUtf8(fileName);
     if (!IsPlainFileName(name))
     {
-        GameLog::LogError(System::String::New("Refused file name outside the persistent folder: " + name));
+        GameLog::LogError(System::String::New(uitoolkit::kFileNameRefusedText + name));
         return std::string();
     }
     return ro2ded::ToUtf8(DazazEngine::Application::get_persistentDataPath()) + uitoolkit::kSeparator + name;
+}
+
+// Logs what failed on which path with the system's own message for error.
+void LogFileError(const char* what, const std::string& path, int error)
+{
+    GameLog::LogError(System::String::New(what + path + uitoolkit::kFileErrorSeparator + std::strerror(error)));
 }
 } // namespace ui_tools_files
 
@@ -152,20 +160,25 @@ bool UITools::SaveFile(System::String* fileName, System::ArrayOf<uint8_t>* data)
         std::remove(path.c_str());
         return true;
     }
+    errno = 0;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
     {
-        GameLog::LogError(System::String::New("Could not create " + path));
+        ui_tools_files::LogFileError(uitoolkit::kFileCreateFailedText, path, errno);
         return false;
     }
     const size_t length = static_cast<size_t>(data->get_Length());
+    errno = 0;
     const bool written = std::fwrite(data->Data(), 1, length, file) == length;
+    int error = errno;
     const bool closed = std::fclose(file) == 0;
+    if (error == 0)
+        error = errno;
     if (written && closed)
         return true;
     // A partial file would read back as valid data.
     std::remove(path.c_str());
-    GameLog::LogError(System::String::New("Could not write " + path));
+    ui_tools_files::LogFileError(uitoolkit::kFileWriteFailedText, path, error);
     return false;
 }
 

@@ -314,6 +314,20 @@ TEST_F(LocalizationTest, HasKeyLooksForTheTouchVariantToo)
     EXPECT_EQ(Stored(), "English") << "the first check selects the stored or default language";
 }
 
+TEST_F(LocalizationTest, ALoaderAndChangeCallbackSetBeforeTheFirstUseAreKept)
+{
+    // As at process start: no table made yet.
+    Localization::table = nullptr;
+    Localization::singleTable = nullptr;
+    Localization::overrides = nullptr;
+    TableFile("title,English,French\nHello,Hello,Bonjour\n");
+    StoreLanguage("French");
+    EXPECT_EQ(Get("Hello"), "Bonjour");
+    EXPECT_NE(Localization::loader, nullptr);
+    EXPECT_NE(Localization::onChanged, nullptr);
+    EXPECT_GT(m_Changes, 0);
+}
+
 TEST_F(LocalizationTest, ANullTableLeavesAnEmptyOneAndTheNextUseLoadsAgain)
 {
     TableFile("title,English\nHello,Hi\n");

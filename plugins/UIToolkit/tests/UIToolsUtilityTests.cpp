@@ -5,9 +5,12 @@
 // pivots; rounding, pixel snapping and colours.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -131,6 +134,21 @@ TEST_F(UIToolsUtilityTest, FilesRoundTripUnderThePersistentFolderAndNothingOutsi
     SetShellFolderProvider(nullptr, nullptr);
 }
 
+TEST_F(UIToolsUtilityTest, AFileThatCannotBeCreatedLogsTheSystemsMessage)
+{
+    static TempFolder* folder = nullptr;
+    TempFolder temp;
+    folder = &temp;
+    std::filesystem::create_directories(temp.path() + "/Documents/taken.bin");
+    SetShellFolderProvider([] { return core::string((folder->path() + "/Documents").c_str()); },
+                           [] { return core::string((folder->path() + "/Caches").c_str()); });
+    LogCapture log;
+    EXPECT_FALSE(UITools::SaveFile(Text("taken.bin"), System::ArrayOf<uint8_t>::New(1)));
+    EXPECT_EQ(log.CountMessages(std::string("/Documents/taken.bin: ") + std::strerror(EISDIR), kLogTypeError), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(temp.path() + "/Documents/taken.bin"));
+    SetShellFolderProvider(nullptr, nullptr);
+}
+
 TEST_F(UIToolsUtilityTest, ClipboardRoundTrips)
 {
     UITools::SetClipboard(Text("copied text"));
@@ -210,6 +228,39 @@ TEST_F(UIToolsUtilityTest, MathTable)
         EXPECT_EQ(static_cast<int32_t>(UIMath::OffsetToPivot(UIMath::PivotToOffset(static_cast<UIWidgetPivot>(p)))), p);
     EXPECT_EQ(UIMath::OffsetToPivot(Vector2{0.25f, 0.3f}), UIWidgetPivot::Center);
     EXPECT_EQ(UIMath::PivotToOffset(static_cast<UIWidgetPivot>(9)).x, 0.0f);
+}
+
+TEST_F(UIToolsUtilityTest, NormalizeAngleEndsForEveryInput)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float angle;
+        float normalized;
+    } kCases[] = {{180.0f, 180.0f}, {-180.0f, -180.0f}, {190.0f, -170.0f}, {-190.0f, 170.0f},
+                  {540.0f, 180.0f}, {-540.0f, -180.0f}, {720.5f, 0.5f},    {-1000.0f, 80.0f},
+                  {3.6e9f, 0.0f},   {inf, 0.0f},        {-inf, 0.0f},      {std::nanf(""), 0.0f}};
+    for (const auto& c : kCases)
+        EXPECT_EQ(UIMath::NormalizeAngle(c.angle), c.normalized) << c.angle;
+    for (float huge : {1e30f, -1e30f, std::numeric_limits<float>::max()})
+    {
+        const float normalized = UIMath::NormalizeAngle(huge);
+        EXPECT_TRUE(normalized >= -180.0f && normalized <= 180.0f) << huge << " -> " << normalized;
+    }
+    for (float angle = -900.0f; angle <= 900.0f; angle += 0.75f)
+    {
+        float stepped = angle;
+        while (stepped > 180.0f)
+            stepped -= 360.0f;
+        while (stepped < -180.0f)
+            stepped += 360.0f;
+        EXPECT_EQ(UIMath::NormalizeAngle(angle), stepped) << angle;
+    }
+    // Scripts reach it through turning: a target of no number is no turn.
+    EXPECT_EQ(UIMath::TurnTowards(10.0f, inf, 5.0f), 10.0f);
+    EXPECT_EQ(UIMath::TurnTowards(10.0f, std::nanf(""), 5.0f), 10.0f);
+    const float far = UIMath::TurnTowards(0.0f, 1e30f, 5.0f);
+    EXPECT_TRUE(far == 5.0f || far == -5.0f) << far;
 }
 
 TEST_F(UIToolsUtilityTest, DampVelocityStaysFiniteAtBothEndsOfTheStrength)
