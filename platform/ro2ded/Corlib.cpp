@@ -9,9 +9,11 @@
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/GC.h"
 #include "platform/ro2ded/System/IDisposable.h"
+#include "platform/ro2ded/System/IO/Stream.h"
 #include "platform/ro2ded/System/Math.h"
 #include "platform/ro2ded/System/Object.h"
 #include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Text/Encoding.h"
 #include "platform/ro2ded/System/Text/StringBuilder.h"
 #include "platform/ro2ded/System/Threading/Monitor.h"
 #include "platform/ro2ded/System/Type.h"
@@ -33,6 +35,9 @@ void DefineCorlibClasses()
                   ArithmeticException, OverflowException, DivideByZeroException, MemberAccessException,
                   MissingMemberException, MissingMethodException, Collections::Generic::KeyNotFoundException,
                   Threading::SynchronizationLockException, Runtime::InteropServices::MarshalDirectiveException>();
+    DefineClasses<IO::Stream, IO::MemoryStream, IO::IOException, IO::EndOfStreamException, IO::FileNotFoundException,
+                  IO::DirectoryNotFoundException, UnauthorizedAccessException, Text::DecoderFallbackException,
+                  Convert>();
 }
 
 void DefineEngineAssemblyClasses()
