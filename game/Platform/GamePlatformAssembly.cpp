@@ -1,0 +1,18 @@
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/Platform/AppUtil.h"
+#include "platform/ro2ded/ClassRegistry.h"
+
+namespace game_platform
+{
+void DefineGamePlatformClasses()
+{
+    ro2ded::DefineClasses<AppUtil>();
+}
+
+void RegisterGamePlatformClasses(void*)
+{
+    ro2ded::RegisterAssembly("Assembly-CSharp.dll", &DefineGamePlatformClasses);
+}
+
+const InitCleanupRegistration kRegistration(&RegisterGamePlatformClasses, nullptr, 0);
+} // namespace game_platform
