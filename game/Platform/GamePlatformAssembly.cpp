@@ -1,12 +1,14 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Platform/AppUtil.h"
+#include "game/Platform/DeviceServices.h"
+#include "game/Platform/FileCompression.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
 namespace game_platform
 {
 void DefineGamePlatformClasses()
 {
-    ro2ded::DefineClasses<AppUtil>();
+    ro2ded::DefineClasses<AppUtil, DeviceServices, FileCompression, ZipArchiveWriter, ZipArchiveUpdater>();
 }
 
 void RegisterGamePlatformClasses(void*)

@@ -9,6 +9,7 @@
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/GC.h"
 #include "platform/ro2ded/System/IDisposable.h"
+#include "platform/ro2ded/System/IO/File.h"
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "platform/ro2ded/System/Math.h"
 #include "platform/ro2ded/System/Object.h"
@@ -37,7 +38,7 @@ void DefineCorlibClasses()
                   Threading::SynchronizationLockException, Runtime::InteropServices::MarshalDirectiveException>();
     DefineClasses<IO::Stream, IO::MemoryStream, IO::IOException, IO::EndOfStreamException, IO::FileNotFoundException,
                   IO::DirectoryNotFoundException, UnauthorizedAccessException, Text::DecoderFallbackException,
-                  Convert>();
+                  Convert, IO::FileStream, IO::File, IO::Directory, IO::Path>();
 }
 
 void DefineEngineAssemblyClasses()
