@@ -9,6 +9,7 @@
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/GC.h"
 #include "platform/ro2ded/System/IDisposable.h"
+#include "platform/ro2ded/System/IO/BinaryStreams.h"
 #include "platform/ro2ded/System/IO/File.h"
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "platform/ro2ded/System/Math.h"
@@ -37,8 +38,8 @@ void DefineCorlibClasses()
                   MissingMemberException, MissingMethodException, Collections::Generic::KeyNotFoundException,
                   Threading::SynchronizationLockException, Runtime::InteropServices::MarshalDirectiveException>();
     DefineClasses<IO::Stream, IO::MemoryStream, IO::IOException, IO::EndOfStreamException, IO::FileNotFoundException,
-                  IO::DirectoryNotFoundException, UnauthorizedAccessException, Text::DecoderFallbackException,
-                  Convert, IO::FileStream, IO::File, IO::Directory, IO::Path>();
+                  IO::DirectoryNotFoundException, UnauthorizedAccessException, Text::DecoderFallbackException, Convert,
+                  IO::FileStream, IO::File, IO::Directory, IO::Path, IO::BinaryReader, IO::BinaryWriter>();
 }
 
 void DefineEngineAssemblyClasses()

@@ -1,0 +1,20 @@
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/Loader/BundleIndex.h"
+#include "game/Loader/FileStore.h"
+#include "platform/ro2ded/ClassRegistry.h"
+
+namespace game_loader
+{
+void DefineGameLoaderClasses()
+{
+    ro2ded::DefineClasses<FileErrorCallback, FileDoneCallback, StoragePaths, FileStore, BundleEntry, PackedBundle,
+                          PackedBundleTable, BackgroundDownloadList, BundleIndex, BundleIndexDiff>();
+}
+
+void RegisterGameLoaderClasses(void*)
+{
+    ro2ded::RegisterAssembly("Assembly-CSharp.dll", &DefineGameLoaderClasses);
+}
+
+const InitCleanupRegistration kRegistration(&RegisterGameLoaderClasses, nullptr, 0);
+} // namespace game_loader
