@@ -23,6 +23,21 @@ std::vector<uint8_t> Compress(const uint8_t* data, size_t size, int level)
     return out;
 }
 
+std::vector<uint8_t> CompressRaw(const uint8_t* data, size_t size, int level)
+{
+    z_stream z{};
+    deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(size)) + 16);
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
 bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& output, std::string& error)
 {
     output.clear();

@@ -11,6 +11,8 @@ namespace ZlibCodec
 {
 // Deflates at the given level (0-9) with the zlib header and trailer.
 std::vector<uint8_t> Compress(const uint8_t* data, size_t size, int level);
+// Raw deflate (no header or trailer), as zip entries hold it.
+std::vector<uint8_t> CompressRaw(const uint8_t* data, size_t size, int level);
 // Inflates a complete zlib stream. False, with the reason in error, for a
 // bad header, damaged data or data that ends before the stream does; output
 // is then unspecified. Bytes after the end of the stream are ignored.

@@ -1,6 +1,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/Loader/BundleIndex.h"
 #include "game/Loader/FileStore.h"
+#include "game/Loader/ZipWorker.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
 namespace game_loader
@@ -9,6 +10,7 @@ void DefineGameLoaderClasses()
 {
     ro2ded::DefineClasses<FileErrorCallback, FileDoneCallback, StoragePaths, FileStore, BundleEntry, PackedBundle,
                           PackedBundleTable, BackgroundDownloadList, BundleIndex, BundleIndexDiff>();
+    ro2ded::DefineClasses<ZipTaskDoneCallback, ZipTaskFailedCallback, ZipTask, ZipWorker, ZipWorkerPoll>();
 }
 
 void RegisterGameLoaderClasses(void*)

@@ -8,7 +8,9 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "game/Core/ZlibCodec.h"
@@ -46,12 +48,11 @@ void MarkNoBackup(System::String* path)
     DeviceServices::SetNoBackupFlag(path);
 }
 
-zip_fileinfo StampNow()
+zip_fileinfo StampAt(time_t when)
 {
     zip_fileinfo info{};
-    time_t now = time(nullptr);
     tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&when, &local);
     info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
     info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
     info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
@@ -60,6 +61,45 @@ zip_fileinfo StampNow()
     info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
     return info;
 }
+
+zip_fileinfo StampNow()
+{
+    return StampAt(time(nullptr));
+}
+
+// The traditional PKWARE cipher's key state.
+struct ZipCryptoKeys
+{
+    uint32_t k0 = 0x12345678u, k1 = 0x23456789u, k2 = 0x34567890u;
+    const z_crc_t* table = get_crc_table();
+
+    explicit ZipCryptoKeys(const std::string& password)
+    {
+        for (char c : password)
+            Update(static_cast<uint8_t>(c));
+    }
+    uint32_t Crc(uint32_t crc, uint8_t b) const { return table[(crc ^ b) & 0xFF] ^ (crc >> 8); }
+    void Update(uint8_t plain)
+    {
+        k0 = Crc(k0, plain);
+        k1 = (k1 + (k0 & 0xFF)) * 134775813u + 1;
+        k2 = Crc(k2, static_cast<uint8_t>(k1 >> 24));
+    }
+    uint8_t Encrypt(uint8_t plain)
+    {
+        uint32_t t = (k2 | 2) & 0xFFFF;
+        uint8_t cipher = plain ^ static_cast<uint8_t>((t * (t ^ 1)) >> 8);
+        Update(plain);
+        return cipher;
+    }
+    uint8_t Decrypt(uint8_t cipher)
+    {
+        uint32_t t = (k2 | 2) & 0xFFFF;
+        uint8_t plain = cipher ^ static_cast<uint8_t>((t * (t ^ 1)) >> 8);
+        Update(plain);
+        return plain;
+    }
+};
 
 // An archive being written (or added to) over a stream.
 struct ZipOut
@@ -88,6 +128,45 @@ struct ZipOut
                                          Z_DEFAULT_STRATEGY, nullptr, 0, 0, kUtf8NameFlag, 0);
         if (rc != ZIP_OK)
             RaiseZip("cannot add the entry " + utf8, io);
+    }
+
+    // One whole entry enciphered with ZipCrypto (the archive library's own
+    // cipher is not usable): deflated and enciphered here, stored raw.
+    void AddEncrypted(const std::string& name, const std::vector<uint8_t>& data, int level, const std::string& password,
+                      time_t when)
+    {
+        uLong crc = crc32(0, data.data(), static_cast<uInt>(data.size()));
+        std::vector<uint8_t> packed =
+            level == 0 ? data : ZlibCodec::CompressRaw(data.data(), data.size(), level < 0 ? 6 : level);
+        zip_fileinfo info = StampAt(when);
+        int rc = zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                         level == 0 ? 0 : Z_DEFLATED, level, 1, -MAX_WBITS, DEF_MEM_LEVEL,
+                                         Z_DEFAULT_STRATEGY, nullptr, 0, 0, kUtf8NameFlag | 1u, 0);
+        if (rc != ZIP_OK)
+            RaiseZip("cannot add the entry " + name, io);
+        ZipCryptoKeys keys(password);
+        std::random_device random;
+        std::vector<uint8_t> sealed;
+        sealed.reserve(packed.size() + 12);
+        for (int i = 0; i < 10; ++i)
+            sealed.push_back(keys.Encrypt(static_cast<uint8_t>(random())));
+        sealed.push_back(keys.Encrypt(static_cast<uint8_t>(crc >> 16)));
+        sealed.push_back(keys.Encrypt(static_cast<uint8_t>(crc >> 24)));
+        for (uint8_t b : packed)
+            sealed.push_back(keys.Encrypt(b));
+        Write(sealed.data(), sealed.size());
+        if (zipCloseFileInZipRaw64(zip, data.size(), crc) != ZIP_OK)
+            RaiseZip("cannot close a zip entry", io);
+    }
+
+    void BeginAt(const std::string& name, int level, time_t when)
+    {
+        zip_fileinfo info = StampAt(when);
+        int rc = zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                         level == 0 ? 0 : Z_DEFLATED, level, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                         Z_DEFAULT_STRATEGY, nullptr, 0, 0, kUtf8NameFlag, 0);
+        if (rc != ZIP_OK)
+            RaiseZip("cannot add the entry " + name, io);
     }
 
     void Write(const uint8_t* bytes, size_t count)
@@ -125,33 +204,6 @@ void CopyInto(ZipOut& out, System::IO::Stream* data, Bytes* buffer)
         out.Write(buffer->Data(), static_cast<size_t>(n));
 }
 
-// The traditional PKWARE cipher's key state.
-struct ZipCryptoKeys
-{
-    uint32_t k0 = 0x12345678u, k1 = 0x23456789u, k2 = 0x34567890u;
-    const z_crc_t* table = get_crc_table();
-
-    explicit ZipCryptoKeys(const std::string& password)
-    {
-        for (char c : password)
-            Update(static_cast<uint8_t>(c));
-    }
-    uint32_t Crc(uint32_t crc, uint8_t b) const { return table[(crc ^ b) & 0xFF] ^ (crc >> 8); }
-    void Update(uint8_t plain)
-    {
-        k0 = Crc(k0, plain);
-        k1 = (k1 + (k0 & 0xFF)) * 134775813u + 1;
-        k2 = Crc(k2, static_cast<uint8_t>(k1 >> 24));
-    }
-    uint8_t Decrypt(uint8_t cipher)
-    {
-        uint32_t t = (k2 | 2) & 0xFFFF;
-        uint8_t plain = cipher ^ static_cast<uint8_t>((t * (t ^ 1)) >> 8);
-        Update(plain);
-        return plain;
-    }
-};
-
 // Visits the entries of an archive read from a stream. For each entry the
 // visitor gets its UTF-8 name and a reader of its bytes.
 struct ZipIn
@@ -175,6 +227,14 @@ struct ZipIn
     {
         if (zip != nullptr)
             unzClose(zip);
+    }
+
+    int64_t CurrentSize()
+    {
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            RaiseZip("damaged zip directory", &io);
+        return static_cast<int64_t>(info.uncompressed_size);
     }
 
     std::string CurrentName()
@@ -523,53 +583,11 @@ void FileCompression::Unzip(System::String* archive, System::String* target, Sys
 {
     if (System::String::IsNullOrEmpty(target))
         return;
-    std::string root = target->ToUtf8();
-    if (root.back() != '/')
-        root += file_compression::kSeparator;
     auto* input =
         ro2ded::New<System::IO::FileStream>(archive, System::IO::FileMode::Open, System::IO::FileAccess::Read);
     try
     {
-        file_compression::ZipIn zip(input, password);
-        System::IO::Directory::CreateDirectory(file_compression::S(root));
-        zip.ForEach(
-            [&](const std::string& name)
-            {
-                if (!IsSafeEntryPath(name.c_str()))
-                {
-                    GameLog::LogError(file_compression::S("Unzip: the entry \"" + name +
-                                                          "\" would leave the target folder; skipped"));
-                    return;
-                }
-                size_t slash = name.find_last_of("/\\");
-                std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-                for (char& c : folder)
-                    if (c == '\\')
-                        c = '/';
-                if (!folder.empty())
-                    System::IO::Directory::CreateDirectory(file_compression::S(root + folder));
-                std::string fileName = file_compression::FileNameOf(name);
-                if (fileName.empty())
-                    return;
-                System::String* path = file_compression::S(root + folder + fileName);
-                if (!overwrite && System::IO::File::Exists(path))
-                    return;
-                auto* output = ro2ded::New<System::IO::FileStream>(path, System::IO::FileMode::Create,
-                                                                   System::IO::FileAccess::Write);
-                try
-                {
-                    zip.ReadCurrent(name, 2048,
-                                    [&](const uint8_t* bytes, size_t count)
-                                    { output->WriteRaw(bytes, static_cast<int32_t>(count)); });
-                }
-                catch (...)
-                {
-                    output->Close();
-                    throw;
-                }
-                output->Close();
-                file_compression::MarkNoBackup(path);
-            });
+        UnzipStream(input, target, password, overwrite, nullptr);
     }
     catch (...)
     {
@@ -577,6 +595,69 @@ void FileCompression::Unzip(System::String* archive, System::String* target, Sys
         throw;
     }
     input->Close();
+}
+
+void FileCompression::UnzipStream(System::IO::Stream* input, System::String* target, System::String* password,
+                                  bool overwrite, UnzipProgress* progress)
+{
+    std::string root = ro2ded::ToUtf8(target);
+    if (root.empty())
+        return;
+    if (root.back() != '/')
+        root += file_compression::kSeparator;
+    file_compression::ZipIn zip(input, password);
+    if (progress != nullptr)
+    {
+        int64_t total = 0;
+        zip.ForEach([&](const std::string&) { total += zip.CurrentSize(); });
+        progress->Total(total);
+    }
+    System::IO::Directory::CreateDirectory(file_compression::S(root));
+    zip.ForEach(
+        [&](const std::string& name)
+        {
+            if (!IsSafeEntryPath(name.c_str()))
+            {
+                GameLog::LogError(
+                    file_compression::S("Unzip: the entry \"" + name + "\" would leave the target folder; skipped"));
+                return;
+            }
+            size_t slash = name.find_last_of("/\\");
+            std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+            for (char& c : folder)
+                if (c == '\\')
+                    c = '/';
+            if (!folder.empty())
+                System::IO::Directory::CreateDirectory(file_compression::S(root + folder));
+            std::string fileName = file_compression::FileNameOf(name);
+            if (fileName.empty())
+                return;
+            System::String* path = file_compression::S(root + folder + fileName);
+            if (!overwrite && System::IO::File::Exists(path))
+                return;
+            auto* output =
+                ro2ded::New<System::IO::FileStream>(path, System::IO::FileMode::Create, System::IO::FileAccess::Write);
+            try
+            {
+                zip.ReadCurrent(name, 2048,
+                                [&](const uint8_t* bytes, size_t count)
+                                {
+                                    output->WriteRaw(bytes, static_cast<int32_t>(count));
+                                    if (progress != nullptr)
+                                        progress->Processed(static_cast<int64_t>(count));
+                                });
+            }
+            catch (...)
+            {
+                output->Close();
+                throw;
+            }
+            output->Close();
+            if (progress != nullptr)
+                progress->Written(path);
+            else
+                file_compression::MarkNoBackup(path);
+        });
 }
 
 FileCompression::StreamTable* FileCompression::UnzipToMemory(System::ArrayOf<uint8_t>* bytes, System::String* prefix,
@@ -618,6 +699,65 @@ void FileCompression::AddToZip(System::IO::Stream* archive, System::IO::Stream* 
     updater->Add(data, name);
     updater->Close();
     archive->set_Position(0);
+}
+
+void FileCompression::WriteArchive(System::String* archive, const std::vector<ArchiveSource>& sources, int32_t level,
+                                   System::String* password)
+{
+    if (level < -1 || level > 9)
+        ro2ded::RaiseArgumentOutOfRangeException("level", "The compression level is 0 to 9.");
+    System::String* folder = System::IO::Path::GetDirectoryName(archive);
+    if (!System::String::IsNullOrEmpty(folder))
+        System::IO::Directory::CreateDirectory(folder);
+    const std::string secret = ro2ded::ToUtf8(password);
+    auto* buffer = file_compression::Bytes::New(4096);
+    file_compression::WriteFileArchive(
+        archive, nullptr, level,
+        [&](file_compression::ZipOut& out)
+        {
+            for (const ArchiveSource& source : sources)
+            {
+                struct stat st
+                {
+                };
+                stat(source.path.c_str(), &st);
+                System::String* sourcePath = file_compression::S(source.path);
+                if (!secret.empty())
+                {
+                    file_compression::Bytes* bytes = System::IO::File::ReadAllBytes(sourcePath);
+                    out.AddEncrypted(source.entryName,
+                                     std::vector<uint8_t>(bytes->Data(), bytes->Data() + bytes->get_Length()), level,
+                                     secret, st.st_mtime);
+                    continue;
+                }
+                auto* input = ro2ded::New<System::IO::FileStream>(sourcePath, System::IO::FileMode::Open,
+                                                                  System::IO::FileAccess::Read);
+                try
+                {
+                    out.BeginAt(source.entryName, level, st.st_mtime);
+                    file_compression::CopyInto(out, input, buffer);
+                    out.End();
+                }
+                catch (...)
+                {
+                    input->Close();
+                    throw;
+                }
+                input->Close();
+            }
+        });
+}
+
+std::string FileCompression::CleanEntryName(const std::string& path)
+{
+    std::string name = path;
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    if (name.size() >= 2 && name[1] == ':')
+        name.erase(0, 2);
+    size_t start = name.find_first_not_of('/');
+    return start == std::string::npos ? std::string() : name.substr(start);
 }
 
 void FileCompression::DefineClass(ro2ded::ClassBuilder<FileCompression>& c)

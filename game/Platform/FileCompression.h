@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
@@ -13,6 +15,16 @@ struct String;
 }
 
 struct ZipStreamIo;
+
+// What an unpacking reports as it goes (from the thread that unpacks).
+struct UnzipProgress
+{
+    virtual ~UnzipProgress() = default;
+    virtual void Total(int64_t bytes) = 0;
+    virtual void Processed(int64_t bytes) = 0;
+    // A file written (left to the observer to mark for backup).
+    virtual void Written(System::String* path) = 0;
+};
 
 // The game's compressed data: zlib byte arrays, whole files, and zip
 // archives written from files, folders and streams and read into folders or
@@ -36,11 +48,27 @@ struct FileCompression : System::Object
     // with overwrite false an existing file is kept (its folders are still
     // made).
     static void Unzip(System::String* archive, System::String* target, System::String* password, bool overwrite);
+    // Unzip from an archive in a stream, reporting to progress when given.
+    static void UnzipStream(System::IO::Stream* archive, System::String* target, System::String* password,
+                            bool overwrite, UnzipProgress* progress);
     // prefix + each entry's file name (no folders) to its bytes; the first
     // entry of a name wins.
     static StreamTable* UnzipToMemory(System::ArrayOf<uint8_t>* bytes, System::String* prefix,
                                       System::String* password);
     static void AddToZip(System::IO::Stream* archive, System::IO::Stream* data, System::String* name);
+
+    struct ArchiveSource
+    {
+        std::string path;
+        std::string entryName;
+    };
+    // Creates the archive (and its folder) from whole files, each entry
+    // stamped with its file's last-write time; a password enciphers every
+    // entry with ZipCrypto.
+    static void WriteArchive(System::String* archive, const std::vector<ArchiveSource>& sources, int32_t level,
+                             System::String* password);
+    // A path as an entry name: forward slashes, no drive, no leading slash.
+    static std::string CleanEntryName(const std::string& path);
 
     // True for an entry name that stays inside the folder it is unpacked
     // to: no "..", no absolute or drive path, no empty name.
