@@ -1,5 +1,6 @@
 #include "game/Core/ByteBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -234,9 +235,12 @@ void ByteBuffer::ReadBytes(System::ArrayOf<uint8_t>* destination, int32_t index,
         ro2ded::RaiseNullReferenceException();
     if (count == 0)
         return;
-    auto* bytes = byte_buffer::Bytes::New(count);
+    // No more than the data holds: the count comes from the caller.
+    const int64_t left = stream->get_Length() - stream->get_Position();
+    const int32_t want = static_cast<int32_t>(std::clamp<int64_t>(left, 0, count));
+    auto* bytes = byte_buffer::Bytes::New(want);
     int32_t got = 0;
-    for (int32_t n; got < count && (n = stream->Read(bytes, got, count - got)) > 0;)
+    for (int32_t n; got < want && (n = stream->Read(bytes, got, want - got)) > 0;)
         got += n;
     // Copied one by one: a destination too short fails at its end with the
     // bytes before it copied.

@@ -54,7 +54,9 @@ bool Decompress(const uint8_t* data, size_t size, std::vector<uint8_t>& output, 
     }
     z.next_in = const_cast<Bytef*>(data);
     z.avail_in = static_cast<uInt>(size);
-    output.resize(std::max<size_t>(size * 4, 4096));
+    // A guess that grows by doubling; capped so that a large input does not
+    // reserve memory its output may never need.
+    output.resize(std::clamp<size_t>(size * 4, 4096, size_t(64) << 20));
     size_t produced = 0;
     int rc = Z_OK;
     for (;;)

@@ -116,6 +116,16 @@ TEST_F(ByteBufferTest, ReadsTakeBytesApart)
         {{0x61}, [](ByteBuffer* b) { return b->ReadUtf8(0)->ToUtf8(); }, "", 0},
         {{0x02}, [](ByteBuffer* b) { return std::to_string(b->ReadBool()); }, "1", 1},
         {{0x07}, [](ByteBuffer* b) { return std::to_string(b->ReadUInt8()); }, "7", 1},
+        // A count far beyond the data copies what is there, nothing more.
+        {{7, 8, 9},
+         [](ByteBuffer* b)
+         {
+             auto* into = Array({0, 0, 0, 0});
+             b->ReadBytes(into, 1, 0x7FFFFFFF);
+             return std::to_string(into->Data()[1]) + std::to_string(into->Data()[3]);
+         },
+         "79",
+         3},
     };
     for (const Case& c : cases)
     {
