@@ -10,6 +10,7 @@
 
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Loader/FileStore.h"
+#include "managed/engine/Application.h"
 #include "platform/ios/NSURLBackupExclusion.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/String.h"
@@ -115,5 +116,23 @@ TEST_F(FileStoreTest, AsynchronousReadAndWriteCompleteOnThePool)
     ASSERT_NE(nullptr, write);
     EXPECT_EQ(3u, fs::file_size(P("out/new.bin")));
     EXPECT_TRUE(NSURLIsExcludedFromBackup(P("out/new.bin")));
+}
+TEST_F(FileStoreTest, StoragePathsComposeTheEngineFolders)
+{
+    const std::string persistent = U(DazazEngine::Application::get_persistentDataPath());
+    const std::string streaming = U(DazazEngine::Application::get_streamingAssetsPath());
+    EXPECT_EQ(persistent, U(StoragePaths::PersistentRoot()));
+    EXPECT_EQ(persistent + "/Package", U(StoragePaths::PackageFolder()));
+    EXPECT_EQ(persistent + "/Staging", U(StoragePaths::StagingFolder()));
+    EXPECT_EQ(persistent + "/Bundles", U(StoragePaths::DownloadFolder()));
+    EXPECT_EQ(streaming + "/Bundles", U(StoragePaths::InPackageBundleFolder()));
+    EXPECT_EQ("file://" + streaming, U(StoragePaths::StreamingUrl()));
+    EXPECT_EQ("file://" + streaming + "/Raw", U(StoragePaths::InPackageRawFolderUrl()));
+    EXPECT_EQ(U(DazazEngine::Application::get_dataPath()), U(StoragePaths::RootFolder()));
+    // Relative parts from outside input stay inside their folder.
+    EXPECT_EQ("/base/a/b", U(FileStore::SafeJoin(S("/base"), S("a/b"))));
+    LogCapture capture;
+    EXPECT_EQ(nullptr, FileStore::SafeJoin(S("/base"), S("../b")));
+    EXPECT_EQ(1, capture.CountMessages("", kLogTypeError));
 }
 } // namespace file_store_tests
