@@ -14,6 +14,7 @@
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "platform/ro2ded/System/Math.h"
 #include "platform/ro2ded/System/Object.h"
+#include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Text/Encoding.h"
 #include "platform/ro2ded/System/Text/StringBuilder.h"
@@ -39,7 +40,8 @@ void DefineCorlibClasses()
                   Threading::SynchronizationLockException, Runtime::InteropServices::MarshalDirectiveException>();
     DefineClasses<IO::Stream, IO::MemoryStream, IO::IOException, IO::EndOfStreamException, IO::FileNotFoundException,
                   IO::DirectoryNotFoundException, UnauthorizedAccessException, Text::DecoderFallbackException, Convert,
-                  IO::FileStream, IO::File, IO::Directory, IO::Path, IO::BinaryReader, IO::BinaryWriter>();
+                  IO::FileStream, IO::File, IO::Directory, IO::Path, IO::BinaryReader, IO::BinaryWriter,
+                  Security::Cryptography::MD5>();
 }
 
 void DefineEngineAssemblyClasses()

@@ -6,6 +6,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/Stream.h"
+#include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Text/Encoding.h"
 
@@ -112,5 +113,22 @@ TEST(MemoryStreamTest, GrowsFillsGapsAndGuardsAFixedArray)
     EXPECT_TRUE(Raises([] { fixed->GetBuffer(); }, ro2ded::ClassOf<System::UnauthorizedAccessException>()));
     EXPECT_TRUE(
         Raises([] { fixed->Read(ArrayOf<uint8_t>::New(2), 1, 2); }, ro2ded::ClassOf<System::ArgumentException>()));
+}
+TEST(Md5, DigestsOfKnownTexts)
+{
+    struct Case
+    {
+        const char* text;
+        const char* digest;
+    };
+    const Case cases[] = {{"", "D41D8CD98F00B204E9800998ECF8427E"},
+                          {"abc", "900150983CD24FB0D6963F7D28E17F72"},
+                          {"The quick brown fox jumps over the lazy dog", "9E107D9D372BB6826BD81D3542A419D6"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.digest, System::Security::Cryptography::MD5::HexDigest(
+                                System::Text::Utf8::GetBytes(System::String::New(c.text)))
+                                ->ToUtf8());
+    EXPECT_TRUE(Raises([] { System::Security::Cryptography::MD5::Create()->ComputeHash(nullptr); },
+                       ro2ded::ClassOf<System::ArgumentNullException>()));
 }
 } // namespace stream_and_text_tests
