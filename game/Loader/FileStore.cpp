@@ -14,6 +14,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Text/Encoding.h"
 #include "platform/ro2ded/System/Threading/ThreadPool.h"
@@ -356,6 +357,50 @@ FileStore* FileStore::WriteAsync(System::String* path, ByteArrayHolder* holder, 
         op->Fail(file_store::S(file_store::kFailureLeadIn + file_store::U(e.GetException()->get_Message())), true);
     }
     return op;
+}
+
+System::Object* FileStore::ReadCoroutine(System::String* path, FileDoneCallback* onDone, FileErrorCallback* onError)
+{
+    auto* routine = ro2ded::New<FileStoreReadRoutine>();
+    routine->path = path;
+    routine->onDone = onDone;
+    routine->onError = onError;
+    return routine;
+}
+
+bool FileStoreReadRoutine::MoveNextImpl()
+{
+    if (!started)
+    {
+        started = true;
+        FileStoreReadRoutine* self = this;
+        FileStore::ReadAsync(path,
+                             FileDoneCallback::FromLambda(
+                                 [self](FileStore* op)
+                                 {
+                                     if (self->onDone != nullptr)
+                                         self->onDone->Invoke(op);
+                                     __atomic_store_n(&self->done, true, __ATOMIC_RELEASE);
+                                 }),
+                             FileErrorCallback::FromLambda(
+                                 [self](System::String* failedPath, System::String* message)
+                                 {
+                                     if (self->onError != nullptr)
+                                         self->onError->Invoke(failedPath, message);
+                                     __atomic_store_n(&self->done, true, __ATOMIC_RELEASE);
+                                 }));
+    }
+    return !__atomic_load_n(&done, __ATOMIC_ACQUIRE);
+}
+
+void FileStoreReadRoutine::DefineClass(ro2ded::ClassBuilder<FileStoreReadRoutine>& c)
+{
+    using System::Collections::IEnumerator;
+    c.Name("Assembly-CSharp.dll", "", "FileStoreReadRoutine")
+        .Implements<IEnumerator>()
+        .Override(IEnumerator::MoveNextSlot, &FileStoreReadRoutine::MoveNextImpl)
+        .Override(IEnumerator::get_CurrentSlot, &FileStoreReadRoutine::get_CurrentImpl)
+        .Override(IEnumerator::ResetSlot, &FileStoreReadRoutine::ResetImpl);
 }
 
 float FileStore::get_Progress()

@@ -78,6 +78,11 @@ struct FileStore : System::Object
     static FileStore* WriteAsync(System::String* path, ByteArrayHolder* holder, FileDoneCallback* onDone,
                                  FileErrorCallback* onError);
 
+    // A coroutine that starts an asynchronous read on its first step and
+    // then yields once a frame until the read has called back (the
+    // callbacks still run on the pool thread). Not restartable.
+    static System::Object* ReadCoroutine(System::String* path, FileDoneCallback* onDone, FileErrorCallback* onError);
+
     System::String* get_Path() { return path; }
     System::ArrayOf<uint8_t>* get_Data() { return buffer; }
     float get_Progress();
@@ -90,4 +95,19 @@ struct FileStore : System::Object
     static void DefineClass(ro2ded::ClassBuilder<FileStore>& c);
 
     void Fail(System::String* message, bool log);
+};
+
+// The enumerator of FileStore::ReadCoroutine.
+struct FileStoreReadRoutine : System::Object
+{
+    System::String* path = nullptr;
+    FileDoneCallback* onDone = nullptr;
+    FileErrorCallback* onError = nullptr;
+    bool started = false;
+    bool done = false;
+
+    bool MoveNextImpl();
+    System::Object* get_CurrentImpl() { return nullptr; }
+    void ResetImpl() {}
+    static void DefineClass(ro2ded::ClassBuilder<FileStoreReadRoutine>& c);
 };

@@ -8,8 +8,9 @@ namespace game_loader
 {
 void DefineGameLoaderClasses()
 {
-    ro2ded::DefineClasses<FileErrorCallback, FileDoneCallback, StoragePaths, FileStore, BundleEntry, PackedBundle,
-                          PackedBundleTable, BackgroundDownloadList, BundleIndex, BundleIndexDiff>();
+    ro2ded::DefineClasses<FileErrorCallback, FileDoneCallback, StoragePaths, FileStore, FileStoreReadRoutine,
+                          BundleEntry, PackedBundle, PackedBundleTable, BackgroundDownloadList, BundleIndex,
+                          BundleIndexDiff>();
     ro2ded::DefineClasses<ZipTaskDoneCallback, ZipTaskFailedCallback, ZipTask, ZipWorker, ZipWorkerPoll>();
 }
 

@@ -13,6 +13,7 @@
 #include "managed/engine/Application.h"
 #include "platform/ios/NSURLBackupExclusion.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Threading/ThreadPool.h"
 #include "tests/support/LogCapture.h"
@@ -117,6 +118,31 @@ TEST_F(FileStoreTest, AsynchronousReadAndWriteCompleteOnThePool)
     EXPECT_EQ(3u, fs::file_size(P("out/new.bin")));
     EXPECT_TRUE(NSURLIsExcludedFromBackup(P("out/new.bin")));
 }
+TEST_F(FileStoreTest, ReadCoroutineWaitsForTheReadToCallBack)
+{
+    std::ofstream(P("co.bin"), std::ios::binary) << "coroutine";
+    static std::atomic<int> done, failed;
+    done = failed = 0;
+    auto* onDone = FileDoneCallback::FromLambda([](FileStore*) { ++done; });
+    auto* onError = FileErrorCallback::FromLambda([](System::String*, System::String*) { ++failed; });
+    auto* routine =
+        reinterpret_cast<System::Collections::IEnumerator*>(FileStore::ReadCoroutine(S(P("co.bin")), onDone, onError));
+    EXPECT_EQ(0, done.load());
+    int steps = 0;
+    while (routine->MoveNext() && steps < 1000)
+    {
+        EXPECT_EQ(nullptr, routine->get_Current());
+        System::Threading::ThreadPool::WaitForIdle();
+        ++steps;
+    }
+    EXPECT_EQ(1, done.load());
+    // A missing file ends the routine on its first step, through onError.
+    auto* missing =
+        reinterpret_cast<System::Collections::IEnumerator*>(FileStore::ReadCoroutine(S(P("gone")), onDone, onError));
+    EXPECT_FALSE(missing->MoveNext());
+    EXPECT_EQ(1, failed.load());
+}
+
 TEST_F(FileStoreTest, StoragePathsComposeTheEngineFolders)
 {
     const std::string persistent = U(DazazEngine::Application::get_persistentDataPath());
