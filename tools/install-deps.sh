@@ -16,6 +16,7 @@ packages=(
     libastcenc-dev
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libminizip-dev
+    libbullet-dev
 )
 
 missing=()
