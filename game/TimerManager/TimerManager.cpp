@@ -79,15 +79,16 @@ void TimerEntry::Fire()
         callback->Invoke();
 }
 
-CountdownTimerEntry::CountdownTimerEntry(System::String* name, TimerTickCallback* onTick, TimerCallback* onComplete,
-                                         bool useScaledTime, float duration, float interval)
+CountdownTimerEntry::CountdownTimerEntry(System::String* name, TimerTickCallback* onTick,
+                                         TimerCompleteCallback* onComplete, bool useScaledTime, float duration,
+                                         float interval)
     : name(name)
 {
     Reset(onTick, onComplete, useScaledTime, duration, interval);
 }
 
-void CountdownTimerEntry::Reset(TimerTickCallback* tick, TimerCallback* complete, bool scaled, float newDuration,
-                                float newInterval)
+void CountdownTimerEntry::Reset(TimerTickCallback* tick, TimerCompleteCallback* complete, bool scaled,
+                                float newDuration, float newInterval)
 {
     remaining = newDuration;
     duration = newDuration;
@@ -153,8 +154,9 @@ TimerManager* TimerManager::get_Instance()
     return instance;
 }
 
-CountdownTimerEntry* TimerManager::AddTimer(System::String* name, TimerTickCallback* onTick, TimerCallback* onComplete,
-                                            bool useScaledTime, float duration, float interval)
+CountdownTimerEntry* TimerManager::AddTimer(System::String* name, TimerTickCallback* onTick,
+                                            TimerCompleteCallback* onComplete, bool useScaledTime, float duration,
+                                            float interval)
 {
     if (System::String::IsNullOrEmpty(name))
         return nullptr;
@@ -179,6 +181,19 @@ CountdownTimerEntry* TimerManager::AddTimer(System::String* name, TimerTickCallb
 CountdownTimerEntry* TimerManager::FindTimer(System::String* name)
 {
     return timer_manager::FindByName(countdowns, name);
+}
+
+bool TimerManager::HasTimer(System::String* name)
+{
+    return FindTimer(name) != nullptr;
+}
+
+CountdownTimerEntry* TimerManager::StopCountdown(System::String* name)
+{
+    CountdownTimerEntry* entry = FindTimer(name);
+    if (entry != nullptr)
+        entry->active = false;
+    return entry;
 }
 
 bool TimerManager::PauseTimer(System::String* name)
@@ -208,7 +223,7 @@ TimerTickCallback* TimerManager::AddTickListener(System::String* name, TimerTick
     return entry != nullptr ? timer_manager::Relisten(entry->onTick, callback) : nullptr;
 }
 
-TimerCallback* TimerManager::AddCompleteListener(System::String* name, TimerCallback* callback)
+TimerCompleteCallback* TimerManager::AddCompleteListener(System::String* name, TimerCompleteCallback* callback)
 {
     CountdownTimerEntry* entry = FindTimer(name);
     return entry != nullptr ? timer_manager::Relisten(entry->onComplete, callback) : nullptr;
@@ -220,7 +235,7 @@ TimerTickCallback* TimerManager::RemoveTickListener(System::String* name, TimerT
     return entry != nullptr ? (entry->onTick = ro2ded::Remove(entry->onTick, callback)) : nullptr;
 }
 
-TimerCallback* TimerManager::RemoveCompleteListener(System::String* name, TimerCallback* callback)
+TimerCompleteCallback* TimerManager::RemoveCompleteListener(System::String* name, TimerCompleteCallback* callback)
 {
     CountdownTimerEntry* entry = FindTimer(name);
     return entry != nullptr ? (entry->onComplete = ro2ded::Remove(entry->onComplete, callback)) : nullptr;
@@ -361,6 +376,11 @@ void TimerTickCallback::DefineClass(ro2ded::ClassBuilder<TimerTickCallback>& c)
     DefineDelegate(c, timer_manager::kAssembly, "", "TimerTickCallback");
 }
 
+void TimerCompleteCallback::DefineClass(ro2ded::ClassBuilder<TimerCompleteCallback>& c)
+{
+    DefineDelegate(c, timer_manager::kAssembly, "", "TimerCompleteCallback");
+}
+
 void TimerEntry::DefineClass(ro2ded::ClassBuilder<TimerEntry>& c)
 {
     c.Name(timer_manager::kAssembly, "", "TimerEntry")
@@ -391,7 +411,7 @@ void CountdownTimerEntry::DefineClass(ro2ded::ClassBuilder<CountdownTimerEntry>&
         .Field("onComplete", &CountdownTimerEntry::onComplete)
         .Field("duration", &CountdownTimerEntry::duration)
         .Field("remaining", &CountdownTimerEntry::remaining)
-        .Constructor<System::String*, TimerTickCallback*, TimerCallback*, bool, float, float>()
+        .Constructor<System::String*, TimerTickCallback*, TimerCompleteCallback*, bool, float, float>()
         .Method("Reset", &CountdownTimerEntry::Reset)
         .Method("Tick", &CountdownTimerEntry::Tick)
         .Method("Complete", &CountdownTimerEntry::Complete)
@@ -410,6 +430,8 @@ void TimerManager::DefineClass(ro2ded::ClassBuilder<TimerManager>& c)
         .Method("get_Instance", &TimerManager::get_Instance)
         .Method("AddTimer", &TimerManager::AddTimer)
         .Method("FindTimer", &TimerManager::FindTimer)
+        .Method("HasTimer", &TimerManager::HasTimer)
+        .Method("StopCountdown", &TimerManager::StopCountdown)
         .Method("PauseTimer", &TimerManager::PauseTimer)
         .Method("ResumeTimer", &TimerManager::ResumeTimer)
         .Method("GetRemainingTime", &TimerManager::GetRemainingTime)
@@ -436,7 +458,8 @@ namespace timer_manager
 {
 void DefineTimerClasses()
 {
-    ro2ded::DefineClasses<TimerCallback, TimerTickCallback, TimerEntry, CountdownTimerEntry, TimerManager>();
+    ro2ded::DefineClasses<TimerCallback, TimerTickCallback, TimerCompleteCallback, TimerEntry, CountdownTimerEntry,
+                          TimerManager>();
 }
 
 void RegisterTimerClasses(void*)

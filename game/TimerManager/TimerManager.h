@@ -18,6 +18,12 @@ struct TimerTickCallback : ro2ded::DelegateType<TimerTickCallback, void(float)>
     static void DefineClass(ro2ded::ClassBuilder<TimerTickCallback>& c);
 };
 
+// A countdown's end.
+struct TimerCompleteCallback : ro2ded::DelegateType<TimerCompleteCallback, void()>
+{
+    static void DefineClass(ro2ded::ClassBuilder<TimerCompleteCallback>& c);
+};
+
 // A repeating timer: fires its callback every interval until stopped.
 struct TimerEntry : System::Object
 {
@@ -50,15 +56,15 @@ struct CountdownTimerEntry : System::Object
     bool useScaledTime = false;
     bool active = true;
     TimerTickCallback* onTick = nullptr;
-    TimerCallback* onComplete = nullptr;
+    TimerCompleteCallback* onComplete = nullptr;
     float duration = 0.0f;
     float remaining = 0.0f;
 
     CountdownTimerEntry() = default;
-    CountdownTimerEntry(System::String* name, TimerTickCallback* onTick, TimerCallback* onComplete, bool useScaledTime,
-                        float duration, float interval);
+    CountdownTimerEntry(System::String* name, TimerTickCallback* onTick, TimerCompleteCallback* onComplete,
+                        bool useScaledTime, float duration, float interval);
     // Runs it again from the full duration; the callbacks are replaced.
-    void Reset(TimerTickCallback* onTick, TimerCallback* onComplete, bool useScaledTime, float duration,
+    void Reset(TimerTickCallback* onTick, TimerCompleteCallback* onComplete, bool useScaledTime, float duration,
                float interval);
     void Tick();
     void Complete();
@@ -91,16 +97,21 @@ struct TimerManager : DazazEngine::MonoBehaviour
     // Countdowns. A null or empty name adds nothing; a duration of 0 or
     // less completes at once (onComplete, no entry); a countdown of that
     // name still in the list is reset in place.
-    CountdownTimerEntry* AddTimer(System::String* name, TimerTickCallback* onTick, TimerCallback* onComplete,
+    CountdownTimerEntry* AddTimer(System::String* name, TimerTickCallback* onTick, TimerCompleteCallback* onComplete,
                                   bool useScaledTime, float duration, float interval);
     CountdownTimerEntry* FindTimer(System::String* name);
+    // Listed, active or not: a stopped or completed countdown stays listed
+    // until the next update.
+    bool HasTimer(System::String* name);
+    // Stops the countdown without completing it; the next update drops it.
+    CountdownTimerEntry* StopCountdown(System::String* name);
     bool PauseTimer(System::String* name);
     bool ResumeTimer(System::String* name);
     float GetRemainingTime(System::String* name);
     TimerTickCallback* AddTickListener(System::String* name, TimerTickCallback* callback);
-    TimerCallback* AddCompleteListener(System::String* name, TimerCallback* callback);
+    TimerCompleteCallback* AddCompleteListener(System::String* name, TimerCompleteCallback* callback);
     TimerTickCallback* RemoveTickListener(System::String* name, TimerTickCallback* callback);
-    TimerCallback* RemoveCompleteListener(System::String* name, TimerCallback* callback);
+    TimerCompleteCallback* RemoveCompleteListener(System::String* name, TimerCompleteCallback* callback);
 
     // Repeaters.
     TimerEntry* AddRepeatingTimer(System::String* name, TimerCallback* callback, bool useScaledTime, float interval);

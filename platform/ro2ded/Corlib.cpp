@@ -9,9 +9,14 @@
 #include "platform/ro2ded/System/Exception.h"
 #include "platform/ro2ded/System/GC.h"
 #include "platform/ro2ded/System/IDisposable.h"
+#include "platform/ro2ded/System/IO/BinaryStreams.h"
+#include "platform/ro2ded/System/IO/File.h"
+#include "platform/ro2ded/System/IO/Stream.h"
 #include "platform/ro2ded/System/Math.h"
 #include "platform/ro2ded/System/Object.h"
+#include "platform/ro2ded/System/Security/Cryptography/MD5.h"
 #include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Text/Encoding.h"
 #include "platform/ro2ded/System/Text/StringBuilder.h"
 #include "platform/ro2ded/System/Threading/Monitor.h"
 #include "platform/ro2ded/System/Type.h"
@@ -33,6 +38,10 @@ void DefineCorlibClasses()
                   ArithmeticException, OverflowException, DivideByZeroException, MemberAccessException,
                   MissingMemberException, MissingMethodException, Collections::Generic::KeyNotFoundException,
                   Threading::SynchronizationLockException, Runtime::InteropServices::MarshalDirectiveException>();
+    DefineClasses<IO::Stream, IO::MemoryStream, IO::IOException, IO::EndOfStreamException, IO::FileNotFoundException,
+                  IO::DirectoryNotFoundException, UnauthorizedAccessException, Text::DecoderFallbackException, Convert,
+                  IO::FileStream, IO::File, IO::Directory, IO::Path, IO::BinaryReader, IO::BinaryWriter,
+                  Security::Cryptography::MD5>();
 }
 
 void DefineEngineAssemblyClasses()

@@ -117,6 +117,20 @@ std::map<std::string, EnumDesc>& EnumsByName()
 std::string CppType(const std::string& t);
 
 // "Name<A,B>" split at its top-level commas; false when t is not of that form.
+// A managed class that scripts only pass along (no slot, no members): its C++
+// type gives members a parameter, field or result type.
+struct PassedTypeDesc
+{
+    std::string cppType;
+    std::string header;
+};
+
+std::map<std::string, PassedTypeDesc>& PassedTypesByName()
+{
+    static std::map<std::string, PassedTypeDesc> byName;
+    return byName;
+}
+
 bool SplitGeneric(const std::string& t, std::string& name, std::vector<std::string>& args)
 {
     const size_t open = t.find('<');
@@ -169,6 +183,9 @@ std::string CppType(const std::string& t)
     auto declared = DelegatesByName().find(t);
     if (declared != DelegatesByName().end())
         return declared->second.cppType + "*";
+    auto passed = PassedTypesByName().find(t);
+    if (passed != PassedTypesByName().end())
+        return passed->second.cppType + "*";
     auto enumeration = EnumsByName().find(t);
     if (enumeration != EnumsByName().end())
         return enumeration->second.cppType;
@@ -271,6 +288,9 @@ void AddTypeHeaders(const std::string& type, std::set<std::string>& headers)
     auto declared = DelegatesByName().find(type);
     if (declared != DelegatesByName().end())
         headers.insert(declared->second.header);
+    auto passed = PassedTypesByName().find(type);
+    if (passed != PassedTypesByName().end())
+        headers.insert(passed->second.header);
     auto enumeration = EnumsByName().find(type);
     if (enumeration != EnumsByName().end())
         headers.insert(enumeration->second.header);
@@ -343,6 +363,16 @@ std::vector<ClassDesc> Parse(const std::string& path)
             if (DelegatesByName().count(w[1]) != 0 || EnumsByName().count(w[1]) != 0)
                 Fail(lineNo, "the delegate " + w[1] + " is declared twice");
             DelegatesByName()[w[1]] = DelegateDesc{w[1], w[2], w[3]};
+            inClass = false;
+            continue;
+        }
+        if (w[0] == "type")
+        {
+            if (w.size() != 4)
+                Fail(lineNo, "type <managed full name> <C++ type> <header>");
+            if (PassedTypesByName().count(w[1]) != 0)
+                Fail(lineNo, "the type " + w[1] + " is declared twice");
+            PassedTypesByName()[w[1]] = PassedTypeDesc{w[2], w[3]};
             inClass = false;
             continue;
         }
@@ -773,7 +803,9 @@ std::string ArgumentTest(const std::string& type, const std::string& v)
         return "(" + v + " === null || typeof " + v + " === 'string')";
     if (type == "object")
         return "true";
-    return "(" + v + " === null || typeof " + v + " === 'object')";
+    if (type.size() > 2 && type.compare(type.size() - 2, 2, "[]") == 0)
+        return "(" + v + " === null || Array.isArray(" + v + "))";
+    return "(" + v + " === null || (typeof " + v + " === 'object' && !Array.isArray(" + v + ")))";
 }
 
 // Overloads are told apart by the number of arguments the script passes;

@@ -3,11 +3,29 @@
 #include <gtest/gtest.h>
 
 #include "game/GameLog/GameLog.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Runtime.h"
 #include "tests/support/LogCapture.h"
 
 namespace game_log_tests
 {
+// Counts its own conversions to text.
+struct Chatty : System::Object
+{
+    static inline int conversions = 0;
+    System::String* ToStringImpl()
+    {
+        ++conversions;
+        return System::String::New("chatty");
+    }
+    static void DefineClass(ro2ded::ClassBuilder<Chatty>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "GameLogChatty")
+            .Override(System::Object::ToStringSlot, &Chatty::ToStringImpl);
+    }
+};
+
 class GameLogTest : public ::testing::Test
 {
 protected:
@@ -17,6 +35,8 @@ protected:
         GameLog::alwaysLog = false;
         GameLog::muteLog = false;
         GameLog::debugErrors = false;
+        GameLog::extraSwitch1 = GameLog::extraSwitch2 = GameLog::extraSwitch3 = false;
+        GameLog::contextObject = nullptr;
     }
     void TearDown() override { SetUp(); }
     static System::String* S(const char* text) { return System::String::New(text); }
@@ -48,6 +68,28 @@ TEST_F(GameLogTest, LogSwitchSuppressesOnlyPlainLogs)
         EXPECT_EQ(1, capture.CountMessages("failed", kLogTypeError));
         EXPECT_EQ(1, capture.CountMessages("[GameLog] prefixed", kLogTypeLog));
     }
+}
+
+TEST_F(GameLogTest, MutedLogNeverConvertsItsMessageAndErrorsStillLog)
+{
+    auto* message = ro2ded::New<Chatty>();
+    Chatty::conversions = 0;
+    GameLog::muteLog = true;
+    // The script-only switches change nothing.
+    GameLog::extraSwitch1 = GameLog::extraSwitch2 = GameLog::extraSwitch3 = true;
+    GameLog::contextObject = message;
+    LogCapture capture;
+    GameLog::Log(message);
+    EXPECT_EQ(0, Chatty::conversions);
+    EXPECT_TRUE(capture.messages.empty());
+    GameLog::LogError(message);
+    GameLog::LogErrorWithContext(message, nullptr);
+    GameLog::LogWarningWithContext(message, message);
+    EXPECT_EQ(2, capture.CountMessages("chatty", kLogTypeError));
+    EXPECT_EQ(1, capture.CountMessages("chatty", kLogTypeWarning));
+    GameLog::alwaysLog = true;
+    GameLog::Log(message);
+    EXPECT_EQ(1, capture.CountMessages("chatty", kLogTypeLog));
 }
 
 TEST_F(GameLogTest, EmptyTagAndNullMessages)

@@ -711,6 +711,24 @@ TEST_F(JsBehaviourTest, ScriptsRunTimersWithScriptCallbacks)
     EXPECT_EQ("0 0 0", GlobalText("[late, timers.repeaters.Count, timers.countdowns.Count].join(' ')"));
 }
 
+// Scripts build and take apart binary data with ByteBuffer in its bound
+// member order; the countdown's stop and lookup reach scripts too.
+TEST_F(JsBehaviourTest, ScriptsUseByteBuffersAndStopCountdowns)
+{
+    RunGlue();
+    Run("var b = new ByteBuffer(); b.WriteInt32(258); b.WriteString('abc'); b.WriteFloat(-2.5);"
+        "var bytes = b.ToArray(); b.Position = 0;"
+        "var read = [b.ReadInt32(), b.ReadString(), b.ReadFloat(), b.Length, b.Remaining].join(' ');"
+        "var copy = new ByteBuffer([0, 5, 97, 98]); var short = copy.ReadString();"
+        "var timers = TimerManager.Instance;"
+        "timers.AddTimer('stop', null, function () { read = 'completed'; }, false, 1, 0.1);"
+        "var stopped = timers.StopCountdown('stop'); var listed = timers.HasTimer('stop');");
+    EXPECT_EQ("0,0,1,2,0,3,97,98,99,192,32,0,0", GlobalText("bytes.join()"));
+    EXPECT_EQ("258 abc -2.5 13 0", GlobalText("read"));
+    EXPECT_EQ("ab", GlobalText("short"));
+    EXPECT_EQ("false true", GlobalText("[stopped.active, listed].join(' ')"));
+}
+
 TEST_F(JsBehaviourTest, ManagedComponentTypesAndKindAnswers)
 {
     struct Case

@@ -123,7 +123,7 @@ TEST_F(TimerManagerTest, CountdownTicksPausesAndCompletesOnce)
         timers->AddTimer(Name("cool"),
                          TimerTickCallback::FromLambda([out](float left)
                                                        { *out += "tick " + std::to_string(left).substr(0, 3) + ", "; }),
-                         TimerCallback::FromLambda([out] { *out += "done, "; }), false, 1.0f, 0.25f);
+                         TimerCompleteCallback::FromLambda([out] { *out += "done, "; }), false, 1.0f, 0.25f);
     timers->UpdateWith(0.0f, 0.3f);
     EXPECT_EQ("tick 0.7, ", trace);
     EXPECT_TRUE(timers->PauseTimer(Name("cool")));
@@ -145,13 +145,45 @@ TEST_F(TimerManagerTest, CountdownTicksPausesAndCompletesOnce)
     EXPECT_EQ(nullptr, timers->AddTimer(Name(""), nullptr, nullptr, false, 1.0f, 0.1f));
     // Nothing to count down: completed at once, the listed entry untouched.
     int doneAtOnce = 0;
-    EXPECT_EQ(nullptr, timers->AddTimer(Name("cool"), nullptr,
-                                        TimerCallback::FromLambda([&doneAtOnce] { ++doneAtOnce; }), false, 0.0f, 0.1f));
+    EXPECT_EQ(nullptr,
+              timers->AddTimer(Name("cool"), nullptr,
+                               TimerCompleteCallback::FromLambda([&doneAtOnce] { ++doneAtOnce; }), false, 0.0f, 0.1f));
     EXPECT_EQ(1, doneAtOnce);
     EXPECT_FLOAT_EQ(2.0f, entry->remaining);
     EXPECT_EQ(0.0f, timers->GetRemainingTime(Name("missing")));
     EXPECT_FALSE(timers->PauseTimer(Name("missing")));
     EXPECT_EQ(nullptr, timers->AddTickListener(Name("missing"), nullptr));
+}
+
+TEST_F(TimerManagerTest, CountdownTicksEveryIntervalOfFrameTimeThenEnds)
+{
+    std::string trace;
+    std::string* out = &trace;
+    m_Timers->AddTimer(Name("count"),
+                       TimerTickCallback::FromLambda(
+                           [out](float left) { *out += "tick " + std::to_string(left + 0.001f).substr(0, 3) + ", "; }),
+                       TimerCompleteCallback::FromLambda([out] { *out += "done"; }), true, 1.0f, 0.25f);
+    // Unscaled time stands still here: the countdown runs on scaled time.
+    for (int frame = 0; frame < 12; ++frame)
+        m_Timers->UpdateWith(0.1f, 0.0f);
+    EXPECT_EQ("tick 0.7, tick 0.4, tick 0.1, tick 0.0, done", trace);
+    EXPECT_FALSE(m_Timers->HasTimer(Name("count")));
+}
+
+TEST_F(TimerManagerTest, StoppedCountdownStaysListedUntilTheNextUpdateAndNeverCompletes)
+{
+    int completed = 0;
+    CountdownTimerEntry* entry = m_Timers->AddTimer(
+        Name("stop"), nullptr, TimerCompleteCallback::FromLambda([&completed] { ++completed; }), false, 0.2f, 0.1f);
+    EXPECT_EQ(nullptr, m_Timers->StopCountdown(Name("missing")));
+    EXPECT_FALSE(m_Timers->HasTimer(Name("missing")));
+    EXPECT_EQ(entry, m_Timers->StopCountdown(Name("stop")));
+    EXPECT_FALSE(entry->active);
+    EXPECT_TRUE(m_Timers->HasTimer(Name("stop")));
+    m_Timers->UpdateWith(1.0f, 1.0f);
+    EXPECT_FALSE(m_Timers->HasTimer(Name("stop")));
+    EXPECT_EQ(nullptr, entry->onComplete);
+    EXPECT_EQ(0, completed);
 }
 
 TEST_F(TimerManagerTest, NamesAreResetInPlaceAndListenersKeptOnce)
@@ -183,9 +215,14 @@ TEST_F(TimerManagerTest, ScaledTimersStandStillAtTimeScaleZero)
     int scaled = 0, unscaled = 0;
     m_Timers->AddRepeatingTimer(Name("s"), TimerCallback::FromLambda([&scaled] { ++scaled; }), true, 0.1f);
     m_Timers->AddRepeatingTimer(Name("u"), TimerCallback::FromLambda([&unscaled] { ++unscaled; }), false, 0.1f);
+    int countdownTicks = 0;
+    m_Timers->AddTimer(Name("c"), TimerTickCallback::FromLambda([&countdownTicks](float) { ++countdownTicks; }),
+                       nullptr, false, 2.0f, 0.1f);
     m_Timers->UpdateWith(0.0f, 0.5f);
     EXPECT_EQ(0, scaled);
     EXPECT_EQ(1, unscaled);
+    EXPECT_EQ(1, countdownTicks);
+    EXPECT_FLOAT_EQ(1.5f, m_Timers->GetRemainingTime(Name("c")));
 }
 
 TEST(TimerManagerInstance, MadeOnFirstUseOnItsOwnObjectAndNotWhileQuitting)

@@ -1,0 +1,453 @@
+#include "game/Loader/FileStore.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "Runtime/core/log/LogMessage.h"
+#include "game/Core/ByteArrayHolder.h"
+#include "game/GameLog/GameLog.h"
+#include "game/Platform/DeviceServices.h"
+#include "game/Platform/FileCompression.h"
+#include "managed/engine/Application.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
+#include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Text/Encoding.h"
+#include "platform/ro2ded/System/Threading/ThreadPool.h"
+
+namespace file_store
+{
+using System::String;
+
+constexpr const char* kPackageFolder = "Package";
+constexpr const char* kStagingFolder = "Staging";
+constexpr const char* kBundleFolder = "Bundles";
+constexpr const char* kRawFolder = "Raw";
+constexpr const char* kFileScheme = "file://";
+constexpr const char* kMissingLeadIn = "File not found: ";
+constexpr const char* kFailureLeadIn = "File operation failed: ";
+
+String* S(const std::string& text)
+{
+    return String::New(text);
+}
+
+std::string U(String* text)
+{
+    return ro2ded::ToUtf8(text);
+}
+
+String* Join(String* folder, const char* name)
+{
+    return S(U(folder) + "/" + name);
+}
+
+void MarkNoBackup(String* path)
+{
+    DeviceServices::SetNoBackupFlag(path);
+}
+
+void ReadStep(Ro2DedObject* state);
+
+void Close(FileStore* op)
+{
+    if (op->stream != nullptr)
+        op->stream->Close();
+}
+
+// A completion's exception: logged, then onError with the bare message.
+void FailInCompletion(FileStore* op, const ro2ded::ManagedException& e)
+{
+    System::String* message = e.GetException()->get_Message();
+    GameLog::LogError(S(kFailureLeadIn + U(message)));
+    Close(op);
+    if (op->onError != nullptr)
+        op->onError->Invoke(op->path, message);
+}
+
+void ReadStep(Ro2DedObject* state)
+{
+    auto* op = static_cast<FileStore*>(state);
+    try
+    {
+        const int32_t length = op->buffer->get_Length();
+        int32_t n = length > op->transferred
+                        ? op->stream->ReadRaw(op->buffer->Data() + op->transferred, length - op->transferred)
+                        : 0;
+        if (n <= 0)
+        {
+            if (op->onDone != nullptr)
+                op->onDone->Invoke(op);
+            Close(op);
+            return;
+        }
+        op->transferred += n;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        System::Threading::ThreadPool::QueueUserWorkItem(&ReadStep, op);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        FailInCompletion(op, e);
+    }
+}
+
+void WriteStep(Ro2DedObject* state)
+{
+    auto* op = static_cast<FileStore*>(state);
+    try
+    {
+        op->stream->WriteRaw(op->buffer->Data(), op->buffer->get_Length());
+        op->transferred = op->buffer->get_Length();
+        if (op->onDone != nullptr)
+            op->onDone->Invoke(op);
+        Close(op);
+        MarkNoBackup(op->path);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        FailInCompletion(op, e);
+    }
+}
+} // namespace file_store
+
+void FileErrorCallback::DefineClass(ro2ded::ClassBuilder<FileErrorCallback>& c)
+{
+    DefineDelegate(c, "Assembly-CSharp.dll", "", "FileErrorCallback");
+}
+
+void FileDoneCallback::DefineClass(ro2ded::ClassBuilder<FileDoneCallback>& c)
+{
+    DefineDelegate(c, "Assembly-CSharp.dll", "", "FileDoneCallback");
+}
+
+System::String* StoragePaths::RootFolder()
+{
+    return DazazEngine::Application::get_dataPath();
+}
+
+System::String* StoragePaths::PersistentRoot()
+{
+    return DazazEngine::Application::get_persistentDataPath();
+}
+
+System::String* StoragePaths::PackageFolder()
+{
+    return file_store::Join(PersistentRoot(), file_store::kPackageFolder);
+}
+
+System::String* StoragePaths::StagingFolder()
+{
+    return file_store::Join(PersistentRoot(), file_store::kStagingFolder);
+}
+
+System::String* StoragePaths::DownloadFolder()
+{
+    return file_store::Join(PersistentRoot(), file_store::kBundleFolder);
+}
+
+System::String* StoragePaths::InPackageBundleFolder()
+{
+    return file_store::Join(DazazEngine::Application::get_streamingAssetsPath(), file_store::kBundleFolder);
+}
+
+System::String* StoragePaths::StreamingUrl()
+{
+    return FileUrl(DazazEngine::Application::get_streamingAssetsPath());
+}
+
+System::String* StoragePaths::InPackageRawFolderUrl()
+{
+    return file_store::Join(StreamingUrl(), file_store::kRawFolder);
+}
+
+System::String* StoragePaths::FileUrl(System::String* path)
+{
+    return FileStore::FileUrl(path);
+}
+
+void StoragePaths::DefineClass(ro2ded::ClassBuilder<StoragePaths>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "StoragePaths")
+        .Method("RootFolder", &StoragePaths::RootFolder)
+        .Method("PersistentRoot", &StoragePaths::PersistentRoot)
+        .Method("PackageFolder", &StoragePaths::PackageFolder)
+        .Method("StagingFolder", &StoragePaths::StagingFolder)
+        .Method("DownloadFolder", &StoragePaths::DownloadFolder)
+        .Method("InPackageBundleFolder", &StoragePaths::InPackageBundleFolder)
+        .Method("InPackageRawFolderUrl", &StoragePaths::InPackageRawFolderUrl)
+        .Method("StreamingUrl", &StoragePaths::StreamingUrl)
+        .Method("FileUrl", &StoragePaths::FileUrl);
+}
+
+bool FileStore::FileExists(System::String* path)
+{
+    return System::IO::File::Exists(path);
+}
+
+void FileStore::EnsureFolder(System::String* path)
+{
+    if (!System::IO::Directory::Exists(path))
+        System::IO::Directory::CreateDirectory(path);
+}
+
+bool FileStore::DeleteFolder(System::String* path, bool recursive)
+{
+    if (!System::IO::Directory::Exists(path))
+        return false;
+    System::IO::Directory::Delete(path, recursive);
+    return true;
+}
+
+void FileStore::DeleteFile(System::String* path)
+{
+    if (System::IO::File::Exists(path))
+        System::IO::File::Delete(path);
+}
+
+System::String* FileStore::FileUrl(System::String* path)
+{
+    return file_store::S(file_store::kFileScheme + file_store::U(path));
+}
+
+System::ArrayOf<uint8_t>* FileStore::ReadBytes(System::String* path)
+{
+    try
+    {
+        return System::IO::File::ReadAllBytes(path);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::LogError(e.GetException()->get_Message());
+        return nullptr;
+    }
+}
+
+System::String* FileStore::ReadText(System::String* path)
+{
+    try
+    {
+        return System::IO::File::ReadAllText(path);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::LogError(e.GetException()->get_Message());
+        return nullptr;
+    }
+}
+
+ByteArrayHolder* FileStore::ReadFileHolder(System::String* path)
+{
+    System::ArrayOf<uint8_t>* bytes = ReadBytes(path);
+    return bytes != nullptr ? ro2ded::New<ByteArrayHolder>(bytes) : nullptr;
+}
+
+void FileStore::WriteBytes(System::String* path, System::ArrayOf<uint8_t>* bytes)
+{
+    System::String* folder = System::IO::Path::GetDirectoryName(path);
+    if (!System::String::IsNullOrEmpty(folder))
+        EnsureFolder(folder);
+    System::IO::File::WriteAllBytes(path, bytes);
+    file_store::MarkNoBackup(path);
+}
+
+void FileStore::WriteText(System::String* path, System::String* text)
+{
+    WriteBytes(path, System::Text::Utf8::GetBytes(text));
+}
+
+System::String* FileStore::ReadTextCompressed(System::String* path, bool compressed)
+{
+    try
+    {
+        System::ArrayOf<uint8_t>* bytes = System::IO::File::ReadAllBytes(path);
+        if (compressed)
+            bytes = FileCompression::Decompress(bytes);
+        return bytes == nullptr ? nullptr : System::Text::Utf8::DecodeStrict(bytes->Data(), bytes->get_Length());
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        // The engine log, not the game log.
+        LogMessage(e.what(), 0, "", 0, kLogModeScriptingError, 0);
+        return nullptr;
+    }
+}
+
+void FileStore::WriteTextCompressed(System::String* text, System::String* path, bool compress)
+{
+    if (!compress)
+        return WriteText(path, text);
+    WriteBytes(path, FileCompression::Compress(System::Text::Utf8::GetBytes(text)));
+}
+
+void FileStore::SaveHolder(System::String* path, ByteArrayHolder* holder)
+{
+    if (holder == nullptr)
+        ro2ded::RaiseArgumentNullException("holder");
+    WriteBytes(path, holder->bytes);
+}
+
+void FileStore::Fail(System::String* message, bool log)
+{
+    if (log)
+        GameLog::LogError(message);
+    if (onError != nullptr)
+        onError->Invoke(path, message);
+}
+
+FileStore* FileStore::ReadAsync(System::String* path, FileDoneCallback* onDone, FileErrorCallback* onError)
+{
+    if (!System::IO::File::Exists(path))
+    {
+        System::String* message = file_store::S(file_store::kMissingLeadIn + file_store::U(path));
+        if (onError != nullptr)
+            onError->Invoke(path, message);
+        else
+            GameLog::LogError(message);
+        return nullptr;
+    }
+    auto* op = ro2ded::New<FileStore>();
+    op->path = path;
+    op->onDone = onDone;
+    op->onError = onError;
+    try
+    {
+        op->stream =
+            ro2ded::New<System::IO::FileStream>(path, System::IO::FileMode::Open, System::IO::FileAccess::Read);
+        int64_t length = op->stream->get_Length();
+        if (length > 0x7FFFFFC7)
+            System::IO::RaiseIOException("The file is too long to read whole.");
+        op->buffer = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(length));
+        op->transferred = 0;
+        System::Threading::ThreadPool::QueueUserWorkItem(&file_store::ReadStep, op);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        file_store::Close(op);
+        op->Fail(file_store::S(file_store::kFailureLeadIn + file_store::U(e.GetException()->get_Message())), true);
+    }
+    return op;
+}
+
+FileStore* FileStore::WriteAsync(System::String* path, ByteArrayHolder* holder, FileDoneCallback* onDone,
+                                 FileErrorCallback* onError)
+{
+    if (holder == nullptr)
+        return nullptr;
+    auto* op = ro2ded::New<FileStore>();
+    op->path = path;
+    op->onDone = onDone;
+    op->onError = onError;
+    op->buffer = holder->bytes != nullptr ? holder->bytes : System::ArrayOf<uint8_t>::New(0);
+    try
+    {
+        System::String* folder = System::IO::Path::GetDirectoryName(path);
+        if (!System::String::IsNullOrEmpty(folder))
+            EnsureFolder(folder);
+        op->stream =
+            ro2ded::New<System::IO::FileStream>(path, System::IO::FileMode::Create, System::IO::FileAccess::ReadWrite);
+        System::Threading::ThreadPool::QueueUserWorkItem(&file_store::WriteStep, op);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        file_store::Close(op);
+        op->Fail(file_store::S(file_store::kFailureLeadIn + file_store::U(e.GetException()->get_Message())), true);
+    }
+    return op;
+}
+
+System::Object* FileStore::ReadCoroutine(System::String* path, FileDoneCallback* onDone, FileErrorCallback* onError)
+{
+    auto* routine = ro2ded::New<FileStoreReadRoutine>();
+    routine->path = path;
+    routine->onDone = onDone;
+    routine->onError = onError;
+    return routine;
+}
+
+bool FileStoreReadRoutine::MoveNextImpl()
+{
+    if (!started)
+    {
+        started = true;
+        FileStoreReadRoutine* self = this;
+        FileStore::ReadAsync(path,
+                             FileDoneCallback::FromLambda(
+                                 [self](FileStore* op)
+                                 {
+                                     if (self->onDone != nullptr)
+                                         self->onDone->Invoke(op);
+                                     __atomic_store_n(&self->done, true, __ATOMIC_RELEASE);
+                                 }),
+                             FileErrorCallback::FromLambda(
+                                 [self](System::String* failedPath, System::String* message)
+                                 {
+                                     if (self->onError != nullptr)
+                                         self->onError->Invoke(failedPath, message);
+                                     __atomic_store_n(&self->done, true, __ATOMIC_RELEASE);
+                                 }));
+    }
+    return !__atomic_load_n(&done, __ATOMIC_ACQUIRE);
+}
+
+void FileStoreReadRoutine::DefineClass(ro2ded::ClassBuilder<FileStoreReadRoutine>& c)
+{
+    using System::Collections::IEnumerator;
+    c.Name("Assembly-CSharp.dll", "", "FileStoreReadRoutine")
+        .Implements<IEnumerator>()
+        .Override(IEnumerator::MoveNextSlot, &FileStoreReadRoutine::MoveNextImpl)
+        .Override(IEnumerator::get_CurrentSlot, &FileStoreReadRoutine::get_CurrentImpl)
+        .Override(IEnumerator::ResetSlot, &FileStoreReadRoutine::ResetImpl);
+}
+
+float FileStore::get_Progress()
+{
+    if (buffer == nullptr || buffer->get_Length() == 0)
+        return 0.0f;
+    return static_cast<float>(transferred) / static_cast<float>(buffer->get_Length());
+}
+
+ByteArrayHolder* FileStore::get_Bytes()
+{
+    if (bufferView == nullptr)
+        bufferView = ro2ded::New<ByteArrayHolder>(buffer);
+    return bufferView;
+}
+
+System::String* FileStore::SafeJoin(System::String* folder, System::String* relative)
+{
+    std::string name = file_store::U(relative);
+    if (!FileCompression::IsSafeEntryPath(name.c_str()))
+    {
+        GameLog::LogError(file_store::S("Refused a path that leaves its folder: \"" + name + "\""));
+        return nullptr;
+    }
+    return file_store::S(file_store::U(folder) + "/" + name);
+}
+
+void FileStore::DefineClass(ro2ded::ClassBuilder<FileStore>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "FileStore")
+        .Method("FileExists", &FileStore::FileExists)
+        .Method("EnsureFolder", &FileStore::EnsureFolder)
+        .Method("DeleteFolder", &FileStore::DeleteFolder)
+        .Method("DeleteFile", &FileStore::DeleteFile)
+        .Method("FileUrl", &FileStore::FileUrl)
+        .Method("ReadBytes", &FileStore::ReadBytes)
+        .Method("ReadText", &FileStore::ReadText)
+        .Method("ReadFileHolder", &FileStore::ReadFileHolder)
+        .Method("WriteBytes", &FileStore::WriteBytes)
+        .Method("WriteText", &FileStore::WriteText)
+        .Method("ReadTextCompressed", &FileStore::ReadTextCompressed)
+        .Method("WriteTextCompressed", &FileStore::WriteTextCompressed)
+        .Method("SaveHolder", &FileStore::SaveHolder)
+        .Method("ReadAsync", &FileStore::ReadAsync)
+        .Method("WriteAsync", &FileStore::WriteAsync)
+        .Method("get_Path", &FileStore::get_Path)
+        .Method("get_Data", &FileStore::get_Data)
+        .Method("get_Progress", &FileStore::get_Progress)
+        .Method("get_Bytes", &FileStore::get_Bytes);
+}

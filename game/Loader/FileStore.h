@@ -1,0 +1,113 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Delegate.h"
+#include "platform/ro2ded/System/IO/File.h"
+#include "platform/ro2ded/System/Object.h"
+
+namespace System
+{
+struct String;
+}
+
+struct ByteArrayHolder;
+struct FileStore;
+
+// Called with (path, message) when a file operation fails.
+struct FileErrorCallback : ro2ded::DelegateType<FileErrorCallback, void(System::String*, System::String*)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<FileErrorCallback>& c);
+};
+
+// Called with the operation when it is complete.
+struct FileDoneCallback : ro2ded::DelegateType<FileDoneCallback, void(FileStore*)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<FileDoneCallback>& c);
+};
+
+// The folders and URLs the game reads and writes (the iPhone player's).
+struct StoragePaths : System::Object
+{
+    static System::String* RootFolder();
+    static System::String* PersistentRoot();
+    static System::String* PackageFolder();
+    static System::String* StagingFolder();
+    static System::String* DownloadFolder();
+    static System::String* InPackageBundleFolder();
+    static System::String* InPackageRawFolderUrl();
+    static System::String* StreamingUrl();
+    static System::String* FileUrl(System::String* path);
+
+    static void DefineClass(ro2ded::ClassBuilder<StoragePaths>& c);
+};
+
+// Whole-file reads and writes as bytes or text, optionally zlib-compressed,
+// logging instead of raising on reads; everything written is excluded from
+// backup. An instance is one asynchronous whole-file read or write, whose
+// callbacks run on a thread-pool thread.
+struct FileStore : System::Object
+{
+    System::ArrayOf<uint8_t>* buffer = nullptr;
+    int32_t transferred = 0;
+    ByteArrayHolder* bufferView = nullptr;
+    FileErrorCallback* onError = nullptr;
+    FileDoneCallback* onDone = nullptr;
+    System::IO::FileStream* stream = nullptr;
+    System::String* path = nullptr;
+
+    static bool FileExists(System::String* path);
+    static void EnsureFolder(System::String* path);
+    static bool DeleteFolder(System::String* path, bool recursive);
+    static void DeleteFile(System::String* path);
+    static System::String* FileUrl(System::String* path);
+    static System::ArrayOf<uint8_t>* ReadBytes(System::String* path);
+    static System::String* ReadText(System::String* path);
+    static ByteArrayHolder* ReadFileHolder(System::String* path);
+    // Creates the folder, replaces the file and marks it; errors raise.
+    static void WriteBytes(System::String* path, System::ArrayOf<uint8_t>* bytes);
+    static void WriteText(System::String* path, System::String* text);
+    static System::String* ReadTextCompressed(System::String* path, bool compressed);
+    static void WriteTextCompressed(System::String* text, System::String* path, bool compress);
+    static void SaveHolder(System::String* path, ByteArrayHolder* holder);
+    // Null, after onError (or an error log), for a missing file.
+    static FileStore* ReadAsync(System::String* path, FileDoneCallback* onDone, FileErrorCallback* onError);
+    // Null for a missing holder.
+    static FileStore* WriteAsync(System::String* path, ByteArrayHolder* holder, FileDoneCallback* onDone,
+                                 FileErrorCallback* onError);
+
+    // A coroutine that starts an asynchronous read on its first step and
+    // then yields once a frame until the read has called back (the
+    // callbacks still run on the pool thread). Not restartable.
+    static System::Object* ReadCoroutine(System::String* path, FileDoneCallback* onDone, FileErrorCallback* onError);
+
+    System::String* get_Path() { return path; }
+    System::ArrayOf<uint8_t>* get_Data() { return buffer; }
+    float get_Progress();
+    ByteArrayHolder* get_Bytes();
+
+    // A file path built from outside input: refused (null, with an error)
+    // when relative part leaves the folder.
+    static System::String* SafeJoin(System::String* folder, System::String* relative);
+
+    static void DefineClass(ro2ded::ClassBuilder<FileStore>& c);
+
+    void Fail(System::String* message, bool log);
+};
+
+// The enumerator of FileStore::ReadCoroutine.
+struct FileStoreReadRoutine : System::Object
+{
+    System::String* path = nullptr;
+    FileDoneCallback* onDone = nullptr;
+    FileErrorCallback* onError = nullptr;
+    bool started = false;
+    bool done = false;
+
+    bool MoveNextImpl();
+    System::Object* get_CurrentImpl() { return nullptr; }
+    void ResetImpl() {}
+    static void DefineClass(ro2ded::ClassBuilder<FileStoreReadRoutine>& c);
+};

@@ -1,0 +1,164 @@
+// Whole-file services: reads that log instead of raising, writes that make
+// their folder and exclude the file from backup, compressed text, and the
+// asynchronous read and write on the thread pool.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game/Core/ByteArrayHolder.h"
+#include "game/Loader/FileStore.h"
+#include "managed/engine/Application.h"
+#include "platform/ios/NSURLBackupExclusion.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
+#include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Threading/ThreadPool.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScriptWorld.h"
+#include "tests/support/TempFolder.h"
+
+namespace file_store_tests
+{
+namespace fs = std::filesystem;
+
+System::String* S(const std::string& text)
+{
+    return System::String::New(text);
+}
+
+std::string U(System::String* text)
+{
+    return text == nullptr ? "<null>" : text->ToUtf8();
+}
+
+class FileStoreTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("gameloader_tests")); }
+    std::string P(const std::string& name) { return m_Folder.path() + "/" + name; }
+    TempFolder m_Folder{"file-store"};
+};
+
+TEST_F(FileStoreTest, ReadsOfMissingFilesLogAndGiveNull)
+{
+    LogCapture capture;
+    EXPECT_EQ(nullptr, FileStore::ReadBytes(S(P("missing"))));
+    EXPECT_EQ(nullptr, FileStore::ReadText(S(P("missing"))));
+    EXPECT_EQ(nullptr, FileStore::ReadFileHolder(S(P("missing"))));
+    EXPECT_EQ(nullptr, FileStore::ReadTextCompressed(S(P("missing")), true));
+    EXPECT_EQ(4, capture.CountMessages("", kLogTypeError));
+}
+
+TEST_F(FileStoreTest, WritesMakeTheirFolderAndAreExcludedFromBackup)
+{
+    std::string path = P("a/b/c.txt");
+    FileStore::WriteText(S(path), S("hello \xC3\xA9"));
+    EXPECT_EQ("hello \xC3\xA9", U(FileStore::ReadText(S(path))));
+    EXPECT_TRUE(NSURLIsExcludedFromBackup(path));
+    FileStore::WriteTextCompressed(S("squeezed text"), S(P("z/c.z")), true);
+    EXPECT_EQ("squeezed text", U(FileStore::ReadTextCompressed(S(P("z/c.z")), true)));
+    EXPECT_TRUE(NSURLIsExcludedFromBackup(P("z/c.z")));
+    EXPECT_TRUE(FileStore::FileExists(S(path)));
+    EXPECT_TRUE(FileStore::DeleteFolder(S(P("a")), true));
+    EXPECT_FALSE(FileStore::FileExists(S(path)));
+    EXPECT_FALSE(FileStore::DeleteFolder(S(P("a")), true));
+    EXPECT_EQ("file:///x/y", U(FileStore::FileUrl(S("/x/y"))));
+    // Plain text read as compressed: logged, null.
+    LogCapture capture;
+    FileStore::WriteText(S(P("plain.txt")), S("not compressed"));
+    EXPECT_EQ(nullptr, FileStore::ReadTextCompressed(S(P("plain.txt")), true));
+    EXPECT_EQ(1, capture.CountMessages("", kLogTypeError));
+}
+
+TEST_F(FileStoreTest, AsynchronousReadOfAMissingFileCallsOnError)
+{
+    static std::string errorPath, errorMessage;
+    errorPath.clear();
+    auto* onError = FileErrorCallback::FromLambda(
+        [](System::String* path, System::String* message)
+        {
+            errorPath = U(path);
+            errorMessage = U(message);
+        });
+    EXPECT_EQ(nullptr, FileStore::ReadAsync(S(P("none.bin")), nullptr, onError));
+    EXPECT_EQ(P("none.bin"), errorPath);
+    EXPECT_NE(std::string::npos, errorMessage.find("none.bin"));
+    LogCapture capture;
+    EXPECT_EQ(nullptr, FileStore::ReadAsync(S(P("none.bin")), nullptr, nullptr));
+    EXPECT_EQ(1, capture.CountMessages("none.bin", kLogTypeError));
+}
+
+TEST_F(FileStoreTest, AsynchronousReadAndWriteCompleteOnThePool)
+{
+    std::string content(100000, 'q');
+    std::ofstream(P("in.bin"), std::ios::binary) << content;
+    std::ofstream(P("empty.bin"), std::ios::binary).close();
+    static std::atomic<int> done;
+    done = 0;
+    auto* onDone = FileDoneCallback::FromLambda([](FileStore*) { ++done; });
+    FileStore* read = FileStore::ReadAsync(S(P("in.bin")), onDone, nullptr);
+    FileStore* empty = FileStore::ReadAsync(S(P("empty.bin")), onDone, nullptr);
+    auto* bytes = System::ArrayOf<uint8_t>::New(3);
+    bytes->Data()[0] = 'x';
+    FileStore* write = FileStore::WriteAsync(S(P("out/new.bin")), ro2ded::New<ByteArrayHolder>(bytes), onDone, nullptr);
+    EXPECT_EQ(nullptr, FileStore::WriteAsync(S(P("never")), nullptr, onDone, nullptr));
+    System::Threading::ThreadPool::WaitForIdle();
+    EXPECT_EQ(3, done.load());
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(100000, read->transferred);
+    EXPECT_FLOAT_EQ(1.0f, read->get_Progress());
+    EXPECT_EQ(content, std::string(reinterpret_cast<char*>(read->get_Bytes()->bytes->Data()), 100000));
+    EXPECT_EQ(read->get_Bytes(), read->get_Bytes());
+    ASSERT_NE(nullptr, empty);
+    EXPECT_EQ(0, empty->transferred);
+    ASSERT_NE(nullptr, write);
+    EXPECT_EQ(3u, fs::file_size(P("out/new.bin")));
+    EXPECT_TRUE(NSURLIsExcludedFromBackup(P("out/new.bin")));
+}
+TEST_F(FileStoreTest, ReadCoroutineWaitsForTheReadToCallBack)
+{
+    std::ofstream(P("co.bin"), std::ios::binary) << "coroutine";
+    static std::atomic<int> done, failed;
+    done = failed = 0;
+    auto* onDone = FileDoneCallback::FromLambda([](FileStore*) { ++done; });
+    auto* onError = FileErrorCallback::FromLambda([](System::String*, System::String*) { ++failed; });
+    auto* routine =
+        reinterpret_cast<System::Collections::IEnumerator*>(FileStore::ReadCoroutine(S(P("co.bin")), onDone, onError));
+    EXPECT_EQ(0, done.load());
+    int steps = 0;
+    while (routine->MoveNext() && steps < 1000)
+    {
+        EXPECT_EQ(nullptr, routine->get_Current());
+        System::Threading::ThreadPool::WaitForIdle();
+        ++steps;
+    }
+    EXPECT_EQ(1, done.load());
+    // A missing file ends the routine on its first step, through onError.
+    auto* missing =
+        reinterpret_cast<System::Collections::IEnumerator*>(FileStore::ReadCoroutine(S(P("gone")), onDone, onError));
+    EXPECT_FALSE(missing->MoveNext());
+    EXPECT_EQ(1, failed.load());
+}
+
+TEST_F(FileStoreTest, StoragePathsComposeTheEngineFolders)
+{
+    const std::string persistent = U(DazazEngine::Application::get_persistentDataPath());
+    const std::string streaming = U(DazazEngine::Application::get_streamingAssetsPath());
+    EXPECT_EQ(persistent, U(StoragePaths::PersistentRoot()));
+    EXPECT_EQ(persistent + "/Package", U(StoragePaths::PackageFolder()));
+    EXPECT_EQ(persistent + "/Staging", U(StoragePaths::StagingFolder()));
+    EXPECT_EQ(persistent + "/Bundles", U(StoragePaths::DownloadFolder()));
+    EXPECT_EQ(streaming + "/Bundles", U(StoragePaths::InPackageBundleFolder()));
+    EXPECT_EQ("file://" + streaming, U(StoragePaths::StreamingUrl()));
+    EXPECT_EQ("file://" + streaming + "/Raw", U(StoragePaths::InPackageRawFolderUrl()));
+    EXPECT_EQ(U(DazazEngine::Application::get_dataPath()), U(StoragePaths::RootFolder()));
+    // Relative parts from outside input stay inside their folder.
+    EXPECT_EQ("/base/a/b", U(FileStore::SafeJoin(S("/base"), S("a/b"))));
+    LogCapture capture;
+    EXPECT_EQ(nullptr, FileStore::SafeJoin(S("/base"), S("../b")));
+    EXPECT_EQ(1, capture.CountMessages("", kLogTypeError));
+}
+} // namespace file_store_tests
