@@ -210,11 +210,11 @@ typedef void* (*FMOD_MEMORY_REALLOCCALLBACK)(void* ptr, unsigned int size, unsig
 typedef void (*FMOD_MEMORY_FREECALLBACK)(void* ptr, unsigned int type, const char* source);
 enum
 {
-    FMOD_MEMORY_NORMAL = 0x1,
-    FMOD_MEMORY_STREAM_FILE = 0x2,
-    FMOD_MEMORY_STREAM_DECODE = 0x4,
-    FMOD_MEMORY_SAMPLEDATA = 0x8,
-    FMOD_MEMORY_DSP_BUFFER = 0x10,
+    FMOD_MEMORY_STREAM_FILE = 0x1,
+    FMOD_MEMORY_STREAM_DECODE = 0x2,
+    FMOD_MEMORY_SAMPLEDATA = 0x4,
+    FMOD_MEMORY_DSP_BUFFER = 0x8,
+    FMOD_MEMORY_NORMAL = 0x10,
 };
 
 FMOD_RESULT FMOD_Memory_Initialize(void* pool, int poolLength, FMOD_MEMORY_ALLOCCALLBACK alloc,

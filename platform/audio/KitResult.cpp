@@ -126,23 +126,30 @@ FMOD_RESULT FMOD_Memory_Initialize(void* pool, int poolLength, FMOD_MEMORY_ALLOC
     return FMOD_OK;
 }
 
+// Every block starts with 16 bytes that say who gave it out, so a block made
+// before the callbacks were installed is still freed by the C library.
 void* KitAlloc(size_t size, unsigned int type)
 {
-    if (size > 0xffffffffu)
+    if (size > 0xffffffffu - 16)
         return nullptr;
-    if (gKitAlloc != nullptr)
-        return gKitAlloc(static_cast<unsigned int>(size), type, "kit");
-    return std::malloc(size);
+    const bool viaCallback = gKitAlloc != nullptr;
+    uint8_t* block = static_cast<uint8_t*>(viaCallback ? gKitAlloc(static_cast<unsigned int>(size + 16), type, "kit")
+                                                       : std::aligned_alloc(16, (size + 16 + 15) & ~size_t(15)));
+    if (block == nullptr)
+        return nullptr;
+    block[0] = viaCallback ? 1 : 0;
+    return block + 16;
 }
 
 void KitFree(void* ptr, unsigned int type)
 {
     if (ptr == nullptr)
         return;
-    if (gKitFree != nullptr)
-        gKitFree(ptr, type, "kit");
+    uint8_t* block = static_cast<uint8_t*>(ptr) - 16;
+    if (block[0] == 1 && gKitFree != nullptr)
+        gKitFree(block, type, "kit");
     else
-        std::free(ptr);
+        std::free(block);
 }
 
 FMOD_RESULT FMOD_Debug_SetLevel(unsigned int level)
