@@ -214,7 +214,8 @@ TEST_F(AudioWorld, RefreshKeepsHandlesAndReplacesRenamedDefinitions)
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i)
         names.push_back(renamed[i]->GetDefinition()->name);
-    EXPECT_EQ((std::vector<std::string>{"Alpha", "Space", "Gamma"}), names);
+    // The dropped handle's place goes to the last one.
+    EXPECT_EQ((std::vector<std::string>{"Alpha", "Gamma", "Space"}), names);
 
     // The configured spatializer is found by name; its unit hands out
     // spatializer data with identity matrices.
