@@ -8,6 +8,7 @@
 #include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
 #include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/InternalCalls.h"
 
 namespace audio_script_buffers_tests
 {
@@ -101,5 +102,43 @@ TEST_F(AudioScriptBuffersTest, DisabledAudioLeavesThePoolEmpty)
     EXPECT_FALSE(buffers.m_FilterArray.HasHandle());
     EXPECT_EQ(0, buffers.m_PCMReaderLength);
     EXPECT_EQ(0, buffers.m_FilterLength);
+}
+
+// The script-facing settings calls, reached as scripts reach them.
+class AudioSettingsCallsTest : public AudioWorld
+{
+protected:
+    void SetUp() override
+    {
+        AudioWorld::SetUp();
+        ASSERT_TRUE(StartManagedFloats());
+    }
+};
+
+TEST_F(AudioSettingsCallsTest, ScriptsReadAndResetTheConfiguration)
+{
+    AudioManager* manager = LoadDefaultManager();
+    ASSERT_NE(nullptr, manager);
+    auto* getConfiguration = ro2ded::ResolveTypedInternalCall<void(AudioConfiguration*)>(
+        "DazazEngine.AudioSettings::INTERNAL_CALL_GetConfiguration");
+    auto* reset =
+        ro2ded::ResolveTypedInternalCall<bool(AudioConfiguration*)>("DazazEngine.AudioSettings::INTERNAL_CALL_Reset");
+    auto* bufferSize =
+        ro2ded::ResolveTypedInternalCall<void(SInt32*, SInt32*)>("DazazEngine.AudioSettings::GetDSPBufferSize");
+    auto* rate = ro2ded::ResolveTypedInternalCall<SInt32()>("DazazEngine.AudioSettings::get_outputSampleRate");
+    ASSERT_NE(nullptr, getConfiguration);
+    ASSERT_NE(nullptr, reset);
+    ASSERT_NE(nullptr, bufferSize);
+    ASSERT_NE(nullptr, rate);
+    AudioConfiguration configuration{};
+    getConfiguration(&configuration);
+    EXPECT_EQ(48000, configuration.sampleRate);
+    configuration.sampleRate = 32000;
+    EXPECT_TRUE(reset(&configuration));
+    EXPECT_EQ(32000, rate());
+    SInt32 length = 0, count = 0;
+    bufferSize(&length, &count);
+    EXPECT_EQ(1024, length);
+    EXPECT_EQ(4, count);
 }
 } // namespace audio_script_buffers_tests
