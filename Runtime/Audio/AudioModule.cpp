@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/utilities/CommandLine.h"
 
@@ -165,10 +166,18 @@ static void AudioVideoTexturesHook()
         audio->UpdateVideoTextures();
 }
 
+// The player's pause state reaches the audio manager as the application pause.
+static void AudioPauseChanged(bool paused)
+{
+    if (IAudio* audio = GetAudioModule())
+        audio->SetApplicationPause(paused);
+}
+
 void RegisterAudioModule()
 {
     if (gAudioModuleInstance != nullptr)
         return;
+    GetGlobalCallbacks().pauseChanged.Register(AudioPauseChanged);
     gAudioModuleInstance = NewWithLabel<AudioModule>(kMemAudio);
     SetAudioModule(gAudioModuleInstance);
     SetPlayerLoopHook(kAudioFixedUpdateHookSlot, AudioFixedUpdateHook, kAudioHookOwner);
@@ -180,6 +189,7 @@ void UnregisterAudioModule()
 {
     if (gAudioModuleInstance == nullptr)
         return;
+    GetGlobalCallbacks().pauseChanged.Unregister(AudioPauseChanged);
     SetPlayerLoopHook(kAudioFixedUpdateHookSlot, nullptr, kAudioHookOwner);
     SetPlayerLoopHook(kAudioUpdateHookSlot, nullptr, kAudioHookOwner);
     SetPlayerLoopHook(kAudioVideoTexturesHookSlot, nullptr, kAudioHookOwner);

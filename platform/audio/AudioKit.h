@@ -805,6 +805,9 @@ public:
     // The number of output drivers the stand-in offers (1 by default; 0
     // stands for a machine without an output device).
     void SetDriverCount(int count) { m_DriverCount = count; }
+    // The next update reports a changed device list to the system callback
+    // (before mixing), as a plugged or unplugged device would.
+    void InjectDeviceListChange() { m_DeviceListChanged = true; }
     // Makes setSoftwareFormat answer 37 for rates other than the current one.
     void SetRejectRateChanges(bool reject) { m_RejectRateChanges = reject; }
     bool IsInitialized() const { return m_Initialized; }
@@ -846,6 +849,7 @@ private:
     int m_MaxInputChannels = 6;
     int m_RealChannels = 32;
     bool m_RejectRateChanges = false;
+    bool m_DeviceListChanged = false;
     FMOD_FILE_OPENCALLBACK m_FileOpen = nullptr;
     FMOD_FILE_CLOSECALLBACK m_FileClose = nullptr;
     FMOD_FILE_READCALLBACK m_FileRead = nullptr;

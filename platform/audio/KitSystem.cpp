@@ -164,7 +164,11 @@ FMOD_RESULT System::getDriverInfo(int driver, char* name, int nameLength, FMOD_G
         name[nameLength - 1] = 0;
     }
     if (guid != nullptr)
+    {
+        // Drivers past the first (a test's extra devices) differ in the last byte.
         *guid = kKitDriverGuid;
+        guid->data[15] = static_cast<uint8_t>(guid->data[15] + driver);
+    }
     return FMOD_OK;
 }
 
@@ -370,6 +374,12 @@ FMOD_RESULT System::update()
 {
     if (!m_Initialized)
         return FMOD_ERR_UNINITIALIZED;
+    if (m_DeviceListChanged)
+    {
+        m_DeviceListChanged = false;
+        if (m_Callback != nullptr)
+            m_Callback(this, FMOD_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED, nullptr, nullptr);
+    }
     if (m_ManualClock)
     {
         const uint64_t blocks = m_OwedFrames / m_BlockLength;

@@ -264,6 +264,45 @@ TEST_F(AudioWorld, RejectedSampleRateIsRetriedOnceWithTheOutputRate)
     EXPECT_EQ(0, log.CountMessages("FMOD failed", kLogTypeError));
 }
 
+TEST_F(AudioWorld, DeviceChangeToAMissingOutputWarnsAndRestartsTheKit)
+{
+    AudioManager* manager = LoadDefaultManager();
+    ASSERT_NE(nullptr, manager);
+    FMOD_GUID present{};
+    manager->GetFMODSystem()->getDriverInfo(0, nullptr, 0, &present);
+    EXPECT_TRUE(manager->SelectOutputDriverByGUID(&present));
+    EXPECT_TRUE(manager->SelectOutputDriverByGUID(nullptr));
+
+    FMOD_GUID gone{};
+    gone.data[0] = 0x42;
+    EXPECT_FALSE(manager->SelectOutputDriverByGUID(&gone));
+    gInvokedWith.clear();
+    SetAudioConfigurationChangedInvoker(RecordInvocation);
+
+    // The stored output is the default one: a device-list change selects it
+    // again and tells scripts the device changed.
+    manager->GetFMODSystem()->InjectDeviceListChange();
+    manager->Update();
+    EXPECT_EQ(std::vector<bool>{true}, gInvokedWith);
+
+    // A chosen second device that goes away: warning, then a kit restart.
+    manager->GetFMODSystem()->SetDriverCount(2);
+    FMOD_GUID second{};
+    manager->GetFMODSystem()->getDriverInfo(1, nullptr, 0, &second);
+    EXPECT_TRUE(manager->SelectOutputDriverByGUID(&second));
+    manager->Update();
+    gInvokedWith.clear();
+    manager->GetFMODSystem()->SetDriverCount(1);
+    manager->GetFMODSystem()->InjectDeviceListChange();
+    LogCapture log;
+    manager->Update();
+    EXPECT_EQ(1, log.CountMessages("Default audio device was changed, but the audio system failed to initialize it "
+                                   "(No errors.). Attempting to reset sound system.",
+                                   kLogTypeWarning));
+    EXPECT_EQ(std::vector<bool>{false}, gInvokedWith); // the restart's notification
+    EXPECT_TRUE(manager->IsKitRunning());
+}
+
 TEST_F(AudioWorld, ModuleRegistrationOwnsItsThreeHooks)
 {
     EXPECT_EQ(nullptr, GetAudioModule());
@@ -289,12 +328,16 @@ TEST_F(AudioWorld, ModuleRegistrationOwnsItsThreeHooks)
     const UInt64 clock = manager->GetDSPClock();
     CallPlayerLoopHook(72);
     EXPECT_EQ(clock + 1024, manager->GetDSPClock());
-    audio->SetApplicationPause(true);
+    // The player's pause event is the application pause.
+    GetGlobalCallbacks().pauseChanged.Invoke(true);
     EXPECT_TRUE(manager->ShouldSourcePause(true));
-    audio->SetApplicationPause(false);
+    GetGlobalCallbacks().pauseChanged.Invoke(false);
+    EXPECT_FALSE(manager->ShouldSourcePause(true));
 
     UnregisterAudioModule();
     EXPECT_EQ(nullptr, GetAudioModule());
+    GetGlobalCallbacks().pauseChanged.Invoke(true);
+    EXPECT_FALSE(manager->ShouldSourcePause(true));
     for (int slot : {36, 72, 86})
     {
         EXPECT_EQ(nullptr, GetPlayerLoopHooks().slots[slot]) << slot;
