@@ -81,6 +81,7 @@ RATIOS=(
     "serialized file 52 MB / one read()|bench_serializedfile|BM_OpenAndReadAllObjects|BM_ReadFileBytesOnce"
     "audio mix 32 voices / plain loop|bench_audiokit|BM_KitMixVoices/32|BM_PlainMixVoices/32"
     "audio mix 128 voices / plain loop|bench_audiokit|BM_KitMixVoices/128|BM_PlainMixVoices/128"
+    "growable list 10k Vector3 add+clear / std::vector|bench_uitoolkit|BM_GrowableListAddClear|BM_StdVectorPushBackClear"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then
