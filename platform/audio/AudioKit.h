@@ -677,6 +677,7 @@ private:
     void End(bool callback);
     void Detach();
     bool Live() const { return m_Sound != nullptr; }
+    bool EndIfEmpty();
     // The frames the voice plays this block and where in the block it starts.
     bool Window(unsigned int frames, uint64_t blockStart, unsigned int* first, unsigned int* count) const;
     double Step() const;

@@ -624,8 +624,20 @@ bool Channel::Wrap()
     return false;
 }
 
+// A sound without frames has nothing to play: its voice ends at once.
+bool Channel::EndIfEmpty()
+{
+    if (!Live() || m_Ended || m_Sound->m_Frames > 0)
+        return false;
+    m_Ended = true;
+    m_System->m_PendingEnds.push_back(this);
+    return true;
+}
+
 void Channel::MixInto(float* stereo, unsigned int frames, uint64_t blockStart)
 {
+    if (EndIfEmpty())
+        return;
     if (!Live() || m_Ended || m_Sound->m_Data == nullptr || m_Paused.load(std::memory_order_relaxed) ||
         (m_Group != nullptr && m_Group->ChainPaused()))
         return;
@@ -697,6 +709,8 @@ void Channel::MixInto(float* stereo, unsigned int frames, uint64_t blockStart)
 
 void Channel::Advance(unsigned int frames, uint64_t blockStart)
 {
+    if (EndIfEmpty())
+        return;
     if (!Live() || m_Ended || m_Paused.load(std::memory_order_relaxed) ||
         (m_Group != nullptr && m_Group->ChainPaused()))
         return;

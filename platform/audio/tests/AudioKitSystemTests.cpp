@@ -78,13 +78,24 @@ TEST(AudioKitVoices, EndCallbackComesFromUpdateAndInsideStop)
     EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, ends->isPlaying(&playing));
     EXPECT_FALSE(playing);
 
+    // A sound without frames ends at the next update, looping or not.
+    FMOD_CREATESOUNDEXINFO empty{};
+    empty.numchannels = 1;
+    empty.defaultfrequency = 48000;
+    empty.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    FMOD::Sound* nothing = nullptr;
+    ASSERT_EQ(FMOD_OK, kit.system->createSound(nullptr, FMOD_OPENUSER | FMOD_LOOP_NORMAL, &empty, &nothing));
+    kit.Play(nothing)->setCallback(CountEnd);
+    kit.Mix(1);
+    EXPECT_EQ(2, gEnds);
+
     FMOD::Channel* stopped = kit.Play(kit.SineSound(100.0));
     stopped->setCallback(CountEnd);
     EXPECT_EQ(FMOD_OK, stopped->stop());
-    EXPECT_EQ(2, gEnds);
+    EXPECT_EQ(3, gEnds);
     EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, stopped->stop());
     kit.Mix(1);
-    EXPECT_EQ(2, gEnds);
+    EXPECT_EQ(3, gEnds);
 }
 
 TEST(AudioKitClock, ManualClockMixesWholeBlocksAndDelaysStartOnTheDSPClock)
