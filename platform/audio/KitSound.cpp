@@ -29,7 +29,8 @@ void Sound::SetData(std::vector<float>&& frames, int channels, unsigned int fram
         m_Frames = 0;
         return;
     }
-    std::memcpy(m_Data, frames.data(), std::min(count, frames.size()) * sizeof(float));
+    if (!frames.empty())
+        std::memcpy(m_Data, frames.data(), std::min(count, frames.size()) * sizeof(float));
     if (frames.size() < count)
         std::fill(m_Data + frames.size(), m_Data + count, 0.0f);
     std::fill(m_Data + count, m_Data + count + m_Channels, 0.0f);
