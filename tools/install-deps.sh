@@ -16,6 +16,7 @@ packages=(
     libastcenc-dev
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
     libminizip-dev
+    libsndfile1-dev libvorbis-dev libmpg123-dev libfaad-dev libopenmpt-dev
     libbullet-dev
 )
 

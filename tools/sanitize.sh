@@ -25,7 +25,7 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 # the objects they fill, the scene loader, the player, the image decoders,
 # the archive reader, the shader data readers, the mesh readers, the
 # asset-bundle loader, the texture readers and the renderer components.
-SANITIZE_MODULES=${SANITIZE_MODULES:-"serialize files archive serializedfile baseclasses scenemanager misc network player image shaders mesh assetbundles texture renderers gamecore gameplatform gameloader"}
+SANITIZE_MODULES=${SANITIZE_MODULES:-"serialize files archive serializedfile baseclasses scenemanager misc network player image shaders mesh assetbundles texture renderers gamecore gameplatform gameloader audiokit"}
 
 if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; then
     echo "sanitize: clang is not installed; skipping the sanitizer build"

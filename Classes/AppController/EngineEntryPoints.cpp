@@ -1,4 +1,5 @@
 #include "Classes/AppController/EngineEntryPoints.h"
+#include "Runtime/Audio/AudioModule.h"
 
 #include <csignal>
 #include <cstdio>
@@ -474,6 +475,8 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     SetScreenCameraAspectRefresh(&RefreshCameraAspects);
     SetRuntimeInitializeMethodInvoker(&gStartupMethodInvoker);
     MountAssetCatalogFileSystem();
+    // Audio reaches the frame through its hooks, before the first frame.
+    RegisterAudioModule();
 
     if (!PlayerInitEngineNoGraphics(dataFolder, bundle))
         FailStartup("engine intialization failed");
@@ -579,6 +582,7 @@ void ShutdownEngineFromShell()
         gState.pendingFirstSceneOperation = nullptr;
     }
     CleanupPlayer(true);
+    UnregisterAudioModule();
     SetScreenCameraAspectRefresh(nullptr);
     UninstallRenderLoopModule();
     UninstallCameraCullingServices();

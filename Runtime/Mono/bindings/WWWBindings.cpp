@@ -248,7 +248,7 @@ ScriptingObjectPtr GetAudioClipInternal(ScriptingObjectPtr self, bool, bool stre
         return nullptr;
     }
     WWWAudio* adapter = new WWWAudio(request);
-    Object* clip = audio->CreateAudioClipFromStream(adapter, request.GetUrl(), stream, compressed, audioType);
+    Object* clip = audio->CreateAudioClipFromWWW(adapter, request.GetUrl(), stream, compressed, audioType);
     if (clip == nullptr)
     {
         delete adapter;

@@ -280,7 +280,7 @@ TEST_F(WWWBindingsTest, LoadImageIntoTextureFillsTheGivenTexture)
 class FakeAudio : public IAudio
 {
 public:
-    Object* CreateAudioClipFromStream(IWWWStream* stream, const char* url, bool streamed, bool compressed,
+    Object* CreateAudioClipFromWWW(IWWWStream* stream, const char* url, bool streamed, bool compressed,
                                       int audioType) override
     {
         streams.push_back(stream);

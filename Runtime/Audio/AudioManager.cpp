@@ -1,0 +1,864 @@
+#include "Runtime/Audio/AudioManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "Runtime/Audio/AudioScriptBuffers.h"
+#include "Runtime/Audio/EffectPluginHost.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/files/FileSystem.h"
+#include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/scripting/ManagedInvocation.h"
+
+IMPLEMENT_REGISTER_CLASS(AudioManager, 11, 0);
+
+static AudioManager* gLastAudioManager = nullptr;
+static AudioKitSystemCreatedHook gKitSystemCreatedHook = nullptr;
+
+static const char kAudioManagerSource[] = "Runtime/Audio/AudioManager";
+
+#define AUDIO_KIT_CALL(call)                                                                                           \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const FMOD_RESULT kitCallResult = (call);                                                                      \
+        if (kitCallResult != FMOD_OK)                                                                                  \
+            AudioManager::LogKitCallFailure(kitCallResult, kAudioManagerSource, __LINE__, #call);                      \
+    } while (0)
+
+void SetAudioKitSystemCreatedHook(AudioKitSystemCreatedHook hook)
+{
+    gKitSystemCreatedHook = hook;
+}
+
+// The managed notification of configuration changes.
+static void InvokeManagedAudioConfigurationChanged(bool deviceWasChanged)
+{
+    ManagedInvocation invocation;
+    invocation.InitForAssemblyMethod("DazazEngine.dll", "DazazEngine", "AudioSettings",
+                                     "InvokeOnAudioConfigurationChanged");
+    if (invocation.method.IsNull())
+        return;
+    invocation.AddBool(deviceWasChanged);
+    ScriptingObjectPtr exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
+static AudioConfigurationChangedInvoker gConfigurationChangedInvoker = InvokeManagedAudioConfigurationChanged;
+
+void SetAudioConfigurationChangedInvoker(AudioConfigurationChangedInvoker invoker)
+{
+    gConfigurationChangedInvoker = invoker != nullptr ? invoker : InvokeManagedAudioConfigurationChanged;
+}
+
+AudioManager* GetAudioManagerPtr()
+{
+    GameManager* manager = GetManagerFromTable(kAudioManager);
+    if (manager != nullptr && manager->Is<AudioManager>())
+        return static_cast<AudioManager*>(manager);
+    return gLastAudioManager;
+}
+
+AudioManager& GetAudioManager()
+{
+    return *GetAudioManagerPtr();
+}
+
+// Kit memory goes through the engine allocator, labelled by the kit's type.
+static MemoryLabel KitMemoryLabel(unsigned int type)
+{
+    if (type == FMOD_MEMORY_STREAM_FILE || type == FMOD_MEMORY_STREAM_DECODE)
+        return kMemFMODStream;
+    if (type == FMOD_MEMORY_SAMPLEDATA)
+        return kMemFMODSample;
+    if (type == FMOD_MEMORY_DSP_BUFFER)
+        return kMemFMODExtraDSP;
+    return kMemFMOD;
+}
+
+static void* KitMemoryAlloc(unsigned int size, unsigned int type, const char*)
+{
+    return AllocateWithLabelNoOptions(size, KitMemoryLabel(type), 16);
+}
+
+static void* KitMemoryRealloc(void* ptr, unsigned int size, unsigned int type, const char*)
+{
+    return ReallocateWithLabel(ptr, size, 16, KitMemoryLabel(type));
+}
+
+static void KitMemoryFree(void* ptr, unsigned int type, const char*)
+{
+    FreeWithLabel(ptr, KitMemoryLabel(type));
+}
+
+bool KitFileNameToPath(const char* name, core::string& path)
+{
+    path.clear();
+    if (name == nullptr || name[0] == 0)
+        return false;
+    const std::string text(name);
+    bool dotDot = false;
+    for (size_t start = 0; start <= text.size();)
+    {
+        size_t end = text.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (text.compare(start, end - start, "..") == 0)
+            dotDot = true;
+        start = end + 1;
+    }
+    const bool absolute = name[0] == '/' || name[0] == '\\' || name[0] == '~';
+    if (dotDot || absolute)
+    {
+        char message[1200];
+        std::snprintf(message, sizeof(message),
+                      "Audio file name \"%s\" was refused: only names inside the data folder or a mounted archive "
+                      "can be opened.",
+                      name);
+        ErrorString(message);
+        return false;
+    }
+    // Mounted archives claim their own names; anything else is relative to
+    // the data folder, the current directory of the player.
+    path = GetFileSystem().ToAbsolutePath(name);
+    return true;
+}
+
+static FMOD_RESULT KitFileOpen(const char* name, int, unsigned int* fileSize, void** handle, void**)
+{
+    FileAccessor* file = NewWithLabel<FileAccessor>(kMemAudio);
+    if (file == nullptr)
+        return FMOD_ERR_MEMORY;
+    core::string path;
+    if (!KitFileNameToPath(name, path) || !file->Open(path.c_str(), kFileOpenRead, 0))
+    {
+        DeleteWithLabel(file, kMemAudio);
+        return FMOD_ERR_FILE_NOTFOUND;
+    }
+    const UInt64 length = file->GetFileLength();
+    *fileSize = static_cast<unsigned int>(std::min<UInt64>(length, 0xffffffffu));
+    *handle = file;
+    return FMOD_OK;
+}
+
+static FMOD_RESULT KitFileClose(void* handle, void*)
+{
+    if (handle == nullptr)
+        return FMOD_ERR_FILE_BAD;
+    FileAccessor* file = static_cast<FileAccessor*>(handle);
+    const bool closed = file->Close();
+    DeleteWithLabel(file, kMemAudio);
+    return closed ? FMOD_OK : FMOD_ERR_FILE_BAD;
+}
+
+static FMOD_RESULT KitFileRead(void* handle, void* buffer, unsigned int size, unsigned int* bytesRead, void*)
+{
+    if (handle == nullptr)
+        return FMOD_ERR_INVALID_FILE_HANDLE;
+    UInt64 read = 0;
+    if (!static_cast<FileAccessor*>(handle)->Read(size, buffer, read))
+        return FMOD_ERR_FILE_BAD;
+    *bytesRead = static_cast<unsigned int>(read);
+    return read < size ? FMOD_ERR_FILE_EOF : FMOD_OK;
+}
+
+static FMOD_RESULT KitFileSeek(void* handle, unsigned int position, void*)
+{
+    if (handle == nullptr)
+        return FMOD_ERR_INVALID_FILE_HANDLE;
+    return static_cast<FileAccessor*>(handle)->Seek(position, kFileOriginBegin) ? FMOD_OK : FMOD_ERR_FILE_BAD;
+}
+
+static float KitRolloff(FMOD::Channel*, float)
+{
+    // Sources that set their own curve answer through their voices (later);
+    // until then the kit's distance model applies in full.
+    return 1.0f;
+}
+
+// Engine callback array 1: script buffers are made on first use, then fitted
+// to the current output.
+static void ResizeAudioScriptBuffers()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->m_DisableAudio)
+        return;
+    if (AudioScriptBuffers* buffers = manager->GetScriptBuffersIfExists())
+        buffers->Init();
+    else
+        manager->GetScriptBuffers();
+}
+
+AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_ListenerVolume(1.0f), m_IsPaused(false), m_IsApplicationPaused(false),
+      m_FMODSystem(nullptr), m_ChannelGroup_FMODMaster(nullptr), m_ChannelGroup_FX_IgnoreVolume(nullptr),
+      m_ChannelGroup_FX_UseVolume(nullptr), m_ChannelGroup_NoFX_IgnoreVolume(nullptr),
+      m_ChannelGroup_NoFX_UseVolume(nullptr), m_MasterDSP(nullptr), m_DriverCaps(0),
+      m_DriverSpeakerMode(FMOD_SPEAKERMODE_STEREO), m_ActiveConfig{2, 0, 0, 512, 32, false},
+      m_LastFMODErrorResult(FMOD_OK), m_AccPausedTicks(0), m_PauseStartTicks(0), m_PauseStarted(false),
+      m_DefaultDSPBufferSize(0), m_ConfigChangePending(false), m_DeviceWasChanged(false), m_RequestReset(false),
+      m_ConfigRecursionDepth(0), m_EffectPluginHandles(kMemDynamicArray), m_RecordDriverGUID{}, m_OutputDriverGUID{},
+      m_ScriptBuffers(nullptr)
+{
+    m_Volume = 1.0f;
+    m_RolloffScale = 1.0f;
+    m_DopplerFactor = 1.0f;
+    m_DefaultSpeakerMode = FMOD_SPEAKERMODE_STEREO;
+    m_SampleRate = 0;
+    m_DSPBufferSize = 0;
+    m_VirtualVoiceCount = 512;
+    m_RealVoiceCount = 32;
+    m_DisableAudio = false;
+    m_VirtualizeEffects = true;
+    gLastAudioManager = this;
+    static bool registered = false;
+    if (!registered)
+    {
+        registered = true;
+        GetGlobalCallbacks().resizeAudioScriptBuffers.Register(ResizeAudioScriptBuffers);
+    }
+}
+
+AudioManager::~AudioManager()
+{
+    if (gLastAudioManager == this)
+        gLastAudioManager = nullptr;
+}
+
+void AudioManager::Reset()
+{
+    GlobalGameManager::Reset();
+    m_Volume = 1.0f;
+    m_RolloffScale = 1.0f;
+    m_DopplerFactor = 1.0f;
+    m_DefaultSpeakerMode = FMOD_SPEAKERMODE_STEREO;
+    m_SampleRate = 0;
+    m_DSPBufferSize = 0;
+    m_VirtualVoiceCount = 512;
+    m_RealVoiceCount = 32;
+    m_SpatializerPlugin.clear();
+    m_DisableAudio = false;
+    m_VirtualizeEffects = true;
+    m_RecordDriverGUID = FMOD_GUID{};
+    m_OutputDriverGUID = FMOD_GUID{};
+}
+
+void AudioManager::CheckConsistency()
+{
+    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    m_RolloffScale = std::clamp(m_RolloffScale, 0.0f, 10.0f);
+    m_DopplerFactor = std::clamp(m_DopplerFactor, 0.0f, 10.0f);
+    m_DefaultSpeakerMode = std::clamp(m_DefaultSpeakerMode, 1, 7);
+    m_SampleRate = std::clamp(m_SampleRate, 0, 96000);
+    m_DSPBufferSize = std::clamp(m_DSPBufferSize, 0, 8192);
+    m_VirtualVoiceCount = std::clamp(m_VirtualVoiceCount, 1, 4095);
+    m_RealVoiceCount = std::clamp(m_RealVoiceCount, 1, 255);
+}
+
+template <class TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Volume, "m_Volume");
+    transfer.Transfer(m_RolloffScale, "Rolloff Scale");
+    transfer.Transfer(m_DopplerFactor, "Doppler Factor");
+    transfer.Transfer(m_DefaultSpeakerMode, "Default Speaker Mode");
+    transfer.Transfer(m_SampleRate, "m_SampleRate");
+    transfer.Transfer(m_DSPBufferSize, "m_DSPBufferSize");
+    transfer.Transfer(m_VirtualVoiceCount, "m_VirtualVoiceCount");
+    transfer.Transfer(m_RealVoiceCount, "m_RealVoiceCount");
+    transfer.Transfer(m_SpatializerPlugin, "m_SpatializerPlugin");
+    transfer.Transfer(m_DisableAudio, "m_DisableAudio");
+    transfer.Transfer(m_VirtualizeEffects, "m_VirtualizeEffects");
+    transfer.Align();
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(AudioManager)
+
+bool AudioManager::CheckKitResult(FMOD_RESULT result, const char* message)
+{
+    if (result == FMOD_OK)
+        return true;
+    m_LastErrorString = FMOD_ErrorString(result);
+    m_LastFMODErrorResult = result;
+    core::string text(message);
+    text += m_LastErrorString;
+    ErrorString(text.c_str());
+    return false;
+}
+
+void AudioManager::LogKitCallFailure(FMOD_RESULT result, const char* file, int line, const char* call)
+{
+    char message[1024];
+    std::snprintf(message, sizeof(message), "%s(%d) : Error executing %s (%s)", file, line, call,
+                  FMOD_ErrorString(result));
+    ErrorString(message);
+}
+
+static FMOD_RESULT MasterDSPProcess(EffectPluginState* state, float* in, float* out, unsigned int length,
+                                    int inChannels, int)
+{
+    // Each mixed block moves the shared clock on by its length.
+    if (state->hostState != nullptr)
+        state->hostState->currentDSPTick.fetch_add(length, std::memory_order_relaxed);
+    std::memcpy(out, in, sizeof(float) * length * static_cast<size_t>(std::max(0, inChannels)));
+    return 0;
+}
+
+bool AudioManager::InitKitSystem()
+{
+    if (m_DisableAudio)
+        return false;
+    if (FMOD_Debug_SetLevel(0) == FMOD_ERR_UNSUPPORTED)
+        ErrorString("This version of FMOD does not support debug output. Please rebuild Dazaz with the Debug (-D "
+                    "postfixed) version of the FMOD libraries, or turn off the FMOD logging switches.");
+    if (m_FMODSystem == nullptr)
+    {
+        FMOD_Memory_Initialize(nullptr, 0, KitMemoryAlloc, KitMemoryRealloc, KitMemoryFree, FMOD_MEMORY_ALL);
+        if (!CheckKitResult(FMOD::System_Create(&m_FMODSystem), "FMOD failed to initialize ... "))
+        {
+            m_FMODSystem = nullptr;
+            return false;
+        }
+        if (gKitSystemCreatedHook != nullptr)
+            gKitSystemCreatedHook(m_FMODSystem);
+        AUDIO_KIT_CALL(m_FMODSystem->setFileSystem(KitFileOpen, KitFileClose, KitFileRead, KitFileSeek, -1));
+    }
+    unsigned int version = 0;
+    AUDIO_KIT_CALL(m_FMODSystem->getVersion(&version));
+    if (!CheckKitResult(m_FMODSystem->setStreamBufferSize(64000, FMOD_TIMEUNIT_RAWBYTES),
+                        "FMOD failed to initialize ... ") ||
+        !CheckKitResult(m_FMODSystem->setCallback(SystemCallback), "FMOD failed to setup system callbacks ... ") ||
+        !CheckKitResult(m_FMODSystem->set3DRolloffCallback(KitRolloff), "FMOD failed to setup channel callbacks ... "))
+        return false;
+
+    if (!InitOutput())
+    {
+        ShutdownKitSystem();
+        m_FMODSystem->release();
+        m_FMODSystem = nullptr;
+        m_DisableAudio = true;
+        return false;
+    }
+    if (!CheckKitResult(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster),
+                        "FMOD failed to setup channel groups ... "))
+    {
+        m_ChannelGroup_FMODMaster = nullptr;
+        return false;
+    }
+
+    int rate = 0;
+    unsigned int bufferLength = 0;
+    unsigned int hi = 0, lo = 0;
+    m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    m_FMODSystem->getDSPBufferSize(&bufferLength, nullptr);
+    m_FMODSystem->getDSPClock(&hi, &lo);
+    m_HostState.sampleRate.store(rate, std::memory_order_relaxed);
+    m_HostState.dspBufferLength.store(static_cast<int>(bufferLength), std::memory_order_relaxed);
+    m_HostState.currentDSPTick.store((UInt64(hi) << 32) | lo, std::memory_order_relaxed);
+
+    EffectPluginDefinition definition{};
+    definition.structSize = sizeof(EffectPluginDefinition);
+    std::strncpy(definition.name, "MasterDSP", sizeof(definition.name) - 1);
+    definition.process = MasterDSPProcess;
+    EffectPluginHandle masterHandle;
+    EffectPluginHandle::Create(masterHandle, definition);
+    m_MasterDSP = masterHandle.CreateDSP(m_FMODSystem, nullptr, nullptr);
+    if (m_MasterDSP != nullptr)
+        AUDIO_KIT_CALL(m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL));
+
+    FMOD::ChannelGroup** groups[4] = {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_FX_UseVolume,
+                                      &m_ChannelGroup_NoFX_IgnoreVolume, &m_ChannelGroup_NoFX_UseVolume};
+    const char* const names[4] = {"FX_IgnoreVol", "FX_UseVol", "NoFX_IgnoreVol", "NoFX_UseVol"};
+    for (int i = 0; i < 4; ++i)
+        if (!CheckKitResult(m_FMODSystem->createChannelGroup(names[i], groups[i]),
+                            "FMOD failed to setup channel groups ... "))
+            return false;
+    if (!CheckKitResult(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_FX_IgnoreVolume),
+                        "FMOD failed to setup channel groups ... ") ||
+        !CheckKitResult(m_ChannelGroup_FX_IgnoreVolume->addGroup(m_ChannelGroup_FX_UseVolume),
+                        "FMOD failed to setup channel groups ... ") ||
+        !CheckKitResult(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_NoFX_IgnoreVolume),
+                        "FMOD failed to setup channel groups ... ") ||
+        !CheckKitResult(m_ChannelGroup_NoFX_IgnoreVolume->addGroup(m_ChannelGroup_NoFX_UseVolume),
+                        "FMOD failed to setup channel groups ... "))
+        return false;
+
+    m_ActiveConfig = {m_DefaultSpeakerMode, m_SampleRate,     m_DSPBufferSize,
+                      m_VirtualVoiceCount,  m_RealVoiceCount, m_VirtualizeEffects};
+    RerouteReverbUnit();
+    // The sound manager is created here once the sound side exists.
+    return true;
+}
+
+void AudioManager::RerouteReverbUnit()
+{
+    AUDIO_KIT_CALL(m_FMODSystem->update());
+    FMOD::DSP* head = nullptr;
+    FMOD::DSP* parent = nullptr;
+    FMOD::DSP* inputOfHead = nullptr;
+    FMOD::DSP* target = nullptr;
+    if (m_ChannelGroup_FMODMaster->getDSPHead(&head) != FMOD_OK || head == nullptr)
+        return;
+    if (head->getOutput(0, &parent, nullptr) != FMOD_OK || parent == nullptr)
+        return;
+    if (head->getInput(0, &inputOfHead, nullptr) != FMOD_OK || inputOfHead == nullptr ||
+        inputOfHead->getInput(0, &target, nullptr) != FMOD_OK || target == nullptr)
+        return;
+    int count = 0;
+    AUDIO_KIT_CALL(parent->getNumInputs(&count));
+    for (int n = 0; n < count; ++n)
+    {
+        FMOD::DSP* unit = nullptr;
+        if (parent->getInput(n, &unit, nullptr) != FMOD_OK || unit == nullptr)
+            continue;
+        char name[32] = {};
+        AUDIO_KIT_CALL(unit->getInfo(name, nullptr, nullptr, nullptr, nullptr));
+        if (std::strcmp(name, "SFX Reverb") == 0)
+        {
+            AUDIO_KIT_CALL(unit->disconnectAll(false, true));
+            AUDIO_KIT_CALL(target->addInput(unit, nullptr));
+            break;
+        }
+    }
+}
+
+bool AudioManager::InitOutput()
+{
+    CheckConsistency();
+    int drivers = 0;
+    const FMOD_RESULT driverResult = m_FMODSystem->getNumDrivers(&drivers);
+    CheckKitResult(driverResult, "FMOD failed to get number of drivers ... ");
+    if (driverResult != FMOD_OK || drivers == 0 || m_DisableAudio)
+    {
+        if (!CheckKitResult(m_FMODSystem->setOutput(FMOD_OUTPUTTYPE_NOSOUND),
+                            "FMOD failed to initialize nosound device ... "))
+            return false;
+    }
+    int driver = 0;
+    m_FMODSystem->getDriver(&driver);
+    CheckKitResult(m_FMODSystem->getDriverCaps(driver, &m_DriverCaps, nullptr, &m_DriverSpeakerMode),
+                   "FMOD failed to get driver capabilities ... ");
+
+    m_ActiveConfig = {m_DefaultSpeakerMode, m_SampleRate,     m_DSPBufferSize,
+                      m_VirtualVoiceCount,  m_RealVoiceCount, m_VirtualizeEffects};
+    if (m_DriverSpeakerMode < m_ActiveConfig.speakerMode && m_ActiveConfig.speakerMode != 7)
+        m_ActiveConfig.speakerMode = m_DriverSpeakerMode;
+
+    // The iOS output record: audio category, then two bytes.
+    struct
+    {
+        SInt32 category;
+        UInt8 reserved;
+        UInt8 allowMixing;
+    } outputRecord{};
+    const PlayerSettings* player = GetPlayerSettingsPointer();
+    const bool mute = player != nullptr && player->muteOtherAudioSources;
+    outputRecord.category = player != nullptr && player->prepareIOSForRecording ? 4 : mute ? 2 : 1;
+    outputRecord.allowMixing = mute ? 0 : 1;
+
+    if (m_FMODSystem->setSpeakerMode(m_ActiveConfig.speakerMode) != FMOD_OK)
+    {
+        WarningString("FMOD could not set speaker mode to the one specified in the project settings. Falling back "
+                      "to stereo.");
+        m_ActiveConfig.speakerMode = FMOD_SPEAKERMODE_STEREO;
+        CheckKitResult(m_FMODSystem->setSpeakerMode(FMOD_SPEAKERMODE_STEREO), "FMOD failed to set speaker mode ... ");
+    }
+
+    int buffers = 0;
+    unsigned int defaultLength = 0;
+    CheckKitResult(m_FMODSystem->getDSPBufferSize(&defaultLength, &buffers),
+                   "FMOD failed to get number of DSP buffers");
+    if (m_DefaultDSPBufferSize == 0)
+        m_DefaultDSPBufferSize = static_cast<int>(defaultLength);
+    CheckKitResult(
+        m_FMODSystem->setDSPBufferSize(m_DSPBufferSize != 0 ? m_DSPBufferSize : m_DefaultDSPBufferSize, buffers),
+        "FMOD failed to set DSP Buffer size ... ");
+
+    int currentRate = 0, format = 0, resampler = 0;
+    CheckKitResult(m_FMODSystem->getSoftwareFormat(&currentRate, &format, nullptr, nullptr, &resampler, nullptr),
+                   "FMOD failed to get driver capabilities ... ");
+    FMOD_RESULT result =
+        m_FMODSystem->setSoftwareFormat(m_SampleRate != 0 ? m_SampleRate : currentRate, format, 0, 8, resampler);
+    if (result == FMOD_ERR_INVALID_PARAM)
+        result = m_FMODSystem->setSoftwareFormat(currentRate, format, 0, 8, resampler);
+    CheckKitResult(result, "FMOD failed to get driver capabilities ... ");
+
+    CheckKitResult(m_FMODSystem->setSoftwareChannels(m_RealVoiceCount),
+                   "FMOD failed to set software channel count ... ");
+
+    if (m_FMODSystem->init(m_VirtualVoiceCount, 0, &outputRecord) != FMOD_OK)
+    {
+        ErrorString("FMOD failed to initialize the output device, attempting to initialize the null output.");
+        m_FMODSystem->setOutput(FMOD_OUTPUTTYPE_NOSOUND);
+        if (!CheckKitResult(m_FMODSystem->init(m_VirtualVoiceCount, 0, &outputRecord),
+                            "FMOD failed to initialize ... "))
+            return false;
+    }
+    return true;
+}
+
+void AudioManager::ReleaseChannelGroups()
+{
+    FMOD::ChannelGroup** groups[4] = {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume,
+                                      &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume};
+    for (FMOD::ChannelGroup** group : groups)
+    {
+        if (*group != nullptr)
+            AUDIO_KIT_CALL((*group)->release());
+        *group = nullptr;
+    }
+}
+
+void AudioManager::ShutdownKitSystem()
+{
+    if (m_FMODSystem == nullptr)
+        return;
+    // Sources, listeners, zones and mixers release their kit objects here
+    // once those components exist.
+    ReleaseChannelGroups();
+    if (m_MasterDSP != nullptr)
+        AUDIO_KIT_CALL(m_MasterDSP->release());
+    m_MasterDSP = nullptr;
+    m_ChannelGroup_FMODMaster = nullptr;
+    AUDIO_KIT_CALL(m_FMODSystem->close());
+}
+
+void AudioManager::RestartKitSystem()
+{
+    if (!IsKitRunning())
+        return;
+    ShutdownKitSystem();
+    InitKitSystem();
+    if (m_ScriptBuffers != nullptr)
+        m_ScriptBuffers->Init();
+    m_ConfigChangePending = true;
+    DispatchConfigurationChange();
+}
+
+int AudioManager::GetOutputDriverCount()
+{
+    if (m_FMODSystem == nullptr)
+        return 0;
+    int count = 0;
+    const FMOD_RESULT result = m_FMODSystem->getNumDrivers(&count);
+    if (result != FMOD_OK)
+    {
+        LogKitCallFailure(result, kAudioManagerSource, __LINE__, "m_FMODSystem->getNumDrivers(&numDrivers)");
+        return 0;
+    }
+    return count;
+}
+
+static bool IsZeroGuid(const FMOD_GUID* guid)
+{
+    if (guid == nullptr)
+        return true;
+    for (uint8_t b : guid->data)
+        if (b != 0)
+            return false;
+    return true;
+}
+
+bool AudioManager::SelectOutputDriverByGUID(const FMOD_GUID* guid)
+{
+    if (m_FMODSystem == nullptr)
+        return false;
+    if (IsZeroGuid(guid))
+    {
+        m_OutputDriverGUID = FMOD_GUID{};
+        return m_FMODSystem->setDriver(0) == FMOD_OK;
+    }
+    int count = 0, current = 0;
+    m_FMODSystem->getNumDrivers(&count);
+    m_FMODSystem->getDriver(&current);
+    char name[64];
+    FMOD_GUID seen{};
+    if (m_FMODSystem->getDriverInfo(current, name, sizeof(name), &seen) == FMOD_OK &&
+        std::memcmp(seen.data, guid->data, 16) == 0)
+        return true;
+    for (int i = 0; i < count; ++i)
+    {
+        if (m_FMODSystem->getDriverInfo(i, name, sizeof(name), &seen) != FMOD_OK ||
+            std::memcmp(seen.data, guid->data, 16) != 0)
+            continue;
+        const FMOD_RESULT result = m_FMODSystem->setDriver(i);
+        if (result == FMOD_OK)
+        {
+            m_ConfigChangePending = true;
+            m_DeviceWasChanged = true;
+            m_OutputDriverGUID = *guid;
+            return true;
+        }
+        if (result == FMOD_ERR_OUTPUT_INIT)
+        {
+            m_FMODSystem->setDriver(current);
+            return false;
+        }
+    }
+    return false;
+}
+
+void AudioManager::SetRecordDriverGUID(const FMOD_GUID* guid)
+{
+    m_RecordDriverGUID = guid != nullptr ? *guid : FMOD_GUID{};
+}
+
+EffectPluginHandle* AudioManager::FindSpatializerPlugin()
+{
+    dynamic_array<EffectPluginHandle*> spatializers(kMemTempAlloc);
+    GetSpatializerPluginDefinitions(spatializers);
+    for (EffectPluginHandle* handle : spatializers)
+        if (m_SpatializerPlugin == handle->GetDefinition()->name)
+            return handle;
+    return nullptr;
+}
+
+FMOD_RESULT AudioManager::SystemCallback(FMOD::System* system, int type, void* data1, void* data2)
+{
+    (void)data1;
+    if (type == FMOD_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED)
+    {
+        int count = 0;
+        const FMOD_RESULT result = system->getNumDrivers(&count);
+        if (result != FMOD_OK || count == 0)
+            return result;
+        AudioManager* manager = GetAudioManagerPtr();
+        if (manager == nullptr)
+            return FMOD_OK;
+        const FMOD_GUID guid = manager->m_OutputDriverGUID;
+        if (manager->SelectOutputDriverByGUID(&guid))
+        {
+            manager->m_ConfigChangePending = true;
+            manager->m_DeviceWasChanged = true;
+        }
+        else
+        {
+            char message[512];
+            std::snprintf(message, sizeof(message),
+                          "Default audio device was changed, but the audio system failed to initialize it (%s). "
+                          "Attempting to reset sound system.",
+                          FMOD_ErrorString(result));
+            WarningString(message);
+            manager->m_RequestReset = true;
+        }
+        return FMOD_OK;
+    }
+    if (type == FMOD_SYSTEM_CALLBACKTYPE_THREADCREATED)
+        return data2 != nullptr ? FMOD_ERR_INVALID_PARAM : FMOD_OK;
+    return FMOD_OK;
+}
+
+void AudioManager::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    GlobalGameManager::AwakeAfterLoad(mode);
+    if (m_DisableAudio)
+        return;
+    if (!IsKitRunning())
+    {
+        InitKitSystem();
+        m_IsPaused = false;
+        if (!IsKitRunning())
+            return;
+    }
+    else if (m_ActiveConfig.sampleRate == m_SampleRate && m_ActiveConfig.dspBufferSize == m_DSPBufferSize &&
+             m_ActiveConfig.speakerMode == m_DefaultSpeakerMode &&
+             m_ActiveConfig.virtualVoiceCount == m_VirtualVoiceCount &&
+             m_ActiveConfig.realVoiceCount == m_RealVoiceCount)
+    {
+        // Only the effect virtualisation may differ: sources pick it up when
+        // they update their effect units.
+        m_ActiveConfig.virtualizeEffects = m_VirtualizeEffects;
+    }
+    else
+    {
+        RestartKitSystem();
+        if (!IsKitRunning())
+            return;
+    }
+    SetListenerVolume(m_Volume);
+    AUDIO_KIT_CALL(m_FMODSystem->set3DSettings(0.0f, 1.0f, m_RolloffScale));
+}
+
+void AudioManager::CleanupBeforeDestroy()
+{
+    if (m_FMODSystem != nullptr)
+    {
+        ShutdownKitSystem();
+        m_FMODSystem->release();
+        m_FMODSystem = nullptr;
+    }
+    if (m_ScriptBuffers != nullptr)
+        DeleteWithLabel(m_ScriptBuffers, kMemAudio);
+    m_ScriptBuffers = nullptr;
+    for (EffectPluginHandle* handle : m_EffectPluginHandles)
+    {
+        handle->Reset();
+        DeleteWithLabel(handle, kMemAudio);
+    }
+    m_EffectPluginHandles.clear();
+    GlobalGameManager::CleanupBeforeDestroy();
+}
+
+AudioScriptBuffers* AudioManager::GetScriptBuffers()
+{
+    if (m_ScriptBuffers == nullptr)
+        m_ScriptBuffers = NewWithLabel<AudioScriptBuffers>(kMemAudio);
+    return m_ScriptBuffers;
+}
+
+void AudioManager::Update()
+{
+    if (!IsKitRunning())
+        return;
+    // Mixers, scheduled sources, listeners, sources and zones are updated
+    // here once those components exist.
+    int rate = 0;
+    m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    m_HostState.sampleRate.store(rate, std::memory_order_relaxed);
+    m_HostState.flags.store(kEffectPluginStateFlagPlaying | (GetPlayerState() != 0 ? kEffectPluginStateFlagPaused : 0),
+                            std::memory_order_relaxed);
+    AUDIO_KIT_CALL(m_FMODSystem->update());
+    if (m_RequestReset)
+    {
+        m_RequestReset = false;
+        RestartKitSystem();
+    }
+    DispatchConfigurationChange();
+}
+
+void AudioManager::FixedUpdate()
+{
+    // Listeners and sources take their fixed step here once they exist.
+}
+
+AudioConfiguration AudioManager::GetConfiguration()
+{
+    AudioConfiguration configuration{};
+    if (!IsKitRunning())
+        return configuration;
+    configuration.speakerMode = m_ActiveConfig.speakerMode;
+    configuration.numRealVoices = m_ActiveConfig.realVoiceCount;
+    configuration.numVirtualVoices = m_ActiveConfig.virtualVoiceCount;
+    configuration.sampleRate = m_ActiveConfig.sampleRate;
+    unsigned int length = 0;
+    int buffers = 0;
+    AUDIO_KIT_CALL(m_FMODSystem->getDSPBufferSize(&length, &buffers));
+    configuration.dspBufferSize = static_cast<SInt32>(length);
+    int rate = 0;
+    const FMOD_RESULT result = m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (result == FMOD_OK)
+        configuration.sampleRate = rate;
+    else
+        LogKitCallFailure(result, kAudioManagerSource, __LINE__,
+                          "m_FMODSystem->getSoftwareFormat(&sampleRate, NULL, NULL, NULL, NULL, NULL)");
+    return configuration;
+}
+
+bool AudioManager::SetConfiguration(const AudioConfiguration& configuration)
+{
+    if (!IsKitRunning())
+        return false;
+    m_SampleRate = configuration.sampleRate;
+    m_DSPBufferSize = configuration.dspBufferSize;
+    m_DefaultSpeakerMode = configuration.speakerMode;
+    m_VirtualVoiceCount = configuration.numVirtualVoices;
+    m_RealVoiceCount = configuration.numRealVoices;
+    CheckConsistency();
+    RestartKitSystem();
+    return IsKitRunning() && m_FMODSystem->update() != FMOD_ERR_UNINITIALIZED;
+}
+
+void AudioManager::DispatchConfigurationChange()
+{
+    if (!m_ConfigChangePending)
+        return;
+    const bool deviceWasChanged = m_DeviceWasChanged;
+    m_ConfigChangePending = false;
+    m_DeviceWasChanged = false;
+    if (m_ConfigRecursionDepth++ < 2)
+    {
+        GetGlobalCallbacks().audioConfigurationChanged.Invoke();
+        gConfigurationChangedInvoker(deviceWasChanged);
+    }
+    else
+        ErrorString("It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls "
+                    "have been aborted after two recursions. Use the deviceWasChanged argument to only call "
+                    "AudioSettings.SetConfiguration in response to device changes.");
+    --m_ConfigRecursionDepth;
+}
+
+UInt64 AudioManager::GetDSPClock() const
+{
+    if (m_FMODSystem == nullptr || !IsKitRunning())
+        return 0;
+    unsigned int hi = 0, lo = 0;
+    m_FMODSystem->getDSPClock(&hi, &lo);
+    return (UInt64(hi) << 32) | lo;
+}
+
+int AudioManager::GetOutputSampleRate() const
+{
+    if (!IsKitRunning())
+        return 0;
+    int rate = 0;
+    m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return rate;
+}
+
+double AudioManager::GetDSPTime() const
+{
+    if (!IsKitRunning())
+        return 0.0;
+    const int rate = GetOutputSampleRate();
+    if (rate <= 0)
+        return 0.0;
+    const UInt64 clock = m_PauseStarted ? m_PauseStartTicks : GetDSPClock();
+    return static_cast<double>(clock - std::min(clock, m_AccPausedTicks)) / rate;
+}
+
+void AudioManager::ApplyPauseChange()
+{
+    const bool paused = m_IsPaused || m_IsApplicationPaused;
+    // A flag beside the start clock: a pause that starts at clock 0 is still
+    // a pause.
+    if (paused && !m_PauseStarted)
+    {
+        m_PauseStartTicks = GetDSPClock();
+        m_PauseStarted = true;
+    }
+    else if (!paused && m_PauseStarted)
+    {
+        const UInt64 now = GetDSPClock();
+        m_AccPausedTicks += now - std::min(now, m_PauseStartTicks);
+        m_PauseStartTicks = 0;
+        m_PauseStarted = false;
+    }
+    // Active sources re-evaluate their pause state here once they exist.
+}
+
+void AudioManager::SetListenerPause(bool pause)
+{
+    if (m_IsPaused == pause)
+        return;
+    m_IsPaused = pause;
+    ApplyPauseChange();
+}
+
+void AudioManager::SetApplicationPause(bool pause)
+{
+    if (m_IsApplicationPaused == pause)
+        return;
+    m_IsApplicationPaused = pause;
+    ApplyPauseChange();
+}
+
+void AudioManager::SetListenerVolume(float volume)
+{
+    if (!IsKitRunning())
+        return;
+    AUDIO_KIT_CALL(m_ChannelGroup_FX_UseVolume->setVolume(volume));
+    AUDIO_KIT_CALL(m_ChannelGroup_NoFX_UseVolume->setVolume(volume));
+    m_ListenerVolume = volume;
+}

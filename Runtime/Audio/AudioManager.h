@@ -1,0 +1,172 @@
+#pragma once
+
+#include "Runtime/Audio/AudioPluginInterface.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/strings/CoreString.h"
+#include "platform/audio/AudioKit.h"
+
+class AudioScriptBuffers;
+class EffectPluginHandle;
+
+// The configuration scripts read and set (the managed AudioConfiguration).
+struct AudioConfiguration
+{
+    SInt32 speakerMode;
+    SInt32 dspBufferSize;
+    SInt32 sampleRate;
+    SInt32 numRealVoices;
+    SInt32 numVirtualVoices;
+};
+
+// The process-wide audio manager: owns the audio kit's system for the life of
+// the player, starts it with the project's audio settings, builds the fixed
+// channel-group tree every sound is routed into, keeps the active
+// configuration, restarts the kit when the configuration or output device
+// changes, and runs the audio side of every frame (pause, DSP time,
+// configuration-change notifications).
+class AudioManager : public GlobalGameManager
+{
+    REGISTER_CLASS(AudioManager, GlobalGameManager);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    AudioManager(MemoryLabel label, ObjectCreationMode mode);
+    ~AudioManager() override;
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+
+    // Kit life.
+    bool InitKitSystem();
+    void ShutdownKitSystem();
+    void RestartKitSystem();
+    bool IsKitRunning() const { return m_FMODSystem != nullptr && m_ChannelGroup_FMODMaster != nullptr; }
+    int GetOutputDriverCount();
+    bool SelectOutputDriverByGUID(const FMOD_GUID* guid);
+    void SetRecordDriverGUID(const FMOD_GUID* guid);
+    bool HasSpatializer() const { return !m_SpatializerPlugin.empty(); }
+    EffectPluginHandle* FindSpatializerPlugin();
+
+    FMOD::System* GetFMODSystem() const { return m_FMODSystem; }
+    FMOD::ChannelGroup* GetMasterChannelGroup() const { return m_ChannelGroup_FMODMaster; }
+    FMOD::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVolume; }
+    FMOD::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVolume; }
+    FMOD::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
+    FMOD::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
+    FMOD::DSP* GetMasterDSP() const { return m_MasterDSP; }
+
+    // Per frame, pause, scheduling clock and configuration.
+    void Update();
+    void FixedUpdate();
+    AudioConfiguration GetConfiguration();
+    bool SetConfiguration(const AudioConfiguration& configuration);
+    void SetListenerPause(bool pause);
+    bool GetListenerPause() const { return m_IsPaused; }
+    void SetApplicationPause(bool pause);
+    bool ShouldSourcePause(bool ignoresListenerPause) const
+    {
+        return m_IsApplicationPaused || (m_IsPaused && !ignoresListenerPause);
+    }
+    void SetListenerVolume(float volume);
+    float GetListenerVolume() const { return m_ListenerVolume; }
+    UInt64 GetDSPClock() const;
+    double GetDSPTime() const;
+    int GetOutputSampleRate() const;
+
+    // Kit errors: the start-up check (message followed by the kit's text) and
+    // the call-failure format.
+    bool CheckKitResult(FMOD_RESULT result, const char* message);
+    static void LogKitCallFailure(FMOD_RESULT result, const char* file, int line, const char* call);
+
+    AudioHostSharedState& GetHostSharedState() { return m_HostState; }
+    dynamic_array<EffectPluginHandle*>& GetEffectPluginHandles() { return m_EffectPluginHandles; }
+    // Created on first use.
+    AudioScriptBuffers* GetScriptBuffers();
+    AudioScriptBuffers* GetScriptBuffersIfExists() const { return m_ScriptBuffers; }
+
+    const core::string& GetLastErrorString() const { return m_LastErrorString; }
+    FMOD_RESULT GetLastKitResult() const { return m_LastFMODErrorResult; }
+    int GetDriverCaps() const { return m_DriverCaps; }
+    int GetDriverSpeakerMode() const { return m_DriverSpeakerMode; }
+    UInt64 GetAccumulatedPauseTicks() const { return m_AccPausedTicks; }
+
+    // Serialized settings.
+    float m_Volume;
+    float m_RolloffScale;
+    float m_DopplerFactor;
+    int m_DefaultSpeakerMode;
+    int m_SampleRate;
+    int m_DSPBufferSize;
+    int m_VirtualVoiceCount;
+    int m_RealVoiceCount;
+    core::string m_SpatializerPlugin;
+    bool m_DisableAudio;
+    bool m_VirtualizeEffects;
+
+private:
+    bool InitOutput();
+    void RerouteReverbUnit();
+    void ApplyPauseChange();
+    void DispatchConfigurationChange();
+    void ReleaseChannelGroups();
+    static FMOD_RESULT SystemCallback(FMOD::System* system, int type, void* data1, void* data2);
+
+    struct ActiveConfiguration
+    {
+        int speakerMode, sampleRate, dspBufferSize, virtualVoiceCount, realVoiceCount;
+        bool virtualizeEffects;
+    };
+
+    float m_ListenerVolume;
+    bool m_IsPaused;
+    bool m_IsApplicationPaused;
+    FMOD::System* m_FMODSystem;
+    FMOD::ChannelGroup* m_ChannelGroup_FMODMaster;
+    FMOD::ChannelGroup* m_ChannelGroup_FX_IgnoreVolume;
+    FMOD::ChannelGroup* m_ChannelGroup_FX_UseVolume;
+    FMOD::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVolume;
+    FMOD::ChannelGroup* m_ChannelGroup_NoFX_UseVolume;
+    FMOD::DSP* m_MasterDSP;
+    int m_DriverCaps;
+    int m_DriverSpeakerMode;
+    ActiveConfiguration m_ActiveConfig;
+    core::string m_LastErrorString;
+    FMOD_RESULT m_LastFMODErrorResult;
+    UInt64 m_AccPausedTicks;
+    UInt64 m_PauseStartTicks;
+    bool m_PauseStarted;
+    int m_DefaultDSPBufferSize;
+    bool m_ConfigChangePending;
+    bool m_DeviceWasChanged;
+    bool m_RequestReset;
+    int m_ConfigRecursionDepth;
+    dynamic_array<EffectPluginHandle*> m_EffectPluginHandles;
+    FMOD_GUID m_RecordDriverGUID;
+    FMOD_GUID m_OutputDriverGUID;
+    AudioScriptBuffers* m_ScriptBuffers;
+    AudioHostSharedState m_HostState;
+};
+
+// The audio manager of the manager table (else the one made last); null
+// when there is none.
+AudioManager* GetAudioManagerPtr();
+AudioManager& GetAudioManager();
+
+// Stand-in set-up: called with every kit system the manager creates, before
+// it is used (tests pick the sink, the clock and the driver count here).
+typedef void (*AudioKitSystemCreatedHook)(FMOD::System* system);
+void SetAudioKitSystemCreatedHook(AudioKitSystemCreatedHook hook);
+
+// The path a kit file name from serialized data refers to. Only names inside
+// the data folder or a mounted archive are accepted: absolute paths and ".."
+// components are refused (false, with an error).
+bool KitFileNameToPath(const char* name, core::string& path);
+
+// The managed call that tells scripts of a configuration change (argument:
+// whether the output device changed). Until the managed audio settings
+// exist, this is a registered function.
+typedef void (*AudioConfigurationChangedInvoker)(bool deviceWasChanged);
+void SetAudioConfigurationChangedInvoker(AudioConfigurationChangedInvoker invoker);

@@ -1,0 +1,200 @@
+#include "Runtime/Audio/AudioModule.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/utilities/CommandLine.h"
+
+static const char kAudioHookOwner[] = "audio";
+static AudioModule* gAudioModuleInstance = nullptr;
+
+void AudioModule::SetListenerPause(bool pause)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetListenerPause(pause);
+}
+
+void AudioModule::SetApplicationPause(bool pause)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetApplicationPause(pause);
+}
+
+void AudioModule::FixedUpdate()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->FixedUpdate();
+}
+
+void AudioModule::Update()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->Update();
+    // The sound manager's per-frame work follows here once it exists.
+}
+
+// No video texture class is built in this player: the registered list is
+// always empty, so the video operations walk nothing.
+void AudioModule::StopVideoTextures() {}
+void AudioModule::UpdateVideoTextures() {}
+void AudioModule::PauseVideoTextures() {}
+void AudioModule::VideoTextureHookA() {}
+void AudioModule::VideoTextureHookB() {}
+
+Object* AudioModule::CreateAudioClipFromWWW(IWWWStream* stream, const char* url, bool streamed, bool compressed,
+                                            int audioType)
+{
+    // Clips streamed from downloads need the clip class; until it exists no
+    // clip is made and the caller keeps its stream.
+    (void)stream, (void)url, (void)streamed, (void)compressed, (void)audioType;
+    return nullptr;
+}
+
+int GetAudioTypeFromExtension(const char* nameOrUrl)
+{
+    if (nameOrUrl == nullptr)
+        return 0;
+    const std::string text(nameOrUrl);
+    const size_t dot = text.rfind('.');
+    if (dot == std::string::npos || text.find('/', dot) != std::string::npos)
+        return 0;
+    std::string extension = text.substr(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const struct
+    {
+        const char* extension;
+        int type;
+    } kTypes[] = {{"ogg", 14}, {"mp2", 13}, {"mp3", 13}, {"wav", 20}, {"it", 10}, {"xm", 21}, {"s3m", 17}, {"mod", 12}};
+    for (const auto& entry : kTypes)
+        if (extension == entry.extension)
+            return entry.type;
+    return 0;
+}
+
+bool AudioModule::IsFormatSupported(const char* nameOrUrl)
+{
+    const int type = GetAudioTypeFromExtension(nameOrUrl);
+    return type != 0 && type != 13;
+}
+
+// Script filters need the filter class; until it exists none is made.
+FMOD::DSP* AudioModule::GetOrCreateCustomFilterDSP(AudioCustomFilter* filter)
+{
+    (void)filter;
+    return nullptr;
+}
+
+AudioCustomFilter* AudioModule::CreateAudioCustomFilter(MonoBehaviour* behaviour)
+{
+    (void)behaviour;
+    return nullptr;
+}
+
+void AudioModule::DestroyAudioCustomFilter(AudioCustomFilter* filter)
+{
+    (void)filter;
+}
+
+FMOD::DSP* AudioModule::GetCustomFilterDSP(AudioCustomFilter* filter)
+{
+    (void)filter;
+    return nullptr;
+}
+
+int AudioModule::SetDSPBypass(FMOD::DSP* dsp, bool bypass)
+{
+    return dsp != nullptr ? dsp->setBypass(bypass) : FMOD_ERR_INVALID_PARAM;
+}
+
+void AudioModule::AwakeAudioManager(int mode)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->AwakeAfterLoad(static_cast<AwakeFromLoadMode>(mode));
+}
+
+bool AudioModule::SelectOutputDevice(const unsigned char* guid)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr && manager->SelectOutputDriverByGUID(reinterpret_cast<const FMOD_GUID*>(guid));
+}
+
+void AudioModule::SetRecordDevice(const unsigned char* guid)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->SetRecordDriverGUID(reinterpret_cast<const FMOD_GUID*>(guid));
+}
+
+int AudioModule::GetOutputDeviceCount()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr ? manager->GetOutputDriverCount() : 0;
+}
+
+bool AudioModule::IsAudioDisabled()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager == nullptr || manager->m_DisableAudio;
+}
+
+static void AudioFixedUpdateHook()
+{
+    if (!IsWorldPlayingThisFrame())
+        return;
+    if (IAudio* audio = GetAudioModule())
+        audio->FixedUpdate();
+}
+
+static void AudioUpdateHook()
+{
+    if (IAudio* audio = GetAudioModule())
+        audio->Update();
+}
+
+static void AudioVideoTexturesHook()
+{
+    if (IsBatchMode() || !IsGfxDeviceActive() || !GetGfxDevice().IsValidState())
+        return;
+    if (IAudio* audio = GetAudioModule())
+        audio->UpdateVideoTextures();
+}
+
+// The player's pause state reaches the audio manager as the application pause.
+static void AudioPauseChanged(bool paused)
+{
+    if (IAudio* audio = GetAudioModule())
+        audio->SetApplicationPause(paused);
+}
+
+void RegisterAudioModule()
+{
+    if (gAudioModuleInstance != nullptr)
+        return;
+    GetGlobalCallbacks().pauseChanged.Register(AudioPauseChanged);
+    gAudioModuleInstance = NewWithLabel<AudioModule>(kMemAudio);
+    SetAudioModule(gAudioModuleInstance);
+    SetPlayerLoopHook(kAudioFixedUpdateHookSlot, AudioFixedUpdateHook, kAudioHookOwner);
+    SetPlayerLoopHook(kAudioUpdateHookSlot, AudioUpdateHook, kAudioHookOwner);
+    SetPlayerLoopHook(kAudioVideoTexturesHookSlot, AudioVideoTexturesHook, kAudioHookOwner);
+}
+
+void UnregisterAudioModule()
+{
+    if (gAudioModuleInstance == nullptr)
+        return;
+    GetGlobalCallbacks().pauseChanged.Unregister(AudioPauseChanged);
+    SetPlayerLoopHook(kAudioFixedUpdateHookSlot, nullptr, kAudioHookOwner);
+    SetPlayerLoopHook(kAudioUpdateHookSlot, nullptr, kAudioHookOwner);
+    SetPlayerLoopHook(kAudioVideoTexturesHookSlot, nullptr, kAudioHookOwner);
+    if (GetAudioModule() == gAudioModuleInstance)
+        SetAudioModule(nullptr);
+    DeleteWithLabel(gAudioModuleInstance, kMemAudio);
+    gAudioModuleInstance = nullptr;
+}

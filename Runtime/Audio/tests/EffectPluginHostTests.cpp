@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Audio/EffectPluginHost.h"
+#include "Runtime/Audio/tests/AudioTestWorld.h"
+
+namespace effect_plugin_host_tests
+{
+using audio_test::AudioWorld;
+
+struct PluginLog
+{
+    int creates = 0, releases = 0, processes = 0;
+    int processResult = 0;
+    std::vector<float> sideChainSeen;
+    std::vector<float> paramsSet;
+};
+static PluginLog gLog;
+
+static int TestCreate(EffectPluginState*)
+{
+    ++gLog.creates;
+    return 0;
+}
+static int TestRelease(EffectPluginState*)
+{
+    ++gLog.releases;
+    return 0;
+}
+static int TestProcess(EffectPluginState* state, float* in, float* out, unsigned int length, int inChannels, int)
+{
+    ++gLog.processes;
+    if (state->sideChainBuffer != nullptr)
+        gLog.sideChainSeen.push_back(state->sideChainBuffer[0]);
+    std::memcpy(out, in, sizeof(float) * length * inChannels);
+    return gLog.processResult;
+}
+static int TestSetParameter(EffectPluginState*, int index, float value)
+{
+    gLog.paramsSet.push_back(float(index) * 1000.0f + value);
+    return 0;
+}
+
+static const char* const kThirdDescription = "how wide";
+
+struct TestDefinition
+{
+    EffectPluginDefinition definition{};
+    EffectPluginParameterDefinition parameters[3]{};
+
+    explicit TestDefinition(const char* name, uint64_t flags = 0)
+    {
+        definition.structSize = sizeof(EffectPluginDefinition);
+        std::strncpy(definition.name, name, sizeof(definition.name) - 1);
+        definition.flags = flags;
+        definition.numParameters = 3;
+        definition.parameterDefinitions = parameters;
+        definition.create = TestCreate;
+        definition.release = TestRelease;
+        definition.process = TestProcess;
+        definition.setFloatParameter = TestSetParameter;
+        const char* names[3] = {"Gain", "Time", "Width"};
+        for (int i = 0; i < 3; ++i)
+        {
+            std::strcpy(parameters[i].name, names[i]);
+            std::strcpy(parameters[i].unit, i == 1 ? "ms" : "dB");
+            parameters[i].min = -float(i);
+            parameters[i].max = 10.0f + i;
+            parameters[i].defaultValue = 0.5f + i;
+        }
+        parameters[2].description = kThirdDescription;
+    }
+};
+
+TEST_F(AudioWorld, DescriptionCopiesTheParameterTable)
+{
+    TestDefinition made("Widener");
+    EffectPluginHandle handle;
+    EffectPluginHandle::Create(handle, made.definition);
+    const EffectPluginDescription* description = handle.GetDescription();
+    ASSERT_NE(nullptr, description);
+    EXPECT_EQ(1, description->m_RefCount);
+    EXPECT_STREQ("Widener", description->m_KitDescription.name);
+    ASSERT_EQ(3, description->m_KitDescription.numparameters);
+    for (int i = 0; i < 3; ++i)
+    {
+        const FMOD_DSP_PARAMETERDESC& p = description->m_KitDescription.paramdesc[i];
+        EXPECT_STREQ(made.parameters[i].name, p.name);
+        EXPECT_STREQ(made.parameters[i].unit, p.label);
+        EXPECT_EQ(made.parameters[i].min, p.min);
+        EXPECT_EQ(made.parameters[i].max, p.max);
+        EXPECT_EQ(made.parameters[i].defaultValue, p.defaultval);
+    }
+    EXPECT_STREQ(kThirdDescription, description->m_KitDescription.paramdesc[2].description);
+    EXPECT_NE(kThirdDescription, description->m_KitDescription.paramdesc[2].description);
+    EXPECT_NE(made.parameters, description->m_Definition.parameterDefinitions);
+    // Copies share the description and count it.
+    {
+        EffectPluginHandle copy(handle);
+        EXPECT_EQ(2, description->m_RefCount);
+    }
+    EXPECT_EQ(1, description->m_RefCount);
+}
+
+TEST_F(AudioWorld, UnitsForwardToThePluginAndReportItsFailures)
+{
+    AudioManager* manager = LoadDefaultManager();
+    ASSERT_NE(nullptr, manager);
+    gLog = PluginLog();
+    TestDefinition made("Passer");
+    EffectPluginHandle handle;
+    EffectPluginHandle::Create(handle, made.definition);
+    FMOD::DSP* unit = handle.CreateDSP(manager->GetFMODSystem(), nullptr, nullptr);
+    ASSERT_NE(nullptr, unit);
+    EXPECT_EQ(1, gLog.creates);
+    EXPECT_EQ(2, handle.GetDescription()->m_RefCount); // the unit's state holds one
+    void* userData = nullptr;
+    unit->getUserData(&userData);
+    EffectPluginState* state = static_cast<EffectPluginState*>(userData);
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ(80u, state->structSize);
+    EXPECT_EQ(0x010300u, state->hostAPIVersion);
+    EXPECT_EQ(&manager->GetHostSharedState(), state->hostState);
+    EXPECT_EQ(48000u, state->sampleRate);
+
+    EXPECT_EQ(FMOD_OK, unit->setParameter(1, 4.0f));
+    EXPECT_EQ(std::vector<float>{1004.0f}, gLog.paramsSet);
+
+    FMOD_DSP_STATE kitState{unit, state};
+    std::vector<float> in(64, 1.0f), out(64, 0.0f);
+    EXPECT_EQ(FMOD_OK, EffectPluginReadCallback(&kitState, in.data(), out.data(), 32, 2, 2));
+    EXPECT_EQ(1.0f, out[10]);
+    gLog.processResult = 1;
+    EXPECT_EQ(FMOD_ERR_UNSUPPORTED, EffectPluginReadCallback(&kitState, in.data(), out.data(), 32, 2, 2));
+
+    // A unit without a state answers the invalid-handle result.
+    FMOD_DSP_STATE orphan{unit, nullptr};
+    unit->setUserData(nullptr);
+    EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, EffectPluginReadCallback(&orphan, in.data(), out.data(), 32, 2, 2));
+    unit->setUserData(state);
+
+    unit->release();
+    EXPECT_EQ(1, gLog.releases);
+    EXPECT_EQ(1, handle.GetDescription()->m_RefCount);
+}
+
+TEST_F(AudioWorld, SideChainTargetSeesTheCurrentBlockOnceAndZerosAfterAGap)
+{
+    AudioManager* manager = LoadDefaultManager();
+    ASSERT_NE(nullptr, manager);
+    gLog = PluginLog();
+    TestDefinition made("Ducker", kEffectPluginFlagSideChainTarget);
+    EffectPluginHandle handle;
+    EffectPluginHandle::Create(handle, made.definition);
+    std::vector<float> sideChain(1024 * 2, 0.0f);
+    FMOD::DSP* unit = handle.CreateDSP(manager->GetFMODSystem(), nullptr, sideChain.data());
+    ASSERT_NE(nullptr, unit);
+    void* userData = nullptr;
+    unit->getUserData(&userData);
+    EffectPluginState* state = static_cast<EffectPluginState*>(userData);
+    EXPECT_TRUE(state->flags & kEffectPluginStateFlagSideChainTarget);
+    FMOD_DSP_STATE kitState{unit, state};
+    std::vector<float> in(2048, 0.0f), out(2048, 0.0f);
+    AudioHostSharedState& host = manager->GetHostSharedState();
+
+    state->previousDSPTick = host.currentDSPTick.load() - 1024;
+    sideChain[0] = 0.7f;
+    EffectPluginReadCallback(&kitState, in.data(), out.data(), 1024, 2, 2);
+    EXPECT_EQ(0.0f, sideChain[0]); // zeroed after the process
+    host.currentDSPTick += 1024;
+    sideChain[0] = 0.9f;
+    EffectPluginReadCallback(&kitState, in.data(), out.data(), 1024, 2, 2);
+    host.currentDSPTick += 3 * 1024; // a gap
+    sideChain[0] = 0.3f;
+    EffectPluginReadCallback(&kitState, in.data(), out.data(), 1024, 2, 2);
+    EXPECT_EQ((std::vector<float>{0.7f, 0.9f, 0.0f}), gLog.sideChainSeen);
+    unit->release();
+}
+
+static std::vector<EffectPluginDefinition*> gOffered;
+static int OneTestPlugin()
+{
+    return 1;
+}
+static int OfferedDefinitions(int, EffectPluginDefinition*** definitions)
+{
+    *definitions = gOffered.data();
+    return static_cast<int>(gOffered.size());
+}
+
+TEST_F(AudioWorld, RefreshKeepsHandlesAndReplacesRenamedDefinitions)
+{
+    AudioManager* manager = LoadManager([](AudioManager& m) { m.m_SpatializerPlugin = "Space"; });
+    ASSERT_NE(nullptr, manager);
+    TestDefinition a("Alpha"), b("Beta"), space("Space", kEffectPluginFlagSpatializer);
+    gOffered = {&a.definition, &b.definition, &space.definition};
+    NativePluginRegistry::SetProvider(OneTestPlugin, OfferedDefinitions);
+    int count = 0;
+    EffectPluginHandle** first = GetEffectPluginDefinitions(count);
+    ASSERT_EQ(3, count);
+    EffectPluginHandle* alpha = first[0];
+    EffectPluginHandle* beta = first[1];
+    EffectPluginHandle** again = GetEffectPluginDefinitions(count);
+    ASSERT_EQ(3, count);
+    EXPECT_EQ(alpha, again[0]);
+    EXPECT_EQ(beta, again[1]);
+
+    std::strcpy(b.definition.name, "Gamma");
+    EffectPluginHandle** renamed = GetEffectPluginDefinitions(count);
+    ASSERT_EQ(3, count);
+    EXPECT_EQ(alpha, renamed[0]);
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back(renamed[i]->GetDefinition()->name);
+    // The dropped handle's place goes to the last one.
+    EXPECT_EQ((std::vector<std::string>{"Alpha", "Gamma", "Space"}), names);
+
+    // The configured spatializer is found by name; its unit hands out
+    // spatializer data with identity matrices.
+    EffectPluginHandle* spatializer = manager->FindSpatializerPlugin();
+    ASSERT_NE(nullptr, spatializer);
+    EXPECT_STREQ("Space", spatializer->GetDefinition()->name);
+    EffectPluginSpatializerData* data = nullptr;
+    FMOD::DSP* unit = spatializer->CreateDSP(manager->GetFMODSystem(), nullptr, nullptr, &data);
+    ASSERT_NE(nullptr, unit);
+    ASSERT_NE(nullptr, data);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(i % 5 == 0 ? 1.0f : 0.0f, data->listenerMatrix[i]) << i;
+        EXPECT_EQ(i % 5 == 0 ? 1.0f : 0.0f, data->sourceMatrix[i]) << i;
+    }
+    unit->release();
+    NativePluginRegistry::SetProvider(nullptr, nullptr);
+    gOffered.clear();
+    EXPECT_EQ(nullptr, GetEffectPluginDefinitions(count));
+    EXPECT_EQ(0, count);
+}
+} // namespace effect_plugin_host_tests

@@ -1,0 +1,394 @@
+#include "platform/audio/KitDecoders.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include <libopenmpt/libopenmpt.h>
+#include <mpg123.h>
+#include <neaacdec.h>
+#include <sndfile.h>
+#include <vorbis/vorbisfile.h>
+
+// Decoded sounds are capped so a damaged or endless file cannot take all memory.
+static const size_t kKitMaxDecodedSamples = size_t(1) << 28;
+
+struct KitMemoryReader
+{
+    const uint8_t* bytes;
+    size_t size;
+    size_t pos;
+};
+
+static uint32_t KitReadU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+int KitDetectSoundType(const uint8_t* bytes, size_t size)
+{
+    if (size >= 4 && std::memcmp(bytes, "KSB1", 4) == 0)
+        return FMOD_SOUND_TYPE_SAMPLEBANK;
+    if (size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0)
+        return FMOD_SOUND_TYPE_WAV;
+    if (size >= 4 && std::memcmp(bytes, "OggS", 4) == 0)
+        return FMOD_SOUND_TYPE_OGGVORBIS;
+    if (size >= 3 && std::memcmp(bytes, "ID3", 3) == 0)
+        return FMOD_SOUND_TYPE_MPEG;
+    if (size >= 2 && bytes[0] == 0xff && (bytes[1] & 0xf0) == 0xf0 && (bytes[1] & 0x06) == 0)
+        return FMOD_SOUND_TYPE_AAC; // ADTS: layer bits 00
+    if (size >= 2 && bytes[0] == 0xff && (bytes[1] & 0xe0) == 0xe0)
+        return FMOD_SOUND_TYPE_MPEG;
+    if (size >= 4 && std::memcmp(bytes, "IMPM", 4) == 0)
+        return FMOD_SOUND_TYPE_IT;
+    if (size >= 17 && std::memcmp(bytes, "Extended Module: ", 17) == 0)
+        return FMOD_SOUND_TYPE_XM;
+    if (size >= 48 && std::memcmp(bytes + 44, "SCRM", 4) == 0)
+        return FMOD_SOUND_TYPE_S3M;
+    if (size >= 1084 && (std::memcmp(bytes + 1080, "M.K.", 4) == 0 || std::memcmp(bytes + 1080, "M!K!", 4) == 0 ||
+                         std::memcmp(bytes + 1080, "4CHN", 4) == 0 || std::memcmp(bytes + 1080, "8CHN", 4) == 0))
+        return FMOD_SOUND_TYPE_MOD;
+    return FMOD_SOUND_TYPE_UNKNOWN;
+}
+
+// libsndfile over memory.
+static sf_count_t KitSfLength(void* user)
+{
+    return static_cast<sf_count_t>(static_cast<KitMemoryReader*>(user)->size);
+}
+
+static sf_count_t KitSfSeek(sf_count_t offset, int whence, void* user)
+{
+    KitMemoryReader* r = static_cast<KitMemoryReader*>(user);
+    sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? sf_count_t(r->pos) : sf_count_t(r->size);
+    sf_count_t to = base + offset;
+    if (to < 0 || to > sf_count_t(r->size))
+        return -1;
+    r->pos = size_t(to);
+    return to;
+}
+
+static sf_count_t KitSfRead(void* ptr, sf_count_t count, void* user)
+{
+    KitMemoryReader* r = static_cast<KitMemoryReader*>(user);
+    const size_t n = std::min<size_t>(size_t(std::max<sf_count_t>(0, count)), r->size - r->pos);
+    std::memcpy(ptr, r->bytes + r->pos, n);
+    r->pos += n;
+    return sf_count_t(n);
+}
+
+static sf_count_t KitSfWrite(const void*, sf_count_t, void*)
+{
+    return 0;
+}
+
+static sf_count_t KitSfTell(void* user)
+{
+    return sf_count_t(static_cast<KitMemoryReader*>(user)->pos);
+}
+
+static FMOD_RESULT KitDecodeSndfile(const uint8_t* bytes, size_t size, KitDecodedAudio& out)
+{
+    KitMemoryReader reader{bytes, size, 0};
+    SF_VIRTUAL_IO io{KitSfLength, KitSfSeek, KitSfRead, KitSfWrite, KitSfTell};
+    SF_INFO info{};
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &reader);
+    if (file == nullptr)
+        return FMOD_ERR_FORMAT;
+    if (info.channels < 1 || info.channels > kKitMaxInputChannels || info.samplerate < 1 ||
+        info.samplerate > kKitMaxRate || info.frames < 0 ||
+        static_cast<uint64_t>(info.frames) * info.channels > kKitMaxDecodedSamples)
+    {
+        sf_close(file);
+        return FMOD_ERR_FORMAT;
+    }
+    out.channels = info.channels;
+    out.sampleRate = info.samplerate;
+    out.frames.resize(static_cast<size_t>(info.frames) * info.channels);
+    const sf_count_t got = sf_readf_float(file, out.frames.data(), info.frames);
+    out.frameCount = static_cast<unsigned int>(std::max<sf_count_t>(0, got));
+    out.frames.resize(static_cast<size_t>(out.frameCount) * info.channels);
+    switch (info.format & SF_FORMAT_SUBMASK)
+    {
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_S8:
+        out.format = FMOD_SOUND_FORMAT_PCM8, out.bits = 8;
+        break;
+    case SF_FORMAT_PCM_16:
+        out.format = FMOD_SOUND_FORMAT_PCM16, out.bits = 16;
+        break;
+    case SF_FORMAT_PCM_24:
+        out.format = FMOD_SOUND_FORMAT_PCM24, out.bits = 24;
+        break;
+    case SF_FORMAT_PCM_32:
+        out.format = FMOD_SOUND_FORMAT_PCM32, out.bits = 32;
+        break;
+    default:
+        out.format = FMOD_SOUND_FORMAT_PCMFLOAT, out.bits = 32;
+        break;
+    }
+    sf_close(file);
+    return FMOD_OK;
+}
+
+// Ogg Vorbis over memory.
+static size_t KitOggRead(void* ptr, size_t size, size_t count, void* user)
+{
+    KitMemoryReader* r = static_cast<KitMemoryReader*>(user);
+    if (size == 0)
+        return 0;
+    const size_t n = std::min(size * count, r->size - r->pos) / size;
+    std::memcpy(ptr, r->bytes + r->pos, n * size);
+    r->pos += n * size;
+    return n;
+}
+
+static int KitOggSeek(void* user, ogg_int64_t offset, int whence)
+{
+    return KitSfSeek(offset, whence, user) < 0 ? -1 : 0;
+}
+
+static long KitOggTell(void* user)
+{
+    return long(static_cast<KitMemoryReader*>(user)->pos);
+}
+
+static FMOD_RESULT KitDecodeVorbis(const uint8_t* bytes, size_t size, KitDecodedAudio& out)
+{
+    KitMemoryReader reader{bytes, size, 0};
+    ov_callbacks callbacks{KitOggRead, KitOggSeek, nullptr, KitOggTell};
+    OggVorbis_File file;
+    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0)
+        return FMOD_ERR_FORMAT;
+    vorbis_info* info = ov_info(&file, -1);
+    if (info == nullptr || info->channels < 1 || info->channels > kKitMaxInputChannels || info->rate < 1 ||
+        info->rate > kKitMaxRate)
+    {
+        ov_clear(&file);
+        return FMOD_ERR_FORMAT;
+    }
+    out.channels = info->channels;
+    out.sampleRate = static_cast<int>(info->rate);
+    out.format = FMOD_SOUND_FORMAT_PCM16;
+    out.bits = 16;
+    for (;;)
+    {
+        float** pcm = nullptr;
+        int section = 0;
+        const long got = ov_read_float(&file, &pcm, 4096, &section);
+        if (got == OV_HOLE)
+            continue;
+        if (got <= 0)
+            break;
+        if (out.frames.size() + size_t(got) * out.channels > kKitMaxDecodedSamples)
+            break;
+        for (long i = 0; i < got; ++i)
+            for (int c = 0; c < out.channels; ++c)
+                out.frames.push_back(pcm[c][i]);
+    }
+    ov_clear(&file);
+    out.frameCount = static_cast<unsigned int>(out.frames.size() / out.channels);
+    return FMOD_OK;
+}
+
+// MPEG layers 1-3 fed from memory.
+static FMOD_RESULT KitDecodeMpeg(const uint8_t* bytes, size_t size, KitDecodedAudio& out)
+{
+    static const bool initialized = mpg123_init() == MPG123_OK;
+    if (!initialized)
+        return FMOD_ERR_FORMAT;
+    int error = 0;
+    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    if (handle == nullptr)
+        return FMOD_ERR_MEMORY;
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT | MPG123_QUIET, 0.0);
+    if (mpg123_open_feed(handle) != MPG123_OK || mpg123_feed(handle, bytes, size) != MPG123_OK)
+    {
+        mpg123_delete(handle);
+        return FMOD_ERR_FORMAT;
+    }
+    std::vector<uint8_t> chunk(1 << 16);
+    for (;;)
+    {
+        size_t done = 0;
+        const int result = mpg123_read(handle, chunk.data(), chunk.size(), &done);
+        if (result == MPG123_NEW_FORMAT)
+        {
+            long rate = 0;
+            int channels = 0, encoding = 0;
+            mpg123_getformat(handle, &rate, &channels, &encoding);
+            if (out.channels != 0 && (channels != out.channels || rate != out.sampleRate))
+                break;
+            out.channels = channels;
+            out.sampleRate = static_cast<int>(rate);
+            if (encoding != MPG123_ENC_FLOAT_32 || channels < 1 || channels > 2)
+                break;
+        }
+        if (done > 0 && out.channels > 0)
+        {
+            const float* samples = reinterpret_cast<const float*>(chunk.data());
+            if (out.frames.size() + done / sizeof(float) > kKitMaxDecodedSamples)
+                break;
+            out.frames.insert(out.frames.end(), samples, samples + done / sizeof(float));
+        }
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
+            break;
+    }
+    mpg123_delete(handle);
+    if (out.channels == 0 || out.sampleRate <= 0 || out.sampleRate > kKitMaxRate || out.frames.empty())
+        return FMOD_ERR_FORMAT;
+    out.frameCount = static_cast<unsigned int>(out.frames.size() / out.channels);
+    out.frames.resize(static_cast<size_t>(out.frameCount) * out.channels);
+    out.format = FMOD_SOUND_FORMAT_PCM16;
+    out.bits = 16;
+    return FMOD_OK;
+}
+
+// AAC in ADTS frames. The decoder's priming samples stay in the data: the
+// clip layer skips them.
+static FMOD_RESULT KitDecodeAac(const uint8_t* bytes, size_t size, KitDecodedAudio& out)
+{
+    NeAACDecHandle decoder = NeAACDecOpen();
+    if (decoder == nullptr)
+        return FMOD_ERR_MEMORY;
+    NeAACDecConfigurationPtr config = NeAACDecGetCurrentConfiguration(decoder);
+    config->outputFormat = FAAD_FMT_FLOAT;
+    NeAACDecSetConfiguration(decoder, config);
+    unsigned long rate = 0;
+    unsigned char channels = 0;
+    const long used = NeAACDecInit(decoder, const_cast<unsigned char*>(bytes),
+                                   static_cast<unsigned long>(std::min<size_t>(size, 0xffffffffu)), &rate, &channels);
+    if (used < 0 || rate == 0 || rate > kKitMaxRate || channels < 1 || channels > kKitMaxInputChannels)
+    {
+        NeAACDecClose(decoder);
+        return FMOD_ERR_FORMAT;
+    }
+    size_t pos = static_cast<size_t>(used);
+    while (pos < size)
+    {
+        NeAACDecFrameInfo info{};
+        void* samples = NeAACDecDecode(decoder, &info, const_cast<unsigned char*>(bytes + pos),
+                                       static_cast<unsigned long>(std::min<size_t>(size - pos, 0xffffffffu)));
+        if (info.error != 0 || info.bytesconsumed == 0)
+            break;
+        pos += info.bytesconsumed;
+        if (samples != nullptr && info.samples > 0 && info.channels == channels)
+        {
+            if (out.frames.size() + info.samples > kKitMaxDecodedSamples)
+                break;
+            const float* f = static_cast<const float*>(samples);
+            out.frames.insert(out.frames.end(), f, f + info.samples);
+        }
+    }
+    NeAACDecClose(decoder);
+    out.channels = channels;
+    out.sampleRate = static_cast<int>(rate);
+    out.frameCount = static_cast<unsigned int>(out.frames.size() / channels);
+    out.frames.resize(static_cast<size_t>(out.frameCount) * channels);
+    out.format = FMOD_SOUND_FORMAT_PCM16;
+    out.bits = 16;
+    return out.frameCount > 0 ? FMOD_OK : FMOD_ERR_FORMAT;
+}
+
+// Tracker modules, rendered once through at the kit's default rate.
+static FMOD_RESULT KitDecodeTracker(const uint8_t* bytes, size_t size, KitDecodedAudio& out)
+{
+    openmpt_module* module =
+        openmpt_module_create_from_memory2(bytes, size, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (module == nullptr)
+        return FMOD_ERR_FORMAT;
+    openmpt_module_set_repeat_count(module, 0);
+    out.channels = 2;
+    out.sampleRate = kKitDefaultSampleRate;
+    std::vector<float> chunk(2 * 4096);
+    for (;;)
+    {
+        const size_t got =
+            openmpt_module_read_interleaved_float_stereo(module, kKitDefaultSampleRate, 4096, chunk.data());
+        if (got == 0 || out.frames.size() + got * 2 > kKitMaxDecodedSamples)
+            break;
+        out.frames.insert(out.frames.end(), chunk.begin(), chunk.begin() + got * 2);
+    }
+    openmpt_module_destroy(module);
+    out.frameCount = static_cast<unsigned int>(out.frames.size() / 2);
+    return FMOD_OK;
+}
+
+FMOD_RESULT KitDecode(int type, const uint8_t* bytes, size_t size, KitDecodedAudio& out)
+{
+    out = KitDecodedAudio{};
+    if (bytes == nullptr || size == 0)
+        return FMOD_ERR_FORMAT;
+    switch (type)
+    {
+    case FMOD_SOUND_TYPE_WAV:
+        return KitDecodeSndfile(bytes, size, out);
+    case FMOD_SOUND_TYPE_OGGVORBIS:
+        return KitDecodeVorbis(bytes, size, out);
+    case FMOD_SOUND_TYPE_MPEG:
+        return KitDecodeMpeg(bytes, size, out);
+    case FMOD_SOUND_TYPE_AAC:
+        return KitDecodeAac(bytes, size, out);
+    case FMOD_SOUND_TYPE_IT:
+    case FMOD_SOUND_TYPE_MOD:
+    case FMOD_SOUND_TYPE_S3M:
+    case FMOD_SOUND_TYPE_XM:
+        return KitDecodeTracker(bytes, size, out);
+    default:
+        return FMOD_ERR_FORMAT;
+    }
+}
+
+FMOD_RESULT KitReadBankTable(const uint8_t* bytes, size_t size, std::vector<KitBankEntry>& entries)
+{
+    entries.clear();
+    if (size < kKitBankHeaderSize || std::memcmp(bytes, "KSB1", 4) != 0 || KitReadU32(bytes + 4) != 1)
+        return FMOD_ERR_FORMAT;
+    const uint32_t count = KitReadU32(bytes + 8);
+    if (count == 0 || count > kKitBankMaxSubSounds || (size - kKitBankHeaderSize) / kKitBankEntrySize < count)
+        return FMOD_ERR_FORMAT;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint8_t* e = bytes + kKitBankHeaderSize + size_t(i) * kKitBankEntrySize;
+        KitBankEntry entry{KitReadU32(e),      KitReadU32(e + 4),  KitReadU32(e + 8),
+                           KitReadU32(e + 12), KitReadU32(e + 16), KitReadU32(e + 20)};
+        if (entry.offset > size || entry.size > size - entry.offset || entry.channels < 1 ||
+            entry.channels > kKitMaxInputChannels || entry.rate < 1 || entry.rate > kKitMaxRate)
+            return FMOD_ERR_FORMAT;
+        if (entry.codec == kKitBankCodecPCM16 || entry.codec == kKitBankCodecFloat)
+        {
+            const uint64_t width = entry.codec == kKitBankCodecPCM16 ? 2 : 4;
+            if (uint64_t(entry.frames) * entry.channels * width != entry.size)
+                return FMOD_ERR_FORMAT;
+        }
+        entries.push_back(entry);
+    }
+    return FMOD_OK;
+}
+
+FMOD_RESULT KitDecodeBankEntry(const uint8_t* bytes, size_t size, const KitBankEntry& entry, KitDecodedAudio& out)
+{
+    (void)size;
+    const uint8_t* data = bytes + entry.offset;
+    if (entry.codec == kKitBankCodecPCM16 || entry.codec == kKitBankCodecFloat)
+    {
+        out = KitDecodedAudio{};
+        out.channels = static_cast<int>(entry.channels);
+        out.sampleRate = static_cast<int>(entry.rate);
+        out.frameCount = entry.frames;
+        const size_t count = size_t(entry.frames) * entry.channels;
+        out.frames.resize(count);
+        if (entry.codec == kKitBankCodecPCM16)
+        {
+            for (size_t i = 0; i < count; ++i)
+                out.frames[i] =
+                    static_cast<int16_t>(uint16_t(data[i * 2]) | (uint16_t(data[i * 2 + 1]) << 8)) / 32768.0f;
+            out.format = FMOD_SOUND_FORMAT_PCM16;
+            out.bits = 16;
+        }
+        else
+            std::memcpy(out.frames.data(), data, count * sizeof(float));
+        return FMOD_OK;
+    }
+    return KitDecode(static_cast<int>(entry.codec), data, entry.size, out);
+}

@@ -1,0 +1,41 @@
+#include "platform/audio/AudioKit.h"
+
+#include <sndfile.h>
+
+bool KitMemorySink::Open(int sampleRate, int channels)
+{
+    m_SampleRate = sampleRate;
+    m_Channels = channels;
+    m_Samples.clear();
+    return true;
+}
+
+void KitMemorySink::Write(const float* frames, unsigned int frameCount, int channels)
+{
+    m_Samples.insert(m_Samples.end(), frames, frames + static_cast<size_t>(frameCount) * channels);
+}
+
+bool KitWavFileSink::Open(int sampleRate, int channels)
+{
+    Close();
+    SF_INFO info{};
+    info.samplerate = sampleRate;
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    m_File = sf_open(m_Path.c_str(), SFM_WRITE, &info);
+    return m_File != nullptr;
+}
+
+void KitWavFileSink::Write(const float* frames, unsigned int frameCount, int channels)
+{
+    (void)channels;
+    if (m_File != nullptr)
+        sf_writef_float(static_cast<SNDFILE*>(m_File), frames, frameCount);
+}
+
+void KitWavFileSink::Close()
+{
+    if (m_File != nullptr)
+        sf_close(static_cast<SNDFILE*>(m_File));
+    m_File = nullptr;
+}

@@ -1,0 +1,260 @@
+#include "platform/audio/AudioKit.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace FMOD
+{
+Sound::Sound(System* system) : m_System(system) {}
+
+Sound::~Sound()
+{
+    for (Sound* sub : m_SubSounds)
+        delete sub;
+    KitFree(m_Data, FMOD_MEMORY_SAMPLEDATA);
+}
+
+void Sound::SetData(std::vector<float>&& frames, int channels, unsigned int frameCount, float rate)
+{
+    KitFree(m_Data, FMOD_MEMORY_SAMPLEDATA);
+    m_Data = nullptr;
+    m_Channels = std::max(1, channels);
+    m_Frames = frameCount;
+    m_Rate = rate > 0.0f ? rate : 44100.0f;
+    const size_t count = static_cast<size_t>(frameCount) * m_Channels;
+    // One spare frame past the end keeps the interpolation read in bounds.
+    m_Data = static_cast<float*>(KitAlloc((count + m_Channels) * sizeof(float), FMOD_MEMORY_SAMPLEDATA));
+    if (m_Data == nullptr)
+    {
+        m_Frames = 0;
+        return;
+    }
+    if (!frames.empty())
+        std::memcpy(m_Data, frames.data(), std::min(count, frames.size()) * sizeof(float));
+    if (frames.size() < count)
+        std::fill(m_Data + frames.size(), m_Data + count, 0.0f);
+    std::fill(m_Data + count, m_Data + count + m_Channels, 0.0f);
+    m_LoopStart = 0;
+    m_LoopEnd = frameCount > 0 ? frameCount - 1 : 0;
+}
+
+FMOD_RESULT Sound::release()
+{
+    if (m_Parent != nullptr)
+        return FMOD_OK;
+    // Voices playing the sound end with it.
+    for (auto& channel : m_System->m_ChannelPool)
+        if (channel->m_Sound == this)
+            channel->End(true);
+    for (Sound* sub : m_SubSounds)
+        for (auto& channel : m_System->m_ChannelPool)
+            if (channel->m_Sound == sub)
+                channel->End(true);
+    auto& sounds = m_System->m_Sounds;
+    sounds.erase(std::remove(sounds.begin(), sounds.end(), this), sounds.end());
+    delete this;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getSystemObject(System** system)
+{
+    if (system == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *system = m_System;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getOpenState(int* state, unsigned int* percentBuffered, bool* starving, bool* diskBusy)
+{
+    if (state != nullptr)
+        *state = m_OpenState;
+    if (percentBuffered != nullptr)
+        *percentBuffered = 100;
+    if (starving != nullptr)
+        *starving = false;
+    if (diskBusy != nullptr)
+        *diskBusy = false;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getLength(unsigned int* length, int timeUnit)
+{
+    if (length == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    switch (timeUnit)
+    {
+    case FMOD_TIMEUNIT_PCM:
+        *length = m_Frames;
+        return FMOD_OK;
+    case FMOD_TIMEUNIT_MS:
+        *length = static_cast<unsigned int>(static_cast<double>(m_Frames) * 1000.0 / m_Rate);
+        return FMOD_OK;
+    case FMOD_TIMEUNIT_PCMBYTES:
+        *length = static_cast<unsigned int>(
+            std::min<uint64_t>(0xffffffffu, static_cast<uint64_t>(m_Frames) * m_Channels * sizeof(float)));
+        return FMOD_OK;
+    default:
+        return FMOD_ERR_INVALID_PARAM;
+    }
+}
+
+FMOD_RESULT Sound::getFormat(int* type, int* format, int* channels, int* bits)
+{
+    if (type != nullptr)
+        *type = m_Type;
+    if (format != nullptr)
+        *format = m_Format;
+    if (channels != nullptr)
+        *channels = m_Channels;
+    if (bits != nullptr)
+        *bits = m_Bits;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getDefaults(float* frequency, float* volume, float* pan, int* priority)
+{
+    if (frequency != nullptr)
+        *frequency = m_Rate;
+    if (volume != nullptr)
+        *volume = m_DefaultVolume;
+    if (pan != nullptr)
+        *pan = m_DefaultPan;
+    if (priority != nullptr)
+        *priority = m_DefaultPriority;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::setDefaults(float frequency, float volume, float pan, int priority)
+{
+    if (frequency <= 0.0f || frequency > kKitMaxRate)
+        return FMOD_ERR_INVALID_PARAM;
+    m_Rate = frequency;
+    m_DefaultVolume = std::clamp(volume, 0.0f, 1.0f);
+    m_DefaultPan = std::clamp(pan, -1.0f, 1.0f);
+    m_DefaultPriority = std::clamp(priority, 0, 256);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getMode(unsigned int* mode)
+{
+    if (mode == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *mode = m_Mode;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::setMode(unsigned int mode)
+{
+    m_Mode = mode;
+    return FMOD_OK;
+}
+
+static bool KitToFrames(unsigned int value, int unit, float rate, int channels, unsigned int* frames)
+{
+    switch (unit)
+    {
+    case FMOD_TIMEUNIT_PCM:
+        *frames = value;
+        return true;
+    case FMOD_TIMEUNIT_MS:
+        *frames = static_cast<unsigned int>(static_cast<double>(value) * rate / 1000.0);
+        return true;
+    case FMOD_TIMEUNIT_PCMBYTES:
+        *frames = value / (static_cast<unsigned int>(channels) * sizeof(float));
+        return true;
+    default:
+        return false;
+    }
+}
+
+FMOD_RESULT Sound::setLoopPoints(unsigned int start, int startUnit, unsigned int end, int endUnit)
+{
+    unsigned int s = 0, e = 0;
+    if (!KitToFrames(start, startUnit, m_Rate, m_Channels, &s) || !KitToFrames(end, endUnit, m_Rate, m_Channels, &e))
+        return FMOD_ERR_INVALID_PARAM;
+    if (s > e || e >= std::max(1u, m_Frames))
+        return FMOD_ERR_INVALID_PARAM;
+    m_LoopStart = s;
+    m_LoopEnd = e;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getLoopPoints(unsigned int* start, int startUnit, unsigned int* end, int endUnit)
+{
+    if (startUnit != FMOD_TIMEUNIT_PCM || endUnit != FMOD_TIMEUNIT_PCM)
+        return FMOD_ERR_INVALID_PARAM;
+    if (start != nullptr)
+        *start = m_LoopStart;
+    if (end != nullptr)
+        *end = m_LoopEnd;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getNumSubSounds(int* count)
+{
+    if (count == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *count = static_cast<int>(m_SubSounds.size());
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getSubSound(int index, Sound** sound)
+{
+    if (sound == nullptr || index < 0 || static_cast<size_t>(index) >= m_SubSounds.size())
+        return FMOD_ERR_INVALID_PARAM;
+    *sound = m_SubSounds[index];
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::lock(unsigned int offset, unsigned int length, void** ptr1, void** ptr2, unsigned int* len1,
+                        unsigned int* len2)
+{
+    if (ptr1 == nullptr || ptr2 == nullptr || len1 == nullptr || len2 == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    const uint64_t total = static_cast<uint64_t>(m_Frames) * m_Channels * sizeof(float);
+    if (m_Data == nullptr || offset >= total || length > total)
+        return FMOD_ERR_INVALID_PARAM;
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(m_Data);
+    const uint64_t first = std::min<uint64_t>(length, total - offset);
+    *ptr1 = bytes + offset;
+    *len1 = static_cast<unsigned int>(first);
+    if (first < length)
+    {
+        *ptr2 = bytes;
+        *len2 = static_cast<unsigned int>(length - first);
+    }
+    else
+    {
+        *ptr2 = nullptr;
+        *len2 = 0;
+    }
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::unlock(void* ptr1, void* ptr2, unsigned int len1, unsigned int len2)
+{
+    (void)ptr2, (void)len1, (void)len2;
+    return ptr1 != nullptr ? FMOD_OK : FMOD_ERR_INVALID_PARAM;
+}
+
+FMOD_RESULT Sound::setUserData(void* userData)
+{
+    m_UserData = userData;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Sound::getUserData(void** userData)
+{
+    if (userData == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *userData = m_UserData;
+    return FMOD_OK;
+}
+
+bool Sound::ReadUser(float* frames, unsigned int count)
+{
+    if (m_ReadCallback == nullptr)
+        return false;
+    return m_ReadCallback(this, frames, count * m_Channels * sizeof(float)) == FMOD_OK;
+}
+} // namespace FMOD

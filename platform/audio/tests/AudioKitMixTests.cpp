@@ -1,0 +1,205 @@
+#include "platform/audio/tests/KitTestAudio.h"
+
+#include <gtest/gtest.h>
+
+namespace audio_kit_mix_tests
+{
+using namespace kit_test;
+
+struct CodecCase
+{
+    const char* name;
+    int format;
+    float amplitudeTolerance;
+};
+
+class SineThroughCodec : public ::testing::TestWithParam<CodecCase>
+{
+};
+
+// A 1 kHz sine at 44100 Hz, decoded and resampled to the 48000 Hz output at
+// volume 0.5, arrives at 1 kHz with amplitude 0.5 on both sides.
+TEST_P(SineThroughCodec, ReachesTheSinkAtItsFrequencyAndVolume)
+{
+    const CodecCase& c = GetParam();
+    const std::vector<uint8_t> bytes = Encode(Sine(1000.0, 44100, 1.0), 1, 44100, c.format);
+    ASSERT_FALSE(bytes.empty()) << c.name << " not writable by libsndfile";
+    KitFixture kit;
+    FMOD::Sound* sound = kit.SoundOf(bytes);
+    ASSERT_NE(nullptr, sound) << c.name;
+    int type = 0;
+    sound->getFormat(&type, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, kit.Play(sound, 0.5f));
+    const std::vector<float> mixed = kit.Mix(20);
+    ASSERT_EQ(20u * 1024u * 2u, mixed.size());
+    EXPECT_EQ(48000, kit.sink.SampleRate());
+    for (int side = 0; side < 2; ++side)
+    {
+        // Past the codec's start-up (encoder delay), before the end.
+        const std::vector<float> s = Side(mixed, side, 4096);
+        EXPECT_NEAR(1000.0, Frequency(s, 48000), 2.0) << c.name;
+        EXPECT_NEAR(0.5, Peak(s), c.amplitudeTolerance) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, SineThroughCodec,
+                         ::testing::Values(CodecCase{"wav16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.005f},
+                                           CodecCase{"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.05f},
+                                           CodecCase{"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0.05f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AudioKitMix, PitchTwoDoublesTheFrequency)
+{
+    KitFixture kit;
+    FMOD::Channel* channel = kit.Play(kit.SineSound(1000.0), 0.5f);
+    channel->setPitch(2.0f);
+    const std::vector<float> s = Side(kit.Mix(10), 0);
+    EXPECT_NEAR(2000.0, Frequency(s, 48000), 4.0);
+    EXPECT_NEAR(0.5, Peak(s), 0.01);
+}
+
+TEST(AudioKitMix, TwoVoicesSumSampleBySample)
+{
+    std::vector<float> alone[2];
+    const double frequencies[2] = {440.0, 1300.0};
+    for (int v = 0; v < 2; ++v)
+    {
+        KitFixture kit;
+        kit.Play(kit.SineSound(frequencies[v]), 0.3f);
+        alone[v] = kit.Mix(4);
+    }
+    KitFixture kit;
+    kit.Play(kit.SineSound(frequencies[0]), 0.3f);
+    kit.Play(kit.SineSound(frequencies[1]), 0.3f);
+    const std::vector<float> both = kit.Mix(4);
+    ASSERT_EQ(alone[0].size(), both.size());
+    for (size_t i = 0; i < both.size(); ++i)
+        ASSERT_NEAR(alone[0][i] + alone[1][i], both[i], 1e-5f) << i;
+    EXPECT_GT(Peak(both), 0.45f);
+}
+
+TEST(AudioKitMix, PanLeftSilencesTheRightSide)
+{
+    KitFixture kit;
+    kit.Play(kit.SineSound(1000.0), 0.5f)->setPan(-1.0f);
+    const std::vector<float> mixed = kit.Mix(4);
+    EXPECT_NEAR(0.5, Peak(Side(mixed, 0)), 0.01);
+    EXPECT_EQ(0.0f, Peak(Side(mixed, 1)));
+}
+
+TEST(AudioKitMix, LowPassAt500HzCutsA5kHzToneBy20dB)
+{
+    KitFixture kit;
+    FMOD::ChannelGroup* group = nullptr;
+    kit.system->createChannelGroup("filtered", &group);
+    FMOD::DSP* lowpass = nullptr;
+    ASSERT_EQ(FMOD_OK, kit.system->createDSPByType(FMOD_DSP_TYPE_LOWPASS, &lowpass));
+    ASSERT_EQ(FMOD_OK, lowpass->setParameter(0, 500.0f));
+    ASSERT_EQ(FMOD_OK, group->addDSP(lowpass, nullptr));
+    FMOD::Channel* channel = kit.Play(kit.SineSound(5000.0), 1.0f);
+    const double dry = Rms(Side(kit.Mix(4), 0, 1024));
+    channel->setChannelGroup(group);
+    const double wet = Rms(Side(kit.Mix(8), 0, 4096));
+    ASSERT_GT(dry, 0.5);
+    EXPECT_LT(20.0 * std::log10(wet / dry), -20.0);
+}
+
+TEST(AudioKitMix, MutedGroupAddsNothing)
+{
+    std::vector<float> alone;
+    {
+        KitFixture kit;
+        kit.Play(kit.SineSound(700.0), 0.5f);
+        alone = kit.Mix(3);
+    }
+    KitFixture kit;
+    FMOD::ChannelGroup* muted = nullptr;
+    kit.system->createChannelGroup("muted", &muted);
+    muted->setMute(true);
+    kit.Play(kit.SineSound(700.0), 0.5f);
+    kit.Play(kit.SineSound(3000.0), 1.0f)->setChannelGroup(muted);
+    EXPECT_EQ(alone, kit.Mix(3));
+}
+
+TEST(AudioKitMix, GroupVolumeAndPitchApplyToTheirChannels)
+{
+    KitFixture kit;
+    FMOD::ChannelGroup* parent = nullptr;
+    FMOD::ChannelGroup* child = nullptr;
+    kit.system->createChannelGroup("parent", &parent);
+    kit.system->createChannelGroup("child", &child);
+    parent->addGroup(child);
+    parent->setVolume(0.5f);
+    child->setPitch(2.0f);
+    kit.Play(kit.SineSound(1000.0), 1.0f)->setChannelGroup(child);
+    const std::vector<float> s = Side(kit.Mix(8), 1);
+    EXPECT_NEAR(0.5, Peak(s), 0.01);
+    EXPECT_NEAR(2000.0, Frequency(s, 48000), 4.0);
+    float audibility = 0.0f;
+    child->getAudibility(&audibility);
+    EXPECT_FLOAT_EQ(0.5f, audibility);
+}
+
+TEST(AudioKitMix, DistortionBoundsAndEchoRepeatsAfterItsDelay)
+{
+    KitFixture kit;
+    FMOD::DSP* distortion = nullptr;
+    kit.system->createDSPByType(FMOD_DSP_TYPE_DISTORTION, &distortion);
+    FMOD::ChannelGroup* master = nullptr;
+    kit.system->getMasterChannelGroup(&master);
+    master->addDSP(distortion, nullptr);
+    kit.Play(kit.SineSound(1000.0), 1.0f);
+    kit.Play(kit.SineSound(1000.0), 1.0f);
+    const float peak = Peak(kit.Mix(2));
+    EXPECT_LE(peak, 1.0f);
+    EXPECT_GT(peak, 0.99f);
+
+    // A 10 ms click comes back 100 ms later at the decay ratio.
+    KitFixture echoKit;
+    FMOD::DSP* echo = nullptr;
+    echoKit.system->createDSPByType(FMOD_DSP_TYPE_ECHO, &echo);
+    echo->setParameter(0, 100.0f);
+    echo->setParameter(3, 0.0f);
+    echoKit.system->getMasterChannelGroup(&master);
+    master->addDSP(echo, nullptr);
+    std::vector<float> click(480, 1.0f);
+    FMOD::Sound* sound = echoKit.SoundOf(Encode(click, 1, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT),
+                                         FMOD_SOUND_TYPE_UNKNOWN, FMOD_SOFTWARE | FMOD_LOOP_OFF);
+    echoKit.Play(sound, 1.0f);
+    const std::vector<float> left = Side(echoKit.Mix(10), 0);
+    ASSERT_GT(left.size(), 9600u + 100u);
+    EXPECT_NEAR(0.0f, left[100], 1e-6f);
+    EXPECT_NEAR(1.0f, left[4800 + 100], 1e-4f);
+    EXPECT_NEAR(0.5f, left[9600 + 100], 1e-4f);
+}
+
+static int gReadCalls = 0;
+static FMOD_RESULT HalveRead(FMOD_DSP_STATE*, float* in, float* out, unsigned int length, int inChannels, int)
+{
+    ++gReadCalls;
+    for (unsigned int i = 0; i < length * static_cast<unsigned int>(inChannels); ++i)
+        out[i] = in[i] * 0.5f;
+    return FMOD_OK;
+}
+
+TEST(AudioKitMix, CustomUnitReadsEveryBlock)
+{
+    KitFixture kit;
+    FMOD_DSP_DESCRIPTION description{};
+    std::strcpy(description.name, "halve");
+    description.read = HalveRead;
+    FMOD::DSP* unit = nullptr;
+    ASSERT_EQ(FMOD_OK, kit.system->createDSP(&description, &unit));
+    FMOD::ChannelGroup* master = nullptr;
+    kit.system->getMasterChannelGroup(&master);
+    master->addDSP(unit, nullptr);
+    kit.Play(kit.SineSound(1000.0), 1.0f);
+    gReadCalls = 0;
+    const std::vector<float> mixed = kit.Mix(5);
+    EXPECT_EQ(5, gReadCalls);
+    EXPECT_NEAR(0.5, Peak(mixed), 0.01);
+    unit->setBypass(true);
+    EXPECT_NEAR(1.0, Peak(kit.Mix(2)), 0.01);
+    EXPECT_EQ(5, gReadCalls);
+}
+} // namespace audio_kit_mix_tests

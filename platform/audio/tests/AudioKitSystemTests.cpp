@@ -1,0 +1,325 @@
+#include "platform/audio/KitDecoders.h"
+#include "platform/audio/tests/KitTestAudio.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace audio_kit_system_tests
+{
+using namespace kit_test;
+
+TEST(AudioKitResults, TextsOfTheCodesCallersTest)
+{
+    EXPECT_STREQ("No errors.", FMOD_ErrorString(FMOD_OK));
+    EXPECT_STREQ("Error trying to allocate a channel.", FMOD_ErrorString(FMOD_ERR_CHANNEL_ALLOC));
+    EXPECT_STREQ("An invalid object handle was used.", FMOD_ErrorString(FMOD_ERR_INVALID_HANDLE));
+    EXPECT_STREQ("Operation could not be performed because specified sound/DSP connection is not ready.",
+                 FMOD_ErrorString(FMOD_ERR_NOTREADY));
+    EXPECT_STREQ("Unknown error.", FMOD_ErrorString(96));
+    EXPECT_STREQ("Unknown error.", FMOD_ErrorString(-1));
+    for (int code = 0; code < FMOD_RESULT_COUNT; ++code)
+        EXPECT_GT(std::string(FMOD_ErrorString(code)).size(), 5u) << code;
+    EXPECT_EQ(FMOD_ERR_UNSUPPORTED, FMOD_Debug_SetLevel(1));
+}
+
+TEST(AudioKitVoices, VoicesAboveTheRealCountGoVirtualAndAboveTheVirtualCountFail)
+{
+    KitFixture kit(/*realVoices*/ 1, /*virtualVoices*/ 2);
+    FMOD::Sound* loud = kit.SineSound(500.0);
+    FMOD::Sound* quiet = kit.SineSound(3000.0);
+    FMOD::Channel* a = kit.Play(loud, 0.5f);
+    FMOD::Channel* b = kit.Play(quiet, 0.1f);
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    FMOD::Channel* c = nullptr;
+    EXPECT_EQ(FMOD_ERR_CHANNEL_ALLOC, kit.system->playSound(-1, loud, false, &c));
+    const std::vector<float> mixed = kit.Mix(4);
+    bool aVirtual = true, bVirtual = false;
+    a->isVirtual(&aVirtual);
+    b->isVirtual(&bVirtual);
+    EXPECT_FALSE(aVirtual);
+    EXPECT_TRUE(bVirtual);
+    // Only the real (more audible) voice is heard; the virtual one moves on.
+    const std::vector<float> left = Side(mixed, 0);
+    EXPECT_NEAR(500.0, Frequency(left, 48000), 2.0);
+    EXPECT_NEAR(0.5, Peak(left), 0.01);
+    unsigned int position = 0;
+    b->getPosition(&position, FMOD_TIMEUNIT_PCM);
+    EXPECT_NEAR(4 * 1024 * 44100.0 / 48000.0, position, 2.0);
+}
+
+static int gEnds = 0;
+static FMOD::Channel* gEndedChannel = nullptr;
+static FMOD_RESULT CountEnd(FMOD::Channel* channel, int type, void*, void*)
+{
+    if (type == FMOD_CHANNEL_CALLBACKTYPE_END)
+    {
+        ++gEnds;
+        gEndedChannel = channel;
+    }
+    return FMOD_OK;
+}
+
+TEST(AudioKitVoices, EndCallbackComesFromUpdateAndInsideStop)
+{
+    KitFixture kit;
+    std::vector<float> shortClick(100, 0.25f);
+    FMOD::Sound* once = kit.SoundOf(Encode(shortClick, 1, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT),
+                                    FMOD_SOUND_TYPE_UNKNOWN, FMOD_SOFTWARE | FMOD_LOOP_OFF);
+    gEnds = 0;
+    FMOD::Channel* ends = kit.Play(once);
+    ends->setCallback(CountEnd);
+    kit.Mix(1);
+    EXPECT_EQ(1, gEnds);
+    EXPECT_EQ(ends, gEndedChannel);
+    bool playing = true;
+    EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, ends->isPlaying(&playing));
+    EXPECT_FALSE(playing);
+
+    // A sound without frames ends at the next update, looping or not.
+    FMOD_CREATESOUNDEXINFO empty{};
+    empty.numchannels = 1;
+    empty.defaultfrequency = 48000;
+    empty.format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    FMOD::Sound* nothing = nullptr;
+    ASSERT_EQ(FMOD_OK, kit.system->createSound(nullptr, FMOD_OPENUSER | FMOD_LOOP_NORMAL, &empty, &nothing));
+    kit.Play(nothing)->setCallback(CountEnd);
+    kit.Mix(1);
+    EXPECT_EQ(2, gEnds);
+
+    FMOD::Channel* stopped = kit.Play(kit.SineSound(100.0));
+    stopped->setCallback(CountEnd);
+    EXPECT_EQ(FMOD_OK, stopped->stop());
+    EXPECT_EQ(3, gEnds);
+    EXPECT_EQ(FMOD_ERR_INVALID_HANDLE, stopped->stop());
+    kit.Mix(1);
+    EXPECT_EQ(3, gEnds);
+}
+
+TEST(AudioKitClock, ManualClockMixesWholeBlocksAndDelaysStartOnTheDSPClock)
+{
+    KitFixture kit;
+    unsigned int hi = 1, lo = 1;
+    kit.system->getDSPClock(&hi, &lo);
+    EXPECT_EQ(0u, hi);
+    EXPECT_EQ(0u, lo);
+    kit.system->AdvanceClock(1500);
+    kit.system->update();
+    kit.system->getDSPClock(&hi, &lo);
+    EXPECT_EQ(1024u, lo);
+    kit.system->AdvanceClock(600);
+    kit.system->update();
+    kit.system->getDSPClock(&hi, &lo);
+    EXPECT_EQ(2048u, lo);
+
+    // A voice delayed to clock 2048 + 300 starts at that frame of the block.
+    std::vector<float> dc(48000, 0.5f);
+    FMOD::Channel* channel = nullptr;
+    kit.system->playSound(-1, kit.SoundOf(Encode(dc, 1, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT)), true, &channel);
+    channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, 0, 2048 + 300);
+    channel->setPaused(false);
+    const std::vector<float> left = Side(kit.Mix(1), 0);
+    EXPECT_EQ(0.0f, left[299]);
+    EXPECT_FLOAT_EQ(0.5f, left[300]);
+    EXPECT_FLOAT_EQ(0.5f, left[1023]);
+}
+
+TEST(AudioKitSinks, WavSinkWritesTheMix)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/mix.wav";
+    {
+        KitWavFileSink sink(path);
+        FMOD::System* system = nullptr;
+        FMOD::System_Create(&system);
+        system->SetOutputSink(&sink);
+        system->init(8, 0, nullptr);
+        FMOD_CREATESOUNDEXINFO info{};
+        const std::vector<uint8_t> bytes =
+            Encode(Sine(1000.0, 48000, 0.5, 1.0f), 1, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+        info.length = static_cast<unsigned int>(bytes.size());
+        FMOD::Sound* sound = nullptr;
+        ASSERT_EQ(FMOD_OK, system->createSound(reinterpret_cast<const char*>(bytes.data()),
+                                               FMOD_OPENMEMORY | FMOD_LOOP_NORMAL, &info, &sound));
+        system->playSound(-1, sound, false, nullptr);
+        for (int i = 0; i < 3; ++i)
+            system->update();
+        system->close();
+        system->release();
+    }
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ(48000, info.samplerate);
+    EXPECT_EQ(2, info.channels);
+    EXPECT_EQ(3 * 1024, info.frames);
+    std::vector<float> frames(size_t(info.frames) * 2);
+    sf_readf_float(file, frames.data(), info.frames);
+    sf_close(file);
+    EXPECT_NEAR(1.0, Peak(frames), 0.01);
+}
+
+// A test-side writer of the sample bank container.
+static std::vector<uint8_t> WriteBank(const std::vector<KitBankEntry>& entries,
+                                      const std::vector<std::vector<uint8_t>>& payloads)
+{
+    std::vector<uint8_t> out(kKitBankHeaderSize + entries.size() * kKitBankEntrySize);
+    auto put = [&](size_t at, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            out[at + i] = uint8_t(v >> (8 * i));
+    };
+    std::memcpy(out.data(), "KSB1", 4);
+    put(4, 1);
+    put(8, uint32_t(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        KitBankEntry e = entries[i];
+        if (i < payloads.size())
+        {
+            e.offset = uint32_t(out.size());
+            e.size = uint32_t(payloads[i].size());
+            out.insert(out.end(), payloads[i].begin(), payloads[i].end());
+        }
+        const size_t at = kKitBankHeaderSize + i * kKitBankEntrySize;
+        put(at, e.codec), put(at + 4, e.channels), put(at + 8, e.rate), put(at + 12, e.frames);
+        put(at + 16, e.offset), put(at + 20, e.size);
+    }
+    return out;
+}
+
+TEST(AudioKitSampleBank, SubSoundsOfPcmAndEncodedPayloads)
+{
+    std::vector<uint8_t> pcm;
+    for (int16_t v : {int16_t(0), int16_t(16384), int16_t(-16384), int16_t(32767)})
+        pcm.push_back(uint8_t(v)), pcm.push_back(uint8_t(uint16_t(v) >> 8));
+    const std::vector<uint8_t> ogg = Encode(Sine(1000.0, 44100, 0.2), 1, 44100, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    const std::vector<uint8_t> bank = WriteBank(
+        {{kKitBankCodecPCM16, 2, 22050, 2, 0, 0}, {FMOD_SOUND_TYPE_OGGVORBIS, 1, 44100, 8820, 0, 0}}, {pcm, ogg});
+    KitFixture kit;
+    FMOD::Sound* sound = kit.SoundOf(bank, FMOD_SOUND_TYPE_SAMPLEBANK);
+    ASSERT_NE(nullptr, sound);
+    int count = 0;
+    sound->getNumSubSounds(&count);
+    ASSERT_EQ(2, count);
+    FMOD::Sound* first = nullptr;
+    sound->getSubSound(0, &first);
+    int channels = 0, format = 0;
+    float rate = 0.0f;
+    unsigned int length = 0;
+    first->getFormat(nullptr, &format, &channels, nullptr);
+    first->getDefaults(&rate, nullptr, nullptr, nullptr);
+    first->getLength(&length, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(2, channels);
+    EXPECT_EQ(FMOD_SOUND_FORMAT_PCM16, format);
+    EXPECT_EQ(22050.0f, rate);
+    EXPECT_EQ(2u, length);
+    void *p1 = nullptr, *p2 = nullptr;
+    unsigned int l1 = 0, l2 = 0;
+    ASSERT_EQ(FMOD_OK, first->lock(8, 16, &p1, &p2, &l1, &l2));
+    EXPECT_EQ(8u, l1);
+    EXPECT_EQ(8u, l2); // wraps to the start
+    EXPECT_FLOAT_EQ(-0.5f, static_cast<float*>(p1)[0]);
+    EXPECT_FLOAT_EQ(0.0f, static_cast<float*>(p2)[0]);
+    FMOD::Sound* second = nullptr;
+    sound->getSubSound(1, &second);
+    second->getLength(&length, FMOD_TIMEUNIT_PCM);
+    EXPECT_NEAR(8820.0, length, 2048.0);
+}
+
+TEST(AudioKitSampleBank, DamagedTablesAreRefused)
+{
+    const std::vector<uint8_t> pcm(8, 0);
+    struct Case
+    {
+        const char* what;
+        KitBankEntry entry;
+        bool keepPayload;
+    };
+    const Case cases[] = {
+        {"frames disagree with size", {kKitBankCodecPCM16, 1, 44100, 5, 0, 0}, true},
+        {"data past the end", {kKitBankCodecPCM16, 1, 44100, 4, 12, 4000}, false},
+        {"offset past the end", {kKitBankCodecPCM16, 1, 44100, 0, 0xfffffff0u, 0}, false},
+        {"no channels", {kKitBankCodecPCM16, 0, 44100, 4, 0, 0}, true},
+        {"rate too high", {kKitBankCodecPCM16, 1, 1000000, 4, 0, 0}, true},
+        {"unknown codec", {99, 1, 44100, 4, 0, 0}, true},
+    };
+    KitFixture kit;
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> bank = WriteBank({c.entry}, c.keepPayload ? std::vector<std::vector<uint8_t>>{pcm}
+                                                                             : std::vector<std::vector<uint8_t>>{});
+        EXPECT_EQ(nullptr, kit.SoundOf(bank, FMOD_SOUND_TYPE_SAMPLEBANK)) << c.what;
+    }
+    std::vector<uint8_t> huge = WriteBank({{kKitBankCodecPCM16, 1, 44100, 4, 0, 0}}, {pcm});
+    huge[8] = 0xff, huge[9] = 0xff; // count far beyond the table
+    EXPECT_EQ(nullptr, kit.SoundOf(huge, FMOD_SOUND_TYPE_SAMPLEBANK));
+    std::vector<uint8_t> truncated = Encode(Sine(1000.0, 44100, 0.2), 1, 44100, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    truncated.resize(40);
+    EXPECT_EQ(nullptr, kit.SoundOf(truncated));
+    EXPECT_EQ(nullptr, kit.SoundOf(std::vector<uint8_t>(64, 0x55), FMOD_SOUND_TYPE_WAV));
+}
+
+TEST(AudioKitDecoding, SuggestedTypeMustMatchTheData)
+{
+    KitFixture kit;
+    const std::vector<uint8_t> wav = Encode(Sine(1000.0, 44100, 0.1), 1, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    EXPECT_EQ(nullptr, kit.SoundOf(wav, FMOD_SOUND_TYPE_OGGVORBIS));
+    FMOD::Sound* sound = kit.SoundOf(wav, FMOD_SOUND_TYPE_WAV);
+    ASSERT_NE(nullptr, sound);
+    int type = 0, bits = 0;
+    sound->getFormat(&type, nullptr, nullptr, &bits);
+    EXPECT_EQ(FMOD_SOUND_TYPE_WAV, type);
+    EXPECT_EQ(16, bits);
+}
+} // namespace audio_kit_system_tests
+
+namespace audio_kit_system_tests
+{
+// A four-channel module: one square-wave sample played on the first row.
+static std::vector<uint8_t> WriteTinyModule()
+{
+    std::vector<uint8_t> mod(1084, 0);
+    std::memcpy(mod.data(), "tiny", 4);
+    const uint16_t words = 512;
+    uint8_t* sample = mod.data() + 20; // sample 1 header
+    std::memcpy(sample, "square", 6);
+    sample[22] = uint8_t(words >> 8), sample[23] = uint8_t(words);
+    sample[25] = 64;                // volume
+    sample[28] = 0, sample[29] = 1; // no loop
+    mod[950] = 1;                   // song length
+    mod[951] = 127;
+    std::memcpy(mod.data() + 1080, "M.K.", 4);
+    std::vector<uint8_t> pattern(1024, 0);
+    const uint16_t period = 428;
+    pattern[0] = uint8_t((1 & 0xf0) | (period >> 8));
+    pattern[1] = uint8_t(period & 0xff);
+    pattern[2] = uint8_t((1 & 0x0f) << 4);
+    mod.insert(mod.end(), pattern.begin(), pattern.end());
+    for (int i = 0; i < words * 2; ++i)
+        mod.push_back((i / 16) % 2 ? uint8_t(0x60) : uint8_t(0xa0));
+    return mod;
+}
+
+TEST(AudioKitDecoding, TrackerModulesRenderAsStereoAtTheOutputRate)
+{
+    KitFixture kit;
+    const std::vector<uint8_t> mod = WriteTinyModule();
+    EXPECT_EQ(FMOD_SOUND_TYPE_MOD, KitDetectSoundType(mod.data(), mod.size()));
+    FMOD::Sound* sound = kit.SoundOf(mod);
+    ASSERT_NE(nullptr, sound);
+    int channels = 0;
+    float rate = 0.0f;
+    unsigned int frames = 0;
+    sound->getFormat(nullptr, nullptr, &channels, nullptr);
+    sound->getDefaults(&rate, nullptr, nullptr, nullptr);
+    sound->getLength(&frames, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(2, channels);
+    EXPECT_EQ(48000.0f, rate);
+    EXPECT_GT(frames, 48000u); // 64 rows at the default speed: several seconds
+    kit.Play(sound, 1.0f);
+    EXPECT_GT(Peak(kit.Mix(8)), 0.01f);
+}
+} // namespace audio_kit_system_tests

@@ -1,0 +1,181 @@
+#pragma once
+
+// Test-side audio: encoded files made through libsndfile in memory, a kit
+// system on a memory sink, and measurements of the mixed signal.
+#include "platform/audio/AudioKit.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace kit_test
+{
+struct MemoryFile
+{
+    std::vector<uint8_t> bytes;
+    sf_count_t pos = 0;
+};
+
+inline sf_count_t MemLength(void* user)
+{
+    return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
+}
+
+inline sf_count_t MemSeek(sf_count_t offset, int whence, void* user)
+{
+    MemoryFile* f = static_cast<MemoryFile*>(user);
+    sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->pos : sf_count_t(f->bytes.size());
+    f->pos = std::max<sf_count_t>(0, base + offset);
+    return f->pos;
+}
+
+inline sf_count_t MemRead(void* ptr, sf_count_t count, void* user)
+{
+    MemoryFile* f = static_cast<MemoryFile*>(user);
+    const sf_count_t n = std::max<sf_count_t>(0, std::min<sf_count_t>(count, sf_count_t(f->bytes.size()) - f->pos));
+    std::memcpy(ptr, f->bytes.data() + f->pos, size_t(n));
+    f->pos += n;
+    return n;
+}
+
+inline sf_count_t MemWrite(const void* ptr, sf_count_t count, void* user)
+{
+    MemoryFile* f = static_cast<MemoryFile*>(user);
+    if (f->pos + count > sf_count_t(f->bytes.size()))
+        f->bytes.resize(size_t(f->pos + count));
+    std::memcpy(f->bytes.data() + f->pos, ptr, size_t(count));
+    f->pos += count;
+    return count;
+}
+
+inline sf_count_t MemTell(void* user)
+{
+    return static_cast<MemoryFile*>(user)->pos;
+}
+
+// Interleaved float frames encoded in a libsndfile format; empty when the
+// library cannot write it.
+inline std::vector<uint8_t> Encode(const std::vector<float>& frames, int channels, int rate, int format)
+{
+    MemoryFile file;
+    SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* sf = sf_open_virtual(&io, SFM_WRITE, &info, &file);
+    if (sf == nullptr)
+        return {};
+    sf_writef_float(sf, frames.data(), sf_count_t(frames.size() / channels));
+    sf_close(sf);
+    return file.bytes;
+}
+
+inline std::vector<float> Sine(double frequency, int rate, double seconds, float amplitude = 1.0f)
+{
+    std::vector<float> out(static_cast<size_t>(rate * seconds));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * double(i) / rate));
+    return out;
+}
+
+// One channel of interleaved stereo.
+inline std::vector<float> Side(const std::vector<float>& stereo, int side, size_t skipFrames = 0)
+{
+    std::vector<float> out;
+    for (size_t i = skipFrames * 2 + side; i < stereo.size(); i += 2)
+        out.push_back(stereo[i]);
+    return out;
+}
+
+inline float Peak(const std::vector<float>& s)
+{
+    float peak = 0.0f;
+    for (float v : s)
+        peak = std::max(peak, std::fabs(v));
+    return peak;
+}
+
+inline double Rms(const std::vector<float>& s)
+{
+    double sum = 0.0;
+    for (float v : s)
+        sum += double(v) * v;
+    return s.empty() ? 0.0 : std::sqrt(sum / s.size());
+}
+
+// Frequency from rising zero crossings, with interpolation between samples.
+inline double Frequency(const std::vector<float>& s, int rate)
+{
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+    for (size_t i = 1; i < s.size(); ++i)
+        if (s[i - 1] < 0.0f && s[i] >= 0.0f)
+        {
+            const double at = double(i - 1) + double(-s[i - 1]) / double(s[i] - s[i - 1]);
+            if (first < 0.0)
+                first = at;
+            else
+                ++crossings;
+            last = at;
+        }
+    return crossings > 0 ? crossings * rate / (last - first) : 0.0;
+}
+
+// A started kit on a manual clock whose blocks go to a memory sink.
+struct KitFixture
+{
+    FMOD::System* system = nullptr;
+    KitMemorySink sink;
+
+    explicit KitFixture(int realVoices = 32, int virtualVoices = 64)
+    {
+        FMOD::System_Create(&system);
+        system->SetOutputSink(&sink);
+        system->SetManualClock(true);
+        system->setSoftwareChannels(realVoices);
+        system->init(virtualVoices, 0, nullptr);
+    }
+    ~KitFixture() { system->release(); }
+
+    FMOD::Sound* SoundOf(const std::vector<uint8_t>& bytes, int type = FMOD_SOUND_TYPE_UNKNOWN,
+                         unsigned int mode = FMOD_SOFTWARE | FMOD_LOOP_NORMAL)
+    {
+        FMOD_CREATESOUNDEXINFO info{};
+        info.cbsize = sizeof(info);
+        info.length = static_cast<unsigned int>(bytes.size());
+        info.suggestedsoundtype = type;
+        FMOD::Sound* sound = nullptr;
+        system->createSound(reinterpret_cast<const char*>(bytes.data()), mode | FMOD_OPENMEMORY, &info, &sound);
+        return sound;
+    }
+
+    // A looping mono sine as a float WAV sound.
+    FMOD::Sound* SineSound(double frequency, int rate = 44100, float amplitude = 1.0f)
+    {
+        return SoundOf(Encode(Sine(frequency, rate, 1.0, amplitude), 1, rate, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    }
+
+    FMOD::Channel* Play(FMOD::Sound* sound, float volume = 1.0f)
+    {
+        FMOD::Channel* channel = nullptr;
+        if (system->playSound(-1, sound, true, &channel) != FMOD_OK)
+            return nullptr;
+        channel->setVolume(volume);
+        channel->setPaused(false);
+        return channel;
+    }
+
+    // Mixes the given number of blocks and answers what reached the sink.
+    std::vector<float> Mix(unsigned int blocks)
+    {
+        sink.Clear();
+        system->AdvanceClock(uint64_t(blocks) * system->BlockFrames());
+        system->update();
+        return sink.Samples();
+    }
+};
+} // namespace kit_test
