@@ -11,6 +11,7 @@
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/GC.h"
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/Threads.h"
@@ -346,6 +347,24 @@ TEST(Heap, GarbageMadeEveryFrameIsCollectedOnceItReachesTheBudget)
             EXPECT_GT(grown, int64_t(kFrames) * 40);
         }
     }
+}
+
+// A collection's marking grows with the heap in use: a larger heap waits for
+// proportionally more garbage, so collections stay a small share of the work.
+TEST(Heap, ALargerHeapInUseWaitsForMoreGarbage)
+{
+    constexpr int kLive = 200000; // about 8 MB of strings, held for the test
+    auto* live = System::ArrayOf<System::String*>::New(kLive);
+    const uint32_t handle = ro2ded::GCHandleNew(live);
+    for (int i = 0; i < kLive; ++i)
+        (*live)[i] = System::String::New("a string held alive");
+    Collect();
+    ASSERT_GT(ro2ded::GetUsedHeapBytes(), int64_t(8) * int64_t(ro2ded::kDefaultCollectionBudget));
+    const int64_t collections = ro2ded::GetCollectionCount();
+    // Twice the budget of garbage: due with a small heap, not with this one.
+    MakeFrameGarbage(int(2 * ro2ded::kDefaultCollectionBudget / 40));
+    EXPECT_EQ(collections, ro2ded::GetCollectionCount());
+    ro2ded::GCHandleFree(handle);
 }
 
 TEST(Heap, NoCollectionComesDueWhileCollectionIsDisabled)
