@@ -9,8 +9,12 @@
 // and their ratio, with the load average.
 // The peak memory benchmark runs the player on the sample scene for 600
 // frames and the baseline once, and reports both peak resident sizes.
+// The long-run benchmark runs the player on the sample scene for 12,000 and
+// for 36,000 frames and reports how much the peak resident size grew per
+// 1,000 frames in between (about 100 s of frames; run it on its own).
 //   ./build/bench/bench_appshell --benchmark_filter=StartUp
 //   ./build/bench/bench_appshell --benchmark_filter=PeakMemory
+//   ./build/bench/bench_appshell --benchmark_filter=LongRunGrowth
 
 #include <benchmark/benchmark.h>
 
@@ -158,6 +162,49 @@ void BM_PeakMemory(benchmark::State& state)
         state.counters["load"] = load[0];
 }
 
+// Peak resident size of the player after the given number of sample frames,
+// in kilobytes; negative when it failed.
+double PlayerPeakAfterFrames(int frames, const std::string& folder)
+{
+    double peak = 0.0;
+    const std::string count = std::to_string(frames);
+    const std::string every = std::to_string(frames + 1);
+    if (SecondsToFirstFrame({DAZAZ_PLAYER, "-bundle", DAZAZ_SAMPLE_BUNDLE, "-virtual-time", "--frames", count,
+                             "--png-dir", folder, "--png-every", every},
+                            folder, &peak) < 0.0)
+        return -1.0;
+    return peak;
+}
+
+// Past start-up and the first collections, the sample scene's memory stays
+// flat: the counter is the growth of the peak resident size per 1,000 frames
+// between the two runs.
+void BM_LongRunGrowth(benchmark::State& state)
+{
+    constexpr int kWarmFrames = 12000;
+    constexpr int kLongFrames = 36000;
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("dazaz-longrun-" + std::to_string(getpid()))).string();
+    std::vector<double> growth;
+    for (auto _ : state)
+    {
+        const double warm = PlayerPeakAfterFrames(kWarmFrames, folder);
+        const double longRun = PlayerPeakAfterFrames(kLongFrames, folder);
+        if (warm < 0.0 || longRun < 0.0)
+        {
+            state.SkipWithError("the player failed");
+            return;
+        }
+        growth.push_back((longRun - warm) * 1000.0 / double(kLongFrames - kWarmFrames));
+        state.SetIterationTime(1.0);
+    }
+    state.counters["kB_per_1000_frames"] = Median(growth);
+    double load[1] = {0.0};
+    if (getloadavg(load, 1) == 1)
+        state.counters["load"] = load[0];
+}
+
 BENCHMARK(BM_StartUpToFirstPresent)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LongRunGrowth)->UseManualTime()->Iterations(1);
 } // namespace startup_bench
