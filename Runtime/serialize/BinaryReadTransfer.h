@@ -84,7 +84,7 @@ public:
         typedef ContainerElement<TContainer> Element;
         SInt32 count;
         TransferBasicData(count);
-        if (!AcceptCount(count, MinimumStoredSize<Element>::value))
+        if (!AcceptCount(count, MinimumElementStoredBytes<TContainer>()))
             return;
         if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool>)
         {

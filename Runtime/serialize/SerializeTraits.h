@@ -189,3 +189,14 @@ template <class T> void ResizePPtrArray(dynamic_array<PPtr<T>>& data, SInt32 cou
 
 // Element type of a container (char for strings).
 template <class TContainer> using ContainerElement = std::remove_cv_t<typename TContainer::value_type>;
+
+// The fewest stream bytes one element of a container takes: the element
+// type's floor, unless the container states its own (containers of records
+// whose floor is worked out from their Transfer at run time).
+template <class TContainer> UInt64 MinimumElementStoredBytes()
+{
+    if constexpr (requires { TContainer::MinimumElementStoredBytes(); })
+        return TContainer::MinimumElementStoredBytes();
+    else
+        return MinimumStoredSize<ContainerElement<TContainer>>::value;
+}

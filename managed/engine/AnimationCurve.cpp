@@ -19,6 +19,13 @@ namespace AnimationCurveCalls
 {
 ro2ded::InternalCall<void(AnimationCurve*, System::Array*)>
     init("DazazEngine.AnimationCurve::Init(DazazEngine.Keyframe[])");
+ro2ded::InternalCall<float(AnimationCurve*, float)> evaluate("DazazEngine.AnimationCurve::Evaluate(System.Single)");
+ro2ded::InternalCall<int32_t(AnimationCurve*, float, float)>
+    addKey("DazazEngine.AnimationCurve::AddKey(System.Single,System.Single)");
+ro2ded::InternalCall<int32_t(AnimationCurve*)> length("DazazEngine.AnimationCurve::get_length()");
+ro2ded::InternalCall<void(AnimationCurve*, int32_t, Keyframe*)>
+    getKey("DazazEngine.AnimationCurve::INTERNAL_CALL_GetKey_Internal(DazazEngine.AnimationCurve,System.Int32,"
+           "DazazEngine.Keyframe&)");
 } // namespace AnimationCurveCalls
 
 AnimationCurve::AnimationCurve()
@@ -26,9 +33,35 @@ AnimationCurve::AnimationCurve()
     AnimationCurveCalls::init(this, nullptr);
 }
 
+float AnimationCurve::Evaluate(float time)
+{
+    return AnimationCurveCalls::evaluate(this, time);
+}
+
+int32_t AnimationCurve::AddKey(float time, float value)
+{
+    return AnimationCurveCalls::addKey(this, time, value);
+}
+
+int32_t AnimationCurve::get_length()
+{
+    return AnimationCurveCalls::length(this);
+}
+
+Keyframe AnimationCurve::get_Item(int32_t index)
+{
+    Keyframe key{};
+    AnimationCurveCalls::getKey(this, index, &key);
+    return key;
+}
+
 void AnimationCurve::DefineClass(ro2ded::ClassBuilder<AnimationCurve>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "AnimationCurve")
-        .Field("m_Ptr", &AnimationCurve::m_Ptr, ro2ded::kFieldPrivate);
+        .Field("m_Ptr", &AnimationCurve::m_Ptr, ro2ded::kFieldPrivate)
+        .Method("Evaluate", &AnimationCurve::Evaluate)
+        .Method("AddKey", &AnimationCurve::AddKey)
+        .Method("get_length", &AnimationCurve::get_length)
+        .Method("get_Item", &AnimationCurve::get_Item);
 }
 } // namespace DazazEngine

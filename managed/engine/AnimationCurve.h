@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
@@ -20,6 +22,11 @@ struct AnimationCurve : System::Object
     System::IntPtr m_Ptr;
 
     AnimationCurve();
+    float Evaluate(float time);
+    int32_t AddKey(float time, float value);
+    int32_t get_length();
+    // The key at an index (the indexer).
+    Keyframe get_Item(int32_t index);
     static void DefineClass(ro2ded::ClassBuilder<AnimationCurve>& c);
 };
 } // namespace DazazEngine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/Tweening/TweenBase.h"
@@ -58,6 +60,19 @@ float OutQuadFraction(float time, float duration)
     return -t * (t - 2.0f);
 }
 
+// A whole float as int32: saturated, and 0 for not-a-number, since a zero
+// duration or step count (or a huge strength) gives values no int32 holds.
+int32_t EaseWholeToInt32(float whole)
+{
+    if (std::isnan(whole))
+        return 0;
+    if (whole >= 2147483647.0f)
+        return std::numeric_limits<int32_t>::max();
+    if (whole <= -2147483648.0f)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(whole);
+}
+
 // Per-step position and direction shared by the blink curves.
 struct BlinkStep
 {
@@ -70,9 +85,9 @@ struct BlinkStep
 BlinkStep MakeBlinkStep(float time, float duration, float strength)
 {
     BlinkStep b{};
-    b.step = static_cast<int32_t>(std::ceil(time / duration * strength));
+    b.step = EaseWholeToInt32(std::ceil(time / duration * strength));
     b.stepDuration = duration / strength;
-    b.x = time - b.stepDuration * static_cast<float>(b.step - 1);
+    b.x = time - b.stepDuration * static_cast<float>(static_cast<int64_t>(b.step) - 1);
     b.direction = (b.step % 2 != 0) ? 1.0f : -1.0f;
     if (b.direction == -1.0f)
         b.x -= b.stepDuration;
@@ -294,6 +309,11 @@ CustomEaseFunction* EaseEvaluator::ToFunction(EaseKind kind)
     return g_EaseFunctions[index];
 }
 
+void EaseEvaluator::ForgetCachedFunctions()
+{
+    std::fill(std::begin(g_EaseFunctions), std::end(g_EaseFunctions), nullptr);
+}
+
 float BounceEase::Out(float time, float duration)
 {
     float t = time / duration;
@@ -358,11 +378,14 @@ float BlinkEase::Weighted(float strength, float wavePeriod, int32_t step, float 
                           float raw)
 {
     (void)stepDuration;
-    const int32_t whole = static_cast<int32_t>(std::trunc(strength));
+    const int32_t whole = EaseWholeToInt32(std::trunc(strength));
+    // Counted in 64 bits: the saturated step of a degenerate curve may be the
+    // largest int32.
+    int64_t counted = step;
     if (direction > 0.0f && whole % 2 == 0)
-        step += 1;
+        counted += 1;
     else if (direction < 0.0f && whole % 2 != 0)
-        step += 1;
+        counted += 1;
     float tail = 0.0f;
     float eased = 0.0f;
     float period = wavePeriod;
@@ -371,13 +394,13 @@ float BlinkEase::Weighted(float strength, float wavePeriod, int32_t step, float 
         float fraction = strength - static_cast<float>(whole);
         if (whole % 2 > 0)
             fraction = 1.0f - fraction;
-        tail = fraction * static_cast<float>(step) / strength;
-        eased = raw * (strength - static_cast<float>(step)) / strength;
+        tail = fraction * static_cast<float>(counted) / strength;
+        eased = raw * (strength - static_cast<float>(counted)) / strength;
     }
     else if (period < 0.0f)
     {
         period = -period;
-        eased = raw * static_cast<float>(step) / strength;
+        eased = raw * static_cast<float>(counted) / strength;
     }
     return std::min(raw + (eased - raw) * period + tail, 1.0f);
 }

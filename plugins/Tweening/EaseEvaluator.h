@@ -17,6 +17,8 @@ struct EaseEvaluator : System::Object
     // One cached function per kind 1 to 35; every other value shares OutQuad's.
     static CustomEaseFunction* ToFunction(EaseKind kind);
     static bool IsBlink(EaseKind kind) { return static_cast<int32_t>(kind) / 4 == 8; }
+    // Drops the cached functions (the runtime that made them is going down).
+    static void ForgetCachedFunctions();
 
     static void DefineClass(ro2ded::ClassBuilder<EaseEvaluator>& c);
 };

@@ -196,6 +196,19 @@ TweenSequence::TweenSequence()
     TweenSequenceResetState();
 }
 
+void TweenSequence::ApplyDefaults(TweenSequence* sequence)
+{
+    TweenSequence* s = ro2ded::NullCheck(sequence);
+    s->killOnComplete = TweenFactory::defaultKillOnComplete;
+    s->poolable = TweenFactory::defaultPoolable;
+    s->playing =
+        TweenFactory::defaultAutoPlay == AutoPlayMode::All || TweenFactory::defaultAutoPlay == AutoPlayMode::Sequences;
+    s->loopMode = TweenFactory::defaultLoopMode;
+    s->ease = EaseKind::Linear;
+    s->easeStrength = TweenFactory::defaultEaseStrength;
+    s->easeWavePeriod = TweenFactory::defaultEaseWavePeriod;
+}
+
 void TweenSequence::TweenSequenceResetState()
 {
     ResetStateImpl();

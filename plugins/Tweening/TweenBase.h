@@ -165,6 +165,9 @@ struct TweenSequence : TweenBase
     float lastInsertTime = 0.0f;
 
     TweenSequence();
+    // The defaults a new sequence takes from the factory; a sequence always
+    // eases linearly, whatever the default ease.
+    static void ApplyDefaults(TweenSequence* sequence);
     void TweenSequenceResetState();
     bool TweenSequenceInitialize();
     bool TweenSequenceCheckTarget() { return true; }

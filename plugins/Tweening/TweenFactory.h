@@ -40,6 +40,8 @@ struct TweenFactory : System::Object
 
     // Gizmo drawing handlers of path tweens; made on first use.
     static System::Collections::Generic::List<TweenHandler*>* GizmoHandlers();
+    // Every field as static initialisation leaves it, for the next runtime.
+    static void RestoreStaticState();
 
     static void DefineClass(ro2ded::ClassBuilder<TweenFactory>& c);
 

@@ -18,6 +18,24 @@ void TweenScheduler::EnsureTables()
     killList = ro2ded::New<TweenList>(activeCapacity);
 }
 
+void TweenScheduler::ForgetAll()
+{
+    activeCapacity = 250;
+    valueTweenCapacity = 200;
+    sequenceCapacity = 50;
+    anyActive = anyActiveFrame = anyActiveLate = anyActiveFixed = false;
+    activeCount = activeFrameCount = activeLateCount = activeFixedCount = 0;
+    activeValueTweenCount = activeSequenceCount = 0;
+    pooledValueTweenCount = pooledSequenceCount = 0;
+    valueTweenCount = sequenceCount = 0;
+    inTick = false;
+    activeSlots = valueTweenPool = nullptr;
+    sequencePool = killList = nullptr;
+    highestActiveSlot = compactFrom = poolLow = poolHigh = -1;
+    needsCompaction = false;
+    releaseAllInTick = false;
+}
+
 void TweenScheduler::ResizeSlots(Slots*& slots, int32_t length)
 {
     if (slots->get_Length() == length)
@@ -113,7 +131,7 @@ void TweenScheduler::Activate(TweenBase* t)
     if (needsCompaction)
         Compact();
     t->alive = true;
-    t->updateChannel = TweenFactory::defaultUpdateChannel;
+    t->updateChannel = KnownChannel(TweenFactory::defaultUpdateChannel);
     t->ignoresTimeScale = TweenFactory::defaultIgnoresTimeScale;
     // The table may have been configured down to exactly the live tweens.
     if (activeCount >= activeSlots->get_Length())
@@ -233,8 +251,14 @@ void TweenScheduler::Compact()
     compactFrom = -1;
 }
 
+UpdateChannel TweenScheduler::KnownChannel(UpdateChannel channel)
+{
+    return channel == UpdateChannel::Frame || channel == UpdateChannel::Fixed ? channel : UpdateChannel::Late;
+}
+
 void TweenScheduler::SetUpdateChannel(TweenBase* t, UpdateChannel channel, bool ignoresTimeScale)
 {
+    channel = KnownChannel(channel);
     if (t->alive && t->updateChannel != channel)
     {
         switch (t->updateChannel)

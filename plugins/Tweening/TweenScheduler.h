@@ -57,6 +57,9 @@ struct TweenScheduler : System::Object
     static void Deactivate(TweenBase* tween);
     static void MoveIntoSequence(TweenBase* tween) { Deactivate(tween); }
     static void SetUpdateChannel(TweenBase* tween, UpdateChannel channel, bool ignoresTimeScale);
+    // A channel outside the three counts as the late one; it is stored as such
+    // so that the late tick, which the counter wakes, also moves the tween.
+    static UpdateChannel KnownChannel(UpdateChannel channel);
     static void Release(TweenBase* tween, bool updateActiveTable = true);
     static void ReleaseList(TweenList* tweens, bool updateActiveTable);
     static int32_t ReleaseAll();
@@ -92,6 +95,10 @@ struct TweenScheduler : System::Object
 
     // The tables as the static constructor makes them.
     static void EnsureTables();
+    // Back to the static constructor's state without calling managed code:
+    // the runtime that ran the tweens is going down, so no kill handler fires
+    // and no tween is reset; the next use makes fresh tables.
+    static void ForgetAll();
     static void DefineClass(ro2ded::ClassBuilder<TweenScheduler>& c);
 
 private:

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,6 +8,43 @@
 // The per-frame advance and the control steps of the scheduler.
 namespace Tweening
 {
+namespace tween_scheduler_tick
+{
+// Loops a step crosses are taken one subtraction at a time while they are
+// few. Beyond that they are divided out at once: one at a time would take
+// long, and far past the loop length a float subtraction no longer changes
+// the position, so the count would never end. The loop counter stops at the
+// finite loop count, or at the largest count an infinite tween can hold.
+constexpr double kLoopsCountedOneByOne = 1024.0;
+
+bool CrossManyLoopsForward(int32_t loopCount, float duration, float& position, int32_t& loops)
+{
+    const double whole = std::floor(static_cast<double>(position) / static_cast<double>(duration));
+    if (!(whole > kLoopsCountedOneByOne))
+        return false;
+    const double room = loopCount == -1 ? static_cast<double>(std::numeric_limits<int32_t>::max()) - loops
+                                        : static_cast<double>(loopCount) - loops;
+    if (room <= 0.0)
+        return true;
+    loops += static_cast<int32_t>(std::min(whole, room));
+    position = std::isfinite(position)
+                   ? static_cast<float>(std::fmod(static_cast<double>(position), static_cast<double>(duration)))
+                   : 0.0f;
+    return true;
+}
+
+bool CrossManyLoopsBackward(float duration, float& position, int32_t& loops)
+{
+    const double whole = std::ceil(-static_cast<double>(position) / static_cast<double>(duration));
+    if (!(whole > kLoopsCountedOneByOne))
+        return false;
+    const double taken = std::min(whole, static_cast<double>(loops));
+    loops -= static_cast<int32_t>(taken);
+    position = static_cast<float>(static_cast<double>(position) + taken * static_cast<double>(duration));
+    return true;
+}
+} // namespace tween_scheduler_tick
+
 void TweenScheduler::Tick(UpdateChannel channel, float delta, float unscaledDelta)
 {
     EnsureTables();
@@ -85,16 +123,19 @@ void TweenScheduler::Tick(UpdateChannel channel, float delta, float unscaledDelt
             if (!t->playsBackward)
             {
                 position = previous + d;
-                while (position >= duration && (t->loopCount == -1 || loops < t->loopCount))
+                if (!tween_scheduler_tick::CrossManyLoopsForward(t->loopCount, duration, position, loops))
                 {
-                    position -= duration;
-                    ++loops;
+                    while (position >= duration && (t->loopCount == -1 || loops < t->loopCount))
+                    {
+                        position -= duration;
+                        ++loops;
+                    }
                 }
             }
             else
             {
                 position = previous - d;
-                if (loops >= 1)
+                if (loops >= 1 && !tween_scheduler_tick::CrossManyLoopsBackward(duration, position, loops))
                 {
                     while (position < 0.0f && loops > 0)
                     {

@@ -1,8 +1,11 @@
+#include "plugins/Tweening/TweeningAssembly.h"
+
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/Tweening/ColorPair.h"
+#include "plugins/Tweening/CurveEase.h"
 #include "plugins/Tweening/EaseEvaluator.h"
 #include "plugins/Tweening/TweenBase.h"
 #include "plugins/Tweening/TweenDebug.h"
@@ -139,6 +142,31 @@ System::Collections::Generic::List<TweenHandler*>* TweenFactory::GizmoHandlers()
     return s_GizmoHandlers;
 }
 
+void TweenFactory::RestoreStaticState()
+{
+    safeMode = true;
+    peakReportEnabled = false;
+    timeScale = 1.0f;
+    smoothedDelta = false;
+    logMode = LogMode::OnlyErrors;
+    gizmosEnabled = true;
+    defaultUpdateChannel = UpdateChannel::Frame;
+    defaultIgnoresTimeScale = false;
+    defaultAutoPlay = AutoPlayMode::All;
+    defaultKillOnComplete = true;
+    defaultLoopMode = LoopMode::FromStart;
+    defaultPoolable = false;
+    defaultEase = EaseKind::OutQuad;
+    defaultEaseStrength = 1.70158f;
+    defaultEaseWavePeriod = 0.0f;
+    peakValueTweens = 0;
+    peakSequences = 0;
+    driver = nullptr;
+    initialized = false;
+    quitting = false;
+    s_GizmoHandlers = nullptr;
+}
+
 void TweenFactory::DefineClass(ro2ded::ClassBuilder<TweenFactory>& c)
 {
     c.Name(kAssembly, kNamespace, "TweenFactory")
@@ -173,7 +201,7 @@ void DefineTweeningClasses()
                           TweenIndexHandler, TweenValueHandler<float>, TweenValueHandler<System::Object*>,
                           CustomEaseFunction, SequenceItem, TweenBase, ValueTween, TweenSequence, SequenceCallbackItem,
                           TweenFactory, TweenDebug, TweenSettingsAsset, ColorPair, TweenMath, EaseEvaluator, BounceEase,
-                          BlinkEase, TweenScheduler, TweenSetup, TweenControl, TweenDriver, TweenWait>();
+                          BlinkEase, CurveEase, TweenScheduler, TweenSetup, TweenControl, TweenDriver, TweenWait>();
 }
 
 void RegisterTweeningClasses(void*)
@@ -181,6 +209,16 @@ void RegisterTweeningClasses(void*)
     ro2ded::RegisterAssembly(kAssembly, &DefineTweeningClasses);
 }
 
-const InitCleanupRegistration kTweeningRegistration(&RegisterTweeningClasses, nullptr, 0);
+void ForgetRuntimeState(void*)
+{
+    TweenScheduler::ForgetAll();
+    EaseEvaluator::ForgetCachedFunctions();
+    TweenFactory::RestoreStaticState();
+    TweenDebug::verbosity = 0;
+}
+
+// Runtime shut-down lets go of every tween, pool, cached ease and the driver,
+// so that a runtime started afterwards begins with none of them.
+const InitCleanupRegistration kTweeningRegistration(&RegisterTweeningClasses, &ForgetRuntimeState, 0);
 } // namespace tweening_assembly
 } // namespace Tweening

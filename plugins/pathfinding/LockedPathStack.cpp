@@ -37,11 +37,6 @@ Path* LockedPathStack::PopAll()
     return chain;
 }
 
-void Path::DefineClass(ro2ded::ClassBuilder<Path>& c)
-{
-    c.Name(kPathfindingAssembly, kPathfindingNamespace, "Path").Field("next", &Path::next, ro2ded::kFieldPublic);
-}
-
 void LockedPathStack::DefineClass(ro2ded::ClassBuilder<LockedPathStack>& c)
 {
     c.Name(kPathfindingAssembly, kPathfindingNamespace, "LockedPathStack")

@@ -1,24 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "plugins/pathfinding/IPooledObject.h"
 
 namespace Pathfinding
 {
-// An object that an ObjectPool recycles resets itself in OnEnterPool, called
-// just before the pool stores it.
+// Process-wide pool of T objects. T implements IPooledObject (checked when
+// the pool is first used). No lock: one thread uses it at a time.
 template <typename T>
-concept IPooledObject = requires(T* obj)
-{
-    obj->OnEnterPool();
-};
-
-// Process-wide pool of T objects. No lock: one thread uses it at a time.
-template <typename T>
-requires IPooledObject<T>
+requires std::is_base_of_v<System::Object, T>
 struct ObjectPool
 {
     using PoolType = System::Collections::Generic::List<T*>;
@@ -42,7 +38,7 @@ struct ObjectPool
             if (p->At(i) == obj)
                 ro2ded::RaiseInvalidOperationException("The object is released twice to the pool");
         }
-        ro2ded::NullCheck(obj)->OnEnterPool();
+        IPooledObject::OnEnterPoolSlot(obj);
         p->Add(obj);
     }
 
@@ -62,7 +58,13 @@ private:
     static PoolType* Pool()
     {
         if (pool == nullptr)
+        {
+            RuntimeClass* type = ro2ded::ClassOf<T>();
+            RuntimeClass* pooledObject = ro2ded::ClassOf<IPooledObject>();
+            if (!ro2ded::IsSubclassOf(type, pooledObject))
+                ro2ded::RaiseInvalidCastException(type, pooledObject);
             pool = ro2ded::New<PoolType>();
+        }
         return pool;
     }
     static inline PoolType* pool = nullptr;

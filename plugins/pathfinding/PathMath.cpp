@@ -58,9 +58,19 @@ float PathMath::NearestPointFactor(Vector3 lineStart, Vector3 lineEnd, Vector3 p
     return VectorMath::ClosestPointOnLineFactor(lineStart, lineEnd, point);
 }
 
+float PathMath::NearestPointFactor(Int3 lineStart, Int3 lineEnd, Int3 point)
+{
+    return VectorMath::ClosestPointOnLineFactor(lineStart, lineEnd, point);
+}
+
 float PathMath::NearestPointFactor(Int2 lineStart, Int2 lineEnd, Int2 point)
 {
     return VectorMath::ClosestPointOnLineFactor(lineStart, lineEnd, point);
+}
+
+Vector3 PathMath::NearestPointStrict(Vector3 lineStart, Vector3 lineEnd, Vector3 point)
+{
+    return VectorMath::ClosestPointOnSegment(lineStart, lineEnd, point);
 }
 
 Vector3 PathMath::NearestPointStrictXZ(Vector3 lineStart, Vector3 lineEnd, Vector3 point)
@@ -76,6 +86,11 @@ float PathMath::DistancePointSegment(int32_t x, int32_t z, int32_t px, int32_t p
 float PathMath::DistancePointSegment(Int3 a, Int3 b, Int3 p)
 {
     return VectorMath::SqrDistancePointSegmentApproximate(a, b, p);
+}
+
+float PathMath::DistancePointSegmentStrict(Vector3 a, Vector3 b, Vector3 p)
+{
+    return VectorMath::SqrDistancePointSegment(a, b, p);
 }
 
 Vector3 PathMath::CubicBezier(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t)
@@ -256,11 +271,14 @@ void PathMath::DefineClass(ro2ded::ClassBuilder<PathMath>& c)
         .Method("IntToColor", &PathMath::IntToColor)
         .Method("NearestPoint", &PathMath::NearestPoint)
         .Method("NearestPointFactor", static_cast<float (*)(Vector3, Vector3, Vector3)>(&PathMath::NearestPointFactor))
+        .Method("NearestPointFactor", static_cast<float (*)(Int3, Int3, Int3)>(&PathMath::NearestPointFactor))
         .Method("NearestPointFactor", static_cast<float (*)(Int2, Int2, Int2)>(&PathMath::NearestPointFactor))
+        .Method("NearestPointStrict", &PathMath::NearestPointStrict)
         .Method("NearestPointStrictXZ", &PathMath::NearestPointStrictXZ)
         .Method("DistancePointSegment", static_cast<float (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)>(
                                             &PathMath::DistancePointSegment))
         .Method("DistancePointSegment", static_cast<float (*)(Int3, Int3, Int3)>(&PathMath::DistancePointSegment))
+        .Method("DistancePointSegmentStrict", &PathMath::DistancePointSegmentStrict)
         .Method("CubicBezier", &PathMath::CubicBezier)
         .Method("SqrMagnitudeXZ", &PathMath::SqrMagnitudeXZ)
         .Method("Hermite", static_cast<float (*)(float, float, float)>(&PathMath::Hermite))

@@ -34,13 +34,19 @@ struct PathMath
     [[deprecated("Use VectorMath.ClosestPointOnLineFactor instead")]] static float
     NearestPointFactor(Vector3 lineStart, Vector3 lineEnd, Vector3 point);
     [[deprecated("Use VectorMath.ClosestPointOnLineFactor instead")]] static float
+    NearestPointFactor(Int3 lineStart, Int3 lineEnd, Int3 point);
+    [[deprecated("Use VectorMath.ClosestPointOnLineFactor instead")]] static float
     NearestPointFactor(Int2 lineStart, Int2 lineEnd, Int2 point);
+    [[deprecated("Use VectorMath.ClosestPointOnSegment instead")]] static Vector3
+    NearestPointStrict(Vector3 lineStart, Vector3 lineEnd, Vector3 point);
     [[deprecated("Use VectorMath.ClosestPointOnSegmentXZ instead")]] static Vector3
     NearestPointStrictXZ(Vector3 lineStart, Vector3 lineEnd, Vector3 point);
     [[deprecated("Use VectorMath.SqrDistancePointSegmentApproximate instead")]] static float
     DistancePointSegment(int32_t x, int32_t z, int32_t px, int32_t pz, int32_t qx, int32_t qz);
     [[deprecated("Use VectorMath.SqrDistancePointSegmentApproximate instead")]] static float
     DistancePointSegment(Int3 a, Int3 b, Int3 p);
+    [[deprecated("Use VectorMath.SqrDistancePointSegment instead")]] static float
+    DistancePointSegmentStrict(Vector3 a, Vector3 b, Vector3 p);
     [[deprecated("Use AstarSplines.CubicBezier instead")]] static Vector3 CubicBezier(Vector3 p0, Vector3 p1,
                                                                                       Vector3 p2, Vector3 p3, float t);
     [[deprecated("Use VectorMath.SqrDistanceXZ instead")]] static float SqrMagnitudeXZ(Vector3 a, Vector3 b);

@@ -6,6 +6,8 @@
 #include "plugins/pathfinding/ByteArrayFill.h"
 #include "plugins/pathfinding/FieldMarkerAttribute.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
+#include "plugins/pathfinding/GraphNode.h"
+#include "plugins/pathfinding/IPooledObject.h"
 #include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/IntRect.h"
 #include "plugins/pathfinding/LockedPathStack.h"
@@ -21,12 +23,12 @@ namespace pathfinding_assembly
 {
 void DefinePathfindingClasses()
 {
-    ro2ded::DefineClasses<Pathfinding::Int3, Pathfinding::Int2, Pathfinding::IntRect, Pathfinding::GraphDebugColors,
-                          Pathfinding::Path, Pathfinding::LockedPathStack, Pathfinding::TagMaskPair,
-                          Pathfinding::VectorMath, Pathfinding::PolygonMath, Pathfinding::VoxelHelpers,
-                          Pathfinding::PathMath, Pathfinding::AstarSplines, Pathfinding::FieldMarkerAttribute,
-                          Pathfinding::ValueFieldMarkerAttribute, Pathfinding::ByteArrayFill,
-                          Pathfinding::SectionProfiler, Pathfinding::StopwatchProfile, Pathfinding::ScanProgress>();
+    ro2ded::DefineClasses<
+        Pathfinding::Int3, Pathfinding::Int2, Pathfinding::IntRect, Pathfinding::GraphDebugColors, Pathfinding::Path,
+        Pathfinding::LockedPathStack, Pathfinding::TagMaskPair, Pathfinding::VectorMath, Pathfinding::PolygonMath,
+        Pathfinding::VoxelHelpers, Pathfinding::PathMath, Pathfinding::AstarSplines, Pathfinding::FieldMarkerAttribute,
+        Pathfinding::ValueFieldMarkerAttribute, Pathfinding::ByteArrayFill, Pathfinding::SectionProfiler,
+        Pathfinding::StopwatchProfile, Pathfinding::ScanProgress, Pathfinding::GraphNode, Pathfinding::IPooledObject>();
 }
 
 void RegisterPathfindingClasses(void*)

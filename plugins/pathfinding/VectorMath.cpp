@@ -382,6 +382,31 @@ float VectorMath::ClosestPointOnLineFactor(Int2 lineStart, Int2 lineEnd, Int2 po
     return static_cast<float>(r);
 }
 
+float VectorMath::ClosestPointOnLineFactor(Int3 lineStart, Int3 lineEnd, Int3 point)
+{
+    const Int3 d = lineEnd - lineStart;
+    const float m = static_cast<float>(static_cast<double>(d.x) * d.x + static_cast<double>(d.y) * d.y +
+                                       static_cast<double>(d.z) * d.z);
+    const float t = static_cast<float>(Int3::Dot(point - lineStart, d));
+    return m != 0.0f ? t / m : t;
+}
+
+Vector3 VectorMath::ClosestPointOnSegment(Vector3 lineStart, Vector3 lineEnd, Vector3 point)
+{
+    const Vector3 d = lineEnd - lineStart;
+    const float s = Vector3::Vector3LengthSquaredOf(d);
+    if (static_cast<double>(s) <= 0.000001)
+        return lineStart;
+    float t = Vector3::Vector3Dot(point - lineStart, d) / s;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return lineStart + d * t;
+}
+
+float VectorMath::SqrDistancePointSegment(Vector3 lineStart, Vector3 lineEnd, Vector3 point)
+{
+    return Vector3::Vector3LengthSquaredOf(ClosestPointOnSegment(lineStart, lineEnd, point) - point);
+}
+
 Vector3 VectorMath::ClosestPointOnSegmentXZ(Vector3 lineStart, Vector3 lineEnd, Vector3 point)
 {
     const Vector3 d{lineEnd.x - lineStart.x, 0.0f, lineEnd.z - lineStart.z};
@@ -470,7 +495,10 @@ void VectorMath::DefineClass(ro2ded::ClassBuilder<VectorMath>& c)
         .Method("ClosestPointOnLine", &ClosestPointOnLine)
         .Method("ClosestPointOnLineFactor", static_cast<float (*)(V3, V3, V3)>(&ClosestPointOnLineFactor))
         .Method("ClosestPointOnLineFactor", static_cast<float (*)(Int2, Int2, Int2)>(&ClosestPointOnLineFactor))
+        .Method("ClosestPointOnLineFactor", static_cast<float (*)(Int3, Int3, Int3)>(&ClosestPointOnLineFactor))
+        .Method("ClosestPointOnSegment", &ClosestPointOnSegment)
         .Method("ClosestPointOnSegmentXZ", &ClosestPointOnSegmentXZ)
+        .Method("SqrDistancePointSegment", &SqrDistancePointSegment)
         .Method("SqrDistancePointSegmentApproximate",
                 static_cast<float (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)>(
                     &SqrDistancePointSegmentApproximate))

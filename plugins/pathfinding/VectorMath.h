@@ -68,7 +68,13 @@ struct VectorMath
     static Vector3 ClosestPointOnLine(Vector3 lineStart, Vector3 lineEnd, Vector3 point);
     static float ClosestPointOnLineFactor(Vector3 lineStart, Vector3 lineEnd, Vector3 point);
     static float ClosestPointOnLineFactor(Int2 lineStart, Int2 lineEnd, Int2 point);
+    // Unclamped; the dot product wraps in 32 bits, the squared length is
+    // summed in double precision.
+    static float ClosestPointOnLineFactor(Int3 lineStart, Int3 lineEnd, Int3 point);
+    // A segment whose squared length is at most 1e-6 counts as its start.
+    static Vector3 ClosestPointOnSegment(Vector3 lineStart, Vector3 lineEnd, Vector3 point);
     static Vector3 ClosestPointOnSegmentXZ(Vector3 lineStart, Vector3 lineEnd, Vector3 point);
+    static float SqrDistancePointSegment(Vector3 lineStart, Vector3 lineEnd, Vector3 point);
     static float SqrDistancePointSegmentApproximate(int32_t x, int32_t z, int32_t px, int32_t pz, int32_t qx,
                                                     int32_t qz);
     static float SqrDistancePointSegmentApproximate(Int3 a, Int3 b, Int3 p);

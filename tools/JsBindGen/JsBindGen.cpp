@@ -98,6 +98,22 @@ std::map<std::string, DelegateDesc>& DelegatesByName()
     return byName;
 }
 
+// An enumeration members name as a type: it takes no class slot; its values
+// cross as numbers, and the glue gives scripts the named values listed.
+struct EnumDesc
+{
+    std::string fullName;
+    std::string cppType;
+    std::string header;
+    std::vector<std::pair<std::string, long long>> values;
+};
+
+std::map<std::string, EnumDesc>& EnumsByName()
+{
+    static std::map<std::string, EnumDesc> byName;
+    return byName;
+}
+
 std::string CppType(const std::string& t);
 
 // "Name<A,B>" split at its top-level commas; false when t is not of that form.
@@ -153,6 +169,9 @@ std::string CppType(const std::string& t)
     auto declared = DelegatesByName().find(t);
     if (declared != DelegatesByName().end())
         return declared->second.cppType + "*";
+    auto enumeration = EnumsByName().find(t);
+    if (enumeration != EnumsByName().end())
+        return enumeration->second.cppType;
     static const std::map<std::string, std::string> kPrimitive = {{"bool", "bool"},
                                                                   {"char", "char16_t"},
                                                                   {"sbyte", "int8_t"},
@@ -252,6 +271,9 @@ void AddTypeHeaders(const std::string& type, std::set<std::string>& headers)
     auto declared = DelegatesByName().find(type);
     if (declared != DelegatesByName().end())
         headers.insert(declared->second.header);
+    auto enumeration = EnumsByName().find(type);
+    if (enumeration != EnumsByName().end())
+        headers.insert(enumeration->second.header);
 }
 
 void AddHeaders(const ClassDesc& c, std::set<std::string>& headers)
@@ -280,8 +302,10 @@ std::vector<ClassDesc> Parse(const std::string& path)
         Fail(0, "cannot read " + path);
     std::vector<ClassDesc> classes;
     int lineNo = 0;
-    // A delegate line closes the class before it: members cannot follow.
+    // A delegate or enum line closes the class before it: members cannot
+    // follow. Value lines follow an enum line.
     bool inClass = false;
+    EnumDesc* inEnum = nullptr;
     for (std::string raw; std::getline(in, raw);)
     {
         ++lineNo;
@@ -289,11 +313,34 @@ std::vector<ClassDesc> Parse(const std::string& path)
         if (line.empty() || line[0] == '#')
             continue;
         auto w = Words(line);
+        if (w[0] == "value")
+        {
+            char* end = nullptr;
+            const long long value = w.size() == 3 ? std::strtoll(w[2].c_str(), &end, 10) : 0;
+            if (inEnum == nullptr || w.size() != 3 || end == w[2].c_str() || *end != '\0')
+                Fail(lineNo, "value <name> <integer>, after an enum line");
+            for (const auto& [name, number] : inEnum->values)
+                if (name == w[1])
+                    Fail(lineNo, "the value " + w[1] + " is listed twice");
+            inEnum->values.push_back({w[1], value});
+            continue;
+        }
+        inEnum = nullptr;
+        if (w[0] == "enum")
+        {
+            if (w.size() != 4)
+                Fail(lineNo, "enum <managed full name> <C++ type> <header>");
+            if (EnumsByName().count(w[1]) != 0 || DelegatesByName().count(w[1]) != 0)
+                Fail(lineNo, "the type " + w[1] + " is declared twice");
+            inEnum = &(EnumsByName()[w[1]] = EnumDesc{w[1], w[2], w[3], {}});
+            inClass = false;
+            continue;
+        }
         if (w[0] == "delegate")
         {
             if (w.size() != 4)
                 Fail(lineNo, "delegate <managed full name> <C++ type> <header>");
-            if (DelegatesByName().count(w[1]) != 0)
+            if (DelegatesByName().count(w[1]) != 0 || EnumsByName().count(w[1]) != 0)
                 Fail(lineNo, "the delegate " + w[1] + " is declared twice");
             DelegatesByName()[w[1]] = DelegateDesc{w[1], w[2], w[3]};
             inClass = false;
@@ -780,6 +827,13 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
     // crosses to the managed side as that delegate.
     for (const auto& [name, d] : DelegatesByName())
         o << "(function () { var at = ns('" << name << "'); at.owner[at.name] = function (f) { return f; }; })();\n";
+    for (const auto& [name, e] : EnumsByName())
+    {
+        o << "(function () { var at = ns('" << name << "'); at.owner[at.name] = Object.freeze({";
+        for (size_t i = 0; i < e.values.size(); ++i)
+            o << (i ? ", " : "") << e.values[i].first << ": " << e.values[i].second;
+        o << "}); })();\n";
+    }
     for (const ClassDesc& c : classes)
     {
         // Script class names as the runtime makes them: nesting by '.',
@@ -873,6 +927,8 @@ int main(int argc, char** argv)
         ClassesByName()[c.fullName] = &c;
         if (DelegatesByName().count(c.fullName) != 0)
             Fail(c.line, c.fullName + " is declared as a delegate and described as a class");
+        if (EnumsByName().count(c.fullName) != 0)
+            Fail(c.line, c.fullName + " is declared as an enum and described as a class");
     }
     CheckParents(classes);
     const std::string out = argv[2];

@@ -42,6 +42,11 @@ template <class TransferFunction> memory::Allocator& GetBlobAllocator(TransferFu
     return fallback;
 }
 
+// The fewest stream bytes one stored T takes (at least 1), against which a
+// stored count of T elements is checked. Worked out once per type from its
+// Transfer (BlobMinimumSizeCounter below).
+template <class T> UInt64 BlobMinimumStoredBytes();
+
 // A T with its starting values, from the allocator.
 template <class T> T* BlobNew(memory::Allocator& allocator)
 {
@@ -83,6 +88,8 @@ public:
         *m_Pointer = elements;
     }
 
+    static UInt64 MinimumElementStoredBytes() { return BlobMinimumStoredBytes<T>(); }
+
     OffsetPtr<T>& GetPointer() { return *m_Pointer; }
     UInt32& GetCount() { return *m_Count; }
 
@@ -107,6 +114,8 @@ public:
     T* begin() { return m_First; }
     T* end() { return m_First + m_Size; }
     void resize(size_t count) { m_Size = std::min(count, m_Capacity); }
+
+    static UInt64 MinimumElementStoredBytes() { return BlobMinimumStoredBytes<T>(); }
 
 private:
     T* m_First;
@@ -174,8 +183,7 @@ template <> struct SerializeTraits<ossira::math::xform>
     }
 };
 
-// Stored widths: float3 and float4 as their lanes, xform as t, q and s; a
-// pointer as its target, which the writer always completes.
+// Stored widths: float3 and float4 as their lanes, xform as t, q and s.
 template <> struct MinimumStoredSize<ossira::math::float3>
 {
     static constexpr UInt64 value = 12;
@@ -187,10 +195,6 @@ template <> struct MinimumStoredSize<ossira::math::float4>
 template <> struct MinimumStoredSize<ossira::math::xform>
 {
     static constexpr UInt64 value = 40;
-};
-template <class T> struct MinimumStoredSize<ossira::OffsetPtr<T>>
-{
-    static constexpr UInt64 value = MinimumStoredSize<T>::value > 4 ? MinimumStoredSize<T>::value : 4;
 };
 
 template <class T> struct SerializeTraits<ossira::OffsetPtr<T>>
@@ -249,13 +253,20 @@ template <class T> struct SerializeTraits<ossira::FixedArrayView<T>>
         else if constexpr (std::is_same_v<TransferFunction, ossira::BlobCopyTransfer> ||
                            std::is_same_v<TransferFunction, ossira::BlobSizeCounter>)
             transfer.TransferFixedArray(data);
+        else if constexpr (ossira::IsBinaryReader<TransferFunction>() && SerializeTraits<T>::kIsBasicType &&
+                           !std::is_same_v<T, bool>)
+        {
+            // Plain values in one read: the view keeps the first N and the
+            // reader passes over the rest.
+            transfer.TransferSTLStyleArray(data);
+        }
         else if constexpr (ossira::IsBinaryReader<TransferFunction>())
         {
             // Keep the first N stored elements and consume the rest, so the
             // following fields are read from their own place.
             SInt32 count = 0;
             transfer.TransferBasicData(count);
-            const UInt64 minimumBytes = MinimumStoredSize<T>::value;
+            const UInt64 minimumBytes = ossira::BlobMinimumStoredBytes<T>();
             if (count < 0)
             {
                 transfer.GetReader().ReportCorruptedData();
@@ -276,3 +287,63 @@ template <class T> struct SerializeTraits<ossira::FixedArrayView<T>>
             transfer.TransferSTLStyleArray(data);
     }
 };
+
+namespace ossira
+{
+template <class T> struct IsOffsetPtr : std::false_type
+{
+};
+template <class T> struct IsOffsetPtr<OffsetPtr<T>> : std::true_type
+{
+    typedef T Target;
+};
+
+// Sums the fewest stream bytes of a record's stored form by walking its
+// Transfer: values their width, a counted or fixed array its count alone
+// (either may hold nothing), a pointer its target (the writer always stores
+// one). Alignment padding is not counted.
+class BlobMinimumSizeCounter : public TransferBase
+{
+public:
+    static constexpr bool kIsReading = false;
+    static constexpr bool kIsWriting = false;
+
+    template <class T> void Transfer(T& data, const char*, UInt32 = 0)
+    {
+        if constexpr (SerializeTraits<T>::kIsBasicType)
+            m_Size += sizeof(T);
+        else if constexpr (IsOffsetPtr<T>::value)
+            m_Size += BlobMinimumStoredBytes<typename IsOffsetPtr<T>::Target>();
+        else
+            SerializeTraits<T>::Transfer(data, *this);
+    }
+    template <class TContainer> void TransferSTLStyleArray(TContainer&, UInt32 = 0) { m_Size += 4; }
+    void Align() {}
+
+    UInt64 GetSize() const { return m_Size; }
+
+private:
+    UInt64 m_Size = 0;
+};
+
+template <class T> UInt64 BlobMinimumStoredBytes()
+{
+    if constexpr (SerializeTraits<T>::kIsBasicType)
+        return sizeof(T);
+    else if constexpr (IsOffsetPtr<T>::value)
+        return BlobMinimumStoredBytes<typename IsOffsetPtr<T>::Target>();
+    else
+    {
+        static const UInt64 bytes = []
+        {
+            T sample{};
+            BlobMinimumSizeCounter counter;
+            counter.Transfer(sample, "data");
+            // A record that stores nothing still costs its element a byte, so
+            // a count is never free.
+            return std::max<UInt64>(counter.GetSize(), 1);
+        }();
+        return bytes;
+    }
+}
+} // namespace ossira

@@ -376,11 +376,38 @@ struct WideArrays
     OffsetPtr<float3> m_Points;
     UInt32 m_LeafCount = 0;
     OffsetPtr<OffsetPtr<TestLeaf>> m_Leaves;
+    UInt32 m_TargetCount = 0;
+    OffsetPtr<TestTarget> m_Targets;
 };
 template <class TransferFunction> void WideArrays::Transfer(TransferFunction& transfer)
 {
     ossira::TransferBlobArray(transfer, m_Points, m_PointCount, "m_Points");
     ossira::TransferBlobArray(transfer, m_Leaves, m_LeafCount, "m_Leaves");
+    ossira::TransferBlobArray(transfer, m_Targets, m_TargetCount, "m_Targets");
+}
+
+TEST(BlobTransfer, MinimumStoredSizeFollowsTheTransfer)
+{
+    struct Case
+    {
+        const char* name;
+        UInt64 expected;
+        UInt64 derived;
+    };
+    const Case cases[] = {
+        {"leaf: float and uint", 8, ossira::BlobMinimumStoredBytes<TestLeaf>()},
+        {"target: float4 and its leaf", 24, ossira::BlobMinimumStoredBytes<TestTarget>()},
+        {"pointer: its target", 24, ossira::BlobMinimumStoredBytes<OffsetPtr<TestTarget>>()},
+        {"arrays: their counts", 12, ossira::BlobMinimumStoredBytes<WideArrays>()},
+        {"value constant", 12, ossira::BlobMinimumStoredBytes<ossira::ValueConstant>()},
+        {"value set: six counts", 24, ossira::BlobMinimumStoredBytes<ossira::ValueArray>()},
+        {"mask element", 8, ossira::BlobMinimumStoredBytes<ossira::skeleton::SkeletonMaskElement>()},
+        // Scalars, flags, float3, float4, xform, two targets, three counts,
+        // the fixed array's count and the field after it.
+        {"root", 4 + 4 + 4 + 1 + 1 + 12 + 16 + 40 + 2 * 24 + 3 * 4 + 4 + 4, ossira::BlobMinimumStoredBytes<TestRoot>()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, c.derived) << c.name;
 }
 
 TEST(BlobTransfer, WideElementCountsAreCheckedByTheirStoredSize)
@@ -394,6 +421,9 @@ TEST(BlobTransfer, WideElementCountsAreCheckedByTheirStoredSize)
     leaves.resize(2);
     for (OffsetPtr<TestLeaf>& leaf : leaves)
         leaf = ossira::BlobNew<TestLeaf>(owner.arena);
+    ossira::BlobArrayView<TestTarget> targets(owner.root->m_Targets, owner.root->m_TargetCount, &owner.arena);
+    targets.resize(2);
+    targets.data()[1].m_Vector = float4(5, 6, 7, 8);
     const std::vector<UInt8> bytes = Write(owner);
 
     Owner<WideArrays> intact;
@@ -402,6 +432,8 @@ TEST(BlobTransfer, WideElementCountsAreCheckedByTheirStoredSize)
     EXPECT_EQ(float4(1, 2, 3, 0), intact.root->m_Points[1]);
     ASSERT_EQ(2u, intact.root->m_LeafCount);
     EXPECT_EQ(7u, intact.root->m_Leaves[1]->m_Id);
+    ASSERT_EQ(2u, intact.root->m_TargetCount);
+    EXPECT_EQ(float4(5, 6, 7, 8), intact.root->m_Targets[1].m_Vector);
 
     // Each count is small enough for one byte per element to fit in what
     // follows it, but not the elements' real stored size.
@@ -410,8 +442,9 @@ TEST(BlobTransfer, WideElementCountsAreCheckedByTheirStoredSize)
         size_t position;
         UInt32 count;
     };
-    // Before, size, then the point count; the leaf count after two points.
-    const Case cases[] = {{8, 20}, {8 + 4 + 2 * 12, 12}};
+    // Before, size, then the point count; the leaf count after two points;
+    // the record count after two leaves (each record a float4 and a leaf).
+    const Case cases[] = {{8, 20}, {8 + 4 + 2 * 12, 12}, {8 + 4 + 2 * 12 + 4 + 2 * 8, 5}};
     for (const Case& c : cases)
     {
         std::vector<UInt8> damaged = bytes;
@@ -426,6 +459,7 @@ TEST(BlobTransfer, WideElementCountsAreCheckedByTheirStoredSize)
         ASSERT_NE(nullptr, copy.root);
         EXPECT_NE(c.count, copy.root->m_PointCount) << c.position;
         EXPECT_NE(c.count, copy.root->m_LeafCount) << c.position;
+        EXPECT_NE(c.count, copy.root->m_TargetCount) << c.position;
     }
 }
 

@@ -135,6 +135,42 @@ TEST_F(MotionUsersTest, EveryUserHearsOnceWhileHandlersUnlinkPeers)
         EXPECT_EQ(1, user->motionMessages);
 }
 
+TEST_F(MotionUsersTest, DeliveryStartedByAHandlerLeavesTheOuterOneWhole)
+{
+    ScopedObject<TestMotion> motion;
+    std::vector<ScopedObject<TestUser>> users(5);
+    for (auto& user : users)
+        motion->AddObjectUser(user->users);
+    // The first receiver unlinks a peer not reached yet, then notifies
+    // again: the inner delivery reaches every user still linked, and the
+    // outer one still reaches each of its remaining users once.
+    bool resent = false;
+    users[4]->onMotionMessage = [&](TestUser*)
+    {
+        if (resent)
+            return;
+        resent = true;
+        users[1]->users.Clear();
+        motion->NotifyObjectUsers(kDidModifyMotion);
+    };
+    motion->NotifyObjectUsers(kDidModifyMotion);
+    const int expected[] = {2, 0, 2, 2, 2};
+    for (size_t i = 0; i < users.size(); ++i)
+        EXPECT_EQ(expected[i], users[i]->motionMessages) << i;
+    // The links moved while deliveries ran still pair up both ways.
+    const UserList& links = motion->GetObjectUsers();
+    ASSERT_EQ(4u, links.GetLinkCount());
+    for (size_t i = 0; i < links.GetLinkCount(); ++i)
+    {
+        const UserList::Link& link = links.GetLink(i);
+        ASSERT_FALSE(link.IsNode());
+        const UserList* peer = static_cast<const UserList*>(link.peer);
+        ASSERT_LT(static_cast<size_t>(link.backIndex), peer->GetLinkCount());
+        EXPECT_EQ(&links, peer->GetLink(link.backIndex).peer);
+        EXPECT_EQ(static_cast<SInt32>(i), peer->GetLink(link.backIndex).backIndex);
+    }
+}
+
 TEST_F(MotionUsersTest, DestroyedMotionLeavesNoLinks)
 {
     ScopedObject<TestUser> user;

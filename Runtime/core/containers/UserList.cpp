@@ -13,23 +13,55 @@ void UserList::AddUser(UserList& other)
     other.m_Links.push_back(Link{this, indexHere});
 }
 
+void UserList::MoveLink(size_t from, size_t to)
+{
+    const Link moved = m_Links[from];
+    m_Links[to] = moved;
+    if (moved.IsNode())
+        static_cast<UserListNode*>(moved.peer)->m_Index = static_cast<SInt32>(to);
+    else
+        static_cast<UserList*>(moved.peer)->SetBackIndex(moved.backIndex, static_cast<SInt32>(to));
+}
+
 void UserList::RemoveLink(size_t index)
 {
-    const size_t last = m_Links.size() - 1;
-    if (index != last)
+    // The freed slot is filled from the end. While deliveries run, each one's
+    // links still to reach must stay below its position: a slot freed below
+    // a position takes the last link still to reach there (which moves that
+    // position down), and only a slot at or above every position takes the
+    // list's last link.
+    size_t hole = index;
+    for (;;)
     {
-        const Link moved = m_Links[last];
-        m_Links[index] = moved;
-        if (moved.IsNode())
-            static_cast<UserListNode*>(moved.peer)->m_Index = static_cast<SInt32>(index);
-        else
-            static_cast<UserList*>(moved.peer)->SetBackIndex(moved.backIndex, static_cast<SInt32>(index));
+        size_t boundary = 0;
+        for (const Delivery* delivery = m_Deliveries; delivery != nullptr; delivery = delivery->outer)
+        {
+            if (delivery->position > hole && (boundary == 0 || delivery->position < boundary))
+                boundary = delivery->position;
+        }
+        if (boundary == 0)
+            break;
+        if (boundary - 1 != hole)
+            MoveLink(boundary - 1, hole);
+        hole = boundary - 1;
+        for (Delivery* delivery = m_Deliveries; delivery != nullptr; delivery = delivery->outer)
+        {
+            if (delivery->position == boundary)
+                delivery->position = hole;
+        }
     }
+    const size_t last = m_Links.size() - 1;
+    if (hole != last)
+        MoveLink(last, hole);
     m_Links.pop_back();
 }
 
 void UserList::Clear()
 {
+    // Every link goes, so deliveries running on this list have nothing left
+    // to reach.
+    for (Delivery* delivery = m_Deliveries; delivery != nullptr; delivery = delivery->outer)
+        delivery->position = 0;
     // Each peer's removal may move links of this list (two links between the
     // same pair), so take them from the end one by one.
     while (!m_Links.empty())
@@ -64,34 +96,23 @@ void UserList::SendMessage(const MessageIdentifier& message, MessageData& data)
 {
     if (m_Links.empty())
         return;
-    // Handlers may unlink peers, which moves the last link into the freed
-    // slot; walking the live array would then visit a moved peer twice. Walk
-    // a snapshot instead and deliver only to peers that are still linked.
-    dynamic_array<void*> peers(kMemTempAlloc);
-    peers.reserve(m_Links.size());
-    for (const Link& link : m_Links)
-        peers.push_back(link.peer);
+    // Handlers may unlink peers, which moves links; RemoveLink keeps the links
+    // this delivery has yet to reach below its position, so one pass from the
+    // end reaches each of them once.
+    Delivery delivery{m_Links.size(), m_Deliveries};
+    m_Deliveries = &delivery;
     MessageHandler& handler = GetMessageHandler();
-    for (size_t position = peers.size(); position-- > 0;)
+    while (delivery.position > 0)
     {
-        size_t linkIndex = m_Links.size();
-        for (size_t i = 0; i < m_Links.size(); ++i)
-        {
-            if (m_Links[i].peer == peers[position])
-            {
-                linkIndex = i;
-                break;
-            }
-        }
-        if (linkIndex == m_Links.size())
-            continue;
-        Object* receiver = GetPeerOwner(linkIndex);
+        --delivery.position;
+        Object* receiver = GetPeerOwner(delivery.position);
         if (receiver == nullptr)
             continue;
         const UInt32 typeIndex = receiver->GetRuntimeTypeIndex();
         if (handler.HasMessageCallback(typeIndex, message.messageID))
             handler.HandleMessage(typeIndex, receiver, message.messageID, data);
     }
+    m_Deliveries = delivery.outer;
 }
 
 void UserListNode::SetTarget(UserList& list)

@@ -38,8 +38,9 @@ public:
     void RemoveLink(size_t index);
     void Reserve(size_t count) { m_Links.reserve(count); }
     // Delivers the message to the owner of every peer, from the last link to
-    // the first. Handlers may link and unlink; each peer linked when the call
-    // began and still linked when its turn comes receives it exactly once.
+    // the first. Handlers may link and unlink (and send again); each link
+    // present when the call began and still present when its turn comes is
+    // delivered to exactly once; links made meanwhile are not.
     void SendMessage(const MessageIdentifier& message, MessageData& data);
 
     Object* GetOwner() const { return m_Owner; }
@@ -50,10 +51,20 @@ public:
 
 private:
     friend class UserListNode;
+    // A delivery in progress: the links it has yet to reach are exactly those
+    // at indices below position. Deliveries started by handlers stack up.
+    struct Delivery
+    {
+        size_t position;
+        Delivery* outer;
+    };
+
     void SetBackIndex(size_t index, SInt32 backIndex) { m_Links[index].backIndex = backIndex; }
+    void MoveLink(size_t from, size_t to);
 
     Object* m_Owner;
     dynamic_array<Link> m_Links;
+    Delivery* m_Deliveries = nullptr;
 };
 
 // The single-link side of a user list dependency.

@@ -20,6 +20,8 @@
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "plugins/Tweening/TweenFactory.h"
+#include "plugins/Tweening/TweenScheduler.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -267,6 +269,33 @@ TEST_F(JsBindingsTest, DeclaredDelegatesTakeNoSlot)
                                 " typeof Fixture.Timer.prototype.Every === 'function']; })()"));
 }
 
+// A declared enum takes no slot either: members name it as a type (its C++
+// type by value, its header included) and scripts read its listed values.
+TEST_F(JsBindingsTest, DeclaredEnumsTakeNoSlot)
+{
+    TempFolder folder;
+    ASSERT_TRUE(Generate(folder, "enum Fixture.Mode Fixture::Mode mode.h\n"
+                                 "  value Off 0\n"
+                                 "  value On 3\n"
+                                 "  value Back -1\n"
+                                 "class 0 Fixture.Switch class 0 Fixture::Switch switch.h\n"
+                                 "  field mode Fixture.Mode\n"
+                                 "  method Set Fixture.Mode (Fixture.Mode next)\n"));
+    std::ifstream in(folder.path() + "/JsBindings_0.cpp");
+    std::stringstream unit;
+    unit << in.rdbuf();
+    EXPECT_NE(std::string::npos, unit.str().find("#include \"mode.h\""));
+    EXPECT_NE(std::string::npos, unit.str().find("Fixture::Mode p0 = ReadArg<Fixture::Mode>(0);"));
+    EXPECT_EQ(std::string::npos, unit.str().find("JsBind_1"));
+    std::ifstream glueIn(folder.path() + "/JsBindings.js");
+    std::stringstream glue;
+    glue << glueIn.rdbuf();
+    ASSERT_TRUE(Eval(glue.str()));
+    EXPECT_EQ("0,3,-1,true,true",
+              Text("(function(){ var M = Fixture.Mode; return [M.Off, M.On, M.Back,"
+                   " Object.isFrozen(M), typeof Fixture.Switch.prototype.Set === 'function']; })()"));
+}
+
 TEST_F(JsBindingsTest, TheGeneratorRefusesBrokenBaseClasses)
 {
     const char* const kBroken[] = {
@@ -278,6 +307,14 @@ TEST_F(JsBindingsTest, TheGeneratorRefusesBrokenBaseClasses)
         "class 0 A.B class 0 A::B b.h\ndelegate A.D A::D d.h\n  method Run void ()\n",
         "delegate A.D A::D d.h\ndelegate A.D A::D d.h\nclass 0 A.B class 0\n",
         "delegate A.B A::B d.h\nclass 0 A.B class 0\n",
+        // Enums: values follow their enum line, once each, as integers.
+        "value X 1\nclass 0 A.B class 0\n",
+        "class 0 A.B class 0 A::B b.h\n  value X 1\n",
+        "enum A.E A::E e.h\n  value X 1\n  value X 2\n",
+        "enum A.E A::E e.h\n  value X one\n",
+        "enum A.E A::E e.h\ndelegate A.E A::E e.h\n",
+        "enum A.B A::B e.h\nclass 0 A.B class 0\n",
+        "enum A.E A::E e.h\n  value X 1\n  method Run void ()\n",
     };
     for (const char* description : kBroken)
     {
@@ -327,5 +364,65 @@ TEST_F(JsBindingsTest, IntegerVectorsRoundTripThroughVector3)
     }
     EXPECT_EQ("4,5", Text("(function(){ var q = Pathfinding.Int2.FromInt3XZ(new Pathfinding.Int3(4, 9, 5));"
                           " return [q.x, q.y]; })()"));
+}
+// The tweening library's records and settings: a script given a tween sets
+// its handlers and tag and reads its state as the scheduler moves it; the
+// state itself stays the scheduler's. Timeline callbacks are made from script
+// functions, and the global settings are read and written.
+TEST_F(JsBindingsTest, TweensReachScriptsWithHandlersStateAndSettings)
+{
+    using Tweening::TweenScheduler;
+    TweenScheduler::Purge();
+    Tweening::TweenSequence* sequence = TweenScheduler::AcquireSequence();
+    Tweening::TweenSequence::ApplyDefaults(sequence);
+    sequence->killOnComplete = false;
+    sequence->loopDuration = 2.0f;
+    sequence->loopCount = 1;
+    sequence->playing = true;
+    ASSERT_TRUE(Eval("var events = [], tween = null;"
+                     "function take(t) { tween = t; t.tag = 'enemy'; t.speedFactor = 2;"
+                     " t.completeHandler = function () { events.push('complete ' + tween.loopsDone); };"
+                     " t.updateHandler = function () { events.push('update ' + tween.loopPosition.toFixed(2)); }; }"));
+    const int32_t take = JsNativeApi::GetFunctionProperty(0, System::String::New("take"));
+    ASSERT_TRUE(JsRuntime::callContext().CallJsFunctionWithValue<Tweening::TweenBase*>(0, take, sequence));
+    EXPECT_EQ(2.0f, sequence->speedFactor);
+    ASSERT_NE(nullptr, sequence->tag);
+    EXPECT_EQ("enemy", static_cast<System::String*>(sequence->tag)->ToUtf8());
+    EXPECT_EQ("true,true,true", Text("[tween instanceof Tweening.TweenSequence, tween instanceof Tweening.TweenBase,"
+                                     " tween instanceof Tweening.SequenceItem]"));
+    EXPECT_EQ("true,true,true",
+              Text("[tween.kind === Tweening.TweenKind.Sequence, tween.ease === Tweening.EaseKind.Linear,"
+                   " tween.updateChannel === Tweening.UpdateChannel.Frame]"));
+
+    TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.6f, 0.6f);
+    TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.5f, 0.5f);
+    EXPECT_EQ("update 1.20,update 2.00,complete 1", Text("events.join()"));
+    EXPECT_EQ("true,false,true", Text("[tween.completed, tween.playing, tween.alive]"));
+    // State is read only: a script write leaves what the scheduler set.
+    ASSERT_TRUE(Eval("tween.loopsDone = 7; tween.playing = true;"));
+    EXPECT_EQ(1, sequence->loopsDone);
+    EXPECT_FALSE(sequence->playing);
+
+    ASSERT_TRUE(Eval("var item = new Tweening.SequenceCallbackItem(1.5, function () { events.push('item'); });"));
+    JsNativeApi::GetProperty(0, System::String::New("item"));
+    auto* item = ro2ded::As<Tweening::SequenceCallbackItem>(JsRuntime::GetObjectById(JsNativeApi::GetObjectId(3)));
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ(1.5f, item->sequenceStart);
+    EXPECT_EQ(Tweening::TweenKind::Callback, item->kind);
+    ASSERT_NE(nullptr, item->startHandler);
+    item->startHandler->Invoke();
+    EXPECT_EQ("item", Text("events[events.length - 1]"));
+
+    ASSERT_TRUE(Eval("Tweening.TweenFactory.timeScale = 0.5; Tweening.TweenFactory.safeMode = false;"
+                     "Tweening.TweenFactory.defaultEase = Tweening.EaseKind.InBack;"));
+    EXPECT_EQ(0.5f, Tweening::TweenFactory::timeScale);
+    EXPECT_FALSE(Tweening::TweenFactory::safeMode);
+    EXPECT_EQ(Tweening::EaseKind::InBack, Tweening::TweenFactory::defaultEase);
+    EXPECT_EQ("2", Text("Tweening.TweenFactory.logMode"));
+    EXPECT_EQ("1.70158", Text("Tweening.TweenFactory.defaultEaseStrength.toFixed(5)"));
+    Tweening::TweenFactory::timeScale = 1.0f;
+    Tweening::TweenFactory::safeMode = true;
+    Tweening::TweenFactory::defaultEase = Tweening::EaseKind::OutQuad;
+    TweenScheduler::Purge();
 }
 } // namespace js_bindings_tests

@@ -4,8 +4,14 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
+#include "managed/engine/AnimationCurve.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "plugins/Tweening/CurveEase.h"
 #include "plugins/Tweening/EaseEvaluator.h"
+#include "plugins/Tweening/tests/TweenTestSupport.h"
+#include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
 
 namespace ease_evaluator_tests
@@ -25,6 +31,31 @@ double BounceOut(double t)
     if (t < 2.5 / 2.75)
         return 7.5625 * (t - 2.25 / 2.75) * (t - 2.25 / 2.75) + 0.9375;
     return 7.5625 * (t - 2.625 / 2.75) * (t - 2.625 / 2.75) + 0.984375;
+}
+
+// The blink curves with wave period 0 (no weighting: the raw step value),
+// over duration 1.
+double BlinkReference(EaseKind kind, double t, double s)
+{
+    const int step = static_cast<int>(std::ceil(t * s));
+    const double stepDuration = 1 / s;
+    double x = t - stepDuration * (step - 1);
+    const double direction = step % 2 != 0 ? 1 : -1;
+    if (direction < 0)
+        x -= stepDuration;
+    x *= direction;
+    const double y = x / stepDuration;
+    double r = y;
+    if (kind == EaseKind::InBlink)
+        r = y * y;
+    else if (kind == EaseKind::OutBlink)
+        r = -y * (y - 2);
+    else if (kind == EaseKind::InOutBlink)
+    {
+        const double z = x / (stepDuration * 0.5);
+        r = z < 1 ? 0.5 * z * z : -0.5 * ((z - 1) * (z - 3) - 1);
+    }
+    return std::min(r, 1.0);
 }
 
 // Reference curves over t in [0, 1] with strength 1.70158 and wave period 0
@@ -118,9 +149,15 @@ double Reference(EaseKind kind, double t)
         return BounceOut(t);
     case EaseKind::InOutBounce:
         return t < 0.5 ? (1 - BounceOut(1 - 2 * t)) * 0.5 : BounceOut(2 * t - 1) * 0.5 + 0.5;
+    case EaseKind::Blink:
+    case EaseKind::InBlink:
+    case EaseKind::OutBlink:
+    case EaseKind::InOutBlink:
+        return BlinkReference(kind, t, s);
     case EaseKind::ZeroDuration:
         return 1;
     default:
+        // Unspecified, and Custom through its cached function: OutQuad.
         return -t * (t - 2);
     }
 }
@@ -134,15 +171,15 @@ protected:
 TEST_F(EaseEvaluatorTest, EveryCurveMatchesItsFormulaAtTheQuarterPoints)
 {
     const float times[] = {0.0f, 0.25f, 0.5f, 1.0f};
-    for (int32_t kind = 0; kind <= 36; ++kind)
+    for (int32_t kind = 0; kind <= 37; ++kind)
     {
         const EaseKind k = static_cast<EaseKind>(kind);
-        if (EaseEvaluator::IsBlink(k))
-            continue;
+        // Custom is eased by the function that its kind's cached function is.
+        Tweening::CustomEaseFunction* function = k == EaseKind::Custom ? EaseEvaluator::ToFunction(k) : nullptr;
         for (float t : times)
         {
             // Duration 2 makes the time scaling part of the check.
-            const float got = EaseEvaluator::Evaluate(k, nullptr, t * 2.0f, 2.0f, 1.70158f, 0.0f);
+            const float got = EaseEvaluator::Evaluate(k, function, t * 2.0f, 2.0f, 1.70158f, 0.0f);
             const double want = k == EaseKind::InElastic || k == EaseKind::OutElastic || k == EaseKind::InOutElastic
                                     ? std::nan("")
                                     : Reference(k, t);
@@ -152,9 +189,13 @@ TEST_F(EaseEvaluatorTest, EveryCurveMatchesItsFormulaAtTheQuarterPoints)
         }
         // Duration 1 for the elastic kinds, whose period depends on it.
         for (float t : times)
+        {
             if (k == EaseKind::InElastic || k == EaseKind::OutElastic || k == EaseKind::InOutElastic)
+            {
                 EXPECT_NEAR(EaseEvaluator::Evaluate(k, nullptr, t, 1.0f, 1.70158f, 0.0f), Reference(k, t), 2e-5)
                     << "kind " << kind << " at " << t;
+            }
+        }
     }
     EXPECT_FLOAT_EQ(EaseEvaluator::Evaluate(EaseKind::OutQuad, nullptr, 0.5f, 1.0f, 0.0f, 0.0f), 0.75f);
     EXPECT_FLOAT_EQ(EaseEvaluator::Evaluate(EaseKind::InOutQuad, nullptr, 1.0f, 2.0f, 0.0f, 0.0f), 0.5f);
@@ -228,9 +269,59 @@ TEST_F(EaseEvaluatorTest, BlinkSteps)
     // Weighted: S = 2, P = 1 at time 0.25: step 1 becomes 2 (even strength),
     // tail 0, eased = r * 0 / 2, result r + (0 - r) * 1 = 0.
     EXPECT_FLOAT_EQ(EaseEvaluator::Evaluate(EaseKind::Blink, nullptr, 0.25f, 1.0f, 2.0f, 1.0f), 0.0f);
+    // Degenerate blinks (no duration, no steps, a strength past int32, not a
+    // number) give float results as they come, never an undefined conversion.
+    struct Degenerate
+    {
+        float time, duration, strength, period;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Degenerate& d : {Degenerate{0.5f, 0.0f, 2.0f, 1.0f}, Degenerate{0.5f, 1.0f, 0.0f, 1.0f},
+                                Degenerate{0.5f, 1.0f, 1.0e20f, 1.0f}, Degenerate{0.5f, 1.0f, -1.0e20f, -1.0f},
+                                Degenerate{0.5f, 1.0f, nan, 1.0f}, Degenerate{nan, 1.0f, 3.0f, 1.0f}})
+    {
+        for (EaseKind k : {EaseKind::Blink, EaseKind::InBlink, EaseKind::OutBlink, EaseKind::InOutBlink})
+        {
+            const float v = EaseEvaluator::Evaluate(k, nullptr, d.time, d.duration, d.strength, d.period);
+            EXPECT_TRUE(std::isnan(v) || v <= 1.0f) << v;
+        }
+    }
     // A custom function is called with the tween's arguments.
     Tweening::CustomEaseFunction* custom = Tweening::CustomEaseFunction::FromLambda(
         [](float time, float duration, float strength, float period) { return time + duration + strength + period; });
     EXPECT_FLOAT_EQ(EaseEvaluator::Evaluate(EaseKind::Custom, custom, 1.0f, 2.0f, 3.0f, 4.0f), 10.0f);
+}
+// A curve ease spans the curve's keys over the tween's duration, through the
+// custom function a tween eased by a curve holds.
+TEST_F(EaseEvaluatorTest, CurveEaseReadsTheCurveOverItsLastKeyTime)
+{
+    auto* curve = ro2ded::New<DazazEngine::AnimationCurve>();
+    ASSERT_EQ(0, curve->AddKey(0.0f, 0.0f));
+    ASSERT_EQ(1, curve->AddKey(2.0f, 4.0f));
+    ASSERT_EQ(2, curve->AddKey(4.0f, 1.0f));
+    auto* ease = ro2ded::New<Tweening::CurveEase>(curve);
+    struct Case
+    {
+        float time, duration, curveTime;
+    };
+    // Strength and wave period never matter.
+    const Case cases[] = {{0.0f, 1.0f, 0.0f}, {0.25f, 1.0f, 1.0f}, {1.5f, 3.0f, 2.0f}, {3.0f, 3.0f, 4.0f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(curve->Evaluate(c.curveTime), ease->Evaluate(c.time, c.duration, 9.0f, -3.0f)) << c.time;
+    EXPECT_FLOAT_EQ(4.0f, ease->Evaluate(1.0f, 2.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(1.0f, ease->Evaluate(2.0f, 2.0f, 0.0f, 0.0f));
+
+    auto* tween = ro2ded::New<tween_test_support::RecordingTween>();
+    tween->ease = EaseKind::Custom;
+    tween->easeFunction = Tweening::CustomEaseFunction::Create(ease, &Tweening::CurveEase::Evaluate);
+    EXPECT_FLOAT_EQ(4.0f, EaseEvaluator::Evaluate(tween, 0.5f, 1.0f, tween->easeStrength, tween->easeWavePeriod));
+
+    // A curve without keys has no last key to span.
+    auto* empty = ro2ded::New<Tweening::CurveEase>(ro2ded::New<DazazEngine::AnimationCurve>());
+    EXPECT_EQ("System.IndexOutOfRangeException",
+              ManagedRaiseOf([&] { empty->Evaluate(0.5f, 1.0f, 0.0f, 0.0f); }).className);
+    auto* noCurve = ro2ded::New<Tweening::CurveEase>(nullptr);
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([&] { noCurve->Evaluate(0.5f, 1.0f, 0.0f, 0.0f); }).className);
 }
 } // namespace ease_evaluator_tests

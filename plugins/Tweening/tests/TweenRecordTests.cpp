@@ -199,6 +199,37 @@ TEST_F(TweenRecordTest, SettingsDefaultsAndDiagnostics)
     EXPECT_FLOAT_EQ((a - b).second.a, 0.75f);
 }
 
+// A sequence takes the factory's defaults except the ease, which is linear,
+// and plays by itself only when sequences auto-play.
+TEST_F(TweenRecordTest, SequenceSetupTakesTheDefaultsButEasesLinearly)
+{
+    Tweening::TweenFactory::defaultEase = EaseKind::InBack;
+    Tweening::TweenFactory::defaultEaseStrength = 3.0f;
+    Tweening::TweenFactory::defaultEaseWavePeriod = 0.5f;
+    Tweening::TweenFactory::defaultKillOnComplete = false;
+    Tweening::TweenFactory::defaultPoolable = true;
+    Tweening::TweenFactory::defaultLoopMode = LoopMode::PingPong;
+    struct Case
+    {
+        Tweening::AutoPlayMode autoPlay;
+        bool playing;
+    };
+    for (const Case& c : {Case{Tweening::AutoPlayMode::All, true}, Case{Tweening::AutoPlayMode::Sequences, true},
+                          Case{Tweening::AutoPlayMode::ValueTweens, false}, Case{Tweening::AutoPlayMode::None, false}})
+    {
+        Tweening::TweenFactory::defaultAutoPlay = c.autoPlay;
+        Tweening::TweenSequence* s = TweenScheduler::AcquireSequence();
+        Tweening::TweenSequence::ApplyDefaults(s);
+        EXPECT_EQ(c.playing, s->playing) << static_cast<int>(c.autoPlay);
+        EXPECT_EQ(EaseKind::Linear, s->ease);
+        EXPECT_FLOAT_EQ(3.0f, s->easeStrength);
+        EXPECT_FLOAT_EQ(0.5f, s->easeWavePeriod);
+        EXPECT_FALSE(s->killOnComplete);
+        EXPECT_TRUE(s->poolable);
+        EXPECT_EQ(LoopMode::PingPong, s->loopMode);
+    }
+}
+
 TEST_F(TweenRecordTest, SetupStepsAndControlGuards)
 {
     FloatTween* t = TweenScheduler::AcquireValueTween<float, float, TestFloatOptions>();

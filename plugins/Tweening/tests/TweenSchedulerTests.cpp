@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "plugins/Tweening/EaseEvaluator.h"
+#include "plugins/Tweening/TweenDriver.h"
 #include "plugins/Tweening/TweenScheduler.h"
+#include "plugins/Tweening/TweeningAssembly.h"
 #include "plugins/Tweening/tests/TweenTestSupport.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -112,6 +116,127 @@ TEST_F(TweenSchedulerTest, TickHonoursChannelDelaySpeedAndUnscaledTime)
     EXPECT_TRUE(delayed->delayDone);
     TweenScheduler::Tick(UpdateChannel::Late, 0.5f, 0.5f);
     EXPECT_FLOAT_EQ(late->loopPosition, 0.5f);
+}
+
+// A channel outside the three, from the defaults (a settings asset) or a
+// setter, counts and ticks as the late one; it never stalls on a channel no
+// pass ticks while keeping the late pass awake.
+TEST_F(TweenSchedulerTest, UnknownChannelsRunAsTheLateChannel)
+{
+    Tweening::TweenFactory::defaultUpdateChannel = static_cast<UpdateChannel>(7);
+    RecordingTween* fromDefault = MakeRecordingTween(-1, false);
+    Tweening::TweenFactory::defaultUpdateChannel = UpdateChannel::Frame;
+    RecordingTween* fromSetter = MakeRecordingTween(-1, false);
+    TweenScheduler::SetUpdateChannel(fromSetter, static_cast<UpdateChannel>(-2), false);
+    EXPECT_EQ(UpdateChannel::Late, fromDefault->updateChannel);
+    EXPECT_EQ(UpdateChannel::Late, fromSetter->updateChannel);
+    EXPECT_EQ(2, TweenScheduler::activeLateCount);
+    EXPECT_EQ(0, TweenScheduler::activeFrameCount);
+    EXPECT_FALSE(TweenScheduler::anyActiveFrame);
+
+    TweenScheduler::Tick(UpdateChannel::Late, 0.25f, 0.25f);
+    EXPECT_FLOAT_EQ(0.25f, fromDefault->loopPosition);
+    EXPECT_FLOAT_EQ(0.25f, fromSetter->loopPosition);
+
+    // Back and forth between a known channel and an unknown one keeps the
+    // counters in step.
+    TweenScheduler::SetUpdateChannel(fromSetter, UpdateChannel::Fixed, false);
+    TweenScheduler::SetUpdateChannel(fromSetter, static_cast<UpdateChannel>(3), false);
+    TweenScheduler::SetUpdateChannel(fromSetter, static_cast<UpdateChannel>(4), false);
+    EXPECT_EQ(2, TweenScheduler::activeLateCount);
+    EXPECT_EQ(0, TweenScheduler::activeFixedCount);
+    TweenScheduler::Release(fromDefault);
+    TweenScheduler::Release(fromSetter);
+    EXPECT_EQ(0, TweenScheduler::activeLateCount);
+    EXPECT_FALSE(TweenScheduler::anyActiveLate);
+}
+
+// Runtime shut-down forgets every tween, pool, cached ease and the driver
+// without running managed code; the next runtime starts from fresh tables.
+TEST_F(TweenSchedulerTest, RuntimeShutDownLetsGoOfEveryManagedReference)
+{
+    bool registered = false;
+    const InitCleanupRegistry& registry = GetInitCleanupRegistry();
+    for (int i = 0; i < registry.GetCount(); ++i)
+        registered |= registry.GetEntry(i).cleanup == &Tweening::tweening_assembly::ForgetRuntimeState;
+    EXPECT_TRUE(registered);
+
+    MakeRecordingTween(-1, false);
+    RecordingTween* pooled = MakeRecordingTween(1, true);
+    pooled->poolable = true;
+    TweenScheduler::Release(pooled);
+    TweenScheduler::SetUpdateChannel(MakeRecordingTween(2, false), UpdateChannel::Fixed, false);
+    TweenScheduler::GrowCapacity(GrowthMode::Both);
+    Tweening::CustomEaseFunction* cached = Tweening::EaseEvaluator::ToFunction(Tweening::EaseKind::InQuad);
+    Tweening::TweenFactory::driver = ro2ded::New<Tweening::TweenDriver>();
+    Tweening::TweenFactory::timeScale = 3.0f;
+    Tweening::TweenFactory::GizmoHandlers()->Add(Recorder("gizmo"));
+    Tweening::TweenDebug::SetLogMode(Tweening::LogMode::Detailed);
+    TweenScheduler::Slots* oldTable = TweenScheduler::activeSlots;
+    HandlerLog().clear();
+
+    Tweening::tweening_assembly::ForgetRuntimeState(nullptr);
+    EXPECT_EQ("", JoinedLog());
+    EXPECT_EQ(nullptr, TweenScheduler::activeSlots);
+    EXPECT_EQ(nullptr, TweenScheduler::valueTweenPool);
+    EXPECT_EQ(nullptr, TweenScheduler::sequencePool);
+    EXPECT_EQ(nullptr, TweenScheduler::killList);
+    EXPECT_EQ(0, TweenScheduler::activeCount);
+    EXPECT_EQ(0, TweenScheduler::PooledCount());
+    EXPECT_EQ(0, TweenScheduler::valueTweenCount);
+    EXPECT_FALSE(TweenScheduler::anyActive || TweenScheduler::anyActiveFrame || TweenScheduler::anyActiveFixed);
+    EXPECT_EQ(-1, TweenScheduler::poolHigh);
+    EXPECT_EQ(nullptr, Tweening::TweenFactory::driver);
+    EXPECT_EQ(0, Tweening::TweenFactory::GizmoHandlers()->get_Count());
+    EXPECT_FLOAT_EQ(1.0f, Tweening::TweenFactory::timeScale);
+    EXPECT_EQ(0, Tweening::TweenDebug::verbosity);
+    EXPECT_NE(cached, Tweening::EaseEvaluator::ToFunction(Tweening::EaseKind::InQuad));
+
+    // The next use builds the tables at their first sizes.
+    RecordingTween* next = MakeRecordingTween(1, true);
+    EXPECT_NE(oldTable, TweenScheduler::activeSlots);
+    EXPECT_EQ(0, next->activeSlot);
+    EXPECT_EQ(250, TweenScheduler::activeSlots->get_Length());
+    EXPECT_EQ(200, TweenScheduler::valueTweenCapacity);
+    EXPECT_EQ(1, TweenScheduler::activeFrameCount);
+}
+
+// A step far longer than the loop (a large time scale or speed from a
+// script) crosses its loops at once: counted one by one, the position would
+// stop changing in float and the tick would never end.
+TEST_F(TweenSchedulerTest, HugeStepsCrossTheirLoopsAtOnce)
+{
+    RecordingTween* forward = MakeRecordingTween(-1, false);
+    forward->loopDuration = 0.5f;
+    forward->loopCompleteHandler = nullptr;
+    RecordingTween* finite = MakeRecordingTween(3, false);
+    RecordingTween* backward = MakeRecordingTween(-1, false);
+    backward->loopDuration = 0.5f;
+    backward->loopCompleteHandler = nullptr;
+    TweenScheduler::SetUpdateChannel(backward, UpdateChannel::Late, false);
+
+    TweenScheduler::Tick(UpdateChannel::Frame, 1.0e9f, 1.0e9f);
+    EXPECT_EQ(2000000000, forward->loopsDone);
+    EXPECT_GE(forward->loopPosition, 0.0f);
+    EXPECT_LE(forward->loopPosition, 0.5f);
+    EXPECT_EQ(3, finite->loopsDone);
+    EXPECT_TRUE(finite->completed);
+    // An infinite tween's count stops at the largest it can hold (less the
+    // loop end it stood on), without wrapping.
+    TweenScheduler::Tick(UpdateChannel::Frame, 1.0e9f, 1.0e9f);
+    EXPECT_GE(forward->loopsDone, std::numeric_limits<int32_t>::max() - 1);
+
+    // Backwards the loops run out at the start.
+    backward->loopsDone = 5000;
+    backward->loopPosition = 0.25f;
+    backward->playsBackward = true;
+    TweenScheduler::Tick(UpdateChannel::Late, 1000.0f, 1000.0f);
+    EXPECT_EQ(3000, backward->loopsDone);
+    EXPECT_NEAR(backward->loopPosition, 0.25f, 1e-3f);
+    TweenScheduler::Tick(UpdateChannel::Late, 1.0e9f, 1.0e9f);
+    EXPECT_EQ(0, backward->loopsDone);
+    EXPECT_FLOAT_EQ(0.0f, backward->loopPosition);
+    EXPECT_FALSE(backward->playing);
 }
 
 TEST_F(TweenSchedulerTest, KillsFromHandlersWaitForTheEndOfTheWalk)

@@ -145,6 +145,10 @@ inline void ResetLibraryState()
     Tweening::TweenFactory::defaultUpdateChannel = Tweening::UpdateChannel::Frame;
     Tweening::TweenFactory::defaultIgnoresTimeScale = false;
     Tweening::TweenFactory::defaultKillOnComplete = true;
+    Tweening::TweenFactory::defaultLoopMode = Tweening::LoopMode::FromStart;
+    Tweening::TweenFactory::defaultEase = Tweening::EaseKind::OutQuad;
+    Tweening::TweenFactory::defaultEaseStrength = 1.70158f;
+    Tweening::TweenFactory::defaultEaseWavePeriod = 0.0f;
     HandlerLog().clear();
 }
 } // namespace tween_test_support

@@ -251,6 +251,42 @@ TEST_F(GeometryTest, DistancesAndClosestPointsMatchSampling)
     EXPECT_EQ(25.0f, VectorMath::SqrDistancePointSegmentApproximate(Int3(2, 0, 2), Int3(2, 9, 2), Int3(5, 0, 6)));
     EXPECT_EQ(9.0f, VectorMath::SqrDistancePointSegmentApproximate(Int3(0, 0, 0), Int3(10, 0, 0), Int3(4, 0, 3)));
     EXPECT_EQ(25.0f, VectorMath::SqrDistanceXZ(Vector3{0, 9, 0}, Vector3{3, 0, 4}));
+
+    // Segments: the closest point against sampling; degenerate segments give
+    // their start, points beyond an end give that end.
+    for (int i = 0; i < 200; ++i)
+    {
+        const Vector3 a = RandomPoint(5), b = RandomPoint(5), p = RandomPoint(8);
+        float best = INFINITY;
+        for (int k = 0; k <= 2000; ++k)
+            best = std::min(best, Vector3::Vector3LengthSquaredOf(a + (b - a) * (float(k) / 2000) - p));
+        const float got = VectorMath::SqrDistancePointSegment(a, b, p);
+        EXPECT_LE(got, best + 1e-4f);
+        EXPECT_NEAR(best, got, 1e-3f + 1e-4f * best);
+        EXPECT_FLOAT_EQ(got, Vector3::Vector3LengthSquaredOf(VectorMath::ClosestPointOnSegment(a, b, p) - p));
+    }
+    const Vector3 s0{1, 2, 3}, s1{4, 2, 3};
+    EXPECT_EQ(s0, VectorMath::ClosestPointOnSegment(s0, s0, Vector3{9, 9, 9}));
+    EXPECT_EQ(s0, VectorMath::ClosestPointOnSegment(s0, s0 + Vector3{0.0005f, 0, 0}, Vector3{9, 9, 9}));
+    EXPECT_EQ(s1, VectorMath::ClosestPointOnSegment(s0, s1, Vector3{7, 0, 0}));
+    EXPECT_EQ(s0, VectorMath::ClosestPointOnSegment(s0, s1, Vector3{-7, 5, 0}));
+    EXPECT_EQ(4.0f, VectorMath::SqrDistancePointSegment(s0, s1, Vector3{2, 4, 3}));
+
+    // The integer line factor: unclamped, against a double oracle (ranges
+    // whose dot products fit in 32 bits).
+    for (int i = 0; i < 300; ++i)
+    {
+        const Int3 a = RandomInt3(10000), b = RandomInt3(10000), p = RandomInt3(10000);
+        const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, dz = double(b.z) - a.z;
+        const double expected =
+            ((p.x - a.x) * dx + (p.y - a.y) * dy + (p.z - a.z) * dz) / (dx * dx + dy * dy + dz * dz);
+        EXPECT_NEAR(expected, VectorMath::ClosestPointOnLineFactor(a, b, p), 1e-4 * (1 + std::fabs(expected)));
+    }
+    EXPECT_EQ(0.0f, VectorMath::ClosestPointOnLineFactor(Int3(5, 5, 5), Int3(5, 5, 5), Int3(90, 1, 2)));
+    EXPECT_EQ(-1.5f, VectorMath::ClosestPointOnLineFactor(Int3(0, 0, 0), Int3(0, 0, 2), Int3(7, 7, -3)));
+    // The dot product wraps in 32 bits: 100000 * 100000 = 1410065408 there.
+    EXPECT_EQ(1410065408.0f / 1e10f,
+              VectorMath::ClosestPointOnLineFactor(Int3(0, 0, 0), Int3(100000, 0, 0), Int3(100000, 0, 0)));
 }
 
 TEST_F(GeometryTest, MirroringMatricesFlipWinding)
@@ -430,10 +466,19 @@ TEST_F(GeometryTest, PathMathAndSplines)
     // Older entry points forward; retired ones only raise.
     EXPECT_EQ(AstarSplines::CubicBezier(p0, p1, p2, p3, 0.3f), PathMath::CubicBezier(p0, p1, p2, p3, 0.3f));
     EXPECT_EQ(9.0f, PathMath::DistancePointSegment(Int3(0, 0, 0), Int3(10, 0, 0), Int3(4, 0, 3)));
+    const Vector3 v0{0, 0, 0}, v1{4, 0, 0}, vp{6, 1, 0};
+    EXPECT_EQ(VectorMath::ClosestPointOnSegment(v0, v1, vp), PathMath::NearestPointStrict(v0, v1, vp));
+    EXPECT_EQ(5.0f, PathMath::DistancePointSegmentStrict(v0, v1, vp));
+    EXPECT_EQ(VectorMath::ClosestPointOnLineFactor(Int3(0, 0, 0), Int3(0, 0, 2), Int3(7, 7, -3)),
+              PathMath::NearestPointFactor(Int3(0, 0, 0), Int3(0, 0, 2), Int3(7, 7, -3)));
     const ManagedRaise retired = ManagedRaiseOf([] { PathMath::Clamp(1, 2, 3); });
     EXPECT_EQ("System.NotImplementedException", retired.className);
     EXPECT_EQ(retired.message, ManagedRaiseOf([] { PathMath::RoundToInt(1.5); }).message);
     EXPECT_EQ(1000000, PolygonMath::TriangleArea(Int3(0, 0, 0), Int3(1000, 0, 0), Int3(0, 0, 1000)));
+    // The doubled signed area stays a live member beside its replacement.
+    EXPECT_EQ(VectorMath::SignedTriangleAreaTimes2XZ(Int3(0, 0, 0), Int3(1000, 0, 0), Int3(0, 0, 1000)),
+              PolygonMath::TriangleArea2(Int3(0, 0, 0), Int3(1000, 0, 0), Int3(0, 0, 1000)));
+    EXPECT_EQ(-2.0f, PolygonMath::TriangleArea2(Vector3{0, 0, 0}, Vector3{0, 0, 1}, Vector3{2, 0, 0}));
     EXPECT_TRUE(PolygonMath::IsColinearXZ(Vector3{0, 0, 0}, Vector3{1, 0, 0}, Vector3{0, 0, 5e-8f}));
     EXPECT_EQ(4, PolygonMath::ConvexHull(Array({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}))->get_Length());
 #pragma GCC diagnostic pop

@@ -11,6 +11,7 @@
 #include "platform/ro2ded/Threads.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/ObjectPool.h"
+#include "plugins/pathfinding/PathPool.h"
 #include "plugins/pathfinding/StackPool.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -30,7 +31,66 @@ struct PooledThing : System::Object
 
     static void DefineClass(ro2ded::ClassBuilder<PooledThing>& c)
     {
-        c.Name("PathfindingTests.dll", "PathfindingTests", "PooledThing").Constructor<>();
+        c.Name("PathfindingTests.dll", "PathfindingTests", "PooledThing")
+            .Implements<Pathfinding::IPooledObject>()
+            .Constructor<>()
+            .Override(Pathfinding::IPooledObject::OnEnterPoolSlot, &PooledThing::OnEnterPool);
+    }
+};
+
+// A subclass resets its own part too: the pool reaches its body through the
+// interface.
+struct ResettingThing : PooledThing
+{
+    int32_t ownResets = 0;
+    void OnEnterPoolOwn() { ++ownResets; }
+
+    static void DefineClass(ro2ded::ClassBuilder<ResettingThing>& c)
+    {
+        c.Name("PathfindingTests.dll", "PathfindingTests", "ResettingThing")
+            .Parent<PooledThing>()
+            .Constructor<>()
+            .Override(Pathfinding::IPooledObject::OnEnterPoolSlot, &ResettingThing::OnEnterPoolOwn);
+    }
+};
+
+// No IPooledObject: no pool will take it.
+struct UnpooledThing : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<UnpooledThing>& c)
+    {
+        c.Name("PathfindingTests.dll", "PathfindingTests", "UnpooledThing").Constructor<>();
+    }
+};
+
+// Path types: counted apart by their exact run-time type.
+struct TestPath : Pathfinding::Path
+{
+    int32_t holder = 0;
+    int32_t resets = 0;
+    int32_t pooledCalls = 0;
+    void ResetForReuseOwn()
+    {
+        ResetForReuseImpl();
+        ++resets;
+    }
+    void OnPooledOwn() { ++pooledCalls; }
+
+    static void DefineClass(ro2ded::ClassBuilder<TestPath>& c)
+    {
+        c.Name("PathfindingTests.dll", "PathfindingTests", "TestPath")
+            .Parent<Pathfinding::Path>()
+            .Constructor<>()
+            .Override(Pathfinding::Path::ResetForReuseSlot, &TestPath::ResetForReuseOwn)
+            .Override(Pathfinding::Path::OnPooledSlot, &TestPath::OnPooledOwn);
+    }
+};
+
+struct OtherTestPath : TestPath
+{
+    static void DefineClass(ro2ded::ClassBuilder<OtherTestPath>& c)
+    {
+        c.Name("PathfindingTests.dll", "PathfindingTests", "OtherTestPath").Parent<TestPath>().Constructor<>();
     }
 };
 
@@ -154,6 +214,85 @@ TEST_F(PoolTest, ASecondReleaseNeverPoolsAContainerTwice)
     EXPECT_EQ(1, thing->entered);
 }
 
+TEST_F(PoolTest, ObjectPoolsResetThroughTheInterface)
+{
+    ObjectPool<ResettingThing>::Clear();
+    ResettingThing* thing = ObjectPool<ResettingThing>::Claim();
+    ObjectPool<ResettingThing>::Release(thing);
+    EXPECT_EQ(1, thing->ownResets);
+    EXPECT_EQ(0, thing->entered);
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([] { ObjectPool<PooledThing>::Release(nullptr); }).className);
+    EXPECT_EQ(0, ObjectPool<PooledThing>::GetSize());
+    EXPECT_EQ("System.InvalidCastException", ManagedRaiseOf([] { ObjectPool<UnpooledThing>::Claim(); }).className);
+    EXPECT_EQ(0, ObjectPool<UnpooledThing>::GetSize());
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+TEST_F(PoolTest, PathsComeBackOncePerTypeAfterTheirLastLoudRelease)
+{
+    using Pathfinding::PathPool;
+    using Pathfinding::PathPoolOf;
+    RuntimeClass* type = ro2ded::ClassOf<TestPath>();
+    const int32_t created = PathPool::CreatedCount(type);
+    TestPath* path = PathPool::GetPath<TestPath>();
+    EXPECT_EQ(created + 1, PathPool::CreatedCount(type));
+    EXPECT_TRUE(path->hasBeenReset);
+    EXPECT_EQ(1, path->resets);
+
+    // Two owners; the silent release alone does not pool it, the last
+    // (loud) one does.
+    System::Object* first = ro2ded::New<System::Object>();
+    System::Object* second = ro2ded::New<System::Object>();
+    path->AddClaim(first);
+    path->AddClaim(second);
+    EXPECT_EQ("System.ArgumentException", ManagedRaiseOf([&] { path->AddClaim(first); }).className);
+    EXPECT_EQ("System.ArgumentNullException", ManagedRaiseOf([&] { path->AddClaim(nullptr); }).className);
+    path->Release(first, true);
+    EXPECT_FALSE(path->pooled);
+    path->Release(second, false);
+    EXPECT_TRUE(path->pooled);
+    EXPECT_EQ(1, path->pooledCalls);
+    const int32_t pooledNow = PathPool::PooledCount(type);
+    EXPECT_EQ("System.ArgumentException", ManagedRaiseOf([&] { path->Release(second, false); }).className);
+    EXPECT_EQ("System.ArgumentException", ManagedRaiseOf([&] { PathPool::ReturnPath(path); }).className);
+    EXPECT_EQ(pooledNow, PathPool::PooledCount(type)) << "a second return leaves the pool as it was";
+    EXPECT_EQ(1, path->pooledCalls);
+
+    // Claimed again: the same object, reset, the count unchanged; a path
+    // released only silently stays out of the pool.
+    EXPECT_EQ(path, PathPool::GetPath<TestPath>());
+    EXPECT_FALSE(path->pooled);
+    EXPECT_EQ(2, path->resets);
+    EXPECT_EQ(created + 1, PathPool::CreatedCount(type));
+    path->AddClaim(first);
+    path->Release(first, true);
+    EXPECT_FALSE(path->pooled);
+
+    // A subclass has a pool of its own; the generic face forwards by type.
+    RuntimeClass* other = ro2ded::ClassOf<OtherTestPath>();
+    EXPECT_EQ(0, PathPool::PooledCount(other));
+    EXPECT_NE(static_cast<TestPath*>(path), PathPoolOf<OtherTestPath>::GetPath());
+    EXPECT_EQ(PathPool::CreatedCount(other), PathPoolOf<OtherTestPath>::GetTotalCreated());
+    PathPoolOf<OtherTestPath>::Warmup(3, 16);
+    EXPECT_GE(PathPoolOf<OtherTestPath>::GetSize(), 3);
+    EXPECT_EQ(PathPool::PooledCount(other), PathPoolOf<OtherTestPath>::GetSize());
+    EXPECT_GE(Pathfinding::ListPool<Pathfinding::GraphNode*>::GetSize(), 3);
+    EXPECT_GE(Pathfinding::ListPool<DazazEngine::Vector3>::GetSize(), 3);
+    OtherTestPath* recycled = PathPoolOf<OtherTestPath>::GetPath();
+    const int32_t before = PathPoolOf<OtherTestPath>::GetSize();
+    PathPoolOf<OtherTestPath>::Recycle(recycled);
+    EXPECT_EQ(before + 1, PathPoolOf<OtherTestPath>::GetSize());
+    // Its managed record is one closed type of the generic class.
+    const RuntimeClass* closed = ro2ded::ClassOf<PathPoolOf<OtherTestPath>>();
+    EXPECT_STREQ("PathPool`1", closed->name);
+    ASSERT_EQ(1u, closed->genericArguments.size());
+    EXPECT_EQ(other, closed->genericArguments[0]);
+    EXPECT_NE(nullptr, ro2ded::FindMethod(closed, "Warmup", 2));
+}
+#pragma GCC diagnostic pop
+
 TEST_F(PoolTest, ConcurrentClaimsNeverShareAList)
 {
     constexpr int kThreads = 4, kRounds = 2000;
@@ -186,5 +325,37 @@ TEST_F(PoolTest, ConcurrentClaimsNeverShareAList)
     std::set<IntList*> distinct;
     for (IntList* l : Drain())
         EXPECT_TRUE(distinct.insert(l).second);
+}
+TEST_F(PoolTest, PathsClaimedFromSeveralThreadsGoToOneClaimerEach)
+{
+    using Pathfinding::PathPool;
+    constexpr int kThreads = 4, kRounds = 1000;
+    std::atomic<int> shared{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                ro2ded::ThreadAttachScope attach;
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    TestPath* path = PathPool::GetPath<TestPath>();
+                    // A path handed to two claimers at once shows the other's mark.
+                    if (path->pooled || path->holder != 0)
+                        shared.fetch_add(1);
+                    path->holder = t + 1;
+                    std::this_thread::yield();
+                    if (path->holder != t + 1)
+                        shared.fetch_add(1);
+                    path->holder = 0;
+                    PathPool::ReturnPath(path);
+                }
+            });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(0, shared.load());
+    EXPECT_LE(PathPool::PooledCount(ro2ded::ClassOf<TestPath>()), PathPool::CreatedCount(ro2ded::ClassOf<TestPath>()));
 }
 } // namespace pool_tests
