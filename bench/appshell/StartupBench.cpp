@@ -9,8 +9,12 @@
 // and their ratio, with the load average.
 // The peak memory benchmark runs the player on the sample scene for 600
 // frames and the baseline once, and reports both peak resident sizes.
+// The long-run benchmark runs the player on the sample scene for 36,000
+// frames and reports how much its resident size grew per 1,000 frames after
+// the first 12,000 (about 75 s of frames; run it on its own).
 //   ./build/bench/bench_appshell --benchmark_filter=StartUp
 //   ./build/bench/bench_appshell --benchmark_filter=PeakMemory
+//   ./build/bench/bench_appshell --benchmark_filter=LongRunGrowth
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -158,6 +163,99 @@ void BM_PeakMemory(benchmark::State& state)
         state.counters["load"] = load[0];
 }
 
+// Runs the player on the sample scene for the given frames, writing every
+// 'every'th frame, and reads its resident size each time a frame's file is
+// closed: the sizes in kilobytes, in frame order; empty when it failed.
+std::vector<double> PlayerResidentAtWrittenFrames(int frames, int every, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder, ec);
+    std::vector<double> sizes;
+    const int watch = inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_CLOSE_WRITE) < 0)
+        return sizes;
+    std::vector<std::string> arguments = {
+        DAZAZ_PLAYER, "-bundle", DAZAZ_SAMPLE_BUNDLE, "-virtual-time",      "--frames", std::to_string(frames),
+        "--png-dir",  folder,    "--png-every",       std::to_string(every)};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+    {
+        close(watch);
+        return sizes;
+    }
+    const std::string statm = "/proc/" + std::to_string(pid) + "/statm";
+    const size_t expected = size_t(frames - 1) / size_t(every) + 1;
+    alignas(inotify_event) char buffer[4096];
+    pollfd wait = {watch, POLLIN, 0};
+    while (sizes.size() < expected && poll(&wait, 1, 120000) == 1)
+    {
+        const ssize_t length = read(watch, buffer, sizeof(buffer));
+        for (ssize_t at = 0; at < length;)
+        {
+            const inotify_event* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && std::strncmp(event->name, "frame_", 6) == 0)
+            {
+                long pages = 0, resident = 0;
+                if (FILE* file = std::fopen(statm.c_str(), "r"))
+                {
+                    if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2)
+                        resident = 0;
+                    std::fclose(file);
+                }
+                sizes.push_back(double(resident) * double(sysconf(_SC_PAGESIZE)) / 1024.0);
+            }
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        sizes.clear();
+    close(watch);
+    fs::remove_all(folder, ec);
+    return sizes;
+}
+
+// Past start-up and the first collections, the sample scene's memory stays
+// flat: one run of 36,000 frames writes frames 1, 12,001, 24,001 and 36,001,
+// and the counter is the growth of the resident size per 1,000 frames from
+// the second to the last.
+void BM_LongRunGrowth(benchmark::State& state)
+{
+    constexpr int kEvery = 12000;
+    constexpr int kFrames = 3 * kEvery + 1;
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("dazaz-longrun-" + std::to_string(getpid()))).string();
+    std::vector<double> growth;
+    for (auto _ : state)
+    {
+        const std::vector<double> sizes = PlayerResidentAtWrittenFrames(kFrames, kEvery, folder);
+        if (sizes.size() != 4)
+        {
+            state.SkipWithError("the player failed");
+            return;
+        }
+        growth.push_back((sizes[3] - sizes[1]) * 1000.0 / double(2 * kEvery));
+        state.SetIterationTime(1.0);
+    }
+    state.counters["kB_per_1000_frames"] = Median(growth);
+    double load[1] = {0.0};
+    if (getloadavg(load, 1) == 1)
+        state.counters["load"] = load[0];
+}
+
 BENCHMARK(BM_StartUpToFirstPresent)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakMemory)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LongRunGrowth)->UseManualTime()->Iterations(1);
 } // namespace startup_bench

@@ -1,5 +1,6 @@
 #include "platform/ro2ded/Heap.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,31 @@ namespace ro2ded
 namespace
 {
 std::atomic<bool> gHeapInitialized{false};
+
+// The heap starts out large (allocation stays cheap), and the collector uses
+// all of a heap it was given before it collects by itself: garbage made a
+// little each frame would claim fresh pages for hours. Collections come due
+// by allocation instead: after a quarter of the heap in use at the last
+// collection (blocks still to be swept lazily count as in use), and at least
+// the budget (a collection's fixed cost, stopping the threads and scanning
+// the libraries' data, is paid once per budget at most).
+std::atomic<size_t> gCollectionBudget{kDefaultCollectionBudget};
+std::atomic<size_t> gUsedAfterCollection{0};
+// Collected bytes allocated since the collector's count was last read; an
+// approximate count (relaxed) that only says when to read it again.
+std::atomic<size_t> gAllocatedSinceCheck{0};
+std::atomic<bool> gBudgetCounting{false};
+
+size_t UsedHeapBytesNow()
+{
+    return GC_get_heap_size() - GC_get_free_bytes();
+}
+
+size_t AllocationDue()
+{
+    const size_t budget = gCollectionBudget.load(std::memory_order_relaxed);
+    return budget == 0 ? 0 : std::max(budget, gUsedAfterCollection.load(std::memory_order_relaxed) / 4);
+}
 
 void* OnOutOfMemory(size_t bytes)
 {
@@ -55,9 +81,45 @@ inline void CheckAllocatingThread()
         FatalUnattachedThread();
 }
 
+void CollectWhenDue()
+{
+    const size_t budget = gCollectionBudget.load(std::memory_order_relaxed);
+    size_t due = AllocationDue();
+    if (due == 0 || !gBudgetCounting.load(std::memory_order_relaxed))
+    {
+        gAllocatedSinceCheck.store(0, std::memory_order_relaxed);
+        return;
+    }
+    // The collector's own count restarts at every collection, also those
+    // made on request (scene loads, GC.Collect).
+    size_t since = GC_get_bytes_since_gc();
+    if (since >= due && !GC_is_disabled())
+    {
+        GC_gcollect();
+        gUsedAfterCollection.store(UsedHeapBytesNow(), std::memory_order_relaxed);
+        since = GC_get_bytes_since_gc();
+        due = AllocationDue();
+    }
+    // Asks again when the collector's count should have reached what is due
+    // (or after another budget, when more than that is still missing).
+    const size_t missing = due > since ? due - since : 0;
+    gAllocatedSinceCheck.store(budget > missing ? budget - missing : 0, std::memory_order_relaxed);
+}
+
+// Called before each collected allocation: every budget's worth of
+// allocation, asks whether a collection is due.
+inline void CountAllocation(size_t size)
+{
+    const size_t total = gAllocatedSinceCheck.fetch_add(size, std::memory_order_relaxed) + size;
+    const size_t budget = gCollectionBudget.load(std::memory_order_relaxed);
+    if (total >= budget && budget != 0) [[unlikely]]
+        CollectWhenDue();
+}
+
 inline void* AllocateForClass(const RuntimeClass* klass, size_t size)
 {
     CheckAllocatingThread();
+    CountAllocation(size);
     // Objects without references are not scanned at all (their monitor, when
     // they get one, is kept alive elsewhere: see AttachMonitor).
     bool scanned = (klass->flags & kClassHasReferences) != 0;
@@ -110,6 +172,7 @@ void CollectGarbage()
 {
     CheckAllocatingThread();
     GC_gcollect();
+    gUsedAfterCollection.store(UsedHeapBytesNow(), std::memory_order_relaxed);
 }
 
 void DisableCollection()
@@ -120,6 +183,24 @@ void DisableCollection()
 void EnableCollection()
 {
     GC_enable();
+}
+
+void SetCollectionBudget(size_t bytes)
+{
+    gCollectionBudget.store(bytes, std::memory_order_relaxed);
+    gAllocatedSinceCheck.store(0, std::memory_order_relaxed);
+}
+
+size_t GetCollectionBudget()
+{
+    return gCollectionBudget.load(std::memory_order_relaxed);
+}
+
+void StartCollectionBudget()
+{
+    gUsedAfterCollection.store(UsedHeapBytesNow(), std::memory_order_relaxed);
+    gAllocatedSinceCheck.store(0, std::memory_order_relaxed);
+    gBudgetCounting.store(true, std::memory_order_relaxed);
 }
 
 int64_t GetCollectionCount()
@@ -165,6 +246,7 @@ void SuppressFinalize(Ro2DedObject* obj)
 void* GcAlloc(size_t size)
 {
     CheckAllocatingThread();
+    CountAllocation(size);
     void* memory = GC_MALLOC(size);
     if (memory == nullptr)
         OnOutOfMemory(size);
@@ -174,6 +256,7 @@ void* GcAlloc(size_t size)
 void* GcAllocAtomic(size_t size)
 {
     CheckAllocatingThread();
+    CountAllocation(size);
     void* memory = GC_MALLOC_ATOMIC(size);
     if (memory == nullptr)
         OnOutOfMemory(size);

@@ -108,6 +108,7 @@ Domain* InitializeRuntime(const char* rootDomainName, const char* runtimeVersion
     state.rootDomain.name = rootDomainName != nullptr ? rootDomainName : "";
     state.version = runtimeVersion != nullptr ? runtimeVersion : "";
     state.running = true;
+    StartCollectionBudget();
     return &state.rootDomain;
 }
 

@@ -21,6 +21,9 @@ inline bool IsCurrentThreadAttachedFast()
 // Records the calling thread (the one that started the heap) as the main
 // thread, attached for good.
 void MarkMainThread();
+// Starts counting allocations towards the collection budget: start-up's own
+// allocations never trigger a collection.
+void StartCollectionBudget();
 
 // An object of a class with a size of its own (strings, arrays); no
 // finalizer registration.

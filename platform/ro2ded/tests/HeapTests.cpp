@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,9 @@
 #include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/GcAllocator.h"
 #include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/GC.h"
+#include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/Threads.h"
 #include "platform/ro2ded/tests/TestClasses.h"
 
@@ -293,6 +296,88 @@ TEST(Heap, StartingTheRuntimeRunsNoCollection)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(ro2ded::GetCollectionCount() == 0 ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
+// A label text set each frame: a short string that is garbage a frame later.
+__attribute__((noinline)) void MakeFrameGarbage(int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        ASSERT_NE(nullptr, System::String::New("frame 12345"));
+}
+
+// Restores the collection budget a test changed.
+struct ScopedCollectionBudget
+{
+    explicit ScopedCollectionBudget(size_t bytes) { ro2ded::SetCollectionBudget(bytes); }
+    ~ScopedCollectionBudget() { ro2ded::SetCollectionBudget(ro2ded::kDefaultCollectionBudget); }
+};
+
+// The heap starts far larger than the garbage here, so only the budget makes
+// these collections; the heap in use stays near what is due instead of
+// growing with every frame's garbage. A collection is due after a quarter of
+// the heap in use at the last one, and at least the budget.
+TEST(Heap, GarbageMadeEveryFrameIsCollectedOnceItReachesTheBudget)
+{
+    constexpr int kFrames = 200000; // about 8 MB of strings
+    struct Case
+    {
+        size_t budget;
+        bool collects;
+    } const cases[] = {{ro2ded::kDefaultCollectionBudget, true}, {64u << 10, true}, {0, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.budget);
+        Collect();
+        ScopedCollectionBudget budget(c.budget);
+        const int64_t collections = ro2ded::GetCollectionCount();
+        const int64_t used = ro2ded::GetUsedHeapBytes();
+        const int64_t due = std::max<int64_t>(int64_t(c.budget), used / 4);
+        MakeFrameGarbage(kFrames);
+        const int64_t made = ro2ded::GetCollectionCount() - collections;
+        const int64_t grown = ro2ded::GetUsedHeapBytes() - used;
+        if (c.collects)
+        {
+            // At least one collection per two dues' worth of 40-byte strings.
+            EXPECT_GE(made, int64_t(kFrames) * 40 / (2 * due));
+            EXPECT_LT(grown, 4 * due);
+        }
+        else
+        {
+            EXPECT_EQ(0, made);
+            EXPECT_GT(grown, int64_t(kFrames) * 40);
+        }
+    }
+}
+
+// A collection's marking grows with the heap in use: a larger heap waits for
+// proportionally more garbage, so collections stay a small share of the work.
+TEST(Heap, ALargerHeapInUseWaitsForMoreGarbage)
+{
+    constexpr int kLive = 200000; // about 8 MB of strings, held for the test
+    auto* live = System::ArrayOf<System::String*>::New(kLive);
+    const uint32_t handle = ro2ded::GCHandleNew(live);
+    for (int i = 0; i < kLive; ++i)
+        (*live)[i] = System::String::New("a string held alive");
+    Collect();
+    ASSERT_GT(ro2ded::GetUsedHeapBytes(), int64_t(8) * int64_t(ro2ded::kDefaultCollectionBudget));
+    const int64_t collections = ro2ded::GetCollectionCount();
+    // Twice the budget of garbage: due with a small heap, not with this one.
+    MakeFrameGarbage(int(2 * ro2ded::kDefaultCollectionBudget / 40));
+    EXPECT_EQ(collections, ro2ded::GetCollectionCount());
+    ro2ded::GCHandleFree(handle);
+}
+
+TEST(Heap, NoCollectionComesDueWhileCollectionIsDisabled)
+{
+    Collect();
+    ScopedCollectionBudget budget(64u << 10);
+    const int64_t collections = ro2ded::GetCollectionCount();
+    ro2ded::DisableCollection();
+    MakeFrameGarbage(20000);
+    EXPECT_EQ(collections, ro2ded::GetCollectionCount());
+    ro2ded::EnableCollection();
+    MakeFrameGarbage(20000);
+    EXPECT_LT(collections, ro2ded::GetCollectionCount());
 }
 
 TEST(Heap, AllocationOnAnUnattachedThreadStopsWithAMessage)
