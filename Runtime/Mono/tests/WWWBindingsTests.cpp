@@ -1,5 +1,7 @@
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -513,5 +515,47 @@ TEST_F(WWWBindingsTest, EscapingKeepsNullEmptyAndPlainText)
     EXPECT_EQ(plain, WWW::UnEscapeURL(plain, nullptr));
     EXPECT_EQ("a b&", WWW::UnEscapeURL(String::New("a+b%26"))->ToUtf8());
     EXPECT_EQ("NullReferenceException", RaisedBy([] { WWW::UnEscapeURL(String::New("%41"), nullptr); }).className);
+}
+
+// A coroutine that yields a download resumes in a frame after it is done;
+// one that yields a disposed download ends there.
+TEST_F(WWWBindingsTest, ACoroutineYieldingADownloadResumesWhenItIsDone)
+{
+    LoopbackHttpServer server;
+    std::atomic<bool> release{false};
+    server.Handle("/slow",
+                  [&](const LoopbackHttpRequest&)
+                  {
+                      while (!release)
+                          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                      LoopbackHttpReply reply;
+                      reply.body = "done";
+                      return reply;
+                  });
+    WWW* www = Open(server.Url("/slow"));
+    ScriptControl::s_Routine = Sequence::Make("wait", {www});
+    AddScript(MakeObject("w"), ClassOfScript<WaitingScript>());
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    auto has = [](const char* line) { return std::find(Journal().begin(), Journal().end(), line) != Journal().end(); };
+    EXPECT_TRUE(has("wait:0"));
+    EXPECT_FALSE(has("wait:1"));
+    release = true;
+    ASSERT_TRUE(WaitFor([&] { return www->get_isDone(); }));
+    Frame();
+    EXPECT_TRUE(has("wait:1"));
+    www->Dispose();
+
+    WWW* disposed = Open(server.Url("/slow"));
+    ASSERT_TRUE(WaitFor([&] { return disposed->get_isDone(); }));
+    disposed->Dispose();
+    Journal().clear();
+    ScriptControl::s_Routine = Sequence::Make("gone", {disposed});
+    AddScript(MakeObject("g"), ClassOfScript<WaitingScript>());
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    EXPECT_TRUE(has("gone:0"));
+    EXPECT_FALSE(has("gone:1"));
+    server.Stop();
 }
 } // namespace www_bindings_tests
