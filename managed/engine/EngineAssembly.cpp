@@ -60,6 +60,7 @@
 #include "managed/engine/ValueTypes.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/WebForm.h"
+#include "managed/engine/WebRequest.h"
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
@@ -88,7 +89,9 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,
                           AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest, JsonUtility,
                           WWW, Texture, Texture2D, RenderTexture, LayerMask>();
-    ro2ded::DefineClasses<UrlTranscoder, WebForm>();
+    ro2ded::DefineClasses<UrlTranscoder, WebForm, Networking::DownloadHandler, Networking::DownloadHandlerBuffer,
+                          Networking::UploadHandler, Networking::DazazWebRequest,
+                          Networking::DazazWebRequest::DazazWebRequestMethod, DazazEngineInternal::WebRequestUtils>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationService, Compass, Input, Gyroscope>();
     ro2ded::DefineClasses<Camera, CameraRenderCallback, GUIElement, GUILayer, SendMouseEvents, HitInfo>();
