@@ -58,6 +58,7 @@
 #include "managed/engine/Transform.h"
 #include "managed/engine/UIVertex.h"
 #include "managed/engine/ValueTypes.h"
+#include "managed/engine/Caching.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/WebForm.h"
 #include "managed/engine/WebRequest.h"
@@ -89,7 +90,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,
                           AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest, JsonUtility,
                           WWW, Texture, Texture2D, RenderTexture, LayerMask>();
-    ro2ded::DefineClasses<UrlTranscoder, WebForm, Networking::DownloadHandler, Networking::DownloadHandlerBuffer,
+    ro2ded::DefineClasses<Caching, UrlTranscoder, WebForm, Networking::DownloadHandler, Networking::DownloadHandlerBuffer,
                           Networking::UploadHandler, Networking::DazazWebRequest,
                           Networking::DazazWebRequest::DazazWebRequestMethod, DazazEngineInternal::WebRequestUtils>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D>();
