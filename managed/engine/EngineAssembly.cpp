@@ -8,6 +8,7 @@
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/BoneWeight.h"
 #include "managed/engine/Bounds.h"
+#include "managed/engine/Caching.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Canvas.h"
 #include "managed/engine/Color.h"
@@ -34,6 +35,7 @@
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/OcclusionComponents.h"
+#include "managed/engine/PlayerConnection.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/QualitySettings.h"
 #include "managed/engine/Random.h"
@@ -58,7 +60,6 @@
 #include "managed/engine/Transform.h"
 #include "managed/engine/UIVertex.h"
 #include "managed/engine/ValueTypes.h"
-#include "managed/engine/Caching.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/WebForm.h"
 #include "managed/engine/WebRequest.h"
@@ -90,8 +91,12 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,
                           AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest, JsonUtility,
                           WWW, Texture, Texture2D, RenderTexture, LayerMask>();
-    ro2ded::DefineClasses<Caching, UrlTranscoder, WebForm, Networking::DownloadHandler, Networking::DownloadHandlerBuffer,
-                          Networking::UploadHandler, Networking::DazazWebRequest,
+    ro2ded::DefineClasses<
+        Networking::PlayerConnection::PlayerMessageArgs, Networking::PlayerConnection::PlayerIdEvent,
+        Networking::PlayerConnection::PlayerMessageEvent, Networking::PlayerConnection::MessageSubscription,
+        Networking::PlayerConnection::PlayerConnectionEvents, Networking::PlayerConnection::PlayerConnection>();
+    ro2ded::DefineClasses<Caching, UrlTranscoder, WebForm, Networking::DownloadHandler,
+                          Networking::DownloadHandlerBuffer, Networking::UploadHandler, Networking::DazazWebRequest,
                           Networking::DazazWebRequest::DazazWebRequestMethod, DazazEngineInternal::WebRequestUtils>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationService, Compass, Input, Gyroscope>();
