@@ -93,7 +93,7 @@ protected:
 TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
 {
     auto& classes = JsRuntime::registeredClasses();
-    ASSERT_EQ(697u, classes.size());
+    ASSERT_EQ(699u, classes.size());
     EXPECT_STREQ("DazazEngine.Application", classes[0].typeName);
     EXPECT_STREQ("DazazEngine.Transform", classes[120].typeName);
     EXPECT_STREQ("DazazEngine.SceneManagement.SceneManager", classes[669].typeName);
@@ -103,9 +103,9 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
     EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Time>(), classes[111].type);
     LogCapture log;
     RegisterAllBindings();
-    EXPECT_EQ(1394u, classes.size());
+    EXPECT_EQ(1398u, classes.size());
     EXPECT_EQ(1, log.CountMessages("registered already", kLogTypeError));
-    EXPECT_STREQ(classes[81].typeName, classes[697 + 81].typeName);
+    EXPECT_STREQ(classes[81].typeName, classes[699 + 81].typeName);
 }
 
 TEST_F(JsBindingsTest, ScriptsReachStaticMembersAndRefParameters)
@@ -463,13 +463,17 @@ TEST_F(JsBindingsTest, ScriptsDownloadThroughWebRequestsAndWWW)
     LoopbackHttpServer server;
     server.Redirect("/start", 302, "/final");
     server.Route("/final", "the final body");
+    server.Route("/records", "[{\"$type\": \"System.IO.FileInfo, mscorlib\", \"title\": \"first\"},"
+                             " {\"title\": \"second\"}]");
     ASSERT_TRUE(Eval("var request = new DazazEngine.Networking.DazazWebRequest('" + server.Url("/start") +
                      "', 'post', new DazazEngine.Networking.DownloadHandlerBuffer(), null);"
                      "var operation = request.Send();"
                      "var www = new DazazEngine.WWW('" +
-                     server.Url("/start") + "');"));
+                     server.Url("/start") + "');" + "var lookup = new DazazEngine.WWW('" + server.Url("/records") +
+                     "');"));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Text("operation.isDone && www.isDone") != "true" && std::chrono::steady_clock::now() < deadline)
+    while (Text("operation.isDone && www.isDone && lookup.isDone") != "true" &&
+           std::chrono::steady_clock::now() < deadline)
     {
         GetBackgroundJobQueue()->ExecuteMainThreadJobs();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -479,11 +483,15 @@ TEST_F(JsBindingsTest, ScriptsDownloadThroughWebRequestsAndWWW)
     EXPECT_EQ("the final body", Text("request.downloadHandler.text"));
     EXPECT_EQ("the final body", Text("www.text"));
     EXPECT_EQ("14", Text("www.bytes.length"));
+    // The first record, read plainly whatever type its members name.
+    EXPECT_EQ("first", Text("WebLookup.GetRecordField(WebLookup.ParseFirstRecord(lookup))"));
+    EXPECT_EQ("true", Text("WebLookup.ParseFirstRecord(null) == null"));
+    EXPECT_EQ("No record was found.", Text("WebLookup.MissingRecordText(null)"));
     int posts = 0;
     for (const LoopbackHttpRequest& sent : server.Requests())
         posts += sent.method == "POST" && sent.target == "/start";
     EXPECT_EQ(1, posts);
-    ASSERT_TRUE(Eval("request.Dispose(); www.Dispose();"));
+    ASSERT_TRUE(Eval("request.Dispose(); www.Dispose(); lookup.Dispose();"));
     server.Stop();
     ShutdownWebRequestSystem();
     DestroyBackgroundJobQueue();
