@@ -214,4 +214,46 @@ TEST_F(WebRequestBindingsTest, AFailedTransferReportsItsErrorText)
     EXPECT_EQ("Cannot connect to destination host", request->get_error()->ToUtf8());
     request->Dispose();
 }
+
+TEST_F(WebRequestBindingsTest, RedirectsAreFollowedUpToTheLimit)
+{
+    LoopbackHttpServer server;
+    server.Route("/end", "end");
+    struct Case
+    {
+        const char* prefix;
+        int hops;
+        int status;
+        bool withLocation;
+        const char* error; // null: the body arrives
+    } cases[] = {
+        {"/301", 1, 301, true, nullptr},
+        {"/302", 2, 302, true, nullptr},
+        {"/303", 1, 303, true, nullptr},
+        {"/307", 1, 307, true, nullptr},
+        {"/308", 32, 308, true, nullptr},
+        {"/far", 33, 302, true, "Redirect limit exceeded"},
+        {"/nowhere", 1, 302, false, "Encountered invalid redirect (missing Location header?)"},
+    };
+    for (const Case& c : cases)
+        server.RedirectChain(c.prefix, c.hops, c.status, "/end", c.withLocation);
+    for (const Case& c : cases)
+    {
+        DazazWebRequest* request = DazazWebRequest::Get(String::New(server.Url(std::string(c.prefix) + "/0").c_str()));
+        request->Send();
+        ASSERT_TRUE(PumpUntil([&] { return Native(request)->IsDone(); })) << c.prefix;
+        if (c.error == nullptr)
+        {
+            EXPECT_FALSE(request->get_isError()) << c.prefix;
+            EXPECT_EQ("end", request->get_downloadHandler()->get_text()->ToUtf8()) << c.prefix;
+        }
+        else
+        {
+            ASSERT_NE(nullptr, request->get_error()) << c.prefix;
+            EXPECT_EQ(c.error, request->get_error()->ToUtf8()) << c.prefix;
+        }
+        request->Dispose();
+    }
+    server.Stop();
+}
 } // namespace web_request_bindings_tests
