@@ -256,4 +256,21 @@ TEST_F(WebRequestBindingsTest, RedirectsAreFollowedUpToTheLimit)
     }
     server.Stop();
 }
+
+// Without the web-request system no request is made: the error is logged and
+// every call on the request raises the destroyed error.
+TEST_F(WebRequestBindingsTest, ARequestMadeWithoutTheSystemIsLoggedAndDestroyed)
+{
+    ShutdownWebRequestSystem();
+    DazazWebRequest* request = nullptr;
+    {
+        LogCapture log;
+        const RaisedException raised =
+            RaisedBy([&] { request = DazazWebRequest::Get(String::New("http://127.0.0.1:1/")); });
+        EXPECT_EQ(1, log.CountMessages("Unable to initialize DazazWebRequest", kLogTypeError));
+        EXPECT_EQ("NullReferenceException", raised.className);
+        EXPECT_EQ("DazazWebRequest has already been destroyed", raised.message);
+    }
+    InitializeWebRequestSystem();
+}
 } // namespace web_request_bindings_tests
