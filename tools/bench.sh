@@ -79,6 +79,7 @@ RATIOS=(
     "10k single jobs / plain fan-out|bench_core|BM_JobSystem_ManySmallJobs/10000/real_time|BM_StdThread_ManySmallJobs/10000/real_time"
     "ForEach 100k / plain fan-out|bench_core|BM_JobSystem_ForEach/100000/real_time|BM_StdThread_ForEach/100000/real_time"
     "serialized file 52 MB / one read()|bench_serializedfile|BM_OpenAndReadAllObjects|BM_ReadFileBytesOnce"
+    "growable list 10k Vector3 add+clear / std::vector|bench_uitoolkit|BM_GrowableListAddClear|BM_StdVectorPushBackClear"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then
