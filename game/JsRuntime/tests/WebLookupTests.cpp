@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "game/JsRuntime/WebLookup.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
@@ -65,6 +66,31 @@ TEST_F(WebLookupTest, AnswersThatHoldNoFirstRecordRaise)
         www->Dispose();
     }
     EXPECT_EQ(nullptr, WebLookup::GetRecordField(nullptr));
+    server.Stop();
+}
+
+// A charset the runtime does not know, or one left with its closing quote by
+// the cut at ';', is logged once and read as UTF-8.
+TEST_F(WebLookupTest, AnUnknownCharsetIsLoggedOnceAndReadAsUtf8)
+{
+    LoopbackHttpServer server;
+    const char* const types[] = {"text/plain; charset=klingon", "text/plain; charset=\"us-ascii\"; x=1"};
+    for (int i = 0; i < 2; ++i)
+    {
+        LoopbackHttpReply reply;
+        reply.body = "caf\xc3\xa9";
+        reply.headers.push_back({"Content-Type", types[i]});
+        server.Route("/" + std::to_string(i), reply);
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        DazazEngine::WWW* www = Finished(server, i == 0 ? "/0" : "/1");
+        LogCapture log;
+        EXPECT_EQ("caf\xc3\xa9", www->get_text()->ToUtf8()) << types[i];
+        ASSERT_EQ(1u, log.messages.size()) << types[i];
+        EXPECT_NE(std::string::npos, log.messages[0].text.find("Unsupported encoding")) << types[i];
+        www->Dispose();
+    }
     server.Stop();
 }
 } // namespace web_lookup_tests
