@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/LazyScriptCache.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Network/WWW.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/utilities/AsyncOperation.h"
@@ -271,6 +272,16 @@ void Coroutine::HandleIEnumerableCurrentReturnValue(Coroutine* coroutine, Script
         coroutine->waitingFor = other;
         return;
     }
+    if (core.www != nullptr && IsSubclass(klass, core.www))
+    {
+        // A disposed download has nothing to wait for: the coroutine ends.
+        WWW* request = ReadFirstField<WWW*>(value);
+        if (request == nullptr)
+            return;
+        ++coroutine->refCount;
+        WWW::WaitForCompletion(request, &ContinueAfterOperation, &behaviour, coroutine, &Coroutine::CleanupCoroutine);
+        return;
+    }
     if (core.asyncOperation != nullptr && IsSubclass(klass, core.asyncOperation))
     {
         AsyncOperation* operation = ReadFirstField<AsyncOperation*>(value);
@@ -526,7 +537,10 @@ void StopAllCoroutines(MonoBehaviour& behaviour)
     if (list.next == nullptr || list.next == sentinel)
         return;
     if (DelayedCallManager* manager = GetDelayedCallManager())
+    {
         manager->CancelCallDelayed(behaviour.GetInstanceID(), &Coroutine::ContinueCoroutine, nullptr, nullptr);
+        WWW::CancelCompletionWaits(behaviour.GetInstanceID());
+    }
     while (list.next != sentinel && list.next != nullptr)
         StopActiveCoroutine(list.next);
 }

@@ -124,27 +124,36 @@ int DazazWebRequestProto::SetRedirectLimit(int limit)
     return m_Redirects.SetLimit(limit);
 }
 
-void DazazWebRequestProto::SetDownloadHandler(DownloadHandler* handler)
+int DazazWebRequestProto::SetDownloadHandler(DownloadHandler* handler)
 {
+    if (GetState() != kWebRequestCreated)
+        return dazaz_web_request::kCannotModifyRequest;
     if (handler != nullptr)
         handler->Retain();
     if (m_Download != nullptr)
         m_Download->Release();
     m_Download = handler;
+    return kWebErrorOK;
 }
 
-void DazazWebRequestProto::SetUploadHandler(UploadHandler* handler)
+int DazazWebRequestProto::SetUploadHandler(UploadHandler* handler)
 {
+    if (GetState() != kWebRequestCreated)
+        return dazaz_web_request::kCannotModifyRequest;
     if (handler != nullptr)
         handler->Retain();
     if (m_Upload != nullptr)
         m_Upload->Release();
     m_Upload = handler;
+    return kWebErrorOK;
 }
 
 int DazazWebRequestProto::Begin()
 {
-    if (GetState() != kWebRequestCreated)
+    // Begun from here on: a second begin or a change made before the first
+    // stage runs is refused.
+    int created = kWebRequestCreated;
+    if (!m_State.compare_exchange_strong(created, kWebRequestInProgress))
         return dazaz_web_request::kRequestAlreadyTransmitted;
     PushStage(&StageFinish);
     PushStage(&StageSend);
@@ -193,7 +202,7 @@ void DazazWebRequestProto::StagePrepare(DazazWebRequestProto& request)
     if (request.m_Upload != nullptr)
     {
         request.m_Upload->Reset();
-        if (request.m_Headers.Find("Content-Type") == nullptr && request.GetState() == kWebRequestCreated)
+        if (request.m_Headers.Find("Content-Type") == nullptr)
         {
             const core::string& type = request.m_Upload->GetContentType();
             request.m_Headers.SetHeader("Content-Type",

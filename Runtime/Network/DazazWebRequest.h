@@ -57,11 +57,13 @@ public:
     int SetTimeoutMs(SInt64 timeoutMs);
     int SetRequestHeader(const std::string& name, const std::string& value);
     int SetRedirectLimit(int limit);
-    void SetDownloadHandler(DownloadHandler* handler);
-    void SetUploadHandler(UploadHandler* handler);
+    // Refused (kCannotModifyRequest) once the request has begun.
+    int SetDownloadHandler(DownloadHandler* handler);
+    int SetUploadHandler(UploadHandler* handler);
 
     const std::string& GetUrl() const { return m_Url; }
     int GetMethod() const { return m_Method; }
+    const std::string& GetCustomMethod() const { return m_CustomMethod; }
     int GetErrorCode() const { return m_ErrorCode; }
     int GetState() const { return m_State.load(); }
     bool IsDone() const { return GetState() >= kWebRequestDone; }

@@ -202,3 +202,9 @@ void WWW::WaitForCompletion(WWW* request, ResumeFunction resume, Object* behavio
                          &www_requests::EndWait,
                          DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kWaitForNextFrame);
 }
+
+void WWW::CancelCompletionWaits(InstanceID behaviour)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelCallDelayed(behaviour, &www_requests::CheckCompletion, nullptr, nullptr);
+}

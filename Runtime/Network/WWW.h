@@ -115,6 +115,8 @@ public:
     typedef void (*CleanupFunction)(void* coroutine);
     static void WaitForCompletion(WWW* request, ResumeFunction resume, Object* behaviour, void* coroutine,
                                   CleanupFunction cleanup);
+    // Ends the behaviour's waits without resuming (each runs its cleanup).
+    static void CancelCompletionWaits(InstanceID behaviour);
     SInt32 GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
 
     const Hash128& GetHash() const { return m_Hash; }

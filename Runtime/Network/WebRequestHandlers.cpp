@@ -11,6 +11,20 @@ size_t DownloadHandler::ReceiveData(const UInt8*, size_t length)
     return length;
 }
 
+void DownloadHandler::AttachManaged(ScriptingObjectPtr managed)
+{
+    if (m_Managed.HasHandle())
+    {
+        OnDetachManaged();
+        m_Managed.Release();
+    }
+    if (managed != nullptr)
+    {
+        m_Managed.AcquireStrong(managed);
+        OnAttachManaged();
+    }
+}
+
 void DownloadHandler::Release()
 {
     if (m_RefCount.fetch_sub(1) == 1)
@@ -76,6 +90,20 @@ float DownloadHandlerBuffer::GetProgress()
     if (capacity == 0)
         return 0.0f;
     return std::min(1.0f, static_cast<float>(GetDataLength()) / static_cast<float>(capacity));
+}
+
+void UploadHandler::AttachManaged(ScriptingObjectPtr managed)
+{
+    if (m_Managed.HasHandle())
+    {
+        OnDetachManaged();
+        m_Managed.Release();
+    }
+    if (managed != nullptr)
+    {
+        m_Managed.AcquireStrong(managed);
+        OnAttachManaged();
+    }
 }
 
 void UploadHandler::Release()

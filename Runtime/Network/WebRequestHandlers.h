@@ -6,6 +6,7 @@
 
 #include "Runtime/core/Types.h"
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/object/ScriptingGCHandle.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/core/threads/Mutex.h"
 #include "Runtime/core/utilities/NonCopyable.h"
@@ -17,7 +18,15 @@ class DownloadHandler : public NonCopyable
 {
 public:
     DownloadHandler() = default;
-    virtual ~DownloadHandler() = default;
+    // Lets go of the managed object.
+    virtual ~DownloadHandler() { m_Managed.Release(); }
+
+    // A managed object (or null) takes the place of the one held before.
+    void AttachManaged(ScriptingObjectPtr managed);
+    // The managed object held, or null.
+    ScriptingObjectPtr GetManaged() const { return m_Managed.HasHandle() ? m_Managed.Resolve() : nullptr; }
+    virtual void OnDetachManaged() {}
+    virtual void OnAttachManaged() {}
 
     // Returns the number of bytes consumed.
     virtual size_t ReceiveData(const UInt8* data, size_t length);
@@ -50,6 +59,7 @@ public:
     static void operator delete(void* pointer);
 
 protected:
+    ScriptingGCHandle m_Managed;
     std::atomic<bool> m_HeadersReceived{false};
     std::atomic<bool> m_Done{false};
     std::atomic<SInt32> m_RefCount{1};
@@ -90,7 +100,12 @@ public:
     static constexpr UInt32 kReadFailed = 0xFFFFFFFFu;
 
     UploadHandler() = default;
-    virtual ~UploadHandler() = default;
+    virtual ~UploadHandler() { m_Managed.Release(); }
+
+    void AttachManaged(ScriptingObjectPtr managed);
+    ScriptingObjectPtr GetManaged() const { return m_Managed.HasHandle() ? m_Managed.Resolve() : nullptr; }
+    virtual void OnDetachManaged() {}
+    virtual void OnAttachManaged() {}
 
     virtual void Reset() {}
     // Copies up to size x count bytes; kReadFailed when there is nothing to read from.
@@ -112,6 +127,7 @@ public:
 
 private:
     std::atomic<SInt32> m_RefCount{1};
+    ScriptingGCHandle m_Managed;
     core::string m_ContentType;
 };
 

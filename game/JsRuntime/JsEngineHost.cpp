@@ -1,4 +1,5 @@
 #include "game/JsRuntime/JsEngineHost.h"
+#include "game/JsRuntime/WebLookup.h"
 
 #include <chrono>
 #include <string>
@@ -210,7 +211,7 @@ void DefineGameClasses()
 {
     ro2ded::DefineClasses<JsObjectHandle, JsObjectId, JsCodeAttribute, JsExcludedAttribute, JsEngineHost,
                           ScriptTypeAttribute, ScriptMethodAttribute, ScriptPropertyAttribute,
-                          ScriptMemberFlagsAttribute>();
+                          ScriptMemberFlagsAttribute, WebLookupRecord, WebLookup>();
     JsDeclarations::DefineClasses();
     JsForwardedMessages::DefineClasses();
 }

@@ -8,6 +8,7 @@
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/BoneWeight.h"
 #include "managed/engine/Bounds.h"
+#include "managed/engine/Caching.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Canvas.h"
 #include "managed/engine/Color.h"
@@ -35,6 +36,7 @@
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/OcclusionComponents.h"
+#include "managed/engine/PlayerConnection.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/Projector.h"
 #include "managed/engine/QualitySettings.h"
@@ -61,6 +63,8 @@
 #include "managed/engine/UIVertex.h"
 #include "managed/engine/ValueTypes.h"
 #include "managed/engine/WWW.h"
+#include "managed/engine/WebForm.h"
+#include "managed/engine/WebRequest.h"
 #include "managed/engine/YieldInstructions.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
@@ -89,6 +93,13 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,
                           AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest, JsonUtility,
                           WWW, Texture, Texture2D, RenderTexture, LayerMask>();
+    ro2ded::DefineClasses<
+        Networking::PlayerConnection::PlayerMessageArgs, Networking::PlayerConnection::PlayerIdEvent,
+        Networking::PlayerConnection::PlayerMessageEvent, Networking::PlayerConnection::MessageSubscription,
+        Networking::PlayerConnection::PlayerConnectionEvents, Networking::PlayerConnection::PlayerConnection>();
+    ro2ded::DefineClasses<Caching, UrlTranscoder, WebForm, Networking::DownloadHandler,
+                          Networking::DownloadHandlerBuffer, Networking::UploadHandler, Networking::DazazWebRequest,
+                          Networking::DazazWebRequest::DazazWebRequestMethod, DazazEngineInternal::WebRequestUtils>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationService, Compass, Input, Gyroscope>();
     ro2ded::DefineClasses<Camera, Camera::StereoscopicEye, Camera::MonoOrStereoscopicEye, CameraRenderCallback,

@@ -1,10 +1,16 @@
 #include "managed/engine/WWW.h"
 
+#include <vector>
+
 #include "managed/engine/AssetBundle.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Texture.h"
+#include "managed/engine/WebForm.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
 
 namespace DazazEngine
 {
@@ -29,6 +35,8 @@ ro2ded::InternalCall<AssetBundle*(WWW*)> assetBundle(WWW_CALL("get_assetBundle()
 ro2ded::InternalCall<Texture2D*(WWW*, bool)> getTexture(WWW_CALL("GetTexture(System.Boolean)"));
 ro2ded::InternalCall<void(WWW*, Texture2D*)>
     loadImageIntoTexture(WWW_CALL("LoadImageIntoTexture(DazazEngine.Texture2D)"));
+ro2ded::InternalCall<System::Object*(WWW*, bool, bool, bool, int32_t)>
+    getAudioClip(WWW_CALL("GetAudioClipInternal(System.Boolean,System.Boolean,System.Boolean,DazazEngine.AudioType)"));
 ro2ded::InternalCall<int32_t(WWW*)> getThreadPriority(WWW_CALL("get_threadPriority()"));
 ro2ded::InternalCall<void(WWW*, int32_t)> setThreadPriority(WWW_CALL("set_threadPriority(DazazEngine.ThreadPriority)"));
 #undef WWW_CALL
@@ -37,6 +45,16 @@ ro2ded::InternalCall<void(WWW*, int32_t)> setThreadPriority(WWW_CALL("set_thread
 WWW::WWW(System::String* url, System::ArrayOf<uint8_t>* postData, System::ArrayOf<System::String*>* headers)
 {
     WWWCalls::initWWW(this, url, postData, headers);
+}
+WWW::WWW(System::String* url, WebForm* form)
+{
+    ro2ded::NullCheck(form);
+    System::ArrayOf<System::String*>* headers = FlattenedHeadersFrom(form->WebFormHeaders());
+    WWWCalls::initWWW(this, url, form->WebFormData(), headers);
+}
+WWW::WWW(System::String* url, System::ArrayOf<uint8_t>* postData, StringDictionary* headers)
+{
+    WWWCalls::initWWW(this, url, postData, FlattenedHeadersFrom(headers));
 }
 WWW::WWW(System::String* url, Hash128 hash, uint32_t crc)
 {
@@ -98,6 +116,157 @@ void WWW::LoadImageIntoTexture(Texture2D* texture)
 {
     WWWCalls::loadImageIntoTexture(this, texture);
 }
+System::Object* WWW::GetAudioClipInternal(bool threeD, bool stream, bool compressed, int32_t audioType)
+{
+    return WWWCalls::getAudioClip(this, threeD, stream, compressed, audioType);
+}
+
+namespace WWWDetail
+{
+const char* const kStatusLinePrefix = "HTTP/";
+const char* const kStatusKey = "STATUS";
+const char* const kContentTypeKey = "CONTENT-TYPE";
+
+// Lines split at CR, LF and CRLF, as a string reader reads them.
+std::vector<System::String*> Lines(System::String* text)
+{
+    std::vector<System::String*> lines;
+    const std::u16string_view units = text->View();
+    size_t start = 0;
+    for (size_t i = 0; i < units.size(); ++i)
+    {
+        if (units[i] != u'\r' && units[i] != u'\n')
+            continue;
+        lines.push_back(System::String::New(units.substr(start, i - start)));
+        if (units[i] == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < units.size())
+        lines.push_back(System::String::New(units.substr(start)));
+    return lines;
+}
+
+System::String* TrimQuotes(System::String* text)
+{
+    const std::u16string_view units = text->View();
+    size_t begin = 0;
+    size_t end = units.size();
+    while (begin < end && (units[begin] == u'\'' || units[begin] == u'"'))
+        ++begin;
+    while (end > begin && (units[end - 1] == u'\'' || units[end - 1] == u'"'))
+        --end;
+    return System::String::New(units.substr(begin, end - begin));
+}
+} // namespace WWWDetail
+
+System::ArrayOf<System::String*>* WWW::FlattenedHeadersFrom(StringDictionary* headers)
+{
+    if (headers == nullptr)
+        return nullptr;
+    auto* flat = System::ArrayOf<System::String*>::New(headers->get_Count() * 2);
+    int32_t k = 0;
+    for (const auto& entry : *headers)
+    {
+        flat->At(2 * k) = ro2ded::NullCheck(entry.get_Key())->ToStringImpl();
+        flat->At(2 * k + 1) = ro2ded::NullCheck(entry.get_Value())->ToStringImpl();
+        ++k;
+    }
+    return flat;
+}
+
+StringDictionary* WWW::ParseHTTPHeaderString(System::String* text)
+{
+    if (text == nullptr)
+        ro2ded::RaiseArgumentException("The header text must not be null.", "input");
+    auto* headers = ro2ded::New<StringDictionary>();
+    System::String* separator = System::String::New(": ");
+    int32_t counter = 0;
+    for (System::String* line : WWWDetail::Lines(text))
+    {
+        if (counter == 0 && line->StartsWith(System::String::New(WWWDetail::kStatusLinePrefix)))
+        {
+            headers->set_Item(System::String::New(WWWDetail::kStatusKey), line);
+            counter = 1;
+            continue;
+        }
+        ++counter;
+        const int32_t at = line->IndexOf(separator);
+        if (at < 0)
+            continue;
+        System::String* name = line->Substring(0, at)->ToUpper();
+        System::String* value = line->Substring(at + 2);
+        System::String* previous = nullptr;
+        if (headers->TryGetValue(name, previous))
+            value = System::String::Concat(previous, System::String::New(", "), value);
+        headers->set_Item(name, value);
+    }
+    return headers;
+}
+
+StringDictionary* WWW::get_responseHeaders()
+{
+    if (!get_isDone())
+        ro2ded::RaiseDazazEngineException("WWW is not finished downloading yet");
+    return ParseHTTPHeaderString(get_responseHeadersString());
+}
+
+System::Text::Encoding* WWW::GetTextEncoding()
+{
+    System::Text::Encoding* utf8 = System::Text::Encoding::get_UTF8();
+    System::String* contentType = nullptr;
+    if (!get_responseHeaders()->TryGetValue(System::String::New(WWWDetail::kContentTypeKey), contentType))
+        return utf8;
+    const int32_t charset = contentType->ToLower()->IndexOf(System::String::New("charset"));
+    if (charset < 0)
+        return utf8;
+    const int32_t equals = contentType->IndexOf(System::String::New("="), charset);
+    if (equals < 0)
+        return utf8;
+    System::String* name = WWWDetail::TrimQuotes(contentType->Substring(equals + 1)->Trim())->Trim();
+    const int32_t semicolon = name->IndexOf(System::String::New(";"));
+    if (semicolon >= 0)
+        name = name->Substring(0, semicolon);
+    try
+    {
+        return System::Text::Encoding::GetEncoding(name);
+    }
+    catch (const ro2ded::ManagedException&)
+    {
+        Debug::DebugLog(
+            System::String::Concat(System::String::New("Unsupported encoding: '"), name, System::String::New("'")));
+        return utf8;
+    }
+}
+
+System::String* WWW::get_text()
+{
+    if (!get_isDone())
+        ro2ded::RaiseDazazEngineException("WWW is not ready downloading yet");
+    System::ArrayOf<uint8_t>* body = get_bytes();
+    return GetTextEncoding()->GetString(ro2ded::NullCheck(body));
+}
+
+System::String* WWW::EscapeURL(System::String* s, System::Text::Encoding* e)
+{
+    if (s == nullptr)
+        return nullptr;
+    if (s->get_Length() == 0)
+        return System::String::Empty();
+    if (e == nullptr)
+        return nullptr;
+    return UrlTranscoder::UrlTranscoderUrlEncode(s, e);
+}
+
+System::String* WWW::UnEscapeURL(System::String* s, System::Text::Encoding* e)
+{
+    if (s == nullptr)
+        return nullptr;
+    if (!s->Contains(System::String::New("%")) && !s->Contains(System::String::New("+")))
+        return s;
+    return UrlTranscoder::UrlTranscoderUrlDecode(s, e);
+}
+
 int32_t WWW::get_threadPriority()
 {
     return WWWCalls::getThreadPriority(this);
@@ -112,7 +281,21 @@ void WWW::DefineClass(ro2ded::ClassBuilder<WWW>& c)
     c.Name(kEngineAssembly, kEngineNamespace, "WWW")
         .Parent<System::Object>()
         .Field("m_Ptr", &WWW::m_Ptr, ro2ded::kFieldPrivate)
-        .Method("LoadFromCacheOrDownload", &WWW::LoadFromCacheOrDownload)
+        .Method("LoadFromCacheOrDownload",
+                static_cast<WWW* (*)(System::String*, Hash128, uint32_t)>(&WWW::LoadFromCacheOrDownload))
+        .Method("LoadFromCacheOrDownload",
+                static_cast<WWW* (*)(System::String*, Hash128)>(&WWW::LoadFromCacheOrDownload))
+        .Method("LoadFromCacheOrDownload",
+                static_cast<WWW* (*)(System::String*, int32_t, uint32_t)>(&WWW::LoadFromCacheOrDownload))
+        .Method("get_responseHeaders", &WWW::get_responseHeaders)
+        .Method("get_text", &WWW::get_text)
+        .Method("GetAudioClipInternal", &WWW::GetAudioClipInternal)
+        .Method("EscapeURL", static_cast<System::String* (*)(System::String*)>(&WWW::EscapeURL))
+        .Method("EscapeURL",
+                static_cast<System::String* (*)(System::String*, System::Text::Encoding*)>(&WWW::EscapeURL))
+        .Method("UnEscapeURL", static_cast<System::String* (*)(System::String*)>(&WWW::UnEscapeURL))
+        .Method("UnEscapeURL",
+                static_cast<System::String* (*)(System::String*, System::Text::Encoding*)>(&WWW::UnEscapeURL))
         .Method("Dispose", &WWW::Dispose)
         .Method("DestroyWWW", &WWW::DestroyWWW)
         .Method("get_responseHeadersString", &WWW::get_responseHeadersString)

@@ -136,6 +136,26 @@ public:
         reply.body = "redirect body";
         Route(path, reply);
     }
+    // A chain of hops redirects with this status: <prefix>/0 to <prefix>/1 and
+    // so on, the last hop to target. Without withLocation every hop answers
+    // the status with no Location header.
+    void RedirectChain(const std::string& prefix, int hops, int status, const std::string& target,
+                       bool withLocation = true)
+    {
+        for (int i = 0; i < hops; ++i)
+        {
+            const std::string next = i + 1 < hops ? prefix + "/" + std::to_string(i + 1) : target;
+            if (withLocation)
+                Redirect(prefix + "/" + std::to_string(i), status, next);
+            else
+            {
+                LoopbackHttpReply reply;
+                reply.status = status;
+                reply.reason = "Redirect";
+                Route(prefix + "/" + std::to_string(i), reply);
+            }
+        }
+    }
     // Answers with the request's method, then one "name: value" line per
     // header, then an empty line and the request body.
     void EchoHeaders(const std::string& path)

@@ -11,6 +11,8 @@
 #include "Runtime/Mono/Serialization/SerializationCommands.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/core/threads/Mutex.h"
+#include "Runtime/math/AnimationCurve.h"
+#include "Runtime/math/Gradient.h"
 #include "Runtime/serialize/BinaryWriteTransfer.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/MemoryCacheWriter.h"

@@ -1,5 +1,7 @@
 #include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -10,9 +12,11 @@
 #include "Runtime/Misc/TextAsset.h"
 #include "Runtime/Network/WWW.h"
 #include "Runtime/Network/WWWAudio.h"
+#include "Runtime/Network/WWWServices.h"
 #include "Runtime/core/modules/IAudio.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/WWW.h"
+#include "managed/engine/WebForm.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "tests/support/LoopbackHttpServer.h"
 
@@ -347,6 +351,211 @@ TEST_F(WWWBindingsTest, AudioClipsStreamOutOfTheRequest)
     EXPECT_EQ(2u, audio.streams.size());
     cached->Dispose();
     SetAudioModule(nullptr);
+    server.Stop();
+}
+
+std::string HeaderDump(DazazEngine::StringDictionary* headers)
+{
+    std::string dump;
+    for (const auto& entry : *headers)
+        dump += entry.get_Key()->ToUtf8() + "=" + entry.get_Value()->ToUtf8() + ";";
+    return dump;
+}
+
+TEST_F(WWWBindingsTest, HeaderTextParsesIntoUpperCasedNames)
+{
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"Status: HTTP/1.1 200 OK\nContent-Type: a\n", "STATUS=HTTP/1.1 200 OK;CONTENT-TYPE=a;"},
+        {"HTTP/1.1 404 Not Found\r\nX: 1\r\n", "STATUS=HTTP/1.1 404 Not Found;X=1;"},
+        // A status line only in first place; in second it has no ": ".
+        {"X: 1\rHTTP/1.1 200 OK\n", "X=1;"},
+        {"set-cookie: a\nSet-Cookie: b\n", "SET-COOKIE=a, b;"},
+        {"A:1\nB: \n", "B=;"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, HeaderDump(WWW::ParseHTTPHeaderString(System::String::New(c.text)))) << c.text;
+    EXPECT_EQ("ArgumentException", RaisedBy([] { WWW::ParseHTTPHeaderString(nullptr); }).className);
+}
+
+// The text's encoding follows the charset of the content type; without one
+// it is UTF-8 and nothing is logged. (A charset the runtime does not know is
+// logged through the managed log, whose native side these tests lack: the
+// script runtime's tests cover it.)
+TEST_F(WWWBindingsTest, TextDecodesByTheCharsetOfTheContentType)
+{
+    LoopbackHttpServer server;
+    const std::string body = "caf\xc3\xa9";
+    struct Case
+    {
+        const char* path;
+        const char* contentType;
+        const char* text;
+        int logLines;
+    } cases[] = {
+        {"/none", nullptr, "caf\xc3\xa9", 0},
+        {"/quoted", "text/plain; CHARSET = \"us-ascii\"", "caf??", 0},
+        {"/single", "text/plain;charset='US-ASCII'", "caf??", 0},
+        {"/no-equals", "text/plain; charset", "caf\xc3\xa9", 0},
+    };
+    for (const Case& c : cases)
+    {
+        LoopbackHttpReply reply;
+        reply.body = body;
+        if (c.contentType != nullptr)
+            reply.headers.push_back({"Content-Type", c.contentType});
+        server.Route(c.path, reply);
+    }
+    for (const Case& c : cases)
+    {
+        WWW* www = Open(server.Url(c.path));
+        ASSERT_TRUE(WaitFor([&] { return www->get_isDone(); })) << c.path;
+        LogCapture log;
+        EXPECT_EQ(c.text, www->get_text()->ToUtf8()) << c.path;
+        EXPECT_EQ(c.logLines, static_cast<int>(log.messages.size())) << c.path;
+        if (c.contentType != nullptr)
+            EXPECT_EQ(c.contentType,
+                      www->get_responseHeaders()->get_Item(System::String::New("CONTENT-TYPE"))->ToUtf8());
+        www->Dispose();
+    }
+
+    LoopbackHttpReply stalled;
+    stalled.body = body;
+    stalled.stall = true;
+    server.Route("/stall", stalled);
+    WWW* running = Open(server.Url("/stall"));
+    EXPECT_EQ("DazazException", RaisedBy([&] { running->get_text(); }).className);
+    EXPECT_EQ("DazazException", RaisedBy([&] { running->get_responseHeaders(); }).className);
+    running->Dispose();
+    server.Stop();
+}
+
+// A form sends its body with its content type; a header dictionary goes out
+// as pairs.
+TEST_F(WWWBindingsTest, FormsAndHeaderDictionariesReachTheServer)
+{
+    LoopbackHttpServer server;
+    server.EchoHeaders("/echo");
+    auto* form = ro2ded::New<DazazEngine::WebForm>();
+    form->WebFormAddField(System::String::New("a b"), System::String::New("c"));
+    WWW* posted = ro2ded::New<WWW>(System::String::New(server.Url("/echo").c_str()), form);
+    auto* headers = ro2ded::New<DazazEngine::StringDictionary>();
+    headers->set_Item(System::String::New("X-One"), System::String::New("1"));
+    WWW* withHeaders = ro2ded::New<WWW>(System::String::New(server.Url("/echo").c_str()), nullptr, headers);
+    ASSERT_TRUE(WaitFor([&] { return posted->get_isDone() && withHeaders->get_isDone(); }));
+    bool sawForm = false, sawHeader = false;
+    for (const LoopbackHttpRequest& request : server.Requests())
+    {
+        if (request.method == "POST")
+        {
+            sawForm = true;
+            EXPECT_EQ("a+b=c", request.body);
+            EXPECT_EQ("application/x-www-form-urlencoded", request.Header("Content-Type"));
+        }
+        else
+            sawHeader = request.Header("X-One") == "1";
+    }
+    EXPECT_TRUE(sawForm);
+    EXPECT_TRUE(sawHeader);
+    EXPECT_EQ("NullReferenceException", RaisedBy(
+                                            [&] {
+                                                ro2ded::New<WWW>(System::String::New("http://127.0.0.1:1/"),
+                                                                 static_cast<DazazEngine::WebForm*>(nullptr));
+                                            })
+                                            .className);
+    posted->Dispose();
+    withHeaders->Dispose();
+    server.Stop();
+}
+
+struct RecordedCacheLoad
+{
+    static inline DazazEngine::Hash128 hash;
+    static inline UInt32 crc = 99;
+    static inline int count = 0;
+};
+
+TEST_F(WWWBindingsTest, AVersionStartsACachedDownloadOfThatHash)
+{
+    const WWWServices saved = GetWWWServices();
+    WWWServices services = saved;
+    services.isCacheReady = [] { return true; };
+    services.startCacheLoad = [](const char*, const Hash128& hash, UInt32 crc) -> AssetBundleCacheLoadOperation*
+    {
+        memcpy(&RecordedCacheLoad::hash, &hash, sizeof(hash));
+        RecordedCacheLoad::crc = crc;
+        ++RecordedCacheLoad::count;
+        return nullptr;
+    };
+    SetWWWServices(&services);
+    WWW* cached = WWW::LoadFromCacheOrDownload(System::String::New("http://127.0.0.1:1/bundle"), 7);
+    SetWWWServices(&saved);
+    ASSERT_EQ(1, RecordedCacheLoad::count);
+    EXPECT_EQ(0u, RecordedCacheLoad::hash.part0);
+    EXPECT_EQ(0u, RecordedCacheLoad::hash.part1);
+    EXPECT_EQ(0u, RecordedCacheLoad::hash.part2);
+    EXPECT_EQ(7u, RecordedCacheLoad::hash.part3);
+    EXPECT_EQ(0u, RecordedCacheLoad::crc);
+    cached->Dispose();
+}
+
+TEST_F(WWWBindingsTest, EscapingKeepsNullEmptyAndPlainText)
+{
+    using System::String;
+    using System::Text::Encoding;
+    EXPECT_EQ(nullptr, WWW::EscapeURL(nullptr));
+    EXPECT_EQ("", WWW::EscapeURL(String::New(""), nullptr)->ToUtf8());
+    EXPECT_EQ(nullptr, WWW::EscapeURL(String::New("x"), nullptr));
+    EXPECT_EQ("a+b%26", WWW::EscapeURL(String::New("a b&"))->ToUtf8());
+    String* plain = String::New("plain");
+    EXPECT_EQ(plain, WWW::UnEscapeURL(plain, nullptr));
+    EXPECT_EQ("a b&", WWW::UnEscapeURL(String::New("a+b%26"))->ToUtf8());
+    EXPECT_EQ("NullReferenceException", RaisedBy([] { WWW::UnEscapeURL(String::New("%41"), nullptr); }).className);
+}
+
+// A coroutine that yields a download resumes in a frame after it is done;
+// one that yields a disposed download ends there.
+TEST_F(WWWBindingsTest, ACoroutineYieldingADownloadResumesWhenItIsDone)
+{
+    LoopbackHttpServer server;
+    std::atomic<bool> release{false};
+    server.Handle("/slow",
+                  [&](const LoopbackHttpRequest&)
+                  {
+                      while (!release)
+                          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                      LoopbackHttpReply reply;
+                      reply.body = "done";
+                      return reply;
+                  });
+    WWW* www = Open(server.Url("/slow"));
+    ScriptControl::s_Routine = Sequence::Make("wait", {www});
+    AddScript(MakeObject("w"), ClassOfScript<WaitingScript>());
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    auto has = [](const char* line) { return std::find(Journal().begin(), Journal().end(), line) != Journal().end(); };
+    EXPECT_TRUE(has("wait:0"));
+    EXPECT_FALSE(has("wait:1"));
+    release = true;
+    ASSERT_TRUE(WaitFor([&] { return www->get_isDone(); }));
+    Frame();
+    EXPECT_TRUE(has("wait:1"));
+    www->Dispose();
+
+    WWW* disposed = Open(server.Url("/slow"));
+    ASSERT_TRUE(WaitFor([&] { return disposed->get_isDone(); }));
+    disposed->Dispose();
+    Journal().clear();
+    ScriptControl::s_Routine = Sequence::Make("gone", {disposed});
+    AddScript(MakeObject("g"), ClassOfScript<WaitingScript>());
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    EXPECT_TRUE(has("gone:0"));
+    EXPECT_FALSE(has("gone:1"));
     server.Stop();
 }
 } // namespace www_bindings_tests

@@ -2,14 +2,20 @@
 // callbacks over real managed classes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "Runtime/Network/DazazWebRequest.h"
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "Runtime/core/jobs/BackgroundJobQueue.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/scripting/CoreScriptingClasses.h"
+#include "Runtime/scripting/ScriptingManager.h"
 #include "game/GameLog/GameLog.h"
 #include "game/JsBinding/JsbApi.h"
 #include "game/JsNativeApi/JsNativeApi.h"
@@ -18,11 +24,15 @@
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/YieldInstructions.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/GCHandle.h"
 #include "platform/ro2ded/Runtime.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenScheduler.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ScriptWorld.h"
 #include "tests/support/TempFolder.h"
 
 namespace js_bindings_tests
@@ -83,7 +93,7 @@ protected:
 TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
 {
     auto& classes = JsRuntime::registeredClasses();
-    ASSERT_EQ(693u, classes.size());
+    ASSERT_EQ(699u, classes.size());
     EXPECT_STREQ("DazazEngine.Application", classes[0].typeName);
     EXPECT_STREQ("DazazEngine.Transform", classes[120].typeName);
     EXPECT_STREQ("DazazEngine.SceneManagement.SceneManager", classes[669].typeName);
@@ -93,9 +103,9 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
     EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Time>(), classes[111].type);
     LogCapture log;
     RegisterAllBindings();
-    EXPECT_EQ(1386u, classes.size());
+    EXPECT_EQ(1398u, classes.size());
     EXPECT_EQ(1, log.CountMessages("registered already", kLogTypeError));
-    EXPECT_STREQ(classes[81].typeName, classes[693 + 81].typeName);
+    EXPECT_STREQ(classes[81].typeName, classes[699 + 81].typeName);
 }
 
 TEST_F(JsBindingsTest, ScriptsReachStaticMembersAndRefParameters)
@@ -424,5 +434,68 @@ TEST_F(JsBindingsTest, TweensReachScriptsWithHandlersStateAndSettings)
     Tweening::TweenFactory::safeMode = true;
     Tweening::TweenFactory::defaultEase = Tweening::EaseKind::OutQuad;
     TweenScheduler::Purge();
+}
+
+// A script sends a web request POST and a WWW GET through the binding to a
+// server that redirects once; the request's operation completes on the main
+// thread and both bodies reach the script.
+TEST_F(JsBindingsTest, ScriptsDownloadThroughWebRequestsAndWWW)
+{
+    // The object world and the scripting manager with the engine assembly
+    // and its class caches, as the player has them.
+    ScriptWorld world;
+    world.Start();
+    ASSERT_NE(nullptr, GetCoreScriptingClasses().asyncOperation);
+    // Handles on managed objects, as the scripting runtime installs them.
+    static const ScriptingGCHandleCallbacks handles = {
+        [](ScriptingObjectPtr object, ScriptingGCHandleWeakness weakness) -> UInt32
+        {
+            return weakness == kGCHandleWeak ? ro2ded::GCHandleNewWeak(static_cast<Ro2DedObject*>(object))
+                                             : ro2ded::GCHandleNew(static_cast<Ro2DedObject*>(object), true);
+        },
+        [](UInt32 handle) { ro2ded::GCHandleFree(handle); },
+        [](UInt32 handle) -> ScriptingObjectPtr { return ro2ded::GCHandleGetTarget(handle); },
+        [](ScriptingObjectPtr) {}};
+    const ScriptingGCHandleCallbacks* savedHandles = GetScriptingGCHandleCallbacks();
+    SetScriptingGCHandleCallbacks(&handles);
+    CreateBackgroundJobQueue();
+    InitializeWebRequestSystem();
+    LoopbackHttpServer server;
+    server.Redirect("/start", 302, "/final");
+    server.Route("/final", "the final body");
+    server.Route("/records", "[{\"$type\": \"System.IO.FileInfo, mscorlib\", \"title\": \"first\"},"
+                             " {\"title\": \"second\"}]");
+    ASSERT_TRUE(Eval("var request = new DazazEngine.Networking.DazazWebRequest('" + server.Url("/start") +
+                     "', 'post', new DazazEngine.Networking.DownloadHandlerBuffer(), null);"
+                     "var operation = request.Send();"
+                     "var www = new DazazEngine.WWW('" +
+                     server.Url("/start") + "');" + "var lookup = new DazazEngine.WWW('" + server.Url("/records") +
+                     "');"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Text("operation.isDone && www.isDone && lookup.isDone") != "true" &&
+           std::chrono::steady_clock::now() < deadline)
+    {
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ("true", Text("operation.isDone"));
+    EXPECT_EQ("false", Text("request.isError"));
+    EXPECT_EQ("the final body", Text("request.downloadHandler.text"));
+    EXPECT_EQ("the final body", Text("www.text"));
+    EXPECT_EQ("14", Text("www.bytes.length"));
+    // The first record, read plainly whatever type its members name.
+    EXPECT_EQ("first", Text("WebLookup.GetRecordField(WebLookup.ParseFirstRecord(lookup))"));
+    EXPECT_EQ("true", Text("WebLookup.ParseFirstRecord(null) == null"));
+    EXPECT_EQ("No record was found.", Text("WebLookup.MissingRecordText(null)"));
+    int posts = 0;
+    for (const LoopbackHttpRequest& sent : server.Requests())
+        posts += sent.method == "POST" && sent.target == "/start";
+    EXPECT_EQ(1, posts);
+    ASSERT_TRUE(Eval("request.Dispose(); www.Dispose(); lookup.Dispose();"));
+    server.Stop();
+    ShutdownWebRequestSystem();
+    DestroyBackgroundJobQueue();
+    SetScriptingGCHandleCallbacks(savedHandles);
+    world.Stop();
 }
 } // namespace js_bindings_tests
