@@ -79,6 +79,8 @@ RATIOS=(
     "10k single jobs / plain fan-out|bench_core|BM_JobSystem_ManySmallJobs/10000/real_time|BM_StdThread_ManySmallJobs/10000/real_time"
     "ForEach 100k / plain fan-out|bench_core|BM_JobSystem_ForEach/100000/real_time|BM_StdThread_ForEach/100000/real_time"
     "serialized file 52 MB / one read()|bench_serializedfile|BM_OpenAndReadAllObjects|BM_ReadFileBytesOnce"
+    "item-array list 1M float add+read / std::vector|bench_genericinstances|BM_ItemArrayListFloatAddAndRead|BM_StdVectorFloatAddAndRead"
+    "item-array list 1M float refill+read / std::vector|bench_genericinstances|BM_ItemArrayListFloatRefill|BM_StdVectorFloatRefill"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then

@@ -5,6 +5,7 @@
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/GameLog/GameLog.h"
+#include "game/GenericInstances/GameGenericInstances.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsBehaviourGroups.h"
 #include "game/JsRuntime/JsExportAttributes.h"
@@ -213,6 +214,7 @@ void DefineGameClasses()
                           ScriptMemberFlagsAttribute>();
     JsDeclarations::DefineClasses();
     JsForwardedMessages::DefineClasses();
+    GameGenericInstances::DefineClasses();
 }
 
 void RegisterGameClasses(void*)
