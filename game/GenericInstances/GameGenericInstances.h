@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/GenericInstances/GameCallbacks.h"
 #include "game/GenericInstances/InstancePool.h"
 #include "game/GenericInstances/ItemArrayList.h"
 #include "game/GenericInstances/LockedPriorityQueue.h"
@@ -32,6 +33,21 @@ typedef ItemArrayList<int32_t> IntList;
 typedef ItemArrayList<float> FloatList;
 typedef ItemArrayList<System::Object*> ObjectList;
 typedef ItemArrayList<DazazEngine::Material*> MaterialList;
+// The callback types: every argument and result a reference.
+typedef System::Object* Ref;
+typedef GameCallbacks::Action<Ref> Action1;
+typedef GameCallbacks::Action<Ref, Ref> Action2;
+typedef GameCallbacks::Action<Ref, Ref, Ref> Action3;
+typedef GameCallbacks::Action<Ref, Ref, Ref, Ref> Action4;
+typedef GameCallbacks::Action<Ref, Ref, Ref, Ref, Ref> Action5;
+typedef GameCallbacks::Action<Ref, Ref, Ref, Ref, Ref, Ref> Action6;
+typedef GameCallbacks::Func<Ref> Func0;
+typedef GameCallbacks::Func<Ref, Ref> Func1;
+typedef GameCallbacks::Func<Ref, Ref, Ref> Func2;
+typedef GameCallbacks::Func<Ref, Ref, Ref, Ref> Func3;
+typedef GameCallbacks::Func<Ref, Ref, Ref, Ref, Ref> Func4;
+typedef GameCallbacks::Func<Ref, Ref, Ref, Ref, Ref, Ref> Func5;
+typedef GameCallbacks::Func<Ref, Ref, Ref, Ref, Ref, Ref, Ref> Func6;
 } // namespace GameGenericInstances
 
 // X(alias): one line per closed type.
@@ -46,7 +62,20 @@ typedef ItemArrayList<DazazEngine::Material*> MaterialList;
     X(IntList)                                                                                                         \
     X(FloatList)                                                                                                       \
     X(ObjectList)                                                                                                      \
-    X(MaterialList)
+    X(MaterialList)                                                                                                    \
+    X(Action1)                                                                                                         \
+    X(Action2)                                                                                                         \
+    X(Action3)                                                                                                         \
+    X(Action4)                                                                                                         \
+    X(Action5)                                                                                                         \
+    X(Action6)                                                                                                         \
+    X(Func0)                                                                                                           \
+    X(Func1)                                                                                                           \
+    X(Func2)                                                                                                           \
+    X(Func3)                                                                                                           \
+    X(Func4)                                                                                                           \
+    X(Func5)                                                                                                           \
+    X(Func6)
 
 namespace GameGenericInstances
 {
