@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "managed/engine/Resources.h"
+#include "managed/engine/TextAsset.h"
 #include "managed/engine/UI/UIGenericInstances.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "tests/support/ManagedRaise.h"
@@ -118,5 +120,25 @@ TEST_F(UICollectionsTest, ListedInstancesAreFoundByName)
     EXPECT_EQ(ro2ded::ClassOf<Instances::Vector3ListPool>(),
               ro2ded::GetClassByTypeName("DazazEngine.UI.ListPool`1[DazazEngine.Vector3], DazazEngine.UI"));
     EXPECT_EQ(nullptr, ro2ded::GetClassByTypeName("DazazEngine.UI.ListPool`1[System.Double], DazazEngine.UI"));
+}
+} // namespace ui_collections_tests
+
+namespace ui_collections_tests
+{
+// Typed arrays from untyped engine answers: nulls kept, the first element of
+// another class refused.
+TEST_F(UICollectionsTest, CastObjectArrayKeepsNullsAndRefusesOtherClasses)
+{
+    using DazazEngine::Resources;
+    EXPECT_EQ(nullptr, Resources::CastObjectArray<DazazEngine::TextAsset>(nullptr));
+    auto* objects = System::ArrayOf<DazazEngine::Object*>::New(3);
+    objects->Data()[0] = ro2ded::New<DazazEngine::TextAsset>();
+    auto* typed = Resources::CastObjectArray<DazazEngine::TextAsset>(objects);
+    ASSERT_EQ(3, typed->get_Length());
+    EXPECT_EQ(objects->Data()[0], typed->Data()[0]);
+    EXPECT_EQ(nullptr, typed->Data()[1]);
+    objects->Data()[2] = ro2ded::New<DazazEngine::GameObject>();
+    EXPECT_EQ("System.InvalidCastException",
+              ManagedRaiseOf([&] { Resources::CastObjectArray<DazazEngine::TextAsset>(objects); }).className);
 }
 } // namespace ui_collections_tests
