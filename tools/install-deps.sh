@@ -15,6 +15,7 @@ packages=(
     libpng-dev libjpeg-dev libstb-dev libtinyexr-dev
     libastcenc-dev
     libfreetype-dev libfontconfig-dev fonts-dejavu-core
+    libbullet-dev
 )
 
 missing=()

@@ -26,6 +26,12 @@ Call<GameObject*(Camera*, Ray*, float, int32_t)>
     raycastTry(CAMERA_CALL("INTERNAL_CALL_RaycastTry(DazazEngine.Camera,DazazEngine.Ray&,System.Single,System.Int32)"));
 Call<GameObject*(Camera*, Ray*, float, int32_t)> raycastTry2D(
     CAMERA_CALL("INTERNAL_CALL_RaycastTry2D(DazazEngine.Camera,DazazEngine.Ray&,System.Single,System.Int32)"));
+Call<Camera*()> mainCamera(CAMERA_CALL("get_main()"));
+Call<bool(Camera*)> orthographic(CAMERA_CALL("get_orthographic()"));
+Call<float(Camera*)> orthographicSize(CAMERA_CALL("get_orthographicSize()"));
+Call<void(Camera*, Rect*)> rect(CAMERA_CALL("INTERNAL_get_rect(DazazEngine.Rect&)"));
+Call<void(Camera*, Vector3*, Vector3*)> viewportToWorldPoint(
+    CAMERA_CALL("INTERNAL_CALL_ViewportToWorldPoint(DazazEngine.Camera,DazazEngine.Vector3&,DazazEngine.Vector3&)"));
 #undef CAMERA_CALL
 Call<GUIElement*(GUILayer*, Vector3*)>
     hitTest("DazazEngine.GUILayer::INTERNAL_CALL_HitTest(DazazEngine.GUILayer,DazazEngine.Vector3&)");
@@ -66,6 +72,30 @@ float Camera::get_farClipPlane()
 int32_t Camera::get_clearFlags()
 {
     return CameraCalls::clearFlags(this);
+}
+Camera* Camera::get_main()
+{
+    return CameraCalls::mainCamera();
+}
+bool Camera::get_orthographic()
+{
+    return CameraCalls::orthographic(this);
+}
+float Camera::get_orthographicSize()
+{
+    return CameraCalls::orthographicSize(this);
+}
+Rect Camera::CameraGetRect()
+{
+    Rect value{};
+    CameraCalls::rect(this, &value);
+    return value;
+}
+Vector3 Camera::CameraViewportToWorldPoint(Vector3 position)
+{
+    Vector3 world{};
+    CameraCalls::viewportToWorldPoint(this, &position, &world);
+    return world;
 }
 Rect Camera::CameraGetPixelRect()
 {
@@ -135,6 +165,11 @@ void Camera::DefineClass(ro2ded::ClassBuilder<Camera>& c)
         .Method("get_farClipPlane", &Camera::get_farClipPlane)
         .Method("get_clearFlags", &Camera::get_clearFlags)
         .Method("get_pixelRect", &Camera::CameraGetPixelRect)
+        .Method("get_main", &Camera::get_main)
+        .Method("get_orthographic", &Camera::get_orthographic)
+        .Method("get_orthographicSize", &Camera::get_orthographicSize)
+        .Method("get_rect", &Camera::CameraGetRect)
+        .Method("ViewportToWorldPoint", &Camera::CameraViewportToWorldPoint)
         .Method("ScreenPointToRay", &Camera::CameraScreenPointToRay)
         .Method("RaycastTry", &Camera::CameraRaycastTry)
         .Method("RaycastTry2D", &Camera::CameraRaycastTry2D);

@@ -35,6 +35,12 @@ struct Camera : Behaviour
     float get_farClipPlane();
     int32_t get_clearFlags();
     Rect CameraGetPixelRect();
+    static Camera* get_main();
+    bool get_orthographic();
+    float get_orthographicSize();
+    // The normalised viewport rectangle.
+    Rect CameraGetRect();
+    Vector3 CameraViewportToWorldPoint(Vector3 position);
     Ray CameraScreenPointToRay(Vector3 position);
     // The game object the 3D or 2D physics ray hits within distance on the
     // layers of mask, or null.

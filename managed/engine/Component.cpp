@@ -39,6 +39,8 @@ ro2ded::InternalCall<void(MonoBehaviour*, bool)> setUseGUILayout(BEHAVIOUR_CALL(
 #undef BEHAVIOUR_CALL
 
 ro2ded::InternalCall<bool(Behaviour*)> isActiveAndEnabled("DazazEngine.Behaviour::get_isActiveAndEnabled()");
+ro2ded::InternalCall<bool(Behaviour*)> getEnabled("DazazEngine.Behaviour::get_enabled()");
+ro2ded::InternalCall<void(Behaviour*, bool)> setEnabled("DazazEngine.Behaviour::set_enabled(System.Boolean)");
 
 ro2ded::InternalCall<void(ScriptableObject*)> createScriptableObject(
     "DazazEngine.ScriptableObject::Internal_CreateScriptableObject(DazazEngine.ScriptableObject)");
@@ -53,11 +55,23 @@ bool Behaviour::get_isActiveAndEnabled()
     return ComponentDetail::isActiveAndEnabled(this);
 }
 
+bool Behaviour::get_enabled()
+{
+    return ComponentDetail::getEnabled(this);
+}
+
+void Behaviour::set_enabled(bool value)
+{
+    ComponentDetail::setEnabled(this, value);
+}
+
 void Behaviour::DefineClass(ro2ded::ClassBuilder<Behaviour>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "Behaviour")
         .Parent<Component>()
         .Constructor<>()
+        .Method("get_enabled", &Behaviour::get_enabled)
+        .Method("set_enabled", &Behaviour::set_enabled)
         .Method("get_isActiveAndEnabled", &Behaviour::get_isActiveAndEnabled);
 }
 

@@ -60,6 +60,8 @@ struct Component : Object
 
 struct Behaviour : Component
 {
+    bool get_enabled();
+    void set_enabled(bool value);
     bool get_isActiveAndEnabled();
     static void DefineClass(ro2ded::ClassBuilder<Behaviour>& c);
 };

@@ -20,7 +20,8 @@ struct ColorRGBA32
 
     static UInt8 ToByte(float v)
     {
-        const float c = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+        // Not-a-number reads as 0 like values below 0.
+        const float c = !(v >= 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v);
         return UInt8(int(c * 255.0f + 0.5f));
     }
 };

@@ -322,7 +322,8 @@ inline int FloatBytes(int format)
 
 inline UInt8 UnitToByte(float v)
 {
-    if (v < 0.0f)
+    // Not-a-number (damaged float texels) reads as 0 like values below 0.
+    if (!(v >= 0.0f))
         return 0;
     if (v > 1.0f)
         return 255;

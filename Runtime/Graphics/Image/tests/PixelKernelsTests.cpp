@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <cstring>
 #include <vector>
@@ -73,6 +74,12 @@ TEST(PixelKernels, FloatAndHalfConversions)
     EXPECT_EQ(argb[2], 255);
     EXPECT_EQ(argb[3], 255);
     EXPECT_EQ(argb[5], 128);
+    // Not-a-number texels (damaged float data) read as 0, in both converters.
+    const float nans[2] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+    PixelKernels::ConvertFloatToARGB32Row(18, argb, reinterpret_cast<const UInt8*>(nans), 2);
+    EXPECT_EQ(argb[1], 0);
+    EXPECT_EQ(argb[5], 0);
+    EXPECT_EQ(ColorRGBA32::ToByte(std::numeric_limits<float>::quiet_NaN()), 0);
 
     struct HalfCase
     {

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Dynamics/PhysicsDeferredWarning.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/object/PPtr.h"
+#include "Runtime/math/Vector3f.h"
+#include "platform/physics/PxPhysics.h"
+
+class Collider;
+class PhysicMaterial;
+
+// Words 0-3 of a kit shape's filter data, as the colliders write them.
+enum ShapeFilterBits
+{
+    kFilterLayerMask = 0xFF,
+    kFilterStaticActor = 1 << 0,
+    kFilterDynamicActor = 1 << 1,
+    kFilterContinuous = 1 << 2,
+    kFilterContinuousDynamic = 1 << 3,
+    kFilterCollisionsDisabled = 1 << 4,
+};
+
+// The process-wide 3D physics settings and the owner of the kit scene:
+// gravity, thresholds, solver counts, query switches, the default material
+// and the layer collision matrix, which the scene's filter shader reads.
+class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEventCallback
+{
+    REGISTER_CLASS(PhysicsManager, GlobalGameManager);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    static constexpr int kLayerCount = 32;
+    static constexpr int kDepthListCount = 64;
+
+    PhysicsManager(MemoryLabel label, ObjectCreationMode mode);
+    ~PhysicsManager() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void Reset() override;
+
+    void SetGravity(const Vector3f& gravity);
+    const Vector3f& GetGravity() const { return m_Gravity; }
+    void SetDefaultContactOffset(float offset);
+    float GetDefaultContactOffset() const { return m_DefaultContactOffset; }
+    void SetBounceThreshold(float threshold);
+    float GetBounceThreshold() const { return m_BounceThreshold; }
+    void SetSleepThreshold(float threshold);
+    float GetSleepThreshold() const { return m_SleepThreshold; }
+    void SetDefaultSolverIterations(int count);
+    int GetDefaultSolverIterations() const { return m_DefaultSolverIterations; }
+    void SetDefaultSolverVelocityIterations(int count);
+    int GetDefaultSolverVelocityIterations() const { return m_DefaultSolverVelocityIterations; }
+    void SetQueriesHitTriggers(bool value) { m_QueriesHitTriggers = value; }
+    bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
+    void SetQueriesHitBackfaces(bool value) { m_QueriesHitBackfaces = value; }
+    bool GetQueriesHitBackfaces() const { return m_QueriesHitBackfaces; }
+    bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
+    void SetEnableAdaptiveForce(bool value) { m_EnableAdaptiveForce = value; }
+    bool GetEnablePCM() const { return m_EnablePCM; }
+    void SetEnablePCM(bool value) { m_EnablePCM = value; }
+    PPtr<PhysicMaterial> GetDefaultMaterial() const { return m_DefaultMaterial; }
+    void SetDefaultMaterial(PPtr<PhysicMaterial> material) { m_DefaultMaterial = material; }
+    bool GetInterpolationAvailable() const { return m_InterpolationAvailable; }
+
+    bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+    void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore);
+    static bool IsPairIgnored(const physx::PxFilterData& data0, const physx::PxFilterData& data1);
+    const dynamic_array<UInt32>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
+
+    // m_DefaultMaterial resolved and cached, and its values (or the defaults)
+    // copied onto the kit's first material.
+    void ApplyDefaultMaterial();
+    PhysicMaterial* GetCachedDefaultMaterial() const { return m_DefaultMaterialCache; }
+
+    // Collider warnings printed at the next step.
+    void QueueDeferredWarning(PhysicsDeferredWarning& warning) { warning.InsertAfter(m_DeferredWarnings); }
+    bool HasDeferredWarning(const PhysicsDeferredWarning& warning) const;
+    void PrintDeferredWarnings();
+
+    // The frame's work, run by the player-loop hooks.
+    void PrepareFixedSteps();
+    void FixedStep(float deltaTime);
+    void FrameResults();
+
+    // The kit's filter shader for every new shape pair.
+    static physx::PxFilterFlags SimulationFilterShader(physx::PxFilterObjectAttributes attributes0,
+                                                       physx::PxFilterData filterData0,
+                                                       physx::PxFilterObjectAttributes attributes1,
+                                                       physx::PxFilterData filterData1, physx::PxPairFlags& pairFlags,
+                                                       const void* constantBlock, physx::PxU32 constantBlockSize);
+
+    // Re-creates an emptied scene after a scene unload (scene flags apply).
+    static void ResetSceneAfterUnload();
+
+private:
+    template <class TransferFunction> void TransferFields(TransferFunction& transfer);
+    void ResetLayerCollisionMatrix();
+
+    Vector3f m_Gravity;
+    float m_SleepThreshold;
+    float m_DefaultContactOffset;
+    float m_BounceThreshold;
+    bool m_QueriesHitTriggers;
+    bool m_EnableAdaptiveForce;
+    bool m_ColliderTransformMessagesEnabled;
+    PPtr<PhysicMaterial> m_DefaultMaterial;
+    PhysicMaterial* m_DefaultMaterialCache;
+    int m_DefaultSolverIterations;
+    int m_DefaultSolverVelocityIterations;
+    dynamic_array<int> m_ColliderTypeIndices;
+    PhysicsDeferredWarning m_DeferredWarnings;
+    dynamic_array<UInt32> m_LayerCollisionMatrix;
+    bool m_InterpolationAvailable;
+    bool m_EnablePCM;
+    bool m_QueriesHitBackfaces;
+};
+
+// The manager of slot 9, or null.
+PhysicsManager* GetPhysicsManagerPtr();
+PhysicsManager& GetPhysicsManager();
+// The kit's first material (the default one), or null without the kit.
+physx::PxMaterial* GetFirstKitMaterial();

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "tests/support/SceneWorld.h"
+
+namespace collider_fit_tests
+{
+class ColliderFitTest : public PhysicsWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsWorldTest::SetUp();
+        SetGfxDevice(&device);
+        // Spans x -1..1, y 0..4 and z -0.5..0.5.
+        mesh = CreateObject<Mesh>();
+        const std::vector<Vector3f> positions{Vector3f(-1, 0, -0.5f), Vector3f(1, 4, 0.5f), Vector3f(1, 0, 0)};
+        mesh->SetVertices(positions.data(), UInt32(positions.size()));
+        mesh->SetSubMeshCount(1);
+        const UInt32 indices[3] = {0, 1, 2};
+        EXPECT_TRUE(mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles));
+    }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        Object::Delete(mesh);
+        DestroyMeshVertexFormatManager();
+        SetGfxDevice(nullptr);
+        PhysicsWorldTest::TearDown();
+    }
+
+    // A game object under a scale of 3, with the mesh drawn when asked.
+    GameObject* Make(bool withRenderer)
+    {
+        GameObject* go = objects.Make("fitted");
+        go->GetTransform()->SetLocalScale(Vector3f(3, 3, 3));
+        if (withRenderer)
+        {
+            MeshFilter* filter = CreateObject<MeshFilter>();
+            go->AddComponentInternal(filter);
+            MeshRenderer* renderer = CreateObject<MeshRenderer>();
+            go->AddComponentInternal(renderer);
+            renderer->SetMaterialCount(1);
+            filter->SetSharedMesh(mesh);
+        }
+        return go;
+    }
+    template <class T> T* Fit(bool withRenderer)
+    {
+        T* collider = CreateObject<T>();
+        Make(withRenderer)->AddComponentInternal(collider);
+        collider->ResetFromContext();
+        return collider;
+    }
+
+    FakeGfxDevice device;
+    Mesh* mesh = nullptr;
+    GameObjectFactory objects;
+};
+
+TEST_F(ColliderFitTest, CollidersTakeTheRenderersLocalBounds)
+{
+    BoxCollider* box = Fit<BoxCollider>(true);
+    EXPECT_TRUE(CompareApproximately(Vector3f(2, 4, 1), box->GetSize(), 1e-5f));
+    EXPECT_TRUE(CompareApproximately(Vector3f(0, 2, 0), box->GetCenter(), 1e-5f));
+    physx::PxBoxGeometry geometry;
+    ASSERT_TRUE(box->GetShape()->getBoxGeometry(geometry));
+    EXPECT_NEAR(3.0f, geometry.halfExtents.x, 1e-5f);
+    EXPECT_NEAR(6.0f, box->GetShape()->getActor().getGlobalPose().p.y, 1e-5f);
+
+    SphereCollider* sphere = Fit<SphereCollider>(true);
+    EXPECT_FLOAT_EQ(2.0f, sphere->GetRadius());
+    EXPECT_TRUE(CompareApproximately(Vector3f(0, 2, 0), sphere->GetCenter(), 1e-5f));
+
+    CapsuleCollider* capsule = Fit<CapsuleCollider>(true);
+    EXPECT_FLOAT_EQ(1.0f, capsule->GetRadius());
+    EXPECT_FLOAT_EQ(4.0f, capsule->GetHeight());
+    EXPECT_EQ(1, capsule->GetDirection());
+}
+
+TEST_F(ColliderFitTest, WithoutARendererTheDefaultsApply)
+{
+    BoxCollider* box = Fit<BoxCollider>(false);
+    box->SetSize(Vector3f(5, 5, 5));
+    box->ResetFromContext();
+    EXPECT_EQ(Vector3f(1, 1, 1), box->GetSize());
+    EXPECT_EQ(Vector3f(0, 0, 0), box->GetCenter());
+    SphereCollider* sphere = Fit<SphereCollider>(false);
+    EXPECT_EQ(0.5f, sphere->GetRadius());
+    CapsuleCollider* capsule = Fit<CapsuleCollider>(false);
+    capsule->SetDirection(0);
+    capsule->ResetFromContext();
+    EXPECT_EQ(0.5f, capsule->GetRadius());
+    EXPECT_EQ(1.0f, capsule->GetHeight());
+    EXPECT_EQ(1, capsule->GetDirection());
+}
+} // namespace collider_fit_tests

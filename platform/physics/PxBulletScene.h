@@ -1,0 +1,123 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/PxPhysics.h"
+
+// What stands behind the kit objects: one Bullet dynamics world per scene,
+// one Bullet collision object (a rigid body for dynamic actors) per actor,
+// carrying one compound of the actor's shapes. Private to the stand-in.
+namespace physx
+{
+struct PxActorImpl
+{
+    PxActor* owner = nullptr;
+    PxScene* scene = nullptr;
+    std::vector<PxShape*> shapes;
+    btCompoundShape compound{true, 0};
+    std::vector<std::unique_ptr<btCollisionShape>> children;
+    std::unique_ptr<btCollisionObject> object;
+    btRigidBody* body = nullptr;
+
+    // Rebuilds the compound from the shapes and makes the scene see it anew.
+    void RebuildShapes();
+    // Takes the object out of its world and puts it back: drops its pairs, so
+    // they are filtered again.
+    void Refilter();
+    // Collision flags from the actor kind and its shapes.
+    void UpdateCollisionFlags();
+    void UpdateMassProperties();
+};
+
+// Calls the kit's filter shader for new broad-phase pairs and keeps the pair
+// flags it answered; a pair whose flags lack eSOLVE_CONTACT gets no response.
+class PxPairFilter : public btOverlapFilterCallback
+{
+public:
+    explicit PxPairFilter(PxSimulationFilterShader shader) : m_Shader(shader) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+    bool PairSolves(const btCollisionObject* a, const btCollisionObject* b) const;
+    void Forget(const btCollisionObject* object);
+
+private:
+    struct PairKey
+    {
+        const void* a;
+        const void* b;
+        bool operator==(const PairKey& o) const { return a == o.a && b == o.b; }
+    };
+    struct PairHash
+    {
+        size_t operator()(const PairKey& k) const
+        {
+            return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+        }
+    };
+    static PairKey Key(const void* a, const void* b) { return a < b ? PairKey{a, b} : PairKey{b, a}; }
+    PxSimulationFilterShader m_Shader;
+    mutable std::unordered_map<PairKey, PxPairFlags, PairHash> m_Pairs;
+};
+
+class PxFilteringDispatcher : public btCollisionDispatcher
+{
+public:
+    PxFilteringDispatcher(btCollisionConfiguration* config, const PxPairFilter& filter)
+        : btCollisionDispatcher(config), m_Filter(filter)
+    {
+    }
+    bool needsResponse(const btCollisionObject* body0, const btCollisionObject* body1) override;
+
+private:
+    const PxPairFilter& m_Filter;
+};
+
+struct PxSceneImpl
+{
+    explicit PxSceneImpl(PxSimulationFilterShader shader);
+    btDefaultCollisionConfiguration config;
+    PxPairFilter filter;
+    PxFilteringDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+};
+
+inline PxActorImpl* ActorOf(const btCollisionObject* object)
+{
+    return object != nullptr ? static_cast<PxActorImpl*>(object->getUserPointer()) : nullptr;
+}
+
+inline bool IsDynamicActor(const PxActorImpl& actor)
+{
+    return actor.owner->getConcreteType() == PxConcreteType::eRIGID_DYNAMIC;
+}
+
+// Passes an error to the foundation's callback, when there is a foundation.
+void ReportError(PxErrorCode::Enum code, const char* message);
+
+// A Bullet convex shape of the geometry, grown by inflation; its margin is
+// thin enough to keep box corners sharp for queries.
+std::unique_ptr<btConvexShape> MakeQueryShape(const PxGeometry& geometry, PxReal inflation = 0.0f);
+
+inline btVector3 ToBullet(const PxVec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+inline PxVec3 FromBullet(const btVector3& v)
+{
+    return PxVec3(v.x(), v.y(), v.z());
+}
+inline btTransform ToBullet(const PxTransform& t)
+{
+    return btTransform(btQuaternion(t.q.x, t.q.y, t.q.z, t.q.w), ToBullet(t.p));
+}
+inline PxTransform FromBullet(const btTransform& t)
+{
+    const btQuaternion q = t.getRotation();
+    return PxTransform(FromBullet(t.getOrigin()), PxQuat(q.x(), q.y(), q.z(), q.w()));
+}
+} // namespace physx

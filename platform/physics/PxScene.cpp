@@ -1,0 +1,837 @@
+#include <algorithm>
+#include <cfloat>
+
+#include "platform/physics/PxBulletScene.h"
+
+extern btScalar gDeactivationTime;
+
+namespace physx
+{
+namespace
+{
+constexpr PxU32 kMaxMaterials = 65535;
+
+bool IsKinematic(const PxActorImpl& actor)
+{
+    return IsDynamicActor(actor) &&
+           (static_cast<PxRigidBody*>(actor.owner)->getRigidBodyFlags() & PxRigidBodyFlag::eKINEMATIC) != 0;
+}
+
+PxFilterObjectAttributes AttributesOf(const PxActorImpl& actor, const PxShape& shape)
+{
+    PxFilterObjectAttributes attributes =
+        IsDynamicActor(actor) ? PxFilterObjectType::eRIGID_DYNAMIC : PxFilterObjectType::eRIGID_STATIC;
+    if (IsKinematic(actor))
+        attributes |= PxFilterObjectFlag::eKINEMATIC;
+    if (shape.getFlags() & PxShapeFlag::eTRIGGER_SHAPE)
+        attributes |= PxFilterObjectFlag::eTRIGGER;
+    return attributes;
+}
+
+bool TakesPartInSimulation(const PxShape& shape)
+{
+    return (shape.getFlags() & (PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eTRIGGER_SHAPE)) != 0;
+}
+
+PxReal CombineValues(PxReal a, PxReal b, PxCombineMode::Enum mode)
+{
+    switch (mode)
+    {
+    case PxCombineMode::eMIN:
+        return std::min(a, b);
+    case PxCombineMode::eMULTIPLY:
+        return a * b;
+    case PxCombineMode::eMAX:
+        return std::max(a, b);
+    default:
+        return (a + b) * 0.5f;
+    }
+}
+
+PxMaterial* MaterialOfChild(const btCollisionObjectWrapper* wrap, int index)
+{
+    PxActorImpl* actor = ActorOf(wrap->getCollisionObject());
+    if (actor == nullptr || index < 0 || index >= static_cast<int>(actor->shapes.size()))
+        return nullptr;
+    PxMaterial* material = nullptr;
+    actor->shapes[index]->getMaterials(&material, 1);
+    return material;
+}
+
+// The kit combines two materials' values by the higher of their two combine
+// modes; restitution only applies above the scene's bounce threshold.
+bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int, int index0,
+                      const btCollisionObjectWrapper* wrap1, int, int index1)
+{
+    PxMaterial* m0 = MaterialOfChild(wrap0, index0);
+    PxMaterial* m1 = MaterialOfChild(wrap1, index1);
+    if (m0 == nullptr || m1 == nullptr)
+        return false;
+    const PxCombineMode::Enum friction = std::max(m0->getFrictionCombineMode(), m1->getFrictionCombineMode());
+    const PxCombineMode::Enum restitution = std::max(m0->getRestitutionCombineMode(), m1->getRestitutionCombineMode());
+    cp.m_combinedFriction = CombineValues(m0->getDynamicFriction(), m1->getDynamicFriction(), friction);
+    PxReal bounce = CombineValues(m0->getRestitution(), m1->getRestitution(), restitution);
+    PxActorImpl* actor = ActorOf(wrap0->getCollisionObject());
+    if (actor != nullptr && actor->scene != nullptr)
+    {
+        const btRigidBody* b0 = btRigidBody::upcast(wrap0->getCollisionObject());
+        const btRigidBody* b1 = btRigidBody::upcast(wrap1->getCollisionObject());
+        btVector3 relative(0, 0, 0);
+        if (b0 != nullptr)
+            relative += b0->getVelocityInLocalPoint(cp.getPositionWorldOnA() - b0->getCenterOfMassPosition());
+        if (b1 != nullptr)
+            relative -= b1->getVelocityInLocalPoint(cp.getPositionWorldOnB() - b1->getCenterOfMassPosition());
+        if (btFabs(relative.dot(cp.m_normalWorldOnB)) < actor->scene->getBounceThresholdVelocity())
+            bounce = 0;
+    }
+    cp.m_combinedRestitution = bounce;
+    return true;
+}
+} // namespace
+
+// ---- pair filtering
+
+bool PxPairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
+{
+    PxActorImpl* a = ActorOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
+    PxActorImpl* b = ActorOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+    if (a == nullptr || b == nullptr || a == b)
+        return false;
+    if (!IsDynamicActor(*a) && !IsDynamicActor(*b))
+        return false;
+    bool collides = false;
+    PxPairFlags flags = 0;
+    for (PxShape* sa : a->shapes)
+    {
+        if (!TakesPartInSimulation(*sa))
+            continue;
+        for (PxShape* sb : b->shapes)
+        {
+            if (!TakesPartInSimulation(*sb))
+                continue;
+            const PxFilterObjectAttributes attributesA = AttributesOf(*a, *sa);
+            const PxFilterObjectAttributes attributesB = AttributesOf(*b, *sb);
+            // Two triggers never pair.
+            if ((attributesA & attributesB & PxFilterObjectFlag::eTRIGGER) != 0)
+                continue;
+            PxPairFlags pairFlags = 0;
+            const PxFilterFlags result = m_Shader(attributesA, sa->getSimulationFilterData(), attributesB,
+                                                  sb->getSimulationFilterData(), pairFlags, nullptr, 0);
+            if ((result & (PxFilterFlag::eKILL | PxFilterFlag::eSUPPRESS)) != 0)
+                continue;
+            // A trigger shape or a query-only shape reports but never solves.
+            if (((attributesA | attributesB) & PxFilterObjectFlag::eTRIGGER) != 0 ||
+                !(sa->getFlags() & PxShapeFlag::eSIMULATION_SHAPE) ||
+                !(sb->getFlags() & PxShapeFlag::eSIMULATION_SHAPE))
+                pairFlags &= ~PxPairFlag::eSOLVE_CONTACT;
+            flags |= pairFlags;
+            collides = true;
+        }
+    }
+    if (collides)
+        m_Pairs[Key(a->object.get(), b->object.get())] = flags;
+    return collides;
+}
+
+bool PxPairFilter::PairSolves(const btCollisionObject* a, const btCollisionObject* b) const
+{
+    auto found = m_Pairs.find(Key(a, b));
+    return found != m_Pairs.end() && (found->second & PxPairFlag::eSOLVE_CONTACT) != 0;
+}
+
+void PxPairFilter::Forget(const btCollisionObject* object)
+{
+    for (auto it = m_Pairs.begin(); it != m_Pairs.end();)
+        it = (it->first.a == object || it->first.b == object) ? m_Pairs.erase(it) : std::next(it);
+}
+
+bool PxFilteringDispatcher::needsResponse(const btCollisionObject* body0, const btCollisionObject* body1)
+{
+    return btCollisionDispatcher::needsResponse(body0, body1) && m_Filter.PairSolves(body0, body1);
+}
+
+PxSceneImpl::PxSceneImpl(PxSimulationFilterShader shader)
+    : filter(shader), dispatcher(&config, filter), world(&dispatcher, &broadphase, &solver, &config)
+{
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+}
+
+// ---- materials
+
+void PxMaterial::release()
+{
+    if (m_Released)
+        return;
+    m_Released = true;
+    auto& list = m_Physics->m_Materials;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    releaseReference();
+}
+
+void PxMaterial::releaseReference()
+{
+    if (--m_RefCount == 0)
+        delete this;
+}
+
+// ---- shapes
+
+PxShape::PxShape(PxRigidActor& actor, const PxGeometry& geometry, PxMaterial* material, PxShapeFlags flags)
+    : m_Actor(&actor), m_Geometry(geometry), m_Material(material), m_Flags(flags)
+{
+    m_Material->acquire();
+}
+
+PxShape::~PxShape()
+{
+    if (m_Material != nullptr)
+        m_Material->releaseReference();
+}
+
+bool PxShape::getBoxGeometry(PxBoxGeometry& out) const
+{
+    if (getGeometryType() != PxGeometryType::eBOX)
+        return false;
+    out = m_Geometry.box();
+    return true;
+}
+
+bool PxShape::getSphereGeometry(PxSphereGeometry& out) const
+{
+    if (getGeometryType() != PxGeometryType::eSPHERE)
+        return false;
+    out = m_Geometry.sphere();
+    return true;
+}
+
+bool PxShape::getCapsuleGeometry(PxCapsuleGeometry& out) const
+{
+    if (getGeometryType() != PxGeometryType::eCAPSULE)
+        return false;
+    out = m_Geometry.capsule();
+    return true;
+}
+
+namespace
+{
+bool IsValidGeometry(const PxGeometry& geometry)
+{
+    switch (geometry.getType())
+    {
+    case PxGeometryType::eSPHERE:
+        return static_cast<const PxSphereGeometry&>(geometry).isValid();
+    case PxGeometryType::eCAPSULE:
+        return static_cast<const PxCapsuleGeometry&>(geometry).isValid();
+    case PxGeometryType::eBOX:
+        return static_cast<const PxBoxGeometry&>(geometry).isValid();
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void PxShape::setGeometry(const PxGeometry& geometry)
+{
+    if (geometry.getType() != getGeometryType() || !IsValidGeometry(geometry))
+    {
+        ReportError(PxErrorCode::eINVALID_PARAMETER, "PxShape::setGeometry: geometry is not valid or of another type.");
+        return;
+    }
+    m_Geometry.storeAny(geometry);
+    m_Actor->m_Impl->RebuildShapes();
+}
+
+void PxShape::setLocalPose(const PxTransform& pose)
+{
+    m_LocalPose = pose;
+    m_Actor->m_Impl->RebuildShapes();
+}
+
+void PxShape::setSimulationFilterData(const PxFilterData& data)
+{
+    m_SimulationFilter = data;
+    m_Actor->m_Impl->Refilter();
+}
+
+void PxShape::setMaterials(PxMaterial* const* materials, PxU16 count)
+{
+    if (count != 1 || materials == nullptr || materials[0] == nullptr)
+    {
+        ReportError(PxErrorCode::eINVALID_PARAMETER, "PxShape::setMaterials: exactly one material is supported.");
+        return;
+    }
+    materials[0]->acquire();
+    m_Material->releaseReference();
+    m_Material = materials[0];
+}
+
+PxU32 PxShape::getMaterials(PxMaterial** buffer, PxU32 size) const
+{
+    if (size == 0 || buffer == nullptr || m_Material == nullptr)
+        return 0;
+    buffer[0] = m_Material;
+    return 1;
+}
+
+void PxShape::setContactOffset(PxReal offset)
+{
+    if (!(offset >= m_RestOffset))
+    {
+        ReportError(PxErrorCode::eINVALID_PARAMETER, "PxShape::setContactOffset: contactOffset must be >= restOffset.");
+        return;
+    }
+    m_ContactOffset = offset;
+}
+
+void PxShape::setFlags(PxShapeFlags flags)
+{
+    if ((flags & PxShapeFlag::eSIMULATION_SHAPE) && (flags & PxShapeFlag::eTRIGGER_SHAPE))
+    {
+        ReportError(PxErrorCode::eINVALID_PARAMETER,
+                    "PxShape::setFlags: shapes cannot simultaneously be trigger shapes and simulation shapes.");
+        return;
+    }
+    m_Flags = flags;
+    m_Actor->m_Impl->UpdateCollisionFlags();
+    m_Actor->m_Impl->Refilter();
+}
+
+// ---- actors
+
+void PxActorImpl::RebuildShapes()
+{
+    while (compound.getNumChildShapes() > 0)
+        compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    children.clear();
+    for (PxShape* shape : shapes)
+    {
+        std::unique_ptr<btCollisionShape> child;
+        const PxGeometryHolder geometry = shape->getGeometry();
+        switch (geometry.getType())
+        {
+        case PxGeometryType::eSPHERE:
+            child = std::make_unique<btSphereShape>(geometry.sphere().radius);
+            break;
+        case PxGeometryType::eCAPSULE:
+            child = std::make_unique<btCapsuleShapeX>(geometry.capsule().radius, 2 * geometry.capsule().halfHeight);
+            break;
+        default:
+        {
+            const PxVec3 h = geometry.box().halfExtents;
+            auto box = std::make_unique<btBoxShape>(ToBullet(h));
+            // The margin lies inside the box; thin boxes need a thinner one.
+            box->setMargin(std::min(0.04f, 0.5f * std::min(h.x, std::min(h.y, h.z))));
+            child = std::move(box);
+            break;
+        }
+        }
+        compound.addChildShape(ToBullet(shape->getLocalPose()), child.get());
+        children.push_back(std::move(child));
+    }
+    compound.recalculateLocalAabb();
+    UpdateCollisionFlags();
+    Refilter();
+}
+
+void PxActorImpl::UpdateCollisionFlags()
+{
+    int flags = object->getCollisionFlags() & ~(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    const bool simulates =
+        std::any_of(shapes.begin(), shapes.end(),
+                    [](const PxShape* s) { return (s->getFlags() & PxShapeFlag::eSIMULATION_SHAPE) != 0; });
+    if (!simulates)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    object->setCollisionFlags(flags);
+}
+
+void PxActorImpl::Refilter()
+{
+    if (scene == nullptr)
+        return;
+    btDiscreteDynamicsWorld& world = scene->m_Impl->world;
+    scene->m_Impl->filter.Forget(object.get());
+    if (body != nullptr)
+    {
+        world.removeRigidBody(body);
+        world.addRigidBody(body);
+    }
+    else
+    {
+        world.removeCollisionObject(object.get());
+        world.addCollisionObject(object.get());
+    }
+}
+
+void PxActorImpl::UpdateMassProperties()
+{
+    if (body == nullptr)
+        return;
+    PxRigidBody* rigid = static_cast<PxRigidBody*>(owner);
+    if (rigid->getRigidBodyFlags() & PxRigidBodyFlag::eKINEMATIC)
+        body->setMassProps(0, btVector3(0, 0, 0));
+    else
+        body->setMassProps(rigid->getMass(), ToBullet(rigid->getMassSpaceInertiaTensor()));
+    body->updateInertiaTensor();
+}
+
+PxActor::PxActor(PxPhysics& physics, PxConcreteType::Enum type, const PxTransform& pose)
+    : m_Physics(&physics), m_Type(type)
+{
+    physics.m_Actors.push_back(this);
+    m_Impl = new PxActorImpl();
+    m_Impl->owner = this;
+    if (type == PxConcreteType::eRIGID_DYNAMIC)
+    {
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &m_Impl->compound, btVector3(1, 1, 1));
+        auto body = std::make_unique<btRigidBody>(info);
+        m_Impl->body = body.get();
+        m_Impl->object = std::move(body);
+        m_Impl->body->setSleepingThresholds(0.1f, 0.1f);
+    }
+    else
+    {
+        m_Impl->object = std::make_unique<btCollisionObject>();
+        m_Impl->object->setCollisionShape(&m_Impl->compound);
+        m_Impl->object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    }
+    m_Impl->object->setUserPointer(m_Impl);
+    m_Impl->object->setWorldTransform(ToBullet(pose));
+    if (m_Impl->body != nullptr)
+        m_Impl->body->setInterpolationWorldTransform(ToBullet(pose));
+    m_Impl->UpdateCollisionFlags();
+}
+
+PxActor::~PxActor()
+{
+    auto& actors = m_Physics->m_Actors;
+    actors.erase(std::remove(actors.begin(), actors.end(), this), actors.end());
+    for (PxShape* shape : m_Impl->shapes)
+        delete shape;
+    delete m_Impl;
+}
+
+PxScene* PxActor::getScene() const
+{
+    return m_Impl->scene;
+}
+
+void PxActor::setActorFlags(PxU8 flags)
+{
+    m_ActorFlags = flags;
+    if (m_Impl->body == nullptr)
+        return;
+    const bool noGravity = (flags & PxActorFlag::eDISABLE_GRAVITY) != 0;
+    m_Impl->body->setFlags(noGravity ? (m_Impl->body->getFlags() | BT_DISABLE_WORLD_GRAVITY)
+                                     : (m_Impl->body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY));
+    m_Impl->body->setGravity(noGravity || m_Impl->scene == nullptr ? btVector3(0, 0, 0)
+                                                                   : m_Impl->scene->m_Impl->world.getGravity());
+}
+
+void PxActor::release()
+{
+    if (m_Impl->scene != nullptr)
+        m_Impl->scene->removeActor(*this, false);
+    delete this;
+}
+
+PxTransform PxRigidActor::getGlobalPose() const
+{
+    return FromBullet(m_Impl->object->getWorldTransform());
+}
+
+void PxRigidActor::setGlobalPose(const PxTransform& pose, bool autowake)
+{
+    const btTransform transform = ToBullet(pose);
+    if (m_Impl->body != nullptr)
+    {
+        m_Impl->body->setCenterOfMassTransform(transform);
+        if (autowake && !(static_cast<PxRigidBody*>(this)->getRigidBodyFlags() & PxRigidBodyFlag::eKINEMATIC))
+            m_Impl->body->activate(true);
+    }
+    else
+        m_Impl->object->setWorldTransform(transform);
+    if (m_Impl->scene != nullptr)
+        m_Impl->scene->m_Impl->world.updateSingleAabb(m_Impl->object.get());
+}
+
+PxShape* PxRigidActor::createShape(const PxGeometry& geometry, PxMaterial* const* materials, PxU16 materialCount,
+                                   PxShapeFlags flags)
+{
+    if (!IsValidGeometry(geometry))
+    {
+        ReportError(PxErrorCode::eINVALID_PARAMETER, "PxRigidActor::createShape: geometry is not valid.");
+        return nullptr;
+    }
+    if (materialCount != 1 || materials == nullptr || materials[0] == nullptr)
+    {
+        ReportError(PxErrorCode::eINVALID_PARAMETER, "PxRigidActor::createShape: exactly one material is supported.");
+        return nullptr;
+    }
+    if ((flags & PxShapeFlag::eSIMULATION_SHAPE) && (flags & PxShapeFlag::eTRIGGER_SHAPE))
+    {
+        ReportError(PxErrorCode::eINVALID_PARAMETER,
+                    "PxRigidActor::createShape: shapes cannot simultaneously be trigger shapes and simulation shapes.");
+        return nullptr;
+    }
+    PxShape* shape = new PxShape(*this, geometry, materials[0], flags);
+    m_Impl->shapes.push_back(shape);
+    m_Impl->RebuildShapes();
+    return shape;
+}
+
+void PxRigidActor::detachShape(PxShape& shape, bool wakeOnLostTouch)
+{
+    auto& shapes = m_Impl->shapes;
+    auto found = std::find(shapes.begin(), shapes.end(), &shape);
+    if (found == shapes.end())
+    {
+        ReportError(PxErrorCode::eINVALID_PARAMETER, "PxRigidActor::detachShape: shape is not attached to this actor.");
+        return;
+    }
+    shapes.erase(found);
+    delete &shape;
+    m_Impl->RebuildShapes();
+    if (wakeOnLostTouch && m_Impl->body != nullptr)
+        m_Impl->body->activate(true);
+}
+
+PxU32 PxRigidActor::getNbShapes() const
+{
+    return static_cast<PxU32>(m_Impl->shapes.size());
+}
+
+PxU32 PxRigidActor::getShapes(PxShape** buffer, PxU32 size, PxU32 start) const
+{
+    PxU32 written = 0;
+    for (PxU32 i = start; i < m_Impl->shapes.size() && written < size; ++i)
+        buffer[written++] = m_Impl->shapes[i];
+    return written;
+}
+
+void PxRigidBody::setRigidBodyFlags(PxU8 flags)
+{
+    m_BodyFlags = flags;
+    btRigidBody* body = m_Impl->body;
+    const bool kinematic = (flags & PxRigidBodyFlag::eKINEMATIC) != 0;
+    int collision = body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    body->setCollisionFlags(kinematic ? (collision | btCollisionObject::CF_KINEMATIC_OBJECT) : collision);
+    body->setActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    m_Impl->UpdateMassProperties();
+    // Continuous detection: a swept sphere inside the smallest shape.
+    if (flags & PxRigidBodyFlag::eENABLE_CCD)
+    {
+        btVector3 center;
+        btScalar radius = 0;
+        m_Impl->compound.getBoundingSphere(center, radius);
+        body->setCcdMotionThreshold(radius * 0.5f);
+        body->setCcdSweptSphereRadius(radius * 0.2f);
+    }
+    else
+        body->setCcdMotionThreshold(0);
+    m_Impl->Refilter();
+}
+
+void PxRigidBody::setMass(PxReal mass)
+{
+    if (!(mass >= 0) || !std::isfinite(mass))
+    {
+        ReportError(PxErrorCode::eINVALID_PARAMETER, "PxRigidBody::setMass: invalid float.");
+        return;
+    }
+    m_Mass = mass;
+    m_Impl->UpdateMassProperties();
+}
+
+void PxRigidBody::setMassSpaceInertiaTensor(const PxVec3& inertia)
+{
+    if (!(inertia.x >= 0 && inertia.y >= 0 && inertia.z >= 0))
+    {
+        ReportError(PxErrorCode::eINVALID_PARAMETER, "PxRigidBody::setMassSpaceInertiaTensor: components must be "
+                                                     "non-negative");
+        return;
+    }
+    m_Inertia = inertia;
+    m_Impl->UpdateMassProperties();
+}
+
+PxVec3 PxRigidBody::getLinearVelocity() const
+{
+    return FromBullet(m_Impl->body->getLinearVelocity());
+}
+
+void PxRigidBody::setLinearVelocity(const PxVec3& v, bool autowake)
+{
+    m_Impl->body->setLinearVelocity(ToBullet(v));
+    if (autowake)
+        m_Impl->body->activate(true);
+}
+
+PxVec3 PxRigidBody::getAngularVelocity() const
+{
+    return FromBullet(m_Impl->body->getAngularVelocity());
+}
+
+void PxRigidBody::setAngularVelocity(const PxVec3& v, bool autowake)
+{
+    m_Impl->body->setAngularVelocity(ToBullet(v));
+    if (autowake)
+        m_Impl->body->activate(true);
+}
+
+PxRigidDynamic::PxRigidDynamic(PxPhysics& physics, const PxTransform& pose)
+    : PxRigidBody(physics, PxConcreteType::eRIGID_DYNAMIC, pose)
+{
+}
+
+void PxRigidDynamic::wakeUp()
+{
+    m_Impl->body->activate(true);
+}
+
+void PxRigidDynamic::putToSleep()
+{
+    m_Impl->body->setLinearVelocity(btVector3(0, 0, 0));
+    m_Impl->body->setAngularVelocity(btVector3(0, 0, 0));
+    m_Impl->body->setActivationState(ISLAND_SLEEPING);
+}
+
+bool PxRigidDynamic::isSleeping() const
+{
+    return m_Impl->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PxRigidDynamic::setSleepThreshold(PxReal threshold)
+{
+    m_SleepThreshold = threshold;
+    // The kit's threshold is kinetic energy per unit mass; Bullet compares
+    // speeds: v = sqrt(2 e).
+    const btScalar speed = btSqrt(2.0f * std::max(threshold, 0.0f));
+    m_Impl->body->setSleepingThresholds(speed, speed);
+}
+
+void PxRigidDynamic::setSolverIterationCounts(PxU32 positionIters, PxU32 velocityIters)
+{
+    m_PositionIterations = std::clamp<PxU32>(positionIters, 1, 255);
+    m_VelocityIterations = std::clamp<PxU32>(velocityIters, 1, 255);
+}
+
+void PxRigidDynamic::getSolverIterationCounts(PxU32& positionIters, PxU32& velocityIters) const
+{
+    positionIters = m_PositionIterations;
+    velocityIters = m_VelocityIterations;
+}
+
+// ---- scenes
+
+PxScene::PxScene(PxPhysics& physics, const PxSceneDesc& desc)
+    : m_Physics(&physics), m_Impl(new PxSceneImpl(desc.filterShader)), m_TaskManager(desc.cpuDispatcher),
+      m_EventCallback(desc.simulationEventCallback), m_BounceThreshold(desc.bounceThresholdVelocity),
+      m_Flags(desc.flags)
+{
+    m_Impl->world.setGravity(ToBullet(desc.gravity));
+    gDeactivationTime = desc.wakeCounterResetValue;
+}
+
+PxScene::~PxScene()
+{
+    delete m_Impl;
+}
+
+void PxScene::addActor(PxActor& actor)
+{
+    if (actor.m_Impl->scene != nullptr)
+    {
+        ReportError(PxErrorCode::eINVALID_OPERATION, "PxScene::addActor: actor already belongs to a scene");
+        return;
+    }
+    actor.m_Impl->scene = this;
+    m_Actors.push_back(&actor);
+    if (btRigidBody* body = actor.m_Impl->body)
+    {
+        m_Impl->world.addRigidBody(body);
+        if (actor.getActorFlags() & PxActorFlag::eDISABLE_GRAVITY)
+            body->setGravity(btVector3(0, 0, 0));
+    }
+    else
+        m_Impl->world.addCollisionObject(actor.m_Impl->object.get());
+}
+
+void PxScene::removeActor(PxActor& actor, bool wakeOnLostTouch)
+{
+    if (actor.m_Impl->scene != this)
+        return;
+    m_Impl->filter.Forget(actor.m_Impl->object.get());
+    if (btRigidBody* body = actor.m_Impl->body)
+        m_Impl->world.removeRigidBody(body);
+    else
+        m_Impl->world.removeCollisionObject(actor.m_Impl->object.get());
+    m_Actors.erase(std::remove(m_Actors.begin(), m_Actors.end(), &actor), m_Actors.end());
+    actor.m_Impl->scene = nullptr;
+    if (wakeOnLostTouch)
+        for (PxActor* other : m_Actors)
+            if (other->m_Impl->body != nullptr)
+                other->m_Impl->body->activate(true);
+}
+
+namespace
+{
+bool ActorMatches(const PxActor& actor, PxU32 typeFlags)
+{
+    const PxU32 type = actor.getConcreteType() == PxConcreteType::eRIGID_DYNAMIC ? PxActorTypeFlag::eRIGID_DYNAMIC
+                                                                                 : PxActorTypeFlag::eRIGID_STATIC;
+    return (type & typeFlags) != 0;
+}
+} // namespace
+
+PxU32 PxScene::getNbActors(PxU32 typeFlags) const
+{
+    return static_cast<PxU32>(
+        std::count_if(m_Actors.begin(), m_Actors.end(), [&](const PxActor* a) { return ActorMatches(*a, typeFlags); }));
+}
+
+PxU32 PxScene::getActors(PxU32 typeFlags, PxActor** buffer, PxU32 size, PxU32 start) const
+{
+    PxU32 index = 0, written = 0;
+    for (PxActor* actor : m_Actors)
+    {
+        if (!ActorMatches(*actor, typeFlags))
+            continue;
+        if (index++ >= start && written < size)
+            buffer[written++] = actor;
+    }
+    return written;
+}
+
+void PxScene::setGravity(const PxVec3& gravity)
+{
+    m_Impl->world.setGravity(ToBullet(gravity));
+    for (PxActor* actor : m_Actors)
+        if (btRigidBody* body = actor->m_Impl->body)
+            if (!(actor->getActorFlags() & PxActorFlag::eDISABLE_GRAVITY))
+                body->setGravity(ToBullet(gravity));
+}
+
+PxVec3 PxScene::getGravity() const
+{
+    return FromBullet(m_Impl->world.getGravity());
+}
+
+void PxScene::simulate(PxReal elapsedTime, PxBaseTask* completionTask, void*, PxU32, bool)
+{
+    if (!(elapsedTime > 0))
+    {
+        ReportError(PxErrorCode::eINVALID_PARAMETER, "PxScene::simulate: The elapsed time must be positive!");
+        return;
+    }
+    PxLightCpuTask* completion = dynamic_cast<PxLightCpuTask*>(completionTask);
+    if (completion != nullptr)
+        completion->addReference();
+    // One solver count for the world: the highest any awake body asks for.
+    PxU32 iterations = 4;
+    for (PxActor* actor : m_Actors)
+        if (actor->getConcreteType() == PxConcreteType::eRIGID_DYNAMIC && actor->m_Impl->body->isActive())
+        {
+            PxU32 position = 0, velocity = 0;
+            static_cast<PxRigidDynamic*>(actor)->getSolverIterationCounts(position, velocity);
+            iterations = std::max(iterations, position + velocity);
+        }
+    m_Impl->world.getSolverInfo().m_numIterations = static_cast<int>(std::min<PxU32>(iterations, 255));
+    ContactAddedCallback previous = gContactAddedCallback;
+    gContactAddedCallback = &CombineMaterials;
+    m_Impl->world.stepSimulation(elapsedTime, 0, elapsedTime);
+    gContactAddedCallback = previous;
+    if (completion != nullptr)
+        completion->removeReference();
+}
+
+bool PxScene::fetchResults(bool, PxU32* errorState)
+{
+    if (errorState != nullptr)
+        *errorState = 0;
+    return true;
+}
+
+void PxScene::release()
+{
+    while (!m_Actors.empty())
+        removeActor(*m_Actors.back(), false);
+    auto& scenes = m_Physics->m_Scenes;
+    scenes.erase(std::remove(scenes.begin(), scenes.end(), this), scenes.end());
+    delete this;
+}
+
+// ---- the physics object
+
+PxPhysics* PxCreatePhysics(PxU32 version, PxFoundation& foundation, const PxTolerancesScale& scale, bool, void*)
+{
+    if (version != PX_PHYSICS_VERSION)
+    {
+        foundation.error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+                         "Wrong version: physics version is "
+                         "0x03030300");
+        return nullptr;
+    }
+    return new PxPhysics(foundation, scale);
+}
+
+PxScene* PxPhysics::createScene(const PxSceneDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        m_Foundation->error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__,
+                            "PxPhysics::createScene: desc.isValid() is false!");
+        return nullptr;
+    }
+    PxScene* scene = new PxScene(*this, desc);
+    m_Scenes.push_back(scene);
+    return scene;
+}
+
+PxRigidStatic* PxPhysics::createRigidStatic(const PxTransform& pose)
+{
+    return new PxRigidStatic(*this, PxConcreteType::eRIGID_STATIC, pose);
+}
+
+PxRigidDynamic* PxPhysics::createRigidDynamic(const PxTransform& pose)
+{
+    return new PxRigidDynamic(*this, pose);
+}
+
+PxMaterial* PxPhysics::createMaterial(PxReal staticFriction, PxReal dynamicFriction, PxReal restitution)
+{
+    if (m_Materials.size() >= kMaxMaterials)
+        return nullptr;
+    PxMaterial* material = new PxMaterial(*this, staticFriction, dynamicFriction, restitution);
+    m_Materials.push_back(material);
+    return material;
+}
+
+PxU32 PxPhysics::getMaterials(PxMaterial** buffer, PxU32 size, PxU32 start) const
+{
+    PxU32 written = 0;
+    for (PxU32 i = start; i < m_Materials.size() && written < size; ++i)
+        buffer[written++] = m_Materials[i];
+    return written;
+}
+
+void PxPhysics::release()
+{
+    while (!m_Scenes.empty())
+        m_Scenes.back()->release();
+    while (!m_Actors.empty())
+        m_Actors.back()->release();
+    while (!m_Materials.empty())
+        m_Materials.back()->release();
+    delete this;
+}
+
+void PxRegisterHeightFields(PxPhysics&) {}
+
+bool PxInitExtensions(PxPhysics&)
+{
+    return true;
+}
+
+void PxCloseExtensions() {}
+} // namespace physx

@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/physics/PxPhysics.h"
+
+namespace physics_kit_tests
+{
+using namespace physx;
+
+// Counts the blocks it has out.
+class MallocAllocator : public PxAllocatorCallback
+{
+public:
+    void* allocate(size_t size, const char*, const char*, int) override
+    {
+        ++live;
+        return std::aligned_alloc(16, (size + 15) / 16 * 16);
+    }
+    void deallocate(void* ptr) override
+    {
+        --live;
+        std::free(ptr);
+    }
+    int live = 0;
+};
+
+class RecordingErrors : public PxErrorCallback
+{
+public:
+    void reportError(PxErrorCode::Enum code, const char* message, const char*, int) override
+    {
+        reports.push_back({code, message});
+    }
+    struct Report
+    {
+        PxErrorCode::Enum code;
+        std::string message;
+    };
+    std::vector<Report> reports;
+};
+
+// What the shader saw, and what it answers.
+struct ShaderCall
+{
+    PxFilterObjectAttributes attributes0, attributes1;
+    PxFilterData data0, data1;
+};
+std::vector<ShaderCall> gShaderCalls;
+PxU32 gSuppressWord0Bit = 0;
+
+PxFilterFlags RecordingShader(PxFilterObjectAttributes attributes0, PxFilterData data0,
+                              PxFilterObjectAttributes attributes1, PxFilterData data1, PxPairFlags& pairFlags,
+                              const void*, PxU32)
+{
+    gShaderCalls.push_back({attributes0, attributes1, data0, data1});
+    if (((data0.word0 | data1.word0) & gSuppressWord0Bit) != 0)
+        return PxFilterFlag::eSUPPRESS;
+    pairFlags = PxPairFlag::eSOLVE_CONTACT | PxPairFlag::eDETECT_DISCRETE_CONTACT;
+    return PxFilterFlag::eDEFAULT;
+}
+
+class PhysicsKitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gShaderCalls.clear();
+        gSuppressWord0Bit = 0;
+        foundation = PxCreateFoundation(PX_PHYSICS_VERSION, allocator, errors);
+        ASSERT_NE(nullptr, foundation);
+        physics = PxCreatePhysics(PX_PHYSICS_VERSION, *foundation, PxTolerancesScale());
+        ASSERT_NE(nullptr, physics);
+        PxSceneDesc desc(physics->getTolerancesScale());
+        desc.gravity = PxVec3(0, -9.81f, 0);
+        desc.filterShader = &RecordingShader;
+        desc.cpuDispatcher = &inlineDispatcher;
+        scene = physics->createScene(desc);
+        ASSERT_NE(nullptr, scene);
+        material = physics->createMaterial(0.6f, 0.6f, 0.0f);
+    }
+    void TearDown() override
+    {
+        // Actors left in the scene go with the physics object.
+        if (physics != nullptr)
+            physics->release();
+        EXPECT_EQ(0, allocator.live);
+        if (foundation != nullptr)
+            foundation->release();
+    }
+
+    PxRigidStatic* AddStaticBox(const PxTransform& pose, const PxVec3& halfExtents,
+                                const PxFilterData& data = PxFilterData(1, 0, 1, 0))
+    {
+        PxRigidStatic* actor = physics->createRigidStatic(pose);
+        PxShape* shape = actor->createShape(PxBoxGeometry(halfExtents), &material, 1);
+        shape->setSimulationFilterData(data);
+        scene->addActor(*actor);
+        return actor;
+    }
+    PxRigidDynamic* AddDynamicBox(const PxVec3& position, const PxFilterData& data = PxFilterData(1, 0, 2, 0))
+    {
+        PxRigidDynamic* actor = physics->createRigidDynamic(PxTransform(position));
+        PxShape* shape = actor->createShape(PxBoxGeometry(0.5f, 0.5f, 0.5f), &material, 1);
+        shape->setSimulationFilterData(data);
+        // A unit cube of mass 1.
+        actor->setMassSpaceInertiaTensor(PxVec3(1 / 6.0f, 1 / 6.0f, 1 / 6.0f));
+        scene->addActor(*actor);
+        return actor;
+    }
+    void Step(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            scene->simulate(0.02f);
+            scene->fetchResults(true);
+        }
+    }
+
+    struct InlineDispatcher : PxCpuDispatcher
+    {
+        void submitTask(PxBaseTask& task) override
+        {
+            ++submitted;
+            task.run();
+            task.release();
+        }
+        PxU32 getWorkerCount() const override { return 0; }
+        int submitted = 0;
+    } inlineDispatcher;
+    MallocAllocator allocator;
+    RecordingErrors errors;
+    PxFoundation* foundation = nullptr;
+    PxPhysics* physics = nullptr;
+    PxScene* scene = nullptr;
+    PxMaterial* material = nullptr;
+};
+
+TEST_F(PhysicsKitTest, DroppedBoxComesToRestOnItsFaceAndSleeps)
+{
+    AddStaticBox(PxTransform(PxVec3(0, 0, 0)), PxVec3(0.5f, 0.5f, 0.5f));
+    // Its bottom face 1 m above the static box's top face.
+    PxRigidDynamic* box = AddDynamicBox(PxVec3(0, 2.0f, 0));
+    Step(150);
+    const PxTransform pose = box->getGlobalPose();
+    EXPECT_NEAR(1.0f, pose.p.y, 0.01f);
+    EXPECT_NEAR(0.0f, pose.p.x, 0.01f);
+    // Still face down: the local Y axis points up.
+    EXPECT_NEAR(1.0f, pose.q.rotate(PxVec3(0, 1, 0)).y, 1e-3f);
+    EXPECT_LT(box->getLinearVelocity().magnitude(), 0.1f);
+    int steps = 0;
+    while (!box->isSleeping() && steps < 100)
+    {
+        Step(1);
+        ++steps;
+    }
+    EXPECT_TRUE(box->isSleeping());
+    EXPECT_EQ(2u, scene->getNbActors(PxActorTypeFlag::eRIGID_STATIC | PxActorTypeFlag::eRIGID_DYNAMIC));
+    EXPECT_EQ(1u, scene->getNbActors(PxActorTypeFlag::eRIGID_DYNAMIC));
+}
+
+TEST_F(PhysicsKitTest, FilterShaderSeesAllFourWordsAndTheActorKinds)
+{
+    AddStaticBox(PxTransform(PxVec3(0, 0, 0)), PxVec3(0.5f, 0.5f, 0.5f), PxFilterData(0x11, 0x22, 0x1, 0x44));
+    AddDynamicBox(PxVec3(0, 1.02f, 0), PxFilterData(0x55, 0x66, 0x2, 0x88));
+    Step(1);
+    ASSERT_FALSE(gShaderCalls.empty());
+    const ShaderCall& call = gShaderCalls[0];
+    const bool staticFirst = call.attributes0 == PxFilterObjectType::eRIGID_STATIC;
+    const PxFilterData& staticData = staticFirst ? call.data0 : call.data1;
+    const PxFilterData& dynamicData = staticFirst ? call.data1 : call.data0;
+    EXPECT_EQ(PxFilterData(0x11, 0x22, 0x1, 0x44), staticData);
+    EXPECT_EQ(PxFilterData(0x55, 0x66, 0x2, 0x88), dynamicData);
+    EXPECT_EQ(PxFilterObjectType::eRIGID_DYNAMIC, staticFirst ? call.attributes1 : call.attributes0);
+}
+
+TEST_F(PhysicsKitTest, SuppressedPairLetsTheBoxFallThrough)
+{
+    gSuppressWord0Bit = 0x100;
+    AddStaticBox(PxTransform(PxVec3(0, 0, 0)), PxVec3(0.5f, 0.5f, 0.5f));
+    PxRigidDynamic* box = AddDynamicBox(PxVec3(0, 2.0f, 0), PxFilterData(0x101, 0, 2, 0));
+    Step(100);
+    EXPECT_LT(box->getGlobalPose().p.y, -2.0f);
+    EXPECT_FALSE(gShaderCalls.empty());
+}
+
+TEST_F(PhysicsKitTest, RewrittenFilterDataRunsTheShaderAgain)
+{
+    AddStaticBox(PxTransform(PxVec3(0, 0, 0)), PxVec3(0.5f, 0.5f, 0.5f));
+    PxRigidDynamic* box = AddDynamicBox(PxVec3(0, 1.0f, 0));
+    Step(30);
+    const size_t before = gShaderCalls.size();
+    ASSERT_GT(before, 0u);
+    PxShape* shape = nullptr;
+    ASSERT_EQ(1u, box->getShapes(&shape, 1));
+    // From now on the pair is suppressed: the resting box starts to fall.
+    gSuppressWord0Bit = 0x100;
+    shape->setSimulationFilterData(PxFilterData(0x101, 0, 2, 0));
+    EXPECT_GT(gShaderCalls.size(), before);
+    box->wakeUp();
+    Step(50);
+    EXPECT_LT(box->getGlobalPose().p.y, 0.0f);
+}
+
+// Records the hits the query filter sees and hides one actor.
+struct HidingFilter : PxQueryFilterCallback
+{
+    PxQueryHitType::Enum preFilter(const PxFilterData&, const PxShape*, const PxRigidActor* actor, PxHitFlags&) override
+    {
+        ++preCalls;
+        return actor == hidden ? PxQueryHitType::eNONE : PxQueryHitType::eBLOCK;
+    }
+    PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit&) override
+    {
+        ++postCalls;
+        return PxQueryHitType::eBLOCK;
+    }
+    const PxRigidActor* hidden = nullptr;
+    int preCalls = 0, postCalls = 0;
+};
+
+TEST_F(PhysicsKitTest, RayStraightDownHitsARotatedBoxAtTheExactDistance)
+{
+    // Local X along world Y: the top face is 1 above the centre.
+    const PxQuat aboutZ(0, 0, 0.70710677f, 0.70710677f);
+    PxRigidStatic* high = AddStaticBox(PxTransform(PxVec3(1, 2, 3), aboutZ), PxVec3(1.0f, 0.25f, 0.5f));
+    PxRigidStatic* low = AddStaticBox(PxTransform(PxVec3(1, -5, 3)), PxVec3(0.5f, 0.5f, 0.5f));
+
+    PxRaycastBuffer hit;
+    ASSERT_TRUE(scene->raycast(PxVec3(1, 10, 3), PxVec3(0, -1, 0), 100.0f, hit));
+    ASSERT_TRUE(hit.hasBlock);
+    EXPECT_EQ(high, hit.block.actor);
+    EXPECT_FLOAT_EQ(7.0f, hit.block.distance);
+    EXPECT_NEAR(0.0f, hit.block.normal.x, 1e-6f);
+    EXPECT_NEAR(1.0f, hit.block.normal.y, 1e-6f);
+    EXPECT_NEAR(0.0f, hit.block.normal.z, 1e-6f);
+    EXPECT_NEAR(3.0f, hit.block.position.y, 1e-5f);
+
+    // Too short, aside, or pre-filtered away: the next box or nothing.
+    EXPECT_FALSE(scene->raycast(PxVec3(1, 10, 3), PxVec3(0, -1, 0), 6.9f, hit));
+    EXPECT_FALSE(scene->raycast(PxVec3(3, 10, 3), PxVec3(0, -1, 0), 100.0f, hit));
+    HidingFilter filter;
+    filter.hidden = high;
+    ASSERT_TRUE(scene->raycast(
+        PxVec3(1, 10, 3), PxVec3(0, -1, 0), 100.0f, hit, PxHitFlag::eDEFAULT,
+        PxQueryFilterData(PxQueryFlag::eSTATIC | PxQueryFlag::ePREFILTER | PxQueryFlag::ePOSTFILTER), &filter));
+    EXPECT_EQ(low, hit.block.actor);
+    EXPECT_FLOAT_EQ(14.5f, hit.block.distance);
+    EXPECT_EQ(2, filter.preCalls);
+    EXPECT_EQ(1, filter.postCalls);
+    // Static actors left out of the query.
+    EXPECT_FALSE(scene->raycast(PxVec3(1, 10, 3), PxVec3(0, -1, 0), 100.0f, hit, PxHitFlag::eDEFAULT,
+                                PxQueryFilterData(PxQueryFlag::eDYNAMIC)));
+}
+
+// Keeps every batch of touches it is handed.
+struct TouchCollector : PxRaycastBufferN<2>
+{
+    bool processTouches(const PxRaycastHit* buffer, PxU32 nbHits) override
+    {
+        batches.push_back(nbHits);
+        return true;
+    }
+    std::vector<PxU32> batches;
+};
+
+TEST_F(PhysicsKitTest, TouchesArriveInBatchesCloserThanTheBlock)
+{
+    for (int i = 0; i < 5; ++i)
+        AddStaticBox(PxTransform(PxVec3(0, static_cast<float>(-3 * i), 0)), PxVec3(0.5f, 0.5f, 0.5f));
+    struct TouchAll : PxQueryFilterCallback
+    {
+        PxQueryHitType::Enum preFilter(const PxFilterData&, const PxShape*, const PxRigidActor*, PxHitFlags&) override
+        {
+            return PxQueryHitType::eTOUCH;
+        }
+        PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit& hit) override
+        {
+            // The fourth box blocks.
+            return static_cast<const PxLocationHit&>(hit).distance > 17.0f ? PxQueryHitType::eBLOCK
+                                                                           : PxQueryHitType::eTOUCH;
+        }
+    } filter;
+    TouchCollector collector;
+    ASSERT_TRUE(scene->raycast(
+        PxVec3(0, 10, 0), PxVec3(0, -1, 0), 100.0f, collector, PxHitFlag::eDEFAULT,
+        PxQueryFilterData(PxQueryFlag::eSTATIC | PxQueryFlag::ePREFILTER | PxQueryFlag::ePOSTFILTER), &filter));
+    ASSERT_TRUE(collector.hasBlock);
+    EXPECT_FLOAT_EQ(9.5f + 9.0f, collector.block.distance);
+    EXPECT_EQ(std::vector<PxU32>{2}, collector.batches);
+    ASSERT_EQ(1u, collector.nbTouches);
+    EXPECT_FLOAT_EQ(9.5f + 6.0f, collector.touches[0].distance);
+}
+
+TEST_F(PhysicsKitTest, CompletionTaskRunsThroughTheDispatcherAfterTheStep)
+{
+    struct Completion : PxLightCpuTask
+    {
+        void run() override { ++runs; }
+        const char* getName() const override { return "Completion"; }
+        int runs = 0;
+    } completion;
+    AddDynamicBox(PxVec3(0, 5, 0));
+    completion.setContinuation(*scene->getTaskManager(), nullptr);
+    scene->simulate(0.02f, &completion);
+    EXPECT_EQ(0, completion.runs);
+    completion.removeReference();
+    EXPECT_EQ(1, completion.runs);
+    EXPECT_EQ(1, inlineDispatcher.submitted);
+    EXPECT_TRUE(scene->fetchResults(true));
+}
+
+TEST_F(PhysicsKitTest, InvalidArgumentsAreReportedThroughTheErrorCallback)
+{
+    PxRigidStatic* actor = physics->createRigidStatic(PxTransform());
+    EXPECT_EQ(nullptr, actor->createShape(PxSphereGeometry(0.0f), &material, 1));
+    ASSERT_EQ(1u, errors.reports.size());
+    EXPECT_EQ(PxErrorCode::eINVALID_PARAMETER, errors.reports[0].code);
+    // Codes outside the error level are not passed on.
+    foundation->setErrorLevel(~static_cast<PxU32>(PxErrorCode::eINVALID_PARAMETER));
+    EXPECT_EQ(nullptr, actor->createShape(PxBoxGeometry(1, -1, 1), &material, 1));
+    EXPECT_EQ(1u, errors.reports.size());
+    actor->release();
+    // One foundation at a time.
+    RecordingErrors other;
+    EXPECT_EQ(nullptr, PxCreateFoundation(PX_PHYSICS_VERSION, allocator, other));
+    EXPECT_EQ(1u, other.reports.size());
+}
+
+TEST(PhysicsKitGeometryTest, CapsuleLiesAlongLocalX)
+{
+    const PxCapsuleGeometry capsule(0.5f, 1.0f);
+    const PxBounds3 bounds = PxGeometryQuery::getWorldBounds(capsule, PxTransform(PxVec3(1, 0, 0)), 1.0f);
+    EXPECT_FLOAT_EQ(-0.5f, bounds.minimum.x);
+    EXPECT_FLOAT_EQ(2.5f, bounds.maximum.x);
+    EXPECT_FLOAT_EQ(0.5f, bounds.maximum.y);
+    PxRaycastHit hit;
+    // Onto the end cap along X, and onto the side from above.
+    ASSERT_EQ(1u, PxGeometryQuery::raycast(PxVec3(-5, 0, 0), PxVec3(1, 0, 0), capsule, PxTransform(), 10.0f,
+                                           PxHitFlag::eDEFAULT, 1, &hit));
+    EXPECT_FLOAT_EQ(3.5f, hit.distance);
+    EXPECT_FLOAT_EQ(-1.0f, hit.normal.x);
+    ASSERT_EQ(1u, PxGeometryQuery::raycast(PxVec3(0.7f, 5, 0), PxVec3(0, -1, 0), capsule, PxTransform(), 10.0f,
+                                           PxHitFlag::eDEFAULT, 1, &hit));
+    EXPECT_FLOAT_EQ(4.5f, hit.distance);
+    EXPECT_FLOAT_EQ(1.0f, hit.normal.y);
+    // A ray from inside reports distance 0.
+    ASSERT_EQ(1u, PxGeometryQuery::raycast(PxVec3(0, 0, 0), PxVec3(0, 1, 0), PxSphereGeometry(1.0f), PxTransform(),
+                                           10.0f, PxHitFlag::eDEFAULT, 1, &hit));
+    EXPECT_EQ(0.0f, hit.distance);
+}
+
+TEST(PhysicsKitGeometryTest, ConvexPairsOverlapPenetrateAndSweep)
+{
+    const PxBoxGeometry unitBox(1, 1, 1);
+    const PxTransform origin;
+    // Near the corner: the sphere must reach the corner itself.
+    EXPECT_FALSE(
+        PxGeometryQuery::overlap(PxSphereGeometry(0.5f), PxTransform(PxVec3(1.5f, 1.5f, 1.5f)), unitBox, origin));
+    EXPECT_TRUE(
+        PxGeometryQuery::overlap(PxSphereGeometry(0.9f), PxTransform(PxVec3(1.5f, 1.5f, 1.5f)), unitBox, origin));
+    EXPECT_TRUE(
+        PxGeometryQuery::overlap(PxCapsuleGeometry(0.25f, 2.0f), PxTransform(PxVec3(2.5f, 0, 0)), unitBox, origin));
+
+    PxVec3 direction;
+    PxReal depth = 0;
+    ASSERT_TRUE(PxGeometryQuery::computePenetration(direction, depth, PxSphereGeometry(1.0f), origin,
+                                                    PxSphereGeometry(1.0f), PxTransform(PxVec3(1.5f, 0, 0))));
+    EXPECT_NEAR(0.5f, depth, 1e-3f);
+    EXPECT_NEAR(-1.0f, direction.x, 1e-3f);
+    EXPECT_FALSE(PxGeometryQuery::computePenetration(direction, depth, PxSphereGeometry(1.0f), origin,
+                                                     PxSphereGeometry(1.0f), PxTransform(PxVec3(2.5f, 0, 0))));
+
+    PxVec3 closest;
+    EXPECT_FLOAT_EQ(4.0f, PxGeometryQuery::pointDistance(PxVec3(3, 0.5f, 0), unitBox, origin, &closest));
+    EXPECT_EQ(PxVec3(1, 0.5f, 0), closest);
+    EXPECT_FLOAT_EQ(0.0f, PxGeometryQuery::pointDistance(PxVec3(0.5f, 0.5f, 0), unitBox, origin));
+    EXPECT_FLOAT_EQ(1.0f, PxGeometryQuery::pointDistance(PxVec3(3, 0, 0), PxCapsuleGeometry(0.5f, 1.5f), origin));
+
+    PxSweepHit hit;
+    ASSERT_TRUE(PxGeometryQuery::sweep(PxVec3(0, -1, 0), 10.0f, PxSphereGeometry(0.5f), PxTransform(PxVec3(0.2f, 5, 0)),
+                                       unitBox, origin, hit));
+    EXPECT_NEAR(3.5f, hit.distance, 1e-3f);
+    EXPECT_NEAR(1.0f, hit.normal.y, 1e-3f);
+    EXPECT_FALSE(PxGeometryQuery::sweep(PxVec3(0, -1, 0), 3.0f, PxSphereGeometry(0.5f), PxTransform(PxVec3(0.2f, 5, 0)),
+                                        unitBox, origin, hit));
+    // Overlapping at the start: distance 0 against the direction.
+    ASSERT_TRUE(PxGeometryQuery::sweep(PxVec3(0, -1, 0), 3.0f, PxSphereGeometry(0.5f), PxTransform(PxVec3(0, 1.2f, 0)),
+                                       unitBox, origin, hit));
+    EXPECT_EQ(0.0f, hit.distance);
+    EXPECT_EQ(PxVec3(0, 1, 0), hit.normal);
+}
+
+TEST_F(PhysicsKitTest, SceneSweepsAndOverlapsFilterShapesLikeRays)
+{
+    PxRigidStatic* near = AddStaticBox(PxTransform(PxVec3(0, 0, 5)), PxVec3(0.5f, 0.5f, 0.5f));
+    PxRigidStatic* far = AddStaticBox(PxTransform(PxVec3(0, 0, 10)), PxVec3(0.5f, 0.5f, 0.5f));
+    AddStaticBox(PxTransform(PxVec3(20, 0, 0)), PxVec3(0.5f, 0.5f, 0.5f));
+
+    PxSweepBuffer sweep;
+    ASSERT_TRUE(scene->sweep(PxSphereGeometry(0.25f), PxTransform(), PxVec3(0, 0, 1), 50.0f, sweep));
+    EXPECT_EQ(near, sweep.block.actor);
+    EXPECT_NEAR(4.25f, sweep.block.distance, 1e-3f);
+    EXPECT_NEAR(-1.0f, sweep.block.normal.z, 1e-3f);
+    HidingFilter filter;
+    filter.hidden = near;
+    ASSERT_TRUE(scene->sweep(PxSphereGeometry(0.25f), PxTransform(), PxVec3(0, 0, 1), 50.0f, sweep, PxHitFlag::eDEFAULT,
+                             PxQueryFilterData(PxQueryFlag::eSTATIC | PxQueryFlag::ePREFILTER), &filter));
+    EXPECT_EQ(far, sweep.block.actor);
+
+    // Everything a long box meets, as touches.
+    struct TouchAll : PxQueryFilterCallback
+    {
+        PxQueryHitType::Enum preFilter(const PxFilterData&, const PxShape*, const PxRigidActor*, PxHitFlags&) override
+        {
+            return PxQueryHitType::eTOUCH;
+        }
+        PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit&) override
+        {
+            return PxQueryHitType::eTOUCH;
+        }
+    } touchAll;
+    PxOverlapBufferN<4> overlap;
+    ASSERT_TRUE(scene->overlap(PxBoxGeometry(0.1f, 0.1f, 6.0f), PxTransform(PxVec3(0, 0, 6)), overlap,
+                               PxQueryFilterData(PxQueryFlag::eSTATIC | PxQueryFlag::ePREFILTER), &touchAll));
+    EXPECT_FALSE(overlap.hasBlock);
+    ASSERT_EQ(2u, overlap.nbTouches);
+    EXPECT_TRUE((overlap.touches[0].actor == near && overlap.touches[1].actor == far) ||
+                (overlap.touches[0].actor == far && overlap.touches[1].actor == near));
+    PxOverlapBuffer none;
+    EXPECT_FALSE(scene->overlap(PxSphereGeometry(1.0f), PxTransform(PxVec3(10, 0, 0)), none));
+}
+} // namespace physics_kit_tests

@@ -1,0 +1,119 @@
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/UIToolkit/ByteLineReader.h"
+#include "plugins/UIToolkit/GrowableList.h"
+#include "plugins/UIToolkit/Localization.h"
+#include "plugins/UIToolkit/UIAnchor.h"
+#include "plugins/UIToolkit/UIAnchoredRect.h"
+#include "plugins/UIToolkit/UIAtlas.h"
+#include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIMath.h"
+#include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIRoot.h"
+#include "plugins/UIToolkit/UISprite.h"
+#include "plugins/UIToolkit/UIToolkitConstants.h"
+#include "plugins/UIToolkit/UITools.h"
+#include "plugins/UIToolkit/UIWidget.h"
+
+void UITools::DefineClass(ro2ded::ClassBuilder<UITools>& c)
+{
+    c.Name(uitoolkit::kAssembly, "", "UITools")
+        .StaticField("uiSoundsEnabled", &UITools::uiSoundsEnabled)
+        .StaticField("cachedListener", &UITools::cachedListener, ro2ded::kFieldPrivate)
+        .StaticField("volumeLoaded", &UITools::volumeLoaded, ro2ded::kFieldPrivate)
+        .StaticField("volume", &UITools::volume, ro2ded::kFieldPrivate)
+        .StaticField("lastSoundTime", &UITools::lastSoundTime, ro2ded::kFieldPrivate)
+        .StaticField("lastClip", &UITools::lastClip, ro2ded::kFieldPrivate)
+        .StaticField("typeNameCache", &UITools::typeNameCache, ro2ded::kFieldPrivate)
+        .StaticField("viewPoints", &UITools::viewPoints, ro2ded::kFieldPrivate)
+        .StaticField("keyTable", &UITools::keyTable)
+        .StaticField("drawnWidgets", &UITools::drawnWidgets, ro2ded::kFieldPrivate)
+        .StaticField("drawPanel", &UITools::drawPanel, ro2ded::kFieldPrivate)
+        .StaticField("drawObject", &UITools::drawObject, ro2ded::kFieldPrivate)
+        .StaticField("colorSpace", &UITools::colorSpace, ro2ded::kFieldPrivate)
+        .Method("GetActive", &UITools::GetActive)
+        .Method("GetActive", &UITools::GetActiveBehaviour)
+        .Method("IsEnabledAndActive", &UITools::IsEnabledAndActive)
+        .Method("SetActive", &UITools::SetActive)
+        .Method("SetActive", &UITools::SetActiveCompatible)
+        .Method("ActivateTree", &UITools::ActivateTree)
+        .Method("ActivateTree", &UITools::ActivateTreeCompatible)
+        .Method("DeactivateObject", &UITools::DeactivateObject)
+        .Method("SetSelfActive", &UITools::SetSelfActive)
+        .Method("SetChildrenActive", &UITools::SetChildrenActive)
+        .Method("CreatePanelsBelow", &UITools::CreatePanelsBelow)
+        .Method("GetTopmostObject", &UITools::GetTopmostObject)
+        .Method("IsDescendant", &UITools::IsDescendant)
+        .Method("CreateChild", &UITools::CreateChild)
+        .Method("CreateChild", &UITools::CreateChildOnLayer)
+        .Method("CreateChild", &UITools::CreateChildUndo)
+        .Method("CreateChild", &UITools::CreateChildFull)
+        .Method("InstantiateChild", &UITools::InstantiateChild)
+        .Method("InstantiateChild", &UITools::InstantiateChildOnLayer)
+        .Method("SetLayerRecursive", &UITools::SetLayerRecursive)
+        .Method("SetLayerOfDescendants", &UITools::SetLayerOfDescendants)
+        .Method("DestroyObject", &UITools::DestroyObject)
+        .Method("DestroyChildren", &UITools::DestroyChildren)
+        .Method("DestroyNow", &UITools::DestroyNow)
+        .Method("BroadcastToAll", &UITools::BroadcastToAll)
+        .Method("BroadcastToAll", &UITools::BroadcastToAllWith)
+        .Method("AddSpriteWidget", &UITools::AddSpriteWidget)
+        .Method("RecordUndo", &UITools::RecordUndo)
+        .Method("MarkDirty", &UITools::MarkDirty)
+        .Method("NextFreeDepth", &UITools::NextFreeDepth)
+        .Method("ShortTypeName", &UITools::ShortTypeName)
+        .Method("GetHierarchyPath", &UITools::GetHierarchyPath)
+        .Method("DescribeCallback", &UITools::DescribeCallback)
+        .Method("KeyCaption", &UITools::KeyCaption)
+        .Method("GetClipboard", &UITools::GetClipboard)
+        .Method("SetClipboard", &UITools::SetClipboard)
+        .Method("CanUseFiles", &UITools::CanUseFiles)
+        .Method("SaveFile", &UITools::SaveFile)
+        .Method("LoadFile", &UITools::LoadFile)
+        .Method("RandomInclusive", &UITools::RandomInclusive)
+        .Method("ForceDrawCallsNow", &UITools::ForceDrawCallsNow)
+        .Method("NotifyParentChanged", &UITools::NotifyParentChanged)
+        .Method("RoundVector", &UITools::RoundVector)
+        .Method("SnapToPixels", &UITools::SnapToPixels)
+        .Method("PremultiplyAlpha", &UITools::PremultiplyAlpha)
+        .Method("ToLinearColor", &UITools::ToLinearColor)
+        .Method("GetScreenSize", &UITools::GetScreenSize)
+        .Method("GetCameraSides", &UITools::GetCameraSides)
+        .Method("GetCameraSides", &UITools::GetCameraSidesAt)
+        .Method("GetCameraSides", &UITools::GetCameraSidesIn)
+        .Method("GetCameraSides", &UITools::GetCameraSidesAtIn)
+        .Method("GetCameraCorners", &UITools::GetCameraCorners)
+        .Method("GetCameraCorners", &UITools::GetCameraCornersAt)
+        .Method("GetCameraCorners", &UITools::GetCameraCornersIn)
+        .Method("GetCameraCorners", &UITools::GetCameraCornersAtIn)
+        .Method("KeepOnScreen", &UITools::KeepOnScreen)
+        .Method("KeepOnScreen", &UITools::KeepOnScreenContent)
+        .Method("KeepOnScreen", &UITools::KeepOnScreenBounds)
+        .Method("GetSoundVolume", &UITools::GetSoundVolume)
+        .Method("SetSoundVolume", &UITools::SetSoundVolume)
+        .Method("PlayClip", &UITools::PlayClip)
+        .Method("PlayClip", &UITools::PlayClipVolume)
+        .Method("PlayClip", &UITools::PlayClipAt);
+}
+
+namespace uitoolkit_assembly
+{
+void DefineToolkitClasses()
+{
+    ro2ded::DefineClasses<UIAnchoredRect, UIWidget, UIPanel, UIRoot, UIAnchor, UICamera, UISpriteData, UIAtlas,
+                          UISprite, UIWidgetPivot, UIMath, UITools, RealTime, UIToolsInitCallback,
+                          GrowableList<int32_t>, GrowableList<float>, GrowableList<System::String*>,
+                          GrowableList<DazazEngine::Color>, GrowableList<DazazEngine::Vector2>,
+                          GrowableList<DazazEngine::Vector3>, GrowableList<DazazEngine::Vector4>, ByteLineReader,
+                          Localization, LocalizationLoaderCallback, LocalizationChangedCallback>();
+}
+
+void RegisterToolkitClasses(void*)
+{
+    ro2ded::RegisterAssembly(uitoolkit::kAssembly, &DefineToolkitClasses);
+}
+
+const InitCleanupRegistration kRegistration(&RegisterToolkitClasses, nullptr, 0);
+} // namespace uitoolkit_assembly

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <cstdint>
+
+#include "managed/engine/Bounds.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Component.h"
+#include "managed/engine/Transform.h"
+#include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
+#include "platform/ro2ded/System/Delegate.h"
+#include "platform/ro2ded/System/String.h"
+#include "platform/ro2ded/System/Type.h"
+
+struct UIWidget;
+struct UIPanel;
+struct UIAtlas;
+struct UISprite;
+
+// A callback of the generic creators: one component, no result.
+struct UIToolsInitCallback : ro2ded::DelegateType<UIToolsInitCallback, void(DazazEngine::Component*)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<UIToolsInitCallback>& c);
+};
+
+// The toolkit's static helpers: activation and hierarchy, children and
+// destruction, type names and key captions, files and the clipboard, pixel
+// snapping and colours, camera view geometry and interface sounds. The
+// generic members are in UIToolsGeneric.h.
+struct UITools : System::Object
+{
+    typedef UIToolsInitCallback InitCallback;
+
+    static inline bool uiSoundsEnabled = true;
+    static inline DazazEngine::Behaviour* cachedListener = nullptr;
+    static inline bool volumeLoaded = false;
+    static inline float volume = 1.0f;
+    static inline float lastSoundTime = 0.0f;
+    static inline DazazEngine::Object* lastClip = nullptr;
+    static inline System::Collections::Generic::Dictionary<System::Type*, System::String*>* typeNameCache = nullptr;
+    static inline System::ArrayOf<DazazEngine::Vector3>* viewPoints = nullptr;
+    static inline System::ArrayOf<int32_t>* keyTable = nullptr;
+    static inline System::Collections::Generic::Dictionary<System::String*, DazazEngine::Component*>* drawnWidgets =
+        nullptr;
+    static inline UIPanel* drawPanel = nullptr;
+    static inline DazazEngine::GameObject* drawObject = nullptr;
+    static inline int32_t colorSpace = -1;
+
+    // The class initialisation; runs once before the first use.
+    static void InitializeStatics();
+    static void EnsureInitialized();
+
+    // Activation and hierarchy.
+    static bool GetActive(DazazEngine::GameObject* go);
+    static bool GetActiveBehaviour(DazazEngine::Behaviour* behaviour);
+    static bool IsEnabledAndActive(DazazEngine::Behaviour* behaviour) { return GetActiveBehaviour(behaviour); }
+    static void SetActive(DazazEngine::GameObject* go, bool state) { SetActiveCompatible(go, state, true); }
+    static void SetActiveCompatible(DazazEngine::GameObject* go, bool state, bool compatibility);
+    static void ActivateTree(DazazEngine::Transform* t) { ActivateTreeCompatible(t, false); }
+    static void ActivateTreeCompatible(DazazEngine::Transform* t, bool compatibility);
+    static void DeactivateObject(DazazEngine::Transform* t);
+    static void SetSelfActive(DazazEngine::GameObject* go, bool state);
+    static void SetChildrenActive(DazazEngine::GameObject* go, bool state);
+    static void CreatePanelsBelow(DazazEngine::Transform* t);
+    static DazazEngine::GameObject* GetTopmostObject(DazazEngine::GameObject* go);
+    static bool IsDescendant(DazazEngine::Transform* parent, DazazEngine::Transform* child);
+
+    // Children, layers and destruction.
+    static DazazEngine::GameObject* CreateChild(DazazEngine::GameObject* parent)
+    {
+        return CreateChildFull(parent, false, -1);
+    }
+    static DazazEngine::GameObject* CreateChildOnLayer(DazazEngine::GameObject* parent, int32_t layer)
+    {
+        return CreateChildFull(parent, false, layer);
+    }
+    static DazazEngine::GameObject* CreateChildUndo(DazazEngine::GameObject* parent, bool recordUndo)
+    {
+        return CreateChildFull(parent, recordUndo, -1);
+    }
+    static DazazEngine::GameObject* CreateChildFull(DazazEngine::GameObject* parent, bool recordUndo, int32_t layer);
+    static DazazEngine::GameObject* InstantiateChild(DazazEngine::GameObject* parent, DazazEngine::GameObject* prefab)
+    {
+        return InstantiateChildOnLayer(parent, prefab, -1);
+    }
+    static DazazEngine::GameObject* InstantiateChildOnLayer(DazazEngine::GameObject* parent,
+                                                            DazazEngine::GameObject* prefab, int32_t layer);
+    static void SetLayerRecursive(DazazEngine::GameObject* go, int32_t layer);
+    static void SetLayerOfDescendants(DazazEngine::Transform* t, int32_t layer);
+    static void DestroyObject(DazazEngine::Object* obj);
+    static void DestroyChildren(DazazEngine::Transform* t);
+    static void DestroyNow(DazazEngine::Object* obj);
+    static void BroadcastToAll(System::String* message) { BroadcastToAllWith(message, nullptr); }
+    static void BroadcastToAllWith(System::String* message, System::Object* argument);
+    static UISprite* AddSpriteWidget(DazazEngine::GameObject* parent, UIAtlas* atlas, System::String* spriteName,
+                                     int32_t depth);
+    static void RecordUndo(DazazEngine::Object*, System::String*) {}
+    static void MarkDirty(DazazEngine::Object*) {}
+    // One more than the highest depth of the widgets under go (inactive ones
+    // included); 0 when there are none or go is gone.
+    static int32_t NextFreeDepth(DazazEngine::GameObject* go);
+
+    // Type names, key captions, files, clipboard and other tools.
+    static System::String* ShortTypeName(DazazEngine::Object* obj);
+    static System::String* ShortTypeNameOf(System::Type* type);
+    static System::String* DescribeCallback(System::Object* target, System::String* method);
+    static System::String* KeyCaption(int32_t key);
+    static System::String* GetClipboard();
+    static void SetClipboard(System::String* text);
+    static bool CanUseFiles();
+    static bool SaveFile(System::String* fileName, System::ArrayOf<uint8_t>* data);
+    static System::ArrayOf<uint8_t>* LoadFile(System::String* fileName);
+    static int32_t RandomInclusive(int32_t min, int32_t max);
+    static void ForceDrawCallsNow(DazazEngine::GameObject* root);
+    static void NotifyParentChanged(DazazEngine::GameObject* go);
+    // The path of go in its hierarchy ("Root/Child/Leaf").
+    static System::String* GetHierarchyPath(DazazEngine::GameObject* go);
+
+    // Pixel snapping and colours.
+    static DazazEngine::Vector3 RoundVector(DazazEngine::Vector3 v);
+    static void SnapToPixels(DazazEngine::Transform* t);
+    static DazazEngine::Color PremultiplyAlpha(DazazEngine::Color c);
+    static DazazEngine::Color ToLinearColor(DazazEngine::Color c);
+
+    // Camera view geometry and screen fitting.
+    static DazazEngine::Vector2 GetScreenSize();
+    // Both write into viewPoints and return it: the next call overwrites it.
+    static System::ArrayOf<DazazEngine::Vector3>* GetCameraSides(DazazEngine::Camera* camera);
+    static System::ArrayOf<DazazEngine::Vector3>* GetCameraSidesAt(DazazEngine::Camera* camera, float depth);
+    static System::ArrayOf<DazazEngine::Vector3>* GetCameraSidesIn(DazazEngine::Camera* camera,
+                                                                   DazazEngine::Transform* relativeTo);
+    static System::ArrayOf<DazazEngine::Vector3>* GetCameraSidesAtIn(DazazEngine::Camera* camera, float depth,
+                                                                     DazazEngine::Transform* relativeTo);
+    static System::ArrayOf<DazazEngine::Vector3>* GetCameraCorners(DazazEngine::Camera* camera);
+    static System::ArrayOf<DazazEngine::Vector3>* GetCameraCornersAt(DazazEngine::Camera* camera, float depth);
+    static System::ArrayOf<DazazEngine::Vector3>* GetCameraCornersIn(DazazEngine::Camera* camera,
+                                                                     DazazEngine::Transform* relativeTo);
+    static System::ArrayOf<DazazEngine::Vector3>* GetCameraCornersAtIn(DazazEngine::Camera* camera, float depth,
+                                                                       DazazEngine::Transform* relativeTo);
+    static void KeepOnScreen(DazazEngine::Camera* camera, DazazEngine::Transform* target, DazazEngine::Vector3 position)
+    {
+        KeepOnScreenContent(camera, target, target, position);
+    }
+    static void KeepOnScreenContent(DazazEngine::Camera* camera, DazazEngine::Transform* target,
+                                    DazazEngine::Transform* content, DazazEngine::Vector3 position)
+    {
+        DazazEngine::Bounds bounds{};
+        KeepOnScreenBounds(camera, target, content, position, bounds);
+    }
+    static void KeepOnScreenBounds(DazazEngine::Camera* camera, DazazEngine::Transform* target,
+                                   DazazEngine::Transform* content, DazazEngine::Vector3 position,
+                                   DazazEngine::Bounds& bounds);
+
+    // Interface sounds.
+    static float GetSoundVolume();
+    static void SetSoundVolume(float value);
+    static DazazEngine::Component* PlayClip(DazazEngine::Object* clip) { return PlayClipAt(clip, 1.0f, 1.0f); }
+    static DazazEngine::Component* PlayClipVolume(DazazEngine::Object* clip, float volume)
+    {
+        return PlayClipAt(clip, volume, 1.0f);
+    }
+    static DazazEngine::Component* PlayClipAt(DazazEngine::Object* clip, float volume, float pitch);
+
+    // The generic members; their bodies are in UIToolsGeneric.h, which their
+    // callers include.
+    static constexpr int32_t kNextFreeDepth = 2147483647;
+    template <typename T> static T* AddChild(DazazEngine::GameObject* parent);
+    template <typename T> static T* AddChild(DazazEngine::GameObject* parent, bool recordUndo);
+    template <typename T> static T* AddWidget(DazazEngine::GameObject* go, int32_t depth);
+    template <typename T> static T* AddMissingComponent(DazazEngine::GameObject* go);
+    template <typename T> static T* FindInParents(DazazEngine::GameObject* go);
+    template <typename T> static T* FindInParents(DazazEngine::Transform* t);
+    template <typename T> static System::ArrayOf<T*>* FindActive();
+    template <typename T> static void CallOnComponents(DazazEngine::GameObject* go, System::String* name);
+    template <typename T> static void CallInHierarchy(DazazEngine::GameObject* go, System::String* name);
+
+    static void DefineClass(ro2ded::ClassBuilder<UITools>& c);
+};
+
+// The clock that ignores the game's time scale.
+struct RealTime : System::Object
+{
+    static float real_time_unscaled_time();
+    static float real_time_unscaled_delta();
+
+    static void DefineClass(ro2ded::ClassBuilder<RealTime>& c);
+};

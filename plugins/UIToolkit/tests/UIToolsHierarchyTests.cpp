@@ -1,0 +1,305 @@
+// The toolkit's hierarchy helpers on real game objects: the generic child,
+// widget and lookup operations, calls by name across a hierarchy,
+// activation top-down with its compatibility rule, child creation with
+// layers, and destruction while playing.
+#include <gtest/gtest.h>
+
+#include "managed/engine/Object.h"
+#include "plugins/UIToolkit/UIAtlas.h"
+#include "plugins/UIToolkit/UISprite.h"
+#include "plugins/UIToolkit/UITools.h"
+#include "plugins/UIToolkit/UIToolsGeneric.h"
+#include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+namespace ui_tools_hierarchy_tests
+{
+using namespace uitoolkit_test_support;
+using DazazEngine::GameObject;
+using DazazEngine::Object;
+using DazazEngine::Transform;
+
+class UIToolsHierarchyTest : public ToolkitWorldTest
+{
+};
+
+TEST_F(UIToolsHierarchyTest, CallInHierarchyVisitsDepthFirstAndSkipsComponentsWithoutTheMethod)
+{
+    GameObject* root = MakeObject("root");
+    GameObject* a = MakeObject("a", root);
+    GameObject* a1 = MakeObject("a1", a);
+    GameObject* b = MakeObject("b", root);
+    GameObject* b1 = MakeObject("b1", b);
+    for (GameObject* go : {root, a, a1, b, b1})
+    {
+        Add<SilentBehaviour>(go);
+        Add<RecordingWidget>(go);
+    }
+    UITools::CallInHierarchy<DazazEngine::MonoBehaviour>(root, Text("Ping"));
+    EXPECT_EQ(JoinedLog(), "ping:root,ping:a,ping:a1,ping:b,ping:b1");
+}
+
+TEST_F(UIToolsHierarchyTest, AddWidgetTakesTheNextFreeDepthAndTheDefaultSize)
+{
+    GameObject* parent = MakeObject("parent");
+    Add<RecordingWidget>(parent)->set_depth(3);
+    GameObject* inactive = MakeObject("inactive", parent);
+    Add<RecordingWidget>(inactive)->set_depth(7);
+    inactive->SetActive(false);
+
+    UIWidget* w = UITools::AddWidget<UIWidget>(parent, UITools::kNextFreeDepth);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->get_depth(), 8);
+    EXPECT_EQ(w->get_width(), 100);
+    EXPECT_EQ(w->get_height(), 100);
+    EXPECT_EQ(ro2ded::ToUtf8(w->get_gameObject()->get_name()), "Widget");
+    EXPECT_EQ(w->get_transform()->TransformGetParent(), parent->get_transform());
+
+    GameObject* empty = MakeObject("empty");
+    EXPECT_EQ(UITools::AddWidget<UIWidget>(empty, UITools::kNextFreeDepth)->get_depth(), 0);
+    EXPECT_EQ(UITools::AddWidget<UIWidget>(empty, 42)->get_depth(), 42);
+}
+
+TEST_F(UIToolsHierarchyTest, AddWidgetOfAClassTheEngineRefusesGivesNullAfterTheLoggedError)
+{
+    // An abstract class cannot be added: the engine logs and adds nothing,
+    // and the widget's size is not set on nothing.
+    GameObject* parent = MakeObject("parent");
+    LogCapture log;
+    AbstractWidget* refused = nullptr;
+    EXPECT_NO_THROW(refused = UITools::AddWidget<AbstractWidget>(parent, UITools::kNextFreeDepth));
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_FALSE(log.messages.empty());
+}
+
+TEST_F(UIToolsHierarchyTest, FindInParentsWalksUpToTheGrandparent)
+{
+    GameObject* top = MakeObject("top");
+    GameObject* mid = MakeObject("mid", top);
+    GameObject* leaf = MakeObject("leaf", mid);
+    RecordingPanel* panel = Add<RecordingPanel>(top);
+    EXPECT_EQ(UITools::FindInParents<UIPanel>(leaf), panel);
+    EXPECT_EQ(UITools::FindInParents<UIPanel>(leaf->get_transform()), panel);
+    EXPECT_EQ(UITools::FindInParents<UIWidget>(leaf), nullptr);
+    EXPECT_EQ(UITools::FindInParents<UIPanel>(static_cast<GameObject*>(nullptr)), nullptr);
+
+    UIPanel* own = UITools::AddMissingComponent<UIPanel>(mid);
+    EXPECT_EQ(UITools::AddMissingComponent<UIPanel>(mid), own);
+    EXPECT_EQ(UITools::FindInParents<UIPanel>(leaf), own);
+
+    System::ArrayOf<UIPanel*>* all = UITools::FindActive<UIPanel>();
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->get_Length(), 2);
+}
+
+TEST_F(UIToolsHierarchyTest, AddChildWithoutParentMakesARootNamedAfterTheType)
+{
+    RecordingPanel* panel = UITools::AddChild<RecordingPanel>(nullptr);
+    ASSERT_TRUE(Object::ObjectToBool(panel));
+    EXPECT_EQ(panel->get_transform()->TransformGetParent(), nullptr);
+    // The full name loses the toolkit prefix "UI".
+    EXPECT_EQ(ro2ded::ToUtf8(panel->get_gameObject()->get_name()), "ToolkitTests.RecordingPanel");
+    EXPECT_EQ(panel->get_gameObject()->get_layer(), 0);
+}
+
+TEST_F(UIToolsHierarchyTest, SetActiveDescendsOnlyThroughLevelsWhoseChildrenAreAllInactive)
+{
+    GameObject* root = MakeObject("root");
+    GameObject* a = MakeObject("a", root);
+    GameObject* a1 = MakeObject("a1", a);
+    GameObject* b = MakeObject("b", root);
+    GameObject* b1 = MakeObject("b1", b);
+    GameObject* b2 = MakeObject("b2", b);
+    for (GameObject* go : {root, a, a1, b, b1})
+        go->SetActive(false);
+    UITools::SetActive(root, true);
+    EXPECT_TRUE(root->get_activeSelf());
+    EXPECT_TRUE(a->get_activeSelf());
+    EXPECT_TRUE(a1->get_activeSelf());
+    EXPECT_TRUE(b->get_activeSelf());
+    // b2 was individually active, so b's level is left to inheritance.
+    EXPECT_FALSE(b1->get_activeSelf());
+    EXPECT_TRUE(b2->get_activeSelf());
+
+    // Deactivation clears only the object's own flag; a later activation
+    // finds the active children and does not descend.
+    UITools::SetActive(root, false);
+    EXPECT_FALSE(root->get_activeSelf());
+    EXPECT_TRUE(a->get_activeSelf());
+    a1->SetActive(false);
+    UITools::SetActive(root, true);
+    EXPECT_FALSE(a1->get_activeSelf());
+
+    // Without compatibility only the object itself changes.
+    root->SetActive(false);
+    a->SetActive(false);
+    b->SetActive(false);
+    UITools::SetActiveCompatible(root, true, false);
+    EXPECT_TRUE(root->get_activeSelf());
+    EXPECT_FALSE(a->get_activeSelf());
+}
+
+TEST_F(UIToolsHierarchyTest, ChildrenAndOwnFlags)
+{
+    GameObject* root = MakeObject("root");
+    GameObject* a = MakeObject("a", root);
+    GameObject* a1 = MakeObject("a1", a);
+    GameObject* b = MakeObject("b", root);
+    for (GameObject* go : {a, a1, b})
+        go->SetActive(false);
+    // Each direct child is switched on alone, never its own children.
+    UITools::SetChildrenActive(root, true);
+    EXPECT_TRUE(a->get_activeSelf());
+    EXPECT_TRUE(b->get_activeSelf());
+    EXPECT_FALSE(a1->get_activeSelf());
+    UITools::SetChildrenActive(root, false);
+    EXPECT_FALSE(a->get_activeSelf());
+    EXPECT_TRUE(root->get_activeSelf());
+    UITools::SetSelfActive(a1, true);
+    EXPECT_TRUE(a1->get_activeSelf());
+    UITools::DeactivateObject(a1->get_transform());
+    EXPECT_FALSE(a1->get_activeSelf());
+    // A missing object is ignored by SetActive and a null reference for the
+    // others.
+    UITools::SetActive(nullptr, true);
+    EXPECT_THROW(UITools::SetSelfActive(nullptr, true), ro2ded::ManagedException);
+    EXPECT_THROW(UITools::DestroyChildren(nullptr), ro2ded::ManagedException);
+}
+
+TEST_F(UIToolsHierarchyTest, SetActiveAsksEveryWidgetBelowForItsPanelParentFirst)
+{
+    GameObject* root = MakeObject("root");
+    GameObject* child = MakeObject("child", root);
+    GameObject* grandchild = MakeObject("grandchild", child);
+    Add<RecordingWidget>(root);
+    Add<RecordingWidget>(grandchild);
+    UITools::SetActive(root, true);
+    EXPECT_EQ(JoinedLog(), "panel:root,panel:grandchild");
+}
+
+TEST_F(UIToolsHierarchyTest, LivenessDescendantsAndTopmost)
+{
+    GameObject* top = MakeObject("top");
+    GameObject* leaf = MakeObject("leaf", top);
+    RecordingWidget* w = Add<RecordingWidget>(leaf);
+    EXPECT_TRUE(UITools::GetActiveBehaviour(w));
+    w->set_enabled(false);
+    EXPECT_FALSE(UITools::GetActiveBehaviour(w));
+    w->set_enabled(true);
+    top->SetActive(false);
+    EXPECT_FALSE(UITools::GetActiveBehaviour(w));
+    EXPECT_FALSE(UITools::GetActive(leaf));
+    top->SetActive(true);
+    Object::DestroyImmediate(w, false);
+    EXPECT_FALSE(UITools::GetActiveBehaviour(w));
+
+    EXPECT_TRUE(UITools::IsDescendant(top->get_transform(), top->get_transform()));
+    EXPECT_TRUE(UITools::IsDescendant(top->get_transform(), leaf->get_transform()));
+    EXPECT_FALSE(UITools::IsDescendant(leaf->get_transform(), top->get_transform()));
+    EXPECT_FALSE(UITools::IsDescendant(top->get_transform(), nullptr));
+    EXPECT_EQ(UITools::GetTopmostObject(leaf), top);
+    EXPECT_EQ(UITools::GetTopmostObject(top), top);
+}
+
+TEST_F(UIToolsHierarchyTest, CreateChildLayers)
+{
+    GameObject* parent = MakeObject("parent");
+    parent->set_layer(5);
+    const struct
+    {
+        int32_t layer;
+        int32_t expected;
+    } kCases[] = {{40, 0}, {-1, 5}, {0, 0}, {12, 12}, {-2, 0}, {32, 0}};
+    for (const auto& c : kCases)
+    {
+        GameObject* child = UITools::CreateChildOnLayer(parent, c.layer);
+        EXPECT_EQ(child->get_transform()->TransformGetParent(), parent->get_transform()) << c.layer;
+        EXPECT_EQ(child->get_layer(), c.expected) << c.layer;
+    }
+    GameObject* orphan = UITools::CreateChildOnLayer(nullptr, 5);
+    EXPECT_EQ(orphan->get_transform()->TransformGetParent(), nullptr);
+    EXPECT_EQ(orphan->get_layer(), 0);
+}
+
+TEST_F(UIToolsHierarchyTest, InstantiateChildResetsTheClonesLocalTransform)
+{
+    GameObject* parent = MakeObject("parent");
+    GameObject* prefab = MakeObject("prefab");
+    prefab->get_transform()->TransformSetLocalPosition(DazazEngine::Vector3{4.0f, 5.0f, 6.0f});
+    prefab->get_transform()->TransformSetLocalScale(DazazEngine::Vector3{2.0f, 2.0f, 2.0f});
+    GameObject* clone = UITools::InstantiateChild(parent, prefab);
+    ASSERT_TRUE(Object::ObjectToBool(clone));
+    EXPECT_EQ(clone->get_transform()->TransformGetParent(), parent->get_transform());
+    const DazazEngine::Vector3 p = clone->get_transform()->TransformGetLocalPosition();
+    const DazazEngine::Vector3 s = clone->get_transform()->TransformGetLocalScale();
+    EXPECT_EQ(p.x, 0.0f);
+    EXPECT_EQ(p.z, 0.0f);
+    EXPECT_EQ(s.x, 1.0f);
+}
+
+TEST_F(UIToolsHierarchyTest, DestroyChildrenWhilePlayingEmptiesTheChildListAtOnce)
+{
+    GameObject* parent = MakeObject("parent");
+    for (const char* name : {"c1", "c2", "c3"})
+        MakeObject(name, parent);
+    UITools::DestroyChildren(parent->get_transform());
+    EXPECT_EQ(parent->get_transform()->get_childCount(), 0);
+
+    // A transform destroys its whole game object.
+    GameObject* victim = MakeObject("victim", parent);
+    UITools::DestroyObject(victim->get_transform());
+    EXPECT_EQ(parent->get_transform()->get_childCount(), 0);
+    UITools::DestroyObject(nullptr);
+}
+
+TEST_F(UIToolsHierarchyTest, LayerSettersIncludeOrSkipTheStartingObject)
+{
+    GameObject* root = MakeObject("root");
+    GameObject* child = MakeObject("child", root);
+    GameObject* grandchild = MakeObject("grandchild", child);
+    UITools::SetLayerOfDescendants(root->get_transform(), 3);
+    EXPECT_EQ(root->get_layer(), 0);
+    EXPECT_EQ(child->get_layer(), 3);
+    EXPECT_EQ(grandchild->get_layer(), 3);
+    UITools::SetLayerRecursive(root, 4);
+    EXPECT_EQ(root->get_layer(), 4);
+    EXPECT_EQ(grandchild->get_layer(), 4);
+}
+
+TEST_F(UIToolsHierarchyTest, BroadcastToAllReachesActiveObjects)
+{
+    GameObject* one = MakeObject("one");
+    GameObject* two = MakeObject("two");
+    GameObject* hidden = MakeObject("hidden");
+    for (GameObject* go : {one, two, hidden})
+        Add<MessageProbe>(go);
+    hidden->SetActive(false);
+    UITools::BroadcastToAll(Text("Hello"));
+    EXPECT_EQ(CallLog().size(), 2u);
+    // No receiver is required.
+    LogCapture log;
+    UITools::BroadcastToAll(Text("NobodyListens"));
+    EXPECT_TRUE(log.messages.empty());
+}
+
+TEST_F(UIToolsHierarchyTest, AddSpriteWidgetWithAndWithoutAtlas)
+{
+    GameObject* parent = MakeObject("parent");
+    UISprite* plain = UITools::AddSpriteWidget(parent, nullptr, Text("button"), 4);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->get_type(), 0);
+    EXPECT_EQ(plain->get_atlas(), nullptr);
+    EXPECT_EQ(ro2ded::ToUtf8(plain->get_spriteName()), "button");
+    EXPECT_EQ(plain->get_depth(), 4);
+
+    UIAtlas* atlas = Add<UIAtlas>(MakeObject("atlas"));
+    UISpriteData* framed = ro2ded::New<UISpriteData>();
+    framed->name = Text("frame");
+    framed->borderTop = 2;
+    atlas->get_spriteRecords()->Add(framed);
+    UISprite* sliced = UITools::AddSpriteWidget(parent, atlas, Text("frame"), UITools::kNextFreeDepth);
+    EXPECT_EQ(sliced->get_type(), 1);
+    EXPECT_EQ(sliced->get_atlas(), atlas);
+    EXPECT_EQ(sliced->get_depth(), 5);
+}
+} // namespace ui_tools_hierarchy_tests
