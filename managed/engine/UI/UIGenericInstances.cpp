@@ -24,6 +24,15 @@ void LogDoubleRelease()
 }
 } // namespace object_pool_detail
 
+namespace tween_runner_detail
+{
+void WarnNoContainer()
+{
+    Debug::DebugLogWarningWithContext(
+        System::String::New("A tween runner has no coroutine container: call Init with the host first."), nullptr);
+}
+} // namespace tween_runner_detail
+
 void DefineGenericInstances()
 {
 #define DAZAZ_DEFINE_UI_INSTANCE(Alias) ro2ded::DefineClasses<Instances::Alias>();

@@ -3,6 +3,8 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/UI/IndexedSet.h"
 #include "managed/engine/UI/ObjectPool.h"
+#include "managed/engine/UI/TweenRunner.h"
+#include "managed/engine/UI/Tweens.h"
 #include "managed/engine/UIVertex.h"
 #include "managed/engine/ValueTypes.h"
 
@@ -21,6 +23,11 @@ typedef ListPool<int32_t> IntListPool;
 typedef ListPool<UIVertex> UIVertexListPool;
 typedef ListPool<Component*> ComponentListPool;
 typedef ObjectPool<ListPool<Component*>::ListType> ComponentListObjectPool;
+// The graphics' colour fades and the dropdown's list fade.
+typedef TweenRunner<ColorTween> ColorTweenRunner;
+typedef TweenRunner<FloatTween> FloatTweenRunner;
+typedef TweenCoroutine<ColorTween> ColorTweenCoroutine;
+typedef TweenCoroutine<FloatTween> FloatTweenCoroutine;
 } // namespace DazazEngine::UI::Instances
 
 #define DAZAZ_UI_GENERIC_INSTANCES(X)                                                                                  \
@@ -31,7 +38,11 @@ typedef ObjectPool<ListPool<Component*>::ListType> ComponentListObjectPool;
     X(IntListPool)                                                                                                     \
     X(UIVertexListPool)                                                                                                \
     X(ComponentListPool)                                                                                               \
-    X(ComponentListObjectPool)
+    X(ComponentListObjectPool)                                                                                         \
+    X(ColorTweenRunner)                                                                                                \
+    X(FloatTweenRunner)                                                                                                \
+    X(ColorTweenCoroutine)                                                                                             \
+    X(FloatTweenCoroutine)
 
 namespace DazazEngine::UI
 {

@@ -28,13 +28,17 @@ std::vector<std::string>& LoggedErrors()
 }
 void RecordLog(int32_t logType, System::String* message, DazazEngine::Object*)
 {
-    if (logType == 0)
-        LoggedErrors().push_back(message != nullptr ? message->ToUtf8() : "");
+    LoggedErrors().push_back(std::to_string(logType) + ":" + (message != nullptr ? message->ToUtf8() : ""));
 }
 
 class UICollectionsTest : public EngineWorldTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        EngineWorldTest::SetUpTestSuite();
+        RegisterScriptingInternalCall("DazazEngine.DebugLogHandler::Internal_Log", &RecordLog);
+    }
     System::Object* Item() { return ro2ded::New<System::Object>(); }
 };
 
@@ -93,11 +97,11 @@ TEST_F(UICollectionsTest, ObjectPoolReportsADoubleReleaseAndPushesTwice)
     EXPECT_EQ(first, pool->Get());
     EXPECT_EQ(1, pool->get_countAll());
 
-    RegisterScriptingInternalCall("DazazEngine.DebugLogHandler::Internal_Log", &RecordLog);
     LoggedErrors().clear();
     pool->Release(first);
     pool->Release(first);
     ASSERT_EQ(1u, LoggedErrors().size());
+    EXPECT_EQ(0u, LoggedErrors()[0].find("0:")); // an error
     EXPECT_NE(std::string::npos, LoggedErrors()[0].find("already been released"));
     EXPECT_EQ(2, pool->get_countInactive());
 }
@@ -140,5 +144,120 @@ TEST_F(UICollectionsTest, CastObjectArrayKeepsNullsAndRefusesOtherClasses)
     objects->Data()[2] = ro2ded::New<DazazEngine::GameObject>();
     EXPECT_EQ("System.InvalidCastException",
               ManagedRaiseOf([&] { Resources::CastObjectArray<DazazEngine::TextAsset>(objects); }).className);
+}
+} // namespace ui_collections_tests
+
+namespace ui_collections_tests
+{
+float g_UnscaledDeltaTime = 0.2f;
+float FakeUnscaledDeltaTime()
+{
+    return g_UnscaledDeltaTime;
+}
+
+std::vector<DazazEngine::Color>& Applied()
+{
+    static std::vector<DazazEngine::Color> colours;
+    return colours;
+}
+
+ColorTween RedToBlue(ColorTweenMode mode, float duration)
+{
+    ColorTween tween;
+    tween.m_StartColor = DazazEngine::Color{1, 0, 0, 1};
+    tween.m_TargetColor = DazazEngine::Color{0, 0, 1, 0};
+    tween.m_TweenMode = mode;
+    tween.m_Duration = duration;
+    tween.m_IgnoreTimeScale = true;
+    tween.AddOnChangedCallback(DazazEngine::Events::EventAction1<DazazEngine::Color>::FromLambda(
+        [](DazazEngine::Color c) { Applied().push_back(c); }));
+    return tween;
+}
+
+TEST_F(UICollectionsTest, ColorTweenModesKeepTheStartChannels)
+{
+    struct Case
+    {
+        ColorTweenMode mode;
+        DazazEngine::Color expected;
+    } cases[] = {
+        {ColorTweenMode::Alpha, {1, 0, 0, 0.5f}},
+        {ColorTweenMode::RGB, {0.5f, 0, 0.5f, 1}},
+        {ColorTweenMode::All, {0.5f, 0, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        Applied().clear();
+        RedToBlue(c.mode, 1).TweenValue(0.5f);
+        ASSERT_EQ(1u, Applied().size());
+        EXPECT_FLOAT_EQ(c.expected.r, Applied()[0].r);
+        EXPECT_FLOAT_EQ(c.expected.g, Applied()[0].g);
+        EXPECT_FLOAT_EQ(c.expected.b, Applied()[0].b);
+        EXPECT_FLOAT_EQ(c.expected.a, Applied()[0].a);
+    }
+    Applied().clear();
+    RedToBlue(ColorTweenMode::All, 1).TweenValue(7.0f); // clamped
+    EXPECT_FLOAT_EQ(0.0f, Applied()[0].a);
+
+    float seen = -1;
+    FloatTween fade;
+    fade.m_StartValue = 2;
+    fade.m_TargetValue = 4;
+    fade.TweenValue(0.5f); // no callback: nothing
+    fade.AddOnChangedCallback(DazazEngine::Events::EventAction1<float>::FromLambda([&](float v) { seen = v; }));
+    fade.TweenValue(-1.0f);
+    EXPECT_FLOAT_EQ(2.0f, seen);
+}
+
+// Unscaled tweens advance by the unscaled frame time (so also at time scale
+// 0): fractions of the accumulated time, then 1 again once it reaches the
+// duration, then the end.
+TEST_F(UICollectionsTest, TweenCoroutineStepsByTheFrameTime)
+{
+    if (FindScriptingInternalCall("DazazEngine.Time::get_unscaledDeltaTime") == nullptr)
+        RegisterScriptingInternalCall("DazazEngine.Time::get_unscaledDeltaTime", &FakeUnscaledDeltaTime);
+    Applied().clear();
+    auto* steps = reinterpret_cast<TweenCoroutine<ColorTween>*>(
+        TweenRunner<ColorTween>::Start(RedToBlue(ColorTweenMode::Alpha, 0.5f)));
+    int resumptions = 0;
+    while (steps->MoveNextImpl())
+        ++resumptions;
+    EXPECT_EQ(3, resumptions);
+    std::vector<float> alphas;
+    for (const DazazEngine::Color& c : Applied())
+        alphas.push_back(c.a);
+    ASSERT_EQ(4u, alphas.size());
+    EXPECT_NEAR(0.6f, alphas[0], 1e-5f); // fraction 0.4
+    EXPECT_NEAR(0.2f, alphas[1], 1e-5f); // fraction 0.8
+    EXPECT_NEAR(0.0f, alphas[2], 1e-5f); // 1.2 clamped
+    EXPECT_NEAR(0.0f, alphas[3], 1e-5f); // the final 1
+    EXPECT_FALSE(steps->MoveNextImpl());
+    EXPECT_EQ("System.NotSupportedException", ManagedRaiseOf([&] { steps->ResetImpl(); }).className);
+
+    // Duration 0 applies 1 at once; a tween without a callback ends at once.
+    Applied().clear();
+    auto* instant = ro2ded::New<TweenCoroutine<ColorTween>>(RedToBlue(ColorTweenMode::All, 0));
+    EXPECT_FALSE(instant->MoveNextImpl());
+    ASSERT_EQ(1u, Applied().size());
+    EXPECT_FLOAT_EQ(0.0f, Applied()[0].a);
+    EXPECT_FALSE(ro2ded::New<TweenCoroutine<FloatTween>>(FloatTween{})->MoveNextImpl());
+
+    // Disposed while waiting: the next resumption ends it.
+    auto* disposed = ro2ded::New<TweenCoroutine<ColorTween>>(RedToBlue(ColorTweenMode::All, 5));
+    EXPECT_TRUE(disposed->MoveNextImpl());
+    disposed->DisposeImpl();
+    EXPECT_FALSE(disposed->MoveNextImpl());
+}
+
+TEST_F(UICollectionsTest, RunnerWithoutContainerWarnsAndChangesNothing)
+{
+    LoggedErrors().clear();
+    Applied().clear();
+    auto* runner = ro2ded::New<TweenRunner<ColorTween>>();
+    runner->StartTween(RedToBlue(ColorTweenMode::All, 1));
+    EXPECT_TRUE(Applied().empty());
+    ASSERT_EQ(1u, LoggedErrors().size());
+    EXPECT_EQ(0u, LoggedErrors()[0].find("2:")); // a warning
+    EXPECT_EQ(nullptr, runner->m_Tween);
 }
 } // namespace ui_collections_tests
