@@ -129,6 +129,10 @@ struct ScriptableObject : Object
     // Null (after the engine logs why) when no such script class exists.
     static ScriptableObject* CreateInstance(System::String* className);
     static ScriptableObject* ScriptableObjectCreateInstance(System::Type* type);
+    template <typename T> static T* CreateInstance()
+    {
+        return ro2ded::Cast<T>(ScriptableObjectCreateInstance(System::Type::Of<T>()));
+    }
 
     static void DefineClass(ro2ded::ClassBuilder<ScriptableObject>& c);
 };

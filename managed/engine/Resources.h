@@ -42,12 +42,7 @@ struct Resources : System::Object
     // element of another class raises InvalidCastException.
     template <typename T> static System::ArrayOf<T*>* CastObjectArray(System::ArrayOf<DazazEngine::Object*>* objects)
     {
-        if (objects == nullptr)
-            return nullptr;
-        auto* typed = System::ArrayOf<T*>::New(objects->get_Length());
-        for (int32_t i = 0; i < objects->get_Length(); ++i)
-            typed->Data()[i] = ro2ded::Cast<T>(objects->Data()[i]);
-        return typed;
+        return DazazEngine::Object::CastArray<T>(objects);
     }
 
     static void DefineClass(ro2ded::ClassBuilder<Resources>& c);

@@ -949,3 +949,43 @@ TEST_F(ScriptObjectQueryTest, TypedFormsFillListsInPlaceAndCastTheirAnswers)
     }
 }
 } // namespace script_object_query_tests
+
+namespace script_object_query_tests
+{
+// Typed creation and lookup: clones keep their class, a null source is an
+// argument error, an empty search gives an empty array, scriptable objects
+// come typed.
+TEST_F(ScriptObjectQueryTest, TypedCreationAndLookup)
+{
+    EXPECT_EQ(0, DazazEngine::Object::FindObjectsOfType<DerivedProbeScript>()->get_Length());
+    EXPECT_EQ(nullptr, DazazEngine::Object::FindObjectOfType<DerivedProbeScript>());
+
+    GameObject* go = New("Source");
+    AddScript(go, ro2ded::ClassOf<DerivedProbeScript>());
+    auto* source = static_cast<DazazEngine::GameObject*>(Wrap(go))->GetComponent<DerivedProbeScript>();
+    ASSERT_NE(nullptr, source);
+    EXPECT_EQ(source, DazazEngine::Object::FindObjectOfType<DerivedProbeScript>());
+    EXPECT_EQ(1, DazazEngine::Object::FindObjectsOfType<ProbeScript>()->get_Length());
+
+    DerivedProbeScript* clone = DazazEngine::Object::Instantiate(source);
+    ASSERT_NE(nullptr, clone);
+    EXPECT_NE(source, clone);
+    EXPECT_EQ(ro2ded::ClassOf<DerivedProbeScript>(), ro2ded::GetObjectClass(clone));
+    Track(GetCachedNativePtr(clone->get_gameObject()));
+    EXPECT_EQ(2, DazazEngine::Object::FindObjectsOfType<DerivedProbeScript>()->get_Length());
+    try
+    {
+        DazazEngine::Object::Instantiate<ProbeScript>(nullptr);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_EQ("ArgumentException", ExceptionClassOf(e));
+    }
+
+    SettingsAsset* settings = DazazEngine::ScriptableObject::CreateInstance<SettingsAsset>();
+    ASSERT_NE(nullptr, settings);
+    Track(GetCachedNativePtr(settings));
+    EXPECT_EQ(ro2ded::ClassOf<SettingsAsset>(), ro2ded::GetObjectClass(settings));
+}
+} // namespace script_object_query_tests
