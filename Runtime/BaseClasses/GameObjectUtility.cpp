@@ -774,3 +774,18 @@ ScriptingObjectPtr AddComponentByScriptingType(GameObject& gameObject, Scripting
         return services->getOrCreateWrapper(*component);
     return component->GetCachedScriptingObject();
 }
+
+namespace GameObjectUtilityPrimitives
+{
+PrimitiveDrawingSetup gPrimitiveDrawingSetup = nullptr;
+}
+
+void SetPrimitiveDrawingSetup(PrimitiveDrawingSetup setup)
+{
+    GameObjectUtilityPrimitives::gPrimitiveDrawingSetup = setup;
+}
+
+PrimitiveDrawingSetup GetPrimitiveDrawingSetup()
+{
+    return GameObjectUtilityPrimitives::gPrimitiveDrawingSetup;
+}

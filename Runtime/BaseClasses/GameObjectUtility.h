@@ -91,6 +91,13 @@ core::string GetObjectDescription(Object* object);
 // The first active game object with the tag, or null.
 GameObject* FindGameObjectWithTagID(UInt32 tag);
 
+// Gives a new primitive's drawing components what they draw (the built-in
+// mesh of primitiveType, the default material). The module that owns those
+// components installs it; without it primitives draw nothing.
+typedef void (*PrimitiveDrawingSetup)(GameObject& gameObject, int primitiveType);
+void SetPrimitiveDrawingSetup(PrimitiveDrawingSetup setup);
+PrimitiveDrawingSetup GetPrimitiveDrawingSetup();
+
 // A new active game object with one Transform; a null name gives
 // "New Game Object".
 GameObject* CreateGameObjectWithTransform(const char* name);

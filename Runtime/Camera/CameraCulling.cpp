@@ -18,10 +18,24 @@
 #include "Runtime/core/modules/IOcclusion.h"
 #include "Runtime/core/object/MessageData.h"
 #include "Runtime/core/object/MessageIdentifier.h"
+#include "Runtime/core/strings/FormatString.h"
 
 namespace CameraCulling_cpp
 {
 MessageIdentifier kOnPreCull("OnPreCull", MessageIdentifier::kSendToScripts);
+
+// Pre-cull callbacks may cull other cameras (or the same one: it is marked
+// culling only after them), each running callbacks of its own; the nesting
+// is bounded so that cameras rendering each other cannot exhaust the stack.
+constexpr int kMaxPreCullDepth = 8;
+int gPreCullDepth = 0;
+struct PreCullDepthScope
+{
+    PreCullDepthScope() { ++gPreCullDepth; }
+    ~PreCullDepthScope() { --gPreCullDepth; }
+    PreCullDepthScope(const PreCullDepthScope&) = delete;
+    PreCullDepthScope& operator=(const PreCullDepthScope&) = delete;
+};
 
 // Runs in the scene's culling jobs over the nodes that passed the frustum:
 // the layer mask, LOD selection and layer distances, then the caller's own
@@ -186,14 +200,26 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
     Camera* previousCamera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
     CameraStackState* previousState = manager != nullptr ? manager->GetCurrentStackState() : nullptr;
 
-    if (GameObject* go = GetGameObjectPtr())
+    if (gPreCullDepth >= kMaxPreCullDepth)
     {
-        MessageData data;
-        go->SendMessageAny(kOnPreCull, data);
+        ErrorString(FormatString("Culling is nested too deep: a camera was culled from inside the pre-cull callbacks "
+                                 "of %d cameras.",
+                                 kMaxPreCullDepth)
+                        .c_str(),
+                    GetInstanceID());
+        return;
     }
-    const CameraHostServices& host = GetCameraHostServices();
-    if (host.raisePreCull != nullptr && host.isScriptingRunning != nullptr && host.isScriptingRunning())
-        host.raisePreCull(*this);
+    {
+        PreCullDepthScope depth;
+        if (GameObject* go = GetGameObjectPtr())
+        {
+            MessageData data;
+            go->SendMessageAny(kOnPreCull, data);
+        }
+        const CameraHostServices& host = GetCameraHostServices();
+        if (host.raisePreCull != nullptr && host.isScriptingRunning != nullptr && host.isScriptingRunning())
+            host.raisePreCull(*this);
+    }
 
     // The callbacks may have disabled the camera or deactivated its object.
     if ((GetGameObjectPtr() == nullptr || !IsActive() || !GetEnabled()) &&

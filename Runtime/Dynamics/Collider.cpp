@@ -71,6 +71,7 @@ Collider::~Collider() {}
 void Collider::InitializeClass()
 {
     RegisterMessageHandler<&Collider::OnLayersChanged>(kOnLayersChanged);
+    RegisterMessageHandler<&Collider::ForceRecreateCollider>(kForceRecreateCollider);
     RegisterMessageHandler<&Collider::OnTransformChangedMessage>(kOnTransformChanged);
 }
 
@@ -179,6 +180,14 @@ void Collider::ReleaseShape()
     else
         actor.release();
     m_Shape = nullptr;
+}
+
+void ReleaseAllColliderShapes()
+{
+    dynamic_array<Object*> colliders(kMemTempAlloc);
+    Object::FindAllDerivedObjects(Collider::GetClassTypeRecord(), colliders, false);
+    for (Object* object : colliders)
+        static_cast<Collider*>(object)->ReleaseShape();
 }
 
 void Collider::CreateKitShape(const physx::PxGeometry& geometry, Rigidbody* ignored)
@@ -367,6 +376,8 @@ void Collider::SetIgnoreCollisionWith(Collider& other, bool ignore)
 {
     if (&other == this)
         return;
+    // The kit filters the shape's pairs again at its next step, by which
+    // time the list below is up to date.
     if (m_Shape != nullptr)
         m_Shape->setSimulationFilterData(m_Shape->getSimulationFilterData());
     Collider* key = &other;

@@ -90,6 +90,8 @@ public:
 
     // The "OnLayersChanged" handler.
     void OnLayersChanged();
+    // The "ForceRecreateCollider" handler.
+    void ForceRecreateCollider() { CreateShapeIfActive(nullptr); }
     // The "OnTransformChanged" handler.
     void OnTransformChangedMessage(int changeMask) { OnTransformChanged(changeMask); }
 
@@ -108,6 +110,10 @@ protected:
     dynamic_array<Collider*> m_IgnoreList;
     float m_ContactOffset;
 };
+
+// Every collider gives up its shape: before the kit goes, whose actors and
+// shapes go with it.
+void ReleaseAllColliderShapes();
 
 // The collider named by words 1 and 3 of a shape's filter data.
 inline Collider* ColliderFromFilterData(const physx::PxFilterData& data)

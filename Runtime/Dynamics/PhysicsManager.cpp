@@ -212,6 +212,7 @@ void PhysicsManager::CleanupClass()
 
     if (GetPhysicsSDK() != nullptr)
     {
+        ReleaseAllColliderShapes();
         ReleaseAllKitMaterials();
         if (physx::PxScene* scene = GetDynamicsScene())
             scene->setSimulationEventCallback(nullptr);

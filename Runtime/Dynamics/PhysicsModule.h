@@ -6,8 +6,20 @@
 // The physics module's service objects: installed by the physics manager's
 // class set-up, removed by its clean-up. Collision meshes come with the
 // mesh-cooking layer; until then a Mesh gets none and keeps its baked bytes.
+// The operations check nothing: callers pass objects with kit counterparts.
 class PhysicsModule : public IPhysics
 {
+public:
+    void OverlapBoxWithCallback(const float center[3], const float halfExtents[3], const float rotation[4],
+                                int layerMask, int triggerInteraction, OverlapCallback callback,
+                                void* userData) override;
+    bool GetColliderShapeDescription(Object* collider, ColliderShapeDescription& description) override;
+    void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled,
+                                dynamic_array<Collider*>& colliders) override;
+    void GetGravity(float gravity[3]) override;
+    void SetCapsuleHeight(CapsuleCollider& collider, float height) override;
+    bool IsColliderEnabled(Collider& collider) override;
+    void FreeBytes(void* bytes) override;
 };
 
 // The ray-cast service for cameras and particles.

@@ -97,8 +97,9 @@ void BoxCollider::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     if (m_Shape != nullptr)
     {
-        SetSize(m_Size);
-        SetCenter(m_Center);
+        // The fields may have been read anew: apply them as they are.
+        ApplySize();
+        OnTransformChanged(kColliderOwnChange | 0x3);
     }
     Super::AwakeAfterLoad(mode);
 }
@@ -211,7 +212,14 @@ void BoxCollider::UpdateShapePose()
 
 void BoxCollider::SetSize(const Vector3f& size)
 {
+    if (size == m_Size)
+        return;
     m_Size = size;
+    ApplySize();
+}
+
+void BoxCollider::ApplySize()
+{
     if (m_Shape == nullptr)
         return;
     UpdateShapeGeometry();
@@ -220,6 +228,8 @@ void BoxCollider::SetSize(const Vector3f& size)
 
 void BoxCollider::SetCenter(const Vector3f& center)
 {
+    if (center == m_Center)
+        return;
     m_Center = center;
     OnTransformChanged(kColliderOwnChange | 0x3);
 }
@@ -254,8 +264,8 @@ void SphereCollider::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     if (m_Shape != nullptr)
     {
-        SetRadius(m_Radius);
-        SetCenter(m_Center);
+        ApplyRadius();
+        OnTransformChanged(kColliderOwnChange | 0x3);
     }
     Super::AwakeAfterLoad(mode);
 }
@@ -338,7 +348,14 @@ void SphereCollider::UpdateShapePose()
 
 void SphereCollider::SetRadius(float radius)
 {
+    if (radius == m_Radius)
+        return;
     m_Radius = radius;
+    ApplyRadius();
+}
+
+void SphereCollider::ApplyRadius()
+{
     if (m_Shape == nullptr)
         return;
     UpdateShapeGeometry();
@@ -347,6 +364,8 @@ void SphereCollider::SetRadius(float radius)
 
 void SphereCollider::SetCenter(const Vector3f& center)
 {
+    if (center == m_Center)
+        return;
     m_Center = center;
     OnTransformChanged(kColliderOwnChange | 0x3);
 }
@@ -374,10 +393,9 @@ void CapsuleCollider::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     if (m_Shape != nullptr)
     {
-        SetRadius(m_Radius);
-        SetHeight(m_Height);
-        SetCenter(m_Center);
-        OnTransformChanged(kColliderOwnChange);
+        ApplyRadius();
+        ApplyHeight();
+        OnTransformChanged(kColliderOwnChange | 0x3);
     }
     Super::AwakeAfterLoad(mode);
 }
@@ -491,7 +509,14 @@ void CapsuleCollider::UpdateShapePose()
 
 void CapsuleCollider::SetRadius(float radius)
 {
+    if (radius == m_Radius)
+        return;
     m_Radius = radius;
+    ApplyRadius();
+}
+
+void CapsuleCollider::ApplyRadius()
+{
     physx::PxCapsuleGeometry capsule;
     if (m_Shape == nullptr || !m_Shape->getCapsuleGeometry(capsule))
         return;
@@ -505,7 +530,14 @@ void CapsuleCollider::SetRadius(float radius)
 
 void CapsuleCollider::SetHeight(float height)
 {
+    if (height == m_Height)
+        return;
     m_Height = height;
+    ApplyHeight();
+}
+
+void CapsuleCollider::ApplyHeight()
+{
     physx::PxCapsuleGeometry capsule;
     if (m_Shape == nullptr || !m_Shape->getCapsuleGeometry(capsule))
         return;
@@ -518,12 +550,16 @@ void CapsuleCollider::SetHeight(float height)
 
 void CapsuleCollider::SetDirection(int direction)
 {
+    if (direction == m_Direction)
+        return;
     m_Direction = direction;
     OnTransformChanged(kColliderOwnChange);
 }
 
 void CapsuleCollider::SetCenter(const Vector3f& center)
 {
+    if (center == m_Center)
+        return;
     m_Center = center;
     OnTransformChanged(kColliderOwnChange | 0x3);
 }

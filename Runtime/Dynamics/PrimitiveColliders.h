@@ -38,6 +38,8 @@ public:
     const PhysicsDeferredWarning& GetNegativeScaleWarning() const { return m_NegativeScaleWarning; }
 
 private:
+    // The setters' work with a shape, whether or not the value changed.
+    void ApplySize();
     Vector3f m_Center;
     Vector3f m_Size;
     PhysicsDeferredWarning m_NegativeScaleWarning;
@@ -71,6 +73,7 @@ public:
     Vector3f GetWorldCenter() const;
 
 private:
+    void ApplyRadius();
     float m_Radius;
     Vector3f m_Center;
 };
@@ -108,6 +111,8 @@ public:
     Matrix4x4f GetCapsuleWorldMatrix() const;
 
 private:
+    void ApplyRadius();
+    void ApplyHeight();
     float m_Radius;
     float m_Height;
     SInt32 m_Direction;

@@ -1,107 +1,319 @@
 #include "managed/engine/Camera.h"
 
+#include "managed/engine/Cubemap.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/RenderBuffer.h"
+#include "managed/engine/RenderingTypes.h"
+#include "managed/engine/Shader.h"
+#include "managed/engine/Texture.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/ManagedException.h"
 
 namespace DazazEngine
 {
 namespace CameraCalls
 {
 template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+using CommandBufferArray = System::ArrayOf<Rendering::CommandBuffer*>;
 #define CAMERA_CALL(name) "DazazEngine.Camera::" name
-Call<int32_t()> allCamerasCount(CAMERA_CALL("get_allCamerasCount()"));
-Call<int32_t(System::ArrayOf<Camera*>*)> getAllCameras(CAMERA_CALL("GetAllCameras(DazazEngine.Camera[])"));
-Call<Object*(Camera*)> targetTexture(CAMERA_CALL("get_targetTexture()"));
-Call<int32_t(Camera*)> targetDisplay(CAMERA_CALL("get_targetDisplay()"));
-Call<int32_t(Camera*)> eventMask(CAMERA_CALL("get_eventMask()"));
-Call<int32_t(Camera*)> cullingMask(CAMERA_CALL("get_cullingMask()"));
-Call<float(Camera*)> nearClipPlane(CAMERA_CALL("get_nearClipPlane()"));
-Call<float(Camera*)> farClipPlane(CAMERA_CALL("get_farClipPlane()"));
-Call<int32_t(Camera*)> clearFlags(CAMERA_CALL("get_clearFlags()"));
-Call<void(Camera*, Rect*)> pixelRect(CAMERA_CALL("INTERNAL_get_pixelRect(DazazEngine.Rect&)"));
-Call<void(Camera*, Vector3*, Ray*)> screenPointToRay(
-    CAMERA_CALL("INTERNAL_CALL_ScreenPointToRay(DazazEngine.Camera,DazazEngine.Vector3&,DazazEngine.Ray&)"));
+#define STATIC_CALL(name) "DazazEngine.Camera::INTERNAL_CALL_" name "(DazazEngine.Camera"
+Call<float(Camera*)> get_fieldOfView(CAMERA_CALL("get_fieldOfView()"));
+Call<void(Camera*, float)> set_fieldOfView(CAMERA_CALL("set_fieldOfView(System.Single)"));
+Call<float(Camera*)> get_nearClipPlane(CAMERA_CALL("get_nearClipPlane()"));
+Call<void(Camera*, float)> set_nearClipPlane(CAMERA_CALL("set_nearClipPlane(System.Single)"));
+Call<float(Camera*)> get_farClipPlane(CAMERA_CALL("get_farClipPlane()"));
+Call<void(Camera*, float)> set_farClipPlane(CAMERA_CALL("set_farClipPlane(System.Single)"));
+Call<float(Camera*)> get_orthographicSize(CAMERA_CALL("get_orthographicSize()"));
+Call<void(Camera*, float)> set_orthographicSize(CAMERA_CALL("set_orthographicSize(System.Single)"));
+Call<float(Camera*)> get_depth(CAMERA_CALL("get_depth()"));
+Call<void(Camera*, float)> set_depth(CAMERA_CALL("set_depth(System.Single)"));
+Call<float(Camera*)> get_aspect(CAMERA_CALL("get_aspect()"));
+Call<void(Camera*, float)> set_aspect(CAMERA_CALL("set_aspect(System.Single)"));
+Call<float(Camera*)> get_stereoSeparation(CAMERA_CALL("get_stereoSeparation()"));
+Call<void(Camera*, float)> set_stereoSeparation(CAMERA_CALL("set_stereoSeparation(System.Single)"));
+Call<float(Camera*)> get_stereoConvergence(CAMERA_CALL("get_stereoConvergence()"));
+Call<void(Camera*, float)> set_stereoConvergence(CAMERA_CALL("set_stereoConvergence(System.Single)"));
+Call<bool(Camera*)> get_orthographic(CAMERA_CALL("get_orthographic()"));
+Call<void(Camera*, bool)> set_orthographic(CAMERA_CALL("set_orthographic(System.Boolean)"));
+Call<bool(Camera*)> get_allowHDR(CAMERA_CALL("get_allowHDR()"));
+Call<void(Camera*, bool)> set_allowHDR(CAMERA_CALL("set_allowHDR(System.Boolean)"));
+Call<bool(Camera*)> get_forceIntoRenderTexture(CAMERA_CALL("get_forceIntoRenderTexture()"));
+Call<void(Camera*, bool)> set_forceIntoRenderTexture(CAMERA_CALL("set_forceIntoRenderTexture(System.Boolean)"));
+Call<bool(Camera*)> get_allowMSAA(CAMERA_CALL("get_allowMSAA()"));
+Call<void(Camera*, bool)> set_allowMSAA(CAMERA_CALL("set_allowMSAA(System.Boolean)"));
+Call<bool(Camera*)> get_useJitteredProjectionMatrixForTransparentRendering(
+    CAMERA_CALL("get_useJitteredProjectionMatrixForTransparentRendering()"));
+Call<void(Camera*, bool)> set_useJitteredProjectionMatrixForTransparentRendering(
+    CAMERA_CALL("set_useJitteredProjectionMatrixForTransparentRendering(System.Boolean)"));
+Call<bool(Camera*)> get_stereoMirrorMode(CAMERA_CALL("get_stereoMirrorMode()"));
+Call<void(Camera*, bool)> set_stereoMirrorMode(CAMERA_CALL("set_stereoMirrorMode(System.Boolean)"));
+Call<bool(Camera*)> get_useOcclusionCulling(CAMERA_CALL("get_useOcclusionCulling()"));
+Call<void(Camera*, bool)> set_useOcclusionCulling(CAMERA_CALL("set_useOcclusionCulling(System.Boolean)"));
+Call<bool(Camera*)> get_layerCullSpherical(CAMERA_CALL("get_layerCullSpherical()"));
+Call<void(Camera*, bool)> set_layerCullSpherical(CAMERA_CALL("set_layerCullSpherical(System.Boolean)"));
+Call<bool(Camera*)> get_clearStencilAfterLightingPass(CAMERA_CALL("get_clearStencilAfterLightingPass()"));
+Call<void(Camera*, bool)>
+    set_clearStencilAfterLightingPass(CAMERA_CALL("set_clearStencilAfterLightingPass(System.Boolean)"));
+Call<int32_t(Camera*)> get_cullingMask(CAMERA_CALL("get_cullingMask()"));
+Call<void(Camera*, int32_t)> set_cullingMask(CAMERA_CALL("set_cullingMask(System.Int32)"));
+Call<int32_t(Camera*)> get_eventMask(CAMERA_CALL("get_eventMask()"));
+Call<void(Camera*, int32_t)> set_eventMask(CAMERA_CALL("set_eventMask(System.Int32)"));
+Call<int32_t(Camera*)> get_targetDisplay(CAMERA_CALL("get_targetDisplay()"));
+Call<void(Camera*, int32_t)> set_targetDisplay(CAMERA_CALL("set_targetDisplay(System.Int32)"));
+Call<int32_t(Camera*)> get_renderingPath(CAMERA_CALL("get_renderingPath()"));
+Call<void(Camera*, int32_t)> set_renderingPath(CAMERA_CALL("set_renderingPath(DazazEngine.RenderingPath)"));
+Call<int32_t(Camera*)> get_opaqueSortMode(CAMERA_CALL("get_opaqueSortMode()"));
+Call<void(Camera*, int32_t)>
+    set_opaqueSortMode(CAMERA_CALL("set_opaqueSortMode(DazazEngine.Rendering.OpaqueSortMode)"));
+Call<int32_t(Camera*)> get_transparencySortMode(CAMERA_CALL("get_transparencySortMode()"));
+Call<void(Camera*, int32_t)>
+    set_transparencySortMode(CAMERA_CALL("set_transparencySortMode(DazazEngine.TransparencySortMode)"));
+Call<int32_t(Camera*)> get_clearFlags(CAMERA_CALL("get_clearFlags()"));
+Call<void(Camera*, int32_t)> set_clearFlags(CAMERA_CALL("set_clearFlags(DazazEngine.CameraClearFlags)"));
+Call<int32_t(Camera*)> get_cameraType(CAMERA_CALL("get_cameraType()"));
+Call<void(Camera*, int32_t)> set_cameraType(CAMERA_CALL("set_cameraType(DazazEngine.CameraType)"));
+Call<int32_t(Camera*)> get_stereoTargetEye(CAMERA_CALL("get_stereoTargetEye()"));
+Call<void(Camera*, int32_t)> set_stereoTargetEye(CAMERA_CALL("set_stereoTargetEye(DazazEngine.StereoTargetEyeMask)"));
+Call<int32_t(Camera*)> get_depthTextureMode(CAMERA_CALL("get_depthTextureMode()"));
+Call<void(Camera*, int32_t)> set_depthTextureMode(CAMERA_CALL("set_depthTextureMode(DazazEngine.DepthTextureMode)"));
+Call<void(Camera*, Vector3*)>
+    getTransparencySortAxis(CAMERA_CALL("INTERNAL_get_transparencySortAxis(DazazEngine.Vector3&)"));
+Call<void(Camera*, Vector3*)>
+    setTransparencySortAxis(CAMERA_CALL("INTERNAL_set_transparencySortAxis(DazazEngine.Vector3&)"));
+Call<void(Camera*, Color*)> getBackgroundColor(CAMERA_CALL("INTERNAL_get_backgroundColor(DazazEngine.Color&)"));
+Call<void(Camera*, Color*)> setBackgroundColor(CAMERA_CALL("INTERNAL_set_backgroundColor(DazazEngine.Color&)"));
+Call<void(Camera*, Rect*)> getRect(CAMERA_CALL("INTERNAL_get_rect(DazazEngine.Rect&)"));
+Call<void(Camera*, Rect*)> setRect(CAMERA_CALL("INTERNAL_set_rect(DazazEngine.Rect&)"));
+Call<void(Camera*, Rect*)> getPixelRect(CAMERA_CALL("INTERNAL_get_pixelRect(DazazEngine.Rect&)"));
+Call<void(Camera*, Rect*)> setPixelRect(CAMERA_CALL("INTERNAL_set_pixelRect(DazazEngine.Rect&)"));
+Call<void(Camera*, Matrix4x4*)>
+    getWorldToCameraMatrix(CAMERA_CALL("INTERNAL_get_worldToCameraMatrix(DazazEngine.Matrix4x4&)"));
+Call<void(Camera*, Matrix4x4*)>
+    setWorldToCameraMatrix(CAMERA_CALL("INTERNAL_set_worldToCameraMatrix(DazazEngine.Matrix4x4&)"));
+Call<void(Camera*, Matrix4x4*)>
+    getProjectionMatrix(CAMERA_CALL("INTERNAL_get_projectionMatrix(DazazEngine.Matrix4x4&)"));
+Call<void(Camera*, Matrix4x4*)>
+    setProjectionMatrix(CAMERA_CALL("INTERNAL_set_projectionMatrix(DazazEngine.Matrix4x4&)"));
+Call<void(Camera*, Matrix4x4*)>
+    getNonJitteredProjectionMatrix(CAMERA_CALL("INTERNAL_get_nonJitteredProjectionMatrix(DazazEngine.Matrix4x4&)"));
+Call<void(Camera*, Matrix4x4*)>
+    setNonJitteredProjectionMatrix(CAMERA_CALL("INTERNAL_set_nonJitteredProjectionMatrix(DazazEngine.Matrix4x4&)"));
+Call<void(Camera*, Matrix4x4*)> getCullingMatrix(CAMERA_CALL("INTERNAL_get_cullingMatrix(DazazEngine.Matrix4x4&)"));
+Call<void(Camera*, Matrix4x4*)> setCullingMatrix(CAMERA_CALL("INTERNAL_set_cullingMatrix(DazazEngine.Matrix4x4&)"));
+Call<void(Camera*, Vector3*, Vector3*)>
+    WorldToScreenPoint(STATIC_CALL("WorldToScreenPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)");
+Call<void(Camera*, Vector3*, Vector3*)>
+    WorldToViewportPoint(STATIC_CALL("WorldToViewportPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)");
+Call<void(Camera*, Vector3*, Vector3*)>
+    ViewportToWorldPoint(STATIC_CALL("ViewportToWorldPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)");
+Call<void(Camera*, Vector3*, Vector3*)>
+    ScreenToWorldPoint(STATIC_CALL("ScreenToWorldPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)");
+Call<void(Camera*, Vector3*, Vector3*)>
+    ScreenToViewportPoint(STATIC_CALL("ScreenToViewportPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)");
+Call<void(Camera*, Vector3*, Vector3*)>
+    ViewportToScreenPoint(STATIC_CALL("ViewportToScreenPoint") ",DazazEngine.Vector3&,DazazEngine.Vector3&)");
+Call<void(Camera*, Matrix4x4*)>
+    getCameraToWorld(CAMERA_CALL("INTERNAL_get_cameraToWorldMatrix(DazazEngine.Matrix4x4&)"));
+Call<void(Camera*, Vector3*)> getVelocity(CAMERA_CALL("INTERNAL_get_velocity(DazazEngine.Vector3&)"));
+Call<Object*(Camera*)> getTargetTexture(CAMERA_CALL("get_targetTexture()"));
+Call<void(Camera*, RenderTexture*)> setTargetTexture(CAMERA_CALL("set_targetTexture(DazazEngine.RenderTexture)"));
+Call<System::ArrayOf<float>*(Camera*)> getLayerCullDistances(CAMERA_CALL("get_layerCullDistances()"));
+Call<void(Camera*, System::ArrayOf<float>*)>
+    setLayerCullDistances(CAMERA_CALL("set_layerCullDistances(System.Single[])"));
+Call<int32_t(Camera*)> getActualRenderingPath(CAMERA_CALL("get_actualRenderingPath()"));
+Call<RenderTexture*(Camera*)> getActiveTexture(CAMERA_CALL("get_activeTexture()"));
+Call<int32_t(Camera*)> getPixelWidth(CAMERA_CALL("get_pixelWidth()"));
+Call<int32_t(Camera*)> getPixelHeight(CAMERA_CALL("get_pixelHeight()"));
+Call<int32_t(Camera*)> getCommandBufferCount(CAMERA_CALL("get_commandBufferCount()"));
+Call<bool(Camera*)> getStereoEnabled(CAMERA_CALL("get_stereoEnabled()"));
+Call<int32_t(Camera*)> getStereoActiveEye(CAMERA_CALL("get_stereoActiveEye()"));
+Call<void(Camera*)> resetWorldToCamera(STATIC_CALL("ResetWorldToCameraMatrix") ")");
+Call<void(Camera*)> resetProjection(STATIC_CALL("ResetProjectionMatrix") ")");
+Call<void(Camera*)> resetAspect(STATIC_CALL("ResetAspect") ")");
+Call<void(Camera*)> resetReplacementShader(STATIC_CALL("ResetReplacementShader") ")");
+Call<void(Camera*)> resetCullingMatrix(STATIC_CALL("ResetCullingMatrix") ")");
+Call<void(Camera*)> resetStereoView(CAMERA_CALL("ResetStereoViewMatrices()"));
+Call<void(Camera*)> resetStereoProjection(CAMERA_CALL("ResetStereoProjectionMatrices()"));
+Call<void(Camera*)> resetTransparencySort(CAMERA_CALL("ResetTransparencySortSettings()"));
+Call<void(Camera*, int32_t, Matrix4x4*)>
+    getStereoView(STATIC_CALL("GetStereoViewMatrix") ",DazazEngine.Camera/StereoscopicEye,DazazEngine.Matrix4x4&)");
+Call<void(Camera*, int32_t, Matrix4x4*)>
+    setStereoView(STATIC_CALL("SetStereoViewMatrix") ",DazazEngine.Camera/StereoscopicEye,DazazEngine.Matrix4x4&)");
+Call<void(Camera*, int32_t, Matrix4x4*)> getStereoProjection(
+    STATIC_CALL("GetStereoProjectionMatrix") ",DazazEngine.Camera/StereoscopicEye,DazazEngine.Matrix4x4&)");
+Call<void(Camera*, int32_t, Matrix4x4*)> setStereoProjection(
+    STATIC_CALL("SetStereoProjectionMatrix") ",DazazEngine.Camera/StereoscopicEye,DazazEngine.Matrix4x4&)");
+Call<void(Camera*, RenderBuffer*, RenderBuffer*)>
+    setTargetBuffers(CAMERA_CALL("SetTargetBuffersImpl(DazazEngine.RenderBuffer&,DazazEngine.RenderBuffer&)"));
+Call<void(Camera*, System::ArrayOf<RenderBuffer>*, RenderBuffer*)>
+    setTargetBuffersMRT(CAMERA_CALL("SetTargetBuffersMRTImpl(DazazEngine.RenderBuffer[],DazazEngine.RenderBuffer&)"));
+Call<void(Camera*)> render(CAMERA_CALL("Render()"));
+Call<void(Camera*, Shader*, System::String*)>
+    renderWithShader(CAMERA_CALL("RenderWithShader(DazazEngine.Shader,System.String)"));
+Call<void(Camera*, Shader*, System::String*)>
+    setReplacementShader(CAMERA_CALL("SetReplacementShader(DazazEngine.Shader,System.String)"));
+Call<void(Camera*)> renderDontRestore(CAMERA_CALL("RenderDontRestore()"));
+Call<void(Camera*, Camera*)> copyFrom(CAMERA_CALL("CopyFrom(DazazEngine.Camera)"));
+Call<bool(Camera*, Cubemap*, int32_t)>
+    renderToCubemapTexture(CAMERA_CALL("Internal_RenderToCubemapTexture(DazazEngine.Cubemap,System.Int32)"));
+Call<bool(Camera*, RenderTexture*, int32_t)>
+    renderToCubemapRT(CAMERA_CALL("Internal_RenderToCubemapRT(DazazEngine.RenderTexture,System.Int32)"));
+Call<void(Camera*, int32_t, Rendering::CommandBuffer*)> addCommandBuffer(
+    CAMERA_CALL("AddCommandBuffer(DazazEngine.Rendering.CameraEvent,DazazEngine.Rendering.CommandBuffer)"));
+Call<void(Camera*, int32_t, Rendering::CommandBuffer*)> removeCommandBuffer(
+    CAMERA_CALL("RemoveCommandBuffer(DazazEngine.Rendering.CameraEvent,DazazEngine.Rendering.CommandBuffer)"));
+Call<void(Camera*, int32_t)>
+    removeCommandBuffers(CAMERA_CALL("RemoveCommandBuffers(DazazEngine.Rendering.CameraEvent)"));
+Call<void(Camera*)> removeAllCommandBuffers(CAMERA_CALL("RemoveAllCommandBuffers()"));
+Call<CommandBufferArray*(Camera*, int32_t)>
+    getCommandBuffers(CAMERA_CALL("GetCommandBuffers(DazazEngine.Rendering.CameraEvent)"));
+Call<void(Camera*, Vector3*, Ray*)>
+    viewportPointToRay(STATIC_CALL("ViewportPointToRay") ",DazazEngine.Vector3&,DazazEngine.Ray&)");
+Call<void(Camera*, Vector3*, Ray*)>
+    screenPointToRay(STATIC_CALL("ScreenPointToRay") ",DazazEngine.Vector3&,DazazEngine.Ray&)");
+Call<void(Camera*, Rect*, float, int32_t, System::ArrayOf<Vector3>*)> calculateFrustumCorners(
+    STATIC_CALL("CalculateFrustumCornersInternal") ",DazazEngine.Rect&,System.Single,"
+                                                   "DazazEngine.Camera/MonoOrStereoscopicEye,DazazEngine.Vector3[])");
 Call<GameObject*(Camera*, Ray*, float, int32_t)>
-    raycastTry(CAMERA_CALL("INTERNAL_CALL_RaycastTry(DazazEngine.Camera,DazazEngine.Ray&,System.Single,System.Int32)"));
-Call<GameObject*(Camera*, Ray*, float, int32_t)> raycastTry2D(
-    CAMERA_CALL("INTERNAL_CALL_RaycastTry2D(DazazEngine.Camera,DazazEngine.Ray&,System.Single,System.Int32)"));
-Call<Camera*()> mainCamera(CAMERA_CALL("get_main()"));
-Call<bool(Camera*)> orthographic(CAMERA_CALL("get_orthographic()"));
-Call<float(Camera*)> orthographicSize(CAMERA_CALL("get_orthographicSize()"));
-Call<void(Camera*, Rect*)> rect(CAMERA_CALL("INTERNAL_get_rect(DazazEngine.Rect&)"));
-Call<void(Camera*, Vector3*, Vector3*)> viewportToWorldPoint(
-    CAMERA_CALL("INTERNAL_CALL_ViewportToWorldPoint(DazazEngine.Camera,DazazEngine.Vector3&,DazazEngine.Vector3&)"));
+    raycastTry(STATIC_CALL("RaycastTry") ",DazazEngine.Ray&,System.Single,System.Int32)");
+Call<GameObject*(Camera*, Ray*, float, int32_t)>
+    raycastTry2D(STATIC_CALL("RaycastTry2D") ",DazazEngine.Ray&,System.Single,System.Int32)");
+Call<void(Camera*, Vector4*, Matrix4x4*)>
+    calculateObliqueMatrix(STATIC_CALL("CalculateObliqueMatrix") ",DazazEngine.Vector4&,DazazEngine.Matrix4x4&)");
+Call<Camera*()> getMain(CAMERA_CALL("get_main()"));
+Call<Camera*()> getCurrent(CAMERA_CALL("get_current()"));
+Call<System::ArrayOf<Camera*>*()> getAllCameras(CAMERA_CALL("get_allCameras()"));
+Call<int32_t()> allCamerasCount(CAMERA_CALL("get_allCamerasCount()"));
+Call<int32_t(System::ArrayOf<Camera*>*)> getAllCamerasInto(CAMERA_CALL("GetAllCameras(DazazEngine.Camera[])"));
+Call<void(Camera*)> setupCurrent(CAMERA_CALL("SetupCurrent(DazazEngine.Camera)"));
+#undef STATIC_CALL
 #undef CAMERA_CALL
 Call<GUIElement*(GUILayer*, Vector3*)>
     hitTest("DazazEngine.GUILayer::INTERNAL_CALL_HitTest(DazazEngine.GUILayer,DazazEngine.Vector3&)");
 } // namespace CameraCalls
 
-int32_t Camera::get_allCamerasCount()
+#define CAMERA_SETTING_BODIES(T, name)                                                                                 \
+    T Camera::get_##name()                                                                                             \
+    {                                                                                                                  \
+        return CameraCalls::get_##name(this);                                                                          \
+    }                                                                                                                  \
+    void Camera::set_##name(T value)                                                                                   \
+    {                                                                                                                  \
+        CameraCalls::set_##name(this, value);                                                                          \
+    }
+CAMERA_SETTINGS(CAMERA_SETTING_BODIES)
+#undef CAMERA_SETTING_BODIES
+#define CAMERA_VALUE_BODIES(T, name, Name)                                                                             \
+    T Camera::CameraGet##Name()                                                                                        \
+    {                                                                                                                  \
+        T value{};                                                                                                     \
+        CameraCalls::get##Name(this, &value);                                                                          \
+        return value;                                                                                                  \
+    }                                                                                                                  \
+    void Camera::CameraSet##Name(T value)                                                                              \
+    {                                                                                                                  \
+        CameraCalls::set##Name(this, &value);                                                                          \
+    }
+CAMERA_VALUE_SETTINGS(CAMERA_VALUE_BODIES)
+#undef CAMERA_VALUE_BODIES
+#define CAMERA_CONVERSION_BODY(Name)                                                                                   \
+    Vector3 Camera::Camera##Name(Vector3 position)                                                                     \
+    {                                                                                                                  \
+        Vector3 result{};                                                                                              \
+        CameraCalls::Name(this, &position, &result);                                                                   \
+        return result;                                                                                                 \
+    }
+CAMERA_CONVERSIONS(CAMERA_CONVERSION_BODY)
+#undef CAMERA_CONVERSION_BODY
+
+// clang-format off
+Object* Camera::get_targetTexture() { return CameraCalls::getTargetTexture(this); }
+void Camera::set_targetTexture(RenderTexture* value) { CameraCalls::setTargetTexture(this, value); }
+System::ArrayOf<float>* Camera::get_layerCullDistances() { return CameraCalls::getLayerCullDistances(this); }
+void Camera::set_layerCullDistances(System::ArrayOf<float>* value) { CameraCalls::setLayerCullDistances(this, value); }
+int32_t Camera::get_actualRenderingPath() { return CameraCalls::getActualRenderingPath(this); }
+RenderTexture* Camera::get_activeTexture() { return CameraCalls::getActiveTexture(this); }
+int32_t Camera::get_pixelWidth() { return CameraCalls::getPixelWidth(this); }
+int32_t Camera::get_pixelHeight() { return CameraCalls::getPixelHeight(this); }
+int32_t Camera::get_commandBufferCount() { return CameraCalls::getCommandBufferCount(this); }
+bool Camera::get_stereoEnabled() { return CameraCalls::getStereoEnabled(this); }
+int32_t Camera::get_stereoActiveEye() { return CameraCalls::getStereoActiveEye(this); }
+void Camera::CameraResetWorldToCameraMatrix() { CameraCalls::resetWorldToCamera(this); }
+void Camera::CameraResetProjectionMatrix() { CameraCalls::resetProjection(this); }
+void Camera::CameraResetAspect() { CameraCalls::resetAspect(this); }
+void Camera::CameraResetReplacementShader() { CameraCalls::resetReplacementShader(this); }
+void Camera::CameraResetCullingMatrix() { CameraCalls::resetCullingMatrix(this); }
+void Camera::ResetStereoViewMatrices() { CameraCalls::resetStereoView(this); }
+void Camera::ResetStereoProjectionMatrices() { CameraCalls::resetStereoProjection(this); }
+void Camera::ResetTransparencySortSettings() { CameraCalls::resetTransparencySort(this); }
+void Camera::Render() { CameraCalls::render(this); }
+void Camera::RenderWithShader(Shader* shader, System::String* replacementTag) { CameraCalls::renderWithShader(this, shader, replacementTag); }
+void Camera::SetReplacementShader(Shader* shader, System::String* replacementTag) { CameraCalls::setReplacementShader(this, shader, replacementTag); }
+void Camera::RenderDontRestore() { CameraCalls::renderDontRestore(this); }
+void Camera::CopyFrom(Camera* other) { CameraCalls::copyFrom(this, other); }
+bool Camera::CameraRenderToCubemap(Cubemap* cubemap, int32_t faceMask) { return CameraCalls::renderToCubemapTexture(this, cubemap, faceMask); }
+bool Camera::CameraRenderToCubemap(RenderTexture* cubemap, int32_t faceMask) { return CameraCalls::renderToCubemapRT(this, cubemap, faceMask); }
+void Camera::AddCommandBuffer(int32_t evt, Rendering::CommandBuffer* buffer) { CameraCalls::addCommandBuffer(this, evt, buffer); }
+void Camera::RemoveCommandBuffer(int32_t evt, Rendering::CommandBuffer* buffer) { CameraCalls::removeCommandBuffer(this, evt, buffer); }
+void Camera::RemoveCommandBuffers(int32_t evt) { CameraCalls::removeCommandBuffers(this, evt); }
+void Camera::RemoveAllCommandBuffers() { CameraCalls::removeAllCommandBuffers(this); }
+System::ArrayOf<Rendering::CommandBuffer*>* Camera::GetCommandBuffers(int32_t evt) { return CameraCalls::getCommandBuffers(this, evt); }
+GameObject* Camera::CameraRaycastTry(Ray ray, float distance, int32_t layerMask) { return CameraCalls::raycastTry(this, &ray, distance, layerMask); }
+GameObject* Camera::CameraRaycastTry2D(Ray ray, float distance, int32_t layerMask) { return CameraCalls::raycastTry2D(this, &ray, distance, layerMask); }
+Camera* Camera::get_main() { return CameraCalls::getMain(); }
+Camera* Camera::get_current() { return CameraCalls::getCurrent(); }
+System::ArrayOf<Camera*>* Camera::get_allCameras() { return CameraCalls::getAllCameras(); }
+int32_t Camera::get_allCamerasCount() { return CameraCalls::allCamerasCount(); }
+int32_t Camera::GetAllCameras(System::ArrayOf<Camera*>* cameras) { return CameraCalls::getAllCamerasInto(cameras); }
+void Camera::SetupCurrent(Camera* cur) { CameraCalls::setupCurrent(cur); }
+// clang-format on
+
+Matrix4x4 Camera::CameraGetCameraToWorldMatrix()
 {
-    return CameraCalls::allCamerasCount();
-}
-int32_t Camera::GetAllCameras(System::ArrayOf<Camera*>* cameras)
-{
-    return CameraCalls::getAllCameras(cameras);
-}
-Object* Camera::get_targetTexture()
-{
-    return CameraCalls::targetTexture(this);
-}
-int32_t Camera::get_targetDisplay()
-{
-    return CameraCalls::targetDisplay(this);
-}
-int32_t Camera::get_eventMask()
-{
-    return CameraCalls::eventMask(this);
-}
-int32_t Camera::get_cullingMask()
-{
-    return CameraCalls::cullingMask(this);
-}
-float Camera::get_nearClipPlane()
-{
-    return CameraCalls::nearClipPlane(this);
-}
-float Camera::get_farClipPlane()
-{
-    return CameraCalls::farClipPlane(this);
-}
-int32_t Camera::get_clearFlags()
-{
-    return CameraCalls::clearFlags(this);
-}
-Camera* Camera::get_main()
-{
-    return CameraCalls::mainCamera();
-}
-bool Camera::get_orthographic()
-{
-    return CameraCalls::orthographic(this);
-}
-float Camera::get_orthographicSize()
-{
-    return CameraCalls::orthographicSize(this);
-}
-Rect Camera::CameraGetRect()
-{
-    Rect value{};
-    CameraCalls::rect(this, &value);
+    Matrix4x4 value{};
+    CameraCalls::getCameraToWorld(this, &value);
     return value;
 }
-Vector3 Camera::CameraViewportToWorldPoint(Vector3 position)
+Vector3 Camera::CameraGetVelocity()
 {
-    Vector3 world{};
-    CameraCalls::viewportToWorldPoint(this, &position, &world);
-    return world;
+    Vector3 value{};
+    CameraCalls::getVelocity(this, &value);
+    return value;
 }
-Rect Camera::CameraGetPixelRect()
+Matrix4x4 Camera::CameraGetStereoViewMatrix(StereoscopicEye eye)
 {
-    Rect rect{};
-    CameraCalls::pixelRect(this, &rect);
-    return rect;
+    Matrix4x4 value{};
+    CameraCalls::getStereoView(this, int32_t(eye), &value);
+    return value;
+}
+void Camera::CameraSetStereoViewMatrix(StereoscopicEye eye, Matrix4x4 matrix)
+{
+    CameraCalls::setStereoView(this, int32_t(eye), &matrix);
+}
+Matrix4x4 Camera::CameraGetStereoProjectionMatrix(StereoscopicEye eye)
+{
+    Matrix4x4 value{};
+    CameraCalls::getStereoProjection(this, int32_t(eye), &value);
+    return value;
+}
+void Camera::CameraSetStereoProjectionMatrix(StereoscopicEye eye, Matrix4x4 matrix)
+{
+    CameraCalls::setStereoProjection(this, int32_t(eye), &matrix);
+}
+void Camera::CameraSetTargetBuffers(RenderBuffer colorBuffer, RenderBuffer depthBuffer)
+{
+    CameraCalls::setTargetBuffers(this, &colorBuffer, &depthBuffer);
+}
+void Camera::CameraSetTargetBuffers(System::ArrayOf<RenderBuffer>* colorBuffers, RenderBuffer depthBuffer)
+{
+    CameraCalls::setTargetBuffersMRT(this, colorBuffers, &depthBuffer);
+}
+Ray Camera::CameraViewportPointToRay(Vector3 position)
+{
+    Ray ray{};
+    CameraCalls::viewportPointToRay(this, &position, &ray);
+    return ray;
 }
 Ray Camera::CameraScreenPointToRay(Vector3 position)
 {
@@ -109,13 +321,25 @@ Ray Camera::CameraScreenPointToRay(Vector3 position)
     CameraCalls::screenPointToRay(this, &position, &ray);
     return ray;
 }
-GameObject* Camera::CameraRaycastTry(Ray ray, float distance, int32_t layerMask)
+void Camera::CameraCalculateFrustumCorners(Rect viewport, float z, MonoOrStereoscopicEye eye,
+                                           System::ArrayOf<Vector3>* outCorners)
 {
-    return CameraCalls::raycastTry(this, &ray, distance, layerMask);
+    if (outCorners == nullptr)
+        ro2ded::RaiseArgumentNullException("outCorners");
+    if (outCorners->get_Length() < 4)
+        ro2ded::RaiseArgumentException("outCorners minimum size is 4", "outCorners");
+    CameraCalculateFrustumCornersInternal(viewport, z, eye, outCorners);
 }
-GameObject* Camera::CameraRaycastTry2D(Ray ray, float distance, int32_t layerMask)
+void Camera::CameraCalculateFrustumCornersInternal(Rect viewport, float z, MonoOrStereoscopicEye eye,
+                                                   System::ArrayOf<Vector3>* outCorners)
 {
-    return CameraCalls::raycastTry2D(this, &ray, distance, layerMask);
+    CameraCalls::calculateFrustumCorners(this, &viewport, z, int32_t(eye), outCorners);
+}
+Matrix4x4 Camera::CameraCalculateObliqueMatrix(Vector4 clipPlane)
+{
+    Matrix4x4 value{};
+    CameraCalls::calculateObliqueMatrix(this, &clipPlane, &value);
+    return value;
 }
 
 GUIElement* GUILayer::GUILayerHitTest(Vector3 screenPosition)
@@ -146,6 +370,7 @@ void CameraRenderCallback::DefineClass(ro2ded::ClassBuilder<CameraRenderCallback
 
 void Camera::DefineClass(ro2ded::ClassBuilder<Camera>& c)
 {
+    using RT = RenderTexture*;
     c.Name(kEngineAssembly, kEngineNamespace, "Camera")
         .Parent<Behaviour>()
         .Constructor<>()
@@ -155,24 +380,154 @@ void Camera::DefineClass(ro2ded::ClassBuilder<Camera>& c)
         .Method("FireOnPreCull", &Camera::FireOnPreCull)
         .Method("FireOnPreRender", &Camera::FireOnPreRender)
         .Method("FireOnPostRender", &Camera::FireOnPostRender)
+        .Method("get_fieldOfView", &Camera::get_fieldOfView)
+        .Method("set_fieldOfView", &Camera::set_fieldOfView)
+        .Method("get_nearClipPlane", &Camera::get_nearClipPlane)
+        .Method("set_nearClipPlane", &Camera::set_nearClipPlane)
+        .Method("get_farClipPlane", &Camera::get_farClipPlane)
+        .Method("set_farClipPlane", &Camera::set_farClipPlane)
+        .Method("get_orthographicSize", &Camera::get_orthographicSize)
+        .Method("set_orthographicSize", &Camera::set_orthographicSize)
+        .Method("get_depth", &Camera::get_depth)
+        .Method("set_depth", &Camera::set_depth)
+        .Method("get_aspect", &Camera::get_aspect)
+        .Method("set_aspect", &Camera::set_aspect)
+        .Method("get_stereoSeparation", &Camera::get_stereoSeparation)
+        .Method("set_stereoSeparation", &Camera::set_stereoSeparation)
+        .Method("get_stereoConvergence", &Camera::get_stereoConvergence)
+        .Method("set_stereoConvergence", &Camera::set_stereoConvergence)
+        .Method("get_orthographic", &Camera::get_orthographic)
+        .Method("set_orthographic", &Camera::set_orthographic)
+        .Method("get_allowHDR", &Camera::get_allowHDR)
+        .Method("set_allowHDR", &Camera::set_allowHDR)
+        .Method("get_forceIntoRenderTexture", &Camera::get_forceIntoRenderTexture)
+        .Method("set_forceIntoRenderTexture", &Camera::set_forceIntoRenderTexture)
+        .Method("get_allowMSAA", &Camera::get_allowMSAA)
+        .Method("set_allowMSAA", &Camera::set_allowMSAA)
+        .Method("get_useJitteredProjectionMatrixForTransparentRendering",
+                &Camera::get_useJitteredProjectionMatrixForTransparentRendering)
+        .Method("set_useJitteredProjectionMatrixForTransparentRendering",
+                &Camera::set_useJitteredProjectionMatrixForTransparentRendering)
+        .Method("get_stereoMirrorMode", &Camera::get_stereoMirrorMode)
+        .Method("set_stereoMirrorMode", &Camera::set_stereoMirrorMode)
+        .Method("get_useOcclusionCulling", &Camera::get_useOcclusionCulling)
+        .Method("set_useOcclusionCulling", &Camera::set_useOcclusionCulling)
+        .Method("get_layerCullSpherical", &Camera::get_layerCullSpherical)
+        .Method("set_layerCullSpherical", &Camera::set_layerCullSpherical)
+        .Method("get_clearStencilAfterLightingPass", &Camera::get_clearStencilAfterLightingPass)
+        .Method("set_clearStencilAfterLightingPass", &Camera::set_clearStencilAfterLightingPass)
+        .Method("get_cullingMask", &Camera::get_cullingMask)
+        .Method("set_cullingMask", &Camera::set_cullingMask)
+        .Method("get_eventMask", &Camera::get_eventMask)
+        .Method("set_eventMask", &Camera::set_eventMask)
+        .Method("get_targetDisplay", &Camera::get_targetDisplay)
+        .Method("set_targetDisplay", &Camera::set_targetDisplay)
+        .Method("get_renderingPath", &Camera::get_renderingPath)
+        .Method("set_renderingPath", &Camera::set_renderingPath)
+        .Method("get_opaqueSortMode", &Camera::get_opaqueSortMode)
+        .Method("set_opaqueSortMode", &Camera::set_opaqueSortMode)
+        .Method("get_transparencySortMode", &Camera::get_transparencySortMode)
+        .Method("set_transparencySortMode", &Camera::set_transparencySortMode)
+        .Method("get_clearFlags", &Camera::get_clearFlags)
+        .Method("set_clearFlags", &Camera::set_clearFlags)
+        .Method("get_cameraType", &Camera::get_cameraType)
+        .Method("set_cameraType", &Camera::set_cameraType)
+        .Method("get_stereoTargetEye", &Camera::get_stereoTargetEye)
+        .Method("set_stereoTargetEye", &Camera::set_stereoTargetEye)
+        .Method("get_depthTextureMode", &Camera::get_depthTextureMode)
+        .Method("set_depthTextureMode", &Camera::set_depthTextureMode)
+        .Method("get_transparencySortAxis", &Camera::CameraGetTransparencySortAxis)
+        .Method("set_transparencySortAxis", &Camera::CameraSetTransparencySortAxis)
+        .Method("get_backgroundColor", &Camera::CameraGetBackgroundColor)
+        .Method("set_backgroundColor", &Camera::CameraSetBackgroundColor)
+        .Method("get_rect", &Camera::CameraGetRect)
+        .Method("set_rect", &Camera::CameraSetRect)
+        .Method("get_pixelRect", &Camera::CameraGetPixelRect)
+        .Method("set_pixelRect", &Camera::CameraSetPixelRect)
+        .Method("get_worldToCameraMatrix", &Camera::CameraGetWorldToCameraMatrix)
+        .Method("set_worldToCameraMatrix", &Camera::CameraSetWorldToCameraMatrix)
+        .Method("get_projectionMatrix", &Camera::CameraGetProjectionMatrix)
+        .Method("set_projectionMatrix", &Camera::CameraSetProjectionMatrix)
+        .Method("get_nonJitteredProjectionMatrix", &Camera::CameraGetNonJitteredProjectionMatrix)
+        .Method("set_nonJitteredProjectionMatrix", &Camera::CameraSetNonJitteredProjectionMatrix)
+        .Method("get_cullingMatrix", &Camera::CameraGetCullingMatrix)
+        .Method("set_cullingMatrix", &Camera::CameraSetCullingMatrix)
+        .Method("WorldToScreenPoint", &Camera::CameraWorldToScreenPoint)
+        .Method("WorldToViewportPoint", &Camera::CameraWorldToViewportPoint)
+        .Method("ViewportToWorldPoint", &Camera::CameraViewportToWorldPoint)
+        .Method("ScreenToWorldPoint", &Camera::CameraScreenToWorldPoint)
+        .Method("ScreenToViewportPoint", &Camera::CameraScreenToViewportPoint)
+        .Method("ViewportToScreenPoint", &Camera::CameraViewportToScreenPoint)
+        .Method("get_targetTexture", &Camera::get_targetTexture)
+        .Method("set_targetTexture", &Camera::set_targetTexture)
+        .Method("get_layerCullDistances", &Camera::get_layerCullDistances)
+        .Method("set_layerCullDistances", &Camera::set_layerCullDistances)
+        .Method("get_actualRenderingPath", &Camera::get_actualRenderingPath)
+        .Method("get_activeTexture", &Camera::get_activeTexture)
+        .Method("get_pixelWidth", &Camera::get_pixelWidth)
+        .Method("get_pixelHeight", &Camera::get_pixelHeight)
+        .Method("get_commandBufferCount", &Camera::get_commandBufferCount)
+        .Method("get_stereoEnabled", &Camera::get_stereoEnabled)
+        .Method("get_stereoActiveEye", &Camera::get_stereoActiveEye)
+        .Method("get_cameraToWorldMatrix", &Camera::CameraGetCameraToWorldMatrix)
+        .Method("get_velocity", &Camera::CameraGetVelocity)
+        .Method("ResetWorldToCameraMatrix", &Camera::CameraResetWorldToCameraMatrix)
+        .Method("ResetProjectionMatrix", &Camera::CameraResetProjectionMatrix)
+        .Method("ResetAspect", &Camera::CameraResetAspect)
+        .Method("ResetReplacementShader", &Camera::CameraResetReplacementShader)
+        .Method("ResetCullingMatrix", &Camera::CameraResetCullingMatrix)
+        .Method("ResetStereoViewMatrices", &Camera::ResetStereoViewMatrices)
+        .Method("ResetStereoProjectionMatrices", &Camera::ResetStereoProjectionMatrices)
+        .Method("ResetTransparencySortSettings", &Camera::ResetTransparencySortSettings)
+        .Method("GetStereoViewMatrix", &Camera::CameraGetStereoViewMatrix)
+        .Method("SetStereoViewMatrix", &Camera::CameraSetStereoViewMatrix)
+        .Method("GetStereoProjectionMatrix", &Camera::CameraGetStereoProjectionMatrix)
+        .Method("SetStereoProjectionMatrix", &Camera::CameraSetStereoProjectionMatrix)
+        .Method("SetTargetBuffers",
+                static_cast<void (Camera::*)(RenderBuffer, RenderBuffer)>(&Camera::CameraSetTargetBuffers))
+        .Method("SetTargetBuffers", static_cast<void (Camera::*)(System::ArrayOf<RenderBuffer>*, RenderBuffer)>(
+                                        &Camera::CameraSetTargetBuffers))
+        .Method("Render", &Camera::Render)
+        .Method("RenderWithShader", &Camera::RenderWithShader)
+        .Method("SetReplacementShader", &Camera::SetReplacementShader)
+        .Method("RenderDontRestore", &Camera::RenderDontRestore)
+        .Method("CopyFrom", &Camera::CopyFrom)
+        .Method("RenderToCubemap", static_cast<bool (Camera::*)(Cubemap*)>(&Camera::CameraRenderToCubemap))
+        .Method("RenderToCubemap", static_cast<bool (Camera::*)(Cubemap*, int32_t)>(&Camera::CameraRenderToCubemap))
+        .Method("RenderToCubemap", static_cast<bool (Camera::*)(RT)>(&Camera::CameraRenderToCubemap))
+        .Method("RenderToCubemap", static_cast<bool (Camera::*)(RT, int32_t)>(&Camera::CameraRenderToCubemap))
+        .Method("AddCommandBuffer", &Camera::AddCommandBuffer)
+        .Method("RemoveCommandBuffer", &Camera::RemoveCommandBuffer)
+        .Method("RemoveCommandBuffers", &Camera::RemoveCommandBuffers)
+        .Method("RemoveAllCommandBuffers", &Camera::RemoveAllCommandBuffers)
+        .Method("GetCommandBuffers", &Camera::GetCommandBuffers)
+        .Method("ViewportPointToRay", &Camera::CameraViewportPointToRay)
+        .Method("ScreenPointToRay", &Camera::CameraScreenPointToRay)
+        .Method("CalculateFrustumCorners", &Camera::CameraCalculateFrustumCorners)
+        .Method("RaycastTry", &Camera::CameraRaycastTry)
+        .Method("RaycastTry2D", &Camera::CameraRaycastTry2D)
+        .Method("CalculateObliqueMatrix", &Camera::CameraCalculateObliqueMatrix)
+        .Method("get_main", &Camera::get_main)
+        .Method("get_current", &Camera::get_current)
+        .Method("get_allCameras", &Camera::get_allCameras)
         .Method("get_allCamerasCount", &Camera::get_allCamerasCount)
         .Method("GetAllCameras", &Camera::GetAllCameras)
-        .Method("get_targetTexture", &Camera::get_targetTexture)
-        .Method("get_targetDisplay", &Camera::get_targetDisplay)
-        .Method("get_eventMask", &Camera::get_eventMask)
-        .Method("get_cullingMask", &Camera::get_cullingMask)
-        .Method("get_nearClipPlane", &Camera::get_nearClipPlane)
-        .Method("get_farClipPlane", &Camera::get_farClipPlane)
-        .Method("get_clearFlags", &Camera::get_clearFlags)
-        .Method("get_pixelRect", &Camera::CameraGetPixelRect)
-        .Method("get_main", &Camera::get_main)
-        .Method("get_orthographic", &Camera::get_orthographic)
-        .Method("get_orthographicSize", &Camera::get_orthographicSize)
-        .Method("get_rect", &Camera::CameraGetRect)
-        .Method("ViewportToWorldPoint", &Camera::CameraViewportToWorldPoint)
-        .Method("ScreenPointToRay", &Camera::CameraScreenPointToRay)
-        .Method("RaycastTry", &Camera::CameraRaycastTry)
-        .Method("RaycastTry2D", &Camera::CameraRaycastTry2D);
+        .Method("SetupCurrent", &Camera::SetupCurrent);
+}
+
+void DefineClass(ro2ded::ClassBuilder<Camera::StereoscopicEye>& c)
+{
+    c.NestedIn<Camera>("StereoscopicEye")
+        .Value("Left", Camera::StereoscopicEye::Left)
+        .Value("Right", Camera::StereoscopicEye::Right);
+}
+
+void DefineClass(ro2ded::ClassBuilder<Camera::MonoOrStereoscopicEye>& c)
+{
+    c.NestedIn<Camera>("MonoOrStereoscopicEye")
+        .Value("Left", Camera::MonoOrStereoscopicEye::Left)
+        .Value("Right", Camera::MonoOrStereoscopicEye::Right)
+        .Value("Mono", Camera::MonoOrStereoscopicEye::Mono);
 }
 void GUIElement::DefineClass(ro2ded::ClassBuilder<GUIElement>& c)
 {

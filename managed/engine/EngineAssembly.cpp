@@ -14,6 +14,7 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/ComputeBuffer.h"
 #include "managed/engine/Cubemap.h"
+#include "managed/engine/CullingGroup.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Display.h"
 #include "managed/engine/EngineAttributes.h"
@@ -35,6 +36,7 @@
 #include "managed/engine/Object.h"
 #include "managed/engine/OcclusionComponents.h"
 #include "managed/engine/PlayerPrefs.h"
+#include "managed/engine/Projector.h"
 #include "managed/engine/QualitySettings.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/RectOffset.h"
@@ -89,7 +91,8 @@ void DefineEngineAssembly()
                           WWW, Texture, Texture2D, RenderTexture, LayerMask>();
     ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationService, Compass, Input, Gyroscope>();
-    ro2ded::DefineClasses<Camera, CameraRenderCallback, GUIElement, GUILayer, SendMouseEvents, HitInfo>();
+    ro2ded::DefineClasses<Camera, Camera::StereoscopicEye, Camera::MonoOrStereoscopicEye, CameraRenderCallback,
+                          GUIElement, GUILayer, SendMouseEvents, HitInfo>();
     ro2ded::DefineClasses<ScreenOrientation, CursorLockMode, ScreenResolution, Screen, Cursor, RenderBuffer, Display,
                           Display::DisplaysUpdatedHandler, BoneWeight, BoundingSphere>();
     ro2ded::DefineClasses<Shader, Material, MaterialPropertyBlock, ComputeBuffer, ComputeShader,
@@ -109,7 +112,12 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<TextAnchor, TextAlignment, UICharInfo, UILineInfo, TextGenerationSettings, TextGenerator,
                           TextMesh>();
     ro2ded::DefineClasses<Canvas, Canvas::CanvasRenderHook, CanvasGroup, CanvasRenderer>();
-    ro2ded::DefineClasses<Mesh, Renderer, RendererExtensions, MeshFilter, MeshRenderer, Skybox, LOD, LODGroup>();
+    ro2ded::DefineClasses<Mesh, Mesh::InternalShaderChannel, Mesh::InternalVertexChannelType, MeshTopology,
+                          CombineInstance>();
+    ro2ded::DefineClasses<Projector>();
+    ro2ded::DefineClasses<CullingGroup, CullingStateEvent, CullingQueryOptions, CullingStateChangedHandler>();
+    ro2ded::DefineClasses<Renderer, RendererExtensions, MeshFilter, MeshRenderer, SkinQuality, SkinnedMeshRenderer,
+                          Skybox, LOD, LODGroup>();
     ro2ded::DefineClasses<GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip, GUI,
                           SliderState>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,

@@ -95,6 +95,28 @@ Call<void(MeshFilter*, Mesh*)> setSharedMesh(FILTER_CALL("set_sharedMesh(DazazEn
 Call<Mesh*(MeshRenderer*)> getStreams("DazazEngine.MeshRenderer::get_additionalVertexStreams()");
 Call<void(MeshRenderer*, Mesh*)> setStreams("DazazEngine.MeshRenderer::set_additionalVertexStreams(DazazEngine.Mesh)");
 
+#define SKINNED_CALL(name) "DazazEngine.SkinnedMeshRenderer::" name
+using Skinned = SkinnedMeshRenderer;
+Call<System::ArrayOf<Transform*>*(Skinned*)> getBones(SKINNED_CALL("get_bones()"));
+Call<void(Skinned*, System::ArrayOf<Transform*>*)> setBones(SKINNED_CALL("set_bones(DazazEngine.Transform[])"));
+Call<Transform*(Skinned*)> getRootBone(SKINNED_CALL("get_rootBone()"));
+Call<void(Skinned*, Transform*)> setRootBone(SKINNED_CALL("set_rootBone(DazazEngine.Transform)"));
+Call<int32_t(Skinned*)> getQuality(SKINNED_CALL("get_quality()"));
+Call<void(Skinned*, int32_t)> setQuality(SKINNED_CALL("set_quality(DazazEngine.SkinQuality)"));
+Call<Mesh*(Skinned*)> getSkinnedSharedMesh(SKINNED_CALL("get_sharedMesh()"));
+Call<void(Skinned*, Mesh*)> setSkinnedSharedMesh(SKINNED_CALL("set_sharedMesh(DazazEngine.Mesh)"));
+Call<bool(Skinned*)> getUpdateWhenOffscreen(SKINNED_CALL("get_updateWhenOffscreen()"));
+Call<void(Skinned*, bool)> setUpdateWhenOffscreen(SKINNED_CALL("set_updateWhenOffscreen(System.Boolean)"));
+Call<bool(Skinned*)> getSkinnedMotionVectors(SKINNED_CALL("get_skinnedMotionVectors()"));
+Call<void(Skinned*, bool)> setSkinnedMotionVectors(SKINNED_CALL("set_skinnedMotionVectors(System.Boolean)"));
+Call<void(Skinned*, Bounds*)> getLocalBounds(SKINNED_CALL("INTERNAL_get_localBounds(DazazEngine.Bounds&)"));
+Call<void(Skinned*, Bounds*)> setLocalBounds(SKINNED_CALL("INTERNAL_set_localBounds(DazazEngine.Bounds&)"));
+Call<void(Skinned*, Mesh*)> bakeMesh(SKINNED_CALL("BakeMesh(DazazEngine.Mesh)"));
+Call<float(Skinned*, int32_t)> getBlendShapeWeight(SKINNED_CALL("GetBlendShapeWeight(System.Int32)"));
+Call<void(Skinned*, int32_t, float)>
+    setBlendShapeWeight(SKINNED_CALL("SetBlendShapeWeight(System.Int32,System.Single)"));
+#undef SKINNED_CALL
+
 Call<Material*(Skybox*)> getSkyboxMaterial("DazazEngine.Skybox::get_material()");
 Call<void(Skybox*, Material*)> setSkyboxMaterial("DazazEngine.Skybox::set_material(DazazEngine.Material)");
 } // namespace RendererCalls
@@ -154,9 +176,33 @@ void MeshFilter::set_sharedMesh(Mesh* value) { RendererCalls::setSharedMesh(this
 Mesh* MeshRenderer::get_additionalVertexStreams() { return RendererCalls::getStreams(this); }
 void MeshRenderer::set_additionalVertexStreams(Mesh* value) { RendererCalls::setStreams(this, value); }
 
+System::ArrayOf<Transform*>* SkinnedMeshRenderer::get_bones() { return RendererCalls::getBones(this); }
+void SkinnedMeshRenderer::set_bones(System::ArrayOf<Transform*>* value) { RendererCalls::setBones(this, value); }
+Transform* SkinnedMeshRenderer::get_rootBone() { return RendererCalls::getRootBone(this); }
+void SkinnedMeshRenderer::set_rootBone(Transform* value) { RendererCalls::setRootBone(this, value); }
+int32_t SkinnedMeshRenderer::get_quality() { return RendererCalls::getQuality(this); }
+void SkinnedMeshRenderer::set_quality(int32_t value) { RendererCalls::setQuality(this, value); }
+Mesh* SkinnedMeshRenderer::get_sharedMesh() { return RendererCalls::getSkinnedSharedMesh(this); }
+void SkinnedMeshRenderer::set_sharedMesh(Mesh* value) { RendererCalls::setSkinnedSharedMesh(this, value); }
+bool SkinnedMeshRenderer::get_updateWhenOffscreen() { return RendererCalls::getUpdateWhenOffscreen(this); }
+void SkinnedMeshRenderer::set_updateWhenOffscreen(bool value) { RendererCalls::setUpdateWhenOffscreen(this, value); }
+bool SkinnedMeshRenderer::get_skinnedMotionVectors() { return RendererCalls::getSkinnedMotionVectors(this); }
+void SkinnedMeshRenderer::set_skinnedMotionVectors(bool value) { RendererCalls::setSkinnedMotionVectors(this, value); }
+void SkinnedMeshRenderer::SkinnedMeshRendererSetLocalBounds(Bounds value) { RendererCalls::setLocalBounds(this, &value); }
+void SkinnedMeshRenderer::BakeMesh(Mesh* mesh) { RendererCalls::bakeMesh(this, mesh); }
+float SkinnedMeshRenderer::GetBlendShapeWeight(int32_t index) { return RendererCalls::getBlendShapeWeight(this, index); }
+void SkinnedMeshRenderer::SetBlendShapeWeight(int32_t index, float value) { RendererCalls::setBlendShapeWeight(this, index, value); }
+
 Material* Skybox::get_material() { return RendererCalls::getSkyboxMaterial(this); }
 void Skybox::set_material(Material* value) { RendererCalls::setSkyboxMaterial(this, value); }
 // clang-format on
+
+Bounds SkinnedMeshRenderer::SkinnedMeshRendererGetLocalBounds()
+{
+    Bounds result{};
+    RendererCalls::getLocalBounds(this, &result);
+    return result;
+}
 
 Matrix4x4 Renderer::RendererGetWorldToLocalMatrix()
 {
@@ -197,11 +243,6 @@ void Renderer::RendererGetClosestReflectionProbes(
     System::Collections::Generic::List<Rendering::ReflectionProbeBlendInfo>* result)
 {
     RendererCalls::getClosestReflectionProbes(this, result);
-}
-
-void Mesh::DefineClass(ro2ded::ClassBuilder<Mesh>& c)
-{
-    c.Name(kEngineAssembly, kEngineNamespace, "Mesh").Parent<Object>().Sealed();
 }
 
 void Renderer::DefineClass(ro2ded::ClassBuilder<Renderer>& c)
@@ -287,6 +328,40 @@ void MeshRenderer::DefineClass(ro2ded::ClassBuilder<MeshRenderer>& c)
         .Constructor<>()
         .Method("get_additionalVertexStreams", &MeshRenderer::get_additionalVertexStreams)
         .Method("set_additionalVertexStreams", &MeshRenderer::set_additionalVertexStreams);
+}
+
+void DefineClass(ro2ded::ClassBuilder<SkinQuality>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "SkinQuality")
+        .Value("Auto", SkinQuality::Auto)
+        .Value("Bone1", SkinQuality::Bone1)
+        .Value("Bone2", SkinQuality::Bone2)
+        .Value("Bone4", SkinQuality::Bone4);
+}
+
+void SkinnedMeshRenderer::DefineClass(ro2ded::ClassBuilder<SkinnedMeshRenderer>& c)
+{
+    using S = SkinnedMeshRenderer;
+    c.Name(kEngineAssembly, kEngineNamespace, "SkinnedMeshRenderer")
+        .Parent<Renderer>()
+        .Constructor<>()
+        .Method("get_bones", &S::get_bones)
+        .Method("set_bones", &S::set_bones)
+        .Method("get_rootBone", &S::get_rootBone)
+        .Method("set_rootBone", &S::set_rootBone)
+        .Method("get_quality", &S::get_quality)
+        .Method("set_quality", &S::set_quality)
+        .Method("get_sharedMesh", &S::get_sharedMesh)
+        .Method("set_sharedMesh", &S::set_sharedMesh)
+        .Method("get_updateWhenOffscreen", &S::get_updateWhenOffscreen)
+        .Method("set_updateWhenOffscreen", &S::set_updateWhenOffscreen)
+        .Method("get_skinnedMotionVectors", &S::get_skinnedMotionVectors)
+        .Method("set_skinnedMotionVectors", &S::set_skinnedMotionVectors)
+        .Method("get_localBounds", &S::SkinnedMeshRendererGetLocalBounds)
+        .Method("set_localBounds", &S::SkinnedMeshRendererSetLocalBounds)
+        .Method("BakeMesh", &S::BakeMesh)
+        .Method("GetBlendShapeWeight", &S::GetBlendShapeWeight)
+        .Method("SetBlendShapeWeight", &S::SetBlendShapeWeight);
 }
 
 void Skybox::DefineClass(ro2ded::ClassBuilder<Skybox>& c)

@@ -4,6 +4,7 @@
 
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Component.h"
+#include "managed/engine/Mesh.h"
 #include "managed/engine/RenderingTypes.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
@@ -16,13 +17,6 @@ namespace DazazEngine
 {
 struct Material;
 struct MaterialPropertyBlock;
-
-// The engine mesh. Its own members come with the mesh API; the drawing
-// components only pass it around.
-struct Mesh : Object
-{
-    static void DefineClass(ro2ded::ClassBuilder<Mesh>& c);
-};
 
 struct Renderer : Component
 {
@@ -112,6 +106,40 @@ struct MeshRenderer : Renderer
     void set_additionalVertexStreams(Mesh* value);
 
     static void DefineClass(ro2ded::ClassBuilder<MeshRenderer>& c);
+};
+
+// Bones per vertex a skinned renderer uses.
+enum class SkinQuality : int32_t
+{
+    Auto = 0,
+    Bone1 = 1,
+    Bone2 = 2,
+    Bone4 = 4
+};
+void DefineClass(ro2ded::ClassBuilder<SkinQuality>& c);
+
+// Draws a mesh deformed by bones and blend shapes.
+struct SkinnedMeshRenderer : Renderer
+{
+    System::ArrayOf<Transform*>* get_bones();
+    void set_bones(System::ArrayOf<Transform*>* value);
+    Transform* get_rootBone();
+    void set_rootBone(Transform* value);
+    int32_t get_quality();
+    void set_quality(int32_t value);
+    Mesh* get_sharedMesh();
+    void set_sharedMesh(Mesh* value);
+    bool get_updateWhenOffscreen();
+    void set_updateWhenOffscreen(bool value);
+    bool get_skinnedMotionVectors();
+    void set_skinnedMotionVectors(bool value);
+    Bounds SkinnedMeshRendererGetLocalBounds();
+    void SkinnedMeshRendererSetLocalBounds(Bounds value);
+    void BakeMesh(Mesh* mesh);
+    float GetBlendShapeWeight(int32_t index);
+    void SetBlendShapeWeight(int32_t index, float value);
+
+    static void DefineClass(ro2ded::ClassBuilder<SkinnedMeshRenderer>& c);
 };
 
 struct Skybox : Behaviour

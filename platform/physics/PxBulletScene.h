@@ -25,9 +25,14 @@ struct PxActorImpl
 
     // Rebuilds the compound from the shapes and makes the scene see it anew.
     void RebuildShapes();
+    // Marks the actor's pairs for filtering again at the next step (as the
+    // kit does), so the shader sees everything changed until then; the
+    // broad-phase bounds follow at once for queries.
+    void Refilter();
     // Takes the object out of its world and puts it back: drops its pairs, so
     // they are filtered again.
-    void Refilter();
+    void RefilterNow();
+    bool refilterPending = false;
     // Collision flags from the actor kind and its shapes.
     void UpdateCollisionFlags();
     void UpdateMassProperties();
@@ -84,6 +89,10 @@ struct PxSceneImpl
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
+    // Actors whose pairs are filtered again before the next step.
+    std::vector<PxActorImpl*> pendingRefilter;
+    void ApplyPendingRefilters();
+    void ForgetPendingRefilter(PxActorImpl& actor);
 };
 
 inline PxActorImpl* ActorOf(const btCollisionObject* object)

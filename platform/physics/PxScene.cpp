@@ -350,6 +350,26 @@ void PxActorImpl::Refilter()
     if (scene == nullptr)
         return;
     btDiscreteDynamicsWorld& world = scene->m_Impl->world;
+    // The old pairs (and their algorithms, which may point at replaced
+    // child shapes) go now; no shader runs until the step.
+    if (btBroadphaseProxy* proxy = object->getBroadphaseHandle())
+    {
+        world.getPairCache()->removeOverlappingPairsContainingProxy(proxy, world.getDispatcher());
+        world.updateSingleAabb(object.get());
+    }
+    scene->m_Impl->filter.Forget(object.get());
+    if (refilterPending)
+        return;
+    refilterPending = true;
+    scene->m_Impl->pendingRefilter.push_back(this);
+}
+
+void PxActorImpl::RefilterNow()
+{
+    refilterPending = false;
+    if (scene == nullptr)
+        return;
+    btDiscreteDynamicsWorld& world = scene->m_Impl->world;
     scene->m_Impl->filter.Forget(object.get());
     if (body != nullptr)
     {
@@ -361,6 +381,22 @@ void PxActorImpl::Refilter()
         world.removeCollisionObject(object.get());
         world.addCollisionObject(object.get());
     }
+}
+
+void PxSceneImpl::ApplyPendingRefilters()
+{
+    std::vector<PxActorImpl*> pending;
+    pending.swap(pendingRefilter);
+    for (PxActorImpl* actor : pending)
+        actor->RefilterNow();
+}
+
+void PxSceneImpl::ForgetPendingRefilter(PxActorImpl& actor)
+{
+    if (!actor.refilterPending)
+        return;
+    actor.refilterPending = false;
+    pendingRefilter.erase(std::remove(pendingRefilter.begin(), pendingRefilter.end(), &actor), pendingRefilter.end());
 }
 
 void PxActorImpl::UpdateMassProperties()
@@ -661,6 +697,7 @@ void PxScene::removeActor(PxActor& actor, bool wakeOnLostTouch)
 {
     if (actor.m_Impl->scene != this)
         return;
+    m_Impl->ForgetPendingRefilter(*actor.m_Impl);
     m_Impl->filter.Forget(actor.m_Impl->object.get());
     if (btRigidBody* body = actor.m_Impl->body)
         m_Impl->world.removeRigidBody(body);
@@ -737,6 +774,7 @@ void PxScene::simulate(PxReal elapsedTime, PxBaseTask* completionTask, void*, Px
             iterations = std::max(iterations, position + velocity);
         }
     m_Impl->world.getSolverInfo().m_numIterations = static_cast<int>(std::min<PxU32>(iterations, 255));
+    m_Impl->ApplyPendingRefilters();
     ContactAddedCallback previous = gContactAddedCallback;
     gContactAddedCallback = &CombineMaterials;
     m_Impl->world.stepSimulation(elapsedTime, 0, elapsedTime);

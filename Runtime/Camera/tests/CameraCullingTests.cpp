@@ -124,6 +124,37 @@ TEST_F(CameraCullingTest, CullingFromInsideItsOwnCullIsRefused)
     EXPECT_EQ(kLogTypeError, log.messages[0].type);
 }
 
+TEST_F(CameraCullingTest, CamerasCullingEachOtherFromPreCullStopAtABoundedDepth)
+{
+    static Camera* cameras[2];
+    static int preCulls;
+    cameras[0] = camera;
+    cameras[1] = MakeCamera("Other");
+    preCulls = 0;
+    GetCameraHostServices().isScriptingRunning = [] { return true; };
+    // Each camera's pre-cull culls the other one, which would never end.
+    GetCameraHostServices().raisePreCull = [](Camera& c)
+    {
+        ++preCulls;
+        CullResults inner;
+        (&c == cameras[0] ? cameras[1] : cameras[0])->Cull(inner, 0);
+    };
+    AddBox(Vector3f(0, 0, 10));
+
+    LogCapture log;
+    CullResults results;
+    camera->Cull(results, 0);
+    GetCameraHostServices().raisePreCull = nullptr;
+    GetCameraHostServices().isScriptingRunning = nullptr;
+
+    EXPECT_TRUE(results.isValid);
+    EXPECT_EQ(1u, Visible(results).size());
+    EXPECT_EQ(8, preCulls);
+    EXPECT_EQ(1, log.CountMessages("Culling is nested too deep", kLogTypeError));
+    EXPECT_FALSE(camera->IsCulling());
+    EXPECT_FALSE(cameras[1]->IsCulling());
+}
+
 TEST_F(CameraCullingTest, ACameraDisabledByItsPreCullIsCulledOnlyWhenAskedToCullDisabledCameras)
 {
     static Camera* target;

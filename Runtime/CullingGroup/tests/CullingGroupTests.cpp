@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -10,6 +11,7 @@
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingRuntime.h"
+#include "managed/engine/CullingGroup.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -345,6 +347,69 @@ TEST_F(CullingGroupTest, ScriptCallsOwnTheGroupThroughTheObjectAndCheckIndices)
     // A disposed group is a null reference to the script.
     EXPECT_THROW(ScriptCall<bool(ScriptingObjectPtr)>("get_enabled")(self), ro2ded::ManagedException);
     ScriptCall<void(ScriptingObjectPtr)>("Dispose")(self);
+    ClearScriptingInternalCalls();
+}
+std::vector<std::pair<int32_t, int32_t>> gStateEvents;
+void NoteStateEvent(DazazEngine::CullingStateEvent e)
+{
+    gStateEvents.emplace_back(e.get_index(), e.get_distanceBandNow());
+}
+DazazEngine::CullingGroup* gClearedGroup = nullptr;
+void ClearOwnCallback(DazazEngine::CullingStateEvent)
+{
+    gClearedGroup->CullingGroupSetStateChanged(nullptr);
+}
+
+TEST_F(CullingGroupTest, ManagedGroupQueriesStatesAndDispatchesEvents)
+{
+    using DazazEngine::CullingStateEvent;
+    RegisterAllInternalCalls();
+    auto* group = ro2ded::New<DazazEngine::CullingGroup>();
+    ASSERT_NE(nullptr, group->m_Ptr.m_value);
+    CullingGroup& native = *static_cast<CullingGroup*>(group->m_Ptr.m_value);
+    group->SetBoundingSpheres(System::ArrayOf<DazazEngine::BoundingSphere>::New(4));
+    const UInt8 states[4] = {0x80, 0x00, 0x85, 0x81};
+    std::copy(states, states + 4, native.GetStates());
+
+    // Each overload's defaults: visible alone ignores distance, distance
+    // alone ignores visibility.
+    auto* result = System::ArrayOf<int32_t>::New(4);
+    EXPECT_EQ(3, group->CullingGroupQueryIndices(true, result, 0));
+    EXPECT_EQ((std::vector<int32_t>{0, 2, 3}), std::vector<int32_t>(result->Data(), result->Data() + 3));
+    EXPECT_EQ(1, group->CullingGroupQueryIndices(5, result, 0));
+    EXPECT_EQ(2, result->At(0));
+    EXPECT_EQ(1, group->CullingGroupQueryIndices(true, 1, result, 0));
+    EXPECT_EQ(3, result->At(0));
+    EXPECT_TRUE(group->IsVisible(2));
+    EXPECT_EQ(5, group->GetDistance(2));
+
+    const CullingStateEvent band{0, 0x03, 0x85};
+    EXPECT_TRUE(band.get_visibleNow());
+    EXPECT_EQ(5, band.get_distanceBandNow());
+    EXPECT_EQ(3, band.get_distanceBandBefore());
+    const CullingStateEvent appeared{1, 0x03, 0x83};
+    EXPECT_TRUE(appeared.get_becameVisible());
+    EXPECT_FALSE(appeared.get_becameInvisible());
+
+    // Dispatch: nothing for count 0; each event in order; a callback that
+    // clears itself stops the rest.
+    const CullingStateEvent events[2] = {{2, 0, 0x85}, {3, 0x80, 0x01}};
+    gStateEvents.clear();
+    group->CullingGroupSetStateChanged(DazazEngine::CullingStateChangedHandler::Create(&NoteStateEvent));
+    DazazEngine::CullingGroup::SendEvents(group, System::IntPtr{const_cast<CullingStateEvent*>(events)}, 0);
+    EXPECT_TRUE(gStateEvents.empty());
+    DazazEngine::CullingGroup::SendEvents(group, System::IntPtr{const_cast<CullingStateEvent*>(events)}, 2);
+    EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{2, 5}, {3, 1}}), gStateEvents);
+    gClearedGroup = group;
+    group->CullingGroupSetStateChanged(DazazEngine::CullingStateChangedHandler::Create(&ClearOwnCallback));
+    EXPECT_THROW(
+        DazazEngine::CullingGroup::SendEvents(group, System::IntPtr{const_cast<CullingStateEvent*>(events)}, 2),
+        ro2ded::ManagedException);
+
+    group->Dispose();
+    EXPECT_EQ(nullptr, group->m_Ptr.m_value);
+    EXPECT_THROW(group->IsVisible(0), ro2ded::ManagedException);
+    group->Dispose();
     ClearScriptingInternalCalls();
 }
 } // namespace culling_group_tests

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
+#include "Runtime/core/modules/IPhysics.h"
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
@@ -140,7 +144,9 @@ TEST_F(ColliderTest, NegativeBoxScaleIsForcedPositiveAndWarnedOnceAShapeExists)
     EXPECT_EQ(PxVec3(1, 2, 3), HalfExtents(*box));
     EXPECT_FALSE(manager->HasDeferredWarning(box->GetNegativeScaleWarning()));
 
-    box->SetSize(Vector3f(2, 4, 6));
+    // A changed size rebuilds the geometry and queues it again.
+    box->SetSize(Vector3f(2, 4, 8));
+    EXPECT_EQ(PxVec3(1, 2, 4), HalfExtents(*box));
     EXPECT_TRUE(manager->HasDeferredWarning(box->GetNegativeScaleWarning()));
     box->GetGameObject().GetTransform()->SetLocalScale(Vector3f(1, 1, 1));
     EXPECT_FALSE(manager->HasDeferredWarning(box->GetNegativeScaleWarning()));
@@ -169,8 +175,8 @@ TEST_F(ColliderTest, PrimitiveSizesFollowTheLossyScale)
     capsule->SetRadius(1.0f);
     EXPECT_FLOAT_EQ(1.0f, Capsule(*capsule).radius);
     EXPECT_FLOAT_EQ(1.5f, Capsule(*capsule).halfHeight);
-    capsule->SetHeight(4.0f);
-    EXPECT_FLOAT_EQ(1.0f, Capsule(*capsule).halfHeight);
+    capsule->SetHeight(6.0f);
+    EXPECT_FLOAT_EQ(2.0f, Capsule(*capsule).halfHeight);
     // Along Y: the kit capsule's X axis turned onto world Y.
     const PxTransform pose = capsule->GetShape()->getActor().getGlobalPose();
     const PxVec3 axis = pose.q.rotate(PxVec3(1, 0, 0));
@@ -258,6 +264,150 @@ TEST_F(ColliderTest, IgnoredColliderPairsAreSuppressed)
     EXPECT_FALSE(a->IsIgnoringCollisionWith(*gone));
 }
 
+TEST_F(ColliderTest, IgnoringAPairStopsABodyRestingOnTheCollider)
+{
+    BoxCollider* floor = AddCollider<BoxCollider>("floor");
+    BoxCollider* other = AddCollider<BoxCollider>("other");
+    other->GetGameObject().GetTransform()->SetPosition(Vector3f(100, 0, 0));
+    // A kit body whose shape carries the other collider's filter words, as
+    // a rigidbody's shape would.
+    PxPhysics& physics = *GetPhysicsSDK();
+    PxRigidDynamic* body = physics.createRigidDynamic(PxTransform(PxVec3(0, 1.0f, 0)));
+    PxMaterial* material = GetFirstKitMaterial();
+    PxShape* shape = body->createShape(PxBoxGeometry(0.5f, 0.5f, 0.5f), &material, 1);
+    PxFilterData data = other->GetShape()->getSimulationFilterData();
+    data.word2 = kFilterDynamicActor;
+    shape->setSimulationFilterData(data);
+    body->setMassSpaceInertiaTensor(PxVec3(1 / 6.0f, 1 / 6.0f, 1 / 6.0f));
+    Scene().addActor(*body);
+    auto step = [this](int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            Scene().simulate(0.02f);
+            Scene().fetchResults(true);
+        }
+    };
+    step(30);
+    EXPECT_NEAR(1.0f, body->getGlobalPose().p.y, 0.05f);
+
+    manager->IgnoreCollision(*floor, *other, true);
+    body->wakeUp();
+    step(50);
+    EXPECT_LT(body->getGlobalPose().p.y, 0.0f);
+    body->release();
+}
+
+TEST_F(ColliderTest, ForceRecreateMessageMakesAFreshShapeOnlyForLiveColliders)
+{
+    BoxCollider* live = AddCollider<BoxCollider>("live");
+    SphereCollider* off = AddCollider<SphereCollider>("off");
+    off->SetEnabled(false);
+    // Marks the old shape: a new one takes the collider's own offset.
+    live->GetShape()->setContactOffset(0.3f);
+    for (Collider* collider : {static_cast<Collider*>(live), static_cast<Collider*>(off)})
+    {
+        MessageData data;
+        collider->GetGameObject().SendMessageAny(kForceRecreateCollider, data);
+    }
+    ASSERT_NE(nullptr, live->GetShape());
+    EXPECT_EQ(0.01f, live->GetShape()->getContactOffset());
+    EXPECT_EQ(nullptr, off->GetShape());
+    EXPECT_EQ(1u, Scene().getNbActors(PxActorTypeFlag::eRIGID_STATIC));
+}
+
+TEST_F(ColliderTest, PrimitiveSettersActOnlyOnAChangedValue)
+{
+    BoxCollider* box = AddCollider<BoxCollider>("box");
+    SphereCollider* sphere = AddCollider<SphereCollider>("sphere");
+    CapsuleCollider* capsule = AddCollider<CapsuleCollider>("capsule");
+    // Each case marks the kit state the setter would rewrite, then sets the
+    // value the collider already has.
+    const PxVec3 marked(7, 7, 7);
+    auto markPose = [&](Collider* c) { c->GetShape()->getActor().setGlobalPose(PxTransform(marked)); };
+    auto poseMarked = [&](Collider* c) { return c->GetShape()->getActor().getGlobalPose().p == marked; };
+    auto radius = [](Collider* c)
+    {
+        return c->GetShape()->getGeometry().any().getType() == PxGeometryType::eSPHERE
+                   ? c->GetShape()->getGeometry().sphere().radius
+                   : c->GetShape()->getGeometry().capsule().radius;
+    };
+    struct Case
+    {
+        const char* name;
+        Collider* collider;
+        std::function<void()> mark, setSame, setOther;
+        std::function<bool()> marked;
+    } cases[] = {
+        {"box size", box, [&] { box->GetShape()->setGeometry(PxBoxGeometry(3, 3, 3)); },
+         [&] { box->SetSize(box->GetSize()); }, [&] { box->SetSize(Vector3f(2, 2, 2)); },
+         [&] { return HalfExtents(*box) == PxVec3(3, 3, 3); }},
+        {"box center", box, [&] { markPose(box); }, [&] { box->SetCenter(box->GetCenter()); },
+         [&] { box->SetCenter(Vector3f(0, 1, 0)); }, [&] { return poseMarked(box); }},
+        {"sphere radius", sphere, [&] { sphere->GetShape()->setGeometry(PxSphereGeometry(3)); },
+         [&] { sphere->SetRadius(sphere->GetRadius()); }, [&] { sphere->SetRadius(1); },
+         [&] { return radius(sphere) == 3; }},
+        {"sphere center", sphere, [&] { markPose(sphere); }, [&] { sphere->SetCenter(sphere->GetCenter()); },
+         [&] { sphere->SetCenter(Vector3f(0, 1, 0)); }, [&] { return poseMarked(sphere); }},
+        {"capsule radius", capsule, [&] { capsule->GetShape()->setGeometry(PxCapsuleGeometry(3, 1)); },
+         [&] { capsule->SetRadius(capsule->GetRadius()); }, [&] { capsule->SetRadius(0.25f); },
+         [&] { return radius(capsule) == 3; }},
+        {"capsule height", capsule, [&] { capsule->GetShape()->setGeometry(PxCapsuleGeometry(3, 1)); },
+         [&] { capsule->SetHeight(capsule->GetHeight()); }, [&] { capsule->SetHeight(4); },
+         [&] { return Capsule(*capsule).halfHeight == 1; }},
+        {"capsule direction", capsule, [&] { markPose(capsule); },
+         [&] { capsule->SetDirection(capsule->GetDirection()); }, [&] { capsule->SetDirection(2); },
+         [&] { return poseMarked(capsule); }},
+        {"capsule center", capsule, [&] { markPose(capsule); }, [&] { capsule->SetCenter(capsule->GetCenter()); },
+         [&] { capsule->SetCenter(Vector3f(0, 1, 0)); }, [&] { return poseMarked(capsule); }},
+    };
+    for (Case& c : cases)
+    {
+        c.mark();
+        c.setSame();
+        EXPECT_TRUE(c.marked()) << c.name;
+        c.setOther();
+        EXPECT_FALSE(c.marked()) << c.name;
+    }
+
+    // Loading re-applies the fields as they are, equal or not.
+    box->GetShape()->setGeometry(PxBoxGeometry(3, 3, 3));
+    box->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(PxVec3(1, 1, 1), HalfExtents(*box));
+}
+
+TEST_F(ColliderTest, RestartingTheKitLeavesNoColliderWithAStaleShape)
+{
+    BoxCollider* box = AddCollider<BoxCollider>("box");
+    CapsuleCollider* capsule = AddCollider<CapsuleCollider>("capsule");
+    box->GetGameObject().GetTransform()->SetPosition(Vector3f(0, 0, 5));
+    ASSERT_NE(nullptr, box->GetShape());
+
+    PhysicsManager::CleanupClass();
+    EXPECT_EQ(nullptr, GetPhysicsSDK());
+    EXPECT_EQ(nullptr, box->GetShape());
+    EXPECT_EQ(nullptr, capsule->GetShape());
+    // What read the shape now takes the path without one.
+    EXPECT_EQ(AABB(Vector3f(0, 0, 5), Vector3f::zero), box->GetBounds());
+    PxRaycastHit hit;
+    EXPECT_FALSE(box->Raycast(Ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1)), INFINITY, hit));
+    box->SetSize(Vector3f(2, 2, 2));
+    box->SetCenter(Vector3f(0, 1, 0));
+    box->OnLayersChanged();
+    box->SetMaterial(0);
+    capsule->SetRadius(1);
+    capsule->SetHeight(5);
+    capsule->SetDirection(0);
+
+    PhysicsManager::InitializeClass();
+    ASSERT_NE(nullptr, GetDynamicsScene());
+    box->SetEnabled(false);
+    box->SetEnabled(true);
+    ASSERT_NE(nullptr, box->GetShape());
+    EXPECT_EQ(PxVec3(1, 1, 1), HalfExtents(*box));
+    EXPECT_EQ(1u, Scene().getNbActors(PxActorTypeFlag::eRIGID_STATIC));
+}
+
 TEST_F(ColliderTest, MaterialsOfTheColliderReachTheShape)
 {
     PhysicMaterial* ice = CreateObject<PhysicMaterial>();
@@ -314,5 +464,153 @@ TEST_F(ColliderTest, BoundsAndRaysUseTheShapeInTheWorld)
     const AABB orb = sphere->GetBounds();
     EXPECT_TRUE(CompareApproximately(Vector3f(0, 4, 0), orb.m_Center));
     EXPECT_TRUE(CompareApproximately(Vector3f(2, 2, 2), orb.m_Extent));
+}
+} // namespace collider_tests
+
+namespace collider_tests
+{
+class PhysicsModuleTest : public ColliderTest
+{
+protected:
+    IPhysics& Module() { return *GetPhysicsModule(); }
+    static Vector3f Vec(const float v[3]) { return Vector3f(v[0], v[1], v[2]); }
+    static Vector3f Turn(const float q[4], const Vector3f& v)
+    {
+        return RotateVectorByQuat(Quaternionf(q[0], q[1], q[2], q[3]), v);
+    }
+};
+
+TEST_F(PhysicsModuleTest, ShapeDescriptionsOfThePrimitivesInTheWorld)
+{
+    BoxCollider* box = AddCollider<BoxCollider>("box", Vector3f(1, -1, 1));
+    box->SetSize(Vector3f(2, 4, 6));
+    box->GetGameObject().GetTransform()->SetPosition(Vector3f(1, 0, 0));
+    box->SetCenter(Vector3f(0, 1, 0));
+    ColliderShapeDescription description;
+    ASSERT_TRUE(Module().GetColliderShapeDescription(box, description));
+    EXPECT_EQ(box, description.collider);
+    EXPECT_EQ(ColliderShapeDescription::kBox, description.kind);
+    EXPECT_TRUE(CompareApproximately(Vector3f(1, -1, 0), Vec(description.position)));
+    EXPECT_TRUE(CompareApproximately(Vector3f(2, 4, 6), Vec(description.size)));
+
+    SphereCollider* sphere = AddCollider<SphereCollider>("sphere", Vector3f(1, 3, 2));
+    ASSERT_TRUE(Module().GetColliderShapeDescription(sphere, description));
+    EXPECT_EQ(ColliderShapeDescription::kSphere, description.kind);
+    EXPECT_TRUE(CompareApproximately(Vector3f(3, 3, 3), Vec(description.size)));
+
+    // A capsule along X or Z is turned so that its axis is the record's Y.
+    CapsuleCollider* capsule = AddCollider<CapsuleCollider>("capsule", Vector3f(2, 1, 1));
+    capsule->SetHeight(4);
+    for (int direction : {0, 1, 2})
+    {
+        capsule->SetDirection(direction);
+        ASSERT_TRUE(Module().GetColliderShapeDescription(capsule, description)) << direction;
+        EXPECT_EQ(ColliderShapeDescription::kCapsule, description.kind);
+        Vector3f axis = Vector3f::zero;
+        axis[direction] = 1;
+        EXPECT_TRUE(CompareApproximately(axis, Turn(description.rotation, Vector3f(0, 1, 0)))) << direction;
+        float radius = 0, length = 0;
+        capsule->GetScaledDimensions(Vector3f::one, radius, length);
+        EXPECT_TRUE(CompareApproximately(Vector3f(2 * radius, length + 2 * radius, 2 * radius), Vec(description.size)))
+            << direction;
+    }
+    // Along X under scale 2 in X: height 8, radius 0.5.
+    capsule->SetDirection(0);
+    ASSERT_TRUE(Module().GetColliderShapeDescription(capsule, description));
+    EXPECT_TRUE(CompareApproximately(Vector3f(1, 8, 1), Vec(description.size)));
+
+    // Not a collider.
+    EXPECT_FALSE(Module().GetColliderShapeDescription(&box->GetGameObject(), description));
+    EXPECT_FALSE(Module().GetColliderShapeDescription(nullptr, description));
+}
+
+TEST_F(PhysicsModuleTest, OverlapBoxCallsBackForEveryColliderTheMaskAndTriggerRuleLetThrough)
+{
+    BoxCollider* near = AddCollider<BoxCollider>("near", Vector3f::one, 3);
+    BoxCollider* zone = AddCollider<BoxCollider>("zone", Vector3f::one, 3);
+    zone->SetIsTrigger(true);
+    BoxCollider* other = AddCollider<BoxCollider>("other", Vector3f::one, 5);
+    BoxCollider* far = AddCollider<BoxCollider>("far", Vector3f::one, 3);
+    far->GetGameObject().GetTransform()->SetPosition(Vector3f(10, 0, 0));
+
+    struct Found
+    {
+        std::vector<Collider*> colliders;
+        static void Add(Collider* collider, const void* hit, void* self)
+        {
+            EXPECT_NE(nullptr, hit);
+            static_cast<Found*>(self)->colliders.push_back(collider);
+        }
+    };
+    const float center[3] = {0, 0, 0}, half[3] = {1, 1, 1}, rotation[4] = {0, 0, 0, 1};
+    struct Case
+    {
+        int mask, trigger;
+        bool globalHitsTriggers;
+        std::vector<Collider*> expected;
+    } cases[] = {
+        {1 << 3, 0, true, {near, zone}},  {1 << 3, 0, false, {near}},   {1 << 3, 1, true, {near}},
+        {1 << 3, 2, false, {near, zone}}, {-1, 1, true, {near, other}}, {1 << 4, 2, true, {}},
+    };
+    for (const Case& c : cases)
+    {
+        manager->SetQueriesHitTriggers(c.globalHitsTriggers);
+        Found found;
+        Module().OverlapBoxWithCallback(center, half, rotation, c.mask, c.trigger, &Found::Add, &found);
+        std::sort(found.colliders.begin(), found.colliders.end());
+        std::vector<Collider*> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, found.colliders) << c.mask << " " << c.trigger;
+    }
+}
+
+TEST_F(PhysicsModuleTest, CollidersInChildrenSkipDisabledAndInactiveUnlessAsked)
+{
+    BoxCollider* root = AddCollider<BoxCollider>("root");
+    SphereCollider* child = AddCollider<SphereCollider>("child");
+    CapsuleCollider* hidden = AddCollider<CapsuleCollider>("hidden");
+    child->GetGameObject().GetTransform()->SetParent(root->GetGameObject().GetTransform());
+    hidden->GetGameObject().GetTransform()->SetParent(child->GetGameObject().GetTransform());
+    hidden->GetGameObject().Deactivate(kNormalDeactivate);
+    child->SetEnabled(false);
+    EXPECT_FALSE(Module().IsColliderEnabled(*child));
+    EXPECT_TRUE(Module().IsColliderEnabled(*root));
+
+    struct Case
+    {
+        bool inactive, disabled;
+        std::vector<Collider*> expected;
+    } cases[] = {
+        {false, false, {root}},
+        {false, true, {root, child}},
+        {true, false, {root, hidden}},
+        {true, true, {root, child, hidden}},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<Collider*> found(kMemTempAlloc);
+        Module().GetCollidersInChildren(root->GetGameObject(), c.inactive, c.disabled, found);
+        std::vector<Collider*> got(found.begin(), found.end());
+        std::sort(got.begin(), got.end());
+        std::vector<Collider*> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, got) << c.inactive << c.disabled;
+    }
+}
+
+TEST_F(PhysicsModuleTest, GravityAndCapsuleHeightGoThroughTheManagerAndTheCollider)
+{
+    manager->SetGravity(Vector3f(0, -3, 1));
+    float gravity[3] = {};
+    Module().GetGravity(gravity);
+    EXPECT_EQ(Vector3f(0, -3, 1), Vec(gravity));
+
+    CapsuleCollider* capsule = AddCollider<CapsuleCollider>("capsule");
+    Module().SetCapsuleHeight(*capsule, 4);
+    EXPECT_EQ(4.0f, capsule->GetHeight());
+    EXPECT_FLOAT_EQ(1.5f, Capsule(*capsule).halfHeight);
+
+    Module().FreeBytes(nullptr);
+    Module().FreeBytes(::operator new(16));
 }
 } // namespace collider_tests

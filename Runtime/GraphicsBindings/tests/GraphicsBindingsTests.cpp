@@ -7,6 +7,7 @@
 
 #include "Runtime/Batching/InstancedMeshRenderers.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -235,7 +236,8 @@ TEST_F(GraphicsBindingsTest, PropertyBlockLifeAndTextureChecks)
     // A wrapper whose engine texture is gone: the block refuses it, a
     // material takes it as no texture.
     auto* destroyed = ro2ded::New<DazazEngine::Texture2D>();
-    ExpectManagedRaise<System::ArgumentNullException>([&] { block->MaterialPropertyBlockSetTexture("_MainTex"_s, destroyed); });
+    ExpectManagedRaise<System::ArgumentNullException>(
+        [&] { block->MaterialPropertyBlockSetTexture("_MainTex"_s, destroyed); });
     EXPECT_TRUE(block->get_isEmpty());
     DazazEngine::Material* material = MakeMaterial();
     material->MaterialSetTexture("_MainTex"_s, destroyed);
@@ -283,11 +285,13 @@ TEST_F(GraphicsBindingsTest, ListSettersSendOnlyTheCountAndRefuseEmptyLists)
 {
     auto* block = ro2ded::New<DazazEngine::MaterialPropertyBlock>();
     auto* fresh = ro2ded::New<FloatList>();
-    ExpectManagedRaise<System::ArgumentException>([&] { block->MaterialPropertyBlockSetFloatArray("_Values"_s, fresh); });
+    ExpectManagedRaise<System::ArgumentException>([&]
+                                                  { block->MaterialPropertyBlockSetFloatArray("_Values"_s, fresh); });
     // Emptied: capacity above 0, count 0.
     fresh->Add(1.0f);
     fresh->RemoveAt(0);
-    ExpectManagedRaise<System::ArgumentException>([&] { block->MaterialPropertyBlockSetFloatArray("_Values"_s, fresh); });
+    ExpectManagedRaise<System::ArgumentException>([&]
+                                                  { block->MaterialPropertyBlockSetFloatArray("_Values"_s, fresh); });
     ExpectManagedRaise<System::ArgumentNullException>(
         [&] { DazazEngine::Shader::SetGlobalFloatArray("_Values"_s, static_cast<FloatList*>(nullptr)); });
     EXPECT_TRUE(block->get_isEmpty());
@@ -699,5 +703,107 @@ TEST_F(GraphicsBindingsTest, CameraTargetBufferAndCubemapCallsCheckTheirArgument
 
     Object::Delete(camera);
     ExpectManagedRaise<System::NullReferenceException>([&] { s_Single(managed, &screen, &screen); });
+}
+std::vector<int> gCameraCallbackOrder;
+template <int kId> void NoteCameraCallback(DazazEngine::Camera*)
+{
+    gCameraCallbackOrder.push_back(kId);
+}
+
+TEST_F(GraphicsBindingsTest, CameraSettingsLayerDistancesAndFrustumCornersThroughTheManagedCamera)
+{
+    using DazazEngine::Vector3;
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    auto* managed = static_cast<DazazEngine::Camera*>(GetScriptingWrapper(camera));
+    managed->set_fieldOfView(30.0f);
+    EXPECT_FLOAT_EQ(30.0f, camera->GetFieldOfView());
+    managed->set_cullingMask(0x85);
+    EXPECT_EQ(0x85, managed->get_cullingMask());
+    managed->CameraSetBackgroundColor(DazazEngine::Color{0.25f, 0.5f, 0.75f, 1.0f});
+    EXPECT_FLOAT_EQ(0.5f, managed->CameraGetBackgroundColor().g);
+
+    // Layer distances: always 32 on reading, exactly 32 on writing.
+    System::ArrayOf<float>* distances = managed->get_layerCullDistances();
+    ASSERT_EQ(32, distances->get_Length());
+    for (int32_t length : {31, 33})
+        EXPECT_NE(std::string::npos, ExpectManagedRaise<DazazEngine::DazazException>(
+                                         [&] { managed->set_layerCullDistances(System::ArrayOf<float>::New(length)); })
+                                         .find(" Array needs to contain exactly 32 floats for layerCullDistances."));
+    ExpectManagedRaise<System::NullReferenceException>([&] { managed->set_layerCullDistances(nullptr); });
+    distances->At(3) = 40.0f;
+    managed->set_layerCullDistances(distances);
+    EXPECT_FLOAT_EQ(40.0f, managed->get_layerCullDistances()->At(3));
+
+    // Frustum corners go into the caller's array; a longer one keeps the rest.
+    const DazazEngine::Rect full{0, 0, 1, 1};
+    using Eye = DazazEngine::Camera::MonoOrStereoscopicEye;
+    ExpectManagedRaise<System::ArgumentNullException>(
+        [&] { managed->CameraCalculateFrustumCorners(full, 5.0f, Eye::Mono, nullptr); });
+    ExpectManagedRaise<System::ArgumentException>(
+        [&] { managed->CameraCalculateFrustumCorners(full, 5.0f, Eye::Mono, System::ArrayOf<Vector3>::New(3)); });
+    // The unchecked form is checked by the engine side: it writes four.
+    ExpectManagedRaise<System::ArgumentException>(
+        [&]
+        { managed->CameraCalculateFrustumCornersInternal(full, 5.0f, Eye::Mono, System::ArrayOf<Vector3>::New(3)); });
+    auto* corners = System::ArrayOf<Vector3>::New(5);
+    corners->At(4) = Vector3{7, 7, 7};
+    managed->CameraCalculateFrustumCorners(full, 5.0f, Eye::Mono, corners);
+    EXPECT_FLOAT_EQ(5.0f, corners->At(0).z);
+    EXPECT_FLOAT_EQ(5.0f, corners->At(3).z);
+    EXPECT_FLOAT_EQ(7.0f, corners->At(4).x);
+
+    // No physics module: ray casts hit nothing.
+    EXPECT_EQ(nullptr, managed->CameraRaycastTry(DazazEngine::Ray{{0, 0, 0}, {0, 0, 1}}, 100.0f, -1));
+    EXPECT_EQ(nullptr, managed->CameraRaycastTry2D(DazazEngine::Ray{{0, 0, 0}, {0, 0, 1}}, 100.0f, -1));
+
+    LogCapture log;
+    managed->CopyFrom(nullptr);
+    EXPECT_EQ(1, log.CountMessages("Camera to copy from must not be null", kLogTypeError));
+    Object::Delete(camera);
+    ExpectManagedRaise<System::NullReferenceException>([&] { managed->get_fieldOfView(); });
+}
+
+TEST_F(GraphicsBindingsTest, CameraListsMainCameraAndRenderEvents)
+{
+    CreateCameraManager();
+    Transform* first = Make("first");
+    Transform* second = Make("second");
+    second->GetGameObject().SetTag(5);
+    Camera* a = CreateObject<Camera>();
+    first->GetGameObject().AddComponentInternal(a);
+    Camera* b = CreateObject<Camera>();
+    second->GetGameObject().AddComponentInternal(b);
+    a->Reset();
+    b->Reset();
+    a->AddToManager();
+    b->AddToManager();
+
+    using Cameras = System::ArrayOf<DazazEngine::Camera*>;
+    ASSERT_EQ(2, DazazEngine::Camera::get_allCamerasCount());
+    Cameras* exact = Cameras::New(2);
+    EXPECT_EQ(2, DazazEngine::Camera::GetAllCameras(exact));
+    EXPECT_EQ(GetScriptingWrapper(a), exact->At(0));
+    EXPECT_EQ(GetScriptingWrapper(b), exact->At(1));
+    EXPECT_NE(std::string::npos, ExpectManagedRaise<System::ArgumentException>(
+                                     [&] { DazazEngine::Camera::GetAllCameras(Cameras::New(1)); })
+                                     .find("Passed in array to fill with cameras is to small"));
+    EXPECT_EQ(2, DazazEngine::Camera::get_allCameras()->get_Length());
+    EXPECT_EQ(GetScriptingWrapper(b), DazazEngine::Camera::get_main());
+
+    // Render events: nothing without a handler; combined handlers in order.
+    using DazazEngine::CameraRenderCallback;
+    auto* managed = static_cast<DazazEngine::Camera*>(GetScriptingWrapper(a));
+    gCameraCallbackOrder.clear();
+    DazazEngine::Camera::FireOnPreRender(managed);
+    DazazEngine::Camera::preRenderCallback = static_cast<CameraRenderCallback*>(System::Delegate::Combine(
+        CameraRenderCallback::Create(&NoteCameraCallback<1>), CameraRenderCallback::Create(&NoteCameraCallback<2>)));
+    DazazEngine::Camera::FireOnPreRender(managed);
+    DazazEngine::Camera::preRenderCallback = nullptr;
+    EXPECT_EQ((std::vector<int>{1, 2}), gCameraCallbackOrder);
+
+    a->RemoveFromManager();
+    b->RemoveFromManager();
+    DestroyCameraManager();
 }
 } // namespace graphics_bindings_tests

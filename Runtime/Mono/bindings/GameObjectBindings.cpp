@@ -131,13 +131,15 @@ GameObject* CreatePrimitive(int type)
     if (type < 0 || type > 5)
         return nullptr;
     GameObject* gameObject = CreateGameObjectWithTransform(kNames[type]);
-    // The mesh, renderer and collider classes join when their modules exist.
+    // The collider classes join when the physics module exists.
     TypeRegistry* registry = GetTypeRegistry();
     for (const char* component : {"MeshFilter", "MeshRenderer"})
     {
         if (const TypeRecord* record = registry->FindTypeByName(component))
             AddComponent(*gameObject, record, nullptr, nullptr);
     }
+    if (PrimitiveDrawingSetup setup = GetPrimitiveDrawingSetup())
+        setup(*gameObject, type);
     return gameObject;
 }
 

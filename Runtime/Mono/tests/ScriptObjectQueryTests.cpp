@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Misc/MonoScript.h"
@@ -476,10 +477,26 @@ TEST_F(ScriptObjectQueryTest, FindByNameOrPathAndPrimitives)
     auto primitive = Call<ScriptingObjectPtr(int32_t)>("DazazEngine.GameObject::CreatePrimitive");
     EXPECT_EQ(nullptr, primitive(6));
     EXPECT_EQ(nullptr, primitive(-1));
+    // The drawing set-up of the module that owns the drawing components
+    // gets the new primitive and its type.
+    static GameObject* setUp;
+    static int setUpType;
+    setUp = nullptr;
+    setUpType = -1;
+    const PrimitiveDrawingSetup installed = GetPrimitiveDrawingSetup();
+    SetPrimitiveDrawingSetup(
+        [](GameObject& go, int type)
+        {
+            setUp = &go;
+            setUpType = type;
+        });
     ScriptingObjectPtr cube = primitive(3);
+    SetPrimitiveDrawingSetup(installed);
     ASSERT_NE(nullptr, cube);
     Track(GetCachedNativePtr(cube));
     EXPECT_STREQ("Cube", GetCachedNativePtr(cube)->GetName());
+    EXPECT_EQ(GetCachedNativePtr(cube), setUp);
+    EXPECT_EQ(3, setUpType);
 }
 
 TEST_F(ScriptObjectQueryTest, StaticFlagsAndActivity)

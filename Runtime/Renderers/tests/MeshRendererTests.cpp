@@ -6,6 +6,7 @@
 #include "Runtime/Camera/PrepareRenderNodes.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/core/init/InitCleanupRegistry.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 #include "tests/support/LogCapture.h"
 
@@ -368,5 +369,22 @@ TEST_F(MeshRendererTest, PreparedNodesCarryTheLODFadeOfTheirGroupsSelection)
     EXPECT_FLOAT_EQ(0.3f, queue.nodes[0].lodFade);
     EXPECT_FLOAT_EQ(0.7f, queue.nodes[1].lodFade);
     EXPECT_EQ(0.0f, queue.nodes[2].lodFade);
+}
+// Built-in primitives get their drawing from this module: the filter and
+// the renderer, with the default material in one slot.
+TEST_F(MeshRendererTest, PrimitiveDrawingSetupIsInstalledAndFillsTheRenderer)
+{
+    GetInitCleanupRegistry().RunInitializers();
+    const PrimitiveDrawingSetup setup = GetPrimitiveDrawingSetup();
+    ASSERT_NE(nullptr, setup);
+    MeshRenderer* renderer = MakeRenderer("Cube", nullptr);
+    MeshFilter* filter = renderer->GetGameObject().QueryComponent<MeshFilter>();
+    ASSERT_NE(nullptr, filter);
+    setup(renderer->GetGameObject(), 3);
+    EXPECT_EQ(1, renderer->GetMaterialCount());
+    // Out of range: nothing changes.
+    renderer->SetMaterialCount(0);
+    setup(renderer->GetGameObject(), 6);
+    EXPECT_EQ(0, renderer->GetMaterialCount());
 }
 } // namespace mesh_renderer_tests

@@ -15,6 +15,8 @@ MessageIdentifier kOnCollisionExit("OnCollisionExit", 9, GetPlainTypeRecord(kPla
 MessageIdentifier kOnCollisionStay("OnCollisionStay", 9, GetPlainTypeRecord(kPlainTypeCollision));
 MessageIdentifier kOnJointBreak("OnJointBreak", 1, GetPlainTypeRecord(kPlainTypeFloat));
 MessageIdentifier kOnDidVelocityChange("OnDidVelocityChange", 12, GetPlainTypeRecord(kPlainTypeVector3f));
+// Not a mask message: the mask messages keep their bits.
+MessageIdentifier kForceRecreateCollider("ForceRecreateCollider");
 
 const float kModuleSignPatterns[kModuleSignPatternCount][4] = {
     {1, 1, 1, 1}, {-1, 1, -1, 1}, {1, 1, 1, 1},  {1, 1, -1, -1}, {1, -1, 1, 1}, {-1, 1, 1, 1},

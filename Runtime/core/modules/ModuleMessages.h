@@ -18,6 +18,7 @@ extern MessageIdentifier kOnCollisionExit;
 extern MessageIdentifier kOnCollisionStay;
 extern MessageIdentifier kOnJointBreak;
 extern MessageIdentifier kOnDidVelocityChange;
+extern MessageIdentifier kForceRecreateCollider; // colliders re-create their shape
 
 // Sign patterns of four floats that the particle code reads.
 const int kModuleSignPatternCount = 12;

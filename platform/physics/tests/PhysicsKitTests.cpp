@@ -198,10 +198,46 @@ TEST_F(PhysicsKitTest, RewrittenFilterDataRunsTheShaderAgain)
     // From now on the pair is suppressed: the resting box starts to fall.
     gSuppressWord0Bit = 0x100;
     shape->setSimulationFilterData(PxFilterData(0x101, 0, 2, 0));
+    // The shader runs again at the next step, not at the rewrite.
+    EXPECT_EQ(before, gShaderCalls.size());
+    box->wakeUp();
+    Step(1);
     EXPECT_GT(gShaderCalls.size(), before);
+    Step(50);
+    EXPECT_LT(box->getGlobalPose().p.y, 0.0f);
+}
+
+TEST_F(PhysicsKitTest, RefilteringSeesWhatChangedBetweenTheRewriteAndTheStep)
+{
+    AddStaticBox(PxTransform(PxVec3(0, 0, 0)), PxVec3(0.5f, 0.5f, 0.5f));
+    PxRigidDynamic* box = AddDynamicBox(PxVec3(0, 1.0f, 0), PxFilterData(0x101, 0, 2, 0));
+    Step(30);
+    PxShape* shape = nullptr;
+    ASSERT_EQ(1u, box->getShapes(&shape, 1));
+    // The data is written back unchanged first; what the shader decides on
+    // changes only afterwards (an ignore list updated after the rewrite).
+    shape->setSimulationFilterData(shape->getSimulationFilterData());
+    shape->setSimulationFilterData(shape->getSimulationFilterData());
+    gSuppressWord0Bit = 0x100;
     box->wakeUp();
     Step(50);
     EXPECT_LT(box->getGlobalPose().p.y, 0.0f);
+    // A ray still finds the static box and the falling one between steps.
+    PxRaycastBuffer hit;
+    EXPECT_TRUE(scene->raycast(PxVec3(0, 5, 0), PxVec3(0, -1, 0), 10.0f, hit));
+}
+
+TEST_F(PhysicsKitTest, RemovedActorWithAPendingRefilterLeavesTheStepAlone)
+{
+    AddStaticBox(PxTransform(PxVec3(0, 0, 0)), PxVec3(0.5f, 0.5f, 0.5f));
+    PxRigidDynamic* box = AddDynamicBox(PxVec3(0, 1.0f, 0));
+    Step(5);
+    PxShape* shape = nullptr;
+    ASSERT_EQ(1u, box->getShapes(&shape, 1));
+    shape->setSimulationFilterData(shape->getSimulationFilterData());
+    box->release();
+    Step(2);
+    EXPECT_EQ(0u, scene->getNbActors(PxActorTypeFlag::eRIGID_DYNAMIC));
 }
 
 // Records the hits the query filter sees and hides one actor.

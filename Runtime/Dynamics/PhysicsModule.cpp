@@ -1,0 +1,193 @@
+#include "Runtime/Dynamics/PhysicsModule.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/PhysicsKitGlue.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/core/containers/dynamic_array.h"
+
+namespace PhysicsModuleDetail
+{
+void Store(const Vector3f& value, float out[3])
+{
+    out[0] = value.x;
+    out[1] = value.y;
+    out[2] = value.z;
+}
+
+void Store(const Quaternionf& value, float out[4])
+{
+    out[0] = value.x;
+    out[1] = value.y;
+    out[2] = value.z;
+    out[3] = value.w;
+}
+
+// The game object first, then its children depth first; inactive branches
+// only when asked for.
+void CollectColliders(GameObject& gameObject, bool includeInactive, dynamic_array<Collider*>& colliders)
+{
+    if (!includeInactive && !gameObject.IsActive())
+        return;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Dazaz::Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component != nullptr && component->Is<Collider>())
+            colliders.push_back(static_cast<Collider*>(component));
+    }
+    Transform* transform = gameObject.GetTransform();
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+            CollectColliders(*child, includeInactive, colliders);
+}
+// Lets through the shapes the layer mask and trigger rule accept and hands
+// each to the caller's function; the kit collects nothing.
+class OverlapCallbackFilter : public physx::PxQueryFilterCallback
+{
+public:
+    OverlapCallbackFilter(int layerMask, bool hitTriggers, IPhysics::OverlapCallback callback, void* userData)
+        : m_LayerMask(static_cast<UInt32>(layerMask)), m_HitTriggers(hitTriggers), m_Callback(callback),
+          m_UserData(userData)
+    {
+    }
+    physx::PxQueryHitType::Enum preFilter(const physx::PxFilterData&, const physx::PxShape* shape,
+                                          const physx::PxRigidActor*, physx::PxHitFlags&) override
+    {
+        if (!m_HitTriggers && (shape->getFlags() & physx::PxShapeFlag::eTRIGGER_SHAPE) != 0)
+            return physx::PxQueryHitType::eNONE;
+        const UInt32 layer = shape->getQueryFilterData().word0 & kFilterLayerMask;
+        if ((m_LayerMask & (1u << (layer % 32))) == 0)
+            return physx::PxQueryHitType::eNONE;
+        return physx::PxQueryHitType::eTOUCH;
+    }
+    physx::PxQueryHitType::Enum postFilter(const physx::PxFilterData&, const physx::PxQueryHit& hit) override
+    {
+        if (m_Callback != nullptr && hit.shape != nullptr)
+            m_Callback(static_cast<Collider*>(hit.shape->userData), &hit, m_UserData);
+        return physx::PxQueryHitType::eNONE;
+    }
+
+private:
+    UInt32 m_LayerMask;
+    bool m_HitTriggers;
+    IPhysics::OverlapCallback m_Callback;
+    void* m_UserData;
+};
+} // namespace PhysicsModuleDetail
+
+void PhysicsModule::OverlapBoxWithCallback(const float center[3], const float halfExtents[3], const float rotation[4],
+                                           int layerMask, int triggerInteraction, OverlapCallback callback,
+                                           void* userData)
+{
+    physx::PxScene* scene = GetDynamicsScene();
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (scene == nullptr)
+        return;
+    const bool hitTriggers =
+        triggerInteraction == 2 || (triggerInteraction == 0 && manager != nullptr && manager->GetQueriesHitTriggers());
+    PhysicsModuleDetail::OverlapCallbackFilter filter(layerMask, hitTriggers, callback, userData);
+    const physx::PxTransform pose(physx::PxVec3(center[0], center[1], center[2]),
+                                  physx::PxQuat(rotation[0], rotation[1], rotation[2], rotation[3]));
+    physx::PxOverlapBuffer buffer;
+    const physx::PxQueryFilterData filterData(
+        static_cast<physx::PxQueryFlags>(physx::PxQueryFlag::eSTATIC | physx::PxQueryFlag::eDYNAMIC |
+                                         physx::PxQueryFlag::ePREFILTER | physx::PxQueryFlag::ePOSTFILTER));
+    scene->overlap(physx::PxBoxGeometry(halfExtents[0], halfExtents[1], halfExtents[2]), pose, buffer, filterData,
+                   &filter);
+}
+
+bool PhysicsModule::GetColliderShapeDescription(Object* object, ColliderShapeDescription& description)
+{
+    using namespace PhysicsModuleDetail;
+    if (object == nullptr || !object->Is<Collider>())
+        return false;
+    Collider* collider = static_cast<Collider*>(object);
+    Transform* transform = collider->GetTransformPtr();
+    if (transform == nullptr)
+        return false;
+    description.collider = collider;
+    description.mesh = nullptr;
+    const Vector3f one(1, 1, 1);
+    if (collider->Is<BoxCollider>())
+    {
+        BoxCollider* box = static_cast<BoxCollider*>(collider);
+        description.kind = ColliderShapeDescription::kBox;
+        Store(box->GetWorldCenter(), description.position);
+        Store(transform->GetRotation(), description.rotation);
+        Store(box->GetScaledHalfExtents(one) * 2.0f, description.size);
+        return true;
+    }
+    if (collider->Is<SphereCollider>())
+    {
+        SphereCollider* sphere = static_cast<SphereCollider*>(collider);
+        description.kind = ColliderShapeDescription::kSphere;
+        Store(sphere->GetWorldCenter(), description.position);
+        Store(transform->GetRotation(), description.rotation);
+        const float diameter = 2.0f * sphere->GetScaledRadius(one);
+        Store(Vector3f(diameter, diameter, diameter), description.size);
+        return true;
+    }
+    if (collider->Is<CapsuleCollider>())
+    {
+        CapsuleCollider* capsule = static_cast<CapsuleCollider*>(collider);
+        description.kind = ColliderShapeDescription::kCapsule;
+        Store(capsule->GetWorldCenter(), description.position);
+        // The record's capsule runs along its Y axis.
+        Quaternionf rotation = transform->GetRotation();
+        const float half = 0.70710677f;
+        if (capsule->GetDirection() == 0)
+            rotation = rotation * Quaternionf(0, 0, -half, half);
+        else if (capsule->GetDirection() == 2)
+            rotation = rotation * Quaternionf(half, 0, 0, half);
+        Store(rotation, description.rotation);
+        float radius = 0, length = 0;
+        capsule->GetScaledDimensions(one, radius, length);
+        Store(Vector3f(2 * radius, length + 2 * radius, 2 * radius), description.size);
+        return true;
+    }
+    // Mesh colliders and the rest have no description yet.
+    return false;
+}
+
+void PhysicsModule::GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled,
+                                           dynamic_array<Collider*>& colliders)
+{
+    PhysicsModuleDetail::CollectColliders(gameObject, includeInactive, colliders);
+    if (includeDisabled)
+        return;
+    for (size_t i = 0; i < colliders.size();)
+    {
+        if (colliders[i]->GetEnabled())
+        {
+            ++i;
+            continue;
+        }
+        colliders[i] = colliders.back();
+        colliders.pop_back();
+    }
+}
+
+void PhysicsModule::GetGravity(float gravity[3])
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    PhysicsModuleDetail::Store(manager != nullptr ? manager->GetGravity() : Vector3f(0, -9.81f, 0), gravity);
+}
+
+void PhysicsModule::SetCapsuleHeight(CapsuleCollider& collider, float height)
+{
+    collider.SetHeight(height);
+}
+
+bool PhysicsModule::IsColliderEnabled(Collider& collider)
+{
+    return collider.GetEnabled();
+}
+
+void PhysicsModule::FreeBytes(void* bytes)
+{
+    ::operator delete(bytes);
+}

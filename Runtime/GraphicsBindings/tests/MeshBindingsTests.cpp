@@ -1,0 +1,393 @@
+// The managed Mesh over the engine mesh, called through its managed members
+// (and, where no member reaches a case, through the internal call itself).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+
+namespace mesh_bindings_tests
+{
+using ManagedMesh = DazazEngine::Mesh;
+using DazazEngine::Color;
+using DazazEngine::Color32;
+using DazazEngine::Vector2;
+using DazazEngine::Vector3;
+using DazazEngine::Vector4;
+template <typename T> using List = System::Collections::Generic::List<T>;
+template <typename T> using Array = System::ArrayOf<T>;
+using ro2ded::operator""_s;
+
+int CountLogged(const LogCapture& log, const std::string& text)
+{
+    int count = 0;
+    for (const LogCapture::Message& message : log.messages)
+        count += message.text.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+template <typename T> Array<T>* ArrayOf(std::initializer_list<T> items)
+{
+    Array<T>* array = Array<T>::New(int32_t(items.size()));
+    int32_t i = 0;
+    for (const T& item : items)
+        (*array)[i++] = item;
+    return array;
+}
+
+// The static-batching utility's records as the engine side reads them.
+struct MeshInstanceRecord
+{
+    int32_t mesh, renderer, streams;
+    DazazEngine::Matrix4x4 transform;
+    Vector4 lightmap, realtime;
+    static void DefineClass(ro2ded::ClassBuilder<MeshInstanceRecord>& c)
+    {
+        c.Name("MeshBindingsTests.dll", "Tests", "MeshInstanceRecord");
+    }
+};
+struct SubMeshInstanceRecord
+{
+    int32_t mesh, vertexOffset, gameObject, subMesh;
+    DazazEngine::Matrix4x4 transform;
+    static void DefineClass(ro2ded::ClassBuilder<SubMeshInstanceRecord>& c)
+    {
+        c.Name("MeshBindingsTests.dll", "Tests", "SubMeshInstanceRecord");
+    }
+};
+static_assert(sizeof(MeshInstanceRecord) == 108 && sizeof(SubMeshInstanceRecord) == 80, "the script records");
+
+class MeshBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        ResetGraphicsCaps();
+        SetGfxDevice(&device);
+    }
+    void TearDown() override
+    {
+        for (ManagedMesh* mesh : meshes)
+            if (Object* native = GetCachedNativePtr(mesh))
+                Object::Delete(native);
+        EngineWorldTest::TearDown();
+        DestroyMeshVertexFormatManager();
+        SetGfxDevice(nullptr);
+    }
+    // A new managed mesh of n vertices along x.
+    ManagedMesh* NewMesh(int32_t n)
+    {
+        ManagedMesh* mesh = ro2ded::New<ManagedMesh>();
+        meshes.push_back(mesh);
+        Array<Vector3>* positions = Array<Vector3>::New(n);
+        for (int32_t i = 0; i < n; ++i)
+            (*positions)[i] = Vector3{float(i), 0, 0};
+        mesh->MeshSetVertices(positions);
+        return mesh;
+    }
+    static Mesh& Native(ManagedMesh* mesh) { return *static_cast<Mesh*>(GetCachedNativePtr(mesh)); }
+
+    FakeGfxDevice device;
+    std::vector<ManagedMesh*> meshes;
+};
+
+TEST_F(MeshBindingsTest, ChannelsRoundTripWithTheirElementTypes)
+{
+    ManagedMesh* mesh = NewMesh(3);
+    EXPECT_EQ(ro2ded::ClassOf<ManagedMesh>(), mesh->klass);
+    EXPECT_EQ(3, mesh->get_vertexCount());
+    EXPECT_TRUE(mesh->get_isReadable());
+
+    // Nothing set yet: empty arrays, not null.
+    ASSERT_NE(nullptr, mesh->MeshGetNormals());
+    EXPECT_EQ(0, mesh->MeshGetNormals()->get_Length());
+
+    mesh->MeshSetUV2(ArrayOf<Vector2>({{0.25f, 0.5f}, {1, 0}, {0, 1}}));
+    Array<Vector2>* uv2 = mesh->MeshGetUV2();
+    ASSERT_EQ(3, uv2->get_Length());
+    EXPECT_FLOAT_EQ(0.5f, (*uv2)[0].y);
+
+    // Packed and float colours share channel 2.
+    mesh->MeshSetColors32(ArrayOf<Color32>({{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 51}}));
+    Array<Color>* colors = mesh->MeshGetColors();
+    ASSERT_EQ(3, colors->get_Length());
+    EXPECT_FLOAT_EQ(1.0f, (*colors)[0].r);
+    EXPECT_FLOAT_EQ(0.2f, (*colors)[2].a);
+    mesh->MeshSetColors(ArrayOf<Color>({{0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}}));
+    EXPECT_EQ(255, (*mesh->MeshGetColors32())[1].b);
+
+    // A dimension with no array type reads as null.
+    auto* getAlloc = ro2ded::ResolveTypedInternalCall<System::Array*(ManagedMesh*, int32_t, int32_t, int32_t)>(
+        "DazazEngine.Mesh::GetAllocArrayFromChannelImpl");
+    ASSERT_NE(nullptr, getAlloc);
+    EXPECT_EQ(nullptr, getAlloc(mesh, 4, 0, 5));
+
+    // Three-component texture coordinates through the list form.
+    List<Vector3>* uvw = ro2ded::New<List<Vector3>>();
+    uvw->Add(Vector3{1, 2, 3});
+    uvw->Add(Vector3{4, 5, 6});
+    uvw->Add(Vector3{7, 8, 9});
+    mesh->MeshSetUVsList(0, uvw);
+    List<Vector4>* read = ro2ded::New<List<Vector4>>();
+    mesh->MeshGetUVsList(0, read);
+    ASSERT_EQ(3, read->get_Count());
+    EXPECT_FLOAT_EQ(8.0f, read->get_Item(2).y);
+    EXPECT_FLOAT_EQ(9.0f, read->get_Item(2).z);
+}
+
+TEST_F(MeshBindingsTest, UnreadableMeshLogsOneErrorNamingTheChannelAndChangesNothing)
+{
+    ManagedMesh* mesh = NewMesh(4);
+    mesh->MeshSetUV2(ArrayOf<Vector2>({{1, 1}, {1, 1}, {1, 1}, {1, 1}}));
+    Native(mesh).m_IsReadable = false;
+    LogCapture log;
+    Array<Vector2>* uv2 = mesh->MeshGetUV2();
+    ASSERT_NE(nullptr, uv2);
+    EXPECT_EQ(0, uv2->get_Length());
+    EXPECT_EQ(1, CountLogged(log, "Not allowed to access uv2 on mesh"));
+
+    List<Vector3>* list = ro2ded::New<List<Vector3>>();
+    list->Add(Vector3{9, 9, 9});
+    mesh->MeshGetVerticesList(list);
+    EXPECT_EQ(0, list->get_Count());
+    EXPECT_EQ(1, CountLogged(log, "Not allowed to access vertices on mesh"));
+
+    mesh->MeshSetNormals(ArrayOf<Vector3>({{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}}));
+    EXPECT_EQ(1, CountLogged(log, "Not allowed to access normals on mesh"));
+    EXPECT_FALSE(Native(mesh).GetVertexData().HasChannel(kShaderChannelNormal));
+    EXPECT_EQ(0, mesh->MeshGetTriangles()->get_Length());
+    EXPECT_EQ(1, CountLogged(log, "Not allowed to access triangles/indices on mesh"));
+}
+
+TEST_F(MeshBindingsTest, ListGettersGrowCapacityOnlyAndFillEveryVertex)
+{
+    ManagedMesh* mesh = NewMesh(100);
+    struct Case
+    {
+        int32_t capacity;
+        int32_t expectedCapacity;
+    };
+    for (Case c : {Case{10, 100}, Case{500, 500}})
+    {
+        List<Vector3>* list = ro2ded::New<List<Vector3>>(c.capacity);
+        mesh->MeshGetVerticesList(list);
+        EXPECT_EQ(100, list->get_Count());
+        EXPECT_EQ(c.expectedCapacity, list->get_Capacity());
+        EXPECT_FLOAT_EQ(99.0f, list->get_Item(99).x);
+    }
+    // A channel the mesh lacks empties the list but keeps its storage.
+    List<Color>* colors = ro2ded::New<List<Color>>(64);
+    colors->Add(Color{1, 1, 1, 1});
+    mesh->MeshGetColorsList(colors);
+    EXPECT_EQ(0, colors->get_Count());
+    EXPECT_EQ(64, colors->get_Capacity());
+}
+
+TEST_F(MeshBindingsTest, TextureSetOutOfRangeRaisesOnReadAndLogsOnWrite)
+{
+    ManagedMesh* mesh = NewMesh(2);
+    for (int32_t index : {4, -1})
+    {
+        ExpectManagedRaise<System::IndexOutOfRangeException>(
+            [&] { mesh->MeshGetUVsList(index, ro2ded::New<List<Vector2>>()); });
+        LogCapture log;
+        List<Vector2>* values = ro2ded::New<List<Vector2>>();
+        values->Add(Vector2{1, 1});
+        values->Add(Vector2{1, 1});
+        mesh->MeshSetUVsList(index, values);
+        EXPECT_EQ(1, int(log.messages.size()));
+        EXPECT_EQ(0u, Native(mesh).GetAvailableChannels() & ~1u);
+    }
+    ExpectManagedRaise<System::ArgumentNullException>([&] { mesh->MeshGetUVsList(0, (List<Vector2>*)nullptr); });
+}
+
+// A supplied array shorter than the vertex count would be written past its
+// end.
+TEST_F(MeshBindingsTest, ShortArraysAndCountsBeyondTheArrayAreRefused)
+{
+    ManagedMesh* mesh = NewMesh(8);
+    auto* getInto = ro2ded::ResolveTypedInternalCall<void(ManagedMesh*, int32_t, int32_t, int32_t, System::Array*)>(
+        "DazazEngine.Mesh::GetArrayFromChannelImpl");
+    ASSERT_NE(nullptr, getInto);
+    Array<Vector3>* shortArray = Array<Vector3>::New(3);
+    ExpectManagedRaise<System::ArgumentException>([&] { getInto(mesh, 0, 0, 3, shortArray); });
+    Array<Vector2>* wrongType = Array<Vector2>::New(8);
+    ExpectManagedRaise<System::ArgumentException>([&] { getInto(mesh, 0, 0, 3, wrongType); });
+
+    auto* setFrom =
+        ro2ded::ResolveTypedInternalCall<void(ManagedMesh*, int32_t, int32_t, int32_t, System::Array*, int32_t)>(
+            "DazazEngine.Mesh::SetArrayForChannelImpl");
+    ExpectManagedRaise<System::ArgumentException>([&] { setFrom(mesh, 0, 0, 3, shortArray, 8); });
+    EXPECT_EQ(8, mesh->get_vertexCount());
+}
+
+TEST_F(MeshBindingsTest, SubMeshIndexErrorsLogForArraysAndRaiseForLists)
+{
+    ManagedMesh* mesh = NewMesh(6);
+    mesh->set_subMeshCount(2);
+    mesh->MeshSetSubMeshTriangles(ArrayOf<int32_t>({0, 1, 2}), 0);
+    mesh->MeshSetSubMeshTriangles(ArrayOf<int32_t>({3, 4, 5}), 1);
+    {
+        LogCapture log;
+        EXPECT_EQ(0, mesh->MeshGetSubMeshTriangles(5)->get_Length());
+        EXPECT_EQ(1, CountLogged(log, "Failed getting triangles. Submesh index is out of bounds."));
+        EXPECT_EQ(0, mesh->MeshGetIndices(5)->get_Length());
+        EXPECT_EQ(1, CountLogged(log, "Failed getting indices. Submesh index is out of bounds."));
+    }
+    List<int32_t>* list = ro2ded::New<List<int32_t>>();
+    list->Add(42);
+    ExpectManagedRaise<System::IndexOutOfRangeException>([&] { mesh->MeshGetIndicesList(list, 5); });
+    EXPECT_EQ(1, list->get_Count());
+    EXPECT_EQ(42, list->get_Item(0));
+    ExpectManagedRaise<System::ArgumentNullException>([&] { mesh->MeshGetIndicesList(nullptr, 0); });
+
+    mesh->MeshGetIndicesList(list, 1);
+    ASSERT_EQ(3, list->get_Count());
+    EXPECT_EQ(5, list->get_Item(2));
+    EXPECT_EQ(3u, mesh->GetIndexStart(1));
+    ExpectManagedRaise<System::IndexOutOfRangeException>([&] { mesh->GetIndexCount(2); });
+
+    // The whole-mesh form reads every sub-mesh and writes exactly one.
+    EXPECT_EQ(6, mesh->MeshGetTriangles()->get_Length());
+    mesh->MeshSetTriangles(ArrayOf<int32_t>({0, 1, 2, 2, 1, 3}));
+    EXPECT_EQ(1, mesh->get_subMeshCount());
+    EXPECT_EQ(6u, mesh->GetIndexCount(0));
+
+    // A null list sets an empty triangle list.
+    mesh->MeshSetSubMeshTrianglesList(nullptr, 0);
+    EXPECT_EQ(0u, mesh->GetIndexCount(0));
+}
+
+TEST_F(MeshBindingsTest, BlendShapeFramesAppendPerChannelWithCheckedWeightsAndNames)
+{
+    ManagedMesh* mesh = NewMesh(3);
+    Array<Vector3>* deltas = ArrayOf<Vector3>({{1, 0, 0}, {0, 0, 0}, {0, 2, 0}});
+    mesh->AddBlendShapeFrame("A"_s, 50, deltas, nullptr, nullptr);
+    mesh->AddBlendShapeFrame("A"_s, 100, deltas, nullptr, nullptr);
+    mesh->AddBlendShapeFrame("B"_s, 100, Array<Vector3>::New(3), nullptr, nullptr);
+    ASSERT_EQ(2, mesh->get_blendShapeCount());
+    EXPECT_EQ(2, mesh->GetBlendShapeFrameCount(0));
+    EXPECT_EQ(2, Native(mesh).m_Shapes.channels[1].frameIndex);
+    EXPECT_FLOAT_EQ(100.0f, mesh->GetBlendShapeFrameWeight(1, 0));
+    // An all-zero frame keeps no vertices but its weight.
+    EXPECT_EQ(0u, Native(mesh).m_Shapes.shapes[2].vertexCount);
+    EXPECT_EQ(1, mesh->GetBlendShapeIndex("B"_s));
+    EXPECT_EQ("B", ro2ded::ToUtf8(mesh->GetBlendShapeName(1)));
+
+    struct Case
+    {
+        const char* name;
+        float weight;
+        const char* message;
+    };
+    for (Case c : {Case{"A", 200, "Blend shape name already exists"},
+                   Case{"B", 100, "Blend shape frame weight must be greather than previous frame weight"}})
+        EXPECT_NE(std::string::npos,
+                  ExpectManagedRaise<System::ArgumentException>(
+                      [&]
+                      { mesh->AddBlendShapeFrame(System::String::New(c.name), c.weight, deltas, nullptr, nullptr); })
+                      .find(c.message));
+    EXPECT_EQ(3u, Native(mesh).m_Shapes.shapes.size());
+
+    ExpectManagedRaise<System::ArgumentException>([&] { mesh->GetBlendShapeName(2); });
+    ExpectManagedRaise<System::ArgumentException>([&] { mesh->GetBlendShapeFrameWeight(0, 2); });
+    ExpectManagedRaise<System::ArgumentException>(
+        [&] { mesh->AddBlendShapeFrame("C"_s, 1, Array<Vector3>::New(2), nullptr, nullptr); });
+
+    // Reading a frame back fills only the arrays given; untouched vertices
+    // read zero.
+    Array<Vector3>* out = ArrayOf<Vector3>({{7, 7, 7}, {7, 7, 7}, {7, 7, 7}});
+    mesh->GetBlendShapeFrameVertices(0, 1, out, nullptr, nullptr);
+    EXPECT_FLOAT_EQ(1.0f, (*out)[0].x);
+    EXPECT_FLOAT_EQ(0.0f, (*out)[1].y);
+    EXPECT_FLOAT_EQ(2.0f, (*out)[2].y);
+}
+
+TEST_F(MeshBindingsTest, CombineMeshesThroughTheManagedRecords)
+{
+    ManagedMesh* a = NewMesh(3);
+    a->MeshSetTriangles(ArrayOf<int32_t>({0, 1, 2}));
+    ManagedMesh* b = NewMesh(3);
+    b->MeshSetTriangles(ArrayOf<int32_t>({0, 2, 1}));
+    Array<DazazEngine::CombineInstance>* inputs = Array<DazazEngine::CombineInstance>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        (*inputs)[i].set_mesh(i == 0 ? a : b);
+        (*inputs)[i].set_transform(DazazEngine::Matrix4x4::Matrix4x4Identity());
+    }
+    EXPECT_EQ(b, (*inputs)[1].get_mesh());
+    ManagedMesh* target = NewMesh(0);
+    target->CombineMeshes(inputs);
+    EXPECT_EQ(6, target->get_vertexCount());
+    EXPECT_EQ(1, target->get_subMeshCount());
+    Array<int32_t>* triangles = target->MeshGetTriangles();
+    ASSERT_EQ(6, triangles->get_Length());
+    EXPECT_EQ(3, (*triangles)[3]);
+    EXPECT_EQ(5, (*triangles)[4]);
+
+    LogCapture log;
+    (*inputs)[1].set_mesh(target);
+    target->CombineMeshes(inputs, false);
+    EXPECT_EQ(1, CountLogged(log, "Cannot combine into a mesh that is also in the CombineInstances input"));
+    EXPECT_EQ(6, target->get_vertexCount());
+}
+// The static-batching utility's two halves: vertices into a new mesh, then
+// one sub-mesh per record at the record's own vertex offset.
+TEST_F(MeshBindingsTest, StaticBatchingCombinesVerticesThenIndicesAtTheRecordOffsets)
+{
+    auto* combineVertices = ro2ded::ResolveTypedInternalCall<ManagedMesh*(System::Array*, System::String*)>(
+        "DazazEngine.StaticBatchingHelper::InternalCombineVertices");
+    auto* combineIndices = ro2ded::ResolveTypedInternalCall<void(System::Array*, ManagedMesh*)>(
+        "DazazEngine.StaticBatchingHelper::InternalCombineIndices");
+    ASSERT_NE(nullptr, combineVertices);
+    ASSERT_NE(nullptr, combineIndices);
+
+    ManagedMesh* a = NewMesh(3);
+    a->MeshSetTriangles(ArrayOf<int32_t>({0, 1, 2}));
+    ManagedMesh* b = NewMesh(3);
+    b->MeshSetTriangles(ArrayOf<int32_t>({2, 1, 0}));
+    const DazazEngine::Matrix4x4 identity = DazazEngine::Matrix4x4::Matrix4x4Identity();
+    auto* instances = Array<MeshInstanceRecord>::New(2);
+    auto* subMeshes = Array<SubMeshInstanceRecord>::New(2);
+    int32_t offset = 0;
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        ManagedMesh* source = i == 0 ? a : b;
+        instances->At(i) = MeshInstanceRecord{source->GetInstanceID(), 0, 0, identity, {1, 1, 0, 0}, {1, 1, 0, 0}};
+        subMeshes->At(i) = SubMeshInstanceRecord{source->GetInstanceID(), offset, 0, 0, identity};
+        offset += 3;
+    }
+    ManagedMesh* batch = combineVertices(instances, "Batch"_s);
+    ASSERT_NE(nullptr, batch);
+    meshes.push_back(batch);
+    EXPECT_STREQ("Batch", Native(batch).GetName());
+    EXPECT_EQ(6, batch->get_vertexCount());
+
+    // A record whose vertices lie past the batch is refused before anything
+    // changes.
+    subMeshes->At(1).vertexOffset = 4;
+    ExpectManagedRaise<System::ArgumentException>([&] { combineIndices(subMeshes, batch); });
+    EXPECT_TRUE(batch->get_isReadable());
+    subMeshes->At(1).vertexOffset = 3;
+
+    combineIndices(subMeshes, batch);
+    EXPECT_FALSE(batch->get_isReadable());
+    ASSERT_EQ(2u, Native(batch).GetSubMeshCount());
+    dynamic_array<UInt32> second(kMemTempAlloc);
+    Native(batch).GetIndices(second, 1);
+    EXPECT_EQ((std::vector<UInt32>{5, 4, 3}), std::vector<UInt32>(second.begin(), second.end()));
+}
+} // namespace mesh_bindings_tests

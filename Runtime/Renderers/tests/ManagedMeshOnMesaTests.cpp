@@ -1,0 +1,145 @@
+// A mesh built by script code through the managed Mesh, drawn by a mesh
+// renderer under a camera set up through the managed Camera: the camera
+// manager renders the frame on the real OpenGL ES device and the read-back
+// shows the mesh.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxShellServices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Renderers/MeshFilter.h"
+#include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/gles/EAGLContext.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
+
+namespace managed_mesh_on_mesa_tests
+{
+const int kSize = 32;
+
+class ManagedMeshOnMesa : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        FastPropertyName::InitializeNameTable();
+        RegisterBuiltinShaderKeywords();
+        RegisterBuiltinShaderTags();
+        SetGfxDevice(nullptr);
+        ResetGraphicsCaps();
+        ResetGfxShellServices();
+        gles = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
+        ASSERT_NE(nullptr, gles);
+        eagl::Context* context = static_cast<eagl::Context*>(GetDefaultMasterContext());
+        ASSERT_NE(nullptr, context);
+        ASSERT_TRUE(context->RenderbufferStorage(kSize, kSize));
+        gles->SetBackBufferSize(kSize, kSize);
+        CameraHostServices& host = GetCameraHostServices();
+        host.screenWidth = [] { return kSize; };
+        host.screenHeight = [] { return kSize; };
+        InstallCameraModule();
+        InstallRenderLoopModule();
+    }
+    void TearDown() override
+    {
+        for (Object* object : owned)
+            Object::Delete(object);
+        EngineWorldTest::TearDown();
+        UninstallRenderLoopModule();
+        UninstallCameraModule();
+        Shader::CleanupDefaults();
+        ShaderPassContext::DestroyGlobal();
+        GetCameraHostServices() = CameraHostServices();
+        DestroyMeshVertexFormatManager();
+        DestroyGfxDevice();
+        ResetGfxShellServices();
+        ResetGraphicsCaps();
+        DestroyShaderKeywordRegistry();
+        DestroyShaderTagRegistry();
+    }
+    template <typename M, typename T> static M* Wrap(T* native) { return static_cast<M*>(GetScriptingWrapper(native)); }
+
+    GfxDeviceGLES* gles = nullptr;
+    std::vector<Object*> owned;
+    mesa_rendering::TempFilePath file{"dazaz-managed-mesh"};
+};
+
+TEST_F(ManagedMeshOnMesa, ScriptBuiltMeshIsDrawnUnderAScriptSetCamera)
+{
+    stored_shader_test::StoredShader stored =
+        stored_shader_test::FlatColourShader(stored_shader_test::kPlacedFlatColourProgram);
+    Shader* shader = mesa_rendering::LoadStoredShader(stored, file.path());
+    ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    Material* material = Material::CreateMaterial(shader, 0);
+    material->SetColor(FastPropertyName("_Color"), ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f));
+    owned = {material, shader};
+
+    // The script's side: a quad through the managed mesh, on a filter and a
+    // renderer reached through their wrappers.
+    auto* mesh = ro2ded::New<DazazEngine::Mesh>();
+    auto* positions = System::ArrayOf<DazazEngine::Vector3>::New(4);
+    const DazazEngine::Vector3 corners[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    for (int32_t i = 0; i < 4; ++i)
+        positions->At(i) = corners[i];
+    mesh->MeshSetVertices(positions);
+    auto* triangles = System::ArrayOf<int32_t>::New(6);
+    const int32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    for (int32_t i = 0; i < 6; ++i)
+        triangles->At(i) = indices[i];
+    mesh->MeshSetTriangles(triangles);
+    owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(mesh)));
+
+    Transform* quad = Make("Quad", nullptr, Vector3f(0, 0, 5));
+    MeshFilter* filter = CreateObject<MeshFilter>();
+    quad->GetGameObject().AddComponentInternal(filter);
+    MeshRenderer* renderer = CreateObject<MeshRenderer>();
+    quad->GetGameObject().AddComponentInternal(renderer);
+    Wrap<DazazEngine::MeshFilter>(filter)->set_sharedMesh(mesh);
+    Wrap<DazazEngine::MeshRenderer>(renderer)->set_sharedMaterial(Wrap<DazazEngine::Material>(material));
+
+    Transform* eye = Make("Main Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->GetGameObject().AddComponentInternal(camera);
+    auto* managedCamera = Wrap<DazazEngine::Camera>(camera);
+    managedCamera->set_clearFlags(Camera::kSolidColor);
+    managedCamera->CameraSetBackgroundColor(DazazEngine::Color{0.0f, 0.0f, 1.0f, 1.0f});
+    EXPECT_EQ(1, DazazEngine::Camera::get_allCamerasCount());
+
+    LogCapture log;
+    gles->BeginFrame();
+    PrepareCamerasForRendering();
+    RenderCamerasOfManager(0);
+    std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
+    ASSERT_TRUE(gles->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
+    gles->EndFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    const UInt8* centre = mesa_rendering::PixelAt(shot, kSize, kSize / 2, kSize / 2);
+    EXPECT_NEAR(255, centre[0], 1);
+    EXPECT_NEAR(128, centre[1], 1);
+    EXPECT_NEAR(64, centre[2], 1);
+    const UInt8* corner = mesa_rendering::PixelAt(shot, kSize, 0, 0);
+    EXPECT_NEAR(0, corner[0], 1);
+    EXPECT_NEAR(255, corner[2], 1);
+}
+} // namespace managed_mesh_on_mesa_tests
