@@ -81,6 +81,8 @@ RATIOS=(
     "serialized file 52 MB / one read()|bench_serializedfile|BM_OpenAndReadAllObjects|BM_ReadFileBytesOnce"
     "audio mix 32 voices / plain loop|bench_audiokit|BM_KitMixVoices/32|BM_PlainMixVoices/32"
     "audio mix 128 voices / plain loop|bench_audiokit|BM_KitMixVoices/128|BM_PlainMixVoices/128"
+    "item-array list 1M float add+read / std::vector|bench_genericinstances|BM_ItemArrayListFloatAddAndRead|BM_StdVectorFloatAddAndRead"
+    "item-array list 1M float refill+read / std::vector|bench_genericinstances|BM_ItemArrayListFloatRefill|BM_StdVectorFloatRefill"
     "growable list 10k Vector3 add+clear / std::vector|bench_uitoolkit|BM_GrowableListAddClear|BM_StdVectorPushBackClear"
     "managed mesh 10k vertices set+upload / memcpy|bench_graphicsbindings|ManagedMeshSetAndUpload|MemcpyMeshBytes"
 )

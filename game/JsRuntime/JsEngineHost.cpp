@@ -6,6 +6,7 @@
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "game/GameLog/GameLog.h"
+#include "game/GenericInstances/GameGenericInstances.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsBehaviourGroups.h"
 #include "game/JsRuntime/JsExportAttributes.h"
@@ -214,6 +215,7 @@ void DefineGameClasses()
                           ScriptMemberFlagsAttribute, WebLookupRecord, WebLookup>();
     JsDeclarations::DefineClasses();
     JsForwardedMessages::DefineClasses();
+    GameGenericInstances::DefineClasses();
 }
 
 void RegisterGameClasses(void*)

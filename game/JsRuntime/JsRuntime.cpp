@@ -406,9 +406,13 @@ System::Delegate* JsRuntime::GetFunctionDelegate(int32_t id, RuntimeClass* deleg
 void JsRuntime::AddFunctionDelegate(int32_t id, System::Delegate* delegate)
 {
     DelegateKey key{id, ro2ded::GetObjectClass(delegate)};
-    if (functionDelegates().count(key) != 0)
-        return;
-    functionDelegates().emplace(key, ro2ded::New<System::WeakReference>(delegate));
+    auto it = functionDelegates().find(key);
+    if (it == functionDelegates().end())
+        functionDelegates().emplace(key, ro2ded::New<System::WeakReference>(delegate));
+    else if (it->second->get_Target() == nullptr)
+        // The earlier delegate was collected: the new one takes its place, so
+        // later requests find it instead of building (and logging) again.
+        it->second = ro2ded::New<System::WeakReference>(delegate);
 }
 
 void JsRuntime::RemoveFunctionDelegate(int32_t id)

@@ -58,6 +58,11 @@ struct AssetBundle : DazazEngine::Object
     AssetBundleRequest* AssetBundleLoadAssetWithSubAssetsAsync(System::String* name, System::Type* type);
     AssetBundleRequest* AssetBundleLoadAssetWithSubAssetsAsyncAny(System::String* name);
     Objects* AssetBundleLoadAllAssets(System::Type* type);
+    // Every asset of type T, typed (nulls kept).
+    template <typename T> System::ArrayOf<T*>* LoadAllAssets()
+    {
+        return DazazEngine::Object::CastArray<T>(AssetBundleLoadAllAssets(System::Type::Of<T>()));
+    }
     Objects* AssetBundleLoadAllAssetsAny();
     AssetBundleRequest* AssetBundleLoadAllAssetsAsync(System::Type* type);
     AssetBundleRequest* AssetBundleLoadAllAssetsAsyncAny();

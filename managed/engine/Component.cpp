@@ -189,7 +189,8 @@ void ScriptableObject::DefineClass(ro2ded::ClassBuilder<ScriptableObject>& c)
     c.Name(kEngineAssembly, kEngineNamespace, "ScriptableObject")
         .Parent<Object>()
         .Constructor<>()
-        .Method("CreateInstance", &ScriptableObject::CreateInstance)
+        .Method("CreateInstance",
+                static_cast<ScriptableObject* (*)(System::String*)>(&ScriptableObject::CreateInstance))
         .Method("CreateInstance", &ScriptableObject::ScriptableObjectCreateInstance);
 }
 } // namespace DazazEngine

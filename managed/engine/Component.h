@@ -2,6 +2,7 @@
 
 #include "managed/engine/Object.h"
 #include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Type.h"
 
 namespace System
 {
@@ -10,7 +11,11 @@ struct Type;
 namespace Collections
 {
 struct IEnumerator;
+namespace Generic
+{
+template <typename T> struct List;
 }
+} // namespace Collections
 } // namespace System
 
 // The managed classes of engine components. Their wrappers are made by the
@@ -54,6 +59,21 @@ struct Component : Object
     void BroadcastMessageValue(System::String* methodName, System::Object* value);
     void BroadcastMessageName(System::String* methodName);
     void BroadcastMessageOptions(System::String* methodName, int32_t options);
+
+    // Typed forms over the Type-taking queries: the answer as T (a single
+    // answer of another class raises InvalidCastException), lists filled in
+    // place. Defined after GameObject.
+    template <typename T> T* GetComponent();
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false);
+    template <typename T> T* GetComponentInParent();
+    template <typename T> System::ArrayOf<T*>* GetComponents();
+    template <typename T> void GetComponents(System::Collections::Generic::List<T*>* results);
+    template <typename T> System::ArrayOf<T*>* GetComponentsInChildren(bool includeInactive = false);
+    template <typename T>
+    void GetComponentsInChildren(bool includeInactive, System::Collections::Generic::List<T*>* results);
+    template <typename T> System::ArrayOf<T*>* GetComponentsInParent(bool includeInactive = false);
+    template <typename T>
+    void GetComponentsInParent(bool includeInactive, System::Collections::Generic::List<T*>* results);
 
     static void DefineClass(ro2ded::ClassBuilder<Component>& c);
 };
@@ -109,6 +129,10 @@ struct ScriptableObject : Object
     // Null (after the engine logs why) when no such script class exists.
     static ScriptableObject* CreateInstance(System::String* className);
     static ScriptableObject* ScriptableObjectCreateInstance(System::Type* type);
+    template <typename T> static T* CreateInstance()
+    {
+        return ro2ded::Cast<T>(ScriptableObjectCreateInstance(System::Type::Of<T>()));
+    }
 
     static void DefineClass(ro2ded::ClassBuilder<ScriptableObject>& c);
 };
@@ -203,6 +227,94 @@ struct GameObject : Object
     // array class raises InvalidCastException.
     static System::ArrayOf<Component*>* AsComponentArray(System::Object* result);
 
+    // Typed forms: single answers and arrays cast to T (InvalidCastException
+    // for another class), lists filled in place; AddComponent gives null for
+    // a refused add or an answer that is not a T.
+    template <typename T> T* AddComponent() { return ro2ded::As<T>(GameObjectAddComponent(System::Type::Of<T>())); }
+    template <typename T> T* GetComponent() { return ro2ded::Cast<T>(GetComponent(System::Type::Of<T>())); }
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false)
+    {
+        return ro2ded::Cast<T>(GetComponentInChildren(System::Type::Of<T>(), includeInactive));
+    }
+    template <typename T> T* GetComponentInParent()
+    {
+        return ro2ded::Cast<T>(GetComponentInParent(System::Type::Of<T>()));
+    }
+    template <typename T> System::ArrayOf<T*>* GetComponents()
+    {
+        return TypedArray<T>(GetComponentsInternal(System::Type::Of<T>(), true, false, true, false, nullptr));
+    }
+    template <typename T> void GetComponents(System::Collections::Generic::List<T*>* results)
+    {
+        GetComponentsInternal(System::Type::Of<T>(), false, false, true, false, AsObject(results));
+    }
+    template <typename T> System::ArrayOf<T*>* GetComponentsInChildren(bool includeInactive = false)
+    {
+        return TypedArray<T>(GetComponentsInternal(System::Type::Of<T>(), true, true, includeInactive, false, nullptr));
+    }
+    template <typename T>
+    void GetComponentsInChildren(bool includeInactive, System::Collections::Generic::List<T*>* results)
+    {
+        GetComponentsInternal(System::Type::Of<T>(), true, true, includeInactive, false, AsObject(results));
+    }
+    template <typename T> System::ArrayOf<T*>* GetComponentsInParent(bool includeInactive = false)
+    {
+        return TypedArray<T>(GetComponentsInternal(System::Type::Of<T>(), true, true, includeInactive, true, nullptr));
+    }
+    template <typename T>
+    void GetComponentsInParent(bool includeInactive, System::Collections::Generic::List<T*>* results)
+    {
+        GetComponentsInternal(System::Type::Of<T>(), true, true, includeInactive, true, AsObject(results));
+    }
+
     static void DefineClass(ro2ded::ClassBuilder<GameObject>& c);
+
+private:
+    template <typename T> static System::ArrayOf<T*>* TypedArray(System::Object* result)
+    {
+        return ro2ded::Cast<System::ArrayOf<T*>>(reinterpret_cast<Ro2DedObject*>(result));
+    }
+    template <typename L> static System::Object* AsObject(L* list) { return reinterpret_cast<System::Object*>(list); }
 };
+
+template <typename T> T* Component::GetComponent()
+{
+    return ro2ded::Cast<T>(ComponentGetComponent(System::Type::Of<T>()));
+}
+template <typename T> T* Component::GetComponentInChildren(bool includeInactive)
+{
+    return ro2ded::NullCheck(get_gameObject())->GetComponentInChildren<T>(includeInactive);
+}
+template <typename T> T* Component::GetComponentInParent()
+{
+    return ro2ded::NullCheck(get_gameObject())->GetComponentInParent<T>();
+}
+template <typename T> System::ArrayOf<T*>* Component::GetComponents()
+{
+    return ro2ded::NullCheck(get_gameObject())->GetComponents<T>();
+}
+// Searches this component's game object only, into a list whose new backing
+// array has Component as element class.
+template <typename T> void Component::GetComponents(System::Collections::Generic::List<T*>* results)
+{
+    ComponentGetComponentsIntoList(System::Type::Of<T>(), reinterpret_cast<System::Object*>(results));
+}
+template <typename T> System::ArrayOf<T*>* Component::GetComponentsInChildren(bool includeInactive)
+{
+    return ro2ded::NullCheck(get_gameObject())->GetComponentsInChildren<T>(includeInactive);
+}
+template <typename T>
+void Component::GetComponentsInChildren(bool includeInactive, System::Collections::Generic::List<T*>* results)
+{
+    ro2ded::NullCheck(get_gameObject())->GetComponentsInChildren<T>(includeInactive, results);
+}
+template <typename T> System::ArrayOf<T*>* Component::GetComponentsInParent(bool includeInactive)
+{
+    return ro2ded::NullCheck(get_gameObject())->GetComponentsInParent<T>(includeInactive);
+}
+template <typename T>
+void Component::GetComponentsInParent(bool includeInactive, System::Collections::Generic::List<T*>* results)
+{
+    ro2ded::NullCheck(get_gameObject())->GetComponentsInParent<T>(includeInactive, results);
+}
 } // namespace DazazEngine

@@ -7,7 +7,9 @@
 #include "platform/ro2ded/InternalCalls.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/Ro2DedObject.h"
+#include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
+#include "platform/ro2ded/System/Type.h"
 
 namespace System
 {
@@ -104,6 +106,39 @@ struct Object : System::Object
     static Object* ObjectInstantiateAt(Object* original, Vector3 position, Quaternion rotation);
     static Object* ObjectInstantiateAtWithParent(Object* original, Vector3 position, Quaternion rotation,
                                                  Transform* parent);
+
+    // Typed forms: the answer cast to T (InvalidCastException for another
+    // class); arrays element by element, nulls kept.
+    template <typename T> static T* Instantiate(T* original) { return ro2ded::Cast<T>(ObjectInstantiate(original)); }
+    template <typename T> static T* Instantiate(T* original, Vector3 position, Quaternion rotation)
+    {
+        return ro2ded::Cast<T>(ObjectInstantiateAt(original, position, rotation));
+    }
+    template <typename T> static T* Instantiate(T* original, Vector3 position, Quaternion rotation, Transform* parent)
+    {
+        return ro2ded::Cast<T>(ObjectInstantiateAtWithParent(original, position, rotation, parent));
+    }
+    template <typename T> static T* Instantiate(T* original, Transform* parent, bool worldPositionStays = false)
+    {
+        return ro2ded::Cast<T>(ObjectInstantiateWithParentSpace(original, parent, worldPositionStays));
+    }
+    template <typename T> static T* FindObjectOfType()
+    {
+        return ro2ded::Cast<T>(ObjectFindObjectOfType(System::Type::Of<T>()));
+    }
+    template <typename T> static System::ArrayOf<T*>* FindObjectsOfType()
+    {
+        return CastArray<T>(FindObjectsOfType(System::Type::Of<T>()));
+    }
+    template <typename T> static System::ArrayOf<T*>* CastArray(System::ArrayOf<Object*>* objects)
+    {
+        if (objects == nullptr)
+            return nullptr;
+        auto* typed = System::ArrayOf<T*>::New(objects->get_Length());
+        for (int32_t i = 0; i < objects->get_Length(); ++i)
+            typed->Data()[i] = ro2ded::Cast<T>(objects->Data()[i]);
+        return typed;
+    }
 
     static void DefineClass(ro2ded::ClassBuilder<Object>& c);
 };

@@ -70,13 +70,14 @@ void Resources::DefineClass(ro2ded::ClassBuilder<Resources>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "Resources")
         .Method("FindObjectsOfTypeAll", &Resources::FindObjectsOfTypeAll)
-        .Method("Load", &Resources::Load)
+        .Method("Load", static_cast<DazazEngine::Object* (*)(System::String*, System::Type*)>(&Resources::Load))
         .Method("Load", &Resources::ResourcesLoadAny)
         .Method("LoadAsync", &Resources::LoadAsync)
         .Method("LoadAsync", &Resources::ResourcesLoadAsyncAny)
         .Method("LoadAll", &Resources::LoadAll)
         .Method("LoadAll", &Resources::ResourcesLoadAllAny)
-        .Method("GetBuiltinResource", &Resources::GetBuiltinResource)
+        .Method("GetBuiltinResource",
+                static_cast<DazazEngine::Object* (*)(System::Type*, System::String*)>(&Resources::GetBuiltinResource))
         .Method("UnloadAsset", &Resources::UnloadAsset)
         .Method("UnloadUnusedAssets", &Resources::UnloadUnusedAssets);
 }

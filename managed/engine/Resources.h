@@ -1,6 +1,7 @@
 #pragma once
 
 #include "managed/engine/Object.h"
+#include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
 #include "platform/ro2ded/System/String.h"
@@ -26,6 +27,23 @@ struct Resources : System::Object
     static DazazEngine::Object* GetBuiltinResource(System::Type* type, System::String* path);
     static void UnloadAsset(DazazEngine::Object* assetToUnload);
     static AsyncOperation* UnloadUnusedAssets();
+
+    // Typed forms: the answer cast to T (null stays null; another class
+    // raises InvalidCastException).
+    template <typename T> static T* Load(System::String* path)
+    {
+        return ro2ded::Cast<T>(Load(path, System::Type::Of<T>()));
+    }
+    template <typename T> static T* GetBuiltinResource(System::String* path)
+    {
+        return ro2ded::Cast<T>(GetBuiltinResource(System::Type::Of<T>(), path));
+    }
+    // A new array of T of the same length: nulls stay null, the first
+    // element of another class raises InvalidCastException.
+    template <typename T> static System::ArrayOf<T*>* CastObjectArray(System::ArrayOf<DazazEngine::Object*>* objects)
+    {
+        return DazazEngine::Object::CastArray<T>(objects);
+    }
 
     static void DefineClass(ro2ded::ClassBuilder<Resources>& c);
 };

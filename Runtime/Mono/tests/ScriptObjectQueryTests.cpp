@@ -902,3 +902,107 @@ TEST_F(ScriptObjectQueryTest, ScriptBuildsQueriesClonesAndDestroysObjects)
     EXPECT_EQ(nullptr, GetCachedNativePtr(built));
 }
 } // namespace script_object_query_tests
+
+namespace script_object_query_tests
+{
+typedef System::Collections::Generic::List<ProbeScript*> ProbeList;
+
+// The typed forms over the queries: a list long enough keeps its array and
+// the slots past the count, a short one gets a new array; arrays come typed;
+// a destroyed receiver raises; a refused add gives null.
+TEST_F(ScriptObjectQueryTest, TypedFormsFillListsInPlaceAndCastTheirAnswers)
+{
+    GameObject* go = New("Typed");
+    for (int i = 0; i < 3; ++i)
+        AddScript(go, ro2ded::ClassOf<ProbeScript>());
+    auto* managed = static_cast<DazazEngine::GameObject*>(Wrap(go));
+
+    ProbeList* longList = ro2ded::New<ProbeList>(8);
+    ProbeScript* marker = ro2ded::New<ProbeScript>();
+    for (int i = 0; i < 8; ++i)
+        longList->Add(marker);
+    System::ArrayOf<ProbeScript*>* longArray = longList->_items;
+    managed->GetComponents<ProbeScript>(longList);
+    EXPECT_EQ(longArray, longList->_items);
+    EXPECT_EQ(3, longList->_size);
+    for (int i = 3; i < 8; ++i)
+        EXPECT_EQ(marker, longArray->Data()[i]) << i;
+    EXPECT_NE(marker, longArray->Data()[0]);
+
+    for (int i = 0; i < 2; ++i)
+        AddScript(go, ro2ded::ClassOf<ProbeScript>());
+    ProbeList* shortList = ro2ded::New<ProbeList>(2);
+    const int32_t version = shortList->_version;
+    managed->GetComponents<ProbeScript>(shortList);
+    EXPECT_EQ(5, shortList->_size);
+    EXPECT_EQ(5, shortList->_items->get_Length());
+    EXPECT_EQ(version + 1, shortList->_version);
+
+    System::ArrayOf<ProbeScript*>* typed = managed->GetComponents<ProbeScript>();
+    ASSERT_NE(nullptr, typed);
+    EXPECT_EQ(5, typed->get_Length());
+    EXPECT_EQ(ro2ded::ClassOf<ProbeScript>(), ro2ded::GetObjectClass(typed->Data()[0]));
+    EXPECT_EQ(0, managed->GetComponents<DerivedProbeScript>()->get_Length());
+    EXPECT_NE(nullptr, managed->GetComponent<ProbeScript>());
+    EXPECT_EQ(nullptr, managed->GetComponent<DerivedProbeScript>());
+    auto* transform = static_cast<DazazEngine::Component*>(Wrap(go->GetTransform()));
+    EXPECT_EQ(managed->GetComponent<ProbeScript>(), transform->GetComponent<ProbeScript>());
+    EXPECT_EQ(5, transform->GetComponentsInChildren<ProbeScript>()->get_Length());
+
+    // The engine refuses a second Transform: null, not an exception.
+    EXPECT_EQ(nullptr, managed->AddComponent<DazazEngine::Transform>());
+    DerivedProbeScript* added = managed->AddComponent<DerivedProbeScript>();
+    EXPECT_NE(nullptr, added);
+
+    DestroyGameObjectHierarchy(*go);
+    try
+    {
+        managed->GetComponent<ProbeScript>();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_EQ("NullReferenceException", ExceptionClassOf(e));
+    }
+}
+} // namespace script_object_query_tests
+
+namespace script_object_query_tests
+{
+// Typed creation and lookup: clones keep their class, a null source is an
+// argument error, an empty search gives an empty array, scriptable objects
+// come typed.
+TEST_F(ScriptObjectQueryTest, TypedCreationAndLookup)
+{
+    EXPECT_EQ(0, DazazEngine::Object::FindObjectsOfType<DerivedProbeScript>()->get_Length());
+    EXPECT_EQ(nullptr, DazazEngine::Object::FindObjectOfType<DerivedProbeScript>());
+
+    GameObject* go = New("Source");
+    AddScript(go, ro2ded::ClassOf<DerivedProbeScript>());
+    auto* source = static_cast<DazazEngine::GameObject*>(Wrap(go))->GetComponent<DerivedProbeScript>();
+    ASSERT_NE(nullptr, source);
+    EXPECT_EQ(source, DazazEngine::Object::FindObjectOfType<DerivedProbeScript>());
+    EXPECT_EQ(1, DazazEngine::Object::FindObjectsOfType<ProbeScript>()->get_Length());
+
+    DerivedProbeScript* clone = DazazEngine::Object::Instantiate(source);
+    ASSERT_NE(nullptr, clone);
+    EXPECT_NE(source, clone);
+    EXPECT_EQ(ro2ded::ClassOf<DerivedProbeScript>(), ro2ded::GetObjectClass(clone));
+    Track(GetCachedNativePtr(clone->get_gameObject()));
+    EXPECT_EQ(2, DazazEngine::Object::FindObjectsOfType<DerivedProbeScript>()->get_Length());
+    try
+    {
+        DazazEngine::Object::Instantiate<ProbeScript>(nullptr);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        EXPECT_EQ("ArgumentException", ExceptionClassOf(e));
+    }
+
+    SettingsAsset* settings = DazazEngine::ScriptableObject::CreateInstance<SettingsAsset>();
+    ASSERT_NE(nullptr, settings);
+    Track(GetCachedNativePtr(settings));
+    EXPECT_EQ(ro2ded::ClassOf<SettingsAsset>(), ro2ded::GetObjectClass(settings));
+}
+} // namespace script_object_query_tests

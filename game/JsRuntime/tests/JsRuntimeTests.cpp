@@ -376,6 +376,35 @@ TEST_F(JsRuntimeTest, ScriptFunctionsBecomeOneDelegatePerType)
     g_predicate = nullptr;
 }
 
+// A delegate collected while its script function is still held is replaced
+// by the next one made for it: one error, then the new delegate is found.
+TEST_F(JsRuntimeTest, CollectedScriptDelegateIsReplacedByTheNextOne)
+{
+    Eval("var hits = 0; function h(x) { hits += x; }");
+    Eval("call(4, 5, true, h);");
+    ASSERT_NE(nullptr, g_action);
+    const int32_t id = JsRuntime::FindFunctionIdForDelegate(g_action);
+    ASSERT_NE(0, id);
+    auto entry = JsRuntime::functionDelegates().find({id, ro2ded::ClassOf<System::Action<int32_t>>()});
+    ASSERT_NE(JsRuntime::functionDelegates().end(), entry);
+    auto* old = g_action;
+    entry->second->set_Target(nullptr); // as the collector would leave it
+
+    LogCapture log;
+    Eval("call(4, 5, true, h);");
+    auto* fresh = g_action;
+    EXPECT_NE(old, fresh);
+    Eval("call(4, 5, true, h);");
+    EXPECT_EQ(fresh, g_action);
+    EXPECT_EQ(1, log.CountMessages("was collected", kLogTypeError));
+    fresh->Invoke(2);
+    EXPECT_EQ(2, Number("hits"));
+
+    // A handle without a script object gives no delegate.
+    EXPECT_EQ(nullptr, MakeScriptDelegate<System::Action<int32_t>>(ro2ded::New<JsObjectHandle>(0, false)));
+    g_action = nullptr;
+}
+
 TEST_F(JsRuntimeTest, CallsByIdsAndNames)
 {
     Eval("var got = []; function g() { got.push(arguments.length); } var notFn = 3;");

@@ -358,7 +358,7 @@ System::Object* EndInvokeDelegate(System::AsyncResult* result)
     {
         Lock lock(result);
         if (result->m_endInvokeCalled)
-            RaiseInvalidOperationException("EndInvoke can only be called once for each asynchronous operation.");
+            RaiseInvalidOperationException("Cannot call EndInvoke() repeatedly or concurrently on the same AsyncResult!");
         result->m_endInvokeCalled = true;
         while (!result->m_completed)
             System::Threading::Monitor::Wait(result);

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+
+#include "managed/engine/Events/GenericEvents.h"
+#include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/ClassBuilder.h"
+
+// The UI library's two tween values: a colour and a float animated from a
+// start to a target over a duration, each pushing the value at a fraction
+// into its callback event.
+namespace DazazEngine::UI
+{
+enum class ColorTweenMode : int32_t
+{
+    All = 0,
+    RGB = 1,
+    Alpha = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<ColorTweenMode>& c);
+
+struct ColorTween
+{
+    typedef Events::DazazEvent1<Color> ColorTweenCallback;
+
+    ColorTweenCallback* m_Target = nullptr;
+    Color m_StartColor{};
+    Color m_TargetColor{};
+    ColorTweenMode m_TweenMode = ColorTweenMode::All;
+    float m_Duration = 0.0f;
+    bool m_IgnoreTimeScale = false;
+
+    float GetDuration() const { return m_Duration; }
+    bool GetIgnoreTimescale() const { return m_IgnoreTimeScale; }
+    bool ValidTarget() const { return m_Target != nullptr; }
+    void AddOnChangedCallback(Events::EventAction1<Color>* callback);
+    // The colour at fraction (clamped to [0, 1]); Alpha keeps the start
+    // colour's red, green and blue, RGB its alpha.
+    void TweenValue(float fraction);
+
+    static void DefineClass(ro2ded::ClassBuilder<ColorTween>& c);
+};
+
+struct FloatTween
+{
+    typedef Events::DazazEvent1<float> FloatTweenCallback;
+
+    FloatTweenCallback* m_Target = nullptr;
+    float m_StartValue = 0.0f;
+    float m_TargetValue = 0.0f;
+    float m_Duration = 0.0f;
+    bool m_IgnoreTimeScale = false;
+
+    float GetDuration() const { return m_Duration; }
+    bool GetIgnoreTimescale() const { return m_IgnoreTimeScale; }
+    bool ValidTarget() const { return m_Target != nullptr; }
+    void AddOnChangedCallback(Events::EventAction1<float>* callback);
+    void TweenValue(float fraction);
+
+    static void DefineClass(ro2ded::ClassBuilder<FloatTween>& c);
+};
+} // namespace DazazEngine::UI
