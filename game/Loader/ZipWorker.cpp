@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/GameLog/GameLog.h"
@@ -217,16 +218,44 @@ ZipTask* ZipWorker::QueueUnzipStream(System::String* label, System::String* dest
 
 float ZipWorker::Poll()
 {
-    std::lock_guard<std::mutex> guard(TasksLock());
-    if (tasks == nullptr || tasks->get_Count() == 0)
-        return 0.0f;
+    // Finished tasks leave the list under the lock; their callbacks run after
+    // it is released, so a callback may queue, ask or stop freely, and one
+    // that throws cannot have its task delivered a second time.
     std::vector<ZipTask*> finished;
-    float sum = 0.0f;
-    const int32_t count = tasks->get_Count();
-    for (int32_t i = 0; i < count; ++i)
+    std::vector<std::pair<ZipTask*, float>> running;
     {
-        ZipTask* task = tasks->get_Item(i);
-        if (task->IsDone())
+        std::lock_guard<std::mutex> guard(TasksLock());
+        if (tasks == nullptr || tasks->get_Count() == 0)
+            return 0.0f;
+        const int32_t count = tasks->get_Count();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            ZipTask* task = tasks->get_Item(i);
+            if (task->IsDone())
+            {
+                finished.push_back(task);
+                continue;
+            }
+            const int64_t total = __atomic_load_n(&task->totalBytes, __ATOMIC_RELAXED);
+            const int64_t processed = __atomic_load_n(&task->processedBytes, __ATOMIC_RELAXED);
+            running.emplace_back(task, total > 0 ? static_cast<float>(processed) / static_cast<float>(total) : 0.0f);
+        }
+        for (ZipTask* task : finished)
+            tasks->Remove(task);
+    }
+    float sum = static_cast<float>(finished.size());
+    for (const auto& [task, part] : running)
+    {
+        GameLog::Log(zip_worker::S("ZipWorker: " + ro2ded::ToUtf8(task->source) + " at " + std::to_string(part)));
+        sum += part;
+    }
+    for (ZipTask* task : finished)
+    {
+        // The files are marked here, on the main thread.
+        for (int32_t j = 0; j < task->extracted->get_Count(); ++j)
+            DeviceServices::SetNoBackupFlag(task->extracted->get_Item(j));
+        GameLog::Log(zip_worker::S("ZipWorker: finished " + ro2ded::ToUtf8(task->source)));
+        try
         {
             if (task->taskFailed)
             {
@@ -235,26 +264,15 @@ float ZipWorker::Poll()
             }
             else if (task->onDone != nullptr)
                 task->onDone->Invoke(task);
-            // The files are marked here, on the main thread.
-            for (int32_t j = 0; j < task->extracted->get_Count(); ++j)
-                DeviceServices::SetNoBackupFlag(task->extracted->get_Item(j));
-            finished.push_back(task);
-            GameLog::Log(zip_worker::S("ZipWorker: finished " + ro2ded::ToUtf8(task->source)));
-            sum += 1.0f;
         }
-        else
+        catch (const ro2ded::ManagedException& e)
         {
-            const int64_t total = __atomic_load_n(&task->totalBytes, __ATOMIC_RELAXED);
-            const int64_t processed = __atomic_load_n(&task->processedBytes, __ATOMIC_RELAXED);
-            float part = total > 0 ? static_cast<float>(processed) / static_cast<float>(total) : 0.0f;
-            GameLog::Log(zip_worker::S("ZipWorker: " + ro2ded::ToUtf8(task->source) + " at " + std::to_string(part)));
-            sum += part;
+            // The other finished tasks are still delivered.
+            GameLog::LogException(e.GetException());
         }
     }
-    float overall = sum / static_cast<float>(count);
+    float overall = sum / static_cast<float>(finished.size() + running.size());
     GameLog::Log(zip_worker::S("ZipWorker: progress " + std::to_string(overall)));
-    for (ZipTask* task : finished)
-        tasks->Remove(task);
     return overall;
 }
 

@@ -68,7 +68,16 @@ System::ArrayOf<uint8_t>* AppUtil::UnwrapProtected(System::ArrayOf<uint8_t>* dat
         app_util::LogError("UnwrapProtected: the data does not start with the protection marker");
         return nullptr;
     }
-    auto* payload = System::ArrayOf<uint8_t>::New(data->get_Length() - skip);
+    // A sealed payload is whole words, at least one of data and the length
+    // word; anything else is damaged and would pass through undeciphered.
+    const int32_t sealedLength = data->get_Length() - skip;
+    if (sealedLength < 8 || sealedLength % 4 != 0)
+    {
+        app_util::LogError("UnwrapProtected: the protected data is damaged (" + std::to_string(sealedLength) +
+                           " bytes after the marker)");
+        return nullptr;
+    }
+    auto* payload = System::ArrayOf<uint8_t>::New(sealedLength);
     memcpy(payload->Data(), data->Data() + skip, static_cast<size_t>(payload->get_Length()));
     try
     {
@@ -86,6 +95,12 @@ System::ArrayOf<uint8_t>* AppUtil::WrapProtected(System::ArrayOf<uint8_t>* data)
     if (cipherKey == nullptr || marker == nullptr)
     {
         app_util::LogError("WrapProtected: no protection key is configured");
+        return nullptr;
+    }
+    // Empty data would seal to the marker alone, which no unwrap accepts.
+    if (data == nullptr || data->get_Length() == 0)
+    {
+        app_util::LogError("WrapProtected: there is no data to protect");
         return nullptr;
     }
     System::ArrayOf<uint8_t>* sealed = XxteaCipher::Encrypt(data, cipherKey);

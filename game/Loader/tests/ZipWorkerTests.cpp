@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game/Loader/ZipWorker.h"
 #include "game/Platform/FileCompression.h"
@@ -153,6 +154,68 @@ TEST_F(ZipWorkerTest, StoppingWithTasksPendingKeepsThePollRunning)
     ZipWorker::instance = nullptr;
     EXPECT_EQ(nullptr, ZipWorker::get_Instance());
     ZipWorker::quitting = false;
+    world.Stop();
+}
+
+// Callbacks run with the task list unlocked: they may queue, ask and stop;
+// one that throws is logged, and its task is never delivered again.
+TEST_F(ZipWorkerTest, CallbacksMayUseTheWorkerAndAThrowingOneIsDeliveredOnce)
+{
+    ScriptWorld world;
+    world.Start();
+    ZipWorker::instance = nullptr;
+    ZipWorker::quitting = false;
+    static ZipWorker* worker;
+    worker = ZipWorker::get_Instance();
+    ASSERT_NE(nullptr, worker);
+    ASSERT_TRUE(WriteTestZip(P("a.zip"), {{"a.txt", "a"}}));
+    static std::vector<std::string> calls;
+    static std::string folder;
+    calls.clear();
+    folder = m_Folder.path();
+    static ZipTaskDoneCallback* second;
+    second = ZipTaskDoneCallback::FromLambda(
+        [](ZipTask*)
+        {
+            calls.push_back(std::string("second, tasks ") + (ZipWorker::HasTasks() ? "left" : "none"));
+            worker->StopWorker();
+        });
+    auto* first = ZipTaskDoneCallback::FromLambda(
+        [](ZipTask*)
+        {
+            ZipWorker::QueueUnzipFile(S(folder + "/a.zip"), S(folder + "/out2"), second, nullptr);
+            calls.push_back(std::string("first, tasks ") + (ZipWorker::HasTasks() ? "left" : "none"));
+            worker->StopWorker();
+        });
+    auto* throwing = ZipTaskFailedCallback::FromLambda(
+        [](System::String*)
+        {
+            calls.push_back("throwing");
+            ro2ded::RaiseInvalidOperationException("callback fault");
+        });
+    worker->StartWorker();
+    ASSERT_NE(nullptr, worker->pollRoutine);
+    ZipWorker::QueueUnzipFile(S(P("none.zip")), S(P("out0")), nullptr, throwing);
+    ZipWorker::QueueUnzipFile(S(P("a.zip")), S(P("out1")), first, nullptr);
+    System::Threading::ThreadPool::WaitForIdle();
+    {
+        LogCapture capture;
+        world.Frame(0.3);
+        EXPECT_EQ(1, capture.CountMessages("callback fault", kLogTypeException));
+        // Refused: the task queued by the callback is pending.
+        EXPECT_EQ(1, capture.CountMessages("tasks are pending", kLogTypeLog));
+    }
+    EXPECT_EQ((std::vector<std::string>{"throwing", "first, tasks left"}), calls);
+    EXPECT_NE(nullptr, worker->pollRoutine);
+    System::Threading::ThreadPool::WaitForIdle();
+    world.Frame(0.3);
+    world.Frame(0.3);
+    EXPECT_EQ((std::vector<std::string>{"throwing", "first, tasks left", "second, tasks none"}), calls);
+    EXPECT_EQ("a", ReadFile(P("out2/a.txt")));
+    EXPECT_EQ(nullptr, worker->pollRoutine);
+    EXPECT_EQ(0.0f, ZipWorker::Poll());
+    EXPECT_EQ(3u, calls.size());
+    ZipWorker::instance = nullptr;
     world.Stop();
 }
 

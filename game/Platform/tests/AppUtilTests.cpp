@@ -60,9 +60,30 @@ TEST_F(AppUtilTest, WrapThenUnwrapGivesTheBytesBack)
         EXPECT_EQ("MARK", T(wrapped).substr(0, 4));
         EXPECT_EQ(plain, T(AppUtil::UnwrapProtected(wrapped)));
     }
-    // Nothing to encipher: the marker alone.
-    EXPECT_EQ("MARK", T(AppUtil::WrapProtected(B(""))));
-    EXPECT_EQ("", T(AppUtil::UnwrapProtected(B("MARK"))));
+    // Nothing to encipher would seal to the marker alone, which no unwrap
+    // accepts: refused.
+    LogCapture capture;
+    EXPECT_EQ(nullptr, AppUtil::WrapProtected(B("")));
+    EXPECT_EQ(1, capture.CountMessages("", kLogTypeError));
+}
+
+// A sealed payload is whole 4-byte words, at least two; every other length
+// after the marker is damaged, whatever its bytes say.
+TEST_F(AppUtilTest, OnlyWholeSealedPayloadsUnwrap)
+{
+    const std::string eight = T(AppUtil::WrapProtected(B("abc"))).substr(4);
+    const std::string twelve = T(AppUtil::WrapProtected(B("abcdefgh"))).substr(4);
+    ASSERT_EQ(8u, eight.size());
+    ASSERT_EQ(12u, twelve.size());
+    for (size_t length = 0; length <= 12; ++length)
+    {
+        SCOPED_TRACE(length);
+        std::string expected = length == 8 ? "abc" : length == 12 ? "abcdefgh" : "<null>";
+        std::string payload = length == 8 ? eight : length == 12 ? twelve : std::string(length, '\0');
+        LogCapture capture;
+        EXPECT_EQ(expected, T(AppUtil::UnwrapProtected(B("MARK" + payload))));
+        EXPECT_EQ(expected == "<null>" ? 1 : 0, capture.CountMessages("", kLogTypeError));
+    }
 }
 
 TEST_F(AppUtilTest, DamagedInputGivesAnErrorAndNull)
