@@ -679,6 +679,10 @@ void AudioManager::AwakeAfterLoad(AwakeFromLoadMode mode)
         return;
     if (!IsKitRunning())
     {
+        // A fresh kit clock starts at 0: pause ticks counted on an earlier
+        // kit's clock would no longer fit it.
+        m_AccPausedTicks = 0;
+        m_PauseStartTicks = 0;
         InitKitSystem();
         // Through the setter: a listener pause set before the kit ran also
         // holds a pause start that has to end with it.

@@ -268,6 +268,31 @@ TEST_F(AudioWorld, ChannelGroupFailureAtStartLeavesTheKitStopped)
     }
 }
 
+TEST_F(AudioWorld, KitStoppedByAFailedRestartStartsAgainWithASaneDSPTime)
+{
+    AudioManager* manager = LoadDefaultManager();
+    ASSERT_NE(nullptr, manager);
+    for (int i = 0; i < 3; ++i)
+        manager->Update();
+    manager->SetListenerPause(true);
+    for (int i = 0; i < 3; ++i)
+        manager->Update();
+    manager->SetListenerPause(false);
+    manager->GetFMODSystem()->FailChannelGroupCreation(2, FMOD_ERR_MEMORY);
+    {
+        LogCapture log;
+        manager->RestartKitSystem();
+    }
+    ASSERT_FALSE(manager->IsKitRunning());
+    manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(manager->IsKitRunning());
+    const double started = manager->GetDSPTime();
+    EXPECT_GE(started, 0.0);
+    EXPECT_LT(started, 0.1);
+    manager->Update();
+    EXPECT_NEAR(started + 1024.0 / 48000.0, manager->GetDSPTime(), 1e-9);
+}
+
 static int gArrayCalls = 0;
 static std::vector<bool> gInvokedWith;
 static AudioManager* gNested = nullptr;
