@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -344,7 +345,7 @@ bool AudioManager::InitKitSystem()
     if (!CheckKitResult(m_FMODSystem->getMasterChannelGroup(&m_ChannelGroup_FMODMaster),
                         "FMOD failed to setup channel groups ... "))
     {
-        m_ChannelGroup_FMODMaster = nullptr;
+        AbandonKitStart();
         return false;
     }
 
@@ -374,7 +375,10 @@ bool AudioManager::InitKitSystem()
     for (int i = 0; i < 4; ++i)
         if (!CheckKitResult(m_FMODSystem->createChannelGroup(names[i], groups[i]),
                             "FMOD failed to setup channel groups ... "))
+        {
+            AbandonKitStart();
             return false;
+        }
     if (!CheckKitResult(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_FX_IgnoreVolume),
                         "FMOD failed to setup channel groups ... ") ||
         !CheckKitResult(m_ChannelGroup_FX_IgnoreVolume->addGroup(m_ChannelGroup_FX_UseVolume),
@@ -383,13 +387,25 @@ bool AudioManager::InitKitSystem()
                         "FMOD failed to setup channel groups ... ") ||
         !CheckKitResult(m_ChannelGroup_NoFX_IgnoreVolume->addGroup(m_ChannelGroup_NoFX_UseVolume),
                         "FMOD failed to setup channel groups ... "))
+    {
+        AbandonKitStart();
         return false;
+    }
 
     m_ActiveConfig = {m_DefaultSpeakerMode, m_SampleRate,     m_DSPBufferSize,
                       m_VirtualVoiceCount,  m_RealVoiceCount, m_VirtualizeEffects};
     RerouteReverbUnit();
     // The sound manager is created here once the sound side exists.
     return true;
+}
+
+// A start that fails after the output opened keeps the system object but
+// leaves no half-built group tree behind: with the master group forgotten the
+// kit counts as stopped for every entry point, and a later start can init the
+// closed system again.
+void AudioManager::AbandonKitStart()
+{
+    ShutdownKitSystem();
 }
 
 void AudioManager::RerouteReverbUnit()
@@ -529,8 +545,14 @@ void AudioManager::RestartKitSystem()
 {
     if (!IsKitRunning())
         return;
+    // The kit's clock starts again at 0: carry the DSP time across so that it
+    // continues from where it stood (scheduled times stay valid).
+    const int rateBefore = GetOutputSampleRate();
+    const UInt64 ticksBefore = (m_PauseStarted ? m_PauseStartTicks : GetDSPClock()) - m_AccPausedTicks;
     ShutdownKitSystem();
     InitKitSystem();
+    if (IsKitRunning())
+        CarryDSPTime(ticksBefore, rateBefore);
     if (m_ScriptBuffers != nullptr)
         m_ScriptBuffers->Init();
     m_ConfigChangePending = true;
@@ -657,8 +679,14 @@ void AudioManager::AwakeAfterLoad(AwakeFromLoadMode mode)
         return;
     if (!IsKitRunning())
     {
+        // A fresh kit clock starts at 0: pause ticks counted on an earlier
+        // kit's clock would no longer fit it.
+        m_AccPausedTicks = 0;
+        m_PauseStartTicks = 0;
         InitKitSystem();
-        m_IsPaused = false;
+        // Through the setter: a listener pause set before the kit ran also
+        // holds a pause start that has to end with it.
+        SetListenerPause(false);
         if (!IsKitRunning())
             return;
     }
@@ -815,7 +843,23 @@ double AudioManager::GetDSPTime() const
     if (rate <= 0)
         return 0.0;
     const UInt64 clock = m_PauseStarted ? m_PauseStartTicks : GetDSPClock();
-    return static_cast<double>(clock - std::min(clock, m_AccPausedTicks)) / rate;
+    // Wrapping difference: after a restart the total may stand above the
+    // clock (see CarryDSPTime).
+    return static_cast<double>(clock - m_AccPausedTicks) / rate;
+}
+
+void AudioManager::CarryDSPTime(UInt64 ticksBefore, int rateBefore)
+{
+    const int rate = GetOutputSampleRate();
+    UInt64 ticks = ticksBefore;
+    if (rateBefore > 0 && rate > 0 && rate != rateBefore)
+        ticks = static_cast<UInt64>(std::llround(static_cast<double>(ticksBefore) * rate / rateBefore));
+    const UInt64 clock = GetDSPClock();
+    // clock - total == ticks, computed modulo 2^64, so both the DSP time and
+    // scheduled starts (total + t x rate) keep their meaning on the new clock.
+    m_AccPausedTicks = clock - ticks;
+    if (m_PauseStarted)
+        m_PauseStartTicks = clock;
 }
 
 void AudioManager::ApplyPauseChange()

@@ -91,6 +91,8 @@ public:
     FMOD_RESULT GetLastKitResult() const { return m_LastFMODErrorResult; }
     int GetDriverCaps() const { return m_DriverCaps; }
     int GetDriverSpeakerMode() const { return m_DriverSpeakerMode; }
+    // Paused ticks on the current kit clock; a restart rebases it so that the
+    // DSP time carries on (it may then exceed the clock, modulo 2^64).
     UInt64 GetAccumulatedPauseTicks() const { return m_AccPausedTicks; }
 
     // Serialized settings.
@@ -112,6 +114,8 @@ private:
     void ApplyPauseChange();
     void DispatchConfigurationChange();
     void ReleaseChannelGroups();
+    void AbandonKitStart();
+    void CarryDSPTime(UInt64 ticksBefore, int rateBefore);
     static FMOD_RESULT SystemCallback(FMOD::System* system, int type, void* data1, void* data2);
 
     struct ActiveConfiguration

@@ -811,6 +811,13 @@ public:
     void InjectDeviceListChange() { m_DeviceListChanged = true; }
     // Makes setSoftwareFormat answer 37 for rates other than the current one.
     void SetRejectRateChanges(bool reject) { m_RejectRateChanges = reject; }
+    // Makes the createChannelGroup call that comes after `skip` successful
+    // ones answer `result`, once (a negative skip disarms it).
+    void FailChannelGroupCreation(int skip, FMOD_RESULT result)
+    {
+        m_GroupFailureCountdown = skip;
+        m_GroupFailureResult = result;
+    }
     bool IsInitialized() const { return m_Initialized; }
     int SampleRate() const { return m_SampleRate; }
     unsigned int BlockFrames() const { return m_BlockLength; }
@@ -850,6 +857,8 @@ private:
     int m_MaxInputChannels = 6;
     int m_RealChannels = 32;
     bool m_RejectRateChanges = false;
+    int m_GroupFailureCountdown = -1;
+    FMOD_RESULT m_GroupFailureResult = FMOD_OK;
     bool m_DeviceListChanged = false;
     FMOD_FILE_OPENCALLBACK m_FileOpen = nullptr;
     FMOD_FILE_CLOSECALLBACK m_FileClose = nullptr;

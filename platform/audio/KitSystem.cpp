@@ -408,6 +408,8 @@ FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup** group)
         return FMOD_ERR_INVALID_PARAM;
     if (!m_Initialized)
         return FMOD_ERR_UNINITIALIZED;
+    if (m_GroupFailureCountdown >= 0 && m_GroupFailureCountdown-- == 0)
+        return m_GroupFailureResult;
     ChannelGroup* made = new ChannelGroup(this, name, false);
     m_GroupsMade.push_back(made);
     m_Master->addGroup(made);

@@ -167,6 +167,132 @@ TEST_F(AudioWorld, DSPTimeStandsStillWhilePausedAndResumesWithoutAJump)
     EXPECT_FALSE(manager->ShouldSourcePause(true));
 }
 
+TEST_F(AudioWorld, ListenerPauseSetBeforeTheKitRanEndsWithItsStart)
+{
+    AudioManager* manager = CreateObject<AudioManager>();
+    manager->Reset();
+    manager->SetListenerPause(true);
+    manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(manager->IsKitRunning());
+    EXPECT_FALSE(manager->GetListenerPause());
+    const double block = 1024.0 / 48000.0;
+    const double started = manager->GetDSPTime();
+    manager->Update();
+    manager->Update();
+    EXPECT_NEAR(started + 2 * block, manager->GetDSPTime(), 1e-9);
+    // The pause bookkeeping works again from here.
+    manager->SetListenerPause(true);
+    manager->Update();
+    EXPECT_NEAR(started + 2 * block, manager->GetDSPTime(), 1e-9);
+    manager->SetListenerPause(false);
+    manager->Update();
+    EXPECT_NEAR(started + 3 * block, manager->GetDSPTime(), 1e-9);
+}
+
+TEST_F(AudioWorld, DSPTimeCarriesOnAcrossAKitRestart)
+{
+    struct Case
+    {
+        int sampleRate;  // of the restarted kit
+        bool pausedOver; // the listener pause is held across the restart
+    };
+    for (const Case c : {Case{48000, false}, Case{24000, false}, Case{48000, true}, Case{24000, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.sampleRate << (c.pausedOver ? " paused" : ""));
+        AudioManager* manager = LoadDefaultManager();
+        ASSERT_NE(nullptr, manager);
+        for (int i = 0; i < 4; ++i)
+            manager->Update();
+        // Paused ticks before the restart must not be taken off the new clock.
+        manager->SetListenerPause(true);
+        manager->Update();
+        manager->Update();
+        if (!c.pausedOver)
+            manager->SetListenerPause(false);
+        const double before = manager->GetDSPTime();
+        ASSERT_GT(before, 0.0);
+
+        // The restart itself, without the update that SetConfiguration adds.
+        manager->m_SampleRate = c.sampleRate;
+        manager->RestartKitSystem();
+        ASSERT_EQ(c.sampleRate, manager->GetOutputSampleRate());
+        EXPECT_NEAR(before, manager->GetDSPTime(), 1.0 / c.sampleRate);
+        manager->Update();
+        if (c.pausedOver)
+        {
+            EXPECT_NEAR(before, manager->GetDSPTime(), 1.0 / c.sampleRate);
+            manager->SetListenerPause(false);
+            EXPECT_NEAR(before, manager->GetDSPTime(), 1.0 / c.sampleRate);
+            manager->Update();
+        }
+        EXPECT_NEAR(before + 1024.0 / c.sampleRate, manager->GetDSPTime(), 1.0 / c.sampleRate);
+        SetManagerPtrInContext(kAudioManager, nullptr);
+        Object::DeleteLocked(manager);
+    }
+}
+
+TEST_F(AudioWorld, ChannelGroupFailureAtStartLeavesTheKitStopped)
+{
+    for (int failing = 0; failing < 4; ++failing)
+    {
+        SCOPED_TRACE(failing);
+        NextKitSetUp().failGroupCreationAfter = failing;
+        LogCapture log;
+        AudioManager* manager = LoadManager([](AudioManager& m) { m.m_Volume = 0.5f; });
+        ASSERT_NE(nullptr, manager);
+        EXPECT_EQ(1, log.CountMessages("FMOD failed to setup channel groups ... ", kLogTypeError));
+        // The system is kept, but no entry point sees a half-built tree.
+        ASSERT_NE(nullptr, manager->GetFMODSystem());
+        EXPECT_FALSE(manager->IsKitRunning());
+        EXPECT_EQ(nullptr, manager->GetMasterChannelGroup());
+        EXPECT_EQ(nullptr, manager->GetChannelGroup_FX_IgnoreVolume());
+        EXPECT_EQ(nullptr, manager->GetMasterDSP());
+        manager->SetListenerVolume(0.25f);
+        manager->Update();
+        manager->FixedUpdate();
+        manager->SetListenerPause(true);
+        manager->SetListenerPause(false);
+        manager->RestartKitSystem();
+        EXPECT_EQ(0.0, manager->GetDSPTime());
+        EXPECT_EQ(0, manager->GetConfiguration().sampleRate);
+        EXPECT_FALSE(manager->SetConfiguration(AudioConfiguration{2, 1024, 48000, 32, 512}));
+
+        // A later start inits the kept system again.
+        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        ASSERT_TRUE(manager->IsKitRunning());
+        float volume = 0.0f;
+        manager->GetChannelGroup_NoFX_UseVolume()->getVolume(&volume);
+        EXPECT_FLOAT_EQ(0.5f, volume);
+        SetManagerPtrInContext(kAudioManager, nullptr);
+        Object::DeleteLocked(manager);
+    }
+}
+
+TEST_F(AudioWorld, KitStoppedByAFailedRestartStartsAgainWithASaneDSPTime)
+{
+    AudioManager* manager = LoadDefaultManager();
+    ASSERT_NE(nullptr, manager);
+    for (int i = 0; i < 3; ++i)
+        manager->Update();
+    manager->SetListenerPause(true);
+    for (int i = 0; i < 3; ++i)
+        manager->Update();
+    manager->SetListenerPause(false);
+    manager->GetFMODSystem()->FailChannelGroupCreation(2, FMOD_ERR_MEMORY);
+    {
+        LogCapture log;
+        manager->RestartKitSystem();
+    }
+    ASSERT_FALSE(manager->IsKitRunning());
+    manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(manager->IsKitRunning());
+    const double started = manager->GetDSPTime();
+    EXPECT_GE(started, 0.0);
+    EXPECT_LT(started, 0.1);
+    manager->Update();
+    EXPECT_NEAR(started + 1024.0 / 48000.0, manager->GetDSPTime(), 1e-9);
+}
+
 static int gArrayCalls = 0;
 static std::vector<bool> gInvokedWith;
 static AudioManager* gNested = nullptr;

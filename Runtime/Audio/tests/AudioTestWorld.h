@@ -26,6 +26,9 @@ struct KitSetUp
     int driverCount = 1;
     bool rejectRateChanges = false;
     KitMemorySink* sink = nullptr;
+    // The channel group creation that fails after this many succeed (-1:
+    // none).
+    int failGroupCreationAfter = -1;
 };
 
 inline KitSetUp& NextKitSetUp()
@@ -40,6 +43,7 @@ inline void ApplyKitSetUp(FMOD::System* system)
     system->SetDriverCount(setUp.driverCount);
     system->SetRejectRateChanges(setUp.rejectRateChanges);
     system->SetOutputSink(setUp.sink);
+    system->FailChannelGroupCreation(setUp.failGroupCreationAfter, FMOD_ERR_MEMORY);
 }
 
 class AudioWorld : public ::testing::Test
