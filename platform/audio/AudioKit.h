@@ -680,9 +680,14 @@ private:
     bool EndIfEmpty();
     // The frames the voice plays this block and where in the block it starts.
     bool Window(unsigned int frames, uint64_t blockStart, unsigned int* first, unsigned int* count) const;
+    bool Playable(unsigned int frames, uint64_t blockStart, unsigned int* first, unsigned int* count) const;
     double Step() const;
     void Gains(float* left, float* right) const;
+    bool Looping() const;
+    double PlayLimit() const;
     bool Wrap();
+    void FinishBlock(uint64_t reached);
+    DSP* ChainTop(DSP* head) const;
 
     System* m_System;
     int m_Index;

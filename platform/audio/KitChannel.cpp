@@ -43,14 +43,18 @@ void Channel::Detach()
         auto& list = m_Group->m_Channels;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
         if (m_Head != nullptr)
-        {
-            DSP* top = m_Head;
-            while (!top->m_Outputs.empty() && top->m_Outputs[0]->m_Output != m_Group->m_Head)
-                top = top->m_Outputs[0]->m_Output;
-            m_Group->m_Head->disconnectFrom(top);
-        }
+            m_Group->m_Head->disconnectFrom(ChainTop(m_Head));
     }
     m_Group = nullptr;
+}
+
+// The last unit of the voice's own chain, the one that feeds its group.
+DSP* Channel::ChainTop(DSP* head) const
+{
+    DSP* top = head;
+    while (!top->m_Outputs.empty() && top->m_Outputs[0]->m_Output != m_Group->m_Head)
+        top = top->m_Outputs[0]->m_Output;
+    return top;
 }
 
 void Channel::End(bool callback)
@@ -78,6 +82,32 @@ void Channel::End(bool callback)
     if (!Live())                                                                                                       \
     return FMOD_ERR_INVALID_HANDLE
 
+namespace KitChannelFields
+{
+// Settings take finite values only, clamped into their range.
+template <typename Field> inline FMOD_RESULT StoreClamped(Field& field, float value, float lo, float hi)
+{
+    if (!std::isfinite(value))
+        return FMOD_ERR_INVALID_FLOAT;
+    if constexpr (requires { field.store(value, std::memory_order_relaxed); })
+        field.store(std::clamp(value, lo, hi), std::memory_order_relaxed);
+    else
+        field = std::clamp(value, lo, hi);
+    return FMOD_OK;
+}
+
+template <typename T, typename Field> inline FMOD_RESULT Report(T* out, const Field& field)
+{
+    if (out == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    if constexpr (requires { field.load(std::memory_order_relaxed); })
+        *out = field.load(std::memory_order_relaxed);
+    else
+        *out = field;
+    return FMOD_OK;
+}
+} // namespace KitChannelFields
+
 FMOD_RESULT Channel::stop()
 {
     KIT_CHANNEL_LIVE();
@@ -104,82 +134,55 @@ FMOD_RESULT Channel::setPaused(bool paused)
 FMOD_RESULT Channel::getPaused(bool* paused)
 {
     KIT_CHANNEL_LIVE();
-    if (paused == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *paused = m_Paused.load(std::memory_order_relaxed);
-    return FMOD_OK;
+    return KitChannelFields::Report(paused, m_Paused);
 }
 
 FMOD_RESULT Channel::setVolume(float volume)
 {
     KIT_CHANNEL_LIVE();
-    if (!std::isfinite(volume))
-        return FMOD_ERR_INVALID_FLOAT;
-    m_Volume.store(std::clamp(volume, 0.0f, 1.0f), std::memory_order_relaxed);
-    return FMOD_OK;
+    return KitChannelFields::StoreClamped(m_Volume, volume, 0.0f, 1.0f);
 }
 
 FMOD_RESULT Channel::getVolume(float* volume)
 {
     KIT_CHANNEL_LIVE();
-    if (volume == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *volume = m_Volume.load(std::memory_order_relaxed);
-    return FMOD_OK;
+    return KitChannelFields::Report(volume, m_Volume);
 }
 
 FMOD_RESULT Channel::setFrequency(float frequency)
 {
     KIT_CHANNEL_LIVE();
-    if (!std::isfinite(frequency))
-        return FMOD_ERR_INVALID_FLOAT;
-    m_Frequency.store(std::clamp(frequency, 0.0f, static_cast<float>(kKitMaxRate)), std::memory_order_relaxed);
-    return FMOD_OK;
+    return KitChannelFields::StoreClamped(m_Frequency, frequency, 0.0f, static_cast<float>(kKitMaxRate));
 }
 
 FMOD_RESULT Channel::getFrequency(float* frequency)
 {
     KIT_CHANNEL_LIVE();
-    if (frequency == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *frequency = m_Frequency.load(std::memory_order_relaxed);
-    return FMOD_OK;
+    return KitChannelFields::Report(frequency, m_Frequency);
 }
 
 FMOD_RESULT Channel::setPitch(float pitch)
 {
     KIT_CHANNEL_LIVE();
-    if (!std::isfinite(pitch))
-        return FMOD_ERR_INVALID_FLOAT;
-    m_Pitch.store(std::clamp(pitch, 0.0f, 16.0f), std::memory_order_relaxed);
-    return FMOD_OK;
+    return KitChannelFields::StoreClamped(m_Pitch, pitch, 0.0f, 16.0f);
 }
 
 FMOD_RESULT Channel::getPitch(float* pitch)
 {
     KIT_CHANNEL_LIVE();
-    if (pitch == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *pitch = m_Pitch.load(std::memory_order_relaxed);
-    return FMOD_OK;
+    return KitChannelFields::Report(pitch, m_Pitch);
 }
 
 FMOD_RESULT Channel::setPan(float pan)
 {
     KIT_CHANNEL_LIVE();
-    if (!std::isfinite(pan))
-        return FMOD_ERR_INVALID_FLOAT;
-    m_Pan.store(std::clamp(pan, -1.0f, 1.0f), std::memory_order_relaxed);
-    return FMOD_OK;
+    return KitChannelFields::StoreClamped(m_Pan, pan, -1.0f, 1.0f);
 }
 
 FMOD_RESULT Channel::getPan(float* pan)
 {
     KIT_CHANNEL_LIVE();
-    if (pan == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *pan = m_Pan.load(std::memory_order_relaxed);
-    return FMOD_OK;
+    return KitChannelFields::Report(pan, m_Pan);
 }
 
 FMOD_RESULT Channel::setMute(bool mute)
@@ -192,10 +195,7 @@ FMOD_RESULT Channel::setMute(bool mute)
 FMOD_RESULT Channel::getMute(bool* mute)
 {
     KIT_CHANNEL_LIVE();
-    if (mute == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *mute = m_Mute.load(std::memory_order_relaxed);
-    return FMOD_OK;
+    return KitChannelFields::Report(mute, m_Mute);
 }
 
 FMOD_RESULT Channel::setPriority(int priority)
@@ -210,10 +210,7 @@ FMOD_RESULT Channel::setPriority(int priority)
 FMOD_RESULT Channel::getPriority(int* priority)
 {
     KIT_CHANNEL_LIVE();
-    if (priority == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *priority = m_Priority;
-    return FMOD_OK;
+    return KitChannelFields::Report(priority, m_Priority);
 }
 
 FMOD_RESULT Channel::setPosition(unsigned int position, int timeUnit)
@@ -264,10 +261,7 @@ FMOD_RESULT Channel::setMode(unsigned int mode)
 FMOD_RESULT Channel::getMode(unsigned int* mode)
 {
     KIT_CHANNEL_LIVE();
-    if (mode == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *mode = m_Mode;
-    return FMOD_OK;
+    return KitChannelFields::Report(mode, m_Mode);
 }
 
 FMOD_RESULT Channel::setLoopCount(int count)
@@ -282,10 +276,7 @@ FMOD_RESULT Channel::setLoopCount(int count)
 FMOD_RESULT Channel::getLoopCount(int* count)
 {
     KIT_CHANNEL_LIVE();
-    if (count == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *count = m_LoopCount;
-    return FMOD_OK;
+    return KitChannelFields::Report(count, m_LoopCount);
 }
 
 FMOD_RESULT Channel::setLoopPoints(unsigned int start, int startUnit, unsigned int end, int endUnit)
@@ -303,13 +294,7 @@ FMOD_RESULT Channel::setChannelGroup(ChannelGroup* group)
     KIT_CHANNEL_LIVE();
     if (group == nullptr)
         group = m_System->m_Master;
-    DSP* top = nullptr;
-    if (m_Head != nullptr)
-    {
-        top = m_Head;
-        while (!top->m_Outputs.empty() && top->m_Outputs[0]->m_Output != m_Group->m_Head)
-            top = top->m_Outputs[0]->m_Output;
-    }
+    DSP* top = m_Head != nullptr ? ChainTop(m_Head) : nullptr;
     Detach();
     m_Group = group;
     group->m_Channels.push_back(this);
@@ -321,10 +306,7 @@ FMOD_RESULT Channel::setChannelGroup(ChannelGroup* group)
 FMOD_RESULT Channel::getChannelGroup(ChannelGroup** group)
 {
     KIT_CHANNEL_LIVE();
-    if (group == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *group = m_Group;
-    return FMOD_OK;
+    return KitChannelFields::Report(group, m_Group);
 }
 
 FMOD_RESULT Channel::setCallback(FMOD_CHANNEL_CALLBACK callback)
@@ -377,19 +359,13 @@ FMOD_RESULT Channel::get3DMinMaxDistance(float* minDistance, float* maxDistance)
 FMOD_RESULT Channel::set3DLevel(float level)
 {
     KIT_CHANNEL_LIVE();
-    if (!std::isfinite(level))
-        return FMOD_ERR_INVALID_FLOAT;
-    m_Level3D = std::clamp(level, 0.0f, 1.0f);
-    return FMOD_OK;
+    return KitChannelFields::StoreClamped(m_Level3D, level, 0.0f, 1.0f);
 }
 
 FMOD_RESULT Channel::get3DLevel(float* level)
 {
     KIT_CHANNEL_LIVE();
-    if (level == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *level = m_Level3D;
-    return FMOD_OK;
+    return KitChannelFields::Report(level, m_Level3D);
 }
 
 FMOD_RESULT Channel::set3DSpread(float angle)
@@ -455,28 +431,19 @@ FMOD_RESULT Channel::isPlaying(bool* playing)
 FMOD_RESULT Channel::isVirtual(bool* isVirtual)
 {
     KIT_CHANNEL_LIVE();
-    if (isVirtual == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *isVirtual = m_Virtual;
-    return FMOD_OK;
+    return KitChannelFields::Report(isVirtual, m_Virtual);
 }
 
 FMOD_RESULT Channel::getAudibility(float* audibility)
 {
     KIT_CHANNEL_LIVE();
-    if (audibility == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *audibility = Audibility();
-    return FMOD_OK;
+    return KitChannelFields::Report(audibility, Audibility());
 }
 
 FMOD_RESULT Channel::getCurrentSound(Sound** sound)
 {
     KIT_CHANNEL_LIVE();
-    if (sound == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *sound = m_Sound;
-    return FMOD_OK;
+    return KitChannelFields::Report(sound, m_Sound);
 }
 
 FMOD_RESULT Channel::getDSPHead(DSP** dsp)
@@ -502,10 +469,7 @@ FMOD_RESULT Channel::addDSP(DSP* dsp, DSPConnection** connection)
         return FMOD_ERR_INVALID_PARAM;
     DSP* head = nullptr;
     getDSPHead(&head);
-    DSP* top = head;
-    while (!top->m_Outputs.empty() && top->m_Outputs[0]->m_Output != m_Group->m_Head)
-        top = top->m_Outputs[0]->m_Output;
-    FMOD_RESULT result = dsp->InsertAbove(top);
+    FMOD_RESULT result = dsp->InsertAbove(ChainTop(head));
     if (result == FMOD_OK && connection != nullptr)
         *connection = dsp->m_Inputs.empty() ? nullptr : dsp->m_Inputs.back();
     return result;
@@ -514,10 +478,7 @@ FMOD_RESULT Channel::addDSP(DSP* dsp, DSPConnection** connection)
 FMOD_RESULT Channel::getIndex(int* index)
 {
     KIT_CHANNEL_LIVE();
-    if (index == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *index = m_Index;
-    return FMOD_OK;
+    return KitChannelFields::Report(index, m_Index);
 }
 
 FMOD_RESULT Channel::setUserData(void* userData)
@@ -530,10 +491,7 @@ FMOD_RESULT Channel::setUserData(void* userData)
 FMOD_RESULT Channel::getUserData(void** userData)
 {
     KIT_CHANNEL_LIVE();
-    if (userData == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    *userData = m_UserData;
-    return FMOD_OK;
+    return KitChannelFields::Report(userData, m_UserData);
 }
 
 #undef KIT_CHANNEL_LIVE
@@ -605,13 +563,36 @@ bool Channel::Window(unsigned int frames, uint64_t blockStart, unsigned int* fir
     return true;
 }
 
+bool Channel::Looping() const
+{
+    return m_LoopCount != 0 && (m_Mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) && !(m_Mode & FMOD_LOOP_OFF);
+}
+
+// Where the played range ends: past the loop end while looping, else past the data.
+double Channel::PlayLimit() const
+{
+    return Looping() ? static_cast<double>(m_LoopEnd) + 1.0 : static_cast<double>(m_Sound->m_Frames);
+}
+
+// Applies end and pause clocks reached by the block and queues the end notice.
+void Channel::FinishBlock(uint64_t reached)
+{
+    if (m_EndClock != 0 && m_EndClock <= reached)
+        m_Ended = true;
+    if (m_PauseClock != 0 && m_PauseClock <= reached)
+    {
+        m_PauseClock = 0;
+        m_Paused.store(true, std::memory_order_relaxed);
+    }
+    if (m_Ended)
+        m_System->m_PendingEnds.push_back(this);
+}
+
 // At the end of the played range: wraps a looping voice (answers true) or
 // marks the voice ended.
 bool Channel::Wrap()
 {
-    const bool looping =
-        m_LoopCount != 0 && (m_Mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) && !(m_Mode & FMOD_LOOP_OFF);
-    if (looping && m_LoopEnd >= m_LoopStart)
+    if (Looping() && m_LoopEnd >= m_LoopStart)
     {
         const double span = static_cast<double>(m_LoopEnd) + 1.0 - m_LoopStart;
         while (m_Position >= m_LoopEnd + 1.0)
@@ -622,6 +603,15 @@ bool Channel::Wrap()
     }
     m_Ended = true;
     return false;
+}
+
+// A live, unpaused voice with frames to play in this block.
+bool Channel::Playable(unsigned int frames, uint64_t blockStart, unsigned int* first, unsigned int* count) const
+{
+    if (!Live() || m_Ended || m_Paused.load(std::memory_order_relaxed) ||
+        (m_Group != nullptr && m_Group->ChainPaused()))
+        return false;
+    return Window(frames, blockStart, first, count);
 }
 
 // A sound without frames has nothing to play: its voice ends at once.
@@ -638,11 +628,8 @@ void Channel::MixInto(float* stereo, unsigned int frames, uint64_t blockStart)
 {
     if (EndIfEmpty())
         return;
-    if (!Live() || m_Ended || m_Sound->m_Data == nullptr || m_Paused.load(std::memory_order_relaxed) ||
-        (m_Group != nullptr && m_Group->ChainPaused()))
-        return;
     unsigned int first = 0, count = 0;
-    if (!Window(frames, blockStart, &first, &count))
+    if (!Playable(frames, blockStart, &first, &count) || m_Sound->m_Data == nullptr)
         return;
     float gl = 0.0f, gr = 0.0f;
     Gains(&gl, &gr);
@@ -652,9 +639,7 @@ void Channel::MixInto(float* stereo, unsigned int frames, uint64_t blockStart)
     float* out = stereo + static_cast<size_t>(first) * 2;
     while (count > 0 && !m_Ended)
     {
-        const bool looping =
-            m_LoopCount != 0 && (m_Mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) && !(m_Mode & FMOD_LOOP_OFF);
-        const double limit = looping ? static_cast<double>(m_LoopEnd) + 1.0 : static_cast<double>(m_Sound->m_Frames);
+        const double limit = PlayLimit();
         if (m_Position >= limit)
         {
             if (!Wrap())
@@ -695,43 +680,19 @@ void Channel::MixInto(float* stereo, unsigned int frames, uint64_t blockStart)
         if (step <= 0.0)
             break;
     }
-    const uint64_t reached = blockStart + frames;
-    if (m_EndClock != 0 && m_EndClock <= reached)
-        m_Ended = true;
-    if (m_PauseClock != 0 && m_PauseClock <= reached)
-    {
-        m_PauseClock = 0;
-        m_Paused.store(true, std::memory_order_relaxed);
-    }
-    if (m_Ended)
-        m_System->m_PendingEnds.push_back(this);
+    FinishBlock(blockStart + frames);
 }
 
 void Channel::Advance(unsigned int frames, uint64_t blockStart)
 {
     if (EndIfEmpty())
         return;
-    if (!Live() || m_Ended || m_Paused.load(std::memory_order_relaxed) ||
-        (m_Group != nullptr && m_Group->ChainPaused()))
-        return;
     unsigned int first = 0, count = 0;
-    if (!Window(frames, blockStart, &first, &count))
+    if (!Playable(frames, blockStart, &first, &count))
         return;
     m_Position += Step() * count;
-    const bool looping =
-        m_LoopCount != 0 && (m_Mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) && !(m_Mode & FMOD_LOOP_OFF);
-    const double limit = looping ? static_cast<double>(m_LoopEnd) + 1.0 : static_cast<double>(m_Sound->m_Frames);
-    if (m_Position >= limit)
+    if (m_Position >= PlayLimit())
         Wrap();
-    const uint64_t reached = blockStart + frames;
-    if (m_EndClock != 0 && m_EndClock <= reached)
-        m_Ended = true;
-    if (m_PauseClock != 0 && m_PauseClock <= reached)
-    {
-        m_PauseClock = 0;
-        m_Paused.store(true, std::memory_order_relaxed);
-    }
-    if (m_Ended)
-        m_System->m_PendingEnds.push_back(this);
+    FinishBlock(blockStart + frames);
 }
 } // namespace FMOD
