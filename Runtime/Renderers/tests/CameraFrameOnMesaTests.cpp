@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -37,37 +38,12 @@ protected:
     void SetUp() override
     {
         RendererWorldTest::SetUp();
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        SetGfxDevice(nullptr);
-        ResetGraphicsCaps();
-        ResetGfxShellServices();
-        gles = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
-        ASSERT_NE(nullptr, gles);
-        eagl::Context* context = static_cast<eagl::Context*>(GetDefaultMasterContext());
-        ASSERT_NE(nullptr, context);
-        ASSERT_TRUE(context->RenderbufferStorage(kSize, kSize));
-        gles->SetBackBufferSize(kSize, kSize);
-        CameraHostServices& host = GetCameraHostServices();
-        host.screenWidth = [] { return kSize; };
-        host.screenHeight = [] { return kSize; };
-        InstallCameraModule();
-        InstallRenderLoopModule();
+        ASSERT_NO_FATAL_FAILURE(mesa_frame_test::StartFrameDevice<kSize>(&gles));
     }
     void TearDown() override
     {
         scene_test::DeleteAllObjects();
-        UninstallRenderLoopModule();
-        UninstallCameraModule();
-        Shader::CleanupDefaults();
-        ShaderPassContext::DestroyGlobal();
-        GetCameraHostServices() = CameraHostServices();
-        DestroyGfxDevice();
-        ResetGfxShellServices();
-        ResetGraphicsCaps();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
+        mesa_frame_test::StopFrameDevice(false);
         SetGfxDevice(&device);
         RendererWorldTest::TearDown();
     }

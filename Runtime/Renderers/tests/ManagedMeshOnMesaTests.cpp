@@ -19,6 +19,7 @@
 #include "Runtime/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Renderers/MeshFilter.h"
 #include "Runtime/Renderers/MeshRenderer.h"
+#include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -41,40 +42,14 @@ protected:
     void SetUp() override
     {
         EngineWorldTest::SetUp();
-        FastPropertyName::InitializeNameTable();
-        RegisterBuiltinShaderKeywords();
-        RegisterBuiltinShaderTags();
-        SetGfxDevice(nullptr);
-        ResetGraphicsCaps();
-        ResetGfxShellServices();
-        gles = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
-        ASSERT_NE(nullptr, gles);
-        eagl::Context* context = static_cast<eagl::Context*>(GetDefaultMasterContext());
-        ASSERT_NE(nullptr, context);
-        ASSERT_TRUE(context->RenderbufferStorage(kSize, kSize));
-        gles->SetBackBufferSize(kSize, kSize);
-        CameraHostServices& host = GetCameraHostServices();
-        host.screenWidth = [] { return kSize; };
-        host.screenHeight = [] { return kSize; };
-        InstallCameraModule();
-        InstallRenderLoopModule();
+        ASSERT_NO_FATAL_FAILURE(mesa_frame_test::StartFrameDevice<kSize>(&gles));
     }
     void TearDown() override
     {
         for (Object* object : owned)
             Object::Delete(object);
         EngineWorldTest::TearDown();
-        UninstallRenderLoopModule();
-        UninstallCameraModule();
-        Shader::CleanupDefaults();
-        ShaderPassContext::DestroyGlobal();
-        GetCameraHostServices() = CameraHostServices();
-        DestroyMeshVertexFormatManager();
-        DestroyGfxDevice();
-        ResetGfxShellServices();
-        ResetGraphicsCaps();
-        DestroyShaderKeywordRegistry();
-        DestroyShaderTagRegistry();
+        mesa_frame_test::StopFrameDevice(true);
     }
     template <typename M, typename T> static M* Wrap(T* native) { return static_cast<M*>(GetScriptingWrapper(native)); }
 

@@ -1,0 +1,64 @@
+#pragma once
+
+// The real OpenGL ES device with a square back buffer, the camera module
+// reporting that size as the screen and the render loops installed: what a
+// frame rendered by the camera manager needs.
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxShellServices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/RenderLoops/RenderLoopContext.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "platform/gles/EAGLContext.h"
+
+namespace mesa_frame_test
+{
+// Call under ASSERT_NO_FATAL_FAILURE: a device that fails to come up stops the test.
+template <int Size> void StartFrameDevice(GfxDeviceGLES** gles)
+{
+    FastPropertyName::InitializeNameTable();
+    RegisterBuiltinShaderKeywords();
+    RegisterBuiltinShaderTags();
+    SetGfxDevice(nullptr);
+    ResetGraphicsCaps();
+    ResetGfxShellServices();
+    *gles = static_cast<GfxDeviceGLES*>(InitializeGfxDevice(0));
+    ASSERT_NE(nullptr, *gles);
+    eagl::Context* context = static_cast<eagl::Context*>(GetDefaultMasterContext());
+    ASSERT_NE(nullptr, context);
+    ASSERT_TRUE(context->RenderbufferStorage(Size, Size));
+    (*gles)->SetBackBufferSize(Size, Size);
+    CameraHostServices& host = GetCameraHostServices();
+    host.screenWidth = [] { return Size; };
+    host.screenHeight = [] { return Size; };
+    InstallCameraModule();
+    InstallRenderLoopModule();
+}
+
+// Undoes StartFrameDevice; vertex formats made on the device go before it when asked.
+inline void StopFrameDevice(bool dropVertexFormats)
+{
+    UninstallRenderLoopModule();
+    UninstallCameraModule();
+    Shader::CleanupDefaults();
+    ShaderPassContext::DestroyGlobal();
+    GetCameraHostServices() = CameraHostServices();
+    if (dropVertexFormats)
+        DestroyMeshVertexFormatManager();
+    DestroyGfxDevice();
+    ResetGfxShellServices();
+    ResetGraphicsCaps();
+    DestroyShaderKeywordRegistry();
+    DestroyShaderTagRegistry();
+}
+} // namespace mesa_frame_test
