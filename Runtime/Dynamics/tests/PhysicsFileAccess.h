@@ -1,43 +1,16 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include "tests/support/StoredObjectsFile.h"
 
-#include "Runtime/core/Types.h"
-
-class Object;
-class TypeTree;
-struct TypeRecord;
-
-// Writing and reading a serialized file through the project's writer and
-// reader, kept behind plain types so the file headers stay in one unit.
+// Physics settings files: the default layout with type trees.
 namespace physics_file
 {
-// An object stored with another layout: its bytes and tree.
-struct StoredStandIn
+using StoredStandIn = stored_objects_file::StoredStandIn;
+using FileReader = stored_objects_file::FileReader;
+
+inline bool WriteObjectsFile(const std::string& path, const std::vector<std::pair<SInt64, Object*>>& objects,
+                             const std::vector<StoredStandIn>& standIns = {})
 {
-    SInt64 localIdentifier;
-    SInt32 classID;
-    std::vector<UInt8> data;
-    const TypeTree* tree;
-};
-
-bool WriteObjectsFile(const std::string& path, const std::vector<std::pair<SInt64, Object*>>& objects,
-                      const std::vector<StoredStandIn>& standIns = {});
-
-class FileReader
-{
-public:
-    FileReader();
-    ~FileReader();
-    FileReader(const FileReader&) = delete;
-    FileReader& operator=(const FileReader&) = delete;
-
-    int Open(const std::string& path);
-    // Reads as the loader does (mode 1, persistent).
-    void Read(SInt64 localIdentifier, Object& object);
-
-private:
-    void* m_File;
-};
+    return stored_objects_file::WriteObjectsFile(path, stored_objects_file::FileLayout{}, objects, standIns);
+}
 } // namespace physics_file
