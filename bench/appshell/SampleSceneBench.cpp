@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include <utility>
+
+#include "bench/appshell/QuietSpawn.h"
 
 namespace sample_scene_bench
 {
@@ -31,18 +33,8 @@ constexpr int kLongRun = 630;
 // Runs a program to its end with its output discarded; false when it fails.
 bool Run(std::vector<std::string> arguments)
 {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const pid_t pid = appshell_bench::SpawnQuiet(std::move(arguments));
+    if (pid < 0)
         return false;
     int status = 0;
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;

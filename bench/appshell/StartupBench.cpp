@@ -35,7 +35,9 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include <utility>
+
+#include "bench/appshell/QuietSpawn.h"
 
 namespace startup_bench
 {
@@ -55,20 +57,10 @@ double SecondsToFirstFrame(std::vector<std::string> arguments, const std::string
     const int watch = inotify_init1(IN_CLOEXEC);
     if (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_CLOSE_WRITE) < 0)
         return -1.0;
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = appshell_bench::SpawnQuiet(std::move(arguments));
     double seconds = -1.0;
-    if (spawned == 0)
+    if (pid >= 0)
     {
         alignas(inotify_event) char buffer[4096];
         pollfd wait = {watch, POLLIN, 0};
@@ -179,18 +171,8 @@ std::vector<double> PlayerResidentAtWrittenFrames(int frames, int every, const s
     std::vector<std::string> arguments = {
         DAZAZ_PLAYER, "-bundle", DAZAZ_SAMPLE_BUNDLE, "-virtual-time",      "--frames", std::to_string(frames),
         "--png-dir",  folder,    "--png-every",       std::to_string(every)};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const pid_t pid = appshell_bench::SpawnQuiet(std::move(arguments));
+    if (pid < 0)
     {
         close(watch);
         return sizes;
