@@ -62,12 +62,10 @@ protected:
 
 TEST_F(CameraFrameOnMesa, SolidColourCameraDrawsTheMeshInItsMaterialColourOverTheDefaultBackground)
 {
-    stored_shader_test::StoredShader stored =
-        stored_shader_test::FlatColourShader(stored_shader_test::kPlacedFlatColourProgram);
-    Shader* shader = mesa_rendering::LoadStoredShader(stored, file.path());
-    ASSERT_NE(nullptr, shader->GetRuntimeShader());
-    Material* material = Material::CreateMaterial(shader, 0);
-    material->SetColor(FastPropertyName("_Color"), ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f));
+    Shader* shader = nullptr;
+    Material* material = nullptr;
+    ASSERT_NO_FATAL_FAILURE(
+        mesa_frame_test::LoadFlatColourMaterial(file.path(), ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f), &shader, &material));
 
     // A unit quad 5 in front of the camera: about a fifth of the view.
     Mesh* quad = CreateObject<Mesh>();

@@ -2,9 +2,11 @@
 
 // The real OpenGL ES device with a square back buffer, the camera module
 // reporting that size as the screen and the render loops installed: what a
-// frame rendered by the camera manager needs.
+// frame rendered by the camera manager needs; and a flat-colour material to draw with.
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Camera/CameraManager.h"
@@ -14,12 +16,14 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/RenderLoops/RenderLoopContext.h"
+#include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "platform/gles/EAGLContext.h"
+#include "tests/support/MesaRendering.h"
 
 namespace mesa_frame_test
 {
@@ -60,5 +64,17 @@ inline void StopFrameDevice(bool dropVertexFormats)
     ResetGraphicsCaps();
     DestroyShaderKeywordRegistry();
     DestroyShaderTagRegistry();
+}
+// A material of one colour over the stored placed flat-colour program, its
+// shader written to path and loaded as loading does. The caller deletes both.
+inline void LoadFlatColourMaterial(const std::string& path, const ColorRGBA& colour, Shader** shader,
+                                   Material** material)
+{
+    stored_shader_test::StoredShader stored =
+        stored_shader_test::FlatColourShader(stored_shader_test::kPlacedFlatColourProgram);
+    *shader = mesa_rendering::LoadStoredShader(stored, path);
+    ASSERT_NE(nullptr, (*shader)->GetRuntimeShader());
+    *material = Material::CreateMaterial(*shader, 0);
+    (*material)->SetColor(FastPropertyName("_Color"), colour);
 }
 } // namespace mesa_frame_test
