@@ -4,26 +4,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
-#include "fuzz/FuzzConsole.h"
+#include "fuzz/FuzzManagedRuntime.h"
 #include "game/Loader/BundleIndex.h"
-#include "platform/ro2ded/Runtime.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz_console::Silence();
-    ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727");
+    fuzz_managed_runtime::Start();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > (1u << 20))
+    System::ArrayOf<uint8_t>* bytes = fuzz_managed_runtime::InputBytes(data, size);
+    if (bytes == nullptr)
         return 0;
-    auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(size));
-    if (size > 0)
-        memcpy(bytes->Data(), data, size);
     BundleIndex::Read(bytes, true);
     if (BundleIndex* index = BundleIndex::Read(bytes, false))
     {
