@@ -365,7 +365,7 @@ bool AudioManager::InitKitSystem()
     definition.process = MasterDSPProcess;
     EffectPluginHandle masterHandle;
     EffectPluginHandle::Create(masterHandle, definition);
-    m_MasterDSP = masterHandle.CreateDSP(m_FMODSystem, nullptr, nullptr);
+    m_MasterDSP = masterHandle.CreateDSP(m_FMODSystem, nullptr, nullptr, nullptr, &m_HostState);
     if (m_MasterDSP != nullptr)
         AUDIO_KIT_CALL(m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL));
 
