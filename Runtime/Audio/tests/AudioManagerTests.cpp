@@ -9,6 +9,7 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/files/DataFolders.h"
+#include "Runtime/files/MemoryFileSystem.h"
 #include "tests/support/LogCapture.h"
 
 namespace audio_manager_tests
@@ -557,6 +558,15 @@ TEST_F(AudioWorld, KitFileNamesStayInsideTheDataRoots)
         }
     }
     EXPECT_EQ(refused, log.CountMessages("was refused", kLogTypeError));
+
+    // A name that a mounted file system claims is that file system's own.
+    MemoryFileSystem memory("audiotest:/");
+    ASSERT_TRUE(GetFileSystem().Mount(&memory));
+    core::string memoryPath;
+    EXPECT_TRUE(KitFileNameToPath("audiotest:/sub/clip.raw", memoryPath));
+    EXPECT_STREQ("audiotest:/sub/clip.raw", memoryPath.c_str());
+    EXPECT_FALSE(KitFileNameToPath("audiotest:/../clip.raw", memoryPath));
+    GetFileSystem().Unmount(&memory);
 
     // The kit opens data files through the engine's files; the current
     // folder, here one with its own "clip.raw", plays no part.
