@@ -96,6 +96,14 @@ TEST_F(JsSceneBindingTest, ScriptBuildsRendererAndCameraOnNewGameObjects)
     // A viewport rectangle goes in and comes back as set.
     EXPECT_EQ("0.5,1", Text("(function(){ cam.rect = new DazazEngine.Rect(0, 0, 0.5, 1);"
                             " return [cam.rect.width, cam.rect.height].join(','); })()"));
+    // Per-layer distances take exactly 32 values; a copy takes the rectangle along.
+    EXPECT_EQ("32,7,true", Text("(function(){ var d = []; for (var i = 0; i < 32; ++i) d.push(i);"
+                                " cam.layerCullDistances = d; var threw = false;"
+                                " try { cam.layerCullDistances = [1, 2]; } catch (e) { threw = true; }"
+                                " var l = cam.layerCullDistances; return [l.length, l[7], threw].join(','); })()"));
+    EXPECT_EQ("0.5", Text("(function(){ var other = ScriptComponentApi.AddComponent("
+                          "new DazazEngine.GameObject('copy'), 'DazazEngine.Camera'); other.CopyFrom(cam);"
+                          " return other.rect.width; })()"));
 }
 
 TEST_F(JsSceneBindingTest, CullingGroupQueriesAndCallbackCrossToScripts)
