@@ -160,6 +160,36 @@ System::String* DeviceServices::GetShortcutItemType()
     return device_services::OnIos() ? device_services::Take(PluginGetShortcutItemType()) : System::String::Empty();
 }
 
+void DeviceServices::ShowPlatformPrompt()
+{
+    device_services::OnIos();
+}
+
+void DeviceServices::HidePlatformPrompt()
+{
+    device_services::OnIos();
+}
+
+void DeviceServices::SetPlatformOption(bool)
+{
+    device_services::OnIos();
+}
+
+void DeviceServices::ShowPlatformToast(System::String*)
+{
+    device_services::OnIos();
+}
+
+void DeviceServices::OpenPlatformPage(System::String*)
+{
+    device_services::OnIos();
+}
+
+void DeviceServices::SendPlatformEvent(System::String*)
+{
+    device_services::OnIos();
+}
+
 void DeviceServices::DefineClass(ro2ded::ClassBuilder<DeviceServices>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "DeviceServices")
@@ -181,5 +211,11 @@ void DeviceServices::DefineClass(ro2ded::ClassBuilder<DeviceServices>& c)
         .Method("GetVendorId", &DeviceServices::GetVendorId)
         .Method("KeychainSet", &DeviceServices::KeychainSet)
         .Method("KeychainGet", &DeviceServices::KeychainGet)
-        .Method("GetShortcutItemType", &DeviceServices::GetShortcutItemType);
+        .Method("GetShortcutItemType", &DeviceServices::GetShortcutItemType)
+        .Method("ShowPlatformPrompt", &DeviceServices::ShowPlatformPrompt)
+        .Method("HidePlatformPrompt", &DeviceServices::HidePlatformPrompt)
+        .Method("SetPlatformOption", &DeviceServices::SetPlatformOption)
+        .Method("ShowPlatformToast", &DeviceServices::ShowPlatformToast)
+        .Method("OpenPlatformPage", &DeviceServices::OpenPlatformPage)
+        .Method("SendPlatformEvent", &DeviceServices::SendPlatformEvent);
 }

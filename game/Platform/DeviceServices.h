@@ -39,5 +39,14 @@ struct DeviceServices : System::Object
     static System::String* KeychainGet(System::String* key);
     static System::String* GetShortcutItemType();
 
+    // Script calls that act only on other platforms; here each reads the
+    // platform and returns.
+    static void ShowPlatformPrompt();
+    static void HidePlatformPrompt();
+    static void SetPlatformOption(bool enabled);
+    static void ShowPlatformToast(System::String* text);
+    static void OpenPlatformPage(System::String* address);
+    static void SendPlatformEvent(System::String* name);
+
     static void DefineClass(ro2ded::ClassBuilder<DeviceServices>& c);
 };
