@@ -28,6 +28,11 @@ constexpr const char* kStagingFolder = "Staging";
 constexpr const char* kBundleFolder = "Bundles";
 constexpr const char* kRawFolder = "Raw";
 constexpr const char* kFileScheme = "file://";
+constexpr const char* kWindowsFileScheme = "file:///";
+constexpr const char* kWindowsPersistentSubPath = "/LocalData";
+constexpr int32_t kWindowsPlayer = 2;
+constexpr int32_t kWindowsEditor = 7;
+constexpr int32_t kAndroid = 11;
 constexpr const char* kMissingLeadIn = "File not found: ";
 constexpr const char* kFailureLeadIn = "File operation failed: ";
 
@@ -126,16 +131,35 @@ void FileDoneCallback::DefineClass(ro2ded::ClassBuilder<FileDoneCallback>& c)
 
 System::String* StoragePaths::RootFolder()
 {
-    return DazazEngine::Application::get_dataPath();
+    System::String* data = DazazEngine::Application::get_dataPath();
+    if (DeviceServices::CurrentPlatform() != file_store::kWindowsEditor)
+        return data;
+    // The editor's data folder sits inside the project; its parent is the root.
+    std::string path = file_store::U(data);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return file_store::S("");
+    return file_store::S(slash == 0 ? "/" : path.substr(0, slash));
 }
 
 System::String* StoragePaths::PersistentRoot()
 {
+    if (DeviceServices::CurrentPlatform() == file_store::kWindowsPlayer)
+        return file_store::S(file_store::U(DazazEngine::Application::get_dataPath()) +
+                             file_store::kWindowsPersistentSubPath);
     return DazazEngine::Application::get_persistentDataPath();
 }
 
 System::String* StoragePaths::PackageFolder()
 {
+    if (DeviceServices::CurrentPlatform() == file_store::kAndroid)
+    {
+        // The platform layer supplies no external-storage root in this build.
+        static const std::string androidPackageFolder = std::string() + "/" + file_store::kPackageFolder;
+        return file_store::S(androidPackageFolder);
+    }
     return file_store::Join(PersistentRoot(), file_store::kPackageFolder);
 }
 
@@ -156,7 +180,11 @@ System::String* StoragePaths::InPackageBundleFolder()
 
 System::String* StoragePaths::StreamingUrl()
 {
-    return FileUrl(DazazEngine::Application::get_streamingAssetsPath());
+    System::String* streaming = DazazEngine::Application::get_streamingAssetsPath();
+    // On Android the streaming-assets path is already a URL.
+    if (DeviceServices::CurrentPlatform() == file_store::kAndroid)
+        return streaming;
+    return FileUrl(streaming);
 }
 
 System::String* StoragePaths::InPackageRawFolderUrl()
@@ -166,6 +194,9 @@ System::String* StoragePaths::InPackageRawFolderUrl()
 
 System::String* StoragePaths::FileUrl(System::String* path)
 {
+    const int32_t platform = DeviceServices::CurrentPlatform();
+    if (platform == file_store::kWindowsEditor || platform == file_store::kWindowsPlayer)
+        return file_store::S(file_store::kWindowsFileScheme + file_store::U(path));
     return FileStore::FileUrl(path);
 }
 

@@ -16,9 +16,7 @@ constexpr int32_t kIPhonePlayer = 8;
 
 bool OnIos()
 {
-    int32_t platform = DeviceServices::platformSource != nullptr ? DeviceServices::platformSource()
-                                                                 : DazazEngine::Application::get_platform();
-    return platform == kIPhonePlayer;
+    return DeviceServices::CurrentPlatform() == kIPhonePlayer;
 }
 
 // A plug-in text: copied, then released with the C allocator; null stays
@@ -44,6 +42,11 @@ void LogBrightness(const char* what, int32_t value)
     LogMessage(text.c_str(), 0, "", 0, kLogModeScriptingLog, 0);
 }
 } // namespace device_services
+
+int32_t DeviceServices::CurrentPlatform()
+{
+    return platformSource != nullptr ? platformSource() : DazazEngine::Application::get_platform();
+}
 
 System::String* DeviceServices::GetInfoPlistValue(System::String* keyPath)
 {

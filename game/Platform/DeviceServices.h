@@ -18,6 +18,8 @@ struct DeviceServices : System::Object
     // The runtime platform, for tests of the fallbacks; null reads the
     // engine's.
     static inline int32_t (*platformSource)() = nullptr;
+    // The runtime platform as the game's services see it.
+    static int32_t CurrentPlatform();
 
     static System::String* GetInfoPlistValue(System::String* keyPath);
     static void SetClipboardText(System::String* text);

@@ -10,6 +10,7 @@
 
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Loader/FileStore.h"
+#include "game/Platform/DeviceServices.h"
 #include "managed/engine/Application.h"
 #include "platform/ios/NSURLBackupExclusion.h"
 #include "platform/ro2ded/Objects.h"
@@ -143,18 +144,43 @@ TEST_F(FileStoreTest, ReadCoroutineWaitsForTheReadToCallBack)
     EXPECT_EQ(1, failed.load());
 }
 
+int32_t testPlatform = 8;
+
 TEST_F(FileStoreTest, StoragePathsComposeTheEngineFolders)
 {
+    const std::string data = U(DazazEngine::Application::get_dataPath());
     const std::string persistent = U(DazazEngine::Application::get_persistentDataPath());
     const std::string streaming = U(DazazEngine::Application::get_streamingAssetsPath());
-    EXPECT_EQ(persistent, U(StoragePaths::PersistentRoot()));
-    EXPECT_EQ(persistent + "/Package", U(StoragePaths::PackageFolder()));
-    EXPECT_EQ(persistent + "/Staging", U(StoragePaths::StagingFolder()));
-    EXPECT_EQ(persistent + "/Bundles", U(StoragePaths::DownloadFolder()));
-    EXPECT_EQ(streaming + "/Bundles", U(StoragePaths::InPackageBundleFolder()));
-    EXPECT_EQ("file://" + streaming, U(StoragePaths::StreamingUrl()));
-    EXPECT_EQ("file://" + streaming + "/Raw", U(StoragePaths::InPackageRawFolderUrl()));
-    EXPECT_EQ(U(DazazEngine::Application::get_dataPath()), U(StoragePaths::RootFolder()));
+    const std::string dataParent = fs::path(data).parent_path().string();
+    struct Case
+    {
+        int32_t platform;
+        std::string root, persistent, package, streamingUrl, fileScheme;
+    };
+    const Case cases[] = {
+        {8, data, persistent, persistent + "/Package", "file://" + streaming, "file://"},
+        {2, data, data + "/LocalData", data + "/LocalData/Package", "file:///" + streaming, "file:///"},
+        {7, dataParent, persistent, persistent + "/Package", "file:///" + streaming, "file:///"},
+        {11, data, persistent, "/Package", streaming, "file://"},
+    };
+    DeviceServices::platformSource = [] { return testPlatform; };
+    for (const Case& c : cases)
+    {
+        testPlatform = c.platform;
+        SCOPED_TRACE(c.platform);
+        EXPECT_EQ(c.root, U(StoragePaths::RootFolder()));
+        EXPECT_EQ(c.persistent, U(StoragePaths::PersistentRoot()));
+        EXPECT_EQ(c.package, U(StoragePaths::PackageFolder()));
+        EXPECT_EQ(c.persistent + "/Staging", U(StoragePaths::StagingFolder()));
+        EXPECT_EQ(c.persistent + "/Bundles", U(StoragePaths::DownloadFolder()));
+        EXPECT_EQ(streaming + "/Bundles", U(StoragePaths::InPackageBundleFolder()));
+        EXPECT_EQ(c.streamingUrl, U(StoragePaths::StreamingUrl()));
+        EXPECT_EQ(c.streamingUrl + "/Raw", U(StoragePaths::InPackageRawFolderUrl()));
+        EXPECT_EQ(c.fileScheme + "/x/y", U(StoragePaths::FileUrl(S("/x/y"))));
+        // The file store's own URL always uses the non-Windows scheme.
+        EXPECT_EQ("file:///x/y", U(FileStore::FileUrl(S("/x/y"))));
+    }
+    DeviceServices::platformSource = nullptr;
     // Relative parts from outside input stay inside their folder.
     EXPECT_EQ("/base/a/b", U(FileStore::SafeJoin(S("/base"), S("a/b"))));
     LogCapture capture;
