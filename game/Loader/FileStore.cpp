@@ -11,6 +11,11 @@
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/GUI.h"
+#include "managed/engine/Resources.h"
+#include "managed/engine/TextAsset.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/WWW.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -321,6 +326,45 @@ void FileStore::SaveHolder(System::String* path, ByteArrayHolder* holder)
     WriteBytes(path, holder->bytes);
 }
 
+void FileStore::SaveTextAsset(System::String* path, DazazEngine::TextAsset* asset)
+{
+    if (asset == nullptr)
+        ro2ded::RaiseArgumentNullException("asset");
+    WriteBytes(path, asset->get_bytes());
+}
+
+void FileStore::SaveWWW(System::String* path, DazazEngine::WWW* www)
+{
+    if (www == nullptr)
+        ro2ded::RaiseArgumentNullException("www");
+    WriteBytes(path, www->get_bytes());
+}
+
+void FileStore::SaveTexture(System::String* path, DazazEngine::Texture2D* texture, bool png, int32_t quality)
+{
+    if (path == nullptr || path->get_Length() == 0 || !DazazEngine::Object::ObjectToBool(texture))
+        return;
+    WriteBytes(path, png ? texture->EncodeToPNG() : texture->EncodeToJPGQuality(quality));
+}
+
+ByteArrayHolder* FileStore::ReadResource(System::String* resourcePath)
+{
+    auto* asset = DazazEngine::Resources::Load<DazazEngine::TextAsset>(resourcePath);
+    if (!DazazEngine::Object::ObjectToBool(asset))
+        return nullptr;
+    return ro2ded::New<ByteArrayHolder>(asset->get_bytes());
+}
+
+System::String* FileStore::GetClipboard()
+{
+    return DazazEngine::GUIUtility::get_systemCopyBuffer();
+}
+
+void FileStore::SetClipboard(System::String* text)
+{
+    DazazEngine::GUIUtility::set_systemCopyBuffer(text);
+}
+
 void FileStore::Fail(System::String* message, bool log)
 {
     if (log)
@@ -475,6 +519,12 @@ void FileStore::DefineClass(ro2ded::ClassBuilder<FileStore>& c)
         .Method("ReadTextCompressed", &FileStore::ReadTextCompressed)
         .Method("WriteTextCompressed", &FileStore::WriteTextCompressed)
         .Method("SaveHolder", &FileStore::SaveHolder)
+        .Method("SaveTextAsset", &FileStore::SaveTextAsset)
+        .Method("SaveWWW", &FileStore::SaveWWW)
+        .Method("SaveTexture", &FileStore::SaveTexture)
+        .Method("ReadResource", &FileStore::ReadResource)
+        .Method("GetClipboard", &FileStore::GetClipboard)
+        .Method("SetClipboard", &FileStore::SetClipboard)
         .Method("ReadAsync", &FileStore::ReadAsync)
         .Method("WriteAsync", &FileStore::WriteAsync)
         .Method("get_Path", &FileStore::get_Path)

@@ -8,10 +8,16 @@
 #include <fstream>
 #include <string>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/TextAsset.h"
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Loader/FileStore.h"
 #include "game/Platform/DeviceServices.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/Resources.h"
+#include "managed/engine/TextAsset.h"
+#include "managed/engine/Texture.h"
 #include "platform/ios/NSURLBackupExclusion.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
@@ -142,6 +148,63 @@ TEST_F(FileStoreTest, ReadCoroutineWaitsForTheReadToCallBack)
         reinterpret_cast<System::Collections::IEnumerator*>(FileStore::ReadCoroutine(S(P("gone")), onDone, onError));
     EXPECT_FALSE(missing->MoveNext());
     EXPECT_EQ(1, failed.load());
+}
+
+TEST_F(FileStoreTest, ClipboardResourcesAndTextureSaves)
+{
+    FileStore::SetClipboard(S("copied \xC3\xA9"));
+    EXPECT_EQ("copied \xC3\xA9", U(FileStore::GetClipboard()));
+    FileStore::SetClipboard(nullptr);
+    EXPECT_EQ("", U(FileStore::GetClipboard()));
+
+    EXPECT_EQ(nullptr, FileStore::ReadResource(S("no/such/resource")));
+
+    // A texture save with no path or no texture writes nothing.
+    FileStore::SaveTexture(S(""), ro2ded::New<DazazEngine::Texture2D>(), true, 75);
+    FileStore::SaveTexture(nullptr, nullptr, true, 75);
+    FileStore::SaveTexture(S(P("shot.png")), nullptr, true, 75);
+    FileStore::SaveTexture(S(P("gone.png")), ro2ded::New<DazazEngine::Texture2D>(), false, 75);
+    EXPECT_TRUE(fs::is_empty(m_Folder.path()));
+}
+
+// Built-in resources in a fresh engine world.
+class FileStoreResourceTest : public FileStoreTest
+{
+protected:
+    void SetUp() override
+    {
+        m_World.Start();
+        m_Table = CreateObject<ResourceManager>();
+        SetManagerPtrInContext(kResourceManager, m_Table);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kResourceManager, nullptr);
+        Object::Delete(m_Table);
+        m_World.Stop();
+    }
+    ScriptWorld m_World;
+    ResourceManager* m_Table = nullptr;
+};
+
+TEST_F(FileStoreResourceTest, TextAssetsOfTheResourcesReadAndSaveWhole)
+{
+    const std::string content("line\0binary\xFF", 12);
+    TextAsset* native = CreateObject<TextAsset>();
+    native->SetScriptText(core::string(content.data(), content.size()));
+    m_Table->AddResource(core::string("data/blob"), PPtr<Object>(native));
+
+    ByteArrayHolder* holder = FileStore::ReadResource(S("data/blob"));
+    ASSERT_NE(nullptr, holder);
+    ASSERT_NE(nullptr, holder->bytes);
+    EXPECT_EQ(content, std::string(reinterpret_cast<const char*>(holder->bytes->Data()), holder->bytes->get_Length()));
+    EXPECT_EQ(nullptr, FileStore::ReadResource(S("data/other")));
+
+    auto* asset = DazazEngine::Resources::Load<DazazEngine::TextAsset>(S("data/blob"));
+    FileStore::SaveTextAsset(S(P("saved/blob.bin")), asset);
+    std::ifstream saved(P("saved/blob.bin"), std::ios::binary);
+    EXPECT_EQ(content, std::string(std::istreambuf_iterator<char>(saved), {}));
+    Object::Delete(native);
 }
 
 int32_t testPlatform = 8;
