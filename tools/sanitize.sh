@@ -54,7 +54,20 @@ status=0
 for module in $SANITIZE_MODULES; do
     binary=$(find "$SANITIZE_BUILD_DIR" -name "${module}_tests" -type f -perm -u+x | head -n 1)
     log="$SANITIZE_BUILD_DIR/${module}_tests.log"
+    ok=0
     if "$binary" --gtest_brief=1 >"$log" 2>&1; then
+        ok=1
+    elif grep -q "LeakSanitizer has encountered a fatal error" "$log" &&
+        ! grep -qE "ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:|\[  FAILED  \]" "$log"; then
+        # The leak checker's own tracer can crash at exit while the driver's
+        # threads wind down; that is no report about our code, so the run is
+        # repeated once. Real reports and failed tests are never repeated.
+        echo "sanitize: ${module}_tests: the leak checker itself crashed at exit; running once more"
+        if "$binary" --gtest_brief=1 >"$log" 2>&1; then
+            ok=1
+        fi
+    fi
+    if [ $ok = 1 ]; then
         echo "sanitize: ${module}_tests passed"
     else
         echo "sanitize: ${module}_tests FAILED (log: $log)"

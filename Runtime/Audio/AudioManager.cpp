@@ -11,7 +11,10 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/files/DataFolders.h"
 #include "Runtime/core/files/FileSystem.h"
+#include "Runtime/core/files/LocalFileSystemiPhone.h"
+#include "Runtime/core/files/PathNameUtility.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 
@@ -95,6 +98,23 @@ static void KitMemoryFree(void* ptr, unsigned int type, const char*)
     FreeWithLabel(ptr, KitMemoryLabel(type));
 }
 
+static void RefuseKitFileName(const char* name)
+{
+    char message[1200];
+    std::snprintf(message, sizeof(message),
+                  "Audio file name \"%s\" was refused: only names inside the data folder or a mounted archive "
+                  "can be opened.",
+                  name);
+    ErrorString(message);
+}
+
+// The disk's own handlers; any other handler serving a name was mounted by
+// the engine (memory files, asset-bundle archives) and owns its names.
+static bool IsDefaultFileSystemHandler(const FileSystemHandler& handler)
+{
+    return std::strcmp(handler.GetName(), "Local") == 0 || std::strcmp(handler.GetName(), "Chain") == 0;
+}
+
 bool KitFileNameToPath(const char* name, core::string& path)
 {
     path.clear();
@@ -112,19 +132,55 @@ bool KitFileNameToPath(const char* name, core::string& path)
         start = end + 1;
     }
     const bool absolute = name[0] == '/' || name[0] == '\\' || name[0] == '~';
-    if (dotDot || absolute)
+    const bool driveLetter =
+        ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z')) && name[1] == ':';
+    if (dotDot || absolute || driveLetter)
     {
-        char message[1200];
-        std::snprintf(message, sizeof(message),
-                      "Audio file name \"%s\" was refused: only names inside the data folder or a mounted archive "
-                      "can be opened.",
-                      name);
-        ErrorString(message);
+        RefuseKitFileName(name);
         return false;
     }
-    // Mounted archives claim their own names; anything else is relative to
-    // the data folder, the current directory of the player.
-    path = GetFileSystem().ToAbsolutePath(name);
+    if (!IsDefaultFileSystemHandler(GetFileSystem().GetHandlerForPath(name)))
+    {
+        path = name;
+        return true;
+    }
+
+    // Serialized names are relative to the data folder, where the player-data
+    // archive is mounted too; the current folder plays no part.
+    const core::string dataFolder = GetDataFolder();
+    std::string joined(name);
+    std::replace(joined.begin(), joined.end(), '\\', '/');
+    const core::string candidate = AppendPathName(dataFolder, core::string(joined.c_str()));
+    FileEntry entry(candidate.c_str());
+    if (entry.handler == nullptr)
+    {
+        RefuseKitFileName(name);
+        return false;
+    }
+    // A file on disk must still be inside the data folder once links are
+    // followed; members of the player-data archive, mounted at the data
+    // folder, are inside by their name.
+    FileSystemHandler* archive = GetFileSystem().GetPlayerDataArchive();
+    FileSystemHandler& local = GetFileSystem().GetLocalFileSystem();
+    if ((archive == nullptr || !archive->Exists(entry)) && local.Exists(entry))
+    {
+        FileEntry realFile, realData;
+        const FileEntry dataEntry(dataFolder.c_str());
+        if (!local.GetRealPath(entry, realFile) || !local.GetRealPath(dataEntry, realData))
+        {
+            RefuseKitFileName(name);
+            return false;
+        }
+        const size_t rootLength = std::strlen(realData.path);
+        const bool inside = rootLength > 0 && std::strncmp(realFile.path, realData.path, rootLength) == 0 &&
+                            (realFile.path[rootLength] == '/' || realData.path[rootLength - 1] == '/');
+        if (!inside)
+        {
+            RefuseKitFileName(name);
+            return false;
+        }
+    }
+    path = candidate;
     return true;
 }
 
@@ -365,7 +421,7 @@ bool AudioManager::InitKitSystem()
     definition.process = MasterDSPProcess;
     EffectPluginHandle masterHandle;
     EffectPluginHandle::Create(masterHandle, definition);
-    m_MasterDSP = masterHandle.CreateDSP(m_FMODSystem, nullptr, nullptr);
+    m_MasterDSP = masterHandle.CreateDSP(m_FMODSystem, nullptr, nullptr, nullptr, &m_HostState);
     if (m_MasterDSP != nullptr)
         AUDIO_KIT_CALL(m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL));
 

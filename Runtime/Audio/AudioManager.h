@@ -164,9 +164,11 @@ AudioManager& GetAudioManager();
 typedef void (*AudioKitSystemCreatedHook)(FMOD::System* system);
 void SetAudioKitSystemCreatedHook(AudioKitSystemCreatedHook hook);
 
-// The path a kit file name from serialized data refers to. Only names inside
-// the data folder or a mounted archive are accepted: absolute paths and ".."
-// components are refused (false, with an error).
+// The path a kit file name from serialized data refers to: a name that a
+// mounted file system claims stays as it is, any other is joined to the data
+// folder (where the player-data archive is mounted). Absolute paths, drive
+// letters, ".." components and files whose links lead out of the data
+// folder are refused (false, with an error).
 bool KitFileNameToPath(const char* name, core::string& path);
 
 // The managed call that tells scripts of a configuration change (argument:

@@ -109,7 +109,8 @@ void EffectPluginHandle::Reset()
 }
 
 FMOD::DSP* EffectPluginHandle::CreateDSP(FMOD::System* system, void* effectData, float* sideChainBuffer,
-                                         EffectPluginSpatializerData** spatializerData) const
+                                         EffectPluginSpatializerData** spatializerData,
+                                         AudioHostSharedState* hostState) const
 {
     if (system == nullptr)
         return nullptr;
@@ -126,8 +127,12 @@ FMOD::DSP* EffectPluginHandle::CreateDSP(FMOD::System* system, void* effectData,
     state->sideChainBuffer = sideChainBuffer;
     state->handle = NewWithLabel<EffectPluginHandle>(kMemAudio);
     *state->handle = *this;
-    AudioManager* manager = GetAudioManagerPtr();
-    state->hostState = manager != nullptr ? &manager->GetHostSharedState() : nullptr;
+    if (hostState == nullptr)
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        hostState = manager != nullptr ? &manager->GetHostSharedState() : nullptr;
+    }
+    state->hostState = hostState;
     state->hostAPIVersion = kEffectPluginHostAPIVersion;
     if (m_Description->m_Definition.flags & kEffectPluginFlagSideChainTarget)
         state->flags |= kEffectPluginStateFlagSideChainTarget;

@@ -37,8 +37,12 @@ public:
     void Assign(const EffectPluginHandle& other);
     void Reset();
     // A kit unit of the definition (or of the built-in type), null on failure.
+    // The unit reads the given host record, else the audio manager's: the
+    // manager that owns the system passes its own, so that a unit never
+    // follows another manager's tick.
     FMOD::DSP* CreateDSP(FMOD::System* system, void* effectData, float* sideChainBuffer,
-                         EffectPluginSpatializerData** spatializerData = nullptr) const;
+                         EffectPluginSpatializerData** spatializerData = nullptr,
+                         AudioHostSharedState* hostState = nullptr) const;
 
     EffectPluginDescription* GetDescription() const { return m_Description; }
     const EffectPluginDefinition* GetDefinition() const

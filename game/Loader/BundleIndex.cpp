@@ -192,7 +192,12 @@ System::String* BundleEntry::FileLocation(System::String* folder)
     PackedBundleTable* table = PackedBundleTable::loaded;
     PackedBundle* packed = nullptr;
     if (inPackage && table != nullptr && table->bundles->TryGetValue(name, packed) && packed != nullptr)
-        return FileStore::SafeJoin(folder, bundle_index::Empty(packed->containerFile));
+    {
+        // A record without a container names the folder itself.
+        if (packed->containerFile == nullptr || packed->containerFile->get_Length() == 0)
+            return bundle_index::S(bundle_index::U(folder) + "/");
+        return FileStore::SafeJoin(folder, packed->containerFile);
+    }
     return FileStore::SafeJoin(folder, bundle_index::S(bundle_index::U(name) + bundle_index::kRevisionSeparator +
                                                        std::to_string(fileRevision)));
 }

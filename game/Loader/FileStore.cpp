@@ -11,6 +11,11 @@
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/GUI.h"
+#include "managed/engine/Resources.h"
+#include "managed/engine/TextAsset.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/WWW.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -28,6 +33,11 @@ constexpr const char* kStagingFolder = "Staging";
 constexpr const char* kBundleFolder = "Bundles";
 constexpr const char* kRawFolder = "Raw";
 constexpr const char* kFileScheme = "file://";
+constexpr const char* kWindowsFileScheme = "file:///";
+constexpr const char* kWindowsPersistentSubPath = "/LocalData";
+constexpr int32_t kWindowsPlayer = 2;
+constexpr int32_t kWindowsEditor = 7;
+constexpr int32_t kAndroid = 11;
 constexpr const char* kMissingLeadIn = "File not found: ";
 constexpr const char* kFailureLeadIn = "File operation failed: ";
 
@@ -126,16 +136,35 @@ void FileDoneCallback::DefineClass(ro2ded::ClassBuilder<FileDoneCallback>& c)
 
 System::String* StoragePaths::RootFolder()
 {
-    return DazazEngine::Application::get_dataPath();
+    System::String* data = DazazEngine::Application::get_dataPath();
+    if (DeviceServices::CurrentPlatform() != file_store::kWindowsEditor)
+        return data;
+    // The editor's data folder sits inside the project; its parent is the root.
+    std::string path = file_store::U(data);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return file_store::S("");
+    return file_store::S(slash == 0 ? "/" : path.substr(0, slash));
 }
 
 System::String* StoragePaths::PersistentRoot()
 {
+    if (DeviceServices::CurrentPlatform() == file_store::kWindowsPlayer)
+        return file_store::S(file_store::U(DazazEngine::Application::get_dataPath()) +
+                             file_store::kWindowsPersistentSubPath);
     return DazazEngine::Application::get_persistentDataPath();
 }
 
 System::String* StoragePaths::PackageFolder()
 {
+    if (DeviceServices::CurrentPlatform() == file_store::kAndroid)
+    {
+        // The platform layer supplies no external-storage root in this build.
+        static const std::string androidPackageFolder = std::string() + "/" + file_store::kPackageFolder;
+        return file_store::S(androidPackageFolder);
+    }
     return file_store::Join(PersistentRoot(), file_store::kPackageFolder);
 }
 
@@ -156,7 +185,11 @@ System::String* StoragePaths::InPackageBundleFolder()
 
 System::String* StoragePaths::StreamingUrl()
 {
-    return FileUrl(DazazEngine::Application::get_streamingAssetsPath());
+    System::String* streaming = DazazEngine::Application::get_streamingAssetsPath();
+    // On Android the streaming-assets path is already a URL.
+    if (DeviceServices::CurrentPlatform() == file_store::kAndroid)
+        return streaming;
+    return FileUrl(streaming);
 }
 
 System::String* StoragePaths::InPackageRawFolderUrl()
@@ -166,6 +199,9 @@ System::String* StoragePaths::InPackageRawFolderUrl()
 
 System::String* StoragePaths::FileUrl(System::String* path)
 {
+    const int32_t platform = DeviceServices::CurrentPlatform();
+    if (platform == file_store::kWindowsEditor || platform == file_store::kWindowsPlayer)
+        return file_store::S(file_store::kWindowsFileScheme + file_store::U(path));
     return FileStore::FileUrl(path);
 }
 
@@ -288,6 +324,45 @@ void FileStore::SaveHolder(System::String* path, ByteArrayHolder* holder)
     if (holder == nullptr)
         ro2ded::RaiseArgumentNullException("holder");
     WriteBytes(path, holder->bytes);
+}
+
+void FileStore::SaveTextAsset(System::String* path, DazazEngine::TextAsset* asset)
+{
+    if (asset == nullptr)
+        ro2ded::RaiseArgumentNullException("asset");
+    WriteBytes(path, asset->get_bytes());
+}
+
+void FileStore::SaveWWW(System::String* path, DazazEngine::WWW* www)
+{
+    if (www == nullptr)
+        ro2ded::RaiseArgumentNullException("www");
+    WriteBytes(path, www->get_bytes());
+}
+
+void FileStore::SaveTexture(System::String* path, DazazEngine::Texture2D* texture, bool png, int32_t quality)
+{
+    if (path == nullptr || path->get_Length() == 0 || !DazazEngine::Object::ObjectToBool(texture))
+        return;
+    WriteBytes(path, png ? texture->EncodeToPNG() : texture->EncodeToJPGQuality(quality));
+}
+
+ByteArrayHolder* FileStore::ReadResource(System::String* resourcePath)
+{
+    auto* asset = DazazEngine::Resources::Load<DazazEngine::TextAsset>(resourcePath);
+    if (!DazazEngine::Object::ObjectToBool(asset))
+        return nullptr;
+    return ro2ded::New<ByteArrayHolder>(asset->get_bytes());
+}
+
+System::String* FileStore::GetClipboard()
+{
+    return DazazEngine::GUIUtility::get_systemCopyBuffer();
+}
+
+void FileStore::SetClipboard(System::String* text)
+{
+    DazazEngine::GUIUtility::set_systemCopyBuffer(text);
 }
 
 void FileStore::Fail(System::String* message, bool log)
@@ -444,6 +519,12 @@ void FileStore::DefineClass(ro2ded::ClassBuilder<FileStore>& c)
         .Method("ReadTextCompressed", &FileStore::ReadTextCompressed)
         .Method("WriteTextCompressed", &FileStore::WriteTextCompressed)
         .Method("SaveHolder", &FileStore::SaveHolder)
+        .Method("SaveTextAsset", &FileStore::SaveTextAsset)
+        .Method("SaveWWW", &FileStore::SaveWWW)
+        .Method("SaveTexture", &FileStore::SaveTexture)
+        .Method("ReadResource", &FileStore::ReadResource)
+        .Method("GetClipboard", &FileStore::GetClipboard)
+        .Method("SetClipboard", &FileStore::SetClipboard)
         .Method("ReadAsync", &FileStore::ReadAsync)
         .Method("WriteAsync", &FileStore::WriteAsync)
         .Method("get_Path", &FileStore::get_Path)

@@ -14,6 +14,12 @@ struct String;
 }
 
 struct ByteArrayHolder;
+namespace DazazEngine
+{
+struct TextAsset;
+struct Texture2D;
+struct WWW;
+} // namespace DazazEngine
 struct FileStore;
 
 // Called with (path, message) when a file operation fails.
@@ -72,6 +78,16 @@ struct FileStore : System::Object
     static System::String* ReadTextCompressed(System::String* path, bool compressed);
     static void WriteTextCompressed(System::String* text, System::String* path, bool compress);
     static void SaveHolder(System::String* path, ByteArrayHolder* holder);
+    static void SaveTextAsset(System::String* path, DazazEngine::TextAsset* asset);
+    static void SaveWWW(System::String* path, DazazEngine::WWW* www);
+    // Nothing for an empty path or a destroyed texture; PNG, else JPEG of
+    // the quality.
+    static void SaveTexture(System::String* path, DazazEngine::Texture2D* texture, bool png, int32_t quality);
+    // A text asset of the built-in resources, wrapped; null when there is
+    // none.
+    static ByteArrayHolder* ReadResource(System::String* resourcePath);
+    static System::String* GetClipboard();
+    static void SetClipboard(System::String* text);
     // Null, after onError (or an error log), for a missing file.
     static FileStore* ReadAsync(System::String* path, FileDoneCallback* onDone, FileErrorCallback* onError);
     // Null for a missing holder.

@@ -16,9 +16,7 @@ constexpr int32_t kIPhonePlayer = 8;
 
 bool OnIos()
 {
-    int32_t platform = DeviceServices::platformSource != nullptr ? DeviceServices::platformSource()
-                                                                 : DazazEngine::Application::get_platform();
-    return platform == kIPhonePlayer;
+    return DeviceServices::CurrentPlatform() == kIPhonePlayer;
 }
 
 // A plug-in text: copied, then released with the C allocator; null stays
@@ -44,6 +42,11 @@ void LogBrightness(const char* what, int32_t value)
     LogMessage(text.c_str(), 0, "", 0, kLogModeScriptingLog, 0);
 }
 } // namespace device_services
+
+int32_t DeviceServices::CurrentPlatform()
+{
+    return platformSource != nullptr ? platformSource() : DazazEngine::Application::get_platform();
+}
 
 System::String* DeviceServices::GetInfoPlistValue(System::String* keyPath)
 {
@@ -160,6 +163,36 @@ System::String* DeviceServices::GetShortcutItemType()
     return device_services::OnIos() ? device_services::Take(PluginGetShortcutItemType()) : System::String::Empty();
 }
 
+void DeviceServices::ShowPlatformPrompt()
+{
+    device_services::OnIos();
+}
+
+void DeviceServices::HidePlatformPrompt()
+{
+    device_services::OnIos();
+}
+
+void DeviceServices::SetPlatformOption(bool)
+{
+    device_services::OnIos();
+}
+
+void DeviceServices::ShowPlatformToast(System::String*)
+{
+    device_services::OnIos();
+}
+
+void DeviceServices::OpenPlatformPage(System::String*)
+{
+    device_services::OnIos();
+}
+
+void DeviceServices::SendPlatformEvent(System::String*)
+{
+    device_services::OnIos();
+}
+
 void DeviceServices::DefineClass(ro2ded::ClassBuilder<DeviceServices>& c)
 {
     c.Name("Assembly-CSharp.dll", "", "DeviceServices")
@@ -181,5 +214,11 @@ void DeviceServices::DefineClass(ro2ded::ClassBuilder<DeviceServices>& c)
         .Method("GetVendorId", &DeviceServices::GetVendorId)
         .Method("KeychainSet", &DeviceServices::KeychainSet)
         .Method("KeychainGet", &DeviceServices::KeychainGet)
-        .Method("GetShortcutItemType", &DeviceServices::GetShortcutItemType);
+        .Method("GetShortcutItemType", &DeviceServices::GetShortcutItemType)
+        .Method("ShowPlatformPrompt", &DeviceServices::ShowPlatformPrompt)
+        .Method("HidePlatformPrompt", &DeviceServices::HidePlatformPrompt)
+        .Method("SetPlatformOption", &DeviceServices::SetPlatformOption)
+        .Method("ShowPlatformToast", &DeviceServices::ShowPlatformToast)
+        .Method("OpenPlatformPage", &DeviceServices::OpenPlatformPage)
+        .Method("SendPlatformEvent", &DeviceServices::SendPlatformEvent);
 }

@@ -18,6 +18,8 @@ struct DeviceServices : System::Object
     // The runtime platform, for tests of the fallbacks; null reads the
     // engine's.
     static inline int32_t (*platformSource)() = nullptr;
+    // The runtime platform as the game's services see it.
+    static int32_t CurrentPlatform();
 
     static System::String* GetInfoPlistValue(System::String* keyPath);
     static void SetClipboardText(System::String* text);
@@ -38,6 +40,15 @@ struct DeviceServices : System::Object
     static void KeychainSet(System::String* key, System::String* value);
     static System::String* KeychainGet(System::String* key);
     static System::String* GetShortcutItemType();
+
+    // Script calls that act only on other platforms; here each reads the
+    // platform and returns.
+    static void ShowPlatformPrompt();
+    static void HidePlatformPrompt();
+    static void SetPlatformOption(bool enabled);
+    static void ShowPlatformToast(System::String* text);
+    static void OpenPlatformPage(System::String* address);
+    static void SendPlatformEvent(System::String* name);
 
     static void DefineClass(ro2ded::ClassBuilder<DeviceServices>& c);
 };

@@ -30,6 +30,8 @@ Call<int32_t()> getHotControl("DazazEngine.GUIUtility::Internal_GetHotControl()"
 Call<void(int32_t)> setHotControl("DazazEngine.GUIUtility::Internal_SetHotControl(System.Int32)");
 Call<int32_t()> getKeyboardControl("DazazEngine.GUIUtility::Internal_GetKeyboardControl()");
 Call<void(int32_t)> setKeyboardControl("DazazEngine.GUIUtility::Internal_SetKeyboardControl(System.Int32)");
+Call<System::String*()> getSystemCopyBuffer("DazazEngine.GUIUtility::get_systemCopyBuffer()");
+Call<void(System::String*)> setSystemCopyBuffer("DazazEngine.GUIUtility::set_systemCopyBuffer(System.String)");
 
 // The names behind the control-kind hints, in the order of the hint fields.
 constexpr const char* kControlNames[GUI::kControlNameHashCount] = {"Box",    "repeatButton", "Toggle",    "ButtonGrid",
@@ -166,6 +168,16 @@ void GUIUtility::set_keyboardControl(int32_t id)
     GUICalls::setKeyboardControl(id);
 }
 
+System::String* GUIUtility::get_systemCopyBuffer()
+{
+    return GUICalls::getSystemCopyBuffer();
+}
+
+void GUIUtility::set_systemCopyBuffer(System::String* value)
+{
+    GUICalls::setSystemCopyBuffer(value);
+}
+
 void GUIUtility::DefineClass(ro2ded::ClassBuilder<GUIUtility>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "GUIUtility")
@@ -187,7 +199,9 @@ void GUIUtility::DefineClass(ro2ded::ClassBuilder<GUIUtility>& c)
         .Method("get_hotControl", &GUIUtility::get_hotControl)
         .Method("set_hotControl", &GUIUtility::set_hotControl)
         .Method("get_keyboardControl", &GUIUtility::get_keyboardControl)
-        .Method("set_keyboardControl", &GUIUtility::set_keyboardControl);
+        .Method("set_keyboardControl", &GUIUtility::set_keyboardControl)
+        .Method("get_systemCopyBuffer", &GUIUtility::get_systemCopyBuffer)
+        .Method("set_systemCopyBuffer", &GUIUtility::set_systemCopyBuffer);
 }
 
 // ---------------------------------------------------------------- GUIClip

@@ -75,6 +75,9 @@ struct GUIUtility : System::Object
     static void set_hotControl(int32_t id);
     static int32_t get_keyboardControl();
     static void set_keyboardControl(int32_t id);
+    // The engine's in-process copy buffer.
+    static System::String* get_systemCopyBuffer();
+    static void set_systemCopyBuffer(System::String* value);
 
     static void DefineClass(ro2ded::ClassBuilder<GUIUtility>& c);
 };

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/EffectPluginHost.h"
 #include "Runtime/Audio/tests/AudioTestWorld.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
+#include "Runtime/core/files/DataFolders.h"
+#include "Runtime/files/MemoryFileSystem.h"
 #include "tests/support/LogCapture.h"
 
 namespace audio_manager_tests
@@ -493,27 +496,86 @@ TEST(AudioModuleFormats, SupportedFormatsByExtension)
     }
 }
 
+// The kit's file names resolve inside the data folder only, whatever the
+// current folder is and wherever links on disk lead.
 TEST_F(AudioWorld, KitFileNamesStayInsideTheDataRoots)
 {
-    core::string path;
-    LogCapture log;
-    for (const char* refused : {"/etc/passwd", "../secret.resource", "a/../../b.resource", "..\\x.resource", "~/x"})
+    const core::string savedApplication = GetFileSystem().GetApplicationFolder();
+    GetFileSystem().SetApplicationFolder((folder.path() + "/App").c_str());
+    const std::string data = GetDataFolder().c_str();
+    std::filesystem::create_directories(data + "/sub");
+    std::vector<float> samples(4800, 0.25f);
+    for (const std::string& file : {data + "/clip.raw", data + "/sub/nested.raw", folder.path() + "/outside.raw"})
     {
-        EXPECT_FALSE(KitFileNameToPath(refused, path)) << refused;
-        EXPECT_TRUE(path.empty()) << refused;
+        FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(nullptr, f);
+        std::fwrite(samples.data(), sizeof(float), samples.size(), f);
+        std::fclose(f);
     }
-    EXPECT_EQ(5, log.CountMessages("was refused", kLogTypeError));
-    EXPECT_TRUE(KitFileNameToPath("sharedassets0.resource", path));
-    EXPECT_TRUE(KitFileNameToPath("a..b/c.resource", path));
+    std::error_code linkError;
+    std::filesystem::create_symlink(folder.path() + "/outside.raw", data + "/escape.raw", linkError);
+    ASSERT_FALSE(linkError);
+    std::filesystem::create_directory_symlink(folder.path(), data + "/escapedir", linkError);
+    ASSERT_FALSE(linkError);
+    std::filesystem::create_symlink(data + "/clip.raw", data + "/alias.raw", linkError);
+    ASSERT_FALSE(linkError);
 
-    // The kit opens data files through the engine's files, by relative name.
+    const struct
+    {
+        const char* name;
+        // Path below the data folder, or null when refused.
+        const char* resolved;
+    } cases[] = {
+        {"clip.raw", "clip.raw"},
+        {"sub/nested.raw", "sub/nested.raw"},
+        {"sub\\nested.raw", "sub/nested.raw"},
+        {"a..b/missing.raw", "a..b/missing.raw"},
+        {"alias.raw", "alias.raw"},
+        {"../outside.raw", nullptr},
+        {"sub/../../outside.raw", nullptr},
+        {"..\\outside.raw", nullptr},
+        {"/etc/passwd", nullptr},
+        {"\\server\\share.raw", nullptr},
+        {"~/outside.raw", nullptr},
+        {"C:/outside.raw", nullptr},
+        {"c:outside.raw", nullptr},
+        {"escape.raw", nullptr},
+        {"escapedir/outside.raw", nullptr},
+    };
+    LogCapture log;
+    int refused = 0;
+    for (const auto& c : cases)
+    {
+        core::string path("stale");
+        const bool accepted = KitFileNameToPath(c.name, path);
+        EXPECT_EQ(c.resolved != nullptr, accepted) << c.name;
+        if (c.resolved != nullptr)
+            EXPECT_EQ(data + "/" + c.resolved, std::string(path.c_str())) << c.name;
+        else
+        {
+            EXPECT_TRUE(path.empty()) << c.name;
+            ++refused;
+        }
+    }
+    EXPECT_EQ(refused, log.CountMessages("was refused", kLogTypeError));
+
+    // A name that a mounted file system claims is that file system's own.
+    MemoryFileSystem memory("audiotest:/");
+    ASSERT_TRUE(GetFileSystem().Mount(&memory));
+    core::string memoryPath;
+    EXPECT_TRUE(KitFileNameToPath("audiotest:/sub/clip.raw", memoryPath));
+    EXPECT_STREQ("audiotest:/sub/clip.raw", memoryPath.c_str());
+    EXPECT_FALSE(KitFileNameToPath("audiotest:/../clip.raw", memoryPath));
+    GetFileSystem().Unmount(&memory);
+
+    // The kit opens data files through the engine's files; the current
+    // folder, here one with its own "clip.raw", plays no part.
     AudioManager* manager = LoadDefaultManager();
     ASSERT_NE(nullptr, manager);
-    std::vector<float> samples(4800, 0.25f);
     {
         FILE* f = std::fopen((folder.path() + "/clip.raw").c_str(), "wb");
         ASSERT_NE(nullptr, f);
-        std::fwrite(samples.data(), sizeof(float), samples.size(), f);
+        std::fwrite(samples.data(), sizeof(float), 10, f);
         std::fclose(f);
     }
     const core::string previous = GetFileSystem().SetCurrentDirectory(folder.path().c_str());
@@ -528,8 +590,12 @@ TEST_F(AudioWorld, KitFileNamesStayInsideTheDataRoots)
     if (sound != nullptr)
         sound->getLength(&frames, FMOD_TIMEUNIT_PCM);
     EXPECT_EQ(4700u, frames);
-    EXPECT_EQ(FMOD_ERR_FILE_NOTFOUND,
-              manager->GetFMODSystem()->createSound("../clip.raw", FMOD_OPENRAW, &info, &sound));
+    if (sound != nullptr)
+        sound->release();
+    for (const char* name : {"../outside.raw", "escape.raw"})
+        EXPECT_EQ(FMOD_ERR_FILE_NOTFOUND, manager->GetFMODSystem()->createSound(name, FMOD_OPENRAW, &info, &sound))
+            << name;
     GetFileSystem().SetCurrentDirectory(previous.c_str());
+    GetFileSystem().SetApplicationFolder(savedApplication.c_str());
 }
 } // namespace audio_manager_tests

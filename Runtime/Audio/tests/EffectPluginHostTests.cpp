@@ -9,6 +9,7 @@
 namespace effect_plugin_host_tests
 {
 using audio_test::AudioWorld;
+using audio_test::NextKitSetUp;
 
 struct PluginLog
 {
@@ -144,6 +145,34 @@ TEST_F(AudioWorld, UnitsForwardToThePluginAndReportItsFailures)
     unit->release();
     EXPECT_EQ(1, gLog.releases);
     EXPECT_EQ(1, handle.GetDescription()->m_RefCount);
+}
+
+// A second manager's master unit reads its own manager's record, never the
+// one the manager table points at.
+TEST_F(AudioWorld, MasterUnitAdvancesTheTickOfItsOwnManager)
+{
+    AudioManager* first = LoadDefaultManager();
+    ASSERT_NE(nullptr, first);
+    KitMemorySink secondSink;
+    NextKitSetUp().sink = &secondSink;
+    AudioManager* second = CreateObject<AudioManager>();
+    second->Reset();
+    ASSERT_TRUE(second->InitKitSystem());
+    ASSERT_EQ(first, GetAudioManagerPtr());
+
+    void* userData = nullptr;
+    ASSERT_NE(nullptr, second->GetMasterDSP());
+    second->GetMasterDSP()->getUserData(&userData);
+    ASSERT_NE(nullptr, userData);
+    EXPECT_EQ(&second->GetHostSharedState(), static_cast<EffectPluginState*>(userData)->hostState);
+
+    const UInt64 firstBefore = first->GetHostSharedState().currentDSPTick.load();
+    const UInt64 secondBefore = second->GetHostSharedState().currentDSPTick.load();
+    second->Update();
+    EXPECT_EQ(firstBefore, first->GetHostSharedState().currentDSPTick.load());
+    EXPECT_LT(secondBefore, second->GetHostSharedState().currentDSPTick.load());
+    EXPECT_EQ(second->GetDSPClock(), second->GetHostSharedState().currentDSPTick.load());
+    second->ShutdownKitSystem();
 }
 
 TEST_F(AudioWorld, SideChainTargetSeesTheCurrentBlockOnceAndZerosAfterAGap)

@@ -250,6 +250,14 @@ TEST_F(BundleIndexTest, FileLocationsAndTheirGuards)
     ui->inPackage = true;
     EXPECT_EQ(nullptr, ui->FileLocation(S("/data")));
     EXPECT_EQ(9, capture.CountMessages("", kLogTypeError));
+
+    // A record with the default empty container names the folder.
+    for (System::String* container : {S(""), static_cast<System::String*>(nullptr)})
+    {
+        packed->containerFile = container;
+        EXPECT_EQ("/data/", U(ui->FileLocation(S("/data"))));
+    }
+    EXPECT_EQ(9, capture.CountMessages("", kLogTypeError));
 }
 
 TEST_F(BundleIndexTest, TablesRoundTripThroughCompressedJson)

@@ -8,9 +8,16 @@
 #include <fstream>
 #include <string>
 
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/TextAsset.h"
 #include "game/Core/ByteArrayHolder.h"
 #include "game/Loader/FileStore.h"
+#include "game/Platform/DeviceServices.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/Resources.h"
+#include "managed/engine/TextAsset.h"
+#include "managed/engine/Texture.h"
 #include "platform/ios/NSURLBackupExclusion.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
@@ -143,18 +150,100 @@ TEST_F(FileStoreTest, ReadCoroutineWaitsForTheReadToCallBack)
     EXPECT_EQ(1, failed.load());
 }
 
+TEST_F(FileStoreTest, ClipboardResourcesAndTextureSaves)
+{
+    FileStore::SetClipboard(S("copied \xC3\xA9"));
+    EXPECT_EQ("copied \xC3\xA9", U(FileStore::GetClipboard()));
+    FileStore::SetClipboard(nullptr);
+    EXPECT_EQ("", U(FileStore::GetClipboard()));
+
+    EXPECT_EQ(nullptr, FileStore::ReadResource(S("no/such/resource")));
+
+    // A texture save with no path or no texture writes nothing.
+    FileStore::SaveTexture(S(""), ro2ded::New<DazazEngine::Texture2D>(), true, 75);
+    FileStore::SaveTexture(nullptr, nullptr, true, 75);
+    FileStore::SaveTexture(S(P("shot.png")), nullptr, true, 75);
+    FileStore::SaveTexture(S(P("gone.png")), ro2ded::New<DazazEngine::Texture2D>(), false, 75);
+    EXPECT_TRUE(fs::is_empty(m_Folder.path()));
+}
+
+// Built-in resources in a fresh engine world.
+class FileStoreResourceTest : public FileStoreTest
+{
+protected:
+    void SetUp() override
+    {
+        m_World.Start();
+        m_Table = CreateObject<ResourceManager>();
+        SetManagerPtrInContext(kResourceManager, m_Table);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kResourceManager, nullptr);
+        Object::Delete(m_Table);
+        m_World.Stop();
+    }
+    ScriptWorld m_World;
+    ResourceManager* m_Table = nullptr;
+};
+
+TEST_F(FileStoreResourceTest, TextAssetsOfTheResourcesReadAndSaveWhole)
+{
+    const std::string content("line\0binary\xFF", 12);
+    TextAsset* native = CreateObject<TextAsset>();
+    native->SetScriptText(core::string(content.data(), content.size()));
+    m_Table->AddResource(core::string("data/blob"), PPtr<Object>(native));
+
+    ByteArrayHolder* holder = FileStore::ReadResource(S("data/blob"));
+    ASSERT_NE(nullptr, holder);
+    ASSERT_NE(nullptr, holder->bytes);
+    EXPECT_EQ(content, std::string(reinterpret_cast<const char*>(holder->bytes->Data()), holder->bytes->get_Length()));
+    EXPECT_EQ(nullptr, FileStore::ReadResource(S("data/other")));
+
+    auto* asset = DazazEngine::Resources::Load<DazazEngine::TextAsset>(S("data/blob"));
+    FileStore::SaveTextAsset(S(P("saved/blob.bin")), asset);
+    std::ifstream saved(P("saved/blob.bin"), std::ios::binary);
+    EXPECT_EQ(content, std::string(std::istreambuf_iterator<char>(saved), {}));
+    Object::Delete(native);
+}
+
+int32_t testPlatform = 8;
+
 TEST_F(FileStoreTest, StoragePathsComposeTheEngineFolders)
 {
+    const std::string data = U(DazazEngine::Application::get_dataPath());
     const std::string persistent = U(DazazEngine::Application::get_persistentDataPath());
     const std::string streaming = U(DazazEngine::Application::get_streamingAssetsPath());
-    EXPECT_EQ(persistent, U(StoragePaths::PersistentRoot()));
-    EXPECT_EQ(persistent + "/Package", U(StoragePaths::PackageFolder()));
-    EXPECT_EQ(persistent + "/Staging", U(StoragePaths::StagingFolder()));
-    EXPECT_EQ(persistent + "/Bundles", U(StoragePaths::DownloadFolder()));
-    EXPECT_EQ(streaming + "/Bundles", U(StoragePaths::InPackageBundleFolder()));
-    EXPECT_EQ("file://" + streaming, U(StoragePaths::StreamingUrl()));
-    EXPECT_EQ("file://" + streaming + "/Raw", U(StoragePaths::InPackageRawFolderUrl()));
-    EXPECT_EQ(U(DazazEngine::Application::get_dataPath()), U(StoragePaths::RootFolder()));
+    const std::string dataParent = fs::path(data).parent_path().string();
+    struct Case
+    {
+        int32_t platform;
+        std::string root, persistent, package, streamingUrl, fileScheme;
+    };
+    const Case cases[] = {
+        {8, data, persistent, persistent + "/Package", "file://" + streaming, "file://"},
+        {2, data, data + "/LocalData", data + "/LocalData/Package", "file:///" + streaming, "file:///"},
+        {7, dataParent, persistent, persistent + "/Package", "file:///" + streaming, "file:///"},
+        {11, data, persistent, "/Package", streaming, "file://"},
+    };
+    DeviceServices::platformSource = [] { return testPlatform; };
+    for (const Case& c : cases)
+    {
+        testPlatform = c.platform;
+        SCOPED_TRACE(c.platform);
+        EXPECT_EQ(c.root, U(StoragePaths::RootFolder()));
+        EXPECT_EQ(c.persistent, U(StoragePaths::PersistentRoot()));
+        EXPECT_EQ(c.package, U(StoragePaths::PackageFolder()));
+        EXPECT_EQ(c.persistent + "/Staging", U(StoragePaths::StagingFolder()));
+        EXPECT_EQ(c.persistent + "/Bundles", U(StoragePaths::DownloadFolder()));
+        EXPECT_EQ(streaming + "/Bundles", U(StoragePaths::InPackageBundleFolder()));
+        EXPECT_EQ(c.streamingUrl, U(StoragePaths::StreamingUrl()));
+        EXPECT_EQ(c.streamingUrl + "/Raw", U(StoragePaths::InPackageRawFolderUrl()));
+        EXPECT_EQ(c.fileScheme + "/x/y", U(StoragePaths::FileUrl(S("/x/y"))));
+        // The file store's own URL always uses the non-Windows scheme.
+        EXPECT_EQ("file:///x/y", U(FileStore::FileUrl(S("/x/y"))));
+    }
+    DeviceServices::platformSource = nullptr;
     // Relative parts from outside input stay inside their folder.
     EXPECT_EQ("/base/a/b", U(FileStore::SafeJoin(S("/base"), S("a/b"))));
     LogCapture capture;

@@ -110,4 +110,28 @@ TEST_F(DeviceServicesTest, ElsewhereEveryOperationAnswersItsFallback)
     DeviceServices::platformSource = [] { return 8; };
     EXPECT_EQ(nullptr, DeviceServices::KeychainGet(S("k")));
 }
+int platformReads = 0;
+
+// The calls meant for other platforms read the platform and touch nothing,
+// here as on the iPhone player.
+TEST_F(DeviceServicesTest, OtherPlatformCallsOnlyReadThePlatform)
+{
+    for (int platform : {8, 11})
+    {
+        platformReads = 0;
+        DeviceServices::platformSource =
+            platform == 8 ? +[] { return ++platformReads, 8; } : +[] { return ++platformReads, 11; };
+        LogCapture capture;
+        DeviceServices::ShowPlatformPrompt();
+        DeviceServices::HidePlatformPrompt();
+        DeviceServices::SetPlatformOption(true);
+        DeviceServices::ShowPlatformToast(S("toast"));
+        DeviceServices::OpenPlatformPage(S("page"));
+        DeviceServices::SendPlatformEvent(nullptr);
+        EXPECT_EQ(6, platformReads) << platform;
+        EXPECT_EQ(0, capture.CountMessages("", kLogTypeLog)) << platform;
+        EXPECT_STREQ("", ios_plugins::ClipboardText());
+        EXPECT_STREQ("", ios_plugins::LastSystemLog());
+    }
+}
 } // namespace device_services_tests

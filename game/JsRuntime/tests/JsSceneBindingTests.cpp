@@ -1,0 +1,141 @@
+// Script code building a scene through the generated binding: game objects,
+// renderers, cameras, culling groups and the mesh members beyond positions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Runtime/Camera/CameraHostServices.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsTestData.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace js_scene_binding_tests
+{
+void Ready(bool ok)
+{
+    ASSERT_TRUE(ok);
+}
+
+class JsSceneBindingTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
+    void SetUp() override
+    {
+        world.Start();
+        SetGfxDevice(&device);
+        // A 200 x 100 screen: cameras without a target need a size for rays.
+        savedHost = GetCameraHostServices();
+        GetCameraHostServices().screenWidth = [] { return 200; };
+        GetCameraHostServices().screenHeight = [] { return 100; };
+        JsRuntime::initialized = false;
+        JsRuntime::engineShutdownMode = 0;
+        js_test_data::WriteLists("[]", "{}");
+        JsRuntime::Init(&Ready);
+        std::ifstream in(DAZAZ_JS_BINDINGS_GLUE);
+        std::stringstream glue;
+        glue << in.rdbuf();
+        ASSERT_TRUE(Eval(glue.str()));
+    }
+    void TearDown() override
+    {
+        JsRuntime::Shutdown();
+        world.Stop();
+        GetCameraHostServices() = savedHost;
+        DestroyMeshVertexFormatManager();
+        SetGfxDevice(nullptr);
+    }
+
+    static bool Eval(const std::string& source)
+    {
+        auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(source.size()));
+        std::memcpy(bytes->Data(), source.data(), source.size());
+        return JsNativeApi::EvaluateScript(bytes, bytes->get_Length(), System::String::New("scene-test.js")) == 1;
+    }
+    static std::string Text(const std::string& expression)
+    {
+        EXPECT_TRUE(Eval("var __t = String(" + expression + ");"));
+        JsNativeApi::GetProperty(0, System::String::New("__t"));
+        System::String* s = JsNativeApi::GetString(3);
+        return s ? s->ToUtf8() : std::string();
+    }
+
+    ScriptWorld world;
+    FakeGfxDevice device;
+    CameraHostServices savedHost;
+};
+
+TEST_F(JsSceneBindingTest, ScriptBuildsRendererAndCameraOnNewGameObjects)
+{
+    ASSERT_TRUE(Eval("var go = new DazazEngine.GameObject('quad');"
+                     "var r = ScriptComponentApi.AddComponent(go, 'DazazEngine.MeshRenderer');"
+                     "var camGo = new DazazEngine.GameObject('eye');"
+                     "var cam = ScriptComponentApi.AddComponent(camGo, 'DazazEngine.Camera');"));
+    EXPECT_EQ("quad,true,true", Text("[go.transform.gameObject == go ? 'quad' : 'other', r != null, cam != null]"));
+    // An empty slot reads as null; the instanced material is made once and
+    // then is the shared one too; an array of materials goes in whole.
+    EXPECT_EQ("true", Text("r.sharedMaterial == null"));
+    EXPECT_EQ("true,true,true", Text("(function(){ var m = r.material; return [m != null, m === r.material,"
+                                     " r.sharedMaterial === m].join(','); })()"));
+    EXPECT_EQ("3,true,true", Text("(function(){ var m = r.material; r.sharedMaterials = [m, null, m];"
+                                  " var s = r.sharedMaterials; return [s.length, s[0] === m, s[1] == null].join(',');"
+                                  " })()"));
+
+    // The camera looks along +z from the origin: the centre ray goes straight ahead.
+    EXPECT_EQ("0,0,1", Text("(function(){ var d = cam.ViewportPointToRay({x: 0.5, y: 0.5, z: 0}).direction;"
+                            " return [Math.round(d.x), Math.round(d.y), Math.round(d.z)].join(','); })()"));
+    EXPECT_EQ("0,0,3", Text("(function(){ var p = cam.ScreenPointToRay({x: cam.pixelWidth / 2, y: cam.pixelHeight / 2,"
+                            " z: 0}).GetPoint(3); return [Math.round(p.x), Math.round(p.y), Math.round(p.z)].join(',');"
+                            " })()"));
+    // A viewport rectangle goes in and comes back as set.
+    EXPECT_EQ("0.5,1", Text("(function(){ cam.rect = new DazazEngine.Rect(0, 0, 0.5, 1);"
+                            " return [cam.rect.width, cam.rect.height].join(','); })()"));
+    // Per-layer distances take exactly 32 values; a copy takes the rectangle along.
+    EXPECT_EQ("32,7,true", Text("(function(){ var d = []; for (var i = 0; i < 32; ++i) d.push(i);"
+                                " cam.layerCullDistances = d; var threw = false;"
+                                " try { cam.layerCullDistances = [1, 2]; } catch (e) { threw = true; }"
+                                " var l = cam.layerCullDistances; return [l.length, l[7], threw].join(','); })()"));
+    EXPECT_EQ("0.5", Text("(function(){ var other = ScriptComponentApi.AddComponent("
+                          "new DazazEngine.GameObject('copy'), 'DazazEngine.Camera'); other.CopyFrom(cam);"
+                          " return other.rect.width; })()"));
+}
+
+TEST_F(JsSceneBindingTest, CullingGroupQueriesAndCallbackCrossToScripts)
+{
+    ASSERT_TRUE(Eval("var g = new DazazEngine.CullingGroup(); g.SetBoundingSphereCount(0);"
+                     "var holder = {Value: [7, 7, 7]};"));
+    // Nothing visible: no index written, the array comes back whole.
+    EXPECT_EQ("0,3", Text("[g.QueryIndices(true, holder, 0), holder.Value.length].join(',')"));
+    EXPECT_EQ("0", Text("g.QueryIndices(true, 0, holder, 0)"));
+    EXPECT_EQ("true", Text("(function(){ g.onStateChanged = function (e) {}; return g.onStateChanged != null; })()"));
+    ASSERT_TRUE(Eval("g.Dispose();"));
+}
+
+TEST_F(JsSceneBindingTest, MeshChannelsIndicesAndBlendShapesFromScripts)
+{
+    ASSERT_TRUE(Eval("var m = new DazazEngine.Mesh();"
+                     "m.vertices = [{x: 0, y: 0, z: 0}, {x: 2, y: 0, z: 0}, {x: 0, y: 4, z: 0}];"
+                     "m.uv3 = [{x: 0.25, y: 0.5}, {x: 1, y: 0}, {x: 0, y: 1}];"
+                     "m.SetIndices([0, 1, 1, 2], DazazEngine.MeshTopology.Lines, 0);"));
+    EXPECT_EQ("0.5,3,4", Text("[m.uv3[0].y, m.GetTopology(0), m.GetIndices(0).length].join(',')"));
+    EXPECT_EQ("2,4", Text("(function(){ m.RecalculateBounds(); var b = m.bounds; return [b.size.x, b.size.y].join(',');"
+                          " })()"));
+    EXPECT_EQ("4,5", Text("(function(){ var c = new DazazEngine.Color32(1, 2, 3, 4);"
+                          " m.colors32 = [c, c, new DazazEngine.Color32(5, 6, 7, 8)];"
+                          " return [m.colors32[0].a, m.colors32[2].r].join(','); })()"));
+
+    ASSERT_TRUE(Eval("var d = [{x: 0, y: 1, z: 0}, {x: 0, y: 1, z: 0}, {x: 0, y: 1, z: 0}];"
+                     "m.AddBlendShapeFrame('A', 50, d, null, null); m.AddBlendShapeFrame('A', 100, d, null, null);"));
+    EXPECT_EQ("1,2,100", Text("[m.blendShapeCount, m.GetBlendShapeFrameCount(0), m.GetBlendShapeFrameWeight(0, 1)]"
+                              ".join(',')"));
+    EXPECT_EQ("1", Text("(function(){ var v = {Value: [{x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 0}]};"
+                        " m.GetBlendShapeFrameVertices(0, 0, v, {Value: null}, {Value: null}); return v.Value[2].y;"
+                        " })()"));
+}
+} // namespace js_scene_binding_tests
