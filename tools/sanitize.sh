@@ -48,25 +48,31 @@ done
 cmake --build "$SANITIZE_BUILD_DIR" --target "${targets[@]}" ${SANITIZE_JOBS:+-j "$SANITIZE_JOBS"}
 
 # Leaks fail a run as any other report; undefined behaviour stops it.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# Dynamic thread-local blocks (the driver's, loaded at run time) are not
+# tracked: walking them has crashed the leak checker's tracer at exit with
+# this C library.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+# The leak checker's own tracer can crash at exit (no report about our code):
+# such a run is repeated, at most three runs in all. Real reports and failed
+# tests are never repeated.
+tracer_crash() {
+    grep -q "LeakSanitizer has encountered a fatal error" "$1" &&
+        ! grep -qE "ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:|\[  FAILED  \]" "$1"
+}
 status=0
 for module in $SANITIZE_MODULES; do
     binary=$(find "$SANITIZE_BUILD_DIR" -name "${module}_tests" -type f -perm -u+x | head -n 1)
     log="$SANITIZE_BUILD_DIR/${module}_tests.log"
     ok=0
-    if "$binary" --gtest_brief=1 >"$log" 2>&1; then
-        ok=1
-    elif grep -q "LeakSanitizer has encountered a fatal error" "$log" &&
-        ! grep -qE "ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:|\[  FAILED  \]" "$log"; then
-        # The leak checker's own tracer can crash at exit while the driver's
-        # threads wind down; that is no report about our code, so the run is
-        # repeated once. Real reports and failed tests are never repeated.
-        echo "sanitize: ${module}_tests: the leak checker itself crashed at exit; running once more"
+    for attempt in 1 2 3; do
         if "$binary" --gtest_brief=1 >"$log" 2>&1; then
             ok=1
+            break
         fi
-    fi
+        tracer_crash "$log" || break
+        echo "sanitize: ${module}_tests: the leak checker itself crashed at exit; running again"
+    done
     if [ $ok = 1 ]; then
         echo "sanitize: ${module}_tests passed"
     else
@@ -75,7 +81,16 @@ for module in $SANITIZE_MODULES; do
         status=1
     fi
 done
-if ! ctest --test-dir "$SANITIZE_BUILD_DIR" --output-on-failure -R '^PlayerEndToEnd\.'; then
+e2e_ok=0
+for attempt in 1 2 3; do
+    if ctest --test-dir "$SANITIZE_BUILD_DIR" --output-on-failure -R '^PlayerEndToEnd\.'; then
+        e2e_ok=1
+        break
+    fi
+    tracer_crash "$SANITIZE_BUILD_DIR/Testing/Temporary/LastTest.log" || break
+    echo "sanitize: PlayerEndToEnd: the leak checker itself crashed at exit; running again"
+done
+if [ $e2e_ok = 0 ]; then
     status=1
 fi
 exit $status
