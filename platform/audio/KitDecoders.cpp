@@ -290,7 +290,9 @@ static FMOD_RESULT KitDecodeAac(const uint8_t* bytes, size_t size, KitDecodedAud
     return out.frameCount > 0 ? FMOD_OK : FMOD_ERR_FORMAT;
 }
 
-// Tracker modules, rendered once through at the kit's default rate.
+// Tracker modules, rendered once through at the kit's default rate and cut at
+// ten minutes: a few bytes of pattern data can describe hours of sound.
+static const size_t kKitMaxTrackerSamples = size_t(kKitDefaultSampleRate) * 2 * 600;
 static FMOD_RESULT KitDecodeTracker(const uint8_t* bytes, size_t size, KitDecodedAudio& out)
 {
     openmpt_module* module =
@@ -305,7 +307,7 @@ static FMOD_RESULT KitDecodeTracker(const uint8_t* bytes, size_t size, KitDecode
     {
         const size_t got =
             openmpt_module_read_interleaved_float_stereo(module, kKitDefaultSampleRate, 4096, chunk.data());
-        if (got == 0 || out.frames.size() + got * 2 > kKitMaxDecodedSamples)
+        if (got == 0 || out.frames.size() + got * 2 > kKitMaxTrackerSamples)
             break;
         out.frames.insert(out.frames.end(), chunk.begin(), chunk.begin() + got * 2);
     }

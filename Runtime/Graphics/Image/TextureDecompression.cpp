@@ -133,14 +133,15 @@ int Modulation(const int values[8][16], const int modes[8][16], int x, int y, bo
     if (mode == 0)
         return values[y][x];
     if (((x ^ y) & 1) == 0)
-        return kWeights[values[y][x]];
+        return kWeights[values[y][x] & 3];
+    // A neighbour in a block of direct modulation holds a weight already;
+    // one in an interpolating block holds an index into the weights.
+    auto weight = [&](int yy, int xx) { return modes[yy][xx] == 0 ? values[yy][xx] : kWeights[values[yy][xx] & 3]; };
     if (mode == 1)
-        return (kWeights[values[y - 1][x]] + kWeights[values[y + 1][x]] + kWeights[values[y][x - 1]] +
-                kWeights[values[y][x + 1]] + 2) /
-               4;
+        return (weight(y - 1, x) + weight(y + 1, x) + weight(y, x - 1) + weight(y, x + 1) + 2) / 4;
     if (mode == 2)
-        return (kWeights[values[y][x - 1]] + kWeights[values[y][x + 1]] + 1) / 2;
-    return (kWeights[values[y - 1][x]] + kWeights[values[y + 1][x]] + 1) / 2;
+        return (weight(y, x - 1) + weight(y, x + 1) + 1) / 2;
+    return (weight(y - 1, x) + weight(y + 1, x) + 1) / 2;
 }
 
 // Colours of one blockWidth x 4 area between the centres of P, Q (right), R
