@@ -91,8 +91,8 @@ struct AttributeHelperEngine : System::Object
     // NullReferenceException for null.
     template <typename T> static T* GetAttributeOfType(System::Type* klass)
     {
-        const ro2ded::RuntimeClass* attributeClass = ro2ded::ClassOf<T>();
-        for (ro2ded::RuntimeClass* c = System::Type::GetClass(ro2ded::NullCheck(klass)); c != nullptr; c = c->parent)
+        const RuntimeClass* attributeClass = ro2ded::ClassOf<T>();
+        for (RuntimeClass* c = System::Type::GetClass(ro2ded::NullCheck(klass)); c != nullptr; c = c->parent)
         {
             if (Ro2DedObject* attribute = ro2ded::GetCustomAttribute(c, attributeClass))
                 return static_cast<T*>(static_cast<System::Object*>(attribute));
