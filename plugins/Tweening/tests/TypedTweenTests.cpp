@@ -216,6 +216,13 @@ TEST_F(TypedTweenTest, StartUpRulesForSpeedZeroDurationAndEndlessLoops)
     EXPECT_FLOAT_EQ(speed->loopDuration, 2.0f);
     EXPECT_TRUE(std::isinf(speed->totalDuration));
 
+    // A new duration is a speed again, over the new delta; none keeps the
+    // duration although the delta changed.
+    EXPECT_EQ(speed->ReplaceEndValue(ro2ded::Box(2.0f), 1.0f), speed);
+    EXPECT_FLOAT_EQ(speed->loopDuration, 2.0f);
+    EXPECT_EQ(speed->ReplaceEndValue(ro2ded::Box(20.0f)), speed);
+    EXPECT_FLOAT_EQ(speed->loopDuration, 2.0f);
+
     auto* instant = MakeTyped<float, float, FloatOptions>(target, 8.0f, 0.0f);
     ASSERT_TRUE(instant->Initialize());
     EXPECT_EQ(instant->ease, EaseKind::ZeroDuration);

@@ -277,6 +277,70 @@ std::vector<PluginCase> Cases()
              EXPECT_FLOAT_EQ(t->options.durations->At(0), 1.0f);
              EXPECT_FLOAT_EQ(t->options.durations->At(1), 2.0f);
          }},
+        {"FromTweensWriteTheirBeginAtOnce",
+         []
+         {
+             FakeTarget<DazazEngine::Vector2> flat;
+             flat.value = {1.0f, 2.0f};
+             auto* v = MakeTyped<DazazEngine::Vector2, DazazEngine::Vector2, VectorOptions>(
+                 flat, DazazEngine::Vector2{7.0f, 8.0f});
+             v->options.axes = AxisMask::X;
+             TweenSetup::MakeFrom(v);
+             EXPECT_FLOAT_EQ(flat.value.x, 7.0f);
+             EXPECT_FLOAT_EQ(flat.value.y, 2.0f);
+             EXPECT_TRUE(v->startValueFixed);
+             EXPECT_FLOAT_EQ(v->finalValue.x, 1.0f);
+
+             FakeTarget<Color> colour;
+             colour.value = {0.1f, 0.2f, 0.3f, 1.0f};
+             auto* c = MakeTyped<Color, Color, ColorOptions>(colour, Color{1.0f, 1.0f, 1.0f, 0.25f});
+             c->options.alphaOnly = true;
+             TweenSetup::MakeFrom(c);
+             EXPECT_FLOAT_EQ(colour.value.r, 0.1f);
+             EXPECT_FLOAT_EQ(colour.value.a, 0.25f);
+
+             // Shortest, not relative: from the given angles to where it is.
+             FakeTarget<Quaternion> rotation;
+             rotation.value = Quaternion::QuaternionEuler(0.0f, 30.0f, 0.0f);
+             auto* r = MakeTyped<Quaternion, Vector3, RotationOptions>(rotation, Vector3{0.0f, 90.0f, 0.0f});
+             TweenSetup::MakeFrom(r);
+             EXPECT_NEAR(YawOf(rotation.value), 90.0f, 1e-2f);
+             ASSERT_TRUE(ApplyAt(r, 1.0f));
+             EXPECT_NEAR(YawOf(rotation.value), 30.0f, 1e-2f);
+         }},
+        {"AddModesDoNotMoveTheStartWithCumulativeLoops",
+         []
+         {
+             FakeTarget<Quaternion> target;
+             target.value = Quaternion::QuaternionEuler(0.0f, 10.0f, 0.0f);
+             auto* t = MakeTyped<Quaternion, Vector3, RotationOptions>(target, Vector3{0.0f, 40.0f, 0.0f});
+             t->options.mode = RotationMode::AddLocal;
+             t->loopMode = LoopMode::Cumulative;
+             t->loopCount = 3;
+             ASSERT_TRUE(t->Initialize());
+             EXPECT_NEAR(t->deltaValue.y, 40.0f, 1e-4f);
+             t->loopsDone = 2;
+             ASSERT_TRUE(ApplyAt(t, 0.5f));
+             EXPECT_NEAR(YawOf(target.value), 30.0f, 1e-2f);
+         }},
+        {"CumulativePointListAddsTheWholePathPerLoop",
+         []
+         {
+             FakeTarget<Vector3> target;
+             PointArray* points = PointArray::New(2);
+             points->At(0) = {1.0f, 0.0f, 0.0f};
+             points->At(1) = {3.0f, 0.0f, 0.0f};
+             auto* t = MakeTyped<Vector3, PointArray*, PointListOptions>(target, points, 2.0f);
+             t->options.durations = System::ArrayOf<float>::New(2);
+             t->options.durations->At(0) = 1.0f;
+             t->options.durations->At(1) = 1.0f;
+             t->loopMode = LoopMode::Cumulative;
+             t->loopCount = 4;
+             ASSERT_TRUE(t->Initialize());
+             t->loopsDone = 2;
+             ASSERT_TRUE(ApplyAt(t, 0.5f));
+             ExpectVector(target.value, {6.5f, 0.0f, 0.0f});
+         }},
     };
 }
 
