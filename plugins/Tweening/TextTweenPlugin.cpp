@@ -9,9 +9,10 @@ namespace Tweening
 {
 namespace text_plugin
 {
+// A target without text (null) reads as empty text.
 inline std::u16string_view View(System::String* text)
 {
-    return ro2ded::NullCheck(text)->View();
+    return text != nullptr ? text->View() : std::u16string_view();
 }
 
 // Where the tag starting at `at` ends ('>'), or npos when it has none: a
@@ -199,7 +200,8 @@ void TextTweenPlugin::ComputeDeltaImpl(Tween* t)
 
 float TextTweenPlugin::SpeedToDurationImpl(TextOptions options, float unitsPerSecond, String* delta)
 {
-    const int32_t length = options.richText ? options.deltaPlainLength : ro2ded::NullCheck(delta)->get_Length();
+    const int32_t length =
+        options.richText ? options.deltaPlainLength : static_cast<int32_t>(text_plugin::View(delta).size());
     return std::fabs(static_cast<float>(length) / unitsPerSecond);
 }
 

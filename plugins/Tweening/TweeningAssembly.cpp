@@ -229,6 +229,25 @@ void DefineTweeningClasses()
                           Vector4TweenPlugin, ColorTweenPlugin, ColorPairTweenPlugin, RotationTweenPlugin,
                           RectTweenPlugin, RectOffsetTweenPlugin, PointListTweenPlugin, TextTweenPlugin, TextScrambler,
                           StartupSpecials>();
+    // The typed tweens of the triples the library animates (the path triple
+    // comes with the path plug-in).
+    using DazazEngine::Color;
+    using DazazEngine::Quaternion;
+    using DazazEngine::Rect;
+    using DazazEngine::RectOffset;
+    using DazazEngine::Vector2;
+    using DazazEngine::Vector3;
+    using DazazEngine::Vector4;
+    ro2ded::DefineClasses<
+        TypedTween<ColorPair, ColorPair, ColorOptions>, TypedTween<double, double, EmptyOptions>,
+        TypedTween<int32_t, int32_t, EmptyOptions>, TypedTween<int64_t, int64_t, EmptyOptions>,
+        TypedTween<RectOffset*, RectOffset*, EmptyOptions>, TypedTween<System::String*, System::String*, TextOptions>,
+        TypedTween<float, float, FloatOptions>, TypedTween<uint32_t, uint32_t, UnsignedOptions>,
+        TypedTween<uint64_t, uint64_t, EmptyOptions>, TypedTween<Color, Color, ColorOptions>,
+        TypedTween<Quaternion, Quaternion, EmptyOptions>, TypedTween<Quaternion, Vector3, RotationOptions>,
+        TypedTween<Rect, Rect, RectOptions>, TypedTween<Vector2, Vector2, VectorOptions>,
+        TypedTween<Vector3, PointArray*, PointListOptions>, TypedTween<Vector3, Vector3, VectorOptions>,
+        TypedTween<Vector4, Vector4, VectorOptions>>();
 }
 
 void RegisterTweeningClasses(void*)

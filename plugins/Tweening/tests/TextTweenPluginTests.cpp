@@ -152,6 +152,17 @@ TEST_F(TextTweenPluginTest, CustomSetsBelowTwoCharactersUseTheWholeTable)
     }
 }
 
+TEST_F(TextTweenPluginTest, ATargetWithoutTextStartsFromEmptyText)
+{
+    FakeTarget<System::String*> target;
+    TextTween* t = MakeTyped<System::String*, System::String*, TextOptions>(target, System::String::New("hey"));
+    TweenScheduler::Tick(UpdateChannel::Frame, 0.5f, 0.5f);
+    EXPECT_TRUE(t->alive);
+    EXPECT_EQ(t->options.beginPlainLength, 0);
+    ASSERT_NE(target.value, nullptr);
+    EXPECT_EQ(Written(target), "he");
+}
+
 TEST_F(TextTweenPluginTest, RelativeCumulativeTextAppendsTheEndTextPerLoop)
 {
     FakeTarget<System::String*> target;

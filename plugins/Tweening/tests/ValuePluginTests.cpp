@@ -276,6 +276,15 @@ std::vector<PluginCase> Cases()
              EXPECT_FLOAT_EQ(t->plugin->SpeedToDuration(t->options, 2.0f, t->deltaValue), 3.0f);
              EXPECT_FLOAT_EQ(t->options.durations->At(0), 1.0f);
              EXPECT_FLOAT_EQ(t->options.durations->At(1), 2.0f);
+             // A list without points, or without durations for them, moves nothing.
+             FakeTarget<Vector3> still;
+             auto* empty = MakeTyped<Vector3, PointArray*, PointListOptions>(still, PointArray::New(0), 1.0f);
+             empty->options.durations = System::ArrayOf<float>::New(0);
+             ASSERT_TRUE(ApplyAt(empty, 0.5f));
+             t->options.durations = System::ArrayOf<float>::New(1);
+             ASSERT_TRUE(ApplyAt(t, 0.5f));
+             EXPECT_TRUE(still.writes.empty());
+             ExpectVector(target.value, {2.0f, 4.0f, 0.0f});
          }},
         {"FromTweensWriteTheirBeginAtOnce",
          []
