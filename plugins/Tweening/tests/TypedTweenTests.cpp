@@ -110,6 +110,16 @@ TEST_F(TypedTweenTest, ReplacingValuesRewindsSilently)
     EXPECT_TRUE(t->startValueFixed);
     EXPECT_FLOAT_EQ(target.value, 1.0f);
 
+    // Before the start, snapping has no effect of its own: the rewind starts
+    // the tween, which reads its begin.
+    FakeTarget<float> fresh;
+    fresh.value = 3.0f;
+    auto* unstarted = MakeTyped<float, float, FloatOptions>(fresh, 1.0f);
+    EXPECT_EQ(unstarted->ReplaceEndValue(ro2ded::Box(6.0f), true), unstarted);
+    EXPECT_TRUE(unstarted->initialized);
+    EXPECT_FLOAT_EQ(unstarted->beginValue, 3.0f);
+    EXPECT_FLOAT_EQ(unstarted->deltaValue, 3.0f);
+
     // Snapping the begin takes the target's value as it is now.
     target.value = 7.0f;
     EXPECT_EQ(t->ReplaceEndValue(ro2ded::Box(9.0f), true), t);
@@ -159,6 +169,14 @@ TEST_F(TypedTweenTest, SafeModeTurnsAThrowingWriterIntoAKill)
     Tick(0.1f);
     EXPECT_FALSE(t->alive);
     EXPECT_EQ(TweenScheduler::activeCount, 0);
+
+    // Snapping the begin of a started tween whose target is gone releases it.
+    auto* snapped = MakeTyped<float, float, FloatOptions>(target, 5.0f);
+    ASSERT_TRUE(snapped->Initialize());
+    snapped->readValue =
+        ValueReader<float>::FromLambda([]() -> float { ro2ded::RaiseInvalidOperationException("the target is gone"); });
+    EXPECT_EQ(snapped->ReplaceEndValue(ro2ded::Box(2.0f), true), nullptr);
+    EXPECT_FALSE(snapped->alive);
 
     TweenFactory::safeMode = false;
     auto* unsafe = TweenFactory::CreateTyped<float, float, FloatOptions>(target.Reader(), writer, 1.0f, 1.0f);
