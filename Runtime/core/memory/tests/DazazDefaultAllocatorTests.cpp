@@ -161,6 +161,30 @@ TEST(DazazDefaultAllocator, AddressTableNodesAreFreedWithTheirLastBlock)
     EXPECT_EQ(0, allocator.GetTableNodeCount());
 }
 
+TEST(DazazDefaultAllocator, ASpanEmptiedAndSweptIsBuiltAgainOnItsNextBlock)
+{
+    // Each round's block lands in the same 32 MiB span as the last one, whose
+    // nodes a counter read has just freed: the table must be built again, not
+    // reached through what the span's shard remembered.
+    DazazDefaultAllocator<BumpLowLevelAllocator> allocator("test");
+    void* previous = nullptr;
+    for (int round = 0; round < 3; ++round)
+    {
+        void* block = allocator.Allocate(32, 16);
+        ASSERT_NE(nullptr, block);
+        EXPECT_TRUE(allocator.Contains(block)) << round;
+        if (previous != nullptr)
+            EXPECT_FALSE(allocator.Contains(previous)) << round;
+        EXPECT_EQ(4, allocator.GetTableNodeCount()) << round;
+        EXPECT_EQ(1, allocator.GetNumberOfAllocations());
+        allocator.Deallocate(block);
+        EXPECT_FALSE(allocator.Contains(block)) << round;
+        EXPECT_EQ(0, allocator.GetTableNodeCount()) << round;
+        EXPECT_EQ(0u, allocator.GetOverheadSize()) << round;
+        previous = block;
+    }
+}
+
 TEST(DazazDefaultAllocator, ContainsIsFalseForForeignPointersAndChangesNothing)
 {
     DefaultAllocator allocator("test");
