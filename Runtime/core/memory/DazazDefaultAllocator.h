@@ -141,7 +141,8 @@ private:
     // Under the shard's lock. False when the pointer was not recorded; the
     // counters change anyway unless onlyIfRecorded (then the size comes from
     // the block's header).
-    bool UnregisterLocked(Shard& shard, const void* user, size_t size, bool onlyIfRecorded = false);
+    inline __attribute__((always_inline)) bool UnregisterLocked(Shard& shard, const void* user, size_t size,
+                                                                bool onlyIfRecorded = false);
     static void CountRelease(Shard& shard, size_t size)
     {
         --shard.liveBlocks;
