@@ -135,7 +135,9 @@ private:
     }
     void RegisterAllocation(const void* user, size_t size);
     // False when no region could take the pointer.
-    bool Register(const void* user, size_t size);
+    inline __attribute__((always_inline)) bool Register(const void* user, size_t size);
+    // Register's path for a span without its second-level node (or region).
+    __attribute__((noinline)) bool RegisterInNewSpan(Shard& shard, uintptr_t address);
     // Under the shard's lock.
     inline __attribute__((always_inline)) void InsertBelowSecond(Shard& shard, SecondNode* second, uintptr_t address);
     // Under the shard's lock. False when the pointer was not recorded; the
@@ -420,7 +422,11 @@ template <class LL> bool DazazDefaultAllocator<LL>::Register(const void* user, s
             return true;
         }
     }
+    return RegisterInNewSpan(shard, address);
+}
 
+template <class LL> bool DazazDefaultAllocator<LL>::RegisterInNewSpan(Shard& shard, uintptr_t address)
+{
     // The span's second-level node (or its region) is missing: build it with
     // every lock held. Another thread may have built it meanwhile.
     LockAll();
