@@ -361,6 +361,51 @@ TEST(DazazDefaultAllocator, ThreadsAllocateAndFreeConcurrently)
     EXPECT_EQ(0u, allocator.GetOverheadSize());
 }
 
+TEST(DazazDefaultAllocator, CountersSumEveryThreadsBlocksExactly)
+{
+    // Threads allocate in spans of their own (shards apart) while another
+    // thread reads the sums; once they stop, the sums are exact.
+    DefaultAllocator allocator("sums");
+    const int kThreads = 4;
+    const int kBlocks = 700;
+    std::vector<std::vector<void*>> blocks(kThreads);
+    std::atomic<bool> done{false};
+    std::thread reader(
+        [&]
+        {
+            while (!done.load())
+                allocator.FrameMaintenance(false);
+        });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < kBlocks; ++i)
+                    blocks[t].push_back(allocator.Allocate(16 + (i * 7 + t) % 300, 16));
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    done = true;
+    reader.join();
+
+    size_t bytes = 0;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kBlocks; ++i)
+            bytes += 16 + (i * 7 + t) % 300;
+    const size_t live = static_cast<size_t>(kThreads) * kBlocks;
+    EXPECT_EQ(static_cast<int>(live), allocator.GetNumberOfAllocations());
+    EXPECT_EQ(bytes, allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(bytes + live * DefaultAllocator::kBlockOverhead, allocator.GetReservedMemorySize());
+    EXPECT_GT(allocator.GetOverheadSize(), live * DefaultAllocator::kBlockOverhead);
+    EXPECT_GE(allocator.GetPeakAllocatedMemorySize(), bytes);
+    for (const std::vector<void*>& own : blocks)
+        for (void* block : own)
+            allocator.Deallocate(block);
+    EXPECT_EQ(0u, allocator.GetReservedMemorySize());
+    EXPECT_EQ(0u, allocator.GetOverheadSize());
+}
+
 TEST(DazazDefaultAllocator, CountersReadWhileThreadsBuildAndEmptySpansStayExact)
 {
     // Large blocks are mapped one by one, so most of them open a span of the
