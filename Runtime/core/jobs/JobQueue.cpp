@@ -411,6 +411,69 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
     return fence;
 }
 
+JobFence JobQueue::ScheduleForEachInRuns(JobForEachFunc function, void* userData, UInt32 count, JobFunc completion)
+{
+    JobRecord* noRecords;
+    JobGroup* group = CreateJobGroup(0, JobFence(), &noRecords);
+    // Every index is counted before the first one can run, so the group
+    // cannot end while its later records are still being made.
+    group->jobCount.store(count + (completion != nullptr ? 1 : 0), std::memory_order_relaxed);
+    group->completion = completion;
+    group->completionUserData = userData;
+    group->mode = kJobScheduleImmediate;
+    m_PendingJobs.fetch_add(static_cast<SInt32>(count), std::memory_order_relaxed);
+    // Running from the start, with no waiters yet; nobody else writes the
+    // head of a group just taken from the free list.
+    UInt64 tag = group->LoadTag();
+    TaggedWord::Store(group->head, nullptr, tag + 1);
+    JobFence fence;
+    fence.group = group;
+    fence.tag = static_cast<UInt32>(tag + 2);
+    fence.epoch = GetJobFenceEpoch();
+
+    UInt32 made = 0;
+    while (made < count)
+    {
+        const UInt32 run = count - made < kForEachReleaseRun ? count - made : static_cast<UInt32>(kForEachReleaseRun);
+        JobRecord* first = nullptr;
+        JobRecord* last = nullptr;
+        UInt32 taken = 0;
+        while (taken < run)
+        {
+            const int want = static_cast<int>(run - taken);
+            AtomicNode* runLast;
+            int got;
+            AtomicNode* node =
+                want > 1 ? s_FreeRecords->PopRun([want](AtomicNode*) { return want; },
+                                                 [](AtomicNode*, AtomicNode*) { return true; }, &runLast, &got)
+                         : nullptr;
+            if (node == nullptr)
+            {
+                node = runLast = AllocateRecord();
+                got = 1;
+            }
+            for (AtomicNode* at = node;; at = at->next.load(std::memory_order_relaxed))
+            {
+                static_cast<JobRecord*>(at)->Set(reinterpret_cast<void*>(function), userData, group,
+                                                 (made + taken) | JobRecord::kMultiJobBit | JobRecord::kPassIndexBit);
+                ++taken;
+                if (at == runLast)
+                    break;
+            }
+            if (last != nullptr)
+                last->SetNextRecord(static_cast<JobRecord*>(node));
+            else
+                first = static_cast<JobRecord*>(node);
+            last = static_cast<JobRecord*>(runLast);
+        }
+        made += run;
+        // After the last run the group may end and be reused at any time:
+        // nothing of it is read from here on.
+        PushReadyAndWake(first, last, static_cast<int>(run));
+    }
+    return fence;
+}
+
 JobFence JobQueue::PrepareBatchedGroup(JobGroup* group)
 {
     group->mode = kJobScheduleDeferred;
@@ -431,10 +494,34 @@ void JobQueue::KickBatch(AtomicNode* firstHolder, AtomicNode* lastHolder, int jo
 
 void JobQueue::Wake(int count)
 {
-    if (count > m_WorkerCount)
-        count = m_WorkerCount;
+    // Only sleeping workers need a wake-up: an awake one finds the work on
+    // its next look, and a unit banked for it would only send it round once
+    // more when it next tries to sleep. The work was published by a full
+    // barrier; the fence orders it before the read of the awake count, as
+    // the sleeper orders leaving that count before its last look for work
+    // (see WorkerLoop), so one of the two always sees the other.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    int sleeping = m_WorkerCount - m_AwakeWorkers.load(std::memory_order_relaxed);
+    if (count > sleeping)
+        count = sleeping;
     if (count > 0)
         m_WakeSemaphore.Signal(count);
+}
+
+bool JobQueue::HasReachableWork() const
+{
+    return !m_ReadyStack->IsEmpty() || !m_PendingQueue->IsEmpty();
+}
+
+bool JobQueue::SpinForWork() const
+{
+    for (int i = 0; i < kWorkerSpinsBeforeSleep; ++i)
+    {
+        if (HasReachableWork() || m_QuitMode.load(std::memory_order_relaxed) != kRunning)
+            return true;
+        CpuYield();
+    }
+    return false;
 }
 
 void JobQueue::PushReadyAndWake(JobRecord* first, JobRecord* last, int count)
@@ -874,13 +961,25 @@ void JobQueue::WorkerLoop()
             YieldWhileWaiting(spins);
             continue;
         }
+        // Work tends to come in bursts: watch for more a little, by reads
+        // alone, before going through the sleep's counters.
+        if (SpinForWork())
+        {
+            spins = 0;
+            continue;
+        }
         // More workers awake than jobs waiting: this one may sleep. Jobs that
         // are counted but not reachable yet (parked behind a running group,
         // or being handed over) keep enough workers polling for them.
         if (m_PendingJobs.load(std::memory_order_relaxed) < m_AwakeWorkers.load(std::memory_order_relaxed))
         {
-            m_AwakeWorkers.fetch_sub(1, std::memory_order_relaxed);
-            m_WakeSemaphore.Wait();
+            // Leave the awake count, then look once more: work published
+            // before a scheduler read the count is seen here, and work
+            // published after it is followed by a wake-up (see Wake).
+            m_AwakeWorkers.fetch_sub(1, std::memory_order_seq_cst);
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            if (!HasReachableWork())
+                m_WakeSemaphore.Wait();
             m_AwakeWorkers.fetch_add(1, std::memory_order_relaxed);
             spins = 0;
         }

@@ -54,6 +54,11 @@ public:
     // Releases a group's jobs (mode 1) or queues the group (mode 0); returns
     // its fence.
     JobFence ScheduleGroup(JobGroup* group, int mode);
+    // A for-each over count indices that runs at once and waits for nothing:
+    // the group starts running empty and its records go to the ready stack
+    // in runs as they are made, so workers start on the first indices while
+    // the scheduling thread makes the rest.
+    JobFence ScheduleForEachInRuns(JobForEachFunc function, void* userData, UInt32 count, JobFunc completion);
 
     // Deferred groups chained by a batch: marks the group queued (it will go
     // to the pending queue with the batch) and returns its fence.
@@ -112,7 +117,13 @@ private:
     // brings the count to 0 returns the group to the free list.
     void ReleaseQueuedBit(JobGroup* group);
     void HelpUntilDone(JobGroup* group, UInt32 fenceTag);
+    // Wakes up to count sleeping workers.
     void Wake(int count);
+    // Whether a ready job or a pending group is there to take (reads only).
+    bool HasReachableWork() const;
+    // Polls for work for a short while; true when some showed up (or the
+    // queue is stopping).
+    bool SpinForWork() const;
 
     // Parks a group's released jobs behind its dependency (see the .cpp).
     static void HandJobsToDependency(JobRecord* first, JobRecord* last, int count, JobGroup* dependency,
@@ -125,6 +136,11 @@ private:
         // Most jobs of one group taken in one step; fewer as the group runs
         // out, so that every worker keeps a share.
         kMaxJobRun = 64,
+        // Polls of an idle worker before it turns to sleep: some tens of
+        // microseconds, less than a sleep and its wake-up cost.
+        kWorkerSpinsBeforeSleep = 500,
+        // Records a for-each releases at a time while it makes the rest.
+        kForEachReleaseRun = 256,
     };
 
     AtomicStack* m_ReadyStack;

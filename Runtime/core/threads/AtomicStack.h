@@ -35,7 +35,8 @@ public:
     template <class Limit, class Belongs>
     AtomicNode* PopRun(Limit limitFor, Belongs belongs, AtomicNode** last, int* count);
 
-    bool IsEmpty() const { return TaggedWord::LoadPointer(m_Top) == nullptr; }
+    // Reads the top without writing it, so idle threads may poll it.
+    bool IsEmpty() const { return TaggedWord::PeekPointer(m_Top) == nullptr; }
     UInt64 GetTag() const { return TaggedWord::LoadTag(m_Top); }
 
 private:
