@@ -225,7 +225,7 @@ JobQueue::JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor
                    const char* threadName)
     : m_ReadyStack(AtomicStack::Create()), m_PendingQueue(AtomicQueue::Create()), m_RootGroup(nullptr),
       m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Threads(nullptr), m_WakeSemaphore(m_WorkerCount),
-      m_PendingJobs(0), m_AwakeWorkers(0), m_QuitMode(kRunning), m_QueueName(queueName)
+      m_ScheduledJobs(0), m_StartedJobs(0), m_AwakeWorkers(0), m_QuitMode(kRunning), m_QueueName(queueName)
 {
     AcquireFreeLists();
     // The root group is never scheduled: its head stays at its first tag, so
@@ -299,7 +299,7 @@ void JobQueue::DropLeftoverWork()
             found = true;
         if (found)
             spins = 0;
-        else if (m_PendingJobs.load(std::memory_order_relaxed) <= 0)
+        else if (GetPendingJobCount() <= 0)
             return;
         else
             YieldWhileWaiting(spins);
@@ -373,6 +373,12 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     UInt64 tag = group->LoadTag();
     if (!TaggedWord::CompareAndSwap(group->head, nullptr, tag, first, tag))
         TaggedWord::Store(group->head, first, tag);
+    // The next group taken was last written by the thread that ended it:
+    // fetch it while this one is scheduled. A holder's group never changes
+    // and holders are never freed while a queue lives, so a stale top is
+    // still safe to read.
+    if (AtomicNode* nextHolder = s_FreeHolders->PeekTop())
+        __builtin_prefetch(HolderGroup(nextHolder), 1);
     return group;
 }
 
@@ -383,7 +389,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
         return fence;
     int jobs = RecordCount(group);
     group->mode = mode;
-    m_PendingJobs.fetch_add(jobs, std::memory_order_relaxed);
+    m_ScheduledJobs.fetch_add(static_cast<UInt32>(jobs), std::memory_order_relaxed);
 
     UInt64 tag;
     JobRecord* first = static_cast<JobRecord*>(TaggedWord::LoadAcquire(group->head, tag));
@@ -421,7 +427,7 @@ JobFence JobQueue::ScheduleForEachInRuns(JobForEachFunc function, void* userData
     group->completion = completion;
     group->completionUserData = userData;
     group->mode = kJobScheduleImmediate;
-    m_PendingJobs.fetch_add(static_cast<SInt32>(count), std::memory_order_relaxed);
+    m_ScheduledJobs.fetch_add(count, std::memory_order_relaxed);
     // Running from the start, with no waiters yet; nobody else writes the
     // head of a group just taken from the free list.
     UInt64 tag = group->LoadTag();
@@ -487,7 +493,7 @@ JobFence JobQueue::PrepareBatchedGroup(JobGroup* group)
 
 void JobQueue::KickBatch(AtomicNode* firstHolder, AtomicNode* lastHolder, int jobCount)
 {
-    m_PendingJobs.fetch_add(jobCount, std::memory_order_relaxed);
+    m_ScheduledJobs.fetch_add(static_cast<UInt32>(jobCount), std::memory_order_relaxed);
     m_PendingQueue->EnqueueRange(firstHolder, lastHolder);
     Wake(jobCount);
 }
@@ -639,7 +645,7 @@ bool JobQueue::ExecuteJob(JobRecord* record, UInt32 amount)
     void* function = record->Function();
     void* userData = record->UserData();
     UInt32 word = record->word;
-    group->queue->m_PendingJobs.fetch_sub(1, std::memory_order_relaxed);
+    group->queue->m_StartedJobs.fetch_add(1, std::memory_order_relaxed);
     // The record is not referenced any more; recycling it now lets the job's
     // own scheduling reuse it.
     FreeRecord(record);
@@ -657,7 +663,7 @@ bool JobQueue::ExecuteJob(JobRecord* record, UInt32 amount)
 void JobQueue::DropJob(JobRecord* record)
 {
     JobGroup* group = record->Group();
-    group->queue->m_PendingJobs.fetch_sub(1, std::memory_order_relaxed);
+    group->queue->m_StartedJobs.fetch_add(1, std::memory_order_relaxed);
     FreeRecord(record);
     FinishJob(group, 1, false);
 }
@@ -796,7 +802,7 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
     for (int i = 0; i < count; ++i, record = record->NextRecord())
         jobs[i] = Job{record->Group(), record->Function(), record->UserData(), record->word};
     // Every job on this queue's stack was scheduled on this queue.
-    m_PendingJobs.fetch_sub(count, std::memory_order_relaxed);
+    m_StartedJobs.fetch_add(static_cast<UInt32>(count), std::memory_order_relaxed);
     // The records are not referenced any more (see ExecuteJob).
     GiveBack(t_LocalFreeRecords, s_FreeRecords, firstNode, lastNode, count);
 
@@ -956,7 +962,7 @@ void JobQueue::WorkerLoop()
             // Work is left while jobs are counted that no thread started:
             // parked behind a running group, they reach the ready stack
             // later. Never sleep now, as the wake-ups of the stop are spent.
-            if (m_PendingJobs.load(std::memory_order_relaxed) <= 0)
+            if (GetPendingJobCount() <= 0)
                 break;
             YieldWhileWaiting(spins);
             continue;
@@ -971,7 +977,7 @@ void JobQueue::WorkerLoop()
         // More workers awake than jobs waiting: this one may sleep. Jobs that
         // are counted but not reachable yet (parked behind a running group,
         // or being handed over) keep enough workers polling for them.
-        if (m_PendingJobs.load(std::memory_order_relaxed) < m_AwakeWorkers.load(std::memory_order_relaxed))
+        if (GetPendingJobCount() < m_AwakeWorkers.load(std::memory_order_relaxed))
         {
             // Leave the awake count, then look once more: work published
             // before a scheduler read the count is seen here, and work

@@ -84,7 +84,14 @@ public:
 
     // Jobs scheduled and not yet started; workers awake; the quit mode (a
     // job may poll it to end early when its queue stops).
-    int GetPendingJobCount() const { return m_PendingJobs.load(std::memory_order_relaxed); }
+    int GetPendingJobCount() const
+    {
+        // Started first: no job starts before it is scheduled, so the
+        // difference is never below what was pending when the read began.
+        UInt32 started = m_StartedJobs.load(std::memory_order_acquire);
+        UInt32 scheduled = m_ScheduledJobs.load(std::memory_order_acquire);
+        return static_cast<int>(static_cast<SInt32>(scheduled - started));
+    }
     int GetAwakeWorkerCount() const { return m_AwakeWorkers.load(std::memory_order_relaxed); }
     int GetQuitMode() const { return m_QuitMode.load(std::memory_order_acquire); }
 
@@ -150,10 +157,13 @@ private:
     int m_WorkerCount;
     Thread* m_Threads;
     WakeSemaphore m_WakeSemaphore;
-    // Every job start and scheduling changes it: a line of its own, so the
-    // fields every worker reads on each round (quit mode, worker count) are
-    // not pulled away with it.
-    alignas(64) std::atomic<SInt32> m_PendingJobs;
+    // The pending count is jobs scheduled minus jobs started, kept as two
+    // counters on lines of their own: schedulers add to the first and the
+    // threads that run jobs to the second, so a thread that schedules job
+    // after job keeps its counter's line instead of passing it to a worker
+    // and back for every job. Both wrap around; their difference does not.
+    alignas(64) std::atomic<UInt32> m_ScheduledJobs;
+    alignas(64) std::atomic<UInt32> m_StartedJobs;
     alignas(64) std::atomic<SInt32> m_AwakeWorkers;
     std::atomic<SInt32> m_QuitMode;
     const char* m_QueueName;

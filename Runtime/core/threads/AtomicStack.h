@@ -37,6 +37,9 @@ public:
 
     // Reads the top without writing it, so idle threads may poll it.
     bool IsEmpty() const { return TaggedWord::PeekPointer(m_Top) == nullptr; }
+    // The top node as last seen, without taking it (another thread may take
+    // it at any time); for prefetching what the next Pop will need.
+    AtomicNode* PeekTop() const { return static_cast<AtomicNode*>(TaggedWord::PeekPointer(m_Top)); }
     UInt64 GetTag() const { return TaggedWord::LoadTag(m_Top); }
 
 private:
