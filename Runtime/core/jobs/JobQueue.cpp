@@ -391,8 +391,12 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
     group->mode = mode;
     m_ScheduledJobs.fetch_add(static_cast<UInt32>(jobs), std::memory_order_relaxed);
 
-    UInt64 tag;
-    JobRecord* first = static_cast<JobRecord*>(TaggedWord::LoadAcquire(group->head, tag));
+    // Until it is scheduled only this thread writes the group's head (older
+    // fences' waiters and dependents see a newer tag and leave it alone), so
+    // plain reads give the exact word without a locked write.
+    unsigned __int128 head = TaggedWord::LoadForCompare(group->head);
+    JobRecord* first = static_cast<JobRecord*>(TaggedWord::PointerOf(head));
+    UInt64 tag = TaggedWord::TagOf(head);
     fence.group = group;
     fence.tag = static_cast<UInt32>(tag + 2);
     fence.epoch = GetJobFenceEpoch();
