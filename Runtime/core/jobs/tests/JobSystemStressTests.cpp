@@ -309,6 +309,44 @@ TEST_F(JobSystemStress, JobsScheduledWhileTheWorkerFallsAsleepAreRun)
     }
 }
 
+// The pending count is read while threads schedule and workers start jobs
+// all the time: it never reads below zero (a start counted before its
+// scheduling), and it is exactly zero once everything has run.
+TEST_F(JobSystemStress, PendingCountNeverReadsBelowZeroAndEndsAtZero)
+{
+    Watchdog watchdog(60, "pending count while jobs run");
+    JobQueue* queue = GetJobQueue();
+    std::atomic<bool> done{false};
+    std::atomic<int> lowest{0};
+    std::thread watcher(
+        [&]
+        {
+            while (!done.load())
+            {
+                int pending = queue->GetPendingJobCount();
+                if (pending < lowest.load())
+                    lowest.store(pending);
+            }
+        });
+    std::atomic<int> counter{0};
+    auto producer = [&counter]
+    {
+        std::vector<JobFence> fences(2000);
+        for (int i = 0; i < 2000; ++i)
+            ScheduleJob(fences[i], &Increment, &counter, i % 2);
+        for (JobFence& fence : fences)
+            SyncJobFence(fence);
+    };
+    std::thread other(producer);
+    producer();
+    other.join();
+    done.store(true);
+    watcher.join();
+    EXPECT_EQ(4000, counter.load());
+    EXPECT_EQ(0, lowest.load());
+    EXPECT_TRUE(WaitUntil([queue] { return queue->GetPendingJobCount() == 0; }, 5.0));
+}
+
 // A large for-each that runs at once is released in runs while it is made:
 // every index runs once, whatever the count's remainder in runs, and the
 // completion runs once, after the last index.
