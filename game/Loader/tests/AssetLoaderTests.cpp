@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/TextAsset.h"
+#include "managed/engine/Texture.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/WebRequest.h"
 #include "platform/ro2ded/Objects.h"
@@ -453,6 +455,140 @@ TEST_F(AssetLoaderTest, OfTwoLoadersTheFirstSurvivesAndNoneIsMadeAfterQuitting)
     all = DazazEngine::Object::FindObjectsOfType(System::Type::Of<AssetLoader>());
     EXPECT_TRUE(all == nullptr || all->get_Length() == 0);
     AssetLoader::quitting = false;
+}
+
+// A one-pixel PNG image.
+const unsigned char kPixelPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+                                   0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+                                   0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78,
+                                   0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x00, 0x05, 0x00, 0x01, 0xff, 0x89, 0x99,
+                                   0x3d, 0x1d, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+// Five raw images arriving together with a limit of two a frame: two
+// textures in that frame, the rest in the frames after.
+TEST_F(AssetLoaderTest, TheTextureFetchCreatesAtMostTheLimitOfTexturesAFrame)
+{
+    static std::vector<int32_t> frames;
+    frames.clear();
+    for (int i = 0; i < 5; ++i)
+    {
+        BundleEntry* entry = AddBundle("raw/img" + std::to_string(i) + ".png", {}, false);
+        const std::string path = U(m_Loader->EntryPath(entry));
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        bundle_test::WriteBytes(path, std::vector<uint8_t>(std::begin(kPixelPng), std::end(kPixelPng)));
+        auto* onLoaded = AssetLoadedCallback::FromLambda(
+            [](DazazEngine::Object* texture)
+            {
+                frames.push_back(gFrame);
+                Events().push_back(ro2ded::As<DazazEngine::Texture2D>(texture) != nullptr ? "texture" : "other");
+            });
+        m_Loader->LoadRawFile(S("img" + std::to_string(i) + ".png"), onLoaded, Failed("img"), 2);
+    }
+    // Every read is done before the coroutines next run.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(RunUntil([&] { return Events().size() == 5; }));
+    EXPECT_EQ(std::vector<std::string>(5, "texture"), Events());
+    ASSERT_EQ(5u, frames.size());
+    EXPECT_EQ(frames[0], frames[1]);
+    EXPECT_LT(frames[1], frames[2]);
+    EXPECT_EQ(frames[2], frames[3]);
+    EXPECT_LT(frames[3], frames[4]);
+}
+
+// ---- Scene loads ----
+
+class LoaderScenes : public BuildSceneList
+{
+public:
+    int GetSceneCount() const override { return 2; }
+    core::string GetScenePathAt(int index) const override
+    {
+        static const char* const kPaths[] = {"Assets/Scenes/Town.dazaz", "Assets/Scenes/Castle.dazaz"};
+        return index >= 0 && index < 2 ? core::string(kPaths[index]) : core::string();
+    }
+};
+
+// Scenes of the build from a data folder: "level0" (root "TownRoot") and
+// "level1" (root "CastleRoot"); the loader outside bundle mode.
+class AssetLoaderSceneTest : public AssetLoaderTest
+{
+protected:
+    void SetUp() override
+    {
+        AssetLoaderTest::SetUp();
+        WriteLevel("level0", "TownRoot");
+        WriteLevel("level1", "CastleRoot");
+        m_PreviousDirectory = GetFileSystem().SetCurrentDirectory(m_Folder.path().c_str());
+        SetBuildSceneList(&m_List);
+        AssetLoader::bundleMode = 0;
+    }
+    void TearDown() override
+    {
+        AssetLoader::bundleMode = 1;
+        RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+        for (int i = 0; i < scenes.GetSceneCount(); ++i)
+        {
+            dynamic_array<Transform*> roots(kMemTempAlloc);
+            scenes.GetSceneAt(i)->GetRoots(roots);
+            for (Transform* root : roots)
+                DestroyGameObjectHierarchy(root->GetGameObject());
+        }
+        AssetLoaderTest::TearDown();
+        SetBuildSceneList(nullptr);
+        GetFileSystem().SetCurrentDirectory(m_PreviousDirectory.c_str());
+    }
+
+    void WriteLevel(const char* file, const char* rootName)
+    {
+        GameObject* go = scene_test::MakeGameObject(rootName);
+        std::vector<std::pair<SInt64, Object*>> stored{{1, go}, {2, go->GetTransform()}};
+        ASSERT_TRUE(WriteObjectsToFile(core::string((m_Folder.path() + "/" + file).c_str()), stored));
+        DestroyGameObjectHierarchy(*go);
+    }
+
+    // The root names of every loaded scene, sorted.
+    std::vector<std::string> Roots()
+    {
+        std::vector<std::string> names;
+        RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+        for (int i = 0; i < scenes.GetSceneCount(); ++i)
+        {
+            dynamic_array<Transform*> roots(kMemTempAlloc);
+            scenes.GetSceneAt(i)->GetRoots(roots);
+            for (Transform* root : roots)
+                names.push_back(root->GetGameObject().GetName());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void Load(const char* scene, int32_t mode)
+    {
+        Events().clear();
+        auto* onDone = LoaderDoneCallback::FromLambda([] { Events().push_back("done"); });
+        auto* onProgress = LoaderProgressCallback::FromLambda([](float) { Events().push_back("progress"); });
+        m_Loader->LoadScene(S(scene), mode, onDone, onProgress, Failed("scene"));
+        ASSERT_TRUE(RunUntil([] { return !Events().empty() && Events().back() == "done"; }));
+    }
+
+    LoaderScenes m_List;
+    core::string m_PreviousDirectory;
+};
+
+TEST_F(AssetLoaderSceneTest, AdditiveLoadsKeepTheCurrentScenesAndSingleLoadsReplaceThem)
+{
+    Load("Town", 0);
+    // The load spans frames: progress is reported before the end.
+    ASSERT_LE(2u, Events().size());
+    EXPECT_EQ("progress", Events().front());
+    EXPECT_EQ(1, std::count(Events().begin(), Events().end(), "done"));
+    EXPECT_EQ((std::vector<std::string>{"TownRoot"}), Roots());
+    Load("Castle", 1);
+    EXPECT_EQ((std::vector<std::string>{"CastleRoot", "TownRoot"}), Roots());
+    Load("Town", 0);
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ((std::vector<std::string>{"TownRoot"}), Roots());
 }
 
 // ---- Retrying fetches against the content double ----
