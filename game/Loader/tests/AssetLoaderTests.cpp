@@ -20,6 +20,7 @@
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/SpawnPool.h"
+#include "game/Loader/tests/TextBundleFixture.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/TextAsset.h"
@@ -493,6 +494,28 @@ TEST_F(AssetLoaderTest, TheTextureFetchCreatesAtMostTheLimitOfTexturesAFrame)
     EXPECT_LT(frames[1], frames[2]);
     EXPECT_EQ(frames[2], frames[3]);
     EXPECT_LT(frames[3], frames[4]);
+}
+
+// Scripts are asked for by name with the script suffix, then by the bare
+// name; releasing the script bundle keeps what was read.
+TEST_F(AssetLoaderTest, ScriptsAreReadWithTheSuffixThenByTheBareName)
+{
+    BundleEntry* entry = AddBundle(AssetLoader::kScriptBundle, {}, false);
+    std::filesystem::create_directories(m_Folder.path() + "/download");
+    bundle_test::WriteBytes(U(m_Loader->EntryPath(entry)),
+                            text_bundle_fixture::MakeTextBundle(m_Folder.path(), "scripts",
+                                                                {{"assets/scripts/main.js.bytes", "var a = 1;"},
+                                                                 {"assets/scripts/util.bytes", "var u = 2;"}}));
+    auto text = [](System::ArrayOf<uint8_t>* bytes) {
+        return bytes == nullptr ? std::string("<null>")
+                                : std::string(bytes->Data(), bytes->Data() + bytes->get_Length());
+    };
+    EXPECT_EQ("var a = 1;", text(AssetLoader::ReadScript(S("main"))));
+    EXPECT_EQ("var u = 2;", text(AssetLoader::ReadScript(S("util"))));
+    EXPECT_EQ("<null>", text(AssetLoader::ReadScript(S("none"))));
+    EXPECT_TRUE(IsLoaded(AssetLoader::kScriptBundle));
+    AssetLoader::ReleaseScriptBundle();
+    EXPECT_FALSE(IsLoaded(AssetLoader::kScriptBundle));
 }
 
 // ---- Scene loads ----
