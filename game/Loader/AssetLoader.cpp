@@ -139,8 +139,8 @@ void AssetRequest::Deliver(DazazEngine::Object* asset)
         System::Exception* raised = e.GetException();
         GameLog::LogError(
             asset_loader::S("AssetLoader: the load callback of " + asset_loader::U(assetName) +
-                            " failed: " + asset_loader::U(raised != nullptr ? raised->get_Message() : nullptr) + " | " +
-                            (raised != nullptr ? asset_loader::U(raised->GetType()->get_FullName()) : std::string())));
+                            " failed: " + asset_loader::U(raised != nullptr ? raised->get_Message() : nullptr) + "\n" +
+                            (raised != nullptr ? asset_loader::U(raised->get_StackTrace()) : std::string())));
         if (!cancelled && onFailed != nullptr)
             onFailed->Invoke();
     }
@@ -493,6 +493,30 @@ void AssetLoader::Init(System::Collections::Generic::List<System::String*>* urls
     }
     if (ready != nullptr)
         ready->Invoke(false);
+}
+
+bool AssetLoader::IsIndexChanged()
+{
+    if (index == nullptr)
+        return true;
+    if (packageIndex == nullptr)
+        return false;
+    if (packageIndex->stamp == index->stamp)
+        return false;
+    return packageIndex->buildB != index->buildB || packageIndex->buildA != index->buildA ||
+           packageIndex->buildC != index->buildC;
+}
+
+void AssetLoader::ChangeEvent(LoaderDoneCallback*& field, LoaderDoneCallback* handler, bool add)
+{
+    LoaderDoneCallback* seen = __atomic_load_n(&field, __ATOMIC_ACQUIRE);
+    for (;;)
+    {
+        auto* next = static_cast<LoaderDoneCallback*>(add ? System::Delegate::Combine(seen, handler)
+                                                          : System::Delegate::Remove(seen, handler));
+        if (__atomic_compare_exchange_n(&field, &seen, next, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+            return;
+    }
 }
 
 void AssetLoader::OnApplicationQuit()
@@ -1102,5 +1126,20 @@ void AssetLoader::DefineClass(ro2ded::ClassBuilder<AssetLoader>& c)
         .Method("RemoveInstanceUser", &AssetLoader::RemoveInstanceUser)
         .Method("Timestamp", &AssetLoader::Timestamp)
         .Method("FormatSize", &AssetLoader::FormatSize)
-        .Method("IsWaitingForDownload", &AssetLoader::IsWaitingForDownload);
+        .Method("IsWaitingForDownload", &AssetLoader::IsWaitingForDownload)
+        .Method("add_UpdateStarted", &AssetLoader::add_UpdateStarted)
+        .Method("remove_UpdateStarted", &AssetLoader::remove_UpdateStarted)
+        .Method("add_UpdateEnded", &AssetLoader::add_UpdateEnded)
+        .Method("remove_UpdateEnded", &AssetLoader::remove_UpdateEnded)
+        .Method("add_DownloadNowStarted", &AssetLoader::add_DownloadNowStarted)
+        .Method("remove_DownloadNowStarted", &AssetLoader::remove_DownloadNowStarted)
+        .Method("add_BackgroundProgress", &AssetLoader::add_BackgroundProgress)
+        .Method("remove_BackgroundProgress", &AssetLoader::remove_BackgroundProgress)
+        .Method("add_SceneLoading", &AssetLoader::add_SceneLoading)
+        .Method("remove_SceneLoading", &AssetLoader::remove_SceneLoading)
+        .Method("CheckPackageVersion", &AssetLoader::CheckPackageVersion)
+        .Method("CheckIndexVersion", &AssetLoader::CheckIndexVersion)
+        .Method("get_backgroundTotalBytes", &AssetLoader::get_backgroundTotalBytes)
+        .Method("get_backgroundRemainingBytes", &AssetLoader::get_backgroundRemainingBytes)
+        .Method("get_remoteVersion", &AssetLoader::get_remoteVersion);
 }

@@ -286,6 +286,25 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     void set_maxConcurrentBundleLoads(int32_t value) { maxConcurrentBundleLoads = value; }
     void SetClearOnExit() { clearOnExit = true; }
 
+    // Whether the current index differs from the one in the package.
+    bool IsIndexChanged();
+
+    // The loader's events, combined and removed atomically.
+    void add_UpdateStarted(LoaderDoneCallback* handler) { ChangeEvent(updateStartedEvent, handler, true); }
+    void remove_UpdateStarted(LoaderDoneCallback* handler) { ChangeEvent(updateStartedEvent, handler, false); }
+    void add_UpdateEnded(LoaderDoneCallback* handler) { ChangeEvent(updateEndedEvent, handler, true); }
+    void remove_UpdateEnded(LoaderDoneCallback* handler) { ChangeEvent(updateEndedEvent, handler, false); }
+    void add_DownloadNowStarted(LoaderDoneCallback* handler) { ChangeEvent(downloadNowEvent, handler, true); }
+    void remove_DownloadNowStarted(LoaderDoneCallback* handler) { ChangeEvent(downloadNowEvent, handler, false); }
+    void add_BackgroundProgress(LoaderDoneCallback* handler) { ChangeEvent(backgroundProgressEvent, handler, true); }
+    void remove_BackgroundProgress(LoaderDoneCallback* handler)
+    {
+        ChangeEvent(backgroundProgressEvent, handler, false);
+    }
+    void add_SceneLoading(LoaderDoneCallback* handler) { ChangeEvent(sceneLoadingEvent, handler, true); }
+    void remove_SceneLoading(LoaderDoneCallback* handler) { ChangeEvent(sceneLoadingEvent, handler, false); }
+    static void ChangeEvent(LoaderDoneCallback*& field, LoaderDoneCallback* handler, bool add);
+
     void Init(System::Collections::Generic::List<System::String*>* urls, LoaderTextCallback* status,
               LoaderReadyCallback* ready, LoaderTextCallback* error);
     void Shutdown();

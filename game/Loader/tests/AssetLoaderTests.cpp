@@ -518,6 +518,59 @@ TEST_F(AssetLoaderTest, ScriptsAreReadWithTheSuffixThenByTheBareName)
     EXPECT_FALSE(IsLoaded(AssetLoader::kScriptBundle));
 }
 
+TEST_F(AssetLoaderTest, TheIndexChangesWithThePackagesBuildUnlessTheStampsMatch)
+{
+    m_Loader->packageIndex = ro2ded::New<BundleIndex>();
+    struct Case
+    {
+        int64_t stamp;
+        uint32_t buildA, buildB, buildC;
+        bool changed;
+    };
+    const Case cases[] = {
+        {7, 1, 2, 3, false}, {7, 9, 9, 9, false}, {8, 1, 2, 3, false}, {8, 1, 5, 3, true}, {8, 1, 2, 4, true},
+    };
+    m_Loader->packageIndex->stamp = 7;
+    m_Loader->packageIndex->buildA = 1;
+    m_Loader->packageIndex->buildB = 2;
+    m_Loader->packageIndex->buildC = 3;
+    for (const Case& c : cases)
+    {
+        m_Loader->index->stamp = c.stamp;
+        m_Loader->index->buildA = c.buildA;
+        m_Loader->index->buildB = c.buildB;
+        m_Loader->index->buildC = c.buildC;
+        EXPECT_EQ(c.changed, m_Loader->IsIndexChanged()) << c.stamp << " " << c.buildB << " " << c.buildC;
+    }
+    m_Loader->index = nullptr;
+    EXPECT_TRUE(m_Loader->IsIndexChanged());
+}
+
+// A throwing load callback is logged with its trace and followed by onFailed;
+// the loader's events combine and remove handlers.
+TEST_F(AssetLoaderTest, AThrowingLoadCallbackIsLoggedAndFailsTheRequest)
+{
+    AddBundle("knight");
+    auto* throwing = AssetLoadedCallback::FromLambda([](DazazEngine::Object*)
+                                                     { ro2ded::RaiseInvalidOperationException("callback broke"); });
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, m_Loader->LoadAssetAsyncFromBundle(S("knight"), S("hero"), throwing, Failed("thrown"),
+                                                              nullptr, 0.0f));
+        EXPECT_EQ(1, log.CountMessages("callback broke", kLogTypeError));
+    }
+    EXPECT_EQ((std::vector<std::string>{"thrown:failed"}), Events());
+
+    auto* first = LoaderDoneCallback::FromLambda([] { Events().push_back("first"); });
+    auto* second = LoaderDoneCallback::FromLambda([] { Events().push_back("second"); });
+    m_Loader->add_SceneLoading(first);
+    m_Loader->add_SceneLoading(second);
+    m_Loader->remove_SceneLoading(first);
+    Events().clear();
+    m_Loader->sceneLoadingEvent->Invoke();
+    EXPECT_EQ((std::vector<std::string>{"second"}), Events());
+}
+
 // ---- Scene loads ----
 
 class LoaderScenes : public BuildSceneList
