@@ -892,6 +892,24 @@ bool BundleSceneLoadRoutine::MoveNextImpl()
                 Fail("is not in the index");
                 return false;
             }
+            // A scene bundle still waiting for the background download is
+            // fetched first.
+            if (loader->IsWaitingForDownload(bundleName) && loader->backgroundNames != nullptr &&
+                !loader->backgroundNames->Contains(bundleName))
+            {
+                auto* fetch = ro2ded::New<DownloadNowRoutine>();
+                fetch->loader = loader;
+                fetch->group = ro2ded::New<AssetRequestGroup>(bundleName);
+                loader->StartRoutine(fetch);
+            }
+            state = 1;
+            continue;
+        case 1:
+            if (loader->backgroundNames != nullptr && loader->backgroundNames->Contains(bundleName))
+            {
+                current = nullptr;
+                return true;
+            }
             state = 2;
             continue;
         case 2:

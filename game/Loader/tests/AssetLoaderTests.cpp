@@ -21,6 +21,7 @@
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/SpawnPool.h"
 #include "game/Loader/tests/TextBundleFixture.h"
+#include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/TextAsset.h"
@@ -822,6 +823,63 @@ TEST_F(AssetLoaderFetchTest, ARequestedBackgroundBundleIsFetchedOnceThenServed)
     EXPECT_EQ(1, most.load());
     EXPECT_FALSE(m_Loader->IsWaitingForDownload(S("later")));
     EXPECT_EQ((std::vector<std::string>{"later"}), DependentsOf("laterdep"));
+}
+
+// A scene bundle listed for the background download is fetched first, then
+// its scene loads additively; the loading priority is as it was before.
+TEST_F(AssetLoaderFetchTest, ASceneBundleWaitingForDownloadIsFetchedThenItsSceneLoads)
+{
+    const std::string level = m_Folder.path() + "/level";
+    ASSERT_TRUE(scene_test::WriteLevelFile(level, {{"Root", -1}, {"Other", -1}}));
+    PreloadData* preload = static_cast<PreloadData*>(
+        Object::CreateByType(PreloadData::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    ::AssetBundle* table = static_cast<::AssetBundle*>(
+        Object::CreateByType(::AssetBundle::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    table->SetName("scene/level");
+    table->m_AssetBundleName.Assign("scene/level", kMemString);
+    table->m_IsStreamedSceneAssetBundle = true;
+    table->m_Container.emplace(core::string("assets/Level.dazaz"), AssetInfo());
+    const std::string shared = m_Folder.path() + "/shared";
+    ASSERT_TRUE(WriteObjectsToFile(core::string(shared.c_str()), {{1, preload}, {2, table}}));
+    Object::Delete(preload);
+    Object::Delete(table);
+    std::vector<uint8_t> stream = bundle_test::ReadBytes(shared);
+    const size_t sharedSize = stream.size();
+    const std::vector<uint8_t> levelBytes = bundle_test::ReadBytes(level);
+    stream.insert(stream.end(), levelBytes.begin(), levelBytes.end());
+    archive_test::Builder builder;
+    builder.Block(archive_test::kLz4, stream)
+        .Node("BuildPlayer-Level.sharedAssets", 0, sharedSize)
+        .Node("BuildPlayer-Level", sharedSize, levelBytes.size());
+    const std::vector<uint8_t> archive = builder.Build();
+    LoopbackHttpReply reply;
+    reply.body.assign(archive.begin(), archive.end());
+    m_Server.Route("/scene/level_3", reply);
+
+    BundleEntry* entry = AddBundle("scene/level", {}, false);
+    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
+    m_Loader->backgroundList->items->set_Item(entry->name, S(""));
+    m_Loader->index->hasBackgroundPart = true;
+    m_Loader->serverUrl = S(m_Server.Url(""));
+    AssetLoader::persistentRootOverride = S(m_Folder.path());
+    m_Loader->BuildBackgroundQueue();
+    DazazEngine::Application::set_backgroundLoadingPriority(1);
+    auto* onDone = LoaderDoneCallback::FromLambda([] { Events().push_back("done"); });
+    m_Loader->LoadScene(S("Level"), 1, onDone, nullptr, Failed("scene"));
+    ASSERT_TRUE(RunUntil([] { return !Events().empty(); }, 3000));
+    AssetLoader::persistentRootOverride = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"done"}), Events());
+    EXPECT_EQ(1, m_Server.RequestCount());
+    EXPECT_FALSE(m_Loader->IsWaitingForDownload(entry->name));
+    EXPECT_EQ(1, DazazEngine::Application::get_backgroundLoadingPriority());
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    DazazScene* scene = scenes.GetSceneAt(scenes.GetSceneCount() - 1);
+    ASSERT_NE(nullptr, scene);
+    EXPECT_EQ((std::vector<std::string>{"Root", "Other"}), scene_test::RootNames(*scene));
+    dynamic_array<Transform*> roots(kMemTempAlloc);
+    scene->GetRoots(roots);
+    for (Transform* root : roots)
+        DestroyGameObjectHierarchy(root->GetGameObject());
 }
 
 // ---- Idle prefab pools ----
