@@ -1141,5 +1141,8 @@ void AssetLoader::DefineClass(ro2ded::ClassBuilder<AssetLoader>& c)
         .Method("CheckIndexVersion", &AssetLoader::CheckIndexVersion)
         .Method("get_backgroundTotalBytes", &AssetLoader::get_backgroundTotalBytes)
         .Method("get_backgroundRemainingBytes", &AssetLoader::get_backgroundRemainingBytes)
-        .Method("get_remoteVersion", &AssetLoader::get_remoteVersion);
+        .Method("get_remoteVersion", &AssetLoader::get_remoteVersion)
+        .Method("StartBackgroundDownload", &AssetLoader::StartBackgroundDownload)
+        .Method("StopBackgroundDownload", &AssetLoader::StopBackgroundDownload)
+        .Method("get_backgroundRunning", &AssetLoader::get_backgroundRunning);
 }

@@ -416,6 +416,9 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     int64_t get_backgroundTotalBytes() { return backgroundTotalBytes; }
     int64_t get_backgroundRemainingBytes() { return backgroundRemainingBytes; }
     void DownloadNow(AssetRequestGroup* group);
+    bool StartBackgroundDownload();
+    bool StopBackgroundDownload();
+    bool get_backgroundRunning() { return backgroundRoutine != nullptr; }
     void OnBackgroundBundleDownloaded(System::String* bundleName, DazazEngine::Networking::DazazWebRequest* request);
     void OnBackgroundBundleBytes(System::String* bundleName, System::String* url, System::ArrayOf<uint8_t>* bytes);
     void FinishBackgroundBundle(BundleEntry* entry);

@@ -1027,12 +1027,12 @@ bool DownloadNowRoutine::MoveNextImpl()
         {
         case 0:
         {
-            if (loader->downloadNowEvent != nullptr)
+            if (!fetchOnly && loader->downloadNowEvent != nullptr)
                 loader->downloadNowEvent->Invoke();
             names = ro2ded::New<System::Collections::Generic::List<System::String*>>();
             names->Add(group->bundleName);
             BundleNameList* closure =
-                loader->index != nullptr ? loader->index->DependencyClosure(group->bundleName) : nullptr;
+                loader->index != nullptr && !fetchOnly ? loader->index->DependencyClosure(group->bundleName) : nullptr;
             for (int32_t i = 0; closure != nullptr && i < closure->get_Count(); ++i)
             {
                 System::String* name = closure->get_Item(i);
@@ -1095,6 +1095,11 @@ bool DownloadNowRoutine::MoveNextImpl()
                     current = nullptr;
                     return true;
                 }
+            if (fetchOnly)
+            {
+                state = 4;
+                return false;
+            }
             if (loader->bundleQueue == nullptr)
                 loader->bundleQueue = ro2ded::New<TextPriorityQueue>();
             loader->bundleQueue->Enqueue(group->bundleName, 0.0f);
@@ -1111,4 +1116,79 @@ bool DownloadNowRoutine::MoveNextImpl()
 void DownloadNowRoutine::DefineClass(ro2ded::ClassBuilder<DownloadNowRoutine>& c)
 {
     DefineRoutine(c, "DownloadNowRoutine");
+}
+
+// ---- BackgroundDownloadRoutine ----
+
+bool BackgroundDownloadRoutine::MoveNextImpl()
+{
+    BackgroundDownloadList* list = loader->backgroundList;
+    if (list == nullptr || list->items == nullptr || list->items->get_Count() == 0 || loader->backgroundMode == 0)
+    {
+        loader->backgroundRoutine = nullptr;
+        state = 2;
+        return false;
+    }
+    if (loader->backgroundNames == nullptr)
+        loader->backgroundNames = ro2ded::New<NameSet>();
+    // Off the local network, mode 1 waits for it.
+    if (loader->backgroundMode == 1 && AssetLoader::Reachability() != 2)
+    {
+        current = ro2ded::New<DazazEngine::WaitForSeconds>(1.0f);
+        return true;
+    }
+    if (tried == nullptr)
+        tried = ro2ded::New<NameSet>();
+    System::String* next = nullptr;
+    for (auto pair : *list->items)
+        if (!loader->backgroundNames->Contains(pair.get_Key()) && !tried->Contains(pair.get_Key()) &&
+            loader->index != nullptr && loader->index->GetEntry(pair.get_Key()) != nullptr)
+        {
+            next = pair.get_Key();
+            break;
+        }
+    if (next == nullptr)
+    {
+        // Everything left is in hand (or has no entry): wait for the rest.
+        if (loader->backgroundNames->get_Count() == 0)
+        {
+            loader->backgroundRoutine = nullptr;
+            state = 2;
+            return false;
+        }
+        current = nullptr;
+        return true;
+    }
+    tried->Add(next);
+    auto* fetch = ro2ded::New<DownloadNowRoutine>();
+    fetch->loader = loader;
+    fetch->group = ro2ded::New<AssetRequestGroup>(next);
+    fetch->fetchOnly = true;
+    current = loader->StartRoutine(fetch);
+    state = 1;
+    return true;
+}
+
+void BackgroundDownloadRoutine::DefineClass(ro2ded::ClassBuilder<BackgroundDownloadRoutine>& c)
+{
+    DefineRoutine(c, "BackgroundDownloadRoutine");
+}
+
+bool AssetLoader::StartBackgroundDownload()
+{
+    if (backgroundRoutine != nullptr)
+        return false;
+    auto* routine = ro2ded::New<BackgroundDownloadRoutine>();
+    routine->loader = this;
+    backgroundRoutine = StartRoutine(routine);
+    return true;
+}
+
+bool AssetLoader::StopBackgroundDownload()
+{
+    if (backgroundRoutine == nullptr)
+        return false;
+    MonoBehaviourStopCoroutineHandle(backgroundRoutine);
+    backgroundRoutine = nullptr;
+    return true;
 }

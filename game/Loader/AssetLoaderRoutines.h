@@ -169,6 +169,19 @@ struct DownloadNowRoutine : LoaderRoutine
     System::Collections::Generic::List<System::String*>* names = nullptr;
     int32_t position = 0;
     DazazEngine::Networking::DazazWebRequest* transfer = nullptr;
+    // Fetches the bundle alone and hands nothing to the bundle pump.
+    bool fetchOnly = false;
     bool MoveNextImpl();
     static void DefineClass(ro2ded::ClassBuilder<DownloadNowRoutine>& c);
+};
+
+// Walks the background list while the network policy allows, fetching one
+// bundle at a time, until the list is empty.
+struct BackgroundDownloadRoutine : LoaderRoutine
+{
+    AssetLoader* loader = nullptr;
+    // Names fetched in this pass: a failed one waits for a later pass.
+    NameSet* tried = nullptr;
+    bool MoveNextImpl();
+    static void DefineClass(ro2ded::ClassBuilder<BackgroundDownloadRoutine>& c);
 };

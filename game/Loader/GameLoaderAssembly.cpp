@@ -22,7 +22,7 @@ void DefineGameLoaderClasses()
     ro2ded::DefineClasses<LoadAllAssetsRoutine, DeferredUnloadRoutine, BundlePumpRoutine, GroupLoadRoutine,
                           AssetPumpRoutine, TextureFetchRoutine, RetryingRequestRoutine, RetryingWwwRoutine,
                           SendRequestRoutine, SceneLoadRoutine, BundleSceneLoadRoutine, SceneUnloadRoutine,
-                          DownloadNowRoutine>();
+                          DownloadNowRoutine, BackgroundDownloadRoutine>();
     ro2ded::DefineClasses<VersionInfo, PackageFile, PackageManifest>();
 }
 

@@ -882,6 +882,50 @@ TEST_F(AssetLoaderFetchTest, ASceneBundleWaitingForDownloadIsFetchedThenItsScene
         DestroyGameObjectHierarchy(root->GetGameObject());
 }
 
+// The background download walks the list one transfer at a time; a file that
+// fails stays listed for a later pass, and the routine ends with the pass.
+TEST_F(AssetLoaderFetchTest, TheBackgroundDownloadFetchesTheListOneAtATime)
+{
+    static std::atomic<int> inFlight{0};
+    static std::atomic<int> most{0};
+    inFlight = 0;
+    most = 0;
+    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
+    for (const char* name : {"bg/a", "bg/b", "bg/c"})
+    {
+        BundleEntry* entry = AddBundle(name, {}, false);
+        entry->size = 100;
+        m_Loader->backgroundList->items->set_Item(entry->name, S(""));
+        LoopbackHttpReply reply;
+        reply.body = std::string("bytes of ") + name;
+        if (std::string(name) == "bg/b")
+            reply.status = 500;
+        m_Server.Handle(std::string("/") + name + "_3",
+                        [reply](const LoopbackHttpRequest&)
+                        {
+                            most = std::max(most.load(), ++inFlight);
+                            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                            --inFlight;
+                            return reply;
+                        });
+    }
+    m_Loader->serverUrl = S(m_Server.Url(""));
+    m_Loader->index->hasBackgroundPart = true;
+    AssetLoader::persistentRootOverride = S(m_Folder.path());
+    m_Loader->BuildBackgroundQueue();
+    LogCapture log;
+    EXPECT_TRUE(m_Loader->StartBackgroundDownload());
+    EXPECT_FALSE(m_Loader->StartBackgroundDownload());
+    ASSERT_TRUE(RunUntil([&] { return !m_Loader->get_backgroundRunning(); }, 3000));
+    AssetLoader::persistentRootOverride = nullptr;
+    EXPECT_EQ(3, m_Server.RequestCount());
+    EXPECT_EQ(1, most.load());
+    EXPECT_EQ(1, m_Loader->backgroundList->items->get_Count());
+    EXPECT_TRUE(m_Loader->IsWaitingForDownload(S("bg/b")));
+    EXPECT_EQ(100, m_Loader->get_backgroundRemainingBytes());
+    EXPECT_FALSE(m_Loader->StopBackgroundDownload());
+}
+
 // ---- Idle prefab pools ----
 
 TEST_F(AssetLoaderTest, IdlePrefabPoolsAreReleasedUnlessInUseOrNeverIdle)
