@@ -39,6 +39,7 @@ struct HolderTracker;
 struct PrefabPool;
 struct VersionInfo;
 struct PackageManifest;
+struct PackageFile;
 struct SpawnPool;
 
 // What a bundle holds, by its name's folder. Only Default (no folder),
@@ -390,6 +391,8 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     static constexpr const char* kIndexFile = "bundles.zbin";
     static constexpr const char* kBackgroundListFile = "background.zjson";
     static inline System::String* persistentRootOverride = nullptr;
+    static inline System::String* packageFolderOverride = nullptr;
+    static inline System::String* stagingFolderOverride = nullptr;
     VersionInfo* localVersion = nullptr;
     VersionInfo* remoteVersion = nullptr;
     PackageManifest* packageManifest = nullptr;
@@ -403,6 +406,15 @@ struct AssetLoader : DazazEngine::MonoBehaviour
     void SaveRemoteVersion();
     static VersionInfo* LoadVersion();
     static void ClearLocalData();
+    static constexpr const char* kPackageManifestFile = "package.json";
+    static constexpr const char* kPackageSuffix = ".pkg";
+    void ApplyIndexDiff(BundleIndexDiff* diff, LoaderDoneCallback* callback);
+    void ApplyPackageFiles(PackageManifest* manifest);
+    void SavePackageManifest(bool takeRemoteVersion);
+    static System::String* StagedPath(PackageFile* file);
+    static void DeleteStagingFolder();
+    static System::String* PackageFolder();
+    static System::String* StagingFolder();
     void OnBundleDownloaded(BundleEntry* entry);
     void OnBundleDownloadFailed(BundleEntry* entry, System::String* message);
     void DeleteRemovedBundles(BundleIndexDiff* diff);
@@ -466,6 +478,8 @@ struct PackageFile : System::Object
     System::String* name = nullptr;
     System::String* fileVersion = nullptr;
     int64_t size = 0;
+    // name, a separator, fileVersion and the staging suffix.
+    System::String* StagedFileName();
     static void DefineClass(ro2ded::ClassBuilder<PackageFile>& c);
 };
 
@@ -477,6 +491,8 @@ struct PackageManifest : System::Object
     int32_t versionNumber = 0;
 
     PackageManifest();
+    System::String* ToJson();
+    static System::String* FileNameOf(int64_t packageRevision);
     static void DefineClass(ro2ded::ClassBuilder<PackageManifest>& c);
 };
 

@@ -10,6 +10,7 @@
 #include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/FileStore.h"
 #include "game/Loader/ZipWorker.h"
+#include "game/Platform/AppUtil.h"
 #include "game/Platform/DeviceServices.h"
 #include "game/Platform/FileCompression.h"
 #include "managed/engine/Application.h"
@@ -161,6 +162,46 @@ void PackageFile::DefineClass(ro2ded::ClassBuilder<PackageFile>& c)
         .Field("size", &PackageFile::size);
 }
 
+System::String* PackageFile::StagedFileName()
+{
+    return asset_loader_content::S(asset_loader_content::U(name) + "#" + asset_loader_content::U(fileVersion) +
+                                   ".staged");
+}
+
+System::String* PackageManifest::ToJson()
+{
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    writer.StartObject();
+    writer.Key("packageRevision");
+    writer.Int64(packageRevision);
+    writer.Key("versionNumber");
+    writer.Int(versionNumber);
+    writer.Key("files");
+    writer.StartObject();
+    for (auto pair : *files)
+    {
+        const std::string key = asset_loader_content::U(pair.get_Key());
+        writer.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));
+        PackageFile* file = pair.get_Value();
+        writer.StartObject();
+        const std::string version = asset_loader_content::U(file != nullptr ? file->fileVersion : nullptr);
+        writer.Key("fileVersion");
+        writer.String(version.c_str(), static_cast<rapidjson::SizeType>(version.size()));
+        writer.Key("size");
+        writer.Int64(file != nullptr ? file->size : 0);
+        writer.EndObject();
+    }
+    writer.EndObject();
+    writer.EndObject();
+    return asset_loader_content::S(std::string(text.GetString(), text.GetSize()));
+}
+
+System::String* PackageManifest::FileNameOf(int64_t packageRevision)
+{
+    return asset_loader_content::S("package_" + std::to_string(packageRevision) + asset_loader_content::kGameExtension);
+}
+
 PackageManifest::PackageManifest()
     : files(ro2ded::New<System::Collections::Generic::Dictionary<System::String*, PackageFile*>>())
 {
@@ -199,7 +240,7 @@ bool AssetLoader::CheckPackageVersion(LoaderDoneCallback* callback)
         return local->packageRevision >= remote->packageRevision;
     if (local->packageRevision == remote->packageRevision)
     {
-        local->versionNumber = remote->versionNumber;
+        SavePackageManifest(true);
         return true;
     }
     // The package download belongs to the update flow, which is not part of
@@ -270,6 +311,25 @@ VersionInfo* AssetLoader::LoadVersion()
 void AssetLoader::ClearLocalData()
 {
     clearOnExit = false;
+    if (IsPlatformWithPackageUpdate())
+    {
+        try
+        {
+            asset_loader_content::DeleteLogged(
+                FileStore::SafeJoin(PackageFolder(), asset_loader_content::S(kPackageManifestFile)));
+            if (FileStore::DeleteFolder(StagingFolder(), true))
+                GameLog::Log(
+                    asset_loader_content::S("AssetLoader: deleted " + asset_loader_content::U(StagingFolder())));
+            if (FileStore::DeleteFolder(PackageFolder(), true))
+                GameLog::Log(
+                    asset_loader_content::S("AssetLoader: deleted " + asset_loader_content::U(PackageFolder())));
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            GameLog::LogError(asset_loader_content::S("AssetLoader: clearing the package files failed: " +
+                                                      asset_loader_content::U(e.GetException()->get_Message())));
+        }
+    }
     if (bundleMode == 0)
         return;
     try
@@ -290,6 +350,93 @@ void AssetLoader::ClearLocalData()
         GameLog::LogError(asset_loader_content::S("AssetLoader: clearing the local data failed: " +
                                                   asset_loader_content::U(e.GetException()->get_Message())));
     }
+}
+
+System::String* AssetLoader::PackageFolder()
+{
+    return packageFolderOverride != nullptr ? packageFolderOverride : StoragePaths::PackageFolder();
+}
+
+System::String* AssetLoader::StagingFolder()
+{
+    return stagingFolderOverride != nullptr ? stagingFolderOverride : StoragePaths::StagingFolder();
+}
+
+System::String* AssetLoader::StagedPath(PackageFile* file)
+{
+    return FileStore::SafeJoin(StagingFolder(), ro2ded::NullCheck(file)->StagedFileName());
+}
+
+void AssetLoader::DeleteStagingFolder()
+{
+    FileStore::DeleteFolder(StagingFolder(), true);
+}
+
+void AssetLoader::SavePackageManifest(bool takeRemoteVersion)
+{
+    if (packageManifest == nullptr)
+        return;
+    if (takeRemoteVersion && remoteVersion != nullptr)
+        packageManifest->versionNumber = remoteVersion->versionNumber;
+    FileStore::WriteText(FileStore::SafeJoin(PackageFolder(), asset_loader_content::S(kPackageManifestFile)),
+                         packageManifest->ToJson());
+}
+
+void AssetLoader::ApplyIndexDiff(BundleIndexDiff* diff, LoaderDoneCallback* callback)
+{
+    if (diff != nullptr && index != nullptr && diff->oldRevision == index->revision &&
+        diff->newRevision != index->revision)
+    {
+        DeleteRemovedBundles(diff);
+        // The download of the changed bundles belongs to the update flow,
+        // which is not part of this loader yet.
+        GameLog::Log(asset_loader_content::S("AssetLoader: index revision " + std::to_string(diff->newRevision) +
+                                             " is not installed by this build"));
+        if (callback != nullptr)
+            callback->Invoke();
+        return;
+    }
+    if (diff == nullptr || index == nullptr || diff->oldRevision != index->revision)
+        GameLog::LogError(asset_loader_content::S("AssetLoader: the index difference does not start at the local "
+                                                  "revision"));
+    if (callback != nullptr)
+        callback->Invoke();
+}
+
+void AssetLoader::ApplyPackageFiles(PackageManifest* manifest)
+{
+    for (auto pair : *ro2ded::NullCheck(manifest)->files)
+    {
+        System::String* name = pair.get_Key();
+        PackageFile* file = pair.get_Value();
+        PackageFile* local = nullptr;
+        if (packageManifest == nullptr || !packageManifest->files->TryGetValue(name, local) || local == nullptr)
+        {
+            GameLog::LogError(asset_loader_content::S("AssetLoader: the package file " + asset_loader_content::U(name) +
+                                                      " is not installed here"));
+            continue;
+        }
+        if (System::String::Equals(local->fileVersion, file->fileVersion))
+            continue;
+        if (IsUnsafeBundleName(name))
+        {
+            GameLog::LogError(asset_loader_content::S("AssetLoader: refused the package file named " +
+                                                      asset_loader_content::U(name)));
+            continue;
+        }
+        System::ArrayOf<uint8_t>* bytes = FileStore::ReadBytes(StagedPath(file));
+        if (AppUtil::IsProtectedFile(name))
+            bytes = AppUtil::UnwrapProtected(bytes);
+        bytes = FileCompression::Decompress(bytes);
+        if (AppUtil::IsProtectedFile(name))
+            bytes = AppUtil::WrapProtected(bytes);
+        System::String* target = FileStore::SafeJoin(
+            PackageFolder(), asset_loader_content::S(asset_loader_content::U(name) + kPackageSuffix));
+        GameLog::Log(asset_loader_content::S("AssetLoader: installing " + asset_loader_content::U(target)));
+        FileStore::WriteBytes(target, bytes);
+    }
+    packageManifest = manifest;
+    SavePackageManifest(true);
 }
 
 bool AssetLoader::IsUnsafeBundleName(System::String* name)

@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/Loader/AssetLoader.h"
 #include "game/Loader/FileStore.h"
 #include "game/Platform/DeviceServices.h"
+#include "game/Platform/FileCompression.h"
 #include "platform/ios/SCNetworkReachability.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Security/Cryptography/MD5.h"
@@ -61,6 +63,8 @@ protected:
         AssetLoader::ClassStaticInit();
         AssetLoader::persistentRootOverride = S(m_Folder.path());
         AssetLoader::downloadFolderOverride = S(m_Folder.path() + "/download");
+        AssetLoader::packageFolderOverride = S(m_Folder.path() + "/package");
+        AssetLoader::stagingFolderOverride = S(m_Folder.path() + "/staging");
         m_Loader = ro2ded::New<AssetLoader>();
         m_Loader->index = ro2ded::New<BundleIndex>();
         m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
@@ -72,6 +76,8 @@ protected:
     {
         AssetLoader::persistentRootOverride = nullptr;
         AssetLoader::downloadFolderOverride = nullptr;
+        AssetLoader::packageFolderOverride = nullptr;
+        AssetLoader::stagingFolderOverride = nullptr;
         DeviceServices::platformSource = nullptr;
         SCNetworkReachability::SetFlags(0x2);
     }
@@ -223,6 +229,7 @@ TEST_F(AssetLoaderContentTest, PackageAndIndexVersionDecisions)
     m_Loader->remoteVersion->packageRevision = 9;
     EXPECT_TRUE(m_Loader->CheckPackageVersion(nullptr));
     EXPECT_EQ(6, m_Loader->packageManifest->versionNumber);
+    EXPECT_TRUE(fs::exists(m_Folder.path() + "/package/" + AssetLoader::kPackageManifestFile));
     // iOS never updates package files.
     gPlatform = 8;
     m_Loader->remoteVersion->packageRevision = 12;
@@ -254,6 +261,44 @@ TEST_F(AssetLoaderContentTest, VersionRecordsRoundTripThroughTheVersionFile)
     LogCapture log;
     EXPECT_EQ(nullptr, AssetLoader::LoadVersion());
     EXPECT_EQ(1, log.CountMessages("not valid JSON", kLogTypeError));
+}
+
+// Changed package files are unpacked from the staging folder into the package
+// folder; one the local manifest lacks is named and skipped, and a name that
+// would leave the folder is refused.
+TEST_F(AssetLoaderContentTest, ChangedPackageFilesAreInstalledFromTheStagingFolder)
+{
+    auto file = [](PackageManifest* manifest, const std::string& name, const std::string& version)
+    {
+        auto* made = ro2ded::New<PackageFile>();
+        made->name = S(name);
+        made->fileVersion = S(version);
+        manifest->files->set_Item(made->name, made);
+        return made;
+    };
+    m_Loader->packageManifest = ro2ded::New<PackageManifest>();
+    file(m_Loader->packageManifest, "config", "1");
+    file(m_Loader->packageManifest, "same", "1");
+    file(m_Loader->packageManifest, "../escape", "1");
+    auto* incoming = ro2ded::New<PackageManifest>();
+    PackageFile* changed = file(incoming, "config", "2");
+    file(incoming, "same", "1");
+    file(incoming, "added", "1");
+    file(incoming, "../escape", "2");
+    m_Loader->remoteVersion = ro2ded::New<VersionInfo>();
+    m_Loader->remoteVersion->versionNumber = 9;
+    FileStore::WriteBytes(AssetLoader::StagedPath(changed), FileCompression::Compress(Bytes("new config")));
+    LogCapture log;
+    m_Loader->ApplyPackageFiles(incoming);
+    std::ifstream in(m_Folder.path() + "/package/config" + AssetLoader::kPackageSuffix);
+    EXPECT_EQ("new config", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    EXPECT_FALSE(fs::exists(m_Folder.path() + "/package/same" + AssetLoader::kPackageSuffix));
+    EXPECT_FALSE(fs::exists(m_Folder.path() + "/package/added" + AssetLoader::kPackageSuffix));
+    EXPECT_EQ(1, log.CountMessages("added", kLogTypeError));
+    EXPECT_EQ(1, log.CountMessages("refused the package file", kLogTypeError));
+    EXPECT_EQ(incoming, m_Loader->packageManifest);
+    EXPECT_EQ(9, incoming->versionNumber);
+    EXPECT_TRUE(fs::exists(m_Folder.path() + "/package/" + AssetLoader::kPackageManifestFile));
 }
 
 // Mode 1 fetches only over the local network; mode 0 never.
