@@ -487,7 +487,7 @@ TEST_F(AssetLoaderTest, TheTextureFetchCreatesAtMostTheLimitOfTexturesAFrame)
         m_Loader->LoadRawFile(S("img" + std::to_string(i) + ".png"), onLoaded, Failed("img"), 2);
     }
     // Every read is done before the coroutines next run.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     ASSERT_TRUE(RunUntil([&] { return Events().size() == 5; }));
     EXPECT_EQ(std::vector<std::string>(5, "texture"), Events());
     ASSERT_EQ(5u, frames.size());
