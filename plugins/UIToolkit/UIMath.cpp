@@ -179,5 +179,10 @@ void UIMath::DefineClass(ro2ded::ClassBuilder<UIMath>& c)
         .Method("SpringTowards", &UIMath::SpringTowardsRotation)
         .Method("PivotToOffset", &UIMath::PivotToOffset)
         .Method("OffsetToPivot", &UIMath::OffsetToPivot)
-        .Method("RelativeWidgetBounds", &UIMath::RelativeWidgetBounds);
+        .Method("RelativeWidgetBounds", &UIMath::RelativeWidgetBounds)
+        .Method("ScaleForDpi", &UIMath::ScaleForDpi)
+        .Method("AdjustEdges", &UIMath::AdjustEdges)
+        .Method("AdjustEdges", &UIMath::AdjustEdgesMin)
+        .Method("AdjustEdges", &UIMath::AdjustEdgesLimited)
+        .Method("ConstrainRect", &UIMath::ConstrainRect);
 }

@@ -37,5 +37,25 @@ struct UIMath : System::Object
     static DazazEngine::Bounds RelativeWidgetBounds(DazazEngine::Transform* relativeTo, DazazEngine::Transform* content,
                                                     bool considerInactive, bool considerChildren);
 
+    // The height for a 96-dpi reference screen, made even.
+    static int32_t ScaleForDpi(float height);
+    // Moves the widget's edges by whole pixels in its parent's space, keeping
+    // its size within the limits and its anchors consistent.
+    static void AdjustEdges(UIWidget* w, float left, float bottom, float right, float top)
+    {
+        AdjustEdgesLimited(w, left, bottom, right, top, 2, 2, 100000, 100000);
+    }
+    static void AdjustEdgesMin(UIWidget* w, float left, float bottom, float right, float top, int32_t minWidth,
+                               int32_t minHeight)
+    {
+        AdjustEdgesLimited(w, left, bottom, right, top, minWidth, minHeight, 100000, 100000);
+    }
+    static void AdjustEdgesLimited(UIWidget* w, float left, float bottom, float right, float top, int32_t minWidth,
+                                   int32_t minHeight, int32_t maxWidth, int32_t maxHeight);
+    // The offset that moves the rectangle inside the area; an area smaller
+    // than the rectangle is first widened around its centre.
+    static DazazEngine::Vector2 ConstrainRect(DazazEngine::Vector2 minRect, DazazEngine::Vector2 maxRect,
+                                              DazazEngine::Vector2 minArea, DazazEngine::Vector2 maxArea);
+
     static void DefineClass(ro2ded::ClassBuilder<UIMath>& c);
 };
