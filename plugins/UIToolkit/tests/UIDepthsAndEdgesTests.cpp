@@ -16,6 +16,7 @@ namespace ui_depths_and_edges_tests
 {
 using namespace uitoolkit_test_support;
 using DazazEngine::GameObject;
+using DazazEngine::Vector2;
 using DazazEngine::Vector3;
 
 using DepthsAndEdgesTest = ToolkitWorldTest;
@@ -117,5 +118,64 @@ TEST_F(DepthsAndEdgesTest, ShrinkingBelowTheMinimumKeepsTheOppositeEdge)
     UIMath::AdjustEdgesMin(w, 8.0f, 0.0f, 0.0f, 0.0f, 6, 2);
     EXPECT_EQ(w->get_width(), 6);
     EXPECT_FLOAT_EQ(w->get_transform()->TransformGetLocalPosition().x + 6.0f, right);
+}
+TEST_F(DepthsAndEdgesTest, PointerDistancesToSegmentsAndQuads)
+{
+    EXPECT_FLOAT_EQ(UIMath::DistanceToSegment(Vector2{3.0f, 4.0f}, Vector2{0.0f, 0.0f}, Vector2{0.0f, 0.0f}), 5.0f);
+    EXPECT_FLOAT_EQ(UIMath::DistanceToSegment(Vector2{5.0f, 2.0f}, Vector2{0.0f, 0.0f}, Vector2{10.0f, 0.0f}), 2.0f);
+    auto* quad = System::ArrayOf<Vector2>::New(4);
+    quad->Data()[0] = Vector2{10.0f, 10.0f};
+    quad->Data()[1] = Vector2{10.0f, 20.0f};
+    quad->Data()[2] = Vector2{20.0f, 20.0f};
+    quad->Data()[3] = Vector2{20.0f, 10.0f};
+    EXPECT_EQ(UIMath::DistanceToQuad(quad, Vector2{15.0f, 15.0f}), 0.0f);
+    EXPECT_FLOAT_EQ(UIMath::DistanceToQuad(quad, Vector2{25.0f, 15.0f}), 5.0f);
+}
+
+TEST_F(DepthsAndEdgesTest, ShiftRectMovesByWholeUnitsAndResizeIgnoresOddSteps)
+{
+    UIWidget* w = Add<UIWidget>(MakeObject("w"));
+    UIMath::ShiftWidget(w, 0.5f, -0.5f);
+    const Vector3 p = w->get_transform()->TransformGetLocalPosition();
+    EXPECT_EQ(p.x, 1.0f);
+    EXPECT_EQ(p.y, 0.0f);
+
+    GameObject* parent = MakeObject("parent");
+    UIWidget* anchored = Add<UIWidget>(MakeObject("a", parent));
+    anchored->SetAnchorPixels(parent, -50, -50, 50, 50);
+    UIMath::ShiftWidget(anchored, 2.0f, 3.0f);
+    EXPECT_EQ(anchored->leftAnchor->absolute, -48);
+    EXPECT_EQ(anchored->rightAnchor->absolute, 52);
+    EXPECT_EQ(anchored->bottomAnchor->absolute, -47);
+    EXPECT_EQ(anchored->topAnchor->absolute, 53);
+
+    UIWidget* centred = Add<UIWidget>(MakeObject("c"));
+    UIMath::ResizeFromPivotMin(centred, UIWidgetPivot::Center, 101.0f, 101.0f, 2, 2);
+    EXPECT_EQ(centred->get_width(), 100);
+    EXPECT_EQ(centred->get_height(), 100);
+    UIMath::ResizeFromPivotMin(centred, UIWidgetPivot::Center, 110.0f, 100.0f, 2, 2);
+    EXPECT_EQ(centred->get_width(), 110);
+}
+
+TEST_F(DepthsAndEdgesTest, WidgetBoundsStopAtClippingPanelsBelowTheRoot)
+{
+    GameObject* empty = MakeObject("empty");
+    empty->get_transform()->TransformSetPosition(Vector3{3.0f, 4.0f, 0.0f});
+    const DazazEngine::Bounds none = UIMath::WorldWidgetBounds(empty->get_transform());
+    EXPECT_EQ(none.get_center().x, 3.0f);
+    EXPECT_EQ(none.get_size().x, 0.0f);
+
+    GameObject* root = MakeObject("root");
+    Add<UIPanel>(root);
+    Add<UIWidget>(MakeObject("a", root));
+    GameObject* clipped = MakeObject("clipped", root);
+    UIPanel* clip = Add<UIPanel>(clipped);
+    clip->set_clipping(UIPanelClipping::SoftClip);
+    clip->set_baseClipRegion(DazazEngine::Vector4{0.0f, 0.0f, 20.0f, 10.0f});
+    UIWidget* big = Add<UIWidget>(MakeObject("big", clipped));
+    big->SetDimensions(1000, 1000);
+    const DazazEngine::Bounds b = UIMath::RelativeWidgetBoundsOf(root->get_transform());
+    EXPECT_FLOAT_EQ(b.get_size().x, 100.0f);
+    EXPECT_FLOAT_EQ(b.get_size().y, 100.0f);
 }
 } // namespace ui_depths_and_edges_tests
