@@ -305,7 +305,7 @@ Vector2 UIMath::ScreenToParentLocal(Vector2 pos, Transform* relativeTo)
         return pos;
     }
     Vector3 w = cam->CameraScreenToWorldPoint(Vector3{pos.x, pos.y, 0.0f});
-    if (parent != nullptr && ui_math_bounds::Alive(relativeTo))
+    if (ui_math_bounds::Alive(relativeTo))
         w = relativeTo->TransformInverseTransformPoint(w);
     return Vector2{w.x, w.y};
 }

@@ -136,6 +136,7 @@ struct UIPanel : UIAnchoredRect
     bool IsVisibleWidget(UIWidget* w);
     bool ClipsWidget(UIWidget* w);
     static int32_t ComparePanels(UIPanel* a, UIPanel* b);
+    static int32_t CompareByDepth(UIPanel* a, UIPanel* b) { return ComparePanels(a, b); }
     static int32_t NextFreeDepth();
     void UpdateClipTransform();
 

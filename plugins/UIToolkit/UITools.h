@@ -137,10 +137,6 @@ struct UITools : System::Object
     static void RenumberWidgetDepthsBelow(DazazEngine::GameObject* go);
     static void RenumberWidgetDepths(System::ArrayOf<UIWidget*>* widgets);
     static void RenumberPanelDepths();
-    // Panels by depth, then engine instance id; widgets by panel, depth and
-    // material.
-    static int32_t CompareByDepth(UIPanel* a, UIPanel* b);
-    static int32_t CompareFull(UIWidget* a, UIWidget* b);
 
     // Type names, key captions, files, clipboard and other tools.
     static System::String* ShortTypeName(DazazEngine::Object* obj);

@@ -50,19 +50,9 @@ void RenumberWidgets(UIWidget** widgets, int32_t count)
 {
     Renumber(
         widgets, count, [](UIWidget* w) { return w->get_depth(); }, [](UIWidget* w, int32_t d) { w->set_depth(d); },
-        &UITools::CompareFull);
+        &UIWidget::CompareFull);
 }
 } // namespace ui_tools_depths
-
-int32_t UITools::CompareByDepth(UIPanel* a, UIPanel* b)
-{
-    return UIPanel::ComparePanels(a, b);
-}
-
-int32_t UITools::CompareFull(UIWidget* a, UIWidget* b)
-{
-    return UIWidget::CompareForDrawOrder(a, b);
-}
 
 int32_t UITools::LowestRaycastDepth(GameObject* go)
 {
@@ -161,7 +151,7 @@ void UITools::RenumberPanelDepths()
         return;
     ui_tools_depths::Renumber(
         panels->Data(), panels->get_Length(), [](UIPanel* p) { return p->get_depth(); },
-        [](UIPanel* p, int32_t d) { p->set_depth(d); }, &UITools::CompareByDepth);
+        [](UIPanel* p, int32_t d) { p->set_depth(d); }, &UIPanel::CompareByDepth);
 }
 
 void DefineClass(ro2ded::ClassBuilder<DepthShiftResult>& c)

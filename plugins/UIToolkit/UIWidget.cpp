@@ -1021,6 +1021,7 @@ void UIWidget::DefineClass(ro2ded::ClassBuilder<UIWidget>& c)
         .Method("WriteToBuffers", &UIWidget::WriteToBuffers)
         .Method("CompareWithinPanel", &UIWidget::CompareWithinPanel)
         .Method("CompareForDrawOrder", &UIWidget::CompareForDrawOrder)
+        .Method("CompareFull", &UIWidget::CompareFull)
         .Method("OnDestroy", &UIWidget::OnDestroy)
         .Method("OnApplicationPause", &UIWidget::OnApplicationPause);
 }

@@ -225,6 +225,7 @@ struct UIWidget : UIAnchoredRect
                         GrowableList<DazazEngine::Vector4>* t);
     static int32_t CompareWithinPanel(UIWidget* left, UIWidget* right);
     static int32_t CompareForDrawOrder(UIWidget* left, UIWidget* right);
+    static int32_t CompareFull(UIWidget* left, UIWidget* right) { return CompareForDrawOrder(left, right); }
     void OnDestroy();
     void OnApplicationPause(bool paused);
     // Moves the edges by whole pixels, keeping the size in [2, 100000].

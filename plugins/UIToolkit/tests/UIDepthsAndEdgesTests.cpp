@@ -42,6 +42,24 @@ TEST_F(DepthsAndEdgesTest, RenumberingCompactsDepthsKeepingEqualNeighbours)
     }
 }
 
+TEST_F(DepthsAndEdgesTest, SceneWideRenumberingOrdersWidgetsByTheirPanelsFirst)
+{
+    UIPanel* first = Add<UIPanel>(MakeObject("first"));
+    UIPanel* second = Add<UIPanel>(MakeObject("second"));
+    second->mDepth = 1;
+    UIWidget* a = Add<UIWidget>(MakeObject("a", first->get_gameObject()));
+    UIWidget* b = Add<UIWidget>(MakeObject("b", second->get_gameObject()));
+    a->depth = 10;
+    a->panel = first;
+    b->depth = 2;
+    b->panel = second;
+    UITools::RenumberSceneWidgetDepths();
+    EXPECT_EQ(a->depth, 0);
+    EXPECT_EQ(b->depth, 1);
+    a->panel = nullptr;
+    b->panel = nullptr;
+}
+
 TEST_F(DepthsAndEdgesTest, LowestRaycastDepthSkipsDisabledWidgets)
 {
     GameObject* none = MakeObject("none");
