@@ -1,7 +1,23 @@
 #include "plugins/UIToolkit/UIGeometry.h"
 
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
+
+namespace ui_geometry
+{
+// Room for n more elements, grown as single appends would grow it; the
+// caller writes them and the size already counts them.
+template <typename T> T* AppendSpace(GrowableList<T>* list, int32_t n)
+{
+    ro2ded::NullCheck(list);
+    while (list->buffer == nullptr || list->buffer->get_Length() - list->size < n)
+        list->Grow();
+    T* out = list->buffer->Data() + list->size;
+    list->size += n;
+    return out;
+}
+} // namespace ui_geometry
 
 void UIGeometry::Clear()
 {
@@ -18,8 +34,9 @@ void UIGeometry::ApplyTransform(DazazEngine::Matrix4x4 widgetToPanel, bool gener
     if (count == 0)
         return;
     const DazazEngine::Vector3* source = positions->buffer->Data();
+    DazazEngine::Vector3* out = ui_geometry::AppendSpace(panelPositions, count);
     for (int32_t i = 0; i < count; ++i)
-        panelPositions->Add(widgetToPanel.Matrix4x4MultiplyPoint3x4(source[i]));
+        out[i] = widgetToPanel.Matrix4x4MultiplyPoint3x4(source[i]);
     if (generateNormals)
     {
         panelNormal = DazazEngine::Vector3::Vector3NormalizeOf(
@@ -38,20 +55,30 @@ void UIGeometry::WriteToBuffers(GrowableList<DazazEngine::Vector3>* outPositions
     const int32_t count = panelPositions->size;
     if (count == 0)
         return;
-    // The writers keep uvs and colours as long as the positions; a shorter
-    // list is a caller's fault and raises rather than reading past it.
+    // The writers keep uvs and colours as long as the positions; shorter
+    // lists are a caller's fault and raise rather than reading past them.
+    if (uvs->size < count || colors->size < count)
+        ro2ded::RaiseIndexOutOfRangeException();
+    const DazazEngine::Vector3* sourcePositions = panelPositions->buffer->Data();
+    const DazazEngine::Vector2* sourceUvs = uvs->buffer->Data();
+    const DazazEngine::Color* sourceColors = colors->buffer->Data();
+    DazazEngine::Vector3* toPositions = ui_geometry::AppendSpace(outPositions, count);
+    DazazEngine::Vector2* toUvs = ui_geometry::AppendSpace(outUvs, count);
+    DazazEngine::Color* toColors = ui_geometry::AppendSpace(outColors, count);
     for (int32_t i = 0; i < count; ++i)
     {
-        ro2ded::NullCheck(outPositions)->Add(panelPositions->buffer->Data()[i]);
-        ro2ded::NullCheck(outUvs)->Add(uvs->Get(i));
-        ro2ded::NullCheck(outColors)->Add(colors->Get(i));
+        toPositions[i] = sourcePositions[i];
+        toUvs[i] = sourceUvs[i];
+        toColors[i] = sourceColors[i];
     }
     if (outNormals != nullptr)
     {
+        DazazEngine::Vector3* toNormals = ui_geometry::AppendSpace(outNormals, count);
+        DazazEngine::Vector4* toTangents = ui_geometry::AppendSpace(outTangents, count);
         for (int32_t i = 0; i < count; ++i)
         {
-            outNormals->Add(panelNormal);
-            ro2ded::NullCheck(outTangents)->Add(panelTangent);
+            toNormals[i] = panelNormal;
+            toTangents[i] = panelTangent;
         }
     }
 }

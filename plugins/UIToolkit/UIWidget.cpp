@@ -679,9 +679,10 @@ void UIWidget::WidgetOnAnchor()
 
 bool UIWidget::UpdateTransform(int32_t frame)
 {
-    (void)frame;
     Transform* trans = get_cachedTransform();
     playing = DazazEngine::Application::get_isPlaying();
+    // The corners move into panel space through the matrix the geometry
+    // update of this frame uses too, so it is computed once.
     const auto corners2 = [&](Vector3& v0, Vector3& v1)
     {
         const Vector2 offset = get_pivotOffset();
@@ -689,19 +690,18 @@ bool UIWidget::UpdateTransform(int32_t frame)
         const float y0 = -offset.y * static_cast<float>(height);
         const float x1 = x0 + static_cast<float>(width);
         const float y1 = y0 + static_cast<float>(height);
-        const Matrix4x4& m = panel->worldToLocal;
-        v0 = m.Matrix4x4MultiplyPoint3x4(trans->TransformTransformPoint(Vector3{x0, y0, 0.0f}));
-        v1 = m.Matrix4x4MultiplyPoint3x4(trans->TransformTransformPoint(Vector3{x1, y1, 0.0f}));
+        localToPanel = Matrix4x4::Matrix4x4Multiply(panel->worldToLocal, trans->TransformGetLocalToWorldMatrix());
+        matrixFrame = frame;
+        v0 = localToPanel.Matrix4x4MultiplyPoint3x4(Vector3{x0, y0, 0.0f});
+        v1 = localToPanel.Matrix4x4MultiplyPoint3x4(Vector3{x1, y1, 0.0f});
     };
     if (moved)
     {
-        matrixFrame = -1;
         trans->set_hasChanged(false);
         corners2(lastLowerLeft, lastUpperRight);
     }
     else if (!panel->fixedWidgets && trans->get_hasChanged())
     {
-        matrixFrame = -1;
         trans->set_hasChanged(false);
         Vector3 v0, v1;
         corners2(v0, v1);
