@@ -547,6 +547,8 @@ void UIDrawCall::OnWillRenderObject()
         onRender->Invoke(Live(mDynamicMat) ? mDynamicMat : mMaterial);
     if (!Live(mDynamicMat) || mClipCount == 0)
         return;
+    if (ClipRange == nullptr || ClipArgs == nullptr)
+        Awake();
     if (mTextureClip)
     {
         const Vector4 cr = panel->drawCallClipRange;

@@ -282,4 +282,56 @@ TEST_F(PanelTest, WidgetsAreInsertedInDepthOrderKeepingEqualsInArrivalOrder)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(p->widgets->Get(i), expected[i]) << i;
 }
+TEST_F(PanelTest, TheClipRectangleFollowsItsAnchorsAndSetRectKeepsEvenSizes)
+{
+    GameObject* parent = MakeObject("parent");
+    UIPanel* target = Add<UIPanel>(parent);
+    target->set_clipping(UIPanelClipping::SoftClip);
+    target->set_baseClipRegion(Vector4{0.0f, 0.0f, 200.0f, 100.0f});
+    UIPanel* p = Add<UIPanel>(MakeObject("p", parent));
+    p->set_clipping(UIPanelClipping::SoftClip);
+    p->SetAnchorPixels(parent, 10, 10, -10, -10);
+    const Vector4 r = p->get_baseClipRegion();
+    EXPECT_FLOAT_EQ(r.x, 0.0f);
+    EXPECT_FLOAT_EQ(r.y, 0.0f);
+    EXPECT_FLOAT_EQ(r.z, 180.0f);
+    EXPECT_FLOAT_EQ(r.w, 80.0f);
+
+    // Only the horizontal sides anchored: height and vertical centre stay.
+    UIPanel* q = Add<UIPanel>(MakeObject("q", parent));
+    q->set_clipping(UIPanelClipping::SoftClip);
+    q->get_transform()->TransformSetLocalPosition(Vector3{7.0f, 9.0f, 0.0f});
+    q->set_clipOffset(Vector2{3.0f, 5.0f});
+    q->set_baseClipRegion(Vector4{0.0f, 11.0f, 50.0f, 40.0f});
+    q->leftAnchor->target = parent->get_transform();
+    q->leftAnchor->relative = 0.0f;
+    q->rightAnchor->target = parent->get_transform();
+    q->rightAnchor->relative = 1.0f;
+    q->ResetAndUpdateAnchors();
+    EXPECT_FLOAT_EQ(q->get_baseClipRegion().y, 11.0f);
+    EXPECT_FLOAT_EQ(q->get_baseClipRegion().w, 40.0f);
+    EXPECT_FLOAT_EQ(q->get_baseClipRegion().z, 200.0f);
+
+    UIPanel* s = Add<UIPanel>(MakeObject("s"));
+    s->set_clipping(UIPanelClipping::SoftClip);
+    s->SetRect(0.0f, 0.0f, 101.4f, 3.0f);
+    EXPECT_EQ(s->get_baseClipRegion().z, 100.0f);
+    EXPECT_EQ(s->get_baseClipRegion().w, 2.0f);
+    s->SetRect(0.0f, 0.0f, 2.6f, 3.0f);
+    EXPECT_EQ(s->get_baseClipRegion().z, 2.0f);
+}
+
+TEST_F(PanelTest, AWidgetTouchingTheClipEdgeIsVisible)
+{
+    GameObject* top = MakeObject("top");
+    UIPanel* p = Add<UIPanel>(top);
+    p->set_clipping(UIPanelClipping::SoftClip);
+    UIWidget* w = Add<UIWidget>(MakeObject("w", top));
+    // 100 x 100 around x = 200: its left edge is the clip's right edge.
+    w->get_transform()->TransformSetLocalPosition(Vector3{200.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(p->IsVisibleWidget(w));
+    w->get_transform()->TransformSetLocalPosition(Vector3{200.5f, 0.0f, 0.0f});
+    EXPECT_FALSE(p->IsVisibleWidget(w));
+    EXPECT_TRUE(w->hideIfOffScreen == false);
+}
 } // namespace ui_panel_tests
