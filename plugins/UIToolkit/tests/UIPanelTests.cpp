@@ -168,6 +168,7 @@ TEST_F(PanelTest, RenderQueuesFollowEachOtherAcrossPanels)
         int32_t starts[3];
         int counts[3];
         int32_t expectedStarts[3];
+        // The queue of the first panel's last draw call.
         int32_t lastQueue;
     };
     const Case cases[] = {
@@ -176,19 +177,19 @@ TEST_F(PanelTest, RenderQueuesFollowEachOtherAcrossPanels)
          {0, 0, 0},
          {2, 0, 3},
          {3000, 3002, 3002},
-         3004},
+         3001},
         {"start at, then automatic",
          {UIPanelRenderQueue::StartAt, UIPanelRenderQueue::Automatic, UIPanelRenderQueue::Automatic},
          {4000, 0, 0},
          {2, 1, 1},
          {4000, 4002, 4003},
-         4003},
+         4001},
         {"explicit keeps one queue",
          {UIPanelRenderQueue::Explicit, UIPanelRenderQueue::Automatic, UIPanelRenderQueue::Explicit},
          {5000, 0, 6000},
          {3, 1, 0},
          {5000, 5001, 6000},
-         6000},
+         5000},
     };
     for (const Case& c : cases)
     {
@@ -207,9 +208,8 @@ TEST_F(PanelTest, RenderQueuesFollowEachOtherAcrossPanels)
         UIPanel::UpdateAllPanels();
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(panels[i]->startingRenderQueue, c.expectedStarts[i]) << i;
-        UIPanel* last = panels[2];
-        if (last->drawCalls->size > 0)
-            EXPECT_EQ(last->drawCalls->Get(last->drawCalls->size - 1)->get_renderQueue(), c.lastQueue);
+        UIDrawCall* lastOfFirst = panels[0]->drawCalls->Get(panels[0]->drawCalls->size - 1);
+        EXPECT_EQ(lastOfFirst->get_renderQueue(), c.lastQueue);
     }
 }
 
