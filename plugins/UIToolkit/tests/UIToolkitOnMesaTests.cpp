@@ -1,12 +1,15 @@
 // End to end on the real device: a root, an orthographic camera and a
 // clipping panel holding two overlapping quads of two colours render
-// through the toolkit's draw calls; the read-back pixels show each quad's
-// colour, the upper depth over the overlap and nothing outside the clip.
+// through the toolkit's draw call with the sample project's UI shaders; the
+// read-back pixels show each quad's colour, the upper depth over the overlap
+// and nothing outside the clip.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,38 +33,19 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Resources.h"
+#include "managed/engine/Texture.h"
 #include "platform/gles/EAGLContext.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIRoot.h"
+#include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ScriptWorld.h"
+#include "tools/SampleDataBuilder/builder/SampleShaderCompiler.h"
 
 namespace ui_toolkit_on_mesa_tests
 {
 const int kSize = 32;
-
-// Flat colour, discarded outside the first clip range (panel space).
-const char* const kClipFlatProgram =
-    "#version 300 es\n"
-    "#ifdef VERTEX\n"
-    "in highp vec4 _glesVertex;\n"
-    "uniform highp mat4 dazaz_ObjectToWorld;\n"
-    "uniform highp mat4 dazaz_MatrixVP;\n"
-    "uniform highp vec4 _ClipRange0;\n"
-    "out highp vec2 clipPos;\n"
-    "void main() {\n"
-    "  gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex);\n"
-    "  clipPos = _glesVertex.xy * _ClipRange0.zw + _ClipRange0.xy;\n"
-    "}\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "in highp vec2 clipPos;\n"
-    "out lowp vec4 o;\nuniform lowp vec4 _Color;\n"
-    "void main() { if (max(abs(clipPos.x), abs(clipPos.y)) > 1.0) discard; o = _Color; }\n"
-    "#endif\n";
-
-const char* const kClipShaderName = "Hidden/UITest/Clipped Flat 1";
 
 // A solid quad drawn with its material.
 struct SolidQuad : UIWidget
@@ -142,8 +126,8 @@ protected:
         UIPanel::AllPanels()->Clear();
         SetManagerPtrInContext(kScriptMapper, nullptr);
         ::Object::Delete(m_Mapper);
-        if (m_Shader != nullptr)
-            ::Object::Delete(m_Shader);
+        for (::Shader* shader : m_Shaders)
+            ::Object::Delete(shader);
         ::Shader::CleanupDefaults();
         UninstallRenderLoopModule();
         UninstallCameraModule();
@@ -156,27 +140,35 @@ protected:
         DestroyShaderKeywordRegistry();
         DestroyShaderTagRegistry();
     }
-    DazazEngine::Material* FlatMaterial(float r, float g, float b)
+    // A shader of the sample project, compiled as the data builder does and
+    // listed under its name for Shader.Find.
+    ::Shader* SampleShader(const char* file)
     {
-        if (m_Shader == nullptr)
-        {
-            ShaderForm::SerializedProperty color;
-            color.m_Name = "_Color";
-            color.m_Type = 0;
-            ShaderForm::SerializedProperty clip;
-            clip.m_Name = "_ClipRange0";
-            clip.m_Type = 1;
-            // The one-level clip variant of "UITest/Clipped Flat", found by
-            // the name the draw calls compose.
-            stored_shader_test::StoredShader stored =
-                stored_shader_test::GlslShader(kClipShaderName, kClipFlatProgram, {color, clip});
-            m_Shader = mesa_rendering::LoadStoredShader(stored, m_Path.path());
-            m_Mapper->m_Shaders.Add(PPtr<::Shader>(m_Shader), kClipShaderName);
-        }
-        ::Material* m = ::Material::CreateMaterial(m_Shader, 0);
-        m->SetColor(FastPropertyName("_Color"), ColorRGBA(r, g, b, 1.0f));
+        std::ifstream in(std::string(DAZAZ_SAMPLE_FOLDER) + "/Shaders/" + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        stored_shader_writer::StoredShader stored;
+        std::string error;
+        EXPECT_TRUE(CompileSampleShader(text.str(), file, stored, error)) << error;
+        mesa_rendering::TempFilePath path("dazaz-ui-mesa");
+        ::Shader* shader = mesa_rendering::LoadStoredShader(stored, path.path());
+        m_Mapper->m_Shaders.Add(PPtr<::Shader>(shader), stored.name.c_str());
+        m_Shaders.push_back(shader);
+        return shader;
+    }
+    // The default UI shader over a white texture: the vertex colours show.
+    DazazEngine::Material* DefaultMaterial()
+    {
+        ::Material* m = ::Material::CreateMaterial(SampleShader("ToolkitUnlitTinted.shader"), 0);
         m_Materials.push_back(m);
-        return static_cast<DazazEngine::Material*>(GetScriptingWrapper(m));
+        auto* managed = static_cast<DazazEngine::Material*>(GetScriptingWrapper(m));
+        auto* white = ro2ded::New<DazazEngine::Texture2D>(2, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                white->SetPixel(x, y, DazazEngine::Color{1.0f, 1.0f, 1.0f, 1.0f});
+        white->Apply();
+        managed->MaterialSetMainTexture(white);
+        return managed;
     }
     static DazazEngine::GameObject* MakeObject(const char* name, DazazEngine::GameObject* parent = nullptr)
     {
@@ -189,8 +181,7 @@ protected:
     ScriptWorld m_World;
     ScreenManagerIPhone* m_Screen = nullptr;
     ScriptMapper* m_Mapper = nullptr;
-    mesa_rendering::TempFilePath m_Path{"dazaz-ui-mesa"};
-    ::Shader* m_Shader = nullptr;
+    std::vector<::Shader*> m_Shaders;
     std::vector<::Material*> m_Materials;
 };
 
@@ -206,6 +197,11 @@ TEST_F(ToolkitOnMesa, TwoQuadsInAClippingPanelRenderThroughDrawCalls)
     UIPanel* panel = panelObject->AddComponent<UIPanel>();
     panel->set_clipping(UIPanelClipping::SoftClip);
     panel->set_baseClipRegion(DazazEngine::Vector4{0.0f, 0.0f, 20.0f, 20.0f});
+    // Hard edges: every pixel inside keeps its full colour.
+    panel->set_clipSoftness(DazazEngine::Vector2{0.0f, 0.0f});
+    // The one-level clip variant, found by the name the draw calls compose.
+    SampleShader("ToolkitUnlitTinted1.shader");
+    DazazEngine::Material* material = DefaultMaterial();
     struct QuadSpec
     {
         float x;
@@ -218,7 +214,8 @@ TEST_F(ToolkitOnMesa, TwoQuadsInAClippingPanelRenderThroughDrawCalls)
         DazazEngine::GameObject* go = MakeObject("quad", panelObject);
         go->get_transform()->TransformSetLocalPosition(DazazEngine::Vector3{q.x, 0.0f, 0.0f});
         SolidQuad* w = go->AddComponent<SolidQuad>();
-        w->mat = FlatMaterial(q.r, q.g, q.b);
+        w->mat = material;
+        w->set_color(DazazEngine::Color{q.r, q.g, q.b, 1.0f});
         w->SetDimensions(16, 16);
         w->set_depth(q.depth);
     }
@@ -234,7 +231,9 @@ TEST_F(ToolkitOnMesa, TwoQuadsInAClippingPanelRenderThroughDrawCalls)
     // Start, update and the panels' late update build the draw calls.
     m_World.Frame();
     m_World.Frame();
-    ASSERT_EQ(panel->drawCalls->size, 2);
+    // One material: one draw call holds both quads, the upper depth last.
+    ASSERT_EQ(panel->drawCalls->size, 1);
+    ASSERT_NE(panel->drawCalls->Get(0)->get_shader(), nullptr);
     EXPECT_FLOAT_EQ(root->get_transform()->TransformGetLocalScale().y, 2.0f / kSize);
 
     device->BeginFrame();
@@ -264,5 +263,26 @@ TEST_F(ToolkitOnMesa, TwoQuadsInAClippingPanelRenderThroughDrawCalls)
             EXPECT_EQ(outside[c], background[c]) << x;
     }
     EXPECT_NE(background[1], 255);
+}
+TEST_F(ToolkitOnMesa, TheSampleUIShadersCarryTheNamesDrawCallsCompose)
+{
+    const std::string base = uitoolkit::kDefaultShaderName;
+    const std::string hidden = uitoolkit::kHiddenShaderPrefix;
+    const std::string sep = uitoolkit::kClipCountSeparator;
+    const std::pair<const char*, std::string> files[] = {
+        {"ToolkitUnlitTinted.shader", base},
+        {"ToolkitUnlitTinted1.shader", hidden + base + sep + "1"},
+        {"ToolkitUnlitTinted2.shader", hidden + base + sep + "2"},
+        {"ToolkitUnlitTinted3.shader", hidden + base + sep + "3"},
+        {"ToolkitUnlitTintedTextureClip.shader", hidden + base + uitoolkit::kTextureClipSuffix},
+        {"ToolkitUnlitTintedSoftClip.shader", base + uitoolkit::kLegacyClipSuffix},
+    };
+    for (const auto& f : files)
+    {
+        ::Shader* shader = SampleShader(f.first);
+        ASSERT_NE(shader->GetRuntimeShader(), nullptr) << f.first;
+        EXPECT_EQ(ro2ded::ToUtf8(DazazEngine::Shader::Find(System::String::New(f.second.c_str()))->get_name()),
+                  f.second);
+    }
 }
 } // namespace ui_toolkit_on_mesa_tests
