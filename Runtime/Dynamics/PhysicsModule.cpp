@@ -191,3 +191,27 @@ void PhysicsModule::FreeBytes(void* bytes)
 {
     ::operator delete(bytes);
 }
+
+bool PhysXRaycast::Raycast(const Ray& ray, int layerMask, int triggerInteraction, RaycastHit& hit, float distance)
+{
+    return GetPhysicsQuery().Raycast(ray, hit, layerMask, triggerInteraction, distance);
+}
+
+void PhysXRaycast::RaycastAll(const Ray& ray, int layerMask, int triggerInteraction, dynamic_array<RaycastHit>& hits,
+                              float distance)
+{
+    const dynamic_array<RaycastHit>& found = GetPhysicsQuery().RaycastAll(ray, layerMask, triggerInteraction, distance);
+    hits.reserve(hits.size() + found.size());
+    for (const RaycastHit& hit : found)
+        hits.push_back(hit);
+}
+
+GameObject* PhysXRaycast::GetHitGameObject(const RaycastHit& hit)
+{
+    if (hit.collider == nullptr)
+        return nullptr;
+    // A rigid body is the component that owns the collider's actor.
+    if (Rigidbody* body = hit.collider->GetAttachedRigidbody())
+        return reinterpret_cast<Dazaz::Component*>(body)->GetGameObjectPtr();
+    return hit.collider->GetGameObjectPtr();
+}
