@@ -6,7 +6,7 @@
 
 namespace Tweening
 {
-namespace
+namespace TweenDebugDetail
 {
 constexpr const char* kTweenLogPrefix = "Tweening: ";
 
@@ -14,21 +14,21 @@ System::String* PrefixedText(const std::string& message)
 {
     return System::String::New(std::string(kTweenLogPrefix) + message);
 }
-} // namespace
+} // namespace TweenDebugDetail
 
 void TweenDebug::Info(const std::string& message)
 {
-    DazazEngine::Debug::DebugLog(PrefixedText(message));
+    DazazEngine::Debug::DebugLog(TweenDebugDetail::PrefixedText(message));
 }
 
 void TweenDebug::LogWarning(const std::string& message)
 {
-    DazazEngine::Debug::DebugLogWarningWithContext(PrefixedText(message), nullptr);
+    DazazEngine::Debug::DebugLogWarningWithContext(TweenDebugDetail::PrefixedText(message), nullptr);
 }
 
 void TweenDebug::LogError(const std::string& message)
 {
-    DazazEngine::Debug::DebugLogError(PrefixedText(message));
+    DazazEngine::Debug::DebugLogError(TweenDebugDetail::PrefixedText(message));
 }
 
 void TweenDebug::Report(const std::string& message)

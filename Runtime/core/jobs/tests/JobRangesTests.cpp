@@ -8,7 +8,7 @@
 
 using namespace jobtest;
 
-namespace
+namespace job_ranges_tests
 {
 struct RangeCountCase
 {
@@ -159,4 +159,4 @@ TEST(BlockRanges, EndAndTakingFromTheBack)
     EXPECT_EQ(2, TakeLastRangeIndex(ranges, 4, -1));
     EXPECT_EQ(2, GetRangesEnd(ranges, 4));
 }
-} // namespace
+} // namespace job_ranges_tests

@@ -17,7 +17,7 @@ using namespace jobtest;
 // lost wake-up or a deadlock fails the run instead of hanging it. Seeds are
 // fixed; what the checks look at does not depend on the interleaving.
 
-namespace
+namespace job_system_stress_tests
 {
 // One scheduled unit: a single job or a for-each with a completion. It may
 // depend on an earlier unit, and checks at run time that it has ended.
@@ -411,4 +411,4 @@ TEST_F(JobSystemStress, LargeForEachRecyclesItsRecords)
             ASSERT_EQ(1, seen[i].load()) << "round " << round << " index " << i;
     }
 }
-} // namespace
+} // namespace job_system_stress_tests

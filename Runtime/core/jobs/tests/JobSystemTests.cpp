@@ -22,7 +22,7 @@
 
 using namespace jobtest;
 
-namespace
+namespace job_system_tests
 {
 // ---------------------------------------------------------------- start-up
 
@@ -980,4 +980,4 @@ TEST_F(JobQueueShutdown, AQueueOfItsOwnLivesBesideTheMainQueue)
     SyncJobFence(fence);
     EXPECT_EQ(101, counter.load());
 }
-} // namespace
+} // namespace job_system_tests
