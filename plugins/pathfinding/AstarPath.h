@@ -82,7 +82,7 @@ struct AstarPath : DazazEngine::MonoBehaviour
 
     // The nearest node to a position among all graphs.
     static inline ro2ded::VirtualSlot<NNInfo(DazazEngine::Vector3, NearestNodeConstraint*, GraphNode*)> GetNearestSlot;
-    NNInfo GetNearest(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode* hint)
+    NNInfo GetNearest(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode* hint = nullptr)
     {
         return GetNearestSlot(this, position, constraint, hint);
     }

@@ -114,6 +114,8 @@ struct Path : System::Object
     void SetSearchContext(SearchContext* context) { searchContext = context; }
     System::String* GetErrorLog() const { return errorLog; }
     Int3 GetHeuristicTarget() const { return heuristicTarget; }
+    System::DateTime GetResetTime() const { return resetTime; }
+    void SetResetTime(System::DateTime time) { resetTime = time; }
     bool IsPooled() const { return pooled; }
     void SetPooled(bool value) { pooled = value; }
 
