@@ -745,6 +745,23 @@ TEST_F(SearchTest, OversizedSearchesFailTheirPathOnly)
     EXPECT_EQ(Error, flood->GetCompletion());
     EXPECT_NE(std::string::npos, flood->GetErrorLog()->ToUtf8().find("open list"));
 
+    // A search past the expansion limit (checked at its time-slice points)
+    // fails the same way.
+    std::vector<LinkNode*> line;
+    for (int32_t i = 0; i < 1200; ++i)
+        line.push_back(AddNode(6000000 + i * 1000, 0));
+    for (int32_t i = 0; i + 1 < 1200; ++i)
+        Link(line[i], line[i + 1], 1000);
+    PointToPointPath* endless = PathBetween(line[0], line[1199]);
+    endless->PrepareBase(context);
+    endless->Prepare();
+    endless->Initialize();
+    endless->searchedNodes = Path::kMaxSearchedNodes - 100;
+    endless->CalculateStep(std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(Error, endless->GetCompletion());
+    EXPECT_NE(std::string::npos, endless->GetErrorLog()->ToUtf8().find("1000000"));
+    endless->Cleanup();
+
     // The next search on the same worker runs normally.
     LinkNode* next = AddNode(5001000, 0);
     Link(goal, next, 5);
