@@ -194,11 +194,13 @@ void PointToPointPath::CalculateStepOwn(int64_t targetTick)
         current->node->Expand(this, *current, context);
         if (!SearchStillSound())
             return;
+        // Everything reachable was searched: a failure, unless the closest
+        // route so far is asked for (FinishSearch).
         if (context->IsOpenListEmpty())
         {
             Fail();
             RecordError(System::String::New("Every reachable node was searched without reaching the end node"));
-            return;
+            break;
         }
         current = context->PopOpen();
         if (counter > kTimeCheckInterval)

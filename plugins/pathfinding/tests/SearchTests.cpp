@@ -665,6 +665,21 @@ TEST_F(SearchTest, PointToPointEdgeCases)
     EXPECT_EQ(Partial, partial->GetCompletion());
     EXPECT_EQ(1, partial->nodePath->get_Count());
 
+    // An end in the same area that no link reaches: the closest route.
+    b->SetWalkable(true);
+    LinkNode* d = AddNode(30000, 0);
+    LinkNode* unreachable = AddNode(40000, 0);
+    Link(b, d, 20000);
+    PointToPointPath* closest = PathBetween(a, unreachable);
+    closest->calculatePartial = true;
+    Run(closest);
+    EXPECT_EQ(Partial, closest->GetCompletion());
+    ASSERT_EQ(3, closest->nodePath->get_Count());
+    EXPECT_EQ(d, closest->nodePath->At(2));
+    PointToPointPath* none = PathBetween(a, unreachable);
+    Run(none);
+    EXPECT_EQ(Error, none->GetCompletion());
+
     // Ids wrapped: records of the earlier searches are forgotten first.
     PointToPointPath* late = PathBetween(a, c);
     context->pathId = 65000;
