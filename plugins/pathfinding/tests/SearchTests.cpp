@@ -846,6 +846,16 @@ TEST_F(SearchTest, PreparationErrorsAndDebugText)
     for (Vector3 p : {Vector3{0, 0, 0}, Vector3{3, 0, 4}, Vector3{3, 0, 0}})
         path->AppendVectorPoint(p);
     EXPECT_FLOAT_EQ(9.0f, path->GetTotalLength());
+
+    // Two segments equally close: the first one's end is the direction.
+    path->vectorPath->Clear();
+    for (Vector3 p : {Vector3{0, 0, 0}, Vector3{10, 0, 0}, Vector3{20, 0, 0}})
+        path->AppendVectorPoint(p);
+    const Vector3 move = path->GetMovementVector(Vector3{10, 0, 5});
+    EXPECT_FLOAT_EQ(0.0f, move.x);
+    EXPECT_FLOAT_EQ(-5.0f, move.z);
+    path->vectorPath->Clear();
+    EXPECT_FLOAT_EQ(0.0f, path->GetMovementVector(Vector3{1, 2, 3}).y);
 }
 
 TEST_F(SearchTest, ModifiersRegisterOnlyWithALiveSeeker)
