@@ -1,13 +1,155 @@
 #pragma once
 
+#include <cstdint>
+
+#include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Collections/Generic/Stack.h"
+#include "platform/ro2ded/System/Delegate.h"
+#include "platform/ro2ded/System/IO/BinaryStreams.h"
 #include "platform/ro2ded/System/Object.h"
+#include "plugins/pathfinding/Int3.h"
 
 namespace Pathfinding
 {
-// Base of every graph node. For now only what the node-list pools need: the
-// class itself.
+struct AstarPath;
+struct GraphNode;
+struct Path;
+struct PathNode;
+struct SearchContext;
+
+struct NodeVisitor : ro2ded::DelegateType<NodeVisitor, void(GraphNode*)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<NodeVisitor>& c);
+};
+
+struct NodeVisitorCancelable : ro2ded::DelegateType<NodeVisitorCancelable, bool(GraphNode*)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<NodeVisitorCancelable>& c);
+};
+
+// What graphs and nodes read and write their part of a graph file through.
+struct SerializationContext : System::Object
+{
+    System::IO::BinaryWriter* writer = nullptr;
+    System::IO::BinaryReader* reader = nullptr;
+    // Index of the graph being read or written.
+    uint32_t graphIndex = 0;
+
+    static void DefineClass(ro2ded::ClassBuilder<SerializationContext>& c);
+};
+
+// Base of every node of every graph kind: the global index that addresses the
+// node's search records, a packed flags word and an integer position.
+// Connections belong to the derived kinds.
 struct GraphNode : System::Object
 {
+    static constexpr uint32_t kWalkableMask = 1u;
+    static constexpr uint32_t kAreaOffset = 1;
+    static constexpr uint32_t kAreaMask = 0x3FFFEu;
+    static constexpr uint32_t kMaxArea = 131071u;
+    static constexpr uint32_t kTagOffset = 19;
+    static constexpr uint32_t kTagMask = 0x00F80000u;
+    static constexpr uint32_t kMaxTag = 31u;
+    static constexpr uint32_t kGraphOffset = 24;
+    static constexpr uint32_t kGraphMask = 0xFF000000u;
+    // Connection costs share a word with two marks in the search records.
+    static constexpr uint32_t kMaxConnectionCost = 0x0FFFFFFFu;
+
+    int32_t index = 0;
+    uint32_t flags = 0;
+    Int3 position;
+
+    // For the class record only; nodes are made with a manager.
+    GraphNode() = default;
+    // Takes a node index from the manager and registers the node with every
+    // worker's search context; no manager raises ArgumentNullException.
+    explicit GraphNode(AstarPath* astar);
+
+    int32_t GetIndex() const { return index; }
+    bool IsDisposed() const { return index == -1; }
+    uint32_t GetFlags() const { return flags; }
+    void SetFlags(uint32_t value) { flags = value; }
+    bool IsWalkable() const { return (flags & kWalkableMask) != 0; }
+    void SetWalkable(bool value) { flags = (flags & ~kWalkableMask) | (value ? 1u : 0u); }
+    uint32_t GetArea() const { return (flags & kAreaMask) >> kAreaOffset; }
+    // Values beyond the field are clamped (and logged) instead of spilling
+    // into the neighbouring bits.
+    void SetArea(uint32_t value);
+    uint32_t GetTag() const { return (flags & kTagMask) >> kTagOffset; }
+    void SetTag(uint32_t value);
+    uint32_t GetGraphIndex() const { return flags >> kGraphOffset; }
+    void SetGraphIndex(uint32_t value);
+    // Nodes carry no penalty of their own.
+    uint32_t GetPenalty() const { return 0; }
+    void SetPenalty(uint32_t) {}
+    Int3 GetPosition() const { return position; }
+
+    // The largest cost a connection may carry; larger ones are clamped and
+    // logged by the node kinds that store them.
+    static uint32_t ClampConnectionCost(uint32_t cost);
+
+    void Dispose();
+    // G of record := parent's G + step cost + tag penalty of this node.
+    void RecomputeG(Path* path, PathNode& record);
+
+    static inline ro2ded::VirtualSlot<void(Path*, PathNode&, SearchContext*)> RecomputeGSubtreeSlot;
+    static inline ro2ded::VirtualSlot<void(System::Collections::Generic::Stack<GraphNode*>*, uint32_t)> FillAreaSlot;
+    static inline ro2ded::VirtualSlot<void(NodeVisitor*)> ForEachConnectionSlot;
+    static inline ro2ded::VirtualSlot<void(GraphNode*, uint32_t)> AddConnectionSlot;
+    static inline ro2ded::VirtualSlot<void(GraphNode*)> RemoveConnectionSlot;
+    static inline ro2ded::VirtualSlot<void(bool)> RemoveAllConnectionsSlot;
+    static inline ro2ded::VirtualSlot<bool(GraphNode*)> HasConnectionToSlot;
+    static inline ro2ded::VirtualSlot<void()> RecomputeConnectionCostsSlot;
+    static inline ro2ded::VirtualSlot<bool(GraphNode*, System::Collections::Generic::List<DazazEngine::Vector3>*,
+                                           System::Collections::Generic::List<DazazEngine::Vector3>*, bool)>
+        TryGetPortalSlot;
+    static inline ro2ded::VirtualSlot<void(Path*, PathNode&, SearchContext*)> ExpandSlot;
+    static inline ro2ded::VirtualSlot<void(SerializationContext*)> WriteNodeSlot;
+    static inline ro2ded::VirtualSlot<void(SerializationContext*)> ReadNodeSlot;
+    static inline ro2ded::VirtualSlot<void(SerializationContext*)> WriteReferencesSlot;
+    static inline ro2ded::VirtualSlot<void(SerializationContext*)> ReadReferencesSlot;
+
+    void RecomputeGSubtree(Path* path, PathNode& record, SearchContext* context)
+    {
+        RecomputeGSubtreeSlot(this, path, record, context);
+    }
+    void FillArea(System::Collections::Generic::Stack<GraphNode*>* stack, uint32_t area)
+    {
+        FillAreaSlot(this, stack, area);
+    }
+    void ForEachConnection(NodeVisitor* visitor) { ForEachConnectionSlot(this, visitor); }
+    void AddConnection(GraphNode* node, uint32_t cost) { AddConnectionSlot(this, node, cost); }
+    void RemoveConnection(GraphNode* node) { RemoveConnectionSlot(this, node); }
+    void RemoveAllConnections(bool alsoReverse) { RemoveAllConnectionsSlot(this, alsoReverse); }
+    bool HasConnectionTo(GraphNode* node) { return HasConnectionToSlot(this, node); }
+    void RecomputeConnectionCosts() { RecomputeConnectionCostsSlot(this); }
+    bool TryGetPortal(GraphNode* other, System::Collections::Generic::List<DazazEngine::Vector3>* left,
+                      System::Collections::Generic::List<DazazEngine::Vector3>* right, bool backwards)
+    {
+        return TryGetPortalSlot(this, other, left, right, backwards);
+    }
+    void Expand(Path* path, PathNode& record, SearchContext* context) { ExpandSlot(this, path, record, context); }
+    void WriteNode(SerializationContext* ctx) { WriteNodeSlot(this, ctx); }
+    void ReadNode(SerializationContext* ctx) { ReadNodeSlot(this, ctx); }
+    void WriteReferences(SerializationContext* ctx) { WriteReferencesSlot(this, ctx); }
+    void ReadReferences(SerializationContext* ctx) { ReadReferencesSlot(this, ctx); }
+
+    void RecomputeGSubtreeImpl(Path* path, PathNode& record, SearchContext* context);
+    void FillAreaImpl(System::Collections::Generic::Stack<GraphNode*>* stack, uint32_t area);
+    bool HasConnectionToImpl(GraphNode* node);
+    void RecomputeConnectionCostsImpl() {}
+    bool TryGetPortalImpl(GraphNode*, System::Collections::Generic::List<DazazEngine::Vector3>*,
+                          System::Collections::Generic::List<DazazEngine::Vector3>*, bool)
+    {
+        return false;
+    }
+    void WriteNodeImpl(SerializationContext* ctx);
+    void ReadNodeImpl(SerializationContext* ctx);
+    void WriteReferencesImpl(SerializationContext*) {}
+    void ReadReferencesImpl(SerializationContext*) {}
+
     static void DefineClass(ro2ded::ClassBuilder<GraphNode>& c);
 };
 } // namespace Pathfinding

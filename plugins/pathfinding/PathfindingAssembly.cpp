@@ -3,7 +3,10 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/ByteArrayFill.h"
+#include "plugins/pathfinding/CostBoundedPath.h"
+#include "plugins/pathfinding/EndingCondition.h"
 #include "plugins/pathfinding/FieldMarkerAttribute.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphNode.h"
@@ -11,9 +14,14 @@
 #include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/IntRect.h"
 #include "plugins/pathfinding/LockedPathStack.h"
+#include "plugins/pathfinding/NearestNodeConstraint.h"
+#include "plugins/pathfinding/OpenListHeap.h"
 #include "plugins/pathfinding/PathMath.h"
+#include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/PolygonMath.h"
+#include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/SectionProfiler.h"
+#include "plugins/pathfinding/SeekerModifier.h"
 #include "plugins/pathfinding/StopwatchProfile.h"
 #include "plugins/pathfinding/TagMaskPair.h"
 #include "plugins/pathfinding/VectorMath.h"
@@ -28,7 +36,14 @@ void DefinePathfindingClasses()
         Pathfinding::LockedPathStack, Pathfinding::TagMaskPair, Pathfinding::VectorMath, Pathfinding::PolygonMath,
         Pathfinding::VoxelHelpers, Pathfinding::PathMath, Pathfinding::AstarSplines, Pathfinding::FieldMarkerAttribute,
         Pathfinding::ValueFieldMarkerAttribute, Pathfinding::ByteArrayFill, Pathfinding::SectionProfiler,
-        Pathfinding::StopwatchProfile, Pathfinding::ScanProgress, Pathfinding::GraphNode, Pathfinding::IPooledObject>();
+        Pathfinding::StopwatchProfile, Pathfinding::ScanProgress, Pathfinding::GraphNode, Pathfinding::IPooledObject,
+        Pathfinding::NodeVisitor, Pathfinding::NodeVisitorCancelable, Pathfinding::SerializationContext,
+        Pathfinding::PathNode, Pathfinding::OpenListHeap, Pathfinding::SearchContext,
+        Pathfinding::NearestNodeConstraint, Pathfinding::StartAreaConstraint, Pathfinding::NNInfo,
+        Pathfinding::GraphHitInfo, Pathfinding::AstarPath, Pathfinding::PathThreadInfo, Pathfinding::OnVoidDelegate,
+        Pathfinding::OnPathDelegate, Pathfinding::PathWait, Pathfinding::PointToPointPath, Pathfinding::EndingCondition,
+        Pathfinding::CostLimitCondition, Pathfinding::EndNodeCondition, Pathfinding::ProximityCondition,
+        Pathfinding::CostBoundedPath, Pathfinding::Seeker, Pathfinding::SeekerModifier>();
 }
 
 void RegisterPathfindingClasses(void*)

@@ -30,6 +30,9 @@
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenScheduler.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/GraphNode.h"
+#include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScriptWorld.h"
@@ -339,6 +342,34 @@ TEST_F(JsBindingsTest, TheGeneratorRefusesBrokenBaseClasses)
         TempFolder folder;
         EXPECT_FALSE(Generate(folder, description)) << description;
     }
+}
+
+// A node kind without connections, handed to scripts as a global.
+struct ProbeNode : Pathfinding::GraphNode
+{
+    static void DefineClass(ro2ded::ClassBuilder<ProbeNode>& c)
+    {
+        c.Name("JsRuntimeTests.dll", "JsRuntimeTests", "ProbeNode").Parent<Pathfinding::GraphNode>();
+    }
+};
+
+// Scripts set a constraint's tag mask and read it back, test a node with it
+// and read the node's position and walkability through a nearest-node result.
+TEST_F(JsBindingsTest, ScriptsReadNodesAndConstraints)
+{
+    ProbeNode* node = ro2ded::New<ProbeNode>();
+    node->position = Pathfinding::Int3(1500, 0, -2000);
+    node->SetWalkable(true);
+    node->SetTag(3);
+    const int32_t id = JsRuntime::CreateJsObjectFor(2, node);
+    ASSERT_EQ(1, JsNativeApi::SetProperty(0, System::String::New("probeNode"), id));
+    EXPECT_EQ("8,true,false,1500,-2000,true,1.5000001192092896",
+              Text("(function(){ var c = new Pathfinding.NearestNodeConstraint(); c.allowedTags = 8;"
+                   " var admitted = c.Suitable(probeNode); c.allowedTags = 4;"
+                   " var info = new Pathfinding.NNInfo(probeNode);"
+                   " return [c.allowedTags * 2, admitted, c.Suitable(probeNode), info.node.position.x,"
+                   " info.node.position.z, info.node.IsWalkable(), info.clampedPosition.x]; })()"));
+    EXPECT_EQ("true", Text("Pathfinding.NearestNodeConstraint.None().Suitable(probeNode)"));
 }
 
 // The pathfinding library's integer vectors: a script builds one, converts it

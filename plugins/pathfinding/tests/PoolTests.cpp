@@ -9,6 +9,7 @@
 
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Threads.h"
+#include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/ObjectPool.h"
 #include "plugins/pathfinding/PathPool.h"
@@ -74,7 +75,11 @@ struct TestPath : Pathfinding::Path
         ResetForReuseImpl();
         ++resets;
     }
-    void OnPooledOwn() { ++pooledCalls; }
+    void OnPooledOwn()
+    {
+        ++pooledCalls;
+        OnPooledImpl();
+    }
 
     static void DefineClass(ro2ded::ClassBuilder<TestPath>& c)
     {
@@ -100,6 +105,9 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests")); }
     void SetUp() override
     {
+        // Paths are reset against the active manager.
+        if (Pathfinding::AstarPath::active == nullptr)
+            Pathfinding::AstarPath::active = ro2ded::New<Pathfinding::AstarPath>();
         ListPool<int32_t>::Clear();
         StackPool<int32_t>::Clear();
         ObjectPool<PooledThing>::Clear();

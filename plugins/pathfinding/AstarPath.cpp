@@ -1,0 +1,124 @@
+#include "plugins/pathfinding/AstarPath.h"
+
+#include "game/GameLog/GameLog.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Objects.h"
+#include "plugins/pathfinding/GraphNode.h"
+#include "plugins/pathfinding/Path.h"
+#include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/SearchContext.h"
+
+namespace Pathfinding
+{
+void OnVoidDelegate::DefineClass(ro2ded::ClassBuilder<OnVoidDelegate>& c)
+{
+    DefineDelegate(c, kPathfindingAssembly, kPathfindingNamespace, "OnVoidDelegate");
+}
+
+PathThreadInfo::PathThreadInfo(int32_t index, AstarPath* manager, SearchContext* context)
+    : workerIndex(index), astar(manager), searchContext(context), threadLock(ro2ded::New<System::Object>())
+{
+}
+
+void PathThreadInfo::DefineClass(ro2ded::ClassBuilder<PathThreadInfo>& c)
+{
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "PathThreadInfo")
+        .Field("workerIndex", &PathThreadInfo::workerIndex)
+        .Field("astar", &PathThreadInfo::astar)
+        .Field("searchContext", &PathThreadInfo::searchContext)
+        .Field("threadLock", &PathThreadInfo::threadLock)
+        .Constructor<int32_t, AstarPath*, SearchContext*>();
+}
+
+SearchContext* AstarPath::get_debugPathData()
+{
+    return debugPath != nullptr ? debugPath->searchContext : nullptr;
+}
+
+bool AstarPath::get_IsUsingMultithreading()
+{
+    return pathThreads != nullptr && pathThreads->get_Length() > 0;
+}
+
+int32_t AstarPath::get_ThreadContextCount()
+{
+    return threadInfos != nullptr ? threadInfos->get_Length() : 0;
+}
+
+uint16_t AstarPath::GetNextPathId()
+{
+    if (nextPathId == 0)
+    {
+        nextPathId = 1;
+        GameLog::Log(System::String::New("Path ids wrapped around; numbering starts again at 1."));
+        if (onPathIdWrap != nullptr)
+        {
+            OnVoidDelegate* callback = onPathIdWrap;
+            onPathIdWrap = nullptr;
+            callback->Invoke();
+        }
+    }
+    return nextPathId++;
+}
+
+int32_t AstarPath::GetNewNodeIndex()
+{
+    if (freeNodeCount > 0)
+        return freeNodeIndices->Data()[--freeNodeCount];
+    return nextNodeIndex++;
+}
+
+void AstarPath::InitializeNode(GraphNode* node)
+{
+    if (threadInfos == nullptr)
+        threadInfos = System::ArrayOf<PathThreadInfo>::New(0);
+    for (PathThreadInfo& info : *threadInfos)
+        info.searchContext->InitializeNode(node);
+}
+
+void AstarPath::DestroyNode(GraphNode* node)
+{
+    if (ro2ded::NullCheck(node)->index == -1)
+        return;
+    if (freeNodeIndices == nullptr || freeNodeCount == freeNodeIndices->get_Length())
+    {
+        const int32_t length = freeNodeIndices == nullptr ? 16 : freeNodeIndices->get_Length() * 2;
+        auto* grown = System::ArrayOf<int32_t>::New(length);
+        for (int32_t i = 0; i < freeNodeCount; ++i)
+            grown->Data()[i] = freeNodeIndices->Data()[i];
+        freeNodeIndices = grown;
+    }
+    freeNodeIndices->Data()[freeNodeCount++] = node->index;
+    if (threadInfos == nullptr)
+        threadInfos = System::ArrayOf<PathThreadInfo>::New(0);
+    for (PathThreadInfo& info : *threadInfos)
+        info.searchContext->DestroyNode(node);
+}
+
+void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
+{
+    c.Name(kPathfindingAssembly, "", "AstarPath")
+        .Parent<DazazEngine::MonoBehaviour>()
+        .StaticField("active", &AstarPath::active)
+        .StaticField("isEditorRun", &AstarPath::isEditorRun)
+        .StaticField("threadInfos", &AstarPath::threadInfos)
+        .StaticField("onPathIdWrap", &AstarPath::onPathIdWrap)
+        .Field("pathLogMode", &AstarPath::pathLogMode)
+        .Field("maxNearestDistance", &AstarPath::maxNearestDistance)
+        .Field("defaultHeuristic", &AstarPath::defaultHeuristic)
+        .Field("defaultHeuristicScale", &AstarPath::defaultHeuristicScale)
+        .Field("debugPath", &AstarPath::debugPath)
+        .Field("nextNodeIndex", &AstarPath::nextNodeIndex, ro2ded::kFieldPrivate)
+        .Field("nextPathId", &AstarPath::nextPathId, ro2ded::kFieldPrivate)
+        .Constructor<>()
+        .Method("get_maxNearestDistanceSqr", &AstarPath::get_maxNearestDistanceSqr)
+        .Method("get_debugPathData", &AstarPath::get_debugPathData)
+        .Method("get_IsUsingMultithreading", &AstarPath::get_IsUsingMultithreading)
+        .Method("get_ThreadContextCount", &AstarPath::get_ThreadContextCount)
+        .Method("GetNextPathId", &AstarPath::GetNextPathId)
+        .Method("GetNewNodeIndex", &AstarPath::GetNewNodeIndex)
+        .Method("InitializeNode", &AstarPath::InitializeNode)
+        .Method("DestroyNode", &AstarPath::DestroyNode)
+        .Virtual("GetNearest", GetNearestSlot, &AstarPath::GetNearestImpl);
+}
+} // namespace Pathfinding

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+
+#include "managed/engine/Component.h"
+#include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Delegate.h"
+#include "plugins/pathfinding/NearestNodeConstraint.h"
+
+namespace Pathfinding
+{
+struct AstarPath;
+struct GraphNode;
+struct Path;
+struct SearchContext;
+
+struct OnVoidDelegate : ro2ded::DelegateType<OnVoidDelegate, void()>
+{
+    static void DefineClass(ro2ded::ClassBuilder<OnVoidDelegate>& c);
+};
+
+// What the manager keeps per path worker.
+struct PathThreadInfo
+{
+    int32_t workerIndex = 0;
+    AstarPath* astar = nullptr;
+    SearchContext* searchContext = nullptr;
+    System::Object* threadLock = nullptr;
+
+    PathThreadInfo() = default;
+    PathThreadInfo(int32_t index, AstarPath* manager, SearchContext* context);
+
+    static void DefineClass(ro2ded::ClassBuilder<PathThreadInfo>& c);
+};
+
+// The scene component that owns the graphs and runs the path searches. Here:
+// the settings paths read, node indices, path ids and the workers' search
+// contexts.
+struct AstarPath : DazazEngine::MonoBehaviour
+{
+    enum PathLogMode : int32_t
+    {
+        kLogNone = 0,
+        kLogNormal = 1,
+        kLogVerbose = 2,
+        kLogOnScreen = 3,
+        kLogErrorsOnly = 4,
+    };
+
+    static inline AstarPath* active = nullptr;
+    // Error texts are collected in paths while this is set, whatever the
+    // log mode.
+    static inline bool isEditorRun = true;
+    static inline System::ArrayOf<PathThreadInfo>* threadInfos = nullptr;
+    static inline System::ArrayOf<System::Object*>* pathThreads = nullptr;
+    static inline OnVoidDelegate* onPathIdWrap = nullptr;
+
+    int32_t pathLogMode = kLogErrorsOnly;
+    float maxNearestDistance = 100.0f;
+    int32_t defaultHeuristic = 2;
+    float defaultHeuristicScale = 1.0f;
+    Path* debugPath = nullptr;
+    int32_t nextNodeIndex = 1;
+    System::ArrayOf<int32_t>* freeNodeIndices = nullptr;
+    int32_t freeNodeCount = 0;
+    uint16_t nextPathId = 1;
+
+    float get_maxNearestDistanceSqr() const { return maxNearestDistance * maxNearestDistance; }
+    SearchContext* get_debugPathData();
+    static bool get_IsUsingMultithreading();
+    static int32_t get_ThreadContextCount();
+
+    // Never 0: after 65535 the counter restarts at 1 and the wrap callback
+    // runs once.
+    uint16_t GetNextPathId();
+    // Indices of destroyed nodes first, the last freed first.
+    int32_t GetNewNodeIndex();
+    void InitializeNode(GraphNode* node);
+    void DestroyNode(GraphNode* node);
+
+    // The nearest node to a position among all graphs.
+    static inline ro2ded::VirtualSlot<NNInfo(DazazEngine::Vector3, NearestNodeConstraint*, GraphNode*)> GetNearestSlot;
+    NNInfo GetNearest(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode* hint = nullptr)
+    {
+        return GetNearestSlot(this, position, constraint, hint);
+    }
+    // No graphs yet: nothing is near.
+    NNInfo GetNearestImpl(DazazEngine::Vector3, NearestNodeConstraint*, GraphNode*) { return NNInfo(); }
+
+    static void DefineClass(ro2ded::ClassBuilder<AstarPath>& c);
+};
+} // namespace Pathfinding

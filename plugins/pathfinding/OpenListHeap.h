@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Object.h"
+#include "plugins/pathfinding/PathNode.h"
+
+namespace Pathfinding
+{
+// The open list of a search: a 4-ary min-heap of records by F, scores cached
+// in the entries so that comparisons read G only on ties.
+struct OpenListHeap : System::Object
+{
+    // Beyond this many entries the heap refuses to grow: the search that
+    // asks for more fails instead.
+    static constexpr int32_t kMaxLength = 262144;
+
+    struct Tuple
+    {
+        uint32_t score = 0;
+        PathNode* node = nullptr;
+
+        static void DefineClass(ro2ded::ClassBuilder<Tuple>& c);
+    };
+
+    int32_t count = 0;
+    float growthFactor = 2.0f;
+    System::ArrayOf<Tuple>* entries = nullptr;
+    // Set when a push was refused because the heap is full; the search that
+    // owns the heap fails on it. Cleared by Clear.
+    bool overflowed = false;
+
+    OpenListHeap() = default;
+    explicit OpenListHeap(int32_t capacity);
+
+    void Clear()
+    {
+        count = 0;
+        overflowed = false;
+    }
+    // False (and overflowed set, nothing added) when the heap is full;
+    // a null record raises ArgumentNullException.
+    bool Push(PathNode* record);
+    PathNode* PopMin();
+    PathNode* NodeAt(int32_t i);
+    void SetScoreAt(int32_t i, uint32_t score);
+    void ReorderAll();
+    // Raises at the first entry whose parent scores higher.
+    void CheckOrder();
+    int32_t Capacity() const { return entries->get_Length(); }
+
+    static void DefineClass(ro2ded::ClassBuilder<OpenListHeap>& c);
+};
+} // namespace Pathfinding

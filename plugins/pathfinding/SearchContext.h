@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Object.h"
+#include "platform/ro2ded/System/Text/StringBuilder.h"
+#include "plugins/pathfinding/OpenListHeap.h"
+#include "plugins/pathfinding/PathNode.h"
+
+namespace Pathfinding
+{
+struct GraphNode;
+struct Path;
+typedef System::ArrayOf<PathNode> PathNodeBlock;
+
+// One worker's search state: a record per graph node in blocks of 1024
+// (each block one array), the open list and the id of the running search.
+struct SearchContext : System::Object
+{
+    static constexpr int32_t kBlockSize = 1024;
+    static constexpr int32_t kBlockShift = 10;
+
+    uint16_t pathId = 0;
+    int32_t workerIndex = 0;
+    int32_t workerCount = 0;
+    OpenListHeap* openList = nullptr;
+    // Null until a node of that block exists.
+    System::ArrayOf<PathNodeBlock*>* blocks = nullptr;
+    System::ArrayOf<bool>* blockIsNew = nullptr;
+    System::ArrayOf<bool>* blockCreated = nullptr;
+    // Blocks kept for reuse: the first spareCount entries.
+    System::ArrayOf<PathNodeBlock*>* spareBlocks = nullptr;
+    int32_t spareCount = 0;
+    int32_t blockCount = 0;
+    System::Text::StringBuilder* debugText = nullptr;
+
+    SearchContext() : SearchContext(0, 1) {}
+    SearchContext(int32_t workerIndex, int32_t workerCount);
+
+    PathNode& GetPathNode(const GraphNode* node);
+    PathNode& GetPathNodeByIndex(int32_t index)
+    {
+        return blocks->Data()[index >> kBlockShift]->Data()[index & (kBlockSize - 1)];
+    }
+    uint16_t GetPathId() const { return pathId; }
+    bool IsOpenListEmpty() const { return openList->count <= 0; }
+    PathNode* PopOpen() { return openList->PopMin(); }
+    bool PushOpen(PathNode& record) { return openList->Push(&record); }
+
+    void InitializeNode(GraphNode* node);
+    void DestroyNode(GraphNode* node);
+    void ClearPathIds();
+    void InitializeForPath(Path* path);
+
+    int32_t BlockArrayLength() const { return blocks->get_Length(); }
+    bool HasBlock(int32_t b) const { return b < blocks->get_Length() && blocks->Data()[b] != nullptr; }
+
+    static void DefineClass(ro2ded::ClassBuilder<SearchContext>& c);
+};
+} // namespace Pathfinding
