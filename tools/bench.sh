@@ -85,6 +85,8 @@ RATIOS=(
     "item-array list 1M float refill+read / std::vector|bench_genericinstances|BM_ItemArrayListFloatRefill|BM_StdVectorFloatRefill"
     "growable list 10k Vector3 add+clear / std::vector|bench_uitoolkit|BM_GrowableListAddClear|BM_StdVectorPushBackClear"
     "managed mesh 10k vertices set+upload / memcpy|bench_graphicsbindings|ManagedMeshSetAndUpload|MemcpyMeshBytes"
+    "skeleton 100k global pose, xform / flat 4x4 loop|bench_animation|BM_SkeletonPoseComputeGlobalXform|BM_FlatMatrixMultiplyParentOrder"
+    "skeleton 100k global pose, affine / flat 4x4 loop|bench_animation|BM_SkeletonPoseComputeGlobalAffine|BM_FlatMatrixMultiplyParentOrder"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then
