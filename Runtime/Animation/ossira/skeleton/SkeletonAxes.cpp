@@ -56,7 +56,8 @@ inline float FoldTurn(float u)
     return 0.25f - std::fabs(u - std::nearbyint(u));
 }
 
-// Rotation matrix given by its columns to a quaternion.
+} // namespace skeleton_axes_detail
+
 float4 QuatFromFrame(const float4& x, const float4& y, const float4& z)
 {
     const float trace = x.x + y.y + z.z;
@@ -84,6 +85,8 @@ float4 QuatFromFrame(const float4& x, const float4& y, const float4& z)
     return math::quatNormalize(q);
 }
 
+namespace skeleton_axes_detail
+{
 // X axis of a rotation: the direction the bone points along.
 inline float4 BoneAxisOf(const float4& rotation, const float4& postQ)
 {
@@ -350,7 +353,7 @@ void SkeletonSetupAxes(Skeleton* skeleton, const SkeletonPose* globalPose, SInt3
     }
     axes.m_Length = std::fabs(scale) * u;
 
-    const float4 frame = skeleton_axes_detail::QuatFromFrame(x, y, z);
+    const float4 frame = QuatFromFrame(x, y, z);
     axes.m_PostQ = math::quatNormalize(math::quatMul(math::quatConj(node.q), frame));
     const SInt32 parent = skeleton->m_Node[index].m_ParentId;
     const float4 parentQ = parent < 0 ? float4(0.0f, 0.0f, 0.0f, 1.0f) : globalPose->m_X[parent].q;

@@ -24,6 +24,9 @@ float AxesFastAtan2(float y, float x);
 float AxesFastAcos(float x);
 void AxesFastSinCos(float angle, float& sine, float& cosine);
 
+// Rotation matrix given by its columns to a unit quaternion.
+math::float4 QuatFromFrame(const math::float4& x, const math::float4& y, const math::float4& z);
+
 // Limit mapping of one component: value to angle and back.
 float AxesUnproject(float value, float minimum, float maximum);
 float AxesProject(float angle, float minimum, float maximum);
