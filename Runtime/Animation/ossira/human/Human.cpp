@@ -6,24 +6,27 @@ namespace ossira
 {
 namespace human
 {
-void HumanInit(Human* human)
+Human::Human()
 {
-    new (human) Human();
     float total = 0.0f;
     for (UInt32 i = 0; i < kLastBone; ++i)
         total += kHumanBoneMass[i];
     for (UInt32 i = 0; i < kLastBone; ++i)
     {
-        human->m_HumanBoneIndex[i] = -1;
-        human->m_ColliderIndex[i] = -1;
-        human->m_HumanBoneMass[i] = kHumanBoneMass[i] / total;
+        m_HumanBoneIndex[i] = -1;
+        m_ColliderIndex[i] = -1;
+        m_HumanBoneMass[i] = kHumanBoneMass[i] / total;
     }
+}
+
+void HumanInit(Human* human)
+{
+    new (human) Human();
 }
 
 void HandInit(Hand* hand)
 {
-    for (UInt32 i = 0; i < kHandPhalanxCount; ++i)
-        hand->m_HandBoneIndex[i] = -1;
+    hand->HandInitIndices();
 }
 
 void HumanPoseInit(HumanPose& pose)

@@ -8,11 +8,19 @@ namespace human
 {
 struct Hand
 {
+    OSSIRA_BLOB_RECORD("Hand")
+    Hand() { HandInitIndices(); }
+    void HandInitIndices()
+    {
+        for (SInt32& index : m_HandBoneIndex)
+            index = -1;
+    }
     SInt32 m_HandBoneIndex[kHandPhalanxCount];
 };
 
 struct alignas(16) Handle
 {
+    OSSIRA_BLOB_RECORD("Handle")
     math::xform m_X;
     UInt32 m_ParentHumanIndex = 0xFFFFFFFFu;
     UInt32 m_ID = 0xFFFFFFFFu;
@@ -20,6 +28,7 @@ struct alignas(16) Handle
 
 struct alignas(16) Collider
 {
+    OSSIRA_BLOB_RECORD("Collider")
     math::xform m_X;
     UInt32 m_Type = 1;
     UInt32 m_XMotionType = 0;
@@ -33,6 +42,9 @@ struct alignas(16) Collider
 
 struct alignas(16) Human
 {
+    OSSIRA_BLOB_RECORD("Human")
+    // The rest values of HumanInit, also for records a reader allocates.
+    Human();
     math::xform m_RootX;
     OffsetPtr<Skeleton> m_Skeleton;
     OffsetPtr<SkeletonPose> m_SkeletonPose;

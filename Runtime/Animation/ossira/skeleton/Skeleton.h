@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Animation/ossira/OffsetPtr.h"
+#include "Runtime/Animation/ossira/ValueArray.h"
 #include "Runtime/Animation/ossira/math/float4.h"
 #include "Runtime/Animation/ossira/memory/Allocator.h"
 #include "Runtime/core/Types.h"
@@ -21,18 +22,21 @@ struct affineX
 
 struct Node
 {
+    OSSIRA_BLOB_RECORD("Node")
     SInt32 m_ParentId = -1;
     SInt32 m_AxesId = -1;
 };
 
 struct Limit
 {
+    OSSIRA_BLOB_RECORD("Limit")
     math::float4 m_Min = math::float4(1.0f, 1.0f, 1.0f, 1.0f);
     math::float4 m_Max = math::float4(-1.0f, -1.0f, -1.0f, -1.0f);
 };
 
 struct alignas(16) Axes
 {
+    OSSIRA_BLOB_RECORD("Axes")
     math::float4 m_PreQ = math::float4(0.0f, 0.0f, 0.0f, 1.0f);
     math::float4 m_PostQ = math::float4(0.0f, 0.0f, 0.0f, 1.0f);
     math::float4 m_Sgn = math::float4(1.0f, 1.0f, 1.0f, 1.0f);
@@ -43,6 +47,7 @@ struct alignas(16) Axes
 
 struct Skeleton
 {
+    OSSIRA_BLOB_RECORD("Skeleton")
     UInt32 m_Count = 0;
     OffsetPtr<Node> m_Node;
     OffsetPtr<UInt32> m_ID;
@@ -52,6 +57,7 @@ struct Skeleton
 
 template <typename T> struct SkeletonPoseT
 {
+    OSSIRA_BLOB_RECORD("SkeletonPose")
     UInt32 m_Count = 0;
     OffsetPtr<T> m_X;
 };
