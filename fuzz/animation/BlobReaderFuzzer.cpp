@@ -1,9 +1,12 @@
 // Reads damaged blob data through the plain, byte-swapped and type-tree
 // readers. The first byte picks the reader; the rest is the stored owner
-// (a size field, a root record with every building block, a field after).
+// (a size field, a root record with every building block and an avatar
+// constant, a field after). A read avatar constant goes through the
+// validation that guards its later use.
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Animation/ossira/AvatarConstantTransfer.h"
 #include "Runtime/Animation/ossira/ValueArrayTransfer.h"
 #include "Runtime/serialize/MemoryCacheReader.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
@@ -39,6 +42,7 @@ struct FuzzRoot
     ossira::skeleton::SkeletonMask m_Mask;
     ossira::human::HumanPoseMask m_BodyMask;
     SInt32 m_IndexArray[161] = {};
+    ossira::OffsetPtr<ossira::AvatarConstant> m_Avatar;
     float m_After = 0.0f;
 };
 template <class TransferFunction> void FuzzRoot::Transfer(TransferFunction& transfer)
@@ -48,6 +52,7 @@ template <class TransferFunction> void FuzzRoot::Transfer(TransferFunction& tran
     TRANSFER(m_Mask);
     TRANSFER(m_BodyMask);
     ossira::TransferFixedArray(transfer, m_IndexArray, "m_IndexArray");
+    TRANSFER(m_Avatar);
     TRANSFER(m_After);
 }
 
@@ -65,6 +70,12 @@ struct FuzzOwner
     UInt32 m_Tail = 0;
 };
 
+void CheckAvatar(const FuzzOwner& owner)
+{
+    if (owner.root != nullptr && !owner.root->m_Avatar.IsNull())
+        ossira::AvatarConstantIsValid(owner.root->m_Avatar.Get());
+}
+
 template <class TReader> void ReadBinary(const dynamic_array<UInt8>& bytes)
 {
     MemoryCacheReader cache(bytes);
@@ -73,6 +84,7 @@ template <class TReader> void ReadBinary(const dynamic_array<UInt8>& bytes)
     FuzzOwner owner;
     transfer.TransferRoot(owner);
     transfer.GetReader().End();
+    CheckAvatar(owner);
 }
 
 void ReadWithTree(const dynamic_array<UInt8>& bytes, bool swap)
@@ -91,6 +103,7 @@ void ReadWithTree(const dynamic_array<UInt8>& bytes, bool swap)
     FuzzOwner owner;
     transfer.TransferRoot(owner);
     transfer.GetReader().End();
+    CheckAvatar(owner);
 }
 } // namespace BlobReaderFuzzer
 

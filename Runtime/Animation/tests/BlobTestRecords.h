@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "Runtime/Animation/ossira/ValueArrayTransfer.h"
+#include "Runtime/serialize/BinaryReadTransfer.h"
+#include "Runtime/serialize/BinaryWriteTransfer.h"
+#include "Runtime/serialize/MemoryCacheReader.h"
+#include "Runtime/serialize/MemoryCacheWriter.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
+#include "Runtime/serialize/TypeTreeReadTransfer.h"
 
 // A blob root with every building block, shared by the blob tests.
 namespace BlobTestRecords
@@ -147,4 +157,131 @@ inline void ExpectFilled(const TestRoot& root)
     EXPECT_EQ(0xFEEDu, root.m_After);
 }
 
+// Writing and reading a blob owner through every backend.
+// An asset-like owner: fields around a blob kept in its own arena.
+template <class Root> struct Owner
+{
+    static const char* GetTypeString() { return "TestBlobOwner"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Before);
+        ossira::TransferBlobRoot(transfer, arena, root, "m_Root", rootSize, "m_RootSize");
+        TRANSFER(m_Tail);
+    }
+    ossira::memory::ChainedAllocator arena{4096, kMemAnimation};
+    Root* root = nullptr;
+    UInt32 rootSize = 0;
+    UInt32 m_Before = 0x11;
+    UInt32 m_Tail = 0x5151;
+};
+
+// An owner whose stored data has no blob at all.
+struct OwnerWithoutBlob
+{
+    static const char* GetTypeString() { return "TestBlobOwner"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Before);
+        TRANSFER(m_Tail);
+    }
+    UInt32 m_Before = 0x22;
+    UInt32 m_Tail = 0x6262;
+};
+
+template <class T> std::vector<UInt8> Write(T& data, TypeTree* tree = nullptr)
+{
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    MemoryCacheWriter cache(bytes);
+    BinaryWriteTransfer transfer;
+    transfer.GetWriter().Init(cache);
+    transfer.TransferRoot(data);
+    EXPECT_TRUE(transfer.GetWriter().CompleteWriting());
+    if (tree != nullptr)
+        GenerateTypeTree(data, *tree, 0);
+    return std::vector<UInt8>(bytes.begin(), bytes.end());
+}
+
+// Reverses every 4-byte value of data laid out as tree says.
+inline void SwapWalk(const TypeTreeIterator& node, std::vector<UInt8>& bytes, size_t& position)
+{
+    const TypeTreeEntry& entry = node.Node();
+    if (entry.m_IsArray)
+    {
+        UInt32 count;
+        std::memcpy(&count, &bytes[position], 4);
+        std::reverse(bytes.begin() + position, bytes.begin() + position + 4);
+        position += 4;
+        const TypeTreeIterator element = node.FirstChild().NextSibling();
+        for (UInt32 i = 0; i < count; ++i)
+            SwapWalk(element, bytes, position);
+    }
+    else if (node.FirstChild().IsNull())
+    {
+        if (entry.m_ByteSize == 4)
+            std::reverse(bytes.begin() + position, bytes.begin() + position + 4);
+        position += static_cast<size_t>(entry.m_ByteSize);
+    }
+    else
+    {
+        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+            SwapWalk(child, bytes, position);
+    }
+    if (entry.m_MetaFlag & kAlignBytesFlag)
+        position = (position + 3) & ~size_t(3);
+}
+
+inline std::vector<UInt8> Swapped(const TypeTree& tree, std::vector<UInt8> bytes)
+{
+    size_t position = 0;
+    SwapWalk(tree.Root(), bytes, position);
+    EXPECT_EQ(bytes.size(), position);
+    return bytes;
+}
+
+enum ReaderKind
+{
+    kPlain,
+    kSwappedReader,
+    kTypeTreeReader
+};
+inline const ReaderKind kAllReaders[] = {kPlain, kSwappedReader, kTypeTreeReader};
+
+// Reads bytes stored by a writer of the given tree with one of the three
+// readers (the swapped reader gets the data in the other byte order); true
+// when the reader raised no error.
+template <class T> bool Read(ReaderKind kind, const TypeTree& tree, const std::vector<UInt8>& stored, T& data)
+{
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    const std::vector<UInt8> source = kind == kSwappedReader ? Swapped(tree, stored) : stored;
+    bytes.assign(source.begin(), source.end());
+    MemoryCacheReader cache(bytes);
+    if (kind == kTypeTreeReader)
+    {
+        TypeTreeReadTransfer transfer;
+        transfer.SetupReadTransfer(tree.Root(), 0, 0, kMemTempAlloc);
+        transfer.GetReader().Init(cache, 0, bytes.size());
+        transfer.TransferRoot(data);
+        transfer.GetReader().End();
+        return !transfer.GetReader().HasError();
+    }
+    if (kind == kSwappedReader)
+    {
+        SwappedBinaryReadTransfer transfer;
+        transfer.GetReader().Init(cache, 0, bytes.size());
+        transfer.TransferRoot(data);
+        const UInt64 end = transfer.GetReader().End();
+        if (transfer.GetReader().HasError())
+            return false;
+        EXPECT_EQ(bytes.size(), end);
+        return true;
+    }
+    BinaryReadTransfer transfer;
+    transfer.GetReader().Init(cache, 0, bytes.size());
+    transfer.TransferRoot(data);
+    const UInt64 end = transfer.GetReader().End();
+    if (transfer.GetReader().HasError())
+        return false;
+    EXPECT_EQ(bytes.size(), end);
+    return true;
+}
 } // namespace BlobTestRecords
