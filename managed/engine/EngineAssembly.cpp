@@ -2,6 +2,7 @@
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "managed/engine/AnimationCurve.h"
+#include "managed/engine/AnimationRecords.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AssetBundle.h"
 #include "managed/engine/AsyncOperation.h"
@@ -19,12 +20,15 @@
 #include "managed/engine/Debug.h"
 #include "managed/engine/Display.h"
 #include "managed/engine/EngineAttributes.h"
+#include "managed/engine/EngineExceptions.h"
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Events/GenericEvents.h"
 #include "managed/engine/Font.h"
+#include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUISlider.h"
 #include "managed/engine/Gradient.h"
+#include "managed/engine/Graphics.h"
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/Gyroscope.h"
 #include "managed/engine/Input.h"
@@ -39,6 +43,7 @@
 #include "managed/engine/PlayerConnection.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/Projector.h"
+#include "managed/engine/PropertyName.h"
 #include "managed/engine/QualitySettings.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/RectOffset.h"
@@ -78,10 +83,10 @@ void DefineEngineAssembly()
                           Ray2D, Rect, IntRange, RaycastHit, RaycastHit2D, Hash128, Bounds, Color, Color32,
                           ColorUtility, Keyframe, AnimationCurve, MathfFloatLimits, Mathf, Time, Random,
                           Random::State>();
-    ro2ded::DefineClasses<DisallowMultipleInclusionAttribute, RequiredComponentsAttribute, EditorScriptAttribute,
+    ro2ded::DefineClasses<DisallowMultipleInclusionAttribute, ComponentRequirementAttribute, EditorScriptAttribute,
                           DefaultExecutionOrder, ComponentMenuAttribute, ScriptFlagAttribute, AttributeHelperEngine>();
     ro2ded::DefineClasses<Motion, YieldInstruction, WaitForSeconds, WaitForEndOfFrame, WaitForFixedUpdate, Coroutine,
-                          PolledYieldInstruction, WaitForRealtimeSeconds, WaitForCondition, WaitWhileCondition,
+                          ScriptedYieldInstruction, WaitForRealtimeSeconds, WaitForCondition, WaitWhileCondition,
                           SetupCoroutine, UnhandledExceptionHandler, DazazEventQueueSystem, EngineRuntimeException,
                           ObjectStack, DelegateReflection, ReturnTypeRule, ReturnTypeRuleAttribute, FloatRangeAttribute,
                           WebCamDevice>();
@@ -109,6 +114,12 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Shader, Material, MaterialPropertyBlock, ComputeBuffer, ComputeShader,
                           Rendering::CommandBuffer, Rendering::SphericalHarmonicsL2,
                           Rendering::ReflectionProbeBlendInfo>();
+    ro2ded::DefineClasses<Rendering::ShadowCastingMode, Rendering::RenderBufferLoadAction,
+                          Rendering::RenderBufferStoreAction, Rendering::GraphicsTier, Internal_DrawMeshMatrixArguments,
+                          Internal_DrawTextureArguments, RenderTargetSetup, Graphics, GL, Gizmos>();
+    ro2ded::DefineClasses<PropertyName, PropertyNameUtils, MatchTargetWeightMask, SkeletonBone,
+                          SharedBetweenAnimatorsAttribute, InvalidEngineObjectException,
+                          InvalidEngineReferenceException>();
     ro2ded::DefineClasses<PlayerPrefsStoreException, PlayerPrefs, SystemInfo, Handheld, iOS::Device,
                           TouchScreenKeyboard_InternalConstructorHelperArguments, TouchScreenKeyboard>();
     ro2ded::DefineClasses<GuiScrollRecord, OcclusionArea, OcclusionPortal, ParticleAnimator, TreePrototype, UIVertex,

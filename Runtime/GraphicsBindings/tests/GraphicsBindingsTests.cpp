@@ -24,6 +24,8 @@
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/ComputeBuffer.h"
+#include "managed/engine/GL.h"
+#include "managed/engine/Graphics.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/MaterialPropertyBlock.h"
 #include "managed/engine/RenderBuffer.h"
@@ -805,5 +807,29 @@ TEST_F(GraphicsBindingsTest, CameraListsMainCameraAndRenderEvents)
     a->RemoveFromManager();
     b->RemoveFromManager();
     DestroyCameraManager();
+}
+// The managed drawing classes over the engine's own natives.
+TEST_F(GraphicsBindingsTest, ManagedGraphicsAndGLReachTheEngine)
+{
+    // The class constructor runs before the first read of the limit.
+    EXPECT_EQ(1023, DazazEngine::Graphics::GetMaxInstanceCount());
+    EXPECT_NE(
+        std::string::npos,
+        ExpectManagedRaise<System::Exception>([] { DazazEngine::GL::Begin(3); }).find("Invalid mode for GL.Begin"));
+    GetGraphicsCaps().supportsInstancing = 0;
+    EXPECT_EQ("System.InvalidOperationException",
+              ManagedRaiseOf(
+                  [] {
+                      DazazEngine::Graphics::DrawMeshInstanced(nullptr, 0, nullptr,
+                                                               System::ArrayOf<DazazEngine::Matrix4x4>::New(1));
+                  })
+                  .className);
+    // Gizmos answer white whatever was set.
+    DazazEngine::Gizmos::set_color(DazazEngine::Color{1.0f, 0.0f, 0.0f, 1.0f});
+    const DazazEngine::Color white = DazazEngine::Gizmos::get_color();
+    EXPECT_EQ(1.0f, white.g);
+    EXPECT_EQ(1.0f, white.b);
+    // The back buffer's buffers belong to no render texture.
+    EXPECT_EQ(0, DazazEngine::Graphics::GraphicsActiveColorBuffer().m_RenderTextureInstanceID);
 }
 } // namespace graphics_bindings_tests
