@@ -50,7 +50,7 @@ Call<void(bool, bool, Color*, float)>
     clear(GL_CALL("INTERNAL_CALL_Internal_Clear(System.Boolean,System.Boolean,DazazEngine.Color&,System.Single)"));
 Call<void(bool, Camera*)> clearWithSkybox(GL_CALL("ClearWithSkybox(System.Boolean,DazazEngine.Camera)"));
 Call<void()> invalidateState(GL_CALL("InvalidateState()"));
-Call<void(System::IntPtr, int32_t)> issuePluginEvent(GL_CALL("IssuePluginEventInternal(System.IntPtr,System.Int32)"));
+Call<void(void*, int32_t)> issuePluginEvent(GL_CALL("IssuePluginEventInternal(System.IntPtr,System.Int32)"));
 #undef GL_CALL
 
 #define GIZMOS_CALL(name) "DazazEngine.Gizmos::" name
@@ -221,7 +221,7 @@ void GL::IssuePluginEvent(System::IntPtr callback, int32_t eventID)
 {
     if (callback.m_value == nullptr)
         ro2ded::RaiseArgumentException("Null callback specified.");
-    GLCalls::issuePluginEvent(callback, eventID);
+    GLCalls::issuePluginEvent(callback.m_value, eventID);
 }
 
 void GL::DefineClass(ro2ded::ClassBuilder<GL>& c)

@@ -10,6 +10,8 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -91,6 +93,8 @@ protected:
     void TearDown() override
     {
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        // Queued draws live until the player's end of frame, which no test runs.
+        GetIntermediateRenderersFor(nullptr)->Clear(0);
         for (Object* object : owned)
             Object::Delete(object);
         EngineWorldTest::TearDown();

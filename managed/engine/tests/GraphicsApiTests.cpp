@@ -134,7 +134,7 @@ void Clear(bool, bool, Color*, float depth)
 {
     gSeen.clearDepth = depth;
 }
-void PluginEvent(System::IntPtr, int32_t)
+void PluginEvent(void*, int32_t)
 {
     ++gSeen.pluginEvents;
 }
