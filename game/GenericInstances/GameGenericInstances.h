@@ -8,6 +8,7 @@
 #include "game/GenericInstances/LockedPriorityQueue.h"
 #include "game/GenericInstances/NodePriorityQueue.h"
 #include "game/GenericInstances/ReadOnlyDictionary.h"
+#include "game/GenericInstances/ScriptStubs.h"
 #include "managed/engine/Material.h"
 
 // The closed generic types of the game: each template closed once here, by
@@ -48,6 +49,10 @@ typedef GameCallbacks::Func<Ref, Ref, Ref, Ref> Func3;
 typedef GameCallbacks::Func<Ref, Ref, Ref, Ref, Ref> Func4;
 typedef GameCallbacks::Func<Ref, Ref, Ref, Ref, Ref, Ref> Func5;
 typedef GameCallbacks::Func<Ref, Ref, Ref, Ref, Ref, Ref, Ref> Func6;
+// The script binding's placeholders.
+typedef ScriptStub<Ref> ObjectScriptStub;
+typedef ScriptObjectStub<Ref> ObjectScriptObjectStub;
+typedef ScriptObjectStub<Ref, Ref> ObjectPairScriptObjectStub;
 } // namespace GameGenericInstances
 
 // X(alias): one line per closed type.
@@ -75,7 +80,10 @@ typedef GameCallbacks::Func<Ref, Ref, Ref, Ref, Ref, Ref, Ref> Func6;
     X(Func3)                                                                                                           \
     X(Func4)                                                                                                           \
     X(Func5)                                                                                                           \
-    X(Func6)
+    X(Func6)                                                                                                           \
+    X(ObjectScriptStub)                                                                                                \
+    X(ObjectScriptObjectStub)                                                                                          \
+    X(ObjectPairScriptObjectStub)
 
 namespace GameGenericInstances
 {

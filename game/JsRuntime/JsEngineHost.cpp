@@ -1,4 +1,5 @@
 #include "game/JsRuntime/JsEngineHost.h"
+#include "game/JsRuntime/NumericSettingsBehaviour.h"
 #include "game/JsRuntime/WebLookup.h"
 
 #include <chrono>
@@ -212,7 +213,7 @@ void DefineGameClasses()
 {
     ro2ded::DefineClasses<JsObjectHandle, JsObjectId, JsCodeAttribute, JsExcludedAttribute, JsEngineHost,
                           ScriptTypeAttribute, ScriptMethodAttribute, ScriptPropertyAttribute,
-                          ScriptMemberFlagsAttribute, WebLookupRecord, WebLookup>();
+                          ScriptMemberFlagsAttribute, WebLookupRecord, WebLookup, NumericSettingsBehaviour>();
     JsDeclarations::DefineClasses();
     JsForwardedMessages::DefineClasses();
     GameGenericInstances::DefineClasses();

@@ -93,7 +93,7 @@ protected:
 TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
 {
     auto& classes = JsRuntime::registeredClasses();
-    ASSERT_EQ(699u, classes.size());
+    ASSERT_EQ(700u, classes.size());
     EXPECT_STREQ("DazazEngine.Application", classes[0].typeName);
     EXPECT_STREQ("DazazEngine.Transform", classes[120].typeName);
     EXPECT_STREQ("DazazEngine.SceneManagement.SceneManager", classes[669].typeName);
@@ -103,9 +103,17 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
     EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Time>(), classes[111].type);
     LogCapture log;
     RegisterAllBindings();
-    EXPECT_EQ(1398u, classes.size());
+    EXPECT_EQ(1400u, classes.size());
     EXPECT_EQ(1, log.CountMessages("registered already", kLogTypeError));
-    EXPECT_STREQ(classes[81].typeName, classes[699 + 81].typeName);
+    EXPECT_STREQ(classes[81].typeName, classes[700 + 81].typeName);
+}
+
+TEST_F(JsBindingsTest, NumericSettingsStartAtTheirValuesAndKeepWhatScriptsWrite)
+{
+    EXPECT_EQ("1,2,3",
+              Text("(function(){ var s = new NumericSettingsBehaviour(); return [s.factor, s.count, s.limit]; })()"));
+    EXPECT_EQ("0.5,7,-1", Text("(function(){ var s = new NumericSettingsBehaviour(); s.factor = 0.5; s.count = 7;"
+                               " s.limit = -1; return [s.factor, s.count, s.limit]; })()"));
 }
 
 TEST_F(JsBindingsTest, ScriptsReachStaticMembersAndRefParameters)

@@ -327,9 +327,10 @@ TEST_F(JsRuntimeTest, FaultsReachTheScriptAsErrors)
     struct Case
     {
         const char* call;
-        const char* text;
+        std::string text;
     } cases[] = {
-        {"CS.Call(4, slot + 1, 0, true, 1)", "no bound class in slot 700"},
+        {"CS.Call(4, slot + 1, 0, true, 1)",
+         "no bound class in slot " + std::to_string(JsRuntime::registeredClasses().size())},
         {"CS.Call(6, slot, 0, true)", "unknown operation 6"},
         {"CS.Call(4, slot, 0, false)", "needs a receiver"},
         {"CS.Call(4, slot, 0, true, 1, 2)", "argument count"},
