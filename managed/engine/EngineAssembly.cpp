@@ -40,6 +40,7 @@
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/OcclusionComponents.h"
+#include "managed/engine/PhysicsComponents.h"
 #include "managed/engine/PlayerConnection.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/Projector.h"
@@ -117,6 +118,9 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Rendering::ShadowCastingMode, Rendering::RenderBufferLoadAction,
                           Rendering::RenderBufferStoreAction, Rendering::GraphicsTier, Internal_DrawMeshMatrixArguments,
                           Internal_DrawTextureArguments, RenderTargetSetup, Graphics, GL, Gizmos>();
+    ro2ded::DefineClasses<CapsuleDirection2D, Collider, Collider2D, Joint, Joint2D, AnchoredJoint2D, CapsuleCollider,
+                          MeshCollider, CapsuleCollider2D, EdgeCollider2D, DistanceJoint2D, FrictionJoint2D,
+                          RelativeJoint2D, CharacterController, ConfigurableJoint, Rigidbody, WheelCollider>();
     ro2ded::DefineClasses<PropertyName, PropertyNameUtils, MatchTargetWeightMask, SkeletonBone,
                           SharedBetweenAnimatorsAttribute, InvalidEngineObjectException,
                           InvalidEngineReferenceException>();

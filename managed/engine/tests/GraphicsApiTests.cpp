@@ -15,6 +15,7 @@
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Mesh.h"
+#include "managed/engine/PhysicsComponents.h"
 #include "managed/engine/PropertyName.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/YieldInstructions.h"
@@ -495,5 +496,51 @@ TEST_F(GraphicsApiTest, SmallTypes)
     mask.MatchTargetWeightMaskConstruct(Vector3{1.0f, 0.0f, 1.0f}, 0.5f);
     EXPECT_EQ(1.0f, mask.get_positionXYZWeight().z);
     EXPECT_EQ(0.5f, mask.get_rotationWeight());
+}
+// Vector getters whose native side writes nothing, and a setter that keeps
+// what it was given.
+void WriteNothing(EObject*, Vector3*) {}
+Vector3 gCentreSet{};
+void KeepCentre(EObject*, Vector3* value)
+{
+    gCentreSet = *value;
+}
+bool gMoved = false;
+bool SimpleMove(EObject*, Vector3* speed)
+{
+    gMoved = speed->y == 2.0f;
+    return true;
+}
+
+TEST_F(GraphicsApiTest, PhysicsMembersForwardAndScriptMadeWrappersStayUnbound)
+{
+    const ScriptingInternalCall entries[] = {
+        {"DazazEngine.ConfigurableJoint::INTERNAL_get_secondaryAxis", &WriteNothing},
+        {"DazazEngine.Rigidbody::INTERNAL_get_velocity", &WriteNothing},
+        {"DazazEngine.WheelCollider::INTERNAL_get_center", &WriteNothing},
+        {"DazazEngine.CapsuleCollider::INTERNAL_set_center", &KeepCentre},
+        {"DazazEngine.CharacterController::INTERNAL_CALL_SimpleMove", &SimpleMove},
+    };
+    for (const ScriptingInternalCall& entry : entries)
+        RegisterScriptingInternalCallWithSignature(entry.name, entry.function, entry.signature);
+    auto* joint = ro2ded::New<ConfigurableJoint>();
+    EXPECT_EQ(nullptr, joint->GetCachedPtr());
+    for (const Vector3 v : {joint->get_secondaryAxis(), ro2ded::New<Rigidbody>()->get_velocity(),
+                            ro2ded::New<WheelCollider>()->get_center()})
+        EXPECT_TRUE(v.x == 0.0f && v.y == 0.0f && v.z == 0.0f);
+    auto* capsule = ro2ded::New<CapsuleCollider>();
+    EXPECT_EQ(nullptr, capsule->GetCachedPtr());
+    capsule->set_center(Vector3{1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(3.0f, gCentreSet.z);
+    EXPECT_TRUE(ro2ded::New<CharacterController>()->CharacterControllerSimpleMove(Vector3{0.0f, 2.0f, 0.0f}));
+    EXPECT_TRUE(gMoved);
+    for (System::Object* made : {static_cast<System::Object*>(ro2ded::New<MeshCollider>()),
+                                 static_cast<System::Object*>(ro2ded::New<CapsuleCollider2D>()),
+                                 static_cast<System::Object*>(ro2ded::New<DistanceJoint2D>()),
+                                 static_cast<System::Object*>(ro2ded::New<FrictionJoint2D>()),
+                                 static_cast<System::Object*>(ro2ded::New<RelativeJoint2D>()),
+                                 static_cast<System::Object*>(ro2ded::New<EdgeCollider2D>())})
+        EXPECT_EQ(nullptr, static_cast<EObject*>(made)->GetCachedPtr());
+    EXPECT_TRUE(ro2ded::IsInstance(ro2ded::New<DistanceJoint2D>(), ro2ded::ClassOf<AnchoredJoint2D>()));
 }
 } // namespace graphics_api_tests
