@@ -832,4 +832,45 @@ TEST_F(GraphicsBindingsTest, ManagedGraphicsAndGLReachTheEngine)
     // The back buffer's buffers belong to no render texture.
     EXPECT_EQ(0, DazazEngine::Graphics::GraphicsActiveColorBuffer().m_RenderTextureInstanceID);
 }
+// Random-write targets, conversions and copies are checked by the engine
+// and refused with their messages; nothing is bound or copied.
+TEST_F(GraphicsBindingsTest, RandomWriteTargetsConversionsAndCopiesCheckTheirArguments)
+{
+    using DazazEngine::Graphics;
+    GetGraphicsCaps().maxRandomWriteTargets = 2;
+    const struct
+    {
+        int32_t index;
+        const char* message;
+    } indices[] = {{-1, "index must be positive"},
+                   {2, "index (2) must be less than the number of random write targets (2)"}};
+    for (const auto& c : indices)
+        EXPECT_EQ(c.message,
+                  ManagedRaiseOf(
+                      [&]
+                      { Graphics::SetRandomWriteTarget(c.index, static_cast<DazazEngine::RenderTexture*>(nullptr)); })
+                      .message);
+    // A null texture clears the slot.
+    EXPECT_EQ(
+        "", ManagedRaiseOf([] { Graphics::SetRandomWriteTarget(1, static_cast<DazazEngine::RenderTexture*>(nullptr)); })
+                .className);
+
+    auto* buffer = ro2ded::New<DazazEngine::ComputeBuffer>(4, 8);
+    EXPECT_EQ("", ManagedRaiseOf([&] { Graphics::SetRandomWriteTarget(0, buffer); }).className);
+    buffer->Release();
+    EXPECT_EQ("System.ObjectDisposedException",
+              ManagedRaiseOf([&] { Graphics::SetRandomWriteTarget(0, buffer); }).className);
+    EXPECT_EQ("System.ArgumentNullException",
+              ManagedRaiseOf(
+                  [] { Graphics::SetRandomWriteTarget(0, static_cast<DazazEngine::ComputeBuffer*>(nullptr), true); })
+                  .className);
+
+    LogCapture log;
+    EXPECT_FALSE(Graphics::ConvertTexture(nullptr, nullptr));
+    EXPECT_EQ(1, CountLogged(log, "Graphics.ConvertTexture called with null source texture"));
+    Graphics::CopyTexture(nullptr, nullptr);
+    EXPECT_EQ(1, CountLogged(log, "Graphics.CopyTexture called with null source texture"));
+    EXPECT_EQ("System.ArgumentException",
+              ManagedRaiseOf([] { Graphics::Blit(nullptr, static_cast<DazazEngine::Material*>(nullptr)); }).className);
+}
 } // namespace graphics_bindings_tests
