@@ -69,6 +69,20 @@ const char* const kCopyProgram = "#version 300 es\n"
                                  "void main() { o = texture(_MainTex, coord); }\n"
                                  "#endif\n";
 
+// Placed by the instance's own matrix from the instancing buffer.
+const char* const kInstancedProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nuniform highp mat4 dazaz_MatrixVP;\nuniform highp float dazaz_BaseInstanceID;\n"
+    "layout(std140) uniform DazazInstancing_Matrices { highp mat4 dazaz_ObjectToWorldArray[125]; };\n"
+    "void main() { int i = int(dazaz_BaseInstanceID) + gl_InstanceID;\n"
+    "  gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorldArray[i] * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out lowp vec4 o;\nuniform lowp vec4 _Color;\n"
+    "void main() { o = _Color; }\n"
+    "#endif\n";
+
 ShaderForm::SerializedProperty Property(const char* name, int type)
 {
     ShaderForm::SerializedProperty property;
@@ -105,9 +119,10 @@ protected:
     // A material over a one-pass GLSL shader, both deleted with the test.
     DazazEngine::Material* MakeMaterial(const char* name, const char* program,
                                         const std::vector<ShaderForm::SerializedProperty>& properties,
-                                        const ColorRGBA& colour)
+                                        const ColorRGBA& colour, bool instancingVariant = false)
     {
         stored_shader_test::StoredShader stored = stored_shader_test::GlslShader(name, program, properties);
+        stored.parsedForm.m_SubShaders[0].m_Passes[0].m_HasInstancingVariant = instancingVariant;
         Shader* shader = mesa_rendering::LoadStoredShader(stored, file.path());
         EXPECT_NE(nullptr, shader->GetRuntimeShader());
         Material* material = Material::CreateMaterial(shader, 0);
@@ -250,5 +265,66 @@ TEST_F(ManagedGraphicsOnMesa, BlitCopiesOneRenderTextureIntoAnother)
         EXPECT_NEAR(128, p[1], 2);
         EXPECT_NEAR(0, p[2], 2);
     }
+}
+TEST_F(ManagedGraphicsOnMesa, ThreeHundredInstancesAreAllDrawn)
+{
+    ASSERT_NE(0, GetGraphicsCaps().supportsInstancing);
+    DazazEngine::Material* material =
+        MakeMaterial("Test/Instanced", kInstancedProgram, {Property("_Color", 0)}, ColorRGBA(1, 0, 0, 1), true);
+    material->set_enableInstancing(true);
+    // A one-unit quad; the camera shows one unit per pixel.
+    auto* mesh = ro2ded::New<DazazEngine::Mesh>();
+    auto* positions = System::ArrayOf<DazazEngine::Vector3>::New(4);
+    const DazazEngine::Vector3 corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int32_t i = 0; i < 4; ++i)
+        positions->At(i) = corners[i];
+    mesh->MeshSetVertices(positions);
+    auto* triangles = System::ArrayOf<int32_t>::New(6);
+    const int32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    for (int32_t i = 0; i < 6; ++i)
+        triangles->At(i) = indices[i];
+    mesh->MeshSetTriangles(triangles);
+    owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(mesh)));
+
+    // 300 quads on every other pixel of the lower 19 rows.
+    const int columns = kSize / 2, count = 300;
+    auto* matrices = System::ArrayOf<DazazEngine::Matrix4x4>::New(count);
+    for (int i = 0; i < count; ++i)
+    {
+        const float x = float(2 * (i % columns)) - kSize / 2, y = float(i / columns) - kSize / 2;
+        matrices->At(i) = DazazEngine::Matrix4x4::Matrix4x4FromTRS(
+            DazazEngine::Vector3{x, y, 5.0f}, DazazEngine::Quaternion::identity(), DazazEngine::Vector3::Vector3One());
+    }
+    Transform* eye = Make("Main Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->GetGameObject().AddComponentInternal(camera);
+    auto* managedCamera = Wrap<DazazEngine::Camera>(camera);
+    managedCamera->set_clearFlags(Camera::kSolidColor);
+    managedCamera->CameraSetBackgroundColor(DazazEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+    managedCamera->set_orthographic(true);
+    managedCamera->set_orthographicSize(kSize / 2);
+
+    LogCapture log;
+    gles->BeginFrame();
+    // More than the limit of one draw goes in three: 1023 is the managed
+    // limit, the buffer holds 125.
+    DazazEngine::Graphics::DrawMeshInstanced(mesh, 0, material, matrices);
+    PrepareCamerasForRendering();
+    RenderCamerasOfManager(0);
+    std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
+    ASSERT_TRUE(gles->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
+    gles->EndFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    int drawn = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const UInt8* p = mesa_rendering::PixelAt(shot, kSize, 2 * (i % columns), i / columns);
+        drawn += p[0] > 200 ? 1 : 0;
+    }
+    EXPECT_EQ(count, drawn);
+    // The pixels between the quads stay clear.
+    EXPECT_GT(30, mesa_rendering::PixelAt(shot, kSize, 1, 1)[0]);
 }
 } // namespace managed_graphics_on_mesa_tests
