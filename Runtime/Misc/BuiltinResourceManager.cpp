@@ -184,6 +184,8 @@ void BuiltinResourceManager::DestroyResources()
         }
     }
     m_Entries.clear();
+    // An empty list answers nothing: lookups stay off until it is filled again.
+    m_BuiltinResourcesEnabled = false;
 }
 
 InstanceID BuiltinResourceManager::FindEntry(const TypeRecord* type, const char* name) const

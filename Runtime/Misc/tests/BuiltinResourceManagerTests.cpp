@@ -231,6 +231,7 @@ TEST_F(BuiltinResourceManagerTest, DestroyDeletesLoadedObjectsAndEmptiesTheList)
     CreateWithLocalID<Shader>(17);
     builtin.DestroyResources();
     EXPECT_TRUE(builtin.GetEntries().empty());
+    EXPECT_FALSE(builtin.AreResourcesEnabled());
     EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(1000 + 10100));
     EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(1000 + 17));
 }
