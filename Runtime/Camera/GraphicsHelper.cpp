@@ -1,5 +1,8 @@
 #include "Runtime/Camera/GraphicsHelper.h"
 
+#include <cstring>
+#include <string>
+
 #include "Runtime/Camera/CombineDepthNormals.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 
@@ -10,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TextureSheetBinding.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/Shader.h"
@@ -77,6 +81,22 @@ Material* BuiltinBlitMaterial(InstanceID& kept, const char* shaderName, const ch
     if (material == nullptr)
         ErrorString(missingMessage);
     return material;
+}
+
+// A built-in effect shader shipped in the built-in resources under the last
+// part of its name ("Hidden/Internal-GUITexture" as
+// "Internal-GUITexture.shader"); taken only when its own name matches.
+Shader* FindBuiltinEffectShader(const char* shaderName)
+{
+    const char* slash = std::strrchr(shaderName, '/');
+    const std::string file = std::string(slash != nullptr ? slash + 1 : shaderName) + ".shader";
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    // Only a listed resource is asked for: a missing one would be logged.
+    if (!resources.AreResourcesEnabled() ||
+        resources.FindEntry(Shader::GetClassTypeRecord(), file.c_str()) == kInstanceIDNone)
+        return nullptr;
+    Shader* shader = dynamic_cast<Shader*>(resources.GetResource(Shader::GetClassTypeRecord(), file.c_str()));
+    return shader != nullptr && std::strcmp(shader->GetName(), shaderName) == 0 ? shader : nullptr;
 }
 
 int ActiveAntiAliasing()
@@ -160,6 +180,8 @@ Material* GetOrCreateBuiltinEffectMaterial(InstanceID& kept, const char* shaderN
     kept = kInstanceIDNone;
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
+    if (shader == nullptr)
+        shader = GraphicsHelper_cpp::FindBuiltinEffectShader(shaderName);
     if (shader == nullptr)
         return nullptr;
     Material* material = Material::CreateMaterial(shader, GraphicsHelper_cpp::kBuiltinMaterialHideFlags);

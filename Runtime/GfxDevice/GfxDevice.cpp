@@ -303,6 +303,8 @@ void GfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
     GetRealGfxDevice().CalculateDeviceProjectionMatrix(device, GetGraphicsCaps().uvStartsAtBottom != 0,
                                                        m_InvertProjectionMatrix);
     m_ProjectionMatrix = matrix;
+    // Shaders read the product too: it must follow the new projection.
+    UpdateViewProjectionMatrix();
     m_DirtyMask |= kGfxDirtyProjectionMatrix;
 }
 

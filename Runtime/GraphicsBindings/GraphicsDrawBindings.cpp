@@ -10,6 +10,8 @@
 #include "Runtime/Batching/InstancedMeshRenderers.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
@@ -95,11 +97,42 @@ void DrawMeshInstancedIndirect(ScriptingObjectPtr mesh, int subMeshIndex, Script
                                layer, *list, int(record->handle), argumentOffset);
 }
 
+void SetRandomWriteTargetBuffer(int index, ScriptingObjectPtr buffer, bool preserveCounterValue)
+{
+    if (index < 0)
+        RaiseIndexOutOfRangeException("index must be positive");
+    const int count = GetGraphicsCaps().maxRandomWriteTargets;
+    if (index >= count)
+        RaiseIndexOutOfRangeException("index (%d) must be less than the number of random write targets (%d)", index,
+                                      count);
+    ComputeBufferRecord* record = ComputeBufferRecords::RecordOf(buffer);
+    if (record == nullptr)
+        RaiseNullException("GetRef");
+    if (!preserveCounterValue)
+    {
+        record->counterValue = 0;
+        GetGfxDevice().SetComputeBufferCounterValue(record->handle, 0);
+    }
+    GetGfxDevice().SetRandomWriteTargetBuffer(index, record->handle);
+}
+
 const ScriptingInternalCall kCalls[] = {
     {"DazazEngine.Graphics::Internal_DrawMeshMatrix", &DrawMeshMatrix},
     {"DazazEngine.Graphics::DrawProceduralIndirect", &DrawProceduralIndirectCall},
     {"DazazEngine.Graphics::Internal_DrawMeshInstanced", &DrawMeshInstanced},
     {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshInstancedIndirect", &DrawMeshInstancedIndirect},
+    {"DazazEngine.Graphics::Internal_SetRandomWriteTargetBuffer", &SetRandomWriteTargetBuffer},
+    {"DazazEngine.Graphics::ExtractArrayFromList", &ShaderValueBindings::ExtractArrayFromList},
 };
 const InternalCallGroup kGroup("DazazEngine.Graphics", kCalls);
+
+// What the instanced draws of scripts check first.
+bool SupportsInstancing()
+{
+    return GetGraphicsCaps().supportsInstancing != 0;
+}
+const ScriptingInternalCall kSystemInfoCalls[] = {
+    {"DazazEngine.SystemInfo::get_supportsInstancing", &SupportsInstancing},
+};
+const InternalCallGroup kSystemInfoGroup("DazazEngine.SystemInfo", kSystemInfoCalls);
 } // namespace GraphicsDrawBindingsDetail

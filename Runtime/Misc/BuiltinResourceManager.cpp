@@ -50,6 +50,7 @@ const BuiltinResourceDefinition kBuiltinResources[] = {
     {17, "Internal-ErrorShader.shader", kShader, 0},
     {68, "Internal-Clear.shader", kShader, 0},
     {69, "Internal-Colored.shader", kShader, 0},
+    {9, "Internal-GUITexture.shader", kShader, 0},
     {10001, "Soft.psd", kTexture2D, 0},
     {10100, "Arial.ttf", kFont, 0},
     {10101, "Font.shader", kShader, 1},
@@ -183,6 +184,8 @@ void BuiltinResourceManager::DestroyResources()
         }
     }
     m_Entries.clear();
+    // An empty list answers nothing: lookups stay off until it is filled again.
+    m_BuiltinResourcesEnabled = false;
 }
 
 InstanceID BuiltinResourceManager::FindEntry(const TypeRecord* type, const char* name) const

@@ -82,6 +82,11 @@ World& GetWorld()
     return world;
 }
 
+DazazEngine::Material* GetWorldMaterial()
+{
+    return GetWorld().managed;
+}
+
 void ManagedMaterialSetFloat(benchmark::State& state)
 {
     World& world = GetWorld();

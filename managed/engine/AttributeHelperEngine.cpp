@@ -42,13 +42,13 @@ void DisallowMultipleInclusionAttribute::DefineClass(ro2ded::ClassBuilder<Disall
         .Parent<System::Attribute>();
 }
 
-void RequiredComponentsAttribute::DefineClass(ro2ded::ClassBuilder<RequiredComponentsAttribute>& c)
+void ComponentRequirementAttribute::DefineClass(ro2ded::ClassBuilder<ComponentRequirementAttribute>& c)
 {
-    c.Name(AttributeHelperEngineDetail::kImage, "DazazEngine", "RequiredComponentsAttribute")
+    c.Name(AttributeHelperEngineDetail::kImage, "DazazEngine", "ComponentRequirementAttribute")
         .Parent<System::Attribute>()
-        .Field("m_Type0", &RequiredComponentsAttribute::m_Type0)
-        .Field("m_Type1", &RequiredComponentsAttribute::m_Type1)
-        .Field("m_Type2", &RequiredComponentsAttribute::m_Type2)
+        .Field("m_Type0", &ComponentRequirementAttribute::m_Type0)
+        .Field("m_Type1", &ComponentRequirementAttribute::m_Type1)
+        .Field("m_Type2", &ComponentRequirementAttribute::m_Type2)
         .Constructor<System::Type*>()
         .Constructor<System::Type*, System::Type*>()
         .Constructor<System::Type*, System::Type*, System::Type*>();
@@ -108,7 +108,7 @@ System::Type* AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(S
 System::ArrayOf<System::Type*>* AttributeHelperEngine::GetRequiredComponents(System::Type* type)
 {
     using namespace AttributeHelperEngineDetail;
-    RuntimeClass* required = ro2ded::ClassOf<RequiredComponentsAttribute>();
+    RuntimeClass* required = ro2ded::ClassOf<ComponentRequirementAttribute>();
     bool started = false;
     std::vector<System::Type*> list;
     for (RuntimeClass* klass = System::Type::GetClass(type); klass != nullptr && klass != StopClass();)
@@ -117,7 +117,7 @@ System::ArrayOf<System::Type*>* AttributeHelperEngine::GetRequiredComponents(Sys
         RuntimeClass* base = klass->parent;
         for (Ro2DedObject* object : attributes)
         {
-            auto* attribute = static_cast<RequiredComponentsAttribute*>(static_cast<System::Object*>(object));
+            auto* attribute = static_cast<ComponentRequirementAttribute*>(static_cast<System::Object*>(object));
             if (!started && attributes.size() == 1 && base == StopClass())
             {
                 auto* result = System::ArrayOf<System::Type*>::New(3);

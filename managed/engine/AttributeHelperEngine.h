@@ -20,18 +20,18 @@ struct DisallowMultipleInclusionAttribute : System::Attribute
 };
 
 // Up to three component classes that must be present with this one.
-struct RequiredComponentsAttribute : System::Attribute
+struct ComponentRequirementAttribute : System::Attribute
 {
     System::Type* m_Type0 = nullptr;
     System::Type* m_Type1 = nullptr;
     System::Type* m_Type2 = nullptr;
 
-    RequiredComponentsAttribute() = default;
-    RequiredComponentsAttribute(System::Type* first, System::Type* second = nullptr, System::Type* third = nullptr)
+    ComponentRequirementAttribute() = default;
+    ComponentRequirementAttribute(System::Type* first, System::Type* second = nullptr, System::Type* third = nullptr)
         : m_Type0(first), m_Type1(second), m_Type2(third)
     {
     }
-    static void DefineClass(ro2ded::ClassBuilder<RequiredComponentsAttribute>& c);
+    static void DefineClass(ro2ded::ClassBuilder<ComponentRequirementAttribute>& c);
 };
 
 // The script also runs in the editor.

@@ -1,3 +1,4 @@
+#include "managed/engine/AnimationRecords.h"
 #include "managed/engine/EngineAssembly.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
@@ -19,12 +20,15 @@
 #include "managed/engine/Debug.h"
 #include "managed/engine/Display.h"
 #include "managed/engine/EngineAttributes.h"
+#include "managed/engine/EngineExceptions.h"
 #include "managed/engine/EngineSupport.h"
 #include "managed/engine/Events/GenericEvents.h"
 #include "managed/engine/Font.h"
+#include "managed/engine/GL.h"
 #include "managed/engine/GUI.h"
 #include "managed/engine/GUISlider.h"
 #include "managed/engine/Gradient.h"
+#include "managed/engine/Graphics.h"
 #include "managed/engine/GuiScrollRecord.h"
 #include "managed/engine/Gyroscope.h"
 #include "managed/engine/Input.h"
@@ -37,9 +41,11 @@
 #include "managed/engine/Object.h"
 #include "managed/engine/OcclusionComponents.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/PhysicsComponents.h"
 #include "managed/engine/PlayerConnection.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/Projector.h"
+#include "managed/engine/PropertyName.h"
 #include "managed/engine/QualitySettings.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/RectOffset.h"
@@ -79,10 +85,10 @@ void DefineEngineAssembly()
                           Ray2D, Rect, IntRange, RaycastHit, RaycastHit2D, Hash128, Bounds, Color, Color32,
                           ColorUtility, Keyframe, AnimationCurve, MathfFloatLimits, Mathf, Time, Random,
                           Random::State>();
-    ro2ded::DefineClasses<DisallowMultipleInclusionAttribute, RequiredComponentsAttribute, EditorScriptAttribute,
+    ro2ded::DefineClasses<DisallowMultipleInclusionAttribute, ComponentRequirementAttribute, EditorScriptAttribute,
                           DefaultExecutionOrder, ComponentMenuAttribute, ScriptFlagAttribute, AttributeHelperEngine>();
     ro2ded::DefineClasses<Motion, YieldInstruction, WaitForSeconds, WaitForEndOfFrame, WaitForFixedUpdate, Coroutine,
-                          PolledYieldInstruction, WaitForRealtimeSeconds, WaitForCondition, WaitWhileCondition,
+                          ScriptedYieldInstruction, WaitForRealtimeSeconds, WaitForCondition, WaitWhileCondition,
                           SetupCoroutine, UnhandledExceptionHandler, DazazEventQueueSystem, EngineRuntimeException,
                           ObjectStack, DelegateReflection, ReturnTypeRule, ReturnTypeRuleAttribute, FloatRangeAttribute,
                           WebCamDevice>();
@@ -136,6 +142,15 @@ void DefineEngineAssembly()
                           BlendWeights, ColorSpace>();
     ro2ded::DefineClasses<QueryTriggerInteraction, PhysicMaterial, Collider, BoxCollider, SphereCollider,
                           CapsuleCollider, Collision, ControllerColliderHit, Physics>();
+    ro2ded::DefineClasses<Rendering::ShadowCastingMode, Rendering::RenderBufferLoadAction,
+                          Rendering::RenderBufferStoreAction, Rendering::GraphicsTier, Internal_DrawMeshMatrixArguments,
+                          Internal_DrawTextureArguments, RenderTargetSetup, Graphics, GL, Gizmos>();
+    ro2ded::DefineClasses<CapsuleDirection2D, Collider2D, Joint, Joint2D, AnchoredJoint2D, MeshCollider,
+                          CapsuleCollider2D, EdgeCollider2D, DistanceJoint2D, FrictionJoint2D, RelativeJoint2D,
+                          CharacterController, ConfigurableJoint, Rigidbody, WheelCollider>();
+    ro2ded::DefineClasses<PropertyName, PropertyNameUtils, MatchTargetWeightMask, SkeletonBone,
+                          SharedBetweenAnimatorsAttribute, InvalidEngineObjectException,
+                          InvalidEngineReferenceException>();
 }
 
 namespace EngineAssemblyDetail

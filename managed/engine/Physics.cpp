@@ -220,7 +220,18 @@ void SphereCollider::DefineClass(ro2ded::ClassBuilder<SphereCollider>& c)
 
 void CapsuleCollider::DefineClass(ro2ded::ClassBuilder<CapsuleCollider>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "CapsuleCollider").Parent<Collider>().Sealed().Constructor<>();
+    c.Name(kEngineAssembly, kEngineNamespace, "CapsuleCollider")
+        .Parent<Collider>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_center", &CapsuleCollider::get_center)
+        .Method("set_center", &CapsuleCollider::set_center)
+        .Method("get_radius", &CapsuleCollider::get_radius)
+        .Method("set_radius", &CapsuleCollider::set_radius)
+        .Method("get_height", &CapsuleCollider::get_height)
+        .Method("set_height", &CapsuleCollider::set_height)
+        .Method("get_direction", &CapsuleCollider::get_direction)
+        .Method("set_direction", &CapsuleCollider::set_direction);
 }
 
 void Collision::DefineClass(ro2ded::ClassBuilder<Collision>& c)

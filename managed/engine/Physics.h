@@ -56,6 +56,16 @@ struct SphereCollider : Collider
 
 struct CapsuleCollider : Collider
 {
+    Vector3 get_center();
+    void set_center(Vector3 value);
+    float get_radius();
+    void set_radius(float value);
+    float get_height();
+    void set_height(float value);
+    int32_t get_direction();
+    void set_direction(int32_t value);
+
+
     static void DefineClass(ro2ded::ClassBuilder<CapsuleCollider>& c);
 };
 

@@ -37,16 +37,16 @@ void Coroutine::DefineClass(ro2ded::ClassBuilder<Coroutine>& c)
         .Field("m_Ptr", &Coroutine::m_Ptr, ro2ded::kFieldPrivate);
 }
 
-void PolledYieldInstruction::DefineClass(ro2ded::ClassBuilder<PolledYieldInstruction>& c)
+void ScriptedYieldInstruction::DefineClass(ro2ded::ClassBuilder<ScriptedYieldInstruction>& c)
 {
     typedef System::Collections::IEnumerator IEnumerator;
-    c.Name(kEngineAssembly, kEngineNamespace, "PolledYieldInstruction")
+    c.Name(kEngineAssembly, kEngineNamespace, "ScriptedYieldInstruction")
         .Implements<IEnumerator>()
         .Abstract()
-        .AbstractMethod("KeepWaiting", KeepWaitingSlot)
-        .Override(IEnumerator::MoveNextSlot, &PolledYieldInstruction::MoveNextImpl)
-        .Override(IEnumerator::get_CurrentSlot, &PolledYieldInstruction::get_CurrentImpl)
-        .Override(IEnumerator::ResetSlot, &PolledYieldInstruction::ResetImpl);
+        .AbstractMethod("get_ShouldKeepWaiting", ShouldKeepWaitingSlot)
+        .Override(IEnumerator::MoveNextSlot, &ScriptedYieldInstruction::MoveNextImpl)
+        .Override(IEnumerator::get_CurrentSlot, &ScriptedYieldInstruction::get_CurrentImpl)
+        .Override(IEnumerator::ResetSlot, &ScriptedYieldInstruction::ResetImpl);
 }
 
 WaitForRealtimeSeconds::WaitForRealtimeSeconds(float seconds) : m_Deadline(Time::get_realtimeSinceStartup() + seconds)
@@ -60,27 +60,27 @@ bool WaitForRealtimeSeconds::WaitForRealtimeSecondsKeepWaiting()
 void WaitForRealtimeSeconds::DefineClass(ro2ded::ClassBuilder<WaitForRealtimeSeconds>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "WaitForRealtimeSeconds")
-        .Parent<PolledYieldInstruction>()
+        .Parent<ScriptedYieldInstruction>()
         .Field("m_Deadline", &WaitForRealtimeSeconds::m_Deadline, ro2ded::kFieldPrivate)
         .Constructor<float>()
-        .Override(KeepWaitingSlot, &WaitForRealtimeSeconds::WaitForRealtimeSecondsKeepWaiting);
+        .Override(ShouldKeepWaitingSlot, &WaitForRealtimeSeconds::WaitForRealtimeSecondsKeepWaiting);
 }
 
 void WaitForCondition::DefineClass(ro2ded::ClassBuilder<WaitForCondition>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "WaitForCondition")
-        .Parent<PolledYieldInstruction>()
+        .Parent<ScriptedYieldInstruction>()
         .Field("m_Predicate", &WaitForCondition::m_Predicate, ro2ded::kFieldPrivate)
         .Constructor<Predicate*>()
-        .Override(KeepWaitingSlot, &WaitForCondition::WaitForConditionKeepWaiting);
+        .Override(ShouldKeepWaitingSlot, &WaitForCondition::WaitForConditionKeepWaiting);
 }
 
 void WaitWhileCondition::DefineClass(ro2ded::ClassBuilder<WaitWhileCondition>& c)
 {
     c.Name(kEngineAssembly, kEngineNamespace, "WaitWhileCondition")
-        .Parent<PolledYieldInstruction>()
+        .Parent<ScriptedYieldInstruction>()
         .Field("m_Predicate", &WaitWhileCondition::m_Predicate, ro2ded::kFieldPrivate)
         .Constructor<Predicate*>()
-        .Override(KeepWaitingSlot, &WaitWhileCondition::WaitWhileConditionKeepWaiting);
+        .Override(ShouldKeepWaitingSlot, &WaitWhileCondition::WaitWhileConditionKeepWaiting);
 }
 } // namespace DazazEngine

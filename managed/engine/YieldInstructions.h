@@ -44,19 +44,19 @@ struct Coroutine : YieldInstruction
     static void DefineClass(ro2ded::ClassBuilder<Coroutine>& c);
 };
 
-struct PolledYieldInstruction : System::Object
+struct ScriptedYieldInstruction : System::Object
 {
-    static inline ro2ded::VirtualSlot<bool()> KeepWaitingSlot;
-    bool KeepWaiting() { return KeepWaitingSlot(this); }
+    static inline ro2ded::VirtualSlot<bool()> ShouldKeepWaitingSlot;
+    bool KeepWaiting() { return ShouldKeepWaitingSlot(this); }
 
     bool MoveNextImpl() { return KeepWaiting(); }
     System::Object* get_CurrentImpl() { return nullptr; }
     void ResetImpl() {}
 
-    static void DefineClass(ro2ded::ClassBuilder<PolledYieldInstruction>& c);
+    static void DefineClass(ro2ded::ClassBuilder<ScriptedYieldInstruction>& c);
 };
 
-struct WaitForRealtimeSeconds : PolledYieldInstruction
+struct WaitForRealtimeSeconds : ScriptedYieldInstruction
 {
     // On the real-time clock, fixed at construction.
     float m_Deadline = 0.0f;
@@ -67,7 +67,7 @@ struct WaitForRealtimeSeconds : PolledYieldInstruction
 
 typedef System::Func<bool> Predicate;
 
-struct WaitForCondition : PolledYieldInstruction
+struct WaitForCondition : ScriptedYieldInstruction
 {
     Predicate* m_Predicate = nullptr;
     explicit WaitForCondition(Predicate* predicate) : m_Predicate(predicate) {}
@@ -76,7 +76,7 @@ struct WaitForCondition : PolledYieldInstruction
     static void DefineClass(ro2ded::ClassBuilder<WaitForCondition>& c);
 };
 
-struct WaitWhileCondition : PolledYieldInstruction
+struct WaitWhileCondition : ScriptedYieldInstruction
 {
     Predicate* m_Predicate = nullptr;
     explicit WaitWhileCondition(Predicate* predicate) : m_Predicate(predicate) {}

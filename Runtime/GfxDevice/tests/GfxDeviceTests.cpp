@@ -212,6 +212,11 @@ TEST_F(GfxDeviceBase, ViewMatrixSetsInverseAndViewProjection)
     device.SetWorldMatrix(world);
     EXPECT_FLOAT_EQ(device.GetWorldViewMatrix().Get(0, 3), 5.0f);
     EXPECT_FLOAT_EQ(device.GetWorldViewMatrix().Get(1, 3), 3.0f);
+
+    // A projection set after the view reaches the product as well.
+    proj.Get(0, 0) = 3.0f;
+    device.SetProjectionMatrix(proj);
+    EXPECT_FLOAT_EQ(b.matrices[BuiltinShaderParamValues::kMatViewProj].Get(0, 3), 15.0f);
 }
 
 TEST_F(GfxDeviceBase, RenderTargetsOfTheWrongKindAreRefused)

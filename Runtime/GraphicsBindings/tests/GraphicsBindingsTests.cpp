@@ -24,6 +24,8 @@
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/ComputeBuffer.h"
+#include "managed/engine/GL.h"
+#include "managed/engine/Graphics.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/MaterialPropertyBlock.h"
 #include "managed/engine/RenderBuffer.h"
@@ -805,5 +807,70 @@ TEST_F(GraphicsBindingsTest, CameraListsMainCameraAndRenderEvents)
     a->RemoveFromManager();
     b->RemoveFromManager();
     DestroyCameraManager();
+}
+// The managed drawing classes over the engine's own natives.
+TEST_F(GraphicsBindingsTest, ManagedGraphicsAndGLReachTheEngine)
+{
+    // The class constructor runs before the first read of the limit.
+    EXPECT_EQ(1023, DazazEngine::Graphics::GetMaxInstanceCount());
+    EXPECT_NE(
+        std::string::npos,
+        ExpectManagedRaise<System::Exception>([] { DazazEngine::GL::Begin(3); }).find("Invalid mode for GL.Begin"));
+    GetGraphicsCaps().supportsInstancing = 0;
+    EXPECT_EQ("System.InvalidOperationException",
+              ManagedRaiseOf(
+                  [] {
+                      DazazEngine::Graphics::DrawMeshInstanced(nullptr, 0, nullptr,
+                                                               System::ArrayOf<DazazEngine::Matrix4x4>::New(1));
+                  })
+                  .className);
+    // Gizmos answer white whatever was set.
+    DazazEngine::Gizmos::set_color(DazazEngine::Color{1.0f, 0.0f, 0.0f, 1.0f});
+    const DazazEngine::Color white = DazazEngine::Gizmos::get_color();
+    EXPECT_EQ(1.0f, white.g);
+    EXPECT_EQ(1.0f, white.b);
+    // The back buffer's buffers belong to no render texture.
+    EXPECT_EQ(0, DazazEngine::Graphics::GraphicsActiveColorBuffer().m_RenderTextureInstanceID);
+}
+// Random-write targets, conversions and copies are checked by the engine
+// and refused with their messages; nothing is bound or copied.
+TEST_F(GraphicsBindingsTest, RandomWriteTargetsConversionsAndCopiesCheckTheirArguments)
+{
+    using DazazEngine::Graphics;
+    GetGraphicsCaps().maxRandomWriteTargets = 2;
+    const struct
+    {
+        int32_t index;
+        const char* message;
+    } indices[] = {{-1, "index must be positive"},
+                   {2, "index (2) must be less than the number of random write targets (2)"}};
+    for (const auto& c : indices)
+        EXPECT_EQ(c.message,
+                  ManagedRaiseOf(
+                      [&]
+                      { Graphics::SetRandomWriteTarget(c.index, static_cast<DazazEngine::RenderTexture*>(nullptr)); })
+                      .message);
+    // A null texture clears the slot.
+    EXPECT_EQ(
+        "", ManagedRaiseOf([] { Graphics::SetRandomWriteTarget(1, static_cast<DazazEngine::RenderTexture*>(nullptr)); })
+                .className);
+
+    auto* buffer = ro2ded::New<DazazEngine::ComputeBuffer>(4, 8);
+    EXPECT_EQ("", ManagedRaiseOf([&] { Graphics::SetRandomWriteTarget(0, buffer); }).className);
+    buffer->Release();
+    EXPECT_EQ("System.ObjectDisposedException",
+              ManagedRaiseOf([&] { Graphics::SetRandomWriteTarget(0, buffer); }).className);
+    EXPECT_EQ("System.ArgumentNullException",
+              ManagedRaiseOf(
+                  [] { Graphics::SetRandomWriteTarget(0, static_cast<DazazEngine::ComputeBuffer*>(nullptr), true); })
+                  .className);
+
+    LogCapture log;
+    EXPECT_FALSE(Graphics::ConvertTexture(nullptr, nullptr));
+    EXPECT_EQ(1, CountLogged(log, "Graphics.ConvertTexture called with null source texture"));
+    Graphics::CopyTexture(nullptr, nullptr);
+    EXPECT_EQ(1, CountLogged(log, "Graphics.CopyTexture called with null source texture"));
+    EXPECT_EQ("System.ArgumentException",
+              ManagedRaiseOf([] { Graphics::Blit(nullptr, static_cast<DazazEngine::Material*>(nullptr)); }).className);
 }
 } // namespace graphics_bindings_tests

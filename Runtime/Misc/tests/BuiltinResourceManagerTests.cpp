@@ -140,7 +140,7 @@ TEST_F(BuiltinResourceManagerTest, ListIsSortedByNameThenClassID)
     EXPECT_TRUE(builtin.AreResourcesEnabled());
     EXPECT_STREQ(kPath, builtin.GetResourcePath().c_str());
     const dynamic_array<BuiltinResourceEntry>& entries = builtin.GetEntries();
-    ASSERT_EQ(56u, entries.size());
+    ASSERT_EQ(57u, entries.size());
     for (size_t i = 1; i < entries.size(); ++i)
     {
         const int byName = strcmp(entries[i - 1].name, entries[i].name);
@@ -154,6 +154,8 @@ TEST_F(BuiltinResourceManagerTest, ListIsSortedByNameThenClassID)
         if (strcmp(entry.name, "Arial.ttf") == 0)
             arial.push_back({entry.localID, entry.flag});
     EXPECT_EQ((std::vector<std::pair<SInt64, SInt32>>{{10102, 1}, {10103, 0}, {10100, 0}}), arial);
+    // The shader of texture draws without a material.
+    EXPECT_EQ(1000 + 9, builtin.FindEntry(TypeOf<Shader>(), "Internal-GUITexture.shader"));
     // Ids come from the file layer for (built-in file, local id).
     for (const BuiltinResourceEntry& entry : entries)
         EXPECT_EQ(1000 + entry.localID, entry.instanceID) << entry.name;
@@ -229,6 +231,7 @@ TEST_F(BuiltinResourceManagerTest, DestroyDeletesLoadedObjectsAndEmptiesTheList)
     CreateWithLocalID<Shader>(17);
     builtin.DestroyResources();
     EXPECT_TRUE(builtin.GetEntries().empty());
+    EXPECT_FALSE(builtin.AreResourcesEnabled());
     EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(1000 + 10100));
     EXPECT_EQ(nullptr, GetInstanceIDMap()->FindObject(1000 + 17));
 }
@@ -237,7 +240,7 @@ TEST_F(BuiltinResourceManagerTest, ProcessWideInstanceFillsOnce)
 {
     InitializeBuiltinResources();
     EXPECT_TRUE(GetBuiltinResourceManager().AreResourcesEnabled());
-    EXPECT_EQ(56u, GetBuiltinResourceManager().GetEntries().size());
+    EXPECT_EQ(57u, GetBuiltinResourceManager().GetEntries().size());
     EXPECT_EQ(1000 + 12001, GetBuiltinResourceManager().FindEntry(TypeOf<MonoScript>(), "GUISkin"));
     DestroyBuiltinResources();
     EXPECT_TRUE(GetBuiltinResourceManager().GetEntries().empty());

@@ -31,7 +31,7 @@ struct RuleUnscripted : DazazEngine::MonoBehaviour
 };
 Ro2DedObject* RequireHelpers()
 {
-    return ro2ded::New<DazazEngine::RequiredComponentsAttribute>(System::Type::Of<RuleUnscripted>(),
+    return ro2ded::New<DazazEngine::ComponentRequirementAttribute>(System::Type::Of<RuleUnscripted>(),
                                                                  System::Type::Of<RuleHelper>());
 }
 struct RuleNeedsHelper : DazazEngine::MonoBehaviour
@@ -40,7 +40,7 @@ struct RuleNeedsHelper : DazazEngine::MonoBehaviour
     {
         c.Name(kGameAssembly, "Rules", "RuleNeedsHelper")
             .Parent<DazazEngine::MonoBehaviour>()
-            .Attribute<DazazEngine::RequiredComponentsAttribute>(&RequireHelpers);
+            .Attribute<DazazEngine::ComponentRequirementAttribute>(&RequireHelpers);
     }
 };
 struct RuleSingle : DazazEngine::MonoBehaviour

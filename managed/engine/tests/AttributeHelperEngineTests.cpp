@@ -11,7 +11,7 @@ constexpr const char* kImage = "AttributeTests.dll";
 
 Ro2DedObject* RequireTransform()
 {
-    return ro2ded::New<RequiredComponentsAttribute>(System::Type::Of<DazazEngine::Transform>());
+    return ro2ded::New<ComponentRequirementAttribute>(System::Type::Of<DazazEngine::Transform>());
 }
 Ro2DedObject* OrderFive()
 {
@@ -28,7 +28,7 @@ struct DirectRequire : MonoBehaviour
     {
         c.Name(kImage, "", "DirectRequire")
             .Parent<MonoBehaviour>()
-            .Attribute<RequiredComponentsAttribute>(&RequireTransform);
+            .Attribute<ComponentRequirementAttribute>(&RequireTransform);
     }
 };
 struct LevelOne : MonoBehaviour
@@ -47,7 +47,7 @@ struct LevelTwo : LevelOne
     {
         c.Name(kImage, "", "LevelTwo")
             .Parent<LevelOne>()
-            .Attribute<RequiredComponentsAttribute>(&RequireTransform)
+            .Attribute<ComponentRequirementAttribute>(&RequireTransform)
             .Attribute<DisallowMultipleInclusionAttribute>()
             .Attribute<EditorScriptAttribute>();
     }

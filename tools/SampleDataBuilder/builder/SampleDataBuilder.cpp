@@ -544,7 +544,8 @@ const char* const kBuiltinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 // identifiers of the built-in resource table): the dynamic font "Arial.ttf"
 // over the bytes of DejaVu Sans with the texture its glyphs go to, its
 // material over "Font.shader", the error shader
-// "Internal-ErrorShader.shader" (the project's shader sources of those names,
+// "Internal-ErrorShader.shader", the GUI texture shader
+// "Internal-GUITexture.shader" (the project's shader sources of those names,
 // compiled) and the soft halo texture "Soft.psd".
 bool WriteDefaultResources(const SampleProject& project, const std::string& path, std::string& error)
 {
@@ -558,6 +559,8 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
     Shader* fontShader = assets.GetShaderOfFile("Shaders/Font.shader", error);
     Shader* errorShader =
         error.empty() ? assets.GetShaderOfFile("Shaders/Internal-ErrorShader.shader", error) : nullptr;
+    Shader* guiTextureShader =
+        error.empty() ? assets.GetShaderOfFile("Shaders/Internal-GUITexture.shader", error) : nullptr;
     if (!error.empty())
         return false;
     for (const std::string& warning : assets.GetWarnings())
@@ -568,6 +571,9 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
     if (errorShader == nullptr)
         std::fprintf(stderr, "dazaz-sample-data: warning: Shaders/Internal-ErrorShader.shader is missing: "
                              "objects whose shader fails are not drawn\n");
+    if (guiTextureShader == nullptr)
+        std::fprintf(stderr, "dazaz-sample-data: warning: Shaders/Internal-GUITexture.shader is missing: "
+                             "textures drawn without a material are not drawn\n");
     TextRendering::Font* font = CreateSampleObject<TextRendering::Font>();
     Texture2D* texture = CreateSampleObject<Texture2D>();
     Material* material = CreateSampleObject<Material>();
@@ -593,6 +599,8 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
     }
     if (errorShader != nullptr)
         objects.push_back({17, errorShader});
+    if (guiTextureShader != nullptr)
+        objects.push_back({9, guiTextureShader});
     TextRendering::FontImpl& impl = font->GetImpl();
     impl.SetConvertCase(TextRendering::kDynamicFont);
     for (char byte : bytes)

@@ -3,16 +3,25 @@
 
 #include <cstddef>
 
+#include "Runtime/Camera/GraphicsHelper.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Immediate/DrawGUITexture.h"
 #include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
 #include "Runtime/Graphics/Immediate/RenderTargetSelection.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/GraphicsCopyTexture.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Rectf.h"
+#include "Runtime/math/Vector2f.h"
 #include "Runtime/math/Vector3f.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -123,6 +132,163 @@ void LoadPixelMatrixCall()
     LoadPixelMatrix();
 }
 
+// The instance limit of one instanced draw.
+int GetMaxDrawMeshInstanceCount()
+{
+    return 1023;
+}
+
+// A plain copy into the destination (null: the back buffer).
+void BlitCopyCall(ScriptingObjectPtr source, ScriptingObjectPtr destination)
+{
+    GraphicsHelper::BlitCopy(ShaderPassContext::GetGlobal(), GetNativeOrNull<Texture>(source),
+                             GetNativeOrNull<RenderTexture>(destination), 0, false);
+}
+
+void BlitMaterial(ScriptingObjectPtr source, ScriptingObjectPtr destination, ScriptingObjectPtr material, int pass,
+                  bool setRenderTarget)
+{
+    Material* blitMaterial = GetNativeOrNull<Material>(material);
+    if (blitMaterial == nullptr)
+        RaiseArgumentException("material is null");
+    GraphicsHelper::Blit(ShaderPassContext::GetGlobal(), GetNativeOrNull<Texture>(source),
+                         GetNativeOrNull<RenderTexture>(destination), 0, *blitMaterial, pass,
+                         setRenderTarget ? kBlitSetRenderTarget : 0u, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+}
+
+void BlitMultiTapCall(ScriptingObjectPtr source, ScriptingObjectPtr destination, ScriptingObjectPtr material,
+                      ScriptingArrayPtr offsets)
+{
+    Material* blitMaterial = GetNativeOrNull<Material>(material);
+    if (blitMaterial == nullptr)
+        RaiseArgumentException("material is null");
+    if (offsets == nullptr)
+        RaiseArgumentException("offsets is null");
+    const int count = GetScriptingArrayLength(offsets);
+    GraphicsHelper::BlitMultiTap(ShaderPassContext::GetGlobal(), GetNativeOrNull<Texture>(source),
+                                 GetNativeOrNull<RenderTexture>(destination), 0, *blitMaterial, count,
+                                 count > 0 ? ScriptingArrayElements<Vector2f>(offsets) : nullptr, -1);
+}
+
+void CopyFull(ScriptingObjectPtr source, ScriptingObjectPtr destination)
+{
+    Graphics::CopyTextureFull(GetNativeOrNull<Texture>(source), GetNativeOrNull<Texture>(destination));
+}
+void CopySliceAllMips(ScriptingObjectPtr source, int sourceElement, ScriptingObjectPtr destination,
+                      int destinationElement)
+{
+    Graphics::CopyTextureSliceAllMips(GetNativeOrNull<Texture>(source), sourceElement, GetNativeOrNull<Texture>(destination),
+                            destinationElement);
+}
+void CopySlice(ScriptingObjectPtr source, int sourceElement, int sourceMip, ScriptingObjectPtr destination,
+               int destinationElement, int destinationMip)
+{
+    Graphics::CopyTextureSlice(GetNativeOrNull<Texture>(source), sourceElement, sourceMip, GetNativeOrNull<Texture>(destination),
+                     destinationElement, destinationMip);
+}
+void CopyRegion(ScriptingObjectPtr source, int sourceElement, int sourceMip, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, ScriptingObjectPtr destination, int destinationElement, int destinationMip,
+                int destinationX, int destinationY)
+{
+    Graphics::CopyTextureRegion(GetNativeOrNull<Texture>(source), sourceElement, sourceMip, sourceX, sourceY, sourceWidth,
+                      sourceHeight, GetNativeOrNull<Texture>(destination), destinationElement, destinationMip,
+                      destinationX, destinationY);
+}
+
+// Conversion draws the source through the conversion shader into a render
+// texture; anything else is refused with false.
+bool ConvertInto(Texture* source, int sourceElement, Texture* destination, int destinationElement)
+{
+    if (source == nullptr || destination == nullptr)
+    {
+        ErrorString(source == nullptr ? "Graphics.ConvertTexture called with null source texture"
+                                      : "Graphics.ConvertTexture called with null destination texture");
+        return false;
+    }
+    RenderTexture* target = dynamic_cast<RenderTexture*>(destination);
+    if (target == nullptr)
+    {
+        ErrorString("Graphics.ConvertTexture called with a destination that is not a render texture");
+        return false;
+    }
+    if (sourceElement != 0 || destinationElement < 0 || (destinationElement != 0 && target->GetDimension() == 2))
+    {
+        ErrorString(FormatString("Graphics.ConvertTexture called with invalid element (source %d, destination %d)",
+                                 sourceElement, destinationElement)
+                        .c_str());
+        return false;
+    }
+    Material* material = GetConvertTextureMaterial();
+    if (material == nullptr)
+        return false;
+    GraphicsHelper::Blit(ShaderPassContext::GetGlobal(), source, target, destinationElement, *material, -1,
+                         kBlitSetRenderTarget, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    return true;
+}
+bool ConvertFull(ScriptingObjectPtr source, ScriptingObjectPtr destination)
+{
+    return ConvertInto(GetNativeOrNull<Texture>(source), 0, GetNativeOrNull<Texture>(destination), 0);
+}
+bool ConvertSlice(ScriptingObjectPtr source, int sourceElement, ScriptingObjectPtr destination, int destinationElement)
+{
+    return ConvertInto(GetNativeOrNull<Texture>(source), sourceElement, GetNativeOrNull<Texture>(destination),
+                       destinationElement);
+}
+
+void SetNullRT()
+{
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+}
+
+// The active buffer and the instance id of the render texture that owns it
+// (0 for the back buffer).
+void FillActiveBuffer(RenderSurfaceBase* surface, ScriptingRenderBuffer* result)
+{
+    RenderTexture* owner = surface != nullptr ? RenderTexture::FindByRenderSurface(surface) : nullptr;
+    result->renderTextureInstanceID = owner != nullptr ? SInt32(owner->GetInstanceID()) : 0;
+    result->surface = surface;
+}
+void GetActiveColorBuffer(ScriptingRenderBuffer* result)
+{
+    FillActiveBuffer(GetGfxDevice().GetActiveRenderColorSurface(0).object, result);
+}
+void GetActiveDepthBuffer(ScriptingRenderBuffer* result)
+{
+    FillActiveBuffer(GetGfxDevice().GetActiveRenderDepthSurface().object, result);
+}
+
+void SetRandomWriteTargetRT(int index, ScriptingObjectPtr texture)
+{
+    if (index < 0)
+        RaiseIndexOutOfRangeException("index must be positive");
+    const int count = GetGraphicsCaps().maxRandomWriteTargets;
+    if (index >= count)
+        RaiseIndexOutOfRangeException("index (%d) must be less than the number of random write targets (%d)", index,
+                                      count);
+    RenderTexture* target = GetNativeOrNull<RenderTexture>(texture);
+    if (target == nullptr)
+    {
+        GetGfxDevice().SetRandomWriteTargetTexture(index, TextureID());
+        return;
+    }
+    if ((target->GetCreationFlags() & RenderTexture::kFlagRandomWrite) == 0)
+        RaiseArgumentException("uav RenderTexture must have random write enabled");
+    RenderTexture::CreateIfNeeded(target);
+    GetGfxDevice().SetRandomWriteTargetTexture(index, target->GetTextureID());
+}
+void ClearRandomWriteTargets()
+{
+    GetGfxDevice().ClearRandomWriteTargets();
+}
+int GetActiveTier()
+{
+    return GetGraphicsCaps().activeTier;
+}
+void SetActiveTier(int tier)
+{
+    GetGfxDevice().SetActiveTier(tier);
+}
+
 const ScriptingInternalCall kGraphicsCalls[] = {
     {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow1", &DrawMeshNow1},
     {"DazazEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2", &DrawMeshNow2},
@@ -131,6 +297,23 @@ const ScriptingInternalCall kGraphicsCalls[] = {
     {"DazazEngine.Graphics::Internal_SetRTSimple", &SetRTSimple},
     {"DazazEngine.Graphics::Internal_SetMRTSimple", &SetMRTSimple},
     {"DazazEngine.Graphics::Internal_SetMRTFullSetup", &SetMRTFullSetup},
+    {"DazazEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount", &GetMaxDrawMeshInstanceCount},
+    {"DazazEngine.Graphics::Blit", &BlitCopyCall},
+    {"DazazEngine.Graphics::Internal_BlitMaterial", &BlitMaterial},
+    {"DazazEngine.Graphics::Internal_BlitMultiTap", &BlitMultiTapCall},
+    {"DazazEngine.Graphics::CopyTexture_Full", &CopyFull},
+    {"DazazEngine.Graphics::CopyTexture_Slice_AllMips", &CopySliceAllMips},
+    {"DazazEngine.Graphics::CopyTexture_Slice", &CopySlice},
+    {"DazazEngine.Graphics::CopyTexture_Region", &CopyRegion},
+    {"DazazEngine.Graphics::ConvertTexture_Full", &ConvertFull},
+    {"DazazEngine.Graphics::ConvertTexture_Slice", &ConvertSlice},
+    {"DazazEngine.Graphics::Internal_SetNullRT", &SetNullRT},
+    {"DazazEngine.Graphics::GetActiveColorBuffer", &GetActiveColorBuffer},
+    {"DazazEngine.Graphics::GetActiveDepthBuffer", &GetActiveDepthBuffer},
+    {"DazazEngine.Graphics::Internal_SetRandomWriteTargetRT", &SetRandomWriteTargetRT},
+    {"DazazEngine.Graphics::ClearRandomWriteTargets", &ClearRandomWriteTargets},
+    {"DazazEngine.Graphics::get_activeTier", &GetActiveTier},
+    {"DazazEngine.Graphics::set_activeTier", &SetActiveTier},
 };
 const ScriptingInternalCall kGLCalls[] = {
     {"DazazEngine.GL::INTERNAL_CALL_Internal_Clear", &Clear},

@@ -1,0 +1,100 @@
+// The native side of the GL and Gizmos calls as scripts reach it by name.
+
+#include <gtest/gtest.h>
+
+#include "Runtime/GfxDevice/MatrixStack.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
+#include "Runtime/Graphics/Immediate/RenderingPluginEvents.h"
+#include "platform/ro2ded/InternalCalls.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScopedInternalCalls.h"
+
+namespace gl_bindings_tests
+{
+int gPluginCalls = 0;
+int gPluginEvent = 0;
+void PluginCallback(int eventID)
+{
+    ++gPluginCalls;
+    gPluginEvent = eventID;
+}
+
+class GLBindingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetGfxDevice(&device);
+        for (MatrixStackKind kind : {kWorldMatrixStack, kViewMatrixStack, kProjectionMatrixStack})
+            GetMatrixStack(kind).Init();
+    }
+    void TearDown() override { SetGfxDevice(nullptr); }
+
+    template <typename Sig> Sig* Call(const char* name) { return ro2ded::ResolveTypedInternalCall<Sig>(name); }
+
+    ScopedInternalCalls calls;
+    FakeGfxDevice device;
+};
+
+TEST_F(GLBindingsTest, PushAndPopThroughTheSixteenDeepStack)
+{
+    auto* push = Call<void()>("DazazEngine.GL::PushMatrix");
+    auto* pop = Call<void()>("DazazEngine.GL::PopMatrix");
+    auto* loadProjection = Call<void(const Matrix4x4f*)>("DazazEngine.GL::INTERNAL_CALL_LoadProjectionMatrix");
+    ASSERT_NE(nullptr, push);
+    ASSERT_NE(nullptr, pop);
+    ASSERT_NE(nullptr, loadProjection);
+    Matrix4x4f projection;
+    projection.SetIdentity();
+    projection.Get(0, 0) = 4.0f;
+    loadProjection(&projection);
+    for (int i = 0; i < 15; ++i)
+        push();
+    {
+        LogCapture log;
+        push();
+        EXPECT_EQ(3, log.CountMessages("Matrix stack full depth reached", kLogTypeError));
+    }
+    Matrix4x4f other;
+    other.SetIdentity();
+    loadProjection(&other);
+    for (int i = 0; i < 15; ++i)
+        pop();
+    // Back at the first push: the projection loaded before it is restored.
+    EXPECT_FLOAT_EQ(4.0f, device.GetProjectionMatrix().Get(0, 0));
+}
+
+TEST_F(GLBindingsTest, GizmosAreInertAndWhite)
+{
+    auto* setColor = Call<void(const float*)>("DazazEngine.Gizmos::INTERNAL_set_color");
+    auto* getColor = Call<void(float*)>("DazazEngine.Gizmos::INTERNAL_get_color");
+    auto* sphere = Call<void(const float*, float)>("DazazEngine.Gizmos::INTERNAL_CALL_DrawWireSphere");
+    ASSERT_NE(nullptr, getColor);
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    setColor(red);
+    const float centre[3] = {0.0f, 0.0f, 0.0f};
+    sphere(centre, -2.0f);
+    float color[4] = {};
+    getColor(color);
+    EXPECT_EQ((std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}), (std::vector<float>(color, color + 4)));
+}
+
+TEST_F(GLBindingsTest, OnlyRegisteredPluginCallbacksAreCalled)
+{
+    auto* issue = Call<void(void*, int)>("DazazEngine.GL::IssuePluginEventInternal");
+    ASSERT_NE(nullptr, issue);
+    gPluginCalls = 0;
+    {
+        // A script's arbitrary pointer, even one to a real function, is refused.
+        LogCapture log;
+        issue(reinterpret_cast<void*>(&PluginCallback), 3);
+        EXPECT_EQ(1, log.CountMessages("GL.IssuePluginEvent", kLogTypeError));
+    }
+    EXPECT_EQ(0, gPluginCalls);
+    RegisterRenderingPluginEventCallback(&PluginCallback);
+    issue(reinterpret_cast<void*>(&PluginCallback), 7);
+    UnregisterRenderingPluginEventCallback(&PluginCallback);
+    EXPECT_EQ(1, gPluginCalls);
+    EXPECT_EQ(7, gPluginEvent);
+}
+} // namespace gl_bindings_tests

@@ -1,0 +1,330 @@
+// Script drawing through the managed Graphics and GL classes on the real
+// OpenGL ES device: a queued mesh draw rendered by the camera, an immediate
+// quad under an orthographic matrix, a textured quad drawn in pixels and a
+// blit between two render textures, each read back where the test puts it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/GL.h"
+#include "managed/engine/Graphics.h"
+#include "managed/engine/Material.h"
+#include "managed/engine/Mesh.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
+
+namespace managed_graphics_on_mesa_tests
+{
+const int kSize = 32;
+
+// Placed by the view-projection alone; "_MainTex" sampled at the first
+// texture coordinate.
+const char* const kTexturedProgram = "#version 300 es\n"
+                                     "#ifdef VERTEX\n"
+                                     "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord0;\n"
+                                     "uniform highp mat4 dazaz_MatrixVP;\nout highp vec2 coord;\n"
+                                     "void main() { coord = _glesMultiTexCoord0.xy;"
+                                     " gl_Position = dazaz_MatrixVP * _glesVertex; }\n"
+                                     "#endif\n"
+                                     "#ifdef FRAGMENT\n"
+                                     "in highp vec2 coord;\nout lowp vec4 o;\nuniform lowp sampler2D _MainTex;\n"
+                                     "void main() { o = texture(_MainTex, coord); }\n"
+                                     "#endif\n";
+// A flat "_Color" placed by the view-projection alone.
+const char* const kViewFlatProgram = "#version 300 es\n"
+                                     "#ifdef VERTEX\n"
+                                     "in highp vec4 _glesVertex;\nuniform highp mat4 dazaz_MatrixVP;\n"
+                                     "void main() { gl_Position = dazaz_MatrixVP * _glesVertex; }\n"
+                                     "#endif\n"
+                                     "#ifdef FRAGMENT\n"
+                                     "out lowp vec4 o;\nuniform lowp vec4 _Color;\n"
+                                     "void main() { o = _Color; }\n"
+                                     "#endif\n";
+// Full-screen quads come in as (0..1) positions.
+const char* const kCopyProgram = "#version 300 es\n"
+                                 "#ifdef VERTEX\n"
+                                 "in highp vec4 _glesVertex;\nin highp vec4 _glesMultiTexCoord0;\n"
+                                 "out highp vec2 coord;\n"
+                                 "void main() { coord = _glesMultiTexCoord0.xy;"
+                                 " gl_Position = vec4(_glesVertex.xy * 2.0 - 1.0, 0.0, 1.0); }\n"
+                                 "#endif\n"
+                                 "#ifdef FRAGMENT\n"
+                                 "in highp vec2 coord;\nout lowp vec4 o;\nuniform lowp sampler2D _MainTex;\n"
+                                 "void main() { o = texture(_MainTex, coord); }\n"
+                                 "#endif\n";
+
+// Placed by the instance's own matrix from the instancing buffer.
+const char* const kInstancedProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\nuniform highp mat4 dazaz_MatrixVP;\nuniform highp float dazaz_BaseInstanceID;\n"
+    "layout(std140) uniform DazazInstancing_Matrices { highp mat4 dazaz_ObjectToWorldArray[125]; };\n"
+    "void main() { int i = int(dazaz_BaseInstanceID) + gl_InstanceID;\n"
+    "  gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorldArray[i] * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "out lowp vec4 o;\nuniform lowp vec4 _Color;\n"
+    "void main() { o = _Color; }\n"
+    "#endif\n";
+
+ShaderForm::SerializedProperty Property(const char* name, int type)
+{
+    ShaderForm::SerializedProperty property;
+    property.m_Name = name;
+    property.m_Type = type;
+    if (type == 4)
+    {
+        property.m_DefTexture.m_DefaultName = "white";
+        property.m_DefTexture.m_TexDim = 2;
+    }
+    return property;
+}
+
+class ManagedGraphicsOnMesa : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(mesa_frame_test::StartFrameDevice<kSize>(&gles));
+    }
+    void TearDown() override
+    {
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        // Queued draws live until the player's end of frame, which no test runs.
+        GetIntermediateRenderersFor(nullptr)->Clear(0);
+        for (Object* object : owned)
+            Object::Delete(object);
+        EngineWorldTest::TearDown();
+        mesa_frame_test::StopFrameDevice(true);
+    }
+    template <typename M, typename T> static M* Wrap(T* native) { return static_cast<M*>(GetScriptingWrapper(native)); }
+
+    // A material over a one-pass GLSL shader, both deleted with the test.
+    DazazEngine::Material* MakeMaterial(const char* name, const char* program,
+                                        const std::vector<ShaderForm::SerializedProperty>& properties,
+                                        const ColorRGBA& colour, bool instancingVariant = false)
+    {
+        stored_shader_test::StoredShader stored = stored_shader_test::GlslShader(name, program, properties);
+        stored.parsedForm.m_SubShaders[0].m_Passes[0].m_HasInstancingVariant = instancingVariant;
+        Shader* shader = mesa_rendering::LoadStoredShader(stored, file.path());
+        EXPECT_NE(nullptr, shader->GetRuntimeShader());
+        Material* material = Material::CreateMaterial(shader, 0);
+        material->SetColor(FastPropertyName("_Color"), colour);
+        owned.push_back(material);
+        owned.push_back(shader);
+        return Wrap<DazazEngine::Material>(material);
+    }
+    DazazEngine::Material* FlatMaterial(const char* program, const ColorRGBA& colour)
+    {
+        return MakeMaterial("Test/Flat", program, {Property("_Color", 0)}, colour);
+    }
+    RenderTexture* MakeTarget()
+    {
+        RenderTexture* rt = mesa_rendering::MakeRenderTexture(kSize, kSize);
+        owned.insert(owned.begin(), rt);
+        return rt;
+    }
+
+    GfxDeviceGLES* gles = nullptr;
+    std::vector<Object*> owned;
+    mesa_rendering::TempFilePath file{"dazaz-managed-graphics"};
+};
+
+TEST_F(ManagedGraphicsOnMesa, ScriptDrawsAMeshAnImmediateQuadAndATexture)
+{
+    DazazEngine::Material* red = FlatMaterial(stored_shader_test::kPlacedFlatColourProgram, ColorRGBA(1, 0, 0, 1));
+    DazazEngine::Material* green = FlatMaterial(kViewFlatProgram, ColorRGBA(0, 1, 0, 1));
+    DazazEngine::Material* textured =
+        MakeMaterial("Test/Textured", kTexturedProgram, {Property("_MainTex", 4)}, ColorRGBA(1, 1, 1, 1));
+
+    // A quad of the script's own, drawn through the queue of this frame.
+    auto* mesh = ro2ded::New<DazazEngine::Mesh>();
+    auto* positions = System::ArrayOf<DazazEngine::Vector3>::New(4);
+    const DazazEngine::Vector3 corners[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    for (int32_t i = 0; i < 4; ++i)
+        positions->At(i) = corners[i];
+    mesh->MeshSetVertices(positions);
+    auto* triangles = System::ArrayOf<int32_t>::New(6);
+    const int32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    for (int32_t i = 0; i < 6; ++i)
+        triangles->At(i) = indices[i];
+    mesh->MeshSetTriangles(triangles);
+    owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(mesh)));
+
+    // A blue texture the textured quad samples.
+    Texture2D* texture = CreateObject<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            texture->SetPixel(0, x, y, ColorRGBA(0, 0, 1, 1));
+    texture->Apply();
+    owned.insert(owned.begin(), texture);
+
+    Transform* eye = Make("Main Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->GetGameObject().AddComponentInternal(camera);
+    auto* managedCamera = Wrap<DazazEngine::Camera>(camera);
+    managedCamera->set_clearFlags(Camera::kSolidColor);
+    managedCamera->CameraSetBackgroundColor(DazazEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+
+    LogCapture log;
+    gles->BeginFrame();
+    DazazEngine::Graphics::DrawMesh(mesh, DazazEngine::Vector3{0.0f, 0.0f, 5.0f}, DazazEngine::Quaternion::identity(),
+                                    red, 0);
+    PrepareCamerasForRendering();
+    RenderCamerasOfManager(0);
+
+    // After the scene: an immediate quad over the lower left eighth in
+    // viewport units, and the texture in pixels at the upper right.
+    using DazazEngine::GL;
+    GL::PushMatrix();
+    GL::LoadOrtho();
+    ASSERT_TRUE(green->SetPass(0));
+    GL::Begin(GL::QUADS);
+    GL::Vertex3(0.0f, 0.0f, 0.0f);
+    GL::Vertex3(0.25f, 0.0f, 0.0f);
+    GL::Vertex3(0.25f, 0.25f, 0.0f);
+    GL::Vertex3(0.0f, 0.25f, 0.0f);
+    GL::End();
+    GL::LoadPixelMatrix(0.0f, float(kSize), 0.0f, float(kSize));
+    DazazEngine::Graphics::DrawTexture(DazazEngine::Rect{24.0f, 24.0f, 8.0f, 8.0f}, Wrap<DazazEngine::Texture>(texture),
+                                       textured);
+    GL::PopMatrix();
+
+    std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
+    ASSERT_TRUE(gles->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
+    gles->EndFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    const struct
+    {
+        int x, y;
+        int r, g, b;
+    } expected[] = {
+        {kSize / 2, kSize / 2, 255, 0, 0}, // the queued mesh in the centre
+        {2, 2, 0, 255, 0},                 // the immediate quad, lower left
+        {6, 6, 0, 255, 0},
+        {10, 10, 0, 0, 0},   // just outside it
+        {28, 28, 0, 0, 255}, // the texture, upper right
+        {25, 30, 0, 0, 255},
+        {22, 28, 0, 0, 0},
+    };
+    for (const auto& e : expected)
+    {
+        const UInt8* p = mesa_rendering::PixelAt(shot, kSize, e.x, e.y);
+        EXPECT_NEAR(e.r, p[0], 2) << e.x << "," << e.y;
+        EXPECT_NEAR(e.g, p[1], 2) << e.x << "," << e.y;
+        EXPECT_NEAR(e.b, p[2], 2) << e.x << "," << e.y;
+    }
+}
+
+TEST_F(ManagedGraphicsOnMesa, BlitCopiesOneRenderTextureIntoAnother)
+{
+    DazazEngine::Material* copy =
+        MakeMaterial("Test/Copy", kCopyProgram, {Property("_MainTex", 4)}, ColorRGBA(1, 1, 1, 1));
+    RenderTexture* source = MakeTarget();
+    RenderTexture* destination = MakeTarget();
+    gles->BeginFrame();
+    RenderTexture::SetActive(source, 0, -1, 0, 0);
+    const float orange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    ClearCurrentTarget(1, orange, 1.0f, 0);
+    RenderTexture::SetActive(destination, 0, -1, 0, 0);
+    const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    ClearCurrentTarget(1, black, 1.0f, 0);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+
+    LogCapture log;
+    DazazEngine::Graphics::Blit(Wrap<DazazEngine::Texture>(source), Wrap<DazazEngine::RenderTexture>(destination),
+                                copy);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    RenderTexture::SetActive(destination, 0, -1, 0, 0);
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+    gles->EndFrame();
+    for (const auto& at : {std::pair<int, int>{0, 0}, {kSize / 2, kSize / 2}, {kSize - 1, kSize - 1}})
+    {
+        const UInt8* p = mesa_rendering::PixelAt(read, kSize, at.first, at.second);
+        EXPECT_NEAR(255, p[0], 2);
+        EXPECT_NEAR(128, p[1], 2);
+        EXPECT_NEAR(0, p[2], 2);
+    }
+}
+TEST_F(ManagedGraphicsOnMesa, ThreeHundredInstancesAreAllDrawn)
+{
+    ASSERT_NE(0, GetGraphicsCaps().supportsInstancing);
+    DazazEngine::Material* material =
+        MakeMaterial("Test/Instanced", kInstancedProgram, {Property("_Color", 0)}, ColorRGBA(1, 0, 0, 1), true);
+    material->set_enableInstancing(true);
+    // A one-unit quad; the camera shows one unit per pixel.
+    auto* mesh = ro2ded::New<DazazEngine::Mesh>();
+    auto* positions = System::ArrayOf<DazazEngine::Vector3>::New(4);
+    const DazazEngine::Vector3 corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int32_t i = 0; i < 4; ++i)
+        positions->At(i) = corners[i];
+    mesh->MeshSetVertices(positions);
+    auto* triangles = System::ArrayOf<int32_t>::New(6);
+    const int32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    for (int32_t i = 0; i < 6; ++i)
+        triangles->At(i) = indices[i];
+    mesh->MeshSetTriangles(triangles);
+    owned.insert(owned.begin(), static_cast<Object*>(GetCachedNativePtr(mesh)));
+
+    // 300 quads on every other pixel of the lower 19 rows.
+    const int columns = kSize / 2, count = 300;
+    auto* matrices = System::ArrayOf<DazazEngine::Matrix4x4>::New(count);
+    for (int i = 0; i < count; ++i)
+    {
+        const float x = float(2 * (i % columns)) - kSize / 2, y = float(i / columns) - kSize / 2;
+        matrices->At(i) = DazazEngine::Matrix4x4::Matrix4x4FromTRS(
+            DazazEngine::Vector3{x, y, 5.0f}, DazazEngine::Quaternion::identity(), DazazEngine::Vector3::Vector3One());
+    }
+    Transform* eye = Make("Main Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->GetGameObject().AddComponentInternal(camera);
+    auto* managedCamera = Wrap<DazazEngine::Camera>(camera);
+    managedCamera->set_clearFlags(Camera::kSolidColor);
+    managedCamera->CameraSetBackgroundColor(DazazEngine::Color{0.0f, 0.0f, 0.0f, 1.0f});
+    managedCamera->set_orthographic(true);
+    managedCamera->set_orthographicSize(kSize / 2);
+
+    LogCapture log;
+    gles->BeginFrame();
+    // More than the limit of one draw goes in three: 1023 is the managed
+    // limit, the buffer holds 125.
+    DazazEngine::Graphics::DrawMeshInstanced(mesh, 0, material, matrices);
+    PrepareCamerasForRendering();
+    RenderCamerasOfManager(0);
+    std::vector<UInt8> shot(size_t(kSize) * kSize * 4);
+    ASSERT_TRUE(gles->CaptureScreenshot(0, 0, kSize, kSize, shot.data()));
+    gles->EndFrame();
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    int drawn = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const UInt8* p = mesa_rendering::PixelAt(shot, kSize, 2 * (i % columns), i / columns);
+        drawn += p[0] > 200 ? 1 : 0;
+    }
+    EXPECT_EQ(count, drawn);
+    // The pixels between the quads stay clear.
+    EXPECT_GT(30, mesa_rendering::PixelAt(shot, kSize, 1, 1)[0]);
+}
+} // namespace managed_graphics_on_mesa_tests

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+
+#include "managed/engine/Component.h"
+#include "managed/engine/Physics.h"
+#include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/ClassOf.h"
+
+// Physics components as scripts see them: colliders, joints, bodies and the
+// character controller. Their members forward to the physics layers; a
+// wrapper made by a script stays unbound until the engine binds one.
+namespace DazazEngine
+{
+struct Mesh;
+
+enum class CapsuleDirection2D : int32_t
+{
+    Vertical = 0,
+    Horizontal = 1,
+};
+void DefineClass(ro2ded::ClassBuilder<CapsuleDirection2D>& c);
+
+struct Collider2D : Behaviour
+{
+    static void DefineClass(ro2ded::ClassBuilder<Collider2D>& c);
+};
+
+struct Joint : Component
+{
+    static void DefineClass(ro2ded::ClassBuilder<Joint>& c);
+};
+
+struct Joint2D : Behaviour
+{
+    static void DefineClass(ro2ded::ClassBuilder<Joint2D>& c);
+};
+
+struct AnchoredJoint2D : Joint2D
+{
+    static void DefineClass(ro2ded::ClassBuilder<AnchoredJoint2D>& c);
+};
+
+struct MeshCollider : Collider
+{
+    Mesh* get_sharedMesh();
+    void set_sharedMesh(Mesh* value);
+    bool get_convex();
+    void set_convex(bool value);
+    bool get_inflateMesh();
+    void set_inflateMesh(bool value);
+    float get_skinWidth();
+    void set_skinWidth(float value);
+
+    static void DefineClass(ro2ded::ClassBuilder<MeshCollider>& c);
+};
+
+struct CapsuleCollider2D : Collider2D
+{
+    Vector2 get_size();
+    void set_size(Vector2 value);
+    CapsuleDirection2D get_direction();
+    void set_direction(CapsuleDirection2D value);
+
+    static void DefineClass(ro2ded::ClassBuilder<CapsuleCollider2D>& c);
+};
+
+struct EdgeCollider2D : Collider2D
+{
+    static void DefineClass(ro2ded::ClassBuilder<EdgeCollider2D>& c);
+};
+
+struct DistanceJoint2D : AnchoredJoint2D
+{
+    bool get_autoConfigureDistance();
+    void set_autoConfigureDistance(bool value);
+    float get_distance();
+    void set_distance(float value);
+    bool get_maxDistanceOnly();
+    void set_maxDistanceOnly(bool value);
+
+    static void DefineClass(ro2ded::ClassBuilder<DistanceJoint2D>& c);
+};
+
+struct FrictionJoint2D : AnchoredJoint2D
+{
+    float get_maxForce();
+    void set_maxForce(float value);
+    float get_maxTorque();
+    void set_maxTorque(float value);
+
+    static void DefineClass(ro2ded::ClassBuilder<FrictionJoint2D>& c);
+};
+
+struct RelativeJoint2D : Joint2D
+{
+    static void DefineClass(ro2ded::ClassBuilder<RelativeJoint2D>& c);
+};
+
+struct CharacterController : Collider
+{
+    bool CharacterControllerSimpleMove(Vector3 speed);
+
+    static void DefineClass(ro2ded::ClassBuilder<CharacterController>& c);
+};
+
+struct ConfigurableJoint : Joint
+{
+    Vector3 get_secondaryAxis();
+
+    static void DefineClass(ro2ded::ClassBuilder<ConfigurableJoint>& c);
+};
+
+struct Rigidbody : Component
+{
+    Vector3 get_velocity();
+
+    static void DefineClass(ro2ded::ClassBuilder<Rigidbody>& c);
+};
+
+struct WheelCollider : Collider
+{
+    Vector3 get_center();
+
+    static void DefineClass(ro2ded::ClassBuilder<WheelCollider>& c);
+};
+} // namespace DazazEngine
