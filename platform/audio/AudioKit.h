@@ -578,6 +578,9 @@ public:
     unsigned int Frames() const { return m_Frames; }
     float Rate() const { return m_Rate; }
     const float* Data() const { return m_Data; }
+    // Stand-in control: tests hold a sound in an open state (loading, error)
+    // to drive callers that poll it.
+    void SetOpenState(int state) { m_OpenState = state; }
     bool IsUserStream() const { return m_ReadCallback != nullptr && (m_Mode & FMOD_CREATESTREAM); }
     // Fills frames of a user stream from its read callback (false at an error).
     bool ReadUser(float* frames, unsigned int count);
@@ -610,6 +613,9 @@ private:
     FMOD_SOUND_PCMREADCALLBACK m_ReadCallback = nullptr;
     FMOD_SOUND_PCMSETPOSCALLBACK m_SetPosCallback = nullptr;
     std::vector<float> m_StreamBuffer;
+    // Integer-format sounds are locked through a copy in their own format,
+    // written back on unlock.
+    std::vector<uint8_t> m_LockCopy;
 };
 
 class Channel
@@ -649,6 +655,11 @@ public:
     FMOD_RESULT get3DLevel(float* level);
     FMOD_RESULT set3DSpread(float angle);
     FMOD_RESULT setReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES* properties);
+    FMOD_RESULT getReverbProperties(FMOD_REVERB_CHANNELPROPERTIES* properties);
+    FMOD_RESULT set3DConeOrientation(const FMOD_VECTOR* orientation);
+    FMOD_RESULT get3DConeOrientation(FMOD_VECTOR* orientation);
+    FMOD_RESULT set3DDopplerLevel(float level);
+    FMOD_RESULT get3DDopplerLevel(float* level);
     FMOD_RESULT setDelay(int delayType, unsigned int hi, unsigned int lo);
     FMOD_RESULT getDelay(int delayType, unsigned int* hi, unsigned int* lo);
     FMOD_RESULT isPlaying(bool* playing);
@@ -708,6 +719,7 @@ private:
     unsigned int m_LoopEnd = 0;
     bool m_Virtual = false;
     bool m_Ended = false;
+    bool m_InEndCallback = false;
     FMOD_CHANNEL_CALLBACK m_Callback = nullptr;
     void* m_UserData = nullptr;
     FMOD_VECTOR m_Position3D{};
@@ -716,6 +728,9 @@ private:
     float m_MaxDistance = 10000.0f;
     float m_Level3D = 1.0f;
     float m_Spread = 0.0f;
+    float m_DopplerLevel = 1.0f;
+    FMOD_VECTOR m_ConeOrientation{0, 0, 1};
+    FMOD_REVERB_CHANNELPROPERTIES m_ReverbProperties{};
     uint64_t m_StartClock = 0;
     uint64_t m_EndClock = 0;
     uint64_t m_PauseClock = 0;
