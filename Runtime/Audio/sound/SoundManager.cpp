@@ -453,7 +453,6 @@ SoundHandle::Instance::Instance(UInt32 mode, SoundOwnerClipData* ownerClip)
 
 SoundHandle::Instance::~Instance()
 {
-    AssertMainThread("SoundHandle::Instance::~Instance()");
     StopChannels();
     DropWeakRecord();
     LeaveRing();
@@ -889,6 +888,7 @@ void SoundManager::DisposeSound(SoundHandle::Instance* instance)
 
 void SoundManager::DestroyInstance(SoundHandle::Instance* instance)
 {
+    AssertMainThread("void SoundManager::DestroyInstance(SoundHandle::Instance *)");
     DeleteWithLabel(instance, kMemAudio);
 }
 
