@@ -52,6 +52,15 @@ void AudioClip::AwakeAfterLoad(AwakeFromLoadMode mode)
         ReloadSound();
 }
 
+bool AudioClip::SetRecordSound(SoundHandle::Instance* instance)
+{
+    if (IsAudioDisabled())
+        return false;
+    m_Sound.Release();
+    m_Sound = GetSoundManager()->GetHandleFromFMODSound(instance, 0, m_ClipRecord);
+    return true;
+}
+
 void AudioClip::ReloadSound()
 {
     if (IsAudioDisabled())

@@ -23,6 +23,8 @@ public:
     float GetLengthSeconds() const;
     bool GetData(float* data, UInt32 frames, UInt32 frameOffset);
     bool SetData(const float* data, UInt32 frames, UInt32 frameOffset);
+    // Adopts a recording's sound (made by the audio manager for this clip).
+    bool SetRecordSound(SoundHandle::Instance* instance);
     // Releases the sound and acquires it again from the resource.
     void ReloadSound();
 

@@ -39,6 +39,7 @@ public:
     void ReloadFromFile() override;
     const SoundHandle& GetSoundHandle() const { return m_Sound; }
     const StreamedResource& GetResource() const { return m_Resource; }
+    SoundOwnerClipData* GetSoundOwnerRecord() const { return m_ClipRecord; }
 
     // SoundOwnerClip
     InstanceID GetSoundOwnerInstanceID() const override { return GetInstanceID(); }

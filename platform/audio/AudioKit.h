@@ -340,6 +340,18 @@ struct FMOD_REVERB_CHANNELPROPERTIES
 };
 
 // Where mixed blocks go. Interleaved float frames of the software format.
+// A stand-in record driver (tests install them; there are none by default).
+struct KitRecordDriver
+{
+    std::string name;
+    FMOD_GUID guid{};
+    int caps = 0;
+    int minFrequency = 8000;
+    int maxFrequency = 48000;
+    FMOD::Sound* target = nullptr;
+    bool loop = false;
+};
+
 class KitOutputSink
 {
 public:
@@ -826,6 +838,7 @@ public:
     // The number of output drivers the stand-in offers (1 by default; 0
     // stands for a machine without an output device).
     void SetDriverCount(int count) { m_DriverCount = count; }
+    void SetRecordDrivers(std::vector<KitRecordDriver> drivers) { m_RecordDrivers = std::move(drivers); }
     // The next update reports a changed device list to the system callback
     // (before mixing), as a plugged or unplugged device would.
     void InjectDeviceListChange() { m_DeviceListChanged = true; }
@@ -870,6 +883,7 @@ private:
     int m_Output = FMOD_OUTPUTTYPE_AUTODETECT;
     int m_Driver = 0;
     int m_DriverCount = 1;
+    std::vector<KitRecordDriver> m_RecordDrivers;
     int m_SpeakerMode = FMOD_SPEAKERMODE_STEREO;
     unsigned int m_BlockLength = kKitDefaultBlockFrames;
     int m_BlockCount = kKitDefaultBlockCount;

@@ -50,6 +50,10 @@ FMOD_RESULT Sound::release()
         for (auto& channel : m_System->m_ChannelPool)
             if (channel->m_Sound == sub)
                 channel->End(true);
+    // A recording into it stops.
+    for (KitRecordDriver& driver : m_System->m_RecordDrivers)
+        if (driver.target == this)
+            driver.target = nullptr;
     auto& sounds = m_System->m_Sounds;
     sounds.erase(std::remove(sounds.begin(), sounds.end(), this), sounds.end());
     delete this;

@@ -26,6 +26,9 @@ public:
                                    int subSoundIndex, SoundHandleAPI::LoadState state);
 
     void DisposeSound(SoundHandle::Instance* instance);
+    // Destroys an instance made by CreateInstanceSound that was never
+    // integrated.
+    void DestroyRecordInstance(SoundHandle::Instance* instance) { DestroyInstance(instance); }
     void FlushDisposedSounds();
     void Update();
     void UpdateChannels();
