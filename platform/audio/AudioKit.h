@@ -593,6 +593,9 @@ public:
     // Stand-in control: tests hold a sound in an open state (loading, error)
     // to drive callers that poll it.
     void SetOpenState(int state) { m_OpenState = state; }
+    // Stand-in control: the next lock answers this many bytes more than
+    // asked for in its second region, as a faulty kit might.
+    void SetLockOverrun(unsigned int bytes) { m_LockOverrun = bytes; }
     bool IsUserStream() const { return m_ReadCallback != nullptr && (m_Mode & FMOD_CREATESTREAM); }
     // Fills frames of a user stream from its read callback (false at an error).
     bool ReadUser(float* frames, unsigned int count);
@@ -628,6 +631,7 @@ private:
     // Integer-format sounds are locked through a copy in their own format,
     // written back on unlock.
     std::vector<uint8_t> m_LockCopy;
+    unsigned int m_LockOverrun = 0;
 };
 
 class Channel

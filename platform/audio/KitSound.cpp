@@ -275,6 +275,12 @@ FMOD_RESULT Sound::lock(unsigned int offset, unsigned int length, void** ptr1, v
         *ptr2 = nullptr;
         *len2 = 0;
     }
+    if (m_LockOverrun != 0)
+    {
+        *ptr2 = bytes;
+        *len2 += static_cast<unsigned int>(std::min<uint64_t>(m_LockOverrun, total));
+        m_LockOverrun = 0;
+    }
     return FMOD_OK;
 }
 

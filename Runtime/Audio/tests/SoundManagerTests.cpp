@@ -327,6 +327,22 @@ TEST_F(SoundWorld, SetDataAndGetDataRoundTripEveryPlainFormat)
     }
 }
 
+TEST_F(SoundWorld, GetDataFailsWhenTheKitHandsBackMoreThanAsked)
+{
+    ASSERT_TRUE(Start());
+    SoundHandle handle = MakeUserSound(FMOD_SOUND_FORMAT_PCM16, 1, 8);
+    const float in[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    ASSERT_TRUE(handle->SetData(in, 4, 0));
+    handle->GetFMODSound()->SetLockOverrun(4);
+    float out[4] = {};
+    LogCapture log;
+    EXPECT_FALSE(handle->GetData(out, 4, 0));
+    EXPECT_EQ(1, log.CountMessages("Array can not hold the number of samples (4)", kLogTypeWarning));
+    EXPECT_FLOAT_EQ(0.0f, out[0]);
+    EXPECT_TRUE(handle->GetData(out, 4, 0));
+    EXPECT_FLOAT_EQ(0.5f, out[0]);
+}
+
 TEST_F(SoundWorld, SetDataRefusesStreamsAndSharedSounds)
 {
     ASSERT_TRUE(Start());
