@@ -192,7 +192,7 @@ float SoundHandleAPI::GetFrequency() const
     return frequency;
 }
 
-static bool IsPlainSampleFormat(int format)
+static bool IsPlainSoundSampleFormat(int format)
 {
     return format == FMOD_SOUND_FORMAT_PCM8 || format == FMOD_SOUND_FORMAT_PCM16 || format == FMOD_SOUND_FORMAT_PCM24 ||
            format == FMOD_SOUND_FORMAT_PCMFLOAT;
@@ -200,7 +200,7 @@ static bool IsPlainSampleFormat(int format)
 
 // Full scale (+1.0) maps to the largest positive code rather than wrapping to
 // the most negative one.
-static SInt32 FloatToSampleCode(float value, float scale, SInt32 largest)
+static SInt32 FloatToSoundSampleCode(float value, float scale, SInt32 largest)
 {
     const double scaled = static_cast<double>(value) * scale;
     if (!(scaled < static_cast<double>(largest)))
@@ -210,7 +210,7 @@ static SInt32 FloatToSampleCode(float value, float scale, SInt32 largest)
     return static_cast<SInt32>(scaled);
 }
 
-static void WriteSamples(const float*& in, void* region, unsigned int bytes, int bits)
+static void WriteSoundSamples(const float*& in, void* region, unsigned int bytes, int bits)
 {
     if (region == nullptr)
         return;
@@ -223,17 +223,17 @@ static void WriteSamples(const float*& in, void* region, unsigned int bytes, int
         switch (bits)
         {
         case 8:
-            reinterpret_cast<SInt8*>(out)[i] = static_cast<SInt8>(FloatToSampleCode(value, 128.0f, 127));
+            reinterpret_cast<SInt8*>(out)[i] = static_cast<SInt8>(FloatToSoundSampleCode(value, 128.0f, 127));
             break;
         case 16:
         {
-            const SInt16 code = static_cast<SInt16>(FloatToSampleCode(value, 32768.0f, 32767));
+            const SInt16 code = static_cast<SInt16>(FloatToSoundSampleCode(value, 32768.0f, 32767));
             std::memcpy(out + i * 2, &code, 2);
             break;
         }
         case 24:
         {
-            const SInt32 code = FloatToSampleCode(value, 8388608.0f, 8388607);
+            const SInt32 code = FloatToSoundSampleCode(value, 8388608.0f, 8388607);
             out[i * 3 + 0] = static_cast<UInt8>(code & 0xFF);
             out[i * 3 + 1] = static_cast<UInt8>((code >> 8) & 0xFF);
             out[i * 3 + 2] = static_cast<UInt8>((code >> 16) & 0xFF);
@@ -246,7 +246,7 @@ static void WriteSamples(const float*& in, void* region, unsigned int bytes, int
     }
 }
 
-static void ReadSamples(float*& outFloats, const void* region, unsigned int bytes, int bits)
+static void ReadSoundSamples(float*& outFloats, const void* region, unsigned int bytes, int bits)
 {
     if (region == nullptr)
         return;
@@ -286,7 +286,7 @@ static void ReadSamples(float*& outFloats, const void* region, unsigned int byte
 
 // Reads the sample layout; false when there is nothing to lock or the kit
 // refused.
-static bool GetSampleLayout(FMOD::Sound* sound, int* format, int* channels, int* bits)
+static bool GetSoundSampleLayout(FMOD::Sound* sound, int* format, int* channels, int* bits)
 {
     const FMOD_RESULT result = sound->getFormat(nullptr, format, channels, bits);
     if (result != FMOD_OK)
@@ -299,8 +299,8 @@ static bool GetSampleLayout(FMOD::Sound* sound, int* format, int* channels, int*
 
 // The byte range of frames at frameOffset; false when it cannot be
 // addressed with the kit's 32-bit offsets.
-static bool FrameRangeBytes(UInt32 frames, UInt32 frameOffset, int channels, int bits, unsigned int* offset,
-                            unsigned int* length)
+static bool SoundFrameRangeBytes(UInt32 frames, UInt32 frameOffset, int channels, int bits, unsigned int* offset,
+                                 unsigned int* length)
 {
     const UInt64 frameBytes = static_cast<UInt64>(channels) * static_cast<UInt64>(bits) / 8;
     const UInt64 start = static_cast<UInt64>(frameOffset) * frameBytes;
@@ -330,9 +330,9 @@ bool SoundHandleAPI::SetData(const float* data, UInt32 frames, UInt32 frameOffse
         return false;
     }
     int format = 0, channels = 0, bits = 0;
-    if (!GetSampleLayout(m_Sound, &format, &channels, &bits))
+    if (!GetSoundSampleLayout(m_Sound, &format, &channels, &bits))
         return false;
-    if (!IsPlainSampleFormat(format) || channels <= 0)
+    if (!IsPlainSoundSampleFormat(format) || channels <= 0)
     {
         ErrorString("Cannot set data on compressed samples. Changing the load type to DecompressOnLoad on the "
                     "AudioClip will fix this.");
@@ -349,7 +349,7 @@ bool SoundHandleAPI::SetData(const float* data, UInt32 frames, UInt32 frameOffse
         frames = length;
     }
     unsigned int offset = 0, bytes = 0;
-    if (!FrameRangeBytes(frames, frameOffset, channels, bits, &offset, &bytes))
+    if (!SoundFrameRangeBytes(frames, frameOffset, channels, bits, &offset, &bytes))
         return false;
     void *ptr1 = nullptr, *ptr2 = nullptr;
     unsigned int len1 = 0, len2 = 0;
@@ -366,8 +366,8 @@ bool SoundHandleAPI::SetData(const float* data, UInt32 frames, UInt32 frameOffse
         len1 = len1 >= bytes ? bytes : len1;
     }
     const float* in = data;
-    WriteSamples(in, ptr1, len1, bits);
-    WriteSamples(in, ptr2, len2, bits);
+    WriteSoundSamples(in, ptr1, len1, bits);
+    WriteSoundSamples(in, ptr2, len2, bits);
     SOUND_MANAGER_CHECK(m_Sound->unlock(ptr1, ptr2, len1, len2));
     return true;
 }
@@ -385,9 +385,9 @@ bool SoundHandleAPI::GetData(float* data, UInt32 frames, UInt32 frameOffset) con
         return false;
     }
     int format = 0, channels = 0, bits = 0;
-    if (!GetSampleLayout(m_Sound, &format, &channels, &bits))
+    if (!GetSoundSampleLayout(m_Sound, &format, &channels, &bits))
         return false;
-    if (!IsPlainSampleFormat(format) || channels <= 0)
+    if (!IsPlainSoundSampleFormat(format) || channels <= 0)
     {
         ErrorString("Cannot get data on compressed samples. Changing the load type to DecompressOnLoad on the "
                     "AudioClip will fix this.");
@@ -404,7 +404,7 @@ bool SoundHandleAPI::GetData(float* data, UInt32 frames, UInt32 frameOffset) con
         frames = length;
     }
     unsigned int offset = 0, bytes = 0;
-    if (!FrameRangeBytes(frames, frameOffset, channels, bits, &offset, &bytes))
+    if (!SoundFrameRangeBytes(frames, frameOffset, channels, bits, &offset, &bytes))
         return false;
     void *ptr1 = nullptr, *ptr2 = nullptr;
     unsigned int len1 = 0, len2 = 0;
@@ -426,8 +426,8 @@ bool SoundHandleAPI::GetData(float* data, UInt32 frames, UInt32 frameOffset) con
         return false;
     }
     float* out = data;
-    ReadSamples(out, ptr1, len1, bits);
-    ReadSamples(out, ptr2, len2, bits);
+    ReadSoundSamples(out, ptr1, len1, bits);
+    ReadSoundSamples(out, ptr2, len2, bits);
     SOUND_MANAGER_CHECK(m_Sound->unlock(ptr1, ptr2, len1, len2));
     return true;
 }
