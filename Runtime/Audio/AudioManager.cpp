@@ -7,6 +7,7 @@
 
 #include "Runtime/Audio/AudioScriptBuffers.h"
 #include "Runtime/Audio/EffectPluginHost.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -451,7 +452,7 @@ bool AudioManager::InitKitSystem()
     m_ActiveConfig = {m_DefaultSpeakerMode, m_SampleRate,     m_DSPBufferSize,
                       m_VirtualVoiceCount,  m_RealVoiceCount, m_VirtualizeEffects};
     RerouteReverbUnit();
-    // The sound manager is created here once the sound side exists.
+    SetSoundManager(NewWithLabel<SoundManager>(kMemAudio, m_FMODSystem));
     return true;
 }
 
@@ -594,6 +595,11 @@ void AudioManager::ShutdownKitSystem()
         AUDIO_KIT_CALL(m_MasterDSP->release());
     m_MasterDSP = nullptr;
     m_ChannelGroup_FMODMaster = nullptr;
+    if (SoundManager* sounds = GetSoundManager())
+    {
+        if (sounds->GetSystem() == m_FMODSystem)
+            DeleteWithLabel(sounds, kMemAudio);
+    }
     AUDIO_KIT_CALL(m_FMODSystem->close());
 }
 

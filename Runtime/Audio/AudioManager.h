@@ -1,11 +1,15 @@
 #pragma once
 
+#include <map>
+
 #include "Runtime/Audio/AudioPluginInterface.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/object/InstanceID.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "platform/audio/AudioKit.h"
 
+class AudioClip;
 class AudioScriptBuffers;
 class EffectPluginHandle;
 
@@ -75,6 +79,17 @@ public:
     UInt64 GetDSPClock() const;
     double GetDSPTime() const;
     int GetOutputSampleRate() const;
+
+    // Microphone: record devices under unique display names, and recording
+    // into a new clip (its instance id; 0 on failure).
+    dynamic_array<core::string> GetRecordDevices();
+    int GetMicrophoneDeviceID(const core::string& name);
+    InstanceID StartRecord(int index, bool loop, int seconds, int frequency);
+    bool EndRecord(int index);
+    bool IsRecording(int index);
+    UInt32 GetRecordPosition(int index);
+    void GetRecordDriverCaps(int index, int* minFrequency, int* maxFrequency);
+    static void LogKitError(const char* message, FMOD_RESULT result);
 
     // Kit errors: the start-up check (message followed by the kit's text) and
     // the call-failure format.
@@ -149,6 +164,7 @@ private:
     int m_ConfigRecursionDepth;
     dynamic_array<EffectPluginHandle*> m_EffectPluginHandles;
     FMOD_GUID m_RecordDriverGUID;
+    std::map<core::string, int> m_RecordDeviceIndexMap;
     FMOD_GUID m_OutputDriverGUID;
     AudioScriptBuffers* m_ScriptBuffers;
     AudioHostSharedState m_HostState;

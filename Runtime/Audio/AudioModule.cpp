@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/sound/SoundManager.h"
 
 #include <cctype>
 #include <cstring>
@@ -37,7 +38,8 @@ void AudioModule::Update()
 {
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->Update();
-    // The sound manager's per-frame work follows here once it exists.
+    if (SoundManager* sounds = GetSoundManager())
+        sounds->Update();
 }
 
 // No video texture class is built in this player: the registered list is

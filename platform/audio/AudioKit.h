@@ -340,6 +340,18 @@ struct FMOD_REVERB_CHANNELPROPERTIES
 };
 
 // Where mixed blocks go. Interleaved float frames of the software format.
+// A stand-in record driver (tests install them; there are none by default).
+struct KitRecordDriver
+{
+    std::string name;
+    FMOD_GUID guid{};
+    int caps = 0;
+    int minFrequency = 8000;
+    int maxFrequency = 48000;
+    FMOD::Sound* target = nullptr;
+    bool loop = false;
+};
+
 class KitOutputSink
 {
 public:
@@ -578,6 +590,12 @@ public:
     unsigned int Frames() const { return m_Frames; }
     float Rate() const { return m_Rate; }
     const float* Data() const { return m_Data; }
+    // Stand-in control: tests hold a sound in an open state (loading, error)
+    // to drive callers that poll it.
+    void SetOpenState(int state) { m_OpenState = state; }
+    // Stand-in control: the next lock answers this many bytes more than
+    // asked for in its second region, as a faulty kit might.
+    void SetLockOverrun(unsigned int bytes) { m_LockOverrun = bytes; }
     bool IsUserStream() const { return m_ReadCallback != nullptr && (m_Mode & FMOD_CREATESTREAM); }
     // Fills frames of a user stream from its read callback (false at an error).
     bool ReadUser(float* frames, unsigned int count);
@@ -610,6 +628,10 @@ private:
     FMOD_SOUND_PCMREADCALLBACK m_ReadCallback = nullptr;
     FMOD_SOUND_PCMSETPOSCALLBACK m_SetPosCallback = nullptr;
     std::vector<float> m_StreamBuffer;
+    // Integer-format sounds are locked through a copy in their own format,
+    // written back on unlock.
+    std::vector<uint8_t> m_LockCopy;
+    unsigned int m_LockOverrun = 0;
 };
 
 class Channel
@@ -649,6 +671,11 @@ public:
     FMOD_RESULT get3DLevel(float* level);
     FMOD_RESULT set3DSpread(float angle);
     FMOD_RESULT setReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES* properties);
+    FMOD_RESULT getReverbProperties(FMOD_REVERB_CHANNELPROPERTIES* properties);
+    FMOD_RESULT set3DConeOrientation(const FMOD_VECTOR* orientation);
+    FMOD_RESULT get3DConeOrientation(FMOD_VECTOR* orientation);
+    FMOD_RESULT set3DDopplerLevel(float level);
+    FMOD_RESULT get3DDopplerLevel(float* level);
     FMOD_RESULT setDelay(int delayType, unsigned int hi, unsigned int lo);
     FMOD_RESULT getDelay(int delayType, unsigned int* hi, unsigned int* lo);
     FMOD_RESULT isPlaying(bool* playing);
@@ -708,6 +735,7 @@ private:
     unsigned int m_LoopEnd = 0;
     bool m_Virtual = false;
     bool m_Ended = false;
+    bool m_InEndCallback = false;
     FMOD_CHANNEL_CALLBACK m_Callback = nullptr;
     void* m_UserData = nullptr;
     FMOD_VECTOR m_Position3D{};
@@ -716,6 +744,9 @@ private:
     float m_MaxDistance = 10000.0f;
     float m_Level3D = 1.0f;
     float m_Spread = 0.0f;
+    float m_DopplerLevel = 1.0f;
+    FMOD_VECTOR m_ConeOrientation{0, 0, 1};
+    FMOD_REVERB_CHANNELPROPERTIES m_ReverbProperties{};
     uint64_t m_StartClock = 0;
     uint64_t m_EndClock = 0;
     uint64_t m_PauseClock = 0;
@@ -811,6 +842,7 @@ public:
     // The number of output drivers the stand-in offers (1 by default; 0
     // stands for a machine without an output device).
     void SetDriverCount(int count) { m_DriverCount = count; }
+    void SetRecordDrivers(std::vector<KitRecordDriver> drivers) { m_RecordDrivers = std::move(drivers); }
     // The next update reports a changed device list to the system callback
     // (before mixing), as a plugged or unplugged device would.
     void InjectDeviceListChange() { m_DeviceListChanged = true; }
@@ -855,6 +887,7 @@ private:
     int m_Output = FMOD_OUTPUTTYPE_AUTODETECT;
     int m_Driver = 0;
     int m_DriverCount = 1;
+    std::vector<KitRecordDriver> m_RecordDrivers;
     int m_SpeakerMode = FMOD_SPEAKERMODE_STEREO;
     unsigned int m_BlockLength = kKitDefaultBlockFrames;
     int m_BlockCount = kKitDefaultBlockCount;

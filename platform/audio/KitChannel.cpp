@@ -30,6 +30,10 @@ void Channel::Start(Sound* sound, ChannelGroup* group, bool paused)
     m_MinDistance = 1.0f;
     m_MaxDistance = 10000.0f;
     m_Level3D = 1.0f;
+    m_Spread = 0.0f;
+    m_DopplerLevel = 1.0f;
+    m_ConeOrientation = FMOD_VECTOR{0, 0, 1};
+    m_ReverbProperties = FMOD_REVERB_CHANNELPROPERTIES{};
     m_StartClock = m_EndClock = m_PauseClock = 0;
     m_Serial = m_System->m_NextSerial++;
     m_Group = group;
@@ -73,7 +77,11 @@ void Channel::End(bool callback)
     pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
     FMOD_CHANNEL_CALLBACK notify = m_Callback;
     if (callback && notify != nullptr)
+    {
+        m_InEndCallback = true;
         notify(this, FMOD_CHANNEL_CALLBACKTYPE_END, nullptr, nullptr);
+        m_InEndCallback = false;
+    }
     m_Callback = nullptr;
     m_UserData = nullptr;
 }
@@ -378,7 +386,55 @@ FMOD_RESULT Channel::set3DSpread(float angle)
 FMOD_RESULT Channel::setReverbProperties(const FMOD_REVERB_CHANNELPROPERTIES* properties)
 {
     KIT_CHANNEL_LIVE();
-    return properties != nullptr ? FMOD_OK : FMOD_ERR_INVALID_PARAM;
+    if (properties == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    m_ReverbProperties = *properties;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::getReverbProperties(FMOD_REVERB_CHANNELPROPERTIES* properties)
+{
+    KIT_CHANNEL_LIVE();
+    if (properties == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *properties = m_ReverbProperties;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::set3DConeOrientation(const FMOD_VECTOR* orientation)
+{
+    KIT_CHANNEL_LIVE();
+    if (orientation == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    m_ConeOrientation = *orientation;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::get3DConeOrientation(FMOD_VECTOR* orientation)
+{
+    KIT_CHANNEL_LIVE();
+    if (orientation == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *orientation = m_ConeOrientation;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::set3DDopplerLevel(float level)
+{
+    KIT_CHANNEL_LIVE();
+    if (!std::isfinite(level))
+        return FMOD_ERR_INVALID_FLOAT;
+    m_DopplerLevel = std::clamp(level, 0.0f, 5.0f);
+    return FMOD_OK;
+}
+
+FMOD_RESULT Channel::get3DDopplerLevel(float* level)
+{
+    KIT_CHANNEL_LIVE();
+    if (level == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *level = m_DopplerLevel;
+    return FMOD_OK;
 }
 
 FMOD_RESULT Channel::setDelay(int delayType, unsigned int hi, unsigned int lo)
@@ -481,16 +537,20 @@ FMOD_RESULT Channel::getIndex(int* index)
     return KitChannelFields::Report(index, m_Index);
 }
 
+// The end callback still reaches the voice's user data (its owner finds
+// itself through it and clears it).
 FMOD_RESULT Channel::setUserData(void* userData)
 {
-    KIT_CHANNEL_LIVE();
+    if (!Live() && !m_InEndCallback)
+        return FMOD_ERR_INVALID_HANDLE;
     m_UserData = userData;
     return FMOD_OK;
 }
 
 FMOD_RESULT Channel::getUserData(void** userData)
 {
-    KIT_CHANNEL_LIVE();
+    if (!Live() && !m_InEndCallback)
+        return FMOD_ERR_INVALID_HANDLE;
     return KitChannelFields::Report(userData, m_UserData);
 }
 

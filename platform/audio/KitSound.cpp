@@ -50,6 +50,10 @@ FMOD_RESULT Sound::release()
         for (auto& channel : m_System->m_ChannelPool)
             if (channel->m_Sound == sub)
                 channel->End(true);
+    // A recording into it stops.
+    for (KitRecordDriver& driver : m_System->m_RecordDrivers)
+        if (driver.target == this)
+            driver.target = nullptr;
     auto& sounds = m_System->m_Sounds;
     sounds.erase(std::remove(sounds.begin(), sounds.end(), this), sounds.end());
     delete this;
@@ -206,15 +210,58 @@ FMOD_RESULT Sound::getSubSound(int index, Sound** sound)
     return FMOD_OK;
 }
 
+namespace KitSoundLock
+{
+inline bool IsIntegerFormat(int format)
+{
+    return format == FMOD_SOUND_FORMAT_PCM8 || format == FMOD_SOUND_FORMAT_PCM16 || format == FMOD_SOUND_FORMAT_PCM24 ||
+           format == FMOD_SOUND_FORMAT_PCM32;
+}
+
+inline void Encode(const float* in, uint8_t* out, size_t count, int width)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double v = std::clamp(static_cast<double>(in[i]), -1.0, 1.0);
+        const int64_t full = (int64_t(1) << (width * 8 - 1));
+        const int64_t code = std::clamp<int64_t>(static_cast<int64_t>(v * full), -full, full - 1);
+        for (int b = 0; b < width; ++b)
+            out[i * width + b] = static_cast<uint8_t>((static_cast<uint64_t>(code) >> (8 * b)) & 0xFF);
+    }
+}
+
+inline void Decode(const uint8_t* in, float* out, size_t count, int width)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        uint64_t raw = 0;
+        for (int b = 0; b < width; ++b)
+            raw |= static_cast<uint64_t>(in[i * width + b]) << (8 * b);
+        const int shift = 64 - width * 8;
+        const int64_t code = static_cast<int64_t>(raw << shift) >> shift;
+        out[i] = static_cast<float>(static_cast<double>(code) / static_cast<double>(int64_t(1) << (width * 8 - 1)));
+    }
+}
+} // namespace KitSoundLock
+
 FMOD_RESULT Sound::lock(unsigned int offset, unsigned int length, void** ptr1, void** ptr2, unsigned int* len1,
                         unsigned int* len2)
 {
     if (ptr1 == nullptr || ptr2 == nullptr || len1 == nullptr || len2 == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    const uint64_t total = static_cast<uint64_t>(m_Frames) * m_Channels * sizeof(float);
+    const bool integer = KitSoundLock::IsIntegerFormat(m_Format) && m_Bits >= 8 && m_Bits <= 32;
+    const unsigned int width = integer ? static_cast<unsigned int>(m_Bits) / 8 : sizeof(float);
+    const uint64_t samples = static_cast<uint64_t>(m_Frames) * m_Channels;
+    const uint64_t total = samples * width;
     if (m_Data == nullptr || offset >= total || length > total)
         return FMOD_ERR_INVALID_PARAM;
     uint8_t* bytes = reinterpret_cast<uint8_t*>(m_Data);
+    if (integer)
+    {
+        m_LockCopy.resize(static_cast<size_t>(total));
+        KitSoundLock::Encode(m_Data, m_LockCopy.data(), static_cast<size_t>(samples), static_cast<int>(width));
+        bytes = m_LockCopy.data();
+    }
     const uint64_t first = std::min<uint64_t>(length, total - offset);
     *ptr1 = bytes + offset;
     *len1 = static_cast<unsigned int>(first);
@@ -228,13 +275,28 @@ FMOD_RESULT Sound::lock(unsigned int offset, unsigned int length, void** ptr1, v
         *ptr2 = nullptr;
         *len2 = 0;
     }
+    if (m_LockOverrun != 0)
+    {
+        *ptr2 = bytes;
+        *len2 += static_cast<unsigned int>(std::min<uint64_t>(m_LockOverrun, total));
+        m_LockOverrun = 0;
+    }
     return FMOD_OK;
 }
 
 FMOD_RESULT Sound::unlock(void* ptr1, void* ptr2, unsigned int len1, unsigned int len2)
 {
     (void)ptr2, (void)len1, (void)len2;
-    return ptr1 != nullptr ? FMOD_OK : FMOD_ERR_INVALID_PARAM;
+    if (ptr1 == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    if (!m_LockCopy.empty() && m_Data != nullptr)
+    {
+        const size_t width = static_cast<size_t>(m_Bits) / 8;
+        KitSoundLock::Decode(m_LockCopy.data(), m_Data, m_LockCopy.size() / width, static_cast<int>(width));
+        m_LockCopy.clear();
+        m_LockCopy.shrink_to_fit();
+    }
+    return FMOD_OK;
 }
 
 FMOD_RESULT Sound::setUserData(void* userData)

@@ -799,47 +799,79 @@ FMOD_RESULT System::set3DListenerAttributes(int listener, const FMOD_VECTOR* pos
     return FMOD_OK;
 }
 
-// No record drivers on this machine.
+// No record drivers on this machine unless a test installs stand-in ones,
+// which capture silence.
 FMOD_RESULT System::getRecordNumDrivers(int* count)
 {
     if (count == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    *count = 0;
+    *count = static_cast<int>(m_RecordDrivers.size());
     return FMOD_OK;
 }
 
-FMOD_RESULT System::getRecordDriverInfo(int, char*, int, FMOD_GUID*)
+FMOD_RESULT System::getRecordDriverInfo(int driver, char* name, int nameLength, FMOD_GUID* guid)
 {
-    return FMOD_ERR_INVALID_PARAM;
+    if (driver < 0 || static_cast<size_t>(driver) >= m_RecordDrivers.size())
+        return FMOD_ERR_INVALID_PARAM;
+    const KitRecordDriver& entry = m_RecordDrivers[driver];
+    if (name != nullptr && nameLength > 0)
+    {
+        std::strncpy(name, entry.name.c_str(), static_cast<size_t>(nameLength) - 1);
+        name[nameLength - 1] = 0;
+    }
+    if (guid != nullptr)
+        *guid = entry.guid;
+    return FMOD_OK;
 }
 
-FMOD_RESULT System::getRecordDriverCaps(int, int*, int*, int*)
+FMOD_RESULT System::getRecordDriverCaps(int driver, int* caps, int* minFrequency, int* maxFrequency)
 {
-    return FMOD_ERR_INVALID_PARAM;
+    if (driver < 0 || static_cast<size_t>(driver) >= m_RecordDrivers.size())
+        return FMOD_ERR_INVALID_PARAM;
+    const KitRecordDriver& entry = m_RecordDrivers[driver];
+    if (caps != nullptr)
+        *caps = entry.caps;
+    if (minFrequency != nullptr)
+        *minFrequency = entry.minFrequency;
+    if (maxFrequency != nullptr)
+        *maxFrequency = entry.maxFrequency;
+    return FMOD_OK;
 }
 
-FMOD_RESULT System::recordStart(int, Sound*, bool)
+FMOD_RESULT System::recordStart(int driver, Sound* sound, bool loop)
 {
-    return FMOD_ERR_INVALID_PARAM;
+    if (driver < 0 || static_cast<size_t>(driver) >= m_RecordDrivers.size() || sound == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    m_RecordDrivers[driver].target = sound;
+    m_RecordDrivers[driver].loop = loop;
+    return FMOD_OK;
 }
 
-FMOD_RESULT System::recordStop(int)
+FMOD_RESULT System::recordStop(int driver)
 {
-    return FMOD_ERR_INVALID_PARAM;
+    if (driver < 0 || static_cast<size_t>(driver) >= m_RecordDrivers.size())
+        return FMOD_ERR_INVALID_PARAM;
+    m_RecordDrivers[driver].target = nullptr;
+    return FMOD_OK;
 }
 
-FMOD_RESULT System::isRecording(int, bool* recording)
+FMOD_RESULT System::isRecording(int driver, bool* recording)
 {
     if (recording != nullptr)
         *recording = false;
-    return FMOD_ERR_INVALID_PARAM;
+    if (driver < 0 || static_cast<size_t>(driver) >= m_RecordDrivers.size() || recording == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *recording = m_RecordDrivers[driver].target != nullptr;
+    return FMOD_OK;
 }
 
-FMOD_RESULT System::getRecordPosition(int, unsigned int* position)
+FMOD_RESULT System::getRecordPosition(int driver, unsigned int* position)
 {
     if (position != nullptr)
         *position = 0;
-    return FMOD_ERR_INVALID_PARAM;
+    if (driver < 0 || static_cast<size_t>(driver) >= m_RecordDrivers.size() || position == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    return FMOD_OK;
 }
 
 FMOD_RESULT System::setUserData(void* userData)

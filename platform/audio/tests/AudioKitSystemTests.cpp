@@ -218,11 +218,14 @@ TEST(AudioKitSampleBank, SubSoundsOfPcmAndEncodedPayloads)
     EXPECT_EQ(2u, length);
     void *p1 = nullptr, *p2 = nullptr;
     unsigned int l1 = 0, l2 = 0;
-    ASSERT_EQ(FMOD_OK, first->lock(8, 16, &p1, &p2, &l1, &l2));
-    EXPECT_EQ(8u, l1);
-    EXPECT_EQ(8u, l2); // wraps to the start
-    EXPECT_FLOAT_EQ(-0.5f, static_cast<float*>(p1)[0]);
-    EXPECT_FLOAT_EQ(0.0f, static_cast<float*>(p2)[0]);
+    // Locked bytes are in the sound's own format (16-bit codes here).
+    ASSERT_EQ(FMOD_OK, first->lock(4, 8, &p1, &p2, &l1, &l2));
+    EXPECT_EQ(4u, l1);
+    EXPECT_EQ(4u, l2); // wraps to the start
+    EXPECT_EQ(-16384, static_cast<int16_t*>(p1)[0]);
+    EXPECT_EQ(32767, static_cast<int16_t*>(p1)[1]);
+    EXPECT_EQ(0, static_cast<int16_t*>(p2)[0]);
+    EXPECT_EQ(FMOD_OK, first->unlock(p1, p2, l1, l2));
     FMOD::Sound* second = nullptr;
     sound->getSubSound(1, &second);
     second->getLength(&length, FMOD_TIMEUNIT_PCM);

@@ -1,0 +1,133 @@
+#include "Runtime/Audio/AudioClip.h"
+
+#include "Runtime/Audio/sound/SoundManager.h"
+
+IMPLEMENT_REGISTER_CLASS(AudioClip, 83, 0);
+
+AudioClip::AudioClip(MemoryLabel label, ObjectCreationMode mode) : SampleClip(label, mode) {}
+
+AudioClip::~AudioClip() {}
+
+void AudioClip::CleanupBeforeDestroy()
+{
+    if (m_PendingInstance != nullptr)
+    {
+        // Made on the loading thread but never integrated: it owns its kit
+        // sound alone.
+        if (SoundManager* manager = GetSoundManager())
+            manager->IntegrateFMODSound(m_PendingInstance, m_Resource, 0, m_SubsoundIndex,
+                                        SoundHandleAPI::kLoadStateOpeningContainer);
+        m_PendingInstance = nullptr;
+    }
+    ReleaseSound();
+    Super::CleanupBeforeDestroy();
+}
+
+void AudioClip::AwakeAfterLoadThreaded()
+{
+    Super::AwakeAfterLoadThreaded();
+    if (IsAudioDisabled() || !m_PreloadAudioData || m_Resource.m_Source.empty())
+        return;
+    if (GetCreationMode() & FMOD_CREATESTREAM)
+        return;
+    SoundHandle::Instance* instance = nullptr;
+    if (GetSoundManager()->CreateInstanceSound(&instance, m_Resource.m_Source.c_str(), GetCreationMode(), m_ClipRecord,
+                                               m_Resource.m_Size, m_Resource.m_Offset, nullptr) == FMOD_OK)
+        m_PendingInstance = instance;
+}
+
+void AudioClip::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if ((mode & 2) != 0 && m_PendingInstance != nullptr)
+    {
+        SoundHandle::Instance* instance = m_PendingInstance;
+        m_PendingInstance = nullptr;
+        if (SoundManager* manager = GetSoundManager())
+            m_Sound = manager->IntegrateFMODSound(instance, m_Resource, GetHandleFlags(), m_SubsoundIndex,
+                                                  SoundHandleAPI::kLoadStateOpeningContainer);
+        return;
+    }
+    if ((mode & 2) == 0 && m_PreloadAudioData && !(GetCreationMode() & FMOD_CREATESTREAM))
+        ReloadSound();
+}
+
+bool AudioClip::SetRecordSound(SoundHandle::Instance* instance)
+{
+    if (IsAudioDisabled())
+        return false;
+    m_Sound.Release();
+    m_Sound = GetSoundManager()->GetHandleFromFMODSound(instance, 0, m_ClipRecord);
+    return true;
+}
+
+void AudioClip::ReloadSound()
+{
+    if (IsAudioDisabled())
+        return;
+    ReleaseSound();
+    AcquireSound();
+}
+
+int AudioClip::GetSampleCount() const
+{
+    return static_cast<int>(GetSoundOwnerSampleCount());
+}
+
+int AudioClip::GetChannelCount() const
+{
+    return m_Channels;
+}
+
+int AudioClip::GetFrequency() const
+{
+    return m_Frequency;
+}
+
+float AudioClip::GetLengthSeconds() const
+{
+    return m_Length;
+}
+
+bool AudioClip::GetData(float* data, UInt32 frames, UInt32 frameOffset)
+{
+    if (IsAudioDisabled() || !m_Sound.IsValid())
+        return false;
+    return m_Sound->GetData(data, frames, frameOffset);
+}
+
+bool AudioClip::SetData(const float* data, UInt32 frames, UInt32 frameOffset)
+{
+    if (IsAudioDisabled() || !m_Sound.IsValid())
+        return false;
+    if (!m_Sound->SetData(data, frames, frameOffset))
+        return false;
+    GetSoundManager()->RegisterModifiedClip(m_ModifiedNode);
+    return true;
+}
+
+template <class TransferFunction> void AudioClip::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    SInt32 loadType = m_LoadType;
+    transfer.Transfer(loadType, "m_LoadType");
+    m_LoadType = loadType;
+    transfer.Transfer(m_Channels, "m_Channels");
+    transfer.Transfer(m_Frequency, "m_Frequency");
+    transfer.Transfer(m_BitsPerSample, "m_BitsPerSample");
+    transfer.Transfer(m_Length, "m_Length");
+    transfer.Transfer(m_IsTrackerFormat, "m_IsTrackerFormat");
+    transfer.Align();
+    transfer.Transfer(m_SubsoundIndex, "m_SubsoundIndex");
+    transfer.Transfer(m_PreloadAudioData, "m_PreloadAudioData");
+    transfer.Transfer(m_LoadInBackground, "m_LoadInBackground");
+    transfer.Transfer(m_Legacy3D, "m_Legacy3D");
+    transfer.Align();
+    transfer.Transfer(m_Resource, "m_Resource");
+    SInt32 compressionFormat = m_CompressionFormat;
+    transfer.Transfer(compressionFormat, "m_CompressionFormat");
+    m_CompressionFormat = compressionFormat;
+    transfer.Align();
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(AudioClip)
