@@ -3,6 +3,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/pathfinding/ArchiveChecksum.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/ByteArrayFill.h"
 #include "plugins/pathfinding/CostBoundedPath.h"
@@ -24,6 +25,7 @@
 #include "plugins/pathfinding/SeekerModifier.h"
 #include "plugins/pathfinding/StopwatchProfile.h"
 #include "plugins/pathfinding/TagMaskPair.h"
+#include "plugins/pathfinding/UniqueId.h"
 #include "plugins/pathfinding/VectorMath.h"
 #include "plugins/pathfinding/VoxelHelpers.h"
 
@@ -43,7 +45,8 @@ void DefinePathfindingClasses()
         Pathfinding::GraphHitInfo, Pathfinding::AstarPath, Pathfinding::PathThreadInfo, Pathfinding::OnVoidDelegate,
         Pathfinding::OnPathDelegate, Pathfinding::PathWait, Pathfinding::PointToPointPath, Pathfinding::EndingCondition,
         Pathfinding::CostLimitCondition, Pathfinding::EndNodeCondition, Pathfinding::ProximityCondition,
-        Pathfinding::CostBoundedPath, Pathfinding::Seeker, Pathfinding::SeekerModifier>();
+        Pathfinding::CostBoundedPath, Pathfinding::Seeker, Pathfinding::SeekerModifier, Pathfinding::UniqueId,
+        Pathfinding::ArchiveChecksum>();
 }
 
 void RegisterPathfindingClasses(void*)
