@@ -15,6 +15,7 @@
 #include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/IntRect.h"
 #include "plugins/pathfinding/LockedPathStack.h"
+#include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/OpenListHeap.h"
 #include "plugins/pathfinding/PathMath.h"
@@ -39,7 +40,7 @@ void DefinePathfindingClasses()
         Pathfinding::VoxelHelpers, Pathfinding::PathMath, Pathfinding::AstarSplines, Pathfinding::FieldMarkerAttribute,
         Pathfinding::ValueFieldMarkerAttribute, Pathfinding::ByteArrayFill, Pathfinding::SectionProfiler,
         Pathfinding::StopwatchProfile, Pathfinding::ScanProgress, Pathfinding::GraphNode, Pathfinding::IPooledObject,
-        Pathfinding::NodeVisitor, Pathfinding::NodeVisitorCancelable, Pathfinding::SerializationContext,
+        Pathfinding::NodeVisitor, Pathfinding::NodeVisitorCancelable, Pathfinding::GraphBinaryContext,
         Pathfinding::PathNode, Pathfinding::OpenListHeap, Pathfinding::SearchContext,
         Pathfinding::NearestNodeConstraint, Pathfinding::StartAreaConstraint, Pathfinding::NNInfo,
         Pathfinding::GraphHitInfo, Pathfinding::AstarPath, Pathfinding::PathThreadInfo, Pathfinding::OnVoidDelegate,
