@@ -8,9 +8,7 @@
 namespace Pathfinding
 {
 // Base of the nodes of mesh-based graphs: an explicit list of connected
-// nodes with one cost each. Both arrays are absent together or have equal
-// length, and are replaced rather than changed in place so a caller holding
-// an old array never sees it change.
+// nodes with one cost each (kept as NodeConnections describes).
 struct MeshNode : GraphNode
 {
     System::ArrayOf<GraphNode*>* connections = nullptr;

@@ -19,6 +19,7 @@
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/OpenListHeap.h"
 #include "plugins/pathfinding/PathMath.h"
+#include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/PolygonMath.h"
 #include "plugins/pathfinding/SearchContext.h"
@@ -47,7 +48,7 @@ void DefinePathfindingClasses()
         Pathfinding::OnPathDelegate, Pathfinding::PathWait, Pathfinding::PointToPointPath, Pathfinding::EndingCondition,
         Pathfinding::CostLimitCondition, Pathfinding::EndNodeCondition, Pathfinding::ProximityCondition,
         Pathfinding::CostBoundedPath, Pathfinding::Seeker, Pathfinding::SeekerModifier, Pathfinding::UniqueId,
-        Pathfinding::ArchiveChecksum>();
+        Pathfinding::ArchiveChecksum, Pathfinding::MeshNode, Pathfinding::PointNode>();
 }
 
 void RegisterPathfindingClasses(void*)
