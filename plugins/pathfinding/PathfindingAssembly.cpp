@@ -11,6 +11,7 @@
 #include "plugins/pathfinding/FieldMarkerAttribute.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphNode.h"
+#include "plugins/pathfinding/GraphUtilities.h"
 #include "plugins/pathfinding/IPooledObject.h"
 #include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/IntRect.h"
@@ -48,7 +49,7 @@ void DefinePathfindingClasses()
         Pathfinding::OnPathDelegate, Pathfinding::PathWait, Pathfinding::PointToPointPath, Pathfinding::EndingCondition,
         Pathfinding::CostLimitCondition, Pathfinding::EndNodeCondition, Pathfinding::ProximityCondition,
         Pathfinding::CostBoundedPath, Pathfinding::Seeker, Pathfinding::SeekerModifier, Pathfinding::UniqueId,
-        Pathfinding::ArchiveChecksum, Pathfinding::MeshNode, Pathfinding::PointNode>();
+        Pathfinding::ArchiveChecksum, Pathfinding::MeshNode, Pathfinding::PointNode, Pathfinding::GraphUtilities>();
 }
 
 void RegisterPathfindingClasses(void*)

@@ -7,6 +7,8 @@
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/GraphUtilities.h"
+#include "plugins/pathfinding/ListPool.h"
 #include "plugins/pathfinding/OpenListHeap.h"
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
@@ -194,5 +196,80 @@ TEST_F(PointNodeTest, NodeAndReferenceRecordsRoundTrip)
     readB->ReadReferences(ctx);
     ASSERT_NE(nullptr, readB->connections);
     EXPECT_EQ(0, readB->connections->get_Length());
+}
+// a - b - c - d in one area, c tagged 3; e walkable in another area; u unwalkable.
+class GraphQueryTest : public PointNodeTest
+{
+protected:
+    PointNode *a, *b, *c, *d, *e, *u;
+    void SetUp() override
+    {
+        PointNodeTest::SetUp();
+        a = Node();
+        b = Node();
+        c = Node(0, 3);
+        d = Node();
+        e = Node();
+        u = Node();
+        u->SetWalkable(false);
+        for (PointNode* n : {a, b, c, d, u})
+            n->SetArea(1);
+        e->SetArea(2);
+        PointNode* chain[] = {a, b, c, d};
+        for (int i = 0; i + 1 < 4; ++i)
+        {
+            chain[i]->AddConnection(chain[i + 1], 1);
+            chain[i + 1]->AddConnection(chain[i], 1);
+        }
+        a->AddConnection(e, 1);
+    }
+    static std::vector<GraphNode*> Take(GraphUtilities::NodeList* list)
+    {
+        std::vector<GraphNode*> out;
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+            out.push_back(list->get_Item(i));
+        ListPool<GraphNode*>::Release(list);
+        return out;
+    }
+    static GraphUtilities::NodeList* List(std::initializer_list<GraphNode*> nodes)
+    {
+        auto* list = ro2ded::New<GraphUtilities::NodeList>();
+        for (GraphNode* n : nodes)
+            list->Add(n);
+        return list;
+    }
+};
+
+TEST_F(GraphQueryTest, CollectWithinDepthListsLevelsInOrder)
+{
+    const int32_t noTag3 = ~(1 << 3);
+    EXPECT_EQ((std::vector<GraphNode*>{a}), Take(GraphUtilities::CollectWithinDepth(a, 0, -1)));
+    EXPECT_EQ((std::vector<GraphNode*>{a, b, e}), Take(GraphUtilities::CollectWithinDepth(a, 1, -1)));
+    EXPECT_EQ((std::vector<GraphNode*>{a, b, e, c}), Take(GraphUtilities::CollectWithinDepth(a, 2, -1)));
+    EXPECT_EQ((std::vector<GraphNode*>{a, b, e}), Take(GraphUtilities::CollectWithinDepth(a, 9, noTag3)));
+    EXPECT_TRUE(Take(GraphUtilities::CollectWithinDepth(u, 3, -1)).empty());
+    EXPECT_TRUE(Take(GraphUtilities::CollectWithinDepth(c, 3, noTag3)).empty());
+}
+
+TEST_F(GraphQueryTest, ReachabilityHonoursTagsAndAreas)
+{
+    const int32_t noTag3 = ~(1 << 3);
+    EXPECT_EQ(5u, Take(GraphUtilities::CollectReachable(a, -1)).size());
+    EXPECT_EQ(3u, Take(GraphUtilities::CollectReachable(a, noTag3)).size());
+    EXPECT_TRUE(Take(GraphUtilities::CollectReachable(u, -1)).empty());
+
+    EXPECT_TRUE(GraphUtilities::AllReachable(List({}), 0));
+    EXPECT_TRUE(GraphUtilities::AllReachable(List({d}), -1));
+    EXPECT_FALSE(GraphUtilities::AllReachable(List({c}), noTag3));
+    EXPECT_TRUE(GraphUtilities::AllReachable(List({a, d}), -1));
+    // Same area, but the only route runs through a refused tag.
+    EXPECT_FALSE(GraphUtilities::AllReachable(List({a, d}), noTag3));
+    // Linked, but of another area.
+    EXPECT_FALSE(GraphUtilities::AllReachable(List({a, e}), -1));
+    EXPECT_FALSE(GraphUtilities::SameWalkableArea(a, e));
+    EXPECT_FALSE(GraphUtilities::SameWalkableArea(a, u));
+    EXPECT_TRUE(GraphUtilities::SameWalkableArea(a, d));
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([&] { GraphUtilities::SameWalkableArea(a, nullptr); }).className);
 }
 } // namespace point_node_tests
