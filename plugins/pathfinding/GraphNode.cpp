@@ -23,13 +23,36 @@ void NodeVisitorCancelable::DefineClass(ro2ded::ClassBuilder<NodeVisitorCancelab
     DefineDelegate(c, kPathfindingAssembly, kPathfindingNamespace, "NodeVisitorCancelable");
 }
 
-void SerializationContext::DefineClass(ro2ded::ClassBuilder<SerializationContext>& c)
+int32_t GraphBinaryContext::GetNodeIdentifier(GraphNode* node)
 {
-    c.Name(kPathfindingAssembly, kPathfindingNamespace, "SerializationContext")
-        .Field("writer", &SerializationContext::writer)
-        .Field("reader", &SerializationContext::reader)
-        .Field("graphIndex", &SerializationContext::graphIndex)
-        .Constructor<>();
+    return node == nullptr ? -1 : node->index;
+}
+
+GraphNode* GraphBinaryContext::GetNodeFromIdentifier(int32_t id) const
+{
+    if (id == -1)
+        return nullptr;
+    if (nodeMap == nullptr)
+        ro2ded::RaiseInvalidOperationException("Node references can only be read with a node table");
+    if (id < 0 || id >= nodeMap->get_Length())
+        ro2ded::RaiseIndexOutOfRangeException(
+            ("The node reference " + std::to_string(id) + " lies outside the node table").c_str());
+    GraphNode* node = nodeMap->Data()[id];
+    if (node == nullptr)
+        ro2ded::RaiseInvalidOperationException(("The node table has no node at index " + std::to_string(id)).c_str());
+    return node;
+}
+
+void GraphBinaryContext::DefineClass(ro2ded::ClassBuilder<GraphBinaryContext>& c)
+{
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "GraphBinaryContext")
+        .Field("writer", &GraphBinaryContext::writer)
+        .Field("reader", &GraphBinaryContext::reader)
+        .Field("nodeMap", &GraphBinaryContext::nodeMap)
+        .Field("graphIndex", &GraphBinaryContext::graphIndex)
+        .Constructor<>()
+        .Method("GetNodeIdentifier", &GraphBinaryContext::GetNodeIdentifier)
+        .Method("GetNodeFromIdentifier", &GraphBinaryContext::GetNodeFromIdentifier);
 }
 
 GraphNode::GraphNode(AstarPath* astar)
@@ -140,13 +163,13 @@ bool GraphNode::HasConnectionToImpl(GraphNode* node)
     return found;
 }
 
-void GraphNode::WriteNodeImpl(SerializationContext* ctx)
+void GraphNode::WriteNodeImpl(GraphBinaryContext* ctx)
 {
     ctx->writer->Write(uint32_t(0));
     ctx->writer->Write(flags);
 }
 
-void GraphNode::ReadNodeImpl(SerializationContext* ctx)
+void GraphNode::ReadNodeImpl(GraphBinaryContext* ctx)
 {
     ctx->reader->ReadUInt32();
     const uint32_t stored = ctx->reader->ReadUInt32();

@@ -30,14 +30,23 @@ struct NodeVisitorCancelable : ro2ded::DelegateType<NodeVisitorCancelable, bool(
 };
 
 // What graphs and nodes read and write their part of a graph file through.
-struct SerializationContext : System::Object
+struct GraphBinaryContext : System::Object
 {
     System::IO::BinaryWriter* writer = nullptr;
     System::IO::BinaryReader* reader = nullptr;
+    // Global node index -> node; set only while node references are read.
+    System::ArrayOf<GraphNode*>* nodeMap = nullptr;
     // Index of the graph being read or written.
     uint32_t graphIndex = 0;
 
-    static void DefineClass(ro2ded::ClassBuilder<SerializationContext>& c);
+    // The stored form of a node reference: its global index, -1 for none.
+    static int32_t GetNodeIdentifier(GraphNode* node);
+    // The node a stored reference names; -1 gives none. An index outside the
+    // map raises IndexOutOfRangeException, no map or an empty slot
+    // InvalidOperationException: a file never resolves to a wrong node.
+    GraphNode* GetNodeFromIdentifier(int32_t id) const;
+
+    static void DefineClass(ro2ded::ClassBuilder<GraphBinaryContext>& c);
 };
 
 // Base of every node of every graph kind: the global index that addresses the
@@ -106,10 +115,10 @@ struct GraphNode : System::Object
                                            System::Collections::Generic::List<DazazEngine::Vector3>*, bool)>
         TryGetPortalSlot;
     static inline ro2ded::VirtualSlot<void(Path*, PathNode&, SearchContext*)> ExpandSlot;
-    static inline ro2ded::VirtualSlot<void(SerializationContext*)> WriteNodeSlot;
-    static inline ro2ded::VirtualSlot<void(SerializationContext*)> ReadNodeSlot;
-    static inline ro2ded::VirtualSlot<void(SerializationContext*)> WriteReferencesSlot;
-    static inline ro2ded::VirtualSlot<void(SerializationContext*)> ReadReferencesSlot;
+    static inline ro2ded::VirtualSlot<void(GraphBinaryContext*)> WriteNodeSlot;
+    static inline ro2ded::VirtualSlot<void(GraphBinaryContext*)> ReadNodeSlot;
+    static inline ro2ded::VirtualSlot<void(GraphBinaryContext*)> WriteReferencesSlot;
+    static inline ro2ded::VirtualSlot<void(GraphBinaryContext*)> ReadReferencesSlot;
 
     void RecomputeGSubtree(Path* path, PathNode& record, SearchContext* context)
     {
@@ -131,10 +140,10 @@ struct GraphNode : System::Object
         return TryGetPortalSlot(this, other, left, right, backwards);
     }
     void Expand(Path* path, PathNode& record, SearchContext* context) { ExpandSlot(this, path, record, context); }
-    void WriteNode(SerializationContext* ctx) { WriteNodeSlot(this, ctx); }
-    void ReadNode(SerializationContext* ctx) { ReadNodeSlot(this, ctx); }
-    void WriteReferences(SerializationContext* ctx) { WriteReferencesSlot(this, ctx); }
-    void ReadReferences(SerializationContext* ctx) { ReadReferencesSlot(this, ctx); }
+    void WriteNode(GraphBinaryContext* ctx) { WriteNodeSlot(this, ctx); }
+    void ReadNode(GraphBinaryContext* ctx) { ReadNodeSlot(this, ctx); }
+    void WriteReferences(GraphBinaryContext* ctx) { WriteReferencesSlot(this, ctx); }
+    void ReadReferences(GraphBinaryContext* ctx) { ReadReferencesSlot(this, ctx); }
 
     void RecomputeGSubtreeImpl(Path* path, PathNode& record, SearchContext* context);
     void FillAreaImpl(System::Collections::Generic::Stack<GraphNode*>* stack, uint32_t area);
@@ -145,10 +154,10 @@ struct GraphNode : System::Object
     {
         return false;
     }
-    void WriteNodeImpl(SerializationContext* ctx);
-    void ReadNodeImpl(SerializationContext* ctx);
-    void WriteReferencesImpl(SerializationContext*) {}
-    void ReadReferencesImpl(SerializationContext*) {}
+    void WriteNodeImpl(GraphBinaryContext* ctx);
+    void ReadNodeImpl(GraphBinaryContext* ctx);
+    void WriteReferencesImpl(GraphBinaryContext*) {}
+    void ReadReferencesImpl(GraphBinaryContext*) {}
 
     static void DefineClass(ro2ded::ClassBuilder<GraphNode>& c);
 };

@@ -6,6 +6,7 @@
 
 #include "game/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"

@@ -3,6 +3,7 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/pathfinding/ArchiveChecksum.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/ByteArrayFill.h"
 #include "plugins/pathfinding/CostBoundedPath.h"
@@ -10,13 +11,16 @@
 #include "plugins/pathfinding/FieldMarkerAttribute.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphNode.h"
+#include "plugins/pathfinding/GraphUtilities.h"
 #include "plugins/pathfinding/IPooledObject.h"
 #include "plugins/pathfinding/Int3.h"
 #include "plugins/pathfinding/IntRect.h"
 #include "plugins/pathfinding/LockedPathStack.h"
+#include "plugins/pathfinding/MeshNode.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/OpenListHeap.h"
 #include "plugins/pathfinding/PathMath.h"
+#include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/PolygonMath.h"
 #include "plugins/pathfinding/SearchContext.h"
@@ -24,6 +28,7 @@
 #include "plugins/pathfinding/SeekerModifier.h"
 #include "plugins/pathfinding/StopwatchProfile.h"
 #include "plugins/pathfinding/TagMaskPair.h"
+#include "plugins/pathfinding/UniqueId.h"
 #include "plugins/pathfinding/VectorMath.h"
 #include "plugins/pathfinding/VoxelHelpers.h"
 
@@ -37,13 +42,14 @@ void DefinePathfindingClasses()
         Pathfinding::VoxelHelpers, Pathfinding::PathMath, Pathfinding::AstarSplines, Pathfinding::FieldMarkerAttribute,
         Pathfinding::ValueFieldMarkerAttribute, Pathfinding::ByteArrayFill, Pathfinding::SectionProfiler,
         Pathfinding::StopwatchProfile, Pathfinding::ScanProgress, Pathfinding::GraphNode, Pathfinding::IPooledObject,
-        Pathfinding::NodeVisitor, Pathfinding::NodeVisitorCancelable, Pathfinding::SerializationContext,
+        Pathfinding::NodeVisitor, Pathfinding::NodeVisitorCancelable, Pathfinding::GraphBinaryContext,
         Pathfinding::PathNode, Pathfinding::OpenListHeap, Pathfinding::SearchContext,
         Pathfinding::NearestNodeConstraint, Pathfinding::StartAreaConstraint, Pathfinding::NNInfo,
         Pathfinding::GraphHitInfo, Pathfinding::AstarPath, Pathfinding::PathThreadInfo, Pathfinding::OnVoidDelegate,
         Pathfinding::OnPathDelegate, Pathfinding::PathWait, Pathfinding::PointToPointPath, Pathfinding::EndingCondition,
         Pathfinding::CostLimitCondition, Pathfinding::EndNodeCondition, Pathfinding::ProximityCondition,
-        Pathfinding::CostBoundedPath, Pathfinding::Seeker, Pathfinding::SeekerModifier>();
+        Pathfinding::CostBoundedPath, Pathfinding::Seeker, Pathfinding::SeekerModifier, Pathfinding::UniqueId,
+        Pathfinding::ArchiveChecksum, Pathfinding::MeshNode, Pathfinding::PointNode, Pathfinding::GraphUtilities>();
 }
 
 void RegisterPathfindingClasses(void*)

@@ -346,7 +346,7 @@ TEST_F(SearchTest, ReadNodeTakesTheGraphIndexOfTheGraphBeingLoaded)
     written->SetGraphIndex(7);
     written->SetTag(4);
     auto* stream = ro2ded::New<System::IO::MemoryStream>();
-    auto* ctx = ro2ded::New<SerializationContext>();
+    auto* ctx = ro2ded::New<GraphBinaryContext>();
     ctx->writer = ro2ded::New<System::IO::BinaryWriter>(static_cast<System::IO::Stream*>(stream));
     written->WriteNode(ctx);
     stream->set_Position(0);

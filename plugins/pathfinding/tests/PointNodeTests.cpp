@@ -1,0 +1,275 @@
+// Point nodes: connection edits, the search step over explicit links and the
+// stored node and reference records.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/Objects.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/GraphUtilities.h"
+#include "plugins/pathfinding/ListPool.h"
+#include "plugins/pathfinding/OpenListHeap.h"
+#include "plugins/pathfinding/PointNode.h"
+#include "plugins/pathfinding/PointToPointPath.h"
+#include "plugins/pathfinding/SearchContext.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace point_node_tests
+{
+using namespace Pathfinding;
+
+class PointNodeTest : public ::testing::Test
+{
+protected:
+    AstarPath* astar = nullptr;
+    SearchContext* context = nullptr;
+    Path* path = nullptr;
+
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests")); }
+    void SetUp() override
+    {
+        // Nodes are held by native locals only.
+        ro2ded::DisableCollection();
+        astar = ro2ded::New<AstarPath>();
+        context = ro2ded::New<SearchContext>(0, 1);
+        AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(1);
+        AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, context);
+        context->pathId = 3;
+        path = ro2ded::New<PointToPointPath>();
+        path->tagPenalties = System::ArrayOf<int32_t>::New(32);
+        path->heuristic = Manhattan;
+    }
+    void TearDown() override
+    {
+        AstarPath::threadInfos = nullptr;
+        ro2ded::EnableCollection();
+    }
+
+    PointNode* Node(int32_t x = 0, uint32_t tag = 0)
+    {
+        auto* node = ro2ded::New<PointNode>(astar);
+        node->SetPosition(Int3(x, 0, 0));
+        node->SetWalkable(true);
+        node->SetTag(tag);
+        return node;
+    }
+    static std::vector<GraphNode*> Links(PointNode* node)
+    {
+        std::vector<GraphNode*> out;
+        if (node->connections != nullptr)
+            out.assign(node->connections->begin(), node->connections->end());
+        return out;
+    }
+    PathNode& Seen(GraphNode* node, PathNode* parent, uint32_t g)
+    {
+        PathNode& r = context->GetPathNode(node);
+        r.pathId = context->GetPathId();
+        r.parent = parent;
+        r.G = g;
+        return r;
+    }
+};
+
+TEST_F(PointNodeTest, ConnectionEdits)
+{
+    PointNode* a = Node();
+    PointNode* b = Node();
+    PointNode* c = Node();
+    EXPECT_FALSE(a->HasConnectionTo(b));
+    a->AddConnection(b, 10);
+    a->AddConnection(b, 12);
+    EXPECT_EQ((std::vector<GraphNode*>{b}), Links(a));
+    EXPECT_EQ(12u, a->connectionCosts->Data()[0]);
+
+    // A node listed twice loses only its first entry.
+    a->connections = System::ArrayOf<GraphNode*>::New(3);
+    a->connectionCosts = System::ArrayOf<uint32_t>::New(3);
+    GraphNode* listed[] = {b, c, b};
+    for (int i = 0; i < 3; ++i)
+    {
+        a->connections->Data()[i] = listed[i];
+        a->connectionCosts->Data()[i] = static_cast<uint32_t>(i);
+    }
+    a->RemoveConnection(b);
+    EXPECT_EQ((std::vector<GraphNode*>{c, b}), Links(a));
+    EXPECT_EQ(2u, a->connectionCosts->Data()[1]);
+
+    b->AddConnection(a, 1);
+    a->RemoveAllConnections(true);
+    EXPECT_EQ(nullptr, a->connections);
+    EXPECT_FALSE(b->HasConnectionTo(a));
+
+    c->AddConnection(b, 1);
+    EXPECT_EQ("System.NullReferenceException", ManagedRaiseOf([&] { c->ForEachConnection(nullptr); }).className);
+    a->ForEachConnection(nullptr); // nothing to visit, nothing raised
+}
+
+TEST_F(PointNodeTest, ExpandOpensNewNodesAndSkipsClosedTags)
+{
+    PointNode* here = Node(0);
+    PointNode* open = Node(1000);
+    PointNode* blocked = Node(2000, 4);
+    here->AddConnection(open, 1000);
+    here->AddConnection(blocked, 2000);
+    path->enabledTags = ~(1 << 4);
+    path->heuristicTarget = Int3(5000, 0, 0);
+    PathNode root;
+    PathNode& record = Seen(here, &root, 50);
+    here->Expand(path, record, context);
+
+    PathNode& r = context->GetPathNode(open);
+    EXPECT_EQ(context->GetPathId(), r.pathId);
+    EXPECT_EQ(&record, r.parent);
+    EXPECT_EQ(1000u, r.GetCost());
+    EXPECT_EQ(1050u, r.G);
+    EXPECT_EQ(4000u, r.H);
+    EXPECT_NE(context->GetPathId(), context->GetPathNode(blocked).pathId);
+    EXPECT_EQ(1, context->openList->count);
+}
+
+TEST_F(PointNodeTest, ExpandTakesTheCheaperSideOfAKnownLink)
+{
+    PathNode root;
+    root.G = 0;
+    // A shorter way to a seen neighbour re-parents the neighbour.
+    {
+        PointNode* here = Node();
+        PointNode* other = Node();
+        here->AddConnection(other, 10);
+        PathNode& record = Seen(here, &root, 100);
+        PathNode& r = Seen(other, &root, 500);
+        here->Expand(path, record, context);
+        EXPECT_EQ(&record, r.parent);
+        EXPECT_EQ(110u, r.G);
+    }
+    // A shorter way back re-parents this node, but only over a two-way link.
+    for (bool twoWay : {false, true})
+    {
+        PointNode* here = Node();
+        PointNode* other = Node();
+        here->AddConnection(other, 10);
+        if (twoWay)
+            other->AddConnection(here, 10);
+        PathNode& record = Seen(here, &root, 500);
+        record.SetCost(500);
+        PathNode& r = Seen(other, &root, 100);
+        r.SetCost(100);
+        here->Expand(path, record, context);
+        EXPECT_EQ(twoWay ? &r : &root, record.parent) << twoWay;
+        EXPECT_EQ(twoWay ? 110u : 500u, record.G) << twoWay;
+    }
+}
+
+TEST_F(PointNodeTest, NodeAndReferenceRecordsRoundTrip)
+{
+    auto* stream = ro2ded::New<System::IO::MemoryStream>();
+    auto* ctx = ro2ded::New<GraphBinaryContext>();
+    ctx->writer = ro2ded::New<System::IO::BinaryWriter>(static_cast<System::IO::Stream*>(stream));
+    ctx->reader = ro2ded::New<System::IO::BinaryReader>(static_cast<System::IO::Stream*>(stream));
+    PointNode* a = Node(-7);
+    a->position.y = 123;
+    a->position.z = 2147483647;
+    PointNode* b = Node();
+    a->AddConnection(b, 77);
+    b->connections = System::ArrayOf<GraphNode*>::New(0);
+    b->connectionCosts = System::ArrayOf<uint32_t>::New(0);
+    a->WriteNode(ctx);
+    EXPECT_EQ(20, stream->get_Length());
+    a->WriteReferences(ctx);
+    b->WriteReferences(ctx);
+    stream->set_Position(0);
+
+    ctx->graphIndex = 3;
+    ctx->nodeMap = System::ArrayOf<GraphNode*>::New(b->GetIndex() + 1);
+    ctx->nodeMap->Data()[b->GetIndex()] = b;
+    PointNode* readA = Node();
+    PointNode* readB = Node();
+    readA->ReadNode(ctx);
+    EXPECT_EQ(Int3(-7, 123, 2147483647), readA->position);
+    EXPECT_EQ(3u, readA->GetGraphIndex());
+    readA->ReadReferences(ctx);
+    EXPECT_EQ((std::vector<GraphNode*>{b}), Links(readA));
+    EXPECT_EQ(77u, readA->connectionCosts->Data()[0]);
+    // An empty list stays an empty list, not none.
+    readB->ReadReferences(ctx);
+    ASSERT_NE(nullptr, readB->connections);
+    EXPECT_EQ(0, readB->connections->get_Length());
+}
+// a - b - c - d in one area, c tagged 3; e walkable in another area; u unwalkable.
+class GraphQueryTest : public PointNodeTest
+{
+protected:
+    PointNode *a, *b, *c, *d, *e, *u;
+    void SetUp() override
+    {
+        PointNodeTest::SetUp();
+        a = Node();
+        b = Node();
+        c = Node(0, 3);
+        d = Node();
+        e = Node();
+        u = Node();
+        u->SetWalkable(false);
+        for (PointNode* n : {a, b, c, d, u})
+            n->SetArea(1);
+        e->SetArea(2);
+        PointNode* chain[] = {a, b, c, d};
+        for (int i = 0; i + 1 < 4; ++i)
+        {
+            chain[i]->AddConnection(chain[i + 1], 1);
+            chain[i + 1]->AddConnection(chain[i], 1);
+        }
+        a->AddConnection(e, 1);
+    }
+    static std::vector<GraphNode*> Take(GraphUtilities::NodeList* list)
+    {
+        std::vector<GraphNode*> out;
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+            out.push_back(list->get_Item(i));
+        ListPool<GraphNode*>::Release(list);
+        return out;
+    }
+    static GraphUtilities::NodeList* List(std::initializer_list<GraphNode*> nodes)
+    {
+        auto* list = ro2ded::New<GraphUtilities::NodeList>();
+        for (GraphNode* n : nodes)
+            list->Add(n);
+        return list;
+    }
+};
+
+TEST_F(GraphQueryTest, CollectWithinDepthListsLevelsInOrder)
+{
+    const int32_t noTag3 = ~(1 << 3);
+    EXPECT_EQ((std::vector<GraphNode*>{a}), Take(GraphUtilities::CollectWithinDepth(a, 0, -1)));
+    EXPECT_EQ((std::vector<GraphNode*>{a, b, e}), Take(GraphUtilities::CollectWithinDepth(a, 1, -1)));
+    EXPECT_EQ((std::vector<GraphNode*>{a, b, e, c}), Take(GraphUtilities::CollectWithinDepth(a, 2, -1)));
+    EXPECT_EQ((std::vector<GraphNode*>{a, b, e}), Take(GraphUtilities::CollectWithinDepth(a, 9, noTag3)));
+    EXPECT_TRUE(Take(GraphUtilities::CollectWithinDepth(u, 3, -1)).empty());
+    EXPECT_TRUE(Take(GraphUtilities::CollectWithinDepth(c, 3, noTag3)).empty());
+}
+
+TEST_F(GraphQueryTest, ReachabilityHonoursTagsAndAreas)
+{
+    const int32_t noTag3 = ~(1 << 3);
+    EXPECT_EQ(5u, Take(GraphUtilities::CollectReachable(a, -1)).size());
+    EXPECT_EQ(3u, Take(GraphUtilities::CollectReachable(a, noTag3)).size());
+    EXPECT_TRUE(Take(GraphUtilities::CollectReachable(u, -1)).empty());
+
+    EXPECT_TRUE(GraphUtilities::AllReachable(List({}), 0));
+    EXPECT_TRUE(GraphUtilities::AllReachable(List({d}), -1));
+    EXPECT_FALSE(GraphUtilities::AllReachable(List({c}), noTag3));
+    EXPECT_TRUE(GraphUtilities::AllReachable(List({a, d}), -1));
+    // Same area, but the only route runs through a refused tag.
+    EXPECT_FALSE(GraphUtilities::AllReachable(List({a, d}), noTag3));
+    // Linked, but of another area.
+    EXPECT_FALSE(GraphUtilities::AllReachable(List({a, e}), -1));
+    EXPECT_FALSE(GraphUtilities::SameWalkableArea(a, e));
+    EXPECT_FALSE(GraphUtilities::SameWalkableArea(a, u));
+    EXPECT_TRUE(GraphUtilities::SameWalkableArea(a, d));
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([&] { GraphUtilities::SameWalkableArea(a, nullptr); }).className);
+}
+} // namespace point_node_tests
