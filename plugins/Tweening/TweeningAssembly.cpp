@@ -22,6 +22,7 @@
 #include "plugins/Tweening/TweenDriver.h"
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenMath.h"
+#include "plugins/Tweening/TweenPath.h"
 #include "plugins/Tweening/TweenScheduler.h"
 #include "plugins/Tweening/TweenSettingsAsset.h"
 #include "plugins/Tweening/TweenSetup.h"
@@ -222,13 +223,13 @@ void DefineTweeningClasses()
                           CustomEaseFunction, SequenceItem, TweenBase, ValueTween, TweenSequence, SequenceCallbackItem,
                           TweenFactory, TweenDebug, TweenSettingsAsset, ColorPair, TweenMath, EaseEvaluator, BounceEase,
                           BlinkEase, CurveEase, TweenScheduler, TweenSetup, TweenControl, TweenDriver, TweenWait>();
-    ro2ded::DefineClasses<AxisMask, RotationMode, ScrambleSet, EmptyOptions, FloatOptions, UnsignedOptions,
-                          VectorOptions, ColorOptions, RotationOptions, RectOptions, PointListOptions, TextOptions,
-                          PluginRegistry, FloatTweenPlugin, DoubleTweenPlugin, IntTweenPlugin, LongTweenPlugin,
-                          UInt32TweenPlugin, UInt64TweenPlugin, Vector2TweenPlugin, Vector3TweenPlugin,
-                          Vector4TweenPlugin, ColorTweenPlugin, ColorPairTweenPlugin, RotationTweenPlugin,
-                          RectTweenPlugin, RectOffsetTweenPlugin, PointListTweenPlugin, TextTweenPlugin, TextScrambler,
-                          StartupSpecials>();
+    ro2ded::DefineClasses<
+        AxisMask, RotationMode, ScrambleSet, EmptyOptions, FloatOptions, UnsignedOptions, VectorOptions, ColorOptions,
+        RotationOptions, RectOptions, PointListOptions, TextOptions, PluginRegistry, FloatTweenPlugin,
+        DoubleTweenPlugin, IntTweenPlugin, LongTweenPlugin, UInt32TweenPlugin, UInt64TweenPlugin, Vector2TweenPlugin,
+        Vector3TweenPlugin, Vector4TweenPlugin, ColorTweenPlugin, ColorPairTweenPlugin, RotationTweenPlugin,
+        RectTweenPlugin, RectOffsetTweenPlugin, PointListTweenPlugin, TextTweenPlugin, TextScrambler, StartupSpecials,
+        PathKind, PathControlPoint, PathDecoder, LinearPathDecoder, CatmullRomPathDecoder, TweenPath>();
     // The typed tweens of the triples the library animates (the path triple
     // comes with the path plug-in).
     using DazazEngine::Color;
@@ -260,6 +261,7 @@ void ForgetRuntimeState(void*)
     TweenScheduler::ForgetAll();
     PluginRegistry::ForgetAll();
     EaseEvaluator::ForgetCachedFunctions();
+    TweenPath::ForgetSharedDecoders();
     TweenFactory::RestoreStaticState();
     TweenDebug::verbosity = 0;
 }
