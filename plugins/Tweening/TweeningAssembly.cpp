@@ -154,15 +154,6 @@ System::Collections::Generic::List<TweenHandler*>* TweenFactory::GizmoHandlers()
     return s_GizmoHandlers;
 }
 
-void TweenFactory::EnsureInitialized()
-{
-    if (initialized || quitting || !DazazEngine::Application::get_isPlaying())
-        return;
-    // Settings from the stored asset come with the library's static API.
-    initialized = true;
-    TweenDriver::Install();
-}
-
 void TweenFactory::RestoreStaticState()
 {
     safeMode = true;
