@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "plugins/Tweening/EaseEvaluator.h"
+#include "plugins/Tweening/TweenPreset.h"
 #include "plugins/Tweening/TweenScheduler.h"
 
 // Chained settings and control calls on one tween: each takes the tween
@@ -62,6 +63,11 @@ struct TweenSetup : System::Object
         t->easeFunction = nullptr;
         return t;
     }
+    template <typename T> static T* ApplyPreset(T* t, TweenPreset* preset)
+    {
+        TweenPreset::ApplyTo(t, preset);
+        return t;
+    }
     template <typename T> static T* SetLoops(T* t, int32_t count, LoopMode mode)
     {
         if (t == nullptr || !t->alive || t->settingsLocked)
@@ -106,6 +112,65 @@ struct TweenSetup : System::Object
         t->fromMode = true;
         t->ConvertToFrom(isRelative && !t->blendable);
         return t;
+    }
+
+    // Sequence building: ignored on a null, dead or locked sequence, and for
+    // a null, dead or already nested tween or a null handler.
+    static bool CanEditSequence(TweenSequence* s) { return s != nullptr && s->alive && !s->settingsLocked; }
+    static bool CanNest(TweenBase* t) { return t != nullptr && t->alive && !t->inSequence; }
+    static TweenSequence* AddAtEnd(TweenSequence* s, TweenBase* t)
+    {
+        if (CanEditSequence(s) && CanNest(t))
+            TweenSequence::InsertChild(s, t, s->loopDuration);
+        return s;
+    }
+    static TweenSequence* AddAtStart(TweenSequence* s, TweenBase* t)
+    {
+        if (CanEditSequence(s) && CanNest(t))
+            TweenSequence::PrependChild(s, t);
+        return s;
+    }
+    static TweenSequence* AddWithLast(TweenSequence* s, TweenBase* t)
+    {
+        if (CanEditSequence(s) && CanNest(t))
+            TweenSequence::InsertChild(s, t, s->lastInsertTime);
+        return s;
+    }
+    static TweenSequence* AddAtTime(TweenSequence* s, float time, TweenBase* t)
+    {
+        if (CanEditSequence(s) && CanNest(t))
+            TweenSequence::InsertChild(s, t, time);
+        return s;
+    }
+    static TweenSequence* AddGapAtEnd(TweenSequence* s, float gap)
+    {
+        if (CanEditSequence(s))
+            TweenSequence::AppendGap(s, gap);
+        return s;
+    }
+    static TweenSequence* AddGapAtStart(TweenSequence* s, float gap)
+    {
+        if (CanEditSequence(s))
+            TweenSequence::PrependGap(s, gap);
+        return s;
+    }
+    static TweenSequence* AddCallbackAtEnd(TweenSequence* s, TweenHandler* handler)
+    {
+        if (CanEditSequence(s) && handler != nullptr)
+            TweenSequence::InsertCallback(s, handler, s->loopDuration);
+        return s;
+    }
+    static TweenSequence* AddCallbackAtStart(TweenSequence* s, TweenHandler* handler)
+    {
+        if (CanEditSequence(s) && handler != nullptr)
+            TweenSequence::InsertCallback(s, handler, 0.0f);
+        return s;
+    }
+    static TweenSequence* AddCallbackAtTime(TweenSequence* s, float time, TweenHandler* handler)
+    {
+        if (CanEditSequence(s) && handler != nullptr)
+            TweenSequence::InsertCallback(s, handler, time);
+        return s;
     }
 
     static void DefineClass(ro2ded::ClassBuilder<TweenSetup>& c);

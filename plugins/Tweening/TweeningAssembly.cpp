@@ -23,9 +23,11 @@
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenMath.h"
 #include "plugins/Tweening/TweenPath.h"
+#include "plugins/Tweening/TweenPreset.h"
 #include "plugins/Tweening/TweenScheduler.h"
 #include "plugins/Tweening/TweenSettingsAsset.h"
 #include "plugins/Tweening/TweenSetup.h"
+#include "plugins/Tweening/TweenValueHelpers.h"
 #include "plugins/Tweening/VectorPlugins.h"
 
 namespace Tweening
@@ -214,13 +216,14 @@ void DefineTweeningClasses()
                           CustomEaseFunction, SequenceItem, TweenBase, ValueTween, TweenSequence, SequenceCallbackItem,
                           TweenFactory, TweenDebug, TweenSettingsAsset, ColorPair, TweenMath, EaseEvaluator, BounceEase,
                           BlinkEase, CurveEase, TweenScheduler, TweenSetup, TweenControl, TweenDriver, TweenWait>();
-    ro2ded::DefineClasses<
-        AxisMask, RotationMode, ScrambleSet, EmptyOptions, FloatOptions, UnsignedOptions, VectorOptions, ColorOptions,
-        RotationOptions, RectOptions, PointListOptions, TextOptions, PluginRegistry, FloatTweenPlugin,
-        DoubleTweenPlugin, IntTweenPlugin, LongTweenPlugin, UInt32TweenPlugin, UInt64TweenPlugin, Vector2TweenPlugin,
-        Vector3TweenPlugin, Vector4TweenPlugin, ColorTweenPlugin, ColorPairTweenPlugin, RotationTweenPlugin,
-        RectTweenPlugin, RectOffsetTweenPlugin, PointListTweenPlugin, TextTweenPlugin, TextScrambler, StartupSpecials,
-        PathKind, PathControlPoint, PathDecoder, LinearPathDecoder, CatmullRomPathDecoder, TweenPath>();
+    ro2ded::DefineClasses<AxisMask, RotationMode, ScrambleSet, EmptyOptions, FloatOptions, UnsignedOptions,
+                          VectorOptions, ColorOptions, RotationOptions, RectOptions, PointListOptions, TextOptions,
+                          PluginRegistry, FloatTweenPlugin, DoubleTweenPlugin, IntTweenPlugin, LongTweenPlugin,
+                          UInt32TweenPlugin, UInt64TweenPlugin, Vector2TweenPlugin, Vector3TweenPlugin,
+                          Vector4TweenPlugin, ColorTweenPlugin, ColorPairTweenPlugin, RotationTweenPlugin,
+                          RectTweenPlugin, RectOffsetTweenPlugin, PointListTweenPlugin, TextTweenPlugin, TextScrambler,
+                          StartupSpecials, PathKind, PathControlPoint, PathDecoder, LinearPathDecoder,
+                          CatmullRomPathDecoder, TweenPath, TweenPreset, TweenValueHelpers, SteppedEaseFactory>();
     // The typed tweens of the triples the library animates (the path triple
     // comes with the path plug-in).
     using DazazEngine::Color;
@@ -253,6 +256,7 @@ void ForgetRuntimeState(void*)
     PluginRegistry::ForgetAll();
     EaseEvaluator::ForgetCachedFunctions();
     TweenPath::ForgetSharedDecoders();
+    TweenPreset::ForgetShared();
     TweenFactory::RestoreStaticState();
     TweenDebug::verbosity = 0;
 }
