@@ -3,7 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "managed/engine/Random.h"
+#include "platform/ro2ded/System/String.h"
 #include "plugins/Tweening/EaseEvaluator.h"
+#include "plugins/Tweening/PluginOptions.h"
 #include "plugins/Tweening/TweenPreset.h"
 #include "plugins/Tweening/TweenScheduler.h"
 
@@ -171,6 +174,96 @@ struct TweenSetup : System::Object
         if (CanEditSequence(s) && handler != nullptr)
             TweenSequence::InsertCallback(s, handler, time);
         return s;
+    }
+
+    // Plug-in options: plain stores on a live tween, also while it runs.
+    template <typename V, typename S>
+    static TypedTween<V, S, FloatOptions>* SetSnapping(TypedTween<V, S, FloatOptions>* t, bool snap)
+    {
+        if (t != nullptr && t->alive)
+            t->options.snap = snap;
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, RectOptions>* SetSnapping(TypedTween<V, S, RectOptions>* t, bool snap)
+    {
+        if (t != nullptr && t->alive)
+            t->options.snap = snap;
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, VectorOptions>* SetSnapping(TypedTween<V, S, VectorOptions>* t, bool snapping)
+    {
+        if (t != nullptr && t->alive)
+            t->options.snapping = snapping;
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, PointListOptions>* SetSnapping(TypedTween<V, S, PointListOptions>* t, bool snapping)
+    {
+        if (t != nullptr && t->alive)
+            t->options.snapping = snapping;
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, VectorOptions>* SetAxisAndSnapping(TypedTween<V, S, VectorOptions>* t, AxisMask axes,
+                                                               bool snapping)
+    {
+        if (t != nullptr && t->alive)
+        {
+            t->options.axes = axes;
+            t->options.snapping = snapping;
+        }
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, PointListOptions>* SetAxisAndSnapping(TypedTween<V, S, PointListOptions>* t, AxisMask axes,
+                                                                  bool snapping)
+    {
+        if (t != nullptr && t->alive)
+        {
+            t->options.axes = axes;
+            t->options.snapping = snapping;
+        }
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, RotationOptions>* SetShortestRotation(TypedTween<V, S, RotationOptions>* t, bool shortest)
+    {
+        if (t != nullptr && t->alive)
+            t->options.mode = shortest ? RotationMode::Shortest : RotationMode::Full;
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, ColorOptions>* SetAlphaOnly(TypedTween<V, S, ColorOptions>* t, bool alphaOnly)
+    {
+        if (t != nullptr && t->alive)
+            t->options.alphaOnly = alphaOnly;
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, TextOptions>* SetTextOptions(TypedTween<V, S, TextOptions>* t, bool richText,
+                                                         ScrambleSet mode, System::String* characters = nullptr)
+    {
+        if (t == nullptr || !t->alive)
+            return t;
+        t->options.richText = richText;
+        t->options.scrambleMode = mode;
+        if (characters == nullptr || characters->get_Length() == 0)
+            return t;
+        const int32_t length = characters->get_Length() == 1 ? 2 : characters->get_Length();
+        System::ArrayOf<char16_t>* chars = System::ArrayOf<char16_t>::New(length);
+        for (int32_t i = 0; i < length; ++i)
+            chars->At(i) = characters->get_Chars(characters->get_Length() == 1 ? 0 : i);
+        for (int32_t i = 0; i < length; ++i)
+        {
+            const int32_t j = DazazEngine::Random::RandomRangeInteger(i, length);
+            const char16_t held = chars->At(i);
+            chars->At(i) = chars->At(j);
+            chars->At(j) = held;
+        }
+        t->options.scrambleChars = chars;
+        return t;
     }
 
     static void DefineClass(ro2ded::ClassBuilder<TweenSetup>& c);

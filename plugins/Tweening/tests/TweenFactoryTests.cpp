@@ -173,3 +173,41 @@ TEST_F(TweenFactoryTest, FullResetKeepsSafeModeOnAndLoopsAreNormalised)
     EXPECT_EQ(t->loopCount, 1);
 }
 } // namespace tween_factory_tests
+
+namespace tween_factory_tests
+{
+TEST_F(TweenFactoryTest, OptionSettersStoreOnLiveTweensOnly)
+{
+    FakeTarget<float> number;
+    auto* f = TweenFactory::To(number.Reader(), number.Writer(), 1.0f, 1.0f);
+    Tweening::TweenSetup::SetSnapping(f, true);
+    EXPECT_TRUE(f->options.snap);
+    FakeTarget<Vector3> position;
+    auto* v = TweenFactory::To(position.Reader(), position.Writer(), Vector3{1, 1, 1}, 1.0f);
+    Tweening::TweenSetup::SetAxisAndSnapping(v, Tweening::AxisMask::Z, true);
+    EXPECT_EQ(v->options.axes, Tweening::AxisMask::Z);
+    EXPECT_TRUE(v->options.snapping);
+    FakeTarget<DazazEngine::Quaternion> rotation;
+    auto* r = TweenFactory::To(rotation.Reader(), rotation.Writer(), Vector3{0, 90, 0}, 1.0f);
+    ASSERT_NE(r, nullptr);
+    Tweening::TweenSetup::SetShortestRotation(r, false);
+    EXPECT_EQ(r->options.mode, Tweening::RotationMode::Full);
+
+    FakeTarget<System::String*> text;
+    text.value = System::String::New("a");
+    auto* t = TweenFactory::To(text.Reader(), text.Writer(), System::String::New("abc"), 1.0f);
+    Tweening::TweenSetup::SetTextOptions(t, true, Tweening::ScrambleSet::Custom, System::String::New("x"));
+    ASSERT_NE(t->options.scrambleChars, nullptr);
+    ASSERT_EQ(t->options.scrambleChars->get_Length(), 2);
+    EXPECT_EQ(t->options.scrambleChars->At(0), u'x');
+    EXPECT_EQ(t->options.scrambleChars->At(1), u'x');
+    Tweening::TweenSetup::SetTextOptions(t, false, Tweening::ScrambleSet::All, System::String::New(""));
+    EXPECT_EQ(t->options.scrambleChars->get_Length(), 2);
+    EXPECT_FALSE(t->options.richText);
+
+    // A killed tween (alive cleared inside a tick) keeps its options.
+    f->alive = false;
+    Tweening::TweenSetup::SetSnapping(f, false);
+    EXPECT_TRUE(f->options.snap);
+}
+} // namespace tween_factory_tests
