@@ -242,14 +242,6 @@ void TweenSequence::TweenSequenceResetState()
     lastInsertTime = 0.0f;
 }
 
-bool TweenSequence::TweenSequenceInitialize()
-{
-    initialized = true;
-    totalDuration =
-        loopCount < 0 ? std::numeric_limits<float>::infinity() : loopDuration * static_cast<float>(loopCount);
-    return true;
-}
-
 void SequenceItem::DefineClass(ro2ded::ClassBuilder<SequenceItem>& c)
 {
     c.Name(kAssembly, kNamespace, "SequenceItem")

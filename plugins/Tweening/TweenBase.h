@@ -183,9 +183,20 @@ struct TweenSequence : TweenBase
     static void ApplyDefaults(TweenSequence* sequence);
     void TweenSequenceResetState();
     bool TweenSequenceInitialize();
-    bool TweenSequenceCheckTarget() { return true; }
-    // The timeline is driven by the sequence operations; here nothing moves.
-    bool TweenSequenceApplyPosition(float, int32_t, int32_t, bool, GotoMode, StepNotice) { return false; }
+    bool TweenSequenceCheckTarget();
+    bool TweenSequenceApplyPosition(float previousPosition, int32_t previousLoops, int32_t newSteps, bool useInverse,
+                                    GotoMode mode, StepNotice notice);
+
+    // Timeline placement; the callers have refused dead, locked or nested
+    // arguments.
+    static TweenSequence* InsertChild(TweenSequence* sequence, TweenBase* tween, float time);
+    static TweenSequence* PrependChild(TweenSequence* sequence, TweenBase* tween);
+    static TweenSequence* AppendGap(TweenSequence* sequence, float gap);
+    static TweenSequence* PrependGap(TweenSequence* sequence, float gap);
+    static TweenSequence* InsertCallback(TweenSequence* sequence, TweenHandler* handler, float time);
+    static bool RunCycle(TweenSequence* sequence, float from, float to, GotoMode mode, bool useInverse,
+                         bool previousInverse, bool multiCycle);
+    static int32_t CompareStart(SequenceItem* a, SequenceItem* b);
 
     static void DefineClass(ro2ded::ClassBuilder<TweenSequence>& c);
 };
@@ -196,6 +207,7 @@ struct SequenceCallbackItem : SequenceItem
     {
         kind = TweenKind::Callback;
         sequenceStart = time;
+        sequenceEnd = time;
         startHandler = handler;
     }
     static void DefineClass(ro2ded::ClassBuilder<SequenceCallbackItem>& c);

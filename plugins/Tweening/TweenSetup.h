@@ -3,7 +3,11 @@
 #include <cmath>
 #include <limits>
 
+#include "managed/engine/Random.h"
+#include "platform/ro2ded/System/String.h"
 #include "plugins/Tweening/EaseEvaluator.h"
+#include "plugins/Tweening/PluginOptions.h"
+#include "plugins/Tweening/TweenPreset.h"
 #include "plugins/Tweening/TweenScheduler.h"
 
 // Chained settings and control calls on one tween: each takes the tween
@@ -62,6 +66,11 @@ struct TweenSetup : System::Object
         t->easeFunction = nullptr;
         return t;
     }
+    template <typename T> static T* ApplyPreset(T* t, TweenPreset* preset)
+    {
+        TweenPreset::ApplyTo(t, preset);
+        return t;
+    }
     template <typename T> static T* SetLoops(T* t, int32_t count, LoopMode mode)
     {
         if (t == nullptr || !t->alive || t->settingsLocked)
@@ -105,6 +114,155 @@ struct TweenSetup : System::Object
             return t;
         t->fromMode = true;
         t->ConvertToFrom(isRelative && !t->blendable);
+        return t;
+    }
+
+    // Sequence building: ignored on a null, dead or locked sequence, and for
+    // a null, dead or already nested tween or a null handler.
+    static bool CanEditSequence(TweenSequence* s) { return s != nullptr && s->alive && !s->settingsLocked; }
+    static bool CanNest(TweenBase* t) { return t != nullptr && t->alive && !t->inSequence; }
+    static TweenSequence* AddAtEnd(TweenSequence* s, TweenBase* t)
+    {
+        if (CanEditSequence(s) && CanNest(t))
+            TweenSequence::InsertChild(s, t, s->loopDuration);
+        return s;
+    }
+    static TweenSequence* AddAtStart(TweenSequence* s, TweenBase* t)
+    {
+        if (CanEditSequence(s) && CanNest(t))
+            TweenSequence::PrependChild(s, t);
+        return s;
+    }
+    static TweenSequence* AddWithLast(TweenSequence* s, TweenBase* t)
+    {
+        if (CanEditSequence(s) && CanNest(t))
+            TweenSequence::InsertChild(s, t, s->lastInsertTime);
+        return s;
+    }
+    static TweenSequence* AddAtTime(TweenSequence* s, float time, TweenBase* t)
+    {
+        if (CanEditSequence(s) && CanNest(t))
+            TweenSequence::InsertChild(s, t, time);
+        return s;
+    }
+    static TweenSequence* AddGapAtEnd(TweenSequence* s, float gap)
+    {
+        if (CanEditSequence(s))
+            TweenSequence::AppendGap(s, gap);
+        return s;
+    }
+    static TweenSequence* AddGapAtStart(TweenSequence* s, float gap)
+    {
+        if (CanEditSequence(s))
+            TweenSequence::PrependGap(s, gap);
+        return s;
+    }
+    static TweenSequence* AddCallbackAtEnd(TweenSequence* s, TweenHandler* handler)
+    {
+        if (CanEditSequence(s) && handler != nullptr)
+            TweenSequence::InsertCallback(s, handler, s->loopDuration);
+        return s;
+    }
+    static TweenSequence* AddCallbackAtStart(TweenSequence* s, TweenHandler* handler)
+    {
+        if (CanEditSequence(s) && handler != nullptr)
+            TweenSequence::InsertCallback(s, handler, 0.0f);
+        return s;
+    }
+    static TweenSequence* AddCallbackAtTime(TweenSequence* s, float time, TweenHandler* handler)
+    {
+        if (CanEditSequence(s) && handler != nullptr)
+            TweenSequence::InsertCallback(s, handler, time);
+        return s;
+    }
+
+    // Plug-in options: plain stores on a live tween, also while it runs.
+    template <typename V, typename S>
+    static TypedTween<V, S, FloatOptions>* SetSnapping(TypedTween<V, S, FloatOptions>* t, bool snap)
+    {
+        if (t != nullptr && t->alive)
+            t->options.snap = snap;
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, RectOptions>* SetSnapping(TypedTween<V, S, RectOptions>* t, bool snap)
+    {
+        if (t != nullptr && t->alive)
+            t->options.snap = snap;
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, VectorOptions>* SetSnapping(TypedTween<V, S, VectorOptions>* t, bool snapping)
+    {
+        if (t != nullptr && t->alive)
+            t->options.snapping = snapping;
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, PointListOptions>* SetSnapping(TypedTween<V, S, PointListOptions>* t, bool snapping)
+    {
+        if (t != nullptr && t->alive)
+            t->options.snapping = snapping;
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, VectorOptions>* SetAxisAndSnapping(TypedTween<V, S, VectorOptions>* t, AxisMask axes,
+                                                               bool snapping)
+    {
+        if (t != nullptr && t->alive)
+        {
+            t->options.axes = axes;
+            t->options.snapping = snapping;
+        }
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, PointListOptions>* SetAxisAndSnapping(TypedTween<V, S, PointListOptions>* t, AxisMask axes,
+                                                                  bool snapping)
+    {
+        if (t != nullptr && t->alive)
+        {
+            t->options.axes = axes;
+            t->options.snapping = snapping;
+        }
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, RotationOptions>* SetShortestRotation(TypedTween<V, S, RotationOptions>* t, bool shortest)
+    {
+        if (t != nullptr && t->alive)
+            t->options.mode = shortest ? RotationMode::Shortest : RotationMode::Full;
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, ColorOptions>* SetAlphaOnly(TypedTween<V, S, ColorOptions>* t, bool alphaOnly)
+    {
+        if (t != nullptr && t->alive)
+            t->options.alphaOnly = alphaOnly;
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, TextOptions>* SetTextOptions(TypedTween<V, S, TextOptions>* t, bool richText,
+                                                         ScrambleSet mode, System::String* characters = nullptr)
+    {
+        if (t == nullptr || !t->alive)
+            return t;
+        t->options.richText = richText;
+        t->options.scrambleMode = mode;
+        if (characters == nullptr || characters->get_Length() == 0)
+            return t;
+        const int32_t length = characters->get_Length() == 1 ? 2 : characters->get_Length();
+        System::ArrayOf<char16_t>* chars = System::ArrayOf<char16_t>::New(length);
+        for (int32_t i = 0; i < length; ++i)
+            chars->At(i) = characters->get_Chars(characters->get_Length() == 1 ? 0 : i);
+        for (int32_t i = 0; i < length; ++i)
+        {
+            const int32_t j = DazazEngine::Random::RandomRangeInteger(i, length);
+            const char16_t held = chars->At(i);
+            chars->At(i) = chars->At(j);
+            chars->At(j) = held;
+        }
+        t->options.scrambleChars = chars;
         return t;
     }
 

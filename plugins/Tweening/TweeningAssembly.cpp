@@ -22,9 +22,12 @@
 #include "plugins/Tweening/TweenDriver.h"
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenMath.h"
+#include "plugins/Tweening/TweenPath.h"
+#include "plugins/Tweening/TweenPreset.h"
 #include "plugins/Tweening/TweenScheduler.h"
 #include "plugins/Tweening/TweenSettingsAsset.h"
 #include "plugins/Tweening/TweenSetup.h"
+#include "plugins/Tweening/TweenValueHelpers.h"
 #include "plugins/Tweening/VectorPlugins.h"
 
 namespace Tweening
@@ -153,15 +156,6 @@ System::Collections::Generic::List<TweenHandler*>* TweenFactory::GizmoHandlers()
     return s_GizmoHandlers;
 }
 
-void TweenFactory::EnsureInitialized()
-{
-    if (initialized || quitting || !DazazEngine::Application::get_isPlaying())
-        return;
-    // Settings from the stored asset come with the library's static API.
-    initialized = true;
-    TweenDriver::Install();
-}
-
 void TweenFactory::RestoreStaticState()
 {
     safeMode = true;
@@ -228,7 +222,8 @@ void DefineTweeningClasses()
                           UInt32TweenPlugin, UInt64TweenPlugin, Vector2TweenPlugin, Vector3TweenPlugin,
                           Vector4TweenPlugin, ColorTweenPlugin, ColorPairTweenPlugin, RotationTweenPlugin,
                           RectTweenPlugin, RectOffsetTweenPlugin, PointListTweenPlugin, TextTweenPlugin, TextScrambler,
-                          StartupSpecials>();
+                          StartupSpecials, PathKind, PathControlPoint, PathDecoder, LinearPathDecoder,
+                          CatmullRomPathDecoder, TweenPath, TweenPreset, TweenValueHelpers, SteppedEaseFactory>();
     // The typed tweens of the triples the library animates (the path triple
     // comes with the path plug-in).
     using DazazEngine::Color;
@@ -260,6 +255,8 @@ void ForgetRuntimeState(void*)
     TweenScheduler::ForgetAll();
     PluginRegistry::ForgetAll();
     EaseEvaluator::ForgetCachedFunctions();
+    TweenPath::ForgetSharedDecoders();
+    TweenPreset::ForgetShared();
     TweenFactory::RestoreStaticState();
     TweenDebug::verbosity = 0;
 }

@@ -1,0 +1,269 @@
+// Sequence timelines built by the setup calls and played by ticks, presets
+// copied into tweens, stepped eases and target-less values.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plugins/Tweening/TweenFactory.h"
+#include "plugins/Tweening/TweenPreset.h"
+#include "plugins/Tweening/TweenSetup.h"
+#include "plugins/Tweening/TweenValueHelpers.h"
+#include "plugins/Tweening/tests/TweenTestSupport.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace tween_sequence_tests
+{
+using tween_test_support::FakeTarget;
+using tween_test_support::JoinedLog;
+using tween_test_support::Recorder;
+using Tweening::EaseKind;
+using Tweening::LoopMode;
+using Tweening::TweenFactory;
+using Tweening::TweenPreset;
+using Tweening::TweenScheduler;
+using Tweening::TweenSequence;
+using Tweening::TweenSetup;
+using Tweening::UpdateChannel;
+
+typedef Tweening::TypedTween<float, float, Tweening::FloatOptions> Float;
+
+class TweenSequenceTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("tweening_tests")); }
+    void SetUp() override
+    {
+        tween_test_support::ResetLibraryState();
+        tween_test_support::HandlerLog().clear();
+        TweenFactory::initialized = true;
+    }
+    void TearDown() override
+    {
+        tween_test_support::ResetLibraryState();
+        TweenFactory::initialized = false;
+    }
+    static void Tick(float dt) { TweenScheduler::Tick(UpdateChannel::Frame, dt, dt); }
+    static Float* Linear(FakeTarget<float>& target, float end, float duration)
+    {
+        Float* t = TweenFactory::To(target.Reader(), target.Writer(), end, duration);
+        t->ease = EaseKind::Linear;
+        return t;
+    }
+};
+
+TEST_F(TweenSequenceTest, PlacementTimesFollowTheBuildingCalls)
+{
+    FakeTarget<float> a, b, c;
+    TweenSequence* s = TweenFactory::CreateSequence();
+    Float* first = Linear(a, 1.0f, 1.0f);
+    TweenSetup::AddWithLast(s, first);
+    EXPECT_FLOAT_EQ(first->sequenceStart, 0.0f);
+    TweenSetup::AddGapAtEnd(s, 1.0f);
+    EXPECT_FLOAT_EQ(s->loopDuration, 2.0f);
+    EXPECT_FLOAT_EQ(s->lastInsertTime, 1.0f);
+
+    Float* delayed = Linear(b, 1.0f, 1.0f);
+    delayed->startDelay = 0.5f;
+    delayed->loopCount = -1;
+    TweenSetup::AddAtTime(s, 2.0f, delayed);
+    EXPECT_FLOAT_EQ(delayed->sequenceStart, 2.5f);
+    EXPECT_FLOAT_EQ(delayed->sequenceEnd, 3.5f);
+    EXPECT_FLOAT_EQ(delayed->startDelay, 0.0f);
+    EXPECT_EQ(delayed->loopCount, 1);
+    EXPECT_FALSE(delayed->killOnComplete);
+    EXPECT_TRUE(delayed->inSequence);
+    EXPECT_FLOAT_EQ(s->lastInsertTime, 2.5f);
+    EXPECT_FLOAT_EQ(s->loopDuration, 3.5f);
+    // Nested once only.
+    TweenSetup::AddAtEnd(s, delayed);
+    EXPECT_EQ(s->childTweens->get_Count(), 2);
+
+    Float* front = Linear(c, 1.0f, 1.0f);
+    front->loopCount = 2;
+    TweenSetup::AddAtStart(s, front);
+    EXPECT_FLOAT_EQ(front->sequenceStart, 0.0f);
+    EXPECT_FLOAT_EQ(front->sequenceEnd, 2.0f);
+    EXPECT_FLOAT_EQ(first->sequenceStart, 2.0f);
+    EXPECT_FLOAT_EQ(first->sequenceEnd, 3.0f);
+    EXPECT_FLOAT_EQ(delayed->sequenceStart, 4.5f);
+
+    TweenSetup::AddGapAtStart(s, 1.0f);
+    EXPECT_FLOAT_EQ(front->sequenceStart, 1.0f);
+    EXPECT_FLOAT_EQ(s->lastInsertTime, 0.0f);
+    TweenSetup::AddCallbackAtTime(s, 9.0f, Recorder("late"));
+    EXPECT_FLOAT_EQ(s->loopDuration, 9.0f);
+    TweenSetup::AddGapAtEnd(s, -1.0f);
+    EXPECT_FLOAT_EQ(s->loopDuration, 8.0f);
+    TweenSetup::AddCallbackAtEnd(s, nullptr);
+    EXPECT_EQ(s->timelineItems->get_Count(), 4);
+}
+
+// Two appended tweens and a callback between them, sampled by time.
+TEST_F(TweenSequenceTest, AppendedTweensAndCallbacksPlayInOrderAndLoop)
+{
+    struct Case
+    {
+        LoopMode mode;
+        std::vector<std::pair<float, float>> expectedAB; // after each 0.5 s tick
+        const char* log;
+    };
+    // Ticks are 0.25 s and then 0.5 s, so no tick ends exactly on an item's
+    // edge.
+    const Case cases[] = {
+        {LoopMode::FromStart,
+         {{0.25f, 0}, {0.75f, 0}, {1, 0.25f}, {1, 0.75f}, {0.25f, 0}, {0.75f, 0}, {1, 0.25f}, {1, 0.75f}},
+         "mid,mid"},
+        {LoopMode::PingPong,
+         {{0.25f, 0}, {0.75f, 0}, {1, 0.25f}, {1, 0.75f}, {1, 0.75f}, {1, 0.25f}, {0.75f, 0}, {0.25f, 0}},
+         "mid,mid"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        tween_test_support::HandlerLog().clear();
+        FakeTarget<float> a, b;
+        TweenSequence* s = TweenFactory::CreateSequence();
+        TweenFactory::defaultEase = EaseKind::InQuad;
+        TweenSetup::AddAtEnd(s, Linear(a, 1.0f, 1.0f));
+        TweenSetup::AddAtEnd(s, Linear(b, 1.0f, 1.0f));
+        TweenSetup::AddCallbackAtTime(s, 0.6f, Recorder("mid"));
+        TweenSetup::SetLoops(s, 2, c.mode);
+        EXPECT_EQ(s->ease, EaseKind::Linear);
+        for (size_t i = 0; i < c.expectedAB.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            Tick(i == 0 ? 0.25f : 0.5f);
+            EXPECT_NEAR(a.value, c.expectedAB[i].first, 1e-4f);
+            EXPECT_NEAR(b.value, c.expectedAB[i].second, 1e-4f);
+        }
+        // A forward pass runs the callback; the ping-pong return runs it by
+        // the backward rule.
+        EXPECT_EQ(JoinedLog(), c.log);
+        TweenFactory::KillAll(false);
+        TweenFactory::defaultEase = EaseKind::OutQuad;
+    }
+}
+
+TEST_F(TweenSequenceTest, EmptySequencesAreKilledAtTheirFirstTickUnlessTheyHaveHandlers)
+{
+    TweenSequence* empty = TweenFactory::CreateSequence();
+    TweenSequence* watched = TweenFactory::CreateSequence();
+    watched->updateHandler = Recorder("update");
+    TweenSetup::AddGapAtEnd(watched, 1.0f);
+    Tick(0.1f);
+    EXPECT_FALSE(empty->alive);
+    EXPECT_TRUE(watched->alive);
+    EXPECT_EQ(JoinedLog(), "update");
+}
+
+TEST_F(TweenSequenceTest, CallbacksDoNotFireOnSeeks)
+{
+    TweenSequence* s = TweenFactory::CreateSequence();
+    TweenSetup::AddGapAtEnd(s, 1.0f);
+    TweenSetup::AddCallbackAtTime(s, 0.5f, Recorder("cb"));
+    s->killOnComplete = false;
+    Tick(0.1f);
+    TweenScheduler::Seek(s, 0.9f, false, Tweening::GotoMode::Jump);
+    EXPECT_EQ(JoinedLog(), "");
+    TweenScheduler::Seek(s, 0.1f, true, Tweening::GotoMode::Jump);
+    Tick(0.5f);
+    EXPECT_EQ(JoinedLog(), "cb");
+}
+
+TEST_F(TweenSequenceTest, LockedSequencesIgnoreBuildingCalls)
+{
+    FakeTarget<float> a;
+    TweenSequence* s = TweenFactory::CreateSequence();
+    s->updateHandler = Recorder("update");
+    TweenSetup::AddGapAtEnd(s, 1.0f);
+    Tick(0.1f);
+    ASSERT_TRUE(s->settingsLocked);
+    Float* late = Linear(a, 1.0f, 1.0f);
+    TweenSetup::AddAtEnd(s, late);
+    TweenSetup::AddGapAtEnd(s, 1.0f);
+    EXPECT_FALSE(late->inSequence);
+    EXPECT_FLOAT_EQ(s->loopDuration, 1.0f);
+}
+
+TEST_F(TweenSequenceTest, PresetsCopyTheirSettings)
+{
+    TweenPreset* preset = ro2ded::New<TweenPreset>();
+    preset->SetLoops(-5);
+    EXPECT_EQ(preset->loopCount, -1);
+    preset->SetLoops(0);
+    EXPECT_EQ(preset->loopCount, 1);
+    preset->SetLoops(3, LoopMode::PingPong)->SetLoops(4);
+    EXPECT_EQ(preset->loopMode, LoopMode::PingPong);
+    TweenFactory::defaultEaseStrength = 3.0f;
+    preset->SetEase(EaseKind::InBack);
+    EXPECT_FLOAT_EQ(preset->easeStrength, 3.0f);
+    TweenFactory::defaultEaseStrength = 1.70158f;
+
+    System::Object* tag = ro2ded::New<System::Object>();
+    preset->SetTag(tag)
+        ->SetTarget(tag)
+        ->SetUpdate(UpdateChannel::Late, true)
+        ->SetDelay(0.25f)
+        ->SetKillOnComplete(false);
+    preset->OnComplete(Recorder("complete"))->OnWaypoint(Tweening::TweenIndexHandler::FromLambda([](int32_t) {}));
+    FakeTarget<float> a;
+    Float* t = TweenFactory::To(a.Reader(), a.Writer(), 1.0f, 2.0f);
+    TweenSetup::ApplyPreset(t, preset);
+    EXPECT_EQ(t->tag, tag);
+    EXPECT_EQ(t->targetObject, nullptr);
+    EXPECT_EQ(t->updateChannel, UpdateChannel::Late);
+    EXPECT_TRUE(t->ignoresTimeScale);
+    EXPECT_EQ(t->loopCount, 4);
+    EXPECT_EQ(t->loopMode, LoopMode::PingPong);
+    EXPECT_FLOAT_EQ(t->totalDuration, 8.0f);
+    EXPECT_FLOAT_EQ(t->startDelay, 0.25f);
+    EXPECT_FALSE(t->killOnComplete);
+    EXPECT_NE(t->completeHandler, nullptr);
+    EXPECT_NE(t->waypointHandler, nullptr);
+    EXPECT_EQ(t->ease, EaseKind::InBack);
+
+    TweenPreset* cleared = ro2ded::New<TweenPreset>();
+    TweenSequence* s = TweenFactory::CreateSequence();
+    TweenSetup::ApplyPreset(s, cleared);
+    EXPECT_EQ(s->ease, EaseKind::Linear);
+    TweenSetup::ApplyPreset(t, cleared);
+    EXPECT_EQ(t->ease, TweenFactory::defaultEase);
+    t->settingsLocked = true;
+    TweenSetup::ApplyPreset(t, preset);
+    EXPECT_EQ(t->loopCount, 1);
+}
+
+TEST_F(TweenSequenceTest, SteppedEasesAndTargetlessValues)
+{
+    Tweening::CustomEaseFunction* stepped = Tweening::SteppedEaseFactory::Stepped(4, EaseKind::Linear);
+    const float times[] = {0.1f, 0.3f, 0.6f, 0.9f, 1.0f};
+    const float expected[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(stepped->Invoke(times[i], 1.0f, 0.0f, 0.0f), expected[i]) << times[i];
+    Tweening::CustomEaseFunction* frozen = Tweening::SteppedEaseFactory::Stepped(0, EaseKind::Linear);
+    EXPECT_FLOAT_EQ(frozen->Invoke(0.7f, 1.0f, 0.0f, 0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(frozen->Invoke(1.0f, 1.0f, 0.0f, 0.0f), 1.0f);
+
+    EXPECT_FLOAT_EQ(Tweening::TweenValueHelpers::EasedValue(0, 10, 0.5f, EaseKind::Linear), 5.0f);
+    EXPECT_FLOAT_EQ(Tweening::TweenValueHelpers::EasedValue(0, 10, 0.5f, EaseKind::OutQuad), 7.5f);
+    EXPECT_GT(Tweening::TweenValueHelpers::EasedValue(0, 10, 1.2f, EaseKind::Linear), 10.0f);
+
+    std::vector<float> seen;
+    auto* t = Tweening::TweenValueHelpers::FloatTween(
+        2.0f, 4.0f, 1.0f, Tweening::TweenValueHandler<float>::FromLambda([&seen](float v) { seen.push_back(v); }));
+    t->ease = EaseKind::Linear;
+    Tick(0.5f);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FLOAT_EQ(seen[0], 3.0f);
+
+    TweenSequence* call = Tweening::TweenValueHelpers::DelayedCall(0.3f, Recorder("call"));
+    EXPECT_TRUE(call->ignoresTimeScale);
+    Tick(0.2f);
+    EXPECT_EQ(JoinedLog(), "");
+    Tick(0.2f);
+    Tick(0.2f);
+    EXPECT_EQ(JoinedLog(), "call");
+    EXPECT_FALSE(call->alive);
+}
+} // namespace tween_sequence_tests
