@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/core/log/LogMessage.h"
 
 namespace PhysicsQueryDetail
@@ -202,9 +203,9 @@ bool CastFilter::Accepts(const physx::PxFilterData& filterData, const physx::PxS
         return false;
     if (!m_HitTriggers && (shape.getFlags() & physx::PxShapeFlag::eTRIGGER_SHAPE) != 0)
         return false;
-    // A body that detects no collisions marks every shape of its actor.
+    // A body that detects no collisions is invisible to queries.
     if (actor != nullptr && actor->userData != nullptr &&
-        (shape.getSimulationFilterData().word2 & kFilterCollisionsDisabled) != 0)
+        !static_cast<const Rigidbody*>(actor->userData)->GetDetectCollisions())
         return false;
     const physx::PxFilterData shapeData = shape.getQueryFilterData();
     if (PhysicsManager::IsPairIgnored(filterData, shapeData))
