@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
@@ -951,4 +952,29 @@ void Rigidbody::ClosestPointOnBounds(const Vector3f& point, Vector3f& closest, f
             closest = candidate;
         }
     }
+}
+
+int Rigidbody::SweepLayerMask() const
+{
+    const UInt32 layer = GetGameObject().GetLayer();
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (layer > 31 || manager == nullptr || layer >= manager->GetLayerCollisionMatrix().size())
+        return static_cast<int>(~(1u << 2));
+    return static_cast<int>(manager->GetLayerCollisionMatrix()[layer]);
+}
+
+bool Rigidbody::SweepTest(const Vector3f& direction, float distance, int triggerInteraction, RaycastHit& hit)
+{
+    if (m_Actor == nullptr)
+        return false;
+    return GetPhysicsQuery().RigidbodySweep(*m_Actor, direction, hit, SweepLayerMask(), triggerInteraction, distance);
+}
+
+const dynamic_array<RaycastHit>& Rigidbody::SweepTestAll(const Vector3f& direction, float distance,
+                                                         int triggerInteraction)
+{
+    static dynamic_array<RaycastHit> s_NoHits(kMemPhysics);
+    if (m_Actor == nullptr)
+        return s_NoHits;
+    return GetPhysicsQuery().RigidbodySweepAll(*m_Actor, direction, SweepLayerMask(), triggerInteraction, distance);
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Geometry/RaycastHit.h"
+#include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector3f.h"
 #include "platform/physics/PxPhysics.h"
@@ -114,6 +116,11 @@ public:
     Vector3f GetPointVelocity(const Vector3f& point) const;
     Vector3f GetRelativePointVelocity(const Vector3f& offset) const;
     void ClosestPointOnBounds(const Vector3f& point, Vector3f& closest, float& sqrDistance) const;
+    // The body's shapes swept along a unit direction against the layers its
+    // own layer collides with.
+    bool SweepTest(const Vector3f& direction, float distance, int triggerInteraction, RaycastHit& hit);
+    const dynamic_array<RaycastHit>& SweepTestAll(const Vector3f& direction, float distance, int triggerInteraction);
+    int SweepLayerMask() const;
 
     // Engine force mode to kit mode, without and with the mass conversion.
     static physx::PxForceMode::Enum KitForceMode(int mode);

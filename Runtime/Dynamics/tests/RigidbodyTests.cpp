@@ -286,4 +286,53 @@ TEST_F(RigidbodyTest, DeactivationLeavesAFreshActorOutsideTheScene)
     EXPECT_EQ(0.3f, body->GetActor()->getLinearDamping());
     EXPECT_EQ(255, body->GetSolverIterations());
 }
+TEST_F(RigidbodyTest, SweepTestsMoveEveryShapeOfTheBodyAgainstTheLayersItCollidesWith)
+{
+    Rigidbody* body = AddBody(Vector3f(0, 0, 0));
+    // A second shape of the body, ahead of it: the body never hits itself.
+    GameObject* nose = objects.Make("nose");
+    nose->GetTransform()->SetParent(body->GetGameObject().GetTransform());
+    nose->GetTransform()->SetLocalPosition(Vector3f(0, 0, 1));
+    nose->AddComponentInternal(CreateObject<BoxCollider>());
+    ASSERT_EQ(2u, body->GetActor()->getNbShapes());
+
+    auto addBox = [this](const Vector3f& position, int layer)
+    {
+        GameObject* go = objects.Make("wall");
+        go->SetLayer(static_cast<UInt32>(layer));
+        go->GetTransform()->SetPosition(position);
+        BoxCollider* box = CreateObject<BoxCollider>();
+        go->AddComponentInternal(box);
+        return box;
+    };
+    BoxCollider* ignoredLayer = addBox(Vector3f(0, 0, 3), 3);
+    BoxCollider* first = addBox(Vector3f(0, 0, 5), 0);
+    BoxCollider* second = addBox(Vector3f(0, 0, 8), 0);
+    manager->IgnoreLayerCollision(0, 3, true);
+
+    RaycastHit hit{};
+    ASSERT_TRUE(body->SweepTest(Vector3f(0, 0, 1), INFINITY, 0, hit));
+    EXPECT_EQ(first, hit.collider);
+    // The nose leads: its front face at 1.5 meets the wall at 4.5.
+    EXPECT_NEAR(3.0f, hit.distance, 1e-3f);
+    EXPECT_FALSE(body->SweepTest(Vector3f(0, 0, 1), 2.0f, 0, hit));
+
+    const dynamic_array<RaycastHit>& all = body->SweepTestAll(Vector3f(0, 0, 1), INFINITY, 0);
+    bool sawFirst = false, sawSecond = false;
+    for (const RaycastHit& h : all)
+    {
+        EXPECT_NE(ignoredLayer, h.collider);
+        EXPECT_NE(body, h.collider->GetAttachedRigidbody());
+        sawFirst |= h.collider == first;
+        sawSecond |= h.collider == second;
+    }
+    EXPECT_TRUE(sawFirst);
+    EXPECT_TRUE(sawSecond);
+    for (size_t i = 1; i < all.size(); ++i)
+        EXPECT_LE(all[i - 1].distance, all[i].distance);
+    // With the layer pair collidable again, the nearer wall is hit.
+    manager->IgnoreLayerCollision(0, 3, false);
+    ASSERT_TRUE(body->SweepTest(Vector3f(0, 0, 1), INFINITY, 0, hit));
+    EXPECT_EQ(ignoredLayer, hit.collider);
+}
 } // namespace rigidbody_tests
