@@ -7,9 +7,14 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/tests/PhysicsFileAccess.h"
 #include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
+#include "Runtime/serialize/BinaryWriteTransfer.h"
+#include "Runtime/serialize/MemoryCacheWriter.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
+#include "tests/support/TempFolder.h"
 
 namespace rigidbody_tests
 {
@@ -334,5 +339,70 @@ TEST_F(RigidbodyTest, SweepTestsMoveEveryShapeOfTheBodyAgainstTheLayersItCollide
     manager->IgnoreLayerCollision(0, 3, false);
     ASSERT_TRUE(body->SweepTest(Vector3f(0, 0, 1), INFINITY, 0, hit));
     EXPECT_EQ(ignoredLayer, hit.collider);
+}
+// A body as an old build stored it: one freeze-rotation switch.
+struct StoredBodyV1
+{
+    static const char* GetTypeString() { return "Rigidbody"; }
+    PPtr<GameObject> m_GameObject;
+    float m_Mass = 3.0f;
+    float m_Drag = 0.5f;
+    float m_AngularDrag = 0.25f;
+    bool m_UseGravity = false;
+    bool m_IsKinematic = false;
+    UInt8 m_Interpolate = 1;
+    bool m_FreezeRotation = true;
+    SInt32 m_CollisionDetection = 1;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        TRANSFER(m_GameObject);
+        TRANSFER(m_Mass);
+        TRANSFER(m_Drag);
+        TRANSFER(m_AngularDrag);
+        TRANSFER(m_UseGravity);
+        TRANSFER(m_IsKinematic);
+        TRANSFER(m_Interpolate);
+        TRANSFER(m_FreezeRotation);
+        transfer.Align();
+        TRANSFER(m_CollisionDetection);
+    }
+};
+
+std::vector<UInt8> WriteStoredBody(StoredBodyV1& data)
+{
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryWriteTransfer writer;
+    writer.GetWriter().Init(sink);
+    writer.TransferRoot(data);
+    writer.GetWriter().CompleteWriting();
+    return std::vector<UInt8>(bytes.begin(), bytes.end());
+}
+
+TEST_F(RigidbodyTest, AVersionOneBodyWithFreezeRotationLoadsWithRotationConstraints)
+{
+    TempFolder folder;
+    const std::string path = folder.path() + "/bodies";
+    for (bool freeze : {true, false})
+    {
+        StoredBodyV1 stored;
+        stored.m_FreezeRotation = freeze;
+        TypeTree tree(kMemTypeTree);
+        GenerateTypeTree(stored, tree, 0);
+        ASSERT_TRUE(physics_file::WriteObjectsFile(path, {}, {{7, 54, WriteStoredBody(stored), &tree}}));
+
+        physics_file::FileReader file;
+        ASSERT_EQ(0, file.Open(path));
+        Rigidbody* body = CreateObject<Rigidbody>();
+        file.Read(7, *body);
+        EXPECT_EQ(freeze ? kFreezeRotation : 0, body->GetConstraints());
+        EXPECT_EQ(3.0f, body->GetMass());
+        EXPECT_EQ(0.5f, body->GetDrag());
+        EXPECT_FALSE(body->GetUseGravity());
+        EXPECT_EQ(1, body->GetInterpolation());
+        EXPECT_EQ(1, body->GetCollisionDetectionMode());
+        Object::Delete(body);
+    }
 }
 } // namespace rigidbody_tests
