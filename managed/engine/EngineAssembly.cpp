@@ -134,8 +134,8 @@ void DefineEngineAssembly()
                           SliderState>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
-    ro2ded::DefineClasses<QueryTriggerInteraction, PhysicMaterial, Collider, BoxCollider, SphereCollider,
-                          CapsuleCollider, Collision, ControllerColliderHit, Physics>();
+    ro2ded::DefineClasses<QueryTriggerInteraction, ForceMode, PhysicMaterial, Rigidbody, Collider, BoxCollider,
+                          SphereCollider, CapsuleCollider, Collision, ControllerColliderHit, Physics>();
 }
 
 namespace EngineAssemblyDetail
