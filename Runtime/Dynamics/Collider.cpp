@@ -11,6 +11,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/modules/ModuleMessages.h"
@@ -135,10 +136,16 @@ Rigidbody* Collider::GetAttachedRigidbody() const
     return static_cast<Rigidbody*>(m_Shape->getActor().userData);
 }
 
-Rigidbody* Collider::FindAttachedRigidbody(Rigidbody*) const
+Rigidbody* Collider::FindAttachedRigidbody(Rigidbody* ignored) const
 {
-    // Rigid bodies put their actors in the scene themselves; no class of this
-    // build owns one, so every collider sits on a static actor of its own.
+    // The nearest body at or above this collider, passing over the one that
+    // is letting its colliders go.
+    for (Transform* transform = GetTransformPtr(); transform != nullptr; transform = transform->GetParent())
+    {
+        Rigidbody* body = transform->GetGameObject().QueryComponent<Rigidbody>();
+        if (body != nullptr && body != ignored)
+            return body;
+    }
     return nullptr;
 }
 
@@ -196,8 +203,11 @@ void Collider::CreateKitShape(const physx::PxGeometry& geometry, Rigidbody* igno
     physx::PxScene* scene = GetDynamicsScene();
     if (physics == nullptr || scene == nullptr)
         return;
-    if (FindAttachedRigidbody(ignored) != nullptr)
+    if (Rigidbody* body = FindAttachedRigidbody(ignored))
+    {
+        CreateShapeOnBody(geometry, *body);
         return;
+    }
     physx::PxRigidStatic* actor = physics->createRigidStatic(physx::PxTransform());
     if (actor == nullptr)
     {
@@ -213,6 +223,27 @@ void Collider::CreateKitShape(const physx::PxGeometry& geometry, Rigidbody* igno
     }
     UpdateShapePose();
     scene->addActor(*actor);
+    OnMessageMaskChanged(GetGameObject().GetSupportedMessages());
+}
+
+void Collider::CreateShapeOnBody(const physx::PxGeometry& geometry, Rigidbody& body)
+{
+    if (body.GetActor() == nullptr)
+    {
+        GameObject* bodyObject = body.GetGameObjectPtr();
+        body.CreateActor(bodyObject != nullptr && bodyObject->IsActive());
+    }
+    physx::PxRigidDynamic* actor = body.GetActor();
+    Transform* bodyTransform = body.GetGameObject().GetTransform();
+    if (actor == nullptr || bodyTransform == nullptr)
+        return;
+    CreateShapeOnActor(geometry, *actor, body.GetCollisionDetectionMode(), !body.GetDetectCollisions());
+    if (m_Shape == nullptr)
+        return;
+    Matrix4x4f matrix;
+    if (CalculateBodyRelativeMatrix(*bodyTransform, matrix))
+        ApplyBodyRelativePose(matrix);
+    NotifyRigidbodyShapeChanged();
     OnMessageMaskChanged(GetGameObject().GetSupportedMessages());
 }
 
@@ -264,7 +295,7 @@ void Collider::CreateShapeOnActor(const physx::PxGeometry& geometry, physx::PxRi
     UInt32 mask = GetGameObject().GetSupportedMessages();
     // A rigidbody's own game object asks for contacts for all its colliders.
     if (Rigidbody* body = static_cast<Rigidbody*>(actor.userData))
-        mask |= reinterpret_cast<Dazaz::Component*>(body)->GetGameObject().GetSupportedMessages();
+        mask |= body->GetGameObject().GetSupportedMessages();
     const uintptr_t identity = reinterpret_cast<uintptr_t>(this);
     const physx::PxU32 low = static_cast<physx::PxU32>(identity & 0xFFFFFFFFu);
     const physx::PxU32 high = static_cast<physx::PxU32>(identity >> 32);
@@ -446,7 +477,8 @@ void Collider::ApplyBodyRelativePose(const Matrix4x4f& matrix)
 
 void Collider::NotifyRigidbodyShapeChanged()
 {
-    // Mass updates belong to the Rigidbody that owns the actor.
+    if (Rigidbody* body = GetAttachedRigidbody())
+        body->UpdateMassDistribution();
 }
 
 namespace ColliderDetail

@@ -76,6 +76,7 @@ public:
     // Shape life cycle, for the concrete classes and the Rigidbody.
     Rigidbody* FindAttachedRigidbody(Rigidbody* ignored) const;
     void CreateKitShape(const physx::PxGeometry& geometry, Rigidbody* ignored);
+    void CreateShapeOnBody(const physx::PxGeometry& geometry, Rigidbody& body);
     void CreateShapeOnActor(const physx::PxGeometry& geometry, physx::PxRigidActor& actor, int detectionMode,
                             bool collisionsDisabled);
     bool CalculateBodyRelativeMatrix(const Transform& bodyTransform, Matrix4x4f& matrix) const;

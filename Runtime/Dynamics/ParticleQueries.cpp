@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 
 namespace ParticleQueriesDetail
 {
@@ -241,7 +242,7 @@ void PhysXRaycast::SweepParticles(const ParticleSegments4* elements, int particl
             Store(normal, result.normal);
             Store(best.position + normal * (element.radius[lane] + 0.000001f), result.position);
             result.colliderInstanceID = bestCollider->GetInstanceID();
-            Dazaz::Component* body = reinterpret_cast<Dazaz::Component*>(bestCollider->GetAttachedRigidbody());
+            Dazaz::Component* body = bestCollider->GetAttachedRigidbody();
             result.bodyInstanceID = body != nullptr ? body->GetInstanceID() : bestCollider->GetInstanceID();
             results.push_back(result);
         }

@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/core/containers/dynamic_array.h"
 
 namespace PhysicsModuleDetail
@@ -197,6 +198,6 @@ GameObject* PhysXRaycast::GetHitGameObject(const RaycastHit& hit)
         return nullptr;
     // A rigid body is the component that owns the collider's actor.
     if (Rigidbody* body = hit.collider->GetAttachedRigidbody())
-        return reinterpret_cast<Dazaz::Component*>(body)->GetGameObjectPtr();
+        return body->GetGameObjectPtr();
     return hit.collider->GetGameObjectPtr();
 }

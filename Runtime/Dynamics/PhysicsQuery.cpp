@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/core/log/LogMessage.h"
 
 namespace PhysicsQueryDetail
@@ -202,9 +204,9 @@ bool CastFilter::Accepts(const physx::PxFilterData& filterData, const physx::PxS
         return false;
     if (!m_HitTriggers && (shape.getFlags() & physx::PxShapeFlag::eTRIGGER_SHAPE) != 0)
         return false;
-    // A body that detects no collisions marks every shape of its actor.
+    // A body that detects no collisions is invisible to queries.
     if (actor != nullptr && actor->userData != nullptr &&
-        (shape.getSimulationFilterData().word2 & kFilterCollisionsDisabled) != 0)
+        !static_cast<const Rigidbody*>(actor->userData)->GetDetectCollisions())
         return false;
     const physx::PxFilterData shapeData = shape.getQueryFilterData();
     if (PhysicsManager::IsPairIgnored(filterData, shapeData))
@@ -389,6 +391,70 @@ int PhysicsQuery::SweepNonAlloc(const physx::PxGeometry& geometry, const physx::
     scene->sweep(geometry, pose, PhysicsQueryDetail::ToKit(direction), distance, collector, LocationHitFlags(),
                  physx::PxQueryFilterData(PhysicsQueryDetail::kFiltered), &filter);
     return collector.Count();
+}
+
+namespace PhysicsQueryDetail
+{
+std::vector<physx::PxShape*> ShapesOf(const physx::PxRigidActor& actor)
+{
+    std::vector<physx::PxShape*> shapes(actor.getNbShapes());
+    if (!shapes.empty())
+        actor.getShapes(shapes.data(), static_cast<physx::PxU32>(shapes.size()));
+    return shapes;
+}
+} // namespace PhysicsQueryDetail
+
+bool PhysicsQuery::RigidbodySweep(physx::PxRigidActor& actor, const Vector3f& direction, RaycastHit& hit, int layerMask,
+                                  int triggerInteraction, float distance)
+{
+    physx::PxScene* scene = GetDynamicsScene();
+    if (scene == nullptr)
+        return false;
+    const float kitDistance = PhysicsQueryDetail::RayDistance(distance);
+    const physx::PxTransform actorPose = actor.getGlobalPose();
+    bool found = false;
+    physx::PxSweepHit best;
+    for (physx::PxShape* shape : PhysicsQueryDetail::ShapesOf(actor))
+    {
+        CastFilter filter(physx::PxQueryHitType::eBLOCK, &actor, layerMask, triggerInteraction);
+        physx::PxSweepBuffer buffer;
+        scene->sweep(shape->getGeometry().any(), actorPose * shape->getLocalPose(),
+                     PhysicsQueryDetail::ToKit(direction), kitDistance, buffer, LocationHitFlags(),
+                     physx::PxQueryFilterData(PhysicsQueryDetail::kPostFiltered), &filter);
+        if (buffer.hasBlock && (!found || buffer.block.distance < best.distance))
+        {
+            best = buffer.block;
+            found = true;
+        }
+    }
+    if (found)
+        ConvertSweepHit(best, hit);
+    return found;
+}
+
+const dynamic_array<RaycastHit>& PhysicsQuery::RigidbodySweepAll(physx::PxRigidActor& actor, const Vector3f& direction,
+                                                                 int layerMask, int triggerInteraction, float distance)
+{
+    m_CastResults.clear();
+    physx::PxScene* scene = GetDynamicsScene();
+    if (scene == nullptr)
+        return m_CastResults;
+    const float kitDistance = PhysicsQueryDetail::RayDistance(distance);
+    const physx::PxTransform actorPose = actor.getGlobalPose();
+    for (physx::PxShape* shape : PhysicsQueryDetail::ShapesOf(actor))
+    {
+        CastFilter filter(physx::PxQueryHitType::eTOUCH, &actor, layerMask, triggerInteraction);
+        PhysicsQueryDetail::CastListCollector<physx::PxSweepHit> collector(m_SweepTouches, m_CastResults);
+        scene->sweep(shape->getGeometry().any(), actorPose * shape->getLocalPose(),
+                     PhysicsQueryDetail::ToKit(direction), kitDistance, collector, LocationHitFlags(),
+                     physx::PxQueryFilterData(PhysicsQueryDetail::kFiltered), &filter);
+    }
+    // One buffer of touches for the whole body: further hits are lost.
+    std::stable_sort(m_CastResults.begin(), m_CastResults.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    if (m_CastResults.size() > static_cast<size_t>(kTouchBufferSize))
+        m_CastResults.resize_uninitialized(kTouchBufferSize);
+    return m_CastResults;
 }
 
 bool PhysicsQuery::CapsuleCast(const Vector3f& point1, const Vector3f& point2, float radius, const Vector3f& direction,

@@ -87,6 +87,13 @@ public:
     int OverlapBoxNonAlloc(const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& rotation,
                            Collider** colliders, int capacity, int layerMask, int triggerInteraction);
 
+    // Every shape of the body's actor swept along direction; the actor itself
+    // is never hit.
+    bool RigidbodySweep(physx::PxRigidActor& actor, const Vector3f& direction, RaycastHit& hit, int layerMask,
+                        int triggerInteraction, float distance);
+    const dynamic_array<RaycastHit>& RigidbodySweepAll(physx::PxRigidActor& actor, const Vector3f& direction,
+                                                       int layerMask, int triggerInteraction, float distance);
+
     bool CheckSphere(const Vector3f& center, float radius, int layerMask, int triggerInteraction);
     bool CheckCapsule(const Vector3f& point1, const Vector3f& point2, float radius, int layerMask,
                       int triggerInteraction);

@@ -1,4 +1,5 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +63,7 @@ void PrimitiveTransformChanged(Collider& collider, int changeMask)
         collider.UpdateShapePose();
         return;
     }
-    const Dazaz::Component* bodyComponent = reinterpret_cast<const Dazaz::Component*>(body);
+    const Dazaz::Component* bodyComponent = body;
     Transform* bodyTransform = bodyComponent->GetGameObject().GetTransform();
     Matrix4x4f matrix;
     if (bodyTransform != nullptr && collider.CalculateBodyRelativeMatrix(*bodyTransform, matrix))

@@ -1,5 +1,5 @@
-#include "managed/engine/AnimationRecords.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/AnimationRecords.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "managed/engine/AnimationCurve.h"
@@ -140,14 +140,14 @@ void DefineEngineAssembly()
                           SliderState>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
-    ro2ded::DefineClasses<QueryTriggerInteraction, PhysicMaterial, Collider, BoxCollider, SphereCollider,
-                          CapsuleCollider, Collision, ControllerColliderHit, Physics>();
+    ro2ded::DefineClasses<QueryTriggerInteraction, ForceMode, PhysicMaterial, Rigidbody, Collider, BoxCollider,
+                          SphereCollider, CapsuleCollider, Collision, ControllerColliderHit, Physics>();
     ro2ded::DefineClasses<Rendering::ShadowCastingMode, Rendering::RenderBufferLoadAction,
                           Rendering::RenderBufferStoreAction, Rendering::GraphicsTier, Internal_DrawMeshMatrixArguments,
                           Internal_DrawTextureArguments, RenderTargetSetup, Graphics, GL, Gizmos>();
     ro2ded::DefineClasses<CapsuleDirection2D, Collider2D, Joint, Joint2D, AnchoredJoint2D, MeshCollider,
                           CapsuleCollider2D, EdgeCollider2D, DistanceJoint2D, FrictionJoint2D, RelativeJoint2D,
-                          CharacterController, ConfigurableJoint, Rigidbody, WheelCollider>();
+                          CharacterController, ConfigurableJoint, WheelCollider>();
     ro2ded::DefineClasses<PropertyName, PropertyNameUtils, MatchTargetWeightMask, SkeletonBone,
                           SharedBetweenAnimatorsAttribute, InvalidEngineObjectException,
                           InvalidEngineReferenceException>();

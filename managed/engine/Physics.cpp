@@ -122,7 +122,42 @@ Call<void(Collider*, PhysicMaterial*)> setMaterial("DazazEngine.Collider::set_ma
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr int32_t kRays = Physics::kDefaultRaycastLayers;
 constexpr int32_t kAll = Physics::kAllLayers;
+#define BODY_CALL(name) "DazazEngine.Rigidbody::" name
+#define BODY BODY_CALL
+Call<float(Rigidbody*)> getMass(BODY("get_mass()"));
+Call<void(Rigidbody*, float)> setMass(BODY("set_mass(System.Single)"));
+Call<float(Rigidbody*)> getDrag(BODY("get_drag()"));
+Call<void(Rigidbody*, float)> setDrag(BODY("set_drag(System.Single)"));
+Call<float(Rigidbody*)> getAngularDrag(BODY("get_angularDrag()"));
+Call<void(Rigidbody*, float)> setAngularDrag(BODY("set_angularDrag(System.Single)"));
+Call<bool(Rigidbody*)> getUseGravity(BODY("get_useGravity()"));
+Call<void(Rigidbody*, bool)> setUseGravity(BODY("set_useGravity(System.Boolean)"));
+Call<bool(Rigidbody*)> getIsKinematic(BODY("get_isKinematic()"));
+Call<void(Rigidbody*, bool)> setIsKinematic(BODY("set_isKinematic(System.Boolean)"));
+Call<void(Rigidbody*, Vector3*)> getVelocity(BODY("INTERNAL_get_velocity(DazazEngine.Vector3&)"));
+Call<void(Rigidbody*, Vector3*)> setVelocity(BODY("INTERNAL_set_velocity(DazazEngine.Vector3&)"));
+Call<void(Rigidbody*, Vector3*, ForceMode)>
+    addForce(BODY("INTERNAL_CALL_AddForce(DazazEngine.Rigidbody,DazazEngine.Vector3&"
+                  ",DazazEngine.ForceMode)"));
+Call<void(Rigidbody*, float, Vector3*, float, float, ForceMode)>
+    addExplosionForce(BODY("INTERNAL_CALL_AddExplosionForce(DazazEngine.Rigidbody,System.Single,DazazEngine.Vector3&"
+                           ",System.Single,System.Single,DazazEngine.ForceMode)"));
+Call<void(Rigidbody*)> sleep(BODY("INTERNAL_CALL_Sleep(DazazEngine.Rigidbody)"));
+Call<void(Rigidbody*)> wakeUp(BODY("INTERNAL_CALL_WakeUp(DazazEngine.Rigidbody)"));
+Call<bool(Rigidbody*)> isSleeping(BODY("INTERNAL_CALL_IsSleeping(DazazEngine.Rigidbody)"));
+#undef BODY
+#undef BODY_CALL
+Call<Rigidbody*(Collider*)> getAttachedRigidbody("DazazEngine.Collider::get_attachedRigidbody()");
 } // namespace PhysicsCalls
+
+void DefineClass(ro2ded::ClassBuilder<ForceMode>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ForceMode")
+        .Value("Force", ForceMode::Force)
+        .Value("Acceleration", ForceMode::Acceleration)
+        .Value("Impulse", ForceMode::Impulse)
+        .Value("VelocityChange", ForceMode::VelocityChange);
+}
 
 void DefineClass(ro2ded::ClassBuilder<QueryTriggerInteraction>& c)
 {
@@ -152,12 +187,21 @@ Vector2 RaycastHit::RaycastHitGetTextureCoord2() const
     return RaycastHitCalculateTexCoord(m_Collider, m_UV, m_Point, m_FaceID, 1);
 }
 
+Rigidbody* RaycastHit::RaycastHitGetRigidbody() const
+{
+    return Object::ObjectNotEqual(m_Collider, nullptr) ? m_Collider->get_attachedRigidbody() : nullptr;
+}
+
 Transform* RaycastHit::RaycastHitGetTransform() const
 {
-    // Rigid bodies have no managed class here, so the collider's own
-    // transform answers.
+    // The body the collider moves with answers before the collider.
     if (Object::ObjectNotEqual(m_Collider, nullptr))
+    {
+        Rigidbody* body = m_Collider->get_attachedRigidbody();
+        if (Object::ObjectNotEqual(body, nullptr))
+            return body->get_transform();
         return m_Collider->get_transform();
+    }
     return nullptr;
 }
 
@@ -178,7 +222,34 @@ int32_t PhysicMaterial::get_bounceCombine() { return PhysicsCalls::getBounceComb
 void PhysicMaterial::set_bounceCombine(int32_t value) { PhysicsCalls::setBounceCombine(this, value); }
 PhysicMaterial* Collider::get_material() { return PhysicsCalls::getMaterial(this); }
 void Collider::set_material(PhysicMaterial* material) { PhysicsCalls::setMaterial(this, material); }
+Rigidbody* Collider::get_attachedRigidbody() { return PhysicsCalls::getAttachedRigidbody(this); }
+float Rigidbody::get_mass() { return PhysicsCalls::getMass(this); }
+void Rigidbody::set_mass(float value) { PhysicsCalls::setMass(this, value); }
+float Rigidbody::get_drag() { return PhysicsCalls::getDrag(this); }
+void Rigidbody::set_drag(float value) { PhysicsCalls::setDrag(this, value); }
+float Rigidbody::get_angularDrag() { return PhysicsCalls::getAngularDrag(this); }
+void Rigidbody::set_angularDrag(float value) { PhysicsCalls::setAngularDrag(this, value); }
+bool Rigidbody::get_useGravity() { return PhysicsCalls::getUseGravity(this); }
+void Rigidbody::set_useGravity(bool value) { PhysicsCalls::setUseGravity(this, value); }
+bool Rigidbody::get_isKinematic() { return PhysicsCalls::getIsKinematic(this); }
+void Rigidbody::set_isKinematic(bool value) { PhysicsCalls::setIsKinematic(this, value); }
+Vector3 Rigidbody::get_velocity() { Vector3 v{}; PhysicsCalls::getVelocity(this, &v); return v; }
+void Rigidbody::set_velocity(Vector3 value) { PhysicsCalls::setVelocity(this, &value); }
+void Rigidbody::AddForce(Vector3 force, ForceMode mode) { PhysicsCalls::addForce(this, &force, mode); }
+void Rigidbody::AddForceDefault(Vector3 force) { AddForce(force, ForceMode::Force); }
+void Rigidbody::Sleep() { PhysicsCalls::sleep(this); }
+void Rigidbody::WakeUp() { PhysicsCalls::wakeUp(this); }
+bool Rigidbody::IsSleeping() { return PhysicsCalls::isSleeping(this); }
 // clang-format on
+void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPosition, float explosionRadius,
+                                  float upwardsModifier, ForceMode mode)
+{
+    PhysicsCalls::addExplosionForce(this, explosionForce, &explosionPosition, explosionRadius, upwardsModifier, mode);
+}
+void Rigidbody::AddExplosionForceDefault(float explosionForce, Vector3 explosionPosition, float explosionRadius)
+{
+    AddExplosionForce(explosionForce, explosionPosition, explosionRadius, 0.0f, ForceMode::Force);
+}
 
 void PhysicMaterial::DefineClass(ro2ded::ClassBuilder<PhysicMaterial>& c)
 {
@@ -205,7 +276,35 @@ void Collider::DefineClass(ro2ded::ClassBuilder<Collider>& c)
         .Parent<Component>()
         .Constructor<>()
         .Method("get_material", &Collider::get_material)
-        .Method("set_material", &Collider::set_material);
+        .Method("set_material", &Collider::set_material)
+        .Method("get_attachedRigidbody", &Collider::get_attachedRigidbody);
+}
+
+void Rigidbody::DefineClass(ro2ded::ClassBuilder<Rigidbody>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "Rigidbody")
+        .Parent<Component>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_mass", &Rigidbody::get_mass)
+        .Method("set_mass", &Rigidbody::set_mass)
+        .Method("get_drag", &Rigidbody::get_drag)
+        .Method("set_drag", &Rigidbody::set_drag)
+        .Method("get_angularDrag", &Rigidbody::get_angularDrag)
+        .Method("set_angularDrag", &Rigidbody::set_angularDrag)
+        .Method("get_useGravity", &Rigidbody::get_useGravity)
+        .Method("set_useGravity", &Rigidbody::set_useGravity)
+        .Method("get_isKinematic", &Rigidbody::get_isKinematic)
+        .Method("set_isKinematic", &Rigidbody::set_isKinematic)
+        .Method("get_velocity", &Rigidbody::get_velocity)
+        .Method("set_velocity", &Rigidbody::set_velocity)
+        .Method("AddForce", &Rigidbody::AddForce)
+        .Method("AddForce", &Rigidbody::AddForceDefault)
+        .Method("AddExplosionForce", &Rigidbody::AddExplosionForce)
+        .Method("AddExplosionForce", &Rigidbody::AddExplosionForceDefault)
+        .Method("Sleep", &Rigidbody::Sleep)
+        .Method("WakeUp", &Rigidbody::WakeUp)
+        .Method("IsSleeping", &Rigidbody::IsSleeping);
 }
 
 void BoxCollider::DefineClass(ro2ded::ClassBuilder<BoxCollider>& c)

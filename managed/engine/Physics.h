@@ -36,10 +36,53 @@ struct PhysicMaterial : Object
     static void DefineClass(ro2ded::ClassBuilder<PhysicMaterial>& c);
 };
 
+enum class ForceMode : int32_t
+{
+    Force = 0,
+    Impulse = 1,
+    VelocityChange = 2,
+    Acceleration = 5,
+};
+void DefineClass(ro2ded::ClassBuilder<ForceMode>& c);
+
+struct Rigidbody : Component
+{
+    float get_mass();
+    void set_mass(float value);
+    float get_drag();
+    void set_drag(float value);
+    float get_angularDrag();
+    void set_angularDrag(float value);
+    bool get_useGravity();
+    void set_useGravity(bool value);
+    bool get_isKinematic();
+    void set_isKinematic(bool value);
+    Vector3 get_velocity();
+    void set_velocity(Vector3 value);
+    void AddForce(Vector3 force, ForceMode mode);
+    void AddForceDefault(Vector3 force);
+    void AddForceBound(Vector3 force, int32_t mode) { AddForce(force, static_cast<ForceMode>(mode)); }
+    void AddExplosionForce(float explosionForce, Vector3 explosionPosition, float explosionRadius,
+                           float upwardsModifier, ForceMode mode);
+    void AddExplosionForceDefault(float explosionForce, Vector3 explosionPosition, float explosionRadius);
+    void AddExplosionForceBound(float explosionForce, Vector3 explosionPosition, float explosionRadius,
+                                float upwardsModifier, int32_t mode)
+    {
+        AddExplosionForce(explosionForce, explosionPosition, explosionRadius, upwardsModifier,
+                          static_cast<ForceMode>(mode));
+    }
+    void Sleep();
+    void WakeUp();
+    bool IsSleeping();
+
+    static void DefineClass(ro2ded::ClassBuilder<Rigidbody>& c);
+};
+
 struct Collider : Component
 {
     PhysicMaterial* get_material();
     void set_material(PhysicMaterial* material);
+    Rigidbody* get_attachedRigidbody();
 
     static void DefineClass(ro2ded::ClassBuilder<Collider>& c);
 };

@@ -60,7 +60,6 @@ Call<bool(CharacterController*, Vector3*)> simpleMove(
     "DazazEngine.CharacterController::INTERNAL_CALL_SimpleMove(DazazEngine.CharacterController,DazazEngine.Vector3&)");
 Call<void(ConfigurableJoint*, Vector3*)>
     secondaryAxis("DazazEngine.ConfigurableJoint::INTERNAL_get_secondaryAxis(DazazEngine.Vector3&)");
-Call<void(Rigidbody*, Vector3*)> velocity("DazazEngine.Rigidbody::INTERNAL_get_velocity(DazazEngine.Vector3&)");
 Call<void(WheelCollider*, Vector3*)>
     wheelCenter("DazazEngine.WheelCollider::INTERNAL_get_center(DazazEngine.Vector3&)");
 } // namespace PhysicsComponentsCalls
@@ -214,12 +213,6 @@ Vector3 ConfigurableJoint::get_secondaryAxis()
     PhysicsComponentsCalls::secondaryAxis(this, &value);
     return value;
 }
-Vector3 Rigidbody::get_velocity()
-{
-    Vector3 value{};
-    PhysicsComponentsCalls::velocity(this, &value);
-    return value;
-}
 Vector3 WheelCollider::get_center()
 {
     Vector3 value{};
@@ -328,14 +321,6 @@ void ConfigurableJoint::DefineClass(ro2ded::ClassBuilder<ConfigurableJoint>& c)
         .Parent<Joint>()
         .Constructor<>()
         .Method("get_secondaryAxis", &ConfigurableJoint::get_secondaryAxis);
-}
-
-void Rigidbody::DefineClass(ro2ded::ClassBuilder<Rigidbody>& c)
-{
-    c.Name(kEngineAssembly, kEngineNamespace, "Rigidbody")
-        .Parent<Component>()
-        .Constructor<>()
-        .Method("get_velocity", &Rigidbody::get_velocity);
 }
 
 void WheelCollider::DefineClass(ro2ded::ClassBuilder<WheelCollider>& c)

@@ -111,13 +111,6 @@ struct ConfigurableJoint : Joint
     static void DefineClass(ro2ded::ClassBuilder<ConfigurableJoint>& c);
 };
 
-struct Rigidbody : Component
-{
-    Vector3 get_velocity();
-
-    static void DefineClass(ro2ded::ClassBuilder<Rigidbody>& c);
-};
-
 struct WheelCollider : Collider
 {
     Vector3 get_center();

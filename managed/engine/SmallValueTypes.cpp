@@ -138,6 +138,7 @@ void RaycastHit::DefineClass(ro2ded::ClassBuilder<RaycastHit>& c)
         .Method("get_textureCoord", &RaycastHit::RaycastHitGetTextureCoord)
         .Method("get_textureCoord2", &RaycastHit::RaycastHitGetTextureCoord2)
         .Method("get_transform", &RaycastHit::RaycastHitGetTransform)
+        .Method("get_rigidbody", &RaycastHit::RaycastHitGetRigidbody)
         .Method("CalculateRaycastTexCoord", &RaycastHit::RaycastHitCalculateTexCoord);
 }
 

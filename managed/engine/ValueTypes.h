@@ -53,6 +53,7 @@ struct Vector3;
 struct Vector4;
 struct Component;
 struct Collider;
+struct Rigidbody;
 struct Transform;
 
 struct Vector2
@@ -713,6 +714,7 @@ struct RaycastHit
     Vector2 RaycastHitGetTextureCoord() const;
     Vector2 RaycastHitGetTextureCoord2() const;
     Transform* RaycastHitGetTransform() const;
+    Rigidbody* RaycastHitGetRigidbody() const;
     static Vector2 RaycastHitCalculateTexCoord(Collider* collider, Vector2 barycentric, Vector3 point,
                                                int32_t faceIndex, int32_t channel);
 

@@ -165,6 +165,7 @@ public:
     PxConcreteType::Enum getConcreteType() const { return m_Type; }
     PxScene* getScene() const;
     void setActorFlags(PxU8 flags);
+    void setActorFlag(PxU8 flag, bool value) { setActorFlags(value ? (m_ActorFlags | flag) : (m_ActorFlags & ~flag)); }
     PxU8 getActorFlags() const { return m_ActorFlags; }
     // Leaves the scene and frees the actor with its shapes.
     void release();
@@ -215,11 +216,37 @@ struct PxRigidBodyFlag
     };
 };
 
+struct PxForceMode
+{
+    enum Enum
+    {
+        eFORCE = 0,
+        eIMPULSE = 1,
+        eVELOCITY_CHANGE = 2,
+        eACCELERATION = 3
+    };
+};
+
 class PxRigidBody : public PxRigidActor
 {
 public:
     void setRigidBodyFlags(PxU8 flags);
+    void setRigidBodyFlag(PxU8 flag, bool value)
+    {
+        setRigidBodyFlags(value ? (m_BodyFlags | flag) : (m_BodyFlags & ~flag));
+    }
     PxU8 getRigidBodyFlags() const { return m_BodyFlags; }
+    // The centre of mass and principal axes in actor space. Bullet spins the
+    // body about its actor origin; the pose places forces and reports the
+    // world centre of mass.
+    void setCMassLocalPose(const PxTransform& pose) { m_MassLocalPose = pose; }
+    PxTransform getCMassLocalPose() const { return m_MassLocalPose; }
+    // Forces and accelerations act over the next step; impulses and velocity
+    // changes at once. Ignored on kinematic bodies.
+    void addForce(const PxVec3& force, PxForceMode::Enum mode = PxForceMode::eFORCE, bool autowake = true);
+    void addTorque(const PxVec3& torque, PxForceMode::Enum mode = PxForceMode::eFORCE, bool autowake = true);
+    void setMaxDepenetrationVelocity(PxReal v) { m_MaxDepenetration = v; }
+    PxReal getMaxDepenetrationVelocity() const { return m_MaxDepenetration; }
     void setMass(PxReal mass);
     PxReal getMass() const { return m_Mass; }
     void setMassSpaceInertiaTensor(const PxVec3& inertia);
@@ -234,6 +261,8 @@ protected:
     PxU8 m_BodyFlags = 0;
     PxReal m_Mass = 1.0f;
     PxVec3 m_Inertia{1.0f, 1.0f, 1.0f};
+    PxTransform m_MassLocalPose;
+    PxReal m_MaxDepenetration = 1e32f;
 };
 
 class PxRigidDynamic : public PxRigidBody
@@ -248,10 +277,29 @@ public:
     // Kept; the simulation uses one count per scene.
     void setSolverIterationCounts(PxU32 positionIters, PxU32 velocityIters = 1);
     void getSolverIterationCounts(PxU32& positionIters, PxU32& velocityIters) const;
+    // Damping as the kit applies it: v *= 1 / (1 + dt * damping) each step.
+    void setLinearDamping(PxReal damping) { m_LinearDamping = damping < 0 ? 0 : damping; }
+    PxReal getLinearDamping() const { return m_LinearDamping; }
+    void setAngularDamping(PxReal damping) { m_AngularDamping = damping < 0 ? 0 : damping; }
+    PxReal getAngularDamping() const { return m_AngularDamping; }
+    void setMaxAngularVelocity(PxReal v) { m_MaxAngularVelocity = v < 0 ? 0 : v; }
+    PxReal getMaxAngularVelocity() const { return m_MaxAngularVelocity; }
+    // The pose a kinematic body reaches at the end of the next step; the
+    // target is consumed by that step. Only for kinematic bodies in a scene.
+    void setKinematicTarget(const PxTransform& target);
+    bool getKinematicTarget(PxTransform& target) const;
 
 private:
     friend class PxPhysics;
+    friend class PxScene;
     PxRigidDynamic(PxPhysics& physics, const PxTransform& pose);
+    // Damping, the angular speed limit and the kinematic target, before a step.
+    void PrepareStep(PxReal dt);
+    PxReal m_LinearDamping = 0.0f;
+    PxReal m_AngularDamping = 0.05f;
+    PxReal m_MaxAngularVelocity = 7.0f;
+    bool m_HasKinematicTarget = false;
+    PxTransform m_KinematicTarget;
     PxReal m_SleepThreshold = 0.005f;
     PxU32 m_PositionIterations = 4;
     PxU32 m_VelocityIterations = 1;
@@ -545,5 +593,27 @@ PxPhysics* PxCreatePhysics(PxU32 version, PxFoundation& foundation, const PxTole
 // Height fields: accepted, kept for the later cooking layer.
 void PxRegisterHeightFields(PxPhysics& physics);
 bool PxInitExtensions(PxPhysics& physics);
+
+// Helpers over rigid bodies.
+class PxRigidBodyExt
+{
+public:
+    // Mass, centre of mass and inertia from the body's shapes at the given
+    // density (mass per unit volume). Trigger and non-simulation shapes count
+    // only when asked.
+    static bool updateMassAndInertia(PxRigidBody& body, PxReal density, const PxVec3* massLocalPose = nullptr,
+                                     bool includeNonSimShapes = false);
+    // The same with a total mass: the shapes share it by volume.
+    static bool setMassAndUpdateInertia(PxRigidBody& body, PxReal mass, const PxVec3* massLocalPose = nullptr,
+                                        bool includeNonSimShapes = false);
+    // A world force at a world point: the force at the centre of mass plus
+    // the torque of its arm.
+    static void addForceAtPos(PxRigidBody& body, const PxVec3& force, const PxVec3& pos,
+                              PxForceMode::Enum mode = PxForceMode::eFORCE, bool wakeup = true);
+    static void addLocalForceAtLocalPos(PxRigidBody& body, const PxVec3& force, const PxVec3& pos,
+                                        PxForceMode::Enum mode = PxForceMode::eFORCE, bool wakeup = true);
+    // Velocity of the body's material at a world point.
+    static PxVec3 getVelocityAtPos(const PxRigidBody& body, const PxVec3& pos);
+};
 void PxCloseExtensions();
 } // namespace physx

@@ -624,6 +624,245 @@ void PxRigidBody::setAngularVelocity(const PxVec3& v, bool autowake)
         m_Impl->body->activate(true);
 }
 
+void PxRigidBody::addForce(const PxVec3& force, PxForceMode::Enum mode, bool autowake)
+{
+    btRigidBody* body = m_Impl->body;
+    if (m_BodyFlags & PxRigidBodyFlag::eKINEMATIC)
+        return;
+    const btVector3 f = ToBullet(force);
+    switch (mode)
+    {
+    case PxForceMode::eFORCE:
+        body->applyCentralForce(f);
+        break;
+    case PxForceMode::eIMPULSE:
+        body->applyCentralImpulse(f);
+        break;
+    case PxForceMode::eVELOCITY_CHANGE:
+        body->setLinearVelocity(body->getLinearVelocity() + f);
+        break;
+    case PxForceMode::eACCELERATION:
+        body->applyCentralForce(f * m_Mass);
+        break;
+    }
+    if (autowake)
+        body->activate(true);
+}
+
+void PxRigidBody::addTorque(const PxVec3& torque, PxForceMode::Enum mode, bool autowake)
+{
+    btRigidBody* body = m_Impl->body;
+    if (m_BodyFlags & PxRigidBodyFlag::eKINEMATIC)
+        return;
+    const btVector3 t = ToBullet(torque);
+    switch (mode)
+    {
+    case PxForceMode::eFORCE:
+        body->applyTorque(t);
+        break;
+    case PxForceMode::eIMPULSE:
+        body->applyTorqueImpulse(t);
+        break;
+    case PxForceMode::eVELOCITY_CHANGE:
+        body->setAngularVelocity(body->getAngularVelocity() + t);
+        break;
+    case PxForceMode::eACCELERATION:
+        // Torque = I alpha, about the principal axes.
+        body->applyTorque(body->getInvInertiaTensorWorld().inverse() * t);
+        break;
+    }
+    if (autowake)
+        body->activate(true);
+}
+
+void PxRigidDynamic::setKinematicTarget(const PxTransform& target)
+{
+    if ((m_BodyFlags & PxRigidBodyFlag::eKINEMATIC) == 0 || getScene() == nullptr)
+    {
+        ReportError(PxErrorCode::eINVALID_OPERATION,
+                    "PxRigidDynamic::setKinematicTarget: Body must be kinematic and in a scene!");
+        return;
+    }
+    m_KinematicTarget = target;
+    m_HasKinematicTarget = true;
+    m_Impl->body->activate(true);
+}
+
+bool PxRigidDynamic::getKinematicTarget(PxTransform& target) const
+{
+    if (!m_HasKinematicTarget)
+        return false;
+    target = m_KinematicTarget;
+    return true;
+}
+
+void PxRigidDynamic::PrepareStep(PxReal dt)
+{
+    btRigidBody* body = m_Impl->body;
+    if (m_BodyFlags & PxRigidBodyFlag::eKINEMATIC)
+    {
+        if (m_HasKinematicTarget)
+        {
+            body->setInterpolationWorldTransform(body->getWorldTransform());
+            body->setWorldTransform(ToBullet(m_KinematicTarget));
+            m_HasKinematicTarget = false;
+        }
+        return;
+    }
+    if (!body->isActive())
+        return;
+    body->setLinearVelocity(body->getLinearVelocity() * (1.0f / (1.0f + dt * m_LinearDamping)));
+    btVector3 angular = body->getAngularVelocity() * (1.0f / (1.0f + dt * m_AngularDamping));
+    const btScalar speed = angular.length();
+    if (speed > m_MaxAngularVelocity && speed > 0)
+        angular *= m_MaxAngularVelocity / speed;
+    body->setAngularVelocity(angular);
+}
+
+namespace
+{
+struct PxShapeMass
+{
+    PxReal volume = 0;
+    PxVec3 center;
+    PxVec3 inertia; // per unit mass, about the shape centre, in actor axes
+};
+
+PxShapeMass ShapeMassOf(const PxShape& shape)
+{
+    PxShapeMass m;
+    const PxTransform pose = shape.getLocalPose();
+    m.center = pose.p;
+    PxVec3 extents; // box half extents standing for the shape
+    PxBoxGeometry box;
+    PxSphereGeometry sphere;
+    PxCapsuleGeometry capsule;
+    if (shape.getSphereGeometry(sphere))
+    {
+        const PxReal r = sphere.radius;
+        m.volume = 4.0f / 3.0f * 3.14159265f * r * r * r;
+        const PxReal i = 0.4f * r * r;
+        m.inertia = PxVec3(i, i, i);
+        return m;
+    }
+    if (shape.getCapsuleGeometry(capsule))
+    {
+        const PxReal r = capsule.radius, h = capsule.halfHeight;
+        m.volume = 3.14159265f * r * r * (2 * h + 4.0f / 3.0f * r);
+        extents = PxVec3(h + r, r, r);
+    }
+    else if (shape.getBoxGeometry(box))
+    {
+        extents = box.halfExtents;
+        m.volume = 8 * extents.x * extents.y * extents.z;
+    }
+    else
+    {
+        const PxBounds3 b = PxGeometryQuery::getWorldBounds(shape.getGeometry().any(), PxTransform(), 1.0f);
+        extents = (b.maximum - b.minimum) * 0.5f;
+        m.volume = 8 * extents.x * extents.y * extents.z;
+    }
+    // Box inertia about the shape axes, turned to actor axes on the diagonal.
+    const PxVec3 local((extents.y * extents.y + extents.z * extents.z) / 3.0f,
+                       (extents.x * extents.x + extents.z * extents.z) / 3.0f,
+                       (extents.x * extents.x + extents.y * extents.y) / 3.0f);
+    PxVec3 rotated;
+    const PxVec3 axes[3] = {PxVec3(1, 0, 0), PxVec3(0, 1, 0), PxVec3(0, 0, 1)};
+    const PxReal values[3] = {local.x, local.y, local.z};
+    PxReal out[3] = {0, 0, 0};
+    for (int a = 0; a < 3; ++a)
+    {
+        const PxVec3 axis = pose.q.rotate(axes[a]);
+        out[0] += values[a] * axis.x * axis.x;
+        out[1] += values[a] * axis.y * axis.y;
+        out[2] += values[a] * axis.z * axis.z;
+    }
+    m.inertia = PxVec3(out[0], out[1], out[2]);
+    return m;
+}
+
+bool ApplyShapeMass(PxRigidBody& body, bool byDensity, PxReal value, const PxVec3* massLocalPose, bool includeNonSim)
+{
+    std::vector<PxShape*> shapes(body.getNbShapes());
+    if (!shapes.empty())
+        body.getShapes(shapes.data(), static_cast<PxU32>(shapes.size()));
+    std::vector<PxShapeMass> parts;
+    PxReal volume = 0;
+    PxVec3 center;
+    for (PxShape* shape : shapes)
+    {
+        const bool simulates = (shape->getFlags() & PxShapeFlag::eSIMULATION_SHAPE) != 0;
+        if (!simulates && !includeNonSim)
+            continue;
+        parts.push_back(ShapeMassOf(*shape));
+        volume += parts.back().volume;
+        center = center + parts.back().center * parts.back().volume;
+    }
+    if (!(value > 0) || !std::isfinite(value))
+    {
+        ReportError(PxErrorCode::eINVALID_PARAMETER, "PxRigidBodyExt: mass and density must be positive.");
+        return false;
+    }
+    const PxReal mass = byDensity ? value * volume : value;
+    if (parts.empty() || !(volume > 0))
+    {
+        // Nothing to weigh: a unit point at the actor origin.
+        if (!byDensity)
+            body.setMass(mass);
+        body.setMassSpaceInertiaTensor(PxVec3(1, 1, 1));
+        body.setCMassLocalPose(PxTransform(massLocalPose != nullptr ? *massLocalPose : PxVec3()));
+        return byDensity ? false : true;
+    }
+    center = massLocalPose != nullptr ? *massLocalPose : center * (1.0f / volume);
+    PxVec3 inertia;
+    for (const PxShapeMass& part : parts)
+    {
+        const PxReal share = mass * part.volume / volume;
+        const PxVec3 d = part.center - center;
+        inertia = inertia + PxVec3(part.inertia.x + d.y * d.y + d.z * d.z, part.inertia.y + d.x * d.x + d.z * d.z,
+                                   part.inertia.z + d.x * d.x + d.y * d.y) *
+                                share;
+    }
+    body.setMass(mass);
+    body.setMassSpaceInertiaTensor(inertia);
+    body.setCMassLocalPose(PxTransform(center));
+    return true;
+}
+} // namespace
+
+bool PxRigidBodyExt::updateMassAndInertia(PxRigidBody& body, PxReal density, const PxVec3* massLocalPose,
+                                          bool includeNonSimShapes)
+{
+    return ApplyShapeMass(body, true, density, massLocalPose, includeNonSimShapes);
+}
+
+bool PxRigidBodyExt::setMassAndUpdateInertia(PxRigidBody& body, PxReal mass, const PxVec3* massLocalPose,
+                                             bool includeNonSimShapes)
+{
+    return ApplyShapeMass(body, false, mass, massLocalPose, includeNonSimShapes);
+}
+
+void PxRigidBodyExt::addForceAtPos(PxRigidBody& body, const PxVec3& force, const PxVec3& pos, PxForceMode::Enum mode,
+                                   bool wakeup)
+{
+    const PxVec3 center = body.getGlobalPose().transform(body.getCMassLocalPose().p);
+    body.addForce(force, mode, wakeup);
+    body.addTorque((pos - center).cross(force), mode, wakeup);
+}
+
+void PxRigidBodyExt::addLocalForceAtLocalPos(PxRigidBody& body, const PxVec3& force, const PxVec3& pos,
+                                             PxForceMode::Enum mode, bool wakeup)
+{
+    const PxTransform pose = body.getGlobalPose();
+    addForceAtPos(body, pose.q.rotate(force), pose.transform(pos), mode, wakeup);
+}
+
+PxVec3 PxRigidBodyExt::getVelocityAtPos(const PxRigidBody& body, const PxVec3& pos)
+{
+    const PxVec3 center = body.getGlobalPose().transform(body.getCMassLocalPose().p);
+    return body.getLinearVelocity() + body.getAngularVelocity().cross(pos - center);
+}
+
 PxRigidDynamic::PxRigidDynamic(PxPhysics& physics, const PxTransform& pose)
     : PxRigidBody(physics, PxConcreteType::eRIGID_DYNAMIC, pose)
 {
@@ -783,6 +1022,9 @@ void PxScene::simulate(PxReal elapsedTime, PxBaseTask* completionTask, void*, Px
             iterations = std::max(iterations, position + velocity);
         }
     m_Impl->world.getSolverInfo().m_numIterations = static_cast<int>(std::min<PxU32>(iterations, 255));
+    for (PxActor* actor : m_Actors)
+        if (actor->getConcreteType() == PxConcreteType::eRIGID_DYNAMIC)
+            static_cast<PxRigidDynamic*>(actor)->PrepareStep(elapsedTime);
     m_Impl->ApplyPendingRefilters();
     ContactAddedCallback previous = gContactAddedCallback;
     gContactAddedCallback = &CombineMaterials;

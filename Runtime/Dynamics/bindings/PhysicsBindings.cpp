@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/bindings/PhysicsBindings.h"
 #include "Runtime/Dynamics/bindings/PhysicsScriptingClasses.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -481,6 +482,40 @@ void SetColliderMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material)
     collider.SetMaterial(GetInstanceIDFromScriptingObject(material));
 }
 
+// --- Rigid bodies -----------------------------------------------------------
+
+Rigidbody& BodyOf(ScriptingObjectPtr self)
+{
+    return GetNativeOrRaise<Rigidbody>(self);
+}
+// clang-format off
+float GetBodyMass(ScriptingObjectPtr self) { return BodyOf(self).GetMass(); }
+void SetBodyMass(ScriptingObjectPtr self, float value) { BodyOf(self).SetMass(value); }
+float GetBodyDrag(ScriptingObjectPtr self) { return BodyOf(self).GetDrag(); }
+void SetBodyDrag(ScriptingObjectPtr self, float value) { BodyOf(self).SetDrag(value); }
+float GetBodyAngularDrag(ScriptingObjectPtr self) { return BodyOf(self).GetAngularDrag(); }
+void SetBodyAngularDrag(ScriptingObjectPtr self, float value) { BodyOf(self).SetAngularDrag(value); }
+bool GetBodyUseGravity(ScriptingObjectPtr self) { return BodyOf(self).GetUseGravity(); }
+void SetBodyUseGravity(ScriptingObjectPtr self, bool value) { BodyOf(self).SetUseGravity(value); }
+bool GetBodyIsKinematic(ScriptingObjectPtr self) { return BodyOf(self).GetIsKinematic(); }
+void SetBodyIsKinematic(ScriptingObjectPtr self, bool value) { BodyOf(self).SetIsKinematic(value); }
+void GetBodyVelocity(ScriptingObjectPtr self, Vector3f* result) { *result = BodyOf(self).GetVelocity(); }
+void SetBodyVelocity(ScriptingObjectPtr self, const Vector3f* value) { BodyOf(self).SetVelocity(*value); }
+void BodyAddForce(ScriptingObjectPtr self, const Vector3f* force, int32_t mode) { BodyOf(self).AddForce(*force, mode); }
+void BodySleep(ScriptingObjectPtr self) { BodyOf(self).Sleep(); }
+void BodyWakeUp(ScriptingObjectPtr self) { BodyOf(self).WakeUp(); }
+bool BodyIsSleeping(ScriptingObjectPtr self) { return BodyOf(self).IsSleeping(); }
+// clang-format on
+void BodyAddExplosionForce(ScriptingObjectPtr self, float force, const Vector3f* position, float radius,
+                           float upwardsModifier, int32_t mode)
+{
+    BodyOf(self).AddExplosionForce(force, *position, radius, upwardsModifier, mode);
+}
+ScriptingObjectPtr GetColliderAttachedRigidbody(ScriptingObjectPtr self)
+{
+    return GetScriptingWrapper(GetNativeOrRaise<Collider>(self).GetAttachedRigidbody());
+}
+
 #define PHYSICS_CALL(name, body)                                                                                       \
     {                                                                                                                  \
         "DazazEngine.Physics::" name, &body                                                                            \
@@ -533,8 +568,35 @@ const InternalCallGroup kPhysicsGroup("DazazEngine.Physics", kPhysicsCalls);
 const ScriptingInternalCall kColliderCalls[] = {
     {"DazazEngine.Collider::get_material", &GetColliderMaterial},
     {"DazazEngine.Collider::set_material", &SetColliderMaterial},
+    {"DazazEngine.Collider::get_attachedRigidbody", &GetColliderAttachedRigidbody},
 };
 const InternalCallGroup kColliderGroup("DazazEngine.Collider", kColliderCalls);
+
+#define BODY_CALL(name, body)                                                                                          \
+    {                                                                                                                  \
+        "DazazEngine.Rigidbody::" name, &body                                                                          \
+    }
+const ScriptingInternalCall kRigidbodyCalls[] = {
+    BODY_CALL("get_mass", GetBodyMass),
+    BODY_CALL("set_mass", SetBodyMass),
+    BODY_CALL("get_drag", GetBodyDrag),
+    BODY_CALL("set_drag", SetBodyDrag),
+    BODY_CALL("get_angularDrag", GetBodyAngularDrag),
+    BODY_CALL("set_angularDrag", SetBodyAngularDrag),
+    BODY_CALL("get_useGravity", GetBodyUseGravity),
+    BODY_CALL("set_useGravity", SetBodyUseGravity),
+    BODY_CALL("get_isKinematic", GetBodyIsKinematic),
+    BODY_CALL("set_isKinematic", SetBodyIsKinematic),
+    BODY_CALL("INTERNAL_get_velocity", GetBodyVelocity),
+    BODY_CALL("INTERNAL_set_velocity", SetBodyVelocity),
+    BODY_CALL("INTERNAL_CALL_AddForce", BodyAddForce),
+    BODY_CALL("INTERNAL_CALL_AddExplosionForce", BodyAddExplosionForce),
+    BODY_CALL("INTERNAL_CALL_Sleep", BodySleep),
+    BODY_CALL("INTERNAL_CALL_WakeUp", BodyWakeUp),
+    BODY_CALL("INTERNAL_CALL_IsSleeping", BodyIsSleeping),
+};
+#undef BODY_CALL
+const InternalCallGroup kRigidbodyGroup("DazazEngine.Rigidbody", kRigidbodyCalls);
 
 const ScriptingInternalCall kContactPointCalls[] = {
     {"DazazEngine.ContactPoint::ColliderFromInstanceId", &ColliderFromInstanceId},

@@ -16,6 +16,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/tests/EngineTestWorld.h"
@@ -404,5 +405,46 @@ TEST_F(PhysicsBindingsTest, AScriptMadeMaterialHasItsNameAndDefaults)
     material->set_frictionCombine(3);
     EXPECT_EQ(3, material->get_frictionCombine());
     Object::Delete(native);
+}
+} // namespace physics_bindings_tests
+
+namespace physics_bindings_tests
+{
+TEST_F(PhysicsBindingsTest, ScriptsDriveABodyAndReachItFromItsCollider)
+{
+    BoxCollider* box = AddBox("body", Vector3f(0, 0, 0));
+    Rigidbody* body = CreateObject<Rigidbody>();
+    box->GetGameObject().AddComponentInternal(body);
+    auto* managed = static_cast<DazazEngine::Rigidbody*>(GetScriptingWrapper(body));
+    ASSERT_NE(nullptr, managed);
+    EXPECT_EQ(managed, Wrap(box)->get_attachedRigidbody());
+
+    managed->set_useGravity(false);
+    EXPECT_FALSE(body->GetUseGravity());
+    managed->set_mass(2.0f);
+    managed->set_drag(0.5f);
+    EXPECT_EQ(2.0f, managed->get_mass());
+    EXPECT_EQ(0.5f, managed->get_drag());
+    // A velocity change on mass 2 is an impulse of twice the vector.
+    managed->AddForce(Vector3{1, 0, 0}, DazazEngine::ForceMode::VelocityChange);
+    EXPECT_NEAR(1.0f, managed->get_velocity().x, 1e-5f);
+    managed->set_velocity(Vector3{0, 0, 0});
+    managed->AddExplosionForce(4.0f, Vector3{-10, 0, 0}, 0.0f, 0.0f, DazazEngine::ForceMode::Impulse);
+    EXPECT_NEAR(2.0f, managed->get_velocity().x, 1e-3f);
+    managed->Sleep();
+    EXPECT_TRUE(managed->IsSleeping());
+    managed->WakeUp();
+    EXPECT_FALSE(managed->IsSleeping());
+
+    // Hit records name the body.
+    ManagedHit hit{};
+    ASSERT_TRUE(ManagedPhysics::RaycastHitDistance(Vector3{0, 0, -5}, kForward, hit, kInfinity));
+    EXPECT_EQ(managed, hit.RaycastHitGetRigidbody());
+
+    // A box on its own has no body.
+    BoxCollider* loose = AddBox("loose", Vector3f(5, 0, 0));
+    EXPECT_EQ(nullptr, Wrap(loose)->get_attachedRigidbody());
+    ASSERT_TRUE(ManagedPhysics::RaycastHitDistance(Vector3{5, 0, -5}, kForward, hit, kInfinity));
+    EXPECT_EQ(nullptr, hit.RaycastHitGetRigidbody());
 }
 } // namespace physics_bindings_tests

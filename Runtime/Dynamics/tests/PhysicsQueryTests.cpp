@@ -9,6 +9,7 @@
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
 #include "Runtime/core/modules/IRaycast.h"
 #include "tests/support/LogCapture.h"
@@ -144,23 +145,23 @@ TEST_F(PhysicsQueryTest, AColliderOnALayerOutsideTheMaskIsNeverReported)
 
 TEST_F(PhysicsQueryTest, TheFilterSkipsShapesOfABodyThatDetectsNoCollisions)
 {
-    physx::PxPhysics& physics = *GetPhysicsSDK();
-    physx::PxRigidDynamic* actor = physics.createRigidDynamic(physx::PxTransform());
-    int bodyStandIn = 0;
-    actor->userData = &bodyStandIn;
-    physx::PxMaterial* material = GetFirstKitMaterial();
-    physx::PxShape* shape = actor->createShape(physx::PxBoxGeometry(1, 1, 1), &material, 1);
-    shape->setQueryFilterData(physx::PxFilterData(0, 0, 0, 0));
-    CastFilter filter(physx::PxQueryHitType::eBLOCK, nullptr, kAllLayers, kQueryTriggerCollide);
+    BoxCollider* box = AddBox("body", Vector3f(0, 0, 3));
+    Rigidbody* body = CreateObject<Rigidbody>();
+    box->GetGameObject().AddComponentInternal(body);
+    body->SetUseGravity(false);
+    ASSERT_EQ(body, box->GetAttachedRigidbody());
+    RaycastHit hit{};
+    EXPECT_TRUE(Query().Raycast(kAlongZ, hit, kAllLayers, 0, INFINITY));
+    body->SetDetectCollisions(false);
+    EXPECT_FALSE(Query().Raycast(kAlongZ, hit, kAllLayers, 0, INFINITY));
+    EXPECT_EQ(0u, Query().OverlapSphere(Vector3f(0, 0, 3), 1.0f, kAllLayers, 0).size());
+    body->SetDetectCollisions(true);
+    EXPECT_TRUE(Query().Raycast(kAlongZ, hit, kAllLayers, 0, INFINITY));
+    // The ignored actor is skipped whatever its body says.
+    CastFilter ignoring(physx::PxQueryHitType::eTOUCH, body->GetActor(), kAllLayers, kQueryTriggerCollide);
     physx::PxHitFlags flags = 0;
-    EXPECT_EQ(physx::PxQueryHitType::eBLOCK, filter.preFilter(physx::PxFilterData(), shape, actor, flags));
-    shape->setSimulationFilterData(physx::PxFilterData(0, 0, kFilterCollisionsDisabled, 0));
-    EXPECT_EQ(physx::PxQueryHitType::eNONE, filter.preFilter(physx::PxFilterData(), shape, actor, flags));
-    // The ignored actor is skipped whatever its shapes say.
-    CastFilter ignoring(physx::PxQueryHitType::eTOUCH, actor, kAllLayers, kQueryTriggerCollide);
-    shape->setSimulationFilterData(physx::PxFilterData());
-    EXPECT_EQ(physx::PxQueryHitType::eNONE, ignoring.preFilter(physx::PxFilterData(), shape, actor, flags));
-    actor->release();
+    EXPECT_EQ(physx::PxQueryHitType::eNONE,
+              ignoring.preFilter(physx::PxFilterData(), box->GetShape(), body->GetActor(), flags));
 }
 
 TEST_F(PhysicsQueryTest, NonAllocQueriesStopAtTheCallersCapacity)

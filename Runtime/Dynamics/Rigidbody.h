@@ -1,0 +1,164 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Geometry/RaycastHit.h"
+#include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/math/Quaternionf.h"
+#include "Runtime/math/Vector3f.h"
+#include "platform/physics/PxPhysics.h"
+
+// Freeze bits of m_Constraints.
+enum RigidbodyConstraints
+{
+    kFreezePositionX = 0x2,
+    kFreezePositionY = 0x4,
+    kFreezePositionZ = 0x8,
+    kFreezeRotationX = 0x10,
+    kFreezeRotationY = 0x20,
+    kFreezeRotationZ = 0x40,
+    kFreezeRotation = 0x70,
+};
+
+// The component that makes a GameObject a simulated body: owns one kit
+// dynamic actor that carries the shapes of the colliders below it, and keeps
+// the actor's mass, damping, gravity, kinematic state, constraints and
+// collision detection in step with its fields.
+class Rigidbody : public Dazaz::Component
+{
+    REGISTER_CLASS(Rigidbody, Dazaz::Component);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    Rigidbody(MemoryLabel label, ObjectCreationMode mode);
+    ~Rigidbody() override;
+
+    static void InitializeClass();
+    static void CleanupClass() {}
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    void OnMessageMaskChanged(UInt32 mask) override;
+    void Deactivate(DeactivateOperation operation) override;
+
+    // Actor life cycle, shared with the colliders.
+    void CreateActor(bool addToScene);
+    void ReleaseActor(bool recreateColliders);
+    void UpdateMassDistribution();
+    physx::PxRigidDynamic* GetActor() const { return m_Actor; }
+    bool IsInScene() const { return m_InScene; }
+
+    void SetMass(float mass);
+    float GetMass() const;
+    void SetDensity(float density);
+    void SetDrag(float drag);
+    float GetDrag() const { return m_Drag; }
+    void SetAngularDrag(float drag);
+    float GetAngularDrag() const { return m_AngularDrag; }
+    void SetUseGravity(bool value);
+    bool GetUseGravity() const;
+    void SetIsKinematic(bool value);
+    bool GetIsKinematic() const { return m_IsKinematic; }
+    void SetConstraints(int constraints);
+    int GetConstraints() const { return m_Constraints; }
+    void SetFreezeRotation(bool value);
+    bool GetFreezeRotation() const { return (m_Constraints & kFreezeRotation) == kFreezeRotation; }
+    void SetCollisionDetectionMode(int mode);
+    int GetCollisionDetectionMode() const { return m_CollisionDetection; }
+    void SetDetectCollisions(bool value);
+    bool GetDetectCollisions() const { return m_DetectCollisions; }
+    void SetInterpolation(int value) { m_Interpolate = static_cast<UInt8>(value); }
+    int GetInterpolation() const { return m_Interpolate; }
+
+    void SetVelocity(const Vector3f& velocity);
+    Vector3f GetVelocity() const;
+    void SetAngularVelocity(const Vector3f& velocity);
+    Vector3f GetAngularVelocity() const;
+    Vector3f GetCenterOfMass() const;
+    void SetCenterOfMass(const Vector3f& center);
+    Vector3f GetWorldCenterOfMass() const;
+    Quaternionf GetInertiaTensorRotation() const;
+    void SetInertiaTensorRotation(const Quaternionf& rotation);
+    Vector3f GetInertiaTensor() const;
+    void SetInertiaTensor(const Vector3f& tensor);
+    void ResetCenterOfMass();
+    void ResetInertiaTensor();
+    int GetSolverIterations() const;
+    void SetSolverIterations(int count);
+    int GetSolverVelocityIterations() const;
+    void SetSolverVelocityIterations(int count);
+    float GetSleepThreshold() const;
+    void SetSleepThreshold(float threshold);
+    float GetMaxAngularVelocity() const;
+    void SetMaxAngularVelocity(float value);
+    float GetMaxDepenetrationVelocity() const;
+    void SetMaxDepenetrationVelocity(float value);
+    void Sleep();
+    bool IsSleeping() const;
+    void WakeUp();
+
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    void SetPosition(const Vector3f& position);
+    void SetRotation(const Quaternionf& rotation);
+    void MovePosition(const Vector3f& position);
+    void MoveRotation(const Quaternionf& rotation);
+
+    void AddForce(const Vector3f& force, int mode);
+    void AddRelativeForce(const Vector3f& force, int mode);
+    void AddTorque(const Vector3f& torque, int mode);
+    void AddRelativeTorque(const Vector3f& torque, int mode);
+    void AddForceAtPosition(const Vector3f& force, const Vector3f& position, int mode);
+    void AddExplosionForce(float force, const Vector3f& position, float radius, float upwardsModifier, int mode);
+    Vector3f GetPointVelocity(const Vector3f& point) const;
+    Vector3f GetRelativePointVelocity(const Vector3f& offset) const;
+    void ClosestPointOnBounds(const Vector3f& point, Vector3f& closest, float& sqrDistance) const;
+    // The body's shapes swept along a unit direction against the layers its
+    // own layer collides with.
+    bool SweepTest(const Vector3f& direction, float distance, int triggerInteraction, RaycastHit& hit);
+    const dynamic_array<RaycastHit>& SweepTestAll(const Vector3f& direction, float distance, int triggerInteraction);
+    int SweepLayerMask() const;
+
+    // Engine force mode to kit mode, without and with the mass conversion.
+    static physx::PxForceMode::Enum KitForceMode(int mode);
+    physx::PxForceMode::Enum ConvertForceMode(int mode, Vector3f& vector) const;
+
+    // The "OnTransformChanged" handler.
+    void OnTransformChanged(int changeMask);
+    void SetActorPoseFromTransform();
+    UInt32 GetStateFlags() const { return m_StateFlags; }
+    void ClearStateFlags(UInt32 bits) { m_StateFlags &= ~bits; }
+
+private:
+    bool NeedsActorInScene() const { return m_Actor != nullptr && m_InScene; }
+    bool IsKitKinematic() const;
+    void WakeUpKitActor();
+    bool CheckUnitRotation(const Quaternionf& rotation) const;
+    void SetKinematicTargetPosition(const Vector3f& position);
+    void SetKinematicTargetRotation(const Quaternionf& rotation);
+    void ApplyDefaults();
+
+    physx::PxRigidDynamic* m_Actor;
+    float m_Mass;
+    float m_Drag;
+    float m_AngularDrag;
+    bool m_InScene;
+    bool m_AutomaticInertia;
+    bool m_AutomaticCenterOfMass;
+    bool m_UseGravity;
+    bool m_IsKinematic;
+    int m_Constraints;
+    int m_CollisionDetection;
+    int m_AppliedCollisionDetection;
+    bool m_DetectCollisions;
+    bool m_AppliedDetectCollisions;
+    UInt8 m_Interpolate;
+    UInt32 m_StateFlags;
+};
+
+// State bit: the kinematic actor was driven from the transform since the
+// last simulation step.
+constexpr UInt32 kRigidbodyDrivenFromTransform = 1u;
