@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioPluginInterface.h"
 #include "Runtime/Audio/sound/SoundUserData.h"
+#include "Runtime/Misc/CurveAndGradientTransfers.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "platform/audio/AudioKit.h"
 
@@ -85,6 +87,173 @@ void AudioSource::CleanupBeforeDestroy()
         DeleteWithLabel(shot, kMemAudio);
     }
     AudioBehaviour::CleanupBeforeDestroy();
+}
+
+template <class TransferFunction> void AudioSource::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    if constexpr (TransferFunction::kIsReading)
+    {
+        if (!transfer.IsCurrentVersion())
+            m_LoadedFromOldVersion = true;
+        if (transfer.IsStoredVersion(1))
+        {
+            // Neutral values for whatever the old record lacks.
+            float minVolume = 0.0f;
+            float maxVolume = 1.0f;
+            float rolloffFactor = 1.0f;
+            transfer.Transfer(m_audioClip, "m_audioClip");
+            transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
+            transfer.Transfer(m_Volume, "m_Volume");
+            transfer.Transfer(m_Pitch, "m_Pitch");
+            transfer.Transfer(minVolume, "m_MinVolume");
+            transfer.Transfer(maxVolume, "m_MaxVolume");
+            transfer.Transfer(rolloffFactor, "m_RolloffFactor");
+            transfer.Transfer(m_Loop, "Loop");
+            ConvertLegacyRolloff(rolloffFactor, minVolume, maxVolume);
+            m_RolloffMode = kRolloffCustom;
+            return;
+        }
+    }
+    transfer.Transfer(m_OutputAudioMixerGroup, "OutputAudioMixerGroup");
+    transfer.Transfer(m_audioClip, "m_audioClip");
+    transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
+    transfer.Align();
+    transfer.Transfer(m_Volume, "m_Volume");
+    transfer.Transfer(m_Pitch, "m_Pitch");
+    transfer.Transfer(m_Loop, "Loop");
+    transfer.Transfer(m_Mute, "Mute");
+    transfer.Transfer(m_Spatialize, "Spatialize");
+    transfer.Transfer(m_SpatializePostEffects, "SpatializePostEffects");
+    transfer.Align();
+    transfer.Transfer(m_Priority, "Priority");
+    transfer.Transfer(m_DopplerLevel, "DopplerLevel");
+    transfer.Transfer(m_MinDistance, "MinDistance");
+    transfer.Transfer(m_MaxDistance, "MaxDistance");
+    transfer.Transfer(m_Pan, "Pan2D");
+    transfer.Transfer(m_RolloffMode, "rolloffMode");
+    transfer.Transfer(m_BypassEffects, "BypassEffects");
+    transfer.Transfer(m_BypassListenerEffects, "BypassListenerEffects");
+    transfer.Transfer(m_BypassReverbZones, "BypassReverbZones");
+    transfer.Align();
+    transfer.Transfer(static_cast<SerializedAnimationCurve&>(rolloffCustomCurve), "rolloffCustomCurve");
+    transfer.Transfer(static_cast<SerializedAnimationCurve&>(panLevelCustomCurve), "panLevelCustomCurve");
+    transfer.Transfer(static_cast<SerializedAnimationCurve&>(spreadCustomCurve), "spreadCustomCurve");
+    transfer.Transfer(static_cast<SerializedAnimationCurve&>(reverbZoneMixCustomCurve), "reverbZoneMixCustomCurve");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // Version-2 curves ran over the distance itself; a maximum distance
+        // of 0 or less has no normalized form, so they are left as read.
+        if (transfer.IsStoredVersion(2) && m_MaxDistance > 0.0f)
+        {
+            const float scale = 1.0f / m_MaxDistance;
+            rolloffCustomCurve.ScaleTime(scale);
+            panLevelCustomCurve.ScaleTime(scale);
+            spreadCustomCurve.ScaleTime(scale);
+        }
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(AudioSource)
+
+void AudioSource::ConvertLegacyRolloff(float rolloffFactor, float minVolume, float maxVolume)
+{
+    const float volume = m_Volume;
+    auto level = [&](float t)
+    {
+        const float denominator = (t - 1.0f) * rolloffFactor + 1.0f;
+        const float g = denominator > 0.0f ? 1.0f / denominator : 1.0f;
+        float v = std::min(maxVolume, volume * g);
+        if (v < minVolume)
+            v = minVolume;
+        return v;
+    };
+    if (rolloffCustomCurve.GetKeyCount() > 0)
+        rolloffCustomCurve.RemoveKeys(0, rolloffCustomCurve.GetKeyCount());
+    rolloffCustomCurve.AddKey(KeyframeTpl<float>(0.0f, level(0.0f), 0.0f, 0.0f));
+    for (float t = 0.1f; m_MaxDistance > t; t *= 2.0f)
+    {
+        const float step = t / 10.0f;
+        const float value = level(t);
+        rolloffCustomCurve.AddKey(
+            KeyframeTpl<float>(t, value, (value - level(t - step)) / step, (level(t + step) - value) / step));
+    }
+    rolloffCustomCurve.AddKey(KeyframeTpl<float>(m_MaxDistance, level(m_MaxDistance), 0.0f, 0.0f));
+}
+
+void AudioSource::Reset()
+{
+    Super::Reset();
+    m_Pitch = 1.0f;
+    m_Volume = 1.0f;
+    m_Priority = 128;
+    m_Loop = false;
+    m_DopplerLevel = 1.0f;
+    m_MinDistance = 1.0f;
+    m_MaxDistance = 500.0f;
+    m_Pan = 0.0f;
+    m_RolloffMode = kRolloffLogarithmic;
+    m_Mute = false;
+    m_Spatialize = false;
+    m_SpatializePostEffects = false;
+    m_BypassEffects = false;
+    m_BypassListenerEffects = false;
+    m_BypassReverbZones = false;
+    m_IgnoreListenerPause = false;
+    m_PlayOnAwake = true;
+    AnimationCurve* curves[] = {&rolloffCustomCurve, &panLevelCustomCurve, &spreadCustomCurve,
+                                &reverbZoneMixCustomCurve};
+    for (AnimationCurve* curve : curves)
+    {
+        if (curve->GetKeyCount() > 0)
+            curve->RemoveKeys(0, curve->GetKeyCount());
+    }
+    CheckConsistency();
+}
+
+void AudioSource::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    m_Priority = std::clamp(m_Priority, 0, 256);
+    m_Pitch = std::clamp(m_Pitch, -3.0f, 3.0f);
+    m_DopplerLevel = std::clamp(m_DopplerLevel, 0.0f, 5.0f);
+    m_MinDistance = std::max(m_MinDistance, 0.0f);
+    if (m_MaxDistance < m_MinDistance + 1e-6f)
+        m_MaxDistance = m_MinDistance + 1e-6f;
+
+    if (rolloffCustomCurve.GetKeyCount() == 0)
+    {
+        rolloffCustomCurve.AddKey(KeyframeTpl<float>(0.0f, 1.0f, 0.0f, 0.0f));
+        rolloffCustomCurve.AddKey(KeyframeTpl<float>(1.0f, 0.0f, 0.0f, 0.0f));
+    }
+    if (panLevelCustomCurve.GetKeyCount() == 0)
+        panLevelCustomCurve.AddKey(KeyframeTpl<float>(0.0f, 0.0f, 0.0f, 0.0f));
+    if (reverbZoneMixCustomCurve.GetKeyCount() == 0)
+        reverbZoneMixCustomCurve.AddKey(KeyframeTpl<float>(0.0f, 1.0f, 0.0f, 0.0f));
+    if (spreadCustomCurve.GetKeyCount() == 0)
+        spreadCustomCurve.AddKey(KeyframeTpl<float>(0.0f, 0.0f, 0.0f, 0.0f));
+
+    if (rolloffCustomCurve.GetKeyCount() == 1)
+        rolloffCustomCurve.GetKey(0).value = std::clamp(rolloffCustomCurve.GetKey(0).value, 0.0f, 1.0f);
+    if (panLevelCustomCurve.GetKeyCount() == 1)
+        panLevelCustomCurve.GetKey(0).value = std::clamp(panLevelCustomCurve.GetKey(0).value, 0.0f, 1.0f);
+    if (spreadCustomCurve.GetKeyCount() == 1)
+        spreadCustomCurve.GetKey(0).value = std::clamp(spreadCustomCurve.GetKey(0).value, 0.0f, 1.0f);
+    if (reverbZoneMixCustomCurve.GetKeyCount() == 1)
+        reverbZoneMixCustomCurve.GetKey(0).value = std::clamp(reverbZoneMixCustomCurve.GetKey(0).value, 0.0f, 1.1f);
+
+    // Old data that played a 2D clip stays 2D and out of reverb zones.
+    if (m_LoadedFromOldVersion && panLevelCustomCurve.GetKeyCount() == 1)
+    {
+        AudioClip* clip = m_audioClip;
+        if (clip != nullptr && !clip->m_Legacy3D)
+        {
+            panLevelCustomCurve.GetKey(0).value = 0.0f;
+            reverbZoneMixCustomCurve.GetKey(0).value = 0.0f;
+        }
+    }
 }
 
 void AudioSource::SetMainChannel(const SoundChannel& channel)

@@ -6,9 +6,17 @@
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/math/AnimationCurve.h"
 #include "Runtime/math/Vector3f.h"
+#include "Runtime/serialize/ObjectSerialize.h"
 
 class AudioClip;
 struct EffectPluginSpatializerData;
+
+// Type name of the output mixer group reference. The mixer's group class
+// comes with the mixer; until then the reference is stored and remapped only.
+struct AudioMixerGroupReference
+{
+    static constexpr const char* kTypeName = "AudioMixerGroup";
+};
 
 // Audio components; adds nothing to Behaviour.
 class AudioBehaviour : public Behaviour
@@ -30,6 +38,7 @@ enum AudioRolloffMode
 class AudioSource : public AudioBehaviour, public SoundChannelSource
 {
     REGISTER_CLASS(AudioSource, AudioBehaviour);
+    DECLARE_OBJECT_SERIALIZE()
 
 public:
     // One voice started by PlayOneShot.
@@ -43,6 +52,12 @@ public:
     ~AudioSource() override;
 
     void CleanupBeforeDestroy() override;
+    void Reset() override;
+    void CheckConsistency() override;
+
+    // Turns the oldest stored roll-off (factor and volume bounds) into a
+    // custom curve over the distance; m_Volume and m_MaxDistance are read.
+    void ConvertLegacyRolloff(float rolloffFactor, float minVolume, float maxVolume);
 
     // SoundChannelSource
     void ForgetChannel(WeakPtrSharedData* channel) override;
@@ -93,6 +108,7 @@ public:
     bool m_IgnoreListenerPause = false;
     ListNode<OneShot> m_OneShots;
     PPtr<AudioClip> m_audioClip;
+    PPtr<AudioMixerGroupReference> m_OutputAudioMixerGroup;
     SoundChannel m_Channel;
     double m_ScheduledTime = 0.0;
     FMOD::ChannelGroup* m_dryGroup = nullptr;
