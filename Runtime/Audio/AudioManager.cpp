@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,13 +231,6 @@ static FMOD_RESULT KitFileSeek(void* handle, unsigned int position, void*)
     return static_cast<FileAccessor*>(handle)->Seek(position, kFileOriginBegin) ? FMOD_OK : FMOD_ERR_FILE_BAD;
 }
 
-static float KitRolloff(FMOD::Channel*, float)
-{
-    // Sources that set their own curve answer through their voices (later);
-    // until then the kit's distance model applies in full.
-    return 1.0f;
-}
-
 // Engine callback array 1: script buffers are made on first use, then fitted
 // to the current output.
 static void ResizeAudioScriptBuffers()
@@ -388,7 +382,8 @@ bool AudioManager::InitKitSystem()
     if (!CheckKitResult(m_FMODSystem->setStreamBufferSize(64000, FMOD_TIMEUNIT_RAWBYTES),
                         "FMOD failed to initialize ... ") ||
         !CheckKitResult(m_FMODSystem->setCallback(SystemCallback), "FMOD failed to setup system callbacks ... ") ||
-        !CheckKitResult(m_FMODSystem->set3DRolloffCallback(KitRolloff), "FMOD failed to setup channel callbacks ... "))
+        !CheckKitResult(m_FMODSystem->set3DRolloffCallback(AudioSourceRolloffCallback),
+                        "FMOD failed to setup channel callbacks ... "))
         return false;
 
     if (!InitOutput())
