@@ -133,7 +133,9 @@ void SparseTexture::UpdateTile(int tileX, int tileY, int mip, const ColorRGBA32*
     }
     if (m_Format == kTexFormatRGBA32)
     {
-        UpdateTileRaw(tileX, tileY, mip, reinterpret_cast<const UInt8*>(colors), colorCount * 4);
+        // A managed array may hold more colours than an int counts bytes of.
+        const SInt64 bytes = std::min<SInt64>(SInt64(colorCount) * 4, 0x7FFFFFFF);
+        UpdateTileRaw(tileX, tileY, mip, reinterpret_cast<const UInt8*>(colors), int(bytes));
         return;
     }
     const int rowBytes = GetRowBytesFromWidthAndFormat(width, m_Format);
