@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/Texture/GraphicsCopyTexture.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/SparseTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
@@ -210,4 +211,15 @@ TEST_F(Texture2DOnMesaTest, CopiedRegionsReadBackTheSourcePixels)
     ASSERT_TRUE(Graphics::CopyTextureRegion(textures[0], 0, 0, 0, 0, 64, 64, target, 0, 0, 0, 0));
     EXPECT_EQ(expected, ReadBack(target->GetTextureID(), 64));
     EXPECT_TRUE(device->GetGL().CheckGLError(nullptr, __FILE__, __LINE__));
+}
+
+// llvmpipe has no sparse textures: creation is refused with its message.
+TEST_F(Texture2DOnMesaTest, SparseTexturesAreRefusedWithoutDeviceSupport)
+{
+    EXPECT_EQ(0, GetGraphicsCaps().supportsSparseTextures);
+    SparseTexture* texture = CreateObject<SparseTexture>();
+    LogCapture log;
+    EXPECT_FALSE(texture->Create(256, 256, 4, -1, false));
+    EXPECT_EQ(1, log.CountMessages("Sparse textures are not supported", kLogTypeError));
+    EXPECT_FALSE(texture->IsCreated());
 }
