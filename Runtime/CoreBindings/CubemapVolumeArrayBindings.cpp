@@ -1,5 +1,6 @@
 // The native side of "DazazEngine.Cubemap", "DazazEngine.Texture3D",
-// "DazazEngine.Texture2DArray" and "DazazEngine.CubemapArray" over the engine
+// "DazazEngine.Texture2DArray", "DazazEngine.CubemapArray" and
+// "DazazEngine.SparseTexture" over the engine
 // textures: creation, per-face, per-slice and per-volume pixel access and
 // upload. Pixel calls refuse textures that are not readable.
 
@@ -9,6 +10,7 @@
 #include "Runtime/Graphics/Image/ColorRGBA32.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/CubemapArray.h"
+#include "Runtime/Graphics/Texture/SparseTexture.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/core/object/TypeRegistry.h"
@@ -311,6 +313,56 @@ void CubemapArrayApply(ScriptingObjectPtr self, bool updateMipmaps, bool makeNoL
     Readable<CubemapArray>(self).ApplyFromScript(updateMipmaps, makeNoLongerReadable);
 }
 
+// SparseTexture: a refused description wakes and destroys the half-made
+// texture before raising.
+void SparseTextureCreate(ScriptingObjectPtr self, int width, int height, int format, int mipCount, bool linear)
+{
+    SparseTexture* texture =
+        static_cast<SparseTexture*>(Object::CreateByType(::TypeOf<SparseTexture>(), kInstanceIDNone, kMemBaseObject));
+    texture->Reset();
+    if (!texture->Create(width, height, TextureFormat(format), mipCount, linear))
+    {
+        texture->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+        Object::Delete(texture);
+        RaiseDazazException("Failed to create sparse texture because of invalid parameters.");
+    }
+    ConnectScriptingWrapper(self, texture);
+    texture->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+}
+int SparseTextureGetTileWidth(ScriptingObjectPtr self)
+{
+    return GetNativeOrRaise<SparseTexture>(self).GetTileWidth();
+}
+int SparseTextureGetTileHeight(ScriptingObjectPtr self)
+{
+    return GetNativeOrRaise<SparseTexture>(self).GetTileHeight();
+}
+bool SparseTextureGetIsCreated(ScriptingObjectPtr self)
+{
+    return GetNativeOrRaise<SparseTexture>(self).IsCreated();
+}
+void SparseTextureUpdateTile(ScriptingObjectPtr self, int tileX, int tileY, int mip, ScriptingArrayPtr colors)
+{
+    SparseTexture& texture = GetNativeOrRaise<SparseTexture>(self);
+    if (colors == nullptr)
+        texture.UpdateTile(tileX, tileY, mip, nullptr, 0);
+    else
+        texture.UpdateTile(tileX, tileY, mip, ScriptingArrayElements<ColorRGBA32>(colors),
+                           GetScriptingArrayLength(colors));
+}
+void SparseTextureUpdateTileRaw(ScriptingObjectPtr self, int tileX, int tileY, int mip, ScriptingArrayPtr bytes)
+{
+    SparseTexture& texture = GetNativeOrRaise<SparseTexture>(self);
+    if (bytes == nullptr)
+        texture.UpdateTileRaw(tileX, tileY, mip, nullptr, 0);
+    else
+        texture.UpdateTileRaw(tileX, tileY, mip, ScriptingArrayElements<UInt8>(bytes), GetScriptingArrayLength(bytes));
+}
+void SparseTextureUnloadTile(ScriptingObjectPtr self, int tileX, int tileY, int mip)
+{
+    GetNativeOrRaise<SparseTexture>(self).UpdateTileRaw(tileX, tileY, mip, nullptr, 0);
+}
+
 #define CUBEMAP_BINDING(name, fn) CORE_BINDING("DazazEngine.Cubemap::" name, fn)
 const ScriptingInternalCall kCubemapCalls[] = {
     CUBEMAP_BINDING("Internal_Create", CubemapCreate),
@@ -367,4 +419,17 @@ const ScriptingInternalCall kCubemapArrayCalls[] = {
 };
 #undef CUBEMAPARRAY_BINDING
 const InternalCallGroup kCubemapArrayGroup("DazazEngine.CubemapArray", kCubemapArrayCalls);
+#define SPARSETEXTURE_BINDING(name, fn) CORE_BINDING("DazazEngine.SparseTexture::" name, fn)
+const ScriptingInternalCall kSparseTextureCalls[] = {
+    SPARSETEXTURE_BINDING("Internal_Create", SparseTextureCreate),
+    SPARSETEXTURE_BINDING("get_tileWidth", SparseTextureGetTileWidth),
+    SPARSETEXTURE_BINDING("get_tileHeight", SparseTextureGetTileHeight),
+    SPARSETEXTURE_BINDING("get_isCreated", SparseTextureGetIsCreated),
+    SPARSETEXTURE_BINDING("UpdateTile", SparseTextureUpdateTile),
+    SPARSETEXTURE_BINDING("UpdateTileRaw", SparseTextureUpdateTileRaw),
+    SPARSETEXTURE_BINDING("UnloadTile", SparseTextureUnloadTile),
+};
+#undef SPARSETEXTURE_BINDING
+const InternalCallGroup kSparseTextureGroup("DazazEngine.SparseTexture", kSparseTextureCalls);
+
 } // namespace CubemapVolumeArrayBindingsDetail

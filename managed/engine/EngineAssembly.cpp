@@ -16,6 +16,7 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/ComputeBuffer.h"
 #include "managed/engine/Cubemap.h"
+#include "managed/engine/SparseTexture.h"
 #include "managed/engine/CullingGroup.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Display.h"
@@ -107,7 +108,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Caching, UrlTranscoder, WebForm, Networking::DownloadHandler,
                           Networking::DownloadHandlerBuffer, Networking::UploadHandler, Networking::DazazWebRequest,
                           Networking::DazazWebRequest::DazazWebRequestMethod, DazazEngineInternal::WebRequestUtils>();
-    ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D>();
+    ro2ded::DefineClasses<CubemapFace, Cubemap, CubemapArray, Texture2DArray, Texture3D, SparseTexture>();
     ro2ded::DefineClasses<TransformEnumerator, Touch, AccelerationEvent, LocationService, Compass, Input, Gyroscope>();
     ro2ded::DefineClasses<Camera, Camera::StereoscopicEye, Camera::MonoOrStereoscopicEye, CameraRenderCallback,
                           GUIElement, GUILayer, SendMouseEvents, HitInfo>();

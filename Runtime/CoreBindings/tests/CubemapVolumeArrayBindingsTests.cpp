@@ -4,12 +4,15 @@
 #include <string>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/CubemapArray.h"
+#include "Runtime/Graphics/Texture/SparseTexture.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Cubemap.h"
+#include "managed/engine/SparseTexture.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -238,5 +241,41 @@ TEST_F(CubemapVolumeArrayBindings, RefusedCreationsRaiseTheirMessages)
         [] { ro2ded::New<DazazEngine::CubemapArray>(4, 2, kRGBA32, false); });
     EXPECT_NE(std::string::npos, unsupported.find("Failed to create cubemap array texture")) << unsupported;
     EXPECT_EQ(before, Count<::Texture>());
+}
+// Sparse textures: created with the device's support, tiles checked by the
+// engine; a refused description raises and leaves no texture behind.
+TEST_F(CubemapVolumeArrayBindings, SparseTextureCreationAndTiles)
+{
+    FakeGfxDevice device;
+    SetGfxDevice(&device);
+    GetGraphicsCaps().supportsSparseTextures = 1;
+    GetGraphicsCaps().supportsTextureFormat[kRGBA32] = 1;
+    auto* sparse = ro2ded::New<DazazEngine::SparseTexture>(64, 64, kRGBA32, -1);
+    ASSERT_NE(nullptr, Native<::SparseTexture>(sparse));
+    EXPECT_TRUE(sparse->get_isCreated());
+    EXPECT_EQ(1, sparse->get_tileWidth()); // the base device's tile size
+    EXPECT_EQ(7, Native<::SparseTexture>(sparse)->GetMipCount());
+    {
+        LogCapture log;
+        sparse->UnloadTile(64, 0, 0);
+        sparse->UpdateTile(0, 64, 0, nullptr);
+        sparse->UpdateTileRaw(0, 0, 7, nullptr);
+        EXPECT_EQ(1, log.CountMessages("Invalid tile X index for sparse texture tile upload", kLogTypeError));
+        EXPECT_EQ(1, log.CountMessages("Invalid tile Y index for sparse texture tile upload", kLogTypeError));
+        EXPECT_EQ(1, log.CountMessages("Invalid mip level for sparse texture tile upload", kLogTypeError));
+        sparse->UpdateTile(0, 0, 0, System::ArrayOf<Color32>::New(0));
+        EXPECT_EQ(1, log.CountMessages("Not enough data passed for sparse texture tile upload", kLogTypeError));
+    }
+
+    const size_t before = Count<::Texture>();
+    LogCapture log;
+    const std::string message = ExpectManagedRaise<DazazEngine::DazazException>(
+        [] { ro2ded::New<DazazEngine::SparseTexture>(16385, 16, kRGBA32, 1); });
+    EXPECT_NE(std::string::npos, message.find("Failed to create sparse texture because of invalid parameters."))
+        << message;
+    EXPECT_EQ(1, log.CountMessages("SparseTexture has out of range width / height", kLogTypeError));
+    EXPECT_EQ(before, Count<::Texture>());
+    Object::Delete(Native<::SparseTexture>(sparse));
+    SetGfxDevice(nullptr);
 }
 } // namespace cubemap_volume_array_bindings_tests

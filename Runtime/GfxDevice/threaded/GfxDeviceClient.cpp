@@ -494,7 +494,7 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const core::strin
     if (!m_Threaded || IsRealGfxDeviceThreadOwner() || m_Worker == nullptr)
         return Real().CreateGpuProgram(programType, source, metadata);
     GpuProgram* result = nullptr;
-    ProgramCreationRequest* request = NewWithLabel<ProgramCreationRequest>(kMemTempJobAlloc);
+    CreateGpuProgramRequest* request = NewWithLabel<CreateGpuProgramRequest>(kMemTempJobAlloc);
     request->programType = programType;
     request->source = source;
     request->metadata = metadata;

@@ -141,7 +141,7 @@ void GfxDeviceWorker::CopyStatsTo(GfxDeviceStats& target)
     m_Stats.CopyCountersTo(target);
 }
 
-void GfxDeviceWorker::PushProgramRequest(ProgramCreationRequest* request)
+void GfxDeviceWorker::PushProgramRequest(CreateGpuProgramRequest* request)
 {
     AtomicNode* node = static_cast<AtomicNode*>(AllocateWithLabel(sizeof(AtomicNode), 16, kMemThread));
     node->next.store(nullptr);
@@ -153,7 +153,7 @@ void GfxDeviceWorker::ServeProgramRequests()
 {
     while (AtomicNode* node = m_ProgramRequests->Dequeue())
     {
-        ProgramCreationRequest* request = static_cast<ProgramCreationRequest*>(node->data[0]);
+        CreateGpuProgramRequest* request = static_cast<CreateGpuProgramRequest*>(node->data[0]);
         FreeWithLabel(node, kMemThread);
         *request->result = m_RealDevice->CreateGpuProgram(request->programType, request->source, request->metadata);
         request->done.Signal();

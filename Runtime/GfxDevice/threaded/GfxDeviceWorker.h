@@ -14,7 +14,7 @@ class Thread;
 class ThreadedDisplayList;
 
 // A program the main thread asks the render thread to create.
-struct ProgramCreationRequest
+struct CreateGpuProgramRequest
 {
     int programType = 0;
     core::string source;
@@ -49,7 +49,7 @@ public:
     void ExecuteCommand(ThreadedStreamBuffer& stream);
     void ExecuteDisplayListInline(ThreadedDisplayList* list);
     void ServeProgramRequests();
-    void PushProgramRequest(ProgramCreationRequest* request);
+    void PushProgramRequest(CreateGpuProgramRequest* request);
     // A data block of 'size' bytes in the form the writer chose.
     const UInt8* ReadDataBlock(ThreadedStreamBuffer& stream, UInt32 size, bool byAddress);
 

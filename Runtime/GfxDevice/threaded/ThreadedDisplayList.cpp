@@ -73,8 +73,8 @@ size_t PatchValueSize(DisplayListPatchKind kind, const DisplayListPatch& patch)
     return elements * threaded_display_list::kElementSizes[kind];
 }
 
-void FetchPatchValues(DisplayListPatchKind kind, const DisplayListPatch& patch, UInt8* destination,
-                      const BuiltinShaderParamValues& builtins, const ShaderPropertySheet* properties)
+PatchFetchResult FetchPatchValues(DisplayListPatchKind kind, const DisplayListPatch& patch, UInt8* destination,
+                                  const BuiltinShaderParamValues& builtins, const ShaderPropertySheet* properties)
 {
     using namespace threaded_display_list;
     const SInt32 name = patch.Name();
@@ -107,7 +107,7 @@ void FetchPatchValues(DisplayListPatchKind kind, const DisplayListPatch& patch, 
         if (source != nullptr)
             binding = ShaderForm::MakeTextureBinding(*source, patch.textureExtra, patch.textureExtra2);
         std::memcpy(destination, &binding, sizeof(binding));
-        return;
+        return PatchFetchResult{source != nullptr ? 1u : 0u, 1u};
     }
     if (kind == kPatchInts)
     {
@@ -117,7 +117,7 @@ void FetchPatchValues(DisplayListPatchKind kind, const DisplayListPatch& patch, 
         if (value != nullptr && count > 0)
             std::memcpy(&v, value, 4);
         std::memcpy(destination, &v, 4);
-        return;
+        return PatchFetchResult{value != nullptr && count > 0 ? 1u : 0u, 1u};
     }
     const size_t elementSize = kElementSizes[kind];
     const int elements = patch.elementCount;
@@ -166,6 +166,7 @@ void FetchPatchValues(DisplayListPatchKind kind, const DisplayListPatch& patch, 
         else
             std::memset(element, 0, elementSize);
     }
+    return PatchFetchResult{UInt32(copied), UInt32(elements)};
 }
 
 void ThreadedDisplayList::InitFromRecording(const void* bytes, UInt32 length, const DisplayListPatchTables& patches)

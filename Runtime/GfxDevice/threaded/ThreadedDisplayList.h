@@ -92,7 +92,14 @@ private:
     DisplayListPatchTables m_Patches;
 };
 
-// Value fetchers: write one patch's current value to 'destination'.
-void FetchPatchValues(DisplayListPatchKind kind, const DisplayListPatch& patch, UInt8* destination,
-                      const BuiltinShaderParamValues& builtins, const ShaderPropertySheet* properties);
+// Elements a patch fetch found, and the elements the patch takes.
+struct PatchFetchResult
+{
+    UInt32 written;
+    UInt32 count;
+};
+// Value fetchers: write one patch's current value to 'destination'; elements
+// past those found are zeros (identity for matrices).
+PatchFetchResult FetchPatchValues(DisplayListPatchKind kind, const DisplayListPatch& patch, UInt8* destination,
+                                  const BuiltinShaderParamValues& builtins, const ShaderPropertySheet* properties);
 size_t PatchValueSize(DisplayListPatchKind kind, const DisplayListPatch& patch);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Geometry/TangentFrame.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -40,14 +41,6 @@ void StoreVector3(float* p, const Vector3f& v)
     p[0] = v.x;
     p[1] = v.y;
     p[2] = v.z;
-}
-
-float AngleBetween(const Vector3f& a, const Vector3f& b)
-{
-    const float la = Magnitude(a), lb = Magnitude(b);
-    if (la <= 0.0f || lb <= 0.0f)
-        return 0.0f;
-    return std::acos(Clamp(Dot(a, b) / (la * lb), -1.0f, 1.0f));
 }
 } // namespace mesh_operations
 
@@ -618,61 +611,25 @@ void Mesh::RecalculateTangents()
         ReadChannelAsFloats(vertexData, kShaderChannelVertex, 3, positions.data());
         ReadChannelAsFloats(vertexData, kShaderChannelNormal, 3, normals.data());
         ReadChannelAsFloats(vertexData, kShaderChannelTexCoord0, 2, uvs.data());
-        struct Accumulator
-        {
-            double s[3] = {0, 0, 0};
-            double t[3] = {0, 0, 0};
-        };
-        dynamic_array<Accumulator> sums(kMemTempAlloc);
-        sums.resize_initialized(vertexCount, Accumulator());
+        dynamic_array<TangentContribution> sums(kMemTempAlloc);
+        sums.resize_initialized(vertexCount, TangentContribution());
         for (size_t k = 0; k + 2 < triangles.size(); k += 3)
         {
             const UInt32 idx[3] = {triangles[k], triangles[k + 1], triangles[k + 2]};
             if (idx[0] >= vertexCount || idx[1] >= vertexCount || idx[2] >= vertexCount)
                 continue;
-            const Vector3f p[3] = {LoadVector3(&positions[size_t(idx[0]) * 3]),
-                                   LoadVector3(&positions[size_t(idx[1]) * 3]),
-                                   LoadVector3(&positions[size_t(idx[2]) * 3])};
-            const float* w[3] = {&uvs[size_t(idx[0]) * 2], &uvs[size_t(idx[1]) * 2], &uvs[size_t(idx[2]) * 2]};
-            const Vector3f e1 = p[1] - p[0], e2 = p[2] - p[0];
-            const float s1 = w[1][0] - w[0][0], s2 = w[2][0] - w[0][0];
-            const float t1 = w[1][1] - w[0][1], t2 = w[2][1] - w[0][1];
-            const float det = s1 * t2 - s2 * t1;
-            Vector3f sdir(0, 0, 0), tdir(0, 0, 0);
-            if (std::fabs(det) >= 1e-8f)
-            {
-                sdir = NormalizeSafe(e1 * t2 - e2 * t1) * std::fabs(det);
-                tdir = NormalizeSafe(e2 * s1 - e1 * s2) * std::fabs(det);
-            }
+            TangentContribution corners[3];
+            TriangleTangentContribution(LoadVector3(&positions[size_t(idx[0]) * 3]),
+                                        LoadVector3(&positions[size_t(idx[1]) * 3]),
+                                        LoadVector3(&positions[size_t(idx[2]) * 3]),
+                                        Vector2f(uvs[size_t(idx[0]) * 2], uvs[size_t(idx[0]) * 2 + 1]),
+                                        Vector2f(uvs[size_t(idx[1]) * 2], uvs[size_t(idx[1]) * 2 + 1]),
+                                        Vector2f(uvs[size_t(idx[2]) * 2], uvs[size_t(idx[2]) * 2 + 1]), corners);
             for (int c = 0; c < 3; ++c)
-            {
-                const float angle = AngleBetween(p[(c + 1) % 3] - p[c], p[(c + 2) % 3] - p[c]);
-                Accumulator& a = sums[idx[c]];
-                for (int i = 0; i < 3; ++i)
-                {
-                    a.s[i] += double(sdir[i]) * angle;
-                    a.t[i] += double(tdir[i]) * angle;
-                }
-            }
+                sums[idx[c]] += corners[c];
         }
         for (UInt32 v = 0; v < vertexCount; ++v)
-        {
-            const Vector3f n = LoadVector3(&normals[size_t(v) * 3]);
-            const Vector3f s(float(sums[v].s[0]), float(sums[v].s[1]), float(sums[v].s[2]));
-            const Vector3f t(float(sums[v].t[0]), float(sums[v].t[1]), float(sums[v].t[2]));
-            Vector3f tangent = s - n * Dot(n, s);
-            if (Magnitude(tangent) <= 1e-6f)
-            {
-                // Degenerate: the axis least aligned with the normal.
-                const Vector3f axis = std::fabs(n.x) <= std::fabs(n.y) && std::fabs(n.x) <= std::fabs(n.z)
-                                          ? Vector3f(1, 0, 0)
-                                          : (std::fabs(n.y) <= std::fabs(n.z) ? Vector3f(0, 1, 0) : Vector3f(0, 0, 1));
-                tangent = axis - n * Dot(n, axis);
-            }
-            tangent = NormalizeSafe(tangent, Vector3f(1, 0, 0));
-            const float w = Dot(Cross(n, tangent), t) < 0.0f ? -1.0f : 1.0f;
-            tangents[v] = Vector4f(tangent, w);
-        }
+            FinishVertexTangent(sums[v], LoadVector3(&normals[size_t(v) * 3]), tangents[v]);
     }
     if (vertexCount != 0)
         WriteChannel(m_SharedData->m_VertexData, kShaderChannelTangent, tangents.data(),

@@ -66,6 +66,21 @@ ElementData GetTextureElementData(Texture& texture, int element)
     return result;
 }
 
+// Byte offset and size of one mip level inside an element's data; a volume's
+// level holds all of its depth slices.
+void MipLevelSpan(const Texture& texture, TextureFormat format, int mip, UInt64& offset, UInt64& size)
+{
+    const int width = texture.GetDataWidth(), height = texture.GetDataHeight();
+    if (const Texture3D* volume = dynamic_cast<const Texture3D*>(&texture))
+    {
+        offset = ComputeTexture3DSize(mip, width, height, volume->GetDepth(), format);
+        size = ComputeTexture3DSize(mip + 1, width, height, volume->GetDepth(), format) - offset;
+        return;
+    }
+    offset = GetMipChainByteSize(width, height, format, mip);
+    size = GetMipLevelByteSize(width, height, format, mip);
+}
+
 // The readable class a whole-texture copy mirrors on the CPU: 1 for 2D
 // textures (cube maps included), 2 for 2D arrays, 3 for volumes, 0 for none.
 int ReadableClass(const Texture& texture)
@@ -283,14 +298,9 @@ bool CopyTextureSlice(Texture* source, int sourceElement, int sourceMip, Texture
     const ElementData to = GetTextureElementData(*destination, destinationElement);
     if (from.data != nullptr && to.data != nullptr)
     {
-        const UInt64 fromOffset =
-            GetMipChainByteSize(source->GetDataWidth(), source->GetDataHeight(), from.format, sourceMip);
-        const UInt64 toOffset =
-            GetMipChainByteSize(destination->GetDataWidth(), destination->GetDataHeight(), to.format, destinationMip);
-        const UInt64 fromSize =
-            GetMipLevelByteSize(source->GetDataWidth(), source->GetDataHeight(), from.format, sourceMip);
-        const UInt64 toSize =
-            GetMipLevelByteSize(destination->GetDataWidth(), destination->GetDataHeight(), to.format, destinationMip);
+        UInt64 fromOffset = 0, toOffset = 0, fromSize = 0, toSize = 0;
+        MipLevelSpan(*source, from.format, sourceMip, fromOffset, fromSize);
+        MipLevelSpan(*destination, to.format, destinationMip, toOffset, toSize);
         if (fromSize != toSize)
         {
             LogError(FormatString("Graphics.CopyTexture called with mismatching mip data sizes, perhaps formats are "
@@ -370,8 +380,9 @@ bool CopyTextureRegion(Texture* source, int sourceElement, int sourceMip, int so
             {
                 const int width = MipSize(texture.GetDataWidth(), mip);
                 const int height = MipSize(texture.GetDataHeight(), mip);
-                const UInt64 offset =
-                    GetMipChainByteSize(texture.GetDataWidth(), texture.GetDataHeight(), element.format, mip);
+                UInt64 offset = 0;
+                [[maybe_unused]] UInt64 levelSize = 0;
+                MipLevelSpan(texture, element.format, mip, offset, levelSize);
                 const UInt64 rowBytes = UInt64(width) * UInt64(std::max(GetBytesFromTextureFormat(element.format), 0));
                 if (offset > element.available || rowBytes * UInt64(height) > element.available - offset)
                     return false;

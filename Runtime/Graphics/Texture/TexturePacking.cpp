@@ -309,6 +309,16 @@ bool PackTexturesIntoAtlas(Texture2D& atlas, int sizeLimit, Texture2D* const* te
                            int padding, bool forceMipMaps)
 {
     using namespace texturepacking;
+    // The atlas is cleared before its inputs are read: packing it into itself
+    // would copy zeros.
+    for (int i = 0; i < count; ++i)
+    {
+        if (textures[i] == &atlas)
+        {
+            ErrorString("Texture atlas cannot be one of the textures packed into it", atlas.GetInstanceID());
+            return false;
+        }
+    }
     const int limit = int(NextPowerOfTwo(std::min(std::max(sizeLimit, 8), kLargestSide)));
 
     std::vector<PackItem> items(size_t(std::max(count, 0)));

@@ -84,7 +84,7 @@ TEST(GfxWorker, OneServeCommandServesEveryQueuedProgramRequest)
 {
     InlineWorker w;
     GpuProgram* results[2] = {};
-    ProgramCreationRequest requests[2];
+    CreateGpuProgramRequest requests[2];
     for (int i = 0; i < 2; ++i)
     {
         requests[i].programType = 4 + i;

@@ -298,6 +298,18 @@ TEST_F(MeshTest, RecalculatedNormalsAndDefaultTangents)
     EXPECT_NEAR(1.0f, t[0], 1e-5f);
     EXPECT_NEAR(0.0f, t[1], 1e-5f);
     EXPECT_EQ(1.0f, t[3]);
+
+    // Mirrored uvs: the tangent runs along -x and the frame flips handedness.
+    const float mirrored[6] = {1, 0, 0, 0, 1, 1};
+    mesh->SetUv(0, mirrored, 2, 3);
+    mesh->RecalculateTangents();
+    tangents = mesh->GetChannelBegin(kShaderChannelTangent, kVertexFormatFloat, 4);
+    for (int v = 0; v < 3; ++v)
+    {
+        std::memcpy(t, tangents.pointer + tangents.stride * v, sizeof(t));
+        EXPECT_NEAR(-1.0f, t[0], 1e-5f);
+        EXPECT_EQ(-1.0f, t[3]);
+    }
 }
 
 TEST_F(MeshTest, TwoBoneSkinRenormalisesAndZeroWeightsGiveTheFirstBone)

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Texture/GraphicsCopyTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -184,6 +185,35 @@ TEST_F(CopyTextureTest, SliceAndRegionCopiesMoveTheirLevelAndRectangle)
     EXPECT_EQ((std::vector<int>{2, int(from->GetTextureID().m_ID), 0, 0, 4, 5, 6, 2, 1,
                                 int(region->GetTextureID().m_ID), 0, 0, 4, 1, 2}),
               device.copies[0]);
+    EXPECT_TRUE(log.messages.empty()) << log.ConsoleText();
+}
+
+TEST_F(CopyTextureTest, VolumeLevelsHoldEveryDepthSlice)
+{
+    // 4x4x4 RGBA32 with mips: level 0 is 256 bytes, level 1 (2x2x2) 32.
+    Texture3D* volumes[2];
+    for (int v = 0; v < 2; ++v)
+    {
+        volumes[v] = CreateObject<Texture3D>();
+        ASSERT_TRUE(volumes[v]->InitTexture(4, 4, 4, 4, true));
+        Fill(volumes[v]->GetWritableData(), size_t(volumes[v]->GetDataSize()), UInt8(v * 100));
+    }
+    const UInt8* from = volumes[0]->GetWritableData();
+    const UInt8* to = volumes[1]->GetWritableData();
+    const size_t total = size_t(volumes[1]->GetDataSize());
+    std::vector<UInt8> before(to, to + total);
+    LogCapture log;
+
+    EXPECT_TRUE(Graphics::CopyTextureSlice(volumes[0], 0, 1, volumes[1], 0, 1));
+    EXPECT_EQ(0, std::memcmp(from + 256, to + 256, 32));
+    EXPECT_EQ(0, std::memcmp(before.data(), to, 256));
+    EXPECT_EQ(0, std::memcmp(before.data() + 288, to + 288, total - 288));
+
+    // A region of level 2 (1x1x1) sits after both earlier levels.
+    Fill(volumes[1]->GetWritableData(), total, 100);
+    EXPECT_TRUE(Graphics::CopyTextureRegion(volumes[0], 0, 2, 0, 0, 1, 1, volumes[1], 0, 2, 0, 0));
+    EXPECT_EQ(0, std::memcmp(from + 288, to + 288, 4));
+    EXPECT_EQ(0, std::memcmp(before.data(), to, 288));
     EXPECT_TRUE(log.messages.empty()) << log.ConsoleText();
 }
 

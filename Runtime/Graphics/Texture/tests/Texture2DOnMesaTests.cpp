@@ -14,6 +14,9 @@
 #include "Runtime/GfxDevice/opengles/FramebufferStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/Texture/GraphicsCopyTexture.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/SparseTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/tests/TextureTestSupport.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
@@ -174,4 +177,49 @@ TEST_F(Texture2DOnMesaTest, StreamedUploadsRunOnTheRenderThread)
             ASSERT_NEAR(read[i], colors[t][i % 4], 1) << t << " " << i;
     }
     SetGfxAsyncUploadHandlers(GfxAsyncUploadHandlers());
+}
+
+// Region copies run on the GPU: a 64x64 region copied into another texture,
+// and into a render texture, reads back as the source's pixels.
+TEST_F(Texture2DOnMesaTest, CopiedRegionsReadBackTheSourcePixels)
+{
+    eagl::Context* context = static_cast<eagl::Context*>(GetDefaultMasterContext());
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(context->RenderbufferStorage(64, 64));
+    device->SetBackBufferSize(64, 64);
+
+    Texture2D* textures[2];
+    for (int t = 0; t < 2; ++t)
+    {
+        textures[t] = CreateObject<Texture2D>();
+        ASSERT_TRUE(textures[t]->InitTexture(64, 64, 4, 0, 1, -1, 0));
+        SharedTextureData* data = textures[t]->GetTextureData();
+        for (SInt64 i = 0; i < data->GetImageSize(); ++i)
+            data->GetData()[i] = t == 0 ? UInt8((i * 7) | 3) : 0;
+        textures[t]->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+    const std::vector<UInt8> expected(textures[0]->GetTextureData()->GetData(),
+                                      textures[0]->GetTextureData()->GetData() + 64 * 64 * 4);
+
+    ASSERT_TRUE(Graphics::CopyTextureRegion(textures[0], 0, 0, 0, 0, 64, 64, textures[1], 0, 0, 0, 0));
+    EXPECT_EQ(expected, ReadBack(textures[1]->GetTextureID(), 64));
+
+    RenderTexture* target = CreateObject<RenderTexture>();
+    target->SetWidth(64);
+    target->SetHeight(64);
+    ASSERT_TRUE(target->Create());
+    ASSERT_TRUE(Graphics::CopyTextureRegion(textures[0], 0, 0, 0, 0, 64, 64, target, 0, 0, 0, 0));
+    EXPECT_EQ(expected, ReadBack(target->GetTextureID(), 64));
+    EXPECT_TRUE(device->GetGL().CheckGLError(nullptr, __FILE__, __LINE__));
+}
+
+// llvmpipe has no sparse textures: creation is refused with its message.
+TEST_F(Texture2DOnMesaTest, SparseTexturesAreRefusedWithoutDeviceSupport)
+{
+    EXPECT_EQ(0, GetGraphicsCaps().supportsSparseTextures);
+    SparseTexture* texture = CreateObject<SparseTexture>();
+    LogCapture log;
+    EXPECT_FALSE(texture->Create(256, 256, 4, -1, false));
+    EXPECT_EQ(1, log.CountMessages("Sparse textures are not supported", kLogTypeError));
+    EXPECT_FALSE(texture->IsCreated());
 }

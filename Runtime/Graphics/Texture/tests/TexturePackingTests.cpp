@@ -208,6 +208,21 @@ TEST_F(TexturePackingTest, AtlasSizeRectanglesRepeatsAndNulls)
     EXPECT_FALSE(PackTextures(*atlas, 1024, two, 2, rects, -1, false, false));
 }
 
+TEST_F(TexturePackingTest, AtlasAmongItsOwnInputsIsRefusedUntouched)
+{
+    Texture2D* atlas = Solid(4, 4, ColorRGBA32(10, 20, 30, 255));
+    Texture2D* other = Solid(2, 2, ColorRGBA32(0, 255, 0, 255));
+    Texture2D* inputs[] = {other, atlas};
+    Rectf rects[2];
+    LogCapture log;
+    EXPECT_FALSE(PackTextures(*atlas, 64, inputs, 2, rects, 0, true, false));
+    EXPECT_EQ(1, log.CountMessages("Texture atlas cannot be one of the textures packed into it", kLogTypeError));
+    ASSERT_EQ(4, atlas->GetDataWidth());
+    std::vector<ColorRGBA32> pixels(16);
+    ASSERT_TRUE(atlas->GetPixels32(0, pixels.data(), 16));
+    EXPECT_EQ(ColorRGBA32(10, 20, 30, 255).AsUInt32(), pixels[5].AsUInt32());
+}
+
 TEST_F(TexturePackingTest, PixelsLandInTheirRectanglesAndMipsAreRebuilt)
 {
     Texture2D* red = Solid(4, 4, ColorRGBA32(255, 0, 0, 255));

@@ -89,6 +89,19 @@ public:
     void SetTextureName(TextureID id, const char* name) override { names.push_back({id.m_ID, name}); }
     void DeleteTexture(TextureID id) override { deleted.push_back(id.m_ID); }
     void ReleaseSharedTextureData(SharedTextureData*) override { ++released; }
+    SparseTextureInfo CreateSparseTexture(TextureID id, int width, int height, TextureFormat format, int mipCount,
+                                          int colorSpace) override
+    {
+        sparseCreates.push_back({int(id.m_ID), width, height, format, mipCount, colorSpace});
+        return sparseTile;
+    }
+    // Tile, mip, whether data came, byte count, row pitch; the bytes apart.
+    void UploadSparseTextureTile(TextureID, int tileX, int tileY, int mip, const UInt8* data, int dataSize,
+                                 int rowPitch) override
+    {
+        tileUploads.push_back({tileX, tileY, mip, data != nullptr, dataSize, rowPitch});
+        tileBytes.assign(data, data == nullptr ? data : data + dataSize);
+    }
 
     void Clear()
     {
@@ -98,6 +111,9 @@ public:
         deleted.clear();
         readbacks.clear();
         copies.clear();
+        sparseCreates.clear();
+        tileUploads.clear();
+        tileBytes.clear();
         released = 0;
     }
 
@@ -108,6 +124,10 @@ public:
     std::vector<std::vector<int>> readbacks;
     std::vector<std::vector<int>> copies;
     int released = 0;
+    SparseTextureInfo sparseTile;
+    std::vector<std::vector<int>> sparseCreates;
+    std::vector<std::vector<int>> tileUploads;
+    std::vector<UInt8> tileBytes;
 };
 
 // The object world with the engine's classes, a recording device and

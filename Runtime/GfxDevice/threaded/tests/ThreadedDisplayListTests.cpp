@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/math/Matrix4x4f.h"
+
+namespace threaded_display_list_tests
+{
+DisplayListPatch Patch(SInt32 name, SInt32 cachedOffset, UInt16 cachedCount, UInt16 elementCount)
+{
+    DisplayListPatch patch = {};
+    patch.propertyReference = DisplayListPatch::MakeReference(name, cachedOffset);
+    patch.cachedCount = cachedCount;
+    patch.elementCount = elementCount;
+    return patch;
+}
+
+TEST(FetchPatchValues, ReportsElementsFoundAndFillsTheRest)
+{
+    ShaderPropertySheet* sheet = new ShaderPropertySheet();
+    const FastPropertyName pair("_Pair");
+    const float values[2] = {1.5f, 2.5f};
+    ASSERT_GE(sheet->SetArray(pair, kShaderPropFloat, values, 2), 0);
+    BuiltinShaderParamValues* builtins = new BuiltinShaderParamValues();
+
+    // Not found at recording time: looked up by name on every fetch.
+    std::vector<float> out(4, -7.0f);
+    PatchFetchResult result = FetchPatchValues(kPatchFloats, Patch(pair.index, -1, 1, 4),
+                                               reinterpret_cast<UInt8*>(out.data()), *builtins, sheet);
+    EXPECT_EQ(2u, result.written);
+    EXPECT_EQ(4u, result.count);
+    EXPECT_EQ((std::vector<float>{1.5f, 2.5f, 0.0f, 0.0f}), out);
+
+    // One element asked of a longer array copies only that one.
+    result = FetchPatchValues(kPatchFloats, Patch(pair.index, -1, 1, 1), reinterpret_cast<UInt8*>(out.data()),
+                              *builtins, sheet);
+    EXPECT_EQ(1u, result.written);
+    EXPECT_EQ(1u, result.count);
+
+    // Missing everywhere: nothing found; matrices become identity.
+    const FastPropertyName missing("_NowhereToBeFound");
+    std::vector<float> matrices(32, 5.0f);
+    result = FetchPatchValues(kPatchMatrices, Patch(missing.index, -1, 1, 2), reinterpret_cast<UInt8*>(matrices.data()),
+                              *builtins, sheet);
+    EXPECT_EQ(0u, result.written);
+    EXPECT_EQ(2u, result.count);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    for (int m = 0; m < 2; ++m)
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(identity.GetPtr()[i], matrices[size_t(m) * 16 + i]);
+
+    // A built-in vector array ending before the patch's count: only its own
+    // elements.
+    const UInt32 last = BuiltinShaderParamValues::kVectorCount - 1;
+    builtins->vectors[last][0] = 9.0f;
+    std::vector<float> vectors(12, -1.0f);
+    result = FetchPatchValues(kPatchVectors, Patch(SInt32(0x40000000u | last), -1, 1, 3),
+                              reinterpret_cast<UInt8*>(vectors.data()), *builtins, sheet);
+    EXPECT_EQ(1u, result.written);
+    EXPECT_EQ(3u, result.count);
+    EXPECT_EQ(9.0f, vectors[0]);
+    EXPECT_EQ(0.0f, vectors[4]);
+
+    delete builtins;
+    ThreadSharedObject::Release(sheet);
+}
+} // namespace threaded_display_list_tests
