@@ -117,6 +117,191 @@ bool CheckRequiredTypeIsConcrete(const GameObject& gameObject, const TypeRecord*
     return false;
 }
 
+const TypeRecord* MonoBehaviourType()
+{
+    return FindClass("MonoBehaviour");
+}
+
+bool IsScriptBehaviour(const Dazaz::Component& component)
+{
+    const TypeRecord* behaviour = MonoBehaviourType();
+    return behaviour != nullptr && component.GetTypeRecord()->IsDerivedFrom(behaviour);
+}
+
+bool ClassIsOrDerivesFrom(void* klass, void* parent)
+{
+    if (klass == nullptr || parent == nullptr)
+        return false;
+    return klass == parent || (gScriptingServices != nullptr && gScriptingServices->isSubclassOf != nullptr &&
+                               gScriptingServices->isSubclassOf(klass, parent));
+}
+
+void* ClassForNativeType(const TypeRecord* type)
+{
+    const ComponentScriptingServices* services = gScriptingServices;
+    return services != nullptr && services->getClassForNativeType != nullptr ? services->getClassForNativeType(type)
+                                                                             : nullptr;
+}
+
+void* BehaviourScriptClass(const Dazaz::Component& component)
+{
+    const ComponentScriptingServices* services = gScriptingServices;
+    return services != nullptr && services->getBehaviourScriptClass != nullptr
+               ? services->getBehaviourScriptClass(component)
+               : nullptr;
+}
+
+// A script behaviour's script class, else the class registered for the
+// component's native class.
+void* ManagedClassOfComponent(const Dazaz::Component& component)
+{
+    if (IsScriptBehaviour(component))
+        return BehaviourScriptClass(component);
+    return ClassForNativeType(component.GetTypeRecord());
+}
+
+const char* ClassNameOf(void* klass)
+{
+    const char* name = klass != nullptr && gScriptingServices != nullptr && gScriptingServices->getClassName != nullptr
+                           ? gScriptingServices->getClassName(klass)
+                           : nullptr;
+    return name != nullptr ? name : "";
+}
+
+const char* ClassNamespaceOf(void* klass)
+{
+    const char* name =
+        klass != nullptr && gScriptingServices != nullptr && gScriptingServices->getClassNamespace != nullptr
+            ? gScriptingServices->getClassNamespace(klass)
+            : nullptr;
+    return name != nullptr ? name : "";
+}
+
+bool FindComponentsToAdd(const GameObject& gameObject, const TypeRecord* type, void* scriptClass,
+                         AddRequestList& result, AddRequestList& pending, core::string* error);
+
+// Why the script cannot be added, by its validity code; the editor mark is
+// tested after a mismatched file name and before everything else.
+core::string InvalidScriptText(const ComponentScriptInfo& script)
+{
+    const char* name = script.name != nullptr ? script.name : "";
+    if (script.validity == -3)
+        return FormatString("Can't add script behaviour %s. The scripts file name does not match the name of the "
+                            "class defined in the script!",
+                            name);
+    if (script.isEditorScript)
+        return FormatString("Can't add script behaviour %s because it is an editor script. To attach a script it "
+                            "needs to be outside the 'Editor' folder.",
+                            name);
+    switch (script.validity)
+    {
+    case -5:
+        return FormatString("Can't add script behaviour %s. The script can't be an interface!", name);
+    case -4:
+        return FormatString("Can't add script behaviour %s. The script class can't be abstract!", name);
+    case -1:
+        return FormatString("Script %s has not finished compilation yet. Please wait until compilation of the script "
+                            "has finished and try again.",
+                            name);
+    case -6:
+        return FormatString("Can't add script behaviour %s. Generic MonoBehaviours are not supported!", name);
+    default:
+        return FormatString("Can't add script behaviour %s. The script needs to derive from MonoBehaviour!", name);
+    }
+}
+
+// The rules a script class adds: a usable script, one component per game
+// object where its class asks for it, and the classes it requires (added
+// first, scripts or engine classes).
+bool FindScriptComponentsToAdd(const GameObject& gameObject, void* scriptClass, AddRequestList& result,
+                               AddRequestList& pending, core::string* error)
+{
+    const ComponentScriptingServices* services = gScriptingServices;
+    if (services == nullptr)
+        return true;
+    ComponentScriptInfo script;
+    const bool hasScript = services->getScriptOfClass != nullptr && services->getScriptOfClass(scriptClass, script);
+    if (hasScript && script.validity != 0)
+    {
+        SetError(error, InvalidScriptText(script));
+        return false;
+    }
+    const char* scriptName = hasScript && script.name != nullptr ? script.name : ClassNameOf(scriptClass);
+
+    void* single =
+        services->getClassDisallowingMultiple != nullptr ? services->getClassDisallowingMultiple(scriptClass) : nullptr;
+    if (single != nullptr)
+    {
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            const Dazaz::Component* existing = gameObject.GetComponentPtrAtIndex(i);
+            if (existing == nullptr || !IsScriptBehaviour(*existing))
+                continue;
+            void* existingClass = BehaviourScriptClass(*existing);
+            if (!ClassIsOrDerivesFrom(existingClass, single))
+                continue;
+            const char* existingName = ClassNameOf(existingClass);
+            if (single == existingClass)
+                SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
+                                             scriptName, gameObject.GetName(), existingName));
+            else
+                SetError(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game "
+                                             "object!\nA GameObject can only contain one '%s' component.",
+                                             scriptName, gameObject.GetName(), existingName, ClassNameOf(single)));
+            return false;
+        }
+    }
+
+    dynamic_array<void*> required(kMemTempAlloc);
+    if (services->getRequiredClasses != nullptr)
+        services->getRequiredClasses(scriptClass, required);
+    for (void* requiredClass : required)
+    {
+        if (requiredClass == nullptr)
+            continue;
+        bool satisfied = false;
+        for (const AddRequest& request : pending)
+        {
+            void* requestClass =
+                request.scriptClass != nullptr ? request.scriptClass : ClassForNativeType(request.type);
+            if (ClassIsOrDerivesFrom(requestClass, requiredClass))
+            {
+                satisfied = true;
+                break;
+            }
+        }
+        for (int i = 0; !satisfied && i < gameObject.GetComponentCount(); ++i)
+        {
+            const Dazaz::Component* existing = gameObject.GetComponentPtrAtIndex(i);
+            satisfied = existing != nullptr && ComponentIsOfScriptClass(*existing, requiredClass);
+        }
+        if (satisfied)
+            continue;
+
+        // An engine class only when it lives in the engine's namespace and
+        // names a native component class; anything else is a script.
+        const char* nameSpace = ClassNamespaceOf(requiredClass);
+        const bool engineNamespace =
+            strcmp(nameSpace, "DazazEngine") == 0 || strncmp(nameSpace, "DazazEngine.", 12) == 0;
+        const TypeRecord* nativeType = engineNamespace ? FindClass(ClassNameOf(requiredClass)) : nullptr;
+        void* requiredScript = nullptr;
+        if (nativeType == nullptr || !nativeType->IsDerivedFrom(TypeOf<Dazaz::Component>()))
+        {
+            ComponentScriptInfo requiredInfo;
+            if (services->getScriptOfClass == nullptr || !services->getScriptOfClass(requiredClass, requiredInfo))
+                continue;
+            nativeType = MonoBehaviourType();
+            requiredScript = requiredClass;
+            if (nativeType == nullptr)
+                continue;
+        }
+        if (!CheckRequiredTypeIsConcrete(gameObject, nativeType, error) ||
+            !FindComponentsToAdd(gameObject, nativeType, requiredScript, result, pending, error))
+            return false;
+    }
+    return true;
+}
+
 bool FindComponentsToAdd(const GameObject& gameObject, const TypeRecord* type, void* scriptClass,
                          AddRequestList& result, AddRequestList& pending, core::string* error)
 {
@@ -189,6 +374,9 @@ bool FindComponentsToAdd(const GameObject& gameObject, const TypeRecord* type, v
                 return false;
         }
     }
+    if (scriptClass != nullptr && type == MonoBehaviourType() &&
+        !FindScriptComponentsToAdd(gameObject, scriptClass, result, pending, error))
+        return false;
     result.push_back(AddRequest{type, scriptClass});
     return true;
 }
@@ -267,6 +455,12 @@ bool StillExists(InstanceID id)
 
 void DestroyComponentChecked(Dazaz::Component& component, bool skipDependencyCheck)
 {
+    if (gScriptingServices != nullptr && gScriptingServices->isBehaviourDestroying != nullptr &&
+        IsScriptBehaviour(component) && gScriptingServices->isBehaviourDestroying(component))
+    {
+        ErrorString(kDestroyedTwice, 0);
+        return;
+    }
     GameObject* gameObject = component.GetGameObjectPtr();
     if (gameObject == nullptr)
     {
@@ -458,6 +652,11 @@ Dazaz::Component* AddComponentByName(GameObject& gameObject, const char* classNa
     const TypeRecord* type = FindClass(className);
     if (type != nullptr && type->IsDerivedFrom(TypeOf<Dazaz::Component>()))
         return AddComponent(gameObject, type, nullptr, error);
+    if (gScriptingServices != nullptr && gScriptingServices->findScriptClassByName != nullptr)
+    {
+        if (void* scriptClass = gScriptingServices->findScriptClassByName(className))
+            return AddComponent(gameObject, MonoBehaviourType(), scriptClass, error);
+    }
     if (type != nullptr)
         SetError(error, FormatString("Can't add component because '%s' is not derived from Component.", className));
     else
@@ -494,6 +693,9 @@ bool CanRemoveComponent(Dazaz::Component& component, core::string* error)
                                      gameObject->GetName()));
         return false;
     }
+    // Script behaviours are of one kind when they run the same script.
+    const bool removedIsScript = IsScriptBehaviour(component);
+    void* removedScript = removedIsScript ? BehaviourScriptClass(component) : nullptr;
     core::string dependents(kMemString);
     int sameKind = 0;
     for (int i = 0; i < gameObject->GetComponentCount(); ++i)
@@ -511,13 +713,15 @@ bool CanRemoveComponent(Dazaz::Component& component, core::string* error)
                 dependents += otherType->className;
             }
         }
-        if (otherType == removedType)
+        if (otherType == removedType && (!removedIsScript || BehaviourScriptClass(*other) == removedScript))
             ++sameKind;
     }
     if (sameKind < 2 && !dependents.empty())
     {
+        const core::string removedName = removedIsScript ? FormatString("%s (Script)", ClassNameOf(removedScript))
+                                                         : core::string(removedType->className, kMemString);
         SetError(error,
-                 FormatString("Can't remove %s because %s depends on it", removedType->className, dependents.c_str()));
+                 FormatString("Can't remove %s because %s depends on it", removedName.c_str(), dependents.c_str()));
         return false;
     }
     if (error != nullptr)
@@ -666,10 +870,26 @@ core::string GetSceneHierarchyPathText(Object* object)
     return FormatString("Scene hierarchy path \"%s\"", path.c_str());
 }
 
+bool ComponentIsOfScriptClass(const Dazaz::Component& component, void* klass)
+{
+    using namespace GameObjectUtilityDetail;
+    return klass != nullptr && ClassIsOrDerivesFrom(ManagedClassOfComponent(component), klass);
+}
+
 core::string GetObjectDescription(Object* object)
 {
+    using namespace GameObjectUtilityDetail;
     if (object == nullptr)
         return core::string("null", kMemString);
+    if (object->Is<Dazaz::Component>() && IsScriptBehaviour(*static_cast<Dazaz::Component*>(object)))
+    {
+        if (void* script = BehaviourScriptClass(*static_cast<Dazaz::Component*>(object)))
+        {
+            const char* nameSpace = ClassNamespaceOf(script);
+            return FormatString("%s (%s%s%s)", object->GetName(), nameSpace, *nameSpace != '\0' ? "." : "",
+                                ClassNameOf(script));
+        }
+    }
     return FormatString("%s (DazazEngine.%s)", object->GetName(), object->GetClassName());
 }
 

@@ -15,6 +15,14 @@ namespace Dazaz
 class Component;
 }
 
+// What the scripting layer knows of a script class's script.
+struct ComponentScriptInfo
+{
+    int validity = 0; // 0, or why it cannot be added (-1 .. -7; other values: not a behaviour)
+    bool isEditorScript = false;
+    const char* name = "";
+};
+
 // What adding components by managed type needs of the scripting bridge. The
 // bridge lives above this module and installs a record at start-up; until
 // then, and for any entry left null, managed types are unknown. Managed
@@ -36,6 +44,24 @@ struct ComponentScriptingServices
     bool (*bindBehaviourToClass)(Dazaz::Component& behaviour, void* klass) = nullptr;
     // The object's managed wrapper, created when it has none.
     ScriptingObjectPtr (*getOrCreateWrapper)(Object& object) = nullptr;
+    // The script describing the class: false when there is none; otherwise
+    // its validity code (0 when it can be added), editor mark and name.
+    bool (*getScriptOfClass)(void* klass, ComponentScriptInfo& info) = nullptr;
+    // The class of the script whose class has that name; null when none.
+    void* (*findScriptClassByName)(const char* name) = nullptr;
+    // The class in klass's ancestry that allows one component per game
+    // object; null when none does.
+    void* (*getClassDisallowingMultiple)(void* klass) = nullptr;
+    // The classes the script class requires, in order, null entries left out.
+    void (*getRequiredClasses)(void* klass, dynamic_array<void*>& classes) = nullptr;
+    // The class's namespace ("" without one).
+    const char* (*getClassNamespace)(void* klass) = nullptr;
+    // The managed class registered for a native class; null when none.
+    void* (*getClassForNativeType)(const TypeRecord* type) = nullptr;
+    // A script behaviour's script class; null for other components.
+    void* (*getBehaviourScriptClass)(const Dazaz::Component& component) = nullptr;
+    // Whether a script behaviour is being destroyed.
+    bool (*isBehaviourDestroying)(const Dazaz::Component& component) = nullptr;
 };
 
 // The record is borrowed; null uninstalls.
@@ -86,7 +112,12 @@ Transform* GetTransformOfObject(Object* object);
 core::string GetHierarchyPath(Object* object);
 // "Scene hierarchy path \"<path>\"", or empty when the path is.
 core::string GetSceneHierarchyPathText(Object* object);
-// "name (DazazEngine.Class)", or "null".
+// Whether the component's managed class is the class or derives from it: a
+// script behaviour's script class, else the class registered for its native
+// class. False for a null class.
+bool ComponentIsOfScriptClass(const Dazaz::Component& component, void* klass);
+// "name (DazazEngine.Class)" ("name (Namespace.Script)" for a script
+// behaviour), or "null".
 core::string GetObjectDescription(Object* object);
 // The first active game object with the tag, or null.
 GameObject* FindGameObjectWithTagID(UInt32 tag);

@@ -32,6 +32,7 @@
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
 #include "Runtime/scripting/ScriptingLookup.h"
 #include "Runtime/scripting/ScriptingManager.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
@@ -975,6 +976,44 @@ ComponentScriptingServices MakeComponentServices()
         return behaviour.GetInstance() != nullptr;
     };
     services.getOrCreateWrapper = [](Object& object) { return GetScriptingWrapper(&object); };
+    services.getScriptOfClass = [](void* klass, ComponentScriptInfo& info)
+    {
+        const MonoScript* script = FindMonoScriptByClass(static_cast<ScriptingClassPtr>(klass));
+        if (script == nullptr)
+            return false;
+        info.validity = GetMonoScriptType(*script);
+        info.isEditorScript = script->IsEditorScript();
+        info.name = script->GetScriptClassName().c_str();
+        return true;
+    };
+    services.findScriptClassByName = [](const char* name) -> void*
+    {
+        const MonoScript* script = FindMonoScriptByFullName(name);
+        return script != nullptr ? GetMonoScriptClass(*script) : nullptr;
+    };
+    services.getClassDisallowingMultiple = [](void* klass) -> void*
+    { return GetParentTypeDisallowingMultipleInclusion(static_cast<ScriptingClassPtr>(klass)); };
+    services.getRequiredClasses = [](void* klass, dynamic_array<void*>& classes)
+    {
+        ScriptingArrayPtr types = GetRequiredComponents(static_cast<ScriptingClassPtr>(klass));
+        const int32_t count = types != nullptr ? GetScriptingArrayLength(types) : 0;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (ScriptingObjectPtr type = GetScriptingArrayObjectElement(types, i))
+            {
+                if (ScriptingClassPtr required = ScriptingClassFromSystemType(type))
+                    classes.push_back(required);
+            }
+        }
+    };
+    services.getClassNamespace = [](void* klass)
+    { return GetScriptingClassNamespace(static_cast<ScriptingClassPtr>(klass)); };
+    services.getClassForNativeType = [](const TypeRecord* type) -> void*
+    { return GetScriptingClassForNativeType(type); };
+    services.getBehaviourScriptClass = [](const Dazaz::Component& component) -> void*
+    { return IsMonoBehaviour(&component) ? static_cast<const MonoBehaviour&>(component).GetScriptClass() : nullptr; };
+    services.isBehaviourDestroying = [](const Dazaz::Component& component)
+    { return IsMonoBehaviour(&component) && static_cast<const MonoBehaviour&>(component).IsDestroying(); };
     return services;
 }
 

@@ -82,6 +82,8 @@ public:
     core::string GetScriptClassName() const;
     core::string GetScriptFullClassName() const;
     bool IsAwakeCalled() const { return m_AwakeCalled; }
+    // Set once destruction has begun (OnDisable/OnDestroy are running or ran).
+    bool IsDestroying() const { return m_Destroying; }
     bool IsStartCalled() const { return m_StartCalled; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     // What the immediate-mode GUI module keeps for the script class (0

@@ -159,15 +159,8 @@ bool AttributeHelperEngine::CheckIsEditorScript(System::Type* type)
 
 int32_t AttributeHelperEngine::GetDefaultExecutionOrderFor(System::Type* type)
 {
-    RuntimeClass* klass = System::Type::GetClass(ro2ded::NullCheck(type));
-    RuntimeClass* order = ro2ded::ClassOf<DefaultExecutionOrder>();
-    // Inherited attributes count: the nearest class that carries one decides.
-    for (; klass != nullptr; klass = klass->parent)
-    {
-        if (Ro2DedObject* attribute = ro2ded::GetCustomAttribute(klass, order))
-            return static_cast<DefaultExecutionOrder*>(static_cast<System::Object*>(attribute))->m_Order;
-    }
-    return 0;
+    DefaultExecutionOrder* order = GetAttributeOfType<DefaultExecutionOrder>(type);
+    return order != nullptr ? order->m_Order : 0;
 }
 
 void AttributeHelperEngine::DefineClass(ro2ded::ClassBuilder<AttributeHelperEngine>& c)
@@ -177,6 +170,8 @@ void AttributeHelperEngine::DefineClass(ro2ded::ClassBuilder<AttributeHelperEngi
                 &AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion)
         .Method("GetRequiredComponents", &AttributeHelperEngine::GetRequiredComponents)
         .Method("CheckIsEditorScript", &AttributeHelperEngine::CheckIsEditorScript)
-        .Method("GetDefaultExecutionOrderFor", &AttributeHelperEngine::GetDefaultExecutionOrderFor);
+        .Method("GetDefaultExecutionOrderFor", &AttributeHelperEngine::GetDefaultExecutionOrderFor)
+        .GenericMethod<DefaultExecutionOrder*>("GetAttributeOfType",
+                                               &AttributeHelperEngine::GetAttributeOfType<DefaultExecutionOrder>);
 }
 } // namespace DazazEngine

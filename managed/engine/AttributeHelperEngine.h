@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/RuntimeClass.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
 #include "platform/ro2ded/System/String.h"
@@ -84,6 +86,19 @@ struct AttributeHelperEngine : System::Object
     // The order of the class's (or an inherited) DefaultExecutionOrder; 0
     // without one. NullReferenceException for null.
     static int32_t GetDefaultExecutionOrderFor(System::Type* klass);
+    // The first attribute of type T on the class, inherited ones included
+    // (the nearest class that carries one decides); null when none.
+    // NullReferenceException for null.
+    template <typename T> static T* GetAttributeOfType(System::Type* klass)
+    {
+        const RuntimeClass* attributeClass = ro2ded::ClassOf<T>();
+        for (RuntimeClass* c = System::Type::GetClass(ro2ded::NullCheck(klass)); c != nullptr; c = c->parent)
+        {
+            if (Ro2DedObject* attribute = ro2ded::GetCustomAttribute(c, attributeClass))
+                return static_cast<T*>(static_cast<System::Object*>(attribute));
+        }
+        return nullptr;
+    }
     static void DefineClass(ro2ded::ClassBuilder<AttributeHelperEngine>& c);
 };
 } // namespace DazazEngine

@@ -9,6 +9,14 @@ namespace DazazEngine
 namespace RectOffsetCalls
 {
 ro2ded::InternalCall<void(RectOffset*)> init("DazazEngine.RectOffset::Init()");
+ro2ded::InternalCall<int32_t(RectOffset*)> getLeft("DazazEngine.RectOffset::get_left()");
+ro2ded::InternalCall<void(RectOffset*, int32_t)> setLeft("DazazEngine.RectOffset::set_left(System.Int32)");
+ro2ded::InternalCall<int32_t(RectOffset*)> getRight("DazazEngine.RectOffset::get_right()");
+ro2ded::InternalCall<void(RectOffset*, int32_t)> setRight("DazazEngine.RectOffset::set_right(System.Int32)");
+ro2ded::InternalCall<int32_t(RectOffset*)> getTop("DazazEngine.RectOffset::get_top()");
+ro2ded::InternalCall<void(RectOffset*, int32_t)> setTop("DazazEngine.RectOffset::set_top(System.Int32)");
+ro2ded::InternalCall<int32_t(RectOffset*)> getBottom("DazazEngine.RectOffset::get_bottom()");
+ro2ded::InternalCall<void(RectOffset*, int32_t)> setBottom("DazazEngine.RectOffset::set_bottom(System.Int32)");
 } // namespace RectOffsetCalls
 
 RectOffset::RectOffset()
@@ -16,8 +24,60 @@ RectOffset::RectOffset()
     RectOffsetCalls::init(this);
 }
 
+RectOffset* RectOffset::RectOffsetConstruct(int32_t left, int32_t right, int32_t top, int32_t bottom)
+{
+    RectOffset* offset = ro2ded::New<RectOffset>();
+    offset->set_left(left);
+    offset->set_right(right);
+    offset->set_top(top);
+    offset->set_bottom(bottom);
+    return offset;
+}
+
+int32_t RectOffset::get_left()
+{
+    return RectOffsetCalls::getLeft(this);
+}
+void RectOffset::set_left(int32_t value)
+{
+    RectOffsetCalls::setLeft(this, value);
+}
+int32_t RectOffset::get_right()
+{
+    return RectOffsetCalls::getRight(this);
+}
+void RectOffset::set_right(int32_t value)
+{
+    RectOffsetCalls::setRight(this, value);
+}
+int32_t RectOffset::get_top()
+{
+    return RectOffsetCalls::getTop(this);
+}
+void RectOffset::set_top(int32_t value)
+{
+    RectOffsetCalls::setTop(this, value);
+}
+int32_t RectOffset::get_bottom()
+{
+    return RectOffsetCalls::getBottom(this);
+}
+void RectOffset::set_bottom(int32_t value)
+{
+    RectOffsetCalls::setBottom(this, value);
+}
+
 void RectOffset::DefineClass(ro2ded::ClassBuilder<RectOffset>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "RectOffset").Field("m_Ptr", &RectOffset::m_Ptr, ro2ded::kFieldPrivate);
+    c.Name(kEngineAssembly, kEngineNamespace, "RectOffset")
+        .Field("m_Ptr", &RectOffset::m_Ptr, ro2ded::kFieldPrivate)
+        .Method("get_left", &RectOffset::get_left)
+        .Method("set_left", &RectOffset::set_left)
+        .Method("get_right", &RectOffset::get_right)
+        .Method("set_right", &RectOffset::set_right)
+        .Method("get_top", &RectOffset::get_top)
+        .Method("set_top", &RectOffset::set_top)
+        .Method("get_bottom", &RectOffset::get_bottom)
+        .Method("set_bottom", &RectOffset::set_bottom);
 }
 } // namespace DazazEngine

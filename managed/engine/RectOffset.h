@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Object.h"
 
@@ -12,6 +14,17 @@ struct RectOffset : System::Object
     System::IntPtr m_Ptr;
 
     RectOffset();
+    // RectOffset(left, right, top, bottom).
+    static RectOffset* RectOffsetConstruct(int32_t left, int32_t right, int32_t top, int32_t bottom);
+
+    int32_t get_left();
+    void set_left(int32_t value);
+    int32_t get_right();
+    void set_right(int32_t value);
+    int32_t get_top();
+    void set_top(int32_t value);
+    int32_t get_bottom();
+    void set_bottom(int32_t value);
     static void DefineClass(ro2ded::ClassBuilder<RectOffset>& c);
 };
 } // namespace DazazEngine

@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "plugins/Tweening/TweenScheduler.h"
 
 namespace Tweening
 {
@@ -186,6 +188,29 @@ float ValueTween::RunDelay(float elapsed)
     }
     delayElapsed = elapsed;
     return 0.0f;
+}
+
+void ValueTween::ReleaseNow(TweenBase* tween)
+{
+    TweenScheduler::Release(tween, true);
+}
+
+void ValueTween::WarnReplaceNested()
+{
+    if (TweenDebug::verbosity >= 1)
+        TweenDebug::LogWarning("the values of a tween nested in a sequence cannot be changed");
+}
+
+void ValueTween::WarnReplaceType(const char* operation, ::RuntimeClass* given, ::RuntimeClass* expected)
+{
+    if (TweenDebug::verbosity < 1)
+        return;
+    std::string text = operation;
+    text += ro2ded::GetClassFullName(given);
+    text += " is given where ";
+    text += ro2ded::GetClassFullName(expected);
+    text += " is expected; the tween is left unchanged";
+    TweenDebug::LogWarning(text);
 }
 
 TweenSequence::TweenSequence()

@@ -154,6 +154,19 @@ struct ValueTween : TweenBase
     template <typename V, typename S, typename O> static bool RunStartup(TypedTween<V, S, O>* tween);
     template <typename V, typename S, typename O> static bool RunSpecialStartup(TypedTween<V, S, O>* tween);
     template <typename V, typename S, typename O> static void ApplySpeedBasedDuration(TypedTween<V, S, O>* tween);
+    // Value replacements: store, recompute the delta on a started tween and
+    // rewind silently; null when a special start-up or the snapped read fails.
+    template <typename V, typename S, typename O>
+    static ValueTween* ApplyNewStartValue(TypedTween<V, S, O>* tween, S newBegin, float newDuration);
+    template <typename V, typename S, typename O>
+    static ValueTween* ApplyNewEndValue(TypedTween<V, S, O>* tween, S newFinal, float newDuration, bool snapBegin);
+    template <typename V, typename S, typename O>
+    static ValueTween* ApplyNewValues(TypedTween<V, S, O>* tween, S newBegin, S newFinal, float newDuration);
+    // Releases a tween at once, updating the active table.
+    static void ReleaseNow(TweenBase* tween);
+    // The warnings of refused replacements.
+    static void WarnReplaceNested();
+    static void WarnReplaceType(const char* operation, ::RuntimeClass* given, ::RuntimeClass* expected);
 
     static void DefineClass(ro2ded::ClassBuilder<ValueTween>& c);
 };

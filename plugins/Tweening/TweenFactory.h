@@ -8,6 +8,10 @@
 namespace Tweening
 {
 struct TweenDriver;
+template <typename TValue, typename TStore, typename TOptions> struct TypedTween;
+template <typename TValue, typename TStore, typename TOptions> struct TweenPlugin;
+template <typename T> struct ValueReader;
+template <typename T> struct ValueWriter;
 
 // The library's global settings, the defaults new tweens receive and its
 // own global state. The operations over them come with the static tween API.
@@ -40,6 +44,13 @@ struct TweenFactory : System::Object
 
     // Gizmo drawing handlers of path tweens; made on first use.
     static System::Collections::Generic::List<TweenHandler*>* GizmoHandlers();
+    // The first tween made while the application plays starts the library.
+    static void EnsureInitialized();
+    // A new typed tween set up with the plug-in given or the default one of
+    // its triple; null (and the tween released) when none fits.
+    template <typename V, typename S, typename O>
+    static TypedTween<V, S, O>* CreateTyped(ValueReader<V>* reader, ValueWriter<V>* writer, S finalValue,
+                                            float duration, TweenPlugin<V, S, O>* plugin = nullptr);
     // Every field as static initialisation leaves it, for the next runtime.
     static void RestoreStaticState();
 

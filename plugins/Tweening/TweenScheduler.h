@@ -162,4 +162,18 @@ template <typename V, typename S, typename O> TypedTween<V, S, O>* TweenSchedule
     Activate(created);
     return created;
 }
+
+template <typename V, typename S, typename O>
+TypedTween<V, S, O>* TweenFactory::CreateTyped(ValueReader<V>* reader, ValueWriter<V>* writer, S finalValue,
+                                               float duration, TweenPlugin<V, S, O>* plugin)
+{
+    EnsureInitialized();
+    TypedTween<V, S, O>* t = TweenScheduler::AcquireValueTween<V, S, O>();
+    if (!ValueTween::Setup(t, reader, writer, finalValue, duration, plugin))
+    {
+        TweenScheduler::Release(t, true);
+        return nullptr;
+    }
+    return t;
+}
 } // namespace Tweening

@@ -197,11 +197,12 @@ template <typename T> struct ValueWriter : ro2ded::DelegateType<ValueWriter<T>, 
     }
 };
 
-// Identity of a type argument, for matching pooled typed tweens.
-typedef const void* TypeIdentity;
+// Identity of a type argument: its managed class (references name the class
+// they point to), so pooled tweens match by triple and boxed replacement
+// values compare exactly.
+typedef ::RuntimeClass* TypeIdentity;
 template <typename T> TypeIdentity TypeIdentityOf()
 {
-    static const char marker = 0;
-    return &marker;
+    return ro2ded::ClassOf<typename ro2ded::TypeOf<T>::Class>();
 }
 } // namespace Tweening

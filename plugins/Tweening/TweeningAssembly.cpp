@@ -1,12 +1,22 @@
 #include "plugins/Tweening/TweeningAssembly.h"
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "managed/engine/Application.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/Tweening/ColorPair.h"
+#include "plugins/Tweening/ColorPlugins.h"
 #include "plugins/Tweening/CurveEase.h"
 #include "plugins/Tweening/EaseEvaluator.h"
+#include "plugins/Tweening/NumericPlugins.h"
+#include "plugins/Tweening/PluginOptions.h"
+#include "plugins/Tweening/PluginRegistry.h"
+#include "plugins/Tweening/PointListTweenPlugin.h"
+#include "plugins/Tweening/RectPlugins.h"
+#include "plugins/Tweening/RotationTweenPlugin.h"
+#include "plugins/Tweening/StartupSpecials.h"
+#include "plugins/Tweening/TextTweenPlugin.h"
 #include "plugins/Tweening/TweenBase.h"
 #include "plugins/Tweening/TweenDebug.h"
 #include "plugins/Tweening/TweenDriver.h"
@@ -15,6 +25,7 @@
 #include "plugins/Tweening/TweenScheduler.h"
 #include "plugins/Tweening/TweenSettingsAsset.h"
 #include "plugins/Tweening/TweenSetup.h"
+#include "plugins/Tweening/VectorPlugins.h"
 
 namespace Tweening
 {
@@ -142,6 +153,15 @@ System::Collections::Generic::List<TweenHandler*>* TweenFactory::GizmoHandlers()
     return s_GizmoHandlers;
 }
 
+void TweenFactory::EnsureInitialized()
+{
+    if (initialized || quitting || !DazazEngine::Application::get_isPlaying())
+        return;
+    // Settings from the stored asset come with the library's static API.
+    initialized = true;
+    TweenDriver::Install();
+}
+
 void TweenFactory::RestoreStaticState()
 {
     safeMode = true;
@@ -202,6 +222,32 @@ void DefineTweeningClasses()
                           CustomEaseFunction, SequenceItem, TweenBase, ValueTween, TweenSequence, SequenceCallbackItem,
                           TweenFactory, TweenDebug, TweenSettingsAsset, ColorPair, TweenMath, EaseEvaluator, BounceEase,
                           BlinkEase, CurveEase, TweenScheduler, TweenSetup, TweenControl, TweenDriver, TweenWait>();
+    ro2ded::DefineClasses<AxisMask, RotationMode, ScrambleSet, EmptyOptions, FloatOptions, UnsignedOptions,
+                          VectorOptions, ColorOptions, RotationOptions, RectOptions, PointListOptions, TextOptions,
+                          PluginRegistry, FloatTweenPlugin, DoubleTweenPlugin, IntTweenPlugin, LongTweenPlugin,
+                          UInt32TweenPlugin, UInt64TweenPlugin, Vector2TweenPlugin, Vector3TweenPlugin,
+                          Vector4TweenPlugin, ColorTweenPlugin, ColorPairTweenPlugin, RotationTweenPlugin,
+                          RectTweenPlugin, RectOffsetTweenPlugin, PointListTweenPlugin, TextTweenPlugin, TextScrambler,
+                          StartupSpecials>();
+    // The typed tweens of the triples the library animates (the path triple
+    // comes with the path plug-in).
+    using DazazEngine::Color;
+    using DazazEngine::Quaternion;
+    using DazazEngine::Rect;
+    using DazazEngine::RectOffset;
+    using DazazEngine::Vector2;
+    using DazazEngine::Vector3;
+    using DazazEngine::Vector4;
+    ro2ded::DefineClasses<
+        TypedTween<ColorPair, ColorPair, ColorOptions>, TypedTween<double, double, EmptyOptions>,
+        TypedTween<int32_t, int32_t, EmptyOptions>, TypedTween<int64_t, int64_t, EmptyOptions>,
+        TypedTween<RectOffset*, RectOffset*, EmptyOptions>, TypedTween<System::String*, System::String*, TextOptions>,
+        TypedTween<float, float, FloatOptions>, TypedTween<uint32_t, uint32_t, UnsignedOptions>,
+        TypedTween<uint64_t, uint64_t, EmptyOptions>, TypedTween<Color, Color, ColorOptions>,
+        TypedTween<Quaternion, Quaternion, EmptyOptions>, TypedTween<Quaternion, Vector3, RotationOptions>,
+        TypedTween<Rect, Rect, RectOptions>, TypedTween<Vector2, Vector2, VectorOptions>,
+        TypedTween<Vector3, PointArray*, PointListOptions>, TypedTween<Vector3, Vector3, VectorOptions>,
+        TypedTween<Vector4, Vector4, VectorOptions>>();
 }
 
 void RegisterTweeningClasses(void*)
@@ -212,6 +258,7 @@ void RegisterTweeningClasses(void*)
 void ForgetRuntimeState(void*)
 {
     TweenScheduler::ForgetAll();
+    PluginRegistry::ForgetAll();
     EaseEvaluator::ForgetCachedFunctions();
     TweenFactory::RestoreStaticState();
     TweenDebug::verbosity = 0;

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <limits>
+#include <type_traits>
 
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Objects.h"
+#include "plugins/Tweening/PluginRegistry.h"
+#include "plugins/Tweening/StartupSpecials.h"
 #include "plugins/Tweening/TweenBase.h"
 
 namespace Tweening
@@ -105,6 +109,69 @@ template <typename TValue, typename TStore, typename TOptions> struct TypedTween
 
     bool TypedInitialize() { return ValueTween::RunStartup(this); }
 
+    // The type-erased value replacements: a boxed value of exactly TStore.
+    ValueTween* TypedReplaceStartValue(System::Object* value, float newDuration)
+    {
+        if (inSequence)
+        {
+            WarnReplaceNested();
+            return this;
+        }
+        ::RuntimeClass* given = ro2ded::GetObjectClass(ro2ded::NullCheck(value));
+        if (given != storeTypeId)
+        {
+            WarnReplaceType("ReplaceStartValue: a value of ", given, storeTypeId);
+            return this;
+        }
+        return ValueTween::ApplyNewStartValue(this, UnboxStore(value), newDuration);
+    }
+    ValueTween* TypedReplaceEndValue(System::Object* value, float newDuration, bool snapBegin)
+    {
+        if (inSequence)
+        {
+            WarnReplaceNested();
+            return this;
+        }
+        ::RuntimeClass* given = ro2ded::GetObjectClass(ro2ded::NullCheck(value));
+        if (given != storeTypeId)
+        {
+            WarnReplaceType("ReplaceEndValue: a value of ", given, storeTypeId);
+            return this;
+        }
+        return ValueTween::ApplyNewEndValue(this, UnboxStore(value), newDuration, snapBegin);
+    }
+    ValueTween* TypedReplaceEndValueSnap(System::Object* value, bool snapBegin)
+    {
+        return ReplaceEndValue(value, -1.0f, snapBegin);
+    }
+    ValueTween* TypedReplaceValues(System::Object* begin, System::Object* end, float newDuration)
+    {
+        if (inSequence)
+        {
+            WarnReplaceNested();
+            return this;
+        }
+        ::RuntimeClass* givenBegin = ro2ded::GetObjectClass(ro2ded::NullCheck(begin));
+        ::RuntimeClass* givenEnd = ro2ded::GetObjectClass(ro2ded::NullCheck(end));
+        if (givenBegin != storeTypeId)
+        {
+            WarnReplaceType("ReplaceValues: a begin value of ", givenBegin, storeTypeId);
+            return this;
+        }
+        if (givenEnd != storeTypeId)
+        {
+            WarnReplaceType("ReplaceValues: an end value of ", givenEnd, storeTypeId);
+            return this;
+        }
+        return ValueTween::ApplyNewValues(this, UnboxStore(begin), UnboxStore(end), newDuration);
+    }
+    ValueTween* TypedConvertToFrom(bool isRelative)
+    {
+        ro2ded::NullCheck(plugin)->ApplyFrom(this, isRelative);
+        startValueFixed = true;
+        return this;
+    }
+
     bool TypedApplyPosition(float, int32_t, int32_t, bool inverse, GotoMode, StepNotice notice)
     {
         const float time = inverse ? loopDuration - loopPosition : loopPosition;
@@ -139,10 +206,22 @@ template <typename TValue, typename TStore, typename TOptions> struct TypedTween
             .Override(ResetStateSlot, &TypedTween::TypedResetState)
             .Override(CheckTargetSlot, &TypedTween::TypedCheckTarget)
             .Override(InitializeSlot, &TypedTween::TypedInitialize)
-            .Override(ApplyPositionSlot, &TypedTween::TypedApplyPosition);
+            .Override(ApplyPositionSlot, &TypedTween::TypedApplyPosition)
+            .Override(ReplaceStartValueSlot, &TypedTween::TypedReplaceStartValue)
+            .Override(ReplaceEndValueSlot, &TypedTween::TypedReplaceEndValue)
+            .Override(ReplaceEndValueSnapSlot, &TypedTween::TypedReplaceEndValueSnap)
+            .Override(ReplaceValuesSlot, &TypedTween::TypedReplaceValues)
+            .Override(ConvertToFromSlot, &TypedTween::TypedConvertToFrom);
     }
 
 private:
+    static TStore UnboxStore(System::Object* boxed)
+    {
+        if constexpr (ro2ded::IsManagedReference<TStore>)
+            return static_cast<TStore>(boxed);
+        else
+            return ro2ded::Unbox<TStore>(boxed);
+    }
     void ApplyThroughPlugin(float time, bool inverse, StepNotice notice)
     {
         ro2ded::NullCheck(plugin)->Apply(options, this, relative, readValue, writeValue, time, beginValue, deltaValue,
@@ -156,11 +235,15 @@ bool ValueTween::Setup(TypedTween<V, S, O>* t, ValueReader<V>* reader, ValueWrit
 {
     if (plugin != nullptr)
         t->plugin = plugin;
-    // The default plug-in registry arrives with the plug-ins themselves.
-    if (t->plugin == nullptr)
+    else if (t->plugin == nullptr)
     {
-        TweenDebug::LogError("no plug-in animates this value type");
-        return false;
+        TweenPlugin<V, S, O>* found = PluginRegistry::GetDefault<V, S, O>();
+        if (found == nullptr)
+        {
+            TweenDebug::LogError("no plug-in animates this value type");
+            return false;
+        }
+        t->plugin = found;
     }
     t->readValue = reader;
     t->writeValue = writer;
@@ -179,9 +262,41 @@ bool ValueTween::Setup(TypedTween<V, S, O>* t, ValueReader<V>* reader, ValueWrit
 
 template <typename V, typename S, typename O> bool ValueTween::RunSpecialStartup(TypedTween<V, S, O>* t)
 {
-    // The look-at, shake and punch start-ups come with their plug-ins; until
-    // then a tween asking for one cannot start.
-    return t->startupSpecial == StartupSpecial::None || static_cast<int32_t>(t->startupSpecial) > 4;
+    typedef TypedTween<V, S, O> Tween;
+    constexpr bool kRotation = std::is_same_v<Tween, RotationTween>;
+    constexpr bool kPointList = std::is_same_v<Tween, PointListTween>;
+    try
+    {
+        switch (t->startupSpecial)
+        {
+        case StartupSpecial::LookAt:
+            if constexpr (kRotation)
+                return StartupSpecials::PrepareLookAt(t);
+            else
+                return false;
+        case StartupSpecial::Shake:
+            if constexpr (kPointList)
+                return StartupSpecials::PrepareShake(t);
+            else
+                return false;
+        case StartupSpecial::Punch:
+            if constexpr (kPointList)
+                return StartupSpecials::PreparePunch(t);
+            else
+                return false;
+        case StartupSpecial::CameraShake:
+            if constexpr (kPointList)
+                return StartupSpecials::PrepareCameraShake(t);
+            else
+                return false;
+        default:
+            return true;
+        }
+    }
+    catch (const ro2ded::ManagedException&)
+    {
+        return false;
+    }
 }
 
 template <typename V, typename S, typename O> void ValueTween::ApplySpeedBasedDuration(TypedTween<V, S, O>* t)
@@ -221,5 +336,84 @@ template <typename V, typename S, typename O> bool ValueTween::RunStartup(TypedT
     if (t->loopDuration <= 0.0f)
         t->ease = EaseKind::ZeroDuration;
     return true;
+}
+
+// The tail shared by the three replacements: a new duration, then a silent
+// rewind (which starts a tween that never started).
+template <typename V, typename S, typename O>
+ValueTween* ApplyNewDurationAndRewind(TypedTween<V, S, O>* t, float newDuration)
+{
+    if (newDuration > 0.0f)
+    {
+        t->loopDuration = newDuration;
+        if (t->initialized)
+            ValueTween::ApplySpeedBasedDuration(t);
+    }
+    [[maybe_unused]] const bool kill = TweenBase::MoveTo(t, 0.0f, 0, GotoMode::Silent);
+    return t;
+}
+
+template <typename V, typename S, typename O>
+ValueTween* ValueTween::ApplyNewStartValue(TypedTween<V, S, O>* t, S newBegin, float newDuration)
+{
+    t->startValueFixed = true;
+    t->beginValue = newBegin;
+    if (t->initialized)
+    {
+        if (t->startupSpecial != StartupSpecial::None && !RunSpecialStartup(t))
+            return nullptr;
+        ro2ded::NullCheck(t->plugin)->ComputeDelta(t);
+    }
+    return ApplyNewDurationAndRewind(t, newDuration);
+}
+
+template <typename V, typename S, typename O>
+ValueTween* ValueTween::ApplyNewEndValue(TypedTween<V, S, O>* t, S newFinal, float newDuration, bool snapBegin)
+{
+    t->finalValue = newFinal;
+    t->relative = false;
+    if (t->initialized)
+    {
+        if (t->startupSpecial != StartupSpecial::None && !RunSpecialStartup(t))
+            return nullptr;
+        if (snapBegin)
+        {
+            if (TweenFactory::safeMode)
+            {
+                try
+                {
+                    t->beginValue =
+                        ro2ded::NullCheck(t->plugin)->ToStoreValue(t, ro2ded::NullCheck(t->readValue)->Invoke());
+                }
+                catch (const ro2ded::ManagedException&)
+                {
+                    ReleaseNow(t);
+                    return nullptr;
+                }
+            }
+            else
+                t->beginValue =
+                    ro2ded::NullCheck(t->plugin)->ToStoreValue(t, ro2ded::NullCheck(t->readValue)->Invoke());
+        }
+        ro2ded::NullCheck(t->plugin)->ComputeDelta(t);
+    }
+    return ApplyNewDurationAndRewind(t, newDuration);
+}
+
+template <typename V, typename S, typename O>
+ValueTween* ValueTween::ApplyNewValues(TypedTween<V, S, O>* t, S newBegin, S newFinal, float newDuration)
+{
+    t->startValueFixed = true;
+    t->fromMode = false;
+    t->relative = false;
+    t->beginValue = newBegin;
+    t->finalValue = newFinal;
+    if (t->initialized)
+    {
+        if (t->startupSpecial != StartupSpecial::None && !RunSpecialStartup(t))
+            return nullptr;
+        ro2ded::NullCheck(t->plugin)->ComputeDelta(t);
+    }
+    return ApplyNewDurationAndRewind(t, newDuration);
 }
 } // namespace Tweening

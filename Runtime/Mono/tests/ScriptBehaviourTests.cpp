@@ -803,8 +803,10 @@ TEST_F(ScriptBehaviourTest, ScriptComponentThatCannotBindLeavesTheObject)
     LogCapture log;
     EXPECT_EQ(nullptr, AddScript(go, ClassOfScript<AbstractScript>()));
     EXPECT_EQ(1, go->GetComponentCount());
-    EXPECT_EQ(1, log.CountMessages("The class named 'AbstractScript' is abstract. The script class can't be abstract!",
-                                   kLogTypeWarning));
+    // Its script says why before anything is made.
+    EXPECT_EQ(1, log.CountMessages("Can't add script behaviour AbstractScript. The script class can't be abstract!",
+                                   kLogTypeLog));
+    EXPECT_EQ(1u, log.messages.size());
 }
 
 TEST_F(ScriptBehaviourTest, RebindingToAnotherClassLetsGoOfTheOldObject)

@@ -84,17 +84,24 @@ private:
         RootNode* root;
     };
     // One shard's lock and counters, apart from its neighbours' cache lines.
+    // Reserved bytes and the per-block bookkeeping follow from the block
+    // count (kBlockOverhead each), so a block changes two counters only.
     struct alignas(64) Shard
     {
         SpinMutex lock;
         SInt64 liveBlocks;
         SInt64 bytesInUse;
-        SInt64 bytesReserved;
-        SInt64 bookkeeping;
+        // Bytes of the shard's table nodes.
+        SInt64 nodeBytes;
         SInt64 tableNodes;
+        // The second-level node last used in the shard and the 32 MiB span
+        // it covers (address >> 25): a shard's lock keeps it still, and a
+        // sweep that frees second-level nodes forgets every shard's.
+        uintptr_t cachedSpan;
+        SecondNode* cachedSecond;
         // A node of the shard became empty since the last sweep.
         bool emptied;
-        UInt8 padding[128 - 7 * sizeof(SInt64)];
+        UInt8 padding[128 - 8 * sizeof(SInt64)];
     };
     static_assert(sizeof(Shard) == 128, "a shard fills two cache lines");
     struct Sums
@@ -108,26 +115,42 @@ private:
     };
 
     static Shard& ShardOf(Shard* shards, uintptr_t address) { return shards[(address >> 26) & (kShardCount - 1)]; }
+    static constexpr uintptr_t kNoSpan = ~uintptr_t(0);
     Region* FindRegion(uintptr_t address);
     Region* FindOrClaimRegion(uintptr_t address);
     SecondNode* FindSecond(uintptr_t address);
+    // Under the shard's lock: FindSecond through the shard's cached node.
+    SecondNode* SecondOf(Shard& shard, uintptr_t address)
+    {
+        uintptr_t span = address >> 25;
+        if (span == shard.cachedSpan)
+            return shard.cachedSecond;
+        SecondNode* second = FindSecond(address);
+        if (second != nullptr)
+        {
+            shard.cachedSpan = span;
+            shard.cachedSecond = second;
+        }
+        return second;
+    }
     void RegisterAllocation(const void* user, size_t size);
     // False when no region could take the pointer.
-    bool Register(const void* user, size_t size);
-    // Under the shard's lock; false when the second-level node is missing.
-    bool InsertBelowSecond(Shard& shard, SecondNode* second, uintptr_t address);
+    inline __attribute__((always_inline)) bool Register(const void* user, size_t size);
+    // Register's path for a span without its second-level node (or region).
+    __attribute__((noinline)) bool RegisterInNewSpan(Shard& shard, uintptr_t address);
+    // Under the shard's lock.
+    inline __attribute__((always_inline)) void InsertBelowSecond(Shard& shard, SecondNode* second, uintptr_t address);
     // Under the shard's lock. False when the pointer was not recorded; the
     // counters change anyway unless onlyIfRecorded (then the size comes from
     // the block's header).
-    bool UnregisterLocked(Shard& shard, const void* user, size_t size, bool onlyIfRecorded = false);
+    inline __attribute__((always_inline)) bool UnregisterLocked(Shard& shard, const void* user, size_t size,
+                                                                bool onlyIfRecorded = false);
     static void CountRelease(Shard& shard, size_t size)
     {
         --shard.liveBlocks;
         shard.bytesInUse -= size;
-        shard.bytesReserved -= size + kBlockOverhead;
-        shard.bookkeeping -= kBlockOverhead;
     }
-    bool ContainsLocked(uintptr_t address);
+    bool ContainsLocked(Shard& shard, uintptr_t address);
     void LockAll() const;
     void UnlockAll() const;
     // Under every lock: frees empty nodes, then sums the shards.
@@ -162,9 +185,10 @@ DazazDefaultAllocator<LL>::DazazDefaultAllocator(const char* name)
     {
         shard.liveBlocks = 0;
         shard.bytesInUse = 0;
-        shard.bytesReserved = 0;
-        shard.bookkeeping = 0;
+        shard.nodeBytes = 0;
         shard.tableNodes = 0;
+        shard.cachedSpan = kNoSpan;
+        shard.cachedSecond = nullptr;
         shard.emptied = false;
     }
     memset(m_Regions, 0, sizeof(m_Regions));
@@ -259,7 +283,7 @@ template <class LL> template <class T> T* DazazDefaultAllocator<LL>::NewNode(Sha
         return nullptr;
     if (shard != nullptr)
     {
-        shard->bookkeeping += sizeof(T);
+        shard->nodeBytes += sizeof(T);
         ++shard->tableNodes;
     }
     else
@@ -274,7 +298,7 @@ template <class LL> template <class T> void DazazDefaultAllocator<LL>::FreeNode(
 {
     if (shard != nullptr)
     {
-        shard->bookkeeping -= sizeof(T);
+        shard->nodeBytes -= sizeof(T);
         --shard->tableNodes;
     }
     else
@@ -366,23 +390,22 @@ template <class LL> void DazazDefaultAllocator<LL>::RegisterAllocation(const voi
 }
 
 template <class LL>
-bool DazazDefaultAllocator<LL>::InsertBelowSecond(Shard& shard, SecondNode* second, uintptr_t address)
+void DazazDefaultAllocator<LL>::InsertBelowSecond(Shard& shard, SecondNode* second, uintptr_t address)
 {
     ThirdNode*& third = second->children[(address >> 18) & 127];
     if (third == nullptr && (third = NewNode<ThirdNode>(&shard)) == nullptr)
-        return true;
+        return;
     LeafNode*& leaf = third->children[(address >> 13) & 31];
     if (leaf == nullptr && (leaf = NewNode<LeafNode>(&shard)) == nullptr)
-        return true;
+        return;
     UInt32& word = leaf->bits[(address >> 9) & 15];
     UInt32 bit = 1u << ((address >> 4) & 31);
     if ((word & bit) != 0)
-        return true;
+        return;
     word |= bit;
     ++leaf->count;
     ++third->count;
     ++second->count;
-    return true;
 }
 
 template <class LL> bool DazazDefaultAllocator<LL>::Register(const void* user, size_t size)
@@ -393,12 +416,17 @@ template <class LL> bool DazazDefaultAllocator<LL>::Register(const void* user, s
         ScopedSpinMutexLock lock(shard.lock);
         ++shard.liveBlocks;
         shard.bytesInUse += size;
-        shard.bytesReserved += size + kBlockOverhead;
-        shard.bookkeeping += kBlockOverhead;
-        if (SecondNode* second = FindSecond(address))
-            return InsertBelowSecond(shard, second, address);
+        if (SecondNode* second = SecondOf(shard, address))
+        {
+            InsertBelowSecond(shard, second, address);
+            return true;
+        }
     }
+    return RegisterInNewSpan(shard, address);
+}
 
+template <class LL> bool DazazDefaultAllocator<LL>::RegisterInNewSpan(Shard& shard, uintptr_t address)
+{
     // The span's second-level node (or its region) is missing: build it with
     // every lock held. Another thread may have built it meanwhile.
     LockAll();
@@ -429,7 +457,7 @@ bool DazazDefaultAllocator<LL>::UnregisterLocked(Shard& shard, const void* user,
         CountRelease(shard, size);
 
     uintptr_t address = reinterpret_cast<uintptr_t>(user);
-    SecondNode* second = FindSecond(address);
+    SecondNode* second = SecondOf(shard, address);
     if (second == nullptr)
         return false;
     ThirdNode* third = second->children[(address >> 18) & 127];
@@ -491,6 +519,8 @@ template <class LL> void DazazDefaultAllocator<LL>::FreeEmptyNodesLocked()
                 FreeNode<SecondNode>(nullptr, second);
                 root->children[s] = nullptr;
                 --root->count;
+                for (Shard& any : m_Shards)
+                    any.cachedSpan = kNoSpan;
             }
         }
         if (root->count == 0)
@@ -525,16 +555,18 @@ template <class LL> typename DazazDefaultAllocator<LL>::Sums DazazDefaultAllocat
 {
     FreeEmptyNodesLocked();
     Sums sums{};
-    SInt64 inUse = 0, reserved = 0, bookkeeping = static_cast<SInt64>(m_BookkeepingBytes);
+    SInt64 inUse = 0, nodeBytes = 0;
     sums.tableNodes = m_TableNodeCount;
     for (const Shard& shard : m_Shards)
     {
         sums.liveBlocks += shard.liveBlocks;
         inUse += shard.bytesInUse;
-        reserved += shard.bytesReserved;
-        bookkeeping += shard.bookkeeping;
+        nodeBytes += shard.nodeBytes;
         sums.tableNodes += shard.tableNodes;
     }
+    SInt64 blockOverhead = sums.liveBlocks * kBlockOverhead;
+    SInt64 reserved = inUse + blockOverhead;
+    SInt64 bookkeeping = static_cast<SInt64>(m_BookkeepingBytes) + nodeBytes + blockOverhead;
     sums.bytesInUse = static_cast<size_t>(inUse);
     sums.bytesReserved = static_cast<size_t>(reserved);
     sums.bookkeeping = static_cast<size_t>(bookkeeping);
@@ -567,13 +599,14 @@ template <class LL> bool DazazDefaultAllocator<LL>::Contains(const void* user)
     uintptr_t address = reinterpret_cast<uintptr_t>(user);
     if (user == nullptr || (address & 7) != 0)
         return false;
-    ScopedSpinMutexLock lock(ShardOf(m_Shards, address).lock);
-    return ContainsLocked(address);
+    Shard& shard = ShardOf(m_Shards, address);
+    ScopedSpinMutexLock lock(shard.lock);
+    return ContainsLocked(shard, address);
 }
 
-template <class LL> bool DazazDefaultAllocator<LL>::ContainsLocked(uintptr_t address)
+template <class LL> bool DazazDefaultAllocator<LL>::ContainsLocked(Shard& shard, uintptr_t address)
 {
-    SecondNode* second = FindSecond(address);
+    SecondNode* second = SecondOf(shard, address);
     if (second == nullptr)
         return false;
     ThirdNode* third = second->children[(address >> 18) & 127];

@@ -37,7 +37,14 @@ struct PaddedBlockHeader
         UInt64 header = static_cast<UInt64>(size) << 1;
         if (pad > 0)
         {
-            memset(bytes, 0xAA, pad);
+            // Alignment 16 on the C library's 16-byte grid always pads 8.
+            if (pad == 8)
+            {
+                const UInt64 fill = 0xAAAAAAAAAAAAAAAAull;
+                memcpy(bytes, &fill, 8);
+            }
+            else
+                memset(bytes, 0xAA, pad);
             SInt32 padValue = static_cast<SInt32>(pad);
             memcpy(bytes + pad - 4, &padValue, 4);
             header |= 1;

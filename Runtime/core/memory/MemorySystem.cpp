@@ -74,13 +74,18 @@ MemoryLabel CheckedLabel(MemoryLabel label)
     return static_cast<UInt32>(label) < static_cast<UInt32>(kMemLabelCount) ? label : kMemDefault;
 }
 
+__attribute__((noinline, cold)) void ReportSizeOverflow(AllocationOptions options)
+{
+    LogMessage("Overflow in memory allocator.", 0, "", 0,
+               (options & kAllocateOptionReturnNullIfOutOfMemory) ? kLogModeScriptingWarning : kLogModeError, 0);
+}
+
 bool SizeOverflows(size_t size, size_t alignment, AllocationOptions options)
 {
     size_t slack = ((alignment - 1) | 15) + 65537;
-    if (size <= ~size_t(0) - slack)
+    if (__builtin_expect(size <= ~size_t(0) - slack, true))
         return false;
-    LogMessage("Overflow in memory allocator.", 0, "", 0,
-               (options & kAllocateOptionReturnNullIfOutOfMemory) ? kLogModeScriptingWarning : kLogModeError, 0);
+    ReportSizeOverflow(options);
     return true;
 }
 } // namespace

@@ -23,6 +23,14 @@ thread_local int t_FrameCountStripe = -1;
 std::atomic<UInt64> s_NextLinearAllocatorSerial{1};
 std::atomic<int> s_NextFrameCountStripe{0};
 
+const ThreadBlockRecord* FindThreadBlockRecord(UInt64 serial)
+{
+    for (const ThreadBlockRecord& record : t_ThreadBlocks)
+        if (record.serial == serial)
+            return &record;
+    return nullptr;
+}
+
 ThreadBlockRecord& ThreadBlockRecordFor(UInt64 serial)
 {
     for (ThreadBlockRecord& record : t_ThreadBlocks)
@@ -45,20 +53,28 @@ template <class T> T* AllocateCacheAligned(int count)
 } // namespace
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maxBlockCount, const char* name)
-    : BaseAllocator(name), m_Blocks(nullptr), m_Serial(s_NextLinearAllocatorSerial.fetch_add(1)), m_Epoch(0),
-      m_FreedBlocks(0), m_BlockCount(0), m_OverflowCount(0), m_BlockSize(blockSize), m_MaxBlockCount(maxBlockCount),
-      m_FrameIndex(0), m_FrameCounts(nullptr), m_ReportedOld{}
+    : BaseAllocator(name), m_Blocks(nullptr), m_BlockMemory(nullptr),
+      m_Serial(s_NextLinearAllocatorSerial.fetch_add(1)), m_Epoch(0), m_BlockCount(0), m_BlockSize(blockSize),
+      m_MaxBlockCount(maxBlockCount), m_FrameIndex(0), m_FrameCounts(nullptr), m_ReportedOld{}, m_FreedBlocks(0),
+      m_OverflowCount(0)
 {
     if (m_BlockSize > kMaxBlockSize)
         m_BlockSize = kMaxBlockSize;
     m_FrameCounts = AllocateCacheAligned<FrameCounts>(kFrameCountStripes);
     m_Blocks = maxBlockCount > 0 ? AllocateCacheAligned<Block>(maxBlockCount) : nullptr;
-    if (m_Blocks == nullptr)
+    m_BlockMemory = maxBlockCount > 0 ? AllocateCacheAligned<UInt8*>(maxBlockCount) : nullptr;
+    if (m_Blocks == nullptr || m_BlockMemory == nullptr)
+    {
+        free(m_Blocks);
+        free(m_BlockMemory);
+        m_Blocks = nullptr;
+        m_BlockMemory = nullptr;
         return;
+    }
     for (int i = 0; i < maxBlockCount; ++i)
         m_Blocks[i].ownerEpoch.store(-1);
-    m_Blocks[0].memory = static_cast<UInt8*>(malloc(blockSize));
-    if (m_Blocks[0].memory == nullptr)
+    m_BlockMemory[0] = static_cast<UInt8*>(malloc(blockSize));
+    if (m_BlockMemory[0] == nullptr)
         return;
     m_BlockCount.store(1);
 }
@@ -67,10 +83,12 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
     ScopedMutexLock lock(m_Mutex);
     for (int i = 0; i < m_BlockCount.load(); ++i)
-        free(m_Blocks[i].memory);
+        free(m_BlockMemory[i]);
     free(m_Blocks);
+    free(m_BlockMemory);
     free(m_FrameCounts);
     m_Blocks = nullptr;
+    m_BlockMemory = nullptr;
     m_FrameCounts = nullptr;
     m_BlockCount.store(0);
 }
@@ -113,7 +131,7 @@ int ThreadsafeLinearAllocator::TakeBlock(int previous, SInt32 epoch)
         if (memory == nullptr)
             return -1;
         Block& block = m_Blocks[count];
-        block.memory = memory;
+        m_BlockMemory[count] = memory;
         block.usedBytes.store(0);
         block.liveCounts.store(0);
         block.ownerEpoch.store(epoch);
@@ -152,7 +170,7 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
                 if (used <= m_BlockSize)
                 {
                     block.usedBytes.store(used, std::memory_order_relaxed);
-                    reservedStart = block.memory + used - need;
+                    reservedStart = m_BlockMemory[index] + used - need;
                     blockIndex = index;
                     break;
                 }
@@ -248,10 +266,17 @@ void* ThreadsafeLinearAllocator::Reallocate(void* pointer, size_t size, int alig
 
 bool ThreadsafeLinearAllocator::Contains(const void* pointer)
 {
-    const UInt8* address = static_cast<const UInt8*>(pointer);
-    int count = m_BlockCount.load();
+    const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+    const uintptr_t blockSize = static_cast<uintptr_t>(m_BlockSize);
+    int count = m_BlockCount.load(std::memory_order_acquire);
+    // Most blocks are freed by the thread that made them, from its current
+    // block: try that one first.
+    if (const ThreadBlockRecord* mine = FindThreadBlockRecord(m_Serial))
+        if (mine->block >= 0 && mine->block < count &&
+            address - reinterpret_cast<uintptr_t>(m_BlockMemory[mine->block]) < blockSize)
+            return true;
     for (int i = 0; i < count; ++i)
-        if (address >= m_Blocks[i].memory && address < m_Blocks[i].memory + m_BlockSize)
+        if (address - reinterpret_cast<uintptr_t>(m_BlockMemory[i]) < blockSize)
             return true;
     if (m_OverflowCount.load() <= 0 || pointer == nullptr || !IsAlignedTo(pointer, 16))
         return false;
@@ -260,7 +285,7 @@ bool ThreadsafeLinearAllocator::Contains(const void* pointer)
     UInt64 word = HeaderOf(pointer)->word;
     if (((word >> 32) & 0xFFFFFFF) != kLiveTag || (word & (UInt64(1) << 8)) == 0)
         return false;
-    const UInt8* reservedStart = address - ((word >> 9) & 0x7FFFFF);
+    const UInt8* reservedStart = static_cast<const UInt8*>(pointer) - ((word >> 9) & 0x7FFFFF);
     return GetMemorySystem().GetAllocator(kMemTempOverflow)->Contains(reservedStart);
 }
 

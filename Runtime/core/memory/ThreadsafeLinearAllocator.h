@@ -45,9 +45,10 @@ public:
     };
 
 private:
+    // A block's counters, on a cache line of their own: its owner writes
+    // them at every allocation.
     struct alignas(64) Block
     {
-        UInt8* memory;
         // Written by the block's owner only (and reset under the mutex when
         // the block changes hands).
         std::atomic<SInt32> usedBytes;
@@ -89,24 +90,30 @@ private:
     static int FrameCountStripe();
 
     Block* m_Blocks;
+    // Each block's memory, apart from the counters: every free asks Contains,
+    // which reads these, and must not pull in lines other threads write.
+    // Set once under the mutex before the block count grows.
+    UInt8** m_BlockMemory;
     // Tells this instance from an earlier one at the same address in the
     // threads' records of their current blocks.
     UInt64 m_Serial;
     // Moves on at every FrameMaintenance; a thread's block is its own for one
     // epoch.
     std::atomic<SInt32> m_Epoch;
-    // Bumped whenever a block left by its owner is emptied, so that threads
-    // that found no block try again.
-    std::atomic<SInt32> m_FreedBlocks;
     std::atomic<SInt32> m_BlockCount;
-    std::atomic<SInt32> m_OverflowCount;
     int m_BlockSize;
     int m_MaxBlockCount;
-    Mutex m_Mutex;
     std::atomic<int> m_FrameIndex;
     // Live overflow allocations per frame index, striped by thread.
     FrameCounts* m_FrameCounts;
     // Old allocations already reported per frame index, so that each is
     // reported once (touched by FrameMaintenance only).
     SInt64 m_ReportedOld[4];
+    // What changes while threads allocate lives past the line above, which
+    // every allocation reads.
+    // Bumped whenever a block left by its owner is emptied, so that threads
+    // that found no block try again.
+    alignas(64) std::atomic<SInt32> m_FreedBlocks;
+    std::atomic<SInt32> m_OverflowCount;
+    Mutex m_Mutex;
 };

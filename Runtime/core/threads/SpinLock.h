@@ -66,8 +66,17 @@ public:
 
     void Lock()
     {
+        if (__builtin_expect(m_Held.exchange(true, std::memory_order_acquire), false))
+            LockContended();
+    }
+    void Unlock() { m_Held.store(false, std::memory_order_release); }
+
+private:
+    // Out of line, so that callers of Lock keep their registers.
+    __attribute__((noinline)) void LockContended()
+    {
         int spins = 0;
-        while (m_Held.exchange(true, std::memory_order_acquire))
+        do
         {
             while (m_Held.load(std::memory_order_relaxed))
             {
@@ -76,11 +85,9 @@ public:
                 else
                     sched_yield();
             }
-        }
+        } while (m_Held.exchange(true, std::memory_order_acquire));
     }
-    void Unlock() { m_Held.store(false, std::memory_order_release); }
 
-private:
     std::atomic<bool> m_Held{false};
 };
 

@@ -78,6 +78,45 @@ void CleanupRectOffset(ScriptingObjectPtr self)
     Slot<::RectOffset, DazazEngine::RectOffset>(self) = nullptr;
 }
 
+::RectOffset& RectOffsetOf(ScriptingObjectPtr self)
+{
+    if (self == nullptr || Slot<::RectOffset, DazazEngine::RectOffset>(self) == nullptr)
+        RaiseNullException("GetRef");
+    return *Slot<::RectOffset, DazazEngine::RectOffset>(self);
+}
+int GetRectOffsetLeft(ScriptingObjectPtr self)
+{
+    return RectOffsetOf(self).left;
+}
+void SetRectOffsetLeft(ScriptingObjectPtr self, int value)
+{
+    RectOffsetOf(self).left = value;
+}
+int GetRectOffsetRight(ScriptingObjectPtr self)
+{
+    return RectOffsetOf(self).right;
+}
+void SetRectOffsetRight(ScriptingObjectPtr self, int value)
+{
+    RectOffsetOf(self).right = value;
+}
+int GetRectOffsetTop(ScriptingObjectPtr self)
+{
+    return RectOffsetOf(self).top;
+}
+void SetRectOffsetTop(ScriptingObjectPtr self, int value)
+{
+    RectOffsetOf(self).top = value;
+}
+int GetRectOffsetBottom(ScriptingObjectPtr self)
+{
+    return RectOffsetOf(self).bottom;
+}
+void SetRectOffsetBottom(ScriptingObjectPtr self, int value)
+{
+    RectOffsetOf(self).bottom = value;
+}
+
 const ScriptingInternalCall kGradientCalls[] = {
     {"DazazEngine.Gradient::Init", &Init},
     {"DazazEngine.Gradient::Cleanup", &Cleanup},
@@ -90,6 +129,14 @@ const InternalCallGroup kGradientGroup("DazazEngine.Gradient", kGradientCalls);
 const ScriptingInternalCall kRectOffsetCalls[] = {
     {"DazazEngine.RectOffset::Init", &InitRectOffset},
     {"DazazEngine.RectOffset::Cleanup", &CleanupRectOffset},
+    {"DazazEngine.RectOffset::get_left", &GetRectOffsetLeft},
+    {"DazazEngine.RectOffset::set_left", &SetRectOffsetLeft},
+    {"DazazEngine.RectOffset::get_right", &GetRectOffsetRight},
+    {"DazazEngine.RectOffset::set_right", &SetRectOffsetRight},
+    {"DazazEngine.RectOffset::get_top", &GetRectOffsetTop},
+    {"DazazEngine.RectOffset::set_top", &SetRectOffsetTop},
+    {"DazazEngine.RectOffset::get_bottom", &GetRectOffsetBottom},
+    {"DazazEngine.RectOffset::set_bottom", &SetRectOffsetBottom},
 };
 const InternalCallGroup kRectOffsetGroup("DazazEngine.RectOffset", kRectOffsetCalls);
 } // namespace GradientBindingsDetail

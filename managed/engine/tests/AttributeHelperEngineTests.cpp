@@ -84,6 +84,13 @@ TEST_F(AttributeHelperEngineTest, EditorScriptAndInheritedOrder)
     EXPECT_TRUE(AttributeHelperEngine::CheckIsEditorScript(System::Type::Of<LevelTwo>()));
     EXPECT_FALSE(AttributeHelperEngine::CheckIsEditorScript(System::Type::Of<LevelOne>()));
     EXPECT_EQ(5, AttributeHelperEngine::GetDefaultExecutionOrderFor(System::Type::Of<LevelTwo>()));
+    // The attribute itself, found on the base class.
+    DefaultExecutionOrder* order =
+        AttributeHelperEngine::GetAttributeOfType<DefaultExecutionOrder>(System::Type::Of<LevelTwo>());
+    ASSERT_NE(nullptr, order);
+    EXPECT_EQ(5, order->m_Order);
+    EXPECT_EQ(nullptr, AttributeHelperEngine::GetAttributeOfType<DefaultExecutionOrder>(System::Type::Of<Plain>()));
+    EXPECT_THROW(AttributeHelperEngine::GetAttributeOfType<DefaultExecutionOrder>(nullptr), ro2ded::ManagedException);
 }
 
 TEST_F(AttributeHelperEngineTest, ClassWithoutAttributes)

@@ -1,7 +1,8 @@
 // The driver on its persistent object, ticked by player-loop frames over a
 // time manager on a scripted clock: a float tween made through the creation steps
 // reaches its end value and returns to its pool; global and engine time
-// scales; duplicates; the wait coroutines.
+// scales; duplicates; the wait coroutines; typed tweens of a transform and
+// of a managed object's field moved by frames; the look-at start-up.
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/ManagerTable.h"
@@ -9,10 +10,16 @@
 #include "Runtime/PlayerLoop/InstallPlayerLoopHooks.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/Transform.h"
 #include "platform/ro2ded/System/Type.h"
+#include "plugins/Tweening/ColorPlugins.h"
+#include "plugins/Tweening/RotationTweenPlugin.h"
 #include "plugins/Tweening/TweenDriver.h"
+#include "plugins/Tweening/TweenSetup.h"
+#include "plugins/Tweening/VectorPlugins.h"
 #include "plugins/Tweening/tests/TweenTestSupport.h"
 #include "tests/support/SceneWorld.h"
 #include "tests/support/ScriptWorld.h"
@@ -25,6 +32,21 @@ using Tweening::TweenDriver;
 using Tweening::TweenFactory;
 using Tweening::TweenScheduler;
 using Tweening::UpdateChannel;
+
+// A managed object with a colour field, as game scripts keep them.
+struct ColourHolder : System::Object
+{
+    DazazEngine::Color colour{};
+    static void DefineClass(ro2ded::ClassBuilder<ColourHolder>& c)
+    {
+        c.Name("tweening_tests.dll", "TweeningTests", "ColourHolder").Field("colour", &ColourHolder::colour);
+    }
+};
+
+DazazEngine::Vector3 ToManaged(const Vector3f& v)
+{
+    return {v.x, v.y, v.z};
+}
 
 class TweenDriverTest : public ::testing::Test
 {
@@ -178,5 +200,94 @@ TEST_F(TweenDriverTest, WaitsEndWhenTheirConditionIsOver)
     EXPECT_TRUE(kill->MoveNext());
     TweenScheduler::Release(t);
     EXPECT_FALSE(kill->MoveNext());
+}
+
+TEST_F(TweenDriverTest, FramesMoveAPositionOnOneAxisAndAColoursAlphaByThePluginsFormulas)
+{
+    using DazazEngine::Color;
+    using Tweening::EaseEvaluator;
+    using Tweening::EaseKind;
+    GameObjectFactory objects;
+    Transform* transform = objects.Make("Moved")->GetTransform();
+    transform->SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    auto* position = TweenFactory::CreateTyped<DazazEngine::Vector3, DazazEngine::Vector3, Tweening::VectorOptions>(
+        Tweening::ValueReader<DazazEngine::Vector3>::FromLambda([transform]()
+                                                                { return ToManaged(transform->GetPosition()); }),
+        Tweening::ValueWriter<DazazEngine::Vector3>::FromLambda([transform](DazazEngine::Vector3 v)
+                                                                { transform->SetPosition(Vector3f(v.x, v.y, v.z)); }),
+        DazazEngine::Vector3{9.0f, 10.0f, 11.0f}, 1.0f);
+    ASSERT_NE(position, nullptr);
+    position->options.axes = Tweening::AxisMask::Y;
+
+    ColourHolder* holder = ro2ded::New<ColourHolder>();
+    holder->colour = {0.2f, 0.4f, 0.6f, 1.0f};
+    auto* fade = TweenFactory::CreateTyped<Color, Color, Tweening::ColorOptions>(
+        Tweening::ValueReader<Color>::FromLambda([holder]() { return holder->colour; }),
+        Tweening::ValueWriter<Color>::FromLambda([holder](Color c) { holder->colour = c; }),
+        Color{0.0f, 0.0f, 0.0f, 0.0f}, 0.8f);
+    ASSERT_NE(fade, nullptr);
+    fade->options.alphaOnly = true;
+    EXPECT_EQ(position->ease, EaseKind::OutQuad);
+
+    float previous = 0.0f;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        if (frame == 10)
+        {
+            // Other writers of the untweened parts are left alone.
+            transform->SetPosition(Vector3f(5.0f, transform->GetPosition().y, -3.0f));
+            holder->colour = {0.9f, 0.8f, 0.7f, holder->colour.a};
+        }
+        Frame();
+        const float elapsed = position->loopPosition;
+        EXPECT_NEAR(elapsed - previous, 0.02f, 1e-4f) << frame;
+        previous = elapsed;
+        const float e = EaseEvaluator::Evaluate(EaseKind::OutQuad, nullptr, elapsed, 1.0f, position->easeStrength,
+                                                position->easeWavePeriod);
+        const Vector3f p = transform->GetPosition();
+        EXPECT_NEAR(p.y, 2.0f + 8.0f * e, 1e-5f) << frame;
+        EXPECT_NEAR(p.x, frame < 10 ? 1.0f : 5.0f, 1e-5f) << frame;
+        EXPECT_NEAR(p.z, frame < 10 ? 3.0f : -3.0f, 1e-5f) << frame;
+        const float fadeElapsed = fade->loopPosition;
+        const float fadeEased = EaseEvaluator::Evaluate(EaseKind::OutQuad, nullptr, fadeElapsed, 0.8f,
+                                                        fade->easeStrength, fade->easeWavePeriod);
+        EXPECT_FLOAT_EQ(holder->colour.a, 1.0f + -1.0f * fadeEased) << frame;
+        EXPECT_FLOAT_EQ(holder->colour.r, frame < 10 ? 0.2f : 0.9f) << frame;
+    }
+    for (int frame = 0; frame < 40; ++frame)
+        Frame();
+    EXPECT_FLOAT_EQ(transform->GetPosition().y, 10.0f);
+    EXPECT_FLOAT_EQ(holder->colour.a, 0.0f);
+    EXPECT_FLOAT_EQ(holder->colour.g, 0.8f);
+    EXPECT_EQ(TweenScheduler::activeCount, 0);
+}
+
+TEST_F(TweenDriverTest, LookAtFacesThePointFromWhereTheTargetIsAtStart)
+{
+    using DazazEngine::Quaternion;
+    GameObjectFactory objects;
+    Transform* transform = objects.Make("Looking")->GetTransform();
+    transform->SetPosition(Vector3f(0.0f, 5.0f, -10.0f));
+    auto* managed = static_cast<DazazEngine::Transform*>(GetScriptingWrapper(transform));
+    auto* t = TweenFactory::CreateTyped<Quaternion, DazazEngine::Vector3, Tweening::RotationOptions>(
+        Tweening::ValueReader<Quaternion>::FromLambda([managed]() { return managed->TransformGetRotation(); }),
+        Tweening::ValueWriter<Quaternion>::FromLambda([managed](Quaternion q) { managed->TransformSetRotation(q); }),
+        DazazEngine::Vector3{10.0f, -10.0f, 0.0f}, 1.0f);
+    ASSERT_NE(t, nullptr);
+    Tweening::TweenSetup::SetStartupSpecial(t, Tweening::StartupSpecial::LookAt);
+    Tweening::TweenSetup::SetTarget(t, managed);
+    t->options.axis = Tweening::AxisMask::Y;
+    t->options.up = {0.0f, 1.0f, 0.0f};
+    // Where the target stands when the tween starts is what counts.
+    transform->SetPosition(Vector3f(0.0f, 5.0f, -20.0f));
+    ASSERT_TRUE(t->Initialize());
+    const float pitch = t->finalValue.x > 180.0f ? t->finalValue.x - 360.0f : t->finalValue.x;
+    EXPECT_NEAR(pitch, 0.0f, 1e-3f);
+    EXPECT_NEAR(t->finalValue.y, 26.565051f, 1e-3f);
+
+    auto* notTransform = TweenFactory::CreateTyped<Quaternion, DazazEngine::Vector3, Tweening::RotationOptions>(
+        t->readValue, t->writeValue, DazazEngine::Vector3{1.0f, 0.0f, 0.0f}, 1.0f);
+    Tweening::TweenSetup::SetStartupSpecial(notTransform, Tweening::StartupSpecial::LookAt);
+    EXPECT_FALSE(notTransform->Initialize());
 }
 } // namespace tween_driver_tests

@@ -5,6 +5,7 @@
 
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/Tweening/EaseEvaluator.h"
+#include "plugins/Tweening/PluginRegistry.h"
 #include "plugins/Tweening/TweenScheduler.h"
 #include "plugins/Tweening/TypedTween.h"
 
@@ -134,10 +135,60 @@ struct TestFloatPlugin : Tweening::TweenPlugin<float, float, TestFloatOptions>
     }
 };
 
+// A target the test owns: reads give `value`, writes set it and are kept.
+template <typename V> struct FakeTarget
+{
+    V value{};
+    std::vector<V> writes;
+    int32_t reads = 0;
+
+    Tweening::ValueReader<V>* Reader()
+    {
+        return Tweening::ValueReader<V>::FromLambda(
+            [this]()
+            {
+                ++reads;
+                return value;
+            });
+    }
+    Tweening::ValueWriter<V>* Writer()
+    {
+        return Tweening::ValueWriter<V>::FromLambda(
+            [this](V written)
+            {
+                value = written;
+                writes.push_back(written);
+            });
+    }
+};
+
+// A tween of the target made through the library's creation step, easing
+// linearly so that elapsed time is the eased fraction over one second.
+template <typename V, typename S, typename O>
+Tweening::TypedTween<V, S, O>* MakeTyped(FakeTarget<V>& target, S end, float duration = 1.0f)
+{
+    Tweening::TypedTween<V, S, O>* t =
+        Tweening::TweenFactory::CreateTyped<V, S, O>(target.Reader(), target.Writer(), end, duration);
+    if (t != nullptr)
+        t->ease = Tweening::EaseKind::Linear;
+    return t;
+}
+
+// Starts the tween when needed and writes its value at `elapsed` into the loop.
+inline bool ApplyAt(Tweening::TweenBase* t, float elapsed)
+{
+    if (!t->initialized && !t->Initialize())
+        return false;
+    t->loopPosition = elapsed;
+    return !t->ApplyPosition(0.0f, 0, 0, false, Tweening::GotoMode::Jump, Tweening::StepNotice::None);
+}
+
 // The library's global state as static initialisation leaves it.
 inline void ResetLibraryState()
 {
     Tweening::TweenScheduler::Purge();
+    Tweening::PluginRegistry::Purge();
+    Tweening::TweenDebug::verbosity = 0;
     Tweening::TweenFactory::safeMode = true;
     Tweening::TweenFactory::timeScale = 1.0f;
     Tweening::TweenFactory::defaultPoolable = false;

@@ -444,6 +444,59 @@ TEST(ThreadsafeLinearAllocator, ThreadsNeverShareRoomWhileFramesEnd)
     EXPECT_EQ(0u, allocator.GetAllocatedMemorySize());
 }
 
+TEST(ThreadsafeLinearAllocator, ContainsAnswersForBlocksOfEveryThreadAndNothingElse)
+{
+    // Each thread fills blocks of its own; every thread must find every
+    // other thread's blocks, not only those of its current block.
+    const int kBlockSize = 4096;
+    ThreadsafeLinearAllocator allocator(kBlockSize, 16, "job");
+    const int kThreads = 4;
+    std::vector<std::vector<UInt8*>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                // Two blocks' worth and one more: three blocks per thread.
+                for (int i = 0; i < 2 * (kBlockSize / (100 + 16 + 15)) + 1; ++i)
+                    made[t].push_back(static_cast<UInt8*>(allocator.Allocate(100, 16)));
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(3 * kThreads, allocator.GetBlockCount());
+    EXPECT_EQ(0, allocator.GetOverflowCount());
+
+    std::atomic<int> missed{0};
+    std::atomic<int> claimed{0};
+    UInt8* outside = static_cast<UInt8*>(malloc(kBlockSize));
+    alignas(16) UInt8 local[64] = {};
+    for (int t = 0; t < kThreads; ++t)
+        threads[t] = std::thread(
+            [&]
+            {
+                // A block of this thread's own first, so its current block is
+                // set and differs from most of the others.
+                void* own = allocator.Allocate(32, 16);
+                for (const std::vector<UInt8*>& blocks : made)
+                    for (UInt8* block : blocks)
+                        if (!allocator.Contains(block) || !allocator.Contains(block + 99))
+                            missed++;
+                for (const void* pointer : {static_cast<const void*>(outside), static_cast<const void*>(local),
+                                            static_cast<const void*>(nullptr)})
+                    if (allocator.Contains(pointer))
+                        claimed++;
+                allocator.Deallocate(own);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(0, missed.load());
+    EXPECT_EQ(0, claimed.load());
+    free(outside);
+    for (const std::vector<UInt8*>& blocks : made)
+        for (UInt8* block : blocks)
+            allocator.Deallocate(block);
+}
+
 // --- DebugAllocator ---------------------------------------------------------
 
 TEST(DebugAllocator, BlocksEndAtAGuardPage)

@@ -161,6 +161,30 @@ TEST(DazazDefaultAllocator, AddressTableNodesAreFreedWithTheirLastBlock)
     EXPECT_EQ(0, allocator.GetTableNodeCount());
 }
 
+TEST(DazazDefaultAllocator, ASpanEmptiedAndSweptIsBuiltAgainOnItsNextBlock)
+{
+    // Each round's block lands in the same 32 MiB span as the last one, whose
+    // nodes a counter read has just freed: the table must be built again, not
+    // reached through what the span's shard remembered.
+    DazazDefaultAllocator<BumpLowLevelAllocator> allocator("test");
+    void* previous = nullptr;
+    for (int round = 0; round < 3; ++round)
+    {
+        void* block = allocator.Allocate(32, 16);
+        ASSERT_NE(nullptr, block);
+        EXPECT_TRUE(allocator.Contains(block)) << round;
+        if (previous != nullptr)
+            EXPECT_FALSE(allocator.Contains(previous)) << round;
+        EXPECT_EQ(4, allocator.GetTableNodeCount()) << round;
+        EXPECT_EQ(1, allocator.GetNumberOfAllocations());
+        allocator.Deallocate(block);
+        EXPECT_FALSE(allocator.Contains(block)) << round;
+        EXPECT_EQ(0, allocator.GetTableNodeCount()) << round;
+        EXPECT_EQ(0u, allocator.GetOverheadSize()) << round;
+        previous = block;
+    }
+}
+
 TEST(DazazDefaultAllocator, ContainsIsFalseForForeignPointersAndChangesNothing)
 {
     DefaultAllocator allocator("test");
@@ -334,6 +358,51 @@ TEST(DazazDefaultAllocator, ThreadsAllocateAndFreeConcurrently)
         thread.join();
     EXPECT_EQ(0, failures.load());
     EXPECT_EQ(0, allocator.GetNumberOfAllocations());
+    EXPECT_EQ(0u, allocator.GetOverheadSize());
+}
+
+TEST(DazazDefaultAllocator, CountersSumEveryThreadsBlocksExactly)
+{
+    // Threads allocate in spans of their own (shards apart) while another
+    // thread reads the sums; once they stop, the sums are exact.
+    DefaultAllocator allocator("sums");
+    const int kThreads = 4;
+    const int kBlocks = 700;
+    std::vector<std::vector<void*>> blocks(kThreads);
+    std::atomic<bool> done{false};
+    std::thread reader(
+        [&]
+        {
+            while (!done.load())
+                allocator.FrameMaintenance(false);
+        });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < kBlocks; ++i)
+                    blocks[t].push_back(allocator.Allocate(16 + (i * 7 + t) % 300, 16));
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    done = true;
+    reader.join();
+
+    size_t bytes = 0;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kBlocks; ++i)
+            bytes += 16 + (i * 7 + t) % 300;
+    const size_t live = static_cast<size_t>(kThreads) * kBlocks;
+    EXPECT_EQ(static_cast<int>(live), allocator.GetNumberOfAllocations());
+    EXPECT_EQ(bytes, allocator.GetAllocatedMemorySize());
+    EXPECT_EQ(bytes + live * DefaultAllocator::kBlockOverhead, allocator.GetReservedMemorySize());
+    EXPECT_GT(allocator.GetOverheadSize(), live * DefaultAllocator::kBlockOverhead);
+    EXPECT_GE(allocator.GetPeakAllocatedMemorySize(), bytes);
+    for (const std::vector<void*>& own : blocks)
+        for (void* block : own)
+            allocator.Deallocate(block);
+    EXPECT_EQ(0u, allocator.GetReservedMemorySize());
     EXPECT_EQ(0u, allocator.GetOverheadSize());
 }
 

@@ -1,0 +1,176 @@
+// The rules script classes add to adding and removing components: a usable
+// script, one component per game object where the class asks for it, the
+// classes a script requires, adding by script name, the description of a
+// script component and destroying one that is already being destroyed.
+
+#include <string>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/tests/ScriptBehaviourTestWorld.h"
+#include "managed/engine/AttributeHelperEngine.h"
+
+namespace script_component_rules_tests
+{
+constexpr const char* kGameAssembly = "Assembly-CSharp.dll";
+
+struct RuleHelper : DazazEngine::MonoBehaviour
+{
+    static void DefineClass(ro2ded::ClassBuilder<RuleHelper>& c)
+    {
+        c.Name(kGameAssembly, "", "RuleHelper").Parent<DazazEngine::MonoBehaviour>();
+    }
+};
+// A script class no script describes: a requirement of it is ignored.
+struct RuleUnscripted : DazazEngine::MonoBehaviour
+{
+    static void DefineClass(ro2ded::ClassBuilder<RuleUnscripted>& c)
+    {
+        c.Name(kGameAssembly, "", "RuleUnscripted").Parent<DazazEngine::MonoBehaviour>();
+    }
+};
+Ro2DedObject* RequireHelpers()
+{
+    return ro2ded::New<DazazEngine::RequiredComponentsAttribute>(System::Type::Of<RuleUnscripted>(),
+                                                                 System::Type::Of<RuleHelper>());
+}
+struct RuleNeedsHelper : DazazEngine::MonoBehaviour
+{
+    static void DefineClass(ro2ded::ClassBuilder<RuleNeedsHelper>& c)
+    {
+        c.Name(kGameAssembly, "Rules", "RuleNeedsHelper")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Attribute<DazazEngine::RequiredComponentsAttribute>(&RequireHelpers);
+    }
+};
+struct RuleSingle : DazazEngine::MonoBehaviour
+{
+    static void DefineClass(ro2ded::ClassBuilder<RuleSingle>& c)
+    {
+        c.Name(kGameAssembly, "", "RuleSingle")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Attribute<DazazEngine::DisallowMultipleInclusionAttribute>();
+    }
+};
+struct RuleSingleChild : RuleSingle
+{
+    static void DefineClass(ro2ded::ClassBuilder<RuleSingleChild>& c)
+    {
+        c.Name(kGameAssembly, "", "RuleSingleChild").Parent<RuleSingle>();
+    }
+};
+
+class ScriptComponentRulesTest : public ScriptBehaviourTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ScriptBehaviourTest::SetUpTestSuite();
+        ro2ded::DefineClasses<RuleHelper, RuleUnscripted, RuleNeedsHelper, RuleSingle, RuleSingleChild>();
+    }
+    void SetUp() override
+    {
+        ScriptBehaviourTest::SetUp();
+        // Scripts describe the classes scripts may require.
+        CreateMonoScriptForClass(ClassOfScript<RuleHelper>());
+    }
+
+    static std::string ScriptClassNameAt(GameObject* go, int index)
+    {
+        Dazaz::Component* component = go->GetComponentPtrAtIndex(index);
+        MonoBehaviour* behaviour =
+            component != nullptr && component->Is<MonoBehaviour>() ? static_cast<MonoBehaviour*>(component) : nullptr;
+        return behaviour != nullptr ? behaviour->GetScriptClassName().c_str() : std::string();
+    }
+};
+
+TEST_F(ScriptComponentRulesTest, OneComponentPerGameObjectWhereTheClassAsksForIt)
+{
+    GameObject* go = MakeObject("Holder");
+    ASSERT_NE(nullptr, AddScript(go, ClassOfScript<RuleSingle>()));
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, AddScript(go, ClassOfScript<RuleSingle>()));
+        EXPECT_EQ(1, log.CountMessages(
+                         "Can't add 'RuleSingle' to Holder because a 'RuleSingle' is already added to the game object!",
+                         kLogTypeLog));
+        // The derived class inherits the rule from the class that asks.
+        EXPECT_EQ(nullptr, AddScript(go, ClassOfScript<RuleSingleChild>()));
+        EXPECT_EQ(1, log.CountMessages("Can't add 'RuleSingleChild' to Holder because a 'RuleSingle' is already added "
+                                       "to the game object!",
+                                       kLogTypeLog));
+    }
+    GameObject* other = MakeObject("Other");
+    ASSERT_NE(nullptr, AddScript(other, ClassOfScript<RuleSingleChild>()));
+    LogCapture log;
+    EXPECT_EQ(nullptr, AddScript(other, ClassOfScript<RuleSingle>()));
+    EXPECT_EQ(1, log.CountMessages("Can't add 'RuleSingle' to Other because a 'RuleSingleChild' is already added to "
+                                   "the game object!\nA GameObject can only contain one 'RuleSingle' component.",
+                                   kLogTypeLog));
+    EXPECT_EQ(2, go->GetComponentCount());
+    EXPECT_EQ(2, other->GetComponentCount());
+    // Classes without the rule still come any number of times.
+    EXPECT_NE(nullptr, AddScript(go, ClassOfScript<RuleHelper>()));
+    EXPECT_NE(nullptr, AddScript(go, ClassOfScript<RuleHelper>()));
+}
+
+TEST_F(ScriptComponentRulesTest, RequiredScriptsComeFirstOnceAndUndescribedOnesAreIgnored)
+{
+    GameObject* go = MakeObject("Holder");
+    LogCapture log;
+    ASSERT_NE(nullptr, AddScript(go, ClassOfScript<RuleNeedsHelper>()));
+    ASSERT_EQ(3, go->GetComponentCount());
+    EXPECT_EQ("RuleHelper", ScriptClassNameAt(go, 1));
+    EXPECT_EQ("RuleNeedsHelper", ScriptClassNameAt(go, 2));
+    EXPECT_TRUE(log.messages.empty());
+
+    // A helper already there satisfies the requirement.
+    GameObject* second = MakeObject("Second");
+    ASSERT_NE(nullptr, AddScript(second, ClassOfScript<RuleHelper>()));
+    ASSERT_NE(nullptr, AddScript(second, ClassOfScript<RuleNeedsHelper>()));
+    EXPECT_EQ(3, second->GetComponentCount());
+    EXPECT_TRUE(ComponentIsOfScriptClass(*second->GetComponentPtrAtIndex(1), ClassOfScript<RuleHelper>()));
+    EXPECT_TRUE(
+        ComponentIsOfScriptClass(*second->GetComponentPtrAtIndex(1), ro2ded::ClassOf<DazazEngine::MonoBehaviour>()));
+    EXPECT_FALSE(ComponentIsOfScriptClass(*second->GetComponentPtrAtIndex(1), ClassOfScript<RuleNeedsHelper>()));
+    EXPECT_TRUE(
+        ComponentIsOfScriptClass(*second->GetComponentPtrAtIndex(0), ro2ded::ClassOf<DazazEngine::Transform>()));
+    EXPECT_FALSE(ComponentIsOfScriptClass(*second->GetComponentPtrAtIndex(0), nullptr));
+}
+
+TEST_F(ScriptComponentRulesTest, ScriptsAreAddedByTheirClassName)
+{
+    GameObject* go = MakeObject("Holder");
+    core::string error(kMemString);
+    Dazaz::Component* added = AddComponentByName(*go, "RuleHelper", &error);
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ("RuleHelper", ScriptClassNameAt(go, 1));
+    EXPECT_EQ(nullptr, AddComponentByName(*go, "RuleNoSuchScript", &error));
+    EXPECT_STREQ("Can't add component because class 'RuleNoSuchScript' doesn't exist!", error.c_str());
+}
+
+TEST_F(ScriptComponentRulesTest, ScriptComponentsAreDescribedByTheirScriptClass)
+{
+    GameObject* go = MakeObject("Holder");
+    MonoBehaviour* needs = AddScript(go, ClassOfScript<RuleNeedsHelper>());
+    ASSERT_NE(nullptr, needs);
+    EXPECT_EQ("Holder (Rules.RuleNeedsHelper)", std::string(GetObjectDescription(needs).c_str()));
+    EXPECT_EQ("Holder (RuleHelper)", std::string(GetObjectDescription(go->GetComponentPtrAtIndex(1)).c_str()));
+    EXPECT_EQ("Holder (DazazEngine.Transform)", std::string(GetObjectDescription(go->GetTransform()).c_str()));
+}
+
+TEST_F(ScriptComponentRulesTest, AScriptAlreadyBeingDestroyedIsNotDestroyedAgain)
+{
+    GameObject* go = MakeObject("Holder");
+    MonoBehaviour* helper = AddScript(go, ClassOfScript<RuleHelper>());
+    ASSERT_NE(nullptr, helper);
+    helper->OnGameObjectDestroying();
+    ASSERT_TRUE(helper->IsDestroying());
+    LogCapture log;
+    DestroyObjectChecked(helper, false);
+    EXPECT_EQ(1, log.CountMessages("Destroying object multiple times. Don't use DestroyImmediate on the same object in "
+                                   "OnDisable or OnDestroy.",
+                                   kLogTypeError));
+    EXPECT_EQ(2, go->GetComponentCount());
+}
+} // namespace script_component_rules_tests

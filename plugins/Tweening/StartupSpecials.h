@@ -1,0 +1,29 @@
+#pragma once
+
+#include "managed/engine/ValueTypes.h"
+#include "platform/ro2ded/System/Array.h"
+#include "plugins/Tweening/PluginOptions.h"
+#include "plugins/Tweening/TweenBase.h"
+
+// Preparations of tweens whose end values depend on the target at the
+// moment they start; false makes the start-up fail.
+namespace Tweening
+{
+typedef System::ArrayOf<DazazEngine::Vector3> PointArray;
+typedef TypedTween<DazazEngine::Quaternion, DazazEngine::Vector3, RotationOptions> RotationTween;
+typedef TypedTween<DazazEngine::Vector3, PointArray*, PointListOptions> PointListTween;
+
+struct StartupSpecials : System::Object
+{
+    // The final value, a world point, becomes the angles that face it.
+    static bool PrepareLookAt(RotationTween* tween);
+    // Offsets become positions around the current one; quadratic ease-out.
+    static bool PreparePunch(PointListTween* tween);
+    // As the punch, always linear.
+    static bool PrepareShake(PointListTween* tween);
+    // As the shake, with the offsets turned into the camera's local frame.
+    static bool PrepareCameraShake(PointListTween* tween);
+
+    static void DefineClass(ro2ded::ClassBuilder<StartupSpecials>& c);
+};
+} // namespace Tweening

@@ -1,0 +1,257 @@
+// Typed tweens made through the creation step: start-up reads, ticks write
+// through the plug-ins, value replacements rewind silently and check types,
+// safe mode turns a failing writer into a kill, the registry refuses what it
+// has no plug-in for, and the delay ends only past its length.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/ro2ded/ManagedException.h"
+#include "plugins/Tweening/ColorPlugins.h"
+#include "plugins/Tweening/NumericPlugins.h"
+#include "plugins/Tweening/TweenSetup.h"
+#include "plugins/Tweening/VectorPlugins.h"
+#include "plugins/Tweening/tests/TweenTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace typed_tween_tests
+{
+using namespace tween_test_support;
+using namespace Tweening;
+using DazazEngine::Color;
+using DazazEngine::Quaternion;
+using DazazEngine::Vector3;
+
+class TypedTweenTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("tweening_tests")); }
+    void SetUp() override
+    {
+        ResetLibraryState();
+        // Ticked by hand: no driver object is made.
+        TweenFactory::initialized = true;
+    }
+    void TearDown() override
+    {
+        ResetLibraryState();
+        TweenFactory::initialized = false;
+    }
+
+    static void Tick(float seconds) { TweenScheduler::Tick(UpdateChannel::Frame, seconds, seconds); }
+};
+
+TEST_F(TypedTweenTest, CreatedTweensReadTheirBeginAtStartAndWriteEachTick)
+{
+    FakeTarget<float> f;
+    f.value = 1.0f;
+    FakeTarget<int32_t> i;
+    i.value = 10;
+    FakeTarget<Vector3> v;
+    v.value = {1.0f, 1.0f, 1.0f};
+    FakeTarget<Color> c;
+    c.value = {0.0f, 0.0f, 0.0f, 1.0f};
+    auto* tf = MakeTyped<float, float, FloatOptions>(f, 3.0f);
+    auto* ti = MakeTyped<int32_t, int32_t, EmptyOptions>(i, 20);
+    auto* tv = MakeTyped<Vector3, Vector3, VectorOptions>(v, Vector3{3.0f, 5.0f, 7.0f});
+    auto* tc = MakeTyped<Color, Color, ColorOptions>(c, Color{1.0f, 0.5f, 0.25f, 0.0f});
+    ASSERT_TRUE(tf != nullptr && ti != nullptr && tv != nullptr && tc != nullptr);
+    EXPECT_NE(static_cast<void*>(tf->plugin), nullptr);
+    EXPECT_EQ(static_cast<System::Object*>(tf->plugin), PluginRegistry::defaults[PluginRegistry::FloatSlot]);
+    EXPECT_EQ(f.reads, 0);
+
+    Tick(0.25f);
+    EXPECT_EQ(f.reads, 1);
+    EXPECT_FLOAT_EQ(f.value, 1.5f);
+    EXPECT_EQ(i.value, 12);
+    EXPECT_FLOAT_EQ(v.value.x, 1.5f);
+    EXPECT_FLOAT_EQ(v.value.y, 2.0f);
+    EXPECT_FLOAT_EQ(v.value.z, 2.5f);
+    EXPECT_FLOAT_EQ(c.value.g, 0.125f);
+    EXPECT_FLOAT_EQ(c.value.a, 0.75f);
+
+    // The begin value is read once: later changes of the target do not move it.
+    f.value = 100.0f;
+    Tick(0.25f);
+    EXPECT_FLOAT_EQ(f.value, 2.0f);
+    EXPECT_EQ(i.value, 15);
+    EXPECT_EQ(f.reads, 1);
+    Tick(0.5f);
+    EXPECT_FLOAT_EQ(f.value, 3.0f);
+    EXPECT_EQ(i.value, 20);
+    EXPECT_FALSE(tf->alive);
+}
+
+TEST_F(TypedTweenTest, ReplacingValuesRewindsSilently)
+{
+    FakeTarget<float> target;
+    auto* t = MakeTyped<float, float, FloatOptions>(target, 10.0f);
+    t->updateHandler = Recorder("update");
+    Tick(0.5f);
+    EXPECT_FLOAT_EQ(target.value, 5.0f);
+    EXPECT_EQ(JoinedLog(), "update");
+
+    EXPECT_EQ(t->ReplaceStartValue(ro2ded::Box(4.0f)), t);
+    EXPECT_FLOAT_EQ(t->loopPosition, 0.0f);
+    EXPECT_EQ(t->loopsDone, 0);
+    EXPECT_FLOAT_EQ(target.value, 4.0f);
+    EXPECT_FLOAT_EQ(t->deltaValue, 6.0f);
+    EXPECT_EQ(JoinedLog(), "update");
+
+    EXPECT_EQ(t->ReplaceEndValue(ro2ded::Box(0.0f), 0.5f), t);
+    EXPECT_FLOAT_EQ(t->loopDuration, 0.5f);
+    EXPECT_FLOAT_EQ(t->deltaValue, -4.0f);
+    EXPECT_FLOAT_EQ(target.value, 4.0f);
+    // Duration 0 or -1 keeps the duration.
+    EXPECT_EQ(t->ReplaceValues(ro2ded::Box(1.0f), ro2ded::Box(2.0f), 0.0f), t);
+    EXPECT_FLOAT_EQ(t->loopDuration, 0.5f);
+    EXPECT_FALSE(t->relative);
+    EXPECT_TRUE(t->startValueFixed);
+    EXPECT_FLOAT_EQ(target.value, 1.0f);
+
+    // Before the start, snapping has no effect of its own: the rewind starts
+    // the tween, which reads its begin.
+    FakeTarget<float> fresh;
+    fresh.value = 3.0f;
+    auto* unstarted = MakeTyped<float, float, FloatOptions>(fresh, 1.0f);
+    EXPECT_EQ(unstarted->ReplaceEndValue(ro2ded::Box(6.0f), true), unstarted);
+    EXPECT_TRUE(unstarted->initialized);
+    EXPECT_FLOAT_EQ(unstarted->beginValue, 3.0f);
+    EXPECT_FLOAT_EQ(unstarted->deltaValue, 3.0f);
+
+    // Snapping the begin takes the target's value as it is now.
+    target.value = 7.0f;
+    EXPECT_EQ(t->ReplaceEndValue(ro2ded::Box(9.0f), true), t);
+    EXPECT_FLOAT_EQ(t->beginValue, 7.0f);
+    EXPECT_FLOAT_EQ(t->deltaValue, 2.0f);
+    EXPECT_EQ(JoinedLog(), "update");
+}
+
+TEST_F(TypedTweenTest, ReplacementsRefuseOtherTypesAndNestedTweens)
+{
+    TweenDebug::verbosity = 1;
+    FakeTarget<float> target;
+    auto* t = MakeTyped<float, float, FloatOptions>(target, 10.0f);
+    {
+        LogCapture log;
+        EXPECT_EQ(t->ReplaceEndValue(ro2ded::Box<int32_t>(3)), t);
+        EXPECT_FLOAT_EQ(t->finalValue, 10.0f);
+        EXPECT_EQ(log.CountMessages("System.Int32", kLogTypeWarning), 1);
+        EXPECT_EQ(log.CountMessages("System.Single", kLogTypeWarning), 1);
+        EXPECT_EQ(t->ReplaceValues(ro2ded::Box(1.0f), ro2ded::Box(2.0)), t);
+        EXPECT_EQ(log.CountMessages("System.Double", kLogTypeWarning), 1);
+        EXPECT_FALSE(t->startValueFixed);
+    }
+    EXPECT_EQ(t->ReplaceEndValue(ro2ded::Box(4.0f)), t);
+    EXPECT_FLOAT_EQ(t->finalValue, 4.0f);
+    EXPECT_THROW(t->ReplaceStartValue(nullptr), ro2ded::ManagedException);
+
+    t->inSequence = true;
+    {
+        LogCapture log;
+        EXPECT_EQ(t->ReplaceStartValue(nullptr), t);
+        EXPECT_EQ(log.messages.size(), 1u);
+        TweenDebug::verbosity = 0;
+        EXPECT_EQ(t->ReplaceStartValue(ro2ded::Box(2.0f)), t);
+        EXPECT_EQ(log.messages.size(), 1u);
+    }
+    EXPECT_FALSE(t->startValueFixed);
+}
+
+TEST_F(TypedTweenTest, SafeModeTurnsAThrowingWriterIntoAKill)
+{
+    FakeTarget<float> target;
+    auto* writer =
+        ValueWriter<float>::FromLambda([](float) { ro2ded::RaiseInvalidOperationException("the target is gone"); });
+    auto* t = TweenFactory::CreateTyped<float, float, FloatOptions>(target.Reader(), writer, 1.0f, 1.0f);
+    ASSERT_NE(t, nullptr);
+    Tick(0.1f);
+    EXPECT_FALSE(t->alive);
+    EXPECT_EQ(TweenScheduler::activeCount, 0);
+
+    // Snapping the begin of a started tween whose target is gone releases it.
+    auto* snapped = MakeTyped<float, float, FloatOptions>(target, 5.0f);
+    ASSERT_TRUE(snapped->Initialize());
+    snapped->readValue =
+        ValueReader<float>::FromLambda([]() -> float { ro2ded::RaiseInvalidOperationException("the target is gone"); });
+    EXPECT_EQ(snapped->ReplaceEndValue(ro2ded::Box(2.0f), true), nullptr);
+    EXPECT_FALSE(snapped->alive);
+
+    TweenFactory::safeMode = false;
+    auto* unsafe = TweenFactory::CreateTyped<float, float, FloatOptions>(target.Reader(), writer, 1.0f, 1.0f);
+    EXPECT_THROW(Tick(0.1f), ro2ded::ManagedException);
+    EXPECT_FALSE(TweenScheduler::inTick);
+    EXPECT_TRUE(unsafe->alive);
+}
+
+TEST_F(TypedTweenTest, RegistryRefusesWhatNoPluginAnimates)
+{
+    FakeTarget<Quaternion> target;
+    {
+        LogCapture log;
+        auto* t = TweenFactory::CreateTyped<Quaternion, Quaternion, EmptyOptions>(
+            target.Reader(), target.Writer(), Quaternion::QuaternionGetIdentity(), 1.0f);
+        EXPECT_EQ(t, nullptr);
+        EXPECT_EQ(log.CountMessages("Euler angles", kLogTypeError), 1);
+    }
+    EXPECT_EQ(TweenScheduler::activeCount, 0);
+    // A slot's plug-in of another triple is not handed out.
+    EXPECT_EQ((PluginRegistry::GetDefault<float, double, EmptyOptions>()), nullptr);
+    EXPECT_NE((PluginRegistry::GetDefault<float, float, FloatOptions>()), nullptr);
+
+    // Purging makes fresh instances; custom plug-ins are one per class.
+    auto* before = PluginRegistry::GetDefault<float, float, FloatOptions>();
+    PluginRegistry::Purge();
+    EXPECT_NE(static_cast<void*>(PluginRegistry::GetDefault<float, float, FloatOptions>()), static_cast<void*>(before));
+    auto* custom = PluginRegistry::GetCustom<TestFloatPlugin, float, float, TestFloatOptions>();
+    EXPECT_NE(custom, nullptr);
+    EXPECT_EQ((PluginRegistry::GetCustom<TestFloatPlugin, float, float, TestFloatOptions>()), custom);
+    EXPECT_EQ((PluginRegistry::GetCustom<TestFloatPlugin, int32_t, int32_t, EmptyOptions>()), nullptr);
+}
+
+TEST_F(TypedTweenTest, DelayEndsOnlyPastItsLength)
+{
+    FakeTarget<float> target;
+    auto* t = MakeTyped<float, float, FloatOptions>(target, 1.0f);
+    t->startDelay = 0.5f;
+    t->delayDone = false;
+    EXPECT_FLOAT_EQ(t->AdvanceDelay(0.5f), 0.0f);
+    EXPECT_FALSE(t->delayDone);
+    EXPECT_FLOAT_EQ(t->delayElapsed, 0.5f);
+    EXPECT_FLOAT_EQ(t->AdvanceDelay(0.7f), 0.7f - 0.5f);
+    EXPECT_TRUE(t->delayDone);
+    EXPECT_FLOAT_EQ(t->delayElapsed, 0.5f);
+}
+
+TEST_F(TypedTweenTest, StartUpRulesForSpeedZeroDurationAndEndlessLoops)
+{
+    FakeTarget<float> target;
+    auto* speed = MakeTyped<float, float, FloatOptions>(target, 8.0f, 4.0f);
+    speed->durationIsSpeed = true;
+    speed->loopCount = -1;
+    ASSERT_TRUE(speed->Initialize());
+    EXPECT_FLOAT_EQ(speed->loopDuration, 2.0f);
+    EXPECT_TRUE(std::isinf(speed->totalDuration));
+
+    // A new duration is a speed again, over the new delta; none keeps the
+    // duration although the delta changed.
+    EXPECT_EQ(speed->ReplaceEndValue(ro2ded::Box(2.0f), 1.0f), speed);
+    EXPECT_FLOAT_EQ(speed->loopDuration, 2.0f);
+    EXPECT_EQ(speed->ReplaceEndValue(ro2ded::Box(20.0f)), speed);
+    EXPECT_FLOAT_EQ(speed->loopDuration, 2.0f);
+
+    auto* instant = MakeTyped<float, float, FloatOptions>(target, 8.0f, 0.0f);
+    ASSERT_TRUE(instant->Initialize());
+    EXPECT_EQ(instant->ease, EaseKind::ZeroDuration);
+
+    // Reset keeps the plug-in and values, drops callbacks and options.
+    instant->options.snap = true;
+    instant->ResetState();
+    EXPECT_NE(instant->plugin, nullptr);
+    EXPECT_FLOAT_EQ(instant->finalValue, 8.0f);
+    EXPECT_EQ(instant->readValue, nullptr);
+    EXPECT_FALSE(instant->options.snap);
+    EXPECT_FALSE(instant->CheckTarget());
+}
+} // namespace typed_tween_tests
