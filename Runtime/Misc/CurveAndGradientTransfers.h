@@ -108,6 +108,20 @@ struct SerializedGradient : Gradient
         }
     };
 
+    // A key as stored before version 2: one 32-bit "rgba", red in the lowest
+    // byte.
+    struct PackedColor
+    {
+        UInt32 rgba;
+        static const char* GetTypeString() { return "ColorRGBA"; }
+        template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(rgba, "rgba"); }
+        ColorRGBA ToColor() const
+        {
+            return ColorRGBA((rgba & 0xFF) / 255.0f, ((rgba >> 8) & 0xFF) / 255.0f, ((rgba >> 16) & 0xFF) / 255.0f,
+                             (rgba >> 24) / 255.0f);
+        }
+    };
+
     static const char* GetTypeString()
     {
         static const char* const name = SettingsTransferDetail::CommonOr("Gradient");
@@ -125,8 +139,27 @@ struct SerializedGradient : Gradient
         bool byteKeys = false;
         if constexpr (requires { transfer.GetDataVersion(); })
             byteKeys = transfer.GetDataVersion() <= 1;
+        // Type trees written before version 2 keep each key packed in 32 bits.
+        constexpr bool kReportsStoredVersion = TransferFunction::kIsReading && requires
+        {
+            transfer.DidReadLastProperty();
+        };
+        bool packedKeys = false;
+        if constexpr (kReportsStoredVersion)
+            packedKeys = !byteKeys && transfer.IsStoredVersionAtMost(1);
         for (int i = 0; i < kMaxKeys; ++i)
         {
+            if constexpr (kReportsStoredVersion)
+            {
+                if (packedKeys)
+                {
+                    PackedColor color{};
+                    transfer.Transfer(color, kKeyNames[i], kHideInEditorMask);
+                    if (transfer.DidReadLastProperty())
+                        keys[i] = color.ToColor();
+                    continue;
+                }
+            }
             if constexpr (requires { transfer.GetDataVersion(); })
             {
                 if (byteKeys)

@@ -110,6 +110,88 @@ void Gradient::ValidateAlphaKeys()
     alphaTimes[1] = 65535;
 }
 
+namespace GradientDetail
+{
+// One channel plane of four lanes over the given keys; component picks the
+// float of each key entry (0..3 for r, g, b, a).
+void EvaluatePlane4(const ColorRGBA* keys, const uint16_t* times, int storedCount, int component, bool blend,
+                    const float stored[4], float out[4])
+{
+    // Stored counts may be out of range until validated.
+    const int n = std::min<int>(storedCount, Gradient::kMaxKeys);
+    if (n < 2)
+    {
+        for (int lane = 0; lane < 4; ++lane)
+            out[lane] = 1.0f;
+        return;
+    }
+    const float first = times[0];
+    const float last = times[n - 1];
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const float t = std::min(std::max(stored[lane], first), last);
+        int j = blend ? 1 : 0;
+        while (j < n - 1 && !(float(times[j]) >= t))
+            ++j;
+        const float to = keys[j].GetPtr()[component];
+        if (!blend)
+        {
+            out[lane] = to;
+            continue;
+        }
+        const float from = keys[j - 1].GetPtr()[component];
+        const float span = std::max(float(times[j]) - float(times[j - 1]), 0.00001f);
+        const float f = std::min((t - float(times[j - 1])) / span, 1.0f);
+        out[lane] = from + (to - from) * f;
+    }
+}
+
+Gradient::Colors4 Evaluate4(const Gradient& gradient, const float times[4], bool blend)
+{
+    float stored[4];
+    for (int lane = 0; lane < 4; ++lane)
+        stored[lane] = times[lane] * 65535.0f;
+    Gradient::Colors4 result;
+    EvaluatePlane4(gradient.keys, gradient.colorTimes, gradient.numColorKeys, 0, blend, stored, result.r);
+    EvaluatePlane4(gradient.keys, gradient.colorTimes, gradient.numColorKeys, 1, blend, stored, result.g);
+    EvaluatePlane4(gradient.keys, gradient.colorTimes, gradient.numColorKeys, 2, blend, stored, result.b);
+    EvaluatePlane4(gradient.keys, gradient.alphaTimes, gradient.numAlphaKeys, 3, blend, stored, result.a);
+    return result;
+}
+
+GradientColor32 Lane0ToColor32(const Gradient::Colors4& c)
+{
+    return GradientColor32{ToByte(c.r[0]), ToByte(c.g[0]), ToByte(c.b[0]), ToByte(c.a[0])};
+}
+} // namespace GradientDetail
+
+Gradient::Colors4 Gradient::EvaluateBlend4(const Gradient& gradient, const float times[4])
+{
+    return GradientDetail::Evaluate4(gradient, times, true);
+}
+
+Gradient::Colors4 Gradient::EvaluateFixed4(const Gradient& gradient, const float times[4])
+{
+    return GradientDetail::Evaluate4(gradient, times, false);
+}
+
+GradientColor32 Gradient::EvaluateColor32Blend(const Gradient& gradient, float time)
+{
+    const float times[4] = {time, time, time, time};
+    return GradientDetail::Lane0ToColor32(EvaluateBlend4(gradient, times));
+}
+
+GradientColor32 Gradient::EvaluateColor32Fixed(const Gradient& gradient, float time)
+{
+    const float times[4] = {time, time, time, time};
+    return GradientDetail::Lane0ToColor32(EvaluateFixed4(gradient, times));
+}
+
+GradientColor32 Gradient::EvaluateColor32(const Gradient& gradient, float time)
+{
+    return gradient.mode != kModeBlend ? EvaluateColor32Fixed(gradient, time) : EvaluateColor32Blend(gradient, time);
+}
+
 ColorRGBA Gradient::Evaluate(float t) const
 {
     return mode == kModeBlend ? EvaluateBlend(t) : EvaluateFixed(t);
@@ -117,65 +199,16 @@ ColorRGBA Gradient::Evaluate(float t) const
 
 ColorRGBA Gradient::EvaluateBlend(float t) const
 {
-    // Stored counts may be out of range until validated.
-    const int colors = std::min<int>(std::max<int>(numColorKeys, 1), kMaxKeys);
-    const int alphas = std::min<int>(std::max<int>(numAlphaKeys, 1), kMaxKeys);
-    const float stored = t * 65535.0f;
-    ColorRGBA result = keys[colors - 1];
-    for (int i = 0; i < colors; ++i)
-    {
-        if (stored <= colorTimes[i])
-        {
-            if (i == 0)
-                result = keys[0];
-            else
-            {
-                const float span = float(colorTimes[i]) - float(colorTimes[i - 1]);
-                const float f = span > 0.0f ? (stored - colorTimes[i - 1]) / span : 1.0f;
-                result = Lerp(keys[i - 1], keys[i], f);
-            }
-            break;
-        }
-    }
-    result.a = keys[alphas - 1].a;
-    for (int i = 0; i < alphas; ++i)
-    {
-        if (stored <= alphaTimes[i])
-        {
-            if (i == 0)
-                result.a = keys[0].a;
-            else
-            {
-                const float span = float(alphaTimes[i]) - float(alphaTimes[i - 1]);
-                const float f = span > 0.0f ? (stored - alphaTimes[i - 1]) / span : 1.0f;
-                result.a = keys[i - 1].a + (keys[i].a - keys[i - 1].a) * f;
-            }
-            break;
-        }
-    }
-    return result;
+    const float times[4] = {t, t, t, t};
+    const Colors4 c = EvaluateBlend4(*this, times);
+    return ColorRGBA(c.r[0], c.g[0], c.b[0], c.a[0]);
 }
 
 ColorRGBA Gradient::EvaluateFixed(float t) const
 {
-    const int colors = std::min<int>(std::max<int>(numColorKeys, 1), kMaxKeys);
-    const int alphas = std::min<int>(std::max<int>(numAlphaKeys, 1), kMaxKeys);
-    const float stored = t * 65535.0f;
-    int c = colors - 1;
-    for (int i = 0; i < colors; ++i)
-        if (colorTimes[i] >= stored)
-        {
-            c = i;
-            break;
-        }
-    int a = alphas - 1;
-    for (int i = 0; i < alphas; ++i)
-        if (alphaTimes[i] >= stored)
-        {
-            a = i;
-            break;
-        }
-    return ColorRGBA(keys[c].r, keys[c].g, keys[c].b, keys[a].a);
+    const float times[4] = {t, t, t, t};
+    const Colors4 c = EvaluateFixed4(*this, times);
+    return ColorRGBA(c.r[0], c.g[0], c.b[0], c.a[0]);
 }
 
 void BakedGradient::Build(const Gradient& gradient)

@@ -54,8 +54,21 @@ public:
     void ValidateColorKeys();
     void ValidateAlphaKeys();
 
+    // Four colours as planes: lane i of r, g, b and a is the colour at time i.
+    struct Colors4
+    {
+        float r[4], g[4], b[4], a[4];
+    };
+
     // Mode 0 interpolates between the neighbouring keys; any other mode takes
-    // the first key whose time is not below t.
+    // the first key whose time is not below t. Times outside the keys take
+    // the end keys; fewer than two keys of a kind evaluate to 1.
+    static Colors4 EvaluateBlend4(const Gradient& gradient, const float times[4]);
+    static Colors4 EvaluateFixed4(const Gradient& gradient, const float times[4]);
+    static GradientColor32 EvaluateColor32(const Gradient& gradient, float time);
+    static GradientColor32 EvaluateColor32Blend(const Gradient& gradient, float time);
+    static GradientColor32 EvaluateColor32Fixed(const Gradient& gradient, float time);
+
     ColorRGBA Evaluate(float t) const;
     ColorRGBA EvaluateBlend(float t) const;
     ColorRGBA EvaluateFixed(float t) const;

@@ -97,7 +97,7 @@ void DefineEngineAssembly()
                           ApplicationLowMemoryCallback, Application, Application::AdvertisingIdentifierCallback,
                           StackTraceUtility>();
     ro2ded::DefineClasses<SerializeField, SerializePrivateVariables, ISerializationCallbackReceiver, GradientColorKey,
-                          GradientAlphaKey, Gradient, RectOffset>();
+                          GradientAlphaKey, GradientMode, Gradient, RectOffset>();
     ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,
                           AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest, JsonUtility,
                           WWW, Texture, Texture2D, RenderTexture, LayerMask>();

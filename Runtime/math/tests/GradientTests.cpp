@@ -123,3 +123,101 @@ TEST(BakedGradient, FixedModeShiftsKeyTimesButNotTheClosingOne)
     EXPECT_EQ(255, baked.colors[1].b);
     EXPECT_EQ(255, baked.colors[2].b);
 }
+
+namespace gradient_tests
+{
+Gradient WhiteToBlack(int mode)
+{
+    Gradient g;
+    g.mode = mode;
+    const Gradient::ColorKey keys[] = {{ColorRGBA(1, 1, 1), 0.0f}, {ColorRGBA(0, 0, 0), 1.0f}};
+    g.SetColorKeys(keys, 2);
+    return g;
+}
+
+TEST(GradientEvaluate, BlendAndFixedOverTheKeysAndBeyondThem)
+{
+    struct Case
+    {
+        int mode;
+        float time;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {Gradient::kModeBlend, 0.5f, 128},
+        {Gradient::kModeBlend, 0.0f, 255},
+        {Gradient::kModeBlend, 1.0f, 0},
+        {Gradient::kModeBlend, -1.0f, 255},
+        {Gradient::kModeBlend, 2.0f, 0},
+        {Gradient::kModeFixed, 0.5f, 0},
+        {Gradient::kModeFixed, 0.0f, 255},
+        {Gradient::kModeFixed, -1.0f, 255},
+        {Gradient::kModeFixed, 2.0f, 0},
+        // Any mode other than 0 is stepped.
+        {7, 0.5f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const GradientColor32 color = Gradient::EvaluateColor32(WhiteToBlack(c.mode), c.time);
+        EXPECT_EQ(c.expected, color.r) << c.mode << " at " << c.time;
+        EXPECT_EQ(c.expected, color.b) << c.mode << " at " << c.time;
+        EXPECT_EQ(255, color.a) << c.mode << " at " << c.time;
+    }
+}
+
+TEST(GradientEvaluate, FourLanesFindTheirOwnKeys)
+{
+    Gradient g;
+    const Gradient::ColorKey colors[] = {
+        {ColorRGBA(1, 0, 0), 0.0f}, {ColorRGBA(0, 1, 0), 0.5f}, {ColorRGBA(0, 0, 1), 1.0f}};
+    const Gradient::AlphaKey alphas[] = {{0.0f, 0.0f}, {1.0f, 1.0f}};
+    g.SetKeys(colors, 3, alphas, 2);
+    const float times[4] = {0.0f, 0.25f, 0.75f, 1.0f};
+    const Gradient::Colors4 blend = Gradient::EvaluateBlend4(g, times);
+    const float r[4] = {1.0f, 0.5f, 0.0f, 0.0f};
+    const float gr[4] = {0.0f, 0.5f, 0.5f, 0.0f};
+    const float b[4] = {0.0f, 0.0f, 0.5f, 1.0f};
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        EXPECT_NEAR(r[lane], blend.r[lane], 1e-4f) << lane;
+        EXPECT_NEAR(gr[lane], blend.g[lane], 1e-4f) << lane;
+        EXPECT_NEAR(b[lane], blend.b[lane], 1e-4f) << lane;
+        EXPECT_NEAR(times[lane], blend.a[lane], 1e-4f) << lane;
+    }
+    const Gradient::Colors4 fixed = Gradient::EvaluateFixed4(g, times);
+    const float fixedG[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+    const float fixedA[4] = {0.0f, 1.0f, 1.0f, 1.0f};
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        EXPECT_EQ(fixedG[lane], fixed.g[lane]) << lane;
+        EXPECT_EQ(fixedA[lane], fixed.a[lane]) << lane;
+    }
+}
+
+TEST(GradientEvaluate, EqualKeyTimesAndTooFewKeys)
+{
+    // Two keys at one time: the factor is taken over at least 0.00001 and
+    // capped at 1, so the earlier key holds at that time and the later after.
+    Gradient g;
+    g.numColorKeys = 3;
+    g.keys[0] = ColorRGBA(1, 0, 0, 1);
+    g.keys[1] = ColorRGBA(0, 1, 0, 1);
+    g.keys[2] = ColorRGBA(0, 0, 1, 1);
+    g.colorTimes[0] = 0;
+    g.colorTimes[1] = 0;
+    g.colorTimes[2] = 65535;
+    const ColorRGBA atZero = g.EvaluateBlend(0.0f);
+    EXPECT_EQ(1.0f, atZero.r);
+    EXPECT_EQ(0.0f, atZero.g);
+    EXPECT_TRUE(std::isfinite(g.EvaluateBlend(0.5f).g));
+
+    // Unvalidated counts: below two evaluate to 1, above eight use eight.
+    g.numColorKeys = 1;
+    g.numAlphaKeys = 0;
+    const ColorRGBA one = g.EvaluateBlend(0.5f);
+    EXPECT_EQ(ColorRGBA(1, 1, 1, 1), one);
+    g.numColorKeys = 200;
+    g.numAlphaKeys = 2;
+    EXPECT_TRUE(std::isfinite(g.EvaluateFixed(0.5f).r));
+}
+} // namespace gradient_tests

@@ -96,7 +96,7 @@ protected:
 TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
 {
     auto& classes = JsRuntime::registeredClasses();
-    ASSERT_EQ(700u, classes.size());
+    ASSERT_EQ(702u, classes.size());
     EXPECT_STREQ("DazazEngine.Application", classes[0].typeName);
     EXPECT_STREQ("DazazEngine.Transform", classes[120].typeName);
     EXPECT_STREQ("DazazEngine.SceneManagement.SceneManager", classes[669].typeName);
@@ -106,9 +106,9 @@ TEST_F(JsBindingsTest, EveryClassHasItsSlotAndASecondRegistrationAppends)
     EXPECT_EQ(ro2ded::ClassOf<DazazEngine::Time>(), classes[111].type);
     LogCapture log;
     RegisterAllBindings();
-    EXPECT_EQ(1400u, classes.size());
+    EXPECT_EQ(1404u, classes.size());
     EXPECT_EQ(1, log.CountMessages("registered already", kLogTypeError));
-    EXPECT_STREQ(classes[81].typeName, classes[700 + 81].typeName);
+    EXPECT_STREQ(classes[81].typeName, classes[702 + 81].typeName);
 }
 
 TEST_F(JsBindingsTest, NumericSettingsStartAtTheirValuesAndKeepWhatScriptsWrite)

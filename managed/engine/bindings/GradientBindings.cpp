@@ -1,11 +1,14 @@
 // The native side of "DazazEngine.Gradient" and "DazazEngine.RectOffset":
 // each managed object owns one native value through its first field.
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Misc/CurveAndGradientTransfers.h"
+#include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "Runtime/math/Gradient.h"
 #include "Runtime/scripting/ScriptingExceptions.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -45,25 +48,104 @@ void Cleanup(ScriptingObjectPtr self)
     DeleteWithLabel(Slot<::Gradient, DazazEngine::Gradient>(self), kMemDefault);
     Slot<::Gradient, DazazEngine::Gradient>(self) = nullptr;
 }
+// A key array the setters take: not null and at most eight keys; otherwise
+// the error is logged and the gradient is left alone.
+bool CheckKeys(ScriptingArrayPtr keys, const char* nullError, const char* kind)
+{
+    if (keys == nullptr)
+    {
+        ErrorString(nullError);
+        return false;
+    }
+    const int count = GetScriptingArrayLength(keys);
+    if (count > ::Gradient::kMaxKeys)
+    {
+        ErrorString(
+            FormatString("Max number of %s keys is %d (given %d)", kind, int(::Gradient::kMaxKeys), count).c_str());
+        return false;
+    }
+    return true;
+}
+bool CheckColorKeys(ScriptingArrayPtr keys)
+{
+    return CheckKeys(keys, "SetKeys: Invalid input ColorKey array", "color");
+}
+bool CheckAlphaKeys(ScriptingArrayPtr keys)
+{
+    return CheckKeys(keys, "SetKeys: Invalid input AlphaKey array", "alpha");
+}
+
+void Evaluate(ScriptingObjectPtr self, float time, ColorRGBA* out)
+{
+    const ::Gradient& gradient = GradientOf(self);
+    *out = gradient.Evaluate(std::min(std::max(time, 0.0f), 1.0f));
+}
+ScriptingArrayPtr GetColorKeys(ScriptingObjectPtr self)
+{
+    const ::Gradient& gradient = GradientOf(self);
+    const int count = std::min<int>(gradient.numColorKeys, ::Gradient::kMaxKeys);
+    ScriptingArrayPtr array =
+        NewScriptingArray(ro2ded::ClassOf<DazazEngine::GradientColorKey>(), sizeof(::Gradient::ColorKey), count);
+    ::Gradient::ColorKey* keys = count > 0 ? ScriptingArrayElements<::Gradient::ColorKey>(array) : nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        const ColorRGBA& slot = gradient.keys[i];
+        keys[i].color = ColorRGBA(slot.r, slot.g, slot.b, 1.0f);
+        keys[i].time = gradient.colorTimes[i] / 65535.0f;
+    }
+    return array;
+}
+ScriptingArrayPtr GetAlphaKeys(ScriptingObjectPtr self)
+{
+    const ::Gradient& gradient = GradientOf(self);
+    const int count = std::min<int>(gradient.numAlphaKeys, ::Gradient::kMaxKeys);
+    ScriptingArrayPtr array =
+        NewScriptingArray(ro2ded::ClassOf<DazazEngine::GradientAlphaKey>(), sizeof(::Gradient::AlphaKey), count);
+    ::Gradient::AlphaKey* keys = count > 0 ? ScriptingArrayElements<::Gradient::AlphaKey>(array) : nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        keys[i].alpha = gradient.keys[i].a;
+        keys[i].time = gradient.alphaTimes[i] / 65535.0f;
+    }
+    return array;
+}
+int GetMode(ScriptingObjectPtr self)
+{
+    return GradientOf(self).mode;
+}
+void SetMode(ScriptingObjectPtr self, int mode)
+{
+    GradientOf(self).mode = mode;
+}
 void SetColorKeys(ScriptingObjectPtr self, ScriptingArrayPtr keys)
 {
+    ::Gradient& gradient = GradientOf(self);
+    if (!CheckColorKeys(keys))
+        return;
     int count = 0;
     const ::Gradient::ColorKey* colorKeys = KeysOf<::Gradient::ColorKey>(keys, count);
-    GradientOf(self).SetColorKeys(colorKeys, count);
+    gradient.SetColorKeys(colorKeys, count);
 }
 void SetAlphaKeys(ScriptingObjectPtr self, ScriptingArrayPtr keys)
 {
+    ::Gradient& gradient = GradientOf(self);
+    if (!CheckAlphaKeys(keys))
+        return;
     int count = 0;
     const ::Gradient::AlphaKey* alphaKeys = KeysOf<::Gradient::AlphaKey>(keys, count);
-    GradientOf(self).SetAlphaKeys(alphaKeys, count);
+    gradient.SetAlphaKeys(alphaKeys, count);
 }
 void SetKeys(ScriptingObjectPtr self, ScriptingArrayPtr colorKeys, ScriptingArrayPtr alphaKeys)
 {
+    ::Gradient& gradient = GradientOf(self);
+    // Both lists are checked before either changes.
+    if (!CheckColorKeys(colorKeys) || !CheckAlphaKeys(alphaKeys))
+        return;
     int colorCount = 0;
     int alphaCount = 0;
     const ::Gradient::ColorKey* colors = KeysOf<::Gradient::ColorKey>(colorKeys, colorCount);
     const ::Gradient::AlphaKey* alphas = KeysOf<::Gradient::AlphaKey>(alphaKeys, alphaCount);
-    GradientOf(self).SetKeys(colors, colorCount, alphas, alphaCount);
+    gradient.SetKeys(colors, colorCount, alphas, alphaCount);
 }
 
 void InitRectOffset(ScriptingObjectPtr self)
@@ -120,8 +202,13 @@ void SetRectOffsetBottom(ScriptingObjectPtr self, int value)
 const ScriptingInternalCall kGradientCalls[] = {
     {"DazazEngine.Gradient::Init", &Init},
     {"DazazEngine.Gradient::Cleanup", &Cleanup},
+    {"DazazEngine.Gradient::INTERNAL_CALL_Evaluate", &Evaluate},
+    {"DazazEngine.Gradient::get_colorKeys", &GetColorKeys},
     {"DazazEngine.Gradient::set_colorKeys", &SetColorKeys},
+    {"DazazEngine.Gradient::get_alphaKeys", &GetAlphaKeys},
     {"DazazEngine.Gradient::set_alphaKeys", &SetAlphaKeys},
+    {"DazazEngine.Gradient::get_mode", &GetMode},
+    {"DazazEngine.Gradient::set_mode", &SetMode},
     {"DazazEngine.Gradient::SetKeys", &SetKeys},
 };
 const InternalCallGroup kGradientGroup("DazazEngine.Gradient", kGradientCalls);

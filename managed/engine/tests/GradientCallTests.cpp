@@ -1,0 +1,136 @@
+#include <functional>
+#include <vector>
+
+#include "managed/engine/tests/EngineTestWorld.h"
+
+#include "managed/engine/Gradient.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Array.h"
+#include "tests/support/LogCapture.h"
+
+namespace GradientCallTestsDetail
+{
+using namespace DazazEngine;
+
+class GradientCallTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        gradient = ro2ded::New<Gradient>();
+    }
+    void TearDown() override
+    {
+        gradient->GradientFinalize();
+        EngineWorldTest::TearDown();
+    }
+    static System::ArrayOf<GradientColorKey>* ColorKeys(std::initializer_list<GradientColorKey> keys)
+    {
+        auto* array = System::ArrayOf<GradientColorKey>::New(int32_t(keys.size()));
+        int i = 0;
+        for (const GradientColorKey& key : keys)
+            array->At(i++) = key;
+        return array;
+    }
+    static System::ArrayOf<GradientAlphaKey>* AlphaKeys(std::initializer_list<GradientAlphaKey> keys)
+    {
+        auto* array = System::ArrayOf<GradientAlphaKey>::New(int32_t(keys.size()));
+        int i = 0;
+        for (const GradientAlphaKey& key : keys)
+            array->At(i++) = key;
+        return array;
+    }
+    // Colour keys as (r, time) pairs, then alpha keys as (alpha, time).
+    std::vector<std::pair<float, float>> Keys()
+    {
+        std::vector<std::pair<float, float>> out;
+        System::ArrayOf<GradientColorKey>* colors = gradient->get_colorKeys();
+        for (int i = 0; i < colors->get_Length(); ++i)
+            out.emplace_back(colors->At(i).color.r, colors->At(i).time);
+        System::ArrayOf<GradientAlphaKey>* alphas = gradient->get_alphaKeys();
+        for (int i = 0; i < alphas->get_Length(); ++i)
+            out.emplace_back(alphas->At(i).alpha, alphas->At(i).time);
+        return out;
+    }
+
+    Gradient* gradient = nullptr;
+};
+
+TEST_F(GradientCallTest, EvaluatesWithinTheKeysWhateverTheTime)
+{
+    gradient->SetKeys(ColorKeys({{Color{1, 1, 1, 1}, 0.0f}, {Color{0, 0, 0, 1}, 1.0f}}),
+                      AlphaKeys({{1.0f, 0.0f}, {0.0f, 1.0f}}));
+    EXPECT_EQ(gradient->Evaluate(0.0f), gradient->Evaluate(-1.0f));
+    EXPECT_EQ(gradient->Evaluate(1.0f), gradient->Evaluate(2.0f));
+    const Color middle = gradient->Evaluate(0.5f);
+    EXPECT_NEAR(0.5f, middle.r, 1e-4f);
+    EXPECT_NEAR(0.5f, middle.a, 1e-4f);
+
+    EXPECT_EQ(GradientMode::Blend, gradient->get_mode());
+    gradient->set_mode(GradientMode::Fixed);
+    EXPECT_EQ(GradientMode::Fixed, gradient->get_mode());
+    EXPECT_EQ(0.0f, gradient->Evaluate(0.5f).r);
+}
+
+TEST_F(GradientCallTest, KeysReadBackSortedWithStoredTimesAndOpaqueColours)
+{
+    gradient->set_colorKeys(ColorKeys({{Color{1, 0, 0, 0.25f}, 0.75f}, {Color{0, 1, 0, 0.5f}, 0.3f}}));
+    System::ArrayOf<GradientColorKey>* colors = gradient->get_colorKeys();
+    ASSERT_EQ(2, colors->get_Length());
+    EXPECT_EQ(1.0f, colors->At(0).color.g);
+    EXPECT_EQ(19661.0f / 65535.0f, colors->At(0).time);
+    EXPECT_EQ(1.0f, colors->At(1).color.r);
+    EXPECT_EQ(1.0f, colors->At(0).color.a);
+    EXPECT_EQ(1.0f, colors->At(1).color.a);
+
+    // One key becomes two equal keys at both ends.
+    gradient->set_colorKeys(ColorKeys({{Color{1, 0, 0, 1}, 0.5f}}));
+    colors = gradient->get_colorKeys();
+    ASSERT_EQ(2, colors->get_Length());
+    EXPECT_EQ((Color{1, 0, 0, 1}), colors->At(0).color);
+    EXPECT_EQ((Color{1, 0, 0, 1}), colors->At(1).color);
+    EXPECT_EQ(0.0f, colors->At(0).time);
+    EXPECT_EQ(1.0f, colors->At(1).time);
+}
+
+TEST_F(GradientCallTest, RefusedKeyListsLogAndChangeNothing)
+{
+    gradient->SetKeys(ColorKeys({{Color{0.25f, 0, 0, 1}, 0.0f}, {Color{0.75f, 0, 0, 1}, 1.0f}}),
+                      AlphaKeys({{0.5f, 0.0f}, {0.125f, 1.0f}}));
+    const auto before = Keys();
+    auto* nine = System::ArrayOf<GradientColorKey>::New(9);
+    auto* nineAlphas = System::ArrayOf<GradientAlphaKey>::New(9);
+    auto* valid = ColorKeys({{Color{1, 1, 1, 1}, 0.5f}});
+    auto* validAlphas = AlphaKeys({{1.0f, 0.5f}});
+    struct Case
+    {
+        const char* name;
+        std::function<void()> call;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"9 colour", [&] { gradient->set_colorKeys(nine); }, "Max number of color keys is 8 (given 9)"},
+        {"9 alpha", [&] { gradient->set_alphaKeys(nineAlphas); }, "Max number of alpha keys is 8 (given 9)"},
+        {"null colour", [&] { gradient->set_colorKeys(nullptr); }, "SetKeys: Invalid input ColorKey array"},
+        {"null alpha", [&] { gradient->set_alphaKeys(nullptr); }, "SetKeys: Invalid input AlphaKey array"},
+        {"both, null alpha", [&] { gradient->SetKeys(valid, nullptr); }, "SetKeys: Invalid input AlphaKey array"},
+        {"both, 9 colour", [&] { gradient->SetKeys(nine, validAlphas); }, "Max number of color keys is 8 (given 9)"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.call();
+        EXPECT_EQ(1, log.CountMessages(c.error, kLogTypeError)) << c.name;
+        EXPECT_EQ(before, Keys()) << c.name;
+    }
+}
+
+TEST_F(GradientCallTest, FinalizingTwiceFreesOnce)
+{
+    Gradient* other = ro2ded::New<Gradient>();
+    other->GradientFinalize();
+    EXPECT_EQ(nullptr, other->m_Ptr.m_value);
+    other->GradientFinalize();
+}
+} // namespace GradientCallTestsDetail
