@@ -2,6 +2,7 @@
 
 #include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "tests/support/LogCapture.h"
 
 namespace GUIClipTests
@@ -128,5 +129,35 @@ TEST(GUIDisplayStackTest, AFullStackRefusesThePushLogsAndStaysBalanced)
     for (int i = 0; i < 129; ++i)
         PopGUIDisplay();
     EXPECT_EQ(0, GetCurrentGUIDisplay());
+}
+TEST(GUIClipCallsTest, TheRegisteredCallsWorkOnTheCurrentDisplaysStack)
+{
+    RegisterAllInternalCalls();
+    auto push = reinterpret_cast<void (*)(const Rectf*, const Vector2f*, const Vector2f*, bool)>(
+        FindScriptingInternalCall("DazazEngine.GUIClip::INTERNAL_CALL_Internal_Push"));
+    auto pop = reinterpret_cast<void (*)()>(FindScriptingInternalCall("DazazEngine.GUIClip::Internal_Pop"));
+    auto clip = reinterpret_cast<void (*)(Vector2f*)>(
+        FindScriptingInternalCall("DazazEngine.GUIClip::INTERNAL_CALL_Clip_Vector2"));
+    auto unclip = reinterpret_cast<void (*)(Vector2f*)>(
+        FindScriptingInternalCall("DazazEngine.GUIClip::INTERNAL_CALL_Unclip_Vector2"));
+    ASSERT_TRUE(push && pop && clip && unclip);
+
+    GUIDisplayState& state = GetCurrentGUIDisplayState();
+    state.event.type = InputEvent::kMouseMove;
+    state.event.mousePosition = Vector2f(30, 40);
+    state.clipStack.BeginGUIPass(state.event, 1.0f);
+    const Rectf rect(10, 20, 50, 50);
+    const Vector2f zero(0, 0);
+    push(&rect, &zero, &zero, false);
+    EXPECT_EQ(Vector2f(20, 20), state.event.mousePosition);
+    Vector2f point(5, 5);
+    unclip(&point);
+    EXPECT_EQ(Vector2f(15, 25), point);
+    clip(&point);
+    EXPECT_EQ(Vector2f(5, 5), point);
+    pop();
+    EXPECT_EQ(Vector2f(30, 40), state.event.mousePosition);
+    state.clipStack.EndGUIPass(state.event);
+    state.event.Init(state.display);
 }
 } // namespace GUIClipTests
