@@ -140,7 +140,7 @@ TEST_F(BuiltinResourceManagerTest, ListIsSortedByNameThenClassID)
     EXPECT_TRUE(builtin.AreResourcesEnabled());
     EXPECT_STREQ(kPath, builtin.GetResourcePath().c_str());
     const dynamic_array<BuiltinResourceEntry>& entries = builtin.GetEntries();
-    ASSERT_EQ(56u, entries.size());
+    ASSERT_EQ(57u, entries.size());
     for (size_t i = 1; i < entries.size(); ++i)
     {
         const int byName = strcmp(entries[i - 1].name, entries[i].name);
@@ -187,6 +187,17 @@ TEST_F(BuiltinResourceManagerTest, ArialIsThreeObjectsByClass)
     EXPECT_EQ(1, log.CountMessages("The resource Arial.ttf" + kMissing, kLogTypeError));
     // A base class is not the entry's class: ordering and search use exact ids.
     EXPECT_EQ(kInstanceIDNone, builtin.FindEntry(TypeOf<Texture>(), "Arial.ttf"));
+}
+
+TEST_F(BuiltinResourceManagerTest, TheTextFallbackMaterialHasItsOwnEntry)
+{
+    builtin.InitializeResources();
+    Material* fontMaterial = CreateWithLocalID<Material>(10104);
+    Material* arialMaterial = CreateWithLocalID<Material>(10102);
+    LogCapture log;
+    EXPECT_EQ(fontMaterial, builtin.GetResource(TypeOf<Material>(), "Font.mat"));
+    EXPECT_EQ(arialMaterial, builtin.GetResource(TypeOf<Material>(), "Arial.ttf"));
+    EXPECT_TRUE(log.messages.empty());
 }
 
 TEST_F(BuiltinResourceManagerTest, UnloadedResourceIsLoadedThroughThePersistentManager)
@@ -237,7 +248,7 @@ TEST_F(BuiltinResourceManagerTest, ProcessWideInstanceFillsOnce)
 {
     InitializeBuiltinResources();
     EXPECT_TRUE(GetBuiltinResourceManager().AreResourcesEnabled());
-    EXPECT_EQ(56u, GetBuiltinResourceManager().GetEntries().size());
+    EXPECT_EQ(57u, GetBuiltinResourceManager().GetEntries().size());
     EXPECT_EQ(1000 + 12001, GetBuiltinResourceManager().FindEntry(TypeOf<MonoScript>(), "GUISkin"));
     DestroyBuiltinResources();
     EXPECT_TRUE(GetBuiltinResourceManager().GetEntries().empty());
