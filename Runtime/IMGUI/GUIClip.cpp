@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/ScreenManager.h"
@@ -194,13 +193,20 @@ void GUIClipStack::Apply(InputEvent& event)
 
 void SetGUIClipTextureMatrix(const Rectf& rect, const Matrix4x4f& matrix)
 {
-    const float inf = std::numeric_limits<float>::infinity();
+    // An empty area maps every point onto the texture's transparent border
+    // (texel 0): an infinite scale would turn 0 * inf into NaN coordinates.
     Matrix4x4f clip;
     clip.SetZero();
-    clip.Get(0, 0) = rect.width > 0.0f ? 0.875f / rect.width : inf;
-    clip.Get(1, 1) = rect.height > 0.0f ? 0.875f / rect.height : inf;
-    clip.Get(0, 3) = 0.0625f - rect.x * clip.Get(0, 0);
-    clip.Get(1, 3) = 0.0625f - rect.y * clip.Get(1, 1);
+    if (rect.width > 0.0f)
+    {
+        clip.Get(0, 0) = 0.875f / rect.width;
+        clip.Get(0, 3) = 0.0625f - rect.x * clip.Get(0, 0);
+    }
+    if (rect.height > 0.0f)
+    {
+        clip.Get(1, 1) = 0.875f / rect.height;
+        clip.Get(1, 3) = 0.0625f - rect.y * clip.Get(1, 1);
+    }
     clip.Get(2, 3) = 1.0f;
     clip.Get(3, 3) = 1.0f;
     int index = -1;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "tests/support/LogCapture.h"
 
@@ -130,6 +134,63 @@ TEST(GUIDisplayStackTest, AFullStackRefusesThePushLogsAndStaysBalanced)
         PopGUIDisplay();
     EXPECT_EQ(0, GetCurrentGUIDisplay());
 }
+struct ViewportGfxDevice : FakeGfxDevice
+{
+    int viewports = 0;
+    GfxRect viewport;
+    void SetViewport(const GfxRect& rect) override
+    {
+        ++viewports;
+        viewport = rect;
+    }
+};
+
+TEST(GUIClipRepaintTest, OnlyRepaintSetsTheDeviceAndTheClipTextureMapsTheVisibleArea)
+{
+    ViewportGfxDevice device;
+    SetGfxDevice(&device);
+    int clipIndex = -1;
+    ASSERT_TRUE(FindBuiltinMatrix("dazaz_GUIClipTextureMatrix", clipIndex));
+    Matrix4x4f& clipMatrix = device.GetBuiltinParamValues().matrices[clipIndex];
+    clipMatrix = Matrix4x4f::identity;
+
+    GUIClipStack stack;
+    InputEvent event;
+    event.type = InputEvent::kMouseMove;
+    stack.BeginGUIPass(event, 1.0f);
+    stack.Push(event, Rectf(10, 20, 50, 40), Vector2f(-5, 0), Vector2f(0, 0), false);
+    EXPECT_EQ(0, device.viewports);
+    EXPECT_TRUE(clipMatrix.CompareApproximately(Matrix4x4f::identity, 0));
+    stack.Pop(event);
+    stack.EndGUIPass(event);
+
+    event.type = 7;
+    stack.BeginGUIPass(event, 1.0f);
+    stack.Push(event, Rectf(10, 20, 50, 40), Vector2f(-5, 0), Vector2f(0, 0), false);
+    EXPECT_EQ(2, device.viewports);
+    EXPECT_EQ(Rectf(5, 0, 50, 40), stack.GetVisibleRect());
+    // The visible area's corners land on the inside of the clip texture.
+    const float corners[][4] = {{5, 0, 0.0625f, 0.0625f}, {55, 40, 0.9375f, 0.9375f}};
+    for (const auto& c : corners)
+    {
+        EXPECT_FLOAT_EQ(c[2], clipMatrix.Get(0, 0) * c[0] + clipMatrix.Get(0, 3));
+        EXPECT_FLOAT_EQ(c[3], clipMatrix.Get(1, 1) * c[1] + clipMatrix.Get(1, 3));
+    }
+    EXPECT_EQ(0, clipMatrix.Get(2, 2));
+    stack.Pop(event);
+    stack.EndGUIPass(event);
+
+    // An empty area maps every point onto the transparent border, never NaN.
+    SetGUIClipTextureMatrix(Rectf(3, 0, 0, 10), Matrix4x4f::identity);
+    for (float x : {-100.0f, 3.0f, 100.0f})
+    {
+        const float u = clipMatrix.Get(0, 0) * x + clipMatrix.Get(0, 3);
+        EXPECT_FALSE(std::isnan(u));
+        EXPECT_TRUE(u < 0.0625f || u > 0.9375f) << x;
+    }
+    SetGfxDevice(nullptr);
+}
+
 TEST(GUIClipCallsTest, TheRegisteredCallsWorkOnTheCurrentDisplaysStack)
 {
     RegisterAllInternalCalls();
