@@ -53,14 +53,19 @@ void PNGFrameWriter::Sink(const std::uint8_t* rgba, int width, int height, void*
         writer.m_Failed = true;
         return;
     }
-    // The screen shows its frames opaque, whatever alpha the clear and the
-    // blending left in the back buffer: the file shows what a person sees.
-    writer.m_Opaque.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
-    for (size_t i = 3; i < writer.m_Opaque.size(); i += 4)
-        writer.m_Opaque[i] = 255;
+    if (width <= 0 || height <= 0 || width > 65536 || height > 65536)
+    {
+        writer.m_Failed = true;
+        return;
+    }
     char name[32];
     std::snprintf(name, sizeof(name), "/frame_%05d.png", index + 1);
-    if (WritePNGFile(writer.m_Folder + name, writer.m_Opaque.data(), width, height, true))
+    // The screen shows its frames opaque, whatever alpha the clear and the
+    // blending left in the back buffer: the file shows what a person sees.
+    // Rows go to the file as they are encoded: a frame costs no copy of its
+    // pixels and no encoded image in memory.
+    const ImageReference image(4, width, height, width * 4, const_cast<std::uint8_t*>(rgba));
+    if (WriteImageToPNGFile(image, writer.m_Folder + name, kPNGFiltersNone, true))
         ++writer.m_Written;
     else
         writer.m_Failed = true;

@@ -34,6 +34,4 @@ private:
     int m_Presented = 0;
     int m_Written = 0;
     bool m_Failed = false;
-    // The frame being written, made opaque.
-    std::vector<std::uint8_t> m_Opaque;
 };

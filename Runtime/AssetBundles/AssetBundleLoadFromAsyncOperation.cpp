@@ -565,10 +565,8 @@ void AssetBundleLoadFromFileAsyncOperation::OpenJob(void* self)
 
 void AssetBundleLoadFromFileAsyncOperation::Schedule()
 {
-    GetBackgroundJobQueue()->ScheduleJob(
-        &asset_bundle_load::StepThenQueue<AssetBundleLoadFromCacheAsyncOperation,
-                                          &AssetBundleLoadFromCacheAsyncOperation::TryOpenCached>,
-        this);
+    // Opening may hand over to a conversion job; OpenJob queues the operation.
+    GetBackgroundJobQueue()->ScheduleJob(&AssetBundleLoadFromFileAsyncOperation::OpenJob, this);
 }
 
 AssetBundleLoadFromMemoryAsyncOperation::AssetBundleLoadFromMemoryAsyncOperation()

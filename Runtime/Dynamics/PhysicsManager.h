@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Dynamics/PhysicsDeferredWarning.h"
+#include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/math/Vector3f.h"
@@ -98,6 +99,8 @@ public:
     // Re-creates an emptied scene after a scene unload (scene flags apply).
     static void ResetSceneAfterUnload();
 
+    PhysicsQuery& GetQuery() { return m_Query; }
+
 private:
     template <class TransferFunction> void TransferFields(TransferFunction& transfer);
     void ResetLayerCollisionMatrix();
@@ -119,6 +122,7 @@ private:
     bool m_InterpolationAvailable;
     bool m_EnablePCM;
     bool m_QueriesHitBackfaces;
+    PhysicsQuery m_Query;
 };
 
 // The manager of slot 9, or null.

@@ -44,25 +44,15 @@ void CollectColliders(GameObject& gameObject, bool includeInactive, dynamic_arra
         if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
             CollectColliders(*child, includeInactive, colliders);
 }
-// Lets through the shapes the layer mask and trigger rule accept and hands
-// each to the caller's function; the kit collects nothing.
-class OverlapCallbackFilter : public physx::PxQueryFilterCallback
+// The cast filter's candidates handed to the caller's function; the kit
+// collects nothing.
+class PostFilteredUserCollector : public CastFilter
 {
 public:
-    OverlapCallbackFilter(int layerMask, bool hitTriggers, IPhysics::OverlapCallback callback, void* userData)
-        : m_LayerMask(static_cast<UInt32>(layerMask)), m_HitTriggers(hitTriggers), m_Callback(callback),
+    PostFilteredUserCollector(int layerMask, int triggerInteraction, IPhysics::OverlapCallback callback, void* userData)
+        : CastFilter(physx::PxQueryHitType::eTOUCH, nullptr, layerMask, triggerInteraction), m_Callback(callback),
           m_UserData(userData)
     {
-    }
-    physx::PxQueryHitType::Enum preFilter(const physx::PxFilterData&, const physx::PxShape* shape,
-                                          const physx::PxRigidActor*, physx::PxHitFlags&) override
-    {
-        if (!m_HitTriggers && (shape->getFlags() & physx::PxShapeFlag::eTRIGGER_SHAPE) != 0)
-            return physx::PxQueryHitType::eNONE;
-        const UInt32 layer = shape->getQueryFilterData().word0 & kFilterLayerMask;
-        if ((m_LayerMask & (1u << (layer % 32))) == 0)
-            return physx::PxQueryHitType::eNONE;
-        return physx::PxQueryHitType::eTOUCH;
     }
     physx::PxQueryHitType::Enum postFilter(const physx::PxFilterData&, const physx::PxQueryHit& hit) override
     {
@@ -72,8 +62,6 @@ public:
     }
 
 private:
-    UInt32 m_LayerMask;
-    bool m_HitTriggers;
     IPhysics::OverlapCallback m_Callback;
     void* m_UserData;
 };
@@ -84,12 +72,9 @@ void PhysicsModule::OverlapBoxWithCallback(const float center[3], const float ha
                                            void* userData)
 {
     physx::PxScene* scene = GetDynamicsScene();
-    PhysicsManager* manager = GetPhysicsManagerPtr();
     if (scene == nullptr)
         return;
-    const bool hitTriggers =
-        triggerInteraction == 2 || (triggerInteraction == 0 && manager != nullptr && manager->GetQueriesHitTriggers());
-    PhysicsModuleDetail::OverlapCallbackFilter filter(layerMask, hitTriggers, callback, userData);
+    PhysicsModuleDetail::PostFilteredUserCollector filter(layerMask, triggerInteraction, callback, userData);
     const physx::PxTransform pose(physx::PxVec3(center[0], center[1], center[2]),
                                   physx::PxQuat(rotation[0], rotation[1], rotation[2], rotation[3]));
     physx::PxOverlapBuffer buffer;
@@ -190,4 +175,28 @@ bool PhysicsModule::IsColliderEnabled(Collider& collider)
 void PhysicsModule::FreeBytes(void* bytes)
 {
     ::operator delete(bytes);
+}
+
+bool PhysXRaycast::Raycast(const Ray& ray, int layerMask, int triggerInteraction, RaycastHit& hit, float distance)
+{
+    return GetPhysicsQuery().Raycast(ray, hit, layerMask, triggerInteraction, distance);
+}
+
+void PhysXRaycast::RaycastAll(const Ray& ray, int layerMask, int triggerInteraction, dynamic_array<RaycastHit>& hits,
+                              float distance)
+{
+    const dynamic_array<RaycastHit>& found = GetPhysicsQuery().RaycastAll(ray, layerMask, triggerInteraction, distance);
+    hits.reserve(hits.size() + found.size());
+    for (const RaycastHit& hit : found)
+        hits.push_back(hit);
+}
+
+GameObject* PhysXRaycast::GetHitGameObject(const RaycastHit& hit)
+{
+    if (hit.collider == nullptr)
+        return nullptr;
+    // A rigid body is the component that owns the collider's actor.
+    if (Rigidbody* body = hit.collider->GetAttachedRigidbody())
+        return reinterpret_cast<Dazaz::Component*>(body)->GetGameObjectPtr();
+    return hit.collider->GetGameObjectPtr();
 }

@@ -22,7 +22,18 @@ public:
     void FreeBytes(void* bytes) override;
 };
 
-// The ray-cast service for cameras and particles.
+// The ray-cast service for cameras and particles, over the manager's scene
+// queries.
 class PhysXRaycast : public IRaycast
 {
+public:
+    bool Raycast(const Ray& ray, int layerMask, int triggerInteraction, RaycastHit& hit, float distance) override;
+    void RaycastAll(const Ray& ray, int layerMask, int triggerInteraction, dynamic_array<RaycastHit>& hits,
+                    float distance) override;
+    GameObject* GetHitGameObject(const RaycastHit& hit) override;
+    void SweepParticles(const ParticleSegments4* elements, int particleCount, dynamic_array<ParticleCollision>& results,
+                        int layerMask, int triggerInteraction, int candidateLimit, bool includeDynamic,
+                        bool acceptInitialOverlap) override;
+    void TestParticlesAgainstColliders(ParticleSegmentsWithResults4* elements, int elementCount,
+                                       Collider* const* colliders, int colliderCount) override;
 };

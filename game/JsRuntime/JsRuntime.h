@@ -213,8 +213,11 @@ struct JsRuntime
     static bool RequireScript(System::String* name);
     static System::ArrayOf<uint8_t>* ReadScriptBytes(System::String* name);
     static System::String* NormalizeScriptName(System::String* name);
-    // Scripts are read from files: there is no script bundle to unload.
-    static void ReleaseScriptBundle() {}
+    // Scripts come from the loader's script bundle when its index lists one
+    // (bundle mode), else from files.
+    static bool ScriptsFromBundle();
+    // Unloads the script bundle, keeping the objects taken from it.
+    static void ReleaseScriptBundle();
     static bool VerifyInsideScriptRoot(System::String* path, System::ArrayOf<uint8_t>* bytes);
     static void Shutdown();
     static std::unordered_map<std::string, bool>& loadedScripts();

@@ -15,6 +15,7 @@
 #include "game/JsRuntime/JsBindSupport.h"
 #include "game/JsRuntime/JsObjectHandle.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/Loader/AssetLoader.h"
 #include "managed/engine/Application.h"
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
@@ -217,10 +218,36 @@ System::String* JsRuntime::NormalizeScriptName(System::String* name)
         base + (usePrecompiledScripts ? js_script_loader::kScriptSuffix : js_script_loader::kPrecompiledSuffix));
 }
 
+bool JsRuntime::ScriptsFromBundle()
+{
+    AssetLoader* loader = AssetLoader::instance;
+    return AssetLoader::bundleMode != 0 && loader != nullptr && DazazEngine::Object::ObjectToBool(loader) &&
+           loader->index != nullptr &&
+           loader->index->GetEntry(System::String::New(AssetLoader::kScriptBundle)) != nullptr;
+}
+
+void JsRuntime::ReleaseScriptBundle()
+{
+    if (ScriptsFromBundle())
+        AssetLoader::ReleaseScriptBundle();
+}
+
 System::ArrayOf<uint8_t>* JsRuntime::ReadScriptBytes(System::String* name)
 {
     if (scriptBundleReleased)
         js_script_loader::LogError("JsRuntime: a script is read after the script bundle was released");
+    if (ScriptsFromBundle())
+    {
+        // Bundled scripts are asked for by their bare name.
+        std::string text = name != nullptr ? name->ToUtf8() : std::string();
+        for (const char* suffix : {js_script_loader::kScriptSuffix, js_script_loader::kPrecompiledSuffix})
+            if (js_script_loader::EndsWith(text, suffix))
+                text.resize(text.size() - std::strlen(suffix));
+        System::ArrayOf<uint8_t>* bytes = AssetLoader::ReadScript(System::String::New(text));
+        if (bytes == nullptr)
+            js_script_loader::LogError("JsRuntime: the script " + text + " is not in the script bundle");
+        return bytes;
+    }
     const std::string path = NormalizeScriptName(name)->ToUtf8();
     std::vector<char> data;
     if (!js_script_loader::ReadRegularFile(path, data))
@@ -258,8 +285,18 @@ bool JsRuntime::RequireScript(System::String* name)
         js_script_loader::LogError(key + ": the script is empty");
         return false;
     }
-    System::String* path = NormalizeScriptName(name);
-    JsScriptVerifier verify = scriptVerifier ? scriptVerifier : &VerifyInsideScriptRoot;
+    const bool bundled = ScriptsFromBundle();
+    System::String* path = bundled
+                               ? System::String::New(key + (usePrecompiledScripts ? js_script_loader::kPrecompiledSuffix
+                                                                                  : js_script_loader::kScriptSuffix))
+                               : NormalizeScriptName(name);
+    if (bundled && (js_script_loader::EndsWith(key, js_script_loader::kScriptSuffix) ||
+                    js_script_loader::EndsWith(key, js_script_loader::kPrecompiledSuffix)))
+        path = name;
+    // Bundled scripts are checked against the digest the index gives their
+    // bundle.
+    JsScriptVerifier verify =
+        scriptVerifier ? scriptVerifier : (bundled ? &AssetLoader::VerifyScriptBundle : &VerifyInsideScriptRoot);
     if (!verify(path, bytes))
     {
         js_script_loader::LogError(key + ": the script failed its digest check and is not run");

@@ -1,6 +1,9 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/Loader/AssetLoader.h"
+#include "game/Loader/AssetLoaderRoutines.h"
 #include "game/Loader/BundleIndex.h"
 #include "game/Loader/FileStore.h"
+#include "game/Loader/SpawnPool.h"
 #include "game/Loader/ZipWorker.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
@@ -12,6 +15,15 @@ void DefineGameLoaderClasses()
                           BundleEntry, PackedBundle, PackedBundleTable, BackgroundDownloadList, BundleIndex,
                           BundleIndexDiff>();
     ro2ded::DefineClasses<ZipTaskDoneCallback, ZipTaskFailedCallback, ZipTask, ZipWorker, ZipWorkerPoll>();
+    ro2ded::DefineClasses<BundleCategory, AssetFailedCallback, AssetLoadedCallback, LoaderTextCallback,
+                          LoaderReadyCallback, LoaderDoneCallback, LoaderProgressCallback, WwwDoneCallback,
+                          WebRequestDoneCallback, AssetRequest, AssetRequestGroup, LoadedBundle, DeferredUnloads,
+                          LoaderStopwatch, AssetLoader, TrackedRecord, HolderTracker, PrefabPool, SpawnPool>();
+    ro2ded::DefineClasses<LoadAllAssetsRoutine, DeferredUnloadRoutine, BundlePumpRoutine, GroupLoadRoutine,
+                          AssetPumpRoutine, TextureFetchRoutine, RetryingRequestRoutine, RetryingWwwRoutine,
+                          SendRequestRoutine, SceneLoadRoutine, BundleSceneLoadRoutine, SceneUnloadRoutine,
+                          DownloadNowRoutine, BackgroundDownloadRoutine>();
+    ro2ded::DefineClasses<VersionInfo, PackageFile, PackageManifest>();
 }
 
 void RegisterGameLoaderClasses(void*)

@@ -36,6 +36,7 @@
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/OcclusionComponents.h"
+#include "managed/engine/Physics.h"
 #include "managed/engine/PlayerConnection.h"
 #include "managed/engine/PlayerPrefs.h"
 #include "managed/engine/Projector.h"
@@ -133,6 +134,8 @@ void DefineEngineAssembly()
                           SliderState>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
+    ro2ded::DefineClasses<QueryTriggerInteraction, PhysicMaterial, Collider, BoxCollider, SphereCollider,
+                          CapsuleCollider, Collision, ControllerColliderHit, Physics>();
 }
 
 namespace EngineAssemblyDetail

@@ -2,6 +2,8 @@
 // rays, ray hits, index ranges and 128-bit hashes.
 #include "managed/engine/Component.h"
 #include "managed/engine/EngineAssembly.h"
+#include "managed/engine/Physics.h"
+#include "managed/engine/Transform.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -132,7 +134,11 @@ void RaycastHit::DefineClass(ro2ded::ClassBuilder<RaycastHit>& c)
         .Method("get_faceIndex", &RaycastHit::RaycastHitGetFaceIndex)
         .Method("get_barycentricCoordinate", &RaycastHit::RaycastHitGetBarycentric)
         .Method("set_barycentricCoordinate", &RaycastHit::RaycastHitSetBarycentric)
-        .Method("get_collider", &RaycastHit::RaycastHitGetCollider);
+        .Method("get_collider", &RaycastHit::RaycastHitGetCollider)
+        .Method("get_textureCoord", &RaycastHit::RaycastHitGetTextureCoord)
+        .Method("get_textureCoord2", &RaycastHit::RaycastHitGetTextureCoord2)
+        .Method("get_transform", &RaycastHit::RaycastHitGetTransform)
+        .Method("CalculateRaycastTexCoord", &RaycastHit::RaycastHitCalculateTexCoord);
 }
 
 void RaycastHit2D::DefineClass(ro2ded::ClassBuilder<RaycastHit2D>& c)

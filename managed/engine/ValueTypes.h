@@ -52,6 +52,8 @@ inline float ClampUnit(float t)
 struct Vector3;
 struct Vector4;
 struct Component;
+struct Collider;
+struct Transform;
 
 struct Vector2
 {
@@ -687,8 +689,7 @@ struct Ray2D
 };
 
 // What a 3D physics query hit; a null collider records that nothing was hit.
-// The collider classes belong to the physics API: the record keeps the
-// collider as the component it is.
+// Native queries fill the record byte for byte (managed/engine/Physics.h).
 struct RaycastHit
 {
     Vector3 m_Point;
@@ -697,7 +698,7 @@ struct RaycastHit
     float m_Distance;
     // The second and third barycentric weights.
     Vector2 m_UV;
-    Component* m_Collider;
+    Collider* m_Collider;
 
     Vector3 RaycastHitGetPoint() const { return m_Point; }
     void RaycastHitSetPoint(Vector3 v) { m_Point = v; }
@@ -708,7 +709,12 @@ struct RaycastHit
     int32_t RaycastHitGetFaceIndex() const { return m_FaceID; }
     Vector3 RaycastHitGetBarycentric() const { return {1.0f - (m_UV.x + m_UV.y), m_UV.x, m_UV.y}; }
     void RaycastHitSetBarycentric(Vector3 b) { m_UV = {b.x, b.y}; }
-    Component* RaycastHitGetCollider() const { return m_Collider; }
+    Collider* RaycastHitGetCollider() const { return m_Collider; }
+    Vector2 RaycastHitGetTextureCoord() const;
+    Vector2 RaycastHitGetTextureCoord2() const;
+    Transform* RaycastHitGetTransform() const;
+    static Vector2 RaycastHitCalculateTexCoord(Collider* collider, Vector2 barycentric, Vector3 point,
+                                               int32_t faceIndex, int32_t channel);
 
     // The record holds a reference: it cannot cross to native code by value.
     static void RaycastHitToNative(const RaycastHit* managed, void* native);

@@ -28,6 +28,7 @@ ro2ded::InternalCall<System::String*(DazazWebRequest*)> getUrl(REQUEST_CALL("Int
 ro2ded::InternalCall<void(DazazWebRequest*, System::String*)> setUrl(REQUEST_CALL("InternalSetUrl(System.String)"));
 ro2ded::InternalCall<System::String*(DazazWebRequest*)> getError(REQUEST_CALL("get_error()"));
 ro2ded::InternalCall<bool(DazazWebRequest*)> isError(REQUEST_CALL("get_isError()"));
+ro2ded::InternalCall<int64_t(DazazWebRequest*)> responseCode(REQUEST_CALL("get_responseCode()"));
 ro2ded::InternalCall<DownloadHandler*(DazazWebRequest*)> downloadHandler(REQUEST_CALL("get_downloadHandler()"));
 ro2ded::InternalCall<DownloadHandler*(DazazWebRequest*)> getDownloadHandler(REQUEST_CALL("GetDownloadHandler()"));
 ro2ded::InternalCall<UploadHandler*(DazazWebRequest*)> getUploadHandler(REQUEST_CALL("GetUploadHandler()"));
@@ -189,6 +190,10 @@ bool DazazWebRequest::get_isError()
 {
     return WebRequestCalls::isError(this);
 }
+int64_t DazazWebRequest::get_responseCode()
+{
+    return WebRequestCalls::responseCode(this);
+}
 DownloadHandler* DazazWebRequest::get_downloadHandler()
 {
     return WebRequestCalls::downloadHandler(this);
@@ -271,6 +276,7 @@ void DazazWebRequest::DefineClass(ro2ded::ClassBuilder<DazazWebRequest>& c)
         .Method("set_ownsUploadHandler", &R::set_ownsUploadHandler)
         .Method("get_error", &R::get_error)
         .Method("get_isError", &R::get_isError)
+        .Method("get_responseCode", &R::get_responseCode)
         .Method("get_downloadHandler", &R::get_downloadHandler)
         .Method("GetDownloadHandler", &R::GetDownloadHandler)
         .Method("GetUploadHandler", &R::GetUploadHandler)

@@ -94,6 +94,8 @@ struct DazazWebRequest : System::Object
     void InternalSetUrl(System::String* url);
     System::String* get_error();
     bool get_isError();
+    // The status of the last response; -1 before any response arrived.
+    int64_t get_responseCode();
     DownloadHandler* get_downloadHandler();
     DownloadHandler* GetDownloadHandler();
     UploadHandler* GetUploadHandler();

@@ -210,7 +210,12 @@ void DestroyContext(Context* context)
     if (!context)
         return;
     if (tCurrent == context)
+    {
+        // Fences of a context not current go with its share group.
+        for (void* fence : context->m_PresentFences)
+            glDeleteSync(static_cast<GLsync>(fence));
         SetCurrentContext(nullptr);
+    }
     if (context->m_Surface)
         eglDestroySurface(gDisplay, context->m_Surface);
     eglDestroyContext(gDisplay, context->m_Native);
@@ -285,6 +290,16 @@ bool Context::PresentRenderbuffer()
     }
     eglSwapBuffers(gDisplay, m_Surface); // no-op on a pbuffer, kept for the frame boundary
     ++m_PresentedFrames;
+    if (GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0))
+        m_PresentFences.push_back(fence);
+    glFlush();
+    while (m_PresentFences.size() > kFramesInFlight)
+    {
+        GLsync oldest = static_cast<GLsync>(m_PresentFences.front());
+        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        glDeleteSync(oldest);
+        m_PresentFences.erase(m_PresentFences.begin());
+    }
     return true;
 }
 

@@ -57,8 +57,14 @@ public:
     // the pixels of framebuffer 0 (RGBA8, bottom row first) are handed to it.
     // A sink with a filter sees every present, but the pixels are read back
     // only for frames the filter wants (rgba is null for the others).
+    // Like a display, it lets the caller run at most kFramesInFlight
+    // presented frames ahead of the rasterizer: a present waits until the
+    // frame that many presents back is drawn.
     bool PresentRenderbuffer();
     std::uint64_t PresentedFrameCount() const { return m_PresentedFrames; }
+    static constexpr std::size_t kFramesInFlight = 2;
+    // Presented frames not known to be drawn yet (at most kFramesInFlight).
+    std::size_t FramesInFlight() const { return m_PresentFences.size(); }
     typedef void (*FrameSink)(const std::uint8_t* rgba, int width, int height, void* userData);
     typedef bool (*FrameFilter)(void* userData);
     void SetFrameSink(FrameSink sink, void* userData, FrameFilter wantsFrame = nullptr)
@@ -90,6 +96,10 @@ private:
     FrameFilter m_FrameFilter = nullptr;
     // Kept between read-backs: a frame-sized block is costly to touch fresh.
     std::vector<std::uint8_t> m_FramePixels;
+    // One fence per present still in flight, oldest first. Without the wait
+    // the software rasterizer queues every flushed scene, and keeps the
+    // memory of as many as were ever queued (15-20 MB for the sample).
+    std::vector<void*> m_PresentFences;
 };
 
 // The GL entry point 'name', or null when the driver does not export it.

@@ -82,6 +82,13 @@ private:
 
 struct PxSceneImpl
 {
+    // Contact manifolds and collision algorithms kept in the collision
+    // configuration's pools; pairs beyond them are allocated one by one. The
+    // pools are written in full when made, so their size is resident from
+    // start-up on (Bullet's 4096 each came to 4 MB for an empty scene).
+    static constexpr int kPooledPairs = 128;
+    static btDefaultCollisionConstructionInfo PoolSizes();
+
     explicit PxSceneImpl(PxSimulationFilterShader shader);
     btDefaultCollisionConfiguration config;
     PxPairFilter filter;

@@ -150,6 +150,7 @@ struct PxHitFlag
         eMESH_MULTIPLE = 0x20,
         eMESH_ANY = 0x40,
         eMESH_BOTH_SIDES = 0x80,
+        eMTD = 0x200,
         eDEFAULT = 0x7
     };
 };

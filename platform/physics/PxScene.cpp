@@ -150,8 +150,17 @@ bool PxFilteringDispatcher::needsResponse(const btCollisionObject* body0, const 
     return btCollisionDispatcher::needsResponse(body0, body1) && m_Filter.PairSolves(body0, body1);
 }
 
+btDefaultCollisionConstructionInfo PxSceneImpl::PoolSizes()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
+    return info;
+}
+
 PxSceneImpl::PxSceneImpl(PxSimulationFilterShader shader)
-    : filter(shader), dispatcher(&config, filter), world(&dispatcher, &broadphase, &solver, &config)
+    : config(PoolSizes()), filter(shader), dispatcher(&config, filter),
+      world(&dispatcher, &broadphase, &solver, &config)
 {
     world.getPairCache()->setOverlapFilterCallback(&filter);
 }

@@ -172,16 +172,18 @@ std::vector<StackFrameInfo> CaptureStackFrames(int skipFrames)
     std::vector<StackFrameInfo> frames;
     // This function and its caller are not part of the trace, nor what lies
     // above this function's own frame (a sanitizer's wrapper of backtrace).
-    int self = 0;
-    for (int i = 0; i < count && i < 4; ++i)
+    // Where that frame sits is a property of the build: it is looked up once,
+    // since each lookup walks the whole exported symbol table.
+    static const int self = [&addresses, count]
     {
-        Dl_info info{};
-        if (dladdr(addresses[i], &info) != 0 && info.dli_saddr == reinterpret_cast<void*>(&CaptureStackFrames))
+        for (int i = 0; i < count && i < 4; ++i)
         {
-            self = i;
-            break;
+            Dl_info info{};
+            if (dladdr(addresses[i], &info) != 0 && info.dli_saddr == reinterpret_cast<void*>(&CaptureStackFrames))
+                return i;
         }
-    }
+        return 0;
+    }();
     const int first = self + 2 + (skipFrames > 0 ? skipFrames : 0);
     if (first < count)
         frames.reserve(size_t(count - first));

@@ -131,40 +131,6 @@ UIWidgetPivot UIMath::OffsetToPivot(Vector2 offset)
     return static_cast<UIWidgetPivot>(row * 3 + column);
 }
 
-DazazEngine::Bounds UIMath::RelativeWidgetBounds(DazazEngine::Transform* relativeTo, DazazEngine::Transform* content,
-                                                 bool considerInactive, bool considerChildren)
-{
-    ro2ded::NullCheck(content);
-    ro2ded::NullCheck(relativeTo);
-    System::ArrayOf<DazazEngine::Component*>* widgets =
-        considerChildren ? content->ComponentGetComponentsInChildren(System::Type::Of<UIWidget>(), considerInactive)
-                         : content->ComponentGetComponents(System::Type::Of<UIWidget>());
-    DazazEngine::Bounds bounds{};
-    bool any = false;
-    if (widgets != nullptr)
-    {
-        for (DazazEngine::Component* component : *widgets)
-        {
-            UIWidget* w = ro2ded::Cast<UIWidget>(component);
-            if (!considerInactive && !w->get_enabled())
-                continue;
-            DazazEngine::Transform* t = w->get_transform();
-            for (const Vector3& corner : *w->get_localCorners())
-            {
-                const Vector3 p = relativeTo->TransformInverseTransformPoint(t->TransformTransformPoint(corner));
-                if (!any)
-                {
-                    bounds.BoundsConstruct(p, Vector3{0.0f, 0.0f, 0.0f});
-                    any = true;
-                }
-                else
-                    bounds.Encapsulate(p);
-            }
-        }
-    }
-    return bounds;
-}
-
 void UIMath::DefineClass(ro2ded::ClassBuilder<UIMath>& c)
 {
     c.Name(uitoolkit::kAssembly, "", "UIMath")
@@ -179,5 +145,27 @@ void UIMath::DefineClass(ro2ded::ClassBuilder<UIMath>& c)
         .Method("SpringTowards", &UIMath::SpringTowardsRotation)
         .Method("PivotToOffset", &UIMath::PivotToOffset)
         .Method("OffsetToPivot", &UIMath::OffsetToPivot)
-        .Method("RelativeWidgetBounds", &UIMath::RelativeWidgetBounds);
+        .Method("WorldWidgetBounds", &UIMath::WorldWidgetBounds)
+        .Method("RelativeWidgetBounds", &UIMath::RelativeWidgetBounds)
+        .Method("RelativeWidgetBounds", &UIMath::RelativeWidgetBoundsOf)
+        .Method("RelativeWidgetBounds", &UIMath::RelativeWidgetBoundsInactive)
+        .Method("RelativeWidgetBounds", &UIMath::RelativeWidgetBoundsIn)
+        .Method("DistanceToSegment", &UIMath::DistanceToSegment)
+        .Method("DistanceToQuad", &UIMath::DistanceToQuad)
+        .Method("DistanceToQuad", &UIMath::DistanceToWorldQuad)
+        .Method("ShiftRect", &UIMath::ShiftRect)
+        .Method("ShiftRect", &UIMath::ShiftWidget)
+        .Method("ResizeFromPivot", &UIMath::ResizeFromPivot)
+        .Method("ResizeFromPivot", &UIMath::ResizeFromPivotMin)
+        .Method("ScreenToLocal", &UIMath::ScreenToLocal)
+        .Method("ScreenToParentLocal", &UIMath::ScreenToParentLocal)
+        .Method("WorldToUILocal", &UIMath::WorldToUILocal)
+        .Method("PlaceOver", &UIMath::PlaceOverWith)
+        .Method("PlaceOver", &UIMath::PlaceOverSeen)
+        .Method("PlaceOver", &UIMath::PlaceOver)
+        .Method("ScaleForDpi", &UIMath::ScaleForDpi)
+        .Method("AdjustEdges", &UIMath::AdjustEdges)
+        .Method("AdjustEdges", &UIMath::AdjustEdgesMin)
+        .Method("AdjustEdges", &UIMath::AdjustEdgesLimited)
+        .Method("ConstrainRect", &UIMath::ConstrainRect);
 }

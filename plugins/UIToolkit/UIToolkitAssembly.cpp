@@ -6,13 +6,18 @@
 #include "plugins/UIToolkit/ByteLineReader.h"
 #include "plugins/UIToolkit/GrowableList.h"
 #include "plugins/UIToolkit/Localization.h"
+#include "plugins/UIToolkit/SpringPosition.h"
 #include "plugins/UIToolkit/UIAnchor.h"
 #include "plugins/UIToolkit/UIAnchoredRect.h"
 #include "plugins/UIToolkit/UIAtlas.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIDrawCall.h"
+#include "plugins/UIToolkit/UIGeometry.h"
 #include "plugins/UIToolkit/UIMath.h"
+#include "plugins/UIToolkit/UIOrthoCamera.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIRoot.h"
+#include "plugins/UIToolkit/UIScrollView.h"
 #include "plugins/UIToolkit/UISprite.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
 #include "plugins/UIToolkit/UITools.h"
@@ -94,7 +99,18 @@ void UITools::DefineClass(ro2ded::ClassBuilder<UITools>& c)
         .Method("SetSoundVolume", &UITools::SetSoundVolume)
         .Method("PlayClip", &UITools::PlayClip)
         .Method("PlayClip", &UITools::PlayClipVolume)
-        .Method("PlayClip", &UITools::PlayClipAt);
+        .Method("PlayClip", &UITools::PlayClipAt)
+        .Method("CameraForLayer", &UITools::CameraForLayer)
+        .Method("LowestRaycastDepth", &UITools::LowestRaycastDepth)
+        .Method("NextFreeDepth", &UITools::NextFreeDepthSkipping)
+        .Method("ShiftDepth", &UITools::ShiftDepth)
+        .Method("MoveToFront", &UITools::MoveToFront)
+        .Method("MoveToBack", &UITools::MoveToBack)
+        .Method("RenumberDepths", &UITools::RenumberDepths)
+        .Method("RenumberWidgetDepths", &UITools::RenumberSceneWidgetDepths)
+        .Method("RenumberWidgetDepths", &UITools::RenumberWidgetDepthsBelow)
+        .Method("RenumberWidgetDepths", &UITools::RenumberWidgetDepths)
+        .Method("RenumberPanelDepths", &UITools::RenumberPanelDepths);
 }
 
 namespace uitoolkit_assembly
@@ -107,6 +123,13 @@ void DefineToolkitClasses()
                           GrowableList<DazazEngine::Color>, GrowableList<DazazEngine::Vector2>,
                           GrowableList<DazazEngine::Vector3>, GrowableList<DazazEngine::Vector4>, ByteLineReader,
                           Localization, LocalizationLoaderCallback, LocalizationChangedCallback>();
+    ro2ded::DefineClasses<UIAnchoredRectSideAnchor, UIAnchoredRectAnchorUpdate, UIRootScalingMode, UIRootFitRule,
+                          UIOrthoCamera, UIIntTag, UIGeometry, UIWidgetAspectRatioSource, UIWidgetHitCheck,
+                          UIWidgetChangeCallback, UIWidgetPostFillCallback, UIWidgetContainer, UIPanelClipping,
+                          UIPanelRenderQueue, UIPanelClipMoveCallback, UIPanelGeometryCallback, UIDrawCall,
+                          UIDrawCallOnRenderCallback, UIScrollView, SpringPosition, GrowableList<UIAnchoredRect*>,
+                          GrowableList<UIWidget*>, GrowableList<UIPanel*>, GrowableList<UIDrawCall*>,
+                          GrowableList<UICamera*>, GrowableList<UIScrollView*>, DepthShiftResult>();
 }
 
 void RegisterToolkitClasses(void*)
@@ -118,7 +141,12 @@ void ForgetRuntimeState(void*)
 {
     Localization::ResetStatics();
     UITools::ForgetStatics();
-    UIRoot::list = nullptr;
+    UIRoot::allRoots = nullptr;
+    UIPanel::ForgetStatics();
+    UIDrawCall::ForgetStatics();
+    UIAnchoredRect::sides = nullptr;
+    UICamera::list = nullptr;
+    UIScrollView::activeViews = nullptr;
     ByteLineReader::csvFields = nullptr;
     UICamera::storedScheme = 0;
 }

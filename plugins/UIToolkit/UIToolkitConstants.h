@@ -57,4 +57,48 @@ inline constexpr const char* kLineBreak = "\n";
 inline constexpr const char* kForceHandlerOne = "Start";
 inline constexpr const char* kForceHandlerTwo = "Update";
 inline constexpr const char* kForceHandlerThree = "LateUpdate";
+// The scaling root: the message every rect answers by applying its anchors
+// again, and the notices of the root.
+inline constexpr const char* kAnchorUpdateMessage = "UpdateAnchors";
+inline constexpr const char* kOrthoCameraTakenOverText =
+    "The root scales the interface itself: the orthographic camera component below it was switched off";
+inline constexpr const char* kBroadcastNullArgumentText = "A broadcast argument must not be null";
+
+// Draw-call shaders: a base shader name, its clip variants (hidden prefix +
+// name + count separator + count, hidden prefix + name + texture-clip
+// suffix, name + legacy-clip suffix) and the properties the clip regions
+// are passed in, one per nesting level.
+inline constexpr const char* kDefaultShaderName = "Toolkit/Unlit Tinted";
+inline constexpr const char* kShaderFragmentFrom = "Toolkit/Packed ";
+inline constexpr const char* kShaderFragmentTo = "Toolkit/";
+inline constexpr const char* kHiddenShaderPrefix = "Hidden/";
+inline constexpr const char* kTextureClipSuffix = " (TextureClip)";
+inline constexpr const char* kLegacyClipSuffix = " (SoftClip)";
+inline constexpr const char* kClipCountSeparator = " ";
+inline constexpr const char* kObjectNamePrefix = "[UI] ";
+inline constexpr const char* kDefaultMeshName = "Mesh";
+inline constexpr const char* const kClipRangeProperties[4] = {"_ClipRange0", "_ClipRange1", "_ClipRange2",
+                                                              "_ClipRange3"};
+inline constexpr const char* const kClipArgsProperties[4] = {"_ClipArgs0", "_ClipArgs1", "_ClipArgs2", "_ClipArgs3"};
+inline constexpr const char* kClipTextureProperty = "_ClipTex";
+inline constexpr const char* kLegacyClipSharpnessProperty = "_ClipSharpness";
+inline constexpr const char* kTooManyVerticesText = "Too many vertices in one draw call: ";
+inline constexpr const char* kBadGeometryText = "Draw call buffers do not describe whole quads; vertices: ";
+inline constexpr const char* kClipShaderMissingText = "No clipping shader for ";
+inline constexpr const char* kClipRotationText =
+    "Panels rotated about x or y relative to their parent panel cannot be clipped";
+
+// Widgets and panels.
+inline constexpr const char* kMaterialNotSettableText = " does not take a material";
+inline constexpr const char* kTextureNotSettableText = " does not take a main texture";
+inline constexpr const char* kShaderNotSettableText = " does not take a shader";
+inline constexpr const char* kHalfPixelDeviceMarker = "Direct3D 9";
+inline constexpr const char* kDeadDrawCallText =
+    "Draw call {0} of panel {1} (transform {2}, object {3}, parent panel {4}) was destroyed while being placed";
+inline constexpr const char* kClipRegionObsolete = "Use 'finalClipRegion' or 'baseClipRegion' instead";
+inline constexpr const char* kCumulativeClippingObsolete = "Use 'hasClipping' or 'hasCumulativeClipping' instead";
+inline constexpr const char* kDrawCallListObsolete = "Use UIDrawCall.activeList";
+// Nodes of this name are left out of widget bounds.
+inline constexpr const char* kBoundsExcludedName = "_UIBoundsExcluded";
+inline constexpr const char* kNoCameraForLayerText = "No camera draws layer ";
 } // namespace uitoolkit

@@ -23,6 +23,15 @@ struct UIToolsInitCallback : ro2ded::DelegateType<UIToolsInitCallback, void(Daza
     static void DefineClass(ro2ded::ClassBuilder<UIToolsInitCallback>& c);
 };
 
+// What ShiftDepth changed.
+enum class DepthShiftResult : int32_t
+{
+    None = 0,
+    Panels = 1,
+    Widgets = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<DepthShiftResult>& c);
+
 // The toolkit's static helpers: activation and hierarchy, children and
 // destruction, type names and key captions, files and the clipboard, pixel
 // snapping and colours, camera view geometry and interface sounds. The
@@ -117,6 +126,18 @@ struct UITools : System::Object
     // included); 0 when there are none or go is gone.
     static int32_t NextFreeDepth(DazazEngine::GameObject* go);
 
+    // Widget and panel depths.
+    static int32_t LowestRaycastDepth(DazazEngine::GameObject* go);
+    static int32_t NextFreeDepthSkipping(DazazEngine::GameObject* go, bool skipWidgetsWithColliders);
+    static DepthShiftResult ShiftDepth(DazazEngine::GameObject* go, int32_t amount);
+    static void MoveToFront(DazazEngine::GameObject* go);
+    static void MoveToBack(DazazEngine::GameObject* go);
+    static void RenumberDepths();
+    static void RenumberSceneWidgetDepths();
+    static void RenumberWidgetDepthsBelow(DazazEngine::GameObject* go);
+    static void RenumberWidgetDepths(System::ArrayOf<UIWidget*>* widgets);
+    static void RenumberPanelDepths();
+
     // Type names, key captions, files, clipboard and other tools.
     static System::String* ShortTypeName(DazazEngine::Object* obj);
     static System::String* ShortTypeNameOf(System::Type* type);
@@ -138,6 +159,10 @@ struct UITools : System::Object
     static void SnapToPixels(DazazEngine::Transform* t);
     static DazazEngine::Color PremultiplyAlpha(DazazEngine::Color c);
     static DazazEngine::Color ToLinearColor(DazazEngine::Color c);
+
+    // The camera that draws the layer: an event camera first, then the main
+    // camera, then any enabled camera; null when none does.
+    static DazazEngine::Camera* CameraForLayer(int32_t layer);
 
     // Camera view geometry and screen fitting.
     static DazazEngine::Vector2 GetScreenSize();

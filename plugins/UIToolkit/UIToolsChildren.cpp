@@ -138,7 +138,8 @@ int32_t UITools::NextFreeDepth(GameObject* go)
         for (DazazEngine::Component* w : *widgets)
             depth = std::max(depth, ro2ded::Cast<UIWidget>(w)->get_depth());
     }
-    return depth + 1;
+    // The managed sum wraps; a depth at the int limit must not overflow here.
+    return static_cast<int32_t>(static_cast<uint32_t>(depth) + 1u);
 }
 
 UISprite* UITools::AddSpriteWidget(GameObject* parent, UIAtlas* atlas, System::String* spriteName, int32_t depth)

@@ -228,5 +228,5 @@ void UITools::NotifyParentChanged(GameObject* go)
     if (rects == nullptr)
         return;
     for (DazazEngine::Component* rect : *rects)
-        ro2ded::Cast<UIAnchoredRect>(rect)->OnParentChanged();
+        ro2ded::Cast<UIAnchoredRect>(rect)->ParentHasChanged();
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -125,6 +126,17 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Routes[path] = std::move(handler);
+    }
+    // The first `failures` requests of the path get the failure answer (a
+    // 503 by default), later ones a 200 with this body.
+    void RouteFailingFirst(const std::string& path, int failures, const std::string& body,
+                           LoopbackHttpReply failure = LoopbackHttpReply{503, "Service Unavailable"})
+    {
+        auto served = std::make_shared<std::atomic<int>>(0);
+        LoopbackHttpReply success;
+        success.body = body;
+        Handle(path, [served, failures, failure, success](const LoopbackHttpRequest&)
+               { return served->fetch_add(1) < failures ? failure : success; });
     }
     // A redirect with this status to the location.
     void Redirect(const std::string& path, int status, const std::string& location)

@@ -805,6 +805,10 @@ std::string ArgumentTest(const std::string& type, const std::string& v)
         return "true";
     if (type.size() > 2 && type.compare(type.size() - 2, 2, "[]") == 0)
         return "(" + v + " === null || Array.isArray(" + v + "))";
+    // Vectors are plain objects with numbers: they are told apart from the
+    // bound structs (a Ray, a hit record's holder) that share a count.
+    if (type == "Vector2" || type == "Vector3")
+        return "(" + v + " !== null && typeof " + v + " === 'object' && typeof " + v + ".x === 'number')";
     return "(" + v + " === null || (typeof " + v + " === 'object' && !Array.isArray(" + v + ")))";
 }
 

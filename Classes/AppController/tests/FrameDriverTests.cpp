@@ -3,7 +3,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Classes/AppController/DazazAppController.h"
@@ -32,6 +34,35 @@ std::uint32_t ReadUInt32(const std::vector<std::uint8_t>& data, size_t at)
 {
     return (std::uint32_t(data[at]) << 24) | (std::uint32_t(data[at + 1]) << 16) | (std::uint32_t(data[at + 2]) << 8) |
            data[at + 3];
+}
+
+// The unfiltered rows of a PNG file's image data, each with its filter byte.
+std::vector<std::uint8_t> InflatedPNGRows(const std::string& path, size_t rowsBytes)
+{
+    std::vector<std::uint8_t> png;
+    if (FILE* file = std::fopen(path.c_str(), "rb"))
+    {
+        std::uint8_t buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
+            png.insert(png.end(), buffer, buffer + n);
+        std::fclose(file);
+    }
+    std::vector<std::uint8_t> idat;
+    for (size_t at = 8; at + 12 <= png.size();)
+    {
+        const std::uint32_t length = ReadUInt32(png, at);
+        if (at + 12 + length > png.size())
+            break;
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
+            idat.insert(idat.end(), &png[at + 8], &png[at + 8 + length]);
+        at += 12 + length;
+    }
+    std::vector<std::uint8_t> raw(rowsBytes);
+    uLongf rawSize = uLongf(raw.size());
+    if (idat.empty() || uncompress(raw.data(), &rawSize, idat.data(), uLong(idat.size())) != Z_OK ||
+        rawSize != raw.size())
+        raw.clear();
+    return raw;
 }
 } // namespace
 
@@ -160,6 +191,37 @@ TEST(PNGFrameWriterTest, WantsOnlyTheFramesItWrites)
     EXPECT_EQ(10, writer.presentedCount());
     EXPECT_EQ(3, writer.writtenCount());
     EXPECT_TRUE(writer.failed());
+}
+
+// A frame goes to its file top row first and opaque, whatever alpha the
+// back buffer held; the presented pixels themselves stay as they were.
+TEST(PNGFrameWriterTest, WritesFramesOpaqueTopDownLeavingThePixels)
+{
+    const TempFolder temp("dazaz-png");
+    PNGFrameWriter writer(temp.path(), 1);
+    const int width = 2, height = 2;
+    // Bottom row first, as GL reads it back.
+    const std::vector<std::uint8_t> rgba = {1, 2, 3, 0, 4, 5, 6, 128, 7, 8, 9, 255, 10, 11, 12, 64};
+    const std::vector<std::uint8_t> presented = rgba;
+    PNGFrameWriter::Sink(rgba.data(), width, height, &writer);
+    EXPECT_EQ(1, writer.writtenCount());
+    EXPECT_FALSE(writer.failed());
+    EXPECT_EQ(presented, rgba);
+    const std::vector<std::uint8_t> rows =
+        InflatedPNGRows(temp.path() + "/frame_00001.png", size_t(height) * (1 + width * 4));
+    EXPECT_EQ((std::vector<std::uint8_t>{0, 7, 8, 9, 255, 10, 11, 12, 255, 0, 1, 2, 3, 255, 4, 5, 6, 255}), rows);
+}
+
+// A frame that cannot be written counts as a failure and leaves no file.
+TEST(PNGFrameWriterTest, AFrameThatCannotBeWrittenLeavesNoFile)
+{
+    const TempFolder temp("dazaz-png");
+    PNGFrameWriter writer(temp.path() + "/missing", 1);
+    const std::uint8_t pixel[4] = {10, 20, 30, 255};
+    PNGFrameWriter::Sink(pixel, 1, 1, &writer);
+    EXPECT_TRUE(writer.failed());
+    EXPECT_EQ(0, writer.writtenCount());
+    EXPECT_NE(0, access((temp.path() + "/missing/frame_00001.png").c_str(), F_OK));
 }
 
 TEST(PNGFrameWriterTest, WritesTheFirstAndEveryNthPresentedFrame)

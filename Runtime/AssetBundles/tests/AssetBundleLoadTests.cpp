@@ -7,6 +7,7 @@
 #include "Runtime/core/files/PathNameUtility.h"
 #include "Runtime/core/hash/CRC32.h"
 #include "Runtime/core/object/InstanceIDMap.h"
+#include "Runtime/core/threads/Thread.h"
 #include "Runtime/files/MemoryFileSystemMount.h"
 
 namespace asset_bundle_load_tests
@@ -54,6 +55,27 @@ TEST_F(BundleLoad, BundleFromFileGivesItsGameObjectByShortName)
     dynamic_array<Object*> all(kMemTempAlloc);
     AssetBundleLoadAssetWithSubAssets(*bundle, core::string(), Object::GetClassTypeRecord(), all);
     EXPECT_EQ(1u, all.size());
+}
+
+// The scheduled load opens the archive on a background job and completes
+// through the preload queue with the bundle.
+TEST_F(BundleLoad, AScheduledFileLoadCompletesWithItsBundle)
+{
+    const std::string path = WriteBundle("heroes.bundle", BundleSpec(), "CAB-heroes");
+    // The creator's reference is the test's.
+    auto* operation = new AssetBundleLoadFromFileAsyncOperation(core::string(path.c_str()), 0);
+    operation->Schedule();
+    for (int i = 0; i < 2000 && !operation->IsDone(); ++i)
+    {
+        GetPreloadManager().UpdatePreloading();
+        Thread::Sleep(0.001);
+    }
+    ASSERT_TRUE(operation->IsDone());
+    EXPECT_EQ(kAssetBundleLoadNone, operation->GetResult());
+    EXPECT_NE(kInstanceIDNone, operation->GetResultBundle());
+    EXPECT_EQ(GetAssetBundleManager().FindBundleByName("heroes"),
+              GetInstanceIDMap()->FindObject(operation->GetResultBundle()));
+    operation->Release();
 }
 
 TEST_F(BundleLoad, CrcZeroSkipsTheCheckAndAWrongOneFailsWithBothValues)

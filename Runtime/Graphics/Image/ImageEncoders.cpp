@@ -37,6 +37,15 @@ void PngWrite(png_structp png, png_bytep data, png_size_t length)
 
 void PngFlush(png_structp) {}
 
+// Runs on the library's copy of each row, so the caller's pixels stay as they are.
+void PngForceOpaque(png_structp, png_row_infop row, png_bytep data)
+{
+    if (row->channels != 4 || row->bit_depth != 8)
+        return;
+    for (png_size_t i = 3; i < row->rowbytes; i += 4)
+        data[i] = 255;
+}
+
 // Writes the rows, last first; false when the library raised an error
 // (the bytes written so far stay in the output).
 bool WritePng(png_structp png, png_infop info, const ImageReference& image, int colorType, PNGRowFilters filters)
@@ -159,6 +168,36 @@ bool EncodeImageToPNGFile(const ImageReference& image, const std::string& path)
         return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+}
+
+bool WriteImageToPNGFile(const ImageReference& image, const std::string& path, PNGRowFilters filters, bool opaque)
+{
+    using namespace imageencoders;
+    if (image.data == nullptr)
+        return false;
+    const bool alpha = HasAlphaTextureFormat(image.format);
+    Image temp;
+    const ImageReference& working = Working(image, alpha ? 4 : 3, temp);
+    if (working.data == nullptr)
+        return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool written = false;
+    if (info != nullptr)
+    {
+        png_init_io(png, file);
+        if (opaque && alpha)
+            png_set_write_user_transform_fn(png, PngForceOpaque);
+        written = WritePng(png, info, working, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, filters);
+    }
+    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    written = std::fclose(file) == 0 && written;
+    if (!written)
+        std::remove(path.c_str());
+    return written;
 }
 
 // Nothing that changes between setjmp and a library error is read after the

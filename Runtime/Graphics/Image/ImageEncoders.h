@@ -18,6 +18,10 @@ enum PNGRowFilters
 bool EncodeImageToPNG(const ImageReference& image, dynamic_array<UInt8>& output,
                       PNGRowFilters filters = kPNGFiltersDefault);
 bool EncodeImageToPNGFile(const ImageReference& image, const std::string& path);
+// Streams the image into a PNG file row by row, without holding the encoded
+// bytes; opaque writes every alpha byte of a four-channel image as 255. A file
+// left incomplete by a failure is removed.
+bool WriteImageToPNGFile(const ImageReference& image, const std::string& path, PNGRowFilters filters, bool opaque);
 // quality 0-100 (callers clamp).
 bool EncodeImageToJPG(const ImageReference& image, dynamic_array<UInt8>& output, int quality);
 

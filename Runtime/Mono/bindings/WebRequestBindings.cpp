@@ -235,6 +235,13 @@ bool RequestIsError(ScriptingObjectPtr self)
     return RequestOrRaise(self).GetState() == kWebRequestDoneWithError;
 }
 
+// The status of the last response; -1 before any response arrived.
+int64_t RequestGetResponseCode(ScriptingObjectPtr self)
+{
+    const StatusHelper* response = RequestOrRaise(self).GetLastResponse();
+    return response != nullptr ? response->GetStatus() : -1;
+}
+
 ScriptingObjectPtr RequestGetUploadHandler(ScriptingObjectPtr self)
 {
     UploadHandler* handler = RequestOrRaise(self).GetUploadHandler();
@@ -289,6 +296,7 @@ const ScriptingInternalCall kRequestCalls[] = {
     REQUEST_CALL("InternalGetUrl", RequestGetUrl),
     REQUEST_CALL("InternalSetUrl", RequestSetUrl),
     REQUEST_CALL("get_isError", RequestIsError),
+    REQUEST_CALL("get_responseCode", RequestGetResponseCode),
     REQUEST_CALL("GetUploadHandler", RequestGetUploadHandler),
     REQUEST_CALL("set_uploadHandler", RequestSetUploadHandler),
     REQUEST_CALL("GetDownloadHandler", RequestGetDownloadHandler),

@@ -225,7 +225,7 @@ JobQueue::JobQueue(int workerCount, UInt64 tempAllocatorSize, int firstProcessor
                    const char* threadName)
     : m_ReadyStack(AtomicStack::Create()), m_PendingQueue(AtomicQueue::Create()), m_RootGroup(nullptr),
       m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Threads(nullptr), m_WakeSemaphore(m_WorkerCount),
-      m_PendingJobs(0), m_AwakeWorkers(0), m_QuitMode(kRunning), m_QueueName(queueName)
+      m_ScheduledJobs(0), m_StartedJobs(0), m_AwakeWorkers(0), m_QuitMode(kRunning), m_QueueName(queueName)
 {
     AcquireFreeLists();
     // The root group is never scheduled: its head stays at its first tag, so
@@ -299,7 +299,7 @@ void JobQueue::DropLeftoverWork()
             found = true;
         if (found)
             spins = 0;
-        else if (m_PendingJobs.load(std::memory_order_relaxed) <= 0)
+        else if (GetPendingJobCount() <= 0)
             return;
         else
             YieldWhileWaiting(spins);
@@ -373,6 +373,12 @@ JobGroup* JobQueue::CreateJobGroup(UInt32 count, const JobFence& dependency, Job
     UInt64 tag = group->LoadTag();
     if (!TaggedWord::CompareAndSwap(group->head, nullptr, tag, first, tag))
         TaggedWord::Store(group->head, first, tag);
+    // The next group taken was last written by the thread that ended it:
+    // fetch it while this one is scheduled. A holder's group never changes
+    // and holders are never freed while a queue lives, so a stale top is
+    // still safe to read.
+    if (AtomicNode* nextHolder = s_FreeHolders->PeekTop())
+        __builtin_prefetch(HolderGroup(nextHolder), 1);
     return group;
 }
 
@@ -383,10 +389,14 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
         return fence;
     int jobs = RecordCount(group);
     group->mode = mode;
-    m_PendingJobs.fetch_add(jobs, std::memory_order_relaxed);
+    m_ScheduledJobs.fetch_add(static_cast<UInt32>(jobs), std::memory_order_relaxed);
 
-    UInt64 tag;
-    JobRecord* first = static_cast<JobRecord*>(TaggedWord::LoadAcquire(group->head, tag));
+    // Until it is scheduled only this thread writes the group's head (older
+    // fences' waiters and dependents see a newer tag and leave it alone), so
+    // plain reads give the exact word without a locked write.
+    unsigned __int128 head = TaggedWord::LoadForCompare(group->head);
+    JobRecord* first = static_cast<JobRecord*>(TaggedWord::PointerOf(head));
+    UInt64 tag = TaggedWord::TagOf(head);
     fence.group = group;
     fence.tag = static_cast<UInt32>(tag + 2);
     fence.epoch = GetJobFenceEpoch();
@@ -411,6 +421,69 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
     return fence;
 }
 
+JobFence JobQueue::ScheduleForEachInRuns(JobForEachFunc function, void* userData, UInt32 count, JobFunc completion)
+{
+    JobRecord* noRecords;
+    JobGroup* group = CreateJobGroup(0, JobFence(), &noRecords);
+    // Every index is counted before the first one can run, so the group
+    // cannot end while its later records are still being made.
+    group->jobCount.store(count + (completion != nullptr ? 1 : 0), std::memory_order_relaxed);
+    group->completion = completion;
+    group->completionUserData = userData;
+    group->mode = kJobScheduleImmediate;
+    m_ScheduledJobs.fetch_add(count, std::memory_order_relaxed);
+    // Running from the start, with no waiters yet; nobody else writes the
+    // head of a group just taken from the free list.
+    UInt64 tag = group->LoadTag();
+    TaggedWord::Store(group->head, nullptr, tag + 1);
+    JobFence fence;
+    fence.group = group;
+    fence.tag = static_cast<UInt32>(tag + 2);
+    fence.epoch = GetJobFenceEpoch();
+
+    UInt32 made = 0;
+    while (made < count)
+    {
+        const UInt32 run = count - made < kForEachReleaseRun ? count - made : static_cast<UInt32>(kForEachReleaseRun);
+        JobRecord* first = nullptr;
+        JobRecord* last = nullptr;
+        UInt32 taken = 0;
+        while (taken < run)
+        {
+            const int want = static_cast<int>(run - taken);
+            AtomicNode* runLast;
+            int got;
+            AtomicNode* node =
+                want > 1 ? s_FreeRecords->PopRun([want](AtomicNode*) { return want; },
+                                                 [](AtomicNode*, AtomicNode*) { return true; }, &runLast, &got)
+                         : nullptr;
+            if (node == nullptr)
+            {
+                node = runLast = AllocateRecord();
+                got = 1;
+            }
+            for (AtomicNode* at = node;; at = at->next.load(std::memory_order_relaxed))
+            {
+                static_cast<JobRecord*>(at)->Set(reinterpret_cast<void*>(function), userData, group,
+                                                 (made + taken) | JobRecord::kMultiJobBit | JobRecord::kPassIndexBit);
+                ++taken;
+                if (at == runLast)
+                    break;
+            }
+            if (last != nullptr)
+                last->SetNextRecord(static_cast<JobRecord*>(node));
+            else
+                first = static_cast<JobRecord*>(node);
+            last = static_cast<JobRecord*>(runLast);
+        }
+        made += run;
+        // After the last run the group may end and be reused at any time:
+        // nothing of it is read from here on.
+        PushReadyAndWake(first, last, static_cast<int>(run));
+    }
+    return fence;
+}
+
 JobFence JobQueue::PrepareBatchedGroup(JobGroup* group)
 {
     group->mode = kJobScheduleDeferred;
@@ -424,17 +497,41 @@ JobFence JobQueue::PrepareBatchedGroup(JobGroup* group)
 
 void JobQueue::KickBatch(AtomicNode* firstHolder, AtomicNode* lastHolder, int jobCount)
 {
-    m_PendingJobs.fetch_add(jobCount, std::memory_order_relaxed);
+    m_ScheduledJobs.fetch_add(static_cast<UInt32>(jobCount), std::memory_order_relaxed);
     m_PendingQueue->EnqueueRange(firstHolder, lastHolder);
     Wake(jobCount);
 }
 
 void JobQueue::Wake(int count)
 {
-    if (count > m_WorkerCount)
-        count = m_WorkerCount;
+    // Only sleeping workers need a wake-up: an awake one finds the work on
+    // its next look, and a unit banked for it would only send it round once
+    // more when it next tries to sleep. The work was published by a full
+    // barrier; the fence orders it before the read of the awake count, as
+    // the sleeper orders leaving that count before its last look for work
+    // (see WorkerLoop), so one of the two always sees the other.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    int sleeping = m_WorkerCount - m_AwakeWorkers.load(std::memory_order_relaxed);
+    if (count > sleeping)
+        count = sleeping;
     if (count > 0)
         m_WakeSemaphore.Signal(count);
+}
+
+bool JobQueue::HasReachableWork() const
+{
+    return !m_ReadyStack->IsEmpty() || !m_PendingQueue->IsEmpty();
+}
+
+bool JobQueue::SpinForWork() const
+{
+    for (int i = 0; i < kWorkerSpinsBeforeSleep; ++i)
+    {
+        if (HasReachableWork() || m_QuitMode.load(std::memory_order_relaxed) != kRunning)
+            return true;
+        CpuYield();
+    }
+    return false;
 }
 
 void JobQueue::PushReadyAndWake(JobRecord* first, JobRecord* last, int count)
@@ -552,7 +649,7 @@ bool JobQueue::ExecuteJob(JobRecord* record, UInt32 amount)
     void* function = record->Function();
     void* userData = record->UserData();
     UInt32 word = record->word;
-    group->queue->m_PendingJobs.fetch_sub(1, std::memory_order_relaxed);
+    group->queue->m_StartedJobs.fetch_add(1, std::memory_order_relaxed);
     // The record is not referenced any more; recycling it now lets the job's
     // own scheduling reuse it.
     FreeRecord(record);
@@ -570,7 +667,7 @@ bool JobQueue::ExecuteJob(JobRecord* record, UInt32 amount)
 void JobQueue::DropJob(JobRecord* record)
 {
     JobGroup* group = record->Group();
-    group->queue->m_PendingJobs.fetch_sub(1, std::memory_order_relaxed);
+    group->queue->m_StartedJobs.fetch_add(1, std::memory_order_relaxed);
     FreeRecord(record);
     FinishJob(group, 1, false);
 }
@@ -709,7 +806,7 @@ bool JobQueue::ExecuteReadyJobs(const JobGroup* watched, bool* finished)
     for (int i = 0; i < count; ++i, record = record->NextRecord())
         jobs[i] = Job{record->Group(), record->Function(), record->UserData(), record->word};
     // Every job on this queue's stack was scheduled on this queue.
-    m_PendingJobs.fetch_sub(count, std::memory_order_relaxed);
+    m_StartedJobs.fetch_add(static_cast<UInt32>(count), std::memory_order_relaxed);
     // The records are not referenced any more (see ExecuteJob).
     GiveBack(t_LocalFreeRecords, s_FreeRecords, firstNode, lastNode, count);
 
@@ -869,18 +966,30 @@ void JobQueue::WorkerLoop()
             // Work is left while jobs are counted that no thread started:
             // parked behind a running group, they reach the ready stack
             // later. Never sleep now, as the wake-ups of the stop are spent.
-            if (m_PendingJobs.load(std::memory_order_relaxed) <= 0)
+            if (GetPendingJobCount() <= 0)
                 break;
             YieldWhileWaiting(spins);
+            continue;
+        }
+        // Work tends to come in bursts: watch for more a little, by reads
+        // alone, before going through the sleep's counters.
+        if (SpinForWork())
+        {
+            spins = 0;
             continue;
         }
         // More workers awake than jobs waiting: this one may sleep. Jobs that
         // are counted but not reachable yet (parked behind a running group,
         // or being handed over) keep enough workers polling for them.
-        if (m_PendingJobs.load(std::memory_order_relaxed) < m_AwakeWorkers.load(std::memory_order_relaxed))
+        if (GetPendingJobCount() < m_AwakeWorkers.load(std::memory_order_relaxed))
         {
-            m_AwakeWorkers.fetch_sub(1, std::memory_order_relaxed);
-            m_WakeSemaphore.Wait();
+            // Leave the awake count, then look once more: work published
+            // before a scheduler read the count is seen here, and work
+            // published after it is followed by a wake-up (see Wake).
+            m_AwakeWorkers.fetch_sub(1, std::memory_order_seq_cst);
+            std::atomic_thread_fence(std::memory_order_seq_cst);
+            if (!HasReachableWork())
+                m_WakeSemaphore.Wait();
             m_AwakeWorkers.fetch_add(1, std::memory_order_relaxed);
             spins = 0;
         }

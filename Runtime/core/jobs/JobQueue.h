@@ -54,6 +54,11 @@ public:
     // Releases a group's jobs (mode 1) or queues the group (mode 0); returns
     // its fence.
     JobFence ScheduleGroup(JobGroup* group, int mode);
+    // A for-each over count indices that runs at once and waits for nothing:
+    // the group starts running empty and its records go to the ready stack
+    // in runs as they are made, so workers start on the first indices while
+    // the scheduling thread makes the rest.
+    JobFence ScheduleForEachInRuns(JobForEachFunc function, void* userData, UInt32 count, JobFunc completion);
 
     // Deferred groups chained by a batch: marks the group queued (it will go
     // to the pending queue with the batch) and returns its fence.
@@ -79,7 +84,14 @@ public:
 
     // Jobs scheduled and not yet started; workers awake; the quit mode (a
     // job may poll it to end early when its queue stops).
-    int GetPendingJobCount() const { return m_PendingJobs.load(std::memory_order_relaxed); }
+    int GetPendingJobCount() const
+    {
+        // Started first: no job starts before it is scheduled, so the
+        // difference is never below what was pending when the read began.
+        UInt32 started = m_StartedJobs.load(std::memory_order_acquire);
+        UInt32 scheduled = m_ScheduledJobs.load(std::memory_order_acquire);
+        return static_cast<int>(static_cast<SInt32>(scheduled - started));
+    }
     int GetAwakeWorkerCount() const { return m_AwakeWorkers.load(std::memory_order_relaxed); }
     int GetQuitMode() const { return m_QuitMode.load(std::memory_order_acquire); }
 
@@ -112,7 +124,13 @@ private:
     // brings the count to 0 returns the group to the free list.
     void ReleaseQueuedBit(JobGroup* group);
     void HelpUntilDone(JobGroup* group, UInt32 fenceTag);
+    // Wakes up to count sleeping workers.
     void Wake(int count);
+    // Whether a ready job or a pending group is there to take (reads only).
+    bool HasReachableWork() const;
+    // Polls for work for a short while; true when some showed up (or the
+    // queue is stopping).
+    bool SpinForWork() const;
 
     // Parks a group's released jobs behind its dependency (see the .cpp).
     static void HandJobsToDependency(JobRecord* first, JobRecord* last, int count, JobGroup* dependency,
@@ -125,6 +143,11 @@ private:
         // Most jobs of one group taken in one step; fewer as the group runs
         // out, so that every worker keeps a share.
         kMaxJobRun = 64,
+        // Polls of an idle worker before it turns to sleep: some tens of
+        // microseconds, less than a sleep and its wake-up cost.
+        kWorkerSpinsBeforeSleep = 500,
+        // Records a for-each releases at a time while it makes the rest.
+        kForEachReleaseRun = 256,
     };
 
     AtomicStack* m_ReadyStack;
@@ -134,10 +157,13 @@ private:
     int m_WorkerCount;
     Thread* m_Threads;
     WakeSemaphore m_WakeSemaphore;
-    // Every job start and scheduling changes it: a line of its own, so the
-    // fields every worker reads on each round (quit mode, worker count) are
-    // not pulled away with it.
-    alignas(64) std::atomic<SInt32> m_PendingJobs;
+    // The pending count is jobs scheduled minus jobs started, kept as two
+    // counters on lines of their own: schedulers add to the first and the
+    // threads that run jobs to the second, so a thread that schedules job
+    // after job keeps its counter's line instead of passing it to a worker
+    // and back for every job. Both wrap around; their difference does not.
+    alignas(64) std::atomic<UInt32> m_ScheduledJobs;
+    alignas(64) std::atomic<UInt32> m_StartedJobs;
     alignas(64) std::atomic<SInt32> m_AwakeWorkers;
     std::atomic<SInt32> m_QuitMode;
     const char* m_QueueName;

@@ -73,6 +73,19 @@ struct TaggedWord
 #endif
     }
 
+    // The pointer half alone, read without writing the word (a polling
+    // thread must not pull a busy line away from the threads that change it).
+    // It may be stale by the time it is used, as any read may.
+    static void* PeekPointer(const AtomicTaggedWord& word)
+    {
+#if defined(ATOMIC_TAGGED_WORD_EXACT_READS)
+        return PointerOf(Load(word));
+#else
+        typedef void* __attribute__((may_alias)) AliasedPointer;
+        return __atomic_load_n(reinterpret_cast<const AliasedPointer*>(&word.bits), __ATOMIC_ACQUIRE);
+#endif
+    }
+
     static void* LoadAcquire(const AtomicTaggedWord& word, UInt64& tag)
     {
         unsigned __int128 bits = Load(word);

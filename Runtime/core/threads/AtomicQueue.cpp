@@ -56,6 +56,11 @@ void AtomicQueue::EnqueueWithLink(void* element, AtomicNode** link)
 
 AtomicNode* AtomicQueue::Dequeue()
 {
+    // Idle workers poll an empty queue all the time: find it empty by reads
+    // alone. The head node may be stale (dequeued meanwhile), as with the
+    // exact read below; a dequeue elsewhere is progress either way.
+    if (IsEmpty())
+        return nullptr;
     for (;;)
     {
         UInt64 tag;
@@ -81,6 +86,6 @@ AtomicNode* AtomicQueue::Dequeue()
 
 bool AtomicQueue::IsEmpty() const
 {
-    AtomicNode* head = static_cast<AtomicNode*>(TaggedWord::LoadPointer(m_Head));
+    AtomicNode* head = static_cast<AtomicNode*>(TaggedWord::PeekPointer(m_Head));
     return head->next.load(std::memory_order_acquire) == nullptr;
 }

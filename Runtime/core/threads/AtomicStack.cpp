@@ -62,7 +62,14 @@ AtomicNode* AtomicStack::Pop()
         unsigned __int128 found =
             __sync_val_compare_and_swap(&m_Top.bits, seen, TaggedWord::Pack(next, TaggedWord::TagOf(seen) + 1));
         if (found == seen)
+        {
+            // Free lists are popped one node at a time by the same thread,
+            // and their nodes were last written by other threads: fetching
+            // the next top now hides that miss behind the caller's work.
+            if (next != nullptr)
+                __builtin_prefetch(next, 1);
             return top;
+        }
         seen = found;
     }
 }

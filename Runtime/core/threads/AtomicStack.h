@@ -35,7 +35,11 @@ public:
     template <class Limit, class Belongs>
     AtomicNode* PopRun(Limit limitFor, Belongs belongs, AtomicNode** last, int* count);
 
-    bool IsEmpty() const { return TaggedWord::LoadPointer(m_Top) == nullptr; }
+    // Reads the top without writing it, so idle threads may poll it.
+    bool IsEmpty() const { return TaggedWord::PeekPointer(m_Top) == nullptr; }
+    // The top node as last seen, without taking it (another thread may take
+    // it at any time); for prefetching what the next Pop will need.
+    AtomicNode* PeekTop() const { return static_cast<AtomicNode*>(TaggedWord::PeekPointer(m_Top)); }
     UInt64 GetTag() const { return TaggedWord::LoadTag(m_Top); }
 
 private:

@@ -15,7 +15,6 @@ namespace script_stubs_tests
 {
 using ro2ded::MethodInfo;
 
-
 struct Shape
 {
     bool constructor;

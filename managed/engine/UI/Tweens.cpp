@@ -36,6 +36,26 @@ void ColorTween::TweenValue(float fraction)
     m_Target->Invoke(value);
 }
 
+void ColorTween::MarshalToNative(const ColorTween*, void*)
+{
+    ro2ded::UnmarshallableRecord{"m_Target", "ColorTween"}.MarshalToNative(nullptr, nullptr);
+}
+
+void ColorTween::MarshalFromNative(const void*, ColorTween*)
+{
+    ro2ded::UnmarshallableRecord{"m_Target", "ColorTween"}.MarshalFromNative(nullptr, nullptr);
+}
+
+void FloatTween::MarshalToNative(const FloatTween*, void*)
+{
+    ro2ded::UnmarshallableRecord{"m_Target", "FloatTween"}.MarshalToNative(nullptr, nullptr);
+}
+
+void FloatTween::MarshalFromNative(const void*, FloatTween*)
+{
+    ro2ded::UnmarshallableRecord{"m_Target", "FloatTween"}.MarshalFromNative(nullptr, nullptr);
+}
+
 void ColorTween::DefineClass(ro2ded::ClassBuilder<ColorTween>& c)
 {
     c.Name("DazazEngine.UI.dll", "DazazEngine.UI.CoroutineTween", "ColorTween")

@@ -38,6 +38,11 @@ struct ColorTween
     // colour's red, green and blue, RGB its alpha.
     void TweenValue(float fraction);
 
+    // The callback is a reference: the record never crosses to native code.
+    [[noreturn]] static void MarshalToNative(const ColorTween* managed, void* native);
+    [[noreturn]] static void MarshalFromNative(const void* native, ColorTween* managed);
+    static void MarshalCleanUp(void*) {}
+
     static void DefineClass(ro2ded::ClassBuilder<ColorTween>& c);
 };
 
@@ -56,6 +61,11 @@ struct FloatTween
     bool ValidTarget() const { return m_Target != nullptr; }
     void AddOnChangedCallback(Events::EventAction1<float>* callback);
     void TweenValue(float fraction);
+
+    // The callback is a reference: the record never crosses to native code.
+    [[noreturn]] static void MarshalToNative(const FloatTween* managed, void* native);
+    [[noreturn]] static void MarshalFromNative(const void* native, FloatTween* managed);
+    static void MarshalCleanUp(void*) {}
 
     static void DefineClass(ro2ded::ClassBuilder<FloatTween>& c);
 };

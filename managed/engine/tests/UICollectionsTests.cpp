@@ -4,6 +4,9 @@
 // name once the UI assembly opens.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include <string>
 #include <vector>
 
@@ -212,6 +215,30 @@ TEST_F(UICollectionsTest, ColorTweenModesKeepTheStartChannels)
 // Unscaled tweens advance by the unscaled frame time (so also at time scale
 // 0): fractions of the accumulated time, then 1 again once it reaches the
 // duration, then the end.
+TEST_F(UICollectionsTest, TweenRecordsNeverCrossToNativeCode)
+{
+    const std::pair<const char*, std::function<void()>> attempts[] = {
+        {"ColorTween", [] { DazazEngine::UI::ColorTween::MarshalToNative(nullptr, nullptr); }},
+        {"ColorTween", [] { DazazEngine::UI::ColorTween::MarshalFromNative(nullptr, nullptr); }},
+        {"FloatTween", [] { DazazEngine::UI::FloatTween::MarshalToNative(nullptr, nullptr); }},
+        {"FloatTween", [] { DazazEngine::UI::FloatTween::MarshalFromNative(nullptr, nullptr); }},
+    };
+    for (const auto& [record, attempt] : attempts)
+    {
+        try
+        {
+            attempt();
+            ADD_FAILURE() << record << " marshalled";
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            EXPECT_EQ(std::string("Cannot marshal field 'm_Target' of type '") + record +
+                          "': Reference type field marshaling is not supported.",
+                      ro2ded::ToUtf8(e.GetException()->get_Message()));
+        }
+    }
+}
+
 TEST_F(UICollectionsTest, TweenCoroutineStepsByTheFrameTime)
 {
     if (FindScriptingInternalCall("DazazEngine.Time::get_unscaledDeltaTime") == nullptr)

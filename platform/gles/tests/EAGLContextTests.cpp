@@ -133,6 +133,33 @@ TEST(EAGLContext, AFilteredSinkGetsPixelsOnlyForTheFramesItWants)
     eagl::DestroyContext(context);
 }
 
+// A present returns only once the frame kFramesInFlight presents back is
+// drawn, as a display holds back a caller that draws faster than it shows.
+TEST(EAGLContext, PresentsRunAtMostTwoFramesAheadOfTheRasterizer)
+{
+    eagl::Context* context = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(eagl::SetCurrentContext(context));
+    ASSERT_TRUE(context->RenderbufferStorage(256, 256));
+    GLsync drawnBefore = nullptr;
+    for (int i = 0; i < 6; ++i)
+    {
+        glClearColor(i / 6.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        EXPECT_TRUE(context->PresentRenderbuffer());
+        EXPECT_LE(context->FramesInFlight(), eagl::Context::kFramesInFlight);
+        if (i == 2)
+            drawnBefore = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
+    EXPECT_EQ(eagl::Context::kFramesInFlight, context->FramesInFlight());
+    // The fence made after the third present lies before the fourth one,
+    // which the sixth present waited for.
+    ASSERT_NE(drawnBefore, nullptr);
+    EXPECT_EQ(GLenum(GL_ALREADY_SIGNALED), glClientWaitSync(drawnBefore, 0, 0));
+    glDeleteSync(drawnBefore);
+    eagl::DestroyContext(context);
+}
+
 TEST(EAGLContext, ContextsOfOneShareGroupSeeEachOthersTextures)
 {
     eagl::Context* master = eagl::CreateContext(eagl::kRenderingAPIOpenGLES3);

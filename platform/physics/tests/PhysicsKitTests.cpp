@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -159,6 +160,23 @@ TEST_F(PhysicsKitTest, DroppedBoxComesToRestOnItsFaceAndSleeps)
     EXPECT_TRUE(box->isSleeping());
     EXPECT_EQ(2u, scene->getNbActors(PxActorTypeFlag::eRIGID_STATIC | PxActorTypeFlag::eRIGID_DYNAMIC));
     EXPECT_EQ(1u, scene->getNbActors(PxActorTypeFlag::eRIGID_DYNAMIC));
+}
+
+// Twice the touching pairs that a scene's collision pools hold (128): the
+// pairs beyond them get manifolds and algorithms of their own and hold as well.
+TEST_F(PhysicsKitTest, BoxesBeyondThePooledPairsAllComeToRest)
+{
+    AddStaticBox(PxTransform(PxVec3(0, 0, 0)), PxVec3(40.0f, 0.5f, 40.0f));
+    const int side = 16;
+    std::vector<PxRigidDynamic*> boxes;
+    for (int x = 0; x < side; ++x)
+        for (int z = 0; z < side; ++z)
+            boxes.push_back(AddDynamicBox(PxVec3(-30.0f + 4.0f * x, 2.0f, -30.0f + 4.0f * z)));
+    Step(150);
+    int resting = 0;
+    for (PxRigidDynamic* box : boxes)
+        resting += std::abs(box->getGlobalPose().p.y - 1.0f) < 0.01f ? 1 : 0;
+    EXPECT_EQ(side * side, resting);
 }
 
 TEST_F(PhysicsKitTest, FilterShaderSeesAllFourWordsAndTheActorKinds)

@@ -129,7 +129,7 @@ protected:
     {
         Localization::ResetStatics();
         UICamera::SetControlScheme(0);
-        UIRoot::list = nullptr;
+        UIRoot::allRoots = nullptr;
         ToolkitWorldTest::TearDown();
     }
     static void TableFile(const std::string& text) { Files()[uitoolkit::kLocalizationResource] = text; }

@@ -95,7 +95,7 @@ TEST_F(UIToolkitAssemblyTest, ShutDownForgetsTheRunsStateWithoutManagedCalls)
     UITools::cachedListener = ro2ded::New<DazazEngine::Behaviour>();
     UITools::colorSpace = 1;
     UITools::SetKeyTable(System::ArrayOf<int32_t>::New(1));
-    UIRoot::list = ro2ded::New<System::Collections::Generic::List<UIRoot*>>();
+    UIRoot::allRoots = ro2ded::New<System::Collections::Generic::List<UIRoot*>>();
     ByteLineReader::csvFields = ro2ded::New<GrowableList<System::String*>>();
     UICamera::SetControlScheme(1);
     const int changesBefore = changes;
@@ -122,7 +122,7 @@ TEST_F(UIToolkitAssemblyTest, ShutDownForgetsTheRunsStateWithoutManagedCalls)
     EXPECT_EQ(UITools::keyTable, nullptr);
     EXPECT_EQ(UITools::drawnWidgets, nullptr);
     EXPECT_EQ(UITools::colorSpace, -1);
-    EXPECT_EQ(UIRoot::list, nullptr);
+    EXPECT_EQ(UIRoot::allRoots, nullptr);
     EXPECT_EQ(ByteLineReader::csvFields, nullptr);
     EXPECT_EQ(UICamera::GetControlScheme(), 0);
 

@@ -48,7 +48,11 @@ inline System::String* Text(const char* s)
 
 struct RecordingWidget : UIWidget
 {
-    void RecordCreatePanel() { CallLog().push_back("panel:" + NameOf(this)); }
+    UIPanel* RecordCreatePanel()
+    {
+        CallLog().push_back("panel:" + NameOf(this));
+        return nullptr;
+    }
     void RecordPixelPerfect() { CallLog().push_back("pixel:" + NameOf(this)); }
     void Ping() { CallLog().push_back("ping:" + NameOf(this)); }
     static void DefineClass(ro2ded::ClassBuilder<RecordingWidget>& c)
@@ -68,7 +72,7 @@ struct RecordingPanel : UIPanel
     {
         c.Name("UIToolkitTests.dll", "UIToolkitTests", "RecordingPanel")
             .Parent<UIPanel>()
-            .Override(OnParentChangedSlot, &RecordingPanel::RecordParentChanged);
+            .Override(ParentHasChangedSlot, &RecordingPanel::RecordParentChanged);
     }
 };
 

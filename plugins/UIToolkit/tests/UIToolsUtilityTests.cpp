@@ -361,7 +361,8 @@ TEST_F(UIToolsUtilityTest, ForceDrawCallsNowRunsTheHandlersOfWidgetsAndPanels)
     Add<RecordingWidget>(child);
     UITools::ForceDrawCallsNow(root);
     EXPECT_EQ(JoinedLog(),
-              "widget start:root,panel start:child,widget update:root,panel update:child,panel late:child");
+              "widget start:root,panel:child,panel:child,panel start:child,widget update:root,panel update:child,"
+              "panel late:child");
     EXPECT_THROW(UITools::ForceDrawCallsNow(nullptr), ro2ded::ManagedException);
 }
 } // namespace ui_tools_utility_tests

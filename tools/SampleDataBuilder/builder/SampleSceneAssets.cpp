@@ -36,9 +36,13 @@ std::string DeclaredName(const std::string& text)
     while (std::getline(stream, line))
     {
         std::stringstream words(line);
-        std::string first, name;
+        std::string first, name, word;
         if (words >> first && first == "Shader" && words >> name)
+        {
+            while (words >> word)
+                name += " " + word;
             return name;
+        }
     }
     return std::string();
 }

@@ -148,9 +148,12 @@ bool CompileSampleShader(const std::string& text, const std::string& file, store
         const std::string& directive = words[0];
         if (directive == "Shader")
         {
-            if (words.size() != 2 || !name.empty())
+            if (words.size() < 2 || !name.empty())
                 return fail(number, "expected one 'Shader <name>' line");
+            // Names may hold spaces (variant names end in " <count>").
             name = words[1];
+            for (size_t i = 2; i < words.size(); ++i)
+                name += " " + words[i];
             continue;
         }
         if (name.empty())

@@ -9,7 +9,7 @@
 // and the GLSL programs in the OpenGL ES 3 blob range.
 //
 // One directive a line ("//" starts a comment line outside the programs):
-//   Shader <name>
+//   Shader <name>                                  the rest of the line
 //   Property <name> Color|Vector <x> <y> <z> <w>   a colour or vector property
 //   Property <name> Float <value>
 //   Property <name> 2D <default texture>           white, black, grey, bump

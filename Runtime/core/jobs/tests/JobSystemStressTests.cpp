@@ -288,6 +288,111 @@ TEST_F(JobSystemStress, BatchesOfDependentGroups)
         ASSERT_TRUE(units[i]->RanCompletely()) << "unit " << i;
 }
 
+// A job scheduled when the worker has gone (or is going) to sleep must still
+// reach it: the scheduler here only watches the fence and never runs a job
+// itself, and the queue has one worker, so a wake-up lost between the
+// worker's last look for work and its sleep leaves the job unrun. The pauses
+// catch the worker polling, on its way to sleep and asleep.
+TEST_F(JobSystemStress, JobsScheduledWhileTheWorkerFallsAsleepAreRun)
+{
+    Watchdog watchdog(60, "jobs scheduled while the worker falls asleep");
+    JobQueue queue(1, 65536, -1, "Sleepy Queue", "Sleepy Worker");
+    std::mt19937 random(777);
+    for (int round = 0; round < 2000; ++round)
+    {
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 200));
+        std::atomic<int> counter{0};
+        JobFence fence = ScheduleOn(queue, &Increment, &counter, round % 2);
+        while (!IsJobFenceDone(fence))
+            sched_yield();
+        ASSERT_EQ(1, counter.load()) << "round " << round;
+    }
+}
+
+// The pending count is read while threads schedule and workers start jobs
+// all the time: it never reads below zero (a start counted before its
+// scheduling), and it is exactly zero once everything has run.
+TEST_F(JobSystemStress, PendingCountNeverReadsBelowZeroAndEndsAtZero)
+{
+    Watchdog watchdog(60, "pending count while jobs run");
+    JobQueue* queue = GetJobQueue();
+    std::atomic<bool> done{false};
+    std::atomic<int> lowest{0};
+    std::thread watcher(
+        [&]
+        {
+            while (!done.load())
+            {
+                int pending = queue->GetPendingJobCount();
+                if (pending < lowest.load())
+                    lowest.store(pending);
+            }
+        });
+    std::atomic<int> counter{0};
+    auto producer = [&counter]
+    {
+        std::vector<JobFence> fences(2000);
+        for (int i = 0; i < 2000; ++i)
+            ScheduleJob(fences[i], &Increment, &counter, i % 2);
+        for (JobFence& fence : fences)
+            SyncJobFence(fence);
+    };
+    std::thread other(producer);
+    producer();
+    other.join();
+    done.store(true);
+    watcher.join();
+    EXPECT_EQ(4000, counter.load());
+    EXPECT_EQ(0, lowest.load());
+    EXPECT_TRUE(WaitUntil([queue] { return queue->GetPendingJobCount() == 0; }, 5.0));
+}
+
+// A large for-each that runs at once is released in runs while it is made:
+// every index runs once, whatever the count's remainder in runs, and the
+// completion runs once, after the last index.
+TEST_F(JobSystemStress, ForEachReleasedWhileMadeEndsOnceAfterEveryIndex)
+{
+    Watchdog watchdog(60, "for-each released while made");
+    struct State
+    {
+        std::vector<std::atomic<UInt8>> seen;
+        std::atomic<int> finished{0};
+        std::atomic<int> completions{0};
+        std::atomic<int> finishedSeenByCompletion{-1};
+        explicit State(int count) : seen(count) {}
+        static void Index(void* data, unsigned index)
+        {
+            State* state = static_cast<State*>(data);
+            state->seen[index]++;
+            state->finished.fetch_add(1);
+        }
+        static void Complete(void* data)
+        {
+            State* state = static_cast<State*>(data);
+            state->finishedSeenByCompletion.store(state->finished.load());
+            state->completions.fetch_add(1);
+        }
+    };
+    for (int count : {513, 256 * 7, 256 * 40 + 1, 65537})
+    {
+        for (int round = 0; round < 4; ++round)
+        {
+            State state(count);
+            JobFence fence;
+            ScheduleJobForEach(fence, &State::Index, &state, count, round % 2 ? &State::Complete : nullptr,
+                               kJobScheduleImmediate);
+            JobFence kept = fence;
+            SyncJobFence(fence);
+            ASSERT_TRUE(IsJobFenceDone(kept));
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ(1, state.seen[i].load()) << "count " << count << " index " << i;
+            ASSERT_EQ(round % 2, state.completions.load()) << "count " << count;
+            if (round % 2)
+                ASSERT_EQ(count, state.finishedSeenByCompletion.load()) << "count " << count;
+        }
+    }
+}
+
 TEST_F(JobSystemStress, LargeForEachRecyclesItsRecords)
 {
     Watchdog watchdog(60, "large for-each");

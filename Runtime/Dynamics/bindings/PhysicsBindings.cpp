@@ -1,0 +1,568 @@
+// The native side of "DazazEngine.Physics", "DazazEngine.ContactPoint",
+// "DazazEngine.RaycastHit" and "DazazEngine.PhysicMaterial": argument
+// conversion around the physics manager, its scene queries and the physic
+// material.
+
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsQuery.h"
+#include "Runtime/Dynamics/bindings/PhysicsBindings.h"
+#include "Runtime/Dynamics/bindings/PhysicsScriptingClasses.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/scripting/ScriptingExceptions.h"
+#include "Runtime/scripting/ScriptingManager.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+
+// Scripts read the records as their own RaycastHit values.
+void RaycastHitToScripting(RaycastHit& hit)
+{
+    hit.collider = reinterpret_cast<Collider*>(GetScriptingWrapper(hit.collider));
+}
+
+ScriptingArrayPtr RaycastHitsToScriptingArray(const dynamic_array<RaycastHit>& hits)
+{
+    ScriptingClassPtr klass = GetPhysicsScriptingClasses().raycastHit;
+    if (klass == nullptr)
+        RaiseNullException("no managed class for RaycastHit");
+    const int32_t count = static_cast<int32_t>(hits.size());
+    ScriptingArrayPtr array = NewScriptingArray(klass, sizeof(RaycastHit), count);
+    if (count == 0)
+        return array;
+    RaycastHit* elements = ScriptingArrayElements<RaycastHit>(array);
+    std::memcpy(elements, hits.data(), sizeof(RaycastHit) * hits.size());
+    for (int32_t i = 0; i < count; ++i)
+        if (elements[i].collider != nullptr)
+            RaycastHitToScripting(elements[i]);
+    return array;
+}
+
+namespace PhysicsBindingsDetail
+{
+// A cast runs along the unit direction; one whose length is not above 1e-5
+// runs no query at all.
+bool NormalizeCastDirection(const Vector3f& direction, Vector3f& unit)
+{
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    if (!(length > 1e-5f))
+        return false;
+    unit = Vector3f(direction.x / length, direction.y / length, direction.z / length);
+    return true;
+}
+
+// Element count of an optional results array.
+int32_t CapacityOf(ScriptingArrayPtr results)
+{
+    return results != nullptr ? GetScriptingArrayLength(results) : 0;
+}
+
+RaycastHit* HitElements(ScriptingArrayPtr results)
+{
+    return results != nullptr && GetScriptingArrayLength(results) > 0 ? ScriptingArrayElements<RaycastHit>(results)
+                                                                      : nullptr;
+}
+
+// The hits written into a caller's array become script values in place.
+int32_t FinishNonAlloc(ScriptingArrayPtr results, int32_t count)
+{
+    RaycastHit* elements = HitElements(results);
+    for (int32_t i = 0; i < count; ++i)
+        RaycastHitToScripting(elements[i]);
+    return count;
+}
+
+ScriptingArrayPtr CollidersToScriptingArray(const dynamic_array<Collider*>& colliders)
+{
+    ScriptingClassPtr klass = GetScriptingClassForNativeType(Collider::GetClassTypeRecord());
+    if (klass == nullptr)
+        RaiseNullException("no managed class for Collider");
+    const int32_t count = static_cast<int32_t>(colliders.size());
+    ScriptingArrayPtr array = NewScriptingArray(klass, sizeof(ScriptingObjectPtr), count);
+    for (int32_t i = 0; i < count; ++i)
+        SetScriptingArrayElement(array, i, GetScriptingWrapper(colliders[i]));
+    return array;
+}
+
+// Overlaps into the caller's array go through a temporary native buffer.
+template <typename Query> int32_t OverlapIntoArray(ScriptingArrayPtr results, Query query)
+{
+    const int32_t capacity = CapacityOf(results);
+    dynamic_array<Collider*> buffer(kMemTempAlloc);
+    if (capacity > 0)
+        buffer.resize_initialized(static_cast<size_t>(capacity), nullptr);
+    const int32_t count = query(capacity > 0 ? buffer.data() : nullptr, capacity);
+    for (int32_t i = 0; i < count; ++i)
+        SetScriptingArrayElement(results, i, GetScriptingWrapper(buffer[i]));
+    return count;
+}
+
+// --- Settings ---------------------------------------------------------------
+
+void GetGravity(Vector3f* result)
+{
+    *result = GetPhysicsManager().GetGravity();
+}
+void SetGravity(const Vector3f* value)
+{
+    GetPhysicsManager().SetGravity(*value);
+}
+float GetDefaultContactOffset()
+{
+    return GetPhysicsManager().GetDefaultContactOffset();
+}
+void SetDefaultContactOffset(float value)
+{
+    GetPhysicsManager().SetDefaultContactOffset(value);
+}
+float GetBounceThreshold()
+{
+    return GetPhysicsManager().GetBounceThreshold();
+}
+void SetBounceThreshold(float value)
+{
+    GetPhysicsManager().SetBounceThreshold(value);
+}
+int32_t GetDefaultSolverIterations()
+{
+    return GetPhysicsManager().GetDefaultSolverIterations();
+}
+void SetDefaultSolverIterations(int32_t value)
+{
+    GetPhysicsManager().SetDefaultSolverIterations(value);
+}
+int32_t GetDefaultSolverVelocityIterations()
+{
+    return GetPhysicsManager().GetDefaultSolverVelocityIterations();
+}
+void SetDefaultSolverVelocityIterations(int32_t value)
+{
+    GetPhysicsManager().SetDefaultSolverVelocityIterations(value);
+}
+float GetSleepThreshold()
+{
+    return GetPhysicsManager().GetSleepThreshold();
+}
+void SetSleepThreshold(float value)
+{
+    GetPhysicsManager().SetSleepThreshold(value);
+}
+bool GetQueriesHitTriggers()
+{
+    return GetPhysicsManager().GetQueriesHitTriggers();
+}
+void SetQueriesHitTriggers(bool value)
+{
+    GetPhysicsManager().SetQueriesHitTriggers(value);
+}
+bool GetQueriesHitBackfaces()
+{
+    return GetPhysicsManager().GetQueriesHitBackfaces();
+}
+void SetQueriesHitBackfaces(bool value)
+{
+    GetPhysicsManager().SetQueriesHitBackfaces(value);
+}
+void IgnoreCollision(ScriptingObjectPtr collider1, ScriptingObjectPtr collider2, bool ignore)
+{
+    Collider& a = GetNativeOrRaise<Collider>(collider1);
+    Collider& b = GetNativeOrRaise<Collider>(collider2);
+    GetPhysicsManager().IgnoreCollision(a, b, ignore);
+}
+void IgnoreLayerCollision(int32_t layer1, int32_t layer2, bool ignore)
+{
+    GetPhysicsManager().IgnoreLayerCollision(layer1, layer2, ignore);
+}
+bool GetIgnoreLayerCollision(int32_t layer1, int32_t layer2)
+{
+    return GetPhysicsManager().GetIgnoreLayerCollision(layer1, layer2);
+}
+
+// --- Rays -------------------------------------------------------------------
+
+bool Raycast(const Vector3f* origin, const Vector3f* direction, RaycastHit* hit, float maxDistance, int32_t layerMask,
+             int32_t queryTriggerInteraction)
+{
+    hit->collider = nullptr;
+    Vector3f unit;
+    if (!NormalizeCastDirection(*direction, unit))
+        return false;
+    if (!GetPhysicsQuery().Raycast(Ray(*origin, unit), *hit, layerMask, queryTriggerInteraction, maxDistance))
+        return false;
+    RaycastHitToScripting(*hit);
+    return true;
+}
+bool RaycastTest(const Vector3f* origin, const Vector3f* direction, float maxDistance, int32_t layerMask,
+                 int32_t queryTriggerInteraction)
+{
+    Vector3f unit;
+    if (!NormalizeCastDirection(*direction, unit))
+        return false;
+    return GetPhysicsQuery().RaycastTest(Ray(*origin, unit), layerMask, queryTriggerInteraction, maxDistance);
+}
+ScriptingArrayPtr RaycastAll(const Vector3f* origin, const Vector3f* direction, float maxDistance, int32_t layerMask,
+                             int32_t queryTriggerInteraction)
+{
+    Vector3f unit;
+    if (!NormalizeCastDirection(*direction, unit))
+        return RaycastHitsToScriptingArray(dynamic_array<RaycastHit>(kMemTempAlloc));
+    return RaycastHitsToScriptingArray(
+        GetPhysicsQuery().RaycastAll(Ray(*origin, unit), layerMask, queryTriggerInteraction, maxDistance));
+}
+int32_t RaycastNonAlloc(const Vector3f* origin, const Vector3f* direction, ScriptingArrayPtr results, float maxDistance,
+                        int32_t layerMask, int32_t queryTriggerInteraction)
+{
+    Vector3f unit;
+    if (!NormalizeCastDirection(*direction, unit))
+        return 0;
+    const int32_t count = GetPhysicsQuery().RaycastNonAlloc(
+        Ray(*origin, unit), HitElements(results), CapacityOf(results), layerMask, queryTriggerInteraction, maxDistance);
+    return FinishNonAlloc(results, count);
+}
+
+// --- Sweeps -----------------------------------------------------------------
+
+bool CapsuleCast(const Vector3f* point1, const Vector3f* point2, float radius, const Vector3f* direction,
+                 RaycastHit* hit, float maxDistance, int32_t layerMask, int32_t queryTriggerInteraction)
+{
+    hit->collider = nullptr;
+    Vector3f unit;
+    if (!NormalizeCastDirection(*direction, unit))
+        return false;
+    if (!GetPhysicsQuery().CapsuleCast(*point1, *point2, radius, unit, *hit, layerMask, queryTriggerInteraction,
+                                       maxDistance))
+        return false;
+    RaycastHitToScripting(*hit);
+    return true;
+}
+ScriptingArrayPtr CapsuleCastAll(const Vector3f* point1, const Vector3f* point2, float radius,
+                                 const Vector3f* direction, float maxDistance, int32_t layerMask,
+                                 int32_t queryTriggerInteraction)
+{
+    Vector3f unit;
+    if (!NormalizeCastDirection(*direction, unit))
+        return RaycastHitsToScriptingArray(dynamic_array<RaycastHit>(kMemTempAlloc));
+    return RaycastHitsToScriptingArray(GetPhysicsQuery().CapsuleCastAll(*point1, *point2, radius, unit, layerMask,
+                                                                        queryTriggerInteraction, maxDistance));
+}
+int32_t CapsuleCastNonAlloc(const Vector3f* point1, const Vector3f* point2, float radius, const Vector3f* direction,
+                            ScriptingArrayPtr results, float maxDistance, int32_t layerMask,
+                            int32_t queryTriggerInteraction)
+{
+    Vector3f unit;
+    if (!NormalizeCastDirection(*direction, unit))
+        return 0;
+    const int32_t count =
+        GetPhysicsQuery().CapsuleCastNonAlloc(*point1, *point2, radius, unit, HitElements(results), CapacityOf(results),
+                                              layerMask, queryTriggerInteraction, maxDistance);
+    return FinishNonAlloc(results, count);
+}
+bool BoxCast(const Vector3f* center, const Vector3f* halfExtents, const Quaternionf* orientation,
+             const Vector3f* direction, RaycastHit* hit, float maxDistance, int32_t layerMask,
+             int32_t queryTriggerInteraction)
+{
+    hit->collider = nullptr;
+    Vector3f unit;
+    if (!NormalizeCastDirection(*direction, unit))
+        return false;
+    if (!GetPhysicsQuery().BoxCast(*center, *halfExtents, unit, *orientation, maxDistance, *hit, layerMask,
+                                   queryTriggerInteraction))
+        return false;
+    RaycastHitToScripting(*hit);
+    return true;
+}
+ScriptingArrayPtr BoxCastAll(const Vector3f* center, const Vector3f* halfExtents, const Vector3f* direction,
+                             const Quaternionf* orientation, float maxDistance, int32_t layerMask,
+                             int32_t queryTriggerInteraction)
+{
+    Vector3f unit;
+    if (!NormalizeCastDirection(*direction, unit))
+        return RaycastHitsToScriptingArray(dynamic_array<RaycastHit>(kMemTempAlloc));
+    return RaycastHitsToScriptingArray(GetPhysicsQuery().BoxCastAll(*center, *halfExtents, unit, *orientation,
+                                                                    layerMask, queryTriggerInteraction, maxDistance));
+}
+int32_t BoxCastNonAlloc(const Vector3f* center, const Vector3f* halfExtents, const Vector3f* direction,
+                        ScriptingArrayPtr results, const Quaternionf* orientation, float maxDistance, int32_t layerMask,
+                        int32_t queryTriggerInteraction)
+{
+    Vector3f unit;
+    if (!NormalizeCastDirection(*direction, unit))
+        return 0;
+    const int32_t count =
+        GetPhysicsQuery().BoxCastNonAlloc(*center, *halfExtents, unit, *orientation, HitElements(results),
+                                          CapacityOf(results), layerMask, queryTriggerInteraction, maxDistance);
+    return FinishNonAlloc(results, count);
+}
+
+// --- Checks and overlaps ----------------------------------------------------
+
+bool CheckSphere(const Vector3f* position, float radius, int32_t layerMask, int32_t queryTriggerInteraction)
+{
+    return GetPhysicsQuery().CheckSphere(*position, radius, layerMask, queryTriggerInteraction);
+}
+bool CheckCapsule(const Vector3f* start, const Vector3f* end, float radius, int32_t layerMask,
+                  int32_t queryTriggerInteraction)
+{
+    return GetPhysicsQuery().CheckCapsule(*start, *end, radius, layerMask, queryTriggerInteraction);
+}
+bool CheckBox(const Vector3f* center, const Vector3f* halfExtents, const Quaternionf* orientation, int32_t layerMask,
+              int32_t queryTriggerInteraction)
+{
+    return GetPhysicsQuery().CheckBox(*center, *halfExtents, *orientation, layerMask, queryTriggerInteraction);
+}
+ScriptingArrayPtr OverlapSphere(const Vector3f* position, float radius, int32_t layerMask,
+                                int32_t queryTriggerInteraction)
+{
+    return CollidersToScriptingArray(
+        GetPhysicsQuery().OverlapSphere(*position, radius, layerMask, queryTriggerInteraction));
+}
+int32_t OverlapSphereNonAlloc(const Vector3f* position, float radius, ScriptingArrayPtr results, int32_t layerMask,
+                              int32_t queryTriggerInteraction)
+{
+    return OverlapIntoArray(results,
+                            [&](Collider** buffer, int32_t capacity)
+                            {
+                                return GetPhysicsQuery().OverlapSphereNonAlloc(*position, radius, buffer, capacity,
+                                                                               layerMask, queryTriggerInteraction);
+                            });
+}
+ScriptingArrayPtr OverlapCapsule(const Vector3f* point0, const Vector3f* point1, float radius, int32_t layerMask,
+                                 int32_t queryTriggerInteraction)
+{
+    return CollidersToScriptingArray(
+        GetPhysicsQuery().OverlapCapsule(*point0, *point1, radius, layerMask, queryTriggerInteraction));
+}
+int32_t OverlapCapsuleNonAlloc(const Vector3f* point0, const Vector3f* point1, float radius, ScriptingArrayPtr results,
+                               int32_t layerMask, int32_t queryTriggerInteraction)
+{
+    return OverlapIntoArray(results,
+                            [&](Collider** buffer, int32_t capacity)
+                            {
+                                return GetPhysicsQuery().OverlapCapsuleNonAlloc(
+                                    *point0, *point1, radius, buffer, capacity, layerMask, queryTriggerInteraction);
+                            });
+}
+ScriptingArrayPtr OverlapBox(const Vector3f* center, const Vector3f* halfExtents, const Quaternionf* orientation,
+                             int32_t layerMask, int32_t queryTriggerInteraction)
+{
+    return CollidersToScriptingArray(
+        GetPhysicsQuery().OverlapBox(*center, *halfExtents, *orientation, layerMask, queryTriggerInteraction));
+}
+int32_t OverlapBoxNonAlloc(const Vector3f* center, const Vector3f* halfExtents, ScriptingArrayPtr results,
+                           const Quaternionf* orientation, int32_t layerMask, int32_t queryTriggerInteraction)
+{
+    return OverlapIntoArray(results,
+                            [&](Collider** buffer, int32_t capacity)
+                            {
+                                return GetPhysicsQuery().OverlapBoxNonAlloc(*center, *halfExtents, *orientation, buffer,
+                                                                            capacity, layerMask,
+                                                                            queryTriggerInteraction);
+                            });
+}
+
+// --- Placed colliders -------------------------------------------------------
+
+Collider& RequiredCollider(ScriptingObjectPtr collider, const char* parameterName)
+{
+    Object* native = GetCachedNativePtr(collider);
+    if (native == nullptr)
+        RaiseArgumentNullException(parameterName);
+    return *static_cast<Collider*>(native);
+}
+bool ComputePenetration(ScriptingObjectPtr colliderA, const Vector3f* positionA, const Quaternionf* rotationA,
+                        ScriptingObjectPtr colliderB, const Vector3f* positionB, const Quaternionf* rotationB,
+                        Vector3f* direction, float* distance)
+{
+    Collider& a = RequiredCollider(colliderA, "colliderA");
+    Collider& b = RequiredCollider(colliderB, "colliderB");
+    return GetPhysicsQuery().ComputePenetration(a, *positionA, *rotationA, b, *positionB, *rotationB, *direction,
+                                                *distance);
+}
+void ClosestPoint(const Vector3f* point, ScriptingObjectPtr collider, const Vector3f* position,
+                  const Quaternionf* rotation, Vector3f* result)
+{
+    Collider& target = RequiredCollider(collider, "collider");
+    *result = GetPhysicsQuery().ClosestPoint(target, *position, *rotation, *point);
+}
+
+// --- Contact points and hits ------------------------------------------------
+
+ScriptingObjectPtr ColliderFromInstanceId(int32_t instanceID)
+{
+    // Only a collider: any other object under the id answers null.
+    PPtr<Collider> collider;
+    collider.SetInstanceID(instanceID);
+    return GetScriptingWrapper(collider.Get());
+}
+void CalculateRaycastTexCoord(Vector2f* result, ScriptingObjectPtr collider, const Vector2f* barycentric,
+                              const Vector3f* point, int32_t faceIndex, int32_t textureChannel)
+{
+    *result = GetPhysicsQuery().CalculateRaycastTexCoord(GetNativeOrNull<Collider>(collider), *barycentric, *point,
+                                                         faceIndex, textureChannel);
+}
+
+// --- Physic material --------------------------------------------------------
+
+PhysicMaterial& MaterialOf(ScriptingObjectPtr self)
+{
+    return GetNativeOrRaise<PhysicMaterial>(self);
+}
+void CreateDynamicsMaterial(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    PhysicMaterial* material = static_cast<PhysicMaterial*>(
+        Object::CreateByType(PhysicMaterial::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    material->Reset();
+    material->ResetFromContext();
+    material->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    material->SetName(ScriptingStringToCoreString(name).c_str());
+    ConnectScriptingWrapper(self, material);
+}
+float GetDynamicFriction(ScriptingObjectPtr self)
+{
+    return MaterialOf(self).GetDynamicFriction();
+}
+void SetDynamicFriction(ScriptingObjectPtr self, float value)
+{
+    MaterialOf(self).SetDynamicFriction(value);
+}
+float GetStaticFriction(ScriptingObjectPtr self)
+{
+    return MaterialOf(self).GetStaticFriction();
+}
+void SetStaticFriction(ScriptingObjectPtr self, float value)
+{
+    MaterialOf(self).SetStaticFriction(value);
+}
+float GetBounciness(ScriptingObjectPtr self)
+{
+    return MaterialOf(self).GetBounciness();
+}
+void SetBounciness(ScriptingObjectPtr self, float value)
+{
+    MaterialOf(self).SetBounciness(value);
+}
+int32_t GetFrictionCombine(ScriptingObjectPtr self)
+{
+    return MaterialOf(self).GetFrictionCombine();
+}
+void SetFrictionCombine(ScriptingObjectPtr self, int32_t value)
+{
+    MaterialOf(self).SetFrictionCombine(value);
+}
+int32_t GetBounceCombine(ScriptingObjectPtr self)
+{
+    return MaterialOf(self).GetBounceCombine();
+}
+void SetBounceCombine(ScriptingObjectPtr self, int32_t value)
+{
+    MaterialOf(self).SetBounceCombine(value);
+}
+
+// --- Collider materials -----------------------------------------------------
+
+ScriptingObjectPtr GetColliderMaterial(ScriptingObjectPtr self)
+{
+    Collider& collider = GetNativeOrRaise<Collider>(self);
+    PPtr<PhysicMaterial> current;
+    current.SetInstanceID(collider.GetMaterialInstanceID());
+    PhysicMaterial* material = current.Get();
+    // The collider's own copy, made once and kept as its material.
+    PhysicMaterial* owned = PhysicMaterial::GetInstantiatedMaterial(material, collider);
+    if (owned != material)
+        collider.SetMaterial(owned->GetInstanceID());
+    return GetScriptingWrapper(owned);
+}
+void SetColliderMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material)
+{
+    Collider& collider = GetNativeOrRaise<Collider>(self);
+    collider.SetMaterial(GetInstanceIDFromScriptingObject(material));
+}
+
+#define PHYSICS_CALL(name, body)                                                                                       \
+    {                                                                                                                  \
+        "DazazEngine.Physics::" name, &body                                                                            \
+    }
+const ScriptingInternalCall kPhysicsCalls[] = {
+    PHYSICS_CALL("INTERNAL_get_gravity", GetGravity),
+    PHYSICS_CALL("INTERNAL_set_gravity", SetGravity),
+    PHYSICS_CALL("get_defaultContactOffset", GetDefaultContactOffset),
+    PHYSICS_CALL("set_defaultContactOffset", SetDefaultContactOffset),
+    PHYSICS_CALL("get_bounceThreshold", GetBounceThreshold),
+    PHYSICS_CALL("set_bounceThreshold", SetBounceThreshold),
+    PHYSICS_CALL("get_defaultSolverIterations", GetDefaultSolverIterations),
+    PHYSICS_CALL("set_defaultSolverIterations", SetDefaultSolverIterations),
+    PHYSICS_CALL("get_defaultSolverVelocityIterations", GetDefaultSolverVelocityIterations),
+    PHYSICS_CALL("set_defaultSolverVelocityIterations", SetDefaultSolverVelocityIterations),
+    PHYSICS_CALL("get_sleepThreshold", GetSleepThreshold),
+    PHYSICS_CALL("set_sleepThreshold", SetSleepThreshold),
+    PHYSICS_CALL("get_queriesHitTriggers", GetQueriesHitTriggers),
+    PHYSICS_CALL("set_queriesHitTriggers", SetQueriesHitTriggers),
+    PHYSICS_CALL("get_queriesHitBackfaces", GetQueriesHitBackfaces),
+    PHYSICS_CALL("set_queriesHitBackfaces", SetQueriesHitBackfaces),
+    PHYSICS_CALL("IgnoreCollision", IgnoreCollision),
+    PHYSICS_CALL("IgnoreLayerCollision", IgnoreLayerCollision),
+    PHYSICS_CALL("GetIgnoreLayerCollision", GetIgnoreLayerCollision),
+    PHYSICS_CALL("INTERNAL_CALL_Internal_Raycast", Raycast),
+    PHYSICS_CALL("INTERNAL_CALL_Internal_RaycastTest", RaycastTest),
+    PHYSICS_CALL("INTERNAL_CALL_RaycastAll", RaycastAll),
+    PHYSICS_CALL("INTERNAL_CALL_RaycastNonAlloc", RaycastNonAlloc),
+    PHYSICS_CALL("INTERNAL_CALL_Internal_CapsuleCast", CapsuleCast),
+    PHYSICS_CALL("INTERNAL_CALL_CapsuleCastAll", CapsuleCastAll),
+    PHYSICS_CALL("INTERNAL_CALL_CapsuleCastNonAlloc", CapsuleCastNonAlloc),
+    PHYSICS_CALL("INTERNAL_CALL_Internal_BoxCast", BoxCast),
+    PHYSICS_CALL("INTERNAL_CALL_BoxCastAll", BoxCastAll),
+    PHYSICS_CALL("INTERNAL_CALL_BoxCastNonAlloc", BoxCastNonAlloc),
+    PHYSICS_CALL("INTERNAL_CALL_CheckSphere", CheckSphere),
+    PHYSICS_CALL("INTERNAL_CALL_CheckCapsule", CheckCapsule),
+    PHYSICS_CALL("INTERNAL_CALL_CheckBox", CheckBox),
+    PHYSICS_CALL("INTERNAL_CALL_OverlapSphere", OverlapSphere),
+    PHYSICS_CALL("INTERNAL_CALL_OverlapSphereNonAlloc", OverlapSphereNonAlloc),
+    PHYSICS_CALL("INTERNAL_CALL_OverlapCapsule", OverlapCapsule),
+    PHYSICS_CALL("INTERNAL_CALL_OverlapCapsuleNonAlloc", OverlapCapsuleNonAlloc),
+    PHYSICS_CALL("INTERNAL_CALL_OverlapBox", OverlapBox),
+    PHYSICS_CALL("INTERNAL_CALL_OverlapBoxNonAlloc", OverlapBoxNonAlloc),
+    PHYSICS_CALL("INTERNAL_CALL_ComputePenetration", ComputePenetration),
+    PHYSICS_CALL("INTERNAL_CALL_ClosestPoint", ClosestPoint),
+};
+#undef PHYSICS_CALL
+const InternalCallGroup kPhysicsGroup("DazazEngine.Physics", kPhysicsCalls);
+
+const ScriptingInternalCall kColliderCalls[] = {
+    {"DazazEngine.Collider::get_material", &GetColliderMaterial},
+    {"DazazEngine.Collider::set_material", &SetColliderMaterial},
+};
+const InternalCallGroup kColliderGroup("DazazEngine.Collider", kColliderCalls);
+
+const ScriptingInternalCall kContactPointCalls[] = {
+    {"DazazEngine.ContactPoint::ColliderFromInstanceId", &ColliderFromInstanceId},
+};
+const InternalCallGroup kContactPointGroup("DazazEngine.ContactPoint", kContactPointCalls);
+
+const ScriptingInternalCall kRaycastHitCalls[] = {
+    {"DazazEngine.RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord", &CalculateRaycastTexCoord},
+};
+const InternalCallGroup kRaycastHitGroup("DazazEngine.RaycastHit", kRaycastHitCalls);
+
+#define MATERIAL_CALL(name, body)                                                                                      \
+    {                                                                                                                  \
+        "DazazEngine.PhysicMaterial::" name, &body                                                                     \
+    }
+const ScriptingInternalCall kPhysicMaterialCalls[] = {
+    MATERIAL_CALL("Internal_CreateDynamicsMaterial", CreateDynamicsMaterial),
+    MATERIAL_CALL("get_dynamicFriction", GetDynamicFriction),
+    MATERIAL_CALL("set_dynamicFriction", SetDynamicFriction),
+    MATERIAL_CALL("get_staticFriction", GetStaticFriction),
+    MATERIAL_CALL("set_staticFriction", SetStaticFriction),
+    MATERIAL_CALL("get_bounciness", GetBounciness),
+    MATERIAL_CALL("set_bounciness", SetBounciness),
+    MATERIAL_CALL("get_frictionCombine", GetFrictionCombine),
+    MATERIAL_CALL("set_frictionCombine", SetFrictionCombine),
+    MATERIAL_CALL("get_bounceCombine", GetBounceCombine),
+    MATERIAL_CALL("set_bounceCombine", SetBounceCombine),
+};
+#undef MATERIAL_CALL
+const InternalCallGroup kPhysicMaterialGroup("DazazEngine.PhysicMaterial", kPhysicMaterialCalls);
+} // namespace PhysicsBindingsDetail

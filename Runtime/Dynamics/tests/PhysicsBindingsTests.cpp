@@ -1,0 +1,408 @@
+// The managed Physics class over its internal calls and the scene queries:
+// defaults, degenerate input, hit records as scripts receive them, settings
+// and collider materials.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "managed/engine/Physics.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LoadedScene.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace physics_bindings_tests
+{
+using ManagedPhysics = DazazEngine::Physics;
+using ManagedCollider = DazazEngine::Collider;
+using ManagedHit = DazazEngine::RaycastHit;
+using DazazEngine::Quaternion;
+using DazazEngine::Ray;
+using DazazEngine::Vector3;
+
+const Vector3 kOrigin{0, 0, 0};
+const Vector3 kForward{0, 0, 1};
+const float kInfinity = INFINITY;
+
+// The parameter an ArgumentNullException names; "none" when nothing of that
+// class was raised.
+template <typename F> std::string NullArgumentOf(F&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        if (!e.Is(ro2ded::ClassOf<System::ArgumentNullException>()))
+            return e.what();
+        System::String* name = static_cast<System::ArgumentException*>(e.GetException())->m_paramName;
+        return name != nullptr ? name->ToUtf8() : std::string();
+    }
+    return "none";
+}
+
+class PhysicsBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        manager = CreateObject<PhysicsManager>();
+        SetManagerPtrInContext(kPhysicsManager, manager);
+        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+    void TearDown() override
+    {
+        for (GameObject* go : made)
+            DestroyGameObjectHierarchy(*go);
+        made.clear();
+        // Colliders leave the scene before the manager goes.
+        for (Transform* transform : boxes)
+            Destroy(transform);
+        SetManagerPtrInContext(kPhysicsManager, nullptr);
+        Object::Delete(manager);
+        EngineWorldTest::TearDown();
+    }
+
+    BoxCollider* AddBox(const char* name, const Vector3f& position, int layer = 0)
+    {
+        Transform* transform = Make(name);
+        boxes.push_back(transform);
+        transform->SetPosition(position);
+        transform->GetGameObject().SetLayer(static_cast<UInt32>(layer));
+        BoxCollider* box = CreateObject<BoxCollider>();
+        transform->GetGameObject().AddComponentInternal(box);
+        return box;
+    }
+    static ManagedCollider* Wrap(Collider* collider)
+    {
+        return static_cast<ManagedCollider*>(GetScriptingWrapper(collider));
+    }
+    // The collider reference at byte 40 of element i, as scripts read it.
+    static void* ColliderSlot(DazazEngine::RaycastHitArray* hits, int i)
+    {
+        void* slot = nullptr;
+        std::memcpy(&slot, reinterpret_cast<const char*>(hits->Data()) + 48 * i + 40, sizeof(slot));
+        return slot;
+    }
+
+    PhysicsManager* manager = nullptr;
+    std::vector<GameObject*> made;
+    std::vector<Transform*> boxes;
+};
+
+TEST_F(PhysicsBindingsTest, ALoadedSceneIsHitThroughTheManagedRaycast)
+{
+    CreatePathNamePersistentManager();
+    TempFolder folder;
+    const std::string path = folder.path() + "/level0";
+    {
+        // The ray meets the "Ignore Raycast" box first.
+        std::vector<std::pair<SInt64, Object*>> stored;
+        std::vector<GameObject*> written;
+        const struct
+        {
+            const char* name;
+            int layer;
+            float z;
+        } boxes[] = {{"Button", 0, 6.0f}, {"Shield", 2, 3.0f}};
+        SInt64 local = 1;
+        for (const auto& b : boxes)
+        {
+            GameObject* go = static_cast<GameObject*>(
+                Object::CreateByType(GameObject::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+            go->SetName(b.name);
+            go->AddComponentInternal(CreateObject<Transform>());
+            go->SetLayer(static_cast<UInt32>(b.layer));
+            go->GetTransform()->SetPosition(Vector3f(0, 0, b.z));
+            BoxCollider* box = CreateObject<BoxCollider>();
+            go->AddComponentInternal(box);
+            go->Activate();
+            stored.push_back({local++, go});
+            stored.push_back({local++, go->GetTransform()});
+            stored.push_back({local++, box});
+            written.push_back(go);
+        }
+        ASSERT_TRUE(WriteObjectsToFile(core::string(path.c_str()), stored));
+        for (GameObject* go : written)
+            DestroyGameObjectHierarchy(*go);
+    }
+    const SInt64 locals[] = {1, 2, 3, 4, 5, 6};
+    const std::vector<Object*> loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 6);
+    ASSERT_EQ(6u, loaded.size());
+    made.push_back(static_cast<GameObject*>(loaded[0]));
+    made.push_back(static_cast<GameObject*>(loaded[3]));
+    ASSERT_TRUE(loaded[2] != nullptr && loaded[2]->Is<BoxCollider>());
+    ASSERT_TRUE(loaded[5] != nullptr && loaded[5]->Is<BoxCollider>());
+    ManagedCollider* button = Wrap(static_cast<Collider*>(loaded[2]));
+    ManagedCollider* shield = Wrap(static_cast<Collider*>(loaded[5]));
+
+    const Ray ray = Ray::RayConstruct(kOrigin, kForward);
+    EXPECT_TRUE(ManagedPhysics::RaycastRayDefault(ray));
+    ManagedHit hit{};
+    ASSERT_TRUE(ManagedPhysics::RaycastRayHitDefault(ray, hit));
+    EXPECT_EQ(button, hit.RaycastHitGetCollider());
+    EXPECT_NEAR(5.5f, hit.m_Distance, 1e-4f);
+    EXPECT_EQ(-1, hit.m_FaceID);
+
+    DazazEngine::RaycastHitArray* all = ManagedPhysics::RaycastAllRayDefault(ray);
+    ASSERT_NE(nullptr, all);
+    ASSERT_EQ(1, all->get_Length());
+    EXPECT_EQ(static_cast<void*>(button), ColliderSlot(all, 0));
+
+    DazazEngine::RaycastHitArray* both = ManagedPhysics::RaycastAllRay(ray, kInfinity, -1, 0);
+    ASSERT_EQ(2, both->get_Length());
+    std::vector<void*> colliders = {ColliderSlot(both, 0), ColliderSlot(both, 1)};
+    EXPECT_NE(colliders.end(), std::find(colliders.begin(), colliders.end(), static_cast<void*>(button)));
+    EXPECT_NE(colliders.end(), std::find(colliders.begin(), colliders.end(), static_cast<void*>(shield)));
+
+    for (GameObject* go : made)
+        DestroyGameObjectHierarchy(*go);
+    made.clear();
+    CleanupPersistentManager();
+}
+
+TEST_F(PhysicsBindingsTest, AMissNullsOnlyTheCollider)
+{
+    ManagedCollider* stale = Wrap(AddBox("elsewhere", Vector3f(10, 0, 0)));
+    ManagedHit hit{};
+    hit.m_Point = {1, 2, 3};
+    hit.m_Normal = {0, 1, 0};
+    hit.m_Distance = 42;
+    hit.m_FaceID = 9;
+    hit.m_Collider = stale;
+    EXPECT_FALSE(ManagedPhysics::RaycastHitDefault(kOrigin, kForward, hit));
+    EXPECT_EQ(nullptr, hit.m_Collider);
+    EXPECT_EQ(2.0f, hit.m_Point.y);
+    EXPECT_EQ(1.0f, hit.m_Normal.y);
+    EXPECT_EQ(42.0f, hit.m_Distance);
+    EXPECT_EQ(9, hit.m_FaceID);
+}
+
+TEST_F(PhysicsBindingsTest, ADegenerateDirectionAnswersEmptyWithoutQuerying)
+{
+    AddBox("around", Vector3f(0, 0, 0));
+    const Vector3 tiny{1e-6f, 0, 0};
+    ManagedHit hit{};
+    hit.m_Distance = 5;
+    hit.m_Collider = Wrap(AddBox("other", Vector3f(5, 5, 5)));
+    EXPECT_FALSE(ManagedPhysics::RaycastHitFull(kOrigin, tiny, hit, kInfinity, -1, 2));
+    EXPECT_EQ(nullptr, hit.m_Collider);
+    EXPECT_EQ(5.0f, hit.m_Distance);
+    EXPECT_FALSE(ManagedPhysics::RaycastTest(kOrigin, tiny, kInfinity, -1, 2));
+
+    DazazEngine::RaycastHitArray* all = ManagedPhysics::RaycastAll(kOrigin, tiny, kInfinity, -1, 2);
+    ASSERT_NE(nullptr, all);
+    EXPECT_EQ(0, all->get_Length());
+    ASSERT_NE(nullptr, ManagedPhysics::CapsuleCastAll(kOrigin, kOrigin, 1, tiny, kInfinity, -1, 2));
+    EXPECT_EQ(0, ManagedPhysics::BoxCastAllDefault(kOrigin, {1, 1, 1}, tiny)->get_Length());
+
+    auto* results = DazazEngine::RaycastHitArray::New(2);
+    results->Data()[0].m_Distance = 31;
+    EXPECT_EQ(0, ManagedPhysics::RaycastNonAlloc(kOrigin, tiny, results, kInfinity, -1, 2));
+    EXPECT_EQ(31.0f, results->Data()[0].m_Distance);
+    EXPECT_FALSE(ManagedPhysics::PhysicsLinecastDefault({0, 0, -3}, {0, 0, -3}));
+}
+
+TEST_F(PhysicsBindingsTest, NonAllocCastsWriteAtMostTheArrayAndConvertInPlace)
+{
+    std::vector<ManagedCollider*> row;
+    for (int i = 1; i <= 5; ++i)
+        row.push_back(Wrap(AddBox("row", Vector3f(0, 0, 2.0f * i))));
+    EXPECT_EQ(0, ManagedPhysics::RaycastNonAllocDefault(kOrigin, kForward, nullptr));
+    EXPECT_EQ(0, ManagedPhysics::OverlapSphereNonAllocDefault({0, 0, 6}, 10, nullptr));
+
+    auto* pair = DazazEngine::RaycastHitArray::New(2);
+    EXPECT_EQ(2, ManagedPhysics::RaycastNonAllocRayDefault(Ray::RayConstruct(kOrigin, kForward), pair));
+    EXPECT_NE(nullptr, pair->Data()[1].m_Collider);
+
+    // Five hits into seven elements: the last two keep what they held.
+    auto* roomy = DazazEngine::RaycastHitArray::New(7);
+    roomy->Data()[5].m_Distance = -7;
+    roomy->Data()[6].m_Distance = -8;
+    const int32_t written = ManagedPhysics::CapsuleCastNonAllocDefault(kOrigin, kOrigin, 0.25f, kForward, roomy);
+    ASSERT_EQ(5, written);
+    for (int i = 0; i < written; ++i)
+        EXPECT_NE(row.end(), std::find(row.begin(), row.end(), static_cast<ManagedCollider*>(ColliderSlot(roomy, i))));
+    EXPECT_EQ(-7.0f, roomy->Data()[5].m_Distance);
+    EXPECT_EQ(-8.0f, roomy->Data()[6].m_Distance);
+
+    auto* colliders = DazazEngine::ColliderArray::New(4);
+    EXPECT_EQ(4, ManagedPhysics::OverlapSphereNonAllocDefault({0, 0, 6}, 10, colliders));
+    auto* few = DazazEngine::ColliderArray::New(3);
+    EXPECT_EQ(3, ManagedPhysics::OverlapSphereNonAllocDefault({0, 0, 6}, 10, few));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(row.end(), std::find(row.begin(), row.end(), few->Data()[i]));
+}
+
+TEST_F(PhysicsBindingsTest, ManagedOverloadsFillTheirDefaults)
+{
+    ManagedCollider* ignored = Wrap(AddBox("ignored", Vector3f(0, 0, 0), 2));
+    // Checks and casts skip layer 2 by default; overlaps take every layer.
+    EXPECT_FALSE(ManagedPhysics::CheckSphereDefault(kOrigin, 0.5f));
+    EXPECT_FALSE(ManagedPhysics::CheckBoxDefault(kOrigin, {0.5f, 0.5f, 0.5f}));
+    DazazEngine::ColliderArray* overlap = ManagedPhysics::OverlapSphereDefault(kOrigin, 0.5f);
+    ASSERT_EQ(1, overlap->get_Length());
+    EXPECT_EQ(ignored, overlap->Data()[0]);
+    EXPECT_EQ(1, ManagedPhysics::OverlapBoxDefault(kOrigin, {0.5f, 0.5f, 0.5f})->get_Length());
+
+    ManagedCollider* near = Wrap(AddBox("near", Vector3f(5, 0, 5)));
+    Wrap(AddBox("far", Vector3f(5, 0, 12)));
+    ManagedHit hit{};
+    EXPECT_TRUE(ManagedPhysics::PhysicsLinecastHitDefault({5, 0, 0}, {5, 0, 10}, hit));
+    EXPECT_EQ(near, hit.m_Collider);
+    EXPECT_NEAR(4.5f, hit.m_Distance, 1e-4f);
+    EXPECT_FALSE(ManagedPhysics::PhysicsLinecastDefault({5, 0, 6}, {5, 0, 11}));
+
+    // The sphere cast is the capsule cast with both points at the origin.
+    ManagedHit sphere{};
+    ManagedHit capsule{};
+    ASSERT_TRUE(ManagedPhysics::PhysicsSphereCastHitDefault({5, 0, 0}, 0.5f, kForward, sphere));
+    ASSERT_TRUE(ManagedPhysics::PhysicsCapsuleCastHitDefault({5, 0, 0}, {5, 0, 0}, 0.5f, kForward, capsule));
+    EXPECT_EQ(sphere.m_Distance, capsule.m_Distance);
+    EXPECT_EQ(near, sphere.m_Collider);
+    EXPECT_TRUE(ManagedPhysics::PhysicsSphereCastRayDefault(Ray::RayConstruct({5, 0, 0}, kForward), 0.5f));
+
+    // The box cast reorders orientation before direction; BoxCastAll does not.
+    const Quaternion turned = Quaternion::QuaternionEuler(0, 45, 0);
+    ManagedHit boxHit{};
+    ASSERT_TRUE(
+        ManagedPhysics::PhysicsBoxCastHit({5, 0, 0}, {0.25f, 0.25f, 0.25f}, kForward, boxHit, turned, 20, -5, 0));
+    DazazEngine::RaycastHitArray* boxAll =
+        ManagedPhysics::BoxCastAll({5, 0, 0}, {0.25f, 0.25f, 0.25f}, kForward, turned, 20, -5, 0);
+    ASSERT_EQ(2, boxAll->get_Length());
+    const ManagedHit& first =
+        boxAll->Data()[0].m_Distance < boxAll->Data()[1].m_Distance ? boxAll->Data()[0] : boxAll->Data()[1];
+    EXPECT_EQ(boxHit.m_Collider, first.m_Collider);
+    EXPECT_NEAR(boxHit.m_Distance, first.m_Distance, 1e-5f);
+    EXPECT_NEAR(4.5f - 0.25f * std::sqrt(2.0f), boxHit.m_Distance, 1e-2f);
+    EXPECT_TRUE(ManagedPhysics::PhysicsBoxCastDefault({5, 0, 0}, {0.25f, 0.25f, 0.25f}, kForward));
+}
+
+TEST_F(PhysicsBindingsTest, SettingsReadBackAsSet)
+{
+    ManagedPhysics::PhysicsSetGravity({0, -3, 1});
+    EXPECT_EQ(-3.0f, ManagedPhysics::PhysicsGetGravity().y);
+    EXPECT_EQ(1.0f, manager->GetGravity().z);
+    Vector3 copy = ManagedPhysics::PhysicsGetGravity();
+    copy.y = 100;
+    EXPECT_EQ(-3.0f, ManagedPhysics::PhysicsGetGravity().y);
+
+    ManagedPhysics::set_bounceThreshold(4.5f);
+    EXPECT_EQ(4.5f, ManagedPhysics::get_bounceThreshold());
+    ManagedPhysics::set_defaultSolverIterations(0);
+    EXPECT_EQ(1, ManagedPhysics::get_defaultSolverIterations());
+    ManagedPhysics::set_defaultSolverVelocityIterations(300);
+    EXPECT_EQ(255, ManagedPhysics::get_defaultSolverVelocityIterations());
+    ManagedPhysics::set_queriesHitBackfaces(true);
+    EXPECT_TRUE(ManagedPhysics::get_queriesHitBackfaces());
+    ManagedPhysics::set_queriesHitTriggers(false);
+    EXPECT_FALSE(ManagedPhysics::get_queriesHitTriggers());
+    ManagedPhysics::set_sleepThreshold(0.25f);
+    EXPECT_EQ(0.25f, ManagedPhysics::get_sleepThreshold());
+    {
+        const float before = ManagedPhysics::get_defaultContactOffset();
+        LogCapture log;
+        ManagedPhysics::set_defaultContactOffset(-0.01f);
+        EXPECT_EQ(1, log.CountMessages("The default contact offset must be greater than zero", kLogTypeError));
+        EXPECT_EQ(before, ManagedPhysics::get_defaultContactOffset());
+    }
+
+    ManagedPhysics::IgnoreLayerCollisionDefault(3, 5);
+    EXPECT_TRUE(ManagedPhysics::GetIgnoreLayerCollision(5, 3));
+    ManagedPhysics::IgnoreLayerCollision(3, 5, false);
+    EXPECT_FALSE(ManagedPhysics::GetIgnoreLayerCollision(3, 5));
+    for (int bad : {32, -1})
+    {
+        LogCapture log;
+        EXPECT_FALSE(ManagedPhysics::GetIgnoreLayerCollision(bad, 0));
+        EXPECT_EQ(1, log.CountMessages("layer numbers must be between 0 and 31", kLogTypeError));
+    }
+}
+
+TEST_F(PhysicsBindingsTest, CollidersAreCheckedBeforeAnyQuery)
+{
+    ManagedCollider* box = Wrap(AddBox("box", Vector3f(0, 0, 0)));
+    const Quaternion identity = Quaternion::QuaternionGetIdentity();
+    Vector3 direction{7, 7, 7};
+    float distance = 7;
+    EXPECT_EQ("colliderA", NullArgumentOf(
+                               [&] {
+                                   ManagedPhysics::ComputePenetration(nullptr, kOrigin, identity, nullptr, kOrigin,
+                                                                      identity, direction, distance);
+                               }));
+    EXPECT_EQ("colliderB", NullArgumentOf(
+                               [&] {
+                                   ManagedPhysics::ComputePenetration(box, kOrigin, identity, nullptr, kOrigin,
+                                                                      identity, direction, distance);
+                               }));
+    EXPECT_EQ(7.0f, distance);
+    EXPECT_EQ("collider", NullArgumentOf([&] { ManagedPhysics::ClosestPoint(kOrigin, nullptr, kOrigin, identity); }));
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([&] { ManagedPhysics::IgnoreCollision(box, nullptr, true); }).className);
+
+    EXPECT_TRUE(
+        ManagedPhysics::ComputePenetration(box, kOrigin, identity, box, {0.5f, 0, 0}, identity, direction, distance));
+    EXPECT_NEAR(0.5f, distance, 1e-3f);
+}
+
+TEST_F(PhysicsBindingsTest, ColliderFromInstanceIdAnswersOnlyColliders)
+{
+    using Body = ScriptingObjectPtr(int32_t);
+    Body* fromId = ro2ded::ResolveTypedInternalCall<Body>("DazazEngine.ContactPoint::ColliderFromInstanceId");
+    ASSERT_NE(nullptr, fromId);
+    BoxCollider* box = AddBox("box", Vector3f(0, 0, 0));
+    EXPECT_EQ(GetScriptingWrapper(box), fromId(box->GetInstanceID()));
+    EXPECT_EQ(nullptr, fromId(0));
+    // A game object's id is no collider.
+    EXPECT_EQ(nullptr, fromId(box->GetGameObject().GetInstanceID()));
+}
+
+TEST_F(PhysicsBindingsTest, TheMaterialOfAColliderIsMadeOnceAndKept)
+{
+    BoxCollider* box = AddBox("box", Vector3f(0, 0, 0));
+    ManagedCollider* managed = Wrap(box);
+    DazazEngine::PhysicMaterial* material = managed->get_material();
+    ASSERT_NE(nullptr, material);
+    PhysicMaterial* native = static_cast<PhysicMaterial*>(GetCachedNativePtr(material));
+    ASSERT_NE(nullptr, native);
+    EXPECT_STREQ("Default (Instance)", native->GetName());
+    EXPECT_EQ(native->GetInstanceID(), box->GetMaterialInstanceID());
+    EXPECT_EQ(material, managed->get_material());
+    material->set_bounciness(0.5f);
+    EXPECT_EQ(0.5f, native->GetBounciness());
+    managed->set_material(nullptr);
+    EXPECT_EQ(0, box->GetMaterialInstanceID());
+    Object::Delete(native);
+}
+
+TEST_F(PhysicsBindingsTest, AScriptMadeMaterialHasItsNameAndDefaults)
+{
+    auto* material = ro2ded::New<DazazEngine::PhysicMaterial>();
+    material->PhysicMaterialConstructNamed(nullptr);
+    PhysicMaterial* native = static_cast<PhysicMaterial*>(GetCachedNativePtr(material));
+    ASSERT_NE(nullptr, native);
+    EXPECT_STREQ("", native->GetName());
+    EXPECT_EQ(native->GetDynamicFriction(), material->get_dynamicFriction());
+    material->set_frictionCombine(3);
+    EXPECT_EQ(3, material->get_frictionCombine());
+    Object::Delete(native);
+}
+} // namespace physics_bindings_tests

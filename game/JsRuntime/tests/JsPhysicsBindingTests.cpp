@@ -1,0 +1,105 @@
+// Script code asking the 3D world through the generated binding of Physics:
+// the same ray gives the same hit as the managed call.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsTestData.h"
+#include "managed/engine/Physics.h"
+#include "tests/support/SceneWorld.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace js_physics_binding_tests
+{
+void Ready(bool ok)
+{
+    ASSERT_TRUE(ok);
+}
+
+class JsPhysicsBindingTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
+    void SetUp() override
+    {
+        world.Start();
+        manager = CreateObject<PhysicsManager>();
+        SetManagerPtrInContext(kPhysicsManager, manager);
+        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        JsRuntime::initialized = false;
+        JsRuntime::engineShutdownMode = 0;
+        js_test_data::WriteLists("[]", "{}");
+        JsRuntime::Init(&Ready);
+        std::ifstream in(DAZAZ_JS_BINDINGS_GLUE);
+        std::stringstream glue;
+        glue << in.rdbuf();
+        ASSERT_TRUE(Eval(glue.str()));
+    }
+    void TearDown() override
+    {
+        JsRuntime::Shutdown();
+        objects.DeleteAll();
+        SetManagerPtrInContext(kPhysicsManager, nullptr);
+        Object::Delete(manager);
+        world.Stop();
+    }
+
+    BoxCollider* AddBox(const char* name, const Vector3f& position, int layer)
+    {
+        GameObject* go = objects.Make(name);
+        go->SetLayer(static_cast<UInt32>(layer));
+        go->GetTransform()->SetPosition(position);
+        BoxCollider* box = CreateObject<BoxCollider>();
+        go->AddComponentInternal(box);
+        return box;
+    }
+    static bool Eval(const std::string& source)
+    {
+        auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(source.size()));
+        std::memcpy(bytes->Data(), source.data(), source.size());
+        return JsNativeApi::EvaluateScript(bytes, bytes->get_Length(), System::String::New("physics-test.js")) == 1;
+    }
+    static std::string Text(const std::string& expression)
+    {
+        EXPECT_TRUE(Eval("var __t = String(" + expression + ");"));
+        JsNativeApi::GetProperty(0, System::String::New("__t"));
+        System::String* s = JsNativeApi::GetString(3);
+        return s ? s->ToUtf8() : std::string();
+    }
+
+    ScriptWorld world;
+    GameObjectFactory objects;
+    PhysicsManager* manager = nullptr;
+};
+
+TEST_F(JsPhysicsBindingTest, AScriptRaycastHitsWhatTheManagedRaycastHits)
+{
+    BoxCollider* button = AddBox("Button", Vector3f(0, 0, 6), 0);
+    AddBox("Shield", Vector3f(0, 0, 3), 2);
+    DazazEngine::RaycastHit managed{};
+    ASSERT_TRUE(DazazEngine::Physics::RaycastHitDefault({0, 0, 0}, {0, 0, 1}, managed));
+    ASSERT_EQ(GetScriptingWrapper(button), static_cast<ScriptingObjectPtr>(managed.m_Collider));
+
+    ASSERT_TRUE(Eval("var hit = {Value: null};"
+                     "var ok = DazazEngine.Physics.Raycast({x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 1}, hit);"));
+    EXPECT_EQ("true,5.5,6", Text("[ok, hit.Value.distance, hit.Value.collider.transform.position.z].join(',')"));
+    ASSERT_TRUE(Eval("var c = hit.Value.collider;"));
+    JsNativeApi::GetProperty(0, System::String::New("c"));
+    EXPECT_EQ(GetScriptingWrapper(button),
+              static_cast<ScriptingObjectPtr>(JsRuntime::GetObjectById(JsNativeApi::GetObjectId(3))));
+
+    ASSERT_TRUE(Eval("var all = DazazEngine.Physics.RaycastAll({x: 0, y: 0, z: 0}, {x: 0, y: 0, z: 1}, 100, -1);"));
+    EXPECT_EQ("2", Text("all.length"));
+    EXPECT_EQ("false", Text("DazazEngine.Physics.Raycast({x: 0, y: 0, z: 0}, {x: 1e-6, y: 0, z: 0})"));
+    EXPECT_EQ("0", Text("DazazEngine.Physics.RaycastAll({x: 0, y: 0, z: 0}, {x: 1e-6, y: 0, z: 0}).length"));
+}
+} // namespace js_physics_binding_tests

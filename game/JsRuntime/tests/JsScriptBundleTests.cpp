@@ -1,0 +1,138 @@
+// Scripts read out of the loader's script bundle: a bundle whose file matches
+// the digest its index entry gives runs, any other is refused at require.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Runtime/AssetBundles/tests/BundleTestSupport.h"
+#include "game/JsNativeApi/JsNativeApi.h"
+#include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsTestData.h"
+#include "game/Loader/AssetLoader.h"
+#include "game/Loader/tests/TextBundleFixture.h"
+#include "managed/engine/AssetBundle.h"
+#include "platform/ro2ded/System/Security/Cryptography/MD5.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScriptWorld.h"
+#include "tests/support/TempFolder.h"
+
+namespace js_script_bundle_tests
+{
+void Ready(bool ok)
+{
+    ASSERT_TRUE(ok);
+}
+
+System::String* S(const std::string& text)
+{
+    return System::String::New(text);
+}
+
+// The engine world with the bundle services, the script engine, and a
+// loader whose index lists the script bundle.
+class JsScriptBundleTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("jsruntime_tests")); }
+    void SetUp() override
+    {
+        scene_test::SetUpSceneWorld();
+        m_World.StartScripting();
+        // Objects an earlier test read from files (positive ids) would answer
+        // for the ones this persistent manager numbers afresh.
+        std::vector<Object*> loaded;
+        for (InstanceIDMap::iterator it = GetInstanceIDMap()->begin(); it != GetInstanceIDMap()->end(); ++it)
+            if (it->key > 0)
+                loaded.push_back(it->value);
+        for (Object* object : loaded)
+            Object::DeleteLocked(object);
+        CreatePathNamePersistentManager();
+        CreateRuntimeSceneManager();
+        CreateBackgroundJobQueue();
+        InstallAssetBundleServices();
+        JsRuntime::initialized = false;
+        JsRuntime::engineShutdownMode = 0;
+        js_test_data::WriteLists("[]", "{}");
+        JsRuntime::Init(&Ready);
+        AssetLoader::instance = nullptr;
+        AssetLoader::quitting = false;
+        AssetLoader::downloadFolderOverride = S(m_Folder.path() + "/download");
+        m_Loader = AssetLoader::get_Instance();
+        ASSERT_NE(nullptr, m_Loader);
+        m_Loader->index = ro2ded::New<BundleIndex>();
+        m_Loader->loadedBundles = ro2ded::New<LoadedBundles>();
+    }
+    void TearDown() override
+    {
+        JsRuntime::Shutdown();
+        if (m_Loader->loadedBundles != nullptr)
+            for (auto pair : *m_Loader->loadedBundles)
+                if (pair.get_Value()->HasBundle())
+                    pair.get_Value()->bundle->Unload(true);
+        DazazEngine::Object::ObjectDestroyImmediate(m_Loader->get_gameObject());
+        AssetLoader::instance = nullptr;
+        AssetLoader::downloadFolderOverride = nullptr;
+        DestroyPreloadManager();
+        DestroyBackgroundJobQueue();
+        m_World.StopScripting();
+        scene_test::DeleteAllObjects();
+        DestroyRuntimeSceneManager();
+        CleanupPersistentManager();
+        StopObjectWorld();
+    }
+
+    // The script bundle file, listed with the digest given (empty: its own).
+    void WriteScriptBundle(const std::string& source, const std::string& digest)
+    {
+        auto* entry = ro2ded::New<BundleEntry>();
+        entry->name = S(AssetLoader::kScriptBundle);
+        entry->fileRevision = 1;
+        m_Loader->index->entries->set_Item(entry->name, entry);
+        const std::string path = m_Folder.path() + "/download/scripts_1";
+        std::filesystem::create_directories(m_Folder.path() + "/download");
+        const std::vector<uint8_t> archive =
+            text_bundle_fixture::MakeTextBundle(m_Folder.path(), "scripts", {{"assets/scripts/main.js.bytes", source}});
+        bundle_test::WriteBytes(path, archive);
+        auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(archive.size()));
+        std::memcpy(bytes->Data(), archive.data(), archive.size());
+        entry->hash = digest.empty() ? System::Security::Cryptography::MD5::HexDigest(bytes) : S(digest);
+    }
+
+    static std::string Text(const std::string& expression)
+    {
+        const std::string source = "var __t = String(" + expression + ");";
+        auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(source.size()));
+        std::memcpy(bytes->Data(), source.data(), source.size());
+        EXPECT_EQ(1, JsNativeApi::EvaluateScript(bytes, bytes->get_Length(), S("bundle-test.js")));
+        JsNativeApi::GetProperty(0, S("__t"));
+        System::String* s = JsNativeApi::GetString(3);
+        return s ? s->ToUtf8() : std::string();
+    }
+
+    TempFolder m_Folder{"js-script-bundle"};
+    ScriptWorld m_World;
+    AssetLoader* m_Loader = nullptr;
+};
+
+TEST_F(JsScriptBundleTest, ABundledScriptRunsWhenItsBundleMatchesItsDigest)
+{
+    WriteScriptBundle("var bundledRan = 'yes';", "");
+    ASSERT_TRUE(JsRuntime::ScriptsFromBundle());
+    EXPECT_TRUE(JsRuntime::RequireScript(S("main")));
+    EXPECT_EQ("yes", Text("bundledRan"));
+    JsRuntime::ReleaseScriptBundle();
+    EXPECT_EQ(nullptr, m_Loader->GetLoadedBundle(S(AssetLoader::kScriptBundle)));
+}
+
+TEST_F(JsScriptBundleTest, AScriptBundleWhoseDigestDiffersFailsTheRequire)
+{
+    WriteScriptBundle("var tamperedRan = 'yes';", "0123456789ABCDEF0123456789ABCDEF");
+    LogCapture log;
+    EXPECT_FALSE(JsRuntime::RequireScript(S("main")));
+    EXPECT_EQ(1, log.CountMessages("main: the script failed its digest check and is not run", kLogTypeError));
+    EXPECT_EQ("undefined", Text("typeof tamperedRan"));
+}
+} // namespace js_script_bundle_tests

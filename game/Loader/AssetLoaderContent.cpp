@@ -1,0 +1,722 @@
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/GameLog/GameLog.h"
+#include "game/Loader/AssetLoader.h"
+#include "game/Loader/AssetLoaderRoutines.h"
+#include "game/Loader/FileStore.h"
+#include "game/Loader/ZipWorker.h"
+#include "game/Platform/AppUtil.h"
+#include "game/Platform/DeviceServices.h"
+#include "game/Platform/FileCompression.h"
+#include "managed/engine/Application.h"
+#include "managed/engine/Caching.h"
+#include "managed/engine/WebRequest.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/IO/File.h"
+#include "platform/ro2ded/System/IO/Stream.h"
+#include "platform/ro2ded/System/Security/Cryptography/MD5.h"
+#include "platform/ro2ded/System/String.h"
+
+namespace asset_loader_content
+{
+using System::String;
+
+String* S(const std::string& text)
+{
+    return String::New(text);
+}
+
+std::string U(String* text)
+{
+    return text == nullptr ? std::string() : text->ToUtf8();
+}
+
+constexpr int32_t kWindowsPlayer = 2;
+constexpr int32_t kAndroid = 11;
+constexpr const char* kVersionPrefix = "version_";
+constexpr const char* kGameExtension = ".dat";
+constexpr const char* kListedBuilds = "0";
+constexpr int32_t kLocalNetwork = 2;
+
+String* InRoot(const char* name)
+{
+    return FileStore::SafeJoin(AssetLoader::PersistentRoot(), asset_loader_content::S(name));
+}
+
+void DeleteLogged(String* path)
+{
+    if (path != nullptr && FileStore::FileExists(path))
+    {
+        FileStore::DeleteFile(path);
+        GameLog::Log(asset_loader_content::S("AssetLoader: deleted " + asset_loader_content::U(path)));
+    }
+}
+} // namespace asset_loader_content
+
+// ---- Records ----
+
+VersionInfo::VersionInfo() : listedBuilds(asset_loader_content::S(asset_loader_content::kListedBuilds)) {}
+
+System::String* VersionInfo::ToStringImpl()
+{
+    return asset_loader_content::S("version " + std::to_string(versionNumber) + ", minimum build " +
+                                   std::to_string(minimumBuild) + ", package " + std::to_string(packageRevision) +
+                                   ", index " + std::to_string(indexRevision) + ", mandatory " +
+                                   (mandatory ? "yes" : "no"));
+}
+
+System::String* VersionInfo::ToJson()
+{
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    writer.StartObject();
+    writer.Key("versionNumber");
+    writer.Int(versionNumber);
+    writer.Key("minimumBuild");
+    writer.Int64(minimumBuild);
+    writer.Key("packageRevision");
+    writer.Int64(packageRevision);
+    writer.Key("indexRevision");
+    writer.Int64(indexRevision);
+    writer.Key("mandatory");
+    writer.Bool(mandatory);
+    writer.Key("storeAddress");
+    const std::string store = asset_loader_content::U(storeAddress);
+    writer.String(store.c_str(), static_cast<rapidjson::SizeType>(store.size()));
+    writer.Key("listedBuilds");
+    const std::string listed = asset_loader_content::U(listedBuilds);
+    writer.String(listed.c_str(), static_cast<rapidjson::SizeType>(listed.size()));
+    writer.EndObject();
+    return asset_loader_content::S(std::string(text.GetString(), text.GetSize()));
+}
+
+VersionInfo* VersionInfo::FromJson(System::String* text)
+{
+    rapidjson::Document document;
+    const std::string json = asset_loader_content::U(text);
+    document.Parse(json.c_str(), json.size());
+    if (document.HasParseError() || !document.IsObject())
+    {
+        GameLog::LogError(asset_loader_content::S("AssetLoader: the version record is not valid JSON"));
+        return nullptr;
+    }
+    auto* info = ro2ded::New<VersionInfo>();
+    auto int64Of = [&](const char* key, int64_t& into)
+    {
+        auto it = document.FindMember(key);
+        if (it != document.MemberEnd() && it->value.IsInt64())
+            into = it->value.GetInt64();
+    };
+    int64_t number = 0;
+    int64Of("versionNumber", number);
+    info->versionNumber = static_cast<int32_t>(number);
+    int64Of("minimumBuild", info->minimumBuild);
+    int64Of("packageRevision", info->packageRevision);
+    int64Of("indexRevision", info->indexRevision);
+    auto mandatory = document.FindMember("mandatory");
+    if (mandatory != document.MemberEnd() && mandatory->value.IsBool())
+        info->mandatory = mandatory->value.GetBool();
+    auto store = document.FindMember("storeAddress");
+    if (store != document.MemberEnd() && store->value.IsString())
+        info->storeAddress = asset_loader_content::S(store->value.GetString());
+    auto listed = document.FindMember("listedBuilds");
+    if (listed != document.MemberEnd() && listed->value.IsString())
+        info->listedBuilds = asset_loader_content::S(listed->value.GetString());
+    return info;
+}
+
+System::String* VersionInfo::FileNameOf(int32_t versionNumber)
+{
+    return asset_loader_content::S(asset_loader_content::kVersionPrefix + std::to_string(versionNumber) +
+                                   asset_loader_content::kGameExtension);
+}
+
+void VersionInfo::DefineClass(ro2ded::ClassBuilder<VersionInfo>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "VersionInfo")
+        .Field("versionNumber", &VersionInfo::versionNumber)
+        .Field("minimumBuild", &VersionInfo::minimumBuild)
+        .Field("packageRevision", &VersionInfo::packageRevision)
+        .Field("indexRevision", &VersionInfo::indexRevision)
+        .Field("mandatory", &VersionInfo::mandatory)
+        .Field("storeAddress", &VersionInfo::storeAddress)
+        .Field("extraRef", &VersionInfo::extraRef)
+        .Field("listedBuilds", &VersionInfo::listedBuilds)
+        .Method("FileNameOf", &VersionInfo::FileNameOf)
+        .Override(System::Object::ToStringSlot, &VersionInfo::ToStringImpl);
+}
+
+void PackageFile::DefineClass(ro2ded::ClassBuilder<PackageFile>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "PackageFile")
+        .Field("name", &PackageFile::name)
+        .Field("fileVersion", &PackageFile::fileVersion)
+        .Field("size", &PackageFile::size);
+}
+
+System::String* PackageFile::StagedFileName()
+{
+    return asset_loader_content::S(asset_loader_content::U(name) + "#" + asset_loader_content::U(fileVersion) +
+                                   ".staged");
+}
+
+System::String* PackageManifest::ToJson()
+{
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    writer.StartObject();
+    writer.Key("packageRevision");
+    writer.Int64(packageRevision);
+    writer.Key("versionNumber");
+    writer.Int(versionNumber);
+    writer.Key("files");
+    writer.StartObject();
+    for (auto pair : *files)
+    {
+        const std::string key = asset_loader_content::U(pair.get_Key());
+        writer.Key(key.c_str(), static_cast<rapidjson::SizeType>(key.size()));
+        PackageFile* file = pair.get_Value();
+        writer.StartObject();
+        const std::string version = asset_loader_content::U(file != nullptr ? file->fileVersion : nullptr);
+        writer.Key("fileVersion");
+        writer.String(version.c_str(), static_cast<rapidjson::SizeType>(version.size()));
+        writer.Key("size");
+        writer.Int64(file != nullptr ? file->size : 0);
+        writer.EndObject();
+    }
+    writer.EndObject();
+    writer.EndObject();
+    return asset_loader_content::S(std::string(text.GetString(), text.GetSize()));
+}
+
+System::String* PackageManifest::FileNameOf(int64_t packageRevision)
+{
+    return asset_loader_content::S("package_" + std::to_string(packageRevision) + asset_loader_content::kGameExtension);
+}
+
+PackageManifest::PackageManifest()
+    : files(ro2ded::New<System::Collections::Generic::Dictionary<System::String*, PackageFile*>>())
+{
+}
+
+void PackageManifest::DefineClass(ro2ded::ClassBuilder<PackageManifest>& c)
+{
+    c.Name("Assembly-CSharp.dll", "", "PackageManifest")
+        .Field("packageRevision", &PackageManifest::packageRevision)
+        .Field("files", &PackageManifest::files)
+        .Field("versionNumber", &PackageManifest::versionNumber);
+}
+
+// ---- Versions ----
+
+System::String* AssetLoader::PersistentRoot()
+{
+    return persistentRootOverride != nullptr ? persistentRootOverride : StoragePaths::PersistentRoot();
+}
+
+bool AssetLoader::IsPlatformWithPackageUpdate()
+{
+    const int32_t platform = DeviceServices::CurrentPlatform();
+    return platform == asset_loader_content::kWindowsPlayer || platform == asset_loader_content::kAndroid;
+}
+
+bool AssetLoader::CheckPackageVersion(LoaderDoneCallback* callback)
+{
+    if (!IsPlatformWithPackageUpdate())
+        return true;
+    PackageManifest* local = packageManifest;
+    VersionInfo* remote = remoteVersion;
+    if (local == nullptr || remote == nullptr)
+        return true;
+    if (local->versionNumber == remote->versionNumber)
+        return local->packageRevision >= remote->packageRevision;
+    if (local->packageRevision == remote->packageRevision)
+    {
+        SavePackageManifest(true);
+        return true;
+    }
+    // The package download belongs to the update flow, which is not part of
+    // this loader yet: the flow goes on with the installed files.
+    GameLog::Log(asset_loader_content::S("AssetLoader: package revision " + std::to_string(remote->packageRevision) +
+                                         " is available; package updates are not installed by this build"));
+    if (callback != nullptr)
+        callback->Invoke();
+    return false;
+}
+
+bool AssetLoader::CheckIndexVersion(LoaderDoneCallback* callback)
+{
+    if (bundleMode == 0)
+        return true;
+    if (index == nullptr || remoteVersion == nullptr)
+        return true;
+    if (index->runVersion == remoteVersion->versionNumber)
+        return index->revision >= remoteVersion->indexRevision;
+    if (index->revision == remoteVersion->indexRevision)
+    {
+        SaveIndex(true);
+        return true;
+    }
+    // The index download belongs to the update flow, not part of this loader
+    // yet: the flow goes on with the local index.
+    GameLog::Log(asset_loader_content::S("AssetLoader: index revision " + std::to_string(remoteVersion->indexRevision) +
+                                         " is available; index updates are not installed by this build"));
+    if (callback != nullptr)
+        callback->Invoke();
+    return false;
+}
+
+void AssetLoader::SaveIndex(bool takeRemoteVersion)
+{
+    if (index == nullptr)
+        return;
+    if (takeRemoteVersion && remoteVersion != nullptr)
+        index->runVersion = remoteVersion->versionNumber;
+    if (System::String* path = asset_loader_content::InRoot(kIndexFile))
+        BundleIndex::Write(index, path, true);
+}
+
+void AssetLoader::SaveVersion()
+{
+    if (localVersion == nullptr)
+        localVersion = remoteVersion;
+    else if (remoteVersion != nullptr)
+        localVersion->versionNumber = remoteVersion->versionNumber;
+    if (localVersion != nullptr)
+        FileStore::WriteText(asset_loader_content::InRoot(kVersionFile), localVersion->ToJson());
+}
+
+void AssetLoader::SaveRemoteVersion()
+{
+    if (remoteVersion != nullptr)
+        FileStore::WriteText(asset_loader_content::InRoot(kVersionFile), remoteVersion->ToJson());
+}
+
+VersionInfo* AssetLoader::LoadVersion()
+{
+    System::String* path = asset_loader_content::InRoot(kVersionFile);
+    if (path == nullptr || !FileStore::FileExists(path))
+        return nullptr;
+    return VersionInfo::FromJson(FileStore::ReadText(path));
+}
+
+void AssetLoader::ClearLocalData()
+{
+    clearOnExit = false;
+    if (IsPlatformWithPackageUpdate())
+    {
+        try
+        {
+            asset_loader_content::DeleteLogged(
+                FileStore::SafeJoin(PackageFolder(), asset_loader_content::S(kPackageManifestFile)));
+            if (FileStore::DeleteFolder(StagingFolder(), true))
+                GameLog::Log(
+                    asset_loader_content::S("AssetLoader: deleted " + asset_loader_content::U(StagingFolder())));
+            if (FileStore::DeleteFolder(PackageFolder(), true))
+                GameLog::Log(
+                    asset_loader_content::S("AssetLoader: deleted " + asset_loader_content::U(PackageFolder())));
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            GameLog::LogError(asset_loader_content::S("AssetLoader: clearing the package files failed: " +
+                                                      asset_loader_content::U(e.GetException()->get_Message())));
+        }
+    }
+    if (bundleMode == 0)
+        return;
+    try
+    {
+        asset_loader_content::DeleteLogged(asset_loader_content::InRoot(kVersionFile));
+        asset_loader_content::DeleteLogged(asset_loader_content::InRoot(kIndexFile));
+        asset_loader_content::DeleteLogged(asset_loader_content::InRoot(kBackgroundListFile));
+        System::String* folder =
+            downloadFolderOverride != nullptr ? downloadFolderOverride : StoragePaths::DownloadFolder();
+        if (FileStore::DeleteFolder(folder, true))
+            GameLog::Log(asset_loader_content::S("AssetLoader: deleted " + asset_loader_content::U(folder)));
+        const bool cleaned = DazazEngine::Caching::CleanCache();
+        GameLog::Log(asset_loader_content::S(std::string("AssetLoader: the download cache was ") +
+                                             (cleaned ? "cleaned" : "not cleaned")));
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        GameLog::LogError(asset_loader_content::S("AssetLoader: clearing the local data failed: " +
+                                                  asset_loader_content::U(e.GetException()->get_Message())));
+    }
+}
+
+System::String* AssetLoader::PackageFolder()
+{
+    return packageFolderOverride != nullptr ? packageFolderOverride : StoragePaths::PackageFolder();
+}
+
+System::String* AssetLoader::StagingFolder()
+{
+    return stagingFolderOverride != nullptr ? stagingFolderOverride : StoragePaths::StagingFolder();
+}
+
+System::String* AssetLoader::StagedPath(PackageFile* file)
+{
+    return FileStore::SafeJoin(StagingFolder(), ro2ded::NullCheck(file)->StagedFileName());
+}
+
+void AssetLoader::DeleteStagingFolder()
+{
+    FileStore::DeleteFolder(StagingFolder(), true);
+}
+
+void AssetLoader::SavePackageManifest(bool takeRemoteVersion)
+{
+    if (packageManifest == nullptr)
+        return;
+    if (takeRemoteVersion && remoteVersion != nullptr)
+        packageManifest->versionNumber = remoteVersion->versionNumber;
+    FileStore::WriteText(FileStore::SafeJoin(PackageFolder(), asset_loader_content::S(kPackageManifestFile)),
+                         packageManifest->ToJson());
+}
+
+void AssetLoader::ApplyIndexDiff(BundleIndexDiff* diff, LoaderDoneCallback* callback)
+{
+    if (diff != nullptr && index != nullptr && diff->oldRevision == index->revision &&
+        diff->newRevision != index->revision)
+    {
+        DeleteRemovedBundles(diff);
+        // The download of the changed bundles belongs to the update flow,
+        // which is not part of this loader yet.
+        GameLog::Log(asset_loader_content::S("AssetLoader: index revision " + std::to_string(diff->newRevision) +
+                                             " is not installed by this build"));
+        if (callback != nullptr)
+            callback->Invoke();
+        return;
+    }
+    if (diff == nullptr || index == nullptr || diff->oldRevision != index->revision)
+        GameLog::LogError(asset_loader_content::S("AssetLoader: the index difference does not start at the local "
+                                                  "revision"));
+    if (callback != nullptr)
+        callback->Invoke();
+}
+
+void AssetLoader::ApplyPackageFiles(PackageManifest* manifest)
+{
+    for (auto pair : *ro2ded::NullCheck(manifest)->files)
+    {
+        System::String* name = pair.get_Key();
+        PackageFile* file = pair.get_Value();
+        PackageFile* local = nullptr;
+        if (packageManifest == nullptr || !packageManifest->files->TryGetValue(name, local) || local == nullptr)
+        {
+            GameLog::LogError(asset_loader_content::S("AssetLoader: the package file " + asset_loader_content::U(name) +
+                                                      " is not installed here"));
+            continue;
+        }
+        if (System::String::Equals(local->fileVersion, file->fileVersion))
+            continue;
+        if (IsUnsafeBundleName(name))
+        {
+            GameLog::LogError(asset_loader_content::S("AssetLoader: refused the package file named " +
+                                                      asset_loader_content::U(name)));
+            continue;
+        }
+        System::ArrayOf<uint8_t>* bytes = FileStore::ReadBytes(StagedPath(file));
+        if (AppUtil::IsProtectedFile(name))
+            bytes = AppUtil::UnwrapProtected(bytes);
+        bytes = FileCompression::Decompress(bytes);
+        if (AppUtil::IsProtectedFile(name))
+            bytes = AppUtil::WrapProtected(bytes);
+        System::String* target = FileStore::SafeJoin(
+            PackageFolder(), asset_loader_content::S(asset_loader_content::U(name) + kPackageSuffix));
+        GameLog::Log(asset_loader_content::S("AssetLoader: installing " + asset_loader_content::U(target)));
+        FileStore::WriteBytes(target, bytes);
+    }
+    packageManifest = manifest;
+    SavePackageManifest(true);
+}
+
+bool AssetLoader::IsUnsafeBundleName(System::String* name)
+{
+    return System::String::IsNullOrEmpty(name) ||
+           !FileCompression::IsSafeEntryPath(asset_loader_content::U(name).c_str());
+}
+
+void AssetLoader::OnBundleDownloaded(BundleEntry* entry)
+{
+    if (entry == nullptr || IsUnsafeBundleName(entry->name))
+    {
+        GameLog::LogError(asset_loader_content::S("AssetLoader: refused the downloaded bundle name " +
+                                                  asset_loader_content::U(entry ? entry->name : nullptr)));
+        return;
+    }
+    entry->inPackage = false;
+    BundleEntry* old = index->GetEntry(entry->name);
+    if (old != nullptr && !old->inPackage)
+    {
+        try
+        {
+            System::String* path = old->FileLocation(DownloadFolder());
+            if (path != nullptr && FileStore::FileExists(path))
+                FileStore::DeleteFile(path);
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            GameLog::LogException(e.GetException());
+        }
+    }
+    index->entries->set_Item(entry->name, entry);
+    finishedCount += 1;
+    remainingCount -= 1;
+    remainingBytes -= entry->size;
+}
+
+void AssetLoader::OnBundleDownloadFailed(BundleEntry* entry, System::String* message)
+{
+    finishedCount += 1;
+    remainingCount -= 1;
+    remainingBytes -= entry != nullptr ? entry->size : 0;
+    ReportError(message);
+}
+
+void AssetLoader::DeleteRemovedBundles(BundleIndexDiff* diff)
+{
+    if (diff == nullptr || diff->removed == nullptr || diff->removed->get_Count() == 0 || index == nullptr)
+        return;
+    for (int32_t i = 0; i < diff->removed->get_Count(); ++i)
+    {
+        System::String* name = diff->removed->get_Item(i);
+        if (IsUnsafeBundleName(name))
+        {
+            GameLog::LogError(asset_loader_content::S("AssetLoader: refused to delete the bundle named " +
+                                                      asset_loader_content::U(name)));
+            continue;
+        }
+        BundleEntry* entry = index->GetEntry(name);
+        if (entry == nullptr)
+            continue;
+        System::String* path = entry->FileLocation(DownloadFolder());
+        if (path != nullptr && FileStore::FileExists(path))
+            FileStore::DeleteFile(path);
+        index->entries->Remove(name);
+    }
+}
+
+bool AssetLoader::CheckDiskSpace(int64_t neededBytes)
+{
+    if (!DazazEngine::Application::ApplicationIsMobilePlatform())
+        return true;
+    const float reported = static_cast<float>(DeviceServices::GetDiskFreeSize());
+    int64_t freeBytes = static_cast<int64_t>(reported);
+    freeBytes -= freeBytes % 1024;
+    if (freeBytes >= neededBytes)
+        return true;
+    if (onError == nullptr)
+        return false;
+    onError->Invoke(asset_loader_content::S(
+        "Not enough free space: " + asset_loader_content::U(FormatSize(neededBytes - freeBytes, true)) +
+        " more needed"));
+    return false;
+}
+
+// ---- Background downloads ----
+
+int32_t AssetLoader::Reachability()
+{
+    return DazazEngine::Application::get_internetReachability();
+}
+
+void AssetLoader::BuildBackgroundQueue()
+{
+    if (index == nullptr || !index->hasBackgroundPart)
+        return;
+    backgroundNames = ro2ded::New<NameSet>();
+    if (backgroundList != nullptr && backgroundList->items != nullptr)
+        for (auto pair : *backgroundList->items)
+        {
+            BundleEntry* entry = index->GetEntry(pair.get_Key());
+            if (entry == nullptr)
+            {
+                GameLog::LogError(asset_loader_content::S("AssetLoader: the background bundle " +
+                                                          asset_loader_content::U(pair.get_Key()) +
+                                                          " is not in the index"));
+                continue;
+            }
+            backgroundTotalBytes += entry->size;
+        }
+    backgroundRemainingBytes = backgroundTotalBytes;
+}
+
+bool AssetLoader::IsWaitingForDownload(System::String* bundleName)
+{
+    return backgroundList != nullptr && backgroundList->items != nullptr && bundleName != nullptr &&
+           backgroundList->items->ContainsKey(bundleName);
+}
+
+void AssetLoader::DownloadNow(AssetRequestGroup* group)
+{
+    if (group == nullptr || backgroundMode == 0 || backgroundNames == nullptr)
+        return;
+    if (backgroundMode == 1 && Reachability() != asset_loader_content::kLocalNetwork)
+        return;
+    if (backgroundNames->Contains(group->bundleName))
+        return;
+    auto* routine = ro2ded::New<DownloadNowRoutine>();
+    routine->loader = this;
+    routine->group = group;
+    StartRoutine(routine);
+}
+
+void AssetLoader::OnBackgroundBundleDownloaded(System::String* bundleName,
+                                               DazazEngine::Networking::DazazWebRequest* request)
+{
+    if (request == nullptr)
+        return;
+    DazazEngine::Networking::DownloadHandler* handler = request->get_downloadHandler();
+    OnBackgroundBundleBytes(bundleName, request->get_url(), handler != nullptr ? handler->get_data() : nullptr);
+}
+
+void AssetLoader::OnBackgroundBundleBytes(System::String* bundleName, System::String* url,
+                                          System::ArrayOf<uint8_t>* bytes)
+{
+    if (!IsWaitingForDownload(bundleName))
+        return;
+    BundleEntry* entry = index != nullptr ? index->GetEntry(bundleName) : nullptr;
+    auto drop = [&](const std::string& message)
+    {
+        if (backgroundNames != nullptr)
+            backgroundNames->Remove(bundleName);
+        GameLog::LogError(asset_loader_content::S(message));
+    };
+    if (entry == nullptr || IsUnsafeBundleName(bundleName))
+    {
+        drop("AssetLoader: refused the background bundle " + asset_loader_content::U(bundleName) + " from " +
+             asset_loader_content::U(url));
+        return;
+    }
+    if (bytes == nullptr)
+        bytes = System::ArrayOf<uint8_t>::New(0);
+    if (System::String::IsNullOrEmpty(entry->hash))
+    {
+        // Only data may go unchecked: script code must match its digest.
+        if (System::String::Equals(bundleName, asset_loader_content::S(kScriptBundle)))
+        {
+            drop("AssetLoader: the script bundle from " + asset_loader_content::U(url) +
+                 " has no digest and is refused");
+            return;
+        }
+    }
+    else
+    {
+        System::String* digest = System::Security::Cryptography::MD5::HexDigest(bytes);
+        if (!System::String::Equals(digest, entry->hash))
+        {
+            drop("AssetLoader: the download " + asset_loader_content::U(url) + " has the digest " +
+                 asset_loader_content::U(digest) + ", expected " + asset_loader_content::U(entry->hash));
+            return;
+        }
+    }
+    if (entry->kind == BundleEntry::kZipArchive)
+    {
+        System::String* location = entry->FileLocation(DownloadFolder());
+        if (location == nullptr)
+        {
+            drop("AssetLoader: no place for the archive " + asset_loader_content::U(bundleName));
+            return;
+        }
+        std::string folder = asset_loader_content::U(location);
+        folder = folder.substr(0, folder.find_last_of('/'));
+        auto* loader = this;
+        BundleEntry* finished = entry;
+        System::String* name = bundleName;
+        System::String* from = url;
+        ZipWorker* worker = ZipWorker::get_Instance();
+        if (worker != nullptr)
+            worker->StartWorker();
+        ZipWorker::QueueUnzipStream(
+            url, asset_loader_content::S(folder), ro2ded::New<System::IO::MemoryStream>(bytes),
+            ZipTaskDoneCallback::FromLambda([loader, finished](ZipTask*) { loader->FinishBackgroundBundle(finished); }),
+            ZipTaskFailedCallback::FromLambda(
+                [loader, name, from](System::String* error)
+                {
+                    if (loader->backgroundNames != nullptr)
+                        loader->backgroundNames->Remove(name);
+                    GameLog::LogError(asset_loader_content::S("AssetLoader: unpacking " +
+                                                              asset_loader_content::U(from) +
+                                                              " failed: " + asset_loader_content::U(error)));
+                }));
+        return;
+    }
+    System::String* path = entry->FileLocation(DownloadFolder());
+    try
+    {
+        if (path == nullptr)
+            ro2ded::RaiseInvalidOperationException("the bundle has no place in the download folder");
+        FileStore::WriteBytes(path, bytes);
+    }
+    catch (const ro2ded::ManagedException& e)
+    {
+        drop("AssetLoader: writing " + asset_loader_content::U(path) +
+             " failed: " + asset_loader_content::U(e.GetException()->get_Message()));
+        return;
+    }
+    FinishBackgroundBundle(entry);
+}
+
+void AssetLoader::FinishBackgroundBundle(BundleEntry* entry)
+{
+    if (backgroundList != nullptr && backgroundList->items != nullptr)
+        backgroundList->items->Remove(entry->name);
+    entry->inPackage = false;
+    backgroundRemainingBytes -= entry->size;
+    if (backgroundRemainingBytes < 0)
+        backgroundRemainingBytes = 0;
+    const int32_t left =
+        backgroundList != nullptr && backgroundList->items != nullptr ? backgroundList->items->get_Count() : 0;
+    if (left % 5 == 0)
+    {
+        if (left == 0)
+        {
+            if (index != nullptr)
+                index->hasBackgroundPart = false;
+            if (ZipWorker::instance != nullptr && DazazEngine::Object::ObjectToBool(ZipWorker::instance))
+                ZipWorker::instance->StopWorker();
+        }
+        SaveBackgroundList();
+        SaveIndex(false);
+    }
+    if (backgroundProgressEvent != nullptr)
+        backgroundProgressEvent->Invoke();
+    if (backgroundNames != nullptr)
+        backgroundNames->Remove(entry->name);
+}
+
+void AssetLoader::SaveBackgroundList()
+{
+    if (backgroundList == nullptr)
+        return;
+    if (System::String* path = asset_loader_content::InRoot(kBackgroundListFile))
+        backgroundList->Save(path);
+}
+
+bool AssetLoader::VerifyScriptBundle(System::String* path, System::ArrayOf<uint8_t>*)
+{
+    AssetLoader* loader = instance;
+    if (loader == nullptr || loader->index == nullptr)
+        return false;
+    BundleEntry* entry = loader->index->GetEntry(asset_loader_content::S(kScriptBundle));
+    if (entry == nullptr || System::String::IsNullOrEmpty(entry->hash))
+    {
+        GameLog::LogError(asset_loader_content::S("AssetLoader: the script bundle has no digest; " +
+                                                  asset_loader_content::U(path) + " is not run"));
+        return false;
+    }
+    System::String* file = loader->EntryPath(entry);
+    System::ArrayOf<uint8_t>* bytes = file != nullptr ? FileStore::ReadBytes(file) : nullptr;
+    if (bytes == nullptr)
+        return false;
+    return System::String::Equals(System::Security::Cryptography::MD5::HexDigest(bytes), entry->hash);
+}

@@ -1,0 +1,1194 @@
+#include "game/Loader/AssetLoaderRoutines.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "game/GameLog/GameLog.h"
+#include "managed/engine/Application.h"
+#include "managed/engine/AssetBundle.h"
+#include "managed/engine/SceneManager.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/WWW.h"
+#include "managed/engine/WebRequest.h"
+#include "managed/engine/YieldInstructions.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/String.h"
+
+namespace asset_loader_routines
+{
+using System::String;
+
+String* S(const std::string& text)
+{
+    return String::New(text);
+}
+
+std::string U(String* text)
+{
+    return text == nullptr ? std::string() : text->ToUtf8();
+}
+
+bool IsLive(DazazEngine::Object* object)
+{
+    return DazazEngine::Object::ObjectToBool(object);
+}
+
+bool IsDone(DazazEngine::AsyncOperation* operation)
+{
+    return operation == nullptr || operation->get_isDone();
+}
+
+DazazEngine::AssetBundle* BundleOf(DazazEngine::AsyncOperation* operation)
+{
+    auto* create = ro2ded::As<DazazEngine::AssetBundleCreateRequest>(operation);
+    return create != nullptr ? create->get_assetBundle() : nullptr;
+}
+
+// The status of a WWW's response from its status line; 0 without one (a
+// file read).
+int32_t WwwStatus(DazazEngine::WWW* www)
+{
+    DazazEngine::StringDictionary* headers = www->get_responseHeaders();
+    String* line = nullptr;
+    if (headers == nullptr || !headers->TryGetValue(asset_loader_routines::S("STATUS"), line) || line == nullptr)
+        return 0;
+    const std::string text = asset_loader_routines::U(line);
+    const size_t space = text.find(' ');
+    if (space == std::string::npos)
+        return 0;
+    return std::atoi(text.c_str() + space + 1);
+}
+
+bool IsSuccessStatus(int64_t status)
+{
+    // No status at all is a local read.
+    return status <= 0 || (status >= 200 && status < 300);
+}
+
+void Report(LoaderTextCallback* onError, String* message)
+{
+    if (onError != nullptr)
+        onError->Invoke(message);
+    else
+        GameLog::LogError(message);
+}
+} // namespace asset_loader_routines
+
+void LoaderRoutine::ResetImpl()
+{
+    ro2ded::RaiseNotSupportedException();
+}
+
+// ---- LoadedBundle::LoadAllAssetsAsync ----
+
+bool LoadAllAssetsRoutine::MoveNextImpl()
+{
+    switch (state)
+    {
+    case 0:
+        if (record == nullptr || !record->HasBundle())
+            return false;
+        operation = record->bundle->AssetBundleLoadAllAssetsAsyncAny();
+        current = operation;
+        state = 1;
+        return true;
+    case 1:
+    {
+        state = 2;
+        auto* request = ro2ded::As<DazazEngine::AssetBundleRequest>(operation);
+        System::ArrayOf<DazazEngine::Object*>* all = request != nullptr ? request->get_allAssets() : nullptr;
+        if (all != nullptr && all->get_Length() == 1)
+            record->mainAsset = (*all)[0];
+        else if (all != nullptr && all->get_Length() > 1)
+            record->allAssets = all;
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void LoadAllAssetsRoutine::DefineClass(ro2ded::ClassBuilder<LoadAllAssetsRoutine>& c)
+{
+    DefineRoutine(c, "LoadAllAssetsRoutine");
+}
+
+// ---- DeferredUnloadRoutine ----
+
+bool DeferredUnloadRoutine::MoveNextImpl()
+{
+    if (state == 1)
+    {
+        AssetLoader* loader = AssetLoader::get_Instance();
+        if (loader != nullptr &&
+            (loader->activeBundleLoads == nullptr || loader->activeBundleLoads->get_Count() == 0) &&
+            unloads->names->get_Count() > 0)
+        {
+            System::String* name = unloads->names->get_Item(0);
+            unloads->names->RemoveAt(0);
+            loader->UnloadBundleTreeByName(name, false, false);
+        }
+    }
+    if (unloads->names->get_Count() == 0)
+    {
+        unloads->routine = nullptr;
+        state = 2;
+        return false;
+    }
+    state = 1;
+    current = nullptr;
+    return true;
+}
+
+void DeferredUnloadRoutine::DefineClass(ro2ded::ClassBuilder<DeferredUnloadRoutine>& c)
+{
+    DefineRoutine(c, "DeferredUnloadRoutine");
+}
+
+// ---- BundlePumpRoutine ----
+
+bool BundlePumpRoutine::MoveNextImpl()
+{
+    if (state == 2)
+        return false;
+    if (state == 0)
+    {
+        if (loader->activeBundleLoads == nullptr)
+            loader->activeBundleLoads = ro2ded::New<GroupSet>();
+        if (loader->activeBundleRequests == nullptr)
+            loader->activeBundleRequests = ro2ded::New<BundleRequests>();
+    }
+    else
+    {
+        const int32_t running = loader->activeBundleLoads->get_Count();
+        if (running < loader->maxConcurrentBundleLoads)
+        {
+            int32_t take = loader->maxConcurrentBundleLoads - running;
+            if (loader->bundleQueue->get_Count() < take)
+                take = loader->bundleQueue->get_Count();
+            for (int32_t i = 0; i < take; ++i)
+            {
+                System::String* name = loader->bundleQueue->Dequeue();
+                AssetRequestGroup* group = nullptr;
+                if (loader->requestGroups == nullptr || !loader->requestGroups->TryGetValue(name, group) ||
+                    group == nullptr)
+                    continue;
+                loader->activeBundleLoads->Add(group);
+                auto* load = ro2ded::New<GroupLoadRoutine>();
+                load->loader = loader;
+                load->group = group;
+                loader->StartRoutine(load);
+            }
+        }
+    }
+    current = nullptr;
+    if (loader->bundleQueue == nullptr || loader->bundleQueue->get_Count() == 0)
+    {
+        loader->bundlePumpRunning = false;
+        state = 2;
+        return true;
+    }
+    state = 1;
+    return true;
+}
+
+void BundlePumpRoutine::DefineClass(ro2ded::ClassBuilder<BundlePumpRoutine>& c)
+{
+    DefineRoutine(c, "BundlePumpRoutine");
+}
+
+// ---- GroupLoadRoutine ----
+
+void GroupLoadRoutine::Finish()
+{
+    if (loader->activeBundleLoads != nullptr)
+        loader->activeBundleLoads->Remove(group);
+    AssetRequestGroup* stored = nullptr;
+    // A newer group of the same name stays.
+    if (loader->requestGroups != nullptr && loader->requestGroups->TryGetValue(group->bundleName, stored) &&
+        stored == group)
+        loader->requestGroups->Remove(group->bundleName);
+    state = 9;
+}
+
+void GroupLoadRoutine::FailAll()
+{
+    AssetRequestList* requests = group->requests;
+    for (int32_t i = 0; i < requests->get_Count(); ++i)
+    {
+        AssetRequest* request = requests->get_Item(i);
+        if (request->cancelled)
+            continue;
+        try
+        {
+            request->Fail();
+        }
+        catch (const ro2ded::ManagedException& e)
+        {
+            // The other requests still hear of the failure.
+            GameLog::LogException(e.GetException());
+        }
+    }
+}
+
+void GroupLoadRoutine::Deliver()
+{
+    AssetRequestList* requests = group->requests;
+    for (int32_t i = 0; i < requests->get_Count(); ++i)
+    {
+        AssetRequest* request = requests->get_Item(i);
+        if (request->cancelled)
+            continue;
+        if (asset_loader_routines::IsLive(record->mainAsset))
+            request->Deliver(record->mainAsset);
+        else if (record->allAssets != nullptr)
+        {
+            DazazEngine::Object* asset = record->FindAsset(request->assetName, request->type);
+            if (asset_loader_routines::IsLive(asset))
+                request->Deliver(asset);
+            else
+                request->Fail();
+        }
+        else
+            request->Fail();
+    }
+}
+
+bool GroupLoadRoutine::MoveNextImpl()
+{
+    try
+    {
+        for (;;)
+        {
+            switch (state)
+            {
+            case 0:
+            {
+                if (!group->HasLiveRequests())
+                {
+                    Finish();
+                    return false;
+                }
+                System::String* name = group->bundleName;
+                entry = loader->index != nullptr ? loader->index->GetEntry(name) : nullptr;
+                if (entry == nullptr)
+                {
+                    GameLog::LogError(asset_loader_routines::S(
+                        "AssetLoader: the bundle " + asset_loader_routines::U(name) + " is not in the index"));
+                    FailAll();
+                    Finish();
+                    return false;
+                }
+                record = loader->GetLoadedBundle(name);
+                if (record != nullptr)
+                {
+                    state = 3;
+                    continue;
+                }
+                if (!loader->activeBundleRequests->TryGetValue(name, mainRequest) || mainRequest == nullptr)
+                {
+                    System::String* path = loader->EntryPath(entry);
+                    mainRequest = path != nullptr ? DazazEngine::AssetBundle::LoadFromFileAsync(
+                                                        path, 0, static_cast<uint64_t>(loader->PackedOffset(entry)))
+                                                  : nullptr;
+                    if (mainRequest != nullptr)
+                        loader->activeBundleRequests->set_Item(name, mainRequest);
+                }
+                if (entry->dependencies != nullptr && entry->dependencies->get_Count() > 0)
+                {
+                    closure = loader->index->DependencyClosure(name);
+                    for (int32_t i = 0; closure != nullptr && i < closure->get_Count(); ++i)
+                    {
+                        System::String* dependency = closure->get_Item(i);
+                        if (loader->GetLoadedBundle(dependency) != nullptr)
+                            continue;
+                        BundleEntry* dependencyEntry = loader->index->GetEntry(dependency);
+                        if (dependencyEntry == nullptr)
+                        {
+                            GameLog::LogError(asset_loader_routines::S(
+                                "AssetLoader: the dependency " + asset_loader_routines::U(dependency) + " of " +
+                                asset_loader_routines::U(name) + " is not in the index"));
+                            continue;
+                        }
+                        if (loader->activeBundleRequests->ContainsKey(dependency))
+                        {
+                            GameLog::Log(asset_loader_routines::S("AssetLoader: the dependency " +
+                                                                  asset_loader_routines::U(dependency) +
+                                                                  " is already loading"));
+                            continue;
+                        }
+                        System::String* path = loader->EntryPath(dependencyEntry);
+                        DazazEngine::AsyncOperation* load =
+                            path != nullptr ? DazazEngine::AssetBundle::LoadFromFileAsync(
+                                                  path, 0, static_cast<uint64_t>(loader->PackedOffset(dependencyEntry)))
+                                            : nullptr;
+                        if (load != nullptr)
+                            loader->activeBundleRequests->set_Item(dependency, load);
+                    }
+                }
+                position = 0;
+                state = 1;
+                continue;
+            }
+            case 1:
+            {
+                if (closure == nullptr || position >= closure->get_Count())
+                {
+                    state = 2;
+                    continue;
+                }
+                System::String* dependency = closure->get_Item(position);
+                System::String* name = group->bundleName;
+                if (LoadedBundle* loaded = loader->GetLoadedBundle(dependency))
+                {
+                    loaded->AddDependent(name);
+                    ++position;
+                    continue;
+                }
+                DazazEngine::AsyncOperation* load = nullptr;
+                if (!loader->activeBundleRequests->TryGetValue(dependency, load) || load == nullptr)
+                {
+                    ++position;
+                    continue;
+                }
+                if (!asset_loader_routines::IsDone(load))
+                {
+                    current = nullptr;
+                    return true;
+                }
+                DazazEngine::AssetBundle* bundle = asset_loader_routines::BundleOf(load);
+                if (asset_loader_routines::IsLive(bundle))
+                {
+                    LoadedBundle* registered = loader->GetLoadedBundle(dependency);
+                    if (registered == nullptr)
+                        registered = loader->RegisterLoadedBundle(dependency, bundle);
+                    registered->AddDependent(name);
+                }
+                else
+                    GameLog::LogError(asset_loader_routines::S("AssetLoader: the dependency " +
+                                                               asset_loader_routines::U(dependency) + " did not load"));
+                loader->activeBundleRequests->Remove(dependency);
+                ++position;
+                continue;
+            }
+            case 2:
+            {
+                System::String* name = group->bundleName;
+                if (!asset_loader_routines::IsDone(mainRequest))
+                {
+                    current = mainRequest;
+                    return true;
+                }
+                DazazEngine::AssetBundle* bundle = asset_loader_routines::BundleOf(mainRequest);
+                record = loader->GetLoadedBundle(name);
+                if (record == nullptr && asset_loader_routines::IsLive(bundle))
+                    record = loader->RegisterLoadedBundle(name, bundle);
+                if (record == nullptr)
+                    GameLog::LogError(asset_loader_routines::S("AssetLoader: the bundle " +
+                                                               asset_loader_routines::U(name) + " did not load"));
+                loader->activeBundleRequests->Remove(name);
+                if (record == nullptr)
+                {
+                    // Callers must not wait for ever: every live request fails.
+                    FailAll();
+                    Finish();
+                    return false;
+                }
+                state = 3;
+                continue;
+            }
+            case 3:
+                if (record->mainAsset == nullptr && record->allAssets == nullptr && record->HasBundle())
+                {
+                    state = 4;
+                    current = loader->StartRoutine(record->LoadAllAssetsAsync());
+                    return true;
+                }
+                state = 4;
+                continue;
+            case 4:
+                Deliver();
+                Finish();
+                return false;
+            default:
+                return false;
+            }
+        }
+    }
+    catch (const ro2ded::ManagedException&)
+    {
+        // A routine that dies still releases its slot and answers its callers.
+        if (state != 9)
+        {
+            Finish();
+            FailAll();
+        }
+        throw;
+    }
+}
+
+void GroupLoadRoutine::DefineClass(ro2ded::ClassBuilder<GroupLoadRoutine>& c)
+{
+    DefineRoutine(c, "GroupLoadRoutine");
+}
+
+// ---- AssetPumpRoutine ----
+
+bool AssetPumpRoutine::MoveNextImpl()
+{
+    if (state == 0)
+    {
+        state = 1;
+        current = nullptr;
+        return true;
+    }
+    if (state != 1)
+        return false;
+    const int32_t frame = AssetLoader::CurrentFrame();
+    if (loader->budgetFrame != frame)
+    {
+        loader->budgetWatch->Reset();
+        loader->budgetFrame = frame;
+    }
+    for (;;)
+    {
+        if (loader->assetQueue->get_Count() == 0)
+        {
+            loader->budgetWatch->Stop();
+            loader->assetPumpRunning = false;
+            state = 2;
+            return false;
+        }
+        loader->budgetWatch->Start();
+        System::String* name = loader->assetQueue->Dequeue();
+        AssetRequestGroup* group = nullptr;
+        if (!loader->requestGroups->TryGetValue(name, group) || group == nullptr)
+            continue;
+        loader->requestGroups->Remove(name);
+        if (!group->HasLiveRequests())
+            continue;
+        for (int32_t i = 0; i < group->requests->get_Count(); ++i)
+        {
+            AssetRequest* request = group->requests->get_Item(i);
+            if (request->cancelled)
+                continue;
+            DazazEngine::Object* asset = loader->LoadAssetFromBundle(name, request->assetName, request->type);
+            if (asset_loader_routines::IsLive(asset))
+                request->Deliver(asset);
+            else
+                request->Fail();
+        }
+        if (loader->budgetWatch->ElapsedMilliseconds() > AssetLoader::kFrameBudgetMs)
+        {
+            loader->budgetWatch->Stop();
+            current = nullptr;
+            return true;
+        }
+    }
+}
+
+void AssetPumpRoutine::DefineClass(ro2ded::ClassBuilder<AssetPumpRoutine>& c)
+{
+    DefineRoutine(c, "AssetPumpRoutine");
+}
+
+// ---- TextureFetchRoutine ----
+
+bool TextureFetchRoutine::MoveNextImpl()
+{
+    switch (state)
+    {
+    case 0:
+        www = ro2ded::New<DazazEngine::WWW>(url);
+        current = www;
+        state = 1;
+        return true;
+    case 1:
+        if (!System::String::IsNullOrEmpty(www->get_error()))
+        {
+            GameLog::LogError(
+                asset_loader_routines::S("AssetLoader: the file " + asset_loader_routines::U(url) +
+                                         " did not arrive: " + asset_loader_routines::U(www->get_error())));
+            request->Fail();
+            www->Dispose();
+            state = 3;
+            return false;
+        }
+        state = 2;
+        [[fallthrough]];
+    case 2:
+    {
+        if (limit > 0)
+        {
+            const int32_t frame = AssetLoader::CurrentFrame();
+            if (loader->textureFrame == frame && loader->texturesThisFrame >= limit)
+            {
+                current = nullptr;
+                return true;
+            }
+            if (loader->textureFrame == frame)
+                ++loader->texturesThisFrame;
+            else
+            {
+                loader->textureFrame = frame;
+                loader->texturesThisFrame = 1;
+            }
+        }
+        state = 3;
+        if (!request->cancelled)
+        {
+            DazazEngine::Texture2D* texture = www->GetTexture(true);
+            if (asset_loader_routines::IsLive(texture))
+            {
+                texture->set_wrapMode(1);
+                try
+                {
+                    request->Deliver(texture);
+                }
+                catch (const ro2ded::ManagedException&)
+                {
+                    DazazEngine::Object::ObjectDestroy(texture);
+                    www->Dispose();
+                    throw;
+                }
+            }
+            else
+            {
+                GameLog::LogError(asset_loader_routines::S("AssetLoader: the file " + asset_loader_routines::U(url) +
+                                                           " is no texture"));
+                request->Fail();
+            }
+        }
+        www->Dispose();
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void TextureFetchRoutine::DefineClass(ro2ded::ClassBuilder<TextureFetchRoutine>& c)
+{
+    DefineRoutine(c, "TextureFetchRoutine");
+}
+
+// ---- Retrying fetches ----
+
+System::String* AssetLoader::FailureMessage(System::String* url, System::String* error)
+{
+    return asset_loader_routines::S("Cannot fetch " + asset_loader_routines::U(url) + ": " +
+                                    asset_loader_routines::U(error));
+}
+
+void RetryingRequestRoutine::DisposeTransfer()
+{
+    if (transfer != nullptr)
+        transfer->Dispose();
+    transfer = nullptr;
+}
+
+bool RetryingRequestRoutine::MoveNextImpl()
+{
+    for (;;)
+    {
+        switch (state)
+        {
+        case 0:
+            if (attempt >= maxAttempts)
+            {
+                state = 3;
+                return false;
+            }
+            ++attempt;
+            transfer = ro2ded::New<DazazEngine::Networking::DazazWebRequest>(
+                url, asset_loader_routines::S("GET"), ro2ded::New<DazazEngine::Networking::DownloadHandlerBuffer>(),
+                nullptr);
+            current = transfer->Send();
+            state = 1;
+            return true;
+        case 1:
+        {
+            const bool networkError = transfer->get_isError();
+            const int64_t status = transfer->get_responseCode();
+            // An error page is a failed attempt like a transport error.
+            if (networkError || !asset_loader_routines::IsSuccessStatus(status))
+            {
+                System::String* error = networkError
+                                            ? transfer->get_error()
+                                            : asset_loader_routines::S("HTTP status " + std::to_string(status));
+                if (attempt < maxAttempts)
+                {
+                    GameLog::Log(asset_loader_routines::S("AssetLoader: attempt " + std::to_string(attempt) + " of " +
+                                                          asset_loader_routines::U(transfer->get_url()) + " failed: " +
+                                                          asset_loader_routines::U(error) + "; retrying"));
+                    current = ro2ded::New<DazazEngine::WaitForSeconds>(retryDelay);
+                    state = 2;
+                    return true;
+                }
+                System::String* message = AssetLoader::FailureMessage(transfer->get_url(), error);
+                state = 3;
+                try
+                {
+                    asset_loader_routines::Report(onError, message);
+                }
+                catch (...)
+                {
+                    DisposeTransfer();
+                    throw;
+                }
+                DisposeTransfer();
+                return false;
+            }
+            state = 3;
+            try
+            {
+                System::String* body = transfer->get_downloadHandler()->get_text();
+                if (body != nullptr && body->StartsWith(asset_loader_routines::S(AssetLoader::kErrorMarker)))
+                    asset_loader_routines::Report(onError, AssetLoader::FailureMessage(transfer->get_url(), body));
+                else if (onDone != nullptr)
+                    onDone->Invoke(transfer);
+            }
+            catch (...)
+            {
+                DisposeTransfer();
+                throw;
+            }
+            DisposeTransfer();
+            return false;
+        }
+        case 2:
+            DisposeTransfer();
+            state = 0;
+            continue;
+        default:
+            return false;
+        }
+    }
+}
+
+void RetryingRequestRoutine::DefineClass(ro2ded::ClassBuilder<RetryingRequestRoutine>& c)
+{
+    DefineRoutine(c, "RetryingRequestRoutine");
+}
+
+void RetryingWwwRoutine::DisposeTransfer()
+{
+    if (transfer != nullptr)
+        transfer->Dispose();
+    transfer = nullptr;
+}
+
+bool RetryingWwwRoutine::MoveNextImpl()
+{
+    for (;;)
+    {
+        switch (state)
+        {
+        case 0:
+            if (attempt >= maxAttempts)
+            {
+                state = 3;
+                return false;
+            }
+            ++attempt;
+            transfer = ro2ded::New<DazazEngine::WWW>(url);
+            current = transfer;
+            state = 1;
+            return true;
+        case 1:
+        {
+            System::String* error = transfer->get_error();
+            const int32_t status = asset_loader_routines::WwwStatus(transfer);
+            // An error page is a failed attempt like a transport error.
+            if (!System::String::IsNullOrEmpty(error) || !asset_loader_routines::IsSuccessStatus(status))
+            {
+                if (System::String::IsNullOrEmpty(error))
+                    error = asset_loader_routines::S("HTTP status " + std::to_string(status));
+                if (attempt < maxAttempts)
+                {
+                    GameLog::Log(asset_loader_routines::S("AssetLoader: attempt " + std::to_string(attempt) + " of " +
+                                                          asset_loader_routines::U(transfer->get_url()) + " failed: " +
+                                                          asset_loader_routines::U(error) + "; retrying"));
+                    current = ro2ded::New<DazazEngine::WaitForSeconds>(retryDelay);
+                    state = 2;
+                    return true;
+                }
+                System::String* message = AssetLoader::FailureMessage(transfer->get_url(), error);
+                state = 3;
+                try
+                {
+                    asset_loader_routines::Report(onError, message);
+                }
+                catch (...)
+                {
+                    DisposeTransfer();
+                    throw;
+                }
+                DisposeTransfer();
+                return false;
+            }
+            state = 3;
+            try
+            {
+                System::String* body = transfer->get_text();
+                if (body != nullptr && body->StartsWith(asset_loader_routines::S(AssetLoader::kErrorMarker)))
+                    asset_loader_routines::Report(onError, AssetLoader::FailureMessage(transfer->get_url(), body));
+                else if (onDone != nullptr)
+                    onDone->Invoke(transfer);
+            }
+            catch (...)
+            {
+                DisposeTransfer();
+                throw;
+            }
+            DisposeTransfer();
+            return false;
+        }
+        case 2:
+            DisposeTransfer();
+            state = 0;
+            continue;
+        default:
+            return false;
+        }
+    }
+}
+
+void RetryingWwwRoutine::DefineClass(ro2ded::ClassBuilder<RetryingWwwRoutine>& c)
+{
+    DefineRoutine(c, "RetryingWwwRoutine");
+}
+
+bool SendRequestRoutine::MoveNextImpl()
+{
+    switch (state)
+    {
+    case 0:
+        current = request->Send();
+        state = 1;
+        return true;
+    case 1:
+        state = 2;
+        if (request->get_isError() || !asset_loader_routines::IsSuccessStatus(request->get_responseCode()))
+        {
+            System::String* error =
+                request->get_isError()
+                    ? request->get_error()
+                    : asset_loader_routines::S("HTTP status " + std::to_string(request->get_responseCode()));
+            asset_loader_routines::Report(onError, AssetLoader::FailureMessage(request->get_url(), error));
+        }
+        else if (onDone != nullptr)
+            onDone->Invoke(request);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void SendRequestRoutine::DefineClass(ro2ded::ClassBuilder<SendRequestRoutine>& c)
+{
+    DefineRoutine(c, "SendRequestRoutine");
+}
+
+void AssetLoader::WebFetch(DazazEngine::MonoBehaviour* host, System::String* url, WwwDoneCallback* onDone,
+                           LoaderTextCallback* onError, int32_t attempts, float secondsBetween)
+{
+    if (System::String::IsNullOrEmpty(url))
+    {
+        asset_loader_routines::Report(onError, asset_loader_routines::S("AssetLoader: no URL to fetch"));
+        return;
+    }
+    auto* routine = ro2ded::New<RetryingWwwRoutine>();
+    routine->url = url;
+    routine->onDone = onDone;
+    routine->onError = onError;
+    routine->maxAttempts = attempts;
+    routine->retryDelay = secondsBetween;
+    ro2ded::NullCheck(host)->MonoBehaviourStartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(routine));
+}
+
+void AssetLoader::WebRequestFetch(DazazEngine::MonoBehaviour* host, System::String* url, WebRequestDoneCallback* onDone,
+                                  LoaderTextCallback* onError)
+{
+    DazazEngine::Networking::DazazWebRequest* request = nullptr;
+    if (!System::String::IsNullOrEmpty(url))
+        request = ro2ded::New<DazazEngine::Networking::DazazWebRequest>(
+            url, asset_loader_routines::S("GET"), ro2ded::New<DazazEngine::Networking::DownloadHandlerBuffer>(),
+            nullptr);
+    WebRequestSend(host, request, onDone, onError);
+}
+
+void AssetLoader::WebRequestSend(DazazEngine::MonoBehaviour* host, DazazEngine::Networking::DazazWebRequest* request,
+                                 WebRequestDoneCallback* onDone, LoaderTextCallback* onError)
+{
+    if (request == nullptr || System::String::IsNullOrEmpty(request->get_url()))
+    {
+        asset_loader_routines::Report(onError, asset_loader_routines::S("AssetLoader: no URL to fetch"));
+        return;
+    }
+    auto* routine = ro2ded::New<SendRequestRoutine>();
+    routine->request = request;
+    routine->onDone = onDone;
+    routine->onError = onError;
+    ro2ded::NullCheck(host)->MonoBehaviourStartCoroutine(reinterpret_cast<System::Collections::IEnumerator*>(routine));
+}
+
+// ---- Scenes ----
+
+bool SceneLoadRoutine::MoveNextImpl()
+{
+    using DazazEngine::SceneManagement::SceneManager;
+    if (state == 0)
+    {
+        operation = SceneManager::LoadSceneAsyncNameIndexInternal(sceneName, -1, mode == 1, false);
+        if (operation == nullptr)
+            ro2ded::RaiseInvalidOperationException(
+                ("The scene " + asset_loader_routines::U(sceneName) + " cannot be loaded").c_str());
+        state = 1;
+    }
+    if (state != 1)
+        return false;
+    if (operation->get_isDone())
+    {
+        GameLog::Log(
+            asset_loader_routines::S("AssetLoader: the scene " + asset_loader_routines::U(sceneName) + " is loaded"));
+        state = 2;
+        if (onDone != nullptr)
+            onDone->Invoke();
+        return false;
+    }
+    if (onProgress != nullptr)
+        onProgress->Invoke(operation->get_progress());
+    current = nullptr;
+    return true;
+}
+
+void SceneLoadRoutine::DefineClass(ro2ded::ClassBuilder<SceneLoadRoutine>& c)
+{
+    DefineRoutine(c, "SceneLoadRoutine");
+}
+
+void BundleSceneLoadRoutine::Fail(const char* what)
+{
+    GameLog::LogError(
+        asset_loader_routines::S("AssetLoader: the scene bundle " + asset_loader_routines::U(bundleName) + " " + what));
+    state = 9;
+    if (onFailed != nullptr)
+        onFailed->Invoke();
+}
+
+bool BundleSceneLoadRoutine::MoveNextImpl()
+{
+    for (;;)
+    {
+        switch (state)
+        {
+        case 0:
+            bundleName = AssetLoader::BundleName(sceneName, static_cast<int32_t>(BundleCategory::Scene));
+            entry = loader->index != nullptr ? loader->index->GetEntry(bundleName) : nullptr;
+            if (entry == nullptr)
+            {
+                Fail("is not in the index");
+                return false;
+            }
+            // A scene bundle still waiting for the background download is
+            // fetched first.
+            if (loader->IsWaitingForDownload(bundleName) && loader->backgroundNames != nullptr &&
+                !loader->backgroundNames->Contains(bundleName))
+            {
+                auto* fetch = ro2ded::New<DownloadNowRoutine>();
+                fetch->loader = loader;
+                fetch->group = ro2ded::New<AssetRequestGroup>(bundleName);
+                loader->StartRoutine(fetch);
+            }
+            state = 1;
+            continue;
+        case 1:
+            if (loader->backgroundNames != nullptr && loader->backgroundNames->Contains(bundleName))
+            {
+                current = nullptr;
+                return true;
+            }
+            state = 2;
+            continue;
+        case 2:
+        {
+            savedPriority = DazazEngine::Application::get_backgroundLoadingPriority();
+            DazazEngine::Application::set_backgroundLoadingPriority(4);
+            System::String* path = loader->EntryPath(entry);
+            request = path != nullptr ? DazazEngine::AssetBundle::LoadFromFileAsync(
+                                            path, 0, static_cast<uint64_t>(loader->PackedOffset(entry)))
+                                      : nullptr;
+            if (request != nullptr)
+                request->set_priority(10);
+            current = request;
+            state = 3;
+            return true;
+        }
+        case 3:
+        {
+            bundle = asset_loader_routines::BundleOf(request);
+            if (!asset_loader_routines::IsLive(bundle))
+            {
+                DazazEngine::Application::set_backgroundLoadingPriority(savedPriority);
+                Fail("did not load");
+                return false;
+            }
+            auto* scene = ro2ded::New<SceneLoadRoutine>();
+            scene->mode = mode;
+            scene->sceneName = sceneName;
+            scene->onProgress = onProgress;
+            scene->onDone = onDone;
+            current = loader->StartRoutine(scene);
+            state = 4;
+            return true;
+        }
+        case 4:
+            bundle->Unload(false);
+            DazazEngine::Application::set_backgroundLoadingPriority(savedPriority);
+            state = 9;
+            return false;
+        default:
+            return false;
+        }
+    }
+}
+
+void BundleSceneLoadRoutine::DefineClass(ro2ded::ClassBuilder<BundleSceneLoadRoutine>& c)
+{
+    DefineRoutine(c, "BundleSceneLoadRoutine");
+}
+
+bool SceneUnloadRoutine::MoveNextImpl()
+{
+    if (state == 0)
+    {
+        bool unused = false;
+        operation =
+            DazazEngine::SceneManagement::SceneManager::UnloadSceneNameIndexInternal(sceneName, -1, false, unused);
+        current = operation;
+        state = 1;
+        return true;
+    }
+    return false;
+}
+
+void SceneUnloadRoutine::DefineClass(ro2ded::ClassBuilder<SceneUnloadRoutine>& c)
+{
+    DefineRoutine(c, "SceneUnloadRoutine");
+}
+
+void AssetLoader::LoadScene(System::String* sceneName, int32_t mode, LoaderDoneCallback* onDone,
+                            LoaderProgressCallback* onProgress, AssetFailedCallback* onFailed)
+{
+    if (sceneLoadingEvent != nullptr)
+        sceneLoadingEvent->Invoke();
+    if (bundleMode != 0)
+    {
+        auto* routine = ro2ded::New<BundleSceneLoadRoutine>();
+        routine->loader = this;
+        routine->sceneName = sceneName;
+        routine->mode = mode;
+        routine->onDone = onDone;
+        routine->onProgress = onProgress;
+        routine->onFailed = onFailed;
+        StartRoutine(routine);
+        return;
+    }
+    auto* routine = ro2ded::New<SceneLoadRoutine>();
+    routine->mode = mode;
+    routine->sceneName = sceneName;
+    routine->onProgress = onProgress;
+    routine->onDone = onDone;
+    StartRoutine(routine);
+}
+
+void AssetLoader::UnloadScene(System::String* sceneName)
+{
+    auto* routine = ro2ded::New<SceneUnloadRoutine>();
+    routine->sceneName = sceneName;
+    StartRoutine(routine);
+}
+
+// ---- DownloadNowRoutine ----
+
+System::String* AssetLoader::BundleUrl(BundleEntry* entry)
+{
+    return asset_loader_routines::S(asset_loader_routines::U(serverUrl) + "/" + asset_loader_routines::U(entry->name) +
+                                    "_" + std::to_string(entry->fileRevision));
+}
+
+bool DownloadNowRoutine::MoveNextImpl()
+{
+    for (;;)
+    {
+        switch (state)
+        {
+        case 0:
+        {
+            if (!fetchOnly && loader->downloadNowEvent != nullptr)
+                loader->downloadNowEvent->Invoke();
+            names = ro2ded::New<System::Collections::Generic::List<System::String*>>();
+            names->Add(group->bundleName);
+            BundleNameList* closure =
+                loader->index != nullptr && !fetchOnly ? loader->index->DependencyClosure(group->bundleName) : nullptr;
+            for (int32_t i = 0; closure != nullptr && i < closure->get_Count(); ++i)
+            {
+                System::String* name = closure->get_Item(i);
+                if (loader->IsWaitingForDownload(name) && !loader->backgroundNames->Contains(name))
+                    names->Add(name);
+            }
+            for (int32_t i = 0; i < names->get_Count(); ++i)
+                loader->backgroundNames->Add(names->get_Item(i));
+            position = 0;
+            state = 1;
+            continue;
+        }
+        case 1:
+        {
+            if (position >= names->get_Count())
+            {
+                state = 3;
+                continue;
+            }
+            BundleEntry* entry =
+                loader->index != nullptr ? loader->index->GetEntry(names->get_Item(position)) : nullptr;
+            if (entry == nullptr || AssetLoader::IsUnsafeBundleName(entry->name))
+            {
+                loader->backgroundNames->Remove(names->get_Item(position));
+                ++position;
+                continue;
+            }
+            transfer = ro2ded::New<DazazEngine::Networking::DazazWebRequest>(
+                loader->BundleUrl(entry), asset_loader_routines::S("GET"),
+                ro2ded::New<DazazEngine::Networking::DownloadHandlerBuffer>(), nullptr);
+            current = transfer->Send();
+            state = 2;
+            return true;
+        }
+        case 2:
+        {
+            System::String* name = names->get_Item(position);
+            if (transfer->get_isError() || !asset_loader_routines::IsSuccessStatus(transfer->get_responseCode()))
+            {
+                loader->backgroundNames->Remove(name);
+                GameLog::LogError(asset_loader_routines::S(
+                    "AssetLoader: the download of " + asset_loader_routines::U(transfer->get_url()) + " failed: " +
+                    (transfer->get_isError() ? asset_loader_routines::U(transfer->get_error())
+                                             : "HTTP status " + std::to_string(transfer->get_responseCode()))));
+            }
+            else
+                loader->OnBackgroundBundleDownloaded(name, transfer);
+            transfer->Dispose();
+            transfer = nullptr;
+            ++position;
+            state = 1;
+            continue;
+        }
+        case 3:
+        {
+            // Archives still unpacking keep their names in hand.
+            for (int32_t i = 0; i < names->get_Count(); ++i)
+                if (loader->backgroundNames->Contains(names->get_Item(i)))
+                {
+                    current = nullptr;
+                    return true;
+                }
+            if (fetchOnly)
+            {
+                state = 4;
+                return false;
+            }
+            if (loader->bundleQueue == nullptr)
+                loader->bundleQueue = ro2ded::New<TextPriorityQueue>();
+            loader->bundleQueue->Enqueue(group->bundleName, 0.0f);
+            loader->KickBundlePump();
+            state = 4;
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+}
+
+void DownloadNowRoutine::DefineClass(ro2ded::ClassBuilder<DownloadNowRoutine>& c)
+{
+    DefineRoutine(c, "DownloadNowRoutine");
+}
+
+// ---- BackgroundDownloadRoutine ----
+
+bool BackgroundDownloadRoutine::MoveNextImpl()
+{
+    BackgroundDownloadList* list = loader->backgroundList;
+    if (list == nullptr || list->items == nullptr || list->items->get_Count() == 0 || loader->backgroundMode == 0)
+    {
+        loader->backgroundRoutine = nullptr;
+        state = 2;
+        return false;
+    }
+    if (loader->backgroundNames == nullptr)
+        loader->backgroundNames = ro2ded::New<NameSet>();
+    // Off the local network, mode 1 waits for it.
+    if (loader->backgroundMode == 1 && AssetLoader::Reachability() != 2)
+    {
+        current = ro2ded::New<DazazEngine::WaitForSeconds>(1.0f);
+        return true;
+    }
+    if (tried == nullptr)
+        tried = ro2ded::New<NameSet>();
+    System::String* next = nullptr;
+    for (auto pair : *list->items)
+        if (!loader->backgroundNames->Contains(pair.get_Key()) && !tried->Contains(pair.get_Key()) &&
+            loader->index != nullptr && loader->index->GetEntry(pair.get_Key()) != nullptr)
+        {
+            next = pair.get_Key();
+            break;
+        }
+    if (next == nullptr)
+    {
+        // Everything left is in hand (or has no entry): wait for the rest.
+        if (loader->backgroundNames->get_Count() == 0)
+        {
+            loader->backgroundRoutine = nullptr;
+            state = 2;
+            return false;
+        }
+        current = nullptr;
+        return true;
+    }
+    tried->Add(next);
+    auto* fetch = ro2ded::New<DownloadNowRoutine>();
+    fetch->loader = loader;
+    fetch->group = ro2ded::New<AssetRequestGroup>(next);
+    fetch->fetchOnly = true;
+    current = loader->StartRoutine(fetch);
+    state = 1;
+    return true;
+}
+
+void BackgroundDownloadRoutine::DefineClass(ro2ded::ClassBuilder<BackgroundDownloadRoutine>& c)
+{
+    DefineRoutine(c, "BackgroundDownloadRoutine");
+}
+
+bool AssetLoader::StartBackgroundDownload()
+{
+    if (backgroundRoutine != nullptr)
+        return false;
+    auto* routine = ro2ded::New<BackgroundDownloadRoutine>();
+    routine->loader = this;
+    backgroundRoutine = StartRoutine(routine);
+    return true;
+}
+
+bool AssetLoader::StopBackgroundDownload()
+{
+    if (backgroundRoutine == nullptr)
+        return false;
+    MonoBehaviourStopCoroutineHandle(backgroundRoutine);
+    backgroundRoutine = nullptr;
+    return true;
+}

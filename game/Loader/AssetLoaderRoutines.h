@@ -1,0 +1,187 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/Loader/AssetLoader.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/System/Collections/IEnumerator.h"
+
+// The coroutines of the asset loader. Each is an enumerator the engine's
+// scheduler steps; none can be restarted.
+struct LoaderRoutine : System::Object
+{
+    System::Object* current = nullptr;
+    int32_t state = 0;
+
+    System::Object* get_CurrentImpl() { return current; }
+    void ResetImpl();
+
+    template <typename T> static void DefineRoutine(ro2ded::ClassBuilder<T>& c, const char* name)
+    {
+        using System::Collections::IEnumerator;
+        c.Name("Assembly-CSharp.dll", "", name)
+            .template Implements<IEnumerator>()
+            .Override(IEnumerator::MoveNextSlot, &T::MoveNextImpl)
+            .Override(IEnumerator::get_CurrentSlot, &T::get_CurrentImpl)
+            .Override(IEnumerator::ResetSlot, &T::ResetImpl);
+    }
+};
+
+struct LoadAllAssetsRoutine : LoaderRoutine
+{
+    LoadedBundle* record = nullptr;
+    DazazEngine::AsyncOperation* operation = nullptr;
+    bool MoveNextImpl();
+    static void DefineClass(ro2ded::ClassBuilder<LoadAllAssetsRoutine>& c);
+};
+
+struct DeferredUnloadRoutine : LoaderRoutine
+{
+    DeferredUnloads* unloads = nullptr;
+    bool MoveNextImpl();
+    static void DefineClass(ro2ded::ClassBuilder<DeferredUnloadRoutine>& c);
+};
+
+struct BundlePumpRoutine : LoaderRoutine
+{
+    AssetLoader* loader = nullptr;
+    bool MoveNextImpl();
+    static void DefineClass(ro2ded::ClassBuilder<BundlePumpRoutine>& c);
+};
+
+struct GroupLoadRoutine : LoaderRoutine
+{
+    AssetLoader* loader = nullptr;
+    AssetRequestGroup* group = nullptr;
+    BundleEntry* entry = nullptr;
+    DazazEngine::AsyncOperation* mainRequest = nullptr;
+    BundleNameList* closure = nullptr;
+    int32_t position = 0;
+    LoadedBundle* record = nullptr;
+    bool MoveNextImpl();
+    // Every live request fails; the group leaves the loads.
+    void FailAll();
+    void Finish();
+    void Deliver();
+    static void DefineClass(ro2ded::ClassBuilder<GroupLoadRoutine>& c);
+};
+
+struct AssetPumpRoutine : LoaderRoutine
+{
+    AssetLoader* loader = nullptr;
+    bool MoveNextImpl();
+    static void DefineClass(ro2ded::ClassBuilder<AssetPumpRoutine>& c);
+};
+
+struct TextureFetchRoutine : LoaderRoutine
+{
+    AssetLoader* loader = nullptr;
+    System::String* url = nullptr;
+    AssetRequest* request = nullptr;
+    int32_t limit = 0;
+    DazazEngine::WWW* www = nullptr;
+    bool MoveNextImpl();
+    static void DefineClass(ro2ded::ClassBuilder<TextureFetchRoutine>& c);
+};
+
+// A GET with a number of attempts over the web request or the WWW.
+struct RetryingRequestRoutine : LoaderRoutine
+{
+    int32_t attempt = 0;
+    int32_t maxAttempts = 0;
+    System::String* url = nullptr;
+    DazazEngine::Networking::DazazWebRequest* transfer = nullptr;
+    LoaderTextCallback* onError = nullptr;
+    float retryDelay = 0.0f;
+    WebRequestDoneCallback* onDone = nullptr;
+    bool MoveNextImpl();
+    void DisposeTransfer();
+    static void DefineClass(ro2ded::ClassBuilder<RetryingRequestRoutine>& c);
+};
+
+struct RetryingWwwRoutine : LoaderRoutine
+{
+    int32_t attempt = 0;
+    int32_t maxAttempts = 0;
+    System::String* url = nullptr;
+    DazazEngine::WWW* transfer = nullptr;
+    LoaderTextCallback* onError = nullptr;
+    float retryDelay = 0.0f;
+    WwwDoneCallback* onDone = nullptr;
+    bool MoveNextImpl();
+    void DisposeTransfer();
+    static void DefineClass(ro2ded::ClassBuilder<RetryingWwwRoutine>& c);
+};
+
+struct SendRequestRoutine : LoaderRoutine
+{
+    DazazEngine::Networking::DazazWebRequest* request = nullptr;
+    LoaderTextCallback* onError = nullptr;
+    WebRequestDoneCallback* onDone = nullptr;
+    bool MoveNextImpl();
+    static void DefineClass(ro2ded::ClassBuilder<SendRequestRoutine>& c);
+};
+
+struct SceneLoadRoutine : LoaderRoutine
+{
+    int32_t mode = 0;
+    System::String* sceneName = nullptr;
+    DazazEngine::AsyncOperation* operation = nullptr;
+    LoaderProgressCallback* onProgress = nullptr;
+    LoaderDoneCallback* onDone = nullptr;
+    bool MoveNextImpl();
+    static void DefineClass(ro2ded::ClassBuilder<SceneLoadRoutine>& c);
+};
+
+struct BundleSceneLoadRoutine : LoaderRoutine
+{
+    AssetLoader* loader = nullptr;
+    System::String* sceneName = nullptr;
+    System::String* bundleName = nullptr;
+    BundleEntry* entry = nullptr;
+    AssetFailedCallback* onFailed = nullptr;
+    int32_t savedPriority = 0;
+    DazazEngine::AsyncOperation* request = nullptr;
+    DazazEngine::AssetBundle* bundle = nullptr;
+    int32_t mode = 0;
+    LoaderDoneCallback* onDone = nullptr;
+    LoaderProgressCallback* onProgress = nullptr;
+    bool MoveNextImpl();
+    void Fail(const char* what);
+    static void DefineClass(ro2ded::ClassBuilder<BundleSceneLoadRoutine>& c);
+};
+
+struct SceneUnloadRoutine : LoaderRoutine
+{
+    System::String* sceneName = nullptr;
+    DazazEngine::AsyncOperation* operation = nullptr;
+    bool MoveNextImpl();
+    static void DefineClass(ro2ded::ClassBuilder<SceneUnloadRoutine>& c);
+};
+
+// Fetches a requested bundle and its dependencies still waiting in the
+// background list, one transfer at a time, then hands the group to the
+// bundle pump.
+struct DownloadNowRoutine : LoaderRoutine
+{
+    AssetLoader* loader = nullptr;
+    AssetRequestGroup* group = nullptr;
+    System::Collections::Generic::List<System::String*>* names = nullptr;
+    int32_t position = 0;
+    DazazEngine::Networking::DazazWebRequest* transfer = nullptr;
+    // Fetches the bundle alone and hands nothing to the bundle pump.
+    bool fetchOnly = false;
+    bool MoveNextImpl();
+    static void DefineClass(ro2ded::ClassBuilder<DownloadNowRoutine>& c);
+};
+
+// Walks the background list while the network policy allows, fetching one
+// bundle at a time, until the list is empty.
+struct BackgroundDownloadRoutine : LoaderRoutine
+{
+    AssetLoader* loader = nullptr;
+    // Names fetched in this pass: a failed one waits for a later pass.
+    NameSet* tried = nullptr;
+    bool MoveNextImpl();
+    static void DefineClass(ro2ded::ClassBuilder<BackgroundDownloadRoutine>& c);
+};

@@ -1,0 +1,973 @@
+// The asset loader over bundles written by the project's writer: names and
+// categories, synchronous loads with their dependency closure, unloading
+// rules, the frame budget of asynchronous requests, the bundle and asset
+// pumps, deferred unloads, the singleton, the retrying fetches against a
+// loopback content double, size texts and idle prefab pools.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/AssetBundles/tests/BundleTestSupport.h"
+#include "Runtime/Network/DazazWebRequest.h"
+#include "game/Loader/AssetLoader.h"
+#include "game/Loader/AssetLoaderRoutines.h"
+#include "game/Loader/SpawnPool.h"
+#include "game/Loader/tests/TextBundleFixture.h"
+#include "managed/engine/Application.h"
+#include "managed/engine/AssetBundle.h"
+#include "managed/engine/Object.h"
+#include "managed/engine/TextAsset.h"
+#include "managed/engine/Texture.h"
+#include "managed/engine/WWW.h"
+#include "managed/engine/WebRequest.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/String.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ScriptWorld.h"
+#include "tests/support/TempFolder.h"
+
+namespace asset_loader_tests
+{
+using System::String;
+
+String* S(const std::string& text)
+{
+    return String::New(text);
+}
+
+std::string U(String* text)
+{
+    return text == nullptr ? "<null>" : text->ToUtf8();
+}
+
+std::string NameOf(DazazEngine::Object* object)
+{
+    return DazazEngine::Object::ObjectToBool(object) ? U(object->get_name()) : "<none>";
+}
+
+int32_t gFrame = 0;
+int32_t TestFrame()
+{
+    return gFrame;
+}
+
+// What the callbacks of a test saw, in order.
+std::vector<std::string>& Events()
+{
+    static std::vector<std::string> events;
+    return events;
+}
+
+AssetLoadedCallback* Loaded(const std::string& tag)
+{
+    static std::vector<std::string>* tags = new std::vector<std::string>();
+    tags->push_back(tag);
+    const size_t slot = tags->size() - 1;
+    return AssetLoadedCallback::FromLambda([slot](DazazEngine::Object* asset)
+                                           { Events().push_back((*tags)[slot] + ":" + NameOf(asset)); });
+}
+
+AssetFailedCallback* Failed(const std::string& tag)
+{
+    static std::vector<std::string>* tags = new std::vector<std::string>();
+    tags->push_back(tag);
+    const size_t slot = tags->size() - 1;
+    return AssetFailedCallback::FromLambda([slot] { Events().push_back((*tags)[slot] + ":failed"); });
+}
+
+// The scripting world, the persistent manager, the scene manager, background
+// jobs and the bundle services, with a fresh loader over a test index.
+class AssetLoaderTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("gameloader_tests")); }
+
+    void SetUp() override
+    {
+        scene_test::SetUpSceneWorld();
+        m_World.StartScripting();
+        CreatePathNamePersistentManager();
+        CreateRuntimeSceneManager();
+        CreateBackgroundJobQueue();
+        InstallAssetBundleServices();
+        Events().clear();
+        gFrame = 1;
+        AssetLoader::frameSource = &TestFrame;
+        AssetLoader::instance = nullptr;
+        AssetLoader::quitting = false;
+        AssetLoader::downloadFolderOverride = S(m_Folder.path() + "/download");
+        AssetLoader::inPackageFolderOverride = S(m_Folder.path() + "/package");
+        m_Loader = AssetLoader::get_Instance();
+        ASSERT_NE(nullptr, m_Loader);
+        m_Loader->index = ro2ded::New<BundleIndex>();
+        m_Loader->loadedBundles = ro2ded::New<LoadedBundles>();
+    }
+
+    void TearDown() override
+    {
+        // Bundles still loaded go the way scripts unload them.
+        if (m_Loader != nullptr && m_Loader->loadedBundles != nullptr)
+            for (auto pair : *m_Loader->loadedBundles)
+                if (pair.get_Value()->HasBundle())
+                    pair.get_Value()->bundle->Unload(true);
+        if (AssetLoader::instance != nullptr && DazazEngine::Object::ObjectToBool(AssetLoader::instance))
+            DazazEngine::Object::ObjectDestroyImmediate(AssetLoader::instance->get_gameObject());
+        DestroyPreloadManager();
+        DestroyBackgroundJobQueue();
+        dynamic_array<Object*> bundles(kMemTempAlloc);
+        Object::FindAllDerivedObjects(::AssetBundle::GetClassTypeRecord(), bundles, true);
+        for (Object* object : bundles)
+            UnloadAssetBundle(*static_cast<::AssetBundle*>(object), true);
+        AssetLoader::instance = nullptr;
+        AssetLoader::frameSource = nullptr;
+        AssetLoader::downloadFolderOverride = nullptr;
+        AssetLoader::inPackageFolderOverride = nullptr;
+        // The scripting world owns its delayed-call manager: it goes first.
+        m_World.StopScripting();
+        scene_test::DeleteAllObjects();
+        DestroyRuntimeSceneManager();
+        CleanupPersistentManager();
+        StopObjectWorld();
+    }
+
+    // An index entry, and (unless missing) its bundle file in the download
+    // folder holding the one hero asset.
+    BundleEntry* AddBundle(const std::string& name, const std::vector<std::string>& dependencies = {},
+                           bool writeFile = true)
+    {
+        auto* entry = ro2ded::New<BundleEntry>();
+        entry->name = S(name);
+        entry->fileRevision = 3;
+        for (const std::string& dependency : dependencies)
+            entry->dependencies->Add(S(dependency));
+        m_Loader->index->entries->set_Item(entry->name, entry);
+        if (writeFile)
+        {
+            bundle_test::BundleSpec spec;
+            spec.bundleName = name;
+            const std::string path = U(m_Loader->EntryPath(entry));
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            std::string node = "CAB-" + name;
+            std::replace(node.begin(), node.end(), '/', '-');
+            bundle_test::WriteBytes(
+                path, bundle_test::MakeBundleArchive(bundle_test::MakeBundleFile(m_Folder.path(), spec), node));
+        }
+        return entry;
+    }
+
+    // One frame of the player: scripts, coroutines and the loading queue.
+    void Frame(double dt = 0.02)
+    {
+        ++gFrame;
+        m_World.Frame(dt);
+        GetPreloadManager().UpdatePreloading();
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+    }
+
+    bool RunUntil(const std::function<bool()>& done, int frames = 1000)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            if (done())
+                return true;
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    bool IsLoaded(const std::string& name) { return m_Loader->GetLoadedBundle(S(name)) != nullptr; }
+
+    std::vector<std::string> DependentsOf(const std::string& name)
+    {
+        std::vector<std::string> names;
+        LoadedBundle* record = m_Loader->GetLoadedBundle(S(name));
+        if (record != nullptr && record->dependents != nullptr)
+            for (String* dependent : *record->dependents)
+                names.push_back(U(dependent));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempFolder m_Folder{"asset-loader"};
+    ScriptWorld m_World;
+    AssetLoader* m_Loader = nullptr;
+};
+
+TEST(AssetLoaderNames, BundleNamesAreLowerCaseWithTheCategoryFolder)
+{
+    ASSERT_TRUE(ScriptWorld::StartRuntime("gameloader_tests"));
+    struct Case
+    {
+        const char* asset;
+        int32_t category;
+        const char* bundle;
+    };
+    const Case cases[] = {
+        {"HeroKnight", 0, "heroknight"},
+        {"HeroKnight", 11, "character/heroknight"},
+        {"Town", 2, "scene/town"},
+        {"Logo.PNG", 40, "raw/logo.png"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.bundle, U(AssetLoader::BundleName(S(c.asset), c.category))) << c.asset;
+        EXPECT_EQ(c.category, AssetLoader::CategoryOfBundle(S(c.bundle))) << c.bundle;
+    }
+    EXPECT_EQ(0, AssetLoader::CategoryOfBundle(S("unknownfolder/thing")));
+}
+
+TEST(AssetLoaderSizes, SizesAreShortTextsWithTheDownloadEstimate)
+{
+    ASSERT_TRUE(ScriptWorld::StartRuntime("gameloader_tests"));
+    const int64_t MiB = 1024 * 1024;
+    struct Case
+    {
+        int64_t bytes;
+        bool estimate;
+        const char* text;
+    };
+    const Case cases[] = {
+        {512, false, "512.0 B"},       {1536, false, "1.5 KiB"},          {8 * MiB, true, "5.7 MiB"},
+        {10 * MiB, true, "10.0 MiB"},  {10 * MiB, false, "10.0 MiB"},     {3 * MiB, true, "1.5 MiB"},
+        {100 * MiB, true, "53.5 MiB"}, {3 * 1024 * MiB, true, "3.0 GiB"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, U(AssetLoader::FormatSize(c.bytes, c.estimate))) << c.bytes << " " << c.estimate;
+}
+
+TEST_F(AssetLoaderTest, AnAssetLoadsAfterItsDependencyClosureAndUnloadsOnlyWhenUnused)
+{
+    AddBundle("knight", {"armour"});
+    AddBundle("armour", {"metal", "absent"});
+    AddBundle("metal");
+    {
+        LogCapture log;
+        EXPECT_EQ("Hero", NameOf(m_Loader->LoadAssetFromBundle(S("knight"), S("hero"), nullptr)));
+        // A dependency missing from the index is named and skipped.
+        EXPECT_EQ(1, log.CountMessages("absent", kLogTypeError));
+    }
+    EXPECT_TRUE(IsLoaded("armour"));
+    EXPECT_TRUE(IsLoaded("metal"));
+    EXPECT_EQ((std::vector<std::string>{"knight"}), DependentsOf("armour"));
+    EXPECT_EQ((std::vector<std::string>{"knight"}), DependentsOf("metal"));
+    // Not in the index: nothing and no log.
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, m_Loader->LoadAssetFromBundle(S("nowhere"), S("hero"), nullptr));
+        EXPECT_TRUE(log.messages.empty());
+    }
+    // The typed form hands out only its type.
+    EXPECT_EQ(nullptr,
+              m_Loader->LoadAssetFromBundle(S("knight"), S("hero"), System::Type::Of<DazazEngine::TextAsset>()));
+
+    EXPECT_FALSE(m_Loader->UnloadBundleByName(S("armour"), false));
+    EXPECT_TRUE(IsLoaded("armour"));
+    EXPECT_TRUE(m_Loader->UnloadBundleByName(S("knight"), false));
+    EXPECT_FALSE(IsLoaded("knight"));
+    EXPECT_TRUE(DependentsOf("armour").empty());
+    EXPECT_TRUE(m_Loader->UnloadBundleByName(S("armour"), false));
+    EXPECT_TRUE(m_Loader->UnloadBundleByName(S("metal"), false));
+    EXPECT_FALSE(m_Loader->UnloadBundleByName(S("metal"), false));
+}
+
+TEST_F(AssetLoaderTest, ADependencyThatDoesNotLoadStillGetsARecordThatNeedsItsDependentsGone)
+{
+    AddBundle("knight", {"broken"});
+    AddBundle("broken", {}, false);
+    {
+        LogCapture log;
+        EXPECT_EQ("Hero", NameOf(m_Loader->LoadAssetFromBundle(S("knight"), S("hero"), nullptr)));
+    }
+    LoadedBundle* broken = m_Loader->GetLoadedBundle(S("broken"));
+    ASSERT_NE(nullptr, broken);
+    EXPECT_FALSE(broken->HasBundle());
+    EXPECT_EQ(nullptr, broken->LoadAsset(S("hero"), nullptr));
+    EXPECT_FALSE(m_Loader->UnloadBundleByName(S("broken"), false));
+    EXPECT_TRUE(m_Loader->UnloadBundleByName(S("knight"), false));
+    EXPECT_TRUE(m_Loader->UnloadBundleByName(S("broken"), false));
+}
+
+TEST_F(AssetLoaderTest, UnloadingATreeKeepsTrackedAndCommonDependencies)
+{
+    AddBundle("castle", {"character/guard", "common/stone", "banner"});
+    AddBundle("character/guard");
+    AddBundle("common/stone");
+    AddBundle("banner");
+    ASSERT_EQ("Hero", NameOf(m_Loader->LoadAssetFromBundle(S("castle"), S("hero"), nullptr)));
+    m_Loader->UnloadBundleTreeByName(S("castle"), false, false);
+    EXPECT_FALSE(IsLoaded("castle"));
+    EXPECT_FALSE(IsLoaded("banner"));
+    EXPECT_TRUE(IsLoaded("character/guard"));
+    EXPECT_TRUE(IsLoaded("common/stone"));
+}
+
+TEST_F(AssetLoaderTest, RequestsWithinTheFrameBudgetAreServedAtOnceAndLaterOnesQueued)
+{
+    AddBundle("knight");
+    AddBundle("squire");
+    // Within budget: answered before the call returns, and no request.
+    EXPECT_EQ(nullptr, m_Loader->LoadAssetAsyncFromBundle(S("knight"), S("hero"), Loaded("first"), Failed("first"),
+                                                          nullptr, 0.0f));
+    EXPECT_EQ((std::vector<std::string>{"first:Hero"}), Events());
+
+    // The budget of this frame is spent: queued and returned.
+    m_Loader->budgetWatch->elapsedNs = 31'000'000;
+    AssetRequest* queued =
+        m_Loader->LoadAssetAsyncFromBundle(S("squire"), S("hero"), Loaded("second"), Failed("second"), nullptr, 0.0f);
+    ASSERT_NE(nullptr, queued);
+    EXPECT_FALSE(IsLoaded("squire"));
+    // A bundle with a pending group joins it, even with budget left.
+    m_Loader->budgetWatch->elapsedNs = 0;
+    AssetRequest* joined =
+        m_Loader->LoadAssetAsyncFromBundle(S("squire"), S("hero"), Loaded("third"), Failed("third"), nullptr, 0.0f);
+    ASSERT_NE(nullptr, joined);
+    EXPECT_FALSE(IsLoaded("squire"));
+    EXPECT_EQ(1u, Events().size());
+    ASSERT_TRUE(RunUntil([&] { return Events().size() == 3; }));
+    EXPECT_EQ((std::vector<std::string>{"first:Hero", "second:Hero", "third:Hero"}), Events());
+    EXPECT_FALSE(m_Loader->assetPumpRunning);
+}
+
+TEST_F(AssetLoaderTest, ACancelledRequestHearsNothingAndAWhollyCancelledGroupLoadsNothing)
+{
+    AddBundle("knight");
+    AddBundle("squire");
+    AssetRequest* kept =
+        m_Loader->LoadBundleAsyncByName(S("knight"), S("hero"), Loaded("kept"), Failed("kept"), nullptr, 0.0f);
+    AssetRequest* dropped =
+        m_Loader->LoadBundleAsyncByName(S("knight"), S("hero"), Loaded("dropped"), Failed("dropped"), nullptr, 0.0f);
+    AssetRequest* alone =
+        m_Loader->LoadBundleAsyncByName(S("squire"), S("hero"), Loaded("alone"), Failed("alone"), nullptr, 0.0f);
+    ASSERT_NE(nullptr, kept);
+    dropped->Cancel();
+    alone->Cancel();
+    ASSERT_TRUE(RunUntil([&] { return !Events().empty() && m_Loader->activeBundleLoads->get_Count() == 0; }));
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ((std::vector<std::string>{"kept:Hero"}), Events());
+    EXPECT_TRUE(IsLoaded("knight"));
+    EXPECT_FALSE(IsLoaded("squire"));
+    EXPECT_EQ(0, m_Loader->requestGroups->get_Count());
+}
+
+TEST_F(AssetLoaderTest, OneConcurrentLoadRunsTheGroupsOneAfterAnother)
+{
+    AddBundle("a");
+    AddBundle("b");
+    AddBundle("c");
+    m_Loader->set_maxConcurrentBundleLoads(1);
+    for (const char* name : {"a", "b", "c"})
+        m_Loader->LoadBundleAsyncByName(S(name), S("hero"), Loaded(name), Failed(name), nullptr, 0.0f);
+    int32_t most = 0;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            if (m_Loader->activeBundleLoads != nullptr)
+                most = std::max(most, m_Loader->activeBundleLoads->get_Count());
+            return Events().size() == 3;
+        }));
+    EXPECT_EQ(1, most);
+    EXPECT_EQ((std::vector<std::string>{"a:Hero", "b:Hero", "c:Hero"}), Events());
+}
+
+TEST_F(AssetLoaderTest, ASharedDependencyLoadsOnceAndListsBothDependents)
+{
+    AddBundle("left", {"shared"});
+    AddBundle("right", {"shared"});
+    AddBundle("shared");
+    m_Loader->LoadBundleAsyncByName(S("left"), S("hero"), Loaded("left"), Failed("left"), nullptr, 0.0f);
+    m_Loader->LoadBundleAsyncByName(S("right"), S("hero"), Loaded("right"), Failed("right"), nullptr, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return Events().size() == 2; }));
+    EXPECT_EQ((std::vector<std::string>{"left", "right"}), DependentsOf("shared"));
+    EXPECT_EQ(0, m_Loader->activeBundleRequests->get_Count());
+    EXPECT_EQ(0, m_Loader->activeBundleLoads->get_Count());
+}
+
+TEST_F(AssetLoaderTest, RequestsForDifferentNamesInAOneAssetBundleBothGetIt)
+{
+    AddBundle("knight");
+    m_Loader->LoadBundleAsyncByName(S("knight"), S("hero"), Loaded("hero"), Failed("hero"), nullptr, 0.0f);
+    m_Loader->LoadBundleAsyncByName(S("knight"), S("other"), Loaded("other"), Failed("other"), nullptr, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return Events().size() == 2; }));
+    EXPECT_EQ((std::vector<std::string>{"hero:Hero", "other:Hero"}), Events());
+}
+
+// Callers of a bundle that does not load hear of it, and the group leaves the
+// running loads, so later loads still run.
+TEST_F(AssetLoaderTest, AMainBundleThatDoesNotLoadFailsEveryLiveRequestAndFreesItsSlot)
+{
+    AddBundle("missing", {}, false);
+    AddBundle("knight");
+    m_Loader->set_maxConcurrentBundleLoads(1);
+    LogCapture log;
+    m_Loader->LoadBundleAsyncByName(S("missing"), S("hero"), Loaded("one"), Failed("one"), nullptr, 0.0f);
+    m_Loader->LoadBundleAsyncByName(S("missing"), S("hero"), Loaded("two"), Failed("two"), nullptr, 0.0f);
+    m_Loader->LoadBundleAsyncByName(S("knight"), S("hero"), Loaded("after"), Failed("after"), nullptr, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return Events().size() == 3; }));
+    EXPECT_EQ((std::vector<std::string>{"one:failed", "two:failed", "after:Hero"}), Events());
+    EXPECT_EQ(0, m_Loader->activeBundleLoads->get_Count());
+    EXPECT_EQ(0, m_Loader->requestGroups->get_Count());
+    EXPECT_LE(1, log.CountMessages("missing", kLogTypeError));
+}
+
+TEST_F(AssetLoaderTest, AnUnloadScheduledThenARequestInTheSameFrameKeepsTheBundle)
+{
+    AddBundle("knight");
+    AddBundle("squire");
+    ASSERT_NE(nullptr, m_Loader->LoadAssetFromBundle(S("knight"), S("hero"), nullptr));
+    ASSERT_NE(nullptr, m_Loader->LoadAssetFromBundle(S("squire"), S("hero"), nullptr));
+    m_Loader->ScheduleUnload(S("knight"));
+    m_Loader->ScheduleUnload(S("squire"));
+    m_Loader->ScheduleUnload(S("squire"));
+    m_Loader->LoadBundleAsyncByName(S("knight"), S("hero"), Loaded("kept"), Failed("kept"), nullptr, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return m_Loader->deferredUnloads->routine == nullptr && Events().size() == 1; }));
+    EXPECT_TRUE(IsLoaded("knight"));
+    EXPECT_FALSE(IsLoaded("squire"));
+    EXPECT_EQ((std::vector<std::string>{"kept:Hero"}), Events());
+}
+
+TEST_F(AssetLoaderTest, OfTwoLoadersTheFirstSurvivesAndNoneIsMadeAfterQuitting)
+{
+    auto* go = ro2ded::New<DazazEngine::GameObject>(S("second loader"));
+    go->GameObjectAddComponent(System::Type::Of<AssetLoader>());
+    AssetLoader::instance = nullptr;
+    {
+        LogCapture log;
+        AssetLoader* found = AssetLoader::get_Instance();
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(1, log.CountMessages("more than one AssetLoader", kLogTypeWarning));
+    }
+    auto* all = DazazEngine::Object::FindObjectsOfType(System::Type::Of<AssetLoader>());
+    ASSERT_NE(nullptr, all);
+    EXPECT_EQ(1, all->get_Length());
+
+    AssetLoader::quitting = true;
+    DazazEngine::Object::ObjectDestroyImmediate(AssetLoader::get_Instance()->get_gameObject());
+    EXPECT_EQ(nullptr, AssetLoader::get_Instance());
+    all = DazazEngine::Object::FindObjectsOfType(System::Type::Of<AssetLoader>());
+    EXPECT_TRUE(all == nullptr || all->get_Length() == 0);
+    AssetLoader::quitting = false;
+}
+
+// A one-pixel PNG image.
+const unsigned char kPixelPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48,
+                                   0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+                                   0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x44, 0x41, 0x54, 0x78,
+                                   0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x00, 0x05, 0x00, 0x01, 0xff, 0x89, 0x99,
+                                   0x3d, 0x1d, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+// Five raw images arriving together with a limit of two a frame: two
+// textures in that frame, the rest in the frames after.
+TEST_F(AssetLoaderTest, TheTextureFetchCreatesAtMostTheLimitOfTexturesAFrame)
+{
+    static std::vector<int32_t> frames;
+    frames.clear();
+    for (int i = 0; i < 5; ++i)
+    {
+        BundleEntry* entry = AddBundle("raw/img" + std::to_string(i) + ".png", {}, false);
+        const std::string path = U(m_Loader->EntryPath(entry));
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        bundle_test::WriteBytes(path, std::vector<uint8_t>(std::begin(kPixelPng), std::end(kPixelPng)));
+        auto* onLoaded = AssetLoadedCallback::FromLambda(
+            [](DazazEngine::Object* texture)
+            {
+                frames.push_back(gFrame);
+                Events().push_back(ro2ded::As<DazazEngine::Texture2D>(texture) != nullptr ? "texture" : "other");
+            });
+        m_Loader->LoadRawFile(S("img" + std::to_string(i) + ".png"), onLoaded, Failed("img"), 2);
+    }
+    // Every read is done before the coroutines next run.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(RunUntil([&] { return Events().size() == 5; }));
+    EXPECT_EQ(std::vector<std::string>(5, "texture"), Events());
+    ASSERT_EQ(5u, frames.size());
+    EXPECT_EQ(frames[0], frames[1]);
+    EXPECT_LT(frames[1], frames[2]);
+    EXPECT_EQ(frames[2], frames[3]);
+    EXPECT_LT(frames[3], frames[4]);
+}
+
+// Scripts are asked for by name with the script suffix, then by the bare
+// name; releasing the script bundle keeps what was read.
+TEST_F(AssetLoaderTest, ScriptsAreReadWithTheSuffixThenByTheBareName)
+{
+    BundleEntry* entry = AddBundle(AssetLoader::kScriptBundle, {}, false);
+    std::filesystem::create_directories(m_Folder.path() + "/download");
+    bundle_test::WriteBytes(U(m_Loader->EntryPath(entry)),
+                            text_bundle_fixture::MakeTextBundle(m_Folder.path(), "scripts",
+                                                                {{"assets/scripts/main.js.bytes", "var a = 1;"},
+                                                                 {"assets/scripts/util.bytes", "var u = 2;"}}));
+    auto text = [](System::ArrayOf<uint8_t>* bytes) {
+        return bytes == nullptr ? std::string("<null>")
+                                : std::string(bytes->Data(), bytes->Data() + bytes->get_Length());
+    };
+    EXPECT_EQ("var a = 1;", text(AssetLoader::ReadScript(S("main"))));
+    EXPECT_EQ("var u = 2;", text(AssetLoader::ReadScript(S("util"))));
+    EXPECT_EQ("<null>", text(AssetLoader::ReadScript(S("none"))));
+    EXPECT_TRUE(IsLoaded(AssetLoader::kScriptBundle));
+    AssetLoader::ReleaseScriptBundle();
+    EXPECT_FALSE(IsLoaded(AssetLoader::kScriptBundle));
+}
+
+TEST_F(AssetLoaderTest, TheIndexChangesWithThePackagesBuildUnlessTheStampsMatch)
+{
+    m_Loader->packageIndex = ro2ded::New<BundleIndex>();
+    struct Case
+    {
+        int64_t stamp;
+        uint32_t buildA, buildB, buildC;
+        bool changed;
+    };
+    const Case cases[] = {
+        {7, 1, 2, 3, false}, {7, 9, 9, 9, false}, {8, 1, 2, 3, false}, {8, 1, 5, 3, true}, {8, 1, 2, 4, true},
+    };
+    m_Loader->packageIndex->stamp = 7;
+    m_Loader->packageIndex->buildA = 1;
+    m_Loader->packageIndex->buildB = 2;
+    m_Loader->packageIndex->buildC = 3;
+    for (const Case& c : cases)
+    {
+        m_Loader->index->stamp = c.stamp;
+        m_Loader->index->buildA = c.buildA;
+        m_Loader->index->buildB = c.buildB;
+        m_Loader->index->buildC = c.buildC;
+        EXPECT_EQ(c.changed, m_Loader->IsIndexChanged()) << c.stamp << " " << c.buildB << " " << c.buildC;
+    }
+    m_Loader->index = nullptr;
+    EXPECT_TRUE(m_Loader->IsIndexChanged());
+}
+
+// A throwing load callback is logged with its trace and followed by onFailed;
+// the loader's events combine and remove handlers.
+TEST_F(AssetLoaderTest, AThrowingLoadCallbackIsLoggedAndFailsTheRequest)
+{
+    AddBundle("knight");
+    auto* throwing = AssetLoadedCallback::FromLambda([](DazazEngine::Object*)
+                                                     { ro2ded::RaiseInvalidOperationException("callback broke"); });
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, m_Loader->LoadAssetAsyncFromBundle(S("knight"), S("hero"), throwing, Failed("thrown"),
+                                                              nullptr, 0.0f));
+        EXPECT_EQ(1, log.CountMessages("callback broke", kLogTypeError));
+    }
+    EXPECT_EQ((std::vector<std::string>{"thrown:failed"}), Events());
+
+    auto* first = LoaderDoneCallback::FromLambda([] { Events().push_back("first"); });
+    auto* second = LoaderDoneCallback::FromLambda([] { Events().push_back("second"); });
+    m_Loader->add_SceneLoading(first);
+    m_Loader->add_SceneLoading(second);
+    m_Loader->remove_SceneLoading(first);
+    Events().clear();
+    m_Loader->sceneLoadingEvent->Invoke();
+    EXPECT_EQ((std::vector<std::string>{"second"}), Events());
+}
+
+// ---- Scene loads ----
+
+class LoaderScenes : public BuildSceneList
+{
+public:
+    int GetSceneCount() const override { return 2; }
+    core::string GetScenePathAt(int index) const override
+    {
+        static const char* const kPaths[] = {"Assets/Scenes/Town.dazaz", "Assets/Scenes/Castle.dazaz"};
+        return index >= 0 && index < 2 ? core::string(kPaths[index]) : core::string();
+    }
+};
+
+// Scenes of the build from a data folder: "level0" (root "TownRoot") and
+// "level1" (root "CastleRoot"); the loader outside bundle mode.
+class AssetLoaderSceneTest : public AssetLoaderTest
+{
+protected:
+    void SetUp() override
+    {
+        AssetLoaderTest::SetUp();
+        WriteLevel("level0", "TownRoot");
+        WriteLevel("level1", "CastleRoot");
+        m_PreviousDirectory = GetFileSystem().SetCurrentDirectory(m_Folder.path().c_str());
+        SetBuildSceneList(&m_List);
+        AssetLoader::bundleMode = 0;
+    }
+    void TearDown() override
+    {
+        AssetLoader::bundleMode = 1;
+        RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+        for (int i = 0; i < scenes.GetSceneCount(); ++i)
+        {
+            dynamic_array<Transform*> roots(kMemTempAlloc);
+            scenes.GetSceneAt(i)->GetRoots(roots);
+            for (Transform* root : roots)
+                DestroyGameObjectHierarchy(root->GetGameObject());
+        }
+        AssetLoaderTest::TearDown();
+        SetBuildSceneList(nullptr);
+        GetFileSystem().SetCurrentDirectory(m_PreviousDirectory.c_str());
+    }
+
+    void WriteLevel(const char* file, const char* rootName)
+    {
+        GameObject* go = scene_test::MakeGameObject(rootName);
+        std::vector<std::pair<SInt64, Object*>> stored{{1, go}, {2, go->GetTransform()}};
+        ASSERT_TRUE(WriteObjectsToFile(core::string((m_Folder.path() + "/" + file).c_str()), stored));
+        DestroyGameObjectHierarchy(*go);
+    }
+
+    // The root names of every loaded scene, sorted.
+    std::vector<std::string> Roots()
+    {
+        std::vector<std::string> names;
+        RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+        for (int i = 0; i < scenes.GetSceneCount(); ++i)
+        {
+            dynamic_array<Transform*> roots(kMemTempAlloc);
+            scenes.GetSceneAt(i)->GetRoots(roots);
+            for (Transform* root : roots)
+                names.push_back(root->GetGameObject().GetName());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    void Load(const char* scene, int32_t mode)
+    {
+        Events().clear();
+        auto* onDone = LoaderDoneCallback::FromLambda([] { Events().push_back("done"); });
+        auto* onProgress = LoaderProgressCallback::FromLambda([](float) { Events().push_back("progress"); });
+        m_Loader->LoadScene(S(scene), mode, onDone, onProgress, Failed("scene"));
+        ASSERT_TRUE(RunUntil([] { return !Events().empty() && Events().back() == "done"; }));
+    }
+
+    LoaderScenes m_List;
+    core::string m_PreviousDirectory;
+};
+
+TEST_F(AssetLoaderSceneTest, AdditiveLoadsKeepTheCurrentScenesAndSingleLoadsReplaceThem)
+{
+    Load("Town", 0);
+    // The load spans frames: progress is reported before the end.
+    ASSERT_LE(2u, Events().size());
+    EXPECT_EQ("progress", Events().front());
+    EXPECT_EQ(1, std::count(Events().begin(), Events().end(), "done"));
+    EXPECT_EQ((std::vector<std::string>{"TownRoot"}), Roots());
+    Load("Castle", 1);
+    EXPECT_EQ((std::vector<std::string>{"CastleRoot", "TownRoot"}), Roots());
+    Load("Town", 0);
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ((std::vector<std::string>{"TownRoot"}), Roots());
+}
+
+// ---- Retrying fetches against the content double ----
+
+class AssetLoaderFetchTest : public AssetLoaderTest
+{
+protected:
+    void SetUp() override
+    {
+        AssetLoaderTest::SetUp();
+        InitializeWebRequestSystem();
+    }
+    void TearDown() override
+    {
+        ShutdownWebRequestSystem();
+        AssetLoaderTest::TearDown();
+    }
+
+    void Fetch(const std::string& path, int32_t attempts)
+    {
+        auto* onDone = WwwDoneCallback::FromLambda([](DazazEngine::WWW* www)
+                                                   { Events().push_back("done:" + U(www->get_text())); });
+        auto* onError = LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); });
+        AssetLoader::WebFetch(m_Loader, S(m_Server.Url(path)), onDone, onError, attempts, 0.0f);
+    }
+
+    bool Settled()
+    {
+        return RunUntil([&] { return !Events().empty(); }, 3000);
+    }
+
+    LoopbackHttpServer m_Server;
+};
+
+TEST_F(AssetLoaderFetchTest, ATransferFailingTwiceThenSucceedingCallsOnDoneOnceAfterTwoRetries)
+{
+    m_Server.RouteFailingFirst("/version", 2, "{\"versionNumber\":4}");
+    LogCapture log;
+    Fetch("/version", 3);
+    ASSERT_TRUE(Settled());
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ((std::vector<std::string>{"done:{\"versionNumber\":4}"}), Events());
+    EXPECT_EQ(2, log.CountMessages("retrying", kLogTypeLog));
+    EXPECT_EQ(3, m_Server.RequestCount());
+}
+
+TEST_F(AssetLoaderFetchTest, AnErrorMarkerBodyFailsAtOnce)
+{
+    m_Server.Route("/index", std::string(AssetLoader::kErrorMarker) + " no such revision");
+    Fetch("/index", 3);
+    ASSERT_TRUE(Settled());
+    ASSERT_EQ(1u, Events().size());
+    EXPECT_EQ(0u, Events()[0].rfind("error:", 0));
+    EXPECT_NE(std::string::npos, Events()[0].find("no such revision"));
+    EXPECT_EQ(1, m_Server.RequestCount());
+}
+
+// An error page is not content: it is retried and then reported.
+TEST_F(AssetLoaderFetchTest, ANon2xxAnswerIsAFailedAttempt)
+{
+    LoopbackHttpReply page;
+    page.status = 404;
+    page.reason = "Not Found";
+    page.body = "<html>missing</html>";
+    m_Server.Route("/bundle", page);
+    Fetch("/bundle", 2);
+    ASSERT_TRUE(Settled());
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    ASSERT_EQ(1u, Events().size());
+    EXPECT_NE(std::string::npos, Events()[0].find("error:Cannot fetch"));
+    EXPECT_EQ(2, m_Server.RequestCount());
+}
+
+// The web request reports no transport error for an error page: its status
+// makes the attempt fail, and the last one is reported.
+TEST_F(AssetLoaderFetchTest, TheRetryingWebRequestTreatsAnErrorPageAsAFailedAttempt)
+{
+    m_Server.RouteFailingFirst("/manifest", 1, "{\"files\":{}}");
+    LoopbackHttpReply page;
+    page.status = 500;
+    page.body = "<html>oops</html>";
+    m_Server.Route("/broken", page);
+    for (const char* path : {"/manifest", "/broken"})
+    {
+        auto* routine = ro2ded::New<RetryingRequestRoutine>();
+        routine->url = S(m_Server.Url(path));
+        routine->maxAttempts = 2;
+        routine->onDone = WebRequestDoneCallback::FromLambda(
+            [](DazazEngine::Networking::DazazWebRequest* request)
+            { Events().push_back("done:" + U(request->get_downloadHandler()->get_text())); });
+        routine->onError = LoaderTextCallback::FromLambda([](String* text) { Events().push_back("error:" + U(text)); });
+        m_Loader->StartRoutine(routine);
+    }
+    LogCapture log;
+    ASSERT_TRUE(RunUntil([&] { return Events().size() == 2; }, 3000));
+    std::sort(Events().begin(), Events().end());
+    EXPECT_EQ("done:{\"files\":{}}", Events()[0]);
+    EXPECT_EQ(0u, Events()[1].rfind("error:Cannot fetch " + m_Server.Url("/broken"), 0)) << Events()[1];
+    EXPECT_EQ(4, m_Server.RequestCount());
+    EXPECT_EQ(2, log.CountMessages("retrying", kLogTypeLog));
+}
+
+TEST_F(AssetLoaderFetchTest, NoAttemptsRequestNothing)
+{
+    m_Server.Route("/version", "{}");
+    Fetch("/version", 0);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(0, m_Server.RequestCount());
+}
+
+// On the local network a requested bundle waiting for the background download
+// is fetched with its waiting dependency, one transfer at a time and once
+// each, and the waiting requests are then served.
+TEST_F(AssetLoaderFetchTest, ARequestedBackgroundBundleIsFetchedOnceThenServed)
+{
+    BundleEntry* later = AddBundle("later", {"laterdep"});
+    BundleEntry* dependency = AddBundle("laterdep");
+    static std::atomic<int> inFlight{0};
+    static std::atomic<int> most{0};
+    inFlight = 0;
+    most = 0;
+    for (BundleEntry* entry : {later, dependency})
+    {
+        const std::string path = U(m_Loader->EntryPath(entry));
+        const std::vector<uint8_t> bytes = bundle_test::ReadBytes(path);
+        std::filesystem::remove(path);
+        LoopbackHttpReply reply;
+        reply.body.assign(bytes.begin(), bytes.end());
+        m_Server.Handle("/" + U(entry->name) + "_3",
+                        [reply](const LoopbackHttpRequest&)
+                        {
+                            most = std::max(most.load(), ++inFlight);
+                            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                            --inFlight;
+                            return reply;
+                        });
+        m_Loader->backgroundList =
+            m_Loader->backgroundList != nullptr ? m_Loader->backgroundList : ro2ded::New<BackgroundDownloadList>();
+        m_Loader->backgroundList->items->set_Item(entry->name, S(""));
+    }
+    m_Loader->serverUrl = S(m_Server.Url(""));
+    m_Loader->index->hasBackgroundPart = true;
+    AssetLoader::persistentRootOverride = S(m_Folder.path());
+    m_Loader->BuildBackgroundQueue();
+    m_Loader->LoadAssetAsyncFromBundle(S("later"), S("hero"), Loaded("one"), Failed("one"), nullptr, 0.0f);
+    m_Loader->LoadAssetAsyncFromBundle(S("later"), S("hero"), Loaded("two"), Failed("two"), nullptr, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return Events().size() == 2; }, 3000));
+    AssetLoader::persistentRootOverride = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"one:Hero", "two:Hero"}), Events());
+    EXPECT_EQ(2, m_Server.RequestCount());
+    EXPECT_EQ(1, most.load());
+    EXPECT_FALSE(m_Loader->IsWaitingForDownload(S("later")));
+    EXPECT_EQ((std::vector<std::string>{"later"}), DependentsOf("laterdep"));
+}
+
+// A scene bundle listed for the background download is fetched first, then
+// its scene loads additively; the loading priority is as it was before.
+TEST_F(AssetLoaderFetchTest, ASceneBundleWaitingForDownloadIsFetchedThenItsSceneLoads)
+{
+    const std::string level = m_Folder.path() + "/level";
+    ASSERT_TRUE(scene_test::WriteLevelFile(level, {{"Root", -1}, {"Other", -1}}));
+    PreloadData* preload = static_cast<PreloadData*>(
+        Object::CreateByType(PreloadData::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    ::AssetBundle* table = static_cast<::AssetBundle*>(
+        Object::CreateByType(::AssetBundle::GetClassTypeRecord(), kInstanceIDNone, kMemBaseObject));
+    table->SetName("scene/level");
+    table->m_AssetBundleName.Assign("scene/level", kMemString);
+    table->m_IsStreamedSceneAssetBundle = true;
+    table->m_Container.emplace(core::string("assets/Level.dazaz"), AssetInfo());
+    const std::string shared = m_Folder.path() + "/shared";
+    ASSERT_TRUE(WriteObjectsToFile(core::string(shared.c_str()), {{1, preload}, {2, table}}));
+    Object::Delete(preload);
+    Object::Delete(table);
+    std::vector<uint8_t> stream = bundle_test::ReadBytes(shared);
+    const size_t sharedSize = stream.size();
+    const std::vector<uint8_t> levelBytes = bundle_test::ReadBytes(level);
+    stream.insert(stream.end(), levelBytes.begin(), levelBytes.end());
+    archive_test::Builder builder;
+    builder.Block(archive_test::kLz4, stream)
+        .Node("BuildPlayer-Level.sharedAssets", 0, sharedSize)
+        .Node("BuildPlayer-Level", sharedSize, levelBytes.size());
+    const std::vector<uint8_t> archive = builder.Build();
+    LoopbackHttpReply reply;
+    reply.body.assign(archive.begin(), archive.end());
+    m_Server.Route("/scene/level_3", reply);
+
+    BundleEntry* entry = AddBundle("scene/level", {}, false);
+    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
+    m_Loader->backgroundList->items->set_Item(entry->name, S(""));
+    m_Loader->index->hasBackgroundPart = true;
+    m_Loader->serverUrl = S(m_Server.Url(""));
+    AssetLoader::persistentRootOverride = S(m_Folder.path());
+    m_Loader->BuildBackgroundQueue();
+    DazazEngine::Application::set_backgroundLoadingPriority(1);
+    auto* onDone = LoaderDoneCallback::FromLambda([] { Events().push_back("done"); });
+    m_Loader->LoadScene(S("Level"), 1, onDone, nullptr, Failed("scene"));
+    ASSERT_TRUE(RunUntil([] { return !Events().empty(); }, 3000));
+    AssetLoader::persistentRootOverride = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"done"}), Events());
+    EXPECT_EQ(1, m_Server.RequestCount());
+    EXPECT_FALSE(m_Loader->IsWaitingForDownload(entry->name));
+    EXPECT_EQ(1, DazazEngine::Application::get_backgroundLoadingPriority());
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    DazazScene* scene = scenes.GetSceneAt(scenes.GetSceneCount() - 1);
+    ASSERT_NE(nullptr, scene);
+    EXPECT_EQ((std::vector<std::string>{"Root", "Other"}), scene_test::RootNames(*scene));
+    dynamic_array<Transform*> roots(kMemTempAlloc);
+    scene->GetRoots(roots);
+    for (Transform* root : roots)
+        DestroyGameObjectHierarchy(root->GetGameObject());
+}
+
+// The background download walks the list one transfer at a time; a file that
+// fails stays listed for a later pass, and the routine ends with the pass.
+TEST_F(AssetLoaderFetchTest, TheBackgroundDownloadFetchesTheListOneAtATime)
+{
+    static std::atomic<int> inFlight{0};
+    static std::atomic<int> most{0};
+    inFlight = 0;
+    most = 0;
+    m_Loader->backgroundList = ro2ded::New<BackgroundDownloadList>();
+    for (const char* name : {"bg/a", "bg/b", "bg/c"})
+    {
+        BundleEntry* entry = AddBundle(name, {}, false);
+        entry->size = 100;
+        m_Loader->backgroundList->items->set_Item(entry->name, S(""));
+        LoopbackHttpReply reply;
+        reply.body = std::string("bytes of ") + name;
+        if (std::string(name) == "bg/b")
+            reply.status = 500;
+        m_Server.Handle(std::string("/") + name + "_3",
+                        [reply](const LoopbackHttpRequest&)
+                        {
+                            most = std::max(most.load(), ++inFlight);
+                            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                            --inFlight;
+                            return reply;
+                        });
+    }
+    m_Loader->serverUrl = S(m_Server.Url(""));
+    m_Loader->index->hasBackgroundPart = true;
+    AssetLoader::persistentRootOverride = S(m_Folder.path());
+    m_Loader->BuildBackgroundQueue();
+    LogCapture log;
+    EXPECT_TRUE(m_Loader->StartBackgroundDownload());
+    EXPECT_FALSE(m_Loader->StartBackgroundDownload());
+    ASSERT_TRUE(RunUntil([&] { return !m_Loader->get_backgroundRunning(); }, 3000));
+    AssetLoader::persistentRootOverride = nullptr;
+    EXPECT_EQ(3, m_Server.RequestCount());
+    EXPECT_EQ(1, most.load());
+    EXPECT_EQ(1, m_Loader->backgroundList->items->get_Count());
+    EXPECT_TRUE(m_Loader->IsWaitingForDownload(S("bg/b")));
+    EXPECT_EQ(100, m_Loader->get_backgroundRemainingBytes());
+    EXPECT_FALSE(m_Loader->StopBackgroundDownload());
+}
+
+// ---- Idle prefab pools ----
+
+TEST_F(AssetLoaderTest, IdlePrefabPoolsAreReleasedUnlessInUseOrNeverIdle)
+{
+    AddBundle("fx/spark");
+    AddBundle("fx/smoke");
+    AddBundle("fx/fire");
+    AddBundle("fx/rain");
+    for (const char* name : {"fx/spark", "fx/smoke", "fx/fire", "fx/rain"})
+        ASSERT_NE(nullptr, m_Loader->LoadAssetFromBundle(S(name), S("hero"), nullptr));
+    auto* spawnPool = ro2ded::New<SpawnPool>();
+    auto pool = [&](const char* bundle, float idleSince)
+    {
+        auto* made = ro2ded::New<PrefabPool>(S(bundle), S("pool"));
+        made->idleSince = idleSince;
+        spawnPool->AddPrefabPool(made);
+        m_Loader->GetLoadedBundle(S(bundle))->AddHolder(S("pool"));
+        return made;
+    };
+    // The real time is 0 here: a pool idle since -100 s has been idle long.
+    pool("fx/spark", -100.0f);
+    pool("fx/smoke", -100.0f);
+    PrefabPool* busy = pool("fx/fire", -100.0f);
+    busy->spawned->Add(m_Loader);
+    pool("fx/rain", 0.0f);
+    AssetLoader::ReleaseIdlePrefabPools(spawnPool, false, false, 10.0f);
+    ASSERT_EQ(2, spawnPool->prefabPools->get_Count());
+    EXPECT_EQ("fx/fire", U(spawnPool->prefabPools->get_Item(0)->bundleName));
+    EXPECT_EQ("fx/rain", U(spawnPool->prefabPools->get_Item(1)->bundleName));
+    EXPECT_FALSE(IsLoaded("fx/spark"));
+    EXPECT_FALSE(IsLoaded("fx/smoke"));
+    EXPECT_TRUE(IsLoaded("fx/fire"));
+    EXPECT_TRUE(IsLoaded("fx/rain"));
+}
+
+TEST_F(AssetLoaderTest, StatusTextsAreLoggedAndPassedOnWhenAsked)
+{
+    LogCapture log;
+    m_Loader->ReportStatus(S("checking versions"));
+    EXPECT_EQ(1, log.CountMessages("checking versions", kLogTypeLog));
+    m_Loader->onStatus = LoaderTextCallback::FromLambda([](String* text) { Events().push_back(U(text)); });
+    m_Loader->ReportStatus(S("downloading"));
+    EXPECT_EQ((std::vector<std::string>{"downloading"}), Events());
+}
+} // namespace asset_loader_tests

@@ -1,0 +1,575 @@
+#include "managed/engine/Physics.h"
+
+#include <limits>
+
+#include "managed/engine/EngineAssembly.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/InternalCalls.h"
+
+namespace DazazEngine
+{
+namespace PhysicsCalls
+{
+template <typename Sig> using Call = ro2ded::InternalCall<Sig>;
+#define PHYSICS_CALL(name) "DazazEngine.Physics::" name
+#define V3 "DazazEngine.Vector3&"
+#define QT "DazazEngine.Quaternion&"
+#define HIT "DazazEngine.RaycastHit&"
+#define HITS "DazazEngine.RaycastHit[]"
+#define COLS "DazazEngine.Collider[]"
+#define TAIL "System.Single,System.Int32,DazazEngine.QueryTriggerInteraction)"
+#define MASK_TAIL "System.Int32,DazazEngine.QueryTriggerInteraction)"
+Call<void(Vector3*)> getGravity(PHYSICS_CALL("INTERNAL_get_gravity(" V3 ")"));
+Call<void(Vector3*)> setGravity(PHYSICS_CALL("INTERNAL_set_gravity(" V3 ")"));
+Call<float()> getDefaultContactOffset(PHYSICS_CALL("get_defaultContactOffset()"));
+Call<void(float)> setDefaultContactOffset(PHYSICS_CALL("set_defaultContactOffset(System.Single)"));
+Call<float()> getBounceThreshold(PHYSICS_CALL("get_bounceThreshold()"));
+Call<void(float)> setBounceThreshold(PHYSICS_CALL("set_bounceThreshold(System.Single)"));
+Call<int32_t()> getDefaultSolverIterations(PHYSICS_CALL("get_defaultSolverIterations()"));
+Call<void(int32_t)> setDefaultSolverIterations(PHYSICS_CALL("set_defaultSolverIterations(System.Int32)"));
+Call<int32_t()> getDefaultSolverVelocityIterations(PHYSICS_CALL("get_defaultSolverVelocityIterations()"));
+Call<void(int32_t)>
+    setDefaultSolverVelocityIterations(PHYSICS_CALL("set_defaultSolverVelocityIterations(System.Int32)"));
+Call<float()> getSleepThreshold(PHYSICS_CALL("get_sleepThreshold()"));
+Call<void(float)> setSleepThreshold(PHYSICS_CALL("set_sleepThreshold(System.Single)"));
+Call<bool()> getQueriesHitTriggers(PHYSICS_CALL("get_queriesHitTriggers()"));
+Call<void(bool)> setQueriesHitTriggers(PHYSICS_CALL("set_queriesHitTriggers(System.Boolean)"));
+Call<bool()> getQueriesHitBackfaces(PHYSICS_CALL("get_queriesHitBackfaces()"));
+Call<void(bool)> setQueriesHitBackfaces(PHYSICS_CALL("set_queriesHitBackfaces(System.Boolean)"));
+Call<void(Collider*, Collider*, bool)>
+    ignoreCollision(PHYSICS_CALL("IgnoreCollision(DazazEngine.Collider,DazazEngine.Collider,System.Boolean)"));
+Call<void(int32_t, int32_t, bool)>
+    ignoreLayerCollision(PHYSICS_CALL("IgnoreLayerCollision(System.Int32,System.Int32,System.Boolean)"));
+Call<bool(int32_t, int32_t)>
+    getIgnoreLayerCollision(PHYSICS_CALL("GetIgnoreLayerCollision(System.Int32,System.Int32)"));
+
+Call<bool(Vector3*, Vector3*, float, int32_t, int32_t)>
+    raycastTest(PHYSICS_CALL("INTERNAL_CALL_Internal_RaycastTest(" V3 "," V3 "," TAIL));
+Call<bool(Vector3*, Vector3*, RaycastHit*, float, int32_t, int32_t)>
+    raycast(PHYSICS_CALL("INTERNAL_CALL_Internal_Raycast(" V3 "," V3 "," HIT "," TAIL));
+Call<RaycastHitArray*(Vector3*, Vector3*, float, int32_t, int32_t)>
+    raycastAll(PHYSICS_CALL("INTERNAL_CALL_RaycastAll(" V3 "," V3 "," TAIL));
+Call<int32_t(Vector3*, Vector3*, RaycastHitArray*, float, int32_t, int32_t)>
+    raycastNonAlloc(PHYSICS_CALL("INTERNAL_CALL_RaycastNonAlloc(" V3 "," V3 "," HITS "," TAIL));
+Call<bool(Vector3*, Vector3*, float, Vector3*, RaycastHit*, float, int32_t, int32_t)>
+    capsuleCast(PHYSICS_CALL("INTERNAL_CALL_Internal_CapsuleCast(" V3 "," V3 ",System.Single," V3 "," HIT "," TAIL));
+Call<RaycastHitArray*(Vector3*, Vector3*, float, Vector3*, float, int32_t, int32_t)>
+    capsuleCastAll(PHYSICS_CALL("INTERNAL_CALL_CapsuleCastAll(" V3 "," V3 ",System.Single," V3 "," TAIL));
+Call<int32_t(Vector3*, Vector3*, float, Vector3*, RaycastHitArray*, float, int32_t, int32_t)> capsuleCastNonAlloc(
+    PHYSICS_CALL("INTERNAL_CALL_CapsuleCastNonAlloc(" V3 "," V3 ",System.Single," V3 "," HITS "," TAIL));
+Call<bool(Vector3*, Vector3*, Quaternion*, Vector3*, RaycastHit*, float, int32_t, int32_t)>
+    boxCast(PHYSICS_CALL("INTERNAL_CALL_Internal_BoxCast(" V3 "," V3 "," QT "," V3 "," HIT "," TAIL));
+Call<RaycastHitArray*(Vector3*, Vector3*, Vector3*, Quaternion*, float, int32_t, int32_t)>
+    boxCastAll(PHYSICS_CALL("INTERNAL_CALL_BoxCastAll(" V3 "," V3 "," V3 "," QT "," TAIL));
+Call<int32_t(Vector3*, Vector3*, Vector3*, RaycastHitArray*, Quaternion*, float, int32_t, int32_t)>
+    boxCastNonAlloc(PHYSICS_CALL("INTERNAL_CALL_BoxCastNonAlloc(" V3 "," V3 "," V3 "," HITS "," QT "," TAIL));
+Call<bool(Vector3*, float, int32_t, int32_t)> checkSphere(PHYSICS_CALL("INTERNAL_CALL_CheckSphere(" V3
+                                                                       ",System.Single," MASK_TAIL));
+Call<bool(Vector3*, Vector3*, float, int32_t, int32_t)> checkCapsule(PHYSICS_CALL("INTERNAL_CALL_CheckCapsule(" V3
+                                                                                  "," V3 ",System.Single," MASK_TAIL));
+Call<bool(Vector3*, Vector3*, Quaternion*, int32_t, int32_t)> checkBox(PHYSICS_CALL("INTERNAL_CALL_CheckBox(" V3 "," V3
+                                                                                    "," QT "," MASK_TAIL));
+Call<ColliderArray*(Vector3*, float, int32_t, int32_t)> overlapSphere(PHYSICS_CALL("INTERNAL_CALL_OverlapSphere(" V3
+                                                                                   ",System.Single," MASK_TAIL));
+Call<int32_t(Vector3*, float, ColliderArray*, int32_t, int32_t)>
+    overlapSphereNonAlloc(PHYSICS_CALL("INTERNAL_CALL_OverlapSphereNonAlloc(" V3 ",System.Single," COLS "," MASK_TAIL));
+Call<ColliderArray*(Vector3*, Vector3*, float, int32_t, int32_t)>
+    overlapCapsule(PHYSICS_CALL("INTERNAL_CALL_OverlapCapsule(" V3 "," V3 ",System.Single," MASK_TAIL));
+Call<int32_t(Vector3*, Vector3*, float, ColliderArray*, int32_t, int32_t)> overlapCapsuleNonAlloc(
+    PHYSICS_CALL("INTERNAL_CALL_OverlapCapsuleNonAlloc(" V3 "," V3 ",System.Single," COLS "," MASK_TAIL));
+Call<ColliderArray*(Vector3*, Vector3*, Quaternion*, int32_t, int32_t)>
+    overlapBox(PHYSICS_CALL("INTERNAL_CALL_OverlapBox(" V3 "," V3 "," QT "," MASK_TAIL));
+Call<int32_t(Vector3*, Vector3*, ColliderArray*, Quaternion*, int32_t, int32_t)>
+    overlapBoxNonAlloc(PHYSICS_CALL("INTERNAL_CALL_OverlapBoxNonAlloc(" V3 "," V3 "," COLS "," QT "," MASK_TAIL));
+Call<bool(Collider*, Vector3*, Quaternion*, Collider*, Vector3*, Quaternion*, Vector3*, float*)>
+    computePenetration(PHYSICS_CALL("INTERNAL_CALL_ComputePenetration(DazazEngine.Collider," V3 "," QT
+                                    ",DazazEngine.Collider," V3 "," QT "," V3 ",System.Single&)"));
+Call<void(Vector3*, Collider*, Vector3*, Quaternion*, Vector3*)>
+    closestPoint(PHYSICS_CALL("INTERNAL_CALL_ClosestPoint(" V3 ",DazazEngine.Collider," V3 "," QT "," V3 ")"));
+#undef MASK_TAIL
+#undef TAIL
+#undef COLS
+#undef HITS
+#undef HIT
+#undef QT
+#undef V3
+#undef PHYSICS_CALL
+
+#define MATERIAL_CALL(name) "DazazEngine.PhysicMaterial::" name
+Call<void(PhysicMaterial*, System::String*)>
+    createMaterial(MATERIAL_CALL("Internal_CreateDynamicsMaterial(DazazEngine.PhysicMaterial,System.String)"));
+Call<float(PhysicMaterial*)> getDynamicFriction(MATERIAL_CALL("get_dynamicFriction()"));
+Call<void(PhysicMaterial*, float)> setDynamicFriction(MATERIAL_CALL("set_dynamicFriction(System.Single)"));
+Call<float(PhysicMaterial*)> getStaticFriction(MATERIAL_CALL("get_staticFriction()"));
+Call<void(PhysicMaterial*, float)> setStaticFriction(MATERIAL_CALL("set_staticFriction(System.Single)"));
+Call<float(PhysicMaterial*)> getBounciness(MATERIAL_CALL("get_bounciness()"));
+Call<void(PhysicMaterial*, float)> setBounciness(MATERIAL_CALL("set_bounciness(System.Single)"));
+Call<int32_t(PhysicMaterial*)> getFrictionCombine(MATERIAL_CALL("get_frictionCombine()"));
+Call<void(PhysicMaterial*, int32_t)>
+    setFrictionCombine(MATERIAL_CALL("set_frictionCombine(DazazEngine.PhysicMaterialCombine)"));
+Call<int32_t(PhysicMaterial*)> getBounceCombine(MATERIAL_CALL("get_bounceCombine()"));
+Call<void(PhysicMaterial*, int32_t)>
+    setBounceCombine(MATERIAL_CALL("set_bounceCombine(DazazEngine.PhysicMaterialCombine)"));
+#undef MATERIAL_CALL
+
+Call<void(Vector2*, Collider*, Vector2*, Vector3*, int32_t, int32_t)>
+    calculateRaycastTexCoord("DazazEngine.RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord(DazazEngine.Vector2&,"
+                             "DazazEngine.Collider,DazazEngine.Vector2&,DazazEngine.Vector3&,System.Int32,"
+                             "System.Int32)");
+Call<PhysicMaterial*(Collider*)> getMaterial("DazazEngine.Collider::get_material()");
+Call<void(Collider*, PhysicMaterial*)> setMaterial("DazazEngine.Collider::set_material(DazazEngine.PhysicMaterial)");
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr int32_t kRays = Physics::kDefaultRaycastLayers;
+constexpr int32_t kAll = Physics::kAllLayers;
+} // namespace PhysicsCalls
+
+void DefineClass(ro2ded::ClassBuilder<QueryTriggerInteraction>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "QueryTriggerInteraction")
+        .Value("UseGlobal", QueryTriggerInteraction::UseGlobal)
+        .Value("Ignore", QueryTriggerInteraction::Ignore)
+        .Value("Collide", QueryTriggerInteraction::Collide);
+}
+
+// --- Hit records ------------------------------------------------------------
+
+Vector2 RaycastHit::RaycastHitCalculateTexCoord(Collider* collider, Vector2 barycentric, Vector3 point,
+                                                int32_t faceIndex, int32_t channel)
+{
+    Vector2 result{};
+    PhysicsCalls::calculateRaycastTexCoord(&result, collider, &barycentric, &point, faceIndex, channel);
+    return result;
+}
+
+Vector2 RaycastHit::RaycastHitGetTextureCoord() const
+{
+    return RaycastHitCalculateTexCoord(m_Collider, m_UV, m_Point, m_FaceID, 0);
+}
+
+Vector2 RaycastHit::RaycastHitGetTextureCoord2() const
+{
+    return RaycastHitCalculateTexCoord(m_Collider, m_UV, m_Point, m_FaceID, 1);
+}
+
+Transform* RaycastHit::RaycastHitGetTransform() const
+{
+    // Rigid bodies have no managed class here, so the collider's own
+    // transform answers.
+    if (Object::ObjectNotEqual(m_Collider, nullptr))
+        return m_Collider->get_transform();
+    return nullptr;
+}
+
+// --- Physic material and colliders ------------------------------------------
+
+// clang-format off
+void PhysicMaterial::PhysicMaterialConstruct() { PhysicsCalls::createMaterial(this, nullptr); }
+void PhysicMaterial::PhysicMaterialConstructNamed(System::String* name) { PhysicsCalls::createMaterial(this, name); }
+float PhysicMaterial::get_dynamicFriction() { return PhysicsCalls::getDynamicFriction(this); }
+void PhysicMaterial::set_dynamicFriction(float value) { PhysicsCalls::setDynamicFriction(this, value); }
+float PhysicMaterial::get_staticFriction() { return PhysicsCalls::getStaticFriction(this); }
+void PhysicMaterial::set_staticFriction(float value) { PhysicsCalls::setStaticFriction(this, value); }
+float PhysicMaterial::get_bounciness() { return PhysicsCalls::getBounciness(this); }
+void PhysicMaterial::set_bounciness(float value) { PhysicsCalls::setBounciness(this, value); }
+int32_t PhysicMaterial::get_frictionCombine() { return PhysicsCalls::getFrictionCombine(this); }
+void PhysicMaterial::set_frictionCombine(int32_t value) { PhysicsCalls::setFrictionCombine(this, value); }
+int32_t PhysicMaterial::get_bounceCombine() { return PhysicsCalls::getBounceCombine(this); }
+void PhysicMaterial::set_bounceCombine(int32_t value) { PhysicsCalls::setBounceCombine(this, value); }
+PhysicMaterial* Collider::get_material() { return PhysicsCalls::getMaterial(this); }
+void Collider::set_material(PhysicMaterial* material) { PhysicsCalls::setMaterial(this, material); }
+// clang-format on
+
+void PhysicMaterial::DefineClass(ro2ded::ClassBuilder<PhysicMaterial>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "PhysicMaterial")
+        .Parent<Object>()
+        .Sealed()
+        .ConstructorBody(&PhysicMaterial::PhysicMaterialConstruct)
+        .ConstructorBody(&PhysicMaterial::PhysicMaterialConstructNamed)
+        .Method("get_dynamicFriction", &PhysicMaterial::get_dynamicFriction)
+        .Method("set_dynamicFriction", &PhysicMaterial::set_dynamicFriction)
+        .Method("get_staticFriction", &PhysicMaterial::get_staticFriction)
+        .Method("set_staticFriction", &PhysicMaterial::set_staticFriction)
+        .Method("get_bounciness", &PhysicMaterial::get_bounciness)
+        .Method("set_bounciness", &PhysicMaterial::set_bounciness)
+        .Method("get_frictionCombine", &PhysicMaterial::get_frictionCombine)
+        .Method("set_frictionCombine", &PhysicMaterial::set_frictionCombine)
+        .Method("get_bounceCombine", &PhysicMaterial::get_bounceCombine)
+        .Method("set_bounceCombine", &PhysicMaterial::set_bounceCombine);
+}
+
+void Collider::DefineClass(ro2ded::ClassBuilder<Collider>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "Collider")
+        .Parent<Component>()
+        .Constructor<>()
+        .Method("get_material", &Collider::get_material)
+        .Method("set_material", &Collider::set_material);
+}
+
+void BoxCollider::DefineClass(ro2ded::ClassBuilder<BoxCollider>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "BoxCollider").Parent<Collider>().Sealed().Constructor<>();
+}
+
+void SphereCollider::DefineClass(ro2ded::ClassBuilder<SphereCollider>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "SphereCollider").Parent<Collider>().Sealed().Constructor<>();
+}
+
+void CapsuleCollider::DefineClass(ro2ded::ClassBuilder<CapsuleCollider>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "CapsuleCollider").Parent<Collider>().Sealed().Constructor<>();
+}
+
+void Collision::DefineClass(ro2ded::ClassBuilder<Collision>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "Collision").Constructor<>();
+}
+
+void ControllerColliderHit::DefineClass(ro2ded::ClassBuilder<ControllerColliderHit>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ControllerColliderHit").Constructor<>();
+}
+
+// --- Physics ----------------------------------------------------------------
+
+// clang-format off
+Vector3 Physics::PhysicsGetGravity() { Vector3 value{}; PhysicsCalls::getGravity(&value); return value; }
+void Physics::PhysicsSetGravity(Vector3 value) { PhysicsCalls::setGravity(&value); }
+float Physics::get_defaultContactOffset() { return PhysicsCalls::getDefaultContactOffset(); }
+void Physics::set_defaultContactOffset(float value) { PhysicsCalls::setDefaultContactOffset(value); }
+float Physics::get_bounceThreshold() { return PhysicsCalls::getBounceThreshold(); }
+void Physics::set_bounceThreshold(float value) { PhysicsCalls::setBounceThreshold(value); }
+int32_t Physics::get_defaultSolverIterations() { return PhysicsCalls::getDefaultSolverIterations(); }
+void Physics::set_defaultSolverIterations(int32_t value) { PhysicsCalls::setDefaultSolverIterations(value); }
+int32_t Physics::get_defaultSolverVelocityIterations() { return PhysicsCalls::getDefaultSolverVelocityIterations(); }
+void Physics::set_defaultSolverVelocityIterations(int32_t value) { PhysicsCalls::setDefaultSolverVelocityIterations(value); }
+float Physics::get_sleepThreshold() { return PhysicsCalls::getSleepThreshold(); }
+void Physics::set_sleepThreshold(float value) { PhysicsCalls::setSleepThreshold(value); }
+bool Physics::get_queriesHitTriggers() { return PhysicsCalls::getQueriesHitTriggers(); }
+void Physics::set_queriesHitTriggers(bool value) { PhysicsCalls::setQueriesHitTriggers(value); }
+bool Physics::get_queriesHitBackfaces() { return PhysicsCalls::getQueriesHitBackfaces(); }
+void Physics::set_queriesHitBackfaces(bool value) { PhysicsCalls::setQueriesHitBackfaces(value); }
+void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) { PhysicsCalls::ignoreCollision(a, b, ignore); }
+void Physics::IgnoreCollisionDefault(Collider* a, Collider* b) { IgnoreCollision(a, b, true); }
+void Physics::IgnoreLayerCollision(int32_t a, int32_t b, bool ignore) { PhysicsCalls::ignoreLayerCollision(a, b, ignore); }
+void Physics::IgnoreLayerCollisionDefault(int32_t a, int32_t b) { IgnoreLayerCollision(a, b, true); }
+bool Physics::GetIgnoreLayerCollision(int32_t a, int32_t b) { return PhysicsCalls::getIgnoreLayerCollision(a, b); }
+
+bool Physics::Internal_RaycastTest(Vector3 o, Vector3 d, float dist, int32_t mask, int32_t trigger) { return PhysicsCalls::raycastTest(&o, &d, dist, mask, trigger); }
+bool Physics::RaycastTest(Vector3 o, Vector3 d, float dist, int32_t mask, int32_t trigger) { return Internal_RaycastTest(o, d, dist, mask, trigger); }
+bool Physics::RaycastTestMask(Vector3 o, Vector3 d, float dist, int32_t mask) { return RaycastTest(o, d, dist, mask, 0); }
+bool Physics::RaycastTestDistance(Vector3 o, Vector3 d, float dist) { return RaycastTest(o, d, dist, PhysicsCalls::kRays, 0); }
+bool Physics::RaycastTestDefault(Vector3 o, Vector3 d) { return RaycastTest(o, d, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+bool Physics::Internal_Raycast(Vector3 o, Vector3 d, RaycastHit& hit, float dist, int32_t mask, int32_t trigger) { return PhysicsCalls::raycast(&o, &d, &hit, dist, mask, trigger); }
+bool Physics::RaycastHitFull(Vector3 o, Vector3 d, RaycastHit& hit, float dist, int32_t mask, int32_t trigger) { return Internal_Raycast(o, d, hit, dist, mask, trigger); }
+bool Physics::RaycastHitMask(Vector3 o, Vector3 d, RaycastHit& hit, float dist, int32_t mask) { return RaycastHitFull(o, d, hit, dist, mask, 0); }
+bool Physics::RaycastHitDistance(Vector3 o, Vector3 d, RaycastHit& hit, float dist) { return RaycastHitFull(o, d, hit, dist, PhysicsCalls::kRays, 0); }
+bool Physics::RaycastHitDefault(Vector3 o, Vector3 d, RaycastHit& hit) { return RaycastHitFull(o, d, hit, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+bool Physics::RaycastRay(Ray r, float dist, int32_t mask, int32_t trigger) { return RaycastTest(r.m_Origin, r.m_Direction, dist, mask, trigger); }
+bool Physics::RaycastRayMask(Ray r, float dist, int32_t mask) { return RaycastRay(r, dist, mask, 0); }
+bool Physics::RaycastRayDistance(Ray r, float dist) { return RaycastRay(r, dist, PhysicsCalls::kRays, 0); }
+bool Physics::RaycastRayDefault(Ray r) { return RaycastRay(r, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+bool Physics::RaycastRayHit(Ray r, RaycastHit& hit, float dist, int32_t mask, int32_t trigger) { return RaycastHitFull(r.m_Origin, r.m_Direction, hit, dist, mask, trigger); }
+bool Physics::RaycastRayHitMask(Ray r, RaycastHit& hit, float dist, int32_t mask) { return RaycastRayHit(r, hit, dist, mask, 0); }
+bool Physics::RaycastRayHitDistance(Ray r, RaycastHit& hit, float dist) { return RaycastRayHit(r, hit, dist, PhysicsCalls::kRays, 0); }
+bool Physics::RaycastRayHitDefault(Ray r, RaycastHit& hit) { return RaycastRayHit(r, hit, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+
+RaycastHitArray* Physics::RaycastAll(Vector3 o, Vector3 d, float dist, int32_t mask, int32_t trigger) { return PhysicsCalls::raycastAll(&o, &d, dist, mask, trigger); }
+RaycastHitArray* Physics::RaycastAllMask(Vector3 o, Vector3 d, float dist, int32_t mask) { return RaycastAll(o, d, dist, mask, 0); }
+RaycastHitArray* Physics::RaycastAllDistance(Vector3 o, Vector3 d, float dist) { return RaycastAll(o, d, dist, PhysicsCalls::kRays, 0); }
+RaycastHitArray* Physics::RaycastAllDefault(Vector3 o, Vector3 d) { return RaycastAll(o, d, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+RaycastHitArray* Physics::RaycastAllRay(Ray r, float dist, int32_t mask, int32_t trigger) { return RaycastAll(r.m_Origin, r.m_Direction, dist, mask, trigger); }
+RaycastHitArray* Physics::RaycastAllRayMask(Ray r, float dist, int32_t mask) { return RaycastAllRay(r, dist, mask, 0); }
+RaycastHitArray* Physics::RaycastAllRayDistance(Ray r, float dist) { return RaycastAllRay(r, dist, PhysicsCalls::kRays, 0); }
+RaycastHitArray* Physics::RaycastAllRayDefault(Ray r) { return RaycastAllRay(r, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+
+int32_t Physics::RaycastNonAlloc(Vector3 o, Vector3 d, RaycastHitArray* results, float dist, int32_t mask, int32_t trigger) { return PhysicsCalls::raycastNonAlloc(&o, &d, results, dist, mask, trigger); }
+int32_t Physics::RaycastNonAllocMask(Vector3 o, Vector3 d, RaycastHitArray* results, float dist, int32_t mask) { return RaycastNonAlloc(o, d, results, dist, mask, 0); }
+int32_t Physics::RaycastNonAllocDistance(Vector3 o, Vector3 d, RaycastHitArray* results, float dist) { return RaycastNonAlloc(o, d, results, dist, PhysicsCalls::kRays, 0); }
+int32_t Physics::RaycastNonAllocDefault(Vector3 o, Vector3 d, RaycastHitArray* results) { return RaycastNonAlloc(o, d, results, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+int32_t Physics::RaycastNonAllocRay(Ray r, RaycastHitArray* results, float dist, int32_t mask, int32_t trigger) { return RaycastNonAlloc(r.m_Origin, r.m_Direction, results, dist, mask, trigger); }
+int32_t Physics::RaycastNonAllocRayMask(Ray r, RaycastHitArray* results, float dist, int32_t mask) { return RaycastNonAllocRay(r, results, dist, mask, 0); }
+int32_t Physics::RaycastNonAllocRayDistance(Ray r, RaycastHitArray* results, float dist) { return RaycastNonAllocRay(r, results, dist, PhysicsCalls::kRays, 0); }
+int32_t Physics::RaycastNonAllocRayDefault(Ray r, RaycastHitArray* results) { return RaycastNonAllocRay(r, results, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+
+// The unnormalised segment with its own length as distance: the native side
+// normalises it, and a zero segment finds nothing.
+bool Physics::PhysicsLinecast(Vector3 s, Vector3 e, int32_t mask, int32_t trigger) { const Vector3 d = e - s; return Internal_RaycastTest(s, d, d.Vector3Length(), mask, trigger); }
+bool Physics::PhysicsLinecastMask(Vector3 s, Vector3 e, int32_t mask) { return PhysicsLinecast(s, e, mask, 0); }
+bool Physics::PhysicsLinecastDefault(Vector3 s, Vector3 e) { return PhysicsLinecast(s, e, PhysicsCalls::kRays, 0); }
+bool Physics::PhysicsLinecastHit(Vector3 s, Vector3 e, RaycastHit& hit, int32_t mask, int32_t trigger) { const Vector3 d = e - s; return Internal_Raycast(s, d, hit, d.Vector3Length(), mask, trigger); }
+bool Physics::PhysicsLinecastHitMask(Vector3 s, Vector3 e, RaycastHit& hit, int32_t mask) { return PhysicsLinecastHit(s, e, hit, mask, 0); }
+bool Physics::PhysicsLinecastHitDefault(Vector3 s, Vector3 e, RaycastHit& hit) { return PhysicsLinecastHit(s, e, hit, PhysicsCalls::kRays, 0); }
+
+bool Physics::Internal_CapsuleCast(Vector3 p1, Vector3 p2, float radius, Vector3 d, RaycastHit& hit, float dist, int32_t mask, int32_t trigger) { return PhysicsCalls::capsuleCast(&p1, &p2, radius, &d, &hit, dist, mask, trigger); }
+bool Physics::PhysicsCapsuleCastHit(Vector3 p1, Vector3 p2, float radius, Vector3 d, RaycastHit& hit, float dist, int32_t mask, int32_t trigger) { return Internal_CapsuleCast(p1, p2, radius, d, hit, dist, mask, trigger); }
+bool Physics::PhysicsCapsuleCastHitMask(Vector3 p1, Vector3 p2, float radius, Vector3 d, RaycastHit& hit, float dist, int32_t mask) { return PhysicsCapsuleCastHit(p1, p2, radius, d, hit, dist, mask, 0); }
+bool Physics::PhysicsCapsuleCastHitDistance(Vector3 p1, Vector3 p2, float radius, Vector3 d, RaycastHit& hit, float dist) { return PhysicsCapsuleCastHit(p1, p2, radius, d, hit, dist, PhysicsCalls::kRays, 0); }
+bool Physics::PhysicsCapsuleCastHitDefault(Vector3 p1, Vector3 p2, float radius, Vector3 d, RaycastHit& hit) { return PhysicsCapsuleCastHit(p1, p2, radius, d, hit, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+bool Physics::PhysicsCapsuleCast(Vector3 p1, Vector3 p2, float radius, Vector3 d, float dist, int32_t mask, int32_t trigger) { RaycastHit hit{}; return PhysicsCapsuleCastHit(p1, p2, radius, d, hit, dist, mask, trigger); }
+bool Physics::PhysicsCapsuleCastMask(Vector3 p1, Vector3 p2, float radius, Vector3 d, float dist, int32_t mask) { return PhysicsCapsuleCast(p1, p2, radius, d, dist, mask, 0); }
+bool Physics::PhysicsCapsuleCastDistance(Vector3 p1, Vector3 p2, float radius, Vector3 d, float dist) { return PhysicsCapsuleCast(p1, p2, radius, d, dist, PhysicsCalls::kRays, 0); }
+bool Physics::PhysicsCapsuleCastDefault(Vector3 p1, Vector3 p2, float radius, Vector3 d) { return PhysicsCapsuleCast(p1, p2, radius, d, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+RaycastHitArray* Physics::CapsuleCastAll(Vector3 p1, Vector3 p2, float radius, Vector3 d, float dist, int32_t mask, int32_t trigger) { return PhysicsCalls::capsuleCastAll(&p1, &p2, radius, &d, dist, mask, trigger); }
+RaycastHitArray* Physics::CapsuleCastAllMask(Vector3 p1, Vector3 p2, float radius, Vector3 d, float dist, int32_t mask) { return CapsuleCastAll(p1, p2, radius, d, dist, mask, 0); }
+RaycastHitArray* Physics::CapsuleCastAllDistance(Vector3 p1, Vector3 p2, float radius, Vector3 d, float dist) { return CapsuleCastAll(p1, p2, radius, d, dist, PhysicsCalls::kRays, 0); }
+RaycastHitArray* Physics::CapsuleCastAllDefault(Vector3 p1, Vector3 p2, float radius, Vector3 d) { return CapsuleCastAll(p1, p2, radius, d, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+int32_t Physics::CapsuleCastNonAlloc(Vector3 p1, Vector3 p2, float radius, Vector3 d, RaycastHitArray* results, float dist, int32_t mask, int32_t trigger) { return PhysicsCalls::capsuleCastNonAlloc(&p1, &p2, radius, &d, results, dist, mask, trigger); }
+int32_t Physics::CapsuleCastNonAllocMask(Vector3 p1, Vector3 p2, float radius, Vector3 d, RaycastHitArray* results, float dist, int32_t mask) { return CapsuleCastNonAlloc(p1, p2, radius, d, results, dist, mask, 0); }
+int32_t Physics::CapsuleCastNonAllocDistance(Vector3 p1, Vector3 p2, float radius, Vector3 d, RaycastHitArray* results, float dist) { return CapsuleCastNonAlloc(p1, p2, radius, d, results, dist, PhysicsCalls::kRays, 0); }
+int32_t Physics::CapsuleCastNonAllocDefault(Vector3 p1, Vector3 p2, float radius, Vector3 d, RaycastHitArray* results) { return CapsuleCastNonAlloc(p1, p2, radius, d, results, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+
+bool Physics::PhysicsSphereCastHit(Vector3 o, float radius, Vector3 d, RaycastHit& hit, float dist, int32_t mask, int32_t trigger) { return PhysicsCapsuleCastHit(o, o, radius, d, hit, dist, mask, trigger); }
+bool Physics::PhysicsSphereCastHitMask(Vector3 o, float radius, Vector3 d, RaycastHit& hit, float dist, int32_t mask) { return PhysicsSphereCastHit(o, radius, d, hit, dist, mask, 0); }
+bool Physics::PhysicsSphereCastHitDistance(Vector3 o, float radius, Vector3 d, RaycastHit& hit, float dist) { return PhysicsSphereCastHit(o, radius, d, hit, dist, PhysicsCalls::kRays, 0); }
+bool Physics::PhysicsSphereCastHitDefault(Vector3 o, float radius, Vector3 d, RaycastHit& hit) { return PhysicsSphereCastHit(o, radius, d, hit, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+bool Physics::PhysicsSphereCastRay(Ray r, float radius, float dist, int32_t mask, int32_t trigger) { RaycastHit hit{}; return PhysicsCapsuleCastHit(r.m_Origin, r.m_Origin, radius, r.m_Direction, hit, dist, mask, trigger); }
+bool Physics::PhysicsSphereCastRayMask(Ray r, float radius, float dist, int32_t mask) { return PhysicsSphereCastRay(r, radius, dist, mask, 0); }
+bool Physics::PhysicsSphereCastRayDistance(Ray r, float radius, float dist) { return PhysicsSphereCastRay(r, radius, dist, PhysicsCalls::kRays, 0); }
+bool Physics::PhysicsSphereCastRayDefault(Ray r, float radius) { return PhysicsSphereCastRay(r, radius, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+bool Physics::PhysicsSphereCastRayHit(Ray r, float radius, RaycastHit& hit, float dist, int32_t mask, int32_t trigger) { return PhysicsCapsuleCastHit(r.m_Origin, r.m_Origin, radius, r.m_Direction, hit, dist, mask, trigger); }
+bool Physics::PhysicsSphereCastRayHitMask(Ray r, float radius, RaycastHit& hit, float dist, int32_t mask) { return PhysicsSphereCastRayHit(r, radius, hit, dist, mask, 0); }
+bool Physics::PhysicsSphereCastRayHitDistance(Ray r, float radius, RaycastHit& hit, float dist) { return PhysicsSphereCastRayHit(r, radius, hit, dist, PhysicsCalls::kRays, 0); }
+bool Physics::PhysicsSphereCastRayHitDefault(Ray r, float radius, RaycastHit& hit) { return PhysicsSphereCastRayHit(r, radius, hit, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+RaycastHitArray* Physics::PhysicsSphereCastAll(Vector3 o, float radius, Vector3 d, float dist, int32_t mask, int32_t trigger) { return CapsuleCastAll(o, o, radius, d, dist, mask, trigger); }
+RaycastHitArray* Physics::PhysicsSphereCastAllMask(Vector3 o, float radius, Vector3 d, float dist, int32_t mask) { return PhysicsSphereCastAll(o, radius, d, dist, mask, 0); }
+RaycastHitArray* Physics::PhysicsSphereCastAllDistance(Vector3 o, float radius, Vector3 d, float dist) { return PhysicsSphereCastAll(o, radius, d, dist, PhysicsCalls::kRays, 0); }
+RaycastHitArray* Physics::PhysicsSphereCastAllDefault(Vector3 o, float radius, Vector3 d) { return PhysicsSphereCastAll(o, radius, d, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+RaycastHitArray* Physics::PhysicsSphereCastAllRay(Ray r, float radius, float dist, int32_t mask, int32_t trigger) { return CapsuleCastAll(r.m_Origin, r.m_Origin, radius, r.m_Direction, dist, mask, trigger); }
+RaycastHitArray* Physics::PhysicsSphereCastAllRayMask(Ray r, float radius, float dist, int32_t mask) { return PhysicsSphereCastAllRay(r, radius, dist, mask, 0); }
+RaycastHitArray* Physics::PhysicsSphereCastAllRayDistance(Ray r, float radius, float dist) { return PhysicsSphereCastAllRay(r, radius, dist, PhysicsCalls::kRays, 0); }
+RaycastHitArray* Physics::PhysicsSphereCastAllRayDefault(Ray r, float radius) { return PhysicsSphereCastAllRay(r, radius, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+int32_t Physics::PhysicsSphereCastNonAlloc(Vector3 o, float radius, Vector3 d, RaycastHitArray* results, float dist, int32_t mask, int32_t trigger) { return CapsuleCastNonAlloc(o, o, radius, d, results, dist, mask, trigger); }
+int32_t Physics::PhysicsSphereCastNonAllocMask(Vector3 o, float radius, Vector3 d, RaycastHitArray* results, float dist, int32_t mask) { return PhysicsSphereCastNonAlloc(o, radius, d, results, dist, mask, 0); }
+int32_t Physics::PhysicsSphereCastNonAllocDistance(Vector3 o, float radius, Vector3 d, RaycastHitArray* results, float dist) { return PhysicsSphereCastNonAlloc(o, radius, d, results, dist, PhysicsCalls::kRays, 0); }
+int32_t Physics::PhysicsSphereCastNonAllocDefault(Vector3 o, float radius, Vector3 d, RaycastHitArray* results) { return PhysicsSphereCastNonAlloc(o, radius, d, results, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+int32_t Physics::PhysicsSphereCastNonAllocRay(Ray r, float radius, RaycastHitArray* results, float dist, int32_t mask, int32_t trigger) { return CapsuleCastNonAlloc(r.m_Origin, r.m_Origin, radius, r.m_Direction, results, dist, mask, trigger); }
+int32_t Physics::PhysicsSphereCastNonAllocRayMask(Ray r, float radius, RaycastHitArray* results, float dist, int32_t mask) { return PhysicsSphereCastNonAllocRay(r, radius, results, dist, mask, 0); }
+int32_t Physics::PhysicsSphereCastNonAllocRayDistance(Ray r, float radius, RaycastHitArray* results, float dist) { return PhysicsSphereCastNonAllocRay(r, radius, results, dist, PhysicsCalls::kRays, 0); }
+int32_t Physics::PhysicsSphereCastNonAllocRayDefault(Ray r, float radius, RaycastHitArray* results) { return PhysicsSphereCastNonAllocRay(r, radius, results, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+
+bool Physics::Internal_BoxCast(Vector3 c, Vector3 h, Quaternion q, Vector3 d, RaycastHit& hit, float dist, int32_t mask, int32_t trigger) { return PhysicsCalls::boxCast(&c, &h, &q, &d, &hit, dist, mask, trigger); }
+bool Physics::PhysicsBoxCastHit(Vector3 c, Vector3 h, Vector3 d, RaycastHit& hit, Quaternion q, float dist, int32_t mask, int32_t trigger) { return Internal_BoxCast(c, h, q, d, hit, dist, mask, trigger); }
+bool Physics::PhysicsBoxCastHitMask(Vector3 c, Vector3 h, Vector3 d, RaycastHit& hit, Quaternion q, float dist, int32_t mask) { return PhysicsBoxCastHit(c, h, d, hit, q, dist, mask, 0); }
+bool Physics::PhysicsBoxCastHitDistance(Vector3 c, Vector3 h, Vector3 d, RaycastHit& hit, Quaternion q, float dist) { return PhysicsBoxCastHit(c, h, d, hit, q, dist, PhysicsCalls::kRays, 0); }
+bool Physics::PhysicsBoxCastHitOrientation(Vector3 c, Vector3 h, Vector3 d, RaycastHit& hit, Quaternion q) { return PhysicsBoxCastHit(c, h, d, hit, q, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+bool Physics::PhysicsBoxCastHitDefault(Vector3 c, Vector3 h, Vector3 d, RaycastHit& hit) { return PhysicsBoxCastHitOrientation(c, h, d, hit, Quaternion::QuaternionGetIdentity()); }
+bool Physics::PhysicsBoxCast(Vector3 c, Vector3 h, Vector3 d, Quaternion q, float dist, int32_t mask, int32_t trigger) { RaycastHit hit{}; return Internal_BoxCast(c, h, q, d, hit, dist, mask, trigger); }
+bool Physics::PhysicsBoxCastMask(Vector3 c, Vector3 h, Vector3 d, Quaternion q, float dist, int32_t mask) { return PhysicsBoxCast(c, h, d, q, dist, mask, 0); }
+bool Physics::PhysicsBoxCastDistance(Vector3 c, Vector3 h, Vector3 d, Quaternion q, float dist) { return PhysicsBoxCast(c, h, d, q, dist, PhysicsCalls::kRays, 0); }
+bool Physics::PhysicsBoxCastOrientation(Vector3 c, Vector3 h, Vector3 d, Quaternion q) { return PhysicsBoxCast(c, h, d, q, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+bool Physics::PhysicsBoxCastDefault(Vector3 c, Vector3 h, Vector3 d) { return PhysicsBoxCastOrientation(c, h, d, Quaternion::QuaternionGetIdentity()); }
+RaycastHitArray* Physics::BoxCastAll(Vector3 c, Vector3 h, Vector3 d, Quaternion q, float dist, int32_t mask, int32_t trigger) { return PhysicsCalls::boxCastAll(&c, &h, &d, &q, dist, mask, trigger); }
+RaycastHitArray* Physics::BoxCastAllMask(Vector3 c, Vector3 h, Vector3 d, Quaternion q, float dist, int32_t mask) { return BoxCastAll(c, h, d, q, dist, mask, 0); }
+RaycastHitArray* Physics::BoxCastAllDistance(Vector3 c, Vector3 h, Vector3 d, Quaternion q, float dist) { return BoxCastAll(c, h, d, q, dist, PhysicsCalls::kRays, 0); }
+RaycastHitArray* Physics::BoxCastAllOrientation(Vector3 c, Vector3 h, Vector3 d, Quaternion q) { return BoxCastAll(c, h, d, q, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+RaycastHitArray* Physics::BoxCastAllDefault(Vector3 c, Vector3 h, Vector3 d) { return BoxCastAllOrientation(c, h, d, Quaternion::QuaternionGetIdentity()); }
+int32_t Physics::BoxCastNonAlloc(Vector3 c, Vector3 h, Vector3 d, RaycastHitArray* results, Quaternion q, float dist, int32_t mask, int32_t trigger) { return PhysicsCalls::boxCastNonAlloc(&c, &h, &d, results, &q, dist, mask, trigger); }
+int32_t Physics::BoxCastNonAllocMask(Vector3 c, Vector3 h, Vector3 d, RaycastHitArray* results, Quaternion q, float dist, int32_t mask) { return BoxCastNonAlloc(c, h, d, results, q, dist, mask, 0); }
+int32_t Physics::BoxCastNonAllocDistance(Vector3 c, Vector3 h, Vector3 d, RaycastHitArray* results, Quaternion q, float dist) { return BoxCastNonAlloc(c, h, d, results, q, dist, PhysicsCalls::kRays, 0); }
+int32_t Physics::BoxCastNonAllocOrientation(Vector3 c, Vector3 h, Vector3 d, RaycastHitArray* results, Quaternion q) { return BoxCastNonAlloc(c, h, d, results, q, PhysicsCalls::kInfinity, PhysicsCalls::kRays, 0); }
+int32_t Physics::BoxCastNonAllocDefault(Vector3 c, Vector3 h, Vector3 d, RaycastHitArray* results) { return BoxCastNonAllocOrientation(c, h, d, results, Quaternion::QuaternionGetIdentity()); }
+
+ColliderArray* Physics::OverlapSphere(Vector3 p, float radius, int32_t mask, int32_t trigger) { return PhysicsCalls::overlapSphere(&p, radius, mask, trigger); }
+ColliderArray* Physics::OverlapSphereMask(Vector3 p, float radius, int32_t mask) { return OverlapSphere(p, radius, mask, 0); }
+ColliderArray* Physics::OverlapSphereDefault(Vector3 p, float radius) { return OverlapSphere(p, radius, PhysicsCalls::kAll, 0); }
+int32_t Physics::OverlapSphereNonAlloc(Vector3 p, float radius, ColliderArray* results, int32_t mask, int32_t trigger) { return PhysicsCalls::overlapSphereNonAlloc(&p, radius, results, mask, trigger); }
+int32_t Physics::OverlapSphereNonAllocMask(Vector3 p, float radius, ColliderArray* results, int32_t mask) { return OverlapSphereNonAlloc(p, radius, results, mask, 0); }
+int32_t Physics::OverlapSphereNonAllocDefault(Vector3 p, float radius, ColliderArray* results) { return OverlapSphereNonAlloc(p, radius, results, PhysicsCalls::kAll, 0); }
+ColliderArray* Physics::OverlapCapsule(Vector3 p0, Vector3 p1, float radius, int32_t mask, int32_t trigger) { return PhysicsCalls::overlapCapsule(&p0, &p1, radius, mask, trigger); }
+ColliderArray* Physics::OverlapCapsuleMask(Vector3 p0, Vector3 p1, float radius, int32_t mask) { return OverlapCapsule(p0, p1, radius, mask, 0); }
+ColliderArray* Physics::OverlapCapsuleDefault(Vector3 p0, Vector3 p1, float radius) { return OverlapCapsule(p0, p1, radius, PhysicsCalls::kAll, 0); }
+int32_t Physics::OverlapCapsuleNonAlloc(Vector3 p0, Vector3 p1, float radius, ColliderArray* results, int32_t mask, int32_t trigger) { return PhysicsCalls::overlapCapsuleNonAlloc(&p0, &p1, radius, results, mask, trigger); }
+int32_t Physics::OverlapCapsuleNonAllocMask(Vector3 p0, Vector3 p1, float radius, ColliderArray* results, int32_t mask) { return OverlapCapsuleNonAlloc(p0, p1, radius, results, mask, 0); }
+int32_t Physics::OverlapCapsuleNonAllocDefault(Vector3 p0, Vector3 p1, float radius, ColliderArray* results) { return OverlapCapsuleNonAlloc(p0, p1, radius, results, PhysicsCalls::kAll, 0); }
+ColliderArray* Physics::OverlapBox(Vector3 c, Vector3 h, Quaternion q, int32_t mask, int32_t trigger) { return PhysicsCalls::overlapBox(&c, &h, &q, mask, trigger); }
+ColliderArray* Physics::OverlapBoxMask(Vector3 c, Vector3 h, Quaternion q, int32_t mask) { return OverlapBox(c, h, q, mask, 0); }
+ColliderArray* Physics::OverlapBoxOrientation(Vector3 c, Vector3 h, Quaternion q) { return OverlapBox(c, h, q, PhysicsCalls::kAll, 0); }
+ColliderArray* Physics::OverlapBoxDefault(Vector3 c, Vector3 h) { return OverlapBoxOrientation(c, h, Quaternion::QuaternionGetIdentity()); }
+int32_t Physics::OverlapBoxNonAlloc(Vector3 c, Vector3 h, ColliderArray* results, Quaternion q, int32_t mask, int32_t trigger) { return PhysicsCalls::overlapBoxNonAlloc(&c, &h, results, &q, mask, trigger); }
+int32_t Physics::OverlapBoxNonAllocMask(Vector3 c, Vector3 h, ColliderArray* results, Quaternion q, int32_t mask) { return OverlapBoxNonAlloc(c, h, results, q, mask, 0); }
+int32_t Physics::OverlapBoxNonAllocOrientation(Vector3 c, Vector3 h, ColliderArray* results, Quaternion q) { return OverlapBoxNonAlloc(c, h, results, q, PhysicsCalls::kAll, 0); }
+int32_t Physics::OverlapBoxNonAllocDefault(Vector3 c, Vector3 h, ColliderArray* results) { return OverlapBoxNonAllocOrientation(c, h, results, Quaternion::QuaternionGetIdentity()); }
+bool Physics::CheckSphere(Vector3 p, float radius, int32_t mask, int32_t trigger) { return PhysicsCalls::checkSphere(&p, radius, mask, trigger); }
+bool Physics::CheckSphereMask(Vector3 p, float radius, int32_t mask) { return CheckSphere(p, radius, mask, 0); }
+bool Physics::CheckSphereDefault(Vector3 p, float radius) { return CheckSphere(p, radius, PhysicsCalls::kRays, 0); }
+bool Physics::CheckCapsule(Vector3 s, Vector3 e, float radius, int32_t mask, int32_t trigger) { return PhysicsCalls::checkCapsule(&s, &e, radius, mask, trigger); }
+bool Physics::CheckCapsuleMask(Vector3 s, Vector3 e, float radius, int32_t mask) { return CheckCapsule(s, e, radius, mask, 0); }
+bool Physics::CheckCapsuleDefault(Vector3 s, Vector3 e, float radius) { return CheckCapsule(s, e, radius, PhysicsCalls::kRays, 0); }
+bool Physics::CheckBox(Vector3 c, Vector3 h, Quaternion q, int32_t mask, int32_t trigger) { return PhysicsCalls::checkBox(&c, &h, &q, mask, trigger); }
+bool Physics::CheckBoxMask(Vector3 c, Vector3 h, Quaternion q, int32_t mask) { return CheckBox(c, h, q, mask, 0); }
+bool Physics::CheckBoxOrientation(Vector3 c, Vector3 h, Quaternion q) { return CheckBox(c, h, q, PhysicsCalls::kRays, 0); }
+bool Physics::CheckBoxDefault(Vector3 c, Vector3 h) { return CheckBoxOrientation(c, h, Quaternion::QuaternionGetIdentity()); }
+
+bool Physics::ComputePenetration(Collider* a, Vector3 pa, Quaternion ra, Collider* b, Vector3 pb, Quaternion rb, Vector3& direction, float& distance) { return PhysicsCalls::computePenetration(a, &pa, &ra, b, &pb, &rb, &direction, &distance); }
+Vector3 Physics::ClosestPoint(Vector3 point, Collider* collider, Vector3 position, Quaternion rotation) { Vector3 result{}; PhysicsCalls::closestPoint(&point, collider, &position, &rotation, &result); return result; }
+// clang-format on
+
+void Physics::DefineClass(ro2ded::ClassBuilder<Physics>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "Physics")
+        .Constructor<>()
+        .Method("get_gravity", &Physics::PhysicsGetGravity)
+        .Method("set_gravity", &Physics::PhysicsSetGravity)
+        .Method("get_defaultContactOffset", &Physics::get_defaultContactOffset)
+        .Method("set_defaultContactOffset", &Physics::set_defaultContactOffset)
+        .Method("get_bounceThreshold", &Physics::get_bounceThreshold)
+        .Method("set_bounceThreshold", &Physics::set_bounceThreshold)
+        .Method("get_defaultSolverIterations", &Physics::get_defaultSolverIterations)
+        .Method("set_defaultSolverIterations", &Physics::set_defaultSolverIterations)
+        .Method("get_defaultSolverVelocityIterations", &Physics::get_defaultSolverVelocityIterations)
+        .Method("set_defaultSolverVelocityIterations", &Physics::set_defaultSolverVelocityIterations)
+        .Method("get_sleepThreshold", &Physics::get_sleepThreshold)
+        .Method("set_sleepThreshold", &Physics::set_sleepThreshold)
+        .Method("get_queriesHitTriggers", &Physics::get_queriesHitTriggers)
+        .Method("set_queriesHitTriggers", &Physics::set_queriesHitTriggers)
+        .Method("get_queriesHitBackfaces", &Physics::get_queriesHitBackfaces)
+        .Method("set_queriesHitBackfaces", &Physics::set_queriesHitBackfaces)
+        .Method("IgnoreCollision", &Physics::IgnoreCollision)
+        .Method("IgnoreCollision", &Physics::IgnoreCollisionDefault)
+        .Method("IgnoreLayerCollision", &Physics::IgnoreLayerCollision)
+        .Method("IgnoreLayerCollision", &Physics::IgnoreLayerCollisionDefault)
+        .Method("GetIgnoreLayerCollision", &Physics::GetIgnoreLayerCollision)
+        .Method("Internal_RaycastTest", &Physics::Internal_RaycastTest)
+        .Method("Internal_Raycast", &Physics::Internal_Raycast)
+        .Method("Raycast", &Physics::RaycastTest)
+        .Method("Raycast", &Physics::RaycastTestMask)
+        .Method("Raycast", &Physics::RaycastTestDistance)
+        .Method("Raycast", &Physics::RaycastTestDefault)
+        .Method("Raycast", &Physics::RaycastHitFull)
+        .Method("Raycast", &Physics::RaycastHitMask)
+        .Method("Raycast", &Physics::RaycastHitDistance)
+        .Method("Raycast", &Physics::RaycastHitDefault)
+        .Method("Raycast", &Physics::RaycastRay)
+        .Method("Raycast", &Physics::RaycastRayMask)
+        .Method("Raycast", &Physics::RaycastRayDistance)
+        .Method("Raycast", &Physics::RaycastRayDefault)
+        .Method("Raycast", &Physics::RaycastRayHit)
+        .Method("Raycast", &Physics::RaycastRayHitMask)
+        .Method("Raycast", &Physics::RaycastRayHitDistance)
+        .Method("Raycast", &Physics::RaycastRayHitDefault)
+        .Method("RaycastAll", &Physics::RaycastAll)
+        .Method("RaycastAll", &Physics::RaycastAllMask)
+        .Method("RaycastAll", &Physics::RaycastAllDistance)
+        .Method("RaycastAll", &Physics::RaycastAllDefault)
+        .Method("RaycastAll", &Physics::RaycastAllRay)
+        .Method("RaycastAll", &Physics::RaycastAllRayMask)
+        .Method("RaycastAll", &Physics::RaycastAllRayDistance)
+        .Method("RaycastAll", &Physics::RaycastAllRayDefault)
+        .Method("RaycastNonAlloc", &Physics::RaycastNonAlloc)
+        .Method("RaycastNonAlloc", &Physics::RaycastNonAllocMask)
+        .Method("RaycastNonAlloc", &Physics::RaycastNonAllocDistance)
+        .Method("RaycastNonAlloc", &Physics::RaycastNonAllocDefault)
+        .Method("RaycastNonAlloc", &Physics::RaycastNonAllocRay)
+        .Method("RaycastNonAlloc", &Physics::RaycastNonAllocRayMask)
+        .Method("RaycastNonAlloc", &Physics::RaycastNonAllocRayDistance)
+        .Method("RaycastNonAlloc", &Physics::RaycastNonAllocRayDefault)
+        .Method("Linecast", &Physics::PhysicsLinecast)
+        .Method("Linecast", &Physics::PhysicsLinecastMask)
+        .Method("Linecast", &Physics::PhysicsLinecastDefault)
+        .Method("Linecast", &Physics::PhysicsLinecastHit)
+        .Method("Linecast", &Physics::PhysicsLinecastHitMask)
+        .Method("Linecast", &Physics::PhysicsLinecastHitDefault)
+        .Method("Internal_CapsuleCast", &Physics::Internal_CapsuleCast)
+        .Method("CapsuleCast", &Physics::PhysicsCapsuleCastHit)
+        .Method("CapsuleCast", &Physics::PhysicsCapsuleCastHitMask)
+        .Method("CapsuleCast", &Physics::PhysicsCapsuleCastHitDistance)
+        .Method("CapsuleCast", &Physics::PhysicsCapsuleCastHitDefault)
+        .Method("CapsuleCast", &Physics::PhysicsCapsuleCast)
+        .Method("CapsuleCast", &Physics::PhysicsCapsuleCastMask)
+        .Method("CapsuleCast", &Physics::PhysicsCapsuleCastDistance)
+        .Method("CapsuleCast", &Physics::PhysicsCapsuleCastDefault)
+        .Method("CapsuleCastAll", &Physics::CapsuleCastAll)
+        .Method("CapsuleCastAll", &Physics::CapsuleCastAllMask)
+        .Method("CapsuleCastAll", &Physics::CapsuleCastAllDistance)
+        .Method("CapsuleCastAll", &Physics::CapsuleCastAllDefault)
+        .Method("CapsuleCastNonAlloc", &Physics::CapsuleCastNonAlloc)
+        .Method("CapsuleCastNonAlloc", &Physics::CapsuleCastNonAllocMask)
+        .Method("CapsuleCastNonAlloc", &Physics::CapsuleCastNonAllocDistance)
+        .Method("CapsuleCastNonAlloc", &Physics::CapsuleCastNonAllocDefault)
+        .Method("SphereCast", &Physics::PhysicsSphereCastHit)
+        .Method("SphereCast", &Physics::PhysicsSphereCastHitMask)
+        .Method("SphereCast", &Physics::PhysicsSphereCastHitDistance)
+        .Method("SphereCast", &Physics::PhysicsSphereCastHitDefault)
+        .Method("SphereCast", &Physics::PhysicsSphereCastRay)
+        .Method("SphereCast", &Physics::PhysicsSphereCastRayMask)
+        .Method("SphereCast", &Physics::PhysicsSphereCastRayDistance)
+        .Method("SphereCast", &Physics::PhysicsSphereCastRayDefault)
+        .Method("SphereCast", &Physics::PhysicsSphereCastRayHit)
+        .Method("SphereCast", &Physics::PhysicsSphereCastRayHitMask)
+        .Method("SphereCast", &Physics::PhysicsSphereCastRayHitDistance)
+        .Method("SphereCast", &Physics::PhysicsSphereCastRayHitDefault)
+        .Method("SphereCastAll", &Physics::PhysicsSphereCastAll)
+        .Method("SphereCastAll", &Physics::PhysicsSphereCastAllMask)
+        .Method("SphereCastAll", &Physics::PhysicsSphereCastAllDistance)
+        .Method("SphereCastAll", &Physics::PhysicsSphereCastAllDefault)
+        .Method("SphereCastAll", &Physics::PhysicsSphereCastAllRay)
+        .Method("SphereCastAll", &Physics::PhysicsSphereCastAllRayMask)
+        .Method("SphereCastAll", &Physics::PhysicsSphereCastAllRayDistance)
+        .Method("SphereCastAll", &Physics::PhysicsSphereCastAllRayDefault)
+        .Method("SphereCastNonAlloc", &Physics::PhysicsSphereCastNonAlloc)
+        .Method("SphereCastNonAlloc", &Physics::PhysicsSphereCastNonAllocMask)
+        .Method("SphereCastNonAlloc", &Physics::PhysicsSphereCastNonAllocDistance)
+        .Method("SphereCastNonAlloc", &Physics::PhysicsSphereCastNonAllocDefault)
+        .Method("SphereCastNonAlloc", &Physics::PhysicsSphereCastNonAllocRay)
+        .Method("SphereCastNonAlloc", &Physics::PhysicsSphereCastNonAllocRayMask)
+        .Method("SphereCastNonAlloc", &Physics::PhysicsSphereCastNonAllocRayDistance)
+        .Method("SphereCastNonAlloc", &Physics::PhysicsSphereCastNonAllocRayDefault)
+        .Method("Internal_BoxCast", &Physics::Internal_BoxCast)
+        .Method("BoxCast", &Physics::PhysicsBoxCastHit)
+        .Method("BoxCast", &Physics::PhysicsBoxCastHitMask)
+        .Method("BoxCast", &Physics::PhysicsBoxCastHitDistance)
+        .Method("BoxCast", &Physics::PhysicsBoxCastHitOrientation)
+        .Method("BoxCast", &Physics::PhysicsBoxCastHitDefault)
+        .Method("BoxCast", &Physics::PhysicsBoxCast)
+        .Method("BoxCast", &Physics::PhysicsBoxCastMask)
+        .Method("BoxCast", &Physics::PhysicsBoxCastDistance)
+        .Method("BoxCast", &Physics::PhysicsBoxCastOrientation)
+        .Method("BoxCast", &Physics::PhysicsBoxCastDefault)
+        .Method("BoxCastAll", &Physics::BoxCastAll)
+        .Method("BoxCastAll", &Physics::BoxCastAllMask)
+        .Method("BoxCastAll", &Physics::BoxCastAllDistance)
+        .Method("BoxCastAll", &Physics::BoxCastAllOrientation)
+        .Method("BoxCastAll", &Physics::BoxCastAllDefault)
+        .Method("BoxCastNonAlloc", &Physics::BoxCastNonAlloc)
+        .Method("BoxCastNonAlloc", &Physics::BoxCastNonAllocMask)
+        .Method("BoxCastNonAlloc", &Physics::BoxCastNonAllocDistance)
+        .Method("BoxCastNonAlloc", &Physics::BoxCastNonAllocOrientation)
+        .Method("BoxCastNonAlloc", &Physics::BoxCastNonAllocDefault)
+        .Method("OverlapSphere", &Physics::OverlapSphere)
+        .Method("OverlapSphere", &Physics::OverlapSphereMask)
+        .Method("OverlapSphere", &Physics::OverlapSphereDefault)
+        .Method("OverlapSphereNonAlloc", &Physics::OverlapSphereNonAlloc)
+        .Method("OverlapSphereNonAlloc", &Physics::OverlapSphereNonAllocMask)
+        .Method("OverlapSphereNonAlloc", &Physics::OverlapSphereNonAllocDefault)
+        .Method("OverlapCapsule", &Physics::OverlapCapsule)
+        .Method("OverlapCapsule", &Physics::OverlapCapsuleMask)
+        .Method("OverlapCapsule", &Physics::OverlapCapsuleDefault)
+        .Method("OverlapCapsuleNonAlloc", &Physics::OverlapCapsuleNonAlloc)
+        .Method("OverlapCapsuleNonAlloc", &Physics::OverlapCapsuleNonAllocMask)
+        .Method("OverlapCapsuleNonAlloc", &Physics::OverlapCapsuleNonAllocDefault)
+        .Method("OverlapBox", &Physics::OverlapBox)
+        .Method("OverlapBox", &Physics::OverlapBoxMask)
+        .Method("OverlapBox", &Physics::OverlapBoxOrientation)
+        .Method("OverlapBox", &Physics::OverlapBoxDefault)
+        .Method("OverlapBoxNonAlloc", &Physics::OverlapBoxNonAlloc)
+        .Method("OverlapBoxNonAlloc", &Physics::OverlapBoxNonAllocMask)
+        .Method("OverlapBoxNonAlloc", &Physics::OverlapBoxNonAllocOrientation)
+        .Method("OverlapBoxNonAlloc", &Physics::OverlapBoxNonAllocDefault)
+        .Method("CheckSphere", &Physics::CheckSphere)
+        .Method("CheckSphere", &Physics::CheckSphereMask)
+        .Method("CheckSphere", &Physics::CheckSphereDefault)
+        .Method("CheckCapsule", &Physics::CheckCapsule)
+        .Method("CheckCapsule", &Physics::CheckCapsuleMask)
+        .Method("CheckCapsule", &Physics::CheckCapsuleDefault)
+        .Method("CheckBox", &Physics::CheckBox)
+        .Method("CheckBox", &Physics::CheckBoxMask)
+        .Method("CheckBox", &Physics::CheckBoxOrientation)
+        .Method("CheckBox", &Physics::CheckBoxDefault)
+        .Method("ComputePenetration", &Physics::ComputePenetration)
+        .Method("ClosestPoint", &Physics::ClosestPoint);
+}
+} // namespace DazazEngine

@@ -1,0 +1,334 @@
+#pragma once
+
+#include <cstdint>
+
+#include "managed/engine/Component.h"
+#include "managed/engine/ValueTypes.h"
+
+// The 3D physics API as scripts see it: the colliders' common class, the
+// physic material and the static Physics class, whose queries and settings
+// each end in one internal call.
+namespace DazazEngine
+{
+enum class QueryTriggerInteraction : int32_t
+{
+    UseGlobal = 0,
+    Ignore = 1,
+    Collide = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<QueryTriggerInteraction>& c);
+
+struct PhysicMaterial : Object
+{
+    void PhysicMaterialConstruct();
+    void PhysicMaterialConstructNamed(System::String* name);
+    float get_dynamicFriction();
+    void set_dynamicFriction(float value);
+    float get_staticFriction();
+    void set_staticFriction(float value);
+    float get_bounciness();
+    void set_bounciness(float value);
+    int32_t get_frictionCombine();
+    void set_frictionCombine(int32_t value);
+    int32_t get_bounceCombine();
+    void set_bounceCombine(int32_t value);
+
+    static void DefineClass(ro2ded::ClassBuilder<PhysicMaterial>& c);
+};
+
+struct Collider : Component
+{
+    PhysicMaterial* get_material();
+    void set_material(PhysicMaterial* material);
+
+    static void DefineClass(ro2ded::ClassBuilder<Collider>& c);
+};
+
+struct BoxCollider : Collider
+{
+    static void DefineClass(ro2ded::ClassBuilder<BoxCollider>& c);
+};
+
+struct SphereCollider : Collider
+{
+    static void DefineClass(ro2ded::ClassBuilder<SphereCollider>& c);
+};
+
+struct CapsuleCollider : Collider
+{
+    static void DefineClass(ro2ded::ClassBuilder<CapsuleCollider>& c);
+};
+
+// Records that contact reporting and the character controller create; native
+// physics looks their classes up once.
+struct Collision : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<Collision>& c);
+};
+
+struct ControllerColliderHit : System::Object
+{
+    static void DefineClass(ro2ded::ClassBuilder<ControllerColliderHit>& c);
+};
+
+using RaycastHitArray = System::ArrayOf<RaycastHit>;
+using ColliderArray = System::ArrayOf<Collider*>;
+
+struct Physics : System::Object
+{
+    // Every layer but layer 2 ("Ignore Raycast"): rays, lines, sweeps, checks.
+    static constexpr int32_t kDefaultRaycastLayers = -5;
+    // Every layer: overlaps.
+    static constexpr int32_t kAllLayers = -1;
+
+    // Settings and layers.
+    static Vector3 PhysicsGetGravity();
+    static void PhysicsSetGravity(Vector3 value);
+    static float get_defaultContactOffset();
+    static void set_defaultContactOffset(float value);
+    static float get_bounceThreshold();
+    static void set_bounceThreshold(float value);
+    static int32_t get_defaultSolverIterations();
+    static void set_defaultSolverIterations(int32_t value);
+    static int32_t get_defaultSolverVelocityIterations();
+    static void set_defaultSolverVelocityIterations(int32_t value);
+    static float get_sleepThreshold();
+    static void set_sleepThreshold(float value);
+    static bool get_queriesHitTriggers();
+    static void set_queriesHitTriggers(bool value);
+    static bool get_queriesHitBackfaces();
+    static void set_queriesHitBackfaces(bool value);
+    static void IgnoreCollision(Collider* collider1, Collider* collider2, bool ignore);
+    static void IgnoreCollisionDefault(Collider* collider1, Collider* collider2);
+    static void IgnoreLayerCollision(int32_t layer1, int32_t layer2, bool ignore);
+    static void IgnoreLayerCollisionDefault(int32_t layer1, int32_t layer2);
+    static bool GetIgnoreLayerCollision(int32_t layer1, int32_t layer2);
+
+    // Rays without a hit record.
+    static bool Internal_RaycastTest(Vector3 origin, Vector3 direction, float maxDistance, int32_t layerMask,
+                                     int32_t trigger);
+    static bool RaycastTest(Vector3 origin, Vector3 direction, float maxDistance, int32_t layerMask, int32_t trigger);
+    static bool RaycastTestMask(Vector3 origin, Vector3 direction, float maxDistance, int32_t layerMask);
+    static bool RaycastTestDistance(Vector3 origin, Vector3 direction, float maxDistance);
+    static bool RaycastTestDefault(Vector3 origin, Vector3 direction);
+    // Rays with a hit record.
+    static bool Internal_Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                                 int32_t layerMask, int32_t trigger);
+    static bool RaycastHitFull(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int32_t layerMask,
+                               int32_t trigger);
+    static bool RaycastHitMask(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                               int32_t layerMask);
+    static bool RaycastHitDistance(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance);
+    static bool RaycastHitDefault(Vector3 origin, Vector3 direction, RaycastHit& hit);
+    // The Ray forms.
+    static bool RaycastRay(Ray ray, float maxDistance, int32_t layerMask, int32_t trigger);
+    static bool RaycastRayMask(Ray ray, float maxDistance, int32_t layerMask);
+    static bool RaycastRayDistance(Ray ray, float maxDistance);
+    static bool RaycastRayDefault(Ray ray);
+    static bool RaycastRayHit(Ray ray, RaycastHit& hit, float maxDistance, int32_t layerMask, int32_t trigger);
+    static bool RaycastRayHitMask(Ray ray, RaycastHit& hit, float maxDistance, int32_t layerMask);
+    static bool RaycastRayHitDistance(Ray ray, RaycastHit& hit, float maxDistance);
+    static bool RaycastRayHitDefault(Ray ray, RaycastHit& hit);
+
+    static RaycastHitArray* RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int32_t layerMask,
+                                       int32_t trigger);
+    static RaycastHitArray* RaycastAllMask(Vector3 origin, Vector3 direction, float maxDistance, int32_t layerMask);
+    static RaycastHitArray* RaycastAllDistance(Vector3 origin, Vector3 direction, float maxDistance);
+    static RaycastHitArray* RaycastAllDefault(Vector3 origin, Vector3 direction);
+    static RaycastHitArray* RaycastAllRay(Ray ray, float maxDistance, int32_t layerMask, int32_t trigger);
+    static RaycastHitArray* RaycastAllRayMask(Ray ray, float maxDistance, int32_t layerMask);
+    static RaycastHitArray* RaycastAllRayDistance(Ray ray, float maxDistance);
+    static RaycastHitArray* RaycastAllRayDefault(Ray ray);
+
+    static int32_t RaycastNonAlloc(Vector3 origin, Vector3 direction, RaycastHitArray* results, float maxDistance,
+                                   int32_t layerMask, int32_t trigger);
+    static int32_t RaycastNonAllocMask(Vector3 origin, Vector3 direction, RaycastHitArray* results, float maxDistance,
+                                       int32_t layerMask);
+    static int32_t RaycastNonAllocDistance(Vector3 origin, Vector3 direction, RaycastHitArray* results,
+                                           float maxDistance);
+    static int32_t RaycastNonAllocDefault(Vector3 origin, Vector3 direction, RaycastHitArray* results);
+    static int32_t RaycastNonAllocRay(Ray ray, RaycastHitArray* results, float maxDistance, int32_t layerMask,
+                                      int32_t trigger);
+    static int32_t RaycastNonAllocRayMask(Ray ray, RaycastHitArray* results, float maxDistance, int32_t layerMask);
+    static int32_t RaycastNonAllocRayDistance(Ray ray, RaycastHitArray* results, float maxDistance);
+    static int32_t RaycastNonAllocRayDefault(Ray ray, RaycastHitArray* results);
+
+    // Lines: the segment from start to end.
+    static bool PhysicsLinecast(Vector3 start, Vector3 end, int32_t layerMask, int32_t trigger);
+    static bool PhysicsLinecastMask(Vector3 start, Vector3 end, int32_t layerMask);
+    static bool PhysicsLinecastDefault(Vector3 start, Vector3 end);
+    static bool PhysicsLinecastHit(Vector3 start, Vector3 end, RaycastHit& hit, int32_t layerMask, int32_t trigger);
+    static bool PhysicsLinecastHitMask(Vector3 start, Vector3 end, RaycastHit& hit, int32_t layerMask);
+    static bool PhysicsLinecastHitDefault(Vector3 start, Vector3 end, RaycastHit& hit);
+
+    // Capsule sweeps.
+    static bool Internal_CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction, RaycastHit& hit,
+                                     float maxDistance, int32_t layerMask, int32_t trigger);
+    static bool PhysicsCapsuleCastHit(Vector3 point1, Vector3 point2, float radius, Vector3 direction, RaycastHit& hit,
+                                      float maxDistance, int32_t layerMask, int32_t trigger);
+    static bool PhysicsCapsuleCastHitMask(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                                          RaycastHit& hit, float maxDistance, int32_t layerMask);
+    static bool PhysicsCapsuleCastHitDistance(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                                              RaycastHit& hit, float maxDistance);
+    static bool PhysicsCapsuleCastHitDefault(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                                             RaycastHit& hit);
+    static bool PhysicsCapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction, float maxDistance,
+                                   int32_t layerMask, int32_t trigger);
+    static bool PhysicsCapsuleCastMask(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                                       float maxDistance, int32_t layerMask);
+    static bool PhysicsCapsuleCastDistance(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                                           float maxDistance);
+    static bool PhysicsCapsuleCastDefault(Vector3 point1, Vector3 point2, float radius, Vector3 direction);
+    static RaycastHitArray* CapsuleCastAll(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                                           float maxDistance, int32_t layerMask, int32_t trigger);
+    static RaycastHitArray* CapsuleCastAllMask(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                                               float maxDistance, int32_t layerMask);
+    static RaycastHitArray* CapsuleCastAllDistance(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                                                   float maxDistance);
+    static RaycastHitArray* CapsuleCastAllDefault(Vector3 point1, Vector3 point2, float radius, Vector3 direction);
+    static int32_t CapsuleCastNonAlloc(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                                       RaycastHitArray* results, float maxDistance, int32_t layerMask, int32_t trigger);
+    static int32_t CapsuleCastNonAllocMask(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                                           RaycastHitArray* results, float maxDistance, int32_t layerMask);
+    static int32_t CapsuleCastNonAllocDistance(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                                               RaycastHitArray* results, float maxDistance);
+    static int32_t CapsuleCastNonAllocDefault(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
+                                              RaycastHitArray* results);
+
+    // Sphere sweeps: capsules whose two points are the origin.
+    static bool PhysicsSphereCastHit(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
+                                     float maxDistance, int32_t layerMask, int32_t trigger);
+    static bool PhysicsSphereCastHitMask(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
+                                         float maxDistance, int32_t layerMask);
+    static bool PhysicsSphereCastHitDistance(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
+                                             float maxDistance);
+    static bool PhysicsSphereCastHitDefault(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit);
+    static bool PhysicsSphereCastRay(Ray ray, float radius, float maxDistance, int32_t layerMask, int32_t trigger);
+    static bool PhysicsSphereCastRayMask(Ray ray, float radius, float maxDistance, int32_t layerMask);
+    static bool PhysicsSphereCastRayDistance(Ray ray, float radius, float maxDistance);
+    static bool PhysicsSphereCastRayDefault(Ray ray, float radius);
+    static bool PhysicsSphereCastRayHit(Ray ray, float radius, RaycastHit& hit, float maxDistance, int32_t layerMask,
+                                        int32_t trigger);
+    static bool PhysicsSphereCastRayHitMask(Ray ray, float radius, RaycastHit& hit, float maxDistance,
+                                            int32_t layerMask);
+    static bool PhysicsSphereCastRayHitDistance(Ray ray, float radius, RaycastHit& hit, float maxDistance);
+    static bool PhysicsSphereCastRayHitDefault(Ray ray, float radius, RaycastHit& hit);
+    static RaycastHitArray* PhysicsSphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                                                 int32_t layerMask, int32_t trigger);
+    static RaycastHitArray* PhysicsSphereCastAllMask(Vector3 origin, float radius, Vector3 direction, float maxDistance,
+                                                     int32_t layerMask);
+    static RaycastHitArray* PhysicsSphereCastAllDistance(Vector3 origin, float radius, Vector3 direction,
+                                                         float maxDistance);
+    static RaycastHitArray* PhysicsSphereCastAllDefault(Vector3 origin, float radius, Vector3 direction);
+    static RaycastHitArray* PhysicsSphereCastAllRay(Ray ray, float radius, float maxDistance, int32_t layerMask,
+                                                    int32_t trigger);
+    static RaycastHitArray* PhysicsSphereCastAllRayMask(Ray ray, float radius, float maxDistance, int32_t layerMask);
+    static RaycastHitArray* PhysicsSphereCastAllRayDistance(Ray ray, float radius, float maxDistance);
+    static RaycastHitArray* PhysicsSphereCastAllRayDefault(Ray ray, float radius);
+    static int32_t PhysicsSphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction, RaycastHitArray* results,
+                                             float maxDistance, int32_t layerMask, int32_t trigger);
+    static int32_t PhysicsSphereCastNonAllocMask(Vector3 origin, float radius, Vector3 direction,
+                                                 RaycastHitArray* results, float maxDistance, int32_t layerMask);
+    static int32_t PhysicsSphereCastNonAllocDistance(Vector3 origin, float radius, Vector3 direction,
+                                                     RaycastHitArray* results, float maxDistance);
+    static int32_t PhysicsSphereCastNonAllocDefault(Vector3 origin, float radius, Vector3 direction,
+                                                    RaycastHitArray* results);
+    static int32_t PhysicsSphereCastNonAllocRay(Ray ray, float radius, RaycastHitArray* results, float maxDistance,
+                                                int32_t layerMask, int32_t trigger);
+    static int32_t PhysicsSphereCastNonAllocRayMask(Ray ray, float radius, RaycastHitArray* results, float maxDistance,
+                                                    int32_t layerMask);
+    static int32_t PhysicsSphereCastNonAllocRayDistance(Ray ray, float radius, RaycastHitArray* results,
+                                                        float maxDistance);
+    static int32_t PhysicsSphereCastNonAllocRayDefault(Ray ray, float radius, RaycastHitArray* results);
+
+    // Box sweeps: public forms take the direction before the orientation.
+    static bool Internal_BoxCast(Vector3 center, Vector3 halfExtents, Quaternion orientation, Vector3 direction,
+                                 RaycastHit& hit, float maxDistance, int32_t layerMask, int32_t trigger);
+    static bool PhysicsBoxCastHit(Vector3 center, Vector3 halfExtents, Vector3 direction, RaycastHit& hit,
+                                  Quaternion orientation, float maxDistance, int32_t layerMask, int32_t trigger);
+    static bool PhysicsBoxCastHitMask(Vector3 center, Vector3 halfExtents, Vector3 direction, RaycastHit& hit,
+                                      Quaternion orientation, float maxDistance, int32_t layerMask);
+    static bool PhysicsBoxCastHitDistance(Vector3 center, Vector3 halfExtents, Vector3 direction, RaycastHit& hit,
+                                          Quaternion orientation, float maxDistance);
+    static bool PhysicsBoxCastHitOrientation(Vector3 center, Vector3 halfExtents, Vector3 direction, RaycastHit& hit,
+                                             Quaternion orientation);
+    static bool PhysicsBoxCastHitDefault(Vector3 center, Vector3 halfExtents, Vector3 direction, RaycastHit& hit);
+    static bool PhysicsBoxCast(Vector3 center, Vector3 halfExtents, Vector3 direction, Quaternion orientation,
+                               float maxDistance, int32_t layerMask, int32_t trigger);
+    static bool PhysicsBoxCastMask(Vector3 center, Vector3 halfExtents, Vector3 direction, Quaternion orientation,
+                                   float maxDistance, int32_t layerMask);
+    static bool PhysicsBoxCastDistance(Vector3 center, Vector3 halfExtents, Vector3 direction, Quaternion orientation,
+                                       float maxDistance);
+    static bool PhysicsBoxCastOrientation(Vector3 center, Vector3 halfExtents, Vector3 direction,
+                                          Quaternion orientation);
+    static bool PhysicsBoxCastDefault(Vector3 center, Vector3 halfExtents, Vector3 direction);
+    static RaycastHitArray* BoxCastAll(Vector3 center, Vector3 halfExtents, Vector3 direction, Quaternion orientation,
+                                       float maxDistance, int32_t layerMask, int32_t trigger);
+    static RaycastHitArray* BoxCastAllMask(Vector3 center, Vector3 halfExtents, Vector3 direction,
+                                           Quaternion orientation, float maxDistance, int32_t layerMask);
+    static RaycastHitArray* BoxCastAllDistance(Vector3 center, Vector3 halfExtents, Vector3 direction,
+                                               Quaternion orientation, float maxDistance);
+    static RaycastHitArray* BoxCastAllOrientation(Vector3 center, Vector3 halfExtents, Vector3 direction,
+                                                  Quaternion orientation);
+    static RaycastHitArray* BoxCastAllDefault(Vector3 center, Vector3 halfExtents, Vector3 direction);
+    static int32_t BoxCastNonAlloc(Vector3 center, Vector3 halfExtents, Vector3 direction, RaycastHitArray* results,
+                                   Quaternion orientation, float maxDistance, int32_t layerMask, int32_t trigger);
+    static int32_t BoxCastNonAllocMask(Vector3 center, Vector3 halfExtents, Vector3 direction, RaycastHitArray* results,
+                                       Quaternion orientation, float maxDistance, int32_t layerMask);
+    static int32_t BoxCastNonAllocDistance(Vector3 center, Vector3 halfExtents, Vector3 direction,
+                                           RaycastHitArray* results, Quaternion orientation, float maxDistance);
+    static int32_t BoxCastNonAllocOrientation(Vector3 center, Vector3 halfExtents, Vector3 direction,
+                                              RaycastHitArray* results, Quaternion orientation);
+    static int32_t BoxCastNonAllocDefault(Vector3 center, Vector3 halfExtents, Vector3 direction,
+                                          RaycastHitArray* results);
+
+    // Overlaps and checks.
+    static ColliderArray* OverlapSphere(Vector3 position, float radius, int32_t layerMask, int32_t trigger);
+    static ColliderArray* OverlapSphereMask(Vector3 position, float radius, int32_t layerMask);
+    static ColliderArray* OverlapSphereDefault(Vector3 position, float radius);
+    static int32_t OverlapSphereNonAlloc(Vector3 position, float radius, ColliderArray* results, int32_t layerMask,
+                                         int32_t trigger);
+    static int32_t OverlapSphereNonAllocMask(Vector3 position, float radius, ColliderArray* results, int32_t layerMask);
+    static int32_t OverlapSphereNonAllocDefault(Vector3 position, float radius, ColliderArray* results);
+    static ColliderArray* OverlapCapsule(Vector3 point0, Vector3 point1, float radius, int32_t layerMask,
+                                         int32_t trigger);
+    static ColliderArray* OverlapCapsuleMask(Vector3 point0, Vector3 point1, float radius, int32_t layerMask);
+    static ColliderArray* OverlapCapsuleDefault(Vector3 point0, Vector3 point1, float radius);
+    static int32_t OverlapCapsuleNonAlloc(Vector3 point0, Vector3 point1, float radius, ColliderArray* results,
+                                          int32_t layerMask, int32_t trigger);
+    static int32_t OverlapCapsuleNonAllocMask(Vector3 point0, Vector3 point1, float radius, ColliderArray* results,
+                                              int32_t layerMask);
+    static int32_t OverlapCapsuleNonAllocDefault(Vector3 point0, Vector3 point1, float radius, ColliderArray* results);
+    static ColliderArray* OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation, int32_t layerMask,
+                                     int32_t trigger);
+    static ColliderArray* OverlapBoxMask(Vector3 center, Vector3 halfExtents, Quaternion orientation,
+                                         int32_t layerMask);
+    static ColliderArray* OverlapBoxOrientation(Vector3 center, Vector3 halfExtents, Quaternion orientation);
+    static ColliderArray* OverlapBoxDefault(Vector3 center, Vector3 halfExtents);
+    static int32_t OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, ColliderArray* results,
+                                      Quaternion orientation, int32_t layerMask, int32_t trigger);
+    static int32_t OverlapBoxNonAllocMask(Vector3 center, Vector3 halfExtents, ColliderArray* results,
+                                          Quaternion orientation, int32_t layerMask);
+    static int32_t OverlapBoxNonAllocOrientation(Vector3 center, Vector3 halfExtents, ColliderArray* results,
+                                                 Quaternion orientation);
+    static int32_t OverlapBoxNonAllocDefault(Vector3 center, Vector3 halfExtents, ColliderArray* results);
+    static bool CheckSphere(Vector3 position, float radius, int32_t layerMask, int32_t trigger);
+    static bool CheckSphereMask(Vector3 position, float radius, int32_t layerMask);
+    static bool CheckSphereDefault(Vector3 position, float radius);
+    static bool CheckCapsule(Vector3 start, Vector3 end, float radius, int32_t layerMask, int32_t trigger);
+    static bool CheckCapsuleMask(Vector3 start, Vector3 end, float radius, int32_t layerMask);
+    static bool CheckCapsuleDefault(Vector3 start, Vector3 end, float radius);
+    static bool CheckBox(Vector3 center, Vector3 halfExtents, Quaternion orientation, int32_t layerMask,
+                         int32_t trigger);
+    static bool CheckBoxMask(Vector3 center, Vector3 halfExtents, Quaternion orientation, int32_t layerMask);
+    static bool CheckBoxOrientation(Vector3 center, Vector3 halfExtents, Quaternion orientation);
+    static bool CheckBoxDefault(Vector3 center, Vector3 halfExtents);
+
+    // Placed colliders.
+    static bool ComputePenetration(Collider* colliderA, Vector3 positionA, Quaternion rotationA, Collider* colliderB,
+                                   Vector3 positionB, Quaternion rotationB, Vector3& direction, float& distance);
+    static Vector3 ClosestPoint(Vector3 point, Collider* collider, Vector3 position, Quaternion rotation);
+
+    static void DefineClass(ro2ded::ClassBuilder<Physics>& c);
+};
+} // namespace DazazEngine

@@ -1,0 +1,337 @@
+// The panel: its clip rectangle and visibility tests, alpha, depth order,
+// render queues across panels, the widget list and the draw-call windows.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "Classes/Shell/ScreenManagerIPhone.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Input/TimeManager.h"
+#include "managed/engine/Time.h"
+#include "plugins/UIToolkit/UIDrawCall.h"
+#include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIWidget.h"
+#include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
+#include "tests/support/ScriptedClock.h"
+
+namespace ui_panel_tests
+{
+using namespace uitoolkit_test_support;
+using DazazEngine::GameObject;
+using DazazEngine::Vector2;
+using DazazEngine::Vector3;
+using DazazEngine::Vector4;
+
+class PanelTest : public ToolkitWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        ToolkitWorldTest::SetUp();
+        m_Time = CreateObject<TimeManager>();
+        m_Time->Reset();
+        m_Time->ResetTime(true);
+        SetManagerPtrInContext(kTimeManager, m_Time);
+        NextFrame();
+        m_Screen = CreateScreenManagerIPhone(kMemDefault);
+        SetCurrentScreenSize(1024, 768);
+        UIPanel::AllPanels()->Clear();
+        UIPanel::lastUpdateFrame = -1;
+    }
+    void TearDown() override
+    {
+        UIPanel::AllPanels()->Clear();
+        ReleaseScreenManagerIPhone(m_Screen, kMemDefault);
+        SetManagerPtrInContext(kTimeManager, nullptr);
+        ::Object::Delete(m_Time);
+        ToolkitWorldTest::TearDown();
+    }
+    void NextFrame()
+    {
+        ScriptedClock::now += 0.02;
+        m_Time->Update();
+    }
+    // A panel in the panel list, as its initialisation leaves it.
+    UIPanel* ListedPanel(const char* name, int32_t depth)
+    {
+        UIPanel* p = Add<UIPanel>(MakeObject(name));
+        p->mDepth = depth;
+        UIPanel::AllPanels()->Add(p);
+        p->set_depth(depth + 1);
+        p->set_depth(depth);
+        return p;
+    }
+    static UIDrawCall* DrawCall(UIPanel* p, int32_t start, int32_t end)
+    {
+        UIDrawCall* dc = Add<UIDrawCall>(MakeObject("dc"));
+        dc->depthStart = start;
+        dc->depthEnd = end;
+        p->drawCalls->Add(dc);
+        // Keeps the hand-made draw calls: a rebuild would replace them.
+        p->mRebuildPending = false;
+        return dc;
+    }
+
+    ScriptedClock m_Clock{10.0};
+    TimeManager* m_Time = nullptr;
+    ScreenManagerIPhone* m_Screen = nullptr;
+};
+
+TEST_F(PanelTest, ANewPanelHasTheDocumentedDefaults)
+{
+    UIPanel* p = Add<UIPanel>(MakeObject("p"));
+    EXPECT_TRUE(Vector4::Vector4Equal(p->get_baseClipRegion(), Vector4{0.0f, 0.0f, 300.0f, 200.0f}));
+    EXPECT_EQ(p->get_clipSoftness().x, 4.0f);
+    EXPECT_EQ(p->get_clipSoftness().y, 4.0f);
+    EXPECT_EQ(p->get_alpha(), 1.0f);
+    EXPECT_EQ(p->startingRenderQueue, 3000);
+    EXPECT_EQ(p->get_clipping(), UIPanelClipping::None);
+    EXPECT_EQ(p->get_width(), 1024.0f);
+    EXPECT_EQ(p->get_height(), 768.0f);
+    p->set_clipping(UIPanelClipping::SoftClip);
+    EXPECT_EQ(p->get_width(), 300.0f);
+    p->set_alpha(1.5f);
+    EXPECT_EQ(p->get_alpha(), 1.0f);
+}
+
+TEST_F(PanelTest, SmallClipOffsetChangesRaiseNoCallbackAndLargerOnesRetestNestedPanels)
+{
+    UIPanel* outer = ListedPanel("outer", 0);
+    UIPanel* inner = ListedPanel("inner", 1);
+    inner->mParentPanel = outer;
+    int moves = 0;
+    outer->onClipMove = UIPanel::ClipMoveCallback::FromLambda([&moves](UIPanel*) { ++moves; });
+    outer->set_clipOffset(Vector2{0.001f, -0.001f});
+    EXPECT_EQ(moves, 0);
+    EXPECT_FALSE(inner->mRecheckVisibility);
+    outer->set_clipOffset(Vector2{0.01f, 0.0f});
+    EXPECT_EQ(moves, 1);
+    EXPECT_TRUE(inner->mRecheckVisibility);
+    EXPECT_TRUE(outer->mRecheckVisibility);
+}
+
+TEST_F(PanelTest, VisibilityCountsTouchingEdgesAndCullOnlyPanelsClipPointsWithoutCounting)
+{
+    UIPanel* p = Add<UIPanel>(MakeObject("p"));
+    p->set_clipping(UIPanelClipping::CullOnly);
+    // Visible area: x -150..150, y -100..100.
+    EXPECT_TRUE(p->IsVisibleQuad(Vector3{150.0f, 0.0f, 0.0f}, Vector3{150.0f, 10.0f, 0.0f},
+                                 Vector3{160.0f, 10.0f, 0.0f}, Vector3{160.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(p->IsVisibleQuad(Vector3{150.5f, 0.0f, 0.0f}, Vector3{150.5f, 10.0f, 0.0f},
+                                  Vector3{160.0f, 10.0f, 0.0f}, Vector3{160.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(p->IsVisiblePoint(Vector3{0.0f, 100.0f, 0.0f}));
+    EXPECT_FALSE(p->IsVisiblePoint(Vector3{0.0f, 100.5f, 0.0f}));
+    EXPECT_FALSE(p->get_hasClipping());
+    EXPECT_EQ(p->get_clipCount(), 0);
+    p->set_clipping(UIPanelClipping::SoftClip);
+    EXPECT_EQ(p->get_clipCount(), 1);
+}
+
+TEST_F(PanelTest, AlphaInvalidatesTheSubtreeOnlyWhenThePanelBecomesVisibleAgain)
+{
+    GameObject* top = MakeObject("top");
+    UIPanel* p = Add<UIPanel>(top);
+    UIWidget* w = Add<UIWidget>(MakeObject("w", top));
+    p->mChildren->Add(w);
+    w->mChanged = false;
+    p->set_alpha(0.0f);
+    EXPECT_FALSE(w->mChanged);
+    p->set_alpha(0.5f);
+    EXPECT_TRUE(w->mChanged);
+    p->mChildren->Clear();
+}
+
+TEST_F(PanelTest, PanelsOrderByDepthThenInstanceAndNextFreeDepthFollowsTheHighest)
+{
+    EXPECT_EQ(UIPanel::NextFreeDepth(), 0);
+    UIPanel* a = ListedPanel("a", 7);
+    UIPanel* b = ListedPanel("b", -3);
+    EXPECT_EQ(UIPanel::AllPanels()->Get(0), b);
+    EXPECT_EQ(UIPanel::NextFreeDepth(), 8);
+    UIPanel* c = ListedPanel("c", 7);
+    EXPECT_NE(UIPanel::ComparePanels(a, c), 0);
+    EXPECT_EQ(UIPanel::ComparePanels(a, c), -UIPanel::ComparePanels(c, a));
+    EXPECT_EQ(UIPanel::ComparePanels(a, a), 0);
+    // The managed sum wraps at the int limit.
+    a->set_depth(INT_MAX);
+    EXPECT_EQ(UIPanel::NextFreeDepth(), INT_MIN);
+}
+
+TEST_F(PanelTest, RenderQueuesFollowEachOtherAcrossPanels)
+{
+    struct Case
+    {
+        const char* name;
+        UIPanelRenderQueue modes[3];
+        int32_t starts[3];
+        int counts[3];
+        int32_t expectedStarts[3];
+        // The queue of the first panel's last draw call.
+        int32_t lastQueue;
+    };
+    const Case cases[] = {
+        {"automatic",
+         {UIPanelRenderQueue::Automatic, UIPanelRenderQueue::Automatic, UIPanelRenderQueue::Automatic},
+         {0, 0, 0},
+         {2, 0, 3},
+         {3000, 3002, 3002},
+         3001},
+        {"start at, then automatic",
+         {UIPanelRenderQueue::StartAt, UIPanelRenderQueue::Automatic, UIPanelRenderQueue::Automatic},
+         {4000, 0, 0},
+         {2, 1, 1},
+         {4000, 4002, 4003},
+         4001},
+        {"explicit keeps one queue",
+         {UIPanelRenderQueue::Explicit, UIPanelRenderQueue::Automatic, UIPanelRenderQueue::Explicit},
+         {5000, 0, 6000},
+         {3, 1, 0},
+         {5000, 5001, 6000},
+         5000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UIPanel::AllPanels()->Clear();
+        UIPanel* panels[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            panels[i] = ListedPanel("p", i);
+            panels[i]->renderQueue = c.modes[i];
+            panels[i]->startingRenderQueue = c.starts[i];
+            for (int k = 0; k < c.counts[i]; ++k)
+                DrawCall(panels[i], k * 10, k * 10 + 5);
+        }
+        NextFrame();
+        UIPanel::UpdateAllPanels();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(panels[i]->startingRenderQueue, c.expectedStarts[i]) << i;
+        UIDrawCall* lastOfFirst = panels[0]->drawCalls->Get(panels[0]->drawCalls->size - 1);
+        EXPECT_EQ(lastOfFirst->get_renderQueue(), c.lastQueue);
+    }
+}
+
+TEST_F(PanelTest, RemovingAWidgetAtARangeEdgeRebuildsAllAndFromTheMiddleRefillsOne)
+{
+    UIPanel* p = Add<UIPanel>(MakeObject("p"));
+    UIDrawCall* dc = DrawCall(p, 1, 5);
+    UIWidget* edge = Add<UIWidget>(MakeObject("edge"));
+    UIWidget* middle = Add<UIWidget>(MakeObject("middle"));
+    edge->depth = 1;
+    middle->depth = 3;
+    for (UIWidget* w : {edge, middle})
+    {
+        p->widgets->Add(w);
+        w->drawCall = dc;
+    }
+    p->mRebuildPending = false;
+    p->RemoveWidget(middle);
+    EXPECT_TRUE(dc->isDirty);
+    EXPECT_FALSE(p->mRebuildPending);
+    EXPECT_EQ(middle->drawCall, nullptr);
+    p->RemoveWidget(edge);
+    EXPECT_TRUE(p->mRebuildPending);
+}
+
+TEST_F(PanelTest, DrawCallWindowsAtTheIntLimitsDoNotWrap)
+{
+    UIPanel* p = Add<UIPanel>(MakeObject("p"));
+    DrawCall(p, 0, INT_MAX);
+    DrawCall(p, INT_MIN, INT_MIN);
+    UIWidget* w = Add<UIWidget>(MakeObject("w"));
+    w->depth = -5;
+    p->mRebuildPending = false;
+    EXPECT_EQ(p->AssignDrawCall(w), nullptr);
+    EXPECT_TRUE(p->mRebuildPending);
+    EXPECT_EQ(w->drawCall, nullptr);
+}
+
+TEST_F(PanelTest, AWidgetJoinsTheDrawCallWhoseWindowHoldsItsDepth)
+{
+    UIPanel* p = Add<UIPanel>(MakeObject("p"));
+    UIDrawCall* first = DrawCall(p, 0, 4);
+    UIDrawCall* second = DrawCall(p, 10, 12);
+    UIWidget* w = Add<UIWidget>(MakeObject("w"));
+    // Windows: the first reaches up to 9, the second starts at 5; the first
+    // window that holds the depth wins.
+    w->depth = 7;
+    p->mRebuildPending = false;
+    EXPECT_EQ(p->AssignDrawCall(w), first);
+    w->depth = 10;
+    EXPECT_EQ(p->AssignDrawCall(w), second);
+    w->depth = -100;
+    EXPECT_EQ(p->AssignDrawCall(w), first);
+    EXPECT_FALSE(p->mRebuildPending);
+}
+
+TEST_F(PanelTest, WidgetsAreInsertedInDepthOrderKeepingEqualsInArrivalOrder)
+{
+    UIPanel* p = Add<UIPanel>(MakeObject("p"));
+    const int32_t depths[] = {5, 1, 5, 9, 0};
+    UIWidget* added[5];
+    for (int i = 0; i < 5; ++i)
+    {
+        added[i] = Add<UIWidget>(MakeObject("w"));
+        added[i]->depth = depths[i];
+        p->AddWidget(added[i]);
+    }
+    UIWidget* expected[] = {added[4], added[1], added[0], added[2], added[3]};
+    ASSERT_EQ(p->widgets->size, 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(p->widgets->Get(i), expected[i]) << i;
+}
+TEST_F(PanelTest, TheClipRectangleFollowsItsAnchorsAndSetRectKeepsEvenSizes)
+{
+    GameObject* parent = MakeObject("parent");
+    UIPanel* target = Add<UIPanel>(parent);
+    target->set_clipping(UIPanelClipping::SoftClip);
+    target->set_baseClipRegion(Vector4{0.0f, 0.0f, 200.0f, 100.0f});
+    UIPanel* p = Add<UIPanel>(MakeObject("p", parent));
+    p->set_clipping(UIPanelClipping::SoftClip);
+    p->SetAnchorPixels(parent, 10, 10, -10, -10);
+    const Vector4 r = p->get_baseClipRegion();
+    EXPECT_FLOAT_EQ(r.x, 0.0f);
+    EXPECT_FLOAT_EQ(r.y, 0.0f);
+    EXPECT_FLOAT_EQ(r.z, 180.0f);
+    EXPECT_FLOAT_EQ(r.w, 80.0f);
+
+    // Only the horizontal sides anchored: height and vertical centre stay.
+    UIPanel* q = Add<UIPanel>(MakeObject("q", parent));
+    q->set_clipping(UIPanelClipping::SoftClip);
+    q->get_transform()->TransformSetLocalPosition(Vector3{7.0f, 9.0f, 0.0f});
+    q->set_clipOffset(Vector2{3.0f, 5.0f});
+    q->set_baseClipRegion(Vector4{0.0f, 11.0f, 50.0f, 40.0f});
+    q->leftAnchor->target = parent->get_transform();
+    q->leftAnchor->relative = 0.0f;
+    q->rightAnchor->target = parent->get_transform();
+    q->rightAnchor->relative = 1.0f;
+    q->ResetAndUpdateAnchors();
+    EXPECT_FLOAT_EQ(q->get_baseClipRegion().y, 11.0f);
+    EXPECT_FLOAT_EQ(q->get_baseClipRegion().w, 40.0f);
+    EXPECT_FLOAT_EQ(q->get_baseClipRegion().z, 200.0f);
+
+    UIPanel* s = Add<UIPanel>(MakeObject("s"));
+    s->set_clipping(UIPanelClipping::SoftClip);
+    s->SetRect(0.0f, 0.0f, 101.4f, 3.0f);
+    EXPECT_EQ(s->get_baseClipRegion().z, 100.0f);
+    EXPECT_EQ(s->get_baseClipRegion().w, 2.0f);
+    s->SetRect(0.0f, 0.0f, 2.6f, 3.0f);
+    EXPECT_EQ(s->get_baseClipRegion().z, 2.0f);
+}
+
+TEST_F(PanelTest, AWidgetTouchingTheClipEdgeIsVisible)
+{
+    GameObject* top = MakeObject("top");
+    UIPanel* p = Add<UIPanel>(top);
+    p->set_clipping(UIPanelClipping::SoftClip);
+    UIWidget* w = Add<UIWidget>(MakeObject("w", top));
+    // 100 x 100 around x = 200: its left edge is the clip's right edge.
+    w->get_transform()->TransformSetLocalPosition(Vector3{200.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(p->IsVisibleWidget(w));
+    w->get_transform()->TransformSetLocalPosition(Vector3{200.5f, 0.0f, 0.0f});
+    EXPECT_FALSE(p->IsVisibleWidget(w));
+    EXPECT_TRUE(w->hideIfOffScreen == false);
+}
+} // namespace ui_panel_tests

@@ -1,0 +1,52 @@
+// The default UI shader inside 1 nested clipping panel: each level fades
+// the colour out over its soft edge.
+Shader Hidden/Toolkit/Unlit Tinted 1
+Property _MainTex 2D white
+Property _ClipRange0 Vector 0 0 1 1
+Property _ClipArgs0 Vector 1000 1000 0 1
+Queue Transparent
+Pass TINTED
+ZTest Always
+ZWrite Off
+Cull Off
+Blend SrcAlpha OneMinusSrcAlpha
+GLSLPROGRAM
+#version 300 es
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+in lowp vec4 _glesColor;
+in highp vec4 _glesMultiTexCoord0;
+uniform highp mat4 dazaz_ObjectToWorld;
+uniform highp mat4 dazaz_MatrixVP;
+uniform highp vec4 _ClipRange0;
+uniform highp vec4 _ClipArgs0;
+out lowp vec4 colour;
+out highp vec2 uv;
+out highp vec2 clip0;
+void main()
+{
+    colour = _glesColor;
+    uv = _glesMultiTexCoord0.xy;
+    clip0 = _glesVertex.xy * _ClipRange0.zw + _ClipRange0.xy;
+    gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex);
+}
+#endif
+#ifdef FRAGMENT
+in lowp vec4 colour;
+in highp vec2 uv;
+in highp vec2 clip0;
+uniform lowp sampler2D _MainTex;
+uniform highp vec4 _ClipArgs0;
+out lowp vec4 result;
+// 1 inside, falling to 0 over the soft edge at the clip border.
+highp float Edge(highp vec2 p, highp vec2 sharpness) { highp vec2 f = (vec2(1.0) - abs(p)) * sharpness; return clamp(min(f.x, f.y), 0.0, 1.0); }
+void main()
+{
+    lowp vec4 c = colour * texture(_MainTex, uv);
+    highp float f = 1.0;
+    f = min(f, Edge(clip0, _ClipArgs0.xy));
+    c.a *= f;
+    result = c;
+}
+#endif
+ENDGLSL

@@ -1,0 +1,47 @@
+// The default UI shader clipped by a mask texture spread over the clip
+// rectangle.
+Shader Hidden/Toolkit/Unlit Tinted (TextureClip)
+Property _MainTex 2D white
+Property _ClipTex 2D white
+Property _ClipRange0 Vector 0 0 1 1
+Queue Transparent
+Pass TINTED
+ZTest Always
+ZWrite Off
+Cull Off
+Blend SrcAlpha OneMinusSrcAlpha
+GLSLPROGRAM
+#version 300 es
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+in lowp vec4 _glesColor;
+in highp vec4 _glesMultiTexCoord0;
+uniform highp mat4 dazaz_ObjectToWorld;
+uniform highp mat4 dazaz_MatrixVP;
+uniform highp vec4 _ClipRange0;
+out lowp vec4 colour;
+out highp vec2 uv;
+out highp vec2 clip0;
+void main()
+{
+    colour = _glesColor;
+    uv = _glesMultiTexCoord0.xy;
+    clip0 = (_glesVertex.xy * _ClipRange0.zw + _ClipRange0.xy) * 0.5 + vec2(0.5);
+    gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex);
+}
+#endif
+#ifdef FRAGMENT
+in lowp vec4 colour;
+in highp vec2 uv;
+in highp vec2 clip0;
+uniform lowp sampler2D _MainTex;
+uniform lowp sampler2D _ClipTex;
+out lowp vec4 result;
+void main()
+{
+    lowp vec4 c = colour * texture(_MainTex, uv);
+    c.a *= texture(_ClipTex, clip0).a;
+    result = c;
+}
+#endif
+ENDGLSL
