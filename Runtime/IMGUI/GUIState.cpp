@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/core/log/LogMessage.h"
+
 namespace GUIStateDetail
 {
 // The innermost dispatch's display is on top; nested dispatches are rare and
@@ -53,6 +55,8 @@ void PushGUIDisplay(int display)
     // Beyond the stack the depth is still counted, so pops stay balanced.
     if (g_DisplayStackDepth < kDisplayStackSize)
         g_DisplayStack[g_DisplayStackDepth] = display;
+    else
+        ErrorString("GUI display stack is full: too deeply nested GUI dispatches");
     ++g_DisplayStackDepth;
 }
 

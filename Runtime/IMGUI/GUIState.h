@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/NamedControlRegistry.h"
 #include "Runtime/core/Types.h"
@@ -72,6 +73,8 @@ struct GUIDisplayState
     bool mouseUsed = false;
     // The display's current event.
     InputEvent event;
+    // The clip nesting and GUI matrix of the running pass.
+    GUIClipStack clipStack;
     // Number of script GUI calls running on this display.
     SInt32 guiDepth = 0;
     float pixelsPerPoint = 1.0f;

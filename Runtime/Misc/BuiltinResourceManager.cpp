@@ -56,6 +56,8 @@ const BuiltinResourceDefinition kBuiltinResources[] = {
     {10101, "Font.shader", kShader, 1},
     {10102, "Arial.ttf", kMaterial, 1},
     {10103, "Arial.ttf", kTexture2D, 0},
+    // The material a GUIText without material or font draws with.
+    {10104, "Font.mat", kMaterial, 0},
     {10202, "Cube.fbx", kMesh, 1},
     {10206, "New-Cylinder.fbx", kMesh, 1},
     {10207, "New-Sphere.fbx", kMesh, 1},

@@ -34,18 +34,32 @@ void SetDefaultFont(ScriptingObjectPtr font)
 
 void GetMatrix(Matrix4x4f* matrix)
 {
-    *matrix = Current().matrix;
+    *matrix = Current().clipStack.GetMatrix();
 }
 void SetMatrix(const Matrix4x4f* matrix)
 {
-    Matrix4x4f inverse;
-    if (!Matrix4x4f::Invert(*matrix, inverse))
-    {
-        ErrorString("Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be invertible. Did you "
-                    "scale by 0 on Z-axis?");
-        return;
-    }
-    Current().matrix = *matrix;
+    GUIDisplayState& state = Current();
+    state.clipStack.SetMatrix(state.event, *matrix);
+    // The saved copy follows what the stack accepted.
+    state.matrix = state.clipStack.GetMatrix();
+}
+void PushClip(const Rectf* rect, const Vector2f* scrollOffset, const Vector2f* renderOffset, bool resetOffset)
+{
+    GUIDisplayState& state = Current();
+    state.clipStack.Push(state.event, *rect, *scrollOffset, *renderOffset, resetOffset);
+}
+void PopClip()
+{
+    GUIDisplayState& state = Current();
+    state.clipStack.Pop(state.event);
+}
+void UnclipPoint(Vector2f* point)
+{
+    *point = Current().clipStack.Unclip(*point);
+}
+void ClipPoint(Vector2f* point)
+{
+    *point = Current().clipStack.Clip(*point);
 }
 
 ScriptingStringPtr GetTooltip()
@@ -126,6 +140,10 @@ const ScriptingInternalCall kGUIStyleCalls[] = {
 const ScriptingInternalCall kGUIClipCalls[] = {
     IMGUI_BINDING("DazazEngine.GUIClip::INTERNAL_CALL_GetMatrix", GetMatrix),
     IMGUI_BINDING("DazazEngine.GUIClip::INTERNAL_CALL_SetMatrix", SetMatrix),
+    IMGUI_BINDING("DazazEngine.GUIClip::INTERNAL_CALL_Internal_Push", PushClip),
+    IMGUI_BINDING("DazazEngine.GUIClip::Internal_Pop", PopClip),
+    IMGUI_BINDING("DazazEngine.GUIClip::INTERNAL_CALL_Unclip_Vector2", UnclipPoint),
+    IMGUI_BINDING("DazazEngine.GUIClip::INTERNAL_CALL_Clip_Vector2", ClipPoint),
 };
 const ScriptingInternalCall kGUICalls[] = {
     IMGUI_BINDING("DazazEngine.GUI::Internal_GetTooltip", GetTooltip),

@@ -306,6 +306,7 @@ TEST_F(ScriptGUICallTest, TooltipMatrixAndChangedFlagGoThroughTheCurrentDisplays
                                    "invertible. Did you scale by 0 on Z-axis?",
                                    kLogTypeError));
     EXPECT_EQ(1.0f, GUI::GUIGetMatrix().Get(2, 2));
+    state.clipStack.SetMatrix(state.event, Matrix4x4f::identity);
     state.matrix = Matrix4x4f::identity;
 
     GUI::GUISetChanged(true);

@@ -191,6 +191,17 @@ TEST_F(BuiltinResourceManagerTest, ArialIsThreeObjectsByClass)
     EXPECT_EQ(kInstanceIDNone, builtin.FindEntry(TypeOf<Texture>(), "Arial.ttf"));
 }
 
+TEST_F(BuiltinResourceManagerTest, TheTextFallbackMaterialHasItsOwnEntry)
+{
+    builtin.InitializeResources();
+    Material* fontMaterial = CreateWithLocalID<Material>(10104);
+    Material* arialMaterial = CreateWithLocalID<Material>(10102);
+    LogCapture log;
+    EXPECT_EQ(fontMaterial, builtin.GetResource(TypeOf<Material>(), "Font.mat"));
+    EXPECT_EQ(arialMaterial, builtin.GetResource(TypeOf<Material>(), "Arial.ttf"));
+    EXPECT_TRUE(log.messages.empty());
+}
+
 TEST_F(BuiltinResourceManagerTest, UnloadedResourceIsLoadedThroughThePersistentManager)
 {
     builtin.InitializeResources();

@@ -543,7 +543,8 @@ const char* const kBuiltinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 // The engine's built-in resources the player looks up by name (local
 // identifiers of the built-in resource table): the dynamic font "Arial.ttf"
 // over the bytes of DejaVu Sans with the texture its glyphs go to, its
-// material over "Font.shader", the error shader
+// material over "Font.shader" (also written as "Font.mat", the material of
+// text that has neither material nor font), the error shader
 // "Internal-ErrorShader.shader", the GUI texture shader
 // "Internal-GUITexture.shader" (the project's shader sources of those names,
 // compiled) and the soft halo texture "Soft.psd".
@@ -577,14 +578,17 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
     TextRendering::Font* font = CreateSampleObject<TextRendering::Font>();
     Texture2D* texture = CreateSampleObject<Texture2D>();
     Material* material = CreateSampleObject<Material>();
+    Material* textMaterial = CreateSampleObject<Material>();
     Texture2D* soft = CreateSampleObject<Texture2D>();
     font->Reset();
     texture->Reset();
     material->Reset();
+    textMaterial->Reset();
     soft->Reset();
     font->SetName("Arial");
     texture->SetName("Font Texture");
     material->SetName("Font Material");
+    textMaterial->SetName("Font Material");
     soft->SetName("Soft");
     font->SetFontSize(16);
     font->SetTexture(PPtr<Texture>(texture));
@@ -596,6 +600,9 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
         font->SetDefaultMaterial(PPtr<Material>(material));
         objects.push_back({10101, fontShader});
         objects.push_back({10102, material});
+        textMaterial->SetShader(fontShader);
+        textMaterial->m_SavedProperties.m_TexEnvs[FastPropertyName("_MainTex")].m_Texture = PPtr<Object>(texture);
+        objects.push_back({10104, textMaterial});
     }
     if (errorShader != nullptr)
         objects.push_back({17, errorShader});
@@ -623,6 +630,7 @@ bool WriteDefaultResources(const SampleProject& project, const std::string& path
     Object::Delete(font);
     Object::Delete(texture);
     Object::Delete(material);
+    Object::Delete(textMaterial);
     Object::Delete(soft);
     return written;
 }
