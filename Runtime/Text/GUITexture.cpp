@@ -68,6 +68,11 @@ int TextureMipOffset(const Texture& texture)
 }
 } // namespace GUITexture_cpp
 
+Material* GUITexture::GetSharedMaterial()
+{
+    return GUITexture_cpp::GUITextureMaterial();
+}
+
 GUITexture::GUITexture(MemoryLabel label, ObjectCreationMode mode) : GUIElement(label, mode) {}
 
 GUITexture::~GUITexture() = default;

@@ -4,6 +4,7 @@
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/math/ColorRGBA.h"
 
+class Material;
 class Texture;
 
 // A texture drawn in screen space at its transform's position read as
@@ -22,6 +23,10 @@ public:
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void RenderGUIElement(const Rectf& cameraRect, ShaderPassContext& context) override;
     Rectf GetScreenRect(const Rectf& cameraRect) override;
+
+    // The material of "Hidden/Internal-GUITexture" every element draws with,
+    // made on first use; null without the shader.
+    static Material* GetSharedMaterial();
 
     void SetTexture(Texture* texture);
     Texture* GetTexture() const { return m_Texture.Get(); }
