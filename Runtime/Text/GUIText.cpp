@@ -173,7 +173,7 @@ void GUIText::RenderGUIElement(const Rectf& cameraRect, ShaderPassContext& conte
     device.SetProjectionMatrix(savedProjection);
 }
 
-Rectf GUIText::GetScreenRect()
+Rectf GUIText::GetScreenRect(const Rectf&)
 {
     TextRendering::Font* font = m_Font.Get() != nullptr ? m_Font.Get() : gui_text::DefaultFont();
     if (m_Text.empty() || font == nullptr)

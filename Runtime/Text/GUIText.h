@@ -30,7 +30,9 @@ public:
 
     void Reset() override;
     void RenderGUIElement(const Rectf& cameraRect, ShaderPassContext& context) override;
-    Rectf GetScreenRect() override;
+    // Reads the screen size; the camera rectangle is not used.
+    Rectf GetScreenRect(const Rectf& cameraRect) override;
+    Rectf GetScreenRect() { return GetScreenRect(Rectf()); }
 
     // Both present or both none; missing ones fall back to the built-in font
     // and its material.

@@ -144,7 +144,7 @@ TEST_F(FontAssetTest, StaticFontRoundTripsThroughEveryReader)
 
     const std::vector<UInt8> bytes = WriteObjectBytes(*source);
     TypeTree tree;
-    GenerateTypeTree(*source, tree, 0);
+    GenerateTypeTree(static_cast<Object&>(*source), tree, 0);
     std::vector<UInt8> swapped = bytes;
     ASSERT_TRUE(SwapObjectDataByTypeTree(tree.Root(), swapped.data(), swapped.size()));
 
@@ -208,7 +208,7 @@ TEST_F(FontAssetTest, DynamicFontStoresNoGlyphs)
     withGlyphs->GetImpl().GetCharacterRects().push_back(Glyph(65, 7.0f));
     std::vector<UInt8> stored = WriteObjectBytes(*withGlyphs);
     TypeTree tree;
-    GenerateTypeTree(*withGlyphs, tree, 0);
+    GenerateTypeTree(static_cast<Object&>(*withGlyphs), tree, 0);
     // m_ConvertCase is the int right before the glyph count (1).
     const SInt32 one = 1, dynamicCase = TextRendering::kDynamicFont;
     size_t at = 0;
