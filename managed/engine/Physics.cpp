@@ -116,6 +116,10 @@ Call<void(Vector2*, Collider*, Vector2*, Vector3*, int32_t, int32_t)>
     calculateRaycastTexCoord("DazazEngine.RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord(DazazEngine.Vector2&,"
                              "DazazEngine.Collider,DazazEngine.Vector2&,DazazEngine.Vector3&,System.Int32,"
                              "System.Int32)");
+Call<void(BoxCollider*, Vector3*)> getBoxCenter("DazazEngine.BoxCollider::INTERNAL_get_center(DazazEngine.Vector3&)");
+Call<void(BoxCollider*, Vector3*)> setBoxCenter("DazazEngine.BoxCollider::INTERNAL_set_center(DazazEngine.Vector3&)");
+Call<void(BoxCollider*, Vector3*)> getBoxSize("DazazEngine.BoxCollider::INTERNAL_get_size(DazazEngine.Vector3&)");
+Call<void(BoxCollider*, Vector3*)> setBoxSize("DazazEngine.BoxCollider::INTERNAL_set_size(DazazEngine.Vector3&)");
 Call<PhysicMaterial*(Collider*)> getMaterial("DazazEngine.Collider::get_material()");
 Call<void(Collider*, PhysicMaterial*)> setMaterial("DazazEngine.Collider::set_material(DazazEngine.PhysicMaterial)");
 
@@ -240,6 +244,10 @@ void Rigidbody::AddForceDefault(Vector3 force) { AddForce(force, ForceMode::Forc
 void Rigidbody::Sleep() { PhysicsCalls::sleep(this); }
 void Rigidbody::WakeUp() { PhysicsCalls::wakeUp(this); }
 bool Rigidbody::IsSleeping() { return PhysicsCalls::isSleeping(this); }
+Vector3 BoxCollider::BoxColliderGetCenter() { Vector3 value{}; PhysicsCalls::getBoxCenter(this, &value); return value; }
+void BoxCollider::BoxColliderSetCenter(Vector3 value) { PhysicsCalls::setBoxCenter(this, &value); }
+Vector3 BoxCollider::BoxColliderGetSize() { Vector3 value{}; PhysicsCalls::getBoxSize(this, &value); return value; }
+void BoxCollider::BoxColliderSetSize(Vector3 value) { PhysicsCalls::setBoxSize(this, &value); }
 // clang-format on
 void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPosition, float explosionRadius,
                                   float upwardsModifier, ForceMode mode)
@@ -309,7 +317,14 @@ void Rigidbody::DefineClass(ro2ded::ClassBuilder<Rigidbody>& c)
 
 void BoxCollider::DefineClass(ro2ded::ClassBuilder<BoxCollider>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "BoxCollider").Parent<Collider>().Sealed().Constructor<>();
+    c.Name(kEngineAssembly, kEngineNamespace, "BoxCollider")
+        .Parent<Collider>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_center", &BoxCollider::BoxColliderGetCenter)
+        .Method("set_center", &BoxCollider::BoxColliderSetCenter)
+        .Method("get_size", &BoxCollider::BoxColliderGetSize)
+        .Method("set_size", &BoxCollider::BoxColliderSetSize);
 }
 
 void SphereCollider::DefineClass(ro2ded::ClassBuilder<SphereCollider>& c)

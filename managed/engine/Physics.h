@@ -89,6 +89,11 @@ struct Collider : Component
 
 struct BoxCollider : Collider
 {
+    Vector3 BoxColliderGetCenter();
+    void BoxColliderSetCenter(Vector3 value);
+    Vector3 BoxColliderGetSize();
+    void BoxColliderSetSize(Vector3 value);
+
     static void DefineClass(ro2ded::ClassBuilder<BoxCollider>& c);
 };
 

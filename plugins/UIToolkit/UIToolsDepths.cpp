@@ -2,6 +2,7 @@
 #include <climits>
 #include <vector>
 
+#include "managed/engine/Physics.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
@@ -75,8 +76,17 @@ int32_t UITools::NextFreeDepthSkipping(GameObject* go, bool skipWidgetsWithColli
 {
     if (!DazazEngine::Object::ObjectToBool(go) || !skipWidgetsWithColliders)
         return NextFreeDepth(go);
-    // The engine has no collider components yet, so no widget is skipped.
-    return NextFreeDepth(go);
+    int32_t depth = -1;
+    // The same widgets as the one-argument form, so the two agree without colliders.
+    for (UIWidget* w : *ui_tools_depths::Below<UIWidget>(go, true))
+    {
+        GameObject* owner = w->get_gameObject();
+        if (owner != go && DazazEngine::Object::ObjectToBool(owner->GetComponent<DazazEngine::Collider>()))
+            continue;
+        depth = std::max(depth, w->get_depth());
+    }
+    // The managed sum wraps; a depth at the int limit must not overflow here.
+    return static_cast<int32_t>(static_cast<uint32_t>(depth) + 1u);
 }
 
 DepthShiftResult UITools::ShiftDepth(GameObject* go, int32_t amount)

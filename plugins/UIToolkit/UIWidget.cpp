@@ -6,6 +6,7 @@
 
 #include "managed/engine/Application.h"
 #include "managed/engine/Mathf.h"
+#include "managed/engine/Physics.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -418,13 +419,37 @@ void UIWidget::WidgetSetShader(DazazEngine::Shader*)
 
 bool UIWidget::get_hasBoxCollider()
 {
-    // The engine has no collider components yet: no widget carries one.
-    return false;
+    // BoxCollider is sealed, so a cast tells "exactly a box" from other shapes.
+    DazazEngine::Collider* c = GetComponent<DazazEngine::Collider>();
+    return DazazEngine::Object::ObjectToBool(c) && ro2ded::As<DazazEngine::BoxCollider>(c) != nullptr;
 }
 
 void UIWidget::ResizeCollider()
 {
-    // Nothing to fit while the engine has no collider components.
+    if (!get_isActiveAndEnabled())
+        return;
+    // Only 3D boxes are fitted: the engine has no 2D box collider.
+    DazazEngine::BoxCollider* box = GetComponent<DazazEngine::BoxCollider>();
+    if (!DazazEngine::Object::ObjectToBool(box))
+        return;
+    Vector3 center;
+    Vector3 size;
+    if (drawRegion.x == 0.0f && drawRegion.y == 0.0f && drawRegion.z == 1.0f && drawRegion.w == 1.0f)
+    {
+        System::ArrayOf<Vector3>* c = WidgetLocalCorners();
+        const Vector3 lo = c->Data()[0];
+        const Vector3 hi = c->Data()[2];
+        center = {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f};
+        size = {hi.x - lo.x, hi.y - lo.y, hi.z - lo.z};
+    }
+    else
+    {
+        const Vector4 d = get_drawingDimensions();
+        center = {(d.x + d.z) * 0.5f, (d.y + d.w) * 0.5f, 0.0f};
+        size = {d.z - d.x, d.w - d.y, 0.0f};
+    }
+    box->BoxColliderSetCenter(center);
+    box->BoxColliderSetSize(size);
 }
 
 // Alpha and invalidation.

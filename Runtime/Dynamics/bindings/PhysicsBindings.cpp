@@ -11,6 +11,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/bindings/PhysicsBindings.h"
 #include "Runtime/Dynamics/bindings/PhysicsScriptingClasses.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -462,6 +463,25 @@ void SetBounceCombine(ScriptingObjectPtr self, int32_t value)
     MaterialOf(self).SetBounceCombine(value);
 }
 
+// --- Box collider shape -----------------------------------------------------
+
+void GetBoxColliderCenter(ScriptingObjectPtr self, Vector3f* result)
+{
+    *result = GetNativeOrRaise<BoxCollider>(self).GetCenter();
+}
+void SetBoxColliderCenter(ScriptingObjectPtr self, const Vector3f* value)
+{
+    GetNativeOrRaise<BoxCollider>(self).SetCenter(*value);
+}
+void GetBoxColliderSize(ScriptingObjectPtr self, Vector3f* result)
+{
+    *result = GetNativeOrRaise<BoxCollider>(self).GetSize();
+}
+void SetBoxColliderSize(ScriptingObjectPtr self, const Vector3f* value)
+{
+    GetNativeOrRaise<BoxCollider>(self).SetSize(*value);
+}
+
 // --- Collider materials -----------------------------------------------------
 
 ScriptingObjectPtr GetColliderMaterial(ScriptingObjectPtr self)
@@ -597,6 +617,13 @@ const ScriptingInternalCall kRigidbodyCalls[] = {
 };
 #undef BODY_CALL
 const InternalCallGroup kRigidbodyGroup("DazazEngine.Rigidbody", kRigidbodyCalls);
+const ScriptingInternalCall kBoxColliderCalls[] = {
+    {"DazazEngine.BoxCollider::INTERNAL_get_center", &GetBoxColliderCenter},
+    {"DazazEngine.BoxCollider::INTERNAL_set_center", &SetBoxColliderCenter},
+    {"DazazEngine.BoxCollider::INTERNAL_get_size", &GetBoxColliderSize},
+    {"DazazEngine.BoxCollider::INTERNAL_set_size", &SetBoxColliderSize},
+};
+const InternalCallGroup kBoxColliderGroup("DazazEngine.BoxCollider", kBoxColliderCalls);
 
 const ScriptingInternalCall kContactPointCalls[] = {
     {"DazazEngine.ContactPoint::ColliderFromInstanceId", &ColliderFromInstanceId},

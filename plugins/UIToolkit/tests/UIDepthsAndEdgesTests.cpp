@@ -6,6 +6,7 @@
 #include <climits>
 #include <vector>
 
+#include "managed/engine/Physics.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UITools.h"
@@ -77,6 +78,74 @@ TEST_F(DepthsAndEdgesTest, LowestRaycastDepthSkipsDisabledWidgets)
     UIWidget* enabled = Add<UIWidget>(MakeObject("w", top));
     enabled->depth = 6;
     EXPECT_EQ(UITools::LowestRaycastDepth(top), 6);
+}
+
+TEST_F(DepthsAndEdgesTest, NextFreeDepthCanSkipWidgetsOfDescendantsWithColliders)
+{
+    GameObject* top = MakeObject("top");
+    Add<UIWidget>(top)->depth = 2;
+    Add<DazazEngine::BoxCollider>(top);
+    GameObject* button = MakeObject("button", top);
+    Add<UIWidget>(button)->depth = 9;
+    Add<DazazEngine::SphereCollider>(button);
+    GameObject* label = MakeObject("label", top);
+    Add<UIWidget>(label)->depth = 5;
+
+    EXPECT_EQ(UITools::NextFreeDepthSkipping(top, false), 10);
+    // The widget on the object itself counts despite its collider.
+    EXPECT_EQ(UITools::NextFreeDepthSkipping(top, true), 6);
+    EXPECT_EQ(UITools::NextFreeDepthSkipping(nullptr, true), 0);
+
+    Add<UIWidget>(MakeObject("limit", top))->depth = INT_MAX;
+    EXPECT_EQ(UITools::NextFreeDepthSkipping(top, true), INT_MIN);
+}
+
+TEST_F(DepthsAndEdgesTest, OnlyABoxColliderCountsAsTheWidgetsBoxCollider)
+{
+    UIWidget* plain = Add<UIWidget>(MakeObject("plain"));
+    EXPECT_FALSE(plain->get_hasBoxCollider());
+    UIWidget* sphere = Add<UIWidget>(MakeObject("sphere"));
+    Add<DazazEngine::SphereCollider>(sphere->get_gameObject());
+    EXPECT_FALSE(sphere->get_hasBoxCollider());
+    UIWidget* box = Add<UIWidget>(MakeObject("box"));
+    Add<DazazEngine::BoxCollider>(box->get_gameObject());
+    EXPECT_TRUE(box->get_hasBoxCollider());
+}
+
+TEST_F(DepthsAndEdgesTest, AutoResizeFitsTheBoxColliderToTheRectOrTheDrawnPart)
+{
+    UIWidget* w = Add<UIWidget>(MakeObject("button"));
+    auto* box = Add<DazazEngine::BoxCollider>(w->get_gameObject());
+    w->autoResizeBoxCollider = true;
+    auto expectBox = [&](Vector3 center, Vector3 size)
+    {
+        const Vector3 c = box->BoxColliderGetCenter();
+        const Vector3 s = box->BoxColliderGetSize();
+        EXPECT_FLOAT_EQ(c.x, center.x);
+        EXPECT_FLOAT_EQ(c.y, center.y);
+        EXPECT_FLOAT_EQ(c.z, center.z);
+        EXPECT_FLOAT_EQ(s.x, size.x);
+        EXPECT_FLOAT_EQ(s.y, size.y);
+        EXPECT_FLOAT_EQ(s.z, size.z);
+    };
+
+    w->SetDimensions(100, 50);
+    expectBox({0, 0, 0}, {100, 50, 0});
+    w->set_drawRegion({0.0f, 0.0f, 0.5f, 1.0f});
+    expectBox({-25, 0, 0}, {50, 50, 0});
+
+    // A disabled widget leaves its collider as it was.
+    w->set_enabled(false);
+    w->set_drawRegion({0.0f, 0.0f, 1.0f, 1.0f});
+    w->SetDimensions(40, 20);
+    expectBox({-25, 0, 0}, {50, 50, 0});
+
+    // Other collider shapes are left alone.
+    UIWidget* round = Add<UIWidget>(MakeObject("round"));
+    Add<DazazEngine::SphereCollider>(round->get_gameObject());
+    round->autoResizeBoxCollider = true;
+    round->SetDimensions(30, 30);
+    EXPECT_FALSE(round->get_hasBoxCollider());
 }
 
 TEST_F(DepthsAndEdgesTest, ShiftDepthMovesPanelsOrTheWidgetsOfOnePanel)
