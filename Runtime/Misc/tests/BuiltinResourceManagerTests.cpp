@@ -140,7 +140,7 @@ TEST_F(BuiltinResourceManagerTest, ListIsSortedByNameThenClassID)
     EXPECT_TRUE(builtin.AreResourcesEnabled());
     EXPECT_STREQ(kPath, builtin.GetResourcePath().c_str());
     const dynamic_array<BuiltinResourceEntry>& entries = builtin.GetEntries();
-    ASSERT_EQ(57u, entries.size());
+    ASSERT_EQ(58u, entries.size());
     for (size_t i = 1; i < entries.size(); ++i)
     {
         const int byName = strcmp(entries[i - 1].name, entries[i].name);
@@ -251,7 +251,7 @@ TEST_F(BuiltinResourceManagerTest, ProcessWideInstanceFillsOnce)
 {
     InitializeBuiltinResources();
     EXPECT_TRUE(GetBuiltinResourceManager().AreResourcesEnabled());
-    EXPECT_EQ(57u, GetBuiltinResourceManager().GetEntries().size());
+    EXPECT_EQ(58u, GetBuiltinResourceManager().GetEntries().size());
     EXPECT_EQ(1000 + 12001, GetBuiltinResourceManager().FindEntry(TypeOf<MonoScript>(), "GUISkin"));
     DestroyBuiltinResources();
     EXPECT_TRUE(GetBuiltinResourceManager().GetEntries().empty());

@@ -217,7 +217,7 @@ void StartLoadRunFramesAndShutDown()
     CHILD_EXPECT(gEngineGraphicsInitialized == 1);
     // The built-in resources are listed once graphics start.
     CHILD_EXPECT(GetBuiltinResourceManager().AreResourcesEnabled());
-    CHILD_EXPECT(GetBuiltinResourceManager().GetEntries().size() == 57);
+    CHILD_EXPECT(GetBuiltinResourceManager().GetEntries().size() == 58);
     CHILD_EXPECT(gGlobalManagersLoaded == 1);
     CHILD_EXPECT(GetTimeManager() != nullptr);
     CHILD_EXPECT(GetManagerFromTable(kResourceManager) != nullptr);
