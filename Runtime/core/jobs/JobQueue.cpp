@@ -421,69 +421,6 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
     return fence;
 }
 
-JobFence JobQueue::ScheduleForEachInRuns(JobForEachFunc function, void* userData, UInt32 count, JobFunc completion)
-{
-    JobRecord* noRecords;
-    JobGroup* group = CreateJobGroup(0, JobFence(), &noRecords);
-    // Every index is counted before the first one can run, so the group
-    // cannot end while its later records are still being made.
-    group->jobCount.store(count + (completion != nullptr ? 1 : 0), std::memory_order_relaxed);
-    group->completion = completion;
-    group->completionUserData = userData;
-    group->mode = kJobScheduleImmediate;
-    m_ScheduledJobs.fetch_add(count, std::memory_order_relaxed);
-    // Running from the start, with no waiters yet; nobody else writes the
-    // head of a group just taken from the free list.
-    UInt64 tag = group->LoadTag();
-    TaggedWord::Store(group->head, nullptr, tag + 1);
-    JobFence fence;
-    fence.group = group;
-    fence.tag = static_cast<UInt32>(tag + 2);
-    fence.epoch = GetJobFenceEpoch();
-
-    UInt32 made = 0;
-    while (made < count)
-    {
-        const UInt32 run = count - made < kForEachReleaseRun ? count - made : static_cast<UInt32>(kForEachReleaseRun);
-        JobRecord* first = nullptr;
-        JobRecord* last = nullptr;
-        UInt32 taken = 0;
-        while (taken < run)
-        {
-            const int want = static_cast<int>(run - taken);
-            AtomicNode* runLast;
-            int got;
-            AtomicNode* node =
-                want > 1 ? s_FreeRecords->PopRun([want](AtomicNode*) { return want; },
-                                                 [](AtomicNode*, AtomicNode*) { return true; }, &runLast, &got)
-                         : nullptr;
-            if (node == nullptr)
-            {
-                node = runLast = AllocateRecord();
-                got = 1;
-            }
-            for (AtomicNode* at = node;; at = at->next.load(std::memory_order_relaxed))
-            {
-                static_cast<JobRecord*>(at)->Set(reinterpret_cast<void*>(function), userData, group,
-                                                 (made + taken) | JobRecord::kMultiJobBit | JobRecord::kPassIndexBit);
-                ++taken;
-                if (at == runLast)
-                    break;
-            }
-            if (last != nullptr)
-                last->SetNextRecord(static_cast<JobRecord*>(node));
-            else
-                first = static_cast<JobRecord*>(node);
-            last = static_cast<JobRecord*>(runLast);
-        }
-        made += run;
-        // After the last run the group may end and be reused at any time:
-        // nothing of it is read from here on.
-        PushReadyAndWake(first, last, static_cast<int>(run));
-    }
-    return fence;
-}
-
 JobFence JobQueue::PrepareBatchedGroup(JobGroup* group)
 {
     group->mode = kJobScheduleDeferred;

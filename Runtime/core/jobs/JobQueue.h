@@ -54,12 +54,6 @@ public:
     // Releases a group's jobs (mode 1) or queues the group (mode 0); returns
     // its fence.
     JobFence ScheduleGroup(JobGroup* group, int mode);
-    // A for-each over count indices that runs at once and waits for nothing:
-    // the group starts running empty and its records go to the ready stack
-    // in runs as they are made, so workers start on the first indices while
-    // the scheduling thread makes the rest.
-    JobFence ScheduleForEachInRuns(JobForEachFunc function, void* userData, UInt32 count, JobFunc completion);
-
     // Deferred groups chained by a batch: marks the group queued (it will go
     // to the pending queue with the batch) and returns its fence.
     JobFence PrepareBatchedGroup(JobGroup* group);
@@ -146,8 +140,6 @@ private:
         // Polls of an idle worker before it turns to sleep: some tens of
         // microseconds, less than a sleep and its wake-up cost.
         kWorkerSpinsBeforeSleep = 500,
-        // Records a for-each releases at a time while it makes the rest.
-        kForEachReleaseRun = 256,
     };
 
     AtomicStack* m_ReadyStack;

@@ -16,7 +16,6 @@ std::atomic<JobQueue*> s_MainQueue{nullptr};
 
 const int kMaxJobWorkers = 128;
 // Smaller for-each groups are made whole and released in one step.
-const int kForEachInRunsMinimum = 512;
 const UInt64 kJobWorkerTempAllocatorSize = 262144;
 
 JobFence ResolveDependency(JobQueue* queue, const JobFence& dependency, int flags)
@@ -152,16 +151,6 @@ void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc function, void* u
             function(userData, static_cast<unsigned>(i));
         if (completion != nullptr)
             completion(userData);
-        return;
-    }
-    // A large for-each that runs at once and waits for nothing releases its
-    // indices while it makes them.
-    JobQueue* queue = GetJobQueue();
-    const JobFence after = ResolveDependency(queue, dependency, flags);
-    if (ModeOf(flags) == kJobScheduleImmediate && count > kForEachInRunsMinimum &&
-        (after.IsEmpty() || after.group == queue->GetRootFence().group || IsJobFenceDone(after)))
-    {
-        fence = queue->ScheduleForEachInRuns(function, userData, static_cast<UInt32>(count), completion);
         return;
     }
     ScheduleRecords(fence, count, dependency, completion, userData, flags,

@@ -347,52 +347,6 @@ TEST_F(JobSystemStress, PendingCountNeverReadsBelowZeroAndEndsAtZero)
     EXPECT_TRUE(WaitUntil([queue] { return queue->GetPendingJobCount() == 0; }, 5.0));
 }
 
-// A large for-each that runs at once is released in runs while it is made:
-// every index runs once, whatever the count's remainder in runs, and the
-// completion runs once, after the last index.
-TEST_F(JobSystemStress, ForEachReleasedWhileMadeEndsOnceAfterEveryIndex)
-{
-    Watchdog watchdog(60, "for-each released while made");
-    struct State
-    {
-        std::vector<std::atomic<UInt8>> seen;
-        std::atomic<int> finished{0};
-        std::atomic<int> completions{0};
-        std::atomic<int> finishedSeenByCompletion{-1};
-        explicit State(int count) : seen(count) {}
-        static void Index(void* data, unsigned index)
-        {
-            State* state = static_cast<State*>(data);
-            state->seen[index]++;
-            state->finished.fetch_add(1);
-        }
-        static void Complete(void* data)
-        {
-            State* state = static_cast<State*>(data);
-            state->finishedSeenByCompletion.store(state->finished.load());
-            state->completions.fetch_add(1);
-        }
-    };
-    for (int count : {513, 256 * 7, 256 * 40 + 1, 65537})
-    {
-        for (int round = 0; round < 4; ++round)
-        {
-            State state(count);
-            JobFence fence;
-            ScheduleJobForEach(fence, &State::Index, &state, count, round % 2 ? &State::Complete : nullptr,
-                               kJobScheduleImmediate);
-            JobFence kept = fence;
-            SyncJobFence(fence);
-            ASSERT_TRUE(IsJobFenceDone(kept));
-            for (int i = 0; i < count; ++i)
-                ASSERT_EQ(1, state.seen[i].load()) << "count " << count << " index " << i;
-            ASSERT_EQ(round % 2, state.completions.load()) << "count " << count;
-            if (round % 2)
-                ASSERT_EQ(count, state.finishedSeenByCompletion.load()) << "count " << count;
-        }
-    }
-}
-
 TEST_F(JobSystemStress, LargeForEachRecyclesItsRecords)
 {
     Watchdog watchdog(60, "large for-each");
