@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsRuntime.h"
+#include "game/JsRuntime/tests/JsScriptEval.h"
 #include "game/JsRuntime/tests/JsTestData.h"
 #include "tests/support/ScriptWorld.h"
 
@@ -52,19 +53,8 @@ protected:
         SetGfxDevice(nullptr);
     }
 
-    static bool Eval(const std::string& source)
-    {
-        auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(source.size()));
-        std::memcpy(bytes->Data(), source.data(), source.size());
-        return JsNativeApi::EvaluateScript(bytes, bytes->get_Length(), System::String::New("scene-test.js")) == 1;
-    }
-    static std::string Text(const std::string& expression)
-    {
-        EXPECT_TRUE(Eval("var __t = String(" + expression + ");"));
-        JsNativeApi::GetProperty(0, System::String::New("__t"));
-        System::String* s = JsNativeApi::GetString(3);
-        return s ? s->ToUtf8() : std::string();
-    }
+    static bool Eval(const std::string& source) { return js_script_eval::Eval(source); }
+    static std::string Text(const std::string& expression) { return js_script_eval::Text(expression); }
 
     ScriptWorld world;
     FakeGfxDevice device;

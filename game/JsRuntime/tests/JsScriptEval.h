@@ -1,0 +1,34 @@
+#pragma once
+
+// Running script text in the test program's script engine and reading a
+// value back as text.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "game/JsNativeApi/JsNativeApi.h"
+#include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/String.h"
+
+namespace js_script_eval
+{
+// True when the source ran to its end.
+inline bool Eval(const std::string& source)
+{
+    auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(source.size()));
+    std::memcpy(bytes->Data(), source.data(), source.size());
+    return JsNativeApi::EvaluateScript(bytes, bytes->get_Length(), System::String::New("test-script.js")) == 1;
+}
+
+// The expression's value as the script's String() gives it.
+inline std::string Text(const std::string& expression)
+{
+    EXPECT_TRUE(Eval("var __t = String(" + expression + ");"));
+    JsNativeApi::GetProperty(0, System::String::New("__t"));
+    System::String* s = JsNativeApi::GetString(3);
+    return s ? s->ToUtf8() : std::string();
+}
+} // namespace js_script_eval
