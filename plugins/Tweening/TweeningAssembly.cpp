@@ -15,7 +15,7 @@
 #include "plugins/Tweening/PointListTweenPlugin.h"
 #include "plugins/Tweening/RectPlugins.h"
 #include "plugins/Tweening/RotationTweenPlugin.h"
-#include "plugins/Tweening/StartupSpecials.h"
+#include "plugins/Tweening/StartupPreparations.h"
 #include "plugins/Tweening/TextTweenPlugin.h"
 #include "plugins/Tweening/TweenBase.h"
 #include "plugins/Tweening/TweenDebug.h"

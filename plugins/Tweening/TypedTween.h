@@ -6,7 +6,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/Tweening/PluginRegistry.h"
-#include "plugins/Tweening/StartupSpecials.h"
+#include "plugins/Tweening/StartupPreparations.h"
 #include "plugins/Tweening/TweenBase.h"
 
 namespace Tweening

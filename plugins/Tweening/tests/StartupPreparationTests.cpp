@@ -1,4 +1,4 @@
-// Start-up specials of point-list tweens: punch and shake force their ease
+// Special start-ups of point-list tweens: punch and shake force their ease
 // and rebase their offsets on the value at start, a failing read or a target
 // that is not a camera kills the tween at its first tick, and a tween of
 // another triple cannot run a special start-up.
@@ -6,12 +6,12 @@
 
 #include "platform/ro2ded/ManagedException.h"
 #include "plugins/Tweening/PointListTweenPlugin.h"
-#include "plugins/Tweening/StartupSpecials.h"
+#include "plugins/Tweening/StartupPreparations.h"
 #include "plugins/Tweening/TweenSetup.h"
 #include "plugins/Tweening/tests/TweenTestSupport.h"
 #include "tests/support/ScriptWorld.h"
 
-namespace startup_specials_tests
+namespace startup_preparation_tests
 {
 using namespace tween_test_support;
 using namespace Tweening;
@@ -109,4 +109,4 @@ TEST_F(StartupSpecialsTest, ASpecialStartUpOnAnotherTripleFails)
     EXPECT_FLOAT_EQ(t->loopPosition, 0.5f);
     EXPECT_TRUE(t->alive);
 }
-} // namespace startup_specials_tests
+} // namespace startup_preparation_tests

@@ -1,4 +1,4 @@
-#include "plugins/Tweening/StartupSpecials.h"
+#include "plugins/Tweening/StartupPreparations.h"
 
 #include "managed/engine/Camera.h"
 #include "managed/engine/Transform.h"
