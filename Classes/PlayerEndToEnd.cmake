@@ -11,6 +11,10 @@
 # offset -6, 12, 10) has swung from (-12, 12) to (-6 - 6 cos 60 - 12 sin 60,
 # -6 sin 60 + 12 cos 60).
 set(lighthouse "Harbour Lights: the lighthouse turned 60 degrees, its beacon now at x = -19.39, y = 0.80")
+# The script's tide, a value of its own, is moved by a tween the script made
+# through the binding; a quarter of a second is over well before the last of
+# the 62 frames.
+set(tide "Harbour Lights: the tide came in, level 10.0")
 # Runs the frame statistics tool; its printed words go into the variable.
 function(frame_check variable)
   execute_process(COMMAND ${FRAME_CHECK} ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE error RESULT_VARIABLE status)
@@ -51,7 +55,7 @@ set(previous -1)
 foreach(line "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()"
              "Initialize engine version: 5.6.6f2" "JsEngineHost: waking with script sources"
              "Harbour Lights: scripts running, 32 lanterns lit" "Harbour Lights: the boat sails, now at z = -1"
-             "Harbour Lights: the boat turns, heading 90 degrees, facing x = 1" "${lighthouse}")
+             "Harbour Lights: the boat turns, heading 90 degrees, facing x = 1" "${lighthouse}" "${tide}")
   string(FIND "${out}" "${line}" at)
   if(at LESS 0)
     message(FATAL_ERROR "missing trace '${line}' in:\n${out}")
@@ -148,7 +152,7 @@ endif()
 set(previous -1)
 foreach(line "JsEngineHost: waking with precompiled scripts" "Harbour Lights: scripts running, 32 lanterns lit"
              "Harbour Lights: the boat sails, now at z = -1"
-             "Harbour Lights: the boat turns, heading 90 degrees, facing x = 1" "${lighthouse}")
+             "Harbour Lights: the boat turns, heading 90 degrees, facing x = 1" "${lighthouse}" "${tide}")
   string(FIND "${out}" "${line}" at)
   if(at LESS 0 OR at LESS previous)
     message(FATAL_ERROR "trace '${line}' missing or out of order in:\n${out}")
@@ -357,7 +361,7 @@ set(bundle ${WORK}/broken-script)
 file(REMOVE_RECURSE ${bundle})
 file(COPY ${player_folder}/Data DESTINATION ${bundle})
 file(APPEND ${bundle}/Data/Scripts/main.js "\nfunction broken( {\n")
-run_damaged(${bundle} "main.js:75: SyntaxError")
+run_damaged(${bundle} "main.js:81: SyntaxError")
 frame_check(lit mean ${bundle}/frames/frame_00001.png inside 405 720 515 860)
 list(GET lit 0 lit_mean)
 if(NOT lit_mean GREATER 90)

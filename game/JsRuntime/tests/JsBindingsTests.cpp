@@ -489,6 +489,13 @@ TEST_F(JsBindingsTest, ScriptsMakeTweensThroughTheFactoryAndMoveTheirOwnProperti
              "stopped.tag = 'stopped';"));
     EXPECT_EQ("true,true,1", Text("[T.IsRunning('grow'), T.IsRunning('stopped'), T.Kill('stopped', false)]"));
     EXPECT_EQ("4", Text("T.CountPlaying()"));
+    // A preset made and filled by the script, applied to a new tween.
+    EXPECT_EQ("-1,true,preset,true,1",
+              Text("(function () { var p = new Tweening.TweenPreset().SetLoops(-5).SetTag('preset')"
+                   ".SetEase(Tweening.EaseKind.InSine, 2);"
+                   " var t = S.ApplyPreset(T.To(function () { return 0; }, function (v) {}, 1, 1), p);"
+                   " return [t.loopCount, t.ease === Tweening.EaseKind.InSine, t.tag,"
+                   " Tweening.TweenPreset.shared !== null, T.Kill('preset', false)]; })()"));
     for (int frame = 0; frame < 5; ++frame)
         TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
     EXPECT_EQ("5.00 4.00,-2.00 delayed,sequence", Text("box.width.toFixed(2) + ' ' + spot.x.toFixed(2) + ','"
