@@ -77,6 +77,9 @@ for module in $SANITIZE_MODULES; do
         echo "sanitize: ${module}_tests passed"
     else
         echo "sanitize: ${module}_tests FAILED (log: $log)"
+        # The failed cases and the reports first: the log's tail alone
+        # often shows only later, passing cases.
+        grep -n -E -A25 "^\[  FAILED  \]|: Failure$|ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log" | head -n 200 || true
         tail -n 40 "$log"
         status=1
     fi
