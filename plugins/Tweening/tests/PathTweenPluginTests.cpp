@@ -421,6 +421,7 @@ TEST_F(PathTweenTest, FramesCarryATransformAlongThreeWaypointsFacingAlongThePath
     PathTween* t = MakePathTween(target, PathKind::Linear, {{0, 0, 3}, {4, 0, 3}}, 0.7f);
     t->options.mode = PathPlaneMode::Full3D;
     TweenSetup::LookAhead(t, 0.0f);
+    TweenPath* path = t->finalValue;
     for (int i = 0; i < 10; ++i)
         Frame();
     const Vector3 midway = target->TransformGetPosition();
@@ -435,5 +436,10 @@ TEST_F(PathTweenTest, FramesCarryATransformAlongThreeWaypointsFacingAlongThePath
     EXPECT_EQ(Waypoints(), std::vector<int32_t>({0, 1, 2}));
     EXPECT_FALSE(t->alive);
     EXPECT_EQ(TweenScheduler::activeCount, 0);
+    // Released, the tween let go of its path and the path of its tables.
+    EXPECT_EQ(t->finalValue, nullptr);
+    EXPECT_EQ(path->waypoints, nullptr);
+    EXPECT_EQ(path->timesTable, nullptr);
+    EXPECT_FALSE(path->finalized);
 }
 } // namespace path_tween_plugin_tests
