@@ -506,6 +506,16 @@ TEST_F(JsBindingsTest, ScriptsMakeTweensThroughTheFactoryAndMoveTheirOwnProperti
     EXPECT_EQ("10 0,0,0 false 0", Text("box.width + ' ' + [spot.x, spot.y, spot.z].join() + ' '"
                                        " + T.IsRunning('grow') + ' ' + T.CountPlaying()"));
     EXPECT_EQ(0, TweenScheduler::activeCount);
+
+    // Target-less values: eased numbers, and a float reported to the script.
+    ASSERT_TRUE(Eval("var H = Tweening.TweenValueHelpers, seen = [];"
+                     "S.SetEase(H.FloatTween(0, 10, 1, function (v) { seen.push(v.toFixed(1)); }),"
+                     " Tweening.EaseKind.Linear);"));
+    EXPECT_EQ("5,7.5", Text("[H.EasedValue(0, 10, 0.5, Tweening.EaseKind.Linear),"
+                            " H.EasedValue(0, 10, 0.5, Tweening.EaseKind.OutQuad)]"));
+    for (int frame = 0; frame < 3; ++frame)
+        TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
+    EXPECT_EQ("1.0,2.0,3.0", Text("seen.join()"));
     TweenFactory::initialized = false;
     TweenScheduler::Purge();
 }
