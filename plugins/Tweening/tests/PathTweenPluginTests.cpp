@@ -415,15 +415,33 @@ TEST_F(PathTweenTest, ATargetThatIsNoTransformFailsItsStartUp)
     ExpectNear({0, 0, 1.5f}, plain.value);
 }
 
-TEST_F(PathTweenTest, FramesCarryATransformAlongThreeWaypointsFacingAlongThePath)
+TEST_F(PathTweenTest, FramesCarryTransformsAlongThreeWaypointsFacingAlongThePathIn3DAnd2D)
 {
     DazazEngine::Transform* target = MakeTarget("Traveller", {0, 0, 0});
     PathTween* t = MakePathTween(target, PathKind::Linear, {{0, 0, 3}, {4, 0, 3}}, 0.7f);
     t->options.mode = PathPlaneMode::Full3D;
     TweenSetup::LookAhead(t, 0.0f);
     TweenPath* path = t->finalValue;
+    // Two flat travellers up the y axis and then towards smaller x.
+    DazazEngine::Transform* topDown = MakeTarget("TopDown", {0, 0, 0});
+    DazazEngine::Transform* sideways = MakeTarget("SideScroller", {0, 0, 0});
+    for (auto [target2D, mode] :
+         {std::pair{topDown, PathPlaneMode::TopDown2D}, std::pair{sideways, PathPlaneMode::SideScroller2D}})
+    {
+        PathTween* flat = MakePathTween(target2D, PathKind::Linear, {{0, 3, 0}, {-4, 3, 0}}, 0.7f);
+        flat->waypointHandler = nullptr;
+        flat->options.mode = mode;
+        TweenSetup::LookAhead(flat, 0.0f);
+    }
+    const auto expectTurned = [](DazazEngine::Transform* target2D, Vector3 euler, const char* what)
+    {
+        const Quaternion expected = Quaternion::QuaternionEuler(euler.x, euler.y, euler.z);
+        EXPECT_GT(std::fabs(Quaternion::QuaternionDot(expected, target2D->TransformGetRotation())), 0.9999f) << what;
+    };
     for (int i = 0; i < 10; ++i)
         Frame();
+    expectTurned(topDown, {0, 0, 90}, "top-down, going up");
+    expectTurned(sideways, {0, 0, 90}, "side-scroller, going up");
     const Vector3 midway = target->TransformGetPosition();
     EXPECT_NEAR(midway.x, 0.0f, 1e-4f);
     EXPECT_GT(midway.z, 0.5f);
@@ -433,6 +451,9 @@ TEST_F(PathTweenTest, FramesCarryATransformAlongThreeWaypointsFacingAlongThePath
         Frame();
     ExpectNear({4, 0, 3}, target->TransformGetPosition());
     ExpectNear({1, 0, 0}, ForwardOf(target->TransformGetRotation()));
+    expectTurned(topDown, {0, 0, 180}, "top-down, going left");
+    expectTurned(sideways, {0, 180, 0}, "side-scroller, going left");
+    ExpectNear({-4, 3, 0}, sideways->TransformGetPosition());
     EXPECT_EQ(Waypoints(), std::vector<int32_t>({0, 1, 2}));
     EXPECT_FALSE(t->alive);
     EXPECT_EQ(TweenScheduler::activeCount, 0);
