@@ -13,7 +13,7 @@
 set(lighthouse "Harbour Lights: the lighthouse turned 60 degrees, its beacon now at x = -19.39, y = 0.80")
 # The script's tide, a value of its own, is moved by a tween the script made
 # through the binding; a quarter of a second is over well before the last of
-# the 62 frames.
+# the 62 frames (display-link frames, a sixtieth of a second at least).
 set(tide "Harbour Lights: the tide came in, level 10.0")
 # Runs the frame statistics tool; its printed words go into the variable.
 function(frame_check variable)
@@ -55,7 +55,7 @@ set(previous -1)
 foreach(line "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive()"
              "Initialize engine version: 5.6.6f2" "JsEngineHost: waking with script sources"
              "Harbour Lights: scripts running, 32 lanterns lit" "Harbour Lights: the boat sails, now at z = -1"
-             "Harbour Lights: the boat turns, heading 90 degrees, facing x = 1" "${lighthouse}" "${tide}")
+             "Harbour Lights: the boat turns, heading 90 degrees, facing x = 1" "${lighthouse}")
   string(FIND "${out}" "${line}" at)
   if(at LESS 0)
     message(FATAL_ERROR "missing trace '${line}' in:\n${out}")
@@ -65,6 +65,12 @@ foreach(line "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive
   endif()
   set(previous ${at})
 endforeach()
+# The tide's line comes when the tween completes, which a slow first frame
+# may bring before the lighthouse's: it is looked for, not ordered.
+string(FIND "${out}" "${tide}" at)
+if(at LESS 0)
+  message(FATAL_ERROR "missing trace '${tide}' in:\n${out}")
+endif()
 # The script's start line once; no error lines.
 string(REGEX MATCHALL "Harbour Lights: scripts running" starts "${out}")
 list(LENGTH starts count)
@@ -152,13 +158,17 @@ endif()
 set(previous -1)
 foreach(line "JsEngineHost: waking with precompiled scripts" "Harbour Lights: scripts running, 32 lanterns lit"
              "Harbour Lights: the boat sails, now at z = -1"
-             "Harbour Lights: the boat turns, heading 90 degrees, facing x = 1" "${lighthouse}" "${tide}")
+             "Harbour Lights: the boat turns, heading 90 degrees, facing x = 1" "${lighthouse}")
   string(FIND "${out}" "${line}" at)
   if(at LESS 0 OR at LESS previous)
     message(FATAL_ERROR "trace '${line}' missing or out of order in:\n${out}")
   endif()
   set(previous ${at})
 endforeach()
+string(FIND "${out}" "${tide}" at)
+if(at LESS 0)
+  message(FATAL_ERROR "precompiled scripts: missing trace '${tide}' in:\n${out}")
+endif()
 # The precompiled script turns the crate too.
 frame_check(inside_cube differ ${WORK}/precompiled-frames/frame_00001.png ${WORK}/precompiled-frames/frame_00061.png
             inside ${cube_rect})
