@@ -249,6 +249,23 @@ TEST_F(PathTweenTest, TheTweenMovesAtConstantSpeedAndReportsEveryWaypointInOrder
     ExpectNear({4, 0, 3}, target->TransformGetPosition());
 }
 
+TEST_F(PathTweenTest, APathLeftWithOnePointMovesNothing)
+{
+    // The only waypoint is where the target stands, so no start is added.
+    DazazEngine::Transform* target = MakeTarget("Still", {1, 0, 0});
+    PathTween* t = MakePathTween(target, PathKind::CatmullRom, {{1, 0, 0}});
+    t->options.mode = PathPlaneMode::Full3D;
+    TweenSetup::LookAhead(t, 0.1f);
+    for (float elapsed : {0.0f, 0.5f, 1.0f})
+        ASSERT_TRUE(ApplyAt(t, elapsed)) << elapsed;
+    EXPECT_EQ(t->finalValue->waypoints->get_Length(), 1);
+    const Vector3 at = target->TransformGetPosition();
+    EXPECT_EQ(at.x, 1.0f);
+    EXPECT_EQ(at.y, 0.0f);
+    EXPECT_EQ(at.z, 0.0f);
+    EXPECT_TRUE(Waypoints().empty());
+}
+
 TEST_F(PathTweenTest, CumulativeLoopsShiftTheWholePathPerLoop)
 {
     DazazEngine::Transform* target = MakeTarget("Stairs", {0, 0, 0});
