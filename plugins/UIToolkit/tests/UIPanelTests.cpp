@@ -9,7 +9,10 @@
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Physics.h"
 #include "managed/engine/Time.h"
+#include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIWidget.h"
@@ -333,5 +336,54 @@ TEST_F(PanelTest, AWidgetTouchingTheClipEdgeIsVisible)
     w->get_transform()->TransformSetLocalPosition(Vector3{200.5f, 0.0f, 0.0f});
     EXPECT_FALSE(p->IsVisibleWidget(w));
     EXPECT_TRUE(w->hideIfOffScreen == false);
+}
+TEST_F(PanelTest, ATopPanelSeenByA3DEventCameraGetsAKinematicBodyWithoutGravity)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t eventType;
+        bool withCamera;
+        bool underPanel;
+        bool expectBody;
+    };
+    const Case cases[] = {
+        {"3D world events", 0, true, false, true}, {"3D interface events", 1, true, false, true},
+        {"2D events", 2, true, false, false},      {"no camera", 0, false, false, false},
+        {"inner panel", 0, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UICamera::List()->Clear();
+        GameObject* eye = MakeObject("eye");
+        if (c.withCamera)
+        {
+            Add<DazazEngine::Camera>(eye);
+            UICamera* events = Add<UICamera>(eye);
+            events->eventType = c.eventType;
+            UICamera::List()->Add(events);
+        }
+        GameObject* outer = MakeObject("outer");
+        Add<UIPanel>(outer)->Start();
+        UIPanel* p = Add<UIPanel>(MakeObject("p", c.underPanel ? outer : nullptr));
+        p->Start();
+        DazazEngine::Rigidbody* body = p->GetComponent<DazazEngine::Rigidbody>();
+        ASSERT_EQ(DazazEngine::Object::ObjectToBool(body), c.expectBody);
+        if (c.expectBody)
+        {
+            EXPECT_TRUE(body->get_isKinematic());
+            EXPECT_FALSE(body->get_useGravity());
+            // A later initialisation keeps the one body.
+            p->set_enabled(false);
+            p->set_enabled(true);
+            EXPECT_EQ(p->GetComponents<DazazEngine::Rigidbody>()->get_Length(), 1);
+        }
+        DazazEngine::Object::DestroyImmediate(p->get_gameObject(), false);
+        DazazEngine::Object::DestroyImmediate(eye, false);
+        DazazEngine::Object::DestroyImmediate(outer, false);
+        UIPanel::AllPanels()->Clear();
+    }
+    UICamera::List()->Clear();
 }
 } // namespace ui_panel_tests
