@@ -1150,16 +1150,14 @@ bool UIPanel::ConstrainTargetToBounds(Transform* target, bool immediate)
 
 UIPanel* UIPanel::FindWith(Transform* t, bool createIfMissing, int32_t layer)
 {
-    (void)layer;
     if (!Live(t))
         return nullptr;
     UIPanel* p = UITools::FindInParents<UIPanel>(t);
     if (p != nullptr)
         return p;
-    // Building a new interface hierarchy belongs to the creation helpers;
-    // without them there is no panel to answer with.
-    (void)createIfMissing;
-    return nullptr;
+    while (Live(t->TransformGetParent()))
+        t = t->TransformGetParent();
+    return createIfMissing ? UITools::FindOrCreateUIPanelFor(t, false, layer) : nullptr;
 }
 
 // Class records.
