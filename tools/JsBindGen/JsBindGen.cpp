@@ -809,6 +809,21 @@ std::string ArgumentTest(const std::string& type, const std::string& v)
     // bound structs (a Ray, a hit record's holder) that share a count.
     if (type == "Vector2" || type == "Vector3")
         return "(" + v + " !== null && typeof " + v + " === 'object' && typeof " + v + ".x === 'number')";
+    // An enumeration takes only its listed values, so a member taking a
+    // number of the same count (an angle beside a space) tells them apart.
+    auto enumeration = EnumsByName().find(type);
+    if (enumeration != EnumsByName().end())
+    {
+        std::string listed;
+        for (const auto& value : enumeration->second.values)
+            listed += (listed.empty() ? "" : " || ") + v + " === " + std::to_string(value.second);
+        return "(typeof " + v + " === 'number' && (" + (listed.empty() ? "false" : listed) + "))";
+    }
+    // A bound class takes its own objects (a vector is a plain object).
+    auto described = ClassesByName().find(type);
+    if (described != ClassesByName().end() && described->second->kind == "class" &&
+        !described->second->cppType.empty())
+        return "(" + v + " === null || " + v + " instanceof slots[" + std::to_string(described->second->slot) + "])";
     return "(" + v + " === null || (typeof " + v + " === 'object' && !Array.isArray(" + v + ")))";
 }
 
