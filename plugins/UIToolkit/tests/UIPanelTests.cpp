@@ -12,9 +12,11 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Time.h"
+#include "plugins/UIToolkit/SpringPosition.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 #include "tests/support/ScriptedClock.h"
@@ -385,5 +387,86 @@ TEST_F(PanelTest, ATopPanelSeenByA3DEventCameraGetsAKinematicBodyWithoutGravity)
         UIPanel::AllPanels()->Clear();
     }
     UICamera::List()->Clear();
+}
+
+TEST_F(PanelTest, ConstrainingMovesTheTargetInsideTheSoftenedClipAtOnceOrThroughASpring)
+{
+    GameObject* top = MakeObject("top");
+    UIPanel* p = Add<UIPanel>(top);
+    p->set_clipping(UIPanelClipping::SoftClip);
+    DazazEngine::Transform* content = MakeObject("content", top)->get_transform();
+    // Clip (0, 0, 300, 200) less the softness of 4: x up to 146.
+    DazazEngine::Bounds bounds{};
+    bounds.set_center(Vector3{200.0f, 0.0f, 0.0f});
+    bounds.set_size(Vector3{20.0f, 20.0f, 0.0f});
+    SpringPosition* spring = Add<SpringPosition>(content->get_gameObject());
+    EXPECT_TRUE(p->ConstrainTargetToBoundsWith(content, bounds, true));
+    EXPECT_FLOAT_EQ(content->TransformGetLocalPosition().x, -64.0f);
+    EXPECT_FLOAT_EQ(bounds.get_center().x, 136.0f);
+    EXPECT_FALSE(spring->get_enabled());
+    // Already inside: nothing moves.
+    EXPECT_FALSE(p->ConstrainTargetToBoundsWith(content, bounds, true));
+    EXPECT_FLOAT_EQ(content->TransformGetLocalPosition().x, -64.0f);
+
+    bounds.set_center(Vector3{0.0f, -150.0f, 0.0f});
+    EXPECT_TRUE(p->ConstrainTargetToBoundsWith(content, bounds, false));
+    EXPECT_FLOAT_EQ(content->TransformGetLocalPosition().y, 0.0f);
+    EXPECT_TRUE(spring->get_enabled());
+    EXPECT_FLOAT_EQ(spring->target.x, -64.0f);
+    EXPECT_FLOAT_EQ(spring->target.y, 64.0f);
+    EXPECT_EQ(spring->strength, 13.0f);
+    EXPECT_TRUE(spring->ignoreTimeScale);
+    EXPECT_FALSE(spring->worldSpace);
+}
+
+TEST_F(PanelTest, WithoutClippingTheOffsetIsMeasuredInTheRootsAdjustedUnits)
+{
+    GameObject* rootObject = MakeObject("root");
+    UIRoot* root = Add<UIRoot>(rootObject);
+    // A 768-pixel screen under a minimum of 1536: adjustment 2.
+    root->minHeight = 1536;
+    root->maxHeight = 2048;
+    ASSERT_FLOAT_EQ(root->get_pixelSizeAdjustment(), 2.0f);
+    UIPanel* p = Add<UIPanel>(MakeObject("panel", rootObject));
+    DazazEngine::Transform* content = MakeObject("content", p->get_gameObject())->get_transform();
+    DazazEngine::Bounds bounds{};
+    bounds.set_center(Vector3{1100.0f, 0.0f, 0.0f});
+    bounds.set_size(Vector3{100.0f, 100.0f, 0.0f});
+    // Halved, the right edge 575 is 63 past the screen's 512: twice that.
+    EXPECT_TRUE(p->ConstrainTargetToBoundsWith(content, bounds, true));
+    EXPECT_FLOAT_EQ(content->TransformGetLocalPosition().x, -126.0f);
+}
+
+TEST_F(PanelTest, PanelsJoinTheListOnceAndTheLastToLeaveReleasesThePool)
+{
+    UIPanel* a = Add<UIPanel>(MakeObject("a"));
+    UIPanel* b = Add<UIPanel>(MakeObject("b"));
+    a->Start();
+    b->Start();
+    a->OnInit();
+    EXPECT_EQ(UIPanel::AllPanels()->size, 2);
+    UIDrawCall* da = DrawCall(a, 0, 0);
+    UIDrawCall* db = DrawCall(b, 0, 0);
+    UIDrawCall::get_activeList()->Add(da);
+    UIDrawCall::get_activeList()->Add(db);
+    UIPanel::lastUpdateFrame = 5;
+
+    a->set_enabled(false);
+    EXPECT_EQ(a->drawCalls->size, 0);
+    EXPECT_FALSE(UIDrawCall::get_activeList()->Contains(da));
+    EXPECT_EQ(UIPanel::AllPanels()->size, 1);
+    EXPECT_EQ(UIPanel::lastUpdateFrame, 5);
+
+    b->set_enabled(false);
+    EXPECT_EQ(UIPanel::AllPanels()->size, 0);
+    EXPECT_EQ(UIDrawCall::get_activeList()->size, 0);
+    EXPECT_EQ(UIDrawCall::get_inactiveList()->size, 0);
+    EXPECT_EQ(UIPanel::lastUpdateFrame, -1);
+
+    // Enabled again, each panel rejoins and asks for a full rebuild.
+    a->mRebuildPending = false;
+    a->set_enabled(true);
+    EXPECT_EQ(UIPanel::AllPanels()->size, 1);
+    EXPECT_TRUE(a->mRebuildPending);
 }
 } // namespace ui_panel_tests
