@@ -852,8 +852,13 @@ void EmitOverloadSwitch(std::ostream& o, const std::vector<std::pair<size_t, con
             {
                 const size_t first = typeNames + static_cast<size_t>(m->genericArity);
                 for (size_t p = 0; p < m->params.size() && first + p < n; ++p)
+                {
+                    const std::string v = "a[" + std::to_string(first + p) + "]";
+                    // A ref or out argument is a holder object ("Value").
                     test += (test.empty() ? "" : " && ") +
-                            ArgumentTest(m->params[p].type, "a[" + std::to_string(first + p) + "]");
+                            (m->params[p].mode.empty() ? ArgumentTest(m->params[p].type, v)
+                                                       : "(" + v + " !== null && typeof " + v + " === 'object')");
+                }
             }
             o << "        " << (test.empty() ? "" : "if (" + test + ") ") << "return CS.Call.apply(CS, " << callHead
               << index << callTail << ".concat(a));\n";

@@ -139,6 +139,11 @@ TEST_F(JsSceneBindingTest, CullingGroupQueriesAndCallbackCrossToScripts)
     // Nothing visible: no index written, the array comes back whole.
     EXPECT_EQ("0,3", Text("[g.QueryIndices(true, holder, 0), holder.Value.length].join(',')"));
     EXPECT_EQ("0", Text("g.QueryIndices(true, 0, holder, 0)"));
+    // Same count, told apart by the first argument: a distance band.
+    EXPECT_EQ("0,3", Text("[g.QueryIndices(1, holder, 0), holder.Value.length].join(',')"));
+    // The reference point as a vector and as a transform.
+    ASSERT_TRUE(Eval("g.SetDistanceReferencePoint({x: 1, y: 2, z: 3});"
+                     "g.SetDistanceReferencePoint(new DazazEngine.GameObject('reference').transform);"));
     EXPECT_EQ("true", Text("(function(){ g.onStateChanged = function (e) {}; return g.onStateChanged != null; })()"));
     ASSERT_TRUE(Eval("g.Dispose();"));
 }
