@@ -16,7 +16,6 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/ComputeBuffer.h"
 #include "managed/engine/Cubemap.h"
-#include "managed/engine/SparseTexture.h"
 #include "managed/engine/CullingGroup.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Display.h"
@@ -59,6 +58,7 @@
 #include "managed/engine/SendMouseEvents.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Shader.h"
+#include "managed/engine/SparseTexture.h"
 #include "managed/engine/StackTraceUtility.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/TextAsset.h"
@@ -146,7 +146,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Rendering::ShadowCastingMode, Rendering::RenderBufferLoadAction,
                           Rendering::RenderBufferStoreAction, Rendering::GraphicsTier, Internal_DrawMeshMatrixArguments,
                           Internal_DrawTextureArguments, RenderTargetSetup, Graphics, GL, Gizmos>();
-    ro2ded::DefineClasses<CapsuleDirection2D, Collider2D, Joint, Joint2D, AnchoredJoint2D, MeshCollider,
+    ro2ded::DefineClasses<CapsuleDirection2D, Collider2D, BoxCollider2D, Joint, Joint2D, AnchoredJoint2D, MeshCollider,
                           CapsuleCollider2D, EdgeCollider2D, DistanceJoint2D, FrictionJoint2D, RelativeJoint2D,
                           CharacterController, ConfigurableJoint, WheelCollider>();
     ro2ded::DefineClasses<PropertyName, PropertyNameUtils, MatchTargetWeightMask, SkeletonBone,
