@@ -21,6 +21,12 @@ inline Float2 Rotate(Float2 n, float angle)
     return {n.x * c - n.y * s, n.x * s + n.y * c};
 }
 
+// clamp(c, 0, 1) * 255 + 0.5, truncated: the gradient's own conversion.
+inline uint8_t ToColorByte(float c)
+{
+    return uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
 inline float SignNonNegative(float v)
 {
     return v < 0.0f ? -1.0f : 1.0f;
@@ -274,7 +280,9 @@ void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const 
         return;
     const int n = loop ? count + 2 : count;
     // One block for the workspace; short lines stay on the stack.
-    const size_t bytes = size_t(n) * (sizeof(Vector3f) + sizeof(float) + 2 * sizeof(Float2));
+    // Per point also its place along the line and its colour.
+    const size_t bytes = size_t(n) * (sizeof(Vector3f) + sizeof(float) + 2 * sizeof(Float2) + 2 * sizeof(float) +
+                                      sizeof(GradientColor32));
     alignas(16) UInt8 onStack[4096];
     UInt8* block =
         bytes <= sizeof(onStack) ? onStack : static_cast<UInt8*>(AllocateWithLabel(bytes, 16, kMemTempAlloc));
@@ -283,6 +291,9 @@ void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const 
     w.normals = reinterpret_cast<Float2*>(block + size_t(n) * sizeof(Vector3f));
     w.miters = w.normals + n;
     w.lengths = reinterpret_cast<float*>(w.miters + n);
+    float* along = w.lengths + n;
+    float* clamped = along + n;
+    GradientColor32* colors = reinterpret_cast<GradientColor32*>(clamped + n);
     w.count = n;
     w.corners = std::max<SInt32>(parameters.numCornerVertices, 0);
     w.caps = std::max<SInt32>(parameters.numCapVertices, 0);
@@ -293,21 +304,35 @@ void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const 
     const int mode = parameters.textureMode;
     const float scale = mode == kLineTextureTile ? total : mode == kLineTextureRepeatPerSegment ? float(n - 1) : 1.0f;
     const bool byDistance = mode == kLineTextureStretch || mode == kLineTextureTile;
-    AnimationCurve::Cache cache;
-    Writer writer{out, toWorld, {}};
     const int begin = loop ? 1 : 0;
     const int end = loop ? n - 2 : n - 1;
     float walked = 0.0f;
     for (int i = 0; i <= end; ++i)
     {
         walked += w.lengths[i];
-        if (i < begin)
-            continue;
-        const float t = byDistance ? walked / total : float(i) / float(n - 1);
-        const float tc = std::clamp(t, 0.0f, 1.0f);
-        writer.color = Gradient::EvaluateColor32(parameters.colorGradient, tc);
-        const float width = parameters.widthCurve.Evaluate(tc, &cache) * parameters.widthMultiplier;
-        EmitLinePoint(w, writer, i, width * 0.5f, scale * t);
+        along[i] = byDistance ? walked / total : float(i) / float(n - 1);
+        clamped[i] = std::clamp(along[i], 0.0f, 1.0f);
+    }
+    // Colours four points at a time: the gradient evaluates four times at once.
+    const Gradient& gradient = parameters.colorGradient;
+    for (int i = begin; i <= end; i += 4)
+    {
+        float times[4];
+        for (int lane = 0; lane < 4; ++lane)
+            times[lane] = clamped[std::min(i + lane, end)];
+        const Gradient::Colors4 c = gradient.mode != Gradient::kModeBlend ? Gradient::EvaluateFixed4(gradient, times)
+                                                                          : Gradient::EvaluateBlend4(gradient, times);
+        for (int lane = 0; lane < 4 && i + lane <= end; ++lane)
+            colors[i + lane] = {ToColorByte(c.r[lane]), ToColorByte(c.g[lane]), ToColorByte(c.b[lane]),
+                                ToColorByte(c.a[lane])};
+    }
+    AnimationCurve::Cache cache;
+    Writer writer{out, toWorld, {}};
+    for (int i = begin; i <= end; ++i)
+    {
+        writer.color = colors[i];
+        const float width = parameters.widthCurve.Evaluate(clamped[i], &cache) * parameters.widthMultiplier;
+        EmitLinePoint(w, writer, i, width * 0.5f, scale * along[i]);
     }
     if (block != onStack)
         FreeWithLabel(block, kMemTempAlloc);
