@@ -14,7 +14,9 @@
 #include "Runtime/Misc/SettingsValueTransfers.h"
 #include "Runtime/Renderers/DynamicGeometryNode.h"
 #include "Runtime/Renderers/LineGeometry.h"
+#include "Runtime/Renderers/LineParametersAnimationBinding.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/IAnimation.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
@@ -23,6 +25,8 @@ IMPLEMENT_REGISTER_CLASS(LineRenderer, 120, 0);
 
 namespace LineRenderer_cpp
 {
+LineParametersAnimationBinding<LineRenderer>* gAnimationBinding = nullptr;
+
 // One line of an asynchronous geometry write: what its job reads, held by
 // reference until the job has run.
 struct LineJobEntry
@@ -108,12 +112,21 @@ void LineRenderer::InitializeClass()
                                                &CreateRendererUpdateJobData, &CreateRendererUpdateJobDataForOne,
                                                &DestroyRendererUpdateJobData);
     GetVisibleRendererCallbacks(kRendererTypeLine).Register(&LineRenderer::PrepareGeometryJobs);
+    if (GetAnimationModule() != nullptr && LineRenderer_cpp::gAnimationBinding == nullptr)
+        LineRenderer_cpp::gAnimationBinding = NewWithLabel<LineParametersAnimationBinding<LineRenderer>>(kMemAnimation);
 }
 
 void LineRenderer::CleanupClass()
 {
     GetVisibleRendererCallbacks(kRendererTypeLine).Unregister(&LineRenderer::PrepareGeometryJobs);
     UnregisterPrepareRenderNodesCallbacks(kRendererTypeLine);
+    DeleteWithLabel(LineRenderer_cpp::gAnimationBinding, kMemAnimation);
+    LineRenderer_cpp::gAnimationBinding = nullptr;
+}
+
+const LineParametersAnimationBinding<LineRenderer>* GetLineRendererAnimationBinding()
+{
+    return LineRenderer_cpp::gAnimationBinding;
 }
 
 void LineRenderer::Reset()

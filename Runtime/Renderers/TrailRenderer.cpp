@@ -17,7 +17,9 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Renderers/DynamicGeometryNode.h"
 #include "Runtime/Renderers/LineGeometry.h"
+#include "Runtime/Renderers/LineParametersAnimationBinding.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/IAnimation.h"
 #include "Runtime/core/object/ClassRegistration.h"
 #include "Runtime/serialize/ObjectSerialize.h"
 
@@ -25,6 +27,8 @@ IMPLEMENT_REGISTER_CLASS(TrailRenderer, 96, 0);
 
 namespace TrailRenderer_cpp
 {
+LineParametersAnimationBinding<TrailRenderer>* gAnimationBinding = nullptr;
+
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // One trail of an asynchronous geometry write.
@@ -105,12 +109,22 @@ void TrailRenderer::InitializeClass()
                                                &CreateRendererUpdateJobData, &CreateRendererUpdateJobDataForOne,
                                                &DestroyRendererUpdateJobData);
     GetVisibleRendererCallbacks(kRendererTypeTrail).Register(&TrailRenderer::PrepareGeometryJobs);
+    if (GetAnimationModule() != nullptr && TrailRenderer_cpp::gAnimationBinding == nullptr)
+        TrailRenderer_cpp::gAnimationBinding =
+            NewWithLabel<LineParametersAnimationBinding<TrailRenderer>>(kMemAnimation);
 }
 
 void TrailRenderer::CleanupClass()
 {
     GetVisibleRendererCallbacks(kRendererTypeTrail).Unregister(&TrailRenderer::PrepareGeometryJobs);
     UnregisterPrepareRenderNodesCallbacks(kRendererTypeTrail);
+    DeleteWithLabel(TrailRenderer_cpp::gAnimationBinding, kMemAnimation);
+    TrailRenderer_cpp::gAnimationBinding = nullptr;
+}
+
+const LineParametersAnimationBinding<TrailRenderer>* GetTrailRendererAnimationBinding()
+{
+    return TrailRenderer_cpp::gAnimationBinding;
 }
 
 void TrailRenderer::EmptyPointBox()

@@ -3,7 +3,9 @@
 
 #include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/Renderers/DynamicGeometryNode.h"
+#include "Runtime/Renderers/LineParametersAnimationBinding.h"
 #include "Runtime/Renderers/LineRenderer.h"
+#include "Runtime/Renderers/TrailRenderer.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -269,5 +271,30 @@ TEST_F(LineRendererTest, BoundsCoverThePointsPaddedByHalfTheWidth)
     line->ComputeBounds(moved, local, world);
     EXPECT_EQ(Vector3f(1, 2, 2), local.m_Center);
     EXPECT_EQ(Vector3f(11, 2, 2), world.m_Center);
+}
+TEST_F(LineRendererTest, OnlyTheWidthMultiplierIsAnimatableAndWritesGoToAPrivateCopy)
+{
+    LineParametersAnimationBinding<LineRenderer> binding;
+    UInt32 attribute = 7;
+    EXPECT_TRUE(binding.GenerateBinding("m_Parameters.widthMultiplier", false, attribute));
+    EXPECT_FALSE(binding.GenerateBinding("m_Parameters.widthMultiplier", true, attribute));
+    EXPECT_FALSE(binding.GenerateBinding("m_Parameters.numCapVertices", false, attribute));
+    EXPECT_FALSE(binding.GenerateBinding("m_Parameters.widthMultiplierX", false, attribute));
+
+    LineRenderer* line = MakeLine("line");
+    LineParameters* held = const_cast<LineParameters*>(line->GetSharedParameters());
+    held->Retain();
+    binding.SetFloatValue(*line, 2.5f);
+    EXPECT_EQ(2.5f, binding.GetFloatValue(*line));
+    EXPECT_EQ(1.0f, held->widthMultiplier) << "the job's snapshot keeps its value";
+    ThreadSharedObject::Release(held, held->m_Label);
+
+    GameObject* go = scene_test::MakeGameObject("trail");
+    TrailRenderer* trail = CreateObject<TrailRenderer>();
+    trail->Reset();
+    go->AddComponentInternal(trail);
+    LineParametersAnimationBinding<TrailRenderer> trailBinding;
+    trailBinding.SetFloatValue(*trail, 0.25f);
+    EXPECT_EQ(0.25f, trail->GetParameters().widthMultiplier);
 }
 } // namespace line_renderer_tests
