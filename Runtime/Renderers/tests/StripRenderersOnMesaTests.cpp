@@ -1,6 +1,7 @@
-// Lines and trails drawn by a camera on the real OpenGL ES device: the
-// cull's geometry jobs build the strips into the frame's dynamic buffer and
-// the render loop draws them, coloured by their gradients.
+// Lines and trails drawn on the real OpenGL ES device frame after frame by
+// the camera manager: each cull's geometry jobs build the strips into the
+// frame's dynamic buffer and the render loop draws them, coloured by their
+// gradients.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Renderers/LineRenderer.h"
 #include "Runtime/Renderers/TrailRenderer.h"
@@ -64,13 +65,13 @@ protected:
         RendererWorldTest::TearDown();
     }
 
-    std::vector<UInt8> RenderFrame(Camera& camera)
+    // One frame as the player's render step draws it: the camera manager
+    // culls and renders its cameras into the back buffer.
+    std::vector<UInt8> RenderFrame()
     {
         gles->BeginFrame();
-        CullResults results;
-        camera.Cull(results, 0);
-        EXPECT_TRUE(results.isValid);
-        camera.RenderWithDefaultFunction(results, Camera::kRenderFlagSetViewport);
+        PrepareCamerasForRendering();
+        RenderCamerasOfManager(0);
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
         std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
         gles->EndFrame();
@@ -131,7 +132,7 @@ TEST_F(StripRenderersOnMesa, LineFollowsItsGradientAndTrailCoversThePathOfTheLas
     for (int frame = 0; frame <= 6; ++frame)
     {
         moverTransform->SetPosition(Vector3f(-1.5f + 0.5f * float(frame), -0.8f, 5));
-        read = RenderFrame(*camera);
+        read = RenderFrame();
     }
     EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
     EXPECT_EQ(7, trail->GetLiveCount());
