@@ -494,8 +494,8 @@ struct DeprecatedColors
 template <class TransferFunction> void TrailRenderer::Transfer(TransferFunction& transfer)
 {
     using namespace TrailRenderer_cpp;
-    Super::Transfer(transfer);
     transfer.SetVersion(2);
+    Super::Transfer(transfer);
     transfer.Transfer(m_Time, "m_Time");
     transfer.Transfer(GetWritableParameters(), "m_Parameters");
     transfer.Transfer(m_MinVertexDistance, "m_MinVertexDistance");

@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Misc/tests/SettingsTestSupport.h"
 #include "Runtime/Renderers/DynamicGeometryNode.h"
 #include "Runtime/Renderers/TrailRenderer.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
@@ -187,5 +188,74 @@ TEST_F(TrailRendererTest, ResetAndConsistencyGiveTheSettingsOfANewTrail)
     trail->CheckConsistency();
     EXPECT_EQ(90, trail->GetParameters().numCornerVertices);
     EXPECT_EQ(0.0f, trail->GetParameters().widthMultiplier);
+}
+// A trail as stored before version 2: widths and five packed colours.
+struct VersionOneTrail
+{
+    float time = 3.0f;
+    float startWidth = 0.5f;
+    float endWidth = 0.25f;
+    SerializedGradient::PackedColor colors[5] = {
+        {0xFF0000FFu}, {0xFF00FF00u}, {0xFFFF0000u}, {0x80FFFFFFu}, {0x00000000u}};
+    float minVertexDistance = 0.5f;
+    bool autodestruct = true;
+
+    struct Colors
+    {
+        SerializedGradient::PackedColor* colors;
+        static const char* GetTypeString() { return "DeprecatedColors"; }
+        template <class TransferFunction> void Transfer(TransferFunction& transfer)
+        {
+            static const char* const kNames[5] = {"m_Color[0]", "m_Color[1]", "m_Color[2]", "m_Color[3]", "m_Color[4]"};
+            for (int i = 0; i < 5; ++i)
+                transfer.Transfer(colors[i], kNames[i]);
+        }
+    };
+    static const char* GetTypeString() { return "TrailRenderer"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(time, "m_Time");
+        transfer.Transfer(startWidth, "m_StartWidth");
+        transfer.Transfer(endWidth, "m_EndWidth");
+        Colors view{colors};
+        transfer.Transfer(view, "m_Colors");
+        transfer.Transfer(minVertexDistance, "m_MinVertexDistance");
+        transfer.Transfer(autodestruct, "m_Autodestruct");
+    }
+};
+
+TEST_F(TrailRendererTest, VersionOneWidthsAndFiveColoursBecomeTheParameters)
+{
+    struct Case
+    {
+        float start, end, multiplier, key0, key1;
+    };
+    const Case cases[] = {{0.5f, 0.25f, 1.0f, 0.5f, 0.25f}, {4.0f, 2.0f, 4.0f, 1.0f, 0.5f}};
+    for (const Case& c : cases)
+    {
+        VersionOneTrail old;
+        old.startWidth = c.start;
+        old.endWidth = c.end;
+        TrailRenderer* trail = MakeTrail("old");
+        settings_test::ReadThroughTypeTree(old, *trail);
+        EXPECT_EQ(3.0f, trail->GetTime());
+        EXPECT_EQ(0.5f, trail->GetMinVertexDistance());
+        EXPECT_TRUE(trail->GetAutodestruct());
+        const LineParameters& p = trail->GetParameters();
+        EXPECT_EQ(c.multiplier, p.widthMultiplier);
+        ASSERT_EQ(2, p.widthCurve.GetKeyCount());
+        EXPECT_FLOAT_EQ(c.key0, p.widthCurve.GetKey(0).value);
+        EXPECT_FLOAT_EQ(c.key1, p.widthCurve.GetKey(1).value);
+        const Gradient& g = p.colorGradient;
+        ASSERT_EQ(5, g.numColorKeys);
+        ASSERT_EQ(5, g.numAlphaKeys);
+        EXPECT_EQ(ColorRGBA(1, 0, 0, 1), ColorRGBA(g.keys[0].r, g.keys[0].g, g.keys[0].b, g.keys[0].a));
+        EXPECT_EQ(1.0f, g.keys[1].g);
+        EXPECT_EQ(1.0f, g.keys[2].b);
+        EXPECT_FLOAT_EQ(128.0f / 255.0f, g.keys[3].a);
+        EXPECT_EQ(16384, g.colorTimes[1]);
+        EXPECT_EQ(65535, g.alphaTimes[4]);
+    }
 }
 } // namespace trail_renderer_tests
