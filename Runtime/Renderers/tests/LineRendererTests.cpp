@@ -185,6 +185,29 @@ TEST(LineParametersStoredForm, VersionOneWidthsAndColoursBecomeMultiplierCurveAn
     }
 }
 
+// A line renderer whose flag still has its older name.
+struct OlderNamedLine
+{
+    bool worldSpace = false;
+    bool loop = true;
+    static const char* GetTypeString() { return "LineRenderer"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(worldSpace, "m_WorldSpace");
+        transfer.Transfer(loop, "m_Loop");
+    }
+};
+
+TEST_F(LineRendererTest, OlderWorldSpaceNameFillsUseWorldSpace)
+{
+    LineRenderer* line = MakeLine("line");
+    ASSERT_TRUE(line->GetUseWorldSpace());
+    OlderNamedLine old;
+    settings_test::ReadThroughTypeTree(old, *line);
+    EXPECT_FALSE(line->GetUseWorldSpace());
+    EXPECT_TRUE(line->GetLoop());
+}
+
 TEST_F(LineRendererTest, StreamedFormIsCountedPointsThenParametersThenTwoUnalignedFlags)
 {
     LineRenderer* line = MakeLine("line");
