@@ -177,6 +177,25 @@ TEST_F(TrailRendererTest, TransformStepRecordsTheWorldPositionAndBoundsCoverTheT
     EXPECT_EQ(Vector3f(-1.5f, -1, 0), trail->m_LocalAABB.m_Center);
 }
 
+TEST_F(TrailRendererTest, ATrailMadeFromScriptStartsAtItsObjectAndAStillObjectAddsNoMore)
+{
+    TrailRenderer* trail = MakeTrail("trail");
+    trail->GetGameObject().GetTransform()->SetPosition(Vector3f(1, 2, 3));
+    trail->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    ASSERT_EQ(1, trail->GetLiveCount());
+    EXPECT_EQ(Vector3f(1, 2, 3), trail->GetPosition(0));
+    RendererUpdateJobData data;
+    Matrix4x4f world;
+    world.SetTR(Vector3f(1, 2, 3), Quaternionf::identity);
+    trail->UpdateFromTransform(world, 0, data);
+    trail->UpdateFromTransform(world, 0, data);
+    EXPECT_EQ(1, trail->GetLiveCount());
+    // A load that is not a creation from script records nothing.
+    TrailRenderer* loaded = MakeTrail("loaded");
+    loaded->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(0, loaded->GetLiveCount());
+}
+
 TEST_F(TrailRendererTest, ResetAndConsistencyGiveTheSettingsOfANewTrail)
 {
     TrailRenderer* trail = MakeTrail("trail");
