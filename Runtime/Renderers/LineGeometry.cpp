@@ -167,6 +167,19 @@ struct Writer
         vertex.u = u;
         vertex.v = v;
     }
+
+    // (p.xy + d, p.z) with (u, 1), then (p.xy - d, p.z) with (u, 0): the
+    // point and the offset are transformed once for both.
+    void EmitPair(const Vector3f& p, float dx, float dy, float u)
+    {
+        const Vector3f centre = toWorld.MultiplyPoint3(p);
+        const Vector3f offset(toWorld.Get(0, 0) * dx + toWorld.Get(0, 1) * dy,
+                              toWorld.Get(1, 0) * dx + toWorld.Get(1, 1) * dy,
+                              toWorld.Get(2, 0) * dx + toWorld.Get(2, 1) * dy);
+        out[0] = LineVertex{centre.x + offset.x, centre.y + offset.y, centre.z + offset.z, color, u, 1.0f};
+        out[1] = LineVertex{centre.x - offset.x, centre.y - offset.y, centre.z - offset.z, color, u, 0.0f};
+        out += 2;
+    }
 };
 
 void EmitLineCap(const Workspace& w, Writer& writer, int i, bool endCap, float h, float u)
@@ -247,16 +260,14 @@ void EmitLinePoint(const Workspace& w, Writer& writer, int i, float h, float u)
         else if (i > 1 && w.lengths[i] < h)
             m = {w.miters[i - 2].x + (m.x - w.miters[i - 2].x) * 0.5f,
                  w.miters[i - 2].y + (m.y - w.miters[i - 2].y) * 0.5f};
-        writer.Emit(p.x + m.x * h, p.y + m.y * h, p.z, u, 1.0f);
-        writer.Emit(p.x - m.x * h, p.y - m.y * h, p.z, u, 0.0f);
+        writer.EmitPair(p, m.x * h, m.y * h, u);
         return;
     }
     if (w.caps > 0 && i == 0)
         EmitLineCap(w, writer, i, false, h, u);
     const Float2 normal = w.normals[std::min(n - 1, i + 1)];
     const float nx = normal.x * h, ny = normal.y * h;
-    writer.Emit(p.x - nx, p.y - ny, p.z, u, 1.0f);
-    writer.Emit(p.x + nx, p.y + ny, p.z, u, 0.0f);
+    writer.EmitPair(p, -nx, -ny, u);
     if (w.caps > 0 && i == n - 1)
         EmitLineCap(w, writer, i, true, h, u);
 }
@@ -315,17 +326,38 @@ void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const 
     }
     // Colours four points at a time: the gradient evaluates four times at once.
     const Gradient& gradient = parameters.colorGradient;
-    for (int i = begin; i <= end; i += 4)
+    if (gradient.mode == Gradient::kModeBlend && gradient.numColorKeys == 2 && gradient.numAlphaKeys == 2)
     {
-        float times[4];
-        for (int lane = 0; lane < 4; ++lane)
-            times[lane] = clamped[std::min(i + lane, end)];
-        const Gradient::Colors4 c = gradient.mode != Gradient::kModeBlend ? Gradient::EvaluateFixed4(gradient, times)
-                                                                          : Gradient::EvaluateBlend4(gradient, times);
-        for (int lane = 0; lane < 4 && i + lane <= end; ++lane)
-            colors[i + lane] = {ToColorByte(c.r[lane]), ToColorByte(c.g[lane]), ToColorByte(c.b[lane]),
-                                ToColorByte(c.a[lane])};
+        // Two keys of each kind: the blend between them, in the gradient's
+        // own steps (times as 16-bit fractions, the same clamps).
+        const float c0 = gradient.colorTimes[0], c1 = gradient.colorTimes[1];
+        const float a0 = gradient.alphaTimes[0], a1 = gradient.alphaTimes[1];
+        const ColorRGBA& k0 = gradient.keys[0];
+        const ColorRGBA& k1 = gradient.keys[1];
+        for (int i = begin; i <= end; ++i)
+        {
+            const float stored = clamped[i] * 65535.0f;
+            const float tc = std::min(std::max(stored, c0), c1);
+            const float fc = std::min((tc - c0) / std::max(c1 - c0, 0.00001f), 1.0f);
+            const float ta = std::min(std::max(stored, a0), a1);
+            const float fa = std::min((ta - a0) / std::max(a1 - a0, 0.00001f), 1.0f);
+            colors[i] = {ToColorByte(k0.r + (k1.r - k0.r) * fc), ToColorByte(k0.g + (k1.g - k0.g) * fc),
+                         ToColorByte(k0.b + (k1.b - k0.b) * fc), ToColorByte(k0.a + (k1.a - k0.a) * fa)};
+        }
     }
+    else
+        for (int i = begin; i <= end; i += 4)
+        {
+            float times[4];
+            for (int lane = 0; lane < 4; ++lane)
+                times[lane] = clamped[std::min(i + lane, end)];
+            const Gradient::Colors4 c = gradient.mode != Gradient::kModeBlend
+                                            ? Gradient::EvaluateFixed4(gradient, times)
+                                            : Gradient::EvaluateBlend4(gradient, times);
+            for (int lane = 0; lane < 4 && i + lane <= end; ++lane)
+                colors[i + lane] = {ToColorByte(c.r[lane]), ToColorByte(c.g[lane]), ToColorByte(c.b[lane]),
+                                    ToColorByte(c.a[lane])};
+        }
     AnimationCurve::Cache cache;
     Writer writer{out, toWorld, {}};
     for (int i = begin; i <= end; ++i)

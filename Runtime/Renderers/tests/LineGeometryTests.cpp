@@ -197,6 +197,46 @@ TEST(LineGeometry, ColourAndWidthFollowTheGradientAndCurveAlongTheLine)
     }
 }
 
+TEST(LineGeometry, PointColoursAreTheGradientEvaluatedAtEachPoint)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Gradient::ColorKey> colors;
+        std::vector<Gradient::AlphaKey> alphas;
+        int mode;
+    };
+    const Case cases[] = {
+        {"two keys", {{ColorRGBA(1, 0.2f, 0, 1), 0.0f}, {ColorRGBA(0, 0.9f, 1, 1), 1.0f}}, {{1, 0}, {0.25f, 1}}, 0},
+        {"two inner keys", {{ColorRGBA(1, 1, 1, 1), 0.3f}, {ColorRGBA(0, 0, 0, 1), 0.6f}}, {{0, 0.2f}, {1, 0.9f}}, 0},
+        {"two keys at one time", {{ColorRGBA(1, 0, 0, 1), 0.5f}, {ColorRGBA(0, 1, 0, 1), 0.5f}}, {{1, 0}, {1, 1}}, 0},
+        {"three keys",
+         {{ColorRGBA(1, 0, 0, 1), 0.0f}, {ColorRGBA(0, 1, 0, 1), 0.4f}, {ColorRGBA(0, 0, 1, 1), 1.0f}},
+         {{1, 0}, {0, 1}},
+         0},
+        {"two keys fixed", {{ColorRGBA(1, 0, 0, 1), 0.0f}, {ColorRGBA(0, 1, 0, 1), 1.0f}}, {{1, 0}, {0.5f, 1}}, 1},
+    };
+    std::vector<Vector3f> points;
+    for (int i = 0; i < 11; ++i)
+        points.push_back(Vector3f(float(i), 0, -5));
+    for (const Case& c : cases)
+    {
+        LineParameters parameters(kMemRenderer);
+        parameters.textureMode = kLineTextureDistributePerSegment;
+        parameters.colorGradient.SetKeys(c.colors.data(), int(c.colors.size()), c.alphas.data(), int(c.alphas.size()));
+        parameters.colorGradient.mode = c.mode;
+        const std::vector<LineVertex> strip = Build(parameters, points, false);
+        ASSERT_EQ(22u, strip.size());
+        for (int i = 0; i < 11; ++i)
+        {
+            const GradientColor32 expected = Gradient::EvaluateColor32(parameters.colorGradient, float(i) / 10.0f);
+            const GradientColor32 got = strip[size_t(2 * i)].color;
+            EXPECT_TRUE(expected.r == got.r && expected.g == got.g && expected.b == got.b && expected.a == got.a)
+                << c.name << " point " << i;
+        }
+    }
+}
+
 TEST(LineGeometry, CapsAndCornerFansStayWithinTheHalfWidthRing)
 {
     LineParameters parameters(kMemRenderer);
