@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/transform/TransformHierarchy.h"
 #include "Runtime/BaseClasses/transform/TransformQueries.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/GfxDevice/GfxAsyncWrites.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/SettingsValueTransfers.h"
@@ -76,16 +77,6 @@ AABB PointBox(const dynamic_array<Vector3f>& points, float widthMultiplier)
     return AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f + Vector3f(pad, pad, pad));
 }
 
-// centre' = M * c, extents' = |M3x3| * e.
-AABB TransformBox(const Matrix4x4f& m, const AABB& box)
-{
-    AABB out;
-    out.m_Center = m.MultiplyPoint3(box.m_Center);
-    for (int row = 0; row < 3; ++row)
-        out.m_Extent[row] = std::fabs(m.Get(row, 0)) * box.m_Extent.x + std::fabs(m.Get(row, 1)) * box.m_Extent.y +
-                            std::fabs(m.Get(row, 2)) * box.m_Extent.z;
-    return out;
-}
 } // namespace LineRenderer_cpp
 
 LineRenderer::LineRenderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(kRendererTypeLine, label, mode)
@@ -410,12 +401,12 @@ void LineRenderer::ComputeBounds(const Matrix4x4f& localToWorld, AABB& local, AA
         AABB shifted(box.m_Center - localToWorld.GetPosition(), box.m_Extent);
         Matrix4x4f linear = inverse;
         linear.Get(0, 3) = linear.Get(1, 3) = linear.Get(2, 3) = 0.0f;
-        local = TransformBox(linear, shifted);
+        local = TransformAABBAffine(shifted, linear);
     }
     else
     {
         local = box;
-        world = TransformBox(localToWorld, box);
+        world = TransformAABBAffine(box, localToWorld);
     }
 }
 
