@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/ShaderForm/ComputeShader.h"
 #include "Runtime/ShaderForm/tests/ComputeTestDevice.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -11,6 +12,8 @@
 #include "Runtime/serialize/tests/SerializeTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/TempFolder.h"
+#include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace compute_shader_tests
 {
@@ -507,5 +510,52 @@ TEST_F(ComputeShaderStoredForm, SurplusEntriesAreRefusedAndTheStreamStaysInStep)
     EXPECT_EQ(log.CountMessages("Compute shader variant lists 17 constant buffers; only the first 16 are used",
                                 kLogTypeError),
               1);
+}
+// Through a serialized file in both byte orders, with and without type
+// trees, as the loader reads it.
+TEST_F(ComputeShaderStoredForm, SerializedFilesInEveryLayoutReadBack)
+{
+    TempFolder folder;
+    for (bool bigEndian : {false, true})
+        for (bool typeTrees : {true, false})
+        {
+            SCOPED_TRACE(std::string(bigEndian ? "big" : "little") + (typeTrees ? " with trees" : " plain"));
+            ScopedObject<ComputeShader> written;
+            ComputeShaderVariant v = Variant(11, 3);
+            ComputeShaderKernel k = Kernel("CSMain", "abcde");
+            k.outBuffers = {Resource("_Out", 7)};
+            v.kernels = {k};
+            ComputeShaderCB cb;
+            cb.name.Init("Globals");
+            cb.byteSize = 32;
+            cb.params = {Param("_V", 16, 0, 1, 4)};
+            v.constantBuffers = {cb};
+            written->GetVariants() = {v};
+            SerializedFileWriterSettings settings;
+            settings.bigEndian = bigEndian;
+            settings.enableTypeTree = typeTrees;
+            SerializedFileWriter writer(settings);
+            writer.AddObject(1, *written.object);
+            const std::string path = folder.path() + "/compute" + std::to_string(int(bigEndian) * 2 + int(typeTrees));
+            ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+
+            ScopedObject<ComputeShader> read;
+            SerializedFile* file = NewWithLabel<SerializedFile>(kMemSerialization, kMemSerialization);
+            ASSERT_EQ(int(SerializedFile::kReady),
+                      file->InitializeRead(path.c_str(), SerializedFile::kCacheBlockSize, false, 0));
+            file->ReadObject(1, 1, true, nullptr, nullptr, *read.object);
+            file->Release();
+            ASSERT_EQ(read->GetVariants().size(), 1u);
+            const ComputeShaderVariant& r = read->GetVariants()[0];
+            EXPECT_EQ(r.targetLevel, 3);
+            ASSERT_EQ(r.kernels.size(), 1u);
+            EXPECT_EQ(r.kernels[0].name, FastPropertyName("CSMain"));
+            EXPECT_EQ(std::string(r.kernels[0].code.begin(), r.kernels[0].code.end()), "abcde");
+            EXPECT_EQ(r.kernels[0].threadGroupSize[0], 64u);
+            ASSERT_EQ(r.kernels[0].outBuffers.size(), 1u);
+            EXPECT_EQ(r.kernels[0].outBuffers[0].bindPoint, 7);
+            ASSERT_EQ(r.constantBuffers.size(), 1u);
+            EXPECT_EQ(r.constantBuffers[0].params[0].offset, 16);
+        }
 }
 } // namespace compute_shader_tests
