@@ -45,7 +45,9 @@ ComputeShaderParam FromDeviceParam(const ComputeUniformParam& u)
     p.name.index = u.name;
     p.type = u.baseType;
     p.offset = u.location;
-    p.arraySize = u.arraySize;
+    // The device counts a single value as one element; stored parameters
+    // count it as 0, so that it takes its own size and not an array slot.
+    p.arraySize = u.arraySize > 1 ? u.arraySize : 0;
     p.rowCount = u.columns > 1 ? u.rows : 1;
     p.colCount = u.columns > 1 ? u.columns : u.rows;
     return p;

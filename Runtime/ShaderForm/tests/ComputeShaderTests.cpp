@@ -325,7 +325,10 @@ TEST_F(ComputeShaderTest, DeviceResolutionRewritesKernelAndConstantBuffers)
         k.constantBuffers.push_back({FastPropertyName("Params").index, 32, 6});
         k.textures.push_back({FastPropertyName("_Source").index, 2, 2, 1});
         k.buffers.push_back({FastPropertyName("_Data").index, 3, -1, -1});
-        layouts.push_back({FastPropertyName("Params").index, 32, {{FastPropertyName("_Tint").index, 16, 0, 0, 4, 1}}});
+        layouts.push_back(
+            {FastPropertyName("Params").index,
+             32,
+             {{FastPropertyName("_Tint").index, 16, 1, 0, 4, 1}, {FastPropertyName("_Gain").index, 0, 1, 0, 1, 1}}});
         uniforms.push_back({FastPropertyName("_Loose").index, 9, 0, 0, 1, 1});
     };
     ScopedObject<ComputeShader> shader;
@@ -341,10 +344,11 @@ TEST_F(ComputeShaderTest, DeviceResolutionRewritesKernelAndConstantBuffers)
     const ComputeShaderVariant& loaded = shader->GetVariants()[0];
     ASSERT_EQ(loaded.constantBuffers.size(), 1u);
     EXPECT_EQ(loaded.constantBuffers[0].name, FastPropertyName("Params"));
-    ASSERT_EQ(loaded.constantBuffers[0].params.size(), 1u);
+    ASSERT_EQ(loaded.constantBuffers[0].params.size(), 2u);
     EXPECT_EQ(loaded.constantBuffers[0].params[0].offset, 16);
     EXPECT_EQ(loaded.constantBuffers[0].params[0].colCount, 4);
     EXPECT_EQ(loaded.constantBuffers[0].params[0].rowCount, 1);
+    EXPECT_EQ(loaded.constantBuffers[0].params[0].arraySize, 0);
     UInt32 x = 0, y = 0, z = 0;
     ASSERT_TRUE(shader->GetKernelThreadGroupSizes(0, x, y, z));
     EXPECT_EQ(x, 8u);
@@ -360,6 +364,12 @@ TEST_F(ComputeShaderTest, DeviceResolutionRewritesKernelAndConstantBuffers)
     const float tint[4] = {1, 2, 3, 4};
     shader->SetValueParam(FastPropertyName("_Tint"), 16, tint);
     EXPECT_EQ(std::memcmp(shader->GetConstantBufferData() + 16, tint, 16), 0);
+    // A single float takes 4 bytes of a vector set into it.
+    shader->SetValueParam(FastPropertyName("_Gain"), 16, tint);
+    float after[2] = {};
+    std::memcpy(after, shader->GetConstantBufferData(), 8);
+    EXPECT_EQ(after[0], 1.0f);
+    EXPECT_EQ(after[1], 0.0f);
     shader->SetValueParam(FastPropertyName("_Loose"), 4, tint);
     ASSERT_EQ(scope.device.uniformSets.size(), 1u);
     EXPECT_EQ(scope.device.uniformSets[0].bytes, 4);
