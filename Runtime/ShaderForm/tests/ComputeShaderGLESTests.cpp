@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/ShaderForm/ComputeBuffer.h"
 #include "Runtime/ShaderForm/ComputeShader.h"
 #include "Runtime/Shaders/FastPropertyName.h"
@@ -19,6 +20,15 @@ const char* kScaleKernel = "#version 310 es\n"
                            "uniform float _Factor;\n"
                            "void main() { uint i = gl_GlobalInvocationID.x; values[i] = values[i] * _Factor; }\n";
 
+// The same with the factor in a constant buffer, which the shader shadows
+// and uploads when dirty.
+const char* kScaleKernelWithConstants =
+    "#version 310 es\n"
+    "layout(local_size_x = 64) in;\n"
+    "layout(std430, binding = 1) buffer Data { float values[]; };\n"
+    "layout(std140, binding = 2) uniform Params { float _Factor; };\n"
+    "void main() { uint i = gl_GlobalInvocationID.x; values[i] = values[i] * _Factor; }\n";
+
 class ComputeShaderGLES : public GLESDeviceTest
 {
 protected:
@@ -29,6 +39,22 @@ protected:
         GLESDeviceTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         RecreateDevice(kGLLevelES31);
+    }
+
+    // A shader of one kernel "Scale" made of the source, for the running
+    // device, loaded.
+    static void MakeShader(ComputeShader& shader, const char* source)
+    {
+        ComputeShaderVariant variant;
+        variant.targetRenderer = GetGfxDevice().GetRenderer();
+        variant.targetLevel = GetGraphicsCaps().glContextLevel;
+        ComputeShaderKernel kernel;
+        kernel.name.Init("Scale");
+        kernel.code.assign(reinterpret_cast<const UInt8*>(source),
+                           reinterpret_cast<const UInt8*>(source) + std::strlen(source));
+        variant.kernels.push_back(kernel);
+        shader.GetVariants().push_back(variant);
+        shader.AwakeAfterLoad(kDefaultAwakeFromLoad);
     }
 };
 
@@ -77,4 +103,45 @@ TEST_F(ComputeShaderGLES, DispatchDoublesABufferOnTheDevice)
         ASSERT_EQ(read[size_t(i)], 2.0f * values[size_t(i)]) << i;
     buffer.Release();
 }
+class ComputeShaderGLESThreading : public ComputeShaderGLES, public ::testing::WithParamInterface<bool>
+{
+};
+
+// Through the device client too, with and without its render thread: the
+// program's constant buffer comes from the device's reflection, the value
+// is uploaded before the dispatch and the buffer reads back scaled.
+TEST_P(ComputeShaderGLESThreading, ConstantBufferValuesReachTheKernel)
+{
+    if (!GetGraphicsCaps().supportsComputeShaders)
+        GTEST_SKIP() << "no compute on this context";
+    wrapper->gl = realGL;
+    wrapper = nullptr;
+    SetGfxDevice(CreateGfxDeviceClient(device, GetParam()));
+    device = nullptr;
+    {
+        ScopedObject<ComputeShader> shader;
+        MakeShader(*shader, kScaleKernelWithConstants);
+        ASSERT_EQ(shader->GetVariants()[0].constantBuffers.size(), 1u);
+        EXPECT_GE(shader->GetKernelBindings(0)->cbBindPoints[0], 0);
+
+        ComputeBuffer buffer(128, 4, 0);
+        std::vector<float> values(128);
+        for (int i = 0; i < 128; ++i)
+            values[size_t(i)] = float(i);
+        buffer.SetData(values.data(), values.size() * 4);
+        const float factor = 3.0f;
+        shader->SetValueParam(FastPropertyName("_Factor"), 4, &factor);
+        ASSERT_TRUE(
+            shader->SetBufferParam(0, shader->GetVariants()[0].kernels[0].inBuffers[0].name, buffer.GetBufferID()));
+        ASSERT_TRUE(shader->DispatchComputeShader(0, 2, 1, 1));
+        EXPECT_EQ(shader->GetConstantBufferDirtyMask(), 0u);
+        std::vector<float> read(128, -1.0f);
+        buffer.GetData(read.data(), read.size() * 4);
+        for (int i = 0; i < 128; ++i)
+            ASSERT_EQ(read[size_t(i)], 3.0f * values[size_t(i)]) << i;
+        buffer.Release();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ClientModes, ComputeShaderGLESThreading, ::testing::Values(false, true));
 } // namespace compute_shader_gles_tests
