@@ -2,6 +2,9 @@
 // textures and buffers per kernel, and dispatches of the engine's compute
 // shader.
 
+#include <algorithm>
+#include <limits>
+
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
 #include "Runtime/ShaderForm/ComputeShader.h"
@@ -69,7 +72,8 @@ void SetArray(ScriptingObjectPtr self, int id, ScriptingArrayPtr values)
     ComputeShader& shader = GetNativeOrRaise<ComputeShader>(self);
     if (values == nullptr || values->get_Length() == 0)
         return;
-    shader.SetValueParam(PropertyOf(id), values->get_Length() * 4, values->GetElementAddress(0));
+    const SInt64 bytes = std::min<SInt64>(SInt64(values->get_Length()) * 4, std::numeric_limits<int>::max());
+    shader.SetValueParam(PropertyOf(id), int(bytes), values->GetElementAddress(0));
 }
 
 void SetTexture(ScriptingObjectPtr self, int kernelIndex, int id, ScriptingObjectPtr texture)

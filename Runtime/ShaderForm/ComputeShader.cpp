@@ -69,12 +69,16 @@ ComputeShaderResource MakeResource(SInt32 name, SInt32 bindPoint, const std::vec
     return r;
 }
 
-// Bytes a parameter takes in its constant buffer.
-int ParameterByteSize(const ComputeShaderParam& p)
+// Bytes a parameter takes in its constant buffer. Stored counts may be
+// anything: each is held to a range no buffer exceeds, so the product fits.
+SInt64 ParameterByteSize(const ComputeShaderParam& p)
 {
+    const SInt64 kLargest = SInt64(1) << 24;
+    const SInt64 columns = std::clamp<SInt64>(p.colCount, 0, kLargest);
+    const SInt64 elements = std::clamp<SInt64>(p.arraySize, 0, kLargest);
     if (p.rowCount > 1)
-        return p.colCount * 16 * (p.arraySize >= 1 ? p.arraySize : 1);
-    return p.arraySize >= 1 ? p.arraySize * 16 : p.colCount * 4;
+        return columns * 16 * (elements >= 1 ? elements : 1);
+    return elements >= 1 ? elements * 16 : columns * 4;
 }
 } // namespace compute_shader
 
@@ -391,8 +395,8 @@ bool ComputeShader::SetValueParam(FastPropertyName name, int byteCount, const vo
             // Stored offsets and sizes are not trusted to stay inside the
             // buffer's shadow.
             const SInt64 room = SInt64(m_CBSizes[i]) - SInt64(p.offset);
-            const SInt64 bytes = std::min<SInt64>(
-                {SInt64(compute_shader::ParameterByteSize(p)), SInt64(byteCount), p.offset < 0 ? 0 : room});
+            const SInt64 bytes =
+                std::min<SInt64>({compute_shader::ParameterByteSize(p), SInt64(byteCount), p.offset < 0 ? 0 : room});
             if (bytes > 0 && data != nullptr)
                 std::memcpy(m_CBData + m_CBOffsets[i] + UInt32(p.offset), data, size_t(bytes));
             m_CBDirtyMask |= 1u << i;
