@@ -1,5 +1,8 @@
 #include "plugins/pathfinding/AstarPath.h"
 
+#include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/NavigationGraph.h"
+
 #include "game/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
@@ -103,6 +106,11 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .StaticField("isEditorRun", &AstarPath::isEditorRun)
         .StaticField("threadInfos", &AstarPath::threadInfos)
         .StaticField("onPathIdWrap", &AstarPath::onPathIdWrap)
+        .StaticField("OnPreScan", &AstarPath::preScanCallback)
+        .StaticField("OnPostScan", &AstarPath::postScanCallback)
+        .StaticField("OnGraphPreScan", &AstarPath::graphPreScanCallback)
+        .StaticField("OnGraphPostScan", &AstarPath::graphPostScanCallback)
+        .Field("data", &AstarPath::data)
         .Field("pathLogMode", &AstarPath::pathLogMode)
         .Field("maxNearestDistance", &AstarPath::maxNearestDistance)
         .Field("defaultHeuristic", &AstarPath::defaultHeuristic)
@@ -120,5 +128,10 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Method("InitializeNode", &AstarPath::InitializeNode)
         .Method("DestroyNode", &AstarPath::DestroyNode)
         .Virtual("GetNearest", GetNearestSlot, &AstarPath::GetNearestImpl);
+}
+
+void OnScanDelegate::DefineClass(ro2ded::ClassBuilder<OnScanDelegate>& c)
+{
+    DefineDelegate(c, kPathfindingAssembly, kPathfindingNamespace, "OnScanDelegate");
 }
 } // namespace Pathfinding

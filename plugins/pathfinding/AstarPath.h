@@ -13,6 +13,9 @@ namespace Pathfinding
 {
 struct AstarPath;
 struct GraphNode;
+struct GraphData;
+struct OnGraphDelegate;
+struct OnScanDelegate;
 struct Path;
 struct SearchContext;
 
@@ -56,12 +59,19 @@ struct AstarPath : DazazEngine::MonoBehaviour
     static inline System::ArrayOf<PathThreadInfo>* threadInfos = nullptr;
     static inline System::ArrayOf<System::Object*>* pathThreads = nullptr;
     static inline OnVoidDelegate* onPathIdWrap = nullptr;
+    // Scan notifications: around every scan, and around each graph's.
+    static inline OnScanDelegate* preScanCallback = nullptr;
+    static inline OnScanDelegate* postScanCallback = nullptr;
+    static inline OnGraphDelegate* graphPreScanCallback = nullptr;
+    static inline OnGraphDelegate* graphPostScanCallback = nullptr;
 
     int32_t pathLogMode = kLogErrorsOnly;
     float maxNearestDistance = 100.0f;
     int32_t defaultHeuristic = 2;
     float defaultHeuristicScale = 1.0f;
     Path* debugPath = nullptr;
+    // The graphs this manager searches.
+    GraphData* data = nullptr;
     int32_t nextNodeIndex = 1;
     System::ArrayOf<int32_t>* freeNodeIndices = nullptr;
     int32_t freeNodeCount = 0;
@@ -90,5 +100,10 @@ struct AstarPath : DazazEngine::MonoBehaviour
     NNInfo GetNearestImpl(DazazEngine::Vector3, NearestNodeConstraint*, GraphNode*) { return NNInfo(); }
 
     static void DefineClass(ro2ded::ClassBuilder<AstarPath>& c);
+};
+
+struct OnScanDelegate : ro2ded::DelegateType<OnScanDelegate, void(AstarPath*)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<OnScanDelegate>& c);
 };
 } // namespace Pathfinding

@@ -9,6 +9,7 @@
 #include "plugins/pathfinding/CostBoundedPath.h"
 #include "plugins/pathfinding/EndingCondition.h"
 #include "plugins/pathfinding/FieldMarkerAttribute.h"
+#include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/GraphUtilities.h"
@@ -17,9 +18,11 @@
 #include "plugins/pathfinding/IntRect.h"
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/MeshNode.h"
+#include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 #include "plugins/pathfinding/OpenListHeap.h"
 #include "plugins/pathfinding/PathMath.h"
+#include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/PolygonMath.h"
@@ -50,6 +53,9 @@ void DefinePathfindingClasses()
         Pathfinding::CostLimitCondition, Pathfinding::EndNodeCondition, Pathfinding::ProximityCondition,
         Pathfinding::CostBoundedPath, Pathfinding::Seeker, Pathfinding::SeekerModifier, Pathfinding::UniqueId,
         Pathfinding::ArchiveChecksum, Pathfinding::MeshNode, Pathfinding::PointNode, Pathfinding::GraphUtilities>();
+    ro2ded::DefineClasses<Pathfinding::NavigationGraph, Pathfinding::UpdatableGraph, Pathfinding::LinecastGraph,
+                          Pathfinding::ScanStatusCallback, Pathfinding::OnGraphDelegate, Pathfinding::OnScanDelegate,
+                          Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap>();
 }
 
 void RegisterPathfindingClasses(void*)
