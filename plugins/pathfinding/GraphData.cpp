@@ -12,6 +12,7 @@
 #include "platform/ro2ded/RuntimeClass.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphNode.h"
+#include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
 #include "plugins/pathfinding/PointGraph.h"
@@ -368,6 +369,17 @@ void GraphData::DefineClass(ro2ded::ClassBuilder<GraphData>& c)
         .Method("GetGraph", &GraphData::GetGraph)
         .Method("GetGraphType", &GraphData::GetGraphType)
         .Method("CreateGraph", &GraphData::CreateGraphByName)
-        .Method("AddGraph", &GraphData::AddGraphByName);
+        .Method("AddGraph", &GraphData::AddGraphByName)
+        .Method("SetData", &GraphData::SetData)
+        .Method("GetData", &GraphData::GetData)
+        .Method("SerializeGraphs", &GraphData::SerializeGraphs)
+        .Method("SerializeGraphs", &GraphData::SerializeGraphsWith)
+        .Method("SerializeGraphs", &GraphData::SerializeGraphsChecksum)
+        .Method("Awake", &GraphData::Awake)
+        .Method("LoadFromCache", &GraphData::LoadFromCache)
+        .Method("DeserializeGraphs", &GraphData::DeserializeGraphsStored)
+        .Method("DeserializeGraphs", &GraphData::DeserializeGraphs)
+        .Method("DeserializeGraphsFromAsset", &GraphData::DeserializeGraphsFromAsset)
+        .Method("DeserializeGraphsAdditive", &GraphData::DeserializeGraphsAdditive);
 }
 } // namespace Pathfinding

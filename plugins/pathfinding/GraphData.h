@@ -17,7 +17,6 @@ struct TextAsset;
 namespace Pathfinding
 {
 struct GraphNode;
-struct GraphSerializer;
 struct GraphSerializerOptions;
 struct NavigationGraph;
 struct PointGraph;
@@ -81,9 +80,6 @@ struct GraphData : System::Object
     static void DefineClass(ro2ded::ClassBuilder<GraphData>& c);
 
 private:
-    void SerializeGraphsPart(GraphSerializer* serializer);
-    System::ArrayOf<NavigationGraph*>* DeserializeGraphsPart(GraphSerializer* serializer);
-    void DeserializeGraphsPartAdditive(GraphSerializer* serializer);
     System::Collections::IEnumerable* FilteredGraphs(bool (*keep)(NavigationGraph*, System::Type*), System::Type* type);
 };
 } // namespace Pathfinding

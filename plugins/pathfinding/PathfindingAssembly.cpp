@@ -11,7 +11,9 @@
 #include "plugins/pathfinding/FieldMarkerAttribute.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphDebugColors.h"
+#include "plugins/pathfinding/GraphModifier.h"
 #include "plugins/pathfinding/GraphNode.h"
+#include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/GraphUtilities.h"
 #include "plugins/pathfinding/IPooledObject.h"
 #include "plugins/pathfinding/Int3.h"
@@ -26,6 +28,7 @@
 #include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/PolygonMath.h"
+#include "plugins/pathfinding/SceneObjectJsonConverter.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "plugins/pathfinding/SectionProfiler.h"
 #include "plugins/pathfinding/SeekerModifier.h"
@@ -55,7 +58,10 @@ void DefinePathfindingClasses()
         Pathfinding::ArchiveChecksum, Pathfinding::MeshNode, Pathfinding::PointNode, Pathfinding::GraphUtilities>();
     ro2ded::DefineClasses<Pathfinding::NavigationGraph, Pathfinding::UpdatableGraph, Pathfinding::LinecastGraph,
                           Pathfinding::ScanStatusCallback, Pathfinding::OnGraphDelegate, Pathfinding::OnScanDelegate,
-                          Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap>();
+                          Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap,
+                          Pathfinding::GraphModifier, Pathfinding::GraphSerializerOptions,
+                          Pathfinding::PersistentObjectId,
+                          System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
 }
 
 void RegisterPathfindingClasses(void*)
