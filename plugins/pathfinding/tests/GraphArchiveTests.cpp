@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -416,6 +417,35 @@ TEST_F(GraphFilesTest, LoadingNeedsAnActiveManager)
     EXPECT_EQ("System.InvalidOperationException",
               ManagedRaiseOf([&] { data->DeserializeGraphs(Managed({})); }).className);
     EXPECT_EQ("System.InvalidOperationException", ManagedRaiseOf([&] { data->SerializeGraphs(); }).className);
+}
+
+TEST_F(GraphFilesTest, MutatedArchivesLoadOrFailCleanly)
+{
+    Graph(data, 5);
+    PointGraph* cells = Graph(data, 0);
+    cells->useCellLookup = true;
+    cells->RebuildCellLookup();
+    const std::vector<uint8_t> bytes = Save(data);
+    GraphData* target = Collection();
+    astar->data = target;
+    std::mt19937 random(1234);
+    LogCapture quiet;
+    for (int round = 0; round < 1500; ++round)
+    {
+        std::vector<uint8_t> mutated = bytes;
+        const int changes = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < changes; ++i)
+            mutated[random() % mutated.size()] = static_cast<uint8_t>(random());
+        if (round % 7 == 0)
+            mutated.resize(random() % mutated.size());
+        target->DeserializeGraphs(Managed(mutated));
+        target->DeserializeGraphsAdditive(Managed(mutated));
+        target->ClearGraphs();
+    }
+    // The untouched archive still loads after all that.
+    target->DeserializeGraphs(Managed(bytes));
+    ASSERT_NE(nullptr, target->graphs);
+    EXPECT_EQ(2, target->graphs->get_Length());
 }
 
 // Converters, over parsed JSON text.

@@ -10,6 +10,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphModifier.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/PointGraph.h"
 #include "plugins/pathfinding/SearchContext.h"
@@ -313,5 +314,106 @@ TEST_F(GraphCollectionTest, ANearestSearchTooFarFromEveryCellWarnsOnceAndFindsNo
     NNInfo result = graph->GetNearestForce(Vector3{25.5f, 0, 0}, NearestNodeConstraint::None());
     EXPECT_EQ(nullptr, result.node);
     EXPECT_EQ(1, log.CountMessages("farther than the cell search reaches", kLogTypeWarning));
+}
+// Records which hook ran on which modifier.
+struct RecordingModifier : GraphModifier
+{
+    static inline std::vector<std::pair<RecordingModifier*, int>>* calls = nullptr;
+
+    template <int N> void Hook() { calls->push_back({this, N}); }
+
+    static void DefineClass(ro2ded::ClassBuilder<RecordingModifier>& c)
+    {
+        c.Name("PathfindingTests.dll", "PathfindingTests", "RecordingModifier")
+            .Parent<GraphModifier>()
+            .Constructor<>()
+            .Override(OnAfterScanSlot, &RecordingModifier::Hook<1>)
+            .Override(OnBeforeScanSlot, &RecordingModifier::Hook<2>)
+            .Override(OnLateAfterScanSlot, &RecordingModifier::Hook<4>)
+            .Override(OnBeforeGraphUpdateSlot, &RecordingModifier::Hook<8>)
+            .Override(OnAfterGraphUpdateSlot, &RecordingModifier::Hook<16>)
+            .Override(OnAfterCacheLoadSlot, &RecordingModifier::Hook<32>);
+    }
+};
+
+class GraphModifierTest : public GraphCollectionTest
+{
+protected:
+    std::vector<std::pair<RecordingModifier*, int>> calls;
+
+    void SetUp() override
+    {
+        GraphCollectionTest::SetUp();
+        GraphModifier::root = nullptr;
+        RecordingModifier::calls = &calls;
+    }
+    void TearDown() override
+    {
+        GraphModifier::root = nullptr;
+        RecordingModifier::calls = nullptr;
+        GraphCollectionTest::TearDown();
+    }
+    // A modifier that counts as a live engine object.
+    static RecordingModifier* Live()
+    {
+        RecordingModifier* modifier = ro2ded::New<RecordingModifier>();
+        modifier->m_CachedPtr.m_value = modifier;
+        return modifier;
+    }
+    static std::vector<GraphModifier*> List()
+    {
+        std::vector<GraphModifier*> out;
+        GraphModifier* previous = nullptr;
+        for (GraphModifier* m = GraphModifier::root; m != nullptr; m = m->next)
+        {
+            EXPECT_EQ(previous, m->previous);
+            out.push_back(m);
+            previous = m;
+        }
+        return out;
+    }
+};
+
+TEST_F(GraphModifierTest, EnabledModifiersAreListedNewestFirstAndOnce)
+{
+    RecordingModifier* a = Live();
+    RecordingModifier* b = Live();
+    RecordingModifier* c = Live();
+    a->OnEnable();
+    b->OnEnable();
+    EXPECT_EQ((std::vector<GraphModifier*>{b, a}), List());
+    b->OnDisable();
+    EXPECT_EQ((std::vector<GraphModifier*>{a}), List());
+    EXPECT_EQ(nullptr, a->previous);
+
+    b->OnEnable();
+    c->OnEnable();
+    c->OnEnable();
+    EXPECT_EQ((std::vector<GraphModifier*>{c, b, a}), List());
+    b->OnDisable();
+    EXPECT_EQ((std::vector<GraphModifier*>{c, a}), List());
+    EXPECT_EQ(nullptr, b->next);
+}
+
+TEST_F(GraphModifierTest, EventsReachEveryListedModifierFromTheHead)
+{
+    RecordingModifier* a = Live();
+    RecordingModifier* b = Live();
+    a->OnEnable();
+    b->OnEnable();
+    for (int event : {1, 2, 4, 8, 16, 32})
+    {
+        calls.clear();
+        GraphModifier::TriggerEvent(event);
+        EXPECT_EQ((std::vector<std::pair<RecordingModifier*, int>>{{b, event}, {a, event}}), calls) << event;
+    }
+    calls.clear();
+    GraphModifier::TriggerEvent(3);
+    GraphModifier::TriggerEvent(0);
+    EXPECT_TRUE(calls.empty());
+    // A destroyed modifier ends the walk.
+    b->m_CachedPtr.m_value = nullptr;
+    GraphModifier::TriggerEvent(1);
+    EXPECT_TRUE(calls.empty());
 }
 } // namespace graph_collection_tests
