@@ -3,6 +3,8 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 
+#include <limits>
+
 #include "game/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
@@ -96,6 +98,40 @@ void AstarPath::DestroyNode(GraphNode* node)
         threadInfos = System::ArrayOf<PathThreadInfo>::New(0);
     for (PathThreadInfo& info : *threadInfos)
         info.searchContext->DestroyNode(node);
+}
+
+NNInfo AstarPath::GetNearestImpl(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode* hint)
+{
+    NNInfo best;
+    if (data == nullptr || data->graphs == nullptr)
+        return best;
+    if (constraint == nullptr)
+        constraint = NearestNodeConstraint::None();
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (int32_t i = 0; i < data->graphs->get_Length(); ++i)
+    {
+        NavigationGraph* graph = data->graphs->Data()[i];
+        if (graph == nullptr || !constraint->SuitableGraph(i, graph))
+            continue;
+        NNInfo found = graph->GetNearest(position, constraint, hint);
+        if (found.constrainedNode == nullptr)
+            continue;
+        const DazazEngine::Vector3 p = found.constClampedPosition;
+        const float dx = p.x - position.x, dy = p.y - position.y, dz = p.z - position.z;
+        const float distance = (dx * dx + dy * dy) + dz * dz;
+        if (distance < bestDistance)
+        {
+            bestDistance = distance;
+            best = found;
+        }
+    }
+    // The admitted node is the answer.
+    if (best.constrainedNode != nullptr)
+    {
+        best.node = best.constrainedNode;
+        best.clampedPosition = best.constClampedPosition;
+    }
+    return best;
 }
 
 void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)

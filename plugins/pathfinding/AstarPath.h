@@ -96,8 +96,8 @@ struct AstarPath : DazazEngine::MonoBehaviour
     {
         return GetNearestSlot(this, position, constraint, hint);
     }
-    // No graphs yet: nothing is near.
-    NNInfo GetNearestImpl(DazazEngine::Vector3, NearestNodeConstraint*, GraphNode*) { return NNInfo(); }
+    // The closest admitted node over every graph the constraint accepts.
+    NNInfo GetNearestImpl(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode* hint);
 
     static void DefineClass(ro2ded::ClassBuilder<AstarPath>& c);
 };
