@@ -19,6 +19,7 @@
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/Heap.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/GraphArchive.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/GraphUtilities.h"
@@ -276,5 +277,40 @@ TEST_F(PointGraphSceneTest, GraphsSavedInTheSceneLoadWhenTheCollectionWakes)
     stored->Awake();
     ASSERT_NE(nullptr, stored->pointGraph);
     EXPECT_EQ(5, stored->pointGraph->nodeCount);
+}
+// A root transform in the settings is stored by name, type and the
+// identifier its game object keeps, and found again by that identifier.
+TEST_F(PointGraphSceneTest, ARootTransformIsFoundAgainByItsIdentifier)
+{
+    LoadScene("");
+    auto* graph = static_cast<PointGraph*>(astar->data->AddGraphOfType(System::Type::Of<PointGraph>()));
+    Transform* root = nullptr;
+    for (Object* object : loaded)
+        if (object != nullptr && object->Is<Transform>() &&
+            std::string(static_cast<Transform*>(object)->GetGameObject().GetName()) == "Wall")
+            root = static_cast<Transform*>(object);
+    ASSERT_NE(nullptr, root);
+    graph->rootTransform = Managed(root);
+    const std::vector<uint8_t> bytes = [&]
+    {
+        System::ArrayOf<uint8_t>* saved = astar->data->SerializeGraphs();
+        return std::vector<uint8_t>(saved->begin(), saved->end());
+    }();
+    GraphArchive archive;
+    std::string error;
+    ASSERT_TRUE(GraphArchive::Read(bytes.data(), bytes.size(), archive, error));
+    const std::vector<uint8_t>& json = archive.Get("graph0.json")->data;
+    const std::string text(json.begin(), json.end());
+    EXPECT_NE(std::string::npos,
+              text.find("\"rootTransform\":{\"name\":\"Wall\",\"type\":\"DazazEngine.Transform\",\"id\":\""))
+        << text;
+
+    GraphData* other = ro2ded::New<GraphData>();
+    astar->data = other;
+    auto* managedBytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), managedBytes->begin());
+    other->DeserializeGraphs(managedBytes);
+    ASSERT_NE(nullptr, other->pointGraph);
+    EXPECT_EQ(Managed(root), other->pointGraph->rootTransform);
 }
 } // namespace point_graph_scene_tests
