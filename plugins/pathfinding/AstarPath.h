@@ -19,6 +19,18 @@ struct OnScanDelegate;
 struct Path;
 struct SearchContext;
 
+// What the debug drawing colours nodes by.
+enum GraphDebugMode : int32_t
+{
+    kDebugAreas = 0,
+    kDebugG = 1,
+    kDebugH = 2,
+    kDebugF = 3,
+    kDebugPenalty = 4,
+    kDebugConnections = 5,
+    kDebugTags = 6,
+};
+
 struct OnVoidDelegate : ro2ded::DelegateType<OnVoidDelegate, void()>
 {
     static void DefineClass(ro2ded::ClassBuilder<OnVoidDelegate>& c);
@@ -70,6 +82,9 @@ struct AstarPath : DazazEngine::MonoBehaviour
     int32_t defaultHeuristic = 2;
     float defaultHeuristicScale = 1.0f;
     Path* debugPath = nullptr;
+    int32_t debugMode = kDebugAreas;
+    float debugRangeLow = 0.0f;
+    float debugRangeHigh = 100000.0f;
     // The graphs this manager searches.
     GraphData* data = nullptr;
     int32_t nextNodeIndex = 1;

@@ -8,6 +8,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/Path.h"
 #include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
@@ -113,6 +114,53 @@ void NavigationGraph::OnDestroyImpl()
     ForEachNode([](GraphNode* node) { node->Dispose(); });
 }
 
+DazazEngine::Color NavigationGraph::NodeColorImpl(GraphNode* node, SearchContext* context)
+{
+    using DazazEngine::Color;
+    ro2ded::NullCheck(node);
+    AstarPath* astar = ro2ded::NullCheck(AstarPath::active);
+    auto halved = [](Color c)
+    {
+        c.a *= 0.5f;
+        return c;
+    };
+    auto gradient = [&](float value)
+    {
+        float t = (value - astar->debugRangeLow) / (astar->debugRangeHigh - astar->debugRangeLow);
+        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+        const Color& lo = GraphDebugColors::ConnectionLowLerp;
+        const Color& hi = GraphDebugColors::ConnectionHighLerp;
+        return Color{lo.r + (hi.r - lo.r) * t, lo.g + (hi.g - lo.g) * t, lo.b + (hi.b - lo.b) * t,
+                     lo.a + (hi.a - lo.a) * t};
+    };
+    switch (astar->debugMode)
+    {
+    case kDebugTags:
+        return halved(GraphDebugColors::GetAreaColor(node->GetTag()));
+    case kDebugAreas:
+        return halved(GraphDebugColors::GetAreaColor(node->GetArea()));
+    case kDebugPenalty:
+        // Nodes carry no penalty.
+        return halved(gradient(0.0f));
+    default:
+        break;
+    }
+    if (context == nullptr)
+        return GraphDebugColors::NodeConnection;
+    const PathNode& record = context->GetPathNode(node);
+    switch (astar->debugMode)
+    {
+    case kDebugG:
+        return halved(gradient(static_cast<float>(record.G)));
+    case kDebugH:
+        return halved(gradient(static_cast<float>(record.H)));
+    case kDebugF:
+        return halved(gradient(static_cast<float>(record.G + record.H)));
+    default:
+        return halved(GraphDebugColors::NodeConnection);
+    }
+}
+
 void NavigationGraph::ScanWithCallbacks()
 {
     if (AstarPath::preScanCallback != nullptr)
@@ -175,6 +223,7 @@ void NavigationGraph::DefineClass(ro2ded::ClassBuilder<NavigationGraph>& c)
         .Virtual("Awake", AwakeSlot, &NavigationGraph::AwakeImpl)
         .Virtual("OnDestroy", OnDestroySlot, &NavigationGraph::OnDestroyImpl)
         .AbstractMethod("ScanInternal", ScanInternalSlot)
+        .Virtual("NodeColor", NodeColorSlot, &NavigationGraph::NodeColorImpl)
         .Virtual("SerializeExtraInfo", SerializeExtraInfoSlot, &NavigationGraph::SerializeExtraInfoImpl)
         .Virtual("DeserializeExtraInfo", DeserializeExtraInfoSlot, &NavigationGraph::DeserializeExtraInfoImpl)
         .Virtual("PostDeserialization", PostDeserializationSlot, &NavigationGraph::PostDeserializationImpl)

@@ -70,6 +70,7 @@ struct NavigationGraph : System::Object
     static inline ro2ded::VirtualSlot<void()> AwakeSlot;
     static inline ro2ded::VirtualSlot<void()> OnDestroySlot;
     static inline ro2ded::VirtualSlot<void(ScanStatusCallback*)> ScanInternalSlot;
+    static inline ro2ded::VirtualSlot<DazazEngine::Color(GraphNode*, SearchContext*)> NodeColorSlot;
     static inline ro2ded::VirtualSlot<void(GraphBinaryContext*)> SerializeExtraInfoSlot;
     static inline ro2ded::VirtualSlot<void(GraphBinaryContext*)> DeserializeExtraInfoSlot;
     static inline ro2ded::VirtualSlot<void()> PostDeserializationSlot;
@@ -94,6 +95,8 @@ struct NavigationGraph : System::Object
     void Awake() { AwakeSlot(this); }
     void OnDestroy() { OnDestroySlot(this); }
     void ScanInternal(ScanStatusCallback* status) { ScanInternalSlot(this, status); }
+    // The debug colour of a node under the active manager's debug mode.
+    DazazEngine::Color NodeColor(GraphNode* node, SearchContext* context) { return NodeColorSlot(this, node, context); }
     void SerializeExtraInfo(GraphBinaryContext* ctx) { SerializeExtraInfoSlot(this, ctx); }
     void DeserializeExtraInfo(GraphBinaryContext* ctx) { DeserializeExtraInfoSlot(this, ctx); }
     void PostDeserialization() { PostDeserializationSlot(this); }
@@ -128,6 +131,7 @@ struct NavigationGraph : System::Object
         return GetNearest(position, constraint, nullptr);
     }
     void AwakeImpl() {}
+    DazazEngine::Color NodeColorImpl(GraphNode* node, SearchContext* context);
     void OnDestroyImpl();
     void SerializeExtraInfoImpl(GraphBinaryContext*) {}
     void DeserializeExtraInfoImpl(GraphBinaryContext*) {}

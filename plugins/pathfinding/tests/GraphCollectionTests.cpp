@@ -10,6 +10,7 @@
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphModifier.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 #include "plugins/pathfinding/PointGraph.h"
@@ -244,6 +245,43 @@ TEST_F(GraphCollectionTest, RelocationAndIdentity)
     EXPECT_NE(UniqueId::Zero, fresh);
     graph->SetGuid(UniqueId(1, 2));
     EXPECT_EQ(UniqueId(1, 2), graph->GetGuid());
+}
+
+TEST_F(GraphCollectionTest, DebugColoursFollowTheManagersMode)
+{
+    PointGraph* graph = Graph();
+    PointNode* a = graph->AddNode(Int3(0, 0, 0));
+    PointNode* b = graph->AddNode(Int3(1000, 0, 0));
+    b->SetTag(4);
+    SearchContext* context = AstarPath::threadInfos->Data()[0].searchContext;
+    const DazazEngine::Color full = GraphDebugColors::NodeConnection;
+
+    astar->debugMode = kDebugConnections;
+    const DazazEngine::Color plain = graph->NodeColor(a, nullptr);
+    EXPECT_EQ(full.a, plain.a);
+    EXPECT_EQ(full.a * 0.5f, graph->NodeColor(a, context).a);
+
+    astar->debugMode = kDebugPenalty;
+    const DazazEngine::Color pa = graph->NodeColor(a, context);
+    const DazazEngine::Color pb = graph->NodeColor(b, nullptr);
+    EXPECT_EQ(pa.r, pb.r);
+    EXPECT_EQ(pa.a, pb.a);
+
+    // G halfway through the range: halfway between the two gradient ends.
+    astar->debugMode = kDebugG;
+    astar->debugRangeLow = 100;
+    astar->debugRangeHigh = 300;
+    context->GetPathNode(a).G = 200;
+    const DazazEngine::Color mid = graph->NodeColor(a, context);
+    const DazazEngine::Color& lo = GraphDebugColors::ConnectionLowLerp;
+    const DazazEngine::Color& hi = GraphDebugColors::ConnectionHighLerp;
+    EXPECT_FLOAT_EQ((lo.r + hi.r) * 0.5f, mid.r);
+    EXPECT_FLOAT_EQ((lo.a + hi.a) * 0.25f, mid.a);
+    context->GetPathNode(a).G = 5000;
+    EXPECT_FLOAT_EQ(hi.r, graph->NodeColor(a, context).r);
+
+    astar->debugMode = kDebugTags;
+    EXPECT_EQ(GraphDebugColors::GetAreaColor(4).g, graph->NodeColor(b, nullptr).g);
 }
 
 TEST_F(GraphCollectionTest, CellLookupFindsNeighboursAcrossCells)
