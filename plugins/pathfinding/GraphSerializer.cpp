@@ -10,6 +10,7 @@
 #include "platform/ro2ded/ManagedException.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/IO/BinaryStreams.h"
+#include "platform/ro2ded/System/IO/File.h"
 #include "platform/ro2ded/System/IO/Stream.h"
 #include "platform/ro2ded/System/Type.h"
 #include "plugins/pathfinding/ArchiveChecksum.h"
@@ -210,6 +211,16 @@ GraphSerializer::GraphSerializer(GraphData* owner, GraphSerializerOptions* optio
 std::string GraphSerializer::SlotEntry(int32_t slot, const char* suffix)
 {
     return std::string(GraphArchiveNames::kSlotPrefix) + std::to_string(slot) + suffix;
+}
+
+void GraphSerializer::SaveToFile(System::String* path, System::ArrayOf<uint8_t>* bytes)
+{
+    System::IO::File::WriteAllBytes(path, bytes);
+}
+
+System::ArrayOf<uint8_t>* GraphSerializer::LoadFromFile(System::String* path)
+{
+    return System::IO::File::ReadAllBytes(path);
 }
 
 void GraphSerializer::AddChecksum(const std::vector<uint8_t>& bytes)

@@ -10,6 +10,7 @@
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Object.h"
+#include "platform/ro2ded/System/String.h"
 #include "plugins/pathfinding/GraphArchive.h"
 
 namespace Pathfinding
@@ -93,6 +94,10 @@ public:
     void CloseDeserialize();
 
     static std::string SlotEntry(int32_t slot, const char* suffix);
+
+    // Creates or truncates the file; managed IO errors when it cannot.
+    static void SaveToFile(System::String* path, System::ArrayOf<uint8_t>* bytes);
+    static System::ArrayOf<uint8_t>* LoadFromFile(System::String* path);
 
 private:
     NavigationGraph* DeserializeGraph(int32_t slot, int32_t newIndex);

@@ -24,6 +24,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
 #include "tests/support/ScriptWorld.h"
+#include "tests/support/TempFolder.h"
 
 namespace graph_archive_tests
 {
@@ -409,6 +410,20 @@ TEST_F(GraphFilesTest, StoredTextAndUpgradeBytes)
     upgraded->serializedData = System::String::New("not base64 at all!");
     upgraded->Awake();
     EXPECT_EQ(1, log.CountMessages("not base64", kLogTypeWarning));
+}
+
+TEST_F(GraphFilesTest, ArchivesGoToFilesAndBack)
+{
+    Graph(data, 5);
+    TempFolder folder;
+    System::String* path = System::String::New((folder.path() + "/graphs.bytes").c_str());
+    System::ArrayOf<uint8_t>* bytes = data->SerializeGraphsWith(GraphSerializerOptions::All());
+    GraphSerializer::SaveToFile(path, Managed({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    GraphSerializer::SaveToFile(path, bytes);
+    EXPECT_EQ(Bytes(bytes), Bytes(GraphSerializer::LoadFromFile(path)));
+    EXPECT_NE("", ManagedRaiseOf(
+                      [&] { GraphSerializer::LoadFromFile(System::String::New((folder.path() + "/none").c_str())); })
+                      .className);
 }
 
 TEST_F(GraphFilesTest, LoadingNeedsAnActiveManager)
