@@ -317,6 +317,9 @@ TEST_F(GraphFilesTest, ADamagedFileFailsTheLoadAndTheOldGraphsStay)
          Changed(Changed(bytes, "graph_references.binary", [](auto& d) { d[0] = 0x40; }), "graph0_references.binary",
                  [](auto& d) { d[4] = 0x30; }),
          "has no node at index 48"},
+        {"reference to no node",
+         Changed(bytes, "graph0_references.binary", [](auto& d) { d[4] = d[5] = d[6] = d[7] = 0xFF; }),
+         "A stored connection names no node"},
         {"references missing",
          [&]
          {
