@@ -82,6 +82,8 @@ struct AstarPath : DazazEngine::MonoBehaviour
     int32_t defaultHeuristic = 2;
     float defaultHeuristicScale = 1.0f;
     Path* debugPath = nullptr;
+    // Debug drawing shows only the debug path's search tree.
+    bool drawSearchTree = false;
     int32_t debugMode = kDebugAreas;
     float debugRangeLow = 0.0f;
     float debugRangeHigh = 100000.0f;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "managed/engine/GL.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -161,6 +162,31 @@ DazazEngine::Color NavigationGraph::NodeColorImpl(GraphNode* node, SearchContext
     }
 }
 
+void NavigationGraph::DrawGizmosImpl(bool drawNodes)
+{
+    if (!drawNodes)
+        return;
+    AstarPath* astar = ro2ded::NullCheck(AstarPath::active);
+    SearchContext* context = astar->get_debugPathData();
+    ForEachNode(
+        [&](GraphNode* node)
+        {
+            DazazEngine::Gizmos::set_color(NodeColor(node, context));
+            if (astar->drawSearchTree && !InSearchTree(node, astar->debugPath))
+                return;
+            const Vector3 from = Int3::ToVector3(node->position);
+            PathNode* record = context != nullptr ? &context->GetPathNode(node) : nullptr;
+            if (record != nullptr && astar->drawSearchTree && record->parent != nullptr &&
+                record->parent->node != nullptr)
+            {
+                DazazEngine::Gizmos::DrawLine(from, Int3::ToVector3(record->parent->node->position));
+                return;
+            }
+            node->ForEachConnection(NodeVisitor::FromLambda(
+                [&](GraphNode* other) { DazazEngine::Gizmos::DrawLine(from, Int3::ToVector3(other->position)); }));
+        });
+}
+
 void NavigationGraph::ScanWithCallbacks()
 {
     if (AstarPath::preScanCallback != nullptr)
@@ -227,6 +253,7 @@ void NavigationGraph::DefineClass(ro2ded::ClassBuilder<NavigationGraph>& c)
         .Virtual("SerializeExtraInfo", SerializeExtraInfoSlot, &NavigationGraph::SerializeExtraInfoImpl)
         .Virtual("DeserializeExtraInfo", DeserializeExtraInfoSlot, &NavigationGraph::DeserializeExtraInfoImpl)
         .Virtual("PostDeserialization", PostDeserializationSlot, &NavigationGraph::PostDeserializationImpl)
+        .Virtual("DrawGizmos", DrawGizmosSlot, &NavigationGraph::DrawGizmosImpl)
         .Method("SetMatrix", &NavigationGraph::SetMatrix)
         .Method("GetNearest", &NavigationGraph::GetNearestOne)
         .Method("GetNearest", &NavigationGraph::GetNearestTwo)

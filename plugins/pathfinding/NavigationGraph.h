@@ -74,6 +74,7 @@ struct NavigationGraph : System::Object
     static inline ro2ded::VirtualSlot<void(GraphBinaryContext*)> SerializeExtraInfoSlot;
     static inline ro2ded::VirtualSlot<void(GraphBinaryContext*)> DeserializeExtraInfoSlot;
     static inline ro2ded::VirtualSlot<void()> PostDeserializationSlot;
+    static inline ro2ded::VirtualSlot<void(bool)> DrawGizmosSlot;
 
     int32_t CountNodes() { return CountNodesSlot(this); }
     // Visits every node until the visitor answers false.
@@ -100,6 +101,7 @@ struct NavigationGraph : System::Object
     void SerializeExtraInfo(GraphBinaryContext* ctx) { SerializeExtraInfoSlot(this, ctx); }
     void DeserializeExtraInfo(GraphBinaryContext* ctx) { DeserializeExtraInfoSlot(this, ctx); }
     void PostDeserialization() { PostDeserializationSlot(this); }
+    void DrawGizmos(bool drawNodes) { DrawGizmosSlot(this, drawNodes); }
 
     // Calls the visitor for every node (it always goes on).
     template <typename F> void ForEachNode(F&& visit)
@@ -136,6 +138,7 @@ struct NavigationGraph : System::Object
     void SerializeExtraInfoImpl(GraphBinaryContext*) {}
     void DeserializeExtraInfoImpl(GraphBinaryContext*) {}
     void PostDeserializationImpl() {}
+    void DrawGizmosImpl(bool drawNodes);
 
     static void DefineClass(ro2ded::ClassBuilder<NavigationGraph>& c);
 };

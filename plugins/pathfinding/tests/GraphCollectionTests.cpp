@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Runtime/core/object/InternalCallRegistration.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
@@ -13,7 +14,9 @@
 #include "plugins/pathfinding/GraphDebugColors.h"
 #include "plugins/pathfinding/GraphModifier.h"
 #include "plugins/pathfinding/NavigationGraph.h"
+#include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/PointGraph.h"
+#include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ManagedRaise.h"
@@ -282,6 +285,64 @@ TEST_F(GraphCollectionTest, DebugColoursFollowTheManagersMode)
 
     astar->debugMode = kDebugTags;
     EXPECT_EQ(GraphDebugColors::GetAreaColor(4).g, graph->NodeColor(b, nullptr).g);
+}
+
+// What the debug drawing sent to the gizmo calls.
+struct GizmoRecord
+{
+    static inline std::vector<std::pair<Vector3, Vector3>> lines;
+    static inline std::vector<DazazEngine::Color> colors;
+    static void Line(Vector3* from, Vector3* to) { lines.push_back({*from, *to}); }
+    static void Color(DazazEngine::Color* color) { colors.push_back(*color); }
+};
+
+TEST_F(GraphCollectionTest, DebugDrawingShowsLinksOrTheSearchTree)
+{
+    if (FindScriptingInternalCall("DazazEngine.Gizmos::INTERNAL_CALL_DrawLine") == nullptr)
+    {
+        RegisterScriptingInternalCall("DazazEngine.Gizmos::INTERNAL_CALL_DrawLine", &GizmoRecord::Line);
+        RegisterScriptingInternalCall("DazazEngine.Gizmos::INTERNAL_set_color", &GizmoRecord::Color);
+    }
+    else
+        GTEST_SKIP() << "the engine's own gizmo calls are linked";
+    PointGraph* graph = Graph();
+    PointNode* a = graph->AddNode(Int3(0, 0, 0));
+    PointNode* b = graph->AddNode(Int3(1000, 0, 0));
+    PointNode* c = graph->AddNode(Int3(2000, 0, 0));
+    a->AddConnection(b, 1000);
+    b->AddConnection(a, 1000);
+    b->AddConnection(c, 1000);
+    astar->debugMode = kDebugConnections;
+    graph->DrawGizmos(false);
+    EXPECT_TRUE(GizmoRecord::lines.empty());
+    graph->DrawGizmos(true);
+    EXPECT_EQ(3u, GizmoRecord::colors.size());
+    ASSERT_EQ(3u, GizmoRecord::lines.size());
+    EXPECT_EQ(2.0f, GizmoRecord::lines[2].second.x);
+
+    // The search tree of the debug path: a is outside it, b (the root) draws
+    // its links, c only the line to b, its parent.
+    GizmoRecord::lines.clear();
+    SearchContext* context = AstarPath::threadInfos->Data()[0].searchContext;
+    Path* path = ro2ded::New<PointToPointPath>();
+    path->SetSearchContext(context);
+    path->SetPathId(9);
+    context->pathId = 9;
+    PathNode& rb = context->GetPathNode(b);
+    rb.pathId = 9;
+    rb.node = b;
+    PathNode& rc = context->GetPathNode(c);
+    rc.pathId = 9;
+    rc.node = c;
+    rc.parent = &rb;
+    astar->debugPath = path;
+    astar->drawSearchTree = true;
+    graph->DrawGizmos(true);
+    ASSERT_EQ(3u, GizmoRecord::lines.size());
+    EXPECT_EQ(1.0f, GizmoRecord::lines[0].first.x);
+    EXPECT_EQ(2.0f, GizmoRecord::lines[2].first.x);
+    EXPECT_EQ(1.0f, GizmoRecord::lines[2].second.x);
+    astar->debugPath = nullptr;
 }
 
 TEST_F(GraphCollectionTest, CellLookupFindsNeighboursAcrossCells)
