@@ -3,6 +3,7 @@
 // graph's node store and cell lookup.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -343,6 +344,43 @@ TEST_F(GraphCollectionTest, DebugDrawingShowsLinksOrTheSearchTree)
     EXPECT_EQ(2.0f, GizmoRecord::lines[2].first.x);
     EXPECT_EQ(1.0f, GizmoRecord::lines[2].second.x);
     astar->debugPath = nullptr;
+}
+
+TEST_F(GraphCollectionTest, LinksKeepToTheDistanceAndAxisLimits)
+{
+    PointGraph* graph = Graph();
+    graph->checkLineOfSight = false;
+    PointNode* a = graph->AddNode(Int3(0, 0, 0));
+    PointNode* far = graph->AddNode(Int3(10000, 1000, 0));
+    PointNode* high = graph->AddNode(Int3(1000, 3000, 0));
+    struct Case
+    {
+        float maxDistance;
+        Vector3 limits;
+        bool toFar, toHigh;
+    } const cases[] = {
+        {0, {0, 2, 0}, true, false},    // only the height is limited
+        {0, {0, 0, 0}, true, true},     // no limit at all
+        {5, {0, 0, 0}, false, true},    // distance 10.05 is too long
+        {3.2f, {0, 0, 0}, false, true}, // 3.16 is shorter
+        {3.1f, {0, 0, 0}, false, false}, {0, {9, 0, 0}, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        graph->maxConnectionDistance = c.maxDistance;
+        graph->axisLimits = c.limits;
+        float d = 0;
+        EXPECT_EQ(c.toFar, graph->CanConnect(a, far, d)) << c.maxDistance << " " << c.limits.x << "," << c.limits.y;
+        EXPECT_EQ(c.toHigh, graph->CanConnect(a, high, d)) << c.maxDistance << " " << c.limits.x << "," << c.limits.y;
+    }
+    graph->maxConnectionDistance = 0;
+    graph->axisLimits = Vector3{0, 0, 0};
+    float d = 0;
+    ASSERT_TRUE(graph->CanConnect(high, a, d));
+    EXPECT_FLOAT_EQ(std::sqrt(10.0f), d);
+    high->SetWalkable(false);
+    EXPECT_FALSE(graph->CanConnect(high, a, d));
+    EXPECT_EQ(0.0f, d);
 }
 
 TEST_F(GraphCollectionTest, CellLookupFindsNeighboursAcrossCells)
