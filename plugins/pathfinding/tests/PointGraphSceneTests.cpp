@@ -278,6 +278,34 @@ TEST_F(PointGraphSceneTest, GraphsSavedInTheSceneLoadWhenTheCollectionWakes)
     ASSERT_NE(nullptr, stored->pointGraph);
     EXPECT_EQ(5, stored->pointGraph->nodeCount);
 }
+TEST_F(PointGraphSceneTest, ARootGivesItsChildrenOrAllDescendantsInPreOrder)
+{
+    Transform* root = Make("Root");
+    Transform* a = Make("A", root, Vector3f(1, 0, 0));
+    Transform* b = Make("B", root, Vector3f(2, 0, 0));
+    Make("C", b, Vector3f(0, 0, 5));
+    Make("D", a, Vector3f(0, 7, 0));
+    auto* graph = static_cast<PointGraph*>(astar->data->AddGraphOfType(System::Type::Of<PointGraph>()));
+    graph->checkLineOfSight = false;
+    graph->rootTransform = Managed(root);
+    graph->ScanInternal(nullptr);
+    ASSERT_EQ(4, graph->nodeCount);
+    const Int3 expected[] = {Int3(1000, 0, 0), Int3(1000, 7000, 0), Int3(2000, 0, 0), Int3(2000, 0, 5000)};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(expected[i], graph->nodes->Data()[i]->position) << i;
+    graph->includeDescendants = false;
+    graph->ScanInternal(nullptr);
+    ASSERT_EQ(2, graph->nodeCount);
+    EXPECT_EQ(Int3(2000, 0, 0), graph->nodes->Data()[1]->position);
+
+    // No root and no tag: an empty graph.
+    graph->rootTransform = nullptr;
+    graph->ScanInternal(nullptr);
+    EXPECT_EQ(0, graph->nodeCount);
+    ASSERT_NE(nullptr, graph->nodes);
+    EXPECT_EQ(0, graph->nodes->get_Length());
+}
+
 // A root transform in the settings is stored by name, type and the
 // identifier its game object keeps, and found again by that identifier.
 TEST_F(PointGraphSceneTest, ARootTransformIsFoundAgainByItsIdentifier)
