@@ -21,6 +21,7 @@
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphArchive.h"
 #include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphModifier.h"
 #include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/GraphUtilities.h"
 #include "plugins/pathfinding/ListPool.h"
@@ -28,6 +29,7 @@
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "tests/support/LoadedScene.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -38,6 +40,20 @@ using DazazEngine::Vector3;
 
 // The built-in tag the nodes carry.
 constexpr UInt16 kPlayerTag = 6;
+
+// Counts the cache-load events it receives.
+struct CacheLoadCounter : GraphModifier
+{
+    int32_t loads = 0;
+    void OnAfterCacheLoadOwn() { ++loads; }
+    static void DefineClass(ro2ded::ClassBuilder<CacheLoadCounter>& c)
+    {
+        c.Name("PathfindingTests.dll", "PathfindingTests", "CacheLoadCounter")
+            .Parent<GraphModifier>()
+            .Constructor<>()
+            .Override(OnAfterCacheLoadSlot, &CacheLoadCounter::OnAfterCacheLoadOwn);
+    }
+};
 
 class PointGraphSceneTest : public EngineWorldTest
 {
@@ -260,11 +276,22 @@ TEST_F(PointGraphSceneTest, GraphsSavedInTheSceneLoadWhenTheCollectionWakes)
         bytes.assign(reinterpret_cast<const char*>(saved->Data()), static_cast<size_t>(saved->get_Length()));
     }
     LoadScene(bytes);
+    // A modifier that counts as live hears the cache load.
+    CacheLoadCounter* counter = ro2ded::New<CacheLoadCounter>();
+    counter->m_CachedPtr.m_value = counter;
+    counter->OnEnable();
     GraphData* woken = ro2ded::New<GraphData>();
     astar->data = woken;
+    LogCapture log;
+    woken->LoadFromCache();
+    EXPECT_EQ(1, log.CountMessages("cache asset is missing", kLogTypeError));
+    EXPECT_EQ(0, counter->loads);
     woken->cacheAsset = textAsset;
     woken->cacheAtStartup = true;
     woken->Awake();
+    EXPECT_EQ(1, counter->loads);
+    counter->OnDisable();
+    GraphModifier::root = nullptr;
     ASSERT_NE(nullptr, woken->pointGraph);
     ASSERT_EQ(5, woken->pointGraph->nodeCount);
     EXPECT_FALSE(At(woken->pointGraph, 9)->HasConnectionTo(At(woken->pointGraph, 12)));
