@@ -165,7 +165,14 @@ void GUIClipStack::Apply(InputEvent& event)
 
     GfxDevice& device = GetGfxDevice();
     float targetWidth = 1.0f, targetHeight = 1.0f;
-    if (ScreenManager* screen = GetScreenManager())
+    // A bound render texture is the target; else the screen.
+    if (!device.IsCurrentTargetBackBuffer() && device.GetCurrentTargetWidth() > 0 &&
+        device.GetCurrentTargetHeight() > 0)
+    {
+        targetWidth = static_cast<float>(device.GetCurrentTargetWidth());
+        targetHeight = static_cast<float>(device.GetCurrentTargetHeight());
+    }
+    else if (ScreenManager* screen = GetScreenManager())
     {
         targetWidth = static_cast<float>(std::max(screen->GetWidth(), 1));
         targetHeight = static_cast<float>(std::max(screen->GetHeight(), 1));

@@ -23,14 +23,21 @@ public:
     EnteredState(int display, GUIControlIDList* idList) : m_State(GetGUIDisplayState(display)), m_Saved(m_State.Save())
     {
         PushGUIDisplay(display);
+        m_State.clipStack.BeginGUIPass(m_State.event, m_State.pixelsPerPoint);
         BeginObjectGUI(m_State, idList);
     }
+    // After a managed exception the clips are dropped instead of checked.
+    void ClearClips() { m_ClipsCleared = true; }
     void Restore()
     {
         if (m_Restored)
             return;
         m_Restored = true;
         EndObjectGUI(m_State);
+        if (m_ClipsCleared)
+            m_State.clipStack.Clear();
+        else
+            m_State.clipStack.EndGUIPass(m_State.event);
         m_State.Restore(m_Saved);
         PopGUIDisplay();
     }
@@ -41,6 +48,7 @@ private:
     GUIDisplayState& m_State;
     GUIDisplayState::Saved m_Saved;
     bool m_Restored = false;
+    bool m_ClipsCleared = false;
 };
 } // namespace InvokeScriptGUIMethodDetail
 
@@ -75,6 +83,7 @@ bool InvokeScriptGUIMethod(int display, GUIControlIDList* idList, int skinMode, 
         ManagedInvocation end = GUIUtilityCall("EndGUIFromException");
         end.AddObject(exception);
         const bool handled = end.method.method != nullptr && end.InvokeBool(nullptr);
+        entered.ClearClips();
         entered.Restore();
         if (!handled)
         {

@@ -3,6 +3,8 @@
 
 #include "Runtime/IMGUI/bindings/IMGUIBindings.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -10,8 +12,6 @@
 
 namespace IMGUIBindingsDetail
 {
-InstanceID g_DefaultFont = InstanceID();
-
 GUIDisplayState& Current()
 {
     return GetCurrentGUIDisplayState();
@@ -21,15 +21,17 @@ int GetGUIDepth()
 {
     return Current().guiDepth;
 }
-// No built-in skin ships with the player: every mode answers none.
+// The built-in skin's script object for every mode; null when the built-in
+// resources lack it.
 ScriptingObjectPtr GetDefaultSkin(int)
 {
-    return nullptr;
+    MonoBehaviour* skin = dynamic_cast<MonoBehaviour*>(GetGUIDefaultSkin());
+    return skin != nullptr ? skin->GetInstance() : nullptr;
 }
 void ExitGUI() {}
 void SetDefaultFont(ScriptingObjectPtr font)
 {
-    g_DefaultFont = GetInstanceIDFromScriptingObject(font);
+    SetGUIDefaultFont(GetInstanceIDFromScriptingObject(font));
 }
 
 void GetMatrix(Matrix4x4f* matrix)
@@ -164,5 +166,5 @@ const InternalCallGroup kGUIGroup("DazazEngine.GUI", kGUICalls);
 
 InstanceID GetGUIDefaultFont()
 {
-    return IMGUIBindingsDetail::g_DefaultFont;
+    return GetGUIDefaultFontID();
 }
