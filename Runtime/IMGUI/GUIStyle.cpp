@@ -299,6 +299,8 @@ void GUIStyle::Draw(GUIDisplayState& state, const Rectf& rect, const GUIContent&
                     bool on, bool hasKeyboardFocus)
 {
     using namespace GUIStyleDetail;
+    if (!IsGfxDeviceActive())
+        return;
     // The edges are rounded, not the sizes.
     const float x = RoundHalf(rect.x), y = RoundHalf(rect.y);
     const float w = m_FixedWidth != 0.0f ? m_FixedWidth : rect.width;
@@ -319,6 +321,8 @@ void GUIStyle::DrawWithTextSelection(GUIDisplayState& state, const Rectf& rect, 
                                      const ColorRGBA& selectionColor)
 {
     using namespace GUIStyleDetail;
+    if (!IsGfxDeviceActive())
+        return;
     const Rectf r(RoundHalf(rect.x), RoundHalf(rect.y), RoundHalf(m_FixedWidth != 0.0f ? m_FixedWidth : rect.width),
                   RoundHalf(m_FixedHeight != 0.0f ? m_FixedHeight : rect.height));
     const GUIStyleState& styleState = SelectStyleState(state, isHover, isActive, on, hasKeyboardFocus);
@@ -339,7 +343,7 @@ void GUIStyle::DrawWithTextSelection(GUIDisplayState& state, const Rectf& rect, 
 void GUIStyle::DrawCursor(GUIDisplayState& state, const Rectf& rect, const GUIContent& content, int index,
                           const ColorRGBA& cursorColor)
 {
-    if (!state.enabled)
+    if (!state.enabled || !IsGfxDeviceActive())
         return;
     const Vector2f p = GetCursorPixelPosition(state, rect, content, index) - m_ClipOffset;
     GUIStyleDetail::DrawQuad(Rectf(p.x, p.y, 1.0f, GetLineHeight()), GetWhiteTexture(), cursorColor * state.color,

@@ -92,7 +92,7 @@ TEST(GUIControlIDsTest, EveryPassGivesTheSameControlsTheSameIds)
 // ---------------------------------------------------------------- script GUI calls
 
 // A script whose GUI method does what the test asks.
-struct GUITestScript : MonoBehaviour
+struct GUITestScript : DazazEngine::MonoBehaviour
 {
     enum Mode
     {
@@ -139,7 +139,9 @@ struct GUITestScript : MonoBehaviour
 
     static void DefineClass(ro2ded::ClassBuilder<GUITestScript>& c)
     {
-        c.Name("GUITests.dll", "", "GUITestScript").Parent<MonoBehaviour>().Method("OnGUI", &GUITestScript::OnGUI);
+        c.Name("GUITests.dll", "", "GUITestScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &GUITestScript::OnGUI);
     }
 };
 
