@@ -760,11 +760,16 @@ Object* GetGUIDefaultSkin()
     using namespace GUIStyleDetail;
     if (Object* skin = FindObjectFromInstanceID(g_DefaultSkin))
         return skin;
+    // A built-in file without the skin is not asked (and logged) again on
+    // every GUI call.
+    static bool s_Missing = false;
     BuiltinResourceManager& resources = GetBuiltinResourceManager();
     const TypeRecord* type = ::TypeOf<MonoBehaviour>();
-    if (!resources.AreResourcesEnabled() || resources.FindEntry(type, "GameSkin/GameSkin.guiskin") == kInstanceIDNone)
+    if (s_Missing || !resources.AreResourcesEnabled() ||
+        resources.FindEntry(type, "GameSkin/GameSkin.guiskin") == kInstanceIDNone)
         return nullptr;
     Object* skin = resources.GetResource(type, "GameSkin/GameSkin.guiskin");
+    s_Missing = skin == nullptr;
     g_DefaultSkin = skin != nullptr ? skin->GetInstanceID() : kInstanceIDNone;
     return skin;
 }

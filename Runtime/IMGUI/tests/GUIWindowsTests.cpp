@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "platform/ro2ded/InternalCalls.h"
 #include "tests/support/LogCapture.h"
 
 namespace gui_windows_tests
@@ -178,5 +180,33 @@ TEST_F(GUIWindowsTest, MovingAWindowOverridesTheNextDeclaration)
     Layout([&] { Declare(1, Rectf(0, 0, 50, 50)); });
     MoveWindow(m_State, 1, Rectf(5, 6, 7, 8));
     Layout([&] { EXPECT_EQ(Rectf(5, 6, 7, 8), Declare(1, Rectf(0, 0, 50, 50))); });
+}
+TEST_F(GUIWindowsTest, ScriptsReachTheCurrentDisplaysWindows)
+{
+    RegisterAllInternalCalls();
+    auto getRect = ro2ded::ResolveTypedInternalCall<void(int32_t, Rectf*)>(
+        "DazazEngine.GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect");
+    auto moveWindow = ro2ded::ResolveTypedInternalCall<void(int32_t, const Rectf*)>(
+        "DazazEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow");
+    auto hasModal = ro2ded::ResolveTypedInternalCall<bool()>("DazazEngine.GUIUtility::get_hasModalWindow");
+    ASSERT_NE(nullptr, getRect);
+    ASSERT_NE(nullptr, moveWindow);
+    ASSERT_NE(nullptr, hasModal);
+    GUIDisplayState& current = GetCurrentGUIDisplayState();
+    GUIWindowSet windows;
+    GUIWindowRecord* window = new GUIWindowRecord();
+    window->id = 3;
+    windows.windows.push_back(window);
+    current.windows = &windows;
+    const Rectf moved(1, 2, 3, 4);
+    moveWindow(3, &moved);
+    Rectf rect;
+    getRect(3, &rect);
+    EXPECT_EQ(moved, rect);
+    EXPECT_TRUE(window->rectOverridden);
+    getRect(4, &rect);
+    EXPECT_EQ(Rectf(0, 0, 0, 0), rect);
+    EXPECT_FALSE(hasModal());
+    current.windows = nullptr;
 }
 } // namespace gui_windows_tests
