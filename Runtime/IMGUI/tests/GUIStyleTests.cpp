@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextMeshGenerator.h"
+#include "Runtime/Text/TextRenderingModule.h"
+#include "Runtime/core/modules/ITextRendering.h"
 #include "tests/support/ObjectWorld.h"
 
 namespace gui_style_tests
@@ -153,5 +158,88 @@ TEST_F(GUIStyleTest, ImagesShrinkToTheirConstraints)
     EXPECT_EQ(100, minWidth);
     EXPECT_EQ(100, maxWidth);
     Object::Delete(image);
+}
+} // namespace gui_style_tests
+
+namespace gui_style_tests
+{
+// Text measured with a dynamic system font through the text module.
+class GUIStyleTextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxTextureSize = 4096;
+        caps.npotSupport = 2;
+        for (int f = 1; f <= 23; ++f)
+            caps.supportsTextureFormat[f] = 1;
+        caps.fontGlyphsThroughCpuImage = true;
+        m_PreviousDevice = IsGfxDeviceActive() ? &GetGfxDevice() : nullptr;
+        SetGfxDevice(&m_Device);
+        StartObjectWorld([](TypeRegistry&) {});
+        m_Previous = GetTextRenderingModule();
+        SetTextRenderingModule(&m_Text);
+        m_Font = TextRendering::CreateDynamicFont({"DejaVu Sans"}, 16);
+        ASSERT_NE(nullptr, m_Font);
+        m_Style.m_Font = m_Font;
+    }
+    void TearDown() override
+    {
+        TextMeshGenerator::Flush();
+        SetTextRenderingModule(m_Previous);
+        if (m_Font != nullptr)
+            Object::Delete(m_Font);
+        StopObjectWorld();
+        SetGfxDevice(m_PreviousDevice);
+        ResetGraphicsCaps();
+    }
+    static GUIContent Text(const char16_t* text)
+    {
+        GUIContent content;
+        content.text = text;
+        return content;
+    }
+
+    FakeGfxDevice m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
+    TextRendering::TextRenderingModule m_Text;
+    TextRendering::ITextRendering* m_Previous = nullptr;
+    TextRendering::Font* m_Font = nullptr;
+    GUIStyle m_Style;
+    GUIDisplayState m_State;
+};
+
+TEST_F(GUIStyleTextTest, WordWrappedTextNeverAsksMoreThan32PixelsAsItsMinimum)
+{
+    const GUIContent content = Text(u"A rather long line of words that wraps");
+    m_Style.m_Padding.m_Left = 3;
+    m_Style.m_Padding.m_Right = 4;
+    float minWidth = 0, maxWidth = 0;
+    m_Style.CalcMinMaxWidth(m_State, content, minWidth, maxWidth);
+    EXPECT_GT(maxWidth, 39.0f + 7.0f);
+    EXPECT_EQ(maxWidth, minWidth) << "without wrapping both are the text's width";
+    m_Style.m_WordWrap = true;
+    m_Style.CalcMinMaxWidth(m_State, content, minWidth, maxWidth);
+    EXPECT_EQ(39.0f, minWidth);
+
+    // Wrapped into a narrow width the text gets taller than one line.
+    const float oneLine = m_Style.CalcHeight(m_State, content, 1000.0f);
+    EXPECT_GT(m_Style.CalcHeight(m_State, content, 60.0f), oneLine);
+    const Vector2f size = m_Style.CalcSize(m_State, content);
+    EXPECT_GT(size.x, 7.0f);
+    EXPECT_GT(size.y, 0.0f);
+}
+
+TEST_F(GUIStyleTextTest, CursorPositionsFollowTheTextAndMapBackToIndices)
+{
+    const GUIContent content = Text(u"abcdef");
+    const Rectf rect(0, 0, 200, 30);
+    const Vector2f start = m_Style.GetCursorPixelPosition(m_State, rect, content, 0);
+    const Vector2f third = m_Style.GetCursorPixelPosition(m_State, rect, content, 3);
+    EXPECT_GT(third.x, start.x);
+    EXPECT_EQ(3, m_Style.GetCursorStringIndex(m_State, rect, content, third + Vector2f(0.5f, 2.0f)));
+    EXPECT_GT(m_Style.GetNumCharactersThatFitWithinWidth(u"abcdef", 1000.0f), 0);
 }
 } // namespace gui_style_tests
