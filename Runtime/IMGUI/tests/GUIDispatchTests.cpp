@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/tests/GUITestScripts.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/core/modules/ModuleInterfaces.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
@@ -18,60 +19,7 @@
 
 namespace gui_dispatch_tests
 {
-std::vector<std::string> g_Journal;
-
-// What one fixture behaviour's OnGUI does.
-struct GUIScriptSetup
-{
-    SInt32 depth = 1;
-    bool useMouseDown = false;
-    bool button = false;
-    // Two keyboard-focusable controls.
-    bool fields = false;
-    int clicks = 0;
-    SInt32 fieldIDs[2] = {0, 0};
-};
-
-void RunGUI(const char* name, GUIScriptSetup& setup)
-{
-    GUIDisplayState& state = GetCurrentGUIDisplayState();
-    g_Journal.push_back(std::string(name) + ":" + std::to_string(state.event.type));
-    state.depth = setup.depth;
-    if (setup.useMouseDown && state.event.type == kGUIMouseDown)
-        state.event.type = kGUIUsed;
-    static GUIStyle style;
-    if (setup.button && DoButton(state, Rectf(10, 10, 100, 20), GUIContent(), style))
-        ++setup.clicks;
-    if (setup.fields)
-    {
-        setup.fieldIDs[0] = GetControlID(state, 77, 1);
-        setup.fieldIDs[1] = GetControlID(state, 78, 1);
-    }
-}
-
-struct FrontGUIScript : DazazEngine::MonoBehaviour
-{
-    static inline GUIScriptSetup setup;
-    void OnGUI() { RunGUI("front", setup); }
-    static void DefineClass(ro2ded::ClassBuilder<FrontGUIScript>& c)
-    {
-        c.Name("Assembly-CSharp.dll", "", "FrontGUIScript")
-            .Parent<DazazEngine::MonoBehaviour>()
-            .Method("OnGUI", &FrontGUIScript::OnGUI);
-    }
-};
-
-struct BackGUIScript : DazazEngine::MonoBehaviour
-{
-    static inline GUIScriptSetup setup;
-    void OnGUI() { RunGUI("back", setup); }
-    static void DefineClass(ro2ded::ClassBuilder<BackGUIScript>& c)
-    {
-        c.Name("Assembly-CSharp.dll", "", "BackGUIScript")
-            .Parent<DazazEngine::MonoBehaviour>()
-            .Method("OnGUI", &BackGUIScript::OnGUI);
-    }
-};
+using namespace gui_test_scripts;
 
 void DefineGameAssembly()
 {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
 #include "Runtime/Graphics/Image/SharedTextureData.h"
@@ -10,15 +11,23 @@
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/tests/GUITestScripts.h"
+#include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/ShaderForm/ShaderLookup.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/core/modules/ModuleInterfaces.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MesaRendering.h"
 #include "tests/support/ObjectWorld.h"
+#include "tests/support/SceneWorld.h"
+#include "tests/support/ScriptWorld.h"
 
 namespace gui_on_mesa_tests
 {
@@ -144,6 +153,88 @@ TEST_F(GUIOnMesa, BackgroundsLandInTheirRectangleAndAGroupCutsWhatPassesItsEdge)
             const bool inBox = x >= 10 && x < 30 && y >= 10 && y < 30;
             const bool inGroupBox = x >= 20 && x < 32 && y >= 45 && y < 55;
             ASSERT_EQ(inBox || inGroupBox, Lit(read, x, y)) << x << "," << y;
+        }
+}
+// The whole way: a behaviour's OnGUI on a game object, events from the
+// engine's queue, and the display's repaint drawn into a render texture.
+class GUIBehaviourOnMesa : public GUIOnMesa
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("imgui_tests")); }
+    void SetUp() override
+    {
+        GUIOnMesa::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        m_World.StartScripting();
+        m_Previous = GetIMGUIModule();
+        SetIMGUIModule(&m_Module);
+        StartGUI();
+        GetGUIEventManager()->Clear();
+        gui_test_scripts::BackGUIScript::setup = gui_test_scripts::GUIScriptSetup();
+    }
+    void TearDown() override
+    {
+        m_GameObjects.DeleteAll();
+        ShutdownGUI();
+        SetIMGUIModule(m_Previous);
+        GetGUIEventManager()->Clear();
+        gui_test_scripts::BackGUIScript::setup = gui_test_scripts::GUIScriptSetup();
+        m_World.StopScripting();
+        GUIOnMesa::TearDown();
+    }
+    void Queue(int type, Vector2f mouse)
+    {
+        InputEvent event;
+        event.Init(0);
+        event.type = type;
+        event.mousePosition = mouse;
+        GetGUIEventManager()->QueueEvent(event);
+    }
+
+    ScriptWorld m_World;
+    GameObjectFactory m_GameObjects;
+    IMGUIModule m_Module;
+    IIMGUI* m_Previous = nullptr;
+};
+
+TEST_F(GUIBehaviourOnMesa, AQueuedClickClicksTheButtonOnceAndItsRepaintLandsInItsRectangle)
+{
+    using gui_test_scripts::BackGUIScript;
+    GUIStyle button, box;
+    button.m_Normal.m_Background = WhiteTexture();
+    box.m_Normal.m_Background = button.m_Normal.m_Background;
+    BackGUIScript::setup.button = true;
+    BackGUIScript::setup.buttonStyle = &button;
+    BackGUIScript::setup.boxStyle = &box;
+    GameObject* go = m_GameObjects.Make("gui");
+    ASSERT_NE(nullptr, GetNativeOrNull<MonoBehaviour>(
+                           AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<BackGUIScript>()))));
+
+    Queue(kGUIMouseDown, Vector2f(15, 15));
+    Queue(kGUIMouseUp, Vector2f(25, 25));
+    GetGUIDispatcher()->ProcessInputEvents();
+    EXPECT_EQ(1, BackGUIScript::setup.clicks);
+    EXPECT_EQ(0u, GetGUIEventManager()->GetEventCount());
+
+    RenderTexture* rt = mesa_rendering::MakeRenderTexture(kSize, kSize);
+    m_Objects.push_back(rt);
+    device->BeginFrame();
+    RenderTexture::SetActive(rt, 0, -1, 0, 0);
+    ASSERT_TRUE(rt->IsCreated());
+    const float black[4] = {0, 0, 0, 1};
+    ClearCurrentTarget(1, black, 1.0f, 0);
+    LogCapture log;
+    GetGUIDispatcher()->RepaintDisplay(0);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
+    device->EndFrame();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const bool inButton = x >= 10 && x < 30 && y >= 10 && y < 30;
+            const bool inGroupBox = x >= 20 && x < 32 && y >= 45 && y < 55;
+            ASSERT_EQ(inButton || inGroupBox, Lit(read, x, y)) << x << "," << y;
         }
 }
 } // namespace gui_on_mesa_tests
