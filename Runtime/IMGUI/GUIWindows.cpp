@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/IMGUI/GUIClassCache.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/scripting/ManagedInvocation.h"
@@ -121,8 +122,7 @@ void RunWindowFunction(GUIWindowRecord& window)
 {
     if (window.nativeFunction != nullptr)
         return;
-    ManagedInvocation call;
-    call.InitForAssemblyMethod("DazazEngine.dll", "DazazEngine", "GUI", "CallWindowDelegate");
+    ManagedInvocation call(GetGUIClassCache().callWindowDelegate);
     if (call.method.method == nullptr)
         return;
     call.AddObject(window.function.GetCachedStrongTarget());
@@ -138,8 +138,7 @@ void RunWindowFunction(GUIWindowRecord& window)
     call.Invoke(&exception);
     if (exception == nullptr)
         return;
-    ManagedInvocation end;
-    end.InitForAssemblyMethod("DazazEngine.dll", "DazazEngine", "GUIUtility", "EndGUIFromException");
+    ManagedInvocation end(GetGUIClassCache().endGUIFromException);
     end.AddObject(exception);
     if (end.method.method == nullptr || !end.InvokeBool(nullptr))
         LogScriptingException(exception, 0, nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/IMGUI/GUIClassCache.h"
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/InvokeScriptGUIMethod.h"
 #include "Runtime/Input/GUIEventManager.h"
@@ -99,7 +100,7 @@ UInt32 IMGUIModule::GetGUIClassInfo(RuntimeClass* scriptClass)
 {
     if (scriptClass == nullptr)
         return 1;
-    ManagedInvocation call = IMGUIModuleDetail::EngineCall("GUITargetAttribute", "GetGUITargetAttrValue");
+    ManagedInvocation call(GetGUIClassCache().getGUITargetAttrValue);
     if (call.method.method == nullptr)
         return 1;
     call.AddObject(GetScriptingTypeObject(scriptClass));
@@ -252,7 +253,7 @@ void GUIDispatcher::DispatchEvent(InputEvent& event, bool processInput)
     GUIDisplayState& state = GetGUIDisplayState(display);
     DisplayBlock& block = m_Blocks[display];
 
-    ManagedInvocation master = EngineCall("Event", "Internal_MakeMasterEventCurrent");
+    ManagedInvocation master(GetGUIClassCache().makeMasterEventCurrent);
     if (master.method.method != nullptr)
     {
         master.AddInt(display);

@@ -1,5 +1,6 @@
 #include "Runtime/IMGUI/InvokeScriptGUIMethod.h"
 
+#include "Runtime/IMGUI/GUIClassCache.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
@@ -8,13 +9,6 @@
 namespace InvokeScriptGUIMethodDetail
 {
 constexpr int kEventUsed = 12;
-
-ManagedInvocation GUIUtilityCall(const char* method)
-{
-    ManagedInvocation call;
-    call.InitForAssemblyMethod("DazazEngine.dll", "DazazEngine", "GUIUtility", method);
-    return call;
-}
 
 // The display's state entered for one object's GUI code, and left again.
 class EnteredState
@@ -63,7 +57,7 @@ bool InvokeScriptGUIMethod(int display, GUIControlIDList* idList, int skinMode, 
     const int instanceID = GetInstanceIDFromScriptingObject(target);
 
     EnteredState entered(display, idList);
-    ManagedInvocation begin = GUIUtilityCall("BeginGUI");
+    ManagedInvocation begin(GetGUIClassCache().beginGUI);
     begin.AddInt(skinMode);
     begin.AddInt(instanceID);
     begin.AddInt(layoutFlag);
@@ -80,7 +74,7 @@ bool InvokeScriptGUIMethod(int display, GUIControlIDList* idList, int skinMode, 
 
     if (exception != nullptr)
     {
-        ManagedInvocation end = GUIUtilityCall("EndGUIFromException");
+        ManagedInvocation end(GetGUIClassCache().endGUIFromException);
         end.AddObject(exception);
         const bool handled = end.method.method != nullptr && end.InvokeBool(nullptr);
         entered.ClearClips();
@@ -93,7 +87,7 @@ bool InvokeScriptGUIMethod(int display, GUIControlIDList* idList, int skinMode, 
     }
     else
     {
-        ManagedInvocation end = GUIUtilityCall("EndGUI");
+        ManagedInvocation end(GetGUIClassCache().endGUI);
         end.AddInt(layoutFlag);
         end.contextInstanceID = instanceID;
         if (end.method.method != nullptr)
