@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -12,6 +14,13 @@ namespace gui_windows_tests
 void DragWholeWindow(GUIDisplayState& state, GUIWindowRecord& window)
 {
     DragWindow(state, Rectf(0, 0, window.rect.width, window.rect.height));
+}
+
+// Which windows drew with hover allowed, in drawing order.
+std::vector<std::pair<SInt32, bool>> g_Hover;
+void RecordHover(GUIDisplayState&, GUIWindowRecord& window)
+{
+    g_Hover.push_back({window.id, GetGUISharedState().allowHover});
 }
 
 Rectf g_Nested;
@@ -181,6 +190,40 @@ TEST_F(GUIWindowsTest, MovingAWindowOverridesTheNextDeclaration)
     MoveWindow(m_State, 1, Rectf(5, 6, 7, 8));
     Layout([&] { EXPECT_EQ(Rectf(5, 6, 7, 8), Declare(1, Rectf(0, 0, 50, 50))); });
 }
+TEST_F(GUIWindowsTest, OnlyTheWindowUnderTheMouseDrawsWithHoverAndWindowsDrawBackToFront)
+{
+    auto declare = [&](bool modal)
+    {
+        Declare(1, Rectf(0, 0, 100, 100), false, &RecordHover);
+        Declare(2, Rectf(50, 50, 100, 100), false, &RecordHover);
+        if (modal)
+            Declare(3, Rectf(300, 300, 10, 10), true, &RecordHover);
+    };
+    auto repaint = [&](Vector2f mouse)
+    {
+        g_Hover.clear();
+        m_State.event.type = kGUIRepaint;
+        m_State.event.mousePosition = mouse;
+        const bool noModal = NoModal();
+        BeginWindows(m_State, true, noModal);
+        m_State.clipStack.BeginGUIPass(m_State.event, 1.0f);
+        LayoutOrRepaintWindows(m_State, noModal);
+        m_State.clipStack.EndGUIPass(m_State.event);
+    };
+    Layout([&] { declare(false); });
+    g_Hover.clear();
+    repaint(Vector2f(75, 75));
+    EXPECT_EQ((std::vector<std::pair<SInt32, bool>>{{2, false}, {1, true}}), g_Hover)
+        << "back to front; the front window is the one under the mouse";
+    EXPECT_TRUE(GetGUISharedState().allowHover);
+
+    Layout([&] { declare(true); });
+    repaint(Vector2f(75, 75));
+    EXPECT_EQ((std::vector<std::pair<SInt32, bool>>{{2, false}, {1, false}}), g_Hover)
+        << "with a modal window no other window shows hover";
+    EXPECT_FALSE(GetGUISharedState().allowHover);
+}
+
 TEST_F(GUIWindowsTest, ScriptsReachTheCurrentDisplaysWindows)
 {
     RegisterAllInternalCalls();
