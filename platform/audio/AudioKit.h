@@ -519,6 +519,9 @@ public:
     FMOD_RESULT setPaused(bool paused);
     FMOD_RESULT getPaused(bool* paused);
     FMOD_RESULT stop();
+    // Stored for callers; the stand-in's voice virtualisation ignores it.
+    FMOD_RESULT setAudibilityFactor(float factor);
+    FMOD_RESULT getAudibilityFactor(float* factor);
     FMOD_RESULT getAudibility(float* audibility);
     FMOD_RESULT getNumGroups(int* count);
     FMOD_RESULT getGroup(int index, ChannelGroup** group);
@@ -558,6 +561,7 @@ private:
     std::atomic<float> m_Pitch{1.0f};
     std::atomic<bool> m_Mute{false};
     std::atomic<bool> m_Paused{false};
+    std::atomic<float> m_AudibilityFactor{1.0f};
     void* m_UserData = nullptr;
 };
 
