@@ -3,6 +3,7 @@
 #include <map>
 
 #include "Runtime/Audio/AudioPluginInterface.h"
+#include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/containers/dynamic_array.h"
@@ -12,6 +13,7 @@
 
 class AudioClip;
 class AudioSource;
+class IWWWStream;
 class AudioScriptBuffers;
 class EffectPluginHandle;
 
@@ -102,6 +104,11 @@ public:
     UInt32 GetRecordPosition(int index);
     void GetRecordDriverCaps(int index, int* minFrequency, int* maxFrequency);
     static void LogKitError(const char* message, FMOD_RESULT result);
+    // The sound of a clip read out of a download; null without the kit,
+    // before any byte arrived, or when the kit refuses it (its error then
+    // becomes the last error).
+    SoundHandle::Instance* CreateDownloadSound(IWWWStream* download, int type, int format, int frequency, int channels,
+                                               bool stream, bool compressed, AudioClip* clip);
 
     // Kit errors: the start-up check (message followed by the kit's text) and
     // the call-failure format.
