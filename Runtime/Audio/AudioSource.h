@@ -52,6 +52,10 @@ public:
     AudioSource(MemoryLabel label, ObjectCreationMode mode);
     ~AudioSource() override;
 
+    // Adding a component to the game object rebuilds the filter chain.
+    static void InitializeClass();
+    void OnDidAddComponent(Dazaz::Component* component);
+
     void CleanupBeforeDestroy() override;
     void Reset() override;
     void CheckConsistency() override;
@@ -208,6 +212,9 @@ private:
     void ApplySpatialBlendSpreadPan(SoundChannelInstance* instance, float distance);
     void ApplyReverbZoneMix(SoundChannelInstance* instance, float distance);
     void ApplyDopplerPitch(SoundChannelInstance* instance, float distance);
+    void UpdateSpatializerMatrices();
+    // Auto resolves once: fixed steps under a rigid body, else every frame.
+    int ResolveVelocityUpdateMode();
     void ShiftScheduledDelays(UInt64 ticks);
 
     // Detaches a voice so that it never calls back into this source.

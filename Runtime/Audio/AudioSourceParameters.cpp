@@ -3,6 +3,7 @@
 // Doppler pitch).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -11,6 +12,8 @@
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/TypeRegistry.h"
+#include "Runtime/math/Matrix4x4f.h"
 #include "platform/audio/AudioKit.h"
 
 #define AUDIO_SOURCE_PARAMETER_CALL(expr)                                                                              \
@@ -377,6 +380,7 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance* instance)
     ApplySpatialBlendSpreadPan(instance, distance);
     ApplyReverbZoneMix(instance, distance);
     ApplyDopplerPitch(instance, distance);
+    UpdateSpatializerMatrices();
     m_LastPosition = position;
     SetVolume(m_Volume);
 }
@@ -424,6 +428,46 @@ void AudioSource::ApplyDopplerPitch(SoundChannelInstance* channel, float distanc
     channel->UpdatePitch();
 }
 
+void AudioSource::UpdateSpatializerMatrices()
+{
+    if (m_SpatializerDSP == nullptr || m_SpatializerData == nullptr)
+        return;
+    Matrix4x4f sourceMatrix = Matrix4x4f::identity;
+    if (GameObject* go = GetGameObjectPtr())
+    {
+        if (Transform* transform = go->GetTransform())
+            sourceMatrix = transform->GetLocalToWorldMatrix();
+    }
+    std::memcpy(m_SpatializerData->sourceMatrix, sourceMatrix.GetPtr(), sizeof(m_SpatializerData->sourceMatrix));
+    // Without a listener component the listener stands where the source is.
+    std::memcpy(m_SpatializerData->listenerMatrix, m_SpatializerData->sourceMatrix,
+                sizeof(m_SpatializerData->listenerMatrix));
+}
+
+int AudioSource::ResolveVelocityUpdateMode()
+{
+    if (m_VelocityUpdateMode != 0)
+        return m_VelocityUpdateMode;
+    int mode = 2;
+    const TypeRegistry* registry = GetTypeRegistry();
+    const TypeRecord* rigidbody = registry != nullptr ? registry->FindTypeByName("Rigidbody") : nullptr;
+    GameObject* go = GetGameObjectPtr();
+    if (rigidbody != nullptr && go != nullptr)
+    {
+        for (Transform* t = go->GetTransform(); t != nullptr; t = t->GetParent())
+        {
+            GameObject* owner = t->GetGameObjectPtr();
+            if (owner != nullptr && owner->QueryComponentByType(rigidbody) != nullptr)
+            {
+                mode = 1;
+                break;
+            }
+        }
+    }
+    m_VelocityUpdateMode = mode;
+    return mode;
+}
+
 void AudioSource::UpdateEffectsActivity(bool force)
 {
     AudioManager* manager = GetAudioManagerPtr();
@@ -440,16 +484,12 @@ void AudioSource::UpdateEffectsActivity(bool force)
 
 void AudioSource::Update()
 {
-    if (m_VelocityUpdateMode == 0)
-        m_VelocityUpdateMode = 2;
-    if (m_VelocityUpdateMode == 2 && IsAddedToManager())
+    if (ResolveVelocityUpdateMode() == 2 && IsAddedToManager())
         UpdateChannels3D();
 }
 
 void AudioSource::FixedUpdate()
 {
-    if (m_VelocityUpdateMode == 0)
-        m_VelocityUpdateMode = 2;
-    if (m_VelocityUpdateMode == 1 && IsAddedToManager())
+    if (ResolveVelocityUpdateMode() == 1 && IsAddedToManager())
         UpdateChannels3D();
 }

@@ -6,9 +6,12 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/EffectPluginHost.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/ObjectMessages.h"
 #include "platform/audio/AudioKit.h"
 
 #define AUDIO_SOURCE_PLAYBACK_CALL(expr)                                                                               \
@@ -477,7 +480,6 @@ void AudioSource::SetupGroups()
         AUDIO_SOURCE_PLAYBACK_CALL(GetAudioManager().GetFMODSystem()->createChannelGroup("ASrcDryGroup", &m_dryGroup));
     if (m_wetGroup == nullptr)
         AUDIO_SOURCE_PLAYBACK_CALL(GetAudioManager().GetFMODSystem()->createChannelGroup("ASrcWetGroup", &m_wetGroup));
-    (void)system;
     manager->AddSourceWithKitObjects(*this);
     if (!m_Spatialize)
     {
@@ -488,9 +490,18 @@ void AudioSource::SetupGroups()
     }
     else if (m_SpatializerDSP == nullptr && manager->HasSpatializer())
     {
-        // No spatializer plug-in can be loaded on this platform: the lookup
-        // answers none.
-        if (manager->FindSpatializerPlugin() == nullptr)
+        if (EffectPluginHandle* plugin = manager->FindSpatializerPlugin())
+        {
+            m_SpatializerDSP = plugin->CreateDSP(system, nullptr, nullptr, &m_SpatializerData);
+            if (m_SpatializerDSP != nullptr)
+                AttachFilters();
+            else
+                WarningString("Audio source failed to initialize audio spatializer. Please check that the project "
+                              "audio settings and make sure that the selected spatializer is compatible with the "
+                              "target.",
+                              GetInstanceID());
+        }
+        else
             WarningString("Audio source failed to initialize audio spatializer. An audio spatializer is specified in "
                           "the audio project settings, but the associated plugin was not found or initialized "
                           "properly. Please make sure that the selected spatializer is compatible with the target.",
@@ -590,6 +601,17 @@ void AudioSource::ReleaseKitObjects()
 }
 
 // Life as a behaviour.
+
+void AudioSource::InitializeClass()
+{
+    RegisterMessageHandler<&AudioSource::OnDidAddComponent>(kOnDidAddComponent);
+}
+
+void AudioSource::OnDidAddComponent(Dazaz::Component* component)
+{
+    (void)component;
+    AttachFilters();
+}
 
 void AudioSource::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
