@@ -182,6 +182,10 @@ TEST_F(PlaybackWorld, ALoadedSceneSourcePlaysOnAwakeThroughItsGroupsAtItsVolume)
     EXPECT_NEAR(0.25f, left[kBlock - 1], 1e-4f);
     EXPECT_TRUE(source->IsPlaying());
     EXPECT_TRUE(manager->IsSourceActive(*source));
+    // Scripts read the last block of the source's own group.
+    float wave[64] = {};
+    source->GetOutputData(wave, 64, 0);
+    EXPECT_NEAR(0.25f, wave[63], 1e-4f);
 }
 
 TEST_F(PlaybackWorld, PlayTimesBecomeStartDelaysOnTheDSPTimeLineWithoutPausedTime)
