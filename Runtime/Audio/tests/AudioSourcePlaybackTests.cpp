@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioPluginInterface.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Audio/tests/AudioTestWorld.h"
@@ -418,6 +419,47 @@ TEST_F(PlaybackWorld, ParameterSettersClampAndReachTheVoices)
     source->UpdateChannels3D();
     instance->getReverbProperties(&props);
     EXPECT_EQ(-10000, props.room);
+}
+
+TEST_F(PlaybackWorld, WithASpatializerTheKitsPanningIsOffAndTheDistanceGainMovesToTheVoices)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioSource* source = MakeSource(MakeClip("tone", 0.5f, 48000));
+    // A custom roll-off of 0.5 everywhere and a fully 3D source.
+    source->SetRolloffMode(kRolloffCustom);
+    source->rolloffCustomCurve.AddKey(KeyframeTpl<float>(0.0f, 0.5f, 0.0f, 0.0f));
+    source->SetSpatialBlend(1.0f);
+    source->SetSpread(90.0f);
+    source->SetPan(0.5f);
+    source->Play(0.0);
+    Frame();
+    FMOD::DSP* unit = nullptr;
+    ASSERT_EQ(FMOD_OK, manager->GetFMODSystem()->createDSPByType(FMOD_DSP_TYPE_MIXER, &unit));
+    EffectPluginSpatializerData data{};
+    source->m_SpatializerDSP = unit;
+    source->m_SpatializerData = &data;
+    source->UpdateChannels3D();
+
+    SoundChannelInstance* instance = source->GetMainChannel().GetInstance();
+    ASSERT_NE(nullptr, instance);
+    FMOD::Channel* voice = instance->GetFMODChannel();
+    ASSERT_NE(nullptr, voice);
+    float level = -1.0f, pan = -1.0f;
+    voice->get3DLevel(&level);
+    voice->getPan(&pan);
+    EXPECT_FLOAT_EQ(0.0f, level);
+    EXPECT_FLOAT_EQ(0.0f, pan);
+    // The plug-in is told what the kit no longer does.
+    EXPECT_FLOAT_EQ(1.0f, data.spatialBlend);
+    EXPECT_FLOAT_EQ(90.0f, data.spread);
+    EXPECT_FLOAT_EQ(0.5f, data.stereoPan);
+    // Before effects, the distance gain scales the voices themselves.
+    EXPECT_FLOAT_EQ(0.5f, instance->m_Volume);
+
+    source->Stop(true);
+    source->m_SpatializerDSP = nullptr;
+    source->m_SpatializerData = nullptr;
+    unit->release();
 }
 
 TEST(AudioSourceFormulas, ReverbRoomLevelsAndDopplerPitch)
