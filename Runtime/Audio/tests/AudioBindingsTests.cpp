@@ -132,6 +132,29 @@ TEST_F(AudioBindingsTest, AScriptClipIsFilledByItsReaderAndDescribedByItsSound)
     EXPECT_FLOAT_EQ(0.201f, (*back)[1]);
 }
 
+TEST_F(AudioBindingsTest, AReaderThatRaisesLeavesTheSamplesAndAStreamWithoutReaderHasNoSampleAccess)
+{
+    auto* failing = ManagedClip::PCMReaderCallback::FromLambda(
+        [](Floats* data)
+        {
+            (*data)[0] = 0.75f;
+            ro2ded::RaiseInvalidOperationException("no samples today");
+        });
+    LogCapture log;
+    ManagedClip* clip = ManagedClip::Create(System::String::New("broken"), 16, 1, 8000, false, failing);
+    ASSERT_NE(nullptr, clip);
+    // The raised call is logged and its array is not copied into the sound.
+    EXPECT_EQ(1, log.CountMessages("no samples today", kLogTypeException));
+    Floats* back = Floats::New(1);
+    ASSERT_TRUE(clip->GetData(back, 0));
+    EXPECT_FLOAT_EQ(0.0f, (*back)[0]);
+
+    ManagedClip* stream = ManagedClip::Create(System::String::New("stream"), 16, 1, 8000, true);
+    ASSERT_NE(nullptr, stream);
+    EXPECT_FALSE(stream->GetData(back, 0));
+    EXPECT_EQ(1, log.CountMessages("Cannot get data from streamed samples.", kLogTypeError));
+}
+
 TEST_F(AudioBindingsTest, SampleAccessChecksItsOffsetAndDataAndRoundTrips)
 {
     ManagedClip* clip = ManagedClip::Create(System::String::New("pad"), 100, 1, 8000, false);
