@@ -603,6 +603,12 @@ public:
     bool IsUserStream() const { return m_ReadCallback != nullptr && (m_Mode & FMOD_CREATESTREAM); }
     // Fills frames of a user stream from its read callback (false at an error).
     bool ReadUser(float* frames, unsigned int count);
+    // A user stream is read as it plays: the frames up to end (clamped to the
+    // length) are asked of the read callback once each, in order.
+    void FillUserStreamThrough(unsigned int end);
+    // A seek of a user stream tells the set-position callback and reads on
+    // from there.
+    void SeekUserStream(unsigned int frame);
 
 private:
     friend class System;
@@ -632,6 +638,7 @@ private:
     FMOD_SOUND_PCMREADCALLBACK m_ReadCallback = nullptr;
     FMOD_SOUND_PCMSETPOSCALLBACK m_SetPosCallback = nullptr;
     std::vector<float> m_StreamBuffer;
+    unsigned int m_UserFilled = 0;
     // Integer-format sounds are locked through a copy in their own format,
     // written back on unlock.
     std::vector<uint8_t> m_LockCopy;

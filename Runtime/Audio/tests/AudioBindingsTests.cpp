@@ -155,6 +155,46 @@ TEST_F(AudioBindingsTest, AReaderThatRaisesLeavesTheSamplesAndAStreamWithoutRead
     EXPECT_EQ(1, log.CountMessages("Cannot get data from streamed samples.", kLogTypeError));
 }
 
+TEST_F(AudioBindingsTest, AStreamedScriptClipIsReadFromItsReaderAsItPlays)
+{
+    int calls = 0;
+    int32_t asked = 0;
+    auto* reader = ManagedClip::PCMReaderCallback::FromLambda(
+        [&](Floats* data)
+        {
+            ++calls;
+            asked += data->get_Length();
+            for (int32_t i = 0; i < data->get_Length(); ++i)
+                (*data)[i] = 0.5f;
+        });
+    ManagedClip* clip = ManagedClip::Create(System::String::New("live"), 48000, 1, 48000, true, reader);
+    ASSERT_NE(nullptr, clip);
+    EXPECT_EQ(0, calls);
+
+    GameObject* go = Make("Speaker")->GetGameObjectPtr();
+    AudioSource* source = CreateObject<AudioSource>();
+    source->m_PlayOnAwake = false;
+    source->SetSpatialBlend(0.0f);
+    go->AddComponentInternal(source);
+    source->SetEnabled(false);
+    source->SetEnabled(true);
+    source->SetAudioClip(Native(clip));
+    source->Play(0.0);
+    sink.Clear();
+    manager->Update();
+    // One mixed block asked for about one block of frames.
+    EXPECT_GE(calls, 1);
+    EXPECT_GE(asked, 1024);
+    EXPECT_LT(asked, 2 * 1024);
+    const std::vector<float> left = kit_test::Side(sink.Samples(), 0);
+    ASSERT_FALSE(left.empty());
+    EXPECT_NEAR(0.5f, left[0], 1e-4f);
+    EXPECT_NEAR(0.5f, left.back(), 1e-4f);
+    manager->Update();
+    EXPECT_GE(asked, 2048);
+    source->Stop(true);
+}
+
 TEST_F(AudioBindingsTest, SampleAccessChecksItsOffsetAndDataAndRoundTrips)
 {
     ManagedClip* clip = ManagedClip::Create(System::String::New("pad"), 100, 1, 8000, false);
