@@ -3,17 +3,24 @@
 
 #include <algorithm>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/ModuleMessages.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 
@@ -52,9 +59,13 @@ void LogLayerError()
 // The hooks run only while the world plays this frame.
 void PrepareStepsHook()
 {
-    if (IsWorldPlayingThisFrame())
-        if (PhysicsManager* manager = GetPhysicsManagerPtr())
-            manager->PrepareFixedSteps();
+    if (!IsWorldPlayingThisFrame())
+        return;
+    TimeManager* time = GetTimeManager();
+    if (time == nullptr || !time->IsFixedStepDue())
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->SyncTransformsBeforeFixedStep();
 }
 
 void SimulateHook()
@@ -64,14 +75,52 @@ void SimulateHook()
     PhysicsManager* manager = GetPhysicsManagerPtr();
     TimeManager* time = GetTimeManager();
     if (manager != nullptr && time != nullptr)
-        manager->FixedStep(time->GetFixedDeltaTime());
+        manager->Simulate(time->GetFixedDeltaTime());
 }
 
 void FrameResultsHook()
 {
     if (IsWorldPlayingThisFrame())
         if (PhysicsManager* manager = GetPhysicsManagerPtr())
-            manager->FrameResults();
+            manager->InterpolateTransforms();
+}
+
+constexpr int kDeepestDepthList = PhysicsManager::kDepthListCount - 1;
+
+inline Vector3f FromKitVector(const physx::PxVec3& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+inline Quaternionf FromKitRotation(const physx::PxQuat& q)
+{
+    return Quaternionf(q.x, q.y, q.z, q.w);
+}
+inline physx::PxVec3 ToKitVector(const Vector3f& v)
+{
+    return physx::PxVec3(v.x, v.y, v.z);
+}
+inline physx::PxQuat ToKitRotation(const Quaternionf& q)
+{
+    return physx::PxQuat(q.x, q.y, q.z, q.w);
+}
+
+void UnlinkAll(ListNode<Rigidbody>& head)
+{
+    while (head.next != nullptr && head.next != &head)
+        head.next->Unlink();
+}
+
+// The body's transform, when it has a game object with one.
+Transform* BodyTransform(Rigidbody& body)
+{
+    GameObject* go = body.GetGameObjectPtr();
+    return go != nullptr ? go->GetTransform() : nullptr;
+}
+
+void SetRigidbodyTransformMessages(bool enabled)
+{
+    GetMessageHandler().SetMessageHandled(TypeOf<Rigidbody>()->runtimeTypeIndex, kOnTransformChanged.messageID,
+                                          enabled);
 }
 
 void CreateDynamicsScene(bool adaptiveForce, bool pcm)
@@ -147,6 +196,9 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
       m_InterpolationAvailable(false), m_EnablePCM(true), m_QueriesHitBackfaces(false)
 {
     m_DeferredWarnings.next = m_DeferredWarnings.prev = &m_DeferredWarnings;
+    m_InterpolatedBodies.InitializeAsHead();
+    for (ListNode<Rigidbody>& head : m_DepthLists)
+        head.InitializeAsHead();
     ResetLayerCollisionMatrix();
     if (GetPhysicsSDK() == nullptr)
         return;
@@ -169,6 +221,10 @@ PhysicsManager::~PhysicsManager()
     while (m_DeferredWarnings.next != &m_DeferredWarnings)
         m_DeferredWarnings.next->Unlink();
     m_DeferredWarnings.next = m_DeferredWarnings.prev = nullptr;
+    while (m_InterpolatedBodies.next != &m_InterpolatedBodies)
+        m_InterpolatedBodies.next->Unlink();
+    for (ListNode<Rigidbody>& head : m_DepthLists)
+        PhysicsManagerDetail::UnlinkAll(head);
 }
 
 void PhysicsManager::InitializeClass()
@@ -225,6 +281,10 @@ void PhysicsManager::CleanupClass()
 
 void PhysicsManager::CleanupBeforeDestroy()
 {
+    while (m_InterpolatedBodies.next != &m_InterpolatedBodies)
+        m_InterpolatedBodies.next->Unlink();
+    for (ListNode<Rigidbody>& head : m_DepthLists)
+        PhysicsManagerDetail::UnlinkAll(head);
     while (m_DeferredWarnings.next != &m_DeferredWarnings)
         m_DeferredWarnings.next->Unlink();
     if (physx::PxScene* scene = GetDynamicsScene())
@@ -454,14 +514,118 @@ void PhysicsManager::PrintDeferredWarnings()
     }
 }
 
-void PhysicsManager::PrepareFixedSteps() {}
-
-void PhysicsManager::FixedStep(float deltaTime)
+void PhysicsManager::RegisterBodyAtDepth(int depth, ListNode<Rigidbody>& node)
 {
+    using namespace PhysicsManagerDetail;
+    if (depth >= kDeepestDepthList)
+    {
+        ErrorString("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
+        depth = kDeepestDepthList;
+    }
+    node.InsertBefore(m_DepthLists[std::max(depth, 0)]);
+}
+
+void PhysicsManager::SetTransformMessagesEnabled(bool enabled)
+{
+    MessageHandler& handler = GetMessageHandler();
+    for (int typeIndex : m_ColliderTypeIndices)
+        handler.SetMessageHandled(static_cast<UInt32>(typeIndex), kOnTransformChanged.messageID, enabled);
+    m_ColliderTransformMessagesEnabled = enabled;
+}
+
+void PhysicsManager::ApplyConstraints(Rigidbody& body)
+{
+    using namespace PhysicsManagerDetail;
+    physx::PxRigidDynamic* actor = body.GetActor();
+    Transform* transform = BodyTransform(body);
+    if (actor == nullptr || transform == nullptr)
+        return;
+    const int constraints = body.GetConstraints();
+    const bool kinematic = body.GetIsKinematic();
+    const physx::PxTransform pose = actor->getGlobalPose();
+    const physx::PxTransform massPose = actor->getCMassLocalPose();
+    const Vector3f massOffset = FromKitVector(massPose.p);
+    const Quaternionf actorRotation = FromKitRotation(pose.q);
+    const Vector3f transformCenter =
+        transform->GetPosition() + RotateVectorByQuat(transform->GetRotation(), massOffset);
+    const Vector3f actorCenter = FromKitVector(pose.p) + RotateVectorByQuat(actorRotation, massOffset);
+    Vector3f center = actorCenter;
+    Vector3f velocity = FromKitVector(actor->getLinearVelocity());
+    const int frozenPosition[3] = {kFreezePositionX, kFreezePositionY, kFreezePositionZ};
+    for (int axis = 0; axis < 3; ++axis)
+        if (constraints & frozenPosition[axis])
+        {
+            center[axis] = transformCenter[axis];
+            velocity[axis] = 0;
+        }
+    if (!kinematic)
+        actor->setLinearVelocity(ToKitVector(velocity), false);
+
+    if (constraints & kFreezeRotation)
+    {
+        const Quaternionf massFrame = actorRotation * FromKitRotation(massPose.q);
+        Vector3f angular = RotateVectorByQuat(Inverse(massFrame), FromKitVector(actor->getAngularVelocity()));
+        Vector3f inertia = FromKitVector(actor->getMassSpaceInertiaTensor());
+        const int frozenRotation[3] = {kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ};
+        bool zeroed = false;
+        for (int axis = 0; axis < 3; ++axis)
+            if ((constraints & frozenRotation[axis]) && inertia[axis] > 0)
+            {
+                inertia[axis] = 0;
+                angular[axis] = 0;
+                zeroed = true;
+            }
+        if (zeroed)
+        {
+            actor->setMassSpaceInertiaTensor(ToKitVector(inertia));
+            if (!kinematic)
+                actor->setAngularVelocity(ToKitVector(RotateVectorByQuat(massFrame, angular)), false);
+        }
+    }
+    const Vector3f position = center - RotateVectorByQuat(actorRotation, massOffset);
+    actor->setGlobalPose(physx::PxTransform(ToKitVector(position), pose.q), false);
+}
+
+void PhysicsManager::SyncTransformsBeforeFixedStep()
+{
+    using namespace PhysicsManagerDetail;
+    for (ListNode<RigidbodyInterpolationRecord>* it = m_InterpolatedBodies.next; it != &m_InterpolatedBodies;
+         it = it->next)
+    {
+        Rigidbody& body = *it->owner->body;
+        physx::PxRigidDynamic* actor = body.GetActor();
+        Transform* transform = BodyTransform(body);
+        if (actor == nullptr || transform == nullptr || actor->isSleeping())
+            continue;
+        const physx::PxTransform pose = actor->getGlobalPose();
+        transform->SetPositionAndRotationWithoutNotification(FromKitVector(pose.p), FromKitRotation(pose.q));
+        TransformChangeDispatch* dispatch = TransformChangeDispatch::Get();
+        if (dispatch != nullptr && transform->GetHierarchy() != nullptr)
+            dispatch->QueueHierarchy(*transform->GetHierarchy());
+    }
+}
+
+void PhysicsManager::Simulate(float deltaTime)
+{
+    using namespace PhysicsManagerDetail;
     PrintDeferredWarnings();
     physx::PxScene* scene = GetDynamicsScene();
-    if (GetPhysicsSDK() == nullptr || scene == nullptr || !(deltaTime > 0) ||
-        scene->getNbActors(physx::PxActorTypeFlag::eRIGID_DYNAMIC) == 0)
+    if (GetPhysicsSDK() == nullptr || scene == nullptr)
+        return;
+    for (ListNode<RigidbodyInterpolationRecord>* it = m_InterpolatedBodies.next; it != &m_InterpolatedBodies;
+         it = it->next)
+    {
+        RigidbodyInterpolationRecord& record = *it->owner;
+        record.poseChanged = 0;
+        physx::PxRigidDynamic* actor = record.body->GetActor();
+        if (record.body->GetInterpolation() == kRigidbodyInterpolate && actor != nullptr)
+        {
+            const physx::PxTransform pose = actor->getGlobalPose();
+            record.position = FromKitVector(pose.p);
+            record.rotation = FromKitRotation(pose.q);
+        }
+    }
+    if (!(deltaTime > 0) || scene->getNbActors(physx::PxActorTypeFlag::eRIGID_DYNAMIC) == 0)
         return;
     CompletionTask completion;
     completion.Prepare(*scene);
@@ -469,9 +633,99 @@ void PhysicsManager::FixedStep(float deltaTime)
     completion.removeReference();
     completion.Wait();
     scene->fetchResults(true);
+
+    SetTransformMessagesEnabled(false);
+    for (ListNode<Rigidbody>& head : m_DepthLists)
+    {
+        ListNode<Rigidbody>* it = head.next;
+        while (it != &head)
+        {
+            // A message receiver may take the body off the list.
+            ListNode<Rigidbody>* next = it->next;
+            WriteBackBody(*it->owner);
+            it = next;
+        }
+    }
+    SetTransformMessagesEnabled(true);
 }
 
-void PhysicsManager::FrameResults() {}
+void PhysicsManager::WriteBackBody(Rigidbody& body)
+{
+    using namespace PhysicsManagerDetail;
+    physx::PxRigidDynamic* actor = body.GetActor();
+    Transform* transform = BodyTransform(body);
+    if (actor == nullptr || transform == nullptr || actor->isSleeping())
+        return;
+    if (body.GetConstraints() != 0)
+        ApplyConstraints(body);
+    if (body.GetStateFlags() & kRigidbodyDrivenFromTransform)
+        return;
+    const physx::PxTransform pose = actor->getGlobalPose();
+    const Vector3f position = FromKitVector(pose.p);
+    const Quaternionf rotation = FromKitRotation(pose.q);
+    if (body.GetInterpolation() != kRigidbodyInterpolateNone)
+    {
+        transform->SetPositionAndRotationWithoutNotification(position, rotation);
+        transform->SendTransformChanged(kPositionChanged | kRotationChanged);
+    }
+    else
+        transform->SetPositionAndRotation(position, rotation);
+    GameObject& go = body.GetGameObject();
+    if (go.HasComponentHandlingMessage(kOnDidVelocityChange))
+    {
+        Vector3f velocity = FromKitVector(actor->getLinearVelocity());
+        MessageData data;
+        data.SetData(&velocity, GetPlainTypeRecord(kPlainTypeVector3f));
+        go.SendMessageAny(kOnDidVelocityChange, data);
+    }
+}
+
+void PhysicsManager::InterpolateTransforms()
+{
+    using namespace PhysicsManagerDetail;
+    TimeManager* time = GetTimeManager();
+    if (!m_InterpolationAvailable || time == nullptr)
+        return;
+    SetTransformMessagesEnabled(false);
+    SetRigidbodyTransformMessages(false);
+    const double dt = time->GetCurTime() - time->GetFixedTime();
+    const float fixedDelta = time->GetFixedDeltaTime();
+    const float t = fixedDelta > 0 ? std::clamp(static_cast<float>(dt / fixedDelta), 0.0f, 1.0f) : 1.0f;
+    for (ListNode<RigidbodyInterpolationRecord>* it = m_InterpolatedBodies.next; it != &m_InterpolatedBodies;
+         it = it->next)
+    {
+        RigidbodyInterpolationRecord& record = *it->owner;
+        physx::PxRigidDynamic* actor = record.body->GetActor();
+        Transform* transform = BodyTransform(*record.body);
+        if (record.poseChanged != 0 || actor == nullptr || transform == nullptr || actor->isSleeping())
+            continue;
+        const physx::PxTransform pose = actor->getGlobalPose();
+        const Vector3f current = FromKitVector(pose.p);
+        const Quaternionf currentRotation = FromKitRotation(pose.q);
+        if (record.body->GetInterpolation() == kRigidbodyInterpolate)
+            transform->SetPositionAndRotation(current * t + record.position * (1.0f - t),
+                                              Slerp(record.rotation, currentRotation, t));
+        else if (record.body->GetInterpolation() == kRigidbodyExtrapolate)
+        {
+            const float step = static_cast<float>(dt);
+            const Vector3f position = current + FromKitVector(actor->getLinearVelocity()) * step;
+            const Vector3f angular = FromKitVector(actor->getAngularVelocity());
+            const float speed = Magnitude(angular);
+            Quaternionf rotation = currentRotation;
+            if (speed > 0.00001f)
+            {
+                const Vector3f axis = angular / speed * std::sin(speed * step * 0.5f);
+                Quaternionf turn(axis.x, axis.y, axis.z, std::cos(speed * step * 0.5f));
+                const float length = Magnitude(turn);
+                turn = length < 0.00001f ? Quaternionf::identity : turn / length;
+                rotation = turn * currentRotation;
+            }
+            transform->SetPositionAndRotation(position, rotation);
+        }
+    }
+    SetTransformMessagesEnabled(true);
+    SetRigidbodyTransformMessages(true);
+}
 
 void PhysicsManager::ResetSceneAfterUnload()
 {

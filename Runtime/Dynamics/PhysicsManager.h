@@ -3,13 +3,30 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Dynamics/PhysicsDeferredWarning.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
+#include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/PPtr.h"
+#include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector3f.h"
 #include "platform/physics/PxPhysics.h"
 
 class Collider;
 class PhysicMaterial;
+class Rigidbody;
+
+// A body's entry on the manager's list of interpolated bodies: the pose at
+// the start of the last step, and whether a script moved it since.
+struct RigidbodyInterpolationRecord
+{
+    explicit RigidbodyInterpolationRecord(Rigidbody* owner) : node(this), body(owner) {}
+
+    ListNode<RigidbodyInterpolationRecord> node;
+    Vector3f position = Vector3f(0, 0, 0);
+    Quaternionf rotation = Quaternionf(0, 0, 0, 1);
+    Rigidbody* body;
+    // 1: the pose jumped since the last step; no interpolation until the next.
+    int poseChanged = 1;
+};
 
 // Words 0-3 of a kit shape's filter data, as the colliders write them.
 enum ShapeFilterBits
@@ -84,10 +101,24 @@ public:
     bool HasDeferredWarning(const PhysicsDeferredWarning& warning) const;
     void PrintDeferredWarnings();
 
-    // The frame's work, run by the player-loop hooks.
-    void PrepareFixedSteps();
-    void FixedStep(float deltaTime);
-    void FrameResults();
+    // The frame's work, run by the player-loop hooks: real poses back on the
+    // interpolated transforms before the fixed steps, one kit step with the
+    // write-back by hierarchy depth, and the interpolation after the steps.
+    void SyncTransformsBeforeFixedStep();
+    void Simulate(float deltaTime);
+    void InterpolateTransforms();
+
+    // Bodies by transform hierarchy depth (parents are written back first).
+    void RegisterBodyAtDepth(int depth, ListNode<Rigidbody>& node);
+    const ListNode<Rigidbody>& GetDepthList(int depth) const { return m_DepthLists[depth]; }
+    void LinkInterpolatedBody(RigidbodyInterpolationRecord& record) { record.node.InsertAfter(m_InterpolatedBodies); }
+    // Whether the collider classes receive "OnTransformChanged"; off while the
+    // step writes the simulated poses back.
+    void SetTransformMessagesEnabled(bool enabled);
+    bool GetTransformMessagesEnabled() const { return m_ColliderTransformMessagesEnabled; }
+    // Holds the frozen axes of the body's actor: position and velocity from
+    // the transform, rotation through zero inertia.
+    void ApplyConstraints(Rigidbody& body);
 
     // The kit's filter shader for every new shape pair.
     static physx::PxFilterFlags SimulationFilterShader(physx::PxFilterObjectAttributes attributes0,
@@ -103,6 +134,7 @@ public:
 
 private:
     template <class TransferFunction> void TransferFields(TransferFunction& transfer);
+    void WriteBackBody(Rigidbody& body);
     void ResetLayerCollisionMatrix();
 
     Vector3f m_Gravity;
@@ -117,6 +149,8 @@ private:
     int m_DefaultSolverIterations;
     int m_DefaultSolverVelocityIterations;
     dynamic_array<int> m_ColliderTypeIndices;
+    ListNode<RigidbodyInterpolationRecord> m_InterpolatedBodies;
+    ListNode<Rigidbody> m_DepthLists[kDepthListCount];
     PhysicsDeferredWarning m_DeferredWarnings;
     dynamic_array<UInt32> m_LayerCollisionMatrix;
     bool m_InterpolationAvailable;

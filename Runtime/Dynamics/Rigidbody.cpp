@@ -75,12 +75,16 @@ void AttachCollidersBelow(Transform& transform, Rigidbody& body)
 }
 } // namespace RigidbodyDetail
 
-Rigidbody::Rigidbody(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode), m_Actor(nullptr)
+Rigidbody::Rigidbody(MemoryLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_ManagerLink(this), m_Actor(nullptr), m_InterpolationRecord(nullptr)
 {
     ApplyDefaults();
 }
 
-Rigidbody::~Rigidbody() {}
+Rigidbody::~Rigidbody()
+{
+    DeleteWithLabel(m_InterpolationRecord, kMemPhysics);
+}
 
 void Rigidbody::ApplyDefaults()
 {
@@ -215,10 +219,12 @@ void Rigidbody::CreateActor(bool addToScene)
         if (GameObject* go = GetGameObjectPtr())
             OnMessageMaskChanged(go->GetSupportedMessages());
     }
+    UpdateInterpolationRegistration();
 }
 
 void Rigidbody::ReleaseActor(bool recreateColliders)
 {
+    m_ManagerLink.Unlink();
     if (m_Actor == nullptr)
         return;
     std::vector<Collider*> colliders = RigidbodyDetail::CollidersOf(*m_Actor);
@@ -235,6 +241,8 @@ void Rigidbody::ReleaseActor(bool recreateColliders)
     if (recreateColliders)
         for (Collider* collider : colliders)
             collider->CreateShapeIfActive(this);
+    DeleteWithLabel(m_InterpolationRecord, kMemPhysics);
+    m_InterpolationRecord = nullptr;
     m_AppliedCollisionDetection = m_CollisionDetection;
     m_AppliedDetectCollisions = m_DetectCollisions;
 }
@@ -264,6 +272,7 @@ void Rigidbody::UpdateMassDistribution()
         {
             m_Actor->setMass(m_Mass);
             m_Actor->setMassSpaceInertiaTensor(physx::PxVec3(1, 1, 1));
+            ApplyConstraintsIfAny();
         }
         return;
     }
@@ -276,6 +285,52 @@ void Rigidbody::UpdateMassDistribution()
         m_Actor->setCMassLocalPose(physx::PxTransform(m_Actor->getCMassLocalPose().p, savedPose.q));
         m_Actor->setMassSpaceInertiaTensor(savedInertia);
     }
+    ApplyConstraintsIfAny();
+}
+
+void Rigidbody::ApplyConstraintsIfAny()
+{
+    if (m_Constraints != 0)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->ApplyConstraints(*this);
+}
+
+void Rigidbody::UpdateInterpolationRegistration()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (m_Interpolate != kRigidbodyInterpolateNone && m_Actor != nullptr && m_InScene && manager != nullptr)
+    {
+        if (m_InterpolationRecord == nullptr)
+        {
+            m_InterpolationRecord = NewWithLabel<RigidbodyInterpolationRecord>(kMemPhysics, this);
+            manager->LinkInterpolatedBody(*m_InterpolationRecord);
+        }
+        return;
+    }
+    DeleteWithLabel(m_InterpolationRecord, kMemPhysics);
+    m_InterpolationRecord = nullptr;
+}
+
+void Rigidbody::RegisterAtHierarchyDepth()
+{
+    m_ManagerLink.Unlink();
+    GameObject* go = GetGameObjectPtr();
+    Transform* transform = go != nullptr ? go->GetTransform() : nullptr;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (m_InScene && m_Actor != nullptr && transform != nullptr && manager != nullptr)
+        manager->RegisterBodyAtDepth(transform->GetDepth(), m_ManagerLink);
+}
+
+void Rigidbody::SetInterpolation(int value)
+{
+    m_Interpolate = static_cast<UInt8>(value);
+    UpdateInterpolationRegistration();
+}
+
+void Rigidbody::MarkPoseChanged()
+{
+    if (m_InterpolationRecord != nullptr)
+        m_InterpolationRecord->poseChanged = 1;
 }
 
 // ---- lifecycle slots
@@ -296,6 +351,7 @@ void Rigidbody::AwakeAfterLoad(AwakeFromLoadMode mode)
         SetCollisionDetectionMode(m_CollisionDetection);
         SetDetectCollisions(m_DetectCollisions);
     }
+    UpdateInterpolationRegistration();
     if (active)
         SetActorPoseFromTransform();
     if (!m_IsKinematic)
@@ -306,6 +362,7 @@ void Rigidbody::AwakeAfterLoad(AwakeFromLoadMode mode)
         RigidbodyDetail::AttachCollidersBelow(*go->GetTransform(), *this);
         UpdateMassDistribution();
     }
+    RegisterAtHierarchyDepth();
 }
 
 void Rigidbody::SetActorPoseFromTransform()
@@ -348,6 +405,7 @@ void Rigidbody::Deactivate(DeactivateOperation operation)
     Super::Deactivate(operation);
     if (operation != kGameObjectDestroyDeactivate)
         CreateActor(false);
+    m_ManagerLink.Unlink();
 }
 
 void Rigidbody::CleanupBeforeDestroy()
@@ -439,6 +497,7 @@ void Rigidbody::SetIsKinematic(bool value)
     if (m_Actor == nullptr || IsKitKinematic() == value)
         return;
     m_Actor->setRigidBodyFlag(physx::PxRigidBodyFlag::eKINEMATIC, value);
+    UpdateInterpolationRegistration();
     UpdateMassDistribution();
     m_IsKinematic = IsKitKinematic();
     m_StateFlags &= ~kRigidbodyDrivenFromTransform;
@@ -723,6 +782,8 @@ void Rigidbody::SetPosition(const Vector3f& position)
         SetKinematicTargetPosition(position);
         m_StateFlags &= ~kRigidbodyDrivenFromTransform;
     }
+    else
+        MarkPoseChanged();
     m_Actor->setGlobalPose(pose, true);
 }
 
@@ -737,6 +798,8 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
         SetKinematicTargetRotation(rotation);
         m_StateFlags &= ~kRigidbodyDrivenFromTransform;
     }
+    else
+        MarkPoseChanged();
     m_Actor->setGlobalPose(pose, true);
 }
 
@@ -776,6 +839,10 @@ void Rigidbody::OnTransformChanged(int mask)
     Transform* transform = go != nullptr ? go->GetTransform() : nullptr;
     if (m_Actor == nullptr || transform == nullptr)
         return;
+    // The physics step's own write-back of a moving body.
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (!m_IsKinematic && manager != nullptr && !manager->GetTransformMessagesEnabled() && !m_Actor->isSleeping())
+        return;
     const bool position = (mask & 0x1) != 0;
     const bool rotation = (mask & 0x2) != 0;
     physx::PxTransform pose = m_Actor->getGlobalPose();
@@ -805,6 +872,7 @@ void Rigidbody::OnTransformChanged(int mask)
         return;
     }
     m_Actor->setGlobalPose(pose, true);
+    MarkPoseChanged();
 }
 
 // ---- forces

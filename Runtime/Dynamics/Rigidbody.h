@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Geometry/RaycastHit.h"
+#include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector3f.h"
@@ -20,6 +21,16 @@ enum RigidbodyConstraints
     kFreezeRotationZ = 0x40,
     kFreezeRotation = 0x70,
 };
+
+// Values of m_Interpolate.
+enum RigidbodyInterpolation
+{
+    kRigidbodyInterpolateNone = 0,
+    kRigidbodyInterpolate = 1,
+    kRigidbodyExtrapolate = 2,
+};
+
+struct RigidbodyInterpolationRecord;
 
 // The component that makes a GameObject a simulated body: owns one kit
 // dynamic actor that carries the shapes of the colliders below it, and keeps
@@ -70,7 +81,7 @@ public:
     int GetCollisionDetectionMode() const { return m_CollisionDetection; }
     void SetDetectCollisions(bool value);
     bool GetDetectCollisions() const { return m_DetectCollisions; }
-    void SetInterpolation(int value) { m_Interpolate = static_cast<UInt8>(value); }
+    void SetInterpolation(int value);
     int GetInterpolation() const { return m_Interpolate; }
 
     void SetVelocity(const Vector3f& velocity);
@@ -130,6 +141,12 @@ public:
     void OnTransformChanged(int changeMask);
     void SetActorPoseFromTransform();
     UInt32 GetStateFlags() const { return m_StateFlags; }
+    // The manager's interpolation list holds the body while it interpolates
+    // or extrapolates in the scene; its depth list while it is in the scene.
+    void UpdateInterpolationRegistration();
+    const RigidbodyInterpolationRecord* GetInterpolationRecord() const { return m_InterpolationRecord; }
+    void RegisterAtHierarchyDepth();
+    const ListNode<Rigidbody>& GetManagerLink() const { return m_ManagerLink; }
     void ClearStateFlags(UInt32 bits) { m_StateFlags &= ~bits; }
 
 private:
@@ -140,7 +157,10 @@ private:
     void SetKinematicTargetPosition(const Vector3f& position);
     void SetKinematicTargetRotation(const Quaternionf& rotation);
     void ApplyDefaults();
+    void MarkPoseChanged();
+    void ApplyConstraintsIfAny();
 
+    ListNode<Rigidbody> m_ManagerLink;
     physx::PxRigidDynamic* m_Actor;
     float m_Mass;
     float m_Drag;
@@ -157,6 +177,7 @@ private:
     bool m_AppliedDetectCollisions;
     UInt8 m_Interpolate;
     UInt32 m_StateFlags;
+    RigidbodyInterpolationRecord* m_InterpolationRecord;
 };
 
 // State bit: the kinematic actor was driven from the transform since the

@@ -154,8 +154,8 @@ TEST_F(ColliderTest, NegativeBoxScaleIsForcedPositiveAndWarnedOnceAShapeExists)
     // The next step prints a queued warning once.
     box->GetGameObject().GetTransform()->SetLocalScale(Vector3f(-1, 1, 1));
     LogCapture log;
-    manager->FixedStep(0.02f);
-    manager->FixedStep(0.02f);
+    manager->Simulate(0.02f);
+    manager->Simulate(0.02f);
     EXPECT_EQ(1, log.CountMessages("BoxColliders does not support negative scale or size.\n", kLogTypeWarning));
 }
 

@@ -86,7 +86,7 @@ TEST_F(RigidbodyTest, DynamicBodyFallsUnderGravityAndKeepsItsDamping)
     EXPECT_TRUE(falling->GetUseGravity());
     EXPECT_FALSE(floating->GetUseGravity());
     for (int i = 0; i < 10; ++i)
-        manager->FixedStep(0.02f);
+        manager->Simulate(0.02f);
     EXPECT_LT(falling->GetPosition().y, 9.9f);
     EXPECT_FLOAT_EQ(10.0f, floating->GetPosition().y);
 }
@@ -263,9 +263,12 @@ TEST_F(RigidbodyTest, KinematicBodyFollowsItsTargetsAndIgnoresTheSolver)
     ASSERT_TRUE(body->GetActor()->getKinematicTarget(target));
     EXPECT_EQ(PxVec3(0, 0, 2), target.p);
     EXPECT_EQ(Vector3f::zero, body->GetPosition());
-    manager->FixedStep(0.02f);
+    manager->Simulate(0.02f);
     EXPECT_EQ(Vector3f(0, 0, 2), body->GetPosition());
-    EXPECT_FALSE(body->GetActor()->getKinematicTarget(target));
+    // Written back, the moved transform holds the body where it arrived.
+    EXPECT_EQ(Vector3f(0, 0, 2), body->GetGameObject().GetTransform()->GetPosition());
+    ASSERT_TRUE(body->GetActor()->getKinematicTarget(target));
+    EXPECT_EQ(PxVec3(0, 0, 2), target.p);
 
     // Moved from the transform, the body is marked as driven.
     body->GetGameObject().GetTransform()->SetPosition(Vector3f(3, 0, 0));
