@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
@@ -17,6 +18,7 @@
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/LogMessageOnce.h"
 #include "Runtime/core/memory/MemorySystem.h"
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/core/object/MessageHandler.h"
@@ -506,11 +508,12 @@ void PhysicsManager::PrintDeferredWarnings()
     {
         PhysicsDeferredWarning* warning = m_DeferredWarnings.next;
         warning->Unlink();
-        const int id = warning->component != nullptr ? warning->component->GetInstanceID() : 0;
-        if (warning->severity == 1)
-            WarningString(warning->message, id);
-        else
-            ErrorString(warning->message, id);
+        Dazaz::Component* component = const_cast<Dazaz::Component*>(warning->component);
+        const int id = component != nullptr ? component->GetInstanceID() : 0;
+        core::string text(warning->message);
+        text += " ";
+        text += GetSceneHierarchyPathText(component);
+        LogMessageOnce(text.c_str(), warning->severity == 1 ? kLogModeScriptingWarning : kLogModeScriptingError, id);
     }
 }
 

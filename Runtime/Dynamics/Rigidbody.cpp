@@ -11,7 +11,10 @@
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/ModuleMessages.h"
+#include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
 
@@ -73,17 +76,40 @@ void AttachCollidersBelow(Transform& transform, Rigidbody& body)
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
         AttachCollidersBelow(transform.GetChild(i), body);
 }
+
+void UnlinkNonConvex(ListNode<Collider>& head)
+{
+    while (head.next != nullptr && head.next != &head)
+        head.next->Unlink();
+}
+
+std::vector<Collider*> NonConvexOwners(ListNode<Collider>& head)
+{
+    std::vector<Collider*> owners;
+    for (ListNode<Collider>* it = head.next; it != nullptr && it != &head; it = it->next)
+        owners.push_back(it->owner);
+    return owners;
+}
 } // namespace RigidbodyDetail
 
 Rigidbody::Rigidbody(MemoryLabel label, ObjectCreationMode mode)
     : Super(label, mode), m_ManagerLink(this), m_Actor(nullptr), m_InterpolationRecord(nullptr)
 {
+    m_NonConvexMeshColliders.InitializeAsHead();
     ApplyDefaults();
 }
 
 Rigidbody::~Rigidbody()
 {
+    RigidbodyDetail::UnlinkNonConvex(m_NonConvexMeshColliders);
+    m_NonConvexMeshColliders.Unlink();
     DeleteWithLabel(m_InterpolationRecord, kMemPhysics);
+}
+
+void Rigidbody::AddNonConvexMeshCollider(ListNode<Collider>& node)
+{
+    if (&node != &m_NonConvexMeshColliders)
+        node.InsertAfter(m_NonConvexMeshColliders);
 }
 
 void Rigidbody::ApplyDefaults()
@@ -108,6 +134,8 @@ void Rigidbody::ApplyDefaults()
 void Rigidbody::InitializeClass()
 {
     RegisterMessageHandler<&Rigidbody::OnTransformChanged>(kOnTransformChanged);
+    RegisterMessageHandler<&Rigidbody::OnAnimatorMoveBuiltin>(kOnAnimatorMoveBuiltin,
+                                                              GetPlainTypeRecord(kPlainTypeRootMotionData));
 }
 
 template <class TransferFunction> void Rigidbody::Transfer(TransferFunction& transfer)
@@ -411,6 +439,7 @@ void Rigidbody::Deactivate(DeactivateOperation operation)
 void Rigidbody::CleanupBeforeDestroy()
 {
     ReleaseActor(false);
+    RigidbodyDetail::UnlinkNonConvex(m_NonConvexMeshColliders);
     Super::CleanupBeforeDestroy();
 }
 
@@ -496,7 +525,15 @@ void Rigidbody::SetIsKinematic(bool value)
     m_IsKinematic = value;
     if (m_Actor == nullptr || IsKitKinematic() == value)
         return;
+    // Non-convex mesh shapes may sit only on kinematic bodies.
+    const std::vector<Collider*> nonConvex = RigidbodyDetail::NonConvexOwners(m_NonConvexMeshColliders);
+    if (!value && m_InScene)
+        for (Collider* collider : nonConvex)
+            collider->CreateShapeIfActive(nullptr);
     m_Actor->setRigidBodyFlag(physx::PxRigidBodyFlag::eKINEMATIC, value);
+    if (value && m_InScene)
+        for (Collider* collider : nonConvex)
+            collider->CreateShapeIfActive(nullptr);
     UpdateInterpolationRegistration();
     UpdateMassDistribution();
     m_IsKinematic = IsKitKinematic();
@@ -873,6 +910,35 @@ void Rigidbody::OnTransformChanged(int mask)
     }
     m_Actor->setGlobalPose(pose, true);
     MarkPoseChanged();
+}
+
+void Rigidbody::OnAnimatorMoveBuiltin(RootMotionData& motion)
+{
+    using namespace RigidbodyDetail;
+    if (m_Actor == nullptr || motion.didApply)
+        return;
+    if (m_IsKinematic)
+    {
+        SetPosition(FromKit(m_Actor->getGlobalPose().p) + motion.deltaPosition);
+        SetRotation(motion.targetRotation);
+    }
+    else
+    {
+        const Quaternionf rotation = FromKit(m_Actor->getGlobalPose().q);
+        const Quaternionf inverse = Inverse(rotation);
+        TimeManager* time = GetTimeManager();
+        const float invDeltaTime = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+        const Vector3f velocity = RotateVectorByQuat(inverse, FromKit(m_Actor->getLinearVelocity()));
+        const Vector3f desired = RotateVectorByQuat(inverse, motion.deltaPosition * invDeltaTime);
+        const float weight = motion.gravityWeight;
+        const Vector3f local(desired.x, weight * velocity.y + (1.0f - weight) * desired.y, desired.z);
+        PhysicsManager* manager = GetPhysicsManagerPtr();
+        if (manager != nullptr && (m_Actor->getActorFlags() & physx::PxActorFlag::eDISABLE_GRAVITY) == 0)
+            AddForce(manager->GetGravity() * -(1.0f - weight), 0);
+        SetVelocity(RotateVectorByQuat(rotation, local));
+        MoveRotation(motion.targetRotation);
+    }
+    motion.didApply = true;
 }
 
 // ---- forces

@@ -31,6 +31,8 @@ enum RigidbodyInterpolation
 };
 
 struct RigidbodyInterpolationRecord;
+class Collider;
+struct RootMotionData;
 
 // The component that makes a GameObject a simulated body: owns one kit
 // dynamic actor that carries the shapes of the colliders below it, and keeps
@@ -59,6 +61,10 @@ public:
     void CreateActor(bool addToScene);
     void ReleaseActor(bool recreateColliders);
     void UpdateMassDistribution();
+    // Links a non-convex mesh collider's node at the head of this body's
+    // list: such colliders are re-created around a kinematic switch.
+    void AddNonConvexMeshCollider(ListNode<Collider>& node);
+    const ListNode<Collider>& GetNonConvexMeshColliders() const { return m_NonConvexMeshColliders; }
     physx::PxRigidDynamic* GetActor() const { return m_Actor; }
     bool IsInScene() const { return m_InScene; }
 
@@ -139,6 +145,9 @@ public:
 
     // The "OnTransformChanged" handler.
     void OnTransformChanged(int changeMask);
+    // The "OnAnimatorMoveBuiltin" handler: the animator's root motion moves
+    // the body (a moving body by velocity, keeping part of its fall).
+    void OnAnimatorMoveBuiltin(RootMotionData& motion);
     void SetActorPoseFromTransform();
     UInt32 GetStateFlags() const { return m_StateFlags; }
     // The manager's interpolation list holds the body while it interpolates
@@ -161,6 +170,7 @@ private:
     void ApplyConstraintsIfAny();
 
     ListNode<Rigidbody> m_ManagerLink;
+    ListNode<Collider> m_NonConvexMeshColliders;
     physx::PxRigidDynamic* m_Actor;
     float m_Mass;
     float m_Drag;

@@ -16,7 +16,6 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/ComputeBuffer.h"
 #include "managed/engine/Cubemap.h"
-#include "managed/engine/SparseTexture.h"
 #include "managed/engine/CullingGroup.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Display.h"
@@ -59,6 +58,7 @@
 #include "managed/engine/SendMouseEvents.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Shader.h"
+#include "managed/engine/SparseTexture.h"
 #include "managed/engine/StackTraceUtility.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/TextAsset.h"
@@ -141,8 +141,9 @@ void DefineEngineAssembly()
                           SliderState>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
-    ro2ded::DefineClasses<QueryTriggerInteraction, ForceMode, PhysicMaterial, Rigidbody, Collider, BoxCollider,
-                          SphereCollider, CapsuleCollider, Collision, ControllerColliderHit, Physics>();
+    ro2ded::DefineClasses<QueryTriggerInteraction, ForceMode, RigidbodyConstraints, CollisionDetectionMode,
+                          RigidbodyInterpolation, PhysicMaterial, Rigidbody, Collider, BoxCollider, SphereCollider,
+                          CapsuleCollider, Collision, ControllerColliderHit, Physics>();
     ro2ded::DefineClasses<Rendering::ShadowCastingMode, Rendering::RenderBufferLoadAction,
                           Rendering::RenderBufferStoreAction, Rendering::GraphicsTier, Internal_DrawMeshMatrixArguments,
                           Internal_DrawTextureArguments, RenderTargetSetup, Graphics, GL, Gizmos>();

@@ -9,6 +9,8 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/core/modules/ModuleMessages.h"
+#include "Runtime/BaseClasses/RootMotionData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 
@@ -228,4 +230,44 @@ TEST_F(PhysicsStepTest, InterpolatedBodiesShowTheStoredPoseUnlessAScriptMovedThe
     EXPECT_EQ(nullptr, body->GetInterpolationRecord());
 }
 
+TEST_F(PhysicsStepTest, RootMotionMovesAKinematicBodyByPoseAndAMovingOneByVelocity)
+{
+    time->ResetTime(true);
+    const float s = time->GetInvDeltaTime();
+    ASSERT_GT(s, 0.0f);
+    const Quaternionf turned(0, 0, std::sqrt(0.5f), std::sqrt(0.5f));
+    auto send = [](Rigidbody* body, RootMotionData& motion)
+    {
+        MessageData data;
+        data.SetData(&motion, GetPlainTypeRecord(kPlainTypeRootMotionData));
+        body->GetGameObject().SendMessageAny(kOnAnimatorMoveBuiltin, data);
+    };
+
+    Rigidbody* walker = AddBody(Vector3f(0, 5, 0));
+    walker->SetVelocity(Vector3f(0, -3, 0));
+    RootMotionData motion;
+    motion.deltaPosition = Vector3f(0.1f, 0.2f, 0);
+    motion.targetRotation = turned;
+    motion.gravityWeight = 0.5f;
+    send(walker, motion);
+    EXPECT_TRUE(motion.didApply);
+    // Half of the fall is kept, half replaced by the animation's own.
+    EXPECT_NEAR(0.1f * s, walker->GetVelocity().x, 1e-4f);
+    EXPECT_NEAR(0.5f * -3.0f + 0.5f * 0.2f * s, walker->GetVelocity().y, 1e-4f);
+    EXPECT_NEAR(turned.z, walker->GetRotation().z, 1e-6f);
+    // An applied record moves nothing more.
+    walker->SetVelocity(Vector3f(0, 0, 0));
+    send(walker, motion);
+    EXPECT_EQ(Vector3f(0, 0, 0), walker->GetVelocity());
+
+    Rigidbody* puppet = AddBody(Vector3f(10, 0, 0));
+    puppet->SetIsKinematic(true);
+    RootMotionData step;
+    step.deltaPosition = Vector3f(0, 0, 2);
+    step.targetRotation = turned;
+    send(puppet, step);
+    EXPECT_TRUE(step.didApply);
+    EXPECT_EQ(Vector3f(10, 0, 2), puppet->GetPosition());
+    EXPECT_NEAR(turned.w, puppet->GetRotation().w, 1e-6f);
+}
 } // namespace physics_step_tests

@@ -409,3 +409,33 @@ TEST_F(RigidbodyTest, AVersionOneBodyWithFreezeRotationLoadsWithRotationConstrai
     }
 }
 } // namespace rigidbody_tests
+
+namespace rigidbody_tests
+{
+TEST_F(RigidbodyTest, NonConvexMeshCollidersAreMadeAgainAroundAKinematicSwitch)
+{
+    Rigidbody* body = AddBody(Vector3f(0, 0, 0));
+    BoxCollider* box = body->GetGameObject().QueryComponent<BoxCollider>();
+    // The box stands in for a mesh collider: only its list node matters here.
+    ListNode<Collider> node(box);
+    body->AddNonConvexMeshCollider(node);
+    EXPECT_EQ(&node, body->GetNonConvexMeshColliders().next);
+
+    for (bool kinematic : {true, false})
+    {
+        // A mark on the kit shape that a made-again shape does not carry.
+        box->GetShape()->setRestOffset(0.25f);
+        body->SetIsKinematic(kinematic);
+        ASSERT_NE(nullptr, box->GetShape());
+        EXPECT_EQ(0.0f, box->GetShape()->getRestOffset()) << kinematic;
+        EXPECT_EQ(body, box->GetAttachedRigidbody());
+    }
+    // Setting the same state again touches nothing.
+    box->GetShape()->setRestOffset(0.25f);
+    body->SetIsKinematic(false);
+    EXPECT_EQ(0.25f, box->GetShape()->getRestOffset());
+
+    body->CleanupBeforeDestroy();
+    EXPECT_FALSE(node.IsLinked());
+}
+} // namespace rigidbody_tests
