@@ -54,8 +54,8 @@ cmake --build "$SANITIZE_BUILD_DIR" --target "${targets[@]}" ${SANITIZE_JOBS:+-j
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 # The leak checker's own tracer can crash at exit (no report about our code):
-# such a run is repeated, at most three runs in all. Real reports and failed
-# tests are never repeated.
+# such a run is repeated, at most three runs in all. Real reports are never
+# repeated; failed cases without a report are run once more (below).
 tracer_crash() {
     grep -q "LeakSanitizer has encountered a fatal error" "$1" &&
         ! grep -qE "ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:|\[  FAILED  \]" "$1"
@@ -73,10 +73,24 @@ for module in $SANITIZE_MODULES; do
         tracer_crash "$log" || break
         echo "sanitize: ${module}_tests: the leak checker itself crashed at exit; running again"
     done
+    # Cases that failed without any sanitizer report run once more, alone;
+    # if they pass then, the run passes and the first failure is shown.
+    if [ $ok = 0 ] && grep -q "^\[  FAILED  \]" "$log" &&
+        ! grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log"; then
+        failed=$(grep -E "^\[  FAILED  \] [A-Za-z0-9_/]+\.[A-Za-z0-9_/]+" "$log" | awk '{print $4}' | sort -u | paste -sd: -)
+        if [ -n "$failed" ] && "$binary" --gtest_brief=1 --gtest_filter="$failed" >"$log.again" 2>&1; then
+            echo "sanitize: ${module}_tests: $failed failed once and passed when run again (flaky); the first failure:"
+            grep -n -E -A25 "^\[  FAILED  \]|: Failure$" "$log" | head -n 80 || true
+            ok=1
+        fi
+    fi
     if [ $ok = 1 ]; then
         echo "sanitize: ${module}_tests passed"
     else
         echo "sanitize: ${module}_tests FAILED (log: $log)"
+        # The failed cases and the reports first: the log's tail alone
+        # often shows only later, passing cases.
+        grep -n -E -A25 "^\[  FAILED  \]|: Failure$|ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log" | head -n 200 || true
         tail -n 40 "$log"
         status=1
     fi

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Geometry/RaycastHit.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/ShaderForm/Shader.h"
 #include "Runtime/core/log/LogMessage.h"
@@ -362,14 +363,25 @@ void CalculateFrustumCornersInternal(ScriptingObjectPtr self, const Rectf* viewp
 }
 
 // Ray casts need a physics module; with none installed nothing is hit. The
-// installed services offer no camera ray cast yet either.
+// camera's own masks choose the layers (never the ignore-raycast layer); the
+// mask argument takes no part.
 ScriptingObjectPtr RaycastTry(ScriptingObjectPtr self, const Ray* ray, float distance, int layerMask)
 {
-    Self(self);
+    Camera& camera = Self(self);
     (void)layerMask;
-    if (distance < 1.1920929e-7f || GetPhysicsRaycast() == nullptr || Magnitude(ray->direction) <= 0.00001f)
+    IRaycast* raycast = GetPhysicsRaycast();
+    if (distance < 1.1920929e-7f || raycast == nullptr)
         return nullptr;
-    return nullptr;
+    const float length = Magnitude(ray->direction);
+    if (length <= 0.00001f)
+        return nullptr;
+    const Ray unit(ray->origin, ray->direction / length);
+    const int mask = static_cast<int>(camera.GetCullingMask() & camera.GetEventMask() & ~(1u << 2));
+    RaycastHit hit{};
+    if (!raycast->Raycast(unit, mask, 0, hit, distance))
+        return nullptr;
+    GameObject* hitObject = raycast->GetHitGameObject(hit);
+    return hitObject != nullptr ? GetScriptingWrapper(hitObject) : nullptr;
 }
 ScriptingObjectPtr RaycastTry2D(ScriptingObjectPtr self, const Ray* ray, float distance, int layerMask)
 {

@@ -809,6 +809,21 @@ std::string ArgumentTest(const std::string& type, const std::string& v)
     // bound structs (a Ray, a hit record's holder) that share a count.
     if (type == "Vector2" || type == "Vector3")
         return "(" + v + " !== null && typeof " + v + " === 'object' && typeof " + v + ".x === 'number')";
+    // An enumeration takes only its listed values, so a member taking a
+    // number of the same count (an angle beside a space) tells them apart.
+    auto enumeration = EnumsByName().find(type);
+    if (enumeration != EnumsByName().end())
+    {
+        std::string listed;
+        for (const auto& value : enumeration->second.values)
+            listed += (listed.empty() ? "" : " || ") + v + " === " + std::to_string(value.second);
+        return "(typeof " + v + " === 'number' && (" + (listed.empty() ? "false" : listed) + "))";
+    }
+    // A bound class takes its own objects (a vector is a plain object).
+    auto described = ClassesByName().find(type);
+    if (described != ClassesByName().end() && described->second->kind == "class" &&
+        !described->second->cppType.empty())
+        return "(" + v + " === null || " + v + " instanceof slots[" + std::to_string(described->second->slot) + "])";
     return "(" + v + " === null || (typeof " + v + " === 'object' && !Array.isArray(" + v + ")))";
 }
 
@@ -837,8 +852,13 @@ void EmitOverloadSwitch(std::ostream& o, const std::vector<std::pair<size_t, con
             {
                 const size_t first = typeNames + static_cast<size_t>(m->genericArity);
                 for (size_t p = 0; p < m->params.size() && first + p < n; ++p)
+                {
+                    const std::string v = "a[" + std::to_string(first + p) + "]";
+                    // A ref or out argument is a holder object ("Value").
                     test += (test.empty() ? "" : " && ") +
-                            ArgumentTest(m->params[p].type, "a[" + std::to_string(first + p) + "]");
+                            (m->params[p].mode.empty() ? ArgumentTest(m->params[p].type, v)
+                                                       : "(" + v + " !== null && typeof " + v + " === 'object')");
+                }
             }
             o << "        " << (test.empty() ? "" : "if (" + test + ") ") << "return CS.Call.apply(CS, " << callHead
               << index << callTail << ".concat(a));\n";

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/CoreBindings/RenderingCommandBuffer.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureSheetBinding.h"
@@ -21,6 +22,7 @@
 #include "Runtime/ShaderForm/tests/ShaderFormTestSupport.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Shaders/tests/ShaderSheetTestSupport.h"
+#include "Runtime/core/modules/IRaycast.h"
 #include "managed/engine/Bounds.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/ComputeBuffer.h"
@@ -706,6 +708,27 @@ TEST_F(GraphicsBindingsTest, CameraTargetBufferAndCubemapCallsCheckTheirArgument
     Object::Delete(camera);
     ExpectManagedRaise<System::NullReferenceException>([&] { s_Single(managed, &screen, &screen); });
 }
+// A physics ray-cast service that hits one game object and notes the query.
+class RecordingRaycast : public IRaycast
+{
+public:
+    bool Raycast(const Ray& r, int layerMask, int, RaycastHit&, float d) override
+    {
+        ++calls;
+        ray = r;
+        mask = layerMask;
+        distance = d;
+        return hitObject != nullptr;
+    }
+    GameObject* GetHitGameObject(const RaycastHit&) override { return hitObject; }
+
+    GameObject* hitObject = nullptr;
+    int calls = 0;
+    Ray ray;
+    int mask = 0;
+    float distance = 0.0f;
+};
+
 std::vector<int> gCameraCallbackOrder;
 template <int kId> void NoteCameraCallback(DazazEngine::Camera*)
 {
@@ -758,6 +781,29 @@ TEST_F(GraphicsBindingsTest, CameraSettingsLayerDistancesAndFrustumCornersThroug
     // No physics module: ray casts hit nothing.
     EXPECT_EQ(nullptr, managed->CameraRaycastTry(DazazEngine::Ray{{0, 0, 0}, {0, 0, 1}}, 100.0f, -1));
     EXPECT_EQ(nullptr, managed->CameraRaycastTry2D(DazazEngine::Ray{{0, 0, 0}, {0, 0, 1}}, 100.0f, -1));
+    {
+        // With one: the unit ray on the camera's culling and event layers
+        // without the ignore-raycast layer; the mask argument takes no part.
+        RecordingRaycast raycast;
+        raycast.hitObject = &camera->GetGameObject();
+        SetPhysicsRaycast(&raycast);
+        managed->set_cullingMask(0xFF);
+        managed->set_eventMask(0x0F);
+        DazazEngine::Object* hit = managed->CameraRaycastTry(DazazEngine::Ray{{1, 2, 3}, {0, 0, 4}}, 50.0f, 0x100);
+        EXPECT_EQ(GetScriptingWrapper(&camera->GetGameObject()), hit);
+        ASSERT_EQ(1, raycast.calls);
+        EXPECT_EQ(0x0B, raycast.mask);
+        EXPECT_FLOAT_EQ(1.0f, raycast.ray.direction.z);
+        EXPECT_FLOAT_EQ(2.0f, raycast.ray.origin.y);
+        EXPECT_FLOAT_EQ(50.0f, raycast.distance);
+        // Distance 0 and a zero direction never ask; a miss is null.
+        EXPECT_EQ(nullptr, managed->CameraRaycastTry(DazazEngine::Ray{{0, 0, 0}, {0, 0, 1}}, 0.0f, -1));
+        EXPECT_EQ(nullptr, managed->CameraRaycastTry(DazazEngine::Ray{{0, 0, 0}, {0, 0, 0}}, 50.0f, -1));
+        EXPECT_EQ(1, raycast.calls);
+        raycast.hitObject = nullptr;
+        EXPECT_EQ(nullptr, managed->CameraRaycastTry(DazazEngine::Ray{{0, 0, 0}, {0, 1, 0}}, 50.0f, -1));
+        SetPhysicsRaycast(nullptr);
+    }
 
     LogCapture log;
     managed->CopyFrom(nullptr);

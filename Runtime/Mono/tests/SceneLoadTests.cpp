@@ -499,3 +499,85 @@ TEST_F(JsonSceneTest, ScriptLoadedFromAWriterMadeScenePrintsAndReadsJson)
     EXPECT_EQ(loaded, behaviour->GetInstance());
 }
 } // namespace scene_load_tests
+
+namespace scene_load_tests
+{
+typedef System::Collections::Generic::List<LifeCycleScript*> ScriptList;
+
+// Typed lookups over a scene read from a file the project's writer made: a
+// list long enough keeps its array and the slots past the count, a short one
+// gets a new array and a new version; a refused add gives null; a destroyed
+// receiver raises.
+TEST_F(SceneLoadTest, TypedLookupsOnAWriterMadeScene)
+{
+    MonoScript* script = CreateObject<MonoScript>();
+    script->Init("LifeCycleScript", "", "Assembly-CSharp.dll", false);
+    script->AwakeAfterLoad(kInstantiateAwakeFromLoad);
+    std::vector<std::pair<SInt64, Object*>> objects{{1, script}};
+    std::vector<Object*> made{script};
+    std::vector<SInt64> locals{1};
+    const int scriptCounts[] = {3, 5};
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName(i == 0 ? "three" : "five");
+        Transform* transform = CreateObject<Transform>();
+        go->AddComponentNoAwake(transform);
+        const SInt64 base = 10 + i * 10;
+        objects.push_back({base, go});
+        objects.push_back({base + 1, transform});
+        made.insert(made.end(), {transform, go});
+        for (int s = 0; s < scriptCounts[i]; ++s)
+        {
+            MonoBehaviour* behaviour = CreateObject<MonoBehaviour>();
+            go->AddComponentNoAwake(behaviour);
+            behaviour->SetScript(PPtr<MonoScript>(script));
+            objects.push_back({base + 2 + s, behaviour});
+            made.insert(made.begin() + 1, behaviour);
+        }
+        go->SetActive(true);
+    }
+    ASSERT_TRUE(WriteObjectsToFile(core::string(m_Path.c_str()), objects));
+    for (size_t i = made.size(); i-- > 0;)
+        Object::Delete(made[i]);
+    for (const auto& entry : objects)
+        if (entry.first != 1)
+            locals.push_back(entry.first);
+    for (Object* object : ScriptWorld::LoadAndWake(m_Path.c_str(), locals.data(), static_cast<int>(locals.size())))
+        if (object != nullptr)
+            m_Loaded.push_back(object);
+    ASSERT_EQ(locals.size(), m_Loaded.size());
+    auto* three = static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(m_Loaded[1]));
+    auto* five = static_cast<DazazEngine::GameObject*>(GetScriptingWrapper(m_Loaded[6]));
+    ASSERT_EQ(std::string("three"), ro2ded::ToUtf8(three->get_name()));
+    ASSERT_EQ(std::string("five"), ro2ded::ToUtf8(five->get_name()));
+
+    ScriptList* longList = ro2ded::New<ScriptList>(8);
+    LifeCycleScript* marker = ro2ded::New<LifeCycleScript>();
+    for (int i = 0; i < 8; ++i)
+        longList->Add(marker);
+    System::ArrayOf<LifeCycleScript*>* longArray = longList->_items;
+    three->GetComponents<LifeCycleScript>(longList);
+    EXPECT_EQ(longArray, longList->_items);
+    EXPECT_EQ(3, longList->_size);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(marker, longArray->Data()[i]) << i;
+    for (int i = 3; i < 8; ++i)
+        EXPECT_EQ(marker, longArray->Data()[i]) << i;
+
+    ScriptList* shortList = ro2ded::New<ScriptList>(2);
+    System::ArrayOf<LifeCycleScript*>* shortArray = shortList->_items;
+    const int32_t version = shortList->_version;
+    five->GetComponents<LifeCycleScript>(shortList);
+    EXPECT_EQ(5, shortList->_size);
+    EXPECT_NE(shortArray, shortList->_items);
+    EXPECT_EQ(version + 1, shortList->_version);
+    EXPECT_EQ(five->GetComponent<LifeCycleScript>(), shortList->get_Item(0));
+
+    // A second transform is refused: null, not an exception.
+    EXPECT_EQ(nullptr, five->AddComponent<DazazEngine::Transform>());
+
+    DestroyGameObjectHierarchy(*static_cast<GameObject*>(m_Loaded[1]));
+    EXPECT_EQ("NullReferenceException", RaisedBy([&] { three->GetComponent<LifeCycleScript>(); }).className);
+}
+} // namespace scene_load_tests

@@ -96,6 +96,42 @@ TEST_F(JsSceneBindingTest, ScriptBuildsRendererAndCameraOnNewGameObjects)
                           " return other.rect.width; })()"));
 }
 
+// Overloads of one argument count go by the argument types: a space is one
+// of its listed values, a transform an object of that class, a vector a
+// plain object; enum members read and write their values.
+TEST_F(JsSceneBindingTest, TransformOverloadsGoByArgumentTypesAndEnumMembersCross)
+{
+    ASSERT_TRUE(Eval("var t = new DazazEngine.GameObject('mover').transform;"
+                     "var other = new DazazEngine.GameObject('frame').transform;"
+                     "function round(v) { return [Math.round(v.x), Math.round(v.y), Math.round(v.z)].join(','); }"));
+    // Rotation about an axis by a whole angle, not a space.
+    EXPECT_EQ("0,90,0", Text("(function(){ t.eulerAngles = {x: 0, y: 0, z: 0}; t.Rotate({x: 0, y: 1, z: 0}, 90);"
+                             " return round(t.eulerAngles); })()"));
+    EXPECT_EQ("0,45,0", Text("(function(){ t.eulerAngles = {x: 0, y: 0, z: 0};"
+                             " t.Rotate({x: 0, y: 45, z: 0}, DazazEngine.Space.World); return round(t.eulerAngles);"
+                             " })()"));
+    // A translation relative to another transform follows its rotation.
+    EXPECT_EQ("0,0,2", Text("(function(){ t.position = {x: 0, y: 0, z: 0}; t.eulerAngles = {x: 0, y: 0, z: 0};"
+                            " other.eulerAngles = {x: 0, y: 90, z: 0}; t.Translate({x: -2, y: 0, z: 0}, other);"
+                            " return round(t.position); })()"));
+    EXPECT_EQ("3,0,0", Text("(function(){ t.position = {x: 0, y: 0, z: 0}; t.Translate({x: 3, y: 0, z: 0},"
+                            " DazazEngine.Space.World); return round(t.position); })()"));
+    // Looking at a point and at a transform.
+    EXPECT_EQ("90", Text("(function(){ t.position = {x: 0, y: 0, z: 0}; t.LookAt({x: 5, y: 0, z: 0});"
+                         " return Math.round(t.eulerAngles.y); })()"));
+    EXPECT_EQ("180", Text("(function(){ other.position = {x: 0, y: 0, z: -4}; t.LookAt(other);"
+                          " return Math.round(t.eulerAngles.y); })()"));
+    // The text module is not linked here: the members and the named values
+    // are what crosses.
+    EXPECT_EQ("4,1,3,true,true,true",
+              Text("(function(){ var p = DazazEngine.TextMesh.prototype; var d = function (n) {"
+                   " return typeof Object.getOwnPropertyDescriptor(p, n).set === 'function'; };"
+                   " return [DazazEngine.TextAnchor.MiddleCenter, DazazEngine.TextAlignment.Center,"
+                   " DazazEngine.FontStyle.BoldAndItalic, d('anchor') && d('alignment') && d('fontStyle'),"
+                   " Object.isFrozen(DazazEngine.Space),"
+                   " typeof DazazEngine.Font.prototype.RequestCharactersInTexture === 'function'].join(','); })()"));
+}
+
 TEST_F(JsSceneBindingTest, CullingGroupQueriesAndCallbackCrossToScripts)
 {
     ASSERT_TRUE(Eval("var g = new DazazEngine.CullingGroup(); g.SetBoundingSphereCount(0);"
@@ -103,6 +139,11 @@ TEST_F(JsSceneBindingTest, CullingGroupQueriesAndCallbackCrossToScripts)
     // Nothing visible: no index written, the array comes back whole.
     EXPECT_EQ("0,3", Text("[g.QueryIndices(true, holder, 0), holder.Value.length].join(',')"));
     EXPECT_EQ("0", Text("g.QueryIndices(true, 0, holder, 0)"));
+    // Same count, told apart by the first argument: a distance band.
+    EXPECT_EQ("0,3", Text("[g.QueryIndices(1, holder, 0), holder.Value.length].join(',')"));
+    // The reference point as a vector and as a transform.
+    ASSERT_TRUE(Eval("g.SetDistanceReferencePoint({x: 1, y: 2, z: 3});"
+                     "g.SetDistanceReferencePoint(new DazazEngine.GameObject('reference').transform);"));
     EXPECT_EQ("true", Text("(function(){ g.onStateChanged = function (e) {}; return g.onStateChanged != null; })()"));
     ASSERT_TRUE(Eval("g.Dispose();"));
 }

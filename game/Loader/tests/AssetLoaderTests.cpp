@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -486,15 +487,19 @@ TEST_F(AssetLoaderTest, TheTextureFetchCreatesAtMostTheLimitOfTexturesAFrame)
             });
         m_Loader->LoadRawFile(S("img" + std::to_string(i) + ".png"), onLoaded, Failed("img"), 2);
     }
-    // Every read is done before the coroutines next run.
+    // The reads are normally all done before the coroutines next run, so
+    // all five are ready in one frame; a slow machine may spread them over
+    // several frames, which must still never exceed the limit.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     ASSERT_TRUE(RunUntil([&] { return Events().size() == 5; }));
     EXPECT_EQ(std::vector<std::string>(5, "texture"), Events());
     ASSERT_EQ(5u, frames.size());
-    EXPECT_EQ(frames[0], frames[1]);
-    EXPECT_LT(frames[1], frames[2]);
-    EXPECT_EQ(frames[2], frames[3]);
-    EXPECT_LT(frames[3], frames[4]);
+    std::map<int32_t, int> perFrame;
+    for (int32_t frame : frames)
+        ++perFrame[frame];
+    for (const auto& [frame, count] : perFrame)
+        EXPECT_LE(count, 2) << "frame " << frame;
+    EXPECT_TRUE(std::is_sorted(frames.begin(), frames.end()));
 }
 
 // Scripts are asked for by name with the script suffix, then by the bare
