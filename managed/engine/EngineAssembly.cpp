@@ -142,8 +142,8 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
     ro2ded::DefineClasses<QueryTriggerInteraction, ForceMode, RigidbodyConstraints, CollisionDetectionMode,
-                          RigidbodyInterpolation, PhysicMaterial, Rigidbody, Collider, BoxCollider, SphereCollider,
-                          CapsuleCollider, Collision, ControllerColliderHit, Physics>();
+                          RigidbodyInterpolation, PhysicMaterial, Rigidbody, ConstantForce, Collider, BoxCollider,
+                          SphereCollider, CapsuleCollider, Collision, ControllerColliderHit, Physics>();
     ro2ded::DefineClasses<Rendering::ShadowCastingMode, Rendering::RenderBufferLoadAction,
                           Rendering::RenderBufferStoreAction, Rendering::GraphicsTier, Internal_DrawMeshMatrixArguments,
                           Internal_DrawTextureArguments, RenderTargetSetup, Graphics, GL, Gizmos>();

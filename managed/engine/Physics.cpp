@@ -216,6 +216,16 @@ Call<RaycastHitArray*(Rigidbody*, Vector3*, float, QueryTriggerInteraction)>
 #undef BODY
 #undef BODY_CALL
 Call<Rigidbody*(Collider*)> getAttachedRigidbody("DazazEngine.Collider::get_attachedRigidbody()");
+#define FORCE_CALL(name) "DazazEngine.ConstantForce::" name "(DazazEngine.Vector3&)"
+Call<void(ConstantForce*, Vector3*)> getForce(FORCE_CALL("INTERNAL_get_force"));
+Call<void(ConstantForce*, Vector3*)> setForce(FORCE_CALL("INTERNAL_set_force"));
+Call<void(ConstantForce*, Vector3*)> getRelativeForce(FORCE_CALL("INTERNAL_get_relativeForce"));
+Call<void(ConstantForce*, Vector3*)> setRelativeForce(FORCE_CALL("INTERNAL_set_relativeForce"));
+Call<void(ConstantForce*, Vector3*)> getTorque(FORCE_CALL("INTERNAL_get_torque"));
+Call<void(ConstantForce*, Vector3*)> setTorque(FORCE_CALL("INTERNAL_set_torque"));
+Call<void(ConstantForce*, Vector3*)> getRelativeTorque(FORCE_CALL("INTERNAL_get_relativeTorque"));
+Call<void(ConstantForce*, Vector3*)> setRelativeTorque(FORCE_CALL("INTERNAL_set_relativeTorque"));
+#undef FORCE_CALL
 } // namespace PhysicsCalls
 
 void DefineClass(ro2ded::ClassBuilder<ForceMode>& c)
@@ -420,6 +430,32 @@ void DefineClass(ro2ded::ClassBuilder<RigidbodyInterpolation>& c)
         .Value("None", RigidbodyInterpolation::None)
         .Value("Interpolate", RigidbodyInterpolation::Interpolate)
         .Value("Extrapolate", RigidbodyInterpolation::Extrapolate);
+}
+
+// clang-format off
+Vector3 ConstantForce::get_force() { Vector3 v{}; PhysicsCalls::getForce(this, &v); return v; }
+void ConstantForce::set_force(Vector3 value) { PhysicsCalls::setForce(this, &value); }
+Vector3 ConstantForce::get_relativeForce() { Vector3 v{}; PhysicsCalls::getRelativeForce(this, &v); return v; }
+void ConstantForce::set_relativeForce(Vector3 value) { PhysicsCalls::setRelativeForce(this, &value); }
+Vector3 ConstantForce::get_torque() { Vector3 v{}; PhysicsCalls::getTorque(this, &v); return v; }
+void ConstantForce::set_torque(Vector3 value) { PhysicsCalls::setTorque(this, &value); }
+Vector3 ConstantForce::get_relativeTorque() { Vector3 v{}; PhysicsCalls::getRelativeTorque(this, &v); return v; }
+void ConstantForce::set_relativeTorque(Vector3 value) { PhysicsCalls::setRelativeTorque(this, &value); }
+// clang-format on
+
+void ConstantForce::DefineClass(ro2ded::ClassBuilder<ConstantForce>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ConstantForce")
+        .Parent<Behaviour>()
+        .Constructor<>()
+        .Method("get_force", &ConstantForce::get_force)
+        .Method("set_force", &ConstantForce::set_force)
+        .Method("get_relativeForce", &ConstantForce::get_relativeForce)
+        .Method("set_relativeForce", &ConstantForce::set_relativeForce)
+        .Method("get_torque", &ConstantForce::get_torque)
+        .Method("set_torque", &ConstantForce::set_torque)
+        .Method("get_relativeTorque", &ConstantForce::get_relativeTorque)
+        .Method("set_relativeTorque", &ConstantForce::set_relativeTorque);
 }
 
 void PhysicMaterial::DefineClass(ro2ded::ClassBuilder<PhysicMaterial>& c)

@@ -212,6 +212,22 @@ struct Rigidbody : Component
     static void DefineClass(ro2ded::ClassBuilder<Rigidbody>& c);
 };
 
+// Pushes its body every fixed step; the four vectors are read and written
+// as they stand.
+struct ConstantForce : Behaviour
+{
+    Vector3 get_force();
+    void set_force(Vector3 value);
+    Vector3 get_relativeForce();
+    void set_relativeForce(Vector3 value);
+    Vector3 get_torque();
+    void set_torque(Vector3 value);
+    Vector3 get_relativeTorque();
+    void set_relativeTorque(Vector3 value);
+
+    static void DefineClass(ro2ded::ClassBuilder<ConstantForce>& c);
+};
+
 struct Collider : Component
 {
     PhysicMaterial* get_material();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
@@ -615,6 +616,19 @@ ScriptingObjectPtr GetColliderAttachedRigidbody(ScriptingObjectPtr self)
     return GetScriptingWrapper(GetNativeOrRaise<Collider>(self).GetAttachedRigidbody());
 }
 
+// The stored vectors as they stand; the next fixed step applies them.
+// clang-format off
+ConstantForce& ForceOf(ScriptingObjectPtr self) { return GetNativeOrRaise<ConstantForce>(self); }
+void GetConstantForce(ScriptingObjectPtr self, Vector3f* result) { *result = ForceOf(self).GetForce(); }
+void SetConstantForce(ScriptingObjectPtr self, const Vector3f* value) { ForceOf(self).GetForce() = *value; }
+void GetConstantRelativeForce(ScriptingObjectPtr self, Vector3f* result) { *result = ForceOf(self).GetRelativeForce(); }
+void SetConstantRelativeForce(ScriptingObjectPtr self, const Vector3f* value) { ForceOf(self).GetRelativeForce() = *value; }
+void GetConstantTorque(ScriptingObjectPtr self, Vector3f* result) { *result = ForceOf(self).GetTorque(); }
+void SetConstantTorque(ScriptingObjectPtr self, const Vector3f* value) { ForceOf(self).GetTorque() = *value; }
+void GetConstantRelativeTorque(ScriptingObjectPtr self, Vector3f* result) { *result = ForceOf(self).GetRelativeTorque(); }
+void SetConstantRelativeTorque(ScriptingObjectPtr self, const Vector3f* value) { ForceOf(self).GetRelativeTorque() = *value; }
+// clang-format on
+
 #define PHYSICS_CALL(name, body)                                                                                       \
     {                                                                                                                  \
         "DazazEngine.Physics::" name, &body                                                                            \
@@ -743,6 +757,17 @@ const ScriptingInternalCall kRigidbodyCalls[] = {
 };
 #undef BODY_CALL
 const InternalCallGroup kRigidbodyGroup("DazazEngine.Rigidbody", kRigidbodyCalls);
+const ScriptingInternalCall kConstantForceCalls[] = {
+    {"DazazEngine.ConstantForce::INTERNAL_get_force", &GetConstantForce},
+    {"DazazEngine.ConstantForce::INTERNAL_set_force", &SetConstantForce},
+    {"DazazEngine.ConstantForce::INTERNAL_get_relativeForce", &GetConstantRelativeForce},
+    {"DazazEngine.ConstantForce::INTERNAL_set_relativeForce", &SetConstantRelativeForce},
+    {"DazazEngine.ConstantForce::INTERNAL_get_torque", &GetConstantTorque},
+    {"DazazEngine.ConstantForce::INTERNAL_set_torque", &SetConstantTorque},
+    {"DazazEngine.ConstantForce::INTERNAL_get_relativeTorque", &GetConstantRelativeTorque},
+    {"DazazEngine.ConstantForce::INTERNAL_set_relativeTorque", &SetConstantRelativeTorque},
+};
+const InternalCallGroup kConstantForceGroup("DazazEngine.ConstantForce", kConstantForceCalls);
 const ScriptingInternalCall kBoxColliderCalls[] = {
     {"DazazEngine.BoxCollider::INTERNAL_get_center", &GetBoxColliderCenter},
     {"DazazEngine.BoxCollider::INTERNAL_set_center", &SetBoxColliderCenter},

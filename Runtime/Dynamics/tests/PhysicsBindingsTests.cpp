@@ -13,6 +13,7 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
@@ -618,5 +619,31 @@ TEST_F(ManagedRigidbodyTest, ADegenerateSweepAnswersBeforeTheBodyIsLookedAt)
     EXPECT_EQ(nullptr, hit.m_Collider);
     ExpectManagedRaise<System::NullReferenceException>([&] { gone->get_position(); });
     ExpectManagedRaise<System::NullReferenceException>([&] { gone->set_constraints({}); });
+}
+} // namespace physics_bindings_tests
+
+namespace physics_bindings_tests
+{
+TEST_F(ManagedRigidbodyTest, ConstantForceVectorsAreStoredAsTheyStand)
+{
+    BoxCollider* box = AddBox("pushed", Vector3f(0, 0, 0));
+    ConstantForce* native = CreateObject<ConstantForce>();
+    box->GetGameObject().AddComponentInternal(native);
+    auto* force = static_cast<DazazEngine::ConstantForce*>(GetScriptingWrapper(native));
+    ASSERT_NE(nullptr, force);
+    const Vector3 odd{1e-30f, -0.0f, 3.4e38f};
+    force->set_force(odd);
+    force->set_relativeForce(Vector3{1, 2, 3});
+    force->set_torque(Vector3{4, 5, 6});
+    force->set_relativeTorque(Vector3{7, 8, 9});
+    EXPECT_EQ(0, std::memcmp(&odd, &native->GetForce(), sizeof(odd)));
+    const Vector3 read = force->get_force();
+    EXPECT_EQ(0, std::memcmp(&odd, &read, sizeof(odd)));
+    EXPECT_EQ(Vector3f(1, 2, 3), native->GetRelativeForce());
+    EXPECT_EQ(5.0f, force->get_torque().y);
+    EXPECT_EQ(9.0f, force->get_relativeTorque().z);
+
+    auto* gone = ro2ded::New<DazazEngine::ConstantForce>();
+    ExpectManagedRaise<System::NullReferenceException>([&] { gone->set_torque(Vector3{1, 0, 0}); });
 }
 } // namespace physics_bindings_tests
