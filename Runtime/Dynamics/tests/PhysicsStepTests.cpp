@@ -4,13 +4,13 @@
 
 #include <cmath>
 
+#include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/core/modules/ModuleMessages.h"
-#include "Runtime/BaseClasses/RootMotionData.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
 
@@ -90,7 +90,11 @@ TEST_F(PhysicsStepTest, BodiesJoinTheListOfTheirDepthAndTooDeepOnesShareTheLastL
                                    kLogTypeError));
     EXPECT_EQ(PhysicsManager::kDepthListCount - 1, DepthListOf(deep));
 
-    // Deactivated or released, a body leaves its list.
+    // Deactivated or released, a body leaves its list; woken again, it is back.
+    child->GetGameObject().SetActive(false);
+    EXPECT_EQ(-1, DepthListOf(child));
+    child->GetGameObject().SetActive(true);
+    EXPECT_EQ(1, DepthListOf(child));
     child->Deactivate(kNormalDeactivate);
     EXPECT_EQ(-1, DepthListOf(child));
     root->ReleaseActor(false);
