@@ -119,6 +119,29 @@ Transform* BodyTransform(Rigidbody& body)
     return go != nullptr ? go->GetTransform() : nullptr;
 }
 
+void SendColliderMessage(GameObject& go, const MessageIdentifier& message, Collider& argument)
+{
+    MessageData data;
+    data.SetData(&argument, message.parameterType);
+    go.SendMessageAny(message, data);
+}
+
+bool HandlesTriggerStay(const GameObject& go)
+{
+    const int id = kOnTriggerStay.messageID;
+    return id >= 0 && (go.GetSupportedMessages() & (1u << (id % 32))) != 0;
+}
+
+// Whether someone on either side of a trigger pair handles "OnTriggerStay".
+bool WantsTriggerStay(Collider& trigger, Collider& other)
+{
+    Rigidbody* otherBody = other.GetAttachedRigidbody();
+    Rigidbody* triggerBody = trigger.GetAttachedRigidbody();
+    return HandlesTriggerStay(trigger.GetGameObject()) || HandlesTriggerStay(other.GetGameObject()) ||
+           HandlesTriggerStay(otherBody != nullptr ? otherBody->GetGameObject() : other.GetGameObject()) ||
+           HandlesTriggerStay(triggerBody != nullptr ? triggerBody->GetGameObject() : trigger.GetGameObject());
+}
+
 void SetRigidbodyTransformMessages(bool enabled)
 {
     GetMessageHandler().SetMessageHandled(TypeOf<Rigidbody>()->runtimeTypeIndex, kOnTransformChanged.messageID,
@@ -332,6 +355,7 @@ void PhysicsManager::Reset()
     m_EnablePCM = true;
     m_DefaultMaterial = PPtr<PhysicMaterial>();
     ApplyDefaultMaterial();
+    ClearTriggerPairs();
 }
 
 void PhysicsManager::ApplyDefaultMaterial()
@@ -650,6 +674,192 @@ void PhysicsManager::Simulate(float deltaTime)
         }
     }
     SetTransformMessagesEnabled(true);
+    ProcessSimulationEvents();
+    EraseRemovedTriggerPairs();
+}
+
+// ---- trigger reports
+
+bool PhysicsManager::TriggerPairMap::MarkRemoved(const TriggerKey& key)
+{
+    auto it = pairs.find(key);
+    if (it == pairs.end() || it->second.removed)
+        return false;
+    it->second.removed = true;
+    removals.push_back(key);
+    return true;
+}
+
+template <class Match> void PhysicsManager::TriggerPairMap::MarkRemovedWhere(Match match)
+{
+    for (auto& [key, pair] : pairs)
+        if (!pair.removed && match(pair))
+        {
+            pair.removed = true;
+            removals.push_back(key);
+        }
+}
+
+void PhysicsManager::RecordTriggerPairs(const physx::PxTriggerPair* pairs, physx::PxU32 count)
+{
+    for (physx::PxU32 i = 0; i < count; ++i)
+    {
+        const physx::PxTriggerPair& pair = pairs[i];
+        TriggerRecord record{pair.status, nullptr, nullptr};
+        if (pair.flags &
+            (physx::PxTriggerPairFlag::eREMOVED_SHAPE_TRIGGER | physx::PxTriggerPairFlag::eREMOVED_SHAPE_OTHER))
+        {
+            // A removed shape is known only through the stored pair.
+            const TriggerKey key(pair.triggerShape, pair.otherShape);
+            bool found = false;
+            for (TriggerPairMap* map : {&m_StayPairs, &m_NonStayPairs})
+            {
+                auto it = map->pairs.find(key);
+                if (it != map->pairs.end() && !it->second.removed)
+                {
+                    record.trigger = it->second.trigger;
+                    record.other = it->second.other;
+                    map->MarkRemoved(key);
+                    found = true;
+                }
+            }
+            if (!found)
+                continue;
+        }
+        else
+        {
+            record.trigger = static_cast<Collider*>(pair.triggerShape->userData);
+            record.other = static_cast<Collider*>(pair.otherShape->userData);
+        }
+        m_TriggerBuffer.push_back(record);
+    }
+}
+
+void PhysicsManager::ProcessSimulationEvents()
+{
+    const bool previous = SetDisableImmediateDestruction(true);
+    ProcessTriggerPairs();
+    SendTriggerStay();
+    SetDisableImmediateDestruction(previous);
+}
+
+void PhysicsManager::ProcessTriggerPairs()
+{
+    using namespace PhysicsManagerDetail;
+    // Receivers may queue more reports; only this step's are handled.
+    std::vector<TriggerRecord> records;
+    records.swap(m_TriggerBuffer);
+    for (const TriggerRecord& record : records)
+    {
+        if (record.trigger == nullptr || record.other == nullptr || record.trigger->GetShape() == nullptr ||
+            record.other->GetShape() == nullptr)
+            continue;
+        const TriggerKey key(record.trigger->GetShape(), record.other->GetShape());
+        if (record.status == physx::PxPairFlag::eNOTIFY_TOUCH_LOST)
+        {
+            m_StayPairs.MarkRemoved(key);
+            m_NonStayPairs.MarkRemoved(key);
+            SendTriggerMessage(*record.trigger, *record.other, kOnTriggerExit);
+        }
+        else if (record.status == physx::PxPairFlag::eNOTIFY_TOUCH_FOUND)
+        {
+            TriggerPairMap& map = WantsTriggerStay(*record.trigger, *record.other) ? m_StayPairs : m_NonStayPairs;
+            map.pairs[key] = TriggerPair{false, record.trigger, record.other};
+            SendTriggerMessage(*record.trigger, *record.other, kOnTriggerEnter);
+        }
+    }
+}
+
+void PhysicsManager::SendTriggerStay()
+{
+    // Copied first: receivers may change the map.
+    std::vector<std::pair<TriggerKey, TriggerPair>> live;
+    for (const auto& [key, pair] : m_StayPairs.pairs)
+        if (!pair.removed)
+            live.emplace_back(key, pair);
+    for (const auto& [key, pair] : live)
+    {
+        const physx::PxShape* triggerShape = pair.trigger->GetShape();
+        const physx::PxShape* otherShape = pair.other->GetShape();
+        if (triggerShape != nullptr && otherShape != nullptr && triggerShape == key.first && otherShape == key.second)
+            SendTriggerMessage(*pair.trigger, *pair.other, kOnTriggerStay);
+        else
+            m_StayPairs.MarkRemoved(key);
+    }
+}
+
+void PhysicsManager::SendTriggerMessage(Collider& trigger, Collider& other, const MessageIdentifier& message)
+{
+    using namespace PhysicsManagerDetail;
+    GameObject& triggerObject = trigger.GetGameObject();
+    GameObject& otherObject = other.GetGameObject();
+    Rigidbody* otherBody = other.GetAttachedRigidbody();
+    Rigidbody* triggerBody = trigger.GetAttachedRigidbody();
+    SendColliderMessage(triggerObject, message, other);
+    GameObject& otherTarget = otherBody != nullptr ? otherBody->GetGameObject() : otherObject;
+    SendColliderMessage(otherTarget, message, trigger);
+    if (otherBody != nullptr && &otherBody->GetGameObject() != &otherObject && other.GetIsTrigger())
+        SendColliderMessage(otherObject, message, trigger);
+    if (triggerBody != nullptr && &triggerBody->GetGameObject() != &triggerObject)
+        SendColliderMessage(triggerBody->GetGameObject(), message, other);
+}
+
+void PhysicsManager::EraseRemovedTriggerPairs()
+{
+    for (TriggerPairMap* map : {&m_StayPairs, &m_NonStayPairs})
+    {
+        for (const TriggerKey& key : map->removals)
+        {
+            auto it = map->pairs.find(key);
+            if (it != map->pairs.end() && it->second.removed)
+                map->pairs.erase(it);
+        }
+        map->removals.clear();
+    }
+}
+
+void PhysicsManager::InvalidateTriggerPairs(const Collider& collider)
+{
+    auto party = [&](const TriggerPair& pair) { return pair.trigger == &collider || pair.other == &collider; };
+    m_StayPairs.MarkRemovedWhere(party);
+    m_NonStayPairs.MarkRemovedWhere(party);
+}
+
+void PhysicsManager::InvalidateTriggerPairsOfBody(const Rigidbody& body)
+{
+    auto attached = [&](const TriggerPair& pair)
+    { return pair.trigger->GetAttachedRigidbody() == &body || pair.other->GetAttachedRigidbody() == &body; };
+    m_StayPairs.MarkRemovedWhere(attached);
+    m_NonStayPairs.MarkRemovedWhere(attached);
+}
+
+void PhysicsManager::RefreshTriggerStay(const Collider& collider)
+{
+    for (const auto& [key, pair] : m_NonStayPairs.pairs)
+        if (!pair.removed && (pair.trigger == &collider || pair.other == &collider))
+            m_StayPairs.pairs[key] = pair;
+}
+
+void PhysicsManager::RefreshTriggerStayOfBody(const Rigidbody& body)
+{
+    for (const auto& [key, pair] : m_NonStayPairs.pairs)
+        if (!pair.removed &&
+            (pair.trigger->GetAttachedRigidbody() == &body || pair.other->GetAttachedRigidbody() == &body))
+            m_StayPairs.pairs[key] = pair;
+}
+
+size_t PhysicsManager::CountTriggerPairs(bool stay) const
+{
+    size_t count = 0;
+    for (const auto& entry : (stay ? m_StayPairs : m_NonStayPairs).pairs)
+        count += entry.second.removed ? 0 : 1;
+    return count;
+}
+
+void PhysicsManager::ClearTriggerPairs()
+{
+    m_StayPairs.Clear();
+    m_NonStayPairs.Clear();
 }
 
 void PhysicsManager::WriteBackBody(Rigidbody& body)
@@ -736,6 +946,8 @@ void PhysicsManager::ResetSceneAfterUnload()
     physx::PxScene* scene = GetDynamicsScene();
     if (GetPhysicsSDK() == nullptr || scene == nullptr)
         return;
+    if (PhysicsManager* current = GetPhysicsManagerPtr())
+        current->ClearTriggerPairs();
     scene->fetchResults(true);
     if (scene->getNbActors(physx::PxActorTypeFlag::eRIGID_DYNAMIC) != 0 ||
         scene->getNbActors(physx::PxActorTypeFlag::eRIGID_STATIC) != 0)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Dynamics/PhysicsDeferredWarning.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
@@ -11,6 +15,7 @@
 #include "platform/physics/PxPhysics.h"
 
 class Collider;
+class MessageIdentifier;
 class PhysicMaterial;
 class Rigidbody;
 
@@ -120,6 +125,20 @@ public:
     // the transform, rotation through zero inertia.
     void ApplyConstraints(Rigidbody& body);
 
+    // Trigger reports: buffered while the kit fetches results, turned into
+    // "OnTriggerEnter"/"OnTriggerExit" after the write-back; touching pairs
+    // are kept to send "OnTriggerStay" every step to those who want it.
+    void onTrigger(physx::PxTriggerPair* pairs, physx::PxU32 count) override { RecordTriggerPairs(pairs, count); }
+    virtual void RecordTriggerPairs(const physx::PxTriggerPair* pairs, physx::PxU32 count);
+    void ProcessSimulationEvents();
+    void EraseRemovedTriggerPairs();
+    void InvalidateTriggerPairs(const Collider& collider);
+    void InvalidateTriggerPairsOfBody(const Rigidbody& body);
+    void RefreshTriggerStay(const Collider& collider);
+    void RefreshTriggerStayOfBody(const Rigidbody& body);
+    // Live pairs (not marked removed) of the stay and non-stay maps.
+    size_t CountTriggerPairs(bool stay) const;
+
     // The kit's filter shader for every new shape pair.
     static physx::PxFilterFlags SimulationFilterShader(physx::PxFilterObjectAttributes attributes0,
                                                        physx::PxFilterData filterData0,
@@ -135,6 +154,37 @@ public:
 private:
     template <class TransferFunction> void TransferFields(TransferFunction& transfer);
     void WriteBackBody(Rigidbody& body);
+
+    struct TriggerRecord
+    {
+        physx::PxU32 status;
+        Collider* trigger;
+        Collider* other;
+    };
+    struct TriggerPair
+    {
+        bool removed;
+        Collider* trigger;
+        Collider* other;
+    };
+    using TriggerKey = std::pair<const physx::PxShape*, const physx::PxShape*>;
+    struct TriggerPairMap
+    {
+        std::map<TriggerKey, TriggerPair> pairs;
+        std::vector<TriggerKey> removals;
+        // Marks a live entry removed; false when there is none.
+        bool MarkRemoved(const TriggerKey& key);
+        template <class Match> void MarkRemovedWhere(Match match);
+        void Clear()
+        {
+            pairs.clear();
+            removals.clear();
+        }
+    };
+    void ProcessTriggerPairs();
+    void SendTriggerStay();
+    static void SendTriggerMessage(Collider& trigger, Collider& other, const MessageIdentifier& message);
+    void ClearTriggerPairs();
     void ResetLayerCollisionMatrix();
 
     Vector3f m_Gravity;
@@ -157,6 +207,9 @@ private:
     bool m_EnablePCM;
     bool m_QueriesHitBackfaces;
     PhysicsQuery m_Query;
+    std::vector<TriggerRecord> m_TriggerBuffer;
+    TriggerPairMap m_StayPairs;
+    TriggerPairMap m_NonStayPairs;
 };
 
 // The manager of slot 9, or null.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
@@ -14,7 +15,6 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/modules/ModuleMessages.h"
-#include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
 
@@ -431,6 +431,8 @@ void Rigidbody::Reset()
 void Rigidbody::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->InvalidateTriggerPairsOfBody(*this);
     if (operation != kGameObjectDestroyDeactivate)
         CreateActor(false);
     m_ManagerLink.Unlink();
@@ -448,11 +450,23 @@ void Rigidbody::OnMessageMaskChanged(UInt32 mask)
     Super::OnMessageMaskChanged(mask);
     if (m_Actor == nullptr)
         return;
-    // Each collider computes the contact request of its own shape from the
-    // body's and its own game object's masks.
+    const int stay = kOnTriggerStay.messageID;
+    if (stay >= 0 && (mask & (1u << (stay % 32))) != 0)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->RefreshTriggerStayOfBody(*this);
+    // Contact reports for every shape the body carries, asked for by the
+    // body's handlers or by those of the collider's own game object.
     for (Collider* collider : RigidbodyDetail::CollidersOf(*m_Actor))
-        if (GameObject* go = collider->GetGameObjectPtr())
-            collider->OnMessageMaskChanged(go->GetSupportedMessages());
+    {
+        physx::PxShape* shape = collider->GetShape();
+        GameObject* own = collider->GetGameObjectPtr();
+        if (shape == nullptr)
+            continue;
+        const UInt32 both = mask | (own != nullptr ? own->GetSupportedMessages() : 0u);
+        physx::PxFilterData data = shape->getSimulationFilterData();
+        data.word0 = (data.word0 & kFilterLayerMask) | collider->ContactReportRequest(both);
+        shape->setSimulationFilterData(data);
+    }
 }
 
 // ---- setters and getters

@@ -363,7 +363,27 @@ typedef PxFilterFlags (*PxSimulationFilterShader)(PxFilterObjectAttributes attri
 struct PxConstraintInfo;
 struct PxContactPairHeader;
 struct PxContactPair;
-struct PxTriggerPair;
+
+struct PxTriggerPairFlag
+{
+    enum Enum : PxU8
+    {
+        eREMOVED_SHAPE_TRIGGER = 1 << 0,
+        eREMOVED_SHAPE_OTHER = 1 << 1,
+    };
+};
+
+// One trigger report: a trigger shape started (status eNOTIFY_TOUCH_FOUND)
+// or stopped (eNOTIFY_TOUCH_LOST) touching another shape.
+struct PxTriggerPair
+{
+    PxShape* triggerShape = nullptr;
+    PxRigidActor* triggerActor = nullptr;
+    PxShape* otherShape = nullptr;
+    PxRigidActor* otherActor = nullptr;
+    PxU32 status = 0;
+    PxU8 flags = 0;
+};
 
 // The scene's reports; each defaults to nothing.
 class PxSimulationEventCallback
