@@ -100,6 +100,24 @@ struct PxSceneImpl
     std::vector<PxActorImpl*> pendingRefilter;
     void ApplyPendingRefilters();
     void ForgetPendingRefilter(PxActorImpl& actor);
+
+    // Trigger shapes touching other shapes after the last step, and the
+    // changes since the step before, reported by fetchResults.
+    struct TriggerTouch
+    {
+        PxShape* triggerShape;
+        PxRigidActor* triggerActor;
+        PxShape* otherShape;
+        PxRigidActor* otherActor;
+        bool operator==(const TriggerTouch& o) const
+        {
+            return triggerShape == o.triggerShape && otherShape == o.otherShape;
+        }
+    };
+    PxSimulationFilterShader shader;
+    std::vector<TriggerTouch> triggerTouches;
+    std::vector<PxTriggerPair> pendingTriggerReports;
+    void CollectTriggerReports(const std::vector<PxActor*>& actors);
 };
 
 inline PxActorImpl* ActorOf(const btCollisionObject* object)

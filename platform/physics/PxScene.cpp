@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cfloat>
+#include <unordered_set>
 
 #include "platform/physics/PxBulletScene.h"
 
@@ -160,7 +161,7 @@ btDefaultCollisionConstructionInfo PxSceneImpl::PoolSizes()
 
 PxSceneImpl::PxSceneImpl(PxSimulationFilterShader shader)
     : config(PoolSizes()), filter(shader), dispatcher(&config, filter),
-      world(&dispatcher, &broadphase, &solver, &config)
+      world(&dispatcher, &broadphase, &solver, &config), shader(shader)
 {
     world.getPairCache()->setOverlapFilterCallback(&filter);
 }
@@ -1030,6 +1031,7 @@ void PxScene::simulate(PxReal elapsedTime, PxBaseTask* completionTask, void*, Px
     gContactAddedCallback = &CombineMaterials;
     m_Impl->world.stepSimulation(elapsedTime, 0, elapsedTime);
     gContactAddedCallback = previous;
+    m_Impl->CollectTriggerReports(m_Actors);
     if (completion != nullptr)
         completion->removeReference();
 }
@@ -1038,7 +1040,100 @@ bool PxScene::fetchResults(bool, PxU32* errorState)
 {
     if (errorState != nullptr)
         *errorState = 0;
+    std::vector<PxTriggerPair> reports;
+    reports.swap(m_Impl->pendingTriggerReports);
+    if (m_EventCallback != nullptr && !reports.empty())
+        m_EventCallback->onTrigger(reports.data(), static_cast<PxU32>(reports.size()));
     return true;
+}
+
+namespace
+{
+bool IsTriggerShapeOf(const PxShape& shape)
+{
+    return (shape.getFlags() & PxShapeFlag::eTRIGGER_SHAPE) != 0;
+}
+
+PxTransform WorldPoseOf(const PxShape& shape)
+{
+    return shape.getActor().getGlobalPose() * shape.getLocalPose();
+}
+
+// Whether the shape still belongs to a live actor of the scene.
+bool ShapeLives(const std::unordered_set<const PxActor*>& live, PxRigidActor* actor, PxShape* shape)
+{
+    if (live.count(actor) == 0)
+        return false;
+    std::vector<PxShape*> shapes(actor->getNbShapes());
+    if (!shapes.empty())
+        actor->getShapes(shapes.data(), static_cast<PxU32>(shapes.size()));
+    return std::find(shapes.begin(), shapes.end(), shape) != shapes.end();
+}
+} // namespace
+
+void PxSceneImpl::CollectTriggerReports(const std::vector<PxActor*>& actors)
+{
+    // A trigger shape touches another shape of a broad-phase pair when the
+    // shader asks for touch reports and the two geometries overlap.
+    std::vector<TriggerTouch> now;
+    btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+    {
+        PxActorImpl* a = ActorOf(static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject));
+        PxActorImpl* b = ActorOf(static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
+        if (a == nullptr || b == nullptr || a == b)
+            continue;
+        for (PxShape* sa : a->shapes)
+            for (PxShape* sb : b->shapes)
+            {
+                if (!TakesPartInSimulation(*sa) || !TakesPartInSimulation(*sb) ||
+                    IsTriggerShapeOf(*sa) == IsTriggerShapeOf(*sb))
+                    continue;
+                PxPairFlags pairFlags = 0;
+                const PxFilterFlags result =
+                    shader(AttributesOf(*a, *sa), sa->getSimulationFilterData(), AttributesOf(*b, *sb),
+                           sb->getSimulationFilterData(), pairFlags, nullptr, 0);
+                if ((result & (PxFilterFlag::eKILL | PxFilterFlag::eSUPPRESS)) != 0 ||
+                    !(pairFlags & PxPairFlag::eNOTIFY_TOUCH_FOUND))
+                    continue;
+                if (!PxGeometryQuery::overlap(sa->getGeometry().any(), WorldPoseOf(*sa), sb->getGeometry().any(),
+                                              WorldPoseOf(*sb)))
+                    continue;
+                PxShape* trigger = IsTriggerShapeOf(*sa) ? sa : sb;
+                PxShape* other = trigger == sa ? sb : sa;
+                now.push_back({trigger, &trigger->getActor(), other, &other->getActor()});
+            }
+    }
+    const std::unordered_set<const PxActor*> live(actors.begin(), actors.end());
+    for (const TriggerTouch& touch : triggerTouches)
+        if (std::find(now.begin(), now.end(), touch) == now.end())
+        {
+            PxTriggerPair lost;
+            lost.triggerShape = touch.triggerShape;
+            lost.otherShape = touch.otherShape;
+            lost.status = PxPairFlag::eNOTIFY_TOUCH_LOST;
+            if (ShapeLives(live, touch.triggerActor, touch.triggerShape))
+                lost.triggerActor = touch.triggerActor;
+            else
+                lost.flags |= PxTriggerPairFlag::eREMOVED_SHAPE_TRIGGER;
+            if (ShapeLives(live, touch.otherActor, touch.otherShape))
+                lost.otherActor = touch.otherActor;
+            else
+                lost.flags |= PxTriggerPairFlag::eREMOVED_SHAPE_OTHER;
+            pendingTriggerReports.push_back(lost);
+        }
+    for (const TriggerTouch& touch : now)
+        if (std::find(triggerTouches.begin(), triggerTouches.end(), touch) == triggerTouches.end())
+        {
+            PxTriggerPair found;
+            found.triggerShape = touch.triggerShape;
+            found.triggerActor = touch.triggerActor;
+            found.otherShape = touch.otherShape;
+            found.otherActor = touch.otherActor;
+            found.status = PxPairFlag::eNOTIFY_TOUCH_FOUND;
+            pendingTriggerReports.push_back(found);
+        }
+    triggerTouches.swap(now);
 }
 
 void PxScene::release()

@@ -3,6 +3,7 @@
 // that went away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -223,5 +224,28 @@ TEST_F(TriggerReportTest, ABodysCollisionHandlersAskForContactReportsOnTheShapes
     parent->QueryComponent<TriggerProbe>()->mask = 0;
     parent->UpdateMessageMask();
     EXPECT_EQ(0x21400u, carried->GetShape()->getSimulationFilterData().word0 & ~0xFFu);
+}
+TEST_F(TriggerReportTest, ABodyFallingThroughATriggerEntersAndLeavesItOnce)
+{
+    BoxCollider* zone = AddBox("zone", nullptr, true);
+    zone->SetSize(Vector3f(4, 2, 4));
+    WantStay(zone->GetGameObject());
+    GameObject* faller = Listener("faller");
+    faller->GetTransform()->SetPosition(Vector3f(0, 3, 0));
+    faller->AddComponentInternal(CreateObject<BoxCollider>());
+    faller->AddComponentInternal(CreateObject<Rigidbody>());
+    for (int step = 0; step < 100; ++step)
+        manager->Simulate(0.02f);
+    const Notes taken = TakeNotes();
+    ASSERT_GE(taken.size(), 6u);
+    EXPECT_EQ("zone enter faller", taken[0]);
+    EXPECT_EQ("faller enter zone", taken[1]);
+    EXPECT_EQ("zone stay faller", taken[2]);
+    EXPECT_EQ("faller exit zone", taken.back());
+    EXPECT_EQ("zone exit faller", taken[taken.size() - 2]);
+    EXPECT_EQ(1, std::count(taken.begin(), taken.end(), "zone enter faller"));
+    EXPECT_EQ(1, std::count(taken.begin(), taken.end(), "zone exit faller"));
+    EXPECT_EQ(0u, manager->CountTriggerPairs(true));
+    EXPECT_LT(faller->GetTransform()->GetPosition().y, -2.0f);
 }
 } // namespace trigger_report_tests
