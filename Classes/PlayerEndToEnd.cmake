@@ -11,6 +11,10 @@
 # offset -6, 12, 10) has swung from (-12, 12) to (-6 - 6 cos 60 - 12 sin 60,
 # -6 sin 60 + 12 cos 60).
 set(lighthouse "Harbour Lights: the lighthouse turned 60 degrees, its beacon now at x = -19.39, y = 0.80")
+# The script's tide, a value of its own, is moved by a tween the script made
+# through the binding; a quarter of a second is over well before the last of
+# the 62 frames (display-link frames, a sixtieth of a second at least).
+set(tide "Harbour Lights: the tide came in, level 10.0")
 # Runs the frame statistics tool; its printed words go into the variable.
 function(frame_check variable)
   execute_process(COMMAND ${FRAME_CHECK} ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE error RESULT_VARIABLE status)
@@ -61,6 +65,12 @@ foreach(line "-> applicationDidFinishLaunching()" "-> applicationDidBecomeActive
   endif()
   set(previous ${at})
 endforeach()
+# The tide's line comes when the tween completes, which a slow first frame
+# may bring before the lighthouse's: it is looked for, not ordered.
+string(FIND "${out}" "${tide}" at)
+if(at LESS 0)
+  message(FATAL_ERROR "missing trace '${tide}' in:\n${out}")
+endif()
 # The script's start line once; no error lines.
 string(REGEX MATCHALL "Harbour Lights: scripts running" starts "${out}")
 list(LENGTH starts count)
@@ -155,6 +165,10 @@ foreach(line "JsEngineHost: waking with precompiled scripts" "Harbour Lights: sc
   endif()
   set(previous ${at})
 endforeach()
+string(FIND "${out}" "${tide}" at)
+if(at LESS 0)
+  message(FATAL_ERROR "precompiled scripts: missing trace '${tide}' in:\n${out}")
+endif()
 # The precompiled script turns the crate too.
 frame_check(inside_cube differ ${WORK}/precompiled-frames/frame_00001.png ${WORK}/precompiled-frames/frame_00061.png
             inside ${cube_rect})
@@ -357,7 +371,7 @@ set(bundle ${WORK}/broken-script)
 file(REMOVE_RECURSE ${bundle})
 file(COPY ${player_folder}/Data DESTINATION ${bundle})
 file(APPEND ${bundle}/Data/Scripts/main.js "\nfunction broken( {\n")
-run_damaged(${bundle} "main.js:75: SyntaxError")
+run_damaged(${bundle} "main.js:81: SyntaxError")
 frame_check(lit mean ${bundle}/frames/frame_00001.png inside 405 720 515 860)
 list(GET lit 0 lit_mean)
 if(NOT lit_mean GREATER 90)

@@ -94,6 +94,7 @@ RATIOS=(
     "physics step, pile of 200 boxes / Bullet step|bench_dynamics|EngineStep/200|BulletStep/200"
     "skeleton 100k global pose, xform / flat 4x4 loop|bench_animation|BM_SkeletonPoseComputeGlobalXform|BM_FlatMatrixMultiplyParentOrder"
     "skeleton 100k global pose, affine / flat 4x4 loop|bench_animation|BM_SkeletonPoseComputeGlobalAffine|BM_FlatMatrixMultiplyParentOrder"
+    "10k float tweens ticked / plain ease+lerp loop|bench_tweening|TweenUpdates|PlainEaseLoop"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then

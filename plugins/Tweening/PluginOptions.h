@@ -6,6 +6,11 @@
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Array.h"
 
+namespace DazazEngine
+{
+struct Transform;
+}
+
 // The options records that typed tweens keep for their plug-ins. Every
 // default is zero, false or null.
 namespace Tweening
@@ -104,5 +109,44 @@ struct TextOptions
     int32_t beginPlainLength = 0;
     int32_t deltaPlainLength = 0;
     static void DefineClass(ro2ded::ClassBuilder<TextOptions>& c);
+};
+
+// How a path tween turns its target: never, in 3D, or about z only.
+enum class PathPlaneMode : int32_t
+{
+    Ignore = 0,
+    Full3D = 1,
+    TopDown2D = 2,
+    SideScroller2D = 3,
+};
+void DefineClass(ro2ded::ClassBuilder<PathPlaneMode>& c);
+
+enum class PathFacing : int32_t
+{
+    None = 0,
+    AlongPath = 1,
+    TowardTransform = 2,
+    TowardPosition = 3,
+};
+void DefineClass(ro2ded::ClassBuilder<PathFacing>& c);
+
+// Holds references, so it travels by value inside managed code only.
+struct PathOptions
+{
+    PathPlaneMode mode = PathPlaneMode::Ignore;
+    PathFacing facing = PathFacing::None;
+    AxisMask lockPositionAxes = AxisMask::None;
+    AxisMask lockRotationAxes = AxisMask::None;
+    bool closed = false;
+    DazazEngine::Vector3 lookAtPosition{};
+    DazazEngine::Transform* lookAtTransform = nullptr;
+    float lookAhead = 0.0f;
+    bool hasCustomForward = false;
+    DazazEngine::Quaternion customForward{};
+    bool localSpace = false;
+    DazazEngine::Transform* parent = nullptr;
+    DazazEngine::Quaternion startupRotation{};
+    float startupZRotation = 0.0f;
+    static void DefineClass(ro2ded::ClassBuilder<PathOptions>& c);
 };
 } // namespace Tweening

@@ -19,6 +19,10 @@ constexpr double kLoopsCountedOneByOne = 1024.0;
 
 bool CrossManyLoopsForward(int32_t loopCount, float duration, float& position, int32_t& loops)
 {
+    // Every tween of a tick passes here: a multiplication by a power of two
+    // (exact) rules out the usual few loops before the division.
+    if (!(position > duration * static_cast<float>(kLoopsCountedOneByOne)))
+        return false;
     const double whole = std::floor(static_cast<double>(position) / static_cast<double>(duration));
     if (!(whole > kLoopsCountedOneByOne))
         return false;

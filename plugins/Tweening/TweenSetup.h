@@ -266,6 +266,79 @@ struct TweenSetup : System::Object
         return t;
     }
 
+    template <typename V, typename S>
+    static TypedTween<V, S, PathOptions>* SetPathLocks(TypedTween<V, S, PathOptions>* t, AxisMask positionAxes,
+                                                       AxisMask rotationAxes)
+    {
+        return SetPathLocks(t, false, positionAxes, rotationAxes);
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, PathOptions>* SetPathLocks(TypedTween<V, S, PathOptions>* t, bool closed,
+                                                       AxisMask positionAxes, AxisMask rotationAxes)
+    {
+        if (t != nullptr && t->alive)
+        {
+            t->options.closed = closed;
+            t->options.lockPositionAxes = positionAxes;
+            t->options.lockRotationAxes = rotationAxes;
+        }
+        return t;
+    }
+    // The facing setters take an optional forward and up vector (null: not
+    // given).
+    template <typename V, typename S>
+    static TypedTween<V, S, PathOptions>* LookAtPoint(TypedTween<V, S, PathOptions>* t, DazazEngine::Vector3 point,
+                                                      const DazazEngine::Vector3* forward = nullptr,
+                                                      const DazazEngine::Vector3* up = nullptr)
+    {
+        if (t == nullptr || !t->alive)
+            return t;
+        t->options.facing = PathFacing::TowardPosition;
+        t->options.lookAtPosition = point;
+        SetPathForward(t->options, forward, up);
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, PathOptions>*
+    LookAtObject(TypedTween<V, S, PathOptions>* t, DazazEngine::Transform* transform,
+                 const DazazEngine::Vector3* forward = nullptr, const DazazEngine::Vector3* up = nullptr)
+    {
+        if (t == nullptr || !t->alive)
+            return t;
+        t->options.facing = PathFacing::TowardTransform;
+        t->options.lookAtTransform = transform;
+        SetPathForward(t->options, forward, up);
+        return t;
+    }
+    template <typename V, typename S>
+    static TypedTween<V, S, PathOptions>* LookAhead(TypedTween<V, S, PathOptions>* t, float lookAhead,
+                                                    const DazazEngine::Vector3* forward = nullptr,
+                                                    const DazazEngine::Vector3* up = nullptr)
+    {
+        if (t == nullptr || !t->alive)
+            return t;
+        t->options.facing = PathFacing::AlongPath;
+        t->options.lookAhead = lookAhead > 0.0001f ? lookAhead : 0.0001f;
+        SetPathForward(t->options, forward, up);
+        return t;
+    }
+    // A forward or up vector other than zero turns the facing by the look
+    // rotation along them; without either the old rotation is kept unused.
+    static void SetPathForward(PathOptions& options, const DazazEngine::Vector3* forward,
+                               const DazazEngine::Vector3* up)
+    {
+        using DazazEngine::Vector3;
+        const Vector3 zero{0.0f, 0.0f, 0.0f};
+        options.hasCustomForward = (forward != nullptr && Vector3::Vector3NotEqual(*forward, zero)) ||
+                                   (up != nullptr && Vector3::Vector3NotEqual(*up, zero));
+        if (!options.hasCustomForward)
+            return;
+        const Vector3 look =
+            forward == nullptr || Vector3::Vector3Equal(*forward, zero) ? Vector3::Vector3Forward() : *forward;
+        const Vector3 upward = up == nullptr ? Vector3::Vector3Up() : *up;
+        options.customForward = DazazEngine::Quaternion::QuaternionLookRotationUp(look, upward);
+    }
+
     static void DefineClass(ro2ded::ClassBuilder<TweenSetup>& c);
 };
 

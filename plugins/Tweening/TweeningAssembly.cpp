@@ -10,6 +10,7 @@
 #include "plugins/Tweening/CurveEase.h"
 #include "plugins/Tweening/EaseEvaluator.h"
 #include "plugins/Tweening/NumericPlugins.h"
+#include "plugins/Tweening/PathTweenPlugin.h"
 #include "plugins/Tweening/PluginOptions.h"
 #include "plugins/Tweening/PluginRegistry.h"
 #include "plugins/Tweening/PointListTweenPlugin.h"
@@ -224,8 +225,8 @@ void DefineTweeningClasses()
                           RectTweenPlugin, RectOffsetTweenPlugin, PointListTweenPlugin, TextTweenPlugin, TextScrambler,
                           StartupSpecials, PathKind, PathControlPoint, PathDecoder, LinearPathDecoder,
                           CatmullRomPathDecoder, TweenPath, TweenPreset, TweenValueHelpers, SteppedEaseFactory>();
-    // The typed tweens of the triples the library animates (the path triple
-    // comes with the path plug-in).
+    ro2ded::DefineClasses<PathPlaneMode, PathFacing, PathOptions, PathTweenPlugin>();
+    // The typed tweens of the triples the library animates.
     using DazazEngine::Color;
     using DazazEngine::Quaternion;
     using DazazEngine::Rect;
@@ -242,7 +243,7 @@ void DefineTweeningClasses()
         TypedTween<Quaternion, Quaternion, EmptyOptions>, TypedTween<Quaternion, Vector3, RotationOptions>,
         TypedTween<Rect, Rect, RectOptions>, TypedTween<Vector2, Vector2, VectorOptions>,
         TypedTween<Vector3, PointArray*, PointListOptions>, TypedTween<Vector3, Vector3, VectorOptions>,
-        TypedTween<Vector4, Vector4, VectorOptions>>();
+        TypedTween<Vector4, Vector4, VectorOptions>, PathTween>();
 }
 
 void RegisterTweeningClasses(void*)

@@ -329,9 +329,27 @@ template <typename V, typename S, typename O> bool ValueTween::RunStartup(TypedT
         else
             t->beginValue = ro2ded::NullCheck(t->plugin)->ToStoreValue(t, ro2ded::NullCheck(t->readValue)->Invoke());
     }
-    if (t->relative)
-        t->plugin->MakeEndRelative(t);
-    t->plugin->ComputeDelta(t);
+    // A plug-in whose start-up fails on its target (a path on an object that
+    // is no transform) kills the tween in safe mode, as a failing read does.
+    if (TweenFactory::safeMode)
+    {
+        try
+        {
+            if (t->relative)
+                t->plugin->MakeEndRelative(t);
+            t->plugin->ComputeDelta(t);
+        }
+        catch (const ro2ded::ManagedException&)
+        {
+            return false;
+        }
+    }
+    else
+    {
+        if (t->relative)
+            t->plugin->MakeEndRelative(t);
+        t->plugin->ComputeDelta(t);
+    }
     ApplySpeedBasedDuration(t);
     if (t->loopDuration <= 0.0f)
         t->ease = EaseKind::ZeroDuration;

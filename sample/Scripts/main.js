@@ -2,8 +2,9 @@
 // frame says that scripts run, with a value computed by the engine's Mathf;
 // every frame sails the boat of the scene half a unit on, turns the scene's
 // script objects, turns the crate on the quay two degrees and writes the
-// frame count into the label.
-var harbour = { frames: 0, fixedSteps: 0, boat: null, turning: [], crate: null, label: null };
+// frame count into the label. The tide, a value of the script's own, comes in
+// over a quarter of a second through the tweening library.
+var harbour = { frames: 0, fixedSteps: 0, boat: null, turning: [], crate: null, label: null, tide: 0 };
 
 // Script objects the scene binds to its objects, by script class name.
 var scriptClasses = {};
@@ -41,6 +42,11 @@ function jsOnFrame() {
         harbour.crate = DazazEngine.GameObject.Find('Crate');
         var label = DazazEngine.GameObject.Find('FrameLabel');
         harbour.label = label ? label.transform.GetComponent('TextMesh') : null;
+        var tide = Tweening.TweenFactory.To(function () { return harbour.tide; },
+                                            function (level) { harbour.tide = level; }, 10, 0.25);
+        tide.completeHandler = function () {
+            GameLog.Log('Harbour Lights: the tide came in, level ' + harbour.tide.toFixed(1));
+        };
     }
     if (harbour.crate)
         harbour.crate.transform.Rotate(0, 2, 0);

@@ -465,6 +465,61 @@ TEST_F(JsBindingsTest, TweensReachScriptsWithHandlersStateAndSettings)
     TweenScheduler::Purge();
 }
 
+// Scripts make tweens through the factory with their own functions as the
+// reader and writer, set them up, build a sequence and a delayed call, and
+// ask and control them by tag; frames of the tween channel move them.
+TEST_F(JsBindingsTest, ScriptsMakeTweensThroughTheFactoryAndMoveTheirOwnProperties)
+{
+    using Tweening::TweenFactory;
+    using Tweening::TweenScheduler;
+    TweenScheduler::Purge();
+    // No driver: the test's frames tick the tween channel.
+    TweenFactory::initialized = true;
+    ASSERT_TRUE(
+        Eval("var box = {width: 0}, spot = {x: 0, y: 0, z: 0}, calls = [];"
+             "var T = Tweening.TweenFactory, S = Tweening.TweenSetup;"
+             "var grow = T.To(function () { return box.width; }, function (v) { box.width = v; }, 10, 1);"
+             "S.SetEase(grow, Tweening.EaseKind.Linear); grow.tag = 'grow';"
+             "var move = T.To(function () { return spot; }, function (v) { spot = v; }, {x: 4, y: 0, z: -2}, 0.5);"
+             "S.SetLoops(move, 2, Tweening.LoopMode.PingPong);"
+             "var sequence = S.AddCallbackAtEnd(S.AddGapAtEnd(T.CreateSequence(), 0.3),"
+             " function () { calls.push('sequence'); });"
+             "Tweening.TweenValueHelpers.DelayedCall(0.2, function () { calls.push('delayed'); });"
+             "var stopped = T.To(function () { return 0; }, function (v) { calls.push('never'); }, 1, 1);"
+             "stopped.tag = 'stopped';"));
+    EXPECT_EQ("true,true,1", Text("[T.IsRunning('grow'), T.IsRunning('stopped'), T.Kill('stopped', false)]"));
+    EXPECT_EQ("4", Text("T.CountPlaying()"));
+    // A preset made and filled by the script, applied to a new tween.
+    EXPECT_EQ("-1,true,preset,true,1",
+              Text("(function () { var p = new Tweening.TweenPreset().SetLoops(-5).SetTag('preset')"
+                   ".SetEase(Tweening.EaseKind.InSine, 2);"
+                   " var t = S.ApplyPreset(T.To(function () { return 0; }, function (v) {}, 1, 1), p);"
+                   " return [t.loopCount, t.ease === Tweening.EaseKind.InSine, t.tag,"
+                   " Tweening.TweenPreset.shared !== null, T.Kill('preset', false)]; })()"));
+    for (int frame = 0; frame < 5; ++frame)
+        TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
+    EXPECT_EQ("5.00 4.00,-2.00 delayed,sequence", Text("box.width.toFixed(2) + ' ' + spot.x.toFixed(2) + ','"
+                                                       " + spot.z.toFixed(2) + ' ' + calls.join()"));
+    for (int frame = 0; frame < 6; ++frame)
+        TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
+    // The ping-pong loop brought the spot back where it started.
+    EXPECT_EQ("10 0,0,0 false 0", Text("box.width + ' ' + [spot.x, spot.y, spot.z].join() + ' '"
+                                       " + T.IsRunning('grow') + ' ' + T.CountPlaying()"));
+    EXPECT_EQ(0, TweenScheduler::activeCount);
+
+    // Target-less values: eased numbers, and a float reported to the script.
+    ASSERT_TRUE(Eval("var H = Tweening.TweenValueHelpers, seen = [];"
+                     "S.SetEase(H.FloatTween(0, 10, 1, function (v) { seen.push(v.toFixed(1)); }),"
+                     " Tweening.EaseKind.Linear);"));
+    EXPECT_EQ("5,7.5", Text("[H.EasedValue(0, 10, 0.5, Tweening.EaseKind.Linear),"
+                            " H.EasedValue(0, 10, 0.5, Tweening.EaseKind.OutQuad)]"));
+    for (int frame = 0; frame < 3; ++frame)
+        TweenScheduler::Tick(Tweening::UpdateChannel::Frame, 0.1f, 0.1f);
+    EXPECT_EQ("1.0,2.0,3.0", Text("seen.join()"));
+    TweenFactory::initialized = false;
+    TweenScheduler::Purge();
+}
+
 // A script sends a web request POST and a WWW GET through the binding to a
 // server that redirects once; the request's operation completes on the main
 // thread and both bodies reach the script.
