@@ -735,11 +735,86 @@ void PhysicsManager::RecordTriggerPairs(const physx::PxTriggerPair* pairs, physx
     }
 }
 
+void PhysicsManager::RecordContactPairs(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs,
+                                        physx::PxU32 count)
+{
+    using namespace PhysicsManagerDetail;
+    if (header.flags &
+        (physx::PxContactPairHeaderFlag::eREMOVED_ACTOR_0 | physx::PxContactPairHeaderFlag::eREMOVED_ACTOR_1))
+        return;
+    auto velocityOf = [](physx::PxRigidActor* actor)
+    {
+        if (actor == nullptr || actor->getConcreteType() != physx::PxConcreteType::eRIGID_DYNAMIC)
+            return Vector3f(0, 0, 0);
+        return FromKitVector(static_cast<physx::PxRigidDynamic*>(actor)->getLinearVelocity());
+    };
+    std::vector<physx::PxContactPairPoint> points;
+    for (physx::PxU32 i = 0; i < count; ++i)
+    {
+        const physx::PxContactPair& pair = pairs[i];
+        if (pair.flags & (physx::PxContactPairFlag::eREMOVED_SHAPE_0 | physx::PxContactPairFlag::eREMOVED_SHAPE_1))
+            continue;
+        auto record = std::make_unique<CollisionRecord>();
+        record->events = pair.events;
+        for (int side = 0; side < 2; ++side)
+        {
+            record->bodies[side] = static_cast<Rigidbody*>(header.actors[side]->userData);
+            record->colliders[side] = static_cast<Collider*>(pair.shapes[side]->userData);
+        }
+        if (pair.contactCount > 0)
+        {
+            points.resize(pair.contactCount);
+            points.resize(pair.extractContacts(points.data(), pair.contactCount));
+            for (const physx::PxContactPairPoint& point : points)
+            {
+                record->contacts.push_back({record->colliders[0], record->colliders[1], FromKitVector(point.position),
+                                            FromKitVector(point.normal), point.separation});
+                if (pair.flags & physx::PxContactPairFlag::eINTERNAL_HAS_IMPULSES)
+                    record->impulse += FromKitVector(point.impulse);
+            }
+        }
+        record->relativeVelocity = velocityOf(header.actors[0]) - velocityOf(header.actors[1]);
+        m_CollisionBuffer.push_back(std::move(record));
+    }
+}
+
+void PhysicsManager::SendCollisionMessages()
+{
+    std::vector<std::unique_ptr<CollisionRecord>> records;
+    records.swap(m_CollisionBuffer);
+    const MessageIdentifier* messages[3] = {&kOnCollisionEnter, &kOnCollisionExit, &kOnCollisionStay};
+    const int events[3] = {physx::PxPairFlag::eNOTIFY_TOUCH_FOUND, physx::PxPairFlag::eNOTIFY_TOUCH_LOST,
+                           physx::PxPairFlag::eNOTIFY_TOUCH_PERSISTS};
+    for (std::unique_ptr<CollisionRecord>& record : records)
+        for (int m = 0; m < 3; ++m)
+        {
+            if ((record->events & events[m]) == 0)
+                continue;
+            for (UInt8 side = 0; side < 2; ++side)
+            {
+                Dazaz::Component* receiver = record->bodies[side] != nullptr
+                                                 ? static_cast<Dazaz::Component*>(record->bodies[side])
+                                                 : static_cast<Dazaz::Component*>(record->colliders[side]);
+                GameObject* go = receiver != nullptr ? receiver->GetGameObjectPtr() : nullptr;
+                if (go == nullptr)
+                    continue;
+                record->receivingSide = side;
+                MessageData data;
+                data.SetData(record.get(), messages[m]->parameterType);
+                go->SendMessageAny(*messages[m], data);
+            }
+        }
+    // Freed last first.
+    while (!records.empty())
+        records.pop_back();
+}
+
 void PhysicsManager::ProcessSimulationEvents()
 {
     const bool previous = SetDisableImmediateDestruction(true);
     ProcessTriggerPairs();
     SendTriggerStay();
+    SendCollisionMessages();
     SetDisableImmediateDestruction(previous);
 }
 

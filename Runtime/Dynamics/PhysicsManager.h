@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,30 @@ struct RigidbodyInterpolationRecord
     Rigidbody* body;
     // 1: the pose jumped since the last step; no interpolation until the next.
     int poseChanged = 1;
+};
+
+// One contact point of a collision record.
+struct ContactPointRecord
+{
+    Collider* collider0;
+    Collider* collider1;
+    Vector3f point;
+    Vector3f normal;
+    float separation;
+};
+
+// A reported contact pair as "OnCollisionEnter", "OnCollisionStay" and
+// "OnCollisionExit" hand it to both sides in turn (receivingSide 0, then 1).
+struct CollisionRecord
+{
+    int events = 0;
+    UInt8 receivingSide = 0;
+    Rigidbody* bodies[2] = {nullptr, nullptr};
+    Collider* colliders[2] = {nullptr, nullptr};
+    Vector3f impulse = Vector3f(0, 0, 0);
+    // Actor 0's linear velocity minus actor 1's.
+    Vector3f relativeVelocity = Vector3f(0, 0, 0);
+    std::vector<ContactPointRecord> contacts;
 };
 
 // Words 0-3 of a kit shape's filter data, as the colliders write them.
@@ -130,6 +155,13 @@ public:
     // are kept to send "OnTriggerStay" every step to those who want it.
     void onTrigger(physx::PxTriggerPair* pairs, physx::PxU32 count) override { RecordTriggerPairs(pairs, count); }
     virtual void RecordTriggerPairs(const physx::PxTriggerPair* pairs, physx::PxU32 count);
+    void onContact(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs,
+                   physx::PxU32 count) override
+    {
+        RecordContactPairs(header, pairs, count);
+    }
+    virtual void RecordContactPairs(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs,
+                                    physx::PxU32 count);
     void ProcessSimulationEvents();
     void EraseRemovedTriggerPairs();
     void InvalidateTriggerPairs(const Collider& collider);
@@ -183,6 +215,7 @@ private:
     };
     void ProcessTriggerPairs();
     void SendTriggerStay();
+    void SendCollisionMessages();
     static void SendTriggerMessage(Collider& trigger, Collider& other, const MessageIdentifier& message);
     void ClearTriggerPairs();
     void ResetLayerCollisionMatrix();
@@ -208,6 +241,7 @@ private:
     bool m_QueriesHitBackfaces;
     PhysicsQuery m_Query;
     std::vector<TriggerRecord> m_TriggerBuffer;
+    std::vector<std::unique_ptr<CollisionRecord>> m_CollisionBuffer;
     TriggerPairMap m_StayPairs;
     TriggerPairMap m_NonStayPairs;
 };
