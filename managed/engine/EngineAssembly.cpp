@@ -143,7 +143,7 @@ void DefineEngineAssembly()
                           BlendWeights, ColorSpace>();
     ro2ded::DefineClasses<QueryTriggerInteraction, ForceMode, RigidbodyConstraints, CollisionDetectionMode,
                           RigidbodyInterpolation, PhysicMaterial, Rigidbody, ConstantForce, Collider, BoxCollider,
-                          SphereCollider, CapsuleCollider, Collision, ControllerColliderHit, Physics>();
+                          SphereCollider, CapsuleCollider, ContactPoint, Collision, ControllerColliderHit, Physics>();
     ro2ded::DefineClasses<Rendering::ShadowCastingMode, Rendering::RenderBufferLoadAction,
                           Rendering::RenderBufferStoreAction, Rendering::GraphicsTier, Internal_DrawMeshMatrixArguments,
                           Internal_DrawTextureArguments, RenderTargetSetup, Graphics, GL, Gizmos>();

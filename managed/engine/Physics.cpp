@@ -611,9 +611,25 @@ void CapsuleCollider::DefineClass(ro2ded::ClassBuilder<CapsuleCollider>& c)
         .Method("set_direction", &CapsuleCollider::set_direction);
 }
 
+void ContactPoint::DefineClass(ro2ded::ClassBuilder<ContactPoint>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ContactPoint")
+        .Field("m_Point", &ContactPoint::m_Point, ro2ded::kFieldPrivate)
+        .Field("m_Normal", &ContactPoint::m_Normal, ro2ded::kFieldPrivate)
+        .Field("m_ThisColliderInstanceID", &ContactPoint::m_ThisColliderInstanceID, ro2ded::kFieldPrivate)
+        .Field("m_OtherColliderInstanceID", &ContactPoint::m_OtherColliderInstanceID, ro2ded::kFieldPrivate)
+        .Field("m_Separation", &ContactPoint::m_Separation, ro2ded::kFieldPrivate);
+}
+
 void Collision::DefineClass(ro2ded::ClassBuilder<Collision>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "Collision").Constructor<>();
+    c.Name(kEngineAssembly, kEngineNamespace, "Collision")
+        .Constructor<>()
+        .Field("m_Impulse", &Collision::m_Impulse, ro2ded::kFieldPrivate)
+        .Field("m_RelativeVelocity", &Collision::m_RelativeVelocity, ro2ded::kFieldPrivate)
+        .Field("m_Rigidbody", &Collision::m_Rigidbody, ro2ded::kFieldPrivate)
+        .Field("m_Collider", &Collision::m_Collider, ro2ded::kFieldPrivate)
+        .Field("m_Contacts", &Collision::m_Contacts, ro2ded::kFieldPrivate);
 }
 
 void ControllerColliderHit::DefineClass(ro2ded::ClassBuilder<ControllerColliderHit>& c)

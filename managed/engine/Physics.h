@@ -268,8 +268,28 @@ struct CapsuleCollider : Collider
 
 // Records that contact reporting and the character controller create; native
 // physics looks their classes up once.
+// One contact of a 3D collision report, oriented for the receiving side.
+struct ContactPoint
+{
+    Vector3 m_Point;
+    Vector3 m_Normal;
+    int32_t m_ThisColliderInstanceID;
+    int32_t m_OtherColliderInstanceID;
+    float m_Separation;
+
+    static void DefineClass(ro2ded::ClassBuilder<ContactPoint>& c);
+};
+static_assert(sizeof(ContactPoint) == 36, "the engine writes 36-byte contact points");
+
+// The report a collision message hands to scripts, filled by the engine.
 struct Collision : System::Object
 {
+    Vector3 m_Impulse{};
+    Vector3 m_RelativeVelocity{};
+    Rigidbody* m_Rigidbody = nullptr;
+    Collider* m_Collider = nullptr;
+    System::ArrayOf<ContactPoint>* m_Contacts = nullptr;
+
     static void DefineClass(ro2ded::ClassBuilder<Collision>& c);
 };
 

@@ -19,6 +19,7 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/modules/IPhysics.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -645,5 +646,53 @@ TEST_F(ManagedRigidbodyTest, ConstantForceVectorsAreStoredAsTheyStand)
 
     auto* gone = ro2ded::New<DazazEngine::ConstantForce>();
     ExpectManagedRaise<System::NullReferenceException>([&] { gone->set_torque(Vector3{1, 0, 0}); });
+}
+} // namespace physics_bindings_tests
+
+namespace physics_bindings_tests
+{
+TEST_F(ManagedRigidbodyTest, ACollisionRecordReachesScriptsOrientedForEachSide)
+{
+    Rigidbody* native = nullptr;
+    DazazEngine::Rigidbody* body = AddManagedBody(Vector3f(0, 1, 0), &native);
+    BoxCollider* crate = native->GetGameObject().QueryComponent<BoxCollider>();
+    BoxCollider* floor = AddBox("floor", Vector3f(0, -1, 0));
+    CollisionRecord record;
+    record.events = 4;
+    record.bodies[0] = native;
+    record.colliders[0] = crate;
+    record.colliders[1] = floor;
+    record.impulse = Vector3f(0, 3, 0);
+    record.relativeVelocity = Vector3f(0, -2, 0);
+    record.contacts.push_back({crate, floor, Vector3f(1, 0.5f, 2), Vector3f(0, 1, 0), -0.01f});
+    IPhysics* physics = GetPhysicsModule();
+    ASSERT_NE(nullptr, physics);
+
+    // The crate's side: the floor is the other party, no body; the relative
+    // velocity is turned round.
+    record.receivingSide = 0;
+    auto* seen = static_cast<DazazEngine::Collision*>(physics->CreateScriptingCollision(&record));
+    ASSERT_NE(nullptr, seen);
+    EXPECT_EQ(Wrap(floor), seen->m_Collider);
+    EXPECT_EQ(nullptr, seen->m_Rigidbody);
+    EXPECT_EQ(3.0f, seen->m_Impulse.y);
+    EXPECT_EQ(2.0f, seen->m_RelativeVelocity.y);
+    ASSERT_EQ(1, seen->m_Contacts->get_Length());
+    DazazEngine::ContactPoint point = seen->m_Contacts->Data()[0];
+    EXPECT_EQ(1.0f, point.m_Normal.y);
+    EXPECT_EQ(crate->GetInstanceID(), point.m_ThisColliderInstanceID);
+    EXPECT_EQ(floor->GetInstanceID(), point.m_OtherColliderInstanceID);
+    EXPECT_EQ(-0.01f, point.m_Separation);
+
+    // The floor's side: the crate and its body, the normal turned round.
+    record.receivingSide = 1;
+    seen = static_cast<DazazEngine::Collision*>(physics->CreateScriptingCollision(&record));
+    EXPECT_EQ(Wrap(crate), seen->m_Collider);
+    EXPECT_EQ(body, seen->m_Rigidbody);
+    EXPECT_EQ(-2.0f, seen->m_RelativeVelocity.y);
+    point = seen->m_Contacts->Data()[0];
+    EXPECT_EQ(-1.0f, point.m_Normal.y);
+    EXPECT_EQ(floor->GetInstanceID(), point.m_ThisColliderInstanceID);
+    EXPECT_EQ(2.0f, point.m_Point.z);
 }
 } // namespace physics_bindings_tests
