@@ -95,6 +95,7 @@ RATIOS=(
     "skeleton 100k global pose, xform / flat 4x4 loop|bench_animation|BM_SkeletonPoseComputeGlobalXform|BM_FlatMatrixMultiplyParentOrder"
     "skeleton 100k global pose, affine / flat 4x4 loop|bench_animation|BM_SkeletonPoseComputeGlobalAffine|BM_FlatMatrixMultiplyParentOrder"
     "10k float tweens ticked / plain ease+lerp loop|bench_tweening|TweenUpdates|PlainEaseLoop"
+    "line strips 1000 x 32 points / plain two-offset loop|bench_renderers|BM_BuildLineStrips|BM_PlainStripLoop"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then

@@ -35,6 +35,7 @@
 #include "managed/engine/JsonUtility.h"
 #include "managed/engine/LODGroup.h"
 #include "managed/engine/LayerMask.h"
+#include "managed/engine/LineRenderer.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/MaterialPropertyBlock.h"
 #include "managed/engine/Mathf.h"
@@ -137,6 +138,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<CullingGroup, CullingStateEvent, CullingQueryOptions, CullingStateChangedHandler>();
     ro2ded::DefineClasses<Renderer, RendererExtensions, MeshFilter, MeshRenderer, SkinQuality, SkinnedMeshRenderer,
                           Skybox, LOD, LODGroup>();
+    ro2ded::DefineClasses<LineTextureMode, LineAlignment, LineRenderer, TrailRenderer>();
     ro2ded::DefineClasses<GUISkin, GUISkin::SkinChangedDelegate, ExitGUIException, GUIUtility, GUIClip, GUI,
                           SliderState>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
@@ -147,7 +149,7 @@ void DefineEngineAssembly()
     ro2ded::DefineClasses<Rendering::ShadowCastingMode, Rendering::RenderBufferLoadAction,
                           Rendering::RenderBufferStoreAction, Rendering::GraphicsTier, Internal_DrawMeshMatrixArguments,
                           Internal_DrawTextureArguments, RenderTargetSetup, Graphics, GL, Gizmos>();
-    ro2ded::DefineClasses<CapsuleDirection2D, Collider2D, Joint, Joint2D, AnchoredJoint2D, MeshCollider,
+    ro2ded::DefineClasses<CapsuleDirection2D, Collider2D, BoxCollider2D, Joint, Joint2D, AnchoredJoint2D, MeshCollider,
                           CapsuleCollider2D, EdgeCollider2D, DistanceJoint2D, FrictionJoint2D, RelativeJoint2D,
                           CharacterController, ConfigurableJoint, WheelCollider>();
     ro2ded::DefineClasses<PropertyName, PropertyNameUtils, MatchTargetWeightMask, SkeletonBone,

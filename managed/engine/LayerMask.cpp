@@ -2,11 +2,31 @@
 
 #include "managed/engine/EngineAssembly.h"
 #include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/InternalCalls.h"
 
 namespace DazazEngine
 {
+namespace LayerMaskCalls
+{
+ro2ded::InternalCall<System::String*(int32_t)> layerToName("DazazEngine.LayerMask::LayerToName(System.Int32)");
+ro2ded::InternalCall<int32_t(System::String*)> nameToLayer("DazazEngine.LayerMask::NameToLayer(System.String)");
+} // namespace LayerMaskCalls
+
+System::String* LayerMask::LayerToName(int32_t layer)
+{
+    return LayerMaskCalls::layerToName(layer);
+}
+
+int32_t LayerMask::NameToLayer(System::String* layerName)
+{
+    return LayerMaskCalls::nameToLayer(layerName);
+}
+
 void LayerMask::DefineClass(ro2ded::ClassBuilder<LayerMask>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "LayerMask").Field("m_Mask", &LayerMask::m_Mask, ro2ded::kFieldPrivate);
+    c.Name(kEngineAssembly, kEngineNamespace, "LayerMask")
+        .Field("m_Mask", &LayerMask::m_Mask, ro2ded::kFieldPrivate)
+        .Method("LayerToName", &LayerMask::LayerToName)
+        .Method("NameToLayer", &LayerMask::NameToLayer);
 }
 } // namespace DazazEngine

@@ -4,14 +4,22 @@
 
 #include "platform/ro2ded/ClassOf.h"
 
+namespace System
+{
+struct String;
+}
+
 // A set of the 32 layers as scripts keep it in their fields: serialized and
-// turned to and from JSON as one bit field. The layer-name lookups come with
-// the tag manager's scripting calls.
+// turned to and from JSON as one bit field; the layer names come from the tag
+// manager.
 namespace DazazEngine
 {
 struct LayerMask
 {
     int32_t m_Mask = 0;
+    static System::String* LayerToName(int32_t layer);
+    // -1 when no layer has the name.
+    static int32_t NameToLayer(System::String* layerName);
     static void DefineClass(ro2ded::ClassBuilder<LayerMask>& c);
 };
 static_assert(sizeof(LayerMask) == 4, "a layer mask is a 4-byte value");

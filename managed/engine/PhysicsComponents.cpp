@@ -32,6 +32,14 @@ Call<void(MeshCollider*, bool)>
     MeshColliderSet_inflateMesh("DazazEngine.MeshCollider::set_inflateMesh(System.Boolean)");
 Call<float(MeshCollider*)> MeshColliderGet_skinWidth("DazazEngine.MeshCollider::get_skinWidth()");
 Call<void(MeshCollider*, float)> MeshColliderSet_skinWidth("DazazEngine.MeshCollider::set_skinWidth(System.Single)");
+Call<void(Collider2D*, Vector2*)>
+    Collider2DGet_offset("DazazEngine.Collider2D::INTERNAL_get_offset(DazazEngine.Vector2&)");
+Call<void(Collider2D*, Vector2*)>
+    Collider2DSet_offset("DazazEngine.Collider2D::INTERNAL_set_offset(DazazEngine.Vector2&)");
+Call<void(BoxCollider2D*, Vector2*)>
+    BoxCollider2DGet_size("DazazEngine.BoxCollider2D::INTERNAL_get_size(DazazEngine.Vector2&)");
+Call<void(BoxCollider2D*, Vector2*)>
+    BoxCollider2DSet_size("DazazEngine.BoxCollider2D::INTERNAL_set_size(DazazEngine.Vector2&)");
 Call<void(CapsuleCollider2D*, Vector2*)>
     CapsuleCollider2DGet_size("DazazEngine.CapsuleCollider2D::INTERNAL_get_size(DazazEngine.Vector2&)");
 Call<void(CapsuleCollider2D*, Vector2*)>
@@ -138,6 +146,30 @@ void MeshCollider::set_skinWidth(float value)
     PhysicsComponentsCalls::MeshColliderSet_skinWidth(this, value);
 }
 
+Vector2 Collider2D::Collider2DGetOffset()
+{
+    Vector2 value{};
+    PhysicsComponentsCalls::Collider2DGet_offset(this, &value);
+    return value;
+}
+
+void Collider2D::Collider2DSetOffset(Vector2 value)
+{
+    PhysicsComponentsCalls::Collider2DSet_offset(this, &value);
+}
+
+Vector2 BoxCollider2D::BoxCollider2DGetSize()
+{
+    Vector2 value{};
+    PhysicsComponentsCalls::BoxCollider2DGet_size(this, &value);
+    return value;
+}
+
+void BoxCollider2D::BoxCollider2DSetSize(Vector2 value)
+{
+    PhysicsComponentsCalls::BoxCollider2DSet_size(this, &value);
+}
+
 Vector2 CapsuleCollider2D::get_size()
 {
     Vector2 value{};
@@ -229,7 +261,21 @@ void DefineClass(ro2ded::ClassBuilder<CapsuleDirection2D>& c)
 
 void Collider2D::DefineClass(ro2ded::ClassBuilder<Collider2D>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "Collider2D").Parent<Behaviour>().Constructor<>();
+    c.Name(kEngineAssembly, kEngineNamespace, "Collider2D")
+        .Parent<Behaviour>()
+        .Constructor<>()
+        .Method("get_offset", &Collider2D::Collider2DGetOffset)
+        .Method("set_offset", &Collider2D::Collider2DSetOffset);
+}
+
+void BoxCollider2D::DefineClass(ro2ded::ClassBuilder<BoxCollider2D>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "BoxCollider2D")
+        .Parent<Collider2D>()
+        .Sealed()
+        .Constructor<>()
+        .Method("get_size", &BoxCollider2D::BoxCollider2DGetSize)
+        .Method("set_size", &BoxCollider2D::BoxCollider2DSetSize);
 }
 
 void Joint::DefineClass(ro2ded::ClassBuilder<Joint>& c)

@@ -23,7 +23,18 @@ void DefineClass(ro2ded::ClassBuilder<CapsuleDirection2D>& c);
 
 struct Collider2D : Behaviour
 {
+    Vector2 Collider2DGetOffset();
+    void Collider2DSetOffset(Vector2 value);
+
     static void DefineClass(ro2ded::ClassBuilder<Collider2D>& c);
+};
+
+struct BoxCollider2D : Collider2D
+{
+    Vector2 BoxCollider2DGetSize();
+    void BoxCollider2DSetSize(Vector2 value);
+
+    static void DefineClass(ro2ded::ClassBuilder<BoxCollider2D>& c);
 };
 
 struct Joint : Component

@@ -8,6 +8,7 @@
 #include "game/GameLog/GameLog.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Mathf.h"
+#include "managed/engine/Physics.h"
 #include "managed/engine/SystemInfo.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -941,8 +942,23 @@ void UIPanel::PanelOnInit()
         return;
     BaseOnInit();
     FindParentPanel();
-    // A top panel seen by a 3D event camera would get a kinematic rigidbody
-    // here; the engine has no managed rigidbody component yet.
+    // A top panel seen by a 3D event camera needs a rigidbody so that the
+    // colliders below it move as one body instead of being rebuilt as statics.
+    DazazEngine::GameObject* go = get_cachedGameObject();
+    if (!Live(go->GetComponent<DazazEngine::Rigidbody>()) && mParentPanel == nullptr)
+    {
+        DazazEngine::Camera* cam = get_anchorCamera();
+        UICamera* events = Live(cam) ? cam->get_gameObject()->GetComponent<UICamera>() : nullptr;
+        if (Live(events) && events->eventType < 2)
+        {
+            auto* body = go->AddComponent<DazazEngine::Rigidbody>();
+            if (Live(body))
+            {
+                body->set_isKinematic(true);
+                body->set_useGravity(false);
+            }
+        }
+    }
     mRebuildPending = true;
     mTransformFrame = -1;
     mAlphaFrame = -1;
@@ -1134,16 +1150,14 @@ bool UIPanel::ConstrainTargetToBounds(Transform* target, bool immediate)
 
 UIPanel* UIPanel::FindWith(Transform* t, bool createIfMissing, int32_t layer)
 {
-    (void)layer;
     if (!Live(t))
         return nullptr;
     UIPanel* p = UITools::FindInParents<UIPanel>(t);
     if (p != nullptr)
         return p;
-    // Building a new interface hierarchy belongs to the creation helpers;
-    // without them there is no panel to answer with.
-    (void)createIfMissing;
-    return nullptr;
+    while (Live(t->TransformGetParent()))
+        t = t->TransformGetParent();
+    return createIfMissing ? UITools::FindOrCreateUIPanelFor(t, false, layer) : nullptr;
 }
 
 // Class records.

@@ -16,6 +16,10 @@ inline constexpr const char* kMissingTargetText = "<null>";
 // Joins callback descriptions and file paths; also the caption of key 47.
 inline constexpr const char* kSeparator = "/";
 inline constexpr const char* kSharedTopPanelName = "_UIDrawPanel";
+// New UI roots go on the layer named like the class prefix, else on this one.
+inline constexpr const char* kFallbackUILayerName = "Interface";
+inline constexpr const char* kRootName2D = "UI Root";
+inline constexpr const char* kRootName3D = "UI Root (3D)";
 
 // Tween start failures: "<text> <type> <text> <hierarchy path>".
 inline constexpr const char* kTweenAddFailedText = "Unable to add ";

@@ -164,6 +164,16 @@ struct UITools : System::Object
     // camera, then any enabled camera; null when none does.
     static DazazEngine::Camera* CameraForLayer(int32_t layer);
 
+    // The panel that holds (or would hold) content: an existing root or panel
+    // of the layer, else a new root with its own camera and panel. use3D asks
+    // for a perspective camera; layer -1 picks the UI layer by name.
+    static UIPanel* FindOrCreateUIPanel(bool use3D) { return FindOrCreateUIPanelFor(nullptr, use3D, -1); }
+    static UIPanel* FindOrCreateUIPanelOnLayer(bool use3D, int32_t layer)
+    {
+        return FindOrCreateUIPanelFor(nullptr, use3D, layer);
+    }
+    static UIPanel* FindOrCreateUIPanelFor(DazazEngine::Transform* content, bool use3D, int32_t layer);
+
     // Camera view geometry and screen fitting.
     static DazazEngine::Vector2 GetScreenSize();
     // Both write into viewPoints and return it: the next call overwrites it.

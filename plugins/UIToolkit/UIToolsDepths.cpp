@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "managed/engine/Physics.h"
+#include "managed/engine/PhysicsComponents.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
@@ -81,7 +82,8 @@ int32_t UITools::NextFreeDepthSkipping(GameObject* go, bool skipWidgetsWithColli
     for (UIWidget* w : *ui_tools_depths::Below<UIWidget>(go, true))
     {
         GameObject* owner = w->get_gameObject();
-        if (owner != go && DazazEngine::Object::ObjectToBool(owner->GetComponent<DazazEngine::Collider>()))
+        if (owner != go && (DazazEngine::Object::ObjectToBool(owner->GetComponent<DazazEngine::Collider>()) ||
+                            DazazEngine::Object::ObjectToBool(owner->GetComponent<DazazEngine::Collider2D>())))
             continue;
         depth = std::max(depth, w->get_depth());
     }

@@ -7,6 +7,7 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/PhysicsComponents.h"
 #include "managed/engine/Time.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ManagedException.h"
@@ -421,17 +422,29 @@ bool UIWidget::get_hasBoxCollider()
 {
     // BoxCollider is sealed, so a cast tells "exactly a box" from other shapes.
     DazazEngine::Collider* c = GetComponent<DazazEngine::Collider>();
-    return DazazEngine::Object::ObjectToBool(c) && ro2ded::As<DazazEngine::BoxCollider>(c) != nullptr;
+    if (DazazEngine::Object::ObjectToBool(c) && ro2ded::As<DazazEngine::BoxCollider>(c) != nullptr)
+        return true;
+    return DazazEngine::Object::ObjectToBool(GetComponent<DazazEngine::BoxCollider2D>());
 }
 
 void UIWidget::ResizeCollider()
 {
     if (!get_isActiveAndEnabled())
         return;
-    // Only 3D boxes are fitted: the engine has no 2D box collider.
     DazazEngine::BoxCollider* box = GetComponent<DazazEngine::BoxCollider>();
     if (!DazazEngine::Object::ObjectToBool(box))
+    {
+        // A 2D box always takes the whole rectangle, whatever part is drawn.
+        DazazEngine::BoxCollider2D* flat = GetComponent<DazazEngine::BoxCollider2D>();
+        if (!DazazEngine::Object::ObjectToBool(flat))
+            return;
+        System::ArrayOf<Vector3>* c = WidgetLocalCorners();
+        const Vector3 lo = c->Data()[0];
+        const Vector3 hi = c->Data()[2];
+        flat->Collider2DSetOffset(DazazEngine::Vector2{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f});
+        flat->BoxCollider2DSetSize(DazazEngine::Vector2{hi.x - lo.x, hi.y - lo.y});
         return;
+    }
     Vector3 center;
     Vector3 size;
     if (drawRegion.x == 0.0f && drawRegion.y == 0.0f && drawRegion.z == 1.0f && drawRegion.w == 1.0f)

@@ -891,7 +891,12 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
         o << "(function () { var at = ns('" << name << "'); at.owner[at.name] = function (f) { return f; }; })();\n";
     for (const auto& [name, e] : EnumsByName())
     {
-        o << "(function () { var at = ns('" << name << "'); at.owner[at.name] = Object.freeze({";
+        // An enumeration nested in a class sits on that class's script name.
+        std::string path = name;
+        for (char& ch : path)
+            if (ch == '/')
+                ch = '.';
+        o << "(function () { var at = ns('" << path << "'); at.owner[at.name] = Object.freeze({";
         for (size_t i = 0; i < e.values.size(); ++i)
             o << (i ? ", " : "") << e.values[i].first << ": " << e.values[i].second;
         o << "}); })();\n";
@@ -955,7 +960,11 @@ void EmitGlue(std::ostream& o, const std::vector<ClassDesc>& classes)
             EmitOverloadSwitch(o, entries, "[4, " + s + ", ", key.second ? ", true]" : ", false, this]");
             o << ";\n";
         }
-        o << "C.ctor = C;\nat.owner[at.name] = C;\nslots[" << s << "] = C;\n})();\n";
+        // Enumerations nested in the class were placed before it.
+        o << "C.ctor = C;\nvar nested = at.owner[at.name];\n"
+             "if (nested) for (var k in nested) if (!(k in C)) C[k] = nested[k];\n"
+             "at.owner[at.name] = C;\nslots["
+          << s << "] = C;\n})();\n";
     }
     // A mirror reaches the members its base classes declare, instance and
     // static, unless it declares one of the same name itself. Bases may take

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Batching/MeshBatchDrawing.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/PrepareRenderNodes.h"
 #include "Runtime/Renderers/tests/RendererTestSupport.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"

@@ -31,6 +31,10 @@
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "plugins/Tweening/TweenFactory.h"
 #include "plugins/Tweening/TweenScheduler.h"
+#include "plugins/UIToolkit/UIAnchoredRect.h"
+#include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIRoot.h"
+#include "plugins/UIToolkit/UIWidget.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
@@ -581,5 +585,22 @@ TEST_F(JsBindingsTest, ScriptsDownloadThroughWebRequestsAndWWW)
     DestroyBackgroundJobQueue();
     SetScriptingGCHandleCallbacks(savedHandles);
     world.Stop();
+}
+
+// The UI toolkit's records, statics and nested enumerations: an anchor handed
+// to a script is set through its own rounding, the enumerations sit on their
+// classes, and the static lookups answer without a hierarchy.
+TEST_F(JsBindingsTest, ToolkitAnchorsStaticsAndNestedEnumerationsReachScripts)
+{
+    auto* anchor = ro2ded::New<UIAnchoredRectSideAnchor>(0.0f);
+    ASSERT_TRUE(Eval("var anchor = null; function takeAnchor(a) { anchor = a; a.Set(0.5, 2.5); }"));
+    const int32_t take = JsNativeApi::GetFunctionProperty(0, System::String::New("takeAnchor"));
+    ASSERT_TRUE(JsRuntime::callContext().CallJsFunctionWithValue<UIAnchoredRectSideAnchor*>(0, take, anchor));
+    EXPECT_EQ(0.5f, anchor->relative);
+    EXPECT_EQ(3, anchor->absolute);
+    EXPECT_EQ("true,3", Text("[anchor instanceof UIAnchoredRect.SideAnchor, anchor.absolute]"));
+    EXPECT_EQ("1,6,3,2", Text("[UIRoot.ScalingMode.Fixed, UIWidget.Pivot.BottomLeft, UIPanel.Clipping.SoftClip,"
+                              " UIAnchoredRect.AnchorUpdate.OnStart]"));
+    EXPECT_EQ("1,true", Text("[UIRoot.GetPixelSizeAdjustment(null), UIPanel.Find(null) == null]"));
 }
 } // namespace js_bindings_tests

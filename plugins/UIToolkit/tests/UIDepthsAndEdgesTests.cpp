@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "managed/engine/Physics.h"
+#include "managed/engine/PhysicsComponents.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UITools.h"
@@ -100,6 +101,17 @@ TEST_F(DepthsAndEdgesTest, NextFreeDepthCanSkipWidgetsOfDescendantsWithColliders
     EXPECT_EQ(UITools::NextFreeDepthSkipping(top, true), INT_MIN);
 }
 
+TEST_F(DepthsAndEdgesTest, NextFreeDepthSkipsWidgetsOfDescendantsWith2DColliders)
+{
+    GameObject* top = MakeObject("top");
+    Add<UIWidget>(top)->depth = 2;
+    GameObject* button = MakeObject("button", top);
+    Add<UIWidget>(button)->depth = 9;
+    Add<DazazEngine::BoxCollider2D>(button);
+    EXPECT_EQ(UITools::NextFreeDepthSkipping(top, false), 10);
+    EXPECT_EQ(UITools::NextFreeDepthSkipping(top, true), 3);
+}
+
 TEST_F(DepthsAndEdgesTest, OnlyABoxColliderCountsAsTheWidgetsBoxCollider)
 {
     UIWidget* plain = Add<UIWidget>(MakeObject("plain"));
@@ -110,6 +122,23 @@ TEST_F(DepthsAndEdgesTest, OnlyABoxColliderCountsAsTheWidgetsBoxCollider)
     UIWidget* box = Add<UIWidget>(MakeObject("box"));
     Add<DazazEngine::BoxCollider>(box->get_gameObject());
     EXPECT_TRUE(box->get_hasBoxCollider());
+    UIWidget* flat = Add<UIWidget>(MakeObject("flat"));
+    Add<DazazEngine::BoxCollider2D>(flat->get_gameObject());
+    EXPECT_TRUE(flat->get_hasBoxCollider());
+}
+
+TEST_F(DepthsAndEdgesTest, AutoResizeFitsA2DBoxToTheWholeRect)
+{
+    UIWidget* w = Add<UIWidget>(MakeObject("button"));
+    auto* box = Add<DazazEngine::BoxCollider2D>(w->get_gameObject());
+    w->autoResizeBoxCollider = true;
+    w->set_pivot(UIWidgetPivot::BottomLeft);
+    w->SetDimensions(100, 50);
+    w->set_drawRegion({0.0f, 0.0f, 0.5f, 1.0f});
+    EXPECT_FLOAT_EQ(box->Collider2DGetOffset().x, 50.0f);
+    EXPECT_FLOAT_EQ(box->Collider2DGetOffset().y, 25.0f);
+    EXPECT_FLOAT_EQ(box->BoxCollider2DGetSize().x, 100.0f);
+    EXPECT_FLOAT_EQ(box->BoxCollider2DGetSize().y, 50.0f);
 }
 
 TEST_F(DepthsAndEdgesTest, AutoResizeFitsTheBoxColliderToTheRectOrTheDrawnPart)

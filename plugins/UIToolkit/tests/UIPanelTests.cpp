@@ -9,9 +9,14 @@
 #include "Classes/Shell/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Input/TimeManager.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Physics.h"
 #include "managed/engine/Time.h"
+#include "plugins/UIToolkit/SpringPosition.h"
+#include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
 #include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 #include "tests/support/ScriptedClock.h"
@@ -333,5 +338,135 @@ TEST_F(PanelTest, AWidgetTouchingTheClipEdgeIsVisible)
     w->get_transform()->TransformSetLocalPosition(Vector3{200.5f, 0.0f, 0.0f});
     EXPECT_FALSE(p->IsVisibleWidget(w));
     EXPECT_TRUE(w->hideIfOffScreen == false);
+}
+TEST_F(PanelTest, ATopPanelSeenByA3DEventCameraGetsAKinematicBodyWithoutGravity)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t eventType;
+        bool withCamera;
+        bool underPanel;
+        bool expectBody;
+    };
+    const Case cases[] = {
+        {"3D world events", 0, true, false, true}, {"3D interface events", 1, true, false, true},
+        {"2D events", 2, true, false, false},      {"no camera", 0, false, false, false},
+        {"inner panel", 0, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UICamera::List()->Clear();
+        GameObject* eye = MakeObject("eye");
+        if (c.withCamera)
+        {
+            Add<DazazEngine::Camera>(eye);
+            UICamera* events = Add<UICamera>(eye);
+            events->eventType = c.eventType;
+            UICamera::List()->Add(events);
+        }
+        GameObject* outer = MakeObject("outer");
+        Add<UIPanel>(outer)->Start();
+        UIPanel* p = Add<UIPanel>(MakeObject("p", c.underPanel ? outer : nullptr));
+        p->Start();
+        DazazEngine::Rigidbody* body = p->GetComponent<DazazEngine::Rigidbody>();
+        ASSERT_EQ(DazazEngine::Object::ObjectToBool(body), c.expectBody);
+        if (c.expectBody)
+        {
+            EXPECT_TRUE(body->get_isKinematic());
+            EXPECT_FALSE(body->get_useGravity());
+            // A later initialisation keeps the one body.
+            p->set_enabled(false);
+            p->set_enabled(true);
+            EXPECT_EQ(p->GetComponents<DazazEngine::Rigidbody>()->get_Length(), 1);
+        }
+        DazazEngine::Object::DestroyImmediate(p->get_gameObject(), false);
+        DazazEngine::Object::DestroyImmediate(eye, false);
+        DazazEngine::Object::DestroyImmediate(outer, false);
+        UIPanel::AllPanels()->Clear();
+    }
+    UICamera::List()->Clear();
+}
+
+TEST_F(PanelTest, ConstrainingMovesTheTargetInsideTheSoftenedClipAtOnceOrThroughASpring)
+{
+    GameObject* top = MakeObject("top");
+    UIPanel* p = Add<UIPanel>(top);
+    p->set_clipping(UIPanelClipping::SoftClip);
+    DazazEngine::Transform* content = MakeObject("content", top)->get_transform();
+    // Clip (0, 0, 300, 200) less the softness of 4: x up to 146.
+    DazazEngine::Bounds bounds{};
+    bounds.set_center(Vector3{200.0f, 0.0f, 0.0f});
+    bounds.set_size(Vector3{20.0f, 20.0f, 0.0f});
+    SpringPosition* spring = Add<SpringPosition>(content->get_gameObject());
+    EXPECT_TRUE(p->ConstrainTargetToBoundsWith(content, bounds, true));
+    EXPECT_FLOAT_EQ(content->TransformGetLocalPosition().x, -64.0f);
+    EXPECT_FLOAT_EQ(bounds.get_center().x, 136.0f);
+    EXPECT_FALSE(spring->get_enabled());
+    // Already inside: nothing moves.
+    EXPECT_FALSE(p->ConstrainTargetToBoundsWith(content, bounds, true));
+    EXPECT_FLOAT_EQ(content->TransformGetLocalPosition().x, -64.0f);
+
+    bounds.set_center(Vector3{0.0f, -150.0f, 0.0f});
+    EXPECT_TRUE(p->ConstrainTargetToBoundsWith(content, bounds, false));
+    EXPECT_FLOAT_EQ(content->TransformGetLocalPosition().y, 0.0f);
+    EXPECT_TRUE(spring->get_enabled());
+    EXPECT_FLOAT_EQ(spring->target.x, -64.0f);
+    EXPECT_FLOAT_EQ(spring->target.y, 64.0f);
+    EXPECT_EQ(spring->strength, 13.0f);
+    EXPECT_TRUE(spring->ignoreTimeScale);
+    EXPECT_FALSE(spring->worldSpace);
+}
+
+TEST_F(PanelTest, WithoutClippingTheOffsetIsMeasuredInTheRootsAdjustedUnits)
+{
+    GameObject* rootObject = MakeObject("root");
+    UIRoot* root = Add<UIRoot>(rootObject);
+    // A 768-pixel screen under a minimum of 1536: adjustment 2.
+    root->minHeight = 1536;
+    root->maxHeight = 2048;
+    ASSERT_FLOAT_EQ(root->get_pixelSizeAdjustment(), 2.0f);
+    UIPanel* p = Add<UIPanel>(MakeObject("panel", rootObject));
+    DazazEngine::Transform* content = MakeObject("content", p->get_gameObject())->get_transform();
+    DazazEngine::Bounds bounds{};
+    bounds.set_center(Vector3{1100.0f, 0.0f, 0.0f});
+    bounds.set_size(Vector3{100.0f, 100.0f, 0.0f});
+    // Halved, the right edge 575 is 63 past the screen's 512: twice that.
+    EXPECT_TRUE(p->ConstrainTargetToBoundsWith(content, bounds, true));
+    EXPECT_FLOAT_EQ(content->TransformGetLocalPosition().x, -126.0f);
+}
+
+TEST_F(PanelTest, PanelsJoinTheListOnceAndTheLastToLeaveReleasesThePool)
+{
+    UIPanel* a = Add<UIPanel>(MakeObject("a"));
+    UIPanel* b = Add<UIPanel>(MakeObject("b"));
+    a->Start();
+    b->Start();
+    a->OnInit();
+    EXPECT_EQ(UIPanel::AllPanels()->size, 2);
+    UIDrawCall* da = DrawCall(a, 0, 0);
+    UIDrawCall* db = DrawCall(b, 0, 0);
+    UIDrawCall::get_activeList()->Add(da);
+    UIDrawCall::get_activeList()->Add(db);
+    UIPanel::lastUpdateFrame = 5;
+
+    a->set_enabled(false);
+    EXPECT_EQ(a->drawCalls->size, 0);
+    EXPECT_FALSE(UIDrawCall::get_activeList()->Contains(da));
+    EXPECT_EQ(UIPanel::AllPanels()->size, 1);
+    EXPECT_EQ(UIPanel::lastUpdateFrame, 5);
+
+    b->set_enabled(false);
+    EXPECT_EQ(UIPanel::AllPanels()->size, 0);
+    EXPECT_EQ(UIDrawCall::get_activeList()->size, 0);
+    EXPECT_EQ(UIDrawCall::get_inactiveList()->size, 0);
+    EXPECT_EQ(UIPanel::lastUpdateFrame, -1);
+
+    // Enabled again, each panel rejoins and asks for a full rebuild.
+    a->mRebuildPending = false;
+    a->set_enabled(true);
+    EXPECT_EQ(UIPanel::AllPanels()->size, 1);
+    EXPECT_TRUE(a->mRebuildPending);
 }
 } // namespace ui_panel_tests

@@ -1,0 +1,32 @@
+// The native side of "DazazEngine.LayerMask": layer names from the tag
+// manager.
+
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+
+namespace LayerMaskBindings
+{
+ScriptingStringPtr LayerToName(int32_t layer)
+{
+    TagManager* tags = GetTagManagerPtr();
+    return NewScriptingString(tags != nullptr ? tags->LayerToString(layer).c_str() : "");
+}
+
+int32_t NameToLayer(ScriptingStringPtr name)
+{
+    TagManager* tags = GetTagManagerPtr();
+    if (name == nullptr || tags == nullptr)
+        return -1;
+    return tags->StringToLayer(ScriptingStringToCoreString(name).c_str());
+}
+
+namespace
+{
+const ScriptingInternalCall kLayerMaskCalls[] = {
+    {"DazazEngine.LayerMask::LayerToName", &LayerToName},
+    {"DazazEngine.LayerMask::NameToLayer", &NameToLayer},
+};
+const InternalCallGroup kLayerMaskGroup("DazazEngine.LayerMask", kLayerMaskCalls);
+} // namespace
+} // namespace LayerMaskBindings

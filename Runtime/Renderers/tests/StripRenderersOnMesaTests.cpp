@@ -1,0 +1,168 @@
+// Lines and trails drawn on the real OpenGL ES device frame after frame by
+// the camera manager: each cull's geometry jobs build the strips into the
+// frame's dynamic buffer and the render loop draws them, coloured by their
+// gradients.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraManager.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Renderers/LineRenderer.h"
+#include "Runtime/Renderers/TrailRenderer.h"
+#include "Runtime/Renderers/tests/MesaFrameTestSupport.h"
+#include "Runtime/Renderers/tests/RendererTestSupport.h"
+#include "Runtime/ShaderForm/tests/StoredShaderTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
+
+namespace strip_renderers_on_mesa_tests
+{
+const int kSize = 96;
+
+// The strip's vertex colour, placed by the view-projection matrix.
+const char* const kVertexColourProgram =
+    "#version 300 es\n"
+    "#ifdef VERTEX\n"
+    "in highp vec4 _glesVertex;\n"
+    "in lowp vec4 _glesColor;\n"
+    "uniform highp mat4 dazaz_ObjectToWorld;\n"
+    "uniform highp mat4 dazaz_MatrixVP;\n"
+    "out lowp vec4 colour;\n"
+    "void main() { colour = _glesColor; gl_Position = dazaz_MatrixVP * (dazaz_ObjectToWorld * _glesVertex); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "in lowp vec4 colour;\n"
+    "out lowp vec4 o;\n"
+    "void main() { o = colour; }\n"
+    "#endif\n";
+
+class StripRenderersOnMesa : public renderer_test::RendererWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererWorldTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(mesa_frame_test::StartFrameDevice<kSize>(&gles));
+        stored_shader_test::StoredShader stored =
+            stored_shader_test::GlslShader("Test/VertexColour", kVertexColourProgram, {});
+        shader = mesa_rendering::LoadStoredShader(stored, file.path());
+        ASSERT_NE(nullptr, shader);
+        material = Material::CreateMaterial(shader, 0);
+    }
+    void TearDown() override
+    {
+        if (material != nullptr)
+            Object::Delete(material);
+        if (shader != nullptr)
+            Object::Delete(shader);
+        scene_test::DeleteAllObjects();
+        mesa_frame_test::StopFrameDevice(false);
+        SetGfxDevice(&device);
+        RendererWorldTest::TearDown();
+    }
+
+    // One frame as the player's render step draws it: the camera manager
+    // culls and renders its cameras into the back buffer.
+    std::vector<UInt8> RenderFrame()
+    {
+        gles->BeginFrame();
+        PrepareCamerasForRendering();
+        RenderCamerasOfManager(0);
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*gles, kSize, kSize);
+        gles->EndFrame();
+        return read;
+    }
+
+    static const UInt8* Pixel(const std::vector<UInt8>& read, const Vector3f& screen)
+    {
+        return mesa_rendering::PixelAt(read, kSize, int(screen.x), int(screen.y));
+    }
+
+    GfxDeviceGLES* gles = nullptr;
+    Shader* shader = nullptr;
+    Material* material = nullptr;
+    mesa_rendering::TempFilePath file{"dazaz-strip-renderers"};
+};
+
+TEST_F(StripRenderersOnMesa, LineFollowsItsGradientAndTrailCoversThePathOfTheLastFrames)
+{
+    GameObject* eye = scene_test::MakeGameObject("Camera");
+    Camera* camera = CreateObject<Camera>();
+    camera->Reset();
+    eye->AddComponentInternal(camera);
+    camera->SetClearFlags(Camera::kSolidColor);
+
+    // A three-point line 5 in front of the camera, white to red.
+    GameObject* lineObject = scene_test::MakeGameObject("Line");
+    LineRenderer* line = CreateObject<LineRenderer>();
+    line->Reset();
+    lineObject->AddComponentInternal(line);
+    line->SetMaterialCount(1);
+    line->SetMaterial(material->GetInstanceID(), 0);
+    const Vector3f points[3] = {Vector3f(-1.5f, 0.8f, 5), Vector3f(0, 0.8f, 5), Vector3f(1.5f, 0.8f, 5)};
+    line->SetPositionCount(3);
+    line->SetPositions(points, 3);
+    LineParameters& parameters = line->GetWritableParameters();
+    parameters.widthMultiplier = 0.3f;
+    const Gradient::ColorKey colors[2] = {{ColorRGBA(1, 1, 1, 1), 0.0f}, {ColorRGBA(1, 0, 0, 1), 1.0f}};
+    const Gradient::AlphaKey alphas[2] = {{1.0f, 0.0f}, {1.0f, 1.0f}};
+    parameters.colorGradient.SetKeys(colors, 2, alphas, 2);
+
+    // A green trail on an object that moves along y = -0.8 frame by frame.
+    GameObject* mover = scene_test::MakeGameObject("Mover");
+    Transform* moverTransform = mover->GetTransform();
+    moverTransform->SetPosition(Vector3f(-1.5f, -0.8f, 5));
+    TrailRenderer* trail = CreateObject<TrailRenderer>();
+    trail->Reset();
+    mover->AddComponentInternal(trail);
+    trail->SetMaterialCount(1);
+    trail->SetMaterial(material->GetInstanceID(), 0);
+    LineParameters& trailParameters = trail->GetWritableParameters();
+    trailParameters.widthMultiplier = 0.3f;
+    const Gradient::ColorKey green[2] = {{ColorRGBA(0, 1, 0, 1), 0.0f}, {ColorRGBA(0, 1, 0, 1), 1.0f}};
+    trailParameters.colorGradient.SetKeys(green, 2, alphas, 2);
+
+    LogCapture log;
+    std::vector<UInt8> read;
+    for (int frame = 0; frame <= 6; ++frame)
+    {
+        moverTransform->SetPosition(Vector3f(-1.5f + 0.5f * float(frame), -0.8f, 5));
+        read = RenderFrame();
+    }
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    EXPECT_EQ(7, trail->GetLiveCount());
+
+    // Along the line green falls from white at its start to red at its end.
+    int lastGreen = 256;
+    for (float t : {0.05f, 0.25f, 0.5f, 0.75f, 0.95f})
+    {
+        const Vector3f world(-1.5f + 3.0f * t, 0.8f, 5);
+        const UInt8* p = Pixel(read, camera->WorldToScreenPoint(world));
+        EXPECT_NEAR(255, p[0], 2) << t;
+        EXPECT_NEAR(255.0f * (1.0f - t), float(p[1]), 12.0f) << t;
+        EXPECT_LT(int(p[1]), lastGreen) << t;
+        lastGreen = p[1];
+    }
+    // Above and below the line is background.
+    const UInt8* above = Pixel(read, camera->WorldToScreenPoint(Vector3f(0, 1.3f, 5)));
+    EXPECT_NEAR(49, above[0], 2);
+
+    // The trail covers the whole path from the first frame's position to the
+    // current one.
+    for (float x : {-1.4f, -0.75f, 0.0f, 0.75f, 1.4f})
+    {
+        const UInt8* p = Pixel(read, camera->WorldToScreenPoint(Vector3f(x, -0.8f, 5)));
+        EXPECT_NEAR(0, p[0], 2) << x;
+        EXPECT_NEAR(255, p[1], 2) << x;
+        EXPECT_NEAR(0, p[2], 2) << x;
+    }
+    // Not beyond where the object is now.
+    const UInt8* ahead = Pixel(read, camera->WorldToScreenPoint(Vector3f(1.9f, -0.8f, 5)));
+    EXPECT_NEAR(49, ahead[0], 2);
+}
+} // namespace strip_renderers_on_mesa_tests
