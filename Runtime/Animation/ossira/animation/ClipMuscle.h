@@ -65,9 +65,9 @@ struct ClipMuscleConstant
     bool m_LoopBlendOrientation = false;
     bool m_LoopBlendPositionY = false;
     bool m_LoopBlendPositionXZ = false;
-    bool m_StartAtOrigin = false;
+    bool m_StartAtOrigin = true;
     bool m_KeepOriginalOrientation = false;
-    bool m_KeepOriginalPositionY = false;
+    bool m_KeepOriginalPositionY = true;
     bool m_KeepOriginalPositionXZ = false;
     bool m_HeightFromFeet = false;
 };
