@@ -149,11 +149,16 @@ TEST_F(ClipMuscleTest, ValidateRefusesSlotsAndArraysThatMissTheCurves)
     EXPECT_TRUE(ossira::ClipMuscleConstantValidate(&constant, &error)) << error.c_str();
     constant.m_IndexArray[ossira::kBodyMuscleSlot] = 1;
     EXPECT_FALSE(ossira::ClipMuscleConstantValidate(&constant, &error));
-    constant.m_IndexArray[ossira::kBodyMuscleSlot] = -1;
-    constant.m_ValueArrayDeltaCount = 0;
+    constant.m_IndexArray[ossira::kBodyMuscleSlot] = -2;
     EXPECT_FALSE(ossira::ClipMuscleConstantValidate(&constant, &error));
-    constant.m_ValueArrayDeltaCount = 1;
+    constant.m_IndexArray[ossira::kBodyMuscleSlot] = -1;
     constant.m_ValueArrayReferencePoseCount = 3;
     EXPECT_FALSE(ossira::ClipMuscleConstantValidate(&constant, &error));
+    // Delta arrays shorter than the curves are read as missing values.
+    constant.m_ValueArrayReferencePoseCount = 0;
+    constant.m_ValueArrayDeltaCount = 0;
+    EXPECT_TRUE(ossira::ClipMuscleConstantValidate(&constant, &error));
+    EXPECT_EQ(0.0f, ossira::GetXFormFromDeltaStop(&constant, ossira::kRootSlot).t.x);
 }
+
 } // namespace ClipMuscleTests

@@ -255,10 +255,14 @@ TEST_F(ClipTest, SamplerStaysInsideBrokenData)
     EXPECT_EQ(UInt32(memory->m_ReadOffset), clip.m_StreamedClip.dataSize * 4);
     EXPECT_FLOAT_EQ(104.0f, v[0]);
     EXPECT_EQ(-1.0f, v[1]);
-    // A dense part without frames leaves its outputs alone.
-    clip.m_DenseClip.m_FrameCount = 0;
-    output->m_Values[2] = 42.0f;
-    EXPECT_EQ(42.0f, Sample(memory, output, 0.6f)[2]);
+    // A dense part without frames, or with fewer samples than its frames
+    // need, leaves its outputs alone.
+    for (SInt32 frames : {0, 5})
+    {
+        clip.m_DenseClip.m_FrameCount = frames;
+        output->m_Values[2] = 42.0f;
+        EXPECT_EQ(42.0f, Sample(memory, output, 0.6f)[2]) << frames;
+    }
 }
 
 TEST(ComputeClipTime, MapsNormalizedTimeOntoTheClip)

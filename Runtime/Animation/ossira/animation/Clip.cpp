@@ -95,8 +95,10 @@ void EvaluateStreamedClip(const ClipMemory* memory, float x, float* output)
 
 void SampleDenseClip(const DenseClip& dense, float x, float* output)
 {
-    // A clip without frames has nothing to interpolate.
-    if (dense.m_FrameCount <= 0 || dense.m_SampleArray.IsNull())
+    // A clip without frames has nothing to interpolate; one whose samples do
+    // not cover its frames is not read.
+    if (dense.m_FrameCount <= 0 || dense.m_SampleArray.IsNull() ||
+        UInt64(UInt32(dense.m_FrameCount)) * dense.m_CurveCount > dense.m_SampleArraySize)
         return;
     float whole;
     const float fraction = std::modf((x - dense.m_BeginTime) * dense.m_SampleRate, &whole);

@@ -113,15 +113,13 @@ bool ClipMuscleConstantValidate(const ClipMuscleConstant* constant, core::string
             return false;
         }
     }
-    const bool deltaFits = constant->m_ValueArrayDeltaCount == 0 || !constant->m_ValueArrayDelta.IsNull();
-    const bool referenceFits =
-        constant->m_ValueArrayReferencePoseCount == 0 ||
-        (constant->m_ValueArrayReferencePoseCount == curves && !constant->m_ValueArrayReferencePose.IsNull());
-    if (!deltaFits || constant->m_ValueArrayDeltaCount != curves || !referenceFits)
+    // The delta and reference arrays are read with their own counts; only a
+    // count without storage is refused.
+    if ((constant->m_ValueArrayDeltaCount != 0 && constant->m_ValueArrayDelta.IsNull()) ||
+        (constant->m_ValueArrayReferencePoseCount != 0 && constant->m_ValueArrayReferencePose.IsNull()))
     {
         if (error != nullptr)
-            *error = FormatString("muscle clip constant holds %u deltas and %u reference values for %u curves",
-                                  constant->m_ValueArrayDeltaCount, constant->m_ValueArrayReferencePoseCount, curves);
+            *error = "muscle clip constant counts deltas or reference values it does not hold";
         return false;
     }
     return true;
