@@ -159,6 +159,24 @@ TEST_F(ClipTest, SameTimeTwiceConsumesNoFrameAndBackwardsEqualsFreshMemory)
     EXPECT_FLOAT_EQ(2.5f, back[0]);
 }
 
+TEST_F(ClipTest, StreamedCurvesInGroupsOfFourAndTheRest)
+{
+    // Six curves: one group of four and two left over; curve c = c + k * (t - 1).
+    stream.words.clear();
+    stream.Frame(1.0f, {{0, {0, 0, 0, 0}},
+                        {1, {0, 0, 1, 1}},
+                        {2, {0, 0, 2, 2}},
+                        {3, {0, 0, 3, 3}},
+                        {4, {0, 0, 4, 4}},
+                        {5, {0, 0, 5, 5}}});
+    stream.Frame(kInfinity, {});
+    Bind();
+    clip.m_StreamedClip.curveCount = 6;
+    const std::vector<float> v = Sample(NewMemory(), NewOutput(), 1.5f);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_FLOAT_EQ(c * 1.5f, v[c]) << c;
+}
+
 TEST_F(ClipTest, DenseSamplingAroundTheFrames)
 {
     struct Case

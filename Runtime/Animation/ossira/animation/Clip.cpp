@@ -55,6 +55,7 @@ void SeekStreamedClip(const StreamedClip& streamed, ClipMemory* memory, float x)
     const UInt32 cacheCount = memory->m_CacheCount;
     while (offset + kStreamedFrameHeaderBytes <= size)
     {
+        __builtin_prefetch(bytes + offset + 256);
         const float frameTime = ReadStreamFloat(bytes + offset);
         if (!(frameTime <= x))
             break;
@@ -81,11 +82,29 @@ void SeekStreamedClip(const StreamedClip& streamed, ClipMemory* memory, float x)
     memory->m_ReadOffset = SInt32(offset);
 }
 
+typedef float StreamLanes __attribute__((vector_size(16)));
+
+// Four curves per step; the cache is read a few entries ahead.
 void EvaluateStreamedClip(const ClipMemory* memory, float x, float* output)
 {
     const StreamedCacheEntry* cache = memory->m_Cache;
     const UInt32 count = memory->m_CacheCount;
-    for (UInt32 i = 0; i < count; ++i)
+    const StreamLanes xs = {x, x, x, x};
+    UInt32 i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        __builtin_prefetch(cache + i + 16);
+        const StreamedCacheEntry* e = cache + i;
+        const StreamLanes t = {e[0].time, e[1].time, e[2].time, e[3].time};
+        const StreamLanes c0 = {e[0].coefficient[0], e[1].coefficient[0], e[2].coefficient[0], e[3].coefficient[0]};
+        const StreamLanes c1 = {e[0].coefficient[1], e[1].coefficient[1], e[2].coefficient[1], e[3].coefficient[1]};
+        const StreamLanes c2 = {e[0].coefficient[2], e[1].coefficient[2], e[2].coefficient[2], e[3].coefficient[2]};
+        const StreamLanes c3 = {e[0].coefficient[3], e[1].coefficient[3], e[2].coefficient[3], e[3].coefficient[3]};
+        const StreamLanes u = xs - t;
+        const StreamLanes value = ((c0 * u + c1) * u + c2) * u + c3;
+        std::memcpy(output + i, &value, sizeof(value));
+    }
+    for (; i < count; ++i)
     {
         const StreamedCacheEntry& e = cache[i];
         const float u = x - e.time;
