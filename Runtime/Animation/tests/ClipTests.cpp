@@ -260,6 +260,20 @@ TEST_F(ClipTest, ValidateRefusesBrokenStreamsAndDenseArrays)
     }
 }
 
+TEST_F(ClipTest, ValidateRefusesCurveCountsTheDataCannotHold)
+{
+    core::string error;
+    // More streamed curves than keys in the stream would size every user's
+    // cache and output from one field.
+    clip.m_StreamedClip.curveCount = 0x7fffffff;
+    EXPECT_FALSE(ossira::ClipValidate(&clip, &error));
+    clip.m_StreamedClip.curveCount = 2;
+    // Dense curves without frames.
+    clip.m_DenseClip.m_FrameCount = 0;
+    clip.m_DenseClip.m_CurveCount = 0x7fffffff;
+    EXPECT_FALSE(ossira::ClipValidate(&clip, &error));
+}
+
 TEST_F(ClipTest, SamplerStaysInsideBrokenData)
 {
     // An unterminated stream and a key naming a curve beyond the cache: the

@@ -152,6 +152,7 @@ bool ClipValidate(const Clip* clip, core::string* error)
         const UInt64 size = bytes == nullptr ? 0 : UInt64(streamed.dataSize) * 4;
         UInt64 offset = 0;
         bool terminated = false;
+        UInt64 keys = 0;
         float previousTime = -std::numeric_limits<float>::infinity();
         while (offset + kStreamedFrameHeaderBytes <= size)
         {
@@ -172,6 +173,7 @@ bool ClipValidate(const Clip* clip, core::string* error)
                                     FormatString("streamed clip key names curve %d of %u", curve, streamed.curveCount));
             }
             previousTime = frameTime;
+            keys += UInt64(keyCount);
             offset += kStreamedFrameHeaderBytes + UInt64(keyCount) * kStreamedKeyBytes;
             if (frameTime == std::numeric_limits<float>::infinity())
             {
@@ -181,11 +183,16 @@ bool ClipValidate(const Clip* clip, core::string* error)
         }
         if (!terminated)
             return ClipFail(error, "streamed clip data does not end with a terminating frame");
+        // Every streamed curve starts with a key; the count also sizes the
+        // cache and outputs of every user.
+        if (streamed.curveCount > keys)
+            return ClipFail(error, FormatString("streamed clip has %u curves but %llu keys", streamed.curveCount,
+                                                (unsigned long long)keys));
     }
     const DenseClip& dense = clip->m_DenseClip;
     if (dense.m_CurveCount != 0)
     {
-        if (dense.m_FrameCount < 0)
+        if (dense.m_FrameCount < 1)
             return ClipFail(error, FormatString("dense clip has %d frames", dense.m_FrameCount));
         const UInt64 needed = UInt64(UInt32(dense.m_FrameCount)) * dense.m_CurveCount;
         if (needed > 0xffffffffu || needed > dense.m_SampleArraySize || (needed != 0 && dense.m_SampleArray.IsNull()))
