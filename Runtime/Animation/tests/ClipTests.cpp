@@ -128,7 +128,7 @@ TEST_F(ClipTest, CreationStartsAtMinusInfinityWithZeroedBuffers)
     ossira::DestroyClipOutput(nullptr, allocator);
 }
 
-TEST_F(ClipTest, StreamedDenseAndConstantPartsLandInCurveOrder)
+TEST_F(ClipTest, StreamedDenseAndConstantCurvesLandInCurveOrder)
 {
     ClipMemory* memory = NewMemory();
     ClipOutput* output = NewOutput();
@@ -211,7 +211,7 @@ TEST_F(ClipTest, MemoryForFewerCurvesCopiesOnlyLeadingConstants)
     EXPECT_EQ(3u, large->m_ConstantCount);
 }
 
-TEST_F(ClipTest, ClipWithoutStreamedOrDensePartsSkipsThem)
+TEST_F(ClipTest, ClipWithoutStreamedOrDenseCurvesSkipsThem)
 {
     clip.m_StreamedClip.curveCount = 0;
     clip.m_StreamedClip.dataSize = 0;
