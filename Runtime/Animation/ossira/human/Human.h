@@ -81,6 +81,7 @@ enum
 
 struct HumanGoal
 {
+    OSSIRA_BLOB_RECORD("HumanGoal")
     math::xform m_X;
     float m_WeightT = 0.0f;
     float m_WeightR = 0.0f;
@@ -90,6 +91,7 @@ struct HumanGoal
 
 struct HandPose
 {
+    OSSIRA_BLOB_RECORD("HandPose")
     math::xform m_GrabX;
     float m_DoFArray[kHandMuscleCount] = {};
     float m_Override = 0.0f;
@@ -100,6 +102,7 @@ struct HandPose
 
 struct HumanPose
 {
+    OSSIRA_BLOB_RECORD("HumanPose")
     math::xform m_RootX;
     math::float4 m_LookAtPosition = math::float4(0.0f, 0.0f, 0.0f, 0.0f);
     math::float4 m_LookAtWeight = math::float4(0.0f, 0.0f, 0.0f, 0.0f);
