@@ -1,4 +1,5 @@
 #include "Runtime/core/init/InitCleanupRegistry.h"
+#include "game/JsonCodec/CompactJson.h"
 #include "game/JsonCodec/JsonEmitter.h"
 #include "game/JsonCodec/JsonMappingError.h"
 #include "game/JsonCodec/JsonScanner.h"
@@ -10,8 +11,8 @@ namespace json_codec
 void DefineCodecClasses()
 {
     ro2ded::DefineClasses<JsonMappingError, JsonTextSource, JsonScanContext, JsonScanner, JsonReadToken,
-                          JsonTypeResolver, JsonTokenReader, EmitterFrame, EmitterMove, JsonTypeIdMapper,
-                          JsonEmitter>();
+                          JsonTypeResolver, JsonTokenReader, EmitterFrame, EmitterMove, JsonTypeIdMapper, JsonEmitter,
+                          CompactJson>();
 }
 
 void RegisterCodecClasses(void*)
