@@ -4,6 +4,7 @@
 #include "game/JsonCodec/JsonMappingError.h"
 #include "game/JsonCodec/JsonScanner.h"
 #include "game/JsonCodec/JsonTokenReader.h"
+#include "game/JsonCodec/JsonValue.h"
 #include "platform/ro2ded/ClassRegistry.h"
 
 namespace json_codec
