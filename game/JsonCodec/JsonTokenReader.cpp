@@ -81,10 +81,17 @@ const Production* Lookup(int32_t row, int32_t t)
 }
 } // namespace json_token_reader
 
-JsonTokenReader::JsonTokenReader(System::String* text)
-    : JsonTokenReader(ro2ded::New<JsonTextSource>(text != nullptr ? text : System::String::Empty()), true)
+namespace json_token_reader
 {
+JsonTextSource* SourceOf(System::String* text)
+{
+    if (text == nullptr)
+        ro2ded::RaiseArgumentNullException("text");
+    return ro2ded::New<JsonTextSource>(text);
 }
+} // namespace json_token_reader
+
+JsonTokenReader::JsonTokenReader(System::String* text) : JsonTokenReader(json_token_reader::SourceOf(text), true) {}
 
 JsonTokenReader::JsonTokenReader(JsonTextSource* source, bool ownsSource)
 {

@@ -377,6 +377,7 @@ TEST_F(JsonCodecTest, EmitterStructureChecks)
              e->EndObject();
          },
          "{\"a\":}"},
+        {"close array at the top level", [](JsonEmitter* e) { e->EndArray(); }, "]"},
         {"close array in an object",
          [](JsonEmitter* e)
          {
@@ -466,5 +467,6 @@ TEST_F(JsonCodecTest, EmitterIndentAndTargets)
     EXPECT_THROW(ro2ded::New<JsonEmitter>(static_cast<System::Text::StringBuilder*>(nullptr)),
                  ro2ded::ManagedException);
     EXPECT_THROW(ro2ded::New<JsonTokenReader>(static_cast<JsonTextSource*>(nullptr), false), ro2ded::ManagedException);
+    EXPECT_THROW(ro2ded::New<JsonTokenReader>(static_cast<System::String*>(nullptr)), ro2ded::ManagedException);
 }
 } // namespace json_codec_tests
