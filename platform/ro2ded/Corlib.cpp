@@ -3,7 +3,9 @@
 #include "platform/ro2ded/System/AppDomain.h"
 #include "platform/ro2ded/System/Array.h"
 #include "platform/ro2ded/System/Collections/IEnumerator.h"
+#include "platform/ro2ded/System/Collections/NonGeneric.h"
 #include "platform/ro2ded/System/DateTime.h"
+#include "platform/ro2ded/System/Decimal.h"
 #include "platform/ro2ded/System/Delegate.h"
 #include "platform/ro2ded/System/Enum.h"
 #include "platform/ro2ded/System/Exception.h"
@@ -30,8 +32,8 @@ void DefineCorlibClasses()
                   IntPtr, bool, char16_t, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t,
                   float, double, StringSplitOptions, Delegate, MulticastDelegate, GC, WeakReference, Threading::Monitor,
                   Threading::Interlocked, IDisposable, Collections::IEnumerator, Collections::IEnumerable,
-                  Text::StringBuilder, Text::Encoding, Math, DateTime, AppDomain, UnhandledExceptionEventArgs,
-                  UnhandledExceptionEventHandler>();
+                  Collections::ArrayList, Collections::Hashtable, Text::StringBuilder, Text::Encoding, Math, DateTime,
+                  Decimal, AppDomain, UnhandledExceptionEventArgs, UnhandledExceptionEventHandler>();
     DefineClasses<Exception, SystemException, ArgumentException, ArgumentNullException, ArgumentOutOfRangeException,
                   NullReferenceException, IndexOutOfRangeException, InvalidOperationException, InvalidCastException,
                   ObjectDisposedException, NotSupportedException, NotImplementedException, FormatException,

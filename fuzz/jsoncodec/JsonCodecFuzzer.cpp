@@ -1,0 +1,55 @@
+// Runs the game's JSON readers over arbitrary text: the pull reader to the
+// end of input, the lenient codec (whose result is written back), and a tree
+// of what the reader reports. A refusal is a managed exception; anything
+// else is a finding.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/FuzzConsole.h"
+#include "game/JsonCodec/CompactJson.h"
+#include "game/JsonCodec/JsonTokenReader.h"
+#include "game/JsonCodec/JsonValue.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/Runtime.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_console::Silence();
+    ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+    System::String* text = System::String::New(reinterpret_cast<const char*>(data), size);
+    try
+    {
+        // Every token goes into a flat array node, so the tree and its text
+        // are exercised too.
+        JsonTokenReader* reader = ro2ded::New<JsonTokenReader>(text);
+        JsonValue* tokens = ro2ded::New<JsonValue>();
+        while (reader->Next())
+        {
+            System::Object* value = reader->get_LastValue();
+            if (value != nullptr)
+                tokens->Append(value);
+        }
+        tokens->ToText();
+    }
+    catch (const ro2ded::ManagedException&)
+    {
+    }
+    try
+    {
+        System::Object* parsed = CompactJson::ParseText(text);
+        CompactJson::LastErrorExcerpt();
+        CompactJson::Stringify(parsed);
+    }
+    catch (const ro2ded::ManagedException&)
+    {
+    }
+    return 0;
+}

@@ -1,0 +1,605 @@
+#include "game/JsonCodec/JsonScanner.h"
+
+#include "game/JsonCodec/JsonMappingError.h"
+#include "platform/ro2ded/ClassBuilder.h"
+
+namespace json_scanner
+{
+using Ctx = JsonScanContext;
+
+bool IsDigit(int32_t c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsBlank(int32_t c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsCloser(int32_t c)
+{
+    return c == ',' || c == ']' || c == '}';
+}
+bool IsHexDigit(int32_t c)
+{
+    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+bool Go(Ctx* ctx, int32_t state)
+{
+    ctx->nextState = state;
+    return true;
+}
+bool YieldGo(Ctx* ctx, int32_t state)
+{
+    ctx->yieldToken = true;
+    return Go(ctx, state);
+}
+
+// Between tokens.
+bool State1(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    while (true)
+    {
+        if (!s->ReadChar())
+            return true;
+        int32_t c = s->currentChar;
+        if (IsBlank(c))
+            continue;
+        if (c >= '1' && c <= '9')
+        {
+            s->Append(c);
+            return Go(ctx, 3);
+        }
+        switch (c)
+        {
+        case '"':
+            return YieldGo(ctx, 19);
+        case '\'':
+            if (!s->singleQuotesEnabled)
+                return false;
+            s->currentChar = '"';
+            return YieldGo(ctx, 23);
+        case ',':
+        case ':':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+            return YieldGo(ctx, 1);
+        case '-':
+            s->Append(c);
+            return Go(ctx, 2);
+        case '/':
+            return s->commentsEnabled && Go(ctx, 25);
+        case '0':
+            s->Append(c);
+            return Go(ctx, 4);
+        case 'f':
+            return Go(ctx, 12);
+        case 'n':
+            return Go(ctx, 16);
+        case 't':
+            return Go(ctx, 9);
+        default:
+            return false;
+        }
+    }
+}
+
+// After a minus sign.
+bool State2(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    s->ReadChar();
+    int32_t c = s->currentChar;
+    if (c >= '1' && c <= '9')
+    {
+        s->Append(c);
+        return Go(ctx, 3);
+    }
+    if (c == '0')
+    {
+        s->Append(c);
+        return Go(ctx, 4);
+    }
+    return false;
+}
+
+// The end of a number at a blank (consumed) or a closer (scanned again).
+bool EndNumber(Ctx* ctx, int32_t c, bool& handled)
+{
+    handled = true;
+    if (IsBlank(c))
+        return YieldGo(ctx, 1);
+    if (IsCloser(c))
+    {
+        ctx->scanner->PushBack();
+        return YieldGo(ctx, 1);
+    }
+    handled = false;
+    return false;
+}
+
+// Integer digits.
+bool State3(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    while (true)
+    {
+        if (!s->ReadChar())
+            return true;
+        int32_t c = s->currentChar;
+        if (IsDigit(c))
+        {
+            s->Append(c);
+            continue;
+        }
+        bool handled;
+        bool accepted = EndNumber(ctx, c, handled);
+        if (handled)
+            return accepted;
+        if (c == '.')
+        {
+            s->Append(c);
+            return Go(ctx, 5);
+        }
+        if (c == 'e' || c == 'E')
+        {
+            s->Append(c);
+            return Go(ctx, 7);
+        }
+        return false;
+    }
+}
+
+// After a leading zero: a digit rejects.
+bool State4(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    s->ReadChar();
+    int32_t c = s->currentChar;
+    bool handled;
+    bool accepted = EndNumber(ctx, c, handled);
+    if (handled)
+        return accepted;
+    if (c == '.')
+    {
+        s->Append(c);
+        return Go(ctx, 5);
+    }
+    if (c == 'e' || c == 'E')
+    {
+        s->Append(c);
+        return Go(ctx, 7);
+    }
+    return false;
+}
+
+// After the decimal point.
+bool State5(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    s->ReadChar();
+    if (!IsDigit(s->currentChar))
+        return false;
+    s->Append(s->currentChar);
+    return Go(ctx, 6);
+}
+
+// Fraction digits.
+bool State6(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    while (true)
+    {
+        if (!s->ReadChar())
+            return true;
+        int32_t c = s->currentChar;
+        if (IsDigit(c))
+        {
+            s->Append(c);
+            continue;
+        }
+        bool handled;
+        bool accepted = EndNumber(ctx, c, handled);
+        if (handled)
+            return accepted;
+        if (c == 'e' || c == 'E')
+        {
+            s->Append(c);
+            return Go(ctx, 7);
+        }
+        return false;
+    }
+}
+
+// After the exponent letter.
+bool State7(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    s->ReadChar();
+    int32_t c = s->currentChar;
+    if (!IsDigit(c) && c != '+' && c != '-')
+        return false;
+    s->Append(c);
+    return Go(ctx, 8);
+}
+
+// Exponent digits.
+bool State8(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    while (true)
+    {
+        if (!s->ReadChar())
+            return true;
+        int32_t c = s->currentChar;
+        if (IsDigit(c))
+        {
+            s->Append(c);
+            continue;
+        }
+        bool handled;
+        bool accepted = EndNumber(ctx, c, handled);
+        return handled && accepted;
+    }
+}
+
+// One letter of a literal: the next state, or the literal's token.
+template <char Letter, int32_t Next, bool Yields> bool LiteralStep(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    s->ReadChar();
+    if (s->currentChar != Letter)
+        return false;
+    return Yields ? YieldGo(ctx, 1) : Go(ctx, Next);
+}
+
+// Inside a string quoted by Quote; Self is this state, Closing the state of
+// the closing quote.
+template <int32_t Quote, int32_t Self, int32_t Closing> bool StringStep(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    while (true)
+    {
+        if (!s->ReadChar())
+            return true;
+        int32_t c = s->currentChar;
+        if (c == '\\')
+        {
+            ctx->returnState = Self;
+            return Go(ctx, 21);
+        }
+        if (c == Quote)
+        {
+            s->PushBack();
+            return YieldGo(ctx, Closing);
+        }
+        s->Append(c);
+    }
+}
+
+// The closing double quote.
+bool State20(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    s->ReadChar();
+    return s->currentChar == '"' && YieldGo(ctx, 1);
+}
+
+// After a backslash.
+bool State21(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    s->ReadChar();
+    switch (s->currentChar)
+    {
+    case '"':
+    case '\'':
+    case '/':
+    case '\\':
+    case 'b':
+    case 'f':
+    case 'n':
+    case 'r':
+    case 't':
+        s->Append(JsonScanner::EscapeTarget(s->currentChar));
+        return Go(ctx, ctx->returnState);
+    case 'u':
+        return Go(ctx, 22);
+    default:
+        return false;
+    }
+}
+
+// Four hexadecimal digits of a \u escape.
+bool State22(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    s->codeUnitAcc = 0;
+    int32_t multiplier = 4096;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!s->ReadChar())
+            return true;
+        if (!IsHexDigit(s->currentChar))
+            return false;
+        s->codeUnitAcc += JsonScanner::HexDigitValue(s->currentChar) * multiplier;
+        multiplier /= 16;
+    }
+    s->Append(s->codeUnitAcc);
+    return Go(ctx, ctx->returnState);
+}
+
+// The closing single quote: reported as a double quote.
+bool State24(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    s->ReadChar();
+    if (s->currentChar != '\'')
+        return false;
+    s->currentChar = '"';
+    return YieldGo(ctx, 1);
+}
+
+// After a solidus.
+bool State25(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    s->ReadChar();
+    if (s->currentChar == '*')
+        return Go(ctx, 27);
+    if (s->currentChar == '/')
+        return Go(ctx, 26);
+    return false;
+}
+
+// A line comment.
+bool State26(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    while (true)
+    {
+        if (!s->ReadChar())
+            return true;
+        if (s->currentChar == '\n')
+            return Go(ctx, 1);
+    }
+}
+
+// A block comment.
+bool State27(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    while (true)
+    {
+        if (!s->ReadChar())
+            return true;
+        if (s->currentChar == '*')
+            return Go(ctx, 28);
+    }
+}
+
+// After '*' in a block comment.
+bool State28(Ctx* ctx)
+{
+    JsonScanner* s = ctx->scanner;
+    while (true)
+    {
+        if (!s->ReadChar())
+            return true;
+        if (s->currentChar == '*')
+            continue;
+        return Go(ctx, s->currentChar == '/' ? 1 : 27);
+    }
+}
+} // namespace json_scanner
+
+int32_t JsonTextSource::Read()
+{
+    if (text == nullptr || position >= text->get_Length())
+        return -1;
+    return text->GetChars()[position++];
+}
+
+JsonScanner::JsonScanner(JsonTextSource* source)
+    : context(ro2ded::New<JsonScanContext>(this)), source(source),
+      textBuffer(ro2ded::New<System::Text::StringBuilder>(128))
+{
+}
+
+const ScanStep* JsonScanner::StepTable()
+{
+    using namespace json_scanner;
+    static const ScanStep table[kStateCount] = {
+        State1,
+        State2,
+        State3,
+        State4,
+        State5,
+        State6,
+        State7,
+        State8,
+        LiteralStep<'r', 10, false>,
+        LiteralStep<'u', 11, false>,
+        LiteralStep<'e', 1, true>,
+        LiteralStep<'a', 13, false>,
+        LiteralStep<'l', 14, false>,
+        LiteralStep<'s', 15, false>,
+        LiteralStep<'e', 1, true>,
+        LiteralStep<'u', 17, false>,
+        LiteralStep<'l', 18, false>,
+        LiteralStep<'l', 1, true>,
+        StringStep<'"', 19, 20>,
+        State20,
+        State21,
+        State22,
+        StringStep<'\'', 23, 24>,
+        State24,
+        State25,
+        State26,
+        State27,
+        State28,
+    };
+    return table;
+}
+
+const int32_t* JsonScanner::ReturnTable()
+{
+    using namespace JsonGrammarSymbol;
+    // 0 for the states that never complete a token.
+    static const int32_t table[kStateCount] = {
+        SingleChar,
+        0,
+        NumberLiteral,
+        NumberLiteral,
+        0,
+        NumberLiteral,
+        0,
+        NumberLiteral,
+        0,
+        0,
+        TrueLiteral,
+        0,
+        0,
+        0,
+        FalseLiteral,
+        0,
+        0,
+        NullLiteral,
+        StringChars,
+        SingleChar,
+        0,
+        0,
+        StringChars,
+        SingleChar,
+        0,
+        0,
+        0,
+        0,
+    };
+    return table;
+}
+
+int32_t JsonScanner::PullChar()
+{
+    if (pushedBack != 0)
+    {
+        int32_t c = pushedBack;
+        pushedBack = 0;
+        return c;
+    }
+    return source != nullptr ? source->Read() : -1;
+}
+
+bool JsonScanner::ReadChar()
+{
+    currentChar = PullChar();
+    if (currentChar == -1)
+    {
+        atEnd = true;
+        return false;
+    }
+    return true;
+}
+
+bool JsonScanner::Advance()
+{
+    const ScanStep* steps = StepTable();
+    context->yieldToken = false;
+    while (true)
+    {
+        if (!steps[state - 1](context))
+            ro2ded::Raise(ro2ded::New<JsonMappingError>(static_cast<char16_t>(currentChar)));
+        if (atEnd)
+            return false;
+        if (context->yieldToken)
+            break;
+        state = context->nextState;
+    }
+    tokenText = textBuffer->ToStringImpl();
+    textBuffer->Clear();
+    token = ReturnTable()[state - 1];
+    if (token == JsonGrammarSymbol::SingleChar)
+        token = currentChar;
+    state = context->nextState;
+    return true;
+}
+
+int32_t JsonScanner::HexDigitValue(int32_t c)
+{
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return c - '0';
+}
+
+int32_t JsonScanner::EscapeTarget(int32_t letter)
+{
+    switch (letter)
+    {
+    case '"':
+    case '\'':
+    case '/':
+    case '\\':
+        return letter;
+    case 'b':
+        return 0x08;
+    case 'f':
+        return 0x0C;
+    case 'n':
+        return 0x0A;
+    case 'r':
+        return 0x0D;
+    case 't':
+        return 0x09;
+    default:
+        return '?';
+    }
+}
+
+void JsonTextSource::DefineClass(ro2ded::ClassBuilder<JsonTextSource>& c)
+{
+    c.Name(json_codec::kAssembly, "", "JsonTextSource")
+        .Field("text", &JsonTextSource::text, ro2ded::kFieldPrivate)
+        .Field("position", &JsonTextSource::position, ro2ded::kFieldPrivate)
+        .Constructor<System::String*>()
+        .Method("Read", &JsonTextSource::Read)
+        .Method("Close", &JsonTextSource::Close);
+}
+
+void JsonScanContext::DefineClass(ro2ded::ClassBuilder<JsonScanContext>& c)
+{
+    c.Name(json_codec::kAssembly, "", "JsonScanContext")
+        .Field("scanner", &JsonScanContext::scanner)
+        .Field("yieldToken", &JsonScanContext::yieldToken)
+        .Field("nextState", &JsonScanContext::nextState)
+        .Field("returnState", &JsonScanContext::returnState);
+}
+
+void JsonScanner::DefineClass(ro2ded::ClassBuilder<JsonScanner>& c)
+{
+    c.Name(json_codec::kAssembly, "", "JsonScanner")
+        .Field("pushedBack", &JsonScanner::pushedBack, ro2ded::kFieldPrivate)
+        .Field("currentChar", &JsonScanner::currentChar, ro2ded::kFieldPrivate)
+        .Field("state", &JsonScanner::state, ro2ded::kFieldPrivate)
+        .Field("codeUnitAcc", &JsonScanner::codeUnitAcc, ro2ded::kFieldPrivate)
+        .Field("context", &JsonScanner::context, ro2ded::kFieldPrivate)
+        .Field("source", &JsonScanner::source, ro2ded::kFieldPrivate)
+        .Field("textBuffer", &JsonScanner::textBuffer, ro2ded::kFieldPrivate)
+        .Field("commentsEnabled", &JsonScanner::commentsEnabled, ro2ded::kFieldPrivate)
+        .Field("singleQuotesEnabled", &JsonScanner::singleQuotesEnabled, ro2ded::kFieldPrivate)
+        .Field("atEnd", &JsonScanner::atEnd, ro2ded::kFieldPrivate)
+        .Field("token", &JsonScanner::token, ro2ded::kFieldPrivate)
+        .Field("tokenText", &JsonScanner::tokenText, ro2ded::kFieldPrivate)
+        .Constructor<JsonTextSource*>()
+        .Method("Advance", &JsonScanner::Advance)
+        .Method("get_CommentsEnabled", &JsonScanner::get_CommentsEnabled)
+        .Method("set_CommentsEnabled", &JsonScanner::set_CommentsEnabled)
+        .Method("get_SingleQuotesEnabled", &JsonScanner::get_SingleQuotesEnabled)
+        .Method("set_SingleQuotesEnabled", &JsonScanner::set_SingleQuotesEnabled)
+        .Method("get_AtEnd", &JsonScanner::get_AtEnd)
+        .Method("get_CurrentToken", &JsonScanner::get_CurrentToken)
+        .Method("get_TokenText", &JsonScanner::get_TokenText);
+}

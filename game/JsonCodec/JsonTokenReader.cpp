@@ -1,0 +1,362 @@
+#include "game/JsonCodec/JsonTokenReader.h"
+
+#include <string>
+
+#include "game/JsonCodec/JsonMappingError.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Decimal.h"
+#include "platform/ro2ded/System/NumberFormatter.h"
+
+namespace json_token_reader
+{
+using namespace JsonGrammarSymbol;
+
+struct Production
+{
+    int32_t length;
+    int32_t symbols[3];
+};
+
+bool IsValueStart(int32_t t)
+{
+    return t == '"' || t == '[' || t == '{' || t == NumberLiteral || t == TrueLiteral || t == FalseLiteral ||
+           t == NullLiteral;
+}
+
+// The parse table: the production for (row, lookahead), or null when the
+// table has no entry.
+const Production* Lookup(int32_t row, int32_t t)
+{
+    static const Production kArrayOpen{2, {'[', ArrayBody}};
+    static const Production kArrayBody{3, {ValueRule, ValueTail, ']'}};
+    static const Production kArrayClose{1, {']'}};
+    static const Production kObjectOpen{2, {'{', ObjectBody}};
+    static const Production kObjectBody{3, {Member, MemberTail, '}'}};
+    static const Production kObjectClose{1, {'}'}};
+    static const Production kMember{3, {StringRule, ':', ValueRule}};
+    static const Production kMemberTail{3, {',', Member, MemberTail}};
+    static const Production kEmpty{1, {Empty}};
+    static const Production kString{3, {'"', StringChars, '"'}};
+    static const Production kArray{1, {ArrayRule}};
+    static const Production kObject{1, {ObjectRule}};
+    static const Production kStringValue{1, {StringRule}};
+    static const Production kLiterals[4] = {
+        {1, {NumberLiteral}}, {1, {TrueLiteral}}, {1, {FalseLiteral}}, {1, {NullLiteral}}};
+    static const Production kValueTail{3, {',', ValueRule, ValueTail}};
+    switch (row)
+    {
+    case ArrayRule:
+        return t == '[' ? &kArrayOpen : nullptr;
+    case ArrayBody:
+        return IsValueStart(t) ? &kArrayBody : t == ']' ? &kArrayClose : nullptr;
+    case ObjectRule:
+        return t == '{' ? &kObjectOpen : nullptr;
+    case ObjectBody:
+        return t == '"' ? &kObjectBody : t == '}' ? &kObjectClose : nullptr;
+    case Member:
+        return t == '"' ? &kMember : nullptr;
+    case MemberTail:
+        return t == ',' ? &kMemberTail : t == '}' ? &kEmpty : nullptr;
+    case StringRule:
+        return t == '"' ? &kString : nullptr;
+    case Document:
+        return t == '[' ? &kArray : t == '{' ? &kObject : nullptr;
+    case ValueRule:
+        if (t == '"')
+            return &kStringValue;
+        if (t == '[')
+            return &kArray;
+        if (t == '{')
+            return &kObject;
+        if (t >= NumberLiteral && t <= NullLiteral)
+            return &kLiterals[t - NumberLiteral];
+        return nullptr;
+    case ValueTail:
+        return t == ',' ? &kValueTail : t == ']' ? &kEmpty : nullptr;
+    default:
+        return nullptr;
+    }
+}
+} // namespace json_token_reader
+
+namespace json_token_reader
+{
+JsonTextSource* SourceOf(System::String* text)
+{
+    if (text == nullptr)
+        ro2ded::RaiseArgumentNullException("text");
+    return ro2ded::New<JsonTextSource>(text);
+}
+} // namespace json_token_reader
+
+JsonTokenReader::JsonTokenReader(System::String* text) : JsonTokenReader(json_token_reader::SourceOf(text), true) {}
+
+JsonTokenReader::JsonTokenReader(JsonTextSource* source, bool ownsSource)
+{
+    if (source == nullptr)
+        ro2ded::RaiseArgumentNullException("source");
+    expectStack = ro2ded::New<System::Collections::Generic::Stack<int32_t>>();
+    ResetStack();
+    this->source = source;
+    scanner = ro2ded::New<JsonScanner>(source);
+    this->ownsSource = ownsSource;
+    typeTagName = System::String::New(json_codec::kDefaultTypeTagName);
+}
+
+void JsonTokenReader::ResetStack()
+{
+    while (expectStack->get_Count() > 0)
+        expectStack->Pop();
+    expectStack->Push(JsonGrammarSymbol::EndMark);
+    expectStack->Push(JsonGrammarSymbol::Document);
+}
+
+bool JsonTokenReader::Next()
+{
+    if (atEndOfInput)
+        return false;
+    if (atEndOfDocument)
+    {
+        atEndOfDocument = false;
+        ResetStack();
+    }
+    inString = false;
+    tokenReady = false;
+    token = JsonReadToken::NoToken;
+    value = nullptr;
+    if (!started)
+    {
+        started = true;
+        if (!FetchInput())
+            return false;
+    }
+    while (true)
+    {
+        if (tokenReady)
+        {
+            if (expectStack->Peek() == JsonGrammarSymbol::EndMark)
+                atEndOfDocument = true;
+            return true;
+        }
+        topSymbol = expectStack->Pop();
+        ApplySymbol();
+        if (topSymbol == lookahead)
+        {
+            if (FetchInput())
+                continue;
+            if (expectStack->Peek() != JsonGrammarSymbol::EndMark)
+                json_codec::RaiseMappingError("Input doesn't evaluate to proper JSON text");
+            return tokenReady;
+        }
+        const json_token_reader::Production* production = json_token_reader::Lookup(topSymbol, lookahead);
+        if (production == nullptr)
+            ro2ded::Raise(ro2ded::New<JsonMappingError>(
+                lookahead, ro2ded::New<System::Collections::Generic::KeyNotFoundException>()));
+        if (production->symbols[0] == JsonGrammarSymbol::Empty)
+            continue;
+        for (int32_t i = production->length - 1; i >= 0; --i)
+            expectStack->Push(production->symbols[i]);
+    }
+}
+
+bool JsonTokenReader::FetchInput()
+{
+    if (atEndOfInput)
+        return false;
+    scanner->Advance();
+    if (scanner->atEnd)
+    {
+        Finish();
+        return false;
+    }
+    lookahead = scanner->token;
+    return true;
+}
+
+void JsonTokenReader::Finish()
+{
+    if (atEndOfInput)
+        return;
+    atEndOfInput = true;
+    atEndOfDocument = true;
+    if (ownsSource && source != nullptr)
+        source->Close();
+    source = nullptr;
+}
+
+void JsonTokenReader::ApplySymbol()
+{
+    using namespace JsonGrammarSymbol;
+    switch (topSymbol)
+    {
+    case '[':
+        token = JsonReadToken::BeginArray;
+        tokenReady = true;
+        break;
+    case ']':
+        token = JsonReadToken::EndArray;
+        tokenReady = true;
+        break;
+    case '{':
+        token = JsonReadToken::BeginObject;
+        tokenReady = true;
+        break;
+    case '}':
+        token = JsonReadToken::EndObject;
+        tokenReady = true;
+        break;
+    case '"':
+        if (inString)
+        {
+            inString = false;
+            tokenReady = true;
+        }
+        else
+        {
+            inString = true;
+            if (token == JsonReadToken::NoToken)
+                token = JsonReadToken::TextValue;
+        }
+        break;
+    case NumberLiteral:
+        ClassifyNumber(scanner->tokenText);
+        tokenReady = true;
+        break;
+    case TrueLiteral:
+    case FalseLiteral:
+        token = JsonReadToken::BoolValue;
+        value = ro2ded::Box(topSymbol == TrueLiteral);
+        tokenReady = true;
+        break;
+    case NullLiteral:
+        token = JsonReadToken::NullValue;
+        tokenReady = true;
+        break;
+    case StringChars:
+        value = scanner->tokenText;
+        break;
+    case Member:
+        token = JsonReadToken::MemberName;
+        break;
+    default:
+        break;
+    }
+}
+
+void JsonTokenReader::ClassifyNumber(System::String* text)
+{
+    std::u16string_view units = text != nullptr ? text->View() : std::u16string_view();
+    if (units.find_first_of(u".eE") != std::u16string_view::npos)
+    {
+        double real;
+        if (ro2ded::ParseFloatingPoint(units, false, real) == ro2ded::NumberParseResult::Ok)
+        {
+            token = JsonReadToken::RealValue;
+            value = ro2ded::Box(real);
+            return;
+        }
+    }
+    int64_t signedValue;
+    if (ro2ded::ParseSigned(units, INT64_MIN, INT64_MAX, signedValue) == ro2ded::NumberParseResult::Ok)
+    {
+        token = JsonReadToken::IntegerValue;
+        value = ro2ded::Box(signedValue);
+        return;
+    }
+    uint64_t unsignedValue;
+    if (ro2ded::ParseUnsigned(units, UINT64_MAX, unsignedValue) == ro2ded::NumberParseResult::Ok)
+    {
+        token = JsonReadToken::IntegerValue;
+        value = ro2ded::Box(unsignedValue);
+        return;
+    }
+    System::Decimal decimal;
+    if (System::Decimal::TryParse(units, decimal))
+    {
+        token = JsonReadToken::RealValue;
+        value = ro2ded::Box(decimal);
+        return;
+    }
+    token = JsonReadToken::IntegerValue;
+    value = ro2ded::Box(int32_t{0});
+    ro2ded::Raise(ro2ded::New<JsonMappingError>(
+        System::String::Concat(System::String::New(u"Can't read the number '"), text, System::String::New(u"'"))));
+}
+
+System::Type* ResolveGameTypeName(System::String* name)
+{
+    std::string plain = name->ToUtf8();
+    RuntimeClass* klass = nullptr;
+    if (plain.find(',') == std::string::npos)
+        klass = ro2ded::GetClassByTypeName((plain + ", " + json_codec::kGameAssemblyName).c_str());
+    if (klass == nullptr)
+        klass = ro2ded::GetClassByTypeName(plain.c_str());
+    return klass != nullptr ? System::Type::GetTypeObject(klass) : nullptr;
+}
+
+System::Type* JsonTokenReader::ReadTypeTag()
+{
+    Next();
+    System::Object* tag = value;
+    if (typeResolver != nullptr)
+        return typeResolver->Invoke(tag);
+    if (tag == nullptr)
+        return nullptr;
+    // Another kind raises the invalid-cast error.
+    System::String* name = ro2ded::Cast<System::String>(tag);
+    return ResolveGameTypeName(name);
+}
+
+void DefineClass(ro2ded::ClassBuilder<JsonReadToken>& c)
+{
+    c.Name(json_codec::kAssembly, "", "JsonReadToken")
+        .Value("NoToken", JsonReadToken::NoToken)
+        .Value("NullValue", JsonReadToken::NullValue)
+        .Value("BeginObject", JsonReadToken::BeginObject)
+        .Value("MemberName", JsonReadToken::MemberName)
+        .Value("EndObject", JsonReadToken::EndObject)
+        .Value("BeginArray", JsonReadToken::BeginArray)
+        .Value("EndArray", JsonReadToken::EndArray)
+        .Value("RealValue", JsonReadToken::RealValue)
+        .Value("IntegerValue", JsonReadToken::IntegerValue)
+        .Value("TextValue", JsonReadToken::TextValue)
+        .Value("BoolValue", JsonReadToken::BoolValue);
+}
+
+void JsonTypeResolver::DefineClass(ro2ded::ClassBuilder<JsonTypeResolver>& c)
+{
+    DefineDelegate(c, json_codec::kAssembly, "", "JsonTypeResolver");
+}
+
+void JsonTokenReader::DefineClass(ro2ded::ClassBuilder<JsonTokenReader>& c)
+{
+    c.Name(json_codec::kAssembly, "", "JsonTokenReader")
+        .Field("expectStack", &JsonTokenReader::expectStack, ro2ded::kFieldPrivate)
+        .Field("scanner", &JsonTokenReader::scanner, ro2ded::kFieldPrivate)
+        .Field("source", &JsonTokenReader::source, ro2ded::kFieldPrivate)
+        .Field("lookahead", &JsonTokenReader::lookahead, ro2ded::kFieldPrivate)
+        .Field("topSymbol", &JsonTokenReader::topSymbol, ro2ded::kFieldPrivate)
+        .Field("inString", &JsonTokenReader::inString, ro2ded::kFieldPrivate)
+        .Field("tokenReady", &JsonTokenReader::tokenReady, ro2ded::kFieldPrivate)
+        .Field("started", &JsonTokenReader::started, ro2ded::kFieldPrivate)
+        .Field("ownsSource", &JsonTokenReader::ownsSource, ro2ded::kFieldPrivate)
+        .Field("ignoreUnknownMembers", &JsonTokenReader::ignoreUnknownMembers, ro2ded::kFieldPrivate)
+        .Field("readTypeTags", &JsonTokenReader::readTypeTags, ro2ded::kFieldPrivate)
+        .Field("typeTagName", &JsonTokenReader::typeTagName, ro2ded::kFieldPrivate)
+        .Field("atEndOfInput", &JsonTokenReader::atEndOfInput, ro2ded::kFieldPrivate)
+        .Field("atEndOfDocument", &JsonTokenReader::atEndOfDocument, ro2ded::kFieldPrivate)
+        .Field("token", &JsonTokenReader::token, ro2ded::kFieldPrivate)
+        .Field("value", &JsonTokenReader::value, ro2ded::kFieldPrivate)
+        .Field("typeResolver", &JsonTokenReader::typeResolver, ro2ded::kFieldPrivate)
+        .Constructor<System::String*>()
+        .Constructor<JsonTextSource*, bool>()
+        .Method("Next", &JsonTokenReader::Next)
+        .Method("Finish", &JsonTokenReader::Finish)
+        .Method("ReadTypeTag", &JsonTokenReader::ReadTypeTag)
+        .Method("get_LastToken", &JsonTokenReader::get_LastToken)
+        .Method("get_LastValue", &JsonTokenReader::get_LastValue)
+        .Method("get_AtEndOfInput", &JsonTokenReader::get_AtEndOfInput)
+        .Method("get_AtEndOfDocument", &JsonTokenReader::get_AtEndOfDocument);
+}
