@@ -152,6 +152,8 @@ Call<bool(Rigidbody*)> isSleeping(BODY("INTERNAL_CALL_IsSleeping(DazazEngine.Rig
 #undef BODY
 #undef BODY_CALL
 Call<Rigidbody*(Collider*)> getAttachedRigidbody("DazazEngine.Collider::get_attachedRigidbody()");
+Call<bool(Collider*)> getColliderEnabled("DazazEngine.Collider::get_enabled()");
+Call<void(Collider*, bool)> setColliderEnabled("DazazEngine.Collider::set_enabled(System.Boolean)");
 } // namespace PhysicsCalls
 
 void DefineClass(ro2ded::ClassBuilder<ForceMode>& c)
@@ -227,6 +229,8 @@ void PhysicMaterial::set_bounceCombine(int32_t value) { PhysicsCalls::setBounceC
 PhysicMaterial* Collider::get_material() { return PhysicsCalls::getMaterial(this); }
 void Collider::set_material(PhysicMaterial* material) { PhysicsCalls::setMaterial(this, material); }
 Rigidbody* Collider::get_attachedRigidbody() { return PhysicsCalls::getAttachedRigidbody(this); }
+bool Collider::get_enabled() { return PhysicsCalls::getColliderEnabled(this); }
+void Collider::set_enabled(bool value) { PhysicsCalls::setColliderEnabled(this, value); }
 float Rigidbody::get_mass() { return PhysicsCalls::getMass(this); }
 void Rigidbody::set_mass(float value) { PhysicsCalls::setMass(this, value); }
 float Rigidbody::get_drag() { return PhysicsCalls::getDrag(this); }
@@ -285,7 +289,9 @@ void Collider::DefineClass(ro2ded::ClassBuilder<Collider>& c)
         .Constructor<>()
         .Method("get_material", &Collider::get_material)
         .Method("set_material", &Collider::set_material)
-        .Method("get_attachedRigidbody", &Collider::get_attachedRigidbody);
+        .Method("get_attachedRigidbody", &Collider::get_attachedRigidbody)
+        .Method("get_enabled", &Collider::get_enabled)
+        .Method("set_enabled", &Collider::set_enabled);
 }
 
 void Rigidbody::DefineClass(ro2ded::ClassBuilder<Rigidbody>& c)

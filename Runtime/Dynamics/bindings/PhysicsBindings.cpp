@@ -535,6 +535,14 @@ ScriptingObjectPtr GetColliderAttachedRigidbody(ScriptingObjectPtr self)
 {
     return GetScriptingWrapper(GetNativeOrRaise<Collider>(self).GetAttachedRigidbody());
 }
+bool GetColliderEnabled(ScriptingObjectPtr self)
+{
+    return GetNativeOrRaise<Collider>(self).GetEnabled();
+}
+void SetColliderEnabled(ScriptingObjectPtr self, bool enabled)
+{
+    GetNativeOrRaise<Collider>(self).SetEnabled(enabled);
+}
 
 #define PHYSICS_CALL(name, body)                                                                                       \
     {                                                                                                                  \
@@ -589,6 +597,8 @@ const ScriptingInternalCall kColliderCalls[] = {
     {"DazazEngine.Collider::get_material", &GetColliderMaterial},
     {"DazazEngine.Collider::set_material", &SetColliderMaterial},
     {"DazazEngine.Collider::get_attachedRigidbody", &GetColliderAttachedRigidbody},
+    {"DazazEngine.Collider::get_enabled", &GetColliderEnabled},
+    {"DazazEngine.Collider::set_enabled", &SetColliderEnabled},
 };
 const InternalCallGroup kColliderGroup("DazazEngine.Collider", kColliderCalls);
 
