@@ -154,7 +154,9 @@ void ForgetRuntimeState(void*)
     UIPanel::ForgetStatics();
     UIDrawCall::ForgetStatics();
     UIAnchoredRect::sides = nullptr;
-    UICamera::list = nullptr;
+    UICamera::eventCameras = nullptr;
+    UICamera::fallbackTarget = nullptr;
+    UICamera::depthComparison = nullptr;
     UIScrollView::activeViews = nullptr;
     ByteLineReader::csvFields = nullptr;
     UICamera::storedScheme = 0;
