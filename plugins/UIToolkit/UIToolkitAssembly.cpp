@@ -138,7 +138,7 @@ void DefineToolkitClasses()
     ro2ded::DefineClasses<EventDelegate, EventDelegate::Callback, EventDelegate::Parameter, UIEventListener,
                           UIEventListener::VoidDelegate, UIEventListener::BoolDelegate, UIEventListener::FloatDelegate,
                           UIEventListener::VectorDelegate, UIEventListener::ObjectDelegate,
-                          UIEventListener::KeyCodeDelegate>();
+                          UIEventListener::KeyCodeDelegate, PointerState>();
 }
 
 void RegisterToolkitClasses(void*)
@@ -154,12 +154,9 @@ void ForgetRuntimeState(void*)
     UIPanel::ForgetStatics();
     UIDrawCall::ForgetStatics();
     UIAnchoredRect::sides = nullptr;
-    UICamera::eventCameras = nullptr;
-    UICamera::fallbackTarget = nullptr;
-    UICamera::depthComparison = nullptr;
+    UICamera::ForgetStatics();
     UIScrollView::activeViews = nullptr;
     ByteLineReader::csvFields = nullptr;
-    UICamera::storedScheme = 0;
 }
 
 // Runtime shut-down lets go of the dictionaries, the chosen language, the

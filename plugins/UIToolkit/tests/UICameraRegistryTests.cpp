@@ -5,6 +5,7 @@
 
 #include "managed/engine/Camera.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/tests/UIToolkitTestSupport.h"
 
 namespace ui_camera_registry_tests
@@ -110,5 +111,82 @@ TEST_F(EventCameraRegistryTest, StartMakesInterfaceCamerasSortTransparencyOrthog
         events->Start();
         EXPECT_EQ(events->get_engineCamera()->get_transparencySortMode(), c.expectedSort) << c.mode;
     }
+}
+class PointerQueryTest : public EventCameraRegistryTest
+{
+protected:
+    void SetUp() override
+    {
+        EventCameraRegistryTest::SetUp();
+        UICamera::ForgetStatics();
+        UICamera::EnsurePointers();
+    }
+    void TearDown() override
+    {
+        UICamera::ForgetStatics();
+        EventCameraRegistryTest::TearDown();
+    }
+    static PointerState* Touch()
+    {
+        auto* touch = ro2ded::New<PointerState>();
+        UICamera::activeTouches->Add(touch);
+        return touch;
+    }
+};
+
+TEST_F(PointerQueryTest, PressingAndDraggingSourcesAreCountedEachOnItsOwn)
+{
+    GameObject* button = MakeObject("button");
+    EXPECT_EQ(UICamera::CountInputSources(), 0);
+    EXPECT_FALSE(UICamera::IsHeldDown(button));
+
+    UICamera::mousePointers->Data()[0]->pressedObject = button;
+    Touch()->pressedObject = button;
+    Touch();
+    Touch()->pressedObject = MakeObject("other");
+    UICamera::controllerPointer->pressedObject = button;
+    UICamera::controllerPointer->draggedObject = button;
+    EXPECT_EQ(UICamera::CountInputSources(), 4);
+    EXPECT_EQ(UICamera::get_dragSourceCount(), 1);
+    EXPECT_TRUE(UICamera::IsHeldDown(button));
+}
+
+TEST_F(PointerQueryTest, PointerOverInterfaceNeedsARootAboveAndIsNotTheFallback)
+{
+    GameObject* root = MakeObject("root");
+    Add<UIRoot>(root);
+    GameObject* widget = MakeObject("widget", root);
+    GameObject* loose = MakeObject("loose");
+
+    PointerState* mouse = UICamera::mousePointers->Data()[0];
+    EXPECT_FALSE(UICamera::get_pointerOverUI());
+    mouse->underPointer = loose;
+    EXPECT_FALSE(UICamera::get_pointerOverUI());
+    mouse->underPointer = widget;
+    EXPECT_TRUE(UICamera::get_pointerOverUI());
+    UICamera::fallbackTarget = widget;
+    EXPECT_FALSE(UICamera::get_pointerOverUI());
+    UICamera::fallbackTarget = root;
+    Touch()->pressedObject = widget;
+    mouse->underPointer = nullptr;
+    EXPECT_TRUE(UICamera::get_pointerOverUI());
+
+    // While an event is processed its own pointer answers.
+    auto* active = ro2ded::New<PointerState>();
+    active->underPointer = loose;
+    UICamera::activePointer = active;
+    EXPECT_FALSE(UICamera::get_pointerOverUI());
+    EXPECT_FALSE(active->get_overUI());
+}
+
+TEST_F(PointerQueryTest, PointerRayOutsideEventProcessingIsTheZeroRay)
+{
+    const DazazEngine::Ray ray = UICamera::get_pointerRay();
+    EXPECT_EQ(ray.m_Origin.x, 0.0f);
+    EXPECT_EQ(ray.m_Direction.x, 0.0f);
+    EXPECT_EQ(ray.m_Direction.y, 0.0f);
+    EXPECT_EQ(ray.m_Direction.z, 0.0f);
+    EXPECT_EQ(UICamera::activePointerId, -100);
+    EXPECT_EQ(UICamera::currentKeyCode, 48);
 }
 } // namespace ui_camera_registry_tests
