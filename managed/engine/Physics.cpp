@@ -226,6 +226,8 @@ Call<void(ConstantForce*, Vector3*)> setTorque(FORCE_CALL("INTERNAL_set_torque")
 Call<void(ConstantForce*, Vector3*)> getRelativeTorque(FORCE_CALL("INTERNAL_get_relativeTorque"));
 Call<void(ConstantForce*, Vector3*)> setRelativeTorque(FORCE_CALL("INTERNAL_set_relativeTorque"));
 #undef FORCE_CALL
+Call<bool(Collider*)> getColliderEnabled("DazazEngine.Collider::get_enabled()");
+Call<void(Collider*, bool)> setColliderEnabled("DazazEngine.Collider::set_enabled(System.Boolean)");
 } // namespace PhysicsCalls
 
 void DefineClass(ro2ded::ClassBuilder<ForceMode>& c)
@@ -301,6 +303,8 @@ void PhysicMaterial::set_bounceCombine(int32_t value) { PhysicsCalls::setBounceC
 PhysicMaterial* Collider::get_material() { return PhysicsCalls::getMaterial(this); }
 void Collider::set_material(PhysicMaterial* material) { PhysicsCalls::setMaterial(this, material); }
 Rigidbody* Collider::get_attachedRigidbody() { return PhysicsCalls::getAttachedRigidbody(this); }
+bool Collider::get_enabled() { return PhysicsCalls::getColliderEnabled(this); }
+void Collider::set_enabled(bool value) { PhysicsCalls::setColliderEnabled(this, value); }
 float Rigidbody::get_mass() { return PhysicsCalls::getMass(this); }
 void Rigidbody::set_mass(float value) { PhysicsCalls::setMass(this, value); }
 float Rigidbody::get_drag() { return PhysicsCalls::getDrag(this); }
@@ -484,7 +488,9 @@ void Collider::DefineClass(ro2ded::ClassBuilder<Collider>& c)
         .Constructor<>()
         .Method("get_material", &Collider::get_material)
         .Method("set_material", &Collider::set_material)
-        .Method("get_attachedRigidbody", &Collider::get_attachedRigidbody);
+        .Method("get_attachedRigidbody", &Collider::get_attachedRigidbody)
+        .Method("get_enabled", &Collider::get_enabled)
+        .Method("set_enabled", &Collider::set_enabled);
 }
 
 void Rigidbody::DefineClass(ro2ded::ClassBuilder<Rigidbody>& c)

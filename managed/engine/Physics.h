@@ -233,6 +233,8 @@ struct Collider : Component
     PhysicMaterial* get_material();
     void set_material(PhysicMaterial* material);
     Rigidbody* get_attachedRigidbody();
+    bool get_enabled();
+    void set_enabled(bool value);
 
     static void DefineClass(ro2ded::ClassBuilder<Collider>& c);
 };

@@ -949,7 +949,7 @@ void UIPanel::PanelOnInit()
     {
         DazazEngine::Camera* cam = get_anchorCamera();
         UICamera* events = Live(cam) ? cam->get_gameObject()->GetComponent<UICamera>() : nullptr;
-        if (Live(events) && events->eventType < 2)
+        if (Live(events) && events->raycastMode < UICamera::World2D)
         {
             auto* body = go->AddComponent<DazazEngine::Rigidbody>();
             if (Live(body))

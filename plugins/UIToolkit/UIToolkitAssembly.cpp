@@ -4,6 +4,7 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/UIToolkit/ByteLineReader.h"
+#include "plugins/UIToolkit/EventDelegate.h"
 #include "plugins/UIToolkit/GrowableList.h"
 #include "plugins/UIToolkit/Localization.h"
 #include "plugins/UIToolkit/SpringPosition.h"
@@ -12,6 +13,7 @@
 #include "plugins/UIToolkit/UIAtlas.h"
 #include "plugins/UIToolkit/UICamera.h"
 #include "plugins/UIToolkit/UIDrawCall.h"
+#include "plugins/UIToolkit/UIEventListener.h"
 #include "plugins/UIToolkit/UIGeometry.h"
 #include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIOrthoCamera.h"
@@ -133,6 +135,10 @@ void DefineToolkitClasses()
                           UIDrawCallOnRenderCallback, UIScrollView, SpringPosition, GrowableList<UIAnchoredRect*>,
                           GrowableList<UIWidget*>, GrowableList<UIPanel*>, GrowableList<UIDrawCall*>,
                           GrowableList<UICamera*>, GrowableList<UIScrollView*>, DepthShiftResult>();
+    ro2ded::DefineClasses<EventDelegate, EventDelegate::Callback, EventDelegate::Parameter, UIEventListener,
+                          UIEventListener::VoidDelegate, UIEventListener::BoolDelegate, UIEventListener::FloatDelegate,
+                          UIEventListener::VectorDelegate, UIEventListener::ObjectDelegate,
+                          UIEventListener::KeyCodeDelegate, PointerState>();
 }
 
 void RegisterToolkitClasses(void*)
@@ -148,10 +154,9 @@ void ForgetRuntimeState(void*)
     UIPanel::ForgetStatics();
     UIDrawCall::ForgetStatics();
     UIAnchoredRect::sides = nullptr;
-    UICamera::list = nullptr;
+    UICamera::ForgetStatics();
     UIScrollView::activeViews = nullptr;
     ByteLineReader::csvFields = nullptr;
-    UICamera::storedScheme = 0;
 }
 
 // Runtime shut-down lets go of the dictionaries, the chosen language, the

@@ -615,6 +615,14 @@ ScriptingObjectPtr GetColliderAttachedRigidbody(ScriptingObjectPtr self)
 {
     return GetScriptingWrapper(GetNativeOrRaise<Collider>(self).GetAttachedRigidbody());
 }
+bool GetColliderEnabled(ScriptingObjectPtr self)
+{
+    return GetNativeOrRaise<Collider>(self).GetEnabled();
+}
+void SetColliderEnabled(ScriptingObjectPtr self, bool enabled)
+{
+    GetNativeOrRaise<Collider>(self).SetEnabled(enabled);
+}
 
 // The stored vectors as they stand; the next fixed step applies them.
 // clang-format off
@@ -682,6 +690,8 @@ const ScriptingInternalCall kColliderCalls[] = {
     {"DazazEngine.Collider::get_material", &GetColliderMaterial},
     {"DazazEngine.Collider::set_material", &SetColliderMaterial},
     {"DazazEngine.Collider::get_attachedRigidbody", &GetColliderAttachedRigidbody},
+    {"DazazEngine.Collider::get_enabled", &GetColliderEnabled},
+    {"DazazEngine.Collider::set_enabled", &SetColliderEnabled},
 };
 const InternalCallGroup kColliderGroup("DazazEngine.Collider", kColliderCalls);
 

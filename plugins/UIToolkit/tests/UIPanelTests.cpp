@@ -363,7 +363,7 @@ TEST_F(PanelTest, ATopPanelSeenByA3DEventCameraGetsAKinematicBodyWithoutGravity)
         {
             Add<DazazEngine::Camera>(eye);
             UICamera* events = Add<UICamera>(eye);
-            events->eventType = c.eventType;
+            events->raycastMode = c.eventType;
             UICamera::List()->Add(events);
         }
         GameObject* outer = MakeObject("outer");

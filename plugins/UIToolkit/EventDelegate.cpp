@@ -1,0 +1,673 @@
+#include "plugins/UIToolkit/EventDelegate.h"
+
+#include <string>
+#include <string_view>
+
+#include "game/GameLog/GameLog.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ClassRegistry.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/String.h"
+#include "plugins/UIToolkit/UIToolkitConstants.h"
+
+using DazazEngine::MonoBehaviour;
+using ro2ded::MethodInfo;
+
+namespace event_delegate
+{
+const char kRawDelegateMarker[] = "[delegate]";
+const char kNoParameters[] = "<none>";
+
+bool Alive(DazazEngine::Object* o)
+{
+    return DazazEngine::Object::ObjectToBool(o);
+}
+
+bool IsEmpty(System::String* s)
+{
+    return s == nullptr || s->get_Length() == 0;
+}
+
+MonoBehaviour* TargetAsBehaviour(System::Delegate* call)
+{
+    return call != nullptr ? ro2ded::As<MonoBehaviour>(call->get_Target()) : nullptr;
+}
+
+const char* MethodNameOf(System::Delegate* call)
+{
+    const MethodInfo* method = call != nullptr ? call->GetMethodInfo() : nullptr;
+    return method != nullptr ? method->name : nullptr;
+}
+
+bool NameIs(System::String* name, const char* utf8)
+{
+    if (utf8 == nullptr)
+        return false;
+    return name != nullptr && ro2ded::ToUtf8(name) == utf8;
+}
+
+bool SameSignature(const MethodInfo* a, const MethodInfo* b)
+{
+    if (a->parameterCount != b->parameterCount)
+        return false;
+    for (int i = 0; i < a->parameterCount; ++i)
+    {
+        if (a->parameters[i].type() != b->parameters[i].type() || a->parameters[i].byRef != b->parameters[i].byRef)
+            return false;
+    }
+    return true;
+}
+
+// The instance methods named so that a lookup on klass sees: its own of any
+// visibility and the non-private ones of its parents, an override hiding
+// what it overrides. More than one is an ambiguous (overloaded) name.
+const MethodInfo* LookUpOn(const RuntimeClass* klass, const char* name, bool& ambiguous)
+{
+    const MethodInfo* found = nullptr;
+    ambiguous = false;
+    for (const RuntimeClass* k = klass; k != nullptr; k = k->parent)
+    {
+        for (const MethodInfo* m : k->methods)
+        {
+            if (m->IsStatic() || m->IsGenericDefinition() || (m->flags & ro2ded::kMethodConstructor) != 0)
+                continue;
+            if (k != klass && (m->flags & ro2ded::kMethodPrivate) != 0)
+                continue;
+            if (std::string_view(m->name) != name)
+                continue;
+            if (found == nullptr)
+                found = m;
+            else if (!SameSignature(found, m))
+                ambiguous = true;
+        }
+    }
+    return ambiguous ? nullptr : found;
+}
+
+std::string TypeNameOf(const RuntimeClass* klass)
+{
+    return klass != nullptr ? ro2ded::GetClassFullName(klass) : "null";
+}
+
+// A boxed argument fits a parameter when a reference parameter gets null or
+// an instance of its class, a value parameter a box of its exact class.
+bool ArgumentFits(System::Object* value, const ro2ded::ParameterInfo& info)
+{
+    RuntimeClass* klass = info.type();
+    if (klass == nullptr)
+        return false;
+    if (!klass->IsValueType())
+        return value == nullptr || ro2ded::IsInstance(value, klass);
+    return value != nullptr && ro2ded::GetObjectClass(value) == klass;
+}
+
+System::String* Text(const std::string& s)
+{
+    return System::String::New(s);
+}
+} // namespace event_delegate
+
+using namespace event_delegate;
+
+// ---- Parameter ----
+
+System::Object* EventDelegate::Parameter::get_value()
+{
+    if (mValue != nullptr)
+        return mValue;
+    if (!cached)
+    {
+        cached = true;
+        propertyGetter = nullptr;
+        fieldInfo = nullptr;
+        if (Alive(obj) && !IsEmpty(field))
+        {
+            RuntimeClass* klass = ro2ded::GetObjectClass(obj);
+            const std::string name = ro2ded::ToUtf8(field);
+            const std::string getter = "get_" + name;
+            for (const RuntimeClass* k = klass; k != nullptr && propertyGetter == nullptr; k = k->parent)
+            {
+                for (const MethodInfo* m : k->methods)
+                {
+                    if (m->parameterCount == 0 && m->returnType != nullptr &&
+                        (m->flags & ro2ded::kMethodPrivate) == 0 && getter == m->name)
+                    {
+                        propertyGetter = m;
+                        break;
+                    }
+                }
+            }
+            if (propertyGetter == nullptr)
+            {
+                ro2ded::FieldInfo* f = ro2ded::FindField(klass, name.c_str());
+                if (f != nullptr && (f->attributes & ro2ded::kFieldAccessMask) == ro2ded::kFieldPublic)
+                    fieldInfo = f;
+            }
+        }
+    }
+    if (propertyGetter != nullptr && Alive(obj))
+    {
+        const MethodInfo* m = propertyGetter;
+        void* self = m->IsStatic() ? nullptr : static_cast<Ro2DedObject*>(obj);
+        return static_cast<System::Object*>(m->invoker(m, self, nullptr));
+    }
+    if (fieldInfo != nullptr && Alive(obj))
+    {
+        ro2ded::FieldInfo* f = fieldInfo;
+        const unsigned char* address = (f->attributes & ro2ded::kFieldStatic) != 0
+                                           ? static_cast<const unsigned char*>(f->staticAddress)
+                                           : reinterpret_cast<const unsigned char*>(obj) + f->offset;
+        RuntimeClass* type = f->type();
+        if (address == nullptr || type == nullptr)
+            return nullptr;
+        if (type->IsValueType())
+            return ro2ded::Box(type, address);
+        return *reinterpret_cast<System::Object* const*>(address);
+    }
+    return Alive(obj) ? obj : nullptr;
+}
+
+System::Type* EventDelegate::Parameter::get_type()
+{
+    if (mValue != nullptr)
+        return System::Type::GetTypeObject(ro2ded::GetObjectClass(mValue));
+    if (!Alive(obj))
+        return nullptr;
+    return System::Type::GetTypeObject(ro2ded::GetObjectClass(obj));
+}
+
+// ---- EventDelegate ----
+
+void EventDelegate::ResetCache()
+{
+    mCachedCallback = nullptr;
+    mRawDelegate = false;
+    mCached = false;
+    mMethod = nullptr;
+    mParameterInfos = nullptr;
+    mParameters = nullptr;
+}
+
+void EventDelegate::set_target(MonoBehaviour* value)
+{
+    mTarget = value;
+    ResetCache();
+}
+
+void EventDelegate::set_methodName(System::String* value)
+{
+    mMethodName = value;
+    ResetCache();
+}
+
+System::ArrayOf<EventDelegate::Parameter*>* EventDelegate::get_parameters()
+{
+    if (!mCached)
+        Cache();
+    return mParameters;
+}
+
+bool EventDelegate::get_isValid()
+{
+    if (!mCached)
+        Cache();
+    if (mRawDelegate && mCachedCallback != nullptr)
+        return true;
+    return Alive(mTarget) && !IsEmpty(mMethodName);
+}
+
+bool EventDelegate::get_isEnabled()
+{
+    if (!mCached)
+        Cache();
+    if (mRawDelegate && mCachedCallback != nullptr)
+        return true;
+    if (!Alive(mTarget))
+        return false;
+    return mTarget->get_enabled();
+}
+
+void EventDelegate::Clear()
+{
+    mTarget = nullptr;
+    mMethodName = nullptr;
+    mCachedCallback = nullptr;
+    mRawDelegate = false;
+    mCached = false;
+    mMethod = nullptr;
+    mParameterInfos = nullptr;
+    mArgs = nullptr;
+    mParameters = nullptr;
+}
+
+void EventDelegate::Set(Callback* call)
+{
+    Clear();
+    if (call == nullptr || !IsValid(call))
+        return;
+    MonoBehaviour* behaviour = TargetAsBehaviour(call);
+    if (behaviour != nullptr && MethodNameOf(call) != nullptr)
+    {
+        // Caching binds a fresh callback to the named method.
+        mTarget = behaviour;
+        mMethodName = System::String::New(MethodNameOf(call));
+    }
+    else
+    {
+        mRawDelegate = true;
+        mCachedCallback = call;
+    }
+}
+
+void EventDelegate::Set(MonoBehaviour* target, System::String* methodName)
+{
+    Clear();
+    mTarget = target;
+    mMethodName = methodName;
+}
+
+const MethodInfo* EventDelegate::FindTargetMethod() const
+{
+    const std::string name = ro2ded::ToUtf8(mMethodName);
+    for (const RuntimeClass* k = ro2ded::GetObjectClass(mTarget); k != nullptr; k = k->parent)
+    {
+        bool ambiguous = false;
+        if (const MethodInfo* m = LookUpOn(k, name.c_str(), ambiguous))
+            return m;
+    }
+    return nullptr;
+}
+
+void EventDelegate::Cache()
+{
+    mCached = true;
+    if (mRawDelegate)
+        return;
+    if (mCachedCallback != nullptr && DazazEngine::Object::ObjectEqual(TargetAsBehaviour(mCachedCallback), mTarget) &&
+        NameIs(mMethodName, MethodNameOf(mCachedCallback)))
+        return;
+    if (!Alive(mTarget) || IsEmpty(mMethodName))
+        return;
+
+    const MethodInfo* method = FindTargetMethod();
+    const std::string typeName = TypeNameOf(ro2ded::GetObjectClass(mTarget));
+    if (method == nullptr)
+    {
+        GameLog::LogErrorWithContext(Text("Could not find method '" + ro2ded::ToUtf8(mMethodName) + "' on " + typeName),
+                                     mTarget);
+        return;
+    }
+    if (method->returnType != nullptr)
+    {
+        GameLog::LogErrorWithContext(
+            Text(typeName + "." + ro2ded::ToUtf8(mMethodName) + " must have a 'void' return type."), mTarget);
+        return;
+    }
+    mMethod = method;
+    mParameterInfos = method->parameters;
+    const int32_t count = method->parameterCount;
+    if (count == 0)
+    {
+        mCachedCallback = Callback::Create(mTarget, method);
+        mArgs = nullptr;
+        mParameters = nullptr;
+        return;
+    }
+    mCachedCallback = nullptr;
+    if (mParameters == nullptr || mParameters->get_Length() != count)
+    {
+        mParameters = System::ArrayOf<Parameter*>::New(count);
+        for (int32_t i = 0; i < count; ++i)
+            mParameters->Data()[i] = ro2ded::New<Parameter>();
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Parameter* p = mParameters->Data()[i];
+        if (p != nullptr)
+            p->expectedType = System::Type::GetTypeObject(mParameterInfos[i].type());
+    }
+}
+
+void EventDelegate::LogArgumentMismatch(const char* reason) const
+{
+    std::string text = "Failed to call ";
+    if (Alive(mTarget))
+        text += TypeNameOf(ro2ded::GetObjectClass(mTarget)) + ".";
+    text += mMethod->name;
+    text += ": ";
+    text += reason;
+    text += "\n  Expected: ";
+    if (mMethod->parameterCount == 0)
+        text += kNoParameters;
+    for (int i = 0; i < mMethod->parameterCount; ++i)
+        text += (i > 0 ? ", " : "") + TypeNameOf(mParameterInfos[i].type());
+    text += "\n  Received: ";
+    const int32_t supplied = mParameters != nullptr ? mParameters->get_Length() : 0;
+    if (supplied == 0)
+        text += kNoParameters;
+    for (int32_t i = 0; i < supplied; ++i)
+    {
+        Parameter* p = mParameters->Data()[i];
+        System::Type* type = p != nullptr ? p->get_type() : nullptr;
+        text += (i > 0 ? ", " : "") + TypeNameOf(System::Type::GetClass(type));
+    }
+    GameLog::LogError(Text(text));
+}
+
+bool EventDelegate::Execute()
+{
+    if (!mCached)
+        Cache();
+    if (mCachedCallback != nullptr)
+    {
+        mCachedCallback->Invoke();
+        return true;
+    }
+    if (mMethod == nullptr)
+        return false;
+    if (mParameters == nullptr || mParameters->get_Length() == 0)
+    {
+        // The method's own parameters went missing: the call cannot be made.
+        if (mMethod->parameterCount != 0)
+        {
+            LogArgumentMismatch("Parameter count mismatch.");
+            return true;
+        }
+        mMethod->invoker(mMethod, static_cast<Ro2DedObject*>(mTarget), nullptr);
+        return true;
+    }
+    const int32_t count = mParameters->get_Length();
+    if (mArgs == nullptr || mArgs->get_Length() != count)
+        mArgs = System::ArrayOf<System::Object*>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Parameter* p = mParameters->Data()[i];
+        mArgs->Data()[i] = p != nullptr ? p->get_value() : nullptr;
+    }
+    // The invoker trusts its arguments: a count or type mismatch is reported
+    // here instead of reaching the method.
+    bool fits = count == mMethod->parameterCount;
+    for (int32_t i = 0; fits && i < count; ++i)
+        fits = ArgumentFits(mArgs->Data()[i], mParameterInfos[i]);
+    if (!fits)
+        LogArgumentMismatch(count == mMethod->parameterCount ? "Object type cannot be converted to target type."
+                                                             : "Parameter count mismatch.");
+    else
+        mMethod->invoker(mMethod, static_cast<Ro2DedObject*>(mTarget), reinterpret_cast<Ro2DedObject**>(mArgs->Data()));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (i < mMethod->parameterCount && mParameterInfos[i].byRef && mParameters->Data()[i] != nullptr)
+            mParameters->Data()[i]->mValue = mArgs->Data()[i];
+        mArgs->Data()[i] = nullptr;
+    }
+    return true;
+}
+
+bool EventDelegate::EqualsImpl(System::Object* other)
+{
+    if (other == nullptr)
+        return !get_isValid();
+    if (Callback* call = ro2ded::As<Callback>(other))
+    {
+        if (mCachedCallback != nullptr && System::Delegate::op_Equality(call, mCachedCallback))
+            return true;
+        return DazazEngine::Object::ObjectEqual(TargetAsBehaviour(call), mTarget) &&
+               NameIs(mMethodName, MethodNameOf(call));
+    }
+    if (EventDelegate* del = ro2ded::As<EventDelegate>(other))
+        return DazazEngine::Object::ObjectEqual(del->mTarget, mTarget) &&
+               System::String::Equals(del->mMethodName, mMethodName);
+    return false;
+}
+
+int32_t EventDelegate::GetHashCodeImpl()
+{
+    static const int32_t hash = System::String::New("EventDelegate")->GetHashCode();
+    return hash;
+}
+
+System::String* EventDelegate::ToStringImpl()
+{
+    if (mTarget != nullptr)
+    {
+        std::string typeName = TypeNameOf(ro2ded::GetObjectClass(mTarget));
+        const size_t dot = typeName.rfind('.');
+        if (dot != std::string::npos)
+            typeName = typeName.substr(dot + 1);
+        if (!IsEmpty(mMethodName))
+            return Text(typeName + "/" + ro2ded::ToUtf8(mMethodName));
+        return Text(typeName + "/[delegate]");
+    }
+    return mRawDelegate ? System::String::New(kRawDelegateMarker) : nullptr;
+}
+
+// ---- static list operations ----
+
+System::String* EventDelegate::GetMethodName(Callback* call)
+{
+    const char* name = MethodNameOf(call);
+    return name != nullptr ? System::String::New(name) : nullptr;
+}
+
+bool EventDelegate::IsValid(Callback* call)
+{
+    // Lambdas and native functions carry code but no method record.
+    return call != nullptr && (call->m_thunk != nullptr || call->GetMethodInfo() != nullptr);
+}
+
+void EventDelegate::Execute(List* list)
+{
+    if (list == nullptr)
+        return;
+    int32_t i = 0;
+    while (i < list->get_Count())
+    {
+        EventDelegate* del = list->get_Item(i);
+        if (del == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        try
+        {
+            del->Execute();
+        }
+        catch (const ro2ded::ManagedException& caught)
+        {
+            System::Exception* thrown = caught.GetException();
+            GameLog::LogException(thrown != nullptr && thrown->m_innerException != nullptr ? thrown->m_innerException
+                                                                                           : thrown);
+        }
+        if (i >= list->get_Count())
+            break;
+        if (list->get_Item(i) != del)
+            continue; // the callback changed the list: examine what stands here now
+        if (del->oneShot)
+            list->RemoveAt(i);
+        else
+            ++i;
+    }
+}
+
+bool EventDelegate::IsValid(List* list)
+{
+    if (list == nullptr)
+        return false;
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        EventDelegate* del = list->get_Item(i);
+        if (del != nullptr && del->get_isValid())
+            return true;
+    }
+    return false;
+}
+
+EventDelegate* EventDelegate::Set(List* list, Callback* call)
+{
+    if (list == nullptr)
+        return nullptr;
+    EventDelegate* del = ro2ded::New<EventDelegate>(call);
+    list->Clear();
+    list->Add(del);
+    return del;
+}
+
+void EventDelegate::Set(List* list, EventDelegate* del)
+{
+    if (list == nullptr)
+        return;
+    list->Clear();
+    list->Add(del);
+}
+
+EventDelegate* EventDelegate::Add(List* list, Callback* call, bool oneShot)
+{
+    if (list == nullptr)
+    {
+        GameLog::LogWarning(System::String::New("Attempting to add a callback to a list that's null"));
+        return nullptr;
+    }
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        EventDelegate* del = list->get_Item(i);
+        if (del != nullptr && del->EqualsImpl(call))
+            return del;
+    }
+    EventDelegate* del = ro2ded::New<EventDelegate>(call);
+    del->oneShot = oneShot;
+    list->Add(del);
+    return del;
+}
+
+void EventDelegate::Add(List* list, EventDelegate* del, bool oneShot)
+{
+    if (del == nullptr)
+        return;
+    if (del->mRawDelegate || del->mTarget == nullptr || IsEmpty(del->mMethodName))
+    {
+        Add(list, del->mCachedCallback, oneShot);
+        return;
+    }
+    if (list == nullptr)
+    {
+        GameLog::LogWarning(System::String::New("Attempting to add a callback to a list that's null"));
+        return;
+    }
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        EventDelegate* existing = list->get_Item(i);
+        if (existing != nullptr && existing->EqualsImpl(del))
+            return;
+    }
+    EventDelegate* copy = ro2ded::New<EventDelegate>(del->mTarget, del->mMethodName);
+    copy->oneShot = oneShot;
+    if (del->mParameters != nullptr && del->mParameters->get_Length() > 0)
+    {
+        // The records are shared, not copied.
+        const int32_t count = del->mParameters->get_Length();
+        copy->mParameters = System::ArrayOf<Parameter*>::New(count);
+        for (int32_t i = 0; i < count; ++i)
+            copy->mParameters->Data()[i] = del->mParameters->Data()[i];
+    }
+    list->Add(copy);
+}
+
+bool EventDelegate::Remove(List* list, Callback* call)
+{
+    if (list == nullptr)
+        return false;
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        EventDelegate* del = list->get_Item(i);
+        if (del != nullptr && del->EqualsImpl(call))
+        {
+            list->RemoveAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EventDelegate::Remove(List* list, EventDelegate* other)
+{
+    if (list == nullptr)
+        return false;
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        EventDelegate* del = list->get_Item(i);
+        if (del != nullptr && del->EqualsImpl(other))
+        {
+            list->RemoveAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void EventDelegate::Callback::DefineClass(ro2ded::ClassBuilder<Callback>& c)
+{
+    c.NestedIn<EventDelegate>("Callback").Parent<System::MulticastDelegate>().Sealed();
+    c.AddFlags(ro2ded::kClassDelegate);
+    c.Method("Invoke", &Callback::Invoke);
+}
+
+void EventDelegate::Parameter::DefineClass(ro2ded::ClassBuilder<Parameter>& c)
+{
+    c.NestedIn<EventDelegate>("Parameter")
+        .Field("obj", &Parameter::obj)
+        .Field("field", &Parameter::field)
+        .Field("mValue", &Parameter::mValue, ro2ded::kFieldPrivate)
+        .Field("expectedType", &Parameter::expectedType)
+        .Field("cached", &Parameter::cached)
+        .Constructor<>()
+        .Constructor<DazazEngine::Object*, System::String*>()
+        .Constructor<System::Object*>()
+        .Method("get_value", &Parameter::get_value)
+        .Method("set_value", &Parameter::set_value)
+        .Method("get_type", &Parameter::get_type);
+}
+
+void EventDelegate::DefineClass(ro2ded::ClassBuilder<EventDelegate>& c)
+{
+    c.Name(uitoolkit::kAssembly, "", "EventDelegate")
+        .Field("mTarget", &EventDelegate::mTarget, ro2ded::kFieldPrivate)
+        .Field("mMethodName", &EventDelegate::mMethodName, ro2ded::kFieldPrivate)
+        .Field("mParameters", &EventDelegate::mParameters, ro2ded::kFieldPrivate)
+        .Field("oneShot", &EventDelegate::oneShot)
+        .Field("mCachedCallback", &EventDelegate::mCachedCallback, ro2ded::kFieldPrivate)
+        .Field("mRawDelegate", &EventDelegate::mRawDelegate, ro2ded::kFieldPrivate)
+        .Field("mCached", &EventDelegate::mCached, ro2ded::kFieldPrivate)
+        .Field("mArgs", &EventDelegate::mArgs, ro2ded::kFieldPrivate)
+        .Constructor<>()
+        .Constructor<Callback*>()
+        .Constructor<DazazEngine::MonoBehaviour*, System::String*>()
+        .Method("get_target", &EventDelegate::get_target)
+        .Method("set_target", &EventDelegate::set_target)
+        .Method("get_methodName", &EventDelegate::get_methodName)
+        .Method("set_methodName", &EventDelegate::set_methodName)
+        .Method("get_parameters", &EventDelegate::get_parameters)
+        .Method("get_isValid", &EventDelegate::get_isValid)
+        .Method("get_isEnabled", &EventDelegate::get_isEnabled)
+        .Method("Set", static_cast<void (EventDelegate::*)(Callback*)>(&EventDelegate::Set))
+        .Method("Set",
+                static_cast<void (EventDelegate::*)(DazazEngine::MonoBehaviour*, System::String*)>(&EventDelegate::Set))
+        .Method("Clear", &EventDelegate::Clear)
+        .Method("Execute", static_cast<bool (EventDelegate::*)()>(&EventDelegate::Execute))
+        .Method("GetMethodName", &EventDelegate::GetMethodName)
+        .Method("IsValid", static_cast<bool (*)(Callback*)>(&EventDelegate::IsValid))
+        .Method("Execute", static_cast<void (*)(List*)>(&EventDelegate::Execute))
+        .Method("IsValid", static_cast<bool (*)(List*)>(&EventDelegate::IsValid))
+        .Method("Set", static_cast<EventDelegate* (*)(List*, Callback*)>(&EventDelegate::Set))
+        .Method("Set", static_cast<void (*)(List*, EventDelegate*)>(&EventDelegate::Set))
+        .Method("Add", static_cast<EventDelegate* (*)(List*, Callback*)>(&EventDelegate::Add))
+        .Method("Add", static_cast<EventDelegate* (*)(List*, Callback*, bool)>(&EventDelegate::Add))
+        .Method("Add", static_cast<void (*)(List*, EventDelegate*)>(&EventDelegate::Add))
+        .Method("Add", static_cast<void (*)(List*, EventDelegate*, bool)>(&EventDelegate::Add))
+        .Method("Remove", static_cast<bool (*)(List*, Callback*)>(&EventDelegate::Remove))
+        .Method("Remove", static_cast<bool (*)(List*, EventDelegate*)>(&EventDelegate::Remove))
+        .Override(System::Object::EqualsSlot, &EventDelegate::EqualsImpl)
+        .Override(System::Object::GetHashCodeSlot, &EventDelegate::GetHashCodeImpl)
+        .Override(System::Object::ToStringSlot, &EventDelegate::ToStringImpl);
+}
