@@ -96,6 +96,7 @@ RATIOS=(
     "skeleton 100k global pose, affine / flat 4x4 loop|bench_animation|BM_SkeletonPoseComputeGlobalAffine|BM_FlatMatrixMultiplyParentOrder"
     "10k float tweens ticked / plain ease+lerp loop|bench_tweening|TweenUpdates|PlainEaseLoop"
     "line strips 1000 x 32 points / plain two-offset loop|bench_renderers|BM_BuildLineStrips|BM_PlainStripLoop"
+    "GUI pass, 100 buttons + 100 labels / 200 quads drawn directly|bench_imgui|BM_GUILayoutAndRepaint|BM_DirectQuads"
 )
 
 if [ ${#POSITIONAL[@]} -gt 0 ]; then
