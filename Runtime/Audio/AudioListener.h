@@ -39,6 +39,8 @@ public:
     int GetVelocityUpdateMode() const { return m_VelocityUpdateMode; }
     void SetVelocityUpdateMode(int mode) { m_VelocityUpdateMode = mode; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
+    // The position last pushed to the kit.
+    const Vector3f& GetPosition() const { return m_LastPosition; }
     const Matrix4x4f& GetWorldToLocalMatrix() const { return m_WorldToLocal; }
 
     ListNode<AudioListener> m_Node{this};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Audio/tests/AudioTestWorld.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
@@ -138,5 +139,50 @@ TEST_F(ListenerWorld, TheMostRecentlyEnabledListenerIsFirstAndWinsTheUpdate)
     EXPECT_EQ(first, manager->GetFirstListener());
     manager->Update();
     EXPECT_EQ(1.0f, KitX());
+}
+
+// Sources hear the first listener: a source moving away from it at 34 units
+// per second is lowered by a tenth, in proportion to its spatial blend.
+TEST_F(ListenerWorld, SourcesTakeTheirDopplerShiftAgainstTheFirstListener)
+{
+    manager = LoadDefaultManager();
+    ASSERT_NE(nullptr, manager);
+    GameObject* speaker = MakeObject("Speaker");
+    AudioSource* source = CreateObject<AudioSource>();
+    source->m_PlayOnAwake = false;
+    speaker->AddComponentInternal(source);
+    speaker->Activate();
+    SoundChannel voice = SoundChannel::Create(SoundHandle(), true);
+    ASSERT_TRUE(voice.IsValid());
+    const Vector3f position(10.0f, 0.0f, 0.0f), away(34.0f, 0.0f, 0.0f);
+
+    // No listener yet: no shift.
+    source->SetSpatialBlend(1.0f);
+    source->ApplyDopplerPitch(voice.GetInstance(), position, away, 10.0f);
+    EXPECT_FLOAT_EQ(1.0f, voice.GetInstance()->m_DopplerPitch);
+
+    GameObject* ear = MakeObject("Ear");
+    AddListener(ear);
+    struct Case
+    {
+        float blend;
+        Vector3f listenerAt;
+        float pitch;
+    } cases[] = {
+        {1.0f, Vector3f(0.0f, 0.0f, 0.0f), 0.9f},
+        {0.0f, Vector3f(0.0f, 0.0f, 0.0f), 1.0f},
+        {0.5f, Vector3f(0.0f, 0.0f, 0.0f), 0.95f},
+        // Behind the source the same movement approaches the listener.
+        {1.0f, Vector3f(20.0f, 0.0f, 0.0f), 1.1f},
+    };
+    for (const Case& c : cases)
+    {
+        source->SetSpatialBlend(c.blend);
+        ear->GetTransform()->SetPosition(c.listenerAt);
+        manager->GetFirstListener()->DoUpdate();
+        source->ApplyDopplerPitch(voice.GetInstance(), position, away, 10.0f);
+        EXPECT_FLOAT_EQ(c.pitch, voice.GetInstance()->m_DopplerPitch) << c.blend;
+    }
+    voice.GetInstance()->Stop();
 }
 } // namespace audio_listener_tests
