@@ -1,4 +1,6 @@
 #include "Runtime/Audio/AudioManager.h"
+
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 
 #include <algorithm>
@@ -265,6 +267,7 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
     m_RealVoiceCount = 32;
     m_DisableAudio = false;
     m_VirtualizeEffects = true;
+    m_Listeners.InitializeAsHead();
     m_ActiveSources.InitializeAsHead();
     m_ScheduledSources.InitializeAsHead();
     m_SourcesWithKitObjects.InitializeAsHead();
@@ -287,6 +290,9 @@ AudioManager::~AudioManager()
             list->next->Unlink();
         list->Unlink();
     }
+    while (m_Listeners.next != &m_Listeners)
+        m_Listeners.next->Unlink();
+    m_Listeners.Unlink();
     if (gLastAudioManager == this)
         gLastAudioManager = nullptr;
 }
@@ -814,9 +820,9 @@ void AudioManager::Update()
 {
     if (!IsKitRunning())
         return;
-    // Mixers, listeners and zones are updated here once those components
-    // exist.
+    // Mixers and zones are updated here once those components exist.
     StartScheduledSources();
+    UpdateListeners(false);
     for (ListNode<AudioSource>* node = m_ActiveSources.next; node != &m_ActiveSources;)
     {
         AudioSource* source = node->owner;
@@ -839,14 +845,39 @@ void AudioManager::Update()
 
 void AudioManager::FixedUpdate()
 {
-    // Listeners take their fixed step here once they exist.
     if (!IsKitRunning())
         return;
+    UpdateListeners(true);
     for (ListNode<AudioSource>* node = m_ActiveSources.next; node != &m_ActiveSources;)
     {
         AudioSource* source = node->owner;
         node = node->next;
         source->FixedUpdate();
+    }
+}
+
+void AudioManager::AddListener(AudioListener& listener)
+{
+    listener.m_Node.Unlink();
+    listener.m_Node.InsertAfter(m_Listeners);
+}
+
+AudioListener* AudioManager::GetFirstListener() const
+{
+    return m_Listeners.next != &m_Listeners ? m_Listeners.next->owner : nullptr;
+}
+
+void AudioManager::UpdateListeners(bool fixedStep)
+{
+    // From the earliest enabled to the most recent.
+    for (ListNode<AudioListener>* node = m_Listeners.prev; node != &m_Listeners;)
+    {
+        AudioListener* listener = node->owner;
+        node = node->prev;
+        if (fixedStep)
+            listener->FixedUpdate();
+        else
+            listener->Update();
     }
 }
 

@@ -13,6 +13,7 @@
 
 class AudioClip;
 class AudioSource;
+class AudioListener;
 class IWWWStream;
 class AudioScriptBuffers;
 class EffectPluginHandle;
@@ -69,6 +70,13 @@ public:
     // Per frame, pause, scheduling clock and configuration.
     void Update();
     void FixedUpdate();
+
+    // Listeners: the most recently enabled one is first; updates visit them
+    // from the earliest enabled to the most recent, so the newest one's
+    // values stay in the kit.
+    void AddListener(AudioListener& listener);
+    AudioListener* GetFirstListener() const;
+    void UpdateListeners(bool fixedStep);
     AudioConfiguration GetConfiguration();
     bool SetConfiguration(const AudioConfiguration& configuration);
     void SetListenerPause(bool pause);
@@ -188,6 +196,7 @@ private:
     FMOD_GUID m_OutputDriverGUID;
     AudioScriptBuffers* m_ScriptBuffers;
     AudioHostSharedState m_HostState;
+    ListNode<AudioListener> m_Listeners;
     ListNode<AudioSource> m_ActiveSources;
     ListNode<AudioSource> m_ScheduledSources;
     ListNode<AudioSource> m_SourcesWithKitObjects;

@@ -101,6 +101,9 @@ public:
     void ApplyParameters();
     void UpdateChannels3D();
     void UpdateChannel3D(SoundChannelInstance* instance);
+    // Doppler pitch against the first listener; 1 without one.
+    void ApplyDopplerPitch(SoundChannelInstance* instance, const Vector3f& position, const Vector3f& velocity,
+                           float distance);
     void SetVolume(float volume);
     void SetPitch(float pitch);
     void SetPriority(int priority);
@@ -211,7 +214,6 @@ private:
     template <class F> void ForEachVoice(F&& f);
     void ApplySpatialBlendSpreadPan(SoundChannelInstance* instance, float distance);
     void ApplyReverbZoneMix(SoundChannelInstance* instance, float distance);
-    void ApplyDopplerPitch(SoundChannelInstance* instance, float distance);
     void UpdateSpatializerMatrices();
     // Auto resolves once: fixed steps under a rigid body, else every frame.
     int ResolveVelocityUpdateMode();

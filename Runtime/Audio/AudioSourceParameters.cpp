@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -375,11 +376,12 @@ void AudioSource::UpdateChannel3D(SoundChannelInstance* instance)
     const FMOD_VECTOR pos{position.x, position.y, position.z};
     const FMOD_VECTOR vel{velocity.x, velocity.y, velocity.z};
     instance->set3DAttributes(&pos, &vel);
-    // The listener component comes later: without one the distance is 0.
-    const float distance = 0.0f;
+    AudioManager* manager = GetAudioManagerPtr();
+    const AudioListener* listener = manager != nullptr ? manager->GetFirstListener() : nullptr;
+    const float distance = listener != nullptr ? Magnitude(position - listener->GetPosition()) : 0.0f;
     ApplySpatialBlendSpreadPan(instance, distance);
     ApplyReverbZoneMix(instance, distance);
-    ApplyDopplerPitch(instance, distance);
+    ApplyDopplerPitch(instance, position, velocity, distance);
     UpdateSpatializerMatrices();
     m_LastPosition = position;
     SetVolume(m_Volume);
@@ -420,11 +422,24 @@ void AudioSource::ApplyReverbZoneMix(SoundChannelInstance* channel, float distan
     AUDIO_SOURCE_PARAMETER_CALL(channel->setReverbProperties(&props));
 }
 
-void AudioSource::ApplyDopplerPitch(SoundChannelInstance* channel, float distance)
+void AudioSource::ApplyDopplerPitch(SoundChannelInstance* channel, const Vector3f& position, const Vector3f& velocity,
+                                    float distance)
 {
-    // Without a listener there is no relative movement: the factor is 1.
-    (void)distance;
-    channel->m_DopplerPitch = 1.0f;
+    // The kit's own Doppler is off: this is the only Doppler shift.
+    AudioManager* manager = GetAudioManagerPtr();
+    const AudioListener* listener = manager != nullptr ? manager->GetFirstListener() : nullptr;
+    const float blend = std::clamp(EvaluateDistanceCurve(panLevelCustomCurve, distance), 0.0f, 1.0f);
+    float factor = 1.0f;
+    if (listener != nullptr && blend > 0.0f && m_DopplerLevel > 0.0f)
+    {
+        const Vector3f r = position - listener->GetPosition();
+        const float dist = Magnitude(r);
+        // Positive when the two move apart.
+        const float v = dist > 0.0f ? Dot(velocity - listener->GetVelocity(), r) / dist : 0.0f;
+        const float k = (340.0f - manager->m_DopplerFactor * m_DopplerLevel * v) / 340.0f;
+        factor = 1.0f - blend + blend * std::max(k, 1e-6f);
+    }
+    channel->m_DopplerPitch = factor;
     channel->UpdatePitch();
 }
 
@@ -439,9 +454,15 @@ void AudioSource::UpdateSpatializerMatrices()
             sourceMatrix = transform->GetLocalToWorldMatrix();
     }
     std::memcpy(m_SpatializerData->sourceMatrix, sourceMatrix.GetPtr(), sizeof(m_SpatializerData->sourceMatrix));
-    // Without a listener component the listener stands where the source is.
-    std::memcpy(m_SpatializerData->listenerMatrix, m_SpatializerData->sourceMatrix,
-                sizeof(m_SpatializerData->listenerMatrix));
+    // Without a listener the listener stands where the source is.
+    AudioManager* manager = GetAudioManagerPtr();
+    const AudioListener* listener = manager != nullptr ? manager->GetFirstListener() : nullptr;
+    if (listener != nullptr)
+        std::memcpy(m_SpatializerData->listenerMatrix, listener->GetWorldToLocalMatrix().GetPtr(),
+                    sizeof(m_SpatializerData->listenerMatrix));
+    else
+        std::memcpy(m_SpatializerData->listenerMatrix, m_SpatializerData->sourceMatrix,
+                    sizeof(m_SpatializerData->listenerMatrix));
 }
 
 int AudioSource::ResolveVelocityUpdateMode()

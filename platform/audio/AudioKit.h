@@ -875,6 +875,7 @@ public:
     FMOD_3D_ROLLOFFCALLBACK RolloffCallback() const { return m_RolloffCallback; }
     const FMOD_VECTOR& ListenerPosition() const { return m_ListenerPosition; }
     const FMOD_VECTOR& ListenerRight() const { return m_ListenerRight; }
+    const FMOD_VECTOR& ListenerVelocity() const { return m_ListenerVelocity; }
 
     // File reading through the installed callbacks, or the C library without.
     FMOD_RESULT ReadWholeFile(const char* name, unsigned int offset, unsigned int length, std::vector<uint8_t>& out);
@@ -918,6 +919,7 @@ private:
     float m_DopplerScale = 1.0f, m_DistanceFactor = 1.0f, m_RolloffScale = 1.0f;
     FMOD_VECTOR m_ListenerPosition{};
     FMOD_VECTOR m_ListenerRight{1, 0, 0};
+    FMOD_VECTOR m_ListenerVelocity{};
     void* m_UserData = nullptr;
 
     ChannelGroup* m_Master = nullptr;

@@ -69,6 +69,9 @@ FMOD_RESULT DSP::release()
     System* system = m_System;
     if (m_Description.release != nullptr)
         m_Description.release(&m_State);
+    // A released unit leaves the graph as remove() does, so no group keeps
+    // pulling it.
+    remove();
     auto& units = system->m_Units;
     units.erase(std::remove(units.begin(), units.end(), this), units.end());
     delete this;
@@ -144,6 +147,16 @@ FMOD_RESULT DSP::disconnectAll(bool inputs, bool outputs)
 
 FMOD_RESULT DSP::remove()
 {
+    // A group whose chain ends at this unit ends at the unit below it now.
+    DSP* below = m_Inputs.empty() ? nullptr : m_Inputs[0]->m_Input;
+    auto lowerTop = [this, below](ChannelGroup* group)
+    {
+        if (group != nullptr && group->m_Top == this)
+            group->m_Top = below != nullptr ? below : group->m_Head;
+    };
+    lowerTop(m_System->m_Master);
+    for (ChannelGroup* group : m_System->m_GroupsMade)
+        lowerTop(group);
     // Joins the unit's inputs to its outputs, then leaves the graph.
     std::vector<DSP*> ins, outs;
     for (DSPConnection* c : m_Inputs)

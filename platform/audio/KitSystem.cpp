@@ -783,11 +783,12 @@ FMOD_RESULT System::get3DSettings(float* dopplerScale, float* distanceFactor, fl
 FMOD_RESULT System::set3DListenerAttributes(int listener, const FMOD_VECTOR* position, const FMOD_VECTOR* velocity,
                                             const FMOD_VECTOR* forward, const FMOD_VECTOR* up)
 {
-    (void)velocity;
     if (listener != 0)
         return FMOD_ERR_INVALID_PARAM;
     if (position != nullptr)
         m_ListenerPosition = *position;
+    if (velocity != nullptr)
+        m_ListenerVelocity = *velocity;
     if (forward != nullptr && up != nullptr)
     {
         // right = up x forward (left-handed: x right, y up, z forward)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -390,5 +391,90 @@ TEST_F(AudioBindingsTest, SourceCallsPlayPauseAndCheckScriptValues)
     setBlend(managed, 2.0f);
     EXPECT_FLOAT_EQ(1.0f, getBlend(managed));
     source->Stop(true);
+}
+
+TEST_F(AudioBindingsTest, ListenerCallsReachTheManagerAndCaptureTheOutput)
+{
+    auto* setVolume = ro2ded::ResolveTypedInternalCall<void(float)>("DazazEngine.AudioListener::set_volume");
+    auto* getVolume = ro2ded::ResolveTypedInternalCall<float()>("DazazEngine.AudioListener::get_volume");
+    auto* setPause = ro2ded::ResolveTypedInternalCall<void(bool)>("DazazEngine.AudioListener::set_pause");
+    auto* getPause = ro2ded::ResolveTypedInternalCall<bool()>("DazazEngine.AudioListener::get_pause");
+    auto* setMode = ro2ded::ResolveTypedInternalCall<void(System::Object*, int32_t)>(
+        "DazazEngine.AudioListener::set_velocityUpdateMode");
+    auto* getMode =
+        ro2ded::ResolveTypedInternalCall<int32_t(System::Object*)>("DazazEngine.AudioListener::get_velocityUpdateMode");
+    auto* output =
+        ro2ded::ResolveTypedInternalCall<void(Floats*, int32_t)>("DazazEngine.AudioListener::GetOutputDataHelper");
+    auto* spectrum = ro2ded::ResolveTypedInternalCall<void(Floats*, int32_t, int32_t)>(
+        "DazazEngine.AudioListener::GetSpectrumDataHelper");
+    ASSERT_TRUE(setVolume && getVolume && setPause && getPause && setMode && getMode && output && spectrum);
+
+    setVolume(0.25f);
+    EXPECT_FLOAT_EQ(0.25f, manager->GetListenerVolume());
+    EXPECT_FLOAT_EQ(0.25f, getVolume());
+    setPause(true);
+    EXPECT_TRUE(manager->GetListenerPause());
+    EXPECT_TRUE(getPause());
+    setPause(false);
+
+    GameObject* go = Make("Ear")->GetGameObjectPtr();
+    AudioListener* listener = CreateObject<AudioListener>();
+    go->AddComponentInternal(listener);
+    System::Object* managed = static_cast<System::Object*>(GetScriptingWrapper(listener));
+    ASSERT_NE(nullptr, managed);
+    setMode(managed, 5);
+    EXPECT_EQ(5, listener->GetVelocityUpdateMode());
+    EXPECT_EQ(5, getMode(managed));
+    ExpectManagedRaise<System::NullReferenceException>([&] { getMode(nullptr); });
+
+    // The stand-in mixes stereo: channel 2 is past the output.
+    Floats* samples = Array({7.0f, 7.0f, 7.0f, 7.0f});
+    output(samples, 0);
+    EXPECT_EQ(0.0f, (*samples)[0]); // silence captured
+    struct Case
+    {
+        int channel;
+        bool spectrumCall;
+        const char* message;
+    } invalid[] = {
+        {2, false, "AudioListener.GetOutputDataHelper failed; invalid channel"},
+        {-1, false, "AudioListener.GetOutputDataHelper failed; invalid channel"},
+        {2, true, "AudioListener.GetSpectrumDataHelper failed; invalid channel"},
+    };
+    for (const Case& c : invalid)
+    {
+        const ManagedRaise raised = ManagedRaiseOf(
+            [&]
+            {
+                if (c.spectrumCall)
+                    spectrum(samples, c.channel, 0);
+                else
+                    output(samples, c.channel);
+            });
+        EXPECT_EQ("System.ArgumentException", raised.className);
+        EXPECT_EQ(c.message, raised.message);
+    }
+
+    // With audio disabled each call logs once and leaves the array alone.
+    SetManagerPtrInContext(kAudioManager, nullptr);
+    AudioManager* disabled = CreateObject<AudioManager>();
+    made.push_back(disabled);
+    disabled->Reset();
+    disabled->m_DisableAudio = true;
+    SetManagerPtrInContext(kAudioManager, disabled);
+    (*samples)[0] = 7.0f;
+    {
+        LogCapture log;
+        output(samples, 0);
+        spectrum(samples, 0, 0);
+        EXPECT_EQ(1, log.CountMessages("Audio system is disabled, so AudioSettings.GetOutputData cannot be called. "
+                                       "Please check the audio project settings.",
+                                       kLogTypeError));
+        EXPECT_EQ(1, log.CountMessages("Audio system is disabled, so AudioSettings.GetSpectrumData cannot be "
+                                       "called. Please check the audio project settings.",
+                                       kLogTypeError));
+    }
+    EXPECT_EQ(7.0f, (*samples)[0]);
+    SetManagerPtrInContext(kAudioManager, manager);
 }
 } // namespace audio_bindings_tests

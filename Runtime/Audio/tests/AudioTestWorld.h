@@ -51,7 +51,7 @@ class AudioWorld : public ::testing::Test
 protected:
     void SetUp() override
     {
-        StartObjectWorld([](TypeRegistry&) {});
+        StartObjectWorld([this](TypeRegistry& registry) { RegisterTestClasses(registry); });
         ManagerTable::InitializeClasses();
         NextKitSetUp() = KitSetUp();
         NextKitSetUp().sink = &sink;
@@ -93,6 +93,9 @@ protected:
         GameManager* loaded = GetManagerFromTable(kAudioManager);
         return loaded != nullptr && loaded->Is<AudioManager>() ? static_cast<AudioManager*>(loaded) : nullptr;
     }
+
+    // Stand-ins for classes of modules audio does not link.
+    virtual void RegisterTestClasses(TypeRegistry&) {}
 
     AudioManager* LoadDefaultManager()
     {

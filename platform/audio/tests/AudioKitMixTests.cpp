@@ -202,4 +202,30 @@ TEST(AudioKitMix, CustomUnitReadsEveryBlock)
     EXPECT_NEAR(1.0, Peak(kit.Mix(2)), 0.01);
     EXPECT_EQ(5, gReadCalls);
 }
+
+// Releasing the last unit added to a group hands the group's output back to
+// the unit below it; the group keeps playing through what is left.
+TEST(AudioKitMix, ReleasingTheTopUnitKeepsTheChainBelow)
+{
+    KitFixture kit;
+    FMOD_DSP_DESCRIPTION description{};
+    std::strcpy(description.name, "halve");
+    description.read = HalveRead;
+    FMOD::DSP* lower = nullptr;
+    FMOD::DSP* upper = nullptr;
+    ASSERT_EQ(FMOD_OK, kit.system->createDSP(&description, &lower));
+    ASSERT_EQ(FMOD_OK, kit.system->createDSP(&description, &upper));
+    FMOD::ChannelGroup* master = nullptr;
+    kit.system->getMasterChannelGroup(&master);
+    master->addDSP(lower, nullptr);
+    master->addDSP(upper, nullptr);
+    kit.Play(kit.SineSound(1000.0), 1.0f);
+    EXPECT_NEAR(0.25, Peak(kit.Mix(3)), 0.01);
+    ASSERT_EQ(FMOD_OK, upper->release());
+    gReadCalls = 0;
+    EXPECT_NEAR(0.5, Peak(kit.Mix(3)), 0.01);
+    EXPECT_EQ(3, gReadCalls);
+    ASSERT_EQ(FMOD_OK, lower->release());
+    EXPECT_NEAR(1.0, Peak(kit.Mix(3)), 0.01);
+}
 } // namespace audio_kit_mix_tests

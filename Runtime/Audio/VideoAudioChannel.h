@@ -1,0 +1,42 @@
+#pragma once
+
+// One audio track of a video played through an audio source: the video
+// player writes decoded samples into the ring, a custom kit unit reads them
+// on the mixer thread and a sound channel wraps the voice that plays it.
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Audio/sound/SoundChannel.h"
+#include "platform/audio/AudioKit.h"
+
+struct VideoAudioRing
+{
+    // Interleaved 32-bit float frames; capacity in bytes, a power of two.
+    uint8_t* data = nullptr;
+    uint32_t capacity = 0;
+    // Free-running byte counters: the video player advances the write
+    // position, the unit's read callback the read position.
+    std::atomic<uint32_t> readPosition{0};
+    std::atomic<uint32_t> writePosition{0};
+};
+
+struct VideoAudioChannel
+{
+    FMOD::DSP* dsp = nullptr;
+    SoundChannel channel;
+    VideoAudioRing ring;
+    int32_t channelCount = 0;
+    int32_t sampleRate = 0;
+
+    // Builds the unit and its voice; false (nothing kept) when the track is
+    // unusable or the kit gives no voice.
+    static bool CreateOutput(VideoAudioChannel& record, SoundChannelSource* source);
+    static void Release(VideoAudioChannel& record);
+};
+
+// Copies up to wantedSamples samples of whole frames of inChannels from the
+// ring; answers the number of samples copied.
+uint32_t ReadVideoAudioRing(VideoAudioRing& ring, float* out, uint32_t wantedSamples, int inChannels);
+
+FMOD_RESULT VideoAudioReadCallback(FMOD_DSP_STATE* state, float* inBuffer, float* outBuffer, unsigned int length,
+                                   int inChannels, int outChannels);

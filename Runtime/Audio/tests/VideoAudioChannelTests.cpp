@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Audio/VideoAudioChannel.h"
+#include "Runtime/Audio/tests/AudioTestWorld.h"
+#include "tests/support/LogCapture.h"
+
+namespace video_audio_channel_tests
+{
+using audio_test::AudioWorld;
+
+// A ring over its own storage, written the way the video player writes it:
+// whole frames, then the write position.
+struct TestRing
+{
+    explicit TestRing(uint32_t capacityBytes, uint32_t start = 0) : storage(capacityBytes)
+    {
+        ring.data = storage.data();
+        ring.capacity = capacityBytes;
+        ring.readPosition = start;
+        ring.writePosition = start;
+    }
+    void Write(const std::vector<float>& samples)
+    {
+        uint32_t write = ring.writePosition.load();
+        for (float s : samples)
+        {
+            std::memcpy(ring.data + (write & (ring.capacity - 1)), &s, 4);
+            write += 4;
+        }
+        ring.writePosition = write;
+    }
+    std::vector<uint8_t> storage;
+    VideoAudioRing ring;
+};
+
+static std::vector<float> Ramp(int count, float first = 1.0f)
+{
+    std::vector<float> v(count);
+    for (int i = 0; i < count; ++i)
+        v[i] = first + static_cast<float>(i);
+    return v;
+}
+
+TEST(VideoAudioRing, CopiesWhatIsThereAndReadsAcrossTheEnd)
+{
+    TestRing stereo(1024);
+    stereo.Write(Ramp(96)); // 48 stereo frames
+    std::vector<float> out(128, -1.0f);
+    EXPECT_EQ(96u, ReadVideoAudioRing(stereo.ring, out.data(), 128, 2));
+    EXPECT_EQ(Ramp(96), std::vector<float>(out.begin(), out.begin() + 96));
+    EXPECT_EQ(96u * 4, stereo.ring.readPosition.load());
+    EXPECT_EQ(0u, ReadVideoAudioRing(stereo.ring, out.data(), 128, 2)); // empty now
+
+    // 16 samples start 4 samples before the end of a 64-byte ring.
+    TestRing wrapping(64, 48);
+    wrapping.Write(Ramp(16, 10.0f));
+    std::vector<float> wrapped(16, -1.0f);
+    EXPECT_EQ(16u, ReadVideoAudioRing(wrapping.ring, wrapped.data(), 16, 2));
+    EXPECT_EQ(Ramp(16, 10.0f), wrapped);
+    EXPECT_EQ(48u + 64u, wrapping.ring.readPosition.load());
+
+    // Three-channel frames: the part of a frame left at the end of the ring
+    // is skipped and the read goes on at the start.
+    TestRing odd(64, 48);
+    std::memcpy(odd.ring.data, Ramp(6, 20.0f).data(), 24);
+    std::memcpy(odd.ring.data + 48, Ramp(3, 30.0f).data(), 12);
+    odd.ring.writePosition = 48 + 12 + 4 + 24; // a frame, 4 stray bytes, two frames
+    std::vector<float> frames(9, -1.0f);
+    EXPECT_EQ(9u, ReadVideoAudioRing(odd.ring, frames.data(), 9, 3));
+    EXPECT_EQ((std::vector<float>{30, 31, 32, 20, 21, 22, 23, 24, 25}), frames);
+}
+
+TEST(VideoAudioRing, UnusableRingsGiveNothing)
+{
+    struct Case
+    {
+        uint32_t capacity;
+        bool storage;
+        int channels;
+    } cases[] = {{0, true, 2}, {48, true, 2}, {64, false, 2}, {64, true, 0}};
+    for (const Case& c : cases)
+    {
+        TestRing ring(c.capacity == 0 ? 4 : c.capacity);
+        ring.ring.capacity = c.capacity;
+        if (!c.storage)
+            ring.ring.data = nullptr;
+        ring.ring.writePosition = 32;
+        float out[8] = {};
+        EXPECT_EQ(0u, ReadVideoAudioRing(ring.ring, out, 8, c.channels));
+        EXPECT_EQ(0u, ring.ring.readPosition.load());
+    }
+}
+
+TEST_F(AudioWorld, VideoAudioUnitFillsItsBlockAndPadsWithSilence)
+{
+    AudioManager* manager = LoadDefaultManager();
+    ASSERT_NE(nullptr, manager);
+    VideoAudioChannel record;
+    TestRing ring(1024);
+    ring.Write(Ramp(96));
+    record.ring.data = ring.ring.data;
+    record.ring.capacity = ring.ring.capacity;
+    record.ring.writePosition = ring.ring.writePosition.load();
+    FMOD_DSP_DESCRIPTION description = {};
+    description.userdata = &record;
+    FMOD::DSP* unit = nullptr;
+    ASSERT_EQ(FMOD_OK, manager->GetFMODSystem()->createDSP(&description, &unit));
+    FMOD_DSP_STATE state{unit, nullptr};
+    std::vector<float> out(128, -1.0f);
+    EXPECT_EQ(FMOD_OK, VideoAudioReadCallback(&state, nullptr, out.data(), 64, 2, 2));
+    EXPECT_EQ(Ramp(96), std::vector<float>(out.begin(), out.begin() + 96));
+    EXPECT_EQ(std::vector<float>(32, 0.0f), std::vector<float>(out.begin() + 96, out.end()));
+    // Drained: a whole block of silence.
+    EXPECT_EQ(FMOD_OK, VideoAudioReadCallback(&state, nullptr, out.data(), 64, 2, 2));
+    EXPECT_EQ(std::vector<float>(128, 0.0f), out);
+    unit->release();
+}
+
+TEST_F(AudioWorld, VideoAudioOutputRefusesBadTracksAndGivesUpWithoutAVoice)
+{
+    AudioManager* manager = LoadDefaultManager();
+    ASSERT_NE(nullptr, manager);
+    std::vector<uint8_t> storage(1024);
+    struct Case
+    {
+        int channels;
+        int rate;
+    } refused[] = {{0, 48000}, {-2, 48000}, {2, 0}, {2, -44100}};
+    for (const Case& c : refused)
+    {
+        LogCapture log;
+        VideoAudioChannel record;
+        record.channelCount = c.channels;
+        record.sampleRate = c.rate;
+        EXPECT_FALSE(VideoAudioChannel::CreateOutput(record, nullptr));
+        EXPECT_EQ(nullptr, record.dsp);
+        EXPECT_EQ(1, log.CountMessages("Video audio track refused", kLogTypeError));
+    }
+
+    // The kit gives no voice for the unit: it is released and the source
+    // gets nothing.
+    LogCapture log;
+    VideoAudioChannel record;
+    record.channelCount = 2;
+    record.sampleRate = 48000;
+    record.ring.data = storage.data();
+    record.ring.capacity = 1024;
+    EXPECT_FALSE(VideoAudioChannel::CreateOutput(record, nullptr));
+    EXPECT_EQ(nullptr, record.dsp);
+    EXPECT_FALSE(record.channel.IsValid());
+    EXPECT_EQ(1,
+              log.CountMessages("system->playDSP(FMOD_CHANNEL_FREE, customdsp, true, &customchannel)", kLogTypeError));
+    VideoAudioChannel::Release(record); // nothing to let go of
+}
+} // namespace video_audio_channel_tests
