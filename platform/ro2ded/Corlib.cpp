@@ -18,6 +18,7 @@
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Text/Encoding.h"
 #include "platform/ro2ded/System/Text/StringBuilder.h"
+#include "platform/ro2ded/System/Threading/EventWaitHandle.h"
 #include "platform/ro2ded/System/Threading/Monitor.h"
 #include "platform/ro2ded/System/Type.h"
 
@@ -29,7 +30,8 @@ void DefineCorlibClasses()
     DefineClasses<Object, ValueType, Enum, String, Array, Type, Attribute, FlagsAttribute, SerializableAttribute,
                   IntPtr, bool, char16_t, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t,
                   float, double, StringSplitOptions, Delegate, MulticastDelegate, GC, WeakReference, Threading::Monitor,
-                  Threading::Interlocked, IDisposable, Collections::IEnumerator, Collections::IEnumerable,
+                  Threading::Interlocked, Threading::EventWaitHandle, Threading::ManualResetEvent,
+                  Threading::AutoResetEvent, IDisposable, Collections::IEnumerator, Collections::IEnumerable,
                   Text::StringBuilder, Text::Encoding, Math, DateTime, AppDomain, UnhandledExceptionEventArgs,
                   UnhandledExceptionEventHandler>();
     DefineClasses<Exception, SystemException, ArgumentException, ArgumentNullException, ArgumentOutOfRangeException,
