@@ -1,5 +1,6 @@
 #include "plugins/pathfinding/AstarPath.h"
 
+#include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 
@@ -158,6 +159,11 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Field("debugRangeHigh", &AstarPath::debugRangeHigh)
         .Field("nextNodeIndex", &AstarPath::nextNodeIndex, ro2ded::kFieldPrivate)
         .Field("nextPathId", &AstarPath::nextPathId, ro2ded::kFieldPrivate)
+        .Field("minAreaSize", &AstarPath::minAreaSize)
+        .Field("lastAreaIndex", &AstarPath::lastAreaIndex)
+        .Field("floodFillPending", &AstarPath::floodFillPending, ro2ded::kFieldPrivate)
+        .Field("floodStack", &AstarPath::floodStack, ro2ded::kFieldPrivate)
+        .Field("pathQueue", &AstarPath::pathQueue)
         .Constructor<>()
         .Method("get_maxNearestDistanceSqr", &AstarPath::get_maxNearestDistanceSqr)
         .Method("get_debugPathData", &AstarPath::get_debugPathData)
@@ -167,7 +173,14 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Method("GetNewNodeIndex", &AstarPath::GetNewNodeIndex)
         .Method("InitializeNode", &AstarPath::InitializeNode)
         .Method("DestroyNode", &AstarPath::DestroyNode)
-        .Virtual("GetNearest", GetNearestSlot, &AstarPath::GetNearestImpl);
+        .Virtual("GetNearest", GetNearestSlot, &AstarPath::GetNearestImpl)
+        .Method("FloodFill", static_cast<void (AstarPath::*)()>(&AstarPath::FloodFill))
+        .Method("FloodFill", static_cast<void (AstarPath::*)(GraphNode*)>(&AstarPath::FloodFill))
+        .Method("FloodFill", static_cast<void (AstarPath::*)(GraphNode*, uint32_t)>(&AstarPath::FloodFill))
+        .Method("QueueFloodFill", &AstarPath::QueueFloodFill)
+        .Method("FloodFillIfQueued", &AstarPath::FloodFillIfQueued)
+        .Method("Log", &AstarPath::Log)
+        .Method("LogError", &AstarPath::LogError);
 }
 
 void OnScanDelegate::DefineClass(ro2ded::ClassBuilder<OnScanDelegate>& c)

@@ -6,12 +6,14 @@
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Collections/Generic/Stack.h"
 #include "platform/ro2ded/System/Delegate.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 
 namespace Pathfinding
 {
 struct AstarPath;
+struct BlockingPathQueue;
 struct GraphNode;
 struct GraphData;
 struct OnGraphDelegate;
@@ -93,6 +95,13 @@ struct AstarPath : DazazEngine::MonoBehaviour
     System::ArrayOf<int32_t>* freeNodeIndices = nullptr;
     int32_t freeNodeCount = 0;
     uint16_t nextPathId = 1;
+    // Flood fill: a region whose node count plus one is below minAreaSize
+    // counts as small and gives up its number when numbers run out.
+    int32_t minAreaSize = 0;
+    uint32_t lastAreaIndex = 0;
+    bool floodFillPending = false;
+    System::Collections::Generic::Stack<GraphNode*>* floodStack = nullptr;
+    BlockingPathQueue* pathQueue = nullptr;
 
     float get_maxNearestDistanceSqr() const { return maxNearestDistance * maxNearestDistance; }
     SearchContext* get_debugPathData();
@@ -116,7 +125,24 @@ struct AstarPath : DazazEngine::MonoBehaviour
     // The closest admitted node over every graph the constraint accepts.
     NNInfo GetNearestImpl(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode* hint);
 
+    // Area numbers: connected walkable nodes share one. The full fill
+    // renumbers every graph; the seeded forms fill one region.
+    void FloodFill();
+    void FloodFill(GraphNode* seed);
+    void FloodFill(GraphNode* seed, uint32_t area);
+    // From inside a work item only: the fill runs once the items are done.
+    void QueueFloodFill();
+    void FloodFillIfQueued();
+
+    // The manager's reports, as pathLogMode allows.
+    static void Log(System::String* text);
+    static void LogError(System::String* text);
+
     static void DefineClass(ro2ded::ClassBuilder<AstarPath>& c);
+
+private:
+    System::Collections::Generic::Stack<GraphNode*>* ClearedFloodStack();
+    void FillRegion(GraphNode* seed, uint32_t area, int32_t* size);
 };
 
 struct OnScanDelegate : ro2ded::DelegateType<OnScanDelegate, void(AstarPath*)>
