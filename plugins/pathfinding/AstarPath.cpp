@@ -101,38 +101,91 @@ void AstarPath::DestroyNode(GraphNode* node)
         info.searchContext->DestroyNode(node);
 }
 
-NNInfo AstarPath::GetNearestImpl(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode* hint)
+NNInfo AstarPath::GetNearestImpl(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode*)
 {
-    NNInfo best;
     if (data == nullptr || data->graphs == nullptr)
-        return best;
+        return NNInfo();
     if (constraint == nullptr)
         constraint = NearestNodeConstraint::None();
+    NNInfo best;
+    int32_t bestGraph = -1;
     float bestDistance = std::numeric_limits<float>::infinity();
     for (int32_t i = 0; i < data->graphs->get_Length(); ++i)
     {
         NavigationGraph* graph = data->graphs->Data()[i];
         if (graph == nullptr || !constraint->SuitableGraph(i, graph))
             continue;
-        NNInfo found = graph->GetNearest(position, constraint, hint);
-        if (found.constrainedNode == nullptr)
+        NNInfo found = exhaustiveNearestSearch ? graph->GetNearestForce(position, constraint)
+                                               : graph->GetNearest(position, constraint, nullptr);
+        if (found.node == nullptr)
             continue;
-        const DazazEngine::Vector3 p = found.constClampedPosition;
-        const float dx = p.x - position.x, dy = p.y - position.y, dz = p.z - position.z;
-        const float distance = (dx * dx + dy * dy) + dz * dz;
+        const float distance = (found.clampedPosition - position).Vector3Length();
+        if (preferEarlierGraphs && distance < preferEarlierGraphsLimit)
+        {
+            best = found;
+            bestGraph = i;
+            break;
+        }
+        // Strictly closer: ties keep the earlier graph.
         if (distance < bestDistance)
         {
             bestDistance = distance;
             best = found;
+            bestGraph = i;
         }
     }
-    // The admitted node is the answer.
+    if (bestGraph == -1)
+        return NNInfo();
     if (best.constrainedNode != nullptr)
     {
         best.node = best.constrainedNode;
         best.clampedPosition = best.constClampedPosition;
     }
+    if (!exhaustiveNearestSearch && best.node != nullptr && !constraint->Suitable(best.node))
+    {
+        NNInfo forced = data->graphs->Data()[bestGraph]->GetNearestForce(position, constraint);
+        if (forced.node != nullptr)
+            best = forced;
+    }
+    if (best.node == nullptr || !constraint->Suitable(best.node))
+        return NNInfo();
+    if (constraint->limitDistance &&
+        (best.clampedPosition - position).Vector3LengthSquared() > get_maxNearestDistanceSqr())
+        return NNInfo();
     return best;
+}
+
+GraphNode* AstarPath::GetNearestToRay(DazazEngine::Ray ray)
+{
+    if (data == nullptr || data->graphs == nullptr)
+        return nullptr;
+    const DazazEngine::Vector3 origin = ray.m_Origin, direction = ray.m_Direction;
+    float minSq = std::numeric_limits<float>::infinity();
+    GraphNode* nearest = nullptr;
+    for (int32_t i = 0; i < data->graphs->get_Length(); ++i)
+    {
+        NavigationGraph* graph = data->graphs->Data()[i];
+        if (graph == nullptr)
+            continue;
+        graph->ForEachNode(
+            [&](GraphNode* node)
+            {
+                const DazazEngine::Vector3 p = Int3::ToVector3(node->position);
+                // The foot on the ray's whole line: points behind the origin count.
+                const float t = DazazEngine::Vector3::Vector3Dot(p - origin, direction);
+                const DazazEngine::Vector3 q = origin + direction * t;
+                const float dx = q.x - p.x, dz = q.z - p.z;
+                if (dx * dx > minSq || dz * dz > minSq)
+                    return;
+                const float s = (q - p).Vector3LengthSquared();
+                if (s < minSq)
+                {
+                    minSq = s;
+                    nearest = node;
+                }
+            });
+    }
+    return nearest;
 }
 
 void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
@@ -173,7 +226,11 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Method("GetNewNodeIndex", &AstarPath::GetNewNodeIndex)
         .Method("InitializeNode", &AstarPath::InitializeNode)
         .Method("DestroyNode", &AstarPath::DestroyNode)
+        .Field("exhaustiveNearestSearch", &AstarPath::exhaustiveNearestSearch)
+        .Field("preferEarlierGraphs", &AstarPath::preferEarlierGraphs)
+        .Field("preferEarlierGraphsLimit", &AstarPath::preferEarlierGraphsLimit)
         .Virtual("GetNearest", GetNearestSlot, &AstarPath::GetNearestImpl)
+        .Method("GetNearestToRay", &AstarPath::GetNearestToRay)
         .Method("FloodFill", static_cast<void (AstarPath::*)()>(&AstarPath::FloodFill))
         .Method("FloodFill", static_cast<void (AstarPath::*)(GraphNode*)>(&AstarPath::FloodFill))
         .Method("FloodFill", static_cast<void (AstarPath::*)(GraphNode*, uint32_t)>(&AstarPath::FloodFill))

@@ -81,6 +81,10 @@ struct AstarPath : DazazEngine::MonoBehaviour
 
     int32_t pathLogMode = kLogErrorsOnly;
     float maxNearestDistance = 100.0f;
+    bool exhaustiveNearestSearch = false;
+    // A nearest-node query takes the first graph with a node this close.
+    bool preferEarlierGraphs = false;
+    float preferEarlierGraphsLimit = 1.0f;
     int32_t defaultHeuristic = 2;
     float defaultHeuristicScale = 1.0f;
     Path* debugPath = nullptr;
@@ -122,8 +126,11 @@ struct AstarPath : DazazEngine::MonoBehaviour
     {
         return GetNearestSlot(this, position, constraint, hint);
     }
-    // The closest admitted node over every graph the constraint accepts.
+    // The best graph answer under the constraint and, when the constraint
+    // asks, within maxNearestDistance; the hint is not used.
     NNInfo GetNearestImpl(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode* hint);
+    // The node nearest to the ray's whole line; walkability plays no part.
+    GraphNode* GetNearestToRay(DazazEngine::Ray ray);
 
     // Area numbers: connected walkable nodes share one. The full fill
     // renumbers every graph; the seeded forms fill one region.
