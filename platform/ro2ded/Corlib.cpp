@@ -20,6 +20,7 @@
 #include "platform/ro2ded/System/Text/StringBuilder.h"
 #include "platform/ro2ded/System/Threading/EventWaitHandle.h"
 #include "platform/ro2ded/System/Threading/Monitor.h"
+#include "platform/ro2ded/System/Threading/Thread.h"
 #include "platform/ro2ded/System/Type.h"
 
 namespace ro2ded
@@ -31,7 +32,8 @@ void DefineCorlibClasses()
                   IntPtr, bool, char16_t, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t,
                   float, double, StringSplitOptions, Delegate, MulticastDelegate, GC, WeakReference, Threading::Monitor,
                   Threading::Interlocked, Threading::EventWaitHandle, Threading::ManualResetEvent,
-                  Threading::AutoResetEvent, IDisposable, Collections::IEnumerator, Collections::IEnumerable,
+                  Threading::AutoResetEvent, Threading::ThreadStart, Threading::ParameterizedThreadStart,
+                  Threading::Thread, IDisposable, Collections::IEnumerator, Collections::IEnumerable,
                   Text::StringBuilder, Text::Encoding, Math, DateTime, AppDomain, UnhandledExceptionEventArgs,
                   UnhandledExceptionEventHandler>();
     DefineClasses<Exception, SystemException, ArgumentException, ArgumentNullException, ArgumentOutOfRangeException,
