@@ -4,9 +4,11 @@
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "game/GameLog/GameLog.h"
+#include "managed/engine/SystemInfo.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/GraphNode.h"
@@ -99,6 +101,35 @@ void AstarPath::DestroyNode(GraphNode* node)
         threadInfos = System::ArrayOf<PathThreadInfo>::New(0);
     for (PathThreadInfo& info : *threadInfos)
         info.searchContext->DestroyNode(node);
+}
+
+int32_t AstarPath::CalculateThreadCount(int32_t setting)
+{
+    if (setting != kThreadsAutoHalfCores && setting != kThreadsAutoAllCores)
+        return setting;
+    return CalculateThreadCountFor(setting, DazazEngine::SystemInfo::get_processorCount(),
+                                   DazazEngine::SystemInfo::get_systemMemorySize());
+}
+
+int32_t AstarPath::CalculateThreadCountFor(int32_t setting, int32_t processorCount, int32_t memoryMegabytes)
+{
+    if (setting != kThreadsAutoHalfCores && setting != kThreadsAutoAllCores)
+        return setting;
+    const int32_t cores = std::max(1, processorCount);
+    int32_t memory = memoryMegabytes;
+    if (memory <= 0)
+    {
+        GameLog::LogError(System::String::New("The system memory size could not be read; assuming 1024 MB"));
+        memory = 1024;
+    }
+    if (cores <= 1 || memory <= 512)
+        return 0;
+    if (setting == kThreadsAutoAllCores)
+        return memory <= 1024 ? std::min(cores, 2) : cores;
+    int32_t n = std::max(1, cores / 2);
+    if (memory <= 1024)
+        n = std::min(n, 2);
+    return std::min(n, 6);
 }
 
 NNInfo AstarPath::GetNearestImpl(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode*)
@@ -231,6 +262,7 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Field("preferEarlierGraphsLimit", &AstarPath::preferEarlierGraphsLimit)
         .Virtual("GetNearest", GetNearestSlot, &AstarPath::GetNearestImpl)
         .Method("GetNearestToRay", &AstarPath::GetNearestToRay)
+        .Method("CalculateThreadCount", &AstarPath::CalculateThreadCount)
         .Method("FloodFill", static_cast<void (AstarPath::*)()>(&AstarPath::FloodFill))
         .Method("FloodFill", static_cast<void (AstarPath::*)(GraphNode*)>(&AstarPath::FloodFill))
         .Method("FloodFill", static_cast<void (AstarPath::*)(GraphNode*, uint32_t)>(&AstarPath::FloodFill))

@@ -141,6 +141,17 @@ struct AstarPath : DazazEngine::MonoBehaviour
     void QueueFloodFill();
     void FloodFillIfQueued();
 
+    // How many path threads a setting asks for: -1 half the cores, -2 all of
+    // them, both held back on small memory; other values as they are.
+    enum ThreadCountSetting : int32_t
+    {
+        kThreadsAutoAllCores = -2,
+        kThreadsAutoHalfCores = -1,
+        kThreadsNone = 0,
+    };
+    static int32_t CalculateThreadCount(int32_t setting);
+    static int32_t CalculateThreadCountFor(int32_t setting, int32_t processorCount, int32_t memoryMegabytes);
+
     // The manager's reports, as pathLogMode allows.
     static void Log(System::String* text);
     static void LogError(System::String* text);
