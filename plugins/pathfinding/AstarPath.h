@@ -16,6 +16,7 @@ struct AstarPath;
 struct BlockingPathQueue;
 struct GraphNode;
 struct GraphData;
+struct LockedPathStack;
 struct OnGraphDelegate;
 struct OnScanDelegate;
 struct Path;
@@ -79,7 +80,14 @@ struct AstarPath : DazazEngine::MonoBehaviour
     static inline OnGraphDelegate* graphPreScanCallback = nullptr;
     static inline OnGraphDelegate* graphPostScanCallback = nullptr;
 
+    // Where path threads leave finished paths for the main thread.
+    static inline LockedPathStack* returnedPaths = nullptr;
+    // UTC ticks (100 ns); replaceable so that tests can count clock reads.
+    static inline int64_t (*nowTicks)() = nullptr;
+
     int32_t pathLogMode = kLogErrorsOnly;
+    // Finished paths not yet handed back, oldest taken chain first.
+    Path* returnedPathsHead = nullptr;
     float maxNearestDistance = 100.0f;
     bool exhaustiveNearestSearch = false;
     // A nearest-node query takes the first graph with a node this close.
@@ -140,6 +148,15 @@ struct AstarPath : DazazEngine::MonoBehaviour
     // From inside a work item only: the fill runs once the items are done.
     void QueueFloodFill();
     void FloodFillIfQueued();
+
+    // Queues a path for the receivers; without a manager, on a terminating
+    // queue or without graphs the path is not queued (failed in the latter
+    // two) and never calls back.
+    static void StartPath(Path* path, bool pushToFront = false);
+    // Hands finished paths back on the main thread; time-sliced to about
+    // 1 ms, the clock read after every 6th path.
+    void ReturnPaths(bool timeSlice);
+    static int64_t NowTicks();
 
     // How many path threads a setting asks for: -1 half the cores, -2 all of
     // them, both held back on small memory; other values as they are.
