@@ -18,6 +18,7 @@ struct GraphNode;
 struct GraphData;
 struct LockedPathStack;
 struct OnGraphDelegate;
+struct OnPathDelegate;
 struct OnScanDelegate;
 struct Path;
 struct SearchContext;
@@ -85,7 +86,13 @@ struct AstarPath : DazazEngine::MonoBehaviour
     // UTC ticks (100 ns); replaceable so that tests can count clock reads.
     static inline int64_t (*nowTicks)() = nullptr;
 
+    // Called on the path thread around each search.
+    static inline OnPathDelegate* onPathPreSearch = nullptr;
+    static inline OnPathDelegate* onPathPostSearch = nullptr;
+
     int32_t pathLogMode = kLogErrorsOnly;
+    // Search time a path thread spends between yields.
+    float frameBudgetMs = 1.0f;
     // Finished paths not yet handed back, oldest taken chain first.
     Path* returnedPathsHead = nullptr;
     float maxNearestDistance = 100.0f;
@@ -157,6 +164,10 @@ struct AstarPath : DazazEngine::MonoBehaviour
     // 1 ms, the clock read after every 6th path.
     void ReturnPaths(bool timeSlice);
     static int64_t NowTicks();
+    // A path thread's body; the argument is its boxed PathThreadInfo. Ends
+    // when the queue terminates; an error in one search fails that path
+    // only.
+    static void CalculatePathsThreaded(System::Object* argument);
 
     // How many path threads a setting asks for: -1 half the cores, -2 all of
     // them, both held back on small memory; other values as they are.
@@ -177,6 +188,7 @@ struct AstarPath : DazazEngine::MonoBehaviour
 
 private:
     System::Collections::Generic::Stack<GraphNode*>* ClearedFloodStack();
+    void SearchOnThread(Path* path, SearchContext* context, int64_t& deadline, int64_t budget);
     void FillRegion(GraphNode* seed, uint32_t area, int32_t* size);
 };
 

@@ -2,16 +2,22 @@
 // before a path is queued, queue order, return order and the time slice.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Heap.h"
 #include "platform/ro2ded/Objects.h"
 #include "platform/ro2ded/System/Exception.h"
+#include "platform/ro2ded/System/Threading/Thread.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/LockedPathStack.h"
 #include "plugins/pathfinding/PointGraph.h"
+#include "plugins/pathfinding/PointNode.h"
 #include "plugins/pathfinding/PointToPointPath.h"
 #include "plugins/pathfinding/SearchContext.h"
 #include "tests/support/LogCapture.h"
@@ -31,6 +37,20 @@ int64_t SteppingClock()
     g_ClockTicks += 10000;
     return g_ClockTicks;
 }
+
+// A path whose preparation raises.
+struct RaisingPath : PointToPointPath
+{
+    void PrepareRaising() { ro2ded::RaiseInvalidOperationException("preparation failed"); }
+
+    static void DefineClass(ro2ded::ClassBuilder<RaisingPath>& c)
+    {
+        c.Name("PathfindingTests.dll", "PathfindingTests", "RaisingPath")
+            .Parent<PointToPointPath>()
+            .Constructor<>()
+            .Override(Path::PrepareSlot, &RaisingPath::PrepareRaising);
+    }
+};
 
 class PathRequestTest : public ::testing::Test
 {
@@ -155,5 +175,81 @@ TEST_F(PathRequestTest, PathsThatCannotBeSearchedAreNotQueued)
     EXPECT_TRUE(astar->pathQueue->IsEmpty());
     astar->ReturnPaths(false);
     EXPECT_TRUE(returned.empty());
+}
+// Two path threads search a point-graph chain; the main thread gets every
+// path back through its callback, complete, except one whose preparation
+// raised, which fails alone; termination ends both threads.
+TEST_F(PathRequestTest, PathThreadsSearchAndTheMainThreadGetsThePathsBack)
+{
+    AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+        AstarPath::threadInfos->Data()[i] = PathThreadInfo(i, astar, ro2ded::New<SearchContext>(i, 2));
+    astar->data->ClearGraphs();
+    auto* graph = static_cast<PointGraph*>(astar->data->AddGraphOfType(System::Type::Of<PointGraph>()));
+    PointNode* previous = nullptr;
+    for (int32_t x = 0; x < 10; ++x)
+    {
+        PointNode* node = graph->AddNode(Int3(x * 1000, 0, 0));
+        node->SetWalkable(true);
+        if (previous != nullptr)
+        {
+            node->AddConnection(previous, 1000);
+            previous->AddConnection(node, 1000);
+        }
+        previous = node;
+    }
+    astar->FloodFill();
+    astar->pathQueue = ro2ded::New<BlockingPathQueue>(2);
+    std::vector<System::Threading::Thread*> threads;
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        auto* thread = ro2ded::New<System::Threading::Thread>(
+            System::Threading::ParameterizedThreadStart::FromLambda(&AstarPath::CalculatePathsThreaded));
+        thread->set_Name(System::String::New("Pathfinding " + std::to_string(i)));
+        thread->StartWith(ro2ded::Box(AstarPath::threadInfos->Data()[i]));
+        threads.push_back(thread);
+    }
+    std::vector<Path*> started;
+    std::vector<Path*>* into = &returned;
+    for (int i = 0; i < 20; ++i)
+    {
+        Path* path =
+            PointToPointPath::Construct(DazazEngine::Vector3{0, 0, 0}, DazazEngine::Vector3{9, 0, 0},
+                                        OnPathDelegate::FromLambda([into](Path* p) { into->push_back(p); }), nullptr);
+        started.push_back(path);
+        AstarPath::StartPath(path);
+    }
+    LogCapture log;
+    auto* raising = ro2ded::New<RaisingPath>();
+    raising->callback = OnPathDelegate::FromLambda([into](Path* p) { into->push_back(p); });
+    started.push_back(raising);
+    AstarPath::StartPath(raising);
+    for (int i = 0; i < 3; ++i)
+    {
+        Path* path =
+            PointToPointPath::Construct(DazazEngine::Vector3{0, 0, 0}, DazazEngine::Vector3{5, 0, 0},
+                                        OnPathDelegate::FromLambda([into](Path* p) { into->push_back(p); }), nullptr);
+        started.push_back(path);
+        AstarPath::StartPath(path);
+    }
+    for (int i = 0; i < 5000 && returned.size() < started.size(); ++i)
+    {
+        astar->ReturnPaths(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(started.size(), returned.size());
+    for (Path* p : returned)
+    {
+        EXPECT_EQ(p == raising ? Error : Complete, p->GetCompletion());
+        EXPECT_EQ(kPathReturned, p->GetStage());
+    }
+    EXPECT_EQ(1, log.CountMessages("preparation failed", kLogTypeException) +
+                     log.CountMessages("preparation failed", kLogTypeError));
+    EXPECT_FALSE(astar->pathQueue->IsTerminating());
+    astar->pathQueue->TerminateReceivers();
+    for (System::Threading::Thread* thread : threads)
+        EXPECT_TRUE(thread->JoinTimeout(5000));
+    astar->pathQueue->Block();
+    EXPECT_TRUE(astar->pathQueue->AllReceiversBlocked());
 }
 } // namespace path_request_tests
