@@ -81,6 +81,15 @@ protected:
         ro2ded::EnableCollection();
     }
 
+    // Not from the path pool: pool counts stay as other tests expect.
+    static Path* Chain(DazazEngine::Vector3 start, DazazEngine::Vector3 end, OnPathDelegate* callback)
+    {
+        auto* path = ro2ded::New<PointToPointPath>();
+        path->ResetForReuse();
+        path->Setup(start, end, callback, nullptr);
+        return path;
+    }
+
     Path* NewPath()
     {
         Path* path = ro2ded::New<PointToPointPath>();
@@ -213,9 +222,8 @@ TEST_F(PathRequestTest, PathThreadsSearchAndTheMainThreadGetsThePathsBack)
     std::vector<Path*>* into = &returned;
     for (int i = 0; i < 20; ++i)
     {
-        Path* path =
-            PointToPointPath::Construct(DazazEngine::Vector3{0, 0, 0}, DazazEngine::Vector3{9, 0, 0},
-                                        OnPathDelegate::FromLambda([into](Path* p) { into->push_back(p); }), nullptr);
+        Path* path = Chain(DazazEngine::Vector3{0, 0, 0}, DazazEngine::Vector3{9, 0, 0},
+                           OnPathDelegate::FromLambda([into](Path* p) { into->push_back(p); }));
         started.push_back(path);
         AstarPath::StartPath(path);
     }
@@ -226,9 +234,8 @@ TEST_F(PathRequestTest, PathThreadsSearchAndTheMainThreadGetsThePathsBack)
     AstarPath::StartPath(raising);
     for (int i = 0; i < 3; ++i)
     {
-        Path* path =
-            PointToPointPath::Construct(DazazEngine::Vector3{0, 0, 0}, DazazEngine::Vector3{5, 0, 0},
-                                        OnPathDelegate::FromLambda([into](Path* p) { into->push_back(p); }), nullptr);
+        Path* path = Chain(DazazEngine::Vector3{0, 0, 0}, DazazEngine::Vector3{5, 0, 0},
+                           OnPathDelegate::FromLambda([into](Path* p) { into->push_back(p); }));
         started.push_back(path);
         AstarPath::StartPath(path);
     }
