@@ -60,6 +60,7 @@ void BlockingPathQueue::PushFront(Path* path)
         return;
     if (tail == nullptr)
     {
+        ro2ded::NullCheck(path)->next = nullptr;
         __atomic_store_n(&head, path, __ATOMIC_RELEASE);
         tail = path;
         if (starving && !blocked)
@@ -76,6 +77,8 @@ void BlockingPathQueue::Push(Path* path)
     ro2ded::Lock lock(lockObject);
     if (terminating)
         return;
+    // A link left from an earlier chain would splice other paths in.
+    ro2ded::NullCheck(path)->next = nullptr;
     if (tail != nullptr)
     {
         tail->next = path;

@@ -65,11 +65,18 @@ TEST_F(PathQueueTest, PushKeepsOrderAndPushFrontGoesFirst)
     EXPECT_EQ(b, queue->Pop());
     EXPECT_TRUE(queue->IsEmpty());
     EXPECT_EQ(nullptr, queue->tail);
-    // Into an empty queue it is a plain push: head and tail.
+    // Into an empty queue it is a plain push: head and tail. A link left
+    // from an earlier chain does not bring other paths along.
+    lone->next = a;
     queue->PushFront(lone);
     EXPECT_EQ(lone, queue->head);
     EXPECT_EQ(lone, queue->tail);
     EXPECT_EQ(lone, queue->Pop());
+    EXPECT_TRUE(queue->IsEmpty());
+    b->next = a;
+    queue->Push(b);
+    EXPECT_EQ(b, queue->Pop());
+    EXPECT_TRUE(queue->IsEmpty());
 }
 
 TEST_F(PathQueueTest, PopNoBlockCountsAWaitingCallerOnce)
