@@ -145,8 +145,9 @@ void DefineEngineAssembly()
                           SliderState>();
     ro2ded::DefineClasses<QualitySettings, ShadowQuality, ShadowProjection, ShadowResolution, AnisotropicFiltering,
                           BlendWeights, ColorSpace>();
-    ro2ded::DefineClasses<QueryTriggerInteraction, ForceMode, PhysicMaterial, Rigidbody, Collider, BoxCollider,
-                          SphereCollider, CapsuleCollider, Collision, ControllerColliderHit, Physics>();
+    ro2ded::DefineClasses<QueryTriggerInteraction, ForceMode, RigidbodyConstraints, CollisionDetectionMode,
+                          RigidbodyInterpolation, PhysicMaterial, Rigidbody, ConstantForce, Collider, BoxCollider,
+                          SphereCollider, CapsuleCollider, ContactPoint, Collision, ControllerColliderHit, Physics>();
     ro2ded::DefineClasses<Rendering::ShadowCastingMode, Rendering::RenderBufferLoadAction,
                           Rendering::RenderBufferStoreAction, Rendering::GraphicsTier, Internal_DrawMeshMatrixArguments,
                           Internal_DrawTextureArguments, RenderTargetSetup, Graphics, GL, Gizmos>();

@@ -82,7 +82,9 @@ ComputeShaderVariant Variant(SInt32 renderer, SInt32 level)
 class ComputeShaderTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // In the constructor: fixtures below make their shader as a member, which
+    // needs the type registry before any SetUp runs.
+    ComputeShaderTest()
     {
         RebuildGlobalTypeRegistry(true);
         FastPropertyName::InitializeNameTable();
