@@ -20,7 +20,9 @@
 #include "platform/ro2ded/System/String.h"
 #include "platform/ro2ded/System/Text/Encoding.h"
 #include "platform/ro2ded/System/Text/StringBuilder.h"
+#include "platform/ro2ded/System/Threading/EventWaitHandle.h"
 #include "platform/ro2ded/System/Threading/Monitor.h"
+#include "platform/ro2ded/System/Threading/Thread.h"
 #include "platform/ro2ded/System/Type.h"
 
 namespace ro2ded
@@ -31,7 +33,9 @@ void DefineCorlibClasses()
     DefineClasses<Object, ValueType, Enum, String, Array, Type, Attribute, FlagsAttribute, SerializableAttribute,
                   IntPtr, bool, char16_t, int8_t, uint8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t,
                   float, double, StringSplitOptions, Delegate, MulticastDelegate, GC, WeakReference, Threading::Monitor,
-                  Threading::Interlocked, IDisposable, Collections::IEnumerator, Collections::IEnumerable,
+                  Threading::Interlocked, Threading::EventWaitHandle, Threading::ManualResetEvent,
+                  Threading::AutoResetEvent, Threading::ThreadStart, Threading::ParameterizedThreadStart,
+                  Threading::Thread, IDisposable, Collections::IEnumerator, Collections::IEnumerable,
                   Collections::ArrayList, Collections::Hashtable, Text::StringBuilder, Text::Encoding, Math, DateTime,
                   Decimal, AppDomain, UnhandledExceptionEventArgs, UnhandledExceptionEventHandler>();
     DefineClasses<Exception, SystemException, ArgumentException, ArgumentNullException, ArgumentOutOfRangeException,

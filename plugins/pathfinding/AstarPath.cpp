@@ -1,11 +1,14 @@
 #include "plugins/pathfinding/AstarPath.h"
 
+#include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/NavigationGraph.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "game/GameLog/GameLog.h"
+#include "managed/engine/SystemInfo.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
 #include "plugins/pathfinding/GraphNode.h"
@@ -100,38 +103,120 @@ void AstarPath::DestroyNode(GraphNode* node)
         info.searchContext->DestroyNode(node);
 }
 
-NNInfo AstarPath::GetNearestImpl(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode* hint)
+int32_t AstarPath::CalculateThreadCount(int32_t setting)
 {
-    NNInfo best;
+    if (setting != kThreadsAutoHalfCores && setting != kThreadsAutoAllCores)
+        return setting;
+    return CalculateThreadCountFor(setting, DazazEngine::SystemInfo::get_processorCount(),
+                                   DazazEngine::SystemInfo::get_systemMemorySize());
+}
+
+int32_t AstarPath::CalculateThreadCountFor(int32_t setting, int32_t processorCount, int32_t memoryMegabytes)
+{
+    if (setting != kThreadsAutoHalfCores && setting != kThreadsAutoAllCores)
+        return setting;
+    const int32_t cores = std::max(1, processorCount);
+    int32_t memory = memoryMegabytes;
+    if (memory <= 0)
+    {
+        GameLog::LogError(System::String::New("The system memory size could not be read; assuming 1024 MB"));
+        memory = 1024;
+    }
+    if (cores <= 1 || memory <= 512)
+        return 0;
+    if (setting == kThreadsAutoAllCores)
+        return memory <= 1024 ? std::min(cores, 2) : cores;
+    int32_t n = std::max(1, cores / 2);
+    if (memory <= 1024)
+        n = std::min(n, 2);
+    return std::min(n, 6);
+}
+
+NNInfo AstarPath::GetNearestImpl(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode*)
+{
     if (data == nullptr || data->graphs == nullptr)
-        return best;
+        return NNInfo();
     if (constraint == nullptr)
         constraint = NearestNodeConstraint::None();
+    NNInfo best;
+    int32_t bestGraph = -1;
     float bestDistance = std::numeric_limits<float>::infinity();
     for (int32_t i = 0; i < data->graphs->get_Length(); ++i)
     {
         NavigationGraph* graph = data->graphs->Data()[i];
         if (graph == nullptr || !constraint->SuitableGraph(i, graph))
             continue;
-        NNInfo found = graph->GetNearest(position, constraint, hint);
-        if (found.constrainedNode == nullptr)
+        NNInfo found = exhaustiveNearestSearch ? graph->GetNearestForce(position, constraint)
+                                               : graph->GetNearest(position, constraint, nullptr);
+        if (found.node == nullptr)
             continue;
-        const DazazEngine::Vector3 p = found.constClampedPosition;
-        const float dx = p.x - position.x, dy = p.y - position.y, dz = p.z - position.z;
-        const float distance = (dx * dx + dy * dy) + dz * dz;
+        const float distance = (found.clampedPosition - position).Vector3Length();
+        if (preferEarlierGraphs && distance < preferEarlierGraphsLimit)
+        {
+            best = found;
+            bestGraph = i;
+            break;
+        }
+        // Strictly closer: ties keep the earlier graph.
         if (distance < bestDistance)
         {
             bestDistance = distance;
             best = found;
+            bestGraph = i;
         }
     }
-    // The admitted node is the answer.
+    if (bestGraph == -1)
+        return NNInfo();
     if (best.constrainedNode != nullptr)
     {
         best.node = best.constrainedNode;
         best.clampedPosition = best.constClampedPosition;
     }
+    if (!exhaustiveNearestSearch && best.node != nullptr && !constraint->Suitable(best.node))
+    {
+        NNInfo forced = data->graphs->Data()[bestGraph]->GetNearestForce(position, constraint);
+        if (forced.node != nullptr)
+            best = forced;
+    }
+    if (best.node == nullptr || !constraint->Suitable(best.node))
+        return NNInfo();
+    if (constraint->limitDistance &&
+        (best.clampedPosition - position).Vector3LengthSquared() > get_maxNearestDistanceSqr())
+        return NNInfo();
     return best;
+}
+
+GraphNode* AstarPath::GetNearestToRay(DazazEngine::Ray ray)
+{
+    if (data == nullptr || data->graphs == nullptr)
+        return nullptr;
+    const DazazEngine::Vector3 origin = ray.m_Origin, direction = ray.m_Direction;
+    float minSq = std::numeric_limits<float>::infinity();
+    GraphNode* nearest = nullptr;
+    for (int32_t i = 0; i < data->graphs->get_Length(); ++i)
+    {
+        NavigationGraph* graph = data->graphs->Data()[i];
+        if (graph == nullptr)
+            continue;
+        graph->ForEachNode(
+            [&](GraphNode* node)
+            {
+                const DazazEngine::Vector3 p = Int3::ToVector3(node->position);
+                // The foot on the ray's whole line: points behind the origin count.
+                const float t = DazazEngine::Vector3::Vector3Dot(p - origin, direction);
+                const DazazEngine::Vector3 q = origin + direction * t;
+                const float dx = q.x - p.x, dz = q.z - p.z;
+                if (dx * dx > minSq || dz * dz > minSq)
+                    return;
+                const float s = (q - p).Vector3LengthSquared();
+                if (s < minSq)
+                {
+                    minSq = s;
+                    nearest = node;
+                }
+            });
+    }
+    return nearest;
 }
 
 void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
@@ -158,6 +243,13 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Field("debugRangeHigh", &AstarPath::debugRangeHigh)
         .Field("nextNodeIndex", &AstarPath::nextNodeIndex, ro2ded::kFieldPrivate)
         .Field("nextPathId", &AstarPath::nextPathId, ro2ded::kFieldPrivate)
+        .Field("minAreaSize", &AstarPath::minAreaSize)
+        .Field("lastAreaIndex", &AstarPath::lastAreaIndex)
+        .Field("floodFillPending", &AstarPath::floodFillPending, ro2ded::kFieldPrivate)
+        .Field("floodStack", &AstarPath::floodStack, ro2ded::kFieldPrivate)
+        .Field("pathQueue", &AstarPath::pathQueue)
+        .Field("returnedPathsHead", &AstarPath::returnedPathsHead, ro2ded::kFieldPrivate)
+        .StaticField("returnedPaths", &AstarPath::returnedPaths)
         .Constructor<>()
         .Method("get_maxNearestDistanceSqr", &AstarPath::get_maxNearestDistanceSqr)
         .Method("get_debugPathData", &AstarPath::get_debugPathData)
@@ -167,7 +259,25 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Method("GetNewNodeIndex", &AstarPath::GetNewNodeIndex)
         .Method("InitializeNode", &AstarPath::InitializeNode)
         .Method("DestroyNode", &AstarPath::DestroyNode)
-        .Virtual("GetNearest", GetNearestSlot, &AstarPath::GetNearestImpl);
+        .Field("exhaustiveNearestSearch", &AstarPath::exhaustiveNearestSearch)
+        .Field("preferEarlierGraphs", &AstarPath::preferEarlierGraphs)
+        .Field("preferEarlierGraphsLimit", &AstarPath::preferEarlierGraphsLimit)
+        .Virtual("GetNearest", GetNearestSlot, &AstarPath::GetNearestImpl)
+        .Method("GetNearestToRay", &AstarPath::GetNearestToRay)
+        .Method("CalculateThreadCount", &AstarPath::CalculateThreadCount)
+        .Method("StartPath", &AstarPath::StartPath)
+        .Method("ReturnPaths", &AstarPath::ReturnPaths)
+        .Method("CalculatePathsThreaded", &AstarPath::CalculatePathsThreaded)
+        .StaticField("onPathPreSearch", &AstarPath::onPathPreSearch)
+        .StaticField("onPathPostSearch", &AstarPath::onPathPostSearch)
+        .Field("frameBudgetMs", &AstarPath::frameBudgetMs)
+        .Method("FloodFill", static_cast<void (AstarPath::*)()>(&AstarPath::FloodFill))
+        .Method("FloodFill", static_cast<void (AstarPath::*)(GraphNode*)>(&AstarPath::FloodFill))
+        .Method("FloodFill", static_cast<void (AstarPath::*)(GraphNode*, uint32_t)>(&AstarPath::FloodFill))
+        .Method("QueueFloodFill", &AstarPath::QueueFloodFill)
+        .Method("FloodFillIfQueued", &AstarPath::FloodFillIfQueued)
+        .Method("Log", &AstarPath::Log)
+        .Method("LogError", &AstarPath::LogError);
 }
 
 void OnScanDelegate::DefineClass(ro2ded::ClassBuilder<OnScanDelegate>& c)

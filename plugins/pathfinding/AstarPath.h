@@ -6,15 +6,19 @@
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassOf.h"
 #include "platform/ro2ded/System/Array.h"
+#include "platform/ro2ded/System/Collections/Generic/Stack.h"
 #include "platform/ro2ded/System/Delegate.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
 
 namespace Pathfinding
 {
 struct AstarPath;
+struct BlockingPathQueue;
 struct GraphNode;
 struct GraphData;
+struct LockedPathStack;
 struct OnGraphDelegate;
+struct OnPathDelegate;
 struct OnScanDelegate;
 struct Path;
 struct SearchContext;
@@ -77,8 +81,25 @@ struct AstarPath : DazazEngine::MonoBehaviour
     static inline OnGraphDelegate* graphPreScanCallback = nullptr;
     static inline OnGraphDelegate* graphPostScanCallback = nullptr;
 
+    // Where path threads leave finished paths for the main thread.
+    static inline LockedPathStack* returnedPaths = nullptr;
+    // UTC ticks (100 ns); replaceable so that tests can count clock reads.
+    static inline int64_t (*nowTicks)() = nullptr;
+
+    // Called on the path thread around each search.
+    static inline OnPathDelegate* onPathPreSearch = nullptr;
+    static inline OnPathDelegate* onPathPostSearch = nullptr;
+
     int32_t pathLogMode = kLogErrorsOnly;
+    // Search time a path thread spends between yields.
+    float frameBudgetMs = 1.0f;
+    // Finished paths not yet handed back, oldest taken chain first.
+    Path* returnedPathsHead = nullptr;
     float maxNearestDistance = 100.0f;
+    bool exhaustiveNearestSearch = false;
+    // A nearest-node query takes the first graph with a node this close.
+    bool preferEarlierGraphs = false;
+    float preferEarlierGraphsLimit = 1.0f;
     int32_t defaultHeuristic = 2;
     float defaultHeuristicScale = 1.0f;
     Path* debugPath = nullptr;
@@ -93,6 +114,13 @@ struct AstarPath : DazazEngine::MonoBehaviour
     System::ArrayOf<int32_t>* freeNodeIndices = nullptr;
     int32_t freeNodeCount = 0;
     uint16_t nextPathId = 1;
+    // Flood fill: a region whose node count plus one is below minAreaSize
+    // counts as small and gives up its number when numbers run out.
+    int32_t minAreaSize = 0;
+    uint32_t lastAreaIndex = 0;
+    bool floodFillPending = false;
+    System::Collections::Generic::Stack<GraphNode*>* floodStack = nullptr;
+    BlockingPathQueue* pathQueue = nullptr;
 
     float get_maxNearestDistanceSqr() const { return maxNearestDistance * maxNearestDistance; }
     SearchContext* get_debugPathData();
@@ -113,10 +141,55 @@ struct AstarPath : DazazEngine::MonoBehaviour
     {
         return GetNearestSlot(this, position, constraint, hint);
     }
-    // The closest admitted node over every graph the constraint accepts.
+    // The best graph answer under the constraint and, when the constraint
+    // asks, within maxNearestDistance; the hint is not used.
     NNInfo GetNearestImpl(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode* hint);
+    // The node nearest to the ray's whole line; walkability plays no part.
+    GraphNode* GetNearestToRay(DazazEngine::Ray ray);
+
+    // Area numbers: connected walkable nodes share one. The full fill
+    // renumbers every graph; the seeded forms fill one region.
+    void FloodFill();
+    void FloodFill(GraphNode* seed);
+    void FloodFill(GraphNode* seed, uint32_t area);
+    // From inside a work item only: the fill runs once the items are done.
+    void QueueFloodFill();
+    void FloodFillIfQueued();
+
+    // Queues a path for the receivers; without a manager, on a terminating
+    // queue or without graphs the path is not queued (failed in the latter
+    // two) and never calls back.
+    static void StartPath(Path* path, bool pushToFront = false);
+    // Hands finished paths back on the main thread; time-sliced to about
+    // 1 ms, the clock read after every 6th path.
+    void ReturnPaths(bool timeSlice);
+    static int64_t NowTicks();
+    // A path thread's body; the argument is its boxed PathThreadInfo. Ends
+    // when the queue terminates; an error in one search fails that path
+    // only.
+    static void CalculatePathsThreaded(System::Object* argument);
+
+    // How many path threads a setting asks for: -1 half the cores, -2 all of
+    // them, both held back on small memory; other values as they are.
+    enum ThreadCountSetting : int32_t
+    {
+        kThreadsAutoAllCores = -2,
+        kThreadsAutoHalfCores = -1,
+        kThreadsNone = 0,
+    };
+    static int32_t CalculateThreadCount(int32_t setting);
+    static int32_t CalculateThreadCountFor(int32_t setting, int32_t processorCount, int32_t memoryMegabytes);
+
+    // The manager's reports, as pathLogMode allows.
+    static void Log(System::String* text);
+    static void LogError(System::String* text);
 
     static void DefineClass(ro2ded::ClassBuilder<AstarPath>& c);
+
+private:
+    System::Collections::Generic::Stack<GraphNode*>* ClearedFloodStack();
+    void SearchOnThread(Path* path, SearchContext* context, int64_t& deadline, int64_t budget);
+    void FillRegion(GraphNode* seed, uint32_t area, int32_t* size);
 };
 
 struct OnScanDelegate : ro2ded::DelegateType<OnScanDelegate, void(AstarPath*)>

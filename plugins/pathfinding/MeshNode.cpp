@@ -3,7 +3,9 @@
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/pathfinding/AstarPath.h"
 #include "plugins/pathfinding/NodeConnections.h"
+#include "plugins/pathfinding/PathNode.h"
 #include "plugins/pathfinding/PathfindingAssembly.h"
+#include "plugins/pathfinding/SearchContext.h"
 
 namespace Pathfinding
 {

@@ -35,6 +35,16 @@ enum CompletionState : int32_t
     Partial = 3,
 };
 
+// A request's road through the manager; the stage only ever rises.
+enum PathState : int32_t
+{
+    kPathCreated = 0,
+    kPathQueued = 1,
+    kPathSearching = 2,
+    kPathReturning = 3,
+    kPathReturned = 4,
+};
+
 enum HeuristicKind : int32_t
 {
     Manhattan = 0,

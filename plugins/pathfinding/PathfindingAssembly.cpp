@@ -5,6 +5,7 @@
 #include "platform/ro2ded/ClassRegistry.h"
 #include "plugins/pathfinding/ArchiveChecksum.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/BlockingPathQueue.h"
 #include "plugins/pathfinding/ByteArrayFill.h"
 #include "plugins/pathfinding/CostBoundedPath.h"
 #include "plugins/pathfinding/EndingCondition.h"
@@ -14,6 +15,7 @@
 #include "plugins/pathfinding/GraphModifier.h"
 #include "plugins/pathfinding/GraphNode.h"
 #include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/GraphUpdateObject.h"
 #include "plugins/pathfinding/GraphUtilities.h"
 #include "plugins/pathfinding/IPooledObject.h"
 #include "plugins/pathfinding/Int3.h"
@@ -56,12 +58,13 @@ void DefinePathfindingClasses()
         Pathfinding::CostLimitCondition, Pathfinding::EndNodeCondition, Pathfinding::ProximityCondition,
         Pathfinding::CostBoundedPath, Pathfinding::Seeker, Pathfinding::SeekerModifier, Pathfinding::UniqueId,
         Pathfinding::ArchiveChecksum, Pathfinding::MeshNode, Pathfinding::PointNode, Pathfinding::GraphUtilities>();
-    ro2ded::DefineClasses<Pathfinding::NavigationGraph, Pathfinding::UpdatableGraph, Pathfinding::LinecastGraph,
-                          Pathfinding::ScanStatusCallback, Pathfinding::OnGraphDelegate, Pathfinding::OnScanDelegate,
-                          Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap,
-                          Pathfinding::GraphModifier, Pathfinding::GraphSerializerOptions,
-                          Pathfinding::PersistentObjectId,
-                          System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
+    ro2ded::DefineClasses<
+        Pathfinding::NavigationGraph, Pathfinding::UpdatableGraph, Pathfinding::LinecastGraph,
+        Pathfinding::ScanStatusCallback, Pathfinding::OnGraphDelegate, Pathfinding::OnScanDelegate,
+        Pathfinding::GraphData, Pathfinding::PointGraph, Pathfinding::PointGraph::CellMap, Pathfinding::GraphModifier,
+        Pathfinding::GraphSerializerOptions, Pathfinding::PersistentObjectId, Pathfinding::BlockingPathQueue,
+        Pathfinding::QueueTerminatedException, Pathfinding::UpdateShape, Pathfinding::GraphUpdateObject,
+        System::Collections::Generic::Dictionary<int32_t, Pathfinding::GraphNode*>>();
 }
 
 void RegisterPathfindingClasses(void*)

@@ -1,0 +1,142 @@
+// Short point-graph searches handed to 2 path threads through StartPath and
+// returned on the calling thread, against the same searches run directly on
+// one search context. Compare the two items-per-second figures of one run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/Objects.h"
+#include "platform/ro2ded/Runtime.h"
+#include "platform/ro2ded/System/Threading/Thread.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/BlockingPathQueue.h"
+#include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/LockedPathStack.h"
+#include "plugins/pathfinding/PointGraph.h"
+#include "plugins/pathfinding/PointNode.h"
+#include "plugins/pathfinding/PointToPointPath.h"
+#include "plugins/pathfinding/SearchContext.h"
+
+namespace path_request_bench
+{
+using namespace Pathfinding;
+constexpr int kPaths = 10000;
+constexpr int kThreads = 2;
+
+// The manager with a 12-node chain and 2 thread contexts (kept for the
+// process: the threads run until exit).
+struct World
+{
+    AstarPath* astar = nullptr;
+    int returned = 0;
+
+    World()
+    {
+        GetInitCleanupRegistry().RunInitializers();
+        ro2ded::InitializeRuntime("RO2DED Root Domain", "v2.0.50727");
+        ro2ded::DisableCollection();
+        astar = ro2ded::New<AstarPath>();
+        AstarPath::active = astar;
+        AstarPath::returnedPaths = ro2ded::New<LockedPathStack>();
+        AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(kThreads);
+        for (int32_t i = 0; i < kThreads; ++i)
+            AstarPath::threadInfos->Data()[i] = PathThreadInfo(i, astar, ro2ded::New<SearchContext>(i, kThreads));
+        astar->data = ro2ded::New<GraphData>();
+        astar->data->FindGraphTypes();
+        auto* graph = static_cast<PointGraph*>(astar->data->AddGraphOfType(System::Type::Of<PointGraph>()));
+        PointNode* previous = nullptr;
+        for (int32_t x = 0; x < 12; ++x)
+        {
+            PointNode* node = graph->AddNode(Int3(x * 1000, 0, 0));
+            node->SetWalkable(true);
+            if (previous != nullptr)
+            {
+                node->AddConnection(previous, 1000);
+                previous->AddConnection(node, 1000);
+            }
+            previous = node;
+        }
+        astar->FloodFill();
+        astar->pathQueue = ro2ded::New<BlockingPathQueue>(kThreads);
+        for (int32_t i = 0; i < kThreads; ++i)
+        {
+            auto* thread = ro2ded::New<System::Threading::Thread>(
+                System::Threading::ParameterizedThreadStart::FromLambda(&AstarPath::CalculatePathsThreaded));
+            thread->set_Name(System::String::New("Pathfinding " + std::to_string(i)));
+            thread->StartWith(ro2ded::Box(AstarPath::threadInfos->Data()[i]));
+        }
+    }
+
+    Path* NewPath(OnPathDelegate* callback)
+    {
+        auto* path = ro2ded::New<PointToPointPath>();
+        path->ResetForReuse();
+        path->Setup(DazazEngine::Vector3{0, 0, 0}, DazazEngine::Vector3{11, 0, 0}, callback, nullptr);
+        return path;
+    }
+};
+
+World& Shared()
+{
+    static World* world = new World();
+    return *world;
+}
+
+void BM_PathsThroughThreads(benchmark::State& state)
+{
+    World& world = Shared();
+    int* returned = &world.returned;
+    OnPathDelegate* callback = OnPathDelegate::FromLambda([returned](Path*) { ++*returned; });
+    std::vector<Path*> paths(kPaths);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (Path*& p : paths)
+            p = world.NewPath(callback);
+        world.returned = 0;
+        state.ResumeTiming();
+        for (Path* p : paths)
+            AstarPath::StartPath(p);
+        while (world.returned < kPaths)
+        {
+            world.astar->ReturnPaths(true);
+            std::this_thread::yield();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPaths);
+}
+BENCHMARK(BM_PathsThroughThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PathsDirect(benchmark::State& state)
+{
+    World& world = Shared();
+    SearchContext* context = ro2ded::New<SearchContext>(0, 1);
+    // The direct context needs its records for the chain's nodes.
+    world.astar->data->graphs->Data()[0]->ForEachNode([context](GraphNode* node) { context->InitializeNode(node); });
+    std::vector<Path*> paths(kPaths);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (Path*& p : paths)
+            p = world.NewPath(nullptr);
+        state.ResumeTiming();
+        for (Path* p : paths)
+        {
+            p->PrepareBase(context);
+            p->Prepare();
+            if (!p->IsFinished())
+                p->Initialize();
+            while (!p->IsFinished())
+                p->CalculateStep(INT64_MAX);
+            p->Cleanup();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPaths);
+}
+BENCHMARK(BM_PathsDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace path_request_bench

@@ -1,0 +1,108 @@
+#include "plugins/pathfinding/GraphUpdateObject.h"
+
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/ManagedException.h"
+#include "platform/ro2ded/Objects.h"
+#include "plugins/pathfinding/GraphNode.h"
+#include "plugins/pathfinding/ListPool.h"
+#include "plugins/pathfinding/NearestNodeConstraint.h"
+#include "plugins/pathfinding/PathfindingAssembly.h"
+
+namespace Pathfinding
+{
+bool UpdateShape::ContainsNodeImpl(GraphNode*)
+{
+    return false;
+}
+
+void UpdateShape::DefineClass(ro2ded::ClassBuilder<UpdateShape>& c)
+{
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "UpdateShape")
+        .Constructor<>()
+        .Virtual("ContainsNode", ContainsNodeSlot, &UpdateShape::ContainsNodeImpl);
+}
+
+GraphUpdateObject::GraphUpdateObject() : nearestNodeConstraint(NearestNodeConstraint::None()) {}
+
+GraphUpdateObject::GraphUpdateObject(DazazEngine::Bounds b)
+    : bounds(b), nearestNodeConstraint(NearestNodeConstraint::None())
+{
+}
+
+void GraphUpdateObject::WillUpdateNodeImpl(GraphNode* node)
+{
+    if (!trackChangedNodes || node == nullptr)
+        return;
+    if (changedNodes == nullptr)
+    {
+        changedNodes = ListPool<GraphNode*>::Claim();
+        backupData = ListPool<uint32_t>::Claim();
+        backupPositions = ListPool<Int3>::Claim();
+    }
+    changedNodes->Add(node);
+    backupPositions->Add(node->position);
+    backupData->Add(0u);
+    backupData->Add(node->GetFlags());
+}
+
+void GraphUpdateObject::RevertFromBackupImpl()
+{
+    if (!trackChangedNodes)
+        ro2ded::RaiseInvalidOperationException(
+            "Changed nodes were not tracked: set trackChangedNodes before the update to revert it");
+    if (changedNodes == nullptr)
+        return;
+    int32_t j = 0;
+    const int32_t count = changedNodes->get_Count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        GraphNode* node = changedNodes->At(i);
+        // Skip the penalty placeholder.
+        node->SetFlags(backupData->At(j + 1));
+        j += 2;
+        node->position = backupPositions->At(i);
+    }
+    ListPool<GraphNode*>::Release(changedNodes);
+    ListPool<uint32_t>::Release(backupData);
+    ListPool<Int3>::Release(backupPositions);
+    changedNodes = nullptr;
+    backupData = nullptr;
+    backupPositions = nullptr;
+}
+
+void GraphUpdateObject::ApplyImpl(GraphNode* node)
+{
+    if (updateShape != nullptr && !updateShape->ContainsNode(node))
+        return;
+    if (changeWalkability)
+        ro2ded::NullCheck(node)->SetWalkable(walkableValue);
+    if (changeTag)
+        ro2ded::NullCheck(node)->SetTag(static_cast<uint32_t>(tagValue));
+}
+
+void GraphUpdateObject::DefineClass(ro2ded::ClassBuilder<GraphUpdateObject>& c)
+{
+    c.Name(kPathfindingAssembly, kPathfindingNamespace, "GraphUpdateObject")
+        .Field("bounds", &GraphUpdateObject::bounds)
+        .Field("refreshAreasAfter", &GraphUpdateObject::refreshAreasAfter)
+        .Field("recheckPhysics", &GraphUpdateObject::recheckPhysics)
+        .Field("resetPenaltyOnRecheck", &GraphUpdateObject::resetPenaltyOnRecheck)
+        .Field("recomputeErosion", &GraphUpdateObject::recomputeErosion)
+        .Field("nearestNodeConstraint", &GraphUpdateObject::nearestNodeConstraint)
+        .Field("penaltyDelta", &GraphUpdateObject::penaltyDelta)
+        .Field("changeWalkability", &GraphUpdateObject::changeWalkability)
+        .Field("walkableValue", &GraphUpdateObject::walkableValue)
+        .Field("changeTag", &GraphUpdateObject::changeTag)
+        .Field("tagValue", &GraphUpdateObject::tagValue)
+        .Field("trackChangedNodes", &GraphUpdateObject::trackChangedNodes)
+        .Field("changedNodes", &GraphUpdateObject::changedNodes, ro2ded::kFieldPrivate)
+        .Field("backupData", &GraphUpdateObject::backupData, ro2ded::kFieldPrivate)
+        .Field("backupPositions", &GraphUpdateObject::backupPositions, ro2ded::kFieldPrivate)
+        .Field("updateShape", &GraphUpdateObject::updateShape)
+        .Constructor<>()
+        .Constructor<DazazEngine::Bounds>()
+        .Virtual("WillUpdateNode", WillUpdateNodeSlot, &GraphUpdateObject::WillUpdateNodeImpl)
+        .Virtual("RevertFromBackup", RevertFromBackupSlot, &GraphUpdateObject::RevertFromBackupImpl)
+        .Virtual("Apply", ApplySlot, &GraphUpdateObject::ApplyImpl);
+}
+} // namespace Pathfinding

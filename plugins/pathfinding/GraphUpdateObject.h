@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+
+#include "managed/engine/Bounds.h"
+#include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Object.h"
+#include "plugins/pathfinding/Int3.h"
+
+namespace Pathfinding
+{
+struct GraphNode;
+struct NearestNodeConstraint;
+
+// The polygon an update may be limited to. Only the node test is here;
+// an empty shape contains nothing.
+struct UpdateShape : System::Object
+{
+    static inline ro2ded::VirtualSlot<bool(GraphNode*)> ContainsNodeSlot;
+    bool ContainsNode(GraphNode* node) { return ContainsNodeSlot(this, node); }
+    bool ContainsNodeImpl(GraphNode* node);
+
+    static void DefineClass(ro2ded::ClassBuilder<UpdateShape>& c);
+};
+
+// One change to the graphs inside a region. Graphs call WillUpdateNode
+// before they change a node and Apply to change it; with tracking on, every
+// changed node is backed up and RevertFromBackup puts them back.
+struct GraphUpdateObject : System::Object
+{
+    DazazEngine::Bounds bounds{};
+    bool refreshAreasAfter = true;
+    bool recheckPhysics = true;
+    bool resetPenaltyOnRecheck = true;
+    bool recomputeErosion = true;
+    NearestNodeConstraint* nearestNodeConstraint = nullptr;
+    // Nodes keep no penalty: kept for callers, never applied.
+    int32_t penaltyDelta = 0;
+    bool changeWalkability = false;
+    bool walkableValue = false;
+    bool changeTag = false;
+    int32_t tagValue = 0;
+    bool trackChangedNodes = false;
+    System::Collections::Generic::List<GraphNode*>* changedNodes = nullptr;
+    // Per node: a penalty placeholder (0) and the flags word.
+    System::Collections::Generic::List<uint32_t>* backupData = nullptr;
+    System::Collections::Generic::List<Int3>* backupPositions = nullptr;
+    UpdateShape* updateShape = nullptr;
+
+    GraphUpdateObject();
+    explicit GraphUpdateObject(DazazEngine::Bounds b);
+
+    static inline ro2ded::VirtualSlot<void(GraphNode*)> WillUpdateNodeSlot;
+    static inline ro2ded::VirtualSlot<void()> RevertFromBackupSlot;
+    static inline ro2ded::VirtualSlot<void(GraphNode*)> ApplySlot;
+    void WillUpdateNode(GraphNode* node) { WillUpdateNodeSlot(this, node); }
+    void RevertFromBackup() { RevertFromBackupSlot(this); }
+    void Apply(GraphNode* node) { ApplySlot(this, node); }
+    void WillUpdateNodeImpl(GraphNode* node);
+    void RevertFromBackupImpl();
+    void ApplyImpl(GraphNode* node);
+
+    static void DefineClass(ro2ded::ClassBuilder<GraphUpdateObject>& c);
+};
+} // namespace Pathfinding
