@@ -1,14 +1,109 @@
 #include "Runtime/Renderers/LineGeometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "Runtime/Renderers/LineParameters.h"
 #include "Runtime/core/memory/MemorySystem.h"
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#elif defined(__aarch64__)
+#include <arm_neon.h>
+#endif
+
 namespace LineGeometry_cpp
 {
 constexpr float kPi = 3.14159265358979323846f;
+
+// Four points at a time in the compiler's vector extension (SSE on x86, NEON
+// on ARM). Every lane does exactly the scalar steps, in the same order, so
+// the strip does not depend on where a point falls in a group of four.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int32_t LaneMask __attribute__((vector_size(16)));
+
+inline Lanes Load4(const float* p)
+{
+    Lanes v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline void Store4(float* p, Lanes v)
+{
+    std::memcpy(p, &v, sizeof(v));
+}
+
+inline Lanes Splat(float f)
+{
+    return Lanes{f, f, f, f};
+}
+
+inline Lanes Select(LaneMask m, Lanes a, Lanes b)
+{
+    return (Lanes)(((LaneMask)a & m) | ((LaneMask)b & ~m));
+}
+
+// std::min, std::max and std::clamp lane by lane, NaN handling included.
+inline Lanes Min4(Lanes a, Lanes b)
+{
+    return Select(b < a, b, a);
+}
+
+inline Lanes Max4(Lanes a, Lanes b)
+{
+    return Select(a < b, b, a);
+}
+
+inline Lanes Clamp4(Lanes v, float lo, float hi)
+{
+    return Select(v < Splat(lo), Splat(lo), Select(Splat(hi) < v, Splat(hi), v));
+}
+
+inline Lanes Abs4(Lanes v)
+{
+    return (Lanes)((LaneMask)v & LaneMask{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff});
+}
+
+inline Lanes Sqrt4(Lanes v)
+{
+#if defined(__SSE__)
+    return (Lanes)_mm_sqrt_ps((__m128)v);
+#elif defined(__aarch64__)
+    return (Lanes)vsqrtq_f32((float32x4_t)v);
+#else
+    return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
+}
+
+inline bool AnyLane(LaneMask m)
+{
+    return (m[0] | m[1] | m[2] | m[3]) != 0;
+}
+
+inline LaneMask LaneIndices(int first)
+{
+    return LaneMask{first, first + 1, first + 2, first + 3};
+}
+
+inline LaneMask SplatIndex(int i)
+{
+    return LaneMask{i, i, i, i};
+}
+
+// clamp(c, 0, 1) * 255 + 0.5, truncated: the gradient's own conversion.
+inline uint8_t ToColorByte(float c)
+{
+    return uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+inline LaneMask ToColorBytes4(Lanes c)
+{
+    return __builtin_convertvector(Clamp4(c, 0.0f, 1.0f) * Splat(255.0f) + Splat(0.5f), LaneMask);
+}
 
 struct Float2
 {
@@ -21,133 +116,191 @@ inline Float2 Rotate(Float2 n, float angle)
     return {n.x * c - n.y * s, n.x * s + n.y * c};
 }
 
-// clamp(c, 0, 1) * 255 + 0.5, truncated: the gradient's own conversion.
-inline uint8_t ToColorByte(float c)
-{
-    return uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
-inline float SignNonNegative(float v)
-{
-    return v < 0.0f ? -1.0f : 1.0f;
-}
-
-// The per-line working state: W points in working space with the segment
-// length ending at each, the unit offset normal of that segment and the
-// miter of each joint (miters[i] belongs to point i + 1).
+// The per-line working state in flat arrays of `stride` floats (the point
+// count rounded up to whole groups of four, and one group more, so a group
+// read at any point stays inside): W points in working space with the
+// segment length ending at each, the unit offset normal of that segment and
+// the miter of each joint (mx[i], my[i] belong to point i).
 struct Workspace
 {
-    Vector3f* positions;
+    float *px, *py, *pz;
     float* lengths;
-    Float2* normals;
-    Float2* miters;
+    float *nx, *ny;
+    float *mx, *my;
+    // The direction each normal is taken from: the segment, or a
+    // neighbouring one where the segment has no length.
+    float *dx, *dy, *dz;
     int count;
+    int stride;
     int corners;
     int caps;
     int alignment;
     bool loop;
 };
 
-// The offset direction at the joint of the lines offset along a and b.
-Float2 ComputeLineMiter(Float2 a, Float2 b)
+// p[j - 1] - p[j] with j = max(i, 1) for the group of four at i.
+inline Lanes SegmentAt(const float* p, int i)
 {
-    const float s1 = std::clamp(a.x / -a.y, -100000.0f, 100000.0f);
-    const float s2 = std::clamp(-b.x / b.y, -100000.0f, 100000.0f);
-    Float2 m = a;
-    if (std::fabs(s1 - s2) >= 1e-5f)
-    {
-        const float c1 = a.y - s1 * a.x, c2 = b.y - s2 * b.x;
-        const float x = (c2 - c1) / (s1 - s2);
-        const float y = c1 + s1 * x;
-        const float dx = a.x - b.x, dy = a.y - b.y, sx = a.x + b.x, sy = a.y + b.y;
-        // Nearly straight or folded back: blend towards the first normal.
-        const float f = std::min(std::clamp(50.0f * (dx * dx + dy * dy), 0.0f, 1.0f),
-                                 std::clamp(50.0f * (sx * sx + sy * sy), 0.0f, 1.0f));
-        m = {a.x + (x - a.x) * f, a.y + (y - a.y) * f};
-    }
-    const float lengthSq = m.x * m.x + m.y * m.y;
-    // A sharp joint would reach far out: at most four half-widths.
-    if (lengthSq > 16.0f)
-    {
-        const float scale = 4.0f / std::sqrt(lengthSq);
-        m = {m.x * scale, m.y * scale};
-    }
-    return m;
+    if (i == 0)
+        return Lanes{p[0], p[0], p[1], p[2]} - Lanes{p[1], p[1], p[2], p[3]};
+    return Load4(p + i - 1) - Load4(p + i);
 }
 
-// Working-space positions, lengths, normals and miters; the total length.
-float PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f* points, int pointCount)
+// Directions of the segments that have none of their own: the next segment,
+// else the last one that had a direction (in point order), else +X.
+void FixZeroLengthSegments(Workspace& w)
 {
     const int n = w.count;
-    if (w.loop)
-    {
-        for (int i = 0; i < pointCount; ++i)
-            w.positions[i + 1] = toWorking.MultiplyPoint3(points[i]);
-        w.positions[0] = w.positions[pointCount];
-        w.positions[pointCount + 1] = w.positions[1];
-        w.positions[pointCount + 2] = w.positions[std::min(2, pointCount)];
-    }
-    else
-        for (int i = 0; i < n; ++i)
-            w.positions[i] = toWorking.MultiplyPoint3(points[i]);
-
-    float total = 0.0f;
-    Vector3f lastValid(0, 0, 0);
+    float lx = 0.0f, ly = 0.0f, lz = 0.0f;
     bool haveValid = false;
     for (int i = 0; i < n; ++i)
     {
         const int j = std::max(i, 1);
-        Vector3f e = w.positions[j - 1] - w.positions[j];
-        const float length = Magnitude(e);
-        const bool counted = w.loop ? (i > 1 && i < n - 1) : i > 0;
-        w.lengths[i] = counted ? length : 0.0f;
-        if (counted)
-            total += length;
-        Vector3f d;
-        if (SqrMagnitude(e) >= 1e-6f)
+        float ex = w.px[j - 1] - w.px[j], ey = w.py[j - 1] - w.py[j], ez = w.pz[j - 1] - w.pz[j];
+        bool found = ex * ex + ey * ey + ez * ez >= 1e-6f;
+        if (!found && j < n - 1)
         {
-            d = e;
-            lastValid = e;
+            ex = w.px[j] - w.px[j + 1];
+            ey = w.py[j] - w.py[j + 1];
+            ez = w.pz[j] - w.pz[j + 1];
+            found = ex * ex + ey * ey + ez * ez >= 1e-6f;
+        }
+        if (found)
+        {
+            lx = ex;
+            ly = ey;
+            lz = ez;
             haveValid = true;
+        }
+        else if (haveValid)
+        {
+            ex = lx;
+            ey = ly;
+            ez = lz;
         }
         else
         {
-            bool found = false;
-            if (j < n - 1)
-            {
-                e = w.positions[j] - w.positions[j + 1];
-                if (SqrMagnitude(e) >= 1e-6f)
-                {
-                    d = e;
-                    lastValid = e;
-                    haveValid = true;
-                    found = true;
-                }
-            }
-            if (!found)
-                d = haveValid ? lastValid : Vector3f(1, 0, 0);
+            ex = 1.0f;
+            ey = 0.0f;
+            ez = 0.0f;
         }
-        const Vector3f& p = w.positions[i];
-        Vector3f q(SignNonNegative(p.x) * std::max(std::fabs(p.x), 0.01f),
-                   SignNonNegative(p.y) * std::max(std::fabs(p.y), 0.01f),
-                   SignNonNegative(p.z) * std::max(std::fabs(p.z), 0.01f));
-        if (w.alignment == kLineAlignmentLocal)
-        {
-            q.z = -1.0f;
-            d.z = 0.0f;
-        }
-        Float2 normal = {d.z * q.y - d.y * q.z, d.x * q.z - d.z * q.x};
-        const float normalLength = std::sqrt(normal.x * normal.x + normal.y * normal.y);
-        // A line pointing straight at the eye has no offset direction.
-        if (normalLength > 0.0f)
-            normal = {normal.x / normalLength, normal.y / normalLength};
-        w.normals[i] = normal;
+        w.dx[i] = ex;
+        w.dy[i] = ey;
+        w.dz[i] = ez;
     }
-    total = std::max(total, 1e-6f);
-    for (int i = 0; i + 2 < n; ++i)
-        w.miters[i] =
-            ComputeLineMiter({-w.normals[i + 1].x, -w.normals[i + 1].y}, {-w.normals[i + 2].x, -w.normals[i + 2].y});
-    return total;
+}
+
+// Working-space positions, lengths, normals and miters.
+void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f* points, int pointCount)
+{
+    const int n = w.count;
+    const int stride = w.stride;
+    // The matrix in locals: the stores below cannot change it.
+    float m[16];
+    std::memcpy(m, toWorking.GetPtr(), sizeof(m));
+    const int first = w.loop ? 1 : 0;
+    float* __restrict px = w.px + first;
+    float* __restrict py = w.py + first;
+    float* __restrict pz = w.pz + first;
+    for (int i = 0; i < pointCount; ++i)
+    {
+        const float x = points[i].x, y = points[i].y, z = points[i].z;
+        px[i] = m[0] * x + m[4] * y + m[8] * z + m[12];
+        py[i] = m[1] * x + m[5] * y + m[9] * z + m[13];
+        pz[i] = m[2] * x + m[6] * y + m[10] * z + m[14];
+    }
+    if (w.loop)
+    {
+        const int wrap[3][2] = {{0, pointCount}, {pointCount + 1, 1}, {pointCount + 2, std::min(2, pointCount)}};
+        for (const auto& copy : wrap)
+        {
+            w.px[copy[0]] = w.px[copy[1]];
+            w.py[copy[0]] = w.py[copy[1]];
+            w.pz[copy[0]] = w.pz[copy[1]];
+        }
+    }
+    // Groups read past the last point: repeat it there.
+    for (int i = n; i < stride; ++i)
+    {
+        w.px[i] = w.px[n - 1];
+        w.py[i] = w.py[n - 1];
+        w.pz[i] = w.pz[n - 1];
+    }
+
+    // The segment ending at each point (the first point takes the first
+    // segment), its length where it counts towards the line's length.
+    const LaneMask countedFrom = SplatIndex(w.loop ? 2 : 1);
+    const LaneMask countedTo = SplatIndex(w.loop ? n - 1 : n);
+    const LaneMask last = SplatIndex(n);
+    LaneMask zeroLength = {};
+    for (int i = 0; i < stride; i += 4)
+    {
+        const Lanes ex = SegmentAt(w.px, i), ey = SegmentAt(w.py, i), ez = SegmentAt(w.pz, i);
+        Store4(w.dx + i, ex);
+        Store4(w.dy + i, ey);
+        Store4(w.dz + i, ez);
+        const Lanes sq = ex * ex + ey * ey + ez * ez;
+        const LaneMask index = LaneIndices(i);
+        const LaneMask counted = (index >= countedFrom) & (index < countedTo);
+        Store4(w.lengths + i, Select(counted, Sqrt4(sq), Splat(0.0f)));
+        zeroLength |= ~(sq >= Splat(1e-6f)) & (index < last);
+    }
+    if (AnyLane(zeroLength))
+        FixZeroLengthSegments(w);
+
+    const bool local = w.alignment == kLineAlignmentLocal;
+    for (int i = 0; i < stride; i += 4)
+    {
+        // The point pushed off the eye, keeping its signs.
+        const Lanes p[3] = {Load4(w.px + i), Load4(w.py + i), Load4(w.pz + i)};
+        Lanes q[3];
+        for (int k = 0; k < 3; ++k)
+            q[k] = Select(p[k] < Splat(0.0f), Splat(-1.0f), Splat(1.0f)) * Max4(Abs4(p[k]), Splat(0.01f));
+        const Lanes dx = Load4(w.dx + i), dy = Load4(w.dy + i);
+        Lanes dz = Load4(w.dz + i);
+        if (local)
+        {
+            q[2] = Splat(-1.0f);
+            dz = Splat(0.0f);
+        }
+        const Lanes nx = dz * q[1] - dy * q[2], ny = dx * q[2] - dz * q[0];
+        const Lanes length = Sqrt4(nx * nx + ny * ny);
+        // A line pointing straight at the eye has no offset direction.
+        const LaneMask valid = length > Splat(0.0f);
+        Store4(w.nx + i, Select(valid, nx / length, nx));
+        Store4(w.ny + i, Select(valid, ny / length, ny));
+    }
+
+    // The offset direction at the joint of the lines offset along the normals
+    // a and b (negated) of the segments meeting at each inner point. The
+    // ends have none: 0 there, for the groups that read them.
+    w.mx[0] = w.my[0] = 0.0f;
+    int i = 1;
+    for (; i < n - 1; i += 4)
+    {
+        const Lanes ax = -Load4(w.nx + i), ay = -Load4(w.ny + i);
+        const Lanes bx = -Load4(w.nx + i + 1), by = -Load4(w.ny + i + 1);
+        const Lanes s1 = Clamp4(ax / -ay, -100000.0f, 100000.0f);
+        const Lanes s2 = Clamp4(-bx / by, -100000.0f, 100000.0f);
+        const LaneMask bent = Abs4(s1 - s2) >= Splat(1e-5f);
+        const Lanes c1 = ay - s1 * ax, c2 = by - s2 * bx;
+        const Lanes x = (c2 - c1) / (s1 - s2);
+        const Lanes y = c1 + s1 * x;
+        const Lanes dx = ax - bx, dy = ay - by, sx = ax + bx, sy = ay + by;
+        // Nearly straight or folded back: blend towards the first normal.
+        const Lanes f = Min4(Clamp4(Splat(50.0f) * (dx * dx + dy * dy), 0.0f, 1.0f),
+                             Clamp4(Splat(50.0f) * (sx * sx + sy * sy), 0.0f, 1.0f));
+        const Lanes mx = Select(bent, ax + (x - ax) * f, ax);
+        const Lanes my = Select(bent, ay + (y - ay) * f, ay);
+        // A sharp joint would reach far out: at most four half-widths.
+        const Lanes lengthSq = mx * mx + my * my;
+        const LaneMask far = lengthSq > Splat(16.0f);
+        const Lanes scale = Splat(4.0f) / Sqrt4(lengthSq);
+        Store4(w.mx + i, Select(far, mx * scale, mx));
+        Store4(w.my + i, Select(far, my * scale, my));
+    }
+    for (; i < stride; ++i)
+        w.mx[i] = w.my[i] = 0.0f;
 }
 
 struct Writer
@@ -167,25 +320,12 @@ struct Writer
         vertex.u = u;
         vertex.v = v;
     }
-
-    // (p.xy + d, p.z) with (u, 1), then (p.xy - d, p.z) with (u, 0): the
-    // point and the offset are transformed once for both.
-    void EmitPair(const Vector3f& p, float dx, float dy, float u)
-    {
-        const Vector3f centre = toWorld.MultiplyPoint3(p);
-        const Vector3f offset(toWorld.Get(0, 0) * dx + toWorld.Get(0, 1) * dy,
-                              toWorld.Get(1, 0) * dx + toWorld.Get(1, 1) * dy,
-                              toWorld.Get(2, 0) * dx + toWorld.Get(2, 1) * dy);
-        out[0] = LineVertex{centre.x + offset.x, centre.y + offset.y, centre.z + offset.z, color, u, 1.0f};
-        out[1] = LineVertex{centre.x - offset.x, centre.y - offset.y, centre.z - offset.z, color, u, 0.0f};
-        out += 2;
-    }
 };
 
 void EmitLineCap(const Workspace& w, Writer& writer, int i, bool endCap, float h, float u)
 {
-    const Vector3f& p = w.positions[i];
-    const Float2 n = w.normals[i];
+    const Vector3f p(w.px[i], w.py[i], w.pz[i]);
+    const Float2 n = {w.nx[i], w.ny[i]};
     float step = kPi / float(w.caps + 1);
     if (!((endCap && p.z > 0.0f) || (!endCap && p.z <= 0.0f)))
         step = -step;
@@ -209,8 +349,8 @@ void EmitLineCap(const Workspace& w, Writer& writer, int i, bool endCap, float h
 
 void EmitLineCornerFan(const Workspace& w, Writer& writer, int i, float h, float u)
 {
-    const Vector3f& p = w.positions[i];
-    const Float2 nIn = w.normals[i], nOut = w.normals[i + 1];
+    const Vector3f p(w.px[i], w.py[i], w.pz[i]);
+    const Float2 nIn = {w.nx[i], w.ny[i]}, nOut = {w.nx[i + 1], w.ny[i + 1]};
     float theta = std::atan2(nOut.y, nOut.x) - std::atan2(nIn.y, nIn.x);
     if (theta < -kPi)
         theta += 2.0f * kPi;
@@ -219,8 +359,7 @@ void EmitLineCornerFan(const Workspace& w, Writer& writer, int i, float h, float
     float side = theta < 0.0f ? 1.0f : -1.0f;
     if (p.z > 0.0f)
         side = -side;
-    const Float2 m = w.miters[i - 1];
-    const float qx = p.x + side * m.x * h, qy = p.y + side * m.y * h;
+    const float qx = p.x + side * w.mx[i] * h, qy = p.y + side * w.my[i] * h;
     const float radius = side * 2.0f * h;
     // The closing point of a loop already drew the fan of the first point.
     const int first = (w.loop && i == 1) ? w.corners : 0;
@@ -241,35 +380,102 @@ void EmitLineCornerFan(const Workspace& w, Writer& writer, int i, float h, float
     }
 }
 
-void EmitLinePoint(const Workspace& w, Writer& writer, int i, float h, float u)
+// The half-width offsets of the pair at every point: the joint's miter at
+// inner points, the segment's normal (negated) at the ends of an open line.
+void ComputeLineOffsets(const Workspace& w, const float* halfWidths, float* ox, float* oy)
 {
     const int n = w.count;
-    const Vector3f& p = w.positions[i];
-    if (i > 0 && i < n - 1)
+    const LaneMask lastJoint = SplatIndex(n - 2);
+    for (int i = 1; i < n - 1; i += 4)
     {
-        if (w.corners > 0)
-        {
-            EmitLineCornerFan(w, writer, i, h, u);
-            return;
-        }
-        Float2 m = w.miters[i - 1];
+        const Lanes h = Load4(halfWidths + i);
+        const LaneMask index = LaneIndices(i);
+        const Lanes prevX = Load4(w.mx + i - 1), prevY = Load4(w.my + i - 1);
+        const Lanes mx = Load4(w.mx + i), my = Load4(w.my + i);
+        const Lanes nextX = Load4(w.mx + i + 1), nextY = Load4(w.my + i + 1);
         // A segment shorter than the half width would cross the next joint:
         // meet its miter half way.
-        if (i < n - 2 && w.lengths[i + 1] < h)
-            m = {m.x + (w.miters[i].x - m.x) * 0.5f, m.y + (w.miters[i].y - m.y) * 0.5f};
-        else if (i > 1 && w.lengths[i] < h)
-            m = {w.miters[i - 2].x + (m.x - w.miters[i - 2].x) * 0.5f,
-                 w.miters[i - 2].y + (m.y - w.miters[i - 2].y) * 0.5f};
-        writer.EmitPair(p, m.x * h, m.y * h, u);
-        return;
+        const LaneMask shortNext = (index < lastJoint) & (Load4(w.lengths + i + 1) < h);
+        const LaneMask shortPrev = ~shortNext & (index > SplatIndex(1)) & (Load4(w.lengths + i) < h);
+        const Lanes half = Splat(0.5f);
+        const Lanes x = Select(shortNext, mx + (nextX - mx) * half, Select(shortPrev, prevX + (mx - prevX) * half, mx));
+        const Lanes y = Select(shortNext, my + (nextY - my) * half, Select(shortPrev, prevY + (my - prevY) * half, my));
+        Store4(ox + i, x * h);
+        Store4(oy + i, y * h);
     }
-    if (w.caps > 0 && i == 0)
-        EmitLineCap(w, writer, i, false, h, u);
-    const Float2 normal = w.normals[std::min(n - 1, i + 1)];
-    const float nx = normal.x * h, ny = normal.y * h;
-    writer.EmitPair(p, -nx, -ny, u);
-    if (w.caps > 0 && i == n - 1)
-        EmitLineCap(w, writer, i, true, h, u);
+    if (!w.loop)
+    {
+        ox[0] = -(w.nx[1] * halfWidths[0]);
+        oy[0] = -(w.ny[1] * halfWidths[0]);
+        ox[n - 1] = -(w.nx[n - 1] * halfWidths[n - 1]);
+        oy[n - 1] = -(w.ny[n - 1] * halfWidths[n - 1]);
+    }
+}
+
+// (p.xy + o, p.z) with (u, 1), then (p.xy - o, p.z) with (u, 0) at each
+// point of [begin, end], in order: the point and the offset are transformed
+// once for both.
+LineVertex* EmitLinePairs(LineVertex* out, const Workspace& w, const Matrix4x4f& toWorld, const float* ox,
+                          const float* oy, const float* u, const GradientColor32* colors, int begin, int end)
+{
+    // One matrix column per vector: a point is three multiply-adds of whole
+    // columns (lane k is row k), the offset two.
+    const float* m = toWorld.GetPtr();
+    const Lanes c0 = Load4(m), c1 = Load4(m + 4), c2 = Load4(m + 8), c3 = Load4(m + 12);
+    static_assert(offsetof(LineVertex, color) == 12, "the position's fourth lane lands on the colour");
+    for (int i = begin; i <= end; ++i)
+    {
+        const Lanes centre = c0 * w.px[i] + c1 * w.py[i] + c2 * w.pz[i] + c3;
+        const Lanes offset = c0 * ox[i] + c1 * oy[i];
+        const Lanes up = centre + offset, down = centre - offset;
+        // 16 bytes of position, the fourth overwritten by the colour.
+        std::memcpy(&out[0], &up, sizeof(up));
+        out[0].color = colors[i];
+        out[0].u = u[i];
+        out[0].v = 1.0f;
+        std::memcpy(&out[1], &down, sizeof(down));
+        out[1].color = colors[i];
+        out[1].u = u[i];
+        out[1].v = 0.0f;
+        out += 2;
+    }
+    return out;
+}
+
+// Colours of the points in [begin, end] where the gradient is two keys of
+// each kind blending: the blend between them in the gradient's own steps
+// (times as 16-bit fractions, the same clamps), four points at a time.
+void BlendTwoKeyColors(const Gradient& gradient, const float* clamped, GradientColor32* colors, int begin, int end)
+{
+    const Lanes c0 = Splat(gradient.colorTimes[0]), c1 = Splat(gradient.colorTimes[1]);
+    const Lanes a0 = Splat(gradient.alphaTimes[0]), a1 = Splat(gradient.alphaTimes[1]);
+    const Lanes colorSpan = Max4(c1 - c0, Splat(0.00001f)), alphaSpan = Max4(a1 - a0, Splat(0.00001f));
+    const ColorRGBA& k0 = gradient.keys[0];
+    const ColorRGBA& k1 = gradient.keys[1];
+    for (int i = begin; i <= end; i += 4)
+    {
+        const Lanes stored = Load4(clamped + i) * Splat(65535.0f);
+        const Lanes fc = Min4((Min4(Max4(stored, c0), c1) - c0) / colorSpan, Splat(1.0f));
+        const Lanes fa = Min4((Min4(Max4(stored, a0), a1) - a0) / alphaSpan, Splat(1.0f));
+        const LaneMask r = ToColorBytes4(Splat(k0.r) + Splat(k1.r - k0.r) * fc);
+        const LaneMask g = ToColorBytes4(Splat(k0.g) + Splat(k1.g - k0.g) * fc);
+        const LaneMask b = ToColorBytes4(Splat(k0.b) + Splat(k1.b - k0.b) * fc);
+        const LaneMask a = ToColorBytes4(Splat(k0.a) + Splat(k1.a - k0.a) * fa);
+        // Bytes r, g, b, a in memory order; the colours array has room for
+        // whole groups.
+        const LaneMask byte = SplatIndex(0xff);
+        const LaneMask packed = (r & byte) | ((g & byte) << 8) | ((b & byte) << 16) | ((a & byte) << 24);
+        static_assert(sizeof(GradientColor32) == 4, "one colour per lane");
+        uint8_t bytes[16];
+        std::memcpy(bytes, &packed, sizeof(bytes));
+        if constexpr (std::endian::native == std::endian::big)
+            for (int k = 0; k < 16; k += 4)
+            {
+                std::swap(bytes[k], bytes[k + 3]);
+                std::swap(bytes[k + 1], bytes[k + 2]);
+            }
+        std::memcpy(colors + i, bytes, sizeof(bytes));
+    }
 }
 } // namespace LineGeometry_cpp
 
@@ -290,81 +496,130 @@ void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const 
     if (pointCount < 2)
         return;
     const int n = loop ? count + 2 : count;
+    // Whole groups of four and one group more: a group read at any point
+    // stays inside every array.
+    const int stride = ((n + 3) & ~3) + 4;
+    // Per point: position (3), length, normal (2), miter (2), direction (3),
+    // place along the line and clamped, u, half width, offset (2), colour.
+    constexpr int kArrays = 18;
+    const size_t bytes = size_t(stride) * kArrays * sizeof(float);
     // One block for the workspace; short lines stay on the stack.
-    // Per point also its place along the line and its colour.
-    const size_t bytes = size_t(n) * (sizeof(Vector3f) + sizeof(float) + 2 * sizeof(Float2) + 2 * sizeof(float) +
-                                      sizeof(GradientColor32));
     alignas(16) UInt8 onStack[4096];
     UInt8* block =
         bytes <= sizeof(onStack) ? onStack : static_cast<UInt8*>(AllocateWithLabel(bytes, 16, kMemTempAlloc));
+    float* next = reinterpret_cast<float*>(block);
+    const auto take = [&next, stride]()
+    {
+        float* array = next;
+        next += stride;
+        return array;
+    };
     Workspace w;
-    w.positions = reinterpret_cast<Vector3f*>(block);
-    w.normals = reinterpret_cast<Float2*>(block + size_t(n) * sizeof(Vector3f));
-    w.miters = w.normals + n;
-    w.lengths = reinterpret_cast<float*>(w.miters + n);
-    float* along = w.lengths + n;
-    float* clamped = along + n;
-    GradientColor32* colors = reinterpret_cast<GradientColor32*>(clamped + n);
+    w.px = take();
+    w.py = take();
+    w.pz = take();
+    w.lengths = take();
+    w.nx = take();
+    w.ny = take();
+    w.mx = take();
+    w.my = take();
+    w.dx = take();
+    w.dy = take();
+    w.dz = take();
+    float* walked = take();
+    float* clamped = take();
+    float* u = take();
+    float* halfWidths = take();
+    float* ox = take();
+    float* oy = take();
+    GradientColor32* colors = reinterpret_cast<GradientColor32*>(take());
     w.count = n;
+    w.stride = stride;
     w.corners = std::max<SInt32>(parameters.numCornerVertices, 0);
     w.caps = std::max<SInt32>(parameters.numCapVertices, 0);
     w.alignment = parameters.alignment;
     w.loop = loop;
 
-    const float total = PrepareLineStrip(w, toWorking, points, pointCount);
+    PrepareLineStrip(w, toWorking, points, pointCount);
+    const int begin = loop ? 1 : 0;
+    const int end = loop ? n - 2 : n - 1;
+    // The distance walked to each point; the last is the line's length (the
+    // segments that do not count are 0).
+    float total = 0.0f;
+    for (int i = 0; i <= end; ++i)
+    {
+        total += w.lengths[i];
+        walked[i] = total;
+    }
+    total = std::max(total, 1e-6f);
     const int mode = parameters.textureMode;
     const float scale = mode == kLineTextureTile ? total : mode == kLineTextureRepeatPerSegment ? float(n - 1) : 1.0f;
     const bool byDistance = mode == kLineTextureStretch || mode == kLineTextureTile;
-    const int begin = loop ? 1 : 0;
-    const int end = loop ? n - 2 : n - 1;
-    float walked = 0.0f;
-    for (int i = 0; i <= end; ++i)
+    for (int i = end + 1; i < stride; ++i)
+        walked[i] = total;
+    for (int i = 0; i <= end; i += 4)
     {
-        walked += w.lengths[i];
-        along[i] = byDistance ? walked / total : float(i) / float(n - 1);
-        clamped[i] = std::clamp(along[i], 0.0f, 1.0f);
+        const Lanes along = byDistance ? Load4(walked + i) / Splat(total)
+                                       : __builtin_convertvector(LaneIndices(i), Lanes) / Splat(float(n - 1));
+        Store4(clamped + i, Clamp4(along, 0.0f, 1.0f));
+        Store4(u + i, Splat(scale) * along);
     }
-    // Colours four points at a time: the gradient evaluates four times at once.
+    for (int i = end + 1; i < stride; ++i)
+        clamped[i] = 1.0f;
+
     const Gradient& gradient = parameters.colorGradient;
     if (gradient.mode == Gradient::kModeBlend && gradient.numColorKeys == 2 && gradient.numAlphaKeys == 2)
-    {
-        // Two keys of each kind: the blend between them, in the gradient's
-        // own steps (times as 16-bit fractions, the same clamps).
-        const float c0 = gradient.colorTimes[0], c1 = gradient.colorTimes[1];
-        const float a0 = gradient.alphaTimes[0], a1 = gradient.alphaTimes[1];
-        const ColorRGBA& k0 = gradient.keys[0];
-        const ColorRGBA& k1 = gradient.keys[1];
-        for (int i = begin; i <= end; ++i)
-        {
-            const float stored = clamped[i] * 65535.0f;
-            const float tc = std::min(std::max(stored, c0), c1);
-            const float fc = std::min((tc - c0) / std::max(c1 - c0, 0.00001f), 1.0f);
-            const float ta = std::min(std::max(stored, a0), a1);
-            const float fa = std::min((ta - a0) / std::max(a1 - a0, 0.00001f), 1.0f);
-            colors[i] = {ToColorByte(k0.r + (k1.r - k0.r) * fc), ToColorByte(k0.g + (k1.g - k0.g) * fc),
-                         ToColorByte(k0.b + (k1.b - k0.b) * fc), ToColorByte(k0.a + (k1.a - k0.a) * fa)};
-        }
-    }
+        BlendTwoKeyColors(gradient, clamped, colors, begin, end);
     else
+        // Four points at a time: the gradient evaluates four times at once.
         for (int i = begin; i <= end; i += 4)
         {
-            float times[4];
-            for (int lane = 0; lane < 4; ++lane)
-                times[lane] = clamped[std::min(i + lane, end)];
             const Gradient::Colors4 c = gradient.mode != Gradient::kModeBlend
-                                            ? Gradient::EvaluateFixed4(gradient, times)
-                                            : Gradient::EvaluateBlend4(gradient, times);
+                                            ? Gradient::EvaluateFixed4(gradient, clamped + i)
+                                            : Gradient::EvaluateBlend4(gradient, clamped + i);
             for (int lane = 0; lane < 4 && i + lane <= end; ++lane)
                 colors[i + lane] = {ToColorByte(c.r[lane]), ToColorByte(c.g[lane]), ToColorByte(c.b[lane]),
                                     ToColorByte(c.a[lane])};
         }
-    AnimationCurve::Cache cache;
-    Writer writer{out, toWorld, {}};
-    for (int i = begin; i <= end; ++i)
+
+    const AnimationCurve& curve = parameters.widthCurve;
+    if (curve.GetKeys().size() == 1)
+        std::fill(halfWidths + begin, halfWidths + end + 1,
+                  curve.GetKeys()[0].value * parameters.widthMultiplier * 0.5f);
+    else
     {
-        writer.color = colors[i];
-        const float width = parameters.widthCurve.Evaluate(clamped[i], &cache) * parameters.widthMultiplier;
-        EmitLinePoint(w, writer, i, width * 0.5f, scale * along[i]);
+        AnimationCurve::Cache cache;
+        for (int i = begin; i <= end; ++i)
+            halfWidths[i] = curve.Evaluate(clamped[i], &cache) * parameters.widthMultiplier * 0.5f;
+    }
+    for (int i = end + 1; i < stride; ++i)
+        halfWidths[i] = 0.0f;
+
+    Writer writer{out, toWorld, {}};
+    const bool caps = w.caps > 0 && !loop;
+    if (caps)
+    {
+        writer.color = colors[0];
+        EmitLineCap(w, writer, 0, false, halfWidths[0], u[0]);
+    }
+    ComputeLineOffsets(w, halfWidths, ox, oy);
+    if (w.corners == 0)
+        writer.out = EmitLinePairs(writer.out, w, toWorld, ox, oy, u, colors, begin, end);
+    else
+        for (int i = begin; i <= end; ++i)
+        {
+            if (i > 0 && i < n - 1)
+            {
+                writer.color = colors[i];
+                EmitLineCornerFan(w, writer, i, halfWidths[i], u[i]);
+            }
+            else
+                writer.out = EmitLinePairs(writer.out, w, toWorld, ox, oy, u, colors, i, i);
+        }
+    if (caps)
+    {
+        writer.color = colors[n - 1];
+        EmitLineCap(w, writer, n - 1, true, halfWidths[n - 1], u[n - 1]);
     }
     if (block != onStack)
         FreeWithLabel(block, kMemTempAlloc);
