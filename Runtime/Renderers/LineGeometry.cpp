@@ -47,20 +47,30 @@ inline Lanes Select(LaneMask m, Lanes a, Lanes b)
     return (Lanes)(((LaneMask)a & m) | ((LaneMask)b & ~m));
 }
 
-// std::min, std::max and std::clamp lane by lane, NaN handling included.
+// std::min, std::max and std::clamp lane by lane, signed zeros and NaN
+// included: std::min(a, b) is b < a ? b : a, which is what SSE's min of
+// (b, a) gives; likewise for max.
 inline Lanes Min4(Lanes a, Lanes b)
 {
+#if defined(__SSE__)
+    return (Lanes)_mm_min_ps((__m128)b, (__m128)a);
+#else
     return Select(b < a, b, a);
+#endif
 }
 
 inline Lanes Max4(Lanes a, Lanes b)
 {
+#if defined(__SSE__)
+    return (Lanes)_mm_max_ps((__m128)b, (__m128)a);
+#else
     return Select(a < b, b, a);
+#endif
 }
 
 inline Lanes Clamp4(Lanes v, float lo, float hi)
 {
-    return Select(v < Splat(lo), Splat(lo), Select(Splat(hi) < v, Splat(hi), v));
+    return Min4(Max4(v, Splat(lo)), Splat(hi));
 }
 
 inline Lanes Abs4(Lanes v)
@@ -191,23 +201,64 @@ void FixZeroLengthSegments(Workspace& w)
 }
 
 // Working-space positions, lengths, normals and miters.
+// Unit offset normals of four segments: the direction d crossed with the
+// point pushed off the eye (keeping its signs), in the view's X-Y plane.
+inline void LineNormals4(const Lanes p[3], Lanes dx, Lanes dy, Lanes dz, bool local, Lanes& outX, Lanes& outY)
+{
+    Lanes q[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const LaneMask negative = (p[k] < Splat(0.0f)) & SplatIndex(INT32_MIN);
+        q[k] = (Lanes)((LaneMask)Max4(Abs4(p[k]), Splat(0.01f)) | negative);
+    }
+    if (local)
+    {
+        q[2] = Splat(-1.0f);
+        dz = Splat(0.0f);
+    }
+    const Lanes nx = dz * q[1] - dy * q[2], ny = dx * q[2] - dz * q[0];
+    const Lanes length = Sqrt4(nx * nx + ny * ny);
+    // A line pointing straight at the eye has no offset direction.
+    const LaneMask valid = length > Splat(0.0f);
+    outX = Select(valid, nx / length, nx);
+    outY = Select(valid, ny / length, ny);
+}
+
+// Working-space positions, lengths, normals and miters.
 void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f* points, int pointCount)
 {
     const int n = w.count;
     const int stride = w.stride;
-    // The matrix in locals: the stores below cannot change it.
-    float m[16];
-    std::memcpy(m, toWorking.GetPtr(), sizeof(m));
-    const int first = w.loop ? 1 : 0;
-    float* __restrict px = w.px + first;
-    float* __restrict py = w.py + first;
-    float* __restrict pz = w.pz + first;
-    for (int i = 0; i < pointCount; ++i)
+    const float* m = toWorking.GetPtr();
+    const Lanes column0 = Load4(m), column1 = Load4(m + 4), column2 = Load4(m + 8), column3 = Load4(m + 12);
+    float* px = w.px + (w.loop ? 1 : 0);
+    float* py = w.py + (w.loop ? 1 : 0);
+    float* pz = w.pz + (w.loop ? 1 : 0);
+    int i = 0;
+    for (; i + 4 <= pointCount; i += 4)
     {
-        const float x = points[i].x, y = points[i].y, z = points[i].z;
-        px[i] = m[0] * x + m[4] * y + m[8] * z + m[12];
-        py[i] = m[1] * x + m[5] * y + m[9] * z + m[13];
-        pz[i] = m[2] * x + m[6] * y + m[10] * z + m[14];
+        // Four points as three vectors, regrouped by coordinate.
+        Lanes a, b, c;
+        std::memcpy(&a, &points[i], sizeof(a));
+        std::memcpy(&b, reinterpret_cast<const float*>(&points[i]) + 4, sizeof(b));
+        std::memcpy(&c, reinterpret_cast<const float*>(&points[i]) + 8, sizeof(c));
+        // a = x0 y0 z0 x1, b = y1 z1 x2 y2, c = z2 x3 y3 z3.
+        const Lanes xxxy = __builtin_shufflevector(a, b, 0, 3, 6, 1);
+        const Lanes yyyz = __builtin_shufflevector(b, c, 0, 3, 6, 4);
+        const Lanes zz = __builtin_shufflevector(a, b, 2, 5, 2, 5);
+        const Lanes x = __builtin_shufflevector(xxxy, c, 0, 1, 2, 5);
+        const Lanes y = __builtin_shufflevector(xxxy, yyyz, 3, 4, 5, 6);
+        const Lanes z = __builtin_shufflevector(zz, c, 0, 1, 4, 7);
+        Store4(px + i, Splat(m[0]) * x + Splat(m[4]) * y + Splat(m[8]) * z + Splat(m[12]));
+        Store4(py + i, Splat(m[1]) * x + Splat(m[5]) * y + Splat(m[9]) * z + Splat(m[13]));
+        Store4(pz + i, Splat(m[2]) * x + Splat(m[6]) * y + Splat(m[10]) * z + Splat(m[14]));
+    }
+    for (; i < pointCount; ++i)
+    {
+        const Lanes t = column0 * points[i].x + column1 * points[i].y + column2 * points[i].z + column3;
+        px[i] = t[0];
+        py[i] = t[1];
+        pz[i] = t[2];
     }
     if (w.loop)
     {
@@ -220,7 +271,7 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
         }
     }
     // Groups read past the last point: repeat it there.
-    for (int i = n; i < stride; ++i)
+    for (i = n; i < stride; ++i)
     {
         w.px[i] = w.px[n - 1];
         w.py[i] = w.py[n - 1];
@@ -228,55 +279,46 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
     }
 
     // The segment ending at each point (the first point takes the first
-    // segment), its length where it counts towards the line's length.
+    // segment), its length where it counts towards the line's length, and
+    // the normal across it.
     const LaneMask countedFrom = SplatIndex(w.loop ? 2 : 1);
     const LaneMask countedTo = SplatIndex(w.loop ? n - 1 : n);
     const LaneMask last = SplatIndex(n);
+    const bool local = w.alignment == kLineAlignmentLocal;
     LaneMask zeroLength = {};
-    for (int i = 0; i < stride; i += 4)
+    for (i = 0; i < stride; i += 4)
     {
         const Lanes ex = SegmentAt(w.px, i), ey = SegmentAt(w.py, i), ez = SegmentAt(w.pz, i);
-        Store4(w.dx + i, ex);
-        Store4(w.dy + i, ey);
-        Store4(w.dz + i, ez);
         const Lanes sq = ex * ex + ey * ey + ez * ez;
         const LaneMask index = LaneIndices(i);
         const LaneMask counted = (index >= countedFrom) & (index < countedTo);
         Store4(w.lengths + i, Select(counted, Sqrt4(sq), Splat(0.0f)));
         zeroLength |= ~(sq >= Splat(1e-6f)) & (index < last);
-    }
-    if (AnyLane(zeroLength))
-        FixZeroLengthSegments(w);
-
-    const bool local = w.alignment == kLineAlignmentLocal;
-    for (int i = 0; i < stride; i += 4)
-    {
-        // The point pushed off the eye, keeping its signs.
         const Lanes p[3] = {Load4(w.px + i), Load4(w.py + i), Load4(w.pz + i)};
-        Lanes q[3];
-        for (int k = 0; k < 3; ++k)
-            q[k] = Select(p[k] < Splat(0.0f), Splat(-1.0f), Splat(1.0f)) * Max4(Abs4(p[k]), Splat(0.01f));
-        const Lanes dx = Load4(w.dx + i), dy = Load4(w.dy + i);
-        Lanes dz = Load4(w.dz + i);
-        if (local)
+        Lanes nx, ny;
+        LineNormals4(p, ex, ey, ez, local, nx, ny);
+        Store4(w.nx + i, nx);
+        Store4(w.ny + i, ny);
+    }
+    // Segments without a length take their direction from a neighbour.
+    if (AnyLane(zeroLength))
+    {
+        FixZeroLengthSegments(w);
+        for (i = 0; i < stride; i += 4)
         {
-            q[2] = Splat(-1.0f);
-            dz = Splat(0.0f);
+            const Lanes p[3] = {Load4(w.px + i), Load4(w.py + i), Load4(w.pz + i)};
+            Lanes nx, ny;
+            LineNormals4(p, Load4(w.dx + i), Load4(w.dy + i), Load4(w.dz + i), local, nx, ny);
+            Store4(w.nx + i, nx);
+            Store4(w.ny + i, ny);
         }
-        const Lanes nx = dz * q[1] - dy * q[2], ny = dx * q[2] - dz * q[0];
-        const Lanes length = Sqrt4(nx * nx + ny * ny);
-        // A line pointing straight at the eye has no offset direction.
-        const LaneMask valid = length > Splat(0.0f);
-        Store4(w.nx + i, Select(valid, nx / length, nx));
-        Store4(w.ny + i, Select(valid, ny / length, ny));
     }
 
     // The offset direction at the joint of the lines offset along the normals
     // a and b (negated) of the segments meeting at each inner point. The
     // ends have none: 0 there, for the groups that read them.
     w.mx[0] = w.my[0] = 0.0f;
-    int i = 1;
-    for (; i < n - 1; i += 4)
+    for (i = 1; i < n - 1; i += 4)
     {
         const Lanes ax = -Load4(w.nx + i), ay = -Load4(w.ny + i);
         const Lanes bx = -Load4(w.nx + i + 1), by = -Load4(w.ny + i + 1);
@@ -290,14 +332,19 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
         // Nearly straight or folded back: blend towards the first normal.
         const Lanes f = Min4(Clamp4(Splat(50.0f) * (dx * dx + dy * dy), 0.0f, 1.0f),
                              Clamp4(Splat(50.0f) * (sx * sx + sy * sy), 0.0f, 1.0f));
-        const Lanes mx = Select(bent, ax + (x - ax) * f, ax);
-        const Lanes my = Select(bent, ay + (y - ay) * f, ay);
+        Lanes mx = Select(bent, ax + (x - ax) * f, ax);
+        Lanes my = Select(bent, ay + (y - ay) * f, ay);
         // A sharp joint would reach far out: at most four half-widths.
         const Lanes lengthSq = mx * mx + my * my;
         const LaneMask far = lengthSq > Splat(16.0f);
-        const Lanes scale = Splat(4.0f) / Sqrt4(lengthSq);
-        Store4(w.mx + i, Select(far, mx * scale, mx));
-        Store4(w.my + i, Select(far, my * scale, my));
+        if (AnyLane(far))
+        {
+            const Lanes scale = Splat(4.0f) / Sqrt4(lengthSq);
+            mx = Select(far, mx * scale, mx);
+            my = Select(far, my * scale, my);
+        }
+        Store4(w.mx + i, mx);
+        Store4(w.my + i, my);
     }
     for (; i < stride; ++i)
         w.mx[i] = w.my[i] = 0.0f;
@@ -450,17 +497,18 @@ void BlendTwoKeyColors(const Gradient& gradient, const float* clamped, GradientC
     const Lanes c0 = Splat(gradient.colorTimes[0]), c1 = Splat(gradient.colorTimes[1]);
     const Lanes a0 = Splat(gradient.alphaTimes[0]), a1 = Splat(gradient.alphaTimes[1]);
     const Lanes colorSpan = Max4(c1 - c0, Splat(0.00001f)), alphaSpan = Max4(a1 - a0, Splat(0.00001f));
-    const ColorRGBA& k0 = gradient.keys[0];
-    const ColorRGBA& k1 = gradient.keys[1];
+    const ColorRGBA k0 = gradient.keys[0], k1 = gradient.keys[1];
+    const Lanes r0 = Splat(k0.r), g0 = Splat(k0.g), b0 = Splat(k0.b), a0Value = Splat(k0.a);
+    const Lanes dr = Splat(k1.r - k0.r), dg = Splat(k1.g - k0.g), db = Splat(k1.b - k0.b), da = Splat(k1.a - k0.a);
     for (int i = begin; i <= end; i += 4)
     {
         const Lanes stored = Load4(clamped + i) * Splat(65535.0f);
         const Lanes fc = Min4((Min4(Max4(stored, c0), c1) - c0) / colorSpan, Splat(1.0f));
         const Lanes fa = Min4((Min4(Max4(stored, a0), a1) - a0) / alphaSpan, Splat(1.0f));
-        const LaneMask r = ToColorBytes4(Splat(k0.r) + Splat(k1.r - k0.r) * fc);
-        const LaneMask g = ToColorBytes4(Splat(k0.g) + Splat(k1.g - k0.g) * fc);
-        const LaneMask b = ToColorBytes4(Splat(k0.b) + Splat(k1.b - k0.b) * fc);
-        const LaneMask a = ToColorBytes4(Splat(k0.a) + Splat(k1.a - k0.a) * fa);
+        const LaneMask r = ToColorBytes4(r0 + dr * fc);
+        const LaneMask g = ToColorBytes4(g0 + dg * fc);
+        const LaneMask b = ToColorBytes4(b0 + db * fc);
+        const LaneMask a = ToColorBytes4(a0Value + da * fa);
         // Bytes r, g, b, a in memory order; the colours array has room for
         // whole groups.
         const LaneMask byte = SplatIndex(0xff);
