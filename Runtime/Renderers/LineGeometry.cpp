@@ -91,7 +91,11 @@ inline Lanes Sqrt4(Lanes v)
 
 inline bool AnyLane(LaneMask m)
 {
+#if defined(__SSE__)
+    return _mm_movemask_ps((__m128)m) != 0;
+#else
     return (m[0] | m[1] | m[2] | m[3]) != 0;
+#endif
 }
 
 inline LaneMask LaneIndices(int first)
@@ -198,6 +202,11 @@ void FixZeroLengthSegments(Workspace& w)
         w.dy[i] = ey;
         w.dz[i] = ez;
     }
+    for (int i = n; i < w.stride; ++i)
+    {
+        w.dx[i] = 1.0f;
+        w.dy[i] = w.dz[i] = 0.0f;
+    }
 }
 
 // Working-space positions, lengths, normals and miters.
@@ -234,6 +243,11 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
     float* px = w.px + (w.loop ? 1 : 0);
     float* py = w.py + (w.loop ? 1 : 0);
     float* pz = w.pz + (w.loop ? 1 : 0);
+    // Each matrix entry in all four lanes, read before the stores below.
+    Lanes rows[3][4];
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            rows[row][column] = Splat(m[row + 4 * column]);
     int i = 0;
     for (; i + 4 <= pointCount; i += 4)
     {
@@ -249,9 +263,9 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
         const Lanes x = __builtin_shufflevector(xxxy, c, 0, 1, 2, 5);
         const Lanes y = __builtin_shufflevector(xxxy, yyyz, 3, 4, 5, 6);
         const Lanes z = __builtin_shufflevector(zz, c, 0, 1, 4, 7);
-        Store4(px + i, Splat(m[0]) * x + Splat(m[4]) * y + Splat(m[8]) * z + Splat(m[12]));
-        Store4(py + i, Splat(m[1]) * x + Splat(m[5]) * y + Splat(m[9]) * z + Splat(m[13]));
-        Store4(pz + i, Splat(m[2]) * x + Splat(m[6]) * y + Splat(m[10]) * z + Splat(m[14]));
+        Store4(px + i, rows[0][0] * x + rows[0][1] * y + rows[0][2] * z + rows[0][3]);
+        Store4(py + i, rows[1][0] * x + rows[1][1] * y + rows[1][2] * z + rows[1][3]);
+        Store4(pz + i, rows[2][0] * x + rows[2][1] * y + rows[2][2] * z + rows[2][3]);
     }
     for (; i < pointCount; ++i)
     {
@@ -270,10 +284,11 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
             w.pz[copy[0]] = w.pz[copy[1]];
         }
     }
-    // Groups read past the last point: repeat it there.
+    // Groups read past the last point: points one apart beyond it, so that
+    // no segment there is without a length.
     for (i = n; i < stride; ++i)
     {
-        w.px[i] = w.px[n - 1];
+        w.px[i] = w.px[i - 1] + 1.0f;
         w.py[i] = w.py[n - 1];
         w.pz[i] = w.pz[n - 1];
     }
@@ -281,25 +296,26 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
     // The segment ending at each point (the first point takes the first
     // segment), its length where it counts towards the line's length, and
     // the normal across it.
-    const LaneMask countedFrom = SplatIndex(w.loop ? 2 : 1);
-    const LaneMask countedTo = SplatIndex(w.loop ? n - 1 : n);
-    const LaneMask last = SplatIndex(n);
     const bool local = w.alignment == kLineAlignmentLocal;
+    const float *xs = w.px, *ys = w.py, *zs = w.pz;
+    float *lengths = w.lengths, *nxs = w.nx, *nys = w.ny;
     LaneMask zeroLength = {};
     for (i = 0; i < stride; i += 4)
     {
-        const Lanes ex = SegmentAt(w.px, i), ey = SegmentAt(w.py, i), ez = SegmentAt(w.pz, i);
+        const Lanes p[3] = {Load4(xs + i), Load4(ys + i), Load4(zs + i)};
+        const Lanes ex = SegmentAt(xs, i), ey = SegmentAt(ys, i), ez = SegmentAt(zs, i);
         const Lanes sq = ex * ex + ey * ey + ez * ez;
-        const LaneMask index = LaneIndices(i);
-        const LaneMask counted = (index >= countedFrom) & (index < countedTo);
-        Store4(w.lengths + i, Select(counted, Sqrt4(sq), Splat(0.0f)));
-        zeroLength |= ~(sq >= Splat(1e-6f)) & (index < last);
-        const Lanes p[3] = {Load4(w.px + i), Load4(w.py + i), Load4(w.pz + i)};
+        zeroLength |= ~(sq >= Splat(1e-6f));
         Lanes nx, ny;
         LineNormals4(p, ex, ey, ez, local, nx, ny);
-        Store4(w.nx + i, nx);
-        Store4(w.ny + i, ny);
+        Store4(lengths + i, Sqrt4(sq));
+        Store4(nxs + i, nx);
+        Store4(nys + i, ny);
     }
+    // The first segment counts once, a loop's closing ones not at all.
+    lengths[0] = 0.0f;
+    if (w.loop)
+        lengths[1] = lengths[n - 1] = 0.0f;
     // Segments without a length take their direction from a neighbour.
     if (AnyLane(zeroLength))
     {
@@ -317,11 +333,12 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
     // The offset direction at the joint of the lines offset along the normals
     // a and b (negated) of the segments meeting at each inner point. The
     // ends have none: 0 there, for the groups that read them.
-    w.mx[0] = w.my[0] = 0.0f;
+    float *mxs = w.mx, *mys = w.my;
+    mxs[0] = mys[0] = 0.0f;
     for (i = 1; i < n - 1; i += 4)
     {
-        const Lanes ax = -Load4(w.nx + i), ay = -Load4(w.ny + i);
-        const Lanes bx = -Load4(w.nx + i + 1), by = -Load4(w.ny + i + 1);
+        const Lanes ax = -Load4(nxs + i), ay = -Load4(nys + i);
+        const Lanes bx = -Load4(nxs + i + 1), by = -Load4(nys + i + 1);
         const Lanes s1 = Clamp4(ax / -ay, -100000.0f, 100000.0f);
         const Lanes s2 = Clamp4(-bx / by, -100000.0f, 100000.0f);
         const LaneMask bent = Abs4(s1 - s2) >= Splat(1e-5f);
@@ -343,11 +360,11 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
             mx = Select(far, mx * scale, mx);
             my = Select(far, my * scale, my);
         }
-        Store4(w.mx + i, mx);
-        Store4(w.my + i, my);
+        Store4(mxs + i, mx);
+        Store4(mys + i, my);
     }
     for (; i < stride; ++i)
-        w.mx[i] = w.my[i] = 0.0f;
+        mxs[i] = mys[i] = 0.0f;
 }
 
 struct Writer
@@ -470,19 +487,23 @@ LineVertex* EmitLinePairs(LineVertex* out, const Workspace& w, const Matrix4x4f&
     const float* m = toWorld.GetPtr();
     const Lanes c0 = Load4(m), c1 = Load4(m + 4), c2 = Load4(m + 8), c3 = Load4(m + 12);
     static_assert(offsetof(LineVertex, color) == 12, "the position's fourth lane lands on the colour");
+    // Locals: the vertex stores could otherwise change the arrays' places.
+    const float *px = w.px, *py = w.py, *pz = w.pz;
     for (int i = begin; i <= end; ++i)
     {
-        const Lanes centre = c0 * w.px[i] + c1 * w.py[i] + c2 * w.pz[i] + c3;
+        const Lanes centre = c0 * px[i] + c1 * py[i] + c2 * pz[i] + c3;
         const Lanes offset = c0 * ox[i] + c1 * oy[i];
         const Lanes up = centre + offset, down = centre - offset;
+        const GradientColor32 color = colors[i];
+        const float along = u[i];
         // 16 bytes of position, the fourth overwritten by the colour.
         std::memcpy(&out[0], &up, sizeof(up));
-        out[0].color = colors[i];
-        out[0].u = u[i];
+        out[0].color = color;
+        out[0].u = along;
         out[0].v = 1.0f;
         std::memcpy(&out[1], &down, sizeof(down));
-        out[1].color = colors[i];
-        out[1].u = u[i];
+        out[1].color = color;
+        out[1].u = along;
         out[1].v = 0.0f;
         out += 2;
     }
