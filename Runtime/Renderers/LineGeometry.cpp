@@ -450,17 +450,18 @@ void ComputeLineOffsets(const Workspace& w, const float* halfWidths, float* ox, 
 {
     const int n = w.count;
     const LaneMask lastJoint = SplatIndex(n - 2);
-    for (int i = 1; i < n - 1; i += 4)
+    const float *mxs = w.mx, *mys = w.my, *lengths = w.lengths;
+    LaneMask index = LaneIndices(1);
+    for (int i = 1; i < n - 1; i += 4, index += 4)
     {
         const Lanes h = Load4(halfWidths + i);
-        const LaneMask index = LaneIndices(i);
-        const Lanes prevX = Load4(w.mx + i - 1), prevY = Load4(w.my + i - 1);
-        const Lanes mx = Load4(w.mx + i), my = Load4(w.my + i);
-        const Lanes nextX = Load4(w.mx + i + 1), nextY = Load4(w.my + i + 1);
+        const Lanes prevX = Load4(mxs + i - 1), prevY = Load4(mys + i - 1);
+        const Lanes mx = Load4(mxs + i), my = Load4(mys + i);
+        const Lanes nextX = Load4(mxs + i + 1), nextY = Load4(mys + i + 1);
         // A segment shorter than the half width would cross the next joint:
         // meet its miter half way.
-        const LaneMask shortNext = (index < lastJoint) & (Load4(w.lengths + i + 1) < h);
-        const LaneMask shortPrev = ~shortNext & (index > SplatIndex(1)) & (Load4(w.lengths + i) < h);
+        const LaneMask shortNext = (index < lastJoint) & (Load4(lengths + i + 1) < h);
+        const LaneMask shortPrev = ~shortNext & (index > SplatIndex(1)) & (Load4(lengths + i) < h);
         const Lanes half = Splat(0.5f);
         const Lanes x = Select(shortNext, mx + (nextX - mx) * half, Select(shortPrev, prevX + (mx - prevX) * half, mx));
         const Lanes y = Select(shortNext, my + (nextY - my) * half, Select(shortPrev, prevY + (my - prevY) * half, my));
@@ -614,22 +615,28 @@ void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const 
     const int end = loop ? n - 2 : n - 1;
     // The distance walked to each point; the last is the line's length (the
     // segments that do not count are 0).
-    float total = 0.0f;
-    for (int i = 0; i <= end; ++i)
+    // Summed in point order, four at a time; past the end the sums are not
+    // used.
+    float running = 0.0f;
+    for (int i = 0; i <= end; i += 4)
     {
-        total += w.lengths[i];
-        walked[i] = total;
+        const Lanes length = Load4(w.lengths + i);
+        Lanes sums;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            running += length[lane];
+            sums[lane] = running;
+        }
+        Store4(walked + i, sums);
     }
-    total = std::max(total, 1e-6f);
+    const float total = std::max(walked[end], 1e-6f);
     const int mode = parameters.textureMode;
     const float scale = mode == kLineTextureTile ? total : mode == kLineTextureRepeatPerSegment ? float(n - 1) : 1.0f;
     const bool byDistance = mode == kLineTextureStretch || mode == kLineTextureTile;
-    for (int i = end + 1; i < stride; ++i)
-        walked[i] = total;
-    for (int i = 0; i <= end; i += 4)
+    Lanes index = {0.0f, 1.0f, 2.0f, 3.0f};
+    for (int i = 0; i <= end; i += 4, index += 4.0f)
     {
-        const Lanes along = byDistance ? Load4(walked + i) / Splat(total)
-                                       : __builtin_convertvector(LaneIndices(i), Lanes) / Splat(float(n - 1));
+        const Lanes along = byDistance ? Load4(walked + i) / Splat(total) : index / Splat(float(n - 1));
         Store4(clamped + i, Clamp4(along, 0.0f, 1.0f));
         Store4(u + i, Splat(scale) * along);
     }
