@@ -108,6 +108,19 @@ inline LaneMask SplatIndex(int i)
     return LaneMask{i, i, i, i};
 }
 
+// Rows become columns: v[k] holds lane k of each of the four.
+inline void Transpose4(Lanes v[4])
+{
+    const Lanes t0 = __builtin_shufflevector(v[0], v[1], 0, 4, 1, 5);
+    const Lanes t1 = __builtin_shufflevector(v[0], v[1], 2, 6, 3, 7);
+    const Lanes t2 = __builtin_shufflevector(v[2], v[3], 0, 4, 1, 5);
+    const Lanes t3 = __builtin_shufflevector(v[2], v[3], 2, 6, 3, 7);
+    v[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    v[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    v[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    v[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
 // clamp(c, 0, 1) * 255 + 0.5, truncated: the gradient's own conversion.
 inline uint8_t ToColorByte(float c)
 {
@@ -286,7 +299,8 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
     }
     // Groups read past the last point: points one apart beyond it, so that
     // no segment there is without a length.
-    for (i = n; i < stride; ++i)
+    const int groups = (n + 3) & ~3;
+    for (i = n; i < groups; ++i)
     {
         w.px[i] = w.px[i - 1] + 1.0f;
         w.py[i] = w.py[n - 1];
@@ -300,7 +314,7 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
     const float *xs = w.px, *ys = w.py, *zs = w.pz;
     float *lengths = w.lengths, *nxs = w.nx, *nys = w.ny;
     LaneMask zeroLength = {};
-    for (i = 0; i < stride; i += 4)
+    for (i = 0; i < groups; i += 4)
     {
         const Lanes p[3] = {Load4(xs + i), Load4(ys + i), Load4(zs + i)};
         const Lanes ex = SegmentAt(xs, i), ey = SegmentAt(ys, i), ez = SegmentAt(zs, i);
@@ -312,6 +326,10 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
         Store4(nxs + i, nx);
         Store4(nys + i, ny);
     }
+    // The group past the points is read for lanes that are not used.
+    Store4(lengths + groups, Splat(0.0f));
+    Store4(nxs + groups, Splat(0.0f));
+    Store4(nys + groups, Splat(0.0f));
     // The first segment counts once, a loop's closing ones not at all.
     lengths[0] = 0.0f;
     if (w.loop)
@@ -320,7 +338,7 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
     if (AnyLane(zeroLength))
     {
         FixZeroLengthSegments(w);
-        for (i = 0; i < stride; i += 4)
+        for (i = 0; i < groups; i += 4)
         {
             const Lanes p[3] = {Load4(w.px + i), Load4(w.py + i), Load4(w.pz + i)};
             Lanes nx, ny;
@@ -490,7 +508,47 @@ LineVertex* EmitLinePairs(LineVertex* out, const Workspace& w, const Matrix4x4f&
     static_assert(offsetof(LineVertex, color) == 12, "the position's fourth lane lands on the colour");
     // Locals: the vertex stores could otherwise change the arrays' places.
     const float *px = w.px, *py = w.py, *pz = w.pz;
-    for (int i = begin; i <= end; ++i)
+    int i = begin;
+    // Four points at a time: worked out by coordinate, then regrouped into
+    // vertices (position and colour in one 16-byte store, then u and v).
+    Lanes rows[3][4];
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            rows[row][column] = Splat(m[row + 4 * column]);
+    static_assert(sizeof(LineVertex) == 24 && offsetof(LineVertex, u) == 16, "position, colour, then u and v");
+    for (; i + 3 <= end; i += 4)
+    {
+        const Lanes x = Load4(px + i), y = Load4(py + i), z = Load4(pz + i);
+        const Lanes offsetX = Load4(ox + i), offsetY = Load4(oy + i);
+        Lanes up[4], down[4];
+        for (int row = 0; row < 3; ++row)
+        {
+            const Lanes centre = rows[row][0] * x + rows[row][1] * y + rows[row][2] * z + rows[row][3];
+            const Lanes offset = rows[row][0] * offsetX + rows[row][1] * offsetY;
+            up[row] = centre + offset;
+            down[row] = centre - offset;
+        }
+        std::memcpy(&up[3], colors + i, sizeof(Lanes));
+        down[3] = up[3];
+        Transpose4(up);
+        Transpose4(down);
+        const Lanes along = Load4(u + i);
+        // u and v of the pairs: (u0, 1, u1, 1), (u2, 1, u3, 1), then with 0.
+        const Lanes upUV[2] = {__builtin_shufflevector(along, Splat(1.0f), 0, 4, 1, 5),
+                               __builtin_shufflevector(along, Splat(1.0f), 2, 6, 3, 7)};
+        const Lanes downUV[2] = {__builtin_shufflevector(along, Splat(0.0f), 0, 4, 1, 5),
+                                 __builtin_shufflevector(along, Splat(0.0f), 2, 6, 3, 7)};
+        for (int k = 0; k < 4; ++k)
+        {
+            UInt8* vertex = reinterpret_cast<UInt8*>(out + 2 * k);
+            std::memcpy(vertex, &up[k], 16);
+            std::memcpy(vertex + 16, reinterpret_cast<const float*>(&upUV[k / 2]) + 2 * (k % 2), 8);
+            std::memcpy(vertex + 24, &down[k], 16);
+            std::memcpy(vertex + 40, reinterpret_cast<const float*>(&downUV[k / 2]) + 2 * (k % 2), 8);
+        }
+        out += 8;
+    }
+    for (; i <= end; ++i)
     {
         const Lanes centre = c0 * px[i] + c1 * py[i] + c2 * pz[i] + c3;
         const Lanes offset = c0 * ox[i] + c1 * oy[i];
