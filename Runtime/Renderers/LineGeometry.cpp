@@ -269,13 +269,15 @@ void PrepareLineStrip(Workspace& w, const Matrix4x4f& toWorking, const Vector3f*
         std::memcpy(&a, &points[i], sizeof(a));
         std::memcpy(&b, reinterpret_cast<const float*>(&points[i]) + 4, sizeof(b));
         std::memcpy(&c, reinterpret_cast<const float*>(&points[i]) + 8, sizeof(c));
-        // a = x0 y0 z0 x1, b = y1 z1 x2 y2, c = z2 x3 y3 z3.
-        const Lanes xxxy = __builtin_shufflevector(a, b, 0, 3, 6, 1);
-        const Lanes yyyz = __builtin_shufflevector(b, c, 0, 3, 6, 4);
-        const Lanes zz = __builtin_shufflevector(a, b, 2, 5, 2, 5);
-        const Lanes x = __builtin_shufflevector(xxxy, c, 0, 1, 2, 5);
-        const Lanes y = __builtin_shufflevector(xxxy, yyyz, 3, 4, 5, 6);
-        const Lanes z = __builtin_shufflevector(zz, c, 0, 1, 4, 7);
+        // a = x0 y0 z0 x1, b = y1 z1 x2 y2, c = z2 x3 y3 z3; every step takes
+        // two lanes of one vector and two of another (one SSE shuffle each).
+        const Lanes x2x3 = __builtin_shufflevector(b, c, 2, 2, 5, 5);
+        const Lanes x = __builtin_shufflevector(a, x2x3, 0, 3, 4, 6);
+        const Lanes y0y1 = __builtin_shufflevector(a, b, 1, 1, 4, 4);
+        const Lanes y2y3 = __builtin_shufflevector(b, c, 3, 3, 6, 6);
+        const Lanes y = __builtin_shufflevector(y0y1, y2y3, 0, 2, 4, 6);
+        const Lanes z0z1 = __builtin_shufflevector(a, b, 2, 2, 5, 5);
+        const Lanes z = __builtin_shufflevector(z0z1, c, 0, 2, 4, 7);
         Store4(px + i, rows[0][0] * x + rows[0][1] * y + rows[0][2] * z + rows[0][3]);
         Store4(py + i, rows[1][0] * x + rows[1][1] * y + rows[1][2] * z + rows[1][3]);
         Store4(pz + i, rows[2][0] * x + rows[2][1] * y + rows[2][2] * z + rows[2][3]);
