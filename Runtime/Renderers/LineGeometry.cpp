@@ -222,7 +222,6 @@ void FixZeroLengthSegments(Workspace& w)
     }
 }
 
-// Working-space positions, lengths, normals and miters.
 // Unit offset normals of four segments: the direction d crossed with the
 // point pushed off the eye (keeping its signs), in the view's X-Y plane.
 inline void LineNormals4(const Lanes p[3], Lanes dx, Lanes dy, Lanes dz, bool local, Lanes& outX, Lanes& outY)
