@@ -406,7 +406,9 @@ TEST(LineGeometryReference, RandomLinesMatchTheStraightforwardBuilderByteForByte
         }
 
         const bool loop = pick(random) % 3 == 0;
-        const int pointCount = 2 + pick(random) % 40;
+        // Mostly short lines (every place of the last point in a group of
+        // four), some long enough for the workspace to leave the stack.
+        const int pointCount = pick(random) < 10 ? 60 + pick(random) : 2 + pick(random) % 40;
         std::vector<Vector3f> points;
         for (int i = 0; i < pointCount; ++i)
         {
