@@ -672,10 +672,9 @@ void BuildLineGeometry(LineVertex* out, const LineParameters& parameters, const 
     PrepareLineStrip(w, toWorking, points, pointCount);
     const int begin = loop ? 1 : 0;
     const int end = loop ? n - 2 : n - 1;
-    // The distance walked to each point; the last is the line's length (the
-    // segments that do not count are 0).
-    // Summed in point order, four at a time; past the end the sums are not
-    // used.
+    // The distance walked to each point, summed in point order; the last is
+    // the line's length (the segments that do not count are 0). Past the end
+    // of the last group the sums are not used.
     float running = 0.0f;
     for (int i = 0; i <= end; i += 4)
     {
