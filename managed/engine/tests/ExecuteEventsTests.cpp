@@ -15,10 +15,9 @@
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/UI/EventSystems/BaseRaycaster.h"
 #include "managed/engine/UI/EventSystems/ExecuteEvents.h"
+#include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "tests/support/ManagedRaise.h"
-#include "tests/support/SceneWorld.h"
-#include "tests/support/ScriptWorld.h"
 
 namespace execute_events_tests
 {
@@ -87,32 +86,24 @@ struct PlainHandler : DazazEngine::Component
     }
 };
 
-class ExecuteEventsTest : public ::testing::Test
+class ExecuteEventsTest : public EngineWorldTest
 {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(ScriptWorld::StartRuntime("engine_tests"));
+        EngineWorldTest::SetUpTestSuite();
         ro2ded::OpenAssembly("DazazEngine.UI.dll");
         RegisterScriptingInternalCall("DazazEngine.DebugLogHandler::Internal_LogException", &RecordException);
     }
     void SetUp() override
     {
-        m_World.Start();
+        EngineWorldTest::SetUp();
         Journal().clear();
     }
-    void TearDown() override
-    {
-        m_Objects.DeleteAll();
-        m_World.Stop();
-    }
 
-    GameObject* Make(const char* name, GameObject* parent = nullptr, bool active = true)
+    GameObject* Make(const char* name, GameObject* parent = nullptr)
     {
-        GameObject* go = m_Objects.Make(name, active);
-        if (parent != nullptr)
-            go->GetTransform()->SetParent(parent->GetTransform(), false);
-        return go;
+        return &EngineWorldTest::Make(name, parent != nullptr ? parent->GetTransform() : nullptr)->GetGameObject();
     }
     static DazazEngine::GameObject* Managed(GameObject* go)
     {
@@ -128,9 +119,6 @@ protected:
         return recorder;
     }
     PointerEventData* Pointer() { return ro2ded::New<PointerEventData>(nullptr); }
-
-    ScriptWorld m_World;
-    GameObjectFactory m_Objects;
 };
 
 TEST_F(ExecuteEventsTest, EachKindChecksItsRecordAndReportsItsHandlers)
