@@ -4,6 +4,7 @@
 
 #include "managed/engine/Camera.h"
 #include "managed/engine/UI/EventSystems/BaseRaycaster.h"
+#include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/String.h"
@@ -103,9 +104,18 @@ void AbstractEventData::DefineClass(ro2ded::ClassBuilder<AbstractEventData>& c)
         .Virtual("get_used", get_usedSlot, &AbstractEventData::get_usedImpl);
 }
 
+void BaseEventData::set_selectedObject(GameObject* value)
+{
+    ro2ded::NullCheck(m_EventSystem)->SetSelectedGameObject(value, this);
+}
+
 void BaseEventData::DefineClass(ro2ded::ClassBuilder<BaseEventData>& c)
 {
-    c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "BaseEventData").Parent<AbstractEventData>();
+    c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "BaseEventData")
+        .Parent<AbstractEventData>()
+        .Field("m_EventSystem", &BaseEventData::m_EventSystem, ro2ded::kFieldPrivate | ro2ded::kFieldInitOnly)
+        .Constructor<EventSystem*>()
+        .Method("set_selectedObject", &BaseEventData::set_selectedObject);
 }
 
 void AxisEventData::DefineClass(ro2ded::ClassBuilder<AxisEventData>& c)

@@ -79,6 +79,9 @@ struct BaseEventData : AbstractEventData
     BaseEventData() = default;
     explicit BaseEventData(EventSystem* eventSystem) : m_EventSystem(eventSystem) {}
 
+    // Selects through the event system, with this record as the event data.
+    void set_selectedObject(GameObject* value);
+
     static void DefineClass(ro2ded::ClassBuilder<BaseEventData>& c);
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "managed/engine/UI/EventSystems/BaseRaycaster.h"
+#include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/System/String.h"
@@ -137,8 +138,8 @@ void DefineEventSystemClasses()
 {
     ro2ded::DefineClasses<UIBehaviour, MoveDirection, RaycastResult, AbstractEventData, BaseEventData, AxisEventData,
                           PointerEventData, PointerEventData::InputButton, PointerEventData::FramePressState,
-                          BaseRaycaster, RaycasterManager, IEventSystemHandler, ExecuteEvents, HandlerListPool,
-                          TransformListPool>();
+                          BaseRaycaster, RaycasterManager, BaseInput, BaseInputModule, EventSystem, IEventSystemHandler,
+                          ExecuteEvents, HandlerListPool, TransformListPool>();
 #define DAZAZ_DEFINE_KIND_CLASSES(Accessor, Handler, Operation, Record)                                                \
     ro2ded::DefineClasses<Handler, ExecuteEvents::EventFunction<Handler>>();
     DAZAZ_UI_EVENT_KINDS(DAZAZ_DEFINE_KIND_CLASSES)
