@@ -14,6 +14,7 @@
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "managed/engine/UI/EventSystems/BaseRaycaster.h"
+#include "managed/engine/UI/EventSystems/EventTrigger.h"
 #include "managed/engine/UI/EventSystems/ExecuteEvents.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/ClassBuilder.h"
@@ -119,6 +120,21 @@ protected:
         return recorder;
     }
     PointerEventData* Pointer() { return ro2ded::New<PointerEventData>(nullptr); }
+    static EventTrigger* AddTrigger(GameObject* go)
+    {
+        ScriptingObjectPtr wrapper =
+            AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<EventTrigger>()));
+        return ro2ded::As<EventTrigger>(static_cast<System::Object*>(wrapper));
+    }
+    static EventTrigger::Entry* Entry(EventTrigger* trigger, EventTriggerType id, const char* note)
+    {
+        auto* entry = ro2ded::New<EventTrigger::Entry>();
+        entry->eventID = id;
+        entry->callback->AddListener(DazazEngine::Events::EventAction1<BaseEventData*>::FromLambda(
+            [note](BaseEventData*) { Journal().push_back(note); }));
+        trigger->get_triggers()->Add(entry);
+        return entry;
+    }
 };
 
 TEST_F(ExecuteEventsTest, EachKindChecksItsRecordAndReportsItsHandlers)
@@ -266,5 +282,26 @@ TEST_F(ExecuteEventsTest, PressWritesKeepTheLastPressAndDeadHitsAreInvalid)
     result.module = ro2ded::As<BaseRaycaster>(static_cast<System::Object*>(nullptr));
     EXPECT_FALSE(result.get_isValid());
     EXPECT_EQ("", result.ToString()->ToUtf8());
+}
+TEST_F(ExecuteEventsTest, EventTriggersRunTheirEntriesAndStopUpwardDispatchEvenWhenEmpty)
+{
+    GameObject* parent = Make("parent");
+    GameObject* child = Make("child", parent);
+    AddRecorder(parent, "parent");
+    EventTrigger* empty = AddTrigger(child);
+    ASSERT_NE(nullptr, empty);
+
+    EXPECT_EQ(Managed(child),
+              ExecuteEvents::ExecuteUpward(Managed(child), Pointer(), ExecuteEvents::get_pointerDownHandler()));
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_EQ(Managed(child), ExecuteEvents::FindHandlerObject<IDragHandler>(Managed(child)));
+
+    EXPECT_EQ(EventTriggerType::PointerClick, ro2ded::New<EventTrigger::Entry>()->eventID);
+    Entry(empty, EventTriggerType::Select, "first select");
+    Entry(empty, EventTriggerType::PointerClick, "click");
+    Entry(empty, EventTriggerType::Select, "second select")->callback = nullptr;
+    Entry(empty, EventTriggerType::Select, "third select");
+    ExecuteEvents::Execute(Managed(child), Pointer(), ExecuteEvents::get_selectHandler());
+    EXPECT_EQ(Lines({"first select", "third select"}), Journal());
 }
 } // namespace execute_events_tests

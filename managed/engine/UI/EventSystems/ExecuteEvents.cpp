@@ -4,6 +4,7 @@
 
 #include "managed/engine/UI/EventSystems/BaseRaycaster.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
+#include "managed/engine/UI/EventSystems/EventTrigger.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/System/String.h"
@@ -136,10 +137,11 @@ DAZAZ_UI_EVENT_KINDS(DAZAZ_DEFINE_HANDLER_INTERFACE)
 
 void DefineEventSystemClasses()
 {
-    ro2ded::DefineClasses<UIBehaviour, MoveDirection, RaycastResult, AbstractEventData, BaseEventData, AxisEventData,
-                          PointerEventData, PointerEventData::InputButton, PointerEventData::FramePressState,
-                          BaseRaycaster, RaycasterManager, BaseInput, BaseInputModule, EventSystem, IEventSystemHandler,
-                          ExecuteEvents, HandlerListPool, TransformListPool>();
+    ro2ded::DefineClasses<
+        UIBehaviour, MoveDirection, RaycastResult, AbstractEventData, BaseEventData, AxisEventData, PointerEventData,
+        PointerEventData::InputButton, PointerEventData::FramePressState, BaseRaycaster, RaycasterManager, BaseInput,
+        BaseInputModule, EventSystem, EventTriggerType, EventTrigger::TriggerEvent, EventTrigger::Entry, EventTrigger,
+        Events::DazazEvent1<BaseEventData*>, IEventSystemHandler, ExecuteEvents, HandlerListPool, TransformListPool>();
 #define DAZAZ_DEFINE_KIND_CLASSES(Accessor, Handler, Operation, Record)                                                \
     ro2ded::DefineClasses<Handler, ExecuteEvents::EventFunction<Handler>>();
     DAZAZ_UI_EVENT_KINDS(DAZAZ_DEFINE_KIND_CLASSES)
