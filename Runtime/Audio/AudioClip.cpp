@@ -6,7 +6,14 @@ IMPLEMENT_REGISTER_CLASS(AudioClip, 83, 0);
 
 AudioClip::AudioClip(MemoryLabel label, ObjectCreationMode mode) : SampleClip(label, mode) {}
 
-AudioClip::~AudioClip() {}
+AudioClip::~AudioClip()
+{
+    if (m_ExtensionData != nullptr)
+    {
+        delete m_ExtensionData->download;
+        DeleteWithLabel(m_ExtensionData, kMemAudio);
+    }
+}
 
 void AudioClip::CleanupBeforeDestroy()
 {
@@ -20,6 +27,12 @@ void AudioClip::CleanupBeforeDestroy()
         m_PendingInstance = nullptr;
     }
     ReleaseSound();
+    if (m_ExtensionData != nullptr && m_ExtensionData->download != nullptr)
+    {
+        // The sound read from the download is gone: the download may go.
+        delete m_ExtensionData->download;
+        m_ExtensionData->download = nullptr;
+    }
     Super::CleanupBeforeDestroy();
 }
 
@@ -56,36 +69,54 @@ bool AudioClip::SetRecordSound(SoundHandle::Instance* instance)
 {
     if (IsAudioDisabled())
         return false;
+    ExtensionData& extension = EnsureExtensionData();
     m_Sound.Release();
+    BindScriptCallbacks();
     m_Sound = GetSoundManager()->GetHandleFromFMODSound(instance, 0, m_ClipRecord);
+    extension.soundPending = 0;
     return true;
 }
 
-void AudioClip::ReloadSound()
+bool AudioClip::ReloadSound()
 {
     if (IsAudioDisabled())
-        return;
+        return false;
     ReleaseSound();
-    AcquireSound();
+    m_Sound = CreateExtensionSound();
+    if (!m_Sound.IsValid())
+        return false;
+    if (m_ExtensionData != nullptr)
+        m_ExtensionData->soundPending = 0;
+    return true;
 }
+
+// Clips with the extension record describe their sound by the sound itself.
 
 int AudioClip::GetSampleCount() const
 {
+    if (m_ExtensionData != nullptr && !IsAudioDisabled())
+        return m_Sound.IsValid() ? static_cast<int>(m_Sound->GetLengthPCM()) : 0;
     return static_cast<int>(GetSoundOwnerSampleCount());
 }
 
 int AudioClip::GetChannelCount() const
 {
+    if (m_ExtensionData != nullptr && !IsAudioDisabled())
+        return m_Sound.IsValid() ? m_Sound->GetNumChannels() : 0;
     return m_Channels;
 }
 
 int AudioClip::GetFrequency() const
 {
+    if (m_ExtensionData != nullptr && !IsAudioDisabled() && m_Sound.IsValid())
+        return static_cast<int>(m_Sound->GetFrequency());
     return m_Frequency;
 }
 
 float AudioClip::GetLengthSeconds() const
 {
+    if (m_ExtensionData != nullptr && !IsAudioDisabled())
+        return m_Sound.IsValid() ? m_Sound->GetLengthMS() * 0.001f : 0.0f;
     return m_Length;
 }
 

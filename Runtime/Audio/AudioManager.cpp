@@ -265,6 +265,9 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
     m_RealVoiceCount = 32;
     m_DisableAudio = false;
     m_VirtualizeEffects = true;
+    m_ActiveSources.InitializeAsHead();
+    m_ScheduledSources.InitializeAsHead();
+    m_SourcesWithKitObjects.InitializeAsHead();
     gLastAudioManager = this;
     static bool registered = false;
     if (!registered)
@@ -276,6 +279,14 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
 
 AudioManager::~AudioManager()
 {
+    // Sources outlive managers in some shut-down orders: leave them unlinked.
+    ListNode<AudioSource>* lists[] = {&m_ActiveSources, &m_ScheduledSources, &m_SourcesWithKitObjects};
+    for (ListNode<AudioSource>* list : lists)
+    {
+        while (list->next != list)
+            list->next->Unlink();
+        list->Unlink();
+    }
     if (gLastAudioManager == this)
         gLastAudioManager = nullptr;
 }
@@ -583,8 +594,14 @@ void AudioManager::ShutdownKitSystem()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // Sources, listeners, zones and mixers release their kit objects here
-    // once those components exist.
+    // Sources give back their groups before the kit closes; listeners, zones
+    // and mixers do the same here once those components exist.
+    dynamic_array<AudioSource*> sources(kMemTempAlloc);
+    for (ListNode<AudioSource>* node = m_SourcesWithKitObjects.next; node != &m_SourcesWithKitObjects;
+         node = node->next)
+        sources.push_back(node->owner);
+    for (AudioSource* source : sources)
+        source->ReleaseKitObjects();
     ReleaseChannelGroups();
     if (m_MasterDSP != nullptr)
         AUDIO_KIT_CALL(m_MasterDSP->release());
@@ -797,8 +814,15 @@ void AudioManager::Update()
 {
     if (!IsKitRunning())
         return;
-    // Mixers, scheduled sources, listeners, sources and zones are updated
-    // here once those components exist.
+    // Mixers, listeners and zones are updated here once those components
+    // exist.
+    StartScheduledSources();
+    for (ListNode<AudioSource>* node = m_ActiveSources.next; node != &m_ActiveSources;)
+    {
+        AudioSource* source = node->owner;
+        node = node->next;
+        source->Update();
+    }
     int rate = 0;
     m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
     m_HostState.sampleRate.store(rate, std::memory_order_relaxed);
@@ -815,7 +839,75 @@ void AudioManager::Update()
 
 void AudioManager::FixedUpdate()
 {
-    // Listeners and sources take their fixed step here once they exist.
+    // Listeners take their fixed step here once they exist.
+    if (!IsKitRunning())
+        return;
+    for (ListNode<AudioSource>* node = m_ActiveSources.next; node != &m_ActiveSources;)
+    {
+        AudioSource* source = node->owner;
+        node = node->next;
+        source->FixedUpdate();
+    }
+}
+
+void AudioManager::StartScheduledSources()
+{
+    const UInt64 clock = GetDSPClock();
+    while (m_ScheduledSources.next != &m_ScheduledSources)
+    {
+        AudioSource* source = m_ScheduledSources.next->owner;
+        source->m_ScheduledNode.Unlink();
+        const double time = source->m_ScheduledTime;
+        SoundChannelInstance* instance = source->m_Channel.GetInstance();
+        if (time != 0.0 && instance != nullptr)
+        {
+            const double rate = static_cast<double>(GetOutputSampleRate());
+            // Positive times lie on the DSP time line without paused time,
+            // negative ones count from now.
+            const UInt64 start = time > 0.0 ? m_AccPausedTicks + static_cast<UInt64>(time * rate)
+                                            : clock + static_cast<UInt64>(-time * rate);
+            AUDIO_KIT_CALL(instance->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, static_cast<UInt32>(start >> 32),
+                                              static_cast<UInt32>(start)));
+            source->m_HasScheduledStartDelay = true;
+        }
+        source->m_ActiveNode.InsertBefore(m_ActiveSources);
+        source->UpdateChannels3D();
+        source->UpdatePauseState();
+    }
+}
+
+void AudioManager::AddPlayingSource(AudioSource& source)
+{
+    source.m_ScheduledNode.Unlink();
+    source.m_ActiveNode.InsertBefore(m_ActiveSources);
+}
+
+void AudioManager::RemoveSource(AudioSource& source)
+{
+    source.m_ScheduledNode.Unlink();
+    source.m_ActiveNode.Unlink();
+}
+
+void AudioManager::ScheduleSource(AudioSource& source, double time)
+{
+    source.m_ScheduledTime = time;
+    source.m_ScheduledNode.InsertBefore(m_ScheduledSources);
+}
+
+void AudioManager::UnscheduleSource(AudioSource& source)
+{
+    source.m_ScheduledNode.Unlink();
+}
+
+void AudioManager::AddSourceWithKitObjects(AudioSource& source)
+{
+    if (!source.m_KitObjectsNode.IsLinked())
+        source.m_KitObjectsNode.InsertBefore(m_SourcesWithKitObjects);
+}
+
+bool AudioManager::IsSourceActive(const AudioSource& source) const
+{
+    return source.m_ActiveNode.IsLinked();
 }
 
 AudioConfiguration AudioManager::GetConfiguration()
@@ -936,7 +1028,12 @@ void AudioManager::ApplyPauseChange()
         m_PauseStartTicks = 0;
         m_PauseStarted = false;
     }
-    // Active sources re-evaluate their pause state here once they exist.
+    for (ListNode<AudioSource>* node = m_ActiveSources.next; node != &m_ActiveSources;)
+    {
+        AudioSource* source = node->owner;
+        node = node->next;
+        source->UpdatePauseState();
+    }
 }
 
 void AudioManager::SetListenerPause(bool pause)

@@ -3,13 +3,17 @@
 #include <map>
 
 #include "Runtime/Audio/AudioPluginInterface.h"
+#include "Runtime/Audio/sound/SoundHandle.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/InstanceID.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "platform/audio/AudioKit.h"
 
 class AudioClip;
+class AudioSource;
+class IWWWStream;
 class AudioScriptBuffers;
 class EffectPluginHandle;
 
@@ -77,6 +81,16 @@ public:
     void SetListenerVolume(float volume);
     float GetListenerVolume() const { return m_ListenerVolume; }
     UInt64 GetDSPClock() const;
+
+    // Sources: the active ones get the per-frame update; scheduled ones start
+    // on the DSP clock at the next update; every source holding kit groups is
+    // told to release them when the kit shuts down.
+    void AddPlayingSource(AudioSource& source);
+    void RemoveSource(AudioSource& source);
+    void ScheduleSource(AudioSource& source, double time);
+    void UnscheduleSource(AudioSource& source);
+    void AddSourceWithKitObjects(AudioSource& source);
+    bool IsSourceActive(const AudioSource& source) const;
     double GetDSPTime() const;
     int GetOutputSampleRate() const;
 
@@ -90,6 +104,11 @@ public:
     UInt32 GetRecordPosition(int index);
     void GetRecordDriverCaps(int index, int* minFrequency, int* maxFrequency);
     static void LogKitError(const char* message, FMOD_RESULT result);
+    // The sound of a clip read out of a download; null without the kit,
+    // before any byte arrived, or when the kit refuses it (its error then
+    // becomes the last error).
+    SoundHandle::Instance* CreateDownloadSound(IWWWStream* download, int type, int format, int frequency, int channels,
+                                               bool stream, bool compressed, AudioClip* clip);
 
     // Kit errors: the start-up check (message followed by the kit's text) and
     // the call-failure format.
@@ -127,6 +146,7 @@ private:
     bool InitOutput();
     void RerouteReverbUnit();
     void ApplyPauseChange();
+    void StartScheduledSources();
     void DispatchConfigurationChange();
     void ReleaseChannelGroups();
     void AbandonKitStart();
@@ -168,6 +188,9 @@ private:
     FMOD_GUID m_OutputDriverGUID;
     AudioScriptBuffers* m_ScriptBuffers;
     AudioHostSharedState m_HostState;
+    ListNode<AudioSource> m_ActiveSources;
+    ListNode<AudioSource> m_ScheduledSources;
+    ListNode<AudioSource> m_SourcesWithKitObjects;
 };
 
 // The audio manager of the manager table (else the one made last); null

@@ -50,15 +50,6 @@ void AudioModule::PauseVideoTextures() {}
 void AudioModule::VideoTextureHookA() {}
 void AudioModule::VideoTextureHookB() {}
 
-Object* AudioModule::CreateAudioClipFromWWW(IWWWStream* stream, const char* url, bool streamed, bool compressed,
-                                            int audioType)
-{
-    // Clips streamed from downloads need the clip class; until it exists no
-    // clip is made and the caller keeps its stream.
-    (void)stream, (void)url, (void)streamed, (void)compressed, (void)audioType;
-    return nullptr;
-}
-
 int GetAudioTypeFromExtension(const char* nameOrUrl)
 {
     if (nameOrUrl == nullptr)

@@ -87,6 +87,7 @@ void AudioSource::CleanupBeforeDestroy()
         DeleteWithLabel(shot, kMemAudio);
     }
     AudioBehaviour::CleanupBeforeDestroy();
+    ReleaseKitObjects();
 }
 
 template <class TransferFunction> void AudioSource::Transfer(TransferFunction& transfer)
@@ -281,25 +282,6 @@ int AudioSource::GetOneShotCount() const
     for (const ListNode<OneShot>* node = m_OneShots.next; node != &m_OneShots; node = node->next)
         ++count;
     return count;
-}
-
-void AudioSource::ForgetChannel(WeakPtrSharedData* channel)
-{
-    if (channel == nullptr)
-        return;
-    if (m_Channel.GetSharedData() == channel)
-    {
-        m_Channel = SoundChannel();
-        return;
-    }
-    for (ListNode<OneShot>* node = m_OneShots.next; node != &m_OneShots; node = node->next)
-    {
-        if (node->owner->m_Channel.GetSharedData() == channel)
-        {
-            DeleteWithLabel(node->owner, kMemAudio);
-            return;
-        }
-    }
 }
 
 float AudioSource::GetRolloffGain(float distance) const

@@ -3,6 +3,7 @@
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/core/containers/ListNode.h"
+#include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/math/AnimationCurve.h"
 #include "Runtime/math/Vector3f.h"
@@ -51,9 +52,83 @@ public:
     AudioSource(MemoryLabel label, ObjectCreationMode mode);
     ~AudioSource() override;
 
+    // Adding a component to the game object rebuilds the filter chain.
+    static void InitializeClass();
+    void OnDidAddComponent(Dazaz::Component* component);
+
     void CleanupBeforeDestroy() override;
     void Reset() override;
     void CheckConsistency() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void Update() override;
+    void FixedUpdate() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Playback. Play's time: 0 now, negative after -time seconds of DSP
+    // clock, positive at that DSP time (paused time excluded).
+    void Play(double time);
+    void PlayOneShot(AudioClip& clip, float volumeScale);
+    void Stop(bool stopOneShots);
+    void Pause();
+    void UnPause();
+    void UpdatePauseState();
+    bool IsPlaying() const;
+    bool IsVirtual() const;
+    void SetScheduledStartTime(double time);
+    void SetScheduledEndTime(double time);
+    float GetTime() const;
+    void SetTime(float seconds);
+    UInt32 GetTimeSamples() const;
+    void SetTimeSamples(UInt32 samples);
+    void SetAudioClip(AudioClip* clip);
+    AudioClip* GetAudioClip() const;
+    void SetOutputAudioMixerGroup(InstanceID group);
+    void GetOutputData(float* samples, int count, int channel);
+    void GetSpectrumData(float* samples, int count, int channel, int window);
+
+    // Groups, routing and the filter chain.
+    void SetupGroups();
+    void UpdateRouting();
+    bool GetFilterDSPs(dynamic_array<FMOD::DSP*>& dsps, bool create);
+    void AttachFilters();
+    void DetachFiltersWhenIdle(bool ignoreVideoChannels);
+    void ReleaseKitObjects();
+    // The manager's group the routing ends in (mixer groups aside).
+    FMOD::ChannelGroup* GetTargetParentGroup() const;
+
+    // Parameters and the 3D update.
+    void ApplyParameters();
+    void UpdateChannels3D();
+    void UpdateChannel3D(SoundChannelInstance* instance);
+    void SetVolume(float volume);
+    void SetPitch(float pitch);
+    void SetPriority(int priority);
+    void SetDopplerLevel(float level);
+    void SetPan(float pan);
+    void SetLoop(bool loop);
+    void SetMute(bool mute);
+    void SetSpatialize(bool spatialize);
+    void SetSpatializePostEffects(bool postEffects);
+    void SetBypassEffects(bool bypass);
+    void SetBypassListenerEffects(bool bypass);
+    void SetBypassReverbZones(bool bypass);
+    void SetIgnoreListenerVolume(bool ignore);
+    void SetIgnoreListenerPause(bool ignore);
+    void SetSpatialBlend(float blend);
+    void SetReverbZoneMix(float mix);
+    void SetSpread(float degrees);
+    float GetSpatialBlend() const { return panLevelCustomCurve.GetKey(0).value; }
+    float GetReverbZoneMix() const { return reverbZoneMixCustomCurve.GetKey(0).value; }
+    float GetSpread() const { return spreadCustomCurve.GetKey(0).value * 360.0f; }
+    void SetSpatializerGain(float gain);
+    bool SetSpatializerFloat(int index, float value);
+    bool GetSpatializerFloat(int index, float* value);
+    // Curve types: 0 roll-off, 1 spatial blend, 2 reverb zone mix, 3 spread.
+    AnimationCurve* GetCustomCurvePtr(int type);
+    void SetCustomCurve(int type, const AnimationCurve& curve);
+    // The value of a distance curve at distance d.
+    float EvaluateDistanceCurve(const AnimationCurve& curve, float distance) const;
 
     // Turns the oldest stored roll-off (factor and volume bounds) into a
     // custom curve over the distance; m_Volume and m_MaxDistance are read.
@@ -61,7 +136,7 @@ public:
 
     // SoundChannelSource
     void ForgetChannel(WeakPtrSharedData* channel) override;
-    void UpdateEffectsActivity(bool force) override { (void)force; }
+    void UpdateEffectsActivity(bool force) override;
     float GetKitRolloffGain() override;
 
     // Gain 0..1 of the roll-off curve at distance d.
@@ -75,8 +150,8 @@ public:
     float GetMinDistance() const { return m_MinDistance; }
     float GetMaxDistance() const { return m_MaxDistance; }
     int GetRolloffMode() const { return m_RolloffMode; }
-    void SetMinDistance(float value) { m_MinDistance = value; }
-    void SetMaxDistance(float value) { m_MaxDistance = value; }
+    void SetMinDistance(float value);
+    void SetMaxDistance(float value);
     void SetRolloffMode(int mode) { m_RolloffMode = mode; }
 
     // Voices this source owns (the main one and the one-shots).
@@ -126,8 +201,22 @@ public:
     FMOD::DSP* m_SpatializerDSP = nullptr;
     EffectPluginSpatializerData* m_SpatializerData = nullptr;
     bool m_LoadedFromOldVersion = false;
+    // Membership in the audio manager's active, scheduled and kit-object
+    // lists.
+    ListNode<AudioSource> m_ActiveNode{this};
+    ListNode<AudioSource> m_ScheduledNode{this};
+    ListNode<AudioSource> m_KitObjectsNode{this};
 
 private:
+    template <class F> void ForEachVoice(F&& f);
+    void ApplySpatialBlendSpreadPan(SoundChannelInstance* instance, float distance);
+    void ApplyReverbZoneMix(SoundChannelInstance* instance, float distance);
+    void ApplyDopplerPitch(SoundChannelInstance* instance, float distance);
+    void UpdateSpatializerMatrices();
+    // Auto resolves once: fixed steps under a rigid body, else every frame.
+    int ResolveVelocityUpdateMode();
+    void ShiftScheduledDelays(UInt64 ticks);
+
     // Detaches a voice so that it never calls back into this source.
     void ReleaseVoice(SoundChannel& channel);
 };
@@ -135,3 +224,11 @@ private:
 // The kit's 3D roll-off callback: the engine's distance gain of the source
 // owning the voice, 1 for anything it cannot resolve.
 float AudioSourceRolloffCallback(FMOD::Channel* channel, float distance);
+
+// The channel reverb room level (millibels) of a reverb zone mix value.
+int AudioSourceReverbRoomLevel(float mix);
+
+// The Doppler pitch factor of a source: spatial blend, the source's Doppler
+// level, the manager's Doppler factor and the relative speed along the
+// source-listener line (positive when they move apart).
+float AudioSourceDopplerPitch(float blend, float dopplerLevel, float dopplerFactor, float separationSpeed);

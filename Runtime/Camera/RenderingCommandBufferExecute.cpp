@@ -17,6 +17,8 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/GraphicsCopyTexture.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/ShaderForm/ComputeBuffer.h"
+#include "Runtime/ShaderForm/ComputeShader.h"
 #include "Runtime/ShaderForm/Material.h"
 #include "Runtime/ShaderForm/RuntimeShader.h"
 #include "Runtime/ShaderForm/Shader.h"
@@ -159,6 +161,7 @@ struct CommandBufferExecution
     void Blit(const UInt8* p);
     void GetTempRT(const UInt8* p);
     void SetGlobalTexture(const UInt8* p);
+    void SetComputeTexture(const UInt8* p);
     void SetShadowSamplingMode(const UInt8* p);
 };
 
@@ -539,6 +542,27 @@ void CommandBufferExecution::SetGlobalTexture(const UInt8* p)
                                    texture != nullptr ? ResolveSavedTexture(texture->GetInstanceID()) : nullptr);
 }
 
+void CommandBufferExecution::SetComputeTexture(const UInt8* p)
+{
+    using namespace RenderingCommandBufferExecuteDetail;
+    ComputeShader* shader = FindObject<ComputeShader>(Read<SInt32>(p, 0));
+    const TextureTarget target = ReadTarget(p, 12);
+    Texture* texture = FindObject<Texture>(target.instanceID);
+    if (texture == nullptr)
+    {
+        RenderTexture* resolved = nullptr;
+        if (!buffer.ResolveTarget(target.kind, target.nameID, "SetComputeTextureParam", resolved))
+            return;
+        texture = resolved;
+    }
+    if (shader == nullptr || texture == nullptr)
+        return;
+    if (RenderTexture* rt = dynamic_cast<RenderTexture*>(texture))
+        RenderTexture::CreateIfNeeded(rt);
+    shader->SetTextureParam(Read<SInt32>(p, 4), NameOf(Read<SInt32>(p, 8)), texture->GetTextureID(),
+                            texture->GetDimension());
+}
+
 void CommandBufferExecution::SetShadowSamplingMode(const UInt8* p)
 {
     using namespace RenderingCommandBufferExecuteDetail;
@@ -705,9 +729,33 @@ bool CommandBufferExecution::Perform(UInt32 id, const UInt8* p, size_t size)
         device.IssuePluginEvent(callback, Read<SInt32>(p, 8));
         break;
     }
+    case kRenderCommandSetComputeValueParam:
+        if (ComputeShader* shader = FindObject<ComputeShader>(Read<SInt32>(p, 0)))
+            shader->SetValueParam(NameOf(Read<SInt32>(p, 4)), int(Read<UInt32>(p, 8)), p + 12);
+        break;
+    case kRenderCommandSetComputeTextureParam:
+        SetComputeTexture(p);
+        break;
+    case kRenderCommandSetComputeBufferParam:
+        if (ComputeShader* shader = FindObject<ComputeShader>(Read<SInt32>(p, 0)))
+            shader->SetBufferParam(Read<SInt32>(p, 4), NameOf(Read<SInt32>(p, 8)), Read<UInt32>(p, 12));
+        break;
+    case kRenderCommandDispatchCompute:
+        if (ComputeShader* shader = FindObject<ComputeShader>(Read<SInt32>(p, 0)))
+        {
+            const UInt32 arguments = Read<UInt32>(p, 20);
+            if (arguments == 0)
+                shader->DispatchComputeShader(Read<SInt32>(p, 4), Read<SInt32>(p, 8), Read<SInt32>(p, 12),
+                                              Read<SInt32>(p, 16));
+            else
+                shader->DispatchComputeShaderIndirect(Read<SInt32>(p, 4), arguments, Read<UInt32>(p, 24));
+        }
+        break;
+    case kRenderCommandCopyCounterValue:
+        // The recorder stores the engine buffers themselves.
+        ComputeBuffer::CopyCount(Read<ComputeBuffer*>(p, 0), Read<ComputeBuffer*>(p, 8), Read<UInt32>(p, 16));
+        break;
     default:
-        // Compute commands and counter copies are read and checked, but no
-        // compute shaders or compute buffers exist on this platform.
         break;
     }
     (void)size;

@@ -89,8 +89,10 @@ void Collider::CleanupBeforeDestroy()
     for (Collider* other : peers)
         other->SetIgnoreCollisionWith(*this, false);
     m_IgnoreList.clear();
-    // A collider destroyed without deactivation must not leave a shape that
-    // names it behind in the scene.
+    // A collider destroyed without deactivation must not leave a shape or a
+    // trigger pair that names it behind.
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->InvalidateTriggerPairs(*this);
     ReleaseShape();
     Super::CleanupBeforeDestroy();
 }
@@ -117,6 +119,8 @@ void Collider::AwakeAfterLoad(AwakeFromLoadMode mode)
 void Collider::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->InvalidateTriggerPairs(*this);
     ReleaseShape();
 }
 
@@ -125,6 +129,9 @@ void Collider::SetEnabled(bool enabled)
     if (enabled == m_Enabled)
         return;
     m_Enabled = enabled;
+    if (!enabled)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->InvalidateTriggerPairs(*this);
     ReleaseShape();
     EnsureShape();
 }
@@ -380,6 +387,9 @@ void Collider::OnMessageMaskChanged(UInt32 mask)
 {
     if (m_Shape == nullptr || m_Shape->getActor().userData != nullptr)
         return;
+    if (mask & ColliderDetail::MaskBit(kOnTriggerStay))
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->RefreshTriggerStay(*this);
     physx::PxFilterData data = m_Shape->getSimulationFilterData();
     data.word0 = (data.word0 & kFilterLayerMask) | ContactReportRequest(mask);
     m_Shape->setSimulationFilterData(data);
@@ -550,3 +560,12 @@ template <class TransferFunction> void Collider::Transfer(TransferFunction& tran
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Collider)
+
+// The concrete colliders in other files transfer these fields through
+// Super::Transfer.
+template void Collider::Transfer(BinaryWriteTransfer&);
+template void Collider::Transfer(BinaryReadTransfer&);
+template void Collider::Transfer(PPtrRemapTransfer&);
+template void Collider::Transfer(TypeTreeBuildTransfer&);
+template void Collider::Transfer(SwappedBinaryReadTransfer&);
+template void Collider::Transfer(TypeTreeReadTransfer&);

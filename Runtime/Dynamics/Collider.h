@@ -98,11 +98,13 @@ public:
 
     physx::PxShape* GetShape() const { return m_Shape; }
     Transform* GetTransformPtr() const;
+    // The kit pair flags (word 0, bits 8-23) that the collision handlers of a
+    // message mask ask for.
+    UInt32 ContactReportRequest(UInt32 mask) const;
 
 protected:
     // Shape flags for a non-trigger shape on actor by the mesh rule.
     static physx::PxShapeFlags NonTriggerFlags(physx::PxShapeFlags flags, const physx::PxShape& shape);
-    UInt32 ContactReportRequest(UInt32 mask) const;
 
     PPtr<PhysicMaterial> m_Material;
     physx::PxShape* m_Shape;

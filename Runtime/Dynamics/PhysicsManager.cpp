@@ -3,17 +3,26 @@
 
 #include <algorithm>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/BaseClasses/transform/TransformChangeDispatch.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerLoopHooks.h"
 #include "Runtime/core/callbacks/GlobalCallbacks.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/log/LogMessageOnce.h"
 #include "Runtime/core/memory/MemorySystem.h"
+#include "Runtime/core/modules/ModuleMessages.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/core/object/ObjectMessages.h"
 #include "Runtime/core/object/TypeRegistry.h"
 #include "Runtime/serialize/TypeTreeConverters.h"
 
@@ -52,9 +61,13 @@ void LogLayerError()
 // The hooks run only while the world plays this frame.
 void PrepareStepsHook()
 {
-    if (IsWorldPlayingThisFrame())
-        if (PhysicsManager* manager = GetPhysicsManagerPtr())
-            manager->PrepareFixedSteps();
+    if (!IsWorldPlayingThisFrame())
+        return;
+    TimeManager* time = GetTimeManager();
+    if (time == nullptr || !time->IsFixedStepDue())
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->SyncTransformsBeforeFixedStep();
 }
 
 void SimulateHook()
@@ -64,14 +77,75 @@ void SimulateHook()
     PhysicsManager* manager = GetPhysicsManagerPtr();
     TimeManager* time = GetTimeManager();
     if (manager != nullptr && time != nullptr)
-        manager->FixedStep(time->GetFixedDeltaTime());
+        manager->Simulate(time->GetFixedDeltaTime());
 }
 
 void FrameResultsHook()
 {
     if (IsWorldPlayingThisFrame())
         if (PhysicsManager* manager = GetPhysicsManagerPtr())
-            manager->FrameResults();
+            manager->InterpolateTransforms();
+}
+
+constexpr int kDeepestDepthList = PhysicsManager::kDepthListCount - 1;
+
+inline Vector3f FromKitVector(const physx::PxVec3& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+inline Quaternionf FromKitRotation(const physx::PxQuat& q)
+{
+    return Quaternionf(q.x, q.y, q.z, q.w);
+}
+inline physx::PxVec3 ToKitVector(const Vector3f& v)
+{
+    return physx::PxVec3(v.x, v.y, v.z);
+}
+inline physx::PxQuat ToKitRotation(const Quaternionf& q)
+{
+    return physx::PxQuat(q.x, q.y, q.z, q.w);
+}
+
+void UnlinkAll(ListNode<Rigidbody>& head)
+{
+    while (head.next != nullptr && head.next != &head)
+        head.next->Unlink();
+}
+
+// The body's transform, when it has a game object with one.
+Transform* BodyTransform(Rigidbody& body)
+{
+    GameObject* go = body.GetGameObjectPtr();
+    return go != nullptr ? go->GetTransform() : nullptr;
+}
+
+void SendColliderMessage(GameObject& go, const MessageIdentifier& message, Collider& argument)
+{
+    MessageData data;
+    data.SetData(&argument, message.parameterType);
+    go.SendMessageAny(message, data);
+}
+
+bool HandlesTriggerStay(const GameObject& go)
+{
+    const int id = kOnTriggerStay.messageID;
+    return id >= 0 && (go.GetSupportedMessages() & (1u << (id % 32))) != 0;
+}
+
+// Whether someone on either side of a trigger pair handles "OnTriggerStay".
+bool WantsTriggerStay(Collider& trigger, Collider& other)
+{
+    Rigidbody* otherBody = other.GetAttachedRigidbody();
+    Rigidbody* triggerBody = trigger.GetAttachedRigidbody();
+    return HandlesTriggerStay(trigger.GetGameObject()) || HandlesTriggerStay(other.GetGameObject()) ||
+           HandlesTriggerStay(otherBody != nullptr ? otherBody->GetGameObject() : other.GetGameObject()) ||
+           HandlesTriggerStay(triggerBody != nullptr ? triggerBody->GetGameObject() : trigger.GetGameObject());
+}
+
+void SetRigidbodyTransformMessages(bool enabled)
+{
+    GetMessageHandler().SetMessageHandled(TypeOf<Rigidbody>()->runtimeTypeIndex, kOnTransformChanged.messageID,
+                                          enabled);
 }
 
 void CreateDynamicsScene(bool adaptiveForce, bool pcm)
@@ -147,6 +221,9 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
       m_InterpolationAvailable(false), m_EnablePCM(true), m_QueriesHitBackfaces(false)
 {
     m_DeferredWarnings.next = m_DeferredWarnings.prev = &m_DeferredWarnings;
+    m_InterpolatedBodies.InitializeAsHead();
+    for (ListNode<Rigidbody>& head : m_DepthLists)
+        head.InitializeAsHead();
     ResetLayerCollisionMatrix();
     if (GetPhysicsSDK() == nullptr)
         return;
@@ -169,6 +246,10 @@ PhysicsManager::~PhysicsManager()
     while (m_DeferredWarnings.next != &m_DeferredWarnings)
         m_DeferredWarnings.next->Unlink();
     m_DeferredWarnings.next = m_DeferredWarnings.prev = nullptr;
+    while (m_InterpolatedBodies.next != &m_InterpolatedBodies)
+        m_InterpolatedBodies.next->Unlink();
+    for (ListNode<Rigidbody>& head : m_DepthLists)
+        PhysicsManagerDetail::UnlinkAll(head);
 }
 
 void PhysicsManager::InitializeClass()
@@ -225,6 +306,10 @@ void PhysicsManager::CleanupClass()
 
 void PhysicsManager::CleanupBeforeDestroy()
 {
+    while (m_InterpolatedBodies.next != &m_InterpolatedBodies)
+        m_InterpolatedBodies.next->Unlink();
+    for (ListNode<Rigidbody>& head : m_DepthLists)
+        PhysicsManagerDetail::UnlinkAll(head);
     while (m_DeferredWarnings.next != &m_DeferredWarnings)
         m_DeferredWarnings.next->Unlink();
     if (physx::PxScene* scene = GetDynamicsScene())
@@ -270,6 +355,7 @@ void PhysicsManager::Reset()
     m_EnablePCM = true;
     m_DefaultMaterial = PPtr<PhysicMaterial>();
     ApplyDefaultMaterial();
+    ClearTriggerPairs();
 }
 
 void PhysicsManager::ApplyDefaultMaterial()
@@ -446,22 +532,127 @@ void PhysicsManager::PrintDeferredWarnings()
     {
         PhysicsDeferredWarning* warning = m_DeferredWarnings.next;
         warning->Unlink();
-        const int id = warning->component != nullptr ? warning->component->GetInstanceID() : 0;
-        if (warning->severity == 1)
-            WarningString(warning->message, id);
-        else
-            ErrorString(warning->message, id);
+        Dazaz::Component* component = const_cast<Dazaz::Component*>(warning->component);
+        const int id = component != nullptr ? component->GetInstanceID() : 0;
+        core::string text(warning->message);
+        text += " ";
+        text += GetSceneHierarchyPathText(component);
+        LogMessageOnce(text.c_str(), warning->severity == 1 ? kLogModeScriptingWarning : kLogModeScriptingError, id);
     }
 }
 
-void PhysicsManager::PrepareFixedSteps() {}
-
-void PhysicsManager::FixedStep(float deltaTime)
+void PhysicsManager::RegisterBodyAtDepth(int depth, ListNode<Rigidbody>& node)
 {
+    using namespace PhysicsManagerDetail;
+    if (depth >= kDeepestDepthList)
+    {
+        ErrorString("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
+        depth = kDeepestDepthList;
+    }
+    node.InsertBefore(m_DepthLists[std::max(depth, 0)]);
+}
+
+void PhysicsManager::SetTransformMessagesEnabled(bool enabled)
+{
+    MessageHandler& handler = GetMessageHandler();
+    for (int typeIndex : m_ColliderTypeIndices)
+        handler.SetMessageHandled(static_cast<UInt32>(typeIndex), kOnTransformChanged.messageID, enabled);
+    m_ColliderTransformMessagesEnabled = enabled;
+}
+
+void PhysicsManager::ApplyConstraints(Rigidbody& body)
+{
+    using namespace PhysicsManagerDetail;
+    physx::PxRigidDynamic* actor = body.GetActor();
+    Transform* transform = BodyTransform(body);
+    if (actor == nullptr || transform == nullptr)
+        return;
+    const int constraints = body.GetConstraints();
+    const bool kinematic = body.GetIsKinematic();
+    const physx::PxTransform pose = actor->getGlobalPose();
+    const physx::PxTransform massPose = actor->getCMassLocalPose();
+    const Vector3f massOffset = FromKitVector(massPose.p);
+    const Quaternionf actorRotation = FromKitRotation(pose.q);
+    const Vector3f transformCenter =
+        transform->GetPosition() + RotateVectorByQuat(transform->GetRotation(), massOffset);
+    const Vector3f actorCenter = FromKitVector(pose.p) + RotateVectorByQuat(actorRotation, massOffset);
+    Vector3f center = actorCenter;
+    Vector3f velocity = FromKitVector(actor->getLinearVelocity());
+    const int frozenPosition[3] = {kFreezePositionX, kFreezePositionY, kFreezePositionZ};
+    for (int axis = 0; axis < 3; ++axis)
+        if (constraints & frozenPosition[axis])
+        {
+            center[axis] = transformCenter[axis];
+            velocity[axis] = 0;
+        }
+    if (!kinematic)
+        actor->setLinearVelocity(ToKitVector(velocity), false);
+
+    if (constraints & kFreezeRotation)
+    {
+        const Quaternionf massFrame = actorRotation * FromKitRotation(massPose.q);
+        Vector3f angular = RotateVectorByQuat(Inverse(massFrame), FromKitVector(actor->getAngularVelocity()));
+        Vector3f inertia = FromKitVector(actor->getMassSpaceInertiaTensor());
+        const int frozenRotation[3] = {kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ};
+        bool zeroed = false;
+        for (int axis = 0; axis < 3; ++axis)
+            if ((constraints & frozenRotation[axis]) && inertia[axis] > 0)
+            {
+                inertia[axis] = 0;
+                angular[axis] = 0;
+                zeroed = true;
+            }
+        if (zeroed)
+        {
+            actor->setMassSpaceInertiaTensor(ToKitVector(inertia));
+            if (!kinematic)
+                actor->setAngularVelocity(ToKitVector(RotateVectorByQuat(massFrame, angular)), false);
+        }
+    }
+    const Vector3f position = center - RotateVectorByQuat(actorRotation, massOffset);
+    actor->setGlobalPose(physx::PxTransform(ToKitVector(position), pose.q), false);
+}
+
+void PhysicsManager::SyncTransformsBeforeFixedStep()
+{
+    using namespace PhysicsManagerDetail;
+    for (ListNode<RigidbodyInterpolationRecord>* it = m_InterpolatedBodies.next; it != &m_InterpolatedBodies;
+         it = it->next)
+    {
+        Rigidbody& body = *it->owner->body;
+        physx::PxRigidDynamic* actor = body.GetActor();
+        Transform* transform = BodyTransform(body);
+        if (actor == nullptr || transform == nullptr || actor->isSleeping())
+            continue;
+        const physx::PxTransform pose = actor->getGlobalPose();
+        transform->SetPositionAndRotationWithoutNotification(FromKitVector(pose.p), FromKitRotation(pose.q));
+        TransformChangeDispatch* dispatch = TransformChangeDispatch::Get();
+        if (dispatch != nullptr && transform->GetHierarchy() != nullptr)
+            dispatch->QueueHierarchy(*transform->GetHierarchy());
+    }
+}
+
+void PhysicsManager::Simulate(float deltaTime)
+{
+    using namespace PhysicsManagerDetail;
     PrintDeferredWarnings();
     physx::PxScene* scene = GetDynamicsScene();
-    if (GetPhysicsSDK() == nullptr || scene == nullptr || !(deltaTime > 0) ||
-        scene->getNbActors(physx::PxActorTypeFlag::eRIGID_DYNAMIC) == 0)
+    if (GetPhysicsSDK() == nullptr || scene == nullptr)
+        return;
+    for (ListNode<RigidbodyInterpolationRecord>* it = m_InterpolatedBodies.next; it != &m_InterpolatedBodies;
+         it = it->next)
+    {
+        RigidbodyInterpolationRecord& record = *it->owner;
+        record.poseChanged = 0;
+        physx::PxRigidDynamic* actor = record.body->GetActor();
+        if (record.body->GetInterpolation() == kRigidbodyInterpolate && actor != nullptr)
+        {
+            const physx::PxTransform pose = actor->getGlobalPose();
+            record.position = FromKitVector(pose.p);
+            record.rotation = FromKitRotation(pose.q);
+        }
+    }
+    if (!(deltaTime > 0) || scene->getNbActors(physx::PxActorTypeFlag::eRIGID_DYNAMIC) == 0)
         return;
     CompletionTask completion;
     completion.Prepare(*scene);
@@ -469,9 +660,360 @@ void PhysicsManager::FixedStep(float deltaTime)
     completion.removeReference();
     completion.Wait();
     scene->fetchResults(true);
+
+    SetTransformMessagesEnabled(false);
+    for (ListNode<Rigidbody>& head : m_DepthLists)
+    {
+        ListNode<Rigidbody>* it = head.next;
+        while (it != &head)
+        {
+            // A message receiver may take the body off the list.
+            ListNode<Rigidbody>* next = it->next;
+            WriteBackBody(*it->owner);
+            it = next;
+        }
+    }
+    SetTransformMessagesEnabled(true);
+    ProcessSimulationEvents();
+    EraseRemovedTriggerPairs();
 }
 
-void PhysicsManager::FrameResults() {}
+// ---- trigger reports
+
+bool PhysicsManager::TriggerPairMap::MarkRemoved(const TriggerKey& key)
+{
+    auto it = pairs.find(key);
+    if (it == pairs.end() || it->second.removed)
+        return false;
+    it->second.removed = true;
+    removals.push_back(key);
+    return true;
+}
+
+template <class Match> void PhysicsManager::TriggerPairMap::MarkRemovedWhere(Match match)
+{
+    for (auto& [key, pair] : pairs)
+        if (!pair.removed && match(pair))
+        {
+            pair.removed = true;
+            removals.push_back(key);
+        }
+}
+
+void PhysicsManager::RecordTriggerPairs(const physx::PxTriggerPair* pairs, physx::PxU32 count)
+{
+    for (physx::PxU32 i = 0; i < count; ++i)
+    {
+        const physx::PxTriggerPair& pair = pairs[i];
+        TriggerRecord record{pair.status, nullptr, nullptr};
+        if (pair.flags &
+            (physx::PxTriggerPairFlag::eREMOVED_SHAPE_TRIGGER | physx::PxTriggerPairFlag::eREMOVED_SHAPE_OTHER))
+        {
+            // A removed shape is known only through the stored pair.
+            const TriggerKey key(pair.triggerShape, pair.otherShape);
+            bool found = false;
+            for (TriggerPairMap* map : {&m_StayPairs, &m_NonStayPairs})
+            {
+                auto it = map->pairs.find(key);
+                if (it != map->pairs.end() && !it->second.removed)
+                {
+                    record.trigger = it->second.trigger;
+                    record.other = it->second.other;
+                    map->MarkRemoved(key);
+                    found = true;
+                }
+            }
+            if (!found)
+                continue;
+        }
+        else
+        {
+            record.trigger = static_cast<Collider*>(pair.triggerShape->userData);
+            record.other = static_cast<Collider*>(pair.otherShape->userData);
+        }
+        m_TriggerBuffer.push_back(record);
+    }
+}
+
+void PhysicsManager::RecordContactPairs(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs,
+                                        physx::PxU32 count)
+{
+    using namespace PhysicsManagerDetail;
+    if (header.flags &
+        (physx::PxContactPairHeaderFlag::eREMOVED_ACTOR_0 | physx::PxContactPairHeaderFlag::eREMOVED_ACTOR_1))
+        return;
+    auto velocityOf = [](physx::PxRigidActor* actor)
+    {
+        if (actor == nullptr || actor->getConcreteType() != physx::PxConcreteType::eRIGID_DYNAMIC)
+            return Vector3f(0, 0, 0);
+        return FromKitVector(static_cast<physx::PxRigidDynamic*>(actor)->getLinearVelocity());
+    };
+    std::vector<physx::PxContactPairPoint> points;
+    for (physx::PxU32 i = 0; i < count; ++i)
+    {
+        const physx::PxContactPair& pair = pairs[i];
+        if (pair.flags & (physx::PxContactPairFlag::eREMOVED_SHAPE_0 | physx::PxContactPairFlag::eREMOVED_SHAPE_1))
+            continue;
+        auto record = std::make_unique<CollisionRecord>();
+        record->events = pair.events;
+        for (int side = 0; side < 2; ++side)
+        {
+            record->bodies[side] = static_cast<Rigidbody*>(header.actors[side]->userData);
+            record->colliders[side] = static_cast<Collider*>(pair.shapes[side]->userData);
+        }
+        if (pair.contactCount > 0)
+        {
+            points.resize(pair.contactCount);
+            points.resize(pair.extractContacts(points.data(), pair.contactCount));
+            for (const physx::PxContactPairPoint& point : points)
+            {
+                record->contacts.push_back({record->colliders[0], record->colliders[1], FromKitVector(point.position),
+                                            FromKitVector(point.normal), point.separation});
+                if (pair.flags & physx::PxContactPairFlag::eINTERNAL_HAS_IMPULSES)
+                    record->impulse += FromKitVector(point.impulse);
+            }
+        }
+        record->relativeVelocity = velocityOf(header.actors[0]) - velocityOf(header.actors[1]);
+        m_CollisionBuffer.push_back(std::move(record));
+    }
+}
+
+void PhysicsManager::SendCollisionMessages()
+{
+    std::vector<std::unique_ptr<CollisionRecord>> records;
+    records.swap(m_CollisionBuffer);
+    const MessageIdentifier* messages[3] = {&kOnCollisionEnter, &kOnCollisionExit, &kOnCollisionStay};
+    const int events[3] = {physx::PxPairFlag::eNOTIFY_TOUCH_FOUND, physx::PxPairFlag::eNOTIFY_TOUCH_LOST,
+                           physx::PxPairFlag::eNOTIFY_TOUCH_PERSISTS};
+    for (std::unique_ptr<CollisionRecord>& record : records)
+        for (int m = 0; m < 3; ++m)
+        {
+            if ((record->events & events[m]) == 0)
+                continue;
+            for (UInt8 side = 0; side < 2; ++side)
+            {
+                Dazaz::Component* receiver = record->bodies[side] != nullptr
+                                                 ? static_cast<Dazaz::Component*>(record->bodies[side])
+                                                 : static_cast<Dazaz::Component*>(record->colliders[side]);
+                GameObject* go = receiver != nullptr ? receiver->GetGameObjectPtr() : nullptr;
+                if (go == nullptr)
+                    continue;
+                record->receivingSide = side;
+                MessageData data;
+                data.SetData(record.get(), messages[m]->parameterType);
+                go->SendMessageAny(*messages[m], data);
+            }
+        }
+    // Freed last first.
+    while (!records.empty())
+        records.pop_back();
+}
+
+void PhysicsManager::ProcessSimulationEvents()
+{
+    const bool previous = SetDisableImmediateDestruction(true);
+    ProcessTriggerPairs();
+    SendTriggerStay();
+    SendCollisionMessages();
+    SetDisableImmediateDestruction(previous);
+}
+
+void PhysicsManager::ProcessTriggerPairs()
+{
+    using namespace PhysicsManagerDetail;
+    // Receivers may queue more reports; only this step's are handled.
+    std::vector<TriggerRecord> records;
+    records.swap(m_TriggerBuffer);
+    for (const TriggerRecord& record : records)
+    {
+        if (record.trigger == nullptr || record.other == nullptr || record.trigger->GetShape() == nullptr ||
+            record.other->GetShape() == nullptr)
+            continue;
+        const TriggerKey key(record.trigger->GetShape(), record.other->GetShape());
+        if (record.status == physx::PxPairFlag::eNOTIFY_TOUCH_LOST)
+        {
+            m_StayPairs.MarkRemoved(key);
+            m_NonStayPairs.MarkRemoved(key);
+            SendTriggerMessage(*record.trigger, *record.other, kOnTriggerExit);
+        }
+        else if (record.status == physx::PxPairFlag::eNOTIFY_TOUCH_FOUND)
+        {
+            TriggerPairMap& map = WantsTriggerStay(*record.trigger, *record.other) ? m_StayPairs : m_NonStayPairs;
+            map.pairs[key] = TriggerPair{false, record.trigger, record.other};
+            SendTriggerMessage(*record.trigger, *record.other, kOnTriggerEnter);
+        }
+    }
+}
+
+void PhysicsManager::SendTriggerStay()
+{
+    // Copied first: receivers may change the map.
+    std::vector<std::pair<TriggerKey, TriggerPair>> live;
+    for (const auto& [key, pair] : m_StayPairs.pairs)
+        if (!pair.removed)
+            live.emplace_back(key, pair);
+    for (const auto& [key, pair] : live)
+    {
+        const physx::PxShape* triggerShape = pair.trigger->GetShape();
+        const physx::PxShape* otherShape = pair.other->GetShape();
+        if (triggerShape != nullptr && otherShape != nullptr && triggerShape == key.first && otherShape == key.second)
+            SendTriggerMessage(*pair.trigger, *pair.other, kOnTriggerStay);
+        else
+            m_StayPairs.MarkRemoved(key);
+    }
+}
+
+void PhysicsManager::SendTriggerMessage(Collider& trigger, Collider& other, const MessageIdentifier& message)
+{
+    using namespace PhysicsManagerDetail;
+    GameObject& triggerObject = trigger.GetGameObject();
+    GameObject& otherObject = other.GetGameObject();
+    Rigidbody* otherBody = other.GetAttachedRigidbody();
+    Rigidbody* triggerBody = trigger.GetAttachedRigidbody();
+    SendColliderMessage(triggerObject, message, other);
+    GameObject& otherTarget = otherBody != nullptr ? otherBody->GetGameObject() : otherObject;
+    SendColliderMessage(otherTarget, message, trigger);
+    if (otherBody != nullptr && &otherBody->GetGameObject() != &otherObject && other.GetIsTrigger())
+        SendColliderMessage(otherObject, message, trigger);
+    if (triggerBody != nullptr && &triggerBody->GetGameObject() != &triggerObject)
+        SendColliderMessage(triggerBody->GetGameObject(), message, other);
+}
+
+void PhysicsManager::EraseRemovedTriggerPairs()
+{
+    for (TriggerPairMap* map : {&m_StayPairs, &m_NonStayPairs})
+    {
+        for (const TriggerKey& key : map->removals)
+        {
+            auto it = map->pairs.find(key);
+            if (it != map->pairs.end() && it->second.removed)
+                map->pairs.erase(it);
+        }
+        map->removals.clear();
+    }
+}
+
+void PhysicsManager::InvalidateTriggerPairs(const Collider& collider)
+{
+    auto party = [&](const TriggerPair& pair) { return pair.trigger == &collider || pair.other == &collider; };
+    m_StayPairs.MarkRemovedWhere(party);
+    m_NonStayPairs.MarkRemovedWhere(party);
+}
+
+void PhysicsManager::InvalidateTriggerPairsOfBody(const Rigidbody& body)
+{
+    auto attached = [&](const TriggerPair& pair)
+    { return pair.trigger->GetAttachedRigidbody() == &body || pair.other->GetAttachedRigidbody() == &body; };
+    m_StayPairs.MarkRemovedWhere(attached);
+    m_NonStayPairs.MarkRemovedWhere(attached);
+}
+
+void PhysicsManager::RefreshTriggerStay(const Collider& collider)
+{
+    for (const auto& [key, pair] : m_NonStayPairs.pairs)
+        if (!pair.removed && (pair.trigger == &collider || pair.other == &collider))
+            m_StayPairs.pairs[key] = pair;
+}
+
+void PhysicsManager::RefreshTriggerStayOfBody(const Rigidbody& body)
+{
+    for (const auto& [key, pair] : m_NonStayPairs.pairs)
+        if (!pair.removed &&
+            (pair.trigger->GetAttachedRigidbody() == &body || pair.other->GetAttachedRigidbody() == &body))
+            m_StayPairs.pairs[key] = pair;
+}
+
+size_t PhysicsManager::CountTriggerPairs(bool stay) const
+{
+    size_t count = 0;
+    for (const auto& entry : (stay ? m_StayPairs : m_NonStayPairs).pairs)
+        count += entry.second.removed ? 0 : 1;
+    return count;
+}
+
+void PhysicsManager::ClearTriggerPairs()
+{
+    m_StayPairs.Clear();
+    m_NonStayPairs.Clear();
+}
+
+void PhysicsManager::WriteBackBody(Rigidbody& body)
+{
+    using namespace PhysicsManagerDetail;
+    physx::PxRigidDynamic* actor = body.GetActor();
+    Transform* transform = BodyTransform(body);
+    if (actor == nullptr || transform == nullptr || actor->isSleeping())
+        return;
+    if (body.GetConstraints() != 0)
+        ApplyConstraints(body);
+    if (body.GetStateFlags() & kRigidbodyDrivenFromTransform)
+        return;
+    const physx::PxTransform pose = actor->getGlobalPose();
+    const Vector3f position = FromKitVector(pose.p);
+    const Quaternionf rotation = FromKitRotation(pose.q);
+    if (body.GetInterpolation() != kRigidbodyInterpolateNone)
+    {
+        transform->SetPositionAndRotationWithoutNotification(position, rotation);
+        transform->SendTransformChanged(kPositionChanged | kRotationChanged);
+    }
+    else
+        transform->SetPositionAndRotation(position, rotation);
+    GameObject& go = body.GetGameObject();
+    if (go.HasComponentHandlingMessage(kOnDidVelocityChange))
+    {
+        Vector3f velocity = FromKitVector(actor->getLinearVelocity());
+        MessageData data;
+        data.SetData(&velocity, GetPlainTypeRecord(kPlainTypeVector3f));
+        go.SendMessageAny(kOnDidVelocityChange, data);
+    }
+}
+
+void PhysicsManager::InterpolateTransforms()
+{
+    using namespace PhysicsManagerDetail;
+    TimeManager* time = GetTimeManager();
+    if (!m_InterpolationAvailable || time == nullptr)
+        return;
+    SetTransformMessagesEnabled(false);
+    SetRigidbodyTransformMessages(false);
+    const double dt = time->GetCurTime() - time->GetFixedTime();
+    const float fixedDelta = time->GetFixedDeltaTime();
+    const float t = fixedDelta > 0 ? std::clamp(static_cast<float>(dt / fixedDelta), 0.0f, 1.0f) : 1.0f;
+    for (ListNode<RigidbodyInterpolationRecord>* it = m_InterpolatedBodies.next; it != &m_InterpolatedBodies;
+         it = it->next)
+    {
+        RigidbodyInterpolationRecord& record = *it->owner;
+        physx::PxRigidDynamic* actor = record.body->GetActor();
+        Transform* transform = BodyTransform(*record.body);
+        if (record.poseChanged != 0 || actor == nullptr || transform == nullptr || actor->isSleeping())
+            continue;
+        const physx::PxTransform pose = actor->getGlobalPose();
+        const Vector3f current = FromKitVector(pose.p);
+        const Quaternionf currentRotation = FromKitRotation(pose.q);
+        if (record.body->GetInterpolation() == kRigidbodyInterpolate)
+            transform->SetPositionAndRotation(current * t + record.position * (1.0f - t),
+                                              Slerp(record.rotation, currentRotation, t));
+        else if (record.body->GetInterpolation() == kRigidbodyExtrapolate)
+        {
+            const float step = static_cast<float>(dt);
+            const Vector3f position = current + FromKitVector(actor->getLinearVelocity()) * step;
+            const Vector3f angular = FromKitVector(actor->getAngularVelocity());
+            const float speed = Magnitude(angular);
+            Quaternionf rotation = currentRotation;
+            if (speed > 0.00001f)
+            {
+                const Vector3f axis = angular / speed * std::sin(speed * step * 0.5f);
+                Quaternionf turn(axis.x, axis.y, axis.z, std::cos(speed * step * 0.5f));
+                const float length = Magnitude(turn);
+                turn = length < 0.00001f ? Quaternionf::identity : turn / length;
+                rotation = turn * currentRotation;
+            }
+            transform->SetPositionAndRotation(position, rotation);
+        }
+    }
+    SetTransformMessagesEnabled(true);
+    SetRigidbodyTransformMessages(true);
+}
 
 void PhysicsManager::ResetSceneAfterUnload()
 {
@@ -479,6 +1021,8 @@ void PhysicsManager::ResetSceneAfterUnload()
     physx::PxScene* scene = GetDynamicsScene();
     if (GetPhysicsSDK() == nullptr || scene == nullptr)
         return;
+    if (PhysicsManager* current = GetPhysicsManagerPtr())
+        current->ClearTriggerPairs();
     scene->fetchResults(true);
     if (scene->getNbActors(physx::PxActorTypeFlag::eRIGID_DYNAMIC) != 0 ||
         scene->getNbActors(physx::PxActorTypeFlag::eRIGID_STATIC) != 0)

@@ -1,5 +1,7 @@
 #include "Runtime/Dynamics/PhysicsModule.h"
 
+#include <cstring>
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
@@ -7,7 +9,10 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/bindings/PhysicsScriptingClasses.h"
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/scripting/ScriptingMarshalling.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
 
 namespace PhysicsModuleDetail
 {
@@ -200,4 +205,73 @@ GameObject* PhysXRaycast::GetHitGameObject(const RaycastHit& hit)
     if (Rigidbody* body = hit.collider->GetAttachedRigidbody())
         return body->GetGameObjectPtr();
     return hit.collider->GetGameObjectPtr();
+}
+
+namespace PhysicsModuleDetail
+{
+// The managed contact point: point, normal, this and other collider ids,
+// separation.
+struct ScriptingContactPoint
+{
+    Vector3f point;
+    Vector3f normal;
+    SInt32 thisCollider;
+    SInt32 otherCollider;
+    float separation;
+};
+static_assert(sizeof(ScriptingContactPoint) == 36, "managed ContactPoint layout");
+
+// The managed Collision after its object header.
+struct ScriptingCollisionFields
+{
+    Vector3f impulse;
+    Vector3f relativeVelocity;
+    ScriptingObjectPtr rigidbody;
+    ScriptingObjectPtr collider;
+    ScriptingArrayPtr contacts;
+};
+constexpr size_t kObjectHeaderSize = 16;
+
+SInt32 InstanceIDOf(const Collider* collider)
+{
+    return collider != nullptr ? collider->GetInstanceID() : 0;
+}
+} // namespace PhysicsModuleDetail
+
+void* PhysicsModule::CreateScriptingCollision(const void* collision)
+{
+    using namespace PhysicsModuleDetail;
+    const CollisionRecord& record = *static_cast<const CollisionRecord*>(collision);
+    const PhysicsScriptingClasses& classes = GetPhysicsScriptingClasses();
+    if (classes.collision == nullptr || classes.contactPoint == nullptr)
+        return nullptr;
+    ScriptingObjectPtr object = NewScriptingObject(classes.collision);
+    if (object == nullptr)
+        return nullptr;
+    const int side = record.receivingSide != 0 ? 1 : 0;
+    const int other = 1 - side;
+    ScriptingArrayPtr contacts = NewScriptingArray(classes.contactPoint, sizeof(ScriptingContactPoint),
+                                                   static_cast<int32_t>(record.contacts.size()));
+    if (!record.contacts.empty())
+    {
+        ScriptingContactPoint* points = ScriptingArrayElements<ScriptingContactPoint>(contacts);
+        for (size_t i = 0; i < record.contacts.size(); ++i)
+        {
+            const ContactPointRecord& contact = record.contacts[i];
+            // Side 1 sees its own collider first and the normal turned round.
+            points[i].point = contact.point;
+            points[i].normal = side == 0 ? contact.normal : -contact.normal;
+            points[i].thisCollider = InstanceIDOf(side == 0 ? contact.collider0 : contact.collider1);
+            points[i].otherCollider = InstanceIDOf(side == 0 ? contact.collider1 : contact.collider0);
+            points[i].separation = contact.separation;
+        }
+    }
+    ScriptingCollisionFields fields;
+    fields.impulse = record.impulse;
+    fields.relativeVelocity = side == 0 ? -record.relativeVelocity : record.relativeVelocity;
+    fields.rigidbody = GetScriptingWrapper(record.bodies[other]);
+    fields.collider = GetScriptingWrapper(record.colliders[other]);
+    fields.contacts = contacts;
+    std::memcpy(reinterpret_cast<char*>(object) + kObjectHeaderSize, &fields, sizeof(fields));
+    return object;
 }

@@ -20,6 +20,8 @@ public:
     void SetCapsuleHeight(CapsuleCollider& collider, float height) override;
     bool IsColliderEnabled(Collider& collider) override;
     void FreeBytes(void* bytes) override;
+    // The managed Collision of a collision record for its receiving side.
+    void* CreateScriptingCollision(const void* collision) override;
 };
 
 // The ray-cast service for cameras and particles, over the manager's scene

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsKitGlue.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/object/ObjectMessages.h"
 
@@ -73,14 +76,41 @@ void AttachCollidersBelow(Transform& transform, Rigidbody& body)
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
         AttachCollidersBelow(transform.GetChild(i), body);
 }
+
+void UnlinkNonConvex(ListNode<Collider>& head)
+{
+    while (head.next != nullptr && head.next != &head)
+        head.next->Unlink();
+}
+
+std::vector<Collider*> NonConvexOwners(ListNode<Collider>& head)
+{
+    std::vector<Collider*> owners;
+    for (ListNode<Collider>* it = head.next; it != nullptr && it != &head; it = it->next)
+        owners.push_back(it->owner);
+    return owners;
+}
 } // namespace RigidbodyDetail
 
-Rigidbody::Rigidbody(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode), m_Actor(nullptr)
+Rigidbody::Rigidbody(MemoryLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_ManagerLink(this), m_Actor(nullptr), m_InterpolationRecord(nullptr)
 {
+    m_NonConvexMeshColliders.InitializeAsHead();
     ApplyDefaults();
 }
 
-Rigidbody::~Rigidbody() {}
+Rigidbody::~Rigidbody()
+{
+    RigidbodyDetail::UnlinkNonConvex(m_NonConvexMeshColliders);
+    m_NonConvexMeshColliders.Unlink();
+    DeleteWithLabel(m_InterpolationRecord, kMemPhysics);
+}
+
+void Rigidbody::AddNonConvexMeshCollider(ListNode<Collider>& node)
+{
+    if (&node != &m_NonConvexMeshColliders)
+        node.InsertAfter(m_NonConvexMeshColliders);
+}
 
 void Rigidbody::ApplyDefaults()
 {
@@ -104,6 +134,8 @@ void Rigidbody::ApplyDefaults()
 void Rigidbody::InitializeClass()
 {
     RegisterMessageHandler<&Rigidbody::OnTransformChanged>(kOnTransformChanged);
+    RegisterMessageHandler<&Rigidbody::OnAnimatorMoveBuiltin>(kOnAnimatorMoveBuiltin,
+                                                              GetPlainTypeRecord(kPlainTypeRootMotionData));
 }
 
 template <class TransferFunction> void Rigidbody::Transfer(TransferFunction& transfer)
@@ -215,10 +247,12 @@ void Rigidbody::CreateActor(bool addToScene)
         if (GameObject* go = GetGameObjectPtr())
             OnMessageMaskChanged(go->GetSupportedMessages());
     }
+    UpdateInterpolationRegistration();
 }
 
 void Rigidbody::ReleaseActor(bool recreateColliders)
 {
+    m_ManagerLink.Unlink();
     if (m_Actor == nullptr)
         return;
     std::vector<Collider*> colliders = RigidbodyDetail::CollidersOf(*m_Actor);
@@ -235,6 +269,8 @@ void Rigidbody::ReleaseActor(bool recreateColliders)
     if (recreateColliders)
         for (Collider* collider : colliders)
             collider->CreateShapeIfActive(this);
+    DeleteWithLabel(m_InterpolationRecord, kMemPhysics);
+    m_InterpolationRecord = nullptr;
     m_AppliedCollisionDetection = m_CollisionDetection;
     m_AppliedDetectCollisions = m_DetectCollisions;
 }
@@ -264,6 +300,7 @@ void Rigidbody::UpdateMassDistribution()
         {
             m_Actor->setMass(m_Mass);
             m_Actor->setMassSpaceInertiaTensor(physx::PxVec3(1, 1, 1));
+            ApplyConstraintsIfAny();
         }
         return;
     }
@@ -276,6 +313,52 @@ void Rigidbody::UpdateMassDistribution()
         m_Actor->setCMassLocalPose(physx::PxTransform(m_Actor->getCMassLocalPose().p, savedPose.q));
         m_Actor->setMassSpaceInertiaTensor(savedInertia);
     }
+    ApplyConstraintsIfAny();
+}
+
+void Rigidbody::ApplyConstraintsIfAny()
+{
+    if (m_Constraints != 0)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->ApplyConstraints(*this);
+}
+
+void Rigidbody::UpdateInterpolationRegistration()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (m_Interpolate != kRigidbodyInterpolateNone && m_Actor != nullptr && m_InScene && manager != nullptr)
+    {
+        if (m_InterpolationRecord == nullptr)
+        {
+            m_InterpolationRecord = NewWithLabel<RigidbodyInterpolationRecord>(kMemPhysics, this);
+            manager->LinkInterpolatedBody(*m_InterpolationRecord);
+        }
+        return;
+    }
+    DeleteWithLabel(m_InterpolationRecord, kMemPhysics);
+    m_InterpolationRecord = nullptr;
+}
+
+void Rigidbody::RegisterAtHierarchyDepth()
+{
+    m_ManagerLink.Unlink();
+    GameObject* go = GetGameObjectPtr();
+    Transform* transform = go != nullptr ? go->GetTransform() : nullptr;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (m_InScene && m_Actor != nullptr && transform != nullptr && manager != nullptr)
+        manager->RegisterBodyAtDepth(transform->GetDepth(), m_ManagerLink);
+}
+
+void Rigidbody::SetInterpolation(int value)
+{
+    m_Interpolate = static_cast<UInt8>(value);
+    UpdateInterpolationRegistration();
+}
+
+void Rigidbody::MarkPoseChanged()
+{
+    if (m_InterpolationRecord != nullptr)
+        m_InterpolationRecord->poseChanged = 1;
 }
 
 // ---- lifecycle slots
@@ -296,6 +379,7 @@ void Rigidbody::AwakeAfterLoad(AwakeFromLoadMode mode)
         SetCollisionDetectionMode(m_CollisionDetection);
         SetDetectCollisions(m_DetectCollisions);
     }
+    UpdateInterpolationRegistration();
     if (active)
         SetActorPoseFromTransform();
     if (!m_IsKinematic)
@@ -306,6 +390,7 @@ void Rigidbody::AwakeAfterLoad(AwakeFromLoadMode mode)
         RigidbodyDetail::AttachCollidersBelow(*go->GetTransform(), *this);
         UpdateMassDistribution();
     }
+    RegisterAtHierarchyDepth();
 }
 
 void Rigidbody::SetActorPoseFromTransform()
@@ -346,13 +431,17 @@ void Rigidbody::Reset()
 void Rigidbody::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->InvalidateTriggerPairsOfBody(*this);
     if (operation != kGameObjectDestroyDeactivate)
         CreateActor(false);
+    m_ManagerLink.Unlink();
 }
 
 void Rigidbody::CleanupBeforeDestroy()
 {
     ReleaseActor(false);
+    RigidbodyDetail::UnlinkNonConvex(m_NonConvexMeshColliders);
     Super::CleanupBeforeDestroy();
 }
 
@@ -361,11 +450,23 @@ void Rigidbody::OnMessageMaskChanged(UInt32 mask)
     Super::OnMessageMaskChanged(mask);
     if (m_Actor == nullptr)
         return;
-    // Each collider computes the contact request of its own shape from the
-    // body's and its own game object's masks.
+    const int stay = kOnTriggerStay.messageID;
+    if (stay >= 0 && (mask & (1u << (stay % 32))) != 0)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->RefreshTriggerStayOfBody(*this);
+    // Contact reports for every shape the body carries, asked for by the
+    // body's handlers or by those of the collider's own game object.
     for (Collider* collider : RigidbodyDetail::CollidersOf(*m_Actor))
-        if (GameObject* go = collider->GetGameObjectPtr())
-            collider->OnMessageMaskChanged(go->GetSupportedMessages());
+    {
+        physx::PxShape* shape = collider->GetShape();
+        GameObject* own = collider->GetGameObjectPtr();
+        if (shape == nullptr)
+            continue;
+        const UInt32 both = mask | (own != nullptr ? own->GetSupportedMessages() : 0u);
+        physx::PxFilterData data = shape->getSimulationFilterData();
+        data.word0 = (data.word0 & kFilterLayerMask) | collider->ContactReportRequest(both);
+        shape->setSimulationFilterData(data);
+    }
 }
 
 // ---- setters and getters
@@ -438,7 +539,16 @@ void Rigidbody::SetIsKinematic(bool value)
     m_IsKinematic = value;
     if (m_Actor == nullptr || IsKitKinematic() == value)
         return;
+    // Non-convex mesh shapes may sit only on kinematic bodies.
+    const std::vector<Collider*> nonConvex = RigidbodyDetail::NonConvexOwners(m_NonConvexMeshColliders);
+    if (!value && m_InScene)
+        for (Collider* collider : nonConvex)
+            collider->CreateShapeIfActive(nullptr);
     m_Actor->setRigidBodyFlag(physx::PxRigidBodyFlag::eKINEMATIC, value);
+    if (value && m_InScene)
+        for (Collider* collider : nonConvex)
+            collider->CreateShapeIfActive(nullptr);
+    UpdateInterpolationRegistration();
     UpdateMassDistribution();
     m_IsKinematic = IsKitKinematic();
     m_StateFlags &= ~kRigidbodyDrivenFromTransform;
@@ -723,6 +833,8 @@ void Rigidbody::SetPosition(const Vector3f& position)
         SetKinematicTargetPosition(position);
         m_StateFlags &= ~kRigidbodyDrivenFromTransform;
     }
+    else
+        MarkPoseChanged();
     m_Actor->setGlobalPose(pose, true);
 }
 
@@ -737,6 +849,8 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
         SetKinematicTargetRotation(rotation);
         m_StateFlags &= ~kRigidbodyDrivenFromTransform;
     }
+    else
+        MarkPoseChanged();
     m_Actor->setGlobalPose(pose, true);
 }
 
@@ -776,6 +890,10 @@ void Rigidbody::OnTransformChanged(int mask)
     Transform* transform = go != nullptr ? go->GetTransform() : nullptr;
     if (m_Actor == nullptr || transform == nullptr)
         return;
+    // The physics step's own write-back of a moving body.
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (!m_IsKinematic && manager != nullptr && !manager->GetTransformMessagesEnabled() && !m_Actor->isSleeping())
+        return;
     const bool position = (mask & 0x1) != 0;
     const bool rotation = (mask & 0x2) != 0;
     physx::PxTransform pose = m_Actor->getGlobalPose();
@@ -805,6 +923,36 @@ void Rigidbody::OnTransformChanged(int mask)
         return;
     }
     m_Actor->setGlobalPose(pose, true);
+    MarkPoseChanged();
+}
+
+void Rigidbody::OnAnimatorMoveBuiltin(RootMotionData& motion)
+{
+    using namespace RigidbodyDetail;
+    if (m_Actor == nullptr || motion.didApply)
+        return;
+    if (m_IsKinematic)
+    {
+        SetPosition(FromKit(m_Actor->getGlobalPose().p) + motion.deltaPosition);
+        SetRotation(motion.targetRotation);
+    }
+    else
+    {
+        const Quaternionf rotation = FromKit(m_Actor->getGlobalPose().q);
+        const Quaternionf inverse = Inverse(rotation);
+        TimeManager* time = GetTimeManager();
+        const float invDeltaTime = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+        const Vector3f velocity = RotateVectorByQuat(inverse, FromKit(m_Actor->getLinearVelocity()));
+        const Vector3f desired = RotateVectorByQuat(inverse, motion.deltaPosition * invDeltaTime);
+        const float weight = motion.gravityWeight;
+        const Vector3f local(desired.x, weight * velocity.y + (1.0f - weight) * desired.y, desired.z);
+        PhysicsManager* manager = GetPhysicsManagerPtr();
+        if (manager != nullptr && (m_Actor->getActorFlags() & physx::PxActorFlag::eDISABLE_GRAVITY) == 0)
+            AddForce(manager->GetGravity() * -(1.0f - weight), 0);
+        SetVelocity(RotateVectorByQuat(rotation, local));
+        MoveRotation(motion.targetRotation);
+    }
+    motion.didApply = true;
 }
 
 // ---- forces

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Geometry/RaycastHit.h"
+#include "Runtime/core/containers/ListNode.h"
 #include "Runtime/core/containers/dynamic_array.h"
 #include "Runtime/math/Quaternionf.h"
 #include "Runtime/math/Vector3f.h"
@@ -20,6 +21,18 @@ enum RigidbodyConstraints
     kFreezeRotationZ = 0x40,
     kFreezeRotation = 0x70,
 };
+
+// Values of m_Interpolate.
+enum RigidbodyInterpolation
+{
+    kRigidbodyInterpolateNone = 0,
+    kRigidbodyInterpolate = 1,
+    kRigidbodyExtrapolate = 2,
+};
+
+struct RigidbodyInterpolationRecord;
+class Collider;
+struct RootMotionData;
 
 // The component that makes a GameObject a simulated body: owns one kit
 // dynamic actor that carries the shapes of the colliders below it, and keeps
@@ -48,6 +61,10 @@ public:
     void CreateActor(bool addToScene);
     void ReleaseActor(bool recreateColliders);
     void UpdateMassDistribution();
+    // Links a non-convex mesh collider's node at the head of this body's
+    // list: such colliders are re-created around a kinematic switch.
+    void AddNonConvexMeshCollider(ListNode<Collider>& node);
+    const ListNode<Collider>& GetNonConvexMeshColliders() const { return m_NonConvexMeshColliders; }
     physx::PxRigidDynamic* GetActor() const { return m_Actor; }
     bool IsInScene() const { return m_InScene; }
 
@@ -70,7 +87,7 @@ public:
     int GetCollisionDetectionMode() const { return m_CollisionDetection; }
     void SetDetectCollisions(bool value);
     bool GetDetectCollisions() const { return m_DetectCollisions; }
-    void SetInterpolation(int value) { m_Interpolate = static_cast<UInt8>(value); }
+    void SetInterpolation(int value);
     int GetInterpolation() const { return m_Interpolate; }
 
     void SetVelocity(const Vector3f& velocity);
@@ -128,8 +145,17 @@ public:
 
     // The "OnTransformChanged" handler.
     void OnTransformChanged(int changeMask);
+    // The "OnAnimatorMoveBuiltin" handler: the animator's root motion moves
+    // the body (a moving body by velocity, keeping part of its fall).
+    void OnAnimatorMoveBuiltin(RootMotionData& motion);
     void SetActorPoseFromTransform();
     UInt32 GetStateFlags() const { return m_StateFlags; }
+    // The manager's interpolation list holds the body while it interpolates
+    // or extrapolates in the scene; its depth list while it is in the scene.
+    void UpdateInterpolationRegistration();
+    const RigidbodyInterpolationRecord* GetInterpolationRecord() const { return m_InterpolationRecord; }
+    void RegisterAtHierarchyDepth();
+    const ListNode<Rigidbody>& GetManagerLink() const { return m_ManagerLink; }
     void ClearStateFlags(UInt32 bits) { m_StateFlags &= ~bits; }
 
 private:
@@ -140,7 +166,11 @@ private:
     void SetKinematicTargetPosition(const Vector3f& position);
     void SetKinematicTargetRotation(const Quaternionf& rotation);
     void ApplyDefaults();
+    void MarkPoseChanged();
+    void ApplyConstraintsIfAny();
 
+    ListNode<Rigidbody> m_ManagerLink;
+    ListNode<Collider> m_NonConvexMeshColliders;
     physx::PxRigidDynamic* m_Actor;
     float m_Mass;
     float m_Drag;
@@ -157,6 +187,7 @@ private:
     bool m_AppliedDetectCollisions;
     UInt8 m_Interpolate;
     UInt32 m_StateFlags;
+    RigidbodyInterpolationRecord* m_InterpolationRecord;
 };
 
 // State bit: the kinematic actor was driven from the transform since the

@@ -12,14 +12,14 @@
 
 namespace ComputeBufferBindingsDetail
 {
-ComputeBufferRecord*& Field(ScriptingObjectPtr buffer)
+ComputeBuffer*& Field(ScriptingObjectPtr buffer)
 {
-    return *reinterpret_cast<ComputeBufferRecord**>(reinterpret_cast<char*>(buffer) + 16);
+    return *reinterpret_cast<ComputeBuffer**>(reinterpret_cast<char*>(buffer) + 16);
 }
 
-ComputeBufferRecord& RecordOrRaise(ScriptingObjectPtr buffer)
+ComputeBuffer& RecordOrRaise(ScriptingObjectPtr buffer)
 {
-    ComputeBufferRecord* record = ComputeBufferRecords::RecordOf(buffer);
+    ComputeBuffer* record = ComputeBufferRecords::RecordOf(buffer);
     if (record == nullptr)
         RaiseNullException("GetRef");
     return *record;
@@ -31,7 +31,7 @@ void InitBuffer(ScriptingObjectPtr buffer, int count, int stride, int type)
         RaiseNullException("GetRef");
     // A stride of 0 would make every transfer divide by zero; a shape whose
     // byte size overflows cannot be allocated.
-    ComputeBufferRecord* record = ComputeBufferRecords::Create(count, stride, type);
+    ComputeBuffer* record = ComputeBufferRecords::Create(count, stride, type);
     if (record == nullptr)
         RaiseArgumentException("Invalid compute buffer: count %d, stride %d", count, stride);
     Field(buffer) = record;
@@ -41,71 +41,60 @@ void DestroyBuffer(ScriptingObjectPtr buffer)
 {
     if (buffer == nullptr || Field(buffer) == nullptr)
         return;
-    ComputeBufferRecord* record = Field(buffer);
+    ComputeBuffer* record = Field(buffer);
     Field(buffer) = nullptr;
     ComputeBufferRecords::Destroy(record);
 }
 
 int GetCount(ScriptingObjectPtr buffer)
 {
-    return RecordOrRaise(buffer).count;
+    return int(RecordOrRaise(buffer).GetCount());
 }
 
 int GetStride(ScriptingObjectPtr buffer)
 {
-    return RecordOrRaise(buffer).stride;
+    return int(RecordOrRaise(buffer).GetStride());
+}
+
+// The bytes a managed array offers: its elements, none for a negative size.
+size_t ArrayBytes(ScriptingArrayPtr data, int elementSize)
+{
+    return elementSize > 0 ? size_t(elementSize) * size_t(data->get_Length()) : 0;
 }
 
 void InternalSetData(ScriptingObjectPtr buffer, ScriptingArrayPtr data, int elementSize)
 {
-    ComputeBufferRecord& record = RecordOrRaise(buffer);
-    if (data == nullptr || record.handle == 0)
+    ComputeBuffer& record = RecordOrRaise(buffer);
+    if (data == nullptr || data->get_Length() == 0)
         return;
-    const size_t bytes = ComputeBufferRecords::TransferBytes(record, elementSize, data->get_Length());
-    if (bytes == 0 || !IsGfxDeviceActive())
-        return;
-    GetGfxDevice().SetComputeBufferData(record.handle, data->GetElementAddress(0), bytes);
+    record.SetData(data->GetElementAddress(0), ArrayBytes(data, elementSize));
 }
 
 void InternalGetData(ScriptingObjectPtr buffer, ScriptingArrayPtr data, int elementSize)
 {
-    ComputeBufferRecord& record = RecordOrRaise(buffer);
-    if (data == nullptr || record.handle == 0)
+    ComputeBuffer& record = RecordOrRaise(buffer);
+    if (data == nullptr || data->get_Length() == 0)
         return;
-    const size_t bytes = ComputeBufferRecords::TransferBytes(record, elementSize, data->get_Length());
-    if (bytes == 0 || !IsGfxDeviceActive())
-        return;
-    GetGfxDevice().GetComputeBufferData(record.handle, data->GetElementAddress(0), bytes);
-}
-
-bool HasCounter(const ComputeBufferRecord& record)
-{
-    return record.handle != 0 && (record.type & (2 | 4)) != 0;
+    record.GetData(data->GetElementAddress(0), ArrayBytes(data, elementSize));
 }
 
 void SetCounterValue(ScriptingObjectPtr buffer, UInt32 value)
 {
-    ComputeBufferRecord& record = RecordOrRaise(buffer);
-    if (!HasCounter(record) || !IsGfxDeviceActive())
-        return;
-    record.counterValue = value;
-    GetGfxDevice().SetComputeBufferCounterValue(record.handle, value);
+    RecordOrRaise(buffer).SetCounterValue(value);
 }
 
 void CopyCount(ScriptingObjectPtr source, ScriptingObjectPtr destination, int destinationOffset)
 {
-    ComputeBufferRecord& from = RecordOrRaise(source);
-    ComputeBufferRecord& to = RecordOrRaise(destination);
-    if (!HasCounter(from) || to.handle == 0 || !IsGfxDeviceActive())
-        return;
-    GetGfxDevice().CopyComputeBufferCount(from.handle, to.handle, UInt32(destinationOffset));
+    ComputeBuffer::CopyCount(ComputeBufferRecords::RecordOf(source), ComputeBufferRecords::RecordOf(destination),
+                             UInt32(destinationOffset));
 }
 
 void GetNativeBufferPtr(ScriptingObjectPtr buffer, void** result)
 {
-    ComputeBufferRecord& record = RecordOrRaise(buffer);
-    *result = record.handle != 0 && IsGfxDeviceActive() ? GetGfxDevice().GetNativeComputeBufferPointer(record.handle)
-                                                        : nullptr;
+    ComputeBuffer& record = RecordOrRaise(buffer);
+    *result = record.GetBufferID() != 0 && IsGfxDeviceActive()
+                  ? GetGfxDevice().GetNativeComputeBufferPointer(record.GetBufferID())
+                  : nullptr;
 }
 
 const ScriptingInternalCall kComputeBufferCalls[] = {

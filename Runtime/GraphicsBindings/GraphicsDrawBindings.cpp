@@ -56,13 +56,13 @@ void DrawMeshMatrix(const DrawMeshMatrixArguments* arguments, ScriptingObjectPtr
 
 void DrawProceduralIndirectCall(int topology, ScriptingObjectPtr argumentBuffer, int argumentOffset)
 {
-    const ComputeBufferRecord* record = ComputeBufferRecords::RecordOf(argumentBuffer);
+    const ComputeBuffer* record = ComputeBufferRecords::RecordOf(argumentBuffer);
     if (record == nullptr)
     {
         ErrorString("Graphics.DrawProceduralIndirect with null buffer");
         return;
     }
-    DrawProceduralIndirect(GfxPrimitiveType(topology), record->handle, UInt32(argumentOffset));
+    DrawProceduralIndirect(GfxPrimitiveType(topology), record->GetBufferID(), UInt32(argumentOffset));
 }
 
 void DrawMeshInstanced(ScriptingObjectPtr mesh, int subMeshIndex, ScriptingObjectPtr material,
@@ -86,7 +86,7 @@ void DrawMeshInstancedIndirect(ScriptingObjectPtr mesh, int subMeshIndex, Script
                                ScriptingObjectPtr block, int shadowCasting, bool receiveShadows, int layer,
                                ScriptingObjectPtr camera)
 {
-    const ComputeBufferRecord* record = ComputeBufferRecords::RecordOf(argumentBuffer);
+    const ComputeBuffer* record = ComputeBufferRecords::RecordOf(argumentBuffer);
     if (record == nullptr)
         RaiseNullException("GetRef");
     IntermediateRenderers* list = GetIntermediateRenderersFor(GetNativeOrNull<Camera>(camera));
@@ -94,7 +94,7 @@ void DrawMeshInstancedIndirect(ScriptingObjectPtr mesh, int subMeshIndex, Script
         return;
     CreateIndirectMeshRenderer(GetNativeOrNull<Mesh>(mesh), subMeshIndex, GetInstanceIDFromScriptingObject(material),
                                *bounds, ShaderValueBindings::PropertyBlockSheetOf(block), shadowCasting, receiveShadows,
-                               layer, *list, int(record->handle), argumentOffset);
+                               layer, *list, int(record->GetBufferID()), argumentOffset);
 }
 
 void SetRandomWriteTargetBuffer(int index, ScriptingObjectPtr buffer, bool preserveCounterValue)
@@ -105,15 +105,14 @@ void SetRandomWriteTargetBuffer(int index, ScriptingObjectPtr buffer, bool prese
     if (index >= count)
         RaiseIndexOutOfRangeException("index (%d) must be less than the number of random write targets (%d)", index,
                                       count);
-    ComputeBufferRecord* record = ComputeBufferRecords::RecordOf(buffer);
+    ComputeBuffer* record = ComputeBufferRecords::RecordOf(buffer);
     if (record == nullptr)
         RaiseNullException("GetRef");
     if (!preserveCounterValue)
     {
-        record->counterValue = 0;
-        GetGfxDevice().SetComputeBufferCounterValue(record->handle, 0);
+        GetGfxDevice().SetComputeBufferCounterValue(record->GetBufferID(), 0);
     }
-    GetGfxDevice().SetRandomWriteTargetBuffer(index, record->handle);
+    GetGfxDevice().SetRandomWriteTargetBuffer(index, record->GetBufferID());
 }
 
 const ScriptingInternalCall kCalls[] = {

@@ -160,7 +160,7 @@ int ArrayLength(ScriptingArrayPtr values)
 
 SInt32 ComputeBufferHandleOf(ScriptingObjectPtr buffer)
 {
-    const ComputeBufferRecord* record = ComputeBufferRecords::RecordOf(buffer);
-    return record != nullptr ? SInt32(record->handle) : 0;
+    const ComputeBuffer* record = ComputeBufferRecords::RecordOf(buffer);
+    return record != nullptr ? SInt32(record->GetBufferID()) : 0;
 }
 } // namespace ShaderValueBindings

@@ -160,12 +160,20 @@ void GUIClipStack::Apply(InputEvent& event)
     if (event.type != GUIClipDetail::kScrollWheelEvent)
         event.delta = event.mousePosition - Clip(m_PreviousAbsoluteMousePosition);
     m_VisibleRect = Rectf(-top.scrollOffset.x, -top.scrollOffset.y, top.rect.width, top.rect.height);
-    if (event.type != GUIClipDetail::kRepaintEvent)
+    // Without a device (a headless run) there is nothing to point.
+    if (event.type != GUIClipDetail::kRepaintEvent || !IsGfxDeviceActive())
         return;
 
     GfxDevice& device = GetGfxDevice();
     float targetWidth = 1.0f, targetHeight = 1.0f;
-    if (ScreenManager* screen = GetScreenManager())
+    // A bound render texture is the target; else the screen.
+    if (!device.IsCurrentTargetBackBuffer() && device.GetCurrentTargetWidth() > 0 &&
+        device.GetCurrentTargetHeight() > 0)
+    {
+        targetWidth = static_cast<float>(device.GetCurrentTargetWidth());
+        targetHeight = static_cast<float>(device.GetCurrentTargetHeight());
+    }
+    else if (ScreenManager* screen = GetScreenManager())
     {
         targetWidth = static_cast<float>(std::max(screen->GetWidth(), 1));
         targetHeight = static_cast<float>(std::max(screen->GetHeight(), 1));
@@ -210,7 +218,7 @@ void SetGUIClipTextureMatrix(const Rectf& rect, const Matrix4x4f& matrix)
     clip.Get(2, 3) = 1.0f;
     clip.Get(3, 3) = 1.0f;
     int index = -1;
-    if (!FindBuiltinMatrix("dazaz_GUIClipTextureMatrix", index) || index < 0)
+    if (!IsGfxDeviceActive() || !FindBuiltinMatrix("dazaz_GUIClipTextureMatrix", index) || index < 0)
         return;
     GetGfxDevice().GetBuiltinParamValues().matrices[index] = clip * matrix;
 }

@@ -2,15 +2,19 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/NamedControlRegistry.h"
 #include "Runtime/core/Types.h"
+#include "Runtime/core/modules/GUIControlIDList.h"
+#include "Runtime/core/object/InstanceID.h"
 #include "Runtime/core/strings/CoreString.h"
 #include "Runtime/math/ColorRGBA.h"
 #include "Runtime/math/Matrix4x4f.h"
+#include "Runtime/math/Rectf.h"
 
 // The immediate-mode GUI's state: what all displays share (control ids, the
 // hot control, the flag that suspends every script GUI call) and one record
@@ -28,25 +32,17 @@ struct GUISharedState
 };
 GUISharedState& GetGUISharedState();
 
-// One object's (or window's) control ids and its keyboard-focus bookkeeping,
-// kept across passes.
-struct GUIControlIDEntry
+// One piece of content of a control: text, tooltip and image.
+struct GUIContent
 {
-    SInt32 hint;
-    SInt32 id;
-    bool keyboardFocusable;
+    std::u16string text;
+    core::string tooltip;
+    // Instance id of a texture; none when 0.
+    InstanceID image = kInstanceIDNone;
 };
 
-struct GUIControlIDList
-{
-    // The ids handed out, in the order the GUI code asked for them.
-    std::vector<GUIControlIDEntry> entries;
-    SInt32 searchState = 1;
-    SInt32 firstKeyControl = -1, lastKeyControl = -1, previousKeyControl = -1, nextKeyControl = -1;
-    bool hasKeyboardFocus = false;
-    // How far the running pass has read the list.
-    SInt32 position = 0;
-};
+class GUIWindowSet;
+struct GUIStyle;
 
 struct GUIDisplayState
 {
@@ -54,8 +50,9 @@ struct GUIDisplayState
 
     // The control with keyboard focus; 0 none.
     SInt32 keyboardControl = 0;
-    // The window with keyboard focus; -1 none.
-    SInt32 focusedWindow = -1;
+    // The display's windows, lent by the dispatcher for one dispatch; null
+    // while it has none.
+    GUIWindowSet* windows = nullptr;
     ColorRGBA color = ColorRGBA(1, 1, 1, 1);
     ColorRGBA backgroundColor = ColorRGBA(1, 1, 1, 1);
     ColorRGBA contentColor = ColorRGBA(1, 1, 1, 1);
@@ -80,16 +77,19 @@ struct GUIDisplayState
     float pixelsPerPoint = 1.0f;
     int display = 0;
 
-    // The control names; created by the first name given.
+    // The control names; created by the first name given. The dispatcher
+    // lends the display's map for one dispatch and takes it back.
     NamedControlRegistry* GetNamedControls() const { return m_NamedControls.get(); }
     NamedControlRegistry& GetOrCreateNamedControls();
+    std::unique_ptr<NamedControlRegistry> TakeNamedControls() { return std::move(m_NamedControls); }
+    void LendNamedControls(std::unique_ptr<NamedControlRegistry> names) { m_NamedControls = std::move(names); }
 
-    // What a script GUI call changes, saved around it.
+    // What a script GUI call changes, saved around it (not the depth: the
+    // dispatcher orders behaviours by the depth their GUI code set).
     struct Saved
     {
         ColorRGBA color, backgroundColor, contentColor;
         bool enabled, changed;
-        SInt32 depth;
         std::optional<core::string> nextControlName, mouseTooltip, keyboardTooltip;
         GUIControlIDList* currentIDList;
         Matrix4x4f matrix;
@@ -126,3 +126,46 @@ void SetNameForControl(GUIDisplayState& state, const core::string& name, SInt32 
 // window focus to its window.
 void FocusControl(GUIDisplayState& state, const core::string& name);
 core::string GetNameOfFocusedControl(const GUIDisplayState& state);
+
+// The GUI state ids and rectangles (rectangle variant: kept for focusable
+// controls outside layout and used events).
+SInt32 GetControlID(GUIDisplayState& state, SInt32 hint, SInt32 focusType, const Rectf& rect);
+
+// The event type a control sees. Without a hot control: a disabled GUI sees
+// only repaint, layout and used; mouse presses outside the clip read as
+// ignore. With one, mouse and key events reach only enabled controls inside
+// the clip, the hot control and (keys) the keyboard control.
+int GetFilteredEventType(const GUIDisplayState& state, const InputEvent& event);
+int GetTypeForControl(const GUIDisplayState& state, const InputEvent& event, SInt32 id);
+
+// Where tab moves keyboard focus over the lists (in dispatch order); 0 when
+// no list has a focusable control.
+SInt32 NextKeyboardControl(const std::vector<GUIControlIDList*>& lists, bool forward);
+
+// Copies script content; null content warns and gives empty content.
+void SetMouseTooltip(GUIDisplayState& state, const core::string& text);
+void SetKeyboardTooltip(GUIDisplayState& state, const core::string& text);
+
+// The natively built controls; they work on the state's current event.
+void DoLabel(GUIDisplayState& state, const Rectf& rect, const GUIContent& content, GUIStyle& style);
+bool DoButton(GUIDisplayState& state, const Rectf& rect, const GUIContent& content, GUIStyle& style);
+bool DoToggle(GUIDisplayState& state, const Rectf& rect, SInt32 id, bool value, const GUIContent& content,
+              GUIStyle& style);
+void DrawStyleWithControl(GUIDisplayState& state, GUIStyle& style, const Rectf& rect, const GUIContent& content,
+                          SInt32 id, bool on);
+
+// Event types the GUI code uses.
+enum GUIEventType
+{
+    kGUIMouseDown = 0,
+    kGUIMouseUp = 1,
+    kGUIMouseMove = 2,
+    kGUIMouseDrag = 3,
+    kGUIKeyDown = 4,
+    kGUIKeyUp = 5,
+    kGUIScrollWheel = 6,
+    kGUIRepaint = 7,
+    kGUILayout = 8,
+    kGUIIgnore = 11,
+    kGUIUsed = 12,
+};

@@ -1,5 +1,6 @@
 #include "Runtime/IMGUI/InvokeScriptGUIMethod.h"
 
+#include "Runtime/IMGUI/GUIClassCache.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/scripting/ManagedInvocation.h"
 #include "Runtime/scripting/ScriptingExceptionLogging.h"
@@ -9,13 +10,6 @@ namespace InvokeScriptGUIMethodDetail
 {
 constexpr int kEventUsed = 12;
 
-ManagedInvocation GUIUtilityCall(const char* method)
-{
-    ManagedInvocation call;
-    call.InitForAssemblyMethod("DazazEngine.dll", "DazazEngine", "GUIUtility", method);
-    return call;
-}
-
 // The display's state entered for one object's GUI code, and left again.
 class EnteredState
 {
@@ -23,14 +17,21 @@ public:
     EnteredState(int display, GUIControlIDList* idList) : m_State(GetGUIDisplayState(display)), m_Saved(m_State.Save())
     {
         PushGUIDisplay(display);
+        m_State.clipStack.BeginGUIPass(m_State.event, m_State.pixelsPerPoint);
         BeginObjectGUI(m_State, idList);
     }
+    // After a managed exception the clips are dropped instead of checked.
+    void ClearClips() { m_ClipsCleared = true; }
     void Restore()
     {
         if (m_Restored)
             return;
         m_Restored = true;
         EndObjectGUI(m_State);
+        if (m_ClipsCleared)
+            m_State.clipStack.Clear();
+        else
+            m_State.clipStack.EndGUIPass(m_State.event);
         m_State.Restore(m_Saved);
         PopGUIDisplay();
     }
@@ -41,6 +42,7 @@ private:
     GUIDisplayState& m_State;
     GUIDisplayState::Saved m_Saved;
     bool m_Restored = false;
+    bool m_ClipsCleared = false;
 };
 } // namespace InvokeScriptGUIMethodDetail
 
@@ -55,7 +57,7 @@ bool InvokeScriptGUIMethod(int display, GUIControlIDList* idList, int skinMode, 
     const int instanceID = GetInstanceIDFromScriptingObject(target);
 
     EnteredState entered(display, idList);
-    ManagedInvocation begin = GUIUtilityCall("BeginGUI");
+    ManagedInvocation begin(GetGUIClassCache().beginGUI);
     begin.AddInt(skinMode);
     begin.AddInt(instanceID);
     begin.AddInt(layoutFlag);
@@ -72,9 +74,10 @@ bool InvokeScriptGUIMethod(int display, GUIControlIDList* idList, int skinMode, 
 
     if (exception != nullptr)
     {
-        ManagedInvocation end = GUIUtilityCall("EndGUIFromException");
+        ManagedInvocation end(GetGUIClassCache().endGUIFromException);
         end.AddObject(exception);
         const bool handled = end.method.method != nullptr && end.InvokeBool(nullptr);
+        entered.ClearClips();
         entered.Restore();
         if (!handled)
         {
@@ -84,7 +87,7 @@ bool InvokeScriptGUIMethod(int display, GUIControlIDList* idList, int skinMode, 
     }
     else
     {
-        ManagedInvocation end = GUIUtilityCall("EndGUI");
+        ManagedInvocation end(GetGUIClassCache().endGUI);
         end.AddInt(layoutFlag);
         end.contextInstanceID = instanceID;
         if (end.method.method != nullptr)

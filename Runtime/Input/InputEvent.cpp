@@ -9,5 +9,7 @@ void InputEvent::Init(int display)
     pressure = 0.0f;
     clickCount = 0;
     displayIndex = display;
+    modifiers = 0;
+    character = 0;
     commandName.clear();
 }

@@ -28,5 +28,9 @@ struct InputEvent
     float pressure;
     int clickCount;
     int displayIndex;
+    // Bit 0 shift.
+    int modifiers;
+    // The typed UTF-16 unit of a key event; 0 none.
+    UInt16 character;
     core::string commandName;
 };

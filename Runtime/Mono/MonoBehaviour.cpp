@@ -746,11 +746,19 @@ void MonoBehaviour::FixedUpdate()
     InvokeCachedMethod(kFixedUpdateSlot);
 }
 
-void MonoBehaviour::DoGUI()
+bool MonoBehaviour::DoGUI(int layoutFlag, int display)
 {
     if (GetInstance() == nullptr || !HasMethod(kGUISlot))
-        return;
+        return false;
     CallStart();
+    IIMGUI* gui = GetIMGUIModule();
+    if (gui == nullptr || GetInstance() == nullptr || m_Methods == nullptr)
+        return false;
+    if (m_GUIControlIDs == nullptr)
+        m_GUIControlIDs = std::make_unique<GUIControlIDList>();
+    const ScriptingMethodPtr method = m_Methods[kGUISlot].method;
+    // The game's skin.
+    return gui->DoGUI(display, *m_GUIControlIDs, layoutFlag, 0, method.method, method.companion, GetInstanceID());
 }
 
 void MonoBehaviour::Deactivate(DeactivateOperation operation)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/core/containers/dynamic_array.h"
+#include "Runtime/core/modules/GUIControlIDList.h"
 #include "Runtime/core/object/PPtr.h"
 #include "Runtime/core/strings/CoreString.h"
 
@@ -53,8 +56,11 @@ public:
     void LateUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
-    // Called by the immediate-mode GUI module.
-    virtual void DoGUI();
+    // Called by the immediate-mode GUI module for the display's current
+    // event; answers whether the event ended up used.
+    virtual bool DoGUI(int layoutFlag, int display);
+    // The control ids of the behaviour's OnGUI; made by its first OnGUI.
+    GUIControlIDList* GetGUIControlIDList() const { return m_GUIControlIDs.get(); }
 
     // Binding.
     void SetScript(const PPtr<MonoScript>& script, ScriptingObjectPtr instance = nullptr);
@@ -155,6 +161,7 @@ private:
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
     BehaviourListNode m_GUINode;
+    std::unique_ptr<GUIControlIDList> m_GUIControlIDs;
     BehaviourListNode m_RenderObjectNode;
     UInt32 m_GUIClassInfo;
     bool m_AwakeCalled;

@@ -62,6 +62,7 @@ struct World
     std::unique_ptr<btCollisionWorld> bullet;
     btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
     std::vector<std::unique_ptr<btCollisionObject>> bulletBoxes;
+    std::vector<GameObject*> boxes;
 
     World()
     {
@@ -80,6 +81,7 @@ struct World
             GameObject* go = objects.Make("box");
             go->GetTransform()->SetPosition(BoxPosition(i));
             go->AddComponentInternal(CreateObject<BoxCollider>());
+            boxes.push_back(go);
         }
         bullet = std::make_unique<btCollisionWorld>(&dispatcher, &broadphase, &configuration);
         for (int i = 0; i < kBoxCount; ++i)
@@ -102,6 +104,14 @@ World& GetWorld()
 {
     static World world;
     return world;
+}
+
+// The step benchmarks share the scene: they take the query boxes out while
+// they run, so both sides of their ratio step the same bodies alone.
+void SetQueryBoxesActive(bool active)
+{
+    for (GameObject* go : GetWorld().boxes)
+        go->SetActive(active);
 }
 
 void PhysicsQueryRaycast(benchmark::State& state)

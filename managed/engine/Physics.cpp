@@ -149,9 +149,83 @@ Call<void(Rigidbody*, float, Vector3*, float, float, ForceMode)>
 Call<void(Rigidbody*)> sleep(BODY("INTERNAL_CALL_Sleep(DazazEngine.Rigidbody)"));
 Call<void(Rigidbody*)> wakeUp(BODY("INTERNAL_CALL_WakeUp(DazazEngine.Rigidbody)"));
 Call<bool(Rigidbody*)> isSleeping(BODY("INTERNAL_CALL_IsSleeping(DazazEngine.Rigidbody)"));
+Call<float(Rigidbody*)> getMaxDepenetrationVelocity(BODY("get_maxDepenetrationVelocity()"));
+Call<void(Rigidbody*, float)> setMaxDepenetrationVelocity(BODY("set_maxDepenetrationVelocity(System.Single)"));
+Call<bool(Rigidbody*)> getFreezeRotation(BODY("get_freezeRotation()"));
+Call<void(Rigidbody*, bool)> setFreezeRotation(BODY("set_freezeRotation(System.Boolean)"));
+Call<RigidbodyConstraints(Rigidbody*)> getConstraints(BODY("get_constraints()"));
+Call<void(Rigidbody*, RigidbodyConstraints)> setConstraints(BODY("set_constraints(DazazEngine.RigidbodyConstraints)"));
+Call<CollisionDetectionMode(Rigidbody*)> getCollisionDetectionMode(BODY("get_collisionDetectionMode()"));
+Call<void(Rigidbody*, CollisionDetectionMode)>
+    setCollisionDetectionMode(BODY("set_collisionDetectionMode(DazazEngine.CollisionDetectionMode)"));
+Call<bool(Rigidbody*)> getDetectCollisions(BODY("get_detectCollisions()"));
+Call<void(Rigidbody*, bool)> setDetectCollisions(BODY("set_detectCollisions(System.Boolean)"));
+Call<RigidbodyInterpolation(Rigidbody*)> getInterpolation(BODY("get_interpolation()"));
+Call<void(Rigidbody*, RigidbodyInterpolation)>
+    setInterpolation(BODY("set_interpolation(DazazEngine.RigidbodyInterpolation)"));
+Call<int32_t(Rigidbody*)> getSolverIterations(BODY("get_solverIterations()"));
+Call<void(Rigidbody*, int32_t)> setSolverIterations(BODY("set_solverIterations(System.Int32)"));
+Call<int32_t(Rigidbody*)> getSolverVelocityIterations(BODY("get_solverVelocityIterations()"));
+Call<void(Rigidbody*, int32_t)> setSolverVelocityIterations(BODY("set_solverVelocityIterations(System.Int32)"));
+Call<float(Rigidbody*)> getBodySleepThreshold(BODY("get_sleepThreshold()"));
+Call<void(Rigidbody*, float)> setBodySleepThreshold(BODY("set_sleepThreshold(System.Single)"));
+Call<float(Rigidbody*)> getMaxAngularVelocity(BODY("get_maxAngularVelocity()"));
+Call<void(Rigidbody*, float)> setMaxAngularVelocity(BODY("set_maxAngularVelocity(System.Single)"));
+Call<void(Rigidbody*, Vector3*)> getAngularVelocity(BODY("INTERNAL_get_angularVelocity(DazazEngine.Vector3&)"));
+Call<void(Rigidbody*, Vector3*)> setAngularVelocity(BODY("INTERNAL_set_angularVelocity(DazazEngine.Vector3&)"));
+Call<void(Rigidbody*, Vector3*)> getCenterOfMass(BODY("INTERNAL_get_centerOfMass(DazazEngine.Vector3&)"));
+Call<void(Rigidbody*, Vector3*)> setCenterOfMass(BODY("INTERNAL_set_centerOfMass(DazazEngine.Vector3&)"));
+Call<void(Rigidbody*, Vector3*)> getWorldCenterOfMass(BODY("INTERNAL_get_worldCenterOfMass(DazazEngine.Vector3&)"));
+Call<void(Rigidbody*, Quaternion*)>
+    getInertiaTensorRotation(BODY("INTERNAL_get_inertiaTensorRotation(DazazEngine.Quaternion&)"));
+Call<void(Rigidbody*, Quaternion*)>
+    setInertiaTensorRotation(BODY("INTERNAL_set_inertiaTensorRotation(DazazEngine.Quaternion&)"));
+Call<void(Rigidbody*, Vector3*)> getInertiaTensor(BODY("INTERNAL_get_inertiaTensor(DazazEngine.Vector3&)"));
+Call<void(Rigidbody*, Vector3*)> setInertiaTensor(BODY("INTERNAL_set_inertiaTensor(DazazEngine.Vector3&)"));
+Call<void(Rigidbody*, Vector3*)> getPosition(BODY("INTERNAL_get_position(DazazEngine.Vector3&)"));
+Call<void(Rigidbody*, Vector3*)> setPosition(BODY("INTERNAL_set_position(DazazEngine.Vector3&)"));
+Call<void(Rigidbody*, Quaternion*)> getRotation(BODY("INTERNAL_get_rotation(DazazEngine.Quaternion&)"));
+Call<void(Rigidbody*, Quaternion*)> setRotation(BODY("INTERNAL_set_rotation(DazazEngine.Quaternion&)"));
+Call<void(Rigidbody*, float)> setDensity(BODY("INTERNAL_CALL_SetDensity(DazazEngine.Rigidbody,System.Single)"));
+#define BODY_VECTOR_MODE(name)                                                                                         \
+    BODY("INTERNAL_CALL_" name "(DazazEngine.Rigidbody,DazazEngine.Vector3&,DazazEngine.ForceMode)")
+Call<void(Rigidbody*, Vector3*, ForceMode)> addRelativeForce(BODY_VECTOR_MODE("AddRelativeForce"));
+Call<void(Rigidbody*, Vector3*, ForceMode)> addTorque(BODY_VECTOR_MODE("AddTorque"));
+Call<void(Rigidbody*, Vector3*, ForceMode)> addRelativeTorque(BODY_VECTOR_MODE("AddRelativeTorque"));
+#undef BODY_VECTOR_MODE
+Call<void(Rigidbody*, Vector3*, Vector3*, ForceMode)>
+    addForceAtPosition(BODY("INTERNAL_CALL_AddForceAtPosition(DazazEngine.Rigidbody,DazazEngine.Vector3&,"
+                            "DazazEngine.Vector3&,DazazEngine.ForceMode)"));
+#define BODY_POINT(name) BODY("INTERNAL_CALL_" name "(DazazEngine.Rigidbody,DazazEngine.Vector3&,DazazEngine.Vector3&)")
+Call<void(Rigidbody*, Vector3*, Vector3*)> closestPointOnBounds(BODY_POINT("ClosestPointOnBounds"));
+Call<void(Rigidbody*, Vector3*, Vector3*)> getRelativePointVelocity(BODY_POINT("GetRelativePointVelocity"));
+Call<void(Rigidbody*, Vector3*, Vector3*)> getPointVelocity(BODY_POINT("GetPointVelocity"));
+#undef BODY_POINT
+Call<void(Rigidbody*, Vector3*)>
+    movePosition(BODY("INTERNAL_CALL_MovePosition(DazazEngine.Rigidbody,DazazEngine.Vector3&)"));
+Call<void(Rigidbody*, Quaternion*)>
+    moveRotation(BODY("INTERNAL_CALL_MoveRotation(DazazEngine.Rigidbody,DazazEngine.Quaternion&)"));
+Call<void(Rigidbody*)> resetCenterOfMass(BODY("INTERNAL_CALL_ResetCenterOfMass(DazazEngine.Rigidbody)"));
+Call<void(Rigidbody*)> resetInertiaTensor(BODY("INTERNAL_CALL_ResetInertiaTensor(DazazEngine.Rigidbody)"));
+Call<bool(Rigidbody*, Vector3*, RaycastHit*, float, QueryTriggerInteraction)>
+    sweepTest(BODY("INTERNAL_CALL_SweepTest(DazazEngine.Rigidbody,DazazEngine.Vector3&,DazazEngine.RaycastHit&,"
+                   "System.Single,DazazEngine.QueryTriggerInteraction)"));
+Call<RaycastHitArray*(Rigidbody*, Vector3*, float, QueryTriggerInteraction)>
+    sweepTestAll(BODY("INTERNAL_CALL_SweepTestAll(DazazEngine.Rigidbody,DazazEngine.Vector3&,System.Single,"
+                      "DazazEngine.QueryTriggerInteraction)"));
 #undef BODY
 #undef BODY_CALL
 Call<Rigidbody*(Collider*)> getAttachedRigidbody("DazazEngine.Collider::get_attachedRigidbody()");
+#define FORCE_CALL(name) "DazazEngine.ConstantForce::" name "(DazazEngine.Vector3&)"
+Call<void(ConstantForce*, Vector3*)> getForce(FORCE_CALL("INTERNAL_get_force"));
+Call<void(ConstantForce*, Vector3*)> setForce(FORCE_CALL("INTERNAL_set_force"));
+Call<void(ConstantForce*, Vector3*)> getRelativeForce(FORCE_CALL("INTERNAL_get_relativeForce"));
+Call<void(ConstantForce*, Vector3*)> setRelativeForce(FORCE_CALL("INTERNAL_set_relativeForce"));
+Call<void(ConstantForce*, Vector3*)> getTorque(FORCE_CALL("INTERNAL_get_torque"));
+Call<void(ConstantForce*, Vector3*)> setTorque(FORCE_CALL("INTERNAL_set_torque"));
+Call<void(ConstantForce*, Vector3*)> getRelativeTorque(FORCE_CALL("INTERNAL_get_relativeTorque"));
+Call<void(ConstantForce*, Vector3*)> setRelativeTorque(FORCE_CALL("INTERNAL_set_relativeTorque"));
+#undef FORCE_CALL
 } // namespace PhysicsCalls
 
 void DefineClass(ro2ded::ClassBuilder<ForceMode>& c)
@@ -244,6 +318,69 @@ void Rigidbody::AddForceDefault(Vector3 force) { AddForce(force, ForceMode::Forc
 void Rigidbody::Sleep() { PhysicsCalls::sleep(this); }
 void Rigidbody::WakeUp() { PhysicsCalls::wakeUp(this); }
 bool Rigidbody::IsSleeping() { return PhysicsCalls::isSleeping(this); }
+float Rigidbody::get_maxDepenetrationVelocity() { return PhysicsCalls::getMaxDepenetrationVelocity(this); }
+void Rigidbody::set_maxDepenetrationVelocity(float value) { PhysicsCalls::setMaxDepenetrationVelocity(this, value); }
+bool Rigidbody::get_freezeRotation() { return PhysicsCalls::getFreezeRotation(this); }
+void Rigidbody::set_freezeRotation(bool value) { PhysicsCalls::setFreezeRotation(this, value); }
+RigidbodyConstraints Rigidbody::get_constraints() { return PhysicsCalls::getConstraints(this); }
+void Rigidbody::set_constraints(RigidbodyConstraints value) { PhysicsCalls::setConstraints(this, value); }
+CollisionDetectionMode Rigidbody::get_collisionDetectionMode() { return PhysicsCalls::getCollisionDetectionMode(this); }
+void Rigidbody::set_collisionDetectionMode(CollisionDetectionMode value) { PhysicsCalls::setCollisionDetectionMode(this, value); }
+bool Rigidbody::get_detectCollisions() { return PhysicsCalls::getDetectCollisions(this); }
+void Rigidbody::set_detectCollisions(bool value) { PhysicsCalls::setDetectCollisions(this, value); }
+RigidbodyInterpolation Rigidbody::get_interpolation() { return PhysicsCalls::getInterpolation(this); }
+void Rigidbody::set_interpolation(RigidbodyInterpolation value) { PhysicsCalls::setInterpolation(this, value); }
+int32_t Rigidbody::get_solverIterations() { return PhysicsCalls::getSolverIterations(this); }
+void Rigidbody::set_solverIterations(int32_t value) { PhysicsCalls::setSolverIterations(this, value); }
+int32_t Rigidbody::get_solverVelocityIterations() { return PhysicsCalls::getSolverVelocityIterations(this); }
+void Rigidbody::set_solverVelocityIterations(int32_t value) { PhysicsCalls::setSolverVelocityIterations(this, value); }
+float Rigidbody::get_sleepThreshold() { return PhysicsCalls::getBodySleepThreshold(this); }
+void Rigidbody::set_sleepThreshold(float value) { PhysicsCalls::setBodySleepThreshold(this, value); }
+float Rigidbody::get_maxAngularVelocity() { return PhysicsCalls::getMaxAngularVelocity(this); }
+void Rigidbody::set_maxAngularVelocity(float value) { PhysicsCalls::setMaxAngularVelocity(this, value); }
+Vector3 Rigidbody::get_angularVelocity() { Vector3 v{}; PhysicsCalls::getAngularVelocity(this, &v); return v; }
+void Rigidbody::set_angularVelocity(Vector3 value) { PhysicsCalls::setAngularVelocity(this, &value); }
+Vector3 Rigidbody::get_centerOfMass() { Vector3 v{}; PhysicsCalls::getCenterOfMass(this, &v); return v; }
+void Rigidbody::set_centerOfMass(Vector3 value) { PhysicsCalls::setCenterOfMass(this, &value); }
+Vector3 Rigidbody::get_worldCenterOfMass() { Vector3 v{}; PhysicsCalls::getWorldCenterOfMass(this, &v); return v; }
+Quaternion Rigidbody::get_inertiaTensorRotation() { Quaternion q{}; PhysicsCalls::getInertiaTensorRotation(this, &q); return q; }
+void Rigidbody::set_inertiaTensorRotation(Quaternion value) { PhysicsCalls::setInertiaTensorRotation(this, &value); }
+Vector3 Rigidbody::get_inertiaTensor() { Vector3 v{}; PhysicsCalls::getInertiaTensor(this, &v); return v; }
+void Rigidbody::set_inertiaTensor(Vector3 value) { PhysicsCalls::setInertiaTensor(this, &value); }
+Vector3 Rigidbody::get_position() { Vector3 v{}; PhysicsCalls::getPosition(this, &v); return v; }
+void Rigidbody::set_position(Vector3 value) { PhysicsCalls::setPosition(this, &value); }
+Quaternion Rigidbody::get_rotation() { Quaternion q{}; PhysicsCalls::getRotation(this, &q); return q; }
+void Rigidbody::set_rotation(Quaternion value) { PhysicsCalls::setRotation(this, &value); }
+void Rigidbody::SetDensity(float density) { PhysicsCalls::setDensity(this, density); }
+void Rigidbody::AddForceXYZ(float x, float y, float z, ForceMode mode) { AddForce(Vector3{x, y, z}, mode); }
+void Rigidbody::AddForceXYZDefault(float x, float y, float z) { AddForceXYZ(x, y, z, ForceMode::Force); }
+void Rigidbody::AddRelativeForce(Vector3 force, ForceMode mode) { PhysicsCalls::addRelativeForce(this, &force, mode); }
+void Rigidbody::AddRelativeForceDefault(Vector3 force) { AddRelativeForce(force, ForceMode::Force); }
+void Rigidbody::AddRelativeForceXYZ(float x, float y, float z, ForceMode mode) { AddRelativeForce(Vector3{x, y, z}, mode); }
+void Rigidbody::AddRelativeForceXYZDefault(float x, float y, float z) { AddRelativeForceXYZ(x, y, z, ForceMode::Force); }
+void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) { PhysicsCalls::addTorque(this, &torque, mode); }
+void Rigidbody::AddTorqueDefault(Vector3 torque) { AddTorque(torque, ForceMode::Force); }
+void Rigidbody::AddTorqueXYZ(float x, float y, float z, ForceMode mode) { AddTorque(Vector3{x, y, z}, mode); }
+void Rigidbody::AddTorqueXYZDefault(float x, float y, float z) { AddTorqueXYZ(x, y, z, ForceMode::Force); }
+void Rigidbody::AddRelativeTorque(Vector3 torque, ForceMode mode) { PhysicsCalls::addRelativeTorque(this, &torque, mode); }
+void Rigidbody::AddRelativeTorqueDefault(Vector3 torque) { AddRelativeTorque(torque, ForceMode::Force); }
+void Rigidbody::AddRelativeTorqueXYZ(float x, float y, float z, ForceMode mode) { AddRelativeTorque(Vector3{x, y, z}, mode); }
+void Rigidbody::AddRelativeTorqueXYZDefault(float x, float y, float z) { AddRelativeTorqueXYZ(x, y, z, ForceMode::Force); }
+void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode) { PhysicsCalls::addForceAtPosition(this, &force, &position, mode); }
+void Rigidbody::AddForceAtPositionDefault(Vector3 force, Vector3 position) { AddForceAtPosition(force, position, ForceMode::Force); }
+Vector3 Rigidbody::ClosestPointOnBounds(Vector3 position) { Vector3 result{}; PhysicsCalls::closestPointOnBounds(this, &position, &result); return result; }
+Vector3 Rigidbody::GetRelativePointVelocity(Vector3 relativePoint) { Vector3 result{}; PhysicsCalls::getRelativePointVelocity(this, &relativePoint, &result); return result; }
+Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint) { Vector3 result{}; PhysicsCalls::getPointVelocity(this, &worldPoint, &result); return result; }
+void Rigidbody::MovePosition(Vector3 position) { PhysicsCalls::movePosition(this, &position); }
+void Rigidbody::MoveRotation(Quaternion rotation) { PhysicsCalls::moveRotation(this, &rotation); }
+void Rigidbody::ResetCenterOfMass() { PhysicsCalls::resetCenterOfMass(this); }
+void Rigidbody::ResetInertiaTensor() { PhysicsCalls::resetInertiaTensor(this); }
+bool Rigidbody::SweepTest(Vector3 direction, RaycastHit& hitInfo, float maxDistance, QueryTriggerInteraction trigger) { return PhysicsCalls::sweepTest(this, &direction, &hitInfo, maxDistance, trigger); }
+bool Rigidbody::SweepTestDistance(Vector3 direction, RaycastHit& hitInfo, float maxDistance) { return SweepTest(direction, hitInfo, maxDistance, QueryTriggerInteraction::UseGlobal); }
+bool Rigidbody::SweepTestDefault(Vector3 direction, RaycastHit& hitInfo) { return SweepTest(direction, hitInfo, PhysicsCalls::kInfinity, QueryTriggerInteraction::UseGlobal); }
+RaycastHitArray* Rigidbody::SweepTestAll(Vector3 direction, float maxDistance, QueryTriggerInteraction trigger) { return PhysicsCalls::sweepTestAll(this, &direction, maxDistance, trigger); }
+RaycastHitArray* Rigidbody::SweepTestAllDistance(Vector3 direction, float maxDistance) { return SweepTestAll(direction, maxDistance, QueryTriggerInteraction::UseGlobal); }
+RaycastHitArray* Rigidbody::SweepTestAllDefault(Vector3 direction) { return SweepTestAll(direction, PhysicsCalls::kInfinity, QueryTriggerInteraction::UseGlobal); }
 Vector3 BoxCollider::BoxColliderGetCenter() { Vector3 value{}; PhysicsCalls::getBoxCenter(this, &value); return value; }
 void BoxCollider::BoxColliderSetCenter(Vector3 value) { PhysicsCalls::setBoxCenter(this, &value); }
 Vector3 BoxCollider::BoxColliderGetSize() { Vector3 value{}; PhysicsCalls::getBoxSize(this, &value); return value; }
@@ -257,6 +394,68 @@ void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPositio
 void Rigidbody::AddExplosionForceDefault(float explosionForce, Vector3 explosionPosition, float explosionRadius)
 {
     AddExplosionForce(explosionForce, explosionPosition, explosionRadius, 0.0f, ForceMode::Force);
+}
+void Rigidbody::AddExplosionForceUpwards(float explosionForce, Vector3 explosionPosition, float explosionRadius,
+                                         float upwardsModifier)
+{
+    AddExplosionForce(explosionForce, explosionPosition, explosionRadius, upwardsModifier, ForceMode::Force);
+}
+
+void DefineClass(ro2ded::ClassBuilder<RigidbodyConstraints>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "RigidbodyConstraints")
+        .Value("None", RigidbodyConstraints::None)
+        .Value("FreezePositionX", RigidbodyConstraints::FreezePositionX)
+        .Value("FreezePositionY", RigidbodyConstraints::FreezePositionY)
+        .Value("FreezePositionZ", RigidbodyConstraints::FreezePositionZ)
+        .Value("FreezeRotationX", RigidbodyConstraints::FreezeRotationX)
+        .Value("FreezeRotationY", RigidbodyConstraints::FreezeRotationY)
+        .Value("FreezeRotationZ", RigidbodyConstraints::FreezeRotationZ)
+        .Value("FreezePosition", RigidbodyConstraints::FreezePosition)
+        .Value("FreezeRotation", RigidbodyConstraints::FreezeRotation)
+        .Value("FreezeAll", RigidbodyConstraints::FreezeAll);
+}
+
+void DefineClass(ro2ded::ClassBuilder<CollisionDetectionMode>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "CollisionDetectionMode")
+        .Value("Discrete", CollisionDetectionMode::Discrete)
+        .Value("Continuous", CollisionDetectionMode::Continuous)
+        .Value("ContinuousDynamic", CollisionDetectionMode::ContinuousDynamic);
+}
+
+void DefineClass(ro2ded::ClassBuilder<RigidbodyInterpolation>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "RigidbodyInterpolation")
+        .Value("None", RigidbodyInterpolation::None)
+        .Value("Interpolate", RigidbodyInterpolation::Interpolate)
+        .Value("Extrapolate", RigidbodyInterpolation::Extrapolate);
+}
+
+// clang-format off
+Vector3 ConstantForce::get_force() { Vector3 v{}; PhysicsCalls::getForce(this, &v); return v; }
+void ConstantForce::set_force(Vector3 value) { PhysicsCalls::setForce(this, &value); }
+Vector3 ConstantForce::get_relativeForce() { Vector3 v{}; PhysicsCalls::getRelativeForce(this, &v); return v; }
+void ConstantForce::set_relativeForce(Vector3 value) { PhysicsCalls::setRelativeForce(this, &value); }
+Vector3 ConstantForce::get_torque() { Vector3 v{}; PhysicsCalls::getTorque(this, &v); return v; }
+void ConstantForce::set_torque(Vector3 value) { PhysicsCalls::setTorque(this, &value); }
+Vector3 ConstantForce::get_relativeTorque() { Vector3 v{}; PhysicsCalls::getRelativeTorque(this, &v); return v; }
+void ConstantForce::set_relativeTorque(Vector3 value) { PhysicsCalls::setRelativeTorque(this, &value); }
+// clang-format on
+
+void ConstantForce::DefineClass(ro2ded::ClassBuilder<ConstantForce>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ConstantForce")
+        .Parent<Behaviour>()
+        .Constructor<>()
+        .Method("get_force", &ConstantForce::get_force)
+        .Method("set_force", &ConstantForce::set_force)
+        .Method("get_relativeForce", &ConstantForce::get_relativeForce)
+        .Method("set_relativeForce", &ConstantForce::set_relativeForce)
+        .Method("get_torque", &ConstantForce::get_torque)
+        .Method("set_torque", &ConstantForce::set_torque)
+        .Method("get_relativeTorque", &ConstantForce::get_relativeTorque)
+        .Method("set_relativeTorque", &ConstantForce::set_relativeTorque);
 }
 
 void PhysicMaterial::DefineClass(ro2ded::ClassBuilder<PhysicMaterial>& c)
@@ -312,7 +511,71 @@ void Rigidbody::DefineClass(ro2ded::ClassBuilder<Rigidbody>& c)
         .Method("AddExplosionForce", &Rigidbody::AddExplosionForceDefault)
         .Method("Sleep", &Rigidbody::Sleep)
         .Method("WakeUp", &Rigidbody::WakeUp)
-        .Method("IsSleeping", &Rigidbody::IsSleeping);
+        .Method("IsSleeping", &Rigidbody::IsSleeping)
+        .Method("get_maxDepenetrationVelocity", &Rigidbody::get_maxDepenetrationVelocity)
+        .Method("set_maxDepenetrationVelocity", &Rigidbody::set_maxDepenetrationVelocity)
+        .Method("get_freezeRotation", &Rigidbody::get_freezeRotation)
+        .Method("set_freezeRotation", &Rigidbody::set_freezeRotation)
+        .Method("get_constraints", &Rigidbody::get_constraints)
+        .Method("set_constraints", &Rigidbody::set_constraints)
+        .Method("get_collisionDetectionMode", &Rigidbody::get_collisionDetectionMode)
+        .Method("set_collisionDetectionMode", &Rigidbody::set_collisionDetectionMode)
+        .Method("get_detectCollisions", &Rigidbody::get_detectCollisions)
+        .Method("set_detectCollisions", &Rigidbody::set_detectCollisions)
+        .Method("get_interpolation", &Rigidbody::get_interpolation)
+        .Method("set_interpolation", &Rigidbody::set_interpolation)
+        .Method("get_solverIterations", &Rigidbody::get_solverIterations)
+        .Method("set_solverIterations", &Rigidbody::set_solverIterations)
+        .Method("get_solverVelocityIterations", &Rigidbody::get_solverVelocityIterations)
+        .Method("set_solverVelocityIterations", &Rigidbody::set_solverVelocityIterations)
+        .Method("get_sleepThreshold", &Rigidbody::get_sleepThreshold)
+        .Method("set_sleepThreshold", &Rigidbody::set_sleepThreshold)
+        .Method("get_maxAngularVelocity", &Rigidbody::get_maxAngularVelocity)
+        .Method("set_maxAngularVelocity", &Rigidbody::set_maxAngularVelocity)
+        .Method("get_angularVelocity", &Rigidbody::get_angularVelocity)
+        .Method("set_angularVelocity", &Rigidbody::set_angularVelocity)
+        .Method("get_centerOfMass", &Rigidbody::get_centerOfMass)
+        .Method("set_centerOfMass", &Rigidbody::set_centerOfMass)
+        .Method("get_worldCenterOfMass", &Rigidbody::get_worldCenterOfMass)
+        .Method("get_inertiaTensorRotation", &Rigidbody::get_inertiaTensorRotation)
+        .Method("set_inertiaTensorRotation", &Rigidbody::set_inertiaTensorRotation)
+        .Method("get_inertiaTensor", &Rigidbody::get_inertiaTensor)
+        .Method("set_inertiaTensor", &Rigidbody::set_inertiaTensor)
+        .Method("get_position", &Rigidbody::get_position)
+        .Method("set_position", &Rigidbody::set_position)
+        .Method("get_rotation", &Rigidbody::get_rotation)
+        .Method("set_rotation", &Rigidbody::set_rotation)
+        .Method("SetDensity", &Rigidbody::SetDensity)
+        .Method("AddForce", &Rigidbody::AddForceXYZ)
+        .Method("AddForce", &Rigidbody::AddForceXYZDefault)
+        .Method("AddRelativeForce", &Rigidbody::AddRelativeForce)
+        .Method("AddRelativeForce", &Rigidbody::AddRelativeForceDefault)
+        .Method("AddRelativeForce", &Rigidbody::AddRelativeForceXYZ)
+        .Method("AddRelativeForce", &Rigidbody::AddRelativeForceXYZDefault)
+        .Method("AddTorque", &Rigidbody::AddTorque)
+        .Method("AddTorque", &Rigidbody::AddTorqueDefault)
+        .Method("AddTorque", &Rigidbody::AddTorqueXYZ)
+        .Method("AddTorque", &Rigidbody::AddTorqueXYZDefault)
+        .Method("AddRelativeTorque", &Rigidbody::AddRelativeTorque)
+        .Method("AddRelativeTorque", &Rigidbody::AddRelativeTorqueDefault)
+        .Method("AddRelativeTorque", &Rigidbody::AddRelativeTorqueXYZ)
+        .Method("AddRelativeTorque", &Rigidbody::AddRelativeTorqueXYZDefault)
+        .Method("AddForceAtPosition", &Rigidbody::AddForceAtPosition)
+        .Method("AddForceAtPosition", &Rigidbody::AddForceAtPositionDefault)
+        .Method("AddExplosionForce", &Rigidbody::AddExplosionForceUpwards)
+        .Method("ClosestPointOnBounds", &Rigidbody::ClosestPointOnBounds)
+        .Method("GetRelativePointVelocity", &Rigidbody::GetRelativePointVelocity)
+        .Method("GetPointVelocity", &Rigidbody::GetPointVelocity)
+        .Method("MovePosition", &Rigidbody::MovePosition)
+        .Method("MoveRotation", &Rigidbody::MoveRotation)
+        .Method("ResetCenterOfMass", &Rigidbody::ResetCenterOfMass)
+        .Method("ResetInertiaTensor", &Rigidbody::ResetInertiaTensor)
+        .Method("SweepTest", &Rigidbody::SweepTest)
+        .Method("SweepTest", &Rigidbody::SweepTestDistance)
+        .Method("SweepTest", &Rigidbody::SweepTestDefault)
+        .Method("SweepTestAll", &Rigidbody::SweepTestAll)
+        .Method("SweepTestAll", &Rigidbody::SweepTestAllDistance)
+        .Method("SweepTestAll", &Rigidbody::SweepTestAllDefault);
 }
 
 void BoxCollider::DefineClass(ro2ded::ClassBuilder<BoxCollider>& c)
@@ -348,9 +611,25 @@ void CapsuleCollider::DefineClass(ro2ded::ClassBuilder<CapsuleCollider>& c)
         .Method("set_direction", &CapsuleCollider::set_direction);
 }
 
+void ContactPoint::DefineClass(ro2ded::ClassBuilder<ContactPoint>& c)
+{
+    c.Name(kEngineAssembly, kEngineNamespace, "ContactPoint")
+        .Field("m_Point", &ContactPoint::m_Point, ro2ded::kFieldPrivate)
+        .Field("m_Normal", &ContactPoint::m_Normal, ro2ded::kFieldPrivate)
+        .Field("m_ThisColliderInstanceID", &ContactPoint::m_ThisColliderInstanceID, ro2ded::kFieldPrivate)
+        .Field("m_OtherColliderInstanceID", &ContactPoint::m_OtherColliderInstanceID, ro2ded::kFieldPrivate)
+        .Field("m_Separation", &ContactPoint::m_Separation, ro2ded::kFieldPrivate);
+}
+
 void Collision::DefineClass(ro2ded::ClassBuilder<Collision>& c)
 {
-    c.Name(kEngineAssembly, kEngineNamespace, "Collision").Constructor<>();
+    c.Name(kEngineAssembly, kEngineNamespace, "Collision")
+        .Constructor<>()
+        .Field("m_Impulse", &Collision::m_Impulse, ro2ded::kFieldPrivate)
+        .Field("m_RelativeVelocity", &Collision::m_RelativeVelocity, ro2ded::kFieldPrivate)
+        .Field("m_Rigidbody", &Collision::m_Rigidbody, ro2ded::kFieldPrivate)
+        .Field("m_Collider", &Collision::m_Collider, ro2ded::kFieldPrivate)
+        .Field("m_Contacts", &Collision::m_Contacts, ro2ded::kFieldPrivate);
 }
 
 void ControllerColliderHit::DefineClass(ro2ded::ClassBuilder<ControllerColliderHit>& c)

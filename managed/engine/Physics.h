@@ -45,6 +45,37 @@ enum class ForceMode : int32_t
 };
 void DefineClass(ro2ded::ClassBuilder<ForceMode>& c);
 
+enum class RigidbodyConstraints : int32_t
+{
+    None = 0,
+    FreezePositionX = 2,
+    FreezePositionY = 4,
+    FreezePositionZ = 8,
+    FreezeRotationX = 16,
+    FreezeRotationY = 32,
+    FreezeRotationZ = 64,
+    FreezePosition = 14,
+    FreezeRotation = 112,
+    FreezeAll = 126,
+};
+void DefineClass(ro2ded::ClassBuilder<RigidbodyConstraints>& c);
+
+enum class CollisionDetectionMode : int32_t
+{
+    Discrete = 0,
+    Continuous = 1,
+    ContinuousDynamic = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<CollisionDetectionMode>& c);
+
+enum class RigidbodyInterpolation : int32_t
+{
+    None = 0,
+    Interpolate = 1,
+    Extrapolate = 2,
+};
+void DefineClass(ro2ded::ClassBuilder<RigidbodyInterpolation>& c);
+
 struct Rigidbody : Component
 {
     float get_mass();
@@ -75,7 +106,126 @@ struct Rigidbody : Component
     void WakeUp();
     bool IsSleeping();
 
+    float get_maxDepenetrationVelocity();
+    void set_maxDepenetrationVelocity(float value);
+    bool get_freezeRotation();
+    void set_freezeRotation(bool value);
+    RigidbodyConstraints get_constraints();
+    void set_constraints(RigidbodyConstraints value);
+    CollisionDetectionMode get_collisionDetectionMode();
+    void set_collisionDetectionMode(CollisionDetectionMode value);
+    bool get_detectCollisions();
+    void set_detectCollisions(bool value);
+    RigidbodyInterpolation get_interpolation();
+    void set_interpolation(RigidbodyInterpolation value);
+    int32_t get_solverIterations();
+    void set_solverIterations(int32_t value);
+    int32_t get_solverVelocityIterations();
+    void set_solverVelocityIterations(int32_t value);
+    float get_sleepThreshold();
+    void set_sleepThreshold(float value);
+    float get_maxAngularVelocity();
+    void set_maxAngularVelocity(float value);
+    Vector3 get_angularVelocity();
+    void set_angularVelocity(Vector3 value);
+    Vector3 get_centerOfMass();
+    void set_centerOfMass(Vector3 value);
+    Vector3 get_worldCenterOfMass();
+    Quaternion get_inertiaTensorRotation();
+    void set_inertiaTensorRotation(Quaternion value);
+    Vector3 get_inertiaTensor();
+    void set_inertiaTensor(Vector3 value);
+    Vector3 get_position();
+    void set_position(Vector3 value);
+    Quaternion get_rotation();
+    void set_rotation(Quaternion value);
+
+    void SetDensity(float density);
+    void AddForceXYZ(float x, float y, float z, ForceMode mode);
+    void AddForceXYZDefault(float x, float y, float z);
+    void AddRelativeForce(Vector3 force, ForceMode mode);
+    void AddRelativeForceDefault(Vector3 force);
+    void AddRelativeForceXYZ(float x, float y, float z, ForceMode mode);
+    void AddRelativeForceXYZDefault(float x, float y, float z);
+    void AddTorque(Vector3 torque, ForceMode mode);
+    void AddTorqueDefault(Vector3 torque);
+    void AddTorqueXYZ(float x, float y, float z, ForceMode mode);
+    void AddTorqueXYZDefault(float x, float y, float z);
+    void AddRelativeTorque(Vector3 torque, ForceMode mode);
+    void AddRelativeTorqueDefault(Vector3 torque);
+    void AddRelativeTorqueXYZ(float x, float y, float z, ForceMode mode);
+    void AddRelativeTorqueXYZDefault(float x, float y, float z);
+    void AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode);
+    void AddForceAtPositionDefault(Vector3 force, Vector3 position);
+    void AddExplosionForceUpwards(float explosionForce, Vector3 explosionPosition, float explosionRadius,
+                                  float upwardsModifier);
+    Vector3 ClosestPointOnBounds(Vector3 position);
+    Vector3 GetRelativePointVelocity(Vector3 relativePoint);
+    Vector3 GetPointVelocity(Vector3 worldPoint);
+    void MovePosition(Vector3 position);
+    void MoveRotation(Quaternion rotation);
+    void ResetCenterOfMass();
+    void ResetInertiaTensor();
+    bool SweepTest(Vector3 direction, RaycastHit& hitInfo, float maxDistance, QueryTriggerInteraction trigger);
+    bool SweepTestDistance(Vector3 direction, RaycastHit& hitInfo, float maxDistance);
+    bool SweepTestDefault(Vector3 direction, RaycastHit& hitInfo);
+    System::ArrayOf<RaycastHit>* SweepTestAll(Vector3 direction, float maxDistance, QueryTriggerInteraction trigger);
+    System::ArrayOf<RaycastHit>* SweepTestAllDistance(Vector3 direction, float maxDistance);
+    System::ArrayOf<RaycastHit>* SweepTestAllDefault(Vector3 direction);
+
+    // The script binding passes enumerations as numbers.
+    void AddForceXYZBound(float x, float y, float z, int32_t mode)
+    {
+        AddForceXYZ(x, y, z, static_cast<ForceMode>(mode));
+    }
+    void AddRelativeForceBound(Vector3 force, int32_t mode) { AddRelativeForce(force, static_cast<ForceMode>(mode)); }
+    void AddRelativeForceXYZBound(float x, float y, float z, int32_t mode)
+    {
+        AddRelativeForceXYZ(x, y, z, static_cast<ForceMode>(mode));
+    }
+    void AddTorqueBound(Vector3 torque, int32_t mode) { AddTorque(torque, static_cast<ForceMode>(mode)); }
+    void AddTorqueXYZBound(float x, float y, float z, int32_t mode)
+    {
+        AddTorqueXYZ(x, y, z, static_cast<ForceMode>(mode));
+    }
+    void AddRelativeTorqueBound(Vector3 torque, int32_t mode)
+    {
+        AddRelativeTorque(torque, static_cast<ForceMode>(mode));
+    }
+    void AddRelativeTorqueXYZBound(float x, float y, float z, int32_t mode)
+    {
+        AddRelativeTorqueXYZ(x, y, z, static_cast<ForceMode>(mode));
+    }
+    void AddForceAtPositionBound(Vector3 force, Vector3 position, int32_t mode)
+    {
+        AddForceAtPosition(force, position, static_cast<ForceMode>(mode));
+    }
+    bool SweepTestBound(Vector3 direction, RaycastHit& hitInfo, float maxDistance, int32_t trigger)
+    {
+        return SweepTest(direction, hitInfo, maxDistance, static_cast<QueryTriggerInteraction>(trigger));
+    }
+    System::ArrayOf<RaycastHit>* SweepTestAllBound(Vector3 direction, float maxDistance, int32_t trigger)
+    {
+        return SweepTestAll(direction, maxDistance, static_cast<QueryTriggerInteraction>(trigger));
+    }
+
     static void DefineClass(ro2ded::ClassBuilder<Rigidbody>& c);
+};
+
+// Pushes its body every fixed step; the four vectors are read and written
+// as they stand.
+struct ConstantForce : Behaviour
+{
+    Vector3 get_force();
+    void set_force(Vector3 value);
+    Vector3 get_relativeForce();
+    void set_relativeForce(Vector3 value);
+    Vector3 get_torque();
+    void set_torque(Vector3 value);
+    Vector3 get_relativeTorque();
+    void set_relativeTorque(Vector3 value);
+
+    static void DefineClass(ro2ded::ClassBuilder<ConstantForce>& c);
 };
 
 struct Collider : Component
@@ -113,14 +263,33 @@ struct CapsuleCollider : Collider
     int32_t get_direction();
     void set_direction(int32_t value);
 
-
     static void DefineClass(ro2ded::ClassBuilder<CapsuleCollider>& c);
 };
 
 // Records that contact reporting and the character controller create; native
 // physics looks their classes up once.
+// One contact of a 3D collision report, oriented for the receiving side.
+struct ContactPoint
+{
+    Vector3 m_Point;
+    Vector3 m_Normal;
+    int32_t m_ThisColliderInstanceID;
+    int32_t m_OtherColliderInstanceID;
+    float m_Separation;
+
+    static void DefineClass(ro2ded::ClassBuilder<ContactPoint>& c);
+};
+static_assert(sizeof(ContactPoint) == 36, "the engine writes 36-byte contact points");
+
+// The report a collision message hands to scripts, filled by the engine.
 struct Collision : System::Object
 {
+    Vector3 m_Impulse{};
+    Vector3 m_RelativeVelocity{};
+    Rigidbody* m_Rigidbody = nullptr;
+    Collider* m_Collider = nullptr;
+    System::ArrayOf<ContactPoint>* m_Contacts = nullptr;
+
     static void DefineClass(ro2ded::ClassBuilder<Collision>& c);
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "managed/engine/AssetBundle.h"
+#include "managed/engine/AudioClip.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineAssembly.h"
 #include "managed/engine/Texture.h"
@@ -119,6 +120,23 @@ void WWW::LoadImageIntoTexture(Texture2D* texture)
 System::Object* WWW::GetAudioClipInternal(bool threeD, bool stream, bool compressed, int32_t audioType)
 {
     return WWWCalls::getAudioClip(this, threeD, stream, compressed, audioType);
+}
+namespace WWWCalls
+{
+AudioClip* AsAudioClip(System::Object* clip)
+{
+    if (clip != nullptr && ro2ded::GetObjectClass(clip) != ro2ded::ClassOf<AudioClip>())
+        ro2ded::RaiseInvalidCastException(ro2ded::GetObjectClass(clip), ro2ded::ClassOf<AudioClip>());
+    return static_cast<AudioClip*>(clip);
+}
+} // namespace WWWCalls
+AudioClip* WWW::GetAudioClip(bool threeD, bool stream, int32_t audioType)
+{
+    return WWWCalls::AsAudioClip(GetAudioClipInternal(threeD, stream, false, audioType));
+}
+AudioClip* WWW::GetAudioClipCompressed(bool threeD, int32_t audioType)
+{
+    return WWWCalls::AsAudioClip(GetAudioClipInternal(threeD, false, true, audioType));
 }
 
 namespace WWWDetail
@@ -290,6 +308,13 @@ void WWW::DefineClass(ro2ded::ClassBuilder<WWW>& c)
         .Method("get_responseHeaders", &WWW::get_responseHeaders)
         .Method("get_text", &WWW::get_text)
         .Method("GetAudioClipInternal", &WWW::GetAudioClipInternal)
+        .Method("GetAudioClip", static_cast<AudioClip* (WWW::*)()>(&WWW::GetAudioClip))
+        .Method("GetAudioClip", static_cast<AudioClip* (WWW::*)(bool)>(&WWW::GetAudioClip))
+        .Method("GetAudioClip", static_cast<AudioClip* (WWW::*)(bool, bool)>(&WWW::GetAudioClip))
+        .Method("GetAudioClip", static_cast<AudioClip* (WWW::*)(bool, bool, int32_t)>(&WWW::GetAudioClip))
+        .Method("GetAudioClipCompressed", static_cast<AudioClip* (WWW::*)()>(&WWW::GetAudioClipCompressed))
+        .Method("GetAudioClipCompressed", static_cast<AudioClip* (WWW::*)(bool)>(&WWW::GetAudioClipCompressed))
+        .Method("GetAudioClipCompressed", static_cast<AudioClip* (WWW::*)(bool, int32_t)>(&WWW::GetAudioClipCompressed))
         .Method("EscapeURL", static_cast<System::String* (*)(System::String*)>(&WWW::EscapeURL))
         .Method("EscapeURL",
                 static_cast<System::String* (*)(System::String*, System::Text::Encoding*)>(&WWW::EscapeURL))

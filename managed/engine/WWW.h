@@ -15,6 +15,7 @@
 namespace DazazEngine
 {
 struct AssetBundle;
+struct AudioClip;
 struct Texture2D;
 struct WebForm;
 
@@ -68,6 +69,17 @@ struct WWW : System::Object
     System::String* get_text();
     System::Text::Encoding* GetTextEncoding();
     System::Object* GetAudioClipInternal(bool threeD, bool stream, bool compressed, int32_t audioType);
+    // A clip read out of the download (3D by default, type 0: from the URL);
+    // null without one. Anything else than an AudioClip raises
+    // InvalidCastException.
+    AudioClip* GetAudioClip() { return GetAudioClip(true, false, 0); }
+    AudioClip* GetAudioClip(bool threeD) { return GetAudioClip(threeD, false, 0); }
+    AudioClip* GetAudioClip(bool threeD, bool stream) { return GetAudioClip(threeD, stream, 0); }
+    AudioClip* GetAudioClip(bool threeD, bool stream, int32_t audioType);
+    // The same kept compressed in memory (2D by default, never streamed).
+    AudioClip* GetAudioClipCompressed() { return GetAudioClipCompressed(false, 0); }
+    AudioClip* GetAudioClipCompressed(bool threeD) { return GetAudioClipCompressed(threeD, 0); }
+    AudioClip* GetAudioClipCompressed(bool threeD, int32_t audioType);
     int32_t get_threadPriority();
     void set_threadPriority(int32_t priority);
 

@@ -519,6 +519,9 @@ public:
     FMOD_RESULT setPaused(bool paused);
     FMOD_RESULT getPaused(bool* paused);
     FMOD_RESULT stop();
+    // Stored for callers; the stand-in's voice virtualisation ignores it.
+    FMOD_RESULT setAudibilityFactor(float factor);
+    FMOD_RESULT getAudibilityFactor(float* factor);
     FMOD_RESULT getAudibility(float* audibility);
     FMOD_RESULT getNumGroups(int* count);
     FMOD_RESULT getGroup(int index, ChannelGroup** group);
@@ -558,6 +561,7 @@ private:
     std::atomic<float> m_Pitch{1.0f};
     std::atomic<bool> m_Mute{false};
     std::atomic<bool> m_Paused{false};
+    std::atomic<float> m_AudibilityFactor{1.0f};
     void* m_UserData = nullptr;
 };
 
@@ -599,6 +603,12 @@ public:
     bool IsUserStream() const { return m_ReadCallback != nullptr && (m_Mode & FMOD_CREATESTREAM); }
     // Fills frames of a user stream from its read callback (false at an error).
     bool ReadUser(float* frames, unsigned int count);
+    // A user stream is read as it plays: the frames up to end (clamped to the
+    // length) are asked of the read callback once each, in order.
+    void FillUserStreamThrough(unsigned int end);
+    // A seek of a user stream tells the set-position callback and reads on
+    // from there.
+    void SeekUserStream(unsigned int frame);
 
 private:
     friend class System;
@@ -628,6 +638,7 @@ private:
     FMOD_SOUND_PCMREADCALLBACK m_ReadCallback = nullptr;
     FMOD_SOUND_PCMSETPOSCALLBACK m_SetPosCallback = nullptr;
     std::vector<float> m_StreamBuffer;
+    unsigned int m_UserFilled = 0;
     // Integer-format sounds are locked through a copy in their own format,
     // written back on unlock.
     std::vector<uint8_t> m_LockCopy;

@@ -236,6 +236,7 @@ FMOD_RESULT Channel::setPosition(unsigned int position, int timeUnit)
     if (frames >= m_Sound->m_Frames)
         return 38;
     m_Position = frames;
+    m_Sound->SeekUserStream(static_cast<unsigned int>(frames));
     return FMOD_OK;
 }
 
@@ -695,6 +696,10 @@ void Channel::MixInto(float* stereo, unsigned int frames, uint64_t blockStart)
     Gains(&gl, &gr);
     const double step = Step();
     const int channels = m_Sound->m_Channels;
+    // The block reads up to count x step frames on, plus the next frame for
+    // interpolation.
+    m_Sound->FillUserStreamThrough(
+        static_cast<unsigned int>(std::min(m_Position + step * count + 2.0, static_cast<double>(m_Sound->m_Frames))));
     const float* data = m_Sound->m_Data;
     float* out = stereo + static_cast<size_t>(first) * 2;
     while (count > 0 && !m_Ended)

@@ -162,6 +162,20 @@ FMOD_RESULT ChannelGroup::getPaused(bool* paused)
     return FMOD_OK;
 }
 
+FMOD_RESULT ChannelGroup::setAudibilityFactor(float factor)
+{
+    m_AudibilityFactor.store(factor, std::memory_order_relaxed);
+    return FMOD_OK;
+}
+
+FMOD_RESULT ChannelGroup::getAudibilityFactor(float* factor)
+{
+    if (factor == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *factor = m_AudibilityFactor.load(std::memory_order_relaxed);
+    return FMOD_OK;
+}
+
 FMOD_RESULT ChannelGroup::stop()
 {
     for (Channel* channel : std::vector<Channel*>(m_Channels))

@@ -319,4 +319,24 @@ bool Sound::ReadUser(float* frames, unsigned int count)
         return false;
     return m_ReadCallback(this, frames, count * m_Channels * sizeof(float)) == FMOD_OK;
 }
+
+void Sound::FillUserStreamThrough(unsigned int end)
+{
+    if (!IsUserStream() || m_Data == nullptr)
+        return;
+    end = std::min(end, m_Frames);
+    if (end <= m_UserFilled)
+        return;
+    ReadUser(m_Data + static_cast<size_t>(m_UserFilled) * m_Channels, end - m_UserFilled);
+    m_UserFilled = end;
+}
+
+void Sound::SeekUserStream(unsigned int frame)
+{
+    if (!IsUserStream())
+        return;
+    if (m_SetPosCallback != nullptr)
+        m_SetPosCallback(this, 0, frame, FMOD_TIMEUNIT_PCM);
+    m_UserFilled = std::min(frame, m_Frames);
+}
 } // namespace FMOD

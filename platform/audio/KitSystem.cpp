@@ -643,7 +643,8 @@ FMOD_RESULT System::createSound(const char* nameOrData, unsigned int mode, FMOD_
             made->m_UserData = info->userdata;
             made->SetData(std::vector<float>(static_cast<size_t>(frames) * info->numchannels), info->numchannels,
                           frames, static_cast<float>(info->defaultfrequency));
-            if (made->m_ReadCallback != nullptr && made->m_Data != nullptr && frames > 0)
+            // A user sample is read whole now; a user stream as it plays.
+            if (made->m_ReadCallback != nullptr && made->m_Data != nullptr && frames > 0 && !(mode & FMOD_CREATESTREAM))
                 made->ReadUser(made->m_Data, frames);
         }
     }

@@ -100,6 +100,43 @@ struct PxSceneImpl
     std::vector<PxActorImpl*> pendingRefilter;
     void ApplyPendingRefilters();
     void ForgetPendingRefilter(PxActorImpl& actor);
+
+    // Trigger shapes touching other shapes after the last step, and the
+    // changes since the step before, reported by fetchResults.
+    struct TriggerTouch
+    {
+        PxShape* triggerShape;
+        PxRigidActor* triggerActor;
+        PxShape* otherShape;
+        PxRigidActor* otherActor;
+        bool operator==(const TriggerTouch& o) const
+        {
+            return triggerShape == o.triggerShape && otherShape == o.otherShape;
+        }
+    };
+    PxSimulationFilterShader shader;
+    std::vector<TriggerTouch> triggerTouches;
+    std::vector<PxTriggerPair> pendingTriggerReports;
+    void CollectTriggerReports(const std::vector<PxActor*>& actors);
+
+    // Shape pairs in contact after the last step, with what their shader
+    // asked to hear; the reports of the step wait for fetchResults.
+    struct ContactTouch
+    {
+        PxShape* shapes[2];
+        PxRigidActor* actors[2];
+        PxPairFlags requested;
+        std::vector<PxContactPairPoint> points;
+    };
+    struct ContactReport
+    {
+        PxContactPairHeader header;
+        PxContactPair pair;
+        std::vector<PxContactPairPoint> points;
+    };
+    std::vector<ContactTouch> contactTouches;
+    std::vector<ContactReport> pendingContactReports;
+    void CollectContactReports(const std::vector<PxActor*>& actors);
 };
 
 inline PxActorImpl* ActorOf(const btCollisionObject* object)

@@ -361,9 +361,84 @@ typedef PxFilterFlags (*PxSimulationFilterShader)(PxFilterObjectAttributes attri
                                                   PxU32 constantBlockSize);
 
 struct PxConstraintInfo;
-struct PxContactPairHeader;
-struct PxContactPair;
-struct PxTriggerPair;
+
+struct PxContactPairHeaderFlag
+{
+    enum Enum : PxU16
+    {
+        eREMOVED_ACTOR_0 = 1 << 0,
+        eREMOVED_ACTOR_1 = 1 << 1,
+    };
+};
+
+// The two actors of the contact pairs of one report.
+struct PxContactPairHeader
+{
+    PxRigidActor* actors[2] = {nullptr, nullptr};
+    PxU16 flags = 0;
+};
+
+struct PxContactPairFlag
+{
+    enum Enum : PxU16
+    {
+        eREMOVED_SHAPE_0 = 1 << 0,
+        eREMOVED_SHAPE_1 = 1 << 1,
+        eINTERNAL_HAS_IMPULSES = 1 << 5,
+    };
+};
+
+// One contact point; the normal points from shape 1 to shape 0.
+struct PxContactPairPoint
+{
+    PxVec3 position;
+    PxReal separation = 0;
+    PxVec3 normal;
+    PxU32 internalFaceIndex0 = 0;
+    PxVec3 impulse;
+    PxU32 internalFaceIndex1 = 0;
+};
+
+// Two shapes that started touching, still touch or stopped touching
+// (events: the pair flags eNOTIFY_TOUCH_FOUND, _PERSISTS, _LOST).
+struct PxContactPair
+{
+    PxShape* shapes[2] = {nullptr, nullptr};
+    PxU16 contactCount = 0;
+    PxU16 flags = 0;
+    PxU16 events = 0;
+    const PxContactPairPoint* points = nullptr;
+
+    // Copies at most size points; the count copied.
+    PxU32 extractContacts(PxContactPairPoint* buffer, PxU32 size) const
+    {
+        const PxU32 count = contactCount < size ? contactCount : size;
+        for (PxU32 i = 0; i < count; ++i)
+            buffer[i] = points[i];
+        return count;
+    }
+};
+
+struct PxTriggerPairFlag
+{
+    enum Enum : PxU8
+    {
+        eREMOVED_SHAPE_TRIGGER = 1 << 0,
+        eREMOVED_SHAPE_OTHER = 1 << 1,
+    };
+};
+
+// One trigger report: a trigger shape started (status eNOTIFY_TOUCH_FOUND)
+// or stopped (eNOTIFY_TOUCH_LOST) touching another shape.
+struct PxTriggerPair
+{
+    PxShape* triggerShape = nullptr;
+    PxRigidActor* triggerActor = nullptr;
+    PxShape* otherShape = nullptr;
+    PxRigidActor* otherActor = nullptr;
+    PxU32 status = 0;
+    PxU8 flags = 0;
+};
 
 // The scene's reports; each defaults to nothing.
 class PxSimulationEventCallback

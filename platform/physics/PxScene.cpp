@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cfloat>
+#include <unordered_set>
 
 #include "platform/physics/PxBulletScene.h"
 
@@ -160,7 +161,7 @@ btDefaultCollisionConstructionInfo PxSceneImpl::PoolSizes()
 
 PxSceneImpl::PxSceneImpl(PxSimulationFilterShader shader)
     : config(PoolSizes()), filter(shader), dispatcher(&config, filter),
-      world(&dispatcher, &broadphase, &solver, &config)
+      world(&dispatcher, &broadphase, &solver, &config), shader(shader)
 {
     world.getPairCache()->setOverlapFilterCallback(&filter);
 }
@@ -1030,6 +1031,8 @@ void PxScene::simulate(PxReal elapsedTime, PxBaseTask* completionTask, void*, Px
     gContactAddedCallback = &CombineMaterials;
     m_Impl->world.stepSimulation(elapsedTime, 0, elapsedTime);
     gContactAddedCallback = previous;
+    m_Impl->CollectTriggerReports(m_Actors);
+    m_Impl->CollectContactReports(m_Actors);
     if (completion != nullptr)
         completion->removeReference();
 }
@@ -1038,7 +1041,198 @@ bool PxScene::fetchResults(bool, PxU32* errorState)
 {
     if (errorState != nullptr)
         *errorState = 0;
+    std::vector<PxTriggerPair> reports;
+    reports.swap(m_Impl->pendingTriggerReports);
+    if (m_EventCallback != nullptr && !reports.empty())
+        m_EventCallback->onTrigger(reports.data(), static_cast<PxU32>(reports.size()));
+    std::vector<PxSceneImpl::ContactReport> contacts;
+    contacts.swap(m_Impl->pendingContactReports);
+    if (m_EventCallback != nullptr)
+        for (PxSceneImpl::ContactReport& report : contacts)
+        {
+            report.pair.points = report.points.data();
+            m_EventCallback->onContact(report.header, &report.pair, 1);
+        }
     return true;
+}
+
+namespace
+{
+bool IsTriggerShapeOf(const PxShape& shape)
+{
+    return (shape.getFlags() & PxShapeFlag::eTRIGGER_SHAPE) != 0;
+}
+
+PxTransform WorldPoseOf(const PxShape& shape)
+{
+    return shape.getActor().getGlobalPose() * shape.getLocalPose();
+}
+
+// Whether the shape still belongs to a live actor of the scene.
+bool ShapeLives(const std::unordered_set<const PxActor*>& live, PxRigidActor* actor, PxShape* shape)
+{
+    if (live.count(actor) == 0)
+        return false;
+    std::vector<PxShape*> shapes(actor->getNbShapes());
+    if (!shapes.empty())
+        actor->getShapes(shapes.data(), static_cast<PxU32>(shapes.size()));
+    return std::find(shapes.begin(), shapes.end(), shape) != shapes.end();
+}
+} // namespace
+
+void PxSceneImpl::CollectContactReports(const std::vector<PxActor*>& actors)
+{
+    // Touching shape pairs from the manifolds: a compound's child index names
+    // the shape; points closer than the breaking distance count as contacts.
+    std::vector<ContactTouch> now;
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m)
+    {
+        btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        PxActorImpl* a = ActorOf(manifold->getBody0());
+        PxActorImpl* b = ActorOf(manifold->getBody1());
+        if (a == nullptr || b == nullptr)
+            continue;
+        for (int c = 0; c < manifold->getNumContacts(); ++c)
+        {
+            const btManifoldPoint& point = manifold->getContactPoint(c);
+            if (point.getDistance() > 0.01f || point.m_index0 < 0 || point.m_index1 < 0 ||
+                point.m_index0 >= static_cast<int>(a->shapes.size()) ||
+                point.m_index1 >= static_cast<int>(b->shapes.size()))
+                continue;
+            PxShape* s0 = a->shapes[point.m_index0];
+            PxShape* s1 = b->shapes[point.m_index1];
+            auto found =
+                std::find_if(now.begin(), now.end(),
+                             [&](const ContactTouch& touch) { return touch.shapes[0] == s0 && touch.shapes[1] == s1; });
+            if (found == now.end())
+            {
+                if (IsTriggerShapeOf(*s0) || IsTriggerShapeOf(*s1))
+                    continue;
+                PxPairFlags pairFlags = 0;
+                const PxFilterFlags result =
+                    shader(AttributesOf(*a, *s0), s0->getSimulationFilterData(), AttributesOf(*b, *s1),
+                           s1->getSimulationFilterData(), pairFlags, nullptr, 0);
+                if ((result & (PxFilterFlag::eKILL | PxFilterFlag::eSUPPRESS)) != 0)
+                    continue;
+                now.push_back({{s0, s1}, {&s0->getActor(), &s1->getActor()}, pairFlags, {}});
+                found = now.end() - 1;
+            }
+            PxContactPairPoint contact;
+            const btVector3 position = point.getPositionWorldOnB();
+            const btVector3 normal = point.m_normalWorldOnB;
+            contact.position = PxVec3(position.x(), position.y(), position.z());
+            contact.normal = PxVec3(normal.x(), normal.y(), normal.z());
+            contact.separation = point.getDistance();
+            contact.impulse = contact.normal * point.getAppliedImpulse();
+            found->points.push_back(contact);
+        }
+    }
+    const std::unordered_set<const PxActor*> live(actors.begin(), actors.end());
+    auto report = [&](const ContactTouch& touch, PxU16 events, bool withPoints)
+    {
+        ContactReport out;
+        for (int i = 0; i < 2; ++i)
+        {
+            if (ShapeLives(live, touch.actors[i], touch.shapes[i]))
+                out.header.actors[i] = touch.actors[i];
+            else
+            {
+                out.header.flags |=
+                    i == 0 ? PxContactPairHeaderFlag::eREMOVED_ACTOR_0 : PxContactPairHeaderFlag::eREMOVED_ACTOR_1;
+                out.pair.flags |= i == 0 ? PxContactPairFlag::eREMOVED_SHAPE_0 : PxContactPairFlag::eREMOVED_SHAPE_1;
+            }
+            out.pair.shapes[i] = touch.shapes[i];
+        }
+        out.pair.events = events;
+        if (withPoints && (touch.requested & PxPairFlag::eNOTIFY_CONTACT_POINTS))
+        {
+            out.points = touch.points;
+            out.pair.contactCount = static_cast<PxU16>(out.points.size());
+            out.pair.flags |= PxContactPairFlag::eINTERNAL_HAS_IMPULSES;
+        }
+        pendingContactReports.push_back(std::move(out));
+    };
+    auto same = [](const ContactTouch& x, const ContactTouch& y)
+    { return x.shapes[0] == y.shapes[0] && x.shapes[1] == y.shapes[1]; };
+    for (const ContactTouch& before : contactTouches)
+        if (std::none_of(now.begin(), now.end(), [&](const ContactTouch& t) { return same(t, before); }) &&
+            (before.requested & PxPairFlag::eNOTIFY_TOUCH_LOST))
+            report(before, PxPairFlag::eNOTIFY_TOUCH_LOST, false);
+    for (const ContactTouch& touch : now)
+    {
+        const bool old = std::any_of(contactTouches.begin(), contactTouches.end(),
+                                     [&](const ContactTouch& t) { return same(t, touch); });
+        if (!old && (touch.requested & PxPairFlag::eNOTIFY_TOUCH_FOUND))
+            report(touch, PxPairFlag::eNOTIFY_TOUCH_FOUND, true);
+        else if (old && (touch.requested & PxPairFlag::eNOTIFY_TOUCH_PERSISTS))
+            report(touch, PxPairFlag::eNOTIFY_TOUCH_PERSISTS, true);
+    }
+    contactTouches.swap(now);
+}
+
+void PxSceneImpl::CollectTriggerReports(const std::vector<PxActor*>& actors)
+{
+    // A trigger shape touches another shape of a broad-phase pair when the
+    // shader asks for touch reports and the two geometries overlap.
+    std::vector<TriggerTouch> now;
+    btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+    {
+        PxActorImpl* a = ActorOf(static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject));
+        PxActorImpl* b = ActorOf(static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
+        if (a == nullptr || b == nullptr || a == b)
+            continue;
+        for (PxShape* sa : a->shapes)
+            for (PxShape* sb : b->shapes)
+            {
+                if (!TakesPartInSimulation(*sa) || !TakesPartInSimulation(*sb) ||
+                    IsTriggerShapeOf(*sa) == IsTriggerShapeOf(*sb))
+                    continue;
+                PxPairFlags pairFlags = 0;
+                const PxFilterFlags result =
+                    shader(AttributesOf(*a, *sa), sa->getSimulationFilterData(), AttributesOf(*b, *sb),
+                           sb->getSimulationFilterData(), pairFlags, nullptr, 0);
+                if ((result & (PxFilterFlag::eKILL | PxFilterFlag::eSUPPRESS)) != 0 ||
+                    !(pairFlags & PxPairFlag::eNOTIFY_TOUCH_FOUND))
+                    continue;
+                if (!PxGeometryQuery::overlap(sa->getGeometry().any(), WorldPoseOf(*sa), sb->getGeometry().any(),
+                                              WorldPoseOf(*sb)))
+                    continue;
+                PxShape* trigger = IsTriggerShapeOf(*sa) ? sa : sb;
+                PxShape* other = trigger == sa ? sb : sa;
+                now.push_back({trigger, &trigger->getActor(), other, &other->getActor()});
+            }
+    }
+    const std::unordered_set<const PxActor*> live(actors.begin(), actors.end());
+    for (const TriggerTouch& touch : triggerTouches)
+        if (std::find(now.begin(), now.end(), touch) == now.end())
+        {
+            PxTriggerPair lost;
+            lost.triggerShape = touch.triggerShape;
+            lost.otherShape = touch.otherShape;
+            lost.status = PxPairFlag::eNOTIFY_TOUCH_LOST;
+            if (ShapeLives(live, touch.triggerActor, touch.triggerShape))
+                lost.triggerActor = touch.triggerActor;
+            else
+                lost.flags |= PxTriggerPairFlag::eREMOVED_SHAPE_TRIGGER;
+            if (ShapeLives(live, touch.otherActor, touch.otherShape))
+                lost.otherActor = touch.otherActor;
+            else
+                lost.flags |= PxTriggerPairFlag::eREMOVED_SHAPE_OTHER;
+            pendingTriggerReports.push_back(lost);
+        }
+    for (const TriggerTouch& touch : now)
+        if (std::find(triggerTouches.begin(), triggerTouches.end(), touch) == triggerTouches.end())
+        {
+            PxTriggerPair found;
+            found.triggerShape = touch.triggerShape;
+            found.triggerActor = touch.triggerActor;
+            found.otherShape = touch.otherShape;
+            found.otherActor = touch.otherActor;
+            found.status = PxPairFlag::eNOTIFY_TOUCH_FOUND;
+            pendingTriggerReports.push_back(found);
+        }
+    triggerTouches.swap(now);
 }
 
 void PxScene::release()

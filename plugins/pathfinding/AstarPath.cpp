@@ -1,5 +1,10 @@
 #include "plugins/pathfinding/AstarPath.h"
 
+#include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/NavigationGraph.h"
+
+#include <limits>
+
 #include "game/GameLog/GameLog.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/Objects.h"
@@ -95,6 +100,40 @@ void AstarPath::DestroyNode(GraphNode* node)
         info.searchContext->DestroyNode(node);
 }
 
+NNInfo AstarPath::GetNearestImpl(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode* hint)
+{
+    NNInfo best;
+    if (data == nullptr || data->graphs == nullptr)
+        return best;
+    if (constraint == nullptr)
+        constraint = NearestNodeConstraint::None();
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (int32_t i = 0; i < data->graphs->get_Length(); ++i)
+    {
+        NavigationGraph* graph = data->graphs->Data()[i];
+        if (graph == nullptr || !constraint->SuitableGraph(i, graph))
+            continue;
+        NNInfo found = graph->GetNearest(position, constraint, hint);
+        if (found.constrainedNode == nullptr)
+            continue;
+        const DazazEngine::Vector3 p = found.constClampedPosition;
+        const float dx = p.x - position.x, dy = p.y - position.y, dz = p.z - position.z;
+        const float distance = (dx * dx + dy * dy) + dz * dz;
+        if (distance < bestDistance)
+        {
+            bestDistance = distance;
+            best = found;
+        }
+    }
+    // The admitted node is the answer.
+    if (best.constrainedNode != nullptr)
+    {
+        best.node = best.constrainedNode;
+        best.clampedPosition = best.constClampedPosition;
+    }
+    return best;
+}
+
 void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
 {
     c.Name(kPathfindingAssembly, "", "AstarPath")
@@ -103,11 +142,20 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .StaticField("isEditorRun", &AstarPath::isEditorRun)
         .StaticField("threadInfos", &AstarPath::threadInfos)
         .StaticField("onPathIdWrap", &AstarPath::onPathIdWrap)
+        .StaticField("OnPreScan", &AstarPath::preScanCallback)
+        .StaticField("OnPostScan", &AstarPath::postScanCallback)
+        .StaticField("OnGraphPreScan", &AstarPath::graphPreScanCallback)
+        .StaticField("OnGraphPostScan", &AstarPath::graphPostScanCallback)
+        .Field("data", &AstarPath::data)
         .Field("pathLogMode", &AstarPath::pathLogMode)
         .Field("maxNearestDistance", &AstarPath::maxNearestDistance)
         .Field("defaultHeuristic", &AstarPath::defaultHeuristic)
         .Field("defaultHeuristicScale", &AstarPath::defaultHeuristicScale)
         .Field("debugPath", &AstarPath::debugPath)
+        .Field("showSearchTree", &AstarPath::drawSearchTree)
+        .Field("debugMode", &AstarPath::debugMode)
+        .Field("debugRangeLow", &AstarPath::debugRangeLow)
+        .Field("debugRangeHigh", &AstarPath::debugRangeHigh)
         .Field("nextNodeIndex", &AstarPath::nextNodeIndex, ro2ded::kFieldPrivate)
         .Field("nextPathId", &AstarPath::nextPathId, ro2ded::kFieldPrivate)
         .Constructor<>()
@@ -120,5 +168,10 @@ void AstarPath::DefineClass(ro2ded::ClassBuilder<AstarPath>& c)
         .Method("InitializeNode", &AstarPath::InitializeNode)
         .Method("DestroyNode", &AstarPath::DestroyNode)
         .Virtual("GetNearest", GetNearestSlot, &AstarPath::GetNearestImpl);
+}
+
+void OnScanDelegate::DefineClass(ro2ded::ClassBuilder<OnScanDelegate>& c)
+{
+    DefineDelegate(c, kPathfindingAssembly, kPathfindingNamespace, "OnScanDelegate");
 }
 } // namespace Pathfinding

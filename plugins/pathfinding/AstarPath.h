@@ -13,8 +13,23 @@ namespace Pathfinding
 {
 struct AstarPath;
 struct GraphNode;
+struct GraphData;
+struct OnGraphDelegate;
+struct OnScanDelegate;
 struct Path;
 struct SearchContext;
+
+// What the debug drawing colours nodes by.
+enum GraphDebugMode : int32_t
+{
+    kDebugAreas = 0,
+    kDebugG = 1,
+    kDebugH = 2,
+    kDebugF = 3,
+    kDebugPenalty = 4,
+    kDebugConnections = 5,
+    kDebugTags = 6,
+};
 
 struct OnVoidDelegate : ro2ded::DelegateType<OnVoidDelegate, void()>
 {
@@ -56,12 +71,24 @@ struct AstarPath : DazazEngine::MonoBehaviour
     static inline System::ArrayOf<PathThreadInfo>* threadInfos = nullptr;
     static inline System::ArrayOf<System::Object*>* pathThreads = nullptr;
     static inline OnVoidDelegate* onPathIdWrap = nullptr;
+    // Scan notifications: around every scan, and around each graph's.
+    static inline OnScanDelegate* preScanCallback = nullptr;
+    static inline OnScanDelegate* postScanCallback = nullptr;
+    static inline OnGraphDelegate* graphPreScanCallback = nullptr;
+    static inline OnGraphDelegate* graphPostScanCallback = nullptr;
 
     int32_t pathLogMode = kLogErrorsOnly;
     float maxNearestDistance = 100.0f;
     int32_t defaultHeuristic = 2;
     float defaultHeuristicScale = 1.0f;
     Path* debugPath = nullptr;
+    // Debug drawing shows only the debug path's search tree.
+    bool drawSearchTree = false;
+    int32_t debugMode = kDebugAreas;
+    float debugRangeLow = 0.0f;
+    float debugRangeHigh = 100000.0f;
+    // The graphs this manager searches.
+    GraphData* data = nullptr;
     int32_t nextNodeIndex = 1;
     System::ArrayOf<int32_t>* freeNodeIndices = nullptr;
     int32_t freeNodeCount = 0;
@@ -86,9 +113,14 @@ struct AstarPath : DazazEngine::MonoBehaviour
     {
         return GetNearestSlot(this, position, constraint, hint);
     }
-    // No graphs yet: nothing is near.
-    NNInfo GetNearestImpl(DazazEngine::Vector3, NearestNodeConstraint*, GraphNode*) { return NNInfo(); }
+    // The closest admitted node over every graph the constraint accepts.
+    NNInfo GetNearestImpl(DazazEngine::Vector3 position, NearestNodeConstraint* constraint, GraphNode* hint);
 
     static void DefineClass(ro2ded::ClassBuilder<AstarPath>& c);
+};
+
+struct OnScanDelegate : ro2ded::DelegateType<OnScanDelegate, void(AstarPath*)>
+{
+    static void DefineClass(ro2ded::ClassBuilder<OnScanDelegate>& c);
 };
 } // namespace Pathfinding

@@ -32,12 +32,17 @@ GraphNode* GraphBinaryContext::GetNodeFromIdentifier(int32_t id) const
 {
     if (id == -1)
         return nullptr;
-    if (nodeMap == nullptr)
+    if (nodeMap == nullptr && nodeLookup == nullptr)
         ro2ded::RaiseInvalidOperationException("Node references can only be read with a node table");
-    if (id < 0 || id >= nodeMap->get_Length())
+    const int32_t length = nodeMap != nullptr ? nodeMap->get_Length() : nodeLookupLength;
+    if (id < 0 || id >= length)
         ro2ded::RaiseIndexOutOfRangeException(
             ("The node reference " + std::to_string(id) + " lies outside the node table").c_str());
-    GraphNode* node = nodeMap->Data()[id];
+    GraphNode* node = nullptr;
+    if (nodeMap != nullptr)
+        node = nodeMap->Data()[id];
+    else
+        nodeLookup->TryGetValue(id, node);
     if (node == nullptr)
         ro2ded::RaiseInvalidOperationException(("The node table has no node at index " + std::to_string(id)).c_str());
     return node;
@@ -49,6 +54,8 @@ void GraphBinaryContext::DefineClass(ro2ded::ClassBuilder<GraphBinaryContext>& c
         .Field("writer", &GraphBinaryContext::writer)
         .Field("reader", &GraphBinaryContext::reader)
         .Field("nodeMap", &GraphBinaryContext::nodeMap)
+        .Field("nodeLookup", &GraphBinaryContext::nodeLookup, ro2ded::kFieldPrivate)
+        .Field("nodeLookupLength", &GraphBinaryContext::nodeLookupLength, ro2ded::kFieldPrivate)
         .Field("graphIndex", &GraphBinaryContext::graphIndex)
         .Constructor<>()
         .Method("GetNodeIdentifier", &GraphBinaryContext::GetNodeIdentifier)

@@ -4,6 +4,7 @@
 
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/ClassOf.h"
+#include "platform/ro2ded/System/Collections/Generic/Dictionary.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
 #include "platform/ro2ded/System/Collections/Generic/Stack.h"
 #include "platform/ro2ded/System/Delegate.h"
@@ -36,6 +37,11 @@ struct GraphBinaryContext : System::Object
     System::IO::BinaryReader* reader = nullptr;
     // Global node index -> node; set only while node references are read.
     System::ArrayOf<GraphNode*>* nodeMap = nullptr;
+    // The same table as a lookup, for files whose highest node index lies far
+    // beyond their node count: only the stored entries take memory.
+    // nodeLookupLength is the table length the file gives.
+    System::Collections::Generic::Dictionary<int32_t, GraphNode*>* nodeLookup = nullptr;
+    int32_t nodeLookupLength = 0;
     // Index of the graph being read or written.
     uint32_t graphIndex = 0;
 

@@ -158,7 +158,12 @@ void NodeConnections::Read(System::ArrayOf<GraphNode*>*& connections, System::Ar
     auto* readCosts = System::ArrayOf<uint32_t>::New(count);
     for (int32_t i = 0; i < count; ++i)
     {
-        read->Data()[i] = ctx->GetNodeFromIdentifier(ctx->reader->ReadInt32());
+        // A link to no node would reach every walk over the links (searches,
+        // flood fills, removal) as a null node.
+        GraphNode* node = ctx->GetNodeFromIdentifier(ctx->reader->ReadInt32());
+        if (node == nullptr)
+            ro2ded::RaiseInvalidOperationException("A stored connection names no node");
+        read->Data()[i] = node;
         readCosts->Data()[i] = ctx->reader->ReadUInt32();
     }
     connections = read;

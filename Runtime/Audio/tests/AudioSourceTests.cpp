@@ -124,8 +124,10 @@ TEST_F(AudioSourceWorld, RolloffGainFollowsTheModeAndClampsToUnitRange)
         manager->m_RolloffScale = c.scale;
         AudioSource* source = CreateObject<AudioSource>();
         source->SetRolloffMode(c.mode);
-        source->SetMinDistance(c.minDistance);
-        source->SetMaxDistance(c.maxDistance);
+        // Stored directly: the setters keep the maximum at or above the
+        // minimum, and stored data need not.
+        source->m_MinDistance = c.minDistance;
+        source->m_MaxDistance = c.maxDistance;
         EXPECT_NEAR(c.gain, source->GetRolloffGain(c.distance), 1e-6f);
         Object::Delete(source);
     }

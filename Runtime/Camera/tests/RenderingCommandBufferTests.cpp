@@ -18,7 +18,10 @@
 #include "Runtime/GfxDevice/tests/FakeGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/RenderBufferManager.h"
+#include "Runtime/ShaderForm/ComputeBuffer.h"
+#include "Runtime/ShaderForm/ComputeShader.h"
 #include "Runtime/ShaderForm/ShaderFormPass.h"
+#include "Runtime/ShaderForm/tests/ComputeTestDevice.h"
 #include "Runtime/Shaders/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -26,6 +29,7 @@
 #include "Runtime/core/log/LogMessageOnce.h"
 #include "Runtime/core/strings/FormatString.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ObjectWorld.h"
 
 namespace command_buffer_tests
 {
@@ -715,5 +719,93 @@ TEST_F(CommandBufferMeshDrawTest, ACopyWithoutASourceIsAnErrorAndCopiesNothing)
     LogCapture log;
     Execute(w, 0);
     EXPECT_EQ(1, log.CountMessages("Graphics.CopyTexture called with null source texture", kLogTypeError));
+}
+// Compute commands run through the compute shader the stream names: one
+// kernel "Main" on a Metal variant, with constant "_Scale" in buffer
+// "Globals" and input buffer "_Items".
+class CommandBufferComputeTest : public CommandBufferTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandBufferTest::SetUp();
+        RebuildGlobalTypeRegistry(true);
+        SetGfxDevice(&compute.device);
+        shader = CreateObject<ComputeShader>();
+        ComputeShaderVariant variant;
+        variant.targetRenderer = kGfxRendererMetal;
+        ComputeShaderCB globals;
+        globals.name.Init("Globals");
+        globals.byteSize = 16;
+        ComputeShaderParam scale;
+        scale.name.Init("_Scale");
+        scale.colCount = 1;
+        globals.params.push_back(scale);
+        variant.constantBuffers.push_back(globals);
+        ComputeShaderKernel kernel;
+        kernel.name.Init("Main");
+        kernel.code.push_back(1);
+        ComputeShaderResource cb;
+        cb.name.Init("Globals");
+        kernel.cbs.push_back(cb);
+        ComputeShaderResource items;
+        items.name.Init("_Items");
+        items.bindPoint = 3;
+        kernel.inBuffers.push_back(items);
+        variant.kernels.push_back(kernel);
+        shader->GetVariants().push_back(variant);
+        shader->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+    void TearDown() override
+    {
+        Object::Delete(shader);
+        CommandBufferTest::TearDown();
+    }
+
+    ScopedComputeTestDevice compute;
+    ComputeShader* shader = nullptr;
+};
+
+TEST_F(CommandBufferComputeTest, ComputeCommandsSetValuesBuffersAndDispatch)
+{
+    ComputeBuffer source(4, 4, 2);
+    ComputeBuffer arguments(3, 4, 256);
+    const SInt32 id = shader->GetInstanceID();
+    StreamWriter w;
+    w.Command(kRenderCommandSetComputeValueParam).Put(id).Put(FastPropertyName("_Scale").index).Put(UInt32(4));
+    w.Put(3.0f);
+    w.Command(kRenderCommandSetComputeBufferParam).Put(id).Put(SInt32(0)).Put(FastPropertyName("_Items").index);
+    w.Put(UInt32(source.GetBufferID()));
+    w.Command(kRenderCommandSetComputeBufferParam).Put(id).Put(SInt32(4)).Put(FastPropertyName("_Items").index);
+    w.Put(UInt32(source.GetBufferID()));
+    w.Command(kRenderCommandDispatchCompute).Put(id).Put(SInt32(0)).Put(SInt32(2)).Put(SInt32(3)).Put(SInt32(1));
+    w.Put(UInt32(0)).Put(UInt32(0));
+    w.Command(kRenderCommandDispatchCompute).Put(id).Put(SInt32(0)).Put(SInt32(0)).Put(SInt32(0)).Put(SInt32(0));
+    w.Put(UInt32(arguments.GetBufferID())).Put(UInt32(8));
+    w.Command(kRenderCommandCopyCounterValue, true).Put(&source).Put(&arguments).Put(UInt32(4)).Zeros(4);
+    // A shader id that names no compute shader does nothing.
+    w.Command(kRenderCommandDispatchCompute).Put(SInt32(12345)).Zeros(24);
+    WritePluginEvent(w, 1);
+    LogCapture log;
+    Run(w);
+    EXPECT_EQ(1, g_PluginEvents);
+    EXPECT_EQ(1, log.CountMessages("Kernel index (4) out of range", kLogTypeError));
+
+    ASSERT_EQ(compute.device.dispatches.size(), 2u);
+    EXPECT_EQ(compute.device.dispatches[0].x, 2u);
+    EXPECT_EQ(compute.device.dispatches[0].y, 3u);
+    EXPECT_EQ(compute.device.dispatches[1].args, arguments.GetBufferID());
+    EXPECT_EQ(compute.device.dispatches[1].offset, 8u);
+    ASSERT_FALSE(compute.device.constantUpdates.empty());
+    EXPECT_EQ(compute.device.constantUpdates[0].dirtyMask, 1u);
+    ASSERT_EQ(compute.device.lastBuffers.size(), 1u);
+    EXPECT_EQ(compute.device.lastBuffers[0].id, source.GetBufferID());
+    EXPECT_EQ(compute.device.lastBuffers[0].binding, 3);
+    float scale = 0.0f;
+    std::memcpy(&scale, shader->GetConstantBufferData(), 4);
+    EXPECT_EQ(scale, 3.0f);
+    ASSERT_EQ(compute.device.countCopies.size(), 1u);
+    EXPECT_EQ(compute.device.countCopies[0].source, source.GetBufferID());
+    EXPECT_EQ(compute.device.countCopies[0].offset, 4u);
 }
 } // namespace command_buffer_tests

@@ -7,11 +7,12 @@
 #include <cstring>
 
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsQuery.h"
-#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/bindings/PhysicsBindings.h"
 #include "Runtime/Dynamics/bindings/PhysicsScriptingClasses.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -531,10 +532,102 @@ void BodyAddExplosionForce(ScriptingObjectPtr self, float force, const Vector3f*
 {
     BodyOf(self).AddExplosionForce(force, *position, radius, upwardsModifier, mode);
 }
+// clang-format off
+float GetBodyMaxDepenetrationVelocity(ScriptingObjectPtr self) { return BodyOf(self).GetMaxDepenetrationVelocity(); }
+void SetBodyMaxDepenetrationVelocity(ScriptingObjectPtr self, float value) { BodyOf(self).SetMaxDepenetrationVelocity(value); }
+bool GetBodyFreezeRotation(ScriptingObjectPtr self) { return BodyOf(self).GetFreezeRotation(); }
+void SetBodyFreezeRotation(ScriptingObjectPtr self, bool value) { BodyOf(self).SetFreezeRotation(value); }
+int32_t GetBodyConstraints(ScriptingObjectPtr self) { return BodyOf(self).GetConstraints(); }
+void SetBodyConstraints(ScriptingObjectPtr self, int32_t value) { BodyOf(self).SetConstraints(value); }
+int32_t GetBodyCollisionDetectionMode(ScriptingObjectPtr self) { return BodyOf(self).GetCollisionDetectionMode(); }
+void SetBodyCollisionDetectionMode(ScriptingObjectPtr self, int32_t value) { BodyOf(self).SetCollisionDetectionMode(value); }
+bool GetBodyDetectCollisions(ScriptingObjectPtr self) { return BodyOf(self).GetDetectCollisions(); }
+void SetBodyDetectCollisions(ScriptingObjectPtr self, bool value) { BodyOf(self).SetDetectCollisions(value); }
+int32_t GetBodyInterpolation(ScriptingObjectPtr self) { return BodyOf(self).GetInterpolation(); }
+void SetBodyInterpolation(ScriptingObjectPtr self, int32_t value) { BodyOf(self).SetInterpolation(value); }
+int32_t GetBodySolverIterations(ScriptingObjectPtr self) { return BodyOf(self).GetSolverIterations(); }
+void SetBodySolverIterations(ScriptingObjectPtr self, int32_t value) { BodyOf(self).SetSolverIterations(value); }
+int32_t GetBodySolverVelocityIterations(ScriptingObjectPtr self) { return BodyOf(self).GetSolverVelocityIterations(); }
+void SetBodySolverVelocityIterations(ScriptingObjectPtr self, int32_t value) { BodyOf(self).SetSolverVelocityIterations(value); }
+float GetBodySleepThreshold(ScriptingObjectPtr self) { return BodyOf(self).GetSleepThreshold(); }
+void SetBodySleepThreshold(ScriptingObjectPtr self, float value) { BodyOf(self).SetSleepThreshold(value); }
+float GetBodyMaxAngularVelocity(ScriptingObjectPtr self) { return BodyOf(self).GetMaxAngularVelocity(); }
+void SetBodyMaxAngularVelocity(ScriptingObjectPtr self, float value) { BodyOf(self).SetMaxAngularVelocity(value); }
+void GetBodyAngularVelocity(ScriptingObjectPtr self, Vector3f* result) { *result = BodyOf(self).GetAngularVelocity(); }
+void SetBodyAngularVelocity(ScriptingObjectPtr self, const Vector3f* value) { BodyOf(self).SetAngularVelocity(*value); }
+void GetBodyCenterOfMass(ScriptingObjectPtr self, Vector3f* result) { *result = BodyOf(self).GetCenterOfMass(); }
+void SetBodyCenterOfMass(ScriptingObjectPtr self, const Vector3f* value) { BodyOf(self).SetCenterOfMass(*value); }
+void GetBodyWorldCenterOfMass(ScriptingObjectPtr self, Vector3f* result) { *result = BodyOf(self).GetWorldCenterOfMass(); }
+void GetBodyInertiaTensorRotation(ScriptingObjectPtr self, Quaternionf* result) { *result = BodyOf(self).GetInertiaTensorRotation(); }
+void SetBodyInertiaTensorRotation(ScriptingObjectPtr self, const Quaternionf* value) { BodyOf(self).SetInertiaTensorRotation(*value); }
+void GetBodyInertiaTensor(ScriptingObjectPtr self, Vector3f* result) { *result = BodyOf(self).GetInertiaTensor(); }
+void SetBodyInertiaTensor(ScriptingObjectPtr self, const Vector3f* value) { BodyOf(self).SetInertiaTensor(*value); }
+void GetBodyPosition(ScriptingObjectPtr self, Vector3f* result) { *result = BodyOf(self).GetPosition(); }
+void SetBodyPosition(ScriptingObjectPtr self, const Vector3f* value) { BodyOf(self).SetPosition(*value); }
+void GetBodyRotation(ScriptingObjectPtr self, Quaternionf* result) { *result = BodyOf(self).GetRotation(); }
+void SetBodyRotation(ScriptingObjectPtr self, const Quaternionf* value) { BodyOf(self).SetRotation(*value); }
+void BodySetDensity(ScriptingObjectPtr self, float density) { BodyOf(self).SetDensity(density); }
+void BodyAddRelativeForce(ScriptingObjectPtr self, const Vector3f* force, int32_t mode) { BodyOf(self).AddRelativeForce(*force, mode); }
+void BodyAddTorque(ScriptingObjectPtr self, const Vector3f* torque, int32_t mode) { BodyOf(self).AddTorque(*torque, mode); }
+void BodyAddRelativeTorque(ScriptingObjectPtr self, const Vector3f* torque, int32_t mode) { BodyOf(self).AddRelativeTorque(*torque, mode); }
+void BodyMovePosition(ScriptingObjectPtr self, const Vector3f* position) { BodyOf(self).MovePosition(*position); }
+void BodyMoveRotation(ScriptingObjectPtr self, const Quaternionf* rotation) { BodyOf(self).MoveRotation(*rotation); }
+void BodyResetCenterOfMass(ScriptingObjectPtr self) { BodyOf(self).ResetCenterOfMass(); }
+void BodyResetInertiaTensor(ScriptingObjectPtr self) { BodyOf(self).ResetInertiaTensor(); }
+void BodyGetRelativePointVelocity(ScriptingObjectPtr self, const Vector3f* point, Vector3f* result) { *result = BodyOf(self).GetRelativePointVelocity(*point); }
+void BodyGetPointVelocity(ScriptingObjectPtr self, const Vector3f* point, Vector3f* result) { *result = BodyOf(self).GetPointVelocity(*point); }
+// clang-format on
+void BodyAddForceAtPosition(ScriptingObjectPtr self, const Vector3f* force, const Vector3f* position, int32_t mode)
+{
+    BodyOf(self).AddForceAtPosition(*force, *position, mode);
+}
+// Only the point: the squared distance stays inside.
+void BodyClosestPointOnBounds(ScriptingObjectPtr self, const Vector3f* position, Vector3f* result)
+{
+    float sqrDistance = 0;
+    BodyOf(self).ClosestPointOnBounds(*position, *result, sqrDistance);
+}
+// The direction is checked before the body: a degenerate sweep of a
+// destroyed body answers without raising.
+bool BodySweepTest(ScriptingObjectPtr self, const Vector3f* direction, RaycastHit* hit, float maxDistance,
+                   int32_t queryTriggerInteraction)
+{
+    hit->collider = nullptr;
+    Vector3f unit;
+    if (!NormalizeCastDirection(*direction, unit))
+        return false;
+    Rigidbody& body = BodyOf(self);
+    if (!body.SweepTest(unit, maxDistance, queryTriggerInteraction, *hit))
+        return false;
+    RaycastHitToScripting(*hit);
+    return true;
+}
+ScriptingArrayPtr BodySweepTestAll(ScriptingObjectPtr self, const Vector3f* direction, float maxDistance,
+                                   int32_t queryTriggerInteraction)
+{
+    Vector3f unit;
+    if (!NormalizeCastDirection(*direction, unit))
+        return RaycastHitsToScriptingArray(dynamic_array<RaycastHit>(kMemTempAlloc));
+    Rigidbody& body = BodyOf(self);
+    return RaycastHitsToScriptingArray(body.SweepTestAll(unit, maxDistance, queryTriggerInteraction));
+}
 ScriptingObjectPtr GetColliderAttachedRigidbody(ScriptingObjectPtr self)
 {
     return GetScriptingWrapper(GetNativeOrRaise<Collider>(self).GetAttachedRigidbody());
 }
+
+// The stored vectors as they stand; the next fixed step applies them.
+// clang-format off
+ConstantForce& ForceOf(ScriptingObjectPtr self) { return GetNativeOrRaise<ConstantForce>(self); }
+void GetConstantForce(ScriptingObjectPtr self, Vector3f* result) { *result = ForceOf(self).GetForce(); }
+void SetConstantForce(ScriptingObjectPtr self, const Vector3f* value) { ForceOf(self).GetForce() = *value; }
+void GetConstantRelativeForce(ScriptingObjectPtr self, Vector3f* result) { *result = ForceOf(self).GetRelativeForce(); }
+void SetConstantRelativeForce(ScriptingObjectPtr self, const Vector3f* value) { ForceOf(self).GetRelativeForce() = *value; }
+void GetConstantTorque(ScriptingObjectPtr self, Vector3f* result) { *result = ForceOf(self).GetTorque(); }
+void SetConstantTorque(ScriptingObjectPtr self, const Vector3f* value) { ForceOf(self).GetTorque() = *value; }
+void GetConstantRelativeTorque(ScriptingObjectPtr self, Vector3f* result) { *result = ForceOf(self).GetRelativeTorque(); }
+void SetConstantRelativeTorque(ScriptingObjectPtr self, const Vector3f* value) { ForceOf(self).GetRelativeTorque() = *value; }
+// clang-format on
 
 #define PHYSICS_CALL(name, body)                                                                                       \
     {                                                                                                                  \
@@ -614,9 +707,67 @@ const ScriptingInternalCall kRigidbodyCalls[] = {
     BODY_CALL("INTERNAL_CALL_Sleep", BodySleep),
     BODY_CALL("INTERNAL_CALL_WakeUp", BodyWakeUp),
     BODY_CALL("INTERNAL_CALL_IsSleeping", BodyIsSleeping),
+    BODY_CALL("get_maxDepenetrationVelocity", GetBodyMaxDepenetrationVelocity),
+    BODY_CALL("set_maxDepenetrationVelocity", SetBodyMaxDepenetrationVelocity),
+    BODY_CALL("get_freezeRotation", GetBodyFreezeRotation),
+    BODY_CALL("set_freezeRotation", SetBodyFreezeRotation),
+    BODY_CALL("get_constraints", GetBodyConstraints),
+    BODY_CALL("set_constraints", SetBodyConstraints),
+    BODY_CALL("get_collisionDetectionMode", GetBodyCollisionDetectionMode),
+    BODY_CALL("set_collisionDetectionMode", SetBodyCollisionDetectionMode),
+    BODY_CALL("get_detectCollisions", GetBodyDetectCollisions),
+    BODY_CALL("set_detectCollisions", SetBodyDetectCollisions),
+    BODY_CALL("get_interpolation", GetBodyInterpolation),
+    BODY_CALL("set_interpolation", SetBodyInterpolation),
+    BODY_CALL("get_solverIterations", GetBodySolverIterations),
+    BODY_CALL("set_solverIterations", SetBodySolverIterations),
+    BODY_CALL("get_solverVelocityIterations", GetBodySolverVelocityIterations),
+    BODY_CALL("set_solverVelocityIterations", SetBodySolverVelocityIterations),
+    BODY_CALL("get_sleepThreshold", GetBodySleepThreshold),
+    BODY_CALL("set_sleepThreshold", SetBodySleepThreshold),
+    BODY_CALL("get_maxAngularVelocity", GetBodyMaxAngularVelocity),
+    BODY_CALL("set_maxAngularVelocity", SetBodyMaxAngularVelocity),
+    BODY_CALL("INTERNAL_get_angularVelocity", GetBodyAngularVelocity),
+    BODY_CALL("INTERNAL_set_angularVelocity", SetBodyAngularVelocity),
+    BODY_CALL("INTERNAL_get_centerOfMass", GetBodyCenterOfMass),
+    BODY_CALL("INTERNAL_set_centerOfMass", SetBodyCenterOfMass),
+    BODY_CALL("INTERNAL_get_worldCenterOfMass", GetBodyWorldCenterOfMass),
+    BODY_CALL("INTERNAL_get_inertiaTensorRotation", GetBodyInertiaTensorRotation),
+    BODY_CALL("INTERNAL_set_inertiaTensorRotation", SetBodyInertiaTensorRotation),
+    BODY_CALL("INTERNAL_get_inertiaTensor", GetBodyInertiaTensor),
+    BODY_CALL("INTERNAL_set_inertiaTensor", SetBodyInertiaTensor),
+    BODY_CALL("INTERNAL_get_position", GetBodyPosition),
+    BODY_CALL("INTERNAL_set_position", SetBodyPosition),
+    BODY_CALL("INTERNAL_get_rotation", GetBodyRotation),
+    BODY_CALL("INTERNAL_set_rotation", SetBodyRotation),
+    BODY_CALL("INTERNAL_CALL_SetDensity", BodySetDensity),
+    BODY_CALL("INTERNAL_CALL_AddRelativeForce", BodyAddRelativeForce),
+    BODY_CALL("INTERNAL_CALL_AddTorque", BodyAddTorque),
+    BODY_CALL("INTERNAL_CALL_AddRelativeTorque", BodyAddRelativeTorque),
+    BODY_CALL("INTERNAL_CALL_AddForceAtPosition", BodyAddForceAtPosition),
+    BODY_CALL("INTERNAL_CALL_ClosestPointOnBounds", BodyClosestPointOnBounds),
+    BODY_CALL("INTERNAL_CALL_GetRelativePointVelocity", BodyGetRelativePointVelocity),
+    BODY_CALL("INTERNAL_CALL_GetPointVelocity", BodyGetPointVelocity),
+    BODY_CALL("INTERNAL_CALL_MovePosition", BodyMovePosition),
+    BODY_CALL("INTERNAL_CALL_MoveRotation", BodyMoveRotation),
+    BODY_CALL("INTERNAL_CALL_ResetCenterOfMass", BodyResetCenterOfMass),
+    BODY_CALL("INTERNAL_CALL_ResetInertiaTensor", BodyResetInertiaTensor),
+    BODY_CALL("INTERNAL_CALL_SweepTest", BodySweepTest),
+    BODY_CALL("INTERNAL_CALL_SweepTestAll", BodySweepTestAll),
 };
 #undef BODY_CALL
 const InternalCallGroup kRigidbodyGroup("DazazEngine.Rigidbody", kRigidbodyCalls);
+const ScriptingInternalCall kConstantForceCalls[] = {
+    {"DazazEngine.ConstantForce::INTERNAL_get_force", &GetConstantForce},
+    {"DazazEngine.ConstantForce::INTERNAL_set_force", &SetConstantForce},
+    {"DazazEngine.ConstantForce::INTERNAL_get_relativeForce", &GetConstantRelativeForce},
+    {"DazazEngine.ConstantForce::INTERNAL_set_relativeForce", &SetConstantRelativeForce},
+    {"DazazEngine.ConstantForce::INTERNAL_get_torque", &GetConstantTorque},
+    {"DazazEngine.ConstantForce::INTERNAL_set_torque", &SetConstantTorque},
+    {"DazazEngine.ConstantForce::INTERNAL_get_relativeTorque", &GetConstantRelativeTorque},
+    {"DazazEngine.ConstantForce::INTERNAL_set_relativeTorque", &SetConstantRelativeTorque},
+};
+const InternalCallGroup kConstantForceGroup("DazazEngine.ConstantForce", kConstantForceCalls);
 const ScriptingInternalCall kBoxColliderCalls[] = {
     {"DazazEngine.BoxCollider::INTERNAL_get_center", &GetBoxColliderCenter},
     {"DazazEngine.BoxCollider::INTERNAL_set_center", &SetBoxColliderCenter},

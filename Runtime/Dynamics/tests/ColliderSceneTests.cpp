@@ -97,7 +97,7 @@ TEST_F(ColliderSceneTest, ALoadedBoxColliderStandsInTheSceneAsAStaticBox)
     body->setMassSpaceInertiaTensor(PxVec3(1 / 6.0f, 1 / 6.0f, 1 / 6.0f));
     Scene().addActor(*body);
     for (int i = 0; i < 150; ++i)
-        manager->FixedStep(0.02f);
+        manager->Simulate(0.02f);
     EXPECT_NEAR(2.0f, body->getGlobalPose().p.y, 0.01f);
     body->release();
 }

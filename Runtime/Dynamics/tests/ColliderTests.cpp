@@ -154,8 +154,16 @@ TEST_F(ColliderTest, NegativeBoxScaleIsForcedPositiveAndWarnedOnceAShapeExists)
     // The next step prints a queued warning once.
     box->GetGameObject().GetTransform()->SetLocalScale(Vector3f(-1, 1, 1));
     LogCapture log;
-    manager->FixedStep(0.02f);
-    manager->FixedStep(0.02f);
+    manager->Simulate(0.02f);
+    manager->Simulate(0.02f);
+    EXPECT_EQ(1, log.CountMessages("BoxColliders does not support negative scale or size.\n", kLogTypeWarning));
+    // It names the collider's place, and is not repeated for the same collider.
+    EXPECT_EQ(1, log.CountMessages("MeshCollider. Scene hierarchy path \"mirrored\"", kLogTypeWarning));
+    box->GetGameObject().GetTransform()->SetLocalScale(Vector3f(1, 1, 1));
+    box->GetGameObject().GetTransform()->SetLocalScale(Vector3f(-1, 1, 1));
+    ASSERT_TRUE(manager->HasDeferredWarning(box->GetNegativeScaleWarning()));
+    manager->Simulate(0.02f);
+    EXPECT_FALSE(manager->HasDeferredWarning(box->GetNegativeScaleWarning()));
     EXPECT_EQ(1, log.CountMessages("BoxColliders does not support negative scale or size.\n", kLogTypeWarning));
 }
 

@@ -13,11 +13,13 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/core/modules/IPhysics.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "platform/ro2ded/InternalCalls.h"
@@ -446,5 +448,251 @@ TEST_F(PhysicsBindingsTest, ScriptsDriveABodyAndReachItFromItsCollider)
     EXPECT_EQ(nullptr, Wrap(loose)->get_attachedRigidbody());
     ASSERT_TRUE(ManagedPhysics::RaycastHitDistance(Vector3{5, 0, -5}, kForward, hit, kInfinity));
     EXPECT_EQ(nullptr, hit.RaycastHitGetRigidbody());
+}
+} // namespace physics_bindings_tests
+
+namespace physics_bindings_tests
+{
+class ManagedRigidbodyTest : public PhysicsBindingsTest
+{
+protected:
+    // A body with a unit box at position, without gravity, as scripts see it.
+    DazazEngine::Rigidbody* AddManagedBody(const Vector3f& position, Rigidbody** native = nullptr)
+    {
+        BoxCollider* box = AddBox("body", position);
+        Rigidbody* body = CreateObject<Rigidbody>();
+        box->GetGameObject().AddComponentInternal(body);
+        body->SetUseGravity(false);
+        if (native != nullptr)
+            *native = body;
+        return static_cast<DazazEngine::Rigidbody*>(GetScriptingWrapper(body));
+    }
+};
+
+TEST_F(ManagedRigidbodyTest, PropertiesReachTheBodyAndReadBackWhatItKept)
+{
+    Rigidbody* native = nullptr;
+    DazazEngine::Rigidbody* body = AddManagedBody(Vector3f(0, 0, 0), &native);
+    using DazazEngine::CollisionDetectionMode;
+    using DazazEngine::RigidbodyConstraints;
+    using DazazEngine::RigidbodyInterpolation;
+
+    body->set_mass(0.0f);
+    EXPECT_FLOAT_EQ(1e-7f, body->get_mass());
+    body->set_mass(2e9f);
+    EXPECT_FLOAT_EQ(1e9f, body->get_mass());
+    body->set_solverIterations(300);
+    EXPECT_EQ(255, body->get_solverIterations());
+    body->set_solverVelocityIterations(0);
+    EXPECT_EQ(1, body->get_solverVelocityIterations());
+    body->set_sleepThreshold(0.25f);
+    EXPECT_EQ(0.25f, body->get_sleepThreshold());
+    body->set_maxAngularVelocity(9.0f);
+    EXPECT_EQ(9.0f, body->get_maxAngularVelocity());
+    body->set_maxDepenetrationVelocity(4.0f);
+    EXPECT_EQ(4.0f, body->get_maxDepenetrationVelocity());
+    body->set_detectCollisions(false);
+    EXPECT_FALSE(body->get_detectCollisions());
+    body->set_detectCollisions(true);
+
+    // Stored settings read back without the kit.
+    body->set_collisionDetectionMode(CollisionDetectionMode::ContinuousDynamic);
+    EXPECT_EQ(CollisionDetectionMode::ContinuousDynamic, body->get_collisionDetectionMode());
+    body->set_interpolation(RigidbodyInterpolation::Extrapolate);
+    EXPECT_EQ(RigidbodyInterpolation::Extrapolate, body->get_interpolation());
+    EXPECT_NE(nullptr, native->GetInterpolationRecord());
+
+    body->set_freezeRotation(true);
+    EXPECT_EQ(RigidbodyConstraints::FreezeRotation, body->get_constraints());
+    body->set_constraints(RigidbodyConstraints::FreezePositionY);
+    EXPECT_FALSE(body->get_freezeRotation());
+    body->set_velocity(Vector3{1, 2, 3});
+    EXPECT_EQ(0.0f, body->get_velocity().y);
+    body->set_constraints(RigidbodyConstraints::None);
+    body->set_angularVelocity(Vector3{0, 1.5f, 0});
+    EXPECT_NEAR(1.5f, body->get_angularVelocity().y, 1e-6f);
+
+    body->set_position(Vector3{4, 5, 6});
+    const Vector3 position = body->get_position();
+    EXPECT_EQ(4.0f, position.x);
+    EXPECT_EQ(6.0f, position.z);
+    body->set_centerOfMass(Vector3{0, 0.5f, 0});
+    EXPECT_EQ(0.5f, body->get_centerOfMass().y);
+    EXPECT_NEAR(5.5f, body->get_worldCenterOfMass().y, 1e-5f);
+    body->set_inertiaTensor(Vector3{2, 3, 4});
+    EXPECT_EQ(3.0f, body->get_inertiaTensor().y);
+    body->set_inertiaTensorRotation(Quaternion{0, 0, 0.6f, 0.8f});
+    EXPECT_NEAR(0.6f, body->get_inertiaTensorRotation().z, 1e-6f);
+    body->ResetCenterOfMass();
+    EXPECT_NEAR(0.0f, body->get_centerOfMass().y, 1e-6f);
+    body->ResetInertiaTensor();
+    EXPECT_NE(3.0f, body->get_inertiaTensor().y);
+    body->SetDensity(2.0f);
+    EXPECT_NEAR(2.0f, body->get_mass(), 1e-4f);
+
+    // Bad values are refused by the body with its own messages.
+    LogCapture log;
+    body->set_rotation(Quaternion{0, 0, 0, 2});
+    EXPECT_EQ(1, log.CountMessages("Rotation quaternions must be unit length.", kLogTypeError));
+    EXPECT_EQ(1.0f, body->get_rotation().w);
+    body->set_inertiaTensor(Vector3{1, 0, 1});
+    EXPECT_EQ(1, log.CountMessages("Inertia tensor must be larger then zero in all coordinates.", kLogTypeError));
+    body->set_rotation(Quaternion{0, 0.6f, 0, 0.8f});
+    EXPECT_NEAR(0.6f, body->get_rotation().y, 1e-6f);
+}
+
+TEST_F(ManagedRigidbodyTest, ForceFormsFillTheirDefaultsAndPointQueriesAnswerOnlyThePoint)
+{
+    DazazEngine::Rigidbody* body = AddManagedBody(Vector3f(0, 0, 0));
+    using DazazEngine::ForceMode;
+    body->set_mass(2.0f);
+    // The component form of a velocity change is the vector form.
+    body->AddForceXYZ(1, 2, 3, ForceMode::VelocityChange);
+    EXPECT_NEAR(2.0f, body->get_velocity().y, 1e-5f);
+    body->set_velocity(Vector3{0, 0, 0});
+    // The forms without a mode pass 0: a force, felt only by the next step.
+    body->AddForceXYZDefault(0, 0, 100);
+    body->AddRelativeForceDefault(Vector3{0, 0, 100});
+    body->AddForceAtPositionDefault(Vector3{0, 0, 100}, Vector3{0, 0, 0});
+    EXPECT_EQ(0.0f, body->get_velocity().z);
+    manager->Simulate(0.02f);
+    // 300 N on 2 kg for 0.02 s.
+    EXPECT_NEAR(3.0f, body->get_velocity().z, 1e-3f);
+
+    body->set_velocity(Vector3{0, 0, 0});
+    body->AddTorque(Vector3{0, 1, 0}, ForceMode::VelocityChange);
+    EXPECT_NEAR(1.0f, body->get_angularVelocity().y, 1e-4f);
+    body->set_angularVelocity(Vector3{0, 0, 0});
+    body->AddRelativeTorqueXYZ(0, 0, 1, ForceMode::VelocityChange);
+    EXPECT_NEAR(1.0f, body->get_angularVelocity().z, 1e-4f);
+
+    // A point velocity at an offset of the spin axis; the relative form
+    // offsets from the body without its rotation.
+    const Vector3 point = body->GetPointVelocity(Vector3{1, 0, 0});
+    EXPECT_NEAR(1.0f, point.y, 1e-4f);
+    const Vector3 relative = body->GetRelativePointVelocity(Vector3{1, 0, 0});
+    EXPECT_NEAR(point.y, relative.y, 1e-6f);
+    const Vector3 closest = body->ClosestPointOnBounds(Vector3{5, 0, 0});
+    EXPECT_NEAR(0.5f, closest.x, 1e-5f);
+    EXPECT_EQ(0.0f, closest.y);
+}
+
+TEST_F(ManagedRigidbodyTest, KinematicMovesAndSweepsOfTheBody)
+{
+    Rigidbody* native = nullptr;
+    DazazEngine::Rigidbody* body = AddManagedBody(Vector3f(0, 0, 0), &native);
+    AddBox("wall", Vector3f(0, 0, 10));
+    ManagedHit hit{};
+    // The forms without distance and trigger rule sweep without end.
+    ASSERT_TRUE(body->SweepTestDefault(kForward, hit));
+    EXPECT_NEAR(9.0f, hit.m_Distance, 1e-3f);
+    EXPECT_NE(nullptr, hit.m_Collider);
+    EXPECT_FALSE(body->SweepTestDistance(kForward, hit, 5.0f));
+    DazazEngine::RaycastHitArray* all = body->SweepTestAllDefault(kForward);
+    ASSERT_NE(nullptr, all);
+    EXPECT_EQ(1, all->get_Length());
+    EXPECT_EQ(0, body->SweepTestAllDistance(kForward, 5.0f)->get_Length());
+
+    body->set_isKinematic(true);
+    body->MovePosition(Vector3{0, 3, 0});
+    physx::PxTransform target;
+    ASSERT_TRUE(native->GetActor()->getKinematicTarget(target));
+    EXPECT_EQ(3.0f, target.p.y);
+    body->MoveRotation(Quaternion{0, 0, 0.6f, 0.8f});
+    ASSERT_TRUE(native->GetActor()->getKinematicTarget(target));
+    EXPECT_NEAR(0.6f, target.q.z, 1e-6f);
+}
+
+TEST_F(ManagedRigidbodyTest, ADegenerateSweepAnswersBeforeTheBodyIsLookedAt)
+{
+    auto* gone = ro2ded::New<DazazEngine::Rigidbody>();
+    ManagedHit hit{};
+    std::memset(&hit.m_Collider, 0xAB, sizeof(hit.m_Collider));
+    EXPECT_FALSE(gone->SweepTestDefault(kOrigin, hit));
+    EXPECT_EQ(nullptr, hit.m_Collider);
+    DazazEngine::RaycastHitArray* none = gone->SweepTestAllDefault(Vector3{0, 1e-6f, 0});
+    ASSERT_NE(nullptr, none);
+    EXPECT_EQ(0, none->get_Length());
+
+    // Any other use of a body without its engine object raises.
+    std::memset(&hit.m_Collider, 0xAB, sizeof(hit.m_Collider));
+    ExpectManagedRaise<System::NullReferenceException>([&] { gone->SweepTestDefault(kForward, hit); });
+    EXPECT_EQ(nullptr, hit.m_Collider);
+    ExpectManagedRaise<System::NullReferenceException>([&] { gone->get_position(); });
+    ExpectManagedRaise<System::NullReferenceException>([&] { gone->set_constraints({}); });
+}
+} // namespace physics_bindings_tests
+
+namespace physics_bindings_tests
+{
+TEST_F(ManagedRigidbodyTest, ConstantForceVectorsAreStoredAsTheyStand)
+{
+    BoxCollider* box = AddBox("pushed", Vector3f(0, 0, 0));
+    ConstantForce* native = CreateObject<ConstantForce>();
+    box->GetGameObject().AddComponentInternal(native);
+    auto* force = static_cast<DazazEngine::ConstantForce*>(GetScriptingWrapper(native));
+    ASSERT_NE(nullptr, force);
+    const Vector3 odd{1e-30f, -0.0f, 3.4e38f};
+    force->set_force(odd);
+    force->set_relativeForce(Vector3{1, 2, 3});
+    force->set_torque(Vector3{4, 5, 6});
+    force->set_relativeTorque(Vector3{7, 8, 9});
+    EXPECT_EQ(0, std::memcmp(&odd, &native->GetForce(), sizeof(odd)));
+    const Vector3 read = force->get_force();
+    EXPECT_EQ(0, std::memcmp(&odd, &read, sizeof(odd)));
+    EXPECT_EQ(Vector3f(1, 2, 3), native->GetRelativeForce());
+    EXPECT_EQ(5.0f, force->get_torque().y);
+    EXPECT_EQ(9.0f, force->get_relativeTorque().z);
+
+    auto* gone = ro2ded::New<DazazEngine::ConstantForce>();
+    ExpectManagedRaise<System::NullReferenceException>([&] { gone->set_torque(Vector3{1, 0, 0}); });
+}
+} // namespace physics_bindings_tests
+
+namespace physics_bindings_tests
+{
+TEST_F(ManagedRigidbodyTest, ACollisionRecordReachesScriptsOrientedForEachSide)
+{
+    Rigidbody* native = nullptr;
+    DazazEngine::Rigidbody* body = AddManagedBody(Vector3f(0, 1, 0), &native);
+    BoxCollider* crate = native->GetGameObject().QueryComponent<BoxCollider>();
+    BoxCollider* floor = AddBox("floor", Vector3f(0, -1, 0));
+    CollisionRecord record;
+    record.events = 4;
+    record.bodies[0] = native;
+    record.colliders[0] = crate;
+    record.colliders[1] = floor;
+    record.impulse = Vector3f(0, 3, 0);
+    record.relativeVelocity = Vector3f(0, -2, 0);
+    record.contacts.push_back({crate, floor, Vector3f(1, 0.5f, 2), Vector3f(0, 1, 0), -0.01f});
+    IPhysics* physics = GetPhysicsModule();
+    ASSERT_NE(nullptr, physics);
+
+    // The crate's side: the floor is the other party, no body; the relative
+    // velocity is turned round.
+    record.receivingSide = 0;
+    auto* seen = static_cast<DazazEngine::Collision*>(physics->CreateScriptingCollision(&record));
+    ASSERT_NE(nullptr, seen);
+    EXPECT_EQ(Wrap(floor), seen->m_Collider);
+    EXPECT_EQ(nullptr, seen->m_Rigidbody);
+    EXPECT_EQ(3.0f, seen->m_Impulse.y);
+    EXPECT_EQ(2.0f, seen->m_RelativeVelocity.y);
+    ASSERT_EQ(1, seen->m_Contacts->get_Length());
+    DazazEngine::ContactPoint point = seen->m_Contacts->Data()[0];
+    EXPECT_EQ(1.0f, point.m_Normal.y);
+    EXPECT_EQ(crate->GetInstanceID(), point.m_ThisColliderInstanceID);
+    EXPECT_EQ(floor->GetInstanceID(), point.m_OtherColliderInstanceID);
+    EXPECT_EQ(-0.01f, point.m_Separation);
+
+    // The floor's side: the crate and its body, the normal turned round.
+    record.receivingSide = 1;
+    seen = static_cast<DazazEngine::Collision*>(physics->CreateScriptingCollision(&record));
+    EXPECT_EQ(Wrap(crate), seen->m_Collider);
+    EXPECT_EQ(body, seen->m_Rigidbody);
+    EXPECT_EQ(-2.0f, seen->m_RelativeVelocity.y);
+    point = seen->m_Contacts->Data()[0];
+    EXPECT_EQ(-1.0f, point.m_Normal.y);
+    EXPECT_EQ(floor->GetInstanceID(), point.m_ThisColliderInstanceID);
+    EXPECT_EQ(2.0f, point.m_Point.z);
 }
 } // namespace physics_bindings_tests

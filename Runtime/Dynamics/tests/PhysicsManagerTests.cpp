@@ -210,10 +210,10 @@ TEST_F(PhysicsManagerTest, FilterShaderDecidesEachPair)
 TEST_F(PhysicsManagerTest, AFixedStepMovesDynamicBodiesOnly)
 {
     PxRigidActor* ground = AddBox(false, 0, PxVec3(0, 0, 0));
-    manager->FixedStep(0.02f);
+    manager->Simulate(0.02f);
     EXPECT_EQ(PxVec3(0, 0, 0), ground->getGlobalPose().p);
     PxRigidActor* body = AddBox(true, 0, PxVec3(0, 10, 0));
-    manager->FixedStep(0.02f);
+    manager->Simulate(0.02f);
     EXPECT_LT(body->getGlobalPose().p.y, 10.0f);
 }
 

@@ -14,7 +14,8 @@ class PhysicsWorldTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        StartObjectWorld([this](TypeRegistry& registry) { RegisterTestClasses(registry); });
+        StartObjectWorld([this](TypeRegistry& registry) { RegisterTestClasses(registry); },
+                         [this] { RegisterTestHandlers(); });
         manager = CreateObject<PhysicsManager>();
         SetManagerPtrInContext(kPhysicsManager, manager);
         manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
@@ -26,8 +27,9 @@ protected:
         StopObjectWorld();
     }
 
-    // Classes a test adds to the world.
+    // Classes a test adds to the world, and their message handlers.
     virtual void RegisterTestClasses(TypeRegistry& registry) {}
+    virtual void RegisterTestHandlers() {}
 
     physx::PxScene& Scene() { return *GetDynamicsScene(); }
 

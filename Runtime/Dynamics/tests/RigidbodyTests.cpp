@@ -86,7 +86,7 @@ TEST_F(RigidbodyTest, DynamicBodyFallsUnderGravityAndKeepsItsDamping)
     EXPECT_TRUE(falling->GetUseGravity());
     EXPECT_FALSE(floating->GetUseGravity());
     for (int i = 0; i < 10; ++i)
-        manager->FixedStep(0.02f);
+        manager->Simulate(0.02f);
     EXPECT_LT(falling->GetPosition().y, 9.9f);
     EXPECT_FLOAT_EQ(10.0f, floating->GetPosition().y);
 }
@@ -263,9 +263,12 @@ TEST_F(RigidbodyTest, KinematicBodyFollowsItsTargetsAndIgnoresTheSolver)
     ASSERT_TRUE(body->GetActor()->getKinematicTarget(target));
     EXPECT_EQ(PxVec3(0, 0, 2), target.p);
     EXPECT_EQ(Vector3f::zero, body->GetPosition());
-    manager->FixedStep(0.02f);
+    manager->Simulate(0.02f);
     EXPECT_EQ(Vector3f(0, 0, 2), body->GetPosition());
-    EXPECT_FALSE(body->GetActor()->getKinematicTarget(target));
+    // Written back, the moved transform holds the body where it arrived.
+    EXPECT_EQ(Vector3f(0, 0, 2), body->GetGameObject().GetTransform()->GetPosition());
+    ASSERT_TRUE(body->GetActor()->getKinematicTarget(target));
+    EXPECT_EQ(PxVec3(0, 0, 2), target.p);
 
     // Moved from the transform, the body is marked as driven.
     body->GetGameObject().GetTransform()->SetPosition(Vector3f(3, 0, 0));
@@ -404,5 +407,35 @@ TEST_F(RigidbodyTest, AVersionOneBodyWithFreezeRotationLoadsWithRotationConstrai
         EXPECT_EQ(1, body->GetCollisionDetectionMode());
         Object::Delete(body);
     }
+}
+} // namespace rigidbody_tests
+
+namespace rigidbody_tests
+{
+TEST_F(RigidbodyTest, NonConvexMeshCollidersAreMadeAgainAroundAKinematicSwitch)
+{
+    Rigidbody* body = AddBody(Vector3f(0, 0, 0));
+    BoxCollider* box = body->GetGameObject().QueryComponent<BoxCollider>();
+    // The box stands in for a mesh collider: only its list node matters here.
+    ListNode<Collider> node(box);
+    body->AddNonConvexMeshCollider(node);
+    EXPECT_EQ(&node, body->GetNonConvexMeshColliders().next);
+
+    for (bool kinematic : {true, false})
+    {
+        // A mark on the kit shape that a made-again shape does not carry.
+        box->GetShape()->setRestOffset(0.25f);
+        body->SetIsKinematic(kinematic);
+        ASSERT_NE(nullptr, box->GetShape());
+        EXPECT_EQ(0.0f, box->GetShape()->getRestOffset()) << kinematic;
+        EXPECT_EQ(body, box->GetAttachedRigidbody());
+    }
+    // Setting the same state again touches nothing.
+    box->GetShape()->setRestOffset(0.25f);
+    body->SetIsKinematic(false);
+    EXPECT_EQ(0.25f, box->GetShape()->getRestOffset());
+
+    body->CleanupBeforeDestroy();
+    EXPECT_FALSE(node.IsLinked());
 }
 } // namespace rigidbody_tests

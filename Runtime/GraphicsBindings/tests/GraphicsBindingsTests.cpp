@@ -606,7 +606,7 @@ TEST_F(GraphicsBindingsTest, InstancedDrawsQueueOneFrameRenderersForEveryCamera)
     ASSERT_EQ(before + 2, global.GetCount());
     auto* indirect = dynamic_cast<IndirectMeshIntermediateRenderer*>(global.nodes[size_t(before + 1)].renderer);
     ASSERT_NE(nullptr, indirect);
-    EXPECT_EQ(SInt32(ComputeBufferRecords::RecordOf(reinterpret_cast<ScriptingObjectPtr>(arguments))->handle),
+    EXPECT_EQ(SInt32(ComputeBufferRecords::RecordOf(reinterpret_cast<ScriptingObjectPtr>(arguments))->GetBufferID()),
               indirect->GetArgumentBuffer());
     EXPECT_EQ(8, indirect->GetArgumentOffset());
     EXPECT_FLOAT_EQ(2.0f, indirect->m_WorldAABB.m_Center.y);

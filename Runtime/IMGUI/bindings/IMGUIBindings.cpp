@@ -3,6 +3,10 @@
 
 #include "Runtime/IMGUI/bindings/IMGUIBindings.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingMarshalling.h"
@@ -10,8 +14,6 @@
 
 namespace IMGUIBindingsDetail
 {
-InstanceID g_DefaultFont = InstanceID();
-
 GUIDisplayState& Current()
 {
     return GetCurrentGUIDisplayState();
@@ -21,15 +23,17 @@ int GetGUIDepth()
 {
     return Current().guiDepth;
 }
-// No built-in skin ships with the player: every mode answers none.
+// The built-in skin's script object for every mode; null when the built-in
+// resources lack it.
 ScriptingObjectPtr GetDefaultSkin(int)
 {
-    return nullptr;
+    MonoBehaviour* skin = dynamic_cast<MonoBehaviour*>(GetGUIDefaultSkin());
+    return skin != nullptr ? skin->GetInstance() : nullptr;
 }
 void ExitGUI() {}
 void SetDefaultFont(ScriptingObjectPtr font)
 {
-    g_DefaultFont = GetInstanceIDFromScriptingObject(font);
+    SetGUIDefaultFont(GetInstanceIDFromScriptingObject(font));
 }
 
 void GetMatrix(Matrix4x4f* matrix)
@@ -119,6 +123,74 @@ void SetKeyboardControl(int id)
     Current().keyboardControl = id;
 }
 
+int GetDepth()
+{
+    return Current().depth;
+}
+void SetDepth(int depth)
+{
+    Current().depth = depth;
+}
+bool GetEnabled()
+{
+    return Current().enabled;
+}
+void SetEnabled(bool enabled)
+{
+    Current().enabled = enabled;
+}
+// Tooltips come only from drawn controls.
+void SetTooltip(ScriptingStringPtr) {}
+bool GetMouseUsed()
+{
+    return Current().mouseUsed;
+}
+void SetMouseUsed(bool used)
+{
+    Current().mouseUsed = used;
+}
+bool GetHasModalWindow()
+{
+    const GUIDisplayState& state = Current();
+    return state.windows != nullptr && state.windows->modalWindow != nullptr;
+}
+void WindowToFront(int id)
+{
+    BringWindowToFront(Current(), id);
+}
+void WindowToBack(int id)
+{
+    BringWindowToBack(Current(), id);
+}
+void FocusWindowOf(int id)
+{
+    FocusWindow(Current(), id);
+}
+void UnfocusWindow()
+{
+    FocusWindow(Current(), -1);
+}
+void DragWindowRect(const Rectf* rect)
+{
+    DragWindow(Current(), *rect);
+}
+void GetWindowRectOf(int id, Rectf* rect)
+{
+    *rect = GetWindowRect(Current(), id);
+}
+void MoveWindowTo(int id, const Rectf* rect)
+{
+    MoveWindow(Current(), id, *rect);
+}
+float CursorFlashOffset()
+{
+    return GetCursorFlashOffset();
+}
+float CursorFlashSpeed()
+{
+    return 2.0f;
+}
+
 #define IMGUI_BINDING(name, function)                                                                                  \
     ScriptingInternalCall                                                                                              \
     {                                                                                                                  \
@@ -133,9 +205,20 @@ const ScriptingInternalCall kGUIUtilityCalls[] = {
     IMGUI_BINDING("DazazEngine.GUIUtility::Internal_SetHotControl", SetHotControl),
     IMGUI_BINDING("DazazEngine.GUIUtility::Internal_GetKeyboardControl", GetKeyboardControl),
     IMGUI_BINDING("DazazEngine.GUIUtility::Internal_SetKeyboardControl", SetKeyboardControl),
+    IMGUI_BINDING("DazazEngine.GUIUtility::get_mouseUsed", GetMouseUsed),
+    IMGUI_BINDING("DazazEngine.GUIUtility::set_mouseUsed", SetMouseUsed),
+    IMGUI_BINDING("DazazEngine.GUIUtility::get_hasModalWindow", GetHasModalWindow),
+};
+const ScriptingInternalCall kGUILayoutUtilityCalls[] = {
+    IMGUI_BINDING("DazazEngine.GUILayoutUtility::INTERNAL_CALL_Internal_GetWindowRect", GetWindowRectOf),
+    IMGUI_BINDING("DazazEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow", MoveWindowTo),
+};
+const ScriptingInternalCall kGUISettingsCalls[] = {
+    IMGUI_BINDING("DazazEngine.GUISettings::Internal_GetCursorFlashSpeed", CursorFlashSpeed),
 };
 const ScriptingInternalCall kGUIStyleCalls[] = {
     IMGUI_BINDING("DazazEngine.GUIStyle::SetDefaultFont", SetDefaultFont),
+    IMGUI_BINDING("DazazEngine.GUIStyle::Internal_GetCursorFlashOffset", CursorFlashOffset),
 };
 const ScriptingInternalCall kGUIClipCalls[] = {
     IMGUI_BINDING("DazazEngine.GUIClip::INTERNAL_CALL_GetMatrix", GetMatrix),
@@ -154,15 +237,27 @@ const ScriptingInternalCall kGUICalls[] = {
     IMGUI_BINDING("DazazEngine.GUI::SetNextControlName", SetNextControlName),
     IMGUI_BINDING("DazazEngine.GUI::GetNameOfFocusedControl", GetNameOfFocusedControl),
     IMGUI_BINDING("DazazEngine.GUI::FocusControl", FocusControl),
+    IMGUI_BINDING("DazazEngine.GUI::get_depth", GetDepth),
+    IMGUI_BINDING("DazazEngine.GUI::set_depth", SetDepth),
+    IMGUI_BINDING("DazazEngine.GUI::get_enabled", GetEnabled),
+    IMGUI_BINDING("DazazEngine.GUI::set_enabled", SetEnabled),
+    IMGUI_BINDING("DazazEngine.GUI::Internal_SetTooltip", SetTooltip),
+    IMGUI_BINDING("DazazEngine.GUI::BringWindowToFront", WindowToFront),
+    IMGUI_BINDING("DazazEngine.GUI::BringWindowToBack", WindowToBack),
+    IMGUI_BINDING("DazazEngine.GUI::FocusWindow", FocusWindowOf),
+    IMGUI_BINDING("DazazEngine.GUI::UnfocusWindow", UnfocusWindow),
+    IMGUI_BINDING("DazazEngine.GUI::INTERNAL_CALL_DragWindow", DragWindowRect),
 };
 #undef IMGUI_BINDING
 const InternalCallGroup kGUIUtilityGroup("DazazEngine.GUIUtility", kGUIUtilityCalls);
 const InternalCallGroup kGUIStyleGroup("DazazEngine.GUIStyle", kGUIStyleCalls);
 const InternalCallGroup kGUIClipGroup("DazazEngine.GUIClip", kGUIClipCalls);
 const InternalCallGroup kGUIGroup("DazazEngine.GUI", kGUICalls);
+const InternalCallGroup kGUILayoutUtilityGroup("DazazEngine.GUILayoutUtility", kGUILayoutUtilityCalls);
+const InternalCallGroup kGUISettingsGroup("DazazEngine.GUISettings", kGUISettingsCalls);
 } // namespace IMGUIBindingsDetail
 
 InstanceID GetGUIDefaultFont()
 {
-    return IMGUIBindingsDetail::g_DefaultFont;
+    return GetGUIDefaultFontID();
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/IMGUI/FillGeneratedTexture.h"
 #include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/InvokeScriptGUIMethod.h"
 #include "Runtime/IMGUI/bindings/IMGUIBindings.h"
 #include "Runtime/core/object/InternalCallRegistration.h"
@@ -40,14 +41,17 @@ TEST(GUINamedControlsTest, ANameAndAControlBelongToOneAnother)
     EXPECT_EQ("", names.GetName(7));
     EXPECT_EQ("", names.GetName(42));
 
+    GUIWindowSet windows;
+    state.windows = &windows;
     FocusControl(state, "B");
     EXPECT_EQ(9, state.keyboardControl);
-    EXPECT_EQ(3, state.focusedWindow);
+    EXPECT_EQ(3, windows.focusedWindowID);
     EXPECT_EQ("B", GetNameOfFocusedControl(state));
     // A name no control carries clears both focuses.
     FocusControl(state, "nobody");
     EXPECT_EQ(0, state.keyboardControl);
-    EXPECT_EQ(-1, state.focusedWindow);
+    EXPECT_EQ(-1, windows.focusedWindowID);
+    state.windows = nullptr;
 }
 
 TEST(GUIControlIDsTest, EveryPassGivesTheSameControlsTheSameIds)
@@ -88,7 +92,7 @@ TEST(GUIControlIDsTest, EveryPassGivesTheSameControlsTheSameIds)
 // ---------------------------------------------------------------- script GUI calls
 
 // A script whose GUI method does what the test asks.
-struct GUITestScript : MonoBehaviour
+struct GUITestScript : DazazEngine::MonoBehaviour
 {
     enum Mode
     {
@@ -135,7 +139,9 @@ struct GUITestScript : MonoBehaviour
 
     static void DefineClass(ro2ded::ClassBuilder<GUITestScript>& c)
     {
-        c.Name("GUITests.dll", "", "GUITestScript").Parent<MonoBehaviour>().Method("OnGUI", &GUITestScript::OnGUI);
+        c.Name("GUITests.dll", "", "GUITestScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &GUITestScript::OnGUI);
     }
 };
 

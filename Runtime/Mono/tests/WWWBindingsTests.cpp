@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Graphics/Image/ImageEncoders.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/TextAsset.h"
@@ -14,11 +15,13 @@
 #include "Runtime/Network/WWWAudio.h"
 #include "Runtime/Network/WWWServices.h"
 #include "Runtime/core/modules/IAudio.h"
+#include "managed/engine/AudioClip.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/WebForm.h"
 #include "platform/ro2ded/InternalCalls.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ManagedRaise.h"
 
 namespace www_bindings_tests
 {
@@ -285,7 +288,7 @@ class FakeAudio : public IAudio
 {
 public:
     Object* CreateAudioClipFromWWW(IWWWStream* stream, const char* url, bool streamed, bool compressed,
-                                      int audioType) override
+                                   int audioType) override
     {
         streams.push_back(stream);
         urls.push_back(url);
@@ -351,6 +354,78 @@ TEST_F(WWWBindingsTest, AudioClipsStreamOutOfTheRequest)
     EXPECT_EQ(2u, audio.streams.size());
     cached->Dispose();
     SetAudioModule(nullptr);
+    server.Stop();
+}
+
+// An audio module that makes an engine audio clip, or another object when
+// asked to, for each clip request.
+class ClipAudio : public IAudio
+{
+public:
+    Object* CreateAudioClipFromWWW(IWWWStream* stream, const char*, bool streamed, bool compressed,
+                                   int audioType) override
+    {
+        flags.push_back({streamed, compressed, audioType});
+        // Without a clip the caller keeps the stream; a clip owns it.
+        if (answerNull)
+            return nullptr;
+        delete stream;
+        Object* made = answerOther ? static_cast<Object*>(CreateObject<TextAsset>())
+                                   : static_cast<Object*>(CreateObject<::AudioClip>());
+        objects.push_back(made);
+        return made;
+    }
+    std::vector<FakeAudio::Flags> flags;
+    std::vector<Object*> objects;
+    bool answerNull = false;
+    bool answerOther = false;
+};
+
+// The clip forms fill in their defaults, give the engine clip's managed
+// object, null for none and refuse anything else.
+TEST_F(WWWBindingsTest, AudioClipFormsPassTheirDefaultsAndCastTheResult)
+{
+    LoopbackHttpServer server;
+    server.Route("/sound.ogg", "0123456789");
+    WWW* www = Open(server.Url("/sound.ogg"));
+    ASSERT_TRUE(WaitFor([&] { return www->get_isDone(); }));
+    ClipAudio audio;
+    SetAudioModule(&audio);
+    struct Case
+    {
+        const char* name;
+        std::function<DazazEngine::AudioClip*()> call;
+        bool streamed, compressed;
+        int audioType;
+    };
+    const Case cases[] = {
+        {"plain", [&] { return www->GetAudioClip(); }, false, false, 0},
+        {"2D", [&] { return www->GetAudioClip(false); }, false, false, 0},
+        {"streamed", [&] { return www->GetAudioClip(true, true); }, true, false, 0},
+        {"typed", [&] { return www->GetAudioClip(false, true, 14); }, true, false, 14},
+        {"compressed", [&] { return www->GetAudioClipCompressed(); }, false, true, 0},
+        {"compressed 3D", [&] { return www->GetAudioClipCompressed(true); }, false, true, 0},
+        {"compressed typed", [&] { return www->GetAudioClipCompressed(false, 20); }, false, true, 20},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DazazEngine::AudioClip* clip = c.call();
+        ASSERT_NE(nullptr, clip);
+        EXPECT_EQ(GetScriptingWrapper(audio.objects.back()), clip);
+        EXPECT_EQ(c.streamed, audio.flags.back().streamed);
+        EXPECT_EQ(c.compressed, audio.flags.back().compressed);
+        EXPECT_EQ(c.audioType, audio.flags.back().audioType);
+    }
+    audio.answerNull = true;
+    EXPECT_EQ(nullptr, www->GetAudioClip());
+    audio.answerNull = false;
+    audio.answerOther = true;
+    EXPECT_EQ("System.InvalidCastException", ManagedRaiseOf([&] { www->GetAudioClipCompressed(); }).className);
+    SetAudioModule(nullptr);
+    www->Dispose();
+    for (Object* object : audio.objects)
+        Object::Delete(object);
     server.Stop();
 }
 

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
 #include "Runtime/core/Types.h"
 #include "Runtime/core/containers/ListNode.h"
 
 class Behaviour;
 struct RuntimeClass;
+struct GUIControlIDList;
+namespace ro2ded
+{
+struct MethodInfo;
+}
 
 // The service of the immediate-mode GUI module for code that must not depend
 // on it (serialization, scripting and the immediate-mode GUI). The module
@@ -31,6 +38,14 @@ public:
         return 0;
     }
     virtual void AddGUIBehaviour(ListNode<Behaviour>& node) { (void)node; }
+    // Runs one behaviour's OnGUI (method with its companion word) for the
+    // display's current event; answers whether the event ended up used.
+    virtual bool DoGUI(int display, GUIControlIDList& ids, int layoutFlag, int skinMode,
+                       const ro2ded::MethodInfo* method, intptr_t companion, int instanceID)
+    {
+        (void)display, (void)ids, (void)layoutFlag, (void)skinMode, (void)method, (void)companion, (void)instanceID;
+        return false;
+    }
 };
 
 // Null while the module is absent.

@@ -20,7 +20,8 @@ typedef bool (*CanHandleMessageCallback)(Object* receiver, int messageIndex, Mes
 // Knows which class handles which message. Classes register handlers at
 // start-up; ResolveCallbacks then inherits handlers down the class tree and
 // builds a class x message bit table, so delivery is one bit test per
-// receiver and one indirect call. Main thread only; read-only once resolved.
+// receiver and one indirect call. Main thread only; changed once resolved only
+// through SetMessageHandled.
 class MessageHandler
 {
 public:
@@ -49,6 +50,18 @@ public:
             return false;
         UInt32 bit = typeIndex + static_cast<UInt32>(messageIndex) * m_ClassCount;
         return ((m_HandledBits[bit >> 5] >> (bit & 31)) & 1) != 0;
+    }
+    // Switches delivery of a message to a class on or off after resolving
+    // (a subsystem silencing its own reactions while it writes transforms).
+    void SetMessageHandled(UInt32 typeIndex, int messageIndex, bool handled)
+    {
+        if (typeIndex >= m_ClassCount || messageIndex < 0 || messageIndex >= m_MessageCount)
+            return;
+        UInt32 bit = typeIndex + static_cast<UInt32>(messageIndex) * m_ClassCount;
+        if (handled)
+            m_HandledBits[bit >> 5] |= 1u << (bit & 31);
+        else
+            m_HandledBits[bit >> 5] &= ~(1u << (bit & 31));
     }
     // Own or inherited handler; else, for a script class and a message
     // scripts may receive, the class's can-handle answer.

@@ -36,8 +36,12 @@
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIWidget.h"
 #include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/GraphData.h"
 #include "plugins/pathfinding/GraphNode.h"
+#include "plugins/pathfinding/GraphSerializer.h"
 #include "plugins/pathfinding/NearestNodeConstraint.h"
+#include "plugins/pathfinding/PointGraph.h"
+#include "plugins/pathfinding/SearchContext.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScriptWorld.h"
@@ -364,6 +368,33 @@ TEST_F(JsBindingsTest, ScriptsReadNodesAndConstraints)
                    " return [c.allowedTags * 2, admitted, c.Suitable(probeNode), info.node.position.x,"
                    " info.node.position.z, info.node.IsWalkable(), info.clampedPosition.x]; })()"));
     EXPECT_EQ("true", Text("Pathfinding.NearestNodeConstraint.None().Suitable(probeNode)"));
+}
+
+// Graphs saved as the collection's stored text load when it wakes; a script
+// reads the graph count, a graph's node count and a node position.
+TEST_F(JsBindingsTest, ScriptsReadLoadedGraphs)
+{
+    using namespace Pathfinding;
+    AstarPath* astar = ro2ded::New<AstarPath>();
+    AstarPath::active = astar;
+    AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(1);
+    AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, ro2ded::New<SearchContext>(0, 1));
+    GraphData* saved = ro2ded::New<GraphData>();
+    astar->data = saved;
+    saved->FindGraphTypes();
+    auto* graph = static_cast<PointGraph*>(saved->AddGraphOfType(System::Type::Of<PointGraph>()));
+    graph->AddNode(Int3(3000, 0, 0));
+    graph->AddNode(Int3(-2500, 1000, 0));
+    GraphData* woken = ro2ded::New<GraphData>();
+    woken->SetData(saved->SerializeGraphsWith(GraphSerializerOptions::All()));
+    astar->data = woken;
+    woken->Awake();
+    EXPECT_EQ("1,2,-2500,1000,0",
+              Text("(function(){ var data = Pathfinding.GraphData.GetActive(); var g = data.graphs[0];"
+                   " var p = g.GetNearest({x: -2, y: 1, z: 0}).node.position;"
+                   " return [data.graphs.length, g.CountNodes(), p.x, p.y, data.GetGraphIndex(g)]; })()"));
+    AstarPath::active = nullptr;
+    AstarPath::threadInfos = nullptr;
 }
 
 // The pathfinding library's integer vectors: a script builds one, converts it

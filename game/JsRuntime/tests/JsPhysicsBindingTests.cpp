@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
 #include "game/JsNativeApi/JsNativeApi.h"
 #include "game/JsRuntime/JsRuntime.h"
@@ -91,5 +92,30 @@ TEST_F(JsPhysicsBindingTest, AScriptRaycastHitsWhatTheManagedRaycastHits)
     EXPECT_EQ("2", Text("all.length"));
     EXPECT_EQ("false", Text("DazazEngine.Physics.Raycast({x: 0, y: 0, z: 0}, {x: 1e-6, y: 0, z: 0})"));
     EXPECT_EQ("0", Text("DazazEngine.Physics.RaycastAll({x: 0, y: 0, z: 0}, {x: 1e-6, y: 0, z: 0}).length"));
+}
+TEST_F(JsPhysicsBindingTest, AScriptDrivesABodyFoundThroughItsCollider)
+{
+    BoxCollider* box = AddBox("Crate", Vector3f(0, 0, 0), 0);
+    Rigidbody* body = CreateObject<Rigidbody>();
+    box->GetGameObject().AddComponentInternal(body);
+    body->SetUseGravity(false);
+    AddBox("Wall", Vector3f(0, 0, 10), 0);
+
+    ASSERT_TRUE(Eval("var hit = {Value: null};"
+                     "DazazEngine.Physics.Raycast({x: 0, y: 0, z: -5}, {x: 0, y: 0, z: 1}, hit);"
+                     "var rb = hit.Value.collider.attachedRigidbody;"
+                     "rb.mass = 2;"
+                     "rb.constraints = DazazEngine.RigidbodyConstraints.FreezeRotation;"
+                     "rb.AddForce(0, 3, 0, 2);"));
+    EXPECT_EQ(kFreezeRotation, body->GetConstraints());
+    EXPECT_EQ("true,3", Text("[rb.freezeRotation, rb.velocity.y].join(',')"));
+    ASSERT_TRUE(Eval("rb.velocity = {x: 0, y: 0, z: 0}; rb.position = {x: 0, y: 0.25, z: 0};"));
+    EXPECT_EQ(Vector3f(0, 0.25f, 0), body->GetPosition());
+    // The body's sweep fills the script's out holder; the short one misses.
+    ASSERT_TRUE(Eval("var swept = {Value: null};"
+                     "var met = rb.SweepTest({x: 0, y: 0, z: 1}, swept);"));
+    EXPECT_EQ("true,9,10", Text("[met, swept.Value.distance, swept.Value.collider.transform.position.z].join(',')"));
+    EXPECT_EQ("false,0", Text("[rb.SweepTest({x: 0, y: 0, z: 1}, swept, 5), "
+                              "rb.SweepTestAll({x: 0, y: 0, z: 1}, 5).length].join(',')"));
 }
 } // namespace js_physics_binding_tests

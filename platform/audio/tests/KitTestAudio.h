@@ -3,6 +3,7 @@
 // Test-side audio: encoded files made through libsndfile in memory, a kit
 // system on a memory sink, and measurements of the mixed signal.
 #include "platform/audio/AudioKit.h"
+#include "platform/audio/KitDecoders.h"
 
 #include <sndfile.h>
 
@@ -178,4 +179,33 @@ struct KitFixture
         return sink.Samples();
     }
 };
+// A test-side writer of the sample bank container.
+inline std::vector<uint8_t> WriteBank(const std::vector<KitBankEntry>& entries,
+                                      const std::vector<std::vector<uint8_t>>& payloads)
+{
+    std::vector<uint8_t> out(kKitBankHeaderSize + entries.size() * kKitBankEntrySize);
+    auto put = [&](size_t at, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            out[at + i] = uint8_t(v >> (8 * i));
+    };
+    std::memcpy(out.data(), "KSB1", 4);
+    put(4, 1);
+    put(8, uint32_t(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        KitBankEntry e = entries[i];
+        if (i < payloads.size())
+        {
+            e.offset = uint32_t(out.size());
+            e.size = uint32_t(payloads[i].size());
+            out.insert(out.end(), payloads[i].begin(), payloads[i].end());
+        }
+        const size_t at = kKitBankHeaderSize + i * kKitBankEntrySize;
+        put(at, e.codec), put(at + 4, e.channels), put(at + 8, e.rate), put(at + 12, e.frames);
+        put(at + 16, e.offset), put(at + 20, e.size);
+    }
+    return out;
+}
+
 } // namespace kit_test

@@ -69,4 +69,44 @@ TEST(FetchPatchValues, ReportsElementsFoundAndFillsTheRest)
     delete builtins;
     ThreadSharedObject::Release(sheet);
 }
+// Properties found at recording time are copied from their cached place
+// without a look-up; a cached place the replay sheet does not have is looked
+// up by name instead of read past the sheet's values. Built-in matrices come
+// from the device whatever the sheet holds.
+TEST(FetchPatchValues, CachedPlacesAndBuiltinMatrices)
+{
+    ShaderPropertySheet* sheet = new ShaderPropertySheet();
+    const FastPropertyName pair("_CachedPair");
+    const float values[2] = {3.0f, 4.0f};
+    ASSERT_GE(sheet->SetArray(pair, kShaderPropFloat, values, 2), 0);
+    const int position = sheet->FindPropertyIndex(pair, kShaderPropFloat);
+    ASSERT_GE(position, 0);
+    const SInt32 offset = SInt32(ShaderPropertySheet::DescriptorOffset(sheet->GetDescriptor(position)));
+    BuiltinShaderParamValues* builtins = new BuiltinShaderParamValues();
+
+    std::vector<float> out(4, -7.0f);
+    PatchFetchResult result = FetchPatchValues(kPatchFloats, Patch(pair.index, offset, 2, 4),
+                                               reinterpret_cast<UInt8*>(out.data()), *builtins, sheet);
+    EXPECT_EQ(2u, result.written);
+    EXPECT_EQ(4u, result.count);
+    EXPECT_EQ((std::vector<float>{3.0f, 4.0f, 0.0f, 0.0f}), out);
+
+    out.assign(4, -7.0f);
+    result = FetchPatchValues(kPatchFloats, Patch(pair.index, 1 << 18, 2, 2), reinterpret_cast<UInt8*>(out.data()),
+                              *builtins, sheet);
+    EXPECT_EQ(2u, result.written);
+    EXPECT_EQ(3.0f, out[0]);
+
+    builtins->matrices[1].SetIdentity();
+    builtins->matrices[1].GetPtr()[12] = 5.0f;
+    std::vector<float> matrix(16, 0.0f);
+    result = FetchPatchValues(kPatchMatrices, Patch(SInt32(0x80000000u | 1u), -1, 1, 1),
+                              reinterpret_cast<UInt8*>(matrix.data()), *builtins, sheet);
+    EXPECT_EQ(1u, result.written);
+    EXPECT_EQ(5.0f, matrix[12]);
+    EXPECT_EQ(1.0f, matrix[0]);
+
+    delete builtins;
+    ThreadSharedObject::Release(sheet);
+}
 } // namespace threaded_display_list_tests

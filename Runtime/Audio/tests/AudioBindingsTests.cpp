@@ -1,0 +1,394 @@
+// The managed audio classes over their internal calls: clips made and fed
+// by script, sample access with its range checks, clips read out of
+// downloads, the microphone without record drivers and the source's calls.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/core/modules/IWWWStream.h"
+#include "Runtime/scripting/ScriptingManager.h"
+#include "managed/engine/AudioClip.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/audio/tests/KitTestAudio.h"
+#include "platform/ro2ded/InternalCalls.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+
+namespace audio_bindings_tests
+{
+using ManagedClip = DazazEngine::AudioClip;
+using Floats = System::ArrayOf<float>;
+
+KitMemorySink* gBindingsSink = nullptr;
+
+void UseBindingsSink(FMOD::System* system)
+{
+    system->SetOutputSink(gBindingsSink);
+}
+
+// A download the test feeds by hand.
+class TestDownload : public IWWWStream
+{
+public:
+    explicit TestDownload(std::vector<uint8_t> bytes, bool done = true) : m_Bytes(std::move(bytes)), m_Done(done) {}
+    bool IsDone() override { return m_Done; }
+    void LockPartialData() override { ++locks; }
+    void UnlockPartialData() override { --locks; }
+    int GetEstimatedSize() override { return static_cast<int>(m_Bytes.size()); }
+    const UInt8* GetPartialData() override { return m_Bytes.data(); }
+    size_t GetPartialSize() override { return m_Bytes.size(); }
+    std::vector<uint8_t> m_Bytes;
+    bool m_Done;
+    int locks = 0;
+};
+
+class AudioBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        // The engine-assembly manager of the fixture fills no core-library
+        // table; the audio calls need its float and string classes.
+        GetCommonScriptingClasses().floatClass = ro2ded::ClassOf<float>();
+        GetCommonScriptingClasses().string = ro2ded::ClassOf<System::String>();
+        ManagerTable::InitializeClasses();
+        gBindingsSink = &sink;
+        SetAudioKitSystemCreatedHook(UseBindingsSink);
+        manager = CreateObject<AudioManager>();
+        manager->Reset();
+        SetManagerPtrInContext(kAudioManager, manager);
+        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        ASSERT_TRUE(manager->IsKitRunning());
+    }
+
+    void TearDown() override
+    {
+        for (Object* object : made)
+            Object::Delete(object);
+        made.clear();
+        SetManagerPtrInContext(kAudioManager, nullptr);
+        Object::Delete(manager);
+        SetAudioKitSystemCreatedHook(nullptr);
+        gBindingsSink = nullptr;
+        EngineWorldTest::TearDown();
+    }
+
+    static Floats* Array(std::initializer_list<float> values)
+    {
+        Floats* array = Floats::New(static_cast<int32_t>(values.size()));
+        int32_t i = 0;
+        for (float v : values)
+            (*array)[i++] = v;
+        return array;
+    }
+
+    ::AudioClip* Native(ManagedClip* clip) { return GetNativeOrNull<::AudioClip>(clip); }
+
+    KitMemorySink sink;
+    AudioManager* manager = nullptr;
+    std::vector<Object*> made;
+};
+
+TEST_F(AudioBindingsTest, AScriptClipIsFilledByItsReaderAndDescribedByItsSound)
+{
+    int calls = 0;
+    int filled = 0;
+    auto* reader = ManagedClip::PCMReaderCallback::FromLambda(
+        [&](Floats* data)
+        {
+            ++calls;
+            for (int32_t i = 0; i < data->get_Length(); ++i)
+                (*data)[i] = static_cast<float>(filled++ % 1000) / 1000.0f;
+        });
+    ManagedClip* clip = ManagedClip::Create(System::String::New("voice"), 44100, 2, 44100, false, reader);
+    ASSERT_NE(nullptr, clip);
+    ::AudioClip* native = Native(clip);
+    ASSERT_NE(nullptr, native);
+    EXPECT_STREQ("voice", native->GetName());
+    EXPECT_GE(calls, 1);
+    // 2 channels x 4 bytes x 44100 frames went through the reader.
+    EXPECT_EQ(2 * 44100, filled);
+    EXPECT_EQ(44100, clip->get_samples());
+    EXPECT_EQ(2, clip->get_channels());
+    EXPECT_EQ(44100, clip->get_frequency());
+    EXPECT_NEAR(1.0f, clip->get_length(), 1e-3f);
+    EXPECT_EQ(2, clip->get_loadState());
+
+    Floats* back = Floats::New(4);
+    ASSERT_TRUE(clip->GetData(back, 600));
+    // Frame 600 starts at interleaved sample 1200.
+    EXPECT_FLOAT_EQ(0.2f, (*back)[0]);
+    EXPECT_FLOAT_EQ(0.201f, (*back)[1]);
+}
+
+TEST_F(AudioBindingsTest, AReaderThatRaisesLeavesTheSamplesAndAStreamWithoutReaderHasNoSampleAccess)
+{
+    auto* failing = ManagedClip::PCMReaderCallback::FromLambda(
+        [](Floats* data)
+        {
+            (*data)[0] = 0.75f;
+            ro2ded::RaiseInvalidOperationException("no samples today");
+        });
+    LogCapture log;
+    ManagedClip* clip = ManagedClip::Create(System::String::New("broken"), 16, 1, 8000, false, failing);
+    ASSERT_NE(nullptr, clip);
+    // The raised call is logged and its array is not copied into the sound.
+    EXPECT_EQ(1, log.CountMessages("no samples today", kLogTypeException));
+    Floats* back = Floats::New(1);
+    ASSERT_TRUE(clip->GetData(back, 0));
+    EXPECT_FLOAT_EQ(0.0f, (*back)[0]);
+
+    ManagedClip* stream = ManagedClip::Create(System::String::New("stream"), 16, 1, 8000, true);
+    ASSERT_NE(nullptr, stream);
+    EXPECT_FALSE(stream->GetData(back, 0));
+    EXPECT_EQ(1, log.CountMessages("Cannot get data from streamed samples.", kLogTypeError));
+}
+
+TEST_F(AudioBindingsTest, AStreamedScriptClipIsReadFromItsReaderAsItPlays)
+{
+    int calls = 0;
+    int32_t asked = 0;
+    auto* reader = ManagedClip::PCMReaderCallback::FromLambda(
+        [&](Floats* data)
+        {
+            ++calls;
+            asked += data->get_Length();
+            for (int32_t i = 0; i < data->get_Length(); ++i)
+                (*data)[i] = 0.5f;
+        });
+    ManagedClip* clip = ManagedClip::Create(System::String::New("live"), 48000, 1, 48000, true, reader);
+    ASSERT_NE(nullptr, clip);
+    EXPECT_EQ(0, calls);
+
+    GameObject* go = Make("Speaker")->GetGameObjectPtr();
+    AudioSource* source = CreateObject<AudioSource>();
+    source->m_PlayOnAwake = false;
+    source->SetSpatialBlend(0.0f);
+    go->AddComponentInternal(source);
+    source->SetEnabled(false);
+    source->SetEnabled(true);
+    source->SetAudioClip(Native(clip));
+    source->Play(0.0);
+    sink.Clear();
+    manager->Update();
+    // One mixed block asked for about one block of frames.
+    EXPECT_GE(calls, 1);
+    EXPECT_GE(asked, 1024);
+    EXPECT_LT(asked, 2 * 1024);
+    const std::vector<float> left = kit_test::Side(sink.Samples(), 0);
+    ASSERT_FALSE(left.empty());
+    EXPECT_NEAR(0.5f, left[0], 1e-4f);
+    EXPECT_NEAR(0.5f, left.back(), 1e-4f);
+    manager->Update();
+    EXPECT_GE(asked, 2048);
+    source->Stop(true);
+}
+
+TEST_F(AudioBindingsTest, SampleAccessChecksItsOffsetAndDataAndRoundTrips)
+{
+    ManagedClip* clip = ManagedClip::Create(System::String::New("pad"), 100, 1, 8000, false);
+    ASSERT_NE(nullptr, clip);
+    ASSERT_TRUE(clip->SetData(Array({0.5f, -0.25f}), 98));
+    Floats* back = Floats::New(2);
+    ASSERT_TRUE(clip->GetData(back, 98));
+    EXPECT_FLOAT_EQ(0.5f, (*back)[0]);
+    EXPECT_FLOAT_EQ(-0.25f, (*back)[1]);
+
+    struct Case
+    {
+        const char* name;
+        bool set;
+        int offset;
+        Floats* data;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"set at the length", true, 100, Array({1.0f}), "AudioClip.SetData failed; invalid offsetSamples"},
+        {"set before the start", true, -1, Array({1.0f}), "AudioClip.SetData failed; invalid offsetSamples"},
+        {"set nothing", true, 0, Floats::New(0), "AudioClip.SetData failed; invalid data"},
+        {"get before the start", false, -1, Floats::New(1), "AudioClip.GetData failed; invalid offsetSamples"},
+        {"get at the length", false, 100, Floats::New(1), "AudioClip.GetData failed; invalid offsetSamples"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ManagedRaise raised =
+            ManagedRaiseOf([&] { c.set ? clip->SetData(c.data, c.offset) : clip->GetData(c.data, c.offset); });
+        EXPECT_EQ("System.ArgumentException", raised.className);
+        EXPECT_EQ(c.message, raised.message);
+    }
+    // The last frame is a valid offset.
+    EXPECT_TRUE(clip->SetData(Array({1.0f}), 99));
+    ASSERT_TRUE(clip->GetData(back, 98));
+    EXPECT_FLOAT_EQ(1.0f, (*back)[1]);
+
+    // A clip without channels has no data to give.
+    ::AudioClip* empty = CreateObject<::AudioClip>();
+    made.push_back(empty);
+    ManagedClip* emptyManaged = static_cast<ManagedClip*>(GetScriptingWrapper(empty));
+    LogCapture log;
+    EXPECT_FALSE(emptyManaged->GetData(back, 0));
+    EXPECT_EQ(1, log.CountMessages("AudioClip.GetData failed; AudioClip  contains no data", kLogTypeError));
+}
+
+TEST_F(AudioBindingsTest, CreateChecksItsArgumentsAndADestroyedClipRaises)
+{
+    EXPECT_EQ("System.NullReferenceException",
+              ManagedRaiseOf([] { ManagedClip::Create(nullptr, 0, 0, 0, false); }).className);
+    EXPECT_EQ("System.ArgumentException",
+              ManagedRaiseOf([] { ManagedClip::Create(System::String::New("x"), 0, 0, 0, false); }).className);
+    EXPECT_EQ("System.ArgumentException",
+              ManagedRaiseOf([] { ManagedClip::Create(System::String::New("x"), 10, 0, 8000, false); }).className);
+
+    ManagedClip* clip = ManagedClip::Create(System::String::New("gone"), 10, 1, 8000, false);
+    Object::Delete(Native(clip));
+    const ManagedRaise raised = ManagedRaiseOf([&] { clip->get_samples(); });
+    EXPECT_EQ("System.NullReferenceException", raised.className);
+    EXPECT_EQ("", raised.message);
+}
+
+TEST_F(AudioBindingsTest, AScriptClipTooLargeForTheKitIsRefused)
+{
+    // 8 channels x 4 bytes x 2^28 frames does not fit 32 bits.
+    LogCapture log;
+    ManagedClip* clip = ManagedClip::Create(System::String::New("huge"), 1 << 28, 8, 48000, false);
+    ASSERT_NE(nullptr, clip);
+    EXPECT_FALSE(Native(clip)->GetSoundHandle().IsValid());
+    EXPECT_EQ(0, clip->get_samples());
+}
+
+TEST_F(AudioBindingsTest, DownloadedClipsTakeTheirTypeFromTheURLAndWaitForTheirBytes)
+{
+    const std::vector<uint8_t> wav =
+        kit_test::Encode(std::vector<float>(4800, 0.5f), 1, 48000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    AudioModule audio;
+    {
+        LogCapture log;
+        TestDownload download(wav);
+        EXPECT_EQ(nullptr, audio.CreateAudioClipFromWWW(&download, "http://127.0.0.1/sound", false, false, 0));
+        EXPECT_EQ(1, log.CountMessages("Unable to determine the audio type from the URL (http://127.0.0.1/sound) . "
+                                       "Please specify the type.",
+                                       kLogTypeError));
+        EXPECT_EQ(nullptr, audio.CreateAudioClipFromWWW(&download, "http://127.0.0.1/song.XM", true, false, 0));
+        EXPECT_EQ(1, log.CountMessages("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be "
+                                       "fully downloaded before they can play.",
+                                       kLogTypeError));
+    }
+    // A finished WAV download plays from its bytes.
+    Object* made1 = audio.CreateAudioClipFromWWW(new TestDownload(wav), "http://127.0.0.1/a/tone.WAV", false, false, 0);
+    ASSERT_NE(nullptr, made1);
+    made.push_back(made1);
+    ::AudioClip* clip = static_cast<::AudioClip*>(made1);
+    ASSERT_NE(nullptr, clip->GetExtensionData());
+    EXPECT_EQ(20, clip->GetExtensionData()->suggestedType);
+    EXPECT_TRUE(clip->ReadyToPlay());
+    EXPECT_EQ(4800, clip->GetSampleCount());
+    EXPECT_EQ(1, clip->GetChannelCount());
+    float data[2] = {};
+    ASSERT_TRUE(clip->GetData(data, 2, 10));
+    EXPECT_FLOAT_EQ(0.5f, data[1]);
+
+    // A download still running and not streamed has no sound yet, and asks
+    // again on every call until it is done.
+    TestDownload* pending = new TestDownload(wav, false);
+    Object* made2 = audio.CreateAudioClipFromWWW(pending, "http://127.0.0.1/b.wav", false, false, 0);
+    ASSERT_NE(nullptr, made2);
+    made.push_back(made2);
+    ::AudioClip* later = static_cast<::AudioClip*>(made2);
+    EXPECT_FALSE(later->ReadyToPlay());
+    EXPECT_FALSE(later->ReadyToPlay());
+    pending->m_Done = true;
+    EXPECT_TRUE(later->ReadyToPlay());
+    EXPECT_EQ(4800, later->GetSampleCount());
+    EXPECT_EQ(0, pending->locks);
+}
+
+TEST_F(AudioBindingsTest, WithoutRecordDriversTheMicrophoneListsNothingAndStartsNothing)
+{
+    using Devices = System::ArrayOf<System::String*>;
+    auto* getDevices = ro2ded::ResolveTypedInternalCall<Devices*()>("DazazEngine.Microphone::get_devices");
+    auto* start = ro2ded::ResolveTypedInternalCall<ManagedClip*(System::String*, bool, int32_t, int32_t)>(
+        "DazazEngine.Microphone::Start");
+    auto* isRecording = ro2ded::ResolveTypedInternalCall<bool(System::String*)>("DazazEngine.Microphone::IsRecording");
+    ASSERT_NE(nullptr, getDevices);
+    ASSERT_NE(nullptr, start);
+    ASSERT_NE(nullptr, isRecording);
+    Devices* devices = getDevices();
+    ASSERT_NE(nullptr, devices);
+    EXPECT_EQ(0, devices->get_Length());
+    EXPECT_EQ(nullptr, start(nullptr, false, 1, 44100));
+    EXPECT_FALSE(isRecording(nullptr));
+}
+
+TEST_F(AudioBindingsTest, SourceCallsPlayPauseAndCheckScriptValues)
+{
+    EXPECT_EQ(nullptr, ro2ded::ResolveTypedInternalCall<void(System::Object*)>("DazazEngine.AudioSource::Pause"));
+    auto* pause =
+        ro2ded::ResolveTypedInternalCall<void(System::Object*)>("DazazEngine.AudioSource::INTERNAL_CALL_Pause");
+    auto* play = ro2ded::ResolveTypedInternalCall<void(System::Object*, uint64_t)>("DazazEngine.AudioSource::Play");
+    auto* isPlaying = ro2ded::ResolveTypedInternalCall<bool(System::Object*)>("DazazEngine.AudioSource::get_isPlaying");
+    auto* setPitch =
+        ro2ded::ResolveTypedInternalCall<void(System::Object*, float)>("DazazEngine.AudioSource::set_pitch");
+    auto* setBlend =
+        ro2ded::ResolveTypedInternalCall<void(System::Object*, float)>("DazazEngine.AudioSource::set_spatialBlend");
+    auto* getBlend =
+        ro2ded::ResolveTypedInternalCall<float(System::Object*)>("DazazEngine.AudioSource::get_spatialBlend");
+    auto* setClip =
+        ro2ded::ResolveTypedInternalCall<void(System::Object*, System::Object*)>("DazazEngine.AudioSource::set_clip");
+    auto* playOneShot = ro2ded::ResolveTypedInternalCall<void(System::Object*, System::Object*, float)>(
+        "DazazEngine.AudioSource::PlayOneShot");
+    ASSERT_TRUE(pause && play && isPlaying && setPitch && setBlend && getBlend && setClip && playOneShot);
+
+    GameObject* go = Make("Speaker")->GetGameObjectPtr();
+    AudioSource* source = CreateObject<AudioSource>();
+    source->m_PlayOnAwake = false;
+    go->AddComponentInternal(source);
+    source->SetEnabled(false);
+    source->SetEnabled(true);
+    System::Object* managed = static_cast<System::Object*>(GetScriptingWrapper(source));
+    ASSERT_NE(nullptr, managed);
+
+    ManagedClip* clip = ManagedClip::Create(System::String::New("tone"), 48000, 1, 48000, false);
+    ASSERT_TRUE(clip->SetData(Array({0.25f, 0.25f, 0.25f}), 0));
+    setClip(managed, clip);
+    EXPECT_EQ(Native(clip), source->GetAudioClip());
+    // The old managed form counts samples at 44100 Hz and is deprecated.
+    {
+        LogCapture log;
+        play(managed, 44100);
+        EXPECT_EQ(1, log.CountMessages(
+                         "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!",
+                         kLogTypeWarning));
+        EXPECT_DOUBLE_EQ(-1.0, source->m_ScheduledTime);
+    }
+    EXPECT_TRUE(isPlaying(managed));
+    pause(managed);
+    EXPECT_FALSE(isPlaying(managed));
+    // A null clip plays no one-shot.
+    playOneShot(managed, nullptr, 1.0f);
+    EXPECT_EQ(0, source->GetOneShotCount());
+
+    {
+        LogCapture log;
+        setPitch(managed, std::numeric_limits<float>::infinity());
+        setPitch(managed, std::numeric_limits<float>::quiet_NaN());
+        EXPECT_EQ(1, log.CountMessages("Attempt to set pitch to infinite value from script ignored!", kLogTypeWarning));
+        EXPECT_EQ(1, log.CountMessages("Attempt to set pitch to NaN value from script ignored!", kLogTypeWarning));
+        EXPECT_FLOAT_EQ(1.0f, source->m_Pitch);
+    }
+    setBlend(managed, 2.0f);
+    EXPECT_FLOAT_EQ(1.0f, getBlend(managed));
+    source->Stop(true);
+}
+} // namespace audio_bindings_tests

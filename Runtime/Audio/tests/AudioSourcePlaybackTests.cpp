@@ -1,0 +1,536 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioPluginInterface.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Audio/tests/AudioTestWorld.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/core/files/DataFolders.h"
+#include "platform/audio/tests/KitTestAudio.h"
+#include "tests/support/LoadedScene.h"
+#include "tests/support/LogCapture.h"
+
+namespace audio_source_playback_tests
+{
+using audio_test::AudioWorld;
+
+constexpr int kBlock = 1024;
+
+std::string GroupName(FMOD::ChannelGroup* group)
+{
+    char name[64] = {};
+    if (group != nullptr)
+        group->getName(name, sizeof(name));
+    return name;
+}
+
+FMOD::ChannelGroup* ParentOf(FMOD::ChannelGroup* group)
+{
+    FMOD::ChannelGroup* parent = nullptr;
+    if (group != nullptr)
+        group->getParentGroup(&parent);
+    return parent;
+}
+
+// The left side of the mixed output.
+std::vector<float> Left(const KitMemorySink& sink)
+{
+    return kit_test::Side(sink.Samples(), 0);
+}
+
+// The first frame index (of the left side) whose level is above a trace.
+int Onset(const std::vector<float>& left)
+{
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        if (std::fabs(left[i]) > 1e-4f)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+class PlaybackWorld : public AudioWorld
+{
+protected:
+    void SetUp() override
+    {
+        AudioWorld::SetUp();
+        savedApplication = GetFileSystem().GetApplicationFolder();
+        GetFileSystem().SetApplicationFolder((folder.path() + "/App").c_str());
+        std::filesystem::create_directories(GetDataFolder().c_str());
+        manager = LoadDefaultManager();
+    }
+
+    void TearDown() override
+    {
+        for (GameObject* go : roots)
+            DestroyGameObjectHierarchy(*go);
+        roots.clear();
+        GetFileSystem().SetApplicationFolder(savedApplication.c_str());
+        AudioWorld::TearDown();
+    }
+
+    // A sample bank with one mono float sub-sound of constant level, written
+    // as a resource file of the data folder.
+    void WriteBankResource(const char* name, float level, int frames, StreamedResource& resource)
+    {
+        std::vector<uint8_t> payload(static_cast<size_t>(frames) * 4);
+        for (int i = 0; i < frames; ++i)
+            std::memcpy(&payload[static_cast<size_t>(i) * 4], &level, 4);
+        const std::vector<uint8_t> bank =
+            kit_test::WriteBank({{kKitBankCodecFloat, 1, 48000, static_cast<uint32_t>(frames), 0, 0}}, {payload});
+        const std::string path = std::string(GetDataFolder().c_str()) + "/" + name;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bank.data(), 1, bank.size(), f);
+        std::fclose(f);
+        resource.m_Source = name;
+        resource.m_Offset = 0;
+        resource.m_Size = bank.size();
+    }
+
+    AudioClip* MakeClip(const char* name, float level, int frames)
+    {
+        AudioClip* clip = CreateObject<AudioClip>();
+        clip->SetName(name);
+        clip->m_Channels = 1;
+        clip->m_Frequency = 48000;
+        clip->m_BitsPerSample = 32;
+        clip->m_Length = frames / 48000.0f;
+        WriteBankResource((std::string(name) + ".resS").c_str(), level, frames, clip->m_Resource);
+        return clip;
+    }
+
+    // An active game object with a 2D source playing nothing yet.
+    AudioSource* MakeSource(AudioClip* clip, bool playOnAwake = false)
+    {
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName("Speaker");
+        go->AddComponentInternal(CreateObject<Transform>());
+        AudioSource* source = CreateObject<AudioSource>();
+        source->m_PlayOnAwake = playOnAwake;
+        source->SetSpatialBlend(0.0f);
+        source->m_audioClip = clip;
+        go->AddComponentInternal(source);
+        go->Activate();
+        roots.push_back(go);
+        return source;
+    }
+
+    // Runs the audio frame: the manager's update mixes one block.
+    void Frame(int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            manager->Update();
+    }
+
+    core::string savedApplication;
+    AudioManager* manager = nullptr;
+    std::vector<GameObject*> roots;
+};
+
+TEST_F(PlaybackWorld, ALoadedSceneSourcePlaysOnAwakeThroughItsGroupsAtItsVolume)
+{
+    ASSERT_NE(nullptr, manager);
+    const std::string path = folder.path() + "/level0";
+    {
+        AudioClip* clip = MakeClip("tone", 0.5f, 48000);
+        GameObject* go = CreateObject<GameObject>();
+        go->SetName("Speaker");
+        go->AddComponentInternal(CreateObject<Transform>());
+        AudioSource* source = CreateObject<AudioSource>();
+        source->m_audioClip = clip;
+        source->m_Volume = 0.5f;
+        source->SetSpatialBlend(0.0f);
+        go->AddComponentInternal(source);
+        go->Activate();
+        ASSERT_TRUE(
+            WriteObjectsToFile(core::string(path.c_str()), {{1, go}, {2, go->GetTransform()}, {3, source}, {4, clip}}));
+        DestroyGameObjectHierarchy(*go);
+        Object::Delete(clip);
+    }
+    const SInt64 locals[] = {1, 2, 3, 4};
+    const std::vector<Object*> loaded = LoadAndWakeSceneObjects(path.c_str(), locals, 4);
+    ASSERT_EQ(4u, loaded.size());
+    ASSERT_TRUE(loaded[0] != nullptr && loaded[0]->Is<GameObject>());
+    roots.push_back(static_cast<GameObject*>(loaded[0]));
+    ASSERT_TRUE(loaded[2] != nullptr && loaded[2]->Is<AudioSource>());
+    AudioSource* source = static_cast<AudioSource*>(loaded[2]);
+
+    // Waiting for the first update, already counted as playing.
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_EQ("ASrcDryGroup", GroupName(source->m_dryGroup));
+    EXPECT_EQ("ASrcWetGroup", GroupName(source->m_wetGroup));
+    EXPECT_EQ(source->m_wetGroup, ParentOf(source->m_dryGroup));
+    EXPECT_EQ(manager->GetChannelGroup_FX_UseVolume(), ParentOf(source->m_wetGroup));
+    EXPECT_EQ("FX_UseVol", GroupName(ParentOf(source->m_wetGroup)));
+
+    sink.Clear();
+    Frame();
+    const std::vector<float> left = Left(sink);
+    ASSERT_EQ(static_cast<size_t>(kBlock), left.size());
+    EXPECT_EQ(0, Onset(left));
+    EXPECT_NEAR(0.25f, left[0], 1e-4f);
+    EXPECT_NEAR(0.25f, left[kBlock - 1], 1e-4f);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_TRUE(manager->IsSourceActive(*source));
+    // Scripts read the last block of the source's own group.
+    float wave[64] = {};
+    source->GetOutputData(wave, 64, 0);
+    EXPECT_NEAR(0.25f, wave[63], 1e-4f);
+}
+
+TEST_F(PlaybackWorld, PlayTimesBecomeStartDelaysOnTheDSPTimeLineWithoutPausedTime)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioClip* clip = MakeClip("tone", 0.5f, 48000 * 4);
+    struct Case
+    {
+        const char* name;
+        double time; // positive: seconds after the DSP time at Play
+        bool pauseFirst;
+        int onset; // in frames from the first block after Play
+    };
+    // Negative times count from the next update; positive ones are DSP
+    // times, which leave out paused ticks of the clock.
+    const Case cases[] = {
+        {"now", 0.0, false, 0},
+        {"half a second after the update", -0.5, false, 24000},
+        {"at a DSP time", 0.5, false, 24000},
+        {"at a DSP time after a pause", 0.5, true, 24000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AudioSource* source = MakeSource(clip);
+        Frame(2);
+        if (c.pauseFirst)
+        {
+            manager->SetListenerPause(true);
+            Frame(2);
+            manager->SetListenerPause(false);
+        }
+        const double time = c.time > 0.0 ? manager->GetDSPTime() + c.time : c.time;
+        sink.Clear();
+        source->Play(time);
+        Frame(30);
+        EXPECT_NEAR(c.onset, Onset(Left(sink)), 1);
+        DestroyGameObjectHierarchy(*roots.back());
+        roots.pop_back();
+    }
+}
+
+TEST_F(PlaybackWorld, APauseShiftsBothScheduledDelaysByThePausedTicks)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioClip* clip = MakeClip("tone", 0.5f, 48000 * 4);
+    AudioSource* source = MakeSource(clip);
+    source->Play(-1.0);
+    Frame();
+    ASSERT_TRUE(source->m_HasScheduledStartDelay);
+    source->SetScheduledEndTime(3.0);
+    SoundChannelInstance* instance = source->GetMainChannel().GetInstance();
+    ASSERT_NE(nullptr, instance);
+    UInt32 hi = 0, startBefore = 0, endBefore = 0;
+    instance->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &startBefore);
+    instance->getDelay(FMOD_DELAYTYPE_DSPCLOCK_END, &hi, &endBefore);
+    manager->SetListenerPause(true);
+    Frame(3);
+    manager->SetListenerPause(false);
+    UInt32 startAfter = 0, endAfter = 0;
+    instance->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &startAfter);
+    instance->getDelay(FMOD_DELAYTYPE_DSPCLOCK_END, &hi, &endAfter);
+    EXPECT_EQ(startBefore + 3u * kBlock, startAfter);
+    EXPECT_EQ(endBefore + 3u * kBlock, endAfter);
+}
+
+TEST_F(PlaybackWorld, PauseThenPlayResumesAndOneShotsMixOverTheMainVoice)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioClip* clip = MakeClip("tone", 0.25f, 48000 * 4);
+    AudioClip* shotClip = MakeClip("shot", 0.125f, kBlock * 2);
+    AudioSource* source = MakeSource(clip);
+    source->Play(0.0);
+    EXPECT_TRUE(source->IsPlaying());
+    Frame(2);
+    const UInt32 position = source->GetTimeSamples();
+    EXPECT_EQ(2u * kBlock, position);
+
+    source->Pause();
+    EXPECT_FALSE(source->IsPlaying());
+    sink.Clear();
+    Frame(2);
+    EXPECT_EQ(-1, Onset(Left(sink)));
+    EXPECT_EQ(position, source->GetTimeSamples());
+
+    // Play on a paused voice resumes where it stood.
+    source->Play(0.0);
+    EXPECT_TRUE(source->IsPlaying());
+    sink.Clear();
+    Frame();
+    EXPECT_NEAR(0.25f, Left(sink)[0], 1e-4f);
+    EXPECT_EQ(position + kBlock, source->GetTimeSamples());
+
+    source->PlayOneShot(*shotClip, 0.5f);
+    EXPECT_EQ(1, source->GetOneShotCount());
+    sink.Clear();
+    Frame();
+    EXPECT_NEAR(0.25f + 0.125f * 0.5f, Left(sink)[0], 1e-4f);
+    // The one-shot ends after its two blocks and leaves the source.
+    Frame(2);
+    EXPECT_EQ(0, source->GetOneShotCount());
+    sink.Clear();
+    Frame();
+    EXPECT_NEAR(0.25f, Left(sink)[0], 1e-4f);
+
+    source->Stop(true);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_FALSE(source->GetMainChannel().IsValid());
+    EXPECT_FALSE(manager->IsSourceActive(*source));
+}
+
+TEST_F(PlaybackWorld, PositionsDisabledSourcesAndClipChanges)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioClip* clip = MakeClip("tone", 0.25f, 48000 * 4);
+    AudioSource* source = MakeSource(nullptr);
+    // Without a clip nothing plays, the time is 0 and setting it keeps 0.
+    source->SetTime(2.0f);
+    EXPECT_EQ(0u, source->GetTimeSamples());
+    EXPECT_FLOAT_EQ(0.0f, source->GetTime());
+    EXPECT_TRUE(source->IsVirtual());
+    source->Play(0.0);
+    EXPECT_FALSE(source->IsPlaying());
+
+    source->SetAudioClip(clip);
+    source->SetTime(0.5f);
+    EXPECT_EQ(24000u, source->GetTimeSamples());
+    EXPECT_FLOAT_EQ(0.5f, source->GetTime());
+    source->Play(0.0);
+    Frame();
+    EXPECT_EQ(24000u + kBlock, source->GetTimeSamples());
+
+    // A new clip stops the voice; the same clip again changes nothing.
+    AudioClip* other = MakeClip("other", 0.25f, 4800);
+    source->SetAudioClip(clip);
+    EXPECT_TRUE(source->GetMainChannel().IsValid());
+    source->SetAudioClip(other);
+    EXPECT_FALSE(source->GetMainChannel().IsValid());
+
+    // A disabled source warns, starts nothing and keeps no kit groups.
+    source->SetEnabled(false);
+    EXPECT_EQ(nullptr, source->m_dryGroup);
+    EXPECT_EQ(nullptr, source->m_wetGroup);
+    LogCapture log;
+    source->Play(0.0);
+    EXPECT_EQ(1, log.CountMessages("Can not play a disabled audio source", kLogTypeWarning));
+    EXPECT_FALSE(source->GetMainChannel().IsValid());
+    // With audio disabled nothing is said.
+    source->SetEnabled(true);
+    manager->m_DisableAudio = true;
+    LogCapture quiet;
+    source->Play(0.0);
+    EXPECT_EQ(0, quiet.CountMessages("Can not play a disabled audio source", kLogTypeWarning));
+    EXPECT_FALSE(source->GetMainChannel().IsValid());
+    manager->m_DisableAudio = false;
+}
+
+TEST_F(PlaybackWorld, RoutingFollowsTheBypassAndVolumeFlags)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioSource* source = MakeSource(MakeClip("tone", 0.25f, 4800));
+    source->SetupGroups();
+    struct Case
+    {
+        bool bypassEffects, bypassListener, ignoreVolume;
+        const char* parent;
+    };
+    const Case cases[] = {
+        {false, false, false, "FX_UseVol"},  {false, false, true, "FX_IgnoreVol"},
+        {false, true, false, "NoFX_UseVol"}, {false, true, true, "NoFX_IgnoreVol"},
+        {true, false, false, "FX_UseVol"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.parent);
+        source->SetIgnoreListenerVolume(c.ignoreVolume);
+        source->SetBypassListenerEffects(c.bypassListener);
+        source->SetBypassEffects(c.bypassEffects);
+        EXPECT_EQ(c.parent, GroupName(ParentOf(source->m_wetGroup)));
+        // Bypassing effects hangs the voices' group beside the chain.
+        EXPECT_EQ(c.bypassEffects ? c.parent : "ASrcWetGroup", GroupName(ParentOf(source->m_dryGroup)));
+    }
+}
+
+TEST_F(PlaybackWorld, ParameterSettersClampAndReachTheVoices)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioSource* source = MakeSource(MakeClip("tone", 0.5f, 48000));
+    source->SetSpatialBlend(2.0f);
+    EXPECT_FLOAT_EQ(1.0f, source->GetSpatialBlend());
+    source->SetReverbZoneMix(2.0f);
+    EXPECT_FLOAT_EQ(1.1f, source->GetReverbZoneMix());
+    source->SetSpread(400.0f);
+    EXPECT_FLOAT_EQ(360.0f, source->GetSpread());
+    source->SetPriority(300);
+    EXPECT_EQ(256, source->m_Priority);
+    source->SetDopplerLevel(-1.0f);
+    EXPECT_FLOAT_EQ(0.0f, source->m_DopplerLevel);
+    source->SetMinDistance(5.0f);
+    source->SetMaxDistance(2.0f);
+    EXPECT_FLOAT_EQ(5.0f, source->GetMaxDistance());
+
+    LogCapture log;
+    source->SetPitch(std::numeric_limits<float>::infinity());
+    source->SetPitch(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(1.0f, source->m_Pitch);
+    EXPECT_EQ(1, log.CountMessages("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!",
+                                   kLogTypeWarning));
+    EXPECT_EQ(
+        1, log.CountMessages("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!", kLogTypeWarning));
+
+    // A playing 2D voice follows the volume, the pan and the reverb mix.
+    source->SetSpatialBlend(0.0f);
+    source->SetReverbZoneMix(0.5f);
+    source->Play(0.0);
+    Frame();
+    source->SetVolume(0.5f);
+    source->SetPan(-1.0f);
+    sink.Clear();
+    Frame();
+    ASSERT_FALSE(sink.Samples().empty());
+    EXPECT_NEAR(0.0f, kit_test::Peak(kit_test::Side(sink.Samples(), 1)), 1e-4f);
+    EXPECT_GT(kit_test::Peak(Left(sink)), 0.2f);
+    SoundChannelInstance* instance = source->GetMainChannel().GetInstance();
+    ASSERT_NE(nullptr, instance);
+    FMOD_REVERB_CHANNELPROPERTIES props{};
+    instance->getReverbProperties(&props);
+    EXPECT_EQ(-602, props.room);
+    source->SetBypassReverbZones(true);
+    source->UpdateChannels3D();
+    instance->getReverbProperties(&props);
+    EXPECT_EQ(-10000, props.room);
+}
+
+TEST_F(PlaybackWorld, WithASpatializerTheKitsPanningIsOffAndTheDistanceGainMovesToTheVoices)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioSource* source = MakeSource(MakeClip("tone", 0.5f, 48000));
+    // A custom roll-off of 0.5 everywhere and a fully 3D source.
+    source->SetRolloffMode(kRolloffCustom);
+    source->rolloffCustomCurve.AddKey(KeyframeTpl<float>(0.0f, 0.5f, 0.0f, 0.0f));
+    source->SetSpatialBlend(1.0f);
+    source->SetSpread(90.0f);
+    source->SetPan(0.5f);
+    source->Play(0.0);
+    Frame();
+    FMOD::DSP* unit = nullptr;
+    ASSERT_EQ(FMOD_OK, manager->GetFMODSystem()->createDSPByType(FMOD_DSP_TYPE_MIXER, &unit));
+    EffectPluginSpatializerData data{};
+    source->m_SpatializerDSP = unit;
+    source->m_SpatializerData = &data;
+    source->UpdateChannels3D();
+
+    SoundChannelInstance* instance = source->GetMainChannel().GetInstance();
+    ASSERT_NE(nullptr, instance);
+    FMOD::Channel* voice = instance->GetFMODChannel();
+    ASSERT_NE(nullptr, voice);
+    float level = -1.0f, pan = -1.0f;
+    voice->get3DLevel(&level);
+    voice->getPan(&pan);
+    EXPECT_FLOAT_EQ(0.0f, level);
+    EXPECT_FLOAT_EQ(0.0f, pan);
+    // The plug-in is told what the kit no longer does.
+    EXPECT_FLOAT_EQ(1.0f, data.spatialBlend);
+    EXPECT_FLOAT_EQ(90.0f, data.spread);
+    EXPECT_FLOAT_EQ(0.5f, data.stereoPan);
+    // Before effects, the distance gain scales the voices themselves.
+    EXPECT_FLOAT_EQ(0.5f, instance->m_Volume);
+
+    source->Stop(true);
+    source->m_SpatializerDSP = nullptr;
+    source->m_SpatializerData = nullptr;
+    unit->release();
+}
+
+TEST(AudioSourceFormulas, ReverbRoomLevelsAndDopplerPitch)
+{
+    const struct
+    {
+        float mix;
+        int room;
+    } rooms[] = {{0.0f, -10000}, {-1.0f, -10000}, {0.5f, -602}, {1.0f, 0}, {1.1f, 1000}, {2.0f, 1000}};
+    for (const auto& c : rooms)
+        EXPECT_EQ(c.room, AudioSourceReverbRoomLevel(c.mix)) << c.mix;
+    // Moving apart at 34 units/s: 0.9 at full 3D, 1 in 2D.
+    EXPECT_NEAR(0.9f, AudioSourceDopplerPitch(1.0f, 1.0f, 1.0f, 34.0f), 1e-6f);
+    EXPECT_FLOAT_EQ(1.0f, AudioSourceDopplerPitch(0.0f, 1.0f, 1.0f, 34.0f));
+    // Approaching at the speed of sound and beyond never gives a negative
+    // or zero pitch.
+    EXPECT_GT(AudioSourceDopplerPitch(1.0f, 5.0f, 1.0f, 1000.0f), 0.0f);
+}
+
+TEST_F(PlaybackWorld, CustomCurvesAreNormalisedUnlessTheyEndAtOrBeforeTimeZero)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioSource* source = MakeSource(nullptr);
+    AnimationCurve curve;
+    curve.AddKey(KeyframeTpl<float>(0.0f, 1.0f, 0.0f, 0.0f));
+    curve.AddKey(KeyframeTpl<float>(50.0f, 0.0f, 0.0f, 0.0f));
+    source->SetCustomCurve(0, curve);
+    ASSERT_EQ(2, source->rolloffCustomCurve.GetKeyCount());
+    EXPECT_FLOAT_EQ(1.0f, source->rolloffCustomCurve.GetKey(1).time);
+
+    AnimationCurve single;
+    single.AddKey(KeyframeTpl<float>(0.0f, 0.25f, 0.0f, 0.0f));
+    source->SetCustomCurve(1, single);
+    ASSERT_EQ(1, source->panLevelCustomCurve.GetKeyCount());
+    EXPECT_FLOAT_EQ(0.0f, source->panLevelCustomCurve.GetKey(0).time);
+    EXPECT_FLOAT_EQ(0.25f, source->EvaluateDistanceCurve(source->panLevelCustomCurve, 100.0f));
+    source->m_MaxDistance = 0.0f;
+    // With no maximum distance a curve of several keys gives its first key.
+    EXPECT_FLOAT_EQ(1.0f, source->EvaluateDistanceCurve(source->rolloffCustomCurve, 0.7f));
+}
+
+TEST_F(PlaybackWorld, StopStaysValidWhenTheVoiceEndsInsideTheKitsStop)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioSource* source = MakeSource(MakeClip("tone", 0.25f, 48000));
+    source->Play(0.0);
+    Frame();
+    SoundChannel copy = source->GetMainChannel();
+    ASSERT_TRUE(copy.IsValid());
+    // The kit ends the voice inside stop(); the source hears of it through
+    // ForgetChannel while Stop runs.
+    source->Stop(true);
+    EXPECT_FALSE(copy.IsValid());
+    EXPECT_FALSE(source->GetMainChannel().IsValid());
+    EXPECT_FALSE(source->IsPlaying());
+    Frame();
+}
+
+TEST_F(PlaybackWorld, AKitRestartReleasesTheSourcesGroupsAndPlayCreatesThemAgain)
+{
+    ASSERT_NE(nullptr, manager);
+    AudioSource* source = MakeSource(MakeClip("tone", 0.25f, 48000));
+    source->Play(0.0);
+    Frame();
+    ASSERT_NE(nullptr, source->m_dryGroup);
+    manager->RestartKitSystem();
+    EXPECT_EQ(nullptr, source->m_dryGroup);
+    EXPECT_FALSE(source->GetMainChannel().IsValid());
+    source->Play(0.0);
+    sink.Clear();
+    Frame();
+    EXPECT_NEAR(0.25f, Left(sink)[0], 1e-4f);
+}
+} // namespace audio_source_playback_tests

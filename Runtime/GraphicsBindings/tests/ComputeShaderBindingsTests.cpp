@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/GraphicsBindings/ComputeBufferRecords.h"
+#include "Runtime/ShaderForm/ComputeShader.h"
+#include "Runtime/ShaderForm/tests/ComputeTestDevice.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/ComputeBuffer.h"
+#include "managed/engine/tests/EngineTestWorld.h"
+#include "platform/ro2ded/System/Exception.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/ObjectWorld.h"
+
+namespace compute_shader_bindings_tests
+{
+using System::String;
+
+// A script's compute shader over an engine shader with one kernel "Main"
+// (thread groups 8 x 4 x 1) binding "Globals" with float "_Scale" at 4 and
+// buffer "_Items".
+class ComputeShaderBindingsTest : public EngineWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineWorldTest::SetUp();
+        FastPropertyName::InitializeNameTable();
+        scope = std::make_unique<ScopedComputeTestDevice>();
+        native = CreateObject<ComputeShader>();
+        ComputeShaderVariant variant;
+        variant.targetRenderer = kGfxRendererMetal;
+        ComputeShaderCB globals;
+        globals.name.Init("Globals");
+        globals.byteSize = 16;
+        ComputeShaderParam scale;
+        scale.name.Init("_Scale");
+        scale.offset = 4;
+        scale.colCount = 1;
+        globals.params.push_back(scale);
+        variant.constantBuffers.push_back(globals);
+        ComputeShaderKernel kernel;
+        kernel.name.Init("Main");
+        kernel.code.push_back(1);
+        kernel.threadGroupSize[0] = 8;
+        kernel.threadGroupSize[1] = 4;
+        kernel.threadGroupSize[2] = 1;
+        ComputeShaderResource cb;
+        cb.name.Init("Globals");
+        kernel.cbs.push_back(cb);
+        ComputeShaderResource items;
+        items.name.Init("_Items");
+        items.bindPoint = 2;
+        kernel.inBuffers.push_back(items);
+        variant.kernels.push_back(kernel);
+        native->GetVariants().push_back(variant);
+        native->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        shader = static_cast<DazazEngine::ComputeShader*>(GetScriptingWrapper(native));
+        ASSERT_NE(shader, nullptr);
+    }
+    void TearDown() override
+    {
+        Object::Delete(native);
+        scope.reset();
+        EngineWorldTest::TearDown();
+    }
+
+    std::unique_ptr<ScopedComputeTestDevice> scope;
+    ComputeShader* native = nullptr;
+    DazazEngine::ComputeShader* shader = nullptr;
+};
+
+TEST_F(ComputeShaderBindingsTest, KernelLookUpAndThreadGroupSizes)
+{
+    EXPECT_EQ(shader->FindKernel(String::New("Main")), 0);
+    EXPECT_TRUE(shader->HasKernel(String::New("Main")));
+    EXPECT_FALSE(shader->HasKernel(String::New("Other")));
+    LogCapture log;
+    EXPECT_EQ(ExpectManagedRaise<DazazEngine::DazazException>([&] { shader->FindKernel(String::New("Other")); }),
+              "DazazEngine.DazazException: FindKernel failed");
+    EXPECT_EQ(log.CountMessages("Kernel 'Other' not found", kLogTypeError), 1);
+
+    uint32_t x = 9, y = 9, z = 9;
+    shader->GetKernelThreadGroupSizes(0, x, y, z);
+    EXPECT_EQ(x, 8u);
+    EXPECT_EQ(y, 4u);
+    EXPECT_EQ(z, 1u);
+    EXPECT_EQ(ExpectManagedRaise<DazazEngine::DazazException>([&] { shader->GetKernelThreadGroupSizes(-1, x, y, z); }),
+              "DazazEngine.DazazException: Invalid kernel index passed.");
+    EXPECT_EQ(x + y + z, 0u);
+}
+
+TEST_F(ComputeShaderBindingsTest, ValuesBuffersAndDispatchReachTheEngineShader)
+{
+    shader->SetFloat(String::New("_Scale"), 2.5f);
+    float scale = 0.0f;
+    std::memcpy(&scale, native->GetConstantBufferData() + 4, 4);
+    EXPECT_EQ(scale, 2.5f);
+
+    auto* buffer = ro2ded::New<DazazEngine::ComputeBuffer>(4, 16);
+    shader->SetBuffer(0, String::New("_Items"), buffer);
+    const ComputeBufferID id =
+        ComputeBufferRecords::RecordOf(reinterpret_cast<ScriptingObjectPtr>(buffer))->GetBufferID();
+    EXPECT_EQ(native->GetKernelBindings(0)->inBufferHandles[0], id);
+
+    LogCapture log;
+    shader->SetBuffer(3, String::New("_Items"), buffer);
+    EXPECT_EQ(log.CountMessages("Kernel index (3) out of range", kLogTypeError), 1);
+    EXPECT_EQ(ExpectManagedRaise<System::NullReferenceException>(
+                  [&] { shader->SetTexture(0, String::New("_Tex"), static_cast<DazazEngine::Texture*>(nullptr)); }),
+              "System.NullReferenceException: ");
+
+    shader->Dispatch(0, 2, 1, 1);
+    ASSERT_EQ(scope->device.dispatches.size(), 1u);
+    EXPECT_EQ(scope->device.dispatches[0].x, 2u);
+    ASSERT_EQ(scope->device.lastBuffers.size(), 1u);
+    EXPECT_EQ(scope->device.lastBuffers[0].id, id);
+    EXPECT_EQ(scope->device.constantUpdates[0].dirtyMask, 1u);
+    shader->DispatchIndirect(0, buffer, 4);
+    EXPECT_EQ(scope->device.dispatches.back().args, id);
+    EXPECT_EQ(scope->device.dispatches.back().offset, 4u);
+    buffer->Release();
+}
+} // namespace compute_shader_bindings_tests

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Input/InputEvent.h"
+#include "Runtime/core/containers/ListNode.h"
+#include "Runtime/core/modules/IIMGUI.h"
+#include "Runtime/core/utilities/NonCopyable.h"
+
+class Behaviour;
+class MonoBehaviour;
+class GUIWindowSet;
+class NamedControlRegistry;
+
+// Delivers every GUI input event and every per-display repaint to the
+// behaviours with OnGUI: a layout pass for those using automatic layout,
+// then the event in depth order (front first for input, back first for
+// repaint) with the windows slotted in at depth 1. Main thread only.
+class GUIDispatcher
+{
+public:
+    GUIDispatcher();
+    ~GUIDispatcher();
+
+    void AddBehaviour(ListNode<Behaviour>& node) { node.InsertBefore(m_Objects); }
+    // Takes the engine's GUI event queue in order; used events leave it.
+    void ProcessInputEvents();
+    void RepaintDisplay(int display);
+    // event is updated to the type the dispatch left (12 when used).
+    void DispatchEvent(InputEvent& event, bool processInput);
+    float GetLastInputTime(int display) const;
+    bool GetMouseUsed() const { return m_MouseUsed; }
+
+private:
+    // What a display keeps between events; lent to its GUI state for one
+    // dispatch.
+    struct DisplayBlock
+    {
+        SInt32 keyboardControl = 0;
+        bool keyboardFocusShown = true;
+        GUIWindowSet* windows = nullptr;
+        std::unique_ptr<NamedControlRegistry> namedControls;
+    };
+    struct DepthNode
+    {
+        SInt32 depth;
+        MonoBehaviour* behaviour;
+        int instanceID;
+    };
+
+    void LendBlock(GUIDisplayState& state, DisplayBlock& block);
+    void TakeBackBlock(GUIDisplayState& state, DisplayBlock& block);
+
+    ListNode<Behaviour> m_Objects;
+    bool m_MouseUsed = false;
+    float m_LastInputTime[GUIDisplayState::kDisplayCount] = {};
+    InputEvent m_LastEvent[GUIDisplayState::kDisplayCount];
+    DisplayBlock m_Blocks[GUIDisplayState::kDisplayCount];
+    // Rebuilt for every event; kept to reuse its storage.
+    std::vector<DepthNode> m_DepthList;
+    std::vector<int> m_Gathered;
+};
+
+// The immediate-mode GUI engine module, published as the IIMGUI interface.
+class IMGUIModule : public IIMGUI, NonCopyable
+{
+public:
+    UInt32 GetGUIClassInfo(RuntimeClass* scriptClass) override;
+    void AddGUIBehaviour(ListNode<Behaviour>& node) override;
+    bool DoGUI(int display, GUIControlIDList& ids, int layoutFlag, int skinMode, const ro2ded::MethodInfo* method,
+               intptr_t companion, int instanceID) override;
+};
+
+// Module start and stop: the dispatcher, the display states and the two
+// frame hooks (GUI input events, per-display GUI repaint).
+void StartGUI();
+void ShutdownGUI();
+// Null outside StartGUI/ShutdownGUI.
+GUIDispatcher* GetGUIDispatcher();
+// When the display last saw input (for the text cursor's blink).
+float GetCursorFlashOffset();

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerTable.h"
+#include "Runtime/GfxDevice/opengles/tests/GLESDeviceTest.h"
+#include "Runtime/Graphics/Image/SharedTextureData.h"
+#include "Runtime/Graphics/Immediate/ImmediateDrawing.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/IMGUIModule.h"
+#include "Runtime/IMGUI/tests/GUITestScripts.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/ShaderForm/Material.h"
+#include "Runtime/ShaderForm/Shader.h"
+#include "Runtime/ShaderForm/ShaderLookup.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/core/modules/ModuleInterfaces.h"
+#include "Runtime/scripting/ScriptingClassQueries.h"
+#include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MesaRendering.h"
+#include "tests/support/ObjectWorld.h"
+#include "tests/support/SceneWorld.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace gui_on_mesa_tests
+{
+const int kSize = 64;
+
+// The GUI blend shader as the GUI needs one: vertex colour times the clip
+// texture sampled through the clip texture matrix.
+const char* const kGUIClipProgram = "#version 300 es\n"
+                                    "#ifdef VERTEX\n"
+                                    "in highp vec4 _glesVertex;\n"
+                                    "in lowp vec4 _glesColor;\n"
+                                    "uniform highp mat4 dazaz_ObjectToWorld;\n"
+                                    "uniform highp mat4 dazaz_MatrixVP;\n"
+                                    "uniform highp mat4 dazaz_GUIClipTextureMatrix;\n"
+                                    "out lowp vec4 colour;\n"
+                                    "out highp vec2 clipUV;\n"
+                                    "void main() {\n"
+                                    "  highp vec4 world = dazaz_ObjectToWorld * _glesVertex;\n"
+                                    "  gl_Position = dazaz_MatrixVP * world;\n"
+                                    "  colour = _glesColor;\n"
+                                    "  clipUV = (dazaz_GUIClipTextureMatrix * world).xy;\n"
+                                    "}\n"
+                                    "#endif\n"
+                                    "#ifdef FRAGMENT\n"
+                                    "in lowp vec4 colour;\n"
+                                    "in highp vec2 clipUV;\n"
+                                    "uniform lowp sampler2D _GUIClipTexture;\n"
+                                    "out lowp vec4 o;\n"
+                                    "void main() {\n"
+                                    "  if (texture(_GUIClipTexture, clipUV).a < 0.5) discard;\n"
+                                    "  o = colour;\n"
+                                    "}\n"
+                                    "#endif\n";
+
+class GUIOnMesa : public GLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        FastPropertyName::InitializeNameTable();
+        RegisterBuiltinShaderKeywords();
+        RegisterBuiltinShaderTags();
+        GLESDeviceTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        StartObjectWorld([](TypeRegistry&) {});
+        stored_shader_test::StoredShader stored =
+            stored_shader_test::GlslShader("Hidden/Internal-GUITextureClip", kGUIClipProgram, {});
+        Shader* shader = mesa_rendering::LoadStoredShader(stored, m_File.path());
+        m_Objects.push_back(shader);
+        m_Mapper = CreateObject<ScriptMapper>();
+        m_Mapper->m_Shaders.Add(PPtr<Shader>(shader), "Hidden/Internal-GUITextureClip");
+        m_Mapper->m_Shaders.RebuildNameIndex();
+        GetManagerTable().managers[kScriptMapper] = m_Mapper;
+        GetGUISharedState() = GUISharedState();
+    }
+    void TearDown() override
+    {
+        for (Material* material : {GetGUIBlendMaterial(), GetGUITextMaterial(), GetGUIBlitMaterial()})
+            Object::Delete(material);
+        Object::Delete(GetGUIClipTexture());
+        GetManagerTable().managers[kScriptMapper] = nullptr;
+        Object::Delete(m_Mapper);
+        for (Object* object : m_Objects)
+            Object::Delete(object);
+        Shader::CleanupDefaults();
+        ShaderPassContext::DestroyGlobal();
+        StopObjectWorld();
+        GLESDeviceTest::TearDown();
+        DestroyShaderKeywordRegistry();
+        DestroyShaderTagRegistry();
+    }
+    Texture2D* WhiteTexture()
+    {
+        Texture2D* texture = CreateObject<Texture2D>();
+        texture->Reset();
+        texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0);
+        std::memset(texture->GetTextureData()->GetData(), 255, 4 * 4 * 4);
+        texture->UploadImage();
+        m_Objects.push_back(texture);
+        return texture;
+    }
+    // Whether the GUI pixel (x, y) (y down) is lit.
+    bool Lit(const std::vector<UInt8>& read, int x, int y)
+    {
+        return mesa_rendering::PixelAt(read, kSize, x, kSize - 1 - y)[0] > 128;
+    }
+
+    mesa_rendering::TempFilePath m_File{"dazaz-gui"};
+    ScriptMapper* m_Mapper = nullptr;
+    std::vector<Object*> m_Objects;
+};
+
+TEST_F(GUIOnMesa, BackgroundsLandInTheirRectangleAndAGroupCutsWhatPassesItsEdge)
+{
+    GUIStyle box;
+    box.m_Normal.m_Background = WhiteTexture();
+    RenderTexture* rt = mesa_rendering::MakeRenderTexture(kSize, kSize);
+    m_Objects.push_back(rt);
+    device->BeginFrame();
+    RenderTexture::SetActive(rt, 0, -1, 0, 0);
+    ASSERT_TRUE(rt->IsCreated());
+    const float black[4] = {0, 0, 0, 1};
+    ClearCurrentTarget(1, black, 1.0f, 0);
+
+    LogCapture log;
+    GUIDisplayState state;
+    state.event.type = kGUIRepaint;
+    state.clipStack.BeginGUIPass(state.event, 1.0f);
+    box.Draw(state, Rectf(10, 10, 20, 20), GUIContent(), false, false, false, false);
+    // A group 32 wide: a box reaching to x 50 inside it is cut at 32.
+    state.clipStack.Push(state.event, Rectf(0, 40, 32, 20), Vector2f(0, 0), Vector2f(0, 0), false);
+    box.Draw(state, Rectf(20, 5, 30, 10), GUIContent(), false, false, false, false);
+    state.clipStack.Pop(state.event);
+    state.clipStack.EndGUIPass(state.event);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
+    device->EndFrame();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const bool inBox = x >= 10 && x < 30 && y >= 10 && y < 30;
+            const bool inGroupBox = x >= 20 && x < 32 && y >= 45 && y < 55;
+            ASSERT_EQ(inBox || inGroupBox, Lit(read, x, y)) << x << "," << y;
+        }
+}
+// The whole way: a behaviour's OnGUI on a game object, events from the
+// engine's queue, and the display's repaint drawn into a render texture.
+class GUIBehaviourOnMesa : public GUIOnMesa
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("imgui_tests")); }
+    void SetUp() override
+    {
+        GUIOnMesa::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        m_World.StartScripting();
+        m_Previous = GetIMGUIModule();
+        SetIMGUIModule(&m_Module);
+        StartGUI();
+        GetGUIEventManager()->Clear();
+        gui_test_scripts::BackGUIScript::setup = gui_test_scripts::GUIScriptSetup();
+    }
+    void TearDown() override
+    {
+        m_GameObjects.DeleteAll();
+        ShutdownGUI();
+        SetIMGUIModule(m_Previous);
+        GetGUIEventManager()->Clear();
+        gui_test_scripts::BackGUIScript::setup = gui_test_scripts::GUIScriptSetup();
+        m_World.StopScripting();
+        GUIOnMesa::TearDown();
+    }
+    void Queue(int type, Vector2f mouse)
+    {
+        InputEvent event;
+        event.Init(0);
+        event.type = type;
+        event.mousePosition = mouse;
+        GetGUIEventManager()->QueueEvent(event);
+    }
+
+    ScriptWorld m_World;
+    GameObjectFactory m_GameObjects;
+    IMGUIModule m_Module;
+    IIMGUI* m_Previous = nullptr;
+};
+
+TEST_F(GUIBehaviourOnMesa, AQueuedClickClicksTheButtonOnceAndItsRepaintLandsInItsRectangle)
+{
+    using gui_test_scripts::BackGUIScript;
+    GUIStyle button, box;
+    button.m_Normal.m_Background = WhiteTexture();
+    box.m_Normal.m_Background = button.m_Normal.m_Background;
+    BackGUIScript::setup.button = true;
+    BackGUIScript::setup.buttonStyle = &button;
+    BackGUIScript::setup.boxStyle = &box;
+    GameObject* go = m_GameObjects.Make("gui");
+    ASSERT_NE(nullptr, GetNativeOrNull<MonoBehaviour>(
+                           AddComponentByScriptingType(*go, GetScriptingTypeObject(ro2ded::ClassOf<BackGUIScript>()))));
+
+    Queue(kGUIMouseDown, Vector2f(15, 15));
+    Queue(kGUIMouseUp, Vector2f(25, 25));
+    GetGUIDispatcher()->ProcessInputEvents();
+    EXPECT_EQ(1, BackGUIScript::setup.clicks);
+    EXPECT_EQ(0u, GetGUIEventManager()->GetEventCount());
+
+    RenderTexture* rt = mesa_rendering::MakeRenderTexture(kSize, kSize);
+    m_Objects.push_back(rt);
+    device->BeginFrame();
+    RenderTexture::SetActive(rt, 0, -1, 0, 0);
+    ASSERT_TRUE(rt->IsCreated());
+    const float black[4] = {0, 0, 0, 1};
+    ClearCurrentTarget(1, black, 1.0f, 0);
+    LogCapture log;
+    GetGUIDispatcher()->RepaintDisplay(0);
+    EXPECT_EQ(0, log.CountMessages("", kLogTypeError)) << log.ConsoleText();
+    const std::vector<UInt8> read = mesa_rendering::ReadBackActiveTarget(*device, kSize, kSize);
+    device->EndFrame();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const bool inButton = x >= 10 && x < 30 && y >= 10 && y < 30;
+            const bool inGroupBox = x >= 20 && x < 32 && y >= 45 && y < 55;
+            ASSERT_EQ(inButton || inGroupBox, Lit(read, x, y)) << x << "," << y;
+        }
+}
+} // namespace gui_on_mesa_tests

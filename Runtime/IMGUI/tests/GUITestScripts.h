@@ -1,0 +1,83 @@
+#pragma once
+
+// Script behaviours whose OnGUI runs native GUI code, for the GUI tests (the
+// game assembly that defines them is registered by the dispatch tests).
+
+#include <string>
+#include <vector>
+
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "managed/engine/Component.h"
+#include "platform/ro2ded/ClassBuilder.h"
+
+namespace gui_test_scripts
+{
+inline std::vector<std::string> g_Journal;
+
+// What one fixture behaviour's OnGUI does.
+struct GUIScriptSetup
+{
+    SInt32 depth = 1;
+    bool useMouseDown = false;
+    bool button = false;
+    // Styles for the button and for a box drawn inside a group (none: the
+    // button draws with a style without background, no box).
+    GUIStyle* buttonStyle = nullptr;
+    GUIStyle* boxStyle = nullptr;
+    // Two keyboard-focusable controls.
+    bool fields = false;
+    int clicks = 0;
+    SInt32 fieldIDs[2] = {0, 0};
+};
+
+inline void RunGUI(const char* name, GUIScriptSetup& setup)
+{
+    GUIDisplayState& state = GetCurrentGUIDisplayState();
+    g_Journal.push_back(std::string(name) + ":" + std::to_string(state.event.type));
+    state.depth = setup.depth;
+    if (setup.useMouseDown && state.event.type == kGUIMouseDown)
+        state.event.type = kGUIUsed;
+    static GUIStyle plain;
+    if (setup.button &&
+        DoButton(state, Rectf(10, 10, 20, 20), GUIContent(), setup.buttonStyle != nullptr ? *setup.buttonStyle : plain))
+        ++setup.clicks;
+    if (setup.boxStyle != nullptr)
+    {
+        // A group 32 wide: a box reaching to x 50 inside it is cut at 32.
+        state.clipStack.Push(state.event, Rectf(0, 40, 32, 20), Vector2f(0, 0), Vector2f(0, 0), false);
+        DoLabel(state, Rectf(20, 5, 30, 10), GUIContent(), *setup.boxStyle);
+        state.clipStack.Pop(state.event);
+    }
+    if (setup.fields)
+    {
+        setup.fieldIDs[0] = GetControlID(state, 77, 1);
+        setup.fieldIDs[1] = GetControlID(state, 78, 1);
+    }
+}
+
+struct FrontGUIScript : DazazEngine::MonoBehaviour
+{
+    static inline GUIScriptSetup setup;
+    void OnGUI() { RunGUI("front", setup); }
+    static void DefineClass(ro2ded::ClassBuilder<FrontGUIScript>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "FrontGUIScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &FrontGUIScript::OnGUI);
+    }
+};
+
+struct BackGUIScript : DazazEngine::MonoBehaviour
+{
+    static inline GUIScriptSetup setup;
+    void OnGUI() { RunGUI("back", setup); }
+    static void DefineClass(ro2ded::ClassBuilder<BackGUIScript>& c)
+    {
+        c.Name("Assembly-CSharp.dll", "", "BackGUIScript")
+            .Parent<DazazEngine::MonoBehaviour>()
+            .Method("OnGUI", &BackGUIScript::OnGUI);
+    }
+};
+
+} // namespace gui_test_scripts

@@ -1,0 +1,89 @@
+// Writes the seed corpus of the graph data fuzzer: archives saved by the
+// collection itself (settings only and with node data, an empty slot
+// between two graphs, linked nodes, a node array with an empty slot).
+//   fuzz_pathfinding_seeds <root>  ->  <root>/graph_data/*
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Runtime/core/init/InitCleanupRegistry.h"
+#include "fuzz/FuzzManagedRuntime.h"
+#include "platform/ro2ded/Objects.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphSerializer.h"
+#include "plugins/pathfinding/PointGraph.h"
+#include "plugins/pathfinding/SearchContext.h"
+
+namespace pathfinding_seeds
+{
+using namespace Pathfinding;
+
+void Save(const std::string& path, System::ArrayOf<uint8_t>* bytes)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        return;
+    fwrite(bytes->Data(), 1, static_cast<size_t>(bytes->get_Length()), f);
+    fclose(f);
+}
+
+PointGraph* AddPoints(GraphData* data, int count, bool lookup)
+{
+    auto* graph = static_cast<PointGraph*>(data->AddGraphOfType(System::Type::Of<PointGraph>()));
+    graph->useCellLookup = lookup;
+    graph->axisLimits = DazazEngine::Vector3{5, 5, 5};
+    graph->RebuildCellLookup();
+    PointNode* previous = nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        PointNode* node = graph->AddNode(Int3(i * 1500, (i % 3) * 400, -i * 700));
+        if (previous != nullptr)
+        {
+            node->AddConnection(previous, 1658);
+            previous->AddConnection(node, 1658);
+        }
+        previous = node;
+    }
+    return graph;
+}
+} // namespace pathfinding_seeds
+
+int main(int argc, char** argv)
+{
+    using namespace pathfinding_seeds;
+    if (argc < 2)
+    {
+        fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        return 1;
+    }
+    const std::string folder = std::string(argv[1]) + "/graph_data";
+    mkdir(argv[1], 0755);
+    mkdir(folder.c_str(), 0755);
+
+    GetInitCleanupRegistry().RunInitializers();
+    fuzz_managed_runtime::Start();
+    AstarPath* astar = ro2ded::New<AstarPath>();
+    AstarPath::active = astar;
+    AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(1);
+    AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, ro2ded::New<SearchContext>(0, 1));
+    GraphData* data = ro2ded::New<GraphData>();
+    astar->data = data;
+    data->FindGraphTypes();
+
+    Save(folder + "/empty", data->SerializeGraphs());
+    AddPoints(data, 4, false);
+    Save(folder + "/settings", data->SerializeGraphs());
+    Save(folder + "/nodes", data->SerializeGraphsWith(GraphSerializerOptions::All()));
+    data->AddGraphOfType(System::Type::Of<PointGraph>());
+    PointGraph* last = AddPoints(data, 6, true);
+    data->RemoveGraph(data->graphs->Data()[1]);
+    Save(folder + "/gap", data->SerializeGraphsWith(GraphSerializerOptions::All()));
+    last->nodes->Data()[2] = nullptr;
+    GraphSerializerOptions* pretty = GraphSerializerOptions::All();
+    pretty->prettyPrint = true;
+    Save(folder + "/empty-node-slot", data->SerializeGraphsWith(pretty));
+    printf("graph_data: 5 seeds\n");
+    return 0;
+}

@@ -1,0 +1,556 @@
+// The graph collection (slots, limits, exact-kind lookups, lazy walks), the
+// graph base (counting, nearest node, relocation, identity) and the point
+// graph's node store and cell lookup.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Runtime/core/object/InternalCallRegistration.h"
+#include "platform/ro2ded/ClassBuilder.h"
+#include "platform/ro2ded/Heap.h"
+#include "platform/ro2ded/Objects.h"
+#include "plugins/pathfinding/AstarPath.h"
+#include "plugins/pathfinding/GraphData.h"
+#include "plugins/pathfinding/GraphDebugColors.h"
+#include "plugins/pathfinding/GraphModifier.h"
+#include "plugins/pathfinding/NavigationGraph.h"
+#include "plugins/pathfinding/PathNode.h"
+#include "plugins/pathfinding/PointGraph.h"
+#include "plugins/pathfinding/PointToPointPath.h"
+#include "plugins/pathfinding/SearchContext.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ManagedRaise.h"
+#include "tests/support/ScriptWorld.h"
+
+namespace graph_collection_tests
+{
+using namespace Pathfinding;
+using DazazEngine::Vector3;
+
+// A graph that counts its wake-ups and removals.
+struct CountingGraph : PointGraph
+{
+    int32_t awakened = 0;
+    int32_t destroyed = 0;
+
+    void AwakeOwn() { ++awakened; }
+    void OnDestroyOwn()
+    {
+        ++destroyed;
+        OnDestroyImpl();
+    }
+
+    static void DefineClass(ro2ded::ClassBuilder<CountingGraph>& c)
+    {
+        c.Name("PathfindingTests.dll", "PathfindingTests", "CountingGraph")
+            .Parent<PointGraph>()
+            .Constructor<>()
+            .Override(AwakeSlot, &CountingGraph::AwakeOwn)
+            .Override(OnDestroySlot, &CountingGraph::OnDestroyOwn);
+    }
+};
+
+class GraphCollectionTest : public ::testing::Test
+{
+protected:
+    AstarPath* astar = nullptr;
+    GraphData* data = nullptr;
+
+    static void SetUpTestSuite() { ASSERT_TRUE(ScriptWorld::StartRuntime("pathfinding_tests")); }
+    void SetUp() override
+    {
+        ro2ded::DisableCollection();
+        astar = ro2ded::New<AstarPath>();
+        data = ro2ded::New<GraphData>();
+        astar->data = data;
+        AstarPath::active = astar;
+        AstarPath::threadInfos = System::ArrayOf<PathThreadInfo>::New(1);
+        AstarPath::threadInfos->Data()[0] = PathThreadInfo(0, astar, ro2ded::New<SearchContext>(0, 1));
+        data->FindGraphTypes();
+    }
+    void TearDown() override
+    {
+        AstarPath::active = nullptr;
+        AstarPath::threadInfos = nullptr;
+        ro2ded::EnableCollection();
+    }
+
+    CountingGraph* Graph()
+    {
+        CountingGraph* graph = ro2ded::New<CountingGraph>();
+        graph->manager = astar;
+        return graph;
+    }
+    static std::vector<NavigationGraph*> Walk(System::Collections::IEnumerable* sequence)
+    {
+        std::vector<NavigationGraph*> out;
+        System::Collections::IEnumerator* walk = sequence->GetEnumerator();
+        while (walk->MoveNext())
+            out.push_back(static_cast<NavigationGraph*>(walk->get_Current()));
+        return out;
+    }
+};
+
+TEST_F(GraphCollectionTest, AnAddedGraphFillsTheFirstEmptySlotAndOthersKeepTheirIndex)
+{
+    CountingGraph* a = Graph();
+    CountingGraph* b = Graph();
+    CountingGraph* c = Graph();
+    data->AddGraph(a);
+    data->AddGraph(Graph());
+    data->AddGraph(b);
+    EXPECT_TRUE(data->RemoveGraph(data->graphs->Data()[1]));
+    PointNode* nodeOfB = b->AddNode(Int3(1000, 0, 0));
+
+    data->AddGraph(c);
+    ASSERT_EQ(3, data->graphs->get_Length());
+    EXPECT_EQ(c, data->graphs->Data()[1]);
+    EXPECT_EQ(1u, c->graphIndex);
+    EXPECT_EQ(2u, b->graphIndex);
+    EXPECT_EQ(1, c->awakened);
+    EXPECT_EQ(astar, c->manager);
+    EXPECT_EQ(b, GraphData::GetGraph(nodeOfB));
+
+    // Removing A empties slot 0 only.
+    EXPECT_TRUE(data->RemoveGraph(a));
+    EXPECT_EQ(nullptr, data->graphs->Data()[0]);
+    EXPECT_EQ(2, data->GetGraphIndex(b));
+    EXPECT_EQ(1, a->destroyed);
+
+    // A foreign graph: not removed, but told it is destroyed.
+    CountingGraph* foreign = Graph();
+    EXPECT_FALSE(data->RemoveGraph(foreign));
+    EXPECT_EQ(1, foreign->destroyed);
+    LogCapture log;
+    EXPECT_EQ(-1, data->GetGraphIndex(foreign));
+    EXPECT_EQ(1, log.CountMessages("not in this graph collection", kLogTypeError));
+}
+
+TEST_F(GraphCollectionTest, TheCollectionHoldsAtMost255Graphs)
+{
+    for (int i = 0; i < 255; ++i)
+        data->AddGraph(Graph());
+    const ManagedRaise full = ManagedRaiseOf([&] { data->AddGraph(Graph()); });
+    EXPECT_EQ("System.InvalidOperationException", full.className);
+    EXPECT_NE(std::string::npos, full.message.find("255"));
+    EXPECT_EQ(255, data->graphs->get_Length());
+
+    NavigationGraph* freed = data->graphs->Data()[100];
+    data->RemoveGraph(freed);
+    CountingGraph* last = Graph();
+    data->AddGraph(last);
+    EXPECT_EQ(100u, last->graphIndex);
+}
+
+TEST_F(GraphCollectionTest, KindLookupsMatchTheExactKind)
+{
+    CountingGraph* derived = Graph();
+    data->AddGraph(derived);
+    EXPECT_EQ(nullptr, data->FindGraphOfType(System::Type::Of<PointGraph>()));
+    EXPECT_EQ(nullptr, data->pointGraph);
+    auto* point = static_cast<PointGraph*>(data->AddGraphOfType(System::Type::Of<PointGraph>()));
+    ASSERT_NE(nullptr, point);
+    EXPECT_EQ(point, data->FindGraphOfType(System::Type::Of<PointGraph>()));
+    EXPECT_EQ(point, data->pointGraph);
+    EXPECT_EQ(std::vector<NavigationGraph*>{point}, Walk(data->FindGraphsOfType(System::Type::Of<PointGraph>())));
+    EXPECT_EQ((std::vector<NavigationGraph*>{derived, point}), Walk(data->GetUpdatableGraphs()));
+    EXPECT_TRUE(Walk(data->GetLinecastGraphs()).empty());
+
+    // A kind that is not registered: logged, nothing added.
+    LogCapture log;
+    EXPECT_EQ(nullptr, data->AddGraphOfType(System::Type::Of<CountingGraph>()));
+    EXPECT_EQ(1, log.CountMessages("1 known graph types", kLogTypeError));
+    EXPECT_EQ(2, data->graphs->get_Length());
+    EXPECT_EQ("System.ArgumentException",
+              ManagedRaiseOf([&] { data->CreateGraph(System::Type::Of<GraphData>()); }).className);
+    EXPECT_EQ(System::Type::Of<PointGraph>(), data->GetGraphType(System::String::New("PointGraph")));
+}
+
+TEST_F(GraphCollectionTest, ALazyWalkSeesTheArrayAsItIsAtEachStep)
+{
+    // Started without an array: stays empty.
+    System::Collections::IEnumerator* empty = data->GetUpdatableGraphs()->GetEnumerator();
+    EXPECT_FALSE(empty->MoveNext());
+    data->AddGraph(Graph());
+    EXPECT_FALSE(empty->MoveNext());
+
+    CountingGraph* second = Graph();
+    System::Collections::IEnumerator* walk = data->GetUpdatableGraphs()->GetEnumerator();
+    ASSERT_TRUE(walk->MoveNext());
+    data->AddGraph(second);
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(second, walk->get_Current());
+    EXPECT_EQ("System.NotSupportedException", ManagedRaiseOf([&] { walk->Reset(); }).className);
+}
+
+TEST_F(GraphCollectionTest, GetGraphAnswersNoneForAnIndexPastTheSlots)
+{
+    for (int i = 0; i < 5; ++i)
+        data->AddGraph(Graph());
+    PointNode* node = ro2ded::New<PointNode>(astar);
+    node->SetGraphIndex(7);
+    EXPECT_EQ(nullptr, GraphData::GetGraph(node));
+    node->SetGraphIndex(4);
+    EXPECT_EQ(data->graphs->Data()[4], GraphData::GetGraph(node));
+    data->ClearGraphs();
+    EXPECT_EQ(nullptr, data->graphs);
+    EXPECT_EQ(nullptr, GraphData::GetGraph(node));
+}
+
+TEST_F(GraphCollectionTest, BaseNearestNodeFallsBackToTheOverallNearest)
+{
+    PointGraph* graph = Graph();
+    // The base search, not the point graph's own.
+    auto base = [&](Vector3 p, NearestNodeConstraint* c) { return graph->GetNearestImpl(p, c, nullptr); };
+    NNInfo none = base(Vector3{1, 2, 3}, NearestNodeConstraint::None());
+    EXPECT_EQ(nullptr, none.node);
+    EXPECT_EQ(nullptr, none.constrainedNode);
+    EXPECT_EQ(0, graph->CountNodesImpl());
+
+    PointNode* near = graph->AddNode(Int3(200000, 0, 0));
+    PointNode* far = graph->AddNode(Int3(300000, 0, 0));
+    far->SetTag(3);
+    // Every node beyond the manager's distance limit.
+    NearestNodeConstraint* limited = NearestNodeConstraint::Default();
+    NNInfo outside = base(Vector3{0, 0, 0}, limited);
+    EXPECT_EQ(near, outside.node);
+    EXPECT_EQ(near, outside.constrainedNode);
+    // A constraint that only admits the farther node.
+    NearestNodeConstraint* tagged = NearestNodeConstraint::None();
+    tagged->testTags = true;
+    tagged->allowedTags = 1 << 3;
+    NNInfo admitted = base(Vector3{0, 0, 0}, tagged);
+    EXPECT_EQ(near, admitted.node);
+    EXPECT_EQ(far, admitted.constrainedNode);
+    EXPECT_FLOAT_EQ(300.0f, admitted.constClampedPosition.x);
+    EXPECT_EQ(2, graph->CountNodesImpl());
+}
+
+TEST_F(GraphCollectionTest, RelocationAndIdentity)
+{
+    PointGraph* graph = Graph();
+    PointNode* node = graph->AddNode(Int3(1000, 2000, 3000));
+    const DazazEngine::Matrix4x4 shift = DazazEngine::Matrix4x4::Matrix4x4Translate(Vector3{5, 0, 0});
+    graph->RelocateNodes(DazazEngine::Matrix4x4::Matrix4x4Identity(), shift);
+    EXPECT_EQ(Int3(6000, 2000, 3000), node->position);
+    graph->RelocateNodes(shift, shift);
+    EXPECT_EQ(Int3(6000, 2000, 3000), node->position);
+    EXPECT_FLOAT_EQ(-5.0f, graph->inverseMatrix.Get(0, 3));
+
+    const ManagedRaise legacy = ManagedRaiseOf([&] { graph->LegacyScan(); });
+    EXPECT_EQ("System.Exception", legacy.className);
+    EXPECT_EQ(1, graph->CountNodes());
+
+    graph->guidBytes = System::ArrayOf<uint8_t>::New(15);
+    const UniqueId fresh = graph->GetGuid();
+    EXPECT_EQ(16, graph->guidBytes->get_Length());
+    EXPECT_EQ(fresh, graph->GetGuid());
+    EXPECT_NE(UniqueId::Zero, fresh);
+    graph->SetGuid(UniqueId(1, 2));
+    EXPECT_EQ(UniqueId(1, 2), graph->GetGuid());
+}
+
+TEST_F(GraphCollectionTest, DebugColoursFollowTheManagersMode)
+{
+    PointGraph* graph = Graph();
+    PointNode* a = graph->AddNode(Int3(0, 0, 0));
+    PointNode* b = graph->AddNode(Int3(1000, 0, 0));
+    b->SetTag(4);
+    SearchContext* context = AstarPath::threadInfos->Data()[0].searchContext;
+    const DazazEngine::Color full = GraphDebugColors::NodeConnection;
+
+    astar->debugMode = kDebugConnections;
+    const DazazEngine::Color plain = graph->NodeColor(a, nullptr);
+    EXPECT_EQ(full.a, plain.a);
+    EXPECT_EQ(full.a * 0.5f, graph->NodeColor(a, context).a);
+
+    astar->debugMode = kDebugPenalty;
+    const DazazEngine::Color pa = graph->NodeColor(a, context);
+    const DazazEngine::Color pb = graph->NodeColor(b, nullptr);
+    EXPECT_EQ(pa.r, pb.r);
+    EXPECT_EQ(pa.a, pb.a);
+
+    // G halfway through the range: halfway between the two gradient ends.
+    astar->debugMode = kDebugG;
+    astar->debugRangeLow = 100;
+    astar->debugRangeHigh = 300;
+    context->GetPathNode(a).G = 200;
+    const DazazEngine::Color mid = graph->NodeColor(a, context);
+    const DazazEngine::Color& lo = GraphDebugColors::ConnectionLowLerp;
+    const DazazEngine::Color& hi = GraphDebugColors::ConnectionHighLerp;
+    EXPECT_FLOAT_EQ((lo.r + hi.r) * 0.5f, mid.r);
+    EXPECT_FLOAT_EQ((lo.a + hi.a) * 0.25f, mid.a);
+    context->GetPathNode(a).G = 5000;
+    EXPECT_FLOAT_EQ(hi.r, graph->NodeColor(a, context).r);
+
+    astar->debugMode = kDebugTags;
+    EXPECT_EQ(GraphDebugColors::GetAreaColor(4).g, graph->NodeColor(b, nullptr).g);
+}
+
+// What the debug drawing sent to the gizmo calls.
+struct GizmoRecord
+{
+    static inline std::vector<std::pair<Vector3, Vector3>> lines;
+    static inline std::vector<DazazEngine::Color> colors;
+    static void Line(Vector3* from, Vector3* to) { lines.push_back({*from, *to}); }
+    static void Color(DazazEngine::Color* color) { colors.push_back(*color); }
+};
+
+TEST_F(GraphCollectionTest, DebugDrawingShowsLinksOrTheSearchTree)
+{
+    if (FindScriptingInternalCall("DazazEngine.Gizmos::INTERNAL_CALL_DrawLine") == nullptr)
+    {
+        RegisterScriptingInternalCall("DazazEngine.Gizmos::INTERNAL_CALL_DrawLine", &GizmoRecord::Line);
+        RegisterScriptingInternalCall("DazazEngine.Gizmos::INTERNAL_set_color", &GizmoRecord::Color);
+    }
+    else
+        GTEST_SKIP() << "the engine's own gizmo calls are linked";
+    PointGraph* graph = Graph();
+    PointNode* a = graph->AddNode(Int3(0, 0, 0));
+    PointNode* b = graph->AddNode(Int3(1000, 0, 0));
+    PointNode* c = graph->AddNode(Int3(2000, 0, 0));
+    a->AddConnection(b, 1000);
+    b->AddConnection(a, 1000);
+    b->AddConnection(c, 1000);
+    astar->debugMode = kDebugConnections;
+    graph->DrawGizmos(false);
+    EXPECT_TRUE(GizmoRecord::lines.empty());
+    graph->DrawGizmos(true);
+    EXPECT_EQ(3u, GizmoRecord::colors.size());
+    ASSERT_EQ(3u, GizmoRecord::lines.size());
+    EXPECT_EQ(2.0f, GizmoRecord::lines[2].second.x);
+
+    // The search tree of the debug path: a is outside it, b (the root) draws
+    // its links, c only the line to b, its parent.
+    GizmoRecord::lines.clear();
+    SearchContext* context = AstarPath::threadInfos->Data()[0].searchContext;
+    Path* path = ro2ded::New<PointToPointPath>();
+    path->SetSearchContext(context);
+    path->SetPathId(9);
+    context->pathId = 9;
+    PathNode& rb = context->GetPathNode(b);
+    rb.pathId = 9;
+    rb.node = b;
+    PathNode& rc = context->GetPathNode(c);
+    rc.pathId = 9;
+    rc.node = c;
+    rc.parent = &rb;
+    astar->debugPath = path;
+    astar->drawSearchTree = true;
+    graph->DrawGizmos(true);
+    ASSERT_EQ(3u, GizmoRecord::lines.size());
+    EXPECT_EQ(1.0f, GizmoRecord::lines[0].first.x);
+    EXPECT_EQ(2.0f, GizmoRecord::lines[2].first.x);
+    EXPECT_EQ(1.0f, GizmoRecord::lines[2].second.x);
+    astar->debugPath = nullptr;
+}
+
+TEST_F(GraphCollectionTest, LinksKeepToTheDistanceAndAxisLimits)
+{
+    PointGraph* graph = Graph();
+    graph->checkLineOfSight = false;
+    PointNode* a = graph->AddNode(Int3(0, 0, 0));
+    PointNode* far = graph->AddNode(Int3(10000, 1000, 0));
+    PointNode* high = graph->AddNode(Int3(1000, 3000, 0));
+    struct Case
+    {
+        float maxDistance;
+        Vector3 limits;
+        bool toFar, toHigh;
+    } const cases[] = {
+        {0, {0, 2, 0}, true, false},    // only the height is limited
+        {0, {0, 0, 0}, true, true},     // no limit at all
+        {5, {0, 0, 0}, false, true},    // distance 10.05 is too long
+        {3.2f, {0, 0, 0}, false, true}, // 3.16 is shorter
+        {3.1f, {0, 0, 0}, false, false}, {0, {9, 0, 0}, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        graph->maxConnectionDistance = c.maxDistance;
+        graph->axisLimits = c.limits;
+        float d = 0;
+        EXPECT_EQ(c.toFar, graph->CanConnect(a, far, d)) << c.maxDistance << " " << c.limits.x << "," << c.limits.y;
+        EXPECT_EQ(c.toHigh, graph->CanConnect(a, high, d)) << c.maxDistance << " " << c.limits.x << "," << c.limits.y;
+    }
+    graph->maxConnectionDistance = 0;
+    graph->axisLimits = Vector3{0, 0, 0};
+    float d = 0;
+    ASSERT_TRUE(graph->CanConnect(high, a, d));
+    EXPECT_FLOAT_EQ(std::sqrt(10.0f), d);
+    high->SetWalkable(false);
+    EXPECT_FALSE(graph->CanConnect(high, a, d));
+    EXPECT_EQ(0.0f, d);
+}
+
+TEST_F(GraphCollectionTest, CellLookupFindsNeighboursAcrossCells)
+{
+    PointGraph* graph = Graph();
+    graph->useCellLookup = true;
+    graph->axisLimits = Vector3{5, 5, 5};
+    graph->RebuildCellLookup();
+    EXPECT_EQ(Int3(5000, 5000, 5000), graph->cellSize);
+    PointNode* a = graph->AddNode(Int3(3000, 0, 0));
+    PointNode* b = graph->AddNode(Int3(7000, 0, 0));
+    EXPECT_EQ(Int3(0, 0, 0), graph->ToCell(a->position));
+    EXPECT_EQ(Int3(1, 0, 0), graph->ToCell(b->position));
+    // Truncation toward zero.
+    graph->cellSize = Int3(1000, 1000, 1000);
+    EXPECT_EQ(Int3(0, 0, 0), graph->ToCell(Int3(-999, 0, 0)));
+    EXPECT_EQ(graph->ToCell(Int3(-1, 0, 0)), graph->ToCell(Int3(1, 0, 0)));
+    // Linking a node twice is refused and leaves the lookup as it was.
+    graph->RebuildCellLookup();
+    graph->RebuildCellLookup();
+    EXPECT_EQ(2, graph->cellLookup->get_Count());
+    a->nextInCell = b;
+    EXPECT_EQ("System.InvalidOperationException", ManagedRaiseOf([&] { graph->AddToCellLookup(a); }).className);
+    EXPECT_EQ(2, graph->cellLookup->get_Count());
+}
+
+TEST_F(GraphCollectionTest, NearestNodeWithAndWithoutTheLookupAgree)
+{
+    PointGraph* plain = Graph();
+    PointGraph* cells = Graph();
+    cells->useCellLookup = true;
+    cells->axisLimits = Vector3{5, 5, 5};
+    cells->RebuildCellLookup();
+    const Int3 points[] = {Int3(3000, 0, 0),      Int3(7000, 0, 0),     Int3(-12000, 4000, 2000),
+                           Int3(40000, 0, -9000), Int3(0, -23000, 500), Int3(15000, 15000, 15000)};
+    for (Int3 p : points)
+    {
+        plain->AddNode(p);
+        cells->AddNode(p);
+    }
+    cells->nodes->Data()[1]->SetTag(2);
+    plain->nodes->Data()[1]->SetTag(2);
+    NearestNodeConstraint* any = NearestNodeConstraint::None();
+    NearestNodeConstraint* tagTwo = NearestNodeConstraint::None();
+    tagTwo->testTags = true;
+    tagTwo->allowedTags = 1 << 2;
+    const Vector3 queries[] = {{0, 0, 0}, {6, 1, 0}, {-30, 0, 0}, {39, 2, -8}, {14, 14, 16}, {60, -40, 20}};
+    for (NearestNodeConstraint* constraint : {any, tagTwo})
+        for (Vector3 q : queries)
+        {
+            NNInfo a = plain->GetNearestForce(q, constraint);
+            NNInfo b = cells->GetNearestForce(q, constraint);
+            ASSERT_NE(nullptr, a.node);
+            ASSERT_NE(nullptr, b.node) << q.x << "," << q.y << "," << q.z;
+            EXPECT_EQ(a.node->position, b.node->position) << q.x << "," << q.y << "," << q.z;
+            EXPECT_EQ(a.constrainedNode->position, b.constrainedNode->position);
+        }
+}
+
+TEST_F(GraphCollectionTest, ANearestSearchTooFarFromEveryCellWarnsOnceAndFindsNothing)
+{
+    PointGraph* graph = Graph();
+    graph->useCellLookup = true;
+    graph->axisLimits = Vector3{1, 1, 1};
+    graph->RebuildCellLookup();
+    graph->AddNode(Int3(0, 0, 0));
+    LogCapture log;
+    NNInfo result = graph->GetNearestForce(Vector3{25.5f, 0, 0}, NearestNodeConstraint::None());
+    EXPECT_EQ(nullptr, result.node);
+    EXPECT_EQ(1, log.CountMessages("farther than the cell search reaches", kLogTypeWarning));
+}
+// Records which hook ran on which modifier.
+struct RecordingModifier : GraphModifier
+{
+    static inline std::vector<std::pair<RecordingModifier*, int>>* calls = nullptr;
+
+    template <int N> void Hook() { calls->push_back({this, N}); }
+
+    static void DefineClass(ro2ded::ClassBuilder<RecordingModifier>& c)
+    {
+        c.Name("PathfindingTests.dll", "PathfindingTests", "RecordingModifier")
+            .Parent<GraphModifier>()
+            .Constructor<>()
+            .Override(OnAfterScanSlot, &RecordingModifier::Hook<1>)
+            .Override(OnBeforeScanSlot, &RecordingModifier::Hook<2>)
+            .Override(OnLateAfterScanSlot, &RecordingModifier::Hook<4>)
+            .Override(OnBeforeGraphUpdateSlot, &RecordingModifier::Hook<8>)
+            .Override(OnAfterGraphUpdateSlot, &RecordingModifier::Hook<16>)
+            .Override(OnAfterCacheLoadSlot, &RecordingModifier::Hook<32>);
+    }
+};
+
+class GraphModifierTest : public GraphCollectionTest
+{
+protected:
+    std::vector<std::pair<RecordingModifier*, int>> calls;
+
+    void SetUp() override
+    {
+        GraphCollectionTest::SetUp();
+        GraphModifier::root = nullptr;
+        RecordingModifier::calls = &calls;
+    }
+    void TearDown() override
+    {
+        GraphModifier::root = nullptr;
+        RecordingModifier::calls = nullptr;
+        GraphCollectionTest::TearDown();
+    }
+    // A modifier that counts as a live engine object.
+    static RecordingModifier* Live()
+    {
+        RecordingModifier* modifier = ro2ded::New<RecordingModifier>();
+        modifier->m_CachedPtr.m_value = modifier;
+        return modifier;
+    }
+    static std::vector<GraphModifier*> List()
+    {
+        std::vector<GraphModifier*> out;
+        GraphModifier* previous = nullptr;
+        for (GraphModifier* m = GraphModifier::root; m != nullptr; m = m->next)
+        {
+            EXPECT_EQ(previous, m->previous);
+            out.push_back(m);
+            previous = m;
+        }
+        return out;
+    }
+};
+
+TEST_F(GraphModifierTest, EnabledModifiersAreListedNewestFirstAndOnce)
+{
+    RecordingModifier* a = Live();
+    RecordingModifier* b = Live();
+    RecordingModifier* c = Live();
+    a->OnEnable();
+    b->OnEnable();
+    EXPECT_EQ((std::vector<GraphModifier*>{b, a}), List());
+    b->OnDisable();
+    EXPECT_EQ((std::vector<GraphModifier*>{a}), List());
+    EXPECT_EQ(nullptr, a->previous);
+
+    b->OnEnable();
+    c->OnEnable();
+    c->OnEnable();
+    EXPECT_EQ((std::vector<GraphModifier*>{c, b, a}), List());
+    b->OnDisable();
+    EXPECT_EQ((std::vector<GraphModifier*>{c, a}), List());
+    EXPECT_EQ(nullptr, b->next);
+}
+
+TEST_F(GraphModifierTest, EventsReachEveryListedModifierFromTheHead)
+{
+    RecordingModifier* a = Live();
+    RecordingModifier* b = Live();
+    a->OnEnable();
+    b->OnEnable();
+    for (int event : {1, 2, 4, 8, 16, 32})
+    {
+        calls.clear();
+        GraphModifier::TriggerEvent(event);
+        EXPECT_EQ((std::vector<std::pair<RecordingModifier*, int>>{{b, event}, {a, event}}), calls) << event;
+    }
+    calls.clear();
+    GraphModifier::TriggerEvent(3);
+    GraphModifier::TriggerEvent(0);
+    EXPECT_TRUE(calls.empty());
+    // A destroyed modifier ends the walk.
+    b->m_CachedPtr.m_value = nullptr;
+    GraphModifier::TriggerEvent(1);
+    EXPECT_TRUE(calls.empty());
+}
+} // namespace graph_collection_tests
