@@ -190,8 +190,12 @@ void PointerEventData::DefineClass(ro2ded::ClassBuilder<PointerEventData>& c)
         .Method("set_pointerPressRaycast", &PointerEventData::set_pointerPressRaycast)
         .Method("get_pointerPress", &PointerEventData::get_pointerPress)
         .Method("set_pointerPress", &PointerEventData::set_pointerPress)
-        .Method("IsPointerMoving", &PointerEventData::IsPointerMoving)
-        .Method("get_enterEventCamera", &PointerEventData::get_enterEventCamera)
+        .Method("IsPointerMoving", &PointerEventData::IsPointerMoving);
+#define DAZAZ_REGISTER_POINTER_ACCESSORS(Type, Name)                                                                   \
+    c.Method("get_" #Name, &PointerEventData::get_##Name).Method("set_" #Name, &PointerEventData::set_##Name);
+    DAZAZ_POINTER_VALUE_FIELDS(DAZAZ_REGISTER_POINTER_ACCESSORS)
+#undef DAZAZ_REGISTER_POINTER_ACCESSORS
+    c.Method("get_enterEventCamera", &PointerEventData::get_enterEventCamera)
         .Method("get_pressEventCamera", &PointerEventData::get_pressEventCamera)
         .Override(System::Object::ToStringSlot, &PointerEventData::ToStringImpl);
 }

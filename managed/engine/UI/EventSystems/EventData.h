@@ -153,10 +153,39 @@ struct PointerEventData : BaseEventData
     void set_pointerCurrentRaycast(RaycastResult value) { pointerCurrentRaycast = value; }
     RaycastResult get_pointerPressRaycast() const { return pointerPressRaycast; }
     void set_pointerPressRaycast(RaycastResult value) { pointerPressRaycast = value; }
-    GameObject* get_pointerPress() const { return m_PointerPress; }
+#define DAZAZ_POINTER_VALUE_FIELDS(X)                                                                                  \
+    X(bool, eligibleForClick)                                                                                          \
+    X(int32_t, pointerId)                                                                                              \
+    X(Vector2, position)                                                                                               \
+    X(Vector2, delta)                                                                                                  \
+    X(Vector2, pressPosition)                                                                                          \
+    X(float, clickTime)                                                                                                \
+    X(int32_t, clickCount)                                                                                             \
+    X(Vector2, scrollDelta)                                                                                            \
+    X(bool, useDragThreshold)                                                                                          \
+    X(bool, dragging)                                                                                                  \
+    X(InputButton, button)
+#define DAZAZ_POINTER_ACCESSORS(Type, Name)                                                                            \
+    Type get_##Name() const                                                                                            \
+    {                                                                                                                  \
+        return Name;                                                                                                   \
+    }                                                                                                                  \
+    void set_##Name(Type value)                                                                                        \
+    {                                                                                                                  \
+        Name = value;                                                                                                  \
+    }
+    DAZAZ_POINTER_VALUE_FIELDS(DAZAZ_POINTER_ACCESSORS)
+#undef DAZAZ_POINTER_ACCESSORS
+    GameObject* get_pointerPress() const
+    {
+        return m_PointerPress;
+    }
     // The old press object becomes lastPress, unless the object is the same.
     void set_pointerPress(GameObject* value);
-    bool IsPointerMoving() const { return delta.x * delta.x + delta.y * delta.y > 0.0f; }
+    bool IsPointerMoving() const
+    {
+        return delta.x * delta.x + delta.y * delta.y > 0.0f;
+    }
     Camera* get_enterEventCamera() const;
     Camera* get_pressEventCamera() const;
     System::String* ToStringImpl();
