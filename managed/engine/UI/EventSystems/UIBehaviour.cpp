@@ -8,7 +8,6 @@ void UIBehaviour::DefineClass(ro2ded::ClassBuilder<UIBehaviour>& c)
 {
     c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "UIBehaviour")
         .Parent<MonoBehaviour>()
-        .Abstract()
         .Virtual("Awake", AwakeSlot, &UIBehaviour::NoMessage)
         .Virtual("OnEnable", OnEnableSlot, &UIBehaviour::NoMessage)
         .Virtual("Start", StartSlot, &UIBehaviour::NoMessage)
