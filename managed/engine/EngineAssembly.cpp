@@ -57,6 +57,7 @@
 #include "managed/engine/Resources.h"
 #include "managed/engine/SceneManager.h"
 #include "managed/engine/Screen.h"
+#include "managed/engine/SortingLayer.h"
 #include "managed/engine/SendMouseEvents.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/Shader.h"
@@ -102,7 +103,7 @@ void DefineEngineAssembly()
                           GradientAlphaKey, GradientMode, Gradient, RectOffset>();
     ro2ded::DefineClasses<AsyncOperation, ResourceRequest, Resources, SceneManagement::SceneManager, TextAsset,
                           AssetBundleCreateRequest, AssetBundleRequest, AssetBundle, AssetBundleManifest, JsonUtility,
-                          WWW, Texture, Texture2D, RenderTexture, LayerMask>();
+                          WWW, Texture, Texture2D, RenderTexture, LayerMask, SortingLayer>();
     ro2ded::DefineClasses<
         Networking::PlayerConnection::PlayerMessageArgs, Networking::PlayerConnection::PlayerIdEvent,
         Networking::PlayerConnection::PlayerMessageEvent, Networking::PlayerConnection::MessageSubscription,

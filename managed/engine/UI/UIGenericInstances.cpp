@@ -2,6 +2,7 @@
 
 #include "Runtime/core/init/InitCleanupRegistry.h"
 #include "managed/engine/Debug.h"
+#include "managed/engine/UI/EventSystems/ExecuteEvents.h"
 #include "platform/ro2ded/ClassRegistry.h"
 #include "platform/ro2ded/System/String.h"
 
@@ -42,9 +43,15 @@ void DefineGenericInstances()
 
 namespace ui_generic_instances
 {
+void DefineUIAssembly()
+{
+    DefineGenericInstances();
+    EventSystems::DefineEventSystemClasses();
+}
+
 void RegisterUIAssembly(void*)
 {
-    ro2ded::RegisterAssembly("DazazEngine.UI.dll", &DefineGenericInstances);
+    ro2ded::RegisterAssembly("DazazEngine.UI.dll", &DefineUIAssembly);
 }
 
 const InitCleanupRegistration kRegistration(&RegisterUIAssembly, nullptr, 0);

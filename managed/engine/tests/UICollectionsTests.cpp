@@ -14,6 +14,7 @@
 #include "managed/engine/Resources.h"
 #include "managed/engine/TextAsset.h"
 #include "managed/engine/UI/UIGenericInstances.h"
+#include "managed/engine/tests/EngineLogRecorder.h"
 #include "managed/engine/tests/EngineTestWorld.h"
 #include "tests/support/ManagedRaise.h"
 
@@ -22,16 +23,9 @@ namespace ui_collections_tests
 using namespace DazazEngine::UI;
 typedef IndexedSet<System::Object*> ObjectSet;
 
-// The engine log's native end is not linked here: a stand-in records what
-// reaches it.
 std::vector<std::string>& LoggedErrors()
 {
-    static std::vector<std::string> lines;
-    return lines;
-}
-void RecordLog(int32_t logType, System::String* message, DazazEngine::Object*)
-{
-    LoggedErrors().push_back(std::to_string(logType) + ":" + (message != nullptr ? message->ToUtf8() : ""));
+    return EngineLogLines();
 }
 
 class UICollectionsTest : public EngineWorldTest
@@ -40,7 +34,7 @@ protected:
     static void SetUpTestSuite()
     {
         EngineWorldTest::SetUpTestSuite();
-        RegisterScriptingInternalCall("DazazEngine.DebugLogHandler::Internal_Log", &RecordLog);
+        RegisterScriptingInternalCall("DazazEngine.DebugLogHandler::Internal_Log", &RecordEngineLog);
     }
     System::Object* Item() { return ro2ded::New<System::Object>(); }
 };

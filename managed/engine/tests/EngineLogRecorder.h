@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "managed/engine/Object.h"
+#include "platform/ro2ded/System/String.h"
+
+// The engine log's native end is not linked into these tests, and an
+// internal call keeps the first body it resolves: every suite of the binary
+// records the managed log through this one stand-in, as "type:message".
+inline std::vector<std::string>& EngineLogLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+inline void RecordEngineLog(int32_t logType, System::String* message, DazazEngine::Object*)
+{
+    EngineLogLines().push_back(std::to_string(logType) + ":" + (message != nullptr ? message->ToUtf8() : ""));
+}
