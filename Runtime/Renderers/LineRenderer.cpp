@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxAsyncWrites.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/SettingsValueTransfers.h"
+#include "Runtime/Renderers/DynamicGeometryFlatten.h"
 #include "Runtime/Renderers/DynamicGeometryNode.h"
 #include "Runtime/Renderers/LineGeometry.h"
 #include "Runtime/Renderers/LineParametersAnimationBinding.h"
@@ -252,39 +253,12 @@ int LineRenderer::AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest& 
 
 template <bool kJob> void LineRenderer::FlattenRun(PrepareRenderNodesContext& context)
 {
-    using namespace LineRenderer_cpp;
-    for (; context.position < context.end; ++context.position)
-    {
-        const SceneNode& entry = context.GetSceneNode();
-        BaseRenderer* base = entry.renderer;
-        if (base == nullptr || base->GetRendererType() != kRendererTypeLine)
-            break;
-        if ((entry.flags & SceneNode::kPendingRemoval) != 0 || (entry.cullingWord & SceneNode::kPassOver) != 0)
-            continue;
-        LineRenderer& line = AsLine(*base);
-        if (line.GetPositionCount() < 2)
-            continue;
-        RenderNode& node = context.nodes[context.nodeIndex];
-        line.FlattenTransformData(node, GetContextLODFade(context));
-        if ((context.flags & kPrepareFlattenLighting) != 0)
-            line.FlattenLightingData(node);
-        const bool flattened =
-            kJob ? line.FlattenMaterialsNoLoad(*context.scratch, node) : line.FlattenMaterials(*context.scratch, node);
-        DynamicGeometryNodeData* data =
-            flattened
-                ? static_cast<DynamicGeometryNodeData*>(context.scratch->Allocate(sizeof(DynamicGeometryNodeData)))
-                : nullptr;
-        if (data == nullptr)
-        {
-            ThreadSharedObject::Release(const_cast<ShaderPropertySheet*>(node.customProperties));
-            node.customProperties = nullptr;
-            context.AddSkippedIndex();
-            continue;
-        }
-        line.FillNodeData(*data);
-        SetDynamicGeometryNodeCallbacks(node, data, kRendererTypeLine);
-        ++context.nodeIndex;
-    }
+    FlattenDynamicGeometryRun<kJob>(context, kRendererTypeLine,
+                                    [](BaseRenderer& base) -> LineRenderer*
+                                    {
+                                        LineRenderer& line = LineRenderer_cpp::AsLine(base);
+                                        return line.GetPositionCount() >= 2 ? &line : nullptr;
+                                    });
 }
 
 void LineRenderer::FlattenVisibleNodes(PrepareRenderNodesContext& context)

@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxAsyncWrites.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Renderers/DynamicGeometryFlatten.h"
 #include "Runtime/Renderers/DynamicGeometryNode.h"
 #include "Runtime/Renderers/LineGeometry.h"
 #include "Runtime/Renderers/LineParametersAnimationBinding.h"
@@ -287,39 +288,12 @@ int TrailRenderer::AddAsRenderNode(RenderNodeQueue& queue, const FlattenRequest&
 
 template <bool kJob> void TrailRenderer::FlattenRun(PrepareRenderNodesContext& context)
 {
-    using namespace TrailRenderer_cpp;
-    for (; context.position < context.end; ++context.position)
-    {
-        const SceneNode& entry = context.GetSceneNode();
-        BaseRenderer* base = entry.renderer;
-        if (base == nullptr || base->GetRendererType() != kRendererTypeTrail)
-            break;
-        if ((entry.flags & SceneNode::kPendingRemoval) != 0 || (entry.cullingWord & SceneNode::kPassOver) != 0)
-            continue;
-        TrailRenderer& trail = AsTrail(*base);
-        if (trail.m_Count < 1)
-            continue;
-        RenderNode& node = context.nodes[context.nodeIndex];
-        trail.FlattenTransformData(node, GetContextLODFade(context));
-        if ((context.flags & kPrepareFlattenLighting) != 0)
-            trail.FlattenLightingData(node);
-        const bool flattened = kJob ? trail.FlattenMaterialsNoLoad(*context.scratch, node)
-                                    : trail.FlattenMaterials(*context.scratch, node);
-        DynamicGeometryNodeData* data =
-            flattened
-                ? static_cast<DynamicGeometryNodeData*>(context.scratch->Allocate(sizeof(DynamicGeometryNodeData)))
-                : nullptr;
-        if (data == nullptr)
-        {
-            ThreadSharedObject::Release(const_cast<ShaderPropertySheet*>(node.customProperties));
-            node.customProperties = nullptr;
-            context.AddSkippedIndex();
-            continue;
-        }
-        trail.FillNodeData(*data);
-        SetDynamicGeometryNodeCallbacks(node, data, kRendererTypeTrail);
-        ++context.nodeIndex;
-    }
+    FlattenDynamicGeometryRun<kJob>(context, kRendererTypeTrail,
+                                    [](BaseRenderer& base) -> TrailRenderer*
+                                    {
+                                        TrailRenderer& trail = TrailRenderer_cpp::AsTrail(base);
+                                        return trail.m_Count >= 1 ? &trail : nullptr;
+                                    });
 }
 
 void TrailRenderer::FlattenVisibleNodes(PrepareRenderNodesContext& context)
