@@ -717,7 +717,9 @@ NumberParseResult ParseFloatingPoint(std::u16string_view text, bool isSingle, do
         std::string integerDigits = mantissa.substr(0, point);
         size_t firstNonZero = integerDigits.find_first_not_of("+-0");
         long magnitude = firstNonZero != std::string::npos ? static_cast<long>(integerDigits.size() - firstNonZero) : 0;
-        if (magnitude + exponent > 0)
+        // Compared without adding: an exponent too long for a long reads as
+        // its limit.
+        if (exponent > -magnitude)
             return NumberParseResult::Overflow;
         result = 0.0;
     }

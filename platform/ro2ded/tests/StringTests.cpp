@@ -216,6 +216,10 @@ TEST(Strings, ParsingNumbers)
     EXPECT_EQ(ro2ded::ClassOf<System::FormatException>(), RaisedClass([] { System::Double::Parse(S("1.2.3")); }));
     EXPECT_EQ(ro2ded::ClassOf<System::OverflowException>(), RaisedClass([] { System::Single::Parse(S("1e39")); }));
     EXPECT_EQ(ro2ded::ClassOf<System::OverflowException>(), RaisedClass([] { System::Double::Parse(S("1e400")); }));
+    // Exponents too long for any integer: overflow and underflow, no wrap.
+    EXPECT_EQ(ro2ded::ClassOf<System::OverflowException>(),
+              RaisedClass([] { System::Double::Parse(S("2.9e4444444444444444444444444444")); }));
+    EXPECT_DOUBLE_EQ(0.0, System::Double::Parse(S("2.9e-4444444444444444444444444444")));
     EXPECT_TRUE(System::Boolean::Parse(S(" true ")));
     EXPECT_EQ(ro2ded::ClassOf<System::FormatException>(), RaisedClass([] { System::Boolean::Parse(S("yes")); }));
 }
