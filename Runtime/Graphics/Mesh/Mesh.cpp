@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Mesh/MeshIndexScan.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/object/MessageHandler.h"
 #include "Runtime/core/strings/FormatString.h"
@@ -53,14 +54,54 @@ AABB SubMeshBounds(const UInt16* indices, UInt32 indexCount, const StrideIterato
     if (indices == nullptr || indexCount == 0 || positions.pointer == nullptr)
         return bounds;
     Vector3f min(INFINITY, INFINITY, INFINITY), max(-INFINITY, -INFINITY, -INFINITY);
-    for (UInt32 k = 0; k < indexCount; ++k)
+    if (mesh_index_scan::ScanIndexRange(indices, indexCount).highest < vertexCount)
     {
-        if (indices[k] >= vertexCount)
-            continue;
-        Vector3f p;
-        std::memcpy(&p, positions.pointer + UInt64(indices[k]) * positions.stride, sizeof(p));
-        min = Min(min, p);
-        max = Max(max, p);
+        // Every index reaches a vertex: four-lane minimum and maximum, with the
+        // same comparisons as Min and Max (a not-a-number position is taken).
+        typedef float Lanes __attribute__((vector_size(16)));
+        const Lanes none = {INFINITY, INFINITY, INFINITY, 0.0f};
+        const auto load = [&](UInt32 k)
+        {
+            const UInt8* at = positions.pointer + UInt64(indices[k]) * positions.stride;
+            float x, y, z;
+            std::memcpy(&x, at, sizeof(float));
+            std::memcpy(&y, at + 4, sizeof(float));
+            std::memcpy(&z, at + 8, sizeof(float));
+            return Lanes{x, y, z, 0.0f};
+        };
+        // Two running pairs halve the chain of dependent minimum and maximum
+        // steps (for finite positions the result is that of one chain).
+        Lanes lo0 = none, hi0 = -none, lo1 = none, hi1 = -none;
+        UInt32 k = 0;
+        for (; k + 2 <= indexCount; k += 2)
+        {
+            const Lanes p0 = load(k), p1 = load(k + 1);
+            lo0 = lo0 < p0 ? lo0 : p0;
+            hi0 = hi0 > p0 ? hi0 : p0;
+            lo1 = lo1 < p1 ? lo1 : p1;
+            hi1 = hi1 > p1 ? hi1 : p1;
+        }
+        if (k < indexCount)
+        {
+            const Lanes p = load(k);
+            lo0 = lo0 < p ? lo0 : p;
+            hi0 = hi0 > p ? hi0 : p;
+        }
+        const Lanes lo = lo0 < lo1 ? lo0 : lo1, hi = hi0 > hi1 ? hi0 : hi1;
+        min = Vector3f(lo[0], lo[1], lo[2]);
+        max = Vector3f(hi[0], hi[1], hi[2]);
+    }
+    else
+    {
+        for (UInt32 k = 0; k < indexCount; ++k)
+        {
+            if (indices[k] >= vertexCount)
+                continue;
+            Vector3f p;
+            std::memcpy(&p, positions.pointer + UInt64(indices[k]) * positions.stride, sizeof(p));
+            min = Min(min, p);
+            max = Max(max, p);
+        }
     }
     if (min.x <= max.x)
         bounds.FromMinMax(min, max);

@@ -7,6 +7,7 @@
 #include "Runtime/Geometry/TangentFrame.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshIndexScan.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
 
@@ -346,21 +347,14 @@ bool Mesh::SetIndicesWithFlags(const void* indices, UInt32 count, UInt32 subMesh
         return false;
     }
     const UInt32 vertexCount = GetVertexCount();
-    if (!noData)
+    if (!noData && count != 0 && mesh_index_scan::AnyIndexAtOrAbove(indices, count, is16, vertexCount))
     {
-        for (UInt32 i = 0; i < count; ++i)
-        {
-            const UInt32 index = is16 ? static_cast<const UInt16*>(indices)[i] : static_cast<const UInt32*>(indices)[i];
-            if (index >= vertexCount)
-            {
-                ErrorString(FormatString("Failed setting triangles. Some indices are referencing out of bounds "
-                                         "vertices. IndexCount: %d, VertexCount: %d",
-                                         int(count), int(vertexCount))
-                                .c_str(),
-                            GetInstanceID());
-                return false;
-            }
-        }
+        ErrorString(FormatString("Failed setting triangles. Some indices are referencing out of bounds "
+                                 "vertices. IndexCount: %d, VertexCount: %d",
+                                 int(count), int(vertexCount))
+                        .c_str(),
+                    GetInstanceID());
+        return false;
     }
 
     dynamic_array<UInt8>& buffer = m_SharedData->m_IndexBuffer;
@@ -425,9 +419,9 @@ void Mesh::UpdateSubMeshVertexRange(UInt32 index)
         subMesh.vertexCount = 0;
         return;
     }
-    const auto [lo, hi] = std::minmax_element(indices, indices + subMesh.indexCount);
-    subMesh.firstVertex = *lo;
-    subMesh.vertexCount = UInt32(*hi) - *lo + 1;
+    const mesh_index_scan::IndexRange range = mesh_index_scan::ScanIndexRange(indices, subMesh.indexCount);
+    subMesh.firstVertex = range.lowest;
+    subMesh.vertexCount = range.highest - range.lowest + 1;
 }
 
 void Mesh::SetSubMeshCount(UInt32 count, bool recalculateBounds)

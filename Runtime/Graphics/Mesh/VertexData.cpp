@@ -391,6 +391,21 @@ void VertexData::CopyChannels(UInt32 vertexCount, ShaderChannelMask channels, co
         if (from.format == to.format)
         {
             const UInt32 copied = std::min(srcBytes, dstBytes);
+            const bool extra = from.dimension < to.dimension;
+            // A channel alone in streams of its own size on both sides is one
+            // block; a 12-byte position interleaved with others copies with a
+            // fixed size rather than a library call per vertex.
+            if (!extra && copied == srcStride && copied == dstStride)
+            {
+                std::memcpy(dst, src, size_t(copied) * vertexCount);
+                continue;
+            }
+            if (!extra && copied == 12)
+            {
+                for (UInt32 v = 0; v < vertexCount; ++v, src += srcStride, dst += dstStride)
+                    std::memcpy(dst, src, 12);
+                continue;
+            }
             for (UInt32 v = 0; v < vertexCount; ++v, src += srcStride, dst += dstStride)
             {
                 std::memcpy(dst, src, copied);

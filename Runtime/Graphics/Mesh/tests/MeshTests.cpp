@@ -204,6 +204,54 @@ TEST_F(MeshTest, IndexRulesPerTopology)
     EXPECT_EQ(1, log.CountMessages("IndexCount: 3, VertexCount: 9", kLogTypeError));
 }
 
+// The index scans work on vectors of biased words and on interleaved
+// positions: indices on both sides of 0x8000, positions beside normals, and
+// 32-bit indices past the signed range.
+TEST_F(MeshTest, SubMeshRangeAndBoundsCoverOnlyTheVerticesReached)
+{
+    const UInt32 count = 40002;
+    Mesh* mesh = NewMesh();
+    std::vector<Vector3f> positions, normals(count, Vector3f(0, 0, 1));
+    for (UInt32 i = 0; i < count; ++i)
+        positions.push_back(Vector3f(float(i), -float(i), 2.0f * i));
+    mesh->SetVertices(positions.data(), count);
+    mesh->SetNormals(normals.data(), count);
+    positions[35000].y = 7.0f;
+    mesh->SetVertices(positions.data(), count);
+    std::vector<Vector3f> readBack(count);
+    mesh->GetVertices(readBack.data());
+    EXPECT_EQ(Vector3f(35000.0f, 7.0f, 70000.0f), readBack[35000]);
+
+    const struct
+    {
+        std::vector<UInt16> indices;
+        UInt32 firstVertex, vertexCount;
+        Vector3f min, max;
+    } cases[] = {
+        {{40001, 100, 35000}, 100, 39902, Vector3f(100, -40001, 200), Vector3f(40001, 7, 80002)},
+        {{5, 32767, 32768, 6, 7, 5}, 5, 32764, Vector3f(5, -32768, 10), Vector3f(32768, -5, 65536)},
+        {{0, 0, 0}, 0, 1, Vector3f(0, 0, 0), Vector3f(0, 0, 0)},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(mesh->SetIndices16(c.indices.data(), UInt32(c.indices.size()), 0, kPrimitiveTriangles));
+        const SubMesh& subMesh = mesh->GetSubMesh(0);
+        EXPECT_EQ(c.firstVertex, subMesh.firstVertex) << c.indices[0];
+        EXPECT_EQ(c.vertexCount, subMesh.vertexCount) << c.indices[0];
+        EXPECT_EQ(c.min, subMesh.localAABB.GetMin()) << c.indices[0];
+        EXPECT_EQ(c.max, subMesh.localAABB.GetMax()) << c.indices[0];
+    }
+
+    LogCapture log;
+    for (const UInt32 bad : {count, 0x80000000u, 0xFFFFFFFFu})
+    {
+        const UInt32 indices[6] = {0, 1, 2, 3, bad, 4};
+        EXPECT_FALSE(mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles)) << bad;
+    }
+    EXPECT_EQ(3, log.CountMessages("IndexCount: 6, VertexCount: 40002", kLogTypeError));
+    EXPECT_EQ(3u, mesh->GetSubMesh(0).indexCount);
+}
+
 TEST_F(MeshTest, GrowingSubMeshZeroMovesTheNextOne)
 {
     Mesh* mesh = NewTriangleMesh(6);
