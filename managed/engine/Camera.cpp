@@ -230,6 +230,7 @@ CAMERA_CONVERSIONS(CAMERA_CONVERSION_BODY)
 // clang-format off
 Object* Camera::get_targetTexture() { return CameraCalls::getTargetTexture(this); }
 void Camera::set_targetTexture(RenderTexture* value) { CameraCalls::setTargetTexture(this, value); }
+RenderTexture* Camera::CameraGetTargetTexture() { return ro2ded::As<RenderTexture>(get_targetTexture()); }
 System::ArrayOf<float>* Camera::get_layerCullDistances() { return CameraCalls::getLayerCullDistances(this); }
 void Camera::set_layerCullDistances(System::ArrayOf<float>* value) { CameraCalls::setLayerCullDistances(this, value); }
 int32_t Camera::get_actualRenderingPath() { return CameraCalls::getActualRenderingPath(this); }

@@ -109,6 +109,8 @@ struct Camera : Behaviour
 #undef CAMERA_VALUE_MEMBERS
 
     Object* get_targetTexture();
+    // The target as scripts see it: a render texture or null.
+    RenderTexture* CameraGetTargetTexture();
     void set_targetTexture(RenderTexture* value);
     System::ArrayOf<float>* get_layerCullDistances();
     void set_layerCullDistances(System::ArrayOf<float>* value);

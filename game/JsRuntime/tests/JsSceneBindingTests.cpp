@@ -170,3 +170,48 @@ TEST_F(JsSceneBindingTest, MeshChannelsIndicesAndBlendShapesFromScripts)
                         " })()"));
 }
 } // namespace js_scene_binding_tests
+
+namespace js_scene_binding_tests
+{
+// The records meshes, culling groups and level-of-detail groups take in
+// arrays cross as values: skin weights, combine inputs, spheres and levels.
+TEST_F(JsSceneBindingTest, ValueRecordsCrossInArrays)
+{
+    ASSERT_TRUE(Eval("function tri(x) { var m = new DazazEngine.Mesh();"
+                     " m.vertices = [{x: x, y: 0, z: 0}, {x: x + 1, y: 0, z: 0}, {x: x, y: 1, z: 0}];"
+                     " m.triangles = [0, 1, 2]; return m; }"
+                     "var a = tri(0), b = tri(5);"));
+    EXPECT_EQ("2,0.25,3", Text("(function(){ var w = []; for (var i = 0; i < 3; ++i) {"
+                               " var bw = new DazazEngine.BoneWeight(); bw.boneIndex0 = i; bw.weight0 = 0.25 * (i + 1);"
+                               " w.push(bw); } a.boneWeights = w; var r = a.boneWeights;"
+                               " return [r[2].boneIndex0, r[0].weight0, r.length].join(','); })()"));
+    // Two triangles merge without their matrices: the second's indices move by 3.
+    EXPECT_EQ("6,3,4,5,5", Text("(function(){ var c = new DazazEngine.Mesh(), one = new DazazEngine.CombineInstance(),"
+                                " two = new DazazEngine.CombineInstance(); one.mesh = a; two.mesh = b;"
+                                " c.CombineMeshes([one, two], true, false); var t = c.triangles;"
+                                " return [c.vertexCount, t[3], t[4], t[5], c.vertices[3].x].join(','); })()"));
+    EXPECT_EQ("true", Text("(function(){ var one = new DazazEngine.CombineInstance(); one.mesh = b;"
+                           " return one.mesh === b; })()"));
+    // Spheres go in by value; the group then answers for them.
+    EXPECT_EQ("false", Text("(function(){ var g = new DazazEngine.CullingGroup();"
+                            " g.SetBoundingSpheres([new DazazEngine.BoundingSphere({x: 0, y: 0, z: 5}, 1)]);"
+                            " g.SetBoundingSphereCount(1); var v = g.IsVisible(0); g.Dispose(); return v; })()"));
+    // Levels read back as set; heights that do not fall are refused.
+    ASSERT_TRUE(Eval("var lodGo = new DazazEngine.GameObject('levels');"
+                     "var lg = ScriptComponentApi.AddComponent(lodGo, 'DazazEngine.LODGroup');"
+                     "var near = ScriptComponentApi.AddComponent(lodGo, 'DazazEngine.MeshRenderer');"));
+    const std::string setAndRead = "(function(second){ var l = lg.GetLODs(); l[0].screenRelativeTransitionHeight = 0.5;"
+                                   " l[0].renderers = [near]; l[1].screenRelativeTransitionHeight = second;"
+                                   " lg.SetLODs(l); var r = lg.GetLODs();"
+                                   " return [r.length, Math.round(r[0].screenRelativeTransitionHeight * 10) / 10,"
+                                   " r[0].renderers.length, Math.round(r[1].screenRelativeTransitionHeight * 10) / 10]"
+                                   ".join(','); })";
+    // A second level no higher than the third is refused whole.
+    EXPECT_EQ("3,0.6,0,0.3", Text(setAndRead + "(lg.GetLODs()[2].screenRelativeTransitionHeight)"));
+    EXPECT_EQ("3,0.5,1,0.2", Text(setAndRead + "(0.2)"));
+    // A camera without a target reads null.
+    EXPECT_EQ("true", Text("(function(){ var cam = ScriptComponentApi.AddComponent("
+                           "new DazazEngine.GameObject('eye'), 'DazazEngine.Camera'); return cam.targetTexture == null;"
+                           " })()"));
+}
+} // namespace js_scene_binding_tests
