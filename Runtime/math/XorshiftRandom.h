@@ -17,6 +17,22 @@ public:
         z = y * 1812433253u + 1u;
         w = z * 1812433253u + 1u;
     }
+    // One step: the next 32-bit output.
+    UInt32 Get()
+    {
+        const UInt32 t = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = w ^ (w >> 19) ^ t ^ (t >> 8);
+        return w;
+    }
+    // One step as a float in [0, 1]: the low 23 bits times 1 / 8388607.
+    float GetFloat()
+    {
+        constexpr float kScale = 1.0f / 8388607.0f;
+        return float(Get() & 0x7FFFFFu) * kScale;
+    }
 };
 
 // Four independent xorshift128 states in structure-of-arrays form, so that
