@@ -91,8 +91,10 @@ StandaloneInputModule::StandaloneInputModule()
 
 bool StandaloneInputModule::ShouldIgnoreEventsOnNoFocus()
 {
+    if (!ro2ded::NullCheck(get_eventSystem())->get_focusLost())
+        return false;
     const int32_t family = SystemInfo::get_operatingSystemFamily();
-    return ro2ded::NullCheck(get_eventSystem())->get_focusLost() && (family == 2 || family == 3 || family == 1);
+    return family == 2 || family == 3 || family == 1;
 }
 
 void StandaloneInputModule::UpdateModuleImpl()
