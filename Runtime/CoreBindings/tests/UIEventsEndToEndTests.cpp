@@ -315,6 +315,11 @@ TEST_F(UIEventsEndToEndTest, TouchesFromThePlatformFeedTapAndDragSceneObjects)
     Frame(true, 160.0f, 3);
     EXPECT_EQ(Lines({"Panel.drop", "Panel.endDrag"}), Journal());
 
+    // The module's input forwards to the engine's, composition text included.
+    m_Input->SetCompositionString("ka");
+    BaseInput* input = events->get_currentInputModule()->get_input();
+    EXPECT_EQ("ka", input->get_compositionString()->ToUtf8());
+
     // The trigger's kinds came back from their stored numbers.
     EventTrigger* trigger = nullptr;
     for (Object* o : m_Loaded)

@@ -20,6 +20,7 @@ void BaseInput::DefineClass(ro2ded::ClassBuilder<BaseInput>& c)
 {
     c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "BaseInput")
         .Parent<UIBehaviour>()
+        .Virtual("get_compositionString", get_compositionStringSlot, &BaseInput::get_compositionStringImpl)
         .Virtual("get_imeCompositionMode", get_imeCompositionModeSlot, &BaseInput::get_imeCompositionModeImpl)
         .Virtual("set_imeCompositionMode", set_imeCompositionModeSlot, &BaseInput::set_imeCompositionModeImpl)
         .Virtual("get_compositionCursorPos", get_compositionCursorPosSlot, &BaseInput::get_compositionCursorPosImpl)

@@ -131,7 +131,7 @@ void StandaloneInputModule::ActivateModuleImpl()
     m_LastMousePosition = get_input()->get_mousePosition();
     EventSystem* events = ro2ded::NullCheck(get_eventSystem());
     GameObject* toSelect = events->get_currentSelectedGameObject();
-    if (toSelect == nullptr)
+    if (!DazazEngine::Object::ObjectToBool(toSelect))
         toSelect = events->get_firstSelectedGameObject();
     events->SetSelectedGameObject(toSelect, GetBaseEventData());
 }
@@ -166,7 +166,7 @@ void StandaloneInputModule::ProcessTouchPress(PointerEventData* pointerEvent, bo
 bool StandaloneInputModule::SendSubmitEventToSelectedObject()
 {
     GameObject* selected = get_eventSystem()->get_currentSelectedGameObject();
-    if (selected == nullptr)
+    if (!DazazEngine::Object::ObjectToBool(selected))
         return false;
     BaseEventData* data = GetBaseEventData();
     if (get_input()->GetButtonDown(m_SubmitButton))
@@ -262,7 +262,7 @@ void StandaloneInputModule::ProcessMouseEvent(int32_t id)
 bool StandaloneInputModule::SendUpdateEventToSelectedObject()
 {
     GameObject* selected = get_eventSystem()->get_currentSelectedGameObject();
-    if (selected == nullptr)
+    if (!DazazEngine::Object::ObjectToBool(selected))
         return false;
     BaseEventData* data = GetBaseEventData();
     ExecuteEvents::Execute(selected, data, ExecuteEvents::get_updateSelectedHandler());
