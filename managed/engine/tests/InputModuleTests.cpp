@@ -12,6 +12,8 @@
 #include "Runtime/core/object/InternalCallRegistration.h"
 #include "Runtime/scripting/ScriptingClassQueries.h"
 #include "Runtime/scripting/ScriptingObjectWrapper.h"
+#include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/Camera.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Screen.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
@@ -24,6 +26,7 @@
 #include "managed/engine/tests/FakeEngineNatives.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Type.h"
 
 namespace input_module_tests
 {
@@ -629,5 +632,29 @@ TEST_F(InputModuleTest, PhysicsRaycastersCastThroughTheirCameraAndSortTheirHits)
     System::Collections::Generic::List<BaseRaycaster*>* registry = RaycasterManager::GetRaycasters();
     EXPECT_EQ(raycaster, registry->get_Item(registry->get_Count() - 1));
     EXPECT_EQ(1, registry->IndexOf(raycaster) >= 0 ? registry->get_Count() - registry->IndexOf(raycaster) : 0);
+}
+TEST_F(InputModuleTest, RaycastersNeedACameraAndModulesAnEventSystem)
+{
+    struct Case
+    {
+        System::Type* component;
+        System::Type* required;
+    };
+    const Case cases[] = {
+        {System::Type::Of<PhysicsRaycaster>(), System::Type::Of<DazazEngine::Camera>()},
+        {System::Type::Of<Physics2DRaycaster>(), System::Type::Of<DazazEngine::Camera>()},
+        {System::Type::Of<StandaloneInputModule>(), System::Type::Of<EventSystem>()},
+        {System::Type::Of<TouchInputModule>(), System::Type::Of<EventSystem>()},
+    };
+    for (const Case& c : cases)
+    {
+        System::ArrayOf<System::Type*>* required =
+            DazazEngine::AttributeHelperEngine::GetRequiredComponents(c.component);
+        ASSERT_NE(nullptr, required);
+        bool found = false;
+        for (int32_t i = 0; i < required->get_Length(); ++i)
+            found = found || required->At(i) == c.required;
+        EXPECT_TRUE(found) << c.component->get_FullName()->ToUtf8();
+    }
 }
 } // namespace input_module_tests

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Physics.h"
@@ -12,6 +13,7 @@
 #include "managed/engine/UI/EventSystems/PhysicsRaycastCache.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Type.h"
 
 namespace DazazEngine::EventSystems
 {
@@ -82,6 +84,11 @@ void PhysicsRaycaster::DefineClass(ro2ded::ClassBuilder<PhysicsRaycaster>& c)
 {
     c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "PhysicsRaycaster")
         .Parent<BaseRaycaster>()
+        .Attribute<ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<ComponentMenuAttribute>(System::String::New("Event/Physics Raycaster")); })
+        .Attribute<ComponentRequirementAttribute>(
+            []() -> Ro2DedObject* { return ro2ded::New<ComponentRequirementAttribute>(System::Type::Of<Camera>()); })
         .Field("m_EventCamera", &PhysicsRaycaster::m_EventCamera, ro2ded::kFieldFamily)
         .Field("m_EventMask", &PhysicsRaycaster::m_EventMask, ro2ded::kFieldFamily)
         .MemberAttribute<SerializeField>()
@@ -131,6 +138,11 @@ void Physics2DRaycaster::DefineClass(ro2ded::ClassBuilder<Physics2DRaycaster>& c
 {
     c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "Physics2DRaycaster")
         .Parent<PhysicsRaycaster>()
+        .Attribute<ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<ComponentMenuAttribute>(System::String::New("Event/Physics 2D Raycaster")); })
+        .Attribute<ComponentRequirementAttribute>(
+            []() -> Ro2DedObject* { return ro2ded::New<ComponentRequirementAttribute>(System::Type::Of<Camera>()); })
         .Override(BaseRaycaster::RaycastSlot, &Physics2DRaycaster::RaycastImpl);
 }
 } // namespace DazazEngine::EventSystems

@@ -1,5 +1,6 @@
 #include "managed/engine/UI/EventSystems/StandaloneInputModule.h"
 
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "managed/engine/SystemInfo.h"
@@ -291,6 +292,9 @@ void StandaloneInputModule::DefineClass(ro2ded::ClassBuilder<StandaloneInputModu
 {
     c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "StandaloneInputModule")
         .Parent<PointerInputModule>()
+        .Attribute<ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<ComponentMenuAttribute>(System::String::New("Event/Standalone Input Module")); })
         .Field("m_PrevActionTime", &StandaloneInputModule::m_PrevActionTime, ro2ded::kFieldPrivate)
         .Field("m_LastMoveVector", &StandaloneInputModule::m_LastMoveVector, ro2ded::kFieldPrivate)
         .Field("m_ConsecutiveMoveCount", &StandaloneInputModule::m_ConsecutiveMoveCount, ro2ded::kFieldPrivate)

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/String.h"
@@ -76,6 +77,9 @@ void TouchInputModule::DefineClass(ro2ded::ClassBuilder<TouchInputModule>& c)
 {
     c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "TouchInputModule")
         .Parent<PointerInputModule>()
+        .Attribute<ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<ComponentMenuAttribute>(System::String::New("Event/Touch Input Module")); })
         .Field("m_LastMousePosition", &TouchInputModule::m_LastMousePosition, ro2ded::kFieldPrivate)
         .Field("m_MousePosition", &TouchInputModule::m_MousePosition, ro2ded::kFieldPrivate)
         .Field("m_ForceModuleActive", &TouchInputModule::m_ForceModuleActive, ro2ded::kFieldPrivate)
