@@ -36,26 +36,24 @@ int32_t PhysicsRaycaster::get_finalEventMask()
     return DazazEngine::Object::ObjectToBool(camera) ? camera->get_cullingMask() & m_EventMask.m_Mask : -1;
 }
 
-bool PhysicsRaycaster::ComputeRayAndDistance(PointerEventData* eventData, Ray& ray, float& distanceToClipPlane)
+void PhysicsRaycaster::ComputeRayAndDistance(PointerEventData* eventData, Ray& ray, float& distanceToClipPlane)
 {
-    Camera* camera = get_eventCamera();
-    if (!DazazEngine::Object::ObjectToBool(camera))
-        return false;
+    Camera* camera = ro2ded::NullCheck(get_eventCamera());
     Vector2 position = ro2ded::NullCheck(eventData)->position;
     ray = camera->CameraScreenPointToRay(Vector3{position.x, position.y, 0.0f});
     const float dz = ray.m_Direction.z;
     distanceToClipPlane = Mathf::MathfNearlyEqual(0.0f, dz)
                               ? std::numeric_limits<float>::infinity()
                               : std::fabs((camera->get_farClipPlane() - camera->get_nearClipPlane()) / dz);
-    return true;
 }
 
 void PhysicsRaycaster::RaycastImpl(PointerEventData* eventData, ResultList* resultAppendList)
 {
     Ray ray{};
     float distance = 0.0f;
-    if (!ComputeRayAndDistance(eventData, ray, distance))
+    if (!DazazEngine::Object::ObjectToBool(get_eventCamera()))
         return;
+    ComputeRayAndDistance(eventData, ray, distance);
     UI::PhysicsRaycastCache::RaycastAll3DFunction* raycastAll = UI::PhysicsRaycastCache::get_instance()->raycastAll3D;
     if (raycastAll == nullptr)
         return;
@@ -97,15 +95,17 @@ void PhysicsRaycaster::DefineClass(ro2ded::ClassBuilder<PhysicsRaycaster>& c)
         .Method("get_depth", &PhysicsRaycaster::get_depth)
         .Method("get_finalEventMask", &PhysicsRaycaster::get_finalEventMask)
         .Method("get_eventMask", &PhysicsRaycaster::get_eventMask)
-        .Method("set_eventMask", &PhysicsRaycaster::set_eventMask);
+        .Method("set_eventMask", &PhysicsRaycaster::set_eventMask)
+        .Method("ComputeRayAndDistance", &PhysicsRaycaster::ComputeRayAndDistance);
 }
 
 void Physics2DRaycaster::RaycastImpl(PointerEventData* eventData, ResultList* resultAppendList)
 {
     Ray ray{};
     float distance = 0.0f;
-    if (!ComputeRayAndDistance(eventData, ray, distance))
+    if (!DazazEngine::Object::ObjectToBool(get_eventCamera()))
         return;
+    ComputeRayAndDistance(eventData, ray, distance);
     // Null until a 2D physics engine provides the query.
     UI::PhysicsRaycastCache::RayIntersectionAll2DFunction* intersectAll =
         UI::PhysicsRaycastCache::get_instance()->rayIntersectionAll2D;

@@ -21,8 +21,8 @@ struct PhysicsRaycaster : BaseRaycaster
     int32_t get_finalEventMask();
     LayerMask get_eventMask() const { return m_EventMask; }
     void set_eventMask(LayerMask value) { m_EventMask = value; }
-    // False when there is no event camera.
-    bool ComputeRayAndDistance(PointerEventData* eventData, Ray& ray, float& distanceToClipPlane);
+    // Through the event camera, which the caller has checked.
+    void ComputeRayAndDistance(PointerEventData* eventData, Ray& ray, float& distanceToClipPlane);
     void RaycastImpl(PointerEventData* eventData, ResultList* resultAppendList);
 
     static void DefineClass(ro2ded::ClassBuilder<PhysicsRaycaster>& c);
