@@ -101,6 +101,13 @@ System::ArrayOf<DazazEngine::RaycastHit>* RaycastAll(DazazEngine::Vector3*, Daza
     return hits;
 }
 
+bool RaycastOne(DazazEngine::Vector3*, DazazEngine::Vector3*, DazazEngine::RaycastHit* hit, float distance, int32_t,
+                int32_t)
+{
+    hit->m_Distance = distance / 2.0f;
+    return true;
+}
+
 struct ScriptedInput : BaseInput
 {
     static bool Named(System::String* name, const char* expected) { return name->ToUtf8() == expected; }
@@ -569,10 +576,15 @@ TEST_F(InputModuleTest, PhysicsRaycastersCastThroughTheirCameraAndSortTheirHits)
     {
         registered = true;
         RegisterScriptingInternalCall("DazazEngine.Physics::INTERNAL_CALL_RaycastAll", &RaycastAll);
+        RegisterScriptingInternalCall("DazazEngine.Physics::INTERNAL_CALL_Internal_Raycast", &RaycastOne);
     }
     PhysicsRaycastCache::s_PhysicsRaycastCache = nullptr;
     PhysicsRaycastCache* cache = PhysicsRaycastCache::get_instance();
     ASSERT_NE(nullptr, cache->raycastAll3D);
+    ASSERT_NE(nullptr, cache->raycast3D);
+    DazazEngine::RaycastHit single{};
+    EXPECT_TRUE(cache->raycast3D->Invoke(DazazEngine::Ray{}, single, 8.0f, -1));
+    EXPECT_EQ(4.0f, single.m_Distance);
     EXPECT_EQ(nullptr, cache->raycast2D);
     EXPECT_EQ(nullptr, cache->rayIntersectionAll2D);
 
