@@ -51,6 +51,7 @@ Call<int32_t()> deviceOrientation(INPUT_CALL("get_deviceOrientation()"));
 Call<bool()> getCompensateSensors(INPUT_CALL("get_compensateSensors()"));
 Call<void(bool)> setCompensateSensors(INPUT_CALL("set_compensateSensors(System.Boolean)"));
 Call<int32_t()> mainGyroIndex(INPUT_CALL("mainGyroIndex_Internal()"));
+Call<System::String*()> compositionString(INPUT_CALL("get_compositionString()"));
 Call<int32_t()> getImeCompositionMode(INPUT_CALL("get_imeCompositionMode()"));
 Call<void(int32_t)> setImeCompositionMode(INPUT_CALL("set_imeCompositionMode(DazazEngine.IMECompositionMode)"));
 Call<bool()> imeIsSelected(INPUT_CALL("get_imeIsSelected()"));
@@ -213,6 +214,10 @@ void Input::set_compensateSensors(bool value)
 int32_t Input::mainGyroIndex_Internal()
 {
     return InputCalls::mainGyroIndex();
+}
+System::String* Input::get_compositionString()
+{
+    return InputCalls::compositionString();
 }
 int32_t Input::get_imeCompositionMode()
 {
@@ -459,6 +464,7 @@ void Input::DefineClass(ro2ded::ClassBuilder<Input>& c)
         .Method("get_gyro", &Input::InputGetGyro)
         .Method("get_location", &Input::InputGetLocation)
         .Method("get_compass", &Input::InputGetCompass)
+        .Method("get_compositionString", &Input::get_compositionString)
         .Method("get_imeCompositionMode", &Input::get_imeCompositionMode)
         .Method("set_imeCompositionMode", &Input::set_imeCompositionMode)
         .Method("get_imeIsSelected", &Input::get_imeIsSelected)

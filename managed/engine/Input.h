@@ -134,6 +134,7 @@ struct Input : System::Object
     static bool get_compensateSensors();
     static void set_compensateSensors(bool value);
     static int32_t mainGyroIndex_Internal();
+    static System::String* get_compositionString();
     static int32_t get_imeCompositionMode();
     static void set_imeCompositionMode(int32_t value);
     static bool get_imeIsSelected();

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/UI/EventSystems/EventSystem.h"
 #include "managed/engine/UI/EventSystems/ExecuteEvents.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Type.h"
 
 namespace DazazEngine::EventSystems
 {
@@ -20,6 +22,7 @@ void BaseInput::DefineClass(ro2ded::ClassBuilder<BaseInput>& c)
 {
     c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "BaseInput")
         .Parent<UIBehaviour>()
+        .Virtual("get_compositionString", get_compositionStringSlot, &BaseInput::get_compositionStringImpl)
         .Virtual("get_imeCompositionMode", get_imeCompositionModeSlot, &BaseInput::get_imeCompositionModeImpl)
         .Virtual("set_imeCompositionMode", set_imeCompositionModeSlot, &BaseInput::set_imeCompositionModeImpl)
         .Virtual("get_compositionCursorPos", get_compositionCursorPosSlot, &BaseInput::get_compositionCursorPosImpl)
@@ -182,6 +185,9 @@ void BaseInputModule::DefineClass(ro2ded::ClassBuilder<BaseInputModule>& c)
     c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "BaseInputModule")
         .Parent<UIBehaviour>()
         .Abstract()
+        .Attribute<ComponentRequirementAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<ComponentRequirementAttribute>(System::Type::Of<EventSystem>()); })
         .Field("m_RaycastResultCache", &BaseInputModule::m_RaycastResultCache, ro2ded::kFieldFamily)
         .Field("m_AxisEventData", &BaseInputModule::m_AxisEventData, ro2ded::kFieldPrivate)
         .Field("m_EventSystem", &BaseInputModule::m_EventSystem, ro2ded::kFieldPrivate)

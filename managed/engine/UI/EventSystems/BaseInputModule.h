@@ -11,6 +11,7 @@ namespace DazazEngine::EventSystems
 // subclass can replace any of them.
 struct BaseInput : UIBehaviour
 {
+    static inline ro2ded::VirtualSlot<System::String*()> get_compositionStringSlot;
     static inline ro2ded::VirtualSlot<int32_t()> get_imeCompositionModeSlot;
     static inline ro2ded::VirtualSlot<void(int32_t)> set_imeCompositionModeSlot;
     static inline ro2ded::VirtualSlot<Vector2()> get_compositionCursorPosSlot;
@@ -27,6 +28,7 @@ struct BaseInput : UIBehaviour
     static inline ro2ded::VirtualSlot<float(System::String*)> GetAxisRawSlot;
     static inline ro2ded::VirtualSlot<bool(System::String*)> GetButtonDownSlot;
 
+    System::String* get_compositionString() { return get_compositionStringSlot(this); }
     int32_t get_imeCompositionMode() { return get_imeCompositionModeSlot(this); }
     void set_imeCompositionMode(int32_t value) { set_imeCompositionModeSlot(this, value); }
     Vector2 get_compositionCursorPos() { return get_compositionCursorPosSlot(this); }
@@ -43,6 +45,7 @@ struct BaseInput : UIBehaviour
     float GetAxisRaw(System::String* axisName) { return GetAxisRawSlot(this, axisName); }
     bool GetButtonDown(System::String* buttonName) { return GetButtonDownSlot(this, buttonName); }
 
+    System::String* get_compositionStringImpl() { return Input::get_compositionString(); }
     int32_t get_imeCompositionModeImpl() { return Input::get_imeCompositionMode(); }
     void set_imeCompositionModeImpl(int32_t value) { Input::set_imeCompositionMode(value); }
     Vector2 get_compositionCursorPosImpl() { return Input::InputGetCompositionCursorPos(); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/SerializationAttributes.h"
@@ -213,6 +214,9 @@ void EventSystem::DefineClass(ro2ded::ClassBuilder<EventSystem>& c)
 {
     c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "EventSystem")
         .Parent<UIBehaviour>()
+        .Attribute<ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<ComponentMenuAttribute>(System::String::New("Event/Event System")); })
         .Field("m_SystemInputModules", &EventSystem::m_SystemInputModules, ro2ded::kFieldPrivate)
         .Field("m_CurrentInputModule", &EventSystem::m_CurrentInputModule, ro2ded::kFieldPrivate)
         .Field("m_FirstSelected", &EventSystem::m_FirstSelected, ro2ded::kFieldPrivate)

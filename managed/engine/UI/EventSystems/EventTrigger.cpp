@@ -1,8 +1,10 @@
 #include "managed/engine/UI/EventSystems/EventTrigger.h"
 
+#include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/SerializationAttributes.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/String.h"
 
 namespace DazazEngine::EventSystems
 {
@@ -135,7 +137,11 @@ void EventTrigger::Entry::DefineClass(ro2ded::ClassBuilder<Entry>& c)
 
 void EventTrigger::DefineClass(ro2ded::ClassBuilder<EventTrigger>& c)
 {
-    c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "EventTrigger").Parent<MonoBehaviour>();
+    c.Name(DAZAZ_UI_ASSEMBLY, DAZAZ_EVENT_NAMESPACE, "EventTrigger")
+        .Parent<MonoBehaviour>()
+        .Attribute<ComponentMenuAttribute>(
+            []() -> Ro2DedObject*
+            { return ro2ded::New<ComponentMenuAttribute>(System::String::New("Event/Event Trigger")); });
 #define DAZAZ_IMPLEMENT_TRIGGER_HANDLER(Accessor, Handler, Operation, Record) c.Implements<Handler>();
     DAZAZ_UI_EVENT_KINDS(DAZAZ_IMPLEMENT_TRIGGER_HANDLER)
 #undef DAZAZ_IMPLEMENT_TRIGGER_HANDLER
