@@ -55,6 +55,28 @@ public:
             w[k] = lane.w;
         }
     }
+    // One step of every lane: four 32-bit words.
+    void Get4(UInt32 out[4])
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            const UInt32 t = x[k] ^ (x[k] << 11);
+            x[k] = y[k];
+            y[k] = z[k];
+            z[k] = w[k];
+            w[k] = w[k] ^ (w[k] >> 19) ^ t ^ (t >> 8);
+            out[k] = w[k];
+        }
+    }
+    // One step of every lane as floats in [0, 1].
+    void GetFloat4(float out[4])
+    {
+        UInt32 words[4];
+        Get4(words);
+        constexpr float kScale = 1.0f / 8388607.0f;
+        for (int k = 0; k < 4; ++k)
+            out[k] = float(words[k] & 0x7FFFFFu) * kScale;
+    }
 };
 
 // Other subsystems spell the generators with a capital S.

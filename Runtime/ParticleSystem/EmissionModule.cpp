@@ -1,0 +1,137 @@
+#include "Runtime/ParticleSystem/EmissionModule.h"
+
+#include <algorithm>
+#include <cmath>
+
+EmissionModule::EmissionModule() : ParticleSystemModule(false)
+{
+    Reset();
+}
+
+void EmissionModule::Reset()
+{
+    enabled = true;
+    rateOverTime.Reset(kMinMaxCurveConstant, 10.0f);
+    rateOverDistance.Reset(kMinMaxCurveConstant, 0.0f);
+    m_BurstCount = 0;
+    for (ParticleSystemEmissionBurst& burst : m_Bursts)
+        burst = ParticleSystemEmissionBurst();
+}
+
+void EmissionModule::SetBurstCount(SInt32 count)
+{
+    m_BurstCount = std::clamp(count, 0, kMaxBursts);
+}
+
+void EmissionModule::CheckConsistency(float systemDuration)
+{
+    rateOverTime.SetScalar(std::max(rateOverTime.GetScalar(), 0.0f));
+    rateOverTime.UpdatePolynomialCache();
+    rateOverDistance.SetScalar(std::max(rateOverDistance.GetScalar(), 0.0f));
+    rateOverDistance.UpdatePolynomialCache();
+    SetBurstCount(m_BurstCount);
+    for (int i = 0; i < m_BurstCount; ++i)
+    {
+        ParticleSystemEmissionBurst& b = m_Bursts[i];
+        b.time = b.time < 0.0f ? 0.0f : (b.time > systemDuration ? systemDuration : b.time);
+        b.minCount = UInt32(std::max(SInt32(b.minCount), 0));
+        b.cycleCount = UInt32(std::max(SInt32(b.cycleCount), 0));
+        b.maxCount = UInt32(std::max(SInt32(b.maxCount), SInt32(b.minCount)));
+        if (b.repeatInterval < 0.01f)
+            b.repeatInterval = 0.01f;
+    }
+}
+
+SInt32 EmissionModule::DrawBurstCount(XorshiftRandom& random, SInt32 minCount, SInt32 maxCount)
+{
+    // Signed arithmetic with wrap-around, remainders unsigned.
+    const SInt32 hi = SInt32(UInt32(maxCount) + 1u);
+    if (minCount <= maxCount)
+    {
+        const UInt32 range = UInt32(hi) - UInt32(minCount);
+        return SInt32(UInt32(minCount) + random.Get() % range);
+    }
+    if (hi >= minCount)
+        return minCount;
+    const UInt32 range = UInt32(minCount) - UInt32(hi);
+    return SInt32(UInt32(minCount) - random.Get() % range);
+}
+
+SInt32 EmissionModule::CountBursts(EmissionState& state, float from, float to, bool withRepeats)
+{
+    SInt32 sum = 0;
+    const int count = std::clamp(m_BurstCount, 0, kMaxBursts);
+    for (int i = 0; i < count; ++i)
+    {
+        const ParticleSystemEmissionBurst& b = m_Bursts[i];
+        bool fires = b.time >= from && b.time < to;
+        if (!fires && withRepeats && b.time < from && b.cycleCount != 1)
+        {
+            const float e = (from - b.time) / b.repeatInterval;
+            const bool exhausted = std::isnan(e) || (b.cycleCount != 0 && e >= float(b.cycleCount - 1));
+            if (!exhausted)
+            {
+                // Saturating conversions: an interval of 0 compares two
+                // saturated values and does not repeat.
+                const auto toInt = [](float v) -> SInt32
+                {
+                    if (std::isnan(v))
+                        return 0;
+                    if (v >= 2147483647.0f)
+                        return 2147483647;
+                    if (v <= -2147483648.0f)
+                        return SInt32(-2147483647 - 1);
+                    return SInt32(std::trunc(v));
+                };
+                fires = toInt((to - b.time) / b.repeatInterval) > toInt(e);
+            }
+        }
+        if (fires)
+            sum = SInt32(UInt32(sum) + UInt32(DrawBurstCount(state.random, SInt32(b.minCount), SInt32(b.maxCount))));
+    }
+    return sum;
+}
+
+UInt64 EmissionModule::EmitOverTime(EmissionState& state, UInt64& rateCount, float fromTime, float toTime,
+                                    float duration)
+{
+    const float r = state.random.GetFloat();
+    const float f = std::max(fromTime, 0.0f), t = std::max(toTime, 0.0f);
+    float rate = 0.0f;
+    if (rateOverTime.GetScalar() > 0.0f)
+    {
+        if (t < f)
+            rate = t * std::max(rateOverTime.Evaluate(t / duration, r), 0.0f) +
+                   (duration - f) * std::max(rateOverTime.Evaluate(duration / duration, r), 0.0f);
+        else
+            rate = (t - f) * std::max(rateOverTime.Evaluate(t / duration, r), 0.0f);
+    }
+    SInt32 bursts;
+    if (t < f)
+    {
+        bursts = CountBursts(state, 0.0f, t, true);
+        bursts = SInt32(UInt32(bursts) + UInt32(CountBursts(state, f, duration + 0.0001f, false)));
+    }
+    else
+        bursts = CountBursts(state, f, t, true);
+    const float accumulated = rate + state.fraction;
+    rateCount = UInt64(accumulated);
+    state.fraction = accumulated - float(rateCount);
+    state.inverseCount = rate < 0.0001f ? 1.0f : 1.0f / rate;
+    return rateCount + UInt64(SInt64(bursts));
+}
+
+UInt64 EmissionModule::EmitOverDistance(EmissionState& state, const Vector3f& emitterVelocity, float time,
+                                        float deltaTime, float duration)
+{
+    if (rateOverDistance.GetScalar() == 0.0f)
+        return 0;
+    const float r = state.random.GetFloat();
+    const float amount =
+        std::max(rateOverDistance.Evaluate(time / duration, r), 0.0f) * deltaTime * Magnitude(emitterVelocity);
+    const float accumulated = state.fraction + amount;
+    const UInt64 count = UInt64(accumulated);
+    state.fraction = accumulated - float(count);
+    state.inverseCount = amount < 0.0001f ? 1.0f : 1.0f / amount;
+    return count;
+}

@@ -1,0 +1,287 @@
+#include "Runtime/ParticleSystem/InitialModule.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/modules/IPhysics.h"
+
+namespace initial_module_detail
+{
+// Byte times byte over 255, rounded: a factor of 255 keeps the byte.
+UInt8 MultiplyByte(UInt8 a, UInt8 b)
+{
+    const UInt32 v = UInt32(a) * UInt32(b) + 128u;
+    return UInt8((v + (v >> 8)) >> 8);
+}
+
+void ClampScalar(MinMaxCurve& curve, float lo, float hi)
+{
+    curve.SetScalar(std::clamp(curve.GetScalar(), lo, hi));
+    curve.UpdatePolynomialCache();
+}
+} // namespace initial_module_detail
+
+bool& InitialModuleGravityWarningLogged()
+{
+    static bool logged = false;
+    return logged;
+}
+
+InitialModule::InitialModule() : ParticleSystemModule(false)
+{
+    random.Seed(0);
+    // Every lane in the state of a generator seeded with 0.
+    for (int k = 1; k < 4; ++k)
+    {
+        random.x[k] = random.x[0];
+        random.y[k] = random.y[0];
+        random.z[k] = random.z[0];
+        random.w[k] = random.w[0];
+    }
+    Reset();
+}
+
+void InitialModule::Reset()
+{
+    enabled = true;
+    startLifetime.Reset(kMinMaxCurveConstant, 5.0f);
+    startSpeed.Reset(kMinMaxCurveConstant, 5.0f);
+    startColor.Reset(kMinMaxGradientSingleColor);
+    startSize.Reset(kMinMaxCurveConstant, 1.0f);
+    startSizeY.Reset(kMinMaxCurveConstant, 1.0f);
+    startSizeZ.Reset(kMinMaxCurveConstant, 1.0f);
+    startRotationX.Reset(kMinMaxCurveConstant, 0.0f);
+    startRotationY.Reset(kMinMaxCurveConstant, 0.0f);
+    startRotation.Reset(kMinMaxCurveConstant, 0.0f);
+    gravityModifier.Reset(kMinMaxCurveConstant, 0.0f);
+    randomizeRotationDirection = 0.0f;
+    inheritVelocity = 0.0f;
+    maxNumParticles = 1000;
+    size3D = rotation3D = false;
+    inheritColor = 0xFFFFFFFFu;
+    inheritSize = Vector3f(1, 1, 1);
+    inheritRotation = Vector3f(0, 0, 0);
+    inheritAxisOfRotation = Vector3f(0, 0, 0);
+}
+
+void InitialModule::CheckConsistency()
+{
+    using initial_module_detail::ClampScalar;
+    const float lifetime = startLifetime.GetScalar();
+    startLifetime.SetScalar(lifetime < 0.05f ? 0.05f : std::min(lifetime, 100000.0f));
+    startLifetime.UpdatePolynomialCache();
+    ClampScalar(startSpeed, -100000.0f, 100000.0f);
+    ClampScalar(gravityModifier, -100000.0f, 100000.0f);
+    for (MinMaxCurve* size : {&startSize, &startSizeY, &startSizeZ})
+        ClampScalar(*size, 0.0f, 100000.0f);
+    maxNumParticles = std::max(maxNumParticles, 0);
+    randomizeRotationDirection = std::clamp(randomizeRotationDirection, 0.0f, 1.0f);
+}
+
+void InitialModule::SetInheritedProperties(UInt32 color, const Vector3f& size, const Vector3f& rotation,
+                                           const Vector3f& axisOfRotation)
+{
+    inheritColor = color;
+    inheritSize = size;
+    inheritRotation = rotation;
+    inheritAxisOfRotation = axisOfRotation;
+}
+
+Vector3f InitialModule::GetGravity() const
+{
+    if (gravityModifier.GetScalar() == 0.0f)
+        return Vector3f(0, 0, 0);
+    if (IPhysics* physics = GetPhysicsModule())
+    {
+        float gravity[3];
+        physics->GetGravity(gravity);
+        return Vector3f(gravity[0], gravity[1], gravity[2]);
+    }
+    if (!InitialModuleGravityWarningLogged())
+    {
+        InitialModuleGravityWarningLogged() = true;
+        WarningString("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a "
+                      "default value  of 9.81m/sec/sec for gravity. Disable stripping in Player Settings to fix "
+                      "this.");
+    }
+    return Vector3f(0.0f, -9.81f, 0.0f);
+}
+
+void InitialModule::Start(const ParticleSystemSettings& settings, ParticleBuffer& particles, const Matrix4x4f& emitter,
+                          size_t firstIndex, float time)
+{
+    using initial_module_detail::MultiplyByte;
+    const float tN = time / settings.lengthInSec;
+    const Vector3f origin = emitter.GetPosition();
+    Vector3f direction(emitter.Get(0, 2), emitter.Get(1, 2), emitter.Get(2, 2));
+    const float lengthSquared = SqrMagnitude(direction);
+    direction = lengthSquared > 0.00001f ? direction / std::sqrt(lengthSquared) : Vector3f(0, 0, 0);
+    const Vector3f axis = SqrMagnitude(inheritAxisOfRotation) > 0.00001f ? inheritAxisOfRotation : Vector3f(0, 0, 1);
+    const float times[4] = {tN, tN, tN, tN};
+    UInt8 inherited[4];
+    std::memcpy(inherited, &inheritColor, 4);
+    const size_t count = particles.GetCount();
+    for (size_t block = firstIndex; block < count; block += 4)
+    {
+        const size_t lanes = std::min<size_t>(4, count - block);
+        UInt32 seeds[4];
+        random.Get4(seeds);
+        float sign[4], draw[4], lifetime[4], sizes[3][4] = {}, rotations[3][4] = {};
+        for (int k = 0; k < 4; ++k)
+            sign[k] = ParticleRandom01(seeds[k], kParticleStreamRotationDirection) > randomizeRotationDirection ? 1.0f
+                                                                                                                : -1.0f;
+        random.GetFloat4(draw);
+        startLifetime.Evaluate4(times, draw, lifetime);
+        random.GetFloat4(draw);
+        float unscaled[4];
+        startSize.Evaluate4(times, draw, unscaled);
+        for (int k = 0; k < 4; ++k)
+            sizes[0][k] = inheritSize.x * std::max(0.0f, unscaled[k]);
+        if (particles.uses3DSize)
+        {
+            float y[4], z[4];
+            if (size3D)
+            {
+                random.GetFloat4(draw);
+                startSizeY.Evaluate4(times, draw, y);
+                random.GetFloat4(draw);
+                startSizeZ.Evaluate4(times, draw, z);
+            }
+            for (int k = 0; k < 4; ++k)
+            {
+                sizes[1][k] = inheritSize.y * std::max(0.0f, size3D ? y[k] : unscaled[k]);
+                sizes[2][k] = inheritSize.z * std::max(0.0f, size3D ? z[k] : unscaled[k]);
+            }
+        }
+        float values[4];
+        random.GetFloat4(draw);
+        startRotation.Evaluate4(times, draw, values);
+        for (int k = 0; k < 4; ++k)
+            rotations[2][k] = sign[k] * (inheritRotation.z + values[k]);
+        if (particles.uses3DRotation && rotation3D)
+        {
+            random.GetFloat4(draw);
+            startRotationX.Evaluate4(times, draw, values);
+            for (int k = 0; k < 4; ++k)
+                rotations[0][k] = sign[k] * (inheritRotation.x + values[k]);
+            random.GetFloat4(draw);
+            startRotationY.Evaluate4(times, draw, values);
+            for (int k = 0; k < 4; ++k)
+                rotations[1][k] = sign[k] * (inheritRotation.y + values[k]);
+        }
+        GradientColor32 colors[4];
+        random.GetFloat4(draw);
+        startColor.Evaluate4(times, draw, colors);
+
+        for (size_t k = 0; k < lanes; ++k)
+        {
+            const size_t i = block + k;
+            particles.randomSeed[i] = seeds[k];
+            particles.position[0][i] = origin.x;
+            particles.position[1][i] = origin.y;
+            particles.position[2][i] = origin.z;
+            particles.velocity[0][i] = direction.x;
+            particles.velocity[1][i] = direction.y;
+            particles.velocity[2][i] = direction.z;
+            for (int a = 0; a < 3; ++a)
+                particles.animatedVelocity[a][i] = 0.0f;
+            particles.agePercent[i] = 0.0f;
+            particles.invStartLifetime[i] = 1.0f / std::max(0.00001f, lifetime[k]);
+            particles.size[0][i] = sizes[0][k];
+            if (particles.uses3DSize)
+            {
+                particles.size[1][i] = sizes[1][k];
+                particles.size[2][i] = sizes[2][k];
+            }
+            particles.rotation[2][i] = rotations[2][k];
+            if (particles.uses3DRotation)
+            {
+                particles.rotation[0][i] = rotations[0][k];
+                particles.rotation[1][i] = rotations[1][k];
+            }
+            if (particles.hasAngularVelocity)
+            {
+                particles.angularVelocity[2][i] = 0.0f;
+                if (particles.uses3DRotation)
+                    particles.angularVelocity[0][i] = particles.angularVelocity[1][i] = 0.0f;
+            }
+            if (particles.hasInheritedVelocity)
+                for (int a = 0; a < 3; ++a)
+                    particles.inheritedVelocity[a][i] = 0.0f;
+            const UInt8 color[4] = {MultiplyByte(colors[k].r, inherited[0]), MultiplyByte(colors[k].g, inherited[1]),
+                                    MultiplyByte(colors[k].b, inherited[2]), MultiplyByte(colors[k].a, inherited[3])};
+            std::memcpy(&particles.color[i], color, 4);
+            if (particles.hasAxisOfRotation)
+            {
+                particles.axisOfRotation[0][i] = axis.x;
+                particles.axisOfRotation[1][i] = axis.y;
+                particles.axisOfRotation[2][i] = axis.z;
+            }
+            for (int a = 0; a < particles.emitAccumulatorCount; ++a)
+                particles.emitAccumulator[a][i] = 0.0f;
+            if (particles.hasLightBits && i < particles.lightBits.size())
+                particles.lightBits.set(i, false);
+            if (particles.hasTriggerBits && i < particles.triggerBits.size())
+                particles.triggerBits.set(i, false);
+            if (particles.hasTrails && i < particles.trails.headIndex.size())
+            {
+                particles.trails.headIndex[i] = particles.trails.positionsPerParticle - 1;
+                particles.trails.startIndex[i] = 0;
+                particles.trails.positionCount[i] = 0;
+            }
+            for (int s = 0; s < 2; ++s)
+                if (particles.hasCustomData[s])
+                    for (int c = 0; c < 4; ++c)
+                        particles.customData[s][c][i] = 0.0f;
+        }
+    }
+}
+
+void InitialModule::ApplyGravity(const ParticleSystemSettings& settings, const ParticleSystemState& state,
+                                 ParticleBuffer& particles, size_t from, size_t to, const float deltaTime[4],
+                                 bool clearRotationalSpeed)
+{
+    const float tN = state.time / settings.lengthInSec;
+    const Vector3f g = GetGravity();
+    const bool world = settings.moveWithTransform == ParticleSystemSettings::kSimulationWorld;
+    const auto toSimulation = [&](const Vector3f& v) { return world ? v : state.worldToSimulation.MultiplyVector3(v); };
+    to = std::min(to, particles.GetCount());
+    const UInt16 mode = gravityModifier.GetMode();
+    const bool perParticle = mode == kMinMaxCurveTwoCurves || mode == kMinMaxCurveTwoConstants;
+    if (!perParticle && SqrMagnitude(g) > 1e-8f)
+    {
+        const float f = gravityModifier.Evaluate(tN, 1.0f);
+        for (size_t block = from; block < to; block += 4)
+            for (size_t k = 0; k < 4 && block + k < to; ++k)
+            {
+                const Vector3f dv = toSimulation(g * (f * deltaTime[k]));
+                for (int a = 0; a < 3; ++a)
+                    particles.velocity[a][block + k] += dv[a];
+            }
+    }
+    else if (perParticle)
+    {
+        for (size_t block = from; block < to; block += 4)
+            for (size_t k = 0; k < 4 && block + k < to; ++k)
+            {
+                const size_t i = block + k;
+                const Vector3f lane = toSimulation(g * deltaTime[k]);
+                const float f = gravityModifier.Evaluate(
+                    tN, ParticleRandom01(particles.randomSeed[i], kParticleStreamGravityModifier));
+                for (int a = 0; a < 3; ++a)
+                    particles.velocity[a][i] += lane[a] * f;
+            }
+    }
+    for (size_t i = from; i < to; ++i)
+        for (int a = 0; a < 3; ++a)
+            particles.animatedVelocity[a][i] = 0.0f;
+    if (clearRotationalSpeed && particles.hasAngularVelocity)
+        for (size_t i = from; i < to; ++i)
+        {
+            particles.angularVelocity[2][i] = 0.0f;
+            if (particles.uses3DRotation)
+                particles.angularVelocity[0][i] = particles.angularVelocity[1][i] = 0.0f;
+        }
+}
