@@ -15,7 +15,9 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Transform.h"
+#include "platform/ios/iPhoneInput.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIEventListener.h"
 #include "plugins/UIToolkit/UIPanel.h"
 #include "plugins/UIToolkit/UITools.h"
 #include "plugins/UIToolkit/UIWidget.h"
@@ -147,6 +149,10 @@ int& SchemeChanges()
 void CountSchemeChange()
 {
     ++SchemeChanges();
+}
+void ListenerClick(GameObject* go)
+{
+    CallLog().push_back("listener click:" + Name(go));
 }
 
 class EventCameraTest : public ToolkitWorldTest
@@ -644,5 +650,45 @@ TEST_F(EventCameraTest, ATapReachesOnlyTheDeeperOfTwoOverlappingWidgetsInOrder)
     Touch(cam, 3, 3, 10.0f, 0.0f);
     EXPECT_EQ(JoinedLog(), "onPress(true):upper,OnPress(true):upper,onSelect(true):upper,OnSelect(true):upper,"
                            "onPress(false):upper,OnPress(false):upper,onClick:upper,OnClick:upper");
+}
+
+// The same tap from the platform's touch feed, processed by the engine's
+// frame loop calling the camera's Update.
+TEST_F(EventCameraTest, ATapFromThePlatformFeedIsDeliveredInThePlayersFrameLoop)
+{
+    UICamera::touchCountHook = nullptr;
+    UICamera::touchInputHook = nullptr;
+    UICamera* cam = EventCamera("eye");
+    UIPanel* panel = Panel("panel");
+    GameObject* lower = Widget("lower", panel, 1, 0.0f, 0.0f, -1.0f);
+    GameObject* upper = Widget("upper", panel, 2, 20.0f, 0.0f, 0.0f);
+    UIEventListener::Get(upper)->onClick = UIEventListener::VoidDelegate::Create(&ListenerClick);
+    UIEventListener::Get(lower)->onClick = UIEventListener::VoidDelegate::Create(&ListenerClick);
+    UICamera::onPress = UICamera::PointerBoolCallback::Create(&LogPress);
+    UICamera::onSelect = UICamera::PointerBoolCallback::Create(&LogSelect);
+    UICamera::onClick = UICamera::PointerCallback::Create(&LogClick);
+    m_World.Frame();
+    ASSERT_EQ(UICamera::get_handlingCamera(), cam);
+    CallLog().clear();
+
+    iPhoneInput::ClearTouches();
+    for (const int32_t phase : {0, 3})
+    {
+        iPhoneTouchValue touch;
+        touch.fingerId = 0;
+        touch.positionX = 522.0f;
+        touch.positionY = 384.0f;
+        touch.tapCount = 1;
+        touch.phase = phase;
+        ASSERT_TRUE(iPhoneInput::AddTouch(touch));
+        iPhoneInput::PublishTouches();
+        m_World.Frame();
+    }
+    iPhoneInput::PublishTouches();
+    m_World.Frame();
+    iPhoneInput::ClearTouches();
+    EXPECT_EQ(JoinedLog(), "onPress(true):upper,OnPress(true):upper,onSelect(true):upper,OnSelect(true):upper,"
+                           "onPress(false):upper,OnPress(false):upper,onClick:upper,OnClick:upper,"
+                           "listener click:upper");
 }
 } // namespace ui_camera_event_tests
