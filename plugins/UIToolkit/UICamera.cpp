@@ -477,5 +477,14 @@ void UICamera::DefineClass(ro2ded::ClassBuilder<UICamera>& c)
         .Method("SetTooltipTarget", &UICamera::SetTooltipTarget)
         .Method("ClearTooltip", &UICamera::ClearTooltip)
         .Method("CancelPendingTooltip", &UICamera::CancelPendingTooltip)
-        .Method("get_textInputFocused", &UICamera::get_textInputFocused);
+        .Method("get_textInputFocused", &UICamera::get_textInputFocused)
+        .Method("get_lastEventPosition", &UICamera::get_lastEventPosition)
+        .Method("set_lastEventPosition", &UICamera::set_lastEventPosition)
+        .Method("get_lastPointerPosition", &UICamera::get_lastPointerPosition)
+        .Method("set_lastPointerPosition", &UICamera::set_lastPointerPosition)
+        .Method("get_pressedSourceCount", &UICamera::get_pressedSourceCount)
+        .Method("get_legacyDragFlag", &UICamera::get_legacyDragFlag)
+        .Method("get_eventObserver", &UICamera::get_eventObserver)
+        .Method("set_eventObserver", &UICamera::set_eventObserver)
+        .Method("PollMouseAsTouch", &UICamera::PollMouseAsTouch);
 }

@@ -323,6 +323,39 @@ struct UICamera : DazazEngine::MonoBehaviour
         tooltipTime = 0.0f;
     }
     static bool get_textInputFocused();
+
+    // Positions and deprecated forms.
+    static DazazEngine::Vector2 get_lastEventPosition();
+    static void set_lastEventPosition(DazazEngine::Vector2 value)
+    {
+        lastPointerPosition = value;
+    }
+    static DazazEngine::Vector2 get_lastPointerPosition()
+    {
+        return lastPointerPosition;
+    }
+    static void set_lastPointerPosition(DazazEngine::Vector2 value)
+    {
+        lastPointerPosition = value;
+    }
+    static int32_t get_pressedSourceCount()
+    {
+        return CountInputSources();
+    }
+    static bool get_legacyDragFlag()
+    {
+        return true;
+    }
+    static GameObject* get_eventObserver()
+    {
+        return eventObserver;
+    }
+    static void set_eventObserver(GameObject* value)
+    {
+        eventObserver = value;
+    }
+    // The left button as touch 1; nothing in the toolkit calls it.
+    void PollMouseAsTouch();
     DazazEngine::Camera* get_cachedCamera();
     DazazEngine::Camera* get_engineCamera()
     {

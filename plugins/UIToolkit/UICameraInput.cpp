@@ -3,6 +3,7 @@
 #include "managed/engine/PhysicsComponents.h"
 #include "managed/engine/Screen.h"
 #include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIMath.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UITools.h"
 
@@ -339,6 +340,65 @@ void UICamera::PollMouse()
     activePointer = nullptr;
     for (int32_t b = 0; b < 3; ++b)
         mousePointers->Data()[b]->previousUnderPointer = left->underPointer;
+}
+
+void UICamera::PollMouseAsTouch()
+{
+    const bool down = DazazEngine::Input::GetMouseButtonDown(0);
+    const bool up = DazazEngine::Input::GetMouseButtonUp(0);
+    if (!down && !up && !DazazEngine::Input::GetMouseButton(0))
+        return;
+    EnsurePointers();
+    PointerState* pointer = mousePointers->Data()[0];
+    activePointerId = 1;
+    activePointer = pointer;
+    pointer->beganThisFrame = down;
+    if (down)
+    {
+        pointer->pressTime = RealTime::real_time_unscaled_time();
+        activeTouches->Add(pointer);
+    }
+    const DazazEngine::Vector3 mouse = DazazEngine::Input::InputGetMousePosition();
+    const Vector2 pos{mouse.x, mouse.y};
+    if (pointer->skipDeltaFrames > 0)
+    {
+        --pointer->skipDeltaFrames;
+        pointer->delta = Vector2{0.0f, 0.0f};
+    }
+    else
+        pointer->delta = Vector2{pos.x - pointer->position.x, pos.y - pointer->position.y};
+    pointer->position = pos;
+    RaycastPointer(pointer);
+    if (down)
+        pointer->pressCamera = currentEngineCamera;
+    else if (pointer->pressedObject != nullptr)
+        currentEngineCamera = pointer->pressCamera;
+    currentKeyCode = 0;
+    ProcessPointer(down, up);
+    if (up)
+        activeTouches->Remove(pointer);
+    pointer->previousUnderPointer = nullptr;
+    activePointer = nullptr;
+}
+
+DazazEngine::Vector2 UICamera::get_lastEventPosition()
+{
+    if (GetControlScheme() == Controller)
+    {
+        GameObject* target = get_objectUnderPointer();
+        if (ui_camera_input::Alive(target))
+        {
+            DazazEngine::Camera* cam = UITools::CameraForLayer(target->get_layer());
+            // Without a camera for its layer the pointer's position stands.
+            if (ui_camera_input::Alive(cam))
+            {
+                const DazazEngine::Bounds bounds = UIMath::WorldWidgetBounds(target->get_transform());
+                const DazazEngine::Vector3 screen = cam->CameraWorldToScreenPoint(bounds.get_center());
+                return Vector2{screen.x, screen.y};
+            }
+        }
+    }
+    return lastPointerPosition;
 }
 
 // Presses, drags and clicks.

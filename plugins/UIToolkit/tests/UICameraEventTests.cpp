@@ -150,6 +150,15 @@ void CountSchemeChange()
 {
     ++SchemeChanges();
 }
+int& Resizes()
+{
+    static int count = 0;
+    return count;
+}
+void CountResize()
+{
+    ++Resizes();
+}
 void ListenerClick(GameObject* go)
 {
     CallLog().push_back("listener click:" + Name(go));
@@ -690,5 +699,44 @@ TEST_F(EventCameraTest, ATapFromThePlatformFeedIsDeliveredInThePlayersFrameLoop)
     EXPECT_EQ(JoinedLog(), "onPress(true):upper,OnPress(true):upper,onSelect(true):upper,OnSelect(true):upper,"
                            "onPress(false):upper,OnPress(false):upper,onClick:upper,OnClick:upper,"
                            "listener click:upper");
+}
+
+TEST_F(EventCameraTest, OnlyTheHandlingCameraProcessesAndWatchesTheScreenOncePerChange)
+{
+    UICamera* top = EventCamera("top", 2.0f);
+    UICamera* other = EventCamera("other", 1.0f);
+    Widget("button", Panel("panel"), 0, 0.0f, 0.0f);
+    UICamera::screenResized = UICamera::ScreenResizedCallback::Create(&CountResize);
+    Resizes() = 0;
+    UICamera::screenWidth = 1024;
+    UICamera::screenHeight = 768;
+
+    // Held in Update, except when update processing is skipped; a late
+    // processing phase still runs with it skipped.
+    Touches() = {TouchSample{1, 0, Vector2{512.0f, 384.0f}, 1}};
+    other->Update();
+    EXPECT_EQ(UICamera::activeTouches->get_Count(), 0);
+    UICamera::skipUpdateProcessing = true;
+    top->Update();
+    EXPECT_EQ(UICamera::activeTouches->get_Count(), 0);
+    top->processingPhase = UICamera::InLateUpdate;
+    other->LateUpdate();
+    EXPECT_EQ(UICamera::activeTouches->get_Count(), 0);
+    top->LateUpdate();
+    EXPECT_EQ(UICamera::activeTouches->get_Count(), 1);
+    EXPECT_EQ(JoinedLog(), "OnPress(true):button,OnSelect(true):button");
+    EXPECT_EQ(UICamera::current, nullptr);
+    EXPECT_EQ(UICamera::activePointerId, -100);
+
+    // The screen size is watched by the handling camera's LateUpdate only.
+    EXPECT_EQ(Resizes(), 0);
+    Touches().clear();
+    SetCurrentScreenSize(800, 600);
+    other->LateUpdate();
+    EXPECT_EQ(Resizes(), 0);
+    top->LateUpdate();
+    top->LateUpdate();
+    EXPECT_EQ(Resizes(), 1);
+    EXPECT_EQ(UICamera::screenWidth, 800);
 }
 } // namespace ui_camera_event_tests
