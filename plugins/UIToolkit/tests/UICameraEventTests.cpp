@@ -49,6 +49,9 @@ struct EventProbe : DazazEngine::MonoBehaviour
     void OnDragStart() { Log("OnDragStart"); }
     void OnDrag(Vector2) { Log("OnDrag"); }
     void OnDragEnd() { Log("OnDragEnd"); }
+    void OnDragOver(GameObject* dragged) { Log("OnDragOver(" + Name(dragged) + ")"); }
+    void OnDragOut(GameObject* dragged) { Log("OnDragOut(" + Name(dragged) + ")"); }
+    void OnDrop(GameObject* dropped) { Log("OnDrop(" + Name(dropped) + ")"); }
     void OnNavigate(int32_t key) { Log("OnNavigate(" + std::to_string(key) + ")"); }
     void OnKey(int32_t key) { Log("OnKey(" + std::to_string(key) + ")"); }
     static void DefineClass(ro2ded::ClassBuilder<EventProbe>& c)
@@ -64,6 +67,9 @@ struct EventProbe : DazazEngine::MonoBehaviour
             .Method("OnDragStart", &EventProbe::OnDragStart)
             .Method("OnDrag", &EventProbe::OnDrag)
             .Method("OnDragEnd", &EventProbe::OnDragEnd)
+            .Method("OnDragOver", &EventProbe::OnDragOver)
+            .Method("OnDragOut", &EventProbe::OnDragOut)
+            .Method("OnDrop", &EventProbe::OnDrop)
             .Method("OnNavigate", &EventProbe::OnNavigate)
             .Method("OnKey", &EventProbe::OnKey);
     }
@@ -738,5 +744,70 @@ TEST_F(EventCameraTest, OnlyTheHandlingCameraProcessesAndWatchesTheScreenOncePer
     top->LateUpdate();
     EXPECT_EQ(Resizes(), 1);
     EXPECT_EQ(UICamera::screenWidth, 800);
+}
+
+TEST_F(EventCameraTest, LeavingThePressedObjectDragsAtOnceAndReleasingElsewhereDrops)
+{
+    UICamera* cam = EventCamera("eye");
+    UIPanel* panel = Panel("panel");
+    Widget("source", panel, 0, -50.0f, 0.0f);
+    Widget("target", panel, 0, 50.0f, 0.0f);
+    // Pressed 1 pixel left of the border, moved over it beyond the click
+    // distance.
+    Touch(cam, 1, 0, -1.0f, 0.0f);
+    CallLog().clear();
+    Touch(cam, 1, 1, 60.0f, 0.0f);
+    EXPECT_EQ(JoinedLog(), "OnDragStart:source,OnDragOver(source):source,OnDragOut(source):source,"
+                           "OnDragOver(source):target,OnDrag:source");
+    CallLog().clear();
+    Touch(cam, 1, 3, 60.0f, 0.0f);
+    EXPECT_EQ(JoinedLog(), "OnDragOut(source):target,OnDragEnd:source,OnPress(false):source,OnDrop(source):target");
+    EXPECT_EQ(UICamera::get_dragSourceCount(), 0);
+}
+
+TEST_F(EventCameraTest, AJoystickButtonTakesTheSchemeToTheControllerAndMovingTheMouseBringsItBack)
+{
+    UICamera* cam = EventCamera("eye");
+    UICamera::onSchemeChanged = UICamera::SchemeChangedCallback::Create(&CountSchemeChange);
+    UICamera::current = cam;
+    UICamera::SetControlScheme(UICamera::Mouse);
+    SchemeChanges() = 0;
+    KeysDown() = {330};
+    cam->PollKeysAndController();
+    EXPECT_EQ(UICamera::GetControlScheme(), UICamera::Controller);
+    EXPECT_EQ(SchemeChanges(), 1);
+    // A locking cursor's jump is not movement for two polls.
+    EXPECT_EQ(UICamera::mousePointers->Data()[0]->skipDeltaFrames, 2);
+
+    // Keypad Enter stands for Return: it presses the controller target.
+    GameObject* target = Widget("target", Panel("panel"), 0, 0.0f, 0.0f);
+    UICamera::controllerPointer->underPointer = target;
+    KeysDown() = {271};
+    cam->PollKeysAndController();
+    EXPECT_EQ(JoinedLog().find("OnPress(true):target"), 0u) << JoinedLog();
+    EXPECT_EQ(UICamera::controllerPointer->pressedObject, target);
+
+    // An unchanged scheme changes nothing, not even the key code.
+    UICamera::SetCurrentKeyCode(331);
+    SchemeChanges() = 0;
+    UICamera::SetControlScheme(UICamera::Controller);
+    EXPECT_EQ(UICamera::currentKeyCode, 331);
+
+    UICamera::SetCurrentKeyCode(323);
+    EXPECT_EQ(UICamera::GetControlScheme(), UICamera::Mouse);
+    EXPECT_EQ(SchemeChanges(), 1);
+
+    struct Case
+    {
+        std::vector<int32_t> down;
+        int32_t direction;
+        int32_t key;
+    };
+    for (const Case& c : {Case{{273}, 1, 273}, Case{{274}, -1, 274}, Case{{}, 0, 274}, Case{{273, 274}, 1, 273}})
+    {
+        KeysDown() = c.down;
+        EXPECT_EQ(UICamera::KeyDirection(273, 274), c.direction);
+        EXPECT_EQ(UICamera::currentKeyCode, c.key);
+    }
 }
 } // namespace ui_camera_event_tests
