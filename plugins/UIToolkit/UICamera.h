@@ -302,6 +302,9 @@ struct UICamera : DazazEngine::MonoBehaviour
     // Notifications and focus.
     static void SendNotification(GameObject* target, System::String* name, System::Object* argument);
     static void DeliverNotification(GameObject* target, System::String* name, System::Object* argument);
+    // Any thread may subscribe: the chain is swapped in with compare-and-swap.
+    static void add_notifyOverride(NotifyCallback* value);
+    static void remove_notifyOverride(NotifyCallback* value);
     static GameObject* get_objectUnderPointer();
     static void set_objectUnderPointer(GameObject* value);
     static bool IsUnderPointer(GameObject* go);

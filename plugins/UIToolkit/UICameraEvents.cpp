@@ -83,6 +83,28 @@ void UICamera::SendNotification(GameObject* target, System::String* name, System
     DeliverNotification(target, name, argument);
 }
 
+void UICamera::add_notifyOverride(NotifyCallback* value)
+{
+    NotifyCallback* seen = __atomic_load_n(&notifyOverride, __ATOMIC_ACQUIRE);
+    for (;;)
+    {
+        NotifyCallback* next = ro2ded::Combine(seen, value);
+        if (__atomic_compare_exchange_n(&notifyOverride, &seen, next, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+            return;
+    }
+}
+
+void UICamera::remove_notifyOverride(NotifyCallback* value)
+{
+    NotifyCallback* seen = __atomic_load_n(&notifyOverride, __ATOMIC_ACQUIRE);
+    for (;;)
+    {
+        NotifyCallback* next = ro2ded::Remove(seen, value);
+        if (__atomic_compare_exchange_n(&notifyOverride, &seen, next, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+            return;
+    }
+}
+
 void UICamera::DeliverNotification(GameObject* target, System::String* name, System::Object* argument)
 {
     // A listener that keeps raising events nests at most 11 deliveries.

@@ -165,6 +165,14 @@ void CountResize()
 {
     ++Resizes();
 }
+void OverrideDelivery(GameObject* go, System::String* name, System::Object*)
+{
+    CallLog().push_back("override " + ro2ded::ToUtf8(name) + ":" + Name(go));
+}
+void LogTooltip(GameObject* go, bool on)
+{
+    CallLog().push_back(std::string(on ? "onTooltip(true)" : "onTooltip(false)") + ":" + Name(go));
+}
 void ListenerClick(GameObject* go)
 {
     CallLog().push_back("listener click:" + Name(go));
@@ -809,5 +817,44 @@ TEST_F(EventCameraTest, AJoystickButtonTakesTheSchemeToTheControllerAndMovingThe
         EXPECT_EQ(UICamera::KeyDirection(273, 274), c.direction);
         EXPECT_EQ(UICamera::currentKeyCode, c.key);
     }
+}
+
+TEST_F(EventCameraTest, AnOverrideReplacesDeliveryAndInactiveTargetsReceiveNothing)
+{
+    GameObject* a = MakeObject("a");
+    Add<EventProbe>(a);
+    UICamera::NotifyCallback* first = UICamera::NotifyCallback::Create(&OverrideDelivery);
+    UICamera::add_notifyOverride(first);
+    UICamera::add_notifyOverride(UICamera::NotifyCallback::Create(&OverrideDelivery));
+    UICamera::SendNotification(a, Text("OnClick"), nullptr);
+    EXPECT_EQ(JoinedLog(), "override OnClick:a,override OnClick:a");
+    CallLog().clear();
+    UICamera::remove_notifyOverride(first);
+    UICamera::remove_notifyOverride(first);
+    EXPECT_EQ(UICamera::notifyOverride, nullptr);
+    UICamera::SendNotification(a, Text("OnClick"), nullptr);
+    a->SetActive(false);
+    UICamera::SendNotification(a, Text("OnClick"), nullptr);
+    UICamera::SendNotification(nullptr, Text("OnClick"), nullptr);
+    EXPECT_EQ(JoinedLog(), "OnClick:a");
+}
+
+TEST_F(EventCameraTest, TooltipsChangeOnceAndAnInactiveTooltipTargetIsCleared)
+{
+    UICamera* cam = EventCamera("eye");
+    GameObject* a = MakeObject("a");
+    GameObject* b = MakeObject("b");
+    UICamera::onTooltip = UICamera::PointerBoolCallback::Create(&LogTooltip);
+    EXPECT_TRUE(UICamera::SetTooltipTarget(a));
+    EXPECT_FALSE(UICamera::SetTooltipTarget(a));
+    EXPECT_TRUE(UICamera::SetTooltipTarget(b));
+    EXPECT_EQ(JoinedLog(), "onTooltip(true):a,onTooltip(false):a,onTooltip(true):b");
+    CallLog().clear();
+    b->SetActive(false);
+    cam->acceptTouch = false;
+    cam->acceptMouse = false;
+    cam->ProcessFrameInput();
+    EXPECT_EQ(UICamera::get_tooltipTarget(), nullptr);
+    EXPECT_EQ(JoinedLog(), "onTooltip(false):b");
 }
 } // namespace ui_camera_event_tests
