@@ -102,7 +102,6 @@ void UICamera::ForgetStatics()
     lastRaycastHit = {};
     scratchHit = {};
     hitList = nullptr;
-    hitComparison = nullptr;
     rayHitObject = nullptr;
     onClick = onDoubleClick = onDragStart = onDragEnd = nullptr;
     onHover = onPress = onSelect = onTooltip = nullptr;

@@ -191,7 +191,6 @@ struct UICamera : DazazEngine::MonoBehaviour
     // Raycast scratch state.
     static inline DepthEntry scratchHit{};
     static inline GrowableList<DepthEntry>* hitList = nullptr;
-    static inline GrowableListCompareCallback<DepthEntry>* hitComparison = nullptr;
     static inline GameObject* rayHitObject = nullptr;
 
     // Event delegates.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -79,8 +80,6 @@ bool UICamera::Raycast(Vector3 screenPoint)
 {
     if (hitList == nullptr)
         hitList = ro2ded::New<GrowableList<DepthEntry>>();
-    if (hitComparison == nullptr)
-        hitComparison = GrowableListCompareCallback<DepthEntry>::Create(&UICamera::CompareHitDepth);
     GrowableList<UICamera*>* cameras = List();
     for (int32_t i = 0; i < cameras->size; ++i)
     {
@@ -138,7 +137,10 @@ bool UICamera::Raycast(Vector3 screenPoint)
                 scratchHit.target = go;
                 hitList->Add(scratchHit);
             }
-            hitList->Sort(hitComparison);
+            // The list's own exchange sort is quadratic; a stable merge sort
+            // with the same comparison gives the same order.
+            std::stable_sort(hitList->buffer->Data(), hitList->buffer->Data() + hitList->size,
+                             [](const DepthEntry& a, const DepthEntry& b) { return CompareHitDepth(a, b) < 0; });
             for (int32_t h = 0; h < hitList->size; ++h)
             {
                 const DepthEntry& entry = hitList->buffer->Data()[h];

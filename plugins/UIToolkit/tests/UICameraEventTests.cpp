@@ -331,7 +331,17 @@ TEST_F(EventCameraTest, AHigherRaycastDepthBeatsANearerColliderAndClippedCandida
     // Equal depths keep the engine's order; a lower depth never wins.
     near->GetComponent<UIWidget>()->depth = 5;
     ASSERT_TRUE(UICamera::Raycast(Screen(0.0f, 0.0f)));
-    EXPECT_TRUE(Name(UICamera::rayHitObject) == "near" || Name(UICamera::rayHitObject) == "far");
+    DazazEngine::RaycastHitArray* reported = DazazEngine::Physics::RaycastAllRay(
+        cam->get_engineCamera()->CameraScreenPointToRay(Screen(0.0f, 0.0f)), 100.0f, -1, 0);
+    ASSERT_EQ(reported->get_Length(), 2);
+    EXPECT_EQ(UICamera::rayHitObject, reported->Data()[0].m_Collider->get_gameObject());
+
+    // Many candidates: the deepest wins wherever the engine reports it.
+    for (int32_t i = 0; i < 40; ++i)
+        Widget("many", panel, (i * 17) % 40 + 10, 0.0f, 0.0f, static_cast<float>(i % 7) - 3.0f);
+    Widget("deepest", panel, 60, 0.0f, 0.0f, 4.0f);
+    ASSERT_TRUE(UICamera::Raycast(Screen(0.0f, 0.0f)));
+    EXPECT_EQ(Name(UICamera::rayHitObject), "deepest");
 
     // The deeper widget sits in a panel that culls outside x -150..150: at
     // x = 180 it is clipped and the shallower candidate wins.
