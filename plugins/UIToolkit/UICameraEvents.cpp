@@ -452,6 +452,7 @@ void UICamera::PollKeysAndController()
     const float now = RealTime::real_time_unscaled_time();
 
     // The submit keys; keypad Enter stands for Return.
+    bool keypadSubmit = false;
     auto submitKey = [&](bool (*test)(int32_t)) -> bool
     {
         if (submitKeyPrimary != 0 && test(submitKeyPrimary))
@@ -467,6 +468,7 @@ void UICamera::PollKeysAndController()
         if ((submitKeyPrimary == 13 || submitKeySecondary == 13) && test(271))
         {
             SetCurrentKeyCode(submitKeyPrimary);
+            keypadSubmit = true;
             return true;
         }
         return false;
@@ -547,7 +549,11 @@ void UICamera::PollKeysAndController()
                 continue;
             if (k >= 323 && k <= 329 && !acceptMouse)
                 continue;
-            SetCurrentKeyCode(k);
+            // Keypad Enter used as Return keeps Return's key code: as a
+            // keyboard key it would leave the controller scheme between the
+            // press and its release, and the press would never end.
+            if (k != 271 || !keypadSubmit)
+                SetCurrentKeyCode(k);
             if (onKey != nullptr)
                 onKey->Invoke(controllerPointer->underPointer, k);
             ui_camera_events::Send(controllerPointer->underPointer, "OnKey", ro2ded::Box(k));

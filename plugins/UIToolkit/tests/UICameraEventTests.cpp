@@ -804,6 +804,15 @@ TEST_F(EventCameraTest, AJoystickButtonTakesTheSchemeToTheControllerAndMovingThe
     cam->PollKeysAndController();
     EXPECT_EQ(JoinedLog().find("OnPress(true):target"), 0u) << JoinedLog();
     EXPECT_EQ(UICamera::controllerPointer->pressedObject, target);
+    EXPECT_EQ(UICamera::GetControlScheme(), UICamera::Controller);
+    // Its release ends the press and clicks, as Return's does.
+    UICamera::keyDownHook = UICamera::KeyQuery::Create(&NoKey);
+    UICamera::keyUpHook = UICamera::KeyQuery::Create(&KeyIsDown);
+    cam->PollKeysAndController();
+    EXPECT_EQ(UICamera::controllerPointer->pressedObject, nullptr);
+    EXPECT_NE(JoinedLog().find("OnClick:target"), std::string::npos) << JoinedLog();
+    UICamera::keyDownHook = UICamera::KeyQuery::Create(&KeyIsDown);
+    UICamera::keyUpHook = UICamera::KeyQuery::Create(&NoKey);
 
     // An unchanged scheme changes nothing, not even the key code.
     UICamera::SetCurrentKeyCode(331);
