@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ManagerTable.h"
 #include "Runtime/Camera/CameraHostServices.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Physics.h"
@@ -875,5 +876,39 @@ TEST_F(EventCameraTest, TooltipsChangeOnceAndAnInactiveTooltipTargetIsCleared)
     cam->ProcessFrameInput();
     EXPECT_EQ(UICamera::get_tooltipTarget(), nullptr);
     EXPECT_EQ(JoinedLog(), "onTooltip(false):b");
+}
+
+// The mouse read from the engine's input: hover, then a press and release
+// without movement.
+TEST_F(EventCameraTest, AStillMouseClickPressesReleasesRestoresTheHoverAndClicks)
+{
+    InputManager* input = CreateObject<InputManager>();
+    input->Reset();
+    SetManagerPtrInContext(kInputManager, input);
+    UICamera* cam = EventCamera("eye");
+    cam->acceptTouch = false;
+    cam->acceptKeyboard = false;
+    cam->acceptController = false;
+    Widget("button", Panel("panel"), 0, 0.0f, 0.0f);
+    // The camera's Awake chose the touch scheme, which ignores the mouse
+    // until a button goes down; this player has used the mouse before.
+    EXPECT_EQ(UICamera::GetControlScheme(), UICamera::Touch);
+    UICamera::SetControlScheme(UICamera::Mouse);
+    input->SetMousePosition(Vector2f(512.0f, 384.0f));
+    cam->ProcessFrameInput();
+    EXPECT_EQ(JoinedLog(), "OnHover(true):button");
+    CallLog().clear();
+    for (const bool down : {true, false})
+    {
+        input->NewFrame();
+        Advance(0.05);
+        input->SetKeyState(323, down);
+        cam->ProcessFrameInput();
+    }
+    EXPECT_EQ(JoinedLog(), "OnPress(true):button,OnSelect(true):button,OnPress(false):button,OnHover(true):button,"
+                           "OnClick:button");
+    EXPECT_EQ(UICamera::GetControlScheme(), UICamera::Mouse);
+    SetManagerPtrInContext(kInputManager, nullptr);
+    ::Object::Delete(input);
 }
 } // namespace ui_camera_event_tests
