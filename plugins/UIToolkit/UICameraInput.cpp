@@ -172,6 +172,8 @@ void UICamera::PollTouches()
 {
     const int32_t count = touchCountHook != nullptr ? touchCountHook->Invoke() : DazazEngine::Input::get_touchCount();
     const float now = RealTime::real_time_unscaled_time();
+    // Every pointer source writes its key code through SetCurrentKeyCode: a
+    // change of input kind changes the scheme, the cursor and tells listeners.
     for (int32_t i = 0; i < count; ++i)
     {
         TouchSample sample;
@@ -198,7 +200,7 @@ void UICamera::PollTouches()
         const bool pressed = sample.touchPhase == 0 || pointer->beganThisFrame;
         pointer->delta = Vector2{sample.screenPos.x - pointer->position.x, sample.screenPos.y - pointer->position.y};
         pointer->position = sample.screenPos;
-        currentKeyCode = 0;
+        SetCurrentKeyCode(0);
         RaycastPointer(pointer);
         if (pressed)
             pointer->pressCamera = currentEngineCamera;
@@ -239,13 +241,13 @@ void UICamera::PollMouse()
     {
         if (DazazEngine::Input::GetMouseButtonDown(b))
         {
-            currentKeyCode = 323 + b;
+            SetCurrentKeyCode(323 + b);
             justPressed = true;
             held = true;
         }
         else if (DazazEngine::Input::GetMouseButton(b))
         {
-            currentKeyCode = 323 + b;
+            SetCurrentKeyCode(323 + b);
             held = true;
         }
     }
@@ -273,7 +275,7 @@ void UICamera::PollMouse()
             activePointer = nullptr;
             return;
         }
-        currentKeyCode = 323;
+        SetCurrentKeyCode(323);
         moved = true;
     }
     else
@@ -296,7 +298,7 @@ void UICamera::PollMouse()
         set_objectUnderPointer(left->underPointer);
     activePointerId = -1;
     if (changed)
-        currentKeyCode = 323;
+        SetCurrentKeyCode(323);
     if (!held && moved && (changed || !tooltipStaysOnMove))
     {
         if (tooltipTime != 0.0f)
@@ -318,7 +320,7 @@ void UICamera::PollMouse()
         PointerState* pointer = mousePointers->Data()[b];
         activePointer = pointer;
         activePointerId = -1 - b;
-        currentKeyCode = 323 + b;
+        SetCurrentKeyCode(323 + b);
         if (down)
         {
             pointer->pressCamera = currentEngineCamera;
@@ -334,7 +336,7 @@ void UICamera::PollMouse()
         activePointer = left;
         tooltipTime = now + tooltipDelaySeconds;
         activePointerId = -1;
-        currentKeyCode = 323;
+        SetCurrentKeyCode(323);
         set_objectUnderPointer(left->underPointer);
     }
     activePointer = nullptr;
@@ -373,7 +375,7 @@ void UICamera::PollMouseAsTouch()
         pointer->pressCamera = currentEngineCamera;
     else if (pointer->pressedObject != nullptr)
         currentEngineCamera = pointer->pressCamera;
-    currentKeyCode = 0;
+    SetCurrentKeyCode(0);
     ProcessPointer(down, up);
     if (up)
         activeTouches->Remove(pointer);

@@ -648,11 +648,13 @@ TEST_F(EventCameraTest, ReturnInTheControllerSchemeClicksTheNavigationTarget)
     // The first touch switches the scheme, once.
     Touch(cam, 1, 0, 400.0f, 300.0f);
     EXPECT_EQ(UICamera::GetControlScheme(), UICamera::Touch);
-    EXPECT_EQ(SchemeChanges(), 1); // touches write the key code without the change callback
+    EXPECT_EQ(SchemeChanges(), 2);
+    Touch(cam, 1, 3, 400.0f, 300.0f);
+    EXPECT_EQ(SchemeChanges(), 2);
     UICamera::SetCurrentKeyCode(323);
-    EXPECT_EQ(SchemeChanges(), 2);
+    EXPECT_EQ(SchemeChanges(), 3);
     UICamera::SetCurrentKeyCode(324);
-    EXPECT_EQ(SchemeChanges(), 2);
+    EXPECT_EQ(SchemeChanges(), 3);
 }
 
 TEST_F(EventCameraTest, ReturnInTheMouseSchemeOnlyReportsTheKey)
@@ -908,6 +910,22 @@ TEST_F(EventCameraTest, AStillMouseClickPressesReleasesRestoresTheHoverAndClicks
     EXPECT_EQ(JoinedLog(), "OnPress(true):button,OnSelect(true):button,OnPress(false):button,OnHover(true):button,"
                            "OnClick:button");
     EXPECT_EQ(UICamera::GetControlScheme(), UICamera::Mouse);
+
+    // The controller hides and locks the cursor (a stand-in here); its jump is
+    // no movement for two polls, and the third movement brings the mouse
+    // scheme back.
+    UICamera::current = cam;
+    UICamera::SetControlScheme(UICamera::Controller);
+    UICamera::current = nullptr;
+    EXPECT_EQ(UICamera::mousePointers->Data()[0]->skipDeltaFrames, 2);
+    for (int32_t poll = 1; poll <= 3; ++poll)
+    {
+        input->NewFrame();
+        Advance(0.05);
+        input->SetMousePosition(Vector2f(512.0f + 10.0f * static_cast<float>(poll), 384.0f));
+        cam->ProcessFrameInput();
+        EXPECT_EQ(UICamera::GetControlScheme(), poll < 3 ? UICamera::Controller : UICamera::Mouse) << poll;
+    }
     SetManagerPtrInContext(kInputManager, nullptr);
     ::Object::Delete(input);
 }
