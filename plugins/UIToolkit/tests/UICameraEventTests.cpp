@@ -929,4 +929,32 @@ TEST_F(EventCameraTest, AStillMouseClickPressesReleasesRestoresTheHoverAndClicks
     SetManagerPtrInContext(kInputManager, nullptr);
     ::Object::Delete(input);
 }
+
+TEST_F(EventCameraTest, WorldCamerasTargetTheNearestBodyOwnerUnlessAPanelIntervenes)
+{
+    UICamera* cam = EventCamera("eye");
+    cam->raycastMode = UICamera::World3D;
+    GameObject* body = MakeObject("body");
+    Add<DazazEngine::Rigidbody>(body);
+    GameObject* part = MakeObject("part", body);
+    Add<DazazEngine::BoxCollider>(part)->BoxColliderSetSize(Vector3{100.0f, 100.0f, 1.0f});
+    struct Case
+    {
+        bool direct;
+        bool panelBetween;
+        const char* target;
+    };
+    for (const Case c : {Case{false, false, "body"}, Case{true, false, "part"}, Case{false, true, "part"}})
+    {
+        cam->hitCollidersDirectly = c.direct;
+        if (c.panelBetween)
+            Add<UIPanel>(part);
+        ASSERT_TRUE(UICamera::Raycast(Screen(0.0f, 0.0f)));
+        EXPECT_EQ(Name(UICamera::rayHitObject), c.target) << c.direct << c.panelBetween;
+        EXPECT_EQ(UICamera::lastHitPoint.z, -0.5f);
+    }
+    // A range shorter than the way to the collider misses it.
+    cam->raycastRange = 5.0f;
+    EXPECT_FALSE(UICamera::Raycast(Screen(0.0f, 0.0f)));
+}
 } // namespace ui_camera_event_tests
