@@ -64,6 +64,22 @@ void UICamera::EnsurePointers()
         mousePointers = System::ArrayOf<PointerState*>::New(3);
         for (int32_t i = 0; i < 3; ++i)
             mousePointers->Data()[i] = ro2ded::New<PointerState>();
+        // The class start-up: scripts read the default hooks and may replace
+        // them; a hook set to null later still reads as its default.
+        if (keyDownHook == nullptr)
+            keyDownHook = KeyQuery::Create(&UICamera::DefaultKeyDown);
+        if (keyUpHook == nullptr)
+            keyUpHook = KeyQuery::Create(&UICamera::DefaultKeyUp);
+        if (keyHook == nullptr)
+            keyHook = KeyQuery::Create(&UICamera::DefaultKey);
+        if (axisHook == nullptr)
+            axisHook = AxisQuery::Create(&UICamera::DefaultAxis);
+        if (mouseHook == nullptr)
+            mouseHook = MousePointerQuery::Create(&UICamera::DefaultMousePointer);
+        if (touchHook == nullptr)
+            touchHook = TouchPointerQuery::Create(&UICamera::DefaultTouchPointer);
+        if (removeTouchHook == nullptr)
+            removeTouchHook = RemoveTouchCallback::Create(&UICamera::DefaultRemoveTouch);
     }
     if (controllerPointer == nullptr)
         controllerPointer = ro2ded::New<PointerState>();

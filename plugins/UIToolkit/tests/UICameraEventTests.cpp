@@ -957,4 +957,22 @@ TEST_F(EventCameraTest, WorldCamerasTargetTheNearestBodyOwnerUnlessAPanelInterve
     cam->raycastRange = 5.0f;
     EXPECT_FALSE(UICamera::Raycast(Screen(0.0f, 0.0f)));
 }
+
+TEST_F(EventCameraTest, TheClassStartUpInstallsTheDefaultHooksAroundReplacedOnes)
+{
+    UICamera::KeyQuery* replaced = UICamera::keyDownHook;
+    UICamera::keyUpHook = nullptr;
+    UICamera::mouseHook = nullptr;
+    UICamera::EnsurePointers();
+    EXPECT_EQ(UICamera::keyDownHook, replaced);
+    ASSERT_NE(UICamera::keyUpHook, nullptr);
+    ASSERT_NE(UICamera::mouseHook, nullptr);
+    EXPECT_EQ(UICamera::touchHook->Invoke(-2, true), UICamera::mousePointers->Data()[1]);
+    PointerState* touch = UICamera::touchHook->Invoke(8, true);
+    EXPECT_EQ(UICamera::touchHook->Invoke(8, false), touch);
+    EXPECT_EQ(UICamera::touchHook->Invoke(9, false), nullptr);
+    UICamera::removeTouchHook->Invoke(9);
+    UICamera::removeTouchHook->Invoke(8);
+    EXPECT_EQ(UICamera::activeTouches->get_Count(), 0);
+}
 } // namespace ui_camera_event_tests
