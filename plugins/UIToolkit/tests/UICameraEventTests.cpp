@@ -174,6 +174,12 @@ void LogTooltip(GameObject* go, bool on)
 {
     CallLog().push_back(std::string(on ? "onTooltip(true)" : "onTooltip(false)") + ":" + Name(go));
 }
+void LogHoverCamera(GameObject* go, bool on)
+{
+    CallLog().push_back(std::string(on ? "onHover(true)" : "onHover(false)") + ":" + Name(go) + " in " +
+                        (UICamera::current != nullptr ? NameOf(UICamera::current) : std::string("none")) + " pointer " +
+                        std::to_string(UICamera::activePointerId));
+}
 void ListenerClick(GameObject* go)
 {
     CallLog().push_back("listener click:" + Name(go));
@@ -974,5 +980,26 @@ TEST_F(EventCameraTest, TheClassStartUpInstallsTheDefaultHooksAroundReplacedOnes
     UICamera::removeTouchHook->Invoke(9);
     UICamera::removeTouchHook->Invoke(8);
     EXPECT_EQ(UICamera::activeTouches->get_Count(), 0);
+}
+
+TEST_F(EventCameraTest, AControllerHoverTakesTheSelectionAwayAndListenersSeeTheCameraOfTheirLayer)
+{
+    EventCamera("all", 1.0f);
+    UICamera* ui = EventCamera("ui", 2.0f);
+    ui->get_engineCamera()->set_cullingMask(1 << 5);
+    GameObject* field = MakeObject("field");
+    Add<EventProbe>(field);
+    GameObject* button = MakeObject("button");
+    Add<EventProbe>(button);
+    button->set_layer(5);
+    UICamera::set_selectionTarget(field);
+    UICamera::SetControlScheme(UICamera::Controller);
+    UICamera::onHover = UICamera::PointerBoolCallback::Create(&LogHoverCamera);
+    CallLog().clear();
+    UICamera::set_objectUnderPointer(button);
+    EXPECT_EQ(JoinedLog(), "OnSelect(false):field,onHover(true):button in ui pointer -100,OnHover(true):button");
+    EXPECT_EQ(UICamera::get_selectionTarget(), nullptr);
+    EXPECT_EQ(UICamera::current, nullptr);
+    EXPECT_EQ(UICamera::activePointer, nullptr);
 }
 } // namespace ui_camera_event_tests
