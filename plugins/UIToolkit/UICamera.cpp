@@ -1,6 +1,7 @@
 #include "plugins/UIToolkit/UICamera.h"
 
 #include "managed/engine/Application.h"
+#include "managed/engine/Physics.h"
 #include "platform/ro2ded/ClassBuilder.h"
 #include "plugins/UIToolkit/UIRoot.h"
 #include "plugins/UIToolkit/UIToolkitConstants.h"
@@ -63,6 +64,22 @@ void UICamera::EnsurePointers()
         mousePointers = System::ArrayOf<PointerState*>::New(3);
         for (int32_t i = 0; i < 3; ++i)
             mousePointers->Data()[i] = ro2ded::New<PointerState>();
+        // The class start-up: scripts read the default hooks and may replace
+        // them; a hook set to null later still reads as its default.
+        if (keyDownHook == nullptr)
+            keyDownHook = KeyQuery::Create(&UICamera::DefaultKeyDown);
+        if (keyUpHook == nullptr)
+            keyUpHook = KeyQuery::Create(&UICamera::DefaultKeyUp);
+        if (keyHook == nullptr)
+            keyHook = KeyQuery::Create(&UICamera::DefaultKey);
+        if (axisHook == nullptr)
+            axisHook = AxisQuery::Create(&UICamera::DefaultAxis);
+        if (mouseHook == nullptr)
+            mouseHook = MousePointerQuery::Create(&UICamera::DefaultMousePointer);
+        if (touchHook == nullptr)
+            touchHook = TouchPointerQuery::Create(&UICamera::DefaultTouchPointer);
+        if (removeTouchHook == nullptr)
+            removeTouchHook = RemoveTouchCallback::Create(&UICamera::DefaultRemoveTouch);
     }
     if (controllerPointer == nullptr)
         controllerPointer = ro2ded::New<PointerState>();
@@ -98,6 +115,29 @@ void UICamera::ForgetStatics()
     touchesSeen = true;
     nextAxisEventTime = 0.0f;
     notifyDepth = 0;
+    lastRaycastHit = {};
+    scratchHit = {};
+    hitList = nullptr;
+    rayHitObject = nullptr;
+    onClick = onDoubleClick = onDragStart = onDragEnd = nullptr;
+    onHover = onPress = onSelect = onTooltip = nullptr;
+    onScroll = nullptr;
+    onDrag = onPan = nullptr;
+    onDragOver = onDragOut = onDrop = nullptr;
+    onKey = onNavigate = nullptr;
+    onMouseMove = nullptr;
+    onExtraInput = nullptr;
+    onSchemeChanged = nullptr;
+    screenResized = nullptr;
+    notifyOverride = nullptr;
+    keyDownHook = keyUpHook = keyHook = nullptr;
+    axisHook = nullptr;
+    anyKeyDownHook = nullptr;
+    mouseHook = nullptr;
+    touchHook = nullptr;
+    removeTouchHook = nullptr;
+    touchCountHook = nullptr;
+    touchInputHook = nullptr;
 }
 
 bool UICamera::IsUIObject(DazazEngine::GameObject* go)
@@ -267,6 +307,52 @@ void UICamera::Start()
     cam->set_eventMask(0);
 }
 
+void TouchSample::DefineClass(ro2ded::ClassBuilder<TouchSample>& c)
+{
+    c.Name(uitoolkit::kAssembly, "", "TouchSample")
+        .Field("touchId", &TouchSample::touchId)
+        .Field("touchPhase", &TouchSample::touchPhase)
+        .Field("screenPos", &TouchSample::screenPos)
+        .Field("taps", &TouchSample::taps);
+}
+
+void DepthEntry::DefineClass(ro2ded::ClassBuilder<DepthEntry>& c)
+{
+    c.Name(uitoolkit::kAssembly, "", "DepthEntry")
+        .Field("depth", &DepthEntry::depth)
+        .Field("hit", &DepthEntry::hit)
+        .Field("point", &DepthEntry::point)
+        .Field("target", &DepthEntry::target);
+}
+
+#define UI_CAMERA_DELEGATE_CLASS(Name)                                                                                 \
+    void UICamera::Name::DefineClass(ro2ded::ClassBuilder<Name>& c)                                                    \
+    {                                                                                                                  \
+        c.NestedIn<UICamera>(#Name).Parent<System::MulticastDelegate>().Sealed();                                      \
+        c.AddFlags(ro2ded::kClassDelegate);                                                                            \
+        c.Method("Invoke", &Name::Invoke);                                                                             \
+    }
+UI_CAMERA_DELEGATE_CLASS(PointerBoolCallback)
+UI_CAMERA_DELEGATE_CLASS(PointerFloatCallback)
+UI_CAMERA_DELEGATE_CLASS(AnyKeyQuery)
+UI_CAMERA_DELEGATE_CLASS(AxisQuery)
+UI_CAMERA_DELEGATE_CLASS(KeyQuery)
+UI_CAMERA_DELEGATE_CLASS(MousePointerQuery)
+UI_CAMERA_DELEGATE_CLASS(TouchSampleQuery)
+UI_CAMERA_DELEGATE_CLASS(TouchCountQuery)
+UI_CAMERA_DELEGATE_CLASS(TouchPointerQuery)
+UI_CAMERA_DELEGATE_CLASS(PointerKeyCallback)
+UI_CAMERA_DELEGATE_CLASS(MoveCallback)
+UI_CAMERA_DELEGATE_CLASS(PointerObjectCallback)
+UI_CAMERA_DELEGATE_CLASS(ExtraInputCallback)
+UI_CAMERA_DELEGATE_CLASS(SchemeChangedCallback)
+UI_CAMERA_DELEGATE_CLASS(ScreenResizedCallback)
+UI_CAMERA_DELEGATE_CLASS(RemoveTouchCallback)
+UI_CAMERA_DELEGATE_CLASS(PointerVectorCallback)
+UI_CAMERA_DELEGATE_CLASS(PointerCallback)
+UI_CAMERA_DELEGATE_CLASS(NotifyCallback)
+#undef UI_CAMERA_DELEGATE_CLASS
+
 void UICamera::DefineClass(ro2ded::ClassBuilder<UICamera>& c)
 {
     c.Name(uitoolkit::kAssembly, "", "UICamera")
@@ -289,6 +375,11 @@ void UICamera::DefineClass(ro2ded::ClassBuilder<UICamera>& c)
         .Field("touchDragDistance", &UICamera::touchDragDistance)
         .Field("touchClickDistance", &UICamera::touchClickDistance)
         .Field("raycastRange", &UICamera::raycastRange)
+        .Field("horizontalAxis", &UICamera::horizontalAxis)
+        .Field("verticalAxis", &UICamera::verticalAxis)
+        .Field("horizontalPanAxis", &UICamera::horizontalPanAxis)
+        .Field("verticalPanAxis", &UICamera::verticalPanAxis)
+        .Field("scrollAxis", &UICamera::scrollAxis)
         .Field("submitKeyPrimary", &UICamera::submitKeyPrimary)
         .Field("submitKeySecondary", &UICamera::submitKeySecondary)
         .Field("cancelKeyPrimary", &UICamera::cancelKeyPrimary)
@@ -315,6 +406,39 @@ void UICamera::DefineClass(ro2ded::ClassBuilder<UICamera>& c)
         .StaticField("controllerPointer", &UICamera::controllerPointer)
         .StaticField("activeTouches", &UICamera::activeTouches)
         .StaticField("notifyDepth", &UICamera::notifyDepth, ro2ded::kFieldPrivate)
+        .StaticField("lastRaycastHit", &UICamera::lastRaycastHit)
+        .StaticField("rayHitObject", &UICamera::rayHitObject)
+        .StaticField("eventObserver", &UICamera::eventObserver)
+        .StaticField("onClick", &UICamera::onClick)
+        .StaticField("onDoubleClick", &UICamera::onDoubleClick)
+        .StaticField("onHover", &UICamera::onHover)
+        .StaticField("onPress", &UICamera::onPress)
+        .StaticField("onSelect", &UICamera::onSelect)
+        .StaticField("onScroll", &UICamera::onScroll)
+        .StaticField("onDrag", &UICamera::onDrag)
+        .StaticField("onDragStart", &UICamera::onDragStart)
+        .StaticField("onDragOver", &UICamera::onDragOver)
+        .StaticField("onDragOut", &UICamera::onDragOut)
+        .StaticField("onDragEnd", &UICamera::onDragEnd)
+        .StaticField("onDrop", &UICamera::onDrop)
+        .StaticField("onKey", &UICamera::onKey)
+        .StaticField("onNavigate", &UICamera::onNavigate)
+        .StaticField("onPan", &UICamera::onPan)
+        .StaticField("onTooltip", &UICamera::onTooltip)
+        .StaticField("onMouseMove", &UICamera::onMouseMove)
+        .StaticField("onExtraInput", &UICamera::onExtraInput)
+        .StaticField("onSchemeChanged", &UICamera::onSchemeChanged)
+        .StaticField("screenResized", &UICamera::screenResized)
+        .StaticField("keyDownHook", &UICamera::keyDownHook)
+        .StaticField("keyUpHook", &UICamera::keyUpHook)
+        .StaticField("keyHook", &UICamera::keyHook)
+        .StaticField("axisHook", &UICamera::axisHook)
+        .StaticField("anyKeyDownHook", &UICamera::anyKeyDownHook)
+        .StaticField("mouseHook", &UICamera::mouseHook)
+        .StaticField("touchHook", &UICamera::touchHook)
+        .StaticField("removeTouchHook", &UICamera::removeTouchHook)
+        .StaticField("touchCountHook", &UICamera::touchCountHook)
+        .StaticField("touchInputHook", &UICamera::touchInputHook)
         .Method("IsHeldDown", &UICamera::IsHeldDown)
         .Method("CountInputSources", &UICamera::CountInputSources)
         .Method("get_dragSourceCount", &UICamera::get_dragSourceCount)
@@ -332,5 +456,52 @@ void UICamera::DefineClass(ro2ded::ClassBuilder<UICamera>& c)
         .Method("EventCameraForLayer", &UICamera::EventCameraForLayer)
         .Method("OnEnable", &UICamera::OnEnable)
         .Method("OnDisable", &UICamera::OnDisable)
-        .Method("Start", &UICamera::Start);
+        .Method("Start", &UICamera::Start)
+        .Method("Awake", &UICamera::Awake)
+        .Method("Update", &UICamera::Update)
+        .Method("LateUpdate", &UICamera::LateUpdate)
+        .Method("ProcessFrameInput", &UICamera::ProcessFrameInput)
+        .Method("PollTouches", &UICamera::PollTouches)
+        .Method("PollMouse", &UICamera::PollMouse)
+        .Method("ProcessPointer", &UICamera::ProcessPointer)
+        .Method("PollKeysAndController", &UICamera::PollKeysAndController)
+        .Method("get_currentKeyCode", &UICamera::get_currentKeyCode)
+        .Method("SetCurrentKeyCode", &UICamera::SetCurrentKeyCode)
+        .Method("KeyDirection", &UICamera::KeyDirection)
+        .Method("KeyDirection", &UICamera::KeyDirection4)
+        .Method("AxisDirection", &UICamera::AxisDirection)
+        .Method("get_keyEventsBlocked", &UICamera::get_keyEventsBlocked)
+        .Method("set_keyEventsBlocked", &UICamera::set_keyEventsBlocked)
+        .Method("Raycast", &UICamera::Raycast)
+        .Method("RaycastPointer", &UICamera::RaycastPointer)
+        .Method("IsPointVisible", &UICamera::IsPointVisible)
+        .Method("IsEntryVisible", &UICamera::IsEntryVisible)
+        .Method("FindBodyOwner", &UICamera::FindBodyOwner)
+        .Method("CompareHitDepth", &UICamera::CompareHitDepth)
+        .Method("HasEnabledCollider", &UICamera::HasEnabledCollider)
+        .Method("SendNotification", &UICamera::SendNotification)
+        .Method("DeliverNotification", &UICamera::DeliverNotification)
+        .Method("add_notifyOverride", &UICamera::add_notifyOverride)
+        .Method("remove_notifyOverride", &UICamera::remove_notifyOverride)
+        .Method("get_objectUnderPointer", &UICamera::get_objectUnderPointer)
+        .Method("set_objectUnderPointer", &UICamera::set_objectUnderPointer)
+        .Method("IsUnderPointer", &UICamera::IsUnderPointer)
+        .Method("get_selectionTarget", &UICamera::get_selectionTarget)
+        .Method("set_selectionTarget", &UICamera::set_selectionTarget)
+        .Method("get_navigationTarget", &UICamera::get_navigationTarget)
+        .Method("set_navigationTarget", &UICamera::set_navigationTarget)
+        .Method("get_tooltipTarget", &UICamera::get_tooltipTarget)
+        .Method("SetTooltipTarget", &UICamera::SetTooltipTarget)
+        .Method("ClearTooltip", &UICamera::ClearTooltip)
+        .Method("CancelPendingTooltip", &UICamera::CancelPendingTooltip)
+        .Method("get_textInputFocused", &UICamera::get_textInputFocused)
+        .Method("get_lastEventPosition", &UICamera::get_lastEventPosition)
+        .Method("set_lastEventPosition", &UICamera::set_lastEventPosition)
+        .Method("get_lastPointerPosition", &UICamera::get_lastPointerPosition)
+        .Method("set_lastPointerPosition", &UICamera::set_lastPointerPosition)
+        .Method("get_pressedSourceCount", &UICamera::get_pressedSourceCount)
+        .Method("get_legacyDragFlag", &UICamera::get_legacyDragFlag)
+        .Method("get_eventObserver", &UICamera::get_eventObserver)
+        .Method("set_eventObserver", &UICamera::set_eventObserver)
+        .Method("PollMouseAsTouch", &UICamera::PollMouseAsTouch);
 }

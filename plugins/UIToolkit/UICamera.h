@@ -6,6 +6,8 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/ValueTypes.h"
 #include "platform/ro2ded/System/Collections/Generic/List.h"
+#include "platform/ro2ded/System/Delegate.h"
+#include "platform/ro2ded/System/String.h"
 #include "plugins/UIToolkit/GrowableList.h"
 
 // The record of one pointer: a mouse button, a touch, or the keyboard and
@@ -43,6 +45,29 @@ struct PointerState : System::Object
     static void DefineClass(ro2ded::ClassBuilder<PointerState>& c);
 };
 
+// What a custom touch source reports for one touch.
+struct TouchSample
+{
+    int32_t touchId = 0;
+    int32_t touchPhase = 0;
+    DazazEngine::Vector2 screenPos{};
+    int32_t taps = 0;
+
+    static void DefineClass(ro2ded::ClassBuilder<TouchSample>& c);
+};
+
+// One candidate of an event raycast. It holds a reference, so it never
+// crosses to native code.
+struct DepthEntry
+{
+    int32_t depth = 0;
+    DazazEngine::RaycastHit hit{};
+    DazazEngine::Vector3 point{};
+    DazazEngine::GameObject* target = nullptr;
+
+    static void DefineClass(ro2ded::ClassBuilder<DepthEntry>& c);
+};
+
 // The event camera. The control scheme says how the player is steering the
 // interface: 0 mouse, 1 touch, 2 controller. Enabled event cameras are kept
 // in one list, highest engine-camera depth first; the first enabled one on
@@ -68,6 +93,33 @@ struct UICamera : DazazEngine::MonoBehaviour
         InLateUpdate = 1,
     };
 
+    typedef DazazEngine::GameObject GameObject;
+#define UI_CAMERA_DELEGATE(Name, Signature)                                                                            \
+    struct Name : ro2ded::DelegateType<Name, Signature>                                                                \
+    {                                                                                                                  \
+        static void DefineClass(ro2ded::ClassBuilder<Name>& c);                                                        \
+    }
+    UI_CAMERA_DELEGATE(PointerBoolCallback, void(GameObject*, bool));
+    UI_CAMERA_DELEGATE(PointerFloatCallback, void(GameObject*, float));
+    UI_CAMERA_DELEGATE(AnyKeyQuery, bool());
+    UI_CAMERA_DELEGATE(AxisQuery, float(System::String*));
+    UI_CAMERA_DELEGATE(KeyQuery, bool(int32_t));
+    UI_CAMERA_DELEGATE(MousePointerQuery, PointerState*(int32_t));
+    UI_CAMERA_DELEGATE(TouchSampleQuery, TouchSample(int32_t));
+    UI_CAMERA_DELEGATE(TouchCountQuery, int32_t());
+    UI_CAMERA_DELEGATE(TouchPointerQuery, PointerState*(int32_t, bool));
+    UI_CAMERA_DELEGATE(PointerKeyCallback, void(GameObject*, int32_t));
+    UI_CAMERA_DELEGATE(MoveCallback, void(DazazEngine::Vector2));
+    UI_CAMERA_DELEGATE(PointerObjectCallback, void(GameObject*, GameObject*));
+    UI_CAMERA_DELEGATE(ExtraInputCallback, void());
+    UI_CAMERA_DELEGATE(SchemeChangedCallback, void());
+    UI_CAMERA_DELEGATE(ScreenResizedCallback, void());
+    UI_CAMERA_DELEGATE(RemoveTouchCallback, void(int32_t));
+    UI_CAMERA_DELEGATE(PointerVectorCallback, void(GameObject*, DazazEngine::Vector2));
+    UI_CAMERA_DELEGATE(PointerCallback, void(GameObject*));
+    UI_CAMERA_DELEGATE(NotifyCallback, void(GameObject*, System::String*, System::Object*));
+#undef UI_CAMERA_DELEGATE
+
     // What the camera's events hit: the two 3D kinds are below World2D.
     int32_t raycastMode = UI3D;
     bool hitCollidersDirectly = false;
@@ -87,6 +139,11 @@ struct UICamera : DazazEngine::MonoBehaviour
     float touchDragDistance = 40.0f;
     float touchClickDistance = 40.0f;
     float raycastRange = -1.0f;
+    System::String* horizontalAxis = System::String::New("Horizontal");
+    System::String* verticalAxis = System::String::New("Vertical");
+    System::String* horizontalPanAxis = nullptr;
+    System::String* verticalPanAxis = nullptr;
+    System::String* scrollAxis = System::String::New("Mouse ScrollWheel");
     int32_t submitKeyPrimary = 13;
     int32_t submitKeySecondary = 330;
     int32_t cancelKeyPrimary = 27;
@@ -129,6 +186,47 @@ struct UICamera : DazazEngine::MonoBehaviour
     static inline bool touchesSeen = true;
     static inline float nextAxisEventTime = 0.0f;
     static inline int32_t notifyDepth = 0;
+    static inline DazazEngine::RaycastHit lastRaycastHit{};
+
+    // Raycast scratch state.
+    static inline DepthEntry scratchHit{};
+    static inline GrowableList<DepthEntry>* hitList = nullptr;
+    static inline GameObject* rayHitObject = nullptr;
+
+    // Event delegates.
+    static inline PointerCallback* onClick = nullptr;
+    static inline PointerCallback* onDoubleClick = nullptr;
+    static inline PointerBoolCallback* onHover = nullptr;
+    static inline PointerBoolCallback* onPress = nullptr;
+    static inline PointerBoolCallback* onSelect = nullptr;
+    static inline PointerFloatCallback* onScroll = nullptr;
+    static inline PointerVectorCallback* onDrag = nullptr;
+    static inline PointerCallback* onDragStart = nullptr;
+    static inline PointerObjectCallback* onDragOver = nullptr;
+    static inline PointerObjectCallback* onDragOut = nullptr;
+    static inline PointerCallback* onDragEnd = nullptr;
+    static inline PointerObjectCallback* onDrop = nullptr;
+    static inline PointerKeyCallback* onKey = nullptr;
+    static inline PointerKeyCallback* onNavigate = nullptr;
+    static inline PointerVectorCallback* onPan = nullptr;
+    static inline PointerBoolCallback* onTooltip = nullptr;
+    static inline MoveCallback* onMouseMove = nullptr;
+    static inline ExtraInputCallback* onExtraInput = nullptr;
+    static inline SchemeChangedCallback* onSchemeChanged = nullptr;
+    static inline ScreenResizedCallback* screenResized = nullptr;
+    static inline NotifyCallback* notifyOverride = nullptr;
+
+    // Input hooks; a null hook reads as its default.
+    static inline KeyQuery* keyDownHook = nullptr;
+    static inline KeyQuery* keyUpHook = nullptr;
+    static inline KeyQuery* keyHook = nullptr;
+    static inline AxisQuery* axisHook = nullptr;
+    static inline AnyKeyQuery* anyKeyDownHook = nullptr;
+    static inline MousePointerQuery* mouseHook = nullptr;
+    static inline TouchPointerQuery* touchHook = nullptr;
+    static inline RemoveTouchCallback* removeTouchHook = nullptr;
+    static inline TouchCountQuery* touchCountHook = nullptr;
+    static inline TouchSampleQuery* touchInputHook = nullptr;
 
     static GrowableList<UICamera*>* List();
     // Creates the pointer records and touch lists once.
@@ -143,17 +241,138 @@ struct UICamera : DazazEngine::MonoBehaviour
     // Not null, not the fallback target, and under a UI root.
     static bool IsUIObject(DazazEngine::GameObject* go);
 
-    static int32_t GetControlScheme() { return storedScheme; }
-    static void SetControlScheme(int32_t scheme) { storedScheme = scheme; }
+    // Control scheme and keys.
+    static int32_t GetControlScheme();
+    static void SetControlScheme(int32_t scheme);
+    static int32_t get_currentKeyCode()
+    {
+        return currentKeyCode;
+    }
+    static void SetCurrentKeyCode(int32_t key);
+    static int32_t KeyDirection(int32_t up, int32_t down);
+    static int32_t KeyDirection4(int32_t up1, int32_t up2, int32_t down1, int32_t down2);
+    static int32_t AxisDirection(System::String* axis);
+    void PollKeysAndController();
+    static bool get_keyEventsBlocked()
+    {
+        return blockKeyEvents;
+    }
+    static void set_keyEventsBlocked(bool value)
+    {
+        blockKeyEvents = value;
+    }
+
+    // Default hooks.
+    static bool DefaultKeyDown(int32_t key);
+    static bool DefaultKeyUp(int32_t key);
+    static bool DefaultKey(int32_t key);
+    static float DefaultAxis(System::String* axis);
+    static PointerState* DefaultMousePointer(int32_t button);
+    static PointerState* DefaultTouchPointer(int32_t id, bool create);
+    static void DefaultRemoveTouch(int32_t id);
+    static bool KeyDown(int32_t key);
+    static bool KeyUp(int32_t key);
+    static bool KeyHeld(int32_t key);
+    static float Axis(System::String* axis);
+
+    // Raycasts.
+    static bool Raycast(DazazEngine::Vector3 screenPoint);
+    static void RaycastPointer(PointerState* pointer);
+    static bool IsPointVisible(GameObject* go, DazazEngine::Vector3 worldPoint);
+    static bool IsEntryVisible(DepthEntry entry)
+    {
+        return IsPointVisible(entry.target, entry.point);
+    }
+    static DazazEngine::Rigidbody* FindBodyOwner(DazazEngine::Transform* t);
+    static int32_t CompareHitDepth(DepthEntry a, DepthEntry b);
+
+    // Frame loop and pointers.
+    void Awake();
+    void Update();
+    void LateUpdate();
+    void ProcessFrameInput();
+    void PollTouches();
+    void PollMouse();
+    void ProcessPointer(bool pressed, bool released);
+    void HandlePressAndDrag(bool pressed, float clickDistanceSq, float dragDistanceSq);
+    void HandleRelease(bool isMouse, float dragDistanceSq);
+    static bool HasEnabledCollider(GameObject* go);
+
+    // Notifications and focus.
+    static void SendNotification(GameObject* target, System::String* name, System::Object* argument);
+    static void DeliverNotification(GameObject* target, System::String* name, System::Object* argument);
+    // Any thread may subscribe: the chain is swapped in with compare-and-swap.
+    static void add_notifyOverride(NotifyCallback* value);
+    static void remove_notifyOverride(NotifyCallback* value);
+    static GameObject* get_objectUnderPointer();
+    static void set_objectUnderPointer(GameObject* value);
+    static bool IsUnderPointer(GameObject* go);
+    static GameObject* get_selectionTarget();
+    static void set_selectionTarget(GameObject* value);
+    static GameObject* get_navigationTarget();
+    static void set_navigationTarget(GameObject* value);
+    static GameObject* get_tooltipTarget()
+    {
+        return tooltipTarget;
+    }
+    static bool SetTooltipTarget(GameObject* value);
+    static void ClearTooltip()
+    {
+        SetTooltipTarget(nullptr);
+    }
+    static void CancelPendingTooltip()
+    {
+        tooltipTime = 0.0f;
+    }
+    static bool get_textInputFocused();
+
+    // Positions and deprecated forms.
+    static DazazEngine::Vector2 get_lastEventPosition();
+    static void set_lastEventPosition(DazazEngine::Vector2 value)
+    {
+        lastPointerPosition = value;
+    }
+    static DazazEngine::Vector2 get_lastPointerPosition()
+    {
+        return lastPointerPosition;
+    }
+    static void set_lastPointerPosition(DazazEngine::Vector2 value)
+    {
+        lastPointerPosition = value;
+    }
+    static int32_t get_pressedSourceCount()
+    {
+        return CountInputSources();
+    }
+    static bool get_legacyDragFlag()
+    {
+        return true;
+    }
+    static GameObject* get_eventObserver()
+    {
+        return eventObserver;
+    }
+    static void set_eventObserver(GameObject* value)
+    {
+        eventObserver = value;
+    }
+    // The left button as touch 1; nothing in the toolkit calls it.
+    void PollMouseAsTouch();
     DazazEngine::Camera* get_cachedCamera();
-    DazazEngine::Camera* get_engineCamera() { return get_cachedCamera(); }
+    DazazEngine::Camera* get_engineCamera()
+    {
+        return get_cachedCamera();
+    }
 
     // Highest depth first; equal depths keep the order they were enabled in.
     static int32_t CompareByDepth(UICamera* a, UICamera* b);
     static UICamera* get_topCamera();
     static UICamera* get_handlingCamera();
     static DazazEngine::Camera* get_handlingEngineCamera();
-    bool get_IsHandlingCamera() { return get_handlingCamera() == this; }
+    bool get_IsHandlingCamera()
+    {
+        return get_handlingCamera() == this;
+    }
     static UICamera* EventCameraForLayer(int32_t layer);
 
     void OnEnable();

@@ -139,6 +139,14 @@ void DefineToolkitClasses()
                           UIEventListener::VoidDelegate, UIEventListener::BoolDelegate, UIEventListener::FloatDelegate,
                           UIEventListener::VectorDelegate, UIEventListener::ObjectDelegate,
                           UIEventListener::KeyCodeDelegate, PointerState>();
+    ro2ded::DefineClasses<TouchSample, DepthEntry, GrowableList<DepthEntry>, GrowableListCompareCallback<DepthEntry>,
+                          UICamera::PointerBoolCallback, UICamera::PointerFloatCallback, UICamera::AnyKeyQuery,
+                          UICamera::AxisQuery, UICamera::KeyQuery, UICamera::MousePointerQuery,
+                          UICamera::TouchSampleQuery, UICamera::TouchCountQuery, UICamera::TouchPointerQuery,
+                          UICamera::PointerKeyCallback, UICamera::MoveCallback, UICamera::PointerObjectCallback,
+                          UICamera::ExtraInputCallback, UICamera::SchemeChangedCallback,
+                          UICamera::ScreenResizedCallback, UICamera::RemoveTouchCallback,
+                          UICamera::PointerVectorCallback, UICamera::PointerCallback, UICamera::NotifyCallback>();
 }
 
 void RegisterToolkitClasses(void*)

@@ -40,6 +40,19 @@ struct UITools : System::Object
 {
     typedef UIToolsInitCallback InitCallback;
 
+    // The keys the event camera scans for key events, in event order:
+    // keyboard, then mouse buttons, then the first joystick's buttons.
+    static constexpr int32_t kKeyCodeCount = 145;
+    static constexpr int32_t keyCodeTable[kKeyCodeCount] = {
+        8,   9,   12,  13,  19,  27,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,  45,  46,
+        47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,  63,  64,  91,  92,  93,
+        94,  95,  96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114,
+        115, 116, 117, 118, 119, 120, 121, 122, 127, 256, 257, 258, 259, 260, 261, 262, 263, 264, 265, 266, 267,
+        268, 269, 270, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280, 281, 282, 283, 284, 285, 286, 287, 288,
+        289, 290, 291, 292, 293, 294, 295, 296, 300, 301, 302, 303, 304, 305, 306, 307, 308, 323, 324, 325, 326,
+        327, 328, 329, 330, 331, 332, 333, 334, 335, 336, 337, 338, 339, 340, 341, 342, 343, 344, 345};
+    static const int32_t* KeyCodeTable() { return keyCodeTable; }
+
     static inline bool uiSoundsEnabled = true;
     static inline DazazEngine::Behaviour* cachedListener = nullptr;
     static inline bool volumeLoaded = false;

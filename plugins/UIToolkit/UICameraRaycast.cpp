@@ -1,0 +1,185 @@
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "managed/engine/Physics.h"
+#include "plugins/UIToolkit/UIAnchoredRect.h"
+#include "plugins/UIToolkit/UICamera.h"
+#include "plugins/UIToolkit/UIPanel.h"
+#include "plugins/UIToolkit/UITools.h"
+#include "plugins/UIToolkit/UIToolsGeneric.h"
+#include "plugins/UIToolkit/UIWidget.h"
+
+using DazazEngine::GameObject;
+using DazazEngine::Vector3;
+
+namespace ui_camera_raycast
+{
+bool Alive(DazazEngine::Object* o)
+{
+    return DazazEngine::Object::ObjectToBool(o);
+}
+
+// The widget and rectangle tests every candidate passes.
+bool PassesWidgetTests(GameObject* go, Vector3 worldPoint)
+{
+    UIWidget* widget = go->GetComponent<UIWidget>();
+    if (ui_camera_raycast::Alive(widget))
+    {
+        if (!widget->get_isVisible())
+            return false;
+        return widget->hitCheck == nullptr || widget->hitCheck->Invoke(worldPoint);
+    }
+    UIAnchoredRect* rect = UITools::FindInParents<UIAnchoredRect>(go);
+    return rect == nullptr || rect->finalAlpha >= 0.001f;
+}
+
+bool InUnitRange(float v)
+{
+    return !std::isnan(v) && v >= 0.0f && v <= 1.0f;
+}
+} // namespace ui_camera_raycast
+
+int32_t UICamera::CompareHitDepth(DepthEntry a, DepthEntry b)
+{
+    if (b.depth < a.depth)
+        return -1;
+    if (b.depth > a.depth)
+        return 1;
+    return 0;
+}
+
+bool UICamera::IsPointVisible(GameObject* go, Vector3 worldPoint)
+{
+    UIPanel* panel = UITools::FindInParents<UIPanel>(go);
+    // A chain of parents is finite, but a corrupt link must not hang input.
+    for (int32_t guard = 0; ui_camera_raycast::Alive(panel) && guard < 100000; ++guard)
+    {
+        if (!panel->IsVisiblePoint(worldPoint))
+            return false;
+        panel = panel->get_parentPanel();
+    }
+    return true;
+}
+
+DazazEngine::Rigidbody* UICamera::FindBodyOwner(DazazEngine::Transform* t)
+{
+    for (; ui_camera_raycast::Alive(t); t = t->TransformGetParent())
+    {
+        GameObject* go = t->get_gameObject();
+        if (ui_camera_raycast::Alive(go->GetComponent<UIPanel>()))
+            return nullptr;
+        DazazEngine::Rigidbody* body = go->GetComponent<DazazEngine::Rigidbody>();
+        if (ui_camera_raycast::Alive(body))
+            return body;
+    }
+    return nullptr;
+}
+
+bool UICamera::Raycast(Vector3 screenPoint)
+{
+    if (hitList == nullptr)
+        hitList = ro2ded::New<GrowableList<DepthEntry>>();
+    GrowableList<UICamera*>* cameras = List();
+    for (int32_t i = 0; i < cameras->size; ++i)
+    {
+        UICamera* c = cameras->Get(i);
+        if (!ui_camera_raycast::Alive(c) || !c->get_enabled() || !c->get_gameObject()->get_activeInHierarchy())
+            continue;
+        DazazEngine::Camera* cam = c->get_cachedCamera();
+        if (!ui_camera_raycast::Alive(cam))
+            continue;
+        currentEngineCamera = cam;
+        if (cam->get_targetDisplay() != 0)
+            continue;
+        const Vector3 v = cam->CameraScreenToViewportPoint(screenPoint);
+        if (!ui_camera_raycast::InUnitRange(v.x) || !ui_camera_raycast::InUnitRange(v.y))
+            continue;
+        const DazazEngine::Ray ray = cam->CameraScreenPointToRay(screenPoint);
+        const int32_t mask = cam->get_cullingMask() & c->receiverMask;
+        const float distance =
+            c->raycastRange > 0.0f ? c->raycastRange : cam->get_farClipPlane() - cam->get_nearClipPlane();
+
+        if (c->raycastMode == World3D)
+        {
+            if (!DazazEngine::Physics::RaycastRayHit(ray, lastRaycastHit, distance, mask, 0))
+                continue;
+            lastHitPoint = lastRaycastHit.m_Point;
+            rayHitObject = lastRaycastHit.m_Collider->get_gameObject();
+            if (c->hitCollidersDirectly)
+                return true;
+            DazazEngine::Rigidbody* body = FindBodyOwner(rayHitObject->get_transform());
+            if (body != nullptr)
+                rayHitObject = body->get_gameObject();
+            return true;
+        }
+        if (c->raycastMode != UI3D)
+            continue; // 2D physics queries are not available to scripts yet.
+
+        DazazEngine::RaycastHitArray* hits = DazazEngine::Physics::RaycastAllRay(ray, distance, mask, 0);
+        const int32_t count = hits != nullptr ? hits->get_Length() : 0;
+        if (count > 1)
+        {
+            for (int32_t h = 0; h < count; ++h)
+            {
+                const DazazEngine::RaycastHit& hit = hits->Data()[h];
+                if (!ui_camera_raycast::Alive(hit.m_Collider))
+                    continue;
+                GameObject* go = hit.m_Collider->get_gameObject();
+                if (!ui_camera_raycast::PassesWidgetTests(go, hit.m_Point))
+                    continue;
+                const int32_t depth = UITools::LowestRaycastDepth(go);
+                if (depth == INT_MAX)
+                    continue;
+                scratchHit.depth = depth;
+                scratchHit.hit = hit;
+                scratchHit.point = hit.m_Point;
+                scratchHit.target = go;
+                hitList->Add(scratchHit);
+            }
+            // The list's own exchange sort is quadratic; a stable merge sort
+            // with the same comparison gives the same order.
+            std::stable_sort(hitList->buffer->Data(), hitList->buffer->Data() + hitList->size,
+                             [](const DepthEntry& a, const DepthEntry& b) { return CompareHitDepth(a, b) < 0; });
+            for (int32_t h = 0; h < hitList->size; ++h)
+            {
+                const DepthEntry& entry = hitList->buffer->Data()[h];
+                if (IsEntryVisible(entry))
+                {
+                    lastRaycastHit = entry.hit;
+                    rayHitObject = entry.target;
+                    lastHitPoint = entry.point;
+                    hitList->Clear();
+                    return true;
+                }
+            }
+            hitList->Clear();
+            continue;
+        }
+        if (count == 1)
+        {
+            const DazazEngine::RaycastHit& hit = hits->Data()[0];
+            if (!ui_camera_raycast::Alive(hit.m_Collider))
+                continue;
+            GameObject* go = hit.m_Collider->get_gameObject();
+            if (!ui_camera_raycast::PassesWidgetTests(go, hit.m_Point) || !IsPointVisible(go, hit.m_Point))
+                continue;
+            lastRaycastHit = hit;
+            lastHitPoint = hit.m_Point;
+            rayHitObject = go;
+            return true;
+        }
+    }
+    return false;
+}
+
+void UICamera::RaycastPointer(PointerState* pointer)
+{
+    if (!Raycast(Vector3{pointer->position.x, pointer->position.y, 0.0f}))
+        rayHitObject = fallbackTarget;
+    if (!ui_camera_raycast::Alive(rayHitObject))
+        rayHitObject = eventObserver;
+    pointer->previousUnderPointer = pointer->underPointer;
+    pointer->underPointer = rayHitObject;
+    lastPointerPosition = pointer->position;
+}
