@@ -6,6 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/physics/PxJoint.h"
 #include "platform/physics/PxPhysics.h"
 
 // What stands behind the kit objects: one Bullet dynamics world per scene,
@@ -137,7 +138,20 @@ struct PxSceneImpl
     std::vector<ContactTouch> contactTouches;
     std::vector<ContactReport> pendingContactReports;
     void CollectContactReports(const std::vector<PxActor*>& actors);
+
+    // Joints that broke in the last step, reported by fetchResults.
+    std::vector<PxConstraintInfo> pendingBreaks;
 };
+
+// The joints' part of a scene's step: their solver constraints follow their
+// actors into the stepping scene's world before it, and broken ones are
+// taken out and queued for the report after it.
+struct PxJointImpl;
+void PrepareJointsForStep(PxScene& scene, PxReal dt);
+void CollectBrokenJoints(PxScene& scene);
+// Takes the solver constraints of the actor's joints out of their worlds; a
+// released actor also leaves its joints (they hold to the world instead).
+void DetachJointsOf(PxActor& actor, bool released);
 
 inline PxActorImpl* ActorOf(const btCollisionObject* object)
 {

@@ -450,6 +450,7 @@ PxActor::PxActor(PxPhysics& physics, PxConcreteType::Enum type, const PxTransfor
 
 PxActor::~PxActor()
 {
+    DetachJointsOf(*this, true);
     auto& actors = m_Physics->m_Actors;
     actors.erase(std::remove(actors.begin(), actors.end(), this), actors.end());
     for (PxShape* shape : m_Impl->shapes)
@@ -946,6 +947,7 @@ void PxScene::removeActor(PxActor& actor, bool wakeOnLostTouch)
 {
     if (actor.m_Impl->scene != this)
         return;
+    DetachJointsOf(actor, false);
     m_Impl->ForgetPendingRefilter(*actor.m_Impl);
     m_Impl->filter.Forget(actor.m_Impl->object.get());
     if (btRigidBody* body = actor.m_Impl->body)
@@ -1027,10 +1029,12 @@ void PxScene::simulate(PxReal elapsedTime, PxBaseTask* completionTask, void*, Px
         if (actor->getConcreteType() == PxConcreteType::eRIGID_DYNAMIC)
             static_cast<PxRigidDynamic*>(actor)->PrepareStep(elapsedTime);
     m_Impl->ApplyPendingRefilters();
+    PrepareJointsForStep(*this, elapsedTime);
     ContactAddedCallback previous = gContactAddedCallback;
     gContactAddedCallback = &CombineMaterials;
     m_Impl->world.stepSimulation(elapsedTime, 0, elapsedTime);
     gContactAddedCallback = previous;
+    CollectBrokenJoints(*this);
     m_Impl->CollectTriggerReports(m_Actors);
     m_Impl->CollectContactReports(m_Actors);
     if (completion != nullptr)
@@ -1045,6 +1049,10 @@ bool PxScene::fetchResults(bool, PxU32* errorState)
     reports.swap(m_Impl->pendingTriggerReports);
     if (m_EventCallback != nullptr && !reports.empty())
         m_EventCallback->onTrigger(reports.data(), static_cast<PxU32>(reports.size()));
+    std::vector<PxConstraintInfo> breaks;
+    breaks.swap(m_Impl->pendingBreaks);
+    if (m_EventCallback != nullptr && !breaks.empty())
+        m_EventCallback->onConstraintBreak(breaks.data(), static_cast<PxU32>(breaks.size()));
     std::vector<PxSceneImpl::ContactReport> contacts;
     contacts.swap(m_Impl->pendingContactReports);
     if (m_EventCallback != nullptr)
@@ -1300,6 +1308,8 @@ PxU32 PxPhysics::getMaterials(PxMaterial** buffer, PxU32 size, PxU32 start) cons
 
 void PxPhysics::release()
 {
+    while (!m_Joints.empty())
+        m_Joints.back()->release();
     while (!m_Scenes.empty())
         m_Scenes.back()->release();
     while (!m_Actors.empty())
