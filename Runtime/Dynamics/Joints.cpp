@@ -1,0 +1,984 @@
+#include "Runtime/Dynamics/Joints.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Dynamics/PhysicsKitGlue.h"
+#include "Runtime/Dynamics/PhysicsSerialize.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Renderers/RendererBounds.h"
+#include "Runtime/core/log/LogMessage.h"
+#include "platform/physics/PxJoint.h"
+
+IMPLEMENT_REGISTER_CLASS(Dazaz::Joint, 57, kClassAbstract);
+IMPLEMENT_REGISTER_CLASS(Dazaz::HingeJoint, 59, kClassSealed);
+IMPLEMENT_REGISTER_CLASS(Dazaz::FixedJoint, 138, kClassSealed);
+IMPLEMENT_REGISTER_CLASS(Dazaz::SpringJoint, 145, kClassSealed);
+
+namespace JointsDetail
+{
+constexpr float kLargestFloat = 3.4028235e38f;
+// One float step below the largest: what the settings clamp to.
+constexpr float kSettingMax = 3.40282326e38f;
+constexpr float kMaxDistance = 3.4028236e36f;
+constexpr float kPi = 3.1415927f;
+
+float Radians(float degrees)
+{
+    return degrees / 360.0f * 2.0f * kPi;
+}
+float Degrees(float radians)
+{
+    return radians * 180.0f / kPi;
+}
+float ClampSetting(float value, float low, float high)
+{
+    return std::min(std::max(value, low), high);
+}
+float KitBreakLimit(float value)
+{
+    return std::isinf(value) && value > 0 ? kLargestFloat : value;
+}
+
+physx::PxQuat ToKit(const Quaternionf& q)
+{
+    return physx::PxQuat(q.x, q.y, q.z, q.w);
+}
+Quaternionf FromKit(const physx::PxQuat& q)
+{
+    return Quaternionf(q.x, q.y, q.z, q.w);
+}
+physx::PxVec3 ToKit(const Vector3f& v)
+{
+    return physx::PxVec3(v.x, v.y, v.z);
+}
+Vector3f FromKit(const physx::PxVec3& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+
+// The frame rotation whose x axis is the joint axis and y axis the normal,
+// scaled to unit length.
+physx::PxQuat FrameRotation(const Vector3f& axis, const Vector3f& normal)
+{
+    const Vector3f third = Cross(axis, normal);
+    const float m[9] = {axis.x, axis.y, axis.z, normal.x, normal.y, normal.z, third.x, third.y, third.z};
+    Quaternionf q = Dazaz::Joint::MatrixToQuaternion(m);
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (length > 0)
+        q = q * (1.0f / length);
+    return ToKit(q);
+}
+
+void WakeActor(physx::PxRigidActor* actor)
+{
+    if (actor == nullptr || actor->getConcreteType() != physx::PxConcreteType::eRIGID_DYNAMIC)
+        return;
+    auto* body = static_cast<physx::PxRigidDynamic*>(actor);
+    if ((body->getRigidBodyFlags() & physx::PxRigidBodyFlag::eKINEMATIC) == 0 && body->getScene() != nullptr &&
+        body->isSleeping())
+        body->wakeUp();
+}
+
+bool IsBroken(const physx::PxJoint& joint)
+{
+    return (joint.getConstraintFlags() & physx::PxConstraintFlag::eBROKEN) != 0;
+}
+} // namespace JointsDetail
+
+namespace Dazaz
+{
+using namespace JointsDetail;
+
+// ---------------------------------------------------------------- base
+
+Joint::Joint(MemoryLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_KitJoint(nullptr), m_AutoConfigureConnectedAnchor(true), m_Anchor(0, 0, 0),
+      m_ConnectedAnchor(0, 0, 0), m_Axis(1, 0, 0), m_FramesDirty(true), m_BreakForce(INFINITY), m_BreakTorque(INFINITY),
+      m_EnableCollision(false), m_EnablePreprocessing(true)
+{
+}
+
+Joint::~Joint() {}
+
+template <class TransferFunction> void Joint::TransferGroupA(TransferFunction& transfer, bool withAxis)
+{
+    transfer.Transfer(m_ConnectedBody, "m_ConnectedBody");
+    transfer.Transfer(AsStored(m_Anchor), "m_Anchor");
+    if (withAxis)
+        transfer.Transfer(AsStored(m_Axis), "m_Axis");
+    transfer.Transfer(m_AutoConfigureConnectedAnchor, "m_AutoConfigureConnectedAnchor");
+    transfer.Align();
+    transfer.Transfer(AsStored(m_ConnectedAnchor), "m_ConnectedAnchor");
+}
+
+template <class TransferFunction> void Joint::TransferGroupB(TransferFunction& transfer)
+{
+    transfer.Transfer(m_BreakForce, "m_BreakForce");
+    transfer.Transfer(m_BreakTorque, "m_BreakTorque");
+    transfer.Transfer(m_EnableCollision, "m_EnableCollision");
+    transfer.Transfer(m_EnablePreprocessing, "m_EnablePreprocessing");
+}
+
+void Joint::CleanupBeforeDestroy()
+{
+    ReleaseKitJoint();
+    Super::CleanupBeforeDestroy();
+}
+
+void Joint::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (GetGameObjectPtr() != nullptr && GetGameObject().IsActive())
+        CreateKitJoint();
+    else
+        ReleaseKitJoint();
+}
+
+void Joint::CheckConsistency()
+{
+    Super::CheckConsistency();
+    Rigidbody* own = GetOwnBody();
+    if (own != nullptr && m_ConnectedBody.GetInstanceID() == own->GetInstanceID())
+        m_ConnectedBody = PPtr<Rigidbody>();
+}
+
+void Joint::Reset()
+{
+    Super::Reset();
+    AABB bounds;
+    if (GetGameObjectPtr() != nullptr && GameObjectRendererLocalBounds(GetGameObject(), bounds))
+        m_Anchor = Vector3f(0, bounds.m_Center.y + bounds.m_Extent.y, 0);
+    else
+        m_Anchor = Vector3f(0, 0, 0);
+    m_ConnectedAnchor = Vector3f(0, 0, 0);
+    m_AutoConfigureConnectedAnchor = true;
+    m_Axis = Vector3f(1, 0, 0);
+}
+
+void Joint::Deactivate(DeactivateOperation operation)
+{
+    ReleaseKitJoint();
+    Super::Deactivate(operation);
+}
+
+bool Joint::IsKitJointUsable() const
+{
+    return m_KitJoint != nullptr && !IsBroken(*m_KitJoint);
+}
+
+Rigidbody* Joint::GetOwnBody() const
+{
+    return GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Rigidbody>() : nullptr;
+}
+
+Rigidbody* Joint::GetConnectedRigidbody() const
+{
+    return m_ConnectedBody.IsNull() ? nullptr : static_cast<Rigidbody*>(m_ConnectedBody);
+}
+
+physx::PxRigidActor* Joint::ConnectedActorForCreation() const
+{
+    Rigidbody* connected = GetConnectedRigidbody();
+    return connected != nullptr ? connected->GetActor() : nullptr;
+}
+
+void Joint::WakeKitActors()
+{
+    if (m_KitJoint == nullptr)
+        return;
+    physx::PxRigidActor* actors[2] = {nullptr, nullptr};
+    m_KitJoint->getActors(actors[0], actors[1]);
+    WakeActor(actors[0]);
+    WakeActor(actors[1]);
+}
+
+void Joint::SetAxis(const Vector3f& axis)
+{
+    m_Axis = axis;
+    ApplyChanges(kFrameRotations);
+}
+
+void Joint::SetAnchor(const Vector3f& anchor)
+{
+    m_Anchor = anchor;
+    ApplyChanges(kFramePositions);
+}
+
+void Joint::SetConnectedAnchor(const Vector3f& anchor)
+{
+    m_ConnectedAnchor = anchor;
+    ApplyChanges(kFramePositions);
+}
+
+void Joint::SetAutoConfigureConnectedAnchor(bool value)
+{
+    m_AutoConfigureConnectedAnchor = value;
+    ApplyChanges(kFrameAll);
+}
+
+void Joint::SetEnableCollision(bool value)
+{
+    m_EnableCollision = value;
+    if (IsKitJointUsable())
+        m_KitJoint->setConstraintFlag(physx::PxConstraintFlag::eCOLLISION_ENABLED, value);
+}
+
+void Joint::ApplyChanges(int frameFlags)
+{
+    if (GetGameObjectPtr() != nullptr && GetGameObject().IsActive() && IsKitJointUsable())
+        SetJointFrames(frameFlags);
+}
+
+void Joint::SetConnectedBody(InstanceID body)
+{
+    if (body != m_ConnectedBody.GetInstanceID())
+    {
+        Rigidbody* own = GetOwnBody();
+        if (own != nullptr && own->GetInstanceID() == body)
+            LogMessage("A joint can't connect the body to itself.", 0, "", 349, kLogModeError, 0);
+        else
+            m_ConnectedBody.SetInstanceID(body);
+    }
+    if (GetGameObjectPtr() != nullptr && GetGameObject().IsActive())
+        CreateKitJoint();
+}
+
+void Joint::PushBreakLimits()
+{
+    m_KitJoint->setBreakForce(KitBreakLimit(m_BreakForce), KitBreakLimit(m_BreakTorque));
+}
+
+void Joint::SetBreakForce(float force)
+{
+    m_BreakForce = force;
+    if (IsKitJointUsable())
+        PushBreakLimits();
+}
+
+void Joint::SetBreakTorque(float torque)
+{
+    m_BreakTorque = torque;
+    if (IsKitJointUsable())
+        PushBreakLimits();
+}
+
+void Joint::SetEnablePreprocessing(bool value)
+{
+    m_EnablePreprocessing = value;
+    if (!IsKitJointUsable())
+        return;
+    m_KitJoint->setConstraintFlag(physx::PxConstraintFlag::eDISABLE_PREPROCESSING, !value);
+    m_KitJoint->getConstraint()->setMinResponseThreshold(value ? 0.0f : 1e-8f);
+}
+
+void Joint::GetCurrentForces(Vector3f& force, Vector3f& torque) const
+{
+    force = torque = Vector3f(0, 0, 0);
+    if (m_KitJoint == nullptr)
+        return;
+    physx::PxVec3 linear, angular;
+    m_KitJoint->getConstraint()->getForce(linear, angular);
+    force = FromKit(linear);
+    torque = FromKit(angular);
+}
+
+void Joint::ReleaseKitJoint()
+{
+    if (m_KitJoint == nullptr)
+        return;
+    m_KitJoint->release();
+    m_KitJoint = nullptr;
+    m_FramesDirty = true;
+    if (Rigidbody* connected = GetConnectedRigidbody())
+        connected->WakeUp();
+    if (Rigidbody* own = GetOwnBody())
+        own->WakeUp();
+}
+
+void Joint::FinalizeKitJoint(int ownActorIndex)
+{
+    Rigidbody* own = GetOwnBody();
+    if (!IsKitJointUsable() || own == nullptr)
+        return;
+    PushBreakLimits();
+    m_KitJoint->userData = this;
+    SetEnablePreprocessing(m_EnablePreprocessing);
+    m_KitJoint->setConstraintFlag(physx::PxConstraintFlag::eCOLLISION_ENABLED, m_EnableCollision);
+    m_KitJoint->setConstraintFlag(physx::PxConstraintFlag::eVISUALIZATION, true);
+
+    own->CreateActor(true);
+    own->SetActorPoseFromTransform();
+    const int i = ownActorIndex != 0 ? 1 : 0;
+    physx::PxRigidActor* actors[2] = {nullptr, nullptr};
+    m_KitJoint->getActors(actors[0], actors[1]);
+    bool changed = false;
+    if (actors[i] != own->GetActor())
+    {
+        actors[i] = own->GetActor();
+        changed = true;
+    }
+    physx::PxRigidActor* other = nullptr;
+    Rigidbody* connected = GetConnectedRigidbody();
+    if (connected != nullptr && connected->GetGameObjectPtr() != nullptr && connected->GetGameObject().IsActive())
+    {
+        connected->CreateActor(true);
+        connected->SetActorPoseFromTransform();
+        other = connected->GetActor();
+    }
+    if (actors[1 - i] != other)
+    {
+        actors[1 - i] = other;
+        changed = true;
+    }
+    if (changed)
+    {
+        m_KitJoint->setActors(actors[0], actors[1]);
+        SetJointFrames(kFrameAll);
+    }
+    if (m_FramesDirty)
+    {
+        SetJointFrames(kFrameAll);
+        m_FramesDirty = false;
+    }
+}
+
+void Joint::CalculateJointFrames(Vector3f& anchor, Vector3f& axis, Vector3f& normal)
+{
+    Transform& own = *GetGameObject().GetTransform();
+    axis = SqrMagnitude(m_Axis) < 0.00001f ? Vector3f(1, 0, 0) : m_Axis;
+    anchor = own.TransformPoint(m_Anchor);
+    normal = Cross(axis, m_Anchor);
+    OrthoNormalize(&axis, &normal);
+    axis = own.TransformDirection(axis);
+    normal = own.TransformDirection(normal);
+}
+
+Vector3f Joint::GetConnectedAnchorWorld(bool autoConfigure)
+{
+    Rigidbody* connected = GetConnectedRigidbody();
+    Transform* c = connected != nullptr ? connected->GetGameObject().GetTransform() : nullptr;
+    if (autoConfigure)
+    {
+        const Vector3f world = GetGameObject().GetTransform()->TransformPoint(m_Anchor);
+        m_ConnectedAnchor = c != nullptr ? c->InverseTransformPoint(world) : world;
+    }
+    return c != nullptr ? c->TransformPoint(m_ConnectedAnchor) : m_ConnectedAnchor;
+}
+
+void Joint::SetJointFrames(int frameFlags)
+{
+    if (m_KitJoint == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    Vector3f anchor, axis, normal;
+    CalculateJointFrames(anchor, axis, normal);
+    const Vector3f connectedAnchor = GetConnectedAnchorWorld(m_AutoConfigureConnectedAnchor);
+    Transform& t0 = *GetGameObject().GetTransform();
+    Rigidbody* connected = GetConnectedRigidbody();
+    Transform* t1 = connected != nullptr ? connected->GetGameObject().GetTransform() : nullptr;
+
+    physx::PxTransform p0 = m_KitJoint->getLocalPose(physx::PxJointActorIndex::eACTOR0);
+    if (frameFlags & kFramePositions)
+        p0.p = ToKit(t0.InverseTransformDirection(anchor - t0.GetPosition()));
+    if (frameFlags & kFrameRotations)
+        p0.q = FrameRotation(t0.InverseTransformDirection(axis), t0.InverseTransformDirection(normal));
+    m_KitJoint->setLocalPose(physx::PxJointActorIndex::eACTOR0, p0);
+
+    physx::PxTransform p1 = m_KitJoint->getLocalPose(physx::PxJointActorIndex::eACTOR1);
+    if (t1 != nullptr)
+    {
+        if (frameFlags & kFramePositions)
+            p1.p = ToKit(t1->InverseTransformDirection(connectedAnchor - t1->GetPosition()));
+        if (frameFlags & kFrameRotations)
+            p1.q = FrameRotation(t1->InverseTransformDirection(axis), t1->InverseTransformDirection(normal));
+    }
+    else
+    {
+        if (frameFlags & kFramePositions)
+            p1.p = ToKit(connectedAnchor);
+        if (frameFlags & kFrameRotations)
+            p1.q = FrameRotation(axis, normal);
+    }
+    m_KitJoint->setLocalPose(physx::PxJointActorIndex::eACTOR1, p1);
+}
+
+Quaternionf Joint::MatrixToQuaternion(const float m[9])
+{
+    // Mrc: row r of column c.
+    auto M = [m](int r, int c) { return m[c * 3 + r]; };
+    Quaternionf q;
+    const float t = M(0, 0) + M(1, 1) + M(2, 2);
+    if (t >= 0)
+    {
+        const float s = std::sqrt(t + 1);
+        q.w = s / 2;
+        const float k = 0.5f / s;
+        q.x = k * (M(2, 1) - M(1, 2));
+        q.y = k * (M(0, 2) - M(2, 0));
+        q.z = k * (M(1, 0) - M(0, 1));
+        return q;
+    }
+    int i = M(1, 1) > M(0, 0) ? 1 : 0;
+    if (M(2, 2) > M(i, i))
+        i = 2;
+    if (i == 0)
+    {
+        const float s = std::sqrt(M(0, 0) - (M(1, 1) + M(2, 2)) + 1);
+        q.x = s / 2;
+        const float k = 0.5f / s;
+        q.y = k * (M(0, 1) + M(1, 0));
+        q.z = k * (M(0, 2) + M(2, 0));
+        q.w = k * (M(2, 1) - M(1, 2));
+    }
+    else if (i == 1)
+    {
+        const float s = std::sqrt(M(1, 1) - (M(0, 0) + M(2, 2)) + 1);
+        q.y = s / 2;
+        const float k = 0.5f / s;
+        q.x = k * (M(0, 1) + M(1, 0));
+        q.z = k * (M(1, 2) + M(2, 1));
+        q.w = k * (M(0, 2) - M(2, 0));
+    }
+    else
+    {
+        const float s = std::sqrt(M(2, 2) - (M(0, 0) + M(1, 1)) + 1);
+        q.z = s / 2;
+        const float k = 0.5f / s;
+        q.x = k * (M(0, 2) + M(2, 0));
+        q.y = k * (M(1, 2) + M(2, 1));
+        q.w = k * (M(1, 0) - M(0, 1));
+    }
+    return q;
+}
+
+// ---------------------------------------------------------------- fixed
+
+FixedJoint::FixedJoint(MemoryLabel label, ObjectCreationMode mode) : Super(label, mode) {}
+FixedJoint::~FixedJoint() {}
+
+template <class TransferFunction> void FixedJoint::Transfer(TransferFunction& transfer)
+{
+    Component::Transfer(transfer);
+    transfer.SetVersion(1);
+    transfer.Transfer(m_ConnectedBody, "m_ConnectedBody");
+    TransferGroupB(transfer);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(FixedJoint)
+
+void FixedJoint::Reset()
+{
+    Super::Reset();
+    m_Anchor = Vector3f(0, 0, 0);
+}
+
+void FixedJoint::CreateKitJoint()
+{
+    Rigidbody* own = GetOwnBody();
+    // Without a body there is nothing to hold.
+    if (own == nullptr)
+        return;
+    if (m_KitJoint != nullptr && IsBroken(*m_KitJoint))
+        ReleaseKitJoint();
+    if (m_KitJoint == nullptr)
+    {
+        own->CreateActor(GetGameObject().IsActive());
+        m_KitJoint = physx::PxFixedJointCreate(*GetPhysicsSDK(), own->GetActor(), physx::PxTransform(),
+                                               ConnectedActorForCreation(), physx::PxTransform());
+    }
+    FinalizeKitJoint(0);
+}
+
+// ---------------------------------------------------------------- hinge
+
+template <class TransferFunction> void JointSpring::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(spring, "spring");
+    transfer.Transfer(damper, "damper");
+    transfer.Transfer(targetPosition, "targetPosition");
+}
+
+template <class TransferFunction> void JointMotor::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(targetVelocity, "targetVelocity");
+    transfer.Transfer(force, "force");
+    transfer.Transfer(freeSpin, "freeSpin", 0x100);
+}
+
+template <class TransferFunction> void JointLimits::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(min, "min");
+    transfer.Transfer(max, "max");
+    transfer.Transfer(bounciness, "bounciness");
+    transfer.Transfer(bounceMinVelocity, "bounceMinVelocity");
+    transfer.Transfer(contactDistance, "contactDistance");
+}
+
+HingeJoint::HingeJoint(MemoryLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_ReferenceRotation(Quaternionf::identity), m_UseLimits(false), m_UseMotor(false),
+      m_UseSpring(false), m_UseSpringDrive(false)
+{
+}
+
+HingeJoint::~HingeJoint() {}
+
+template <class TransferFunction> void HingeJoint::Transfer(TransferFunction& transfer)
+{
+    Component::Transfer(transfer);
+    transfer.SetVersion(1);
+    TransferGroupA(transfer, true);
+    transfer.Transfer(m_UseSpring, "m_UseSpring");
+    transfer.Align();
+    transfer.Transfer(m_Spring, "m_Spring");
+    transfer.Transfer(m_UseMotor, "m_UseMotor");
+    transfer.Align();
+    transfer.Transfer(m_Motor, "m_Motor");
+    transfer.Transfer(m_UseLimits, "m_UseLimits");
+    transfer.Align();
+    transfer.Transfer(m_Limits, "m_Limits");
+    TransferGroupB(transfer);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(HingeJoint)
+
+namespace HingeSettings
+{
+void ClampMotor(JointMotor& motor)
+{
+    motor.targetVelocity = ClampSetting(motor.targetVelocity, -kSettingMax, kSettingMax);
+    motor.force = ClampSetting(motor.force, 0, kSettingMax);
+}
+void ClampSpring(JointSpring& spring)
+{
+    spring.spring = ClampSetting(spring.spring, 0, kSettingMax);
+    spring.damper = ClampSetting(spring.damper, 0, kSettingMax);
+    spring.targetPosition = ClampSetting(spring.targetPosition, -180, 180);
+}
+void ValidateLimits(JointLimits& limits)
+{
+    limits.min = ClampSetting(limits.min, -kSettingMax, kSettingMax);
+    limits.max = ClampSetting(limits.max, -kSettingMax, kSettingMax);
+    if (limits.max < limits.min)
+        std::swap(limits.min, limits.max);
+    limits.bounciness = ClampSetting(limits.bounciness, 0, kSettingMax);
+    limits.bounceMinVelocity = ClampSetting(limits.bounceMinVelocity, 0, kSettingMax);
+    limits.contactDistance = ClampSetting(limits.contactDistance, 0, kSettingMax);
+}
+float HingeKitAngle(float degrees)
+{
+    return -Radians(ClampSetting(degrees, -177, 177));
+}
+} // namespace HingeSettings
+using namespace HingeSettings;
+
+void HingeJoint::CheckConsistency()
+{
+    Super::CheckConsistency();
+    ClampMotor(m_Motor);
+    ValidateLimits(m_Limits);
+    ClampSpring(m_Spring);
+}
+
+HingeJoint::KitLimits HingeJoint::ToKitLimits(const JointLimits& limits)
+{
+    KitLimits out;
+    out.upper = HingeKitAngle(limits.min);
+    out.lower = HingeKitAngle(limits.max);
+    const float range = out.upper - out.lower;
+    float c = limits.contactDistance > 0 ? ClampSetting(Radians(limits.contactDistance), 0, range)
+                                         : std::min(0.1f, 0.49f * range);
+    c = std::max(c, 0.2f);
+    if (limits.bounciness > 0)
+        c = 0.00001f;
+    out.contactDistance = c;
+    return out;
+}
+
+bool HingeJoint::IsD6() const
+{
+    return m_KitJoint != nullptr && m_KitJoint->getConcreteType() == physx::PxJointConcreteType::eD6;
+}
+
+void HingeJoint::ApplyTwistMotion()
+{
+    static_cast<physx::PxD6Joint*>(m_KitJoint)
+        ->setMotion(physx::PxD6Axis::eTWIST, HingeKitAngle(m_Limits.min) != HingeKitAngle(m_Limits.max)
+                                                 ? physx::PxD6Motion::eLIMITED
+                                                 : physx::PxD6Motion::eLOCKED);
+}
+
+void HingeJoint::ApplyLimitsSwitch()
+{
+    if (IsD6())
+    {
+        if (m_UseLimits)
+            ApplyTwistMotion();
+        else
+            static_cast<physx::PxD6Joint*>(m_KitJoint)->setMotion(physx::PxD6Axis::eTWIST, physx::PxD6Motion::eFREE);
+    }
+    else
+        static_cast<physx::PxRevoluteJoint*>(m_KitJoint)
+            ->setRevoluteJointFlag(physx::PxRevoluteJointFlag::eLIMIT_ENABLED, m_UseLimits);
+    WakeKitActors();
+}
+
+void HingeJoint::ApplyLimits()
+{
+    const KitLimits kit = ToKitLimits(m_Limits);
+    physx::PxJointAngularLimitPair pair;
+    pair.restitution = m_Limits.bounciness;
+    pair.bounceThreshold = m_Limits.bounceMinVelocity;
+    pair.contactDistance = kit.contactDistance;
+    pair.upper = kit.upper;
+    pair.lower = kit.lower;
+    if (IsD6())
+    {
+        ApplyTwistMotion();
+        static_cast<physx::PxD6Joint*>(m_KitJoint)->setTwistLimit(pair);
+    }
+    else
+        static_cast<physx::PxRevoluteJoint*>(m_KitJoint)->setLimit(pair);
+    WakeKitActors();
+}
+
+void HingeJoint::ApplyMotor()
+{
+    auto* revolute = static_cast<physx::PxRevoluteJoint*>(m_KitJoint);
+    revolute->setDriveVelocity(-Radians(m_Motor.targetVelocity));
+    revolute->setDriveForceLimit(m_Motor.force);
+    revolute->setRevoluteJointFlag(physx::PxRevoluteJointFlag::eDRIVE_FREESPIN, m_Motor.freeSpin != 0);
+    WakeKitActors();
+}
+
+void HingeJoint::ApplyMotorSwitch()
+{
+    static_cast<physx::PxRevoluteJoint*>(m_KitJoint)
+        ->setRevoluteJointFlag(physx::PxRevoluteJointFlag::eDRIVE_ENABLED, m_UseMotor);
+    WakeKitActors();
+}
+
+void HingeJoint::ApplySpringDrive()
+{
+    auto* d6 = static_cast<physx::PxD6Joint*>(m_KitJoint);
+    physx::PxD6JointDrive drive;
+    drive.forceLimit = kLargestFloat;
+    if (m_UseSpringDrive)
+    {
+        drive.stiffness = m_Spring.spring;
+        drive.damping = m_Spring.damper;
+        d6->setDrive(physx::PxD6Drive::eTWIST, drive);
+        const float h = -Radians(m_Spring.targetPosition) / 2;
+        d6->setDrivePosition(physx::PxTransform(physx::PxVec3(0, 0, 0), physx::PxQuat(std::sin(h), 0, 0, std::cos(h))));
+    }
+    else
+        d6->setDrive(physx::PxD6Drive::eTWIST, drive);
+    WakeKitActors();
+}
+
+void HingeJoint::ReplaceKitJoint(const physx::PxTransform& pose0, const physx::PxTransform& pose1)
+{
+    Rigidbody* own = GetOwnBody();
+    physx::PxRigidActor* before[2] = {nullptr, nullptr};
+    if (m_KitJoint != nullptr)
+    {
+        m_KitJoint->getActors(before[0], before[1]);
+        m_KitJoint->release();
+        m_KitJoint = nullptr;
+    }
+    physx::PxRigidActor* actor0 = own->GetActor();
+    physx::PxRigidActor* actor1 = ConnectedActorForCreation();
+    if (m_UseSpringDrive)
+    {
+        physx::PxD6Joint* d6 =
+            physx::PxD6JointCreate(*GetPhysicsSDK(), actor0, physx::PxTransform(), actor1, physx::PxTransform());
+        if (d6 != nullptr)
+        {
+            d6->setMotion(physx::PxD6Axis::eX, physx::PxD6Motion::eLOCKED);
+            d6->setMotion(physx::PxD6Axis::eY, physx::PxD6Motion::eLOCKED);
+            d6->setMotion(physx::PxD6Axis::eZ, physx::PxD6Motion::eLOCKED);
+            d6->setMotion(physx::PxD6Axis::eTWIST,
+                          m_UseLimits ? physx::PxD6Motion::eLIMITED : physx::PxD6Motion::eFREE);
+            d6->setMotion(physx::PxD6Axis::eSWING1, physx::PxD6Motion::eLOCKED);
+            d6->setMotion(physx::PxD6Axis::eSWING2, physx::PxD6Motion::eLOCKED);
+        }
+        m_KitJoint = d6;
+    }
+    else
+        m_KitJoint =
+            physx::PxRevoluteJointCreate(*GetPhysicsSDK(), actor0, physx::PxTransform(), actor1, physx::PxTransform());
+    if (m_KitJoint == nullptr)
+        return;
+    physx::PxRigidActor* after[2] = {nullptr, nullptr};
+    m_KitJoint->getActors(after[0], after[1]);
+    if (after[0] != before[0] || after[1] != before[1])
+        m_FramesDirty = true;
+    WakeKitActors();
+
+    ApplyLimitsSwitch();
+    if (m_UseLimits)
+        ApplyLimits();
+    if (m_UseSpringDrive)
+        ApplySpringDrive();
+    if (m_UseMotor)
+        ApplyMotorSwitch();
+    if (!IsD6())
+        ApplyMotor();
+    m_KitJoint->setLocalPose(physx::PxJointActorIndex::eACTOR0, pose0);
+    m_KitJoint->setLocalPose(physx::PxJointActorIndex::eACTOR1, pose1);
+    WakeKitActors();
+}
+
+Quaternionf HingeJoint::OwnRotation() const
+{
+    Rigidbody* own = GetOwnBody();
+    return own != nullptr && own->GetActor() != nullptr ? FromKit(own->GetActor()->getGlobalPose().q)
+                                                        : Quaternionf::identity;
+}
+
+Quaternionf HingeJoint::ConnectedRotation() const
+{
+    Rigidbody* connected = GetConnectedRigidbody();
+    return connected != nullptr && connected->GetActor() != nullptr ? FromKit(connected->GetActor()->getGlobalPose().q)
+                                                                    : Quaternionf::identity;
+}
+
+void HingeJoint::CreateKitJoint()
+{
+    Rigidbody* own = GetOwnBody();
+    if (own == nullptr)
+        return;
+    own->CreateActor(GetGameObject().IsActive());
+    m_UseSpringDrive = m_UseSpring && !m_UseMotor;
+    physx::PxTransform pose0, pose1;
+    if (m_KitJoint != nullptr)
+    {
+        pose0 = m_KitJoint->getLocalPose(physx::PxJointActorIndex::eACTOR0);
+        pose1 = m_KitJoint->getLocalPose(physx::PxJointActorIndex::eACTOR1);
+    }
+    ReplaceKitJoint(pose0, pose1);
+    FinalizeKitJoint(0);
+    m_ReferenceRotation = ConnectedRotation() * Conjugate(OwnRotation());
+}
+
+void HingeJoint::ChooseKitJointType()
+{
+    const bool isD6 = IsD6();
+    if (m_UseMotor != m_UseSpringDrive && isD6 != m_UseSpringDrive)
+    {
+        const physx::PxTransform pose0 = m_KitJoint->getLocalPose(physx::PxJointActorIndex::eACTOR0);
+        const physx::PxTransform pose1 = m_KitJoint->getLocalPose(physx::PxJointActorIndex::eACTOR1);
+        ReplaceKitJoint(pose0, pose1);
+        // The replacement keeps what the joint it replaces had from its
+        // creation: a break must still find its component.
+        if (m_KitJoint != nullptr)
+        {
+            PushBreakLimits();
+            m_KitJoint->userData = this;
+            m_KitJoint->setConstraintFlag(physx::PxConstraintFlag::eCOLLISION_ENABLED, m_EnableCollision);
+        }
+    }
+    else if (isD6)
+        ApplySpringDrive();
+    else
+        ApplyMotorSwitch();
+}
+
+void HingeJoint::SetMotor(const JointMotor& motor)
+{
+    m_Motor = motor;
+    ClampMotor(m_Motor);
+    if (IsKitJointUsable() && !IsD6())
+        ApplyMotor();
+}
+
+void HingeJoint::SetLimits(const JointLimits& limits)
+{
+    m_Limits = limits;
+    ValidateLimits(m_Limits);
+    if (!IsKitJointUsable())
+        return;
+    ApplyLimits();
+    ApplyLimitsSwitch();
+}
+
+void HingeJoint::SetSpring(const JointSpring& spring)
+{
+    m_Spring = spring;
+    ClampSpring(m_Spring);
+    if (IsKitJointUsable() && IsD6())
+        ApplySpringDrive();
+}
+
+void HingeJoint::SetUseLimits(bool value)
+{
+    m_UseLimits = value;
+    if (IsKitJointUsable())
+        ApplyLimitsSwitch();
+}
+
+void HingeJoint::SetUseMotor(bool value)
+{
+    m_UseMotor = value;
+    m_UseSpringDrive = m_UseSpring && !m_UseMotor;
+    if (IsKitJointUsable())
+        ChooseKitJointType();
+}
+
+void HingeJoint::SetUseSpring(bool value)
+{
+    m_UseSpring = value;
+    m_UseSpringDrive = m_UseSpring && !m_UseMotor;
+    if (IsKitJointUsable())
+        ChooseKitJointType();
+}
+
+float HingeJoint::GetVelocity() const
+{
+    if (m_KitJoint == nullptr)
+        return 0;
+    Rigidbody* own = GetOwnBody();
+    Rigidbody* connected = GetConnectedRigidbody();
+    const Vector3f w0 =
+        own != nullptr && own->GetActor() != nullptr ? FromKit(own->GetActor()->getAngularVelocity()) : Vector3f::zero;
+    const Vector3f w1 = connected != nullptr && connected->GetActor() != nullptr
+                            ? FromKit(connected->GetActor()->getAngularVelocity())
+                            : Vector3f::zero;
+    const Vector3f a = RotateVectorByQuat(OwnRotation(), m_Axis);
+    return Degrees(Dot(w0 - w1, a));
+}
+
+float HingeJoint::GetAngle() const
+{
+    if (m_KitJoint == nullptr)
+        return 0;
+    const Quaternionf q0 = OwnRotation();
+    const Quaternionf d = q0 * Conjugate(ConnectedRotation()) * m_ReferenceRotation;
+    const Vector3f v(d.x, d.y, d.z);
+    float theta = 0;
+    Vector3f axis(1, 0, 0);
+    if (SqrMagnitude(v) >= 1e-16f)
+    {
+        const float length = Magnitude(v);
+        axis = v / length;
+        theta = std::fabs(d.w) < 1e-8f ? 180.0f : Degrees(2.0f * std::atan2(length, d.w));
+    }
+    const Vector3f a = RotateVectorByQuat(q0, m_Axis);
+    if (Dot(axis, a) < 0)
+        theta = 360 - theta;
+    if (theta > 180)
+        theta -= 360;
+    return theta;
+}
+
+// ---------------------------------------------------------------- spring
+
+SpringJoint::SpringJoint(MemoryLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_MinDistance(0), m_MaxDistance(0), m_Spring(0), m_Damper(0), m_Tolerance(0.025f)
+{
+}
+
+SpringJoint::~SpringJoint() {}
+
+template <class TransferFunction> void SpringJoint::Transfer(TransferFunction& transfer)
+{
+    Component::Transfer(transfer);
+    transfer.SetVersion(2);
+    TransferGroupA(transfer, false);
+    transfer.Transfer(m_Spring, "m_Spring");
+    transfer.Transfer(m_Damper, "m_Damper");
+    transfer.Transfer(m_MinDistance, "m_MinDistance");
+    transfer.Transfer(m_MaxDistance, "m_MaxDistance");
+    transfer.Transfer(m_Tolerance, "m_Tolerance");
+    TransferGroupB(transfer);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(SpringJoint)
+
+void SpringJoint::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Spring = ClampSetting(m_Spring, 0, kSettingMax);
+    m_Damper = ClampSetting(m_Damper, 0, kSettingMax);
+    m_MinDistance = ClampSetting(m_MinDistance, 0, kMaxDistance);
+    m_MaxDistance = ClampSetting(m_MaxDistance, 0, kMaxDistance);
+    m_Tolerance = ClampSetting(m_Tolerance, 1e-20f, kSettingMax);
+}
+
+void SpringJoint::Reset()
+{
+    Super::Reset();
+    m_MinDistance = 0;
+    m_MaxDistance = 0;
+    m_Spring = 10;
+    m_Damper = 0.2f;
+    m_Tolerance = 0.025f;
+}
+
+void SpringJoint::PushDistances()
+{
+    auto* distance = static_cast<physx::PxDistanceJoint*>(m_KitJoint);
+    distance->setMinDistance(std::min(m_MinDistance, m_MaxDistance));
+    distance->setMaxDistance(std::max(m_MinDistance, m_MaxDistance));
+}
+
+void SpringJoint::CreateKitJoint()
+{
+    Rigidbody* own = GetOwnBody();
+    if (own == nullptr)
+        return;
+    if (m_KitJoint != nullptr && IsBroken(*m_KitJoint))
+        ReleaseKitJoint();
+    if (m_KitJoint == nullptr)
+    {
+        own->CreateActor(GetGameObject().IsActive());
+        m_KitJoint = physx::PxDistanceJointCreate(*GetPhysicsSDK(), own->GetActor(), physx::PxTransform(),
+                                                  ConnectedActorForCreation(), physx::PxTransform());
+        if (m_KitJoint == nullptr)
+            return;
+    }
+    auto* distance = static_cast<physx::PxDistanceJoint*>(m_KitJoint);
+    distance->setStiffness(m_Spring);
+    distance->setDamping(m_Damper);
+    distance->setTolerance(m_Tolerance);
+    PushDistances();
+    distance->setDistanceJointFlags(static_cast<physx::PxU16>(distance->getDistanceJointFlags() | 0xE));
+    FinalizeKitJoint(0);
+}
+
+void SpringJoint::SetSpring(float value)
+{
+    m_Spring = ClampSetting(value, 0, kSettingMax);
+    if (IsKitJointUsable())
+        static_cast<physx::PxDistanceJoint*>(m_KitJoint)->setStiffness(m_Spring);
+}
+
+void SpringJoint::SetDamper(float value)
+{
+    m_Damper = ClampSetting(value, 0, kSettingMax);
+    if (IsKitJointUsable())
+        static_cast<physx::PxDistanceJoint*>(m_KitJoint)->setDamping(m_Damper);
+}
+
+void SpringJoint::SetMinDistance(float value)
+{
+    m_MinDistance = ClampSetting(value, 0, kMaxDistance);
+    if (IsKitJointUsable())
+        PushDistances();
+}
+
+void SpringJoint::SetMaxDistance(float value)
+{
+    m_MaxDistance = ClampSetting(value, 0, kMaxDistance);
+    if (IsKitJointUsable())
+        PushDistances();
+}
+
+void SpringJoint::SetTolerance(float value)
+{
+    m_Tolerance = ClampSetting(value, 1e-20f, kSettingMax);
+    if (IsKitJointUsable())
+        static_cast<physx::PxDistanceJoint*>(m_KitJoint)->setTolerance(m_Tolerance);
+}
+} // namespace Dazaz

@@ -1,0 +1,238 @@
+#pragma once
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/core/object/PPtr.h"
+#include "Runtime/math/Quaternionf.h"
+#include "Runtime/math/Vector3f.h"
+
+namespace physx
+{
+class PxJoint;
+class PxRigidActor;
+struct PxTransform;
+} // namespace physx
+
+class Rigidbody;
+class Transform;
+
+namespace Dazaz
+{
+// Holds the Rigidbody of its game object to a connected body or to the world
+// through one kit joint, made while the component is live. The concrete
+// joints choose the kit joint and its settings; the base turns anchor and
+// axis into the joint's two local frames and attaches it to the actors.
+class Joint : public Component
+{
+    REGISTER_CLASS(Joint, Component);
+
+public:
+    enum FrameFlags
+    {
+        kFrameRotations = 1,
+        kFramePositions = 2,
+        kFrameAll = 3,
+    };
+
+    Joint(MemoryLabel label, ObjectCreationMode mode);
+    ~Joint() override;
+
+    void CleanupBeforeDestroy() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    void Deactivate(DeactivateOperation operation) override;
+
+    virtual void SetAxis(const Vector3f& axis);
+    virtual void SetAnchor(const Vector3f& anchor);
+    virtual void SetConnectedAnchor(const Vector3f& anchor);
+    virtual void SetAutoConfigureConnectedAnchor(bool value);
+    virtual void SetEnableCollision(bool value);
+    // Anchor, axis and normal in world space.
+    virtual void CalculateJointFrames(Vector3f& anchor, Vector3f& axis, Vector3f& normal);
+    virtual void CreateKitJoint() = 0;
+    virtual void ApplyChanges(int frameFlags);
+
+    const Vector3f& GetAxis() const { return m_Axis; }
+    const Vector3f& GetAnchor() const { return m_Anchor; }
+    const Vector3f& GetConnectedAnchor() const { return m_ConnectedAnchor; }
+    bool GetAutoConfigureConnectedAnchor() const { return m_AutoConfigureConnectedAnchor; }
+    bool GetEnableCollision() const { return m_EnableCollision; }
+    bool GetEnablePreprocessing() const { return m_EnablePreprocessing; }
+    float GetBreakForce() const { return m_BreakForce; }
+    float GetBreakTorque() const { return m_BreakTorque; }
+    PPtr<Rigidbody> GetConnectedBody() const { return m_ConnectedBody; }
+
+    void SetConnectedBody(InstanceID body);
+    void SetBreakForce(float force);
+    void SetBreakTorque(float torque);
+    void SetEnablePreprocessing(bool value);
+    void GetCurrentForces(Vector3f& force, Vector3f& torque) const;
+    void ReleaseKitJoint();
+    void FinalizeKitJoint(int ownActorIndex);
+    void SetJointFrames(int frameFlags);
+    Vector3f GetConnectedAnchorWorld(bool autoConfigure);
+
+    physx::PxJoint* GetKitJoint() const { return m_KitJoint; }
+    // A kit joint that is there and not broken takes settings.
+    bool IsKitJointUsable() const;
+
+    // The rotation of a frame from its matrix (nine floats by columns); not
+    // normalised, the tie of equal diagonal elements going to the lower index.
+    static Quaternionf MatrixToQuaternion(const float m[9]);
+
+protected:
+    template <class TransferFunction> void TransferGroupA(TransferFunction& transfer, bool withAxis);
+    template <class TransferFunction> void TransferGroupB(TransferFunction& transfer);
+    // The own and connected bodies; null when absent or gone.
+    Rigidbody* GetOwnBody() const;
+    Rigidbody* GetConnectedRigidbody() const;
+    physx::PxRigidActor* ConnectedActorForCreation() const;
+    // Wakes the kit joint's actors that sleep in a scene.
+    void WakeKitActors();
+    void PushBreakLimits();
+
+    physx::PxJoint* m_KitJoint;
+    bool m_AutoConfigureConnectedAnchor;
+    Vector3f m_Anchor;
+    Vector3f m_ConnectedAnchor;
+    Vector3f m_Axis;
+    bool m_FramesDirty;
+    float m_BreakForce;
+    float m_BreakTorque;
+    bool m_EnableCollision;
+    bool m_EnablePreprocessing;
+    PPtr<Rigidbody> m_ConnectedBody;
+};
+
+class FixedJoint : public Joint
+{
+    REGISTER_CLASS(FixedJoint, Joint);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    FixedJoint(MemoryLabel label, ObjectCreationMode mode);
+    ~FixedJoint() override;
+    void Reset() override;
+    void CreateKitJoint() override;
+};
+
+struct JointSpring
+{
+    float spring = 0;
+    float damper = 0;
+    float targetPosition = 0;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    static const char* GetTypeString() { return "JointSpring"; }
+};
+
+struct JointMotor
+{
+    float targetVelocity = 0;
+    float force = 0;
+    int freeSpin = 0;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    static const char* GetTypeString() { return "JointMotor"; }
+};
+
+struct JointLimits
+{
+    float min = 0;
+    float max = 0;
+    float bounciness = 0;
+    float bounceMinVelocity = 0.2f;
+    float contactDistance = 0;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    static const char* GetTypeString() { return "JointLimits"; }
+};
+
+class HingeJoint : public Joint
+{
+    REGISTER_CLASS(HingeJoint, Joint);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    HingeJoint(MemoryLabel label, ObjectCreationMode mode);
+    ~HingeJoint() override;
+    void CheckConsistency() override;
+    void CreateKitJoint() override;
+
+    void SetMotor(const JointMotor& motor);
+    void SetLimits(const JointLimits& limits);
+    void SetSpring(const JointSpring& spring);
+    void SetUseMotor(bool value);
+    void SetUseLimits(bool value);
+    void SetUseSpring(bool value);
+    const JointMotor& GetMotor() const { return m_Motor; }
+    const JointLimits& GetLimits() const { return m_Limits; }
+    const JointSpring& GetSpring() const { return m_Spring; }
+    bool GetUseMotor() const { return m_UseMotor; }
+    bool GetUseLimits() const { return m_UseLimits; }
+    bool GetUseSpring() const { return m_UseSpring; }
+    // Degrees per second and degrees in (-180, 180] of the own body about
+    // the axis, relative to the connected body.
+    float GetVelocity() const;
+    float GetAngle() const;
+
+    // What the kit's limit pair gets from the limits (radians, negated).
+    struct KitLimits
+    {
+        float upper, lower, contactDistance;
+    };
+    static KitLimits ToKitLimits(const JointLimits& limits);
+
+private:
+    bool IsD6() const;
+    void ReplaceKitJoint(const physx::PxTransform& pose0, const physx::PxTransform& pose1);
+    void ChooseKitJointType();
+    void ApplyLimitsSwitch();
+    void ApplyLimits();
+    void ApplyTwistMotion();
+    void ApplyMotor();
+    void ApplyMotorSwitch();
+    void ApplySpringDrive();
+    Quaternionf OwnRotation() const;
+    Quaternionf ConnectedRotation() const;
+
+    JointLimits m_Limits;
+    JointSpring m_Spring;
+    JointMotor m_Motor;
+    Quaternionf m_ReferenceRotation;
+    bool m_UseLimits;
+    bool m_UseMotor;
+    bool m_UseSpring;
+    bool m_UseSpringDrive;
+};
+
+class SpringJoint : public Joint
+{
+    REGISTER_CLASS(SpringJoint, Joint);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    SpringJoint(MemoryLabel label, ObjectCreationMode mode);
+    ~SpringJoint() override;
+    void CheckConsistency() override;
+    void Reset() override;
+    void CreateKitJoint() override;
+
+    void SetSpring(float value);
+    void SetDamper(float value);
+    void SetMinDistance(float value);
+    void SetMaxDistance(float value);
+    void SetTolerance(float value);
+    float GetSpring() const { return m_Spring; }
+    float GetDamper() const { return m_Damper; }
+    float GetMinDistance() const { return m_MinDistance; }
+    float GetMaxDistance() const { return m_MaxDistance; }
+    float GetTolerance() const { return m_Tolerance; }
+
+private:
+    void PushDistances();
+
+    float m_MinDistance;
+    float m_MaxDistance;
+    float m_Spring;
+    float m_Damper;
+    float m_Tolerance;
+};
+} // namespace Dazaz

@@ -1,0 +1,263 @@
+// Joints over the kit: frames, break limits, the hinge's angle, limits and
+// kit joint kind, the spring joint's range, a joint without a body, and
+// "OnJointBreak" followed by the joint's destruction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/transform/Transform.h"
+#include "Runtime/Dynamics/Joints.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
+#include "Runtime/core/modules/ModuleMessages.h"
+#include "Runtime/core/object/MessageHandler.h"
+#include "platform/physics/PxJoint.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SceneWorld.h"
+
+namespace joint_tests
+{
+using Dazaz::FixedJoint;
+using Dazaz::HingeJoint;
+using Dazaz::Joint;
+using Dazaz::SpringJoint;
+
+class BreakProbe : public Dazaz::Component
+{
+    REGISTER_CLASS(BreakProbe, Component);
+
+public:
+    BreakProbe(MemoryLabel label, ObjectCreationMode mode) : Dazaz::Component(label, mode) {}
+    void OnJointBreak(float force) { forces.push_back(force); }
+    std::vector<float> forces;
+};
+
+TEST(JointFrameTest, MatrixToQuaternionTakesTheBranchOfTheLargestDiagonalLowerIndexOnTies)
+{
+    struct Case
+    {
+        float m[9];
+        float x, y, z, w;
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, 0, 0, 1},
+        {{-1, 0, 0, 0, 1, 0, 0, 0, -1}, 0, 1, 0, 0},
+        {{0, 1, 0, 1, 0, 0, 0, 0, -1}, 0.70710677f, 0.70710677f, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const Quaternionf q = Joint::MatrixToQuaternion(c.m);
+        EXPECT_NEAR(c.x, q.x, 1e-6f);
+        EXPECT_NEAR(c.y, q.y, 1e-6f);
+        EXPECT_NEAR(c.z, q.z, 1e-6f);
+        EXPECT_NEAR(c.w, q.w, 1e-6f);
+    }
+}
+
+TEST(JointFrameTest, HingeLimitsReachTheKitNegatedClampedAndWithTheirContactDistance)
+{
+    Dazaz::JointLimits wide;
+    wide.min = -200;
+    wide.max = 200;
+    HingeJoint::KitLimits kit = HingeJoint::ToKitLimits(wide);
+    const float r177 = 177.0f / 360.0f * 2.0f * 3.1415927f;
+    EXPECT_FLOAT_EQ(r177, kit.upper);
+    EXPECT_FLOAT_EQ(-r177, kit.lower);
+
+    // A range of one radian: min(0.1, 0.49) raised to 0.2; bouncy: 0.00001.
+    Dazaz::JointLimits narrow;
+    narrow.min = -0.5f * 57.29578f;
+    narrow.max = 0.5f * 57.29578f;
+    EXPECT_FLOAT_EQ(0.2f, HingeJoint::ToKitLimits(narrow).contactDistance);
+    narrow.bounciness = 0.5f;
+    EXPECT_FLOAT_EQ(0.00001f, HingeJoint::ToKitLimits(narrow).contactDistance);
+}
+
+class JointTest : public PhysicsWorldTest
+{
+protected:
+    void RegisterTestClasses(TypeRegistry& registry) override { RegisterTestClass<BreakProbe>(registry, 9887); }
+    void RegisterTestHandlers() override { RegisterMessageHandler<&BreakProbe::OnJointBreak>(kOnJointBreak); }
+    void TearDown() override
+    {
+        objects.DeleteAll();
+        PhysicsWorldTest::TearDown();
+    }
+    // A box with a body at the position; the joint added last, as a scene
+    // lists it after the body.
+    GameObject& AddBody(const char* name, const Vector3f& position, bool withBody = true)
+    {
+        GameObject* go = objects.Make(name);
+        go->GetTransform()->SetPosition(position);
+        BoxCollider* box = CreateObject<BoxCollider>();
+        go->AddComponentInternal(box);
+        if (withBody)
+            go->AddComponentInternal(CreateObject<Rigidbody>());
+        return *go;
+    }
+    template <typename T> T* AddJoint(GameObject& go)
+    {
+        T* joint = CreateObject<T>();
+        go.AddComponentInternal(joint);
+        return joint;
+    }
+    void Step(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            manager->Simulate(0.02f);
+    }
+
+    GameObjectFactory objects;
+};
+
+TEST_F(JointTest, AZeroAxisActsAsXAndInfiniteBreakLimitsReachTheKitAsTheLargestFloat)
+{
+    GameObject& go = AddBody("body", Vector3f(0, 5, 0));
+    FixedJoint* joint = AddJoint<FixedJoint>(go);
+    ASSERT_NE(nullptr, joint->GetKitJoint());
+    joint->SetAxis(Vector3f(0, 0, 0));
+    EXPECT_EQ(Vector3f(0, 0, 0), joint->GetAxis());
+    Vector3f anchor, axis, normal;
+    joint->CalculateJointFrames(anchor, axis, normal);
+    EXPECT_EQ(Vector3f(1, 0, 0), axis);
+    // Anchor along the axis: the fixed perpendicular.
+    EXPECT_EQ(Vector3f(0, 1, 0), normal);
+
+    float force = 0, torque = 0;
+    joint->GetKitJoint()->getBreakForce(force, torque);
+    EXPECT_EQ(3.4028235e38f, force);
+    EXPECT_EQ(3.4028235e38f, torque);
+    joint->SetBreakForce(50);
+    joint->GetKitJoint()->getBreakForce(force, torque);
+    EXPECT_EQ(50.0f, force);
+
+    // Held to the world where it was: no connected body, auto configuration.
+    Step(50);
+    EXPECT_NEAR(5.0f, go.GetTransform()->GetPosition().y, 0.06f);
+    EXPECT_EQ(Vector3f(0, 5, 0), joint->GetConnectedAnchor());
+}
+
+TEST_F(JointTest, AJointWithoutABodyMakesNoKitJointAndConnectingToItselfIsRefused)
+{
+    LogCapture log;
+    GameObject& bare = AddBody("bare", Vector3f(0, 0, 0), false);
+    HingeJoint* hinge = AddJoint<HingeJoint>(bare);
+    FixedJoint* fixed = AddJoint<FixedJoint>(bare);
+    SpringJoint* spring = AddJoint<SpringJoint>(bare);
+    EXPECT_EQ(nullptr, hinge->GetKitJoint());
+    EXPECT_EQ(nullptr, fixed->GetKitJoint());
+    EXPECT_EQ(nullptr, spring->GetKitJoint());
+    hinge->SetConnectedBody(0);
+    EXPECT_EQ(0.0f, hinge->GetAngle());
+    Step(2);
+
+    GameObject& go = AddBody("body", Vector3f(0, 5, 0));
+    FixedJoint* joint = AddJoint<FixedJoint>(go);
+    const InstanceID own = go.QueryComponent<Rigidbody>()->GetInstanceID();
+    joint->SetConnectedBody(own);
+    EXPECT_EQ(1, log.CountMessages("A joint can't connect the body to itself.", kLogTypeError));
+    EXPECT_TRUE(joint->GetConnectedBody().IsNull());
+    EXPECT_NE(nullptr, joint->GetKitJoint());
+}
+
+TEST_F(JointTest, TheHingeAngleStartsAtZeroAndFollowsTheBodyAboutItsAxis)
+{
+    GameObject& go = AddBody("door", Vector3f(0, 5, 0));
+    HingeJoint* hinge = AddJoint<HingeJoint>(go);
+    ASSERT_NE(nullptr, hinge->GetKitJoint());
+    EXPECT_EQ(physx::PxJointConcreteType::eREVOLUTE, hinge->GetKitJoint()->getConcreteType());
+    EXPECT_NEAR(0.0f, hinge->GetAngle(), 1e-4f);
+    Rigidbody* body = go.QueryComponent<Rigidbody>();
+    body->SetRotation(EulerToQuaternion(Vector3f(30.0f / 57.29578f, 0, 0)));
+    EXPECT_NEAR(30.0f, hinge->GetAngle(), 0.01f);
+    body->SetRotation(EulerToQuaternion(Vector3f(200.0f / 57.29578f, 0, 0)));
+    EXPECT_NEAR(-160.0f, hinge->GetAngle(), 0.01f);
+}
+
+TEST_F(JointTest, TheHingeSpringSwapsTheKitJointForAD6KeepingItsFrames)
+{
+    GameObject& go = AddBody("wheel", Vector3f(0, 5, 0));
+    HingeJoint* hinge = AddJoint<HingeJoint>(go);
+    hinge->SetAnchor(Vector3f(0, 0.5f, 0));
+    const physx::PxTransform before = hinge->GetKitJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR0);
+
+    hinge->SetUseSpring(true);
+    ASSERT_NE(nullptr, hinge->GetKitJoint());
+    EXPECT_EQ(physx::PxJointConcreteType::eD6, hinge->GetKitJoint()->getConcreteType());
+    const physx::PxTransform after = hinge->GetKitJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR0);
+    EXPECT_EQ(before.p, after.p);
+    EXPECT_EQ(hinge, hinge->GetKitJoint()->userData);
+
+    // The motor goes back to the revolute joint; spring off with the motor
+    // off keeps the D6 with its twist drive zeroed.
+    hinge->SetUseMotor(true);
+    EXPECT_EQ(physx::PxJointConcreteType::eREVOLUTE, hinge->GetKitJoint()->getConcreteType());
+    hinge->SetUseMotor(false);
+    EXPECT_EQ(physx::PxJointConcreteType::eD6, hinge->GetKitJoint()->getConcreteType());
+    hinge->SetUseSpring(false);
+    ASSERT_EQ(physx::PxJointConcreteType::eD6, hinge->GetKitJoint()->getConcreteType());
+    EXPECT_EQ(0.0f, static_cast<physx::PxD6Joint*>(hinge->GetKitJoint())->getDrive(physx::PxD6Drive::eTWIST).stiffness);
+
+    // Limits min = max lock the twist of a D6.
+    Dazaz::JointLimits limits;
+    limits.min = limits.max = 10;
+    hinge->SetUseLimits(true);
+    hinge->SetLimits(limits);
+    EXPECT_EQ(physx::PxD6Motion::eLOCKED,
+              static_cast<physx::PxD6Joint*>(hinge->GetKitJoint())->getMotion(physx::PxD6Axis::eTWIST));
+}
+
+TEST_F(JointTest, TheSpringJointOrdersItsRangeAndClampsItsTolerance)
+{
+    GameObject& anchor = AddBody("anchor", Vector3f(0, 5, 0));
+    GameObject& go = AddBody("weight", Vector3f(0, 3, 0));
+    SpringJoint* spring = AddJoint<SpringJoint>(go);
+    spring->SetConnectedBody(anchor.QueryComponent<Rigidbody>()->GetInstanceID());
+    spring->SetMinDistance(5);
+    spring->SetMaxDistance(3);
+    auto* kit = static_cast<physx::PxDistanceJoint*>(spring->GetKitJoint());
+    ASSERT_NE(nullptr, kit);
+    EXPECT_EQ(3.0f, kit->getMinDistance());
+    EXPECT_EQ(5.0f, kit->getMaxDistance());
+    EXPECT_EQ(0xE, kit->getDistanceJointFlags() & 0xE);
+    spring->SetTolerance(0);
+    EXPECT_EQ(1e-20f, spring->GetTolerance());
+    physx::PxRigidActor* actors[2] = {nullptr, nullptr};
+    kit->getActors(actors[0], actors[1]);
+    EXPECT_EQ(go.QueryComponent<Rigidbody>()->GetActor(), actors[0]);
+    EXPECT_EQ(anchor.QueryComponent<Rigidbody>()->GetActor(), actors[1]);
+}
+
+TEST_F(JointTest, AJointOverItsBreakForceSendsOnJointBreakAndIsDestroyed)
+{
+    GameObject& go = AddBody("weight", Vector3f(0, 5, 0));
+    BreakProbe* probe = CreateObject<BreakProbe>();
+    go.AddComponentInternal(probe);
+    FixedJoint* joint = AddJoint<FixedJoint>(go);
+    joint->SetBreakForce(1);
+    Step(3);
+    ASSERT_EQ(1u, probe->forces.size());
+    EXPECT_GT(probe->forces[0], 0.5f);
+    EXPECT_EQ(nullptr, go.QueryComponent<FixedJoint>());
+    Step(3);
+    EXPECT_EQ(1u, probe->forces.size());
+}
+
+TEST_F(JointTest, AJointBrokenWhileInactiveIsDestroyedWithoutAMessage)
+{
+    GameObject& go = AddBody("weight", Vector3f(0, 5, 0));
+    BreakProbe* probe = CreateObject<BreakProbe>();
+    go.AddComponentInternal(probe);
+    FixedJoint* joint = AddJoint<FixedJoint>(go);
+    physx::PxConstraintInfo info;
+    info.externalReference = joint->GetKitJoint();
+    manager->RecordBrokenConstraints(&info, 1);
+    go.SetActive(false);
+    manager->SendJointBreaks();
+    EXPECT_TRUE(probe->forces.empty());
+    EXPECT_EQ(nullptr, go.QueryComponent<FixedJoint>());
+}
+} // namespace joint_tests
