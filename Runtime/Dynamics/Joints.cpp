@@ -16,6 +16,7 @@ IMPLEMENT_REGISTER_CLASS(Dazaz::Joint, 57, kClassAbstract);
 IMPLEMENT_REGISTER_CLASS(Dazaz::HingeJoint, 59, kClassSealed);
 IMPLEMENT_REGISTER_CLASS(Dazaz::FixedJoint, 138, kClassSealed);
 IMPLEMENT_REGISTER_CLASS(Dazaz::SpringJoint, 145, kClassSealed);
+IMPLEMENT_REGISTER_CLASS(Dazaz::CharacterJoint, 144, kClassSealed);
 
 namespace JointsDetail
 {
@@ -980,5 +981,288 @@ void SpringJoint::SetTolerance(float value)
     m_Tolerance = ClampSetting(value, 1e-20f, kSettingMax);
     if (IsKitJointUsable())
         static_cast<physx::PxDistanceJoint*>(m_KitJoint)->setTolerance(m_Tolerance);
+}
+// ---------------------------------------------------------------- character
+
+template <class TransferFunction> void SoftJointLimit::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(limit, "limit");
+    transfer.Transfer(bounciness, "bounciness");
+    transfer.Transfer(contactDistance, "contactDistance");
+}
+
+template <class TransferFunction> void SoftJointLimitSpring::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(spring, "spring");
+    transfer.Transfer(damper, "damper");
+}
+
+namespace LimitChecks
+{
+SoftJointLimit Finish(SoftJointLimit limit)
+{
+    limit.bounciness = ClampSetting(limit.bounciness, 0, 1);
+    limit.contactDistance = ClampSetting(limit.contactDistance, 0, kSettingMax);
+    return limit;
+}
+SoftJointLimitSpring ClampSpring(SoftJointLimitSpring spring)
+{
+    spring.spring = ClampSetting(spring.spring, 0, kSettingMax);
+    spring.damper = ClampSetting(spring.damper, 0, kSettingMax);
+    return spring;
+}
+// Contact distance of a limit: its own in radians, or a share of the span,
+// at least 0.2; a bouncy limit touches only when it is reached.
+float ContactDistance(float degrees, float span, float restitution)
+{
+    float c = degrees > 0 ? Radians(degrees) : std::min(0.1f, 0.49f * span);
+    c = std::max(c, 0.2f);
+    return restitution > 0 ? 0.00001f : c;
+}
+} // namespace LimitChecks
+using namespace LimitChecks;
+
+SoftJointLimit ValidateTwistLimitPair(const SoftJointLimit& low, const SoftJointLimit& high, bool wantLow)
+{
+    const float lowLimit = ClampSetting(low.limit, -177, 177);
+    const float highLimit = ClampSetting(high.limit, -177, 177);
+    SoftJointLimit result = wantLow ? low : high;
+    result.limit = wantLow ? std::min(lowLimit, highLimit) : std::max(lowLimit, highLimit);
+    return Finish(result);
+}
+
+SoftJointLimit ValidateSwingLimit(const SoftJointLimit& limit)
+{
+    SoftJointLimit result = limit;
+    if (result.limit != 0)
+        result.limit = ClampSetting(result.limit, 3, 177);
+    return Finish(result);
+}
+
+CharacterJoint::CharacterJoint(MemoryLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_SwingAxis(0, 1, 0), m_EnableProjection(false), m_ProjectionDistance(0), m_ProjectionAngle(0)
+{
+}
+
+CharacterJoint::~CharacterJoint() {}
+
+template <class TransferFunction> void CharacterJoint::Transfer(TransferFunction& transfer)
+{
+    Component::Transfer(transfer);
+    transfer.SetVersion(2);
+    TransferGroupA(transfer, true);
+    transfer.Transfer(AsStored(m_SwingAxis), "m_SwingAxis");
+    transfer.Transfer(m_TwistLimitSpring, "m_TwistLimitSpring");
+    transfer.Transfer(m_LowTwistLimit, "m_LowTwistLimit");
+    transfer.Transfer(m_HighTwistLimit, "m_HighTwistLimit");
+    transfer.Transfer(m_SwingLimitSpring, "m_SwingLimitSpring");
+    transfer.Transfer(m_Swing1Limit, "m_Swing1Limit");
+    transfer.Transfer(m_Swing2Limit, "m_Swing2Limit");
+    transfer.Transfer(m_EnableProjection, "m_EnableProjection");
+    transfer.Align();
+    transfer.Transfer(m_ProjectionDistance, "m_ProjectionDistance");
+    transfer.Transfer(m_ProjectionAngle, "m_ProjectionAngle");
+    TransferGroupB(transfer);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(CharacterJoint)
+
+void CharacterJoint::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_LowTwistLimit = ValidateTwistLimitPair(m_LowTwistLimit, m_HighTwistLimit, true);
+    m_HighTwistLimit = ValidateTwistLimitPair(m_LowTwistLimit, m_HighTwistLimit, false);
+    m_Swing1Limit = ValidateSwingLimit(m_Swing1Limit);
+    m_Swing2Limit = ValidateSwingLimit(m_Swing2Limit);
+    m_TwistLimitSpring = ClampSpring(m_TwistLimitSpring);
+    m_SwingLimitSpring = ClampSpring(m_SwingLimitSpring);
+    m_ProjectionDistance = ClampSetting(m_ProjectionDistance, 0, kSettingMax);
+    m_ProjectionAngle = ClampSetting(m_ProjectionAngle, 0, 180);
+}
+
+void CharacterJoint::Reset()
+{
+    Super::Reset();
+    m_TwistLimitSpring = SoftJointLimitSpring();
+    m_LowTwistLimit = SoftJointLimit{-20, 0, 0};
+    m_HighTwistLimit = SoftJointLimit{70, 0, 0};
+    m_SwingLimitSpring = SoftJointLimitSpring();
+    m_Swing1Limit = SoftJointLimit{40, 0, 0};
+    m_Swing2Limit = SoftJointLimit{40, 0, 0};
+    m_ProjectionDistance = 0.1f;
+    m_ProjectionAngle = 180;
+}
+
+void CharacterJoint::CalculateJointFrames(Vector3f& anchor, Vector3f& axis, Vector3f& normal)
+{
+    Transform& own = *GetGameObject().GetTransform();
+    axis = SqrMagnitude(m_Axis) < 0.00001f ? Vector3f(1, 0, 0) : m_Axis;
+    normal = m_SwingAxis;
+    OrthoNormalize(&axis, &normal);
+    anchor = own.TransformPoint(m_Anchor);
+    axis = own.TransformDirection(axis);
+    normal = own.TransformDirection(normal);
+}
+
+void CharacterJoint::SetSwingAxis(const Vector3f& axis)
+{
+    m_SwingAxis = axis;
+    if (GetGameObjectPtr() != nullptr && GetGameObject().IsActive() && IsKitJointUsable())
+        SetJointFrames(kFrameRotations);
+}
+
+void CharacterJoint::PushTwistLimit(bool low)
+{
+    auto* d6 = static_cast<physx::PxD6Joint*>(m_KitJoint);
+    physx::PxJointAngularLimitPair record = d6->getTwistLimit();
+    const SoftJointLimit& limit = low ? m_LowTwistLimit : m_HighTwistLimit;
+    record.restitution = limit.bounciness;
+    if (low)
+        record.lower = Radians(limit.limit);
+    else
+        record.upper = Radians(limit.limit);
+    record.contactDistance = ContactDistance(limit.contactDistance, record.upper - record.lower, record.restitution);
+    d6->setMotion(physx::PxD6Axis::eTWIST, physx::PxD6Motion::eLIMITED);
+    d6->setTwistLimit(record);
+    if (record.upper == record.lower)
+        d6->setMotion(physx::PxD6Axis::eTWIST, physx::PxD6Motion::eLOCKED);
+}
+
+void CharacterJoint::PushSwingLimit(int which)
+{
+    auto* d6 = static_cast<physx::PxD6Joint*>(m_KitJoint);
+    physx::PxJointLimitCone record = d6->getSwingLimit();
+    const SoftJointLimit& limit = which == 1 ? m_Swing1Limit : m_Swing2Limit;
+    const float angle = limit.limit == 0 ? 1.5707964f : Radians(limit.limit);
+    record.restitution = limit.bounciness;
+    if (which == 1)
+        record.yAngle = angle;
+    else
+        record.zAngle = angle;
+    record.contactDistance =
+        ContactDistance(limit.contactDistance, std::min(record.yAngle, record.zAngle), record.restitution);
+    const physx::PxD6Axis::Enum axis = which == 1 ? physx::PxD6Axis::eSWING1 : physx::PxD6Axis::eSWING2;
+    d6->setMotion(axis, physx::PxD6Motion::eLIMITED);
+    d6->setSwingLimit(record);
+    if (limit.limit == 0)
+        d6->setMotion(axis, physx::PxD6Motion::eLOCKED);
+}
+
+void CharacterJoint::PushTwistSpring()
+{
+    auto* d6 = static_cast<physx::PxD6Joint*>(m_KitJoint);
+    physx::PxJointAngularLimitPair record = d6->getTwistLimit();
+    record.stiffness = m_TwistLimitSpring.spring;
+    record.damping = m_TwistLimitSpring.damper;
+    record.contactDistance =
+        ContactDistance(m_LowTwistLimit.contactDistance, record.upper - record.lower, record.restitution);
+    d6->setTwistLimit(record);
+}
+
+void CharacterJoint::PushSwingSpring()
+{
+    auto* d6 = static_cast<physx::PxD6Joint*>(m_KitJoint);
+    physx::PxJointLimitCone record = d6->getSwingLimit();
+    record.stiffness = m_SwingLimitSpring.spring;
+    record.damping = m_SwingLimitSpring.damper;
+    d6->setSwingLimit(record);
+}
+
+void CharacterJoint::SetLowTwistLimit(const SoftJointLimit& limit)
+{
+    m_LowTwistLimit = ValidateTwistLimitPair(limit, m_HighTwistLimit, true);
+    if (IsKitJointUsable())
+        PushTwistLimit(true);
+}
+
+void CharacterJoint::SetHighTwistLimit(const SoftJointLimit& limit)
+{
+    m_HighTwistLimit = ValidateTwistLimitPair(m_LowTwistLimit, limit, false);
+    if (IsKitJointUsable())
+        PushTwistLimit(false);
+}
+
+void CharacterJoint::SetSwing1Limit(const SoftJointLimit& limit)
+{
+    m_Swing1Limit = ValidateSwingLimit(limit);
+    if (IsKitJointUsable())
+        PushSwingLimit(1);
+}
+
+void CharacterJoint::SetSwing2Limit(const SoftJointLimit& limit)
+{
+    m_Swing2Limit = ValidateSwingLimit(limit);
+    if (IsKitJointUsable())
+        PushSwingLimit(2);
+}
+
+void CharacterJoint::SetTwistLimitSpring(const SoftJointLimitSpring& spring)
+{
+    m_TwistLimitSpring = ClampSpring(spring);
+    if (IsKitJointUsable())
+        PushTwistSpring();
+}
+
+void CharacterJoint::SetSwingLimitSpring(const SoftJointLimitSpring& spring)
+{
+    m_SwingLimitSpring = ClampSpring(spring);
+    if (IsKitJointUsable())
+        PushSwingSpring();
+}
+
+void CharacterJoint::SetEnableProjection(bool value)
+{
+    m_EnableProjection = value;
+    if (IsKitJointUsable())
+        m_KitJoint->setConstraintFlag(physx::PxConstraintFlag::ePROJECTION, value);
+}
+
+void CharacterJoint::SetProjectionDistance(float value)
+{
+    m_ProjectionDistance = ClampSetting(value, 0, kLargestFloat);
+    if (IsKitJointUsable())
+        m_KitJoint->setProjectionLinearTolerance(m_ProjectionDistance);
+}
+
+void CharacterJoint::SetProjectionAngle(float degrees)
+{
+    m_ProjectionAngle = ClampSetting(degrees, 0, 180);
+    if (IsKitJointUsable())
+        m_KitJoint->setProjectionAngularTolerance(Radians(m_ProjectionAngle));
+}
+
+void CharacterJoint::CreateKitJoint()
+{
+    Rigidbody* own = GetOwnBody();
+    if (own == nullptr)
+        return;
+    if (m_KitJoint != nullptr && IsBroken(*m_KitJoint))
+        ReleaseKitJoint();
+    if (m_KitJoint == nullptr)
+    {
+        own->CreateActor(GetGameObject().IsActive());
+        m_KitJoint = physx::PxD6JointCreate(*GetPhysicsSDK(), own->GetActor(), physx::PxTransform(),
+                                            ConnectedActorForCreation(), physx::PxTransform());
+        if (m_KitJoint == nullptr)
+            return;
+        m_KitJoint->setConstraintFlag(physx::PxConstraintFlag::eVISUALIZATION, true);
+    }
+    auto* d6 = static_cast<physx::PxD6Joint*>(m_KitJoint);
+    d6->setMotion(physx::PxD6Axis::eX, physx::PxD6Motion::eLOCKED);
+    d6->setMotion(physx::PxD6Axis::eY, physx::PxD6Motion::eLOCKED);
+    d6->setMotion(physx::PxD6Axis::eZ, physx::PxD6Motion::eLOCKED);
+    d6->setMotion(physx::PxD6Axis::eTWIST, physx::PxD6Motion::eLIMITED);
+    d6->setMotion(physx::PxD6Axis::eSWING1, physx::PxD6Motion::eLIMITED);
+    d6->setMotion(physx::PxD6Axis::eSWING2, physx::PxD6Motion::eLIMITED);
+    d6->setProjectionLinearTolerance(m_ProjectionDistance);
+    d6->setProjectionAngularTolerance(Radians(m_ProjectionAngle));
+    d6->setConstraintFlag(physx::PxConstraintFlag::ePROJECTION, m_EnableProjection);
+    SetLowTwistLimit(m_LowTwistLimit);
+    SetHighTwistLimit(m_HighTwistLimit);
+    SetSwing1Limit(m_Swing1Limit);
+    SetSwing2Limit(m_Swing2Limit);
+    SetTwistLimitSpring(m_TwistLimitSpring);
+    SetSwingLimitSpring(m_SwingLimitSpring);
+    FinalizeKitJoint(0);
 }
 } // namespace Dazaz

@@ -235,4 +235,79 @@ private:
     float m_Damper;
     float m_Tolerance;
 };
+struct SoftJointLimit
+{
+    float limit = 0;
+    float bounciness = 0;
+    float contactDistance = 0;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    static const char* GetTypeString() { return "SoftJointLimit"; }
+};
+
+struct SoftJointLimitSpring
+{
+    float spring = 0;
+    float damper = 0;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    static const char* GetTypeString() { return "SoftJointLimitSpring"; }
+};
+
+// Limit checks shared by the character and configurable joints.
+SoftJointLimit ValidateTwistLimitPair(const SoftJointLimit& low, const SoftJointLimit& high, bool wantLow);
+SoftJointLimit ValidateSwingLimit(const SoftJointLimit& limit);
+
+// A ball-and-socket joint for ragdoll limbs: twist about the axis between a
+// low and a high limit, swing about the swing axis and the third axis.
+class CharacterJoint : public Joint
+{
+    REGISTER_CLASS(CharacterJoint, Joint);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    CharacterJoint(MemoryLabel label, ObjectCreationMode mode);
+    ~CharacterJoint() override;
+    void CheckConsistency() override;
+    void Reset() override;
+    void CalculateJointFrames(Vector3f& anchor, Vector3f& axis, Vector3f& normal) override;
+    void CreateKitJoint() override;
+    virtual void SetSwingAxis(const Vector3f& axis);
+
+    void SetLowTwistLimit(const SoftJointLimit& limit);
+    void SetHighTwistLimit(const SoftJointLimit& limit);
+    void SetSwing1Limit(const SoftJointLimit& limit);
+    void SetSwing2Limit(const SoftJointLimit& limit);
+    void SetTwistLimitSpring(const SoftJointLimitSpring& spring);
+    void SetSwingLimitSpring(const SoftJointLimitSpring& spring);
+    void SetEnableProjection(bool value);
+    void SetProjectionDistance(float value);
+    void SetProjectionAngle(float degrees);
+
+    const Vector3f& GetSwingAxis() const { return m_SwingAxis; }
+    const SoftJointLimit& GetLowTwistLimit() const { return m_LowTwistLimit; }
+    const SoftJointLimit& GetHighTwistLimit() const { return m_HighTwistLimit; }
+    const SoftJointLimit& GetSwing1Limit() const { return m_Swing1Limit; }
+    const SoftJointLimit& GetSwing2Limit() const { return m_Swing2Limit; }
+    const SoftJointLimitSpring& GetTwistLimitSpring() const { return m_TwistLimitSpring; }
+    const SoftJointLimitSpring& GetSwingLimitSpring() const { return m_SwingLimitSpring; }
+    bool GetEnableProjection() const { return m_EnableProjection; }
+    float GetProjectionDistance() const { return m_ProjectionDistance; }
+    float GetProjectionAngle() const { return m_ProjectionAngle; }
+
+private:
+    void PushTwistLimit(bool low);
+    void PushSwingLimit(int which);
+    void PushTwistSpring();
+    void PushSwingSpring();
+
+    Vector3f m_SwingAxis;
+    SoftJointLimitSpring m_TwistLimitSpring;
+    SoftJointLimit m_LowTwistLimit;
+    SoftJointLimit m_HighTwistLimit;
+    SoftJointLimitSpring m_SwingLimitSpring;
+    SoftJointLimit m_Swing1Limit;
+    SoftJointLimit m_Swing2Limit;
+    bool m_EnableProjection;
+    float m_ProjectionDistance;
+    float m_ProjectionAngle;
+};
 } // namespace Dazaz

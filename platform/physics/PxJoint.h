@@ -83,6 +83,18 @@ struct PxJointAngularLimitPair
     PxReal lower = 0.0f;
 };
 
+// A cone of swing limits (radians): about y and about z.
+struct PxJointLimitCone
+{
+    PxReal restitution = 0.0f;
+    PxReal bounceThreshold = 0.0f;
+    PxReal stiffness = 0.0f;
+    PxReal damping = 0.0f;
+    PxReal contactDistance = 0.0f;
+    PxReal yAngle = 1.5707964f;
+    PxReal zAngle = 1.5707964f;
+};
+
 class PxJoint
 {
 public:
@@ -239,6 +251,9 @@ public:
     PxD6Motion::Enum getMotion(PxD6Axis::Enum axis) const { return m_Motion[axis]; }
     void setTwistLimit(const PxJointAngularLimitPair& limit);
     PxJointAngularLimitPair getTwistLimit() const { return m_TwistLimit; }
+    // Held per axis: swing 1 within +-yAngle, swing 2 within +-zAngle.
+    void setSwingLimit(const PxJointLimitCone& limit);
+    PxJointLimitCone getSwingLimit() const { return m_SwingLimit; }
     void setDrive(PxD6Drive::Enum index, const PxD6JointDrive& drive);
     PxD6JointDrive getDrive(PxD6Drive::Enum index) const { return m_Drives[index]; }
     // The pose of frame 1 relative to frame 0 the drives pull towards.
@@ -252,6 +267,7 @@ private:
     PxD6Motion::Enum m_Motion[PxD6Axis::eCOUNT] = {PxD6Motion::eLOCKED, PxD6Motion::eLOCKED, PxD6Motion::eLOCKED,
                                                    PxD6Motion::eLOCKED, PxD6Motion::eLOCKED, PxD6Motion::eLOCKED};
     PxJointAngularLimitPair m_TwistLimit;
+    PxJointLimitCone m_SwingLimit;
     PxD6JointDrive m_Drives[PxD6Drive::eCOUNT];
     PxTransform m_DrivePosition;
 };

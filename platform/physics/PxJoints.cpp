@@ -103,13 +103,18 @@ struct PxJointImpl
             const PxD6Joint& six = static_cast<const PxD6Joint&>(joint);
             for (int axis = 0; axis < PxD6Axis::eCOUNT; ++axis)
             {
-                // Limited linear axes and swings have no limit values here:
-                // they hold like locked ones.
+                // Limited linear axes have no limit values here: they hold like
+                // locked ones. The swing cone is held per axis.
                 btScalar lower = 0, upper = 0;
+                const bool limited = six.m_Motion[axis] == PxD6Motion::eLIMITED;
                 if (six.m_Motion[axis] == PxD6Motion::eFREE)
                     lower = 1, upper = -1;
-                else if (six.m_Motion[axis] == PxD6Motion::eLIMITED && axis == PxD6Axis::eTWIST)
+                else if (limited && axis == PxD6Axis::eTWIST)
                     lower = six.m_TwistLimit.lower, upper = six.m_TwistLimit.upper;
+                else if (limited && axis == PxD6Axis::eSWING1)
+                    lower = -six.m_SwingLimit.yAngle, upper = six.m_SwingLimit.yAngle;
+                else if (limited && axis == PxD6Axis::eSWING2)
+                    lower = -six.m_SwingLimit.zAngle, upper = six.m_SwingLimit.zAngle;
                 d6->setLimit(axis, lower, upper);
             }
             const PxD6JointDrive& twist = six.m_Drives[PxD6Drive::eTWIST];
@@ -456,6 +461,12 @@ void PxD6Joint::setMotion(PxD6Axis::Enum axis, PxD6Motion::Enum motion)
 void PxD6Joint::setTwistLimit(const PxJointAngularLimitPair& limit)
 {
     m_TwistLimit = limit;
+    MarkChanged();
+}
+
+void PxD6Joint::setSwingLimit(const PxJointLimitCone& limit)
+{
+    m_SwingLimit = limit;
     MarkChanged();
 }
 

@@ -20,6 +20,7 @@
 
 namespace joint_tests
 {
+using Dazaz::CharacterJoint;
 using Dazaz::FixedJoint;
 using Dazaz::HingeJoint;
 using Dazaz::Joint;
@@ -259,5 +260,44 @@ TEST_F(JointTest, AJointBrokenWhileInactiveIsDestroyedWithoutAMessage)
     manager->SendJointBreaks();
     EXPECT_TRUE(probe->forces.empty());
     EXPECT_EQ(nullptr, go.QueryComponent<FixedJoint>());
+}
+
+TEST_F(JointTest, CharacterJointLimitsAreValidatedAndReachTheKitInRadians)
+{
+    GameObject& go = AddBody("arm", Vector3f(0, 5, 0));
+    CharacterJoint* joint = AddJoint<CharacterJoint>(go);
+    joint->Reset();
+    joint->CreateKitJoint();
+    auto* d6 = static_cast<physx::PxD6Joint*>(joint->GetKitJoint());
+    ASSERT_NE(nullptr, d6);
+    EXPECT_EQ(physx::PxJointConcreteType::eD6, d6->getConcreteType());
+    EXPECT_NEAR(-0.34906587f, d6->getTwistLimit().lower, 1e-6f);
+    EXPECT_NEAR(1.2217305f, d6->getTwistLimit().upper, 1e-6f);
+    EXPECT_EQ(physx::PxD6Motion::eLIMITED, d6->getMotion(physx::PxD6Axis::eTWIST));
+    EXPECT_EQ(physx::PxD6Motion::eLOCKED, d6->getMotion(physx::PxD6Axis::eX));
+
+    // Equal twist limits lock the twist; swing 0 locks its axis at a right
+    // angle; a swing of 1 is stored as 3; a bouncy limit touches late.
+    joint->SetLowTwistLimit(Dazaz::SoftJointLimit{30, 0, 0});
+    joint->SetHighTwistLimit(Dazaz::SoftJointLimit{30, 0.5f, 5});
+    EXPECT_EQ(physx::PxD6Motion::eLOCKED, d6->getMotion(physx::PxD6Axis::eTWIST));
+    EXPECT_EQ(0.00001f, d6->getTwistLimit().contactDistance);
+    joint->SetSwing1Limit(Dazaz::SoftJointLimit{0, 0, 0});
+    EXPECT_EQ(physx::PxD6Motion::eLOCKED, d6->getMotion(physx::PxD6Axis::eSWING1));
+    EXPECT_EQ(1.5707964f, d6->getSwingLimit().yAngle);
+    joint->SetSwing2Limit(Dazaz::SoftJointLimit{1, 0, 0});
+    EXPECT_EQ(3.0f, joint->GetSwing2Limit().limit);
+    joint->SetProjectionAngle(200);
+    EXPECT_EQ(180.0f, joint->GetProjectionAngle());
+    EXPECT_NEAR(3.1415927f, d6->getProjectionAngularTolerance(), 1e-6f);
+
+    // Stored data with the low limit above the high one: both at the high.
+    joint->SetLowTwistLimit(Dazaz::SoftJointLimit{-10, 0, 0});
+    joint->SetHighTwistLimit(Dazaz::SoftJointLimit{10, 0, 0});
+    Dazaz::SoftJointLimit low{50, 0, 0}, high{10, 0, 0};
+    low = Dazaz::ValidateTwistLimitPair(low, high, true);
+    high = Dazaz::ValidateTwistLimitPair(low, high, false);
+    EXPECT_EQ(10.0f, low.limit);
+    EXPECT_EQ(10.0f, high.limit);
 }
 } // namespace joint_tests
