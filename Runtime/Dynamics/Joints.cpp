@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Renderers/RendererBounds.h"
 #include "Runtime/core/log/LogMessage.h"
+#include "Runtime/core/strings/FormatString.h"
 #include "platform/physics/PxJoint.h"
 
 IMPLEMENT_REGISTER_CLASS(Dazaz::Joint, 57, kClassAbstract);
@@ -17,6 +18,7 @@ IMPLEMENT_REGISTER_CLASS(Dazaz::HingeJoint, 59, kClassSealed);
 IMPLEMENT_REGISTER_CLASS(Dazaz::FixedJoint, 138, kClassSealed);
 IMPLEMENT_REGISTER_CLASS(Dazaz::SpringJoint, 145, kClassSealed);
 IMPLEMENT_REGISTER_CLASS(Dazaz::CharacterJoint, 144, kClassSealed);
+IMPLEMENT_REGISTER_CLASS(Dazaz::ConfigurableJoint, 153, kClassSealed);
 
 namespace JointsDetail
 {
@@ -1264,5 +1266,452 @@ void CharacterJoint::CreateKitJoint()
     SetTwistLimitSpring(m_TwistLimitSpring);
     SetSwingLimitSpring(m_SwingLimitSpring);
     FinalizeKitJoint(0);
+}
+// ---------------------------------------------------------------- configurable
+
+template <class TransferFunction> void JointDrive::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(3);
+    transfer.Transfer(positionSpring, "positionSpring");
+    transfer.Transfer(positionDamper, "positionDamper");
+    transfer.Transfer(maximumForce, "maximumForce");
+}
+
+SoftJointLimit ValidateLinearLimit(const SoftJointLimit& limit)
+{
+    SoftJointLimit result = limit;
+    if (result.limit != 0)
+        result.limit = ClampSetting(result.limit, 0.001f, kSettingMax);
+    return Finish(result);
+}
+
+Quaternionf ValidateQuaternion(const Quaternionf& q)
+{
+    const bool finite = std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+    return finite ? q : Quaternionf::identity;
+}
+
+namespace ConfigurableChecks
+{
+const char* const kAxisNames[ConfigurableJoint::kAxisCount] = {"xMotion",        "yMotion",        "zMotion",
+                                                               "angularXMotion", "angularYMotion", "angularZMotion"};
+Vector3f ClampVector(const Vector3f& v)
+{
+    return Vector3f(ClampSetting(v.x, -kSettingMax, kSettingMax), ClampSetting(v.y, -kSettingMax, kSettingMax),
+                    ClampSetting(v.z, -kSettingMax, kSettingMax));
+}
+JointDrive ClampDrive(JointDrive drive)
+{
+    drive.positionSpring = ClampSetting(drive.positionSpring, 0, kSettingMax);
+    drive.positionDamper = ClampSetting(drive.positionDamper, 0, kSettingMax);
+    drive.maximumForce = ClampSetting(drive.maximumForce, 0, kSettingMax);
+    return drive;
+}
+// The kit takes these values as they stand: one it does not know is refused.
+bool AcceptMode(int value, int highest, const char* what, int kept, InstanceID context)
+{
+    if (value >= 0 && value <= highest)
+        return true;
+    ErrorString(FormatString("ConfigurableJoint: %s %d is not a known value; keeping %d.", what, value, kept).c_str(),
+                context);
+    return false;
+}
+} // namespace ConfigurableChecks
+using namespace ConfigurableChecks;
+
+ConfigurableJoint::ConfigurableJoint(MemoryLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_Motions{2, 2, 2, 2, 2, 2}, m_ProjectionMode(0), m_ProjectionDistance(0.1f),
+      m_ProjectionAngle(180), m_RotationDriveMode(0), m_ConfiguredInWorldSpace(false), m_SwapBodies(false),
+      m_TargetPosition(0, 0, 0), m_TargetRotation(Quaternionf::identity), m_TargetVelocity(0, 0, 0),
+      m_TargetAngularVelocity(0, 0, 0), m_SecondaryAxis(0, 1, 0)
+{
+}
+
+ConfigurableJoint::~ConfigurableJoint() {}
+
+template <class TransferFunction> void ConfigurableJoint::Transfer(TransferFunction& transfer)
+{
+    Component::Transfer(transfer);
+    transfer.SetVersion(2);
+    TransferGroupA(transfer, true);
+    transfer.Transfer(AsStored(m_SecondaryAxis), "m_SecondaryAxis");
+    transfer.Transfer(m_Motions[kX], "m_XMotion");
+    transfer.Transfer(m_Motions[kY], "m_YMotion");
+    transfer.Transfer(m_Motions[kZ], "m_ZMotion");
+    transfer.Transfer(m_Motions[kAngularX], "m_AngularXMotion");
+    transfer.Transfer(m_Motions[kAngularY], "m_AngularYMotion");
+    transfer.Transfer(m_Motions[kAngularZ], "m_AngularZMotion");
+    transfer.Transfer(m_LinearLimitSpring, "m_LinearLimitSpring");
+    transfer.Transfer(m_LinearLimit, "m_LinearLimit");
+    transfer.Transfer(m_AngularXLimitSpring, "m_AngularXLimitSpring");
+    transfer.Transfer(m_LowAngularXLimit, "m_LowAngularXLimit");
+    transfer.Transfer(m_HighAngularXLimit, "m_HighAngularXLimit");
+    transfer.Transfer(m_AngularYZLimitSpring, "m_AngularYZLimitSpring");
+    transfer.Transfer(m_AngularYLimit, "m_AngularYLimit");
+    transfer.Transfer(m_AngularZLimit, "m_AngularZLimit");
+    transfer.Transfer(AsStored(m_TargetPosition), "m_TargetPosition");
+    transfer.Transfer(AsStored(m_TargetVelocity), "m_TargetVelocity");
+    transfer.Transfer(m_Drives[kXDrive], "m_XDrive");
+    transfer.Transfer(m_Drives[kYDrive], "m_YDrive");
+    transfer.Transfer(m_Drives[kZDrive], "m_ZDrive");
+    transfer.Transfer(AsStored(m_TargetRotation), "m_TargetRotation");
+    transfer.Transfer(AsStored(m_TargetAngularVelocity), "m_TargetAngularVelocity");
+    transfer.Transfer(m_RotationDriveMode, "m_RotationDriveMode");
+    transfer.Transfer(m_Drives[kAngularXDrive], "m_AngularXDrive");
+    transfer.Transfer(m_Drives[kAngularYZDrive], "m_AngularYZDrive");
+    transfer.Transfer(m_Drives[kSlerpDrive], "m_SlerpDrive");
+    transfer.Transfer(m_ProjectionMode, "m_ProjectionMode");
+    transfer.Transfer(m_ProjectionDistance, "m_ProjectionDistance");
+    transfer.Transfer(m_ProjectionAngle, "m_ProjectionAngle");
+    transfer.Transfer(m_ConfiguredInWorldSpace, "m_ConfiguredInWorldSpace");
+    transfer.Transfer(m_SwapBodies, "m_SwapBodies");
+    transfer.Align();
+    TransferGroupB(transfer);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(ConfigurableJoint)
+
+void ConfigurableJoint::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_LinearLimit = ValidateLinearLimit(m_LinearLimit);
+    m_LowAngularXLimit = ValidateTwistLimitPair(m_LowAngularXLimit, m_HighAngularXLimit, true);
+    m_HighAngularXLimit = ValidateTwistLimitPair(m_LowAngularXLimit, m_HighAngularXLimit, false);
+    m_AngularYLimit = ValidateSwingLimit(m_AngularYLimit);
+    m_AngularZLimit = ValidateSwingLimit(m_AngularZLimit);
+    m_LinearLimitSpring = ClampSpring(m_LinearLimitSpring);
+    m_AngularXLimitSpring = ClampSpring(m_AngularXLimitSpring);
+    m_AngularYZLimitSpring = ClampSpring(m_AngularYZLimitSpring);
+    for (JointDrive& drive : m_Drives)
+        drive = ClampDrive(drive);
+    m_ProjectionDistance = ClampSetting(m_ProjectionDistance, 0, kSettingMax);
+    m_ProjectionAngle = ClampSetting(m_ProjectionAngle, 0, 180);
+    m_TargetPosition = ClampVector(m_TargetPosition);
+    m_TargetVelocity = ClampVector(m_TargetVelocity);
+    m_TargetAngularVelocity = ClampVector(m_TargetAngularVelocity);
+    m_TargetRotation = ValidateQuaternion(m_TargetRotation);
+    // Stored values the kit does not know fall back to the defaults.
+    for (int axis = 0; axis < kAxisCount; ++axis)
+        if (!AcceptMode(m_Motions[axis], 2, kAxisNames[axis], 2, GetInstanceID()))
+            m_Motions[axis] = 2;
+    if (!AcceptMode(m_RotationDriveMode, 1, "rotationDriveMode", 0, GetInstanceID()))
+        m_RotationDriveMode = 0;
+    if (!AcceptMode(m_ProjectionMode, 1, "projectionMode", 0, GetInstanceID()))
+        m_ProjectionMode = 0;
+}
+
+void ConfigurableJoint::Reset()
+{
+    Super::Reset();
+    for (int& motion : m_Motions)
+        motion = 2;
+    m_LinearLimitSpring = m_AngularXLimitSpring = m_AngularYZLimitSpring = SoftJointLimitSpring();
+    m_LinearLimit = m_LowAngularXLimit = m_HighAngularXLimit = m_AngularYLimit = m_AngularZLimit = SoftJointLimit();
+    for (JointDrive& drive : m_Drives)
+        drive = JointDrive();
+    m_ProjectionMode = 0;
+    m_ProjectionDistance = 0.1f;
+    m_ProjectionAngle = 180;
+    m_RotationDriveMode = 0;
+    m_ConfiguredInWorldSpace = false;
+    m_SwapBodies = false;
+    m_TargetPosition = m_TargetVelocity = m_TargetAngularVelocity = Vector3f(0, 0, 0);
+    m_TargetRotation = Quaternionf::identity;
+    m_SecondaryAxis = Vector3f(0, 1, 0);
+}
+
+void ConfigurableJoint::CalculateJointFrames(Vector3f& anchor, Vector3f& axis, Vector3f& normal)
+{
+    Transform& own = *GetGameObject().GetTransform();
+    axis = SqrMagnitude(m_Axis) < 0.00001f ? Vector3f(1, 0, 0) : m_Axis;
+    normal = m_SecondaryAxis;
+    OrthoNormalize(&axis, &normal);
+    anchor = own.TransformPoint(m_Anchor);
+    if (!m_ConfiguredInWorldSpace)
+    {
+        axis = own.TransformDirection(axis);
+        normal = own.TransformDirection(normal);
+    }
+}
+
+void ConfigurableJoint::ConfigureKitJoint()
+{
+    auto* d6 = static_cast<physx::PxD6Joint*>(m_KitJoint);
+    using physx::PxD6Axis;
+    using physx::PxD6Motion;
+    auto motion = [](int value) { return static_cast<PxD6Motion::Enum>(value); };
+    d6->setMotion(PxD6Axis::eX, motion(m_Motions[kX]));
+    d6->setMotion(PxD6Axis::eY, motion(m_Motions[kY]));
+    d6->setMotion(PxD6Axis::eZ, motion(m_Motions[kZ]));
+    d6->setMotion(PxD6Axis::eSWING1, motion(m_Motions[kAngularY]));
+    d6->setMotion(PxD6Axis::eSWING2, motion(m_Motions[kAngularZ]));
+    d6->setMotion(PxD6Axis::eTWIST, motion(m_Motions[kAngularX]));
+
+    if (m_LinearLimit.limit == 0)
+    {
+        for (int axis = kX; axis <= kZ; ++axis)
+            if (m_Motions[axis] == 1)
+                d6->setMotion(static_cast<PxD6Axis::Enum>(axis), PxD6Motion::eLOCKED);
+    }
+    else
+    {
+        physx::PxJointLinearLimit linear;
+        linear.restitution = m_LinearLimit.bounciness;
+        linear.stiffness = m_LinearLimitSpring.spring;
+        linear.damping = m_LinearLimitSpring.damper;
+        float c = m_LinearLimit.contactDistance > 0 ? m_LinearLimit.contactDistance : 0.01f;
+        c = std::max(c, 0.2f);
+        linear.contactDistance = m_LinearLimit.bounciness > 0 ? 0.00001f : c;
+        linear.value = m_LinearLimit.limit;
+        d6->setLinearLimit(linear);
+    }
+
+    physx::PxJointLimitCone cone;
+    cone.yAngle = m_AngularYLimit.limit == 0 ? 1.5707964f : Radians(m_AngularYLimit.limit);
+    cone.zAngle = m_AngularZLimit.limit == 0 ? 1.5707964f : Radians(m_AngularZLimit.limit);
+    cone.restitution = m_AngularYLimit.bounciness;
+    cone.bounceThreshold = 0.5f;
+    cone.stiffness = m_AngularYZLimitSpring.spring;
+    cone.damping = m_AngularYZLimitSpring.damper;
+    cone.contactDistance =
+        ContactDistance(m_AngularYLimit.contactDistance, std::min(cone.yAngle, cone.zAngle), cone.restitution);
+    d6->setSwingLimit(cone);
+    if (m_AngularYLimit.limit == 0 && m_Motions[kAngularY] == 1)
+        d6->setMotion(PxD6Axis::eSWING1, PxD6Motion::eLOCKED);
+    if (m_AngularZLimit.limit == 0 && m_Motions[kAngularZ] == 1)
+        d6->setMotion(PxD6Axis::eSWING2, PxD6Motion::eLOCKED);
+
+    physx::PxJointAngularLimitPair twist;
+    twist.upper = Radians(m_HighAngularXLimit.limit);
+    twist.lower = Radians(m_LowAngularXLimit.limit);
+    const float range = twist.upper - twist.lower;
+    twist.restitution = m_LowAngularXLimit.bounciness;
+    twist.bounceThreshold = 0.5f;
+    twist.stiffness = m_AngularXLimitSpring.spring;
+    twist.damping = m_AngularXLimitSpring.damper;
+    float c = m_LowAngularXLimit.contactDistance > 0
+                  ? ClampSetting(Radians(m_LowAngularXLimit.contactDistance), 0, range)
+                  : std::min(0.1f, 0.49f * range);
+    c = std::max(c, 0.2f);
+    twist.contactDistance = twist.restitution > 0 ? 0.00001f : c;
+    d6->setTwistLimit(twist);
+    if (m_LowAngularXLimit.limit == m_HighAngularXLimit.limit && m_Motions[kAngularX] == 1)
+        d6->setMotion(PxD6Axis::eTWIST, PxD6Motion::eLOCKED);
+
+    auto kitDrive = [](const JointDrive& drive)
+    {
+        physx::PxD6JointDrive out;
+        out.stiffness = drive.positionSpring;
+        out.damping = drive.positionDamper;
+        out.forceLimit = drive.maximumForce;
+        out.flags = 0;
+        return out;
+    };
+    d6->setDrive(physx::PxD6Drive::eX, kitDrive(m_Drives[kXDrive]));
+    d6->setDrive(physx::PxD6Drive::eY, kitDrive(m_Drives[kYDrive]));
+    d6->setDrive(physx::PxD6Drive::eZ, kitDrive(m_Drives[kZDrive]));
+    if (m_RotationDriveMode != 0)
+        d6->setDrive(physx::PxD6Drive::eSLERP, kitDrive(m_Drives[kSlerpDrive]));
+    else
+    {
+        d6->setDrive(physx::PxD6Drive::eTWIST, kitDrive(m_Drives[kAngularXDrive]));
+        d6->setDrive(physx::PxD6Drive::eSWING, kitDrive(m_Drives[kAngularYZDrive]));
+    }
+    d6->setDrivePosition(physx::PxTransform(ToKit(m_TargetPosition), ToKit(m_TargetRotation)));
+    d6->setDriveVelocity(ToKit(m_TargetVelocity), ToKit(m_TargetAngularVelocity));
+    d6->setProjectionLinearTolerance(m_ProjectionDistance);
+    d6->setProjectionAngularTolerance(Radians(m_ProjectionAngle));
+    d6->setConstraintFlag(physx::PxConstraintFlag::ePROJECTION, m_ProjectionMode == 1);
+}
+
+void ConfigurableJoint::ReconfigureIfUsable()
+{
+    if (IsKitJointUsable())
+        ConfigureKitJoint();
+}
+
+void ConfigurableJoint::FinalizeSwappedKitJoint()
+{
+    FinalizeKitJoint(m_SwapBodies ? 1 : 0);
+    if (!m_SwapBodies || !IsKitJointUsable())
+        return;
+    const physx::PxTransform pose0 = m_KitJoint->getLocalPose(physx::PxJointActorIndex::eACTOR0);
+    const physx::PxTransform pose1 = m_KitJoint->getLocalPose(physx::PxJointActorIndex::eACTOR1);
+    m_KitJoint->setLocalPose(physx::PxJointActorIndex::eACTOR0, pose1);
+    m_KitJoint->setLocalPose(physx::PxJointActorIndex::eACTOR1, pose0);
+}
+
+void ConfigurableJoint::CreateKitJoint()
+{
+    Rigidbody* own = GetOwnBody();
+    if (own == nullptr)
+        return;
+    if (m_KitJoint != nullptr && IsBroken(*m_KitJoint))
+        ReleaseKitJoint();
+    if (m_KitJoint == nullptr)
+    {
+        own->CreateActor(GetGameObject().IsActive());
+        m_KitJoint = physx::PxD6JointCreate(*GetPhysicsSDK(), own->GetActor(), physx::PxTransform(),
+                                            ConnectedActorForCreation(), physx::PxTransform());
+        if (m_KitJoint == nullptr)
+            return;
+    }
+    ConfigureKitJoint();
+    FinalizeSwappedKitJoint();
+}
+
+void ConfigurableJoint::SetMotion(Axis axis, int motion)
+{
+    if (!AcceptMode(motion, 2, kAxisNames[axis], m_Motions[axis], GetInstanceID()))
+        return;
+    m_Motions[axis] = motion;
+    ReconfigureIfUsable();
+}
+
+void ConfigurableJoint::SetLinearLimit(const SoftJointLimit& limit)
+{
+    m_LinearLimit = ValidateLinearLimit(limit);
+    ReconfigureIfUsable();
+}
+
+void ConfigurableJoint::SetLowAngularXLimit(const SoftJointLimit& limit)
+{
+    m_LowAngularXLimit = ValidateTwistLimitPair(limit, m_HighAngularXLimit, true);
+    ReconfigureIfUsable();
+}
+
+void ConfigurableJoint::SetHighAngularXLimit(const SoftJointLimit& limit)
+{
+    m_HighAngularXLimit = ValidateTwistLimitPair(m_LowAngularXLimit, limit, false);
+    ReconfigureIfUsable();
+}
+
+void ConfigurableJoint::SetAngularYLimit(const SoftJointLimit& limit)
+{
+    m_AngularYLimit = ValidateSwingLimit(limit);
+    ReconfigureIfUsable();
+}
+
+void ConfigurableJoint::SetAngularZLimit(const SoftJointLimit& limit)
+{
+    m_AngularZLimit = ValidateSwingLimit(limit);
+    ReconfigureIfUsable();
+}
+
+void ConfigurableJoint::SetLinearLimitSpring(const SoftJointLimitSpring& spring)
+{
+    m_LinearLimitSpring = ClampSpring(spring);
+    ReconfigureIfUsable();
+}
+
+void ConfigurableJoint::SetAngularXLimitSpring(const SoftJointLimitSpring& spring)
+{
+    m_AngularXLimitSpring = ClampSpring(spring);
+    ReconfigureIfUsable();
+}
+
+void ConfigurableJoint::SetAngularYZLimitSpring(const SoftJointLimitSpring& spring)
+{
+    m_AngularYZLimitSpring = ClampSpring(spring);
+    ReconfigureIfUsable();
+}
+
+void ConfigurableJoint::SetDrive(Drive which, const JointDrive& drive)
+{
+    m_Drives[which] = ClampDrive(drive);
+    ReconfigureIfUsable();
+}
+
+void ConfigurableJoint::SetRotationDriveMode(int mode)
+{
+    if (!AcceptMode(mode, 1, "rotationDriveMode", m_RotationDriveMode, GetInstanceID()))
+        return;
+    m_RotationDriveMode = mode;
+    ReconfigureIfUsable();
+}
+
+void ConfigurableJoint::SetProjectionMode(int mode)
+{
+    if (!AcceptMode(mode, 1, "projectionMode", m_ProjectionMode, GetInstanceID()))
+        return;
+    m_ProjectionMode = mode;
+    ReconfigureIfUsable();
+}
+
+void ConfigurableJoint::SetProjectionDistance(float value)
+{
+    m_ProjectionDistance = ClampSetting(value, 0, kSettingMax);
+    ReconfigureIfUsable();
+}
+
+void ConfigurableJoint::SetProjectionAngle(float degrees)
+{
+    m_ProjectionAngle = ClampSetting(degrees, 0, 180);
+    ReconfigureIfUsable();
+}
+
+void ConfigurableJoint::SetConfiguredInWorldSpace(bool value)
+{
+    m_ConfiguredInWorldSpace = value;
+    if (GetGameObjectPtr() != nullptr && GetGameObject().IsActive())
+        CreateKitJoint();
+}
+
+void ConfigurableJoint::SetSwapBodies(bool value)
+{
+    m_SwapBodies = value;
+    if (GetGameObjectPtr() != nullptr && GetGameObject().IsActive())
+        CreateKitJoint();
+}
+
+void ConfigurableJoint::SetTargetPosition(const Vector3f& position)
+{
+    m_TargetPosition = ClampVector(position);
+    if (!IsKitJointUsable())
+        return;
+    auto* d6 = static_cast<physx::PxD6Joint*>(m_KitJoint);
+    d6->setDrivePosition(physx::PxTransform(ToKit(m_TargetPosition), d6->getDrivePosition().q));
+    WakeKitActors();
+}
+
+void ConfigurableJoint::SetTargetRotation(const Quaternionf& rotation)
+{
+    m_TargetRotation = ValidateQuaternion(rotation);
+    if (!IsKitJointUsable())
+        return;
+    auto* d6 = static_cast<physx::PxD6Joint*>(m_KitJoint);
+    d6->setDrivePosition(physx::PxTransform(d6->getDrivePosition().p, ToKit(m_TargetRotation)));
+    WakeKitActors();
+}
+
+void ConfigurableJoint::SetTargetVelocity(const Vector3f& velocity)
+{
+    m_TargetVelocity = ClampVector(velocity);
+    if (!IsKitJointUsable())
+        return;
+    auto* d6 = static_cast<physx::PxD6Joint*>(m_KitJoint);
+    physx::PxVec3 linear, angular;
+    d6->getDriveVelocity(linear, angular);
+    d6->setDriveVelocity(ToKit(m_TargetVelocity), angular);
+    WakeKitActors();
+}
+
+void ConfigurableJoint::SetTargetAngularVelocity(const Vector3f& velocity)
+{
+    m_TargetAngularVelocity = ClampVector(velocity);
+    if (!IsKitJointUsable())
+        return;
+    auto* d6 = static_cast<physx::PxD6Joint*>(m_KitJoint);
+    physx::PxVec3 linear, angular;
+    d6->getDriveVelocity(linear, angular);
+    d6->setDriveVelocity(linear, ToKit(m_TargetAngularVelocity));
+    WakeKitActors();
+}
+
+void ConfigurableJoint::SetSecondaryAxis(const Vector3f& axis)
+{
+    m_SecondaryAxis = axis;
+    if (GetGameObjectPtr() != nullptr && GetGameObject().IsActive() && IsKitJointUsable())
+        SetJointFrames(kFrameRotations);
 }
 } // namespace Dazaz

@@ -310,4 +310,129 @@ private:
     float m_ProjectionDistance;
     float m_ProjectionAngle;
 };
+struct JointDrive
+{
+    float positionSpring = 0;
+    float positionDamper = 0;
+    float maximumForce = 3.4028235e38f;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    static const char* GetTypeString() { return "JointDrive"; }
+};
+
+SoftJointLimit ValidateLinearLimit(const SoftJointLimit& limit);
+Quaternionf ValidateQuaternion(const Quaternionf& q);
+
+// The kit's six-axis joint almost as it stands: per-axis motions, limits,
+// drives towards targets, the frame in world space and swapped bodies.
+class ConfigurableJoint : public Joint
+{
+    REGISTER_CLASS(ConfigurableJoint, Joint);
+    DECLARE_OBJECT_SERIALIZE()
+
+public:
+    enum Axis
+    {
+        kX = 0,
+        kY,
+        kZ,
+        kAngularX,
+        kAngularY,
+        kAngularZ,
+        kAxisCount
+    };
+    enum Drive
+    {
+        kXDrive = 0,
+        kYDrive,
+        kZDrive,
+        kAngularXDrive,
+        kAngularYZDrive,
+        kSlerpDrive,
+        kDriveCount
+    };
+
+    ConfigurableJoint(MemoryLabel label, ObjectCreationMode mode);
+    ~ConfigurableJoint() override;
+    static void InitializeClass() {}
+    static void CleanupClass() {}
+    void CheckConsistency() override;
+    void Reset() override;
+    void CalculateJointFrames(Vector3f& anchor, Vector3f& axis, Vector3f& normal) override;
+    void CreateKitJoint() override;
+
+    // Motions 0 locked, 1 limited, 2 free; another value is refused (logged,
+    // the previous one kept).
+    void SetMotion(Axis axis, int motion);
+    int GetMotion(Axis axis) const { return m_Motions[axis]; }
+    void SetLinearLimit(const SoftJointLimit& limit);
+    void SetLowAngularXLimit(const SoftJointLimit& limit);
+    void SetHighAngularXLimit(const SoftJointLimit& limit);
+    void SetAngularYLimit(const SoftJointLimit& limit);
+    void SetAngularZLimit(const SoftJointLimit& limit);
+    void SetLinearLimitSpring(const SoftJointLimitSpring& spring);
+    void SetAngularXLimitSpring(const SoftJointLimitSpring& spring);
+    void SetAngularYZLimitSpring(const SoftJointLimitSpring& spring);
+    void SetDrive(Drive which, const JointDrive& drive);
+    // 0 twist and swing drives, 1 slerp drive; others refused.
+    void SetRotationDriveMode(int mode);
+    // 0 off, 1 projection on; others refused.
+    void SetProjectionMode(int mode);
+    void SetProjectionDistance(float value);
+    void SetProjectionAngle(float degrees);
+    void SetConfiguredInWorldSpace(bool value);
+    void SetSwapBodies(bool value);
+    void SetTargetPosition(const Vector3f& position);
+    void SetTargetRotation(const Quaternionf& rotation);
+    void SetTargetVelocity(const Vector3f& velocity);
+    void SetTargetAngularVelocity(const Vector3f& velocity);
+    void SetSecondaryAxis(const Vector3f& axis);
+
+    const SoftJointLimit& GetLinearLimit() const { return m_LinearLimit; }
+    const SoftJointLimit& GetLowAngularXLimit() const { return m_LowAngularXLimit; }
+    const SoftJointLimit& GetHighAngularXLimit() const { return m_HighAngularXLimit; }
+    const SoftJointLimit& GetAngularYLimit() const { return m_AngularYLimit; }
+    const SoftJointLimit& GetAngularZLimit() const { return m_AngularZLimit; }
+    const SoftJointLimitSpring& GetLinearLimitSpring() const { return m_LinearLimitSpring; }
+    const SoftJointLimitSpring& GetAngularXLimitSpring() const { return m_AngularXLimitSpring; }
+    const SoftJointLimitSpring& GetAngularYZLimitSpring() const { return m_AngularYZLimitSpring; }
+    const JointDrive& GetDrive(Drive which) const { return m_Drives[which]; }
+    int GetRotationDriveMode() const { return m_RotationDriveMode; }
+    int GetProjectionMode() const { return m_ProjectionMode; }
+    float GetProjectionDistance() const { return m_ProjectionDistance; }
+    float GetProjectionAngle() const { return m_ProjectionAngle; }
+    bool GetConfiguredInWorldSpace() const { return m_ConfiguredInWorldSpace; }
+    bool GetSwapBodies() const { return m_SwapBodies; }
+    const Vector3f& GetTargetPosition() const { return m_TargetPosition; }
+    const Quaternionf& GetTargetRotation() const { return m_TargetRotation; }
+    const Vector3f& GetTargetVelocity() const { return m_TargetVelocity; }
+    const Vector3f& GetTargetAngularVelocity() const { return m_TargetAngularVelocity; }
+    const Vector3f& GetSecondaryAxis() const { return m_SecondaryAxis; }
+
+private:
+    void ReconfigureIfUsable();
+    void ConfigureKitJoint();
+    void FinalizeSwappedKitJoint();
+
+    int m_Motions[kAxisCount];
+    SoftJointLimitSpring m_LinearLimitSpring;
+    SoftJointLimit m_LinearLimit;
+    SoftJointLimitSpring m_AngularXLimitSpring;
+    SoftJointLimit m_LowAngularXLimit;
+    SoftJointLimit m_HighAngularXLimit;
+    SoftJointLimitSpring m_AngularYZLimitSpring;
+    SoftJointLimit m_AngularYLimit;
+    SoftJointLimit m_AngularZLimit;
+    JointDrive m_Drives[kDriveCount];
+    int m_ProjectionMode;
+    float m_ProjectionDistance;
+    float m_ProjectionAngle;
+    int m_RotationDriveMode;
+    bool m_ConfiguredInWorldSpace;
+    bool m_SwapBodies;
+    Vector3f m_TargetPosition;
+    Quaternionf m_TargetRotation;
+    Vector3f m_TargetVelocity;
+    Vector3f m_TargetAngularVelocity;
+    Vector3f m_SecondaryAxis;
+};
 } // namespace Dazaz

@@ -83,6 +83,17 @@ struct PxJointAngularLimitPair
     PxReal lower = 0.0f;
 };
 
+// A distance limit of the linear axes.
+struct PxJointLinearLimit
+{
+    PxReal restitution = 0.0f;
+    PxReal bounceThreshold = 0.0f;
+    PxReal stiffness = 0.0f;
+    PxReal damping = 0.0f;
+    PxReal contactDistance = 0.0f;
+    PxReal value = 3.4028235e38f;
+};
+
 // A cone of swing limits (radians): about y and about z.
 struct PxJointLimitCone
 {
@@ -251,6 +262,9 @@ public:
     PxD6Motion::Enum getMotion(PxD6Axis::Enum axis) const { return m_Motion[axis]; }
     void setTwistLimit(const PxJointAngularLimitPair& limit);
     PxJointAngularLimitPair getTwistLimit() const { return m_TwistLimit; }
+    // Each limited linear axis holds within +-value.
+    void setLinearLimit(const PxJointLinearLimit& limit);
+    PxJointLinearLimit getLinearLimit() const { return m_LinearLimit; }
     // Held per axis: swing 1 within +-yAngle, swing 2 within +-zAngle.
     void setSwingLimit(const PxJointLimitCone& limit);
     PxJointLimitCone getSwingLimit() const { return m_SwingLimit; }
@@ -259,6 +273,17 @@ public:
     // The pose of frame 1 relative to frame 0 the drives pull towards.
     void setDrivePosition(const PxTransform& pose);
     PxTransform getDrivePosition() const { return m_DrivePosition; }
+    // Stored; the drives pull towards the drive position only.
+    void setDriveVelocity(const PxVec3& linear, const PxVec3& angular)
+    {
+        m_DriveLinearVelocity = linear;
+        m_DriveAngularVelocity = angular;
+    }
+    void getDriveVelocity(PxVec3& linear, PxVec3& angular) const
+    {
+        linear = m_DriveLinearVelocity;
+        angular = m_DriveAngularVelocity;
+    }
 
 private:
     friend PxD6Joint* PxD6JointCreate(PxPhysics&, PxRigidActor*, const PxTransform&, PxRigidActor*, const PxTransform&);
@@ -268,8 +293,11 @@ private:
                                                    PxD6Motion::eLOCKED, PxD6Motion::eLOCKED, PxD6Motion::eLOCKED};
     PxJointAngularLimitPair m_TwistLimit;
     PxJointLimitCone m_SwingLimit;
+    PxJointLinearLimit m_LinearLimit;
     PxD6JointDrive m_Drives[PxD6Drive::eCOUNT];
     PxTransform m_DrivePosition;
+    PxVec3 m_DriveLinearVelocity;
+    PxVec3 m_DriveAngularVelocity;
 };
 
 struct PxDistanceJointFlag

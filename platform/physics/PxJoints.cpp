@@ -103,12 +103,14 @@ struct PxJointImpl
             const PxD6Joint& six = static_cast<const PxD6Joint&>(joint);
             for (int axis = 0; axis < PxD6Axis::eCOUNT; ++axis)
             {
-                // Limited linear axes have no limit values here: they hold like
-                // locked ones. The swing cone is held per axis.
+                // The swing cone is held per axis.
                 btScalar lower = 0, upper = 0;
                 const bool limited = six.m_Motion[axis] == PxD6Motion::eLIMITED;
-                if (six.m_Motion[axis] == PxD6Motion::eFREE)
+                const bool unbounded = axis <= PxD6Axis::eZ && six.m_LinearLimit.value >= 3.4028235e38f;
+                if (six.m_Motion[axis] == PxD6Motion::eFREE || (limited && unbounded))
                     lower = 1, upper = -1;
+                else if (limited && axis <= PxD6Axis::eZ)
+                    lower = -six.m_LinearLimit.value, upper = six.m_LinearLimit.value;
                 else if (limited && axis == PxD6Axis::eTWIST)
                     lower = six.m_TwistLimit.lower, upper = six.m_TwistLimit.upper;
                 else if (limited && axis == PxD6Axis::eSWING1)
@@ -461,6 +463,12 @@ void PxD6Joint::setMotion(PxD6Axis::Enum axis, PxD6Motion::Enum motion)
 void PxD6Joint::setTwistLimit(const PxJointAngularLimitPair& limit)
 {
     m_TwistLimit = limit;
+    MarkChanged();
+}
+
+void PxD6Joint::setLinearLimit(const PxJointLinearLimit& limit)
+{
+    m_LinearLimit = limit;
     MarkChanged();
 }
 

@@ -21,6 +21,7 @@
 namespace joint_tests
 {
 using Dazaz::CharacterJoint;
+using Dazaz::ConfigurableJoint;
 using Dazaz::FixedJoint;
 using Dazaz::HingeJoint;
 using Dazaz::Joint;
@@ -299,5 +300,75 @@ TEST_F(JointTest, CharacterJointLimitsAreValidatedAndReachTheKitInRadians)
     high = Dazaz::ValidateTwistLimitPair(low, high, false);
     EXPECT_EQ(10.0f, low.limit);
     EXPECT_EQ(10.0f, high.limit);
+}
+
+TEST_F(JointTest, ConfigurableJointLocksLimitedAxesAtLimitZeroOnlyInTheKit)
+{
+    GameObject& go = AddBody("slider", Vector3f(0, 5, 0));
+    ConfigurableJoint* joint = AddJoint<ConfigurableJoint>(go);
+    auto* d6 = static_cast<physx::PxD6Joint*>(joint->GetKitJoint());
+    ASSERT_NE(nullptr, d6);
+    EXPECT_EQ(physx::PxD6Motion::eFREE, d6->getMotion(physx::PxD6Axis::eX));
+    joint->SetMotion(ConfigurableJoint::kX, 1);
+    EXPECT_EQ(1, joint->GetMotion(ConfigurableJoint::kX));
+    EXPECT_EQ(physx::PxD6Motion::eLOCKED, d6->getMotion(physx::PxD6Axis::eX));
+    joint->SetLinearLimit(Dazaz::SoftJointLimit{0.0005f, 0, 0});
+    EXPECT_EQ(0.001f, joint->GetLinearLimit().limit);
+    EXPECT_EQ(physx::PxD6Motion::eLIMITED, d6->getMotion(physx::PxD6Axis::eX));
+    EXPECT_EQ(0.2f, d6->getLinearLimit().contactDistance);
+
+    // A target rotation with a NaN is the identity.
+    joint->SetTargetRotation(Quaternionf(NAN, 0, 0, 1));
+    EXPECT_EQ(Quaternionf::identity, joint->GetTargetRotation());
+    EXPECT_EQ(1.0f, d6->getDrivePosition().q.w);
+}
+
+TEST_F(JointTest, ConfigurableJointRefusesModesTheKitDoesNotKnow)
+{
+    LogCapture log;
+    GameObject& go = AddBody("slider", Vector3f(0, 5, 0));
+    ConfigurableJoint* joint = AddJoint<ConfigurableJoint>(go);
+    joint->SetMotion(ConfigurableJoint::kAngularY, 0);
+    struct Case
+    {
+        void (*set)(ConfigurableJoint&, int);
+        int (*get)(const ConfigurableJoint&);
+        int before;
+    };
+    const Case cases[] = {
+        {[](ConfigurableJoint& j, int v) { j.SetMotion(ConfigurableJoint::kAngularY, v); },
+         [](const ConfigurableJoint& j) { return j.GetMotion(ConfigurableJoint::kAngularY); }, 0},
+        {[](ConfigurableJoint& j, int v) { j.SetRotationDriveMode(v); },
+         [](const ConfigurableJoint& j) { return j.GetRotationDriveMode(); }, 0},
+        {[](ConfigurableJoint& j, int v) { j.SetProjectionMode(v); },
+         [](const ConfigurableJoint& j) { return j.GetProjectionMode(); }, 0},
+    };
+    for (const Case& c : cases)
+    {
+        c.set(*joint, 7);
+        EXPECT_EQ(c.before, c.get(*joint));
+        c.set(*joint, -1);
+        EXPECT_EQ(c.before, c.get(*joint));
+    }
+    EXPECT_EQ(6, log.CountMessages("is not a known value", kLogTypeError));
+    EXPECT_EQ(physx::PxD6Motion::eLOCKED,
+              static_cast<physx::PxD6Joint*>(joint->GetKitJoint())->getMotion(physx::PxD6Axis::eSWING1));
+}
+
+TEST_F(JointTest, ConfigurableJointWithSwappedBodiesPutsTheOwnBodySecond)
+{
+    GameObject& anchor = AddBody("anchor", Vector3f(0, 8, 0));
+    GameObject& go = AddBody("slider", Vector3f(0, 5, 0));
+    ConfigurableJoint* joint = AddJoint<ConfigurableJoint>(go);
+    joint->SetConnectedBody(anchor.QueryComponent<Rigidbody>()->GetInstanceID());
+    const physx::PxTransform own = joint->GetKitJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR0);
+    const physx::PxTransform other = joint->GetKitJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR1);
+    joint->SetSwapBodies(true);
+    physx::PxRigidActor* actors[2] = {nullptr, nullptr};
+    joint->GetKitJoint()->getActors(actors[0], actors[1]);
+    EXPECT_EQ(anchor.QueryComponent<Rigidbody>()->GetActor(), actors[0]);
+    EXPECT_EQ(go.QueryComponent<Rigidbody>()->GetActor(), actors[1]);
+    EXPECT_EQ(other.p, joint->GetKitJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR0).p);
+    EXPECT_EQ(own.p, joint->GetKitJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR1).p);
 }
 } // namespace joint_tests
