@@ -11,6 +11,7 @@
 #include "Runtime/Renderers/RendererBounds.h"
 #include "Runtime/core/log/LogMessage.h"
 #include "Runtime/core/strings/FormatString.h"
+#include "Runtime/serialize/TypeTreeReadTransfer.h"
 #include "platform/physics/PxJoint.h"
 
 IMPLEMENT_REGISTER_CLASS(Dazaz::Joint, 57, kClassAbstract);
@@ -514,7 +515,22 @@ template <class TransferFunction> void JointLimits::Transfer(TransferFunction& t
 {
     transfer.Transfer(min, "min");
     transfer.Transfer(max, "max");
-    transfer.Transfer(bounciness, "bounciness");
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+    {
+        // Older data kept a bounce per side: the larger one becomes the
+        // bounciness when the record has none.
+        bounciness = NAN;
+        transfer.Transfer(bounciness, "bounciness");
+        if (std::isnan(bounciness))
+        {
+            float minBounce = 0, maxBounce = 0;
+            transfer.Transfer(minBounce, "minBounce");
+            transfer.Transfer(maxBounce, "maxBounce");
+            bounciness = std::max(minBounce, maxBounce);
+        }
+    }
+    else
+        transfer.Transfer(bounciness, "bounciness");
     transfer.Transfer(bounceMinVelocity, "bounceMinVelocity");
     transfer.Transfer(contactDistance, "contactDistance");
 }
@@ -999,6 +1015,38 @@ template <class TransferFunction> void SoftJointLimitSpring::Transfer(TransferFu
     transfer.Transfer(damper, "damper");
 }
 
+// The soft limit as the first layout stored it, with its own spring.
+struct OldSoftJointLimit
+{
+    float limit = 0;
+    float bounciness = 0;
+    float spring = 0;
+    float damper = 0;
+    static const char* GetTypeString() { return "SoftJointLimit_Dazaz4"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(limit, "limit");
+        transfer.Transfer(bounciness, "bounciness");
+        transfer.Transfer(spring, "spring");
+        transfer.Transfer(damper, "damper");
+    }
+};
+
+// Reads a pair of first-layout limits: they share the larger spring and the
+// larger damper (the first record wins a tie) and lose their own.
+template <class TransferFunction>
+void ReadOldLimitPair(TransferFunction& transfer, const char* firstName, const char* secondName, SoftJointLimit& first,
+                      SoftJointLimit& second, SoftJointLimitSpring& spring)
+{
+    OldSoftJointLimit a, b;
+    transfer.Transfer(a, firstName);
+    transfer.Transfer(b, secondName);
+    spring.spring = b.spring > a.spring ? b.spring : a.spring;
+    spring.damper = b.damper > a.damper ? b.damper : a.damper;
+    first = SoftJointLimit{a.limit, a.bounciness, 0};
+    second = SoftJointLimit{b.limit, b.bounciness, 0};
+}
+
 namespace LimitChecks
 {
 SoftJointLimit Finish(SoftJointLimit limit)
@@ -1054,12 +1102,24 @@ template <class TransferFunction> void CharacterJoint::Transfer(TransferFunction
     transfer.SetVersion(2);
     TransferGroupA(transfer, true);
     transfer.Transfer(AsStored(m_SwingAxis), "m_SwingAxis");
-    transfer.Transfer(m_TwistLimitSpring, "m_TwistLimitSpring");
-    transfer.Transfer(m_LowTwistLimit, "m_LowTwistLimit");
-    transfer.Transfer(m_HighTwistLimit, "m_HighTwistLimit");
-    transfer.Transfer(m_SwingLimitSpring, "m_SwingLimitSpring");
-    transfer.Transfer(m_Swing1Limit, "m_Swing1Limit");
-    transfer.Transfer(m_Swing2Limit, "m_Swing2Limit");
+    bool oldLayout = false;
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+        oldLayout = transfer.IsStoredVersion(1);
+    if (oldLayout)
+    {
+        ReadOldLimitPair(transfer, "m_LowTwistLimit", "m_HighTwistLimit", m_LowTwistLimit, m_HighTwistLimit,
+                         m_TwistLimitSpring);
+        ReadOldLimitPair(transfer, "m_Swing1Limit", "m_Swing2Limit", m_Swing1Limit, m_Swing2Limit, m_SwingLimitSpring);
+    }
+    else
+    {
+        transfer.Transfer(m_TwistLimitSpring, "m_TwistLimitSpring");
+        transfer.Transfer(m_LowTwistLimit, "m_LowTwistLimit");
+        transfer.Transfer(m_HighTwistLimit, "m_HighTwistLimit");
+        transfer.Transfer(m_SwingLimitSpring, "m_SwingLimitSpring");
+        transfer.Transfer(m_Swing1Limit, "m_Swing1Limit");
+        transfer.Transfer(m_Swing2Limit, "m_Swing2Limit");
+    }
     transfer.Transfer(m_EnableProjection, "m_EnableProjection");
     transfer.Align();
     transfer.Transfer(m_ProjectionDistance, "m_ProjectionDistance");
@@ -1275,6 +1335,9 @@ template <class TransferFunction> void JointDrive::Transfer(TransferFunction& tr
     transfer.Transfer(positionSpring, "positionSpring");
     transfer.Transfer(positionDamper, "positionDamper");
     transfer.Transfer(maximumForce, "maximumForce");
+    // The first layout had no force limit.
+    if (transfer.IsStoredVersion(1))
+        maximumForce = 3.4028235e38f;
 }
 
 SoftJointLimit ValidateLinearLimit(const SoftJointLimit& limit)
@@ -1341,14 +1404,31 @@ template <class TransferFunction> void ConfigurableJoint::Transfer(TransferFunct
     transfer.Transfer(m_Motions[kAngularX], "m_AngularXMotion");
     transfer.Transfer(m_Motions[kAngularY], "m_AngularYMotion");
     transfer.Transfer(m_Motions[kAngularZ], "m_AngularZMotion");
-    transfer.Transfer(m_LinearLimitSpring, "m_LinearLimitSpring");
-    transfer.Transfer(m_LinearLimit, "m_LinearLimit");
-    transfer.Transfer(m_AngularXLimitSpring, "m_AngularXLimitSpring");
-    transfer.Transfer(m_LowAngularXLimit, "m_LowAngularXLimit");
-    transfer.Transfer(m_HighAngularXLimit, "m_HighAngularXLimit");
-    transfer.Transfer(m_AngularYZLimitSpring, "m_AngularYZLimitSpring");
-    transfer.Transfer(m_AngularYLimit, "m_AngularYLimit");
-    transfer.Transfer(m_AngularZLimit, "m_AngularZLimit");
+    bool oldLayout = false;
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+        oldLayout = transfer.IsStoredVersion(1);
+    if (oldLayout)
+    {
+        OldSoftJointLimit linear;
+        transfer.Transfer(linear, "m_LinearLimit");
+        m_LinearLimitSpring = SoftJointLimitSpring{linear.spring, linear.damper};
+        m_LinearLimit = SoftJointLimit{linear.limit, linear.bounciness, 0};
+        ReadOldLimitPair(transfer, "m_LowAngularXLimit", "m_HighAngularXLimit", m_LowAngularXLimit, m_HighAngularXLimit,
+                         m_AngularXLimitSpring);
+        ReadOldLimitPair(transfer, "m_AngularYLimit", "m_AngularZLimit", m_AngularYLimit, m_AngularZLimit,
+                         m_AngularYZLimitSpring);
+    }
+    else
+    {
+        transfer.Transfer(m_LinearLimitSpring, "m_LinearLimitSpring");
+        transfer.Transfer(m_LinearLimit, "m_LinearLimit");
+        transfer.Transfer(m_AngularXLimitSpring, "m_AngularXLimitSpring");
+        transfer.Transfer(m_LowAngularXLimit, "m_LowAngularXLimit");
+        transfer.Transfer(m_HighAngularXLimit, "m_HighAngularXLimit");
+        transfer.Transfer(m_AngularYZLimitSpring, "m_AngularYZLimitSpring");
+        transfer.Transfer(m_AngularYLimit, "m_AngularYLimit");
+        transfer.Transfer(m_AngularZLimit, "m_AngularZLimit");
+    }
     transfer.Transfer(AsStored(m_TargetPosition), "m_TargetPosition");
     transfer.Transfer(AsStored(m_TargetVelocity), "m_TargetVelocity");
     transfer.Transfer(m_Drives[kXDrive], "m_XDrive");

@@ -9,14 +9,20 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/transform/Transform.h"
 #include "Runtime/Dynamics/Joints.h"
+#include "Runtime/Dynamics/PhysicsSerialize.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/tests/PhysicsFileAccess.h"
 #include "Runtime/Dynamics/tests/PhysicsTestWorld.h"
 #include "Runtime/core/modules/ModuleMessages.h"
 #include "Runtime/core/object/MessageHandler.h"
+#include "Runtime/serialize/BinaryWriteTransfer.h"
+#include "Runtime/serialize/MemoryCacheWriter.h"
+#include "Runtime/serialize/TypeTreeBuildTransfer.h"
 #include "platform/physics/PxJoint.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SceneWorld.h"
+#include "tests/support/TempFolder.h"
 
 namespace joint_tests
 {
@@ -370,5 +376,124 @@ TEST_F(JointTest, ConfigurableJointWithSwappedBodiesPutsTheOwnBodySecond)
     EXPECT_EQ(go.QueryComponent<Rigidbody>()->GetActor(), actors[1]);
     EXPECT_EQ(other.p, joint->GetKitJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR0).p);
     EXPECT_EQ(own.p, joint->GetKitJoint()->getLocalPose(physx::PxJointActorIndex::eACTOR1).p);
+}
+
+// Records as older builds stored them.
+struct OldBounceLimits
+{
+    static const char* GetTypeString() { return "JointLimits"; }
+    float min = -10, max = 20, minBounce = 0.3f, maxBounce = 0.5f;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(min, "min");
+        transfer.Transfer(max, "max");
+        transfer.Transfer(minBounce, "minBounce");
+        transfer.Transfer(maxBounce, "maxBounce");
+    }
+};
+struct OldStoredHinge
+{
+    static const char* GetTypeString() { return "HingeJoint"; }
+    OldBounceLimits m_Limits;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_Limits, "m_Limits");
+    }
+};
+struct OldSoftLimit
+{
+    static const char* GetTypeString() { return "SoftJointLimit_Dazaz4"; }
+    float limit = 0, bounciness = 0, spring = 0, damper = 0;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(limit, "limit");
+        transfer.Transfer(bounciness, "bounciness");
+        transfer.Transfer(spring, "spring");
+        transfer.Transfer(damper, "damper");
+    }
+};
+struct OldStoredCharacter
+{
+    static const char* GetTypeString() { return "CharacterJoint"; }
+    OldSoftLimit m_LowTwistLimit{-20, 0.1f, 5, 2}, m_HighTwistLimit{70, 0.2f, 8, 1};
+    OldSoftLimit m_Swing1Limit{30, 0, 3, 3}, m_Swing2Limit{40, 0, 3, 1};
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_LowTwistLimit, "m_LowTwistLimit");
+        transfer.Transfer(m_HighTwistLimit, "m_HighTwistLimit");
+        transfer.Transfer(m_Swing1Limit, "m_Swing1Limit");
+        transfer.Transfer(m_Swing2Limit, "m_Swing2Limit");
+    }
+};
+struct OldDrive
+{
+    static const char* GetTypeString() { return "JointDrive"; }
+    float positionSpring = 4, positionDamper = 1, maximumForce = 7;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(positionSpring, "positionSpring");
+        transfer.Transfer(positionDamper, "positionDamper");
+        transfer.Transfer(maximumForce, "maximumForce");
+    }
+};
+struct OldStoredConfigurable
+{
+    static const char* GetTypeString() { return "ConfigurableJoint"; }
+    OldDrive m_XDrive;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_XDrive, "m_XDrive");
+    }
+};
+
+// Writes the record as a file's one object under a class id and reads it
+// into the joint.
+template <typename Stored> void ReadStored(Stored& stored, int classID, Object& into)
+{
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryWriteTransfer writer;
+    writer.GetWriter().Init(sink);
+    writer.TransferRoot(stored);
+    writer.GetWriter().CompleteWriting();
+    TypeTree tree(kMemTypeTree);
+    GenerateTypeTree(stored, tree, 0);
+    TempFolder folder;
+    const std::string path = folder.path() + "/level0";
+    ASSERT_TRUE(physics_file::WriteObjectsFile(path, {},
+                                               {{5, classID, std::vector<UInt8>(bytes.begin(), bytes.end()), &tree}}));
+    physics_file::FileReader file;
+    ASSERT_EQ(0, file.Open(path));
+    file.Read(5, into);
+}
+
+TEST_F(JointTest, OlderStoredJointsReadIntoTheCurrentRecords)
+{
+    OldStoredHinge hingeData;
+    ScopedObject<HingeJoint> hinge;
+    ReadStored(hingeData, 59, *hinge);
+    EXPECT_EQ(-10.0f, hinge->GetLimits().min);
+    EXPECT_EQ(0.5f, hinge->GetLimits().bounciness);
+
+    OldStoredCharacter characterData;
+    ScopedObject<CharacterJoint> character;
+    ReadStored(characterData, 144, *character);
+    EXPECT_EQ(8.0f, character->GetTwistLimitSpring().spring);
+    EXPECT_EQ(2.0f, character->GetTwistLimitSpring().damper);
+    EXPECT_EQ(70.0f, character->GetHighTwistLimit().limit);
+    EXPECT_EQ(0.2f, character->GetHighTwistLimit().bounciness);
+    EXPECT_EQ(0.0f, character->GetLowTwistLimit().contactDistance);
+    EXPECT_EQ(3.0f, character->GetSwingLimitSpring().spring);
+    EXPECT_EQ(3.0f, character->GetSwingLimitSpring().damper);
+
+    OldStoredConfigurable configurableData;
+    ScopedObject<ConfigurableJoint> configurable;
+    ReadStored(configurableData, 153, *configurable);
+    EXPECT_EQ(4.0f, configurable->GetDrive(ConfigurableJoint::kXDrive).positionSpring);
+    EXPECT_EQ(3.4028235e38f, configurable->GetDrive(ConfigurableJoint::kXDrive).maximumForce);
 }
 } // namespace joint_tests
